@@ -1,0 +1,40 @@
+# Test and benchmark helpers.
+#
+#   corvana_add_gtest(<name> LABEL unit|integration SOURCES ... [LIBS ...])
+#       A GoogleTest executable, linked with the test support library and the
+#       allocation counter, every case registered with CTest (120 s timeout).
+#
+#   corvana_add_bench(<name> SOURCES ... [LIBS ...] [ARGS ...])
+#       A benchmark program, registered as one CTest test labelled "bench"
+#       that runs once briefly and fails only when the program fails.
+
+function(corvana_add_gtest name)
+    cmake_parse_arguments(ARG "" "LABEL" "SOURCES;LIBS" ${ARGN})
+    if(NOT ARG_LABEL)
+        set(ARG_LABEL unit)
+    endif()
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} testsupport testsupport_alloc GTest::gmock GTest::gtest_main
+                                          Threads::Threads ${CMAKE_DL_LIBS})
+    # Libraries loaded with dlopen resolve operator new to the counter.
+    set_target_properties(${name} PROPERTIES ENABLE_EXPORTS ON)
+    gtest_discover_tests(${name}
+        WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
+        PROPERTIES TIMEOUT 120 LABELS ${ARG_LABEL}
+        DISCOVERY_TIMEOUT 60)
+endfunction()
+
+function(corvana_add_bench name)
+    cmake_parse_arguments(ARG "GBENCH" "" "SOURCES;LIBS;ARGS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} Threads::Threads)
+    if(ARG_GBENCH)
+        find_package(benchmark REQUIRED)
+        target_link_libraries(${name} PRIVATE benchmark::benchmark)
+        if(NOT ARG_ARGS)
+            set(ARG_ARGS --benchmark_min_time=0.01)
+        endif()
+    endif()
+    add_test(NAME ${name} COMMAND ${name} ${ARG_ARGS})
+    set_tests_properties(${name} PROPERTIES TIMEOUT 120 LABELS bench)
+endfunction()

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Installs every Debian package the build and the tests need. Safe to run
+# again; works as root or through sudo; stops at the first failure.
+set -euo pipefail
+
+packages=(
+    # build tools
+    cmake g++ ninja-build pkg-config ccache binutils
+    # JUCE and the codecs Debian's JUCE links from the system
+    juce-modules-source libpng-dev libjpeg-dev libflac-dev libvorbis-dev libogg-dev zlib1g-dev
+    # Boost, Poco, RapidXml, utfcpp
+    libboost1.74-dev libboost-filesystem1.74-dev libboost-serialization1.74-dev
+    libpoco-dev librapidxml-dev libutfcpp-dev
+    # opened at run time
+    libsqlite3-0 libsndfile1
+    # DSP
+    libfftw3-dev libsoxr-dev
+    # tests and benchmarks
+    libgtest-dev libgmock-dev libbenchmark-dev
+)
+
+if [ "$(id -u)" -eq 0 ]; then
+    sudo=()
+elif command -v sudo >/dev/null 2>&1; then
+    sudo=(sudo)
+else
+    echo "install-deps.sh: run as root or install sudo" >&2
+    exit 1
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -eq 0 ]; then
+    echo "install-deps.sh: all ${#packages[@]} packages present"
+    exit 0
+fi
+
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update
+"${sudo[@]}" apt-get install -y --no-install-recommends "${packages[@]}"

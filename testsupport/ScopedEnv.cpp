@@ -1,0 +1,50 @@
+#include "testsupport/ScopedEnv.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace Vantrel::TestSupport
+{
+
+ScopedEnvVar::ScopedEnvVar(std::string name, std::optional<std::string> value) : mName(std::move(name))
+{
+    if (const char* old = std::getenv(mName.c_str()))
+        mOld = old;
+    if (value)
+        setenv(mName.c_str(), value->c_str(), 1);
+    else
+        unsetenv(mName.c_str());
+}
+
+ScopedEnvVar::~ScopedEnvVar()
+{
+    if (mOld)
+        setenv(mName.c_str(), mOld->c_str(), 1);
+    else
+        unsetenv(mName.c_str());
+}
+
+namespace
+{
+std::optional<std::string> Made(const std::optional<std::string>& path)
+{
+    if (path && !path->empty())
+        std::filesystem::create_directories(*path);
+    return path;
+}
+} // namespace
+
+ScopedUserFolders::ScopedUserFolders(const std::string& root)
+    : ScopedUserFolders(root + "/home", root + "/data", root + "/config")
+{
+}
+
+ScopedUserFolders::ScopedUserFolders(std::optional<std::string> home, std::optional<std::string> dataHome,
+                                     std::optional<std::string> configHome)
+    : mHome(home.value_or("")), mData(dataHome.value_or("")), mConfig(configHome.value_or("")),
+      mHomeVar("HOME", Made(home)), mDataVar("XDG_DATA_HOME", Made(dataHome)),
+      mConfigVar("XDG_CONFIG_HOME", Made(configHome))
+{
+}
+
+} // namespace Vantrel::TestSupport

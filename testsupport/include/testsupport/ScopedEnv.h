@@ -1,0 +1,43 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace Vantrel::TestSupport
+{
+
+// Sets (or, with no value, unsets) one environment variable and restores the
+// previous state on destruction.
+class ScopedEnvVar
+{
+public:
+    ScopedEnvVar(std::string name, std::optional<std::string> value);
+    ~ScopedEnvVar();
+    ScopedEnvVar(const ScopedEnvVar&) = delete;
+    ScopedEnvVar& operator=(const ScopedEnvVar&) = delete;
+
+private:
+    std::string mName;
+    std::optional<std::string> mOld;
+};
+
+// Points HOME, XDG_DATA_HOME and XDG_CONFIG_HOME at folders below root
+// ("home", "data", "config"), creating them. Passing std::nullopt for a
+// variable unsets it instead.
+class ScopedUserFolders
+{
+public:
+    explicit ScopedUserFolders(const std::string& root);
+    ScopedUserFolders(std::optional<std::string> home, std::optional<std::string> dataHome,
+                      std::optional<std::string> configHome);
+
+    std::string Home() const { return mHome; }
+    std::string DataHome() const { return mData; }
+    std::string ConfigHome() const { return mConfig; }
+
+private:
+    std::string mHome, mData, mConfig;
+    ScopedEnvVar mHomeVar, mDataVar, mConfigVar;
+};
+
+} // namespace Vantrel::TestSupport
