@@ -13,6 +13,8 @@ packages=(
     libpoco-dev librapidxml-dev libutfcpp-dev
     # opened at run time
     libsqlite3-0 libsndfile1
+    # the render tool writes WAV files
+    libsndfile1-dev
     # DSP
     libfftw3-dev libsoxr-dev
     # tests and benchmarks

@@ -1,0 +1,128 @@
+#include "ParameterFile.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace Vantrel::Render
+{
+
+namespace
+{
+
+std::string Trim(const std::string& s)
+{
+    const char* ws = " \t\r\f\v";
+    const std::size_t b = s.find_first_not_of(ws);
+    if (b == std::string::npos)
+        return {};
+    return s.substr(b, s.find_last_not_of(ws) - b + 1);
+}
+
+bool ParseInt(const std::string& s, int& out)
+{
+    if (s.empty())
+        return false;
+    const auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+bool ParseFloat(const std::string& s, float& out)
+{
+    if (s.empty())
+        return false;
+    // strtof would follow the global locale; parse with from_chars instead.
+    double v = 0.0;
+    const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (r.ec != std::errc() || r.ptr != s.data() + s.size())
+        return false;
+    out = float(v);
+    return std::isfinite(v);
+}
+
+} // namespace
+
+bool IsActionParameter(int id)
+{
+    return id == 85 || id == 86 || id == 106;
+}
+
+std::map<int, float> ParseParameterText(const std::string& text, const std::string& fileName,
+                                        const std::vector<SParamEntry>& params,
+                                        std::vector<std::string>* warnings)
+{
+    std::map<int, float> values;
+    std::map<int, int> seenAt;
+    std::istringstream in(text);
+    std::string raw;
+    int lineNumber = 0;
+    while (std::getline(in, raw))
+    {
+        ++lineNumber;
+        const std::string where = fileName + ":" + std::to_string(lineNumber) + ": ";
+        const std::string line = Trim(raw.substr(0, raw.find('#')));
+        if (line.empty())
+            continue;
+        const std::size_t eq = line.find('=');
+        if (eq == std::string::npos)
+            throw ParameterFileError(where + "expected 'name-or-id = value'");
+        const std::string key = Trim(line.substr(0, eq));
+        const std::string valueText = Trim(line.substr(eq + 1));
+
+        const SParamEntry* entry = nullptr;
+        int id = -1;
+        if (ParseInt(key, id))
+        {
+            for (const SParamEntry& p : params)
+                if (p.mId == id)
+                    entry = &p;
+        }
+        else
+        {
+            for (const SParamEntry& p : params)
+                if (p.mName == key)
+                    entry = &p;
+        }
+        if (!entry)
+            throw ParameterFileError(where + "unknown parameter '" + key + "'");
+        if (IsActionParameter(entry->mId))
+            throw ParameterFileError(where + "'" + entry->mName + "' is an action, not a setting");
+
+        float value = 0.0f;
+        if (valueText.rfind("step", 0) == 0)
+        {
+            int step = -1;
+            if (entry->mStepCount <= 0)
+                throw ParameterFileError(where + "'" + entry->mName + "' has no steps");
+            if (!ParseInt(Trim(valueText.substr(4)), step) || step < 0 || step >= entry->mStepCount)
+                throw ParameterFileError(where + "bad step '" + valueText + "' for '" + entry->mName +
+                                         "' (0.." + std::to_string(entry->mStepCount - 1) + ")");
+            value = (float(step) + 0.5f) / float(entry->mStepCount);
+        }
+        else if (!ParseFloat(valueText, value) || value < 0.0f || value > 1.0f)
+            throw ParameterFileError(where + "value '" + valueText + "' is not a number in 0..1");
+
+        if (seenAt.count(entry->mId) && warnings)
+            warnings->push_back(where + "'" + entry->mName + "' was already set on line " +
+                                std::to_string(seenAt[entry->mId]) + "; the last value wins");
+        seenAt[entry->mId] = lineNumber;
+        values[entry->mId] = value;
+    }
+    return values;
+}
+
+std::map<int, float> ReadParameterFile(const std::string& path, const std::vector<SParamEntry>& params,
+                                       std::vector<std::string>* warnings)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw ParameterFileError(path + ": cannot open: " + std::strerror(errno));
+    std::ostringstream text;
+    text << in.rdbuf();
+    return ParseParameterText(text.str(), path, params, warnings);
+}
+
+} // namespace Vantrel::Render
