@@ -1,0 +1,775 @@
+#include "convolution/ConvolutionEngine.h"
+
+#include "convolution/FftwPlanner.h"
+#include "convolution/ImpulseBuffer.h"
+
+#include <fftw3.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+#include <pthread.h>
+
+namespace Vantrel::Platform
+{
+
+namespace
+{
+
+constexpr int kHead = ConvolutionEngine::kHeadBlock;
+constexpr int kHeadFft = 2 * kHead;
+constexpr int kHeadBins = kHead + 1;
+// Tail partitions per work item: small enough that a stalled worker costs the
+// caller little, large enough that claiming is negligible.
+constexpr int kPartitionsPerItem = 8;
+constexpr int kNoItems = 1 << 30;
+constexpr int kOutCapacity = 2 * ConvolutionEngine::kMaxBlock;
+
+std::atomic<int> gThreadStarts{0};
+
+// Spectra are kept split (real, imaginary) with strides of whole cache lines so
+// that every array FFTW sees has the alignment of the arrays it was planned on.
+int PaddedBins(int bins)
+{
+    return (bins + 15) / 16 * 16;
+}
+
+inline void CpuPause()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+} // namespace
+
+struct ConvolutionCore
+{
+    ~ConvolutionCore();
+
+    float* Alloc(size_t count)
+    {
+        auto* p = static_cast<float*>(fftwf_malloc(sizeof(float) * count));
+        if (p)
+        {
+            std::memset(p, 0, sizeof(float) * count);
+            blocks.push_back(p);
+        }
+        else
+        {
+            failed = true;
+        }
+        return p;
+    }
+
+    int length = 0;
+    int impulseChannels = 1;
+    int headPartitions = 0; // including the direct-form first one
+    int tailPartitions = 0;
+    int tailBlock = 0; // L
+    int tailFft = 0;   // 2 L
+    int tailStride = 0;
+    int items = 0;
+    bool failed = false;
+    std::vector<float*> blocks;
+
+    fftwf_plan headForward = nullptr;
+    fftwf_plan headInverse = nullptr;
+    fftwf_plan tailForward = nullptr;
+    fftwf_plan tailInverse = nullptr;
+
+    // Impulse, per impulse channel.
+    float* firstReversed[2] = {}; // 32 taps, reversed
+    float* headRe[2] = {};        // partitions 1..P-1, kHeadStride each
+    float* headIm[2] = {};
+    float* tailRe[2] = {}; // Q partitions, tailStride each
+    float* tailIm[2] = {};
+
+    // Signal state, per input channel.
+    struct Channel
+    {
+        float* window = nullptr;     // [previous 32 | current 32]
+        float* headRingRe = nullptr; // P-1 spectra
+        float* headRingIm = nullptr;
+        float* headAccRe = nullptr;
+        float* headAccIm = nullptr;
+        float* headTime = nullptr;   // 64
+        float* headOut = nullptr;    // 32
+        float* tailIn = nullptr;     // [previous L | current L]
+        float* tailStage = nullptr;  // copy of tailIn for the round in flight
+        float* tailRingRe = nullptr; // Q spectra
+        float* tailRingIm = nullptr;
+        float* itemRe = nullptr; // one partial sum per item
+        float* itemIm = nullptr;
+        float* sumRe = nullptr;
+        float* sumIm = nullptr;
+        float* tailTime = nullptr;   // 2 L
+        float* tailOut = nullptr;    // L, the tail of the output block now playing
+        float* tailResult = nullptr; // L, written by the round in flight
+        int headFilled = 0;
+        int headNewest = 0;
+        int tailFilled = 0;
+        int roundValid = 0; // spectra the round in flight may use
+    } ch[2];
+
+    int headPos = 0;
+    int tailPos = 0;
+    int tailNewest = 0; // ring slot of the round in flight
+    int roundChannels = 0;
+    bool roundPending = false;
+
+    std::atomic<int> nextItem{kNoItems};
+    std::atomic<int> completed{0};
+    std::atomic<bool> done{true};
+
+    static constexpr int kHeadStride = 48;
+
+    void ClearState();
+    void HeadBlockDone(int activeChannels, bool threaded, sem_t* wake);
+    void TailBlockDone(int activeChannels, bool threaded, sem_t* wake);
+    void RunItem(int item);
+    void Finalize();
+    void FinishRound();
+    void CancelRound();
+};
+
+void ConvolutionCoreDeleter::operator()(ConvolutionCore* core) const
+{
+    delete core;
+}
+
+ConvolutionCore::~ConvolutionCore()
+{
+    {
+        std::lock_guard<std::mutex> lock(FftwPlannerLock());
+        for (fftwf_plan plan : {headForward, headInverse, tailForward, tailInverse})
+            if (plan)
+                fftwf_destroy_plan(plan);
+    }
+    for (float* p : blocks)
+        fftwf_free(p);
+}
+
+void ConvolutionCore::ClearState()
+{
+    for (auto& c : ch)
+    {
+        if (!c.window)
+            continue;
+        std::memset(c.window, 0, sizeof(float) * kHeadFft);
+        std::memset(c.headOut, 0, sizeof(float) * kHead);
+        if (c.tailIn)
+        {
+            std::memset(c.tailIn, 0, sizeof(float) * static_cast<size_t>(tailFft));
+            std::memset(c.tailOut, 0, sizeof(float) * static_cast<size_t>(tailBlock));
+            std::memset(c.tailResult, 0, sizeof(float) * static_cast<size_t>(tailBlock));
+        }
+        // Ring contents beyond the filled counts are never read, so the long
+        // spectra need no clearing here.
+        c.headFilled = 0;
+        c.headNewest = 0;
+        c.tailFilled = 0;
+        c.roundValid = 0;
+    }
+    headPos = 0;
+    tailPos = 0;
+    tailNewest = 0;
+    roundChannels = 0;
+    roundPending = false;
+    nextItem.store(kNoItems, std::memory_order_relaxed);
+    completed.store(0, std::memory_order_relaxed);
+    done.store(true, std::memory_order_release);
+}
+
+void ConvolutionCore::RunItem(int item)
+{
+    const int first = item * kPartitionsPerItem;
+    const int last = std::min(tailPartitions, first + kPartitionsPerItem);
+    const int bins = tailBlock + 1;
+    for (int c = 0; c < roundChannels; ++c)
+    {
+        auto& s = ch[c];
+        const int ic = std::min(c, impulseChannels - 1);
+        if (item == 0)
+            fftwf_execute_split_dft_r2c(tailForward, s.tailStage,
+                                        s.tailRingRe + static_cast<size_t>(tailNewest) * tailStride,
+                                        s.tailRingIm + static_cast<size_t>(tailNewest) * tailStride);
+        float* __restrict accRe = s.itemRe + static_cast<size_t>(item) * tailStride;
+        float* __restrict accIm = s.itemIm + static_cast<size_t>(item) * tailStride;
+        std::memset(accRe, 0, sizeof(float) * static_cast<size_t>(bins));
+        std::memset(accIm, 0, sizeof(float) * static_cast<size_t>(bins));
+        const int end = std::min(last, s.roundValid);
+        for (int q = first; q < end; ++q)
+        {
+            int slot = tailNewest - q;
+            if (slot < 0)
+                slot += tailPartitions;
+            const float* __restrict xr = s.tailRingRe + static_cast<size_t>(slot) * tailStride;
+            const float* __restrict xi = s.tailRingIm + static_cast<size_t>(slot) * tailStride;
+            const float* __restrict hr = tailRe[ic] + static_cast<size_t>(q) * tailStride;
+            const float* __restrict hi = tailIm[ic] + static_cast<size_t>(q) * tailStride;
+            for (int k = 0; k < bins; ++k)
+            {
+                accRe[k] += xr[k] * hr[k] - xi[k] * hi[k];
+                accIm[k] += xr[k] * hi[k] + xi[k] * hr[k];
+            }
+        }
+    }
+    if (completed.fetch_add(1, std::memory_order_acq_rel) + 1 == items)
+    {
+        Finalize();
+        done.store(true, std::memory_order_release);
+    }
+}
+
+void ConvolutionCore::Finalize()
+{
+    const int bins = tailBlock + 1;
+    for (int c = 0; c < roundChannels; ++c)
+    {
+        auto& s = ch[c];
+        std::memcpy(s.sumRe, s.itemRe, sizeof(float) * static_cast<size_t>(bins));
+        std::memcpy(s.sumIm, s.itemIm, sizeof(float) * static_cast<size_t>(bins));
+        for (int item = 1; item < items; ++item)
+        {
+            const float* __restrict ar = s.itemRe + static_cast<size_t>(item) * tailStride;
+            const float* __restrict ai = s.itemIm + static_cast<size_t>(item) * tailStride;
+            for (int k = 0; k < bins; ++k)
+            {
+                s.sumRe[k] += ar[k];
+                s.sumIm[k] += ai[k];
+            }
+        }
+        fftwf_execute_split_dft_c2r(tailInverse, s.sumRe, s.sumIm, s.tailTime);
+        std::memcpy(s.tailResult, s.tailTime + tailBlock, sizeof(float) * static_cast<size_t>(tailBlock));
+    }
+}
+
+void ConvolutionCore::FinishRound()
+{
+    if (!roundPending)
+        return;
+    for (;;)
+    {
+        const int item = nextItem.fetch_add(1, std::memory_order_acq_rel);
+        if (item >= items)
+            break;
+        RunItem(item);
+    }
+    while (!done.load(std::memory_order_acquire))
+        CpuPause();
+    roundPending = false;
+}
+
+void ConvolutionCore::CancelRound()
+{
+    if (!roundPending)
+        return;
+    const int old = nextItem.exchange(kNoItems, std::memory_order_acq_rel);
+    const int claimed = std::min(old, items);
+    while (completed.load(std::memory_order_acquire) < claimed)
+        CpuPause();
+    if (claimed == items)
+        while (!done.load(std::memory_order_acquire))
+            CpuPause();
+    roundPending = false;
+}
+
+void ConvolutionCore::HeadBlockDone(int activeChannels, bool threaded, sem_t* wake)
+{
+    for (int c = 0; c < activeChannels; ++c)
+    {
+        auto& s = ch[c];
+        const int ic = std::min(c, impulseChannels - 1);
+        const int ring = headPartitions - 1;
+        if (ring > 0)
+        {
+            s.headNewest = s.headFilled == 0 ? 0 : (s.headNewest + 1) % ring;
+            s.headFilled = std::min(s.headFilled + 1, ring);
+            float* xr = s.headRingRe + static_cast<size_t>(s.headNewest) * kHeadStride;
+            float* xi = s.headRingIm + static_cast<size_t>(s.headNewest) * kHeadStride;
+            fftwf_execute_split_dft_r2c(headForward, s.window, xr, xi);
+            float* __restrict accRe = s.headAccRe;
+            float* __restrict accIm = s.headAccIm;
+            std::memset(accRe, 0, sizeof(float) * kHeadBins);
+            std::memset(accIm, 0, sizeof(float) * kHeadBins);
+            // Spectrum of block k-p+1 meets partition p (p = 1 .. P-1).
+            for (int p = 1; p <= s.headFilled; ++p)
+            {
+                int slot = s.headNewest - (p - 1);
+                if (slot < 0)
+                    slot += ring;
+                const float* __restrict br = s.headRingRe + static_cast<size_t>(slot) * kHeadStride;
+                const float* __restrict bi = s.headRingIm + static_cast<size_t>(slot) * kHeadStride;
+                const float* __restrict hr = headRe[ic] + static_cast<size_t>(p - 1) * kHeadStride;
+                const float* __restrict hi = headIm[ic] + static_cast<size_t>(p - 1) * kHeadStride;
+                for (int k = 0; k < kHeadBins; ++k)
+                {
+                    accRe[k] += br[k] * hr[k] - bi[k] * hi[k];
+                    accIm[k] += br[k] * hi[k] + bi[k] * hr[k];
+                }
+            }
+            fftwf_execute_split_dft_c2r(headInverse, accRe, accIm, s.headTime);
+            std::memcpy(s.headOut, s.headTime + kHead, sizeof(float) * kHead);
+        }
+        if (tailPartitions > 0)
+            std::memcpy(s.tailIn + tailBlock + tailPos, s.window + kHead, sizeof(float) * kHead);
+        std::memcpy(s.window, s.window + kHead, sizeof(float) * kHead);
+    }
+    headPos = 0;
+    if (tailPartitions == 0)
+        return;
+    tailPos += kHead;
+    if (!threaded && roundPending)
+    {
+        // Spread the inline tail work over the head blocks of the slack.
+        const int blocksPerTail = tailBlock / kHead;
+        const int budget = (items + blocksPerTail - 2) / std::max(1, blocksPerTail - 1);
+        for (int b = 0; b < budget; ++b)
+        {
+            const int item = nextItem.fetch_add(1, std::memory_order_acq_rel);
+            if (item >= items)
+                break;
+            RunItem(item);
+        }
+    }
+    if (tailPos == tailBlock)
+        TailBlockDone(activeChannels, threaded, wake);
+}
+
+void ConvolutionCore::TailBlockDone(int activeChannels, bool threaded, sem_t* wake)
+{
+    tailPos = 0;
+    if (roundPending)
+    {
+        FinishRound();
+        for (int c = 0; c < 2; ++c)
+        {
+            if (!ch[c].tailOut)
+                continue;
+            std::swap(ch[c].tailOut, ch[c].tailResult);
+            if (c >= roundChannels)
+                std::memset(ch[c].tailOut, 0, sizeof(float) * static_cast<size_t>(tailBlock));
+        }
+    }
+    // Launch the round for the block just completed: its result is due when the
+    // block after next begins.
+    tailNewest = (tailNewest + 1) % tailPartitions;
+    roundChannels = activeChannels;
+    for (int c = 0; c < activeChannels; ++c)
+    {
+        auto& s = ch[c];
+        std::memcpy(s.tailStage, s.tailIn, sizeof(float) * static_cast<size_t>(tailFft));
+        std::memcpy(s.tailIn, s.tailIn + tailBlock, sizeof(float) * static_cast<size_t>(tailBlock));
+        s.tailFilled = std::min(s.tailFilled + 1, tailPartitions);
+        s.roundValid = s.tailFilled;
+    }
+    roundPending = true;
+    completed.store(0, std::memory_order_relaxed);
+    done.store(false, std::memory_order_relaxed);
+    nextItem.store(0, std::memory_order_release);
+    if (threaded)
+        sem_post(wake);
+}
+
+ConvolutionCorePtr ConvolutionEngine::Prepare(const ImpulseBuffer* impulse, int maxFft, int maxImp,
+                                              int offset)
+{
+    ConvolutionCorePtr core(new (std::nothrow) ConvolutionCore());
+    if (!core)
+        return nullptr;
+    try
+    {
+        const int available = impulse ? std::max(0, impulse->GetLength() - std::max(0, offset)) : 0;
+        int length = maxImp > 0 ? std::min(available, maxImp) : available;
+        int fft = 128;
+        while (fft * 2 <= std::min(std::max(maxFft, 128), 16384))
+            fft *= 2;
+        const int tailBlock = fft / 2;
+        const int headLength = fft;
+        core->length = length;
+        core->impulseChannels = impulse ? impulse->GetNumChannels() : 1;
+        if (length == 0)
+            return core;
+
+        core->headPartitions = (std::min(length, headLength) + kHead - 1) / kHead;
+        core->tailPartitions = length > headLength ? (length - headLength + tailBlock - 1) / tailBlock : 0;
+        core->tailBlock = tailBlock;
+        core->tailFft = fft;
+        core->tailStride = PaddedBins(tailBlock + 1);
+        core->items = (core->tailPartitions + kPartitionsPerItem - 1) / kPartitionsPerItem;
+        const int ring = core->headPartitions - 1;
+        const int Q = core->tailPartitions;
+        const size_t ts = static_cast<size_t>(core->tailStride);
+        const size_t hs = ConvolutionCore::kHeadStride;
+
+        for (int ic = 0; ic < core->impulseChannels; ++ic)
+        {
+            core->firstReversed[ic] = core->Alloc(kHead);
+            if (ring > 0)
+            {
+                core->headRe[ic] = core->Alloc(hs * ring);
+                core->headIm[ic] = core->Alloc(hs * ring);
+            }
+            if (Q > 0)
+            {
+                core->tailRe[ic] = core->Alloc(ts * Q);
+                core->tailIm[ic] = core->Alloc(ts * Q);
+            }
+        }
+        for (auto& s : core->ch)
+        {
+            s.window = core->Alloc(kHeadFft);
+            s.headOut = core->Alloc(kHead);
+            if (ring > 0)
+            {
+                s.headRingRe = core->Alloc(hs * ring);
+                s.headRingIm = core->Alloc(hs * ring);
+                s.headAccRe = core->Alloc(hs);
+                s.headAccIm = core->Alloc(hs);
+                s.headTime = core->Alloc(kHeadFft);
+            }
+            if (Q > 0)
+            {
+                s.tailIn = core->Alloc(static_cast<size_t>(fft));
+                s.tailStage = core->Alloc(static_cast<size_t>(fft));
+                s.tailRingRe = core->Alloc(ts * Q);
+                s.tailRingIm = core->Alloc(ts * Q);
+                s.itemRe = core->Alloc(ts * core->items);
+                s.itemIm = core->Alloc(ts * core->items);
+                s.sumRe = core->Alloc(ts);
+                s.sumIm = core->Alloc(ts);
+                s.tailTime = core->Alloc(static_cast<size_t>(fft));
+                s.tailOut = core->Alloc(static_cast<size_t>(tailBlock));
+                s.tailResult = core->Alloc(static_cast<size_t>(tailBlock));
+            }
+        }
+        float* scratch = core->Alloc(static_cast<size_t>(fft));
+        float* scratchRe = core->Alloc(ts);
+        float* scratchIm = core->Alloc(ts);
+        if (core->failed)
+            return nullptr;
+
+        {
+            std::lock_guard<std::mutex> lock(FftwPlannerLock());
+            if (ring > 0)
+            {
+                fftwf_iodim dim{kHeadFft, 1, 1};
+                core->headForward = fftwf_plan_guru_split_dft_r2c(1, &dim, 0, nullptr, scratch, scratchRe,
+                                                                  scratchIm, FFTW_ESTIMATE);
+                core->headInverse = fftwf_plan_guru_split_dft_c2r(1, &dim, 0, nullptr, scratchRe, scratchIm,
+                                                                  scratch, FFTW_ESTIMATE);
+            }
+            if (Q > 0)
+            {
+                fftwf_iodim dim{fft, 1, 1};
+                core->tailForward = fftwf_plan_guru_split_dft_r2c(1, &dim, 0, nullptr, scratch, scratchRe,
+                                                                  scratchIm, FFTW_ESTIMATE);
+                core->tailInverse = fftwf_plan_guru_split_dft_c2r(1, &dim, 0, nullptr, scratchRe, scratchIm,
+                                                                  scratch, FFTW_ESTIMATE);
+            }
+        }
+        if ((ring > 0 && (!core->headForward || !core->headInverse)) ||
+            (Q > 0 && (!core->tailForward || !core->tailInverse)))
+            return nullptr;
+
+        // The inverse transforms are unnormalised: fold 1/N into the spectra.
+        for (int ic = 0; ic < core->impulseChannels; ++ic)
+        {
+            const float* h = impulse->Channel(ic) + std::max(0, offset);
+            for (int j = 0; j < kHead && j < length; ++j)
+                core->firstReversed[ic][kHead - 1 - j] = h[j];
+            for (int p = 1; p <= ring; ++p)
+            {
+                std::memset(scratch, 0, sizeof(float) * kHeadFft);
+                const int begin = p * kHead;
+                const int count = std::min(kHead, std::min(length, headLength) - begin);
+                std::memcpy(scratch, h + begin, sizeof(float) * static_cast<size_t>(count));
+                float* re = core->headRe[ic] + (p - 1) * hs;
+                float* im = core->headIm[ic] + (p - 1) * hs;
+                fftwf_execute_split_dft_r2c(core->headForward, scratch, re, im);
+                for (int k = 0; k < kHeadBins; ++k)
+                {
+                    re[k] *= 1.0f / kHeadFft;
+                    im[k] *= 1.0f / kHeadFft;
+                }
+            }
+            for (int q = 0; q < Q; ++q)
+            {
+                std::memset(scratch, 0, sizeof(float) * static_cast<size_t>(fft));
+                const int begin = headLength + q * tailBlock;
+                const int count = std::min(tailBlock, length - begin);
+                std::memcpy(scratch, h + begin, sizeof(float) * static_cast<size_t>(count));
+                float* re = core->tailRe[ic] + q * ts;
+                float* im = core->tailIm[ic] + q * ts;
+                fftwf_execute_split_dft_r2c(core->tailForward, scratch, re, im);
+                const float scale = 1.0f / static_cast<float>(fft);
+                for (int k = 0; k <= tailBlock; ++k)
+                {
+                    re[k] *= scale;
+                    im[k] *= scale;
+                }
+            }
+        }
+        core->ClearState();
+        return core;
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
+}
+
+int ConvolutionEngine::CoreLength(const ConvolutionCore* core)
+{
+    return core ? core->length : 0;
+}
+
+ConvolutionEngine::ConvolutionEngine()
+{
+    for (int c = 0; c < kMaxChannels; ++c)
+    {
+        mOut[c].assign(kOutCapacity, 0.0f);
+        mOutPtrs[c] = mOut[c].data();
+    }
+    sem_init(&mWake, 0, 0);
+    mWorker = std::thread([this] { WorkerLoop(); });
+    gThreadStarts.fetch_add(1, std::memory_order_relaxed);
+}
+
+ConvolutionEngine::~ConvolutionEngine()
+{
+    Quiesce(mCore.load());
+    mQuit.store(true, std::memory_order_seq_cst);
+    sem_post(&mWake);
+    if (mWorker.joinable())
+        mWorker.join();
+    sem_destroy(&mWake);
+    ConvolutionCoreDeleter()(mCore.exchange(nullptr));
+}
+
+void ConvolutionEngine::WorkerLoop()
+{
+    pthread_setname_np(pthread_self(), "convolution");
+    for (;;)
+    {
+        while (sem_wait(&mWake) != 0 && errno == EINTR)
+        {
+        }
+        if (mQuit.load(std::memory_order_seq_cst))
+            return;
+        mWorkerActive.store(true, std::memory_order_seq_cst);
+        ConvolutionCore* core = mCore.load(std::memory_order_seq_cst);
+        if (core && mThreaded.load(std::memory_order_relaxed) && !mStalled.load(std::memory_order_acquire))
+        {
+            for (;;)
+            {
+                const int item = core->nextItem.fetch_add(1, std::memory_order_acq_rel);
+                if (item >= core->items)
+                    break;
+                core->RunItem(item);
+            }
+        }
+        mWorkerActive.store(false, std::memory_order_seq_cst);
+    }
+}
+
+void ConvolutionEngine::Quiesce(ConvolutionCore* core)
+{
+    if (core)
+        core->CancelRound();
+}
+
+int ConvolutionEngine::SetImpulse(const ImpulseBuffer* impulse, int maxFft, int, int maxImp, int offset, int)
+{
+    ConvolutionCorePtr core = Prepare(impulse, maxFft, maxImp, offset);
+    const int length = core ? core->length : 0;
+    ConvolutionCorePtr old = Exchange(std::move(core));
+    return length;
+}
+
+ConvolutionCorePtr ConvolutionEngine::Exchange(ConvolutionCorePtr core)
+{
+    ConvolutionCore* previous = mCore.load(std::memory_order_relaxed);
+    Quiesce(previous);
+    if (core)
+        core->ClearState();
+    mCore.store(core.release(), std::memory_order_seq_cst);
+    // The worker may still hold the previous core; it finds no item to claim
+    // there and lets go at once.
+    while (mWorkerActive.load(std::memory_order_seq_cst))
+        CpuPause();
+    mOutStart = mOutEnd = 0;
+    mActiveChannels = 1;
+    return ConvolutionCorePtr(previous);
+}
+
+void ConvolutionEngine::Reset()
+{
+    ConvolutionCore* core = mCore.load(std::memory_order_relaxed);
+    if (core)
+    {
+        core->CancelRound();
+        core->ClearState();
+    }
+    mOutStart = mOutEnd = 0;
+    mActiveChannels = 1;
+}
+
+int ConvolutionEngine::GetLength() const
+{
+    const ConvolutionCore* core = mCore.load(std::memory_order_relaxed);
+    return core ? core->length : 0;
+}
+
+void ConvolutionEngine::SetThreaded(bool threaded)
+{
+    const bool was = mThreaded.exchange(threaded, std::memory_order_relaxed);
+    ConvolutionCore* core = mCore.load(std::memory_order_relaxed);
+    if (threaded && !was && core && core->roundPending)
+        sem_post(&mWake);
+}
+
+void ConvolutionEngine::StallWorkerForTest(bool stalled)
+{
+    mStalled.store(stalled, std::memory_order_release);
+}
+
+int ConvolutionEngine::ThreadStartsForTest()
+{
+    return gThreadStarts.load(std::memory_order_relaxed);
+}
+
+void ConvolutionEngine::MakeRoom(int n)
+{
+    if (mOutEnd + n <= kOutCapacity)
+        return;
+    int pending = mOutEnd - mOutStart;
+    // A caller that never advances loses its oldest output first.
+    if (pending + n > kOutCapacity)
+    {
+        mOutStart += pending + n - kOutCapacity;
+        pending = kOutCapacity - n;
+    }
+    for (int c = 0; c < kMaxChannels; ++c)
+        std::memmove(mOut[c].data(), mOut[c].data() + mOutStart,
+                     sizeof(float) * static_cast<size_t>(pending));
+    mOutStart = 0;
+    mOutEnd = pending;
+}
+
+void ConvolutionEngine::Add(const float* const* in, int n, int nch)
+{
+    if (n <= 0 || !in)
+        return;
+    nch = std::clamp(nch, 1, kMaxChannels);
+    for (int done = 0; done < n;)
+    {
+        const int piece = std::min(kMaxBlock, n - done);
+        MakeRoom(piece);
+        ConvolutionCore* core = mCore.load(std::memory_order_relaxed);
+        if (!core || core->length == 0)
+        {
+            for (int c = 0; c < kMaxChannels; ++c)
+                std::memset(mOut[c].data() + mOutEnd, 0, sizeof(float) * static_cast<size_t>(piece));
+        }
+        else
+        {
+            ProcessPiece(*core, in, done, piece, nch);
+        }
+        mOutEnd += piece;
+        done += piece;
+    }
+}
+
+void ConvolutionEngine::ProcessPiece(ConvolutionCore& core, const float* const* in, int offset, int n,
+                                     int nch)
+{
+    if (nch > mActiveChannels)
+    {
+        // A channel that joins starts from silence.
+        for (int c = mActiveChannels; c < nch; ++c)
+        {
+            auto& s = core.ch[c];
+            std::memset(s.window, 0, sizeof(float) * kHeadFft);
+            std::memset(s.headOut, 0, sizeof(float) * kHead);
+            s.headFilled = 0;
+            s.headNewest = 0;
+            s.tailFilled = 0;
+            if (s.tailIn)
+            {
+                std::memset(s.tailIn, 0, sizeof(float) * static_cast<size_t>(core.tailFft));
+                std::memset(s.tailOut, 0, sizeof(float) * static_cast<size_t>(core.tailBlock));
+            }
+        }
+        mActiveChannels = nch;
+    }
+    const bool threaded = mThreaded.load(std::memory_order_relaxed);
+    for (int c = nch; c < kMaxChannels; ++c)
+        if (c >= mActiveChannels)
+            std::memset(mOut[c].data() + mOutEnd, 0, sizeof(float) * static_cast<size_t>(n));
+    int i = 0;
+    while (i < n)
+    {
+        const int pos = core.headPos;
+        const int seg = std::min(n - i, kHead - pos);
+        for (int c = 0; c < mActiveChannels; ++c)
+        {
+            auto& s = core.ch[c];
+            const int ic = std::min(c, core.impulseChannels - 1);
+            float* window = s.window + kHead + pos;
+            if (c < nch && in[c])
+                std::memcpy(window, in[c] + offset + i, sizeof(float) * static_cast<size_t>(seg));
+            else
+                std::memset(window, 0, sizeof(float) * static_cast<size_t>(seg));
+            const float* __restrict h = core.firstReversed[ic];
+            float* out = mOut[c].data() + mOutEnd + i;
+            const float* tail = s.tailOut ? s.tailOut + core.tailPos + pos : nullptr;
+            // The first partition in direct form, accumulated per output in tap
+            // order so that the result does not depend on how input is cut.
+            float direct[kHead];
+            std::memset(direct, 0, sizeof(direct));
+            const float* x = s.window + 1 + pos;
+            for (int j = 0; j < kHead; ++j)
+            {
+                const float tap = h[j];
+                for (int k = 0; k < seg; ++k)
+                    direct[k] += tap * x[k + j];
+            }
+            for (int k = 0; k < seg; ++k)
+            {
+                float y = direct[k] + s.headOut[pos + k];
+                if (tail)
+                    y += tail[k];
+                out[k] = y;
+            }
+        }
+        core.headPos += seg;
+        i += seg;
+        if (core.headPos == kHead)
+            core.HeadBlockDone(mActiveChannels, threaded, &mWake);
+    }
+}
+
+int ConvolutionEngine::Avail(int wanted) const
+{
+    return std::max(0, std::min(wanted, mOutEnd - mOutStart));
+}
+
+float* const* ConvolutionEngine::Get()
+{
+    for (int c = 0; c < kMaxChannels; ++c)
+        mOutPtrs[c] = mOut[c].data() + mOutStart;
+    return mOutPtrs;
+}
+
+void ConvolutionEngine::Advance(int n)
+{
+    mOutStart = std::min(mOutEnd, mOutStart + std::max(0, n));
+    if (mOutStart == mOutEnd)
+        mOutStart = mOutEnd = 0;
+}
+
+} // namespace Vantrel::Platform
