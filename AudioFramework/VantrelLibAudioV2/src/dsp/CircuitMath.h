@@ -50,6 +50,17 @@ inline float SoftClip(float v)
     return v; // NaN passes through
 }
 
+// Clears a recursive state once it has decayed below 1e-25, before it can
+// become subnormal; values above that threshold are left untouched.
+inline float FlushTiny(float v)
+{
+    return std::fabs(v) < 1e-25f ? 0.0f : v;
+}
+inline double FlushTiny(double v)
+{
+    return std::fabs(v) < 1e-25 ? 0.0 : v;
+}
+
 // Polynomial approximation of the Wright omega function, the closed-form
 // solution of the diode equations in the circuit models.
 inline float WrightOmega(float x)

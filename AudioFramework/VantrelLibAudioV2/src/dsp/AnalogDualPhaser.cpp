@@ -1,0 +1,245 @@
+#include "dsp/AnalogDualPhaser.h"
+
+#include "dsp/PitchRatio.h"
+
+#include <cmath>
+
+namespace Vantrel::dsp
+{
+namespace
+{
+constexpr float kTwoPi = 6.2831853f;
+constexpr float kPi = 3.14159265f;
+constexpr float kTiny = 5.551115e-17f; // 2^-54
+
+// Zero for tiny, infinite and NaN values, so no state can run away.
+inline float Flushed(float v)
+{
+    const float a = std::fabs(v);
+    return (a < kTiny || !(a <= 3.4e38f)) ? 0.0f : v;
+}
+
+inline float SaturateFeedback(float A)
+{
+    const float A2 = A * A;
+    const float t = A * (((A2 + 378.0f) * A2 + 17325.0f) * A2 + 135135.0f) /
+                    (((28.0f * A2 + 3150.0f) * A2 + 62370.0f) * A2 + 135135.0f);
+    return std::fmin(std::fmax(t, -1.0f), 1.0f);
+}
+
+struct PhaserSweep
+{
+    float t;
+    float P;
+};
+
+inline float RunPhaser(float v, float (&s)[5], const PhaserSweep& sw, float feedback)
+{
+    float w = Flushed(v * sw.t);
+    float y = s[0] + w;
+    const float f = SaturateFeedback(feedback);
+    float u = Flushed(v + y - f);
+    s[0] = Flushed(sw.P * y + w);
+    for (int k = 1; k < 5; ++k)
+    {
+        w = Flushed(u * sw.t);
+        y = s[k] + w;
+        u = u + y;
+        s[k] = Flushed(sw.P * y + w);
+    }
+    return u;
+}
+} // namespace
+
+AnalogDualPhaser::AnalogDualPhaser(float dryWetTime) : mDryWet(dryWetTime)
+{
+    mParams.Clear();
+}
+
+void AnalogDualPhaser::Init(int32_t)
+{
+    mInitialised = 1;
+    mParams.Clear();
+    Reset();
+}
+
+void AnalogDualPhaser::Reset()
+{
+    mUpdated = 0;
+    for (auto& section : mAllpass)
+        for (float& s : section)
+            s = 0.0f;
+    mPhase[0] = mPhase[1] = 0.0f;
+    mNoise[0] = mNoise[1] = NoiseFilter{};
+    mStereo = mDepth1 = mDepth2 = mFeedback1 = mFeedback2 = 0.0f;
+    mDivision[0] = mDivision[1] = 0.0f;
+    mFreeRate[0] = mFreeRate[1] = 0.0f;
+    mSeed[0] = 1000000u;
+    mSeed[1] = 2000000u;
+    mParams.values[kStereo] = 0.0f;
+    mDryWet.setValue(mParams.values[kDryWet]);
+}
+
+void AnalogDualPhaser::SetSampleRate(float fs)
+{
+    mDryWet.setSampleRate(ClampSampleRate(fs));
+}
+
+int32_t AnalogDualPhaser::BindParameter(const char* name, float* source, int32_t channel)
+{
+    return BindParameterByName(mParams, kParamNames, name, source, channel);
+}
+
+float AnalogDualPhaser::FreeRateOf(float x)
+{
+    // Values outside 0..1 are limited so that no LFO phase can become infinite.
+    const float v = ClampForIndex(x, 0.0f, 1.0f);
+    return std::fmax(0.001f, 0.08140386f * (std::exp(5.0f * v) - 1.0f));
+}
+
+void AnalogDualPhaser::SetFreeRate(int index, float value)
+{
+    if (index == 0 || index == 1)
+        mFreeRate[index] = FreeRateOf(value);
+}
+
+float AnalogDualPhaser::DivisionOf(float x)
+{
+    const int bin = static_cast<int>(ClampForIndex(x * 16.0f, 0.0f, 15.0f));
+    if (bin <= 13)
+        return static_cast<float>(bin - 15);
+    return bin == 14 ? 1.0f : 2.0f;
+}
+
+float AnalogDualPhaser::DivisionRate(float division, float tempo)
+{
+    if (division < 0.0f)
+        return tempo / (60.0f * -division);
+    return division * tempo / 60.0f;
+}
+
+void AnalogDualPhaser::Update()
+{
+    const bool changed = PollParameters(mParams);
+    if (!changed && mUpdated)
+        return;
+    const float* v = mParams.values;
+    mDivision[0] = DivisionOf(v[kRate1]);
+    mDivision[1] = DivisionOf(v[kRate2]);
+    mFreeRate[0] = FreeRateOf(v[kRate1]);
+    mFreeRate[1] = FreeRateOf(v[kRate2]);
+    mDual = static_cast<int32_t>(ClampForIndex(v[kDualMode], 0.0f, 1.0f));
+    mDualComplement = 1 - mDual;
+    mDryWet.setTarget(v[kDryWet]);
+    mUpdated = 1;
+}
+
+float AnalogDualPhaser::NoiseStep(int index, float rate, float fs)
+{
+    NoiseFilter& nf = mNoise[index];
+    const float L = 1.0f / std::tan((0.5f * rate + 0.01f) * 30.0f * kPi / fs);
+    const float o = 1.0f / (1.0f + 8.0f * L + L * L);
+    mSeed[index] = mSeed[index] * 196314165u + 907633515u;
+    const float x = static_cast<float>(static_cast<int32_t>(mSeed[index])) * 4.656612873e-10f;
+    const float h = o * (x + 2.0f * nf.x1 + nf.x2) - 2.0f * o * (1.0f - L * L) * nf.y1 -
+                    o * (1.0f - 8.0f * L + L * L) * nf.y2;
+    nf.x2 = nf.x1;
+    nf.x1 = x;
+    nf.y2 = nf.y1;
+    nf.y1 = Flushed(h);
+    nf.x2 = Flushed(nf.x2);
+    nf.y2 = Flushed(nf.y2);
+    return 10.0f * nf.y1;
+}
+
+int32_t AnalogDualPhaser::Process(float* const* in, int32_t, float* const* out, int32_t,
+                                  const ModuleProcessInfo& info)
+{
+    Update();
+    const int32_t n = info.frameCount;
+    if (n <= 0)
+        return 0;
+    const float fs = ClampSampleRate(info.sampleRate);
+    const float* v = mParams.values;
+
+    mStereo += (v[kStereo] - mStereo) * 0.01f;
+    mDepth1 += (v[kDepth1] - mDepth1) * 0.01f;
+    mDepth2 += (v[kDepth2] - mDepth2) * 0.01f;
+    mFeedback1 += (v[kFeedback1] - mFeedback1) * 0.25f;
+    mFeedback2 += (v[kFeedback2] - mFeedback2) * 0.25f;
+
+    const bool synced = v[kMidiSync] > 0.0f;
+    const float r1 = synced ? DivisionRate(mDivision[0], info.tempo) : mFreeRate[0];
+    const float r2 = synced ? DivisionRate(mDivision[1], info.tempo) : mFreeRate[1];
+    const float phaseStep = static_cast<float>(n) * kTwoPi / fs * 0.5f;
+
+    auto advance = [&](float& phase, float rate)
+    {
+        phase = phase + rate * phaseStep;
+        if (phase >= kTwoPi)
+            phase -= kTwoPi;
+        if (!(phase < kTwoPi && phase >= -kTwoPi))
+            phase = 0.0f; // an infinite or NaN rate must not poison the phase
+    };
+
+    float h;
+    if (v[kType1] == 0.0f)
+    {
+        h = std::sin(mPhase[0]);
+        advance(mPhase[0], r1);
+    }
+    else
+    {
+        h = NoiseStep(0, r1, fs);
+    }
+    float l;
+    if (v[kType2] == 0.0f)
+    {
+        l = std::sin(kPi * mStereo + mPhase[1]);
+        advance(mPhase[1], r2);
+    }
+    else
+    {
+        const float u = NoiseStep(1, r2, fs);
+        l = 10.0f * mStereo * u + (1.0f - mStereo) * h;
+    }
+
+    PhaserSweep sweep[2];
+    const float lfo[2] = {100.0f * mDepth1 * h, 100.0f * mDepth2 * l};
+    for (int k = 0; k < 2; ++k)
+    {
+        const float fc = std::fmin(std::fmax(520.0f * PitchRatio(lfo[k]), 10.0f), 16000.0f);
+        mSweepHz[k] = fc;
+        const float x = -kTwoPi * fc / fs;
+        const float P = 1.0f + x + x * x / 2.0f + x * x * x / 6.0f;
+        sweep[k] = PhaserSweep{P - 1.0f, P};
+    }
+
+    const float dual = static_cast<float>(mDual);
+    const float single = static_cast<float>(mDualComplement);
+    const float* inL = in[0];
+    const float* inR = in[1];
+    float* outL = out[0];
+    float* outR = out[1];
+    for (int32_t i = 0; i < n; ++i)
+    {
+        const float L = inL[i];
+        const float R = inR[i];
+        const float F = RunPhaser(L + dual * R, mAllpass[0], sweep[0], mFeedbackState[0] * mFeedback1);
+        mFeedbackState[0] = Flushed(mFade * F);
+        const float O =
+            RunPhaser(dual * F + single * R, mAllpass[1], sweep[1], mFeedbackState[1] * mFeedback2);
+        mFeedbackState[1] = Flushed(mFade * O);
+        mFade = mFade + (1.0f - mFade) * 0.08f;
+
+        mDryWet.next();
+        const float w = mDryWet.current;
+        const float D = 1.0f - w * w;
+        const float W = (2.0f * w - w * w) * (1.0f + 2.0f * w - 2.0f * w * w);
+        outL[i] = L * D + (dual * O + single * F) * W;
+        outR[i] = R * D + O * W;
+    }
+    return 0;
+}
+
+} // namespace Vantrel::dsp

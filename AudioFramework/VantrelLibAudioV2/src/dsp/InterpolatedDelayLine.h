@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace Vantrel::dsp
+{
+
+// Delay buffer holding two copies of its history, so that a read up to N-2
+// samples behind the last write never wraps. Four read kinds.
+class InterpolatedDelayLine
+{
+public:
+    enum Kind : int32_t
+    {
+        kAllpass = 1,
+        kLinear = 2,
+        kQuadratic = 3,
+        kNone = 4
+    };
+
+    // Sizes the line for maxSeconds at 192 kHz. Growing allocates; a repeat
+    // at the same or a smaller size does not.
+    void Init(int32_t kind, float maxSeconds);
+    void Push(float x)
+    {
+        mBuffer[mUpper] = x;
+        mBuffer[mLower] = x;
+        mLast = mUpper;
+        ++mUpper;
+        ++mLower;
+        if (mUpper >= mWrap)
+        {
+            mUpper = mLength;
+            mLower = 0;
+        }
+    }
+    float Read(float seconds, float sampleRate);
+
+    float ReadAllpass(float seconds, float sampleRate);
+    float ReadLinear(float seconds, float sampleRate);
+    float ReadQuadratic(float seconds, float sampleRate);
+    float ReadNone(float seconds, float sampleRate);
+
+    int64_t Length() const { return mLength; }
+    int32_t InterpolationKind() const { return mKind; }
+    const float* Data() const { return mBuffer.data(); }
+
+private:
+    // Splits the delay into whole samples and a fraction; the distance is
+    // limited to 0..N-2 (NaN reads at 0) so no read leaves the buffer.
+    void Split(float seconds, float sampleRate, int64_t& p, float& f) const;
+
+    std::vector<float> mBuffer;
+    int64_t mLength = 0;
+    int64_t mWrap = 0;
+    int64_t mLast = 0;
+    int64_t mUpper = 0;
+    int64_t mLower = 0;
+    float mAllpassState = 0.0f;
+    int32_t mKind = kLinear;
+};
+
+} // namespace Vantrel::dsp
