@@ -1,0 +1,95 @@
+#pragma once
+
+#include "dsp/ModuleContract.h"
+
+#include <vector>
+
+namespace Vantrel::dsp
+{
+
+// Bucket-brigade echo, one channel: input band-pass, feedback around a
+// pre-emphasis filter, compander, a 32,768-bucket line clocked to span the
+// delay time, an LFO-swept short line, reconstruction low-pass, feedback tone
+// and band-pass. The echo is mixed in with inverted polarity.
+class AnalogDelay
+{
+public:
+    static constexpr const char* kName = "AnalogDelay";
+    static constexpr int kParamCount = 6;
+    static constexpr int kInputs = 1;
+    static constexpr int kOutputs = 1;
+    static constexpr const char* kParamNames[kParamCount] = {"delay", "feedback", "rate",
+                                                             "depth", "fb_tone",  "wet"};
+    enum Param
+    {
+        kDelay,
+        kFeedback,
+        kRate,
+        kDepth,
+        kFbTone,
+        kWet
+    };
+    static constexpr int kBuckets = 32768;
+    static constexpr float kModCentre = 0.051776692f; // seconds
+    static constexpr float kModScale = 0.41421354f;
+    static constexpr float kDelayMin = 0.048223309f;
+    static constexpr float kDelaySpan = 1.50355329f;
+    static constexpr std::size_t kMaxModLength = 19884; // at 192 kHz
+
+    // Sizes the modulation line for the highest rate; throws std::bad_alloc.
+    AnalogDelay();
+
+    void Init(int32_t argument);
+    void Reset();
+    ModuleParamSlots<kParamCount>* GetParameters() { return &mParams; }
+    void SetSampleRate(float rate);
+    void UpdateControls(bool force);
+    int32_t BindParameter(const char* name, float* source, int32_t channel);
+    int32_t Process(float* const* in, int32_t inCount, float* const* out, int32_t outCount,
+                    const ModuleProcessInfo& info);
+
+    std::size_t ModLength() const { return mModLength; }
+    // Echo time without sweep at the present smoothed delay, in seconds.
+    float EchoSeconds() const { return mDelayNow * kDelaySpan + kDelayMin + kModCentre; }
+    float WetNow() const { return mWetNow; }
+    float SlewStep() const { return mSlew; }
+    bool IsInitialised() const { return mInitialised != 0; }
+
+    ModuleParamSlots<kParamCount> mParams{};
+
+private:
+    float mInterval = 32.0f;
+    int32_t mMask = 31;
+    float mFs = 44100.0f;
+    float mLfoA = 0.0f, mLfoE = 0.0f;
+    float mSlew = 0.0f;
+    float mBpB = 0.0f, mBpC1 = 0.0f, mBpC2 = 0.0f, mU1 = 0.0f, mU2 = 0.0f;
+    float mFb = 0.0f;
+    float mP0 = 0.0f, mP1 = 0.0f, mP2 = 0.0f, mP3 = 0.0f, mPa = 0.0f, mPb = 0.0f;
+    float mEnvG = 0.0f, mEnvH = 0.0f, mEc = 0.0f, mEe = 0.0f;
+    float mK0 = 0.0f, mK1 = 0.0f, mK2 = 0.0f, mW1 = 0.0f, mW2 = 0.0f;
+    float mQ0 = 0.0f, mQ1 = 0.0f, mW3 = 0.0f;
+    float mLastDelay = -1.0f, mDelayTarget = 0.0f, mDelayNow = 0.0f;
+    float mRateRatio = 0.0f, mClockStep = 1.0f, mInvClockStep = 1.0f;
+    float mLine[kBuckets];
+    float mPh = 0.0f;
+    int32_t mWi = 0, mNi = 1;
+    float mXp = 0.0f;
+    float mLastRate = -1.0f, mLastDepth = -1.0f;
+    float mFreqTarget = 1.0f, mFreq = 1.0f, mDepthTarget = 0.0f, mDepth = 0.0f;
+    float mInvFs = 0.0f;
+    float mLfoPhase = 0.0f;
+    std::vector<float> mModLine;
+    std::size_t mModLength = 0;
+    std::size_t mModWrite = 0;
+    float mR0 = 0.0f, mR1 = 0.0f, mR2 = 0.0f, mR3 = 0.0f, mR4 = 0.0f, mR5 = 0.0f;
+    float mZ1 = 0.0f, mZ2 = 0.0f, mZ3 = 0.0f, mZ4 = 0.0f;
+    float mLastFeedback = -1.0f, mFeedbackTarget = 0.0f, mFeedbackNow = 0.0f;
+    float mB0 = 0.0f, mB1 = 0.0f, mB2 = 0.0f, mBf = 0.0f, mF1 = 0.0f, mF2 = 0.0f;
+    float mLastTone = -1.0f, mToneTarget = 0.0f, mToneNow = 0.0f;
+    float mT0 = 0.0f, mT1 = 0.0f, mT2 = 0.0f, mTP = 0.0f, mTQ = 0.0f, mTQ300 = 0.0f, mT3 = 0.0f;
+    float mLastWet = -1.0f, mWetTarget = 0.0f, mWetNow = 0.0f;
+    uint8_t mInitialised = 0;
+};
+
+} // namespace Vantrel::dsp
