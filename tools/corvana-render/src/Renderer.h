@@ -1,0 +1,50 @@
+#pragma once
+
+#include "WavWriter.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace Vantrel::Render
+{
+
+struct SRenderOptions
+{
+    std::string mInput;
+    std::string mOutput;
+    std::string mParameterFile; // empty: built-in defaults only
+    std::string mProcessorPath;
+    int mSampleRate = 48000;
+    ESampleFormat mFormat = ESampleFormat::kPcm24;
+    double mTailSeconds = 8.0;
+    bool mRealtime = false;
+    bool mProgress = true;
+    double mMaxSeconds = 0.0; // 0: the whole file (benchmarks render a prefix)
+};
+
+struct SRenderResult
+{
+    double mAudioSeconds = 0.0;
+    double mWallSeconds = 0.0;
+    double mCpuSeconds = 0.0; // process CPU time spent in the block loop only
+    double mPeakDb = -300.0;
+    double mRmsDb = -300.0;
+    int64_t mClipped = 0;
+    int64_t mIgnoredEvents = 0;
+    bool mNonFinite = false;
+    std::vector<std::string> mWarnings;
+};
+
+// Receives the rendered audio, pre-roll already dropped. Returns false to stop.
+using AudioSink = std::function<bool(const float* left, const float* right, int frames)>;
+
+// The built-in parameter set of the first block, in parameter-file syntax.
+extern const char* const kDefaultParameterText;
+
+// Reads the MIDI file, loads the processor and renders the file through it.
+// Errors come back as one line of text (without the program name).
+bool Render(const SRenderOptions& options, const AudioSink& sink, SRenderResult& result, std::string& error);
+
+} // namespace Vantrel::Render

@@ -1,0 +1,221 @@
+// corvana-render: renders a standard MIDI file to a WAV file through the
+// processor library.
+
+#include "Renderer.h"
+#include "WavWriter.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+using namespace Vantrel::Render;
+
+namespace
+{
+
+constexpr const char* kVersion = "corvana-render 1.2.0";
+
+void Usage(FILE* out)
+{
+    std::fprintf(out, "usage: corvana-render [options] INPUT.mid\n"
+                      "  -o FILE                      output WAV (default: INPUT's name with .wav, here)\n"
+                      "  -r HZ                        sample rate, 11025..192000 (default 48000)\n"
+                      "  -p FILE                      parameter file (name-or-id = value lines)\n"
+                      "  --format pcm16|pcm24|float   sample format (default pcm24)\n"
+                      "  --tail S                     longest render after the last event (default 8)\n"
+                      "  --realtime                   render with the real-time flag instead of offline\n"
+                      "  --processor FILE             processor library (default: beside this program)\n"
+                      "  --no-progress                no progress bar\n"
+                      "  -h, --help, --version\n");
+}
+
+int UsageError(const std::string& why)
+{
+    std::fprintf(stderr, "corvana-render: %s\n", why.c_str());
+    Usage(stderr);
+    return 2;
+}
+
+std::string ExecutableFolder()
+{
+    char path[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof(path) - 1);
+    if (n <= 0)
+        return {};
+    path[n] = 0;
+    std::string s(path);
+    return s.substr(0, s.find_last_of('/'));
+}
+
+// Beside the program, or in the lib folder next to its bin folder; never
+// through the current folder or the loader's search path.
+std::string DefaultProcessor()
+{
+    const std::string folder = ExecutableFolder();
+    for (const std::string& candidate :
+         {folder + "/libcorvanaProcessor.so", folder + "/../lib/libcorvanaProcessor.so"})
+        if (access(candidate.c_str(), R_OK) == 0)
+            return candidate;
+    return folder + "/libcorvanaProcessor.so";
+}
+
+std::string Absolute(const std::string& path)
+{
+    if (char* real = realpath(path.c_str(), nullptr))
+    {
+        std::string s(real);
+        std::free(real);
+        return s;
+    }
+    return path;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    SRenderOptions options;
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string arg = argv[i];
+        auto value = [&](std::string& out)
+        {
+            if (i + 1 >= argc)
+                return false;
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (arg == "-h" || arg == "--help")
+        {
+            Usage(stdout);
+            return 0;
+        }
+        if (arg == "--version")
+        {
+            std::printf("%s\n", kVersion);
+            return 0;
+        }
+        if (arg == "-o" || arg == "-p" || arg == "--processor")
+        {
+            if (!value(v))
+                return UsageError(arg + " needs a file");
+            (arg == "-o"   ? options.mOutput
+             : arg == "-p" ? options.mParameterFile
+                           : options.mProcessorPath) = v;
+        }
+        else if (arg == "-r")
+        {
+            int rate = 0;
+            if (!value(v))
+                return UsageError("-r needs a rate");
+            const auto r = std::from_chars(v.data(), v.data() + v.size(), rate);
+            if (r.ec != std::errc() || r.ptr != v.data() + v.size() || rate < 11025 || rate > 192000)
+                return UsageError("sample rate '" + v + "' is outside 11025..192000");
+            options.mSampleRate = rate;
+        }
+        else if (arg == "--format")
+        {
+            if (!value(v))
+                return UsageError("--format needs pcm16, pcm24 or float");
+            if (v == "pcm16")
+                options.mFormat = ESampleFormat::kPcm16;
+            else if (v == "pcm24")
+                options.mFormat = ESampleFormat::kPcm24;
+            else if (v == "float")
+                options.mFormat = ESampleFormat::kFloat;
+            else
+                return UsageError("unknown format '" + v + "'");
+        }
+        else if (arg == "--tail")
+        {
+            double tail = -1.0;
+            if (!value(v))
+                return UsageError("--tail needs seconds");
+            const auto r = std::from_chars(v.data(), v.data() + v.size(), tail);
+            if (r.ec != std::errc() || r.ptr != v.data() + v.size() || !(tail >= 0.0 && tail <= 600.0))
+                return UsageError("tail '" + v + "' is not a number of seconds in 0..600");
+            options.mTailSeconds = tail;
+        }
+        else if (arg == "--realtime")
+            options.mRealtime = true;
+        else if (arg == "--no-progress")
+            options.mProgress = false;
+        else if (!arg.empty() && arg[0] == '-')
+            return UsageError("unknown option " + arg);
+        else if (options.mInput.empty())
+            options.mInput = arg;
+        else
+            return UsageError("more than one input file");
+    }
+    if (options.mInput.empty())
+        return UsageError("no input file");
+    if (options.mOutput.empty())
+    {
+        std::string base = options.mInput.substr(options.mInput.find_last_of('/') + 1);
+        const std::size_t dot = base.find_last_of('.');
+        if (dot != std::string::npos && dot > 0)
+            base.resize(dot);
+        options.mOutput = base + ".wav";
+    }
+    if (options.mProcessorPath.empty())
+        options.mProcessorPath = DefaultProcessor();
+
+    WavWriter writer;
+    bool opened = false;
+    SRenderResult result;
+    std::string error;
+    const AudioSink sink = [&](const float* l, const float* r, int frames)
+    {
+        if (!opened)
+        {
+            if (!writer.Open(options.mOutput, options.mSampleRate, options.mFormat))
+                return false;
+            opened = true;
+        }
+        return writer.Write(l, r, frames);
+    };
+    bool ok = Render(options, sink, result, error);
+    for (const std::string& w : result.mWarnings)
+        std::fprintf(stderr, "corvana-render: warning: %s\n", w.c_str());
+    if (!ok && !writer.Error().empty())
+        error = writer.Error();
+    if (ok && result.mNonFinite)
+    {
+        ok = false;
+        error = "the processor produced non-finite samples";
+    }
+    if (ok && !opened && !writer.Open(options.mOutput, options.mSampleRate, options.mFormat))
+    {
+        ok = false;
+        error = writer.Error();
+    }
+    if (ok && !writer.Commit())
+    {
+        ok = false;
+        error = writer.Error();
+    }
+    if (!ok)
+    {
+        std::fprintf(stderr, "corvana-render: error: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("%s: %.1f s at %d Hz, peak %.1f dBFS, RMS %.1f dBFS, %lld clipped, %.1fx real time\n",
+                Absolute(options.mOutput).c_str(), result.mAudioSeconds, options.mSampleRate, result.mPeakDb,
+                result.mRmsDb, static_cast<long long>(result.mClipped),
+                result.mWallSeconds > 0.0 ? result.mAudioSeconds / result.mWallSeconds : 0.0);
+    if (result.mIgnoredEvents)
+        std::fprintf(stderr,
+                     "corvana-render: %lld MIDI events ignored (controllers, program changes, pressure)\n",
+                     static_cast<long long>(result.mIgnoredEvents));
+    if (result.mPeakDb < -100.0)
+        std::fprintf(stderr, "corvana-render: warning: the output is silent (peak %.1f dBFS)\n",
+                     result.mPeakDb);
+    return 0;
+}
