@@ -105,7 +105,9 @@ int ModulePool::CheckFreeList()
     if (mFreeHead < 0)
         return 0;
     int32_t index = mFreeHead;
-    for (int32_t step = 0; step < mCount; ++step)
+    // One step more than there are slots, so a cycle through every slot is
+    // seen as a repeat.
+    for (int32_t step = 0; step <= mCount; ++step)
     {
         if (index < 0 || index >= mCount)
             return -2;
