@@ -1,0 +1,72 @@
+#include "audioanalysis/AudioAnalysis.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+#include <vector>
+
+namespace A = Vantrel::TestSupport::Analysis;
+
+namespace
+{
+std::vector<float> Tone(double fs, double seconds, std::initializer_list<std::pair<double, double>> partials,
+                        double t60 = 0.0)
+{
+    std::vector<float> x(size_t(fs * seconds));
+    for (size_t i = 0; i < x.size(); ++i)
+    {
+        const double t = i / fs;
+        double v = 0.0;
+        for (const auto& [f, a] : partials)
+            v += a * std::sin(2.0 * M_PI * f * t + 0.3);
+        if (t60 > 0.0)
+            v *= std::pow(10.0, -3.0 * t / t60);
+        x[i] = float(v);
+    }
+    return x;
+}
+} // namespace
+
+TEST(AudioAnalysis, FundamentalIsExactToAHundredthOfACent)
+{
+    for (double f : {27.5, 261.6255653, 4186.009, 1000.3})
+    {
+        const auto x = Tone(48000, 1.0, {{f, 0.3}, {2 * f, 0.5}}, 3.0);
+        const double measured = A::Fundamental(x.data(), x.size(), 48000, f * 0.97, f * 1.03);
+        EXPECT_NEAR(A::Cents(measured, f), 0.0, 0.01) << f;
+    }
+}
+
+TEST(AudioAnalysis, CentroidHarmonicsAndBands)
+{
+    const auto low = Tone(48000, 0.5, {{200, 1.0}});
+    const auto high = Tone(48000, 0.5, {{200, 1.0}, {4000, 1.0}});
+    EXPECT_NEAR(A::Centroid(low.data(), low.size(), 48000), 200, 40);
+    EXPECT_GT(A::Centroid(high.data(), high.size(), 48000), 1500);
+
+    const auto h = Tone(48000, 0.5, {{300, 0.5}, {600, 0.05}});
+    const auto levels = A::HarmonicLevels(h.data(), h.size(), 48000, 300, 3);
+    EXPECT_NEAR(levels[0] - levels[1], 20.0, 0.5);
+    EXPECT_LT(levels[2], levels[1] - 60.0);
+    EXPECT_GT(A::BandEnergy(high.data(), high.size(), 48000, 3000, 5000), 1e3 * A::BandEnergy(low.data(), low.size(), 48000, 3000, 5000));
+}
+
+TEST(AudioAnalysis, T60OfAKnownDecay)
+{
+    const auto x = Tone(48000, 2.0, {{440, 0.5}}, 1.2);
+    EXPECT_NEAR(A::T60(x.data(), x.size(), 48000), 1.2, 0.05);
+    EXPECT_NEAR(A::T60(x.data(), x.size(), 48000, 440), 1.2, 0.05);
+}
+
+TEST(AudioAnalysis, StepsAndSampleSanity)
+{
+    std::vector<float> x = {0.f, 0.1f, -0.2f, 0.f};
+    EXPECT_NEAR(A::MaxStep(x.data(), 0, x.size()), 0.3, 1e-6);
+    EXPECT_TRUE(A::CheckClean(x.data(), x.size()).mClean);
+    x[2] = std::numeric_limits<float>::denorm_min();
+    EXPECT_FALSE(A::CheckClean(x.data(), x.size()).mClean);
+    x[2] = std::numeric_limits<float>::quiet_NaN();
+    const auto report = A::CheckClean(x.data(), x.size());
+    EXPECT_FALSE(report.mClean);
+    EXPECT_EQ(report.mIndex, 2u);
+}

@@ -1,0 +1,490 @@
+#include "Voice.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+
+namespace Vantrel::ToneEngine
+{
+namespace F = Format;
+
+namespace
+{
+constexpr double kTwoPi = 6.283185307179586;
+constexpr double kLn1000 = 6.907755278982137; // decay rate = kLn1000 / T60
+constexpr float kOutputGain = 0.25f;
+constexpr float kMaxSensitivity = 0.9f;
+constexpr double kThudSeconds = 0.05;
+
+float Lerp(float a, float b, float t) { return a + (b - a) * t; }
+
+double Db(double db) { return std::pow(10.0, db / 20.0); }
+} // namespace
+
+void Voice::PickupCoefficients(float align, float distance, float& offset, float& sensitivity) const
+{
+    offset = mOffsetMin + align * (mOffsetMax - mOffsetMin);
+    const float raw = mSensitivity * std::pow(0.8f / std::max(0.2f, distance), 0.6f);
+    sensitivity = kMaxSensitivity * std::tanh(raw / kMaxSensitivity);
+}
+
+double Voice::CurrentFactor(const SVoiceControl& control) const
+{
+    return (control.mTuning / mTuningAtStart) * std::exp2(control.mBendCents / 1200.0);
+}
+
+void Voice::Start(int note, float velocity, const SVoiceSetup& setup, uint64_t age)
+{
+    const SModel& model = *setup.mModel;
+    const float* p = setup.mParams;
+    const float* key = setup.mKeys->mField[note];
+    mPhase = Phase::kNote;
+    mNote = note;
+    mKeyDown = true;
+    mAge = age;
+    mTuningAtStart = p[10];
+    mRate = 0.0; // forces coefficients at the next control step
+    mDamp = 0.0f;
+    mDampApplied = -1.0;
+    mDamping = false;
+    mFade = 1.0f;
+    mFadeStep = 0.0f;
+    mPrevX = 0.0f;
+    mThudPos = -1.0;
+    std::fill(std::begin(mWr), std::end(mWr), 0.0f);
+    std::fill(std::begin(mWi), std::end(mWi), 0.0f);
+    mActive = 0;
+    mUsable = 0xFFFFu;
+    mThudAmp = 0.0f;
+
+    // Interpolate the model's regions at this key.
+    uint32_t r0 = 0, r1 = 0;
+    float t = 0.0f;
+    const uint32_t regions = model.mRegionCount;
+    if (note <= model.mRegions[0].mNote)
+        r0 = r1 = 0;
+    else if (note >= model.mRegions[regions - 1].mNote)
+        r0 = r1 = regions - 1;
+    else
+    {
+        while (r0 + 1 < regions && model.mRegions[r0 + 1].mNote < note)
+            ++r0;
+        r1 = r0 + 1;
+        t = (note - model.mRegions[r0].mNote) / (model.mRegions[r1].mNote - model.mRegions[r0].mNote);
+    }
+    const SRegion& a = model.mRegions[r0];
+    const SRegion& b = model.mRegions[r1];
+
+    const double decayKey = key[F::kKeyDecayFactor];
+    const double w0 = kTwoPi * p[10] * std::exp2((note - 69) / 12.0);
+
+    // First tine mode coupled to the tonebar. A = [[lt, j k], [j k, lb]] is
+    // dissipative for any coupling k (its Hermitian part is the damping), so
+    // the pair stays stable; the tine's frequency is nudged until the
+    // tine-dominant normal mode sits exactly on the note.
+    using C = std::complex<double>;
+    const double sigmaT = kLn1000 / (Lerp(a.mFundamentalT60, b.mFundamentalT60, t) * p[1] * decayKey);
+    const double sigmaB = kLn1000 / (Lerp(a.mTonebarT60, b.mTonebarT60, t) * p[5] * decayKey);
+    const double detune = Lerp(a.mTonebarDetune, b.mTonebarDetune, t) + p[4];
+    const double wb = w0 * std::exp2(detune / 1200.0);
+    const double kappa = 0.3 * p[30] * std::max(std::fabs(wb - w0), 0.5 * std::fabs(sigmaT - sigmaB));
+    C muDom(-sigmaT, w0), muOther(-sigmaB, wb), gDom(1.0), gOther(0.0);
+    if (kappa > 1e-9)
+    {
+        double wt = w0;
+        for (int iteration = 0; iteration < 8; ++iteration)
+        {
+            const C lt(-sigmaT, wt), lb(-sigmaB, wb), jk(0.0, kappa);
+            const C m = 0.5 * (lt + lb), d = 0.5 * (lt - lb);
+            const C root = std::sqrt(d * d + jk * jk);
+            const C mu[2] = {m + root, m - root};
+            C v[2][2];
+            for (int i = 0; i < 2; ++i)
+            {
+                const C first[2] = {jk, mu[i] - lt};
+                const C second[2] = {mu[i] - lb, jk};
+                const bool useFirst = std::norm(first[0]) + std::norm(first[1]) >= std::norm(second[0]) + std::norm(second[1]);
+                v[i][0] = useFirst ? first[0] : second[0];
+                v[i][1] = useFirst ? first[1] : second[1];
+            }
+            const C det = v[0][0] * v[1][1] - v[1][0] * v[0][1];
+            const C g0 = v[1][1] / det * v[0][0];
+            const C g1 = -v[0][1] / det * v[1][0];
+            const int dom = std::abs(g0) >= std::abs(g1) ? 0 : 1;
+            muDom = mu[dom];
+            muOther = mu[1 - dom];
+            gDom = dom == 0 ? g0 : g1;
+            gOther = dom == 0 ? g1 : g0;
+            wt += w0 - muDom.imag();
+        }
+    }
+    mSigma[0] = -muDom.real();
+    mOmega[0] = w0;
+    mGr[0] = float(gDom.real());
+    mGi[0] = float(gDom.imag());
+    mSigma[1] = -muOther.real();
+    mOmega[1] = muOther.imag() + (w0 - muDom.imag());
+    mGr[1] = float(gOther.real());
+    mGi[1] = float(gOther.imag());
+
+    // Upper tine modes, weighted by where the hammer strikes.
+    const float strike = std::clamp(key[F::kKeyStrikePosition] + (p[3] - 0.5f) * 0.4f, 0.05f, 0.95f);
+    const uint32_t modes = std::min<uint32_t>(model.mModeCount, kLanes - 2);
+    for (uint32_t m = 0; m < modes; ++m)
+    {
+        const uint32_t l = m + 2;
+        const double ratio = 1.0 + (Lerp(a.mRatio[m], b.mRatio[m], t) - 1.0) * p[13];
+        const double weight = 0.3 + 0.7 * std::fabs(std::sin(M_PI * strike * (m + 1.5)));
+        const double amp = Lerp(a.mAmplitude[m], b.mAmplitude[m], t) * p[2] * key[F::kKeyUpperBrightness] *
+                           weight * (m >= 6 ? p[34] : 1.0f);
+        mOmega[l] = w0 * ratio;
+        mSigma[l] = kLn1000 / (Lerp(a.mT60[m], b.mT60[m], t) * p[32] * p[1] * std::sqrt(decayKey));
+        mGr[l] = float(amp);
+        mGi[l] = 0.0f;
+    }
+    mLanes = modes + 2;
+    for (uint32_t l = 0; l < mLanes; ++l)
+        mRatio[l] = float(mOmega[l] / w0);
+
+    const double damperMin = key[F::kKeyDamperMinS] * p[15];
+    const double damperMax = key[F::kKeyDamperMaxS] * p[15];
+    mDamperMin = damperMin;
+    mDamperMax = damperMax;
+
+    mC1 = model.mPickup[F::kPickupC1];
+    mC2 = model.mPickup[F::kPickupC2];
+    mC3 = model.mPickup[F::kPickupC3];
+    mC4 = model.mPickup[F::kPickupC4];
+    mOffsetMin = model.mPickup[F::kPickupOffsetMin];
+    mOffsetMax = model.mPickup[F::kPickupOffsetMax];
+    mSensitivity = model.mPickup[F::kPickupSensitivity] * p[6];
+
+    const double pan = p[31] * 0.3 * (note - 64) / 64.0;
+    const double theta = (pan + 1.0) * M_PI / 4.0;
+    mPanL = float(std::cos(theta) * M_SQRT2);
+    mPanR = float(std::sin(theta) * M_SQRT2);
+
+    const SExcitation& ex = *setup.mExcitation;
+    const float colour = std::clamp(p[12], 0.0f, 1.0f) * float(ex.mColours - 1);
+    const uint32_t ca = std::min<uint32_t>(uint32_t(colour), ex.mColours - 1);
+    const uint32_t cb = std::min<uint32_t>(ca + 1, ex.mColours - 1);
+    mNoiseA = ex.mContact.data() + size_t(ca) * ex.mContactLength;
+    mNoiseB = ex.mContact.data() + size_t(cb) * ex.mContactLength;
+    mNoiseMix = colour - float(ca);
+    mNoiseTableLength = ex.mContactLength;
+    mThud = ex.mDamper.data();
+    mThudTableLength = ex.mDamperLength;
+
+    mGain = 0.0f;
+    Excite(velocity, setup);
+    mGain = mGainTarget;
+    mLevelBound = mGain;
+}
+
+void Voice::Excite(float velocity, const SVoiceSetup& setup)
+{
+    const SModel& model = *setup.mModel;
+    const float* p = setup.mParams;
+    const float* key = setup.mKeys->mField[mNote];
+    const float* h = model.mHammer;
+    const double v = velocity;
+    const double fs = setup.mSampleRate;
+
+    // Felt law: the three hardness coefficients and the velocity stiffen the
+    // felt, which shortens the contact and lets more upper modes through.
+    const double stiffness = (1.0 + h[F::kHammerStiffnessC1] * p[23] + 0.5 * h[F::kHammerStiffnessC3] * p[25]) *
+                             (1.0 + (h[F::kHammerStiffnessC2] * p[24] + p[14]) * v) *
+                             std::exp2(p[11] * (mNote - 60) / 48.0);
+    const double contactMs = key[F::kKeyContactMs] * h[F::kHammerContactScale] * p[26] / std::sqrt(stiffness);
+    mContactLength = std::max(2, int(std::lround(contactMs * fs / 1000.0)));
+    mContactPos = 0;
+    const double drive = h[F::kHammerVelocityDrive];
+    const double hammerAmp = drive + (1.0 - drive) * v;
+    mContactAmp = 2.0 * hammerAmp / mContactLength;
+    for (uint32_t l = 0; l < mLanes; ++l)
+        if (mGr[l] != 0.0f || mGi[l] != 0.0f)
+            mActive |= (1u << l) & mUsable;
+
+    // Level in dB = -dynamics * (1 - v)^1.5, plus the key trim and output level.
+    const double level = Db(-p[9] * std::pow(1.0 - v, 1.5) + key[F::kKeyLevelTrimDb] + p[16]);
+    mGainTarget = float(kOutputGain * level / hammerAmp);
+    mThudLevel = float(level);
+
+    mNoiseLength = key[F::kKeyNoiseMs] * fs / 1000.0;
+    mNoiseTime = 0.0;
+    mNoisePos = double(setup.mSeed % mNoiseTableLength);
+    mNoiseAmp = float(0.03 * p[27] * h[F::kHammerNoiseLevel] * v * level);
+}
+
+void Voice::Restrike(float velocity, const SVoiceSetup& setup, uint64_t age)
+{
+    mKeyDown = true;
+    mAge = age;
+    mDamping = false;
+    Excite(velocity, setup);
+}
+
+void Voice::Release(float velocity)
+{
+    mKeyDown = false;
+    mThudAmp = float(0.004 * (0.5 + 0.5 * std::clamp(velocity, 0.0f, 1.0f)));
+}
+
+void Voice::BeginFade(double seconds, double sampleRate)
+{
+    if (mPhase == Phase::kFree)
+        return;
+    const float step = float(1.0 / std::max(1.0, seconds * sampleRate));
+    if (mPhase == Phase::kFading)
+        mFadeStep = std::max(mFadeStep, step);
+    else
+        mFadeStep = step;
+    mPhase = Phase::kFading;
+    mKeyDown = false;
+}
+
+void Voice::UpdateCoefficients(double fs, double factor, double sigmaDamper)
+{
+    mRate = fs;
+    mFactor = factor;
+    mDampApplied = mDamp;
+    mSigmaDamperApplied = sigmaDamper;
+    const double limit = kTwoPi * 0.45;
+    for (uint32_t l = 0; l < mLanes; ++l)
+    {
+        const double w = mOmega[l] * factor / fs;
+        if (w >= limit)
+        {
+            // No mode above 0.45 fs: it would alias.
+            mActive &= ~(1u << l);
+            mUsable &= ~(1u << l);
+            mWr[l] = mWi[l] = 0.0f;
+            mMr[l] = mMi[l] = 0.0f;
+            continue;
+        }
+        mUsable |= 1u << l;
+        const double sigma = mSigma[l] + mDamp * std::max(0.0, sigmaDamper - mSigma[l]);
+        const double r = std::exp(-sigma / fs);
+        const double cr = r * std::cos(w), ci = r * std::sin(w);
+        mMr[l] = float(cr);
+        mMi[l] = float(ci);
+        double tr = 1.0, ti = 0.0;
+        for (int i = 0; i <= kBlock; ++i)
+        {
+            mTr[l][i] = float(tr);
+            mTi[l][i] = float(ti);
+            const double nr = tr * cr - ti * ci;
+            ti = tr * ci + ti * cr;
+            tr = nr;
+        }
+    }
+    mActive &= mUsable;
+    mOutScale = float(fs / (mOmega[0] * factor));
+}
+
+void Voice::Control(const SVoiceControl& control, int frames)
+{
+    if (mPhase == Phase::kFree)
+        return;
+    const double fs = control.mSampleRate;
+
+    // Dampers: released keys move each mode's decay smoothly towards the
+    // damper law; the pedal scales the damping by (1 - sustain).
+    const float target = mKeyDown ? 0.0f : 1.0f - control.mSustain;
+    const float glide = float(1.0 - std::exp(-frames / (0.004 * fs)));
+    mDamp += (target - mDamp) * glide;
+    if (std::fabs(target - mDamp) < 1e-4f)
+        mDamp = target;
+
+    float modal = 0.0f, weighted = 0.0f;
+    for (uint32_t bits = mActive; bits; bits &= bits - 1)
+    {
+        const int l = __builtin_ctz(bits);
+        const float e = mWr[l] * mWr[l] + mWi[l] * mWi[l];
+        if (e < 1e-20f && mContactPos >= mContactLength)
+        {
+            mActive &= ~(1u << l);
+            mWr[l] = mWi[l] = 0.0f;
+            continue;
+        }
+        const float m = std::sqrt(e);
+        modal += m;
+        weighted += m * mRatio[l];
+    }
+
+    if (mPhase == Phase::kNote)
+    {
+        if (target > 0.0f && !mDamping)
+        {
+            mDamping = true;
+            mDampedFrom = modal;
+            if (mThudAmp > 0.0f)
+                mThudPos = 0.0;
+        }
+        else if (target == 0.0f)
+            mDamping = false;
+    }
+
+    const double t60 = mDamperMin * std::pow(mDamperMax / mDamperMin, double(control.mDamperDistance));
+    const double sigmaDamper = kLn1000 / t60;
+    const double factor = CurrentFactor(control);
+    if (fs != mRate || factor != mFactor || mDamp != mDampApplied || sigmaDamper != mSigmaDamperApplied)
+        UpdateCoefficients(fs, factor, sigmaDamper);
+
+    float offset, sensitivity;
+    PickupCoefficients(control.mAlignTo, control.mDistanceTo, offset, sensitivity);
+    const float u = std::fabs(offset) + sensitivity * modal;
+    const float slope =
+        std::fabs(mC1) + 2.0f * std::fabs(mC2) * u + 3.0f * std::fabs(mC3) * u * u + 4.0f * std::fabs(mC4) * u * u * u;
+    const bool excitation = mContactPos < mContactLength || mNoiseTime < mNoiseLength || mThudPos >= 0.0;
+    mLevelBound = std::max(mGain, mGainTarget) * mFade * slope * sensitivity * weighted +
+                  (excitation ? mNoiseAmp + mThudAmp * mThudLevel + 1e-6f : 0.0f);
+
+    if (mPhase == Phase::kNote && mDamping && mDamp > 0.5f && modal < mDampedFrom * 1e-3f)
+        BeginFade(0.010, fs); // the damper has stopped the tine: -60 dB below the release
+    if (mPhase == Phase::kFading && mFade <= 0.0f)
+        mPhase = Phase::kFree;
+    else if (!excitation && mLevelBound < 5e-7f)
+        mPhase = Phase::kFree;
+}
+
+void Voice::Render(float* left, float* right, int frames, const SVoiceControl& control)
+{
+    if (mPhase == Phase::kFree)
+        return;
+    alignas(16) float x[kBlock + 1];
+    std::fill(x, x + kBlock + 1, 0.0f);
+    float* xs = x + 1;
+
+    if (mContactPos < mContactLength)
+    {
+        // The felt is in contact: raised-cosine force, sample by sample.
+        alignas(16) float force[kBlock];
+        for (int i = 0; i < frames; ++i)
+        {
+            const int k = mContactPos + i;
+            force[i] = k < mContactLength
+                           ? float(mContactAmp * 0.5 * (1.0 - std::cos(kTwoPi * (k + 0.5) / mContactLength)))
+                           : 0.0f;
+        }
+        mContactPos += frames;
+        for (uint32_t bits = mActive; bits; bits &= bits - 1)
+        {
+            const int l = __builtin_ctz(bits);
+            float wr = mWr[l], wi = mWi[l];
+            const float mr = mMr[l], mi = mMi[l], gr = mGr[l], gi = mGi[l];
+            for (int i = 0; i < frames; ++i)
+            {
+                xs[i] += wi;
+                const float nr = mr * wr - mi * wi + gr * force[i];
+                wi = mr * wi + mi * wr + gi * force[i];
+                wr = nr;
+            }
+            mWr[l] = wr;
+            mWi[l] = wi;
+        }
+    }
+    else
+    {
+        for (uint32_t bits = mActive; bits; bits &= bits - 1)
+        {
+            const int l = __builtin_ctz(bits);
+            const float wr = mWr[l], wi = mWi[l];
+            const float* tr = mTr[l];
+            const float* ti = mTi[l];
+            if (frames == kBlock)
+                for (int i = 0; i < kBlock; ++i)
+                    xs[i] += tr[i] * wi + ti[i] * wr;
+            else
+                for (int i = 0; i < frames; ++i)
+                    xs[i] += tr[i] * wi + ti[i] * wr;
+            mWr[l] = tr[frames] * wr - ti[frames] * wi;
+            mWi[l] = tr[frames] * wi + ti[frames] * wr;
+        }
+    }
+
+    // Pickup: the output is the change of a polynomial flux of the tine-tip
+    // displacement, divided by the first mode's phase step so that the level
+    // does not depend on pitch or rate. (F(p) - F(q)) / (p - q) is expanded to
+    // keep precision for slow low notes.
+    float offA, sensA, offB, sensB;
+    PickupCoefficients(control.mAlignFrom, control.mDistanceFrom, offA, sensA);
+    PickupCoefficients(control.mAlignTo, control.mDistanceTo, offB, sensB);
+    x[0] = mPrevX;
+    mPrevX = xs[frames - 1];
+    alignas(16) float y[kBlock];
+    const float inv = 1.0f / float(frames);
+    const float c1 = mC1, c2 = mC2, c3 = mC3, c4 = mC4;
+    for (int i = 0; i < frames; ++i)
+    {
+        const float t = float(i + 1) * inv;
+        const float off = offA + (offB - offA) * t;
+        const float sens = sensA + (sensB - sensA) * t;
+        const float p = off + sens * xs[i];
+        const float q = off + sens * x[i];
+        const float sum = p + q;
+        const float sq = p * p + q * q;
+        const float divided = c1 + c2 * sum + c3 * (sq + p * q) + c4 * sum * sq;
+        y[i] = sens * (xs[i] - x[i]) * divided * mOutScale;
+    }
+
+    // Level and fades ramp linearly over the chunk.
+    const float gainFrom = mGain * mFade;
+    const float fadeFrom = mFade;
+    mGain = mGainTarget;
+    if (mPhase == Phase::kFading)
+        mFade = std::max(0.0f, mFade - mFadeStep * frames);
+    const float gainTo = mGain * mFade;
+    const float fadeTo = mFade;
+
+    alignas(16) float extra[kBlock];
+    bool hasExtra = false;
+    if (mNoiseTime < mNoiseLength || mThudPos >= 0.0)
+    {
+        hasExtra = true;
+        const double step = 48000.0 / control.mSampleRate;
+        const uint32_t len = mNoiseTableLength;
+        for (int i = 0; i < frames; ++i)
+        {
+            float v = 0.0f;
+            if (mNoiseTime < mNoiseLength)
+            {
+                const uint32_t k0 = uint32_t(mNoisePos) % len;
+                const uint32_t k1 = (k0 + 1) % len;
+                const float frac = float(mNoisePos - std::floor(mNoisePos));
+                const float a = mNoiseA[k0] + (mNoiseA[k1] - mNoiseA[k0]) * frac;
+                const float b = mNoiseB[k0] + (mNoiseB[k1] - mNoiseB[k0]) * frac;
+                const float s = float(std::sin(M_PI * mNoiseTime / mNoiseLength));
+                v += mNoiseAmp * s * s * (a + (b - a) * mNoiseMix);
+                mNoisePos += step;
+                if (mNoisePos >= len)
+                    mNoisePos -= len;
+                mNoiseTime += 1.0;
+            }
+            if (mThudPos >= 0.0)
+            {
+                const double span = kThudSeconds * 48000.0;
+                const uint32_t k = std::min<uint32_t>(uint32_t(mThudPos), mThudTableLength - 1);
+                const float s = float(std::sin(M_PI * mThudPos / span));
+                v += mThudAmp * mThudLevel * s * s * mThud[k];
+                mThudPos += step;
+                if (mThudPos >= span || mThudPos >= mThudTableLength)
+                    mThudPos = -1.0;
+            }
+            extra[i] = v;
+        }
+    }
+
+    for (int i = 0; i < frames; ++i)
+    {
+        const float t = float(i + 1) * inv;
+        const float g = gainFrom + (gainTo - gainFrom) * t;
+        float v = y[i] * g;
+        if (hasExtra)
+            v += extra[i] * (fadeFrom + (fadeTo - fadeFrom) * t);
+        left[i] += v * mPanL;
+        right[i] += v * mPanR;
+    }
+}
+
+} // namespace Vantrel::ToneEngine

@@ -1,0 +1,139 @@
+#pragma once
+
+// One electric-piano voice: a felt hammer striking a tine whose first mode is
+// coupled to a tonebar, read by a magnetic pickup. The modes are complex
+// one-pole rotators; while no force acts they are rendered from per-block
+// tables of the rotator's powers, which vectorise across the block.
+
+#include "ModelData.h"
+
+#include <cstdint>
+
+namespace Vantrel::ToneEngine
+{
+
+constexpr int kBlock = 32;   // control period and largest render chunk
+constexpr int kLanes = 16;   // tine/tonebar pair + upper modes
+constexpr int kTable = 36;   // powers 0..32, padded
+
+// What a note-on reads from the instance.
+struct SVoiceSetup
+{
+    const SModel* mModel;
+    const SKeyScale* mKeys;
+    const SExcitation* mExcitation;
+    const float* mParams;
+    double mSampleRate;
+    uint64_t mSeed;
+};
+
+// Per-block values shared by every voice.
+struct SVoiceControl
+{
+    double mSampleRate;
+    double mTuning;
+    double mBendCents;
+    bool mPitchChanged;
+    float mSustain;
+    float mDamperDistance;
+    float mAlignFrom, mAlignTo;
+    float mDistanceFrom, mDistanceTo;
+};
+
+class Voice
+{
+public:
+    enum class Phase : uint8_t
+    {
+        kFree,
+        kNote,
+        kFading
+    };
+
+    void Start(int note, float velocity, const SVoiceSetup& setup, uint64_t age);
+    // A note struck again while it sounds: the resonators keep their state.
+    void Restrike(float velocity, const SVoiceSetup& setup, uint64_t age);
+    void Release(float velocity);
+    void BeginFade(double seconds, double sampleRate);
+    void Kill() { mPhase = Phase::kFree; }
+
+    // Once per chunk, before Render: damping, coefficients, voice end.
+    void Control(const SVoiceControl& control, int frames);
+    void Render(float* left, float* right, int frames, const SVoiceControl& control);
+
+    Phase GetPhase() const { return mPhase; }
+    int Note() const { return mNote; }
+    bool KeyDown() const { return mKeyDown; }
+    uint64_t Age() const { return mAge; }
+    // Upper bound of the voice's output amplitude, for stealing and ending.
+    float Level() const { return mLevelBound; }
+
+private:
+    void Excite(float velocity, const SVoiceSetup& setup);
+    void UpdateCoefficients(double sampleRate, double factor, double sigmaDamper);
+    void PickupCoefficients(float align, float distance, float& offset, float& sensitivity) const;
+    double CurrentFactor(const SVoiceControl& control) const;
+
+    alignas(16) float mTr[kLanes][kTable];
+    alignas(16) float mTi[kLanes][kTable];
+    alignas(16) float mWr[kLanes];
+    alignas(16) float mWi[kLanes];
+    float mMr[kLanes], mMi[kLanes]; // rotator per sample
+    float mGr[kLanes], mGi[kLanes]; // force input gain
+    double mSigma[kLanes];          // natural decay rate, 1/s
+    double mOmega[kLanes];          // angular frequency at the note-on tuning, rad/s
+    float mRatio[kLanes];           // frequency relative to the first mode
+    uint32_t mLanes = 0;            // lanes in use
+    uint32_t mActive = 0;           // lanes with energy
+    uint32_t mUsable = 0;           // lanes below 0.45 fs
+
+    Phase mPhase = Phase::kFree;
+    int mNote = 0;
+    bool mKeyDown = false;
+    uint64_t mAge = 0;
+
+    double mTuningAtStart = 440.0;
+    double mFactor = 1.0;
+    double mRate = 0.0;
+    float mDamp = 0.0f;
+    double mDampApplied = -1.0;
+    double mDamperMin = 0.05, mDamperMax = 1.0; // damper T60 at distance 0 and 1, s
+    double mSigmaDamperApplied = -1.0;
+    float mDampedFrom = 0.0f; // modal level when damping began
+    bool mDamping = false;
+
+    // Hammer contact.
+    int mContactPos = 0;
+    int mContactLength = 0;
+    double mContactAmp = 0.0;
+
+    // Contact and damper noise.
+    const float* mNoiseA = nullptr;
+    const float* mNoiseB = nullptr;
+    float mNoiseMix = 0.0f;
+    uint32_t mNoiseTableLength = 0;
+    double mNoisePos = 0.0;
+    double mNoiseLength = 0.0;
+    double mNoiseTime = 0.0;
+    float mNoiseAmp = 0.0f;
+    const float* mThud = nullptr;
+    uint32_t mThudTableLength = 0;
+    double mThudPos = -1.0;
+    float mThudAmp = 0.0f;
+    float mThudLevel = 0.0f;
+
+    // Pickup: flux c1 u + c2 u^2 + c3 u^3 + c4 u^4.
+    float mC1 = 0, mC2 = -1, mC3 = 0, mC4 = 0;
+    float mOffsetMin = 0.1f, mOffsetMax = 0.6f, mSensitivity = 0.6f;
+    float mPrevX = 0.0f;
+
+    float mGain = 0.0f;        // level at the pickup
+    float mGainTarget = 0.0f;
+    float mOutScale = 0.0f;    // gain / normalised first-mode frequency
+    float mPanL = 1.0f, mPanR = 1.0f;
+    float mFade = 1.0f;
+    float mFadeStep = 0.0f;
+    float mLevelBound = 0.0f;
+};
+
+} // namespace Vantrel::ToneEngine

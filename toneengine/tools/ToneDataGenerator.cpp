@@ -1,0 +1,290 @@
+// Writes the tone engine's data package as C++ source: the excitation block
+// (exported by the processor library as "reverb"), the key-scaling block and
+// the eight model states. Every value comes from fixed formulas and a fixed
+// seed, so the output is the same byte for byte on every run.
+//
+// usage: tone_data_generator <output.cpp>
+
+#include "../src/ParameterTable.h"
+#include "../src/ToneFormats.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace F = Vantrel::ToneEngine::Format;
+
+struct Rng
+{
+    uint64_t mState;
+    uint64_t Next()
+    {
+        uint64_t z = (mState += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    double Uniform() { return double(Next() >> 11) * (1.0 / 9007199254740992.0) * 2.0 - 1.0; }
+};
+
+void FinishBlock(std::vector<uint8_t>& block, const char magic[4])
+{
+    std::memcpy(block.data(), magic, 4);
+    F::WriteU16(block.data() + 4, F::kBlockVersion);
+    F::WriteU16(block.data() + 6, 0);
+    F::WriteU32(block.data() + 8, uint32_t(block.size()));
+    F::WriteU32(block.data() + 12, F::Crc32(block.data() + 16, block.size() - 16));
+}
+
+// One-pole filters over white noise give four contact colours and a dull
+// damper thud; each table is normalised to unit RMS and faded at both ends.
+void MakeNoise(std::vector<float>& out, uint32_t length, double lowHz, double highHz, uint64_t seed)
+{
+    Rng rng{seed};
+    const double fs = 48000.0;
+    const double lp = std::exp(-2.0 * M_PI * highHz / fs);
+    const double hp = std::exp(-2.0 * M_PI * lowHz / fs);
+    double l1 = 0, l2 = 0, h = 0, prev = 0;
+    std::vector<double> tmp(length);
+    for (uint32_t i = 0; i < length + 512; ++i)
+    {
+        const double w = rng.Uniform();
+        l1 = (1 - lp) * w + lp * l1;
+        l2 = (1 - lp) * l1 + lp * l2;
+        h = hp * (h + l2 - prev);
+        prev = l2;
+        if (i >= 512)
+            tmp[i - 512] = h;
+    }
+    double sum = 0;
+    for (double v : tmp)
+        sum += v * v;
+    const double norm = 1.0 / std::sqrt(sum / length);
+    for (uint32_t i = 0; i < length; ++i)
+    {
+        const double edge = std::min(1.0, std::min(i, length - 1 - i) / 64.0);
+        out.push_back(float(tmp[i] * norm * edge));
+    }
+}
+
+std::vector<uint8_t> MakeExcitationBlock()
+{
+    std::vector<float> samples;
+    const double bands[F::kNoiseColours][2] = {{800, 4000}, {1500, 7000}, {2500, 11000}, {4000, 16000}};
+    for (uint32_t c = 0; c < F::kNoiseColours; ++c)
+        MakeNoise(samples, F::kContactLength, bands[c][0], bands[c][1], 0x5EED0000u + c);
+    MakeNoise(samples, F::kDamperLength, 40, 400, 0xDA3BE500u);
+    std::vector<uint8_t> block(F::kBlockHeaderSize + 16 + samples.size() * 4);
+    uint8_t* p = block.data() + F::kBlockHeaderSize;
+    F::WriteU32(p, F::kNoiseColours);
+    F::WriteU32(p + 4, F::kContactLength);
+    F::WriteU32(p + 8, F::kDamperLength);
+    F::WriteU32(p + 12, 0);
+    for (size_t i = 0; i < samples.size(); ++i)
+        F::WriteF32(p + 16 + 4 * i, samples[i]);
+    FinishBlock(block, F::kExcitationMagic);
+    return block;
+}
+
+std::vector<uint8_t> MakeKeyScaleBlock()
+{
+    std::vector<uint8_t> block(F::kBlockHeaderSize + 8 + 128 * F::kKeyFieldCount * 4);
+    uint8_t* p = block.data() + F::kBlockHeaderSize;
+    F::WriteU32(p, 128);
+    F::WriteU32(p + 4, F::kKeyFieldCount);
+    p += 8;
+    for (int n = 0; n < 128; ++n)
+    {
+        const double k = (n - 21) / 87.0; // 0 at the lowest key, 1 at the top
+        float f[F::kKeyFieldCount];
+        const double above = std::fmax(0.0, n - 60.0), below = std::fmin(0.0, n - 60.0);
+        f[F::kKeyLevelTrimDb] = float(0.0375 * above + 8.7e-4 * above * above + 0.025 * below);
+        f[F::kKeyStrikePosition] = float(0.28 + 0.3 * std::fmin(1.0, std::fmax(0.0, k)));
+        f[F::kKeyDecayFactor] = float(std::pow(2.0, -(n - 60) / 48.0));
+        // The contact must stay shorter than about a third of the period, or
+        // the pulse would not excite the first mode.
+        const double f0 = 440.0 * std::pow(2.0, (n - 69) / 12.0);
+        f[F::kKeyContactMs] = float(std::fmin(2.6 * std::pow(2.0, -(n - 21) / 42.0), 350.0 / f0));
+        f[F::kKeyNoiseMs] = float(15.0 * std::pow(2.0 / 15.0, std::fmin(1.0, std::fmax(0.0, k))));
+        f[F::kKeyDamperMinS] = float(0.045 * std::pow(2.0, (60 - n) / 30.0));
+        f[F::kKeyDamperMaxS] = float(0.9 * std::pow(2.0, (60 - n) / 24.0));
+        f[F::kKeyUpperBrightness] = float(1.0 - 0.35 * std::fmin(1.0, std::fmax(0.0, k)));
+        for (uint32_t i = 0; i < F::kKeyFieldCount; ++i)
+            F::WriteF32(p + 4 * i, f[i]);
+        p += 4 * F::kKeyFieldCount;
+    }
+    FinishBlock(block, F::kKeyScaleMagic);
+    return block;
+}
+
+// A voicing: the character values of a profile, expanded into its tables.
+struct SProfile
+{
+    double mRatioScale;   // stretches the upper mode series
+    double mUpperLevel;   // overall upper-mode amplitude
+    double mUpperTilt;    // amplitude roll-off per mode
+    double mUpperDecay;   // T60 of the upper modes at mid keyboard
+    double mFundDecay;    // T60 of the first mode at mid keyboard
+    double mDetune;       // tonebar detune multiplier
+    double mTonebarDecay; // tonebar T60 relative to the tine
+    double mC3, mC4;      // pickup flux asymmetry and flattening
+    double mOffsetMin, mOffsetMax, mSensitivity;
+    double mContact, mStiff1, mStiff2, mStiff3, mDrive, mNoise;
+    float mValues[8];     // indices 1, 2, 3, 6, 12, 14, 31, 34
+};
+
+const SProfile kProfiles[8] = {
+    {1.00, 1.10, 0.78, 0.30, 5.0, 1.0, 2.6, 0.05, 0.30, 0.10, 0.62, 0.62, 1.0, 3.0, 1.5, 1.0, 0.22, 1.0,
+     {1.0f, 1.0f, 0.50f, 1.00f, 0.5f, 0.5f, 0.5f, 1.0f}},
+    {1.04, 0.75, 0.70, 0.22, 4.0, 1.3, 2.2, -0.08, 0.18, 0.16, 0.72, 0.70, 0.9, 3.5, 1.8, 1.2, 0.25, 1.3,
+     {0.9f, 0.8f, 0.40f, 1.20f, 0.7f, 0.6f, 0.6f, 1.2f}},
+    {0.97, 1.40, 0.85, 0.40, 6.0, 0.8, 3.0, 0.12, 0.38, 0.07, 0.50, 0.55, 1.2, 2.5, 1.2, 0.8, 0.18, 0.8,
+     {1.2f, 1.2f, 0.60f, 0.85f, 0.3f, 0.4f, 0.4f, 0.8f}},
+    {1.02, 0.55, 0.65, 0.18, 3.5, 1.5, 2.0, 0.00, 0.40, 0.22, 0.75, 0.78, 0.8, 4.0, 2.0, 1.5, 0.30, 1.5,
+     {0.8f, 0.6f, 0.35f, 1.35f, 0.9f, 0.8f, 0.7f, 1.4f}},
+    {1.00, 1.00, 0.75, 0.28, 5.5, 1.0, 2.5, 0.03, 0.28, 0.12, 0.65, 0.60, 1.0, 3.0, 1.5, 1.0, 0.22, 1.0,
+     {1.0f, 1.0f, 0.50f, 1.00f, 0.5f, 0.5f, 0.5f, 1.0f}},
+    {0.95, 1.60, 0.90, 0.50, 7.0, 0.6, 3.4, 0.18, 0.22, 0.05, 0.45, 0.50, 1.3, 2.2, 1.0, 0.7, 0.15, 0.6,
+     {1.3f, 1.4f, 0.70f, 0.75f, 0.2f, 0.3f, 0.3f, 0.6f}},
+    {1.06, 0.90, 0.72, 0.25, 4.5, 1.8, 1.8, -0.15, 0.35, 0.14, 0.68, 0.72, 1.1, 3.2, 1.6, 1.3, 0.20, 1.1,
+     {1.1f, 0.9f, 0.45f, 1.25f, 0.6f, 0.7f, 0.8f, 1.1f}},
+    {0.99, 1.25, 0.80, 0.35, 5.0, 1.2, 2.8, 0.08, 0.15, 0.09, 0.58, 0.66, 0.95, 2.8, 1.4, 1.1, 0.26, 0.9,
+     {1.0f, 1.3f, 0.55f, 1.10f, 0.4f, 0.5f, 0.6f, 0.9f}},
+};
+
+// Mode series of a cantilever tine with a tuning spring near its tip,
+// relative to the first mode.
+const double kBaseRatios[11] = {2.73, 5.41, 6.27, 9.85, 13.2, 17.55, 22.1, 28.4, 34.39, 46.0, 56.9};
+const double kRegionNotes[8] = {21, 33, 45, 57, 69, 81, 93, 105};
+const double kRegionDetune[8] = {55, 32, 18, 10, 6, 4, 2.5, 1.5};
+
+std::vector<uint8_t> MakeState(int id)
+{
+    using Vantrel::ToneEngine::kParamInfo;
+    const SProfile& pr = kProfiles[id];
+    const uint32_t regions = 8, modes = 11;
+    std::vector<uint8_t> s(F::StateSize(regions, modes));
+    std::memcpy(s.data(), F::kStateMagic, 4);
+    F::WriteU16(s.data() + 4, F::kStateVersion);
+    F::WriteU16(s.data() + 6, uint16_t(id));
+    F::WriteU32(s.data() + 8, uint32_t(s.size()));
+    F::WriteU16(s.data() + 12, uint16_t(regions));
+    F::WriteU16(s.data() + 14, uint16_t(modes));
+
+    float values[46];
+    uint64_t mask = 0;
+    for (int i = 0; i < 46; ++i)
+    {
+        values[i] = kParamInfo[i].mDefault;
+        const auto kind = kParamInfo[i].mKind;
+        if (kind == Vantrel::ToneEngine::ParamKind::kState || kind == Vantrel::ToneEngine::ParamKind::kUser)
+            mask |= uint64_t(1) << i;
+    }
+    const int characterIndex[8] = {1, 2, 3, 6, 12, 14, 31, 34};
+    for (int i = 0; i < 8; ++i)
+        values[characterIndex[i]] = pr.mValues[i];
+    values[22] = float(3.5 + id * 0.5);
+    values[32] = float(0.9 + 0.05 * (id % 4));
+    values[11] = float(-0.2 + 0.06 * id);
+    F::WriteU64(s.data() + 16, mask);
+    for (int i = 0; i < 46; ++i)
+        F::WriteF32(s.data() + F::kStateValuesOffset + 4 * i, values[i]);
+
+    uint8_t* p = s.data() + F::kStateTablesOffset;
+    auto put = [&p](double v) {
+        F::WriteF32(p, float(v));
+        p += 4;
+    };
+    for (uint32_t r = 0; r < regions; ++r)
+    {
+        const double note = kRegionNotes[r];
+        const double key = (note - 60) / 48.0;
+        put(note);
+        put(pr.mFundDecay * std::pow(2.0, -key * 1.4));
+        put(kRegionDetune[r] * pr.mDetune);
+        put(pr.mFundDecay * pr.mTonebarDecay * std::pow(2.0, -key * 1.2));
+        for (uint32_t m = 0; m < modes; ++m)
+        {
+            // Each profile bends the series a little differently.
+            const double bend = 1.0 + 0.012 * std::sin(1.7 * (m + 1) + id) * (1.0 + key * 0.3);
+            const double ratio = 1.0 + (kBaseRatios[m] * pr.mRatioScale - 1.0) * bend;
+            const double amp =
+                pr.mUpperLevel * 0.22 * std::pow(pr.mUpperTilt, double(m)) / ratio * (1.0 + 0.3 * std::cos(m * 2.1 + id));
+            const double t60 = pr.mUpperDecay * std::pow(2.0, -key * 1.6) / std::pow(1.0 + m, 0.55);
+            put(ratio);
+            put(amp);
+            put(t60);
+        }
+    }
+    put(-1.0);
+    put(0.0);
+    put(pr.mC3);
+    put(pr.mC4);
+    put(pr.mOffsetMin);
+    put(pr.mOffsetMax);
+    put(pr.mSensitivity);
+    put(pr.mContact);
+    put(pr.mStiff1);
+    put(pr.mStiff2);
+    put(pr.mStiff3);
+    put(pr.mDrive);
+    put(pr.mNoise);
+    F::WriteU32(p, F::Crc32(s.data(), s.size() - 4));
+    return s;
+}
+
+void WriteArray(FILE* out, const char* name, const std::vector<uint8_t>& bytes, bool exported)
+{
+    std::fprintf(out, "%sconst unsigned char %s[%zu] = {", exported ? "" : "", name, bytes.size());
+    for (size_t i = 0; i < bytes.size(); ++i)
+        std::fprintf(out, "%s%u,", (i % 24) == 0 ? "\n" : "", unsigned(bytes[i]));
+    std::fprintf(out, "\n};\n");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf(stderr, "usage: %s <output.cpp>\n", argv[0]);
+        return 2;
+    }
+    const std::string path = argv[1];
+    const std::string tmp = path + ".tmp";
+    FILE* out = std::fopen(tmp.c_str(), "w");
+    if (!out)
+    {
+        std::perror(tmp.c_str());
+        return 1;
+    }
+    std::fprintf(out, "// Generated by tone_data_generator. Do not edit.\n#include \"tone_engine_data.h\"\n\n"
+                      "extern \"C\" {\n");
+    const auto excitation = MakeExcitationBlock();
+    const auto keys = MakeKeyScaleBlock();
+    WriteArray(out, "reverb", excitation, true);
+    std::fprintf(out, "const int32_t reverb_nb_bytes = %zu;\n", excitation.size());
+    WriteArray(out, "tone_keyscale_block", keys, false);
+    std::fprintf(out, "const int32_t tone_keyscale_block_nb_bytes = %zu;\n", keys.size());
+    for (int i = 0; i < 8; ++i)
+    {
+        const std::string name = "tone_model_state_" + std::to_string(i);
+        WriteArray(out, name.c_str(), MakeState(i), false);
+    }
+    std::fprintf(out, "const unsigned char* const tone_model_states[TONE_STATE_COUNT] = {");
+    for (int i = 0; i < 8; ++i)
+        std::fprintf(out, "tone_model_state_%d,", i);
+    std::fprintf(out, "};\nconst int32_t tone_model_state_sizes[TONE_STATE_COUNT] = {");
+    for (int i = 0; i < 8; ++i)
+        std::fprintf(out, "%zu,", MakeState(i).size());
+    std::fprintf(out, "};\n}\n");
+    if (std::fclose(out) != 0 || std::rename(tmp.c_str(), path.c_str()) != 0)
+    {
+        std::perror(path.c_str());
+        return 1;
+    }
+    return 0;
+}
