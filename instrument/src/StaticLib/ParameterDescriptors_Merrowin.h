@@ -1,0 +1,14 @@
+#pragma once
+
+#include "ParameterDescriptors.h"
+
+namespace Vantrel::Processor
+{
+
+class ParameterDescriptors_Merrowin : public BaseParameterDescriptors
+{
+public:
+    void Init() override;
+};
+
+} // namespace Vantrel::Processor

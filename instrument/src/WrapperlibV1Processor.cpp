@@ -1,0 +1,593 @@
+#include "WrapperlibV1Processor.h"
+
+#include "StaticLib/BaseProduct2LibAParamMapper.h"
+#include "StaticLib/ParameterDescriptors.h"
+
+#include "Software/SoftwareAudioKernel.h"
+#include "basictools/Resources.h"
+#include "basictools/UserFolders.h"
+#include "basictools/dsp/ScopedDenormalFlush.h"
+#include "basictools/logger/CLog.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace Vantrel::Processor
+{
+
+namespace
+{
+
+constexpr uint32_t kHeaderBytes = 16;
+constexpr uint32_t kBlock1TypeOffset = 16;
+constexpr uint32_t kBlock1DataOffset = 24;
+constexpr uint32_t kBlock1Size = 352;
+constexpr uint32_t kBlock2TypeOffset = 376;
+constexpr uint32_t kBlock2DataOffset = 384;
+constexpr uint32_t kBlock2Size = 588;
+constexpr uint32_t kInternalFirstId = 88;
+constexpr uint32_t kLastSoundId = 105;
+
+int32_t ReadInt(const char* data, size_t offset)
+{
+    int32_t value;
+    std::memcpy(&value, data + offset, 4);
+    return value;
+}
+
+void WriteInt(uint8_t* out, size_t offset, int32_t value)
+{
+    std::memcpy(out + offset, &value, 4);
+}
+
+void ClearOutputs(const ProcessData& data, uint32_t frames)
+{
+    if (data.mOutputs == nullptr)
+        return;
+    const uint32_t count = std::min<uint32_t>(data.mOutputCount, 32);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        if (data.mOutputs[i] != nullptr)
+            std::memset(data.mOutputs[i], 0, sizeof(float) * frames);
+    }
+}
+
+} // namespace
+
+SpecifiedAudioThreadIOCommunicator::SpecifiedAudioThreadIOCommunicator(WrapperlibV1Processor* processor)
+    : mProcessor(processor)
+{
+    mTarget = processor;
+}
+
+bool SpecifiedAudioThreadIOCommunicator::ForwardIOMessage()
+{
+    if (mProcessor != nullptr)
+        mProcessor->OnIOMessage(mBuffer);
+    return true;
+}
+
+WrapperlibV1Processor::WrapperlibV1Processor() : mCommunicator(this), mMidiEvents(kMidiListCapacity)
+{
+    mInfoV1 = {0, 2, 0, 0, kBlockSize, 3};
+    mHandler = nullptr;
+    mInfo = {0, 2, 0, 0, kBlockSize, 4, 0};
+    CSingleton<Vantrel::Resources>::GetInstance()->AddNewResourcesPath(
+        Vantrel::UserFolders::GetProcessorResourcesFolder());
+    AcquireLog();
+}
+
+WrapperlibV1Processor::~WrapperlibV1Processor()
+{
+    ReportAudioThreadEvents();
+    mCommunicator.SetProcessor(nullptr);
+    ReleaseLog("processor");
+}
+
+void WrapperlibV1Processor::SetLinks(BaseParameterDescriptors* descriptors,
+                                     BaseProduct2LibAParamMapper* mapper, SoftwareAudioKernel* kernel)
+{
+    mDescriptors = descriptors;
+    mMapper = mapper;
+    mKernel = kernel;
+}
+
+ProcessorInfo* WrapperlibV1Processor::GetInfo()
+{
+    return &mInfo;
+}
+
+bool WrapperlibV1Processor::ProcessV1(ProcessData*)
+{
+    return false;
+}
+
+bool WrapperlibV1Processor::ProcessV3(ProcessData*)
+{
+    return false;
+}
+
+bool WrapperlibV1Processor::SetSampleRate(const float* rate)
+{
+    try
+    {
+        ReportAudioThreadEvents();
+        if (rate == nullptr || mKernel == nullptr || !std::isfinite(*rate) || *rate <= 0.0f)
+            return false;
+        mKernel->SetSampleRate(*rate);
+        return true;
+    }
+    catch (...)
+    {
+        return false;
+    }
+}
+
+bool WrapperlibV1Processor::Initialize(IProcessorHandler* handler)
+{
+    try
+    {
+        mHandler = handler;
+        mInfoV1.mParameterNumber = GetParameterCount();
+        OnInitialize();
+        mInfo.mParameterNumber = GetParameterCount();
+        return OnInitialize();
+    }
+    catch (...)
+    {
+        return false;
+    }
+}
+
+bool WrapperlibV1Processor::Terminate()
+{
+    try
+    {
+        ReportAudioThreadEvents();
+        return OnTerminate();
+    }
+    catch (...)
+    {
+        return false;
+    }
+}
+
+bool WrapperlibV1Processor::NormaliseState(const char* data, size_t length, uint8_t* out)
+{
+    if (data == nullptr || length < kHeaderBytes + 8)
+        return false;
+    const int32_t type1 = ReadInt(data, kBlock1TypeOffset);
+    const int32_t size1 = ReadInt(data, kBlock1TypeOffset + 4);
+    if (type1 < 0 || type1 > 1 || size1 < 0 || size1 > kMaxStateBlockSize)
+        return false;
+    const size_t block2Header = kBlock1DataOffset + static_cast<size_t>(size1);
+    if (length < block2Header + 8)
+        return false;
+    const int32_t type2 = ReadInt(data, block2Header);
+    const int32_t size2 = ReadInt(data, block2Header + 4);
+    if (type2 < 0 || type2 > 2 || size2 < 0 || size2 > kMaxStateBlockSize)
+        return false;
+    if (length < block2Header + 8 + static_cast<size_t>(size2))
+        return false;
+
+    std::memset(out, 0, kStateSize);
+    // A block of an older type holds no values: it restores zeros.
+    WriteInt(out, kBlock1TypeOffset, 1);
+    WriteInt(out, kBlock1TypeOffset + 4, kBlock1Size);
+    if (type1 == 1)
+        std::memcpy(out + kBlock1DataOffset, data + kBlock1DataOffset,
+                    std::min<size_t>(static_cast<size_t>(size1), kBlock1Size));
+    WriteInt(out, kBlock2TypeOffset, 2);
+    WriteInt(out, kBlock2TypeOffset + 4, kBlock2Size);
+    if (type2 == 2)
+        std::memcpy(out + kBlock2DataOffset, data + block2Header + 8,
+                    std::min<size_t>(static_cast<size_t>(size2), kBlock2Size));
+    return true;
+}
+
+bool WrapperlibV1Processor::SetState(const char* data, size_t length)
+{
+    try
+    {
+        ReportAudioThreadEvents();
+        auto& record = mStateMailbox.BackRecord();
+        if (!NormaliseState(data, length, record.data()))
+        {
+            CSingleton<CLog>::GetInstance()->Log("state", 4, "SetState refused a malformed state record of ",
+                                                 static_cast<uint64_t>(length), " bytes");
+            return false;
+        }
+        mStateMailbox.Publish();
+        return true;
+    }
+    catch (...)
+    {
+        return false;
+    }
+}
+
+void WrapperlibV1Processor::WriteState(uint8_t* out) const
+{
+    std::memset(out, 0, kStateSize);
+    WriteInt(out, kBlock1TypeOffset, 1);
+    WriteInt(out, kBlock1TypeOffset + 4, kBlock1Size);
+    for (uint32_t id = 0; id < static_cast<uint32_t>(kHostParameterCount); ++id)
+    {
+        const float value = mMapper->GetVstParam(id);
+        std::memcpy(out + kBlock1DataOffset + 4 * id, &value, 4);
+    }
+    WriteInt(out, kBlock2TypeOffset, 2);
+    WriteInt(out, kBlock2TypeOffset + 4, kBlock2Size);
+    for (uint32_t id = kInternalFirstId; id < static_cast<uint32_t>(kParameterCount); ++id)
+    {
+        // Exactly four bytes per id: a longer value keeps its first four, a
+        // shorter one is padded with zeros, so the record stays 972 bytes.
+        const auto& value = mMapper->GetInternalParamValue(id);
+        const size_t size = std::min<size_t>(value.GetDataSize(), 4);
+        std::memcpy(out + kBlock2DataOffset + 4 * (id - kInternalFirstId), value.GetDataPtr(), size);
+    }
+}
+
+bool WrapperlibV1Processor::GetState(void* buffer, size_t* length)
+{
+    try
+    {
+        ReportAudioThreadEvents();
+        if (length == nullptr)
+            return false;
+        if (*length != kStateSize)
+        {
+            const bool sizeQuery = *length == 0;
+            *length = kStateSize;
+            return sizeQuery;
+        }
+        if (buffer == nullptr || mMapper == nullptr)
+            return false;
+        if (const auto* pending = mStateMailbox.Pending())
+        {
+            std::memcpy(buffer, pending->data(), kStateSize);
+            return true;
+        }
+        WriteState(static_cast<uint8_t*>(buffer));
+        return true;
+    }
+    catch (...)
+    {
+        return false;
+    }
+}
+
+void WrapperlibV1Processor::ApplyState(const uint8_t* record)
+{
+    // Internal values first, then the host values, as a saved state lists them.
+    for (uint32_t id = kInternalFirstId; id < static_cast<uint32_t>(kParameterCount); ++id)
+        mMapper->SetInternalParam(true, id, 4, record + kBlock2DataOffset + 4 * (id - kInternalFirstId));
+    for (uint32_t id = 0; id < static_cast<uint32_t>(kHostParameterCount); ++id)
+    {
+        float value;
+        std::memcpy(&value, record + kBlock1DataOffset + 4 * id, 4);
+        mMapper->SetVstParam(true, id, value);
+    }
+    mCounters.mStatesApplied.fetch_add(1, std::memory_order_relaxed);
+}
+
+void WrapperlibV1Processor::ApplyPendingState()
+{
+    if (mMapper == nullptr)
+        return;
+    if (const auto* record = mStateMailbox.Take())
+        ApplyState(record->data());
+}
+
+bool WrapperlibV1Processor::GetParameter(uint32_t id, float* value)
+{
+    try
+    {
+        if (value == nullptr || id >= static_cast<uint32_t>(kParameterCount) || mMapper == nullptr)
+            return false;
+        if (id < static_cast<uint32_t>(kHostParameterCount))
+        {
+            *value = mMapper->GetVstParam(id);
+        }
+        else if (id <= kLastSoundId)
+        {
+            const auto& stored = mMapper->GetInternalParamValue(id);
+            float result = 0.0f;
+            std::memcpy(&result, stored.GetDataPtr(), std::min<size_t>(stored.GetDataSize(), 4));
+            *value = result;
+        }
+        else
+        {
+            *value = 0.0f;
+        }
+        return true;
+    }
+    catch (...)
+    {
+        return false;
+    }
+}
+
+bool WrapperlibV1Processor::SetParameter(uint32_t id, float value)
+{
+    try
+    {
+        if (id >= static_cast<uint32_t>(kParameterCount) || mMapper == nullptr)
+            return false;
+        if (id < static_cast<uint32_t>(kHostParameterCount))
+        {
+            if (id == kPanicId && mKernel != nullptr &&
+                BaseProduct2LibAParamMapper::ClampNormalised(value) > 0.5f)
+                mKernel->RestartProgram(0);
+            return mMapper->SetVstParam(false, id, value) >= 0;
+        }
+        if (id == kPresetLoadingId && value > 0.0f)
+        {
+            mOutgoingRequest = true;
+            return true;
+        }
+        if (id > kPresetLoadingId)
+            return true;
+        return mMapper->SetInternalParam(false, id, 4, &value) >= 0;
+    }
+    catch (...)
+    {
+        return false;
+    }
+}
+
+bool WrapperlibV1Processor::Reserved9(uint32_t, float)
+{
+    return true;
+}
+
+bool WrapperlibV1Processor::SetParameterData(uint32_t id, const void* data, const uint32_t* size)
+{
+    try
+    {
+        if (id < kInternalFirstId || id >= static_cast<uint32_t>(kParameterCount) || size == nullptr ||
+            mMapper == nullptr || (data == nullptr && *size > 0))
+            return false;
+        return mMapper->SetInternalParam(false, id, *size, data) >= 0;
+    }
+    catch (...)
+    {
+        return false;
+    }
+}
+
+bool WrapperlibV1Processor::GetParameterInfo(uint32_t id, ParamInfo* info)
+{
+    try
+    {
+        if (info == nullptr || id >= static_cast<uint32_t>(kParameterCount) || mDescriptors == nullptr)
+            return false;
+        const int32_t key = static_cast<int32_t>(id);
+        const ParameterDescriptor& descriptor = mDescriptors->GetDescriptor(key);
+        info->mFlags = 4;
+        info->mType = kType_Float;
+        const size_t length = std::min<size_t>(descriptor.mName.size(), sizeof(info->mName) - 1);
+        std::memcpy(info->mName, descriptor.mName.data(), length);
+        info->mName[length] = '\0';
+        info->mValuesNb = descriptor.mIsDiscrete ? descriptor.mValuesNb : 0;
+        return true;
+    }
+    catch (...)
+    {
+        return false;
+    }
+}
+
+bool WrapperlibV1Processor::GetParameterInfoByIndex(uint32_t index, int32_t* id, ParamInfo* info)
+{
+    if (index >= static_cast<uint32_t>(kParameterCount) || id == nullptr || info == nullptr)
+        return false;
+    *id = static_cast<int32_t>(index);
+    return GetParameterInfo(index, info);
+}
+
+int32_t WrapperlibV1Processor::GetInterfaceVersion()
+{
+    return 4;
+}
+
+int32_t WrapperlibV1Processor::GetParameterCount()
+{
+    return kParameterCount;
+}
+
+int64_t WrapperlibV1Processor::Reserved17()
+{
+    return 0;
+}
+
+int64_t WrapperlibV1Processor::Reserved21()
+{
+    return 0;
+}
+
+bool WrapperlibV1Processor::PushMidiEvent(const MIDIPacket* packet)
+{
+    if (packet == nullptr)
+        return true;
+    const uint32_t word = packet->mData;
+    const uint8_t status = static_cast<uint8_t>(word & 0xFF);
+    const uint8_t data1 = static_cast<uint8_t>((word >> 8) & 0xFF);
+    const uint8_t data2 = static_cast<uint8_t>((word >> 16) & 0xFF);
+    const uint8_t channel = status & 0x0F;
+    int32_t added = 0;
+    switch (status & 0xF0)
+    {
+    case 0x90:
+        added = mMidiEvents.AddMidiMessage(data2 != 0 ? (0x90 | channel) : (0x80 | channel), data1, data2);
+        break;
+    case 0x80:
+        added = mMidiEvents.AddMidiMessage(0x80 | channel, data1, data2);
+        break;
+    case 0xA0:
+    case 0xD0:
+        added = mMidiEvents.AddMidiMessage(status, data1, data2);
+        break;
+    default:
+        // Controllers, program changes, pitch bend and system messages take
+        // other roads into the processor; counted, never printed here.
+        added = -1;
+        break;
+    }
+    if (added < 0)
+        mCounters.mDroppedMidi.fetch_add(1, std::memory_order_relaxed);
+    return true;
+}
+
+bool WrapperlibV1Processor::OnInitialize()
+{
+    return true;
+}
+
+bool WrapperlibV1Processor::OnTerminate()
+{
+    return true;
+}
+
+bool WrapperlibV1Processor::BeginParameterChanges()
+{
+    try
+    {
+        ApplyPendingState();
+    }
+    catch (...)
+    {
+        mCounters.mProcessFailures.fetch_add(1, std::memory_order_relaxed);
+    }
+    return true;
+}
+
+bool WrapperlibV1Processor::EndParameterChanges()
+{
+    return true;
+}
+
+bool WrapperlibV1Processor::TakeOutgoingRequest()
+{
+    const bool raised = mOutgoingRequest;
+    mOutgoingRequest = false;
+    return raised;
+}
+
+bool WrapperlibV1Processor::GetOutgoingMessages(void** messages, int32_t* count)
+{
+    if (messages != nullptr)
+        *messages = nullptr;
+    if (count != nullptr)
+        *count = 0;
+    return true;
+}
+
+bool WrapperlibV1Processor::GetOutgoingMidiEvents(void** packets, int32_t* count)
+{
+    return GetOutgoingMessages(packets, count);
+}
+
+int32_t WrapperlibV1Processor::GetBlockSize(float)
+{
+    return kBlockSize;
+}
+
+int32_t WrapperlibV1Processor::GetLatency()
+{
+    return GetInfo()->mBlockSize + GetExtraLatency();
+}
+
+int32_t WrapperlibV1Processor::GetExtraLatency()
+{
+    return 0;
+}
+
+bool WrapperlibV1Processor::ProcessBlock(ProcessData* data)
+{
+    const bool wellFormed = data->mFrameCount == static_cast<uint32_t>(kBlockSize) &&
+                            data->mOutputCount >= 2 && data->mOutputs != nullptr &&
+                            data->mOutputs[0] != nullptr && data->mOutputs[1] != nullptr &&
+                            mKernel != nullptr;
+    if (!wellFormed)
+    {
+        ClearOutputs(*data, std::min<uint32_t>(data->mFrameCount, kBlockSize));
+        mMidiEvents.Clear();
+        mCounters.mRefusedBlocks.fetch_add(1, std::memory_order_relaxed);
+        return false;
+    }
+    const TransportInfo& transport = data->mTransportV3;
+    if (std::isfinite(transport.mTempo) && transport.mTempo > 0.0f)
+        mKernel->SetTempo(transport.mTempo);
+    // The rate changes only through SetSampleRate: a transport without a rate
+    // reads 44.1 kHz here, and a change would allocate on this thread.
+    if (transport.mSampleRate != mKernel->GetSampleRate())
+        mCounters.mRateMismatches.fetch_add(1, std::memory_order_relaxed);
+
+    std::memset(data->mOutputs[0], 0, sizeof(float) * kBlockSize);
+    std::memset(data->mOutputs[1], 0, sizeof(float) * kBlockSize);
+
+    KernelProcessFrame frame{};
+    const uint32_t inputs = data->mInputs != nullptr ? std::min<uint32_t>(data->mInputCount, 32) : 0;
+    for (uint32_t i = 0; i < inputs; ++i)
+        frame.mInputs[i] = data->mInputs[i];
+    frame.mInputCount = static_cast<int32_t>(inputs);
+    const uint32_t outputs = std::min<uint32_t>(data->mOutputCount, 32);
+    for (uint32_t i = 0; i < outputs; ++i)
+        frame.mOutputs[i] = data->mOutputs[i];
+    frame.mOutputCount = static_cast<int32_t>(outputs);
+    frame.mMidiEvents = &mMidiEvents;
+    frame.mRealtime = transport.mOffline == 0;
+    mKernel->Process(&frame);
+
+    for (uint32_t channel = 0; channel < 2; ++channel)
+    {
+        float* samples = data->mOutputs[channel];
+        for (int32_t i = 0; i < kBlockSize; ++i)
+        {
+            if (!std::isfinite(samples[i]))
+            {
+                samples[i] = 0.0f;
+                mCounters.mNonFiniteSamples.fetch_add(1, std::memory_order_relaxed);
+            }
+        }
+    }
+    return true;
+}
+
+bool WrapperlibV1Processor::Process(ProcessData* data)
+{
+    if (data == nullptr)
+        return false;
+    ScopedDenormalFlush flush;
+    try
+    {
+        ApplyPendingState();
+        return ProcessBlock(data);
+    }
+    catch (...)
+    {
+        mCounters.mProcessFailures.fetch_add(1, std::memory_order_relaxed);
+        ClearOutputs(*data, std::min<uint32_t>(data->mFrameCount, kBlockSize));
+        mMidiEvents.Clear();
+        return false;
+    }
+}
+
+void WrapperlibV1Processor::ReportAudioThreadEvents()
+{
+    const uint32_t failures = mCounters.mProcessFailures.load(std::memory_order_relaxed);
+    if (mReportedProcessFailures.exchange(failures) != failures)
+    {
+        CSingleton<CLog>::GetInstance()->Log("process", 4, "Unknown error in BaseProcessr DoProcessing");
+    }
+    const uint32_t messages = mCounters.mUnknownIOMessages.load(std::memory_order_relaxed);
+    if (mReportedIOMessages.exchange(messages) != messages)
+    {
+        CSingleton<CLog>::GetInstance()->Log("process", 3,
+                                             "kernel messages with an unknown code ignored: ", messages);
+    }
+}
+
+} // namespace Vantrel::Processor
