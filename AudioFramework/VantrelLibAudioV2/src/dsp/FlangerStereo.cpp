@@ -146,6 +146,8 @@ int32_t FlangerStereo::Process(float* const* in, int32_t, float* const* out, int
                                const ModuleProcessInfo& info)
 {
     PollParameters();
+    if (mDryLength == 0)
+        return 0; // no rate given yet: the lines have no length
     const float* inL = in[0];
     const float* inR = in[1];
     float* outL = out[0];

@@ -87,6 +87,9 @@ void TS808::Update(bool force)
         mKOut = 0.5f * mKPar * mRC / R;
         mDiodeA = 5.04e-9f * R;
         mDiodeB = std::log(5.5620887e-8f * R) + 5.5620887e-8f * R;
+        // What the approximate omega leaves over at q = 0; removing it keeps
+        // a silent input silent instead of settling on a small DC offset.
+        mDiodeRest = mDiodeA - 0.09061344f * WrightOmega(mDiodeB);
     }
     if (force || mToneSmoothed != mToneTarget)
     {
@@ -132,9 +135,9 @@ int32_t TS808::Process(float* const* in, int32_t, float* const* out, int32_t, co
         const float q = (g - mS3) * mKPar - g;
         float l;
         if (q >= 0.0f)
-            l = q + mDiodeA - 0.09061344f * WrightOmega(22.071781f * q + mDiodeB);
+            l = q + mDiodeA - 0.09061344f * WrightOmega(22.071781f * q + mDiodeB) - mDiodeRest;
         else
-            l = q - mDiodeA + 0.09061344f * WrightOmega(-22.071781f * q + mDiodeB);
+            l = q - mDiodeA + 0.09061344f * WrightOmega(-22.071781f * q + mDiodeB) + mDiodeRest;
         const float r = (q - l) * mKOut - q;
         mS3 = FlushTiny(2.0f * r - mS3);
 

@@ -50,6 +50,7 @@ private:
     float mKLow = 0.0f, mKMid = 0.0f, mKCap = 0.0f;
     float mRDrive = 0.0f;
     float mKPar = 0.0f, mDiodeA = 0.0f, mDiodeB = 0.0f, mKOut = 0.0f;
+    float mDiodeRest = 0.0f;
     float mS1 = 0.0f, mS2 = 0.0f, mS3 = 0.0f;
     float mLastTone = -1.0f, mToneSmoothed = 0.0f, mToneTarget = 0.0f;
     float mB0 = 0.0f, mB1 = 0.0f, mB2 = 0.0f, mA1 = 0.0f, mA2 = 0.0f;

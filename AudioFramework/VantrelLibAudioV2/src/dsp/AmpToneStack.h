@@ -1,0 +1,58 @@
+#pragma once
+
+#include "dsp/AmpValveStage.h"
+
+namespace Vantrel::dsp
+{
+
+// The guitar amplifier's first section: the first valve with the passive
+// treble / middle / bass network as its load, then the volume potentiometer
+// with its bright capacitor. A state-space form of the network discretised by
+// the bilinear transform; four of its states are double precision.
+class AmpToneStack
+{
+public:
+    AmpToneStack() : mValve(1500.0f) {}
+
+    void SetSampleRate(float K, float ks);
+    // Smoothed controls: volume a, bright 0..1, treble, middle and bass (the
+    // tapered knob values, bass at least 1e-4).
+    void SetVolumeBright(float volume, float bright);
+    void SetTone(float treble, float mid);
+    void SetBass(float bass);
+    // Recomputes what depends on all five; call after any of the above.
+    void UpdateCombined();
+    void Reset();
+
+    AmpValveStage& Valve() { return mValve; }
+    // One sample: gin is the input network's output; returns aX.
+    float Process(float gin);
+
+private:
+    struct Row
+    {
+        float o, r, q, v, t, u;
+        float Apply(float o_, float r_, float q_, float v_, float t_, float u_) const
+        {
+            return o * o_ + r * r_ - q * q_ - v * v_ - t * t_ - u * u_;
+        }
+    };
+
+    AmpValveStage mValve;
+    AmpValveCoefficients mValveCoefficients;
+
+    float mZ1 = 0, mZ2 = 0, mZ3 = 0, mKM = 0;
+    // Volume and bright network.
+    float mZv = 1, mF1 = 0, mF2 = 0, mH1 = 0, mH2 = 0, mH3 = 0, mH4 = 0, mH5 = 0, mH6 = 0;
+    // Treble and middle.
+    float mKa = 0, mKb = 0, mKc = 0, mKd = 0, mKe = 0, mKf = 0, mKh = 0;
+    // Bass.
+    float mRb = 0, mMm = 0, mKi = 0;
+    float mKg = 0;
+    Row mN{}, mW{}, mD{}, mG{}, mT{}, mX{};
+
+    double mD1 = 0, mD2 = 0, mD3 = 0, mD4 = 0;
+    float mHa = 0, mHb = 0, mSv = 0, mSt = 0, mSt2 = 0, mSu = 0, mSu2 = 0;
+};
+
+} // namespace Vantrel::dsp

@@ -1,0 +1,77 @@
+#pragma once
+
+namespace Vantrel::dsp
+{
+
+// Coefficients of one triode solution that depend only on the source
+// resistance seen from the plate; the first two stages of the guitar amplifier
+// recompute them when a control moves, the third every sample.
+struct AmpValveCoefficients
+{
+    float a = 0.0f; // plate divider 100 kOhm / (Z + 100 kOhm)
+    float oneMinusA = 1.0f;
+    float p = 0.0f; // cut-off bound weights
+    float oneMinusP = 1.0f;
+    float q = 0.0f; // cathode resistance / source resistance
+    float invDenominator = 0.0f;
+    float hGg = 0.0f;
+    float hGcNeg = 0.0f;
+    float hGb = 0.0f;
+    float cIw = 0.0f; // (1 - mu q) I
+    float fourI = 0.0f;
+    float kGg = 0.0f; // validity check terms
+    float k1 = 0.0f;
+    float k2 = 0.0f;
+    float kGb = 0.0f;
+};
+
+// One valve gain stage of the guitar amplifier: a triode with its cathode
+// network and plate supply, solved per sample in closed form. The surrounding
+// network is reduced to an open-circuit plate voltage and a source resistance;
+// the square-law conduction is the root of a quadratic, bounded by cut-off and
+// accepted only when it passes a validity check.
+class AmpValveStage
+{
+public:
+    static constexpr float kMu = 98.87089f;
+    static constexpr float kHalfMu = 49.435444f;
+    static constexpr float kG0 = 5.4982003e-8f;
+    static constexpr float kGc = 1.0872239e-5f;
+    static constexpr float kGg = 1.0762275e-5f;
+    static constexpr float kGb = 1.0137966e-5f;
+    static constexpr float kSupplyVolts = 345.0f;
+    static constexpr float kPlateResistor = 100000.0f;
+    static constexpr float kCathodeCapacitor = 25e-6f;
+
+    explicit AmpValveStage(float cathodeResistor) : mRk(cathodeResistor) {}
+
+    // K = 2 fs; ks is the supply's per-sample step.
+    void SetSampleRate(float K, float ks);
+    void Reset()
+    {
+        mCathode = 0.0f;
+        mSupply = 0.0f;
+    }
+
+    // From the Thevenin resistance Z of the load network.
+    AmpValveCoefficients Coefficients(float Z) const;
+
+    // The supply's power-on rise, one sample.
+    void AdvanceSupply() { mSupply = mSupply + (kSupplyVolts - mSupply) * mKs; }
+    float Supply() const { return mSupply; }
+
+    // Plate voltage for the open-circuit voltage u of the load network and the
+    // grid voltage g; w receives the open-circuit plate voltage.
+    float Solve(const AmpValveCoefficients& c, float u, float g, float& w);
+
+private:
+    float mRk;
+    float mE = 0.0f; // e = 1 / (Rk Ck K + 1)
+    float mM = 0.0f; // m = Rk e
+    float mM2 = 0.0f;
+    float mKs = 0.0f;
+    float mCathode = 0.0f;
+    float mSupply = 0.0f;
+};
+
+} // namespace Vantrel::dsp
