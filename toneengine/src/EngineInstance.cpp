@@ -52,6 +52,10 @@ void DefaultModel(SModel& model)
 EngineInstance::EngineInstance(const SExcitation& excitation, const SKeyScale& keys, ToneEngineCallback callback)
     : mCallback(callback), mExcitation(excitation), mKeys(keys), mVoices(kPoolSize)
 {
+    mActive.reserve(kPoolSize);
+    mFree.reserve(kPoolSize);
+    for (int i = kPoolSize - 1; i >= 0; --i)
+        mFree.push_back(i);
     DefaultModel(mModel);
     for (int i = 0; i < TONE_PARAM_COUNT; ++i)
         mParams[i] = kParamInfo[i].mDefault;
@@ -85,8 +89,7 @@ int64_t EngineInstance::Prepare(int32_t rate, int32_t channels, int32_t maxFrame
     mParams[TONE_PARAM_SAMPLE_RATE] = clamped;
     mPreparedRate = clamped;
     mMaxFrames = maxFrames;
-    for (Voice& v : mVoices)
-        v.Kill();
+    KillAll();
     mWah.Prepare(clamped);
     mWah.Clear();
     SnapSmoothers();
@@ -96,8 +99,7 @@ int64_t EngineInstance::Prepare(int32_t rate, int32_t channels, int32_t maxFrame
 
 int64_t EngineInstance::Unprepare()
 {
-    for (Voice& v : mVoices)
-        v.Kill();
+    KillAll();
     mWah.Clear();
     mSounding = 0;
     mParams[TONE_PARAM_SOUNDING_VOICES] = 0.0f;
@@ -150,14 +152,15 @@ void EngineInstance::SnapSmoothers()
     mBend = mParams[TONE_PARAM_PITCH_BEND];
     mAlign = mParams[TONE_PARAM_PICKUP_ALIGNMENT];
     mDistance = mParams[TONE_PARAM_PICKUP_DISTANCE];
+    mDistanceFactor = std::pow(0.8f / std::max(0.2f, mDistance), 0.6f);
     mLastTuning = 0.0;
 }
 
 int64_t EngineInstance::Reset()
 {
     const double fs = mParams[TONE_PARAM_SAMPLE_RATE];
-    for (Voice& v : mVoices)
-        v.BeginFade(0.002, fs);
+    for (int slot : mActive)
+        mVoices[slot].BeginFade(0.002, fs);
     mClearPending = true;
     Seed();
     SnapSmoothers();
@@ -167,16 +170,33 @@ int64_t EngineInstance::Reset()
 int EngineInstance::CountNoteVoices() const
 {
     int count = 0;
-    for (const Voice& v : mVoices)
-        count += v.GetPhase() == Voice::Phase::kNote;
+    for (int slot : mActive)
+        count += mVoices[slot].GetPhase() == Voice::Phase::kNote;
     return count;
+}
+
+void EngineInstance::KillAll()
+{
+    for (int slot : mActive)
+    {
+        mVoices[slot].Kill();
+        mFree.push_back(slot);
+    }
+    mActive.clear();
+}
+
+void EngineInstance::RemoveFromActive(int slot)
+{
+    const auto it = std::find(mActive.begin(), mActive.end(), slot);
+    if (it != mActive.end())
+        mActive.erase(it);
 }
 
 // The quietest released voice, else the oldest held one.
 int EngineInstance::FindVictim() const
 {
     int released = -1, held = -1;
-    for (int i = 0; i < kPoolSize; ++i)
+    for (int i : mActive)
     {
         const Voice& v = mVoices[i];
         if (v.GetPhase() != Voice::Phase::kNote)
@@ -194,17 +214,25 @@ int EngineInstance::FindVictim() const
 
 int EngineInstance::FreeSlot()
 {
+    if (!mFree.empty())
+    {
+        const int slot = mFree.back();
+        mFree.pop_back();
+        return slot;
+    }
+    // Every slot busy: the quietest fading voice gives way.
     int quietestFade = -1;
-    for (int i = 0; i < kPoolSize; ++i)
+    for (int i : mActive)
     {
         const Voice& v = mVoices[i];
-        if (v.GetPhase() == Voice::Phase::kFree)
-            return i;
         if (v.GetPhase() == Voice::Phase::kFading && (quietestFade < 0 || v.Level() < mVoices[quietestFade].Level()))
             quietestFade = i;
     }
     if (quietestFade >= 0)
+    {
         mVoices[quietestFade].Kill();
+        RemoveFromActive(quietestFade);
+    }
     return quietestFade;
 }
 
@@ -218,12 +246,15 @@ int64_t EngineInstance::NoteOn(int32_t note, float velocity)
     const uint64_t age = ++mNoteCounter;
     const uint64_t seed = SplitMix(mRng) ^ (age * 0x2545F4914F6CDD1Dull);
     const SVoiceSetup setup = Setup(seed);
-    for (Voice& v : mVoices)
+    for (int i : mActive)
+    {
+        Voice& v = mVoices[i];
         if (v.GetPhase() == Voice::Phase::kNote && v.Note() == note)
         {
             v.Restrike(velocity, setup, age);
             return TONE_OK;
         }
+    }
     const double fs = mParams[TONE_PARAM_SAMPLE_RATE];
     const int limit = int(mParams[TONE_PARAM_POLYPHONY]);
     while (CountNoteVoices() >= limit)
@@ -237,6 +268,7 @@ int64_t EngineInstance::NoteOn(int32_t note, float velocity)
     if (slot < 0)
         return TONE_ERR_NO_MEMORY;
     mVoices[slot].Start(note, velocity, setup, age);
+    mActive.push_back(slot);
     mClearPending = false;
     mSounding = CountNoteVoices();
     mParams[TONE_PARAM_SOUNDING_VOICES] = float(mSounding);
@@ -249,9 +281,12 @@ int64_t EngineInstance::NoteOff(int32_t note, float velocity)
         return TONE_ERR_BAD_VALUE;
     if (!std::isfinite(velocity))
         velocity = 0.0f;
-    for (Voice& v : mVoices)
+    for (int i : mActive)
+    {
+        Voice& v = mVoices[i];
         if (v.GetPhase() == Voice::Phase::kNote && v.Note() == note && v.KeyDown())
             v.Release(velocity);
+    }
     return TONE_OK;
 }
 
@@ -289,24 +324,43 @@ void EngineInstance::RenderChunk(float* left, float* right, int frames)
     mBend += (bendTarget - mBend) * glide;
     if (std::fabs(bendTarget - mBend) < 0.01)
         mBend = bendTarget;
-    control.mTuning = mParams[TONE_PARAM_TUNING];
-    control.mBendCents = mBend;
-    control.mPitchChanged = control.mTuning != mLastTuning || mBend != mLastBend;
-    mLastTuning = control.mTuning;
-    mLastBend = mBend;
+    const double tuning = mParams[TONE_PARAM_TUNING];
+    if (tuning != mLastTuning || mBend != mLastBend)
+    {
+        mLastTuning = tuning;
+        mLastBend = mBend;
+        mPitch = tuning * std::exp2(mBend / 1200.0);
+    }
+    control.mPitch = mPitch;
     control.mSustain = mParams[TONE_PARAM_SUSTAIN];
     control.mDamperDistance = mParams[TONE_PARAM_DAMPER_DISTANCE];
-    const float smooth = float(1.0 - std::exp(-frames / (0.020 * fs)));
+    if (fs != mGlideRate || frames != mGlideFrames)
+    {
+        mGlideRate = fs;
+        mGlideFrames = frames;
+        mDampGlide = float(1.0 - std::exp(-frames / (0.004 * fs)));
+        mPickupGlide = float(1.0 - std::exp(-frames / (0.020 * fs)));
+    }
+    control.mDampGlide = mDampGlide;
     control.mAlignFrom = mAlign;
-    control.mDistanceFrom = mDistance;
-    mAlign += (mParams[TONE_PARAM_PICKUP_ALIGNMENT] - mAlign) * smooth;
-    mDistance += (mParams[TONE_PARAM_PICKUP_DISTANCE] - mDistance) * smooth;
-    if (std::fabs(mAlign - mParams[TONE_PARAM_PICKUP_ALIGNMENT]) < 1e-5f)
-        mAlign = mParams[TONE_PARAM_PICKUP_ALIGNMENT];
-    if (std::fabs(mDistance - mParams[TONE_PARAM_PICKUP_DISTANCE]) < 1e-5f)
-        mDistance = mParams[TONE_PARAM_PICKUP_DISTANCE];
+    control.mDistanceFrom = mDistanceFactor;
+    const float align = mParams[TONE_PARAM_PICKUP_ALIGNMENT];
+    const float distance = mParams[TONE_PARAM_PICKUP_DISTANCE];
+    if (mAlign != align)
+    {
+        mAlign += (align - mAlign) * mPickupGlide;
+        if (std::fabs(mAlign - align) < 1e-5f)
+            mAlign = align;
+    }
+    if (mDistance != distance)
+    {
+        mDistance += (distance - mDistance) * mPickupGlide;
+        if (std::fabs(mDistance - distance) < 1e-5f)
+            mDistance = distance;
+        mDistanceFactor = std::pow(0.8f / std::max(0.2f, mDistance), 0.6f);
+    }
     control.mAlignTo = mAlign;
-    control.mDistanceTo = mDistance;
+    control.mDistanceTo = mDistanceFactor;
 
     const int limit = int(mParams[TONE_PARAM_POLYPHONY]);
     int notes = CountNoteVoices();
@@ -322,14 +376,22 @@ void EngineInstance::RenderChunk(float* left, float* right, int frames)
     alignas(16) float mixL[kBlock] = {};
     alignas(16) float mixR[kBlock] = {};
     bool any = false;
-    for (Voice& v : mVoices)
+    size_t kept = 0;
+    for (size_t k = 0; k < mActive.size(); ++k)
     {
+        const int slot = mActive[k];
+        Voice& v = mVoices[slot];
         v.Control(control, frames);
         if (v.GetPhase() == Voice::Phase::kFree)
+        {
+            mFree.push_back(slot);
             continue;
+        }
+        mActive[kept++] = slot;
         any = true;
         v.Render(mixL, mixR, frames, control);
     }
+    mActive.resize(kept);
     mSounding = CountNoteVoices();
     mParams[TONE_PARAM_SOUNDING_VOICES] = float(mSounding);
 
@@ -354,8 +416,7 @@ void EngineInstance::RenderChunk(float* left, float* right, int frames)
     if (!std::isfinite(check))
     {
         // Never let a non-finite sample out: drop every voice instead.
-        for (Voice& v : mVoices)
-            v.Kill();
+        KillAll();
         mWah.Clear();
         std::fill(mixL, mixL + frames, 0.0f);
         std::fill(mixR, mixR + frames, 0.0f);

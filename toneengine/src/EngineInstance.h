@@ -44,6 +44,8 @@ private:
     int FindVictim() const;
     int FreeSlot();
     int CountNoteVoices() const;
+    void RemoveFromActive(int slot);
+    void KillAll();
     SVoiceSetup Setup(uint64_t seed) const;
     void SnapSmoothers();
 
@@ -57,6 +59,10 @@ private:
     float mParams[TONE_PARAM_COUNT];
 
     std::vector<Voice> mVoices;
+    // Sounding slots in the order they started (the mixing order), and the
+    // free slots as a stack.
+    std::vector<int> mActive;
+    std::vector<int> mFree;
     Wah mWah;
     bool mPrepared = false;
     int32_t mMaxFrames = 0;
@@ -64,8 +70,11 @@ private:
     bool mClearPending = false;
 
     double mBend = 0.0; // smoothed cents
-    float mAlign = -1.0f, mDistance = -1.0f;
-    double mLastTuning = 0.0, mLastBend = 0.0;
+    float mAlign = -1.0f, mDistance = -1.0f, mDistanceFactor = 1.0f;
+    double mLastTuning = 0.0, mLastBend = 0.0, mPitch = 440.0;
+    double mGlideRate = 0.0;
+    int mGlideFrames = 0;
+    float mDampGlide = 0.0f, mPickupGlide = 0.0f;
 
     uint64_t mRng = 0;
     uint64_t mNoteCounter = 0;

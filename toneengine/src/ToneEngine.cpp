@@ -28,6 +28,7 @@ struct SGlobals
     // Live instances. Handles are looked up here before they are touched, so
     // a foreign or destroyed handle is refused without being dereferenced.
     std::atomic<EngineInstance*> mInstances[kMaxInstances] = {};
+    std::atomic<int> mHighWater{0}; // slots at or above it were never used
 };
 
 SGlobals& Globals()
@@ -47,8 +48,9 @@ EngineInstance* Lookup(void* handle)
     if (!handle)
         return nullptr;
     SGlobals& g = Globals();
-    for (auto& slot : g.mInstances)
-        if (slot.load(std::memory_order_acquire) == handle)
+    const int used = g.mHighWater.load(std::memory_order_acquire);
+    for (int i = 0; i < used; ++i)
+        if (g.mInstances[i].load(std::memory_order_acquire) == handle)
         {
             auto* instance = static_cast<EngineInstance*>(handle);
             return instance->Valid() ? instance : nullptr;
@@ -153,8 +155,9 @@ int64_t Create(ToneBlock* block)
         Diagnose(g.mCallback, TONE_DIAG_NOT_READY, TONE_OP_CREATE);
         return TONE_ERR_NOT_READY;
     }
-    for (auto& slot : g.mInstances)
+    for (int i = 0; i < kMaxInstances; ++i)
     {
+        auto& slot = g.mInstances[i];
         if (slot.load(std::memory_order_relaxed) != nullptr)
             continue;
         EngineInstance* instance = nullptr;
@@ -168,6 +171,8 @@ int64_t Create(ToneBlock* block)
             return TONE_ERR_NO_MEMORY;
         }
         slot.store(instance, std::memory_order_release);
+        if (g.mHighWater.load(std::memory_order_relaxed) <= i)
+            g.mHighWater.store(i + 1, std::memory_order_release);
         block->a = instance;
         return TONE_OK;
     }

@@ -21,17 +21,20 @@ float Lerp(float a, float b, float t) { return a + (b - a) * t; }
 double Db(double db) { return std::pow(10.0, db / 20.0); }
 } // namespace
 
-void Voice::PickupCoefficients(float align, float distance, float& offset, float& sensitivity) const
+// distance is the instance's (0.8 / distance)^0.6; closer gives a larger,
+// saturating sensitivity.
+void Voice::PickupCoefficients(float align, float distance, float& offset, float& sensitivity)
 {
     offset = mOffsetMin + align * (mOffsetMax - mOffsetMin);
-    const float raw = mSensitivity * std::pow(0.8f / std::max(0.2f, distance), 0.6f);
-    sensitivity = kMaxSensitivity * std::tanh(raw / kMaxSensitivity);
+    if (distance != mSensitivityKey)
+    {
+        mSensitivityKey = distance;
+        mSensitivityValue = kMaxSensitivity * std::tanh(mSensitivity * distance / kMaxSensitivity);
+    }
+    sensitivity = mSensitivityValue;
 }
 
-double Voice::CurrentFactor(const SVoiceControl& control) const
-{
-    return (control.mTuning / mTuningAtStart) * std::exp2(control.mBendCents / 1200.0);
-}
+double Voice::CurrentFactor(const SVoiceControl& control) const { return control.mPitch / mTuningAtStart; }
 
 void Voice::Start(int note, float velocity, const SVoiceSetup& setup, uint64_t age)
 {
@@ -50,6 +53,8 @@ void Voice::Start(int note, float velocity, const SVoiceSetup& setup, uint64_t a
     mFade = 1.0f;
     mFadeStep = 0.0f;
     mPrevX = 0.0f;
+    mSensitivityKey = -1.0f;
+    mDamperKey = -1.0f;
     mThudPos = -1.0;
     std::fill(std::begin(mWr), std::end(mWr), 0.0f);
     std::fill(std::begin(mWi), std::end(mWi), 0.0f);
@@ -291,23 +296,30 @@ void Voice::Control(const SVoiceControl& control, int frames)
     // Dampers: released keys move each mode's decay smoothly towards the
     // damper law; the pedal scales the damping by (1 - sustain).
     const float target = mKeyDown ? 0.0f : 1.0f - control.mSustain;
-    const float glide = float(1.0 - std::exp(-frames / (0.004 * fs)));
-    mDamp += (target - mDamp) * glide;
+    mDamp += (target - mDamp) * control.mDampGlide;
     if (std::fabs(target - mDamp) < 1e-4f)
         mDamp = target;
 
+    float offset, sensitivity;
+    PickupCoefficients(control.mAlignTo, control.mDistanceTo, offset, sensitivity);
+
+    // Modes whose contribution has fallen below -140 dBFS are dropped.
+    const float pruneBelow = 1e-7f / std::max(1e-9f, std::max(mGain, mGainTarget) * mSensitivityValue * 2.0f);
+    alignas(16) float magnitude[kLanes];
+    for (int l = 0; l < kLanes; ++l)
+        magnitude[l] = std::sqrt(mWr[l] * mWr[l] + mWi[l] * mWi[l]);
     float modal = 0.0f, weighted = 0.0f;
+    const bool contact = mContactPos < mContactLength;
     for (uint32_t bits = mActive; bits; bits &= bits - 1)
     {
         const int l = __builtin_ctz(bits);
-        const float e = mWr[l] * mWr[l] + mWi[l] * mWi[l];
-        if (e < 1e-20f && mContactPos >= mContactLength)
+        const float m = magnitude[l];
+        if (m * mRatio[l] < pruneBelow && !contact)
         {
             mActive &= ~(1u << l);
             mWr[l] = mWi[l] = 0.0f;
             continue;
         }
-        const float m = std::sqrt(e);
         modal += m;
         weighted += m * mRatio[l];
     }
@@ -325,14 +337,16 @@ void Voice::Control(const SVoiceControl& control, int frames)
             mDamping = false;
     }
 
-    const double t60 = mDamperMin * std::pow(mDamperMax / mDamperMin, double(control.mDamperDistance));
-    const double sigmaDamper = kLn1000 / t60;
+    if (control.mDamperDistance != mDamperKey)
+    {
+        mDamperKey = control.mDamperDistance;
+        mSigmaDamper = kLn1000 / (mDamperMin * std::pow(mDamperMax / mDamperMin, double(control.mDamperDistance)));
+    }
+    const double sigmaDamper = mSigmaDamper;
     const double factor = CurrentFactor(control);
     if (fs != mRate || factor != mFactor || mDamp != mDampApplied || sigmaDamper != mSigmaDamperApplied)
         UpdateCoefficients(fs, factor, sigmaDamper);
 
-    float offset, sensitivity;
-    PickupCoefficients(control.mAlignTo, control.mDistanceTo, offset, sensitivity);
     const float u = std::fabs(offset) + sensitivity * modal;
     const float slope =
         std::fabs(mC1) + 2.0f * std::fabs(mC2) * u + 3.0f * std::fabs(mC3) * u * u + 4.0f * std::fabs(mC4) * u * u * u;
@@ -348,7 +362,8 @@ void Voice::Control(const SVoiceControl& control, int frames)
         mPhase = Phase::kFree;
 }
 
-void Voice::Render(float* left, float* right, int frames, const SVoiceControl& control)
+__attribute__((target_clones("arch=x86-64-v3", "default"))) void Voice::Render(float* left, float* right, int frames,
+                                                                                 const SVoiceControl& control)
 {
     if (mPhase == Phase::kFree)
         return;
@@ -386,47 +401,68 @@ void Voice::Render(float* left, float* right, int frames, const SVoiceControl& c
     }
     else
     {
+        // Free ringing: x[i] = Im(mu^i w), two modes per pass over the chunk.
+        int lanes[kLanes];
+        int count = 0;
         for (uint32_t bits = mActive; bits; bits &= bits - 1)
+            lanes[count++] = __builtin_ctz(bits);
+        int k = 0;
+        for (; k + 1 < count; k += 2)
         {
-            const int l = __builtin_ctz(bits);
+            const int a = lanes[k], b = lanes[k + 1];
+            const float war = mWr[a], wai = mWi[a], wbr = mWr[b], wbi = mWi[b];
+            const float* tar = mTr[a];
+            const float* tai = mTi[a];
+            const float* tbr = mTr[b];
+            const float* tbi = mTi[b];
+            if (frames == kBlock)
+                for (int i = 0; i < kBlock; ++i)
+                    xs[i] += (tar[i] * wai + tai[i] * war) + (tbr[i] * wbi + tbi[i] * wbr);
+            else
+                for (int i = 0; i < frames; ++i)
+                    xs[i] += (tar[i] * wai + tai[i] * war) + (tbr[i] * wbi + tbi[i] * wbr);
+            mWr[a] = tar[frames] * war - tai[frames] * wai;
+            mWi[a] = tar[frames] * wai + tai[frames] * war;
+            mWr[b] = tbr[frames] * wbr - tbi[frames] * wbi;
+            mWi[b] = tbr[frames] * wbi + tbi[frames] * wbr;
+        }
+        if (k < count)
+        {
+            const int l = lanes[k];
             const float wr = mWr[l], wi = mWi[l];
             const float* tr = mTr[l];
             const float* ti = mTi[l];
-            if (frames == kBlock)
-                for (int i = 0; i < kBlock; ++i)
-                    xs[i] += tr[i] * wi + ti[i] * wr;
-            else
-                for (int i = 0; i < frames; ++i)
-                    xs[i] += tr[i] * wi + ti[i] * wr;
+            for (int i = 0; i < frames; ++i)
+                xs[i] += tr[i] * wi + ti[i] * wr;
             mWr[l] = tr[frames] * wr - ti[frames] * wi;
             mWi[l] = tr[frames] * wi + ti[frames] * wr;
         }
     }
 
-    // Pickup: the output is the change of a polynomial flux of the tine-tip
-    // displacement, divided by the first mode's phase step so that the level
-    // does not depend on pitch or rate. (F(p) - F(q)) / (p - q) is expanded to
-    // keep precision for slow low notes.
-    float offA, sensA, offB, sensB;
-    PickupCoefficients(control.mAlignFrom, control.mDistanceFrom, offA, sensA);
-    PickupCoefficients(control.mAlignTo, control.mDistanceTo, offB, sensB);
+    // Pickup: the output is the change of a polynomial flux F(offset + s x)
+    // of the tine-tip displacement x, divided by the first mode's phase step
+    // so that the level does not depend on pitch or rate. F is re-expanded
+    // around the rest position each chunk, so the difference of two samples
+    // never subtracts large constants and a gliding offset cannot step.
+    float off, sens;
+    PickupCoefficients(control.mAlignTo, control.mDistanceTo, off, sens);
+    const float d1 = sens * (mC1 + 2.0f * mC2 * off + 3.0f * mC3 * off * off + 4.0f * mC4 * off * off * off);
+    const float d2 = sens * sens * (mC2 + 3.0f * mC3 * off + 6.0f * mC4 * off * off);
+    const float d3 = sens * sens * sens * (mC3 + 4.0f * mC4 * off);
+    const float d4 = sens * sens * sens * sens * mC4;
     x[0] = mPrevX;
     mPrevX = xs[frames - 1];
-    alignas(16) float y[kBlock];
-    const float inv = 1.0f / float(frames);
-    const float c1 = mC1, c2 = mC2, c3 = mC3, c4 = mC4;
-    for (int i = 0; i < frames; ++i)
+    alignas(16) float phi[kBlock + 1];
+    const float scale = mOutScale;
+    for (int i = 0; i <= frames; ++i)
     {
-        const float t = float(i + 1) * inv;
-        const float off = offA + (offB - offA) * t;
-        const float sens = sensA + (sensB - sensA) * t;
-        const float p = off + sens * xs[i];
-        const float q = off + sens * x[i];
-        const float sum = p + q;
-        const float sq = p * p + q * q;
-        const float divided = c1 + c2 * sum + c3 * (sq + p * q) + c4 * sum * sq;
-        y[i] = sens * (xs[i] - x[i]) * divided * mOutScale;
+        const float v = x[i];
+        phi[i] = (((d4 * v + d3) * v + d2) * v + d1) * v;
     }
+    alignas(16) float y[kBlock];
+    for (int i = 0; i < frames; ++i)
+        y[i] = (phi[i + 1] - phi[i]) * scale;
+    const float inv = 1.0f / float(frames);
 
     // Level and fades ramp linearly over the chunk.
     const float gainFrom = mGain * mFade;

@@ -31,13 +31,12 @@ struct SVoiceSetup
 struct SVoiceControl
 {
     double mSampleRate;
-    double mTuning;
-    double mBendCents;
-    bool mPitchChanged;
+    double mPitch; // tuning * 2^(bend / 1200)
     float mSustain;
     float mDamperDistance;
+    float mDampGlide; // per-chunk step of the damper glide
     float mAlignFrom, mAlignTo;
-    float mDistanceFrom, mDistanceTo;
+    float mDistanceFrom, mDistanceTo; // (0.8 / distance)^0.6
 };
 
 class Voice
@@ -71,7 +70,7 @@ public:
 private:
     void Excite(float velocity, const SVoiceSetup& setup);
     void UpdateCoefficients(double sampleRate, double factor, double sigmaDamper);
-    void PickupCoefficients(float align, float distance, float& offset, float& sensitivity) const;
+    void PickupCoefficients(float align, float distance, float& offset, float& sensitivity);
     double CurrentFactor(const SVoiceControl& control) const;
 
     alignas(16) float mTr[kLanes][kTable];
@@ -126,6 +125,9 @@ private:
     float mC1 = 0, mC2 = -1, mC3 = 0, mC4 = 0;
     float mOffsetMin = 0.1f, mOffsetMax = 0.6f, mSensitivity = 0.6f;
     float mPrevX = 0.0f;
+    float mSensitivityKey = -1.0f, mSensitivityValue = 0.0f;
+    float mDamperKey = -1.0f;
+    double mSigmaDamper = 0.0;
 
     float mGain = 0.0f;        // level at the pickup
     float mGainTarget = 0.0f;
