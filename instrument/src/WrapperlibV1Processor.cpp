@@ -1,5 +1,7 @@
 #include "WrapperlibV1Processor.h"
 
+#include "ProcessorState.h"
+
 #include "StaticLib/BaseProduct2LibAParamMapper.h"
 #include "StaticLib/ParameterDescriptors.h"
 
@@ -19,27 +21,9 @@ namespace Vantrel::Processor
 namespace
 {
 
-constexpr uint32_t kHeaderBytes = 16;
-constexpr uint32_t kBlock1TypeOffset = 16;
-constexpr uint32_t kBlock1DataOffset = 24;
-constexpr uint32_t kBlock1Size = 352;
-constexpr uint32_t kBlock2TypeOffset = 376;
-constexpr uint32_t kBlock2DataOffset = 384;
-constexpr uint32_t kBlock2Size = 588;
+using namespace ProcessorState;
 constexpr uint32_t kInternalFirstId = 88;
 constexpr uint32_t kLastSoundId = 105;
-
-int32_t ReadInt(const char* data, size_t offset)
-{
-    int32_t value;
-    std::memcpy(&value, data + offset, 4);
-    return value;
-}
-
-void WriteInt(uint8_t* out, size_t offset, int32_t value)
-{
-    std::memcpy(out + offset, &value, 4);
-}
 
 void ClearOutputs(const ProcessData& data, uint32_t frames)
 {
@@ -153,46 +137,13 @@ bool WrapperlibV1Processor::Terminate()
     }
 }
 
-bool WrapperlibV1Processor::NormaliseState(const char* data, size_t length, uint8_t* out)
-{
-    if (data == nullptr || length < kHeaderBytes + 8)
-        return false;
-    const int32_t type1 = ReadInt(data, kBlock1TypeOffset);
-    const int32_t size1 = ReadInt(data, kBlock1TypeOffset + 4);
-    if (type1 < 0 || type1 > 1 || size1 < 0 || size1 > kMaxStateBlockSize)
-        return false;
-    const size_t block2Header = kBlock1DataOffset + static_cast<size_t>(size1);
-    if (length < block2Header + 8)
-        return false;
-    const int32_t type2 = ReadInt(data, block2Header);
-    const int32_t size2 = ReadInt(data, block2Header + 4);
-    if (type2 < 0 || type2 > 2 || size2 < 0 || size2 > kMaxStateBlockSize)
-        return false;
-    if (length < block2Header + 8 + static_cast<size_t>(size2))
-        return false;
-
-    std::memset(out, 0, kStateSize);
-    // A block of an older type holds no values: it restores zeros.
-    WriteInt(out, kBlock1TypeOffset, 1);
-    WriteInt(out, kBlock1TypeOffset + 4, kBlock1Size);
-    if (type1 == 1)
-        std::memcpy(out + kBlock1DataOffset, data + kBlock1DataOffset,
-                    std::min<size_t>(static_cast<size_t>(size1), kBlock1Size));
-    WriteInt(out, kBlock2TypeOffset, 2);
-    WriteInt(out, kBlock2TypeOffset + 4, kBlock2Size);
-    if (type2 == 2)
-        std::memcpy(out + kBlock2DataOffset, data + block2Header + 8,
-                    std::min<size_t>(static_cast<size_t>(size2), kBlock2Size));
-    return true;
-}
-
 bool WrapperlibV1Processor::SetState(const char* data, size_t length)
 {
     try
     {
         ReportAudioThreadEvents();
         auto& record = mStateMailbox.BackRecord();
-        if (!NormaliseState(data, length, record.data()))
+        if (!ProcessorState::Normalise(data, length, record.data()))
         {
             CSingleton<CLog>::GetInstance()->Log("state", 4, "SetState refused a malformed state record of ",
                                                  static_cast<uint64_t>(length), " bytes");
@@ -209,16 +160,12 @@ bool WrapperlibV1Processor::SetState(const char* data, size_t length)
 
 void WrapperlibV1Processor::WriteState(uint8_t* out) const
 {
-    std::memset(out, 0, kStateSize);
-    WriteInt(out, kBlock1TypeOffset, 1);
-    WriteInt(out, kBlock1TypeOffset + 4, kBlock1Size);
+    ProcessorState::WriteEmpty(out);
     for (uint32_t id = 0; id < static_cast<uint32_t>(kHostParameterCount); ++id)
     {
         const float value = mMapper->GetVstParam(id);
         std::memcpy(out + kBlock1DataOffset + 4 * id, &value, 4);
     }
-    WriteInt(out, kBlock2TypeOffset, 2);
-    WriteInt(out, kBlock2TypeOffset + 4, kBlock2Size);
     for (uint32_t id = kInternalFirstId; id < static_cast<uint32_t>(kParameterCount); ++id)
     {
         // Exactly four bytes per id: a longer value keeps its first four, a

@@ -50,7 +50,6 @@ public:
     static constexpr uint32_t kStateSize = ProcessorStateMailbox::kRecordSize;
     static constexpr uint32_t kPresetLoadingId = 106;
     static constexpr uint32_t kPanicId = 86;
-    static constexpr int32_t kMaxStateBlockSize = 100000;
     static constexpr uint32_t kMidiListCapacity = 1024;
 
     // Counters of what the audio thread refused or dropped.
@@ -101,10 +100,6 @@ public:
     const SCounters& GetCounters() const { return mCounters; }
     MidiEventList& GetMidiEventList() { return mMidiEvents; }
     SpecifiedAudioThreadIOCommunicator& GetCommunicator() { return mCommunicator; }
-
-    // Checks a state record and, when it is sound, writes its 972-byte form
-    // (types normalised, short blocks zero-filled) into out. False otherwise.
-    static bool NormaliseState(const char* data, size_t length, uint8_t* out);
 
 protected:
     void SetLinks(BaseParameterDescriptors* descriptors, BaseProduct2LibAParamMapper* mapper,
