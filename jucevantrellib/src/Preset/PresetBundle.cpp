@@ -1,0 +1,294 @@
+#include "Preset/PresetBundle.h"
+
+#include "Preset/PresetFiles.h"
+#include "Preset/PresetLog.h"
+#include "Preset/TextArchive.h"
+
+#include "ZipFile.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace Vantrel::JuceVantrelLib
+{
+
+namespace
+{
+const char kUnit[] = "PresetData";
+const char kPlaylistEntry[] = "PLAYLIST";
+
+bool HasDotDotComponent(const std::string& path)
+{
+    for (const fs::path& part : fs::path(path))
+    {
+        if (part == "..")
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+void TrimTrailingSpaces(std::string& text)
+{
+    const auto last = text.find_last_not_of(' ');
+    text.erase(last == std::string::npos ? 0 : last + 1);
+}
+
+bool LeavesItsFolder(const std::string& part)
+{
+    return part.find('/') != std::string::npos || part == "." || part == "..";
+}
+} // namespace
+
+std::string ReadStreamContent(std::istream& stream)
+{
+    stream.seekg(0, std::ios_base::end);
+    const std::streamoff size = stream.tellg();
+    stream.seekg(0, std::ios_base::beg);
+    if (size <= 0)
+    {
+        return std::string();
+    }
+    std::string content(static_cast<std::size_t>(size), '\0');
+    constexpr std::streamoff kChunk = 8192;
+    std::streamoff done = 0;
+    while (stream && done < size)
+    {
+        const std::streamoff want = std::min(kChunk, size - done);
+        stream.read(&content[static_cast<std::size_t>(done)], want);
+        if (stream.gcount() != want)
+        {
+            throw std::runtime_error("Failed to read file.");
+        }
+        done += want;
+    }
+    if (done < size)
+    {
+        throw std::runtime_error("Failed to read file.");
+    }
+    return content;
+}
+
+void AddFilesToStream(std::ostream& stream, const std::vector<FileToExport>& files)
+{
+    if (files.empty())
+    {
+        return;
+    }
+    std::vector<FileToImport> read;
+    for (const FileToExport& file : files)
+    {
+        std::error_code error;
+        if (!fs::exists(file.mSourcePath, error))
+        {
+            LogPreset(4, VANTREL_PRESET_WHERE(kUnit), "Couldn't find file to export: ", file.mSourcePath);
+        }
+        std::ifstream input(file.mSourcePath, std::ios::binary);
+        if (!input)
+        {
+            continue;
+        }
+        try
+        {
+            read.push_back(FileToImport{file.mPath, ReadStreamContent(input)});
+        }
+        catch (const std::runtime_error&)
+        {
+            LogPreset(4, VANTREL_PRESET_WHERE(kUnit), "Failed to read file for export: ", file.mSourcePath);
+        }
+    }
+    if (!read.empty())
+    {
+        TextOArchive archive(stream);
+        Save(archive, read);
+        archive.Close();
+    }
+}
+
+bool Export(const std::string& path, std::vector<PresetData>& presets, const SPlaylists& playlists,
+            const ExportGatherer& gatherer)
+{
+    try
+    {
+        std::error_code error;
+        if (fs::exists(fs::symlink_status(path, error)))
+        {
+            LogPreset(4, VANTREL_PRESET_WHERE(kUnit),
+                      "This file is already existing, delete it before exporting: ", path);
+        }
+        ZipFile zip;
+        for (PresetData& preset : presets)
+        {
+            const std::string entryName = preset.mId.mPack + "/" + preset.mId.mName;
+            if (preset.mId.mInstrumentId == 1 && preset.mId.mMode == 0)
+            {
+                preset.ConvertSonvistaSlotToPluginSingle(1);
+            }
+            std::vector<FileToExport> files;
+            if (gatherer)
+            {
+                gatherer(preset, files);
+            }
+            if (zip.GetData().count(entryName) != 0)
+            {
+                continue;
+            }
+            std::stringstream entry;
+            WritePresetArchive(entry, preset);
+            AddFilesToStream(entry, files);
+            if (!zip.AddFile(entryName, entry))
+            {
+                return false;
+            }
+        }
+        if (!playlists.mPlaylists.empty())
+        {
+            std::stringstream entry;
+            TextOArchive archive(entry);
+            Save(archive, playlists);
+            archive.Close();
+            if (!zip.AddFile(kPlaylistEntry, entry))
+            {
+                return false;
+            }
+        }
+        std::ostringstream bytes;
+        zip.WriteTo(bytes);
+        if (!bytes)
+        {
+            LogPreset(4, VANTREL_PRESET_WHERE(kUnit), "Failed to export to ", path);
+            return false;
+        }
+        WriteFileAtomically(path, bytes.str());
+        return true;
+    }
+    catch (const std::exception& error)
+    {
+        LogPreset(4, VANTREL_PRESET_WHERE(kUnit), "Failed to export to ", path,
+                  " with error : ", error.what());
+        return false;
+    }
+}
+
+bool Import(const std::string& path, std::vector<PresetData>& presets, SPlaylists& playlists,
+            const ImportHandler& handler)
+{
+    std::error_code error;
+    if (!fs::is_regular_file(path, error))
+    {
+        LogPreset(4, VANTREL_PRESET_WHERE(kUnit), "can only import regular files : ", path);
+        return false;
+    }
+    ZipFile zip;
+    {
+        std::ifstream file(path, std::ios::binary);
+        zip.ReadFrom(file);
+    }
+    std::vector<PresetData> result = presets;
+    for (const auto& item : zip.GetData())
+    {
+        const std::string& entryName = item.first;
+        const std::string& bytes = item.second;
+        try
+        {
+            if (entryName == kPlaylistEntry)
+            {
+                std::istringstream stream(bytes);
+                TextIArchive archive(stream);
+                Load(archive, playlists);
+                continue;
+            }
+            std::istringstream stream(bytes);
+            PresetData preset;
+            ReadPresetArchive(preset, stream);
+            preset.mId.mPlaylistPreset = 0;
+            TrimTrailingSpaces(preset.mId.mPack);
+            TrimTrailingSpaces(preset.mId.mName);
+            if (preset.mId.mPack.empty() && preset.mId.mName.empty())
+            {
+                continue;
+            }
+            if (LeavesItsFolder(preset.mId.mPack) || LeavesItsFolder(preset.mId.mName))
+            {
+                LogPreset(4, VANTREL_PRESET_WHERE(kUnit), "Couldn't import file: ", entryName);
+                continue;
+            }
+            std::vector<FileToImport> files;
+            const std::streamoff position = stream.good() ? static_cast<std::streamoff>(stream.tellg()) : -1;
+            if (position >= 0 && static_cast<std::size_t>(position) + 1 < bytes.size())
+            {
+                try
+                {
+                    TextIArchive archive(stream);
+                    Load(archive, files);
+                }
+                catch (const std::exception& failure)
+                {
+                    LogPreset(
+                        4, VANTREL_PRESET_WHERE(kUnit),
+                        "Failed to read additional files in imported archive. With error : ", failure.what());
+                }
+            }
+            for (auto it = files.begin(); it != files.end();)
+            {
+                if (it->mPath.empty() || it->mPath.front() == '/' || HasDotDotComponent(it->mPath))
+                {
+                    LogPreset(4, VANTREL_PRESET_WHERE(kUnit), "Couldn't import additional file: ", it->mPath);
+                    it = files.erase(it);
+                }
+                else
+                {
+                    ++it;
+                }
+            }
+            if (handler)
+            {
+                handler(preset, files);
+            }
+            for (const FileToImport& file : files)
+            {
+                // Only destinations the handler made absolute are written, so
+                // nothing lands relative to the host's current folder.
+                if (file.mPath.empty() || file.mPath.front() != '/' || HasDotDotComponent(file.mPath))
+                {
+                    LogPreset(4, VANTREL_PRESET_WHERE(kUnit),
+                              "Couldn't import additional file: ", file.mPath);
+                    continue;
+                }
+                const fs::path destination(file.mPath);
+                const fs::path parent = destination.parent_path();
+                if (parent.empty())
+                {
+                    LogPreset(4, VANTREL_PRESET_WHERE(kUnit), "Additional file: ", file.mPath,
+                              " has an empty parent directory");
+                    continue;
+                }
+                if (!fs::exists(parent))
+                {
+                    fs::create_directories(parent);
+                }
+                std::ofstream output(file.mPath, std::ios::binary | std::ios::trunc);
+                if (!output)
+                {
+                    LogPreset(4, VANTREL_PRESET_WHERE(kUnit),
+                              "Couldn't import additional file: ", file.mPath);
+                    continue;
+                }
+                output.write(file.mContent.data(), static_cast<std::streamsize>(file.mContent.size()));
+            }
+            result.push_back(std::move(preset));
+        }
+        catch (...)
+        {
+            LogPreset(4, VANTREL_PRESET_WHERE(kUnit), "Couldn't import file: ", entryName);
+        }
+    }
+    presets = std::move(result);
+    return true;
+}
+
+} // namespace Vantrel::JuceVantrelLib

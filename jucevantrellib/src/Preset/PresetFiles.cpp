@@ -1,0 +1,512 @@
+#include "Preset/PresetFiles.h"
+
+#include "Preset/PresetLog.h"
+#include "Preset/PresetUtils.h"
+#include "Preset/TextArchive.h"
+
+#include "basictools/Resources.h"
+#include "basictools/UserFolders.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace Vantrel::JuceVantrelLib
+{
+
+namespace
+{
+const char kUnit[] = "PresetData";
+
+// The file-system library's append: one "/" between two parts unless one
+// already stands there; an empty part adds nothing.
+std::string AppendPath(const std::string& left, const std::string& right)
+{
+    if (right.empty())
+    {
+        return left;
+    }
+    if (left.empty())
+    {
+        return right;
+    }
+    if (left.back() == '/' || right.front() == '/')
+    {
+        return left + right;
+    }
+    return left + "/" + right;
+}
+
+bool Exists(const std::string& path)
+{
+    std::error_code error;
+    return fs::exists(fs::symlink_status(path, error));
+}
+
+// A file created beside its destination, removed unless committed.
+class TempFile
+{
+public:
+    explicit TempFile(const std::string& destination) : mDestination(destination)
+    {
+        const fs::path target(destination);
+        const std::string folder = target.parent_path().string();
+        std::string pattern = (folder.empty() ? std::string(".") : folder) + "/." +
+                              target.filename().string().substr(0, 200) + ".tmp-XXXXXX";
+        std::vector<char> buffer(pattern.begin(), pattern.end());
+        buffer.push_back('\0');
+        const int fd = ::mkstemp(buffer.data());
+        if (fd < 0)
+        {
+            throw std::runtime_error(std::string("cannot create a temporary file: ") + std::strerror(errno));
+        }
+        ::fchmod(fd, 0644);
+        ::close(fd);
+        mPath = buffer.data();
+    }
+    ~TempFile()
+    {
+        if (!mCommitted && !mPath.empty())
+        {
+            ::unlink(mPath.c_str());
+        }
+    }
+    const std::string& Path() const { return mPath; }
+    void Commit()
+    {
+        if (::rename(mPath.c_str(), mDestination.c_str()) != 0)
+        {
+            throw std::runtime_error(std::string("cannot rename the temporary file: ") +
+                                     std::strerror(errno));
+        }
+        mCommitted = true;
+    }
+
+private:
+    std::string mDestination;
+    std::string mPath;
+    bool mCommitted = false;
+};
+
+void WriteContent(const std::string& path, const std::string& content)
+{
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (!file)
+    {
+        throw std::runtime_error("output stream error");
+    }
+    file.write(content.data(), static_cast<std::streamsize>(content.size()));
+    file.close();
+    if (!file)
+    {
+        throw std::runtime_error("output stream error");
+    }
+}
+
+std::string ArchiveOf(const PresetData& preset)
+{
+    std::ostringstream stream;
+    WritePresetArchive(stream, preset);
+    return stream.str();
+}
+
+void CopyAbsentFiles(const fs::path& from, const fs::path& to)
+{
+    std::error_code error;
+    if (!fs::is_directory(from, error))
+    {
+        return;
+    }
+    for (fs::recursive_directory_iterator it(from, error), end; !error && it != end; it.increment(error))
+    {
+        const fs::path target = to / fs::relative(it->path(), from, error);
+        if (it->is_directory(error))
+        {
+            fs::create_directories(target, error);
+        }
+        else if (it->is_regular_file(error) && !fs::exists(target, error))
+        {
+            fs::create_directories(target.parent_path(), error);
+            fs::copy_file(it->path(), target, error);
+        }
+    }
+}
+} // namespace
+
+bool IsSafeName(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." && name.size() <= 255 &&
+           name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+}
+
+std::string GetPresetsRootFolder()
+{
+    const std::string data = UserFolders::GetProgramDataFolder();
+    if (data.empty())
+    {
+        CLog::GetInstance()->Log("description", 4, "Resources Folder not yet defined");
+        return std::string();
+    }
+    const std::string root = data + UserFolders::kMakerFolder + "/Presets";
+    if (!Exists(root))
+    {
+        if (!UserFolders::CreateFolders(root))
+        {
+            CLog::GetInstance()->Log("description", 4, "Could not create the presets folder ", root);
+        }
+        else
+        {
+            const std::string resources = Resources::GetInstance()->GetResourcesFolder();
+            if (!resources.empty())
+            {
+                CopyAbsentFiles(fs::path(resources) / "presets", fs::path(root));
+            }
+        }
+    }
+    CLog::GetInstance()->Log("description", 1, "[CONF] Presets located on ", root);
+    return root;
+}
+
+std::string GetPresetFilePath(const PresetDataId& id, const std::string& root)
+{
+    return AppendPath(
+        AppendPath(AppendPath(root, id.mFactory ? kFactoryFolderName : kUserFolderName), id.mPack), id.mName);
+}
+
+void WriteFileAtomically(const std::string& path, const std::string& content)
+{
+    TempFile temp(path);
+    WriteContent(temp.Path(), content);
+    temp.Commit();
+}
+
+bool WritePresetFile(const std::string& path, const PresetData& preset)
+{
+    if (path.empty())
+    {
+        LogPreset(4, VANTREL_PRESET_WHERE(kUnit), "Failed to write data to ", path,
+                  " with error : empty path");
+        return false;
+    }
+    if (Exists(path))
+    {
+        LogPreset(1, VANTREL_PRESET_WHERE(kUnit), "Writing preset to a file that already exists.", path);
+    }
+    std::unique_ptr<TempFile> temp;
+    try
+    {
+        const fs::path parent = fs::path(path).parent_path();
+        if (!parent.empty())
+        {
+            fs::create_directories(parent);
+        }
+        temp = std::make_unique<TempFile>(path);
+    }
+    catch (const std::exception& error)
+    {
+        LogPreset(4, VANTREL_PRESET_WHERE(kUnit),
+                  "could not reopen preset for save for error checking permissions: ", path);
+        LogPreset(4, VANTREL_PRESET_WHERE(kUnit), "Failed to write data to ", path,
+                  " with error : ", error.what());
+        return false;
+    }
+    try
+    {
+        LogPreset(2, "save preset to file : ", path);
+        WriteContent(temp->Path(), ArchiveOf(preset));
+    }
+    catch (const std::exception& error)
+    {
+        LogPreset(4, VANTREL_PRESET_WHERE(kUnit), "Failed to write data to ", path,
+                  " with error : ", error.what());
+        return false;
+    }
+    catch (...)
+    {
+        LogPreset(4, VANTREL_PRESET_WHERE(kUnit), "Failed to write data to ", path);
+        return false;
+    }
+    try
+    {
+        std::ifstream file(temp->Path(), std::ios::binary);
+        if (!file)
+        {
+            LogPreset(4, VANTREL_PRESET_WHERE(kUnit),
+                      "could not reopen preset after save for error checking: ", path);
+        }
+        PresetData fresh;
+        ReadPresetArchive(fresh, file);
+        if (!(fresh == preset))
+        {
+            LogPreset(4, VANTREL_PRESET_WHERE(kUnit), "error while writing preset ", preset.mId.ToString());
+            return false;
+        }
+    }
+    catch (const std::exception& error)
+    {
+        LogPreset(4, VANTREL_PRESET_WHERE(kUnit), "Failed to check for errors in file ", path,
+                  " with error : ", error.what());
+        return false;
+    }
+    catch (...)
+    {
+        LogPreset(4, VANTREL_PRESET_WHERE(kUnit), "Failed to check for errors in file ", path);
+        return false;
+    }
+    try
+    {
+        temp->Commit();
+    }
+    catch (const std::exception& error)
+    {
+        LogPreset(4, VANTREL_PRESET_WHERE(kUnit), "Failed to write data to ", path,
+                  " with error : ", error.what());
+        return false;
+    }
+    return true;
+}
+
+namespace
+{
+bool RefuseUnnamed(const PresetDataId& id)
+{
+    if (id.mName.empty() || id.mPack.empty())
+    {
+        LogPreset(4, VANTREL_PRESET_WHERE(kUnit),
+                  "can not save a preset that has no pack nor preset name : ", id.ToString());
+        return true;
+    }
+    return false;
+}
+
+void LogUnsafeName(const std::string& name, const PresetDataId& id)
+{
+    LogPreset(4, VANTREL_PRESET_WHERE(kUnit),
+              "can not save a preset whose name or pack is not a plain file name [", name,
+              "] : ", id.ToString());
+}
+} // namespace
+
+bool SaveToFile(const PresetData& preset, const std::string& root)
+{
+    if (RefuseUnnamed(preset.mId))
+    {
+        return false;
+    }
+    for (const std::string* part : {&preset.mId.mPack, &preset.mId.mName})
+    {
+        if (!IsSafeName(*part))
+        {
+            LogUnsafeName(*part, preset.mId);
+            return false;
+        }
+    }
+    if (root.empty())
+    {
+        LogPreset(4, VANTREL_PRESET_WHERE(kUnit),
+                  "can not save a preset without a presets folder : ", preset.mId.ToString());
+        return false;
+    }
+    return WritePresetFile(GetPresetFilePath(preset.mId, root), preset);
+}
+
+bool SaveToFileFromFullPath(const PresetData& preset, const std::string& path)
+{
+    if (RefuseUnnamed(preset.mId))
+    {
+        return false;
+    }
+    const std::string fileName = fs::path(path).filename().string();
+    if (!IsSafeName(fileName))
+    {
+        LogUnsafeName(fileName, preset.mId);
+        return false;
+    }
+    return WritePresetFile(path, preset);
+}
+
+void CheckPresetDataAgainstFileSystem(const std::string& path, PresetDataId& id)
+{
+    const fs::path file(path);
+    const std::string name = file.filename().string();
+    const std::string pack = file.parent_path().filename().string();
+    if (id.mName == name && id.mPack == pack)
+    {
+        return;
+    }
+    PresetData fresh;
+    {
+        std::ifstream input(path, std::ios::binary);
+        ReadPresetArchive(fresh, input);
+    }
+    fresh.mId.mName = name;
+    fresh.mId.mPack = pack;
+    std::string content;
+    try
+    {
+        content = ArchiveOf(fresh);
+        LogPreset(2, "save preset to file : ", path);
+        WriteFileAtomically(path, content);
+    }
+    catch (...)
+    {
+        LogPreset(4, VANTREL_PRESET_WHERE(kUnit),
+                  "could not reopen preset for save for error checking permissions: ", path);
+        throw;
+    }
+    id.mName = name;
+    id.mPack = pack;
+}
+
+bool ReadPresetFile(const std::string& path, PresetData& preset, bool checkAgainstFileSystem,
+                    bool applyCompatibilityFixes)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+    {
+        LogPreset(4, VANTREL_PRESET_WHERE(kUnit), "Could not read preset. File not found: ", path);
+        return false;
+    }
+    try
+    {
+        ReadPresetArchive(preset, file);
+        file.close();
+        PresetDataId& id = preset.mId;
+        if (checkAgainstFileSystem)
+        {
+            CheckPresetDataAgainstFileSystem(path, id);
+        }
+        if (id.mFactory)
+        {
+            ReadPresetFactoryModifiedFile(path, id);
+        }
+        if (id.mVariation == -1)
+        {
+            id.mVariation = 0;
+            auto entry = kInstrumentVariations.find(static_cast<uint32_t>(id.mInstrumentId));
+            if (entry != kInstrumentVariations.end())
+            {
+                auto value = preset.mParamValues.find(entry->second.mParamName);
+                if (value != preset.mParamValues.end())
+                {
+                    id.mVariation = ComputeVariation(entry->second, value->second);
+                    if (id.mInstrumentId == 7)
+                    {
+                        id.mMode = id.mVariation != 0 ? 1 : 0;
+                    }
+                }
+            }
+            else if (id.mInstrumentId == 7)
+            {
+                id.mMode = 0;
+            }
+        }
+        if (applyCompatibilityFixes)
+        {
+            preset.ApplyCompatibilityFixes();
+        }
+        LogPreset(1, "+ preset ", id.mName, " in bank ", id.mPack, " from file ", path);
+        return true;
+    }
+    catch (...)
+    {
+        const fs::path p(path);
+        LogPreset(4, VANTREL_PRESET_WHERE(kUnit), "Invalid preset : could not read data ",
+                  p.parent_path().filename().string(), " ", p.filename().string());
+        return false;
+    }
+}
+
+bool ReadPresetIdFromFile(const std::string& path, PresetDataId& id)
+{
+    try
+    {
+        PresetDataParseHelper helper;
+        {
+            std::ifstream file(path, std::ios::binary);
+            TextIArchive archive(file);
+            Load(archive, helper);
+        }
+        id = helper.mId;
+        CheckPresetDataAgainstFileSystem(path, id);
+        if (id.mFactory)
+        {
+            ReadPresetFactoryModifiedFile(path, id);
+        }
+        id.RenameLegacyType();
+        return true;
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
+}
+
+std::string GetPresetFactoryModifiedFilePath(const std::string& presetPath)
+{
+    fs::path path(presetPath);
+    std::string parts[4];
+    for (std::string& part : parts)
+    {
+        part = path.filename().string();
+        path = path.parent_path();
+    }
+    return AppendPath(
+        AppendPath(
+            AppendPath(AppendPath(AppendPath(path.string(), kFactoryEditFolderName), parts[3]), parts[2]),
+            parts[1]),
+        parts[0] + ".info");
+}
+
+bool WritePresetFactoryModifiedFile(const std::string& path, const PresetDataId& id)
+{
+    try
+    {
+        const std::string sidePath = GetPresetFactoryModifiedFilePath(path);
+        fs::create_directories(fs::path(sidePath).parent_path());
+        std::ostringstream stream;
+        TextOArchive archive(stream);
+        PresetDataFactoryModified record;
+        record.mFavorite = id.mFavorite;
+        Save(archive, record);
+        archive.Close();
+        WriteFileAtomically(sidePath, stream.str());
+        return true;
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
+}
+
+bool ReadPresetFactoryModifiedFile(const std::string& path, PresetDataId& id)
+{
+    try
+    {
+        std::ifstream file(GetPresetFactoryModifiedFilePath(path), std::ios::binary);
+        if (!file)
+        {
+            return false;
+        }
+        TextIArchive archive(file);
+        PresetDataFactoryModified record;
+        Load(archive, record);
+        id.mFavorite = record.mFavorite;
+        return true;
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
+}
+
+} // namespace Vantrel::JuceVantrelLib

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "Preset/PresetData.h"
+
+#include <string>
+
+namespace Vantrel::JuceVantrelLib
+{
+
+// A name that can be one path component under the preset root: not empty,
+// not "." or "..", no "/", "\" or NUL, at most 255 bytes.
+bool IsSafeName(const std::string& name);
+
+// <program data>/Vantrel/Presets, created with its ancestors when missing and
+// then seeded once from the factory tree "presets/" of the resources folder
+// (only files that are absent are copied). Empty (logged) when there is no
+// user data folder.
+std::string GetPresetsRootFolder();
+
+// root / "Factory" or "User" / pack / name.
+std::string GetPresetFilePath(const PresetDataId& id, const std::string& root);
+
+// Writes the preset to a temporary file beside path, reads it back and
+// compares, then renames it over path: a failed write or check keeps the old
+// file. True only when the re-read preset equals the given one.
+bool WritePresetFile(const std::string& path, const PresetData& preset);
+bool SaveToFile(const PresetData& preset, const std::string& root);
+bool SaveToFileFromFullPath(const PresetData& preset, const std::string& path);
+
+bool ReadPresetFile(const std::string& path, PresetData& preset, bool checkAgainstFileSystem,
+                    bool applyCompatibilityFixes);
+// Makes the identity's name and pack those of the file and its folder,
+// rewriting the file (temporary file and rename) when they disagree. Throws
+// when the file cannot be read or rewritten.
+void CheckPresetDataAgainstFileSystem(const std::string& path, PresetDataId& id);
+bool ReadPresetIdFromFile(const std::string& path, PresetDataId& id);
+
+// Path of the favourite side file of a preset file.
+std::string GetPresetFactoryModifiedFilePath(const std::string& presetPath);
+bool WritePresetFactoryModifiedFile(const std::string& path, const PresetDataId& id);
+bool ReadPresetFactoryModifiedFile(const std::string& path, PresetDataId& id);
+
+// Writes an archive to a temporary file in the folder of path and renames it
+// over path. Throws on any failure; the old file then stays.
+void WriteFileAtomically(const std::string& path, const std::string& content);
+
+} // namespace Vantrel::JuceVantrelLib

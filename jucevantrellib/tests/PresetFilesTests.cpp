@@ -1,0 +1,279 @@
+#include "Preset/PresetFiles.h"
+#include "Preset/TextArchive.h"
+
+#include "TestLog.h"
+
+#include "basictools/Resources.h"
+#include "testsupport/ScopedEnv.h"
+#include "testsupport/TempFolder.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+using namespace Vantrel::JuceVantrelLib;
+using ::testing::HasSubstr;
+using Vantrel::TestSupport::TempFolder;
+namespace fs = std::filesystem;
+
+namespace
+{
+class PresetFiles : public ::testing::Test
+{
+protected:
+    TempFolder mTemp;
+    Vantrel::TestSupport::ScopedUserFolders mUser{mTemp.Path()};
+
+    std::string Root() { return mTemp.Path() + "/data/Vantrel/Presets"; }
+};
+
+PresetData MakePreset(const std::string& pack, const std::string& name)
+{
+    PresetData preset;
+    preset.mId = PresetDataId(pack, name, "Keys", "Me", 0);
+    preset.mId.mInstrumentId = 17;
+    preset.mParamValues = {{"Volume", 0.25f}, {"Keyboard Model", 0.75f}};
+    preset.mStringParams = {{"Text", "a b"}};
+    return preset;
+}
+
+std::string Archive(const PresetData& preset)
+{
+    std::ostringstream out;
+    WritePresetArchive(out, preset);
+    return out.str();
+}
+} // namespace
+
+TEST_F(PresetFiles, RootIsCreatedUnderTheDataFolderAndSeededOnce)
+{
+    const std::string resources = mTemp.MakeFolder("res");
+    mTemp.WriteFile("res/presets/Corvana/presets.featured.xml", "shipped");
+    mTemp.WriteFile("res/presets/Corvana/Factory/Factory/Init", "init");
+    auto* finder = Vantrel::Resources::GetInstance();
+    const std::string previous = finder->GetResourcesFolder();
+    finder->SetResourcesFolder(resources);
+
+    LogCapture log;
+    EXPECT_EQ(GetPresetsRootFolder(), Root());
+    EXPECT_EQ(TempFolder::ReadFile(Root() + "/Corvana/Factory/Factory/Init"), "init");
+    // Seeding happens when the root is created, and copies only absent files.
+    mTemp.WriteFile("data/Vantrel/Presets/Corvana/presets.featured.xml", "user copy");
+    fs::remove(Root() + "/Corvana/Factory/Factory/Init");
+    EXPECT_EQ(GetPresetsRootFolder(), Root());
+    EXPECT_FALSE(fs::exists(Root() + "/Corvana/Factory/Factory/Init"));
+    EXPECT_EQ(TempFolder::ReadFile(Root() + "/Corvana/presets.featured.xml"), "user copy");
+    finder->SetResourcesFolder(previous);
+}
+
+TEST_F(PresetFiles, WithoutAUserFolderThereIsNoRoot)
+{
+    Vantrel::TestSupport::ScopedUserFolders none(std::nullopt, std::nullopt, std::nullopt);
+    EXPECT_EQ(GetPresetsRootFolder(), "");
+    EXPECT_FALSE(SaveToFile(MakePreset("P", "N"), ""));
+}
+
+TEST_F(PresetFiles, SaveVerifiesAndReplaces)
+{
+    LogCapture log;
+    const PresetData preset = MakePreset("Pack", "Name");
+    ASSERT_TRUE(SaveToFile(preset, Root()));
+    const std::string path = Root() + "/User/Pack/Name";
+    EXPECT_EQ(TempFolder::ReadFile(path), Archive(preset));
+    EXPECT_THAT(log.Text(), HasSubstr("save preset to file : " + path));
+
+    PresetData changed = preset;
+    changed.mParamValues["Volume"] = 0.5f;
+    ASSERT_TRUE(SaveToFile(changed, Root()));
+    EXPECT_THAT(log.Text(), HasSubstr("Writing preset to a file that already exists." + path));
+    PresetData read;
+    ASSERT_TRUE(ReadPresetFile(path, read, true, false));
+    EXPECT_FLOAT_EQ(read.mParamValues.at("Volume"), 0.5f);
+    // No temporary file is left beside it.
+    EXPECT_EQ(std::distance(fs::directory_iterator(Root() + "/User/Pack"), fs::directory_iterator()), 1);
+
+    PresetDataId factory = preset.mId;
+    factory.mFactory = true;
+    EXPECT_EQ(GetPresetFilePath(factory, "/r"), "/r/Factory/Pack/Name");
+    factory.mPack.clear();
+    factory.mFactory = false;
+    EXPECT_EQ(GetPresetFilePath(factory, "/r/"), "/r/User/Name");
+}
+
+TEST_F(PresetFiles, FailedWriteOrCheckKeepsTheOldPreset)
+{
+    LogCapture log;
+    const std::string path = Root() + "/User/Pack/Name";
+    ASSERT_TRUE(SaveToFile(MakePreset("Pack", "Name"), Root()));
+    const std::string before = TempFolder::ReadFile(path);
+
+    // A value that never reads back equal fails the check.
+    PresetData bad = MakePreset("Pack", "Name");
+    bad.mParamValues["Volume"] = std::nanf("");
+    EXPECT_FALSE(SaveToFile(bad, Root()));
+    EXPECT_THAT(log.Text(), HasSubstr("error while writing preset "));
+    EXPECT_EQ(TempFolder::ReadFile(path), before);
+
+    // A parent that is a regular file.
+    mTemp.WriteFile("blocker", "x");
+    EXPECT_FALSE(WritePresetFile(mTemp / "blocker/inner/Name", MakePreset("Pack", "Name")));
+    EXPECT_FALSE(SaveToFile(MakePreset("Pack", "Name"), mTemp / "blocker"));
+    EXPECT_EQ(TempFolder::ReadFile(mTemp / "blocker"), "x");
+    EXPECT_EQ(std::distance(fs::directory_iterator(Root() + "/User/Pack"), fs::directory_iterator()), 1);
+}
+
+TEST_F(PresetFiles, UnsafeNamesAreRefused)
+{
+    LogCapture log;
+    struct Case
+    {
+        std::string pack, name;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"", "Name", "can not save a preset that has no pack nor preset name : "},
+        {"Pack", "", "can not save a preset that has no pack nor preset name : "},
+        {"..", "Name", "not a plain file name"},
+        {"Pack", "../../x", "not a plain file name"},
+        {"a/b", "Name", "not a plain file name"},
+        {"Pack", ".", "not a plain file name"},
+        {"Pack", "a\\b", "not a plain file name"},
+        {"Pack", std::string("a\0b", 3), "not a plain file name"},
+        {"Pack", std::string(256, 'n'), "not a plain file name"},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_FALSE(SaveToFile(MakePreset(c.pack, c.name), Root())) << c.pack << "/" << c.name;
+        EXPECT_THAT(log.Text(), HasSubstr(c.message));
+    }
+    EXPECT_FALSE(SaveToFileFromFullPath(MakePreset("P", "N"), Root() + "/User/P/.."));
+    EXPECT_TRUE(SaveToFile(MakePreset("Pack", std::string(255, 'n')), Root()));
+    EXPECT_FALSE(fs::exists(mTemp.Path() + "/data/Vantrel/x"));
+}
+
+TEST_F(PresetFiles, MovedFileTakesItsNameWhenCheckedAndIsRewritten)
+{
+    LogCapture log;
+    ASSERT_TRUE(SaveToFile(MakePreset("Pack", "Name"), Root()));
+    fs::create_directories(Root() + "/User/Other");
+    const std::string moved = Root() + "/User/Other/Renamed";
+    fs::rename(Root() + "/User/Pack/Name", moved);
+
+    PresetData unchecked;
+    ASSERT_TRUE(ReadPresetFile(moved, unchecked, false, false));
+    EXPECT_EQ(unchecked.mId.mName, "Name");
+    PresetDataId id;
+    ASSERT_TRUE(ReadPresetIdFromFile(moved, id));
+    EXPECT_EQ(id.mName, "Renamed");
+    EXPECT_EQ(id.mPack, "Other");
+    PresetData stored;
+    ASSERT_TRUE(ReadPresetFile(moved, stored, false, false));
+    EXPECT_EQ(stored.mId.mName, "Renamed");
+    EXPECT_EQ(stored.mId.mPack, "Other");
+    EXPECT_FLOAT_EQ(stored.mParamValues.at("Volume"), 0.25f);
+}
+
+TEST_F(PresetFiles, RewriteThatCannotBeWrittenFailsTheCheckedRead)
+{
+    LogCapture log;
+    ASSERT_TRUE(SaveToFile(MakePreset("Pack", "Name"), Root()));
+    const std::string path = Root() + "/User/Pack/Name";
+    const std::string content = TempFolder::ReadFile(path);
+    // The rewrite's temporary file cannot be made where the folder is missing:
+    // a preset read through a path whose folder was removed under it.
+    PresetDataId id;
+    id.mName = "Other";
+    EXPECT_THROW(CheckPresetDataAgainstFileSystem(mTemp / "gone/Pack/Name", id), std::exception);
+    EXPECT_EQ(id.mName, "Other");
+    PresetData preset;
+    EXPECT_FALSE(ReadPresetFile(mTemp / "gone/Pack/Name", preset, true, false));
+    EXPECT_THAT(log.Text(), HasSubstr("Could not read preset. File not found: "));
+    EXPECT_EQ(TempFolder::ReadFile(path), content);
+}
+
+TEST_F(PresetFiles, SideFilesOverrideTheFavouriteOfFactoryPresets)
+{
+    PresetData preset = MakePreset("Pack", "Name");
+    preset.mId.mFactory = true;
+    preset.mId.mFavorite = true;
+    const std::string folder = Root() + "/Corvana";
+    ASSERT_TRUE(SaveToFile(preset, folder));
+    const std::string path = folder + "/Factory/Pack/Name";
+    PresetData read;
+    ASSERT_TRUE(ReadPresetFile(path, read, true, false));
+    EXPECT_TRUE(read.mId.mFavorite);
+
+    PresetDataId id = read.mId;
+    id.mFavorite = false;
+    ASSERT_TRUE(WritePresetFactoryModifiedFile(path, id));
+    const std::string side = Root() + "/FactoryEdit/Corvana/Factory/Pack/Name.info";
+    EXPECT_EQ(GetPresetFactoryModifiedFilePath(path), side);
+    EXPECT_EQ(TempFolder::ReadFile(side), "22 serialization::archive 10 0 7 0\n");
+    ASSERT_TRUE(ReadPresetFile(path, read, true, false));
+    EXPECT_FALSE(read.mId.mFavorite);
+    PresetDataId scanned;
+    ASSERT_TRUE(ReadPresetIdFromFile(path, scanned));
+    EXPECT_FALSE(scanned.mFavorite);
+    EXPECT_FALSE(ReadPresetFactoryModifiedFile(Root() + "/Corvana/Factory/Pack/Missing", scanned));
+}
+
+TEST_F(PresetFiles, VariationIsFilledInWhenUnset)
+{
+    struct Case
+    {
+        int32_t instrument;
+        std::map<std::string, float> values;
+        int32_t storedMode;
+        int32_t variation;
+        int32_t mode;
+    };
+    const Case cases[] = {
+        {6, {{"Synth Mode", 0.5f}}, 0, 1, 0},  {6, {{"Synth Mode", 1.0f}}, 0, 2, 0},
+        {6, {{"Synth Mode", -0.3f}}, 1, 0, 1}, {6, {}, 1, 0, 1},
+        {7, {{"Anything", 1.0f}}, 1, 0, 0},    {17, {{"Keyboard Model", 0.5f}}, 0, 1, 0},
+    };
+    for (const Case& c : cases)
+    {
+        PresetData preset = MakePreset("Pack", "Name");
+        preset.mId.mInstrumentId = c.instrument;
+        preset.mId.mMode = c.storedMode;
+        preset.mParamValues = c.values;
+        ASSERT_TRUE(SaveToFile(preset, Root()));
+        PresetData read;
+        ASSERT_TRUE(ReadPresetFile(Root() + "/User/Pack/Name", read, false, false));
+        EXPECT_EQ(read.mId.mVariation, c.variation) << c.instrument;
+        EXPECT_EQ(read.mId.mMode, c.mode) << c.instrument;
+    }
+    PresetData kept = MakePreset("Pack", "Name");
+    kept.mId.mInstrumentId = 7;
+    kept.mId.mMode = 1;
+    kept.mId.mVariation = 1;
+    ASSERT_TRUE(SaveToFile(kept, Root()));
+    PresetData read;
+    ASSERT_TRUE(ReadPresetFile(Root() + "/User/Pack/Name", read, false, false));
+    EXPECT_EQ(read.mId.mMode, 1);
+}
+
+TEST_F(PresetFiles, BrokenFilesReadAsFalse)
+{
+    LogCapture log;
+    PresetData preset = MakePreset("Pack", "Name");
+    preset.mId.mType = "Guitar";
+    ASSERT_TRUE(SaveToFile(preset, Root()));
+    const std::string path = Root() + "/User/Pack/Name";
+    PresetDataId id;
+    ASSERT_TRUE(ReadPresetIdFromFile(path, id));
+    EXPECT_EQ(id.mType, "Keys");
+
+    const std::string text = TempFolder::ReadFile(path);
+    mTemp.WriteFile("data/Vantrel/Presets/User/Pack/Cut", text.substr(0, text.size() / 2));
+    PresetData read;
+    EXPECT_FALSE(ReadPresetFile(Root() + "/User/Pack/Cut", read, false, true));
+    EXPECT_THAT(log.Text(), HasSubstr("Invalid preset : could not read data Pack Cut"));
+    EXPECT_FALSE(ReadPresetIdFromFile(Root() + "/User/Pack/Cut", id));
+    EXPECT_FALSE(ReadPresetIdFromFile(Root() + "/User/Pack/Missing", id));
+}
