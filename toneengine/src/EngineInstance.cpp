@@ -292,6 +292,8 @@ int64_t EngineInstance::NoteOff(int32_t note, float velocity)
 
 int64_t EngineInstance::Render(float* left, float* right, int32_t frames)
 {
+    if (mPrepared && frames > mMaxFrames)
+        return TONE_ERR_BAD_VALUE;
     if (!mPrepared)
     {
         std::fill(left, left + frames, 0.0f);
