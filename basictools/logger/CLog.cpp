@@ -73,9 +73,16 @@ int LeadingInt(const std::string& text)
     return static_cast<int>(value);
 }
 
-// "_2024_Jan__5_09-03-07": the textual local time with the weekday dropped,
-// the year first, blanks as "_" and colons as "-".
-std::string TimeSuffix(std::time_t when)
+bool OnlyBlanks(const std::string& line)
+{
+    return line.find_first_not_of(" \t") == std::string::npos;
+}
+
+} // namespace
+
+// The textual local time with the weekday dropped, the year first, blanks as
+// "_" and colons as "-".
+std::string CLog::MakeTimeSuffix(std::time_t when)
 {
     static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
@@ -89,12 +96,10 @@ std::string TimeSuffix(std::time_t when)
     return text;
 }
 
-bool OnlyBlanks(const std::string& line)
+std::time_t CLog::GetCreationTime() const
 {
-    return line.find_first_not_of(" \t") == std::string::npos;
+    return std::chrono::system_clock::to_time_t(mCreationTime);
 }
-
-} // namespace
 
 CLog::CLog()
     : mCreationTime(std::chrono::time_point_cast<std::chrono::microseconds>(std::chrono::system_clock::now()))
@@ -374,7 +379,7 @@ void CLog::OpenOutputFileLocked(std::string& fileName, bool extendedFilename)
         {
             if (extendedFilename)
             {
-                completed += TimeSuffix(std::chrono::system_clock::to_time_t(mCreationTime));
+                completed += MakeTimeSuffix(GetCreationTime());
             }
             fileName = completed;
         }

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <map>
 #include <mutex>
 #include <shared_mutex>
@@ -98,6 +99,10 @@ public:
     bool GetExtendedFilename() const { return mExtendedFilename; }
 
     static const char* LevelName(int level);
+    // "_2024_Jan__5_09-03-07" for 5 January 2024, 09:03:07 local time: the
+    // suffix that the extended file name flag appends.
+    static std::string MakeTimeSuffix(std::time_t when);
+    std::time_t GetCreationTime() const;
 
 private:
     friend class CSingleton<CLog>;

@@ -1,0 +1,185 @@
+#include "basictools/xml_tools/CException.h"
+#include "basictools/xml_tools/XMLTools.h"
+#include "testsupport/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace
+{
+
+using Vantrel::CException;
+using Vantrel::TestSupport::TempFolder;
+
+TEST(CException, Text)
+{
+    EXPECT_STREQ(CException("Bad value", "loc", 12).what(), "Bad value(loc::Line 12)");
+    EXPECT_STREQ(CException("", "evaluate", -1).what(), "(evaluate::Line -1)");
+    const std::exception& asStd = CException("m", "l", 0);
+    EXPECT_STREQ(asStd.what(), "m(l::Line 0)");
+}
+
+class ReadXML : public ::testing::Test
+{
+protected:
+    // Reads the file and returns what the call threw, or "" when it did not.
+    std::string Read(const std::string& path, bool keepAll, bool* result = nullptr)
+    {
+        mBuffer.clear();
+        try
+        {
+            const bool read = ReadXMLFile(path, mDocument, mBuffer, keepAll);
+            if (result != nullptr)
+            {
+                *result = read;
+            }
+            return "";
+        }
+        catch (const CException& error)
+        {
+            return error.what();
+        }
+    }
+
+    TempFolder mTemp;
+    rapidxml::xml_document<char> mDocument;
+    std::string mBuffer;
+};
+
+TEST_F(ReadXML, LinesAreJoinedWithoutLineFeeds)
+{
+    bool read = false;
+    EXPECT_EQ(Read(mTemp.WriteFile("a.xml", "<a>\n</a>\n"), false, &read), "");
+    EXPECT_TRUE(read);
+    // The parser writes its terminators into the buffer; the length shows the
+    // line feeds are gone.
+    EXPECT_EQ(mBuffer.size(), 7u);
+    EXPECT_NE(mDocument.first_node("a"), nullptr);
+
+    EXPECT_EQ(Read(mTemp.WriteFile("crlf.xml", "<a>\r\n</a>\r\n"), false, &read), "");
+    ASSERT_EQ(mBuffer.size(), 9u);
+    EXPECT_EQ(mBuffer[3], '\r');
+    EXPECT_EQ(mBuffer[8], '\r');
+
+    EXPECT_EQ(Read(mTemp.WriteFile("text.xml", "<a>ab\ncd</a>"), false, &read), "");
+    EXPECT_EQ(std::string(mDocument.first_node("a")->value()), "abcd");
+}
+
+TEST_F(ReadXML, MissingOrEmptyFilesReturnFalse)
+{
+    for (const std::string& path :
+         {mTemp / "missing.xml", mTemp.WriteFile("empty.xml", ""), mTemp.WriteFile("feeds.xml", "\n\n\n")})
+    {
+        bool read = true;
+        EXPECT_EQ(Read(path, false, &read), "") << path;
+        EXPECT_FALSE(read) << path;
+        EXPECT_TRUE(mBuffer.empty());
+    }
+}
+
+TEST_F(ReadXML, ParseErrorReports)
+{
+    const std::string truncated = mTemp.WriteFile("truncated.xml", "<rootnode>\n<a>");
+    EXPECT_EQ(Read(truncated, false), "Failed to parse file: " + truncated +
+                                          "\nwith message: \"unexpected end of data\"\nat location: "
+                                          "(basictools/xml_tools::Line 225)");
+
+    const std::string mismatched = mTemp.WriteFile("mismatched.xml", "<a></b>");
+    EXPECT_EQ(Read(mismatched, false), "");
+    EXPECT_EQ(Read(mismatched, true), "Failed to parse file: " + mismatched +
+                                          "\nwith message: \"invalid closing tag name\"\nat location: >"
+                                          "(basictools/xml_tools::Line 225)");
+
+    // The context stops after the first '>' it meets.
+    const std::string attribute = mTemp.WriteFile("attribute.xml", "<a x=1/><b/></a>");
+    EXPECT_EQ(Read(attribute, false), "Failed to parse file: " + attribute +
+                                          "\nwith message: \"expected ' or \"\"\nat location: 1/>"
+                                          "(basictools/xml_tools::Line 225)");
+
+    // ...and after 100 characters.
+    const std::string longText(150, 'z');
+    const std::string unclosed = mTemp.WriteFile("long.xml", "<a x=" + longText + "/>");
+    const std::string text = Read(unclosed, false);
+    EXPECT_NE(text.find("at location: " + std::string(100, 'z') + "(basictools"), std::string::npos) << text;
+}
+
+TEST_F(ReadXML, KeepAllNodesKeepsDeclarationsAndComments)
+{
+    const std::string path = mTemp.WriteFile("full.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                                                         "<!-- c -->\n<rootnode/>\n");
+    EXPECT_EQ(Read(path, true), "");
+    ASSERT_NE(mDocument.first_node(), nullptr);
+    EXPECT_EQ(mDocument.first_node()->type(), rapidxml::node_declaration);
+    EXPECT_EQ(Read(path, false), "");
+    EXPECT_STREQ(mDocument.first_node()->name(), "rootnode");
+}
+
+TEST_F(ReadXML, HundredMegabyteFileIsReadOnce)
+{
+    const std::string path = mTemp / "big.xml";
+    const std::string line(99, 'x');
+    const size_t lines = 1'000'000;
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "<rootnode>\n";
+        for (size_t i = 0; i < lines; ++i)
+        {
+            out << line << '\n';
+        }
+        out << "</rootnode>\n";
+    }
+    EXPECT_EQ(Read(path, false), "");
+    ASSERT_NE(mDocument.first_node("rootnode"), nullptr);
+    EXPECT_EQ(mDocument.first_node("rootnode")->value_size(), lines * line.size());
+}
+
+TEST(ParseBoolAttribute, OnlyZeroAndOne)
+{
+    EXPECT_TRUE(xml_tools::ParseBoolAttribute("1", "knob", "visible"));
+    EXPECT_FALSE(xml_tools::ParseBoolAttribute("0", "knob", "visible"));
+    for (const char* bad : {"true", "false", " 1", "01", "+1", "", "2"})
+    {
+        try
+        {
+            xml_tools::ParseBoolAttribute(bad, "knob", "visible");
+            ADD_FAILURE() << bad;
+        }
+        catch (const CException& error)
+        {
+            EXPECT_EQ(std::string(error.what()),
+                      std::string("Invalid argument for attribute visible in node knob: "
+                                  "required 0 or 1 instead of : ") +
+                          bad + "(basictools/xml_tools::Line 139)");
+        }
+    }
+}
+
+TEST(ResolveConstants, Substitution)
+{
+    using Constants = std::map<std::string, std::string>;
+    struct SCase
+    {
+        std::string text;
+        Constants constants;
+        std::string expected;
+    };
+    const std::vector<SCase> cases = {
+        {"W", {{"W", "10"}}, "10"},
+        {"W+W", {{"W", "10"}}, "10+10"},
+        {"AB", {{"A", "B"}, {"B", "x"}}, "xx"},
+        {"BB", {{"AA", "5"}, {"B", "A"}}, "5"},
+        {"A", {{"A", "B"}, {"B", "5"}}, "B"},
+        {"none", {{"W", "10"}}, "none"},
+        {"WW", {{"W", "WW"}}, "WWWW"},
+        // An empty name is never substituted, whole or in part.
+        {"a+b", {{"", "zz"}, {"a", "1"}}, "1+b"},
+        {"", {{"", "zz"}}, ""},
+    };
+    for (const SCase& c : cases)
+    {
+        EXPECT_EQ(xml_tools::ResolveConstants(c.text, c.constants), c.expected) << c.text;
+    }
+}
+
+} // namespace
