@@ -78,9 +78,9 @@ void MultiplyResistance(Term& t, const Element& e)
     }
     const int idx = ControlIndex(e.control);
     if (e.complement)
-        MultiplyLinear(t, idx, e.value, -e.value);
+        MultiplyLinear(t, idx, e.value + e.end, -e.value);
     else
-        MultiplyLinear(t, idx, 0.0, e.value);
+        MultiplyLinear(t, idx, e.end, e.value);
 }
 
 void Accumulate(Poly& p, const Term& t)

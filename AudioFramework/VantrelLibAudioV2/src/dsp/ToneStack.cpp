@@ -28,7 +28,8 @@ void ToneStack::SetSampleRate(double fs)
     for (int e = 0; e < kToneStackTableSize; ++e)
     {
         const double* p = kToneStackTable[e].fs;
-        mTerm[e] = ((((p[5] * fs + p[4]) * fs + p[3]) * fs + p[2]) * fs + p[1]) * fs + p[0];
+        const long double x = fs;
+        mTerm[e] = ((((p[5] * x + p[4]) * x + p[3]) * x + p[2]) * x + p[1]) * x + p[0];
     }
     Set(mTreble, mBass, mVolume);
 }
@@ -43,12 +44,13 @@ void ToneStack::Set(double treble, double bass, double volume)
 void ToneStack::SetTreble(double treble)
 {
     mTreble = treble;
-    const double tp[3] = {1.0, treble, treble * treble};
+    const long double t = treble;
+    const long double tp[3] = {1.0L, t, t * t};
     for (auto& w : mTrebleLevel)
         for (auto& j : w)
             for (auto& b : j)
-                for (double& v : b)
-                    v = 0.0;
+                for (long double& v : b)
+                    v = 0.0L;
     for (int e = 0; e < kToneStackTableSize; ++e)
     {
         const ToneStackTerm& t = kToneStackTable[e];
@@ -64,8 +66,9 @@ void ToneStack::SetBass(double bass)
         for (int j = 0; j <= kOrder; ++j)
             for (int v = 0; v < 3; ++v)
             {
-                const double(&c)[3][3] = mTrebleLevel[w][j];
-                mBassLevel[w][j][v] = (c[2][v] * bass + c[1][v]) * bass + c[0][v];
+                const long double(&c)[3][3] = mTrebleLevel[w][j];
+                const long double x = bass;
+                mBassLevel[w][j][v] = (c[2][v] * x + c[1][v]) * x + c[0][v];
             }
     SetVolume(mVolume);
 }
@@ -73,13 +76,13 @@ void ToneStack::SetBass(double bass)
 void ToneStack::SetVolume(double volume)
 {
     mVolume = volume;
-    const double(&d)[kOrder + 1][3] = mBassLevel[1];
-    const double a0 = (d[0][2] * volume + d[0][1]) * volume + d[0][0];
-    const double inv = 1.0 / a0;
+    const long double(&d)[kOrder + 1][3] = mBassLevel[1];
+    const long double x = volume;
+    const long double a0 = (d[0][2] * x + d[0][1]) * x + d[0][0];
     for (int k = 0; k <= kOrder; ++k)
     {
-        mB[k] = mBassLevel[0][k][1] * volume * inv;
-        mA[k] = ((d[k][2] * volume + d[k][1]) * volume + d[k][0]) * inv;
+        mB[k] = static_cast<double>(mBassLevel[0][k][1] * x / a0);
+        mA[k] = static_cast<double>(((d[k][2] * x + d[k][1]) * x + d[k][0]) / a0);
     }
     mA[0] = 1.0;
 }

@@ -42,9 +42,9 @@ public:
     const double* A() const { return mA; }
 
 private:
-    double mTerm[128] = {};
-    double mTrebleLevel[2][kOrder + 1][3][3] = {};
-    double mBassLevel[2][kOrder + 1][3] = {};
+    long double mTerm[128] = {};
+    long double mTrebleLevel[2][kOrder + 1][3][3] = {};
+    long double mBassLevel[2][kOrder + 1][3] = {};
     double mTreble = 0.0, mBass = 0.0, mVolume = 0.0;
     double mB[kOrder + 1] = {};
     double mA[kOrder + 1] = {};
