@@ -5,7 +5,6 @@
 #include "StaticLib/BaseProduct2LibAParamMapper.h"
 #include "StaticLib/ParameterDescriptors.h"
 
-#include "Software/SoftwareAudioKernel.h"
 #include "basictools/Resources.h"
 #include "basictools/UserFolders.h"
 #include "basictools/dsp/ScopedDenormalFlush.h"
@@ -70,7 +69,7 @@ WrapperlibV1Processor::~WrapperlibV1Processor()
 }
 
 void WrapperlibV1Processor::SetLinks(BaseParameterDescriptors* descriptors,
-                                     BaseProduct2LibAParamMapper* mapper, SoftwareAudioKernel* kernel)
+                                     BaseProduct2LibAParamMapper* mapper, IProcessorKernel* kernel)
 {
     mDescriptors = descriptors;
     mMapper = mapper;
@@ -475,18 +474,16 @@ bool WrapperlibV1Processor::ProcessBlock(ProcessData* data)
     std::memset(data->mOutputs[0], 0, sizeof(float) * kBlockSize);
     std::memset(data->mOutputs[1], 0, sizeof(float) * kBlockSize);
 
-    KernelProcessFrame frame{};
-    const uint32_t inputs = data->mInputs != nullptr ? std::min<uint32_t>(data->mInputCount, 32) : 0;
-    for (uint32_t i = 0; i < inputs; ++i)
-        frame.mInputs[i] = data->mInputs[i];
-    frame.mInputCount = static_cast<int32_t>(inputs);
-    const uint32_t outputs = std::min<uint32_t>(data->mOutputCount, 32);
-    for (uint32_t i = 0; i < outputs; ++i)
-        frame.mOutputs[i] = data->mOutputs[i];
-    frame.mOutputCount = static_cast<int32_t>(outputs);
+    // The kernel frame holds at most 32 channels each way.
+    ProcessorKernelFrame frame{};
+    frame.mInputs = data->mInputs;
+    frame.mInputCount =
+        data->mInputs != nullptr ? static_cast<int32_t>(std::min<uint32_t>(data->mInputCount, 32)) : 0;
+    frame.mOutputs = data->mOutputs;
+    frame.mOutputCount = static_cast<int32_t>(std::min<uint32_t>(data->mOutputCount, 32));
     frame.mMidiEvents = &mMidiEvents;
     frame.mRealtime = transport.mOffline == 0;
-    mKernel->Process(&frame);
+    mKernel->Process(frame);
 
     for (uint32_t channel = 0; channel < 2; ++channel)
     {

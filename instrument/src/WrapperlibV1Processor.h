@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ProcessorInterface/ProcessorInterface.h"
+#include "ProcessorKernel.h"
 #include "ProcessorStateMailbox.h"
 
 #include "Common/Kernel/AudioThreadIOCommunicator.h"
@@ -8,11 +9,6 @@
 
 #include <atomic>
 #include <cstdint>
-
-namespace Vantrel
-{
-class SoftwareAudioKernel;
-}
 
 namespace Vantrel::Processor
 {
@@ -103,7 +99,7 @@ public:
 
 protected:
     void SetLinks(BaseParameterDescriptors* descriptors, BaseProduct2LibAParamMapper* mapper,
-                  SoftwareAudioKernel* kernel);
+                  IProcessorKernel* kernel);
     void ClearLinks() { SetLinks(nullptr, nullptr, nullptr); }
     // Audio thread: answers the flag raised by SetParameter(106, value above 0).
     bool TakeOutgoingRequest();
@@ -115,7 +111,7 @@ protected:
     bool mOutgoingRequest = false;
     BaseParameterDescriptors* mDescriptors = nullptr;
     BaseProduct2LibAParamMapper* mMapper = nullptr;
-    SoftwareAudioKernel* mKernel = nullptr;
+    IProcessorKernel* mKernel = nullptr;
     MidiEventList mMidiEvents;
 
 private:

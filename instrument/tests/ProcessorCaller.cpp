@@ -25,8 +25,8 @@ bool ProcessorCaller::Load(const std::string& libraryPath, float sampleRate)
         mError = std::string("Library not loaded - Path = ") + libraryPath + " " + dlerror();
         return false;
     }
-    auto entry = reinterpret_cast<GetProcessorFactoryFunction>(dlsym(mLibrary, "GetProcessorFactory"));
-    mFactory = entry ? entry() : nullptr;
+    mEntry = reinterpret_cast<GetProcessorFactoryFunction>(dlsym(mLibrary, "GetProcessorFactory"));
+    mFactory = mEntry ? mEntry() : nullptr;
     if (mFactory == nullptr)
     {
         mError = "Factory Create Error : ";
@@ -94,7 +94,7 @@ void ProcessorCaller::DestroyAnother(IProcessor_V4* processor)
     }
 }
 
-void ProcessorCaller::Unload()
+void ProcessorCaller::DestroyFirst()
 {
     if (mProcessor != nullptr)
     {
@@ -102,12 +102,18 @@ void ProcessorCaller::Unload()
         delete mProcessor;
         mProcessor = nullptr;
     }
+}
+
+void ProcessorCaller::Unload()
+{
+    DestroyFirst();
     delete mFactory;
     mFactory = nullptr;
     if (mLibrary != nullptr)
     {
         dlclose(mLibrary);
         mLibrary = nullptr;
+        mEntry = nullptr;
     }
 }
 

@@ -36,6 +36,8 @@ public:
     // A second processor from the same factory, set up like the first.
     Vantrel::Processor::IProcessor_V4* CreateAnother();
     void DestroyAnother(Vantrel::Processor::IProcessor_V4* processor);
+    // Deletes the first processor; the library stays open.
+    void DestroyFirst();
     void Unload();
 
     // One host block; packets and MIDI carry sample offsets within it.
@@ -45,6 +47,7 @@ public:
 
     Vantrel::Processor::IProcessor_V4* Processor() const { return mProcessor; }
     Vantrel::Processor::IProcessorFactory* Factory() const { return mFactory; }
+    Vantrel::Processor::GetProcessorFactoryFunction Entry() const { return mEntry; }
     Handler& GetHandler() { return mHandler; }
     const std::string& Error() const { return mError; }
     const float* Left() const { return mLeft.data(); }
@@ -59,6 +62,7 @@ private:
     bool SetUp(Vantrel::Processor::IProcessor_V4* processor);
 
     void* mLibrary = nullptr;
+    Vantrel::Processor::GetProcessorFactoryFunction mEntry = nullptr;
     Vantrel::Processor::IProcessorFactory* mFactory = nullptr;
     Vantrel::Processor::IProcessor_V4* mProcessor = nullptr;
     Handler mHandler;

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+
+namespace Vantrel
+{
+class MidiEventList;
+}
+
+namespace Vantrel::Processor
+{
+
+// One block as the generic processor hands it to its kernel.
+struct ProcessorKernelFrame
+{
+    float* const* mInputs;
+    int32_t mInputCount;
+    float* const* mOutputs;
+    int32_t mOutputCount;
+    MidiEventList* mMidiEvents;
+    bool mRealtime;
+};
+
+// What the generic processor asks of its audio kernel. The concrete processor
+// adapts its kernel to it (SoftwareKernelLink for the framework's kernels).
+class IProcessorKernel
+{
+public:
+    virtual ~IProcessorKernel() = default;
+    virtual void SetTempo(float tempo) = 0;
+    virtual float GetSampleRate() const = 0;
+    virtual void SetSampleRate(float rate) = 0;
+    virtual void RestartProgram(int32_t program) = 0;
+    // Renders one block of 32 frames.
+    virtual void Process(const ProcessorKernelFrame& frame) = 0;
+    // A step without rendering: executes the commands waiting in the ring.
+    virtual void ControlStep() = 0;
+};
+
+} // namespace Vantrel::Processor

@@ -1,0 +1,73 @@
+#include "ShellTestProcessor.h"
+
+#include "MerrowinProcessorFactory.h"
+#include "StaticLib/MerrowinPotardMappingFactory.h"
+
+#include "Common/Kernel/ProgramDataBanks.h"
+#include "Software/LibAParamMappers/MerrowinLibAMappersFactory.h"
+
+#include <cstring>
+
+namespace Vantrel::TestSupport
+{
+
+using namespace Vantrel::Processor;
+
+ShellTestProcessor::ShellTestProcessor()
+{
+    mDescriptorTable.Init();
+    mTestKernel = std::make_unique<ShellTestKernel>(&GetCommunicator());
+    MerrowinPotardMappingFactory::CreateInstance();
+    KernelGlobals& globals = mTestKernel->Globals();
+    mPresetGenerator.Generate(*globals.mProgramDataBanks->GetOtherBank());
+
+    // The two program set-up commands, each executed at once.
+    const uint32_t kernelLoad = 0x00008021u;
+    GetCommunicator().SendWords(&kernelLoad, 1);
+    mTestKernel->ControlStep();
+    const uint32_t programLoad[2] = {0x000081A3u, 0u};
+    GetCommunicator().SendWords(programLoad, 2);
+    mTestKernel->ControlStep();
+
+    mMappersMgr.Init(new MerrowinLibAMappersFactory(&globals), &globals);
+    globals.mParamMappersMgr = &mMappersMgr;
+    mParamMapper = std::make_unique<Merrowin2LibAParamMapper>(&mMappersMgr, &mDescriptorTable, &globals);
+    SetLinks(&mDescriptorTable, mParamMapper.get(), mTestKernel.get());
+}
+
+ShellTestProcessor::~ShellTestProcessor()
+{
+    ClearLinks();
+    mParamMapper.reset();
+    mTestKernel.reset();
+}
+
+bool ShellTestProcessor::GetOutgoingParameters(void** packets, int32_t* count)
+{
+    if (packets == nullptr || count == nullptr || !TakeOutgoingRequest())
+        return false;
+    *packets = &mPresetLoadingAnswer;
+    *count = 1;
+    return true;
+}
+
+void ShellTestProcessor::OnIOMessage(const void* message)
+{
+    uint16_t code = 0;
+    if (message != nullptr)
+        std::memcpy(&code, message, sizeof(code));
+    // Code 0 is the kernel's note message. Any other code is counted and
+    // ignored: it must not turn into a failure on the audio thread.
+    if (code != 0)
+        Counters().mUnknownIOMessages.fetch_add(1, std::memory_order_relaxed);
+}
+
+} // namespace Vantrel::TestSupport
+
+namespace Vantrel::Processor
+{
+IProcessor* CreateLibraryProcessor()
+{
+    return new Vantrel::TestSupport::ShellTestProcessor();
+}
+} // namespace Vantrel::Processor

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "ShellTestKernel.h"
+
+#include "StaticLib/LibAPresetGenerator.h"
+#include "StaticLib/Merrowin2LibAParamMapper.h"
+#include "StaticLib/ParameterDescriptors_Merrowin.h"
+#include "WrapperlibV1Processor.h"
+
+#include "Software/LibAParamMappers/LibAParamMappersMgr.h"
+
+#include <memory>
+
+namespace Vantrel::TestSupport
+{
+
+// The processor shell assembled around the test kernel, in the instrument's
+// construction order without the tone engine and the effects chain.
+class ShellTestProcessor : public Vantrel::Processor::WrapperlibV1Processor
+{
+public:
+    ShellTestProcessor();
+    ~ShellTestProcessor() override;
+
+    bool GetOutgoingParameters(void** packets, int32_t* count) override;
+    void OnIOMessage(const void* message) override;
+
+    // Read by the tests, which share this header with the library.
+    const SKernelLog& KernelLog() const { return mTestKernel->Log(); }
+    const KernelCommandFifo& KernelRing() const { return mTestKernel->Ring(); }
+    const SCounters& ProcessorCounters() const { return GetCounters(); }
+
+private:
+    Vantrel::Processor::ParameterDescriptors_Merrowin mDescriptorTable;
+    Vantrel::MerrowinLibAPresetGenerator mPresetGenerator;
+    std::unique_ptr<Vantrel::Processor::Merrowin2LibAParamMapper> mParamMapper;
+    Vantrel::LibAParamMappersMgr mMappersMgr;
+    std::unique_ptr<ShellTestKernel> mTestKernel;
+    Vantrel::Processor::ParameterPacket mPresetLoadingAnswer{0xFFFFFFFFu, 0, 0.0f};
+};
+
+} // namespace Vantrel::TestSupport
