@@ -19,6 +19,7 @@ if(NOT TARGET corvana_juce_events)
             JUCE_WEB_BROWSER=0
             JUCE_INCLUDE_ZLIB_CODE=0
             JUCE_DISPLAY_SPLASH_SCREEN=0
+            JUCE_MODAL_LOOPS_PERMITTED=1
             JUCE_MODULE_AVAILABLE_juce_core=1
             JUCE_MODULE_AVAILABLE_juce_events=1
             $<$<CONFIG:Debug>:DEBUG=1 _DEBUG=1>

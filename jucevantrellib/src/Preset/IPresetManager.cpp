@@ -1,0 +1,1029 @@
+#include "Preset/IPresetManager.h"
+
+#include "Preset/PresetBundle.h"
+#include "Preset/PresetFiles.h"
+#include "Preset/PresetLog.h"
+#include "Preset/PresetUtils.h"
+#include "Preset/TextArchive.h"
+
+#include "basictools/Resources.h"
+#include "basictools/UserFolders.h"
+#include "basictools/logger/CLog.h"
+#include "basictools/xml_tools/CException.h"
+
+#include <charconv>
+#include <filesystem>
+#include <istream>
+#include <ostream>
+
+namespace fs = std::filesystem;
+
+namespace Vantrel::JuceVantrelLib
+{
+
+namespace
+{
+const char kUnit[] = "IPresetManager";
+
+std::string AppendPath(const std::string& left, const std::string& right)
+{
+    if (right.empty())
+    {
+        return left;
+    }
+    if (left.empty())
+    {
+        return right;
+    }
+    if (left.back() == '/' || right.front() == '/')
+    {
+        return left + right;
+    }
+    return left + "/" + right;
+}
+
+const std::vector<PresetDataId>& EmptyIdList()
+{
+    static const std::vector<PresetDataId> empty;
+    return empty;
+}
+
+std::string DescribePresetForLog(const PresetData& preset)
+{
+    std::string text = preset.mId.ToString();
+    for (const PresetDataId& child : preset.mChildren)
+    {
+        text += "\n Single - " + child.ToString();
+    }
+    return text;
+}
+
+// Scoped timing of a load, logged when it ends.
+class ScopedLoadTiming
+{
+public:
+    explicit ScopedLoadTiming(std::string label)
+        : mLabel(std::move(label)), mStart(std::chrono::steady_clock::now())
+    {
+    }
+    ~ScopedLoadTiming()
+    {
+        const auto elapsed =
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - mStart);
+        CLog::GetInstance()->Log("timing", 1, mLabel, " : ", elapsed.count() / 1000.0, " ms");
+    }
+
+private:
+    std::string mLabel;
+    std::chrono::steady_clock::time_point mStart;
+};
+} // namespace
+
+void IPresetManagerMessageListener::handleMessage(const juce::Message& message)
+{
+    const auto* presetMessage = dynamic_cast<const Message*>(&message);
+    if (presetMessage == nullptr || mManager == nullptr)
+    {
+        return;
+    }
+    // A copy, so that a listener that goes away during the visit is not
+    // visited afterwards through a stale iterator.
+    const std::set<IPresetManager::IListener*> listeners = mManager->mListeners;
+    for (IPresetManager::IListener* listener : listeners)
+    {
+        if (mManager->mListeners.count(listener) == 0)
+        {
+            continue;
+        }
+        switch (presetMessage->mMessageKind)
+        {
+        case IPresetManager::kManagerChanged:
+            listener->OnPresetManagerChanged();
+            break;
+        case IPresetManager::kCurrentPresetChanged:
+            listener->OnCurrentPresetChanged();
+            break;
+        case IPresetManager::kInfoChanged:
+            listener->OnPresetInfoChanged(mManager->mNotifiedPresetId, mManager->mNotifiedSlot,
+                                          mManager->mNotifiedSubIndex);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+IPresetManager::IPresetManager() : mPresetLoader(*this)
+{
+    mResourcesFolder = Resources::GetInstance()->GetResourcesFolder();
+    if (mResourcesFolder.empty())
+    {
+        CLog::GetInstance()->Log("description", 4, "Resources Folder not yet defined");
+    }
+}
+
+IPresetManager::~IPresetManager()
+{
+    mPresetParamWrapper.reset();
+    mMessageListener.reset();
+    mPresetBrowserController.reset();
+}
+
+const std::vector<PresetDataId>& IPresetManager::GetInstrumentPresetList(int32_t)
+{
+    return EmptyIdList();
+}
+bool IPresetManager::HasInstrumentEntry(int32_t)
+{
+    return false;
+}
+const std::vector<PresetDataId>& IPresetManager::GetInstrumentEntryList(int32_t)
+{
+    return EmptyIdList();
+}
+std::string IPresetManager::GetDefaultPresetPath(int32_t)
+{
+    return std::string();
+}
+bool IPresetManager::IsSpecialParameter(uint32_t)
+{
+    return false;
+}
+bool IPresetManager::IsSoundDesignMode()
+{
+    return false;
+}
+void IPresetManager::SetLiveValue(float) {}
+bool IPresetManager::IsPresetLoading()
+{
+    return false;
+}
+void IPresetManager::SetPresetLoading(bool, int32_t) {}
+void IPresetManager::UpdateMultiParameter(int32_t) {}
+bool IPresetManager::Preload(const PresetData&)
+{
+    return true;
+}
+bool IPresetManager::UsesSecondSlotOrEffects()
+{
+    return false;
+}
+void IPresetManager::SetEditedSlot(int32_t slot)
+{
+    mEditedSlot = slot;
+}
+void IPresetManager::ImportBankFile(const std::string&, std::vector<PresetData>&) {}
+bool IPresetManager::CanImportBankFile(const std::string&, std::vector<PresetData>&)
+{
+    return false;
+}
+bool IPresetManager::GetPreferenceInt(const std::string&, int32_t&)
+{
+    return false;
+}
+float IPresetManager::GetPreferenceFloat(const std::string&, float defaultValue)
+{
+    return defaultValue;
+}
+void IPresetManager::SelectLiveEntry(bool, int32_t) {}
+bool IPresetManager::GetControllerFlag()
+{
+    return false;
+}
+std::string IPresetManager::GetParameterDisplayName(const std::string& name)
+{
+    return name;
+}
+void IPresetManager::CollectFilesToExport(PresetData&, std::vector<FileToExport>&) {}
+void IPresetManager::PrepareImportedFiles(PresetData&, std::vector<FileToImport>&) {}
+bool IPresetManager::ExportToInAppFormat(const std::string&, const std::vector<PresetDataId>&,
+                                         std::vector<std::string>&)
+{
+    return true;
+}
+
+IPresetBrowserController& IPresetManager::GetPresetBrowserController()
+{
+    if (!mPresetBrowserController)
+    {
+        throw std::runtime_error("The preset Browser Controller hasn't been created yet");
+    }
+    return *mPresetBrowserController;
+}
+
+IPresetBrowserController* IPresetManager::GetSoundStoreController()
+{
+    return mPresetBrowserController && mPresetBrowserController->IsSoundStoreController()
+               ? mPresetBrowserController.get()
+               : nullptr;
+}
+
+std::unique_ptr<IPresetBrowserController> IPresetManager::CreatePresetBrowserController(
+    const std::string& databasePath, const std::vector<std::string>& list, int32_t value, bool soundStore)
+{
+    const PresetBrowserControllerCreator& creator = GetPresetBrowserControllerCreator();
+    if (!creator)
+    {
+        return nullptr;
+    }
+    return creator(databasePath, *this, list, true, value, soundStore);
+}
+
+void IPresetManager::SetPresetBrowserController(std::unique_ptr<IPresetBrowserController> controller)
+{
+    mPresetBrowserController.reset();
+    mPresetBrowserController = std::move(controller);
+}
+
+void IPresetManager::ReleasePresetBrowserController()
+{
+    mPresetBrowserController.reset();
+}
+
+void IPresetManager::PostPresetMessage(int32_t kind)
+{
+    if (!mMessageListener)
+    {
+        mMessageListener = std::make_unique<IPresetManagerMessageListener>(this);
+    }
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    if (messageManager != nullptr && messageManager->isThisTheMessageThread())
+    {
+        const IPresetManagerMessageListener::Message::Ptr message =
+            new IPresetManagerMessageListener::Message(kind);
+        mMessageListener->handleMessage(*message);
+        return;
+    }
+    // Without a message manager the framework drops the message.
+    mMessageListener->postMessage(new IPresetManagerMessageListener::Message(kind));
+}
+
+void IPresetManager::Notify(const PresetDataId& id, int32_t slot, int32_t subIndex)
+{
+    if (mListeners.empty())
+    {
+        return;
+    }
+    mNotifiedPresetId = id;
+    mNotifiedSlot = slot;
+    mNotifiedSubIndex = subIndex;
+    PostPresetMessage(kInfoChanged);
+}
+
+void IPresetManager::NotifyPresetInfo(const PresetDataId& id, int32_t slot, int32_t subIndex)
+{
+    Notify(id, slot, subIndex);
+}
+
+void IPresetManager::SetPresetModified(int32_t slot)
+{
+    mPresetState.mModified = true;
+    Notify(mPresetState.mPreset.mId, slot, -1);
+}
+
+void IPresetManager::SetSlotPresetName(const std::string& name, int32_t slot)
+{
+    PresetData& current = mPresetState.mPreset;
+    if (slot <= 0 || static_cast<std::size_t>(slot) > current.mChildren.size())
+    {
+        return;
+    }
+    PresetDataId& child = current.mChildren[static_cast<std::size_t>(slot - 1)];
+    if (!name.empty())
+    {
+        if (name == child.mName)
+        {
+            return;
+        }
+        child.mName = name;
+        mPresetState.mModified = true;
+    }
+    Notify(child, slot, -1);
+}
+
+void IPresetManager::SetSubPresetName(const std::string& name, int32_t slot, int32_t subIndex)
+{
+    PresetData& current = mPresetState.mPreset;
+    if (subIndex < 0)
+    {
+        return;
+    }
+    const auto sub = static_cast<std::size_t>(subIndex);
+    if (slot >= 1)
+    {
+        const auto index = static_cast<std::size_t>(slot - 1);
+        if (index >= current.mGroups.size() || sub >= current.mGroups[index].size() ||
+            index >= current.mChildren.size())
+        {
+            return;
+        }
+        current.mGroups[index][sub].mName = name;
+        mPresetState.mModified = true;
+        Notify(current.mChildren[index], slot, subIndex);
+        return;
+    }
+    if (sub >= current.mChildren.size())
+    {
+        return;
+    }
+    current.mChildren[sub].mName = name;
+    mPresetState.mModified = true;
+    Notify(current.mChildren[sub], slot, subIndex);
+}
+
+bool IPresetManager::IsPresetHostEditingChild() const
+{
+    const PresetData& current = mPresetState.mPreset;
+    return current.mId.mInstrumentId == static_cast<int32_t>(kPresetHostInstrumentId) && mEditedSlot > 0 &&
+           static_cast<std::size_t>(mEditedSlot) <= current.mChildren.size();
+}
+
+const PresetDataId& IPresetManager::GetCurrentEditedPreset() const
+{
+    const PresetData& current = mPresetState.mPreset;
+    return IsPresetHostEditingChild() ? current.mChildren[static_cast<std::size_t>(mEditedSlot - 1)]
+                                      : current.mId;
+}
+
+const std::vector<PresetDataId>& IPresetManager::GetEditedPresetChildren() const
+{
+    const PresetData& current = mPresetState.mPreset;
+    return IsPresetHostEditingChild() ? current.mGroups.at(static_cast<std::size_t>(mEditedSlot - 1))
+                                      : current.mChildren;
+}
+
+void IPresetManager::SetEditedPresetChildren(const std::vector<PresetDataId>& children)
+{
+    PresetData& current = mPresetState.mPreset;
+    if (current.mId.mInstrumentId == static_cast<int32_t>(kPresetHostInstrumentId) && mEditedSlot != 0)
+    {
+        const auto index = static_cast<std::size_t>(mEditedSlot - 1);
+        if (mEditedSlot > 0 && index < current.mChildren.size() && index < current.mGroups.size())
+        {
+            current.mGroups[index] = children;
+        }
+    }
+    else
+    {
+        current.mChildren = children;
+    }
+    mPresetState.mModified = true;
+    Notify(current.mId, mEditedSlot, -1);
+}
+
+std::string IPresetManager::GetModifiedMarker() const
+{
+    return mPresetState.mModified ? kPresetModifiedMarker : std::string();
+}
+
+void IPresetManager::SetPresetModifiedOnSlot(uint32_t, int32_t slot, int32_t part)
+{
+    PresetData& current = mPresetState.mPreset;
+    mPresetState.mModified = true;
+    if (slot >= 1)
+    {
+        const auto index = static_cast<std::size_t>(slot - 1);
+        if (index >= current.mChildren.size())
+        {
+            return;
+        }
+        if (current.mChildren[index].mMode == 1 && part >= 0 && index < current.mGroups.size() &&
+            static_cast<std::size_t>(part) < current.mGroups[index].size())
+        {
+            Notify(current.mGroups[index][static_cast<std::size_t>(part)], slot, part);
+        }
+        else
+        {
+            Notify(current.mChildren[index], slot, -1);
+        }
+        return;
+    }
+    if (current.mId.mMode == 1 && part >= 0 && static_cast<std::size_t>(part) < current.mChildren.size())
+    {
+        Notify(current.mChildren[static_cast<std::size_t>(part)], 0, part);
+    }
+    else
+    {
+        Notify(current.mId, 0, -1);
+    }
+}
+
+void IPresetManager::CheckPresetParamWrapper() const
+{
+    if (!mPresetParamWrapper)
+    {
+        throw CException("You need to define a mPresetParamWrapper to use this function ", kUnit, __LINE__);
+    }
+}
+
+void IPresetManager::SetCurrentPresetId(const PresetDataId& id, int32_t instrument)
+{
+    PresetData& current = mPresetState.mPreset;
+    current.mId = id;
+    if (instrument != static_cast<int32_t>(kPresetHostInstrumentId))
+    {
+        return;
+    }
+    if (current.mId.mInstrumentId == static_cast<int32_t>(kPresetHostInstrumentId) && current.mId.mMode != 0)
+    {
+        return;
+    }
+    if (current.mId.mInstrumentId != static_cast<int32_t>(kPresetHostInstrumentId))
+    {
+        current.mId.mMode = 0;
+    }
+    current.mId.mInstrumentId = static_cast<int32_t>(kPresetHostInstrumentId);
+    current.mChildren.resize(2);
+    current.mChildren[0] = id;
+    current.mChildren[1] = PresetDataId();
+}
+
+void IPresetManager::RefreshInstrumentVersions(PresetData& preset)
+{
+    if (!mPresetParamWrapper)
+    {
+        return;
+    }
+    preset.mId.mInstrumentVersion = mPresetParamWrapper->GetInstrumentVersion(preset.mId.mInstrumentId);
+    for (PresetDataId& child : preset.mChildren)
+    {
+        child.mInstrumentVersion = mPresetParamWrapper->GetInstrumentVersion(child.mInstrumentId);
+    }
+    for (auto& group : preset.mGroups)
+    {
+        for (PresetDataId& id : group)
+        {
+            id.mInstrumentVersion = mPresetParamWrapper->GetInstrumentVersion(id.mInstrumentId);
+        }
+    }
+}
+
+void IPresetManager::SetPresetOnSlot(const PresetData& preset, int32_t slot)
+{
+    PresetData& current = mPresetState.mPreset;
+    if (slot == 0 || preset.mId.mMode == 0)
+    {
+        if (&preset != &current)
+        {
+            current.mParamValues = preset.mParamValues;
+            current.mStringParams = preset.mStringParams;
+            current.mId = preset.mId;
+            current.mChildren = preset.mChildren;
+            current.mGroups = preset.mGroups;
+        }
+        current.mId.mLoadedSlot = 0;
+        if (slot == 0)
+        {
+            current.mGroups.resize(current.mChildren.size());
+        }
+        mPresetState.mModified = false;
+    }
+    else
+    {
+        const auto index = static_cast<std::size_t>(slot - 1);
+        current.mId.mLoadedSlot = slot;
+        if (current.mChildren.empty())
+        {
+            current.ConvertPresetToSonvistaSlot(static_cast<uint32_t>(slot), preset.mId.mMode);
+        }
+        current.mGroups.resize(current.mChildren.size());
+        current.RemoveSlot(static_cast<uint32_t>(slot));
+        if (index < preset.mChildren.size())
+        {
+            current.mChildren.at(index) = preset.mChildren[index];
+            if (index < preset.mGroups.size())
+            {
+                current.mGroups.at(index) = preset.mGroups[index];
+            }
+        }
+        for (const auto& entry : preset.mParamValues)
+        {
+            current.mParamValues[entry.first] = entry.second;
+        }
+        for (const auto& entry : preset.mStringParams)
+        {
+            current.mStringParams[entry.first] = entry.second;
+        }
+    }
+    if (mPresetParamWrapper)
+    {
+        current.mId.mInstrumentVersion = mPresetParamWrapper->GetInstrumentVersion(current.mId.mInstrumentId);
+        for (PresetDataId& child : current.mChildren)
+        {
+            child.mInstrumentVersion = mPresetParamWrapper->GetInstrumentVersion(child.mInstrumentId);
+        }
+    }
+    PostPresetMessage(kCurrentPresetChanged);
+}
+
+bool IPresetManager::Load(const PresetData& preset, int32_t slot)
+{
+    CheckPresetParamWrapper();
+    mPresetParamWrapper->PrepareLoad();
+    if (preset.mId.mName.empty() || preset.mId.mPack.empty())
+    {
+        LogPreset(4, VANTREL_PRESET_WHERE(kUnit),
+                  "can not load a preset that has no bank nor preset name : ", preset.mId.ToString());
+        return false;
+    }
+    ScopedLoadTiming timing("IPresetManager: Load Preset " + DescribePresetForLog(preset));
+    // Applied from a copy: the preset may be the current one, which
+    // SetPresetOnSlot rewrites.
+    const PresetData applied = preset;
+    mApplyingPreset = true;
+    mPresetParamWrapper->ApplyPresetToParameterSlots(applied, slot);
+    mApplyingPreset = false;
+    SetPresetOnSlot(applied, slot);
+    return true;
+}
+
+bool IPresetManager::SavePreset(const PresetData& preset, int32_t slot)
+{
+    CheckPresetParamWrapper();
+    mPresetParamWrapper->PrepareSave();
+    PresetData built = mPresetParamWrapper->BuildPresetDataFromParameters(slot);
+    built.mId = preset.mId;
+    built.mChildren = preset.mChildren;
+    built.mGroups = preset.mGroups;
+    if (!SavePresetFileAndUpdatePresetList(built, slot, false))
+    {
+        return false;
+    }
+    SetPresetOnSlot(built, slot);
+    return true;
+}
+
+bool IPresetManager::SavePresetFileAndUpdatePresetList(const PresetData& preset, int32_t slot,
+                                                       bool keepVersions)
+{
+    PresetData copy = preset;
+    copy.mId.mFactory = IsSoundDesignMode();
+    if (slot >= 0)
+    {
+        copy.ConvertSonvistaSlotToPluginSingle(static_cast<uint32_t>(slot));
+    }
+    copy.UpdateVariation();
+    if (!keepVersions)
+    {
+        RefreshInstrumentVersions(copy);
+    }
+    bool saved = false;
+    if (copy.mId.mPlaylistPreset != 0)
+    {
+        copy.mId.mPlaylistPresetMappingInitialized = true;
+        IPlaylistController* playlists =
+            mPresetBrowserController ? mPresetBrowserController->GetPlaylistController() : nullptr;
+        const std::string path = playlists ? playlists->GetEditedPlaylistEntry().mPath : std::string();
+        if (path.empty())
+        {
+            LogPreset(4, VANTREL_PRESET_WHERE(kUnit),
+                      "no playlist entry to save the playlist preset in : ", copy.mId.ToString());
+        }
+        else if (SaveToFileFromFullPath(copy, path))
+        {
+            if (mPresetBrowserController)
+            {
+                mPresetBrowserController->UpdatePresetEntry(copy.mId, path, false, true);
+            }
+            saved = true;
+        }
+    }
+    else
+    {
+        const std::string folder =
+            AppendPath(mPresetsFolder, GetInstrumentFullName(static_cast<uint32_t>(copy.mId.mInstrumentId)));
+        if (SaveToFile(copy, folder))
+        {
+            if (mPresetBrowserController)
+            {
+                mPresetBrowserController->UpdatePresetEntry(copy.mId, GetPresetFilePath(copy.mId, folder),
+                                                            false, true);
+            }
+            saved = true;
+        }
+    }
+    if (!saved)
+    {
+        LogPreset(4, VANTREL_PRESET_WHERE(kUnit), "could not save to file ", copy.mId.ToString());
+    }
+    return saved;
+}
+
+bool IPresetManager::ConvertSingleToMulti()
+{
+    PresetData& current = mPresetState.mPreset;
+    LogPreset(2, "Convert Single On Slot 1 To Multi ", current.mId.ToString());
+    current.mId.mMode = 1;
+    current.mId.mConvertedToMulti = true;
+    mPresetState.mModified = true;
+    PostPresetMessage(kCurrentPresetChanged);
+    return true;
+}
+
+bool IPresetManager::ConvertMultiToSingle(int32_t slotToRemove)
+{
+    PresetData& current = mPresetState.mPreset;
+    LogPreset(2, "Turn Multi to Single By removing slot ", slotToRemove);
+    current.mId.mMode = 0;
+    if (current.mChildren.size() == 2)
+    {
+        current.mId.mName = current.mChildren[slotToRemove == 2 ? 0 : 1].mName;
+    }
+    PostPresetMessage(kCurrentPresetChanged);
+    return true;
+}
+
+bool IPresetManager::SaveSlotToTemporaryFile(std::string& path, int32_t slot)
+{
+    CheckPresetParamWrapper();
+    PresetData preset = mPresetParamWrapper->BuildPresetDataFromParameters(slot);
+    if (slot >= 0)
+    {
+        preset.ConvertSonvistaSlotToPluginSingle(static_cast<uint32_t>(slot));
+    }
+    const std::string root = GetPresetsRootFolder();
+    if (root.empty() || !IsSafeName(preset.mId.mName))
+    {
+        LogPreset(4, VANTREL_PRESET_WHERE(kUnit), "can not save a slot under the name [", preset.mId.mName,
+                  "] : ", preset.mId.ToString());
+        return false;
+    }
+    path = root + "/tmp/" + preset.mId.mName;
+    return WritePresetFile(path, preset);
+}
+
+void IPresetManager::ConvertCurrentEditedPresetFromSingleToMulti(bool copyFirstPart)
+{
+    PresetData& current = mPresetState.mPreset;
+    const bool child = IsPresetHostEditingChild();
+    const auto index = static_cast<std::size_t>(mEditedSlot - 1);
+    PresetDataId& target = child ? current.mChildren[index] : current.mId;
+    std::vector<PresetDataId>& list = child ? current.mGroups.at(index) : current.mChildren;
+    LogPreset(4, VANTREL_PRESET_WHERE(kUnit), "Convert Single To Multi ", target.ToString());
+    if (target.mMode == 1)
+    {
+        return;
+    }
+    const uint32_t count = GetInstrumentChildSlotCount(target.mInstrumentId);
+    list.assign(count, target);
+    current.mGroups.resize(current.mChildren.size());
+    // The resize may have moved the groups; the target itself stays put.
+    (child ? current.mChildren[index] : current.mId).mMode = 1;
+    if (copyFirstPart)
+    {
+        for (uint32_t part = 1; part < count; ++part)
+        {
+            SetPresetLoading(true, mEditedSlot);
+            CheckPresetParamWrapper();
+            mPresetParamWrapper->CopyPartParameters(0, static_cast<int32_t>(part), mEditedSlot);
+            SetPresetLoading(false, mEditedSlot);
+        }
+    }
+    UpdateMultiParameter(mEditedSlot);
+    PostPresetMessage(kCurrentPresetChanged);
+}
+
+void IPresetManager::ConvertCurrentEditedPresetFromMultiToSingle()
+{
+    PresetData& current = mPresetState.mPreset;
+    PresetDataId& target = IsPresetHostEditingChild()
+                               ? current.mChildren[static_cast<std::size_t>(mEditedSlot - 1)]
+                               : current.mId;
+    LogPreset(4, VANTREL_PRESET_WHERE(kUnit), "Convert Multi To Single ", target.ToString());
+    target.mMode = 0;
+    UpdateMultiParameter(mEditedSlot);
+    PostPresetMessage(kCurrentPresetChanged);
+}
+
+bool IPresetManager::LoadPresetOnPart(const PresetDataId& id, int32_t sourcePart, int32_t destinationPart)
+{
+    SetPresetLoading(true, mEditedSlot);
+    CheckPresetParamWrapper();
+    mPresetParamWrapper->LoadPresetFileIntoPart(id, sourcePart, destinationPart, mEditedSlot);
+    PresetData& current = mPresetState.mPreset;
+    if (destinationPart >= 0 && static_cast<std::size_t>(destinationPart) < current.mChildren.size())
+    {
+        current.mChildren[static_cast<std::size_t>(destinationPart)] = id;
+    }
+    SetPresetLoading(false, mEditedSlot);
+    return true;
+}
+
+bool IPresetManager::CopyPart(int32_t sourcePart, int32_t destinationPart)
+{
+    SetPresetLoading(true, mEditedSlot);
+    CheckPresetParamWrapper();
+    mPresetParamWrapper->CopyPartParameters(sourcePart, destinationPart, mEditedSlot);
+    SetPresetLoading(false, mEditedSlot);
+    return true;
+}
+
+bool IPresetManager::ResetPart(int32_t part)
+{
+    SetPresetLoading(true, mEditedSlot);
+    CheckPresetParamWrapper();
+    mPresetParamWrapper->ResetPartParameters(part, mEditedSlot);
+    SetPresetLoading(false, mEditedSlot);
+    return true;
+}
+
+PresetData IPresetManager::GetPresetDataForSlot(const PresetDataId& id, int32_t part)
+{
+    CheckPresetParamWrapper();
+    PresetData preset = mPresetParamWrapper->ReadPartParameters(part, mEditedSlot);
+    if (mEditedSlot >= 1)
+    {
+        preset.mId.mInstrumentId = static_cast<int32_t>(kPresetHostInstrumentId);
+        preset.mChildren.resize(2);
+        preset.mGroups.resize(2);
+        preset.ConvertSonvistaSlotToPluginSingle(static_cast<uint32_t>(mEditedSlot));
+    }
+    preset.mId = id;
+    preset.ConvertPresetChildXToChildY(part, 0);
+    preset.mId.mMode = 0;
+    preset.mChildren.clear();
+    preset.mGroups.clear();
+    return preset;
+}
+
+bool IPresetManager::IsPresetInDatabase(const PresetDataId& id)
+{
+    return mPresetBrowserController && !mPresetBrowserController->GetStoredPresetFilePath(id).empty();
+}
+
+std::string IPresetManager::GetPresetFileName(const PresetDataId& id)
+{
+    if (!mPresetBrowserController)
+    {
+        return std::string();
+    }
+    const std::string path = mPresetBrowserController->GetStoredPresetFilePath(id);
+    return path.empty() ? std::string() : fs::path(path).filename().string();
+}
+
+std::string IPresetManager::GetPresetFolderName(const PresetDataId& id)
+{
+    if (!mPresetBrowserController)
+    {
+        return std::string();
+    }
+    const std::string path = mPresetBrowserController->GetStoredPresetFilePath(id);
+    return path.empty() ? std::string() : fs::path(path).parent_path().filename().string();
+}
+
+bool IPresetManager::ReadPresetFromDatabasePath(const PresetDataId& id, PresetData& preset)
+{
+    if (!mPresetBrowserController)
+    {
+        return false;
+    }
+    const std::string path = mPresetBrowserController->GetStoredPresetFilePath(id);
+    return !path.empty() && ReadPresetFile(path, preset, true, false);
+}
+
+bool IPresetManager::PresetFileExists(const PresetDataId& id)
+{
+    const std::string root = GetPresetsRootFolder();
+    if (root.empty())
+    {
+        return false;
+    }
+    std::error_code error;
+    return fs::exists(
+        GetPresetFilePath(id, root + "/" + GetInstrumentFullName(static_cast<uint32_t>(id.mInstrumentId))),
+        error);
+}
+
+std::string StripNumericSuffix(const std::string& name)
+{
+    const auto underscore = name.rfind('_');
+    if (underscore == std::string::npos)
+    {
+        return name;
+    }
+    std::size_t i = underscore + 1;
+    while (i < name.size() && (name[i] == ' ' || (name[i] >= '\t' && name[i] <= '\r')))
+    {
+        ++i;
+    }
+    if (i < name.size() && (name[i] == '+' || name[i] == '-'))
+    {
+        ++i;
+    }
+    if (i < name.size() && name[i] >= '0' && name[i] <= '9')
+    {
+        return name.substr(0, underscore);
+    }
+    return name;
+}
+
+std::string IPresetManager::GetUniquePackName(const std::string& name)
+{
+    std::string candidate = StripNumericSuffix(name);
+    for (int n = 1; mPresetBrowserController && mPresetBrowserController->PackNameExists(candidate); ++n)
+    {
+        candidate = name + "_" + std::to_string(n);
+    }
+    return candidate;
+}
+
+std::string IPresetManager::GetUniquePresetName(const std::string& name)
+{
+    std::string candidate = StripNumericSuffix(name);
+    for (int n = 1; mPresetBrowserController && mPresetBrowserController->PresetNameExists(candidate); ++n)
+    {
+        candidate = name + "_" + std::to_string(n);
+    }
+    return candidate;
+}
+
+std::string IPresetManager::GetProjectsFolder() const
+{
+    const std::string data = UserFolders::GetProgramDataFolder();
+    if (data.empty())
+    {
+        return std::string();
+    }
+    return data + UserFolders::kMakerFolder + "/Corvana/" + kProjectsFolderName;
+}
+
+std::string IPresetManager::GetProjectsTempFolder() const
+{
+    const std::string folder = GetProjectsFolder();
+    return folder.empty() ? folder : AppendPath(folder, "tmp");
+}
+
+std::string IPresetManager::GetProjectInfoFilePath() const
+{
+    const std::string folder = GetProjectsFolder();
+    return folder.empty() ? folder : AppendPath(folder, kProjectInfoFileName);
+}
+
+std::vector<std::string> IPresetManager::GetProjects() const
+{
+    std::vector<std::string> names;
+    const std::string folder = GetProjectsFolder();
+    if (folder.empty())
+    {
+        CLog::GetInstance()->Log("internal", 4,
+                                 "Failed to find/create project directory: no user data folder");
+        return names;
+    }
+    try
+    {
+        std::error_code error;
+        if (!fs::is_directory(folder, error))
+        {
+            CLog::GetInstance()->Log("internal", 3,
+                                     "Project folder does not exist, a new one will be created : ", folder);
+            fs::create_directories(folder);
+            return names;
+        }
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        {
+            const std::string file = entry.path().filename().string();
+            if (entry.path().extension() == kConcertExtension)
+            {
+                names.push_back(file.substr(0, file.size() - kConcertExtension.size()));
+            }
+        }
+    }
+    catch (const std::exception& error)
+    {
+        CLog::GetInstance()->Log("internal", 4, "Failed to find/create project directory: ", error.what());
+    }
+    return names;
+}
+
+bool IPresetManager::IsProjectNameFree(const std::string& name) const
+{
+    for (const std::string& project : GetProjects())
+    {
+        if (project == name)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+void IPresetManager::SaveStateToArchive(std::ostream& stream) const
+{
+    TextOArchive archive(stream);
+    archive.BeginObject(ArchiveClass::PresetManager, kClassVersion);
+    JuceVantrelLib::Save(archive, mPresetState);
+    archive.Close();
+}
+
+void IPresetManager::LoadStateFromArchive(std::istream& stream)
+{
+    std::istream input(stream.rdbuf());
+    TextIArchive archive(input);
+    archive.BeginObject(ArchiveClass::PresetManager);
+    SPresetState state;
+    JuceVantrelLib::Load(archive, state);
+    mPresetState = std::move(state);
+}
+
+bool IPresetManager::Export(const std::string& path, std::vector<PresetData>&& presets,
+                            const SPlaylists& playlists) const
+{
+    auto* self = const_cast<IPresetManager*>(this);
+    std::vector<PresetData> list = std::move(presets);
+    if (mPresetParamWrapper)
+    {
+        mPresetParamWrapper->PrepareSave();
+        const PresetDataId& edited = mPresetState.mPreset.mId;
+        for (PresetData& preset : list)
+        {
+            if (preset.mId.mPack == edited.mPack && preset.mId.mName == edited.mName)
+            {
+                preset = mPresetParamWrapper->BuildPresetDataFromParameters(0);
+                break;
+            }
+        }
+    }
+    return JuceVantrelLib::Export(path, list, playlists,
+                                  [self](PresetData& preset, std::vector<FileToExport>& files)
+                                  { self->CollectFilesToExport(preset, files); });
+}
+
+void IPresetManager::AddPresetsToDataBase(std::vector<PresetData>& presets, bool keepVersions)
+{
+    if (presets.empty())
+    {
+        return;
+    }
+    std::string pack = presets.front().mId.mPack;
+    if (mPresetBrowserController)
+    {
+        for (const PresetData& preset : presets)
+        {
+            if (!mPresetBrowserController->GetStoredPresetFilePath(preset.mId).empty())
+            {
+                pack = GetUniquePackName(pack);
+                break;
+            }
+        }
+    }
+    for (PresetData& preset : presets)
+    {
+        preset.mId.mPack = pack;
+        if (mPresetBrowserController &&
+            !mPresetBrowserController->GetStoredPresetFilePath(preset.mId).empty())
+        {
+            preset.mId.mName = GetUniquePresetName(preset.mId.mName);
+        }
+        preset.mId.mFactory = false;
+        if (!SavePresetFileAndUpdatePresetList(preset, 0, keepVersions))
+        {
+            LogPreset(4, VANTREL_PRESET_WHERE(kUnit), "Import : could not save to file ",
+                      preset.mId.ToString());
+        }
+    }
+    if (mPresetBrowserController)
+    {
+        mPresetBrowserController->UpdateSmartFilledControllers(true);
+    }
+}
+
+bool IPresetManager::Import(const std::string& path, std::vector<PresetData>& presets, SPlaylists& playlists)
+{
+    try
+    {
+        const bool result =
+            JuceVantrelLib::Import(path, presets, playlists,
+                                   [this](PresetData& preset, std::vector<FileToImport>& files)
+                                   { PrepareImportedFiles(preset, files); });
+        if (!playlists.mPlaylists.empty())
+        {
+            IPlaylistController* controller = GetPresetBrowserController().GetPlaylistController();
+            if (controller != nullptr)
+            {
+                controller->ImportPlaylists(presets, playlists);
+            }
+        }
+        AddPresetsToDataBase(presets, true);
+        return result;
+    }
+    catch (const std::exception& error)
+    {
+        LogPreset(4, VANTREL_PRESET_WHERE(kUnit), "Couldn't import file: ", path,
+                  " with error : ", error.what());
+        return false;
+    }
+}
+
+std::string GetBinaryBaseFolder()
+{
+    std::string folder = GetParentFolder(GetCurrentBinaryPath());
+    const std::string bundleFolder = "Contents/x86_64-linux";
+    if (folder.size() > bundleFolder.size() &&
+        folder.compare(folder.size() - bundleFolder.size(), bundleFolder.size(), bundleFolder) == 0)
+    {
+        folder = GetParentFolder(GetParentFolder(GetParentFolder(folder)));
+    }
+    return GetParentFolder(GetParentFolder(folder));
+}
+
+} // namespace Vantrel::JuceVantrelLib

@@ -1,0 +1,196 @@
+#pragma once
+
+#include "Preset/IPresetBrowserController.h"
+#include "Preset/IPresetParamWrapper.h"
+#include "Preset/PlaylistRecords.h"
+#include "Preset/PresetData.h"
+#include "Preset/PresetLoader.h"
+#include "Preset/PresetUtils.h"
+
+#include <juce_events/juce_events.h>
+
+#include <iosfwd>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace Vantrel::JuceVantrelLib
+{
+
+class IPresetManager;
+
+// Listener of the preset manager, called on the message thread only.
+class IPresetManagerListener
+{
+public:
+    virtual ~IPresetManagerListener() = default;
+    virtual void OnPresetManagerChanged() = 0;
+    virtual void OnCurrentPresetChanged() = 0;
+    virtual void OnPresetInfoChanged(const PresetDataId& /*id*/, int32_t /*slot*/, int32_t /*subIndex*/) {}
+};
+
+// Carries notifications to the message thread.
+class IPresetManagerMessageListener : public juce::MessageListener
+{
+public:
+    class Message : public juce::Message
+    {
+    public:
+        explicit Message(int32_t kind) : mMessageKind(kind) {}
+        int32_t mMessageKind;
+    };
+
+    explicit IPresetManagerMessageListener(IPresetManager* manager) : mManager(manager) {}
+    void handleMessage(const juce::Message& message) override;
+
+private:
+    IPresetManager* mManager;
+};
+
+// The preset manager base: the edited preset and slot, the parameter wrapper,
+// the browser controller and the preset loader; tells its listeners about
+// every change on the message thread.
+class IPresetManager
+{
+public:
+    using IListener = IPresetManagerListener;
+    using SPresetState = Vantrel::JuceVantrelLib::SPresetState;
+    static constexpr unsigned kClassVersion = 0;
+
+    enum eMessageKind
+    {
+        kInfoChanged = 0,
+        kCurrentPresetChanged = 1,
+        kManagerChanged = 2,
+    };
+
+    IPresetManager();
+    virtual ~IPresetManager();
+    IPresetManager(const IPresetManager&) = delete;
+    IPresetManager& operator=(const IPresetManager&) = delete;
+
+    // Extension points with neutral defaults.
+    virtual const std::vector<PresetDataId>& GetInstrumentPresetList(int32_t instrument);
+    virtual bool HasInstrumentEntry(int32_t instrument);
+    virtual const std::vector<PresetDataId>& GetInstrumentEntryList(int32_t instrument);
+    virtual std::string GetDefaultPresetPath(int32_t instrument);
+    virtual bool IsSpecialParameter(uint32_t parameterId);
+    virtual bool IsSoundDesignMode();
+    virtual void SetLiveValue(float value);
+    virtual bool IsPresetLoading();
+    virtual void SetPresetLoading(bool loading, int32_t slot);
+    virtual void UpdateMultiParameter(int32_t slot);
+    virtual void SetPresetOnSlot(const PresetData& preset, int32_t slot);
+    virtual bool Preload(const PresetData& preset);
+    virtual bool Load(const PresetData& preset, int32_t slot);
+    virtual bool SavePreset(const PresetData& preset, int32_t slot);
+    virtual bool ConvertSingleToMulti();
+    virtual bool ConvertMultiToSingle(int32_t slotToRemove);
+    virtual bool UsesSecondSlotOrEffects();
+    virtual void SetEditedSlot(int32_t slot);
+    virtual void ConvertCurrentEditedPresetFromSingleToMulti(bool copyFirstPart);
+    virtual void ConvertCurrentEditedPresetFromMultiToSingle();
+    virtual bool SaveSlotToTemporaryFile(std::string& path, int32_t slot);
+    virtual bool LoadPresetOnPart(const PresetDataId& id, int32_t sourcePart, int32_t destinationPart);
+    virtual void ImportBankFile(const std::string& path, std::vector<PresetData>& presets);
+    virtual bool CanImportBankFile(const std::string& path, std::vector<PresetData>& presets);
+    virtual bool GetPreferenceInt(const std::string& name, int32_t& value);
+    virtual float GetPreferenceFloat(const std::string& name, float defaultValue);
+    virtual void SelectLiveEntry(bool flag, int32_t number);
+    virtual bool GetControllerFlag();
+    virtual std::string GetParameterDisplayName(const std::string& name);
+    virtual void CollectFilesToExport(PresetData& preset, std::vector<FileToExport>& files);
+    virtual void PrepareImportedFiles(PresetData& preset, std::vector<FileToImport>& files);
+    virtual bool ExportToInAppFormat(const std::string& path, const std::vector<PresetDataId>& ids,
+                                     std::vector<std::string>& files);
+
+    // Listeners (not owned; each adds itself when built and removes itself
+    // before it goes).
+    void AddListener(IListener* listener) { mListeners.insert(listener); }
+    void RemoveListener(IListener* listener) { mListeners.erase(listener); }
+    const std::set<IListener*>& GetListeners() const { return mListeners; }
+
+    bool HasPresetBrowserController() const { return mPresetBrowserController != nullptr; }
+    IPresetBrowserController& GetPresetBrowserController();
+    IPresetBrowserController* GetSoundStoreController();
+    // Built by the registered creator; null when none is registered.
+    std::unique_ptr<IPresetBrowserController>
+    CreatePresetBrowserController(const std::string& databasePath, const std::vector<std::string>& list,
+                                  int32_t value, bool soundStore);
+    void SetPresetBrowserController(std::unique_ptr<IPresetBrowserController> controller);
+    void ReleasePresetBrowserController();
+
+    void SetCurrentPresetId(const PresetDataId& id, int32_t instrument);
+    void PostPresetMessage(int32_t kind);
+    const PresetDataId& GetCurrentEditedPreset() const;
+    const std::vector<PresetDataId>& GetEditedPresetChildren() const;
+    void SetEditedPresetChildren(const std::vector<PresetDataId>& children);
+    std::string GetModifiedMarker() const;
+    void SetSlotPresetName(const std::string& name, int32_t slot);
+    void SetSubPresetName(const std::string& name, int32_t slot, int32_t subIndex);
+    void SetPresetModified(int32_t slot);
+    void SetPresetModifiedOnSlot(uint32_t parameterId, int32_t slot, int32_t part);
+    void NotifyPresetInfo(const PresetDataId& id, int32_t slot, int32_t subIndex);
+    void CheckPresetParamWrapper() const;
+
+    bool CopyPart(int32_t sourcePart, int32_t destinationPart);
+    bool ResetPart(int32_t part);
+    PresetData GetPresetDataForSlot(const PresetDataId& id, int32_t part);
+
+    bool SavePresetFileAndUpdatePresetList(const PresetData& preset, int32_t slot, bool keepVersions);
+
+    bool IsPresetInDatabase(const PresetDataId& id);
+    std::string GetPresetFileName(const PresetDataId& id);
+    std::string GetPresetFolderName(const PresetDataId& id);
+    bool ReadPresetFromDatabasePath(const PresetDataId& id, PresetData& preset);
+    bool PresetFileExists(const PresetDataId& id);
+    std::string GetUniquePackName(const std::string& name);
+    std::string GetUniquePresetName(const std::string& name);
+    std::string GetProjectsFolder() const;
+    std::string GetProjectsTempFolder() const;
+    std::string GetProjectInfoFilePath() const;
+    std::vector<std::string> GetProjects() const;
+    bool IsProjectNameFree(const std::string& name) const;
+
+    void SaveStateToArchive(std::ostream& stream) const;
+    void LoadStateFromArchive(std::istream& stream);
+
+    bool Export(const std::string& path, std::vector<PresetData>&& presets,
+                const SPlaylists& playlists) const;
+    void AddPresetsToDataBase(std::vector<PresetData>& presets, bool keepVersions);
+    bool Import(const std::string& path, std::vector<PresetData>& presets, SPlaylists& playlists);
+
+    // Members read by the views, the edit controller and the wrapper.
+    std::string mPresetsFolder = "./";
+    SPresetState mPresetState;
+    int32_t mEditedSlot = 0;
+    bool mApplyingPreset = false;
+    std::unique_ptr<IPresetParamWrapper> mPresetParamWrapper;
+    PresetDataId mNotifiedPresetId;
+    int32_t mNotifiedSlot = 0;
+    int32_t mNotifiedSubIndex = -1;
+    std::string mResourcesFolder;
+
+    PresetLoader& GetPresetLoader() { return mPresetLoader; }
+
+protected:
+    void Notify(const PresetDataId& id, int32_t slot, int32_t subIndex);
+    void RefreshInstrumentVersions(PresetData& preset);
+    bool IsPresetHostEditingChild() const;
+
+private:
+    friend class IPresetManagerMessageListener;
+
+    std::set<IListener*> mListeners;
+    std::unique_ptr<IPresetManagerMessageListener> mMessageListener;
+    std::unique_ptr<IPresetBrowserController> mPresetBrowserController;
+    PresetLoader mPresetLoader;
+};
+
+// Folder above the plug-in's bundle (or above the folder of a plain library).
+std::string GetBinaryBaseFolder();
+// The name without a "_" + number suffix.
+std::string StripNumericSuffix(const std::string& name);
+
+} // namespace Vantrel::JuceVantrelLib
