@@ -2,6 +2,8 @@
 #include "ShellTestProcessor.h"
 #include "StateFixtures.h"
 
+#include "testsupport/ScopedEnv.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -341,4 +343,16 @@ TEST_F(ShellProcessor, StateRoundTripAndRefusals)
     EXPECT_FLOAT_EQ(FloatAt(smaller, 24 + 4 * 74), 75 / 128.0f);
     EXPECT_FLOAT_EQ(FloatAt(smaller, 24 + 4 * 75), 0.0f);
     EXPECT_FLOAT_EQ(FloatAt(smaller, 384 + 4 * 125), 0.0f);
+}
+
+TEST_F(ShellProcessor, ConstructorFailureGivesNull)
+{
+    {
+        Vantrel::TestSupport::ScopedEnvVar fail("CORVANA_SHELL_TEST_FAIL_CONSTRUCTION", "1");
+        EXPECT_EQ(caller.Factory()->CreateProcessor(), nullptr);
+    }
+    std::unique_ptr<IProcessor> later(caller.Factory()->CreateProcessor());
+    EXPECT_NE(later, nullptr);
+    // The first processor still runs.
+    EXPECT_TRUE(Block());
 }

@@ -6,7 +6,9 @@
 #include "Common/Kernel/ProgramDataBanks.h"
 #include "Software/LibAParamMappers/MerrowinLibAMappersFactory.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 
 namespace Vantrel::TestSupport
 {
@@ -33,6 +35,13 @@ ShellTestProcessor::ShellTestProcessor()
     globals.mParamMappersMgr = &mMappersMgr;
     mParamMapper = std::make_unique<Merrowin2LibAParamMapper>(&mMappersMgr, &mDescriptorTable, &globals);
     SetLinks(&mDescriptorTable, mParamMapper.get(), mTestKernel.get());
+
+    // Lets the tests see a processor that fails half-way through its construction.
+    if (std::getenv("CORVANA_SHELL_TEST_FAIL_CONSTRUCTION") != nullptr)
+    {
+        ClearLinks();
+        throw std::runtime_error("construction failure requested by the test");
+    }
 }
 
 ShellTestProcessor::~ShellTestProcessor()
