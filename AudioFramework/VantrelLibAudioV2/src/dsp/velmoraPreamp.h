@@ -49,6 +49,7 @@ public:
     double SlewStep() const { return mSlew; }
     const ToneStack& Stack() const { return mStack; }
     float SampleRate() const { return mFs; }
+    float VibratoOscillator() const { return mOscU; }
 
     // Band-pass coefficients (gain, b1, b2) for tests.
     float BandPassGain() const { return mBp0; }
