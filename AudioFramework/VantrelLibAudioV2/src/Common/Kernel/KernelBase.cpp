@@ -1,0 +1,1528 @@
+#include "KernelBase.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "Common/Connections/AnalogBufferPool.h"
+#include "Common/Kernel/FrameworkHelpers.h"
+#include "Common/Kernel/HostTime.h"
+#include "Common/Kernel/ProgramDataBanks.h"
+#include "Generated/merrowin/MODULES/KernelPools_merrowin.h"
+#include "Generated/merrowin/MODULES/ModuleDispatch_merrowin.h"
+
+namespace Vantrel
+{
+
+namespace
+{
+constexpr const char* kSource = "AudioFramework/VantrelLibAudioV2/src/Common/Kernel/KernelBase";
+constexpr float kFollowK = -0.0833332986f;
+
+// Operands of the commands whose count is fixed by the command table.
+int FixedOperandCount(uint32_t opcode)
+{
+    switch (opcode)
+    {
+    case 12:
+    case 13:
+    case 14:
+    case 44:
+    case 26:
+    case 51:
+    case 78:
+    case 99:
+    case 27:
+    case 34:
+    case 35:
+    case 36:
+    case 69:
+    case 82:
+    case 98:
+        return 1;
+    case 15:
+        return 11;
+    case 16:
+        return 7;
+    case 95:
+        return 3;
+    default:
+        return 0;
+    }
+}
+} // namespace
+
+KernelBase::KernelBase(int32_t selfId, KernelGlobals* globals, KernelPools* pools)
+    : mSelfId(selfId), mGlobals(globals), mPools(pools)
+{
+    mSlotState[0] = SlotState::kEmpty | SlotState::kCleared;
+    mOutputBus[0] = mOutputBus[1] = KernelGlobals::GetSilentLargeBuffer();
+    mOutputSamples[0] = mOutputSamples[1] = KernelGlobals::GetSilentLargeBuffer()->Samples();
+}
+
+KernelBase::~KernelBase() = default;
+
+uint8_t* KernelBase::BeginOutgoingMessage(uint8_t type, const uint8_t bytes[4], uint8_t fifth, uint16_t length)
+{
+    uint8_t* buffer = AllocOutgoingMessage(length + 8);
+    if (buffer == nullptr)
+        return nullptr;
+    buffer[0] = 38;
+    buffer[1] = type;
+    std::memcpy(buffer + 2, bytes, 3);
+    buffer[5] = fifth;
+    StoreAt<uint16_t>(buffer, 6, length);
+    (void)bytes[3];
+    return buffer + 8;
+}
+
+uint8_t* KernelBase::GetKernelModuleMemory(int moduleId) const
+{
+    uint8_t* block = mGlobals != nullptr ? mGlobals->GetWorkingKernelBlock() : nullptr;
+    if (block == nullptr || moduleId < kFirstKernelModuleId || moduleId > kLastKernelModuleId)
+        return nullptr;
+    return block + kModuleIdAreaOffset[moduleId];
+}
+
+uint8_t* KernelBase::GetProgramModuleMemory(int moduleId) const
+{
+    if (mGlobals == nullptr || mGlobals->mProgramDataBanks == nullptr || moduleId < 0 ||
+        moduleId > kLastProgramModuleId)
+        return nullptr;
+    return mGlobals->mProgramDataBanks->GetProgramChunk(0) + kModuleIdAreaOffset[moduleId];
+}
+
+void KernelBase::PostConstruct()
+{
+    mGlobals->mStartHostTime = GetCurrentHostTime();
+    if (uint8_t* block = mGlobals->GetWorkingKernelBlock())
+    {
+        StoreAt<float>(block, 132, 0.0f);
+        StoreAt<float>(block, 136, 1.0f);
+        StoreAt<float>(block, 140, 1.0f);
+        StoreAt<float>(block, 144, 120.0f);
+        StoreAt<float>(block, 148, 1.0f);
+        for (int offset = 152; offset < 176; offset += 4)
+            StoreAt<uint32_t>(block, offset, 0);
+    }
+    mOutputBus[0] = mOutputBus[1] = KernelGlobals::GetSilentLargeBuffer();
+    mOutputSamples[0] = mOutputSamples[1] = KernelGlobals::GetSilentLargeBuffer()->Samples();
+    mGlobals->mBaseKernel = this;
+    CreateKernelModules();
+    if (mSelfId == 1)
+    {
+        RefreshResourceSnapshot();
+        mFreeResources = mResourceSnapshot[0];
+        mFreeResources.Set(5, 0);
+    }
+    CreatePrograms();
+    mSustain[0] = 0;
+    for (SSynthModule*& m : mArrays.mProgramModules)
+        m = nullptr;
+    if (Program* program = mPrograms[0])
+        program->Setup(0, mVoices, mArrays.mProgramModules, mValueList, mGlobals, mPools, &mArrays);
+    for (int i = 0; i < mGlobals->mVoiceCount && i < kMaxVoices; ++i)
+        if (mVoices[i] != nullptr)
+            mVoices[i]->Init(i, mArrays.mVoiceModules[i], mArrays.mVoiceSources[i], mGlobals, mPools);
+}
+
+void KernelBase::SetSampleRate(float rate)
+{
+    if (!(rate > 0.0f) || mGlobals == nullptr || rate == mGlobals->mSampleRate)
+        return;
+    mGlobals->SetSampleRate(rate);
+    for (int i = 0; i < kNumModuleIds; ++i)
+        if (SSynthModule* m = GetKernelModule(i))
+            SetModuleSampleRate(m);
+    if (Program* program = mPrograms[0])
+        for (int i = 0; i < kNumModuleIds; ++i)
+            if (SSynthModule* m = program->GetProgramModule(i))
+                SetModuleSampleRate(m);
+}
+
+void KernelBase::SetTempo(float bpm)
+{
+    if (mGlobals != nullptr)
+        mGlobals->mTempo = bpm;
+}
+
+float KernelBase::GetTempo() const
+{
+    return mGlobals != nullptr ? mGlobals->mTempo : 0.0f;
+}
+
+void KernelBase::SetExternalTempoSync(int v)
+{
+    if (v != 0)
+        mSavedTempo = mGlobals->mTempo;
+    else
+        mGlobals->mTempo = mSavedTempo;
+    if (uint8_t* block = mGlobals->GetWorkingKernelBlock())
+        StoreAt<int32_t>(block, 160, v);
+}
+
+int KernelBase::GetExternalTempoSync() const
+{
+    const uint8_t* block = mGlobals->GetWorkingKernelBlock();
+    return block != nullptr ? LoadAt<int32_t>(block, 160) : 0;
+}
+
+void KernelBase::SetTuning(int v)
+{
+    if (uint8_t* block = mGlobals->GetWorkingKernelBlock())
+        StoreAt<float>(block, 148, static_cast<float>(v) / 16256.0f * 40.0f + 420.0f);
+}
+
+float KernelBase::GetTuning() const
+{
+    const uint8_t* block = mGlobals->GetWorkingKernelBlock();
+    return block != nullptr ? LoadAt<float>(block, 148) : 0.0f;
+}
+
+void KernelBase::SetSustain(int slot, int value)
+{
+    if (slot < 0 || slot >= kTotalProgNumber)
+        return;
+    const int v = value & 0xFF;
+    if (mSustain[slot] != v)
+        mSustainChanged[slot] = 1;
+    const bool released = mSustain[slot] != 0 && v == 0;
+    mSustain[slot] = v;
+    if (released)
+        ReplayDeferredNoteOffs(slot);
+}
+
+int KernelBase::GetSustain(int slot) const
+{
+    return slot >= 0 && slot < kTotalProgNumber ? mSustain[slot] : 0;
+}
+
+void KernelBase::RefreshResourceSnapshot()
+{
+    SResourceVector& v = mResourceSnapshot[0];
+    AnalogBufferPool* pool = mGlobals != nullptr ? mGlobals->mAnalogBufferPool : nullptr;
+    v.Set(0, pool != nullptr ? static_cast<uint32_t>(pool->GetLargeFreeCount()) : 0u);
+    v.Set(1, pool != nullptr ? static_cast<uint32_t>(pool->GetMediumFreeCount()) : 0u);
+    for (int i = 0; i < 3; ++i)
+        v.Set(2 + i, mPools != nullptr ? static_cast<uint32_t>(mPools->GetFreeCount(i)) : 0u);
+}
+
+int KernelBase::GetPlayMode() const
+{
+    const uint8_t* block = mGlobals->GetWorkingKernelBlock();
+    return block != nullptr ? static_cast<int>((LoadAt<uint32_t>(block, 48 + 16) >> 24) & 0xFu) : 0;
+}
+
+int KernelBase::GetPolyphony() const
+{
+    const uint8_t* block = mGlobals->GetWorkingKernelBlock();
+    return block != nullptr ? static_cast<int>((LoadAt<uint32_t>(block, 48 + 16) >> 17) & 0x7Fu) : 0;
+}
+
+int KernelBase::NotePriority() const
+{
+    const uint8_t* block = mGlobals->GetWorkingKernelBlock();
+    return block != nullptr ? LoadAt<int32_t>(block, kKernelSettingsNotePriorityOffset) : 0;
+}
+
+void KernelBase::UpdateReferenceNote()
+{
+    const int newest = mHeldNotes.GetNewest();
+    if (newest >= 0)
+        mLastNote = newest;
+    switch (NotePriority())
+    {
+    case 2:
+        mReferenceNote = mHeldNotes.GetHighest();
+        break;
+    case 1:
+        mReferenceNote = mHeldNotes.GetLowest();
+        break;
+    default:
+        mReferenceNote = mLastNote;
+        break;
+    }
+}
+
+void KernelBase::SetVoiceCosts(int slotIndex, uint32_t costWord)
+{
+    if (slotIndex < 0 || slotIndex >= kTotalProgNumber)
+        return;
+    mPrimaryCost[slotIndex] = static_cast<int32_t>((costWord & 0xFFFFu) * 256u);
+    mSecondaryCost[slotIndex] = static_cast<int32_t>((costWord >> 8) & 0xFFFF00u);
+}
+
+bool KernelBase::TakeOperands(uint32_t* out, int n)
+{
+    if (mCommandFifo.mReadableWords < n)
+    {
+        // A short command is dropped with the words that are there.
+        mCommandFifo.Skip(mCommandFifo.mReadableWords);
+        mGlobals->ReportError(4, 18);
+        return false;
+    }
+    mCommandFifo.Read(out, n, false);
+    return true;
+}
+
+int KernelBase::OperandCountFor(uint32_t word)
+{
+    const uint32_t opcode = word & 0x7Fu;
+    uint32_t peek[2] = {};
+    switch (opcode)
+    {
+    case 83:
+    {
+        const uint32_t type = (word >> 8) & 0xFFu;
+        return type == 1 ? 2 : (type == 0 ? 3 : 0);
+    }
+    case 84:
+        return 1 + static_cast<int>((word >> 24) & 0xFFu) + 1;
+    case 25:
+        if (mCommandFifo.Read(peek, 2, true) < 2)
+            return 2;
+        return 2 + static_cast<int>(peek[1] / 4);
+    case 71:
+    case 72:
+    {
+        if (mCommandFifo.Read(peek, 1, true) < 1)
+            return 1;
+        const int length = static_cast<int>((peek[0] >> 8) & 0xFFu);
+        const int data = length >= 4 ? (length - 4 + (length & 1)) / 2 : 0;
+        return 1 + data;
+    }
+    default:
+        return FixedOperandCount(opcode);
+    }
+}
+
+void KernelBase::DropCommand(uint32_t word)
+{
+    const int n = OperandCountFor(word);
+    mCommandFifo.Skip(n);
+    ++mDroppedCommands;
+}
+
+int KernelBase::Parse()
+{
+    int result = 0;
+    while (mCommandFifo.mReadableWords > 0)
+    {
+        const uint32_t peek = mCommandFifo.PeekWord();
+        const int answer = FilterCommand(peek);
+        if (answer < 0)
+            return -2;
+        uint32_t word = 0;
+        mCommandFifo.ReadWord(word);
+        if (answer > 0)
+        {
+            DropCommand(word);
+            continue;
+        }
+        bool stop = false;
+        int commandResult = 0;
+        if (ExecuteCommand(word, commandResult, stop))
+            result = commandResult;
+        if (stop)
+            return -1;
+        if (mGlobals->mAbortFlag != 0)
+            return -1;
+        RefreshResourceSnapshot();
+    }
+    mLastParseResult = result;
+    return result;
+}
+
+bool KernelBase::ExecuteCommand(uint32_t word, int& result, bool& stop)
+{
+    const uint32_t opcode = word & 0x7Fu;
+    const int byte1 = static_cast<int>((word >> 8) & 0xFFu);
+    const int byte2 = static_cast<int>((word >> 16) & 0xFFu);
+    const int byte3 = static_cast<int>((word >> 24) & 0xFFu);
+    uint32_t ops[16] = {};
+    const int fixed = FixedOperandCount(opcode);
+    if (fixed > 0 && opcode != 84 && !TakeOperands(ops, fixed))
+        return false;
+    Program* program = mPrograms[0];
+    const bool slotOk = byte1 == 1 && program != nullptr;
+
+    switch (opcode)
+    {
+    case 12:
+    {
+        float v;
+        std::memcpy(&v, &ops[0], 4);
+        SetModuleParameter(word >> 8, v);
+        return false;
+    }
+    case 13:
+    case 14:
+    case 44:
+        if (slotOk && IsSlotRunning())
+        {
+            ModuleManager& m = program->GetManager();
+            if (opcode == 13)
+                m.SetAmount(byte3, static_cast<int>(ops[0]));
+            else if (opcode == 14)
+                m.SetAmountHigh(byte3, static_cast<int>(ops[0]));
+            else
+                m.SetMode(byte3, static_cast<int>(ops[0]));
+            result = 0;
+            return true;
+        }
+        return false;
+    case 15:
+    {
+        const int r = ExecuteAddConnection(word, ops);
+        if (r == -1)
+            stop = true;
+        result = r;
+        return r >= 0;
+    }
+    case 95:
+    {
+        const int r = ExecuteInsertConnection(word, ops);
+        if (r < 0 && r != -3)
+        {
+            stop = r == -1;
+            return false;
+        }
+        if (r >= 0)
+        {
+            result = r;
+            return true;
+        }
+        return false;
+    }
+    case 16:
+        ExecuteRemoveConnection(word, ops);
+        return false;
+    case 18:
+    case 96:
+    case 97:
+        ExecuteMidiCommand(word, true);
+        return false;
+    case 101:
+        ExecuteMidiCommand(word, false);
+        return false;
+    case 20:
+        if (slotOk)
+            SlotWord() &= ~SlotState::kEnabled;
+        return false;
+    case 21:
+        if (slotOk)
+            SlotWord() |= SlotState::kEnabled;
+        return false;
+    case 25:
+        ExecuteLoadModuleState(word);
+        return false;
+    case 26:
+    case 51:
+    case 78:
+        if ((byte1 & 0xF) != 0)
+        {
+            result = 0;
+            return true;
+        }
+        ExecuteVoiceStart(word, ops[0]);
+        result = mGlobals->mAbortFlag != 0 ? -1 : 0;
+        return true;
+    case 99:
+        if ((byte1 & 0xF) == 0)
+            for (int v = 0; v < kMaxVoices; ++v)
+                if ((ops[0] >> v) & 1u)
+                    if (mVoices[v] != nullptr)
+                    {
+                        mVoices[v]->SetNote(byte2 & 0x7F);
+                        mVoices[v]->SetVelocity(byte3 & 0x7F);
+                    }
+        result = 0;
+        return true;
+    case 27:
+    {
+        const uint32_t mask = SelectUnless(mSelfId != 1, ops[0]);
+        if ((byte1 & 0xF) == 0 && GetSlotStateValue() == SlotState::kRunningState && mask != 0)
+        {
+            MarkModulesChanged();
+            for (int v = 0; v < kMaxVoices; ++v)
+                if (((mask >> v) & 1u) && mVoices[v] != nullptr)
+                {
+                    mVoices[v]->SetNoteState(0);
+                    mVoices[v]->SetNote(byte2 & 0x7F);
+                }
+            result = 1;
+        }
+        else
+        {
+            result = 0;
+        }
+        return true;
+    }
+    case 33:
+        if (Activate(word) < 0)
+            stop = true;
+        return false;
+    case 34:
+        return false;
+    case 35:
+    {
+        const int slot = byte1 & 0x7F;
+        ChangeProgram(slot, (word >> 15) & 1);
+        if (slot != 0)
+            SetVoiceCosts(slot - 1, ops[0]);
+        return false;
+    }
+    case 36:
+        if (slotOk && byte2 <= 2)
+        {
+            mGlobals->mJoystickX[byte2] = static_cast<float>(ops[0] & 0xFFFFu) / 16256.0f - 0.5f;
+            mGlobals->mJoystickY[byte2] = static_cast<float>(ops[0] >> 16) / 16256.0f - 0.5f;
+        }
+        return false;
+    case 45:
+        ResetSlot();
+        return false;
+    case 49:
+        for (Voice* v : mVoices)
+            if (v != nullptr && !v->IsFreedBitSet())
+                v->SetNoteState(0);
+        return false;
+    case 59:
+    case 67:
+    case 68:
+    case 75:
+    case 81:
+        return false;
+    case 90:
+        mClockOutput = byte1 != 0 ? 1 : 0;
+        return false;
+    case 66:
+        if ((byte1 & 0xF) == 0 && GetSlotStateValue() == SlotState::kRunningState && program != nullptr)
+            program->OnReset(byte2);
+        result = 0;
+        return true;
+    case 69:
+        mGlobals->mExpressionPedalValue = static_cast<float>(static_cast<int32_t>(ops[0])) / 16256.0f - 0.5f;
+        return false;
+    case 71:
+    case 72:
+        ExecuteModuleData(word, opcode == 72);
+        return false;
+    case 74:
+        if (slotOk)
+            ClearSlot(1);
+        return false;
+    case 76:
+    case 80:
+        if (byte1 == mSelfId && byte2 < kMaxVoices && mVoices[byte2] != nullptr)
+        {
+            Voice* v = mVoices[byte2];
+            const uint32_t state = v->GetState();
+            if (opcode == 80 || (state != Voice::kAssigned && state != Voice::kFree))
+            {
+                MarkModulesChanged();
+                v->Free(1);
+                if (opcode == 76 && mGlobals->mVoiceInfoList != nullptr)
+                    if (SVoiceInfoRecord* r = mGlobals->mVoiceInfoList->GetRecord(static_cast<uint32_t>(byte2)))
+                        r->SetField(40, 0xFF, (state == Voice::kStarted && !((r->mWord >> 51) & 1u)) ? 6 : 7);
+            }
+        }
+        return false;
+    case 77:
+        if (slotOk)
+            UnloadProgram(1);
+        return false;
+    case 82:
+        SetVoiceCosts(byte1, ops[0]);
+        return false;
+    case 84:
+    {
+        const int n = byte3;
+        if (!TakeOperands(ops, 1))
+            return false;
+        uint32_t values[8] = {};
+        const int count = n <= 4 ? n : 4;
+        if (n > 4)
+        {
+            // More values than the index word can name: consumed, nothing stored.
+            uint32_t skip[256];
+            TakeOperands(skip, n + 1 > 256 ? 256 : n + 1);
+            result = 0;
+            return true;
+        }
+        if (!TakeOperands(values, count + 1))
+            return false;
+        ops[1] = values[0];
+        for (int j = 0; j < count + 1; ++j)
+            ops[1 + j] = values[j];
+        result = ExecuteModuleParameters(word, ops, count);
+        return true;
+    }
+    case 85:
+        if (slotOk)
+            SetSustain(0, byte2 != 0 ? 1 : 0);
+        return false;
+    case 94:
+        if (byte2 == 1)
+            ProgramLoaded(1);
+        return false;
+    case 98:
+        if (byte1 == 0)
+        {
+            mSlotVoiceMask[0] = ops[0];
+            SlotWord() = (SlotWord() & ~(0xFu << SlotState::kPendingStartsShift)) |
+                         ((static_cast<uint32_t>(CountBits(ops[0])) & 0xFu) << SlotState::kPendingStartsShift) |
+                         SlotState::kMaskValid;
+        }
+        return false;
+    case 100:
+        if (slotOk)
+            AllocateVoicesAtLoad(0);
+        return false;
+    default:
+    {
+        const int r = ParseSoftwareCommand(word);
+        if (r < 0)
+            mGlobals->ReportError(4, 23);
+        result = r;
+        return true;
+    }
+    }
+}
+
+int KernelBase::ExecuteModuleParameters(uint32_t word, const uint32_t* ops, int n)
+{
+    const int target = static_cast<int>((word >> 8) & 0xFFu);
+    const int moduleId = static_cast<int>((word >> 16) & 0xFFu);
+    const uint32_t indexWord = ops[0];
+    const uint32_t costWord = ops[1 + n];
+    if (target != 0)
+        SetVoiceCosts(target - 1, costWord);
+    uint8_t* area = nullptr;
+    if (target == 1)
+        area = GetProgramModuleMemory(moduleId);
+    else if (target == 0)
+        area = GetKernelModuleMemory(moduleId);
+    if (area == nullptr)
+    {
+        mGlobals->ReportError(0, 0);
+        return 0;
+    }
+    const int areaSize = kModuleIdAreaSize[moduleId];
+    const uint32_t kind = kModuleIdKind[moduleId];
+    for (int j = 0; j < n; ++j)
+    {
+        const int index = static_cast<int>((indexWord >> (8 * j)) & 0xFFu);
+        if (4 * index + 4 > areaSize)
+            continue;
+        StoreAt<uint32_t>(area, static_cast<size_t>(4 * index), ops[1 + j]);
+        uint8_t* block = mGlobals->GetWorkingKernelBlock();
+        switch (kind)
+        {
+        case 10:
+            if (block[16] == 1)
+                mGlobals->mKeyboardRangeValue = static_cast<int8_t>(block[24] & 0xFEu) >> 1;
+            if ((LoadAt<uint32_t>(area, 16) & 0xFFu) == 1)
+            {
+                StoreAt<uint32_t>(area, 20, 1);
+                const uint32_t w4 = LoadAt<uint32_t>(area, 16);
+                const uint32_t w6 = LoadAt<uint32_t>(area, 24);
+                StoreAt<uint32_t>(area, 16, (w4 & ~0x00FFFF00u) | (w6 & 0x00FFFF00u));
+            }
+            else
+            {
+                StoreAt<uint32_t>(area, 20, 0);
+            }
+            if (index == 4 && !mCommandFifo.PushWordToHead(0x0000012Du))
+                return mGlobals->ReportError(71, 3);
+            break;
+        case 46:
+        {
+            mGlobals->mSlotTransposeValue = static_cast<int8_t>(block[70]);
+            break;
+        }
+        case 47:
+        {
+            const uint32_t w4 = LoadAt<uint32_t>(area, 16);
+            if ((w4 & 7u) == 2)
+                StoreAt<uint32_t>(area, 16, (w4 & ~(3u << 19)) | (1u << 19));
+            break;
+        }
+        case 65:
+            if (index == 4)
+            {
+                float tempo;
+                std::memcpy(&tempo, &ops[1 + j], 4);
+                mSavedTempo = tempo;
+                mGlobals->mTempo = tempo;
+            }
+            else if (index == 8)
+            {
+                if (ops[1 + j] != 0)
+                    mSavedTempo = mGlobals->mTempo;
+                else
+                    mGlobals->mTempo = mSavedTempo;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return 0;
+}
+
+int KernelBase::ExecuteLoadModuleState(uint32_t word)
+{
+    uint32_t head[2];
+    if (!TakeOperands(head, 2))
+        return -1;
+    const int moduleIndex = static_cast<int>(head[0]);
+    const int words = static_cast<int>(head[1] / 4);
+    uint8_t* area = nullptr;
+    const uint32_t selector = word >> 16;
+    if (selector == 1)
+        area = GetProgramModuleMemory(moduleIndex);
+    else if (selector == 0)
+        area = GetKernelModuleMemory(moduleIndex);
+    uint32_t data[512];
+    int taken = 0;
+    // Every operand is consumed before the module is touched.
+    while (taken < words)
+    {
+        const int n = words - taken > 512 ? 512 : words - taken;
+        if (!TakeOperands(data, n))
+            return -1;
+        if (area != nullptr)
+        {
+            const int areaSize = kModuleIdAreaSize[moduleIndex];
+            const int bytes = (taken + n) * 4 <= areaSize ? n * 4 : areaSize - taken * 4;
+            if (bytes > 0)
+                std::memcpy(area + taken * 4, data, static_cast<size_t>(bytes));
+        }
+        taken += n;
+    }
+    if (area == nullptr)
+        return 0;
+    StoreAt<uint64_t>(area, 0, static_cast<uint64_t>(reinterpret_cast<uintptr_t>(mGlobals)));
+    const uint32_t low = LoadAt<uint32_t>(area, 8) & 0xFFFu;
+    StoreAt<uint32_t>(area, 8, low + (static_cast<uint32_t>(kModuleIdInstance[moduleIndex]) << 12) +
+                                   (static_cast<uint32_t>(kModuleIdKind[moduleIndex]) << 16));
+    StoreAt<uint32_t>(area, 12, 1u + (static_cast<uint32_t>(kModuleIdLevel[moduleIndex]) << 8) +
+                                    ((static_cast<uint32_t>(moduleIndex) & 0xFFu) << 16) +
+                                    (((word >> 16) & 0xFFu) << 24));
+    return 0;
+}
+
+int KernelBase::ExecuteModuleData(uint32_t word, bool copyOnly)
+{
+    uint32_t w1;
+    if (!TakeOperands(&w1, 1))
+        return -1;
+    const int length = static_cast<int>((w1 >> 8) & 0xFFu);
+    const int dataWords = length >= 4 ? (length - 4 + (length & 1)) / 2 : 0;
+    uint32_t data[128];
+    if (!TakeOperands(data, dataWords))
+        return -1;
+    const int level = static_cast<int>((word >> 8) & 0xFFu);
+    const int kind = static_cast<int>((word >> 16) & 0xFFu);
+    const int instance = static_cast<int>((w1 >> 24) & 0xFFu);
+    if (level > 1 || ((word >> 24) & 0xFFu) == 69)
+        return 0;
+    const int moduleIndex = GetModuleId(level == 1 ? 1 : 2, kind, static_cast<int>(w1 & 0xFFu));
+    uint8_t* area = level == 1 ? GetProgramModuleMemory(moduleIndex) : GetKernelModuleMemory(moduleIndex);
+    if (area == nullptr)
+        return 0;
+    const uint32_t keptLow = LoadAt<uint32_t>(area, 8) & 0xFFFu;
+    const int bytes = 2 * length - 8;
+    if (kind == 50 && level == 1)
+    {
+        Program* program = mPrograms[0];
+        if (program == nullptr)
+            return 0;
+        ModuleManager& m = program->GetManager();
+        m.SetProgramSlot(program->GetSlotField(), static_cast<int>(mGlobals->mKernelMode));
+        const uint16_t* packed = reinterpret_cast<const uint16_t*>(data);
+        const int first = instance == 0 ? 3 : 0;
+        const int count = instance == 0 ? (length - 7) / 8 : (length - 4) / 8;
+        // Words from the first operand word on; the packed connections follow the header words.
+        uint16_t stream[256];
+        std::memcpy(stream, data, sizeof(uint16_t) * static_cast<size_t>(dataWords * 2 > 256 ? 256 : dataWords * 2));
+        (void)packed;
+        const bool last = ((w1 >> 16) & 0xFFu) != 0;
+        m.LoadConnections(stream, count > 0 ? count : 0, last, first, program->GetConnectionStorage());
+        if (last)
+            program->CountConnections();
+        return 0;
+    }
+    if (instance == 0)
+    {
+        StoreAt<uint64_t>(area, 0, static_cast<uint64_t>(reinterpret_cast<uintptr_t>(mGlobals)));
+        StoreAt<uint32_t>(area, 8, (static_cast<uint32_t>(kModuleIdKind[moduleIndex]) << 16) +
+                                       (static_cast<uint32_t>(kModuleIdInstance[moduleIndex]) << 12));
+        StoreAt<uint32_t>(area, 12, 1u + (static_cast<uint32_t>(moduleIndex) << 16) +
+                                        (static_cast<uint32_t>(level) << 24));
+    }
+    const int areaSize = kModuleIdAreaSize[moduleIndex];
+    const int copy = bytes < areaSize - 16 ? bytes : areaSize - 16;
+    if (copy > 0)
+        std::memcpy(area + 16, data, static_cast<size_t>(copy));
+    if (instance == 0 && !copyOnly)
+        StoreAt<uint32_t>(area, 8, (LoadAt<uint32_t>(area, 8) & ~0xFFFu) | keptLow);
+    return 0;
+}
+
+int KernelBase::Activate(uint32_t word)
+{
+    const int slot = static_cast<int>((word >> 8) & 0x7Fu);
+    const bool cleared = (SlotWord() & SlotState::kCleared) != 0;
+    if (!(cleared || IsSlotRunning()))
+    {
+        ++mFailedActivations;
+        if (mFailedActivations == 16)
+            mGlobals->ReportError(59, 3);
+        if (!mCommandFifo.RequeueAtTail(word))
+            return mGlobals->ReportError(59, 3);
+        return 0;
+    }
+    mFailedActivations = 0;
+    RefreshResourceSnapshot();
+    Program* program = mPrograms[0];
+    if (slot != 0)
+    {
+        if (slot != 1)
+            return 0;
+        SlotWord() &= ~SlotState::kMaskValid;
+        mKernelBusy = 0;
+        mActivationPending = 1;
+        mPendingSlot = slot - 1;
+        SlotWord() &= ~0x1F0u;
+        mSustain[0] = 0;
+        mSustainChanged[0] = 0;
+        mNoteOffRing[0].mHeader = static_cast<uint32_t>(slot - 1) << 24;
+        if (program != nullptr)
+            program->StartFadeOut();
+        const uint32_t state = GetSlotStateValue();
+        if (state != SlotState::kRunningState && state != SlotState::kEmpty)
+        {
+            mGlobals->ReportError(59, 60);
+            return 0;
+        }
+        SetSlotStateValue(SlotState::kFadeBeforeChange);
+        SetCountdown(4);
+        if (program != nullptr)
+            program->SetSlotField(slot - 1);
+        mCommitted[0] = mRequested[0];
+    }
+    else
+    {
+        mKernelBusy = 1;
+        mActivationPending = 0;
+        SlotWord() &= ~(0x1F0u | SlotState::kMaskValid);
+        mSustain[0] = 0;
+        mSustainChanged[0] = 0;
+        mNoteOffRing[0].mHeader = 0;
+        const uint32_t state = GetSlotStateValue();
+        if (state != SlotState::kRunningState && state != SlotState::kEmpty)
+        {
+            mGlobals->ReportError(59, 61);
+            return 0;
+        }
+        SetSlotStateValue(SlotState::kFadeBeforeChange);
+        SetCountdown(4);
+        if (program != nullptr)
+        {
+            program->StartFadeOut();
+            program->SetSlotField(0);
+        }
+        mCommitted[0] = mRequested[0];
+    }
+    OnSlotActivated(slot, static_cast<int>((word >> 15) & 1u),
+                    static_cast<int>(((word >> 16) & 0xFFu) << 8 | ((word >> 24) & 0xFFu)));
+    return 0;
+}
+
+int KernelBase::ChangeProgram(int slot, int)
+{
+    if (slot != 0)
+    {
+        if (slot != 1)
+            return -1;
+        if (Program* program = mPrograms[0])
+        {
+            const uint32_t* res = program->GetManager().mProgramResources;
+            mRequested[0].mWords[0] = res[0];
+            mRequested[0].mWords[1] = res[1];
+            mRequested[0].mWords[2] = res[2];
+        }
+        if (!mCommandFifo.PushWordToHead(0x0000005Eu + (static_cast<uint32_t>(slot) << 16)))
+            return mGlobals->ReportError(70, 3);
+        SetSlotStateValue(SlotState::kLoading);
+    }
+    mStatusWord |= 0x20000u;
+    return 0;
+}
+
+int KernelBase::UpdateProgramBuffers(bool wanted, bool held)
+{
+    if (wanted == held)
+        return 0;
+    if (wanted)
+    {
+        AnalogBuffer* left = mGlobals->AllocateBuffer(1);
+        AnalogBuffer* right = mGlobals->AllocateBuffer(1);
+        if (left == nullptr || right == nullptr)
+        {
+            mGlobals->ReleaseBuffer(left);
+            mGlobals->ReleaseBuffer(right);
+            return mGlobals->ReportError(5, 15);
+        }
+        left->SetReaderCount(left->GetReaderCount() + 1);
+        right->SetReaderCount(right->GetReaderCount() + 1);
+        mOutputBus[0] = left;
+        mOutputBus[1] = right;
+        mOutputSamples[0] = left->Samples();
+        mOutputSamples[1] = right->Samples();
+        return 2;
+    }
+    mGlobals->ReleaseBuffer(mOutputBus[0]);
+    mGlobals->ReleaseBuffer(mOutputBus[1]);
+    mOutputBus[0] = mOutputBus[1] = KernelGlobals::GetSilentLargeBuffer();
+    mOutputSamples[0] = mOutputSamples[1] = KernelGlobals::GetSilentLargeBuffer()->Samples();
+    return 0;
+}
+
+void KernelBase::ProgramLoaded(int)
+{
+    Program* program = mPrograms[0];
+    for (AnalogBuffer*& b : mArrays.mProgramSources)
+        b = nullptr;
+    if (program != nullptr)
+    {
+        const bool held = mOutputBus[0] != KernelGlobals::GetSilentLargeBuffer();
+        program->Start(mStartValues, mArrays.mProgramSources);
+        if (mGlobals->mAbortFlag == 0)
+        {
+            if (UpdateProgramBuffers(program->GetManager().GetOutputBufferFlag(), held) >= 0)
+            {
+                SlotWord() &= ~(0xFu << SlotState::kPendingStartsShift);
+                SlotWord() |= SlotState::kLoaded;
+                if (mGlobals->IsMonoPlayMode(0))
+                    AllocateVoicesAtLoad(0);
+            }
+        }
+    }
+    SlotWord() |= SlotState::kLoadFinished;
+    MarkModulesChanged();
+}
+
+void KernelBase::UnloadProgram(int slot)
+{
+    Program* program = mPrograms[0];
+    SlotWord() |= SlotState::kUnloading;
+    if (program == nullptr)
+        return;
+    const bool held = mOutputBus[0] != KernelGlobals::GetSilentLargeBuffer();
+    program->Stop(1);
+    if (UpdateProgramBuffers(false, held) < 0)
+        return;
+    mFreeResources.Add(mCommitted[0]);
+    program->SetSlotField(slot - 1);
+    SlotWord() &= ~SlotState::kLoaded;
+    if (uint8_t* chunk = program->GetChunk())
+    {
+        std::memset(chunk + 192, 0, 2808);
+        StoreAt<uint64_t>(chunk, 8 * 74, static_cast<uint64_t>(reinterpret_cast<uintptr_t>(program)));
+    }
+    MarkModulesChanged();
+}
+
+void KernelBase::ClearSlot(int slot)
+{
+    Program* program = mPrograms[0];
+    SlotWord() |= SlotState::kCleared;
+    mRequested[0].Clear();
+    SlotWord() &= ~SlotState::kLoaded;
+    if (program != nullptr)
+    {
+        program->SetSlotField(slot - 1);
+        if (uint8_t* chunk = program->GetChunk())
+        {
+            std::memset(chunk + 192, 0, 2808);
+            StoreAt<uint64_t>(chunk, 8 * 74, static_cast<uint64_t>(reinterpret_cast<uintptr_t>(program)));
+        }
+    }
+    MarkModulesChanged();
+}
+
+void KernelBase::ResetSlot()
+{
+    Program* program = mPrograms[0];
+    if (!IsSlotRunning() || program == nullptr)
+        return;
+    program->OnReset(0);
+    SlotWord() &= ~SlotState::kEnabled;
+    program->GetKeyboardEvents().Reset();
+    program->GetKeyboardEvents().SetOwnerSlot(static_cast<uint32_t>(program->GetSlotField()));
+    SetSlotStateValue(SlotState::kFadeAfterReset);
+    SetCountdown(4);
+    program->StartFadeOut();
+}
+
+int KernelBase::RestartProgram(int slot)
+{
+    if (slot != 0 && slot != 1)
+        return 0;
+    ResetSlot();
+    return 0;
+}
+
+void KernelBase::StepSlotStateMachine(bool& changed, int32_t& message, bool& becameActive)
+{
+    changed = false;
+    message = 0;
+    becameActive = false;
+    Program* program = mPrograms[0];
+    const uint32_t state = GetSlotStateValue();
+    switch (state)
+    {
+    case SlotState::kEmpty:
+    case SlotState::kRunningState:
+        break;
+    case SlotState::kFadeBeforeChange:
+    case SlotState::kFadeBeforeRestart:
+    case SlotState::kFadeAfterReset:
+    {
+        const uint32_t countdown = ((SlotWord() >> SlotState::kCountdownShift) - 1) & 0xFu;
+        SetCountdown(countdown);
+        if (countdown != 0)
+            break;
+        SetSlotStateValue(state == SlotState::kFadeBeforeChange    ? SlotState::kDrainingBeforeUnload
+                          : state == SlotState::kFadeBeforeRestart ? SlotState::kDrainingBeforeRestart
+                                                                   : SlotState::kDrainingAfterReset);
+        if (program != nullptr)
+            program->StopFade();
+        changed = true;
+        KillSlotVoices(0);
+        break;
+    }
+    case SlotState::kUnloadingState:
+        if (program == nullptr || program->GetRunState() == 1)
+        {
+            SetSlotStateValue(SlotState::kAwaitingLoad);
+            changed = true;
+            mRequested[0].Clear();
+            message = 1;
+        }
+        break;
+    case SlotState::kAwaitingLoad:
+        if (SlotWord() & SlotState::kCleared)
+        {
+            SetSlotStateValue(SlotState::kEmpty);
+            changed = true;
+            becameActive = true;
+        }
+        else if (SlotWord() & SlotState::kLoadFinished)
+        {
+            SetSlotStateValue(SlotState::kLoading);
+            changed = true;
+        }
+        break;
+    case SlotState::kDrainingBeforeUnload:
+    case SlotState::kDrainingBeforeRestart:
+    case SlotState::kDrainingAfterReset:
+    {
+        VoiceInfoList* list = mGlobals->mVoiceInfoList;
+        if (list != nullptr && list->GetProgramVoiceMask(0) != 0)
+            break;
+        if (state == SlotState::kDrainingBeforeUnload)
+        {
+            mCommandFifo.PushWordToHead(0x0001014Du);
+            mCommandFifo.Commit();
+            SetSlotStateValue(SlotState::kUnloadingState);
+        }
+        else if (mGlobals->IsMonoPlayMode(0))
+        {
+            mCommandFifo.PushWordToHead(0x00000164u);
+            mCommandFifo.Commit();
+            SetSlotStateValue(SlotState::kAllocatingVoices);
+        }
+        else
+        {
+            SlotWord() |= SlotState::kEnabled;
+            SetSlotStateValue(SlotState::kRunningState);
+        }
+        changed = true;
+        break;
+    }
+    case SlotState::kLoading:
+        if (SlotWord() & SlotState::kLoaded)
+        {
+            if (mGlobals->IsMonoPlayMode(0))
+            {
+                SetSlotStateValue(SlotState::kAllocatingVoices);
+            }
+            else
+            {
+                SetSlotStateValue(SlotState::kRunningState);
+                SlotWord() |= SlotState::kEnabled;
+                becameActive = true;
+                mActivationPending = 0;
+            }
+            changed = true;
+        }
+        break;
+    case SlotState::kAllocatingVoices:
+        if (((SlotWord() >> SlotState::kPendingStartsShift) & 0xFu) == 0)
+        {
+            SetSlotStateValue(SlotState::kRunningState);
+            SlotWord() |= SlotState::kEnabled;
+            changed = true;
+            becameActive = mKernelBusy != 0 || mActivationPending != 0;
+            mActivationPending = 0;
+        }
+        break;
+    default:
+        AudioFrameworkAssert("0", kSource, __LINE__);
+        break;
+    }
+}
+
+void KernelBase::ClockTick()
+{
+    mReceivedTicks = (mReceivedTicks + 1) % 24;
+    mTickUsed = 0;
+    for (int i = 0; i < 3; ++i)
+        mClockWindow[i] = mClockWindow[i + 1];
+    mClockWindow[3] = mRunningInterval;
+    mRunningInterval = 0.0f;
+    const float mean = (mClockWindow[0] + mClockWindow[1] + mClockWindow[2] + mClockWindow[3]) * 0.25f;
+    const float period = mGlobals->mSamplePeriod;
+    if (mean > 0.0f && period > 0.0f)
+    {
+        const float tempo = 60.0f / (mean * 24.0f * 32.0f * period);
+        mMeasuredTempo[0] = mMeasuredTempo[1] = tempo;
+    }
+}
+
+void KernelBase::RunClockFollower()
+{
+    mRunningInterval += 1.0f;
+    if (mRunningInterval >= 500.0f)
+        mTickUsed = 1;
+    mClockPhase += -(32.0f * mGlobals->mSamplePeriod * mGlobals->mTempo * 24.0f / 60.0f);
+    if (mClockPhase < -0.5f)
+    {
+        mClockPhase += 1.0f;
+        mInternalTicks = (mInternalTicks + 1) % 24;
+        if (mClockOutput && GetExternalTempoSync() == 0 && mGlobals->mKernelMode == 1)
+            if (uint8_t* m = AllocOutgoingMessage(4))
+                StoreAt<uint32_t>(m, 0, 0x00FF0634u);
+    }
+    if (mTickUsed == 0)
+    {
+        int d = mInternalTicks - mReceivedTicks;
+        while (d > 12)
+            d -= 24;
+        while (d < -12)
+            d += 24;
+        const float f = 1.0f + static_cast<float>(d) * kFollowK;
+        float tempo = f * f * f * mMeasuredTempo[1];
+        if (!(tempo >= 0.1f))
+            tempo = 0.1f;
+        if (tempo > 350.0f)
+            tempo = 350.0f;
+        mFollowedTempo = tempo;
+        if (GetExternalTempoSync() == 1)
+            mGlobals->mTempo = tempo;
+        mTickUsed = 1;
+    }
+}
+
+void KernelBase::HandleController(int mask, int controller, int value)
+{
+    Program* program = mPrograms[0];
+    const bool slot1 = (mask & 1) != 0;
+    if (controller == 64)
+    {
+        if (slot1)
+            SetSustain(0, value > 0 ? 1 : 0);
+        return;
+    }
+    if (controller == 120 || controller == 123)
+    {
+        ResetSlot();
+        return;
+    }
+    if (!slot1 || program == nullptr || GetSlotStateValue() != SlotState::kRunningState)
+        return;
+    const uint8_t v = static_cast<uint8_t>(value & 0x7F);
+    switch (controller)
+    {
+    case 1:
+        program->SetControllerAHigh(v);
+        break;
+    case 33:
+        program->SetControllerALow(v);
+        break;
+    case 4:
+        program->SetControllerBHigh(v);
+        break;
+    case 36:
+        program->SetControllerBLow(v);
+        break;
+    case 16:
+        program->SetControllerCHigh(v);
+        break;
+    case 48:
+        program->SetControllerCLow(v);
+        break;
+    case 49:
+        program->SendEventCode(v);
+        break;
+    default:
+        break;
+    }
+}
+
+void KernelBase::HandlePolyPressure(int mask, int key, int value)
+{
+    if ((mask & 1) && IsSlotRunning() && mPrograms[0] != nullptr)
+        mPrograms[0]->SetPolyPressure(key, static_cast<float>(value) / 127.0f - 0.5f);
+}
+
+void KernelBase::HandleChannelPressure(int mask, int value)
+{
+    const float v = static_cast<float>(value) / 127.0f - 0.5f;
+    Program* program = mPrograms[0];
+    if (program == nullptr || GetSlotStateValue() != SlotState::kRunningState)
+        return;
+    const uint8_t* chunk = program->GetChunk();
+    const bool takesPressure = chunk != nullptr && (chunk[kPressureFlagByteOffset] & 0x08u) != 0;
+    if ((mask & 1) && takesPressure && mGlobals->mPerVoicePressure != nullptr)
+    {
+        const int mode = GetPlayMode();
+        const int note = (mode >= 2 && mode <= 5) ? mLastNote : mReferenceNote;
+        for (int i = 0; i < kMaxVoices; ++i)
+            if (mVoices[i] != nullptr && mVoices[i]->GetProgramSlot() == 0 && mVoices[i]->GetNote() == note)
+                mGlobals->mPerVoicePressure[i] = v;
+    }
+    if (mask & 1)
+        program->SetModulePressureValue(v);
+}
+
+void KernelBase::HandlePitchBend(int mask, int value14)
+{
+    if ((mask & 1) && GetSlotStateValue() == SlotState::kRunningState && mPrograms[0] != nullptr)
+        mPrograms[0]->SetModuleFloatValue(static_cast<float>(value14 - 8192) / 16384.0f);
+}
+
+void KernelBase::ExecuteMidiCommand(uint32_t word, bool withNotes)
+{
+    const int status = static_cast<int>((word >> 8) & 0xFFu);
+    const int data1 = static_cast<int>((word >> 16) & 0xFFu);
+    const int data2 = static_cast<int>((word >> 24) & 0xFFu);
+    const int high = status >> 4;
+    const int n = status & 0xF;
+    if (withNotes && (high == 0x8 || high == 0x9))
+    {
+        FilterNoteEvent(word);
+        if (high == 0x9)
+            mHeldNotes.Push(static_cast<uint32_t>(data1));
+        else
+            mHeldNotes.Pop(static_cast<uint32_t>(data1));
+        UpdateReferenceNote();
+    }
+    switch (high)
+    {
+    case 0xA:
+        HandlePolyPressure(n, data1, data2);
+        break;
+    case 0xB:
+        HandleController(n, data1, data2);
+        break;
+    case 0xD:
+        HandleChannelPressure(n, data1);
+        break;
+    case 0xE:
+        HandlePitchBend(n, data1 | (data2 << 7));
+        break;
+    case 0xF:
+        switch (status)
+        {
+        case 0xF8:
+            ClockTick();
+            break;
+        case 0xFA:
+            mTransportRunning = 1;
+            break;
+        case 0xFB:
+            OnTransportContinue();
+            break;
+        case 0xFC:
+            mTransportRunning = 0;
+            OnTransportStop();
+            break;
+        default:
+            break;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+int KernelBase::ExecuteAddConnection(uint32_t word, const uint32_t* ops)
+{
+    Program* program = mPrograms[0];
+    const int byte1 = static_cast<int>((word >> 8) & 0xFFu);
+    const int byte3 = static_cast<int>((word >> 24) & 0xFFu);
+    SConnectionRecord record{};
+    record.mDescriptor = 0xFC000000u;
+    record.mReserved = 0xFFFF;
+    uint16_t packed[8];
+    std::memcpy(packed, ops, sizeof(packed));
+    const bool decoded = DecodeConnection(record, packed, 0);
+    if (byte1 != 1 || program == nullptr || !IsSlotRunning() || !decoded)
+        return -3;
+    SetVoiceCosts(0, ops[4]);
+    uint32_t words[4] = {95u + (static_cast<uint32_t>(byte1) << 8) + (static_cast<uint32_t>(byte3) << 24), 0, 0, 0};
+    std::memcpy(&words[1], &record, 8);
+    words[3] = (record.mAmount >> 16) | (record.mAmount << 16);
+    if (!mCommandFifo.PushToHead(words, 4))
+        return mGlobals->ReportError(72, 3);
+    return 0;
+}
+
+int KernelBase::ExecuteInsertConnection(uint32_t word, const uint32_t* ops)
+{
+    Program* program = mPrograms[0];
+    const int byte1 = static_cast<int>((word >> 8) & 0xFFu);
+    const int byte3 = static_cast<int>((word >> 24) & 0xFFu);
+    if (byte1 != 1 || program == nullptr || !IsSlotRunning())
+        return -3;
+    SConnectionRecord record{};
+    std::memcpy(&record, &ops[0], 8);
+    record.mAmount = (ops[2] >> 16) | (ops[2] << 16);
+    ModuleManager& m = program->GetManager();
+    const bool before = m.GetOutputBufferFlag();
+    m.AddConnectionLive(byte3, record);
+    const int r = UpdateProgramBuffers(m.GetOutputBufferFlag(), before);
+    return r < 0 ? -1 : r;
+}
+
+void KernelBase::ExecuteRemoveConnection(uint32_t word, const uint32_t* ops)
+{
+    Program* program = mPrograms[0];
+    const int byte1 = static_cast<int>((word >> 8) & 0xFFu);
+    const int byte3 = static_cast<int>((word >> 24) & 0xFFu);
+    if (byte1 != 1 || program == nullptr || !IsSlotRunning())
+        return;
+    SetVoiceCosts(0, ops[0]);
+    ModuleManager& m = program->GetManager();
+    const bool before = m.GetOutputBufferFlag();
+    if (m.RemoveConnectionLive(byte3) < 0)
+        return;
+    UpdateProgramBuffers(m.GetOutputBufferFlag(), before);
+}
+
+int KernelBase::GetVoiceNoteAndVelocity(int voice, int* note, int* velocity) const
+{
+    VANTREL_AF_ASSERT(((unsigned)voice) < (unsigned)mMaxVoiceNumber[0], kSource);
+    if (voice < 0 || voice >= kMaxVoices || mVoices[voice] == nullptr)
+        return -1;
+    if (note != nullptr)
+        *note = mVoices[voice]->GetNote();
+    if (velocity != nullptr)
+        *velocity = mVoices[voice]->GetVelocity();
+    return 0;
+}
+
+int KernelBase::GetVoiceState(int voice) const
+{
+    if (voice < 0 || voice >= kMaxVoices || mVoices[voice] == nullptr)
+        return -1;
+    return static_cast<int>(mVoices[voice]->GetState());
+}
+
+int KernelBase::GetVoiceFlag(int voice) const
+{
+    if (voice < 0 || voice >= kMaxVoices || mVoices[voice] == nullptr)
+        return -1;
+    return mVoices[voice]->GetFlag() ? 1 : 0;
+}
+
+int KernelBase::FeedBytes(const uint32_t* words, int byteCount)
+{
+    int result = 0;
+    for (int i = 0; i < byteCount; ++i)
+    {
+        const uint8_t b = static_cast<uint8_t>(words[i / 4] >> (8 * (i % 4)));
+        result = FeedByte(b);
+        if (result == -1)
+            return -1;
+        if (result == -2)
+        {
+            mCommandFifo.Reset();
+            return -2;
+        }
+    }
+    return result;
+}
+
+int KernelBase::FeedByte(uint8_t b)
+{
+    const auto reset = [this]()
+    {
+        mAsmState = 1;
+        mAsmCount = 0;
+        mAsmTotalLength = 0;
+        mAsmReceived = 0;
+        mAsmBytesLeft = 4;
+        mAsmWord = 0;
+    };
+    const auto append = [this, &reset](uint32_t w)
+    {
+        if (mAsmCount >= 256)
+        {
+            reset();
+            mGlobals->ReportError(54, 77);
+            return -1;
+        }
+        mAsmBuffer[mAsmCount++] = w;
+        return 0;
+    };
+    mAsmWord = (mAsmWord >> 8) | (static_cast<uint32_t>(b) << 24);
+    ++mAsmReceived;
+    switch (mAsmState)
+    {
+    case 1:
+        mAsmOpcode = b & 0x7F;
+        mAsmCount = 0;
+        mAsmState = 2;
+        --mAsmBytesLeft;
+        return 0;
+    case 2:
+    {
+        if (--mAsmBytesLeft > 0)
+            return 0;
+        const uint32_t word = mAsmWord;
+        mAsmBytesLeft = 4;
+        std::printf("PARSING: cmd 0x%08x\n", word);
+        if (!(word & 0x80u))
+        {
+            const uint32_t opcode = word & 0x7Fu;
+            const int high = static_cast<int>((word >> 12) & 0xFu);
+            if (opcode == 18 || opcode == 96 || opcode == 97)
+            {
+                PreMidiEvent(static_cast<int>((word >> 8) & 0xFF), static_cast<int>((word >> 16) & 0xFF),
+                             static_cast<int>((word >> 24) & 0xFF), static_cast<int>(opcode));
+                if (high == 8 || high == 9)
+                {
+                    FilterNoteEvent(word);
+                    const uint32_t note = (word >> 16) & 0xFFu;
+                    if (high == 9)
+                        mHeldNotes.Push(note);
+                    else
+                        mHeldNotes.Pop(note);
+                    UpdateReferenceNote();
+                    reset();
+                    return 1;
+                }
+            }
+            const bool stored = mCommandFifo.RequeueAtTail(word);
+            mCommandFifo.Commit();
+            reset();
+            if (!stored)
+                return mGlobals->ReportError(54, 3);
+            return 1;
+        }
+        if (append(word) < 0)
+            return -1;
+        switch (mAsmOpcode)
+        {
+        case 12:
+        case 36:
+        case 35:
+            mAsmTotalLength = 8;
+            break;
+        case 13:
+        case 14:
+        case 44:
+        case 69:
+            mAsmTotalLength = 6;
+            break;
+        case 15:
+            mAsmTotalLength = 48;
+            break;
+        case 16:
+            mAsmTotalLength = 32;
+            break;
+        case 34:
+            mAsmTotalLength = 5;
+            break;
+        case 46:
+        case 47:
+        case 48:
+            mAsmTotalLength = 88;
+            break;
+        case 83:
+            mAsmTotalLength = static_cast<int32_t>(word >> 16);
+            break;
+        case 84:
+            mAsmTotalLength = static_cast<int32_t>((word >> 24) * 4 + 12);
+            break;
+        case 22:
+        case 70:
+        case 71:
+        case 72:
+            mAsmState = 3;
+            return 0;
+        default:
+            reset();
+            mGlobals->ReportError(54, 70);
+            return -2;
+        }
+        mAsmState = 4;
+        break;
+    }
+    case 3:
+        --mAsmBytesLeft;
+        if (mAsmReceived == 6)
+        {
+            mAsmTotalLength = 2 * b;
+            mAsmState = 4;
+        }
+        if (mAsmBytesLeft == 0)
+        {
+            if (append(mAsmWord) < 0)
+                return -1;
+            mAsmBytesLeft = 4;
+        }
+        break;
+    case 4:
+        if (--mAsmBytesLeft == 0)
+        {
+            if (append(mAsmWord) < 0)
+                return -1;
+            mAsmBytesLeft = 4;
+        }
+        break;
+    default:
+        reset();
+        return -2;
+    }
+    if (mAsmState == 4 && mAsmReceived >= mAsmTotalLength)
+    {
+        if (mAsmBytesLeft != 4)
+            if (append(mAsmWord >> (8 * mAsmBytesLeft)) < 0)
+                return -1;
+        const bool stored = mCommandFifo.Write(mAsmBuffer, static_cast<uint32_t>(mAsmCount) * 4u);
+        reset();
+        if (!stored)
+            return mGlobals->ReportError(54, 3);
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace Vantrel

@@ -1,0 +1,362 @@
+#include "dsp/CabinetConvolver.h"
+
+#include "resampler/ImpulseResampler.h"
+#include "springimpulse/SpringImpulse.h"
+
+#include <pthread.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <vector>
+
+namespace Vantrel::dsp
+{
+
+namespace
+{
+
+std::atomic<int> gPreparerStarts{0};
+
+void FreeRetired(CabinetImpulses* list)
+{
+    while (list)
+    {
+        CabinetImpulses* next = list->nextRetired;
+        delete list;
+        list = next;
+    }
+}
+
+struct Source
+{
+    const float* channels[2];
+    int length;
+    int numChannels;
+};
+
+Source SlotSource(int k)
+{
+    if (k == 0)
+        return {{kSpringImpulse, kSpringImpulse}, kSpringImpulseLength, 1};
+    return {{nullptr, nullptr}, 0, 2};
+}
+
+} // namespace
+
+void ResampleImpulse(const float* src, int32_t srcLen, float* dst, int32_t dstLen, double* scratch,
+                     double srcRate, double dstRate, int32_t blockLen)
+{
+    Platform::ResampleImpulse(src, srcLen, dst, dstLen, scratch, srcRate, dstRate, blockLen);
+}
+
+CabinetConvolver::CabinetConvolver()
+{
+    mCurrent = new CabinetImpulses();
+    sem_init(&mWake, 0, 0);
+    mPreparer = std::thread([this] { PreparerLoop(); });
+    gPreparerStarts.fetch_add(1, std::memory_order_relaxed);
+}
+
+CabinetConvolver::~CabinetConvolver()
+{
+    mQuit.store(true);
+    sem_post(&mWake);
+    if (mPreparer.joinable())
+        mPreparer.join();
+    sem_destroy(&mWake);
+    delete mReady.exchange(nullptr);
+    FreeRetired(mRetired.exchange(nullptr));
+    // The engine's core goes with the current set.
+    mCurrent->core = mEngine.Exchange(nullptr);
+    delete mCurrent;
+}
+
+int CabinetConvolver::ThreadStartsForTest()
+{
+    return gPreparerStarts.load(std::memory_order_relaxed);
+}
+
+bool CabinetConvolver::FillSlot(Platform::ImpulseBuffer& slot, int source, const CabinetRequest& request)
+{
+    const Source src = SlotSource(source);
+    const double rate = request.rate;
+    const double ratio = rate / kSourceRate;
+    long long target = 0;
+    if (!(rate > 0.0) || !std::isfinite(rate))
+        return false;
+    if (rate <= kMaxRate)
+    {
+        const double n = static_cast<double>(request.roomSize) *
+                             (static_cast<double>(request.duration) * (src.length * ratio)) +
+                         0.5;
+        if (!(n >= 0.0) || n > 0x7fffffff)
+            return false;
+        target = static_cast<long long>(n);
+    }
+    const int n = static_cast<int>(target);
+    slot.samplerate = rate;
+    auto fade = [&](float* channel, int length) {
+        if (request.decay == 1.0f)
+            return;
+        for (int j = 0; j < length; ++j)
+            channel[j] *= static_cast<float>(std::exp(j * (1.0 - request.decay) * (-5.0 / rate)));
+    };
+    if (rate != kSourceRate || n != src.length)
+    {
+        slot.SetNumChannels(src.numChannels);
+        if (slot.SetLength(n) != n)
+            return false;
+        for (int c = 0; c < slot.GetNumChannels(); ++c)
+        {
+            float* dst = slot.Channel(c);
+            if (c > 0 && src.channels[c] == src.channels[0])
+                std::memcpy(dst, slot.Channel(0), sizeof(float) * static_cast<size_t>(n));
+            else if (src.channels[c])
+                ResampleImpulse(src.channels[c], src.length, dst, n, nullptr, kSourceRate,
+                                static_cast<double>(request.roomSize) * rate, 64);
+            fade(dst, n);
+        }
+        return true;
+    }
+    if (request.decay != 1.0f)
+    {
+        slot.SetNumChannels(src.numChannels);
+        if (slot.SetLength(src.length) != src.length)
+            return false;
+        for (int c = 0; c < slot.GetNumChannels(); ++c)
+        {
+            if (src.channels[c])
+                std::memcpy(slot.Channel(c), src.channels[c], sizeof(float) * static_cast<size_t>(src.length));
+            fade(slot.Channel(c), src.length);
+        }
+        return true;
+    }
+    slot.Set(src.channels, src.length, src.numChannels);
+    return slot.GetLength() == src.length;
+}
+
+CabinetImpulses* CabinetConvolver::Build(const CabinetRequest& request)
+{
+    auto* set = new (std::nothrow) CabinetImpulses();
+    if (!set)
+        return nullptr;
+    set->request = request;
+    try
+    {
+        bool complete = true;
+        for (int k = 0; k < 2; ++k)
+            complete = FillSlot(set->slot[k], k, request) && complete;
+        set->complete = complete;
+        if (request.active == 0 || request.active == 1)
+            set->core = Platform::ConvolutionEngine::Prepare(&set->slot[request.active], 4096);
+        else
+            set->core = Platform::ConvolutionEngine::Prepare(nullptr, 4096);
+        if (!set->core)
+            set->complete = false;
+    }
+    catch (...)
+    {
+        set->complete = false;
+    }
+    return set;
+}
+
+CabinetRequest CabinetConvolver::CurrentRequest(float rate) const
+{
+    CabinetRequest request;
+    request.rate = rate;
+    request.duration = durationFactor;
+    request.roomSize = roomSizeFactor;
+    request.decay = decay;
+    request.active = activeIndex;
+    return request;
+}
+
+bool CabinetConvolver::SetSampleRate(float rate)
+{
+    sampleRate = rate;
+    CabinetImpulses* set = Build(CurrentRequest(rate));
+    if (!set)
+        return false;
+    const bool complete = set->complete;
+    if (!set->core && set->request.active <= 1)
+    {
+        // The spectra could not be had: keep what the engine had.
+        delete set;
+        return false;
+    }
+    Adopt(set);
+    return complete;
+}
+
+bool CabinetConvolver::RebuildActiveImpulse()
+{
+    if (activeIndex < 0 || activeIndex > 1)
+        return false;
+    CabinetRequest request = CurrentRequest(sampleRate);
+    auto* set = new (std::nothrow) CabinetImpulses();
+    if (!set)
+        return false;
+    set->request = request;
+    // The other slot keeps what it holds.
+    const int other = 1 - activeIndex;
+    const auto& kept = mCurrent->slot[other];
+    std::vector<const float*> keptChannels;
+    for (int c = 0; c < kept.GetNumChannels(); ++c)
+        keptChannels.push_back(kept.Channel(c));
+    set->slot[other].Set(keptChannels.data(), kept.GetLength(), kept.GetNumChannels());
+    set->slot[other].samplerate = kept.samplerate;
+    if (!FillSlot(set->slot[activeIndex], activeIndex, request))
+    {
+        delete set;
+        return false;
+    }
+    set->core = Platform::ConvolutionEngine::Prepare(&set->slot[activeIndex], 4096);
+    if (!set->core)
+    {
+        delete set;
+        return false;
+    }
+    set->complete = true;
+    Adopt(set);
+    return true;
+}
+
+void CabinetConvolver::Adopt(CabinetImpulses* prepared)
+{
+    CabinetImpulses* previous = mCurrent;
+    mCurrent = prepared;
+    previous->core = mEngine.Exchange(std::move(prepared->core));
+    activeIndex = prepared->request.active;
+    sampleRate = prepared->request.rate;
+    mMuted = false;
+    Retire(previous);
+}
+
+void CabinetConvolver::Retire(CabinetImpulses* old)
+{
+    CabinetImpulses* head = mRetired.load(std::memory_order_relaxed);
+    do
+        old->nextRetired = head;
+    while (!mRetired.compare_exchange_weak(head, old, std::memory_order_release, std::memory_order_relaxed));
+    sem_post(&mWake);
+}
+
+uint32_t CabinetConvolver::RequestRate(float rate)
+{
+    mRequestRate.store(rate, std::memory_order_relaxed);
+    mRequestDuration.store(durationFactor, std::memory_order_relaxed);
+    mRequestRoomSize.store(roomSizeFactor, std::memory_order_relaxed);
+    mRequestDecay.store(decay, std::memory_order_relaxed);
+    mRequestActive.store(activeIndex == 2 ? 0 : activeIndex, std::memory_order_relaxed);
+    const uint32_t serial = mRequestSerial.fetch_add(1, std::memory_order_release) + 1;
+    sem_post(&mWake);
+    return serial;
+}
+
+void CabinetConvolver::WaitPrepared(uint32_t serial)
+{
+    std::unique_lock<std::mutex> lock(mDoneMutex);
+    mDoneCondition.wait(lock, [&] { return static_cast<int32_t>(mDoneSerial - serial) >= 0; });
+}
+
+bool CabinetConvolver::AdoptPrepared(float rate)
+{
+    CabinetImpulses* ready = mReady.load(std::memory_order_acquire);
+    if (!ready || ready->request.rate != rate)
+        return false;
+    if (!mReady.compare_exchange_strong(ready, nullptr, std::memory_order_acq_rel))
+        return false;
+    Adopt(ready);
+    return true;
+}
+
+void CabinetConvolver::PreparerLoop()
+{
+    pthread_setname_np(pthread_self(), "impulse prep");
+    uint32_t built = 0;
+    for (;;)
+    {
+        while (sem_wait(&mWake) != 0 && errno == EINTR)
+        {
+        }
+        FreeRetired(mRetired.exchange(nullptr, std::memory_order_acquire));
+        if (mQuit.load())
+            return;
+        const uint32_t serial = mRequestSerial.load(std::memory_order_acquire);
+        if (serial == built)
+            continue;
+        CabinetRequest request;
+        request.rate = mRequestRate.load(std::memory_order_relaxed);
+        request.duration = mRequestDuration.load(std::memory_order_relaxed);
+        request.roomSize = mRequestRoomSize.load(std::memory_order_relaxed);
+        request.decay = mRequestDecay.load(std::memory_order_relaxed);
+        request.active = mRequestActive.load(std::memory_order_relaxed);
+        CabinetImpulses* set = Build(request);
+        built = serial;
+        if (set)
+            delete mReady.exchange(set, std::memory_order_acq_rel);
+        {
+            std::lock_guard<std::mutex> lock(mDoneMutex);
+            mDoneSerial = serial;
+        }
+        mDoneCondition.notify_all();
+    }
+}
+
+void CabinetConvolver::ProcessBlock(float* buffer, int32_t n, float dry, float wet)
+{
+    if (n <= 0)
+        return;
+    if (mMuted)
+    {
+        for (int32_t i = 0; i < n; ++i)
+            buffer[i] *= dry;
+        return;
+    }
+    const float* in[1] = {buffer};
+    mEngine.Add(in, n, 1);
+    const int c = mEngine.Avail(n);
+    for (int32_t i = 0; i < n - c; ++i)
+        buffer[i] *= dry;
+    const float* out = mEngine.Get()[0];
+    for (int j = 0; j < c; ++j)
+        buffer[n - c + j] = out[j] * wet + buffer[n - c + j] * dry;
+    mEngine.Advance(c);
+}
+
+void CabinetConvolver::ProcessStereo(float* left, float* right, int32_t n, float dry, float wet)
+{
+    if (n <= 0)
+        return;
+    if (mMuted)
+    {
+        for (int32_t i = 0; i < n; ++i)
+        {
+            left[i] *= dry;
+            right[i] *= dry;
+        }
+        return;
+    }
+    const float* in[2] = {left, right};
+    mEngine.Add(in, n, 2);
+    const int m = std::min(mEngine.Avail(n), n);
+    for (int32_t i = 0; i < n - m; ++i)
+    {
+        left[i] *= dry;
+        right[i] *= dry;
+    }
+    float* const* out = mEngine.Get();
+    for (int j = 0; j < m; ++j)
+    {
+        left[n - m + j] = out[0][j] * wet + left[n - m + j] * dry;
+        right[n - m + j] = out[1][j] * wet + right[n - m + j] * dry;
+    }
+    if (m > 0)
+        mEngine.Advance(m);
+}
+
+} // namespace Vantrel::dsp

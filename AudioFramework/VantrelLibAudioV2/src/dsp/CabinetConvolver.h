@@ -1,0 +1,144 @@
+#pragma once
+
+#include "convolution/ConvolutionEngine.h"
+#include "convolution/ImpulseBuffer.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+#include <semaphore.h>
+
+namespace Vantrel::dsp
+{
+
+// Writes dstLen samples of src resampled from srcRate to dstRate: zero-padded
+// after the source's end, every sample scaled by srcRate / dstRate. Equal
+// lengths and rates copy. scratch and blockLen are not needed. Allocates.
+void ResampleImpulse(const float* src, int32_t srcLen, float* dst, int32_t dstLen, double* scratch,
+                     double srcRate, double dstRate, int32_t blockLen);
+
+// What an impulse set is built from.
+struct CabinetRequest
+{
+    float rate = 44100.0f;
+    float duration = 1.0f;
+    float roomSize = 1.0f;
+    float decay = 1.0f;
+    int32_t active = 2;
+};
+
+// Both impulse slots prepared for one rate, with the partition spectra of the
+// active one: everything a rate change needs, built off the audio thread.
+struct CabinetImpulses
+{
+    CabinetRequest request;
+    Platform::ImpulseBuffer slot[2];
+    Platform::ConvolutionCorePtr core;
+    bool complete = false; // every slot reached its length
+    CabinetImpulses* nextRetired = nullptr;
+};
+
+// Two impulse-response slots prepared for the sample rate and a zero-latency
+// convolution engine. Slot 0 holds the built-in spring response, slot 1 a
+// two-channel source that is empty in this library.
+//
+// Preparing a rate resamples up to several hundred thousand samples and
+// partitions them; that never happens on the audio thread. RequestRate (any
+// thread, allocation-free) hands the work to a parked preparer thread;
+// AdoptPrepared (audio thread) takes the finished set with an atomic exchange
+// and returns the replaced one to the preparer to be freed. The set-up
+// operations (SetSampleRate, RebuildActiveImpulse, WaitPrepared) may allocate
+// and wait, and must not overlap the processing calls.
+class CabinetConvolver
+{
+public:
+    static constexpr float kSourceRate = 44100.0f;
+    static constexpr float kMaxRate = 1536000.0f;
+
+    CabinetConvolver();
+    ~CabinetConvolver();
+    CabinetConvolver(const CabinetConvolver&) = delete;
+    CabinetConvolver& operator=(const CabinetConvolver&) = delete;
+
+    // Prepares both slots for the rate and loads the active one, on the calling
+    // set-up thread. True when every slot could be sized.
+    bool SetSampleRate(float rate);
+    // Rebuilds only the active slot with the current factors and loads it; on a
+    // failed sizing the engine keeps the impulse it had. Set-up thread.
+    bool RebuildActiveImpulse();
+
+    // Convolves n samples in place, the convolved part aligned to the block's
+    // end; samples without convolved output are scaled by dry.
+    void ProcessBlock(float* buffer, int32_t n, float dry, float wet);
+    void ProcessStereo(float* left, float* right, int32_t n, float dry, float wet);
+
+    // The engine's reset: history cleared, tail restarted. Audio thread.
+    void ResetEngine() { mEngine.Reset(); }
+    void SetThreaded(bool threaded) { mEngine.SetThreaded(threaded); }
+    bool IsThreaded() const { return mEngine.IsThreaded(); }
+
+    // Posts a preparation for the rate with the current factors and active
+    // index; returns at once and allocates nothing. Returns the request's serial.
+    uint32_t RequestRate(float rate);
+    // Waits until the request with that serial has been prepared. Set-up
+    // threads, or the audio thread while rendering offline.
+    void WaitPrepared(uint32_t serial);
+    // Adopts a prepared set for exactly this rate; false when none is ready.
+    // Audio thread, no allocation.
+    bool AdoptPrepared(float rate);
+    // While muted the engine is bypassed and the output is the input times dry:
+    // the state of a rate change whose impulses are not ready yet.
+    void SetMuted(bool muted) { mMuted = muted; }
+    bool IsMuted() const { return mMuted; }
+
+    float durationFactor = 1.0f;
+    float roomSizeFactor = 1.0f;
+    float decay = 1.0f;
+    int32_t activeIndex = 2;
+    float sampleRate = 44100.0f;
+
+    const Platform::ImpulseBuffer& Slot(int k) const { return mCurrent->slot[k]; }
+    int EngineLength() const { return mEngine.GetLength(); }
+    Platform::ConvolutionEngine& Engine() { return mEngine; }
+
+    // Builds the set a request describes. Allocates; null when out of memory.
+    static CabinetImpulses* Build(const CabinetRequest& request);
+    // Test hook: threads started by preparers in this process.
+    static int ThreadStartsForTest();
+
+private:
+    static bool FillSlot(Platform::ImpulseBuffer& slot, int source, const CabinetRequest& request);
+    void Adopt(CabinetImpulses* prepared);
+    void Retire(CabinetImpulses* old);
+    void PreparerLoop();
+    CabinetRequest CurrentRequest(float rate) const;
+
+    Platform::ConvolutionEngine mEngine;
+    CabinetImpulses* mCurrent = nullptr;
+    bool mMuted = false;
+
+    std::atomic<float> mRequestRate{44100.0f};
+    std::atomic<float> mRequestDuration{1.0f};
+    std::atomic<float> mRequestRoomSize{1.0f};
+    std::atomic<float> mRequestDecay{1.0f};
+    std::atomic<int32_t> mRequestActive{2};
+    std::atomic<uint32_t> mRequestSerial{0};
+
+    std::atomic<CabinetImpulses*> mReady{nullptr};
+    // Replaced sets waiting for the preparer to free them: a lock-free stack
+    // that the audio thread pushes onto and the preparer takes whole.
+    std::atomic<CabinetImpulses*> mRetired{nullptr};
+
+    std::mutex mDoneMutex;
+    std::condition_variable mDoneCondition;
+    uint32_t mDoneSerial = 0;
+
+    sem_t mWake;
+    std::atomic<bool> mQuit{false};
+    std::thread mPreparer;
+};
+
+} // namespace Vantrel::dsp

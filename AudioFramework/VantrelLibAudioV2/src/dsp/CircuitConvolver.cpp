@@ -1,0 +1,596 @@
+#include "dsp/CircuitConvolver.h"
+
+#include "dsp/CircuitMath.h"
+
+#include "basictools/dsp/ScopedDenormalFlush.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace Vantrel::dsp
+{
+
+const char* const CircuitConvolver::kParameterNames[kNumParameters] = {
+    "bass", "mid", "treble", "volume", "bright", "reverbLevel", "speed", "intensity", "mvPulled", "masterVolume",
+    "onAxis"};
+
+namespace
+{
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr float kTwoPi = 6.2831855f;
+constexpr float kDarkResistance = 26469.994f;
+constexpr double kConeRadius = 0.12500332; // also the microphone distance
+constexpr double kSoundSpeed = 346.13;
+
+// A prewarped tangent whose frequency lies above the Nyquist frequency at low
+// rates would wrap and give an unstable section; the argument is held just
+// below pi / 2, which changes nothing at the rates where it is in range.
+float PrewarpTan(double argument)
+{
+    return static_cast<float>(std::tan(std::min(argument, 0.49 * kPi)));
+}
+
+// The three points of the cone whose radiation reaches the microphone.
+struct RadiationGeometry
+{
+    double offset[3];
+    double distance[3];
+    double angle[3];       // radians
+    double filterAngle[3]; // degrees
+    double T2;
+    double T31;
+
+    RadiationGeometry()
+    {
+        const double x = kConeRadius;
+        offset[0] = 0.075002;
+        offset[1] = 0.25000665;
+        offset[2] = 0.25000665 - 0.075002;
+        for (int p = 0; p < 3; ++p)
+        {
+            const double o = offset[p];
+            distance[p] = std::sqrt(o * o + x * x);
+            angle[p] = std::atan2(o, x);
+            const double a = (o + x) / x;
+            const double b = (o - x) / x;
+            filterAngle[p] = std::atan((std::sqrt(a * a + 1) - std::sqrt(b * b + 1)) / (std::asinh(a) - std::asinh(b))) *
+                             57.295776;
+        }
+        T2 = (distance[1] - x) / kSoundSpeed;
+        T31 = (distance[2] - distance[0]) / kSoundSpeed;
+    }
+};
+
+const RadiationGeometry& Geometry()
+{
+    static const RadiationGeometry geometry;
+    return geometry;
+}
+
+// Peaking values by filter angle, entries at 20, 30, .., 90 degrees.
+constexpr float kBandwidth1[8] = {0, 2914.044f, 2895.077f, 2700.489f, 8117.581f, 19117.09f, 67122.87f, 58807.78f};
+constexpr float kGain1[8] = {1, 0.9924038f, 0.9455611f, 0.878682f, 0.7796238f, 0.6785759f, 0.5908005f, 0.518369f};
+constexpr float kCentre1[8] = {0, 245.5813f, 703.7964f, 680.0922f, 1176.335f, 1768.731f, 4096.184f, 3293.273f};
+constexpr float kBandwidth2[8] = {0, 4051.042f, 3613.173f, 3695.408f, 3713.634f, 4171.7f, 4996.721f, 4968.836f};
+constexpr float kGain2[8] = {1, 0.8862678f, 0.8087504f, 0.7258182f, 0.7428731f, 0.7504019f, 0.6969328f, 0.5759988f};
+constexpr float kCentre2[8] = {0, 3274.78f, 3137.336f, 3224.901f, 3413.5f, 4062.235f, 5277.713f, 6091.508f};
+
+float TableAt(const float* table, double angle)
+{
+    const double idx = angle * 0.1 - 2.0;
+    const int i = std::clamp(static_cast<int>(idx), 0, 6);
+    const float f = static_cast<float>(idx - i);
+    return table[i] + f * (table[i + 1] - table[i]);
+}
+
+} // namespace
+
+void AmpPeakingSection::Set(float B, float G, float F, float fs)
+{
+    const float t = PrewarpTan(kPi * B / fs);
+    b0 = (1.0f + G * t) / (1.0f + t);
+    a1 = -2.0f * static_cast<float>(std::cos(2.0 * kPi * F / fs)) / (1.0f + t);
+    b2 = (1.0f - G * t) / (1.0f + t);
+    a2 = (1.0f - t) / (1.0f + t);
+}
+
+void CircuitConvolver::KernelLine::Clear()
+{
+    std::memset(buffer, 0, sizeof(buffer));
+    pos = 0;
+}
+
+float CircuitConvolver::KernelLine::Process(float x)
+{
+    buffer[pos] = x;
+    buffer[pos + taps] = x;
+    // The window of the last taps samples, oldest first; the kernel is
+    // symmetric, so the order of the taps does not matter.
+    const float* window = buffer + pos + 1;
+    // Four partial sums in a fixed order; the taps beyond the kernel are zero.
+    float s0 = 0.0f, s1 = 0.0f, s2 = 0.0f, s3 = 0.0f;
+    for (int k = 0; k < taps; k += 4)
+    {
+        s0 += h[k] * window[k];
+        s1 += h[k + 1] * window[k + 1];
+        s2 += h[k + 2] * window[k + 2];
+        s3 += h[k + 3] * window[k + 3];
+    }
+    pos = pos + 1 == taps ? 0 : pos + 1;
+    return (s0 + s1) + (s2 + s3);
+}
+
+CircuitConvolver::CircuitConvolver() : mCabinet(std::make_unique<CabinetConvolver>())
+{
+    mParams.Clear();
+    for (int k = 0; k < kNumParameters; ++k)
+    {
+        mLastSeen[k] = -1.0f;
+        BindParameter(kParameterNames[k], k, &mParams.values[k]);
+    }
+    (void)Geometry();
+    PrepareForRate(44100.0f);
+}
+
+CircuitConvolver::~CircuitConvolver() = default;
+
+int32_t CircuitConvolver::BindParameter(const char* name, int32_t index, float* source)
+{
+    return BindParameterByName(mParams, kParameterNames, name, source, index);
+}
+
+void CircuitConvolver::SetParameter(int index, float value)
+{
+    if (index >= 0 && index < kNumParameters)
+        mParams.values[index] = value;
+}
+
+float CircuitConvolver::Supply(int k) const
+{
+    switch (k)
+    {
+    case 0:
+        return const_cast<AmpToneStack&>(mTone).Valve().Supply();
+    case 1:
+        return const_cast<AmpReverbMixer&>(mMixer).Valve().Supply();
+    default:
+        return const_cast<AmpOutputStage&>(mOutput).Valve().Supply();
+    }
+}
+
+void CircuitConvolver::SetSampleRate(float rate)
+{
+    const float fs = ClampSampleRate(rate);
+    mFs = fs;
+    mK = 2.0f * fs;
+    const float K = mK;
+    mW = kTwoPi / fs;
+    mSlew = mInterval / (0.1f * fs);
+    mKs = static_cast<float>(1.0 - std::exp(-1.0 / (0.2 * fs)));
+
+    const float P = PrewarpTan(48350.11 / fs);
+    const float q = 1.0f / (65.04089f + 1001000.0f * P);
+    mInB = 1e6f * P * q;
+    mInA = (1001000.0f * P - 65.04089f) * q;
+
+    mTone.SetSampleRate(K, mKs);
+    mMixer.SetSampleRate(K, mKs);
+    mOutput.SetSampleRate(K, mKs);
+
+    const float V = 1.0f / (107225.93f * K + 10314452.0f);
+    mBulbB0 = (4950495.0f * K + 9900990.0f) * V;
+    mBulbB1 = (9900990.0f - 4950495.0f * K) * V;
+    mBulbA1 = (10314452.0f - 107225.93f * K) * V;
+    const float tauFast = 0.2336788e-3f;
+    const float tauSlow = 25.86e-3f;
+    mLdrFastG = 1.0f / (tauFast * K + 1.0f);
+    mLdrFastA = mLdrFastG * (1.0f - tauFast * K);
+    mLdrSlowG = 1.0f / (tauSlow * K + 1.0f);
+    mLdrSlowA = mLdrSlowG * (1.0f - tauSlow * K);
+
+    // Radiation kernels: the off-axis response of a circular piston.
+    const RadiationGeometry& g = Geometry();
+    int counts[3];
+    for (int p = 0; p < 3; ++p)
+    {
+        const double S = kSoundSpeed / (std::sin(g.angle[p]) * kConeRadius);
+        const double D = S / fs;
+        const int count = std::min(static_cast<int>(std::ceil(1.0 / D)) - 1, (kMaxTaps - 1) / 2);
+        counts[p] = count;
+        KernelLine& line = mLines[p];
+        line.taps = 2 * count + 1;
+        std::fill(std::begin(line.h), std::end(line.h), 0.0f);
+        for (int j = 0; j < line.taps; ++j)
+        {
+            const int i = std::abs(j - count);
+            line.h[j] = static_cast<float>(std::sqrt(1.0 - (i * D) * (i * D)) * D / kPi);
+        }
+        mG[p + 1] = static_cast<float>(1.1839 / (kPi * g.distance[p]) * fs);
+        mPointHasPeaks[p] = g.filterAngle[p] > 20.0;
+        if (mPointHasPeaks[p])
+        {
+            mPointPeaks[p][0].Set(TableAt(kBandwidth1, g.filterAngle[p]), TableAt(kGain1, g.filterAngle[p]),
+                                  TableAt(kCentre1, g.filterAngle[p]), fs);
+            mPointPeaks[p][1].Set(TableAt(kBandwidth2, g.filterAngle[p]), TableAt(kGain2, g.filterAngle[p]),
+                                  TableAt(kCentre2, g.filterAngle[p]), fs);
+        }
+    }
+    mG[0] = static_cast<float>(0.59195 / (kPi * kConeRadius) * fs);
+    mD2 = static_cast<float>(g.T2 * fs - counts[1]);
+    mD13 = static_cast<float>(counts[0] + g.T31 * fs - counts[2]);
+    // One more than the longest delay, so that the whole delay can be read.
+    mPathLength = std::min(static_cast<int>(std::ceil(std::max(mD2, mD13))) + 1, kPathLineSize);
+
+    mOutPeaks[0].Set(4642.183f, 2.7863677f, 609.3476f, fs);
+    mOutPeaks[1].Set(5738.482f, 3.2004392f, 3289.2021f, fs);
+    mOutPeaks[2].Set(549.50165f, 0.13531488f, 11603.877f, fs);
+    mOutPeaks[3].Set(2909.095f, 3.0096743f, 16600.78f, fs);
+    {
+        const float T = PrewarpTan(872.69586 / (2.0 * fs));
+        mLpB = 1.0158778f * T / (1.0f + T);
+        mLpA = -(1.0f - T) / (1.0f + T);
+    }
+    {
+        const float N = PrewarpTan(85527.34 / (2.0 * fs));
+        const float p = 7.314927e9f * (N * N + 1.0f);
+        const float e = 1.0f / (p + 1.9556456e9f * N);
+        const float h = 2.2700946e9f * N * N;
+        mQ1.b0 = (h + 1.572556e8f * N) * e;
+        mQ1.b1 = 2.0f * h * e;
+        mQ1.b2 = (h - 1.572556e8f * N) * e;
+        mQ1.a1 = 7.314927e9f * (2.0f * N * N - 2.0f) * e;
+        mQ1.a2 = (p - 1.9556456e9f * N) * e;
+    }
+    {
+        const float O = PrewarpTan(41647.02 / (2.0 * fs));
+        const float p = 1.7344744e9f * (O * O + 1.0f);
+        const float e = 1.0f / (p + 1.115713e9f * O);
+        const float h = -2.3002862e9f * O * O;
+        mQ2.b0 = (h - 113496920.0f * O) * e;
+        mQ2.b1 = 2.0f * h * e;
+        mQ2.b2 = (h + 113496920.0f * O) * e;
+        mQ2.a1 = 1.7344744e9f * (2.0f * O * O - 2.0f) * e;
+        mQ2.a2 = (p - 1.115713e9f * O) * e;
+    }
+
+    Reset();
+    UpdateControls(true);
+    if (rate > 0.0f && std::isfinite(rate))
+    {
+        mRequestedRate = rate;
+        mRequestSerial = mCabinet->RequestRate(rate);
+    }
+}
+
+void CircuitConvolver::PrepareForRate(float rate)
+{
+    SetSampleRate(rate);
+    if (!(rate > 0.0f && std::isfinite(rate)))
+        return;
+    mCabinet->WaitPrepared(mRequestSerial);
+    if (mCabinet->AdoptPrepared(rate))
+    {
+        mSeenRate = rate;
+        mRatePending = false;
+    }
+}
+
+void CircuitConvolver::Reset()
+{
+    mTone.Reset();
+    mMixer.Reset();
+    mOutput.Reset();
+    mInZ = 0.0f;
+    mPhase = 0.0f;
+    mBulbZ = 0.0f;
+    mLdr = kDarkResistance;
+    mLdrTargetPrev = kDarkResistance;
+    mCabinet->ResetEngine();
+    for (auto& line : mLines)
+        line.Clear();
+    std::memset(mPath, 0, sizeof(mPath));
+    mPathWrite = 0;
+    UpdatePathRead();
+    for (auto& point : mPointPeaks)
+        for (auto& section : point)
+            section.Clear();
+    for (auto& section : mOutPeaks)
+        section.Clear();
+    mLpZ = 0.0f;
+    mQ1.z1 = mQ1.z2 = mQ2.z1 = mQ2.z2 = 0.0f;
+    mVPrev = 0.0f;
+    std::memset(mBlock, 0, sizeof(mBlock));
+    mPos = 0;
+}
+
+void CircuitConvolver::UpdatePathRead()
+{
+    const float d = (1.0f - mMic) * mD13 + mMic * mD2;
+    const int n = std::clamp(static_cast<int>(std::ceil(d)), 0, mPathLength - 1);
+    mPathRead = mPathWrite - n;
+    if (mPathRead < 0)
+        mPathRead += mPathLength;
+    mPathRead2 = mPathRead + 1 == mPathLength ? 0 : mPathRead + 1;
+    mPathFraction = static_cast<float>(n) - d;
+}
+
+void CircuitConvolver::ApplyMicrophone()
+{
+    const float m = mMic;
+    mGainDirect = (1.0f - m) * mG[1] + m * mG[0];
+    mGainReflected = (1.0f - m) * mG[3] + m * mG[2];
+    UpdatePathRead();
+}
+
+void CircuitConvolver::UpdateControls(bool force)
+{
+    const float* v = mParams.values;
+    bool changed[kNumParameters];
+    for (int k = 0; k < kNumParameters; ++k)
+    {
+        changed[k] = force || FloatBits(v[k]) != FloatBits(mLastSeen[k]);
+        if (changed[k])
+            mLastSeen[k] = v[k];
+    }
+    if (changed[kBass])
+        mTarget[kBass] = std::max(1e-4f, AmpAudioTaper(v[kBass]));
+    if (changed[kMid])
+        mTarget[kMid] = AmpAudioTaper(v[kMid]);
+    if (changed[kTreble])
+        mTarget[kTreble] = AmpAudioTaper(v[kTreble]);
+    if (changed[kVolume])
+        mTarget[kVolume] = AmpAudioTaper(v[kVolume]);
+    if (changed[kReverbLevel])
+        mTarget[kReverbLevel] = v[kReverbLevel];
+    if (changed[kIntensity])
+        mTarget[kIntensity] = ReverseTaper(v[kIntensity]);
+    if (changed[kMasterVolume])
+        mTarget[kMasterVolume] = AmpAudioTaper(v[kMasterVolume]);
+    mTarget[kBright] = v[kBright] >= 0.5f ? 1.0f : 0.0f;
+    mTarget[kMvPulled] = v[kMvPulled] >= 0.5f ? 1.0f : 0.0f;
+    mTarget[kOnAxis] = v[kOnAxis] >= 0.5f ? 1.0f : 0.0f;
+    if (changed[kSpeed])
+    {
+        const float s = ReverseTaper(v[kSpeed]);
+        mTremoloFrequency = (2.739208f * s - 3.9583135f) / (s - 1.111065f);
+        mTremoloAmplitude = (9.016836e-8f * mTremoloFrequency - 5.8594605e-6f) * mTremoloFrequency + 7.63379e-5f;
+        mPhaseInc = mTremoloFrequency * mW;
+    }
+
+    // A forced update (rate change, construction) starts the controls at their
+    // targets; otherwise each glides by at most one step.
+    auto move = [&](int k) {
+        if (force)
+        {
+            mSmooth[k] = mTarget[k];
+            return true;
+        }
+        if (mSmooth[k] == mTarget[k])
+            return false;
+        Glide(mSmooth[k], mTarget[k], mSlew);
+        return true;
+    };
+    const bool volumeMoved = move(kVolume) | move(kBright);
+    const bool toneMoved = move(kTreble) | move(kMid);
+    const bool bassMoved = move(kBass);
+    if (volumeMoved)
+        mTone.SetVolumeBright(mSmooth[kVolume], mSmooth[kBright]);
+    if (toneMoved)
+        mTone.SetTone(mSmooth[kTreble], mSmooth[kMid]);
+    if (bassMoved)
+        mTone.SetBass(mSmooth[kBass]);
+    if (volumeMoved || toneMoved || bassMoved)
+        mTone.UpdateCombined();
+    if (move(kReverbLevel))
+        mMixer.SetReverb(mSmooth[kReverbLevel]);
+    if (move(kIntensity))
+        mOutput.SetIntensity(mSmooth[kIntensity]);
+    if (move(kMvPulled))
+        mOutput.SetPull(mSmooth[kMvPulled]);
+    if (move(kMasterVolume))
+        mOutput.SetMaster(mSmooth[kMasterVolume]);
+
+    if (force || mMic != mTarget[kOnAxis])
+    {
+        // The paths about to fade in start silent.
+        if (mMic == 1.0f)
+        {
+            mLines[0].Clear();
+            mLines[2].Clear();
+            for (int p : {0, 2})
+                for (auto& section : mPointPeaks[p])
+                    section.Clear();
+        }
+        else if (mMic == 0.0f)
+        {
+            mLines[1].Clear();
+            for (auto& section : mPointPeaks[1])
+                section.Clear();
+        }
+        mSmooth[kOnAxis] = mMic;
+        move(kOnAxis);
+        mMic = mSmooth[kOnAxis];
+        ApplyMicrophone();
+    }
+}
+
+float CircuitConvolver::ProcessSample(float x)
+{
+    if (mPos == 0)
+    {
+        UpdateControls(false);
+        mCabinet->ProcessBlock(mBlock, 32, 0.0f, 1.0f);
+    }
+
+    // Input network.
+    const float gin = mInB * x + mInZ;
+    mInZ = mInB * x - mInA * gin;
+
+    mTone.Valve().AdvanceSupply();
+    mMixer.Valve().AdvanceSupply();
+    mOutput.Valve().AdvanceSupply();
+
+    const float aX = mTone.Process(gin);
+
+    // Reverb: the return of this position comes out of the block buffer, the
+    // send goes back into it.
+    const float rr = mBlock[mPos];
+    float send;
+    const float g3 = mMixer.Process(aX, rr, send);
+    mBlock[mPos] = send;
+    mSendTrace[mPos] = send;
+    mReturnTrace[mPos] = rr;
+
+    // Tremolo: oscillator, bulb and light-dependent resistor.
+    mPhase += mPhaseInc;
+    if (mPhase >= kTwoPi)
+        mPhase -= kTwoPi;
+    if (!(mPhase < kTwoPi) || mPhase < 0.0f)
+        mPhase = std::isfinite(mPhase) ? std::fmod(std::fabs(mPhase), kTwoPi) : 0.0f;
+    const float s = std::max(0.0f, mTremoloAmplitude * std::sin(mPhase));
+    float u = mBulbB0 * s + mBulbZ;
+    mBulbZ = mBulbB1 * s - mBulbA1 * u;
+    u = std::max(u, 0.0f);
+    const float target = (1148.0284f * u + 4.1531715f) / (u + 0.00015690111f);
+    if (target < mLdr)
+        mLdr = mLdrFastG * (target + mLdrTargetPrev) - mLdrFastA * mLdr;
+    else
+        mLdr = mLdrSlowG * (target + mLdrTargetPrev) - mLdrSlowA * mLdr;
+    mLdrTargetPrev = target;
+
+    const float cone = mOutput.Process(mLdr, g3);
+
+    // Radiation of the cone to the microphone.
+    const float m = mMic;
+    const float a = cone - mVPrev;
+    mVPrev = cone;
+    const float xr = mGainReflected * a;
+    const float xd = mGainDirect * a;
+    const float p2 = m != 0.0f ? mLines[1].Process(xr) : 0.0f;
+    float k1 = 0.0f;
+    float p3 = 0.0f;
+    if (m != 1.0f)
+    {
+        k1 = mLines[0].Process(xd);
+        p3 = mLines[2].Process(xr);
+    }
+    mPath[mPathWrite] = (1.0f - m) * p3 + m * p2;
+    const float L = mPath[mPathRead] + (mPath[mPathRead2] - mPath[mPathRead]) * mPathFraction;
+    mPathWrite = mPathWrite + 1 == mPathLength ? 0 : mPathWrite + 1;
+    mPathRead = mPathRead + 1 == mPathLength ? 0 : mPathRead + 1;
+    mPathRead2 = mPathRead2 + 1 == mPathLength ? 0 : mPathRead2 + 1;
+    const float R = (1.0f - m) * k1 + m * xd;
+    auto sections = [&](int point, float value) {
+        if (!mPointHasPeaks[point])
+            return value;
+        return mPointPeaks[point][1].Process(mPointPeaks[point][0].Process(value));
+    };
+    const float onAxis = m != 0.0f ? R + sections(1, L) : 0.0f;
+    const float offAxis = m != 1.0f ? sections(0, R) + sections(2, L) : 0.0f;
+    float y = (1.0f - m) * offAxis + m * onAxis;
+
+    // Output filter set.
+    for (auto& section : mOutPeaks)
+        y = section.Process(y);
+    const float l = mLpB * y + mLpZ;
+    mLpZ = mLpB * y - mLpA * l;
+    const float q1 = mQ1.Process(y);
+    const float q2 = mQ2.Process(y);
+
+    mPos = (mPos + 1) & mMask;
+    return 0.5f * (l + q1 + q2);
+}
+
+int32_t CircuitConvolver::Process(const float* const* in, int32_t, float* const* out, int32_t,
+                                  const ModuleProcessInfo* info)
+{
+    if (!info || !in || !out || !in[0] || !out[0] || info->frameCount <= 0)
+        return 0;
+    ScopedDenormalFlush flush;
+
+    const bool offline = info->offline != 0;
+    if (mCabinet->IsThreaded() == offline)
+    {
+        mCabinet->SetThreaded(!offline);
+        mCabinet->ResetEngine();
+    }
+
+    const float rate = info->sampleRate;
+    if (rate > 0.0f && std::isfinite(rate) && rate != mSeenRate)
+    {
+        mSeenRate = rate;
+        mRatePending = true;
+    }
+    if (mRatePending)
+    {
+        if (mCabinet->sampleRate == mSeenRate && !mCabinet->IsMuted() && mCabinet->activeIndex == 0)
+        {
+            mCabinet->ResetEngine();
+            mRatePending = false;
+        }
+        else if (mCabinet->AdoptPrepared(mSeenRate))
+        {
+            mRatePending = false;
+        }
+        else
+        {
+            if (mRequestedRate != mSeenRate)
+            {
+                mRequestedRate = mSeenRate;
+                mRequestSerial = mCabinet->RequestRate(mSeenRate);
+            }
+            if (offline)
+            {
+                // Rendering offline may wait; the result is the same as if the
+                // impulses had been ready.
+                mCabinet->WaitPrepared(mRequestSerial);
+                mRatePending = !mCabinet->AdoptPrepared(mSeenRate);
+            }
+            mCabinet->SetMuted(mRatePending);
+        }
+    }
+
+    const int32_t n = info->frameCount;
+    const float* x = in[0];
+    float* y = out[0];
+    bool finite = true;
+    for (int32_t i = 0; i < n; ++i)
+    {
+        const float v = ProcessSample(x[i]);
+        finite = finite && std::isfinite(v);
+        y[i] = v;
+    }
+    if (!finite)
+    {
+        // Controls far outside their range can drive the model to overflow;
+        // the block is silenced and the circuit restarts.
+        std::fill(y, y + n, 0.0f);
+        Reset();
+    }
+    return 0;
+}
+
+void CircuitConvolver::OutputBranchCoefficients(float* lowpass, float* q1, float* q2) const
+{
+    lowpass[0] = mLpB;
+    lowpass[1] = mLpA;
+    const Biquad* b[2] = {&mQ1, &mQ2};
+    float* dst[2] = {q1, q2};
+    for (int k = 0; k < 2; ++k)
+    {
+        dst[k][0] = b[k]->b0;
+        dst[k][1] = b[k]->b1;
+        dst[k][2] = b[k]->b2;
+        dst[k][3] = b[k]->a1;
+        dst[k][4] = b[k]->a2;
+    }
+}
+
+void CircuitConvolver::SetReverbImpulseForTest(const Platform::ImpulseBuffer& impulse)
+{
+    mCabinet->Engine().SetImpulse(&impulse);
+}
+
+} // namespace Vantrel::dsp

@@ -1,0 +1,190 @@
+#pragma once
+
+#include "dsp/AmpOutputStage.h"
+#include "dsp/AmpReverbMixer.h"
+#include "dsp/AmpToneStack.h"
+#include "dsp/CabinetConvolver.h"
+#include "dsp/ModuleContract.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace Vantrel::dsp
+{
+
+// Audio taper of the guitar amplifier's potentiometers; AT(1) = 1.
+inline float AmpAudioTaper(float x)
+{
+    return ((((0.06325924f * x + 0.031043354f) * x + 0.20529938f) * x + 0.319114f) * x + 0.38128403f) * x;
+}
+
+// A peaking section in the form the amplifier uses (bandwidth B Hz, gain G,
+// centre F Hz).
+struct AmpPeakingSection
+{
+    float b0 = 1.0f, a1 = 0.0f, b2 = 0.0f, a2 = 0.0f;
+    float z1 = 0.0f, z2 = 0.0f;
+
+    void Set(float B, float G, float F, float fs);
+    void Clear() { z1 = z2 = 0.0f; }
+    float Process(float x)
+    {
+        const float y = b0 * x + z1;
+        z1 = z2 + a1 * (x - y);
+        z2 = b2 * x - a2 * y;
+        return y;
+    }
+};
+
+// The guitar amplifier of the effects chain: a mono circuit model of a valve
+// amplifier with a spring-reverb channel (a convolution through the
+// CabinetConvolver), an optical tremolo, a master volume with pull switch, an
+// output transformer and a loudspeaker, followed by a model of the cone's
+// radiation to a microphone on or off its axis.
+class CircuitConvolver
+{
+public:
+    enum Parameter
+    {
+        kBass,
+        kMid,
+        kTreble,
+        kVolume,
+        kBright,
+        kReverbLevel,
+        kSpeed,
+        kIntensity,
+        kMvPulled,
+        kMasterVolume,
+        kOnAxis,
+        kNumParameters
+    };
+    static const char* const kParameterNames[kNumParameters];
+    static constexpr int kInputs = 1;
+    static constexpr int kOutputs = 1;
+    static constexpr int kMaxTaps = 128;
+    static constexpr int kPathLineSize = 64;
+
+    // Binds the parameters to their own slots and prepares 44,100 Hz.
+    CircuitConvolver();
+    ~CircuitConvolver();
+    CircuitConvolver(const CircuitConvolver&) = delete;
+    CircuitConvolver& operator=(const CircuitConvolver&) = delete;
+
+    ModuleParamSlots<kNumParameters> mParams;
+
+    int32_t BindParameter(const char* name, int32_t index, float* source);
+    // The chain's direct write of a parameter value (index 0-10).
+    void SetParameter(int index, float value);
+
+    // Rate constants, a reset and a forced control update; posts the impulse
+    // preparation for the rate and returns at once. Allocates nothing.
+    void SetSampleRate(float fs);
+    // SetSampleRate, then waits until the impulses for the rate are ready, so
+    // that the first block at the rate already has its reverb. Set-up threads.
+    void PrepareForRate(float fs);
+    void Reset();
+    int32_t Process(const float* const* in, int32_t inCount, float* const* out, int32_t outCount,
+                    const ModuleProcessInfo* info);
+    void UpdateControls(bool force);
+
+    CabinetConvolver& Cabinet() { return *mCabinet; }
+    // Test access: the block buffer shared with the convolver, the three
+    // supplies, the tremolo and radiation state.
+    float Supply(int k) const;
+    float TremoloFrequency() const { return mTremoloFrequency; }
+    float LdrResistance() const { return mLdr; }
+    float Microphone() const { return mMic; }
+    float SampleRate() const { return mFs; }
+    float Smoothed(int k) const { return mSmooth[k]; }
+    // The reverb send written and the return read at each position of the
+    // last 32-sample block.
+    const float* LastSends() const { return mSendTrace; }
+    const float* LastReturns() const { return mReturnTrace; }
+    const AmpPeakingSection& OutputPeak(int k) const { return mOutPeaks[k]; }
+    const AmpPeakingSection& PointPeak(int point, int k) const { return mPointPeaks[point][k]; }
+    // The output filter set's three branches on one input sample, from cleared
+    // state, for checks of its formulas.
+    void OutputBranchCoefficients(float* lowpass, float* q1, float* q2) const;
+    // Replaces the reverb with a fixed impulse (test hook), on a set-up thread.
+    void SetReverbImpulseForTest(const Platform::ImpulseBuffer& impulse);
+
+private:
+    struct KernelLine
+    {
+        int taps = 1;
+        int pos = 0;
+        float h[kMaxTaps] = {};
+        float buffer[2 * kMaxTaps] = {};
+        void Clear();
+        float Process(float x);
+    };
+
+    struct Biquad
+    {
+        float b0 = 0, b1 = 0, b2 = 0, a1 = 0, a2 = 0, z1 = 0, z2 = 0;
+        float Process(float x)
+        {
+            const float y = b0 * x + z1;
+            z1 = b1 * x - a1 * y + z2;
+            z2 = b2 * x - a2 * y;
+            return y;
+        }
+    };
+
+    void ApplyMicrophone();
+    void UpdatePathRead();
+    float ProcessSample(float x);
+
+    std::unique_ptr<CabinetConvolver> mCabinet;
+    float mBlock[32] = {};
+    float mSendTrace[32] = {};
+    float mReturnTrace[32] = {};
+    int mPos = 0;
+
+    float mFs = 44100.0f;
+    float mK = 88200.0f;
+    float mInterval = 32.0f;
+    int mMask = 31;
+    float mW = 0.0f;
+    float mSlew = 0.0f;
+    float mKs = 0.0f;
+
+    float mLastSeen[kNumParameters];
+    float mTarget[kNumParameters] = {};
+    float mSmooth[kNumParameters] = {};
+
+    AmpToneStack mTone;
+    AmpReverbMixer mMixer;
+    AmpOutputStage mOutput;
+
+    float mInB = 0, mInA = 0, mInZ = 0;
+
+    float mTremoloFrequency = 0, mTremoloAmplitude = 0, mPhase = 0, mPhaseInc = 0;
+    float mBulbB0 = 0, mBulbB1 = 0, mBulbA1 = 0, mBulbZ = 0;
+    float mLdrFastG = 0, mLdrFastA = 0, mLdrSlowG = 0, mLdrSlowA = 0;
+    float mLdr = 0, mLdrTargetPrev = 0;
+
+    KernelLine mLines[3];
+    float mPath[kPathLineSize] = {};
+    int mPathLength = 1;
+    int mPathWrite = 0, mPathRead = 0, mPathRead2 = 0;
+    float mPathFraction = 0;
+    float mD2 = 0, mD13 = 0;
+    float mMic = 0;
+    float mGainDirect = 0, mGainReflected = 0;
+    float mG[4] = {};
+    float mVPrev = 0;
+    bool mPointHasPeaks[3] = {};
+    AmpPeakingSection mPointPeaks[3][2];
+    AmpPeakingSection mOutPeaks[4];
+    float mLpB = 0, mLpA = 0, mLpZ = 0;
+    Biquad mQ1, mQ2;
+
+    float mSeenRate = 0.0f;
+    bool mRatePending = false;
+    float mRequestedRate = 0.0f;
+    uint32_t mRequestSerial = 0;
+};
+
+} // namespace Vantrel::dsp

@@ -1,0 +1,620 @@
+#include "dsp/AmpValveStage.h"
+#include "dsp/CabinetConvolver.h"
+#include "dsp/CircuitConvolver.h"
+
+#include "basictools/dsp/ScopedDenormalFlush.h"
+#include "springimpulse/SpringImpulse.h"
+#include "testsupport/AllocationCounter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <memory>
+#include <vector>
+
+using Vantrel::dsp::AmpPeakingSection;
+using Vantrel::dsp::AmpValveCoefficients;
+using Vantrel::dsp::AmpValveStage;
+using Vantrel::dsp::CabinetConvolver;
+using Vantrel::dsp::CircuitConvolver;
+using Vantrel::dsp::ModuleProcessInfo;
+using Vantrel::Platform::ConvolutionEngine;
+
+namespace
+{
+
+constexpr double kPi = 3.14159265358979323846;
+
+std::vector<float> Sine(int n, double f, double rate, float amplitude = 0.5f)
+{
+    std::vector<float> x(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        x[static_cast<size_t>(i)] = amplitude * static_cast<float>(std::sin(2 * kPi * f * i / rate));
+    return x;
+}
+
+// Renders in blocks of 32 frames; the length is rounded down to whole blocks.
+std::vector<float> Render(CircuitConvolver& amp, const std::vector<float>& x, float rate, bool offline)
+{
+    const size_t n = x.size() / 32 * 32;
+    std::vector<float> y(n);
+    ModuleProcessInfo info{120.0f, rate, 32, offline ? 1 : 0};
+    for (size_t pos = 0; pos < n; pos += 32)
+    {
+        const float* in[1] = {x.data() + pos};
+        float* out[1] = {y.data() + pos};
+        amp.Process(in, 1, out, 1, &info);
+    }
+    return y;
+}
+
+void SetControls(CircuitConvolver& amp, std::initializer_list<float> values)
+{
+    int k = 0;
+    for (float v : values)
+        amp.SetParameter(k++, v);
+}
+
+// A settled amplifier at mid settings.
+std::unique_ptr<CircuitConvolver> MakeAmp(float rate)
+{
+    auto amp = std::make_unique<CircuitConvolver>();
+    SetControls(*amp, {0.5f, 0.5f, 0.5f, 0.5f, 0.0f, 0.5f, 0.3f, 0.5f, 0.0f, 0.5f, 0.0f});
+    amp->PrepareForRate(rate);
+    return amp;
+}
+
+double Rms(const std::vector<float>& y, size_t begin, size_t end)
+{
+    double e = 0.0;
+    for (size_t i = begin; i < end; ++i)
+        e += static_cast<double>(y[i]) * y[i];
+    return std::sqrt(e / static_cast<double>(end - begin));
+}
+
+// Amplitude of a known frequency (cycles per sample) by least squares.
+double ToneAmplitude(const std::vector<float>& x, size_t begin, size_t end, double f)
+{
+    double ss = 0, sc = 0, cc = 0, xs = 0, xc = 0;
+    for (size_t i = begin; i < end; ++i)
+    {
+        const double s = std::sin(2 * kPi * f * static_cast<double>(i));
+        const double c = std::cos(2 * kPi * f * static_cast<double>(i));
+        ss += s * s;
+        sc += s * c;
+        cc += c * c;
+        xs += x[i] * s;
+        xc += x[i] * c;
+    }
+    const double det = ss * cc - sc * sc;
+    return std::hypot((xs * cc - xc * sc) / det, (xc * ss - xs * sc) / det);
+}
+
+} // namespace
+
+// The outcomes of the valve rule over a grid of operating points, each
+// checked against the rule evaluated in double precision: the linear estimate
+// w passes at or below cut-off, with a negative discriminant and when the
+// check fails; an accepted root below the cut-off bound gives the bound.
+TEST(AmpValveStage, RuleOutcomesOverOperatingPoints)
+{
+    enum Outcome
+    {
+        kBelowCutOff,
+        kNegativeDiscriminant,
+        kCheckFails,
+        kRootClamped,
+        kRoot,
+        kOutcomes
+    };
+    int seen[kOutcomes] = {};
+    const double fs = 48000.0;
+    for (double Z = 1e3; Z < 3e6; Z *= 1.7)
+        for (double u = -400.0; u <= 400.0; u += 23.0)
+            for (double g = -60.0; g <= 10.0; g += 1.3)
+            {
+                AmpValveStage stage(820.0f);
+                stage.SetSampleRate(static_cast<float>(2 * fs), 1.0f);
+                stage.AdvanceSupply(); // with ks = 1 the supply is at 345 V
+                const AmpValveCoefficients c = stage.Coefficients(static_cast<float>(Z));
+                float w = 0.0f;
+                const float v = stage.Solve(c, static_cast<float>(u), static_cast<float>(g), w);
+
+                const double e = 1.0 / (820.0 * 25e-6 * 2 * fs + 1.0);
+                const double m = 820.0 * e;
+                const double a = 1e5 / (Z + 1e5);
+                const double E = Z * a;
+                const double wd = (1 - a) * 345.0 + a * u;
+                const double q = m / E;
+                const double p = (m - E) / (m + E);
+                const double cut = p * wd; // a fresh cathode: bQ = 0
+                const double H = 98.87089 * m + E;
+                const double I = 5.4982003e-8 * H;
+                const double J = H * (1.0762275e-5 * g + 1.0137966e-5);
+                const double D = 4 * I * wd + 2 * J + 1;
+                Outcome outcome;
+                double expected = wd;
+                if (!(wd > cut))
+                    outcome = kBelowCutOff;
+                else if (D < 0)
+                    outcome = kNegativeDiscriminant;
+                else
+                {
+                    const double r = (std::sqrt(D) - (J + 1 + (1 - 98.87089 * q) * I * wd)) /
+                                     (1.0872239e-5 * m * (1 + 49.435444 * q) + 5.4982003e-8 * E);
+                    const double k = (1 - 2 * E / H) * wd - (E / I) * (1.0762275e-5 * g + 1.0137966e-5);
+                    if (!(wd > r && k < r))
+                        outcome = kCheckFails;
+                    else if (r < cut)
+                    {
+                        outcome = kRootClamped;
+                        expected = cut;
+                    }
+                    else
+                    {
+                        outcome = kRoot;
+                        expected = r;
+                    }
+                    // Points on a boundary may fall either way in float.
+                    if (std::fabs(wd - r) < 1e-3 * (1 + std::fabs(wd)) ||
+                        std::fabs(k - r) < 1e-3 * (1 + std::fabs(r)) ||
+                        std::fabs(r - cut) < 1e-3 * (1 + std::fabs(r)))
+                        continue;
+                }
+                if (std::fabs(wd - cut) < 1e-3 * (1 + std::fabs(wd)) || std::fabs(D) < 1e-3)
+                    continue;
+                ++seen[outcome];
+                if (outcome <= kCheckFails)
+                    ASSERT_EQ(v, w) << "outcome " << outcome << " at Z " << Z << " u " << u << " g " << g;
+                else
+                    ASSERT_NEAR(v, expected, 2e-3 * (1 + std::fabs(expected)))
+                        << "outcome " << outcome << " at Z " << Z << " u " << u << " g " << g;
+            }
+    for (int o = 0; o < kOutcomes; ++o)
+        EXPECT_GT(seen[o], 0) << "outcome " << o << " never met";
+}
+
+TEST(AmpPeakingSection, GainAtCentreIsG)
+{
+    for (const auto& [B, G, F, fs] : {std::tuple{4642.183f, 2.7863677f, 609.3476f, 44100.0f},
+                                      std::tuple{549.50165f, 0.13531488f, 11603.877f, 48000.0f},
+                                      std::tuple{2909.095f, 3.0096743f, 16600.78f, 96000.0f}})
+    {
+        AmpPeakingSection section;
+        section.Set(B, G, F, fs);
+        const int n = static_cast<int>(fs);
+        std::vector<float> y(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i)
+            y[static_cast<size_t>(i)] = section.Process(static_cast<float>(std::sin(2 * kPi * F * i / fs)));
+        const double gain = ToneAmplitude(y, static_cast<size_t>(n / 2), static_cast<size_t>(n), F / fs);
+        EXPECT_NEAR(20 * std::log10(gain), 20 * std::log10(G), 0.01) << F;
+    }
+}
+
+TEST(CircuitConvolver, OutputFilterSetMatchesItsFormulas)
+{
+    for (float fs : {44100.0f, 96000.0f})
+    {
+        auto amp = MakeAmp(fs);
+        float lp[2], q1[5], q2[5];
+        amp->OutputBranchCoefficients(lp, q1, q2);
+        // The branches in double precision from their design formulas.
+        const double T = std::tan(872.69586 / (2.0 * fs));
+        const double N = std::tan(85527.34 / (2.0 * fs));
+        const double O = std::tan(41647.02 / (2.0 * fs));
+        auto branches = [&](double f, bool fromAmp)
+        {
+            const std::complex<double> z1 = std::polar(1.0, -2 * kPi * f / fs);
+            const std::complex<double> z2 = z1 * z1;
+            double lb, la, b[2][5];
+            if (fromAmp)
+            {
+                lb = lp[0];
+                la = lp[1];
+                for (int k = 0; k < 5; ++k)
+                {
+                    b[0][k] = q1[k];
+                    b[1][k] = q2[k];
+                }
+            }
+            else
+            {
+                lb = 1.0158778 * T / (1 + T);
+                la = -(1 - T) / (1 + T);
+                const double p1 = 7.314927e9 * (N * N + 1), e1 = 1 / (p1 + 1.9556456e9 * N),
+                             h1 = 2.2700946e9 * N * N;
+                const double r1[5] = {(h1 + 1.572556e8 * N) * e1, 2 * h1 * e1, (h1 - 1.572556e8 * N) * e1,
+                                      7.314927e9 * (2 * N * N - 2) * e1, (p1 - 1.9556456e9 * N) * e1};
+                const double p2 = 1.7344744e9 * (O * O + 1), e2 = 1 / (p2 + 1.115713e9 * O),
+                             h2 = -2.3002862e9 * O * O;
+                const double r2[5] = {(h2 - 113496920 * O) * e2, 2 * h2 * e2, (h2 + 113496920 * O) * e2,
+                                      1.7344744e9 * (2 * O * O - 2) * e2, (p2 - 1.115713e9 * O) * e2};
+                for (int k = 0; k < 5; ++k)
+                {
+                    b[0][k] = r1[k];
+                    b[1][k] = r2[k];
+                }
+            }
+            std::complex<double> h = lb * (1.0 + z1) / (1.0 + la * z1);
+            for (auto& c : b)
+                h += (c[0] + c[1] * z1 + c[2] * z2) / (1.0 + c[3] * z1 + c[4] * z2);
+            return 0.5 * std::abs(h);
+        };
+        for (double f : {100.0, 1000.0, 6000.0})
+            EXPECT_NEAR(20 * std::log10(branches(f, true)), 20 * std::log10(branches(f, false)), 0.01)
+                << f << " Hz at " << fs;
+    }
+}
+
+TEST(CircuitConvolver, ReverbReturnIsTheSendOneBlockLater)
+{
+    auto amp = MakeAmp(48000.0f);
+    Vantrel::Platform::ImpulseBuffer unit;
+    unit.SetLength(1);
+    unit.Channel(0)[0] = 1.0f;
+    amp->SetReverbImpulseForTest(unit);
+    const auto x = Sine(32, 440.0, 48000.0);
+    ModuleProcessInfo info{120.0f, 48000.0f, 32, 1};
+    std::vector<float> out(32);
+    float previous[32];
+    for (int block = 0; block < 200; ++block)
+    {
+        const float* in[1] = {x.data()};
+        float* o[1] = {out.data()};
+        amp->Process(in, 1, o, 1, &info);
+        if (block > 0)
+            for (int i = 0; i < 32; ++i)
+                ASSERT_EQ(amp->LastReturns()[i], previous[i]) << "block " << block << " position " << i;
+        else
+            for (int i = 0; i < 32; ++i)
+                EXPECT_EQ(amp->LastReturns()[i], 0.0f);
+        std::copy(amp->LastSends(), amp->LastSends() + 32, previous);
+    }
+}
+
+TEST(CircuitConvolver, SupplyRisesWithItsTimeConstant)
+{
+    for (float fs : {44100.0f, 96000.0f})
+    {
+        auto amp = MakeAmp(fs);
+        const int n = static_cast<int>(std::lround(0.2 * fs)) / 32 * 32;
+        Render(*amp, std::vector<float>(static_cast<size_t>(n), 0.0f), fs, true);
+        const double expected = 345.0 * (1.0 - std::exp(-(n / fs) / 0.2));
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(amp->Supply(k), expected, 0.002 * expected);
+        EXPECT_NEAR(expected / 345.0, 0.632, 0.005);
+    }
+}
+
+TEST(CircuitConvolver, TremoloRateFollowsSpeed)
+{
+    const float fs = 44100.0f;
+    for (const auto& [speed, hz] : {std::pair{0.0f, 3.5626}, std::pair{1.0f, 10.976}})
+    {
+        auto amp = std::make_unique<CircuitConvolver>();
+        SetControls(*amp, {0.5f, 0.5f, 0.5f, 0.5f, 0.0f, 0.0f, speed, 1.0f, 0.0f, 0.5f, 0.0f});
+        amp->PrepareForRate(fs);
+        const auto y = Render(*amp, Sine(static_cast<int>(4 * fs), 1000.0, fs), fs, true);
+        // Envelope: RMS per 32-sample block after the supply has settled.
+        std::vector<double> env;
+        for (size_t b = static_cast<size_t>(1.5 * fs) / 32; b < y.size() / 32; ++b)
+            env.push_back(Rms(y, b * 32, b * 32 + 32));
+        double mean = 0;
+        for (double v : env)
+            mean += v;
+        mean /= static_cast<double>(env.size());
+        std::vector<size_t> crossings;
+        for (size_t i = 1; i < env.size(); ++i)
+            if (env[i - 1] < mean && env[i] >= mean)
+                crossings.push_back(i);
+        ASSERT_GE(crossings.size(), 4u);
+        const double period = static_cast<double>(crossings.back() - crossings.front()) * 32.0 / fs /
+                              static_cast<double>(crossings.size() - 1);
+        EXPECT_NEAR(1.0 / period, hz, 0.01 * hz);
+        EXPECT_NEAR(amp->TremoloFrequency(), hz, 1e-3);
+    }
+}
+
+TEST(CircuitConvolver, MicrophoneCrossfadesOverATenthOfASecond)
+{
+    const float fs = 48000.0f;
+    auto amp = MakeAmp(fs);
+    Render(*amp, Sine(9600, 440.0, fs), fs, true);
+    EXPECT_EQ(amp->Microphone(), 0.0f);
+    amp->SetParameter(CircuitConvolver::kOnAxis, 1.0f);
+    const int updates = static_cast<int>(std::ceil(0.1 * fs / 32));
+    const auto x = Sine(32, 440.0, fs);
+    float last = 0.0f;
+    int reached = -1;
+    for (int b = 0; b < updates + 5; ++b)
+    {
+        Render(*amp, x, fs, true);
+        const float m = amp->Microphone();
+        EXPECT_GE(m, last);
+        EXPECT_LE(m - last, 32.0f / (0.1f * fs) + 1e-6f);
+        if (m == 1.0f && reached < 0)
+            reached = b + 1;
+        last = m;
+    }
+    EXPECT_NEAR(reached, updates, 1);
+}
+
+TEST(CircuitConvolver, VolumeAndMasterGlideWithoutSteps)
+{
+    const float fs = 48000.0f;
+    for (int control : {CircuitConvolver::kVolume, CircuitConvolver::kMasterVolume})
+    {
+        auto amp = MakeAmp(fs);
+        amp->SetParameter(control, 0.0f);
+        Render(*amp, Sine(9600, 440.0, fs), fs, true);
+        EXPECT_EQ(amp->Smoothed(control), 0.0f);
+        amp->SetParameter(control, 1.0f);
+        const float step = 32.0f / (0.1f * fs);
+        float last = 0.0f;
+        int updates = 0;
+        const auto x = Sine(32, 440.0, fs);
+        while (amp->Smoothed(control) < Vantrel::dsp::AmpAudioTaper(1.0f) && updates < 1000)
+        {
+            Render(*amp, x, fs, true);
+            EXPECT_LE(amp->Smoothed(control) - last, step * 1.0001f);
+            last = amp->Smoothed(control);
+            ++updates;
+        }
+        EXPECT_NEAR(updates, std::ceil(0.1 * fs / 32), 1);
+    }
+    // Master 0: once the glide has ended the output dies away to silence.
+    auto amp = MakeAmp(fs);
+    Render(*amp, Sine(static_cast<int>(fs), 440.0, fs), fs, true);
+    amp->SetParameter(CircuitConvolver::kMasterVolume, 0.0f);
+    const auto y = Render(*amp, Sine(static_cast<int>(0.6 * fs), 440.0, fs), fs, true);
+    EXPECT_LT(Rms(y, y.size() - 4800, y.size()), 1e-6);
+}
+
+TEST(CircuitConvolver, MasterZeroFromTheStartStopsTheCone)
+{
+    auto amp = std::make_unique<CircuitConvolver>();
+    SetControls(*amp, {0.5f, 0.5f, 0.5f, 1.0f, 1.0f, 1.0f, 0.5f, 1.0f, 1.0f, 0.0f, 0.0f});
+    amp->PrepareForRate(44100.0f);
+    const auto y = Render(*amp, Sine(44100, 220.0, 44100.0, 1.0f), 44100.0f, true);
+    EXPECT_TRUE(std::all_of(y.begin(), y.end(), [](float v) { return v == 0.0f; }));
+}
+
+// Edge settings of the sections: every one renders finite, non-silent audio.
+TEST(CircuitConvolver, SectionEdgeSettingsRenderFiniteAudio)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<float> controls;
+    };
+    const std::vector<Case> cases = {
+        {"bass at its minimum", {0.0f, 0.5f, 0.5f, 0.5f, 0.0f, 0.5f, 0.5f, 0.5f, 0.0f, 0.5f, 0.0f}},
+        {"treble 0", {0.5f, 0.5f, 0.0f, 0.5f, 0.0f, 0.5f, 0.5f, 0.5f, 0.0f, 0.5f, 0.0f}},
+        {"treble and middle 0", {0.5f, 0.0f, 0.0f, 0.5f, 0.0f, 0.5f, 0.5f, 0.5f, 0.0f, 0.5f, 0.0f}},
+        {"every tone control 0", {0.0f, 0.0f, 0.0f, 0.5f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.5f, 1.0f}},
+        {"reverb 0", {0.5f, 0.5f, 0.5f, 0.5f, 0.0f, 0.0f, 0.5f, 0.5f, 0.0f, 0.5f, 0.0f}},
+        {"reverb 1", {0.5f, 0.5f, 0.5f, 0.5f, 0.0f, 1.0f, 0.5f, 0.5f, 0.0f, 0.5f, 0.0f}},
+        {"intensity 0", {0.5f, 0.5f, 0.5f, 0.5f, 0.0f, 0.5f, 0.5f, 0.0f, 0.0f, 0.5f, 0.0f}},
+        {"switches at exactly 0.5", {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f}},
+    };
+    for (const Case& c : cases)
+    {
+        auto amp = std::make_unique<CircuitConvolver>();
+        int k = 0;
+        for (float v : c.controls)
+            amp->SetParameter(k++, v);
+        amp->PrepareForRate(44100.0f);
+        const auto y = Render(*amp, Sine(44100, 330.0, 44100.0), 44100.0f, true);
+        EXPECT_TRUE(std::all_of(y.begin(), y.end(), [](float v) { return std::isfinite(v); })) << c.name;
+        EXPECT_GT(Rms(y, 22050, 44100), 1e-4) << c.name;
+    }
+}
+
+// Reverb 0 takes the return out of the network; reverb 1 lets it in.
+TEST(CircuitConvolver, ReverbLevelZeroIgnoresTheReturn)
+{
+    for (const auto& [level, same] : {std::pair{0.0f, true}, std::pair{1.0f, false}})
+    {
+        auto a = std::make_unique<CircuitConvolver>();
+        auto b = std::make_unique<CircuitConvolver>();
+        for (auto* amp : {a.get(), b.get()})
+        {
+            SetControls(*amp, {0.5f, 0.5f, 0.5f, 0.7f, 0.0f, level, 0.5f, 0.5f, 0.0f, 0.5f, 0.0f});
+            amp->PrepareForRate(44100.0f);
+        }
+        Vantrel::Platform::ImpulseBuffer silent;
+        b->SetReverbImpulseForTest(silent);
+        const auto x = Sine(44100, 330.0, 44100.0);
+        EXPECT_EQ(Render(*a, x, 44100.0f, true) == Render(*b, x, 44100.0f, true), same) << level;
+    }
+}
+
+TEST(CircuitConvolver, IntensityZeroRemovesTheTremolo)
+{
+    auto amp = std::make_unique<CircuitConvolver>();
+    SetControls(*amp, {0.5f, 0.5f, 0.5f, 0.5f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.5f, 0.0f});
+    amp->PrepareForRate(44100.0f);
+    const auto y = Render(*amp, Sine(4 * 44100, 1000.0, 44100.0), 44100.0f, true);
+    double lo = 1e9, hi = 0;
+    for (size_t b = 2 * 44100 / 441; b < y.size() / 441; ++b)
+    {
+        const double r = Rms(y, b * 441, b * 441 + 441);
+        lo = std::min(lo, r);
+        hi = std::max(hi, r);
+    }
+    EXPECT_LT(20 * std::log10(hi / lo), 0.1);
+}
+
+TEST(CircuitConvolver, SlotLengthsAndScalingPerRate)
+{
+    const float* spring = Vantrel::dsp::kSpringImpulse;
+    double springEnergy = 0.0;
+    for (int i = 0; i < Vantrel::dsp::kSpringImpulseLength; ++i)
+        springEnergy += static_cast<double>(spring[i]) * spring[i];
+    for (const auto& [rate, length] : {std::pair{44100.0f, 143995}, std::pair{48000.0f, 156729},
+                                       std::pair{96000.0f, 313459}, std::pair{192000.0f, 626917}})
+    {
+        auto amp = MakeAmp(rate);
+        const auto& slot = amp->Cabinet().Slot(0);
+        ASSERT_EQ(slot.GetLength(), length);
+        EXPECT_EQ(amp->Cabinet().Slot(1).GetLength(), 0);
+        EXPECT_EQ(amp->Cabinet().Slot(1).GetNumChannels(), 2);
+        EXPECT_EQ(amp->Cabinet().EngineLength(), length);
+        if (rate == 44100.0f)
+        {
+            EXPECT_TRUE(std::equal(spring, spring + length, slot.Channel(0)));
+            continue;
+        }
+        // Scaled by 44100 / rate, the energy per second stays that of the source.
+        double energy = 0.0;
+        for (int i = 0; i < length; ++i)
+            energy += static_cast<double>(slot.Channel(0)[i]) * slot.Channel(0)[i];
+        EXPECT_NEAR(energy * rate / 44100.0, springEnergy, 0.005 * springEnergy) << rate;
+    }
+}
+
+TEST(CircuitConvolver, RendersCleanlyAtEveryRate)
+{
+    for (float rate : {11025.0f, 22050.0f, 32000.0f, 44100.0f, 48000.0f, 88200.0f, 96000.0f, 192000.0f})
+    {
+        auto amp = MakeAmp(rate);
+        const int n = static_cast<int>(rate * (rate > 100000.0f ? 0.3f : 0.6f));
+        std::vector<float> x = Sine(n, 440.0, rate);
+        std::fill(x.begin() + n / 2, x.end(), 0.0f);
+        Vantrel::ScopedDenormalsAllowed allowSubnormals;
+        const auto y = Render(*amp, x, rate, true);
+        for (float v : y)
+        {
+            ASSERT_TRUE(std::isfinite(v)) << rate;
+            ASSERT_TRUE(v == 0.0f || std::fabs(v) >= 1.17549435e-38f) << "subnormal at " << rate;
+        }
+        EXPECT_GT(Rms(y, y.size() / 4, y.size() / 2), 1e-3) << rate;
+    }
+}
+
+TEST(CircuitConvolver, ResetMatchesAFreshAmplifier)
+{
+    const float fs = 48000.0f;
+    auto used = MakeAmp(fs);
+    Render(*used, Sine(48000, 300.0, fs), fs, true);
+    used->Reset();
+    auto fresh = MakeAmp(fs);
+    const auto x = Sine(24000, 523.0, fs);
+    EXPECT_TRUE(Render(*used, x, fs, true) == Render(*fresh, x, fs, true));
+}
+
+TEST(CircuitConvolver, FullScaleInputStaysBounded)
+{
+    const float fs = 48000.0f;
+    auto amp = std::make_unique<CircuitConvolver>();
+    SetControls(*amp, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
+    amp->PrepareForRate(fs);
+    Render(*amp, std::vector<float>(static_cast<size_t>(1.5 * fs), 0.0f), fs, true); // supply settles
+    const auto y = Render(*amp, Sine(static_cast<int>(fs), 1000.0, fs, 1.0f), fs, true);
+    float peak = 0.0f;
+    for (float v : y)
+        peak = std::max(peak, std::fabs(v));
+    EXPECT_LE(peak, 4.0f);
+    EXPECT_GT(peak, 0.01f);
+}
+
+TEST(CircuitConvolver, RealTimeAndOfflineAreBitIdentical)
+{
+    const float fs = 48000.0f;
+    const auto x = Sine(2 * 48000, 196.0, fs);
+    auto offline = MakeAmp(fs);
+    auto realtime = MakeAmp(fs);
+    const auto a = Render(*offline, x, fs, true);
+    const auto b = Render(*realtime, x, fs, false);
+    EXPECT_TRUE(a == b);
+}
+
+// A mode switch restarts the reverb tail, exactly like an engine reset at the
+// same block in a render that never switches.
+TEST(CircuitConvolver, ModeSwitchRestartsTheTail)
+{
+    const float fs = 48000.0f;
+    const auto x = Sine(4 * 12000, 196.0, fs);
+    auto switching = MakeAmp(fs);
+    auto steady = MakeAmp(fs);
+    std::vector<float> a, b;
+    for (int part = 0; part < 4; ++part)
+    {
+        const std::vector<float> piece(x.begin() + part * 12000, x.begin() + (part + 1) * 12000);
+        if (part > 0)
+            steady->Cabinet().ResetEngine();
+        const auto pa = Render(*switching, piece, fs, part % 2 == 0);
+        const auto pb = Render(*steady, piece, fs, true);
+        a.insert(a.end(), pa.begin(), pa.end());
+        b.insert(b.end(), pb.begin(), pb.end());
+    }
+    EXPECT_TRUE(a == b);
+}
+
+TEST(CircuitConvolver, AudioThreadNeitherAllocatesNorStartsThreads)
+{
+    if (!Vantrel::TestSupport::AllocationCounter::IsSupported())
+        GTEST_SKIP() << "allocation counting is not available in this build";
+    const float fs = 48000.0f;
+    auto amp = MakeAmp(fs);
+    const auto x = Sine(32, 440.0, fs);
+    std::vector<float> y(32);
+    const float* in[1] = {x.data()};
+    float* out[1] = {y.data()};
+    const int threads = ConvolutionEngine::ThreadStartsForTest() + CabinetConvolver::ThreadStartsForTest();
+    auto run = [&](float rate, int offline, int blocks)
+    {
+        ModuleProcessInfo info{120.0f, rate, 32, offline};
+        for (int b = 0; b < blocks; ++b)
+            CORVANA_EXPECT_NO_ALLOCATION(amp->Process(in, 1, out, 1, &info));
+    };
+    run(fs, 0, 3000);
+    run(fs, 1, 300); // the mode switch restarts the tail
+    run(fs, 0, 300);
+    // A rate change in real time: the impulses are prepared elsewhere and
+    // adopted at a block boundary; until then the return is silent.
+    CORVANA_EXPECT_NO_ALLOCATION(amp->SetSampleRate(96000.0f));
+    run(96000.0f, 0, 2000);
+    EXPECT_EQ(amp->Cabinet().EngineLength(), 313459);
+    EXPECT_EQ(ConvolutionEngine::ThreadStartsForTest() + CabinetConvolver::ThreadStartsForTest(), threads);
+}
+
+TEST(CircuitConvolver, OfflineRateChangeMatchesAFreshAmplifier)
+{
+    const float fs = 96000.0f;
+    auto changed = MakeAmp(44100.0f);
+    Render(*changed, Sine(44100, 300.0, 44100.0), 44100.0f, true);
+    changed->SetSampleRate(fs);
+    auto fresh = MakeAmp(fs);
+    const auto x = Sine(48000, 700.0, fs);
+    // Offline, the first block at the new rate waits for its impulses.
+    EXPECT_TRUE(Render(*changed, x, fs, true) == Render(*fresh, x, fs, true));
+}
+
+TEST(CircuitConvolver, BadRatesAndBindings)
+{
+    auto amp = MakeAmp(48000.0f);
+    const auto x = Sine(3200, 440.0, 48000.0);
+    for (float rate : {std::nanf(""), 0.0f, -48000.0f})
+    {
+        const auto y = Render(*amp, x, rate, true);
+        EXPECT_EQ(amp->Cabinet().EngineLength(), 156729) << rate;
+        EXPECT_TRUE(std::all_of(y.begin(), y.end(), [](float v) { return std::isfinite(v); }));
+    }
+    // Above 1,536,000 Hz the slots are emptied.
+    Render(*amp, x, 2000000.0f, true);
+    EXPECT_EQ(amp->Cabinet().EngineLength(), 0);
+
+    float source = 0.25f;
+    EXPECT_EQ(amp->BindParameter("Bass", 0, &source), 3);
+    EXPECT_EQ(amp->BindParameter("onAxis", 10, &source), 0);
+    for (float v : {std::nanf(""), -1.0f, 2.0f, 1e30f})
+    {
+        for (int k = 0; k < CircuitConvolver::kNumParameters; ++k)
+            amp->SetParameter(k, v);
+        const auto y = Render(*amp, x, 48000.0f, true);
+        EXPECT_TRUE(std::all_of(y.begin(), y.end(), [](float s) { return std::isfinite(s); })) << v;
+    }
+}
