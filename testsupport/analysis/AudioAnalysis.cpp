@@ -106,8 +106,9 @@ double Centroid(const float* x, size_t n, double fs)
     double weighted = 0.0, total = 0.0;
     for (size_t k = 1; k < magnitude.size(); ++k)
     {
-        weighted += magnitude[k] * double(k) * fs / double(fftSize);
-        total += magnitude[k];
+        const double power = magnitude[k] * magnitude[k];
+        weighted += power * double(k) * fs / double(fftSize);
+        total += power;
     }
     return total > 0.0 ? weighted / total : 0.0;
 }

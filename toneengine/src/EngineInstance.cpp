@@ -42,7 +42,7 @@ void DefaultModel(SModel& model)
         r.mAmplitude[m] = 0.05f / (m + 1);
         r.mT60[m] = 0.3f / (m + 1);
     }
-    const float pickup[Format::kPickupFieldCount] = {-1.f, 0.f, 0.f, 0.3f, 0.12f, 0.65f, 0.6f};
+    const float pickup[Format::kPickupFieldCount] = {0.f, -1.f, 0.f, 0.3f, 0.f, 0.f, 0.f, 0.f, 0.12f, 0.65f, 0.6f};
     const float hammer[Format::kHammerFieldCount] = {1.f, 3.f, 1.5f, 1.f, 0.22f, 1.f};
     std::memcpy(model.mPickup, pickup, sizeof pickup);
     std::memcpy(model.mHammer, hammer, sizeof hammer);
@@ -340,7 +340,7 @@ void EngineInstance::RenderChunk(float* left, float* right, int frames)
     {
         mGlideRate = fs;
         mGlideFrames = frames;
-        mDampGlide = float(1.0 - std::exp(-frames / (0.004 * fs)));
+        mDampGlide = float(frames / (0.005 * fs)); // the felt lands within 5 ms
         mPickupGlide = float(1.0 - std::exp(-frames / (0.020 * fs)));
     }
     control.mDampGlide = mDampGlide;

@@ -133,7 +133,7 @@ bool DecodeModel(const uint8_t* data, size_t size, SModel& scratch, SModel& out)
     for (float& v : scratch.mPickup)
     {
         v = next();
-        if (!(std::fabs(v) < 16.f))
+        if (!(std::fabs(v) < 64.f))
             return false;
     }
     for (float& v : scratch.mHammer)

@@ -60,13 +60,14 @@ enum KeyField : uint32_t
     kKeyFieldCount
 };
 
+// Flux through the coil: sum of c[k] u^(k+1), k = 0..7, with
+// u = rest offset + sensitivity * displacement. A polynomial keeps the
+// pickup's harmonics bounded (8th order), so high notes do not alias.
+constexpr uint32_t kPickupOrder = 8;
 enum PickupField : uint32_t
 {
-    kPickupC2, // flux = c1 u + c2 u^2 + c3 u^3 + c4 u^4, u = rest offset + sensitivity * displacement
     kPickupC1,
-    kPickupC3,
-    kPickupC4,
-    kPickupOffsetMin, // rest offset at alignment 0 (never exactly centred)
+    kPickupOffsetMin = kPickupC1 + kPickupOrder, // rest offset at alignment 0 (never exactly centred)
     kPickupOffsetMax, // rest offset at alignment 1
     kPickupSensitivity,
     kPickupFieldCount

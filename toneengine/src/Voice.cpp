@@ -12,8 +12,8 @@ namespace
 {
 constexpr double kTwoPi = 6.283185307179586;
 constexpr double kLn1000 = 6.907755278982137; // decay rate = kLn1000 / T60
-constexpr float kOutputGain = 0.25f;
-constexpr float kMaxSensitivity = 0.9f;
+constexpr float kOutputGain = 0.11f;
+constexpr float kMaxSensitivity = 2.0f;
 constexpr double kThudSeconds = 0.05;
 
 float Lerp(float a, float b, float t) { return a + (b - a) * t; }
@@ -34,6 +34,38 @@ void Voice::PickupCoefficients(float align, float distance, float& offset, float
     sensitivity = mSensitivityValue;
 }
 
+// F(offset + s x) - F(offset) as a polynomial in x: d[j-1] = s^j * sum over
+// k >= j of c[k-1] * C(k, j) * offset^(k-j).
+void Voice::ExpandPickup(float align, float distance)
+{
+    if (align == mExpandedAlign && distance == mExpandedDistance)
+        return;
+    mExpandedAlign = align;
+    mExpandedDistance = distance;
+    float offset, sensitivity;
+    PickupCoefficients(align, distance, offset, sensitivity);
+    constexpr int n = int(F::kPickupOrder);
+    double binomial[n + 1][n + 1] = {};
+    for (int k = 0; k <= n; ++k)
+    {
+        binomial[k][0] = 1.0;
+        for (int j = 1; j <= k; ++j)
+            binomial[k][j] = binomial[k - 1][j - 1] + (j < k ? binomial[k - 1][j] : 0.0);
+    }
+    double power = 1.0;
+    for (int j = 1; j <= n; ++j)
+    {
+        power *= sensitivity;
+        double sum = 0.0, a = 1.0;
+        for (int k = j; k <= n; ++k)
+        {
+            sum += mC[k - 1] * binomial[k][j] * a;
+            a *= offset;
+        }
+        mD[j - 1] = float(sum * power);
+    }
+}
+
 double Voice::CurrentFactor(const SVoiceControl& control) const { return control.mPitch / mTuningAtStart; }
 
 void Voice::Start(int note, float velocity, const SVoiceSetup& setup, uint64_t age)
@@ -48,7 +80,7 @@ void Voice::Start(int note, float velocity, const SVoiceSetup& setup, uint64_t a
     mTuningAtStart = p[10];
     mRate = 0.0; // forces coefficients at the next control step
     mDamp = 0.0f;
-    mDampApplied = -1.0;
+    mDampFrom = 0.0f;
     mDamping = false;
     mFade = 1.0f;
     mFadeStep = 0.0f;
@@ -92,7 +124,7 @@ void Voice::Start(int note, float velocity, const SVoiceSetup& setup, uint64_t a
     const double sigmaB = kLn1000 / (Lerp(a.mTonebarT60, b.mTonebarT60, t) * p[5] * decayKey);
     const double detune = Lerp(a.mTonebarDetune, b.mTonebarDetune, t) + p[4];
     const double wb = w0 * std::exp2(detune / 1200.0);
-    const double kappa = 0.3 * p[30] * std::max(std::fabs(wb - w0), 0.5 * std::fabs(sigmaT - sigmaB));
+    const double kappa = 0.55 * p[30] * std::max(std::fabs(wb - w0), 0.5 * std::fabs(sigmaT - sigmaB));
     C muDom(-sigmaT, w0), muOther(-sigmaB, wb), gDom(1.0), gOther(0.0);
     if (kappa > 1e-9)
     {
@@ -156,10 +188,9 @@ void Voice::Start(int note, float velocity, const SVoiceSetup& setup, uint64_t a
     mDamperMin = damperMin;
     mDamperMax = damperMax;
 
-    mC1 = model.mPickup[F::kPickupC1];
-    mC2 = model.mPickup[F::kPickupC2];
-    mC3 = model.mPickup[F::kPickupC3];
-    mC4 = model.mPickup[F::kPickupC4];
+    for (uint32_t k = 0; k < F::kPickupOrder; ++k)
+        mC[k] = model.mPickup[F::kPickupC1 + k];
+    mExpandedAlign = mExpandedDistance = -1.0f;
     mOffsetMin = model.mPickup[F::kPickupOffsetMin];
     mOffsetMax = model.mPickup[F::kPickupOffsetMax];
     mSensitivity = model.mPickup[F::kPickupSensitivity] * p[6];
@@ -232,7 +263,7 @@ void Voice::Restrike(float velocity, const SVoiceSetup& setup, uint64_t age)
 void Voice::Release(float velocity)
 {
     mKeyDown = false;
-    mThudAmp = float(0.004 * (0.5 + 0.5 * std::clamp(velocity, 0.0f, 1.0f)));
+    mThudAmp = float(0.0008 * (0.5 + 0.5 * std::clamp(velocity, 0.0f, 1.0f)));
 }
 
 void Voice::BeginFade(double seconds, double sampleRate)
@@ -248,12 +279,10 @@ void Voice::BeginFade(double seconds, double sampleRate)
     mKeyDown = false;
 }
 
-void Voice::UpdateCoefficients(double fs, double factor, double sigmaDamper)
+void Voice::UpdateCoefficients(double fs, double factor)
 {
     mRate = fs;
     mFactor = factor;
-    mDampApplied = mDamp;
-    mSigmaDamperApplied = sigmaDamper;
     const double limit = kTwoPi * 0.45;
     for (uint32_t l = 0; l < mLanes; ++l)
     {
@@ -268,8 +297,7 @@ void Voice::UpdateCoefficients(double fs, double factor, double sigmaDamper)
             continue;
         }
         mUsable |= 1u << l;
-        const double sigma = mSigma[l] + mDamp * std::max(0.0, sigmaDamper - mSigma[l]);
-        const double r = std::exp(-sigma / fs);
+        const double r = std::exp(-mSigma[l] / fs);
         const double cr = r * std::cos(w), ci = r * std::sin(w);
         mMr[l] = float(cr);
         mMi[l] = float(ci);
@@ -293,12 +321,15 @@ void Voice::Control(const SVoiceControl& control, int frames)
         return;
     const double fs = control.mSampleRate;
 
-    // Dampers: released keys move each mode's decay smoothly towards the
-    // damper law; the pedal scales the damping by (1 - sustain).
+    // Dampers: a released key adds the damper's decay rate to every mode,
+    // ramped in sample by sample so the waveform's slope never jumps; the
+    // pedal scales the damping by (1 - sustain).
     const float target = mKeyDown ? 0.0f : 1.0f - control.mSustain;
-    mDamp += (target - mDamp) * control.mDampGlide;
-    if (std::fabs(target - mDamp) < 1e-4f)
-        mDamp = target;
+    mDampFrom = mDamp;
+    if (mDamp < target)
+        mDamp = std::min(target, mDamp + control.mDampGlide);
+    else if (mDamp > target)
+        mDamp = std::max(target, mDamp - control.mDampGlide);
 
     float offset, sensitivity;
     PickupCoefficients(control.mAlignTo, control.mDistanceTo, offset, sensitivity);
@@ -342,14 +373,17 @@ void Voice::Control(const SVoiceControl& control, int frames)
         mDamperKey = control.mDamperDistance;
         mSigmaDamper = kLn1000 / (mDamperMin * std::pow(mDamperMax / mDamperMin, double(control.mDamperDistance)));
     }
-    const double sigmaDamper = mSigmaDamper;
     const double factor = CurrentFactor(control);
-    if (fs != mRate || factor != mFactor || mDamp != mDampApplied || sigmaDamper != mSigmaDamperApplied)
-        UpdateCoefficients(fs, factor, sigmaDamper);
+    if (fs != mRate || factor != mFactor)
+        UpdateCoefficients(fs, factor);
 
     const float u = std::fabs(offset) + sensitivity * modal;
-    const float slope =
-        std::fabs(mC1) + 2.0f * std::fabs(mC2) * u + 3.0f * std::fabs(mC3) * u * u + 4.0f * std::fabs(mC4) * u * u * u;
+    float slope = 0.0f, up = 1.0f;
+    for (uint32_t k = 1; k <= F::kPickupOrder; ++k)
+    {
+        slope += float(k) * std::fabs(mC[k - 1]) * up;
+        up *= u;
+    }
     const bool excitation = mContactPos < mContactLength || mNoiseTime < mNoiseLength || mThudPos >= 0.0;
     mLevelBound = std::max(mGain, mGainTarget) * mFade * slope * sensitivity * weighted +
                   (excitation ? mNoiseAmp + mThudAmp * mThudLevel + 1e-6f : 0.0f);
@@ -439,17 +473,32 @@ __attribute__((target_clones("arch=x86-64-v3", "default"))) void Voice::Render(f
         }
     }
 
-    // Pickup: the output is the change of a polynomial flux F(offset + s x)
+    if (mDampFrom > 0.0f || mDamp > 0.0f)
+    {
+        const double from = mSigmaDamper * mDampFrom / control.mSampleRate;
+        const double to = mSigmaDamper * mDamp / control.mSampleRate;
+        double env = 1.0;
+        for (int i = 0; i < frames; ++i)
+        {
+            xs[i] *= float(env);
+            env *= 1.0 - (from + (to - from) * (i + 0.5) / frames);
+        }
+        const float e = float(env);
+        for (uint32_t bits = mActive; bits; bits &= bits - 1)
+        {
+            const int l = __builtin_ctz(bits);
+            mWr[l] *= e;
+            mWi[l] *= e;
+        }
+    }
+
+    // Pickup: the output is the change of the polynomial flux F(offset + s x)
     // of the tine-tip displacement x, divided by the first mode's phase step
     // so that the level does not depend on pitch or rate. F is re-expanded
     // around the rest position each chunk, so the difference of two samples
     // never subtracts large constants and a gliding offset cannot step.
-    float off, sens;
-    PickupCoefficients(control.mAlignTo, control.mDistanceTo, off, sens);
-    const float d1 = sens * (mC1 + 2.0f * mC2 * off + 3.0f * mC3 * off * off + 4.0f * mC4 * off * off * off);
-    const float d2 = sens * sens * (mC2 + 3.0f * mC3 * off + 6.0f * mC4 * off * off);
-    const float d3 = sens * sens * sens * (mC3 + 4.0f * mC4 * off);
-    const float d4 = sens * sens * sens * sens * mC4;
+    ExpandPickup(control.mAlignTo, control.mDistanceTo);
+    const float d1 = mD[0], d2 = mD[1], d3 = mD[2], d4 = mD[3], d5 = mD[4], d6 = mD[5], d7 = mD[6], d8 = mD[7];
     x[0] = mPrevX;
     mPrevX = xs[frames - 1];
     alignas(16) float phi[kBlock + 1];
@@ -457,7 +506,7 @@ __attribute__((target_clones("arch=x86-64-v3", "default"))) void Voice::Render(f
     for (int i = 0; i <= frames; ++i)
     {
         const float v = x[i];
-        phi[i] = (((d4 * v + d3) * v + d2) * v + d1) * v;
+        phi[i] = (((((((d8 * v + d7) * v + d6) * v + d5) * v + d4) * v + d3) * v + d2) * v + d1) * v;
     }
     alignas(16) float y[kBlock];
     for (int i = 0; i < frames; ++i)

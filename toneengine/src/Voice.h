@@ -69,8 +69,9 @@ public:
 
 private:
     void Excite(float velocity, const SVoiceSetup& setup);
-    void UpdateCoefficients(double sampleRate, double factor, double sigmaDamper);
+    void UpdateCoefficients(double sampleRate, double factor);
     void PickupCoefficients(float align, float distance, float& offset, float& sensitivity);
+    void ExpandPickup(float align, float distance);
     double CurrentFactor(const SVoiceControl& control) const;
 
     alignas(16) float mTr[kLanes][kTable];
@@ -94,10 +95,9 @@ private:
     double mTuningAtStart = 440.0;
     double mFactor = 1.0;
     double mRate = 0.0;
-    float mDamp = 0.0f;
-    double mDampApplied = -1.0;
+    float mDamp = 0.0f;     // damping at the end of the chunk, 0..1
+    float mDampFrom = 0.0f; // and at its start
     double mDamperMin = 0.05, mDamperMax = 1.0; // damper T60 at distance 0 and 1, s
-    double mSigmaDamperApplied = -1.0;
     float mDampedFrom = 0.0f; // modal level when damping began
     bool mDamping = false;
 
@@ -121,8 +121,11 @@ private:
     float mThudAmp = 0.0f;
     float mThudLevel = 0.0f;
 
-    // Pickup: flux c1 u + c2 u^2 + c3 u^3 + c4 u^4.
-    float mC1 = 0, mC2 = -1, mC3 = 0, mC4 = 0;
+    // Pickup flux coefficients, and the same polynomial re-expanded around
+    // the rest position for the current alignment and distance.
+    float mC[Format::kPickupOrder] = {};
+    float mD[Format::kPickupOrder] = {};
+    float mExpandedAlign = -1.0f, mExpandedDistance = -1.0f;
     float mOffsetMin = 0.1f, mOffsetMax = 0.6f, mSensitivity = 0.6f;
     float mPrevX = 0.0f;
     float mSensitivityKey = -1.0f, mSensitivityValue = 0.0f;

@@ -59,7 +59,7 @@ void Wah::Process(float* left, float* right, int frames, const SWahParams& param
     const float a1 = float(1.0 / (1.0 + g * (g + k)));
     const float a2 = float(g) * a1;
     const float a3 = float(g) * a2;
-    const float bandGain = float(k) * 2.0f;
+    const float bandGain = float(k) * 1.5f; // resonant peak at +3.5 dB, everything else below
 
     const float fadeStep = float(frames / (0.010 * fs)) / float(frames);
     const float attack = float(1.0 - std::exp(-1.0 / (0.003 * fs)));
@@ -82,8 +82,8 @@ void Wah::Process(float* left, float* right, int frames, const SWahParams& param
         mIc2R = 2.0f * v2R - mIc2R;
 
         mMix = mTargetOn ? std::min(1.0f, mMix + fadeStep) : std::max(0.0f, mMix - fadeStep);
-        const float wetL = 0.15f * inL + v1L * bandGain;
-        const float wetR = 0.15f * inR + v1R * bandGain;
+        const float wetL = v1L * bandGain;
+        const float wetR = v1R * bandGain;
         left[i] = inL + (wetL - inL) * mMix;
         right[i] = inR + (wetR - inR) * mMix;
     }

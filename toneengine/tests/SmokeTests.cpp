@@ -1,21 +1,29 @@
-#include "EngineHost.h"
-#include "audioanalysis/AudioAnalysis.h"
-#include <gtest/gtest.h>
+#include "TestSupport.h"
 #include <cstdio>
-#include <cmath>
 using namespace Vantrel::ToneEngine::Test;
 namespace A = Vantrel::TestSupport::Analysis;
-TEST(Smoke, Survey)
+TEST(Smoke, Tonebar)
 {
-    for (int note : {21, 33, 45, 60, 72, 84, 96, 108})
+    for (float r : {0.3f, 0.8f, 1.245f}) for (int note : {33, 48, 72})
+    {
+        EngineSession s; s.Set(30, r);
+        s.NoteOn(note, 0.8f);
+        auto x = s.RenderMono(6.0);
+        double f0 = NoteHz(note);
+        printf("res %.2f note %d t60 %.2f cents %.3f\n", r, note, A::T60(x.data(), x.size(), 48000, f0), A::Cents(A::Fundamental(x.data(), 4*48000, 48000, f0*0.97, f0*1.03), f0));
+    }
+}
+TEST(Smoke, Wah)
+{
+    for (float pos : {-1.0f, 0.0f, 0.25f, 0.5f, 0.75f, 1.0f})
     {
         EngineSession s;
-        s.NoteOn(note, 1.0f);
-        auto x = s.RenderMono(note < 48 ? 4.0 : 1.5);
-        double f = 440 * std::exp2((note - 69) / 12.0);
-        double fm = A::Fundamental(x.data(), x.size(), 48000, f * 0.97, f * 1.03);
-        auto h = A::HarmonicLevels(x.data(), x.size(), 48000, f, 6);
-        printf("note %3d peak %.3f rms200 %.4f cents %+.3f  h: %.1f %.1f %.1f %.1f t60 %.2f\n", note, A::Peak(x.data(), x.size()),
-               A::Rms(x.data(), 9600), A::Cents(fm, f), h[0], h[1], h[2], h[3], A::T60(x.data(), x.size(), 48000, f));
+        if (pos >= 0) { s.Set(17, 1.0f); s.Set(18, pos); }
+        for (int n : {48, 60, 67, 76}) s.NoteOn(n, 0.9f);
+        auto x = s.RenderMono(0.5);
+        auto h = A::HarmonicLevels(x.data(), x.size(), 48000, 130.81, 24);
+        printf("pos %.2f rms %.4f centroid %.1f  h:", pos, A::Rms(x.data(), x.size()), A::Centroid(x.data(), x.size(), 48000));
+        for (int i = 0; i < 24; i += 2) printf(" %.0f", h[i]);
+        printf("\n");
     }
 }

@@ -1,1 +1,543 @@
-#include <gtest/gtest.h>
+// Rendered-audio criteria of the electric-piano voice.
+
+#include "TestSupport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <numeric>
+
+namespace Vantrel::ToneEngine::Test
+{
+namespace
+{
+namespace A = TestSupport::Analysis;
+
+using SessionSetup = std::function<void(EngineSession&)>;
+
+// One note struck at t = 0 and held; the mono mix.
+std::vector<float> Note(int note, float velocity, double seconds, const SessionSetup& setup = {}, int rate = 48000)
+{
+    EngineSession s(rate);
+    if (setup)
+        setup(s);
+    SStereo settle;
+    s.Render(settle, 1024); // lets glides settle before the strike
+    s.NoteOn(note, velocity);
+    const auto x = s.RenderMono(seconds);
+    ExpectClean(x, "note");
+    return x;
+}
+
+double Db(double ratio) { return 20.0 * std::log10(ratio); }
+
+void SetHardness(EngineSession& s, double v)
+{
+    const double h = 2.0 * v;
+    s.Set(TONE_PARAM_FELT_C1, float(h * 0.13 / 1.22));
+    s.Set(TONE_PARAM_FELT_C2, float(h * 0.59 / 1.22));
+    s.Set(TONE_PARAM_FELT_C3, float(h));
+}
+
+double MeasuredCents(const std::vector<float>& x, double fs, double expected)
+{
+    const double f = A::Fundamental(x.data(), x.size(), fs, expected * 0.97, expected * 1.03);
+    return A::Cents(f, expected);
+}
+
+double PitchSeconds(double hz) { return hz < 140.0 ? 4.0 : 1.5; }
+
+TEST(ToneEngineSound, EveryKeyIsInTune)
+{
+    for (int note = 21; note <= 108; ++note)
+    {
+        const double hz = NoteHz(note);
+        const auto x = Note(note, 0.8f, PitchSeconds(hz));
+        EXPECT_NEAR(MeasuredCents(x, 48000, hz), 0.0, 1.0) << "note " << note;
+    }
+}
+
+TEST(ToneEngineSound, TuningBendAndRateMoveThePitchExactly)
+{
+    struct SCase
+    {
+        int mRate;
+        float mTuning;
+        float mBend;
+        int mHostRate; // 0: prepared rate only; else index 43 changed without re-prepare
+    };
+    std::vector<SCase> cases;
+    for (float tuning : {400.0f, 480.0f})
+        cases.push_back({48000, tuning, 0.0f, 0});
+    for (float bend : {-200.0f, 200.0f})
+        cases.push_back({48000, 440.0f, bend, 0});
+    cases.push_back({44100, 440.0f, 0.0f, 0});
+    cases.push_back({96000, 440.0f, 0.0f, 0});
+    cases.push_back({48000, 440.0f, 0.0f, 96000});
+    cases.push_back({48000, 452.0f, 70.0f, 44100});
+    for (const SCase& c : cases)
+        for (int note : {33, 60, 96})
+        {
+            const double hz = NoteHz(note, c.mTuning) * std::exp2(c.mBend / 1200.0);
+            const auto x = Note(
+                note, 0.8f, PitchSeconds(hz),
+                [&](EngineSession& s) {
+                    s.Set(TONE_PARAM_TUNING, c.mTuning);
+                    s.Set(TONE_PARAM_PITCH_BEND, c.mBend);
+                    if (c.mHostRate)
+                        s.Set(TONE_PARAM_SAMPLE_RATE, float(c.mHostRate));
+                },
+                c.mRate);
+            const double fs = c.mHostRate ? c.mHostRate : c.mRate;
+            EXPECT_NEAR(MeasuredCents(x, fs, hz), 0.0, 1.0)
+                << "note " << note << " rate " << fs << " tuning " << c.mTuning << " bend " << c.mBend;
+        }
+}
+
+TEST(ToneEngineSound, OtherProfilesAreInTuneToo)
+{
+    for (int state = 0; state < TONE_STATE_COUNT; ++state)
+    {
+        if (state == TONE_DEFAULT_STATE)
+            continue;
+        for (int note = 21 + state; note <= 108; note += 6)
+        {
+            const double hz = NoteHz(note);
+            const auto x = Note(note, 0.8f, PitchSeconds(hz), [&](EngineSession& s) { s.LoadState(state); });
+            EXPECT_NEAR(MeasuredCents(x, 48000, hz), 0.0, 1.0) << "state " << state << " note " << note;
+        }
+    }
+}
+
+TEST(ToneEngineSound, LouderWithVelocityAndWiderWithDynamics)
+{
+    for (int note : {36, 60, 84})
+    {
+        double previous = 0.0;
+        for (int step = 1; step <= 10; ++step)
+        {
+            const auto x = Note(note, 0.1f * step, 0.2);
+            const double rms = A::Rms(x.data(), x.size());
+            EXPECT_GT(rms, previous) << "note " << note << " velocity " << 0.1 * step;
+            previous = rms;
+        }
+    }
+    auto range = [](float dynamics) {
+        const SessionSetup setup = [dynamics](EngineSession& s) { s.Set(TONE_PARAM_DYNAMICS, dynamics); };
+        const auto soft = Note(60, 0.2f, 0.2, setup);
+        const auto loud = Note(60, 1.0f, 0.2, setup);
+        return Db(A::Rms(loud.data(), loud.size()) / A::Rms(soft.data(), soft.size()));
+    };
+    const double narrow = range(10.0f), middle = range(40.0f), wide = range(80.0f);
+    EXPECT_LT(narrow + 5.0, middle);
+    EXPECT_LT(middle + 5.0, wide);
+}
+
+TEST(ToneEngineSound, EvenAcrossTheKeyboard)
+{
+    const auto mid = Note(60, 1.0f, 0.2);
+    const double reference = A::Rms(mid.data(), mid.size());
+    for (int note = 21; note <= 108; ++note)
+    {
+        const auto x = Note(note, 1.0f, 0.3);
+        const double loudness = A::Rms(x.data(), size_t(0.2 * 48000));
+        EXPECT_NEAR(Db(loudness / reference), 0.0, 6.0) << "note " << note;
+        const double peak = A::Peak(x.data(), x.size());
+        EXPECT_GE(peak, 0.05) << "note " << note;
+        EXPECT_LE(peak, 0.25) << "note " << note;
+    }
+}
+
+TEST(ToneEngineSound, NoteOffDoesNotClick)
+{
+    for (int note : {36, 60, 84, 100})
+    {
+        EngineSession s;
+        s.Set(TONE_PARAM_DAMPER_DISTANCE, 0.0f);
+        s.NoteOn(note, 1.0f);
+        SStereo out;
+        s.Render(out, 14400);
+        const size_t release = out.mLeft.size();
+        s.NoteOff(note, 1.0f);
+        s.Render(out, 2400);
+        const size_t window = size_t(0.030 * 48000);
+        for (const auto* channel : {&out.mLeft, &out.mRight})
+        {
+            const double before = A::MaxStep(channel->data(), release - window, release);
+            const double after = A::MaxStep(channel->data(), release - 1, release + window);
+            EXPECT_LE(after, 1.1 * before) << "note " << note << (channel == &out.mLeft ? " left" : " right");
+        }
+    }
+}
+
+TEST(ToneEngineSound, StealingDoesNotClick)
+{
+    {
+        EngineSession s;
+        s.Set(TONE_PARAM_POLYPHONY, 1.0f);
+        s.NoteOn(60, 1.0f);
+        SStereo out;
+        s.Render(out, 9600);
+        const size_t at = out.mLeft.size();
+        s.NoteOn(67, 0.05f);
+        s.Render(out, 4800);
+        EXPECT_EQ(s.Get(TONE_PARAM_SOUNDING_VOICES), 1.0f);
+        const size_t edge = size_t(0.005 * 48000);
+        const double before = A::MaxStep(out.mLeft.data(), at - 6 * edge, at);
+        const double around = A::MaxStep(out.mLeft.data(), at - edge, at + edge);
+        EXPECT_LE(around, 1.1 * before);
+    }
+    {
+        EngineSession s;
+        s.Set(TONE_PARAM_POLYPHONY, 16.0f);
+        for (int i = 0; i < 8; ++i)
+            s.NoteOn(40 + 5 * i, 0.9f);
+        SStereo out;
+        s.Render(out, 9600);
+        const size_t at = out.mLeft.size();
+        s.Set(TONE_PARAM_POLYPHONY, 4.0f);
+        s.Render(out, 4800);
+        EXPECT_EQ(s.Get(TONE_PARAM_SOUNDING_VOICES), 4.0f);
+        const size_t edge = size_t(0.005 * 48000);
+        const double before = A::MaxStep(out.mLeft.data(), at - 6 * edge, at);
+        const double around = A::MaxStep(out.mLeft.data(), at - edge, at + edge);
+        EXPECT_LE(around, 1.1 * before);
+    }
+}
+
+// The documented damper law (index 15 is 1 in every shipped profile).
+double DamperT60(double distance, int note)
+{
+    const double lo = 0.045 * std::exp2((60 - note) / 30.0);
+    const double hi = 0.9 * std::exp2((60 - note) / 24.0);
+    return lo * std::pow(hi / lo, distance);
+}
+
+TEST(ToneEngineSound, SilenceAfterTheDampersAndAfterReset)
+{
+    for (int note : {36, 60, 90})
+        for (double distance : {0.0, 0.5, 1.0})
+        {
+            EngineSession s;
+            s.Set(TONE_PARAM_DAMPER_DISTANCE, float(distance));
+            s.NoteOn(note, 1.0f);
+            SStereo out;
+            s.Render(out, 9600);
+            s.NoteOff(note, 0.5f);
+            const size_t release = out.mLeft.size();
+            const double wait = DamperT60(distance, note) + 0.050;
+            s.Render(out, size_t(wait * 48000) + 4800);
+            const size_t quiet = release + size_t(wait * 48000);
+            EXPECT_LT(A::Peak(out.mLeft.data() + quiet, out.mLeft.size() - quiet), 1e-6)
+                << "note " << note << " distance " << distance;
+            EXPECT_EQ(s.Get(TONE_PARAM_SOUNDING_VOICES), 0.0f);
+            EXPECT_EQ(A::Peak(out.mLeft.data() + out.mLeft.size() - 32, 32), 0.0);
+            ExpectClean(out, "release");
+        }
+
+    // The last voice ending gives exact zeros.
+    {
+        EngineSession s;
+        s.Set(TONE_PARAM_SUSTAIN, 0.0f);
+        s.NoteOn(100, 0.5f);
+        SStereo out;
+        s.Render(out, 4800);
+        s.NoteOff(100);
+        for (int block = 0; block < 2000 && s.Get(TONE_PARAM_SOUNDING_VOICES) > 0.0f; ++block)
+            s.Render(out, 32);
+        ASSERT_EQ(s.Get(TONE_PARAM_SOUNDING_VOICES), 0.0f);
+        SStereo ending; // the final 10 ms fade of the damped tine
+        s.Render(ending, 480 + 32);
+        SStereo after;
+        s.Render(after, 4800);
+        EXPECT_EQ(A::Peak(after.mLeft.data(), after.mLeft.size()) + A::Peak(after.mRight.data(), after.mRight.size()),
+                  0.0);
+    }
+
+    // Reset: exact zeros within 2 ms plus one block, at any rate.
+    for (int rate : {11025, 48000, 192000})
+    {
+        EngineSession s(rate);
+        s.Set(TONE_PARAM_WAH_ON, 1.0f);
+        for (int n : {30, 55, 80, 105})
+            s.NoteOn(n, 1.0f);
+        SStereo out;
+        s.Render(out, size_t(rate / 5));
+        s.Reset();
+        SStereo fade;
+        const size_t limit = size_t(0.002 * rate) + 32;
+        s.Render(fade, limit + 256);
+        EXPECT_EQ(A::Peak(fade.mLeft.data() + limit, 256) + A::Peak(fade.mRight.data() + limit, 256), 0.0) << rate;
+    }
+}
+
+double AttackCentroid(const SessionSetup& setup, float velocity = 1.0f)
+{
+    const auto x = Note(60, velocity, 0.05, setup);
+    return A::Centroid(x.data(), x.size(), 48000);
+}
+
+TEST(ToneEngineSound, HarderHammersAndMoreNoiseBrightenTheAttack)
+{
+    double previous = 0.0;
+    for (double v : {0.0, 0.5, 1.0})
+    {
+        const double centroid = AttackCentroid([v](EngineSession& s) { SetHardness(s, v); });
+        EXPECT_GT(centroid, previous * 1.02) << "hardness " << v;
+        previous = centroid;
+    }
+    previous = 0.0;
+    for (float noise : {0.2f, 0.8f, 1.88f})
+    {
+        const auto x = Note(60, 1.0f, 0.015, [noise](EngineSession& s) { s.Set(TONE_PARAM_HAMMER_NOISE, noise); });
+        const double high = A::BandEnergy(x.data(), x.size(), 48000, 5000, 24000);
+        EXPECT_GT(high, previous * 1.2) << "noise " << noise;
+        previous = high;
+    }
+}
+
+double HarmonicRatioDb(const std::vector<float>& x, double f0, int from, int to)
+{
+    const auto levels = A::HarmonicLevels(x.data(), x.size(), 48000, f0, to);
+    double power = 0.0;
+    for (int h = from; h <= to; ++h)
+        power += std::pow(10.0, levels[h - 1] / 10.0);
+    return 10.0 * std::log10(power) - levels[0];
+}
+
+TEST(ToneEngineSound, PickupDistanceAndAlignmentShapeTheHarmonics)
+{
+    const int note = 57;
+    const double f0 = NoteHz(note);
+    auto upper = [&](float distance, float velocity) {
+        const auto x = Note(note, velocity, 0.3, [distance](EngineSession& s) {
+            s.Set(TONE_PARAM_PICKUP_DISTANCE, distance);
+        });
+        return HarmonicRatioDb(x, f0, 2, 8);
+    };
+    double previous = -1e9;
+    for (float distance : {2.0f, 1.2f, 0.7f, 0.4f, 0.2f})
+    {
+        const double ratio = upper(distance, 1.0f);
+        EXPECT_GT(ratio, previous) << "distance " << distance;
+        previous = ratio;
+    }
+    // Even centred and closest, the fundamental stays within 30 dB of the
+    // strongest partial.
+    for (float align : {0.0f, 1.0f})
+    {
+        const auto x = Note(note, 1.0f, 0.3, [align](EngineSession& s) {
+            s.Set(TONE_PARAM_PICKUP_DISTANCE, 0.2f);
+            s.Set(TONE_PARAM_PICKUP_ALIGNMENT, align);
+        });
+        const auto levels = A::HarmonicLevels(x.data(), x.size(), 48000, f0, 12);
+        EXPECT_GE(levels[0], *std::max_element(levels.begin(), levels.end()) - 30.0) << "alignment " << align;
+    }
+    const double gainLoud = upper(0.2f, 1.0f) - upper(2.0f, 1.0f);
+    const double gainSoft = upper(0.2f, 0.3f) - upper(2.0f, 0.3f);
+    EXPECT_GT(gainLoud, gainSoft);
+
+    std::vector<double> evenOdd;
+    for (float align : {0.0f, 0.25f, 0.5f, 0.75f, 1.0f})
+    {
+        const auto x = Note(note, 0.8f, 0.3, [align](EngineSession& s) { s.Set(TONE_PARAM_PICKUP_ALIGNMENT, align); });
+        const auto levels = A::HarmonicLevels(x.data(), x.size(), 48000, f0, 6);
+        double even = 0.0, odd = 0.0;
+        for (int h = 1; h <= 6; ++h)
+            (h % 2 ? odd : even) += std::pow(10.0, levels[h - 1] / 10.0);
+        evenOdd.push_back(10.0 * std::log10(even / odd));
+    }
+    for (size_t i = 1; i < evenOdd.size(); ++i)
+        EXPECT_LT(evenOdd[i], evenOdd[i - 1]) << "alignment step " << i;
+}
+
+TEST(ToneEngineSound, TonebarAndDampersShapeTheDecay)
+{
+    const int note = 48;
+    const double f0 = NoteHz(note);
+    double previous = 0.0;
+    for (float resonance : {0.3f, 0.8f, 1.245f})
+    {
+        const auto x = Note(note, 0.8f, 6.0,
+                            [resonance](EngineSession& s) { s.Set(TONE_PARAM_TONEBAR_RESONANCE, resonance); });
+        const double t60 = A::T60(x.data(), x.size(), 48000, f0);
+        EXPECT_GT(t60, previous * 1.05) << "resonance " << resonance;
+        previous = t60;
+    }
+
+    auto releaseT60 = [&](float distance, float sustain) {
+        EngineSession s;
+        s.Set(TONE_PARAM_DAMPER_DISTANCE, distance);
+        s.Set(TONE_PARAM_SUSTAIN, sustain);
+        s.NoteOn(note, 0.8f);
+        SStereo out;
+        s.Render(out, 4800);
+        s.NoteOff(note);
+        SStereo tail;
+        s.Render(tail, 4 * 48000);
+        const auto mono = tail.Mono();
+        return A::T60(mono.data(), mono.size(), 48000);
+    };
+    previous = 0.0;
+    for (float distance : {0.3f, 0.6f, 0.8f, 1.0f})
+    {
+        const double t60 = releaseT60(distance, 0.0f);
+        EXPECT_GT(t60, previous * 1.1) << "damper distance " << distance;
+        previous = t60;
+    }
+    const double damped = releaseT60(0.3f, 0.0f), half = releaseT60(0.3f, 0.5f), held = releaseT60(0.3f, 1.0f);
+    EXPECT_LT(damped * 1.2, half);
+    EXPECT_LT(half * 1.2, held);
+    const auto natural = Note(note, 0.8f, 4.1);
+    const std::vector<float> naturalTail(natural.begin() + 4800 + 1024 - 1024, natural.end());
+    EXPECT_NEAR(held, A::T60(naturalTail.data(), naturalTail.size(), 48000), 0.15 * held);
+}
+
+TEST(ToneEngineSound, TopNoteDoesNotAlias)
+{
+    const int note = 108;
+    const double f0 = NoteHz(note);
+    const auto x = Note(note, 1.0f, 0.7, [](EngineSession& s) { s.Set(TONE_PARAM_PICKUP_DISTANCE, 0.2f); }, 44100);
+    const size_t from = size_t(0.1 * 44100);
+    const size_t n = 16384;
+    const auto spectrum = A::MagnitudeSpectrum(x.data() + from, n, A::Window::kBlackmanHarris);
+    const double binHz = 44100.0 / n;
+    double fundamental = 0.0, below = 0.0;
+    for (size_t k = 0; k < spectrum.size(); ++k)
+    {
+        const double f = k * binHz;
+        if (std::fabs(f - f0) < 30.0)
+            fundamental = std::max(fundamental, spectrum[k]);
+        if (f > 20.0 && f < f0 * std::exp2(-1.0 / 12.0))
+            below = std::max(below, spectrum[k]);
+    }
+    EXPECT_LT(Db(below / fundamental), -60.0);
+}
+
+std::vector<double> CentroidTrack(const std::vector<float>& x, double fs, size_t frame)
+{
+    std::vector<double> track;
+    for (size_t start = 0; start + frame <= x.size(); start += frame)
+        track.push_back(A::Centroid(x.data() + start, frame, fs));
+    return track;
+}
+
+double Deviation(const std::vector<double>& v)
+{
+    const double mean = std::accumulate(v.begin(), v.end(), 0.0) / v.size();
+    double sum = 0.0;
+    for (double x : v)
+        sum += (x - mean) * (x - mean);
+    return std::sqrt(sum / v.size());
+}
+
+SStereo Chord(const SessionSetup& setup, double seconds, const SessionSetup& midway = {})
+{
+    EngineSession s;
+    if (setup)
+        setup(s);
+    for (int n : {48, 60, 67, 76})
+        s.NoteOn(n, 0.9f);
+    SStereo out;
+    s.Render(out, size_t(seconds * 24000));
+    if (midway)
+        midway(s);
+    s.Render(out, size_t(seconds * 24000));
+    ExpectClean(out, "chord");
+    return out;
+}
+
+TEST(ToneEngineSound, Wah)
+{
+    // Off is bit-exact bypass, whatever its other controls say.
+    const auto dry = Chord({}, 0.5);
+    const auto offTweaked = Chord(
+        [](EngineSession& s) {
+            s.Set(TONE_PARAM_WAH_POSITION, 0.9f);
+            s.Set(TONE_PARAM_WAH_DEPTH, 1.0f);
+            s.Set(TONE_PARAM_WAH_RATE, 5.0f);
+        },
+        0.5);
+    EXPECT_EQ(dry.mLeft, offTweaked.mLeft);
+    EXPECT_EQ(dry.mRight, offTweaked.mRight);
+
+    double previous = 0.0;
+    for (float position : {0.0f, 0.25f, 0.5f, 0.75f, 1.0f})
+    {
+        const auto wet = Chord(
+            [position](EngineSession& s) {
+                s.Set(TONE_PARAM_WAH_ON, 1.0f);
+                s.Set(TONE_PARAM_WAH_POSITION, position);
+            },
+            0.5);
+        const auto mono = wet.Mono();
+        const double centroid = A::Centroid(mono.data(), mono.size(), 48000);
+        EXPECT_GT(centroid, previous) << "position " << position;
+        previous = centroid;
+    }
+
+    auto sweep = [](float depth) {
+        const auto wet = Chord(
+            [depth](EngineSession& s) {
+                s.Set(TONE_PARAM_WAH_ON, 1.0f);
+                s.Set(TONE_PARAM_WAH_POSITION, 0.3f);
+                s.Set(TONE_PARAM_WAH_DEPTH, depth);
+                s.Set(TONE_PARAM_WAH_RATE, 4.0f);
+            },
+            1.0);
+        auto mono = wet.Mono();
+        mono.erase(mono.begin(), mono.begin() + 9600); // past the attack
+        return Deviation(CentroidTrack(mono, 48000, 2400));
+    };
+    EXPECT_GT(sweep(0.8f), 3.0 * sweep(0.0f));
+
+    // Switching on and off cross-fades without a click; once off, the
+    // output is the dry output again, bit for bit.
+    for (bool on : {true, false})
+    {
+        const auto switched = Chord(
+            [on](EngineSession& s) {
+                s.Set(TONE_PARAM_WAH_ON, on ? 0.0f : 1.0f);
+                s.Set(TONE_PARAM_WAH_POSITION, 0.4f);
+            },
+            1.0, [on](EngineSession& s) { s.Set(TONE_PARAM_WAH_ON, on ? 1.0f : 0.0f); });
+        // The cross-fade may not step beyond either steady state.
+        const size_t at = 24000;
+        const size_t window = size_t(0.030 * 48000);
+        const double steady = std::max(A::MaxStep(switched.mLeft.data(), at - window, at),
+                                       A::MaxStep(switched.mLeft.data(), at + 960, at + 960 + window));
+        EXPECT_LE(A::MaxStep(switched.mLeft.data(), at - 1, at + 960), 1.1 * steady) << (on ? "on" : "off");
+        if (!on)
+        {
+            const auto reference = Chord({}, 1.0);
+            const size_t settled = at + 4800;
+            EXPECT_TRUE(std::equal(switched.mLeft.begin() + settled, switched.mLeft.end(),
+                                   reference.mLeft.begin() + settled));
+        }
+    }
+}
+
+TEST(ToneEngineSound, VoiceCountNeverExceedsTheLimit)
+{
+    for (float limit : {1.0f, 4.0f, 16.0f, 256.0f})
+    {
+        EngineSession s;
+        s.Set(TONE_PARAM_POLYPHONY, limit);
+        s.Set(TONE_PARAM_SUSTAIN, 1.0f);
+        SStereo out;
+        for (int i = 0; i < 300; ++i)
+        {
+            s.NoteOn((i * 29 + 5) % 128, 0.2f + 0.7f * float(i % 5) / 4.0f);
+            EXPECT_LE(s.Get(TONE_PARAM_SOUNDING_VOICES), limit);
+            if (i % 3 == 0)
+                s.Render(out, 32);
+            EXPECT_LE(s.Get(TONE_PARAM_SOUNDING_VOICES), limit);
+        }
+        if (limit == 256.0f)
+            EXPECT_EQ(s.Get(TONE_PARAM_SOUNDING_VOICES), 128.0f); // one voice per key
+        ExpectClean(out, "storm");
+    }
+}
+
+} // namespace
+} // namespace Vantrel::ToneEngine::Test

@@ -76,7 +76,7 @@ std::vector<uint8_t> MakeExcitationBlock()
     const double bands[F::kNoiseColours][2] = {{800, 4000}, {1500, 7000}, {2500, 11000}, {4000, 16000}};
     for (uint32_t c = 0; c < F::kNoiseColours; ++c)
         MakeNoise(samples, F::kContactLength, bands[c][0], bands[c][1], 0x5EED0000u + c);
-    MakeNoise(samples, F::kDamperLength, 40, 400, 0xDA3BE500u);
+    MakeNoise(samples, F::kDamperLength, 30, 250, 0xDA3BE500u);
     std::vector<uint8_t> block(F::kBlockHeaderSize + 16 + samples.size() * 4);
     uint8_t* p = block.data() + F::kBlockHeaderSize;
     F::WriteU32(p, F::kNoiseColours);
@@ -130,33 +130,78 @@ struct SProfile
     double mFundDecay;    // T60 of the first mode at mid keyboard
     double mDetune;       // tonebar detune multiplier
     double mTonebarDecay; // tonebar T60 relative to the tine
-    double mC3, mC4;      // pickup flux asymmetry and flattening
+    double mC3, mFieldExponent; // pickup flux asymmetry and field fall-off
     double mOffsetMin, mOffsetMax, mSensitivity;
     double mContact, mStiff1, mStiff2, mStiff3, mDrive, mNoise;
     float mValues[8];     // indices 1, 2, 3, 6, 12, 14, 31, 34
 };
 
 const SProfile kProfiles[8] = {
-    {1.00, 1.10, 0.78, 0.30, 5.0, 1.0, 2.6, 0.05, 0.30, 0.10, 0.62, 0.62, 1.0, 3.0, 1.5, 1.0, 0.22, 1.0,
+    {1.00, 1.10, 0.78, 0.30, 5.0, 1.0, 2.6, 0.05, 1.60, 0.10, 0.62, 1.40, 1.0, 3.0, 1.5, 1.0, 0.22, 1.0,
      {1.0f, 1.0f, 0.50f, 1.00f, 0.5f, 0.5f, 0.5f, 1.0f}},
-    {1.04, 0.75, 0.70, 0.22, 4.0, 1.3, 2.2, -0.08, 0.18, 0.16, 0.72, 0.70, 0.9, 3.5, 1.8, 1.2, 0.25, 1.3,
+    {1.04, 0.75, 0.70, 0.22, 4.0, 1.3, 2.2, -0.08, 1.36, 0.16, 0.72, 1.58, 0.9, 3.5, 1.8, 1.2, 0.25, 1.3,
      {0.9f, 0.8f, 0.40f, 1.20f, 0.7f, 0.6f, 0.6f, 1.2f}},
-    {0.97, 1.40, 0.85, 0.40, 6.0, 0.8, 3.0, 0.12, 0.38, 0.07, 0.50, 0.55, 1.2, 2.5, 1.2, 0.8, 0.18, 0.8,
+    {0.97, 1.40, 0.85, 0.40, 6.0, 0.8, 3.0, 0.12, 1.76, 0.07, 0.50, 1.24, 1.2, 2.5, 1.2, 0.8, 0.18, 0.8,
      {1.2f, 1.2f, 0.60f, 0.85f, 0.3f, 0.4f, 0.4f, 0.8f}},
-    {1.02, 0.55, 0.65, 0.18, 3.5, 1.5, 2.0, 0.00, 0.40, 0.22, 0.75, 0.78, 0.8, 4.0, 2.0, 1.5, 0.30, 1.5,
+    {1.02, 0.55, 0.65, 0.18, 3.5, 1.5, 2.0, 0.00, 1.80, 0.22, 0.75, 1.75, 0.8, 4.0, 2.0, 1.5, 0.30, 1.5,
      {0.8f, 0.6f, 0.35f, 1.35f, 0.9f, 0.8f, 0.7f, 1.4f}},
-    {1.00, 1.00, 0.75, 0.28, 5.5, 1.0, 2.5, 0.03, 0.28, 0.12, 0.65, 0.60, 1.0, 3.0, 1.5, 1.0, 0.22, 1.0,
+    {1.00, 1.00, 0.75, 0.28, 5.5, 1.0, 2.5, 0.03, 1.56, 0.12, 0.65, 1.35, 1.0, 3.0, 1.5, 1.0, 0.22, 1.0,
      {1.0f, 1.0f, 0.50f, 1.00f, 0.5f, 0.5f, 0.5f, 1.0f}},
-    {0.95, 1.60, 0.90, 0.50, 7.0, 0.6, 3.4, 0.18, 0.22, 0.05, 0.45, 0.50, 1.3, 2.2, 1.0, 0.7, 0.15, 0.6,
+    {0.95, 1.60, 0.90, 0.50, 7.0, 0.6, 3.4, 0.18, 1.44, 0.05, 0.45, 1.12, 1.3, 2.2, 1.0, 0.7, 0.15, 0.6,
      {1.3f, 1.4f, 0.70f, 0.75f, 0.2f, 0.3f, 0.3f, 0.6f}},
-    {1.06, 0.90, 0.72, 0.25, 4.5, 1.8, 1.8, -0.15, 0.35, 0.14, 0.68, 0.72, 1.1, 3.2, 1.6, 1.3, 0.20, 1.1,
+    {1.06, 0.90, 0.72, 0.25, 4.5, 1.8, 1.8, -0.15, 1.70, 0.14, 0.68, 1.62, 1.1, 3.2, 1.6, 1.3, 0.20, 1.1,
      {1.1f, 0.9f, 0.45f, 1.25f, 0.6f, 0.7f, 0.8f, 1.1f}},
-    {0.99, 1.25, 0.80, 0.35, 5.0, 1.2, 2.8, 0.08, 0.15, 0.09, 0.58, 0.66, 0.95, 2.8, 1.4, 1.1, 0.26, 0.9,
+    {0.99, 1.25, 0.80, 0.35, 5.0, 1.2, 2.8, 0.08, 1.30, 0.09, 0.58, 1.48, 0.95, 2.8, 1.4, 1.1, 0.26, 0.9,
      {1.0f, 1.3f, 0.55f, 1.10f, 0.4f, 0.5f, 0.6f, 0.9f}},
 };
 
 // Mode series of a cantilever tine with a tuning spring near its tip,
 // relative to the first mode.
+// Least-squares fit over |u| <= 2.2 of an 8th-order polynomial (no constant)
+// to the flux of a magnet seen by the coil: a smooth bump
+// (1 + u^2)^-exponent, made a little lopsided by asym.
+std::vector<double> FitPickup(double exponent, double asym)
+{
+    constexpr int n = 8;
+    double ata[n][n + 1] = {};
+    for (int s = -440; s <= 440; ++s)
+    {
+        const double u = s / 200.0;
+        const double target = std::pow(1.0 + u * u, -exponent) - 1.0 + asym * u * std::pow(1.0 + u * u, -exponent - 0.5);
+        double basis[n];
+        double power = u;
+        for (int k = 0; k < n; ++k, power *= u)
+            basis[k] = power;
+        for (int i = 0; i < n; ++i)
+        {
+            for (int j = 0; j < n; ++j)
+                ata[i][j] += basis[i] * basis[j];
+            ata[i][n] += basis[i] * target;
+        }
+    }
+    for (int i = 0; i < n; ++i)
+    {
+        int pivot = i;
+        for (int r = i + 1; r < n; ++r)
+            if (std::fabs(ata[r][i]) > std::fabs(ata[pivot][i]))
+                pivot = r;
+        for (int c = 0; c <= n; ++c)
+            std::swap(ata[i][c], ata[pivot][c]);
+        for (int r = 0; r < n; ++r)
+        {
+            if (r == i)
+                continue;
+            const double f = ata[r][i] / ata[i][i];
+            for (int c = i; c <= n; ++c)
+                ata[r][c] -= f * ata[i][c];
+        }
+    }
+    std::vector<double> c(n);
+    for (int i = 0; i < n; ++i)
+        c[i] = ata[i][n] / ata[i][i];
+    return c;
+}
+
 const double kBaseRatios[11] = {2.73, 5.41, 6.27, 9.85, 13.2, 17.55, 22.1, 28.4, 34.39, 46.0, 56.9};
 const double kRegionNotes[8] = {21, 33, 45, 57, 69, 81, 93, 105};
 const double kRegionDetune[8] = {55, 32, 18, 10, 6, 4, 2.5, 1.5};
@@ -212,17 +257,15 @@ std::vector<uint8_t> MakeState(int id)
             const double bend = 1.0 + 0.012 * std::sin(1.7 * (m + 1) + id) * (1.0 + key * 0.3);
             const double ratio = 1.0 + (kBaseRatios[m] * pr.mRatioScale - 1.0) * bend;
             const double amp =
-                pr.mUpperLevel * 0.22 * std::pow(pr.mUpperTilt, double(m)) / ratio * (1.0 + 0.3 * std::cos(m * 2.1 + id));
+                pr.mUpperLevel * 0.3 * std::pow(pr.mUpperTilt, double(m)) / std::sqrt(ratio) * (1.0 + 0.3 * std::cos(m * 2.1 + id));
             const double t60 = pr.mUpperDecay * std::pow(2.0, -key * 1.6) / std::pow(1.0 + m, 0.55);
             put(ratio);
             put(amp);
             put(t60);
         }
     }
-    put(-1.0);
-    put(0.0);
-    put(pr.mC3);
-    put(pr.mC4);
+    for (double c : FitPickup(pr.mFieldExponent, pr.mC3))
+        put(c);
     put(pr.mOffsetMin);
     put(pr.mOffsetMax);
     put(pr.mSensitivity);

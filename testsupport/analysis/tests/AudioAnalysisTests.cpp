@@ -42,7 +42,7 @@ TEST(AudioAnalysis, CentroidHarmonicsAndBands)
     const auto low = Tone(48000, 0.5, {{200, 1.0}});
     const auto high = Tone(48000, 0.5, {{200, 1.0}, {4000, 1.0}});
     EXPECT_NEAR(A::Centroid(low.data(), low.size(), 48000), 200, 40);
-    EXPECT_GT(A::Centroid(high.data(), high.size(), 48000), 1500);
+    EXPECT_NEAR(A::Centroid(high.data(), high.size(), 48000), 2100, 100);
 
     const auto h = Tone(48000, 0.5, {{300, 0.5}, {600, 0.05}});
     const auto levels = A::HarmonicLevels(h.data(), h.size(), 48000, 300, 3);

@@ -24,7 +24,8 @@ std::vector<double> MagnitudeSpectrum(const float* x, size_t n, Window window, s
 // a steady partial). 0 when the signal is too short or silent.
 double Fundamental(const float* x, size_t n, double fs, double minHz, double maxHz);
 
-// Magnitude-weighted mean frequency (Hann window).
+// Power-weighted mean frequency (Hann window); weak broadband content
+// cannot outweigh the partials.
 double Centroid(const float* x, size_t n, double fs);
 
 // Peak level in dB of harmonics 1..count of f0 (each searched within +-3 %).
