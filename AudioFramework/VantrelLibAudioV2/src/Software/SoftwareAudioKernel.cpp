@@ -266,7 +266,8 @@ int SoftwareAudioKernel::ParseSoftwareCommand(uint32_t word)
 void SoftwareAudioKernel::RearmFirstLoad()
 {
     const uint32_t state = GetSlotStateValue();
-    if (mKernelBusy == 0 && !mFirstLoadPending && (state == SlotState::kEmpty || state == SlotState::kRunningState))
+    if (mKernelBusy == 0 && !mFirstLoadPending &&
+        (state == SlotState::kEmpty || state == SlotState::kRunningState))
         mFirstLoadPending = true;
 }
 
@@ -463,7 +464,8 @@ int SoftwareProgram::Start(void** values, AnalogBuffer** sources)
     PrepareChunk(values, sources);
     OnPrepared();
     const int n = GetConnectionCount();
-    VANTREL_AF_ASSERT(n >= 0 && n < MAX_CONNECTIONS_PER_VOICE, "AudioFramework/VantrelLibAudioV2/src/Software/SoftwareProgram");
+    VANTREL_AF_ASSERT(n >= 0 && n < MAX_CONNECTIONS_PER_VOICE,
+                      "AudioFramework/VantrelLibAudioV2/src/Software/SoftwareProgram");
     if (n < 0 || n >= MAX_CONNECTIONS_PER_VOICE)
         return -1;
     uint8_t* chunk = GetChunk();

@@ -98,7 +98,8 @@ bool CabinetConvolver::FillSlot(Platform::ImpulseBuffer& slot, int source, const
     }
     const int n = static_cast<int>(target);
     slot.samplerate = rate;
-    auto fade = [&](float* channel, int length) {
+    auto fade = [&](float* channel, int length)
+    {
         if (request.decay == 1.0f)
             return;
         for (int j = 0; j < length; ++j)
@@ -129,7 +130,8 @@ bool CabinetConvolver::FillSlot(Platform::ImpulseBuffer& slot, int source, const
         for (int c = 0; c < slot.GetNumChannels(); ++c)
         {
             if (src.channels[c])
-                std::memcpy(slot.Channel(c), src.channels[c], sizeof(float) * static_cast<size_t>(src.length));
+                std::memcpy(slot.Channel(c), src.channels[c],
+                            sizeof(float) * static_cast<size_t>(src.length));
             fade(slot.Channel(c), src.length);
         }
         return true;

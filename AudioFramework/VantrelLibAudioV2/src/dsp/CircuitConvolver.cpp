@@ -12,8 +12,8 @@ namespace Vantrel::dsp
 {
 
 const char* const CircuitConvolver::kParameterNames[kNumParameters] = {
-    "bass", "mid", "treble", "volume", "bright", "reverbLevel", "speed", "intensity", "mvPulled", "masterVolume",
-    "onAxis"};
+    "bass",  "mid",       "treble",   "volume",       "bright", "reverbLevel",
+    "speed", "intensity", "mvPulled", "masterVolume", "onAxis"};
 
 namespace
 {
@@ -55,8 +55,9 @@ struct RadiationGeometry
             angle[p] = std::atan2(o, x);
             const double a = (o + x) / x;
             const double b = (o - x) / x;
-            filterAngle[p] = std::atan((std::sqrt(a * a + 1) - std::sqrt(b * b + 1)) / (std::asinh(a) - std::asinh(b))) *
-                             57.295776;
+            filterAngle[p] =
+                std::atan((std::sqrt(a * a + 1) - std::sqrt(b * b + 1)) / (std::asinh(a) - std::asinh(b))) *
+                57.295776;
         }
         T2 = (distance[1] - x) / kSoundSpeed;
         T31 = (distance[2] - distance[0]) / kSoundSpeed;
@@ -70,11 +71,16 @@ const RadiationGeometry& Geometry()
 }
 
 // Peaking values by filter angle, entries at 20, 30, .., 90 degrees.
-constexpr float kBandwidth1[8] = {0, 2914.044f, 2895.077f, 2700.489f, 8117.581f, 19117.09f, 67122.87f, 58807.78f};
-constexpr float kGain1[8] = {1, 0.9924038f, 0.9455611f, 0.878682f, 0.7796238f, 0.6785759f, 0.5908005f, 0.518369f};
-constexpr float kCentre1[8] = {0, 245.5813f, 703.7964f, 680.0922f, 1176.335f, 1768.731f, 4096.184f, 3293.273f};
-constexpr float kBandwidth2[8] = {0, 4051.042f, 3613.173f, 3695.408f, 3713.634f, 4171.7f, 4996.721f, 4968.836f};
-constexpr float kGain2[8] = {1, 0.8862678f, 0.8087504f, 0.7258182f, 0.7428731f, 0.7504019f, 0.6969328f, 0.5759988f};
+constexpr float kBandwidth1[8] = {0,         2914.044f, 2895.077f, 2700.489f,
+                                  8117.581f, 19117.09f, 67122.87f, 58807.78f};
+constexpr float kGain1[8] = {1,          0.9924038f, 0.9455611f, 0.878682f,
+                             0.7796238f, 0.6785759f, 0.5908005f, 0.518369f};
+constexpr float kCentre1[8] = {0,         245.5813f, 703.7964f, 680.0922f,
+                               1176.335f, 1768.731f, 4096.184f, 3293.273f};
+constexpr float kBandwidth2[8] = {0,         4051.042f, 3613.173f, 3695.408f,
+                                  3713.634f, 4171.7f,   4996.721f, 4968.836f};
+constexpr float kGain2[8] = {1,          0.8862678f, 0.8087504f, 0.7258182f,
+                             0.7428731f, 0.7504019f, 0.6969328f, 0.5759988f};
 constexpr float kCentre2[8] = {0, 3274.78f, 3137.336f, 3224.901f, 3413.5f, 4062.235f, 5277.713f, 6091.508f};
 
 float TableAt(const float* table, double angle)
@@ -355,13 +361,15 @@ void CircuitConvolver::UpdateControls(bool force)
     {
         const float s = ReverseTaper(v[kSpeed]);
         mTremoloFrequency = (2.739208f * s - 3.9583135f) / (s - 1.111065f);
-        mTremoloAmplitude = (9.016836e-8f * mTremoloFrequency - 5.8594605e-6f) * mTremoloFrequency + 7.63379e-5f;
+        mTremoloAmplitude =
+            (9.016836e-8f * mTremoloFrequency - 5.8594605e-6f) * mTremoloFrequency + 7.63379e-5f;
         mPhaseInc = mTremoloFrequency * mW;
     }
 
     // A forced update (rate change, construction) starts the controls at their
     // targets; otherwise each glides by at most one step.
-    auto move = [&](int k) {
+    auto move = [&](int k)
+    {
         if (force)
         {
             mSmooth[k] = mTarget[k];
@@ -482,7 +490,8 @@ float CircuitConvolver::ProcessSample(float x)
     mPathRead = mPathRead + 1 == mPathLength ? 0 : mPathRead + 1;
     mPathRead2 = mPathRead2 + 1 == mPathLength ? 0 : mPathRead2 + 1;
     const float R = (1.0f - m) * k1 + m * xd;
-    auto sections = [&](int point, float value) {
+    auto sections = [&](int point, float value)
+    {
         if (!mPointHasPeaks[point])
             return value;
         return mPointPeaks[point][1].Process(mPointPeaks[point][0].Process(value));

@@ -14,7 +14,7 @@ namespace Vantrel::dsp
 {
 
 const char* const ConvoReverbModule::kParameterNames[kNumParameters] = {"dry",      "wet",   "impulse",
-                                                                       "duration", "decay", "room size"};
+                                                                        "duration", "decay", "room size"};
 
 void ConvoReverbModule::Clear()
 {
@@ -26,8 +26,8 @@ void ConvoReverbModule::SetSampleRate(float rate)
 {
     if (!mConvolver.SetSampleRate(rate))
     {
-        CLog::GetInstance()->Log("audio_engine", 4, "ConvoReverbModule", ":", 32, " [ ", "changeSampleRate", " ] ",
-                                 "invalid sample rate");
+        CLog::GetInstance()->Log("audio_engine", 4, "ConvoReverbModule", ":", 32, " [ ", "changeSampleRate",
+                                 " ] ", "invalid sample rate");
         throw std::invalid_argument("invalid sample rate");
     }
     if (mRequestedImpulse != mConvolver.activeIndex)

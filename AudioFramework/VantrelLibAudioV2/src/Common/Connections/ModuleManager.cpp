@@ -21,7 +21,8 @@ int LevelOf(int module)
 }
 } // namespace
 
-void ModuleManager::Attach(KernelGlobals* globals, KernelPools* pools, SModuleArrays* arrays, int programSlotIndex)
+void ModuleManager::Attach(KernelGlobals* globals, KernelPools* pools, SModuleArrays* arrays,
+                           int programSlotIndex)
 {
     mGlobals = globals;
     mPools = pools;
@@ -154,8 +155,8 @@ int ModuleManager::CreateModules(int level, SSynthModule** array)
     return 0;
 }
 
-int ModuleManager::BindSources(int level, SSynthModule* const* voiceModules, SSynthModule* const* programModules,
-                               AnalogBuffer** buffersOut)
+int ModuleManager::BindSources(int level, SSynthModule* const* voiceModules,
+                               SSynthModule* const* programModules, AnalogBuffer** buffersOut)
 {
     for (int i = 0; i < mConnectionCount; ++i)
     {
@@ -196,15 +197,16 @@ int ModuleManager::BindSources(int level, SSynthModule* const* voiceModules, SSy
                 return mGlobals->ReportError(77, 81), -3;
             outputs[o] = buffer;
         }
-        if ((sourceLevel == kModuleLevelVoice && level == 0) || (sourceLevel == kModuleLevelProgram && level == 1))
+        if ((sourceLevel == kModuleLevelVoice && level == 0) ||
+            (sourceLevel == kModuleLevelProgram && level == 1))
             buffer->SetReaderCount(buffer->GetReaderCount() + 1);
         buffersOut[i] = buffer;
     }
     return 0;
 }
 
-void ModuleManager::UnbindSources(int level, SSynthModule* const* voiceModules, SSynthModule* const* programModules,
-                                  AnalogBuffer** buffers)
+void ModuleManager::UnbindSources(int level, SSynthModule* const* voiceModules,
+                                  SSynthModule* const* programModules, AnalogBuffer** buffers)
 {
     for (int i = 0; i < mConnectionCount; ++i)
     {
@@ -221,10 +223,10 @@ void ModuleManager::UnbindSources(int level, SSynthModule* const* voiceModules, 
         buffer->SetReaderCount(buffer->GetReaderCount() - 1);
         if (buffer->GetReaderCount() != 0)
             continue;
-        SSynthModule* instance = sourceLevel == kModuleLevelVoice
-                                     ? (voiceModules != nullptr ? voiceModules[mModulePlace[s]] : nullptr)
-                                     : (programModules != nullptr ? programModules[mModulePlace[s] - mNumVoiceModules]
-                                                                  : nullptr);
+        SSynthModule* instance =
+            sourceLevel == kModuleLevelVoice
+                ? (voiceModules != nullptr ? voiceModules[mModulePlace[s]] : nullptr)
+                : (programModules != nullptr ? programModules[mModulePlace[s] - mNumVoiceModules] : nullptr);
         ResetOutput(instance, static_cast<int>(mConnections[i].GetSourceOutput()), buffer);
     }
 }
@@ -300,7 +302,8 @@ int ModuleManager::AddConnectionLive(int position, const SConnectionRecord& reco
     else
         buffersNeeded = newOutput ? 1 : 0;
     AnalogBufferPool* pool = mGlobals->mAnalogBufferPool;
-    const int freeBuffers = pool == nullptr ? 0 : (audio ? pool->GetLargeFreeCount() : pool->GetMediumFreeCount());
+    const int freeBuffers =
+        pool == nullptr ? 0 : (audio ? pool->GetLargeFreeCount() : pool->GetMediumFreeCount());
     if (buffersNeeded > freeBuffers)
         return mGlobals->ReportError(13, 15);
     if (sourceLevel == kModuleLevelVoice && !wasSource)
@@ -497,7 +500,8 @@ void ModuleManager::CollectTopModules(SSynthModule* const* list, SSynthModule** 
     for (int i = 0; list != nullptr && i < kTopModuleSlots && list[i] != nullptr; ++i)
     {
         const uint8_t* params = list[i]->mParameters;
-        const int index = params != nullptr ? static_cast<int>((LoadAt<uint32_t>(params, 12) >> 16) & 0xFFu) : -1;
+        const int index =
+            params != nullptr ? static_cast<int>((LoadAt<uint32_t>(params, 12) >> 16) & 0xFFu) : -1;
         if (!IsValidModuleId(index) || mModulePlace[index] < 0)
             continue;
         const int slot = mModulePlace[index] - mNumVoiceModules;

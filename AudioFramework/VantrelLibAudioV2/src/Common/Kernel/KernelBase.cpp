@@ -62,7 +62,8 @@ KernelBase::KernelBase(int32_t selfId, KernelGlobals* globals, KernelPools* pool
 
 KernelBase::~KernelBase() = default;
 
-uint8_t* KernelBase::BeginOutgoingMessage(uint8_t type, const uint8_t bytes[4], uint8_t fifth, uint16_t length)
+uint8_t* KernelBase::BeginOutgoingMessage(uint8_t type, const uint8_t bytes[4], uint8_t fifth,
+                                          uint16_t length)
 {
     uint8_t* buffer = AllocOutgoingMessage(length + 8);
     if (buffer == nullptr)
@@ -523,7 +524,8 @@ bool KernelBase::ExecuteCommand(uint32_t word, int& result, bool& stop)
                 MarkModulesChanged();
                 v->Free(1);
                 if (opcode == 76 && mGlobals->mVoiceInfoList != nullptr)
-                    if (SVoiceInfoRecord* r = mGlobals->mVoiceInfoList->GetRecord(static_cast<uint32_t>(byte2)))
+                    if (SVoiceInfoRecord* r =
+                            mGlobals->mVoiceInfoList->GetRecord(static_cast<uint32_t>(byte2)))
                         r->SetField(40, 0xFF, (state == Voice::kStarted && !((r->mWord >> 51) & 1u)) ? 6 : 7);
             }
         }
@@ -570,9 +572,10 @@ bool KernelBase::ExecuteCommand(uint32_t word, int& result, bool& stop)
         if (byte1 == 0)
         {
             mSlotVoiceMask[0] = ops[0];
-            SlotWord() = (SlotWord() & ~(0xFu << SlotState::kPendingStartsShift)) |
-                         ((static_cast<uint32_t>(CountBits(ops[0])) & 0xFu) << SlotState::kPendingStartsShift) |
-                         SlotState::kMaskValid;
+            SlotWord() =
+                (SlotWord() & ~(0xFu << SlotState::kPendingStartsShift)) |
+                ((static_cast<uint32_t>(CountBits(ops[0])) & 0xFu) << SlotState::kPendingStartsShift) |
+                SlotState::kMaskValid;
         }
         return false;
     case 100:
@@ -705,11 +708,13 @@ int KernelBase::ExecuteLoadModuleState(uint32_t word)
         return 0;
     StoreAt<uint64_t>(area, 0, static_cast<uint64_t>(reinterpret_cast<uintptr_t>(mGlobals)));
     const uint32_t low = LoadAt<uint32_t>(area, 8) & 0xFFFu;
-    StoreAt<uint32_t>(area, 8, low + (static_cast<uint32_t>(kModuleIdInstance[moduleIndex]) << 12) +
-                                   (static_cast<uint32_t>(kModuleIdKind[moduleIndex]) << 16));
-    StoreAt<uint32_t>(area, 12, 1u + (static_cast<uint32_t>(kModuleIdLevel[moduleIndex]) << 8) +
-                                    ((static_cast<uint32_t>(moduleIndex) & 0xFFu) << 16) +
-                                    (((word >> 16) & 0xFFu) << 24));
+    StoreAt<uint32_t>(area, 8,
+                      low + (static_cast<uint32_t>(kModuleIdInstance[moduleIndex]) << 12) +
+                          (static_cast<uint32_t>(kModuleIdKind[moduleIndex]) << 16));
+    StoreAt<uint32_t>(area, 12,
+                      1u + (static_cast<uint32_t>(kModuleIdLevel[moduleIndex]) << 8) +
+                          ((static_cast<uint32_t>(moduleIndex) & 0xFFu) << 16) +
+                          (((word >> 16) & 0xFFu) << 24));
     return 0;
 }
 
@@ -746,7 +751,8 @@ int KernelBase::ExecuteModuleData(uint32_t word, bool copyOnly)
         const int count = instance == 0 ? (length - 7) / 8 : (length - 4) / 8;
         // Words from the first operand word on; the packed connections follow the header words.
         uint16_t stream[256];
-        std::memcpy(stream, data, sizeof(uint16_t) * static_cast<size_t>(dataWords * 2 > 256 ? 256 : dataWords * 2));
+        std::memcpy(stream, data,
+                    sizeof(uint16_t) * static_cast<size_t>(dataWords * 2 > 256 ? 256 : dataWords * 2));
         (void)packed;
         const bool last = ((w1 >> 16) & 0xFFu) != 0;
         m.LoadConnections(stream, count > 0 ? count : 0, last, first, program->GetConnectionStorage());
@@ -757,10 +763,11 @@ int KernelBase::ExecuteModuleData(uint32_t word, bool copyOnly)
     if (instance == 0)
     {
         StoreAt<uint64_t>(area, 0, static_cast<uint64_t>(reinterpret_cast<uintptr_t>(mGlobals)));
-        StoreAt<uint32_t>(area, 8, (static_cast<uint32_t>(kModuleIdKind[moduleIndex]) << 16) +
-                                       (static_cast<uint32_t>(kModuleIdInstance[moduleIndex]) << 12));
-        StoreAt<uint32_t>(area, 12, 1u + (static_cast<uint32_t>(moduleIndex) << 16) +
-                                        (static_cast<uint32_t>(level) << 24));
+        StoreAt<uint32_t>(area, 8,
+                          (static_cast<uint32_t>(kModuleIdKind[moduleIndex]) << 16) +
+                              (static_cast<uint32_t>(kModuleIdInstance[moduleIndex]) << 12));
+        StoreAt<uint32_t>(
+            area, 12, 1u + (static_cast<uint32_t>(moduleIndex) << 16) + (static_cast<uint32_t>(level) << 24));
     }
     const int areaSize = kModuleIdAreaSize[moduleIndex];
     const int copy = bytes < areaSize - 16 ? bytes : areaSize - 16;
@@ -1285,7 +1292,8 @@ int KernelBase::ExecuteAddConnection(uint32_t word, const uint32_t* ops)
     if (byte1 != 1 || program == nullptr || !IsSlotRunning() || !decoded)
         return -3;
     SetVoiceCosts(0, ops[4]);
-    uint32_t words[4] = {95u + (static_cast<uint32_t>(byte1) << 8) + (static_cast<uint32_t>(byte3) << 24), 0, 0, 0};
+    uint32_t words[4] = {95u + (static_cast<uint32_t>(byte1) << 8) + (static_cast<uint32_t>(byte3) << 24), 0,
+                         0, 0};
     std::memcpy(&words[1], &record, 8);
     words[3] = (record.mAmount >> 16) | (record.mAmount << 16);
     if (!mCommandFifo.PushToHead(words, 4))

@@ -68,7 +68,8 @@ public:
     KernelBase& operator=(const KernelBase&) = delete;
 
     // Virtual operations, in slot order after the destructors.
-    virtual uint8_t* BeginOutgoingMessage(uint8_t type, const uint8_t bytes[4], uint8_t fifth, uint16_t length);
+    virtual uint8_t* BeginOutgoingMessage(uint8_t type, const uint8_t bytes[4], uint8_t fifth,
+                                          uint16_t length);
     virtual uint8_t* AllocOutgoingMessage(int32_t size) = 0;
     virtual void Unlock() = 0;
     virtual void Lock() = 0;

@@ -28,8 +28,9 @@ int KernelBase::FilterNoteEvent(uint32_t word)
         return 0;
     Program* program = mPrograms[0];
     const int channel = static_cast<int>((word >> 8) & 0xFu);
-    const bool counts = program != nullptr && IsSlotRunning() &&
-                        (program->GetMidiChannelSetting() == 0 || program->GetMidiChannelSetting() == channel + 1);
+    const bool counts =
+        program != nullptr && IsSlotRunning() &&
+        (program->GetMidiChannelSetting() == 0 || program->GetMidiChannelSetting() == channel + 1);
     if (IsNoteOff(word))
     {
         if (!counts)
@@ -259,8 +260,7 @@ int KernelBase::HandleKeyboardNote(uint32_t word, int)
     }
     else if (list.GetCount() >= MAX_KBEVENT_MEMORY)
     {
-        SKeyboardEvent* edge =
-            mode == 2 ? &list.GetEvent(list.GetTail()) : &list.GetEvent(list.GetHead());
+        SKeyboardEvent* edge = mode == 2 ? &list.GetEvent(list.GetTail()) : &list.GetEvent(list.GetHead());
         if ((mode == 2 && note > edge->GetNote()) || (mode == 3 && note < edge->GetNote()))
             return 0;
         list.Remove(edge);
@@ -314,7 +314,8 @@ int KernelBase::AppendVoiceCommand(uint32_t opcode, int slotIndex, const SKeyboa
     if (mCommandFifo.mFreeWords < 2)
         return -1;
     const uint32_t words[2] = {opcode | (static_cast<uint32_t>(slotIndex) << 8) | (event.GetNote() << 16) |
-                                   (event.GetVelocity() << 24) | ((event.mEventWord & (1u << 5)) ? 1u << 12 : 0u),
+                                   (event.GetVelocity() << 24) |
+                                   ((event.mEventWord & (1u << 5)) ? 1u << 12 : 0u),
                                event.mVoiceMask};
     mCommandFifo.WriteWords(words, 2);
     return 0;
@@ -391,7 +392,8 @@ int KernelBase::KeyboardEventsToVoiceCommands()
                 {
                     uint32_t assigned = 0, stolen = 0;
                     mFreeBudget = 42;
-                    if (Allocate(0, 1, mPrimaryCost[0], need, assigned, stolen, static_cast<int>(e.GetNote()), 0) == 0)
+                    if (Allocate(0, 1, mPrimaryCost[0], need, assigned, stolen, static_cast<int>(e.GetNote()),
+                                 0) == 0)
                     {
                         e.mVoiceMask = assigned;
                         list.mVoiceMask |= assigned;
@@ -449,8 +451,8 @@ int KernelBase::KeyboardEventsToVoiceCommands()
                 {
                     uint32_t assigned = 0, stolen = 0;
                     mFreeBudget = 42;
-                    if (Allocate(0, 1, mPrimaryCost[0], need, assigned, stolen, static_cast<int>(e.GetNote()), 1) ==
-                        0)
+                    if (Allocate(0, 1, mPrimaryCost[0], need, assigned, stolen, static_cast<int>(e.GetNote()),
+                                 1) == 0)
                     {
                         e.mVoiceMask = assigned;
                         list.mVoiceMask |= assigned;
@@ -552,7 +554,8 @@ int KernelBase::Allocate(int slotIndex, int wanted, int cost, const SResourceVec
     for (uint32_t v = 0; v < static_cast<uint32_t>(kMaxVoices) && count() < wanted; ++v)
     {
         SVoiceInfoRecord* r = list->GetRecord(v);
-        if (r != nullptr && !((marked >> v) & 1u) && (RecordState(*r) == 3 || RecordState(*r) == 4) && eligible(v))
+        if (r != nullptr && !((marked >> v) & 1u) && (RecordState(*r) == 3 || RecordState(*r) == 4) &&
+            eligible(v))
             marked |= 1u << v;
     }
     {
@@ -605,8 +608,8 @@ int KernelBase::Allocate(int slotIndex, int wanted, int cost, const SResourceVec
             list->ClearProgramVoiceBit(r->GetProgramSlot(), v);
             r->SetState(kVoiceState_FREE);
         }
-        list->Add(v, static_cast<uint32_t>(slotIndex), 11, true, static_cast<uint32_t>(note) & 0xFFu, modeBits & 3u,
-                  3);
+        list->Add(v, static_cast<uint32_t>(slotIndex), 11, true, static_cast<uint32_t>(note) & 0xFFu,
+                  modeBits & 3u, 3);
         assigned |= 1u << v;
     }
     if (killCount > 0 && !mCommandFifo.PushToHead(kills, killCount))
@@ -662,7 +665,8 @@ void KernelBase::ExecuteVoiceStart(uint32_t word, uint32_t mask)
     if (bit13)
     {
         const uint32_t pending = ((SlotWord() >> SlotState::kPendingStartsShift) - 1) & 0xFu;
-        SlotWord() = (SlotWord() & ~(0xFu << SlotState::kPendingStartsShift)) | (pending << SlotState::kPendingStartsShift);
+        SlotWord() = (SlotWord() & ~(0xFu << SlotState::kPendingStartsShift)) |
+                     (pending << SlotState::kPendingStartsShift);
     }
     else if (GetSlotStateValue() != SlotState::kRunningState)
     {
@@ -685,7 +689,8 @@ void KernelBase::ExecuteVoiceStart(uint32_t word, uint32_t mask)
         if (voice->GetProgramSlot() != kNoProgramSlot && voice->GetProgramSlot() != 0)
             voice->Free(1);
         if (voice->GetProgramSlot() == kNoProgramSlot)
-            voice->Start(&program->GetManager(), mArrays.mProgramModules, note, velocity, 0, oneShot, bit13 ? 1 : 0);
+            voice->Start(&program->GetManager(), mArrays.mProgramModules, note, velocity, 0, oneShot,
+                         bit13 ? 1 : 0);
         else
             voice->Retrigger(note, velocity, 0, oneShot);
         if (mGlobals->mAbortFlag != 0)

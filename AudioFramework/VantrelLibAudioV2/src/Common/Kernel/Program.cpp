@@ -36,12 +36,13 @@ Program::Program()
 
 uint8_t* Program::GetChunk() const
 {
-    return mGlobals != nullptr && mGlobals->mProgramDataBanks != nullptr ? mGlobals->mProgramDataBanks->GetProgramChunk(0)
-                                                                         : nullptr;
+    return mGlobals != nullptr && mGlobals->mProgramDataBanks != nullptr
+               ? mGlobals->mProgramDataBanks->GetProgramChunk(0)
+               : nullptr;
 }
 
-void Program::Setup(int slot, Voice** voices, SSynthModule** moduleTable, void** valueList, KernelGlobals* globals,
-                    KernelPools* pools, SModuleArrays* arrays)
+void Program::Setup(int slot, Voice** voices, SSynthModule** moduleTable, void** valueList,
+                    KernelGlobals* globals, KernelPools* pools, SModuleArrays* arrays)
 {
     mGlobals = globals;
     mPools = pools;
@@ -132,7 +133,8 @@ void Program::Stop(int arg)
     if (mModuleTable != nullptr)
         mManager.ReleaseModules(mModuleTable, 1, 1);
     mManager.Clear();
-    mManager.SetProgramSlot(GetSlotField(), mGlobals != nullptr ? static_cast<int>(mGlobals->mKernelMode) : 1);
+    mManager.SetProgramSlot(GetSlotField(),
+                            mGlobals != nullptr ? static_cast<int>(mGlobals->mKernelMode) : 1);
     mManager.SetConnectionList(mConnectionStorage, 0);
     mKeyboardEvents.Reset();
     mKeyboardEvents.SetOwnerSlot(static_cast<uint32_t>(GetSlotField()));
@@ -266,13 +268,15 @@ SSynthModule* Program::ProgInputsModule()
 void Program::SetControllerAHigh(uint8_t b)
 {
     mPairs[0] = b;
-    ProgInputs::SetWheel(static_cast<SProgInputsModule*>(ProgInputsModule()), PairValue(mPairs[0], mPairs[1]));
+    ProgInputs::SetWheel(static_cast<SProgInputsModule*>(ProgInputsModule()),
+                         PairValue(mPairs[0], mPairs[1]));
 }
 
 void Program::SetControllerALow(uint8_t b)
 {
     mPairs[1] = b;
-    ProgInputs::SetWheel(static_cast<SProgInputsModule*>(ProgInputsModule()), PairValue(mPairs[0], mPairs[1]));
+    ProgInputs::SetWheel(static_cast<SProgInputsModule*>(ProgInputsModule()),
+                         PairValue(mPairs[0], mPairs[1]));
 }
 
 void Program::SetControllerBHigh(uint8_t b)
@@ -292,7 +296,8 @@ void Program::SetControllerCHigh(uint8_t b)
     mPairC[0] = b;
     if (mFlags & kFlagPairCLow)
     {
-        ProgInputs::SetTouchValue(static_cast<SProgInputsModule*>(ProgInputsModule()), PairValue(mPairC[0], mPairC[1]));
+        ProgInputs::SetTouchValue(static_cast<SProgInputsModule*>(ProgInputsModule()),
+                                  PairValue(mPairC[0], mPairC[1]));
         mFlags &= static_cast<uint16_t>(~(kFlagPairCLow | kFlagPairCHigh));
     }
     else
@@ -306,7 +311,8 @@ void Program::SetControllerCLow(uint8_t b)
     mPairC[1] = b;
     if (mFlags & kFlagPairCHigh)
     {
-        ProgInputs::SetTouchValue(static_cast<SProgInputsModule*>(ProgInputsModule()), PairValue(mPairC[0], mPairC[1]));
+        ProgInputs::SetTouchValue(static_cast<SProgInputsModule*>(ProgInputsModule()),
+                                  PairValue(mPairC[0], mPairC[1]));
         mFlags &= static_cast<uint16_t>(~(kFlagPairCLow | kFlagPairCHigh));
     }
     else
@@ -336,7 +342,8 @@ void Program::SetPolyPressure(int note, float value)
     if (mVoices == nullptr || mGlobals == nullptr || mGlobals->mPerVoicePressure == nullptr)
         return;
     for (int v = 0; v < kMaxVoices; ++v)
-        if (mVoices[v] != nullptr && mVoices[v]->GetProgramSlot() == GetSlotField() && mVoices[v]->GetNote() == note)
+        if (mVoices[v] != nullptr && mVoices[v]->GetProgramSlot() == GetSlotField() &&
+            mVoices[v]->GetNote() == note)
             mGlobals->mPerVoicePressure[v] = value;
 }
 
@@ -507,7 +514,8 @@ int Voice::Process(float*, float*)
                 continue;
             const int g = mManager->mFirstConnection[index];
             const int base = kModuleIdInputBase[index];
-            ProcessModule(module, g >= 0 ? mManager->mConnections + g : nullptr, g >= 0 ? mSources + g : nullptr,
+            ProcessModule(module, g >= 0 ? mManager->mConnections + g : nullptr,
+                          g >= 0 ? mSources + g : nullptr,
                           g >= 0 && base >= 0 ? mManager->mFanIn + base : nullptr);
             if (mGlobals->mAbortFlag != 0)
                 return -1;

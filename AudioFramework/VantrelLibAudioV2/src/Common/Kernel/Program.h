@@ -92,8 +92,8 @@ protected:
     KernelGlobals* mGlobals = nullptr;
     KernelPools* mPools = nullptr;
     SModuleArrays* mArrays = nullptr;
-    uint8_t mPairs[4] = {}; // A high, A low, B high, B low
-    uint8_t mPairC[2] = {}; // high, low
+    uint8_t mPairs[4] = {};              // A high, A low, B high, B low
+    uint8_t mPairC[2] = {};              // high, low
     int32_t mConnectionWordPosition = 0; // per program, never shared between kernels
     // The program's connection list; records are copied out of the chunk so
     // that they are never read through a type-punned pointer.
@@ -124,9 +124,10 @@ public:
     virtual ~Voice() = default;
     virtual int Process(float* left, float* right);
 
-    void Init(int number, SSynthModule** modules, AnalogBuffer** sources, KernelGlobals* globals, KernelPools* pools);
-    int Start(ModuleManager* manager, SSynthModule** programModules, int note, int velocity, int slot, bool oneShot,
-              int valueE);
+    void Init(int number, SSynthModule** modules, AnalogBuffer** sources, KernelGlobals* globals,
+              KernelPools* pools);
+    int Start(ModuleManager* manager, SSynthModule** programModules, int note, int velocity, int slot,
+              bool oneShot, int valueE);
     int Retrigger(int note, int velocity, int slot, bool oneShot);
     int InitModules();
     void QueueRestart(int note, int velocity);
@@ -136,7 +137,10 @@ public:
     uint32_t GetState() const { return (mStateWord >> 25) & 0xFu; }
     void SetState(uint32_t s) { mStateWord = (mStateWord & ~(0xFu << 25)) | ((s & 0xFu) << 25); }
     int GetNote() const { return static_cast<int>((mStateWord >> 5) & 0x7Fu); }
-    void SetNote(int n) { mStateWord = (mStateWord & ~(0x7Fu << 5)) | ((static_cast<uint32_t>(n) & 0x7Fu) << 5); }
+    void SetNote(int n)
+    {
+        mStateWord = (mStateWord & ~(0x7Fu << 5)) | ((static_cast<uint32_t>(n) & 0x7Fu) << 5);
+    }
     int GetVelocity() const { return static_cast<int>((mStateWord >> 12) & 0x7Fu); }
     void SetVelocity(int v)
     {

@@ -34,12 +34,8 @@ void SetFoot(SProgInputsModule* module, float value)
         module->mFootInput = value;
 }
 
-void SetTouchValue(SProgInputsModule*, float)
-{
-}
+void SetTouchValue(SProgInputsModule*, float) {}
 
-void SetTouchSwitch(SProgInputsModule*, int)
-{
-}
+void SetTouchSwitch(SProgInputsModule*, int) {}
 
 } // namespace Vantrel::ProgInputs

@@ -1,1 +1,656 @@
+#include "TestSignals.h"
+
+#include "basictools/dsp/ScopedDenormalFlush.h"
+#include "dsp/AnalogDelay.h"
+#include "dsp/AnalogDualPhaser.h"
+#include "dsp/Compressor.h"
+#include "dsp/FlangerStereo.h"
+#include "dsp/ModularChorus.h"
+#include "dsp/TS808.h"
+#include "testsupport/AllocationCounter.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <limits>
+#include <memory>
+
+namespace Vantrel::dsp::test
+{
+namespace
+{
+using cd = std::complex<double>;
+
+// Runs a module block by block over whole buffers.
+template <class M>
+void RunModule(M& m, const std::vector<float>& inL, const std::vector<float>& inR, std::vector<float>& outL,
+               std::vector<float>& outR, float fs, float tempo = 120.0f)
+{
+    outL.assign(inL.size(), 0.0f);
+    outR.assign(inL.size(), 0.0f);
+    for (std::size_t pos = 0; pos + kBlock <= inL.size(); pos += kBlock)
+    {
+        float* in[2] = {const_cast<float*>(inL.data() + pos), const_cast<float*>(inR.data() + pos)};
+        float* out[2] = {outL.data() + pos, outR.data() + pos};
+        ModuleProcessInfo info = Info(fs);
+        info.tempo = tempo;
+        m.Process(in, M::kInputs, out, M::kOutputs, info);
+    }
+}
+
+std::size_t Blocks(double seconds, float fs)
+{
+    return static_cast<std::size_t>(seconds * fs) / kBlock * kBlock;
+}
+
+// ---- Overdrive ------------------------------------------------------------
+
+std::vector<float> Overdrive(float drive, float level, const std::vector<float>& x, float fs)
+{
+    TS808 od;
+    od.SetSampleRate(fs);
+    od.mParams.values[0] = drive;
+    od.mParams.values[1] = 0.5f;
+    od.mParams.values[2] = level;
+    std::vector<float> y, unused;
+    RunModule(od, x, x, y, unused, fs);
+    return y;
+}
+
+TEST(Overdrive, LevelScalesTheOutputAndZeroIsSilence)
+{
+    const float fs = 48000.0f;
+    const std::size_t settle = Blocks(0.2, fs);
+    const std::vector<float> x = Sine(440.0, fs, settle + Blocks(0.5, fs), 0.01);
+    const std::vector<float> full = Overdrive(0.2f, 1.0f, x, fs);
+    const std::vector<float> half = Overdrive(0.2f, 0.5f, x, fs);
+    const std::vector<float> none = Overdrive(0.2f, 0.0f, x, fs);
+    EXPECT_EQ(MaxAbs(none), 0.0);
+    for (std::size_t i = settle; i < x.size(); ++i)
+        ASSERT_NEAR(full[i], 2.0f * half[i], 1e-6f * std::fabs(full[i]) + 1e-9f);
+    TS808 od;
+    od.SetSampleRate(fs);
+    od.mParams.values[2] = 1.0f;
+    std::vector<float> y, unused;
+    RunModule(od, x, x, y, unused, fs);
+    EXPECT_EQ(od.OutputGain(), TS808::kLevelScale);
+    EXPECT_EQ(od.OutputGain(), 0.9783966f);
+}
+
+TEST(Overdrive, OddSymmetryAndHarmonicsRisingWithDrive)
+{
+    const float fs = 44100.0f;
+    std::vector<float> x = Noise(Blocks(0.3, fs), 17u, 0.8f);
+    std::vector<float> neg(x.size());
+    std::transform(x.begin(), x.end(), neg.begin(), [](float v) { return -v; });
+    const std::vector<float> a = Overdrive(0.8f, 0.7f, x, fs);
+    const std::vector<float> b = Overdrive(0.8f, 0.7f, neg, fs);
+    for (std::size_t i = 0; i < x.size(); ++i)
+        ASSERT_EQ(a[i], -b[i]) << i;
+
+    // The third harmonic of a 1 kHz sine grows with the drive.
+    const std::size_t settle = Blocks(0.25, fs), n = 44100;
+    const std::vector<float> s = Sine(1000.0, fs, settle + n, 0.3);
+    double previous = 0.0;
+    for (float drive : {0.0f, 0.5f, 1.0f})
+    {
+        const std::vector<float> y = Overdrive(drive, 1.0f, s, fs);
+        const std::vector<double> mag = Spectrum(y, settle, n);
+        const double ratio = mag[3000] / mag[1000];
+        EXPECT_GT(ratio, previous * 1.5) << drive;
+        previous = ratio;
+    }
+}
+
+// ---- Dual phaser -----------------------------------------------------------
+
+TEST(DualPhaser, DepthZeroResponseMatchesTheAllPassChain)
+{
+    for (float fs : {44100.0f, 96000.0f})
+    {
+        // With depth 0 both sweeps sit at 520 Hz; feedback 0.
+        const double x = -2.0 * kPi * 520.0 / fs;
+        const double P = 1.0 + x + x * x / 2.0 + x * x * x / 6.0;
+        const double w = 0.5, D = 1.0 - w * w, W = (2.0 * w - w * w) * (1.0 + 2.0 * w - 2.0 * w * w);
+        auto expected = [&](double f)
+        {
+            const cd z1 = std::polar(1.0, -2.0 * kPi * f / fs);
+            const cd ap = (P - z1) / (1.0 - P * z1);
+            return std::abs(D + W * std::pow(ap, 5));
+        };
+        // The deepest dip of the formula, found on a fine grid.
+        double notch = 100.0;
+        for (double f = 100.0; f < 5000.0; f += 1.0)
+            if (expected(f) < expected(notch))
+                notch = f;
+        for (double f : {200.0, notch, 3000.0})
+        {
+            AnalogDualPhaser ph;
+            ph.Init(0);
+            ph.SetSampleRate(fs);
+            float cells[AnalogDualPhaser::kParamCount] = {};
+            cells[AnalogDualPhaser::kDryWet] = 0.5f;
+            for (int k = 0; k < AnalogDualPhaser::kParamCount; ++k)
+                ph.BindParameter(AnalogDualPhaser::kParamNames[k], &cells[k], 39 + k);
+            const std::size_t settle = Blocks(0.3, fs);
+            const std::size_t n = static_cast<std::size_t>(fs); // 1 s: whole periods of integer hertz
+            const std::vector<float> s = Sine(f, fs, settle + n, 0.5);
+            std::vector<float> l, r;
+            RunModule(ph, s, s, l, r, fs);
+            const double got = ToneAmplitude(l, f, fs, settle, settle + n) / 0.5;
+            EXPECT_NEAR(got, expected(f), 2e-3) << "fs " << fs << " f " << f;
+            EXPECT_NEAR(ToneAmplitude(r, f, fs, settle, settle + n) / 0.5, expected(f), 2e-3);
+        }
+    }
+}
+
+TEST(DualPhaser, SweepStaysInItsRangeAndSyncedRatesFollowTheTempo)
+{
+    const float fs = 48000.0f;
+    AnalogDualPhaser ph;
+    ph.Init(0);
+    ph.SetSampleRate(fs);
+    float cells[AnalogDualPhaser::kParamCount] = {};
+    cells[AnalogDualPhaser::kDepth1] = cells[AnalogDualPhaser::kDepth2] = 1.0f;
+    cells[AnalogDualPhaser::kType1] = 1.0f; // noise
+    cells[AnalogDualPhaser::kRate1] = cells[AnalogDualPhaser::kRate2] = 1.0f;
+    cells[AnalogDualPhaser::kStereo] = 1.0f;
+    cells[AnalogDualPhaser::kDryWet] = 1.0f;
+    for (int k = 0; k < AnalogDualPhaser::kParamCount; ++k)
+        ph.BindParameter(AnalogDualPhaser::kParamNames[k], &cells[k], 39 + k);
+    float lo = 1e9f, hi = 0.0f;
+    float in[kBlock] = {}, l[kBlock], r[kBlock];
+    float* ins[2] = {in, in};
+    float* outs[2] = {l, r};
+    for (int b = 0; b < 20000; ++b)
+    {
+        ph.Process(ins, 2, outs, 2, Info(fs));
+        for (int k = 0; k < 2; ++k)
+        {
+            lo = std::min(lo, ph.SweepFrequency(k));
+            hi = std::max(hi, ph.SweepFrequency(k));
+        }
+    }
+    EXPECT_GE(lo, 10.0f);
+    EXPECT_LE(hi, 16000.0f);
+    EXPECT_EQ(lo, 10.0f) << "the deep sweep reaches the lower bound";
+    EXPECT_EQ(hi, 16000.0f) << "and the upper one";
+
+    // Tempo 120: first bin one cycle per 15 beats, last bin 2 cycles per beat.
+    EXPECT_NEAR(AnalogDualPhaser::DivisionRate(AnalogDualPhaser::DivisionOf(0.0f), 120.0f), 0.13333f, 1e-4f);
+    EXPECT_NEAR(AnalogDualPhaser::DivisionRate(AnalogDualPhaser::DivisionOf(0.99f), 120.0f), 4.0f, 1e-6f);
+    EXPECT_EQ(AnalogDualPhaser::DivisionOf(0.9375f), 2.0f);
+    EXPECT_EQ(AnalogDualPhaser::DivisionOf(0.93f), 1.0f);
+    EXPECT_EQ(AnalogDualPhaser::DivisionOf(std::numeric_limits<float>::quiet_NaN()), -15.0f);
+    EXPECT_EQ(AnalogDualPhaser::FreeRateOf(0.0f), 0.001f);
+}
+
+TEST(DualPhaser, DryWetEndsAndParallelMode)
+{
+    const float fs = 44100.0f;
+    for (float mix : {0.0f, 1.0f})
+    {
+        AnalogDualPhaser ph;
+        ph.Init(0);
+        ph.SetSampleRate(fs);
+        float cells[AnalogDualPhaser::kParamCount] = {};
+        cells[AnalogDualPhaser::kDryWet] = mix;
+        cells[AnalogDualPhaser::kDualMode] = 0.99f; // still parallel
+        cells[AnalogDualPhaser::kDepth1] = 0.5f;
+        for (int k = 0; k < AnalogDualPhaser::kParamCount; ++k)
+            ph.BindParameter(AnalogDualPhaser::kParamNames[k], &cells[k], 39 + k);
+        ph.Reset(); // the smoother takes the mix without a glide
+        const std::vector<float> xl = Noise(Blocks(0.2, fs), 1u), xr = Noise(Blocks(0.2, fs), 2u);
+        std::vector<float> l, r;
+        RunModule(ph, xl, xr, l, r, fs);
+        if (mix == 0.0f)
+        {
+            EXPECT_EQ(l, xl);
+            EXPECT_EQ(r, xr);
+        }
+        else
+        {
+            // Wet only; the right output does not contain the left input.
+            double peak = 0.0;
+            BestLag(xl, r, 0, 0, r.size(), &peak);
+            EXPECT_LT(std::fabs(peak), 0.05);
+        }
+    }
+}
+
+// ---- Compressor -------------------------------------------------------------
+
+struct CompressorRig
+{
+    explicit CompressorRig(float fs) : fs(fs)
+    {
+        comp.SetSampleRate(fs);
+        comp.Init(0);
+        for (int k = 0; k < Compressor::kParamCount - 1; ++k)
+            comp.BindParameter(Compressor::kParamNames[k], &cells[k], 45 + k);
+    }
+    float fs;
+    Compressor comp;
+    float cells[Compressor::kParamCount] = {};
+};
+
+TEST(CompressorModule, StaticCurveFollowsTheFormula)
+{
+    const float fs = 48000.0f;
+    for (float ratioParam : {0.0f, 0.5f, 1.0f})
+        for (double inDb = -60.0; inDb <= 0.0; inDb += 6.0)
+        {
+            CompressorRig rig(fs);
+            rig.cells[Compressor::kInputGain] = 0.5f;         // 0 dB
+            rig.cells[Compressor::kOutputGain] = 1.0f / 3.0f; // 0 dB
+            rig.cells[Compressor::kAttack] = 0.0f;            // 0.1 ms
+            rig.cells[Compressor::kRelease] = 1.0f;           // 2 s
+            rig.cells[Compressor::kThreshold] = 0.6f;         // -20 dB
+            rig.cells[Compressor::kRatio] = ratioParam;
+            const double amp = std::pow(10.0, inDb / 20.0);
+            const std::size_t n = Blocks(1.5, fs);
+            const std::vector<float> s = Sine(1000.0, fs, n, amp);
+            const std::vector<float> zero(n, 0.0f);
+            std::vector<float> l, r;
+            RunModule(rig.comp, s, zero, l, r, fs);
+            const double ratio = std::exp(3.0 * ratioParam) - 1.0;
+            const double R = ratio * 0.052395698 * 19.0 + 1.0;
+            const double thr = -20.0;
+            const double reduction = inDb >= thr ? (inDb - thr) / R + thr - inDb : 0.0;
+            const double outDb = 20.0 * std::log10(MaxAbs(l, n - Blocks(0.1, fs), n));
+            EXPECT_NEAR(outDb, inDb + reduction, 0.5) << "in " << inDb << " ratio param " << ratioParam;
+        }
+}
+
+TEST(CompressorModule, GainReductionAndStereoDetection)
+{
+    const float fs = 44100.0f;
+    auto reductionFor = [&](double amp, bool both, float inputGain)
+    {
+        CompressorRig rig(fs);
+        rig.cells[Compressor::kInputGain] = inputGain;
+        rig.cells[Compressor::kOutputGain] = 1.0f / 3.0f;
+        rig.cells[Compressor::kAttack] = 0.0f;
+        rig.cells[Compressor::kRelease] = 1.0f;
+        rig.cells[Compressor::kThreshold] = 0.0f; // -50 dB
+        rig.cells[Compressor::kRatio] = 1.0f;     // 20:1
+        const std::size_t n = Blocks(1.0, fs);
+        const std::vector<float> s = Sine(1000.0, fs, n, amp);
+        const std::vector<float> zero(n, 0.0f);
+        std::vector<float> l, r;
+        RunModule(rig.comp, s, both ? s : zero, l, r, fs);
+        return rig.comp.mParams.values[Compressor::kGainReduction];
+    };
+    const float one = reductionFor(0.1, false, 0.5f);
+    const float two = reductionFor(0.1, true, 0.5f);
+    // Both channels read 6.02 dB louder; at 20:1 that is 0.95 x 6.02 dB more reduction.
+    EXPECT_NEAR((two - one) * 60.0f, 6.0206f * 0.95f, 0.05f);
+    EXPECT_EQ(reductionFor(0.0, true, 0.5f), 0.0f) << "silence: no reduction";
+    EXPECT_EQ(reductionFor(4.0, true, 1.0f), 1.0f) << "beyond 60 dB reads 1";
+
+    // Right after Init every parameter is 0 and the first block already uses them.
+    Compressor c;
+    c.SetSampleRate(fs);
+    c.Init(0);
+    float in[kBlock] = {}, outL[kBlock], outR[kBlock];
+    float* ins[2] = {in, in};
+    float* outs[2] = {outL, outR};
+    c.Process(ins, 2, outs, 2, Info(fs));
+    EXPECT_NEAR(c.InputGain(), std::pow(10.0f, -12.0f / 20.0f), 1e-6f);
+    EXPECT_NEAR(c.OutputGain(), std::pow(10.0f, -24.0f / 20.0f), 1e-6f);
+    EXPECT_EQ(c.Ratio(), 1.0f);
+    EXPECT_EQ(c.ThresholdDb(), -50.0f);
+}
+
+// ---- Modular chorus ---------------------------------------------------------
+
+struct ChorusRig
+{
+    ChorusRig()
+    {
+        chorus = std::make_unique<ModularChorus>();
+        chorus->SetInitialised(true);
+        chorus->Init(0);
+        for (int k = 0; k < ModularChorus::kParamCount; ++k)
+            chorus->BindParameter(ModularChorus::kParamNames[k], &cells[k], 25 + k);
+    }
+    std::unique_ptr<ModularChorus> chorus;
+    float cells[ModularChorus::kParamCount] = {};
+};
+
+TEST(Chorus, AmountZeroIsAFixedDelayAndTypeSelectsTheVoices)
+{
+    struct
+    {
+        float type;
+        int voices;
+    } cases[] = {{0.0f, 1}, {0.5f, 2}, {0.25f, 3}, {0.75f, 3}, {1.0f, 3}};
+    for (float fs : {44100.0f, 48000.0f})
+        for (const auto& c : cases)
+        {
+            ChorusRig rig;
+            rig.cells[ModularChorus::kType] = c.type;
+            rig.cells[ModularChorus::kRate] = 0.5f;
+            rig.cells[ModularChorus::kAmount] = 0.0f;
+            rig.cells[ModularChorus::kDelay] = 0.8f; // 20 ms
+            rig.cells[ModularChorus::kDryWet] = 1.0f;
+            const std::size_t n = Blocks(1.0, fs);
+            const std::vector<float> x = Noise(n, 7u, 0.5f);
+            std::vector<float> l, r;
+            RunModule(*rig.chorus, x, x, l, r, fs);
+            EXPECT_EQ(rig.chorus->VoiceCount(), c.voices);
+            double gain = 0.0;
+            // Delay x 0.025 s, plus the quadratic read's one sample.
+            const int lag = BestLag(x, l, 2000, n / 2, n, &gain);
+            EXPECT_EQ(lag, static_cast<int>(std::lround(0.02 * fs)) + 1) << fs;
+            EXPECT_NEAR(gain, c.voices, 0.01 * c.voices) << "voices add up, type " << c.type;
+            EXPECT_EQ(BestLag(x, r, 2000, n / 2, n), lag);
+        }
+}
+
+TEST(Chorus, OutOfRangeAmountsAndRatesStayInsideTheTables)
+{
+    const float bad[] = {10.0f, -10.0f, std::numeric_limits<float>::quiet_NaN(), 1e30f};
+    for (float amount : bad)
+        for (float fs : {44100.0f, 384000.0f})
+        {
+            ChorusRig rig;
+            rig.cells[ModularChorus::kType] = 1.0f;
+            rig.cells[ModularChorus::kRate] = 3.0f;
+            rig.cells[ModularChorus::kAmount] = amount;
+            rig.cells[ModularChorus::kDelay] = 1.0f;
+            rig.cells[ModularChorus::kStereoWidth] = 1.0f;
+            rig.cells[ModularChorus::kStereoRate] = 1.0f;
+            rig.cells[ModularChorus::kDryWet] = 1.0f;
+            const std::vector<float> x = Noise(Blocks(0.3, 44100.0f), 9u);
+            std::vector<float> l, r;
+            RunModule(*rig.chorus, x, x, l, r, fs);
+            if (!std::isnan(amount) && std::fabs(amount) < 1e9f)
+                EXPECT_TRUE(AllFinite(l)) << amount;
+        }
+    const ChorusModulationTable& table = ChorusModulationTable::Get();
+    EXPECT_EQ(table.Data()[0], 0.25f);
+    EXPECT_EQ(table.Data()[8191], 4.0f);
+    EXPECT_EQ(table.Lookup(4.0f), 4.0f);
+    EXPECT_EQ(table.Lookup(std::numeric_limits<float>::quiet_NaN()), table.Lookup(0.0f));
+    EXPECT_NEAR(table.Lookup(0.0f), 1.0f, 1e-6f);
+    EXPECT_NEAR(table.Lookup(0.5f), 2.0f, 1e-4f);
+}
+
+TEST(Chorus, ResetRestartsTheWritePositionsWithoutAllocating)
+{
+    ChorusRig rig;
+    rig.cells[ModularChorus::kDryWet] = 1.0f;
+    rig.cells[ModularChorus::kDelay] = 0.5f;
+    const std::vector<float> x = Noise(Blocks(0.1, 48000.0f), 4u);
+    std::vector<float> l, r;
+    RunModule(*rig.chorus, x, x, l, r, 48000.0f);
+    const float* before = rig.chorus->LeftLine().Data();
+    CORVANA_EXPECT_NO_ALLOCATION(rig.chorus->Reset());
+    EXPECT_EQ(rig.chorus->LeftLine().Data(), before);
+    EXPECT_EQ(rig.chorus->SmoothedDryWet(), 0.0f);
+    // With the smoothed mix at 0 the output is the input, bit for bit.
+    rig.cells[ModularChorus::kDryWet] = 0.0f;
+    rig.chorus->Reset();
+    RunModule(*rig.chorus, x, x, l, r, 48000.0f);
+    EXPECT_EQ(l, x);
+}
+
+// ---- Stereo flanger ---------------------------------------------------------
+
+struct FlangerRig
+{
+    explicit FlangerRig(float fs)
+    {
+        flanger = std::make_unique<FlangerStereo>();
+        flanger->SetSampleRate(fs);
+        for (int k = 0; k < FlangerStereo::kParamCount; ++k)
+            flanger->BindParameter(FlangerStereo::kParamNames[k], &cells[k], 33 + k);
+    }
+    std::unique_ptr<FlangerStereo> flanger;
+    float cells[FlangerStereo::kParamCount] = {};
+};
+
+TEST(Flanger, WetZeroIsTheDryDelayAndLineLengthsFollowTheRate)
+{
+    for (float fs : {44100.0f, 48000.0f, 96000.0f})
+    {
+        FlangerRig rig(fs);
+        rig.cells[FlangerStereo::kDelay] = 0.5f;
+        rig.cells[FlangerStereo::kDepth] = 1.0f;
+        rig.cells[FlangerStereo::kFeedback] = 0.5f;
+        rig.cells[FlangerStereo::kWet] = 0.0f;
+        const std::size_t n = Blocks(0.5, fs);
+        const std::vector<float> x = Noise(n, 11u);
+        std::vector<float> l, r;
+        RunModule(*rig.flanger, x, x, l, r, fs);
+        const double f = 0.5 * rig.flanger->MaxSweep() + 1.0;
+        const std::size_t k = static_cast<std::size_t>(f);
+        const double frac = f - static_cast<double>(k);
+        for (std::size_t i = n - 1000; i < n; ++i)
+        {
+            const double expected = x[i - k] + frac * (x[i - k - 1] - x[i - k]);
+            ASSERT_NEAR(l[i], expected, 1e-5) << fs << " " << i;
+            ASSERT_EQ(l[i], r[i]);
+        }
+    }
+    struct
+    {
+        float fs;
+        std::size_t dry, mod;
+    } lengths[] = {{44100.0f, 222, 442}, {48000.0f, 241, 481}, {192000.0f, 961, 1921}};
+    for (const auto& c : lengths)
+    {
+        FlangerRig rig(c.fs);
+        EXPECT_EQ(rig.flanger->DryLength(), c.dry);
+        EXPECT_EQ(rig.flanger->ModLength(), c.mod);
+    }
+}
+
+TEST(Flanger, DepthZeroReadsOneSampleBackAndFeedbackMapsToItsGain)
+{
+    const float fs = 44100.0f;
+    FlangerRig rig(fs);
+    rig.cells[FlangerStereo::kDepth] = 0.0f;
+    rig.cells[FlangerStereo::kDelay] = 0.7f;
+    rig.cells[FlangerStereo::kFeedback] = 0.5f;
+    rig.cells[FlangerStereo::kWet] = 1.0f;
+    const std::size_t n = Blocks(0.3, fs);
+    const std::vector<float> x = Noise(n, 21u);
+    std::vector<float> l, r;
+    RunModule(*rig.flanger, x, x, l, r, fs);
+    EXPECT_EQ(rig.flanger->FeedbackGain(), 0.0f);
+    for (std::size_t i = n - 500; i < n; ++i)
+        ASSERT_NEAR(l[i], 0.70710677f * (x[i - 1] + x[i - 1]), 1e-5f);
+
+    for (auto [fb, gain] : {std::pair{0.0f, -0.85f}, std::pair{1.0f, 0.85f}})
+    {
+        FlangerRig g(fs);
+        g.cells[FlangerStereo::kFeedback] = fb;
+        std::vector<float> a, b;
+        RunModule(*g.flanger, x, x, a, b, fs);
+        EXPECT_NEAR(g.flanger->FeedbackGain(), gain, 1e-6f);
+    }
+}
+
+TEST(Flanger, RightSweepLeadsByAQuarterPeriod)
+{
+    const float fs = 44100.0f;
+    FlangerRig rig(fs);
+    rig.cells[FlangerStereo::kDelay] = 0.0f; // dry tap at one sample
+    rig.cells[FlangerStereo::kDepth] = 1.0f;
+    rig.cells[FlangerStereo::kRate] = 1.0f; // 2 Hz
+    rig.cells[FlangerStereo::kFeedback] = 0.5f;
+    rig.cells[FlangerStereo::kWet] = 1.0f;
+    // Impulses every 1024 samples; the wet tap's centroid gives the sweep.
+    const std::size_t spacing = 1024, n = Blocks(3.0, fs);
+    std::vector<float> x(n, 0.0f);
+    for (std::size_t i = 0; i < n; i += spacing)
+        x[i] = 1.0f;
+    std::vector<float> l, r;
+    RunModule(*rig.flanger, x, x, l, r, fs);
+    auto centroid = [&](const std::vector<float>& y, std::size_t at)
+    {
+        double s = 0.0, w = 0.0;
+        for (std::size_t d = 3; d < spacing - 1; ++d)
+        {
+            s += d * std::fabs(y[at + d]);
+            w += std::fabs(y[at + d]);
+        }
+        return w > 0.0 ? s / w : -1.0;
+    };
+    // A quarter of the 0.5 s period is 0.125 s = 5512.5 samples.
+    const std::size_t quarter = static_cast<std::size_t>(std::lround(0.125 * fs / spacing)) * spacing;
+    int compared = 0;
+    for (std::size_t at = static_cast<std::size_t>(fs); at + quarter + spacing < n; at += spacing)
+    {
+        const double right = centroid(r, at);
+        const double left = centroid(l, at + quarter);
+        if (right < 8.0 || left < 8.0)
+            continue; // wet tap too close to the dry tap to separate
+        EXPECT_NEAR(right, left, 0.08 * rig.flanger->MaxSweep()) << at;
+        ++compared;
+    }
+    EXPECT_GT(compared, 10);
+}
+
+// A rate change neither allocates nor leaves a trace: the lines are sized for
+// the highest rate at construction.
+template <class M, class Bind> void ExpectRateChangesLikeAFreshModule(Bind bind, int channels)
+{
+    const float rates[] = {11025.0f, 192000.0f, 44100.0f};
+    auto reused = std::make_unique<M>();
+    reused->SetSampleRate(48000.0f);
+    std::vector<float> cellsA(M::kParamCount, 0.6f), cellsB(M::kParamCount, 0.6f);
+    bind(*reused, cellsA.data());
+    const std::vector<float> x = Noise(Blocks(0.2, 48000.0f), 31u);
+    std::vector<float> l, r;
+    RunModule(*reused, x, x, l, r, 48000.0f);
+    int64_t allocations = 0;
+    {
+        Vantrel::TestSupport::AllocationCounter counter;
+        for (float fs : rates)
+            reused->SetSampleRate(fs);
+        allocations = counter.Count();
+    }
+    EXPECT_EQ(allocations, 0);
+    auto fresh = std::make_unique<M>();
+    fresh->SetSampleRate(44100.0f);
+    bind(*fresh, cellsB.data());
+    std::vector<float> fl, fr;
+    RunModule(*reused, x, x, l, r, 44100.0f);
+    RunModule(*fresh, x, x, fl, fr, 44100.0f);
+    EXPECT_EQ(l, fl);
+    if (channels == 2)
+        EXPECT_EQ(r, fr);
+}
+
+TEST(Flanger, RateChangesNeverAllocate)
+{
+    ExpectRateChangesLikeAFreshModule<FlangerStereo>(
+        [](FlangerStereo& m, float* cells)
+        {
+            for (int k = 0; k < FlangerStereo::kParamCount; ++k)
+                m.BindParameter(FlangerStereo::kParamNames[k], &cells[k], k);
+        },
+        2);
+}
+
+// ---- Analog delay -----------------------------------------------------------
+
+struct DelayRig
+{
+    explicit DelayRig(float fs)
+    {
+        delay = std::make_unique<AnalogDelay>();
+        delay->SetSampleRate(fs);
+        for (int k = 0; k < AnalogDelay::kParamCount; ++k)
+            delay->BindParameter(AnalogDelay::kParamNames[k], &cells[k], 56 + k);
+    }
+    std::unique_ptr<AnalogDelay> delay;
+    float cells[AnalogDelay::kParamCount] = {};
+};
+
+TEST(AnalogDelayModule, EchoTimeSpansItsRange)
+{
+    for (float fs : {44100.0f, 96000.0f})
+        for (auto [control, seconds] :
+             {std::pair{0.0f, 0.1}, std::pair{0.5f, 0.8517767}, std::pair{1.0f, 1.6036}})
+        {
+            DelayRig rig(fs);
+            rig.cells[AnalogDelay::kDelay] = control;
+            rig.cells[AnalogDelay::kDepth] = 0.0f;
+            rig.cells[AnalogDelay::kFeedback] = 0.0f;
+            rig.cells[AnalogDelay::kFbTone] = 1.0f;
+            rig.cells[AnalogDelay::kWet] = 1.0f;
+            // Let the controls glide first, then send a short tone burst.
+            const std::size_t pre = Blocks(0.3, fs), n = pre + Blocks(2.2, fs);
+            std::vector<float> x(n, 0.0f);
+            const std::vector<float> burst = Sine(1000.0, fs, static_cast<std::size_t>(0.01 * fs), 0.5);
+            std::copy(burst.begin(), burst.end(), x.begin() + static_cast<std::ptrdiff_t>(pre));
+            std::vector<float> y, unused;
+            RunModule(*rig.delay, x, x, y, unused, fs);
+            std::size_t peak = pre + burst.size() + 16;
+            for (std::size_t i = peak; i < n; ++i)
+                if (std::fabs(y[i]) > std::fabs(y[peak]))
+                    peak = i;
+            const double echo = static_cast<double>(peak - pre) / fs;
+            // The burst's own length and the filters' delay add a few ms.
+            EXPECT_NEAR(echo, seconds + 0.005, 0.008) << "delay " << control << " fs " << fs;
+            EXPECT_GE(echo, 0.1);
+            EXPECT_LE(echo, 1.6036 + 0.015);
+            EXPECT_NEAR(rig.delay->EchoSeconds(), seconds, 1e-4);
+        }
+}
+
+TEST(AnalogDelayModule, WetZeroPassesTheInputAndFullFeedbackStaysBounded)
+{
+    const float fs = 48000.0f;
+    {
+        DelayRig rig(fs);
+        rig.cells[AnalogDelay::kDelay] = 0.3f;
+        rig.cells[AnalogDelay::kFeedback] = 0.7f;
+        rig.cells[AnalogDelay::kWet] = 0.0f;
+        const std::vector<float> x = Noise(Blocks(1.0, fs), 41u);
+        std::vector<float> y, unused;
+        RunModule(*rig.delay, x, x, y, unused, fs);
+        EXPECT_EQ(y, x);
+    }
+    DelayRig rig(fs);
+    rig.cells[AnalogDelay::kDelay] = 0.1f;
+    rig.cells[AnalogDelay::kFeedback] = 1.0f;
+    rig.cells[AnalogDelay::kFbTone] = 1.0f;
+    rig.cells[AnalogDelay::kWet] = 1.0f;
+    rig.cells[AnalogDelay::kDepth] = 0.5f;
+    rig.cells[AnalogDelay::kRate] = 0.5f;
+    std::vector<float> x = Noise(Blocks(10.0, fs), 43u, 0.8f);
+    std::fill(x.begin() + static_cast<std::ptrdiff_t>(Blocks(0.5, fs)), x.end(), 0.0f);
+    std::vector<float> y, unused;
+    RunModule(*rig.delay, x, x, y, unused, fs);
+    EXPECT_TRUE(AllFinite(y));
+    EXPECT_LT(MaxAbs(y), 10.0) << "the soft clippers hold the loop";
+    EXPECT_GT(MaxAbs(y, y.size() - Blocks(1.0, fs)), 1e-3) << "still echoing after 10 s";
+}
+
+TEST(AnalogDelayModule, RateChangesNeverAllocate)
+{
+    ExpectRateChangesLikeAFreshModule<AnalogDelay>(
+        [](AnalogDelay& m, float* cells)
+        {
+            for (int k = 0; k < AnalogDelay::kParamCount; ++k)
+                m.BindParameter(AnalogDelay::kParamNames[k], &cells[k], k);
+        },
+        1);
+    AnalogDelay d;
+    d.SetSampleRate(192000.0f);
+    EXPECT_EQ(d.ModLength(), AnalogDelay::kMaxModLength);
+    d.SetSampleRate(44100.0f);
+    EXPECT_EQ(d.ModLength(), 4568u);
+    d.SetSampleRate(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(d.ModLength(), static_cast<std::size_t>(std::ceil(0.103553384f * 11025.0f)) + 1);
+}
+
+} // namespace
+} // namespace Vantrel::dsp::test

@@ -36,7 +36,8 @@ AnalogBuffer** GetModuleOutputs(SSynthModule* module)
 AnalogBuffer* GetModuleOutput(SSynthModule* module, int output)
 {
     AnalogBuffer** outputs = GetModuleOutputs(module);
-    if (outputs == nullptr || output < 0 || output >= GetModuleOutputCount(static_cast<int>(module->GetKind())))
+    if (outputs == nullptr || output < 0 ||
+        output >= GetModuleOutputCount(static_cast<int>(module->GetKind())))
         return nullptr;
     return outputs[output];
 }
@@ -71,9 +72,7 @@ void InitModuleByKind(SSynthModule* module, uint32_t kind, uint8_t* parameters, 
     }
 }
 
-void SetModuleSampleRate(SSynthModule*)
-{
-}
+void SetModuleSampleRate(SSynthModule*) {}
 
 void CleanUpModule(SSynthModule* module)
 {
@@ -93,8 +92,9 @@ void CleanUpModule(SSynthModule* module)
     {
         if (globals != nullptr)
             globals->ReleaseBuffer(outputs[o]);
-        outputs[o] = GetModuleOutputType(static_cast<int>(kind), o) == 1 ? nullptr
-                                                                          : KernelGlobals::GetSilentMediumBuffer();
+        outputs[o] = GetModuleOutputType(static_cast<int>(kind), o) == 1
+                         ? nullptr
+                         : KernelGlobals::GetSilentMediumBuffer();
     }
 }
 
@@ -105,8 +105,6 @@ void ProcessModule(SSynthModule* module, const SConnectionRecord*, AnalogBuffer*
     module->mFlags &= static_cast<uint8_t>(~0x18u);
 }
 
-void ControlStepModule(SSynthModule*)
-{
-}
+void ControlStepModule(SSynthModule*) {}
 
 } // namespace Vantrel
