@@ -77,12 +77,17 @@ protected:
         testing::internal::GetCapturedStdout();
     }
 
-    // A path no other test uses: the loader's states live for the process.
-    static std::string UniquePath(const std::string& name)
+    // A path no other test (or repetition) uses: the loader's states live for the process.
+    std::string UniquePath(const std::string& name)
     {
-        return "/loader/" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-               "/" + name;
+        static std::atomic<int> runs{0};
+        if (mRun < 0)
+        {
+            mRun = runs++;
+        }
+        return "/loader/" + std::to_string(mRun) + "/" + name;
     }
+    int mRun = -1;
 
     int Init(SBehaviour& behaviour, const std::string& path, const std::string& argument = "host")
     {
