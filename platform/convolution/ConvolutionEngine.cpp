@@ -187,7 +187,7 @@ void ConvolutionCore::RunItem(int item)
 {
     const int first = item * kPartitionsPerItem;
     const int last = std::min(tailPartitions, first + kPartitionsPerItem);
-    const int bins = tailBlock + 1;
+    const int stride = tailStride;
     for (int c = 0; c < roundChannels; ++c)
     {
         auto& s = ch[c];
@@ -198,8 +198,8 @@ void ConvolutionCore::RunItem(int item)
                                         s.tailRingIm + static_cast<size_t>(tailNewest) * tailStride);
         float* __restrict accRe = s.itemRe + static_cast<size_t>(item) * tailStride;
         float* __restrict accIm = s.itemIm + static_cast<size_t>(item) * tailStride;
-        std::memset(accRe, 0, sizeof(float) * static_cast<size_t>(bins));
-        std::memset(accIm, 0, sizeof(float) * static_cast<size_t>(bins));
+        std::memset(accRe, 0, sizeof(float) * static_cast<size_t>(stride));
+        std::memset(accIm, 0, sizeof(float) * static_cast<size_t>(stride));
         const int end = std::min(last, s.roundValid);
         for (int q = first; q < end; ++q)
         {
@@ -210,7 +210,7 @@ void ConvolutionCore::RunItem(int item)
             const float* __restrict xi = s.tailRingIm + static_cast<size_t>(slot) * tailStride;
             const float* __restrict hr = tailRe[ic] + static_cast<size_t>(q) * tailStride;
             const float* __restrict hi = tailIm[ic] + static_cast<size_t>(q) * tailStride;
-            for (int k = 0; k < bins; ++k)
+            for (int k = 0; k < stride; ++k)
             {
                 accRe[k] += xr[k] * hr[k] - xi[k] * hi[k];
                 accIm[k] += xr[k] * hi[k] + xi[k] * hr[k];
@@ -226,20 +226,21 @@ void ConvolutionCore::RunItem(int item)
 
 void ConvolutionCore::Finalize()
 {
-    const int bins = tailBlock + 1;
     for (int c = 0; c < roundChannels; ++c)
     {
         auto& s = ch[c];
-        std::memcpy(s.sumRe, s.itemRe, sizeof(float) * static_cast<size_t>(bins));
-        std::memcpy(s.sumIm, s.itemIm, sizeof(float) * static_cast<size_t>(bins));
+        std::memcpy(s.sumRe, s.itemRe, sizeof(float) * static_cast<size_t>(tailStride));
+        std::memcpy(s.sumIm, s.itemIm, sizeof(float) * static_cast<size_t>(tailStride));
         for (int item = 1; item < items; ++item)
         {
             const float* __restrict ar = s.itemRe + static_cast<size_t>(item) * tailStride;
             const float* __restrict ai = s.itemIm + static_cast<size_t>(item) * tailStride;
-            for (int k = 0; k < bins; ++k)
+            float* __restrict sr = s.sumRe;
+            float* __restrict si = s.sumIm;
+            for (int k = 0; k < tailStride; ++k)
             {
-                s.sumRe[k] += ar[k];
-                s.sumIm[k] += ai[k];
+                sr[k] += ar[k];
+                si[k] += ai[k];
             }
         }
         fftwf_execute_split_dft_c2r(tailInverse, s.sumRe, s.sumIm, s.tailTime);
@@ -293,8 +294,8 @@ void ConvolutionCore::HeadBlockDone(int activeChannels, bool threaded, sem_t* wa
             fftwf_execute_split_dft_r2c(headForward, s.window, xr, xi);
             float* __restrict accRe = s.headAccRe;
             float* __restrict accIm = s.headAccIm;
-            std::memset(accRe, 0, sizeof(float) * kHeadBins);
-            std::memset(accIm, 0, sizeof(float) * kHeadBins);
+            std::memset(accRe, 0, sizeof(float) * kHeadStride);
+            std::memset(accIm, 0, sizeof(float) * kHeadStride);
             // Spectrum of block k-p+1 meets partition p (p = 1 .. P-1).
             for (int p = 1; p <= s.headFilled; ++p)
             {
@@ -305,7 +306,8 @@ void ConvolutionCore::HeadBlockDone(int activeChannels, bool threaded, sem_t* wa
                 const float* __restrict bi = s.headRingIm + static_cast<size_t>(slot) * kHeadStride;
                 const float* __restrict hr = headRe[ic] + static_cast<size_t>(p - 1) * kHeadStride;
                 const float* __restrict hi = headIm[ic] + static_cast<size_t>(p - 1) * kHeadStride;
-                for (int k = 0; k < kHeadBins; ++k)
+                // Padding bins are zero: the whole stride vectorises.
+                for (int k = 0; k < kHeadStride; ++k)
                 {
                     accRe[k] += br[k] * hr[k] - bi[k] * hi[k];
                     accIm[k] += br[k] * hi[k] + bi[k] * hr[k];
