@@ -78,7 +78,9 @@ TEST(SpringImpulse, MeetsItsFigures)
     for (int i = 0; i < kSpringImpulseLength; ++i)
     {
         if (i != 1912)
+        {
             ASSERT_LT(std::fabs(h[i]), 1.0f) << "sample " << i;
+        }
     }
     EXPECT_NEAR(Energy(h, 0, kSpringImpulseLength), 232.8, 2.328);
 
