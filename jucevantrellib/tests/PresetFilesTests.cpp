@@ -177,6 +177,19 @@ TEST_F(PresetFiles, MovedFileTakesItsNameWhenCheckedAndIsRewritten)
     EXPECT_FLOAT_EQ(stored.mParamValues.at("Volume"), 0.25f);
 }
 
+TEST_F(PresetFiles, ScanNeverRenamesAWriteInProgress)
+{
+    const PresetData preset = MakePreset("Pack", "Name");
+    // What a save keeps beside its destination until the rename.
+    const std::string temporary =
+        mTemp.WriteFile("data/Vantrel/Presets/User/Pack/.Name.tmp-Ab12Cd", Archive(preset));
+    EXPECT_TRUE(IsTemporaryPresetFileName(".Name.tmp-Ab12Cd"));
+    EXPECT_FALSE(IsTemporaryPresetFileName(".Name"));
+    PresetDataId id;
+    EXPECT_FALSE(ReadPresetIdFromFile(temporary, id));
+    EXPECT_EQ(TempFolder::ReadFile(temporary), Archive(preset));
+}
+
 TEST_F(PresetFiles, RewriteThatCannotBeWrittenFailsTheCheckedRead)
 {
     LogCapture log;

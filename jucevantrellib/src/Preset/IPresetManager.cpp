@@ -104,9 +104,19 @@ void IPresetManagerMessageListener::handleMessage(const juce::Message& message)
             listener->OnCurrentPresetChanged();
             break;
         case IPresetManager::kInfoChanged:
-            listener->OnPresetInfoChanged(mManager->mNotifiedPresetId, mManager->mNotifiedSlot,
-                                          mManager->mNotifiedSubIndex);
+        {
+            PresetDataId id;
+            int32_t slot = 0;
+            int32_t subIndex = -1;
+            {
+                std::lock_guard<std::mutex> lock(mManager->mNotifiedMutex);
+                id = mManager->mNotifiedPresetId;
+                slot = mManager->mNotifiedSlot;
+                subIndex = mManager->mNotifiedSubIndex;
+            }
+            listener->OnPresetInfoChanged(id, slot, subIndex);
             break;
+        }
         default:
             break;
         }
@@ -242,10 +252,8 @@ void IPresetManager::ReleasePresetBrowserController()
 
 void IPresetManager::PostPresetMessage(int32_t kind)
 {
-    if (!mMessageListener)
-    {
-        mMessageListener = std::make_unique<IPresetManagerMessageListener>(this);
-    }
+    std::call_once(mMessageListenerCreated,
+                   [this] { mMessageListener = std::make_unique<IPresetManagerMessageListener>(this); });
     auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
     if (messageManager != nullptr && messageManager->isThisTheMessageThread())
     {
@@ -264,9 +272,12 @@ void IPresetManager::Notify(const PresetDataId& id, int32_t slot, int32_t subInd
     {
         return;
     }
-    mNotifiedPresetId = id;
-    mNotifiedSlot = slot;
-    mNotifiedSubIndex = subIndex;
+    {
+        std::lock_guard<std::mutex> lock(mNotifiedMutex);
+        mNotifiedPresetId = id;
+        mNotifiedSlot = slot;
+        mNotifiedSubIndex = subIndex;
+    }
     PostPresetMessage(kInfoChanged);
 }
 

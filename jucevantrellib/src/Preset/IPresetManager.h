@@ -11,6 +11,7 @@
 
 #include <iosfwd>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -167,9 +168,12 @@ public:
     int32_t mEditedSlot = 0;
     bool mApplyingPreset = false;
     std::unique_ptr<IPresetParamWrapper> mPresetParamWrapper;
+    // Written by the notifying thread, read when the message is handled; the
+    // edit controller may notify from the host's thread.
     PresetDataId mNotifiedPresetId;
     int32_t mNotifiedSlot = 0;
     int32_t mNotifiedSubIndex = -1;
+    mutable std::mutex mNotifiedMutex;
     std::string mResourcesFolder;
 
     PresetLoader& GetPresetLoader() { return mPresetLoader; }
@@ -184,6 +188,7 @@ private:
 
     std::set<IListener*> mListeners;
     std::unique_ptr<IPresetManagerMessageListener> mMessageListener;
+    std::once_flag mMessageListenerCreated;
     std::unique_ptr<IPresetBrowserController> mPresetBrowserController;
     PresetLoader mPresetLoader;
 };

@@ -142,6 +142,14 @@ void CopyAbsentFiles(const fs::path& from, const fs::path& to)
 }
 } // namespace
 
+bool IsTemporaryPresetFileName(const std::string& fileName)
+{
+    static const std::string kMarker = ".tmp-";
+    constexpr std::size_t kSuffix = 6;
+    return fileName.size() > 1 + kMarker.size() + kSuffix && fileName[0] == '.' &&
+           fileName.compare(fileName.size() - kSuffix - kMarker.size(), kMarker.size(), kMarker) == 0;
+}
+
 bool IsSafeName(const std::string& name)
 {
     return !name.empty() && name != "." && name != ".." && name.size() <= 255 &&
@@ -342,6 +350,11 @@ void CheckPresetDataAgainstFileSystem(const std::string& path, PresetDataId& id)
     if (id.mName == name && id.mPack == pack)
     {
         return;
+    }
+    if (IsTemporaryPresetFileName(name))
+    {
+        // A write in progress: renaming its content would rename the preset.
+        throw std::runtime_error("not a preset file: " + path);
     }
     PresetData fresh;
     {

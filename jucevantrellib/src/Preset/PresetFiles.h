@@ -40,6 +40,10 @@ std::string GetPresetFactoryModifiedFilePath(const std::string& presetPath);
 bool WritePresetFactoryModifiedFile(const std::string& path, const PresetDataId& id);
 bool ReadPresetFactoryModifiedFile(const std::string& path, PresetDataId& id);
 
+// True for the name of a temporary file that a write keeps beside its
+// destination until the rename; such a file is never a preset.
+bool IsTemporaryPresetFileName(const std::string& fileName);
+
 // Writes an archive to a temporary file in the folder of path and renames it
 // over path. Throws on any failure; the old file then stays.
 void WriteFileAtomically(const std::string& path, const std::string& content);
