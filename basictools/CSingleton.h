@@ -10,6 +10,8 @@
 //
 // The instance pointer is atomic: GetInstance tests it without the lock
 // (acquire), and creation publishes the finished object (release).
+// T derives from CSingleton<T> and has a default constructor that
+// CSingleton<T> can reach (public, or private with "friend class CSingleton<T>").
 template <typename T> class CSingleton
 {
 public:
