@@ -208,6 +208,10 @@ void SoftwareAudioKernel::BeginBlock(int64_t)
 
 int SoftwareAudioKernel::ParseSoftwareCommand(uint32_t word)
 {
+    // Only the software-format opcode carries typed operands; any other
+    // unknown opcode takes none, so it cannot swallow the commands behind it.
+    if ((word & 0x7Fu) != 83)
+        return 0;
     const uint32_t type = (word >> 8) & 0xFFu;
     if (type == 1)
     {
