@@ -104,6 +104,32 @@ TEST_F(ReadXML, ParseErrorReports)
     EXPECT_NE(text.find("at location: " + std::string(100, 'z') + "(basictools"), std::string::npos) << text;
 }
 
+TEST_F(ReadXML, DeepNestingIsRefusedBeforeParsing)
+{
+    std::string deep;
+    for (int i = 0; i < 100000; ++i)
+    {
+        deep += "<a>";
+    }
+    const std::string path = mTemp.WriteFile("deep.xml", deep);
+    EXPECT_EQ(Read(path, false), "Failed to parse file: " + path +
+                                     "\nwith message: \"element nesting too deep\"\nat location: <a>"
+                                     "(basictools/xml_tools::Line 225)");
+
+    // Within the limit, and with markup that must not count as nesting.
+    std::string fine = "<?xml version=\"1.0\"?><!-- <x><x> --><root a=\"<b>\" c='>'>";
+    for (int i = 0; i < 500; ++i)
+    {
+        fine += "<n k=\"v\"><leaf/><![CDATA[<c><c>]]>";
+    }
+    for (int i = 0; i < 500; ++i)
+    {
+        fine += "</n>";
+    }
+    fine += "</root>";
+    EXPECT_EQ(Read(mTemp.WriteFile("fine.xml", fine), true), "");
+}
+
 TEST_F(ReadXML, KeepAllNodesKeepsDeclarationsAndComments)
 {
     const std::string path = mTemp.WriteFile("full.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
