@@ -4,6 +4,7 @@
 
 #include "TestLog.h"
 
+#include "basictools/Resources.h"
 #include "basictools/xml_tools/CException.h"
 #include "testsupport/ScopedEnv.h"
 #include "testsupport/TempFolder.h"
@@ -425,6 +426,13 @@ TEST_F(PresetManager, NamesProjectsAndState)
     other.LoadStateFromArchive(stream);
     EXPECT_TRUE(other.mPresetState.mPreset == mManager.mPresetState.mPreset);
     EXPECT_TRUE(other.mPresetState.mModified);
+}
+
+TEST(PresetManagerFolders, BinaryBaseFolderLeavesTheBundle)
+{
+    EXPECT_EQ(GetBinaryBaseFolderOf("/L/A/P/VST3/X.vst3/Contents/x86_64-linux/X.so"), "/L/A");
+    EXPECT_EQ(GetBinaryBaseFolderOf("/L/A/B/C/lib.so"), "/L/A");
+    EXPECT_EQ(GetBinaryBaseFolder(), GetBinaryBaseFolderOf(GetCurrentBinaryPath()));
 }
 
 TEST_F(PresetManager, ImportStoresPresetsInOneUniqueUserPack)

@@ -1027,7 +1027,12 @@ bool IPresetManager::Import(const std::string& path, std::vector<PresetData>& pr
 
 std::string GetBinaryBaseFolder()
 {
-    std::string folder = GetParentFolder(GetCurrentBinaryPath());
+    return GetBinaryBaseFolderOf(GetCurrentBinaryPath());
+}
+
+std::string GetBinaryBaseFolderOf(const std::string& binaryPath)
+{
+    std::string folder = GetParentFolder(binaryPath);
     const std::string bundleFolder = "Contents/x86_64-linux";
     if (folder.size() > bundleFolder.size() &&
         folder.compare(folder.size() - bundleFolder.size(), bundleFolder.size(), bundleFolder) == 0)

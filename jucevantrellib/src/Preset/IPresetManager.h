@@ -195,6 +195,8 @@ private:
 
 // Folder above the plug-in's bundle (or above the folder of a plain library).
 std::string GetBinaryBaseFolder();
+// The same for a given binary path.
+std::string GetBinaryBaseFolderOf(const std::string& binaryPath);
 // The name without a "_" + number suffix.
 std::string StripNumericSuffix(const std::string& name);
 
