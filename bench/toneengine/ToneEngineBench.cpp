@@ -120,16 +120,26 @@ void RenderVoices(benchmark::State& state, int rate, bool wah)
     const double audioSeconds = double(blocks) * 32.0 / rate;
     const double averageVoices = blocks ? voiceBlocks / double(blocks) : 0.0;
     state.counters["voices"] = averageVoices;
-    state.counters["voice_s_per_cpu_s"] = benchmark::Counter(averageVoices * audioSeconds, benchmark::Counter::kIsRate);
+    state.counters["voice_s_per_cpu_s"] =
+        benchmark::Counter(averageVoices * audioSeconds, benchmark::Counter::kIsRate);
     state.counters["realtime_x"] = benchmark::Counter(audioSeconds, benchmark::Counter::kIsRate);
 
     tone_callback(TONE_OP_DESTROY, h, nullptr);
     tone_callback(TONE_OP_SHUTDOWN, nullptr, nullptr);
 }
 
-void BM_Voices48k(benchmark::State& state) { RenderVoices(state, 48000, false); }
-void BM_Voices44k(benchmark::State& state) { RenderVoices(state, 44100, false); }
-void BM_AutoWah48k(benchmark::State& state) { RenderVoices(state, 48000, true); }
+void BM_Voices48k(benchmark::State& state)
+{
+    RenderVoices(state, 48000, false);
+}
+void BM_Voices44k(benchmark::State& state)
+{
+    RenderVoices(state, 44100, false);
+}
+void BM_AutoWah48k(benchmark::State& state)
+{
+    RenderVoices(state, 48000, true);
+}
 
 BENCHMARK(BM_Voices48k)->Arg(1)->Arg(16)->Arg(64)->Arg(256);
 BENCHMARK(BM_Voices44k)->Arg(64);

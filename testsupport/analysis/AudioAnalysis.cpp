@@ -34,7 +34,8 @@ double WindowValue(Window window, size_t i, size_t n)
 }
 
 // Complex spectrum of a windowed, zero-padded frame.
-std::vector<std::complex<double>> Transform(const float* x, size_t n, Window window, size_t fftSize, double& gain)
+std::vector<std::complex<double>> Transform(const float* x, size_t n, Window window, size_t fftSize,
+                                            double& gain)
 {
     std::vector<double> in(fftSize, 0.0);
     double sum = 0.0;
@@ -46,14 +47,17 @@ std::vector<std::complex<double>> Transform(const float* x, size_t n, Window win
     }
     gain = sum > 0 ? 2.0 / sum : 0.0;
     std::vector<std::complex<double>> out(fftSize / 2 + 1);
-    fftw_plan plan = fftw_plan_dft_r2c_1d(int(fftSize), in.data(), reinterpret_cast<fftw_complex*>(out.data()),
-                                          FFTW_ESTIMATE);
+    fftw_plan plan = fftw_plan_dft_r2c_1d(int(fftSize), in.data(),
+                                          reinterpret_cast<fftw_complex*>(out.data()), FFTW_ESTIMATE);
     fftw_execute(plan);
     fftw_destroy_plan(plan);
     return out;
 }
 
-double PrincipalArgument(double a) { return a - 2.0 * M_PI * std::floor((a + M_PI) / (2.0 * M_PI)); }
+double PrincipalArgument(double a)
+{
+    return a - 2.0 * M_PI * std::floor((a + M_PI) / (2.0 * M_PI));
+}
 } // namespace
 
 std::vector<double> MagnitudeSpectrum(const float* x, size_t n, Window window, size_t fftSize)
@@ -84,7 +88,8 @@ double Fundamental(const float* x, size_t n, double fs, double minHz, double max
     for (size_t k = lo; k <= hi; ++k)
     {
         const double m = std::abs(first[k]) + std::abs(second[k]);
-        if (m > bestMag && std::abs(first[k]) >= std::abs(first[k - 1]) && std::abs(first[k]) >= std::abs(first[k + 1]))
+        if (m > bestMag && std::abs(first[k]) >= std::abs(first[k - 1]) &&
+            std::abs(first[k]) >= std::abs(first[k + 1]))
         {
             bestMag = m;
             best = k;
@@ -232,6 +237,9 @@ SCleanReport CheckClean(const float* x, size_t n)
     return SCleanReport{};
 }
 
-double Cents(double measured, double expected) { return 1200.0 * std::log2(measured / expected); }
+double Cents(double measured, double expected)
+{
+    return 1200.0 * std::log2(measured / expected);
+}
 
 } // namespace Vantrel::TestSupport::Analysis

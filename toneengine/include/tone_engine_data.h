@@ -15,15 +15,16 @@
 #endif
 
 #ifdef __cplusplus
-extern "C" {
+extern "C"
+{
 #endif
 
-TONE_DATA_EXPORT extern const unsigned char reverb[];
-TONE_DATA_EXPORT extern const int32_t reverb_nb_bytes;
-extern const unsigned char tone_keyscale_block[];
-extern const int32_t tone_keyscale_block_nb_bytes;
-extern const unsigned char* const tone_model_states[TONE_STATE_COUNT];
-extern const int32_t tone_model_state_sizes[TONE_STATE_COUNT];
+    TONE_DATA_EXPORT extern const unsigned char reverb[];
+    TONE_DATA_EXPORT extern const int32_t reverb_nb_bytes;
+    extern const unsigned char tone_keyscale_block[];
+    extern const int32_t tone_keyscale_block_nb_bytes;
+    extern const unsigned char* const tone_model_states[TONE_STATE_COUNT];
+    extern const int32_t tone_model_state_sizes[TONE_STATE_COUNT];
 
 #ifdef __cplusplus
 }

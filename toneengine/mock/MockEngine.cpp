@@ -43,7 +43,12 @@ SMockGlobals gMock; // the trace ring is reserved when the library loads
 class SpinLock
 {
 public:
-    SpinLock() { while (gMock.mLock.test_and_set(std::memory_order_acquire)) {} }
+    SpinLock()
+    {
+        while (gMock.mLock.test_and_set(std::memory_order_acquire))
+        {
+        }
+    }
     ~SpinLock() { gMock.mLock.clear(std::memory_order_release); }
     SpinLock(const SpinLock&) = delete;
     SpinLock& operator=(const SpinLock&) = delete;
@@ -62,8 +67,8 @@ void Record(int32_t op, void* handle, const ToneBlock* b, int64_t result)
     if (op == TONE_OP_RENDER && gMock.mWritten > 0 && b)
     {
         ToneMockRecord& last = gMock.mRing[(gMock.mWritten - 1) % TONE_MOCK_TRACE_CAPACITY];
-        if (last.op == op && last.handle == uint64_t(uintptr_t(handle)) && last.i0 == b->i0 && last.i1 == b->i1 &&
-            last.result == result)
+        if (last.op == op && last.handle == uint64_t(uintptr_t(handle)) && last.i0 == b->i0 &&
+            last.i1 == b->i1 && last.result == result)
         {
             ++last.renderCount;
             return;
@@ -292,7 +297,8 @@ int64_t Execute(int32_t op, void* handle, ToneBlock* b)
             const double step = 2.0 * M_PI * freq / fs;
             for (int i = 0; i < b->i0; ++i)
             {
-                m->mEnvelope[n] = std::fmax(0.0f, std::fmin(1.0f, m->mEnvelope[n] + (m->mHeld[n] ? 1.0f : -1.0f) / 32.0f));
+                m->mEnvelope[n] =
+                    std::fmax(0.0f, std::fmin(1.0f, m->mEnvelope[n] + (m->mHeld[n] ? 1.0f : -1.0f) / 32.0f));
                 const float v = float(0.1 * m->mVelocity[n] * m->mEnvelope[n] * std::sin(m->mPhase[n]));
                 out[0][i] += v;
                 out[1][i] += v;
@@ -308,54 +314,59 @@ int64_t Execute(int32_t op, void* handle, ToneBlock* b)
 }
 } // namespace
 
-extern "C" {
-
-TONE_MOCK_API int64_t tone_callback(int32_t op, void* handle, void* block)
+extern "C"
 {
-    auto* b = static_cast<ToneBlock*>(block);
-    if (op == TONE_OP_SHUTDOWN || op == TONE_OP_DESTROY || op == TONE_OP_UNPREPARE || op == TONE_OP_RESET)
-        b = nullptr; // these ops are given no block
-    const int64_t result = Execute(op, handle, b);
-    Record(op, handle, b, result);
-    return result;
-}
 
-TONE_MOCK_API int32_t tone_mock_trace_count(void)
-{
-    SpinLock lock;
-    return int32_t(gMock.mWritten < TONE_MOCK_TRACE_CAPACITY ? gMock.mWritten : TONE_MOCK_TRACE_CAPACITY);
-}
+    TONE_MOCK_API int64_t tone_callback(int32_t op, void* handle, void* block)
+    {
+        auto* b = static_cast<ToneBlock*>(block);
+        if (op == TONE_OP_SHUTDOWN || op == TONE_OP_DESTROY || op == TONE_OP_UNPREPARE || op == TONE_OP_RESET)
+            b = nullptr; // these ops are given no block
+        const int64_t result = Execute(op, handle, b);
+        Record(op, handle, b, result);
+        return result;
+    }
 
-TONE_MOCK_API int32_t tone_mock_trace_get(int32_t index, ToneMockRecord* out)
-{
-    SpinLock lock;
-    const int64_t held = gMock.mWritten < TONE_MOCK_TRACE_CAPACITY ? gMock.mWritten : TONE_MOCK_TRACE_CAPACITY;
-    if (!out || index < 0 || index >= held)
-        return -1;
-    *out = gMock.mRing[(gMock.mWritten - held + index) % TONE_MOCK_TRACE_CAPACITY];
-    return 0;
-}
+    TONE_MOCK_API int32_t tone_mock_trace_count(void)
+    {
+        SpinLock lock;
+        return int32_t(gMock.mWritten < TONE_MOCK_TRACE_CAPACITY ? gMock.mWritten : TONE_MOCK_TRACE_CAPACITY);
+    }
 
-TONE_MOCK_API void tone_mock_trace_clear(void)
-{
-    SpinLock lock;
-    gMock.mWritten = 0;
-}
+    TONE_MOCK_API int32_t tone_mock_trace_get(int32_t index, ToneMockRecord* out)
+    {
+        SpinLock lock;
+        const int64_t held =
+            gMock.mWritten < TONE_MOCK_TRACE_CAPACITY ? gMock.mWritten : TONE_MOCK_TRACE_CAPACITY;
+        if (!out || index < 0 || index >= held)
+            return -1;
+        *out = gMock.mRing[(gMock.mWritten - held + index) % TONE_MOCK_TRACE_CAPACITY];
+        return 0;
+    }
 
-TONE_MOCK_API void tone_mock_fail_op(int32_t op) { gMock.mFailOp.store(op, std::memory_order_relaxed); }
+    TONE_MOCK_API void tone_mock_trace_clear(void)
+    {
+        SpinLock lock;
+        gMock.mWritten = 0;
+    }
 
-TONE_MOCK_API int32_t tone_mock_instance_count(void)
-{
-    SpinLock lock;
-    int32_t count = 0;
-    for (SMockInstance* instance : gMock.mInstances)
-        count += instance != nullptr;
-    return count;
-}
+    TONE_MOCK_API void tone_mock_fail_op(int32_t op)
+    {
+        gMock.mFailOp.store(op, std::memory_order_relaxed);
+    }
 
-TONE_MOCK_API int32_t tone_mock_start_count(void)
-{
-    SpinLock lock;
-    return gMock.mStarts;
-}
+    TONE_MOCK_API int32_t tone_mock_instance_count(void)
+    {
+        SpinLock lock;
+        int32_t count = 0;
+        for (SMockInstance* instance : gMock.mInstances)
+            count += instance != nullptr;
+        return count;
+    }
+
+    TONE_MOCK_API int32_t tone_mock_start_count(void)
+    {
+        SpinLock lock;
+        return gMock.mStarts;
+    }
 }

@@ -42,14 +42,16 @@ void DefaultModel(SModel& model)
         r.mAmplitude[m] = 0.05f / (m + 1);
         r.mT60[m] = 0.3f / (m + 1);
     }
-    const float pickup[Format::kPickupFieldCount] = {0.f, -1.f, 0.f, 0.3f, 0.f, 0.f, 0.f, 0.f, 0.12f, 0.65f, 0.6f};
+    const float pickup[Format::kPickupFieldCount] = {0.f, -1.f, 0.f,   0.3f,  0.f, 0.f,
+                                                     0.f, 0.f,  0.12f, 0.65f, 0.6f};
     const float hammer[Format::kHammerFieldCount] = {1.f, 3.f, 1.5f, 1.f, 0.22f, 1.f};
     std::memcpy(model.mPickup, pickup, sizeof pickup);
     std::memcpy(model.mHammer, hammer, sizeof hammer);
 }
 } // namespace
 
-EngineInstance::EngineInstance(const SExcitation& excitation, const SKeyScale& keys, ToneEngineCallback callback)
+EngineInstance::EngineInstance(const SExcitation& excitation, const SKeyScale& keys,
+                               ToneEngineCallback callback)
     : mCallback(callback), mExcitation(excitation), mKeys(keys), mVoices(kPoolSize)
 {
     mActive.reserve(kPoolSize);
@@ -62,7 +64,10 @@ EngineInstance::EngineInstance(const SExcitation& excitation, const SKeyScale& k
     Seed();
 }
 
-EngineInstance::~EngineInstance() { mMagic = 0; }
+EngineInstance::~EngineInstance()
+{
+    mMagic = 0;
+}
 
 void EngineInstance::Diagnose(uint64_t reason, uint64_t op) const
 {
@@ -225,7 +230,8 @@ int EngineInstance::FreeSlot()
     for (int i : mActive)
     {
         const Voice& v = mVoices[i];
-        if (v.GetPhase() == Voice::Phase::kFading && (quietestFade < 0 || v.Level() < mVoices[quietestFade].Level()))
+        if (v.GetPhase() == Voice::Phase::kFading &&
+            (quietestFade < 0 || v.Level() < mVoices[quietestFade].Level()))
             quietestFade = i;
     }
     if (quietestFade >= 0)
@@ -383,7 +389,7 @@ void EngineInstance::RenderChunk(float* left, float* right, int frames)
     {
         const int slot = mActive[k];
         Voice& v = mVoices[slot];
-        v.Control(control, frames);
+        v.Control(control);
         if (v.GetPhase() == Voice::Phase::kFree)
         {
             mFree.push_back(slot);
@@ -408,8 +414,8 @@ void EngineInstance::RenderChunk(float* left, float* right, int frames)
     }
 
     const SWahParams wah{mParams[TONE_PARAM_WAH_ON] >= 0.5f, mParams[TONE_PARAM_WAH_POSITION],
-                         mParams[TONE_PARAM_WAH_THRESHOLD], mParams[TONE_PARAM_WAH_RATE],
-                         mParams[TONE_PARAM_WAH_DEPTH], mParams[TONE_PARAM_WAH_RESONANCE]};
+                         mParams[TONE_PARAM_WAH_THRESHOLD],  mParams[TONE_PARAM_WAH_RATE],
+                         mParams[TONE_PARAM_WAH_DEPTH],      mParams[TONE_PARAM_WAH_RESONANCE]};
     mWah.Process(mixL, mixR, frames, wah);
 
     float check = 0.0f;

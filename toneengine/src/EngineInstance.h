@@ -18,7 +18,7 @@ namespace Vantrel::ToneEngine
 class EngineInstance
 {
 public:
-    static constexpr uint32_t kMagic = 0x546F6E45u; // "EnoT"
+    static constexpr uint32_t kMagic = 0x546F6E45u;       // "EnoT"
     static constexpr int kPoolSize = 2 * TONE_MAX_VOICES; // notes plus fade slots
 
     EngineInstance(const SExcitation& excitation, const SKeyScale& keys, ToneEngineCallback callback);

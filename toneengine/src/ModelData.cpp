@@ -66,7 +66,8 @@ bool DecodeKeyScale(const uint8_t* data, size_t size, SKeyScale& out)
     const uint32_t notes = F::ReadU32(p), fields = F::ReadU32(p + 4);
     if (notes != 128 || fields < F::kKeyFieldCount || fields > 64)
         return false;
-    if (size != F::kBlockHeaderSize + 8 + size_t(notes) * fields * 4 || !AllFinite(p + 8, size_t(notes) * fields))
+    if (size != F::kBlockHeaderSize + 8 + size_t(notes) * fields * 4 ||
+        !AllFinite(p + 8, size_t(notes) * fields))
         return false;
     for (uint32_t n = 0; n < 128; ++n)
         for (uint32_t f = 0; f < F::kKeyFieldCount; ++f)
@@ -102,7 +103,8 @@ bool DecodeModel(const uint8_t* data, size_t size, SModel& scratch, SModel& out)
         scratch.mValues[i] = std::fmin(kParamInfo[i].mMax, std::fmax(kParamInfo[i].mMin, v));
     }
     const uint8_t* p = data + F::kStateTablesOffset;
-    auto next = [&p]() {
+    auto next = [&p]()
+    {
         const float v = F::ReadF32(p);
         p += 4;
         return v;
@@ -126,7 +128,8 @@ bool DecodeModel(const uint8_t* data, size_t size, SModel& scratch, SModel& out)
             region.mAmplitude[m] = next();
             region.mT60[m] = next();
             if (!(region.mRatio[m] > 1.01f && region.mRatio[m] < 200.f) ||
-                !(std::fabs(region.mAmplitude[m]) < 4.f) || !(region.mT60[m] > 0.001f && region.mT60[m] < 60.f))
+                !(std::fabs(region.mAmplitude[m]) < 4.f) ||
+                !(region.mT60[m] > 0.001f && region.mT60[m] < 60.f))
                 return false;
         }
     }

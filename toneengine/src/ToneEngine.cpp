@@ -21,7 +21,7 @@ struct SGlobals
 {
     std::mutex mMutex;
     int mStarts = 0;
-    ToneEngineCallback mCallback = nullptr;
+    std::atomic<ToneEngineCallback> mCallback{nullptr}; // read by instance ops on the audio thread
     std::unique_ptr<SExcitation> mExcitation;
     std::unique_ptr<SKeyScale> mKeys;
     std::vector<uint8_t> mExcitationBytes, mKeyBytes;
@@ -65,7 +65,7 @@ int64_t Start(const ToneBlock* block)
     if (!block)
         return TONE_ERR_NULL_BLOCK;
     ++g.mStarts;
-    g.mCallback = block->callback;
+    g.mCallback.store(block->callback);
     return TONE_OK;
 }
 
@@ -82,7 +82,7 @@ int64_t Shutdown()
         g.mKeys.reset();
         std::vector<uint8_t>().swap(g.mExcitationBytes);
         std::vector<uint8_t>().swap(g.mKeyBytes);
-        g.mCallback = nullptr;
+        g.mCallback.store(nullptr);
     }
     return TONE_OK;
 }
@@ -99,7 +99,7 @@ int64_t LoadData(const ToneBlock* block)
     const int32_t size = block->i0;
     if (!data || size <= 0)
     {
-        Diagnose(g.mCallback, TONE_DIAG_BAD_DATA, TONE_OP_LOAD_DATA);
+        Diagnose(g.mCallback.load(), TONE_DIAG_BAD_DATA, TONE_OP_LOAD_DATA);
         return TONE_ERR_BAD_DATA;
     }
     try
@@ -136,10 +136,10 @@ int64_t LoadData(const ToneBlock* block)
     }
     catch (const std::bad_alloc&)
     {
-        Diagnose(g.mCallback, TONE_DIAG_NO_MEMORY, TONE_OP_LOAD_DATA);
+        Diagnose(g.mCallback.load(), TONE_DIAG_NO_MEMORY, TONE_OP_LOAD_DATA);
         return TONE_ERR_NO_MEMORY;
     }
-    Diagnose(g.mCallback, TONE_DIAG_BAD_DATA, TONE_OP_LOAD_DATA);
+    Diagnose(g.mCallback.load(), TONE_DIAG_BAD_DATA, TONE_OP_LOAD_DATA);
     return TONE_ERR_BAD_DATA;
 }
 
@@ -152,7 +152,7 @@ int64_t Create(ToneBlock* block)
     block->a = nullptr;
     if (g.mStarts == 0 || !g.mExcitation || !g.mKeys)
     {
-        Diagnose(g.mCallback, TONE_DIAG_NOT_READY, TONE_OP_CREATE);
+        Diagnose(g.mCallback.load(), TONE_DIAG_NOT_READY, TONE_OP_CREATE);
         return TONE_ERR_NOT_READY;
     }
     for (int i = 0; i < kMaxInstances; ++i)
@@ -163,11 +163,11 @@ int64_t Create(ToneBlock* block)
         EngineInstance* instance = nullptr;
         try
         {
-            instance = new EngineInstance(*g.mExcitation, *g.mKeys, g.mCallback);
+            instance = new EngineInstance(*g.mExcitation, *g.mKeys, g.mCallback.load());
         }
         catch (...)
         {
-            Diagnose(g.mCallback, TONE_DIAG_NO_MEMORY, TONE_OP_CREATE);
+            Diagnose(g.mCallback.load(), TONE_DIAG_NO_MEMORY, TONE_OP_CREATE);
             return TONE_ERR_NO_MEMORY;
         }
         slot.store(instance, std::memory_order_release);
@@ -176,7 +176,7 @@ int64_t Create(ToneBlock* block)
         block->a = instance;
         return TONE_OK;
     }
-    Diagnose(g.mCallback, TONE_DIAG_NO_MEMORY, TONE_OP_CREATE);
+    Diagnose(g.mCallback.load(), TONE_DIAG_NO_MEMORY, TONE_OP_CREATE);
     return TONE_ERR_NO_MEMORY;
 }
 
@@ -191,7 +191,7 @@ int64_t Destroy(void* handle)
             delete static_cast<EngineInstance*>(handle);
             return TONE_OK;
         }
-    Diagnose(g.mCallback, TONE_DIAG_BAD_HANDLE, TONE_OP_DESTROY);
+    Diagnose(g.mCallback.load(), TONE_DIAG_BAD_HANDLE, TONE_OP_DESTROY);
     return TONE_ERR_BAD_HANDLE;
 }
 
@@ -265,7 +265,8 @@ int64_t InstanceOp(int32_t op, EngineInstance& instance, ToneBlock* block)
         break;
     }
     if (result != TONE_OK)
-        instance.Diagnose(result == TONE_ERR_BAD_STATE ? TONE_DIAG_BAD_STATE : TONE_DIAG_BAD_ARGUMENT, uint64_t(op));
+        instance.Diagnose(result == TONE_ERR_BAD_STATE ? TONE_DIAG_BAD_STATE : TONE_DIAG_BAD_ARGUMENT,
+                          uint64_t(op));
     return result;
 }
 
@@ -301,7 +302,7 @@ extern "C" int64_t tone_callback(int32_t op, void* handle, void* rawBlock)
             EngineInstance* instance = Lookup(handle);
             if (!instance)
             {
-                Diagnose(Globals().mCallback, TONE_DIAG_BAD_HANDLE, op);
+                Diagnose(Globals().mCallback.load(std::memory_order_relaxed), TONE_DIAG_BAD_HANDLE, op);
                 return TONE_ERR_BAD_HANDLE;
             }
             return InstanceOp(op, *instance, block);

@@ -68,15 +68,15 @@ enum PickupField : uint32_t
 {
     kPickupC1,
     kPickupOffsetMin = kPickupC1 + kPickupOrder, // rest offset at alignment 0 (never exactly centred)
-    kPickupOffsetMax, // rest offset at alignment 1
+    kPickupOffsetMax,                            // rest offset at alignment 1
     kPickupSensitivity,
     kPickupFieldCount
 };
 
 enum HammerField : uint32_t
 {
-    kHammerContactScale,  // multiplies the key table contact time
-    kHammerStiffnessC1,   // weights of the three felt coefficients
+    kHammerContactScale, // multiplies the key table contact time
+    kHammerStiffnessC1,  // weights of the three felt coefficients
     kHammerStiffnessC2,
     kHammerStiffnessC3,
     kHammerVelocityDrive, // minimum displacement at velocity 0 (0..1)
@@ -90,11 +90,15 @@ constexpr uint32_t kParamCount = 46;
 constexpr size_t kStateValuesOffset = 24;
 constexpr size_t kStateTablesOffset = kStateValuesOffset + kParamCount * 4;
 
-constexpr size_t RegionFloats(uint32_t modes) { return 4 + 3 * size_t(modes); }
+constexpr size_t RegionFloats(uint32_t modes)
+{
+    return 4 + 3 * size_t(modes);
+}
 
 constexpr size_t StateSize(uint32_t regions, uint32_t modes)
 {
-    return kStateTablesOffset + 4 * (regions * RegionFloats(modes) + kPickupFieldCount + kHammerFieldCount) + 4;
+    return kStateTablesOffset + 4 * (regions * RegionFloats(modes) + kPickupFieldCount + kHammerFieldCount) +
+           4;
 }
 
 inline uint32_t Crc32(const uint8_t* data, size_t size)
@@ -109,12 +113,18 @@ inline uint32_t Crc32(const uint8_t* data, size_t size)
     return ~crc;
 }
 
-inline uint16_t ReadU16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
+inline uint16_t ReadU16(const uint8_t* p)
+{
+    return uint16_t(p[0] | (p[1] << 8));
+}
 inline uint32_t ReadU32(const uint8_t* p)
 {
     return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
-inline uint64_t ReadU64(const uint8_t* p) { return uint64_t(ReadU32(p)) | (uint64_t(ReadU32(p + 4)) << 32); }
+inline uint64_t ReadU64(const uint8_t* p)
+{
+    return uint64_t(ReadU32(p)) | (uint64_t(ReadU32(p + 4)) << 32);
+}
 inline float ReadF32(const uint8_t* p)
 {
     const uint32_t bits = ReadU32(p);

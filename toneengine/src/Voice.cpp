@@ -16,9 +16,15 @@ constexpr float kOutputGain = 0.11f;
 constexpr float kMaxSensitivity = 2.0f;
 constexpr double kThudSeconds = 0.05;
 
-float Lerp(float a, float b, float t) { return a + (b - a) * t; }
+float Lerp(float a, float b, float t)
+{
+    return a + (b - a) * t;
+}
 
-double Db(double db) { return std::pow(10.0, db / 20.0); }
+double Db(double db)
+{
+    return std::pow(10.0, db / 20.0);
+}
 } // namespace
 
 // distance is the instance's (0.8 / distance)^0.6; closer gives a larger,
@@ -66,7 +72,10 @@ void Voice::ExpandPickup(float align, float distance)
     }
 }
 
-double Voice::CurrentFactor(const SVoiceControl& control) const { return control.mPitch / mTuningAtStart; }
+double Voice::CurrentFactor(const SVoiceControl& control) const
+{
+    return control.mPitch / mTuningAtStart;
+}
 
 void Voice::Start(int note, float velocity, const SVoiceSetup& setup, uint64_t age)
 {
@@ -140,7 +149,8 @@ void Voice::Start(int note, float velocity, const SVoiceSetup& setup, uint64_t a
             {
                 const C first[2] = {jk, mu[i] - lt};
                 const C second[2] = {mu[i] - lb, jk};
-                const bool useFirst = std::norm(first[0]) + std::norm(first[1]) >= std::norm(second[0]) + std::norm(second[1]);
+                const bool useFirst =
+                    std::norm(first[0]) + std::norm(first[1]) >= std::norm(second[0]) + std::norm(second[1]);
                 v[i][0] = useFirst ? first[0] : second[0];
                 v[i][1] = useFirst ? first[1] : second[1];
             }
@@ -228,9 +238,9 @@ void Voice::Excite(float velocity, const SVoiceSetup& setup)
 
     // Felt law: the three hardness coefficients and the velocity stiffen the
     // felt, which shortens the contact and lets more upper modes through.
-    const double stiffness = (1.0 + h[F::kHammerStiffnessC1] * p[23] + 0.5 * h[F::kHammerStiffnessC3] * p[25]) *
-                             (1.0 + (h[F::kHammerStiffnessC2] * p[24] + p[14]) * v) *
-                             std::exp2(p[11] * (mNote - 60) / 48.0);
+    const double stiffness =
+        (1.0 + h[F::kHammerStiffnessC1] * p[23] + 0.5 * h[F::kHammerStiffnessC3] * p[25]) *
+        (1.0 + (h[F::kHammerStiffnessC2] * p[24] + p[14]) * v) * std::exp2(p[11] * (mNote - 60) / 48.0);
     const double contactMs = key[F::kKeyContactMs] * h[F::kHammerContactScale] * p[26] / std::sqrt(stiffness);
     mContactLength = std::max(2, int(std::lround(contactMs * fs / 1000.0)));
     mContactPos = 0;
@@ -315,7 +325,7 @@ void Voice::UpdateCoefficients(double fs, double factor)
     mOutScale = float(fs / (mOmega[0] * factor));
 }
 
-void Voice::Control(const SVoiceControl& control, int frames)
+void Voice::Control(const SVoiceControl& control)
 {
     if (mPhase == Phase::kFree)
         return;
@@ -371,7 +381,8 @@ void Voice::Control(const SVoiceControl& control, int frames)
     if (control.mDamperDistance != mDamperKey)
     {
         mDamperKey = control.mDamperDistance;
-        mSigmaDamper = kLn1000 / (mDamperMin * std::pow(mDamperMax / mDamperMin, double(control.mDamperDistance)));
+        mSigmaDamper =
+            kLn1000 / (mDamperMin * std::pow(mDamperMax / mDamperMin, double(control.mDamperDistance)));
     }
     const double factor = CurrentFactor(control);
     if (fs != mRate || factor != mFactor)
@@ -396,8 +407,8 @@ void Voice::Control(const SVoiceControl& control, int frames)
         mPhase = Phase::kFree;
 }
 
-__attribute__((target_clones("arch=x86-64-v3", "default"))) void Voice::Render(float* left, float* right, int frames,
-                                                                                 const SVoiceControl& control)
+__attribute__((target_clones("arch=x86-64-v3", "default"))) void
+Voice::Render(float* left, float* right, int frames, const SVoiceControl& control)
 {
     if (mPhase == Phase::kFree)
         return;
@@ -498,7 +509,8 @@ __attribute__((target_clones("arch=x86-64-v3", "default"))) void Voice::Render(f
     // around the rest position each chunk, so the difference of two samples
     // never subtracts large constants and a gliding offset cannot step.
     ExpandPickup(control.mAlignTo, control.mDistanceTo);
-    const float d1 = mD[0], d2 = mD[1], d3 = mD[2], d4 = mD[3], d5 = mD[4], d6 = mD[5], d7 = mD[6], d8 = mD[7];
+    const float d1 = mD[0], d2 = mD[1], d3 = mD[2], d4 = mD[3], d5 = mD[4], d6 = mD[5], d7 = mD[6],
+                d8 = mD[7];
     x[0] = mPrevX;
     mPrevX = xs[frames - 1];
     alignas(16) float phi[kBlock + 1];

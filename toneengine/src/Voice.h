@@ -12,9 +12,9 @@
 namespace Vantrel::ToneEngine
 {
 
-constexpr int kBlock = 32;   // control period and largest render chunk
-constexpr int kLanes = 16;   // tine/tonebar pair + upper modes
-constexpr int kTable = 36;   // powers 0..32, padded
+constexpr int kBlock = 32; // control period and largest render chunk
+constexpr int kLanes = 16; // tine/tonebar pair + upper modes
+constexpr int kTable = 36; // powers 0..32, padded
 
 // What a note-on reads from the instance.
 struct SVoiceSetup
@@ -57,7 +57,7 @@ public:
     void Kill() { mPhase = Phase::kFree; }
 
     // Once per chunk, before Render: damping, coefficients, voice end.
-    void Control(const SVoiceControl& control, int frames);
+    void Control(const SVoiceControl& control);
     void Render(float* left, float* right, int frames, const SVoiceControl& control);
 
     Phase GetPhase() const { return mPhase; }
@@ -95,10 +95,10 @@ private:
     double mTuningAtStart = 440.0;
     double mFactor = 1.0;
     double mRate = 0.0;
-    float mDamp = 0.0f;     // damping at the end of the chunk, 0..1
-    float mDampFrom = 0.0f; // and at its start
+    float mDamp = 0.0f;                         // damping at the end of the chunk, 0..1
+    float mDampFrom = 0.0f;                     // and at its start
     double mDamperMin = 0.05, mDamperMax = 1.0; // damper T60 at distance 0 and 1, s
-    float mDampedFrom = 0.0f; // modal level when damping began
+    float mDampedFrom = 0.0f;                   // modal level when damping began
     bool mDamping = false;
 
     // Hammer contact.
@@ -132,9 +132,9 @@ private:
     float mDamperKey = -1.0f;
     double mSigmaDamper = 0.0;
 
-    float mGain = 0.0f;        // level at the pickup
+    float mGain = 0.0f; // level at the pickup
     float mGainTarget = 0.0f;
-    float mOutScale = 0.0f;    // gain / normalised first-mode frequency
+    float mOutScale = 0.0f; // gain / normalised first-mode frequency
     float mPanL = 1.0f, mPanR = 1.0f;
     float mFade = 1.0f;
     float mFadeStep = 0.0f;

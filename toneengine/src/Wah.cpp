@@ -6,7 +6,10 @@
 namespace Vantrel::ToneEngine
 {
 
-void Wah::Prepare(double sampleRate) { mRate = sampleRate; }
+void Wah::Prepare(double sampleRate)
+{
+    mRate = sampleRate;
+}
 
 void Wah::Clear()
 {

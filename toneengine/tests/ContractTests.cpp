@@ -3,8 +3,8 @@
 #include "../src/ParameterTable.h"
 #include "../src/ToneFormats.h"
 #include "TestSupport.h"
-#include "tone_engine_data.h"
 #include "testsupport/AllocationCounter.h"
+#include "tone_engine_data.h"
 
 #include <cmath>
 #include <cstring>
@@ -99,7 +99,8 @@ TEST(ToneEngineContract, ConstructionSequenceWorksBeforeTheFirstPrepare)
 
     float left[32], right[32];
     float* buffers[2] = {left, right};
-    auto render = [&] {
+    auto render = [&]
+    {
         std::memset(left, 0, sizeof left);
         std::memset(right, 0, sizeof right);
         ToneBlock r = Garbage();
@@ -210,7 +211,8 @@ TEST(ToneEngineContract, InstanceOutlivesTheLastShutdown)
     float left[32], right[32];
     float* buffers[2] = {left, right};
     SStereo late;
-    auto render = [&](int frames) {
+    auto render = [&](int frames)
+    {
         for (int done = 0; done < frames; done += 32)
         {
             ToneBlock r{};
@@ -221,13 +223,15 @@ TEST(ToneEngineContract, InstanceOutlivesTheLastShutdown)
             late.mRight.insert(late.mRight.end(), right, right + 32);
         }
     };
-    auto note = [&](int op, int n, float v) {
+    auto note = [&](int op, int n, float v)
+    {
         ToneBlock b{};
         b.i0 = n;
         b.f = v;
         Call(op, handle, &b);
     };
-    auto set = [&](int i, float v) {
+    auto set = [&](int i, float v)
+    {
         ToneBlock b{};
         b.i0 = i;
         b.f = v;
@@ -286,8 +290,9 @@ TEST(ToneEngineContract, HostRateIsClampedAndNonFiniteIgnored)
     {
         float mSent;
         float mExpected;
-    } cases[] = {{kNaN, 48000.0f}, {std::numeric_limits<float>::infinity(), 48000.0f}, {5000.0f, 11025.0f},
-                 {1e9f, 192000.0f}, {-1.0f, 11025.0f}, {88200.0f, 88200.0f}};
+    } cases[] = {{kNaN, 48000.0f},    {std::numeric_limits<float>::infinity(), 48000.0f},
+                 {5000.0f, 11025.0f}, {1e9f, 192000.0f},
+                 {-1.0f, 11025.0f},   {88200.0f, 88200.0f}};
     s.NoteOn(60, 0.8f);
     for (const SCase& c : cases)
     {
@@ -309,7 +314,8 @@ TEST(ToneEngineContract, HostRateIsClampedAndNonFiniteIgnored)
 
 TEST(ToneEngineContract, VelocityEdgeCases)
 {
-    auto renderWith = [](float velocity, bool release, float releaseVelocity) {
+    auto renderWith = [](float velocity, bool release, float releaseVelocity)
+    {
         EngineSession s;
         s.Set(TONE_PARAM_DAMPER_DISTANCE, 0.0f);
         const int64_t result = s.NoteOn(60, velocity);
@@ -402,7 +408,10 @@ TEST(ToneEngineContract, NullAndDestroyedHandlesAreRefused)
     EXPECT_EQ(Call(TONE_OP_SHUTDOWN, nullptr, nullptr), TONE_OK);
 }
 
-std::vector<uint8_t> Bytes(const unsigned char* data, int32_t size) { return {data, data + size}; }
+std::vector<uint8_t> Bytes(const unsigned char* data, int32_t size)
+{
+    return {data, data + size};
+}
 
 void FixStateCrc(std::vector<uint8_t>& chunk)
 {
@@ -430,11 +439,11 @@ TEST(ToneEngineContract, BadInputIsRefusedAndChangesNothing)
         // Corrupt data blocks, each refused.
         const auto keys = Bytes(tone_keyscale_block, tone_keyscale_block_nb_bytes);
         std::vector<std::vector<uint8_t>> bad(5, keys);
-        bad[0][0] ^= 1;          // magic
-        bad[1][4] = 9;           // version
-        bad[2][100] ^= 0x10;     // payload: CRC
-        bad[3][8] ^= 1;          // recorded size
-        bad[4].resize(100);      // short
+        bad[0][0] ^= 1;      // magic
+        bad[1][4] = 9;       // version
+        bad[2][100] ^= 0x10; // payload: CRC
+        bad[3][8] ^= 1;      // recorded size
+        bad[4].resize(100);  // short
         for (size_t i = 0; i < bad.size(); ++i)
         {
             b = ToneBlock{};
@@ -465,11 +474,11 @@ TEST(ToneEngineContract, BadInputIsRefusedAndChangesNothing)
 
     const auto state = Bytes(tone_model_states[3], tone_model_state_sizes[3]);
     std::vector<std::vector<uint8_t>> chunks(7, state);
-    chunks[0][0] = 'X';                 // no "CcnK"
-    chunks[1][4] = 7;                   // unknown version
+    chunks[0][0] = 'X'; // no "CcnK"
+    chunks[1][4] = 7;   // unknown version
     FixStateCrc(chunks[1]);
-    chunks[2][300] ^= 0x40;             // bad CRC
-    chunks[3].resize(20);               // short
+    chunks[2][300] ^= 0x40;                      // bad CRC
+    chunks[3].resize(20);                        // short
     Format::WriteU16(chunks[4].data() + 12, 13); // more regions than the engine holds
     FixStateCrc(chunks[4]);
     Format::WriteU16(chunks[5].data() + 14, 13); // more modes than the engine holds
@@ -556,14 +565,81 @@ TEST(ToneEngineContract, BadInputIsRefusedAndChangesNothing)
         const int64_t result = Call(c.mOp, c.mHandle, c.mNullBlock ? nullptr : &c.mBlock);
         EXPECT_LT(result, 0) << c.mWhat << " op " << c.mOp;
         if (c.mOp == TONE_OP_GET_PARAM && !c.mNullBlock)
+        {
             EXPECT_EQ(c.mBlock.f, 123.0f) << c.mWhat;
+        }
         if (c.mOp == TONE_OP_RENDER)
+        {
             EXPECT_EQ(left[0], 7.0f) << c.mWhat;
+        }
     }
     for (int i = 0; i < TONE_PARAM_COUNT; ++i)
         EXPECT_EQ(s.Get(i), before[i]) << "index " << i;
     EXPECT_EQ(s.Get(TONE_PARAM_SOUNDING_VOICES), 0.0f);
     EXPECT_EQ(gAsserts, 0); // the session's start gave no callback
+}
+
+// A repeated block is accepted; a different valid one serves later
+// instances only, since every instance keeps its own copy.
+TEST(ToneEngineContract, NewDataReachesLaterInstancesOnly)
+{
+    auto render = [](EngineSession& s)
+    {
+        s.NoteOn(60, 0.8f);
+        return s.RenderMono(0.1);
+    };
+    std::vector<float> before;
+    {
+        EngineSession reference;
+        before = render(reference);
+    }
+    EngineSession early;
+    ToneBlock b{};
+    b.a = const_cast<unsigned char*>(tone_keyscale_block);
+    b.i0 = tone_keyscale_block_nb_bytes;
+    EXPECT_EQ(Call(TONE_OP_LOAD_DATA, nullptr, &b), TONE_OK);
+    auto louder = Bytes(tone_keyscale_block, tone_keyscale_block_nb_bytes);
+    const size_t trim = Format::kBlockHeaderSize + 8 + 60 * Format::kKeyFieldCount * 4;
+    Format::WriteF32(louder.data() + trim, Format::ReadF32(louder.data() + trim) + 6.0f);
+    Format::WriteU32(louder.data() + 12, Format::Crc32(louder.data() + 16, louder.size() - 16));
+    b.a = louder.data();
+    b.i0 = int32_t(louder.size());
+    ASSERT_EQ(Call(TONE_OP_LOAD_DATA, nullptr, &b), TONE_OK);
+    void* late = CreateInstance();
+    ASSERT_NE(late, nullptr);
+    EXPECT_EQ(render(early), before);
+    {
+        ToneBlock p{};
+        p.a = const_cast<unsigned char*>(tone_model_states[4]);
+        p.i0 = tone_model_state_sizes[4];
+        Call(TONE_OP_LOAD_STATE, late, &p);
+        p = ToneBlock{};
+        p.i0 = 48000;
+        p.i1 = 2;
+        p.i3 = 32;
+        Call(TONE_OP_PREPARE, late, &p);
+        p = ToneBlock{};
+        p.i0 = 60;
+        p.f = 0.8f;
+        Call(TONE_OP_NOTE_ON, late, &p);
+        std::vector<float> left(32), right(32), mono;
+        float* buffers[2] = {left.data(), right.data()};
+        for (int i = 0; i < 150; ++i)
+        {
+            p = ToneBlock{};
+            p.a = buffers;
+            p.i0 = 32;
+            Call(TONE_OP_RENDER, late, &p);
+            for (int k = 0; k < 32; ++k)
+                mono.push_back(0.5f * (left[k] + right[k]));
+        }
+        EXPECT_NEAR(A::Rms(mono.data(), mono.size()) / A::Rms(before.data(), before.size()), 2.0, 0.1);
+    }
+    Call(TONE_OP_DESTROY, late, nullptr);
+    // Put the shipped block back for the tests that follow in this process.
+    b.a = const_cast<unsigned char*>(tone_keyscale_block);
+    b.i0 = tone_keyscale_block_nb_bytes;
+    EXPECT_EQ(Call(TONE_OP_LOAD_DATA, nullptr, &b), TONE_OK);
 }
 
 TEST(ToneEngineContract, RenderBeforePrepareWritesZeros)
@@ -585,11 +661,12 @@ TEST(ToneEngineContract, RenderAcceptsShortBlocksAndRestoresTheFloatingPointMode
 {
     EngineSession s;
     ASSERT_EQ(_mm_getcsr() & 0x8040u, 0u) << "FTZ must be off on the test thread";
-    const unsigned before = _mm_getcsr();
+    constexpr unsigned kControlBits = ~0x3Fu; // the exception flags are sticky and may change
+    const unsigned before = _mm_getcsr() & kControlBits;
     s.NoteOn(40, 0.9f);
     SStereo odd;
     s.Render(odd, 9600, 7);
-    EXPECT_EQ(_mm_getcsr(), before);
+    EXPECT_EQ(_mm_getcsr() & kControlBits, before);
     ExpectClean(odd, "7-frame blocks");
     EXPECT_GT(A::Rms(odd.mLeft.data(), odd.mLeft.size()), 1e-3);
 }
@@ -646,37 +723,56 @@ TEST(ToneEngineContract, Determinism)
     EXPECT_EQ(first.mRight, second.mRight);
 
     // Two instances driven in turns match each run alone.
-    SStereo aloneOther;
-    auto other = [](EngineSession& s, SStereo& out, int step) {
+    auto mine = [](EngineSession& s, SStereo& out, int step)
+    {
+        if (step == 0)
+        {
+            s.NoteOn(48, 0.8f);
+            s.NoteOn(64, 0.5f);
+        }
+        if (step == 1)
+        {
+            s.Set(TONE_PARAM_PITCH_BEND, 50.0f);
+            s.NoteOn(71, 1.0f);
+        }
+        if (step == 3)
+        {
+            s.NoteOff(48);
+            s.NoteOn(64, 0.9f);
+        }
+        s.Render(out, 3200);
+    };
+    auto other = [](EngineSession& s, SStereo& out, int step)
+    {
         if (step == 0)
             s.NoteOn(30, 1.0f);
         if (step == 2)
             s.NoteOn(90, 0.4f);
         s.Render(out, 3200);
     };
+    SStereo aloneMine, aloneOther;
+    {
+        EngineSession s;
+        for (int step = 0; step < 6; ++step)
+            mine(s, aloneMine, step);
+    }
     {
         EngineSession s;
         for (int step = 0; step < 6; ++step)
             other(s, aloneOther, step);
     }
     {
-        ASSERT_EQ(StartEngine(), TONE_OK);
         EngineSession a;
         EngineSession b;
         SStereo outA, outB;
-        a.NoteOn(48, 0.8f);
-        a.NoteOn(64, 0.5f);
         for (int step = 0; step < 6; ++step)
         {
             other(b, outB, step);
-            if (step == 1)
-                a.Set(TONE_PARAM_PITCH_BEND, 50.0f), a.NoteOn(71, 1.0f);
-            if (step == 3)
-                a.NoteOff(48), a.NoteOn(64, 0.9f);
-            a.Render(outA, step < 3 ? 3200 : 3200);
+            mine(a, outA, step);
         }
+        EXPECT_EQ(outA.mLeft, aloneMine.mLeft);
         EXPECT_EQ(outB.mLeft, aloneOther.mLeft);
-        Call(TONE_OP_SHUTDOWN, nullptr, nullptr);
+        EXPECT_EQ(outB.mRight, aloneOther.mRight);
     }
 
     // After a reset and its fade, the same performance gives the same bits.

@@ -14,7 +14,8 @@ const int kResendOrder[15] = {29, 28, 10, 30, 33, 9, 23, 24, 25, 27, 18, 20, 21,
 
 ToneCallbackFn Entry()
 {
-    static ToneCallbackFn entry = [] {
+    static ToneCallbackFn entry = []
+    {
         void* library = dlopen(TONEENGINE_LIBRARY, RTLD_NOW | RTLD_LOCAL);
         if (!library)
         {
@@ -26,7 +27,10 @@ ToneCallbackFn Entry()
     return entry;
 }
 
-int64_t Call(int32_t op, void* handle, void* block) { return Entry()(op, handle, block); }
+int64_t Call(int32_t op, void* handle, void* block)
+{
+    return Entry()(op, handle, block);
+}
 
 std::vector<float> SStereo::Mono() const
 {

@@ -14,7 +14,10 @@ namespace
 {
 
 int gCallbacks = 0;
-void Callback(int32_t, uint64_t, uint64_t) { ++gCallbacks; }
+void Callback(int32_t, uint64_t, uint64_t)
+{
+    ++gCallbacks;
+}
 
 std::vector<ToneMockRecord> Trace()
 {

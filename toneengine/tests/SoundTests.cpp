@@ -16,7 +16,8 @@ namespace A = TestSupport::Analysis;
 using SessionSetup = std::function<void(EngineSession&)>;
 
 // One note struck at t = 0 and held; the mono mix.
-std::vector<float> Note(int note, float velocity, double seconds, const SessionSetup& setup = {}, int rate = 48000)
+std::vector<float> Note(int note, float velocity, double seconds, const SessionSetup& setup = {},
+                        int rate = 48000)
 {
     EngineSession s(rate);
     if (setup)
@@ -29,7 +30,10 @@ std::vector<float> Note(int note, float velocity, double seconds, const SessionS
     return x;
 }
 
-double Db(double ratio) { return 20.0 * std::log10(ratio); }
+double Db(double ratio)
+{
+    return 20.0 * std::log10(ratio);
+}
 
 void SetHardness(EngineSession& s, double v)
 {
@@ -45,7 +49,10 @@ double MeasuredCents(const std::vector<float>& x, double fs, double expected)
     return A::Cents(f, expected);
 }
 
-double PitchSeconds(double hz) { return hz < 140.0 ? 4.0 : 1.5; }
+double PitchSeconds(double hz)
+{
+    return hz < 140.0 ? 4.0 : 1.5;
+}
 
 TEST(ToneEngineSound, EveryKeyIsInTune)
 {
@@ -81,7 +88,8 @@ TEST(ToneEngineSound, TuningBendAndRateMoveThePitchExactly)
             const double hz = NoteHz(note, c.mTuning) * std::exp2(c.mBend / 1200.0);
             const auto x = Note(
                 note, 0.8f, PitchSeconds(hz),
-                [&](EngineSession& s) {
+                [&](EngineSession& s)
+                {
                     s.Set(TONE_PARAM_TUNING, c.mTuning);
                     s.Set(TONE_PARAM_PITCH_BEND, c.mBend);
                     if (c.mHostRate)
@@ -122,7 +130,8 @@ TEST(ToneEngineSound, LouderWithVelocityAndWiderWithDynamics)
             previous = rms;
         }
     }
-    auto range = [](float dynamics) {
+    auto range = [](float dynamics)
+    {
         const SessionSetup setup = [dynamics](EngineSession& s) { s.Set(TONE_PARAM_DYNAMICS, dynamics); };
         const auto soft = Note(60, 0.2f, 0.2, setup);
         const auto loud = Note(60, 1.0f, 0.2, setup);
@@ -250,7 +259,8 @@ TEST(ToneEngineSound, SilenceAfterTheDampersAndAfterReset)
         s.Render(ending, 480 + 32);
         SStereo after;
         s.Render(after, 4800);
-        EXPECT_EQ(A::Peak(after.mLeft.data(), after.mLeft.size()) + A::Peak(after.mRight.data(), after.mRight.size()),
+        EXPECT_EQ(A::Peak(after.mLeft.data(), after.mLeft.size()) +
+                      A::Peak(after.mRight.data(), after.mRight.size()),
                   0.0);
     }
 
@@ -267,7 +277,8 @@ TEST(ToneEngineSound, SilenceAfterTheDampersAndAfterReset)
         SStereo fade;
         const size_t limit = size_t(0.002 * rate) + 32;
         s.Render(fade, limit + 256);
-        EXPECT_EQ(A::Peak(fade.mLeft.data() + limit, 256) + A::Peak(fade.mRight.data() + limit, 256), 0.0) << rate;
+        EXPECT_EQ(A::Peak(fade.mLeft.data() + limit, 256) + A::Peak(fade.mRight.data() + limit, 256), 0.0)
+            << rate;
     }
 }
 
@@ -289,7 +300,8 @@ TEST(ToneEngineSound, HarderHammersAndMoreNoiseBrightenTheAttack)
     previous = 0.0;
     for (float noise : {0.2f, 0.8f, 1.88f})
     {
-        const auto x = Note(60, 1.0f, 0.015, [noise](EngineSession& s) { s.Set(TONE_PARAM_HAMMER_NOISE, noise); });
+        const auto x =
+            Note(60, 1.0f, 0.015, [noise](EngineSession& s) { s.Set(TONE_PARAM_HAMMER_NOISE, noise); });
         const double high = A::BandEnergy(x.data(), x.size(), 48000, 5000, 24000);
         EXPECT_GT(high, previous * 1.2) << "noise " << noise;
         previous = high;
@@ -309,10 +321,10 @@ TEST(ToneEngineSound, PickupDistanceAndAlignmentShapeTheHarmonics)
 {
     const int note = 57;
     const double f0 = NoteHz(note);
-    auto upper = [&](float distance, float velocity) {
-        const auto x = Note(note, velocity, 0.3, [distance](EngineSession& s) {
-            s.Set(TONE_PARAM_PICKUP_DISTANCE, distance);
-        });
+    auto upper = [&](float distance, float velocity)
+    {
+        const auto x = Note(note, velocity, 0.3,
+                            [distance](EngineSession& s) { s.Set(TONE_PARAM_PICKUP_DISTANCE, distance); });
         return HarmonicRatioDb(x, f0, 2, 8);
     };
     double previous = -1e9;
@@ -326,10 +338,12 @@ TEST(ToneEngineSound, PickupDistanceAndAlignmentShapeTheHarmonics)
     // strongest partial.
     for (float align : {0.0f, 1.0f})
     {
-        const auto x = Note(note, 1.0f, 0.3, [align](EngineSession& s) {
-            s.Set(TONE_PARAM_PICKUP_DISTANCE, 0.2f);
-            s.Set(TONE_PARAM_PICKUP_ALIGNMENT, align);
-        });
+        const auto x = Note(note, 1.0f, 0.3,
+                            [align](EngineSession& s)
+                            {
+                                s.Set(TONE_PARAM_PICKUP_DISTANCE, 0.2f);
+                                s.Set(TONE_PARAM_PICKUP_ALIGNMENT, align);
+                            });
         const auto levels = A::HarmonicLevels(x.data(), x.size(), 48000, f0, 12);
         EXPECT_GE(levels[0], *std::max_element(levels.begin(), levels.end()) - 30.0) << "alignment " << align;
     }
@@ -340,7 +354,8 @@ TEST(ToneEngineSound, PickupDistanceAndAlignmentShapeTheHarmonics)
     std::vector<double> evenOdd;
     for (float align : {0.0f, 0.25f, 0.5f, 0.75f, 1.0f})
     {
-        const auto x = Note(note, 0.8f, 0.3, [align](EngineSession& s) { s.Set(TONE_PARAM_PICKUP_ALIGNMENT, align); });
+        const auto x =
+            Note(note, 0.8f, 0.3, [align](EngineSession& s) { s.Set(TONE_PARAM_PICKUP_ALIGNMENT, align); });
         const auto levels = A::HarmonicLevels(x.data(), x.size(), 48000, f0, 6);
         double even = 0.0, odd = 0.0;
         for (int h = 1; h <= 6; ++h)
@@ -358,14 +373,16 @@ TEST(ToneEngineSound, TonebarAndDampersShapeTheDecay)
     double previous = 0.0;
     for (float resonance : {0.3f, 0.8f, 1.245f})
     {
-        const auto x = Note(note, 0.8f, 6.0,
-                            [resonance](EngineSession& s) { s.Set(TONE_PARAM_TONEBAR_RESONANCE, resonance); });
+        const auto x =
+            Note(note, 0.8f, 6.0,
+                 [resonance](EngineSession& s) { s.Set(TONE_PARAM_TONEBAR_RESONANCE, resonance); });
         const double t60 = A::T60(x.data(), x.size(), 48000, f0);
         EXPECT_GT(t60, previous * 1.05) << "resonance " << resonance;
         previous = t60;
     }
 
-    auto releaseT60 = [&](float distance, float sustain) {
+    auto releaseT60 = [&](float distance, float sustain)
+    {
         EngineSession s;
         s.Set(TONE_PARAM_DAMPER_DISTANCE, distance);
         s.Set(TONE_PARAM_SUSTAIN, sustain);
@@ -385,7 +402,8 @@ TEST(ToneEngineSound, TonebarAndDampersShapeTheDecay)
         EXPECT_GT(t60, previous * 1.1) << "damper distance " << distance;
         previous = t60;
     }
-    const double damped = releaseT60(0.3f, 0.0f), half = releaseT60(0.3f, 0.5f), held = releaseT60(0.3f, 1.0f);
+    const double damped = releaseT60(0.3f, 0.0f), half = releaseT60(0.3f, 0.5f),
+                 held = releaseT60(0.3f, 1.0f);
     EXPECT_LT(damped * 1.2, half);
     EXPECT_LT(half * 1.2, held);
     const auto natural = Note(note, 0.8f, 4.1);
@@ -397,7 +415,8 @@ TEST(ToneEngineSound, TopNoteDoesNotAlias)
 {
     const int note = 108;
     const double f0 = NoteHz(note);
-    const auto x = Note(note, 1.0f, 0.7, [](EngineSession& s) { s.Set(TONE_PARAM_PICKUP_DISTANCE, 0.2f); }, 44100);
+    const auto x = Note(
+        note, 1.0f, 0.7, [](EngineSession& s) { s.Set(TONE_PARAM_PICKUP_DISTANCE, 0.2f); }, 44100);
     const size_t from = size_t(0.1 * 44100);
     const size_t n = 16384;
     const auto spectrum = A::MagnitudeSpectrum(x.data() + from, n, A::Window::kBlackmanHarris);
@@ -452,7 +471,8 @@ TEST(ToneEngineSound, Wah)
     // Off is bit-exact bypass, whatever its other controls say.
     const auto dry = Chord({}, 0.5);
     const auto offTweaked = Chord(
-        [](EngineSession& s) {
+        [](EngineSession& s)
+        {
             s.Set(TONE_PARAM_WAH_POSITION, 0.9f);
             s.Set(TONE_PARAM_WAH_DEPTH, 1.0f);
             s.Set(TONE_PARAM_WAH_RATE, 5.0f);
@@ -465,7 +485,8 @@ TEST(ToneEngineSound, Wah)
     for (float position : {0.0f, 0.25f, 0.5f, 0.75f, 1.0f})
     {
         const auto wet = Chord(
-            [position](EngineSession& s) {
+            [position](EngineSession& s)
+            {
                 s.Set(TONE_PARAM_WAH_ON, 1.0f);
                 s.Set(TONE_PARAM_WAH_POSITION, position);
             },
@@ -476,9 +497,11 @@ TEST(ToneEngineSound, Wah)
         previous = centroid;
     }
 
-    auto sweep = [](float depth) {
+    auto sweep = [](float depth)
+    {
         const auto wet = Chord(
-            [depth](EngineSession& s) {
+            [depth](EngineSession& s)
+            {
                 s.Set(TONE_PARAM_WAH_ON, 1.0f);
                 s.Set(TONE_PARAM_WAH_POSITION, 0.3f);
                 s.Set(TONE_PARAM_WAH_DEPTH, depth);
@@ -496,7 +519,8 @@ TEST(ToneEngineSound, Wah)
     for (bool on : {true, false})
     {
         const auto switched = Chord(
-            [on](EngineSession& s) {
+            [on](EngineSession& s)
+            {
                 s.Set(TONE_PARAM_WAH_ON, on ? 0.0f : 1.0f);
                 s.Set(TONE_PARAM_WAH_POSITION, 0.4f);
             },
@@ -534,7 +558,9 @@ TEST(ToneEngineSound, VoiceCountNeverExceedsTheLimit)
             EXPECT_LE(s.Get(TONE_PARAM_SOUNDING_VOICES), limit);
         }
         if (limit == 256.0f)
+        {
             EXPECT_EQ(s.Get(TONE_PARAM_SOUNDING_VOICES), 128.0f); // one voice per key
+        }
         ExpectClean(out, "storm");
     }
 }

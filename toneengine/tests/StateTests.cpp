@@ -21,7 +21,10 @@ float StateValue(int state, int index)
     return Format::ReadF32(tone_model_states[state] + Format::kStateValuesOffset + 4 * index);
 }
 
-uint64_t StateMask(int state) { return Format::ReadU64(tone_model_states[state] + 16); }
+uint64_t StateMask(int state)
+{
+    return Format::ReadU64(tone_model_states[state] + 16);
+}
 
 TEST(ToneEngineStates, ParametersFollowTheStateExceptLiveOnes)
 {
@@ -79,7 +82,8 @@ TEST(ToneEngineStates, ProfilesAreDistinctVoicings)
 // A state load on the audio thread changes new notes only.
 TEST(ToneEngineStates, SoundingVoicesKeepTheirVoicing)
 {
-    auto render = [](bool load) {
+    auto render = [](bool load)
+    {
         EngineSession s;
         float user[TONE_PARAM_COUNT];
         for (int i = 0; i < TONE_PARAM_COUNT; ++i)

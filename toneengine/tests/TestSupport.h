@@ -23,6 +23,9 @@ inline void ExpectClean(const SStereo& s, const char* what = "")
     ExpectClean(s.mRight, what);
 }
 
-inline double NoteHz(int note, double tuning = 440.0) { return tuning * std::exp2((note - 69) / 12.0); }
+inline double NoteHz(int note, double tuning = 440.0)
+{
+    return tuning * std::exp2((note - 69) / 12.0);
+}
 
 } // namespace Vantrel::ToneEngine::Test

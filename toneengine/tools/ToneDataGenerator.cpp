@@ -123,35 +123,171 @@ std::vector<uint8_t> MakeKeyScaleBlock()
 // A voicing: the character values of a profile, expanded into its tables.
 struct SProfile
 {
-    double mRatioScale;   // stretches the upper mode series
-    double mUpperLevel;   // overall upper-mode amplitude
-    double mUpperTilt;    // amplitude roll-off per mode
-    double mUpperDecay;   // T60 of the upper modes at mid keyboard
-    double mFundDecay;    // T60 of the first mode at mid keyboard
-    double mDetune;       // tonebar detune multiplier
-    double mTonebarDecay; // tonebar T60 relative to the tine
+    double mRatioScale;         // stretches the upper mode series
+    double mUpperLevel;         // overall upper-mode amplitude
+    double mUpperTilt;          // amplitude roll-off per mode
+    double mUpperDecay;         // T60 of the upper modes at mid keyboard
+    double mFundDecay;          // T60 of the first mode at mid keyboard
+    double mDetune;             // tonebar detune multiplier
+    double mTonebarDecay;       // tonebar T60 relative to the tine
     double mC3, mFieldExponent; // pickup flux asymmetry and field fall-off
     double mOffsetMin, mOffsetMax, mSensitivity;
     double mContact, mStiff1, mStiff2, mStiff3, mDrive, mNoise;
-    float mValues[8];     // indices 1, 2, 3, 6, 12, 14, 31, 34
+    float mValues[8]; // indices 1, 2, 3, 6, 12, 14, 31, 34
 };
 
 const SProfile kProfiles[8] = {
-    {1.00, 1.10, 0.78, 0.30, 5.0, 1.0, 2.6, 0.05, 1.60, 0.10, 0.62, 1.40, 1.0, 3.0, 1.5, 1.0, 0.22, 1.0,
+    {1.00,
+     1.10,
+     0.78,
+     0.30,
+     5.0,
+     1.0,
+     2.6,
+     0.05,
+     1.60,
+     0.10,
+     0.62,
+     1.40,
+     1.0,
+     3.0,
+     1.5,
+     1.0,
+     0.22,
+     1.0,
      {1.0f, 1.0f, 0.50f, 1.00f, 0.5f, 0.5f, 0.5f, 1.0f}},
-    {1.04, 0.75, 0.70, 0.22, 4.0, 1.3, 2.2, -0.08, 1.36, 0.16, 0.72, 1.58, 0.9, 3.5, 1.8, 1.2, 0.25, 1.3,
+    {1.04,
+     0.75,
+     0.70,
+     0.22,
+     4.0,
+     1.3,
+     2.2,
+     -0.08,
+     1.36,
+     0.16,
+     0.72,
+     1.58,
+     0.9,
+     3.5,
+     1.8,
+     1.2,
+     0.25,
+     1.3,
      {0.9f, 0.8f, 0.40f, 1.20f, 0.7f, 0.6f, 0.6f, 1.2f}},
-    {0.97, 1.40, 0.85, 0.40, 6.0, 0.8, 3.0, 0.12, 1.76, 0.07, 0.50, 1.24, 1.2, 2.5, 1.2, 0.8, 0.18, 0.8,
+    {0.97,
+     1.40,
+     0.85,
+     0.40,
+     6.0,
+     0.8,
+     3.0,
+     0.12,
+     1.76,
+     0.07,
+     0.50,
+     1.24,
+     1.2,
+     2.5,
+     1.2,
+     0.8,
+     0.18,
+     0.8,
      {1.2f, 1.2f, 0.60f, 0.85f, 0.3f, 0.4f, 0.4f, 0.8f}},
-    {1.02, 0.55, 0.65, 0.18, 3.5, 1.5, 2.0, 0.00, 1.80, 0.22, 0.75, 1.75, 0.8, 4.0, 2.0, 1.5, 0.30, 1.5,
+    {1.02,
+     0.55,
+     0.65,
+     0.18,
+     3.5,
+     1.5,
+     2.0,
+     0.00,
+     1.80,
+     0.22,
+     0.75,
+     1.75,
+     0.8,
+     4.0,
+     2.0,
+     1.5,
+     0.30,
+     1.5,
      {0.8f, 0.6f, 0.35f, 1.35f, 0.9f, 0.8f, 0.7f, 1.4f}},
-    {1.00, 1.00, 0.75, 0.28, 5.5, 1.0, 2.5, 0.03, 1.56, 0.12, 0.65, 1.35, 1.0, 3.0, 1.5, 1.0, 0.22, 1.0,
+    {1.00,
+     1.00,
+     0.75,
+     0.28,
+     5.5,
+     1.0,
+     2.5,
+     0.03,
+     1.56,
+     0.12,
+     0.65,
+     1.35,
+     1.0,
+     3.0,
+     1.5,
+     1.0,
+     0.22,
+     1.0,
      {1.0f, 1.0f, 0.50f, 1.00f, 0.5f, 0.5f, 0.5f, 1.0f}},
-    {0.95, 1.60, 0.90, 0.50, 7.0, 0.6, 3.4, 0.18, 1.44, 0.05, 0.45, 1.12, 1.3, 2.2, 1.0, 0.7, 0.15, 0.6,
+    {0.95,
+     1.60,
+     0.90,
+     0.50,
+     7.0,
+     0.6,
+     3.4,
+     0.18,
+     1.44,
+     0.05,
+     0.45,
+     1.12,
+     1.3,
+     2.2,
+     1.0,
+     0.7,
+     0.15,
+     0.6,
      {1.3f, 1.4f, 0.70f, 0.75f, 0.2f, 0.3f, 0.3f, 0.6f}},
-    {1.06, 0.90, 0.72, 0.25, 4.5, 1.8, 1.8, -0.15, 1.70, 0.14, 0.68, 1.62, 1.1, 3.2, 1.6, 1.3, 0.20, 1.1,
+    {1.06,
+     0.90,
+     0.72,
+     0.25,
+     4.5,
+     1.8,
+     1.8,
+     -0.15,
+     1.70,
+     0.14,
+     0.68,
+     1.62,
+     1.1,
+     3.2,
+     1.6,
+     1.3,
+     0.20,
+     1.1,
      {1.1f, 0.9f, 0.45f, 1.25f, 0.6f, 0.7f, 0.8f, 1.1f}},
-    {0.99, 1.25, 0.80, 0.35, 5.0, 1.2, 2.8, 0.08, 1.30, 0.09, 0.58, 1.48, 0.95, 2.8, 1.4, 1.1, 0.26, 0.9,
+    {0.99,
+     1.25,
+     0.80,
+     0.35,
+     5.0,
+     1.2,
+     2.8,
+     0.08,
+     1.30,
+     0.09,
+     0.58,
+     1.48,
+     0.95,
+     2.8,
+     1.4,
+     1.1,
+     0.26,
+     0.9,
      {1.0f, 1.3f, 0.55f, 1.10f, 0.4f, 0.5f, 0.6f, 0.9f}},
 };
 
@@ -167,7 +303,8 @@ std::vector<double> FitPickup(double exponent, double asym)
     for (int s = -440; s <= 440; ++s)
     {
         const double u = s / 200.0;
-        const double target = std::pow(1.0 + u * u, -exponent) - 1.0 + asym * u * std::pow(1.0 + u * u, -exponent - 0.5);
+        const double target =
+            std::pow(1.0 + u * u, -exponent) - 1.0 + asym * u * std::pow(1.0 + u * u, -exponent - 0.5);
         double basis[n];
         double power = u;
         for (int k = 0; k < n; ++k, power *= u)
@@ -239,7 +376,8 @@ std::vector<uint8_t> MakeState(int id)
         F::WriteF32(s.data() + F::kStateValuesOffset + 4 * i, values[i]);
 
     uint8_t* p = s.data() + F::kStateTablesOffset;
-    auto put = [&p](double v) {
+    auto put = [&p](double v)
+    {
         F::WriteF32(p, float(v));
         p += 4;
     };
@@ -256,8 +394,8 @@ std::vector<uint8_t> MakeState(int id)
             // Each profile bends the series a little differently.
             const double bend = 1.0 + 0.012 * std::sin(1.7 * (m + 1) + id) * (1.0 + key * 0.3);
             const double ratio = 1.0 + (kBaseRatios[m] * pr.mRatioScale - 1.0) * bend;
-            const double amp =
-                pr.mUpperLevel * 0.3 * std::pow(pr.mUpperTilt, double(m)) / std::sqrt(ratio) * (1.0 + 0.3 * std::cos(m * 2.1 + id));
+            const double amp = pr.mUpperLevel * 0.3 * std::pow(pr.mUpperTilt, double(m)) / std::sqrt(ratio) *
+                               (1.0 + 0.3 * std::cos(m * 2.1 + id));
             const double t60 = pr.mUpperDecay * std::pow(2.0, -key * 1.6) / std::pow(1.0 + m, 0.55);
             put(ratio);
             put(amp);

@@ -48,7 +48,8 @@ TEST(AudioAnalysis, CentroidHarmonicsAndBands)
     const auto levels = A::HarmonicLevels(h.data(), h.size(), 48000, 300, 3);
     EXPECT_NEAR(levels[0] - levels[1], 20.0, 0.5);
     EXPECT_LT(levels[2], levels[1] - 60.0);
-    EXPECT_GT(A::BandEnergy(high.data(), high.size(), 48000, 3000, 5000), 1e3 * A::BandEnergy(low.data(), low.size(), 48000, 3000, 5000));
+    EXPECT_GT(A::BandEnergy(high.data(), high.size(), 48000, 3000, 5000),
+              1e3 * A::BandEnergy(low.data(), low.size(), 48000, 3000, 5000));
 }
 
 TEST(AudioAnalysis, T60OfAKnownDecay)
