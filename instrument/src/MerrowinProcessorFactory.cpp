@@ -16,6 +16,20 @@ MerrowinProcessorFactory::MerrowinProcessorFactory()
     std::snprintf(mName, sizeof(mName), "%s", "Merrowin");
 }
 
+namespace
+{
+void LogCreationFailure(const char* reason) noexcept
+{
+    try
+    {
+        CSingleton<CLog>::GetInstance()->Log("init", 4, "CreateProcessor failed: ", reason);
+    }
+    catch (...)
+    {
+    }
+}
+} // namespace
+
 IProcessor* MerrowinProcessorFactory::CreateProcessor()
 {
     // A processor that cannot be built is reported as null, which the caller
@@ -26,11 +40,11 @@ IProcessor* MerrowinProcessorFactory::CreateProcessor()
     }
     catch (const std::exception& e)
     {
-        CSingleton<CLog>::GetInstance()->Log("init", 4, "CreateProcessor failed: ", e.what());
+        LogCreationFailure(e.what());
     }
     catch (...)
     {
-        CSingleton<CLog>::GetInstance()->Log("init", 4, "CreateProcessor failed: unknown exception");
+        LogCreationFailure("unknown exception");
     }
     return nullptr;
 }

@@ -63,8 +63,14 @@ WrapperlibV1Processor::WrapperlibV1Processor() : mCommunicator(this), mMidiEvent
 
 WrapperlibV1Processor::~WrapperlibV1Processor()
 {
-    ReportAudioThreadEvents();
     mCommunicator.SetProcessor(nullptr);
+    try
+    {
+        ReportAudioThreadEvents();
+    }
+    catch (...)
+    {
+    }
     ReleaseLog("processor");
 }
 
