@@ -110,12 +110,14 @@ bool CabinetConvolver::FillSlot(Platform::ImpulseBuffer& slot, int source, const
         slot.SetNumChannels(src.numChannels);
         if (slot.SetLength(n) != n)
             return false;
-        for (int c = 0; c < slot.GetNumChannels(); ++c)
+        for (int c = 0; c < slot.GetNumChannels() && n > 0; ++c)
         {
             float* dst = slot.Channel(c);
+            if (!src.channels[c])
+                continue;
             if (c > 0 && src.channels[c] == src.channels[0])
                 std::memcpy(dst, slot.Channel(0), sizeof(float) * static_cast<size_t>(n));
-            else if (src.channels[c])
+            else
                 ResampleImpulse(src.channels[c], src.length, dst, n, nullptr, kSourceRate,
                                 static_cast<double>(request.roomSize) * rate, 64);
             fade(dst, n);

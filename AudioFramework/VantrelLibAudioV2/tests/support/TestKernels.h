@@ -78,7 +78,8 @@ public:
     void ClearLog() { mLogCount = 0; }
     int CreateKernelModulesCalls() const { return mCreateKernelModulesCalls; }
 
-    // Public forms of the protected steps, for tests.
+    // Public forms of the protected state, for tests.
+    void SetSlotStateWord(uint32_t word) { mSlotState[0] = word; }
     using KernelBase::Parse;
     int Step(bool& changed, int32_t& message, bool& becameActive)
     {

@@ -436,7 +436,7 @@ TEST(CircuitConvolver, SectionEdgeSettingsRenderFiniteAudio)
         // With every tone control at 0 the tone stack passes next to nothing.
         if (std::string(c.name) != "every tone control 0")
         {
-            EXPECT_GT(Rms(y, 22050, 44100), 1e-4) << c.name;
+            EXPECT_GT(Rms(y, y.size() / 2, y.size()), 1e-4) << c.name;
         }
     }
 }
