@@ -57,7 +57,10 @@ SSynthModule* TestProgram::GetProgramModule(int moduleIndex)
 void TestProgram::SetConnections(const SConnectionRecord* records, int count)
 {
     mConnectionCountToLoad = count < 0 ? 0 : (count > kConnectionSlots ? kConnectionSlots : count);
-    std::memcpy(static_cast<void*>(mToLoad), records, sizeof(SConnectionRecord) * mConnectionCountToLoad);
+    if (records != nullptr && mConnectionCountToLoad > 0)
+        std::memcpy(static_cast<void*>(mToLoad), records, sizeof(SConnectionRecord) * mConnectionCountToLoad);
+    else
+        mConnectionCountToLoad = 0;
 }
 
 void TestProgram::SetHeaderModules(const int* ids, int count)
