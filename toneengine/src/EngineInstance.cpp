@@ -141,7 +141,6 @@ int64_t EngineInstance::LoadState(const void* chunk, int32_t size)
         return TONE_ERR_BAD_STATE;
     if (!DecodeModel(static_cast<const uint8_t*>(chunk), size_t(size), mScratch, mModel))
         return TONE_ERR_BAD_STATE;
-    mHaveModel = true;
     // Performance controls stay where the player left them.
     for (int i = 0; i < TONE_PARAM_COUNT; ++i)
     {
@@ -166,7 +165,6 @@ int64_t EngineInstance::Reset()
     const double fs = mParams[TONE_PARAM_SAMPLE_RATE];
     for (int slot : mActive)
         mVoices[slot].BeginFade(0.002, fs);
-    mClearPending = true;
     Seed();
     SnapSmoothers();
     return TONE_OK;
@@ -275,7 +273,6 @@ int64_t EngineInstance::NoteOn(int32_t note, float velocity)
         return TONE_ERR_NO_MEMORY;
     mVoices[slot].Start(note, velocity, setup, age);
     mActive.push_back(slot);
-    mClearPending = false;
     mSounding = CountNoteVoices();
     mParams[TONE_PARAM_SOUNDING_VOICES] = float(mSounding);
     return TONE_OK;
@@ -405,10 +402,9 @@ void EngineInstance::RenderChunk(float* left, float* right, int frames)
 
     if (!any)
     {
-        // Idle: exact silence, and a reset's pending clear completes.
+        // Idle: exact silence, and the wah returns to rest (this also completes a reset).
         mWah.Clear();
-        mClearPending = false;
-        std::fill(left, left + frames, 0.0f);
+            std::fill(left, left + frames, 0.0f);
         std::fill(right, right + frames, 0.0f);
         return;
     }

@@ -55,7 +55,6 @@ private:
     SKeyScale mKeys;
     SModel mModel;
     SModel mScratch;
-    bool mHaveModel = false;
     float mParams[TONE_PARAM_COUNT];
 
     std::vector<Voice> mVoices;
@@ -67,7 +66,6 @@ private:
     bool mPrepared = false;
     int32_t mMaxFrames = 0;
     double mPreparedRate = 48000.0;
-    bool mClearPending = false;
 
     double mBend = 0.0; // smoothed cents
     float mAlign = -1.0f, mDistance = -1.0f, mDistanceFactor = 1.0f;

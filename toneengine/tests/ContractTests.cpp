@@ -691,9 +691,12 @@ TEST(ToneEngineContract, NothingAllocatesOnTheAudioThread)
         s.Set(TONE_PARAM_PITCH_BEND, float(state * 20));
         s.Render(out, 256);
     }
-    // Steal storm: 300 notes at 256, then the limit drops.
-    for (int i = 0; i < 300; ++i)
+    // Steal storms: 300 notes at 256 (one voice per key), then at 16 (every
+    // note steals), then the limit drops.
+    for (int i = 0; i < 600; ++i)
     {
+        if (i == 300)
+            s.Set(TONE_PARAM_POLYPHONY, 16.0f);
         s.NoteOn((i * 37) % 128, 0.3f + 0.002f * i);
         if (i % 7 == 0)
             s.NoteOff((i * 11) % 128, 0.4f);

@@ -541,6 +541,27 @@ TEST(ToneEngineSound, Wah)
     }
 }
 
+// Every key, inside and outside the piano's range, at the extreme rates and
+// the extreme voicings: finite, no subnormals, bounded.
+TEST(ToneEngineSound, EveryKeyAtEveryRateIsClean)
+{
+    for (int rate : {11025, 192000})
+        for (int note = 0; note < 128; note += 3)
+        {
+            const auto x = Note(
+                note, 1.0f, 0.2,
+                [](EngineSession& s)
+                {
+                    s.Set(TONE_PARAM_PICKUP_DISTANCE, 0.2f);
+                    s.Set(TONE_PARAM_PITCH_BEND, 200.0f);
+                    s.Set(TONE_PARAM_TONEBAR_RESONANCE, 1.245f);
+                    SetHardness(s, 1.0);
+                },
+                rate);
+            EXPECT_LT(A::Peak(x.data(), x.size()), 1.0) << "note " << note << " rate " << rate;
+        }
+}
+
 TEST(ToneEngineSound, VoiceCountNeverExceedsTheLimit)
 {
     for (float limit : {1.0f, 4.0f, 16.0f, 256.0f})
