@@ -1,5 +1,5 @@
 #include "ProcessorCaller.h"
-#include "ShellTestProcessor.h"
+#include "ShellRecordingProcessor.h"
 #include "StateFixtures.h"
 
 #include "testsupport/AllocationCounter.h"
@@ -17,15 +17,15 @@ using namespace Vantrel::Processor;
 using Vantrel::TestSupport::AllocationCounter;
 using Vantrel::TestSupport::ProcessorCaller;
 using Vantrel::TestSupport::ReadHexFixture;
-using Vantrel::TestSupport::ShellTestProcessor;
+using Vantrel::TestSupport::ShellRecordingProcessor;
 using Vantrel::TestSupport::SKernelEvent;
 
 namespace
 {
 
-const ShellTestProcessor& Shell(const ProcessorCaller& caller)
+const ShellRecordingProcessor& Shell(const ProcessorCaller& caller)
 {
-    return *static_cast<const ShellTestProcessor*>(caller.Processor());
+    return *static_cast<const ShellRecordingProcessor*>(caller.Processor());
 }
 
 // Host blocks of 128 frames (four processor blocks): a note on or off and two
@@ -51,7 +51,7 @@ struct HostTraffic
 TEST(ShellEndToEnd, FiveHundredBlocksOfPacketsAndNotes)
 {
     ProcessorCaller caller;
-    ASSERT_TRUE(caller.Load(CORVANA_SHELL_TEST_PROCESSOR)) << caller.Error();
+    ASSERT_TRUE(caller.Load(CORVANA_SHELL_RECORDING_PROCESSOR)) << caller.Error();
     const uint32_t mark = Shell(caller).KernelLog().mCount;
     const uint32_t firstBlock = Shell(caller).KernelLog().mBlocks;
     constexpr uint32_t kHostBlocks = 125; // 500 processor blocks
@@ -104,7 +104,7 @@ TEST(ShellEndToEnd, FiveHundredBlocksOfPacketsAndNotes)
 TEST(ShellEndToEnd, StateFromAnotherThreadWhileBlocksRun)
 {
     ProcessorCaller caller;
-    ASSERT_TRUE(caller.Load(CORVANA_SHELL_TEST_PROCESSOR)) << caller.Error();
+    ASSERT_TRUE(caller.Load(CORVANA_SHELL_RECORDING_PROCESSOR)) << caller.Error();
     auto good = ReadHexFixture("state_good.hex");
     std::atomic<bool> stop{false};
     std::atomic<uint32_t> rounds{0};
@@ -154,7 +154,7 @@ TEST(ShellEndToEnd, TwoProcessorsOneDestroyedWhileTheOtherLogs)
     temp.WriteFile("data/Vantrel/Corvana/resources/log.conf",
                    "OutputFile shell.log\nExtendedFilename 0\nprocess debug\nstate debug\n");
     ProcessorCaller caller;
-    ASSERT_TRUE(caller.Load(CORVANA_SHELL_TEST_PROCESSOR)) << caller.Error();
+    ASSERT_TRUE(caller.Load(CORVANA_SHELL_RECORDING_PROCESSOR)) << caller.Error();
     auto* second = caller.CreateAnother();
     ASSERT_NE(second, nullptr);
 
@@ -192,8 +192,8 @@ TEST(ShellEndToEnd, ProcessFailureIsLoggedOffTheAudioThread)
     temp.WriteFile("data/Vantrel/Corvana/resources/log.conf", "OutputFile shell.log\nExtendedFilename 0\n");
     {
         ProcessorCaller caller;
-        ASSERT_TRUE(caller.Load(CORVANA_SHELL_TEST_PROCESSOR)) << caller.Error();
-        const ParameterPacket throwing{105, 0, Vantrel::TestSupport::ShellTestKernel::kThrowValue};
+        ASSERT_TRUE(caller.Load(CORVANA_SHELL_RECORDING_PROCESSOR)) << caller.Error();
+        const ParameterPacket throwing{105, 0, Vantrel::TestSupport::RecordingTestKernel::kThrowValue};
         ASSERT_TRUE(caller.RunHostBlock(32, &throwing, 1, nullptr, 0));
         EXPECT_FALSE(caller.RunHostBlock(32, nullptr, 0, nullptr, 0));
         const float rate = 48000.0f;
@@ -208,7 +208,7 @@ TEST(ShellEndToEnd, NoAllocationInSteadyState)
     if (!AllocationCounter::IsSupported())
         GTEST_SKIP() << "allocation counting is not available in this tree";
     ProcessorCaller caller;
-    ASSERT_TRUE(caller.Load(CORVANA_SHELL_TEST_PROCESSOR)) << caller.Error();
+    ASSERT_TRUE(caller.Load(CORVANA_SHELL_RECORDING_PROCESSOR)) << caller.Error();
     std::vector<HostTraffic> traffic;
     for (uint32_t host = 0; host < 100; ++host)
         traffic.emplace_back(host);

@@ -1,5 +1,5 @@
 #include "ProcessorCaller.h"
-#include "ShellKernelProcessor.h"
+#include "ShellTestProcessor.h"
 #include "StateFixtures.h"
 
 #include "Common/Kernel/FrameworkHelpers.h"
@@ -18,7 +18,7 @@ using namespace Vantrel;
 using namespace Vantrel::Processor;
 using Vantrel::TestSupport::InstrumentShapedTestKernel;
 using Vantrel::TestSupport::ProcessorCaller;
-using Vantrel::TestSupport::ShellKernelProcessor;
+using Vantrel::TestSupport::ShellTestProcessor;
 using Vantrel::TestSupport::TestKernel;
 
 namespace
@@ -27,11 +27,11 @@ namespace
 class KernelShell : public testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(caller.Load(CORVANA_SHELL_KERNEL_PROCESSOR)) << caller.Error(); }
+    void SetUp() override { ASSERT_TRUE(caller.Load(CORVANA_SHELL_TEST_PROCESSOR)) << caller.Error(); }
 
     const InstrumentShapedTestKernel& Kernel()
     {
-        return static_cast<const ShellKernelProcessor*>(caller.Processor())->Kernel();
+        return static_cast<const ShellTestProcessor*>(caller.Processor())->Kernel();
     }
     KernelGlobals& Globals() { return *Kernel().GetGlobals(); }
     std::vector<TestKernel::SEntry> Log(int from)

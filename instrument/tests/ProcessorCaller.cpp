@@ -33,7 +33,9 @@ bool ProcessorCaller::Load(const std::string& libraryPath, float sampleRate)
         return false;
     }
     auto* created = mFactory->CreateProcessor();
-    if (created == nullptr || created->GetInterfaceVersion() < 4)
+    // The plug-in's test for a version-2 object, then the version of its record.
+    if (created == nullptr || created->GetInterfaceVersion() < 2 ||
+        created->GetInfo()->mInterfaceVersion != 4)
     {
         delete created;
         mError = "could not load the engine ";

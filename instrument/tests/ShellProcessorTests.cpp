@@ -1,5 +1,5 @@
 #include "ProcessorCaller.h"
-#include "ShellTestProcessor.h"
+#include "ShellRecordingProcessor.h"
 #include "StateFixtures.h"
 
 #include "testsupport/ScopedEnv.h"
@@ -13,7 +13,7 @@
 using namespace Vantrel::Processor;
 using Vantrel::TestSupport::ProcessorCaller;
 using Vantrel::TestSupport::ReadHexFixture;
-using Vantrel::TestSupport::ShellTestProcessor;
+using Vantrel::TestSupport::ShellRecordingProcessor;
 using Vantrel::TestSupport::SKernelEvent;
 
 namespace
@@ -22,12 +22,15 @@ namespace
 class ShellProcessor : public testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(caller.Load(CORVANA_SHELL_TEST_PROCESSOR)) << caller.Error(); }
+    void SetUp() override { ASSERT_TRUE(caller.Load(CORVANA_SHELL_RECORDING_PROCESSOR)) << caller.Error(); }
 
     IProcessor_V4& P() { return *caller.Processor(); }
     // The tests share the class definition with the library, so its inline
     // accessors read the library's object.
-    const ShellTestProcessor& Shell() { return *static_cast<const ShellTestProcessor*>(caller.Processor()); }
+    const ShellRecordingProcessor& Shell()
+    {
+        return *static_cast<const ShellRecordingProcessor*>(caller.Processor());
+    }
     std::vector<SKernelEvent> EventsFrom(uint32_t first)
     {
         const auto& log = Shell().KernelLog();
@@ -258,7 +261,7 @@ TEST_F(ShellProcessor, ProcessClearsChecksAndPassesTempo)
 TEST_F(ShellProcessor, KernelFailuresStayInsideProcess)
 {
     // 0.777 on channel 104 makes the test kernel throw from its next block.
-    const float trigger = Vantrel::TestSupport::ShellTestKernel::kThrowValue;
+    const float trigger = Vantrel::TestSupport::RecordingTestKernel::kThrowValue;
     const ParameterPacket throwing{105, 0, trigger};
     ASSERT_TRUE(caller.RunHostBlock(32, &throwing, 1, nullptr, 0));
     EXPECT_FALSE(Block());
@@ -267,7 +270,7 @@ TEST_F(ShellProcessor, KernelFailuresStayInsideProcess)
         ASSERT_EQ(caller.Left()[i], 0.0f);
     EXPECT_TRUE(Block());
 
-    const ParameterPacket nan{105, 0, Vantrel::TestSupport::ShellTestKernel::kNanValue};
+    const ParameterPacket nan{105, 0, Vantrel::TestSupport::RecordingTestKernel::kNanValue};
     const MIDIPacket note{0x90u | 60u << 8 | 90u << 16, 0, 3, 0};
     ASSERT_TRUE(caller.RunHostBlock(32, &nan, 1, &note, 1));
     ASSERT_TRUE(Block());

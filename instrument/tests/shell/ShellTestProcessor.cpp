@@ -6,9 +6,7 @@
 #include "Common/Kernel/ProgramDataBanks.h"
 #include "Software/LibAParamMappers/MerrowinLibAMappersFactory.h"
 
-#include <cstdlib>
 #include <cstring>
-#include <stdexcept>
 
 namespace Vantrel::TestSupport
 {
@@ -18,36 +16,32 @@ using namespace Vantrel::Processor;
 ShellTestProcessor::ShellTestProcessor()
 {
     mDescriptorTable.Init();
-    mTestKernel = std::make_unique<ShellTestKernel>(&GetCommunicator());
+    mTestKernel = std::make_unique<InstrumentShapedTestKernel>(&GetCommunicator());
+    mTestKernel->PostConstruct();
+    mLink = std::make_unique<SoftwareKernelLink<InstrumentShapedTestKernel>>(*mTestKernel);
     MerrowinPotardMappingFactory::CreateInstance();
-    KernelGlobals& globals = mTestKernel->Globals();
+    KernelGlobals& globals = *mTestKernel->GetGlobals();
     mPresetGenerator.Generate(*globals.mProgramDataBanks->GetOtherBank());
 
-    // The two program set-up commands, each executed at once.
+    // The two program set-up commands, each executed at once by a control step.
     const uint32_t kernelLoad = 0x00008021u;
     GetCommunicator().SendWords(&kernelLoad, 1);
-    mTestKernel->ControlStep();
+    mLink->ControlStep();
     const uint32_t programLoad[2] = {0x000081A3u, 0u};
     GetCommunicator().SendWords(programLoad, 2);
-    mTestKernel->ControlStep();
+    mLink->ControlStep();
 
     mMappersMgr.Init(new MerrowinLibAMappersFactory(&globals), &globals);
     globals.mParamMappersMgr = &mMappersMgr;
     mParamMapper = std::make_unique<Merrowin2LibAParamMapper>(&mMappersMgr, &mDescriptorTable, &globals);
-    SetLinks(&mDescriptorTable, mParamMapper.get(), mTestKernel.get());
-
-    // Lets the tests see a processor that fails half-way through its construction.
-    if (std::getenv("CORVANA_SHELL_TEST_FAIL_CONSTRUCTION") != nullptr)
-    {
-        ClearLinks();
-        throw std::runtime_error("construction failure requested by the test");
-    }
+    SetLinks(&mDescriptorTable, mParamMapper.get(), mLink.get());
 }
 
 ShellTestProcessor::~ShellTestProcessor()
 {
     ClearLinks();
     mParamMapper.reset();
+    mLink.reset();
     mTestKernel.reset();
 }
 
@@ -65,8 +59,6 @@ void ShellTestProcessor::OnIOMessage(const void* message)
     uint16_t code = 0;
     if (message != nullptr)
         std::memcpy(&code, message, sizeof(code));
-    // Code 0 is the kernel's note message. Any other code is counted and
-    // ignored: it must not turn into a failure on the audio thread.
     if (code != 0)
         Counters().mUnknownIOMessages.fetch_add(1, std::memory_order_relaxed);
 }

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "ShellTestKernel.h"
-
+#include "SoftwareKernelLink.h"
 #include "StaticLib/LibAPresetGenerator.h"
 #include "StaticLib/Merrowin2LibAParamMapper.h"
 #include "StaticLib/ParameterDescriptors_Merrowin.h"
+#include "TestKernels.h"
 #include "WrapperlibV1Processor.h"
 
 #include "Software/LibAParamMappers/LibAParamMappersMgr.h"
@@ -14,8 +14,9 @@
 namespace Vantrel::TestSupport
 {
 
-// The processor shell assembled around the test kernel, in the instrument's
-// construction order without the tone engine and the effects chain.
+// The processor shell assembled around the framework's instrument-shaped test
+// kernel, in the instrument's construction order without the tone engine and
+// the effects chain.
 class ShellTestProcessor : public Vantrel::Processor::WrapperlibV1Processor
 {
 public:
@@ -26,16 +27,15 @@ public:
     void OnIOMessage(const void* message) override;
 
     // Read by the tests, which share this header with the library.
-    const SKernelLog& KernelLog() const { return mTestKernel->Log(); }
-    const KernelCommandFifo& KernelRing() const { return mTestKernel->Ring(); }
-    const SCounters& ProcessorCounters() const { return GetCounters(); }
+    const InstrumentShapedTestKernel& Kernel() const { return *mTestKernel; }
 
 private:
     Vantrel::Processor::ParameterDescriptors_Merrowin mDescriptorTable;
     Vantrel::MerrowinLibAPresetGenerator mPresetGenerator;
     std::unique_ptr<Vantrel::Processor::Merrowin2LibAParamMapper> mParamMapper;
     Vantrel::LibAParamMappersMgr mMappersMgr;
-    std::unique_ptr<ShellTestKernel> mTestKernel;
+    std::unique_ptr<InstrumentShapedTestKernel> mTestKernel;
+    std::unique_ptr<Vantrel::Processor::SoftwareKernelLink<InstrumentShapedTestKernel>> mLink;
     Vantrel::Processor::ParameterPacket mPresetLoadingAnswer{0xFFFFFFFFu, 0, 0.0f};
 };
 

@@ -1,4 +1,4 @@
-#include "ShellTestKernel.h"
+#include "RecordingTestKernel.h"
 
 #include "Common/Kernel/AudioThreadIOCommunicator.h"
 #include "Common/Kernel/MidiEventList.h"
@@ -10,7 +10,7 @@
 namespace Vantrel::TestSupport
 {
 
-ShellTestKernel::ShellTestKernel(AudioThreadIOCommunicator* communicator)
+RecordingTestKernel::RecordingTestKernel(AudioThreadIOCommunicator* communicator)
     : mRing(std::make_unique<KernelCommandFifo>()), mLog(std::make_unique<SKernelLog>())
 {
     communicator->mKernel = mRing.get();
@@ -18,9 +18,9 @@ ShellTestKernel::ShellTestKernel(AudioThreadIOCommunicator* communicator)
     mGlobals.SetSampleRate(44100.0f);
 }
 
-ShellTestKernel::~ShellTestKernel() = default;
+RecordingTestKernel::~RecordingTestKernel() = default;
 
-void ShellTestKernel::Record(uint32_t kind, uint32_t a, uint32_t b, uint32_t c)
+void RecordingTestKernel::Record(uint32_t kind, uint32_t a, uint32_t b, uint32_t c)
 {
     if (mLog->mCount >= SKernelLog::kCapacity)
     {
@@ -30,18 +30,18 @@ void ShellTestKernel::Record(uint32_t kind, uint32_t a, uint32_t b, uint32_t c)
     mLog->mEvents[mLog->mCount++] = {mLog->mBlocks, kind, a, b, c};
 }
 
-void ShellTestKernel::SetSampleRate(float rate)
+void RecordingTestKernel::SetSampleRate(float rate)
 {
     mGlobals.SetSampleRate(rate);
     ++mLog->mRateChanges;
 }
 
-void ShellTestKernel::RestartProgram(int32_t program)
+void RecordingTestKernel::RestartProgram(int32_t program)
 {
     Record(SKernelEvent::kRestart, static_cast<uint32_t>(program));
 }
 
-void ShellTestKernel::ParseRing()
+void RecordingTestKernel::ParseRing()
 {
     uint32_t word;
     while (mRing->ReadWord(word))
@@ -81,7 +81,7 @@ void ShellTestKernel::ParseRing()
     }
 }
 
-void ShellTestKernel::Process(const Vantrel::Processor::ProcessorKernelFrame& frame)
+void RecordingTestKernel::Process(const Vantrel::Processor::ProcessorKernelFrame& frame)
 {
     if (mThrowNext)
     {
@@ -117,7 +117,7 @@ void ShellTestKernel::Process(const Vantrel::Processor::ProcessorKernelFrame& fr
     ++mLog->mBlocks;
 }
 
-void ShellTestKernel::ControlStep()
+void RecordingTestKernel::ControlStep()
 {
     ParseRing();
     ++mLog->mControlSteps;

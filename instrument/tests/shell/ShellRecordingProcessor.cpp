@@ -1,4 +1,4 @@
-#include "ShellKernelProcessor.h"
+#include "ShellRecordingProcessor.h"
 
 #include "MerrowinProcessorFactory.h"
 #include "StaticLib/MerrowinPotardMappingFactory.h"
@@ -6,46 +6,52 @@
 #include "Common/Kernel/ProgramDataBanks.h"
 #include "Software/LibAParamMappers/MerrowinLibAMappersFactory.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 
 namespace Vantrel::TestSupport
 {
 
 using namespace Vantrel::Processor;
 
-ShellKernelProcessor::ShellKernelProcessor()
+ShellRecordingProcessor::ShellRecordingProcessor()
 {
     mDescriptorTable.Init();
-    mTestKernel = std::make_unique<InstrumentShapedTestKernel>(&GetCommunicator());
-    mTestKernel->PostConstruct();
-    mLink = std::make_unique<SoftwareKernelLink<InstrumentShapedTestKernel>>(*mTestKernel);
+    mTestKernel = std::make_unique<RecordingTestKernel>(&GetCommunicator());
     MerrowinPotardMappingFactory::CreateInstance();
-    KernelGlobals& globals = *mTestKernel->GetGlobals();
+    KernelGlobals& globals = mTestKernel->Globals();
     mPresetGenerator.Generate(*globals.mProgramDataBanks->GetOtherBank());
 
-    // The two program set-up commands, each executed at once by a control step.
+    // The two program set-up commands, each executed at once.
     const uint32_t kernelLoad = 0x00008021u;
     GetCommunicator().SendWords(&kernelLoad, 1);
-    mLink->ControlStep();
+    mTestKernel->ControlStep();
     const uint32_t programLoad[2] = {0x000081A3u, 0u};
     GetCommunicator().SendWords(programLoad, 2);
-    mLink->ControlStep();
+    mTestKernel->ControlStep();
 
     mMappersMgr.Init(new MerrowinLibAMappersFactory(&globals), &globals);
     globals.mParamMappersMgr = &mMappersMgr;
     mParamMapper = std::make_unique<Merrowin2LibAParamMapper>(&mMappersMgr, &mDescriptorTable, &globals);
-    SetLinks(&mDescriptorTable, mParamMapper.get(), mLink.get());
+    SetLinks(&mDescriptorTable, mParamMapper.get(), mTestKernel.get());
+
+    // Lets the tests see a processor that fails half-way through its construction.
+    if (std::getenv("CORVANA_SHELL_TEST_FAIL_CONSTRUCTION") != nullptr)
+    {
+        ClearLinks();
+        throw std::runtime_error("construction failure requested by the test");
+    }
 }
 
-ShellKernelProcessor::~ShellKernelProcessor()
+ShellRecordingProcessor::~ShellRecordingProcessor()
 {
     ClearLinks();
     mParamMapper.reset();
-    mLink.reset();
     mTestKernel.reset();
 }
 
-bool ShellKernelProcessor::GetOutgoingParameters(void** packets, int32_t* count)
+bool ShellRecordingProcessor::GetOutgoingParameters(void** packets, int32_t* count)
 {
     if (packets == nullptr || count == nullptr || !TakeOutgoingRequest())
         return false;
@@ -54,11 +60,13 @@ bool ShellKernelProcessor::GetOutgoingParameters(void** packets, int32_t* count)
     return true;
 }
 
-void ShellKernelProcessor::OnIOMessage(const void* message)
+void ShellRecordingProcessor::OnIOMessage(const void* message)
 {
     uint16_t code = 0;
     if (message != nullptr)
         std::memcpy(&code, message, sizeof(code));
+    // Code 0 is the kernel's note message. Any other code is counted and
+    // ignored: it must not turn into a failure on the audio thread.
     if (code != 0)
         Counters().mUnknownIOMessages.fetch_add(1, std::memory_order_relaxed);
 }
@@ -69,6 +77,6 @@ namespace Vantrel::Processor
 {
 IProcessor* CreateLibraryProcessor()
 {
-    return new Vantrel::TestSupport::ShellKernelProcessor();
+    return new Vantrel::TestSupport::ShellRecordingProcessor();
 }
 } // namespace Vantrel::Processor

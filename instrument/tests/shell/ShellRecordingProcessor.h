@@ -1,10 +1,10 @@
 #pragma once
 
-#include "SoftwareKernelLink.h"
+#include "RecordingTestKernel.h"
+
 #include "StaticLib/LibAPresetGenerator.h"
 #include "StaticLib/Merrowin2LibAParamMapper.h"
 #include "StaticLib/ParameterDescriptors_Merrowin.h"
-#include "TestKernels.h"
 #include "WrapperlibV1Processor.h"
 
 #include "Software/LibAParamMappers/LibAParamMappersMgr.h"
@@ -14,28 +14,28 @@
 namespace Vantrel::TestSupport
 {
 
-// The processor shell assembled around the framework's instrument-shaped test
-// kernel, in the instrument's construction order without the tone engine and
-// the effects chain.
-class ShellKernelProcessor : public Vantrel::Processor::WrapperlibV1Processor
+// The processor shell assembled around the test kernel, in the instrument's
+// construction order without the tone engine and the effects chain.
+class ShellRecordingProcessor : public Vantrel::Processor::WrapperlibV1Processor
 {
 public:
-    ShellKernelProcessor();
-    ~ShellKernelProcessor() override;
+    ShellRecordingProcessor();
+    ~ShellRecordingProcessor() override;
 
     bool GetOutgoingParameters(void** packets, int32_t* count) override;
     void OnIOMessage(const void* message) override;
 
     // Read by the tests, which share this header with the library.
-    const InstrumentShapedTestKernel& Kernel() const { return *mTestKernel; }
+    const SKernelLog& KernelLog() const { return mTestKernel->Log(); }
+    const KernelCommandFifo& KernelRing() const { return mTestKernel->Ring(); }
+    const SCounters& ProcessorCounters() const { return GetCounters(); }
 
 private:
     Vantrel::Processor::ParameterDescriptors_Merrowin mDescriptorTable;
     Vantrel::MerrowinLibAPresetGenerator mPresetGenerator;
     std::unique_ptr<Vantrel::Processor::Merrowin2LibAParamMapper> mParamMapper;
     Vantrel::LibAParamMappersMgr mMappersMgr;
-    std::unique_ptr<InstrumentShapedTestKernel> mTestKernel;
-    std::unique_ptr<Vantrel::Processor::SoftwareKernelLink<InstrumentShapedTestKernel>> mLink;
+    std::unique_ptr<RecordingTestKernel> mTestKernel;
     Vantrel::Processor::ParameterPacket mPresetLoadingAnswer{0xFFFFFFFFu, 0, 0.0f};
 };
 

@@ -51,14 +51,14 @@ struct SKernelLog
 // after the block's notes, and records what reaches it. Two channel values
 // make it misbehave on purpose: 0.777 on channel 104 throws from the next
 // block, 0.555 there writes a NaN into it.
-class ShellTestKernel : public Vantrel::Processor::IProcessorKernel
+class RecordingTestKernel : public Vantrel::Processor::IProcessorKernel
 {
 public:
     static constexpr float kThrowValue = 0.777f;
     static constexpr float kNanValue = 0.555f;
 
-    explicit ShellTestKernel(AudioThreadIOCommunicator* communicator);
-    ~ShellTestKernel() override;
+    explicit RecordingTestKernel(AudioThreadIOCommunicator* communicator);
+    ~RecordingTestKernel() override;
 
     void SetTempo(float tempo) override { mLog->mTempo = tempo; }
     float GetSampleRate() const override { return mGlobals.mSampleRate; }
