@@ -57,4 +57,16 @@ int32_t velmoraPowerAmp::Process(float* const* in, float* const* out, const Modu
     return 0;
 }
 
+void velmoraPowerAmp::Init(int32_t)
+{
+    mInitialised = 1;
+    for (int k = 0; k < kParamCount; ++k)
+    {
+        mParams.values[k] = 0.0f;
+        mParams.sources[k] = &mParams.values[k];
+        mParams.channels[k] = k;
+    }
+    Reset();
+}
+
 } // namespace Vantrel::dsp

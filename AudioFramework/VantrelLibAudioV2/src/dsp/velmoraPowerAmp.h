@@ -20,6 +20,11 @@ public:
     int32_t BindParameter(const char* name, int32_t index, float* source);
     void SetSampleRate(float fs);
     void Reset();
+    // Module contract: sets the initialised flag, zeroes the values, binds
+    // each parameter to its own slot again and clears the signal state.
+    void Init(int32_t argument);
+    ModuleParamSlots<kParamCount>* GetParameters() { return &mParams; }
+    bool IsInitialised() const { return mInitialised != 0; }
     int32_t Process(float* const* in, float* const* out, const ModuleProcessInfo& info);
 
     // The saturation, odd and bounded by 1.
@@ -31,6 +36,7 @@ private:
     float mGain = 0.0f;
     float mCoef = 0.0f;
     float mState[2] = {0.0f, 0.0f};
+    uint8_t mInitialised = 0;
 };
 
 } // namespace Vantrel::dsp

@@ -34,6 +34,11 @@ public:
     int32_t BindParameter(const char* name, int32_t index, float* source);
     void SetSampleRate(float fs);
     void Reset();
+    // Module contract: sets the initialised flag, zeroes the values, binds
+    // each parameter to its own slot again and clears the signal state.
+    void Init(int32_t argument);
+    ModuleParamSlots<kParamCount>* GetParameters() { return &mParams; }
+    bool IsInitialised() const { return mInitialised != 0; }
     int32_t Process(float* const* in, float* const* out, const ModuleProcessInfo& info);
 
     ModuleParamSlots<kParamCount> mParams{};
@@ -98,6 +103,7 @@ private:
     float mLastVolume = -1.0f, mLastSpeed = -1.0f, mLastIntensity = -1.0f;
     double mVTarget = 0.0, mBTarget = 0.0, mTTarget = 0.0;
     double mV = 0.0, mB = 0.0, mT = 0.0;
+    uint8_t mInitialised = 0;
 };
 
 } // namespace Vantrel::dsp

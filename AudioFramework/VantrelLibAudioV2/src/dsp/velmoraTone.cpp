@@ -114,4 +114,16 @@ int32_t velmoraTone::Process(float* const* in, float* const* out, const ModulePr
     return 0;
 }
 
+void velmoraTone::Init(int32_t)
+{
+    mInitialised = 1;
+    for (int k = 0; k < kParamCount; ++k)
+    {
+        mParams.values[k] = 0.0f;
+        mParams.sources[k] = &mParams.values[k];
+        mParams.channels[k] = k;
+    }
+    Reset();
+}
+
 } // namespace Vantrel::dsp

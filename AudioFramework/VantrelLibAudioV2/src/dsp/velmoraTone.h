@@ -33,6 +33,11 @@ public:
 
     void SetSampleRate(float fs);
     void Reset();
+    // Module contract: sets the initialised flag, zeroes the values, binds
+    // each parameter to its own slot again and clears the signal state.
+    void Init(int32_t argument);
+    ModuleParamSlots<kParamCount>* GetParameters() { return &mParams; }
+    bool IsInitialised() const { return mInitialised != 0; }
     int32_t Process(float* const* in, float* const* out, const ModuleProcessInfo& info);
 
     ModuleParamSlots<kParamCount> mParams{};
@@ -55,6 +60,7 @@ private:
     float mK1 = 0.0f, mK2 = 0.0f, mK3 = 0.0f;
     float mB0n = 0.0f, mB1n = 0.0f, mB0 = 0.0f, mB1 = 0.0f, mA1 = 0.0f;
     float mState = 0.0f;
+    uint8_t mInitialised = 0;
 };
 
 } // namespace Vantrel::dsp

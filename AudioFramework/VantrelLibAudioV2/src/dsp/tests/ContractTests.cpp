@@ -8,6 +8,9 @@
 #include "dsp/PitchRatio.h"
 #include "dsp/Smoother.h"
 #include "dsp/TS808.h"
+#include "dsp/velmoraPowerAmp.h"
+#include "dsp/velmoraPreamp.h"
+#include "dsp/velmoraTone.h"
 
 #include <gtest/gtest.h>
 
@@ -149,6 +152,26 @@ TEST(ModuleContract, CreateGivesAlignedStorageAndTs808InitKeepsItsParameters)
     ModuleOperations<TS808>::Destroy(block);
     // An impossible size gives null instead of throwing.
     EXPECT_EQ(ModuleCreate(std::numeric_limits<std::size_t>::max() - 4), nullptr);
+}
+
+TEST(ModuleContract, CircuitModelsOfferTheContractOperations)
+{
+    velmoraPreamp pre;
+    pre.mParams.values[velmoraPreamp::kVolume] = 0.7f;
+    ModuleOperations<velmoraPreamp>::Init(&pre, 0);
+    EXPECT_TRUE(pre.IsInitialised());
+    EXPECT_EQ(pre.mParams.values[velmoraPreamp::kVolume], 0.0f);
+    EXPECT_EQ(pre.mParams.sources[velmoraPreamp::kVolume], &pre.mParams.values[velmoraPreamp::kVolume]);
+    EXPECT_EQ(ModuleOperations<velmoraPreamp>::GetParameters(&pre), static_cast<void*>(&pre.mParams));
+    float a[4], b[4], c[4];
+    float* in1[1] = {a};
+    float* out2[2] = {b, c};
+    EXPECT_TRUE(ModuleOperations<velmoraPreamp>::CheckChannels(nullptr, in1, 1, out2, 2));
+    EXPECT_FALSE(ModuleOperations<velmoraPowerAmp>::CheckChannels(nullptr, in1, 1, out2, 2));
+    velmoraTone tone(velmoraTone::Variant::Bass);
+    ModuleOperations<velmoraTone>::Init(&tone, 0);
+    EXPECT_TRUE(tone.IsInitialised());
+    EXPECT_EQ(tone.Gain(), 0.0f);
 }
 
 TEST(Smoother, EdgeCases)

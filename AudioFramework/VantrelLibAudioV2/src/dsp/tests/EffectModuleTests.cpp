@@ -469,6 +469,18 @@ TEST(Flanger, WetZeroIsTheDryDelayAndLineLengthsFollowTheRate)
     }
 }
 
+TEST(Flanger, AnEmptyBlockStillPollsItsSources)
+{
+    FlangerRig rig(44100.0f);
+    rig.cells[FlangerStereo::kRate] = 0.25f;
+    float in[1] = {0.0f}, out[1] = {7.0f};
+    float* ins[2] = {in, in};
+    float* outs[2] = {out, out};
+    rig.flanger->Process(ins, 2, outs, 2, Info(44100.0f, 0));
+    EXPECT_EQ(rig.flanger->mParams.values[FlangerStereo::kRate], 0.25f);
+    EXPECT_EQ(out[0], 7.0f);
+}
+
 TEST(Flanger, DepthZeroReadsOneSampleBackAndFeedbackMapsToItsGain)
 {
     const float fs = 44100.0f;
