@@ -428,6 +428,73 @@ TEST_F(PresetManager, NamesProjectsAndState)
     EXPECT_TRUE(other.mPresetState.mModified);
 }
 
+TEST_F(PresetManager, EditedSlotOfAPresetHostMulti)
+{
+    CountingListener listener(mManager);
+    PresetData host = MakePreset("Pack", "Host", 1);
+    host.mId.mMode = 1;
+    PresetDataId first("P", "First", "", "", 1);
+    first.mInstrumentId = 13;
+    host.mChildren = {first, PresetDataId("P", "Second", "", "", 0)};
+    host.mGroups = {{PresetDataId("P", "G0", "", "", 0), PresetDataId("P", "G1", "", "", 0)}, {}};
+    mManager.SetPresetOnSlot(host, 0);
+
+    mManager.SetEditedSlot(1);
+    EXPECT_EQ(mManager.GetCurrentEditedPreset().mName, "First");
+    ASSERT_EQ(mManager.GetEditedPresetChildren().size(), 2u);
+    EXPECT_EQ(mManager.GetEditedPresetChildren()[1].mName, "G1");
+    mManager.SetEditedPresetChildren({PresetDataId("P", "Only", "", "", 0)});
+    EXPECT_EQ(mManager.mPresetState.mPreset.mGroups[0].size(), 1u);
+    EXPECT_TRUE(mManager.mPresetState.mModified);
+    EXPECT_EQ(listener.mLastSlot, 1);
+
+    // A parameter change in a Multi child reports the part's identity.
+    mManager.mPresetState.mPreset.mGroups[0] = {PresetDataId("P", "G0", "", "", 0),
+                                                PresetDataId("P", "G1", "", "", 0)};
+    mManager.SetPresetModifiedOnSlot(5, 1, 1);
+    EXPECT_EQ(listener.mLastName, "G1");
+    EXPECT_EQ(listener.mLastSubIndex, 1);
+    mManager.SetPresetModifiedOnSlot(5, 2, 0);
+    EXPECT_EQ(listener.mLastName, "Second");
+    EXPECT_EQ(listener.mLastSubIndex, -1);
+    mManager.SetPresetModifiedOnSlot(5, 0, 1);
+    EXPECT_EQ(listener.mLastName, "Second");
+    EXPECT_EQ(listener.mLastSlot, 0);
+    EXPECT_EQ(listener.mLastSubIndex, 1);
+
+    mManager.SetSubPresetName("Renamed", 1, 0);
+    EXPECT_EQ(mManager.mPresetState.mPreset.mGroups[0][0].mName, "Renamed");
+    EXPECT_EQ(listener.mLastName, "First");
+
+    mManager.SetEditedSlot(3);
+    EXPECT_EQ(mManager.GetCurrentEditedPreset().mName, "Host");
+}
+
+TEST_F(PresetManager, SingleToMultiCopiesTheFirstPart)
+{
+    class LoadingManager : public IPresetManager
+    {
+    public:
+        void SetPresetLoading(bool loading, int32_t slot) override { mCalls.emplace_back(loading, slot); }
+        void UpdateMultiParameter(int32_t slot) override { mUpdated.push_back(slot); }
+        std::vector<std::pair<bool, int32_t>> mCalls;
+        std::vector<int32_t> mUpdated;
+    };
+    LoadingManager manager;
+    manager.mPresetParamWrapper = std::make_unique<FakeWrapper>(&manager, 3);
+    auto& wrapper = static_cast<FakeWrapper&>(*manager.mPresetParamWrapper);
+    manager.SetPresetOnSlot(MakePreset("Pack", "Organ", 7), 0);
+    wrapper.mValues[0] = {{"PROG1_Drawbar", 0.8f}};
+    manager.ConvertCurrentEditedPresetFromSingleToMulti(true);
+    EXPECT_EQ(manager.mPresetState.mPreset.mChildren.size(), 2u);
+    EXPECT_EQ(wrapper.mValues[1], (std::map<std::string, float>{{"PROG2_Drawbar", 0.8f}}));
+    EXPECT_EQ(manager.mCalls, (std::vector<std::pair<bool, int32_t>>{{true, 0}, {false, 0}}));
+    EXPECT_EQ(manager.mUpdated, std::vector<int32_t>{0});
+    // A Multi is not converted again.
+    manager.ConvertCurrentEditedPresetFromSingleToMulti(true);
+    EXPECT_EQ(manager.mCalls.size(), 2u);
+}
+
 TEST(PresetManagerFolders, BinaryBaseFolderLeavesTheBundle)
 {
     EXPECT_EQ(GetBinaryBaseFolderOf("/L/A/P/VST3/X.vst3/Contents/x86_64-linux/X.so"), "/L/A");
