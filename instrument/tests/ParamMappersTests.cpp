@@ -247,3 +247,9 @@ TEST(ModuleParamMappers, UnknownIdTexts)
     EXPECT_TRUE(h.Manager().SendParam(0, ModuleParam(47, 1, 40, 0)));
     EXPECT_EQ(h.Drain(), (std::vector<uint32_t>{0xD4u | 1u << 8 | 8u << 16, 0u, 0u}));
 }
+
+TEST(ParamMappersMgr, DiagnosticText)
+{
+    EXPECT_EQ(LibAParamMappersMgr::Describe(ModuleFloat(95, 7, -3.0f)),
+              "UID : kind : 95\tlevel : 1\tinstance : 0\tmoduleparamid : 7\ttarget : 1\tvalue : -3\n");
+}
