@@ -208,6 +208,70 @@ TEST(KernelNotes, ModeFiveRetargetsTheReservedVoice)
     EXPECT_EQ(kernel.GetVoiceState(voice), static_cast<int>(Voice::kNoteOn));
 }
 
+TEST(KernelNotes, ModeSixSharesTheReservedVoices)
+{
+    TestCommunicator comm;
+    TestKernel kernel(&comm);
+    kernel.PostConstruct();
+    kernel.GetTestProgram()->SetConnections(nullptr, 0);
+    uint8_t* other = kernel.GetGlobals()->mProgramDataBanks->GetOtherBank()->mKernelBlock;
+    StoreAt<uint32_t>(other, 64, (6u << 24) | (5u << 17) | 0x100u);
+    RunStartUp(kernel);
+    TestFrame frame;
+    for (int i = 0; i < 4 && !kernel.IsSlotRunning(); ++i)
+        kernel.Process(&frame.mFrame);
+    ASSERT_TRUE(kernel.IsSlotRunning());
+    ASSERT_EQ(kernel.GetSlotVoiceMask(), 0x1Fu) << "five voices reserved at load";
+    frame.mMidi.AddMidiMessage(0x90, 60, 90);
+    frame.mMidi.AddMidiMessage(0x90, 64, 90);
+    kernel.Process(&frame.mFrame);
+    KeyboardEventList& events = kernel.GetProgram()->GetKeyboardEvents();
+    ASSERT_EQ(events.GetCount(), 2u);
+    const SKeyboardEvent& older = events.GetEvent(events.GetHead());
+    const SKeyboardEvent& newer = events.GetEvent(events.GetTail());
+    EXPECT_EQ(older.GetNote(), 60u);
+    EXPECT_EQ(older.mVoiceMask, 0x07u);
+    EXPECT_EQ(newer.mVoiceMask, 0x18u);
+    for (int i = 0; i < 3; ++i)
+        kernel.Process(&frame.mFrame);
+    int note = 0;
+    kernel.GetVoiceNoteAndVelocity(4, &note, nullptr);
+    EXPECT_EQ(note, 64);
+    kernel.GetVoiceNoteAndVelocity(0, &note, nullptr);
+    EXPECT_EQ(note, 60);
+    // A third note takes its share from the others.
+    frame.mMidi.AddMidiMessage(0x90, 67, 90);
+    kernel.Process(&frame.mFrame);
+    EXPECT_EQ(CountBits(events.GetEvent(events.GetTail()).mVoiceMask), 1);
+}
+
+TEST(KernelNotes, SustainRingHoldsThirtyOneNoteOffs)
+{
+    TestCommunicator comm;
+    TestKernel kernel(&comm);
+    kernel.PostConstruct();
+    kernel.GetTestProgram()->SetConnections(nullptr, 0);
+    uint8_t* other = kernel.GetGlobals()->mProgramDataBanks->GetOtherBank()->mKernelBlock;
+    StoreAt<uint32_t>(other, 64, (0u << 24) | (32u << 17) | 0x100u);
+    RunStartUp(kernel);
+    TestFrame frame;
+    kernel.Process(&frame.mFrame);
+    ASSERT_TRUE(kernel.IsSlotRunning());
+    for (int n = 0; n < 32; ++n)
+        kernel.FilterNoteEvent(0x00000912u | (static_cast<uint32_t>(40 + n) << 16) | (90u << 24));
+    KeyboardEventList& events = kernel.GetProgram()->GetKeyboardEvents();
+    ASSERT_EQ(events.GetCount(), 32u);
+    kernel.SetSustain(0, 1);
+    for (int n = 0; n < 31; ++n)
+        kernel.FilterNoteEvent(0x00000812u | (static_cast<uint32_t>(40 + n) << 16));
+    EXPECT_EQ(events.GetCount(), 32u) << "31 note-offs wait";
+    kernel.FilterNoteEvent(0x00000812u | (71u << 16));
+    // The 32nd pushes the oldest waiting one out: note 40 is released now.
+    EXPECT_EQ(events.FindNote(40), nullptr);
+    kernel.SetSustain(0, 0);
+    EXPECT_EQ(events.GetCount(), 0u) << "the rest is replayed when sustain goes off";
+}
+
 TEST(KernelAudioThread, SteadyStateProcessDoesNotAllocate)
 {
     if (!AllocationCounter::IsSupported())

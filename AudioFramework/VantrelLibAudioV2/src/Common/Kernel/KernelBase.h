@@ -223,6 +223,7 @@ protected:
     int Allocate(int slotIndex, int wanted, int cost, const SResourceVector& need, uint32_t& assigned,
                  uint32_t& stolen, int note, uint32_t modeBits);
     int AllocateVoicesAtLoad(int slotIndex);
+    int ShareReservedVoices(KeyboardEventList& list);
     int AppendVoiceCommand(uint32_t opcode, int slotIndex, const SKeyboardEvent& event);
     void ReleaseEventVoices(SKeyboardEvent& event, uint32_t recordState);
     void EndVoiceRecord(int voice);

@@ -367,7 +367,9 @@ int KernelBase::KeyboardEventsToVoiceCommands()
         e.mEventWord &= ~(1u << 4);
     };
 
-    if (mode == 0 || mode == 1 || mode == 6)
+    if (mode == 6)
+        return ShareReservedVoices(list);
+    if (mode == 0 || mode == 1)
     {
         uint32_t i = list.GetHead();
         for (int steps = 0; i < MAX_KBEVENT_MEMORY && steps < MAX_KBEVENT_MEMORY; ++steps)
@@ -465,6 +467,118 @@ int KernelBase::KeyboardEventsToVoiceCommands()
             }
             break;
         }
+    }
+    if (list.GetPhase() != 0)
+    {
+        const uint32_t word = 66u | (static_cast<uint32_t>(list.GetPhase()) << 16);
+        if (!mCommandFifo.WriteWords(&word, 1))
+            return mGlobals->ReportError(54, 3);
+        list.SetPhase(0);
+    }
+    return mGlobals->mAbortFlag != 0 ? -1 : 0;
+}
+
+int KernelBase::ShareReservedVoices(KeyboardEventList& list)
+{
+    if (list.GetPendingCount() == 0)
+        return 0;
+    mStatusWord |= 1u;
+    SKeyboardEvent* held[MAX_KBEVENT_MEMORY];
+    SKeyboardEvent* released[MAX_KBEVENT_MEMORY];
+    int heldCount = 0;
+    int releasedCount = 0;
+    bool heldPending = false;
+    bool releasedPending = false;
+    uint32_t i = list.GetHead();
+    for (int steps = 0; i < MAX_KBEVENT_MEMORY && steps < MAX_KBEVENT_MEMORY; ++steps)
+    {
+        SKeyboardEvent& e = list.GetEvent(i);
+        if (e.IsPending())
+            mDirtyBits |= 1;
+        const uint32_t state = e.GetState();
+        if (state == 1 || state == 2)
+        {
+            held[heldCount++] = &e;
+            heldPending = heldPending || e.IsPending();
+        }
+        else if (state == 4)
+        {
+            released[releasedCount++] = &e;
+            releasedPending = releasedPending || e.IsPending();
+        }
+        i = e.GetNext();
+    }
+    const uint32_t reserved = mSlotVoiceMask[0];
+    if (heldPending)
+    {
+        const int n = CountBits(reserved);
+        uint32_t taken = 0;
+        for (int h = 0; h < heldCount; ++h)
+            taken |= held[h]->mVoiceMask & reserved;
+        uint32_t freeVoices = reserved & ~taken;
+        // Events above their share give voices back, lowest first.
+        for (int h = 0; h < heldCount; ++h)
+        {
+            const int share = n / heldCount + (h < n % heldCount ? 1 : 0);
+            SKeyboardEvent& e = *held[h];
+            int holds = CountBits(e.mVoiceMask & reserved);
+            while (holds > share)
+            {
+                const uint32_t bit = e.mVoiceMask & reserved & (0u - (e.mVoiceMask & reserved));
+                e.mVoiceMask &= ~bit;
+                freeVoices |= bit;
+                --holds;
+                if (e.GetVoiceCounter() > 0)
+                    e.SetVoiceCounter(e.GetVoiceCounter() - 1);
+            }
+        }
+        // Events below their share walk on through the free voices; only a
+        // pending event takes the voices it passes over.
+        uint32_t cursor = freeVoices;
+        for (int h = 0; h < heldCount; ++h)
+        {
+            const int share = n / heldCount + (h < n % heldCount ? 1 : 0);
+            SKeyboardEvent& e = *held[h];
+            int lack = share - CountBits(e.mVoiceMask & reserved);
+            while (lack > 0 && cursor != 0)
+            {
+                const uint32_t bit = cursor & (0u - cursor);
+                cursor &= ~bit;
+                --lack;
+                if (e.IsPending())
+                {
+                    e.mVoiceMask |= bit;
+                    e.SetVoiceCounter(e.GetVoiceCounter() + 1);
+                }
+            }
+        }
+        for (int r = 0; r < releasedCount; ++r)
+            list.Remove(released[r]);
+        for (int h = 0; h < heldCount; ++h)
+            if (held[h]->IsPending())
+            {
+                ReleaseEventVoices(*held[h], 6);
+                AppendVoiceCommand(51, 0, *held[h]);
+            }
+    }
+    else if (releasedPending)
+    {
+        for (int r = 0; r < releasedCount; ++r)
+        {
+            ReleaseEventVoices(*released[r], 7);
+            AppendVoiceCommand(27, 0, *released[r]);
+        }
+    }
+    i = list.GetHead();
+    for (int steps = 0; i < MAX_KBEVENT_MEMORY && steps < MAX_KBEVENT_MEMORY; ++steps)
+    {
+        SKeyboardEvent& e = list.GetEvent(i);
+        if (e.IsPending())
+        {
+            e.SetPending(false);
+            list.SetPendingCount(list.GetPendingCount() - 1);
+        }
+        i = e.GetNext();
     }
     if (list.GetPhase() != 0)
     {
