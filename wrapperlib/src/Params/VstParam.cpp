@@ -1,0 +1,234 @@
+#include "Params/VstParam.h"
+
+#include <base/source/fstring.h>
+#include <utf8.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace Vantrel::WrapperLib
+{
+
+namespace
+{
+
+constexpr size_t kString128Units = 128;
+
+int32_t StepCount(const std::vector<std::string>& itemNames)
+{
+    return std::max<int32_t>(static_cast<int32_t>(itemNames.size()) - 1, 0);
+}
+
+std::u16string ToUtf16(const std::string& text)
+{
+    std::u16string result;
+    try
+    {
+        utf8::utf8to16(text.begin(), text.end(), std::back_inserter(result));
+    }
+    catch (const std::exception&)
+    {
+        result.clear();
+    }
+    return result;
+}
+
+} // namespace
+
+void CopyUtf8ToString128(const std::string& text, Steinberg::Vst::String128 buffer)
+{
+    std::memset(buffer, 0, sizeof(Steinberg::Vst::String128));
+    const std::u16string wide = ToUtf16(text);
+    const size_t count = std::min(wide.size(), kString128Units - 1);
+    for (size_t i = 0; i < count; ++i)
+    {
+        buffer[i] = static_cast<Steinberg::Vst::TChar>(wide[i]);
+    }
+}
+
+VstParam::VstParam(const uint32_t& id, bool isDiscrete, const std::string& name, const std::string& unit,
+                   uint32_t vstFlags, float defaultNormalised, const std::vector<std::string>& itemNames,
+                   int32_t unitId, const MappingTools::Mapping& mapping)
+    : Steinberg::Vst::Parameter(u"", id, nullptr, defaultNormalised, StepCount(itemNames),
+                                static_cast<Steinberg::int32>(vstFlags), unitId),
+      BaseParameter(id, name, isDiscrete, itemNames, unit, defaultNormalised), mMapping(mapping)
+{
+    WriteTitles(name);
+    CopyUtf8ToString128(unit, info.units);
+    mValue.SetFloat(defaultNormalised);
+    setNormalized(defaultNormalised);
+}
+
+void VstParam::WriteTitles(const std::string& name)
+{
+    CopyUtf8ToString128(name, info.title);
+    CopyUtf8ToString128(name, info.shortTitle);
+}
+
+void VstParam::SetName(const std::string& name)
+{
+    BaseParameter::SetName(name);
+    WriteTitles(name);
+}
+
+void VstParam::SetMapping(const MappingTools::Mapping& mapping)
+{
+    mMapping = mapping;
+}
+
+const ParamValue& VstParam::GetValue()
+{
+    mValue.SetFloat(static_cast<float>(getNormalized()));
+    return mValue;
+}
+
+void VstParam::OnValueSet(const ParamValue& value, int32_t origin)
+{
+    const float normalised = value.GetType() == Processor::ParamInfo::kType_Float ? value.GetFloat() : 0.0f;
+    if (static_cast<uint32_t>(origin) <= 1)
+    {
+        valueNormalized = normalised;
+    }
+    else
+    {
+        setNormalized(normalised);
+    }
+}
+
+Steinberg::Vst::ParamValue VstParam::toPlain(Steinberg::Vst::ParamValue valueNormalized) const
+{
+    const int32_t count = static_cast<int32_t>(mItemNames.size());
+    if (mIsDiscrete)
+    {
+        if (count <= 0)
+        {
+            return 0.0;
+        }
+        const float scaled = static_cast<float>(count) * static_cast<float>(valueNormalized);
+        int32_t index = std::isfinite(scaled)
+                            ? static_cast<int32_t>(std::clamp(scaled, -1.0f, static_cast<float>(count)))
+                            : 0;
+        index = std::clamp(index, 0, count - 1);
+        return index;
+    }
+    return mMapping.NormalisedToValue(static_cast<float>(valueNormalized));
+}
+
+Steinberg::Vst::ParamValue VstParam::toNormalized(Steinberg::Vst::ParamValue plainValue) const
+{
+    if (mIsDiscrete)
+    {
+        const int32_t steps = static_cast<int32_t>(mItemNames.size()) - 1;
+        if (steps <= 0)
+        {
+            return 0.0;
+        }
+        const double limited = std::isfinite(plainValue) ? std::clamp(plainValue, -2.0e9, 2.0e9) : 0.0;
+        return static_cast<float>(static_cast<int64_t>(limited)) / static_cast<float>(steps);
+    }
+    return mMapping.ValueToNormalised(static_cast<float>(plainValue));
+}
+
+void VstParam::toString(Steinberg::Vst::ParamValue valueNormalized, Steinberg::Vst::String128 string) const
+{
+    if (string == nullptr)
+    {
+        return;
+    }
+    std::memset(string, 0, sizeof(Steinberg::Vst::String128));
+    const double plain = toPlain(valueNormalized);
+    if (mIsDiscrete)
+    {
+        const size_t index = static_cast<size_t>(plain);
+        if (index < mItemNames.size())
+        {
+            CopyUtf8ToString128(mItemNames[index], string);
+        }
+        return;
+    }
+    const double magnitude = std::fabs(plain);
+    int decimals = 3;
+    if (magnitude >= 100.0)
+    {
+        decimals = 0;
+    }
+    else if (magnitude >= 10.0)
+    {
+        decimals = 1;
+    }
+    else if (magnitude >= 1.0)
+    {
+        decimals = 2;
+    }
+    char text[kString128Units];
+    std::snprintf(text, sizeof(text), "%.*lf", decimals, plain);
+    for (size_t i = 0; i < kString128Units - 1 && text[i] != '\0'; ++i)
+    {
+        string[i] = static_cast<Steinberg::Vst::TChar>(static_cast<unsigned char>(text[i]));
+    }
+}
+
+bool VstParam::fromString(const Steinberg::Vst::TChar* string,
+                          Steinberg::Vst::ParamValue& valueNormalized) const
+{
+    if (string == nullptr)
+    {
+        return false;
+    }
+    if (!mIsDiscrete)
+    {
+        const Steinberg::String text(string);
+        double number = 0.0;
+        if (!text.scanFloat(number, 0, true))
+        {
+            return false;
+        }
+        valueNormalized = toNormalized(number);
+        return true;
+    }
+    size_t length = 0;
+    while (length < kString128Units * 64 && string[length] != 0)
+    {
+        ++length;
+    }
+    if (length == 0 || mItemNames.empty())
+    {
+        return false;
+    }
+    const int32_t stepCount = info.stepCount;
+    for (int32_t i = 0; i <= stepCount && static_cast<size_t>(i) < mItemNames.size(); ++i)
+    {
+        const std::string& name = mItemNames[static_cast<size_t>(i)];
+        if (name.size() != length)
+        {
+            continue;
+        }
+        bool same = true;
+        for (size_t k = 0; k < length && same; ++k)
+        {
+            same = string[k] == static_cast<Steinberg::Vst::TChar>(static_cast<unsigned char>(name[k]));
+        }
+        if (same)
+        {
+            valueNormalized = toNormalized(i);
+            return true;
+        }
+    }
+    char narrow[kString128Units] = {};
+    for (size_t k = 0; k < std::min(length, kString128Units - 1); ++k)
+    {
+        narrow[k] = string[k] < 128 ? static_cast<char>(string[k]) : '?';
+    }
+    const long integer = std::strtol(narrow, nullptr, 10);
+    if (integer > stepCount)
+    {
+        return false;
+    }
+    valueNormalized = toNormalized(static_cast<double>(integer));
+    return true;
+}
+
+} // namespace Vantrel::WrapperLib
