@@ -141,6 +141,26 @@ TEST_F(ProgramFixture, LiveAddAndRemoveWhileRunning)
     EXPECT_TRUE(kernel->GetCommandFifo().IsEmpty());
 }
 
+TEST_F(ProgramFixture, ConnectionChangesAccountTheirResources)
+{
+    LoadToRunning();
+    const SResourceVector before = kernel->GetRequestedResources();
+    std::vector<uint32_t> add = AddCommand(MakeConnection(1, 3, 1, 10, 0, 100));
+    add[6] = 0x01u;  // counter 2 of the connection's vector
+    add[10] = 0x02u; // counter 0 of the connection's vector
+    add[11] = 1u;    // the count: counter 0 grows by twice it
+    ASSERT_TRUE(Write(*kernel, add));
+    Block();
+    EXPECT_EQ(kernel->GetRequestedResources().Get(0), before.Get(0) + 4);
+    EXPECT_EQ(kernel->GetRequestedResources().Get(2), before.Get(2) + 1);
+    const int index = Manager().FindConnection(3, 1, 0, 10, 0);
+    ASSERT_GE(index, 0);
+    WriteCommand(*kernel, {0x00000110u | (static_cast<uint32_t>(index) << 24), 0, 0x01u, 0, 0, 0, 0x02u, 1u});
+    Block();
+    EXPECT_EQ(kernel->GetRequestedResources().Get(0), before.Get(0));
+    EXPECT_EQ(kernel->GetRequestedResources().Get(2), before.Get(2));
+}
+
 TEST_F(ProgramFixture, LiveAddWithoutBuffersChangesNothing)
 {
     LoadToRunning();

@@ -96,6 +96,8 @@ int32_t ModularChorus::Process(float* const* in, int32_t, float* const* out, int
 {
     const float fs = ClampSampleRate(info.sampleRate);
     UpdateParameters(fs);
+    if (mLeft.Length() == 0)
+        return 0; // lines not sized yet: Init has not run
     const ChorusModulationTable& table = ChorusModulationTable::Get();
     const float* v = mParams.values;
     const float c = mCoefficient;

@@ -15,7 +15,9 @@ void Smoother::setTarget(float value)
     const float c = current;
     const float d = coefficient;
     const float delta = std::fabs(c - value) < snapThreshold ? value - c : (value - c) * d;
-    float threshold = std::fmax(std::fabs(delta), 1e-6f * value / d);
+    // Without a sample rate there is no glide: the rate term would be an
+    // infinite threshold that jumps at once, where only a snap is meant.
+    float threshold = d > 0.0f ? std::fmax(std::fabs(delta), 1e-6f * value / d) : std::fabs(delta);
     if (!(threshold > 1e-6f))
         threshold = 1e-6f;
     snapThreshold = threshold;

@@ -1291,7 +1291,7 @@ int KernelBase::ExecuteAddConnection(uint32_t word, const uint32_t* ops)
     const bool decoded = DecodeConnection(record, packed, 0);
     if (byte1 != 1 || program == nullptr || !IsSlotRunning() || !decoded)
         return -3;
-    SetVoiceCosts(0, ops[4]);
+    AccountConnection(false, ops[4], ops + 5);
     uint32_t words[4] = {95u + (static_cast<uint32_t>(byte1) << 8) + (static_cast<uint32_t>(byte3) << 24), 0,
                          0, 0};
     std::memcpy(&words[1], &record, 8);
@@ -1325,12 +1325,92 @@ void KernelBase::ExecuteRemoveConnection(uint32_t word, const uint32_t* ops)
     const int byte3 = static_cast<int>((word >> 24) & 0xFFu);
     if (byte1 != 1 || program == nullptr || !IsSlotRunning())
         return;
-    SetVoiceCosts(0, ops[0]);
     ModuleManager& m = program->GetManager();
+    if (byte3 >= m.mConnectionCount)
+        return;
     const bool before = m.GetOutputBufferFlag();
     if (m.RemoveConnectionLive(byte3) < 0)
         return;
     UpdateProgramBuffers(m.GetOutputBufferFlag(), before);
+    AccountConnection(true, ops[0], ops + 1);
+}
+
+void KernelBase::UnpackConnectionVectors(const uint32_t* packed, SResourceVector& own,
+                                         SResourceVector& perVoice, uint32_t& count)
+{
+    own.Clear();
+    perVoice.Clear();
+    for (int c = 0; c < 4; ++c)
+    {
+        own.Set(2 + c, (packed[0] >> (8 * c)) & 0xFFu);
+        perVoice.Set(2 + c, (packed[2] >> (8 * c)) & 0xFFu);
+    }
+    own.Set(0, packed[4] & 0xFFu);
+    own.Set(1, (packed[4] >> 8) & 0xFFu);
+    perVoice.Set(0, (packed[4] >> 16) & 0xFFu);
+    perVoice.Set(1, (packed[4] >> 24) & 0xFFu);
+    count = packed[5];
+}
+
+int KernelBase::CountSlotRecords(bool activeOnly) const
+{
+    const VoiceInfoList* list = mGlobals->mVoiceInfoList;
+    if (list == nullptr)
+        return 0;
+    int n = 0;
+    for (int v = 0; v < kMaxVoices; ++v)
+    {
+        const SVoiceInfoRecord& r = list->mRecords[v];
+        if (r.GetProgramSlot() != 0)
+            continue;
+        if (!activeOnly)
+        {
+            ++n;
+            continue;
+        }
+        const uint32_t state = r.GetState();
+        const bool keeps = (r.mWord >> 51) & 1u;
+        if ((state >= 2 && state <= 8 && ((state != 3 && state != 4) || keeps)) || state == 11)
+            ++n;
+    }
+    return n;
+}
+
+void KernelBase::AccountConnection(bool removing, uint32_t costWord, const uint32_t* packed)
+{
+    SResourceVector own, perVoice;
+    uint32_t count = 0;
+    UnpackConnectionVectors(packed, own, perVoice, count);
+    const int32_t oldPrimary = mPrimaryCost[0];
+    SetVoiceCosts(0, costWord);
+    const int active = CountSlotRecords(true);
+    const int records = CountSlotRecords(false);
+    if (removing)
+    {
+        mUsedCost += (mPrimaryCost[0] - oldPrimary) * active;
+        SResourceVector back = perVoice;
+        back.Scale(static_cast<uint32_t>(records));
+        mFreeResources.Add(back);
+        mRequested[0].Subtract(own);
+        mRequested[0].Set(0, static_cast<uint32_t>(mRequested[0].Get(0)) - 2u * count);
+        return;
+    }
+    own.Set(0, static_cast<uint32_t>(own.Get(0)) + 2u * count);
+    perVoice.Set(1, static_cast<uint32_t>(perVoice.Get(1)) + count);
+    SResourceVector need = perVoice;
+    need.Scale(static_cast<uint32_t>(records));
+    need.Add(own);
+    mFreeBudget = mCpuBudget - mUsedCost > 0 ? mCpuBudget - mUsedCost : 0;
+    uint32_t assigned = 0, stolen = 0;
+    const uint32_t modeBits = mGlobals->IsMonoPlayMode(0) ? 0x80u : 0u;
+    if (Allocate(0, 0, (mPrimaryCost[0] - oldPrimary) * active, need, assigned, stolen, 0, modeBits) == 0)
+    {
+        SResourceVector back = perVoice;
+        back.Scale(static_cast<uint32_t>(CountBits(stolen)));
+        mFreeResources.Add(back);
+        mSlotVoiceMask[0] &= ~stolen;
+    }
+    mRequested[0].Add(own);
 }
 
 int KernelBase::GetVoiceNoteAndVelocity(int voice, int* note, int* velocity) const

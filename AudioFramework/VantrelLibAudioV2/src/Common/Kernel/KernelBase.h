@@ -164,6 +164,7 @@ public:
     uint8_t GetDirtyBits() const { return mDirtyBits; }
     uint32_t GetStatusWord() const { return mStatusWord; }
     SResourceVector& GetFreeResources() { return mFreeResources; }
+    const SResourceVector& GetRequestedResources() const { return mRequested[0]; }
     uint32_t GetSlotVoiceMask() const { return mSlotVoiceMask[0]; }
 
     // The kernel-level module memory (ids 19-23) in the working kernel block.
@@ -191,6 +192,11 @@ protected:
     int ExecuteAddConnection(uint32_t word, const uint32_t* operands);
     int ExecuteInsertConnection(uint32_t word, const uint32_t* operands);
     void ExecuteRemoveConnection(uint32_t word, const uint32_t* operands);
+    // The resource accounting of a connection change (commands 15 and 16).
+    void AccountConnection(bool removing, uint32_t costWord, const uint32_t* packedVectors);
+    static void UnpackConnectionVectors(const uint32_t* packed, SResourceVector& own,
+                                        SResourceVector& perVoice, uint32_t& count);
+    int CountSlotRecords(bool activeOnly) const;
     int Activate(uint32_t word);
     void ProgramLoaded(int slot);
     void UnloadProgram(int slot);

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 
 namespace Vantrel::dsp::test
 {
@@ -18,6 +19,11 @@ struct Case
     std::string module;
     float rate;
 };
+
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.module << " at " << c.rate << " Hz";
+}
 
 std::string CaseName(const testing::TestParamInfo<Case>& info)
 {

@@ -183,10 +183,13 @@ TEST(Smoother, EdgeCases)
     s.target = 0.2500005f;
     s.next();
     EXPECT_EQ(s.current, 0.2500005f) << "within 1e-6: snaps";
-    s.setTarget(-0.5f);
-    for (int i = 0; i < 100; ++i)
-        s.next();
-    EXPECT_EQ(s.current, 0.2500005f) << "no coefficient, no glide";
+    for (float target : {0.5f, -0.5f})
+    {
+        s.setTarget(target);
+        for (int i = 0; i < 100; ++i)
+            s.next();
+        EXPECT_EQ(s.current, 0.2500005f) << "no coefficient, no glide";
+    }
 
     // setTarget with the present target leaves the threshold alone.
     Smoother t(0.04f);
