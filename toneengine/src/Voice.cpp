@@ -14,6 +14,7 @@ constexpr double kTwoPi = 6.283185307179586;
 constexpr double kLn1000 = 6.907755278982137; // decay rate = kLn1000 / T60
 constexpr float kOutputGain = 0.11f;
 constexpr float kMaxSensitivity = 2.0f;
+constexpr float kPickupRange = 2.2f; // |offset + s x| the flux polynomial is fitted over
 constexpr double kThudSeconds = 0.05;
 
 float Lerp(float a, float b, float t)
@@ -50,6 +51,8 @@ void Voice::ExpandPickup(float align, float distance)
     mExpandedDistance = distance;
     float offset, sensitivity;
     PickupCoefficients(align, distance, offset, sensitivity);
+    mExpandedOffset = offset;
+    mExpandedSensitivity = std::max(sensitivity, 1e-3f);
     constexpr int n = int(F::kPickupOrder);
     double binomial[n + 1][n + 1] = {};
     for (int k = 0; k <= n; ++k)
@@ -513,11 +516,15 @@ Voice::Render(float* left, float* right, int frames, const SVoiceControl& contro
                 d8 = mD[7];
     x[0] = mPrevX;
     mPrevX = xs[frames - 1];
+    // The tine cannot swing through the magnet: the displacement stays in
+    // the range the flux polynomial models.
+    const float lo = (-kPickupRange - mExpandedOffset) / mExpandedSensitivity;
+    const float hi = (kPickupRange - mExpandedOffset) / mExpandedSensitivity;
     alignas(16) float phi[kBlock + 1];
     const float scale = mOutScale;
     for (int i = 0; i <= frames; ++i)
     {
-        const float v = x[i];
+        const float v = std::min(hi, std::max(lo, x[i]));
         phi[i] = (((((((d8 * v + d7) * v + d6) * v + d5) * v + d4) * v + d3) * v + d2) * v + d1) * v;
     }
     alignas(16) float y[kBlock];

@@ -126,6 +126,7 @@ private:
     float mC[Format::kPickupOrder] = {};
     float mD[Format::kPickupOrder] = {};
     float mExpandedAlign = -1.0f, mExpandedDistance = -1.0f;
+    float mExpandedOffset = 0.0f, mExpandedSensitivity = 1.0f;
     float mOffsetMin = 0.1f, mOffsetMax = 0.6f, mSensitivity = 0.6f;
     float mPrevX = 0.0f;
     float mSensitivityKey = -1.0f, mSensitivityValue = 0.0f;

@@ -562,6 +562,23 @@ TEST(ToneEngineSound, EveryKeyAtEveryRateIsClean)
         }
 }
 
+// Hammering one key with the pedal down piles energy into its tine; the
+// pickup stays within its range and the output bounded.
+TEST(ToneEngineSound, RepeatedStrikesStayBounded)
+{
+    EngineSession s;
+    s.Set(TONE_PARAM_PICKUP_DISTANCE, 0.2f);
+    s.Set(TONE_PARAM_SUSTAIN, 1.0f);
+    SStereo out;
+    for (int i = 0; i < 40; ++i)
+    {
+        s.NoteOn(45, 1.0f);
+        s.Render(out, 1091); // about one period of the note, so strikes pile up in phase
+    }
+    ExpectClean(out, "re-strikes");
+    EXPECT_LT(A::Peak(out.mLeft.data(), out.mLeft.size()), 1.0);
+}
+
 TEST(ToneEngineSound, VoiceCountNeverExceedsTheLimit)
 {
     for (float limit : {1.0f, 4.0f, 16.0f, 256.0f})
