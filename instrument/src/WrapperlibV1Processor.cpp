@@ -201,6 +201,14 @@ bool WrapperlibV1Processor::GetState(void* buffer, size_t* length)
             std::memcpy(buffer, pending->data(), kStateSize);
             return true;
         }
+        if (const auto* snapshot = mSnapshots.Take())
+            mLastSnapshot = snapshot;
+        if (mLastSnapshot != nullptr)
+        {
+            std::memcpy(buffer, mLastSnapshot->data(), kStateSize);
+            return true;
+        }
+        // No block has run yet: nothing else touches the values.
         WriteState(static_cast<uint8_t*>(buffer));
         return true;
     }
@@ -221,7 +229,17 @@ void WrapperlibV1Processor::ApplyState(const uint8_t* record)
         std::memcpy(&value, record + kBlock1DataOffset + 4 * id, 4);
         mMapper->SetVstParam(true, id, value);
     }
+    mValuesChanged = true;
     mCounters.mStatesApplied.fetch_add(1, std::memory_order_relaxed);
+}
+
+void WrapperlibV1Processor::PublishSnapshot()
+{
+    if (!mValuesChanged || mMapper == nullptr)
+        return;
+    WriteState(mSnapshots.BackRecord().data());
+    mSnapshots.Publish();
+    mValuesChanged = false;
 }
 
 void WrapperlibV1Processor::ApplyPendingState()
@@ -272,6 +290,7 @@ bool WrapperlibV1Processor::SetParameter(uint32_t id, float value)
             if (id == kPanicId && mKernel != nullptr &&
                 BaseProduct2LibAParamMapper::ClampNormalised(value) > 0.5f)
                 mKernel->RestartProgram(0);
+            mValuesChanged = true;
             return mMapper->SetVstParam(false, id, value) >= 0;
         }
         if (id == kPresetLoadingId && value > 0.0f)
@@ -281,6 +300,7 @@ bool WrapperlibV1Processor::SetParameter(uint32_t id, float value)
         }
         if (id > kPresetLoadingId)
             return true;
+        mValuesChanged = true;
         return mMapper->SetInternalParam(false, id, 4, &value) >= 0;
     }
     catch (...)
@@ -301,6 +321,7 @@ bool WrapperlibV1Processor::SetParameterData(uint32_t id, const void* data, cons
         if (id < kInternalFirstId || id >= static_cast<uint32_t>(kParameterCount) || size == nullptr ||
             mMapper == nullptr || (data == nullptr && *size > 0))
             return false;
+        mValuesChanged = true;
         return mMapper->SetInternalParam(false, id, *size, data) >= 0;
     }
     catch (...)
@@ -511,18 +532,27 @@ bool WrapperlibV1Processor::Process(ProcessData* data)
     if (data == nullptr)
         return false;
     ScopedDenormalFlush flush;
+    bool result = false;
     try
     {
         ApplyPendingState();
-        return ProcessBlock(data);
+        result = ProcessBlock(data);
     }
     catch (...)
     {
         mCounters.mProcessFailures.fetch_add(1, std::memory_order_relaxed);
         ClearOutputs(*data, std::min<uint32_t>(data->mFrameCount, kBlockSize));
         mMidiEvents.Clear();
-        return false;
     }
+    try
+    {
+        PublishSnapshot();
+    }
+    catch (...)
+    {
+        mCounters.mProcessFailures.fetch_add(1, std::memory_order_relaxed);
+    }
+    return result;
 }
 
 void WrapperlibV1Processor::ReportAudioThreadEvents()

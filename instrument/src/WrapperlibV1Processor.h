@@ -35,8 +35,9 @@ private:
 //
 // Threads: the block protocol runs on the audio thread; Initialize,
 // SetSampleRate and the state calls on the host's set-up and state threads.
-// A state record crosses to the audio thread through a mailbox; nothing else
-// is shared, and no slot lets an exception out.
+// A state record crosses to the audio thread through a mailbox, and the
+// values come back to GetState as a snapshot taken after each block that
+// changed them; nothing else is shared, and no slot lets an exception out.
 class WrapperlibV1Processor : public IProcessor_V4
 {
 public:
@@ -120,7 +121,15 @@ private:
     void WriteState(uint8_t* out) const;
     bool ProcessBlock(ProcessData* data);
 
+    void PublishSnapshot();
+
+    // State thread to audio thread: a restored record waiting to be applied.
     ProcessorStateMailbox mStateMailbox;
+    // Audio thread to state thread: the values as of the last block, so that
+    // GetState never reads the mapper while the audio thread writes it.
+    ProcessorStateMailbox mSnapshots;
+    const ProcessorStateMailbox::Record* mLastSnapshot = nullptr;
+    bool mValuesChanged = false;
     SCounters mCounters;
     std::atomic<uint32_t> mReportedProcessFailures{0};
     std::atomic<uint32_t> mReportedIOMessages{0};

@@ -359,3 +359,17 @@ TEST_F(ShellProcessor, ConstructorFailureGivesNull)
     // The first processor still runs.
     EXPECT_TRUE(Block());
 }
+
+TEST_F(ShellProcessor, GetStateReadsTheValuesOfTheLastBlock)
+{
+    const float first = 0.25f, second = 0.75f;
+    const uint32_t four = 4;
+    const DataMessage message{150, 0, four, 0, &first};
+    ASSERT_TRUE(caller.RunHostBlock(32, nullptr, 0, nullptr, 0, &message, 1));
+    EXPECT_FLOAT_EQ(FloatAt(State(), 384 + 4 * 62), 0.25f);
+    // A change arriving between blocks shows once a block has run.
+    EXPECT_TRUE(P().SetParameterData(150, &second, &four));
+    EXPECT_FLOAT_EQ(FloatAt(State(), 384 + 4 * 62), 0.25f);
+    ASSERT_TRUE(Block());
+    EXPECT_FLOAT_EQ(FloatAt(State(), 384 + 4 * 62), 0.75f);
+}
