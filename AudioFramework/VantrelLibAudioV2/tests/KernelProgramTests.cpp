@@ -243,7 +243,10 @@ TEST_F(ProgramFixture, VoicesPlayNotesAndRelease)
             voice = v;
     ASSERT_GE(voice, 0);
     int note = 0, velocity = 0;
-    kernel->GetVoiceNoteAndVelocity(voice, &note, &velocity);
+    kernel->GetGlobals()->GetVoiceNoteAndVelocity(voice, &note, &velocity);
+    EXPECT_EQ(kernel->GetGlobals()->GetVoiceState(voice), kernel->GetVoiceState(voice));
+    EXPECT_EQ(kernel->GetGlobals()->GetVoiceFlag(voice), 0);
+    EXPECT_EQ(kernel->GetGlobals()->GetVoiceState(32), -1);
     EXPECT_EQ(note, 60);
     EXPECT_EQ(velocity, 100);
     Block();

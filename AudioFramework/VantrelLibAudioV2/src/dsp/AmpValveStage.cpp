@@ -43,19 +43,14 @@ float AmpValveStage::Solve(const AmpValveCoefficients& c, float u, float g, floa
     w = c.oneMinusA * mSupply + c.a * u;
     const float bQ = (1.0f - mE) * mCathode;
     const float cut = c.p * w + c.oneMinusP * bQ;
-    float v = w;
-    if (w > cut)
-    {
-        const float J = c.hGg * g + c.hGcNeg * bQ + c.hGb;
-        const float D = c.fourI * w + 2.0f * J + 1.0f;
-        if (D >= 0.0f)
-        {
-            const float r = (std::sqrt(D) - (J + 1.0f + c.cIw * w)) * c.invDenominator;
-            const float k = c.k2 * bQ + c.k1 * w + c.kGg * g + c.kGb;
-            if (w > r && k < r)
-                v = std::max(cut, r);
-        }
-    }
+    const float J = c.hGg * g + c.hGcNeg * bQ + c.hGb;
+    const float D = c.fourI * w + 2.0f * J + 1.0f;
+    // Every candidate is computed and the rule selects among them without
+    // branches: which case applies changes from sample to sample.
+    const float r = (std::sqrt(std::max(D, 0.0f)) - (J + 1.0f + c.cIw * w)) * c.invDenominator;
+    const float k = c.k2 * bQ + c.k1 * w + c.kGg * g + c.kGb;
+    const bool conducts = (w > cut) & (D >= 0.0f) & (w > r) & (k < r);
+    const float v = conducts ? std::max(cut, r) : w;
     mCathode = -mE * mCathode + bQ + c.q * (w - v);
     return v;
 }

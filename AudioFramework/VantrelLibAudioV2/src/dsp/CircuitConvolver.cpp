@@ -8,6 +8,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Vantrel::dsp
 {
 
@@ -91,6 +95,21 @@ float TableAt(const float* table, double angle)
     return table[i] + f * (table[i + 1] - table[i]);
 }
 
+// sin(x) for x in [0, 2 pi): folded to [-pi/2, pi/2], then an odd polynomial
+// (error below 1e-6). The oscillator only drives the tremolo's lamp.
+inline float TremoloSine(float x)
+{
+    constexpr float kPiF = 3.14159265f;
+    float y = x;
+    if (y > 1.5f * kPiF)
+        y -= 2.0f * kPiF;
+    else if (y > 0.5f * kPiF)
+        y = kPiF - y;
+    const float y2 = y * y;
+    return y *
+           (1.0f + y2 * (-0.16666667f + y2 * (0.0083333310f + y2 * (-0.00019840874f + y2 * 2.7525562e-6f))));
+}
+
 } // namespace
 
 void AmpPeakingSection::Set(float B, float G, float F, float fs)
@@ -116,16 +135,20 @@ float CircuitConvolver::KernelLine::Process(float x)
     // symmetric, so the order of the taps does not matter.
     const float* window = buffer + pos + 1;
     // Four partial sums in a fixed order; the taps beyond the kernel are zero.
-    float s0 = 0.0f, s1 = 0.0f, s2 = 0.0f, s3 = 0.0f;
+#if defined(__SSE2__)
+    __m128 acc = _mm_setzero_ps();
     for (int k = 0; k < taps; k += 4)
-    {
-        s0 += h[k] * window[k];
-        s1 += h[k + 1] * window[k + 1];
-        s2 += h[k + 2] * window[k + 2];
-        s3 += h[k + 3] * window[k + 3];
-    }
+        acc = _mm_add_ps(acc, _mm_mul_ps(_mm_load_ps(h + k), _mm_loadu_ps(window + k)));
+    alignas(16) float s[4];
+    _mm_store_ps(s, acc);
+#else
+    float s[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    for (int k = 0; k < taps; k += 4)
+        for (int lane = 0; lane < 4; ++lane)
+            s[lane] += h[k + lane] * window[k + lane];
+#endif
     pos = pos + 1 == taps ? 0 : pos + 1;
-    return (s0 + s1) + (s2 + s3);
+    return (s[0] + s[1]) + (s[2] + s[3]);
 }
 
 CircuitConvolver::CircuitConvolver() : mCabinet(std::make_unique<CabinetConvolver>())
@@ -457,7 +480,7 @@ float CircuitConvolver::ProcessSample(float x)
         mPhase -= kTwoPi;
     if (!(mPhase < kTwoPi) || mPhase < 0.0f)
         mPhase = std::isfinite(mPhase) ? std::fmod(std::fabs(mPhase), kTwoPi) : 0.0f;
-    const float s = std::max(0.0f, mTremoloAmplitude * std::sin(mPhase));
+    const float s = std::max(0.0f, mTremoloAmplitude * TremoloSine(mPhase));
     float u = mBulbB0 * s + mBulbZ;
     mBulbZ = mBulbB1 * s - mBulbA1 * u;
     u = std::max(u, 0.0f);

@@ -114,7 +114,7 @@ private:
     {
         int taps = 1;
         int pos = 0;
-        float h[kMaxTaps] = {};
+        alignas(16) float h[kMaxTaps] = {};
         float buffer[2 * kMaxTaps] = {};
         void Clear();
         float Process(float x);

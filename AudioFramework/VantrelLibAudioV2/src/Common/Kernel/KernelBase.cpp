@@ -1400,7 +1400,8 @@ void KernelBase::AccountConnection(bool removing, uint32_t costWord, const uint3
     SResourceVector need = perVoice;
     need.Scale(static_cast<uint32_t>(records));
     need.Add(own);
-    mFreeBudget = mCpuBudget - mUsedCost > 0 ? mCpuBudget - mUsedCost : 0;
+    const int64_t budget = static_cast<int64_t>(mCpuBudget) - mUsedCost;
+    mFreeBudget = budget > 0 ? static_cast<int32_t>(budget < INT32_MAX ? budget : INT32_MAX) : 0;
     uint32_t assigned = 0, stolen = 0;
     const uint32_t modeBits = mGlobals->IsMonoPlayMode(0) ? 0x80u : 0u;
     if (Allocate(0, 0, (mPrimaryCost[0] - oldPrimary) * active, need, assigned, stolen, 0, modeBits) == 0)

@@ -3,6 +3,7 @@
 #include "Common/Connections/AnalogBufferPool.h"
 #include "FrameworkHelpers.h"
 #include "HostTime.h"
+#include "KernelBase.h"
 #include "ProgramDataBanks.h"
 
 namespace Vantrel
@@ -188,6 +189,21 @@ AnalogBuffer* KernelGlobals::GetSilentMediumBuffer()
 uint8_t* KernelGlobals::GetWorkingKernelBlock() const
 {
     return mProgramDataBanks != nullptr ? mProgramDataBanks->WorkingKernelBlock() : nullptr;
+}
+
+int KernelGlobals::GetVoiceNoteAndVelocity(int voice, int* note, int* velocity) const
+{
+    return mBaseKernel != nullptr ? mBaseKernel->GetVoiceNoteAndVelocity(voice, note, velocity) : -1;
+}
+
+int KernelGlobals::GetVoiceState(int voice) const
+{
+    return mBaseKernel != nullptr ? mBaseKernel->GetVoiceState(voice) : -1;
+}
+
+int KernelGlobals::GetVoiceFlag(int voice) const
+{
+    return mBaseKernel != nullptr ? mBaseKernel->GetVoiceFlag(voice) : -1;
 }
 
 bool KernelGlobals::IsMonoPlayMode(int slotIndex) const

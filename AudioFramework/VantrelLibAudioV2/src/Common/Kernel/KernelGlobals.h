@@ -47,6 +47,11 @@ public:
     static AnalogBuffer* GetSilentLargeBuffer();
     static AnalogBuffer* GetSilentMediumBuffer();
 
+    // Voice queries through the kernel's table of 32 voices; -1 without a kernel or voice.
+    int GetVoiceNoteAndVelocity(int voice, int* note, int* velocity) const;
+    int GetVoiceState(int voice) const;
+    int GetVoiceFlag(int voice) const;
+
     bool IsMonoPlayMode(int slotIndex) const;
     bool GetProgramOption(int slotIndex) const;
 

@@ -367,6 +367,9 @@ int KernelBase::KeyboardEventsToVoiceCommands()
         e.mEventWord &= ~(1u << 4);
     };
 
+    // A mono slot plays on the voices it reserved at load.
+    if (mGlobals->IsMonoPlayMode(0))
+        list.mVoiceMask = mSlotVoiceMask[0];
     if (mode == 6)
         return ShareReservedVoices(list);
     if (mode == 0 || mode == 1)
@@ -616,7 +619,7 @@ int KernelBase::Allocate(int slotIndex, int wanted, int cost, const SResourceVec
     if (mFreeBudget < cost)
     {
         uint32_t v = list->GetTail();
-        while (v != kNoVoiceRecord && mFreeBudget + freed < cost)
+        while (v != kNoVoiceRecord && static_cast<int64_t>(mFreeBudget) + freed < cost)
         {
             SVoiceInfoRecord* r = list->GetRecord(v);
             if (!((marked >> v) & 1u) && RecordState(*r) != 12 && eligible(v))
@@ -627,7 +630,7 @@ int KernelBase::Allocate(int slotIndex, int wanted, int cost, const SResourceVec
             }
             v = r->GetPrevious();
         }
-        if (mFreeBudget + freed < cost)
+        if (static_cast<int64_t>(mFreeBudget) + freed < cost)
             return -1;
     }
     if (!need.AllAtMost(work))
@@ -750,7 +753,8 @@ int KernelBase::AllocateVoicesAtLoad(int slotIndex)
     const int fit = mFreeResources.FitCount(vector);
     if (wanted > fit)
         wanted = fit;
-    mFreeBudget = mCpuBudget - mUsedCost > 0 ? mCpuBudget - mUsedCost : 0;
+    const int64_t budget = static_cast<int64_t>(mCpuBudget) - mUsedCost;
+    mFreeBudget = budget > 0 ? static_cast<int32_t>(budget < INT32_MAX ? budget : INT32_MAX) : 0;
     SResourceVector need = vector;
     need.Scale(static_cast<uint32_t>(wanted));
     uint32_t assigned = 0, stolen = 0;

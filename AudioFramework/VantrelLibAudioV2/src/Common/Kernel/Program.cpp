@@ -154,6 +154,12 @@ void Program::ApplyFadeOut()
     float* left = nullptr;
     float* right = nullptr;
     GetOutputs(&left, &right);
+    // The shared silent buffer is never written: it is read by every kernel.
+    float* silent = KernelGlobals::GetSilentLargeBuffer()->Samples();
+    if (left == silent)
+        left = nullptr;
+    if (right == silent)
+        right = nullptr;
     float g = mFadeGain;
     for (int n = 0; n < 32; ++n)
     {
