@@ -410,6 +410,7 @@ void Voice::Control(const SVoiceControl& control)
         mPhase = Phase::kFree;
 }
 
+// Cloned for AVX2/FMA machines; the SSE2 baseline serves the others.
 __attribute__((target_clones("arch=x86-64-v3", "default"))) void
 Voice::Render(float* left, float* right, int frames, const SVoiceControl& control)
 {
@@ -524,7 +525,9 @@ Voice::Render(float* left, float* right, int frames, const SVoiceControl& contro
     const float scale = mOutScale;
     for (int i = 0; i <= frames; ++i)
     {
-        const float v = std::min(hi, std::max(lo, x[i]));
+        float v = x[i];
+        v = v < lo ? lo : v; // written as selects so the loop vectorises
+        v = v > hi ? hi : v;
         phi[i] = (((((((d8 * v + d7) * v + d6) * v + d5) * v + d4) * v + d3) * v + d2) * v + d1) * v;
     }
     alignas(16) float y[kBlock];
@@ -579,6 +582,16 @@ Voice::Render(float* left, float* right, int frames, const SVoiceControl& contro
         }
     }
 
+    if (!hasExtra && gainFrom == gainTo)
+    {
+        const float gl = gainFrom * mPanL, gr = gainFrom * mPanR;
+        for (int i = 0; i < frames; ++i)
+        {
+            left[i] += y[i] * gl;
+            right[i] += y[i] * gr;
+        }
+        return;
+    }
     for (int i = 0; i < frames; ++i)
     {
         const float t = float(i + 1) * inv;
