@@ -18,7 +18,7 @@ run_tree() {
     (cd "$dir" && ctest --output-on-failure -j"$jobs") || status=1
 }
 
-run_tree build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+run_tree build -DCMAKE_BUILD_TYPE=Release
 run_tree build-san -DCMAKE_BUILD_TYPE=Debug -DCORVANA_SANITIZE=ON -DCORVANA_WITH_GUI=OFF -DCORVANA_BENCH=OFF
 
 exit $status
