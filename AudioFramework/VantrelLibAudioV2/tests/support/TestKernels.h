@@ -80,6 +80,7 @@ public:
 
     // Public forms of the protected state, for tests.
     void SetSlotStateWord(uint32_t word) { mSlotState[0] = word; }
+    using KernelBase::Allocate;
     using KernelBase::Parse;
     int Step(bool& changed, int32_t& message, bool& becameActive)
     {

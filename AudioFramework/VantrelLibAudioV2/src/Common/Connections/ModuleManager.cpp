@@ -291,6 +291,10 @@ int ModuleManager::AddConnectionLive(int position, const SConnectionRecord& reco
     if (mConnectionCount >= kConnectionSlots || InsertPosition(record) < 0 ||
         (position != 255 && (position < 0 || position > mConnectionCount)))
         return -1;
+    // An output the source's kind does not have would take a buffer that no
+    // module owns.
+    if (o >= GetModuleOutputCount(kModuleIdKind[s]))
+        return mGlobals->ReportError(77, 12);
     // A program-level module cannot gain its first outgoing connection while
     // the program runs, and a top-level source needs an instance of its own.
     if (sourceLevel == kModuleLevelProgram && !wasSource)
