@@ -82,7 +82,9 @@ struct ConvolutionCore
 
     // Impulse, per impulse channel.
     float* firstReversed[2] = {}; // 32 taps, reversed
-    float* headRe[2] = {};        // partitions 1..P-1, kHeadStride each
+    float* headScratchRe = nullptr;
+    float* headScratchIm = nullptr;
+    float* headRe[2] = {}; // partitions 1..P-1, kHeadStride each
     float* headIm[2] = {};
     float* tailRe[2] = {}; // Q partitions, tailStride each
     float* tailIm[2] = {};
@@ -124,7 +126,9 @@ struct ConvolutionCore
     std::atomic<int> completed{0};
     std::atomic<bool> done{true};
 
-    static constexpr int kHeadStride = 48;
+    // Head spectra are packed at a stride of whole SIMD vectors; the transforms
+    // go through aligned scratch arrays, so their alignment does not matter.
+    static constexpr int kHeadStride = (kHeadBins + 3) / 4 * 4;
 
     void ClearState();
     void HeadBlockDone(int activeChannels, bool threaded, sem_t* wake);
@@ -291,7 +295,9 @@ void ConvolutionCore::HeadBlockDone(int activeChannels, bool threaded, sem_t* wa
             s.headFilled = std::min(s.headFilled + 1, ring);
             float* xr = s.headRingRe + static_cast<size_t>(s.headNewest) * kHeadStride;
             float* xi = s.headRingIm + static_cast<size_t>(s.headNewest) * kHeadStride;
-            fftwf_execute_split_dft_r2c(headForward, s.window, xr, xi);
+            fftwf_execute_split_dft_r2c(headForward, s.window, headScratchRe, headScratchIm);
+            std::memcpy(xr, headScratchRe, sizeof(float) * kHeadBins);
+            std::memcpy(xi, headScratchIm, sizeof(float) * kHeadBins);
             float* __restrict accRe = s.headAccRe;
             float* __restrict accIm = s.headAccIm;
             std::memset(accRe, 0, sizeof(float) * kHeadStride);
@@ -449,8 +455,13 @@ ConvolutionCorePtr ConvolutionEngine::Prepare(const ImpulseBuffer* impulse, int 
             }
         }
         float* scratch = core->Alloc(static_cast<size_t>(fft));
-        float* scratchRe = core->Alloc(ts);
-        float* scratchIm = core->Alloc(ts);
+        float* scratchRe = core->Alloc(std::max<size_t>(ts, hs));
+        float* scratchIm = core->Alloc(std::max<size_t>(ts, hs));
+        if (ring > 0)
+        {
+            core->headScratchRe = core->Alloc(hs);
+            core->headScratchIm = core->Alloc(hs);
+        }
         if (core->failed)
             return nullptr;
 
@@ -491,11 +502,11 @@ ConvolutionCorePtr ConvolutionEngine::Prepare(const ImpulseBuffer* impulse, int 
                 std::memcpy(scratch, h + begin, sizeof(float) * static_cast<size_t>(count));
                 float* re = core->headRe[ic] + (p - 1) * hs;
                 float* im = core->headIm[ic] + (p - 1) * hs;
-                fftwf_execute_split_dft_r2c(core->headForward, scratch, re, im);
+                fftwf_execute_split_dft_r2c(core->headForward, scratch, scratchRe, scratchIm);
                 for (int k = 0; k < kHeadBins; ++k)
                 {
-                    re[k] *= 1.0f / kHeadFft;
-                    im[k] *= 1.0f / kHeadFft;
+                    re[k] = scratchRe[k] * (1.0f / kHeadFft);
+                    im[k] = scratchIm[k] * (1.0f / kHeadFft);
                 }
             }
             for (int q = 0; q < Q; ++q)
@@ -624,6 +635,20 @@ int ConvolutionEngine::GetLength() const
 {
     const ConvolutionCore* core = mCore.load(std::memory_order_relaxed);
     return core ? core->length : 0;
+}
+
+ConvolutionEngine::Layout ConvolutionEngine::GetLayout() const
+{
+    Layout layout;
+    const ConvolutionCore* core = mCore.load(std::memory_order_relaxed);
+    if (!core)
+        return layout;
+    layout.length = core->length;
+    layout.headPartitions = core->headPartitions;
+    layout.tailBlock = core->tailBlock;
+    layout.tailPartitions = core->tailPartitions;
+    layout.tailItems = core->items;
+    return layout;
 }
 
 void ConvolutionEngine::SetThreaded(bool threaded)

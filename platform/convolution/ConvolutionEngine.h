@@ -45,7 +45,7 @@ class ConvolutionEngine
 public:
     static constexpr int kMaxBlock = 4096;
     static constexpr int kMaxChannels = 2;
-    static constexpr int kHeadBlock = 32;
+    static constexpr int kHeadBlock = 64;
 
     ConvolutionEngine();
     ~ConvolutionEngine();
@@ -86,6 +86,18 @@ public:
     bool IsThreaded() const { return mThreaded.load(std::memory_order_relaxed); }
 
     int GetLength() const;
+
+    // How the impulse in use is partitioned, for cost accounting.
+    struct Layout
+    {
+        int length = 0;
+        int headBlock = kHeadBlock;
+        int headPartitions = 0; // including the direct-form first one
+        int tailBlock = 0;
+        int tailPartitions = 0;
+        int tailItems = 0;
+    };
+    Layout GetLayout() const;
 
     // Test hooks: hold the worker back so that the caller has to compute the
     // tail itself; count worker threads started in this process.

@@ -1,0 +1,59 @@
+// Real-time factor of the guitar amplifier (CircuitConvolver) alone, at 44.1,
+// 48, 96 and 192 kHz: block duration over time per 32-sample block, inline
+// (offline rendering, the reverb tail computed on the calling thread) and
+// threaded (real time; only the calling thread's time counts). Target: at
+// least 100 at 48 kHz inline.
+
+#include "dsp/CircuitConvolver.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+using Vantrel::dsp::CircuitConvolver;
+using Vantrel::dsp::ModuleProcessInfo;
+
+int main(int argc, char** argv)
+{
+    const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+    const double seconds = quick ? 1.0 : 10.0;
+    for (float rate : {44100.0f, 48000.0f, 96000.0f, 192000.0f})
+    {
+        for (bool threaded : {false, true})
+        {
+            auto amp = std::make_unique<CircuitConvolver>();
+            const float controls[CircuitConvolver::kNumParameters] = {0.5f, 0.5f, 0.5f, 0.6f, 0.0f, 0.5f,
+                                                                      0.3f, 0.5f, 0.0f, 0.5f, 0.0f};
+            for (int k = 0; k < CircuitConvolver::kNumParameters; ++k)
+                amp->SetParameter(k, controls[k]);
+            amp->PrepareForRate(rate);
+            ModuleProcessInfo info{120.0f, rate, 32, threaded ? 0 : 1};
+            std::vector<float> x(32), y(32);
+            const float* in[1] = {x.data()};
+            float* out[1] = {y.data()};
+            const long blocks = static_cast<long>(seconds * rate / 32);
+            long n = 0;
+            auto render = [&](long count)
+            {
+                for (long b = 0; b < count; ++b)
+                {
+                    for (int i = 0; i < 32; ++i, ++n)
+                        x[static_cast<size_t>(i)] =
+                            0.3f * std::sin(2.0f * 3.14159265f * 220.0f * (n % 48000) / rate);
+                    amp->Process(in, 1, out, 1, &info);
+                }
+            };
+            render(blocks / 10);
+            const auto start = std::chrono::steady_clock::now();
+            render(blocks);
+            const double perBlock =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / blocks;
+            std::printf("%6.0f Hz %-8s %7.0f ns/block  real-time factor %6.1f\n", rate,
+                        threaded ? "threaded" : "inline", perBlock * 1e9, (32.0 / rate) / perBlock);
+        }
+    }
+    return 0;
+}
