@@ -1,0 +1,238 @@
+#include "Params/Preferences.h"
+
+#include "Tools/XMLWriter.h"
+#include "Tools/XmlRequire.h"
+
+#include "basictools/UserFolders.h"
+#include "basictools/logger/CLog.h"
+#include "basictools/xml_tools/XMLTools.h"
+
+#include <juce_core/juce_core.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace Vantrel::WrapperLib
+{
+
+namespace
+{
+
+constexpr const char* kCategory = "gui";
+constexpr const char* kLocation = "Preferences";
+
+std::string FormatFloat(float value)
+{
+    char text[64];
+    std::snprintf(text, sizeof(text), "%f", static_cast<double>(value));
+    return text;
+}
+
+} // namespace
+
+std::string EncodeBase64(const void* data, size_t size)
+{
+    return juce::Base64::toBase64(data, size).toStdString();
+}
+
+bool DecodeBase64(const std::string& text, std::vector<uint8_t>& bytes)
+{
+    juce::MemoryOutputStream stream;
+    const bool ok = juce::Base64::convertFromBase64(stream, juce::StringRef(text.c_str()));
+    const auto* begin = static_cast<const uint8_t*>(stream.getData());
+    bytes.assign(begin, begin + stream.getDataSize());
+    return ok;
+}
+
+void Preferences::SetPath(const std::string& preferencesFolder)
+{
+    if (preferencesFolder.empty())
+    {
+        CLog::GetInstance()->Log("description", 4, "Resources Folder not yet defined");
+        mFilePath.clear();
+        return;
+    }
+    std::string folder = preferencesFolder;
+    if (folder.back() != '/')
+    {
+        folder += '/';
+    }
+    UserFolders::CreateFolders(folder);
+    mFilePath = folder + kFileName;
+}
+
+void Preferences::SetParamPref(const std::string& name, float value)
+{
+    for (auto& entry : mParams)
+    {
+        if (entry.first == name)
+        {
+            entry.second = value;
+            return;
+        }
+    }
+    mParams.emplace_back(name, value);
+}
+
+void Preferences::SetDataPref(const std::string& name, const void* data, size_t size)
+{
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    std::vector<uint8_t> block =
+        bytes != nullptr ? std::vector<uint8_t>(bytes, bytes + size) : std::vector<uint8_t>();
+    for (auto& entry : mDataParams)
+    {
+        if (entry.first == name)
+        {
+            entry.second = std::move(block);
+            return;
+        }
+    }
+    mDataParams.emplace_back(name, std::move(block));
+}
+
+bool Preferences::GetGuiPref(const std::string& name, float& value) const
+{
+    const auto found = mGuiParams.find(name);
+    if (found == mGuiParams.end())
+    {
+        return false;
+    }
+    value = found->second;
+    return true;
+}
+
+float Preferences::SetGuiPref(const std::string& name, float value)
+{
+    mGuiParams[name] = value;
+    return value;
+}
+
+void Preferences::Clear()
+{
+    mParams.clear();
+    mDataParams.clear();
+    mGuiParams.clear();
+}
+
+bool Preferences::Load()
+{
+    CLog* log = CLog::GetInstance();
+    Clear();
+    if (mFilePath.empty())
+    {
+        log->Log(kCategory, 4, kLocation, " [ Load ] ",
+                 " Error on opening preferences XML file : ", mFilePath);
+        return false;
+    }
+    try
+    {
+        rapidxml::xml_document<char> document;
+        std::string buffer;
+        const rapidxml::xml_node<char>* root = nullptr;
+        if (ReadXMLFile(mFilePath, document, buffer, false))
+        {
+            root = document.first_node("rootnode");
+        }
+        if (root == nullptr)
+        {
+            log->Log(kCategory, 4, kLocation, " [ Load ] ",
+                     " Error on opening preferences XML file : ", mFilePath);
+            return false;
+        }
+        for (const rapidxml::xml_node<char>* child = root->first_node(); child != nullptr;
+             child = child->next_sibling())
+        {
+            if (child->type() != rapidxml::node_element)
+            {
+                continue;
+            }
+            const rapidxml::xml_attribute<char>* nameAttribute = child->first_attribute("name");
+            XmlRequireAttribute(nameAttribute, kLocation, __LINE__, "name", "");
+            const std::string name(nameAttribute->value(), nameAttribute->value_size());
+            if (const rapidxml::xml_attribute<char>* data = child->first_attribute("data"))
+            {
+                std::vector<uint8_t> block;
+                if (!DecodeBase64(std::string(data->value(), data->value_size()), block))
+                {
+                    log->Log("Preferences ", 4, kLocation, " [ Load ] ",
+                             " Error while reading preference (bad data for data pref " + name + ")");
+                }
+                mDataParams.emplace_back(name, std::move(block));
+                continue;
+            }
+            const rapidxml::xml_attribute<char>* valueAttribute = child->first_attribute("value");
+            XmlRequireAttribute(valueAttribute, kLocation, __LINE__, "value", "");
+            const float value = static_cast<float>(std::atof(valueAttribute->value()));
+            const std::string element(child->name(), child->name_size());
+            if (element == "param")
+            {
+                mParams.emplace_back(name, value);
+            }
+            else if (element == "gui")
+            {
+                mGuiParams[name] = value;
+            }
+        }
+        return true;
+    }
+    catch (const std::exception& error)
+    {
+        log->Log(kCategory, 4, "[XML] Error on parse preferences file ", mFilePath, " : ", error.what());
+    }
+    catch (...)
+    {
+        log->Log(kCategory, 4, "[XML] Error on parse preferences file ", mFilePath);
+    }
+    return false;
+}
+
+bool Preferences::Save()
+{
+    CLog* log = CLog::GetInstance();
+    if (mFilePath.empty())
+    {
+        log->Log("description", 4, "Resources Folder not yet defined");
+        return false;
+    }
+    try
+    {
+        XmlDocument document;
+        XmlElement* root = CreateXMLDocument(&document);
+        if (root == nullptr)
+        {
+            log->Log(kCategory, 4, kLocation, " [ Save ] ", " Error on opening XML document.");
+            return false;
+        }
+        for (const auto& [name, value] : mParams)
+        {
+            AddChildNode(&document, "param", root, "name", name.c_str(), "value", FormatFloat(value).c_str());
+        }
+        for (const auto& [name, value] : mGuiParams)
+        {
+            AddChildNode(&document, "gui", root, "name", name.c_str(), "value", FormatFloat(value).c_str());
+        }
+        for (const auto& [name, block] : mDataParams)
+        {
+            const std::string encoded = EncodeBase64(block.data(), block.size());
+            AddChildNode(&document, "param", root, "name", name.c_str(), "data", encoded.c_str());
+        }
+        if (!SaveXMLDocument(mFilePath, &document))
+        {
+            log->Log(kCategory, 4, kLocation, " [ Save ] ", " Failed to save preferences on file ",
+                     mFilePath);
+            return false;
+        }
+        return true;
+    }
+    catch (const std::exception& error)
+    {
+        log->Log(kCategory, 4, "[XML] Error on write preferences file ", mFilePath, " : ", error.what());
+    }
+    catch (...)
+    {
+        log->Log(kCategory, 4, "[XML] Error on write preferences file ", mFilePath);
+    }
+    return false;
+}
+
+} // namespace Vantrel::WrapperLib

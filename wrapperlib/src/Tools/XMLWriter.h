@@ -1,0 +1,33 @@
+#pragma once
+
+#include <rapidxml/rapidxml.hpp>
+
+#include <string>
+
+// Writing helpers of every XML file the plug-in writes. Texts are copied into
+// the document's pool, so the caller's texts may go away afterwards.
+namespace Vantrel::WrapperLib
+{
+
+using XmlDocument = rapidxml::xml_document<char>;
+using XmlElement = rapidxml::xml_node<char>;
+
+// The declaration (version "1.0", encoding "utf-8") and the element
+// "rootnode", which is returned; null without a document.
+XmlElement* CreateXMLDocument(XmlDocument* document);
+XmlElement* AddChildNode(XmlDocument* document, const char* name, XmlElement* parent, const char* name1,
+                         const char* value1, const char* name2, const char* value2);
+void AddAttributePair(XmlDocument* document, XmlElement* element, const char* name1, const char* value1,
+                      const char* name2, const char* value2);
+void AddAttribute(XmlDocument* document, XmlElement* element, const char* name, const char* value);
+
+// The document as the product writes it: one node per line, tab indentation,
+// predefined entities, non-ASCII characters as hexadecimal references. Text
+// that is not valid UTF-8 throws.
+std::string PrintXMLDocument(const XmlDocument& document);
+// Prints into a temporary file beside the path and renames it over the old
+// file, so a failed save leaves the old file as it was. False without a
+// document or when the file cannot be written; a printing error is thrown.
+bool SaveXMLDocument(const std::string& path, const XmlDocument* document);
+
+} // namespace Vantrel::WrapperLib
