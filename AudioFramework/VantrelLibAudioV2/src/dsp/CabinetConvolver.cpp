@@ -269,11 +269,20 @@ void CabinetConvolver::WaitPrepared(uint32_t serial)
 
 bool CabinetConvolver::AdoptPrepared(float rate)
 {
-    CabinetImpulses* ready = mReady.load(std::memory_order_acquire);
-    if (!ready || ready->request.rate != rate)
+    if (!mReady.load(std::memory_order_acquire))
         return false;
-    if (!mReady.compare_exchange_strong(ready, nullptr, std::memory_order_acq_rel))
+    // Taken out of the mailbox before it is looked at: the preparer may
+    // replace and free whatever the mailbox holds.
+    CabinetImpulses* ready = mReady.exchange(nullptr, std::memory_order_acq_rel);
+    if (!ready)
         return false;
+    if (ready->request.rate != rate)
+    {
+        CabinetImpulses* expected = nullptr;
+        if (!mReady.compare_exchange_strong(expected, ready, std::memory_order_acq_rel))
+            Retire(ready); // a newer set arrived meanwhile
+        return false;
+    }
     Adopt(ready);
     return true;
 }
