@@ -541,6 +541,8 @@ int32_t CircuitConvolver::Process(const float* const* in, int32_t, float* const*
     if (!info || !in || !out || !in[0] || !out[0] || info->frameCount <= 0)
         return 0;
     ScopedDenormalFlush flush;
+    // Bound sources (by default each parameter's own slot) are polled first.
+    PollParameters(mParams);
 
     const bool offline = info->offline != 0;
     if (mCabinet->IsThreaded() == offline)

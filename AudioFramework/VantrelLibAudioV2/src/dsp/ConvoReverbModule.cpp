@@ -62,8 +62,9 @@ int32_t ConvoReverbModule::Process(const float* const* in, int32_t inCount, floa
     }
     const int32_t n = info->frameCount;
     const int channels = inCount == 2 ? 2 : 1;
+    const int copies = std::clamp<int32_t>(inCount, 0, 2);
     if (n > 0)
-        for (int c = 0; c < channels; ++c)
+        for (int c = 0; c < copies; ++c)
             if (in[c] && out[c] && in[c] != out[c])
                 std::memmove(out[c], in[c], sizeof(float) * static_cast<size_t>(n));
     SmoothDryWet();

@@ -656,3 +656,15 @@ TEST(CircuitConvolver, BadRatesAndBindings)
         EXPECT_TRUE(std::all_of(y.begin(), y.end(), [](float s) { return std::isfinite(s); })) << v;
     }
 }
+
+// A source bound by name is polled at the start of every block.
+TEST(CircuitConvolver, BoundSourceDrivesItsParameter)
+{
+    auto amp = MakeAmp(48000.0f);
+    float cell = 1.0f;
+    ASSERT_EQ(amp->BindParameter("onAxis", 10, &cell), 0);
+    EXPECT_EQ(amp->mParams.channels[10], 10);
+    Render(*amp, Sine(9600, 440.0, 48000.0), 48000.0f, true);
+    EXPECT_EQ(amp->Microphone(), 1.0f);
+    EXPECT_EQ(amp->mParams.values[10], 1.0f);
+}
