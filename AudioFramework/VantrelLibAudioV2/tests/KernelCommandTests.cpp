@@ -187,6 +187,13 @@ TEST_F(RunningKernel, CommandTable)
          {0x0028014Cu},
          0,
          [](TestKernel&, uint8_t*, uint8_t*) { return true; }},
+        {"72 copies module data into the compressor's area",
+         {0x40010148u, 0x01000800u, 0x11111111u, 0x22222222u},
+         0,
+         [](TestKernel&, uint8_t* c, uint8_t*) {
+             return LoadAt<uint32_t>(c, 2536 + 16) == 0x11111111u &&
+                    LoadAt<uint32_t>(c, 2536 + 20) == 0x22222222u;
+         }},
         {"71 for a missing module consumes its data",
          {0x00450147u, 0x00000600u, 1u},
          0,

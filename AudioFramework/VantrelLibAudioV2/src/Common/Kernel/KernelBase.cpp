@@ -728,12 +728,17 @@ int KernelBase::ExecuteModuleData(uint32_t word, bool copyOnly)
     uint32_t data[128];
     if (!TakeOperands(data, dataWords))
         return -1;
+    // Byte 1 selects the program (1) or the kernel level (0); the module is
+    // looked up by (byte 2, byte 3, the sub-index): its level, kind and instance.
     const int level = static_cast<int>((word >> 8) & 0xFFu);
-    const int kind = static_cast<int>((word >> 16) & 0xFFu);
+    const int kind = static_cast<int>((word >> 24) & 0xFFu);
     const int instance = static_cast<int>((w1 >> 24) & 0xFFu);
-    if (level > 1 || ((word >> 24) & 0xFFu) == 69)
+    if (level > 1 || kind == 69)
         return 0;
-    const int moduleIndex = GetModuleId(level == 1 ? 1 : 2, kind, static_cast<int>(w1 & 0xFFu));
+    const int moduleIndex =
+        GetModuleId(static_cast<int>((word >> 16) & 0xFFu), kind, static_cast<int>(w1 & 0xFFu));
+    if (!IsValidModuleId(moduleIndex) || (level == 1) != (kModuleIdLevel[moduleIndex] != kModuleLevelKernel))
+        return 0;
     uint8_t* area = level == 1 ? GetProgramModuleMemory(moduleIndex) : GetKernelModuleMemory(moduleIndex);
     if (area == nullptr)
         return 0;
