@@ -439,6 +439,16 @@ TEST(KernelSettings, SampleRateTuningAndTempo)
         EXPECT_EQ(kernel.GetSampleRate(), 44100.0f);
         EXPECT_EQ(kernel.GetGlobals()->mSamplePeriod, period);
     }
+    kernel.SetFurtherSetting(7u);
+    EXPECT_EQ(kernel.GetFurtherSetting(), 7u);
+    kernel.SetSharedWords(1u, 2u);
+    EXPECT_EQ(kernel.GetSharedWordB(), 2u);
+    EXPECT_EQ(*kernel.GetGlobals()->GetSharedWordAAddress(), 1u);
+    EXPECT_EQ(kernel.CheckVoiceInfoList(), 0);
+    kernel.GetGlobals()->mVoiceInfoList->mRecords[4].SetState(20);
+    EXPECT_EQ(kernel.CheckVoiceInfoList(), 1);
+    EXPECT_EQ(kernel.GetGlobals()->mLastError, (1u << 16) | 2u);
+    kernel.GetGlobals()->mVoiceInfoList->mRecords[4].SetState(1);
     kernel.SetTuning(8128);
     EXPECT_FLOAT_EQ(kernel.GetTuning(), 440.0f);
     kernel.SetTempo(90.0f);

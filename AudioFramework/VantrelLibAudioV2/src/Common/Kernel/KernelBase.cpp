@@ -180,6 +180,38 @@ float KernelBase::GetTuning() const
     return block != nullptr ? LoadAt<float>(block, 148) : 0.0f;
 }
 
+void KernelBase::SetFurtherSetting(uint32_t value)
+{
+    if (uint8_t* block = mGlobals->GetWorkingKernelBlock())
+        StoreAt<uint32_t>(block, 156, value);
+}
+
+uint32_t KernelBase::GetFurtherSetting() const
+{
+    const uint8_t* block = mGlobals->GetWorkingKernelBlock();
+    return block != nullptr ? LoadAt<uint32_t>(block, 156) : 0;
+}
+
+int KernelBase::CheckVoiceInfoList() const
+{
+    const VoiceInfoList* list = mGlobals->mVoiceInfoList;
+    if (list == nullptr)
+        return 0;
+    int bad = 0;
+    for (int32_t v = 0; v < list->mRecordCount; ++v)
+    {
+        const SVoiceInfoRecord& r = list->mRecords[v];
+        const uint32_t state = r.GetState();
+        if (r.GetValueB() > 7 || (r.GetProgramSlot() == kNoProgramSlot && !r.IsFree()) || state < 1 ||
+            state > 13)
+        {
+            mGlobals->ReportError(1, 2);
+            ++bad;
+        }
+    }
+    return bad;
+}
+
 void KernelBase::SetSustain(int slot, int value)
 {
     if (slot < 0 || slot >= kTotalProgNumber)

@@ -114,6 +114,24 @@ public:
     int GetExternalTempoSync() const;
     void SetTuning(int v);
     float GetTuning() const;
+    void SetFurtherSetting(uint32_t value);
+    uint32_t GetFurtherSetting() const;
+    void SetSharedValue(float value) { mGlobals->mSharedValue = value; }
+    float GetSharedValue() const { return mGlobals->mSharedValue; }
+    void SetSharedWords(uint32_t a, uint32_t b)
+    {
+        mGlobals->mSharedWordA = a;
+        mGlobals->mSharedWordB = b;
+    }
+    uint32_t GetSharedWordA() const { return mGlobals->mSharedWordA; }
+    uint32_t GetSharedWordB() const { return mGlobals->mSharedWordB; }
+    void SetFlagBytes(uint8_t value)
+    {
+        mFlagByte = 1;
+        mFlagByteValue = value;
+    }
+    // Kernel error (1, 2) for each record of the list that is not consistent.
+    int CheckVoiceInfoList() const;
     void SetSustain(int slot, int value);
     int GetSustain(int slot) const;
 

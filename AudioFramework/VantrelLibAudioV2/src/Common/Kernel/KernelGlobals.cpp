@@ -232,6 +232,12 @@ int KernelGlobals::ReportError(uint32_t area, uint32_t code)
     return -1;
 }
 
+void SetKernelFlagByte(uint8_t value, KernelGlobals* globals)
+{
+    if (globals != nullptr && globals->mBaseKernel != nullptr)
+        globals->mBaseKernel->SetFlagBytes(value);
+}
+
 const char* GetKernelErrorAreaName(uint32_t area)
 {
     return area <= 40 ? kAreaNames[area] : "";

@@ -104,6 +104,9 @@ public:
     uint8_t mKernelErrorFlag = 0;
 };
 
+// Sets the owning kernel's flag byte to 1 and the byte after it to value.
+void SetKernelFlagByte(uint8_t value, KernelGlobals* globals);
+
 // Kernel error names, for diagnostics only ("" outside 1..40 and 1..50).
 const char* GetKernelErrorAreaName(uint32_t area);
 const char* GetKernelErrorCodeName(uint32_t code);
