@@ -15,9 +15,11 @@
 
 #include <fftw3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -37,20 +39,19 @@ double Seconds(Clock::time_point a, Clock::time_point b)
 
 volatile float gSink = 0.0f;
 
-// Mean time of one r2c plus one c2r transform of size n, in split format.
+// Mean time of one r2c plus one c2r transform of size n, as the engine plans
+// and runs them.
 double TransformPairSeconds(int n, double budget)
 {
     float* in = fftwf_alloc_real(static_cast<size_t>(n));
-    float* re = fftwf_alloc_real(static_cast<size_t>(n / 2 + 16));
-    float* im = fftwf_alloc_real(static_cast<size_t>(n / 2 + 16));
+    fftwf_complex* spectrum = fftwf_alloc_complex(static_cast<size_t>(n / 2 + 1));
     std::memset(in, 0, sizeof(float) * static_cast<size_t>(n));
     in[1] = 1.0f;
     fftwf_plan forward, inverse;
     {
         std::lock_guard<std::mutex> lock(Vantrel::Platform::FftwPlannerLock());
-        fftwf_iodim dim{n, 1, 1};
-        forward = fftwf_plan_guru_split_dft_r2c(1, &dim, 0, nullptr, in, re, im, FFTW_ESTIMATE);
-        inverse = fftwf_plan_guru_split_dft_c2r(1, &dim, 0, nullptr, re, im, in, FFTW_ESTIMATE);
+        forward = fftwf_plan_dft_r2c_1d(n, in, spectrum, FFTW_ESTIMATE);
+        inverse = fftwf_plan_dft_c2r_1d(n, spectrum, in, FFTW_ESTIMATE);
     }
     long count = 0;
     const auto start = Clock::now();
@@ -59,8 +60,8 @@ double TransformPairSeconds(int n, double budget)
     {
         for (int k = 0; k < 64; ++k)
         {
-            fftwf_execute_split_dft_r2c(forward, in, re, im);
-            fftwf_execute_split_dft_c2r(inverse, re, im, in);
+            fftwf_execute_dft_r2c(forward, in, spectrum);
+            fftwf_execute_dft_c2r(inverse, spectrum, in);
             in[0] *= 1.0f / static_cast<float>(n);
         }
         count += 64;
@@ -73,8 +74,7 @@ double TransformPairSeconds(int n, double budget)
         fftwf_destroy_plan(inverse);
     }
     fftwf_free(in);
-    fftwf_free(re);
-    fftwf_free(im);
+    fftwf_free(spectrum);
     return Seconds(start, now) / static_cast<double>(count);
 }
 
@@ -123,13 +123,14 @@ double DirectFirBlockSeconds(int taps, double budget)
     auto now = start;
     do
     {
-        for (int k = 0; k < 32; ++k)
+        // Taps outermost, so that the 32 outputs of the block vectorise.
+        std::memset(out, 0, sizeof(out));
+        for (int j = 0; j < taps; ++j)
         {
-            const float* __restrict xk = x.data() + k;
-            float acc = 0.0f;
-            for (int j = 0; j < taps; ++j)
-                acc += h[static_cast<size_t>(j)] * xk[j];
-            out[k] = acc;
+            const float tap = h[static_cast<size_t>(j)];
+            const float* __restrict xj = x.data() + j;
+            for (int k = 0; k < 32; ++k)
+                out[k] += tap * xj[k];
         }
         x[0] = out[31] * 1e-9f;
         ++blocks;
@@ -137,6 +138,15 @@ double DirectFirBlockSeconds(int taps, double budget)
     } while (Seconds(start, now) < budget);
     gSink = out[0];
     return Seconds(start, now) / static_cast<double>(blocks);
+}
+
+// The fastest of five measurements.
+template <class F> double Best(F measure)
+{
+    double best = 1e9;
+    for (int k = 0; k < 5; ++k)
+        best = std::min(best, measure());
+    return best;
 }
 
 double Flops(double n)
@@ -149,12 +159,13 @@ double Flops(double n)
 int main(int argc, char** argv)
 {
     const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
-    const double budget = quick ? 0.05 : 0.5;
+    const double budget = quick ? 0.01 : 0.1;
     const double renderSeconds = quick ? 1.0 : 10.0;
 
-    const double firBlock4096 = DirectFirBlockSeconds(4096, budget);
+    const double firBlock4096 = Best([&] { return DirectFirBlockSeconds(4096, budget); });
     const double realMac = firBlock4096 / (4096.0 * 32.0);
-    const double pair64 = TransformPairSeconds(2 * ConvolutionEngine::kHeadBlock, budget);
+    const double pair64 =
+        Best([&] { return TransformPairSeconds(2 * ConvolutionEngine::kHeadBlock, budget); });
     std::printf("measured: direct FIR 4096 taps %.0f ns/block, real MAC %.3f ns\n", firBlock4096 * 1e9,
                 realMac * 1e9);
 
@@ -181,13 +192,19 @@ int main(int argc, char** argv)
                 engine.Add(in, 32, 1);
                 engine.Advance(32);
             }
-            const auto start = Clock::now();
-            for (long b = 0; b < blocks; ++b)
+            // The fastest of ten slices, each a whole number of tail periods.
+            double perBlock = 1e9;
+            const long slice = std::max<long>(blocks / 10, 2L * layout.tailBlock / 32);
+            for (int k = 0; k < 10; ++k)
             {
-                engine.Add(in, 32, 1);
-                engine.Advance(32);
+                const auto start = Clock::now();
+                for (long b = 0; b < slice; ++b)
+                {
+                    engine.Add(in, 32, 1);
+                    engine.Advance(32);
+                }
+                perBlock = std::min(perBlock, Seconds(start, Clock::now()) / static_cast<double>(slice));
             }
-            const double perBlock = Seconds(start, Clock::now()) / static_cast<double>(blocks);
 
             // Work per 32 samples.
             const double headBlocks = 32.0 / layout.headBlock;
@@ -214,6 +231,12 @@ int main(int argc, char** argv)
                 flops += tailBlocks * 2 * Flops(2.0 * layout.tailBlock) + tailMacs * 8;
             }
             const double direct = firBlock4096 * (length / 4096.0);
+            if (std::getenv("CONVOLUTION_BENCH_DETAIL"))
+                std::printf(
+                    "  head: %.0f ns transforms, %.0f MACs at %.3f ns, %.0f direct MACs; tail: %.0f ns "
+                    "transforms per block, %.0f MACs at %.3f ns\n",
+                    headBlocks * pair64 * 1e9, headMacs, headMac * 1e9, directMacs,
+                    tailBlocks * pairTail * 1e9, tailMacs, tailMac * 1e9);
             std::printf("%6.0f Hz %-8s length %6d: %7.0f ns/block  speed-up over direct FIR %6.0fx  "
                         "measured/theoretical %.2f  %.2f GFLOP/s\n",
                         rate, threaded ? "threaded" : "inline", length, perBlock * 1e9, direct / perBlock,

@@ -29,11 +29,34 @@ constexpr int kOutCapacity = 2 * ConvolutionEngine::kMaxBlock;
 
 std::atomic<int> gThreadStarts{0};
 
-// Spectra are kept split (real, imaginary) with strides of whole cache lines so
-// that every array FFTW sees has the alignment of the arrays it was planned on.
+// Tail spectra are kept split (real, imaginary) at strides of whole cache
+// lines; the padding bins stay zero, so the multiply-adds run over the stride.
 int PaddedBins(int bins)
 {
     return (bins + 15) / 16 * 16;
+}
+
+// FFTW's interleaved real transforms are markedly faster than its split ones;
+// the spectra stay split for the multiply-adds and are converted around them.
+void ForwardSplit(fftwf_plan plan, float* in, fftwf_complex* scratch, float* re, float* im, int bins)
+{
+    fftwf_execute_dft_r2c(plan, in, scratch);
+    for (int k = 0; k < bins; ++k)
+    {
+        re[k] = scratch[k][0];
+        im[k] = scratch[k][1];
+    }
+}
+
+void InverseSplit(fftwf_plan plan, const float* re, const float* im, fftwf_complex* scratch, float* out,
+                  int bins)
+{
+    for (int k = 0; k < bins; ++k)
+    {
+        scratch[k][0] = re[k];
+        scratch[k][1] = im[k];
+    }
+    fftwf_execute_dft_c2r(plan, scratch, out);
 }
 
 inline void CpuPause()
@@ -81,10 +104,10 @@ struct ConvolutionCore
     fftwf_plan tailInverse = nullptr;
 
     // Impulse, per impulse channel.
-    float* firstReversed[2] = {}; // 32 taps, reversed
-    float* headScratchRe = nullptr;
-    float* headScratchIm = nullptr;
-    float* headRe[2] = {}; // partitions 1..P-1, kHeadStride each
+    float* firstReversed[2] = {};         // 32 taps, reversed
+    fftwf_complex* headComplex = nullptr; // audio thread
+    fftwf_complex* tailComplex = nullptr; // the round's items
+    float* headRe[2] = {};                // partitions 1..P-1, kHeadStride each
     float* headIm[2] = {};
     float* tailRe[2] = {}; // Q partitions, tailStride each
     float* tailIm[2] = {};
@@ -127,7 +150,7 @@ struct ConvolutionCore
     std::atomic<bool> done{true};
 
     // Head spectra are packed at a stride of whole SIMD vectors; the transforms
-    // go through aligned scratch arrays, so their alignment does not matter.
+    // go through scratch arrays, so their alignment does not matter.
     static constexpr int kHeadStride = (kHeadBins + 3) / 4 * 4;
 
     void ClearState();
@@ -197,9 +220,9 @@ void ConvolutionCore::RunItem(int item)
         auto& s = ch[c];
         const int ic = std::min(c, impulseChannels - 1);
         if (item == 0)
-            fftwf_execute_split_dft_r2c(tailForward, s.tailStage,
-                                        s.tailRingRe + static_cast<size_t>(tailNewest) * tailStride,
-                                        s.tailRingIm + static_cast<size_t>(tailNewest) * tailStride);
+            ForwardSplit(tailForward, s.tailStage, tailComplex,
+                         s.tailRingRe + static_cast<size_t>(tailNewest) * tailStride,
+                         s.tailRingIm + static_cast<size_t>(tailNewest) * tailStride, tailBlock + 1);
         float* __restrict accRe = s.itemRe + static_cast<size_t>(item) * tailStride;
         float* __restrict accIm = s.itemIm + static_cast<size_t>(item) * tailStride;
         std::memset(accRe, 0, sizeof(float) * static_cast<size_t>(stride));
@@ -247,7 +270,7 @@ void ConvolutionCore::Finalize()
                 si[k] += ai[k];
             }
         }
-        fftwf_execute_split_dft_c2r(tailInverse, s.sumRe, s.sumIm, s.tailTime);
+        InverseSplit(tailInverse, s.sumRe, s.sumIm, tailComplex, s.tailTime, tailBlock + 1);
         std::memcpy(s.tailResult, s.tailTime + tailBlock, sizeof(float) * static_cast<size_t>(tailBlock));
     }
 }
@@ -295,9 +318,7 @@ void ConvolutionCore::HeadBlockDone(int activeChannels, bool threaded, sem_t* wa
             s.headFilled = std::min(s.headFilled + 1, ring);
             float* xr = s.headRingRe + static_cast<size_t>(s.headNewest) * kHeadStride;
             float* xi = s.headRingIm + static_cast<size_t>(s.headNewest) * kHeadStride;
-            fftwf_execute_split_dft_r2c(headForward, s.window, headScratchRe, headScratchIm);
-            std::memcpy(xr, headScratchRe, sizeof(float) * kHeadBins);
-            std::memcpy(xi, headScratchIm, sizeof(float) * kHeadBins);
+            ForwardSplit(headForward, s.window, headComplex, xr, xi, kHeadBins);
             float* __restrict accRe = s.headAccRe;
             float* __restrict accIm = s.headAccIm;
             std::memset(accRe, 0, sizeof(float) * kHeadStride);
@@ -319,7 +340,7 @@ void ConvolutionCore::HeadBlockDone(int activeChannels, bool threaded, sem_t* wa
                     accIm[k] += br[k] * hi[k] + bi[k] * hr[k];
                 }
             }
-            fftwf_execute_split_dft_c2r(headInverse, accRe, accIm, s.headTime);
+            InverseSplit(headInverse, accRe, accIm, headComplex, s.headTime, kHeadBins);
             std::memcpy(s.headOut, s.headTime + kHead, sizeof(float) * kHead);
         }
         if (tailPartitions > 0)
@@ -457,11 +478,12 @@ ConvolutionCorePtr ConvolutionEngine::Prepare(const ImpulseBuffer* impulse, int 
         float* scratch = core->Alloc(static_cast<size_t>(fft));
         float* scratchRe = core->Alloc(std::max<size_t>(ts, hs));
         float* scratchIm = core->Alloc(std::max<size_t>(ts, hs));
-        if (ring > 0)
-        {
-            core->headScratchRe = core->Alloc(hs);
-            core->headScratchIm = core->Alloc(hs);
-        }
+        core->headComplex = reinterpret_cast<fftwf_complex*>(core->Alloc(2 * static_cast<size_t>(kHeadBins)));
+        fftwf_complex* prepComplex = reinterpret_cast<fftwf_complex*>(
+            core->Alloc(2 * static_cast<size_t>(std::max(tailBlock + 1, kHeadBins))));
+        if (Q > 0)
+            core->tailComplex =
+                reinterpret_cast<fftwf_complex*>(core->Alloc(2 * static_cast<size_t>(tailBlock + 1)));
         if (core->failed)
             return nullptr;
 
@@ -469,19 +491,13 @@ ConvolutionCorePtr ConvolutionEngine::Prepare(const ImpulseBuffer* impulse, int 
             std::lock_guard<std::mutex> lock(FftwPlannerLock());
             if (ring > 0)
             {
-                fftwf_iodim dim{kHeadFft, 1, 1};
-                core->headForward = fftwf_plan_guru_split_dft_r2c(1, &dim, 0, nullptr, scratch, scratchRe,
-                                                                  scratchIm, FFTW_ESTIMATE);
-                core->headInverse = fftwf_plan_guru_split_dft_c2r(1, &dim, 0, nullptr, scratchRe, scratchIm,
-                                                                  scratch, FFTW_ESTIMATE);
+                core->headForward = fftwf_plan_dft_r2c_1d(kHeadFft, scratch, prepComplex, FFTW_ESTIMATE);
+                core->headInverse = fftwf_plan_dft_c2r_1d(kHeadFft, prepComplex, scratch, FFTW_ESTIMATE);
             }
             if (Q > 0)
             {
-                fftwf_iodim dim{fft, 1, 1};
-                core->tailForward = fftwf_plan_guru_split_dft_r2c(1, &dim, 0, nullptr, scratch, scratchRe,
-                                                                  scratchIm, FFTW_ESTIMATE);
-                core->tailInverse = fftwf_plan_guru_split_dft_c2r(1, &dim, 0, nullptr, scratchRe, scratchIm,
-                                                                  scratch, FFTW_ESTIMATE);
+                core->tailForward = fftwf_plan_dft_r2c_1d(fft, scratch, prepComplex, FFTW_ESTIMATE);
+                core->tailInverse = fftwf_plan_dft_c2r_1d(fft, prepComplex, scratch, FFTW_ESTIMATE);
             }
         }
         if ((ring > 0 && (!core->headForward || !core->headInverse)) ||
@@ -502,7 +518,7 @@ ConvolutionCorePtr ConvolutionEngine::Prepare(const ImpulseBuffer* impulse, int 
                 std::memcpy(scratch, h + begin, sizeof(float) * static_cast<size_t>(count));
                 float* re = core->headRe[ic] + (p - 1) * hs;
                 float* im = core->headIm[ic] + (p - 1) * hs;
-                fftwf_execute_split_dft_r2c(core->headForward, scratch, scratchRe, scratchIm);
+                ForwardSplit(core->headForward, scratch, prepComplex, scratchRe, scratchIm, kHeadBins);
                 for (int k = 0; k < kHeadBins; ++k)
                 {
                     re[k] = scratchRe[k] * (1.0f / kHeadFft);
@@ -517,7 +533,7 @@ ConvolutionCorePtr ConvolutionEngine::Prepare(const ImpulseBuffer* impulse, int 
                 std::memcpy(scratch, h + begin, sizeof(float) * static_cast<size_t>(count));
                 float* re = core->tailRe[ic] + q * ts;
                 float* im = core->tailIm[ic] + q * ts;
-                fftwf_execute_split_dft_r2c(core->tailForward, scratch, re, im);
+                ForwardSplit(core->tailForward, scratch, prepComplex, re, im, tailBlock + 1);
                 const float scale = 1.0f / static_cast<float>(fft);
                 for (int k = 0; k <= tailBlock; ++k)
                 {
