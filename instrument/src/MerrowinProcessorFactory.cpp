@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <exception>
 #include <new>
+#include <stdexcept>
 
 namespace Vantrel::Processor
 {
@@ -32,8 +33,8 @@ void LogCreationFailure(const char* reason) noexcept
 
 IProcessor* MerrowinProcessorFactory::CreateProcessor()
 {
-    // A processor that cannot be built is reported as null, which the caller
-    // treats as a load failure; no exception crosses the library boundary.
+    // A processor that cannot be built is logged and its failure reaches the
+    // caller as a standard exception, whose text says why.
     try
     {
         return CreateLibraryProcessor();
@@ -41,12 +42,13 @@ IProcessor* MerrowinProcessorFactory::CreateProcessor()
     catch (const std::exception& e)
     {
         LogCreationFailure(e.what());
+        throw;
     }
     catch (...)
     {
         LogCreationFailure("unknown exception");
     }
-    return nullptr;
+    throw std::runtime_error("the processor could not be created");
 }
 
 } // namespace Vantrel::Processor

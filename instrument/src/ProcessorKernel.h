@@ -19,6 +19,8 @@ struct ProcessorKernelFrame
     int32_t mOutputCount;
     MidiEventList* mMidiEvents;
     bool mRealtime;
+    // Frames of the host's record; the kernel renders 32 and writes at most this many.
+    int32_t mFrameCount = 32;
 };
 
 // What the generic processor asks of its audio kernel. The concrete processor

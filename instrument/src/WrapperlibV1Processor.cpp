@@ -104,6 +104,7 @@ bool WrapperlibV1Processor::SetSampleRate(const float* rate)
         ReportAudioThreadEvents();
         if (rate == nullptr || mKernel == nullptr || !std::isfinite(*rate) || *rate <= 0.0f)
             return false;
+        std::lock_guard<std::mutex> setup(mSetupGuard);
         mKernel->SetSampleRate(*rate);
         return true;
     }
@@ -147,6 +148,7 @@ bool WrapperlibV1Processor::SetState(const char* data, size_t length)
     try
     {
         ReportAudioThreadEvents();
+        std::lock_guard<std::mutex> setup(mSetupGuard);
         auto& record = mStateMailbox.BackRecord();
         if (!ProcessorState::Normalise(data, length, record.data()))
         {
@@ -510,6 +512,7 @@ bool WrapperlibV1Processor::ProcessBlock(ProcessData* data)
     frame.mOutputCount = static_cast<int32_t>(std::min<uint32_t>(data->mOutputCount, 32));
     frame.mMidiEvents = &mMidiEvents;
     frame.mRealtime = transport.mOffline == 0;
+    frame.mFrameCount = static_cast<int32_t>(data->mFrameCount);
     mKernel->Process(frame);
 
     for (uint32_t channel = 0; channel < 2; ++channel)
@@ -531,6 +534,15 @@ bool WrapperlibV1Processor::Process(ProcessData* data)
 {
     if (data == nullptr)
         return false;
+    std::unique_lock<std::mutex> setup(mSetupGuard, std::try_to_lock);
+    if (!setup.owns_lock())
+    {
+        // Set-up work is reshaping the kernel: this block is silent, and its
+        // MIDI events wait for the next one.
+        ClearOutputs(*data, std::min<uint32_t>(data->mFrameCount, kBlockSize));
+        mCounters.mSkippedBlocks.fetch_add(1, std::memory_order_relaxed);
+        return true;
+    }
     ScopedDenormalFlush flush;
     bool result = false;
     try

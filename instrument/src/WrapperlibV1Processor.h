@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 
 namespace Vantrel::Processor
 {
@@ -59,6 +60,7 @@ public:
         std::atomic<uint32_t> mUnknownIOMessages{0};
         std::atomic<uint32_t> mNonFiniteSamples{0};
         std::atomic<uint32_t> mStatesApplied{0};
+        std::atomic<uint32_t> mSkippedBlocks{0};
     };
 
     WrapperlibV1Processor();
@@ -107,8 +109,13 @@ protected:
     // Off the audio thread: logs what the audio thread counted since last time.
     void ReportAudioThreadEvents();
     SCounters& Counters() { return mCounters; }
+    // Set-up work that reshapes the kernel (a rate change, a state restore)
+    // holds this lock; Process only tries it and skips the block when it is
+    // held, so the audio thread never waits and set-up waits at most a block.
+    std::mutex& SetupGuard() { return mSetupGuard; }
 
     SpecifiedAudioThreadIOCommunicator mCommunicator;
+    std::mutex mSetupGuard;
     bool mOutgoingRequest = false;
     BaseParameterDescriptors* mDescriptors = nullptr;
     BaseProduct2LibAParamMapper* mMapper = nullptr;

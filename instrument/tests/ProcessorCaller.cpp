@@ -1,5 +1,7 @@
 #include "ProcessorCaller.h"
 
+#include <exception>
+
 #include "basictools/dsp/ScopedDenormalFlush.h"
 
 #include <dlfcn.h>
@@ -32,7 +34,16 @@ bool ProcessorCaller::Load(const std::string& libraryPath, float sampleRate)
         mError = "Factory Create Error : ";
         return false;
     }
-    auto* created = mFactory->CreateProcessor();
+    IProcessor* created = nullptr;
+    try
+    {
+        created = mFactory->CreateProcessor();
+    }
+    catch (const std::exception& e)
+    {
+        mError = std::string("could not load the engine ") + e.what();
+        return false;
+    }
     // The plug-in's test for a version-2 object, then the version of its record.
     if (created == nullptr || created->GetInterfaceVersion() < 2 ||
         created->GetInfo()->mInterfaceVersion != 4)
@@ -75,7 +86,15 @@ bool ProcessorCaller::SetUp(IProcessor_V4* processor)
 
 IProcessor_V4* ProcessorCaller::CreateAnother()
 {
-    auto* created = mFactory ? mFactory->CreateProcessor() : nullptr;
+    IProcessor* created = nullptr;
+    try
+    {
+        created = mFactory ? mFactory->CreateProcessor() : nullptr;
+    }
+    catch (const std::exception&)
+    {
+        return nullptr;
+    }
     if (created == nullptr)
         return nullptr;
     auto* processor = static_cast<IProcessor_V4*>(created);

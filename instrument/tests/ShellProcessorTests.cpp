@@ -348,11 +348,11 @@ TEST_F(ShellProcessor, StateRoundTripAndRefusals)
     EXPECT_FLOAT_EQ(FloatAt(smaller, 384 + 4 * 125), 0.0f);
 }
 
-TEST_F(ShellProcessor, ConstructorFailureGivesNull)
+TEST_F(ShellProcessor, ConstructorFailureReachesTheCaller)
 {
     {
         Vantrel::TestSupport::ScopedEnvVar fail("CORVANA_SHELL_TEST_FAIL_CONSTRUCTION", "1");
-        EXPECT_EQ(caller.Factory()->CreateProcessor(), nullptr);
+        EXPECT_THROW(caller.Factory()->CreateProcessor(), std::exception);
     }
     std::unique_ptr<IProcessor> later(caller.Factory()->CreateProcessor());
     EXPECT_NE(later, nullptr);

@@ -1,0 +1,432 @@
+#include "FxProcessor.h"
+
+#include "dsp/AnalogDelay.h"
+#include "dsp/AnalogDualPhaser.h"
+#include "dsp/CircuitConvolver.h"
+#include "dsp/Compressor.h"
+#include "dsp/FlangerStereo.h"
+#include "dsp/ModularChorus.h"
+#include "dsp/TS808.h"
+#include "dsp/velmoraPowerAmp.h"
+#include "dsp/velmoraPreamp.h"
+#include "dsp/velmoraTone.h"
+
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+namespace Vantrel
+{
+
+using namespace Vantrel::dsp;
+
+namespace
+{
+
+constexpr float kMixFloor = 1e-6f;
+constexpr float kLevelStep = 0.01f;
+constexpr float kDenormalOffset = 1e-25f;
+
+// The FX type a switch channel turns on and off, or -1.
+int SwitchedType(int32_t channel)
+{
+    switch (channel)
+    {
+    case 38:
+        return FxProcessor::kFlanger;
+    case 44:
+        return FxProcessor::kPhaser;
+    case 32:
+        return FxProcessor::kChorus;
+    case 62:
+        return FxProcessor::kDelay;
+    case 51:
+        return FxProcessor::kCompressor;
+    case 55:
+        return FxProcessor::kOverdrive;
+    default:
+        return -1;
+    }
+}
+
+void CopyBlock(const float* in, float* out)
+{
+    std::memcpy(out, in, sizeof(float) * FxProcessor::kBlockSize);
+}
+
+bool ModuleChecksPass(bool initialised, const ModuleProcessInfo& info, const float* const* in,
+                      float* const* out)
+{
+    return initialised && info.frameCount >= 1 && info.sampleRate > 0.0f && info.tempo > 0.0f &&
+           CheckChannelLayout(in, 2, out, 2, 2, 2);
+}
+
+} // namespace
+
+FxProcessor::FxProcessor()
+    : mAmp(std::make_unique<CircuitConvolver>()),
+      mToneBass(std::make_unique<velmoraTone>(velmoraTone::Variant::Bass)),
+      mToneTone(std::make_unique<velmoraTone>(velmoraTone::Variant::Tone)),
+      mPreamp(std::make_unique<velmoraPreamp>()), mPowerAmp(std::make_unique<velmoraPowerAmp>()),
+      mPhaser(std::make_unique<AnalogDualPhaser>()), mChorus(std::make_unique<ModularChorus>()),
+      mOverdriveLeft(std::make_unique<TS808>()), mOverdriveRight(std::make_unique<TS808>()),
+      mDelayLeft(std::make_unique<AnalogDelay>()), mDelayRight(std::make_unique<AnalogDelay>()),
+      mFlanger(std::make_unique<FlangerStereo>()), mCompressor(std::make_unique<Compressor>())
+{
+    mDelayLeft->Reset();
+    mDelayRight->Reset();
+    for (int t = 0; t < kFxTypeCount; ++t)
+    {
+        mOff[t] = true;
+        mMix[t] = 0.0f;
+        mTarget[t] = 0.0f;
+    }
+    mCells[31 - kFirstCellChannel] = 1.0f;
+    mCells[37 - kFirstCellChannel] = 1.0f;
+    mCells[43 - kFirstCellChannel] = 1.0f;
+}
+
+FxProcessor::~FxProcessor() = default;
+
+void FxProcessor::Init(uint8_t*, KernelGlobals* globals)
+{
+    mGlobals = globals;
+    // The amplifier sections were built in their constructed state with the
+    // chain, so Init allocates nothing more.
+    mContext.tempo = 120.0f;
+    mContext.frameCount = kBlockSize;
+    SetSampleRate(44100.0f);
+    mAmpChoice = 0;
+    mSmoothedLevel = 0.0f;
+    mLevel = 0.0f;
+    mPhaser->SetInitialised(true);
+    mPhaser->Init(0);
+    mChorus->SetInitialised(true);
+    mChorus->Init(0);
+    mCompressor->SetInitialised(true);
+    mCompressor->Init(0);
+    BindModuleParams();
+}
+
+void FxProcessor::SetSampleRate(float rate)
+{
+    mSampleRate = rate;
+    mContext.sampleRate = rate;
+    // Set-up thread: the amplifier's impulses for the rate are ready before
+    // the next block.
+    mAmp->PrepareForRate(rate);
+    mToneBass->SetSampleRate(rate);
+    mToneTone->SetSampleRate(rate);
+    mPreamp->SetSampleRate(rate);
+    mPowerAmp->SetSampleRate(rate);
+    mPhaser->SetSampleRate(rate);
+    mOverdriveLeft->SetSampleRate(rate);
+    mOverdriveRight->SetSampleRate(rate);
+    mDelayLeft->SetSampleRate(rate);
+    mDelayRight->SetSampleRate(rate);
+    mFlanger->SetSampleRate(rate);
+    mCompressor->SetSampleRate(rate);
+    mFadeCoefficient = static_cast<float>(1.0 - std::exp(-1.0 / (static_cast<double>(rate) * 0.05 / 5.0)));
+}
+
+void FxProcessor::BindModuleParams()
+{
+    struct SBinding
+    {
+        const char* mModule;
+        const char* mParameter;
+        int32_t mChannel;
+    };
+    static const SBinding kBindings[] = {
+        {ModularChorus::kName, "type", 25},
+        {ModularChorus::kName, "rate", 26},
+        {ModularChorus::kName, "amount", 27},
+        {ModularChorus::kName, "stereo rate", 28},
+        {ModularChorus::kName, "stereo width", 29},
+        {ModularChorus::kName, "delay", 30},
+        {ModularChorus::kName, "dry/wet", 31},
+        {FlangerStereo::kName, "rate", 33},
+        {FlangerStereo::kName, "depth", 34},
+        {FlangerStereo::kName, "feedback", 35},
+        {FlangerStereo::kName, "delay", 36},
+        {FlangerStereo::kName, "wet", 37},
+        {AnalogDelay::kName, "delay", 56},
+        {AnalogDelay::kName, "feedback", 57},
+        {AnalogDelay::kName, "fb_tone", 58},
+        {AnalogDelay::kName, "depth", 59},
+        {AnalogDelay::kName, "rate", 60},
+        {AnalogDelay::kName, "wet", 61},
+        {TS808::kName, "drive", 52},
+        {TS808::kName, "tone", 53},
+        {TS808::kName, "level", 54},
+        {AnalogDualPhaser::kName, "rate1", 39},
+        {AnalogDualPhaser::kName, "rate2", 39},
+        {AnalogDualPhaser::kName, "depth1", 40},
+        {AnalogDualPhaser::kName, "depth2", 40},
+        {AnalogDualPhaser::kName, "feedback1", 41},
+        {AnalogDualPhaser::kName, "feedback2", 41},
+        {AnalogDualPhaser::kName, "stereo", 42},
+        {AnalogDualPhaser::kName, "dry/wet", 43},
+        {Compressor::kName, "threshold", 45},
+        {Compressor::kName, "attack", 46},
+        {Compressor::kName, "release", 47},
+        {Compressor::kName, "ratio", 48},
+        {Compressor::kName, "input_gain", 49},
+        {Compressor::kName, "output_gain", 50},
+    };
+    for (const SBinding& b : kBindings)
+        BindModuleParam(b.mModule, b.mParameter, b.mChannel);
+}
+
+int32_t FxProcessor::BindModuleParam(const char* module, const char* parameter, int32_t channel)
+{
+    const std::string name = module != nullptr ? module : "";
+    float* cell = channel >= kFirstCellChannel && channel < kFirstCellChannel + kCellCount
+                      ? &mCells[channel - kFirstCellChannel]
+                      : nullptr;
+    if (cell == nullptr)
+        return kBindUnknownName;
+    if (name == FlangerStereo::kName)
+        return mFlanger->BindParameter(parameter, cell, channel);
+    if (name == AnalogDualPhaser::kName)
+        return mPhaser->BindParameter(parameter, cell, channel);
+    if (name == ModularChorus::kName)
+        return mChorus->BindParameter(parameter, cell, channel);
+    if (name == AnalogDelay::kName)
+    {
+        const int32_t left = mDelayLeft->BindParameter(parameter, cell, channel);
+        const int32_t right = mDelayRight->BindParameter(parameter, cell, channel);
+        return left != kBindOk ? left : right;
+    }
+    if (name == TS808::kName)
+    {
+        const int32_t left = mOverdriveLeft->BindParameter(parameter, cell, channel);
+        const int32_t right = mOverdriveRight->BindParameter(parameter, cell, channel);
+        return left != kBindOk ? left : right;
+    }
+    if (name == Compressor::kName)
+        return mCompressor->BindParameter(parameter, cell, channel);
+    throw std::runtime_error("Unknown module in FxProcessor");
+}
+
+void FxProcessor::ResetType(int type)
+{
+    switch (type)
+    {
+    case kFlanger:
+        mFlanger->Reset();
+        break;
+    case kPhaser:
+        mPhaser->Reset();
+        break;
+    case kChorus:
+        mChorus->Reset();
+        break;
+    case kDelay:
+        mDelayLeft->Reset();
+        mDelayRight->Reset();
+        break;
+    case kCompressor:
+        mCompressor->Reset();
+        break;
+    case kOverdrive:
+        mOverdriveLeft->Clear();
+        mOverdriveRight->Clear();
+        break;
+    default:
+        break;
+    }
+}
+
+bool FxProcessor::SetModuleChannel(int32_t channel, float value)
+{
+    if (channel >= kFirstCellChannel && channel <= 61)
+        mCells[channel - kFirstCellChannel] = value;
+    const int type = SwitchedType(channel);
+    if (type < 0)
+        return true;
+    // NaN counts as on, -0.0 as off.
+    const bool off = value == 0.0f;
+    if (mOff[type] && !off)
+    {
+        ResetType(type);
+        mTarget[type] = 1.0f;
+    }
+    else if (!mOff[type] && off)
+    {
+        mTarget[type] = 0.0f;
+    }
+    mOff[type] = off;
+    return true;
+}
+
+void FxProcessor::SetAmpParameter(int32_t index, float value)
+{
+    if (index >= 0 && index < CircuitConvolver::kNumParameters)
+        mAmp->SetParameter(index, value);
+}
+
+void FxProcessor::SetToneCircuitParameter(int32_t index, float value)
+{
+    if (index < 0 || index >= velmoraTone::kParamCount)
+        return;
+    mToneBass->mParams.values[index] = value;
+    mToneTone->mParams.values[index] = value;
+}
+
+void FxProcessor::SetPreampParameter(int32_t index, float value)
+{
+    if (index >= 0 && index < velmoraPreamp::kParamCount)
+        mPreamp->mParams.values[index] = value;
+}
+
+void FxProcessor::SetSlotType(int32_t slot, int32_t type)
+{
+    if (slot >= 0 && slot < kSlotCount)
+        mSlotTypes[slot] = type;
+}
+
+void FxProcessor::RunSlot(int type, const float* const* in, float* const* out)
+{
+    float* const* mutableIn = const_cast<float* const*>(in);
+    switch (type)
+    {
+    case kFlanger:
+        mFlanger->Process(mutableIn, 2, out, 2, mContext);
+        break;
+    case kPhaser:
+        if (ModuleChecksPass(mPhaser->IsInitialised(), mContext, in, out))
+            mPhaser->Process(mutableIn, 2, out, 2, mContext);
+        break;
+    case kChorus:
+        if (ModuleChecksPass(mChorus->IsInitialised(), mContext, in, out))
+            mChorus->Process(mutableIn, 2, out, 2, mContext);
+        break;
+    case kCompressor:
+        if (ModuleChecksPass(mCompressor->IsInitialised(), mContext, in, out))
+            mCompressor->Process(mutableIn, 2, out, 2, mContext);
+        break;
+    case kDelay:
+        mDelayLeft->Process(&mutableIn[0], 1, &out[0], 1, mContext);
+        mDelayRight->Process(&mutableIn[1], 1, &out[1], 1, mContext);
+        break;
+    case kOverdrive:
+        mOverdriveLeft->Process(&mutableIn[0], 1, &out[0], 1, mContext);
+        mOverdriveRight->Process(&mutableIn[1], 1, &out[1], 1, mContext);
+        break;
+    default:
+        break;
+    }
+}
+
+void FxProcessor::Process(const float* inLeft, const float* inRight, float* outLeft, float* outRight,
+                          bool realtime)
+{
+    mContext.offline = realtime ? 0 : 1;
+    const float level = mLevel;
+    float g = mSmoothedLevel;
+
+    // Input section.
+    float* link0[2] = {mLinks[0][0], mLinks[0][1]};
+    if (mAmpChoice == 0)
+    {
+        alignas(16) float mono[kBlockSize];
+        alignas(16) float toned[kBlockSize];
+        for (int i = 0; i < kBlockSize; ++i)
+            mono[i] = 0.5f * inLeft[i] + 0.5f * inRight[i];
+        float* toneIn[1] = {mono};
+        float* toneOut[1] = {toned};
+        (mToneIsBass ? mToneBass : mToneTone)->Process(toneIn, toneOut, mContext);
+        for (int i = 0; i < kBlockSize; ++i)
+        {
+            g = g + (level - g) * kLevelStep;
+            g += kDenormalOffset;
+            g -= kDenormalOffset;
+            link0[0][i] = link0[1][i] = toned[i] * g;
+        }
+    }
+    else
+    {
+        for (int i = 0; i < kBlockSize; ++i)
+        {
+            g = g + (level - g) * kLevelStep;
+            g += kDenormalOffset;
+            g -= kDenormalOffset;
+            link0[0][i] = inLeft[i] * g;
+            link0[1][i] = inRight[i] * g;
+        }
+    }
+    mSmoothedLevel = g;
+
+    // Effect slots.
+    for (int k = 1; k <= kSlotCount; ++k)
+    {
+        const int32_t type = mSlotTypes[k - 1];
+        const float* in[2] = {mLinks[k - 1][0], mLinks[k - 1][1]};
+        float* out[2] = {mLinks[k][0], mLinks[k][1]};
+        // A type outside 0..5 names no effect: the slot passes its input on.
+        if (type < 0 || type >= kFxTypeCount || (mOff[type] && mMix[type] <= kMixFloor))
+        {
+            CopyBlock(in[0], out[0]);
+            CopyBlock(in[1], out[1]);
+            continue;
+        }
+        RunSlot(type, in, out);
+        float a = mMix[type];
+        const float m = mTarget[type];
+        const float cf = mFadeCoefficient;
+        for (int j = 0; j < kBlockSize; ++j)
+        {
+            a = a + (m - a) * cf;
+            out[0][j] = out[0][j] * a + in[0][j] * (1.0f - a);
+            out[1][j] = out[1][j] * a + in[1][j] * (1.0f - a);
+        }
+        mMix[type] = a;
+    }
+
+    // Amplifier section.
+    const float* last[2] = {mLinks[4][0], mLinks[4][1]};
+    if (mAmpChoice == 0 && mAmpOn)
+    {
+        alignas(16) float mono[kBlockSize];
+        alignas(16) float amp[kBlockSize];
+        for (int i = 0; i < kBlockSize; ++i)
+            mono[i] = 0.5f * last[0][i] + 0.5f * last[1][i];
+        const float* ampIn[1] = {mono};
+        float* ampOut[1] = {amp};
+        mAmp->Process(ampIn, 1, ampOut, 1, &mContext);
+        CopyBlock(amp, outLeft);
+        CopyBlock(amp, outRight);
+    }
+    else if (mAmpChoice == 1)
+    {
+        alignas(16) float mono[kBlockSize];
+        alignas(16) float pre[2][kBlockSize];
+        alignas(16) float power[2][kBlockSize];
+        for (int i = 0; i < kBlockSize; ++i)
+            mono[i] = 0.5f * last[0][i] + 0.5f * last[1][i];
+        float* preIn[1] = {mono};
+        float* preOut[2] = {pre[0], pre[1]};
+        mPreamp->Process(preIn, preOut, mContext);
+        if (mPowerAmpOn)
+        {
+            float* powerOut[2] = {power[0], power[1]};
+            mPowerAmp->Process(preOut, powerOut, mContext);
+            CopyBlock(power[0], outLeft);
+            CopyBlock(power[1], outRight);
+        }
+        else
+        {
+            CopyBlock(pre[0], outLeft);
+            CopyBlock(pre[1], outRight);
+        }
+    }
+    else
+    {
+        CopyBlock(last[0], outLeft);
+        CopyBlock(last[1], outRight);
+    }
+}
+
+} // namespace Vantrel

@@ -1,0 +1,245 @@
+#include "MerrowinProcessor.h"
+
+#include "MerrowinProcessorFactory.h"
+#include "StaticLib/MerrowinPotardMappingFactory.h"
+
+#include "Common/Kernel/FrameworkHelpers.h"
+#include "Common/Kernel/ProgramDataBanks.h"
+#include "Software/LibAParamMappers/MerrowinLibAMappersFactory.h"
+#include "Software/Merrowin/MerrowinSoftwareAudioKernel.h"
+
+#include "tone_engine.h"
+#include "tone_engine_data.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+
+namespace Vantrel::Processor
+{
+
+namespace
+{
+
+constexpr const char* kSource = "instrument/src/MerrowinProcessor";
+constexpr float kMinRate = 11025.0f;
+constexpr float kMaxRate = 192000.0f;
+
+void EngineCallback(int32_t code, uint64_t, uint64_t)
+{
+    if (code == TONE_CALLBACK_ASSERT)
+    {
+        MerrowinProcessor::sEngineDiagnostics.fetch_add(1, std::memory_order_relaxed);
+        AudioFrameworkAssert("tone engine diagnostic", kSource, __LINE__);
+    }
+}
+
+} // namespace
+
+std::atomic<uint32_t> MerrowinProcessor::sEngineDiagnostics{0};
+
+void ToneEngineLibrary::Start()
+{
+    static char vendor[] = "Vantrel";
+    static char product[] = "Corvana";
+    static char version[] = "1.0.0";
+    ToneBlock block{};
+    block.a = vendor;
+    block.b = product;
+    block.c = version;
+    block.i0 = 4;
+    block.i1 = TONE_PARAM_COUNT;
+    block.i2 = 60;
+    block.callback = &EngineCallback;
+    tone_callback(TONE_OP_START, nullptr, &block);
+}
+
+void ToneEngineLibrary::LoadData(const void* data, int32_t size)
+{
+    ToneBlock block{};
+    block.a = const_cast<void*>(data);
+    block.i0 = size;
+    tone_callback(TONE_OP_LOAD_DATA, nullptr, &block);
+}
+
+void ToneEngineLibrary::Shutdown()
+{
+    tone_callback(TONE_OP_SHUTDOWN, nullptr, nullptr);
+}
+
+void* ToneEngineLibrary::CreateInstance()
+{
+    ToneBlock block{};
+    tone_callback(TONE_OP_CREATE, nullptr, &block);
+    return block.a;
+}
+
+void ToneEngineLibrary::DestroyInstance(void* instance)
+{
+    if (instance != nullptr)
+        tone_callback(TONE_OP_DESTROY, instance, nullptr);
+}
+
+MerrowinProcessor::SEngineSession::SEngineSession()
+{
+    ToneEngineLibrary::Start();
+}
+
+MerrowinProcessor::SEngineSession::~SEngineSession()
+{
+    ToneEngineLibrary::Shutdown();
+}
+
+MerrowinProcessor::SInstanceHolder::SInstanceHolder() : mHandle(ToneEngineLibrary::CreateInstance())
+{
+    // A null handle would address the engine library itself.
+    if (mHandle == nullptr)
+        throw std::runtime_error("the tone engine could not create an instance");
+}
+
+MerrowinProcessor::SInstanceHolder::~SInstanceHolder()
+{
+    ToneEngineLibrary::DestroyInstance(mHandle);
+}
+
+// The generic processor's view of the instrument kernel.
+class MerrowinProcessor::KernelLink : public IProcessorKernel
+{
+public:
+    explicit KernelLink(MerrowinSoftwareAudioKernel& kernel) : mKernel(kernel) {}
+
+    void SetTempo(float tempo) override { mKernel.SetTempo(tempo); }
+    float GetSampleRate() const override { return mKernel.GetSampleRate(); }
+    void SetSampleRate(float rate) override { mKernel.SetSampleRate(rate); }
+    void RestartProgram(int32_t program) override { mKernel.RestartProgram(program); }
+    void ControlStep() override { mKernel.Process(nullptr); }
+
+    void Process(const ProcessorKernelFrame& frame) override
+    {
+        KernelProcessFrame kernelFrame{};
+        kernelFrame.mInputCount = std::clamp<int32_t>(frame.mInputCount, 0, 32);
+        for (int32_t i = 0; i < kernelFrame.mInputCount; ++i)
+            kernelFrame.mInputs[i] = frame.mInputs[i];
+        kernelFrame.mOutputCount = std::clamp<int32_t>(frame.mOutputCount, 0, 32);
+        for (int32_t i = 0; i < kernelFrame.mOutputCount; ++i)
+            kernelFrame.mOutputs[i] = frame.mOutputs[i];
+        kernelFrame.mMidiEvents = frame.mMidiEvents;
+        kernelFrame.mRealtime = frame.mRealtime ? 1 : 0;
+        mKernel.ProcessFrames(&kernelFrame, frame.mFrameCount);
+    }
+
+private:
+    MerrowinSoftwareAudioKernel& mKernel;
+};
+
+MerrowinProcessor::MerrowinProcessor()
+{
+    mDescriptorTable.Init();
+
+    mEngineSession = std::make_unique<SEngineSession>();
+    ToneEngineLibrary::LoadData(reverb, reverb_nb_bytes);
+    ToneEngineLibrary::LoadData(tone_keyscale_block, tone_keyscale_block_nb_bytes);
+    mInstance = std::make_unique<SInstanceHolder>();
+
+    mKernel = std::make_unique<MerrowinSoftwareAudioKernel>(&GetCommunicator(), &mInstance->mHandle);
+    mKernel->PostConstruct();
+    mLink = std::make_unique<KernelLink>(*mKernel);
+
+    MerrowinPotardMappingFactory::CreateInstance();
+    KernelGlobals& globals = *mKernel->GetGlobals();
+    mPresetGenerator.Generate(*globals.mProgramDataBanks->GetOtherBank());
+
+    // The two program set-up commands, each executed at once by a control step.
+    const uint32_t kernelLoad = 0x00008021u;
+    GetCommunicator().SendWords(&kernelLoad, 1);
+    mLink->ControlStep();
+    const uint32_t programLoad[2] = {0x000081A3u, 0u};
+    GetCommunicator().SendWords(programLoad, 2);
+    mLink->ControlStep();
+
+    mKernel->InitEffectsChain();
+
+    mMappersMgr.Init(new MerrowinLibAMappersFactory(&globals), &globals);
+    globals.mParamMappersMgr = &mMappersMgr;
+    mParamMapper = std::make_unique<Merrowin2LibAParamMapper>(&mMappersMgr, &mDescriptorTable, &globals);
+    SetLinks(&mDescriptorTable, mParamMapper.get(), mLink.get());
+}
+
+MerrowinProcessor::~MerrowinProcessor()
+{
+    ClearLinks();
+    mParamMapper.reset();
+    mLink.reset();
+    mKernel.reset();
+    // The instance goes before the engine's last start reference.
+    mInstance.reset();
+    mEngineSession.reset();
+}
+
+bool MerrowinProcessor::SetSampleRate(const float* rate)
+{
+    try
+    {
+        ReportAudioThreadEvents();
+        if (rate == nullptr || std::isnan(*rate) || mKernel == nullptr)
+            return false;
+        const float clamped = std::clamp(*rate, kMinRate, kMaxRate);
+        std::lock_guard<std::mutex> setup(SetupGuard());
+        mKernel->SetSampleRate(clamped);
+        // Compared as integers: a fractional host rate must not re-prepare
+        // the engine (and cut every voice) on each call.
+        const int32_t whole = static_cast<int32_t>(clamped);
+        if (mEnginePrepared)
+        {
+            if (mPreparedRate == whole)
+                return true;
+            tone_callback(TONE_OP_UNPREPARE, mInstance->mHandle, nullptr);
+            mEnginePrepared = false;
+        }
+        ToneBlock block{};
+        block.i0 = whole;
+        block.i1 = 2;
+        block.i3 = 32;
+        tone_callback(TONE_OP_PREPARE, mInstance->mHandle, &block);
+        mPreparedRate = whole;
+        mEnginePrepared = true;
+        return true;
+    }
+    catch (...)
+    {
+        return false;
+    }
+}
+
+bool MerrowinProcessor::GetOutgoingParameters(void** packets, int32_t* count)
+{
+    if (packets == nullptr || count == nullptr || !TakeOutgoingRequest())
+        return false;
+    *packets = &mPresetLoadingAnswer;
+    *count = 1;
+    return true;
+}
+
+void MerrowinProcessor::OnIOMessage(const void* message)
+{
+    uint16_t code = 0;
+    if (message != nullptr)
+        std::memcpy(&code, message, sizeof(code));
+    if (code == 0)
+        return;
+    // Unknown codes are reported and counted; throwing here would end the
+    // audio thread's block.
+    AudioFrameworkAssert("code de message inconnu", kSource, __LINE__);
+    Counters().mUnknownIOMessages.fetch_add(1, std::memory_order_relaxed);
+}
+
+} // namespace Vantrel::Processor
+
+namespace Vantrel::Processor
+{
+IProcessor* CreateLibraryProcessor()
+{
+    return new MerrowinProcessor();
+}
+} // namespace Vantrel::Processor
