@@ -22,6 +22,7 @@ public:
     void Reset();
 
     AmpValveStage& Valve() { return mValve; }
+    const AmpValveStage& Valve() const { return mValve; }
     float Ri() const { return mRi; }
 
     // One sample: ldr is the light-dependent resistance, g3 the grid voltage.

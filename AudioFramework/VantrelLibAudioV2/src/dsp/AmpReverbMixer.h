@@ -19,6 +19,7 @@ public:
     void Reset();
 
     AmpValveStage& Valve() { return mValve; }
+    const AmpValveStage& Valve() const { return mValve; }
 
     // One sample: aX from the tone stack, rr the reverb return. Writes the
     // reverb send and returns the third section's grid voltage.

@@ -25,6 +25,7 @@ public:
     void Reset();
 
     AmpValveStage& Valve() { return mValve; }
+    const AmpValveStage& Valve() const { return mValve; }
     // One sample: gin is the input network's output; returns aX.
     float Process(float gin);
 

@@ -181,11 +181,11 @@ float CircuitConvolver::Supply(int k) const
     switch (k)
     {
     case 0:
-        return const_cast<AmpToneStack&>(mTone).Valve().Supply();
+        return mTone.Valve().Supply();
     case 1:
-        return const_cast<AmpReverbMixer&>(mMixer).Valve().Supply();
+        return mMixer.Valve().Supply();
     default:
-        return const_cast<AmpOutputStage&>(mOutput).Valve().Supply();
+        return mOutput.Valve().Supply();
     }
 }
 

@@ -36,7 +36,11 @@ public:
     ModuleParamSlots<kNumParameters> mParams;
 
     // The module contract.
-    void Init(int32_t) { mInitialised = 1, Clear(); }
+    void Init(int32_t)
+    {
+        mInitialised = 1;
+        Clear();
+    }
     void Clear();
     void Reset() { mConvolver.ResetEngine(); }
     void* GetParameters() { return &mParams; }
