@@ -330,6 +330,10 @@ TEST_F(PresetManager, SaveWritesTheFileAndUpdatesTheBrowser)
 TEST_F(PresetManager, MissingWrapperOrBrowser)
 {
     IPresetManager bare;
+    // The default folder "./" is never written.
+    EXPECT_EQ(bare.mPresetsFolder, "./");
+    EXPECT_FALSE(bare.SavePresetFileAndUpdatePresetList(MakePreset("P", "N"), 0, false));
+    EXPECT_FALSE(fs::exists("Corvana"));
     EXPECT_THROW(bare.Load(MakePreset("P", "N"), 0), Vantrel::CException);
     EXPECT_THROW(bare.CopyPart(0, 1), Vantrel::CException);
     try

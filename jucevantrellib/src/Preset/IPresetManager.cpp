@@ -599,6 +599,12 @@ bool IPresetManager::SavePresetFileAndUpdatePresetList(const PresetData& preset,
             saved = true;
         }
     }
+    else if (mPresetsFolder.empty() || mPresetsFolder.front() != '/')
+    {
+        // Until the edit controller sets the preset root, a relative folder
+        // would land in the host's current folder.
+        LogPreset(4, VANTREL_PRESET_WHERE(kUnit), "no presets folder set, refusing ", mPresetsFolder);
+    }
     else
     {
         const std::string folder =

@@ -1,0 +1,576 @@
+#include "Midi/MidiConfigManager.h"
+
+#include "basictools/logger/CLog.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace Vantrel::JuceVantrelLib
+{
+
+const char* const kDefaultMIDIConfigName = "Default";
+const char* const kEmptyMIDIConfigName = "Empty";
+const char* const kCurrentlyUsedMIDIConfigName = "Currently Used";
+
+namespace
+{
+
+constexpr const char* kSourceName = "MidiConfigManager.cpp";
+
+uint8_t NormalizedToMidiValue(float x)
+{
+    return static_cast<uint8_t>(static_cast<int32_t>(std::round(x * 127.0f)) & 0xFF);
+}
+
+bool NameEquals(const MidiAssignmentConfig& config, const std::string& name)
+{
+    return config.GetName() == name;
+}
+
+void ResetState(STakeoverState& state)
+{
+    state.mHardwareValue.store(-1.0f, std::memory_order_relaxed);
+    state.mParamValue.store(-1.0f, std::memory_order_relaxed);
+    state.mCaught.store(0, std::memory_order_relaxed);
+}
+
+} // namespace
+
+bool ReadMidiAssignmentInfo(const void* bytes, uint32_t size, SMidiAssignmentInfo& info)
+{
+    if (bytes == nullptr || size != sizeof(SMidiAssignmentInfo))
+    {
+        CLog::GetInstance()->Log("midi", 4, "MIDI assignment record of ", size, " bytes refused");
+        return false;
+    }
+    SMidiAssignmentInfo read;
+    std::memcpy(&read, bytes, sizeof(read));
+    const bool unassign = read.mCC == -1 && read.mChannel == -1;
+    const bool inRange = read.mCC >= 0 && read.mCC < MidiAssignmentConfig::kNbControllersPerChannel &&
+                         read.mChannel >= 0 && read.mChannel < MidiAssignmentConfig::kNbChannels;
+    if (!unassign && !inRange)
+    {
+        CLog::GetInstance()->Log("midi", 4, "MIDI assignment record out of range: cc ", read.mCC, " channel ",
+                                 read.mChannel);
+        return false;
+    }
+    info = read;
+    return true;
+}
+
+MidiConfigManager::MidiConfigManager()
+    : mTakeoverStates(new STakeoverState[MidiAssignmentConfig::kNbAssignableControllers])
+{
+    Publish();
+}
+
+MidiConfigManager::~MidiConfigManager()
+{
+    delete mPublished.exchange(nullptr);
+}
+
+void MidiConfigManager::Publish()
+{
+    auto published = std::make_unique<SPublished>();
+    published->mUser = *GetMIDIConfigFromList(mCurrentMIDIConfigName, mMIDIConfigs);
+    published->mController = *GetMIDIConfigFromList(mCurrentControllerMIDIConfigName, mControllerMIDIConfigs);
+    published->mControllerNamed = !mCurrentControllerMIDIConfigName.empty();
+    published->mControllerIsDefault = mCurrentControllerMIDIConfigName == kDefaultMIDIConfigName;
+    published->mUserNamed = published->mUser.mName[0] != '\0';
+    SPublished* old = mPublished.exchange(published.release(), std::memory_order_seq_cst);
+    if (old != nullptr)
+    {
+        mRetired.emplace_back(old);
+    }
+    // A reader that started after the exchange sees the new copy only.
+    if (mReaders.load(std::memory_order_seq_cst) == 0)
+    {
+        mRetired.clear();
+    }
+}
+
+int MidiConfigManager::FindMIDIConfigIndex(const std::string& name, const std::vector<MidiAssignmentConfig>& list)
+{
+    for (size_t i = 0; i < list.size(); ++i)
+    {
+        if (NameEquals(list[i], name))
+        {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+bool MidiConfigManager::HasMIDIConfigInList(const std::string& name, const std::vector<MidiAssignmentConfig>& list)
+{
+    return FindMIDIConfigIndex(name, list) != -1;
+}
+
+void MidiConfigManager::StoreMIDIConfigInList(const std::string& name, const MidiAssignmentConfig* config,
+                                              std::vector<MidiAssignmentConfig>& list)
+{
+    const int index = FindMIDIConfigIndex(name, list);
+    if (index >= 0)
+    {
+        list[static_cast<size_t>(index)] = *config;
+    }
+    else
+    {
+        list.push_back(*config);
+    }
+}
+
+const MidiAssignmentConfig* MidiConfigManager::GetMIDIConfigFromList(const std::string& name,
+                                                                     const std::vector<MidiAssignmentConfig>& list)
+{
+    const int index = FindMIDIConfigIndex(name, list);
+    return index >= 0 ? &list[static_cast<size_t>(index)] : &mEmptyConfig;
+}
+
+void MidiConfigManager::DeleteMIDIConfig(const std::string& name)
+{
+    const int index = FindMIDIConfigIndex(name, mMIDIConfigs);
+    if (index < 0)
+    {
+        return;
+    }
+    const bool wasCurrent = name == mCurrentMIDIConfigName;
+    mMIDIConfigs.erase(mMIDIConfigs.begin() + index);
+    if (wasCurrent && static_cast<size_t>(index) < mMIDIConfigs.size())
+    {
+        mCurrentMIDIConfigName = mMIDIConfigs[static_cast<size_t>(index)].GetName();
+    }
+    Publish();
+}
+
+void MidiConfigManager::StoreMIDIConfig(const std::string& name, const MidiAssignmentConfig* config, bool controller)
+{
+    StoreMIDIConfigInList(name, config, controller ? mControllerMIDIConfigs : mMIDIConfigs);
+    Publish();
+}
+
+bool MidiConfigManager::HasMIDIConfig(const std::string& name)
+{
+    return HasMIDIConfigInList(name, mMIDIConfigs);
+}
+
+const MidiAssignmentConfig* MidiConfigManager::GetMIDIConfig(const std::string& name)
+{
+    return GetMIDIConfigFromList(name, mMIDIConfigs);
+}
+
+std::vector<std::string> MidiConfigManager::GetMIDIConfigNames()
+{
+    std::vector<std::string> names;
+    for (const MidiAssignmentConfig& config : mMIDIConfigs)
+    {
+        names.push_back(config.GetName());
+    }
+    return names;
+}
+
+int MidiConfigManager::GetMIDIConfigCount()
+{
+    return static_cast<int>(mMIDIConfigs.size());
+}
+
+const MidiAssignmentConfig* MidiConfigManager::GetCurrentMIDIConfig(bool controller)
+{
+    if (controller)
+    {
+        return GetMIDIConfigFromList(mCurrentControllerMIDIConfigName, mControllerMIDIConfigs);
+    }
+    return GetMIDIConfigFromList(mCurrentMIDIConfigName, mMIDIConfigs);
+}
+
+const std::string& MidiConfigManager::GetCurrentMIDIConfigName()
+{
+    return mCurrentMIDIConfigName;
+}
+
+void MidiConfigManager::SetCurrentMIDIConfig(const std::string& name)
+{
+    if (name != mCurrentMIDIConfigName)
+    {
+        ResetAllTakeoverStates();
+    }
+    mCurrentMIDIConfigName = HasMIDIConfigInList(name, mMIDIConfigs) ? name : std::string();
+    Publish();
+}
+
+void MidiConfigManager::SetCurrentControllerMIDIConfig(const std::string& name)
+{
+    if (name != mCurrentControllerMIDIConfigName)
+    {
+        ResetAllTakeoverStates();
+    }
+    mCurrentControllerMIDIConfigName = HasMIDIConfigInList(name, mControllerMIDIConfigs) ? name : std::string();
+    Publish();
+}
+
+std::string MidiConfigManager::GetCurrentControllerMIDIConfigName()
+{
+    return mCurrentControllerMIDIConfigName;
+}
+
+bool MidiConfigManager::HasControllerMIDIConfig(const std::string& name)
+{
+    return HasMIDIConfigInList(name, mControllerMIDIConfigs);
+}
+
+void MidiConfigManager::SetMIDICCRelative(bool relative, int32_t cc, int32_t channel, bool controller)
+{
+    if (cc < 0 || cc >= MidiAssignmentConfig::kNbControllersPerChannel || channel < 0 ||
+        channel >= MidiAssignmentConfig::kNbChannels)
+    {
+        return;
+    }
+    MidiAssignmentConfig copy = *GetCurrentMIDIConfig(controller);
+    copy.mAssignments[MidiAssignmentConfig::SlotIndexOf(cc, channel)].mIsRelative = relative ? 1 : 0;
+    StoreMIDIConfig(copy.GetName(), &copy, controller);
+}
+
+void MidiConfigManager::SetMIDICCRange(int32_t cc, int32_t channel, bool controller, float min, float max)
+{
+    if (cc < 0 || cc >= MidiAssignmentConfig::kNbControllersPerChannel || channel < 0 ||
+        channel >= MidiAssignmentConfig::kNbChannels)
+    {
+        return;
+    }
+    MidiAssignmentConfig copy = *GetCurrentMIDIConfig(controller);
+    SMidiAssignment& slot = copy.mAssignments[MidiAssignmentConfig::SlotIndexOf(cc, channel)];
+    slot.mMin = NormalizedToMidiValue(min);
+    slot.mMax = NormalizedToMidiValue(max);
+    StoreMIDIConfig(copy.GetName(), &copy, controller);
+}
+
+bool MidiConfigManager::SetMIDICCAssigned(int32_t paramId, int32_t cc, int32_t channel, bool controller)
+{
+    CLog* log = CLog::GetInstance();
+    log->Log("midi", 1, "MidiConfigManager::SetMIDICCAssigned [CC ", cc, ",Ch", channel, "]");
+    if (cc == -1)
+    {
+        int32_t foundCC = -1;
+        int32_t foundChannel = -1;
+        FindCCForParam(paramId, foundCC, foundChannel, controller);
+        if (foundCC == -1)
+        {
+            return false;
+        }
+        MidiAssignmentConfig copy = *GetCurrentMIDIConfig(controller);
+        SMidiAssignment& slot = copy.mAssignments[MidiAssignmentConfig::SlotIndexOf(foundCC, foundChannel)];
+        slot.mParamId = -1;
+        slot.mAssigned = 0;
+        StoreMIDIConfig(copy.GetName(), &copy, controller);
+        ResetTakeoverState(foundCC, foundChannel);
+        return true;
+    }
+    if (cc < 0 || cc >= MidiAssignmentConfig::kNbControllersPerChannel)
+    {
+        log->Assert(false, "false", __LINE__, kSourceName, "internal", "out of range CC");
+        return false;
+    }
+    if (channel < 0 || channel >= MidiAssignmentConfig::kNbChannels)
+    {
+        log->Assert(false, "channel < MidiAssignmentConfig::kNbChannels", __LINE__, kSourceName, "internal",
+                    "out of range channel");
+        return false;
+    }
+    MidiAssignmentConfig copy = *GetCurrentMIDIConfig(controller);
+    SMidiAssignment& slot = copy.mAssignments[MidiAssignmentConfig::SlotIndexOf(cc, channel)];
+    slot.mAssigned = 1;
+    slot.mParamId = paramId;
+    slot.mIsRelative = 0;
+    slot.mMin = NormalizedToMidiValue(0.0f);
+    slot.mMax = NormalizedToMidiValue(1.0f);
+    StoreMIDIConfig(copy.GetName(), &copy, controller);
+    ResetTakeoverState(cc, channel);
+    return true;
+}
+
+void MidiConfigManager::SwitchToCurrentlyUsedConfig(bool controller)
+{
+    if (controller || mCurrentMIDIConfigName == kCurrentlyUsedMIDIConfigName)
+    {
+        return;
+    }
+    MidiAssignmentConfig copy = *GetCurrentMIDIConfig(false);
+    copy.SetName(kCurrentlyUsedMIDIConfigName);
+    StoreMIDIConfig(kCurrentlyUsedMIDIConfigName, &copy, false);
+    SetCurrentMIDIConfig(kCurrentlyUsedMIDIConfigName);
+}
+
+void MidiConfigManager::FindCCForParam(int32_t paramId, int32_t& cc, int32_t& channel, bool controller)
+{
+    const MidiAssignmentConfig* config = GetCurrentMIDIConfig(controller);
+    for (int32_t c = 0; c < MidiAssignmentConfig::kNbControllersPerChannel; ++c)
+    {
+        for (int32_t ch = 0; ch < MidiAssignmentConfig::kNbChannels; ++ch)
+        {
+            if (config->mAssignments[MidiAssignmentConfig::SlotIndexOf(c, ch)].mParamId == paramId)
+            {
+                cc = c;
+                channel = ch;
+                return;
+            }
+        }
+    }
+    cc = -1;
+    channel = -1;
+}
+
+void MidiConfigManager::GetAssignment(int32_t cc, int32_t channel, int32_t& paramId, float& min, float& max,
+                                      bool& relative, int32_t& takeoverMode, bool preferController) const
+{
+    paramId = -1;
+    min = 0.0f;
+    max = 1.0f;
+    relative = false;
+    takeoverMode = 0;
+    // Out-of-range numbers read nothing (the table would be overrun).
+    if (cc < 0 || channel < 0 || cc >= MidiAssignmentConfig::kNbControllersPerChannel ||
+        channel >= MidiAssignmentConfig::kNbChannels)
+    {
+        return;
+    }
+    mReaders.fetch_add(1, std::memory_order_seq_cst);
+    const SPublished* published = mPublished.load(std::memory_order_seq_cst);
+    const int32_t index = MidiAssignmentConfig::SlotIndexOf(cc, channel);
+    const SMidiAssignment& fromController = published->mController.mAssignments[index];
+    const SMidiAssignment& fromUser = published->mUser.mAssignments[index];
+    const int32_t controllerParam = fromController.mAssigned ? fromController.mParamId : -1;
+    const int32_t userParam = fromUser.mAssigned ? fromUser.mParamId : -1;
+    const SMidiAssignment* answer = nullptr;
+    if (preferController && published->mControllerNamed && controllerParam != -1 &&
+        (!published->mControllerIsDefault || !published->mUserNamed))
+    {
+        answer = &fromController;
+    }
+    else if (userParam != -1)
+    {
+        answer = &fromUser;
+    }
+    if (answer != nullptr)
+    {
+        paramId = answer->mParamId;
+        min = static_cast<float>(answer->mMin) / 127.0f;
+        max = static_cast<float>(answer->mMax) / 127.0f;
+        relative = answer->mIsRelative == 1;
+        takeoverMode = answer->mTakeoverMode;
+    }
+    mReaders.fetch_sub(1, std::memory_order_seq_cst);
+}
+
+bool MidiConfigManager::IsMIDICCRelative(int32_t cc, int32_t channel, bool controller)
+{
+    if (cc < 0 || channel < 0 || cc >= MidiAssignmentConfig::kNbControllersPerChannel ||
+        channel >= MidiAssignmentConfig::kNbChannels)
+    {
+        return false;
+    }
+    const SMidiAssignment& slot =
+        GetCurrentMIDIConfig(controller)->mAssignments[MidiAssignmentConfig::SlotIndexOf(cc, channel)];
+    return slot.mAssigned != 0 && slot.mIsRelative == 1;
+}
+
+bool MidiConfigManager::CheckSlot(int32_t cc, int32_t channel) const
+{
+    CLog* log = CLog::GetInstance();
+    if (cc < 0 || cc >= MidiAssignmentConfig::kNbControllersPerChannel)
+    {
+        log->Assert(false, "inMidiCC < MidiAssignmentConfig::kNbControllersPerChannel", __LINE__, kSourceName,
+                    "internal", "out of range CC");
+        return false;
+    }
+    if (channel < 0 || channel >= MidiAssignmentConfig::kNbChannels)
+    {
+        log->Assert(false, "channel < MidiAssignmentConfig::kNbChannels", __LINE__, kSourceName, "internal",
+                    "out of range channel");
+        return false;
+    }
+    return true;
+}
+
+int MidiConfigManager::GetSlotIndex(int32_t cc, int32_t channel) const
+{
+    if (!CheckSlot(cc, channel))
+    {
+        return -1;
+    }
+    return MidiAssignmentConfig::SlotIndexOf(cc, channel);
+}
+
+void MidiConfigManager::ResetTakeoverState(int32_t cc, int32_t channel)
+{
+    const int index = GetSlotIndex(cc, channel);
+    if (index >= 0)
+    {
+        ResetState(mTakeoverStates[index]);
+    }
+}
+
+void MidiConfigManager::ResetAllTakeoverStates()
+{
+    for (int32_t i = 0; i < MidiAssignmentConfig::kNbAssignableControllers; ++i)
+    {
+        ResetState(mTakeoverStates[i]);
+    }
+}
+
+void MidiConfigManager::SetGlobalTakeoverMode(int32_t mode)
+{
+    if (mode != kTakeoverGlobal)
+    {
+        mGlobalTakeoverMode.store(mode, std::memory_order_relaxed);
+    }
+}
+
+bool MidiConfigManager::ApplyTakeover(int32_t cc, int32_t channel, int32_t mode, float* paramValue, float x)
+{
+    while (mode == kTakeoverGlobal)
+    {
+        mode = mGlobalTakeoverMode.load(std::memory_order_relaxed);
+    }
+    if (mode == kTakeoverLegacyRelative)
+    {
+        int32_t c = static_cast<int32_t>(x * 128.0f);
+        c = c < 0 ? 0 : (c > 127 ? 127 : c);
+        *paramValue = c < 64 ? static_cast<float>(c + 64) / 127.0f : static_cast<float>(128 - c) / 127.0f;
+        return true;
+    }
+    const float saved = *paramValue;
+    const int index = GetSlotIndex(cc, channel);
+    if (index < 0)
+    {
+        return false;
+    }
+    STakeoverState& s = mTakeoverStates[index];
+    if (s.mCaught.load(std::memory_order_relaxed) == 1 && *paramValue != s.mParamValue.load(std::memory_order_relaxed))
+    {
+        ResetState(s);
+    }
+    enum
+    {
+        kApply,
+        kCatch,
+        kHold
+    } outcome = kHold;
+    const float p = *paramValue;
+    const float hardware = s.mHardwareValue.load(std::memory_order_relaxed);
+    if (mode == kTakeoverNone)
+    {
+        outcome = kApply;
+    }
+    else if (mode == kTakeoverKnob)
+    {
+        const int32_t acceleration = mAccelerationMode.load(std::memory_order_relaxed);
+        if (acceleration == 0)
+        {
+            outcome = kApply;
+        }
+        else if (hardware < 0.0f)
+        {
+            outcome = kHold;
+        }
+        else
+        {
+            float d = x - hardware;
+            d = acceleration == 2 ? d * 4.0f : (acceleration == 1 ? d + d : d);
+            const float v = s.mParamValue.load(std::memory_order_relaxed) + d;
+            *paramValue = v;
+            if (v >= 1.0f || v <= 0.0f)
+            {
+                *paramValue = v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+                s.mHardwareValue.store(-1.0f, std::memory_order_relaxed);
+                s.mParamValue.store(-1.0f, std::memory_order_relaxed);
+            }
+            return true;
+        }
+    }
+    else if (s.mCaught.load(std::memory_order_relaxed) == 1)
+    {
+        outcome = kApply;
+    }
+    else if (std::fabs(x - p) <= 0.0078125f)
+    {
+        outcome = kCatch;
+    }
+    else if (x == hardware)
+    {
+        outcome = kHold;
+    }
+    else if (mode == kTakeoverHook)
+    {
+        outcome = (hardware >= 0.0f && (x - p) * (hardware - p) <= 0.0f) ? kCatch : kHold;
+    }
+    else if (mode == kTakeoverScale)
+    {
+        if (hardware < 0.0f)
+        {
+            outcome = kHold;
+        }
+        else
+        {
+            const float dh = x - hardware;
+            const float room = dh > 0.0f ? 1.0f - p : p;
+            const float hwRoom = dh > 0.0f ? 1.0f - x : x;
+            float step;
+            if (hwRoom == 0.0f)
+            {
+                step = 0.0f;
+            }
+            else if (room > hwRoom)
+            {
+                const float magnitude = room / hwRoom * std::fabs(dh);
+                step = (magnitude > 0.015625f ? magnitude : 0.015625f) * (dh < 0.0f ? -1.0f : 1.0f);
+            }
+            else
+            {
+                step = room / hwRoom * (dh * 0.8f);
+            }
+            float n = p + step;
+            n = n < 0.0f ? 0.0f : (n > 1.0f ? 1.0f : n);
+            *paramValue = n;
+            if ((x - p) * (x - n) <= 0.0f)
+            {
+                outcome = kCatch;
+            }
+            else
+            {
+                s.mHardwareValue.store(x, std::memory_order_relaxed);
+                s.mParamValue.store(n, std::memory_order_relaxed);
+                return true;
+            }
+        }
+    }
+    if (outcome == kHold)
+    {
+        s.mHardwareValue.store(x, std::memory_order_relaxed);
+        s.mParamValue.store(p, std::memory_order_relaxed);
+        *paramValue = saved;
+        return false;
+    }
+    if (outcome == kCatch)
+    {
+        s.mCaught.store(1, std::memory_order_relaxed);
+    }
+    *paramValue = x;
+    s.mHardwareValue.store(x, std::memory_order_relaxed);
+    s.mParamValue.store(x, std::memory_order_relaxed);
+    return true;
+}
+
+void MidiConfigManager::MakeMidiAssignmentInfo(int32_t paramId, int32_t cc, int32_t channel, bool relative,
+                                               bool controller, SMidiAssignmentInfo& info, float min, float max)
+{
+    std::memset(&info, 0, sizeof(info));
+    info.mParamId = paramId;
+    info.mCC = cc;
+    info.mChannel = channel;
+    info.mMin = min;
+    info.mMax = max;
+    info.mIsRelative = relative ? 1 : 0;
+    info.mIsControllerConfig = controller ? 1 : 0;
+}
+
+} // namespace Vantrel::JuceVantrelLib
