@@ -11,6 +11,9 @@
 #include <new>
 
 #include <pthread.h>
+#if defined(__SSE__) || defined(__x86_64__)
+#include <xmmintrin.h>
+#endif
 
 namespace Vantrel::Platform
 {
@@ -58,6 +61,32 @@ void InverseSplit(fftwf_plan plan, const float* re, const float* im, fftwf_compl
     }
     fftwf_execute_dft_c2r(plan, scratch, out);
 }
+
+// The tail items run on whichever thread claims them; a fixed floating-point
+// mode (flush-to-zero, denormals-are-zero) for them keeps the result the same
+// on every thread.
+class ItemFloatMode
+{
+public:
+    ItemFloatMode()
+    {
+#if defined(__SSE__) || defined(__x86_64__)
+        mSaved = _mm_getcsr();
+        _mm_setcsr(mSaved | 0x8040u);
+#endif
+    }
+    ~ItemFloatMode()
+    {
+#if defined(__SSE__) || defined(__x86_64__)
+        _mm_setcsr(mSaved);
+#endif
+    }
+    ItemFloatMode(const ItemFloatMode&) = delete;
+    ItemFloatMode& operator=(const ItemFloatMode&) = delete;
+
+private:
+    unsigned mSaved = 0;
+};
 
 inline void CpuPause()
 {
@@ -212,6 +241,7 @@ void ConvolutionCore::ClearState()
 
 void ConvolutionCore::RunItem(int item)
 {
+    ItemFloatMode floatMode;
     const int first = item * kPartitionsPerItem;
     const int last = std::min(tailPartitions, first + kPartitionsPerItem);
     const int stride = tailStride;

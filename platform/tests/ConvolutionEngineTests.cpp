@@ -12,6 +12,8 @@
 #include <random>
 #include <vector>
 
+#include <xmmintrin.h>
+
 using Vantrel::Platform::ConvolutionEngine;
 using Vantrel::Platform::ImpulseBuffer;
 
@@ -211,6 +213,32 @@ TEST(ConvolutionEngine, ThreadedAndInlineAreBitIdentical)
         threaded.Advance(32);
     }
     EXPECT_EQ(y, reference);
+}
+
+// Tiny signals whose products are subnormal: the tail gives the same bits
+// whether the worker or a caller that flushes denormals computes it.
+TEST(ConvolutionEngine, SubnormalProductsDoNotDependOnTheThread)
+{
+    auto h = RandomSignal(30000, 61);
+    for (auto& v : h)
+        v *= 1e-21f;
+    ImpulseBuffer impulse;
+    FillImpulse(impulse, {h});
+    auto x = RandomSignal(48000, 62);
+    for (auto& v : x)
+        v *= 1e-17f;
+    ConvolutionEngine inlineEngine;
+    inlineEngine.SetImpulse(&impulse);
+    ConvolutionEngine threaded;
+    threaded.SetImpulse(&impulse);
+    threaded.SetThreaded(true);
+    // Only the caller flushes: the workers started before this.
+    const unsigned saved = _mm_getcsr();
+    _mm_setcsr(saved | 0x8040u);
+    const auto a = Render(inlineEngine, {x}, {32});
+    const auto b = Render(threaded, {x}, {32});
+    _mm_setcsr(saved);
+    EXPECT_TRUE(a == b);
 }
 
 TEST(ConvolutionEngine, AudioThreadCallsDoNotAllocateOrStartThreads)
