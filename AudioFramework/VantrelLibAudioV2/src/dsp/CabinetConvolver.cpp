@@ -3,6 +3,8 @@
 #include "resampler/ImpulseResampler.h"
 #include "springimpulse/SpringImpulse.h"
 
+#include "basictools/dsp/ScopedDenormalFlush.h"
+
 #include <pthread.h>
 
 #include <algorithm>
@@ -144,6 +146,8 @@ bool CabinetConvolver::FillSlot(Platform::ImpulseBuffer& slot, int source, const
 
 CabinetImpulses* CabinetConvolver::Build(const CabinetRequest& request)
 {
+    // The same bits whichever thread builds, whatever its floating-point mode.
+    ScopedDenormalsAllowed ieeeMode;
     auto* set = new (std::nothrow) CabinetImpulses();
     if (!set)
         return nullptr;
@@ -198,6 +202,7 @@ bool CabinetConvolver::SetSampleRate(float rate)
 
 bool CabinetConvolver::RebuildActiveImpulse()
 {
+    ScopedDenormalsAllowed ieeeMode;
     if (activeIndex < 0 || activeIndex > 1)
         return false;
     CabinetRequest request = CurrentRequest(sampleRate);
