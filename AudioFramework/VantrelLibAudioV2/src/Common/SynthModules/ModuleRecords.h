@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "Common/DSPUtilities/GlideRamp.h"
+#include "Common/Kernel/FXMemoryMgr.h"
 #include "SynthModule.h"
 
 // Records of the kinds that live in the module pools. Pool slot sizes are
@@ -9,14 +11,7 @@
 namespace Vantrel
 {
 
-struct SExponentialRamp
-{
-    float mStart;
-    float mEnd;
-    float mStepSize;
-    float mNorm;
-    float mPosition;
-};
+using SExponentialRamp = GlideRamp;
 
 // Kind 63: the empty module, header only.
 struct SFakeDestinationModule : SSynthModule
@@ -42,18 +37,19 @@ struct SProgInputsModule : SSynthModule
     SExponentialRamp mTouchRamp;
 };
 
-// Kind 29: the stereo delay; its state beyond the outputs belongs to the kind.
+// Kind 29: the stereo delay, its two long lines in the FX memory.
 struct SDelayModule : SSynthModule
 {
     AnalogBuffer* mOutputs[2];
-    void* mDelayMemory[2];
-    int32_t mDelaySamples[2];
+    SFXLineHandle mLines[2];
+    float mDelay[2];       // current read delay in samples, following the target
+    float mTargetDelay[2]; // clamped times of the last block
     float mSmoothedTempo[2];
-    int32_t mReadPosition[2];
-    float mFilterState[4];
-    float mRampState[4];
-    uint8_t mFlags2[2];
-    uint8_t mKindState[128];
+    float mFeedback[2]; // feedback gains reached at the end of the last block
+    float mBand[2];     // state-variable sections
+    float mLow[2];
+    float mPreviousFeedR;
+    uint8_t mActive[2];
 };
 
 } // namespace Vantrel
