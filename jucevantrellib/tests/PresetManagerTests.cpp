@@ -105,7 +105,7 @@ public:
     }
     void UpdateSmartFilledControllers(bool refilter) override { mRefilters += refilter ? 1 : 0; }
     IPlaylistController* GetPlaylistController() override { return &mPlaylists; }
-    void SelectPartFromHardware(int32_t) override {}
+    bool SelectPartFromHardware(int32_t, int32_t, std::string&) override { return false; }
     int32_t GetSelectedPart() const override { return 0; }
 
     std::map<std::string, std::string> mStored;

@@ -46,7 +46,9 @@ public:
     virtual void UpdateSmartFilledControllers(bool refilter) = 0;
     // Null when the controller has no playlist model.
     virtual IPlaylistController* GetPlaylistController() = 0;
-    virtual void SelectPartFromHardware(int32_t part) = 0;
+    // The browser's part selection from a hardware button; false when refused.
+    virtual bool SelectPartFromHardware(int32_t controllerSlot, int32_t part, std::string& text) = 0;
+    // 1 or 2 while a part of a multi is selected.
     virtual int32_t GetSelectedPart() const = 0;
     // True for the controller of the sound store.
     virtual bool IsSoundStoreController() const { return false; }

@@ -1,0 +1,5 @@
+#include "Midi/MidiConfigManager.h"
+
+#include <gtest/gtest.h>
+
+TEST(MidiConfigManagerTest, Placeholder) {}
