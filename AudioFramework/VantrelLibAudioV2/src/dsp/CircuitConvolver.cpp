@@ -286,7 +286,9 @@ void CircuitConvolver::SetSampleRate(float rate)
 
     Reset();
     UpdateControls(true);
-    if (rate > 0.0f && std::isfinite(rate))
+    const bool current = mCabinet->sampleRate == rate && mCabinet->activeIndex == 0 && !mCabinet->IsMuted() &&
+                         mRequestedRate == rate;
+    if (rate > 0.0f && std::isfinite(rate) && !current)
     {
         mRequestedRate = rate;
         mRequestSerial = mCabinet->RequestRate(rate);
@@ -299,7 +301,8 @@ void CircuitConvolver::PrepareForRate(float rate)
     if (!(rate > 0.0f && std::isfinite(rate)))
         return;
     mCabinet->WaitPrepared(mRequestSerial);
-    if (mCabinet->AdoptPrepared(rate))
+    mCabinet->AdoptPrepared(rate);
+    if (mCabinet->sampleRate == rate && mCabinet->activeIndex == 0)
     {
         mSeenRate = rate;
         mRatePending = false;

@@ -78,10 +78,13 @@ public:
     void SetParameter(int index, float value);
 
     // Rate constants, a reset and a forced control update; posts the impulse
-    // preparation for the rate and returns at once. Allocates nothing.
+    // preparation for the rate (unless the impulses are already those of the
+    // rate) and returns at once. Allocates nothing and never waits, so the
+    // audio thread may call it; the impulses are adopted at a later block.
     void SetSampleRate(float fs);
     // SetSampleRate, then waits until the impulses for the rate are ready, so
-    // that the first block at the rate already has its reverb. Set-up threads.
+    // that the first block at the rate already has its reverb. It blocks: set-up
+    // threads only.
     void PrepareForRate(float fs);
     void Reset();
     int32_t Process(const float* const* in, int32_t inCount, float* const* out, int32_t outCount,

@@ -668,3 +668,16 @@ TEST(CircuitConvolver, BoundSourceDrivesItsParameter)
     EXPECT_EQ(amp->Microphone(), 1.0f);
     EXPECT_EQ(amp->mParams.values[10], 1.0f);
 }
+
+// Preparing the rate the impulses already have rebuilds nothing and changes
+// nothing in the output.
+TEST(CircuitConvolver, PreparingTheCurrentRateAgainIsCheap)
+{
+    auto again = MakeAmp(96000.0f);
+    const auto* before = again->Cabinet().Slot(0).Channel(0);
+    again->PrepareForRate(96000.0f);
+    EXPECT_EQ(again->Cabinet().Slot(0).Channel(0), before);
+    auto fresh = MakeAmp(96000.0f);
+    const auto x = Sine(19200, 440.0, 96000.0);
+    EXPECT_TRUE(Render(*again, x, 96000.0f, true) == Render(*fresh, x, 96000.0f, true));
+}
