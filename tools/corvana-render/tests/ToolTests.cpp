@@ -1,0 +1,311 @@
+// corvana-render as a user runs it: the built program beside a copy of the
+// processor library and the tone engine, on MIDI files built as bytes here.
+#include "RenderTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <sndfile.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace Vantrel::Render
+{
+namespace
+{
+
+namespace fs = std::filesystem;
+
+struct SRun
+{
+    int mExit = -1;
+    std::string mOutput; // standard error and standard output
+};
+
+// An installed layout: bin/corvana-render, lib/ with both libraries.
+class Tool : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        fs::create_directories(mRoot / "bin");
+        fs::create_directories(mRoot / "lib");
+        fs::copy_file(CORVANA_RENDER_PROGRAM, mRoot / "bin/corvana-render");
+        fs::permissions(mRoot / "bin/corvana-render", fs::perms::owner_all);
+        CopyProcessorLibraries(mRoot / "lib");
+    }
+
+    SRun Run(const std::string& arguments)
+    {
+        const std::string command = "cd '" + mTemp.Path() + "' && env -u LD_LIBRARY_PATH '" +
+                                    (mRoot / "bin/corvana-render").string() + "' --no-progress " + arguments +
+                                    " 2>&1";
+        SRun run;
+        FILE* pipe = popen(command.c_str(), "r");
+        if (pipe == nullptr)
+            return run;
+        char buffer[4096];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            run.mOutput.append(buffer, n);
+        const int status = pclose(pipe);
+        run.mExit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return run;
+    }
+
+    std::string Write(const std::string& name, const Bytes& bytes)
+    {
+        const std::string path = mTemp / name;
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return path;
+    }
+
+    TestSupport::TempFolder mTemp;
+    fs::path mRoot{mTemp / "install"};
+};
+
+struct SWav
+{
+    int mRate = 0;
+    std::vector<float> mLeft, mRight;
+};
+
+bool ReadWav(const std::string& path, SWav& wav)
+{
+    SF_INFO info{};
+    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+    if (f == nullptr || info.channels != 2)
+        return false;
+    std::vector<float> frames(static_cast<size_t>(info.frames) * 2);
+    sf_readf_float(f, frames.data(), info.frames);
+    sf_close(f);
+    wav.mRate = info.samplerate;
+    for (size_t i = 0; i < frames.size(); i += 2)
+    {
+        wav.mLeft.push_back(frames[i]);
+        wav.mRight.push_back(frames[i + 1]);
+    }
+    return true;
+}
+
+int64_t FirstSound(const SWav& wav)
+{
+    for (size_t i = 0; i < wav.mLeft.size(); ++i)
+        if (wav.mLeft[i] != 0.0f || wav.mRight[i] != 0.0f)
+            return static_cast<int64_t>(i);
+    return -1;
+}
+
+TEST_F(Tool, DemoRendersAudiblyAndRepeatably)
+{
+    for (int rate : {44100, 48000})
+    {
+        SCOPED_TRACE(rate);
+        const std::string args =
+            "--format float -r " + std::to_string(rate) + " '" + CORVANA_DEMO_MIDI + "' -o ";
+        const SRun first = Run(args + "a.wav");
+        ASSERT_EQ(first.mExit, 0) << first.mOutput;
+        EXPECT_NE(first.mOutput.find(mTemp / "a.wav"), std::string::npos) << first.mOutput;
+        const SRun second = Run(args + "b.wav");
+        ASSERT_EQ(second.mExit, 0) << second.mOutput;
+        SWav a, b;
+        ASSERT_TRUE(ReadWav(mTemp / "a.wav", a));
+        ASSERT_TRUE(ReadWav(mTemp / "b.wav", b));
+        EXPECT_EQ(a.mRate, rate);
+        EXPECT_GT(a.mLeft.size(), static_cast<size_t>(30 * rate));
+        double peak = 0.0, sum = 0.0;
+        for (size_t i = 0; i < a.mLeft.size(); ++i)
+        {
+            ASSERT_TRUE(std::isfinite(a.mLeft[i]) && std::isfinite(a.mRight[i]));
+            peak = std::fmax(peak, std::fmax(std::fabs(a.mLeft[i]), std::fabs(a.mRight[i])));
+            sum += double(a.mLeft[i]) * a.mLeft[i] + double(a.mRight[i]) * a.mRight[i];
+        }
+        const double rms = std::sqrt(sum / (2.0 * double(a.mLeft.size())));
+        EXPECT_GT(20 * std::log10(peak), -20.0);
+        EXPECT_GT(20 * std::log10(rms), -45.0);
+        EXPECT_LT(peak, 1.0);
+        EXPECT_EQ(a.mLeft, b.mLeft);
+        EXPECT_EQ(a.mRight, b.mRight);
+    }
+}
+
+// Files whose one note lands in a known 32-frame block at 48 kHz (the
+// pre-roll is dropped, so frame 0 of the file is time 0).
+TEST_F(Tool, MidiFixturesLandInTheirBlocks)
+{
+    struct SCase
+    {
+        const char* mName;
+        Bytes mFile;
+        double mSeconds;
+    };
+    const Bytes on = {0x90, 69, 100}, off = {0x80, 69, 64};
+    const std::vector<SCase> cases = {
+        {"format 0", Smf(0, 480, {Track({Ev(480, on), Ev(480, off)})}), 0.5},
+        {"format 1, tempo track",
+         Smf(1, 480, {Track({Tempo(0, 250000)}), Track({Ev(960, on), Ev(480, off)})}), 0.5},
+        {"running status",
+         Smf(0, 480, {Track({Ev(240, {0x90, 60, 0}), Ev(240, {69, 100}), Ev(480, {69, 0})})}), 0.5},
+        {"tempo change",
+         Smf(0, 96,
+             {Track(
+                 {Tempo(0, 1000000), Ev(96, {0xB0, 7, 100}), Tempo(0, 250000), Ev(192, on), Ev(96, off)})}),
+         1.5},
+        {"SMPTE 25 fps, 40 ticks", Smf(0, 0xE728, {Track({Ev(500, on), Ev(500, off)})}), 0.5},
+        {"note on with velocity 0 ends the note",
+         Smf(0, 480, {Track({Ev(0, {0x90, 50, 0}), Ev(960, on), Ev(480, {0x90, 69, 0})})}), 1.0},
+        {"pedal and bend packets",
+         Smf(0, 480,
+             {Track({Ev(0, {0xB0, 64, 127}), Ev(0, {0xE0, 0, 64}), Ev(480, on), Ev(480, {0xB0, 64, 0}),
+                     Ev(0, off)})}),
+         0.5},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.mName);
+        const std::string input = Write("fixture.mid", c.mFile);
+        const SRun run = Run("--format float --tail 1 fixture.mid -o fixture.wav");
+        ASSERT_EQ(run.mExit, 0) << run.mOutput;
+        SWav wav;
+        ASSERT_TRUE(ReadWav(mTemp / "fixture.wav", wav));
+        const int64_t expected = std::llround(c.mSeconds * 48000.0);
+        EXPECT_EQ(FirstSound(wav) / 32, expected / 32);
+    }
+}
+
+TEST_F(Tool, HeldNotesAndPedalAreReleasedAtTheEnd)
+{
+    // The pedal stays down and the note is never released: the tool lets go
+    // at the end, so the render stops long before the 30 s tail limit.
+    Write("held.mid",
+          Smf(0, 480, {Track({Ev(0, {0xB0, 64, 127}), Ev(0, {0x90, 60, 100}), Ev(480, {0xB0, 7, 1})})}));
+    const SRun run = Run("--format float --tail 30 held.mid -o held.wav");
+    ASSERT_EQ(run.mExit, 0) << run.mOutput;
+    SWav wav;
+    ASSERT_TRUE(ReadWav(mTemp / "held.wav", wav));
+    EXPECT_LT(wav.mLeft.size(), static_cast<size_t>(20 * 48000));
+    EXPECT_GT(FirstSound(wav), -1);
+}
+
+TEST_F(Tool, MalformedFilesFailWithoutOutput)
+{
+    struct SCase
+    {
+        const char* mName;
+        Bytes mFile;
+        const char* mReason;
+    };
+    const Bytes goodTrack = Track({Ev(0, {0x90, 60, 100})});
+    Bytes truncated = Smf(0, 480, {goodTrack});
+    truncated.resize(truncated.size() - 3);
+    const std::vector<SCase> cases = {
+        {"header", Bytes{'M', 'T', 'h', 'x', 0, 0, 0, 6, 0, 0, 0, 1, 1, 0xE0}, ""},
+        {"chunk longer than the file", Cat({Header(0, 1, 480), Bytes{'M', 'T', 'r', 'k', 0, 0, 0x10, 0}}),
+         ""},
+        {"truncated track", truncated, ""},
+        {"long VLQ",
+         Smf(0, 480, {Bytes{'M', 'T', 'r', 'k', 0, 0, 0, 8, 0x81, 0x81, 0x81, 0x81, 0x01, 0x90, 60, 1}}), ""},
+        {"running status without a status", Smf(0, 480, {Track({Ev(0, {60, 100})})}), ""},
+        {"data byte with bit 7", Smf(0, 480, {Track({Ev(0, {0x90, 0xC0, 100})})}), ""},
+        {"division 0", Smf(0, 0, {goodTrack}), ""},
+        {"tempo 0", Smf(0, 480, {Track({Tempo(0, 0), Ev(0, {0x90, 60, 100})})}), ""},
+        {"format 2", Smf(2, 480, {goodTrack}), ""},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.mName);
+        fs::remove(mTemp / "bad.wav");
+        Write("bad.mid", c.mFile);
+        const SRun run = Run("bad.mid -o bad.wav");
+        EXPECT_EQ(run.mExit, 1) << run.mOutput;
+        EXPECT_NE(run.mOutput.find("corvana-render: error: "), std::string::npos) << run.mOutput;
+        EXPECT_NE(run.mOutput.find("bad.mid: "), std::string::npos) << run.mOutput;
+        EXPECT_NE(run.mOutput.find("(byte offset "), std::string::npos) << run.mOutput;
+        EXPECT_FALSE(fs::exists(mTemp / "bad.wav"));
+    }
+    // A failed render never replaces an existing file.
+    Write("keep.wav", Bytes{1, 2, 3});
+    const SRun run = Run("bad.mid -o keep.wav");
+    EXPECT_EQ(run.mExit, 1);
+    EXPECT_EQ(fs::file_size(mTemp / "keep.wav"), 3u);
+}
+
+TEST_F(Tool, ParameterFilesAndOptions)
+{
+    Write("one.mid", Smf(0, 480, {Track({Ev(0, {0x90, 60, 100}), Ev(480, {0x80, 60, 0})})}));
+    struct SCase
+    {
+        const char* mName;
+        std::string mText;
+        int mExit;
+        const char* mSays;
+    };
+    const std::vector<SCase> cases = {
+        {"unknown name", "No Such Parameter = 0.5\n", 1, "params.txt:1"},
+        {"value above 1", "# comment\nTuning = 1.5\n", 1, "params.txt:2"},
+        {"bad step", "Keyboard Model = step 7\n", 1, "params.txt:1"},
+        {"an action id", "86 = 1\n", 1, "params.txt:1"},
+        {"the other action id", "85 = 1\n", 1, "params.txt:1"},
+        {"preset loading", "106 = 1\n", 1, "params.txt:1"},
+        {"duplicate: last wins with a warning", "Tuning = 0.4\nTuning = 0.5\n", 0, "params.txt:2"},
+        {"ids and steps", "3 = 0.5\nKeyboard Model = step 1\n", 0, ""},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.mName);
+        Write("params.txt", Bytes(c.mText.begin(), c.mText.end()));
+        const SRun run = Run("-p params.txt one.mid -o p.wav");
+        EXPECT_EQ(run.mExit, c.mExit) << run.mOutput;
+        EXPECT_NE(run.mOutput.find(c.mSays), std::string::npos) << run.mOutput;
+    }
+
+    struct SOption
+    {
+        std::string mArguments;
+        int mExit;
+    };
+    const std::vector<SOption> options = {
+        {"", 2},
+        {"-r 8000 one.mid", 2},
+        {"-r 250000 one.mid", 2},
+        {"--format pcm32 one.mid", 2},
+        {"--bogus one.mid", 2},
+        {"one.mid one.mid", 2},
+        {"missing.mid", 1},
+        {"-h", 0},
+        {"--version", 0},
+        {"-r 11025 --format pcm16 one.mid -o low.wav", 0},
+        {"--realtime one.mid -o rt.wav", 0},
+        {"one.mid", 0},
+    };
+    for (const SOption& o : options)
+    {
+        const SRun run = Run(o.mArguments);
+        EXPECT_EQ(run.mExit, o.mExit) << o.mArguments << "\n" << run.mOutput;
+    }
+    EXPECT_TRUE(fs::exists(mTemp / "one.wav"));
+    SWav low;
+    ASSERT_TRUE(ReadWav(mTemp / "low.wav", low));
+    EXPECT_EQ(low.mRate, 11025);
+}
+
+TEST_F(Tool, LoaderFailuresAreReported)
+{
+    Write("one.mid", Smf(0, 480, {Track({Ev(0, {0x90, 60, 100})})}));
+    fs::remove(mRoot / "lib/libtoneengine.so");
+    const SRun run = Run("one.mid -o x.wav");
+    EXPECT_EQ(run.mExit, 1);
+    EXPECT_NE(run.mOutput.find("libtoneengine.so"), std::string::npos) << run.mOutput;
+    EXPECT_FALSE(fs::exists(mTemp / "x.wav"));
+    const SRun other = Run("--processor /nonexistent/libx.so one.mid -o x.wav");
+    EXPECT_EQ(other.mExit, 1);
+}
+
+} // namespace
+} // namespace Vantrel::Render
