@@ -135,6 +135,8 @@ void MDADubDelay::Process(SMDADubDelayModule* m, const SStereoIO& io)
         float read = 0.0f;
         if (m->mLine != nullptr)
         {
+            if (++m->mWrite >= size)
+                m->mWrite = 0;
             read = ReadLinear(m->mLine, size, m->mWrite, m->mDelay);
             const float h = feedback * read + inL;
             m->mTone = (m->mTone - h) * tone + h;
@@ -144,9 +146,7 @@ void MDADubDelay::Process(SMDADubDelayModule* m, const SStereoIO& io)
                 k /= m->mLimiter;
             if (std::fabs(m->mTone) < 1e-10f)
                 m->mTone = m->mLimiter = 0.0f;
-            if (++m->mWrite >= size)
-                m->mWrite = 0;
-            m->mLine[m->mWrite] = k;
+            m->mLine[m->mWrite] = Flush(k);
         }
         io.mOutL[n] = inL * dry + read * wet;
         io.mOutR[n] = inR * dry + read * wet;

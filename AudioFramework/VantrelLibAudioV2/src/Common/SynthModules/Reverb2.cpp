@@ -59,6 +59,16 @@ int32_t PreDelayLength(float time)
     return static_cast<int32_t>(Clamp(time, 0.0f, 1.0f, 0.0f) * 32768.0f);
 }
 
+namespace
+{
+// A line shorter than one 4-sample group has no ring and would pass nothing.
+int32_t LineLength(float time)
+{
+    const int32_t length = PreDelayLength(time);
+    return length < 4 ? 4 : length;
+}
+} // namespace
+
 void Create(SReverb2Module* m, uint8_t* parameters, uint32_t instance, uint32_t kind, KernelGlobals* globals)
 {
     InitModuleHeader(m, parameters, instance, kind, globals);
@@ -73,7 +83,7 @@ void Create(SReverb2Module* m, uint8_t* parameters, uint32_t instance, uint32_t 
         m->mAllpass[i].Init(kAllpassLengths[i], true, globals, kAllpassCoefficients[i]);
     for (int i = 0; i < 4; ++i)
         m->mCombs[i].Init(kCombLengths[i], true, globals, kCombCoefficients[i]);
-    m->mPreDelay.Init(PreDelayLength(ParamF(m, 7)), true, globals, FeedBack(m), FeedForward(m));
+    m->mPreDelay.Init(LineLength(ParamF(m, 7)), true, globals, FeedBack(m), FeedForward(m));
     ReadShape(m);
     m->mInputState = m->mDampLeft = m->mDampRight = 0.0f;
 }
@@ -91,7 +101,7 @@ void Process(SReverb2Module* m, const SStereoIO& io)
 {
     m->mSmoothedLevel += (Level(m) - m->mSmoothedLevel) * 0.05f;
     ReadShape(m);
-    m->mPreDelay.Init(PreDelayLength(ParamF(m, 7)), false, m->mGlobals, FeedBack(m), FeedForward(m));
+    m->mPreDelay.Init(LineLength(ParamF(m, 7)), false, m->mGlobals, FeedBack(m), FeedForward(m));
     AllpassLine4* ap = m->mAllpass;
     const float bw = m->mBandwidth;
     const float damping = m->mDamping;

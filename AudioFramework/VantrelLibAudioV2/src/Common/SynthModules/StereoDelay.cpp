@@ -140,7 +140,7 @@ void Process(SDelayModule* m, const SStereoIO& io)
             m->mBand[i] = Flush(m->mBand[i] + f * high);
             const float y = (0.5f * v[i] + m->mBand[i]) * 0.9f * k + (1.0f - k) * v[i];
             if (ready)
-                lines[i].mInput[n] = std::tanh(y * g) * 2.0f / g;
+                lines[i].mInput[n] = Flush(std::tanh(y * g) * 2.0f / g);
         }
         if (io.mOutL != nullptr)
             io.mOutL[n] = read[0];
