@@ -1,0 +1,130 @@
+// processor_rtf [--quick] [--processor FILE] [--midi FILE]
+//
+// Renders the dense benchmark file offline at 44.1 and 48 kHz in two
+// full-chain configurations and prints, per run, the audio seconds, the CPU
+// seconds of the block loop (CLOCK_PROCESS_CPUTIME_ID) and the real-time
+// factor. --quick renders the first 4 s only.
+
+#include "Renderer.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+using namespace Vantrel::Render;
+
+namespace
+{
+
+struct SConfiguration
+{
+    const char* mName;
+    const char* mParameters;
+};
+
+// FX types: 0 flanger, 1 phaser, 2 chorus, 3 analog delay, 4 compressor, 5 overdrive.
+const SConfiguration kConfigurations[] = {
+    {"full-guitar",
+     "Keyboard Model = step 0\n"
+     "FX in slot 2 = step 2\nFX in slot 3 = step 1\nFX in slot 4 = step 0\nFX in slot 5 = step 3\n"
+     "Chorus On/Off = 1\nChorus Mix = 0.5\nChorus Amount = 0.5\nChorus Rate = 0.3\n"
+     "Phaser On/Off = 1\nPhaser Rate = 0.3\nPhaser Depth = 0.6\n"
+     "Flanger On/Off = 1\nFlanger Rate = 0.3\nFlanger Depth = 0.5\n"
+     "Delay On/Off = 1\nDelay Time = 0.3\nDelay Feedback = 0.3\nDelay Mix = 0.3\n"
+     "Guitar Amp On = step 1\nGuitar Amp Volume = 0.5\nGuitar Amp Master Volume = 0.5\n"
+     "Guitar Amp Reverb = 0.5\nGuitar Amp Bass = 0.5\nGuitar Amp Mid = 0.5\n"
+     "Guitar Amp Trebble = 0.5\n"},
+    {"full-preamp",
+     "Keyboard Model = step 1\nPreamp Vibrato On = step 1\nPreamp Vibrato Speed = 0.5\n"
+     "Preamp Vibrato Intensity = 0.5\nPowerAmp On = step 1\n"
+     "FX in slot 2 = step 4\nFX in slot 3 = step 5\nFX in slot 4 = step 2\nFX in slot 5 = step 3\n"
+     "Compressor On/Off = 1\nCompressor Thresh = 0.5\nCompressor Ratio = 0.5\n"
+     "Overdrive On/Off = 1\nOverdrive Drive = 0.3\nOverdrive Output = 0.5\n"
+     "Chorus On/Off = 1\nChorus Mix = 0.5\nChorus Amount = 0.5\n"
+     "Delay On/Off = 1\nDelay Time = 0.3\nDelay Mix = 0.3\n"},
+};
+
+std::string ExecutableFolder()
+{
+    char path[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof(path) - 1);
+    if (n <= 0)
+        return ".";
+    path[n] = 0;
+    std::string s(path);
+    return s.substr(0, s.find_last_of('/'));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    bool quick = false;
+    std::string processor = ExecutableFolder() + "/../lib/libcorvanaProcessor.so";
+    std::string midi = CORVANA_DENSE_MIDI;
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string arg = argv[i];
+        if (arg == "--quick")
+            quick = true;
+        else if (arg == "--processor" && i + 1 < argc)
+            processor = argv[++i];
+        else if (arg == "--midi" && i + 1 < argc)
+            midi = argv[++i];
+        else
+        {
+            std::fprintf(stderr, "usage: processor_rtf [--quick] [--processor FILE] [--midi FILE]\n");
+            return 2;
+        }
+    }
+
+    char folder[] = "/tmp/processor_rtf.XXXXXX";
+    if (mkdtemp(folder) == nullptr)
+    {
+        std::perror("processor_rtf: mkdtemp");
+        return 1;
+    }
+    int status = 0;
+    std::printf("%-12s %7s %10s %10s %8s\n", "config", "rate", "audio_s", "cpu_s", "rtf");
+    for (const SConfiguration& c : kConfigurations)
+    {
+        const std::string parameters = std::string(folder) + "/" + c.mName + ".txt";
+        std::ofstream(parameters) << c.mParameters;
+        for (int rate : {44100, 48000})
+        {
+            SRenderOptions options;
+            options.mInput = midi;
+            options.mParameterFile = parameters;
+            options.mProcessorPath = processor;
+            options.mSampleRate = rate;
+            options.mProgress = false;
+            options.mTailSeconds = 2.0;
+            options.mMaxSeconds = quick ? 4.0 : 0.0;
+            SRenderResult result;
+            std::string error;
+            if (!Render(options, AudioSink(), result, error))
+            {
+                std::fprintf(stderr, "processor_rtf: %s at %d Hz: %s\n", c.mName, rate, error.c_str());
+                status = 1;
+                continue;
+            }
+            const double rtf = result.mCpuSeconds > 0.0 ? result.mAudioSeconds / result.mCpuSeconds : 0.0;
+            std::printf("%-12s %7d %10.3f %10.3f %8.1f\n", c.mName, rate, result.mAudioSeconds,
+                        result.mCpuSeconds, rtf);
+            if (result.mNonFinite || result.mPeakDb < -100.0)
+            {
+                std::fprintf(stderr, "processor_rtf: %s at %d Hz rendered %s\n", c.mName, rate,
+                             result.mNonFinite ? "non-finite samples" : "silence");
+                status = 1;
+            }
+        }
+        std::remove(parameters.c_str());
+    }
+    rmdir(folder);
+    return status;
+}
