@@ -142,6 +142,10 @@ ParamMappingMgr::ParamMappingMgr(IParamManager& paramManager, IMidiAssignmentQue
       mHardwareText(hardwareText)
 {
     mBaseValues.reserve(100);
+    for (auto& retired : mRetired)
+    {
+        retired.store(nullptr);
+    }
     for (size_t i = 0; i < kSlotCount; ++i)
     {
         mSlots[i].mSlotIndex = static_cast<int32_t>(i);
@@ -152,7 +156,10 @@ ParamMappingMgr::ParamMappingMgr(IParamManager& paramManager, IMidiAssignmentQue
 ParamMappingMgr::~ParamMappingMgr()
 {
     delete mSnapshot.exchange(nullptr);
-    delete mRetired.exchange(nullptr);
+    for (auto& retired : mRetired)
+    {
+        delete retired.exchange(nullptr);
+    }
 }
 
 // ---- Configuration -------------------------------------------------------
@@ -1552,7 +1559,10 @@ std::unique_ptr<ParamMappingMgr::Snapshot> ParamMappingMgr::BuildSnapshot() cons
 
 void ParamMappingMgr::PublishSnapshot()
 {
-    delete mRetired.exchange(nullptr, std::memory_order_acq_rel);
+    for (auto& retired : mRetired)
+    {
+        delete retired.exchange(nullptr, std::memory_order_acq_rel);
+    }
     Snapshot* fresh = BuildSnapshot().release();
     delete mSnapshot.exchange(fresh, std::memory_order_acq_rel);
 }
@@ -1573,19 +1583,20 @@ void ParamMappingMgr::ReleaseSnapshot(const Snapshot* snapshot)
     }
     Snapshot* mine = const_cast<Snapshot*>(snapshot);
     Snapshot* expected = nullptr;
-    if (!mSnapshot.compare_exchange_strong(expected, mine, std::memory_order_acq_rel))
+    if (mSnapshot.compare_exchange_strong(expected, mine, std::memory_order_acq_rel))
     {
-        Snapshot* previous = mRetired.exchange(mine, std::memory_order_acq_rel);
-        if (previous != nullptr)
+        return;
+    }
+    for (auto& retired : mRetired)
+    {
+        Snapshot* empty = nullptr;
+        if (retired.compare_exchange_strong(empty, mine, std::memory_order_acq_rel))
         {
-            // Cannot happen (each publish drains the retired slot first); keep it reachable.
-            Snapshot* none = nullptr;
-            if (!mRetired.compare_exchange_strong(none, previous))
-            {
-                mDroppedUpdates.fetch_add(1, std::memory_order_relaxed);
-            }
+            return;
         }
     }
+    // Every retired slot taken: the snapshot is leaked rather than freed here.
+    mDroppedUpdates.fetch_add(1, std::memory_order_relaxed);
 }
 
 void ParamMappingMgr::CopyBaseValues(std::vector<BaseValue>& out)

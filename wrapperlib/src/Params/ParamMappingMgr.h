@@ -285,7 +285,10 @@ private:
 
     uint32_t mPublishDepth = 0;
     std::atomic<Snapshot*> mSnapshot{nullptr};
-    std::atomic<Snapshot*> mRetired{nullptr};
+    // Snapshots that the audio thread gave back after a newer one was
+    // published; freed on the message thread.
+    static constexpr size_t kRetiredSlots = 8;
+    std::array<std::atomic<Snapshot*>, kRetiredSlots> mRetired{};
     std::atomic<uint64_t> mDroppedUpdates{0};
 };
 
