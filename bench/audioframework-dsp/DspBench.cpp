@@ -78,7 +78,8 @@ struct Rig
     }
     uint8_t* Area(uint32_t kind)
     {
-        return globals.mProgramDataBanks->GetProgramChunk(0) + kModuleIdAreaOffset[GetModuleId(1, static_cast<int>(kind), 0)];
+        return globals.mProgramDataBanks->GetProgramChunk(0) +
+               kModuleIdAreaOffset[GetModuleId(1, static_cast<int>(kind), 0)];
     }
     void Set(uint32_t kind, int n, float v) { std::memcpy(Area(kind) + 16 + 4 * n, &v, 4); }
     void SetI(uint32_t kind, int n, int32_t v) { std::memcpy(Area(kind) + 16 + 4 * n, &v, 4); }
@@ -117,11 +118,12 @@ public:
         {
             if (run.error_occurred)
                 continue;
-            const double ns = run.GetAdjustedRealTime() * benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond) /
+            const double ns = run.GetAdjustedRealTime() *
+                              benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond) /
                               benchmark::GetTimeUnitMultiplier(run.time_unit);
             const double blockNs = kBlock / kRate * 1e9;
-            mLines.push_back(run.benchmark_name() + ": " + std::to_string(ns) + " ns per block, real-time factor " +
-                             std::to_string(blockNs / ns));
+            mLines.push_back(run.benchmark_name() + ": " + std::to_string(ns) +
+                             " ns per block, real-time factor " + std::to_string(blockNs / ns));
         }
     }
     void Finalize() override
@@ -135,7 +137,8 @@ private:
     std::vector<std::string> mLines;
 };
 
-template <typename Setup, typename Step> void Run(benchmark::State& state, uint32_t kind, Setup setup, Step step)
+template <typename Setup, typename Step>
+void Run(benchmark::State& state, uint32_t kind, Setup setup, Step step)
 {
     ScopedFlush flush;
     auto rig = std::make_unique<Rig>();
@@ -158,7 +161,8 @@ void Reverb(benchmark::State& s)
     Run(
         s, 28,
         [](Rig& r) {
-            r.Set(28, 0, 1.0f), r.Set(28, 1, 0.3f), r.Set(28, 2, 0.8f), r.Set(28, 3, 0.6f), r.Set(28, 7, 0.2f);
+            r.Set(28, 0, 1.0f), r.Set(28, 1, 0.3f), r.Set(28, 2, 0.8f), r.Set(28, 3, 0.6f),
+                r.Set(28, 7, 0.2f);
         },
         Plain<SReverb2Module>(Reverb2::Process));
 }
@@ -166,7 +170,8 @@ void Chorus(benchmark::State& s)
 {
     Run(
         s, 90,
-        [](Rig& r) {
+        [](Rig& r)
+        {
             r.SetI(90, 0, 2), r.Set(90, 1, 0.7f), r.Set(90, 2, 0.3f), r.Set(90, 3, 0.2f), r.Set(90, 4, 0.5f),
                 r.Set(90, 5, 0.01f), r.Set(90, 6, 1.0f);
         },
@@ -176,7 +181,8 @@ void Equaliser(benchmark::State& s)
 {
     Run(
         s, 95,
-        [](Rig& r) {
+        [](Rig& r)
+        {
             for (int b = 0; b < 10; ++b)
                 r.Set(95, b, b % 2 ? 1.5f : 0.7f);
         },
@@ -185,7 +191,8 @@ void Equaliser(benchmark::State& s)
 void Vocal(benchmark::State& s)
 {
     Run(
-        s, 100, [](Rig& r) { r.Set(100, 0, 0.7f), r.Set(100, 1, 0.5f), r.SetI(100, 2, 1), r.Set(100, 3, 0.5f); },
+        s, 100,
+        [](Rig& r) { r.Set(100, 0, 0.7f), r.Set(100, 1, 0.5f), r.SetI(100, 2, 1), r.Set(100, 3, 0.5f); },
         Plain<SVocalFilterModule>(VocalFilter::Process));
 }
 void Output(benchmark::State& s)
@@ -198,10 +205,11 @@ void Shifter(benchmark::State& s)
 {
     Run(
         s, 15, [](Rig& r) { r.Set(15, 2, 100.0f), r.Set(15, 3, 0.5f); },
-        [](Rig& r, const KindCommon::SStereoIO& io) {
+        [](Rig& r, const KindCommon::SStereoIO& io)
+        {
             float mix[kBlock];
-            FrequencyShifter::ProcessBlock(static_cast<SFrequencyShifterModule*>(r.module), io.mInL, 100.0f, io.mOutL,
-                                           io.mOutR, mix);
+            FrequencyShifter::ProcessBlock(static_cast<SFrequencyShifterModule*>(r.module), io.mInL, 100.0f,
+                                           io.mOutL, io.mOutR, mix);
         });
 }
 // The stereo delay with the FX memory's block transfers of 17 open lines.
@@ -210,8 +218,10 @@ void Delay(benchmark::State& s)
     std::vector<SFXLineHandle> others(15);
     Run(
         s, 29,
-        [&others](Rig& r) {
-            r.Set(29, 0, 12000.0f), r.Set(29, 1, 9000.0f), r.Set(29, 4, 0.4f), r.Set(29, 5, 0.4f), r.Set(29, 8, 0.5f);
+        [&others](Rig& r)
+        {
+            r.Set(29, 0, 12000.0f), r.Set(29, 1, 9000.0f), r.Set(29, 4, 0.4f), r.Set(29, 5, 0.4f),
+                r.Set(29, 8, 0.5f);
             const int types[3] = {3, 1, 4};
             const int counts[3] = {8, 4, 3};
             int n = 0;
@@ -219,7 +229,8 @@ void Delay(benchmark::State& s)
                 for (int k = 0; k < counts[t]; ++k)
                     r.fx.Open(others[n++], types[t], 1, 0);
         },
-        [](Rig& r, const KindCommon::SStereoIO& io) {
+        [](Rig& r, const KindCommon::SStereoIO& io)
+        {
             StereoDelay::Process(static_cast<SDelayModule*>(r.module), io);
             r.fx.Transfer();
         });
@@ -228,14 +239,16 @@ void Distort(benchmark::State& s)
 {
     const int mode = static_cast<int>(s.range(0));
     Run(
-        s, 33, [mode](Rig& r) { r.Set(33, 0, 0.5f), r.Set(33, 1, 0.3f), r.SetI(33, 2, mode), r.Set(33, 4, 1.0f); },
+        s, 33,
+        [mode](Rig& r) { r.Set(33, 0, 0.5f), r.Set(33, 1, 0.3f), r.SetI(33, 2, mode), r.Set(33, 4, 1.0f); },
         Plain<SDistortionModule>(Distortion::Process));
 }
 void Phaser(benchmark::State& s)
 {
     Run(
         s, 40,
-        [](Rig& r) {
+        [](Rig& r)
+        {
             for (int ch = 0; ch < 2; ++ch)
                 r.Set(40, ch * 5, 0.6f), r.Set(40, ch * 5 + 1, 0.8f), r.Set(40, ch * 5 + 3, 0.5f);
             r.Set(40, 12, 0.5f);
@@ -246,42 +259,48 @@ void Compress(benchmark::State& s)
 {
     Run(
         s, 64,
-        [](Rig& r) {
-            r.Set(64, 0, -20.0f), r.Set(64, 1, 0.01f), r.Set(64, 2, 0.001f), r.Set(64, 3, 4.0f), r.Set(64, 4, 1.0f),
-                r.Set(64, 5, 1.0f);
+        [](Rig& r)
+        {
+            r.Set(64, 0, -20.0f), r.Set(64, 1, 0.01f), r.Set(64, 2, 0.001f), r.Set(64, 3, 4.0f),
+                r.Set(64, 4, 1.0f), r.Set(64, 5, 1.0f);
         },
         Plain<SCompressorModule>(Compressor::Process));
 }
 void Flanger(benchmark::State& s)
 {
     Run(
-        s, 91, [](Rig& r) { r.Set(91, 0, 0.5f), r.Set(91, 1, 200.0f), r.Set(91, 2, 0.7f), r.Set(91, 3, 0.5f); },
+        s, 91,
+        [](Rig& r) { r.Set(91, 0, 0.5f), r.Set(91, 1, 200.0f), r.Set(91, 2, 0.7f), r.Set(91, 3, 0.5f); },
         Plain<SMDAFlangerModule>(MDAFlanger::Process));
 }
 void DubDelay(benchmark::State& s)
 {
     Run(
         s, 92,
-        [](Rig& r) {
-            r.Set(92, 0, 1.0f), r.Set(92, 1, 0.3f), r.Set(92, 2, 0.5f), r.Set(92, 3, 0.3f), r.Set(92, 4, 0.2f),
-                r.Set(92, 5, 0.5f), r.Set(92, 6, 0.5f), r.Set(92, 7, 0.99f), r.Set(92, 8, 1.0f);
+        [](Rig& r)
+        {
+            r.Set(92, 0, 1.0f), r.Set(92, 1, 0.3f), r.Set(92, 2, 0.5f), r.Set(92, 3, 0.3f),
+                r.Set(92, 4, 0.2f), r.Set(92, 5, 0.5f), r.Set(92, 6, 0.5f), r.Set(92, 7, 0.99f),
+                r.Set(92, 8, 1.0f);
         },
         Plain<SMDADubDelayModule>(MDADubDelay::Process));
 }
 void Detune(benchmark::State& s)
 {
     Run(
-        s, 93, [](Rig& r) { r.Set(93, 0, 1.01f), r.Set(93, 1, 0.5f), r.Set(93, 2, 1.0f), r.Set(93, 3, 0.5f); },
+        s, 93,
+        [](Rig& r) { r.Set(93, 0, 1.01f), r.Set(93, 1, 0.5f), r.Set(93, 2, 1.0f), r.Set(93, 3, 0.5f); },
         Plain<SMDADetuneModule>(MDADetune::Process));
 }
 void Rotary(benchmark::State& s)
 {
     Run(
         s, 94,
-        [](Rig& r) {
-            r.Set(94, 0, 0.1f), r.Set(94, 1, 0.001f), r.Set(94, 2, 0.004f), r.Set(94, 3, 0.99f), r.Set(94, 4, 0.98f),
-                r.Set(94, 5, 0.7f), r.Set(94, 6, 0.5f), r.Set(94, 7, 0.5f), r.Set(94, 8, 0.2f), r.Set(94, 9, 0.3f),
-                r.Set(94, 11, 0.6f);
+        [](Rig& r)
+        {
+            r.Set(94, 0, 0.1f), r.Set(94, 1, 0.001f), r.Set(94, 2, 0.004f), r.Set(94, 3, 0.99f),
+                r.Set(94, 4, 0.98f), r.Set(94, 5, 0.7f), r.Set(94, 6, 0.5f), r.Set(94, 7, 0.5f),
+                r.Set(94, 8, 0.2f), r.Set(94, 9, 0.3f), r.Set(94, 11, 0.6f);
         },
         Plain<SMDALeslieModule>(MDALeslie::Process));
 }

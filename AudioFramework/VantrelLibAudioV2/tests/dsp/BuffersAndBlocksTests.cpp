@@ -9,6 +9,7 @@
 #include "Common/DSPUtilities/EQBand.h"
 #include "Common/DSPUtilities/GlideRamp.h"
 #include "Common/DSPUtilities/Resampling2x.h"
+#include "Common/SynthModules/SemitoneLookup.h"
 #include "DspRig.h"
 
 namespace Vantrel::DspTest
@@ -55,6 +56,16 @@ TEST(BufferMath, SemitoneRatioPins)
         EXPECT_NEAR(SemitoneRatio(c.x), c.ratio, c.tolerance) << c.x;
     EXPECT_NEAR(SemitoneRatio(6.0f), std::sqrt(2.0f), 1e-3f);
     EXPECT_EQ(SemitoneRatio(std::nanf("")), 1.0f);
+}
+
+TEST(SemitoneLookup, ExactPowers)
+{
+    EXPECT_EQ(SemitoneLookup(0.0f), 1.0f);
+    EXPECT_EQ(SemitoneLookup(12.0f), 2.0f);
+    EXPECT_EQ(SemitoneLookup(192.0f), 65536.0f);
+    EXPECT_EQ(SemitoneLookup(1000.0f), 65536.0f);
+    EXPECT_EQ(SemitoneLookup(-193.0f), 1.0f / 65536.0f);
+    EXPECT_NEAR(SemitoneLookup(-12.0f), 0.5f, 1e-7f);
 }
 
 TEST(BufferMath, BreakpointsDecayAndTimes)

@@ -81,6 +81,52 @@ TEST(FrequencyShifter, ShiftFrequencyRangesAndIdleOscillator)
         EXPECT_EQ(out.Samples()[31], 0.0f);
 }
 
+TEST(FrequencyShifter, StepReadsItsConnections)
+{
+    KernelRig rig(48000.0f);
+    rig.SetParam(1, 2, 100.0f);
+    rig.SetParamI(1, 0, 4); // range 4: base + 5000 m, clamped at 5 kHz
+    ModuleStorage storage(15);
+    auto* m = static_cast<SFrequencyShifterModule*>(Create(rig, storage, 15));
+    ModuleStorage twinStorage(15);
+    auto* twin = static_cast<SFrequencyShifterModule*>(Create(rig, twinStorage, 15));
+    LargeAnalogBuffer outs[3];
+    for (int o = 0; o < 3; ++o)
+        m->mOutputs[o] = &outs[o];
+    LargeAnalogBuffer audio;
+    AnalogBuffer modulation, depth;
+    modulation.Fill(1.5f); // mode 0 with the buffer's offset 0.5: 0.5 + 1.5 = 2
+    depth.Fill(0.0f);
+    SConnectionRecord records[3] = {};
+    records[0].mAmount = 8128; // the audio at half amount
+    records[1].mAmount = 16256;
+    records[2].mAmount = 16256; // depth 1, so m = 2
+    AnalogBuffer* sources[3] = {&audio, &modulation, &depth};
+    const int32_t counts[3] = {1, 1, 1};
+    float in[32], half[32], up[32], down[32], mix[32];
+    for (int b = 0; b < 8; ++b)
+    {
+        for (int k = 0; k < 32; ++k)
+        {
+            in[k] = static_cast<float>(std::sin(0.1 * (b * 32 + k)));
+            audio.Samples()[k] = in[k];
+            half[k] = in[k] * 8128.0f * kAmountScale;
+        }
+        ProcessModule(m, records, sources, counts);
+        FrequencyShifter::ProcessBlock(twin, half, 5000.0f, up, down, mix);
+        for (int k = 0; k < 32; ++k)
+        {
+            ASSERT_NEAR(outs[0].Samples()[k], up[k], 1e-5f) << b << " " << k;
+            ASSERT_NEAR(outs[1].Samples()[k], down[k], 1e-5f);
+        }
+    }
+    // No audio connection: all three outputs silent.
+    const int32_t none[3] = {0, 1, 1};
+    ProcessModule(m, records + 1, sources + 1, none);
+    for (auto& out : outs)
+        EXPECT_EQ(out.Samples()[7], 0.0f);
+}
+
 TEST(StereoDelay, EchoAtTheSetTimeThroughFxTransfers)
 {
     KernelRig rig(48000.0f);

@@ -214,6 +214,8 @@ void ControlStepModule(SSynthModule* module)
         return;
     if (module->GetKind() == 47)
         ProgInputs::ControlStep(As<SProgInputsModule>(module));
+    // Header bits 27 and 28 keep what initialisation and the pool set.
+    module->mFlags &= static_cast<uint8_t>(~0x18u);
 }
 
 } // namespace Vantrel
