@@ -79,26 +79,22 @@ TEST(MappingPresetSource, ReadsTheCurrentRecordWithTheDecidedFields)
     EXPECT_EQ(source.GetSelectedPart(), 2);
 }
 
-TEST(MappingPresetSource, ForwardsTheManagersNotifications)
+TEST(MappingPresetSource, MappingListenersAreTheManagersListeners)
 {
     juce::MessageManager::getInstance();
     IPresetManager manager;
     MappingListener listener;
-    {
-        MappingPresetSource source(manager);
-        source.AddListener(&listener);
-        source.AddListener(&listener);
-        EXPECT_EQ(manager.GetListeners().size(), 1u);
-        manager.PostPresetMessage(IPresetManager::kCurrentPresetChanged);
-        manager.PostPresetMessage(IPresetManager::kManagerChanged);
-        manager.NotifyPresetInfo(PresetDataId(), 0, -1);
-        EXPECT_EQ(listener.mCurrentChanged, 1);
-        EXPECT_EQ(listener.mManagerChanged, 1);
-        source.RemoveListener(&listener);
-        manager.PostPresetMessage(IPresetManager::kCurrentPresetChanged);
-        EXPECT_EQ(listener.mCurrentChanged, 1);
-        source.AddListener(&listener);
-    }
-    // The source takes its forwarders with it.
+    MappingPresetSource source(manager);
+    source.AddListener(&listener);
+    source.AddListener(&listener);
+    EXPECT_EQ(manager.GetListeners().size(), 1u);
+    manager.PostPresetMessage(IPresetManager::kCurrentPresetChanged);
+    manager.PostPresetMessage(IPresetManager::kManagerChanged);
+    manager.NotifyPresetInfo(PresetDataId(), 0, -1);
+    EXPECT_EQ(listener.mCurrentChanged, 1);
+    EXPECT_EQ(listener.mManagerChanged, 1);
+    source.RemoveListener(&listener);
+    manager.PostPresetMessage(IPresetManager::kCurrentPresetChanged);
+    EXPECT_EQ(listener.mCurrentChanged, 1);
     EXPECT_TRUE(manager.GetListeners().empty());
 }

@@ -7,6 +7,8 @@
 #include "Preset/PresetLoader.h"
 #include "Preset/PresetUtils.h"
 
+#include "Params/IMappingPresetSource.h"
+
 #include <juce_events/juce_events.h>
 
 #include <iosfwd>
@@ -21,15 +23,10 @@ namespace Vantrel::JuceVantrelLib
 
 class IPresetManager;
 
-// Listener of the preset manager, called on the message thread only.
-class IPresetManagerListener
-{
-public:
-    virtual ~IPresetManagerListener() = default;
-    virtual void OnPresetManagerChanged() = 0;
-    virtual void OnCurrentPresetChanged() = 0;
-    virtual void OnPresetInfoChanged(const PresetDataId& /*id*/, int32_t /*slot*/, int32_t /*subIndex*/) {}
-};
+// Listener of the preset manager, called on the message thread only. The
+// parameter-mapping manager, the samples manager, the edit controller and the
+// preset views implement it.
+using IPresetManagerListener = WrapperLib::PresetManagerListener;
 
 // Carries notifications to the message thread.
 class IPresetManagerMessageListener : public juce::MessageListener

@@ -5,33 +5,17 @@ namespace Vantrel::JuceVantrelLib
 
 MappingPresetSource::MappingPresetSource(IPresetManager& manager) : mManager(manager) {}
 
-MappingPresetSource::~MappingPresetSource()
-{
-    for (auto& entry : mForwarders)
-    {
-        mManager.RemoveListener(entry.second.get());
-    }
-}
-
 void MappingPresetSource::AddListener(WrapperLib::PresetManagerListener* listener)
 {
-    if (listener == nullptr || mForwarders.count(listener) != 0)
+    if (listener != nullptr)
     {
-        return;
+        mManager.AddListener(listener);
     }
-    auto forwarder = std::make_unique<Forwarder>(listener);
-    mManager.AddListener(forwarder.get());
-    mForwarders.emplace(listener, std::move(forwarder));
 }
 
 void MappingPresetSource::RemoveListener(WrapperLib::PresetManagerListener* listener)
 {
-    auto found = mForwarders.find(listener);
-    if (found != mForwarders.end())
-    {
-        mManager.RemoveListener(found->second.get());
-        mForwarders.erase(found);
-    }
+    mManager.RemoveListener(listener);
 }
 
 bool MappingPresetSource::IsPresetLoading() const

@@ -4,20 +4,16 @@
 
 #include "Params/IMappingPresetSource.h"
 
-#include <map>
-#include <memory>
-
 namespace Vantrel::JuceVantrelLib
 {
 
 // What the parameter-mapping manager reads of a preset manager: the current
 // record's mode and flags, the loading state, the browser's part selection,
-// and the manager's notifications, forwarded to its listener type.
+// and the manager's listeners (the mapping manager is one of them).
 class MappingPresetSource : public WrapperLib::IMappingPresetSource
 {
 public:
     explicit MappingPresetSource(IPresetManager& manager);
-    ~MappingPresetSource() override;
     MappingPresetSource(const MappingPresetSource&) = delete;
     MappingPresetSource& operator=(const MappingPresetSource&) = delete;
 
@@ -33,23 +29,9 @@ public:
     int32_t GetSelectedPart() const override;
 
 private:
-    // Registered with the manager for one mapping listener. The mapping
-    // manager reloads on a changed preset and ignores the other kinds.
-    class Forwarder : public IPresetManager::IListener
-    {
-    public:
-        explicit Forwarder(WrapperLib::PresetManagerListener* target) : mTarget(target) {}
-        void OnPresetManagerChanged() override { mTarget->OnPresetManagerChanged(); }
-        void OnCurrentPresetChanged() override { mTarget->OnCurrentPresetChanged(); }
-
-    private:
-        WrapperLib::PresetManagerListener* mTarget;
-    };
-
     const PresetDataId& Current() const { return mManager.mPresetState.mPreset.mId; }
 
     IPresetManager& mManager;
-    std::map<WrapperLib::PresetManagerListener*, std::unique_ptr<Forwarder>> mForwarders;
 };
 
 } // namespace Vantrel::JuceVantrelLib

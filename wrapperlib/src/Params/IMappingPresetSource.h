@@ -3,10 +3,15 @@
 #include <cstdint>
 #include <string>
 
+namespace Vantrel::JuceVantrelLib
+{
+class PresetDataId;
+} // namespace Vantrel::JuceVantrelLib
+
 namespace Vantrel::WrapperLib
 {
 
-class PresetDataId;
+using JuceVantrelLib::PresetDataId;
 
 // Listener of the preset manager. The preset manager's IListener is this type.
 class PresetManagerListener
@@ -15,7 +20,8 @@ public:
     virtual ~PresetManagerListener() = default;
     virtual void OnPresetManagerChanged() = 0;
     virtual void OnCurrentPresetChanged() = 0;
-    virtual void OnPresetInfoChanged(const PresetDataId&, uint32_t, uint32_t) {}
+    // subIndex -1: the slot's own preset.
+    virtual void OnPresetInfoChanged(const PresetDataId& /*id*/, int32_t /*slot*/, int32_t /*subIndex*/) {}
 };
 
 // What the mapping manager reads of the preset manager and its current
