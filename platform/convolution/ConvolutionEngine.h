@@ -25,8 +25,8 @@ using ConvolutionCorePtr = std::unique_ptr<ConvolutionCore, ConvolutionCoreDelet
 
 // Zero-latency convolution of one or two channels with a long impulse.
 //
-// Two uniformly partitioned frequency-domain levels: a head of 32-sample
-// partitions (64-point transforms) over the first maxFft impulse samples, whose
+// Two uniformly partitioned frequency-domain levels: a head of kHeadBlock-sample
+// partitions (transforms of twice that) over the first maxFft impulse samples, whose
 // first partition is applied in direct form so that every input sample has its
 // output at once, and a tail of maxFft/2-sample partitions (maxFft-point
 // transforms) for the rest. The tail result of a block is due one tail block
@@ -45,7 +45,7 @@ class ConvolutionEngine
 public:
     static constexpr int kMaxBlock = 4096;
     static constexpr int kMaxChannels = 2;
-    static constexpr int kHeadBlock = 64;
+    static constexpr int kHeadBlock = 128;
 
     ConvolutionEngine();
     ~ConvolutionEngine();
