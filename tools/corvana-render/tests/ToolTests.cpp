@@ -21,6 +21,12 @@ namespace
 
 namespace fs = std::filesystem;
 
+#ifdef CORVANA_SANITIZED_BUILD
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 struct SRun
 {
     int mExit = -1;
@@ -42,7 +48,11 @@ protected:
 
     SRun Run(const std::string& arguments)
     {
-        const std::string command = "cd '" + mTemp.Path() + "' && env -u LD_LIBRARY_PATH '" +
+        // Under the sanitizers the program's closing of the processor library
+        // unloads the FFT library's planner state, which the leak checker
+        // reports; the in-process tests check leaks with it pinned.
+        const std::string leakCheck = kSanitized ? "LSAN_OPTIONS=detect_leaks=0 " : "";
+        const std::string command = "cd '" + mTemp.Path() + "' && env -u LD_LIBRARY_PATH " + leakCheck + "'" +
                                     (mRoot / "bin/corvana-render").string() + "' --no-progress " + arguments +
                                     " 2>&1";
         SRun run;
