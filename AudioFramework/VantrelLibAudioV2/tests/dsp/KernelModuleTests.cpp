@@ -75,6 +75,46 @@ TEST(ProgInputs, CreateAndPoolRelease)
     EXPECT_EQ(r.pools.GetPool(1)->CheckFreeList(), 0);
 }
 
+TEST(ProgInputs, FreeListCheckFindsALoopAndAMissingEnd)
+{
+    KernelPools pools;
+    ModulePool* pool = pools.GetPool(1);
+    ASSERT_EQ(pool->CheckFreeList(), 0);
+    const int32_t last = pool->GetCount() - 1;
+    uint32_t& word = pool->SlotWord(last);
+    const uint32_t saved = word;
+    word = (word & ~kSlotNextMask) | 0u; // back to the head
+    EXPECT_EQ(pool->CheckFreeList(), -1);
+    word = (word & ~kSlotNextMask) | 0x7FEu; // no end within the slot count
+    EXPECT_EQ(pool->CheckFreeList(), -2);
+    word = saved;
+    EXPECT_EQ(pool->CheckFreeList(), 0);
+}
+
+TEST(ProgInputs, RibbonNoteOfTouchModeTwo)
+{
+    // Base note 60, range 12: a held value of 0.25 is step floor(0.25 x 24 + 0.5) = 6.
+    ProgInputsRig r(Mode(2, 1, 0, 12) | (60u << 11) | (100u << 3));
+    ProgInputs::SetTouchSwitch(r.m, 100);
+    ProgInputs::SetTouchValue(r.m, 0.25f / 1.04f);
+    ProgInputs::SetTouchValue(r.m, 0.3f / 1.04f);
+    for (int b = 0; b < 100; ++b)
+        ProcessModule(r.m, nullptr, nullptr, nullptr);
+    int note = 0, velocity = 0, event = 0;
+    ProgInputs::QueryStatus(r.m, note, velocity, event);
+    EXPECT_EQ(note, 66);
+    EXPECT_EQ(velocity, 100);
+    EXPECT_EQ(event, 1);
+    ProgInputs::QueryStatus(r.m, note, velocity, event);
+    EXPECT_EQ(event, 0);
+    EXPECT_NEAR(r.Chunk(532), 24.0f * 0.05f, 1e-4f);
+    uint32_t words[10];
+    ProgInputs::SnapshotOutputs(r.m, words);
+    r.outputs[0].Samples()[0] = 9.0f;
+    ProgInputs::RestoreOutputs(r.m, words);
+    EXPECT_NEAR(ProgInputs::GetOutput(r.m, 1), 0.0f, 1e-6f);
+}
+
 TEST(ProgInputs, TouchStateMachine)
 {
     enum Event
