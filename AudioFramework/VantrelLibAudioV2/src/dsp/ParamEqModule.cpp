@@ -235,6 +235,24 @@ int32_t ParamEqModule<kBands>::Process(float* const* in, int32_t, float* const* 
             out[ch][i] = x;
         }
     }
+    // States that have decayed far below audibility are cleared, so that the
+    // sections never run on subnormal values.
+    auto flush = [](float& v)
+    {
+        if (std::fabs(v) < 1e-20f)
+            v = 0.0f;
+    };
+    for (float& s : low.s)
+        flush(s);
+    for (float& s : high.s)
+        flush(s);
+    for (Band& b : bands)
+    {
+        flush(b.s1L);
+        flush(b.s2L);
+        flush(b.s1R);
+        flush(b.s2R);
+    }
     return 0;
 }
 

@@ -97,7 +97,9 @@ int32_t SubBassModule::Process(float* const* in, int32_t, float* const* out, int
             *s = 0.0f;
     signMemory = c;
     divider = d;
-    envelope = env;
+    // The decaying envelope is dropped where it can no longer be heard, so that
+    // the oscillator never feeds subnormal values into the filters.
+    envelope = std::fabs(env) < 1e-10f ? 0.0f : env;
     phase = std::isfinite(ph) ? ph : 0.0f;
     return 0;
 }
