@@ -443,8 +443,11 @@ ConvolutionCorePtr ConvolutionEngine::Prepare(const ImpulseBuffer* impulse, int 
     {
         const int available = impulse ? std::max(0, impulse->GetLength() - std::max(0, offset)) : 0;
         int length = maxImp > 0 ? std::min(available, maxImp) : available;
-        int fft = 128;
-        while (fft * 2 <= std::min(std::max(maxFft, 128), 16384))
+        // A power of two from four head partitions up: the tail block must be a
+        // whole number of head blocks.
+        constexpr int kMinFft = 4 * kHead;
+        int fft = kMinFft;
+        while (fft * 2 <= std::min(std::max(maxFft, kMinFft), 16384))
             fft *= 2;
         const int tailBlock = fft / 2;
         const int headLength = fft;

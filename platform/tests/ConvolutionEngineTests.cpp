@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <tuple>
 #include <vector>
 
 #include <xmmintrin.h>
@@ -131,6 +132,34 @@ INSTANTIATE_TEST_SUITE_P(Lengths, EngineMatchesDirect,
                                            MatchCase{33, 1, 1}, MatchCase{4095, 1, 1}, MatchCase{4096, 2, 2},
                                            MatchCase{4097, 1, 2}, MatchCase{20000, 1, 1},
                                            MatchCase{20000, 2, 2}));
+
+// Other transform sizes (rounded to a power of two, at least four head
+// partitions) and an impulse offset and cut give the same convolution.
+TEST(ConvolutionEngine, TransformSizeAndImpulseWindow)
+{
+    const auto h = RandomSignal(12000, 71, 4000.0f);
+    ImpulseBuffer impulse;
+    FillImpulse(impulse, {h});
+    const std::vector<std::vector<float>> x{RandomSignal(16000, 72)};
+    for (const auto& [maxFft, offset, maxImp] :
+         {std::tuple{0, 0, 0}, std::tuple{256, 0, 0}, std::tuple{1000, 0, 0}, std::tuple{8192, 0, 0},
+          std::tuple{4096, 100, 0}, std::tuple{4096, 0, 5000}})
+    {
+        ConvolutionEngine engine;
+        const int used = engine.SetImpulse(&impulse, maxFft, 0, maxImp, offset);
+        const std::vector<float> window(h.begin() + offset, h.begin() + offset + used);
+        ASSERT_EQ(used, maxImp > 0 ? maxImp : 12000 - offset);
+        const auto y = Render(engine, x, {100});
+        double peak = 0.0, maxError = 0.0;
+        for (int t = 0; t < 16000; t += 3)
+        {
+            const double ref = DirectSample(window, x[0], t);
+            peak = std::max(peak, std::fabs(ref));
+            maxError = std::max(maxError, std::fabs(ref - y[0][static_cast<size_t>(t)]));
+        }
+        EXPECT_LE(maxError, 1e-5 * peak) << maxFft << " " << offset << " " << maxImp;
+    }
+}
 
 TEST(ConvolutionEngine, OutputIsReadyForEveryBlockSize)
 {
