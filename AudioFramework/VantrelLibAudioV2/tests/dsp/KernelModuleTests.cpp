@@ -288,6 +288,9 @@ TEST(SynthOutput, BlocksDcAndLimits)
     ModuleStorage storage(37);
     SSynthModule* m = Create(rig, storage, 37);
     SBlock in, out;
+    // The volume glides 0.1 % a frame from 0, without any step being run.
+    ProcessKind(m, {in.mL, in.mR, out.mL, out.mR});
+    EXPECT_NEAR(static_cast<SSynthOutputModule*>(m)->mSmoothedLevel, 1.0f - std::pow(0.999f, 32.0f), 1e-5f);
     std::fill(in.mL, in.mL + 32, 0.5f);
     std::fill(in.mR, in.mR + 32, 0.5f);
     for (int b = 0; b < 3000; ++b)
