@@ -251,3 +251,46 @@ TEST(TextArchive, MalformedArchivesAreRefused)
         EXPECT_THROW(ReadPresetArchive(preset, input), std::exception) << text;
     }
 }
+
+// Every cut and many byte changes of a real archive either read or throw.
+TEST(TextArchive, DamagedArchivesNeverCrash)
+{
+    PresetData preset;
+    preset.mId = PresetDataId("Pack", "Name", "Keys", "Me", 1);
+    preset.mId.mTags = {"a", "b"};
+    preset.mChildren = {PresetDataId("C", "Child", "", "", 0)};
+    preset.mGroups = {{PresetDataId("G", "Group", "", "", 0)}};
+    preset.mParamValues = {{"Volume", 0.5f}, {"Tone", 0.25f}};
+    preset.mStringParams = {{"Text", "x y"}};
+    std::ostringstream out;
+    WritePresetArchive(out, preset);
+    const std::string good = out.str();
+    auto attempt = [](const std::string& text)
+    {
+        PresetData read;
+        std::istringstream input(text);
+        try
+        {
+            ReadPresetArchive(read, input);
+        }
+        catch (const std::exception&)
+        {
+        }
+    };
+    for (std::size_t length = 0; length < good.size(); ++length)
+    {
+        attempt(good.substr(0, length));
+    }
+    uint32_t seed = 12345;
+    const char replacements[] = {'0', '9', ' ', '-', 'x', '\n', '\0', '7'};
+    for (int i = 0; i < 3000; ++i)
+    {
+        std::string damaged = good;
+        for (int j = 0; j < 3; ++j)
+        {
+            seed = seed * 1664525u + 1013904223u;
+            damaged[seed % damaged.size()] = replacements[(seed >> 16) % sizeof(replacements)];
+        }
+        attempt(damaged);
+    }
+}

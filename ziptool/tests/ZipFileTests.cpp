@@ -317,3 +317,35 @@ TEST(ZipFile, CentralOffsetThatDisagreesIsLoggedAndTheWalkWins)
                 HasSubstr("the position of the central directory computed by parsing the file and the "
                           "one using the end central dir are different"));
 }
+
+// Every cut and many byte changes of a real archive either read or throw.
+TEST(ZipFile, DamagedArchivesNeverCrash)
+{
+    const std::string good = ThreeEntryArchive();
+    LogCapture log;
+    auto attempt = [](const std::string& bytes)
+    {
+        try
+        {
+            Read(bytes);
+        }
+        catch (const Vantrel::CException&)
+        {
+        }
+    };
+    for (std::size_t length = 0; length < good.size(); ++length)
+    {
+        attempt(good.substr(0, length));
+    }
+    uint32_t seed = 777;
+    for (int i = 0; i < 3000; ++i)
+    {
+        std::string damaged = good;
+        for (int j = 0; j < 2; ++j)
+        {
+            seed = seed * 1664525u + 1013904223u;
+            damaged[seed % damaged.size()] = static_cast<char>(seed >> 24);
+        }
+        attempt(damaged);
+    }
+}
