@@ -89,7 +89,8 @@ void MidiConfigManager::Publish()
     }
 }
 
-int MidiConfigManager::FindMIDIConfigIndex(const std::string& name, const std::vector<MidiAssignmentConfig>& list)
+int MidiConfigManager::FindMIDIConfigIndex(const std::string& name,
+                                           const std::vector<MidiAssignmentConfig>& list)
 {
     for (size_t i = 0; i < list.size(); ++i)
     {
@@ -101,7 +102,8 @@ int MidiConfigManager::FindMIDIConfigIndex(const std::string& name, const std::v
     return -1;
 }
 
-bool MidiConfigManager::HasMIDIConfigInList(const std::string& name, const std::vector<MidiAssignmentConfig>& list)
+bool MidiConfigManager::HasMIDIConfigInList(const std::string& name,
+                                            const std::vector<MidiAssignmentConfig>& list)
 {
     return FindMIDIConfigIndex(name, list) != -1;
 }
@@ -120,8 +122,9 @@ void MidiConfigManager::StoreMIDIConfigInList(const std::string& name, const Mid
     }
 }
 
-const MidiAssignmentConfig* MidiConfigManager::GetMIDIConfigFromList(const std::string& name,
-                                                                     const std::vector<MidiAssignmentConfig>& list)
+const MidiAssignmentConfig*
+MidiConfigManager::GetMIDIConfigFromList(const std::string& name,
+                                         const std::vector<MidiAssignmentConfig>& list)
 {
     const int index = FindMIDIConfigIndex(name, list);
     return index >= 0 ? &list[static_cast<size_t>(index)] : &mEmptyConfig;
@@ -143,7 +146,8 @@ void MidiConfigManager::DeleteMIDIConfig(const std::string& name)
     Publish();
 }
 
-void MidiConfigManager::StoreMIDIConfig(const std::string& name, const MidiAssignmentConfig* config, bool controller)
+void MidiConfigManager::StoreMIDIConfig(const std::string& name, const MidiAssignmentConfig* config,
+                                        bool controller)
 {
     StoreMIDIConfigInList(name, config, controller ? mControllerMIDIConfigs : mMIDIConfigs);
     Publish();
@@ -204,7 +208,8 @@ void MidiConfigManager::SetCurrentControllerMIDIConfig(const std::string& name)
     {
         ResetAllTakeoverStates();
     }
-    mCurrentControllerMIDIConfigName = HasMIDIConfigInList(name, mControllerMIDIConfigs) ? name : std::string();
+    mCurrentControllerMIDIConfigName =
+        HasMIDIConfigInList(name, mControllerMIDIConfigs) ? name : std::string();
     Publish();
 }
 
@@ -445,7 +450,8 @@ bool MidiConfigManager::ApplyTakeover(int32_t cc, int32_t channel, int32_t mode,
         return false;
     }
     STakeoverState& s = mTakeoverStates[index];
-    if (s.mCaught.load(std::memory_order_relaxed) == 1 && *paramValue != s.mParamValue.load(std::memory_order_relaxed))
+    if (s.mCaught.load(std::memory_order_relaxed) == 1 &&
+        *paramValue != s.mParamValue.load(std::memory_order_relaxed))
     {
         ResetState(s);
     }
@@ -561,7 +567,8 @@ bool MidiConfigManager::ApplyTakeover(int32_t cc, int32_t channel, int32_t mode,
 }
 
 void MidiConfigManager::MakeMidiAssignmentInfo(int32_t paramId, int32_t cc, int32_t channel, bool relative,
-                                               bool controller, SMidiAssignmentInfo& info, float min, float max)
+                                               bool controller, SMidiAssignmentInfo& info, float min,
+                                               float max)
 {
     std::memset(&info, 0, sizeof(info));
     info.mParamId = paramId;

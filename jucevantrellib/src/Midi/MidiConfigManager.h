@@ -10,8 +10,8 @@
 namespace Vantrel::JuceVantrelLib
 {
 
-extern const char* const kDefaultMIDIConfigName;      // "Default"
-extern const char* const kEmptyMIDIConfigName;        // "Empty"
+extern const char* const kDefaultMIDIConfigName;       // "Default"
+extern const char* const kEmptyMIDIConfigName;         // "Empty"
 extern const char* const kCurrentlyUsedMIDIConfigName; // "Currently Used"
 
 struct STakeoverState
@@ -39,7 +39,8 @@ public:
     MidiConfigManager& operator=(const MidiConfigManager&) = delete;
 
     virtual void DeleteMIDIConfig(const std::string& name);
-    virtual void StoreMIDIConfig(const std::string& name, const MidiAssignmentConfig* config, bool controller);
+    virtual void StoreMIDIConfig(const std::string& name, const MidiAssignmentConfig* config,
+                                 bool controller);
     virtual bool HasMIDIConfig(const std::string& name);
     virtual const MidiAssignmentConfig* GetMIDIConfig(const std::string& name);
     virtual std::vector<std::string> GetMIDIConfigNames();

@@ -2,9 +2,9 @@
 
 #include "basictools/logger/CLog.h"
 
+#include <cstring>
 #include <dlfcn.h>
 #include <fstream>
-#include <cstring>
 #include <memory>
 
 namespace Vantrel::WrapperLib
@@ -20,8 +20,8 @@ bool DynamicLibrary::LoadLibrary(const char* path, bool isBundle)
     mIsBundle = isBundle;
     if (isBundle)
     {
-        CLog::GetInstance()->Log("process", 4, "DynamicLibrary: bundles are not supported on this platform: ",
-                                 path ? path : "");
+        CLog::GetInstance()->Log(
+            "process", 4, "DynamicLibrary: bundles are not supported on this platform: ", path ? path : "");
         return false;
     }
     // Unresolved symbols fail here, not later on the audio thread; the

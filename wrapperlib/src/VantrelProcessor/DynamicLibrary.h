@@ -23,8 +23,7 @@ public:
     // form has no meaning on this platform: it answers false after one line.
     bool LoadLibrary(const char* path, bool isBundle);
 
-    template <typename Signature>
-    std::function<Signature> GetFunction(const char* name, bool callBundleEntry)
+    template <typename Signature> std::function<Signature> GetFunction(const char* name, bool callBundleEntry)
     {
         void* symbol = LookUp(name, callBundleEntry);
         if (symbol == nullptr)

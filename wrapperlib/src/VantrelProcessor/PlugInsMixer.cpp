@@ -1,0 +1,438 @@
+#include "VantrelProcessor/PlugInsMixer.h"
+
+#include "VantrelProcessor/AudioThreadEvents.h"
+#include "VantrelProcessor/PlugInsManager.h"
+#include "VantrelProcessor/ProcessDataManager.h"
+#include "VantrelProcessor/Rebufferizer.h"
+
+#include "basictools/logger/CLog.h"
+
+#include <pluginterfaces/vst/ivstprocesscontext.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+
+namespace Vantrel::WrapperLib
+{
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+namespace
+{
+
+// Preallocated views of one chunk of a host block.
+struct SChunkWindow
+{
+    int32 mStart = 0;
+    int32 mLength = 0;
+    int32 mHostLength = 0;
+
+    // Points and events belong to the chunk that holds their offset; offsets
+    // at or past the host block's end go to the last chunk.
+    bool Holds(int32 offset) const
+    {
+        if (offset >= mStart && offset < mStart + mLength)
+        {
+            return true;
+        }
+        return mStart + mLength >= mHostLength && offset >= mHostLength;
+    }
+};
+
+} // namespace
+
+class PlugInsMixer::ChunkQueue : public IParamValueQueue
+{
+public:
+    void Bind(IParamValueQueue* source, const SChunkWindow* window)
+    {
+        mSource = source;
+        mWindow = window;
+        mCount = 0;
+        const int32 points = source->getPointCount();
+        for (int32 i = 0; i < points && mCount < kMaxPoints; ++i)
+        {
+            int32 offset = 0;
+            Steinberg::Vst::ParamValue value = 0.0;
+            if (source->getPoint(i, offset, value) != kResultTrue)
+            {
+                mIndexes[mCount++] = -1 - i;
+                continue;
+            }
+            if (window->Holds(offset))
+            {
+                mIndexes[mCount++] = i;
+            }
+        }
+    }
+    ParamID PLUGIN_API getParameterId() override { return mSource->getParameterId(); }
+    int32 PLUGIN_API getPointCount() override { return mCount; }
+    tresult PLUGIN_API getPoint(int32 index, int32& sampleOffset, Steinberg::Vst::ParamValue& value) override
+    {
+        if (index < 0 || index >= mCount || mIndexes[index] < 0)
+        {
+            return kResultFalse;
+        }
+        const tresult result = mSource->getPoint(mIndexes[index], sampleOffset, value);
+        sampleOffset -= mWindow->mStart;
+        return result;
+    }
+    tresult PLUGIN_API addPoint(int32, Steinberg::Vst::ParamValue, int32&) override { return kResultFalse; }
+    tresult PLUGIN_API queryInterface(const TUID, void** obj) override
+    {
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    uint32 PLUGIN_API addRef() override { return 1; }
+    uint32 PLUGIN_API release() override { return 1; }
+
+private:
+    static constexpr int32 kMaxPoints = 256;
+    IParamValueQueue* mSource = nullptr;
+    const SChunkWindow* mWindow = nullptr;
+    int32 mCount = 0;
+    std::array<int32, kMaxPoints> mIndexes{};
+};
+
+class PlugInsMixer::ChunkChanges : public IParameterChanges
+{
+public:
+    void Bind(IParameterChanges* source, const SChunkWindow* window)
+    {
+        mCount = 0;
+        const int32 count = std::min<int32>(source->getParameterCount(), kMaxChunkQueues);
+        for (int32 i = 0; i < count; ++i)
+        {
+            if (IParamValueQueue* queue = source->getParameterData(i))
+            {
+                mQueues[static_cast<size_t>(mCount++)].Bind(queue, window);
+            }
+        }
+    }
+    int32 PLUGIN_API getParameterCount() override { return mCount; }
+    IParamValueQueue* PLUGIN_API getParameterData(int32 index) override
+    {
+        return index >= 0 && index < mCount ? &mQueues[static_cast<size_t>(index)] : nullptr;
+    }
+    IParamValueQueue* PLUGIN_API addParameterData(const ParamID&, int32&) override { return nullptr; }
+    tresult PLUGIN_API queryInterface(const TUID, void** obj) override
+    {
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    uint32 PLUGIN_API addRef() override { return 1; }
+    uint32 PLUGIN_API release() override { return 1; }
+
+private:
+    int32 mCount = 0;
+    std::array<ChunkQueue, kMaxChunkQueues> mQueues;
+};
+
+class PlugInsMixer::ChunkEvents : public IEventList
+{
+public:
+    void Bind(IEventList* source, const SChunkWindow* window)
+    {
+        mSource = source;
+        mWindow = window;
+        mCount = 0;
+        const int32 count = source->getEventCount();
+        for (int32 i = 0; i < count && mCount < kMaxEvents; ++i)
+        {
+            Event event{};
+            if (source->getEvent(i, event) != kResultTrue)
+            {
+                mIndexes[static_cast<size_t>(mCount++)] = -1;
+                continue;
+            }
+            if (window->Holds(event.sampleOffset))
+            {
+                mIndexes[static_cast<size_t>(mCount++)] = i;
+            }
+        }
+    }
+    int32 PLUGIN_API getEventCount() override { return mCount; }
+    tresult PLUGIN_API getEvent(int32 index, Event& e) override
+    {
+        if (index < 0 || index >= mCount || mIndexes[static_cast<size_t>(index)] < 0)
+        {
+            return kResultFalse;
+        }
+        const tresult result = mSource->getEvent(mIndexes[static_cast<size_t>(index)], e);
+        e.sampleOffset -= mWindow->mStart;
+        return result;
+    }
+    tresult PLUGIN_API addEvent(Event&) override { return kResultFalse; }
+    tresult PLUGIN_API queryInterface(const TUID, void** obj) override
+    {
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    uint32 PLUGIN_API addRef() override { return 1; }
+    uint32 PLUGIN_API release() override { return 1; }
+
+private:
+    static constexpr int32 kMaxEvents = 4096;
+    IEventList* mSource = nullptr;
+    const SChunkWindow* mWindow = nullptr;
+    int32 mCount = 0;
+    std::array<int32, kMaxEvents> mIndexes{};
+};
+
+namespace
+{
+
+uint64_t NowTicks()
+{
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                     std::chrono::steady_clock::now().time_since_epoch())
+                                     .count());
+}
+
+} // namespace
+
+PlugInsMixer::PlugInsMixer()
+    : mChunkChanges(std::make_unique<ChunkChanges>()), mChunkEvents(std::make_unique<ChunkEvents>())
+{
+}
+
+PlugInsMixer::~PlugInsMixer() = default;
+
+bool PlugInsMixer::SetProcessDataManager(ProcessDataManager* manager)
+{
+    if (mProcessDataManager != nullptr)
+    {
+        return false;
+    }
+    mProcessDataManager = manager;
+    return true;
+}
+
+void PlugInsMixer::SetPlugInsManager(PlugInsManager* manager)
+{
+    if (mPlugInsManager == nullptr)
+    {
+        mPlugInsManager = manager;
+    }
+}
+
+void PlugInsMixer::SetSampleRate(float rate)
+{
+    char text[64];
+    std::snprintf(text, sizeof(text), "%f", static_cast<double>(rate));
+    CLog::GetInstance()->Log("init", 2, "PlugInsMixer : set sample rate to ", text);
+    mSampleRate = rate;
+    if (mPlugInsManager != nullptr)
+    {
+        mPlugInsManager->SetUpProcessing(&mSampleRate);
+    }
+}
+
+bool PlugInsMixer::Process(const Steinberg::Vst::ProcessData& data)
+{
+    const uint64_t start = NowTicks();
+    if (mProcessDataManager == nullptr || mPlugInsManager == nullptr)
+    {
+        return false;
+    }
+    if (data.numSamples < 0)
+    {
+        return false;
+    }
+    const int32 total = data.numSamples;
+    if (total <= static_cast<int32>(kMaxFrames))
+    {
+        ProcessChunk(data);
+    }
+    else
+    {
+        // Offline renders use large blocks: run them in chunks.
+        CountAudioEvent(eAudioEvent::kHostBlockChunked, total);
+        ChunkChanges& changes = *mChunkChanges;
+        ChunkEvents& events = *mChunkEvents;
+        SChunkWindow window;
+        window.mHostLength = total;
+        std::array<AudioBusBuffers, 2> inputs{};
+        std::array<AudioBusBuffers, 2> outputs{};
+        std::array<std::array<Sample32*, kMaxBusChannels>, 2> inputChannels{};
+        std::array<std::array<Sample32*, kMaxBusChannels>, 2> outputChannels{};
+        for (int32 offset = 0; offset < total; offset += static_cast<int32>(kMaxFrames))
+        {
+            window.mStart = offset;
+            window.mLength = std::min<int32>(static_cast<int32>(kMaxFrames), total - offset);
+            Steinberg::Vst::ProcessData chunk = data;
+            chunk.numSamples = window.mLength;
+            const int32 inputBuses = std::min<int32>(data.numInputs, 2);
+            for (int32 b = 0; b < inputBuses && data.inputs; ++b)
+            {
+                inputs[static_cast<size_t>(b)] = data.inputs[b];
+                const int32 channels = std::min<int32>(data.inputs[b].numChannels, kMaxBusChannels);
+                inputs[static_cast<size_t>(b)].numChannels = channels;
+                for (int32 c = 0; c < channels; ++c)
+                {
+                    Sample32* base =
+                        data.inputs[b].channelBuffers32 ? data.inputs[b].channelBuffers32[c] : nullptr;
+                    inputChannels[static_cast<size_t>(b)][static_cast<size_t>(c)] =
+                        base ? base + offset : nullptr;
+                }
+                inputs[static_cast<size_t>(b)].channelBuffers32 =
+                    data.inputs[b].channelBuffers32 ? inputChannels[static_cast<size_t>(b)].data() : nullptr;
+            }
+            chunk.numInputs = inputBuses;
+            chunk.inputs = inputBuses > 0 ? inputs.data() : nullptr;
+            const int32 outputBuses = std::min<int32>(data.numOutputs, 2);
+            for (int32 b = 0; b < outputBuses && data.outputs; ++b)
+            {
+                outputs[static_cast<size_t>(b)] = data.outputs[b];
+                const int32 channels = std::min<int32>(data.outputs[b].numChannels, kMaxBusChannels);
+                outputs[static_cast<size_t>(b)].numChannels = channels;
+                for (int32 c = 0; c < channels; ++c)
+                {
+                    Sample32* base =
+                        data.outputs[b].channelBuffers32 ? data.outputs[b].channelBuffers32[c] : nullptr;
+                    outputChannels[static_cast<size_t>(b)][static_cast<size_t>(c)] =
+                        base ? base + offset : nullptr;
+                }
+                outputs[static_cast<size_t>(b)].channelBuffers32 =
+                    data.outputs[b].channelBuffers32 ? outputChannels[static_cast<size_t>(b)].data()
+                                                     : nullptr;
+            }
+            chunk.numOutputs = outputBuses;
+            chunk.outputs = outputBuses > 0 ? outputs.data() : nullptr;
+            if (data.inputParameterChanges != nullptr)
+            {
+                changes.Bind(data.inputParameterChanges, &window);
+                chunk.inputParameterChanges = &changes;
+            }
+            if (data.inputEvents != nullptr)
+            {
+                events.Bind(data.inputEvents, &window);
+                chunk.inputEvents = &events;
+            }
+            ProcessChunk(chunk);
+        }
+    }
+
+    const float ticks = static_cast<float>(NowTicks() - start);
+    const float numerator = ticks * 0.000001f * mSampleRate;
+    const float instant =
+        total > 0 ? static_cast<float>(numerator / (static_cast<double>(total) * mTicksPerMicrosecond))
+                  : 0.0f;
+    mCpuLoad = 0.1f * instant + 0.9f * mCpuLoad;
+    mFramesSinceReport += static_cast<float>(total);
+    if (mFramesSinceReport >= 0.5f * mSampleRate)
+    {
+        mFramesSinceReport = 0.0f;
+        mCpuLoadPacket.mValue = mCpuLoad;
+        mProcessDataManager->AddParameterPacketOnOutputQueue(mCpuLoadPacket, 0);
+    }
+    return true;
+}
+
+bool PlugInsMixer::ProcessChunk(const Steinberg::Vst::ProcessData& data)
+{
+    const uint32_t slots = static_cast<uint32_t>(mPlugInsManager->GetSlotCount());
+    if (slots >= 2)
+    {
+        for (uint32_t k = 0; k + 1 < slots && k < 2; ++k)
+        {
+            for (auto& channel : mSecondaryBuffers[k])
+            {
+                channel.fill(0.0f);
+            }
+        }
+    }
+    for (uint32_t slot = slots; slot-- > 0;)
+    {
+        PlugInHandler* handler = mPlugInsManager->AcquireSlotHandler(slot);
+        if (handler == nullptr || !handler->IsInitialized())
+        {
+            mPlugInsManager->ReleaseSlotHandler(slot);
+            continue;
+        }
+        const Processor::ProcessorInfo& info = *handler->GetProcessorInfo();
+        Processor::ProcessData record;
+        ResetProcessData(record);
+        mOutputList.fill(nullptr);
+        mInputList.fill(nullptr);
+        mSidechainList.fill(nullptr);
+        record.mOutputs = mOutputList.data();
+        record.mOutputCount = 2;
+        record.mInputs = mInputList.data();
+        record.mInputCount = static_cast<uint32_t>(std::max(0, info.mInputChannels));
+        if (info.mInterfaceVersion >= 4)
+        {
+            record.mAuxInputs = mSidechainList.data();
+            record.mAuxInputCount = static_cast<uint32_t>(std::max(0, info.mAuxInputChannels));
+        }
+        record.mFrameCount = static_cast<uint32_t>(data.numSamples);
+
+        Processor::TransportInfo transport{};
+        transport.mOffline = data.processMode == kOffline ? 1 : 0;
+        // Without a context the processor keeps the rate it was set up with.
+        transport.mSampleRate = mSampleRate;
+        transport.mTempo = 120.0f;
+        if (data.processContext != nullptr)
+        {
+            const ProcessContext& context = *data.processContext;
+            transport.mSampleRate = static_cast<float>(context.sampleRate);
+            transport.mTempo =
+                (context.state & ProcessContext::kTempoValid) ? static_cast<float>(context.tempo) : 120.0f;
+            transport.mPlaying = (context.state & ProcessContext::kPlaying) ? 1 : 0;
+            if (info.mInterfaceVersion >= 3)
+            {
+                record.mQuarterPosition = static_cast<float>(context.projectTimeMusic);
+            }
+        }
+        if (info.mInterfaceVersion >= 3)
+        {
+            record.mTransportV3 = transport;
+            record.mTransport = transport;
+        }
+        else
+        {
+            record.mTransport = transport;
+        }
+
+        try
+        {
+            mProcessDataManager->SetUpVantrelProcessData(data, record, slot, *mPlugInsManager);
+            const uint32_t declaredInputs = static_cast<uint32_t>(std::max(0, info.mInputChannels));
+            if (slot >= 1)
+            {
+                mOutputList[0] = mSecondaryBuffers[slot - 1][0].data();
+                mOutputList[1] = mSecondaryBuffers[slot - 1][1].data();
+                record.mOutputs = mOutputList.data();
+                record.mOutputCount = 2;
+            }
+            else if (slots >= 2)
+            {
+                mInputList[0] = mSecondaryBuffers[0][0].data();
+                mInputList[1] = mSecondaryBuffers[0][1].data();
+                mInputList[2] = mSecondaryBuffers[1][0].data();
+                mInputList[3] = mSecondaryBuffers[1][1].data();
+                record.mInputs = mInputList.data();
+                record.mInputCount = 2 * (slots - 1);
+            }
+            // Never more inputs than the processor declared.
+            record.mInputCount = std::min(record.mInputCount, declaredInputs);
+            if (record.mInputCount == 0)
+            {
+                record.mInputs = nullptr;
+            }
+            handler->Process(&record);
+            mProcessDataManager->TearDownVantrelProcessData(record, slot, *mPlugInsManager);
+        }
+        catch (...)
+        {
+            CountAudioEvent(eAudioEvent::kProcessException);
+        }
+        mPlugInsManager->ReleaseSlotHandler(slot);
+    }
+    return true;
+}
+
+} // namespace Vantrel::WrapperLib

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "ProcessorInterface/ProcessorInterface.h"
+
+#include <pluginterfaces/vst/ivstaudioprocessor.h>
+#include <pluginterfaces/vst/ivstevents.h>
+#include <pluginterfaces/vst/ivstparameterchanges.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+namespace Vantrel::WrapperLib
+{
+
+class PlugInsManager;
+class ProcessDataManager;
+
+// Drives every processor slot for one host block, last slot first; secondary
+// slots render into the mixer's buffers, which become slot 0's inputs.
+// Host blocks above 4,096 frames are run as chunks of at most 4,096 frames,
+// with event and parameter-point offsets re-based. Nothing is allocated.
+class PlugInsMixer
+{
+public:
+    static constexpr uint32_t kMaxFrames = 4096;
+    static constexpr uint32_t kMaxChunkQueues = 1024;
+    static constexpr int32_t kMaxBusChannels = 8;
+
+    PlugInsMixer();
+    ~PlugInsMixer();
+    PlugInsMixer(const PlugInsMixer&) = delete;
+    PlugInsMixer& operator=(const PlugInsMixer&) = delete;
+
+    bool SetProcessDataManager(ProcessDataManager* manager);
+    void SetPlugInsManager(PlugInsManager* manager);
+    void SetSampleRate(float rate);
+    float GetSampleRate() const { return mSampleRate; }
+    bool Process(const Steinberg::Vst::ProcessData& data);
+
+    float GetCpuLoad() const { return mCpuLoad; }
+
+private:
+    class ChunkQueue;
+    class ChunkChanges;
+    class ChunkEvents;
+
+    bool ProcessChunk(const Steinberg::Vst::ProcessData& data);
+
+    ProcessDataManager* mProcessDataManager = nullptr;
+    PlugInsManager* mPlugInsManager = nullptr;
+    std::array<std::array<std::array<float, kMaxFrames>, 2>, 2> mSecondaryBuffers{};
+    std::array<float*, 2> mOutputList{};
+    std::array<float*, 4> mInputList{};
+    std::array<float*, 2> mSidechainList{};
+    float mCpuLoad = 0.0f;
+    float mFramesSinceReport = 0.0f;
+    // steady_clock nanoseconds: no calibration needed.
+    double mTicksPerMicrosecond = 1000.0;
+    float mSampleRate = 44100.0f;
+    Processor::ParameterPacket mCpuLoadPacket{0x80000005u, 0, 0.0f};
+    std::unique_ptr<ChunkChanges> mChunkChanges;
+    std::unique_ptr<ChunkEvents> mChunkEvents;
+};
+
+} // namespace Vantrel::WrapperLib

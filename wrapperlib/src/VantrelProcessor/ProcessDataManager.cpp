@@ -1,0 +1,1099 @@
+#include "VantrelProcessor/ProcessDataManager.h"
+
+#include "VantrelProcessor/AudioThreadEvents.h"
+#include "VantrelProcessor/IProcessorOwner.h"
+#include "VantrelProcessor/PlugInsManager.h"
+
+#include "Midi/MidiConfigManager.h"
+#include "Params/InstrumentParamDescProxy.h"
+
+#include "basictools/logger/CLog.h"
+
+#include <pluginterfaces/vst/ivstparameterchanges.h>
+#include <pluginterfaces/vst/ivstprocesscontext.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <thread>
+
+namespace Vantrel::WrapperLib
+{
+namespace
+{
+
+constexpr const char* kSourceName = "ProcessDataManager.cpp";
+constexpr uint32_t kMidiChannelParamId = 0x80000003u;
+constexpr float kRelativeCentre = 64.0f / 127.0f;
+
+void FreePayload(const Processor::DataMessage& message)
+{
+    std::free(const_cast<void*>(message.mData));
+}
+
+} // namespace
+
+ProcessDataManager::SlotQueues::SlotQueues()
+{
+    for (uint32_t slot = 0; slot < kSlotCount; ++slot)
+    {
+        mBlockParameterPackets[slot].reset(new Processor::ParameterPacket[kBlockParameterPackets]);
+        for (uint32_t i = 0; i < kBlockParameterPackets; ++i)
+        {
+            mBlockParameterPackets[slot][i] = Processor::ParameterPacket{0xFFFFFFFFu, 0, 0.0f};
+        }
+        mBlockDataMessages[slot].reset(new Processor::DataMessage[kBlockDataMessages]);
+        for (uint32_t i = 0; i < kBlockDataMessages; ++i)
+        {
+            mBlockDataMessages[slot][i] = Processor::DataMessage{0xFFFFFFFFu, 0, 0, 0, nullptr};
+        }
+        mBlockMidiPackets[slot].reset(new Processor::MIDIPacket[kBlockMidiPackets]());
+        mMessageInputQueue[slot] = std::make_unique<SpscRing<Processor::DataMessage>>(4097);
+        mParamInputQueue[slot] = std::make_unique<SpscRing<Processor::ParameterPacket>>(16385);
+        mMidiInputQueue[slot] = std::make_unique<SpscRing<Processor::MIDIPacket>>(1025);
+        mParamOutputQueue[slot] = std::make_unique<SpscRing<Processor::ParameterPacket>>(513);
+        mMessageReleaseQueue[slot] = std::make_unique<SpscRing<Processor::DataMessage>>(4097);
+        mHostOutputQueue[slot] = std::make_unique<SpscRing<Processor::ParameterPacket>>(513);
+    }
+}
+
+ProcessDataManager::ProcessDataManager() : mSlotQueues(std::make_unique<SlotQueues>())
+{
+    mMappedValues.reserve(100);
+    mLinkedParamIds.reserve(100);
+    mKeyboardNoteOutputs.fill(Processor::ParameterPacket{0xFFFFFFFFu, 0, 0.0f});
+    for (auto& notes : mTransposedNotes)
+    {
+        notes.fill(255);
+    }
+    for (uint32_t slot = 0; slot < kSlotCount; ++slot)
+    {
+        mFeedbackStreamRings[slot].store(new SRingList());
+    }
+    AudioLogGate::Refresh();
+    startTimer(20);
+}
+
+ProcessDataManager::~ProcessDataManager()
+{
+    CLog* log = CLog::GetInstance();
+    log->Log("exit", 0, "In : ", kSourceName, ":", __LINE__, " [ ~ProcessDataManager ] ");
+    stopTimer();
+    mProcessingActive.store(false);
+    for (uint32_t slot = 0; slot < kSlotCount; ++slot)
+    {
+        ClearSlotQueues(slot);
+    }
+    log->Log("exit", 0, "Out : ", kSourceName, ":", __LINE__, " [ ~ProcessDataManager ] ");
+    for (uint32_t slot = 0; slot < kSlotCount; ++slot)
+    {
+        delete mFeedbackStreamRings[slot].exchange(nullptr);
+        mRingOwners[slot].clear();
+    }
+}
+
+InstrumentParamDescProxy* ProcessDataManager::GetInstrumentParamDescProxy()
+{
+    return mProcessor ? mProcessor->GetInstrumentParamDescProxy() : nullptr;
+}
+
+IProcessorOwner* ProcessDataManager::GetParametersModifier()
+{
+    return mProcessor;
+}
+
+bool ProcessDataManager::SetUp(IProcessorOwner* processor)
+{
+    if (mProcessor != nullptr)
+    {
+        CLog::GetInstance()->Log("internal", 4,
+                                 "second call to this function processDataManager::SetUp should not happen");
+    }
+    mProcessor = processor;
+    return mIsSetUp.exchange(processor != nullptr);
+}
+
+int32_t ProcessDataManager::WellKnownId(uint32_t which, uint32_t slot)
+{
+    int32_t id = -1;
+    if (mProcessor == nullptr || !mProcessor->GetWellKnownParamId(static_cast<eBridgeParam>(which), id, slot))
+    {
+        return -1;
+    }
+    return id;
+}
+
+void ProcessDataManager::SetSampleRate(float rate)
+{
+    for (uint32_t slot = 0; slot < kSlotCount; ++slot)
+    {
+        for (auto& ring : mRingOwners[slot])
+        {
+            ring->SetSampleRate(rate);
+        }
+    }
+}
+
+void ProcessDataManager::SetFeedbackStreamCount(uint32_t slot, uint32_t count, float sampleRate)
+{
+    if (slot >= kSlotCount)
+    {
+        return;
+    }
+    auto& owners = mRingOwners[slot];
+    std::vector<std::unique_ptr<FeedbackStreamRing>> removed;
+    while (owners.size() > count)
+    {
+        removed.push_back(std::move(owners.back()));
+        owners.pop_back();
+    }
+    while (owners.size() < count)
+    {
+        owners.push_back(std::make_unique<FeedbackStreamRing>());
+    }
+    auto* list = new SRingList();
+    for (auto& ring : owners)
+    {
+        list->mRings.push_back(ring.get());
+    }
+    SRingList* old = mFeedbackStreamRings[slot].exchange(list, std::memory_order_seq_cst);
+    // Removed rings and the old list go once no block reads them.
+    for (int i = 0; i < 2000 && mRingReaders[slot].load(std::memory_order_seq_cst) != 0; ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    delete old;
+    removed.clear();
+    for (auto& ring : owners)
+    {
+        ring->SetSampleRate(sampleRate);
+    }
+}
+
+bool ProcessDataManager::GetFeedbackStreamRing(uint32_t slot, uint32_t n, uint64_t& token)
+{
+    if (slot >= kSlotCount || n >= mRingOwners[slot].size())
+    {
+        return false;
+    }
+    token = mRingOwners[slot][n]->GetToken();
+    return true;
+}
+
+size_t ProcessDataManager::GetFeedbackStreamRingCount(uint32_t slot) const
+{
+    return slot < kSlotCount ? mRingOwners[slot].size() : 0;
+}
+
+bool ProcessDataManager::SetUpVantrelProcessData(const Steinberg::Vst::ProcessData& host,
+                                                 Processor::ProcessData& data, uint32_t slot,
+                                                 PlugInsManager& manager)
+{
+    using namespace Steinberg;
+    using namespace Steinberg::Vst;
+    InstrumentParamDescProxy* proxy = GetInstrumentParamDescProxy();
+    IProcessorOwner* owner = GetParametersModifier();
+    data.mMidiPacketCount = 0;
+    data.mParameterPacketCount = 0;
+    data.mDataMessageCount = 0;
+    data.mOutParameterCount = 0;
+    data.mOutMessageCount = 0;
+    data.mOutMidiEventCount = 0;
+    if (proxy == nullptr || owner == nullptr)
+    {
+        return false;
+    }
+    if (slot >= kSlotCount)
+    {
+        CountAudioEvent(eAudioEvent::kBadSlot, slot);
+        return false;
+    }
+    SlotQueues& queues = *mSlotQueues;
+
+    // Block geometry; counts never exceed the pointer entries filled below.
+    data.mFrameCount = static_cast<uint32_t>(host.numSamples);
+    const uint32_t outputChannels =
+        host.numOutputs > 0 && host.outputs ? static_cast<uint32_t>(host.outputs[0].numChannels) : 0;
+    const uint32_t inputChannels =
+        host.numInputs > 0 && host.inputs ? static_cast<uint32_t>(host.inputs[0].numChannels) : 0;
+    const uint32_t auxChannels =
+        host.numInputs > 1 && host.inputs ? static_cast<uint32_t>(host.inputs[1].numChannels) : 0;
+    data.mOutputCount = 0;
+    data.mInputCount = 0;
+    data.mAuxInputCount = 0;
+    if (host.numOutputs <= 0 || host.outputs == nullptr)
+    {
+        CountAudioEvent(eAudioEvent::kNoOutputBus);
+    }
+    else
+    {
+        if (inputChannels == 0)
+        {
+            data.mInputs = nullptr;
+        }
+        else if (inputChannels > 2)
+        {
+            CountAudioEvent(eAudioEvent::kChannelsNotSupported, inputChannels);
+        }
+        if (inputChannels >= 1 && data.mInputs != nullptr)
+        {
+            const uint32_t used = inputChannels > 2 ? 2 : inputChannels;
+            if (host.inputs[0].channelBuffers32 == nullptr || host.inputs[0].channelBuffers32[0] == nullptr)
+            {
+                data.mInputs = nullptr;
+            }
+            else
+            {
+                for (uint32_t i = 0; i < used; ++i)
+                {
+                    data.mInputs[i] = host.inputs[0].channelBuffers32[i];
+                }
+                data.mInputCount = used;
+            }
+        }
+        if (outputChannels == 1 || outputChannels == 2 || outputChannels > 2)
+        {
+            if (outputChannels > 2)
+            {
+                CountAudioEvent(eAudioEvent::kChannelsNotSupported, outputChannels);
+            }
+            const uint32_t used = outputChannels > 2 ? 2 : outputChannels;
+            if (host.outputs[0].channelBuffers32 != nullptr)
+            {
+                for (uint32_t i = 0; i < used; ++i)
+                {
+                    data.mOutputs[i] = host.outputs[0].channelBuffers32[i];
+                }
+                data.mOutputCount = used;
+            }
+        }
+        else
+        {
+            CountAudioEvent(eAudioEvent::kChannelsNotSupported, outputChannels);
+        }
+        if (auxChannels == 0)
+        {
+            data.mAuxInputs = nullptr;
+        }
+        else if (data.mAuxInputs != nullptr)
+        {
+            if (auxChannels > 2)
+            {
+                CountAudioEvent(eAudioEvent::kAuxChannelsNotSupported, auxChannels);
+            }
+            const uint32_t used = auxChannels > 2 ? 2 : auxChannels;
+            if (host.inputs[1].channelBuffers32 == nullptr || host.inputs[1].channelBuffers32[0] == nullptr)
+            {
+                data.mAuxInputs = nullptr;
+            }
+            else
+            {
+                for (uint32_t i = 0; i < used; ++i)
+                {
+                    data.mAuxInputs[i] = host.inputs[1].channelBuffers32[i];
+                }
+                data.mAuxInputCount = used;
+            }
+        }
+    }
+
+    PlugInHandler* handler = manager.GetSlotHandler(slot);
+    data.mFeedbackStreamCount = handler ? static_cast<uint32_t>(handler->GetFeedbackStreamCount()) : 0;
+    if (data.mFeedbackStreamCount != 0)
+    {
+        data.mFeedbackStreams = handler->GetFeedbackStreamBuffers();
+    }
+
+    if (mClearRequested[slot].exchange(false, std::memory_order_acq_rel))
+    {
+        ClearInputSide(slot);
+    }
+
+    // Data messages: consumed payloads travel back to the timer to be freed.
+    data.mDataMessages = queues.mBlockDataMessages[slot].get();
+    while (data.mDataMessageCount < kBlockDataMessages &&
+           queues.mMessageInputQueue[slot]->Pop(data.mDataMessages[data.mDataMessageCount]))
+    {
+        ++data.mDataMessageCount;
+    }
+    data.mParameterPackets = queues.mBlockParameterPackets[slot].get();
+    // Linked-slot packets staged on this thread by earlier slots.
+    for (uint32_t i = 0; i < queues.mStagedCount[slot] && data.mParameterPacketCount < kBlockParameterPackets;
+         ++i)
+    {
+        data.mParameterPackets[data.mParameterPacketCount++] = queues.mStagedPackets[slot][i];
+    }
+    queues.mStagedCount[slot] = 0;
+    while (data.mParameterPacketCount < kBlockParameterPackets &&
+           queues.mParamInputQueue[slot]->Pop(data.mParameterPackets[data.mParameterPacketCount]))
+    {
+        ++data.mParameterPacketCount;
+    }
+    data.mMidiPackets = queues.mBlockMidiPackets[slot].get();
+    Processor::MIDIPacket note{};
+    while (data.mMidiPacketCount < kBlockMidiPackets && queues.mMidiInputQueue[slot]->Pop(note))
+    {
+        ProcessMidiEventInSlots(slot, data, note, true);
+    }
+
+    bool result = true;
+    JuceVantrelLib::MidiConfigManager* midi = owner->GetMidiConfigManager();
+    if (host.inputParameterChanges != nullptr)
+    {
+        IParameterChanges& changes = *host.inputParameterChanges;
+        const int32 queueCount = changes.getParameterCount();
+        const uint32_t firstHelper = proxy->GetFirstMIDICCHelperVstIndex(0);
+        for (int32 q = 0; q < queueCount; ++q)
+        {
+            IParamValueQueue* queue = changes.getParameterData(q);
+            if (queue == nullptr || queue->getPointCount() <= 0)
+            {
+                continue;
+            }
+            const uint32_t id = queue->getParameterId();
+            const bool helper = IsMIDICCHelperParam(firstHelper, id);
+            int32_t target = -1;
+            float minimum = 0.0f;
+            float maximum = 1.0f;
+            bool relative = false;
+            int32_t mode = 0;
+            int32_t controller = 0;
+            int32_t channel = 0;
+            if (helper)
+            {
+                controller = static_cast<int32_t>((id - firstHelper) % 130);
+                channel = static_cast<int32_t>((id - firstHelper) / 130);
+                if (mIsSetUp.load(std::memory_order_acquire) && midi != nullptr)
+                {
+                    midi->GetAssignment(controller, channel, target, minimum, maximum, relative, mode, true);
+                }
+                if (target == -1)
+                {
+                    continue;
+                }
+            }
+            const uint32_t paramId = helper ? static_cast<uint32_t>(target) : id;
+            const SParamDescriptor& desc = proxy->GetDescriptor(paramId);
+            if (desc.mName.empty())
+            {
+                CountAudioEvent(eAudioEvent::kParamUnknown, paramId);
+                result = false;
+                continue;
+            }
+            if (desc.mShouldBeSentToEngine)
+            {
+                if (desc.mProcessorInstanceId != manager.GetSlotProcessorId(slot))
+                {
+                    continue;
+                }
+                if (desc.mEngineParamIndex == -1)
+                {
+                    CountAudioEvent(eAudioEvent::kParamNotConnected, paramId);
+                    result = false;
+                    continue;
+                }
+            }
+            else if (slot != 0 && desc.mProcessorInstanceId == -1)
+            {
+                continue;
+            }
+            const int32 points = queue->getPointCount();
+            for (int32 p = 0; p < points; ++p)
+            {
+                int32 offset = 0;
+                Steinberg::Vst::ParamValue read = 0.0;
+                if (queue->getPoint(p, offset, read) == Steinberg::kResultFalse)
+                {
+                    CountAudioEvent(eAudioEvent::kEventReadError);
+                    continue;
+                }
+                const float v = static_cast<float>(read);
+                float value = v;
+                if (helper)
+                {
+                    float scaled = minimum + (maximum - minimum) * v;
+                    if (mode == 3)
+                    {
+                        midi->ApplyTakeover(controller, channel, 3, &scaled, scaled);
+                    }
+                    if (relative)
+                    {
+                        const float current = owner->GetVstParameterValue(static_cast<uint32_t>(target));
+                        value = (v - kRelativeCentre) * (maximum - minimum) + current;
+                        value = value < minimum ? minimum : (value > maximum ? maximum : value);
+                    }
+                    else if (mode == 3)
+                    {
+                        value = scaled;
+                    }
+                    else
+                    {
+                        float current = owner->GetVstParameterValue(static_cast<uint32_t>(target));
+                        if (!midi->ApplyTakeover(controller, channel, mode, &current, scaled))
+                        {
+                            continue;
+                        }
+                        value = current;
+                    }
+                }
+                AddParameterPacketOnAudioEngineQueue(data, manager, paramId, offset, false, value);
+                IBridgeMapping* mapping = owner->GetParamMapping();
+                if (mapping != nullptr && !mapping->IsFirstSlotSelectHeld() &&
+                    !mapping->IsSecondSlotSelectHeld() && !mapping->IsThirdSlotSelectHeld())
+                {
+                    mLinkedParamIds.clear();
+                    owner->SlotTransfer(paramId, mLinkedParamIds);
+                    for (uint32_t linked : mLinkedParamIds)
+                    {
+                        AddParameterPacketOnAudioEngineQueue(data, manager, linked, offset, true, value);
+                    }
+                }
+                if (desc.mMappable && mapping != nullptr)
+                {
+                    mMappedValues.clear();
+                    mapping->ComputeMappedUpdates(paramId, value, mMappedValues);
+                    for (const auto& [mappedId, mappedValue] : mMappedValues)
+                    {
+                        uint32_t mappedSlot = 0;
+                        if (proxy->GetSlotIdFromParamId(mappedId, mappedSlot) && mappedSlot == slot)
+                        {
+                            AddParameterPacketOnAudioEngineQueue(data, manager, mappedId, offset, false,
+                                                                 mappedValue);
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    if (host.inputEvents != nullptr)
+    {
+        IEventList& events = *host.inputEvents;
+        int32 count = events.getEventCount();
+        const int32 room = static_cast<int32>(kBlockMidiPackets - data.mMidiPacketCount);
+        if (count > room)
+        {
+            CountAudioEvent(eAudioEvent::kMidiInputOverflow, count - room);
+            count = room;
+        }
+        for (int32 e = 0; e < count; ++e)
+        {
+            Event event{};
+            if (events.getEvent(e, event) == Steinberg::kResultFalse)
+            {
+                CountAudioEvent(eAudioEvent::kEventReadError);
+                continue;
+            }
+            if (event.type == Event::kDataEvent && event.data.size > 0 && event.data.bytes != nullptr &&
+                (event.data.bytes[0] & 0xF0) == 0xC0)
+            {
+                if (mProcessor == nullptr)
+                {
+                    break;
+                }
+                if (!proxy->HasInstrumentForSlot(0))
+                {
+                    continue;
+                }
+                const uint32_t programId = proxy->GetInstrumentParamDesc(0).GetMIDICCHelperVstIndex(0);
+                owner->SetVstValue(programId, 3, -1.0f);
+                const uint8_t program = event.data.size > 1 ? event.data.bytes[1] : 0;
+                Processor::ParameterPacket packet{programId, 0, static_cast<float>(program) * 0.007874016f};
+                AddParameterPacketOnOutputQueue(packet, 0);
+                continue;
+            }
+            Processor::MIDIPacket packet{};
+            if (!SteinbergToVantrelMIDIPacket(event, packet))
+            {
+                continue;
+            }
+            const uint32_t eventChannel = packet.mData & 0x0F;
+            uint32_t size = 0;
+            const void* bytes = nullptr;
+            float channelValue = 0.0f;
+            if (owner->GetInternalValue(kMidiChannelParamId, size, bytes) && size == 4 && bytes != nullptr)
+            {
+                std::memcpy(&channelValue, bytes, 4);
+            }
+            const int32_t selected = static_cast<int32_t>(channelValue * 16.0f);
+            if (AudioLogGate::Passes(AudioLogGate::kMidi, 1))
+            {
+                CLog::GetInstance()->Log("midi", 1, "Note on channel ", eventChannel,
+                                         " - selected channel = ", selected);
+            }
+            if (selected == 0 || static_cast<int32_t>(eventChannel) == selected - 1)
+            {
+                ProcessMidiEventInSlots(slot, data, packet, false);
+            }
+        }
+    }
+    return result;
+}
+
+bool ProcessDataManager::AddParameterPacketOnAudioEngineQueue(Processor::ProcessData& data,
+                                                              PlugInsManager& manager, uint32_t paramId,
+                                                              int32_t sampleOffset, bool toInputRing,
+                                                              float value)
+{
+    InstrumentParamDescProxy* proxy = GetInstrumentParamDescProxy();
+    if (proxy == nullptr)
+    {
+        return false;
+    }
+    const SParamDescriptor& desc = proxy->GetDescriptor(paramId);
+    IProcessorOwner* owner = GetParametersModifier();
+    if (owner == nullptr)
+    {
+        return false;
+    }
+    owner->SetVstValue(paramId, 3, value);
+    if (!desc.mShouldBeSentToEngine)
+    {
+        return false;
+    }
+    if (data.mParameterPacketCount >= kBlockParameterPackets)
+    {
+        CountAudioEvent(eAudioEvent::kParamInputOverflow, paramId);
+        return false;
+    }
+    uint32_t slot = 0;
+    Processor::ParameterPacket packet{0xFFFFFFFFu, 0, 0.0f};
+    if (!proxy->GetSlotIdFromParamId(paramId, slot) || slot >= kSlotCount ||
+        !manager.CreateParameterPacket(slot, desc, packet, value))
+    {
+        CountAudioEvent(eAudioEvent::kParamPacketFailed, paramId);
+        return false;
+    }
+    const Processor::ParameterPacket sent{static_cast<uint32_t>(desc.mEngineParamIndex), sampleOffset,
+                                          packet.mValue};
+    SlotQueues& queues = *mSlotQueues;
+    if (toInputRing || data.mParameterPackets != queues.mBlockParameterPackets[slot].get())
+    {
+        // Staged on this thread: the input ring keeps its one producer.
+        uint32_t& staged = queues.mStagedCount[slot];
+        if (staged < kStagedPackets)
+        {
+            queues.mStagedPackets[slot][staged++] = sent;
+        }
+        return true;
+    }
+    data.mParameterPackets[data.mParameterPacketCount++] = sent;
+    if (AudioLogGate::Passes(AudioLogGate::kParameters, 2))
+    {
+        CLog::GetInstance()->Log("parameters", 2, "Create Parameter Packet - proc_id:", sent.mId,
+                                 " val:", sent.mValue, " timestamp:", sampleOffset, " slot:", slot);
+    }
+    return true;
+}
+
+bool ProcessDataManager::AddParameterPacketOnOutputQueue(const Processor::ParameterPacket& packet,
+                                                         uint32_t slot)
+{
+    if (slot >= kSlotCount)
+    {
+        return false;
+    }
+    if (!mSlotQueues->mParamOutputQueue[slot]->Push(packet))
+    {
+        CountAudioEvent(eAudioEvent::kOutputQueueFull, slot);
+        return false;
+    }
+    return true;
+}
+
+bool ProcessDataManager::AddHostParameterPacketOnOutputQueue(const Processor::ParameterPacket& packet,
+                                                             uint32_t slot)
+{
+    if (slot >= kSlotCount)
+    {
+        return false;
+    }
+    if (!mSlotQueues->mHostOutputQueue[slot]->Push(packet))
+    {
+        CLog::GetInstance()->Log("parameters", 4, "No more space available in the parameter output queue");
+        return false;
+    }
+    return true;
+}
+
+bool ProcessDataManager::TearDownVantrelProcessData(Processor::ProcessData& data, uint32_t slot,
+                                                    PlugInsManager& manager)
+{
+    if (slot >= kSlotCount)
+    {
+        CountAudioEvent(eAudioEvent::kBadSlot, slot);
+        return true;
+    }
+    SlotQueues& queues = *mSlotQueues;
+    InstrumentParamDescProxy* proxy = GetInstrumentParamDescProxy();
+    IProcessorOwner* owner = GetParametersModifier();
+
+    // Outgoing data messages: at most what the FIFO can take.
+    const int32_t messageCount = data.mOutMessages ? data.mOutMessageCount : 0;
+    int32_t dropped = 0;
+    for (int32_t i = 0; i < messageCount; ++i)
+    {
+        const Processor::DataMessage& message = data.mOutMessages[i];
+        uint32_t globalId = 0;
+        if (proxy == nullptr || !proxy->FindParamIdByEngineIndex(slot, message.mId, globalId))
+        {
+            CountAudioEvent(eAudioEvent::kEngineParamNotFound, message.mId);
+            continue;
+        }
+        const bool allowOverflow = !proxy->GetDescriptor(globalId).mCanLoseMessageFromProcessor;
+        if (!queues.mMessageOutputQueue[slot].Push(globalId, message.mData, message.mSize, allowOverflow))
+        {
+            ++dropped;
+        }
+    }
+    if (dropped > 0)
+    {
+        CountAudioEvent(eAudioEvent::kTooManyOutputMessages, dropped);
+    }
+    data.mOutMessageCount = 0;
+
+    PlugInHandler* handler = manager.GetSlotHandler(slot);
+    if (!mOutputQueueFull[slot].load(std::memory_order_acquire) && data.mOutParameters != nullptr && proxy &&
+        owner)
+    {
+        for (int32_t i = 0; i < data.mOutParameterCount; ++i)
+        {
+            const Processor::ParameterPacket& out = data.mOutParameters[i];
+            uint32_t globalId = 0;
+            if (!proxy->FindParamIdByEngineIndex(slot, out.mId, globalId))
+            {
+                CountAudioEvent(eAudioEvent::kEngineParamNotFound, out.mId);
+                continue;
+            }
+            const SParamDescriptor& desc = proxy->GetDescriptor(globalId);
+            const float value = handler ? handler->ScaleIProcessorValueToParam(desc, out.mValue) : out.mValue;
+            if ((globalId & kInternalParamBit) == 0)
+            {
+                if (owner->GetVstParameterValue(globalId) == value)
+                {
+                    continue;
+                }
+                owner->SetVstValue(globalId, 3, value);
+            }
+            else
+            {
+                uint32_t size = 0;
+                const void* bytes = nullptr;
+                owner->GetInternalValue(globalId, size, bytes);
+                float stored = 0.0f;
+                if (size != 4 || bytes == nullptr)
+                {
+                    continue;
+                }
+                std::memcpy(&stored, bytes, 4);
+                if (stored == value)
+                {
+                    continue;
+                }
+                owner->SetInternalValue(globalId, 4, &value, 3);
+            }
+            if (!queues.mParamOutputQueue[slot]->Push(
+                    Processor::ParameterPacket{globalId, out.mSampleOffset, value}))
+            {
+                CountAudioEvent(eAudioEvent::kOutputQueueFull, slot);
+                mOutputQueueFull[slot].store(true, std::memory_order_release);
+                break;
+            }
+        }
+        data.mOutParameterCount = 0;
+    }
+
+    for (uint32_t i = 0; i < data.mDataMessageCount && data.mDataMessages; ++i)
+    {
+        queues.mMessageReleaseQueue[slot]->Push(data.mDataMessages[i]);
+    }
+    data.mDataMessageCount = 0;
+    data.mDataMessages = nullptr;
+
+    mRingReaders[slot].fetch_add(1, std::memory_order_seq_cst);
+    const SRingList* rings = mFeedbackStreamRings[slot].load(std::memory_order_seq_cst);
+    if (rings != nullptr && data.mFeedbackStreamCount > 0)
+    {
+        if (data.mFeedbackStreamCount > rings->mRings.size())
+        {
+            CountAudioEvent(eAudioEvent::kTooManyFeedbackStreams, slot);
+        }
+        else if (data.mFeedbackStreams != nullptr)
+        {
+            for (uint32_t i = 0; i < data.mFeedbackStreamCount; ++i)
+            {
+                rings->mRings[i]->Write(data.mFeedbackStreams[i], data.mFrameCount);
+            }
+        }
+    }
+    mRingReaders[slot].fetch_sub(1, std::memory_order_seq_cst);
+
+    const int32_t noteBase = WellKnownId(static_cast<uint32_t>(eBridgeParam::kKeyboardNote1), slot);
+    const int32_t mainBase =
+        slot == 0 ? noteBase : WellKnownId(static_cast<uint32_t>(eBridgeParam::kKeyboardNote1), 0);
+    if (noteBase == -1 || mainBase == -1)
+    {
+        return true;
+    }
+    for (auto& entry : mKeyboardNoteOutputs)
+    {
+        entry.mId = 0xFFFFFFFFu;
+    }
+    auto scan = [&](const Processor::MIDIPacket* packets, int64_t count)
+    {
+        for (int64_t i = 0; packets != nullptr && i < count; ++i)
+        {
+            const uint32_t word = packets[i].mData;
+            if ((word & 0xE0) != 0x80)
+            {
+                continue;
+            }
+            const uint32_t note = (word >> 8) & 0xFF;
+            if (note > 127)
+            {
+                CountAudioEvent(eAudioEvent::kOutputNoteOutOfRange, note);
+                continue;
+            }
+            const uint32_t velocity = (word >> 16) & 0xFF;
+            const bool on = (word & 0xF0) == 0x90 && velocity != 0;
+            mKeyboardNoteOutputs[note] =
+                Processor::ParameterPacket{static_cast<uint32_t>(noteBase) + note, packets[i].mSampleOffset,
+                                           on ? static_cast<float>(velocity) / 127.0f : 0.0f};
+        }
+    };
+    scan(data.mOutMidiEvents, data.mOutMidiEventCount);
+    scan(data.mMidiPackets, data.mMidiPacketCount);
+    for (uint32_t note = 0; note < 128; ++note)
+    {
+        const Processor::ParameterPacket& entry = mKeyboardNoteOutputs[note];
+        if (entry.mId == 0xFFFFFFFFu)
+        {
+            continue;
+        }
+        if (!queues.mParamOutputQueue[slot]->Push(entry))
+        {
+            CountAudioEvent(eAudioEvent::kOutputQueueFull, slot);
+        }
+        if (slot != 0 && !queues.mParamOutputQueue[slot]->Push(Processor::ParameterPacket{
+                             static_cast<uint32_t>(mainBase) + note, 0, entry.mValue}))
+        {
+            CountAudioEvent(eAudioEvent::kOutputQueueFull, slot);
+        }
+    }
+    return true;
+}
+
+void ProcessDataManager::timerCallback()
+{
+    CLog* log = CLog::GetInstance();
+    ReportAudioEvents();
+    if (!mIsSetUp.load())
+    {
+        log->Log("message", 4, "you need to call setup first");
+    }
+    log->Log("message", 0, "run ProcessDataManager::timerCallback");
+    if (mProcessor == nullptr)
+    {
+        return;
+    }
+    IProcessorOwner& owner = *mProcessor;
+    const int32_t syncId = WellKnownId(static_cast<uint32_t>(eBridgeParam::kStateSynchronisation), 0);
+    if (mIsSetUp.load() && owner.IsConnected() && syncId != -1)
+    {
+        const int32_t step = owner.GetStateSynchronisationStep();
+        const float value = BridgeStateSyncValue(step);
+        if (step == 4)
+        {
+            log->Log("state", 2, "[SYNCHRO] P->C : Processor state loaded");
+            owner.SendMessageToController(&value, 4, static_cast<uint32_t>(syncId));
+        }
+        if (owner.IsLoadingState())
+        {
+            return;
+        }
+    }
+    for (uint32_t slot = 0; slot < 3; ++slot)
+    {
+        InstrumentParamDescProxy* proxy = GetInstrumentParamDescProxy();
+        if (proxy == nullptr)
+        {
+            log->Log("parameters", 0,
+                     "No Parameter Descriptors, can't run the ProcessDataManager timerCallback!");
+            return;
+        }
+        try
+        {
+            DrainTimerSlot(slot, *proxy);
+        }
+        catch (const std::out_of_range&)
+        {
+        }
+        catch (...)
+        {
+            log->Log("message", 4, "ProcessDataManager::timerCallback working quit unexpectedly");
+        }
+    }
+}
+
+void ProcessDataManager::DrainTimerSlot(uint32_t slot, InstrumentParamDescProxy& proxy)
+{
+    CLog* log = CLog::GetInstance();
+    SlotQueues& queues = *mSlotQueues;
+    IProcessorOwner& owner = *mProcessor;
+    Processor::DataMessage released{};
+    for (int i = 0; i < 4098 && queues.mMessageReleaseQueue[slot]->Pop(released); ++i)
+    {
+        FreePayload(released);
+    }
+    MessageFifo::Entry entry;
+    int handled = 0;
+    while (handled < 514 && queues.mMessageOutputQueue[slot].Pop(entry))
+    {
+        ++handled;
+        if (!mIsSetUp.load())
+        {
+            queues.mMessageOutputQueue[slot].Free(entry);
+            break;
+        }
+        owner.SendMessageToController(entry.mData, static_cast<uint32_t>(entry.mSize), entry.mId);
+        queues.mMessageOutputQueue[slot].Free(entry);
+    }
+    if (handled > 512)
+    {
+        log->Log("message", 4, "assert fail  => ", "nb_messages_max >= 0", "\n", "at file : ", kSourceName,
+                 " +", __LINE__, "\n", "too many messages pushed on mMessageOutputQueue by audioengine");
+    }
+    Processor::ParameterPacket packet{};
+    for (auto* ring : {queues.mParamOutputQueue[slot].get(), queues.mHostOutputQueue[slot].get()})
+    {
+        for (int i = 0; i < 514 && ring->Pop(packet); ++i)
+        {
+            if (!mIsSetUp.load())
+            {
+                break;
+            }
+            owner.SendMessageToController(&packet.mValue, 4, packet.mId);
+        }
+    }
+    mOutputQueueFull[slot].store(false, std::memory_order_release);
+    if (mIsSetUp.load() && owner.IsConnected() && proxy.HasInstrumentForSlot(slot))
+    {
+        const std::set<uint32_t> listeners = proxy.GetInstrumentParamDesc(slot).GetEngineListenerParams();
+        for (uint32_t local : listeners)
+        {
+            uint32_t id = 0;
+            if (proxy.EncodeParamId(slot, local & ~kInternalParamBit, (local & kInternalParamBit) == 0, id))
+            {
+                owner.SendEngineValueToController(slot, id);
+            }
+        }
+    }
+}
+
+bool ProcessDataManager::PushParamDataFromProcessorNotify(int32_t paramId, const void* value, uint64_t size,
+                                                          PlugInsManager& manager)
+{
+    CLog* log = CLog::GetInstance();
+    if (!mIsSetUp.load())
+    {
+        log->Log("message", 4, "you need to call setup first to use the base processor ptr");
+    }
+    InstrumentParamDescProxy* proxy = GetInstrumentParamDescProxy();
+    uint32_t slot = 0;
+    const uint32_t id = static_cast<uint32_t>(paramId);
+    if (proxy == nullptr || !proxy->GetSlotIdFromParamId(id, slot))
+    {
+        log->Log("internal", 4, "out of range param id ", paramId, "\n[LOG] ## slot_id = ", slot);
+        return false;
+    }
+    const SParamDescriptor& desc = proxy->GetDescriptor(id);
+    if (desc.mName.empty())
+    {
+        log->Log("internal", 4, "message could not be delivered because descriptor does not exist for param ",
+                 desc.mName);
+        return false;
+    }
+    if ((desc.mFlags & kParamFlagTransmittedToProcessor) == 0)
+    {
+        log->Log("internal", 3, "this message should not be transmitted to the processor for param ",
+                 desc.mName);
+        return false;
+    }
+    if (!desc.mShouldBeSentToEngine)
+    {
+        const int32_t base = WellKnownId(static_cast<uint32_t>(eBridgeParam::kKeyboardNote1), slot);
+        if (mProcessor != nullptr && base != -1 && id >= static_cast<uint32_t>(base) &&
+            id < static_cast<uint32_t>(base) + 128 && size >= 4 && value != nullptr)
+        {
+            float velocityValue = 0.0f;
+            std::memcpy(&velocityValue, value, 4);
+            const int32_t velocity = static_cast<int32_t>(velocityValue * 127.0f);
+            const uint32_t word = ((velocity & 0xFF) != 0 ? 0x90u : 0x80u) | (((id - base) & 0x7F) << 8) |
+                                  ((static_cast<uint32_t>(velocity) & 0x7F) << 16);
+            const Processor::MIDIPacket packet{word, 0, 3, 0};
+            if (slot != 0)
+            {
+                mSlotQueues->mMidiInputQueue[slot]->Push(packet);
+            }
+            else
+            {
+                for (uint32_t s = 0; s < kSlotCount; ++s)
+                {
+                    mSlotQueues->mMidiInputQueue[s]->Push(packet);
+                }
+            }
+            return true;
+        }
+        log->Log("internal", 1, "this message is not handled yet for param ", desc.mName);
+        return true;
+    }
+    if ((desc.mFlags & kParamFlagVariableSize) == 0 && size > desc.mData.GetDataSize())
+    {
+        log->Log("internal", 4, "message and data size are not coherent for param ", desc.mName);
+        return false;
+    }
+    if (slot > 3)
+    {
+        log->Log("process", 4, "Slot id not defined ", slot);
+        return false;
+    }
+    const bool firstBlockDone = mProcessor != nullptr && mProcessor->HasProcessedFirstBlock();
+    if (desc.mData.GetType() == Processor::kType_Float)
+    {
+        float floatValue = 0.0f;
+        if (value != nullptr && size >= 4)
+        {
+            std::memcpy(&floatValue, value, 4);
+        }
+        Processor::ParameterPacket packet{0xFFFFFFFFu, 0, 0.0f};
+        if (!manager.CreateParameterPacket(slot, desc, packet, floatValue))
+        {
+            log->Log("message", 4, "PushParamDataFromProcessorNotify", " CreateParamPacket failed for param ",
+                     desc.mName);
+            return false;
+        }
+        if (!firstBlockDone)
+        {
+            PlugInHandler* handler = manager.GetSlotHandler(slot);
+            return handler != nullptr &&
+                   handler->SetParameterLocked(static_cast<uint32_t>(desc.mEngineParamIndex), packet.mValue);
+        }
+        log->Log("message", 0, " Push on param queue ", desc.mName, " = ", packet.mValue);
+        if (!mSlotQueues->mParamInputQueue[slot]->Push(
+                Processor::ParameterPacket{static_cast<uint32_t>(desc.mEngineParamIndex), 0, packet.mValue}))
+        {
+            log->Log("message", 4, "PushParamDataFromProcessorNotify",
+                     " Push failed in mParamInputQueue for param ", desc.mName);
+            return false;
+        }
+        return true;
+    }
+    const uint32_t byteCount = static_cast<uint32_t>(size);
+    if (!firstBlockDone)
+    {
+        PlugInHandler* handler = manager.GetSlotHandler(slot);
+        return handler != nullptr && handler->SetParameterDataLocked(
+                                         static_cast<uint32_t>(desc.mEngineParamIndex), value, &byteCount);
+    }
+    void* copy = std::malloc(size == 0 ? 1 : size);
+    if (copy == nullptr)
+    {
+        return false;
+    }
+    if (size != 0 && value != nullptr)
+    {
+        std::memcpy(copy, value, size);
+    }
+    log->Log("message", 0, " Push on message queue ", desc.mName, " : data ");
+    const Processor::DataMessage message{static_cast<uint32_t>(desc.mEngineParamIndex), 0, byteCount, 0,
+                                         copy};
+    if (!mSlotQueues->mMessageInputQueue[slot]->Push(message))
+    {
+        std::free(copy);
+        log->Log("message", 4, "PushParamDataFromProcessorNotify",
+                 " Push failed in mMessageInputQueue for param ", desc.mName);
+        return false;
+    }
+    return true;
+}
+
+void ProcessDataManager::ClearInputSide(uint32_t slot)
+{
+    // Audio thread or an inactive host: consumer of the input rings. Payloads
+    // are freed by the message side, so they travel to the release ring.
+    SlotQueues& queues = *mSlotQueues;
+    Processor::DataMessage message{};
+    while (queues.mMessageInputQueue[slot]->Pop(message))
+    {
+        if (!queues.mMessageReleaseQueue[slot]->Push(message))
+        {
+            break;
+        }
+    }
+    Processor::ParameterPacket packet{};
+    while (queues.mParamInputQueue[slot]->Pop(packet))
+    {
+    }
+    Processor::MIDIPacket midi{};
+    while (queues.mMidiInputQueue[slot]->Pop(midi))
+    {
+    }
+    queues.mStagedCount[slot] = 0;
+}
+
+void ProcessDataManager::ClearOutputSide(uint32_t slot)
+{
+    CLog* log = CLog::GetInstance();
+    SlotQueues& queues = *mSlotQueues;
+    Processor::DataMessage message{};
+    while (queues.mMessageReleaseQueue[slot]->Pop(message))
+    {
+        FreePayload(message);
+    }
+    try
+    {
+        MessageFifo::Entry entry;
+        while (queues.mMessageOutputQueue[slot].Pop(entry))
+        {
+            queues.mMessageOutputQueue[slot].Free(entry);
+        }
+    }
+    catch (const std::exception& error)
+    {
+        log->Log("message", 4, "ClearSlotQueues: message queue of slot ", slot,
+                 " left in order: ", error.what());
+    }
+    Processor::ParameterPacket packet{};
+    while (queues.mParamOutputQueue[slot]->Pop(packet))
+    {
+    }
+    while (queues.mHostOutputQueue[slot]->Pop(packet))
+    {
+    }
+}
+
+void ProcessDataManager::ClearSlotQueues(uint32_t slot)
+{
+    if (slot >= kSlotCount)
+    {
+        return;
+    }
+    if (mProcessingActive.load(std::memory_order_acquire))
+    {
+        mClearRequested[slot].store(true, std::memory_order_release);
+    }
+    else
+    {
+        ClearInputSide(slot);
+        // Payloads moved to the release ring by the input side.
+        Processor::DataMessage message{};
+        while (mSlotQueues->mMessageReleaseQueue[slot]->Pop(message))
+        {
+            FreePayload(message);
+        }
+    }
+    ClearOutputSide(slot);
+}
+
+} // namespace Vantrel::WrapperLib

@@ -1,0 +1,458 @@
+#include "BridgeFixture.h"
+
+#include "VantrelProcessor/PlugInsManager.h"
+#include "VantrelProcessor/PlugInsMixer.h"
+#include "VantrelProcessor/ProcessDataManager.h"
+
+#include "vst3host/HostProcessData.h"
+
+#include "testsupport/AllocationCounter.h"
+
+#include <pluginterfaces/vst/ivstprocesscontext.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+using namespace BridgeTest;
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+using Vantrel::HostSide::EventList;
+using Vantrel::HostSide::ParameterChanges;
+
+namespace
+{
+
+constexpr uint32_t kMidiHelpers = 2080;
+
+// The audio component's objects over the stub: manager, mixer, data manager.
+struct Bridge
+{
+    explicit Bridge(bool twoProcessors = false, float rate = 48000.0f)
+    {
+        UseResourcesFolder(BRIDGE_STUB_FOLDER);
+        std::memset(static_cast<void*>(StubRecord()), 0, sizeof(SStubRecord));
+        if (twoProcessors)
+        {
+            DeclareProcessors({{"./libbridgestub.so", "Stub"}, {"./libbridgestub.so", "Part"}});
+        }
+        else
+        {
+            DeclareProcessors({{"./libbridgestub.so", "Stub"}});
+        }
+        auto specs = StubInstrument(0);
+        SParamSpec sync{"StateSynchronisation", "", true, 0.0f};
+        specs.push_back(sync);
+        SParamSpec transpose{"Slot1_Transpose", "", true, 12.5f / 25.0f};
+        for (int i = 0; i < 25; ++i)
+        {
+            transpose.mItems.push_back(std::to_string(i - 12));
+            transpose.mItemValues.push_back(static_cast<uint32_t>(i));
+        }
+        transpose.mProcessorInstance = -1;
+        specs.push_back(transpose);
+        owner.SetInstrument(0, specs, kMidiHelpers);
+        if (twoProcessors)
+        {
+            owner.SetInstrument(1, StubInstrument(1));
+        }
+        EXPECT_TRUE(manager.Init(&owner));
+        EXPECT_TRUE(manager.LoadPlugIns());
+        if (twoProcessors)
+        {
+            EXPECT_TRUE(manager.SetSlotProcessor(1, 1, 0));
+        }
+        pdm = std::make_unique<ProcessDataManager>();
+        pdm->stopTimer();
+        pdm->SetUp(&owner);
+        mixer.SetPlugInsManager(&manager);
+        mixer.SetProcessDataManager(pdm.get());
+        mixer.SetSampleRate(rate);
+        pdm->SetProcessingActive(true);
+    }
+    ~Bridge()
+    {
+        pdm.reset();
+        ProcessorDescriptors::DestroyInstance();
+    }
+
+    FakeOwner owner;
+    PlugInsManager manager;
+    PlugInsMixer mixer;
+    std::unique_ptr<ProcessDataManager> pdm;
+};
+
+// A stereo host block over owned buffers.
+struct HostBlock
+{
+    explicit HostBlock(int32 frames) : mLeft(static_cast<size_t>(frames), 0.0f), mRight(mLeft)
+    {
+        mChannels[0] = mLeft.data();
+        mChannels[1] = mRight.data();
+        mBus.numChannels = 2;
+        mBus.channelBuffers32 = mChannels;
+        mData.numSamples = frames;
+        mData.numOutputs = 1;
+        mData.outputs = &mBus;
+        mData.processMode = kRealtime;
+    }
+    std::vector<float> mLeft;
+    std::vector<float> mRight;
+    Sample32* mChannels[2] = {};
+    AudioBusBuffers mBus{};
+    ProcessData mData{};
+};
+
+std::vector<float> Render(Bridge& bridge, int32 hostBlock, int32 total)
+{
+    std::vector<float> out;
+    for (int32 done = 0; done < total; done += hostBlock)
+    {
+        HostBlock block(std::min(hostBlock, total - done));
+        EXPECT_TRUE(bridge.mixer.Process(block.mData));
+        out.insert(out.end(), block.mLeft.begin(), block.mLeft.end());
+    }
+    return out;
+}
+
+std::vector<Vantrel::Processor::ParameterPacket> Drain(SpscRing<Vantrel::Processor::ParameterPacket>& ring)
+{
+    std::vector<Vantrel::Processor::ParameterPacket> packets;
+    Vantrel::Processor::ParameterPacket packet{};
+    while (ring.Pop(packet))
+    {
+        packets.push_back(packet);
+    }
+    return packets;
+}
+
+} // namespace
+
+TEST(PlugInsMixerTest, OutputIsOneBlockLateAndIndependentOfTheHostBlockSize)
+{
+    std::vector<float> reference;
+    for (int32 size : {37, 512, 4096, 8192})
+    {
+        SCOPED_TRACE(size);
+        Bridge bridge;
+        const std::vector<float> out = Render(bridge, size, 16384);
+        ASSERT_EQ(out.size(), 16384u);
+        for (int i = 0; i < 32; ++i)
+        {
+            ASSERT_EQ(out[static_cast<size_t>(i)], 0.0f);
+        }
+        for (int i = 32; i < 16384; ++i)
+        {
+            ASSERT_EQ(out[static_cast<size_t>(i)], static_cast<float>(i - 32)) << i;
+        }
+        if (reference.empty())
+        {
+            reference = out;
+        }
+        EXPECT_EQ(out, reference);
+        EXPECT_EQ(StubRecord()->mLastSampleRate, 48000.0f); // no context: the stored rate
+    }
+}
+
+TEST(PlugInsMixerTest, LargeHostBlocksAreChunkedWithRebasedEventsAndPoints)
+{
+    Bridge bridge;
+    HostBlock block(8192);
+    EventList events;
+    events.AddNoteOn(5000, 0, 60, 1.0f);
+    events.AddNoteOn(9000, 0, 62, 0.5f); // beyond the block: its last frame
+    ParameterChanges changes;
+    changes.Add(bridge.owner.Id(0, "Gain"), 4100, 0.125);
+    block.mData.inputEvents = &events;
+    block.mData.inputParameterChanges = &changes;
+    ASSERT_TRUE(bridge.mixer.Process(block.mData));
+    SStubRecord* record = StubRecord();
+    ASSERT_EQ(record->mMidiCount, 2u);
+    EXPECT_EQ(record->mMidi[0].mData, 0x7F3C90u);
+    EXPECT_EQ(record->mMidi[0].mBlock, 5000u / 32);
+    EXPECT_EQ(record->mMidi[0].mOffset, 5000 % 32);
+    EXPECT_EQ(record->mMidi[1].mData, 0x3F3E90u);
+    EXPECT_EQ(record->mMidi[1].mBlock, 8191u / 32);
+    EXPECT_EQ(record->mMidi[1].mOffset, 31);
+    bool found = false;
+    for (uint32_t i = 0; i < record->mSetParameterCount; ++i)
+    {
+        if (record->mSetParameters[i].mId == 0 && record->mSetParameters[i].mValue == 0.125f)
+        {
+            found = true;
+            EXPECT_EQ(record->mSetParameters[i].mBlock, 4100u / 32);
+        }
+    }
+    EXPECT_TRUE(found);
+}
+
+TEST(PlugInsMixerTest, ContextTransportAndCpuReport)
+{
+    Bridge bridge(false, 44100.0f);
+    ProcessContext context{};
+    context.state = ProcessContext::kPlaying;
+    context.sampleRate = 44100.0;
+    context.tempo = 90.0;
+    for (int i = 0; i < 43; ++i)
+    {
+        HostBlock block(512);
+        block.mData.processContext = &context;
+        ASSERT_TRUE(bridge.mixer.Process(block.mData));
+    }
+    EXPECT_EQ(StubRecord()->mLastTempo, 120.0f); // tempo not valid
+    auto cpu = [](const std::vector<Vantrel::Processor::ParameterPacket>& packets) {
+        return std::count_if(packets.begin(), packets.end(),
+                             [](const auto& p) { return p.mId == 0x80000005u; });
+    };
+    EXPECT_EQ(cpu(Drain(bridge.pdm->GetParamOutputQueue(0))), 0);
+    HostBlock block(512);
+    ASSERT_TRUE(bridge.mixer.Process(block.mData));
+    EXPECT_EQ(cpu(Drain(bridge.pdm->GetParamOutputQueue(0))), 1);
+}
+
+TEST(PlugInsMixerTest, ThreeSlotsFeedSlotZeroWithinItsDeclaredInputs)
+{
+    Bridge bridge(true);
+    ASSERT_EQ(bridge.manager.GetSlotCount(), 3u);
+    const std::vector<float> out = Render(bridge, 256, 1024);
+    // Slot 0 reads slot 1's output (its ramp, one block late) as its input.
+    EXPECT_EQ(StubRecord()->mLastInputCount, 2u);
+    for (int i = 64; i < 1024; ++i)
+    {
+        ASSERT_EQ(out[static_cast<size_t>(i)], static_cast<float>(i - 32) + static_cast<float>(i - 64)) << i;
+    }
+}
+
+TEST(ProcessDataManagerTest, HostProgramChangeGoesToTheEditorAsAValue)
+{
+    Bridge bridge;
+    HostBlock block(64);
+    EventList events;
+    const uint8 program[2] = {0xC3, 5};
+    events.AddData(0, program, 2);
+    block.mData.inputEvents = &events;
+    ASSERT_TRUE(bridge.mixer.Process(block.mData));
+    const uint32_t helper = bridge.owner.mProxy.GetInstrumentParamDesc(0).GetMIDICCHelperVstIndex(0);
+    const auto packets = Drain(bridge.pdm->GetParamOutputQueue(0));
+    ASSERT_FALSE(packets.empty());
+    EXPECT_EQ(packets[0].mId, helper);
+    EXPECT_NEAR(packets[0].mValue, 5.0f / 127.0f, 1e-6f);
+    EXPECT_EQ(StubRecord()->mMidiCount, 0u);
+}
+
+TEST(ProcessDataManagerTest, MidiChannelFilter)
+{
+    struct SCase
+    {
+        float mSelected;
+        uint32_t mExpected;
+    };
+    for (const SCase& c : {SCase{0.0f, 3u}, SCase{3.0f / 16.0f, 1u}})
+    {
+        Bridge bridge;
+        bridge.owner.SetInternalFloat(0x80000003u, c.mSelected);
+        HostBlock block(64);
+        EventList events;
+        events.AddNoteOn(0, 0, 60, 1.0f);
+        events.AddNoteOn(1, 2, 61, 1.0f);
+        events.AddNoteOn(2, 4, 62, 1.0f);
+        events.AddUnreadable();
+        block.mData.inputEvents = &events;
+        ClearAudioEvents();
+        ASSERT_TRUE(bridge.mixer.Process(block.mData));
+        Render(bridge, 64, 64);
+        EXPECT_EQ(StubRecord()->mMidiCount, c.mExpected);
+        EXPECT_EQ(PeekAudioEventCount(eAudioEvent::kEventReadError), 1u);
+    }
+}
+
+TEST(ProcessDataManagerTest, PartSlotTranspositionAndBadNotes)
+{
+    Bridge bridge(true);
+    const uint32_t transpose = bridge.owner.Id(0, "Slot1_Transpose");
+    bridge.owner.SetInternalFloat(transpose, 14.5f / 25.0f); // +2 semitones
+    Vantrel::Processor::ProcessData data{};
+    auto route = [&](uint32_t word)
+    {
+        data.mMidiPacketCount = 0;
+        bridge.pdm->ProcessMidiEventInSlots(1, data, Vantrel::Processor::MIDIPacket{word, 0, 3, 0}, false);
+        return data.mMidiPacketCount == 0 ? 0u : bridge.pdm->GetBlockMidiPackets(1)[0].mData;
+    };
+    EXPECT_EQ(route(0x403C90), 0x403E90u);
+    bridge.owner.SetInternalFloat(transpose, 12.5f / 25.0f); // 0 semitones now
+    EXPECT_EQ(route(0x003C80), 0x003E80u);                   // the note-off still ends note 62
+    EXPECT_EQ(route(0x003C80), 0x003C80u);
+    EXPECT_EQ(route(0x40C890), 0u); // data byte 200: dropped
+    EXPECT_EQ(route(0x403C90) & 0xFF, 0x90u);
+    data.mMidiPacketCount = 0;
+    bridge.pdm->ProcessMidiEventInSlots(0, data, Vantrel::Processor::MIDIPacket{0x40C890, 0, 3, 0}, false);
+    EXPECT_EQ(data.mMidiPacketCount, 1u); // slot 0 passes packets unchanged
+}
+
+TEST(ProcessDataManagerTest, RelativeControllerAroundTheCentre)
+{
+    Bridge bridge;
+    const uint32_t gain = bridge.owner.Id(0, "Gain");
+    auto& midi = bridge.owner.mMidi;
+    ASSERT_TRUE(midi.SetMIDICCAssigned(static_cast<int32_t>(gain), 7, 0, false));
+    midi.SetMIDICCRelative(true, 7, 0, false);
+    midi.SetCurrentMIDIConfig("");
+    const uint32_t helper = bridge.owner.mProxy.GetFirstMIDICCHelperVstIndex(0) + 7;
+    const std::pair<double, int> steps[] = {{64.0 / 127.0, 0}, {80.0 / 127.0, 1}, {30.0 / 127.0, -1}};
+    for (const auto& [value, direction] : steps)
+    {
+        const float before = bridge.owner.mVst[gain];
+        HostBlock block(64);
+        ParameterChanges changes;
+        changes.Add(helper, 0, value);
+        block.mData.inputParameterChanges = &changes;
+        ASSERT_TRUE(bridge.mixer.Process(block.mData));
+        const float after = bridge.owner.mVst[gain];
+        if (direction == 0)
+        {
+            EXPECT_NEAR(after, before, 1e-6f);
+        }
+        else
+        {
+            EXPECT_EQ(after > before, direction > 0) << value;
+        }
+        EXPECT_GE(after, 0.0f);
+        EXPECT_LE(after, 1.0f);
+    }
+}
+
+TEST(ProcessDataManagerTest, TimerDeliversValuesAndTheSynchronisationPacket)
+{
+    Bridge bridge(false, 1000.0f);
+    bridge.owner.mConnected = true;
+    bridge.owner.mSyncStep = 4;
+    Render(bridge, 512, 512); // one CPU report at this rate
+    LogLines log;
+    bridge.pdm->timerCallback();
+    const uint32_t sync = bridge.owner.Id(0, "StateSynchronisation");
+    bool cpu = false;
+    bool synchronised = false;
+    for (const auto& [id, value] : bridge.owner.mSent)
+    {
+        cpu = cpu || id == 0x80000005u;
+        synchronised = synchronised || (id == sync && std::fabs(value - 0.4f) < 1e-6f);
+    }
+    EXPECT_TRUE(cpu);
+    EXPECT_TRUE(synchronised);
+    EXPECT_TRUE(log.Contains("[SYNCHRO] P->C : Processor state loaded"));
+}
+
+TEST(ProcessDataManagerTest, EditorKeyboardNotesReachEverySlotAndComeBack)
+{
+    Bridge bridge;
+    const uint32_t note0 = bridge.owner.Id(0, "KeyboardNote1");
+    const float velocity = 0.5f;
+    EXPECT_TRUE(bridge.pdm->PushParamDataFromProcessorNotify(static_cast<int32_t>(note0 + 60), &velocity, 4,
+                                                             bridge.manager));
+    for (uint32_t slot = 1; slot < 4; ++slot)
+    {
+        Vantrel::Processor::MIDIPacket packet{};
+        ASSERT_TRUE(bridge.pdm->GetMidiInputQueue(slot).Pop(packet));
+        EXPECT_EQ(packet.mData, 0x3F3C90u);
+    }
+    Render(bridge, 64, 64);
+    ASSERT_EQ(StubRecord()->mMidiCount, 1u);
+    EXPECT_EQ(StubRecord()->mMidi[0].mData, 0x3F3C90u);
+    const auto packets = Drain(bridge.pdm->GetParamOutputQueue(0));
+    ASSERT_FALSE(packets.empty());
+    EXPECT_EQ(packets[0].mId, note0 + 60);
+    EXPECT_NEAR(packets[0].mValue, 63.0f / 127.0f, 1e-6f);
+}
+
+TEST(ProcessDataManagerTest, EditorValuesBeforeAndAfterTheFirstBlock)
+{
+    Bridge bridge;
+    const uint32_t gain = bridge.owner.Id(0, "Gain");
+    const float value = 0.875f;
+    bridge.owner.mFirstBlock = false;
+    std::memset(static_cast<void*>(StubRecord()), 0, sizeof(SStubRecord));
+    EXPECT_TRUE(
+        bridge.pdm->PushParamDataFromProcessorNotify(static_cast<int32_t>(gain), &value, 4, bridge.manager));
+    ASSERT_EQ(StubRecord()->mSetParameterCount, 1u);
+    EXPECT_EQ(StubRecord()->mSetParameters[0].mValue, 0.875f);
+    bridge.owner.mFirstBlock = true;
+    EXPECT_TRUE(
+        bridge.pdm->PushParamDataFromProcessorNotify(static_cast<int32_t>(gain), &value, 4, bridge.manager));
+    EXPECT_EQ(StubRecord()->mSetParameterCount, 1u);
+    Render(bridge, 64, 64);
+    EXPECT_EQ(StubRecord()->mSetParameterCount, 2u);
+
+    LogLines log;
+    const uint8_t big[8] = {};
+    EXPECT_FALSE(
+        bridge.pdm->PushParamDataFromProcessorNotify(static_cast<int32_t>(gain), big, 8, bridge.manager));
+    EXPECT_TRUE(log.Contains("message and data size are not coherent for param Gain"));
+    EXPECT_FALSE(bridge.pdm->PushParamDataFromProcessorNotify(0x7FFFFFF0, &value, 4, bridge.manager));
+    EXPECT_TRUE(log.Contains("out of range param id "));
+}
+
+TEST(ProcessDataManagerTest, ClearSlotQueuesCatchesBrokenReleaseOrder)
+{
+    Bridge bridge;
+    MessageFifo& fifo = bridge.pdm->GetMessageOutputQueue(0);
+    const uint8_t payload[4] = {1, 2, 3, 4};
+    ASSERT_TRUE(fifo.Push(1, payload, 4, false));
+    ASSERT_TRUE(fifo.Push(2, payload, 4, false));
+    MessageFifo::Entry held;
+    ASSERT_TRUE(fifo.Pop(held));
+    LogLines log;
+    bridge.pdm->SetProcessingActive(false);
+    EXPECT_NO_THROW(bridge.pdm->ClearSlotQueues(0));
+    EXPECT_TRUE(log.Contains("forgot to free"));
+    fifo.Free(held);
+}
+
+TEST(ProcessDataManagerTest, FeedbackStreamTokens)
+{
+    Bridge bridge;
+    bridge.pdm->SetFeedbackStreamCount(0, 2, 48000.0f);
+    uint64_t token = 0;
+    ASSERT_TRUE(bridge.pdm->GetFeedbackStreamRing(0, 1, token));
+    FeedbackStreamRing* ring = ResolveFeedbackRing(token);
+    ASSERT_NE(ring, nullptr);
+    EXPECT_EQ(ring->GetCapacity(), 3841u);
+    EXPECT_FALSE(bridge.pdm->GetFeedbackStreamRing(0, 2, token));
+    bridge.pdm->SetFeedbackStreamCount(0, 1, 48000.0f);
+    uint64_t stale = 0;
+    ASSERT_TRUE(bridge.pdm->GetFeedbackStreamRing(0, 0, stale));
+    EXPECT_EQ(ResolveFeedbackRing(token), nullptr);
+}
+
+TEST(PlugInsMixerTest, SteadyStateProcessingAllocatesNothing)
+{
+    if (!Vantrel::TestSupport::AllocationCounter::IsSupported())
+    {
+        GTEST_SKIP() << "allocation counting is not available in this tree";
+    }
+    Bridge bridge;
+    SetBridgeLogLevel("warning");
+    ParameterChanges changes;
+    EventList events;
+    ProcessContext context{};
+    context.state = ProcessContext::kPlaying | ProcessContext::kTempoValid;
+    context.sampleRate = 48000.0;
+    context.tempo = 100.0;
+    const uint32_t gain = bridge.owner.Id(0, "Gain");
+    for (int32 size : {512, 37, 8192})
+    {
+        HostBlock block(size);
+        block.mData.processContext = &context;
+        block.mData.inputParameterChanges = &changes;
+        block.mData.inputEvents = &events;
+        for (int i = 0; i < 4; ++i)
+        {
+            changes.Clear();
+            events.Clear();
+            changes.Add(gain, 3, 0.3 + 0.1 * i);
+            events.AddNoteOn(1, 0, static_cast<int16>(60 + i), 0.8f);
+            events.AddNoteOff(size - 1, 0, static_cast<int16>(60 + i));
+            CORVANA_EXPECT_NO_ALLOCATION(bridge.mixer.Process(block.mData));
+        }
+    }
+}

@@ -1,0 +1,233 @@
+#include "BridgeFixture.h"
+
+#include "VantrelProcessor/Rebufferizer.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace BridgeTest;
+using Vantrel::Processor::MIDIPacket;
+using Vantrel::Processor::ParameterPacket;
+using Vantrel::Processor::ProcessData;
+using Vantrel::Processor::ProcessorInfo;
+
+namespace
+{
+
+// Counts callbacks, keeps the packets each block carried and writes a ramp
+// of the processed frame index into every output.
+struct SBlockLog
+{
+    int mCalls = 0;
+    uint64_t mFrames = 0;
+    std::vector<std::pair<int, int32_t>> mParameterOffsets;
+    std::vector<std::pair<int, int32_t>> mMidiOffsets;
+    std::vector<bool> mHadInputs;
+
+    static bool Callback(void* context, ProcessData* block)
+    {
+        auto* self = static_cast<SBlockLog*>(context);
+        for (uint32_t i = 0; i < block->mParameterPacketCount; ++i)
+        {
+            self->mParameterOffsets.push_back({self->mCalls, block->mParameterPackets[i].mSampleOffset});
+        }
+        for (uint32_t i = 0; i < block->mMidiPacketCount; ++i)
+        {
+            self->mMidiOffsets.push_back({self->mCalls, block->mMidiPackets[i].mSampleOffset});
+        }
+        self->mHadInputs.push_back(block->mInputs != nullptr);
+        for (uint32_t c = 0; c < block->mOutputCount; ++c)
+        {
+            for (uint32_t i = 0; i < block->mFrameCount; ++i)
+            {
+                block->mOutputs[c][i] = static_cast<float>(self->mFrames + i + 1);
+            }
+        }
+        self->mFrames += block->mFrameCount;
+        ++self->mCalls;
+        return true;
+    }
+};
+
+struct Host
+{
+    explicit Host(uint32_t frames)
+    {
+        ResetProcessData(mData);
+        mLeft.assign(frames, -1.0f);
+        mRight.assign(frames, -1.0f);
+        mOut[0] = mLeft.data();
+        mOut[1] = mRight.data();
+        mData.mOutputs = mOut;
+        mData.mOutputCount = 2;
+        mData.mFrameCount = frames;
+        mData.mParameterPackets = mParameters;
+        mData.mMidiPackets = mMidi;
+    }
+    ProcessData mData{};
+    std::vector<float> mLeft;
+    std::vector<float> mRight;
+    float* mOut[2] = {};
+    ParameterPacket mParameters[16] = {};
+    MIDIPacket mMidi[16] = {};
+};
+
+ProcessorInfo Info(int32_t inputs = 0)
+{
+    return ProcessorInfo{6, 2, inputs, 0, 32, 4, 0};
+}
+
+} // namespace
+
+TEST(RebufferizerTest, LongHostBlocksRunSixteenBlocksOneBlockLate)
+{
+    Rebufferizer rebufferizer;
+    ASSERT_TRUE(rebufferizer.Init(Info()));
+    SBlockLog log;
+    Host host(512);
+    ASSERT_TRUE(rebufferizer.Process(host.mData, &log, &SBlockLog::Callback));
+    EXPECT_EQ(log.mCalls, 16);
+    EXPECT_EQ(rebufferizer.GetFillPosition(), 0u);
+    for (int i = 0; i < 32; ++i)
+    {
+        EXPECT_EQ(host.mLeft[i], 0.0f) << i;
+    }
+    // Frame n of the processor's output leaves at host frame n + 32.
+    for (int i = 32; i < 512; ++i)
+    {
+        ASSERT_EQ(host.mLeft[i], static_cast<float>(i - 32 + 1)) << i;
+        ASSERT_EQ(host.mRight[i], host.mLeft[i]);
+    }
+}
+
+TEST(RebufferizerTest, ShortHostBlocksGatherUntilTheBlockCompletes)
+{
+    Rebufferizer rebufferizer;
+    ASSERT_TRUE(rebufferizer.Init(Info()));
+    SBlockLog log;
+    const uint32_t expectedFill[] = {10, 20, 30, 8};
+    for (int b = 0; b < 4; ++b)
+    {
+        Host host(10);
+        ASSERT_TRUE(rebufferizer.Process(host.mData, &log, &SBlockLog::Callback));
+        EXPECT_EQ(log.mCalls, b == 3 ? 1 : 0);
+        EXPECT_EQ(rebufferizer.GetFillPosition(), expectedFill[b]);
+    }
+    Host empty(0);
+    EXPECT_TRUE(rebufferizer.Process(empty.mData, &log, &SBlockLog::Callback));
+    EXPECT_EQ(rebufferizer.GetFillPosition(), 8u);
+}
+
+TEST(RebufferizerTest, PacketOffsetsAreRebasedIntoProcessorBlocks)
+{
+    Rebufferizer rebufferizer;
+    ASSERT_TRUE(rebufferizer.Init(Info()));
+    SBlockLog log;
+    {
+        Host host(512);
+        host.mParameters[0] = ParameterPacket{1, 40, 0.5f};
+        host.mParameters[1] = ParameterPacket{2, 600, 0.5f}; // past the end: last frame
+        host.mParameters[2] = ParameterPacket{3, -4, 0.5f};  // negative: dropped
+        host.mData.mParameterPacketCount = 3;
+        ASSERT_TRUE(rebufferizer.Process(host.mData, &log, &SBlockLog::Callback));
+        ASSERT_EQ(log.mParameterOffsets.size(), 2u);
+        EXPECT_EQ(log.mParameterOffsets[0], (std::pair<int, int32_t>{1, 8}));
+        EXPECT_EQ(log.mParameterOffsets[1], (std::pair<int, int32_t>{15, 31}));
+    }
+    {
+        Host first(20);
+        ASSERT_TRUE(rebufferizer.Process(first.mData, &log, &SBlockLog::Callback));
+        Host host(20);
+        host.mMidi[0] = MIDIPacket{0x403C90, 5, 3, 0};
+        host.mData.mMidiPacketCount = 1;
+        ASSERT_TRUE(rebufferizer.Process(host.mData, &log, &SBlockLog::Callback));
+        ASSERT_EQ(log.mMidiOffsets.size(), 1u);
+        EXPECT_EQ(log.mMidiOffsets[0].second, 25);
+    }
+}
+
+TEST(RebufferizerTest, OverflowingPacketsAreDroppedAndCounted)
+{
+    Rebufferizer rebufferizer;
+    ASSERT_TRUE(rebufferizer.Init(Info()));
+    SBlockLog log;
+    ClearAudioEvents();
+    // One-frame host blocks, each with 16 packets: 32 blocks would carry
+    // 512 packets, far below the limit; the limit is checked with a fill.
+    Host host(1);
+    for (int i = 0; i < 16; ++i)
+    {
+        host.mParameters[i] = ParameterPacket{static_cast<uint32_t>(i), 0, 0.0f};
+    }
+    host.mData.mParameterPacketCount = 16;
+    for (int i = 0; i < 1030; ++i)
+    {
+        Host step(1);
+        std::copy(std::begin(host.mParameters), std::end(host.mParameters), step.mParameters);
+        step.mData.mParameterPacketCount = 16;
+        ASSERT_TRUE(rebufferizer.Process(step.mData, &log, &SBlockLog::Callback));
+    }
+    EXPECT_EQ(PeekAudioEventCount(eAudioEvent::kRebufferPacketOverflow), 0u);
+    // 31 blocks of 1024 packets... exceed with a block size of 4096 instead.
+    ASSERT_TRUE(rebufferizer.SetBlockSize(4096));
+    for (int i = 0; i < 1100; ++i)
+    {
+        Host step(1);
+        std::copy(std::begin(host.mParameters), std::end(host.mParameters), step.mParameters);
+        step.mData.mParameterPacketCount = 16;
+        ASSERT_TRUE(rebufferizer.Process(step.mData, &log, &SBlockLog::Callback));
+    }
+    EXPECT_GT(PeekAudioEventCount(eAudioEvent::kRebufferPacketOverflow), 0u);
+    EXPECT_EQ(rebufferizer.GetBlockRecord().mParameterPacketCount, Rebufferizer::kMaxPackets);
+}
+
+TEST(RebufferizerTest, ResetSizesAndRecordChecks)
+{
+    Rebufferizer rebufferizer;
+    ASSERT_TRUE(rebufferizer.Init(Info(2)));
+    SBlockLog log;
+    {
+        Host host(64);
+        ASSERT_TRUE(rebufferizer.Process(host.mData, &log, &SBlockLog::Callback));
+        EXPECT_FALSE(log.mHadInputs.back());
+        float left[64] = {};
+        float right[64] = {};
+        float* inputs[2] = {left, right};
+        Host withInputs(64);
+        withInputs.mData.mInputs = inputs;
+        withInputs.mData.mInputCount = 2;
+        ASSERT_TRUE(rebufferizer.Process(withInputs.mData, &log, &SBlockLog::Callback));
+        EXPECT_TRUE(log.mHadInputs.back());
+    }
+    rebufferizer.Reset();
+    {
+        Host host(64);
+        ASSERT_TRUE(rebufferizer.Process(host.mData, &log, &SBlockLog::Callback));
+        for (int i = 0; i < 32; ++i)
+        {
+            EXPECT_EQ(host.mLeft[i], 0.0f);
+        }
+        EXPECT_NE(host.mLeft[32], 0.0f);
+    }
+    LogLines lines;
+    EXPECT_TRUE(rebufferizer.SetBlockSize(4096));
+    EXPECT_FALSE(rebufferizer.SetBlockSize(4097));
+    EXPECT_TRUE(lines.Contains("New buffer size (4097) is bigger than max allowed (4096)"));
+    EXPECT_FALSE(rebufferizer.SetBlockSize(0));
+    EXPECT_EQ(rebufferizer.GetBlockSize(), 4096u);
+    Rebufferizer zero;
+    EXPECT_FALSE(zero.Init(ProcessorInfo{6, 2, 0, 0, 0, 4, 0}));
+
+    ClearAudioEvents();
+    Host tooMany(32);
+    float extra[32] = {};
+    float* inputs[3] = {extra, extra, extra};
+    tooMany.mData.mInputs = inputs;
+    tooMany.mData.mInputCount = 3;
+    EXPECT_FALSE(rebufferizer.Process(tooMany.mData, &log, &SBlockLog::Callback));
+    EXPECT_EQ(PeekAudioEventCount(eAudioEvent::kRebufferInputMismatch), 1u);
+    EXPECT_EQ(tooMany.mLeft[0], -1.0f);
+    ReportAudioEvents();
+    EXPECT_TRUE(lines.Contains("Data input (3) bigger than rebufferizer init (2)"));
+}

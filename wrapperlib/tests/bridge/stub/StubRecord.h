@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+
+// What the stub processor records of every call, read by the tests through
+// the exported BridgeStubRecord().
+struct SStubSetParameter
+{
+    uint32_t mId;
+    float mValue;
+    uint64_t mBlock; // processor blocks run before the call
+};
+
+struct SStubMidi
+{
+    uint32_t mData;
+    int32_t mOffset;
+    uint64_t mBlock;
+};
+
+struct SStubRecord
+{
+    static constexpr uint32_t kMaxEntries = 65536;
+
+    uint32_t mInitializeCalls;
+    uint32_t mTerminateCalls;
+    uint32_t mProcessV1Calls;
+    uint32_t mProcessV3Calls;
+    uint64_t mBlocks; // Process_V4 calls
+    uint32_t mLastFrameCount;
+    uint32_t mLastInputCount;
+    uint32_t mLastOutputCount;
+    float mLastSampleRate;
+    float mLastTempo;
+    float mSetSampleRate;
+    uint32_t mMxcsrInside;
+    uint32_t mBeginChanges;
+    uint32_t mSetParameterCount;
+    SStubSetParameter mSetParameters[kMaxEntries];
+    uint32_t mMidiCount;
+    SStubMidi mMidi[kMaxEntries];
+    uint32_t mDataMessageCount;
+    uint32_t mLastDataId;
+    uint32_t mLastDataSize;
+    uint32_t mDestroyed;
+    volatile int mInTerminate;
+};
+
+extern "C" SStubRecord* BridgeStubRecord();
