@@ -3,6 +3,8 @@
 // and the binder.
 #include "FxProcessor.h"
 
+#include "testsupport/AllocationCounter.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -376,6 +378,28 @@ TEST(FxChain, Binder)
         for (size_t i = 200 * kN; i < 300 * kN; ++i)
             d = std::fmax(d, std::fabs(double(out[0][i]) - double(out[1][i])));
         EXPECT_GT(d, 1e-4);
+    }
+}
+
+} // namespace
+} // namespace Vantrel
+
+namespace Vantrel
+{
+namespace
+{
+
+TEST(FxChain, RateChangesAllocateNothing)
+{
+    if (!TestSupport::AllocationCounter::IsSupported())
+        GTEST_SKIP() << "allocation counting is not available in this build";
+    auto fx = std::make_unique<FxProcessor>();
+    fx->Init(nullptr, nullptr);
+    for (float rate : {192000.0f, 11025.0f, 44100.0f, 96000.0f, 48000.0f})
+    {
+        TestSupport::AllocationCounter counter;
+        fx->SetSampleRate(rate);
+        EXPECT_EQ(counter.Count(), 0) << rate;
     }
 }
 
