@@ -95,7 +95,7 @@ protected:
     {
         float* outputs[2] = {mLeft, mRight};
         ProcessData data{};
-        data.mTransport = {1, rate, 120.0f, 1};
+        data.mTransport = {1, rate, 120.0f, 1, {}};
         data.mTransportV3 = data.mTransport;
         data.mOutputs = outputs;
         data.mOutputCount = 2;

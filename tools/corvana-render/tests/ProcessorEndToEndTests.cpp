@@ -217,7 +217,7 @@ struct SDirectBlock
 {
     explicit SDirectBlock(IProcessor_V4* p) : mProcessor(p)
     {
-        mData.mTransport = {1, 48000.0f, 120.0f, 1};
+        mData.mTransport = {1, 48000.0f, 120.0f, 1, {}};
         mData.mTransportV3 = mData.mTransport;
         mData.mOutputs = mOutputs;
         mData.mOutputCount = 2;
