@@ -560,3 +560,35 @@ TEST_F(MappingTest, AudioThreadReadsOnlyPublishedSnapshots)
     audio.join();
     EXPECT_GE(computations.load(), 10);
 }
+
+TEST_F(MappingTest, ReassigningAMacroLinkMovesItsShare)
+{
+    mParams->Set("Target A", 0.3f);
+    mParams->Set("Target C", 0.2f);
+    mParams->Set("MacroAmount1", 0.75f, 2);
+    mParams->Set("Macro1", 1.0f);
+    EXPECT_FLOAT_EQ(mParams->Value("Target A"), 0.8f);
+    mManager->AssignTarget(mParams->Id("Macro1"), static_cast<int32_t>(mParams->Id("Target C")), 0);
+    EXPECT_FLOAT_EQ(mParams->Value("Target A"), 0.3f) << "the old target returns to its base";
+    EXPECT_FLOAT_EQ(mParams->Value("Target C"), 0.7f) << "the new one takes the share";
+    mManager->AssignTarget(mParams->Id("Macro1"), static_cast<int32_t>(mParams->Id("Target B")), -1);
+    int32_t target = -1;
+    const MappedParamInfo& macro = mManager->GetMappedParams().at(mParams->Id("Macro1"));
+    ASSERT_TRUE(mManager->GetMappedTarget(mParams->Id("Macro1"), macro, target, 0));
+    EXPECT_EQ(static_cast<uint32_t>(target), mParams->Id("Target C")) << "n = -1 on a macro does nothing";
+}
+
+TEST_F(MappingTest, ClearingASlotAndTerminating)
+{
+    mParams->Set("Target A", 0.4f);
+    EXPECT_FALSE(mManager->GetBaseValues().empty());
+    mManager->ClearSlot(0);
+    int32_t target = -1;
+    EXPECT_FALSE(mManager->GetMappedParamId(mParams->Id("Knob"), target));
+    EXPECT_TRUE(mManager->GetSlotFamilies(0).empty());
+    mManager->Terminate();
+    EXPECT_EQ(mPresets.mListener, nullptr) << "the preset manager's listener list is left";
+    // Values still move without the manager reacting.
+    mParams->Set("Macro1", 0.9f);
+    EXPECT_FLOAT_EQ(mParams->Value("Target A"), 0.4f);
+}
