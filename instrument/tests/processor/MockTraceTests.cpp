@@ -11,6 +11,7 @@
 
 #include <dlfcn.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
@@ -253,6 +254,33 @@ TEST_F(MockProcessorLibrary, NoteAndParameterOfOneBlock)
     const uint32_t unknown[3] = {0x000C0007u, 0, 0};
     EXPECT_NO_THROW(p->OnIOMessage(unknown));
     ASSERT_TRUE(Block(p));
+    p->Terminate();
+    delete p;
+}
+
+TEST_F(MockProcessorLibrary, ShortRecordsLeaveTheRestOfTheBuffers)
+{
+    IProcessor_V4* p = Create();
+    const float rate = 48000.0f;
+    ASSERT_TRUE(p->SetSampleRate(&rate));
+    float left[40], right[40];
+    for (int i = 0; i < 40; ++i)
+        left[i] = right[i] = 777.0f;
+    float* outputs[2] = {left, right};
+    ProcessData data{};
+    data.mTransport = {1, rate, 120.0f, 1, {}};
+    data.mTransportV3 = data.mTransport;
+    data.mOutputs = outputs;
+    data.mOutputCount = 2;
+    data.mFrameCount = 16;
+    p->Process(&data);
+    for (int i = 16; i < 40; ++i)
+    {
+        EXPECT_EQ(left[i], 777.0f);
+        EXPECT_EQ(right[i], 777.0f);
+    }
+    for (int i = 0; i < 16; ++i)
+        EXPECT_TRUE(std::isfinite(left[i]));
     p->Terminate();
     delete p;
 }
