@@ -66,7 +66,7 @@ for rate in 44100 48000; do
     # 16-bit stereo WAV: the audio seconds FluidSynth rendered.
     bytes="$(stat -c %s "${work}/out.wav")"
     empty="$(peer_cpu "${work}/empty.mid" "$rate")"
-    while read -r config prate audio cpu factor; do
+    while read -r config prate audio cpu factor peak; do
         [[ "$prate" == "$rate" ]] || continue
         # FluidSynth's CPU time without its SoundFont load, for the same
         # audio length as the processor's run.

@@ -36,7 +36,7 @@ const SConfiguration kConfigurations[] = {
      "Phaser On/Off = 1\nPhaser Rate = 0.3\nPhaser Depth = 0.6\n"
      "Flanger On/Off = 1\nFlanger Rate = 0.3\nFlanger Depth = 0.5\n"
      "Delay On/Off = 1\nDelay Time = 0.3\nDelay Feedback = 0.3\nDelay Mix = 0.3\n"
-     "Guitar Amp On = step 1\nGuitar Amp Volume = 0.5\nGuitar Amp Master Volume = 0.5\n"
+     "Guitar Amp On = step 1\nGuitar Amp Volume = 0.5\nGuitar Amp Master Volume = 0.3\n"
      "Guitar Amp Reverb = 0.5\nGuitar Amp Bass = 0.5\nGuitar Amp Mid = 0.5\n"
      "Guitar Amp Trebble = 0.5\n"},
     {"full-preamp",
@@ -44,7 +44,8 @@ const SConfiguration kConfigurations[] = {
      "Preamp Vibrato Intensity = 0.5\nPowerAmp On = step 1\n"
      "FX in slot 2 = step 4\nFX in slot 3 = step 5\nFX in slot 4 = step 2\nFX in slot 5 = step 3\n"
      "Compressor On/Off = 1\nCompressor Thresh = 0.5\nCompressor Ratio = 0.5\n"
-     "Overdrive On/Off = 1\nOverdrive Drive = 0.3\nOverdrive Output = 0.5\n"
+     "Compressor Input = 0.5\nCompressor Makeup = 0.6\n"
+     "Overdrive On/Off = 1\nOverdrive Drive = 0.3\nOverdrive Output = 0.9\n"
      "Chorus On/Off = 1\nChorus Mix = 0.5\nChorus Amount = 0.5\n"
      "Delay On/Off = 1\nDelay Time = 0.3\nDelay Mix = 0.3\n"},
 };
@@ -90,7 +91,7 @@ int main(int argc, char** argv)
         return 1;
     }
     int status = 0;
-    std::printf("%-12s %7s %10s %10s %8s\n", "config", "rate", "audio_s", "cpu_s", "rtf");
+    std::printf("%-12s %7s %10s %10s %8s %8s\n", "config", "rate", "audio_s", "cpu_s", "rtf", "peak_db");
     for (const SConfiguration& c : kConfigurations)
     {
         const std::string parameters = std::string(folder) + "/" + c.mName + ".txt";
@@ -114,12 +115,14 @@ int main(int argc, char** argv)
                 continue;
             }
             const double rtf = result.mCpuSeconds > 0.0 ? result.mAudioSeconds / result.mCpuSeconds : 0.0;
-            std::printf("%-12s %7d %10.3f %10.3f %8.1f\n", c.mName, rate, result.mAudioSeconds,
-                        result.mCpuSeconds, rtf);
-            if (result.mNonFinite || result.mPeakDb < -100.0)
+            std::printf("%-12s %7d %10.3f %10.3f %8.1f %8.1f\n", c.mName, rate, result.mAudioSeconds,
+                        result.mCpuSeconds, rtf, result.mPeakDb);
+            // A configuration that renders silence or clips measures the wrong thing.
+            if (result.mNonFinite || result.mPeakDb < -40.0 || result.mClipped > 0)
             {
-                std::fprintf(stderr, "processor_rtf: %s at %d Hz rendered %s\n", c.mName, rate,
-                             result.mNonFinite ? "non-finite samples" : "silence");
+                std::fprintf(stderr, "processor_rtf: %s at %d Hz: peak %.1f dBFS, %lld clipped%s\n", c.mName,
+                             rate, result.mPeakDb, static_cast<long long>(result.mClipped),
+                             result.mNonFinite ? ", non-finite samples" : "");
                 status = 1;
             }
         }
