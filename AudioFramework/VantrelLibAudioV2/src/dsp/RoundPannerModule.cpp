@@ -17,11 +17,13 @@ void RoundPannerModule::UpdateParameters(float fs)
     if (!PollParameters(mParams) && valid != 0)
         return;
     const double pan = mParams.values[0];
-    const double autoRate = mParams.values[1];
+    const float autoValue = mParams.values[1];
+    const double autoRate = autoValue;
     angle = static_cast<float>((pan - 0.5) * 3.141592653589793);
-    if (autoRate > 0.55)
+    // The dead band's edges compare as the float values a caller writes.
+    if (autoValue > 0.55f)
         increment = static_cast<float>((autoRate - 0.55) * 20.0 / fs);
-    else if (autoRate < 0.45)
+    else if (autoValue < 0.45f)
         increment = static_cast<float>((0.45 - autoRate) * -20.0 / fs);
     else
         increment = 0.0f;
