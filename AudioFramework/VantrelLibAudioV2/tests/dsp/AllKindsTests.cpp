@@ -2,6 +2,8 @@
 
 #include <xmmintrin.h>
 
+#include "Common/Connections/AnalogBufferPool.h"
+#include "Common/SynthModules/AnalogDualPhaser.h"
 #include "Common/SynthModules/FrequencyShifter.h"
 #include "Common/SynthModules/ProgInputs.h"
 #include "DspRig.h"
@@ -164,6 +166,46 @@ TEST(AllKinds, PooledKindsReturnToTheirPools)
         EXPECT_EQ(pools.GetFreeCount(p), free[p]);
     EXPECT_EQ(rig.mFX.GetOpenLineCount(), 0);
     EXPECT_EQ(rig.mPool.GetFreeBlocks(), MemoryLinePool::kTableEntries);
+}
+
+TEST(AllKinds, ReleaseGivesTheOutputBuffersBackByTheirCodes)
+{
+    KernelRig rig;
+    auto pool = std::make_unique<AnalogBufferPool>();
+    pool->Init(&rig.mGlobals);
+    pool->RelinkFreeLists();
+    rig.mGlobals.mAnalogBufferPool = pool.get();
+    const int32_t large = pool->GetLargeFreeCount();
+    for (uint32_t kind : AllKinds())
+    {
+        ModuleStorage storage(kind);
+        SSynthModule* m = storage.Get();
+        InitModuleByKind(m, kind, rig.Area(ModuleIdOf(kind)), 0, &rig.mGlobals);
+        const int count = GetModuleOutputCount(static_cast<int>(kind));
+        for (int o = 0; o < count; ++o)
+            if (GetModuleOutputType(static_cast<int>(kind), o) == 1)
+                SetModuleOutput(m, o, rig.mGlobals.AllocateLargeBuffer());
+        CleanUpModule(m);
+        EXPECT_EQ(m->mHeader, kind << 16);
+        EXPECT_EQ(pool->GetLargeFreeCount(), large) << kind;
+        for (int o = 0; o < count; ++o)
+            EXPECT_EQ(GetModuleOutput(m, o), GetModuleOutputType(static_cast<int>(kind), o) == 1
+                                                 ? nullptr
+                                                 : KernelGlobals::GetSilentMediumBuffer())
+                << kind;
+    }
+    rig.mGlobals.mAnalogBufferPool = nullptr;
+}
+
+TEST(AllKinds, MissingPhaserBuffersReportTheKernelError)
+{
+    KernelRig rig;
+    ModuleStorage storage(40);
+    SSynthModule* m = storage.Get();
+    InitModuleByKind(m, 40, rig.Area(6), 0, &rig.mGlobals);
+    SBlock in;
+    AnalogDualPhaser::Process(static_cast<SAnalogDualPhaserModule*>(m), {in.mL, nullptr, in.mL, in.mR});
+    EXPECT_EQ(rig.mGlobals.mLastError, (31u << 16) | 15u);
 }
 
 TEST(AllKinds, BadAreaValuesNeverLeakOrBreakTheSignal)
