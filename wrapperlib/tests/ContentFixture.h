@@ -29,7 +29,7 @@ protected:
     }
     void TearDown() override
     {
-        Vantrel::WrapperLib::SetHostTypeProvider(nullptr);
+        Vantrel::WrapperLib::SetExecutablePathProvider(nullptr);
         CLog::GetInstance()->LoadConf(mFolder.WriteFile("log.conf", "description warning\n"));
         Reset();
     }

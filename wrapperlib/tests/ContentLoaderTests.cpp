@@ -221,7 +221,10 @@ TEST_F(ContentTest, ProcessorsAndConstants)
 
 TEST_F(ContentTest, ParameterAttributes)
 {
-    SetHostTypeProvider([] { return kHost_Unknown; });
+    SetExecutablePathProvider([](std::string& path) {
+        path = "/usr/bin/testhost";
+        return true;
+    });
     const std::string vst =
         Param("Switch", "bypass=\"1\"") +
         Param("Mapped", "mapping-min=\"0\" mapping-max=\"100\" defaultvalmapped=\"50\" unit=\"noUnit\"") +
@@ -268,7 +271,10 @@ TEST_F(ContentTest, ParameterAttributes)
 
     // The one host that treats read-only parameters differently.
     Reset();
-    SetHostTypeProvider([] { return kHost_StudioOne; });
+    SetExecutablePathProvider([](std::string& path) {
+        path = "/opt/Studio One 6/bin/Studio One";
+        return true;
+    });
     ASSERT_EQ(Load(Doc(Param("ReadOnly", "automatable=\"0\""))), 0);
     EXPECT_EQ(ByName("ReadOnly").mVstFlags, 0u);
 }

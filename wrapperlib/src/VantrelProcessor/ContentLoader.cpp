@@ -20,18 +20,6 @@ using namespace ContentReader;
 namespace
 {
 
-std::mutex& HostTypeMutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
-
-std::function<int()>& HostTypeProvider()
-{
-    static std::function<int()> provider;
-    return provider;
-}
-
 struct SSpecialController
 {
     const char* mName;
@@ -60,22 +48,6 @@ const XmlNode* NextSibling(const XmlNode& node, const char* name)
 }
 
 } // namespace
-
-void SetHostTypeProvider(std::function<int()> provider)
-{
-    std::lock_guard<std::mutex> lock(HostTypeMutex());
-    HostTypeProvider() = std::move(provider);
-}
-
-int GetContentHostType()
-{
-    std::function<int()> provider;
-    {
-        std::lock_guard<std::mutex> lock(HostTypeMutex());
-        provider = HostTypeProvider();
-    }
-    return provider ? provider() : kHost_Unknown;
-}
 
 bool GetAttributeValue(const XmlAttribute* attribute, const std::string& elementName,
                        const std::map<std::string, double>& numericConstants)

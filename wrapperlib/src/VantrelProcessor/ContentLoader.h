@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Params/ParameterDescriptors.h"
+#include "VST3/HostDetection.h"
 
 #include "basictools/MultiThreadLoader/MultiThreadLoader.h"
 
@@ -21,16 +22,6 @@ namespace Vantrel::WrapperLib
 
 using XmlNode = rapidxml::xml_node<char>;
 using XmlAttribute = rapidxml::xml_attribute<char>;
-
-// Host kinds the content reader distinguishes.
-constexpr int kHost_Unknown = 0;
-constexpr int kHost_StudioOne = 37;
-
-// Interim: the content reader asks this provider for the host kind (the
-// "automatable" rule differs on one host). Until the edit controller's host
-// detection is wired in, the default provider answers kHost_Unknown.
-void SetHostTypeProvider(std::function<int()> provider);
-int GetContentHostType();
 
 // A named item list of the content description.
 struct SItemList

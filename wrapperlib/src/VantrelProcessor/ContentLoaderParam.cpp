@@ -503,7 +503,7 @@ SParamDescriptor ContentLoader::ReadParamAttributes(const XmlNode& element, cons
             {
                 Fail("Useless parameters CanAutomate", __LINE__);
             }
-            if (GetContentHostType() == kHost_StudioOne)
+            if (GetHostType() == kHost_StudioOne)
             {
                 descriptor.mVstFlags &= ~kVstFlagCanAutomate;
             }
