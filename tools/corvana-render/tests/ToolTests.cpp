@@ -315,6 +315,13 @@ TEST_F(Tool, LoaderFailuresAreReported)
     EXPECT_FALSE(fs::exists(mTemp / "x.wav"));
     const SRun other = Run("--processor /nonexistent/libx.so one.mid -o x.wav");
     EXPECT_EQ(other.mExit, 1);
+    // A library without the entry point.
+    fs::create_directories(mTemp / "noentry");
+    CopyProcessorLibraries(mTemp / "noentry", true);
+    const SRun noEntry = Run("--processor '" + (mTemp / "noentry/libtoneengine.so") + "' one.mid -o x.wav");
+    EXPECT_EQ(noEntry.mExit, 1);
+    EXPECT_NE(noEntry.mOutput.find("GetProcessorFactory"), std::string::npos) << noEntry.mOutput;
+    EXPECT_FALSE(fs::exists(mTemp / "x.wav"));
 }
 
 } // namespace
