@@ -537,6 +537,27 @@ TEST(VocalFilter, WeightsMixAndReport)
     EXPECT_GT(m->mWeights[1], 0.9f);
 }
 
+TEST(VocalFilter, PadEntries)
+{
+    SPadEntry e;
+    VocalFilter::InitEntry(e);
+    float x, y;
+    EXPECT_TRUE(VocalFilter::ReadEntry(e, x, y));
+    EXPECT_EQ(x, 0.5f);
+    EXPECT_FALSE(VocalFilter::ReadEntry(e, x, y));
+    VocalFilter::SetEntry(e, 2.0f, -1.0f); // stored clamped
+    EXPECT_TRUE(VocalFilter::ReadEntry(e, x, y));
+    EXPECT_EQ(x, 1.0f);
+    EXPECT_EQ(y, 0.0f);
+    VocalFilter::SetEntry(e, 1.0f, 0.0f);
+    EXPECT_FALSE(VocalFilter::ReadEntry(e, x, y));
+    EXPECT_FLOAT_EQ(VocalFilter::SquaredDistance(e, 0.5f, 0.5f), 0.5f);
+    VocalFilter::SetVowelFormants(e, 4, 1);
+    EXPECT_EQ(e.mFormants[0], 150.0f);
+    VocalFilter::SetVowelFormants(e, 9, 0); // unknown vowel: unchanged
+    EXPECT_EQ(e.mFormants[0], 150.0f);
+}
+
 TEST(VocalFilter, RotationKeepsTheRadius)
 {
     KernelRig rig(44100.0f);

@@ -101,6 +101,13 @@ void InitBank(SVocalFilterBank& bank)
     }
 }
 
+void InitEntry(SPadEntry& e)
+{
+    std::memset(&e, 0, sizeof(e));
+    e.mX = e.mPrevX = e.mY = e.mPrevY = 0.5f;
+    e.mChanged = 1;
+}
+
 void Create(SVocalFilterModule* m, uint8_t* parameters, uint32_t instance, uint32_t kind,
             KernelGlobals* globals)
 {

@@ -57,6 +57,8 @@ void GetPoint(SVocalFilterModule* m, int k, float& x, float& y);
 void SetPoint(SVocalFilterModule* m, int k, float x, float y);
 float SquaredDistance(const SPadEntry& entry, float x, float y);
 void InitBank(SVocalFilterBank& bank);
+// A fresh entry: the pad centre, flagged as changed, no formants.
+void InitEntry(SPadEntry& entry);
 } // namespace VocalFilter
 
 } // namespace Vantrel
