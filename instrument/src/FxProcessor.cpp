@@ -359,14 +359,22 @@ void FxProcessor::Process(const float* inLeft, const float* inRight, float* outL
     }
     mSmoothedLevel = g;
 
-    // Effect slots.
+    // Effect slots. Each type has one instance (or one pair): run a second
+    // time in a later slot, its own delay lines would feed its output back
+    // into itself and grow without bound, so a later slot of the same type
+    // passes its input on.
+    bool used[kFxTypeCount] = {};
     for (int k = 1; k <= kSlotCount; ++k)
     {
         const int32_t type = mSlotTypes[k - 1];
         const float* in[2] = {mLinks[k - 1][0], mLinks[k - 1][1]};
         float* out[2] = {mLinks[k][0], mLinks[k][1]};
         // A type outside 0..5 names no effect: the slot passes its input on.
-        if (type < 0 || type >= kFxTypeCount || (mOff[type] && mMix[type] <= kMixFloor))
+        const bool valid = type >= 0 && type < kFxTypeCount;
+        const bool repeated = valid && used[type];
+        if (valid)
+            used[type] = true;
+        if (!valid || repeated || (mOff[type] && mMix[type] <= kMixFloor))
         {
             CopyBlock(in[0], out[0]);
             CopyBlock(in[1], out[1]);

@@ -246,24 +246,48 @@ TEST(FxChain, SwitchValuesAndSlotTypes)
     chain->SetModuleChannel(38, -0.0f);
     EXPECT_TRUE(chain->IsTypeOff(FxProcessor::kFlanger));
 
-    // The same type in two slots, and types naming no effect.
+    // Types naming no effect pass their input on.
     SSignal s(200);
     chain->SetSlotType(0, FxProcessor::kChorus);
-    chain->SetSlotType(1, FxProcessor::kChorus);
-    chain->SetSlotType(2, 7);
-    chain->SetSlotType(3, -1);
+    chain->SetSlotType(1, 7);
+    chain->SetSlotType(2, -1);
+    chain->SetSlotType(3, FxProcessor::kDelay);
     Voice(*chain, FxProcessor::kChorus);
     chain->SetModuleChannel(32, 1.0f);
     std::vector<float> l, r;
     chain.Run(s, 0, 200, l, r);
-    EXPECT_NE(std::memcmp(chain->GetLink(2, 0), chain->GetLink(1, 0), sizeof(float) * kN), 0);
-    for (int ch = 0; ch < 2; ++ch)
-    {
-        EXPECT_EQ(std::memcmp(chain->GetLink(3, ch), chain->GetLink(2, ch), sizeof(float) * kN), 0);
-        EXPECT_EQ(std::memcmp(chain->GetLink(4, ch), chain->GetLink(3, ch), sizeof(float) * kN), 0);
-    }
+    EXPECT_NE(std::memcmp(chain->GetLink(1, 0), chain->GetLink(0, 0), sizeof(float) * kN), 0);
+    for (int link = 2; link <= 4; ++link)
+        for (int ch = 0; ch < 2; ++ch)
+            EXPECT_EQ(std::memcmp(chain->GetLink(link, ch), chain->GetLink(1, ch), sizeof(float) * kN), 0);
     for (float v : l)
         ASSERT_TRUE(std::isfinite(v));
+}
+
+TEST(FxChain, TheSameTypeInSeveralSlotsRunsOnce)
+{
+    // Every slot starts as the flanger: switched on with strong feedback it
+    // processes the signal once and stays bounded, like the flanger in one slot.
+    SSignal s(3000);
+    std::vector<float> outputs[2], r;
+    for (int k = 0; k < 2; ++k)
+    {
+        Chain chain;
+        for (int slot = 0; slot < FxProcessor::kSlotCount; ++slot)
+            chain->SetSlotType(slot, k == 0 || slot == 0 ? FxProcessor::kFlanger : FxProcessor::kOverdrive);
+        Voice(*chain, FxProcessor::kFlanger);
+        chain->SetModuleChannel(35, 1.0f);
+        chain->SetModuleChannel(38, 1.0f);
+        chain.Run(s, 0, 3000, outputs[k], r);
+    }
+    EXPECT_EQ(outputs[0], outputs[1]);
+    double peak = 0.0;
+    for (float v : outputs[0])
+    {
+        ASSERT_TRUE(std::isfinite(v));
+        peak = std::fmax(peak, std::fabs(v));
+    }
+    EXPECT_LT(peak, 4.0);
 }
 
 TEST(FxChain, AmplifierChoices)
