@@ -123,6 +123,55 @@ TEST_F(EndToEnd, TuningSetsThePitchOfA4)
     }
 }
 
+// The tool's own mapping: controller 64 and pitch bend reach the processor as
+// parameter packets of their block.
+TEST_F(EndToEnd, PedalAndBendFromTheMidiFile)
+{
+    auto render = [&](const Bytes& file)
+    {
+        const std::string input = mTemp.WriteFile("in.mid", std::string(file.begin(), file.end()));
+        SRenderOptions options;
+        options.mInput = input;
+        options.mProcessorPath = Library();
+        options.mProgress = false;
+        options.mTailSeconds = 0.0;
+        std::vector<float> left;
+        SRenderResult result;
+        std::string error;
+        const bool ok = Vantrel::Render::Render(
+            options,
+            [&](const float* l, const float*, int frames)
+            {
+                left.insert(left.end(), l, l + frames);
+                return true;
+            },
+            result, error);
+        EXPECT_TRUE(ok) << error;
+        return left;
+    };
+    // Bend fully up before the note: A4 sounds 200 cents higher.
+    const auto bent = render(
+        Smf(0, 480, {Track({Ev(0, {0xE0, 0x7F, 0x7F}), Ev(0, {0x90, 69, 100}), Ev(1440, {0x80, 69, 0})})}));
+    ASSERT_GT(bent.size(), 48000u);
+    const double expected = 440.0 * std::pow(2.0, 200.0 / 1200.0);
+    const double f =
+        TestSupport::Analysis::Fundamental(bent.data(), 48000, 48000.0, expected * 0.97, expected * 1.03);
+    EXPECT_LT(std::fabs(TestSupport::Analysis::Cents(f, expected)), 2.0) << f;
+
+    // A note released at 0.5 s under the pedal still sounds at 1 s; without
+    // the pedal it has died away.
+    const auto held = render(Smf(0, 480,
+                                 {Track({Ev(0, {0xB0, 64, 127}), Ev(0, {0x90, 60, 100}),
+                                         Ev(480, {0x80, 60, 0}), Ev(960, {0xB0, 7, 100})})}));
+    const auto free = render(
+        Smf(0, 480, {Track({Ev(0, {0x90, 60, 100}), Ev(480, {0x80, 60, 0}), Ev(960, {0xB0, 7, 100})})}));
+    ASSERT_GT(held.size(), 52800u);
+    ASSERT_GT(free.size(), 52800u);
+    const double heldLevel = TestSupport::Analysis::Rms(held.data() + 48000, 4800);
+    const double freeLevel = TestSupport::Analysis::Rms(free.data() + 48000, 4800);
+    EXPECT_GT(heldLevel, 100.0 * freeLevel + 1e-6);
+}
+
 TEST_F(EndToEnd, OneVoiceSurvivesAProfileChange)
 {
     auto host = Start("Polyphony Limit = step 0");
