@@ -1,0 +1,1099 @@
+#include "VST3/BaseController.h"
+
+#include "VST3/HostDetection.h"
+
+#include "Params/ControllerProcessorMessages.h"
+#include "Params/VstParam.h"
+#include "Params/WrapperHelpers.h"
+#include "VantrelProcessor/ContentLoader.h"
+#include "VantrelProcessor/ThisInstrument.h"
+
+#include "basictools/Resources.h"
+#include "basictools/UserFolders.h"
+#include "basictools/logger/CLog.h"
+
+#include <pluginterfaces/base/ustring.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+namespace Vantrel::WrapperLib
+{
+
+namespace
+{
+
+using Steinberg::kResultFalse;
+using Steinberg::kResultOk;
+using Steinberg::tresult;
+
+constexpr const char* kLocation = "BaseController.cpp";
+constexpr int32_t kTypeFloat = Processor::ParamInfo::kType_Float;
+constexpr int32_t kTypeData = Processor::ParamInfo::kType_Data;
+
+std::mutex& OverrideMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::string& ProductNameOverride()
+{
+    static std::string name;
+    return name;
+}
+
+// Controllers that passed initialize; changed only by initialize and terminate.
+std::vector<BaseController*>& GuiUsers()
+{
+    static std::vector<BaseController*> users;
+    return users;
+}
+
+// Edits with the preset-loading origin since the last pause.
+std::atomic<uint32_t> gPresetEditCount{0};
+
+CLog& Log()
+{
+    return *CLog::GetInstance();
+}
+
+bool IsMessageThread()
+{
+    juce::MessageManager* manager = juce::MessageManager::getInstanceWithoutCreating();
+    return manager != nullptr && manager->isThisTheMessageThread();
+}
+
+// Runs the function on the message thread and waits for it.
+void RunOnMessageThread(const std::function<void()>& function)
+{
+    juce::MessageManager* manager = juce::MessageManager::getInstanceWithoutCreating();
+    if (manager == nullptr || manager->isThisTheMessageThread() || !Vst3::MessageThread::IsRunning())
+    {
+        function();
+        return;
+    }
+    manager->callFunctionOnMessageThread(
+        [](void* data) -> void*
+        {
+            (*static_cast<const std::function<void()>*>(data))();
+            return nullptr;
+        },
+        const_cast<std::function<void()>*>(&function));
+}
+
+std::string BaseName(const std::string& name)
+{
+    const size_t dot = name.rfind('.');
+    const size_t slash = name.rfind('/');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
+    {
+        return name.substr(0, dot);
+    }
+    return name;
+}
+
+bool CanOpen(const std::string& path)
+{
+    std::ifstream file(path);
+    return file.good();
+}
+
+float RoundToProgram(float value)
+{
+    return std::round(value * 127.0f);
+}
+
+// Bounded read of a host stream: state chunks are untrusted.
+constexpr size_t kMaxStateBytes = 64u << 20;
+
+bool ReadStream(Steinberg::IBStream* stream, std::string& bytes)
+{
+    char buffer[65536];
+    for (;;)
+    {
+        Steinberg::int32 read = 0;
+        if (stream->read(buffer, sizeof(buffer), &read) != kResultOk || read <= 0)
+        {
+            return true;
+        }
+        if (bytes.size() + static_cast<size_t>(read) > kMaxStateBytes)
+        {
+            return false;
+        }
+        bytes.append(buffer, static_cast<size_t>(read));
+        if (static_cast<size_t>(read) < sizeof(buffer))
+        {
+            return true;
+        }
+    }
+}
+
+} // namespace
+
+void BaseControllerMessageListener::handleMessage(const juce::Message& message)
+{
+    const auto* post = dynamic_cast<const PostParamMessage*>(&message);
+    if (post == nullptr || mController == nullptr)
+    {
+        return;
+    }
+    mController->HandleParamMessage(post->mKind, post->mOrigin, post->mId, post->mValue);
+}
+
+BaseController::BaseController() : mParamMappingMgr(*this, *this, mParamDescProxy, *this)
+{
+    mAttributes = new Steinberg::Vst::HostAttributeList();
+    Log().Log("init", 0, "In : ", kLocation, " [ ", "BaseController", " ] ", static_cast<const void*>(this));
+    AcquireLog();
+    std::string name;
+    {
+        std::lock_guard<std::mutex> lock(OverrideMutex());
+        name = ProductNameOverride();
+    }
+    if (name.empty())
+    {
+        const std::string binary = GetCurrentBinaryPath();
+        const size_t slash = binary.rfind('/');
+        name = slash == std::string::npos ? binary : binary.substr(slash + 1);
+        if (name.compare(0, 3, "lib") == 0)
+        {
+            name = name.substr(3);
+        }
+    }
+    LoadDescriptionFiles(name);
+}
+
+BaseController::~BaseController()
+{
+    Log().Log("exit", 0, "In : ", kLocation, " [ ", "~BaseController", " ] ", static_cast<const void*>(this),
+              " FirstCtorLastDtor::Id ", GetLogUserCount());
+    if (mPreferencesTimer)
+    {
+        RunOnMessageThread([this] { mPreferencesTimer.reset(); });
+    }
+    mMessageListener.reset();
+    if (mAttributes != nullptr)
+    {
+        mAttributes->release();
+    }
+    ReleaseLog("BaseController");
+}
+
+Steinberg::FUnknown* BaseController::CreateInstance(void*)
+{
+    try
+    {
+        auto* controller = new BaseController();
+        return static_cast<Steinberg::Vst::IEditController*>(controller);
+    }
+    catch (...)
+    {
+        Log().Log("internal", 4, "could not create instance of controller\n");
+        return nullptr;
+    }
+}
+
+void BaseController::SetProductNameOverride(const std::string& name)
+{
+    std::lock_guard<std::mutex> lock(OverrideMutex());
+    ProductNameOverride() = name;
+}
+
+uint32_t BaseController::GetGuiUserCount()
+{
+    return static_cast<uint32_t>(GuiUsers().size());
+}
+
+void BaseController::LoadDescriptionFiles(const std::string& name)
+{
+    std::string base = BaseName(name);
+    if (base == "Sonvista 3")
+    {
+        base = "Sonvista 4";
+    }
+    Resources* resources = Resources::GetInstance();
+    std::string folder;
+    const std::string contentName = base + ".xml";
+    if (resources->FindFile(contentName, folder, true))
+    {
+        mParamXML = folder + contentName;
+    }
+    else
+    {
+        Log().SoftAssert(false, "fileStatus", __LINE__, kLocation, "description", "filename", contentName,
+                         "mParamXML", mParamXML);
+        Log().Log("description", 4, "[XML] File not found, unlock and exit.");
+    }
+    folder.clear();
+    const std::string actionsName = base + "_actions.xml";
+    if (resources->FindFile(actionsName, folder, false))
+    {
+        mActionsXML = folder + actionsName;
+    }
+    else
+    {
+        Log().Log("description", 2, "There's no parameter actions XML.");
+    }
+    const std::string parent = GetParentFolder(mParamXML);
+    mControllersMidiFile = parent + "/controllers/controllers.prefmidi.xml";
+    if (!CanOpen(mControllersMidiFile))
+    {
+        mControllersMidiFile = parent + "/controllers/controllers-common.prefmidi.xml";
+        if (!CanOpen(mControllersMidiFile))
+        {
+            mControllersMidiFile.clear();
+        }
+    }
+    folder.clear();
+    const std::string guiName = base + "_gui.xml";
+    if (resources->FindFile(guiName, folder, true))
+    {
+        mGUIXML = folder + guiName;
+    }
+    else
+    {
+        Log().SoftAssert(false, "fileStatus", __LINE__, kLocation, "description", "filename_gui", guiName,
+                         "mGUIXML", mGUIXML);
+    }
+}
+
+void BaseController::AcquireGuiLibrary()
+{
+    std::vector<BaseController*>& users = GuiUsers();
+    if (users.empty())
+    {
+        // The look and feel of the editor is installed here once it exists.
+        Log().Log("gui", 2, "JUCE INITIALIZE GUI");
+    }
+    else
+    {
+        Log().Log("gui", 4, "JUCE already initialized, ", users.size(), " running.");
+    }
+    users.push_back(this);
+}
+
+void BaseController::ReleaseGuiLibrary()
+{
+    std::vector<BaseController*>& users = GuiUsers();
+    const auto found = std::find(users.begin(), users.end(), this);
+    if (found != users.end())
+    {
+        users.erase(found);
+    }
+    if (!users.empty())
+    {
+        Log().Log("gui", 4, "JUCE shutdowned asked, still ", users.size(), " running.");
+        return;
+    }
+    // The editor's look-and-feel and image singletons are destroyed here once they exist.
+    Log().Log("gui", 2, "JUCE SHUTDOWN GUI ", users.size(), " instance");
+}
+
+tresult PLUGIN_API BaseController::initialize(Steinberg::FUnknown* context)
+{
+    Log().Log("init", 0, "In : ", kLocation, " [ ", "initialize", " ] ");
+    Log().Log("description", 2, "VST3 32 bits");
+    const bool firstInitialize = std::find(GuiUsers().begin(), GuiUsers().end(), this) == GuiUsers().end();
+    if (firstInitialize)
+    {
+        AcquireGuiLibrary();
+    }
+    mMessageListener = std::make_unique<BaseControllerMessageListener>(this);
+    const tresult base = EditControllerEx1::initialize(context);
+    if (base != kResultOk)
+    {
+        return base;
+    }
+    try
+    {
+        // Hardware-controller names come with the hardware MIDI output.
+        ContentLoader loader(0, {});
+        mHostName = GetHostName(context);
+        const int parsed = loader.Init(mParamXML, mHostName);
+        if (parsed == 3)
+        {
+            return kResultFalse;
+        }
+        mSlots[0].mInstrumentIndex = static_cast<int32_t>(GetThisInstrumentId());
+        CreateAndAddAllParameters(0, 0);
+        AddProgramList();
+
+        const std::string resourcesFolder = GetParentFolder(mParamXML);
+        Log().Log("description", 2, "Set Resources Folder to : ", resourcesFolder);
+        Resources::GetInstance()->SetResourcesFolder(resourcesFolder);
+
+        // The per-user configuration folder holds what a system-wide install
+        // cannot: preferences and the user's MIDI-learn copy.
+        const std::string userFolder = UserFolders::GetPreferencesFolder("Corvana");
+        if (userFolder.empty() || !UserFolders::CreateFolders(userFolder))
+        {
+            Log().Log("init", 4, "could not create the user folder ", userFolder,
+                      ": preferences will not be saved");
+        }
+        mPreferences.SetPath(userFolder);
+        AddHostResourcesPaths();
+        mPreferences.Load();
+
+        int32_t assignmentChanged = -1;
+        if (!GetParameter(kMidiAssignmentChangedParamId))
+        {
+            Log().Log("internal", 4,
+                      "The parameter kParamIdMidiAssignmentChanged could not be retrieved. param file = ",
+                      mParamXML);
+            return kResultFalse;
+        }
+        (void)assignmentChanged;
+        PostAssignmentRecord(-1, -1, -1, false);
+        ApplyPreferencesToParameters();
+        RunOnMessageThread(
+            [this]
+            {
+                if (!mPreferencesTimer)
+                {
+                    mPreferencesTimer = std::make_unique<PreferencesTimer>(*this);
+                }
+                mPreferencesTimer->startTimer(1000);
+            });
+        mInitialized = true;
+    }
+    catch (const std::exception& error)
+    {
+        Log().SoftAssert(false, error.what()[0] != '\0' ? error.what() : "false", __LINE__, kLocation,
+                         "internal");
+        return kResultFalse;
+    }
+    catch (...)
+    {
+        Log().SoftAssert(false, "false", __LINE__, kLocation, "internal");
+        return kResultFalse;
+    }
+    Log().Log("init", 0, "Out : ", kLocation, " [ ", "initialize", " ] ");
+    return kResultOk;
+}
+
+tresult PLUGIN_API BaseController::terminate()
+{
+    Log().Log("exit", 0, "In : ", kLocation, " [ ", "terminate", " ] ");
+    try
+    {
+        ShowText("");
+        mParamMappingMgr.Terminate();
+        RunOnMessageThread(
+            [this]
+            {
+                if (mPreferencesTimer)
+                {
+                    mPreferencesTimer->stopTimer();
+                }
+            });
+        if (mInitialized)
+        {
+            SaveParamsToPrefFile(-1);
+        }
+        for (SSlot& slot : mSlots)
+        {
+            slot.mInternalParameters.clear();
+        }
+    }
+    catch (const std::exception& error)
+    {
+        Log().Log("internal", 4, "could not terminate with exception : ", error.what());
+        return kResultFalse;
+    }
+    catch (...)
+    {
+        Log().Log("internal", 4, "could not terminate");
+        return kResultFalse;
+    }
+    Log().Log("exit", 0, "Out : ", kLocation, " [ ", "terminate", " ] ");
+    const tresult result = EditControllerEx1::terminate();
+    mInitialized = false;
+    ReleaseGuiLibrary();
+    return result;
+}
+
+void BaseController::CreateAndAddAllParameters(uint32_t slot, int32_t instrumentIndex)
+{
+    if (slot >= kSlotCount)
+    {
+        Log().Log("internal", 4, kLocation, " [ ", "CreateAndAddAllParameters", " ] ", "Bad slot id ", slot);
+        return;
+    }
+    mParamMappingMgr.ClearSlot(slot);
+    if (slot > 0)
+    {
+        mParamDescProxy.SetInstrumentIndexForSlot(slot, instrumentIndex == 0 ? -1 : instrumentIndex);
+    }
+    SSlot& record = mSlots[slot];
+    record.mInternalParameters.clear();
+    const uint32_t internalCount = mParamDescProxy.GetNbInternalParams(slot);
+    for (uint32_t index = 0; index < internalCount; ++index)
+    {
+        uint32_t id = 0;
+        mParamDescProxy.EncodeParamId(slot, index, false, id);
+        const SParamDescriptor& descriptor = mParamDescProxy.GetDescriptor(id);
+        if (descriptor.mName.empty())
+        {
+            Log().Log("internal", 4, "descriptor is not initialized");
+        }
+        const float normalised =
+            descriptor.mData.GetType() == kTypeFloat ? descriptor.mData.GetFloat() : 0.0f;
+        auto parameter = std::make_unique<InternalParam>(id, descriptor.mDisplayName, descriptor.mIsDiscrete,
+                                                         descriptor.mItemNames, descriptor.mUnit, normalised);
+        parameter->SetValue(descriptor.mData, kOriginController);
+        record.mInternalParameters.push_back(std::move(parameter));
+    }
+    // Slots 1 and 2 keep their host parameters out of the host's sight; they
+    // come with the slot instruments.
+    if (slot == 0)
+    {
+        parameters.removeAll();
+        const uint32_t vstCount = mParamDescProxy.GetNbVstParams(slot);
+        for (uint32_t index = 0; index < vstCount; ++index)
+        {
+            uint32_t id = 0;
+            mParamDescProxy.EncodeParamId(slot, index, true, id);
+            const SParamDescriptor& descriptor = mParamDescProxy.GetDescriptor(id);
+            if (descriptor.mName.empty())
+            {
+                Log().Log("internal", 4, "descriptor is not initialized");
+            }
+            const float normalised =
+                descriptor.mData.GetType() == kTypeFloat ? descriptor.mData.GetFloat() : 0.0f;
+            parameters.addParameter(new VstParam(
+                id, descriptor.mIsDiscrete, descriptor.mDisplayName, descriptor.mUnit, descriptor.mVstFlags,
+                normalised, descriptor.mItemNames, descriptor.mVstUnitId, descriptor.mMapping));
+        }
+    }
+    InitSlotParamIds(slot);
+    mParamMappingMgr.InitMappingParams(slot, record.mInstrumentIndex);
+}
+
+void BaseController::AddProgramList()
+{
+    Steinberg::Vst::String128 name;
+    Steinberg::UString(name, 128).fromAscii("Root");
+    addUnit(new Steinberg::Vst::Unit(name, Steinberg::Vst::kRootUnitId, Steinberg::Vst::kNoParentUnitId, 0));
+    Steinberg::UString(name, 128).fromAscii("ProgramList");
+    auto* list = new Steinberg::Vst::ProgramList(name, 0, Steinberg::Vst::kRootUnitId);
+    Steinberg::UString(name, 128).fromAscii("ProgramChange");
+    list->addProgram(name);
+    addProgramList(list);
+}
+
+BaseParameter* BaseController::GetParameter(uint32_t id)
+{
+    BaseParameter* found = nullptr;
+    try
+    {
+        uint32_t index = 0;
+        uint32_t slot = 0;
+        if (mParamDescProxy.DecodeParamId(id, index, slot))
+        {
+            if (InternalParamIds::IsInternalParam(id))
+            {
+                if (slot < kSlotCount && index < mSlots[slot].mInternalParameters.size())
+                {
+                    found = mSlots[slot].mInternalParameters[index].get();
+                }
+            }
+            else if (slot == 0)
+            {
+                found = dynamic_cast<VstParam*>(parameters.getParameter(id));
+            }
+        }
+    }
+    catch (...)
+    {
+        found = nullptr;
+    }
+    if (found == nullptr)
+    {
+        Log().Log("internal", 4, "Error on read parameters ", "\n[LOG] ## inParamId = ", id,
+                  "\n[LOG] ## InternalParamIds::GetParamIndex(inParamId) = ", id & 0x7FFFFFFFu,
+                  "\n[LOG] ## mSlots[0].mInternalParameters.size() = ", mSlots[0].mInternalParameters.size(),
+                  "\n[LOG] ## parameters.getParameterCount() = ", parameters.getParameterCount());
+    }
+    return found;
+}
+
+void BaseController::PostParamMessage(int32_t kind, int32_t origin, uint32_t id, const ParamValue& value)
+{
+    if (!mMessageListener)
+    {
+        return;
+    }
+    if (IsMessageThread())
+    {
+        HandleParamMessage(kind, origin, id, value);
+        return;
+    }
+    if (juce::MessageManager::getInstanceWithoutCreating() == nullptr)
+    {
+        return;
+    }
+    mMessageListener->postMessage(
+        new BaseControllerMessageListener::PostParamMessage(kind, origin, id, value));
+}
+
+void BaseController::HandleParamMessage(int32_t kind, int32_t origin, uint32_t id, const ParamValue& value)
+{
+    switch (kind)
+    {
+    case 0:
+        if (BaseParameter* parameter = GetParameter(id))
+        {
+            parameter->SetValue(value, origin);
+        }
+        break;
+    case 1:
+        SetParamFromX(origin, id, value);
+        break;
+    case 2:
+        ApplyPreloadedPreset();
+        if (value.GetType() == kTypeFloat && value.GetFloat() == 1.0f &&
+            !mPreloadedPreset.mId.mName.empty() && !mPreloadedPreset.mId.mPack.empty())
+        {
+            mCurrentPreset = mPreloadedPreset;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+float BaseController::GetVstParameterValue(uint32_t id)
+{
+    BaseParameter* parameter = GetParameter(id);
+    if (parameter == nullptr)
+    {
+        return -1.0f;
+    }
+    const ParamValue& value = parameter->GetValue();
+    return value.GetType() == kTypeFloat ? value.GetFloat() : -1.0f;
+}
+
+void BaseController::GetInternalValue(uint32_t id, uint32_t& size, const void*& data)
+{
+    size = 0;
+    data = nullptr;
+    if (BaseParameter* parameter = GetParameter(id))
+    {
+        parameter->GetValue().GetDataAndSize(data, size);
+    }
+}
+
+void BaseController::SetVstValue(uint32_t id, int32_t origin, float value)
+{
+    if (GetDescriptor(id).mName.empty())
+    {
+        Log().Log("internal", 4, kLocation, " [ SetVstValue ] ", "descriptor is not initialized");
+        return;
+    }
+    if (GetParameter(id) == nullptr)
+    {
+        Log().Log("internal", 4, kLocation, " [ SetVstValue ] ", "local value not initialized");
+    }
+    ParamValue posted;
+    posted.SetFloat(value);
+    PostParamMessage(1, origin, id, posted);
+}
+
+bool BaseController::SetInternalValue(uint32_t id, uint32_t size, const void* data, int32_t origin)
+{
+    const SParamDescriptor& descriptor = GetDescriptor(id);
+    if (descriptor.mName.empty())
+    {
+        Log().Log("internal", 4, kLocation, " [ SetInternalValue ] ", "descriptor is not initialized");
+        return false;
+    }
+    if ((descriptor.mFlags & kParamFlagVariableSize) == 0 && descriptor.mData.GetDataSize() < size)
+    {
+        Log().Log("state", 4, kLocation, " [ SetInternalValue ] ",
+                  " desc size shorter than param size received ", "\n[LOG] ## inByteSize = ", size,
+                  "\n[LOG] ## desc.mData.GetDataSize() = ", descriptor.mData.GetDataSize(),
+                  "\n[LOG] ## inParamId = ", id);
+        return false;
+    }
+    if (data == nullptr || (descriptor.mData.GetType() == kTypeFloat && size < sizeof(float)))
+    {
+        Log().Log("internal", 4, kLocation, " [ SetInternalValue ] ", "value of ", size, " bytes for ",
+                  descriptor.mName, " refused");
+        return false;
+    }
+    ParamValue posted;
+    posted.Set(data, size, descriptor.mData.GetType());
+    PostParamMessage(1, origin, id, posted);
+    return true;
+}
+
+bool BaseController::SetParamFromX(int32_t origin, uint32_t id, const ParamValue& value)
+{
+    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr && !IsMessageThread())
+    {
+        Log().Log("message", 4,
+                  "AIE AIE AIE : BaseController::SetParamFromX should always be called from gui thread");
+    }
+    const SParamDescriptor& descriptor = GetDescriptor(id);
+    const bool variableSize = (descriptor.mFlags & kParamFlagVariableSize) != 0;
+    if (value.GetType() != descriptor.mData.GetType() ||
+        (!variableSize && value.GetDataSize() > descriptor.mData.GetDataSize()))
+    {
+        return false;
+    }
+    BaseParameter* parameter = GetParameter(id);
+    if (parameter == nullptr)
+    {
+        return false;
+    }
+    uint32_t slot = 0;
+    if (!mParamDescProxy.GetSlotIdFromParamId(id, slot))
+    {
+        slot = 0;
+    }
+    const uint32_t uorigin = static_cast<uint32_t>(origin);
+    const bool marksModified = uorigin == 0 || uorigin == 5 || uorigin == 7 || uorigin >= 9;
+    const uint64_t savedFlags = kParamFlagSavedInState | kParamFlagSavedInPreset | kParamFlagSavedInPrefFile;
+    if (marksModified && (descriptor.mFlags & savedFlags) != 0 &&
+        (descriptor.mFlags & kParamFlagNotSetModified) == 0 && !mApplyingPresetData &&
+        parameter->GetValue() != value)
+    {
+        mPresetModified = true;
+    }
+    if (origin == kOriginTakeoverDisplay)
+    {
+        parameter->NotifyListenersWith(value, origin);
+    }
+    else
+    {
+        parameter->SetValue(value, origin);
+    }
+    if (mParamMappingMgr.IsFirstSlotSelectHeld() || mParamMappingMgr.IsSecondSlotSelectHeld() ||
+        mParamMappingMgr.IsThirdSlotSelectHeld())
+    {
+        // The hardware slot-transfer choice comes with the hardware display.
+    }
+    else
+    {
+        std::vector<uint32_t> followers;
+        SlotTransfer(id, followers);
+        for (uint32_t follower : followers)
+        {
+            SetParamFromX(origin, follower, value);
+        }
+    }
+    if (descriptor.mMappable)
+    {
+        mParamMappingMgr.PropagateMappedChange(id, value, origin);
+    }
+    int32_t programChange = -1;
+    if (GetHelperParamId(kVST_ProgramChange, programChange, 0) &&
+        static_cast<uint32_t>(programChange) == id && value.GetType() == kTypeFloat)
+    {
+        Log().Log("midi", 2, " Program Change message catch to select a preset ",
+                  RoundToProgram(value.GetFloat()));
+        // No preset browser in this build: the selection cannot be made.
+        return false;
+    }
+    if (origin == kOriginTakeoverDisplay)
+    {
+        return false;
+    }
+    if ((descriptor.mFlags & kParamFlagSavedInPrefFile) != 0 && origin != kOriginPreset && mInitialized)
+    {
+        SaveParamsToPrefFile(static_cast<int32_t>(id));
+    }
+    const bool forwards = uorigin == 1 || uorigin == 2 || uorigin == 4 || uorigin == 7 || uorigin >= 9;
+    if (!forwards || !mInitialized)
+    {
+        return true;
+    }
+    if (!InternalParamIds::IsInternalParam(id) && slot == 0)
+    {
+        if (IsAaxWrapperHost() && mApplyingPresetData)
+        {
+            Log().Log("message", 2, "do not process any vst parameter during the state loading");
+            return true;
+        }
+        const float normalised = value.GetType() == kTypeFloat ? value.GetFloat() : 0.0f;
+        Log().Log("parameters", 1, "send vst ", id, " (", descriptor.mName, ") to host ", normalised);
+        mLastEditedParamId = static_cast<int32_t>(id);
+        const tresult edited = performEdit(id, normalised);
+        mLastEditedParamId = -1;
+        if (edited != kResultOk)
+        {
+            Log().Log("message", 3, "could not send vst param perform edit : id ", id, " name ",
+                      descriptor.mName);
+            return false;
+        }
+        if (origin == kOriginPreset)
+        {
+            if (gPresetEditCount.fetch_add(1) >= 51)
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                gPresetEditCount = 0;
+            }
+        }
+        return true;
+    }
+    if ((descriptor.mFlags & kParamFlagTransmittedToProcessor) == 0)
+    {
+        return true;
+    }
+    if (mApplyingPresetData)
+    {
+        int32_t stateSync = -1;
+        const bool isStateSync =
+            GetInternalParamId(kStateSynchronisation, stateSync, 0) && static_cast<uint32_t>(stateSync) == id;
+        if (slot != 0 || !isStateSync)
+        {
+            return true;
+        }
+    }
+    if (slot != 0 && !mParamMappingMgr.GetAllMappablesAndAmountsForMapped(id).empty() && uorigin <= 8)
+    {
+        return true;
+    }
+    if (value.GetType() == kTypeFloat)
+    {
+        Log().Log("parameters", 1, "send internal ", id, " to processor - val = ", value.GetFloat());
+    }
+    else
+    {
+        Log().Log("parameters", 1, "send internal ", id, " to processor - val = ", "Data");
+    }
+    const void* bytes = nullptr;
+    uint32_t size = 0;
+    value.GetDataAndSize(bytes, size);
+    return SendInternalParamToProcessor(bytes, size, id);
+}
+
+Steinberg::Vst::ParamValue PLUGIN_API BaseController::getParamNormalized(Steinberg::Vst::ParamID id)
+{
+    try
+    {
+        if (InternalParamIds::IsInternalParam(id))
+        {
+            Log().SoftAssert(false, "This id is Not a vst ParamId", __LINE__, kLocation, "internal");
+            return 0.0;
+        }
+        Steinberg::Vst::Parameter* parameter = parameters.getParameter(id);
+        return parameter == nullptr ? 0.0 : static_cast<float>(parameter->getNormalized());
+    }
+    catch (...)
+    {
+        return 0.0;
+    }
+}
+
+tresult PLUGIN_API BaseController::setParamNormalized(Steinberg::Vst::ParamID id,
+                                                      Steinberg::Vst::ParamValue value)
+{
+    Log().Log("parameters", 1, "setParamNormalized", "[", __LINE__, "] receive id : ", id,
+              " - value : ", value);
+    if (GetHostType() == kHost_StudioOne && !IsAudioUnitHost() &&
+        static_cast<int32_t>(id) == mLastEditedParamId)
+    {
+        Log().Log("parameters", 3,
+                  "The host is trying to send us back the param we have just send when they should not");
+        return kResultFalse;
+    }
+    if (value < 0.0 || value > 1.0)
+    {
+        return value == -1.0 ? kResultOk : kResultFalse;
+    }
+    try
+    {
+        const uint32_t first = GetFirstMidiHelperId();
+        if (id >= first && id < first + kMidiChannelCount * kMidiControllerCount)
+        {
+            return HelperParamChanged(id, static_cast<float>(value));
+        }
+        int32_t cc = -1;
+        int32_t channel = -1;
+        FindCCForParam(static_cast<int32_t>(id), cc, channel, false);
+        if (cc >= 0 && channel >= 0)
+        {
+            Log().Log("midi", 1, "setParamNormalized", "[", __LINE__, "] Unassigned param id ", id, " cc ",
+                      cc, " chan ", channel);
+            ParamValue unassigned;
+            unassigned.SetFloat(-1.0f);
+            PostParamMessage(0, kOriginController,
+                             first + static_cast<uint32_t>(channel) * kMidiControllerCount +
+                                 static_cast<uint32_t>(cc),
+                             unassigned);
+        }
+        if (EditControllerEx1::setParamNormalized(id, value) != kResultOk)
+        {
+            return kResultFalse;
+        }
+        ParamValue posted;
+        posted.SetFloat(static_cast<float>(value));
+        PostParamMessage(1, kOriginHost, id, posted);
+        return kResultOk;
+    }
+    catch (const std::exception& error)
+    {
+        Log().SoftAssert(false, error.what(), __LINE__, kLocation, "internal");
+        return kResultFalse;
+    }
+    catch (...)
+    {
+        Log().SoftAssert(false, "false", __LINE__, kLocation, "internal");
+        return kResultFalse;
+    }
+}
+
+uint32_t BaseController::GetFirstMidiHelperId() const
+{
+    return mParamDescProxy.GetFirstMIDICCHelperVstIndex(0);
+}
+
+void BaseController::BeginParamEdit(uint32_t id)
+{
+    beginEdit(id);
+}
+
+void BaseController::EndParamEdit(uint32_t id)
+{
+    endEdit(id);
+}
+
+void BaseController::SetParamName(uint32_t id, const std::string& name)
+{
+    BaseParameter* parameter = GetParameter(id);
+    if (parameter == nullptr || parameter->GetName() == name)
+    {
+        return;
+    }
+    parameter->SetName(name);
+    if (componentHandler != nullptr && !InternalParamIds::IsInternalParam(id) && mInitialized)
+    {
+        componentHandler->restartComponent(Steinberg::Vst::kParamTitlesChanged);
+    }
+}
+
+void BaseController::SetParamDefaultValue(uint32_t id, float value)
+{
+    if (Steinberg::Vst::Parameter* parameter = parameters.getParameter(id))
+    {
+        parameter->getInfo().defaultNormalizedValue = value;
+    }
+}
+
+void BaseController::SetParamUnit(uint32_t id, const std::string& unit)
+{
+    if (BaseParameter* parameter = GetParameter(id))
+    {
+        parameter->SetUnit(unit);
+    }
+    mParamDescProxy.SetParamUnit(id, unit);
+}
+
+uint32_t BaseController::TakeRegistrationToken()
+{
+    const uint32_t token = mNextRegistrationToken;
+    mNextRegistrationToken =
+        10u +
+        static_cast<uint32_t>((static_cast<uint64_t>(mNextRegistrationToken) - 8u) % (0x100000000ull - 10u));
+    return token;
+}
+
+void BaseController::RegisterController(uint32_t id, IParamListener* listener)
+{
+    if (BaseParameter* parameter = GetParameter(id))
+    {
+        parameter->AddListener(listener);
+    }
+}
+
+void BaseController::UnregisterController(uint32_t id, IParamListener* listener)
+{
+    BaseParameter* parameter = GetParameter(id);
+    if (parameter == nullptr)
+    {
+        Log().SoftAssert(false, "param != nullptr", __LINE__, kLocation, "internal", "inParamId", id,
+                         "InternalParamIds::GetParamIndex(inParamId)", id & 0x7FFFFFFFu);
+        return;
+    }
+    parameter->RemoveListener(listener);
+}
+
+void BaseController::ChangeRegisteredController(IParamListener* listener, uint32_t oldId, uint32_t newId)
+{
+    BaseParameter* oldParameter = GetParameter(oldId);
+    if (oldParameter == nullptr)
+    {
+        Log().SoftAssert(false, "oldparam != nullptr", __LINE__, kLocation, "internal");
+        return;
+    }
+    if (!oldParameter->RemoveListener(listener))
+    {
+        Log().SoftAssert(false, "was_registered", __LINE__, kLocation, "internal", "message",
+                         "ChangeRegisteredController: must be registered previously", "oldId", oldId, "newId",
+                         newId);
+    }
+    BaseParameter* newParameter = GetParameter(newId);
+    if (newParameter == nullptr)
+    {
+        Log().SoftAssert(false, "newparam != nullptr", __LINE__, kLocation, "internal");
+        return;
+    }
+    newParameter->AddListener(listener);
+}
+
+BaseParameter* BaseController::GetParamInterface(uint32_t id)
+{
+    BaseParameter* parameter = GetParameter(id);
+    if (parameter == nullptr)
+    {
+        Log().Log("internal", 4, "paraminterface is null ", "\n[LOG] ## inParamId = ", id,
+                  "\n[LOG] ## InternalParamIds::IsInternalParam(inParamId) = ",
+                  InternalParamIds::IsInternalParam(id));
+        throw std::out_of_range("ParamInterface " + std::to_string(id) + " not found");
+    }
+    return parameter;
+}
+
+BaseParameter* BaseController::GetInternalParamInterface(uint32_t entry)
+{
+    int32_t id = -1;
+    if (!GetInternalParamId(entry, id, 0))
+    {
+        return nullptr;
+    }
+    return GetParamInterface(static_cast<uint32_t>(id));
+}
+
+BaseParameter* BaseController::GetHardwareParamInterface(uint32_t entry, uint32_t slot)
+{
+    int32_t id = -1;
+    if (entry >= kHardwareParamCount || !GetHardwareParamId(entry, id, slot))
+    {
+        throw std::out_of_range(std::string("ParamInterface for reserved internal ") +
+                                (entry < kHardwareParamCount ? kHardwareParamNames[entry] : "") +
+                                " not found");
+    }
+    return GetParamInterface(static_cast<uint32_t>(id));
+}
+
+BaseParameter* BaseController::GetHelperParamInterface(uint32_t entry, uint32_t slot)
+{
+    int32_t id = -1;
+    if (entry >= kHelperParamCount || !GetHelperParamId(entry, id, slot))
+    {
+        throw std::out_of_range(std::string("ParamInterface for reserved vst ") +
+                                (entry < kHelperParamCount ? kHelperParamNames[entry] : "") + " not found");
+    }
+    return GetParamInterface(static_cast<uint32_t>(id));
+}
+
+bool BaseController::ApplyPreferencesToParameters()
+{
+    for (const auto& [name, value] : mPreferences.GetParams())
+    {
+        uint32_t id = 0;
+        if (mParamDescProxy.FindParamIdByName(0, name, id))
+        {
+            ParamValue posted;
+            posted.SetFloat(value);
+            PostParamMessage(1, kOriginController, id, posted);
+        }
+    }
+    for (const auto& [name, bytes] : mPreferences.GetDataParams())
+    {
+        uint32_t id = 0;
+        if (mParamDescProxy.FindParamIdByName(0, name, id))
+        {
+            ParamValue posted;
+            posted.SetData(bytes.data(), bytes.size());
+            PostParamMessage(1, kOriginController, id, posted);
+        }
+    }
+    return true;
+}
+
+void BaseController::SaveParamsToPrefFile(int32_t id)
+{
+    if (id == -1)
+    {
+        for (uint32_t index = 0; index < mParamDescProxy.GetNbInternalParams(0); ++index)
+        {
+            uint32_t internalId = 0;
+            mParamDescProxy.EncodeParamId(0, index, false, internalId);
+            const SParamDescriptor& descriptor = GetDescriptor(internalId);
+            uint32_t size = 0;
+            const void* data = nullptr;
+            GetInternalValue(internalId, size, data);
+            if (data == nullptr || size != 4 || (descriptor.mFlags & kParamFlagSavedInPrefFile) == 0)
+            {
+                continue;
+            }
+            if (descriptor.mData.GetType() == kTypeFloat)
+            {
+                float value = 0.0f;
+                std::memcpy(&value, data, sizeof(value));
+                if ((descriptor.mFlags & kParamFlagOptimizeSave) != 0 && descriptor.mData.EqualsFloat(value))
+                {
+                    continue;
+                }
+                mPreferences.SetParamPref(descriptor.mName, value);
+            }
+            else
+            {
+                mPreferences.SetDataPref(descriptor.mName, data, size);
+            }
+        }
+        for (uint32_t index = 0; index < mParamDescProxy.GetNbVstParams(0); ++index)
+        {
+            const SParamDescriptor& descriptor = GetDescriptor(index);
+            if ((descriptor.mFlags & kParamFlagSavedInPrefFile) != 0)
+            {
+                mPreferences.SetParamPref(descriptor.mName, GetVstParameterValue(index));
+            }
+        }
+        // Termination writes at once.
+        mPreferencesDirty = false;
+        ++mPreferenceWrites;
+        mPreferences.Save();
+        return;
+    }
+    const uint32_t uid = static_cast<uint32_t>(id);
+    const SParamDescriptor& descriptor = GetDescriptor(uid);
+    if (descriptor.mData.GetType() == kTypeFloat)
+    {
+        mPreferences.SetParamPref(descriptor.mName, GetVstParameterValue(uid));
+    }
+    else
+    {
+        uint32_t size = 0;
+        const void* data = nullptr;
+        GetInternalValue(uid, size, data);
+        if (data == nullptr)
+        {
+            return;
+        }
+        mPreferences.SetDataPref(descriptor.mName, data, size);
+    }
+    // Coalesced: the timer writes the file at most once a second.
+    mPreferencesDirty = true;
+}
+
+void BaseController::SavePreferencesIfDirty()
+{
+    if (!mPreferencesDirty)
+    {
+        return;
+    }
+    mPreferencesDirty = false;
+    ++mPreferenceWrites;
+    mPreferences.Save();
+}
+
+} // namespace Vantrel::WrapperLib

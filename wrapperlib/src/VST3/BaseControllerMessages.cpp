@@ -1,0 +1,196 @@
+// The controller's half of the messages with the audio component.
+#include "VST3/BaseController.h"
+
+#include "Params/ControllerProcessorMessages.h"
+
+#include "basictools/logger/CLog.h"
+
+#include <cstring>
+
+namespace Vantrel::WrapperLib
+{
+
+namespace
+{
+
+using Steinberg::kResultFalse;
+using Steinberg::kResultOk;
+using Steinberg::tresult;
+
+constexpr const char* kLocation = "BaseControllerMessages.cpp";
+constexpr int32_t kTypeFloat = Processor::ParamInfo::kType_Float;
+
+CLog& Log()
+{
+    return *CLog::GetInstance();
+}
+
+} // namespace
+
+tresult PLUGIN_API BaseController::connect(Steinberg::Vst::IConnectionPoint* other)
+{
+    Log().Log("init", 0, kLocation, " BaseController connect()\n");
+    const tresult result = EditControllerEx1::connect(other);
+    // Samples managers come with the parameter actions; the preference
+    // values reach the audio component as internal parameters.
+    ApplyPreferencesToParameters();
+    return result;
+}
+
+tresult PLUGIN_API BaseController::disconnect(Steinberg::Vst::IConnectionPoint* other)
+{
+    Log().Log("exit", 0, kLocation, " BaseController::disconnect()\n");
+    return EditControllerEx1::disconnect(other);
+}
+
+tresult PLUGIN_API BaseController::notify(Steinberg::Vst::IMessage* message)
+{
+    try
+    {
+        if (message == nullptr)
+        {
+            Log().Log("message", 4, "input message ptr is null");
+            return kResultFalse;
+        }
+        uint32_t id = 0;
+        const void* data = nullptr;
+        uint64_t size = 0;
+        const bool decoded = GetInternalParamMessageData(message, id, data, size);
+        if (decoded)
+        {
+            ApplyParameterFromProcessor(data, size, id);
+        }
+        const tresult base = EditControllerEx1::notify(message);
+        if (!decoded && base != kResultOk)
+        {
+            Log().Log("message", 4, "could not convert message");
+            return kResultFalse;
+        }
+        return kResultOk;
+    }
+    catch (...)
+    {
+        Log().Log("message", 4, "exception when sending message");
+        return kResultFalse;
+    }
+}
+
+bool BaseController::SendInternalParamToProcessor(const void* data, uint64_t size, uint32_t id)
+{
+    const SParamDescriptor& descriptor = GetDescriptor(id);
+    const uint32_t index = id & 0x7FFFFFFFu;
+    if (descriptor.mName.empty())
+    {
+        Log().Log("description", 4, "BC::paramid descriptor not found - idx = ", index, " name : ",
+                  descriptor.mName);
+        return false;
+    }
+    if (data == nullptr || size > descriptor.mData.GetDataSize())
+    {
+        Log().Log("description", 4, "BC::incoherent datasizeof no data - idx = ", index, " name : ",
+                  descriptor.mName);
+        return false;
+    }
+    if ((descriptor.mFlags & kParamFlagTransmittedToProcessor) == 0)
+    {
+        Log().Log("message", 4, "BC::this message should not be send to the processor - idx = ", index,
+                  " name : ", descriptor.mName);
+        return false;
+    }
+    Steinberg::IPtr<Steinberg::Vst::IMessage> message =
+        Steinberg::owned(static_cast<Steinberg::Vst::IMessage*>(new Steinberg::Vst::HostMessage()));
+    if (!SetInternalParamMessageData(id, data, static_cast<size_t>(size), message, mAttributes))
+    {
+        Log().Log("message", 4, "BC::could not convert data to steinberg msg - idx = ", index, " name : ",
+                  descriptor.mName);
+        return false;
+    }
+    if (sendMessage(message) != kResultOk)
+    {
+        Log().Log("message", 4, "BC::could not send steinberg msg - idx = ", index, " name : ", descriptor.mName);
+        return false;
+    }
+    return true;
+}
+
+bool BaseController::SendStateSynchronisation(int32_t step)
+{
+    int32_t id = -1;
+    if (!GetInternalParamId(kStateSynchronisation, id, 0))
+    {
+        return false;
+    }
+    const float value = StateSynchronisationToValue(step);
+    return SendInternalParamToProcessor(&value, sizeof(value), static_cast<uint32_t>(id));
+}
+
+bool BaseController::ApplyParameterFromProcessor(const void* data, uint64_t size, uint32_t id)
+{
+    if (data == nullptr)
+    {
+        Log().Log("internal", 4, "feedback data parameter of applyprocessing feedback is null");
+        return false;
+    }
+    if (!mInitialized)
+    {
+        Log().Log("internal", 4, "[P->C] do not process as Controller not yet initialized [Id:", id, "]");
+        return true;
+    }
+    const SParamDescriptor& descriptor = GetDescriptor(id);
+    // A value must fit its descriptor before its bytes are read: a float is
+    // exactly 4 bytes, data at most the declared size unless variable.
+    const bool variableSize = (descriptor.mFlags & kParamFlagVariableSize) != 0;
+    const bool isFloat = descriptor.mData.GetType() == kTypeFloat;
+    if (descriptor.mName.empty() || (isFloat && size != sizeof(float)) ||
+        (!isFloat && !variableSize && size > descriptor.mData.GetDataSize()))
+    {
+        Log().Log("internal", 4, "[P->C] value of ", size, " bytes does not fit parameter [Id:", id, "]");
+        return false;
+    }
+    int32_t stateSync = -1;
+    if (GetInternalParamId(kStateSynchronisation, stateSync, 0) && static_cast<uint32_t>(stateSync) == id &&
+        mStateSyncStep == 2)
+    {
+        float reported = 0.0f;
+        std::memcpy(&reported, data, sizeof(reported));
+        if (reported == StateSynchronisationToValue(4))
+        {
+            Log().Log("state", 2, "[SYNCHRO] C<-P : Processor done");
+            mStateSyncStep = 5;
+            mApplyingPresetData = false;
+            SendStateSynchronisation(2);
+        }
+    }
+    uint32_t slot = 0;
+    if (!mParamDescProxy.GetSlotIdFromParamId(id, slot))
+    {
+        Log().Log("internal", 4, "[P->C] cannot find slot id associated to parameter [Id:", id, "]");
+        return false;
+    }
+    if (mApplyingPresetData && !descriptor.mIsStream)
+    {
+        Log().Log("internal", 2, "[P->C] do not process as Controller is loading its state [Id:", id,
+                  "][State Status ", mStateSyncStep.load(), "]");
+        return true;
+    }
+    if (GetParameter(id) == nullptr)
+    {
+        Log().Log("process", 4, "can' t apply param ", "\n[LOG] ## inId = ", id, " as parameter is not found ",
+                  kLocation, " [ ApplyParameterFromProcessor ]");
+        return true;
+    }
+    Log().Log("parameters", 0, "BaseController::Apply internal parameter (Proc->Cont) ", id, " name:",
+              descriptor.mName);
+    // Stream values are the audio component's ring tokens: stored, never read.
+    ParamValue value;
+    value.Set(data, size, descriptor.mData.GetType());
+    PostParamMessage(0, kOriginController, id, value);
+    int32_t programChange = -1;
+    if (GetHelperParamId(kVST_ProgramChange, programChange, 0) && static_cast<uint32_t>(programChange) == id)
+    {
+        PostParamMessage(1, kOriginController, id, value);
+    }
+    return true;
+}
+
+} // namespace Vantrel::WrapperLib

@@ -1,0 +1,568 @@
+#include "VST3/BaseProcessor.h"
+
+#include "VST3/FactoryRecords.h"
+#include "VST3/PlaylistController.h"
+
+#include "Params/InitPreset.h"
+#include "Params/WrapperHelpers.h"
+#include "Preset/InitPreset.h"
+#include "VantrelProcessor/ContentLoader.h"
+#include "VantrelProcessor/PlugInHandler.h"
+#include "VantrelProcessor/PlugInsManager.h"
+#include "VantrelProcessor/PlugInsMixer.h"
+#include "VantrelProcessor/ProcessDataManager.h"
+#include "VantrelProcessor/ScopedProcessorFloatEnv.h"
+#include "VantrelProcessor/ThisInstrument.h"
+
+#include "basictools/Resources.h"
+#include "basictools/UserFolders.h"
+#include "basictools/logger/CLog.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <fstream>
+#include <new>
+
+#include <sys/stat.h>
+
+namespace Vantrel::WrapperLib
+{
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+namespace
+{
+bool CanOpenForReading(const std::string& path)
+{
+    if (path.empty())
+    {
+        return false;
+    }
+    std::ifstream file(path, std::ios::binary);
+    return file.good();
+}
+
+const char* kVantrelAaxHostName = "Vantrel AAX Wrapper";
+const char* kVst2WrapperHostName = "VST2 Wrapper";
+
+// Test hosts may shorten the release of an unanswered state handshake; the
+// setting can only make it shorter.
+uint32_t ReadSyncReleaseTicks()
+{
+    const char* text = std::getenv("CORVANA_TEST_SYNC_RELEASE_TICKS");
+    if (text == nullptr)
+    {
+        return BaseProcessor::kSyncReleaseTicks;
+    }
+    const long value = std::strtol(text, nullptr, 10);
+    if (value < 1 || value > static_cast<long>(BaseProcessor::kSyncReleaseTicks))
+    {
+        return BaseProcessor::kSyncReleaseTicks;
+    }
+    return static_cast<uint32_t>(value);
+}
+} // namespace
+
+BaseProcessor::BaseProcessor()
+{
+    CLog* log = CLog::GetInstance();
+    log->Log("init", 0, "In : ", __FILE__, " +", __LINE__, " ", static_cast<const void*>(this));
+    AcquireLog();
+    setControllerClass(FUID::fromTUID(kControllerClassTuid));
+    std::string name = GetCurrentBinaryPath();
+    const size_t slash = name.rfind('/');
+    if (slash != std::string::npos)
+    {
+        name = name.substr(slash + 1);
+    }
+    if (name.compare(0, 3, "lib") == 0)
+    {
+        name = name.substr(3);
+    }
+    FindDescriptionFiles(name);
+    mInternalValues.resize(1);
+    mVstValues.resize(1);
+    mMessageAttributes = owned(new HostAttributeList);
+    mSyncReleaseTicks = ReadSyncReleaseTicks();
+    log->Log("init", 0, "In : ", __FILE__, " +", __LINE__, " ", static_cast<const void*>(this));
+}
+
+BaseProcessor::~BaseProcessor()
+{
+    try
+    {
+        CLog::GetInstance()->Log("exit", 0, "In : ", __FILE__, " +", __LINE__, " ",
+                                 static_cast<const void*>(this), " FirstCtorLastDtor::Id ",
+                                 GetLogUserCount());
+        mSyncReleaseTimer.reset();
+        mProcessDataManager.reset();
+        mPlugInsMixer.reset();
+        mPlugInsManager.reset();
+        ReleaseLog("Last Destructor BaseProcessor");
+    }
+    catch (...)
+    {
+    }
+}
+
+FUnknown* BaseProcessor::CreateInstance(void*)
+{
+    try
+    {
+        return static_cast<IAudioProcessor*>(new BaseProcessor);
+    }
+    catch (...)
+    {
+        CLog::GetInstance()->Log("parameters", 4, "could not create instance of processor\n");
+        return nullptr;
+    }
+}
+
+void BaseProcessor::FindDescriptionFiles(const std::string& fileName)
+{
+    std::string product = fileName;
+    const size_t dot = product.rfind('.');
+    if (dot != std::string::npos)
+    {
+        product = product.substr(0, dot);
+    }
+    if (product == "Sonvista 3")
+    {
+        product = "Sonvista 4";
+    }
+    const std::string xmlName = product + ".xml";
+    std::string folder;
+    // Only the folders of an installed product: never the current folder.
+    if (Resources::GetInstance()->FindFile(xmlName, folder, true, Resources::eSearchScope::kInstalled))
+    {
+        mParamXML = folder + xmlName;
+    }
+    else
+    {
+        mParamXML.clear();
+        CLog::GetInstance()->Log("description", 4, "assert fail  => ", "fileStatus", "\n",
+                                 "at file : ", __FILE__, " +", __LINE__, "\n",
+                                 "[XML] File not found, unlock and exit.", "\n", "[LOG] ## ", "filename",
+                                 " = ", xmlName, "\n", "[LOG] ## ", "mParamXML", " = ", mParamXML);
+    }
+    const std::string parent = GetParentFolder(mParamXML);
+    mControllersMidiFile = parent + "/controllers/controllers.prefmidi.xml";
+    if (mParamXML.empty() || !CanOpenForReading(mControllersMidiFile))
+    {
+        mControllersMidiFile = parent + "/controllers/controllers-common.prefmidi.xml";
+        if (mParamXML.empty() || !CanOpenForReading(mControllersMidiFile))
+        {
+            mControllersMidiFile.clear();
+        }
+    }
+}
+
+tresult PLUGIN_API BaseProcessor::initialize(FUnknown* context)
+{
+    CLog* log = CLog::GetInstance();
+    try
+    {
+        bool ok = true;
+        log->Log("init", 0, "In : ", __FILE__, " +", __LINE__);
+        if (IBaseProcessor::initialize(context) != kResultOk)
+        {
+            log->Log("init", 4, "AudioEffect::initialize(context) failed: ");
+            ok = false;
+        }
+        // A second initialize declares the buses once more from scratch.
+        removeAudioBusses();
+        removeEventBusses();
+        addAudioOutput(STR16("Stereo Out"), SpeakerArr::kStereo);
+        addEventInput(STR16("Midi In"), 16);
+
+        // The controllers file's reader belongs to the MIDI configuration
+        // files; until it is part of the bundle no hardware controller is
+        // named and the content loader offers "None".
+        mControllerNames.clear();
+
+        const std::string hostName = GetHostName(context);
+        {
+            ContentLoader loader(0, mControllerNames);
+            if (loader.Init(mParamXML, hostName) == 3)
+            {
+                log->Log("init", 4, "[XML] content description not parsed: ", mParamXML);
+                return kResultFalse;
+            }
+        }
+
+        Resources* resources = Resources::GetInstance();
+        if (resources->GetResourcesFolder().empty())
+        {
+            const std::string folder = GetParentFolder(mParamXML);
+            log->Log("description", 2, "Processor : Set Resources Folder to : ", folder);
+            if (!folder.empty())
+            {
+                resources->SetResourcesFolder(folder + "/");
+            }
+            if (resources->GetResourcesFolder().empty())
+            {
+                log->Log("description", 4, "Resources Folder not yet defined");
+            }
+        }
+
+        // The working folder lives in the per-user configuration folder.
+        const std::string userFolder = UserFolders::GetPreferencesFolder(
+            resources->GetProductName().empty() ? std::string("Corvana") : resources->GetProductName());
+        if (userFolder.empty() || !UserFolders::CreateFolders(userFolder))
+        {
+            log->Log("init", 3, "could not create the user configuration folder ", userFolder);
+        }
+
+        AddHostResourcesPaths();
+
+        mInternalValues.clear();
+        mVstValues.clear();
+        mInternalValues.resize(1);
+        mVstValues.resize(1);
+        if (!AllocateAndInitParameters(0))
+        {
+            log->Log("init", 4, "AllocateAndInitParameters() failed: ");
+            return kResultFalse;
+        }
+
+        // The old slots' libraries are closed before the new manager loads any.
+        mProcessDataManager.reset();
+        mPlugInsMixer.reset();
+        mPlugInsManager.reset();
+        mPlugInsManager = std::make_unique<PlugInsManager>();
+        mPlugInsMixer = std::make_unique<PlugInsMixer>();
+        mProcessDataManager = std::make_unique<ProcessDataManager>();
+
+        if (!mPlugInsManager->Init(&mOwnerView))
+        {
+            log->Log("init", 4, "mPlugInsManager->Init(this) failed: ");
+            ok = false;
+        }
+        if (!mPlugInsManager->LoadPlugIns())
+        {
+            log->Log("init", 4, "mPlugInsManager->LoadPlugIns() failed: ");
+            ok = false;
+        }
+        mProcessDataManager->SetUp(&mOwnerView);
+        mPlugInsMixer->SetPlugInsManager(mPlugInsManager.get());
+        mPlugInsMixer->SetProcessDataManager(mProcessDataManager.get());
+
+        if (PlugInHandler* handler = mPlugInsManager->GetSlotHandler(0))
+        {
+            mProcessDataManager->SetFeedbackStreamCount(
+                0, static_cast<uint32_t>(std::max(0, handler->GetFeedbackStreamCount())), 0.0f);
+            if (GetThisInstrumentId() != 1)
+            {
+                const Processor::ProcessorInfo* info = handler->GetProcessorInfo();
+                if (info != nullptr && info->mInputChannels != 0)
+                {
+                    addAudioInput(STR16("Stereo In"), SpeakerArr::kStereo);
+                }
+                if (info != nullptr && info->mAuxInputChannels != 0)
+                {
+                    const bool aax = hostName == kVantrelAaxHostName;
+                    const bool vst2 = hostName == kVst2WrapperHostName;
+                    addAudioInput(STR16("Sidechain"), aax ? SpeakerArr::kMono : SpeakerArr::kStereo,
+                                  vst2 ? kMain : kAux);
+                }
+            }
+        }
+
+        const size_t slots = std::max<size_t>(1, mPlugInsManager->GetSlotCount());
+        mInternalValues.resize(slots);
+        mVstValues.resize(slots);
+
+        if (resources->GetResourcesFolder().empty())
+        {
+            log->Log("description", 4, "Resources Folder not yet defined");
+        }
+
+        PlaylistController::InitPaths();
+        mInitialized = true;
+
+        JuceVantrelLib::PresetData initPreset;
+        const std::string presetsRoot =
+            UserFolders::GetProgramDataFolder().empty()
+                ? GetParentFolder(GetParentFolder(resources->GetResourcesFolder())) + "/preset"
+                : UserFolders::GetProgramDataFolder() + "Vantrel/Presets";
+        const std::string initPath = GetInitPresetPath("Corvana", presetsRoot, "presets.featured.xml");
+        if (!initPath.empty() && JuceVantrelLib::ReadInitPresetFile(initPath, presetsRoot, initPreset))
+        {
+            log->Log("description", 2, "[Processor] Preset Initialization");
+            int32_t presetLoadingId = -1;
+            const bool hasPresetLoading = GetInternalParamId(kPresetLoading, presetLoadingId, 0);
+            const float one = 1.0f;
+            const float zero = 0.0f;
+            if (hasPresetLoading)
+            {
+                SetInternalValue(static_cast<uint32_t>(presetLoadingId), 4, &one, kOriginComponent);
+            }
+            setStateFromPresetData(initPreset, true);
+            if (hasPresetLoading)
+            {
+                SetInternalValue(static_cast<uint32_t>(presetLoadingId), 4, &zero, kOriginComponent);
+            }
+        }
+
+        log->Log("init", 0, "Out : ", __FILE__, " +", __LINE__);
+        return ok ? kResultOk : kResultFalse;
+    }
+    catch (const std::exception& error)
+    {
+        log->Log("init", 4, "exception caught in ", __FILE__, " +", __LINE__, " what : ", error.what());
+    }
+    catch (...)
+    {
+        log->Log("init", 4, "unknown exception caught in ", __FILE__, " +", __LINE__);
+    }
+    return kResultFalse;
+}
+
+bool BaseProcessor::AllocateAndInitParameters(uint32_t slot)
+{
+    if (slot >= mInternalValues.size() || slot >= mVstValues.size())
+    {
+        return false;
+    }
+    if (slot != 0)
+    {
+        mInternalValues[slot].Clear();
+    }
+    if (!mParamDescProxy.HasInstrumentForSlot(slot) && slot != 0)
+    {
+        return false;
+    }
+    InstrumentParamDesc& instrument = mParamDescProxy.GetInstrumentParamDesc(slot);
+    if (!mInternalValues[slot].IsInitialised() && !mInternalValues[slot].Init(instrument))
+    {
+        return false;
+    }
+    if (slot != 0 || mVstValues[slot].empty())
+    {
+        const uint32_t count = instrument.GetNbVstDescriptors();
+        std::vector<float> values(count, 0.0f);
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            values[i] = instrument.GetDescriptor(i).mData.GetFloat();
+        }
+        mVstValues[slot] = std::move(values);
+    }
+    InitSlotParamIds(slot);
+    return true;
+}
+
+tresult PLUGIN_API BaseProcessor::terminate()
+{
+    CLog* log = CLog::GetInstance();
+    try
+    {
+        log->Log("exit", 0, "In : ", __FILE__, " +", __LINE__);
+        mInitialized = false;
+        mSyncReleaseTimer.reset();
+        for (InternalParamValues& values : mInternalValues)
+        {
+            values.Clear();
+        }
+        mInternalValues.clear();
+        mVstValues.clear();
+        mProcessDataManager.reset();
+        mPlugInsMixer.reset();
+        mPlugInsManager.reset();
+        const tresult result = IBaseProcessor::terminate();
+        log->Log("exit", 0, "Out : ", __FILE__, " +", __LINE__);
+        return result;
+    }
+    catch (const std::exception& error)
+    {
+        log->Log("exit", 4, "exception caught in ", __FILE__, " +", __LINE__, " what : ", error.what());
+    }
+    catch (...)
+    {
+        log->Log("exit", 4, "unknown exception caught in ", __FILE__, " +", __LINE__);
+    }
+    return kResultFalse;
+}
+
+tresult PLUGIN_API BaseProcessor::setActive(TBool state)
+{
+    return IBaseProcessor::setActive(state);
+}
+
+tresult PLUGIN_API BaseProcessor::setProcessing(TBool)
+{
+    return kResultOk;
+}
+
+tresult PLUGIN_API BaseProcessor::setBusArrangements(SpeakerArrangement* inputs, int32 numIns,
+                                                     SpeakerArrangement* outputs, int32 numOuts)
+{
+    if (numIns > 0 && (inputs == nullptr || SpeakerArr::getChannelCount(inputs[0]) != 2))
+    {
+        return kResultFalse;
+    }
+    if (numOuts > 0 && (outputs == nullptr || SpeakerArr::getChannelCount(outputs[0]) != 2))
+    {
+        return kResultFalse;
+    }
+    return kResultOk;
+}
+
+tresult PLUGIN_API BaseProcessor::setupProcessing(ProcessSetup& setup)
+{
+    CLog* log = CLog::GetInstance();
+    log->Log("init", 2, __FILE__, " +", __LINE__);
+    const tresult result = IBaseProcessor::setupProcessing(setup);
+    if (result != kResultOk)
+    {
+        log->Log("init", 4, "AudioEffect::setupProcessing failed ");
+    }
+    if (mPlugInsMixer)
+    {
+        mPlugInsMixer->SetSampleRate(static_cast<float>(setup.sampleRate));
+    }
+    else
+    {
+        log->Log("init", 4, "No plugin mixer at this stage ");
+    }
+    if (mProcessDataManager && mPlugInsManager)
+    {
+        mProcessDataManager->SetSampleRate(static_cast<float>(setup.sampleRate));
+        SendEngineValuesToController(0);
+        for (uint32_t slot = 1; slot < mPlugInsManager->GetSlotCount(); ++slot)
+        {
+            if (mParamDescProxy.HasInstrumentForSlot(slot))
+            {
+                SendEngineValuesToController(slot);
+            }
+        }
+    }
+    return result;
+}
+
+uint32 PLUGIN_API BaseProcessor::getLatencySamples()
+{
+    if (!mPlugInsManager)
+    {
+        return 0;
+    }
+    if (mPlugInsManager->GetSlotCount() == 0)
+    {
+        CLog::GetInstance()->Log("process", 4, "invalid processor slot id");
+        return 0;
+    }
+    PlugInHandler* handler = mPlugInsManager->GetSlotHandler(0);
+    if (handler == nullptr)
+    {
+        return 0;
+    }
+    return static_cast<uint32>(std::max(0, handler->GetLatency()));
+}
+
+tresult PLUGIN_API BaseProcessor::process(ProcessData& data)
+{
+    mProcessStarted.store(true);
+    if (data.numSamples <= 0)
+    {
+        return kResultOk;
+    }
+    try
+    {
+        try
+        {
+            ProcessBlock(data);
+        }
+        catch (...)
+        {
+            mIsProcessing.store(false);
+            CLog::GetInstance()->Assert(false, "false", __LINE__, __FILE__, "internal",
+                                        "Unknown error in BaseProcessr process");
+            return kResultFalse;
+        }
+    }
+    catch (...)
+    {
+        CLog::GetInstance()->Log("internal", 4, "assert fail  => ", "false", "\n", "at file : ", __FILE__,
+                                 " +", __LINE__, "\n", "Unknown error in BaseProcessr process");
+        return kResultFalse;
+    }
+    return kResultOk;
+}
+
+void BaseProcessor::ProcessBlock(ProcessData& data)
+{
+    mIsProcessing.store(true);
+    ScopedProcessorFloatEnv floatEnvironment;
+    bool rendered = false;
+    if (mEnginesToLoad.load() == 0 && !mStateLoading.load())
+    {
+        rendered = mPlugInsMixer ? mPlugInsMixer->Process(data) : true;
+    }
+    bool slotsReady = true;
+    if (mPlugInsManager && mPlugInsManager->GetSlotCount() >= 2)
+    {
+        slotsReady = false;
+        for (uint32_t slot = 1; slot < mPlugInsManager->GetSlotCount(); ++slot)
+        {
+            if (mPlugInsManager->GetSlotProcessorId(slot) != -1)
+            {
+                slotsReady = true;
+                break;
+            }
+        }
+    }
+    if (!rendered || mPresetLoading.load() || !slotsReady || !mInitialized)
+    {
+        SilenceBlock(data);
+    }
+    mIsProcessing.store(false);
+}
+
+void BaseProcessor::SilenceBlock(ProcessData& data)
+{
+    const size_t bytes = static_cast<size_t>(data.numSamples) * sizeof(float);
+    for (int32 bus = 0; bus < data.numOutputs && data.outputs != nullptr; ++bus)
+    {
+        AudioBusBuffers& buffers = data.outputs[bus];
+        for (int32 channel = 0; channel < buffers.numChannels && buffers.channelBuffers32 != nullptr;
+             ++channel)
+        {
+            if (buffers.channelBuffers32[channel] != nullptr)
+            {
+                std::memset(buffers.channelBuffers32[channel], 0, bytes);
+            }
+        }
+    }
+    if (mPlugInsManager)
+    {
+        mPlugInsManager->ResetSlots();
+    }
+}
+
+void BaseProcessor::SyncReleaseTimer::timerCallback()
+{
+    if (mOwner.mStateSyncStep.load() != 4)
+    {
+        stopTimer();
+        return;
+    }
+    if (++mTicks >= mOwner.mSyncReleaseTicks)
+    {
+        stopTimer();
+        CLog::GetInstance()->Log("state", 3, "[SYNCHRO] no answer from the controller, audio released");
+        mOwner.ReleaseStateLoading(nullptr);
+    }
+}
+
+void BaseProcessor::StartSyncReleaseTimer()
+{
+    if (!mSyncReleaseTimer)
+    {
+        mSyncReleaseTimer = std::make_unique<SyncReleaseTimer>(*this);
+    }
+    mSyncReleaseTimer->mTicks = 0;
+    mSyncReleaseTimer->startTimer(20);
+}
+
+} // namespace Vantrel::WrapperLib

@@ -1,0 +1,235 @@
+#pragma once
+
+#include "VST3/IBaseProcessor.h"
+
+#include "Midi/IMidiAssignmentManager.h"
+#include "Params/IParametersModifier.h"
+#include "Params/InternalParamValues.h"
+#include "VantrelProcessor/IProcessorOwner.h"
+
+#include "vst3/MessageThread.h"
+
+#include <juce_events/juce_events.h>
+
+#include <public.sdk/source/vst/hosting/hostclasses.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Vantrel::WrapperLib
+{
+
+class PlugInsManager;
+class PlugInsMixer;
+class ProcessDataManager;
+
+// The bundle's message thread and one reference on JUCE's library, held for
+// the component's whole life (the initialiser class is final, so it is a
+// member of the first base).
+struct SComponentLibraryScope
+{
+    Vst3::MessageThread::Reference mMessageThread;
+    juce::ScopedJuceInitialiser_GUI mLibrary;
+};
+
+// The audio component: buses, processor slots through the processor bridge,
+// the processor-side value of every parameter, the controller messages, and
+// the state as a preset archive.
+class BaseProcessor : private SComponentLibraryScope,
+                      public IBaseProcessor,
+                      public IParametersModifier,
+                      public JuceVantrelLib::IMidiAssignmentManager
+{
+public:
+    // Value origins.
+    static constexpr int32_t kOriginController = 2;
+    static constexpr int32_t kOriginProcessor = 3;
+    static constexpr int32_t kOriginComponent = 4;
+    // Timer ticks (20 ms) at "processor state loaded" before the audio is
+    // released without the controller's answer.
+    static constexpr uint32_t kSyncReleaseTicks = 250;
+    static constexpr uint32_t kMidiAssignmentChangedId = 0x80000004u;
+
+    BaseProcessor();
+    ~BaseProcessor() override;
+
+    static Steinberg::FUnknown* CreateInstance(void* context);
+
+    // Plug-in base and component.
+    Steinberg::tresult PLUGIN_API initialize(Steinberg::FUnknown* context) override;
+    Steinberg::tresult PLUGIN_API terminate() override;
+    Steinberg::tresult PLUGIN_API notify(Steinberg::Vst::IMessage* message) override;
+    Steinberg::tresult PLUGIN_API setActive(Steinberg::TBool state) override;
+    Steinberg::tresult PLUGIN_API setState(Steinberg::IBStream* stream) override;
+    Steinberg::tresult PLUGIN_API getState(Steinberg::IBStream* stream) override;
+
+    // Audio processor.
+    Steinberg::tresult PLUGIN_API setBusArrangements(Steinberg::Vst::SpeakerArrangement* inputs,
+                                                     Steinberg::int32 numIns,
+                                                     Steinberg::Vst::SpeakerArrangement* outputs,
+                                                     Steinberg::int32 numOuts) override;
+    Steinberg::uint32 PLUGIN_API getLatencySamples() override;
+    Steinberg::tresult PLUGIN_API setupProcessing(Steinberg::Vst::ProcessSetup& setup) override;
+    Steinberg::tresult PLUGIN_API setProcessing(Steinberg::TBool state) override;
+    Steinberg::tresult PLUGIN_API process(Steinberg::Vst::ProcessData& data) override;
+
+    Steinberg::tresult setStateFromPresetData(const JuceVantrelLib::PresetData& preset,
+                                              bool clearLoading) override;
+
+    // Parameter values (IParametersModifier).
+    float GetVstValue(uint32_t id) override { return GetVstParameterValue(id); }
+    void SetVstValue(uint32_t id, int32_t origin, float value) override;
+    void GetInternalValue(uint32_t id, uint32_t& size, const void*& data) override;
+    bool SetInternalValue(uint32_t id, uint32_t size, const void* data, int32_t origin) override;
+
+    float GetVstParameterValue(uint32_t id);
+    bool SendMessageToController(const void* data, uint32_t size, uint32_t paramId);
+    void SendEngineValueToController(uint32_t slot, uint32_t paramId);
+    bool IsConnected() const { return peerConnection != nullptr; }
+
+    // What the processor bridge sees of the component. A view of its own:
+    // the bridge's value getter answers a flag where the parameter base's
+    // does not.
+    IProcessorOwner& GetProcessorOwner() { return mOwnerView; }
+
+    // The MIDI-learn interface: the component keeps no MIDI-learn view.
+    bool IsAftertouchController(int32_t) override { return true; }
+    bool IsPitchBendController(int32_t) override { return true; }
+    bool IsMIDIConfigLayoutSupported(int32_t, int32_t) override { return true; }
+    bool IsMIDILearnActive() override { return true; }
+    uint32_t GetMIDIAssignParamId() override { return 0; }
+    uint32_t GetMIDIAssignmentChangedParamId() override { return kMidiAssignmentChangedId; }
+    std::string GetParamName(uint32_t) override { return {}; }
+
+    virtual void ProcessBlock(Steinberg::Vst::ProcessData& data);
+
+    bool LoadSlotInstrument(uint32_t instrumentIndex, uint32_t slot);
+    bool AllocateAndInitParameters(uint32_t slot);
+    void SendEngineValuesToController(uint32_t slot);
+    void FindDescriptionFiles(const std::string& fileName);
+
+    // Stream helpers shared with the edit controller.
+    static void ReadPresetDataFromStream(JuceVantrelLib::PresetData& preset, Steinberg::IBStream* stream);
+    static bool WritePresetDataToStream(Steinberg::IBStream* stream,
+                                        const JuceVantrelLib::PresetData& preset);
+
+    // Read-only views for tests and the controller seam.
+    const std::string& GetParamXmlPath() const { return mParamXML; }
+    const std::string& GetControllersMidiFile() const { return mControllersMidiFile; }
+    uint64_t GetControllerAddress() const { return mControllerAddress; }
+    bool IsStateReceived() const { return mStateReceived; }
+    uint32_t GetEnginesToLoad() const { return mEnginesToLoad.load(); }
+    bool IsPresetLoading() const { return mPresetLoading.load(); }
+    PlugInsManager* GetPlugInsManager() const { return mPlugInsManager.get(); }
+
+    OBJ_METHODS(BaseProcessor, IBaseProcessor)
+    REFCOUNT_METHODS(IBaseProcessor)
+    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override
+    {
+        return IBaseProcessor::queryInterface(iid, obj);
+    }
+
+private:
+    class OwnerView final : public IProcessorOwner
+    {
+    public:
+        explicit OwnerView(BaseProcessor& owner) : mOwner(owner) {}
+        InstrumentParamDescProxy* GetInstrumentParamDescProxy() override { return &mOwner.mParamDescProxy; }
+        float GetVstParameterValue(uint32_t id) override { return mOwner.GetVstParameterValue(id); }
+        void SetVstValue(uint32_t id, int32_t origin, float value) override
+        {
+            mOwner.SetVstValue(id, origin, value);
+        }
+        bool GetInternalValue(uint32_t id, uint32_t& size, const void*& data) override
+        {
+            mOwner.GetInternalValue(id, size, data);
+            return data != nullptr;
+        }
+        bool SetInternalValue(uint32_t id, uint32_t size, const void* data, int32_t origin) override
+        {
+            return mOwner.SetInternalValue(id, size, data, origin);
+        }
+        float GetParamValue(uint32_t id) override { return mOwner.GetParamValue(id); }
+        bool GetWellKnownParamId(eBridgeParam param, int32_t& id, uint32_t slot) override;
+        bool SlotTransfer(uint32_t id, std::vector<uint32_t>& out) override
+        {
+            mOwner.IParametersModifier::SlotTransfer(id, out);
+            return !out.empty();
+        }
+        JuceVantrelLib::MidiConfigManager* GetMidiConfigManager() override { return &mOwner; }
+        IBridgeMapping* GetParamMapping() override { return nullptr; }
+        int32_t GetStateSynchronisationStep() override { return mOwner.mStateSyncStep.load(); }
+        bool IsLoadingState() override { return mOwner.mStateLoading.load(); }
+        bool IsConnected() override { return mOwner.IsConnected(); }
+        bool HasProcessedFirstBlock() override { return mOwner.mProcessStarted.load(); }
+        bool IsInitialized() override { return mOwner.mInitialized; }
+        bool SendMessageToController(const void* data, uint32_t size, uint32_t paramId) override
+        {
+            return mOwner.SendMessageToController(data, size, paramId);
+        }
+        void SendEngineValueToController(uint32_t slot, uint32_t paramId) override
+        {
+            mOwner.SendEngineValueToController(slot, paramId);
+        }
+
+    private:
+        BaseProcessor& mOwner;
+    };
+
+    // Releases the audio when the controller never answers the state handshake.
+    class SyncReleaseTimer : public juce::Timer
+    {
+    public:
+        explicit SyncReleaseTimer(BaseProcessor& owner) : mOwner(owner) {}
+        void timerCallback() override;
+        std::atomic<uint32_t> mTicks{0};
+
+    private:
+        BaseProcessor& mOwner;
+    };
+
+    void AddSideBuses();
+    void SilenceBlock(Steinberg::Vst::ProcessData& data);
+    bool IsWellKnown(uint32_t id, uint32_t entry) const;
+    void OnStateSynchronisation(float value);
+    void ReleaseStateLoading(const char* reason);
+    void StartSyncReleaseTimer();
+    void SelectControllerConfigByItem(const SParamDescriptor& descriptor, float value);
+    void ApplyMidiAssignmentRecord(const void* data, uint32_t size);
+    std::string ParamName(uint32_t id) const;
+
+    std::vector<std::vector<float>> mVstValues;
+    std::vector<InternalParamValues> mInternalValues;
+
+    // Written on the host's main thread and the message thread, read on the
+    // audio thread: atomics with the meanings of plain flags.
+    std::atomic<bool> mIsProcessing{false};
+    std::atomic<bool> mStateLoading{false};
+    std::atomic<bool> mPresetLoading{false};
+    std::atomic<bool> mVstPresetLoading{false};
+    std::atomic<bool> mProcessStarted{false};
+    std::atomic<uint32_t> mEnginesToLoad{0};
+    std::atomic<int32_t> mStateSyncStep{0};
+
+    std::unique_ptr<PlugInsMixer> mPlugInsMixer;
+    std::unique_ptr<PlugInsManager> mPlugInsManager;
+    std::unique_ptr<ProcessDataManager> mProcessDataManager;
+
+    // The controller's opaque value; stored, never dereferenced.
+    uint64_t mControllerAddress = 0;
+    std::string mParamXML;
+    std::string mControllersMidiFile;
+    std::vector<std::string> mControllerNames;
+    Steinberg::IPtr<Steinberg::Vst::HostAttributeList> mMessageAttributes;
+
+    bool mStateReceived = false;
+    JuceVantrelLib::PresetData mReceivedState;
+    uint32_t mSyncReleaseTicks = kSyncReleaseTicks;
+    std::unique_ptr<SyncReleaseTimer> mSyncReleaseTimer;
+    OwnerView mOwnerView{*this};
+};
+
+} // namespace Vantrel::WrapperLib

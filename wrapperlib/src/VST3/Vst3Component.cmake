@@ -1,0 +1,111 @@
+# The VST 3 audio component and the plug-in bundle Corvana.vst3. Included once
+# every folder has been read, because it needs the whole plug-in shell.
+
+set(_vst3_dir "${CMAKE_CURRENT_LIST_DIR}")
+set(_vst3_missing "")
+foreach(_needed vst3support vst3entry vst3sdk vst3host wrapperlib processorbridge presetmodel jucevantrellib
+                midiassignment corvana_juce_events)
+    if(NOT TARGET ${_needed})
+        list(APPEND _vst3_missing ${_needed})
+    endif()
+endforeach()
+if(_vst3_missing)
+    message(STATUS "VST 3 audio component not built; missing: ${_vst3_missing}")
+    return()
+endif()
+
+# The audio component, factory records, interim controller and preset wrapper.
+add_library(vst3component STATIC
+    "${_vst3_dir}/BaseProcessor.cpp"
+    "${_vst3_dir}/BaseProcessorParams.cpp"
+    "${_vst3_dir}/BaseProcessorState.cpp"
+    "${_vst3_dir}/FactoryRecords.cpp"
+    "${_vst3_dir}/InterimController.cpp"
+    "${_vst3_dir}/PlaylistController.cpp"
+    "${_vst3_dir}/PresetManager.cpp")
+set_target_properties(vst3component PROPERTIES
+    POSITION_INDEPENDENT_CODE ON
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+target_include_directories(vst3component PUBLIC "${PROJECT_SOURCE_DIR}/wrapperlib/src")
+# The edit controller base refers to the SDK's plug-in view and its interface
+# id: compiled in place (the view unless the SDK target already carries it)
+# as objects, so that every consumer links them whatever the archive order.
+add_library(vst3sdk_pluginview OBJECT "${PROJECT_SOURCE_DIR}/platform/vst3/PlugViewIds.cpp")
+get_target_property(_sdk_sources vst3sdk SOURCES)
+list(FILTER _sdk_sources INCLUDE REGEX "pluginview\\.cpp$")
+if(NOT _sdk_sources)
+    target_sources(vst3sdk_pluginview PRIVATE "${CORVANA_VST3_SDK_DIR}/public.sdk/source/common/pluginview.cpp")
+    set_source_files_properties("${CORVANA_VST3_SDK_DIR}/public.sdk/source/common/pluginview.cpp"
+        TARGET_DIRECTORY vst3sdk_pluginview PROPERTIES COMPILE_OPTIONS "-w")
+endif()
+set_target_properties(vst3sdk_pluginview PROPERTIES
+    POSITION_INDEPENDENT_CODE ON
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+target_link_libraries(vst3sdk_pluginview PRIVATE vst3sdk)
+target_sources(vst3component INTERFACE $<TARGET_OBJECTS:vst3sdk_pluginview>)
+target_link_libraries(vst3component PUBLIC
+    vst3support processorbridge wrapperlib jucevantrellib presetmodel midiassignment vst3sdk
+    corvana_juce_events basictools)
+
+# The bundle: Contents/x86_64-linux/Corvana.so beside the processor library and
+# the tone engine, Contents/Resources/ with the content description.
+set(CORVANA_BUNDLE_DIR "${CMAKE_BINARY_DIR}/Corvana.vst3" CACHE INTERNAL "The plug-in bundle in the build tree")
+set(_bundle_binaries "${CORVANA_BUNDLE_DIR}/Contents/x86_64-linux")
+set(_bundle_resources "${CORVANA_BUNDLE_DIR}/Contents/Resources")
+add_library(Corvana MODULE "${_vst3_dir}/Factory.cpp")
+target_link_libraries(Corvana PRIVATE vst3entry vst3component)
+set_target_properties(Corvana PROPERTIES
+    PREFIX ""
+    OUTPUT_NAME Corvana
+    LIBRARY_OUTPUT_DIRECTORY "${_bundle_binaries}"
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON
+    BUILD_RPATH "$ORIGIN"
+    INSTALL_RPATH "$ORIGIN"
+    BUILD_WITH_INSTALL_RPATH ON)
+corvana_restrict_exports(Corvana SYMBOLS GetPluginFactory ModuleEntry ModuleExit)
+
+add_custom_command(TARGET Corvana POST_BUILD
+    COMMAND "${CMAKE_COMMAND}" -E make_directory "${_bundle_resources}"
+    COMMAND "${CMAKE_COMMAND}" -E copy_if_different "${PROJECT_SOURCE_DIR}/resources/Corvana.xml"
+            "${_bundle_resources}/Corvana.xml"
+    VERBATIM)
+foreach(_resource plugin.prefmidi.xml log.conf)
+    if(EXISTS "${PROJECT_SOURCE_DIR}/resources/${_resource}")
+        add_custom_command(TARGET Corvana POST_BUILD
+            COMMAND "${CMAKE_COMMAND}" -E copy_if_different "${PROJECT_SOURCE_DIR}/resources/${_resource}"
+                    "${_bundle_resources}/${_resource}"
+            VERBATIM)
+    endif()
+endforeach()
+foreach(_resource controllers presets)
+    if(IS_DIRECTORY "${PROJECT_SOURCE_DIR}/resources/${_resource}")
+        add_custom_command(TARGET Corvana POST_BUILD
+            COMMAND "${CMAKE_COMMAND}" -E copy_directory "${PROJECT_SOURCE_DIR}/resources/${_resource}"
+                    "${_bundle_resources}/${_resource}"
+            VERBATIM)
+    endif()
+endforeach()
+foreach(_library corvanaProcessor toneengine)
+    if(TARGET ${_library})
+        add_dependencies(Corvana ${_library})
+        add_custom_command(TARGET Corvana POST_BUILD
+            COMMAND "${CMAKE_COMMAND}" -E copy_if_different "$<TARGET_FILE:${_library}>" "${_bundle_binaries}/"
+            VERBATIM)
+    endif()
+endforeach()
+
+# Installed for the user (~/.vst3) by a target of its own, system-wide by the
+# install rule.
+install(DIRECTORY "${CORVANA_BUNDLE_DIR}" DESTINATION lib/vst3 USE_SOURCE_PERMISSIONS)
+add_custom_target(install-vst3-user
+    COMMAND "${CMAKE_COMMAND}" -E make_directory "$ENV{HOME}/.vst3"
+    COMMAND "${CMAKE_COMMAND}" -E copy_directory "${CORVANA_BUNDLE_DIR}" "$ENV{HOME}/.vst3/Corvana.vst3"
+    DEPENDS Corvana
+    VERBATIM)
+
+if(BUILD_TESTING OR NOT DEFINED BUILD_TESTING)
+    include("${_vst3_dir}/tests/Vst3Tests.cmake" OPTIONAL)
+endif()
