@@ -195,7 +195,11 @@ int Program::ProcessModulesAtLevel(int level, AnalogBuffer** sources)
     if (level == 0)
     {
         if (SSynthModule* inputs = GetProgramModule(kModuleIdProgInputs))
+        {
             ProcessModule(inputs, nullptr, nullptr, nullptr);
+            // The touch strip's return ramp advances once per block.
+            ControlStepModule(inputs);
+        }
     }
     else if (level == 1 && IsFading())
     {
