@@ -499,6 +499,33 @@ TEST_F(PresetManager, SingleToMultiCopiesTheFirstPart)
     EXPECT_EQ(manager.mCalls.size(), 2u);
 }
 
+TEST_F(PresetManager, AThrowingListenerStopsNoOtherAndNothingEscapes)
+{
+    class Throwing : public IPresetManager::IListener
+    {
+    public:
+        void OnPresetManagerChanged() override {}
+        void OnCurrentPresetChanged() override { throw std::runtime_error("listener failed"); }
+    } throwing;
+    CountingListener counting(mManager);
+    mManager.AddListener(&throwing);
+    EXPECT_NO_THROW(mManager.PostPresetMessage(IPresetManager::kCurrentPresetChanged));
+    EXPECT_EQ(counting.mCurrentChanged, 1);
+    EXPECT_THAT(mLog.Text(), HasSubstr("exception in notify : listener failed"));
+    mManager.RemoveListener(&throwing);
+
+    // A failed load leaves the applying flag down.
+    class ThrowingWrapper : public FakeWrapper
+    {
+    public:
+        using FakeWrapper::FakeWrapper;
+        void ApplyPresetToSlot(const PresetData&, uint32_t) override { throw std::runtime_error("apply"); }
+    };
+    mManager.mPresetParamWrapper = std::make_unique<ThrowingWrapper>(&mManager, 1);
+    EXPECT_THROW(mManager.Load(MakePreset("P", "N"), 0), std::runtime_error);
+    EXPECT_FALSE(mManager.mApplyingPreset);
+}
+
 TEST(PresetManagerFolders, BinaryBaseFolderLeavesTheBundle)
 {
     EXPECT_EQ(GetBinaryBaseFolderOf("/L/A/P/VST3/X.vst3/Contents/x86_64-linux/X.so"), "/L/A");

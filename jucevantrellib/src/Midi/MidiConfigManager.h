@@ -2,6 +2,8 @@
 
 #include "Midi/MidiAssignmentConfig.h"
 
+#include "Params/IMidiAssignmentQuery.h"
+
 #include <atomic>
 #include <memory>
 #include <string>
@@ -30,11 +32,11 @@ struct STakeoverState
 // runs ApplyTakeover. Every edit publishes an immutable copy of the two
 // current configurations through an atomic pointer; older copies are freed on
 // the editing thread once no reader holds one. Take-over states are atomics.
-class MidiConfigManager
+class MidiConfigManager : public WrapperLib::IMidiAssignmentQuery
 {
 public:
     MidiConfigManager();
-    virtual ~MidiConfigManager();
+    ~MidiConfigManager() override;
     MidiConfigManager(const MidiConfigManager&) = delete;
     MidiConfigManager& operator=(const MidiConfigManager&) = delete;
 
@@ -63,6 +65,11 @@ public:
 
     void SwitchToCurrentlyUsedConfig(bool controller);
     void FindCCForParam(int32_t paramId, int32_t& cc, int32_t& channel, bool controller);
+    // The mapping manager's query, on the same scan.
+    void FindCCForParam(uint32_t paramId, int32_t& cc, int32_t& channel, bool controller) override
+    {
+        FindCCForParam(static_cast<int32_t>(paramId), cc, channel, controller);
+    }
     // Audio thread safe: reads the published copy, builds no strings.
     void GetAssignment(int32_t cc, int32_t channel, int32_t& paramId, float& min, float& max, bool& relative,
                        int32_t& takeoverMode, bool preferController) const;

@@ -95,31 +95,44 @@ void IPresetManagerMessageListener::handleMessage(const juce::Message& message)
         {
             continue;
         }
-        switch (presetMessage->mMessageKind)
+        try
         {
-        case IPresetManager::kManagerChanged:
-            listener->OnPresetManagerChanged();
-            break;
-        case IPresetManager::kCurrentPresetChanged:
-            listener->OnCurrentPresetChanged();
-            break;
-        case IPresetManager::kInfoChanged:
+            Deliver(*listener, presetMessage->mMessageKind);
+        }
+        catch (const std::exception& error)
         {
-            PresetDataId id;
-            int32_t slot = 0;
-            int32_t subIndex = -1;
-            {
-                std::lock_guard<std::mutex> lock(mManager->mNotifiedMutex);
-                id = mManager->mNotifiedPresetId;
-                slot = mManager->mNotifiedSlot;
-                subIndex = mManager->mNotifiedSubIndex;
-            }
-            listener->OnPresetInfoChanged(id, slot, subIndex);
-            break;
+            // Nothing may escape into the framework's message loop.
+            LogPreset(4, VANTREL_PRESET_WHERE(kUnit), "exception in notify : ", error.what());
         }
-        default:
-            break;
+    }
+}
+
+void IPresetManagerMessageListener::Deliver(IPresetManager::IListener& listener, int32_t kind)
+{
+    switch (kind)
+    {
+    case IPresetManager::kManagerChanged:
+        listener.OnPresetManagerChanged();
+        break;
+    case IPresetManager::kCurrentPresetChanged:
+        listener.OnCurrentPresetChanged();
+        break;
+    case IPresetManager::kInfoChanged:
+    {
+        PresetDataId id;
+        int32_t slot = 0;
+        int32_t subIndex = -1;
+        {
+            std::lock_guard<std::mutex> lock(mManager->mNotifiedMutex);
+            id = mManager->mNotifiedPresetId;
+            slot = mManager->mNotifiedSlot;
+            subIndex = mManager->mNotifiedSubIndex;
         }
+        listener.OnPresetInfoChanged(id, slot, subIndex);
+        break;
+    }
+    default:
+        break;
     }
 }
 
@@ -541,9 +554,15 @@ bool IPresetManager::Load(const PresetData& preset, int32_t slot)
     // Applied from a copy: the preset may be the current one, which
     // SetPresetOnSlot rewrites.
     const PresetData applied = preset;
-    mApplyingPreset = true;
-    mPresetParamWrapper->ApplyPresetToParameterSlots(applied, slot);
-    mApplyingPreset = false;
+    {
+        struct ApplyingGuard
+        {
+            bool& flag;
+            ~ApplyingGuard() { flag = false; }
+        } guard{mApplyingPreset};
+        mApplyingPreset = true;
+        mPresetParamWrapper->ApplyPresetToParameterSlots(applied, slot);
+    }
     SetPresetOnSlot(applied, slot);
     return true;
 }

@@ -43,6 +43,8 @@ public:
     void handleMessage(const juce::Message& message) override;
 
 private:
+    void Deliver(IPresetManagerListener& listener, int32_t kind);
+
     IPresetManager* mManager;
 };
 

@@ -43,7 +43,15 @@ void PresetLoader::timerCallback()
         const PresetData preset = mPending;
         const int32_t slot = mSlot;
         mHasPending = false;
-        mManager.Load(preset, slot);
+        try
+        {
+            mManager.Load(preset, slot);
+        }
+        catch (const std::exception& error)
+        {
+            // Nothing may escape into the framework's message loop.
+            LogPreset(4, "Preset load failed : ", error.what());
+        }
         return;
     }
     if (++mPolls >= kMaxPolls)
