@@ -57,6 +57,9 @@ int32_t BitCrusher::Process(float* const* in, int32_t, float* const* out, int32_
             hpState[c] = -(hpCoef * y[c] + d);
         }
         counter += 1.0f;
+        // A count left far behind by an out-of-range period restarts.
+        if (counter > 1024.0f * period)
+            counter = period;
         if (counter > period)
         {
             while (counter > period)

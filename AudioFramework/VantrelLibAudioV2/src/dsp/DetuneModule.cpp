@@ -68,9 +68,9 @@ int32_t DetuneModule::Process(float* const* in, int32_t, float* const* out, int3
     const uint32_t mask = length - 1;
     const uint32_t half = length / 2;
     const float fl = static_cast<float>(length);
-    // A ratio that is not a finite positive number would leave the readers
-    // outside the ring.
-    const float sharpStep = std::isfinite(r) && r > 0.0f && r < 1.0e3f ? r : 1.0f;
+    // A ratio far outside the parameter range (only out-of-range values give
+    // one) would leave the readers outside the ring.
+    const float sharpStep = r >= 1.0f / 64.0f && r <= 64.0f ? r : 1.0f;
     const float flatStep = 1.0f / sharpStep;
     const int32_t n = info.frameCount > 0 ? info.frameCount : 0;
     uint32_t w = writeIndex & mask;

@@ -35,6 +35,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -424,6 +425,65 @@ TEST_P(RegistryWalk, RunsThroughTheContract)
 }
 
 INSTANTIATE_TEST_SUITE_P(AllEntries, RegistryWalk, testing::ValuesIn(WalkCases()), WalkName);
+
+// Nothing in the product binds registry parameters, so a binder may hand any
+// float: no index may leave its range and no conversion may be undefined. A
+// NaN may reach the audio.
+class RegistryBadValues : public testing::TestWithParam<int>
+{
+};
+
+TEST_P(RegistryBadValues, AnyFloatIsAccepted)
+{
+    const int index = GetParam();
+    const ModuleDescriptor& d = *ModuleRegistry::Entry(index);
+    const Adapter adapter = Adapters()[static_cast<std::size_t>(index)];
+    const float bad[] = {std::numeric_limits<float>::quiet_NaN(),
+                         std::numeric_limits<float>::infinity(),
+                         -std::numeric_limits<float>::infinity(),
+                         -1.0f,
+                         2.0f,
+                         1e30f,
+                         -1e30f,
+                         0.0f,
+                         1.0f};
+    for (float v : bad)
+        for (float fs : {44100.0f, 192000.0f})
+        {
+            void* block = d.Create(std::size_t{1} << 21);
+            ASSERT_NE(block, nullptr);
+            void* module = adapter.construct(block);
+            d.Init(module, 0);
+            d.SetSampleRate(module, fs);
+            std::vector<float> cells(static_cast<std::size_t>(d.parameterCount), v);
+            adapter.bind(module, cells.data());
+            const std::vector<float> x = Noise(kBlock * 40, 5u, 0.5f);
+            std::vector<float> a(kBlock), b(kBlock), c(kBlock), e(kBlock);
+            ScopedDenormalFlush flush;
+            for (int blockIndex = 0; blockIndex < 40; ++blockIndex)
+            {
+                std::memcpy(a.data(), x.data() + blockIndex * kBlock, sizeof(float) * kBlock);
+                std::memcpy(b.data(), x.data() + blockIndex * kBlock, sizeof(float) * kBlock);
+                float* in[2] = {a.data(), b.data()};
+                float* out[2] = {c.data(), e.data()};
+                adapter.process(module, in, d.inputs, out, d.outputs, Info(fs));
+                if (blockIndex == 20)
+                    d.Reset(module);
+            }
+            d.Destroy(module);
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllEntries, RegistryBadValues, testing::Range(0, ModuleRegistry::kCount),
+                         [](const testing::TestParamInfo<int>& info)
+                         {
+                             std::string n = std::to_string(info.param + 1) + "_" +
+                                             ModuleRegistry::Entry(info.param)->name;
+                             for (char& ch : n)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
+                                     ch = '_';
+                             return n;
+                         });
 
 TEST(ModuleRegistry, CreateModuleConstructsAndInitialises)
 {
