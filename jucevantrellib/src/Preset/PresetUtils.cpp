@@ -76,26 +76,43 @@ const std::vector<std::vector<std::string>> kCharacteristicsByCategory = {
     kDefaultCharacteristics,
 };
 
-const std::map<uint32_t, SInstrumentVariations> kInstrumentVariations = {
-    {0, {"", {"Undefined"}, false}},
-    {6, {"Synth Mode", {"Model A", "Model B", "Model B"}, true}},
-    {16, {"Mic Setup Type", {"Piano Upright", "Piano Grand"}, true}},
-    {17, {"Keyboard Model", {"Guitar Amp", "Piano Preamp"}, true}},
-    {26, {"Voice Edit Mode", {"Voice", "Voice", "Voice"}, false}},
-    {28, {"Mic Setup Type", {"Piano Upright", "Piano Grand"}, true}},
-    {29, {"Variations", {"Stereo", "Mono"}, false}},
-    {30, {"Variations", {"Stereo", "Mono"}, false}},
-    {33, {"Variations", {"Stereo", "Mono"}, false}},
-    {40, {"Variations", {"Stereo", "Mono"}, false}},
-    {41, {"Variations", {"Stereo", "Mono"}, false}},
-    {42, {"Variations", {"Stereo", "Mono"}, false}},
-};
+namespace
+{
+// The tables that the accessors read are built on first use, so that they
+// answer correctly even during another unit's static initialisation.
+const std::map<uint32_t, SInstrumentVariations>& InstrumentVariations()
+{
+    static const std::map<uint32_t, SInstrumentVariations> table = {
+        {0, {"", {"Undefined"}, false}},
+        {6, {"Synth Mode", {"Model A", "Model B", "Model B"}, true}},
+        {16, {"Mic Setup Type", {"Piano Upright", "Piano Grand"}, true}},
+        {17, {"Keyboard Model", {"Guitar Amp", "Piano Preamp"}, true}},
+        {26, {"Voice Edit Mode", {"Voice", "Voice", "Voice"}, false}},
+        {28, {"Mic Setup Type", {"Piano Upright", "Piano Grand"}, true}},
+        {29, {"Variations", {"Stereo", "Mono"}, false}},
+        {30, {"Variations", {"Stereo", "Mono"}, false}},
+        {33, {"Variations", {"Stereo", "Mono"}, false}},
+        {40, {"Variations", {"Stereo", "Mono"}, false}},
+        {41, {"Variations", {"Stereo", "Mono"}, false}},
+        {42, {"Variations", {"Stereo", "Mono"}, false}},
+    };
+    return table;
+}
+
+const std::map<std::string, std::string>& PresetTypeRenames()
+{
+    static const std::map<std::string, std::string> table = {{"Percussive", "Percussion"},
+                                                             {"Guitar", "Keys"}};
+    return table;
+}
+} // namespace
+
+const std::map<uint32_t, SInstrumentVariations>& kInstrumentVariations = InstrumentVariations();
 
 const std::map<uint32_t, uint32_t> kLegacyInstrumentReplacements = {{16, 28}, {18, 38}};
 const std::map<uint32_t, std::pair<int32_t, int32_t>> kInstrumentVersionRenames = {{1, {2, 3}}};
 const std::map<std::string, int32_t> kPresetLoaderModes = {{"single", 0}, {"multi", 1}, {"all", 2}};
-const std::map<std::string, std::string> kPresetTypeRenames = {{"Percussive", "Percussion"},
-                                                               {"Guitar", "Keys"}};
+const std::map<std::string, std::string>& kPresetTypeRenames = PresetTypeRenames();
 
 namespace
 {
@@ -138,8 +155,23 @@ std::vector<SInstrumentInfo> BuildInstrumentTable()
 const uint32_t kGroupedInstrumentIds[] = {24, 29, 30, 31, 32, 33, 40, 41, 42, 43, 44};
 } // namespace
 
-const std::vector<SInstrumentInfo> kInstrumentTable = BuildInstrumentTable();
-const std::vector<std::string> kInstrumentCategoryNames = {"All", "Synths", "Pianos", "Organs", "Multi"};
+namespace
+{
+const std::vector<SInstrumentInfo>& InstrumentTable()
+{
+    static const std::vector<SInstrumentInfo> table = BuildInstrumentTable();
+    return table;
+}
+
+const std::vector<std::string>& CategoryNames()
+{
+    static const std::vector<std::string> names = {"All", "Synths", "Pianos", "Organs", "Multi"};
+    return names;
+}
+} // namespace
+
+const std::vector<SInstrumentInfo>& kInstrumentTable = InstrumentTable();
+const std::vector<std::string>& kInstrumentCategoryNames = CategoryNames();
 
 std::string GetInstrumentFullName(uint32_t index)
 {
@@ -147,7 +179,7 @@ std::string GetInstrumentFullName(uint32_t index)
     {
         return std::string();
     }
-    const SInstrumentInfo& row = kInstrumentTable[index];
+    const SInstrumentInfo& row = InstrumentTable()[index];
     if (index == 15)
     {
         return row.mDisplayName + row.mSuffix;
@@ -162,39 +194,39 @@ std::string GetInstrumentFullName(uint32_t index)
 
 std::string GetInstrumentDisplayName(uint32_t index)
 {
-    return index < kInstrumentCount ? kInstrumentTable[index].mDisplayName : std::string();
+    return index < kInstrumentCount ? InstrumentTable()[index].mDisplayName : std::string();
 }
 
 int32_t GetInstrumentVersion(uint32_t index)
 {
-    return index < kInstrumentCount ? kInstrumentTable[index].mVersion : 0;
+    return index < kInstrumentCount ? InstrumentTable()[index].mVersion : 0;
 }
 
 int32_t GetInstrumentCategory(uint32_t index)
 {
-    return index < kInstrumentCount ? kInstrumentTable[index].mCategory : 0;
+    return index < kInstrumentCount ? InstrumentTable()[index].mCategory : 0;
 }
 
 std::string GetInstrumentSuffix(uint32_t index)
 {
-    return index < kInstrumentCount ? kInstrumentTable[index].mSuffix : std::string();
+    return index < kInstrumentCount ? InstrumentTable()[index].mSuffix : std::string();
 }
 
 std::string GetInstrumentIdentifier(uint32_t index)
 {
-    return index < kInstrumentCount ? kInstrumentTable[index].mIdentifier : std::string();
+    return index < kInstrumentCount ? InstrumentTable()[index].mIdentifier : std::string();
 }
 
 std::string GetInstrumentCategoryName(uint32_t category)
 {
-    return category < kCategoryCount ? kInstrumentCategoryNames[category] : std::string();
+    return category < kCategoryCount ? CategoryNames()[category] : std::string();
 }
 
 uint32_t FindInstrumentByDisplayName(const std::string& name)
 {
     for (uint32_t index = 0; index < kInstrumentCount; ++index)
     {
-        if (kInstrumentTable[index].mDisplayName == name)
+        if (InstrumentTable()[index].mDisplayName == name)
         {
             return index;
         }
@@ -239,8 +271,8 @@ std::set<uint32_t> BuildInstrumentSet(const std::vector<std::string>& instrument
 
 uint32_t Contribution(uint32_t index)
 {
-    auto found = kInstrumentVariations.find(index);
-    if (found != kInstrumentVariations.end() && found->second.mExpanded)
+    auto found = InstrumentVariations().find(index);
+    if (found != InstrumentVariations().end() && found->second.mExpanded)
     {
         return static_cast<uint32_t>(found->second.mNames.size());
     }
@@ -277,8 +309,8 @@ std::pair<int32_t, std::string> ParseInstrumentIdList(const std::vector<std::str
         position += static_cast<int32_t>(Contribution(index));
     }
     std::string label = GetInstrumentDisplayName(key);
-    auto found = kInstrumentVariations.find(key);
-    if (found != kInstrumentVariations.end() && found->second.mExpanded && variation >= 0 &&
+    auto found = InstrumentVariations().find(key);
+    if (found != InstrumentVariations().end() && found->second.mExpanded && variation >= 0 &&
         variation < static_cast<int32_t>(found->second.mNames.size()))
     {
         label = found->second.mNames[static_cast<std::size_t>(variation)];
@@ -318,8 +350,7 @@ int32_t ComputeVariation(const SInstrumentVariations& entry, float value)
 
 int32_t GetThisInstrumentId()
 {
-    static const int32_t id = static_cast<int32_t>(FindInstrumentByFullName("Corvana"));
-    return id;
+    return static_cast<int32_t>(FindInstrumentByFullName("Corvana"));
 }
 
 std::pair<std::string, std::string> GetSlotParameterAffixes(int32_t slot, int32_t instrument)

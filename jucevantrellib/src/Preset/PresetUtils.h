@@ -36,9 +36,11 @@ constexpr uint32_t kPresetHostInstrumentId = 1;
 constexpr uint32_t kCategoryCount = 5;
 
 // Process-wide constant vocabulary, built at start-up and read without locks.
-extern const std::vector<SInstrumentInfo> kInstrumentTable;
-extern const std::vector<std::string> kInstrumentCategoryNames;
-extern const std::map<uint32_t, SInstrumentVariations> kInstrumentVariations;
+// The accessors below also work during static initialisation; these names
+// are for code that runs after it.
+extern const std::vector<SInstrumentInfo>& kInstrumentTable;
+extern const std::vector<std::string>& kInstrumentCategoryNames;
+extern const std::map<uint32_t, SInstrumentVariations>& kInstrumentVariations;
 extern const std::vector<std::string> kDefaultPresetTypes;
 extern const std::vector<std::vector<std::string>> kPresetTypesByCategory;
 extern const std::string kVintageFactoryCharacteristic;
@@ -47,7 +49,7 @@ extern const std::vector<std::vector<std::string>> kCharacteristicsByCategory;
 extern const std::map<uint32_t, uint32_t> kLegacyInstrumentReplacements;
 extern const std::map<uint32_t, std::pair<int32_t, int32_t>> kInstrumentVersionRenames;
 extern const std::map<std::string, int32_t> kPresetLoaderModes;
-extern const std::map<std::string, std::string> kPresetTypeRenames;
+extern const std::map<std::string, std::string>& kPresetTypeRenames;
 
 // Named texts of the preset unit.
 extern const std::string kPresetModifiedMarker;
