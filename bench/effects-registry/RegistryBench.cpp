@@ -14,6 +14,7 @@
 #include "dsp/FlangerModule.h"
 #include "dsp/FlangerStereo.h"
 #include "dsp/Lfo.h"
+#include "dsp/Limiter.h"
 #include "dsp/ModularChorus.h"
 #include "dsp/ModuleRegistry.h"
 #include "dsp/ParamEqModule.h"

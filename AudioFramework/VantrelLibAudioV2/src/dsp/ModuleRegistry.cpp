@@ -11,6 +11,7 @@
 #include "dsp/FlangerModule.h"
 #include "dsp/FlangerStereo.h"
 #include "dsp/Lfo.h"
+#include "dsp/Limiter.h"
 #include "dsp/ModularChorus.h"
 #include "dsp/ParamEqModule.h"
 #include "dsp/PeakLimiterModule.h"

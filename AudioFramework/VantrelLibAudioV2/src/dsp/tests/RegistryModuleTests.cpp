@@ -10,6 +10,7 @@
 #include "dsp/DubDelayModule.h"
 #include "dsp/FlangerModule.h"
 #include "dsp/Lfo.h"
+#include "dsp/Limiter.h"
 #include "dsp/ParamEqModule.h"
 #include "dsp/PeakLimiterModule.h"
 #include "dsp/PlateReverb.h"
