@@ -34,7 +34,6 @@ using Steinberg::tresult;
 
 constexpr const char* kLocation = "BaseController.cpp";
 constexpr int32_t kTypeFloat = Processor::ParamInfo::kType_Float;
-constexpr int32_t kTypeData = Processor::ParamInfo::kType_Data;
 
 std::mutex& OverrideMutex()
 {
@@ -107,31 +106,6 @@ bool CanOpen(const std::string& path)
 float RoundToProgram(float value)
 {
     return std::round(value * 127.0f);
-}
-
-// Bounded read of a host stream: state chunks are untrusted.
-constexpr size_t kMaxStateBytes = 64u << 20;
-
-bool ReadStream(Steinberg::IBStream* stream, std::string& bytes)
-{
-    char buffer[65536];
-    for (;;)
-    {
-        Steinberg::int32 read = 0;
-        if (stream->read(buffer, sizeof(buffer), &read) != kResultOk || read <= 0)
-        {
-            return true;
-        }
-        if (bytes.size() + static_cast<size_t>(read) > kMaxStateBytes)
-        {
-            return false;
-        }
-        bytes.append(buffer, static_cast<size_t>(read));
-        if (static_cast<size_t>(read) < sizeof(buffer))
-        {
-            return true;
-        }
-    }
 }
 
 } // namespace
@@ -756,9 +730,14 @@ bool BaseController::SetParamFromX(int32_t origin, uint32_t id, const ParamValue
             return true;
         }
     }
-    if (slot != 0 && !mParamMappingMgr.GetAllMappablesAndAmountsForMapped(id).empty() && uorigin <= 8)
+    if (slot != 0 && uorigin <= 8)
     {
-        return true;
+        std::vector<std::pair<uint32_t, uint32_t>> drivers;
+        mParamMappingMgr.GetAllMappablesAndAmountsForMapped(id, drivers);
+        if (!drivers.empty())
+        {
+            return true;
+        }
     }
     if (value.GetType() == kTypeFloat)
     {

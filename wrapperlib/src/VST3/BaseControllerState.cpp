@@ -2,10 +2,10 @@
 #include "VST3/BaseController.h"
 
 #include "Params/WrapperHelpers.h"
-#include "Preset/TextArchive.h"
 
 #include "basictools/logger/CLog.h"
 
+#include <cstring>
 #include <new>
 #include <sstream>
 

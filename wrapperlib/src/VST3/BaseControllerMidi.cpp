@@ -1,0 +1,378 @@
+// Host MIDI mapping through the helper parameters, and MIDI learn.
+#include "VST3/BaseController.h"
+
+#include "basictools/logger/CLog.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace Vantrel::WrapperLib
+{
+
+namespace
+{
+
+using Steinberg::kResultFalse;
+using Steinberg::kResultOk;
+using Steinberg::tresult;
+
+constexpr int32_t kTypeFloat = Processor::ParamInfo::kType_Float;
+// Centre of a 7-bit relative encoder.
+constexpr float kRelativeCentre = 64.0f / 127.0f;
+
+CLog& Log()
+{
+    return *CLog::GetInstance();
+}
+
+} // namespace
+
+int32_t BaseController::ChannelItemIndex(uint32_t id)
+{
+    BaseParameter* parameter = GetParameter(id);
+    if (parameter == nullptr)
+    {
+        return -1;
+    }
+    const int32_t count = static_cast<int32_t>(parameter->GetNbItems());
+    const ParamValue& value = parameter->GetValue();
+    const float position = value.GetType() == kTypeFloat ? value.GetFloat() : 0.0f;
+    if (count <= 0)
+    {
+        return 0;
+    }
+    return std::min(count - 1, static_cast<int32_t>(position * static_cast<float>(count)));
+}
+
+tresult PLUGIN_API BaseController::getMidiControllerAssignment(Steinberg::int32 busIndex, Steinberg::int16 channel,
+                                                               Steinberg::Vst::CtrlNumber controller,
+                                                               Steinberg::Vst::ParamID& id)
+{
+    try
+    {
+        Log().Log("midi", 1, "BaseController::getMidiControllerAssignment : Move a midi controller");
+        const int32_t k = ChannelItemIndex(kMidiChannelParamId);
+        if (k > 0 && k - 1 != channel)
+        {
+            Log().Log("midi", 3, "getMidiControllerAssignment", "[", __LINE__, "] MidiChannel not enabled : received = ",
+                      channel, " midichannel activated : ", k);
+            return kResultFalse;
+        }
+        if (busIndex == 0)
+        {
+            uint32_t bound = 0;
+            if (mParamDescProxy.GetParamIdForSteinbergId(0, controller, bound) == 0)
+            {
+                id = bound;
+                int32_t slot1 = -1;
+                int32_t slot2 = -1;
+                if (!GetInternalParamId(kSlot1_MidiChannel, slot1, 0) || !GetInternalParamId(kSlot2_MidiChannel, slot2, 0))
+                {
+                    return kResultOk;
+                }
+                const int32_t k1 = ChannelItemIndex(static_cast<uint32_t>(slot1));
+                const int32_t k2 = ChannelItemIndex(static_cast<uint32_t>(slot2));
+                const bool part1 = k1 == 0 || k1 - 1 == channel;
+                const bool part2 = k2 == 0 || k2 - 1 == channel;
+                if (part1 && part2)
+                {
+                    return kResultOk;
+                }
+                if (!part1 && !part2)
+                {
+                    return kResultFalse;
+                }
+                const std::string name = (part1 ? "OnlySlot1_" : "OnlySlot2_") + GetDescriptor(bound).mName;
+                uint32_t only = 0;
+                id = mParamDescProxy.FindParamIdByName(0, name, only) ? only : 0xFFFFFFFFu;
+                return kResultOk;
+            }
+        }
+        if (controller < 0 || controller > 129 || channel < 0 || channel > 15)
+        {
+            return kResultFalse;
+        }
+        id = GetFirstMidiHelperId() + static_cast<uint32_t>(controller) +
+             static_cast<uint32_t>(channel) * kMidiControllerCount;
+        // The preset-host product's own presets keep their saved values away
+        // from host controllers outside MIDI learn.
+        if (mCurrentPreset.mId.mInstrumentId == 1 && mCurrentPreset.mId.mMode == 0)
+        {
+            int32_t paramId = -1;
+            float min = 0.0f;
+            float max = 1.0f;
+            bool relative = false;
+            int32_t takeover = 0;
+            GetAssignment(controller, channel, paramId, min, max, relative, takeover, true);
+            if (paramId >= 0)
+            {
+                uint32_t slot = 0;
+                const SParamDescriptor& descriptor = GetDescriptor(static_cast<uint32_t>(paramId));
+                if (mParamDescProxy.GetSlotIdFromParamId(static_cast<uint32_t>(paramId), slot) && slot == 0 &&
+                    !descriptor.mMappable && (descriptor.mFlags & kParamFlagSavedInPreset) != 0 &&
+                    !IsMIDILearnActive())
+                {
+                    return kResultFalse;
+                }
+            }
+        }
+        return kResultOk;
+    }
+    catch (...)
+    {
+        return kResultFalse;
+    }
+}
+
+tresult BaseController::HelperParamChanged(uint32_t id, float value)
+{
+    if (Steinberg::Vst::Parameter* helper = parameters.getParameter(id))
+    {
+        helper->setNormalized(value);
+    }
+    const uint32_t first = GetFirstMidiHelperId();
+    const int32_t channel = static_cast<int32_t>((id - first) / kMidiControllerCount);
+    const int32_t controller = static_cast<int32_t>((id - first) % kMidiControllerCount);
+    Log().Log("midi", 1, "setParamNormalized", "[", __LINE__, "] MidiAssignment Parameter: midi cc ", controller,
+              " chan ", channel, " val ", value);
+    if (controller == 32)
+    {
+        return kResultOk;
+    }
+    if (controller == 0)
+    {
+        Log().Log("midi", 2, " Midi message catch to select a bank ", controller, " chan ", channel, " val ", value);
+        // No preset browser in this build: the bank cannot be selected.
+        return kResultFalse;
+    }
+    LearnIncomingController(controller, channel);
+    int32_t paramId = -1;
+    float min = 0.0f;
+    float max = 1.0f;
+    bool relative = false;
+    int32_t takeover = 0;
+    GetAssignment(controller, channel, paramId, min, max, relative, takeover, true);
+    if (paramId < 0)
+    {
+        Log().Log("midi", 1, " Param midi ", id, " not assigned");
+        return kResultOk;
+    }
+    const uint32_t target = static_cast<uint32_t>(paramId);
+    int32_t browsePreset = -1;
+    int32_t browseFilter = -1;
+    GetHelperParamId(kBrowsePreset, browsePreset, 0);
+    GetHelperParamId(kBrowseFilter, browseFilter, 0);
+    if (paramId == browsePreset || paramId == browseFilter)
+    {
+        if (Steinberg::Vst::Parameter* helper = parameters.getParameter(id))
+        {
+            helper->setNormalized(0.5);
+        }
+    }
+    float v = min + (max - min) * value;
+    if (takeover == JuceVantrelLib::kTakeoverLegacyRelative)
+    {
+        ApplyTakeover(controller, channel, takeover, &v, value);
+    }
+    if (relative || takeover != JuceVantrelLib::kTakeoverLegacyRelative)
+    {
+        BaseParameter* parameter = GetParameter(target);
+        if (parameter == nullptr || parameter->GetValue().GetType() != kTypeFloat)
+        {
+            return kResultFalse;
+        }
+        float current = parameter->GetValue().GetFloat();
+        if (relative)
+        {
+            v = std::clamp(current + (value - kRelativeCentre) * (max - min), std::min(min, max),
+                           std::max(min, max));
+        }
+        else
+        {
+            ParamValue shown;
+            shown.SetFloat(v);
+            const bool caught = ApplyTakeover(controller, channel, takeover, &current, v);
+            PostParamMessage(1, kOriginTakeoverDisplay, target, shown);
+            if (!caught)
+            {
+                return kResultOk;
+            }
+            v = current;
+        }
+    }
+    ParamValue posted;
+    posted.SetFloat(v);
+    PostParamMessage(1, kOriginHostMidi, target, posted);
+    return kResultOk;
+}
+
+bool BaseController::IsMIDILearnActive()
+{
+    BaseParameter* parameter = GetParameter(kMidiAssignParamId);
+    if (parameter == nullptr)
+    {
+        return false;
+    }
+    const ParamValue& value = parameter->GetValue();
+    return value.GetType() == kTypeFloat && value.GetFloat() > 0.0f;
+}
+
+int32_t BaseController::GetSelectedForAssignment()
+{
+    BaseParameter* parameter = GetParameter(kSelectedForAssignmentParamId);
+    if (parameter == nullptr)
+    {
+        return -1;
+    }
+    const ParamValue& value = parameter->GetValue();
+    if (value.GetDataSize() != 4 || value.GetType() != kTypeFloat)
+    {
+        Log().Log("midi", 0, "MIDICCAssignmentParamChanged - current id selected has a size which is different of 4");
+        return -1;
+    }
+    return static_cast<int32_t>(value.GetFloat());
+}
+
+void BaseController::SetLastSelectedParameterId(uint32_t id)
+{
+    uint32_t selected = id;
+    const SParamDescriptor& descriptor = GetDescriptor(selected);
+    if (descriptor.mMappable)
+    {
+        int32_t driven = -1;
+        if (!mParamMappingMgr.GetMappedParamId(selected, driven) || driven < 0)
+        {
+            return;
+        }
+        selected = static_cast<uint32_t>(driven);
+    }
+    const SParamDescriptor& target = GetDescriptor(selected);
+    if (!target.mMidiAssignable)
+    {
+        return;
+    }
+    if (InternalParamIds::IsInternalParam(selected))
+    {
+        Log().Log("midi", 4,
+                  "SetLastSelectedParameterId::Framework does not allow to perform MIDI assignement on a internal "
+                  "parameter ",
+                  target.mName);
+        return;
+    }
+    if (IsMIDILearnActive())
+    {
+        ParamValue value;
+        value.SetFloat(static_cast<float>(selected));
+        PostParamMessage(0, kOriginController, kSelectedForAssignmentParamId, value);
+    }
+}
+
+int32_t BaseController::GetAssignedParamId(int32_t cc, int32_t channel, bool controller)
+{
+    if (cc < 0 || channel < 0 || cc >= static_cast<int32_t>(kMidiControllerCount) ||
+        channel >= static_cast<int32_t>(kMidiChannelCount))
+    {
+        return -1;
+    }
+    const JuceVantrelLib::MidiAssignmentConfig* config = GetCurrentMIDIConfig(controller);
+    if (config == nullptr)
+    {
+        return -1;
+    }
+    const JuceVantrelLib::SMidiAssignment& slot =
+        config->mAssignments[JuceVantrelLib::MidiAssignmentConfig::SlotIndexOf(cc, channel)];
+    return slot.mAssigned != 0 ? slot.mParamId : -1;
+}
+
+void BaseController::LearnIncomingController(int32_t cc, int32_t channel)
+{
+    const int32_t selected = GetSelectedForAssignment();
+    if (selected == -1 || !IsMIDILearnActive())
+    {
+        return;
+    }
+    int32_t oldCc = -1;
+    int32_t oldChannel = -1;
+    FindCCForParam(selected, oldCc, oldChannel, false);
+    if (oldCc == cc && oldChannel == channel)
+    {
+        return;
+    }
+    const int32_t holder = GetAssignedParamId(cc, channel, false);
+    if (holder != -1 && holder != selected)
+    {
+        SetMIDICCAssigned(holder, -1, -1, false);
+    }
+    if (!((oldCc == -1 || oldCc == cc) && oldChannel == channel))
+    {
+        SetMIDICCAssigned(selected, -1, -1, false);
+    }
+    SetMIDICCAssigned(selected, cc, channel, false);
+}
+
+void BaseController::PostAssignmentRecord(int32_t paramId, int32_t cc, int32_t channel, bool controller)
+{
+    JuceVantrelLib::SMidiAssignmentInfo info{};
+    if (cc < 0)
+    {
+        MakeMidiAssignmentInfo(paramId, -1, -1, false, controller, info, 0.0f, 1.0f);
+    }
+    else
+    {
+        const JuceVantrelLib::MidiAssignmentConfig* config = GetCurrentMIDIConfig(controller);
+        const JuceVantrelLib::SMidiAssignment* slot =
+            config == nullptr ? nullptr
+                              : &config->mAssignments[JuceVantrelLib::MidiAssignmentConfig::SlotIndexOf(cc, channel)];
+        if (slot != nullptr && slot->mAssigned != 0)
+        {
+            MakeMidiAssignmentInfo(slot->mParamId, cc, channel, slot->mIsRelative != 0, controller, info,
+                                   static_cast<float>(slot->mMin) / 127.0f, static_cast<float>(slot->mMax) / 127.0f);
+        }
+        else
+        {
+            MakeMidiAssignmentInfo(-1, cc, channel, false, controller, info, 0.0f, 1.0f);
+        }
+    }
+    ParamValue value;
+    value.SetData(&info, sizeof(info));
+    PostParamMessage(1, kOriginController, kMidiAssignmentChangedParamId, value);
+}
+
+bool BaseController::SetMIDICCAssigned(int32_t paramId, int32_t cc, int32_t channel, bool controller)
+{
+    SwitchToCurrentlyUsedConfig(controller);
+    if (!MidiConfigManager::SetMIDICCAssigned(paramId, cc, channel, controller))
+    {
+        return false;
+    }
+    if (cc < 0)
+    {
+        PostAssignmentRecord(paramId, -1, -1, controller);
+    }
+    else
+    {
+        PostAssignmentRecord(paramId, cc, channel, controller);
+    }
+    if (componentHandler != nullptr)
+    {
+        componentHandler->restartComponent(Steinberg::Vst::kMidiCCAssignmentChanged);
+    }
+    return true;
+}
+
+void BaseController::SetMIDICCRelative(bool relative, int32_t cc, int32_t channel, bool controller)
+{
+    SwitchToCurrentlyUsedConfig(controller);
+    MidiConfigManager::SetMIDICCRelative(relative, cc, channel, controller);
+    PostAssignmentRecord(-1, cc, channel, controller);
+}
+
+void BaseController::SetMIDICCRange(int32_t cc, int32_t channel, bool controller, float min, float max)
+{
+    SwitchToCurrentlyUsedConfig(controller);
+    MidiConfigManager::SetMIDICCRange(cc, channel, controller, min, max);
+    PostAssignmentRecord(-1, cc, channel, controller);
+}
+
+} // namespace Vantrel::WrapperLib

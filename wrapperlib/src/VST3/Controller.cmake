@@ -1,0 +1,36 @@
+# The edit controller as a static library of its own, linked by the plug-in
+# bundle; configured after every folder because it needs the MIDI-learn model
+# and the preset records of the user-interface library's folder.
+set(_corvana_controller_dir "${PROJECT_SOURCE_DIR}/wrapperlib/src/VST3")
+if(TARGET wrapperlib AND TARGET vst3sdk AND TARGET vst3support AND TARGET corvana_juce_events
+   AND TARGET midiassignment AND TARGET presetmodel AND NOT TARGET corvanacontroller)
+    add_library(corvanacontroller STATIC
+        ${_corvana_controller_dir}/BaseController.cpp
+        ${_corvana_controller_dir}/BaseControllerMessages.cpp
+        ${_corvana_controller_dir}/BaseControllerMidi.cpp
+        ${_corvana_controller_dir}/BaseControllerState.cpp)
+    set_target_properties(corvanacontroller PROPERTIES
+        POSITION_INDEPENDENT_CODE ON
+        CXX_VISIBILITY_PRESET hidden
+        VISIBILITY_INLINES_HIDDEN ON)
+    target_link_libraries(corvanacontroller PUBLIC wrapperlib vst3support midiassignment presetmodel
+        corvana_juce_events)
+
+    if(BUILD_TESTING OR NOT DEFINED BUILD_TESTING)
+        set(_corvana_controller_tests "${PROJECT_SOURCE_DIR}/wrapperlib/tests/controller")
+        corvana_add_gtest(corvanacontroller_tests LABEL unit
+            SOURCES
+                ${_corvana_controller_tests}/ControllerHarness.cpp
+                ${_corvana_controller_tests}/ControllerLifecycleTests.cpp
+                ${_corvana_controller_tests}/ControllerEditTests.cpp
+                ${_corvana_controller_tests}/ControllerMidiTests.cpp
+                ${_corvana_controller_tests}/ControllerStateTests.cpp
+            LIBS corvanacontroller)
+        target_include_directories(corvanacontroller_tests PRIVATE "${PROJECT_SOURCE_DIR}/wrapperlib/tests")
+        target_compile_definitions(corvanacontroller_tests PRIVATE
+            CORVANA_CONTENT_FILE="${PROJECT_SOURCE_DIR}/resources/Corvana.xml")
+    endif()
+elseif(NOT TARGET corvanacontroller)
+    message(STATUS "Edit controller not built: it needs the plug-in shell, the VST 3 layers, JUCE's "
+                   "message loop, the MIDI-learn model and the preset records")
+endif()
