@@ -18,6 +18,16 @@ set(CMAKE_C_VISIBILITY_PRESET hidden)
 set(CMAKE_CXX_VISIBILITY_PRESET hidden)
 set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)
 
+if(CORVANA_SANITIZE AND CORVANA_TSAN)
+    message(FATAL_ERROR "CORVANA_SANITIZE and CORVANA_TSAN exclude each other")
+endif()
+
+if(CORVANA_TSAN)
+    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=thread)
+    add_compile_definitions(CORVANA_TSAN=1)
+endif()
+
 if(CORVANA_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
     add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
