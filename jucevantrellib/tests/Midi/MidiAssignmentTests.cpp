@@ -233,8 +233,16 @@ TEST(MidiTakeoverTest, EveryMode)
           {0.7f, 0.6f, true, 0.7f},
           {0.2f, 0.9f, false, 0.9f}}}, // moved elsewhere: the catch is lost
         {"hook inside the window", kTakeoverHook, 0, 0, {{0.504f, 0.5f, true, 0.504f}}},
-        {"hook same value twice", kTakeoverHook, 0, 0, {{0.1f, 0.5f, false, 0.5f}, {0.1f, 0.5f, false, 0.5f}}},
-        {"scale with little room", kTakeoverScale, 0, 0, {{0.2f, 0.8f, false, 0.8f}, {0.3f, 0.8f, true, scaleUp}}},
+        {"hook same value twice",
+         kTakeoverHook,
+         0,
+         0,
+         {{0.1f, 0.5f, false, 0.5f}, {0.1f, 0.5f, false, 0.5f}}},
+        {"scale with little room",
+         kTakeoverScale,
+         0,
+         0,
+         {{0.2f, 0.8f, false, 0.8f}, {0.3f, 0.8f, true, scaleUp}}},
         {"scale down",
          kTakeoverScale,
          0,
@@ -256,7 +264,10 @@ TEST(MidiTakeoverTest, EveryMode)
          kTakeoverKnob,
          0,
          1,
-         {{0.5f, 0.4f, false, 0.4f}, {0.6f, 0.4f, true, 0.6f}, {0.9f, 0.6f, true, 1.0f}, {0.8f, 1.0f, false, 1.0f}}},
+         {{0.5f, 0.4f, false, 0.4f},
+          {0.6f, 0.4f, true, 0.6f},
+          {0.9f, 0.6f, true, 1.0f},
+          {0.8f, 1.0f, false, 1.0f}}},
         {"global follows the global mode", kTakeoverGlobal, kTakeoverHook, 0, {{0.1f, 0.5f, false, 0.5f}}},
     };
     for (const SCase& c : cases)
@@ -271,7 +282,8 @@ TEST(MidiTakeoverTest, EveryMode)
         {
             const SStep& step = c.mSteps[i];
             float value = step.mParamIn;
-            EXPECT_EQ(manager.ApplyTakeover(10, 2, c.mMode, &value, step.mHardware), step.mApplied) << "step " << i;
+            EXPECT_EQ(manager.ApplyTakeover(10, 2, c.mMode, &value, step.mHardware), step.mApplied)
+                << "step " << i;
             EXPECT_NEAR(value, step.mParamOut, 1e-5f) << "step " << i;
         }
     }
