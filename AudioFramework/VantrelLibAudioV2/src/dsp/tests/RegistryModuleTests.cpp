@@ -337,6 +337,61 @@ TEST(Distortion, SilentFunctionAndUnlimitedNegativeSide)
     EXPECT_LT(settled(10.0f), 0.2f);
 }
 
+TEST(Distortion, BaseRateShaperStaysStableBelowItsCorner)
+{
+    // The 19 kHz low-pass corner lies above Nyquist below 38 kHz.
+    for (float fs : {11025.0f, 22050.0f, 32000.0f})
+    {
+        Rig<Distortion> rig(fs, {{Distortion::kFunction, 3.5f / 6.0f}, {Distortion::kDrive, 0.7f}});
+        const std::vector<float> x = Noise(static_cast<std::size_t>(fs), 4u, 0.8f);
+        std::vector<float> l, r;
+        rig.Render(x, x, l, r);
+        EXPECT_TRUE(AllFinite(l)) << fs;
+        EXPECT_LT(MaxAbs(l), 50.0) << fs;
+    }
+}
+
+// Calls of any length give what the same frames in 32-frame calls give.
+template <class T> void ExpectLongCallsMatchBlocks(std::size_t frames, std::map<int, float> values)
+{
+    const std::vector<float> x = Noise(frames, 31u, 0.5f);
+    const std::vector<float> y = Noise(frames, 32u, 0.5f);
+    Rig<T> whole(48000.0f, values), blocks(48000.0f, values);
+    std::vector<float> l1, r1, l2, r2;
+    whole.Render(x, y, l1, r1, static_cast<int>(frames));
+    blocks.Render(x, y, l2, r2, kBlock);
+    EXPECT_EQ(l1, l2);
+    EXPECT_EQ(r1, r2);
+}
+
+TEST(Distortion, LongCallsRunInSteps)
+{
+    ExpectLongCallsMatchBlocks<Distortion>(
+        100, {{Distortion::kFunction, 2.5f / 6.0f}, {Distortion::kDrive, 0.5f}});
+}
+
+TEST(StereoDelay, LongCallsRunInChunks)
+{
+    const std::vector<float> x = Noise(10000, 33u, 0.5f);
+    Rig<StereoDelay> whole(48000.0f, {{StereoDelay::kDryWet, 0.5f}}),
+        chunks(48000.0f, {{StereoDelay::kDryWet, 0.5f}});
+    std::vector<float> l1, r1, l2, r2;
+    whole.Render(x, x, l1, r1, 10000);
+    chunks.Render(x, x, l2, r2, StereoDelay::kMaxBlock);
+    EXPECT_EQ(l1, l2);
+    EXPECT_TRUE(AllFinite(l1));
+}
+
+TEST(PlateReverb, OtherFrameCountsCopyTheInput)
+{
+    Rig<PlateReverb> rig(44100.0f, {{PlateReverb::kDryWet, 1.0f}, {PlateReverb::kInGain, 1.0f}});
+    const std::vector<float> x = Noise(30, 34u, 0.5f);
+    std::vector<float> l, r;
+    rig.Render(x, x, l, r, 30);
+    EXPECT_EQ(l, x);
+    EXPECT_EQ(r, x);
+}
+
 TEST(DegradeModule, HoldLengthAndLevels)
 {
     const std::vector<float> x(64, 0.1f);
