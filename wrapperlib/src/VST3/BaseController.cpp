@@ -634,9 +634,19 @@ bool BaseController::SetParamFromX(int32_t origin, uint32_t id, const ParamValue
     const uint32_t uorigin = static_cast<uint32_t>(origin);
     const bool marksModified = uorigin == 0 || uorigin == 5 || uorigin == 7 || uorigin >= 9;
     const uint64_t savedFlags = kParamFlagSavedInState | kParamFlagSavedInPreset | kParamFlagSavedInPrefFile;
+    bool differs = parameter->GetValue() != value;
+    if (origin == kOriginHost)
+    {
+        std::lock_guard<std::mutex> lock(mHostPreviousMutex);
+        const auto previous = mHostPrevious.find(id);
+        if (previous != mHostPrevious.end())
+        {
+            differs = value.GetType() != kTypeFloat || value.GetFloat() != previous->second;
+            mHostPrevious.erase(previous);
+        }
+    }
     if (marksModified && (descriptor.mFlags & savedFlags) != 0 &&
-        (descriptor.mFlags & kParamFlagNotSetModified) == 0 && !mApplyingPresetData &&
-        parameter->GetValue() != value)
+        (descriptor.mFlags & kParamFlagNotSetModified) == 0 && !mApplyingPresetData && differs)
     {
         mPresetModified = true;
     }
@@ -807,6 +817,11 @@ tresult PLUGIN_API BaseController::setParamNormalized(Steinberg::Vst::ParamID id
                              first + static_cast<uint32_t>(channel) * kMidiControllerCount +
                                  static_cast<uint32_t>(cc),
                              unassigned);
+        }
+        if (Steinberg::Vst::Parameter* previous = parameters.getParameter(id))
+        {
+            std::lock_guard<std::mutex> lock(mHostPreviousMutex);
+            mHostPrevious.emplace(id, static_cast<float>(previous->getNormalized()));
         }
         if (EditControllerEx1::setParamNormalized(id, value) != kResultOk)
         {

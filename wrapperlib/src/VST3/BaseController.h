@@ -22,7 +22,9 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Vantrel::WrapperLib
@@ -281,6 +283,10 @@ private:
     JuceVantrelLib::PresetData mPreloadedPreset;
     bool mPresetModified = false;
     bool mStateReceived = false;
+    // The SDK parameter takes a host value before the change reaches the
+    // message thread: the value it replaced, for the modified mark.
+    std::mutex mHostPreviousMutex;
+    std::unordered_map<uint32_t, float> mHostPrevious;
 };
 
 } // namespace Vantrel::WrapperLib

@@ -81,14 +81,14 @@ bool BaseController::SendInternalParamToProcessor(const void* data, uint64_t siz
     const uint32_t index = id & 0x7FFFFFFFu;
     if (descriptor.mName.empty())
     {
-        Log().Log("description", 4, "BC::paramid descriptor not found - idx = ", index, " name : ",
-                  descriptor.mName);
+        Log().Log("description", 4, "BC::paramid descriptor not found - idx = ", index,
+                  " name : ", descriptor.mName);
         return false;
     }
     if (data == nullptr || size > descriptor.mData.GetDataSize())
     {
-        Log().Log("description", 4, "BC::incoherent datasizeof no data - idx = ", index, " name : ",
-                  descriptor.mName);
+        Log().Log("description", 4, "BC::incoherent datasizeof no data - idx = ", index,
+                  " name : ", descriptor.mName);
         return false;
     }
     if ((descriptor.mFlags & kParamFlagTransmittedToProcessor) == 0)
@@ -101,13 +101,14 @@ bool BaseController::SendInternalParamToProcessor(const void* data, uint64_t siz
         Steinberg::owned(static_cast<Steinberg::Vst::IMessage*>(new Steinberg::Vst::HostMessage()));
     if (!SetInternalParamMessageData(id, data, static_cast<size_t>(size), message, mAttributes))
     {
-        Log().Log("message", 4, "BC::could not convert data to steinberg msg - idx = ", index, " name : ",
-                  descriptor.mName);
+        Log().Log("message", 4, "BC::could not convert data to steinberg msg - idx = ", index,
+                  " name : ", descriptor.mName);
         return false;
     }
     if (sendMessage(message) != kResultOk)
     {
-        Log().Log("message", 4, "BC::could not send steinberg msg - idx = ", index, " name : ", descriptor.mName);
+        Log().Log("message", 4, "BC::could not send steinberg msg - idx = ", index,
+                  " name : ", descriptor.mName);
         return false;
     }
     return true;
@@ -175,12 +176,12 @@ bool BaseController::ApplyParameterFromProcessor(const void* data, uint64_t size
     }
     if (GetParameter(id) == nullptr)
     {
-        Log().Log("process", 4, "can' t apply param ", "\n[LOG] ## inId = ", id, " as parameter is not found ",
-                  kLocation, " [ ApplyParameterFromProcessor ]");
+        Log().Log("process", 4, "can' t apply param ", "\n[LOG] ## inId = ", id,
+                  " as parameter is not found ", kLocation, " [ ApplyParameterFromProcessor ]");
         return true;
     }
-    Log().Log("parameters", 0, "BaseController::Apply internal parameter (Proc->Cont) ", id, " name:",
-              descriptor.mName);
+    Log().Log("parameters", 0, "BaseController::Apply internal parameter (Proc->Cont) ", id,
+              " name:", descriptor.mName);
     // Stream values are the audio component's ring tokens: stored, never read.
     ParamValue value;
     value.Set(data, size, descriptor.mData.GetType());

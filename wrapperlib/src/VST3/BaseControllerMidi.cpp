@@ -45,7 +45,8 @@ int32_t BaseController::ChannelItemIndex(uint32_t id)
     return std::min(count - 1, static_cast<int32_t>(position * static_cast<float>(count)));
 }
 
-tresult PLUGIN_API BaseController::getMidiControllerAssignment(Steinberg::int32 busIndex, Steinberg::int16 channel,
+tresult PLUGIN_API BaseController::getMidiControllerAssignment(Steinberg::int32 busIndex,
+                                                               Steinberg::int16 channel,
                                                                Steinberg::Vst::CtrlNumber controller,
                                                                Steinberg::Vst::ParamID& id)
 {
@@ -55,8 +56,8 @@ tresult PLUGIN_API BaseController::getMidiControllerAssignment(Steinberg::int32 
         const int32_t k = ChannelItemIndex(kMidiChannelParamId);
         if (k > 0 && k - 1 != channel)
         {
-            Log().Log("midi", 3, "getMidiControllerAssignment", "[", __LINE__, "] MidiChannel not enabled : received = ",
-                      channel, " midichannel activated : ", k);
+            Log().Log("midi", 3, "getMidiControllerAssignment", "[", __LINE__,
+                      "] MidiChannel not enabled : received = ", channel, " midichannel activated : ", k);
             return kResultFalse;
         }
         if (busIndex == 0)
@@ -67,7 +68,8 @@ tresult PLUGIN_API BaseController::getMidiControllerAssignment(Steinberg::int32 
                 id = bound;
                 int32_t slot1 = -1;
                 int32_t slot2 = -1;
-                if (!GetInternalParamId(kSlot1_MidiChannel, slot1, 0) || !GetInternalParamId(kSlot2_MidiChannel, slot2, 0))
+                if (!GetInternalParamId(kSlot1_MidiChannel, slot1, 0) ||
+                    !GetInternalParamId(kSlot2_MidiChannel, slot2, 0))
                 {
                     return kResultOk;
                 }
@@ -134,15 +136,16 @@ tresult BaseController::HelperParamChanged(uint32_t id, float value)
     const uint32_t first = GetFirstMidiHelperId();
     const int32_t channel = static_cast<int32_t>((id - first) / kMidiControllerCount);
     const int32_t controller = static_cast<int32_t>((id - first) % kMidiControllerCount);
-    Log().Log("midi", 1, "setParamNormalized", "[", __LINE__, "] MidiAssignment Parameter: midi cc ", controller,
-              " chan ", channel, " val ", value);
+    Log().Log("midi", 1, "setParamNormalized", "[", __LINE__, "] MidiAssignment Parameter: midi cc ",
+              controller, " chan ", channel, " val ", value);
     if (controller == 32)
     {
         return kResultOk;
     }
     if (controller == 0)
     {
-        Log().Log("midi", 2, " Midi message catch to select a bank ", controller, " chan ", channel, " val ", value);
+        Log().Log("midi", 2, " Midi message catch to select a bank ", controller, " chan ", channel, " val ",
+                  value);
         // No preset browser in this build: the bank cannot be selected.
         return kResultFalse;
     }
@@ -228,7 +231,8 @@ int32_t BaseController::GetSelectedForAssignment()
     const ParamValue& value = parameter->GetValue();
     if (value.GetDataSize() != 4 || value.GetType() != kTypeFloat)
     {
-        Log().Log("midi", 0, "MIDICCAssignmentParamChanged - current id selected has a size which is different of 4");
+        Log().Log("midi", 0,
+                  "MIDICCAssignmentParamChanged - current id selected has a size which is different of 4");
         return -1;
     }
     return static_cast<int32_t>(value.GetFloat());
@@ -254,10 +258,11 @@ void BaseController::SetLastSelectedParameterId(uint32_t id)
     }
     if (InternalParamIds::IsInternalParam(selected))
     {
-        Log().Log("midi", 4,
-                  "SetLastSelectedParameterId::Framework does not allow to perform MIDI assignement on a internal "
-                  "parameter ",
-                  target.mName);
+        Log().Log(
+            "midi", 4,
+            "SetLastSelectedParameterId::Framework does not allow to perform MIDI assignement on a internal "
+            "parameter ",
+            target.mName);
         return;
     }
     if (IsMIDILearnActive())
@@ -322,12 +327,14 @@ void BaseController::PostAssignmentRecord(int32_t paramId, int32_t cc, int32_t c
     {
         const JuceVantrelLib::MidiAssignmentConfig* config = GetCurrentMIDIConfig(controller);
         const JuceVantrelLib::SMidiAssignment* slot =
-            config == nullptr ? nullptr
-                              : &config->mAssignments[JuceVantrelLib::MidiAssignmentConfig::SlotIndexOf(cc, channel)];
+            config == nullptr
+                ? nullptr
+                : &config->mAssignments[JuceVantrelLib::MidiAssignmentConfig::SlotIndexOf(cc, channel)];
         if (slot != nullptr && slot->mAssigned != 0)
         {
             MakeMidiAssignmentInfo(slot->mParamId, cc, channel, slot->mIsRelative != 0, controller, info,
-                                   static_cast<float>(slot->mMin) / 127.0f, static_cast<float>(slot->mMax) / 127.0f);
+                                   static_cast<float>(slot->mMin) / 127.0f,
+                                   static_cast<float>(slot->mMax) / 127.0f);
         }
         else
         {

@@ -96,8 +96,8 @@ tresult PLUGIN_API BaseController::getState(Steinberg::IBStream* stream)
         JuceVantrelLib::WritePresetArchive(text, record);
         const std::string bytes = text.str();
         Steinberg::int32 written = 0;
-        if (stream->write(const_cast<char*>(bytes.data()), static_cast<Steinberg::int32>(bytes.size()), &written) !=
-                kResultOk ||
+        if (stream->write(const_cast<char*>(bytes.data()), static_cast<Steinberg::int32>(bytes.size()),
+                          &written) != kResultOk ||
             written != static_cast<Steinberg::int32>(bytes.size()))
         {
             Log().Log("state", 4, "could not write the controller state");
@@ -216,7 +216,8 @@ void BaseController::ApplyPreloadedPreset()
     // The preset-loading bracket of the plug-in preset manager, as the state
     // needs it: values with the state origin, only "savedinstate" parameters.
     const JuceVantrelLib::PresetData record = mPreloadedPreset;
-    const auto apply = [this, &record](uint32_t id) {
+    const auto apply = [this, &record](uint32_t id)
+    {
         const SParamDescriptor& descriptor = GetDescriptor(id);
         if ((descriptor.mFlags & kParamFlagSavedInState) == 0 || descriptor.mData.GetType() != kTypeFloat)
         {

@@ -3,7 +3,8 @@
 # and the preset records of the user-interface library's folder.
 set(_corvana_controller_dir "${PROJECT_SOURCE_DIR}/wrapperlib/src/VST3")
 if(TARGET wrapperlib AND TARGET vst3sdk AND TARGET vst3support AND TARGET corvana_juce_events
-   AND TARGET midiassignment AND TARGET presetmodel AND NOT TARGET corvanacontroller)
+   AND TARGET midiassignment AND TARGET presetmodel AND TARGET vst3sdk_pluginview
+   AND NOT TARGET corvanacontroller)
     add_library(corvanacontroller STATIC
         ${_corvana_controller_dir}/BaseController.cpp
         ${_corvana_controller_dir}/BaseControllerMessages.cpp
@@ -15,6 +16,9 @@ if(TARGET wrapperlib AND TARGET vst3sdk AND TARGET vst3support AND TARGET corvan
         VISIBILITY_INLINES_HIDDEN ON)
     target_link_libraries(corvanacontroller PUBLIC wrapperlib vst3support midiassignment presetmodel
         corvana_juce_events)
+    # The SDK's plug-in view that the edit controller base refers to, as the
+    # audio component's target compiles it.
+    target_sources(corvanacontroller INTERFACE $<TARGET_OBJECTS:vst3sdk_pluginview>)
 
     if(BUILD_TESTING OR NOT DEFINED BUILD_TESTING)
         set(_corvana_controller_tests "${PROJECT_SOURCE_DIR}/wrapperlib/tests/controller")

@@ -1,0 +1,266 @@
+#include "ControllerHarness.h"
+
+#include "Params/ControllerProcessorMessages.h"
+#include "Params/ParameterDescriptors.h"
+#include "VantrelProcessor/ProcessorDescriptors.h"
+
+#include "basictools/Resources.h"
+
+#include <pluginterfaces/base/ustring.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+using namespace Vantrel::WrapperLib;
+
+namespace ControllerTest
+{
+
+Steinberg::tresult PLUGIN_API NamedHostApplication::getName(Steinberg::Vst::String128 name)
+{
+    Steinberg::UString(name, 128).fromAscii(mName.c_str());
+    return Steinberg::kResultOk;
+}
+
+Steinberg::tresult PLUGIN_API RecordingComponentHandler::beginEdit(Steinberg::Vst::ParamID id)
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    mEdits.push_back({'b', id, 0.0});
+    return Steinberg::kResultOk;
+}
+
+Steinberg::tresult PLUGIN_API RecordingComponentHandler::performEdit(Steinberg::Vst::ParamID id,
+                                                                     Steinberg::Vst::ParamValue value)
+{
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mEdits.push_back({'p', id, value});
+    }
+    if (mOnPerform)
+    {
+        mOnPerform(id, value);
+    }
+    return Steinberg::kResultOk;
+}
+
+Steinberg::tresult PLUGIN_API RecordingComponentHandler::endEdit(Steinberg::Vst::ParamID id)
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    mEdits.push_back({'e', id, 0.0});
+    return Steinberg::kResultOk;
+}
+
+Steinberg::tresult PLUGIN_API RecordingComponentHandler::restartComponent(Steinberg::int32 flags)
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    mRestarts.push_back(flags);
+    return Steinberg::kResultOk;
+}
+
+Steinberg::tresult PLUGIN_API RecordingComponentHandler::queryInterface(const Steinberg::TUID iid, void** obj)
+{
+    QUERY_INTERFACE(iid, obj, Steinberg::FUnknown::iid, Steinberg::Vst::IComponentHandler)
+    QUERY_INTERFACE(iid, obj, Steinberg::Vst::IComponentHandler::iid, Steinberg::Vst::IComponentHandler)
+    *obj = nullptr;
+    return Steinberg::kNoInterface;
+}
+
+std::vector<SEdit> RecordingComponentHandler::Edits() const
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mEdits;
+}
+
+std::vector<SEdit> RecordingComponentHandler::Performs(Steinberg::Vst::ParamID id) const
+{
+    std::vector<SEdit> found;
+    for (const SEdit& edit : Edits())
+    {
+        if (edit.mKind == 'p' && edit.mId == id)
+        {
+            found.push_back(edit);
+        }
+    }
+    return found;
+}
+
+std::vector<Steinberg::int32> RecordingComponentHandler::Restarts() const
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mRestarts;
+}
+
+void RecordingComponentHandler::Clear()
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    mEdits.clear();
+    mRestarts.clear();
+}
+
+float SPeerMessage::Float() const
+{
+    float value = 0.0f;
+    if (mBytes.size() == sizeof(value))
+    {
+        std::memcpy(&value, mBytes.data(), sizeof(value));
+    }
+    return value;
+}
+
+Steinberg::tresult PLUGIN_API RecordingPeer::notify(Steinberg::Vst::IMessage* message)
+{
+    uint32_t id = 0;
+    const void* data = nullptr;
+    uint64_t size = 0;
+    if (!GetInternalParamMessageData(message, id, data, size))
+    {
+        return Steinberg::kResultFalse;
+    }
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    std::lock_guard<std::mutex> lock(mMutex);
+    mMessages.push_back({id, std::vector<uint8_t>(bytes, bytes + size)});
+    return Steinberg::kResultOk;
+}
+
+Steinberg::tresult PLUGIN_API RecordingPeer::queryInterface(const Steinberg::TUID iid, void** obj)
+{
+    QUERY_INTERFACE(iid, obj, Steinberg::FUnknown::iid, Steinberg::Vst::IConnectionPoint)
+    QUERY_INTERFACE(iid, obj, Steinberg::Vst::IConnectionPoint::iid, Steinberg::Vst::IConnectionPoint)
+    *obj = nullptr;
+    return Steinberg::kNoInterface;
+}
+
+std::vector<SPeerMessage> RecordingPeer::Messages() const
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mMessages;
+}
+
+std::vector<SPeerMessage> RecordingPeer::MessagesFor(uint32_t id) const
+{
+    std::vector<SPeerMessage> found;
+    for (const SPeerMessage& message : Messages())
+    {
+        if (message.mId == id)
+        {
+            found.push_back(message);
+        }
+    }
+    return found;
+}
+
+void RecordingPeer::Clear()
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    mMessages.clear();
+}
+
+void OnMessageThread(const std::function<void()>& function)
+{
+    juce::MessageManager::getInstance()->callFunctionOnMessageThread(
+        [](void* data) -> void*
+        {
+            (*static_cast<const std::function<void()>*>(data))();
+            return nullptr;
+        },
+        const_cast<std::function<void()>*>(&function));
+}
+
+void SyncMessageThread()
+{
+    OnMessageThread([] {});
+}
+
+Steinberg::IPtr<Steinberg::Vst::IMessage> MakeParamMessage(uint32_t id, const void* bytes, uint32_t size)
+{
+    Steinberg::IPtr<Steinberg::Vst::IMessage> message =
+        Steinberg::owned(static_cast<Steinberg::Vst::IMessage*>(new Steinberg::Vst::HostMessage()));
+    SetInternalParamMessageData(id, bytes, size, message, nullptr);
+    return message;
+}
+
+void ControllerFixture::SetUp()
+{
+    InstrumentParamDescArray::DestroyInstance();
+    ProcessorDescriptors::DestroyInstance();
+    mUserFolders = std::make_unique<Vantrel::TestSupport::ScopedUserFolders>(mFolder.MakeFolder("user"));
+    std::ifstream content(CORVANA_CONTENT_FILE, std::ios::binary);
+    std::ostringstream text;
+    text << content.rdbuf();
+    mContent = text.str();
+    Vantrel::Resources::GetInstance()->SetResourcesFolder(mFolder.MakeFolder("Resources"));
+    CLog::GetInstance()->LoadConf(mFolder.WriteFile("log.conf", "gui notice\nstate notice\nmidi info\n"));
+    mLog = std::make_unique<LogCapture>();
+    BaseController::SetProductNameOverride("Corvana");
+}
+
+void ControllerFixture::TearDown()
+{
+    for (BaseController* controller : mControllers)
+    {
+        Destroy(controller);
+    }
+    mControllers.clear();
+    SyncMessageThread();
+    mLog.reset();
+    BaseController::SetProductNameOverride("");
+    CLog::GetInstance()->LoadConf(mFolder.WriteFile("log.conf", "gui warning\n"));
+    InstrumentParamDescArray::DestroyInstance();
+    ProcessorDescriptors::DestroyInstance();
+}
+
+Steinberg::tresult ControllerFixture::Initialize(BaseController* controller, const std::string& hostName)
+{
+    mHosts.push_back(std::make_unique<NamedHostApplication>(hostName));
+    const Steinberg::tresult result = controller->initialize(mHosts.back().get());
+    SyncMessageThread();
+    return result;
+}
+
+BaseController* ControllerFixture::Create(const std::string& hostName)
+{
+    mFolder.WriteFile("Resources/Corvana.xml", mContent);
+    Steinberg::FUnknown* created = BaseController::CreateInstance(nullptr);
+    auto* controller = dynamic_cast<BaseController*>(static_cast<Steinberg::Vst::IEditController*>(created));
+    EXPECT_NE(controller, nullptr);
+    mControllers.push_back(controller);
+    EXPECT_EQ(Initialize(controller, hostName), Steinberg::kResultOk) << mLog->All();
+    controller->setComponentHandler(&mHandler);
+    controller->connect(&mPeer);
+    SyncMessageThread();
+    if (mController == nullptr)
+    {
+        mController = controller;
+    }
+    return controller;
+}
+
+void ControllerFixture::Destroy(BaseController* controller)
+{
+    controller->disconnect(&mPeer);
+    controller->terminate();
+    controller->setComponentHandler(nullptr);
+    static_cast<Steinberg::Vst::IEditController*>(controller)->release();
+}
+
+uint32_t ControllerFixture::IdOf(const std::string& name) const
+{
+    uint32_t id = 0;
+    EXPECT_TRUE(mController->GetInstrumentParamDescProxy().FindParamIdByName(0, name, id)) << name;
+    return id;
+}
+
+float ControllerFixture::Value(uint32_t id) const
+{
+    float value = 0.0f;
+    OnMessageThread(
+        [&]
+        {
+            const Vantrel::WrapperLib::ParamValue& stored = mController->GetParameter(id)->GetValue();
+            value = stored.GetType() == 1 ? stored.GetFloat() : -2.0f;
+        });
+    return value;
+}
+
+} // namespace ControllerTest

@@ -1,0 +1,135 @@
+#pragma once
+
+// Headless host for the edit controller: a host application with a chosen
+// name, a recording component handler, a recording peer, and waits for the
+// bundle's message thread.
+#include "VST3/BaseController.h"
+
+#include "LogCapture.h"
+
+#include "testsupport/ScopedEnv.h"
+#include "testsupport/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <pluginterfaces/vst/ivsteditcontroller.h>
+#include <public.sdk/source/vst/hosting/hostclasses.h>
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace ControllerTest
+{
+
+class NamedHostApplication : public Steinberg::Vst::HostApplication
+{
+public:
+    explicit NamedHostApplication(std::string name) : mName(std::move(name)) {}
+    Steinberg::tresult PLUGIN_API getName(Steinberg::Vst::String128 name) override;
+
+private:
+    std::string mName;
+};
+
+struct SEdit
+{
+    char mKind; // 'b' begin, 'p' perform, 'e' end
+    Steinberg::Vst::ParamID mId;
+    double mValue;
+};
+
+class RecordingComponentHandler : public Steinberg::Vst::IComponentHandler
+{
+public:
+    Steinberg::tresult PLUGIN_API beginEdit(Steinberg::Vst::ParamID id) override;
+    Steinberg::tresult PLUGIN_API performEdit(Steinberg::Vst::ParamID id,
+                                              Steinberg::Vst::ParamValue value) override;
+    Steinberg::tresult PLUGIN_API endEdit(Steinberg::Vst::ParamID id) override;
+    Steinberg::tresult PLUGIN_API restartComponent(Steinberg::int32 flags) override;
+    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override;
+    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
+    Steinberg::uint32 PLUGIN_API release() override { return 1; }
+
+    std::vector<SEdit> Edits() const;
+    std::vector<SEdit> Performs(Steinberg::Vst::ParamID id) const;
+    std::vector<Steinberg::int32> Restarts() const;
+    void Clear();
+    // Called from inside performEdit, as a host that echoes at once would.
+    std::function<void(Steinberg::Vst::ParamID, double)> mOnPerform;
+
+private:
+    mutable std::mutex mMutex;
+    std::vector<SEdit> mEdits;
+    std::vector<Steinberg::int32> mRestarts;
+};
+
+struct SPeerMessage
+{
+    uint32_t mId;
+    std::vector<uint8_t> mBytes;
+    float Float() const;
+};
+
+class RecordingPeer : public Steinberg::Vst::IConnectionPoint
+{
+public:
+    Steinberg::tresult PLUGIN_API connect(Steinberg::Vst::IConnectionPoint*) override
+    {
+        return Steinberg::kResultOk;
+    }
+    Steinberg::tresult PLUGIN_API disconnect(Steinberg::Vst::IConnectionPoint*) override
+    {
+        return Steinberg::kResultOk;
+    }
+    Steinberg::tresult PLUGIN_API notify(Steinberg::Vst::IMessage* message) override;
+    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override;
+    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
+    Steinberg::uint32 PLUGIN_API release() override { return 1; }
+
+    std::vector<SPeerMessage> Messages() const;
+    std::vector<SPeerMessage> MessagesFor(uint32_t id) const;
+    void Clear();
+
+private:
+    mutable std::mutex mMutex;
+    std::vector<SPeerMessage> mMessages;
+};
+
+// Runs everything posted to the message thread so far.
+void SyncMessageThread();
+// Runs a function on the message thread and waits.
+void OnMessageThread(const std::function<void()>& function);
+
+// A message carrying one internal-parameter value, as the audio component sends it.
+Steinberg::IPtr<Steinberg::Vst::IMessage> MakeParamMessage(uint32_t id, const void* bytes, uint32_t size);
+
+class ControllerFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Creates, initialises and connects a controller of the product's content.
+    Vantrel::WrapperLib::BaseController* Create(const std::string& hostName = "Test Host");
+    Steinberg::tresult Initialize(Vantrel::WrapperLib::BaseController* controller,
+                                  const std::string& hostName = "Test Host");
+    void Destroy(Vantrel::WrapperLib::BaseController* controller);
+
+    uint32_t IdOf(const std::string& name) const;
+    float Value(uint32_t id) const;
+
+    // The content description that Create installs; tests may edit it first.
+    std::string mContent;
+    Vantrel::TestSupport::TempFolder mFolder;
+    std::unique_ptr<Vantrel::TestSupport::ScopedUserFolders> mUserFolders;
+    std::unique_ptr<LogCapture> mLog;
+    Vantrel::WrapperLib::BaseController* mController = nullptr;
+    RecordingComponentHandler mHandler;
+    RecordingPeer mPeer;
+    std::vector<std::unique_ptr<NamedHostApplication>> mHosts;
+    std::vector<Vantrel::WrapperLib::BaseController*> mControllers;
+};
+
+} // namespace ControllerTest

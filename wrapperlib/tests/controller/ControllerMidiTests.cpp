@@ -1,0 +1,177 @@
+// Host MIDI mapping through the helper parameters, and MIDI learn.
+#include "ControllerHarness.h"
+
+#include <cstring>
+
+using namespace Vantrel::WrapperLib;
+using namespace ControllerTest;
+
+namespace
+{
+
+class MidiTest : public ControllerFixture
+{
+protected:
+    uint32_t Helper(uint32_t cc, uint32_t channel) const
+    {
+        return mController->GetFirstMidiHelperId() + cc + channel * 130;
+    }
+
+    void SetInternal(uint32_t id, float value)
+    {
+        OnMessageThread(
+            [&]
+            {
+                ParamValue posted;
+                posted.SetFloat(value);
+                mController->SetParamFromX(BaseController::kOriginController, id, posted);
+            });
+    }
+
+    void Assign(uint32_t id, int32_t cc, int32_t channel)
+    {
+        OnMessageThread([&]
+                        { mController->SetMIDICCAssigned(static_cast<int32_t>(id), cc, channel, false); });
+    }
+};
+
+TEST_F(MidiTest, ControllerAssignmentTable)
+{
+    Create();
+    const uint32_t first = mController->GetFirstMidiHelperId();
+    const struct
+    {
+        int32_t mBus;
+        int16_t mChannel;
+        int16_t mController;
+        Steinberg::tresult mResult;
+        uint32_t mId;
+    } rows[] = {
+        {1, 15, 129, Steinberg::kResultOk, first + 129 + 1950},
+        {1, 0, 7, Steinberg::kResultOk, first + 7},
+        {1, 0, 130, Steinberg::kResultFalse, 0},
+        {1, 16, 7, Steinberg::kResultFalse, 0},
+        {0, 0, 7, Steinberg::kResultOk, first + 7},
+        {0, 3, 64, Steinberg::kResultOk, 0xFFFFFFFEu},
+        {0, 0, 129, Steinberg::kResultOk, 0xFFFFFFFDu},
+    };
+    for (const auto& row : rows)
+    {
+        uint32_t expected = row.mId;
+        if (expected == 0xFFFFFFFEu)
+        {
+            expected = IdOf("VST3_CtrlSustainOnOff");
+        }
+        else if (expected == 0xFFFFFFFDu)
+        {
+            expected = IdOf("VST3_PitchBend");
+        }
+        Steinberg::Vst::ParamID id = 0;
+        EXPECT_EQ(mController->getMidiControllerAssignment(row.mBus, row.mChannel, row.mController, id),
+                  row.mResult)
+            << row.mBus << " " << row.mChannel << " " << row.mController;
+        if (row.mResult == Steinberg::kResultOk)
+        {
+            EXPECT_EQ(id, expected) << row.mBus << " " << row.mChannel << " " << row.mController;
+        }
+    }
+}
+
+TEST_F(MidiTest, MidiChannelFilter)
+{
+    Create();
+    // Item 5 of "All", "1" ... "16": channel index 4.
+    SetInternal(BaseController::kMidiChannelParamId, 5.0f / 16.0f);
+    Steinberg::Vst::ParamID id = 0;
+    EXPECT_EQ(mController->getMidiControllerAssignment(1, 3, 7, id), Steinberg::kResultFalse);
+    EXPECT_EQ(mController->getMidiControllerAssignment(1, 4, 7, id), Steinberg::kResultOk);
+    EXPECT_TRUE(mLog->Contains("MidiChannel not enabled : received = 3"));
+    SetInternal(BaseController::kMidiChannelParamId, 0.0f);
+    EXPECT_EQ(mController->getMidiControllerAssignment(1, 3, 7, id), Steinberg::kResultOk);
+}
+
+TEST_F(MidiTest, AssignedControllerMovesItsParameter)
+{
+    Create();
+    const uint32_t tuning = IdOf("Tuning");
+    mPeer.Clear();
+    mHandler.Clear();
+    Assign(tuning, 7, 2);
+    // The audio component's MIDI-learn model follows through the 24-byte record.
+    const auto records = mPeer.MessagesFor(BaseController::kMidiAssignmentChangedParamId);
+    ASSERT_EQ(records.size(), 1u);
+    ASSERT_EQ(records[0].mBytes.size(), 24u);
+    Vantrel::JuceVantrelLib::SMidiAssignmentInfo info{};
+    std::memcpy(&info, records[0].mBytes.data(), sizeof(info));
+    EXPECT_EQ(info.mParamId, static_cast<int32_t>(tuning));
+    EXPECT_EQ(info.mCC, 7);
+    EXPECT_EQ(info.mChannel, 2);
+    EXPECT_EQ(info.mIsControllerConfig, 0);
+    const auto restarts = mHandler.Restarts();
+    ASSERT_FALSE(restarts.empty());
+    EXPECT_EQ(restarts.back(), Steinberg::Vst::kMidiCCAssignmentChanged);
+
+    EXPECT_EQ(mController->setParamNormalized(Helper(7, 2), 0.8), Steinberg::kResultOk);
+    SyncMessageThread();
+    EXPECT_NEAR(Value(tuning), 0.8f, 1e-6);
+    // A host MIDI change marks the preset modified and is not echoed to the host.
+    EXPECT_TRUE(mController->IsPresetModified());
+    EXPECT_TRUE(mHandler.Performs(tuning).empty());
+
+    // A host edit of an assigned parameter forgets the helper's last position.
+    EXPECT_EQ(mController->setParamNormalized(tuning, 0.3), Steinberg::kResultOk);
+    SyncMessageThread();
+    EXPECT_TRUE(mLog->Contains("Unassigned param id "));
+}
+
+TEST_F(MidiTest, IgnoredAndUnavailableControllers)
+{
+    Create();
+    const uint32_t tuning = IdOf("Tuning");
+    Assign(tuning, 32, 0);
+    const float before = Value(tuning);
+    EXPECT_EQ(mController->setParamNormalized(Helper(32, 0), 0.9), Steinberg::kResultOk);
+    SyncMessageThread();
+    EXPECT_FLOAT_EQ(Value(tuning), before);
+    // Bank select without a preset browser cannot select a bank.
+    EXPECT_EQ(mController->setParamNormalized(Helper(0, 0), 1.0), Steinberg::kResultFalse);
+    EXPECT_TRUE(mLog->Contains(" Midi message catch to select a bank "));
+    // An unassigned pair is only logged.
+    EXPECT_EQ(mController->setParamNormalized(Helper(20, 0), 0.5), Steinberg::kResultOk);
+}
+
+TEST_F(MidiTest, RelativeAssignmentMovesAroundTheCentre)
+{
+    Create();
+    const uint32_t tuning = IdOf("Tuning");
+    Assign(tuning, 7, 0);
+    OnMessageThread([&] { mController->SetMIDICCRelative(true, 7, 0, false); });
+    SetInternal(tuning, 0.5f);
+    EXPECT_EQ(mController->setParamNormalized(Helper(7, 0), 66.0 / 127.0), Steinberg::kResultOk);
+    SyncMessageThread();
+    EXPECT_NEAR(Value(tuning), 0.5f + 2.0f / 127.0f, 1e-5);
+    EXPECT_EQ(mController->setParamNormalized(Helper(7, 0), 0.0), Steinberg::kResultOk);
+    SyncMessageThread();
+    EXPECT_NEAR(Value(tuning), 0.5f + 2.0f / 127.0f - 64.0f / 127.0f, 1e-5);
+}
+
+TEST_F(MidiTest, LearnTakesThePairFromAnotherParameter)
+{
+    Create();
+    const uint32_t tuning = IdOf("Tuning");
+    const uint32_t other = IdOf("VST3_CtrlSustainOnOff") == 0 ? 1 : 0;
+    Assign(tuning, 7, 0);
+    SetInternal(BaseController::kMidiAssignParamId, 1.0f);
+    SetInternal(BaseController::kSelectedForAssignmentParamId, static_cast<float>(other));
+    EXPECT_TRUE(mController->IsMIDILearnActive());
+    EXPECT_EQ(mController->setParamNormalized(Helper(7, 0), 0.5), Steinberg::kResultOk);
+    SyncMessageThread();
+    EXPECT_EQ(mController->GetAssignedParamId(7, 0, false), static_cast<int32_t>(other));
+    int32_t cc = -1;
+    int32_t channel = -1;
+    mController->FindCCForParam(static_cast<int32_t>(tuning), cc, channel, false);
+    EXPECT_EQ(cc, -1);
+    EXPECT_EQ(channel, -1);
+}
+
+} // namespace
