@@ -5,6 +5,7 @@
 
 #include "cabinets/CabinetImpulses.h"
 #include "dsp/AmpHead.h"
+#include "testsupport/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -307,6 +308,15 @@ TEST(AmpHead, RendersCleanlyWithEverythingOn)
         EXPECT_TRUE(AllFinite(r));
         EXPECT_GT(MaxAbs(l), 0.01);
         EXPECT_LE(MaxAbs(l), 4.0);
+        std::vector<float> a(kBlock, 0.1f), b(kBlock, -0.1f), ol(kBlock), orr(kBlock);
+        int64_t allocations = 0;
+        {
+            TestSupport::AllocationCounter counter;
+            for (int k = 0; k < 100; ++k)
+                amp->Process(a.data(), b.data(), ol.data(), orr.data(), kBlock);
+            allocations = counter.Count();
+        }
+        EXPECT_EQ(allocations, 0);
         amp->Reset();
     }
 }
