@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the normal tree and the sanitizer tree and runs every test in both.
+# Builds the normal tree, the ASan+UBSan tree and the ThreadSanitizer tree and
+# runs every test in each.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -8,6 +9,10 @@ bash scripts/install-deps.sh
 jobs=$(nproc)
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
+# Hits across clones in other folders, debug builds included.
+export CCACHE_BASEDIR="$(pwd)"
+export CCACHE_NOHASHDIR=true
+export TSAN_OPTIONS="suppressions=$(pwd)/scripts/tsan.supp halt_on_error=1 ${TSAN_OPTIONS:-}"
 
 status=0
 run_tree() {
@@ -20,5 +25,6 @@ run_tree() {
 
 run_tree build -DCMAKE_BUILD_TYPE=Release
 run_tree build-san -DCMAKE_BUILD_TYPE=Debug -DCORVANA_SANITIZE=ON -DCORVANA_WITH_GUI=OFF -DCORVANA_BENCH=OFF
+run_tree build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANA_TSAN=ON -DCORVANA_WITH_GUI=OFF -DCORVANA_BENCH=OFF
 
 exit $status
