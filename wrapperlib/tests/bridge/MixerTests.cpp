@@ -12,8 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <memory>
+#include <thread>
 
 using namespace BridgeTest;
 using namespace Steinberg;
@@ -455,4 +457,63 @@ TEST(PlugInsMixerTest, SteadyStateProcessingAllocatesNothing)
             CORVANA_EXPECT_NO_ALLOCATION(bridge.mixer.Process(block.mData));
         }
     }
+}
+
+TEST(PlugInsMixerTest, SlotReplacementWhileTheAudioThreadProcesses)
+{
+    Bridge bridge(true);
+    std::atomic<bool> stop{false};
+    std::atomic<int> blocks{0};
+    std::thread audio(
+        [&]
+        {
+            while (!stop.load())
+            {
+                HostBlock block(128);
+                bridge.mixer.Process(block.mData);
+                ++blocks;
+            }
+        });
+    for (int i = 0; i < 20; ++i)
+    {
+        EXPECT_TRUE(bridge.manager.SetSlotProcessor(-1, 1, 0));
+        EXPECT_TRUE(bridge.manager.SetSlotProcessor(1, 1, 0));
+    }
+    while (blocks.load() < 50)
+    {
+        std::this_thread::yield();
+    }
+    stop.store(true);
+    audio.join();
+    EXPECT_NE(bridge.manager.GetSlotHandler(1), nullptr);
+}
+
+TEST(ProcessDataManagerTest, EditorValuesFromAnotherThreadWhileProcessing)
+{
+    Bridge bridge;
+    const uint32_t gain = bridge.owner.Id(0, "Gain");
+    const uint32_t note0 = bridge.owner.Id(0, "KeyboardNote1");
+    std::atomic<bool> stop{false};
+    std::thread editor(
+        [&]
+        {
+            for (int i = 0; i < 400 && !stop.load(); ++i)
+            {
+                const float value = static_cast<float>(i % 100) / 100.0f;
+                bridge.pdm->PushParamDataFromProcessorNotify(static_cast<int32_t>(gain), &value, 4,
+                                                             bridge.manager);
+                bridge.pdm->PushParamDataFromProcessorNotify(static_cast<int32_t>(note0 + i % 128), &value, 4,
+                                                             bridge.manager);
+                Vantrel::Processor::ParameterPacket packet{0x80000001u, 0, value};
+                bridge.pdm->AddHostParameterPacketOnOutputQueue(packet, 0);
+            }
+        });
+    for (int i = 0; i < 200; ++i)
+    {
+        HostBlock block(64);
+        ASSERT_TRUE(bridge.mixer.Process(block.mData));
+    }
+    stop.store(true);
+    editor.join();
+    SUCCEED();
 }
