@@ -1,9 +1,8 @@
 // Prints the bridge's cost per 512-frame host block at 48 kHz with the stub
 // processor, as microseconds and as a share of the block's duration (target
 // under 1 %), and the real processor library's real-time factor.
-#include "BridgeFixture.h"
+#include "RealLibraryFixture.h"
 
-#include "VantrelProcessor/ContentLoader.h"
 #include "VantrelProcessor/PlugInsManager.h"
 #include "VantrelProcessor/PlugInsMixer.h"
 #include "VantrelProcessor/ProcessDataManager.h"
@@ -116,25 +115,14 @@ int main(int argc, char** argv)
     }
 #ifdef CORVANA_PROCESSOR_FILE
     {
-        InstrumentParamDescArray::DestroyInstance();
-        ProcessorDescriptors::DestroyInstance();
+        if (!LoadCorvanaContent())
         {
-            ContentLoader loader(0, {});
-            if (loader.Init(CORVANA_CONTENT_FILE, "Bench") != 0)
-            {
-                std::fprintf(stderr, "content description not read\n");
-                return 1;
-            }
+            std::fprintf(stderr, "content description not read\n");
+            return 1;
         }
         UseResourcesFolder(std::filesystem::path(CORVANA_PROCESSOR_FILE).parent_path().string());
         Rig rig;
-        InstrumentParamDesc& desc = InstrumentParamDescArray::GetInstance()->Get(0);
-        for (uint32_t i = 0; i < desc.GetNbVstDescriptors(); ++i)
-        {
-            const SParamDescriptor& d = desc.GetDescriptor(i);
-            rig.owner.mVst[i] =
-                d.mData.GetType() == Vantrel::Processor::kType_Float ? d.mData.GetFloat() : 0.0f;
-        }
+        ApplyRenderDefaults(rig.owner, CORVANA_DEFAULT_PARAMETERS);
         if (!rig.Start())
         {
             std::fprintf(stderr, "processor library did not start\n");

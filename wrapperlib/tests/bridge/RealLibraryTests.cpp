@@ -1,6 +1,6 @@
 // The real processor library, found through the product's content
 // description and driven through the whole bridge with a fake audio component.
-#include "BridgeFixture.h"
+#include "RealLibraryFixture.h"
 
 #include "VantrelProcessor/ContentLoader.h"
 #include "VantrelProcessor/PlugInsManager.h"
@@ -36,112 +36,13 @@ struct RealBridge
 {
     RealBridge()
     {
-        // The description is read once per process (once per path).
-        static std::string loadLog;
-        static const bool loaded = []
-        {
-            LogLines log;
-            ContentLoader loader(0, {});
-            const bool ok = loader.Init(CORVANA_CONTENT_FILE, "TestHost") == 0;
-            loadLog = log.All();
-            return ok;
-        }();
-        mLoaded = loaded;
-        mLoadLog = loadLog;
+        mLoaded = LoadCorvanaContent(&mLoadLog);
         if (!mLoaded)
         {
             return;
         }
-        InstrumentParamDesc& desc = InstrumentParamDescArray::GetInstance()->Get(0);
-        // Stored values start at the descriptors' defaults.
-        for (uint32_t i = 0; i < desc.GetNbVstDescriptors(); ++i)
-        {
-            const SParamDescriptor& d = desc.GetDescriptor(i);
-            owner.mVst[i] = d.mData.GetType() == Vantrel::Processor::kType_Float ? d.mData.GetFloat() : 0.0f;
-        }
-        for (uint32_t j = 0; j < desc.GetNbInternalDescriptors(); ++j)
-        {
-            const SParamDescriptor& d = desc.GetDescriptor(j | kInternalParamBit);
-            const auto* bytes = static_cast<const uint8_t*>(d.mData.GetDataPtr());
-            owner.mInternal[j | kInternalParamBit].assign(bytes, bytes + d.mData.GetDataSize());
-        }
-        ApplyRenderDefaults();
+        ApplyRenderDefaults(owner, CORVANA_DEFAULT_PARAMETERS);
         UseResourcesFolder(std::filesystem::path(CORVANA_PROCESSOR_FILE).parent_path().string());
-    }
-
-    // The render tool's starting set (the processor is silent without a
-    // velocity curve and the volume pedal): every host value 0, then the
-    // listed ones; "step N" names the item whose processor value is N.
-    void ApplyRenderDefaults()
-    {
-        for (auto& [id, value] : owner.mVst)
-        {
-            value = 0.0f;
-        }
-        // The file names the processor's parameters.
-        std::map<std::string, uint32_t> byProcessorName;
-        InstrumentParamDesc& instrument = owner.mProxy.GetInstrumentParamDesc(0);
-        for (uint32_t i = 0; i < instrument.GetNbVstDescriptors(); ++i)
-        {
-            byProcessorName.emplace(instrument.GetDescriptor(i).mProcessorParamName, i);
-        }
-        for (uint32_t j = 0; j < instrument.GetNbInternalDescriptors(); ++j)
-        {
-            byProcessorName.emplace(instrument.GetDescriptor(j | kInternalParamBit).mProcessorParamName,
-                                    j | kInternalParamBit);
-        }
-        std::ifstream file(CORVANA_DEFAULT_PARAMETERS);
-        std::string line;
-        while (std::getline(file, line))
-        {
-            line = line.substr(0, line.find('#'));
-            const size_t equals = line.find('=');
-            if (equals == std::string::npos)
-            {
-                continue;
-            }
-            auto trim = [](std::string text)
-            {
-                const size_t first = text.find_first_not_of(" \t\r");
-                return first == std::string::npos
-                           ? std::string()
-                           : text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
-            };
-            const std::string name = trim(line.substr(0, equals));
-            const std::string text = trim(line.substr(equals + 1));
-            const auto named = byProcessorName.find(name);
-            if (named == byProcessorName.end())
-            {
-                continue;
-            }
-            const uint32_t id = named->second;
-            const SParamDescriptor& desc = owner.mProxy.GetDescriptor(id);
-            float value = 0.0f;
-            if (text.rfind("step", 0) == 0)
-            {
-                const uint32_t step = static_cast<uint32_t>(std::stoul(text.substr(4)));
-                const auto& values = desc.mDiscreteProcessorValues;
-                const auto found = std::find(values.begin(), values.end(), step);
-                if (found == values.end() || desc.mItemNames.size() < 2)
-                {
-                    continue;
-                }
-                value = static_cast<float>(found - values.begin()) /
-                        static_cast<float>(desc.mItemNames.size() - 1);
-            }
-            else
-            {
-                value = std::stof(text);
-            }
-            if ((id & kInternalParamBit) != 0)
-            {
-                owner.SetInternalFloat(id, value);
-            }
-            else
-            {
-                owner.mVst[id] = value;
-            }
-        }
     }
     ~RealBridge()
     {
