@@ -7,6 +7,7 @@
 #include "vst3host/HostProcessData.h"
 
 #include "testsupport/AllocationCounter.h"
+#include "testsupport/ScopedEnv.h"
 
 #include <pluginterfaces/vst/ivstprocesscontext.h>
 
@@ -31,8 +32,9 @@ constexpr uint32_t kMidiHelpers = 2080;
 // The audio component's objects over the stub: manager, mixer, data manager.
 struct Bridge
 {
-    explicit Bridge(bool twoProcessors = false, float rate = 48000.0f)
+    explicit Bridge(bool twoProcessors = false, float rate = 48000.0f, const char* mode = "")
     {
+        Vantrel::TestSupport::ScopedEnvVar stubMode("BRIDGE_STUB_MODE", std::string(mode));
         UseResourcesFolder(BRIDGE_STUB_FOLDER);
         std::memset(static_cast<void*>(StubRecord()), 0, sizeof(SStubRecord));
         if (twoProcessors)
@@ -516,4 +518,24 @@ TEST(ProcessDataManagerTest, EditorValuesFromAnotherThreadWhileProcessing)
     stop.store(true);
     editor.join();
     SUCCEED();
+}
+
+TEST(ProcessDataManagerTest, OnlyChangedProcessorValuesTravelToTheEditor)
+{
+    Bridge bridge(false, 48000.0f, "echo");
+    const uint32_t tone = bridge.owner.Id(0, "Tone");
+    auto toneUpdates = [&]
+    {
+        const auto packets = Drain(bridge.pdm->GetParamOutputQueue(0));
+        return std::count_if(packets.begin(), packets.end(), [&](const auto& p) { return p.mId == tone; });
+    };
+    Render(bridge, 64, 64);
+    EXPECT_EQ(toneUpdates(), 0); // the processor reports the stored value
+    ASSERT_TRUE(bridge.manager.GetSlotHandler(0)->SetParameter(3, 0.9f));
+    Render(bridge, 64, 64);
+    EXPECT_EQ(toneUpdates(), 1);
+    EXPECT_FLOAT_EQ(bridge.owner.mVst[tone], 0.9f);
+    EXPECT_EQ(bridge.owner.mLastOrigin, 3);
+    Render(bridge, 64, 64);
+    EXPECT_EQ(toneUpdates(), 0);
 }

@@ -33,6 +33,7 @@ struct SStubOptions
     int mInputs = 2;
     int mBlockSize = 32;
     bool mSlowTerminate = false;
+    bool mEcho = false;
 };
 
 SStubOptions ReadOptions()
@@ -66,6 +67,7 @@ SStubOptions ReadOptions()
         options.mInputs = 0;
     }
     options.mSlowTerminate = text == "slowterminate";
+    options.mEcho = text == "echo";
     if (text == "blocksize0")
     {
         options.mBlockSize = 0;
@@ -193,7 +195,18 @@ public:
         return true;
     }
     bool EndParameterChanges() override { return true; }
-    bool GetOutgoingParameters(void**, int32_t*) override { return false; }
+    bool GetOutgoingParameters(void** packets, int32_t* count) override
+    {
+        if (!mOptions.mEcho)
+        {
+            return false;
+        }
+        // Reports "Tone" after every block, as an engine listener would see it.
+        mOutgoing = ParameterPacket{3, 0, mValues[3]};
+        *packets = &mOutgoing;
+        *count = 1;
+        return true;
+    }
     bool GetOutgoingMessages(void** messages, int32_t* count) override
     {
         *messages = nullptr;
@@ -256,6 +269,7 @@ private:
 
     SStubOptions mOptions;
     float mValues[6] = {};
+    ParameterPacket mOutgoing{};
     uint64_t mFrames = 0;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 // What the stub processor records of every call, read by the tests through
@@ -26,7 +27,8 @@ struct SStubRecord
     uint32_t mTerminateCalls;
     uint32_t mProcessV1Calls;
     uint32_t mProcessV3Calls;
-    uint64_t mBlocks; // Process_V4 calls
+    // Shared by every stub processor of the process, some on other threads.
+    std::atomic<uint64_t> mBlocks; // Process_V4 calls
     uint32_t mLastFrameCount;
     uint32_t mLastInputCount;
     uint32_t mLastOutputCount;
@@ -35,15 +37,15 @@ struct SStubRecord
     float mSetSampleRate;
     uint32_t mMxcsrInside;
     uint32_t mBeginChanges;
-    uint32_t mSetParameterCount;
+    std::atomic<uint32_t> mSetParameterCount;
     SStubSetParameter mSetParameters[kMaxEntries];
-    uint32_t mMidiCount;
+    std::atomic<uint32_t> mMidiCount;
     SStubMidi mMidi[kMaxEntries];
     uint32_t mDataMessageCount;
     uint32_t mLastDataId;
     uint32_t mLastDataSize;
     uint32_t mDestroyed;
-    volatile int mInTerminate;
+    std::atomic<int> mInTerminate;
 };
 
 extern "C" SStubRecord* BridgeStubRecord();
