@@ -217,7 +217,9 @@ TEST(PlugInHandlerTest, ProcessorBlocksRunWithDenormalsFlushedAndTheCallersModeC
     const unsigned int after = _mm_getcsr();
     _mm_setcsr(saved);
     EXPECT_EQ(StubRecord()->mMxcsrInside & 0x8040u, 0x8040u);
-    EXPECT_EQ(after, before);
+    // The mode comes back; status flags are sticky and not part of it.
+    EXPECT_EQ(after & ~0x3Fu, before & ~0x3Fu);
+    EXPECT_EQ(after & 0x8040u, 0u);
 }
 
 TEST(PlugInHandlerTest, MissingOutputChannelRefusesTheBlock)
