@@ -1,8 +1,12 @@
 // corvana-render: renders a standard MIDI file to a WAV file through the
-// processor library.
+// VST 3 plug-in (hosted by JUCE's VST 3 hosting classes) or directly through
+// the processor library.
 
 #include "Renderer.h"
 #include "WavWriter.h"
+#if CORVANA_RENDER_PLUGIN_MODE
+#include "PluginRenderer.h"
+#endif
 
 #include <unistd.h>
 
@@ -30,7 +34,11 @@ void Usage(FILE* out)
                       "  --format pcm16|pcm24|float   sample format (default pcm24)\n"
                       "  --tail S                     longest render after the last event (default 8)\n"
                       "  --realtime                   render with the real-time flag instead of offline\n"
-                      "  --processor FILE             processor library (default: beside this program)\n"
+                      "  --plugin [BUNDLE.vst3]       render through the VST 3 plug-in (the default; bundle\n"
+                      "                               default: the build tree's Corvana.vst3)\n"
+                      "  --direct                     render through the processor library directly\n"
+                      "  --block N                    host block size in plug-in mode, 1..8192 (default 512)\n"
+                      "  --processor FILE             processor library of --direct (default: beside this program)\n"
                       "  --no-progress                no progress bar\n"
                       "  -h, --help, --version\n");
 }
@@ -65,6 +73,21 @@ std::string DefaultProcessor()
     return folder + "/libcorvanaProcessor.so";
 }
 
+// The bundle of the build tree (bin/../Corvana.vst3), else the user's.
+std::string DefaultBundle()
+{
+    const std::string built = ExecutableFolder() + "/../Corvana.vst3";
+    if (access(built.c_str(), R_OK) == 0)
+        return built;
+    const char* home = std::getenv("HOME");
+    return home ? std::string(home) + "/.vst3/Corvana.vst3" : built;
+}
+
+bool EndsWith(const std::string& text, const std::string& end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
 std::string Absolute(const std::string& path)
 {
     if (char* real = realpath(path.c_str(), nullptr))
@@ -81,6 +104,14 @@ std::string Absolute(const std::string& path)
 int main(int argc, char** argv)
 {
     SRenderOptions options;
+#if CORVANA_RENDER_PLUGIN_MODE
+    bool pluginMode = true;
+#else
+    bool pluginMode = false;
+#endif
+    bool explicitPlugin = false;
+    std::string bundle;
+    int block = 512;
     for (int i = 1; i < argc; ++i)
     {
         const std::string arg = argv[i];
@@ -104,6 +135,9 @@ int main(int argc, char** argv)
         }
         if (arg == "-o" || arg == "-p" || arg == "--processor")
         {
+            // Naming a processor library asks for the direct mode.
+            if (arg == "--processor")
+                pluginMode = explicitPlugin;
             if (!value(v))
                 return UsageError(arg + " needs a file");
             (arg == "-o"   ? options.mOutput
@@ -143,6 +177,24 @@ int main(int argc, char** argv)
                 return UsageError("tail '" + v + "' is not a number of seconds in 0..600");
             options.mTailSeconds = tail;
         }
+        else if (arg == "--plugin")
+        {
+            pluginMode = true;
+            explicitPlugin = true;
+            // The bundle path is optional: only a following *.vst3 is taken.
+            if (i + 1 < argc && argv[i + 1][0] != '-' && EndsWith(argv[i + 1], ".vst3"))
+                bundle = argv[++i];
+        }
+        else if (arg == "--direct")
+            pluginMode = false;
+        else if (arg == "--block")
+        {
+            if (!value(v))
+                return UsageError("--block needs a frame count");
+            const auto r = std::from_chars(v.data(), v.data() + v.size(), block);
+            if (r.ec != std::errc() || r.ptr != v.data() + v.size() || block < 1 || block > 8192)
+                return UsageError("block size '" + v + "' is outside 1..8192");
+        }
         else if (arg == "--realtime")
             options.mRealtime = true;
         else if (arg == "--no-progress")
@@ -181,7 +233,20 @@ int main(int argc, char** argv)
         }
         return writer.Write(l, r, frames);
     };
-    bool ok = Render(options, sink, result, error);
+    bool ok = false;
+    if (pluginMode)
+    {
+#if CORVANA_RENDER_PLUGIN_MODE
+        SPluginOptions plugin;
+        plugin.mBundlePath = bundle.empty() ? DefaultBundle() : bundle;
+        plugin.mBlockSize = block;
+        ok = RenderThroughPlugin(options, plugin, sink, result, error);
+#else
+        error = "this build has no VST 3 hosting (built without the GUI libraries); use --direct";
+#endif
+    }
+    else
+        ok = Render(options, sink, result, error);
     for (const std::string& w : result.mWarnings)
         std::fprintf(stderr, "corvana-render: warning: %s\n", w.c_str());
     if (!ok && !writer.Error().empty())
@@ -189,7 +254,7 @@ int main(int argc, char** argv)
     if (ok && result.mNonFinite)
     {
         ok = false;
-        error = "the processor produced non-finite samples";
+        error = pluginMode ? "the plug-in produced non-finite samples" : "the processor produced non-finite samples";
     }
     if (ok && !opened && !writer.Open(options.mOutput, options.mSampleRate, options.mFormat))
     {

@@ -33,7 +33,8 @@ struct SRun
     std::string mOutput; // standard error and standard output
 };
 
-// An installed layout: bin/corvana-render, lib/ with both libraries.
+// An installed layout: bin/corvana-render, lib/ with both libraries; the
+// tool's direct mode (the plug-in mode has tests of its own).
 class Tool : public ::testing::Test
 {
 protected:
@@ -53,7 +54,7 @@ protected:
         // reports; the in-process tests check leaks with it pinned.
         const std::string leakCheck = kSanitized ? "LSAN_OPTIONS=detect_leaks=0 " : "";
         const std::string command = "cd '" + mTemp.Path() + "' && env -u LD_LIBRARY_PATH " + leakCheck + "'" +
-                                    (mRoot / "bin/corvana-render").string() + "' --no-progress " + arguments +
+                                    (mRoot / "bin/corvana-render").string() + "' --direct --no-progress " + arguments +
                                     " 2>&1";
         SRun run;
         FILE* pipe = popen(command.c_str(), "r");

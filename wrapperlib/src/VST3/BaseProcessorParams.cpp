@@ -242,7 +242,10 @@ bool BaseProcessor::SetInternalValue(uint32_t id, uint32_t size, const void* dat
             if (v > 0.0f)
             {
                 mPresetLoading.store(true);
-                if (mProcessStarted.load())
+                // The component's own bracket (init preset) has no host-side
+                // half to wait for: raising the host flag there would keep
+                // the audio muted for good.
+                if (mProcessStarted.load() && origin != kOriginComponent)
                 {
                     mVstPresetLoading.store(true);
                 }

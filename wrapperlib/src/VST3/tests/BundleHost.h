@@ -42,7 +42,14 @@ public:
 
     BundleLibrary()
     {
-        mHandle = dlopen(CORVANA_BUNDLE_BINARY, RTLD_NOW | RTLD_LOCAL);
+        // The processor library's FFT and resampling libraries keep planner
+        // state for the life of the process: pinned, so that closing the
+        // processor library does not turn that state into leaks.
+        for (const char* name : {"libfftw3f.so.3", "libsoxr.so.0"})
+        {
+            dlopen(name, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
+        }
+        mHandle = dlopen(CORVANA_BUNDLE_BINARY, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
         if (mHandle != nullptr)
         {
             mEntry = reinterpret_cast<EntryFn>(dlsym(mHandle, "ModuleEntry"));

@@ -7,3 +7,37 @@ add_dependencies(vst3_bundle_tests Corvana)
 target_compile_definitions(vst3_bundle_tests PRIVATE
     CORVANA_BUNDLE_BINARY="$<TARGET_FILE:Corvana>"
     CORVANA_CONTENT_XML="${PROJECT_SOURCE_DIR}/resources/Corvana.xml")
+
+# The bundle loaded by JUCE's own VST 3 hosting classes, in a process whose
+# message thread is the test's main thread; under a virtual display as a
+# precaution (JUCE's GUI library is initialised).
+include("${PROJECT_SOURCE_DIR}/platform/vst3/JuceHosting.cmake")
+if(TARGET corvana_juce_hosting AND TARGET audioanalysis)
+    find_program(CORVANA_XVFB_RUN xvfb-run)
+    corvana_add_gtest(vst3_hosting_tests LABEL integration
+        SOURCES "${CMAKE_CURRENT_LIST_DIR}/JuceHostingTests.cpp"
+        LIBS corvana_juce_hosting audioanalysis)
+    add_dependencies(vst3_hosting_tests Corvana)
+    target_compile_definitions(vst3_hosting_tests PRIVATE CORVANA_BUNDLE_DIR="${CORVANA_BUNDLE_DIR}")
+    if(CORVANA_XVFB_RUN)
+        set_target_properties(vst3_hosting_tests PROPERTIES CROSSCOMPILING_EMULATOR "${CORVANA_XVFB_RUN};-a")
+    endif()
+endif()
+
+# The render tool's plug-in mode against its direct mode, run as a user runs it.
+if(TARGET corvana-render AND TARGET corvana_juce_hosting AND TARGET audioanalysis)
+    corvana_add_gtest(corvana_render_plugin_tests LABEL integration
+        SOURCES "${CMAKE_CURRENT_LIST_DIR}/RenderPluginModeTests.cpp"
+        LIBS renderio audioanalysis)
+    target_include_directories(corvana_render_plugin_tests PRIVATE "${PROJECT_SOURCE_DIR}/tools/corvana-render/tests")
+    add_dependencies(corvana_render_plugin_tests corvana-render Corvana)
+    target_compile_definitions(corvana_render_plugin_tests PRIVATE
+        CORVANA_RENDER_PROGRAM="$<TARGET_FILE:corvana-render>"
+        CORVANA_BUNDLE_DIR="${CORVANA_BUNDLE_DIR}"
+        CORVANA_PROCESSOR_LIBRARY="$<TARGET_FILE:corvanaProcessor>"
+        CORVANA_TONE_ENGINE_LIBRARY="$<TARGET_FILE:toneengine>"
+        CORVANA_DEMO_MIDI="${PROJECT_SOURCE_DIR}/resources/demo/demo.mid")
+    if(CORVANA_XVFB_RUN)
+        set_target_properties(corvana_render_plugin_tests PROPERTIES CROSSCOMPILING_EMULATOR "${CORVANA_XVFB_RUN};-a")
+    endif()
+endif()

@@ -1,0 +1,205 @@
+// The built bundle loaded by JUCE's own VST 3 hosting classes, a host
+// implementation we did not write.
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "audioanalysis/AudioAnalysis.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <thread>
+
+namespace
+{
+
+using Vantrel::TestSupport::Analysis::CheckClean;
+using Vantrel::TestSupport::Analysis::Fundamental;
+using Vantrel::TestSupport::Analysis::Peak;
+
+constexpr double kRate = 48000.0;
+constexpr int kLatency = 32;
+// Notes start after a short pre-roll, as the render tool's do: the processor
+// takes its first blocks to settle after set-up.
+constexpr int kNoteStart = 4800;
+
+struct SRender
+{
+    std::vector<float> mLeft;
+    std::vector<float> mRight;
+};
+
+struct SNote
+{
+    int mAt;
+    juce::MidiMessage mMessage;
+};
+
+class JuceHosting : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { sLibrary = new juce::ScopedJuceInitialiser_GUI; }
+    static void TearDownTestSuite()
+    {
+        delete sLibrary;
+        sLibrary = nullptr;
+    }
+
+    void SetUp() override { mFormats.addFormat(new juce::VST3PluginFormat()); }
+
+    juce::OwnedArray<juce::PluginDescription> FindTypes()
+    {
+        juce::OwnedArray<juce::PluginDescription> types;
+        juce::VST3PluginFormat format;
+        format.findAllTypesForFile(types, CORVANA_BUNDLE_DIR);
+        return types;
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> Create(int blockSize, bool offline)
+    {
+        auto types = FindTypes();
+        if (types.size() != 1)
+        {
+            return nullptr;
+        }
+        juce::String error;
+        auto instance = mFormats.createPluginInstance(*types[0], kRate, blockSize, error);
+        if (instance == nullptr)
+        {
+            ADD_FAILURE() << error;
+            return nullptr;
+        }
+        instance->setNonRealtime(offline);
+        instance->prepareToPlay(kRate, blockSize);
+        return instance;
+    }
+
+    // Runs the bundle's message thread long enough for the state handshake's
+    // (shortened) release; the interim controller never answers it.
+    static void WaitForRelease() { std::this_thread::sleep_for(std::chrono::milliseconds(400)); }
+
+    static SRender Render(juce::AudioPluginInstance& plugin, int blockSize, int frames,
+                          const std::vector<SNote>& notes)
+    {
+        SRender out;
+        juce::AudioBuffer<float> buffer(2, blockSize);
+        juce::MidiBuffer midi;
+        for (int start = 0; start < frames; start += blockSize)
+        {
+            const int count = std::min(blockSize, frames - start);
+            buffer.setSize(2, count, false, false, true);
+            buffer.clear();
+            midi.clear();
+            for (const SNote& note : notes)
+            {
+                if (note.mAt >= start && note.mAt < start + count)
+                {
+                    midi.addEvent(note.mMessage, note.mAt - start);
+                }
+            }
+            plugin.processBlock(buffer, midi);
+            out.mLeft.insert(out.mLeft.end(), buffer.getReadPointer(0), buffer.getReadPointer(0) + count);
+            out.mRight.insert(out.mRight.end(), buffer.getReadPointer(1), buffer.getReadPointer(1) + count);
+        }
+        return out;
+    }
+
+    static std::vector<SNote> A4(int at = kNoteStart)
+    {
+        return {{at, juce::MidiMessage::noteOn(1, 69, 0.8f)},
+                {at + static_cast<int>(kRate * 0.7), juce::MidiMessage::noteOff(1, 69)}};
+    }
+
+    static float MaxDifference(const SRender& a, const SRender& b)
+    {
+        EXPECT_EQ(a.mLeft.size(), b.mLeft.size());
+        float difference = 0.0f;
+        for (size_t i = 0; i < std::min(a.mLeft.size(), b.mLeft.size()); ++i)
+        {
+            difference = std::max(difference, std::fabs(a.mLeft[i] - b.mLeft[i]));
+            difference = std::max(difference, std::fabs(a.mRight[i] - b.mRight[i]));
+        }
+        return difference;
+    }
+
+    static juce::ScopedJuceInitialiser_GUI* sLibrary;
+    juce::AudioPluginFormatManager mFormats;
+};
+
+juce::ScopedJuceInitialiser_GUI* JuceHosting::sLibrary = nullptr;
+
+} // namespace
+
+TEST_F(JuceHosting, FindsOneInstrumentNamedCorvana)
+{
+    auto types = FindTypes();
+    ASSERT_EQ(types.size(), 1);
+    EXPECT_EQ(types[0]->name, "Corvana");
+    EXPECT_EQ(types[0]->manufacturerName, "Vantrel");
+    EXPECT_EQ(types[0]->pluginFormatName, "VST3");
+    EXPECT_TRUE(types[0]->isInstrument);
+    EXPECT_EQ(types[0]->version, "1.2.0.1500");
+}
+
+TEST_F(JuceHosting, AFourSoundsAtItsPitchAfterTheReportedLatency)
+{
+    auto plugin = Create(512, true);
+    ASSERT_NE(plugin, nullptr);
+    EXPECT_EQ(plugin->getTotalNumOutputChannels(), 2);
+    EXPECT_EQ(plugin->getLatencySamples(), kLatency);
+    const int at = kNoteStart + 100;
+    const SRender out = Render(*plugin, 512, static_cast<int>(kRate), A4(at));
+    const size_t from = static_cast<size_t>(at) + static_cast<size_t>(kRate * 0.05);
+    // Before the note and its latency only the amplifier's floor comes out.
+    EXPECT_LT(Peak(out.mLeft.data(), static_cast<size_t>(at + kLatency)),
+              0.05 * Peak(out.mLeft.data() + from, static_cast<size_t>(kRate * 0.1)));
+    const size_t length = static_cast<size_t>(kRate * 0.5);
+    EXPECT_GT(Peak(out.mLeft.data() + from, length), 1e-3);
+    const double f0 = Fundamental(out.mLeft.data() + from, length, kRate, 200.0, 1000.0);
+    EXPECT_NEAR(f0, 440.0, 4.4);
+    for (const auto* channel : {&out.mLeft, &out.mRight})
+    {
+        const auto clean = CheckClean(channel->data(), channel->size());
+        EXPECT_TRUE(clean.mClean) << "sample " << clean.mIndex << " = " << clean.mValue;
+    }
+    plugin->releaseResources();
+}
+
+TEST_F(JuceHosting, StateOfOneInstanceGivesTheSameAudioInAnother)
+{
+    setenv("CORVANA_TEST_SYNC_RELEASE_TICKS", "5", 1);
+    auto first = Create(512, true);
+    auto second = Create(512, true);
+    unsetenv("CORVANA_TEST_SYNC_RELEASE_TICKS");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    juce::MemoryBlock state;
+    first->getStateInformation(state);
+    ASSERT_GT(state.getSize(), 0u);
+    second->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+    first->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+    WaitForRelease();
+    const SRender a = Render(*first, 512, static_cast<int>(kRate * 0.8), A4());
+    const SRender b = Render(*second, 512, static_cast<int>(kRate * 0.8), A4());
+    EXPECT_GT(Peak(a.mLeft.data(), a.mLeft.size()), 1e-3);
+    EXPECT_LE(MaxDifference(a, b), 1e-5f);
+}
+
+TEST_F(JuceHosting, OfflineLargeBlocksGiveTheSameSamplesAsSmallOnes)
+{
+    auto small = Create(512, true);
+    auto large = Create(8192, true);
+    ASSERT_NE(small, nullptr);
+    ASSERT_NE(large, nullptr);
+    const std::vector<SNote> notes = {{kNoteStart, juce::MidiMessage::noteOn(1, 60, 0.7f)},
+                                      {kNoteStart + 3001, juce::MidiMessage::noteOn(1, 64, 0.6f)},
+                                      {kNoteStart + 9000, juce::MidiMessage::noteOn(1, 67, 0.9f)},
+                                      {kNoteStart + 20000, juce::MidiMessage::noteOff(1, 60)},
+                                      {kNoteStart + 30000, juce::MidiMessage::noteOff(1, 64)}};
+    const SRender a = Render(*small, 512, 8192 * 5, notes);
+    const SRender b = Render(*large, 8192, 8192 * 5, notes);
+    EXPECT_GT(Peak(a.mLeft.data(), a.mLeft.size()), 1e-3);
+    EXPECT_LE(MaxDifference(a, b), 1e-6f);
+}

@@ -1,0 +1,183 @@
+// corvana-render through the VST 3 plug-in, run as a user runs it.
+
+#include "RenderTestSupport.h"
+
+#include "audioanalysis/AudioAnalysis.h"
+#include "testsupport/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <sndfile.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using namespace Vantrel::Render;
+using Vantrel::TestSupport::Analysis::Peak;
+using Vantrel::TestSupport::Analysis::Rms;
+
+struct SWav
+{
+    int mRate = 0;
+    std::vector<float> mLeft, mRight;
+};
+
+bool ReadWav(const std::string& path, SWav& wav)
+{
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (file == nullptr || info.channels != 2)
+    {
+        return false;
+    }
+    std::vector<float> frames(static_cast<size_t>(info.frames) * 2);
+    sf_readf_float(file, frames.data(), info.frames);
+    sf_close(file);
+    wav.mRate = info.samplerate;
+    for (size_t i = 0; i < frames.size(); i += 2)
+    {
+        wav.mLeft.push_back(frames[i]);
+        wav.mRight.push_back(frames[i + 1]);
+    }
+    return true;
+}
+
+class RenderPluginMode : public ::testing::Test
+{
+protected:
+    int Run(const std::string& arguments, std::string& output)
+    {
+        const std::string command = "cd '" + mTemp.Path() + "' && '" + CORVANA_RENDER_PROGRAM +
+                                    "' --no-progress " + arguments + " 2>&1";
+        FILE* pipe = popen(command.c_str(), "r");
+        if (pipe == nullptr)
+        {
+            return -1;
+        }
+        char buffer[4096];
+        size_t n = 0;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        {
+            output.append(buffer, n);
+        }
+        const int status = pclose(pipe);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    SWav Render(const std::string& arguments)
+    {
+        std::string output;
+        const std::string path = mTemp / ("out" + std::to_string(mCount++) + ".wav");
+        EXPECT_EQ(Run("--format float " + arguments + " -o '" + path + "'", output), 0) << output;
+        SWav wav;
+        EXPECT_TRUE(ReadWav(path, wav)) << output;
+        return wav;
+    }
+
+    // Notes only: the plug-in's interim controller maps no MIDI controller yet.
+    std::string WriteNotesFile()
+    {
+        const Bytes file =
+            Smf(0, 480,
+                {Track({Tempo(0, 500000), Ev(0, {0x90, 60, 90}), Ev(240, {0x90, 64, 80}),
+                        Ev(240, {0x90, 67, 100}), Ev(480, {0x80, 60, 0}), Ev(0, {0x80, 64, 0}),
+                        Ev(480, {0x80, 67, 0}), Ev(240, {0x90, 72, 70}), Ev(960, {0x80, 72, 0})})});
+        const std::string path = mTemp / "notes.mid";
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+        return path;
+    }
+
+    Vantrel::TestSupport::TempFolder mTemp;
+    int mCount = 0;
+};
+
+// Energy of a - b at the best of a few lags, relative to a's, in dB.
+double ResidualDb(const SWav& a, const SWav& b, int maxLag)
+{
+    double best = 1e300;
+    double signal = 0.0;
+    const size_t n = std::min(a.mLeft.size(), b.mLeft.size());
+    for (size_t i = 0; i < n; ++i)
+    {
+        signal += double(a.mLeft[i]) * a.mLeft[i] + double(a.mRight[i]) * a.mRight[i];
+    }
+    for (int lag = -maxLag; lag <= maxLag; ++lag)
+    {
+        double residual = 0.0;
+        for (size_t i = static_cast<size_t>(maxLag); i + static_cast<size_t>(maxLag) < n; ++i)
+        {
+            const size_t j = static_cast<size_t>(static_cast<int64_t>(i) + lag);
+            const double l = double(a.mLeft[i]) - b.mLeft[j];
+            const double r = double(a.mRight[i]) - b.mRight[j];
+            residual += l * l + r * r;
+        }
+        best = std::min(best, residual);
+    }
+    return 10.0 * std::log10(best / std::max(signal, 1e-30));
+}
+
+} // namespace
+
+TEST_F(RenderPluginMode, DemoRendersAudiblyAtSmallAndLargeHostBlocks)
+{
+    const std::string demo = std::string("'") + CORVANA_DEMO_MIDI + "'";
+    const SWav small = Render("--plugin '" + std::string(CORVANA_BUNDLE_DIR) + "' --block 64 " + demo);
+    const SWav large = Render("--block 4096 " + demo);
+    ASSERT_FALSE(small.mLeft.empty());
+    ASSERT_FALSE(large.mLeft.empty());
+    EXPECT_EQ(small.mRate, 48000);
+    EXPECT_GT(Peak(small.mLeft.data(), small.mLeft.size()), 0.01);
+    EXPECT_GT(Peak(large.mLeft.data(), large.mLeft.size()), 0.01);
+    // The render stops at the first silent half second, found block by block.
+    const size_t common = std::min(small.mLeft.size(), large.mLeft.size());
+    EXPECT_LE(std::max(small.mLeft.size(), large.mLeft.size()) - common, 4096u);
+    EXPECT_NEAR(Rms(small.mLeft.data(), common), Rms(large.mLeft.data(), common),
+                0.06 * Rms(small.mLeft.data(), common));
+}
+
+TEST_F(RenderPluginMode, NotesRenderTheSameSamplesAtAnyHostBlockSize)
+{
+    const std::string path = WriteNotesFile();
+    const SWav small = Render("--block 64 --tail 2 '" + path + "'");
+    const SWav large = Render("--block 4096 --tail 2 '" + path + "'");
+    ASSERT_FALSE(small.mLeft.empty());
+    EXPECT_GT(Peak(small.mLeft.data(), small.mLeft.size()), 0.01);
+    const size_t common = std::min(small.mLeft.size(), large.mLeft.size());
+    float difference = 0.0f;
+    for (size_t i = 0; i < common; ++i)
+    {
+        difference = std::max(difference, std::fabs(small.mLeft[i] - large.mLeft[i]));
+        difference = std::max(difference, std::fabs(small.mRight[i] - large.mRight[i]));
+    }
+    EXPECT_LE(difference, 1e-6f);
+}
+
+TEST_F(RenderPluginMode, NotesOnlyFileMatchesTheDirectMode)
+{
+    const std::string path = WriteNotesFile();
+    const SWav plugin = Render("--tail 2 '" + path + "'");
+    const SWav direct = Render("--direct --processor '" + std::string(CORVANA_PROCESSOR_LIBRARY) +
+                               "' --tail 2 '" + path + "'");
+    ASSERT_FALSE(plugin.mLeft.empty());
+    ASSERT_FALSE(direct.mLeft.empty());
+    EXPECT_GT(Peak(plugin.mLeft.data(), plugin.mLeft.size()), 0.01);
+    EXPECT_LT(ResidualDb(direct, plugin, 64), -40.0);
+}
+
+TEST_F(RenderPluginMode, MissingBundleIsAClearError)
+{
+    std::string output;
+    EXPECT_EQ(Run("--plugin '" + std::string(mTemp / "None.vst3") + "' '" + CORVANA_DEMO_MIDI + "'", output),
+              1);
+    EXPECT_NE(output.find("no plug-in bundle at"), std::string::npos) << output;
+    output.clear();
+    EXPECT_EQ(Run("--block 0 '" + std::string(CORVANA_DEMO_MIDI) + "'", output), 2);
+}
