@@ -53,9 +53,11 @@ void StartLocked()
 
 void StopLocked()
 {
-    if (auto* manager = juce::MessageManager::getInstanceWithoutCreating())
+    // The loop is stopped from inside: stopping it from here would touch the
+    // message manager after the thread may already have deleted it.
+    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
     {
-        manager->stopDispatchLoop();
+        juce::MessageManager::callAsync([] { juce::MessageManager::getInstance()->stopDispatchLoop(); });
     }
     if (gThread.joinable())
     {

@@ -96,7 +96,7 @@ BaseProcessor::~BaseProcessor()
         CLog::GetInstance()->Log("exit", 0, "In : ", __FILE__, " +", __LINE__, " ",
                                  static_cast<const void*>(this), " FirstCtorLastDtor::Id ",
                                  GetLogUserCount());
-        mSyncReleaseTimer.reset();
+        DestroySyncReleaseTimer();
         mProcessDataManager.reset();
         mPlugInsMixer.reset();
         mPlugInsManager.reset();
@@ -360,7 +360,7 @@ tresult PLUGIN_API BaseProcessor::terminate()
     {
         log->Log("exit", 0, "In : ", __FILE__, " +", __LINE__);
         mInitialized = false;
-        mSyncReleaseTimer.reset();
+        DestroySyncReleaseTimer();
         for (InternalParamValues& values : mInternalValues)
         {
             values.Clear();
@@ -553,6 +553,32 @@ void BaseProcessor::SyncReleaseTimer::timerCallback()
         CLog::GetInstance()->Log("state", 3, "[SYNCHRO] no answer from the controller, audio released");
         mOwner.ReleaseStateLoading(nullptr);
     }
+}
+
+void BaseProcessor::DestroySyncReleaseTimer()
+{
+    if (!mSyncReleaseTimer)
+    {
+        return;
+    }
+    // Stopped on the message thread, where its callback runs: once stopped
+    // there, no callback is running or pending, and it can go from here.
+    juce::MessageManager* manager = juce::MessageManager::getInstanceWithoutCreating();
+    if (manager != nullptr && !manager->isThisTheMessageThread())
+    {
+        manager->callFunctionOnMessageThread(
+            [](void* timer) -> void*
+            {
+                static_cast<SyncReleaseTimer*>(timer)->stopTimer();
+                return nullptr;
+            },
+            mSyncReleaseTimer.get());
+    }
+    else
+    {
+        mSyncReleaseTimer->stopTimer();
+    }
+    mSyncReleaseTimer.reset();
 }
 
 void BaseProcessor::StartSyncReleaseTimer()

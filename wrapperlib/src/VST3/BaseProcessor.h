@@ -197,6 +197,7 @@ private:
     void OnStateSynchronisation(float value);
     void ReleaseStateLoading(const char* reason);
     void StartSyncReleaseTimer();
+    void DestroySyncReleaseTimer();
     void SelectControllerConfigByItem(const SParamDescriptor& descriptor, float value);
     void ApplyMidiAssignmentRecord(const void* data, uint32_t size);
     std::string ParamName(uint32_t id) const;
