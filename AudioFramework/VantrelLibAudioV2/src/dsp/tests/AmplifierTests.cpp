@@ -681,3 +681,143 @@ TEST(CircuitConvolver, PreparingTheCurrentRateAgainIsCheap)
     const auto x = Sine(19200, 440.0, 96000.0);
     EXPECT_TRUE(Render(*again, x, 96000.0f, true) == Render(*fresh, x, 96000.0f, true));
 }
+
+namespace
+{
+
+enum class ReverbPath
+{
+    kOffline,  // prepared on the set-up thread, tail computed inline
+    kRealTime, // prepared on the set-up thread, tail on the worker
+    kAdopted   // real time, impulses taken from the preparer's mailbox mid-render
+};
+
+// A short burst once the supplies have risen, then silence, with the sends
+// and returns of every sample and the first sample whose send reached the
+// engine.
+struct SBurstRun
+{
+    std::vector<float> out, sends, returns;
+    size_t burstBegin = 0, burstEnd = 0, engineStart = 0;
+};
+
+SBurstRun RenderBurst(float rate, float reverb, ReverbPath path)
+{
+    auto amp = std::make_unique<CircuitConvolver>();
+    SetControls(*amp, {0.5f, 0.5f, 0.5f, 0.5f, 0.0f, reverb, 0.3f, 0.0f, 0.0f, 0.5f, 0.0f});
+    if (path == ReverbPath::kAdopted)
+    {
+        amp->PrepareForRate(rate == 48000.0f ? 44100.0f : 48000.0f);
+        amp->SetSampleRate(rate); // posts the preparation and returns at once
+    }
+    else
+    {
+        amp->PrepareForRate(rate);
+    }
+    const bool offline = path == ReverbPath::kOffline;
+    ModuleProcessInfo info{120.0f, rate, 32, offline ? 1 : 0};
+    SBurstRun run;
+    std::vector<float> x(32);
+    std::vector<float> y(32);
+    bool adopted = path != ReverbPath::kAdopted;
+    auto block = [&]
+    {
+        const float* in[1] = {x.data()};
+        float* out[1] = {y.data()};
+        amp->Process(in, 1, out, 1, &info);
+        if (!adopted && amp->Cabinet().sampleRate == rate && !amp->Cabinet().IsMuted())
+        {
+            // The set was adopted at the start of this block, whose engine input
+            // is the previous block's sends.
+            adopted = true;
+            run.engineStart = run.out.size() >= 32 ? run.out.size() - 32 : 0;
+        }
+        run.out.insert(run.out.end(), y.begin(), y.end());
+        run.sends.insert(run.sends.end(), amp->LastSends(), amp->LastSends() + 32);
+        run.returns.insert(run.returns.end(), amp->LastReturns(), amp->LastReturns() + 32);
+    };
+    // The supplies rise from 0 after set-up and the amplifier passes nothing
+    // until they have settled (about a second); the burst comes after that.
+    const size_t warmUp = static_cast<size_t>(1.5 * rate) / 32;
+    for (size_t b = 0; b < warmUp; ++b)
+        block();
+    // A real-time host keeps calling at its own pace; the preparer's set is
+    // adopted at a block boundary.
+    for (int wait = 0; !adopted && wait < 60000; ++wait)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        block();
+    }
+    EXPECT_TRUE(adopted) << "the prepared impulses were never adopted";
+
+    run.burstBegin = run.out.size();
+    const auto burst = Sine(static_cast<int>(0.02 * rate) / 32 * 32, 440.0, rate, 0.5f);
+    for (size_t pos = 0; pos < burst.size(); pos += 32)
+    {
+        std::copy(burst.begin() + static_cast<std::ptrdiff_t>(pos),
+                  burst.begin() + static_cast<std::ptrdiff_t>(pos + 32), x.begin());
+        block();
+    }
+    run.burstEnd = run.out.size();
+    std::fill(x.begin(), x.end(), 0.0f);
+    for (size_t b = 0; b < static_cast<size_t>(1.1 * rate) / 32; ++b)
+        block();
+    return run;
+}
+
+double Energy(const std::vector<float>& y, size_t begin, size_t end)
+{
+    double e = 0.0;
+    for (size_t i = begin; i < end; ++i)
+        e += static_cast<double>(y[i]) * y[i];
+    return e;
+}
+
+} // namespace
+
+// The spring reverb leaves a tail: from 0.1 s to 1 s after a 20 ms burst,
+// reverb 1 carries far more energy than reverb 0 (whose output has decayed),
+// in every processing path. The return is the send convolved with the whole
+// prepared spring response, one block later and at unit gain.
+TEST(CircuitConvolver, BurstLeavesASpringTailAtReverbOne)
+{
+    for (const float rate : {44100.0f, 48000.0f})
+        for (const ReverbPath path : {ReverbPath::kOffline, ReverbPath::kRealTime, ReverbPath::kAdopted})
+        {
+            const std::string where = std::to_string(static_cast<int>(rate)) + " Hz, path " +
+                                      std::to_string(static_cast<int>(path));
+            const SBurstRun dry = RenderBurst(rate, 0.0f, path);
+            const SBurstRun wet = RenderBurst(rate, 1.0f, path);
+            const size_t begin = wet.burstEnd + static_cast<size_t>(0.1 * rate);
+            const size_t end = wet.burstEnd + static_cast<size_t>(1.0 * rate);
+            ASSERT_LE(end, wet.out.size());
+            const double burstEnergy = Energy(wet.out, wet.burstBegin, wet.burstEnd);
+            const double dryTail = Energy(dry.out, begin, end);
+            const double wetTail = Energy(wet.out, begin, end);
+            ASSERT_GT(burstEnergy, 1.0) << where; // the amplifier is awake
+            EXPECT_GT(wetTail, 100.0 * dryTail) << where;
+            EXPECT_GT(wetTail, 0.01 * burstEnergy) << where;
+            for (float v : wet.out)
+                ASSERT_TRUE(std::isfinite(v)) << where;
+
+            // Returns against a direct convolution of the sends that reached
+            // the engine with the slot's response.
+            auto reference = std::make_unique<CircuitConvolver>();
+            reference->PrepareForRate(rate);
+            const auto& slot = reference->Cabinet().Slot(0);
+            ASSERT_EQ(slot.GetLength(), static_cast<int>(143995.0 * rate / 44100.0 + 0.5)) << where;
+            const float* h = slot.Channel(0);
+            float peak = 0.0f;
+            for (size_t t = wet.burstBegin; t < end; ++t)
+                peak = std::max(peak, std::fabs(wet.returns[t]));
+            ASSERT_GT(peak, 0.0f) << where;
+            for (size_t t = begin; t < end; t += (end - begin) / 40)
+            {
+                double expected = 0.0;
+                for (size_t j = 0; j < static_cast<size_t>(slot.GetLength()) && j + 32 + wet.engineStart <= t;
+                     ++j)
+                    expected += static_cast<double>(h[j]) * wet.sends[t - 32 - j];
+                ASSERT_NEAR(wet.returns[t], expected, 1e-4 * peak) << where << ", sample " << t;
+            }
+        }
+}
