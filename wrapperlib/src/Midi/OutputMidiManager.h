@@ -89,12 +89,15 @@ public:
     static std::string ControllerNameGeneric() { return "Generic MIDI Controller"; }
 
     // The only entry the plug-in's components use to load the controllers
-    // file: ParseControllerNames into names, then LoadConfigFile. Any
+    // file: ParseControllerNames into names, then loadMidiConfigs (may be
+    // empty; the components pass the MIDI-learn model's
+    // LoadControllerMIDIConfigs of the same file), then LoadConfigFile. Any
     // exception is logged ("Error when parsing xml file: " + its text), the
     // model and names are left empty and false is answered, so a broken file
     // never stops the plug-in from loading.
     bool TryLoadControllersFile(const std::string& path, const ParamNameToIdFunction& resolver,
-                                std::vector<std::string>& names);
+                                std::vector<std::string>& names,
+                                const std::function<bool(const std::string&)>& loadMidiConfigs = nullptr);
 
     // Loading (raises Vantrel::CException on a format error, see the source).
     bool LoadConfigFile(const std::string& path, const ParamNameToIdFunction& resolver);

@@ -94,12 +94,17 @@ bool ReadSignedAnyBase(const std::string& text, int32_t& result)
 } // namespace
 
 bool OutputMidiManager::TryLoadControllersFile(const std::string& path, const ParamNameToIdFunction& resolver,
-                                               std::vector<std::string>& names)
+                                               std::vector<std::string>& names,
+                                               const std::function<bool(const std::string&)>& loadMidiConfigs)
 {
     names.clear();
     try
     {
         names = ParseControllerNames(path);
+        if (loadMidiConfigs && !names.empty())
+        {
+            loadMidiConfigs(path);
+        }
         return LoadConfigFile(path, resolver);
     }
     catch (const std::exception& error)

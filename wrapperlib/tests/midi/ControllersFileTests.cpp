@@ -307,6 +307,22 @@ TEST_F(ControllersFile, ControllerNames)
     EXPECT_EQ(names, (std::vector<std::string>{"Pad", "Pad", "Keys"}));
     manager.GetControllerNames(names);
     EXPECT_EQ(names, (std::vector<std::string>{"Pad", "Keys"}));
+
+    // The MIDI-learn configurations of the same file load first; their failure is contained too.
+    std::vector<std::string> loaded;
+    EXPECT_TRUE(manager.TryLoadControllersFile(path, ResolveKnown, names,
+                                               [&loaded](const std::string& p)
+                                               {
+                                                   loaded.push_back(p);
+                                                   return true;
+                                               }));
+    EXPECT_EQ(loaded, (std::vector<std::string>{path}));
+    EXPECT_FALSE(manager.TryLoadControllersFile(
+        path, ResolveKnown, names,
+        [](const std::string& p) -> bool
+        { throw CException("Failed to load controller MIDI Config on file " + p, "test", 1); }));
+    EXPECT_TRUE(names.empty());
+    EXPECT_TRUE(manager.GetControllers().empty());
     EXPECT_TRUE(OutputMidiManager::ParseControllerNames(Write("<rootnode/>")).empty());
 }
 

@@ -11,6 +11,20 @@ namespace
 
 constexpr int32_t kDisplayId = 900;
 
+// JUCE's message manager and timer thread for the display's timer, shut down
+// in order once the tests are done.
+class JuceEventsEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override { juce::MessageManager::getInstance(); }
+    void TearDown() override
+    {
+        juce::DeletedAtShutdown::deleteAll();
+        juce::MessageManager::deleteInstance();
+    }
+};
+const auto* const kJuceEvents = ::testing::AddGlobalTestEnvironment(new JuceEventsEnvironment);
+
 struct SPosted
 {
     int32_t mFlags;
@@ -70,7 +84,6 @@ class HardwareDisplay : public ::testing::Test
 protected:
     HardwareDisplay()
     {
-        juce::MessageManager::getInstance();
         SDisplayParamInfo display;
         display.mDefaultValueSize = 40;
         mOwner.mInfos[kDisplayId] = display;

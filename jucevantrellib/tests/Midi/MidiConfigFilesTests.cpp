@@ -1,0 +1,249 @@
+#include "Midi/MidiConfigFiles.h"
+
+#include "Params/MidiPrefsReader.h"
+
+#include "basictools/logger/CLog.h"
+#include "basictools/xml_tools/CException.h"
+#include "testsupport/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+namespace Vantrel::JuceVantrelLib
+{
+namespace
+{
+
+class Lines : public CLog::Output
+{
+public:
+    Lines() { CLog::GetInstance()->SetOutput(this); }
+    ~Lines() override { CLog::GetInstance()->SetOutput(nullptr); }
+    void Write(const std::string& line) override
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mText += line;
+    }
+    bool Contains(const std::string& text)
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        return mText.find(text) != std::string::npos;
+    }
+
+private:
+    std::mutex mMutex;
+    std::string mText;
+};
+
+std::string File(const std::string& defaultName, const std::string& body)
+{
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rootnode>\n" +
+           (defaultName.empty() ? std::string() : "<defaultmidiconfig name=\"" + defaultName + "\"/>\n") +
+           body + "</rootnode>\n";
+}
+
+std::string Config(const std::string& name, const std::string& assignments = "")
+{
+    return "<midiconfig name=\"" + name + "\">" + assignments + "</midiconfig>\n";
+}
+
+const SMidiAssignment& Slot(const MidiAssignmentConfig* config, int cc, int channel)
+{
+    return config->mAssignments[MidiAssignmentConfig::SlotIndexOf(cc, channel)];
+}
+
+class MidiConfigFiles : public ::testing::Test
+{
+protected:
+    std::string Write(const std::string& name, const std::string& text)
+    {
+        mFolder.WriteFile(name, text);
+        return mFolder / name;
+    }
+
+    TestSupport::TempFolder mFolder;
+    MidiConfigManager mManager;
+};
+
+TEST_F(MidiConfigFiles, FactoryThenUserCopy)
+{
+    const std::string factory = Write(
+        "factory.xml",
+        File("Default", Config("Default", "<assignment controller=\"1\" channel=\"0\" paramid=\"5\"/>") +
+                            Config("Empty") + Config("Live")));
+    const std::string user = Write(
+        "user.xml", File("Currently Used",
+                         Config("Default", "<assignment controller=\"2\" channel=\"0\" paramid=\"6\"/>") +
+                             Config("Empty", "<assignment controller=\"3\" channel=\"0\" paramid=\"6\"/>") +
+                             Config("Currently Used") +
+                             Config("Live", "<assignment controller=\"7\" channel=\"1\" paramid=\"9\"/>")));
+    ASSERT_TRUE(LoadMIDIConfigFile(mManager, factory));
+    EXPECT_EQ(mManager.GetCurrentMIDIConfigName(), "Default");
+    ASSERT_TRUE(LoadMIDIConfigFile(mManager, user));
+    EXPECT_EQ(mManager.GetMIDIConfigNames(),
+              (std::vector<std::string>{"Default", "Empty", "Live", "Currently Used"}));
+    EXPECT_EQ(Slot(mManager.GetMIDIConfig("Default"), 1, 0).mParamId, 5);
+    EXPECT_EQ(Slot(mManager.GetMIDIConfig("Default"), 2, 0).mAssigned, 0);
+    EXPECT_EQ(Slot(mManager.GetMIDIConfig("Empty"), 3, 0).mAssigned, 0);
+    EXPECT_EQ(Slot(mManager.GetMIDIConfig("Live"), 7, 1).mParamId, 9);
+    EXPECT_EQ(mManager.GetCurrentMIDIConfigName(), "Currently Used");
+}
+
+TEST_F(MidiConfigFiles, DefaultSelectionAndEmpty)
+{
+    // A default naming a missing configuration: loaded, nothing selected; "Empty" added.
+    ASSERT_TRUE(LoadMIDIConfigFile(mManager, Write("a.xml", File("Nowhere", Config("Live")))));
+    EXPECT_EQ(mManager.GetCurrentMIDIConfigName(), "");
+    EXPECT_TRUE(mManager.HasMIDIConfig("Empty"));
+
+    MidiConfigManager other;
+    ASSERT_TRUE(
+        LoadMIDIConfigFile(other, Write("b.xml", "<rootnode><defaultmidiconfig name=\"\"/></rootnode>")));
+    EXPECT_EQ(other.GetCurrentMIDIConfigName(), "Empty");
+
+    // Not a configuration file at all.
+    Lines lines;
+    EXPECT_FALSE(LoadMIDIConfigFile(other, mFolder / "missing.xml"));
+    EXPECT_TRUE(lines.Contains(" Error on opening XML file : filename_plug_prefmidi = "));
+    EXPECT_FALSE(LoadMIDIConfigFile(other, Write("c.xml", "<rootnode><midiconfig")));
+    EXPECT_TRUE(lines.Contains("[XML] Error on parse midi config file "));
+}
+
+TEST_F(MidiConfigFiles, ExportedFileImportsButDoesNotLoad)
+{
+    ASSERT_TRUE(LoadMIDIConfigFile(
+        mManager, Write("f.xml", File("Live", Config("Live", "<assignment controller=\"74\" channel=\"0\" "
+                                                             "paramid=\"3\"/>")))));
+    const std::string exported = mFolder / "export.xml";
+    ASSERT_TRUE(ExportCurrentMIDIConfigOnFile(mManager, exported, "Live"));
+
+    MidiConfigManager loader;
+    Lines lines;
+    EXPECT_FALSE(LoadMIDIConfigFile(loader, exported));
+    EXPECT_TRUE(lines.Contains("Node (defaultmidiconfig) required not defined"));
+    EXPECT_TRUE(loader.HasMIDIConfig("Live"));
+    EXPECT_EQ(loader.GetCurrentMIDIConfigName(), "");
+
+    ASSERT_TRUE(ImportMIDIConfigFromFile(mManager, exported));
+    ASSERT_TRUE(ImportMIDIConfigFromFile(mManager, exported));
+    EXPECT_EQ(mManager.GetMIDIConfigNames(),
+              (std::vector<std::string>{"Live", "Empty", "Live_1", "Live_1_1"}));
+    EXPECT_EQ(Slot(mManager.GetMIDIConfig("Live_1_1"), 74, 0).mParamId, 3);
+    EXPECT_EQ(mManager.GetCurrentMIDIConfigName(), "Live");
+
+    EXPECT_THROW(LoadControllerMIDIConfigs(loader, mFolder / "missing.xml", MidiParamNameResolver()),
+                 CException);
+}
+
+TEST_F(MidiConfigFiles, AssignmentAttributes)
+{
+    auto resolver = [](const std::string& name) { return name == "Drive" ? 42 : -1; };
+    const std::string body = Config(
+        "Live",
+        "<assignment controller=\"1\" channel=\"0\" paramid=\"4\" min=\"-0.5\" max=\"2\" "
+        "isrelative=\"true\"/>"
+        "<assignment controller=\"2\" channel=\"0\" paramid=\"4\" min=\"0.25\" max=\"0.5\" isrelative=\"1\" "
+        "takeover=\"scale\"/>"
+        "<assignment controller=\"3\" channel=\"15\" param=\"Drive\"/>"
+        "<assignment controller=\"4\" channel=\"0\" param=\"Nope\"/>"
+        "<assignment controller=\"5\" channel=\"0\" param=\"Drive\" paramid=\"1\"/>"
+        "<assignment controller=\"6\" channel=\"0\" paramid=\"1\" takeover=\"Hook\"/>"
+        "<assignment controller=\"130\" channel=\"0\" paramid=\"1\"/>"
+        "<assignment controller=\"0\" channel=\"16\" paramid=\"1\"/>"
+        "<assignment channel=\"0\" paramid=\"1\"/>"
+        "<assignment controller=\"129\" channel=\"15\" paramid=\"8\"/>");
+    const std::string path = Write("a.xml", File("Live", body));
+    {
+        Lines lines;
+        ASSERT_TRUE(LoadMIDIConfigs(mManager, path, false, resolver));
+        EXPECT_TRUE(lines.Contains("GetMidiConfigsFromXmlDocument ]  Can't have both 'param' and 'paramid' "
+                                   "attributes."));
+        EXPECT_TRUE(lines.Contains("Can't load param name Nope"));
+        EXPECT_TRUE(lines.Contains(" Unknown takeover mode : Hook"));
+        EXPECT_TRUE(lines.Contains("outside the controller table"));
+    }
+    const MidiAssignmentConfig* live = mManager.GetMIDIConfig("Live");
+    EXPECT_EQ(Slot(live, 1, 0).mMin, 0);
+    EXPECT_EQ(Slot(live, 1, 0).mMax, 127);
+    EXPECT_EQ(Slot(live, 1, 0).mIsRelative, 0);
+    EXPECT_EQ(Slot(live, 2, 0).mMin, 32);
+    EXPECT_EQ(Slot(live, 2, 0).mMax, 64);
+    EXPECT_EQ(Slot(live, 2, 0).mIsRelative, 1);
+    EXPECT_EQ(Slot(live, 2, 0).mTakeoverMode, kTakeoverScale);
+    EXPECT_EQ(Slot(live, 3, 15).mParamId, 42);
+    for (int cc : {4, 5, 6})
+    {
+        EXPECT_EQ(Slot(live, cc, 0).mAssigned, 0) << cc;
+    }
+    EXPECT_EQ(Slot(live, 129, 15).mParamId, 8);
+
+    // Without a resolver names are refused.
+    MidiConfigManager bare;
+    Lines lines;
+    ASSERT_TRUE(LoadMIDIConfigFile(bare, path));
+    EXPECT_TRUE(lines.Contains("Can't use a param name in that context. Please use paramid instead."));
+    EXPECT_EQ(Slot(bare.GetMIDIConfig("Live"), 3, 15).mAssigned, 0);
+}
+
+TEST_F(MidiConfigFiles, SavedFileIsGoldenAndLosesTakeover)
+{
+    ASSERT_TRUE(LoadMIDIConfigFile(
+        mManager,
+        Write("a.xml",
+              File("Live", Config("Live", "<assignment controller=\"3\" channel=\"1\" paramid=\"12\" "
+                                          "min=\"0.5\" max=\"0.75\" isrelative=\"1\" takeover=\"hook\"/>"
+                                          "<assignment controller=\"129\" channel=\"0\" paramid=\"7\"/>")))));
+    const std::string saved = mFolder / "saved.xml";
+    ASSERT_TRUE(SaveMIDIConfigs(mManager, saved));
+    EXPECT_EQ(
+        TestSupport::TempFolder::ReadFile(saved),
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rootnode>\n"
+        "\t<defaultmidiconfig name=\"Live\"/>\n"
+        "\t<midiconfig name=\"Live\">\n"
+        "\t\t<assignment controller=\"129\" channel=\"0\" paramid=\"7\" min=\"0.000000\" max=\"1.000000\" "
+        "isrelative=\"0\"/>\n"
+        "\t\t<assignment controller=\"3\" channel=\"1\" paramid=\"12\" min=\"0.503937\" max=\"0.748031\" "
+        "isrelative=\"1\"/>\n"
+        "\t</midiconfig>\n"
+        "\t<midiconfig name=\"Empty\"/>\n"
+        "</rootnode>\n");
+    MidiConfigManager reloaded;
+    ASSERT_TRUE(LoadMIDIConfigFile(reloaded, saved));
+    const SMidiAssignment& slot = Slot(reloaded.GetMIDIConfig("Live"), 3, 1);
+    EXPECT_EQ(slot.mTakeoverMode, kTakeoverNone);
+    EXPECT_EQ(slot.mMin, 64);
+    EXPECT_EQ(slot.mMax, 95);
+    EXPECT_EQ(slot.mIsRelative, 1);
+    EXPECT_EQ(slot.mParamId, 12);
+
+    EXPECT_FALSE(SaveMIDIConfigs(mManager, mFolder / "no-such-folder/saved.xml"));
+}
+
+TEST_F(MidiConfigFiles, ProductFilesLoadThroughTheReaders)
+{
+    const std::string resources = CORVANA_RESOURCES;
+    ASSERT_TRUE(LoadMIDIConfigFile(mManager, CORVANA_FACTORY_PREFMIDI));
+    EXPECT_EQ(mManager.GetCurrentMIDIConfigName(), "Default");
+    int assigned = 0;
+    for (const SMidiAssignment& slot : mManager.GetMIDIConfig("Default")->mAssignments)
+    {
+        assigned += slot.mAssigned != 0 && slot.mParamId != -1 ? 1 : 0;
+    }
+    EXPECT_GT(assigned, 0);
+
+    ASSERT_TRUE(LoadControllerMIDIConfigs(mManager, resources + "/controllers/controllers.prefmidi.xml",
+                                          MidiParamNameResolver()));
+    EXPECT_EQ(mManager.GetCurrentControllerMIDIConfigName(), "Generic MIDI Controller");
+
+    // The parameter layer's preferences reader.
+    InstallMidiPrefsReader();
+    std::vector<WrapperLib::SMidiAssignmentSlot> slots;
+    ASSERT_TRUE(WrapperLib::GetMidiPrefsReader()->Read(CORVANA_FACTORY_PREFMIDI, slots));
+    ASSERT_EQ(slots.size(), WrapperLib::IMidiPrefsReader::kSlotCount);
+    EXPECT_FALSE(WrapperLib::GetMidiPrefsReader()->Read(mFolder / "missing.xml", slots));
+    WrapperLib::SetMidiPrefsReader(std::make_shared<WrapperLib::NullMidiPrefsReader>());
+}
+
+} // namespace
+} // namespace Vantrel::JuceVantrelLib
