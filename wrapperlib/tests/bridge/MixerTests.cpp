@@ -539,3 +539,26 @@ TEST(ProcessDataManagerTest, OnlyChangedProcessorValuesTravelToTheEditor)
     Render(bridge, 64, 64);
     EXPECT_EQ(toneUpdates(), 0);
 }
+
+TEST(ProcessDataManagerTest, AFullBlockRefusesFurtherChanges)
+{
+    Bridge bridge;
+    auto& ring = bridge.pdm->GetParamInputQueue(0);
+    for (uint32_t i = 0; i < ProcessDataManager::kBlockParameterPackets; ++i)
+    {
+        ASSERT_TRUE(ring.Push(Vantrel::Processor::ParameterPacket{0, 0, 0.5f}));
+    }
+    EXPECT_TRUE(ring.IsFull());
+    ClearAudioEvents();
+    HostBlock block(64);
+    ParameterChanges changes;
+    changes.Add(bridge.owner.Id(0, "Gain"), 0, 0.75);
+    block.mData.inputParameterChanges = &changes;
+    ASSERT_TRUE(bridge.mixer.Process(block.mData));
+    EXPECT_EQ(PeekAudioEventCount(eAudioEvent::kParamInputOverflow), 1u);
+    Vantrel::Processor::ParameterPacket packet{};
+    EXPECT_FALSE(ring.Pop(packet)); // all 16,384 moved into the block
+    LogLines log;
+    ReportAudioEvents();
+    EXPECT_TRUE(log.Contains("too many param messages in input, overflow, param "));
+}
