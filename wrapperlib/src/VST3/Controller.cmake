@@ -20,6 +20,11 @@ if(TARGET wrapperlib AND TARGET vst3sdk AND TARGET vst3support AND TARGET corvan
     # audio component's target compiles it.
     target_sources(corvanacontroller INTERFACE $<TARGET_OBJECTS:vst3sdk_pluginview>)
 
+    # The factory's controller record creates this controller.
+    if(TARGET vst3component)
+        target_link_libraries(vst3component PUBLIC corvanacontroller)
+    endif()
+
     if(BUILD_TESTING OR NOT DEFINED BUILD_TESTING)
         set(_corvana_controller_tests "${PROJECT_SOURCE_DIR}/wrapperlib/tests/controller")
         corvana_add_gtest(corvanacontroller_tests LABEL unit
@@ -33,6 +38,21 @@ if(TARGET wrapperlib AND TARGET vst3sdk AND TARGET vst3support AND TARGET corvan
         target_include_directories(corvanacontroller_tests PRIVATE "${PROJECT_SOURCE_DIR}/wrapperlib/tests")
         target_compile_definitions(corvanacontroller_tests PRIVATE
             CORVANA_CONTENT_FILE="${PROJECT_SOURCE_DIR}/resources/Corvana.xml")
+
+        # The controller inside the built bundle, hosted by JUCE's VST 3 classes
+        # (their own JUCE copy: a test executable of its own).
+        if(TARGET Corvana AND TARGET corvana_juce_hosting AND TARGET audioanalysis)
+            corvana_add_gtest(corvanacontroller_hosting_tests LABEL integration
+                SOURCES ${_corvana_controller_tests}/ControllerHostingTests.cpp
+                LIBS corvana_juce_hosting audioanalysis)
+            add_dependencies(corvanacontroller_hosting_tests Corvana)
+            target_compile_definitions(corvanacontroller_hosting_tests PRIVATE
+                CORVANA_BUNDLE_DIR="${CORVANA_BUNDLE_DIR}")
+            if(CORVANA_XVFB_RUN)
+                set_target_properties(corvanacontroller_hosting_tests PROPERTIES
+                    CROSSCOMPILING_EMULATOR "${CORVANA_XVFB_RUN};-a")
+            endif()
+        endif()
     endif()
 elseif(NOT TARGET corvanacontroller)
     message(STATUS "Edit controller not built: it needs the plug-in shell, the VST 3 layers, JUCE's "

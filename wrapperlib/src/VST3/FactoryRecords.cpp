@@ -1,7 +1,7 @@
 #include "VST3/FactoryRecords.h"
 
+#include "VST3/BaseController.h"
 #include "VST3/BaseProcessor.h"
-#include "VST3/InterimController.h"
 
 #include "vst3/PluginFactory.h"
 
@@ -51,7 +51,7 @@ PClassInfo2 MakeClassInfo(const TUID id, const char* category, uint32 flags, con
 void RegisterFactoryClasses(Vst3::PluginFactory& factory)
 {
     factory.RegisterClass(MakeProcessorClassInfo(), &BaseProcessor::CreateInstance);
-    factory.RegisterClass(MakeControllerClassInfo(), &InterimController::CreateInstance);
+    factory.RegisterClass(MakeControllerClassInfo(), &BaseController::CreateInstance);
 }
 
 // Flags 0: the component hands the controller in-process tokens, so the two

@@ -1,0 +1,189 @@
+// The edit controller inside the built bundle, hosted by JUCE's own VST 3
+// classes: parameters by name, automation, host MIDI mapping, state.
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "audioanalysis/AudioAnalysis.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <thread>
+
+namespace
+{
+
+using Vantrel::TestSupport::Analysis::Fundamental;
+using Vantrel::TestSupport::Analysis::Peak;
+
+constexpr double kRate = 48000.0;
+constexpr int kBlock = 512;
+
+struct SEvent
+{
+    int mAt;
+    juce::MidiMessage mMessage;
+};
+
+class ControllerHosting : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { sLibrary = new juce::ScopedJuceInitialiser_GUI; }
+    static void TearDownTestSuite()
+    {
+        delete sLibrary;
+        sLibrary = nullptr;
+    }
+
+    void SetUp() override { mFormats.addFormat(new juce::VST3PluginFormat()); }
+
+    std::unique_ptr<juce::AudioPluginInstance> Create()
+    {
+        juce::OwnedArray<juce::PluginDescription> types;
+        juce::VST3PluginFormat format;
+        format.findAllTypesForFile(types, CORVANA_BUNDLE_DIR);
+        if (types.size() != 1)
+        {
+            ADD_FAILURE() << "bundle not found";
+            return nullptr;
+        }
+        juce::String error;
+        auto instance = mFormats.createPluginInstance(*types[0], kRate, kBlock, error);
+        if (instance == nullptr)
+        {
+            ADD_FAILURE() << error;
+            return nullptr;
+        }
+        instance->setNonRealtime(true);
+        instance->prepareToPlay(kRate, kBlock);
+        // As a host's message loop and audio thread would between loading
+        // and playing.
+        Settle();
+        Render(*instance, kBlock * 8, {});
+        return instance;
+    }
+
+    static juce::AudioProcessorParameter* Find(juce::AudioPluginInstance& plugin, const juce::String& name)
+    {
+        for (auto* parameter : plugin.getParameters())
+        {
+            if (parameter->getName(128) == name)
+            {
+                return parameter;
+            }
+        }
+        return nullptr;
+    }
+
+    static std::vector<float> Render(juce::AudioPluginInstance& plugin, int frames,
+                                     const std::vector<SEvent>& events)
+    {
+        std::vector<float> left;
+        juce::AudioBuffer<float> buffer(2, kBlock);
+        juce::MidiBuffer midi;
+        for (int start = 0; start < frames; start += kBlock)
+        {
+            buffer.clear();
+            midi.clear();
+            for (const SEvent& event : events)
+            {
+                if (event.mAt >= start && event.mAt < start + kBlock)
+                {
+                    midi.addEvent(event.mMessage, event.mAt - start);
+                }
+            }
+            plugin.processBlock(buffer, midi);
+            left.insert(left.end(), buffer.getReadPointer(0), buffer.getReadPointer(0) + kBlock);
+        }
+        return left;
+    }
+
+    static double PitchOfA4(juce::AudioPluginInstance& plugin)
+    {
+        const std::vector<float> out =
+            Render(plugin, static_cast<int>(kRate * 1.0),
+                   {{0, juce::MidiMessage::noteOn(1, 69, 0.8f)},
+                    {static_cast<int>(kRate * 0.6), juce::MidiMessage::noteOff(1, 69)}});
+        const size_t from = static_cast<size_t>(kRate * 0.1);
+        return Fundamental(out.data() + from, static_cast<size_t>(kRate * 0.4), kRate, 200.0, 1000.0);
+    }
+
+    // Lets the bundle's message thread deliver the controller's queued changes.
+    static void Settle() { std::this_thread::sleep_for(std::chrono::milliseconds(300)); }
+
+    static juce::ScopedJuceInitialiser_GUI* sLibrary;
+    juce::AudioPluginFormatManager mFormats;
+};
+
+juce::ScopedJuceInitialiser_GUI* ControllerHosting::sLibrary = nullptr;
+
+TEST_F(ControllerHosting, ParametersByNameWithTheirTexts)
+{
+    auto plugin = Create();
+    ASSERT_NE(plugin, nullptr);
+    EXPECT_FALSE(plugin->hasEditor());
+    EXPECT_GT(plugin->getParameters().size(), 2080);
+    juce::AudioProcessorParameter* tuning = Find(*plugin, "Tuning");
+    ASSERT_NE(tuning, nullptr);
+    EXPECT_FLOAT_EQ(tuning->getValue(), 0.5f);
+    EXPECT_EQ(tuning->getText(0.5f, 128).upToFirstOccurrenceOf(".", false, false), "440");
+    EXPECT_NE(Find(*plugin, "Sustain"), nullptr);
+}
+
+TEST_F(ControllerHosting, AutomatedTuningMovesThePitch)
+{
+    auto plugin = Create();
+    ASSERT_NE(plugin, nullptr);
+    EXPECT_NEAR(PitchOfA4(*plugin), 440.0, 4.4);
+    juce::AudioProcessorParameter* tuning = Find(*plugin, "Tuning");
+    ASSERT_NE(tuning, nullptr);
+    // 400 to 480 Hz over the normalised range.
+    tuning->setValueNotifyingHost((452.0f - 400.0f) / 80.0f);
+    Settle();
+    EXPECT_NEAR(PitchOfA4(*plugin), 452.0, 4.52);
+    plugin->releaseResources();
+}
+
+TEST_F(ControllerHosting, SustainControllerReachesTheEngineThroughTheMapping)
+{
+    auto plain = Create();
+    auto pedal = Create();
+    ASSERT_NE(plain, nullptr);
+    ASSERT_NE(pedal, nullptr);
+    const int off = static_cast<int>(kRate * 0.2);
+    const std::vector<SEvent> notes = {{0, juce::MidiMessage::noteOn(1, 60, 0.9f)},
+                                       {off, juce::MidiMessage::noteOff(1, 60)}};
+    std::vector<SEvent> held = notes;
+    held.insert(held.begin(), {0, juce::MidiMessage::controllerEvent(1, 64, 127)});
+    const int frames = static_cast<int>(kRate * 1.0);
+    const std::vector<float> a = Render(*plain, frames, notes);
+    const std::vector<float> b = Render(*pedal, frames, held);
+    const size_t late = static_cast<size_t>(kRate * 0.7);
+    const double releasedLevel = Peak(a.data() + late, static_cast<size_t>(kRate * 0.2));
+    const double sustainedLevel = Peak(b.data() + late, static_cast<size_t>(kRate * 0.2));
+    EXPECT_GT(sustainedLevel, releasedLevel * 4.0) << releasedLevel << " " << sustainedLevel;
+}
+
+TEST_F(ControllerHosting, StateRestoresParametersAndTheHandshakeReleasesTheAudio)
+{
+    auto first = Create();
+    ASSERT_NE(first, nullptr);
+    juce::AudioProcessorParameter* tuning = Find(*first, "Tuning");
+    ASSERT_NE(tuning, nullptr);
+    tuning->setValueNotifyingHost(0.65f);
+    Settle();
+    juce::MemoryBlock state;
+    first->getStateInformation(state);
+    ASSERT_GT(state.getSize(), 0u);
+
+    auto second = Create();
+    ASSERT_NE(second, nullptr);
+    second->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+    // Far below the audio component's 5 s fallback.
+    Settle();
+    EXPECT_NEAR(Find(*second, "Tuning")->getValue(), 0.65f, 1e-4);
+    EXPECT_NEAR(PitchOfA4(*second), 452.0, 4.52);
+}
+
+} // namespace
