@@ -106,6 +106,11 @@ add_custom_target(install-vst3-user
     DEPENDS Corvana
     VERBATIM)
 
+# The render tool's default mode renders through this bundle.
+if(TARGET corvana-render)
+    add_dependencies(corvana-render Corvana)
+endif()
+
 if(BUILD_TESTING OR NOT DEFINED BUILD_TESTING)
     include("${_vst3_dir}/tests/Vst3Tests.cmake" OPTIONAL)
 endif()
