@@ -1,3 +1,4 @@
+#include "../LogCapture.h"
 #include "FakeMidi.h"
 #include "FakeParams.h"
 #include "Midi/OutputMidiManager.h"
@@ -183,6 +184,7 @@ TEST_F(ControllersFile, CountErrorBeginsWithThePath)
 {
     const std::string path = Write(Wrap("", "midiname=\"A\" midiname=\"B\" inputname=\"C\""));
     OutputMidiManager manager(nullptr, mDevices);
+    LogCapture log;
     try
     {
         manager.LoadConfigFile(path, ResolveKnown);
@@ -191,6 +193,8 @@ TEST_F(ControllersFile, CountErrorBeginsWithThePath)
     catch (const CException& error)
     {
         EXPECT_EQ(std::string(error.what()).rfind(path + ": Pad : there must be", 0), 0u) << error.what();
+        EXPECT_TRUE(log.Contains(std::string("Error when parsing xml file: ") + error.what())) << log.All();
+        EXPECT_TRUE(log.Contains(" Error on opening XML file : " + path)) << log.All();
     }
 }
 

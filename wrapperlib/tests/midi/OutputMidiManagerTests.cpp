@@ -1,3 +1,4 @@
+#include "../LogCapture.h"
 #include "FakeMidi.h"
 #include "FakeParams.h"
 #include "Midi/OutputMidiManager.h"
@@ -217,10 +218,13 @@ TEST_F(OutputMidi, ValueLedAndColourActions)
     EXPECT_EQ(Items(*manager), (std::vector<Pair>{{7, 0}}));
 
     // Refused at load, still refused at run time.
+    LogCapture log;
     action.mVersion = 1;
     manager->ExecuteAction(action, Float(1.0f));
+    EXPECT_TRUE(log.Contains("OutputMidiManager: No action set_led_color for protocol version 1"));
     action.mVersion = 3;
     manager->ExecuteAction(action, Float(1.0f));
+    EXPECT_TRUE(log.Contains("OutputMidiManager: Unknown protocol version '3'"));
     EXPECT_TRUE(Sent(*manager).empty());
 }
 
