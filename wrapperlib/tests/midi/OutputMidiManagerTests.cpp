@@ -22,8 +22,17 @@ constexpr int64_t kMs = 1000000;
 std::vector<uint8_t> Frame(std::vector<uint8_t> body)
 {
     const uint8_t id[] = {CORVANA_CONTROLLER_MANUFACTURER_ID};
-    std::vector<uint8_t> bytes{0xF0, id[0], id[1], id[2]};
-    bytes.insert(bytes.end(), body.begin(), body.end());
+    std::vector<uint8_t> bytes;
+    bytes.reserve(body.size() + 5);
+    bytes.push_back(0xF0);
+    for (uint8_t b : id)
+    {
+        bytes.push_back(b);
+    }
+    for (uint8_t b : body)
+    {
+        bytes.push_back(b);
+    }
     bytes.push_back(0xF7);
     return bytes;
 }
