@@ -890,12 +890,15 @@ void BaseController::SetParamUnit(uint32_t id, const std::string& unit)
     mParamDescProxy.SetParamUnit(id, unit);
 }
 
+uint32_t BaseController::NextRegistrationToken(uint32_t token)
+{
+    return 10u + static_cast<uint32_t>((static_cast<uint64_t>(token) - 8u) % (0x100000000ull - 10u));
+}
+
 uint32_t BaseController::TakeRegistrationToken()
 {
     const uint32_t token = mNextRegistrationToken;
-    mNextRegistrationToken =
-        10u +
-        static_cast<uint32_t>((static_cast<uint64_t>(mNextRegistrationToken) - 8u) % (0x100000000ull - 10u));
+    mNextRegistrationToken = NextRegistrationToken(token);
     return token;
 }
 

@@ -165,6 +165,9 @@ public:
     // The token that RegisterController handed out last, for listeners that
     // must recognise their own changes.
     uint32_t TakeRegistrationToken();
+    // The token after the given one: 10, 12, 14, ... and after 2^32 - 2 again
+    // 10, so no token is one of the fixed origins 0-9.
+    static uint32_t NextRegistrationToken(uint32_t token);
 
     // MIDI-learn model.
     bool IsAftertouchController(int32_t cc) override { return cc == 128; }

@@ -177,6 +177,8 @@ TEST_F(EditTest, RegistrationTokensSkipTheFixedOrigins)
     EXPECT_EQ(mController->TakeRegistrationToken(), 10u);
     EXPECT_EQ(mController->TakeRegistrationToken(), 12u);
     EXPECT_EQ(mController->TakeRegistrationToken(), 14u);
+    EXPECT_EQ(BaseController::NextRegistrationToken(0xFFFFFFFCu), 0xFFFFFFFEu);
+    EXPECT_EQ(BaseController::NextRegistrationToken(0xFFFFFFFEu), 10u);
 }
 
 TEST_F(EditTest, ParameterLookupsThrowForUnknownIds)
