@@ -17,8 +17,10 @@ packages=(
     libsndfile1-dev
     # DSP
     libfftw3-dev libsoxr-dev
-    # tests and benchmarks
-    libgtest-dev libgmock-dev libbenchmark-dev
+    # JUCE's graphics, MIDI devices and hosting on Linux
+    libfreetype-dev libfontconfig-dev libx11-dev libasound2-dev
+    # tests and benchmarks; a virtual display for the hosting tests
+    libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
 )
 
 if [ "$(id -u)" -eq 0 ]; then
