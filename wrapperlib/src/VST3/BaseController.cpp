@@ -314,7 +314,11 @@ tresult PLUGIN_API BaseController::initialize(Steinberg::FUnknown* context)
         AddHostResourcesPaths();
         mPreferences.Load();
 
-        int32_t assignmentChanged = -1;
+        // The preset browser and its database need the user-interface description.
+        if (mGUIXML.empty() || !CanOpen(mGUIXML))
+        {
+            Log().Log("init", 4, "GUI XML file not found for database initialization ", mGUIXML);
+        }
         if (!GetParameter(kMidiAssignmentChangedParamId))
         {
             Log().Log("internal", 4,
@@ -322,7 +326,6 @@ tresult PLUGIN_API BaseController::initialize(Steinberg::FUnknown* context)
                       mParamXML);
             return kResultFalse;
         }
-        (void)assignmentChanged;
         PostAssignmentRecord(-1, -1, -1, false);
         ApplyPreferencesToParameters();
         RunOnMessageThread(
