@@ -1,6 +1,9 @@
 #include "Params/IParametersModifier.h"
 
+#include "Params/InitPreset.h"
 #include "Params/MidiPrefsReader.h"
+
+#include "Preset/PresetFiles.h"
 
 #include "basictools/Resources.h"
 #include "basictools/logger/CLog.h"
@@ -378,6 +381,19 @@ void IParametersModifier::SlotTransfer(uint32_t id, std::vector<uint32_t>& out)
             out.push_back(static_cast<uint32_t>(target));
         }
     }
+}
+
+bool IParametersModifier::LoadInitPreset()
+{
+    // The product name is fixed: the plug-in file may be renamed.
+    const std::string root = JuceVantrelLib::GetPresetsRootFolder();
+    if (root.empty())
+    {
+        // No user data folder (logged): an empty root would put the featured
+        // list at the file-system root. Reported as a missing init preset.
+        return ReadInitPreset(std::string(), root, mInitPreset);
+    }
+    return ReadInitPreset(GetInitPresetPath("Corvana", root, "presets.featured.xml"), root, mInitPreset);
 }
 
 float IParametersModifier::StateSynchronisationToValue(int32_t step)

@@ -3,6 +3,8 @@
 #include "Params/InstrumentParamDescProxy.h"
 #include "Params/ParameterDescriptors.h"
 
+#include "Preset/PresetData.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -146,9 +148,18 @@ public:
     // instrument's MIDI preferences. Empty: that candidate is not tried.
     void SetPresetPlayerFullName(const std::string& name) { mPresetPlayerFullName = name; }
 
+    // Reads the product's init preset ("Corvana"'s entry of the featured list
+    // under the presets root) into mInitPreset; false, logged, when it cannot
+    // be found or read.
+    bool LoadInitPreset();
+
     static float StateSynchronisationToValue(int32_t step);
 
     bool mInitialized = false;
+    JuceVantrelLib::PresetData mInitPreset;
+    // Raised by the edit controller while it keeps a state the host handed over.
+    bool mHasHostState = false;
+    JuceVantrelLib::PresetData mHostState;
 
 protected:
     std::vector<std::array<int32_t, kInternalParamCount>> mInternalParamIds;

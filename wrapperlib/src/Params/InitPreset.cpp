@@ -4,6 +4,8 @@
 
 #include "Tools/XMLReader.h"
 
+#include "Preset/InitPreset.h"
+
 #include "basictools/logger/CLog.h"
 
 #include <boost/filesystem.hpp>
@@ -171,6 +173,12 @@ std::string GetInitPresetPath(const std::string& productName, const std::string&
         }
     }
     return FirstFactoryPreset(productName, presetsRoot);
+}
+
+bool ReadInitPreset(const std::string& initPresetPath, const std::string& presetsRoot,
+                    JuceVantrelLib::PresetData& record)
+{
+    return JuceVantrelLib::ReadInitPresetFile(initPresetPath, presetsRoot, record);
 }
 
 } // namespace Vantrel::WrapperLib

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Preset/PresetData.h"
+
 #include <string>
 
 namespace Vantrel::WrapperLib
@@ -12,5 +14,11 @@ namespace Vantrel::WrapperLib
 // Item paths that leave the presets root are skipped. Never throws.
 std::string GetInitPresetPath(const std::string& productName, const std::string& presetsRoot,
                               const std::string& listFileName);
+
+// Reads the init preset (a path relative to the presets root) into record and
+// applies the compatibility fixes; false, logged in "init", when the file is
+// missing or unreadable.
+bool ReadInitPreset(const std::string& initPresetPath, const std::string& presetsRoot,
+                    JuceVantrelLib::PresetData& record);
 
 } // namespace Vantrel::WrapperLib

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Preset/InitPreset.h"
+
 #include <pluginterfaces/base/funknown.h>
 #include <pluginterfaces/base/ibstream.h>
 
@@ -18,6 +20,9 @@ bool IsStandaloneHost(Steinberg::FUnknown* hostContext);
 // from its position to its end into the per-user log folder; the stream's
 // position is restored.
 void DumpStreamToFile(Steinberg::IBStream* stream, const std::string& fileName);
+// The same for a state record, written as its text archive: the preset
+// model's dump, so that either namespace names the one function.
+using JuceVantrelLib::DumpStateToFile;
 // Nothing to add in this product.
 inline void AddHostResourcesPaths() {}
 

@@ -1,16 +1,17 @@
 #pragma once
 
+#include "Preset/PresetUtils.h"
+
 #include <cstdint>
 
 namespace Vantrel::WrapperLib
 {
 
-// Interim: the instrument table of the preset model answers this plug-in's
-// own instrument index; until it is part of the build this seam answers this
-// product's row.
+// This plug-in's own row of the instrument table, as the bridge and the
+// host-facing components count instruments.
 inline uint32_t GetThisInstrumentId()
 {
-    return 17;
+    return static_cast<uint32_t>(JuceVantrelLib::GetThisInstrumentId());
 }
 
 } // namespace Vantrel::WrapperLib
