@@ -282,13 +282,7 @@ tresult PLUGIN_API BaseProcessor::initialize(FUnknown* context)
         PlaylistController::InitPaths();
         mInitialized = true;
 
-        JuceVantrelLib::PresetData initPreset;
-        const std::string presetsRoot =
-            UserFolders::GetProgramDataFolder().empty()
-                ? GetParentFolder(GetParentFolder(resources->GetResourcesFolder())) + "/preset"
-                : UserFolders::GetProgramDataFolder() + "Vantrel/Presets";
-        const std::string initPath = GetInitPresetPath("Corvana", presetsRoot, "presets.featured.xml");
-        if (!initPath.empty() && JuceVantrelLib::ReadInitPresetFile(initPath, presetsRoot, initPreset))
+        if (LoadInitPreset())
         {
             log->Log("description", 2, "[Processor] Preset Initialization");
             int32_t presetLoadingId = -1;
@@ -299,7 +293,7 @@ tresult PLUGIN_API BaseProcessor::initialize(FUnknown* context)
             {
                 SetInternalValue(static_cast<uint32_t>(presetLoadingId), 4, &one, kOriginComponent);
             }
-            setStateFromPresetData(initPreset, true);
+            setStateFromPresetData(mInitPreset, true);
             if (hasPresetLoading)
             {
                 SetInternalValue(static_cast<uint32_t>(presetLoadingId), 4, &zero, kOriginComponent);

@@ -88,6 +88,16 @@ foreach(_resource controllers presets)
             VERBATIM)
     endif()
 endforeach()
+# The generated factory content (init preset, featured list) into
+# Contents/Resources/presets/, from which a new presets root is seeded.
+get_property(_factory_presets GLOBAL PROPERTY CORVANA_FACTORY_PRESETS_DIR)
+if(_factory_presets AND TARGET corvana_factory_presets)
+    add_dependencies(Corvana corvana_factory_presets)
+    add_custom_command(TARGET Corvana POST_BUILD
+        COMMAND "${CMAKE_COMMAND}" -E copy_directory "${_factory_presets}" "${_bundle_resources}/presets"
+        VERBATIM)
+endif()
+
 foreach(_library corvanaProcessor toneengine)
     if(TARGET ${_library})
         add_dependencies(Corvana ${_library})
