@@ -158,7 +158,15 @@ void RecordingPeer::Clear()
 
 void OnMessageThread(const std::function<void()>& function)
 {
-    juce::MessageManager::getInstance()->callFunctionOnMessageThread(
+    // Without the bundle's message thread there is nothing to wait for (and
+    // no message manager may be made here: it would outlive the test).
+    juce::MessageManager* manager = juce::MessageManager::getInstanceWithoutCreating();
+    if (manager == nullptr || !Vantrel::Vst3::MessageThread::IsRunning())
+    {
+        function();
+        return;
+    }
+    manager->callFunctionOnMessageThread(
         [](void* data) -> void*
         {
             (*static_cast<const std::function<void()>*>(data))();
@@ -197,12 +205,12 @@ void ControllerFixture::SetUp()
 
 void ControllerFixture::TearDown()
 {
+    SyncMessageThread();
     for (BaseController* controller : mControllers)
     {
         Destroy(controller);
     }
     mControllers.clear();
-    SyncMessageThread();
     mLog.reset();
     BaseController::SetProductNameOverride("");
     CLog::GetInstance()->LoadConf(mFolder.WriteFile("log.conf", "gui warning\n"));
