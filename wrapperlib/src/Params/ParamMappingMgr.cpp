@@ -2102,7 +2102,8 @@ void ParamMappingMgr::InitMultiMacros(int32_t part, bool reset)
         const int32_t macro = FindIdInSlot(macroName, 0);
         const int32_t label = FindIdInSlot(macroName + "_Name", 0);
         const int32_t amount = FindIdInSlot(macroName + "_Amount1", 0);
-        if (macro < 0 || label < 0 || amount < 0)
+        // The name and amount are internal parameters: their ids are negative as int32, -1 is "none".
+        if (macro == -1 || label == -1 || amount == -1)
         {
             continue;
         }
