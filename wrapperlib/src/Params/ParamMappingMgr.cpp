@@ -562,7 +562,7 @@ bool ParamMappingMgr::InitMappingParams(uint32_t slot, int32_t instrumentIndex)
                     return;
                 }
                 const int32_t id = FindIdInSlot(name, mCurrentSlot);
-                if (id < 0)
+                if (id == kNoParamId)
                 {
                     log->Log(kCategory, 4, "[Init][Mapping Param] Cannot found parameter ", name);
                     return;
@@ -736,7 +736,7 @@ int32_t ParamMappingMgr::FindIdInSlot(const std::string& name, int32_t slot) con
     uint32_t id = 0;
     if (slot < 0 || !mParamDescProxy.FindParamIdByName(static_cast<uint32_t>(slot), name, id))
     {
-        return -1;
+        return kNoParamId;
     }
     return static_cast<int32_t>(id);
 }
@@ -887,7 +887,7 @@ bool ParamMappingMgr::TestCondition(const MappingCondition& condition, int32_t s
 {
     CLog* log = CLog::GetInstance();
     const int32_t tested = FindIdInSlot(condition.mIf, slot);
-    if (tested < 0)
+    if (tested == kNoParamId)
     {
         log->Log(kCategory, 4, "ParamMappingMgr: Can't find parameter '", condition.mIf, "' in slot ", slot);
         return false;
@@ -930,7 +930,7 @@ bool ParamMappingMgr::TestCondition(const MappingCondition& condition, int32_t s
     if (!condition.mAndIf.empty())
     {
         const int32_t second = FindIdInSlot(condition.mAndIf, slot);
-        if (second < 0)
+        if (second == kNoParamId)
         {
             log->Log(kCategory, 4, "ParamMappingMgr: Can't find parameter '", condition.mAndIf, "' in slot ",
                      slot);
@@ -1064,7 +1064,7 @@ void ParamMappingMgr::LoadCurrentSlot(bool force)
                         }
                     }
                     const int32_t found = FindIdInSlot(targetName, familySlot);
-                    if (found >= 0)
+                    if (found != kNoParamId)
                     {
                         SetMapping(link, familySlot, found);
                         target = found;
@@ -1131,7 +1131,7 @@ void ParamMappingMgr::LoadCurrentSlot(bool force)
                         else
                         {
                             const int32_t found = FindIdInSlot(targetName, lookupSlot);
-                            if (found >= 0)
+                            if (found != kNoParamId)
                             {
                                 SetMapping(link, familySlot, found);
                                 target = found;
@@ -2006,7 +2006,7 @@ bool ParamMappingMgr::AssignParamToMappedByName(const std::string& mappedName, c
     PublishScope publish(*this);
     WriteControl(Modifier::kMapAssignModeOn, 0.0f, 2);
     const int32_t mapped = FindIdInSlot(mappedName, 0);
-    if (mapped < 0 || mMappedParams.count(static_cast<uint32_t>(mapped)) == 0)
+    if (mapped == kNoParamId || mMappedParams.count(static_cast<uint32_t>(mapped)) == 0)
     {
         return false;
     }
@@ -2017,8 +2017,8 @@ bool ParamMappingMgr::AssignParamToMappedByName(const std::string& mappedName, c
         slot = info.mFamily->mDestSlot;
     }
     int32_t target = FindIdInSlot(targetName, slot);
-    const bool found = target >= 0;
-    while (depth >= 1 && target >= 0 &&
+    const bool found = target != kNoParamId;
+    while (depth >= 1 && target != kNoParamId &&
            mParamDescProxy.GetDescriptor(static_cast<uint32_t>(target)).mMappable)
     {
         int32_t next = -1;
@@ -2103,7 +2103,7 @@ void ParamMappingMgr::InitMultiMacros(int32_t part, bool reset)
         const int32_t label = FindIdInSlot(macroName + "_Name", 0);
         const int32_t amount = FindIdInSlot(macroName + "_Amount1", 0);
         // The name and amount are internal parameters: their ids are negative as int32, -1 is "none".
-        if (macro == -1 || label == -1 || amount == -1)
+        if (macro == kNoParamId || label == kNoParamId || amount == kNoParamId)
         {
             continue;
         }
@@ -2213,7 +2213,7 @@ bool ParamMappingMgr::GetMacroIndex(uint32_t id, int32_t& n) const
 bool ParamMappingMgr::GetMacroIndexByName(const std::string& name, int32_t& n) const
 {
     const int32_t id = FindIdInSlot(name, 0);
-    return id >= 0 && GetMacroIndex(static_cast<uint32_t>(id), n);
+    return id != kNoParamId && GetMacroIndex(static_cast<uint32_t>(id), n);
 }
 
 // ---- Control parameters, pages and the editor ------------------------------
@@ -2393,7 +2393,7 @@ void ParamMappingMgr::EnterMapAssignMode(const std::string& name)
 {
     const int32_t id = FindIdInSlot(name, 0);
     BaseParameter* mode = Control(Modifier::kMapAssignModeOn);
-    if (id < 0 || mode == nullptr)
+    if (id == kNoParamId || mode == nullptr)
     {
         return;
     }
@@ -2665,7 +2665,7 @@ std::vector<std::pair<std::string, std::string>> ParamMappingMgr::GetMappingDesc
             continue;
         }
         const int32_t id = FindIdInSlot(candidate.mName, slot);
-        if (id < 0)
+        if (id == kNoParamId)
         {
             continue;
         }
@@ -2686,7 +2686,7 @@ std::vector<std::pair<std::string, std::string>>
 ParamMappingMgr::GetMappingDescription(const std::string& name, bool withPrefix) const
 {
     const int32_t id = FindIdInSlot(name, 0);
-    return id >= 0 ? GetMappingDescription(static_cast<uint32_t>(id), withPrefix)
+    return id != kNoParamId ? GetMappingDescription(static_cast<uint32_t>(id), withPrefix)
                    : std::vector<std::pair<std::string, std::string>>();
 }
 

@@ -215,6 +215,9 @@ private:
     int32_t SlotOfMapped(const MappedParamInfo& info) const;
     int32_t SlotOfMapped(uint32_t mappedId) const;
     const MappingFamily* FindFamily(const std::string& name) const;
+    // Internal ids have bit 31 set, so "not found" is this one value, not any
+    // negative id.
+    static constexpr int32_t kNoParamId = -1;
     int32_t FindIdInSlot(const std::string& name, int32_t slot) const;
     bool Evaluate(const MappingEntry& entry, int32_t slot, std::string& target) const;
     bool TestCondition(const MappingCondition& condition, int32_t slot, bool& result) const;
