@@ -2,6 +2,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -15,7 +16,8 @@ namespace
 std::mutex gMutex;
 uint32_t gReferences = 0;
 std::thread gThread;
-std::thread::id gThreadId;
+// Read without the lock by IsMessageThread on any thread.
+std::atomic<std::thread::id> gThreadId{std::thread::id()};
 
 struct SStartGate
 {
@@ -23,6 +25,17 @@ struct SStartGate
     std::condition_variable mReady;
     bool mStarted = false;
 };
+
+// Set by the stopping thread once its stop request has been posted: until
+// then it may still be inside the message queue, which the message thread
+// deletes when it shuts the library down.
+struct SStopGate
+{
+    std::mutex mMutex;
+    std::condition_variable mPosted;
+    bool mDone = false;
+};
+SStopGate gStopGate;
 
 void Run(SStartGate* gate)
 {
@@ -33,20 +46,30 @@ void Run(SStartGate* gate)
         library.emplace();
         juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
         {
+            // Notified under the lock: the gate lives on the starter's stack,
+            // which may unwind as soon as the flag is seen.
             std::lock_guard<std::mutex> lock(gate->mMutex);
             gate->mStarted = true;
+            gate->mReady.notify_all();
         }
-        gate->mReady.notify_all();
         juce::MessageManager::getInstance()->runDispatchLoop();
+        {
+            std::unique_lock<std::mutex> lock(gStopGate.mMutex);
+            gStopGate.mPosted.wait(lock, [] { return gStopGate.mDone; });
+        }
         library.reset();
     }
 }
 
 void StartLocked()
 {
+    {
+        std::lock_guard<std::mutex> lock(gStopGate.mMutex);
+        gStopGate.mDone = false;
+    }
     SStartGate gate;
     gThread = std::thread(Run, &gate);
-    gThreadId = gThread.get_id();
+    gThreadId.store(gThread.get_id());
     std::unique_lock<std::mutex> lock(gate.mMutex);
     gate.mReady.wait(lock, [&gate] { return gate.mStarted; });
 }
@@ -59,11 +82,16 @@ void StopLocked()
     {
         juce::MessageManager::callAsync([] { juce::MessageManager::getInstance()->stopDispatchLoop(); });
     }
+    {
+        std::lock_guard<std::mutex> lock(gStopGate.mMutex);
+        gStopGate.mDone = true;
+        gStopGate.mPosted.notify_all();
+    }
     if (gThread.joinable())
     {
         gThread.join();
     }
-    gThreadId = std::thread::id();
+    gThreadId.store(std::thread::id());
 }
 } // namespace
 
@@ -83,7 +111,7 @@ void MessageThread::Release()
     {
         return;
     }
-    if (--gReferences == 0 && std::this_thread::get_id() != gThreadId)
+    if (--gReferences == 0 && std::this_thread::get_id() != gThreadId.load())
     {
         StopLocked();
     }
@@ -103,7 +131,7 @@ uint32_t MessageThread::GetReferenceCount()
 
 bool MessageThread::IsMessageThread()
 {
-    return std::this_thread::get_id() == gThreadId;
+    return std::this_thread::get_id() == gThreadId.load();
 }
 
 } // namespace Vantrel::Vst3

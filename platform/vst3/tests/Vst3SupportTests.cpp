@@ -199,3 +199,18 @@ TEST(MessageThread, RunsPostedMessagesOnItsOwnThreadAndJoinsOnLastRelease)
     MessageThread::Release();
     EXPECT_FALSE(MessageThread::IsRunning());
 }
+
+// Start and stop in quick succession: the starter's gate and the stopper's
+// last use of the message queue must both be over before the other side
+// frees them (the thread sanitizer tree sees either fault within a few cycles).
+TEST(MessageThread, StartsAndStopsRepeatedly)
+{
+    for (int cycle = 0; cycle < 50; ++cycle)
+    {
+        MessageThread::Acquire();
+        ASSERT_TRUE(MessageThread::IsRunning());
+        MessageThread::Release();
+        ASSERT_FALSE(MessageThread::IsRunning());
+        ASSERT_EQ(juce::MessageManager::getInstanceWithoutCreating(), nullptr);
+    }
+}

@@ -217,6 +217,10 @@ tresult PLUGIN_API BaseProcessor::initialize(FUnknown* context)
 
         AddHostResourcesPaths();
 
+        if (mProcessDataManager)
+        {
+            mProcessDataManager->StopTimerAndWait();
+        }
         mInternalValues.clear();
         mVstValues.clear();
         mInternalValues.resize(1);
@@ -355,6 +359,11 @@ tresult PLUGIN_API BaseProcessor::terminate()
         log->Log("exit", 0, "In : ", __FILE__, " +", __LINE__);
         mInitialized = false;
         DestroySyncReleaseTimer();
+        // The data manager's timer reads the values cleared below.
+        if (mProcessDataManager)
+        {
+            mProcessDataManager->StopTimerAndWait();
+        }
         for (InternalParamValues& values : mInternalValues)
         {
             values.Clear();

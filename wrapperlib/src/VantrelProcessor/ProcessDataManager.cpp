@@ -79,7 +79,7 @@ ProcessDataManager::~ProcessDataManager()
 {
     CLog* log = CLog::GetInstance();
     log->Log("exit", 0, "In : ", kSourceName, ":", __LINE__, " [ ~ProcessDataManager ] ");
-    stopTimer();
+    StopTimerAndWait();
     mProcessingActive.store(false);
     for (uint32_t slot = 0; slot < kSlotCount; ++slot)
     {
@@ -93,9 +93,28 @@ ProcessDataManager::~ProcessDataManager()
     }
 }
 
+void ProcessDataManager::StopTimerAndWait()
+{
+    // Stopped from another thread, the timer returns while a callback may
+    // still be running on the message thread; stopped there, none is.
+    juce::MessageManager* manager = juce::MessageManager::getInstanceWithoutCreating();
+    if (manager != nullptr && !manager->isThisTheMessageThread())
+    {
+        manager->callFunctionOnMessageThread(
+            [](void* timer) -> void*
+            {
+                static_cast<juce::Timer*>(timer)->stopTimer();
+                return nullptr;
+            },
+            static_cast<juce::Timer*>(this));
+    }
+    // Also when the dispatch loop has already quit and the call above did not run.
+    stopTimer();
+}
+
 InstrumentParamDescProxy* ProcessDataManager::GetInstrumentParamDescProxy()
 {
-    return mProcessor ? mProcessor->GetInstrumentParamDescProxy() : nullptr;
+    return mProcessor ? mProcessor.load()->GetInstrumentParamDescProxy() : nullptr;
 }
 
 IProcessorOwner* ProcessDataManager::GetParametersModifier()
@@ -117,7 +136,8 @@ bool ProcessDataManager::SetUp(IProcessorOwner* processor)
 int32_t ProcessDataManager::WellKnownId(uint32_t which, uint32_t slot)
 {
     int32_t id = -1;
-    if (mProcessor == nullptr || !mProcessor->GetWellKnownParamId(static_cast<eBridgeParam>(which), id, slot))
+    if (mProcessor == nullptr ||
+        !mProcessor.load()->GetWellKnownParamId(static_cast<eBridgeParam>(which), id, slot))
     {
         return -1;
     }
@@ -797,7 +817,7 @@ void ProcessDataManager::timerCallback()
     {
         return;
     }
-    IProcessorOwner& owner = *mProcessor;
+    IProcessorOwner& owner = *mProcessor.load();
     const int32_t syncId = WellKnownId(static_cast<uint32_t>(eBridgeParam::kStateSynchronisation), 0);
     if (mIsSetUp.load() && owner.IsConnected() && syncId != -1)
     {
@@ -840,7 +860,7 @@ void ProcessDataManager::DrainTimerSlot(uint32_t slot, InstrumentParamDescProxy&
 {
     CLog* log = CLog::GetInstance();
     SlotQueues& queues = *mSlotQueues;
-    IProcessorOwner& owner = *mProcessor;
+    IProcessorOwner& owner = *mProcessor.load();
     Processor::DataMessage released{};
     for (int i = 0; i < 4098 && queues.mMessageReleaseQueue[slot]->Pop(released); ++i)
     {
@@ -958,7 +978,7 @@ bool ProcessDataManager::PushParamDataFromProcessorNotify(int32_t paramId, const
         log->Log("process", 4, "Slot id not defined ", slot);
         return false;
     }
-    const bool firstBlockDone = mProcessor != nullptr && mProcessor->HasProcessedFirstBlock();
+    const bool firstBlockDone = mProcessor != nullptr && mProcessor.load()->HasProcessedFirstBlock();
     if (desc.mData.GetType() == Processor::kType_Float)
     {
         float floatValue = 0.0f;

@@ -59,6 +59,9 @@ public:
     virtual IProcessorOwner* GetParametersModifier();
 
     bool SetUp(IProcessorOwner* processor);
+    // Stops the 20 ms timer and returns once no callback is running or
+    // pending. Call before tearing down what the callback reads.
+    void StopTimerAndWait();
     void SetSampleRate(float rate);
     void SetFeedbackStreamCount(uint32_t slot, uint32_t count, float sampleRate);
     // Whether the host currently runs process calls (setProcessing).
@@ -133,7 +136,8 @@ private:
     int32_t WellKnownId(uint32_t which, uint32_t slot);
 
     std::atomic<bool> mIsSetUp{false};
-    IProcessorOwner* mProcessor = nullptr;
+    // Set on the host thread while the timer may already run.
+    std::atomic<IProcessorOwner*> mProcessor{nullptr};
     std::unique_ptr<SlotQueues> mSlotQueues;
     std::array<std::atomic<bool>, kSlotCount> mOutputQueueFull{};
     std::array<std::atomic<bool>, kSlotCount> mClearRequested{};
