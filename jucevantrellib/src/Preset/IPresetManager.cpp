@@ -25,23 +25,6 @@ namespace
 {
 const char kUnit[] = "IPresetManager";
 
-std::string AppendPath(const std::string& left, const std::string& right)
-{
-    if (right.empty())
-    {
-        return left;
-    }
-    if (left.empty())
-    {
-        return right;
-    }
-    if (left.back() == '/' || right.front() == '/')
-    {
-        return left + right;
-    }
-    return left + "/" + right;
-}
-
 const std::vector<PresetDataId>& EmptyIdList()
 {
     static const std::vector<PresetDataId> empty;

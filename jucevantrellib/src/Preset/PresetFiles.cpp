@@ -27,25 +27,6 @@ namespace
 {
 const char kUnit[] = "PresetData";
 
-// The file-system library's append: one "/" between two parts unless one
-// already stands there; an empty part adds nothing.
-std::string AppendPath(const std::string& left, const std::string& right)
-{
-    if (right.empty())
-    {
-        return left;
-    }
-    if (left.empty())
-    {
-        return right;
-    }
-    if (left.back() == '/' || right.front() == '/')
-    {
-        return left + right;
-    }
-    return left + "/" + right;
-}
-
 bool Exists(const std::string& path)
 {
     std::error_code error;
@@ -141,6 +122,23 @@ void CopyAbsentFiles(const fs::path& from, const fs::path& to)
     }
 }
 } // namespace
+
+std::string AppendPath(const std::string& left, const std::string& right)
+{
+    if (right.empty())
+    {
+        return left;
+    }
+    if (left.empty())
+    {
+        return right;
+    }
+    if (left.back() == '/' || right.front() == '/')
+    {
+        return left + right;
+    }
+    return left + "/" + right;
+}
 
 bool IsTemporaryPresetFileName(const std::string& fileName)
 {

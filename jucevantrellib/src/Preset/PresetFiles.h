@@ -11,6 +11,10 @@ namespace Vantrel::JuceVantrelLib
 // not "." or "..", no "/", "\" or NUL, at most 255 bytes.
 bool IsSafeName(const std::string& name);
 
+// The file-system library's append: one "/" between two parts unless one
+// already stands there; an empty part adds nothing.
+std::string AppendPath(const std::string& left, const std::string& right);
+
 // <program data>/Vantrel/Presets, created with its ancestors when missing and
 // then seeded once from the factory tree "presets/" of the resources folder
 // (only files that are absent are copied). Empty (logged) when there is no
