@@ -445,6 +445,9 @@ TEST_F(BundleFixture, SteadyStateProcessingDoesNotAllocate)
 TEST(BundleModule, ModuleExitJoinsTheMessageThread)
 {
     ASSERT_TRUE(Library().IsLoaded());
+    // ThreadSanitizer starts its own helper thread with the process's first
+    // extra thread; have it running before counting.
+    std::thread([] {}).join();
     const size_t before = ThreadCount();
     ASSERT_TRUE(Library().Enter());
     // A host that enters twice must exit twice.
