@@ -34,7 +34,7 @@ public:
 
     // The main level or mix control: its index, its smoothed value, the
     // largest change per 32-sample update (0: a one-pole glide) and the time
-    // the Part gives for a full-scale change. Index -1: none.
+    // the module takes for a full-scale change. Index -1: none.
     virtual int MainControl() const { return -1; }
     virtual double MainSmoothed() const { return 0.0; }
     virtual double MainStep() const { return 0.0; }
