@@ -14,13 +14,12 @@ if(_vst3_missing)
     return()
 endif()
 
-# The audio component, factory records, interim controller and preset wrapper.
+# The audio component, factory records and preset wrapper.
 add_library(vst3component STATIC
     "${_vst3_dir}/BaseProcessor.cpp"
     "${_vst3_dir}/BaseProcessorParams.cpp"
     "${_vst3_dir}/BaseProcessorState.cpp"
     "${_vst3_dir}/FactoryRecords.cpp"
-    "${_vst3_dir}/InterimController.cpp"
     "${_vst3_dir}/PlaylistController.cpp"
     "${_vst3_dir}/PresetManager.cpp")
 set_target_properties(vst3component PROPERTIES
