@@ -3,6 +3,8 @@
 #include "VST3/FactoryRecords.h"
 #include "VST3/PlaylistController.h"
 
+#include "Midi/MidiConfigFiles.h"
+#include "Midi/OutputMidiManager.h"
 #include "Params/InitPreset.h"
 #include "Params/WrapperHelpers.h"
 #include "Preset/InitPreset.h"
@@ -18,6 +20,7 @@
 #include "basictools/UserFolders.h"
 #include "basictools/logger/CLog.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -46,6 +49,37 @@ bool CanOpenForReading(const std::string& path)
 
 const char* kVantrelAaxHostName = "Vantrel AAX Wrapper";
 const char* kVst2WrapperHostName = "VST2 Wrapper";
+const char* kMidiLearnFileName = "plugin.prefmidi.xml";
+
+// The per-user configuration folder, where the edit controller keeps the
+// preferences: the working folder and the user's MIDI-learn copy live there.
+std::string UserConfigurationFolder()
+{
+    return UserFolders::GetPreferencesFolder("Corvana");
+}
+
+// The hardware controllers that the controllers file names; none when it
+// cannot be read (logged), so that a broken file never stops the plug-in.
+std::vector<std::string> ReadControllerNames(const std::string& path)
+{
+    if (path.empty())
+    {
+        return {};
+    }
+    try
+    {
+        return OutputMidiManager::ParseControllerNames(path);
+    }
+    catch (const std::exception& error)
+    {
+        CLog::GetInstance()->Log("midi", 4, "Error when parsing xml file: ", error.what());
+    }
+    catch (...)
+    {
+        CLog::GetInstance()->Log("midi", 4, "Error when parsing xml file: ", path);
+    }
+    return {};
+}
 
 // Test hosts may shorten the release of an unanswered state handshake; the
 // setting can only make it shorter.
@@ -177,10 +211,8 @@ tresult PLUGIN_API BaseProcessor::initialize(FUnknown* context)
         addAudioOutput(STR16("Stereo Out"), SpeakerArr::kStereo);
         addEventInput(STR16("Midi In"), 16);
 
-        // The controllers file's reader belongs to the MIDI configuration
-        // files; until it is part of the bundle no hardware controller is
-        // named and the content loader offers "None".
-        mControllerNames.clear();
+        // The content loader offers these controllers ("None" without any).
+        mControllerNames = ReadControllerNames(mControllersMidiFile);
 
         const std::string hostName = GetHostName(context);
         {
@@ -207,9 +239,8 @@ tresult PLUGIN_API BaseProcessor::initialize(FUnknown* context)
             }
         }
 
-        // The working folder lives in the per-user configuration folder.
-        const std::string userFolder = UserFolders::GetPreferencesFolder(
-            resources->GetProductName().empty() ? std::string("Corvana") : resources->GetProductName());
+        // The working folder is the per-user configuration folder.
+        const std::string userFolder = UserConfigurationFolder();
         if (userFolder.empty() || !UserFolders::CreateFolders(userFolder))
         {
             log->Log("init", 3, "could not create the user configuration folder ", userFolder);
@@ -283,6 +314,23 @@ tresult PLUGIN_API BaseProcessor::initialize(FUnknown* context)
             log->Log("description", 4, "Resources Folder not yet defined");
         }
 
+        // MIDI-learn configurations: the factory file, then the user's copy,
+        // whose configurations are read after the factory ones. A file that
+        // cannot be opened is skipped silently.
+        const std::string resourcesFolder = resources->GetResourcesFolder();
+        if (!resourcesFolder.empty() && CanOpenForReading(resourcesFolder + kMidiLearnFileName))
+        {
+            JuceVantrelLib::LoadMIDIConfigFile(*this, resourcesFolder + kMidiLearnFileName);
+        }
+        if (resourcesFolder.empty())
+        {
+            log->Log("description", 4, "Resources Folder not yet defined");
+        }
+        if (!userFolder.empty() && CanOpenForReading(userFolder + kMidiLearnFileName))
+        {
+            JuceVantrelLib::LoadMIDIConfigFile(*this, userFolder + kMidiLearnFileName);
+        }
+
         PlaylistController::InitPaths();
         mInitialized = true;
 
@@ -304,6 +352,11 @@ tresult PLUGIN_API BaseProcessor::initialize(FUnknown* context)
             }
         }
 
+        if (!mControllersMidiFile.empty())
+        {
+            LoadControllersFile();
+        }
+
         log->Log("init", 0, "Out : ", __FILE__, " +", __LINE__);
         return ok ? kResultOk : kResultFalse;
     }
@@ -316,6 +369,36 @@ tresult PLUGIN_API BaseProcessor::initialize(FUnknown* context)
         log->Log("init", 4, "unknown exception caught in ", __FILE__, " +", __LINE__);
     }
     return kResultFalse;
+}
+
+void BaseProcessor::LoadControllersFile()
+{
+    const ParamNameToIdFunction resolver = [this](const std::string& name) -> uint32_t
+    {
+        uint32_t id = 0;
+        return mParamDescProxy.FindParamIdByName(0, name, id) ? id : 0xFFFFFFFFu;
+    };
+    const JuceVantrelLib::MidiParamNameResolver configResolver = [&resolver](const std::string& name)
+    { return static_cast<int>(resolver(name)); };
+    // Only for its controller list and the connected-device search.
+    OutputMidiManager outputs(nullptr);
+    std::vector<std::string> names;
+    const bool loaded = outputs.TryLoadControllersFile(
+        mControllersMidiFile, resolver, names,
+        [this, &configResolver](const std::string& path)
+        { return JuceVantrelLib::LoadControllerMIDIConfigs(*this, path, configResolver); });
+    if (!loaded)
+    {
+        return;
+    }
+    std::vector<std::string> controllers;
+    outputs.GetControllerNames(controllers);
+    const std::string connected = outputs.FindConnectedController();
+    if (!connected.empty() &&
+        std::find(controllers.begin(), controllers.end(), connected) != controllers.end())
+    {
+        SetCurrentControllerMIDIConfig(connected);
+    }
 }
 
 bool BaseProcessor::AllocateAndInitParameters(uint32_t slot)

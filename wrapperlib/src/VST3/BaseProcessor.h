@@ -192,6 +192,9 @@ private:
     };
 
     void AddSideBuses();
+    // The controllers file: its MIDI-learn configurations, and the connected
+    // controller's configuration selected.
+    void LoadControllersFile();
     void SilenceBlock(Steinberg::Vst::ProcessData& data);
     bool IsWellKnown(uint32_t id, uint32_t entry) const;
     void OnStateSynchronisation(float value);

@@ -4,7 +4,7 @@
 set(_vst3_dir "${CMAKE_CURRENT_LIST_DIR}")
 set(_vst3_missing "")
 foreach(_needed vst3support vst3entry vst3sdk vst3host wrapperlib processorbridge presetmodel jucevantrellib
-                midiassignment corvana_juce_events)
+                midiassignment midiconfigfiles hardwaremidi factory_prefmidi corvana_juce_events)
     if(NOT TARGET ${_needed})
         list(APPEND _vst3_missing ${_needed})
     endif()
@@ -44,9 +44,12 @@ set_target_properties(vst3sdk_pluginview PROPERTIES
     VISIBILITY_INLINES_HIDDEN ON)
 target_link_libraries(vst3sdk_pluginview PRIVATE vst3sdk)
 target_sources(vst3component INTERFACE $<TARGET_OBJECTS:vst3sdk_pluginview>)
+# The controllers file's reader and JUCE's MIDI devices (for the connected
+# controller) come with the hardware MIDI output; its JUCE modules sit on the
+# same message-loop copy as the rest of the bundle.
 target_link_libraries(vst3component PUBLIC
-    vst3support processorbridge wrapperlib jucevantrellib presetmodel midiassignment vst3sdk
-    corvana_juce_events basictools)
+    vst3support processorbridge wrapperlib jucevantrellib presetmodel midiassignment midiconfigfiles
+    hardwaremidi vst3sdk corvana_juce_events basictools)
 
 # The bundle: Contents/x86_64-linux/Corvana.so beside the processor library and
 # the tone engine, Contents/Resources/ with the content description.
@@ -71,7 +74,7 @@ add_custom_command(TARGET Corvana POST_BUILD
     COMMAND "${CMAKE_COMMAND}" -E copy_if_different "${PROJECT_SOURCE_DIR}/resources/Corvana.xml"
             "${_bundle_resources}/Corvana.xml"
     VERBATIM)
-foreach(_resource plugin.prefmidi.xml log.conf)
+foreach(_resource log.conf)
     if(EXISTS "${PROJECT_SOURCE_DIR}/resources/${_resource}")
         add_custom_command(TARGET Corvana POST_BUILD
             COMMAND "${CMAKE_COMMAND}" -E copy_if_different "${PROJECT_SOURCE_DIR}/resources/${_resource}"
@@ -87,6 +90,16 @@ foreach(_resource controllers presets)
             VERBATIM)
     endif()
 endforeach()
+# The factory MIDI-learn file, generated from the content description, copied
+# whenever it is regenerated.
+get_property(_factory_prefmidi GLOBAL PROPERTY CORVANA_FACTORY_PREFMIDI)
+add_custom_command(OUTPUT "${_bundle_resources}/plugin.prefmidi.xml"
+    COMMAND "${CMAKE_COMMAND}" -E make_directory "${_bundle_resources}"
+    COMMAND "${CMAKE_COMMAND}" -E copy_if_different "${_factory_prefmidi}" "${_bundle_resources}/plugin.prefmidi.xml"
+    DEPENDS "${_factory_prefmidi}" factory_prefmidi
+    VERBATIM)
+add_custom_target(corvana_bundle_prefmidi DEPENDS "${_bundle_resources}/plugin.prefmidi.xml")
+add_dependencies(Corvana corvana_bundle_prefmidi)
 # The generated factory content (init preset, featured list) into
 # Contents/Resources/presets/, from which a new presets root is seeded.
 get_property(_factory_presets GLOBAL PROPERTY CORVANA_FACTORY_PRESETS_DIR)
