@@ -40,7 +40,7 @@ public:
     using ExitFn = bool (*)();
     using FactoryFn = IPluginFactory* (*)();
 
-    BundleLibrary()
+    explicit BundleLibrary(const std::string& binary = CORVANA_BUNDLE_BINARY)
     {
         // The processor library's FFT and resampling libraries keep planner
         // state for the life of the process: pinned, so that closing the
@@ -49,7 +49,7 @@ public:
         {
             dlopen(name, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
         }
-        mHandle = dlopen(CORVANA_BUNDLE_BINARY, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+        mHandle = dlopen(binary.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
         if (mHandle != nullptr)
         {
             mEntry = reinterpret_cast<EntryFn>(dlsym(mHandle, "ModuleEntry"));
@@ -216,6 +216,12 @@ public:
             }
         }
         return count;
+    }
+
+    std::vector<SReceived> Received()
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        return mReceived;
     }
 
 private:

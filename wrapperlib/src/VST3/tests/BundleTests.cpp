@@ -1,9 +1,12 @@
 #include "BundleHost.h"
 
 #include "Params/ParameterDescriptors.h"
+#include "Preset/PresetData.h"
+#include "Preset/TextArchive.h"
 #include "VantrelProcessor/ContentLoader.h"
 
 #include "testsupport/AllocationCounter.h"
+#include "testsupport/TempFolder.h"
 
 #include <pluginterfaces/vst/ivsteditcontroller.h>
 
@@ -11,9 +14,15 @@
 
 #include <dirent.h>
 
+#include <array>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
 #include <thread>
+#include <vector>
 
 using namespace BundleTest;
 
@@ -47,19 +56,94 @@ size_t ThreadCount()
 
 // Parameter ids as the bundle's own reader assigns them, read here from the
 // same content description.
-uint32_t ParamId(const std::string& name)
+const Vantrel::WrapperLib::InstrumentParamDesc* Content()
 {
     static bool parsed = []
     {
         Vantrel::WrapperLib::ContentLoader loader(0, {});
         return loader.Init(CORVANA_CONTENT_XML, "") != 3;
     }();
+    return parsed ? &Vantrel::WrapperLib::InstrumentParamDescArray::GetInstance()->Get(0) : nullptr;
+}
+
+uint32_t ParamId(const std::string& name)
+{
     uint32_t id = 0xFFFFFFFFu;
-    if (parsed)
+    if (Content() != nullptr)
     {
-        Vantrel::WrapperLib::InstrumentParamDescArray::GetInstance()->Get(0).FindParamIdByName(name, id);
+        Content()->FindParamIdByName(name, id);
     }
     return id;
+}
+
+// The host parameter through which a host's MIDI mapping delivers a
+// controller to the component.
+uint32_t ControllerHelperId(int32 controller, int32 channel)
+{
+    return Content()->GetFirstMIDICCHelperVstIndex() + static_cast<uint32_t>(channel * 130 + controller);
+}
+
+// The per-user configuration folder under a folder of the test's own, for
+// as long as the object lives.
+class ScopedConfigHome
+{
+public:
+    ScopedConfigHome()
+    {
+        const char* previous = std::getenv("XDG_CONFIG_HOME");
+        mHadPrevious = previous != nullptr;
+        mPrevious = previous != nullptr ? previous : "";
+        setenv("XDG_CONFIG_HOME", mFolder.Path().c_str(), 1);
+    }
+    ~ScopedConfigHome()
+    {
+        if (mHadPrevious)
+        {
+            setenv("XDG_CONFIG_HOME", mPrevious.c_str(), 1);
+        }
+        else
+        {
+            unsetenv("XDG_CONFIG_HOME");
+        }
+    }
+    // Where the components keep the user's files.
+    std::string UserFolder() const { return mFolder / "Vantrel/Corvana"; }
+
+private:
+    Vantrel::TestSupport::TempFolder mFolder;
+    bool mHadPrevious = false;
+    std::string mPrevious;
+};
+
+// A MIDI-learn file with one configuration, selected, of the given
+// (controller, channel, parameter id) assignments.
+std::string MidiLearnFile(const std::string& config, const std::vector<std::array<int, 3>>& assignments)
+{
+    std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rootnode>\n<defaultmidiconfig name=\"" +
+                       config + "\"/>\n<midiconfig name=\"" + config + "\">\n";
+    for (const auto& [controller, channel, param] : assignments)
+    {
+        text += "<assignment controller=\"" + std::to_string(controller) + "\" channel=\"" +
+                std::to_string(channel) + "\" paramid=\"" + std::to_string(param) + "\"/>\n";
+    }
+    return text + "</midiconfig>\n</rootnode>\n";
+}
+
+// A controllers file naming one hardware controller whose configuration
+// assigns the named parameters to controllers on channel 1.
+std::string ControllersFile(const std::vector<std::pair<int, std::string>>& assignments)
+{
+    std::string text =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rootnode>\n"
+        "<defaultcontroller name=\"Test Pedalboard\"/>\n"
+        "<controller name=\"Test Pedalboard\" midiname=\"Test Pedalboard Out\" openoutput=\"0\"/>\n"
+        "<defaultmidiconfig name=\"Test Pedalboard\"/>\n<midiconfig name=\"Test Pedalboard\">\n";
+    for (const auto& [controller, name] : assignments)
+    {
+        text += "<assignment controller=\"" + std::to_string(controller) + "\" channel=\"0\" param=\"" +
+                name + "\"/>\n";
+    }
+    return text + "</midiconfig>\n</rootnode>\n";
 }
 
 void ExpectText(const char* field, size_t width, const char* text)
@@ -75,13 +159,7 @@ void ExpectText(const char* field, size_t width, const char* text)
 class BundleFixture : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(Library().IsLoaded()) << dlerror();
-        ASSERT_TRUE(Library().Enter());
-        mFactory = Library().Factory();
-        ASSERT_NE(mFactory, nullptr);
-    }
+    void SetUp() override { Open(Library()); }
     void TearDown() override
     {
         mComponent = nullptr;
@@ -89,8 +167,22 @@ protected:
         if (mFactory != nullptr)
         {
             mFactory->release();
+            mFactory = nullptr;
         }
-        Library().Exit();
+        if (mLibrary != nullptr)
+        {
+            mLibrary->Exit();
+            mLibrary = nullptr;
+        }
+    }
+
+    void Open(BundleLibrary& library)
+    {
+        ASSERT_TRUE(library.IsLoaded()) << dlerror();
+        ASSERT_TRUE(library.Enter());
+        mLibrary = &library;
+        mFactory = library.Factory();
+        ASSERT_NE(mFactory, nullptr);
     }
 
     // A component, initialised and ready at 48 kHz unless told otherwise.
@@ -143,6 +235,61 @@ protected:
         return point->notify(message);
     }
 
+    // A MIDI controller as the host's MIDI mapping delivers it, in a block of its own.
+    void Controller(int32 controller, int32 channel, double value)
+    {
+        Block block(64);
+        block.mChanges.Add(ControllerHelperId(controller, channel), 0, value);
+        EXPECT_EQ(mProcessor->process(block.Data()), kResultOk);
+    }
+
+    // A value as the component's state stores it; -1 when the state lacks it.
+    float StateValue(const std::string& name)
+    {
+        IPtr<MemoryStream> stream = owned(new MemoryStream);
+        EXPECT_EQ(mComponent->getState(stream), kResultOk);
+        std::istringstream input(std::string(stream->getData(), static_cast<size_t>(stream->getSize())));
+        Vantrel::JuceVantrelLib::PresetData preset;
+        Vantrel::JuceVantrelLib::TextIArchive archive(input);
+        Vantrel::JuceVantrelLib::Load(archive, preset);
+        const auto found = preset.mParamValues.find(name);
+        return found != preset.mParamValues.end() ? found->second : -1.0f;
+    }
+
+    // Whether moving the controller moves the parameter (to 0.2, then 0.9).
+    ::testing::AssertionResult Follows(int32 controller, int32 channel, const std::string& name)
+    {
+        for (const float value : {0.2f, 0.9f})
+        {
+            Controller(controller, channel, value);
+            const float stored = StateValue(name);
+            if (std::fabs(stored - value) > 1e-6f)
+            {
+                return ::testing::AssertionFailure()
+                       << name << " is " << stored << " after controller " << controller << " sent " << value;
+            }
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    // The 24-byte MIDI-assignment record, as the edit controller sends it.
+    tresult SendAssignment(uint32_t param, int32_t controller, int32_t channel, float minimum, float maximum)
+    {
+        uint8_t record[24] = {};
+        const int32_t id = static_cast<int32_t>(param);
+        std::memcpy(record, &id, 4);
+        std::memcpy(record + 4, &controller, 4);
+        std::memcpy(record + 8, &channel, 4);
+        std::memcpy(record + 12, &minimum, 4);
+        std::memcpy(record + 16, &maximum, 4);
+        // Absolute, user list; the padding is never read.
+        record[22] = 0xA5;
+        record[23] = 0x5A;
+        auto message = MakeParamMessage(mHost, ParamId("ParamIdMidiAssignmentChanged"), record, 24);
+        FUnknownPtr<IConnectionPoint> point(mComponent);
+        return point->notify(message);
+    }
+
     // Peak of n blocks of the given size, the first with a held A4.
     float Play(Block& block, int blocks, bool noteOn)
     {
@@ -163,9 +310,32 @@ protected:
     }
 
     HostApplication mHost;
+    BundleLibrary* mLibrary = nullptr;
     IPluginFactory* mFactory = nullptr;
     IPtr<IComponent> mComponent;
     FUnknownPtr<IAudioProcessor> mProcessor;
+};
+
+// A copy of the built bundle in a folder of its own, whose resources a test
+// may change: the component finds its files beside its own binary.
+class BundleCopyFixture : public BundleFixture
+{
+protected:
+    void SetUp() override
+    {
+        mBundle = mFolder / "Corvana.vst3";
+        std::filesystem::copy(CORVANA_BUNDLE_DIR, mBundle, std::filesystem::copy_options::recursive);
+        mCopy = std::make_unique<BundleLibrary>(mBundle + "/Contents/x86_64-linux/Corvana.so");
+        Open(*mCopy);
+    }
+    std::string ResourcePath(const std::string& relative) const
+    {
+        return mBundle + "/Contents/Resources/" + relative;
+    }
+
+    Vantrel::TestSupport::TempFolder mFolder;
+    std::string mBundle;
+    std::unique_ptr<BundleLibrary> mCopy;
 };
 
 } // namespace
@@ -294,6 +464,112 @@ TEST_F(BundleFixture, HostParameterWithEightBytesIsRefused)
     EXPECT_EQ(Send("Tuning", 0.5f), kResultOk);
     EXPECT_EQ(point->notify(nullptr), kResultFalse);
     Shutdown();
+}
+
+TEST_F(BundleFixture, MidiAssignmentRecordAppliesToTheComponentsModel)
+{
+    ScopedConfigHome home;
+    MakeComponent();
+    const uint32_t tuning = ParamId("Tuning");
+    ASSERT_EQ(ParamId("ParamIdMidiAssignmentChanged"), 0x80000004u);
+    const float before = StateValue("Tuning");
+    ASSERT_GE(before, 0.0f);
+    Controller(20, 2, 1.0);
+    EXPECT_EQ(StateValue("Tuning"), before) << "controller 20 is not assigned yet";
+
+    // Controller 20 on channel 3 over 0.25..0.75 (stored in 128 steps).
+    ASSERT_EQ(SendAssignment(tuning, 20, 2, 0.25f, 0.75f), kResultOk);
+    Controller(20, 2, 1.0);
+    EXPECT_NEAR(StateValue("Tuning"), 0.75f, 1.0f / 127);
+    Controller(20, 2, 0.0);
+    EXPECT_NEAR(StateValue("Tuning"), 0.25f, 1.0f / 127);
+    const float assigned = StateValue("Tuning");
+    Controller(20, 1, 1.0);
+    EXPECT_EQ(StateValue("Tuning"), assigned) << "another channel";
+
+    // Controller number -1 removes the parameter's assignment.
+    ASSERT_EQ(SendAssignment(tuning, -1, 0, 0.0f, 1.0f), kResultOk);
+    Controller(20, 2, 1.0);
+    EXPECT_EQ(StateValue("Tuning"), assigned);
+    Shutdown();
+}
+
+TEST_F(BundleFixture, FactoryAndUserMidiLearnFilesAreReadAtInitialise)
+{
+    // The bundle's factory file assigns "Hammer Hardness" to controller 74.
+    const uint32_t tuning = ParamId("Tuning");
+    {
+        ScopedConfigHome home;
+        MakeComponent();
+        EXPECT_TRUE(Follows(74, 0, "Hammer Hardness"));
+        EXPECT_FALSE(Follows(20, 0, "Tuning"));
+        Shutdown();
+    }
+    {
+        // The user's copy is read after the factory file: its selection wins.
+        ScopedConfigHome home;
+        std::filesystem::create_directories(home.UserFolder());
+        std::ofstream(home.UserFolder() + "/plugin.prefmidi.xml")
+            << MidiLearnFile("Stage", {{20, 0, static_cast<int>(tuning)}});
+        MakeComponent();
+        EXPECT_TRUE(Follows(20, 0, "Tuning"));
+        EXPECT_FALSE(Follows(74, 0, "Hammer Hardness"));
+        Shutdown();
+    }
+    {
+        // A plain file where the per-user folder belongs: nothing is made
+        // there and no user copy is read.
+        ScopedConfigHome home;
+        std::filesystem::create_directories(std::filesystem::path(home.UserFolder()).parent_path());
+        std::ofstream(home.UserFolder()) << "not a folder";
+        MakeComponent();
+        EXPECT_TRUE(std::filesystem::is_regular_file(home.UserFolder()));
+        EXPECT_EQ(Vantrel::TestSupport::TempFolder::ReadFile(home.UserFolder()), "not a folder");
+        EXPECT_TRUE(Follows(74, 0, "Hammer Hardness"));
+        Shutdown();
+    }
+}
+
+TEST_F(BundleCopyFixture, ControllersFileFallsBackToTheCommonOneAndMayBeAbsent)
+{
+    ScopedConfigHome home;
+    const std::string main = ResourcePath("controllers/controllers.prefmidi.xml");
+    const std::string common = ResourcePath("controllers/controllers-common.prefmidi.xml");
+    struct SCase
+    {
+        const char* mName;
+        const char* mMain;   // null: no such file
+        const char* mCommon; // null: no such file
+        int mFollowing;      // controller that moves "Tuning", 0 none
+    };
+    const std::string onTwentyOne = ControllersFile({{21, "Tuning"}, {23, "No Such Parameter"}});
+    const std::string onTwentyTwo = ControllersFile({{22, "Tuning"}});
+    const SCase cases[] = {
+        {"only the common file", nullptr, onTwentyOne.c_str(), 21},
+        {"the product's file first", onTwentyTwo.c_str(), onTwentyOne.c_str(), 22},
+        {"neither file", nullptr, nullptr, 0},
+        {"a broken product file", "<rootnode><controller", onTwentyOne.c_str(), 0},
+    };
+    for (const SCase& test : cases)
+    {
+        SCOPED_TRACE(test.mName);
+        std::filesystem::remove(main);
+        std::filesystem::remove(common);
+        if (test.mMain != nullptr)
+        {
+            std::ofstream(main) << test.mMain;
+        }
+        if (test.mCommon != nullptr)
+        {
+            std::ofstream(common) << test.mCommon;
+        }
+        MakeComponent();
+        for (const int controller : {21, 22})
+        {
+            EXPECT_EQ(Follows(controller, 0, "Tuning"), controller == test.mFollowing) << controller;
+        }
+        Shutdown();
+    }
 }
 
 TEST_F(BundleFixture, EngineAndPresetLoadingGatesMuteUntilReleased)

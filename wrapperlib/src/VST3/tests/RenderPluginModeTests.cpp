@@ -20,6 +20,7 @@ namespace
 {
 
 using namespace Vantrel::Render;
+using Vantrel::TestSupport::Analysis::Fundamental;
 using Vantrel::TestSupport::Analysis::Peak;
 using Vantrel::TestSupport::Analysis::Rms;
 
@@ -81,18 +82,23 @@ protected:
         return wav;
     }
 
-    // Notes only: the plug-in's interim controller maps no MIDI controller yet.
-    std::string WriteNotesFile()
+    std::string WriteMidiFile(const std::string& name, const Bytes& file)
     {
-        const Bytes file =
-            Smf(0, 480,
-                {Track({Tempo(0, 500000), Ev(0, {0x90, 60, 90}), Ev(240, {0x90, 64, 80}),
-                        Ev(240, {0x90, 67, 100}), Ev(480, {0x80, 60, 0}), Ev(0, {0x80, 64, 0}),
-                        Ev(480, {0x80, 67, 0}), Ev(240, {0x90, 72, 70}), Ev(960, {0x80, 72, 0})})});
-        const std::string path = mTemp / "notes.mid";
+        const std::string path = mTemp / name;
         std::ofstream(path, std::ios::binary)
             .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
         return path;
+    }
+
+    // Notes only: the direct mode's defaults map no MIDI controller.
+    std::string WriteNotesFile()
+    {
+        return WriteMidiFile(
+            "notes.mid",
+            Smf(0, 480,
+                {Track({Tempo(0, 500000), Ev(0, {0x90, 60, 90}), Ev(240, {0x90, 64, 80}),
+                        Ev(240, {0x90, 67, 100}), Ev(480, {0x80, 60, 0}), Ev(0, {0x80, 64, 0}),
+                        Ev(480, {0x80, 67, 0}), Ev(240, {0x90, 72, 70}), Ev(960, {0x80, 72, 0})})}));
     }
 
     Vantrel::TestSupport::TempFolder mTemp;
@@ -170,6 +176,34 @@ TEST_F(RenderPluginMode, NotesOnlyFileMatchesTheDirectMode)
     ASSERT_FALSE(direct.mLeft.empty());
     EXPECT_GT(Peak(plugin.mLeft.data(), plugin.mLeft.size()), 0.01);
     EXPECT_LT(ResidualDb(direct, plugin, 64), -40.0);
+}
+
+TEST_F(RenderPluginMode, ParameterFileSetsAParameterByNameThroughTheHostParameters)
+{
+    // One A4 of a second; "Tuning" maps 0..1 to 400..480 Hz for A4.
+    const std::string path = WriteMidiFile(
+        "a4.mid", Smf(0, 480, {Track({Tempo(0, 500000), Ev(0, {0x90, 69, 100}), Ev(960, {0x80, 69, 0})})}));
+    const std::string parameters = mTemp.WriteFile("tuning.txt", "# A4 at 452 Hz\nTuning = 0.65\n");
+    const SWav standard = Render("'" + path + "'");
+    const SWav tuned = Render("-p '" + parameters + "' '" + path + "'");
+    for (const SWav* wav : {&standard, &tuned})
+    {
+        ASSERT_GT(wav->mLeft.size(), static_cast<size_t>(wav->mRate));
+        EXPECT_GT(Peak(wav->mLeft.data(), wav->mLeft.size()), 0.01);
+    }
+    const auto pitch = [](const SWav& wav)
+    {
+        const size_t from = static_cast<size_t>(wav.mRate / 10);
+        return Fundamental(wav.mLeft.data() + from, static_cast<size_t>(wav.mRate / 2), wav.mRate, 200.0,
+                           1000.0);
+    };
+    EXPECT_NEAR(pitch(standard), 440.0, 4.4);
+    EXPECT_NEAR(pitch(tuned), 452.0, 4.5);
+
+    std::string output;
+    const std::string unknown = mTemp.WriteFile("unknown.txt", "No Such Parameter = 0.5\n");
+    EXPECT_NE(Run("-p '" + unknown + "' '" + path + "' -o '" + (mTemp / "x.wav") + "'", output), 0);
+    EXPECT_NE(output.find("No Such Parameter"), std::string::npos) << output;
 }
 
 TEST_F(RenderPluginMode, MissingBundleIsAClearError)

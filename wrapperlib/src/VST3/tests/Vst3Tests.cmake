@@ -6,7 +6,20 @@ target_include_directories(vst3_bundle_tests PRIVATE "${CMAKE_CURRENT_LIST_DIR}"
 add_dependencies(vst3_bundle_tests Corvana)
 target_compile_definitions(vst3_bundle_tests PRIVATE
     CORVANA_BUNDLE_BINARY="$<TARGET_FILE:Corvana>"
+    CORVANA_BUNDLE_DIR="${CORVANA_BUNDLE_DIR}"
     CORVANA_CONTENT_XML="${PROJECT_SOURCE_DIR}/resources/Corvana.xml")
+
+# The audio component in the test's own process, on the bridge's stub
+# processor: what it hands the controller can be checked against the
+# feedback-ring registry it comes from.
+corvana_add_gtest(vst3_component_tests LABEL integration
+    SOURCES "${CMAKE_CURRENT_LIST_DIR}/ComponentInProcessTests.cpp"
+    LIBS vst3component vst3host)
+target_include_directories(vst3_component_tests PRIVATE "${CMAKE_CURRENT_LIST_DIR}")
+if(TARGET bridgestub)
+    add_dependencies(vst3_component_tests bridgestub)
+    target_compile_definitions(vst3_component_tests PRIVATE BRIDGE_STUB_LIBRARY="$<TARGET_FILE:bridgestub>")
+endif()
 
 # The bundle loaded by JUCE's own VST 3 hosting classes, in a process whose
 # message thread is the test's main thread; under a virtual display as a

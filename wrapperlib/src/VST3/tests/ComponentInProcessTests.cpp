@@ -1,0 +1,121 @@
+// The audio component in the test's own process, where the feedback-ring
+// registry it hands tokens from can be asked: on the bridge's stub processor
+// (one feedback stream) with a content description that has a stream
+// parameter.
+
+#include "BundleHost.h"
+
+#include "VST3/BaseProcessor.h"
+#include "VantrelProcessor/FeedbackStreamRing.h"
+
+#include "basictools/Resources.h"
+#include "testsupport/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+using namespace BundleTest;
+using Vantrel::WrapperLib::BaseProcessor;
+using Vantrel::WrapperLib::ResolveFeedbackRing;
+
+namespace
+{
+
+const char* const kContent = R"(<?xml version="1.0"?>
+<rootnode version="1.0.0">
+<processor instance="Stub" libname="bridgestub" libpath="."/>
+<vst>
+<param name="Gain" processor_paramname="Gain" defaultvalnorm="0.5"/>
+</vst>
+<internal>
+<param name="PluginEnabled" processor_paramname="DONT_TRANSMIT_TO_ENGINE"/>
+<param name="MIDI Assign" processor_paramname="DONT_TRANSMIT_TO_ENGINE"/>
+<param name="CurrentParamIdSelectedForMidiCCAssignment" processor_paramname="DONT_TRANSMIT_TO_ENGINE"/>
+<param name="MIDI Channel" processor_paramname="DONT_TRANSMIT_TO_ENGINE"><item text="All"/><item from="1" to="16"/></param>
+<param name="ParamIdMidiAssignmentChanged" processor_paramname="DONT_TRANSMIT_TO_ENGINE" datasize="24"/>
+<param name="CPU" processor_paramname="DONT_TRANSMIT_TO_ENGINE"/>
+<param name="Scope" processor_paramname="DONT_TRANSMIT_TO_ENGINE" datasize="8" stream="0"/>
+</internal>
+</rootnode>
+)";
+
+// The last 8-byte value the peer received for the parameter; 0 for none.
+uint64_t LastToken(RecordingPeer& peer, uint32_t id)
+{
+    uint64_t token = 0;
+    for (const auto& entry : peer.Received())
+    {
+        if (entry.mId == id && entry.mBytes.size() == 8)
+        {
+            std::memcpy(&token, entry.mBytes.data(), 8);
+        }
+    }
+    return token;
+}
+
+} // namespace
+
+TEST(ComponentInProcess, StreamParameterCarriesARegistryTokenThatGoesStaleWithItsRing)
+{
+#ifndef BRIDGE_STUB_LIBRARY
+    GTEST_SKIP() << "the bridge's stub processor is not built";
+#else
+    Vantrel::TestSupport::TempFolder folder;
+    setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+    setenv("BRIDGE_STUB_MODE", "feedback", 1);
+    std::filesystem::copy_file(BRIDGE_STUB_LIBRARY, folder / "libbridgestub.so");
+    folder.WriteFile("Fixture.xml", kContent);
+    Vantrel::Resources::GetInstance()->SetResourcesFolder(folder.Path() + "/");
+
+    IPtr<BaseProcessor> component = owned(new BaseProcessor);
+    component->FindDescriptionFiles("Fixture.so");
+    HostApplication host;
+    ASSERT_EQ(component->initialize(&host), kResultOk);
+    RecordingPeer peer;
+    ASSERT_EQ(component->connect(&peer), kResultOk);
+    uint32_t scope = 0;
+    ASSERT_TRUE(component->GetInstrumentParamDescProxy().FindParamIdByName(0, "Scope", scope));
+
+    // The set-up sends every stream parameter's value to the controller.
+    ProcessSetup setup{kRealtime, kSample32, 512, 48000.0};
+    ASSERT_EQ(component->setupProcessing(setup), kResultOk);
+    const uint64_t token = LastToken(peer, scope);
+    Vantrel::WrapperLib::FeedbackStreamRing* ring = ResolveFeedbackRing(token);
+    ASSERT_NE(ring, nullptr);
+    EXPECT_NE(token, reinterpret_cast<uint64_t>(ring)) << "an address, not a token";
+    uint32_t size = 0;
+    const void* stored = nullptr;
+    component->GetInternalValue(scope, size, stored);
+    ASSERT_EQ(size, 8u);
+    EXPECT_EQ(std::memcmp(stored, &token, 8), 0);
+
+    // Values the controller sends back (an address, an unknown token) name
+    // no ring, and the next set-up hands out the live token again.
+    for (const uint64_t forged : {reinterpret_cast<uint64_t>(ring), token ^ (uint64_t{1} << 32), uint64_t{0}})
+    {
+        EXPECT_EQ(ResolveFeedbackRing(forged), nullptr) << forged;
+        auto message = MakeParamMessage(host, scope, &forged, 8);
+        component->notify(message);
+        ASSERT_EQ(component->setupProcessing(setup), kResultOk);
+        EXPECT_EQ(LastToken(peer, scope), token);
+    }
+
+    // Once the ring is gone its token is stale; a new set of rings gets new tokens.
+    ASSERT_EQ(component->terminate(), kResultOk);
+    EXPECT_EQ(ResolveFeedbackRing(token), nullptr);
+    ASSERT_EQ(component->initialize(&host), kResultOk);
+    ASSERT_EQ(component->connect(&peer), kResultOk);
+    ASSERT_EQ(component->setupProcessing(setup), kResultOk);
+    const uint64_t renewed = LastToken(peer, scope);
+    EXPECT_NE(renewed, token);
+    EXPECT_NE(ResolveFeedbackRing(renewed), nullptr);
+    EXPECT_EQ(ResolveFeedbackRing(token), nullptr);
+
+    component->disconnect(&peer);
+    component->terminate();
+    unsetenv("BRIDGE_STUB_MODE");
+    unsetenv("XDG_CONFIG_HOME");
+#endif
+}
