@@ -5,8 +5,6 @@
 #include "Params/ControllerProcessorMessages.h"
 #include "Params/VstParam.h"
 #include "Params/WrapperHelpers.h"
-#include "VantrelProcessor/ContentLoader.h"
-#include "VantrelProcessor/ThisInstrument.h"
 
 #include "basictools/Resources.h"
 #include "basictools/UserFolders.h"
@@ -45,6 +43,18 @@ std::string& ProductNameOverride()
 {
     static std::string name;
     return name;
+}
+
+std::shared_ptr<IMidiOutDevices>& MidiOutDevicesOverride()
+{
+    static std::shared_ptr<IMidiOutDevices> devices;
+    return devices;
+}
+
+std::shared_ptr<IMidiOutDevices> TakeMidiOutDevicesOverride()
+{
+    std::lock_guard<std::mutex> lock(OverrideMutex());
+    return MidiOutDevicesOverride();
 }
 
 // Controllers that passed initialize; changed only by initialize and terminate.
@@ -120,7 +130,10 @@ void BaseControllerMessageListener::handleMessage(const juce::Message& message)
     mController->HandleParamMessage(post->mKind, post->mOrigin, post->mId, post->mValue);
 }
 
-BaseController::BaseController() : mParamMappingMgr(*this, *this, mParamDescProxy, *this)
+BaseController::BaseController()
+    : mParamMappingMgr(*this, *this, mParamDescProxy, mOutputHWDisplay),
+      mOutputMidiManager(static_cast<IParamManager*>(this), TakeMidiOutDevicesOverride()),
+      mOutputHWDisplay(this)
 {
     mAttributes = new Steinberg::Vst::HostAttributeList();
     Log().Log("init", 0, "In : ", kLocation, " [ ", "BaseController", " ] ", static_cast<const void*>(this));
@@ -177,6 +190,18 @@ void BaseController::SetProductNameOverride(const std::string& name)
 {
     std::lock_guard<std::mutex> lock(OverrideMutex());
     ProductNameOverride() = name;
+}
+
+void BaseController::SetMidiOutDevicesOverride(std::shared_ptr<IMidiOutDevices> devices)
+{
+    std::lock_guard<std::mutex> lock(OverrideMutex());
+    MidiOutDevicesOverride() = std::move(devices);
+}
+
+std::string BaseController::GetUserMidiLearnFilePath()
+{
+    const std::string folder = UserFolders::GetPreferencesFolder(kUserFolderProduct);
+    return folder.empty() ? std::string() : folder + kMidiLearnFileName;
 }
 
 uint32_t BaseController::GetGuiUserCount()
@@ -242,8 +267,8 @@ void BaseController::AcquireGuiLibrary()
     std::vector<BaseController*>& users = GuiUsers();
     if (users.empty())
     {
-        // The look and feel of the editor is installed here once it exists.
         Log().Log("gui", 2, "JUCE INITIALIZE GUI");
+        InstallLookAndFeel();
     }
     else
     {
@@ -265,134 +290,39 @@ void BaseController::ReleaseGuiLibrary()
         Log().Log("gui", 4, "JUCE shutdowned asked, still ", users.size(), " running.");
         return;
     }
-    // The editor's look-and-feel and image singletons are destroyed here once they exist.
     Log().Log("gui", 2, "JUCE SHUTDOWN GUI ", users.size(), " instance");
+    ReleaseSkinSingletons();
 }
 
-tresult PLUGIN_API BaseController::initialize(Steinberg::FUnknown* context)
+bool BaseController::IsGuiUser() const
 {
-    Log().Log("init", 0, "In : ", kLocation, " [ ", "initialize", " ] ");
-    Log().Log("description", 2, "VST3 32 bits");
-    const bool firstInitialize = std::find(GuiUsers().begin(), GuiUsers().end(), this) == GuiUsers().end();
-    if (firstInitialize)
-    {
-        AcquireGuiLibrary();
-    }
-    mMessageListener = std::make_unique<BaseControllerMessageListener>(this);
-    const tresult base = EditControllerEx1::initialize(context);
-    if (base != kResultOk)
-    {
-        return base;
-    }
-    try
-    {
-        // Hardware-controller names come with the hardware MIDI output.
-        ContentLoader loader(0, {});
-        mHostName = GetHostName(context);
-        const int parsed = loader.Init(mParamXML, mHostName);
-        if (parsed == 3)
-        {
-            return kResultFalse;
-        }
-        mSlots[0].mInstrumentIndex = static_cast<int32_t>(GetThisInstrumentId());
-        CreateAndAddAllParameters(0, 0);
-        AddProgramList();
-
-        const std::string resourcesFolder = GetParentFolder(mParamXML);
-        Log().Log("description", 2, "Set Resources Folder to : ", resourcesFolder);
-        Resources::GetInstance()->SetResourcesFolder(resourcesFolder);
-
-        // The per-user configuration folder holds what a system-wide install
-        // cannot: preferences and the user's MIDI-learn copy.
-        const std::string userFolder = UserFolders::GetPreferencesFolder("Corvana");
-        if (userFolder.empty() || !UserFolders::CreateFolders(userFolder))
-        {
-            Log().Log("init", 4, "could not create the user folder ", userFolder,
-                      ": preferences will not be saved");
-        }
-        mPreferences.SetPath(userFolder);
-        AddHostResourcesPaths();
-        mPreferences.Load();
-
-        // The preset browser and its database need the user-interface description.
-        if (mGUIXML.empty() || !CanOpen(mGUIXML))
-        {
-            Log().Log("init", 4, "GUI XML file not found for database initialization ", mGUIXML);
-        }
-        if (!GetParameter(kMidiAssignmentChangedParamId))
-        {
-            Log().Log("internal", 4,
-                      "The parameter kParamIdMidiAssignmentChanged could not be retrieved. param file = ",
-                      mParamXML);
-            return kResultFalse;
-        }
-        PostAssignmentRecord(-1, -1, -1, false);
-        ApplyPreferencesToParameters();
-        RunOnMessageThread(
-            [this]
-            {
-                if (!mPreferencesTimer)
-                {
-                    mPreferencesTimer = std::make_unique<PreferencesTimer>(*this);
-                }
-                mPreferencesTimer->startTimer(1000);
-            });
-        mInitialized = true;
-    }
-    catch (const std::exception& error)
-    {
-        Log().SoftAssert(false, error.what()[0] != '\0' ? error.what() : "false", __LINE__, kLocation,
-                         "internal");
-        return kResultFalse;
-    }
-    catch (...)
-    {
-        Log().SoftAssert(false, "false", __LINE__, kLocation, "internal");
-        return kResultFalse;
-    }
-    Log().Log("init", 0, "Out : ", kLocation, " [ ", "initialize", " ] ");
-    return kResultOk;
+    const std::vector<BaseController*>& users = GuiUsers();
+    return std::find(users.begin(), users.end(), this) != users.end();
 }
 
-tresult PLUGIN_API BaseController::terminate()
+void BaseController::StartPreferencesTimer()
 {
-    Log().Log("exit", 0, "In : ", kLocation, " [ ", "terminate", " ] ");
-    try
-    {
-        ShowText("");
-        mParamMappingMgr.Terminate();
-        RunOnMessageThread(
-            [this]
+    RunOnMessageThread(
+        [this]
+        {
+            if (!mPreferencesTimer)
             {
-                if (mPreferencesTimer)
-                {
-                    mPreferencesTimer->stopTimer();
-                }
-            });
-        if (mInitialized)
+                mPreferencesTimer = std::make_unique<PreferencesTimer>(*this);
+            }
+            mPreferencesTimer->startTimer(1000);
+        });
+}
+
+void BaseController::StopPreferencesTimer()
+{
+    RunOnMessageThread(
+        [this]
         {
-            SaveParamsToPrefFile(-1);
-        }
-        for (SSlot& slot : mSlots)
-        {
-            slot.mInternalParameters.clear();
-        }
-    }
-    catch (const std::exception& error)
-    {
-        Log().Log("internal", 4, "could not terminate with exception : ", error.what());
-        return kResultFalse;
-    }
-    catch (...)
-    {
-        Log().Log("internal", 4, "could not terminate");
-        return kResultFalse;
-    }
-    Log().Log("exit", 0, "Out : ", kLocation, " [ ", "terminate", " ] ");
-    const tresult result = EditControllerEx1::terminate();
-    mInitialized = false;
-    ReleaseGuiLibrary();
-    return result;
+            if (mPreferencesTimer)
+            {
+                mPreferencesTimer->stopTimer();
+            }
+        });
 }
 
 void BaseController::CreateAndAddAllParameters(uint32_t slot, int32_t instrumentIndex)
@@ -502,21 +432,27 @@ BaseParameter* BaseController::GetParameter(uint32_t id)
 
 void BaseController::PostParamMessage(int32_t kind, int32_t origin, uint32_t id, const ParamValue& value)
 {
+    DeliverParamMessage(kind, origin, id, value);
+}
+
+bool BaseController::DeliverParamMessage(int32_t kind, int32_t origin, uint32_t id, const ParamValue& value)
+{
     if (!mMessageListener)
     {
-        return;
+        return false;
     }
     if (IsMessageThread())
     {
         HandleParamMessage(kind, origin, id, value);
-        return;
+        return true;
     }
     if (juce::MessageManager::getInstanceWithoutCreating() == nullptr)
     {
-        return;
+        return false;
     }
     mMessageListener->postMessage(
         new BaseControllerMessageListener::PostParamMessage(kind, origin, id, value));
+    return true;
 }
 
 void BaseController::HandleParamMessage(int32_t kind, int32_t origin, uint32_t id, const ParamValue& value)
@@ -533,12 +469,8 @@ void BaseController::HandleParamMessage(int32_t kind, int32_t origin, uint32_t i
         SetParamFromX(origin, id, value);
         break;
     case 2:
-        ApplyPreloadedPreset();
-        if (value.GetType() == kTypeFloat && value.GetFloat() == 1.0f &&
-            !mPreloadedPreset.mId.mName.empty() && !mPreloadedPreset.mId.mPack.empty())
-        {
-            mCurrentPreset = mPreloadedPreset;
-        }
+        ApplyPreloadedPreset(value.GetType() == kTypeFloat && value.GetFloat() == 1.0f);
+        FinishPresetDataApply();
         break;
     default:
         break;
@@ -649,9 +581,10 @@ bool BaseController::SetParamFromX(int32_t origin, uint32_t id, const ParamValue
         }
     }
     if (marksModified && (descriptor.mFlags & savedFlags) != 0 &&
-        (descriptor.mFlags & kParamFlagNotSetModified) == 0 && !mApplyingPresetData && differs)
+        (descriptor.mFlags & kParamFlagNotSetModified) == 0 && mPresetManager &&
+        !mPresetManager->IsLoadingPreset() && differs)
     {
-        mPresetModified = true;
+        mPresetManager->SetPresetModified(static_cast<int32_t>(slot));
     }
     if (origin == kOriginTakeoverDisplay)
     {
@@ -683,10 +616,12 @@ bool BaseController::SetParamFromX(int32_t origin, uint32_t id, const ParamValue
     if (GetHelperParamId(kVST_ProgramChange, programChange, 0) &&
         static_cast<uint32_t>(programChange) == id && value.GetType() == kTypeFloat)
     {
-        Log().Log("midi", 2, " Program Change message catch to select a preset ",
-                  RoundToProgram(value.GetFloat()));
-        // No preset browser in this build: the selection cannot be made.
-        return false;
+        const float program = RoundToProgram(value.GetFloat());
+        Log().Log("midi", 2, " Program Change message catch to select a preset ", program);
+        if (origin == kOriginTakeoverDisplay || !SelectPresetFromProgramChange(static_cast<int32_t>(program)))
+        {
+            return false;
+        }
     }
     if (origin == kOriginTakeoverDisplay)
     {
@@ -706,6 +641,20 @@ bool BaseController::SetParamFromX(int32_t origin, uint32_t id, const ParamValue
         if (IsAaxWrapperHost() && mApplyingPresetData)
         {
             Log().Log("message", 2, "do not process any vst parameter during the state loading");
+            return true;
+        }
+        if (mPresetManager && mPresetManager->IsPreloading())
+        {
+            Log().Log("message", 2, "no need to inform the host on the preload step");
+            return true;
+        }
+        if (descriptor.mMappable && mPresetManager && mPresetManager->IsLoadingPreset() &&
+            mPresetManager->mApplyingPreset)
+        {
+            Log().Log(
+                "message", 2,
+                "no need to inform the host for the mappable parameter - we will call LoadCurrentSlot at "
+                "the end");
             return true;
         }
         const float normalised = value.GetType() == kTypeFloat ? value.GetFloat() : 0.0f;
@@ -787,6 +736,13 @@ Steinberg::Vst::ParamValue PLUGIN_API BaseController::getParamNormalized(Steinbe
 tresult PLUGIN_API BaseController::setParamNormalized(Steinberg::Vst::ParamID id,
                                                       Steinberg::Vst::ParamValue value)
 {
+    if (mPresetManager && mPresetManager->IsPreloading())
+    {
+        Log().Log("parameters", 3,
+                  "Engine is loading : do not process host event. [State status:", mStateSyncStep.load(),
+                  "]");
+        return kResultFalse;
+    }
     Log().Log("parameters", 1, "setParamNormalized", "[", __LINE__, "] receive id : ", id,
               " - value : ", value);
     if (GetHostType() == kHost_StudioOne && !IsAudioUnitHost() &&
@@ -850,6 +806,35 @@ tresult PLUGIN_API BaseController::setParamNormalized(Steinberg::Vst::ParamID id
 uint32_t BaseController::GetFirstMidiHelperId() const
 {
     return mParamDescProxy.GetFirstMIDICCHelperVstIndex(0);
+}
+
+// The preset browser's selections: every one asks whether there is a browser
+// first. The browser interface of this build offers neither selection, so a
+// browser takes the branch of a selection that failed as well.
+bool BaseController::SelectPresetFromProgramChange(int32_t program)
+{
+    if (!HasPresetBrowser())
+    {
+        Log().Log("midi", 1, "no preset browser: program ", program, " not selected");
+    }
+    return false;
+}
+
+bool BaseController::SelectBank(int32_t bank)
+{
+    if (!HasPresetBrowser())
+    {
+        Log().Log("midi", 1, "no preset browser: bank ", bank, " not selected");
+    }
+    return false;
+}
+
+void BaseController::OnPresetLoaded(int32_t slot)
+{
+    if (!HasPresetBrowser())
+    {
+        Log().Log("preset", 0, "no preset browser to mark the preset loaded on slot ", slot);
+    }
 }
 
 void BaseController::BeginParamEdit(uint32_t id)

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "Midi/IHardwareDisplayOwner.h"
 #include "Midi/IMidiAssignmentManager.h"
+#include "Midi/MidiOutPort.h"
+#include "Midi/OutputHWDisplay.h"
+#include "Midi/OutputMidiManager.h"
 #include "Params/BaseParameter.h"
-#include "Params/IHardwareTextSink.h"
 #include "Params/IParamListener.h"
 #include "Params/IParamManager.h"
 #include "Params/IParametersModifier.h"
@@ -10,6 +13,8 @@
 #include "Params/ParamValue.h"
 #include "Params/Preferences.h"
 #include "Preset/PresetData.h"
+#include "VST3/PresetManager.h"
+#include "VST3/ProjectManager.h"
 
 #include "vst3/MessageThread.h"
 
@@ -21,6 +26,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -31,6 +37,9 @@ namespace Vantrel::WrapperLib
 {
 
 class BaseController;
+// A slot's samples manager; the parameter actions file declares it, and no
+// slot has one in this build.
+class SamplesManager;
 
 // Brings parameter changes onto the message thread.
 class BaseControllerMessageListener : public juce::MessageListener
@@ -65,8 +74,16 @@ struct SControllerLibraryScope
 };
 
 // The host-facing edit controller: slot 0's parameters for the host, the
-// host MIDI mapping with MIDI learn, the messages with the audio component
-// and the controller's half of the state.
+// host MIDI mapping with MIDI learn, the messages with the audio component,
+// the controller's half of the state, the preferences, the MIDI-learn files
+// and the hardware controllers' MIDI output and display.
+//
+// Seams for what is not built yet: the editor (createView answers null;
+// InstallLookAndFeel and ReleaseSkinSingletons are empty), the parameter
+// actions (BuildActionsFromNode only logs; no slot has a samples manager),
+// the display updates of listened parameters (OnParamChanged), the slot
+// instruments' user interfaces, the preset browser's selections (no browser
+// is created) and the editor's project label (ShowProjectMessage).
 class BaseController : private SControllerLibraryScope,
                        public Steinberg::Vst::EditControllerEx1,
                        public Steinberg::Vst::IMidiMapping,
@@ -74,7 +91,7 @@ class BaseController : private SControllerLibraryScope,
                        public JuceVantrelLib::IMidiAssignmentManager,
                        public IParamListener,
                        public IParametersModifier,
-                       public IHardwareTextSink
+                       public IHardwareDisplayOwner
 {
 public:
     // Change origins.
@@ -97,6 +114,10 @@ public:
     static constexpr const char* kStateModifiedKey = "__STATE__RESERVED__MODIFIED";
     static constexpr const char* kAudioUnitWrapperHostName = "VST3-AU Wrapper";
     static constexpr const char* kAaxWrapperHostName = "Vantrel AAX Wrapper";
+    static constexpr const char* kStandaloneHostName = "Standalone Vantrel";
+    // The folder name of the per-user files (preferences, the user's MIDI-learn copy).
+    static constexpr const char* kUserFolderProduct = "Corvana";
+    static constexpr const char* kMidiLearnFileName = "plugin.prefmidi.xml";
 
     BaseController();
     ~BaseController() override;
@@ -106,6 +127,9 @@ public:
     // Test-only: the product name that the constructor takes instead of the
     // module file's (test executables are not the bundle). Empty: the module's.
     static void SetProductNameOverride(const std::string& name);
+    // Test-only: the MIDI output devices that controllers created from now on
+    // use instead of the system's. Null: the system's.
+    static void SetMidiOutDevicesOverride(std::shared_ptr<IMidiOutDevices> devices);
 
     // Edit controller.
     Steinberg::tresult PLUGIN_API initialize(Steinberg::FUnknown* context) override;
@@ -180,6 +204,7 @@ public:
     uint32_t GetMIDIAssignParamId() override { return kMidiAssignParamId; }
     uint32_t GetMIDIAssignmentChangedParamId() override { return kMidiAssignmentChangedParamId; }
     std::string GetParamName(uint32_t id) override { return GetDescriptor(id).mName; }
+    bool AcceptsLearnController(int32_t, int32_t) { return true; }
     bool SetMIDICCAssigned(int32_t paramId, int32_t cc, int32_t channel, bool controller) override;
     void SetMIDICCRelative(bool relative, int32_t cc, int32_t channel, bool controller) override;
     void SetMIDICCRange(int32_t cc, int32_t channel, bool controller, float min, float max) override;
@@ -187,14 +212,26 @@ public:
     int32_t GetSelectedForAssignment();
     void LearnIncomingController(int32_t cc, int32_t channel);
 
-    // Listened parameters (display updates come with the editor).
+    // Listened parameters: the display updates of the editor and the
+    // hardware display hook in here; nothing is shown yet.
     void OnParamChanged(uint32_t, const ParamValue&, int32_t) override {}
-    // Hardware display text sink (the hardware MIDI output comes later).
-    void ShowText(const std::string& text) override { mHardwareDisplayText = text; }
+
+    // Hardware display (its owner's view of the parameters).
+    int32_t GetHardwareDisplayParamId() override;
+    bool GetDisplayParamInfo(int32_t paramId, SDisplayParamInfo& info) override;
+    std::string GetMappingName(int32_t paramId) override;
+    int32_t GetMappedParamId(int32_t paramId) override;
+    // The display name (the descriptor's name when it has none).
+    std::string GetParamName(int32_t paramId) override;
+    void ShowHardwareDisplayText(const std::string& text) { mOutputHWDisplay.ShowText(text); }
 
     // Parameter lookup, delivery to the message thread.
     BaseParameter* GetParameter(uint32_t id);
     void PostParamMessage(int32_t kind, int32_t origin, uint32_t id, const ParamValue& value);
+    void PostParamMessage(int32_t kind, int32_t origin, int32_t id, const ParamValue& value) override
+    {
+        PostParamMessage(kind, origin, static_cast<uint32_t>(id), value);
+    }
     void HandleParamMessage(int32_t kind, int32_t origin, uint32_t id, const ParamValue& value);
 
     // Host parameter list.
@@ -209,19 +246,63 @@ public:
     Steinberg::tresult setStateFromPresetData(const JuceVantrelLib::PresetData& preset, bool finish,
                                               bool checkModified);
 
+    // Steps of initialize.
+    void CheckInstrumentNames();
+    bool InitDatabase(std::vector<int32_t>& ids);
+    void CreateAndAddAllParamActions(uint32_t slot, const std::string& instrumentName);
+    void CreatePresetBrowser(const std::string& databasePath, const std::vector<std::string>& instruments,
+                             bool soundStore);
+    void ResetHardwareFilterDisplay();
+    // Slot 0's parameter name to its id (0xFFFFFFFF when none).
+    std::function<uint32_t(const std::string&)> GetFunParamNameToId();
+
     // Preferences.
     bool ApplyPreferencesToParameters();
     void SaveParamsToPrefFile(int32_t id);
     void SavePreferencesIfDirty();
+    bool ReloadPreferences() { return mPreferences.Load(); }
+    bool GetGuiPreference(const std::string& name, float& value) const
+    {
+        return mPreferences.GetGuiPref(name, value);
+    }
+    void SetGuiPreference(const std::string& name, float value) { mPreferences.SetGuiPref(name, value); }
+
+    // Projects (forwarded to the project manager when it exists).
+    void SaveCurrentProject();
+    void SaveProject(const std::string& name);
+    void DeleteProject(const std::string& name);
+    void LoadProject(const std::string& name);
+    void ImportProject(const std::string& path);
+    void ExportProject(const std::string& name, const std::string& destination);
+    void ReloadCurrentProject();
+    void NewProject();
+    void LoadDemoProject();
+    // The project name for the editor's project label; there is no editor yet.
+    void ShowProjectMessage(const std::string&) {}
+
+    bool IsAudioUnitHost() const { return mHostName == kAudioUnitWrapperHostName; }
+    bool IsStandaloneHostName() const { return mHostName == kStandaloneHostName; }
 
     // Read-only views for tests and the bench tool.
     const std::string& GetParamXmlPath() const { return mParamXML; }
     const std::string& GetHostNameText() const { return mHostName; }
     int32_t GetStateSyncStep() const { return mStateSyncStep.load(); }
     bool IsApplyingPresetData() const { return mApplyingPresetData.load(); }
-    bool IsPresetModified() const { return mPresetModified; }
-    void SetPresetModified(bool modified) { mPresetModified = modified; }
-    const std::string& GetHardwareDisplayText() const { return mHardwareDisplayText; }
+    bool IsPresetModified() const { return mPresetManager && mPresetManager->mPresetState.mModified; }
+    void SetPresetModified(bool modified)
+    {
+        if (mPresetManager)
+        {
+            mPresetManager->mPresetState.mModified = modified;
+        }
+    }
+    PresetManager* GetPresetManager() { return mPresetManager.get(); }
+    ProjectManager* GetProjectManager() { return mProjectManager.get(); }
+    OutputMidiManager& GetOutputMidiManager() { return mOutputMidiManager; }
+    const std::string& GetGuiXmlPath() const { return mGUIXML; }
+    const std::string& GetControllersMidiFile() const { return mControllersMidiFile; }
+    // The per-user copy of the MIDI-learn configurations; empty without a user folder.
+    static std::string GetUserMidiLearnFilePath();
     uint32_t GetPreferencesWriteCount() const { return mPreferenceWrites; }
     uint32_t GetFirstMidiHelperId() const;
     static uint32_t GetGuiUserCount();
@@ -244,23 +325,67 @@ private:
         BaseController& mOwner;
     };
 
+    // What the mapping manager reads of the preset manager, for the whole
+    // life of the controller: the preset manager's answers while it exists,
+    // neutral ones before initialize and after terminate.
+    class MappingSource : public IMappingPresetSource
+    {
+    public:
+        explicit MappingSource(BaseController& owner) : mOwner(owner) {}
+        void AddListener(PresetManagerListener* listener) override;
+        void RemoveListener(PresetManagerListener* listener) override;
+        bool IsPresetLoading() const override;
+        int32_t GetPresetMode() const override;
+        bool AreMacrosLinked() const override;
+        int32_t GetLastPartSlot() const override;
+        SReloadState GetReloadState() const override;
+        int32_t GetSlot0InstrumentIndex() const override;
+        bool SelectPartFromHardware(int32_t controllerSlot, int32_t part, std::string& text) override;
+        int32_t GetSelectedPart() const override;
+
+    private:
+        IMappingPresetSource* Source() const;
+
+        BaseController& mOwner;
+    };
+
     struct SSlot
     {
         int32_t mInstrumentIndex = 0;
         std::string mInstrumentName;
         std::vector<std::unique_ptr<InternalParam>> mInternalParameters;
+        std::shared_ptr<SamplesManager> mSamplesManager;
     };
 
     void LoadDescriptionFiles(const std::string& name);
     void AcquireGuiLibrary();
     void ReleaseGuiLibrary();
+    bool IsGuiUser() const;
+    // The user-interface library's look and feel and image singletons; the
+    // editor's skin provides them.
+    void InstallLookAndFeel() {}
+    void ReleaseSkinSingletons() {}
+    // Both wait for the messages posted so far.
+    void StartPreferencesTimer();
+    void StopPreferencesTimer();
     Steinberg::tresult HelperParamChanged(uint32_t id, float value);
     void PostAssignmentRecord(int32_t paramId, int32_t cc, int32_t channel, bool controller);
     bool IsAaxWrapperHost() const { return mHostName == kAaxWrapperHostName; }
-    bool IsAudioUnitHost() const { return mHostName == kAudioUnitWrapperHostName; }
     int32_t ChannelItemIndex(uint32_t id);
-    void ApplyPreloadedPreset();
+    void ApplyPreloadedPreset(bool install);
+    void FinishPresetDataApply();
     bool SendStateSynchronisation(int32_t step);
+    bool DeliverParamMessage(int32_t kind, int32_t origin, uint32_t id, const ParamValue& value);
+    void ForEachWatchedParameter(const std::function<void(uint32_t)>& function);
+    void LoadMidiLearnFiles();
+    void LoadControllersFile();
+    void SaveUserMidiLearnFile();
+    bool HasPresetBrowser() const { return mPresetManager && mPresetManager->HasPresetBrowserController(); }
+    bool SelectPresetFromProgramChange(int32_t program);
+    bool SelectBank(int32_t bank);
+    void OnPresetLoaded(int32_t slot);
+    // The element walk of the parameter actions file; the actions come later.
+    void BuildActionsFromNode(uint32_t slot, const std::string& path);
 
     std::string mParamXML;
     std::string mActionsXML;
@@ -271,21 +396,27 @@ private:
     std::atomic<int32_t> mStateSyncStep{0};
     uint32_t mNextRegistrationToken = kFirstRegistrationToken;
     SSlot mSlots[kSlotCount];
+    std::unique_ptr<PresetManager> mPresetManager;
+    MappingSource mMappingSource{*this};
     Steinberg::Vst::HostAttributeList* mAttributes = nullptr;
     std::unique_ptr<BaseControllerMessageListener> mMessageListener;
     ParamMappingMgr mParamMappingMgr;
     Preferences mPreferences;
+    OutputMidiManager mOutputMidiManager;
+    OutputHWDisplay mOutputHWDisplay;
+    std::unique_ptr<ProjectManager> mProjectManager;
+    std::string mHostName;
     bool mPreferencesDirty = false;
     uint32_t mPreferenceWrites = 0;
     std::unique_ptr<PreferencesTimer> mPreferencesTimer;
-    std::string mHardwareDisplayText;
-    std::string mHostName;
-    // Interim preset state until the plug-in preset manager lands: the edited
-    // preset, its modified flag and the preloaded copy of a host state.
-    JuceVantrelLib::PresetData mCurrentPreset;
-    JuceVantrelLib::PresetData mPreloadedPreset;
-    bool mPresetModified = false;
-    bool mStateReceived = false;
+    // Subscriptions made by initialize, undone by terminate.
+    bool mWatching = false;
+    bool mHardwareListening = false;
+    // What setStateFromPresetData leaves for the end of the record's
+    // application on the message thread: finish the load, follow the
+    // record's modified mark.
+    std::atomic<bool> mPendingFinish{false};
+    std::atomic<bool> mPendingCheckModified{false};
     // The SDK parameter takes a host value before the change reaches the
     // message thread: the value it replaced, for the modified mark.
     std::mutex mHostPreviousMutex;

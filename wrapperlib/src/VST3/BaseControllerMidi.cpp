@@ -99,7 +99,9 @@ tresult PLUGIN_API BaseController::getMidiControllerAssignment(Steinberg::int32 
              static_cast<uint32_t>(channel) * kMidiControllerCount;
         // The preset-host product's own presets keep their saved values away
         // from host controllers outside MIDI learn.
-        if (mCurrentPreset.mId.mInstrumentId == 1 && mCurrentPreset.mId.mMode == 0)
+        const JuceVantrelLib::PresetDataId* current =
+            mPresetManager ? &mPresetManager->mPresetState.mPreset.mId : nullptr;
+        if (current != nullptr && current->mInstrumentId == 1 && current->mMode == 0)
         {
             int32_t paramId = -1;
             float min = 0.0f;
@@ -146,8 +148,7 @@ tresult BaseController::HelperParamChanged(uint32_t id, float value)
     {
         Log().Log("midi", 2, " Midi message catch to select a bank ", controller, " chan ", channel, " val ",
                   value);
-        // No preset browser in this build: the bank cannot be selected.
-        return kResultFalse;
+        return SelectBank(static_cast<int32_t>(std::round(value * 127.0f))) ? kResultOk : kResultFalse;
     }
     LearnIncomingController(controller, channel);
     int32_t paramId = -1;

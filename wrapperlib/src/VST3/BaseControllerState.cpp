@@ -5,6 +5,7 @@
 
 #include "basictools/logger/CLog.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <sstream>
@@ -20,7 +21,6 @@ using Steinberg::kResultOk;
 using Steinberg::tresult;
 
 constexpr const char* kLocation = "BaseControllerState.cpp";
-constexpr int32_t kTypeFloat = Processor::ParamInfo::kType_Float;
 // Untrusted chunks: a project travels between users.
 constexpr size_t kMaxStateBytes = 64u << 20;
 
@@ -56,42 +56,19 @@ tresult PLUGIN_API BaseController::getState(Steinberg::IBStream* stream)
     Log().Log("state", 1, kLocation, " [ getState ] ");
     try
     {
-        if (stream == nullptr)
+        if (stream == nullptr || !mPresetManager)
         {
+            Log().Log("state", 4, "no state to write: ", stream == nullptr ? "no stream" : "not initialised");
             return kResultFalse;
         }
-        JuceVantrelLib::PresetData record;
-        record.mId = mCurrentPreset.mId;
-        record.mChildren = mCurrentPreset.mChildren;
-        record.mGroups = mCurrentPreset.mGroups;
-        for (uint32_t index = 0; index < mParamDescProxy.GetNbVstParams(0); ++index)
-        {
-            const SParamDescriptor& descriptor = GetDescriptor(index);
-            if ((descriptor.mFlags & kParamFlagSavedInState) != 0)
-            {
-                record.mParamValues[descriptor.mName] = GetVstParameterValue(index);
-            }
-        }
-        for (uint32_t index = 0; index < mParamDescProxy.GetNbInternalParams(0); ++index)
-        {
-            uint32_t id = 0;
-            mParamDescProxy.EncodeParamId(0, index, false, id);
-            const SParamDescriptor& descriptor = GetDescriptor(id);
-            if ((descriptor.mFlags & kParamFlagSavedInState) == 0 || descriptor.mData.GetType() != kTypeFloat)
-            {
-                continue;
-            }
-            uint32_t size = 0;
-            const void* data = nullptr;
-            GetInternalValue(id, size, data);
-            if (data != nullptr && size == sizeof(float))
-            {
-                float value = 0.0f;
-                std::memcpy(&value, data, sizeof(value));
-                record.mParamValues[descriptor.mName] = value;
-            }
-        }
-        record.mStringParams[kStateModifiedKey] = mPresetModified ? "1" : "0";
+        PresetParamWrapper& wrapper = mPresetManager->GetWrapper();
+        wrapper.SetRequiredFlags(kParamFlagSavedInState);
+        JuceVantrelLib::PresetData record = wrapper.BuildPresetDataFromParameters(0);
+        const JuceVantrelLib::PresetData& current = mPresetManager->mPresetState.mPreset;
+        record.mId = current.mId;
+        record.mChildren = current.mChildren;
+        record.mGroups = current.mGroups;
+        record.mStringParams[kStateModifiedKey] = mPresetManager->mPresetState.mModified ? "1" : "0";
         std::ostringstream text;
         JuceVantrelLib::WritePresetArchive(text, record);
         const std::string bytes = text.str();
@@ -103,6 +80,7 @@ tresult PLUGIN_API BaseController::getState(Steinberg::IBStream* stream)
             Log().Log("state", 4, "could not write the controller state");
             return kResultFalse;
         }
+        DumpStateToFile(record, "debug_getStateController.bin");
         return kResultOk;
     }
     catch (const std::exception& error)
@@ -150,13 +128,15 @@ tresult PLUGIN_API BaseController::setState(Steinberg::IBStream* stream)
         JuceVantrelLib::PresetData record;
         std::istringstream text(bytes);
         JuceVantrelLib::ReadPresetArchive(record, text);
-        mStateReceived = true;
         record.mId.mFromHostState = true;
         record.mId.mRuntimeInfo = record.mId.mInstrumentVersion;
         record.mId.mConvertedToMulti = false;
         record.mId.mLoadedSlot = 0;
         record.mId.mPlaylistPreset = 0;
         record.ApplyCompatibilityFixes();
+        mHasHostState = true;
+        mHostState = record;
+        DumpStateToFile(record, "debug_setStateController" + std::to_string(gRestoredStates.load()) + ".bin");
         ++gRestoredStates;
 
         int32_t stateSync = -1;
@@ -193,59 +173,122 @@ tresult BaseController::setStateFromPresetData(const JuceVantrelLib::PresetData&
 {
     Log().Log("state", 1, "In : ", kLocation, " [ setStateFromPresetData ] ");
     mApplyingPresetData = true;
-    mPreloadedPreset = preset;
+    if (!mPresetManager)
+    {
+        Log().Log("state", 4, "no preset manager: the record is not applied");
+        if (finish)
+        {
+            mApplyingPresetData = false;
+        }
+        return kResultOk;
+    }
+    if (IsAaxWrapperHost())
+    {
+        mPresetManager->ResetEngineLoading();
+        mPresetManager->LoadPresetOnEngine(false, 0);
+    }
+    mPresetManager->StorePreloadedPreset(preset);
+    // The rest happens on the message thread once the record is applied: a
+    // record posted from the host's thread is applied after this returns.
+    mPendingFinish = finish;
+    mPendingCheckModified = checkModified;
     ParamValue apply;
     apply.SetFloat(1.0f);
-    PostParamMessage(2, kOriginPreset, 0, apply);
-    ShowText("Preset:\n" + preset.mId.mName);
-    if (checkModified)
+    const bool delivered = DeliverParamMessage(2, kOriginPreset, 0, apply);
+    mOutputHWDisplay.ShowText("Preset:\n" + preset.mId.mName);
+    if (!delivered)
     {
-        const auto found = preset.mStringParams.find(kStateModifiedKey);
-        mPresetModified = found != preset.mStringParams.end() && found->second == "1";
-    }
-    if (finish)
-    {
-        mApplyingPresetData = false;
+        FinishPresetDataApply();
     }
     Log().Log("state", 1, "Out : ", kLocation, " [ setStateFromPresetData ] ");
     return kResultOk;
 }
 
-void BaseController::ApplyPreloadedPreset()
+void BaseController::ApplyPreloadedPreset(bool install)
 {
-    // The preset-loading bracket of the plug-in preset manager, as the state
-    // needs it: values with the state origin, only "savedinstate" parameters.
-    const JuceVantrelLib::PresetData record = mPreloadedPreset;
-    const auto apply = [this, &record](uint32_t id)
+    if (!mPresetManager)
     {
-        const SParamDescriptor& descriptor = GetDescriptor(id);
-        if ((descriptor.mFlags & kParamFlagSavedInState) == 0 || descriptor.mData.GetType() != kTypeFloat)
-        {
-            return;
-        }
-        const auto found = record.mParamValues.find(descriptor.mName);
-        if (found == record.mParamValues.end())
-        {
-            return;
-        }
-        ParamValue value;
-        value.SetFloat(found->second);
-        SetParamFromX(kOriginState, id, value);
-    };
-    for (uint32_t index = 0; index < mParamDescProxy.GetNbVstParams(0); ++index)
-    {
-        apply(index);
+        return;
     }
-    for (uint32_t index = 0; index < mParamDescProxy.GetNbInternalParams(0); ++index)
+    PresetParamWrapper& wrapper = mPresetManager->GetWrapper();
+    wrapper.PrepareForState();
+    mPresetManager->LoadPresetOnEngine(true, 0);
+    // The handshake's own parameter and the modified mark are no values to apply.
+    JuceVantrelLib::PresetData applied = mPresetManager->GetPreloadedPreset();
+    applied.mStringParams.erase(kStateModifiedKey);
+    applied.mParamValues.erase(kInternalParamNames[kStateSynchronisation]);
+    wrapper.ApplyPresetToParameterSlots(applied, 0);
+    const JuceVantrelLib::PresetData& preloaded = mPresetManager->GetPreloadedPreset();
+    if (install && !preloaded.mId.mName.empty() && !preloaded.mId.mPack.empty())
     {
-        uint32_t id = 0;
-        mParamDescProxy.EncodeParamId(0, index, false, id);
-        int32_t stateSync = -1;
-        if (GetInternalParamId(kStateSynchronisation, stateSync, 0) && static_cast<uint32_t>(stateSync) == id)
+        mPresetManager->SetPresetOnSlot(preloaded, 0);
+    }
+    mPresetManager->LoadPresetOnEngine(false, 0);
+}
+
+void BaseController::FinishPresetDataApply()
+{
+    const bool finish = mPendingFinish.exchange(false);
+    const bool checkModified = mPendingCheckModified.exchange(false);
+    if (mPresetManager && checkModified)
+    {
+        const JuceVantrelLib::PresetData& record = mPresetManager->GetPreloadedPreset();
+        const auto found = record.mStringParams.find(kStateModifiedKey);
+        JuceVantrelLib::SPresetState& state = mPresetManager->mPresetState;
+        state.mModified = found != record.mStringParams.end() && found->second == "1";
+        if (state.mModified)
         {
-            continue;
+            mPresetManager->NotifyPresetInfo(state.mPreset.mId, 0, -1);
         }
-        apply(id);
+    }
+    if (mHasHostState && !IsStandaloneHostName())
+    {
+        try
+        {
+            const ParamValue& stored = GetHardwareParamInterface(kMidiControllerName, 0)->GetValue();
+            const void* data = nullptr;
+            uint32_t size = 0;
+            stored.GetDataAndSize(data, size);
+            std::string name =
+                data == nullptr ? std::string() : std::string(static_cast<const char*>(data), size);
+            name = name.substr(0, name.find('\0'));
+            // A state that names no controller leaves the current one alone.
+            if (!name.empty())
+            {
+                SetCurrentControllerMIDIConfig(name);
+                mOutputMidiManager.SelectController(name);
+                Log().Log("state", 2, "Reset the midi controller config to ", name,
+                          " for state except for standalone");
+                int32_t id = -1;
+                if (GetHardwareParamId(kMIDIController, id, 0))
+                {
+                    const std::vector<std::string>& items =
+                        GetDescriptor(static_cast<uint32_t>(id)).mItemNames;
+                    const auto item = std::find(items.begin(), items.end(), name);
+                    if (item != items.end())
+                    {
+                        const size_t position = static_cast<size_t>(item - items.begin());
+                        SetParamValue(static_cast<uint32_t>(id), kOriginController,
+                                      items.size() == 1 ? 0.0f
+                                                        : static_cast<float>(position) /
+                                                              static_cast<float>(items.size() - 1));
+                    }
+                }
+            }
+        }
+        catch (const std::exception& error)
+        {
+            Log().Log("state", 4, "hardware controller of the state not selected: ", error.what());
+        }
+    }
+    OnPresetLoaded(0);
+    if (mPresetManager)
+    {
+        mPresetManager->ResetEngineLoading();
+    }
+    if (finish)
+    {
+        mApplyingPresetData = false;
     }
 }
 

@@ -1,21 +1,28 @@
 # The edit controller as a static library of its own, linked by the plug-in
 # bundle; configured after every folder because it needs the MIDI-learn model
-# and the preset records of the user-interface library's folder.
+# and its files, the hardware MIDI output, the preset manager base and the
+# audio component's library (the plug-in's preset manager is compiled there).
 set(_corvana_controller_dir "${PROJECT_SOURCE_DIR}/wrapperlib/src/VST3")
 if(TARGET wrapperlib AND TARGET vst3sdk AND TARGET vst3support AND TARGET corvana_juce_events
-   AND TARGET midiassignment AND TARGET presetmodel AND TARGET vst3sdk_pluginview
+   AND TARGET midiassignment AND TARGET midiconfigfiles AND TARGET hardwaremidi AND TARGET presetmodel
+   AND TARGET jucevantrellib AND TARGET vst3component AND TARGET vst3sdk_pluginview
    AND NOT TARGET corvanacontroller)
     add_library(corvanacontroller STATIC
         ${_corvana_controller_dir}/BaseController.cpp
+        ${_corvana_controller_dir}/BaseControllerInit.cpp
         ${_corvana_controller_dir}/BaseControllerMessages.cpp
         ${_corvana_controller_dir}/BaseControllerMidi.cpp
-        ${_corvana_controller_dir}/BaseControllerState.cpp)
+        ${_corvana_controller_dir}/BaseControllerState.cpp
+        ${_corvana_controller_dir}/ProjectManager.cpp)
     set_target_properties(corvanacontroller PROPERTIES
         POSITION_INDEPENDENT_CODE ON
         CXX_VISIBILITY_PRESET hidden
         VISIBILITY_INLINES_HIDDEN ON)
-    target_link_libraries(corvanacontroller PUBLIC wrapperlib vst3support midiassignment presetmodel
-        corvana_juce_events)
+    # The audio component's library and this one refer to each other (the
+    # factory creates the controller, the controller uses the preset manager
+    # compiled there): CMake repeats the two static libraries on link lines.
+    target_link_libraries(corvanacontroller PUBLIC wrapperlib vst3support midiassignment midiconfigfiles
+        hardwaremidi presetmodel jucevantrellib vst3component corvana_juce_events)
     # The SDK's plug-in view that the edit controller base refers to, as the
     # audio component's target compiles it.
     target_sources(corvanacontroller INTERFACE $<TARGET_OBJECTS:vst3sdk_pluginview>)
@@ -31,6 +38,7 @@ if(TARGET wrapperlib AND TARGET vst3sdk AND TARGET vst3support AND TARGET corvan
             SOURCES
                 ${_corvana_controller_tests}/ControllerHarness.cpp
                 ${_corvana_controller_tests}/ControllerLifecycleTests.cpp
+                ${_corvana_controller_tests}/ControllerInitTests.cpp
                 ${_corvana_controller_tests}/ControllerEditTests.cpp
                 ${_corvana_controller_tests}/ControllerMidiTests.cpp
                 ${_corvana_controller_tests}/ControllerStateTests.cpp
@@ -56,5 +64,6 @@ if(TARGET wrapperlib AND TARGET vst3sdk AND TARGET vst3support AND TARGET corvan
     endif()
 elseif(NOT TARGET corvanacontroller)
     message(STATUS "Edit controller not built: it needs the plug-in shell, the VST 3 layers, JUCE's "
-                   "message loop, the MIDI-learn model and the preset records")
+                   "message loop and MIDI modules, the MIDI-learn model and its files, the preset manager "
+                   "base and the audio component")
 endif()

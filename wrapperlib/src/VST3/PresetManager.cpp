@@ -2,6 +2,7 @@
 
 #include "Params/IParametersModifier.h"
 #include "Preset/PresetUtils.h"
+#include "VST3/BaseController.h"
 #include "VantrelProcessor/ThisInstrument.h"
 
 #include "basictools/logger/CLog.h"
@@ -17,6 +18,12 @@ PresetParamWrapper::PresetParamWrapper(JuceVantrelLib::IPresetManager* manager,
                                        IParametersModifier& parameters)
     : IPresetParamWrapper(manager), mParameters(parameters)
 {
+}
+
+void PresetParamWrapper::PrepareForState()
+{
+    mOrigin = kOriginState;
+    SetRequiredFlags(kParamFlagSavedInState);
 }
 
 bool PresetParamWrapper::Selected(uint64_t flags) const
@@ -50,11 +57,11 @@ void PresetParamWrapper::ApplyPresetToSlot(const PresetData& preset, uint32_t pr
         }
         if ((id & kInternalParamBit) == 0)
         {
-            mParameters.SetVstValue(id, 4, value);
+            mParameters.SetVstValue(id, mOrigin, value);
         }
         else if (descriptor.mData.GetDataSize() == 4)
         {
-            mParameters.SetInternalValue(id, 4, &value, 4);
+            mParameters.SetInternalValue(id, 4, &value, mOrigin);
         }
         else
         {
@@ -80,7 +87,7 @@ void PresetParamWrapper::ApplyPresetToSlot(const PresetData& preset, uint32_t pr
             log->Log("preset", 3, "Data size too big for parameter ", name);
             continue;
         }
-        mParameters.SetInternalValue(id, static_cast<uint32_t>(text.size()), text.data(), 4);
+        mParameters.SetInternalValue(id, static_cast<uint32_t>(text.size()), text.data(), mOrigin);
     }
     (void)instrument;
 }
@@ -172,16 +179,122 @@ std::string PresetParamWrapper::GetInstrumentVersion(int32_t instrument)
     return IPresetParamWrapper::GetInstrumentVersion(instrument);
 }
 
-PresetManager::PresetManager(IParametersModifier& parameters)
+namespace
+{
+
+CLog& Log()
+{
+    return *CLog::GetInstance();
+}
+
+const char* OneOrZero(bool start)
+{
+    return start ? "1" : "0";
+}
+
+} // namespace
+
+PresetManager::PresetManager(IParametersModifier& parameters, BaseController* controller)
+    : mParameters(parameters), mController(controller)
 {
     auto wrapper = std::make_unique<PresetParamWrapper>(this, parameters);
     mWrapper = wrapper.get();
     mPresetParamWrapper = std::move(wrapper);
+    mMappingSource = std::make_unique<JuceVantrelLib::MappingPresetSource>(*this);
+    mPresetState.mPreset.mId.mInstrumentId = static_cast<int32_t>(GetThisInstrumentId());
+}
+
+PresetManager::~PresetManager()
+{
+    mPresetParamWrapper.reset();
+    mWrapper = nullptr;
 }
 
 std::unique_ptr<PresetManager> PresetManager::Create(IParametersModifier& parameters)
 {
     return std::make_unique<PresetManager>(parameters);
+}
+
+bool PresetManager::FindParam(uint32_t slot, const std::string& name, uint32_t& id) const
+{
+    return mParameters.GetInstrumentParamDescProxy().FindParamIdByName(slot, name, id);
+}
+
+void PresetManager::WriteParam(uint32_t id, float value)
+{
+    ParamValue posted;
+    posted.SetFloat(value);
+    mController->PostParamMessage(1, BaseController::kOriginController, id, posted);
+}
+
+void PresetManager::LoadPresetOnEngine(bool start, int32_t slot)
+{
+    mLoadInProgress = start;
+    if (mController == nullptr)
+    {
+        return;
+    }
+    const uint32_t s = slot < 0 ? IParametersModifier::kSlotCount : static_cast<uint32_t>(slot);
+    if (start && s < IParametersModifier::kSlotCount)
+    {
+        // Silence first: all sounds off, or all notes off when the first is
+        // not declared; never both.
+        uint32_t id = 0;
+        if (FindParam(s, "VST3_CtrlAllSoundsOff", id))
+        {
+            Log().Log("audio_engine", 2, "[Controller] set param kVST3_CtrlAllSoundsOff to 1");
+            WriteParam(id, 1.0f);
+        }
+        else if (FindParam(s, "VST3_CtrlAllNotesOff", id))
+        {
+            Log().Log("audio_engine", 2, "[Controller] set param VST3_CtrlAllNotesOff to 1");
+            WriteParam(id, 1.0f);
+        }
+    }
+    const float value = start ? 1.0f : 0.0f;
+    int32_t id = -1;
+    if (mParameters.GetHelperParamId(IParametersModifier::kVST_PresetLoading, id, 0))
+    {
+        Log().Log("audio_engine", 2, "[Controller] set param VST_PresetLoading to ", OneOrZero(start));
+        WriteParam(static_cast<uint32_t>(id), value);
+    }
+    if (mParameters.GetInternalParamId(IParametersModifier::kPresetLoading, id, 0))
+    {
+        Log().Log("audio_engine", 2, "[Controller] set param internal PresetLoading to ", OneOrZero(start));
+        WriteParam(static_cast<uint32_t>(id), value);
+    }
+    std::vector<uint32_t> slots;
+    if (slot == 0)
+    {
+        slots = {1, 2};
+    }
+    else if (slot == 1 || slot == 2)
+    {
+        slots = {static_cast<uint32_t>(slot)};
+    }
+    for (uint32_t loaded : slots)
+    {
+        if (mParameters.GetInternalParamId(IParametersModifier::kPresetLoading, id, loaded))
+        {
+            Log().Log("audio_engine", 2, "[Controller] set param internal PresetLoading to ",
+                      OneOrZero(start), " on slot ", loaded);
+            WriteParam(static_cast<uint32_t>(id), value);
+        }
+    }
+}
+
+void PresetManager::ResetEngineLoading()
+{
+    mPreloadInProgress = false;
+    int32_t id = -1;
+    if (mController == nullptr || !mParameters.GetInternalParamId(IParametersModifier::kEngineLoading, id, 0))
+    {
+        return;
+    }
+    Log().Log("audio_engine", 2, "[Controller] reset param EngineLoading to 0");
+    const float zero = 0.0f;
+    mController->SetInternalValue(static_cast<uint32_t>(id), sizeof(zero), &zero,
+                                  BaseController::kOriginEngineLoadingReset);
 }
 
 } // namespace Vantrel::WrapperLib

@@ -198,7 +198,8 @@ void ControllerFixture::SetUp()
     text << content.rdbuf();
     mContent = text.str();
     Vantrel::Resources::GetInstance()->SetResourcesFolder(mFolder.MakeFolder("Resources"));
-    CLog::GetInstance()->LoadConf(mFolder.WriteFile("log.conf", "gui notice\nstate notice\nmidi info\n"));
+    CLog::GetInstance()->LoadConf(mFolder.WriteFile(
+        "log.conf", "gui notice\nstate notice\nmidi info\naudio_engine notice\ndescription notice\n"));
     mLog = std::make_unique<LogCapture>();
     BaseController::SetProductNameOverride("Corvana");
 }
@@ -213,6 +214,7 @@ void ControllerFixture::TearDown()
     mControllers.clear();
     mLog.reset();
     BaseController::SetProductNameOverride("");
+    BaseController::SetMidiOutDevicesOverride(nullptr);
     CLog::GetInstance()->LoadConf(mFolder.WriteFile("log.conf", "gui warning\n"));
     InstrumentParamDescArray::DestroyInstance();
     ProcessorDescriptors::DestroyInstance();
@@ -226,13 +228,19 @@ Steinberg::tresult ControllerFixture::Initialize(BaseController* controller, con
     return result;
 }
 
-BaseController* ControllerFixture::Create(const std::string& hostName)
+BaseController* ControllerFixture::Construct()
 {
     mFolder.WriteFile("Resources/Corvana.xml", mContent);
     Steinberg::FUnknown* created = BaseController::CreateInstance(nullptr);
     auto* controller = dynamic_cast<BaseController*>(static_cast<Steinberg::Vst::IEditController*>(created));
     EXPECT_NE(controller, nullptr);
     mControllers.push_back(controller);
+    return controller;
+}
+
+BaseController* ControllerFixture::Create(const std::string& hostName)
+{
+    BaseController* controller = Construct();
     EXPECT_EQ(Initialize(controller, hostName), Steinberg::kResultOk) << mLog->All();
     controller->setComponentHandler(&mHandler);
     controller->connect(&mPeer);
@@ -269,6 +277,20 @@ float ControllerFixture::Value(uint32_t id) const
             value = stored.GetType() == 1 ? stored.GetFloat() : -2.0f;
         });
     return value;
+}
+
+std::string ControllerFixture::Bytes(uint32_t id) const
+{
+    std::string bytes;
+    OnMessageThread(
+        [&]
+        {
+            const void* data = nullptr;
+            uint32_t size = 0;
+            mController->GetParameter(id)->GetValue().GetDataAndSize(data, size);
+            bytes.assign(static_cast<const char*>(data), size);
+        });
+    return bytes;
 }
 
 } // namespace ControllerTest

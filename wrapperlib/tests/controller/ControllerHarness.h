@@ -113,12 +113,16 @@ protected:
 
     // Creates, initialises and connects a controller of the product's content.
     Vantrel::WrapperLib::BaseController* Create(const std::string& hostName = "Test Host");
+    // Only creates it (the description files are found here); Initialize is the test's.
+    Vantrel::WrapperLib::BaseController* Construct();
     Steinberg::tresult Initialize(Vantrel::WrapperLib::BaseController* controller,
                                   const std::string& hostName = "Test Host");
     void Destroy(Vantrel::WrapperLib::BaseController* controller);
 
     uint32_t IdOf(const std::string& name) const;
     float Value(uint32_t id) const;
+    // The bytes a data parameter holds.
+    std::string Bytes(uint32_t id) const;
 
     // The content description that Create installs; tests may edit it first.
     std::string mContent;

@@ -124,6 +124,9 @@ TEST_F(StateTest, StateRoundTripWithHandshake)
     EXPECT_FLOAT_EQ(syncs[0].Float(), 0.1f);
     EXPECT_EQ(target->GetStateSyncStep(), 2);
     EXPECT_TRUE(target->IsApplyingPresetData());
+    // The common base keeps the host's record.
+    EXPECT_TRUE(target->mHasHostState);
+    EXPECT_TRUE(target->mHostState.mId.mFromHostState);
     SyncMessageThread();
     EXPECT_NEAR(Value(tuning), 0.8f, 1e-6);
     EXPECT_NEAR(Value(channel), 0.25f, 1e-6);
@@ -160,6 +163,8 @@ TEST_F(StateTest, ModifiedFlagFollowsTheState)
     const std::string clean = SaveState(controller);
     controller->SetPresetModified(true);
     EXPECT_EQ(controller->setState(StreamOf(clean)), Steinberg::kResultOk);
+    // The record is applied on the message thread; the mark follows it there.
+    SyncMessageThread();
     EXPECT_FALSE(controller->IsPresetModified());
 }
 
