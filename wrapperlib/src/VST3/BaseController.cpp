@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <fstream>
 #include <mutex>
 #include <stdexcept>
@@ -292,6 +293,28 @@ void BaseController::ReleaseGuiLibrary()
     }
     Log().Log("gui", 2, "JUCE SHUTDOWN GUI ", users.size(), " instance");
     ReleaseSkinSingletons();
+}
+
+void BaseController::RunOnMessageThreadAndWait(const std::function<void()>& function)
+{
+    // An exception must not leave the message loop: it is carried back.
+    std::exception_ptr error;
+    RunOnMessageThread(
+        [&function, &error]
+        {
+            try
+            {
+                function();
+            }
+            catch (...)
+            {
+                error = std::current_exception();
+            }
+        });
+    if (error)
+    {
+        std::rethrow_exception(error);
+    }
 }
 
 bool BaseController::IsGuiUser() const

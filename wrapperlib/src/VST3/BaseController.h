@@ -368,6 +368,9 @@ private:
     // Both wait for the messages posted so far.
     void StartPreferencesTimer();
     void StopPreferencesTimer();
+    // Runs the function on the message thread (at once when called there)
+    // and waits; its exception is rethrown on the calling thread.
+    static void RunOnMessageThreadAndWait(const std::function<void()>& function);
     Steinberg::tresult HelperParamChanged(uint32_t id, float value);
     void PostAssignmentRecord(int32_t paramId, int32_t cc, int32_t channel, bool controller);
     bool IsAaxWrapperHost() const { return mHostName == kAaxWrapperHostName; }

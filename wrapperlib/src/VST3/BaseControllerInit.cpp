@@ -146,38 +146,50 @@ tresult PLUGIN_API BaseController::initialize(Steinberg::FUnknown* context)
         InitDatabase(instrumentIds);
         CreateAndAddAllParamActions(0, std::string());
         LoadMidiLearnFiles();
-        mParamMappingMgr.Init(&mMappingSource);
-        mParamMappingMgr.InitMappingParams(0, mPresetManager->mPresetState.mPreset.mId.mInstrumentId);
-        PlaylistController::InitPaths();
+        // From here on the parameters have listeners and receive messages:
+        // the rest runs on the message thread, as every change of them does.
+        bool missingAssignmentParameter = false;
+        RunOnMessageThreadAndWait(
+            [this, &missingAssignmentParameter]
+            {
+                mParamMappingMgr.Init(&mMappingSource);
+                mParamMappingMgr.InitMappingParams(0, mPresetManager->mPresetState.mPreset.mId.mInstrumentId);
+                PlaylistController::InitPaths();
 
-        if (!mInitPreset.mId.mName.empty() && !mInitPreset.mId.mPack.empty())
-        {
-            Log().Log("description", 2, "[Controller] Preset Initialization");
-            setStateFromPresetData(mInitPreset, true, false);
-        }
+                if (!mInitPreset.mId.mName.empty() && !mInitPreset.mId.mPack.empty())
+                {
+                    Log().Log("description", 2, "[Controller] Preset Initialization");
+                    setStateFromPresetData(mInitPreset, true, false);
+                }
 
-        if (GetParameter(kMidiAssignmentChangedParamId) == nullptr)
+                if (GetParameter(kMidiAssignmentChangedParamId) == nullptr)
+                {
+                    Log().Log(
+                        "internal", 4,
+                        "The parameter kParamIdMidiAssignmentChanged could not be retrieved. param file = ",
+                        mParamXML);
+                    missingAssignmentParameter = true;
+                    return;
+                }
+                PostAssignmentRecord(-1, -1, -1, false);
+                ApplyPreferencesToParameters();
+
+                ForEachWatchedParameter([this](uint32_t id) { GetParamInterface(id)->AddListener(this); });
+                GetParamInterface(kMidiAssignParamId)->AddListener(this);
+                mWatching = true;
+
+                LoadControllersFile();
+                mPresetManager->ResetEngineLoading();
+                ResetHardwareFilterDisplay();
+                StartPreferencesTimer();
+                // The changes above acted before the controller counts as
+                // initialised, as they do when the host calls on the message thread.
+                mInitialized = true;
+            });
+        if (missingAssignmentParameter)
         {
-            Log().Log("internal", 4,
-                      "The parameter kParamIdMidiAssignmentChanged could not be retrieved. param file = ",
-                      mParamXML);
             return kResultFalse;
         }
-        PostAssignmentRecord(-1, -1, -1, false);
-        ApplyPreferencesToParameters();
-
-        ForEachWatchedParameter([this](uint32_t id) { GetParamInterface(id)->AddListener(this); });
-        GetParamInterface(kMidiAssignParamId)->AddListener(this);
-        mWatching = true;
-
-        LoadControllersFile();
-        mPresetManager->ResetEngineLoading();
-        ResetHardwareFilterDisplay();
-        // Returns once the messages posted above have been handled, so they
-        // act before the controller counts as initialised, as they would on
-        // the message thread.
-        StartPreferencesTimer();
-        mInitialized = true;
     }
     catch (const std::exception& error)
     {
@@ -199,26 +211,30 @@ tresult PLUGIN_API BaseController::terminate()
     Log().Log("exit", 0, "In : ", kLocation, " [ ", "terminate", " ] ");
     try
     {
-        mOutputHWDisplay.ShowText("");
-        if (mWatching)
-        {
-            mWatching = false;
-            ForEachWatchedParameter(
-                [this](uint32_t id)
+        RunOnMessageThreadAndWait(
+            [this]
+            {
+                mOutputHWDisplay.ShowText("");
+                if (mWatching)
                 {
-                    if (BaseParameter* parameter = GetParameter(id))
-                    {
-                        parameter->RemoveListener(this);
-                    }
-                });
-        }
-        if (mHardwareListening)
-        {
-            mHardwareListening = false;
-            mOutputMidiManager.UnregisterParamListeners();
-        }
-        mParamMappingMgr.Terminate();
-        StopPreferencesTimer();
+                    mWatching = false;
+                    ForEachWatchedParameter(
+                        [this](uint32_t id)
+                        {
+                            if (BaseParameter* parameter = GetParameter(id))
+                            {
+                                parameter->RemoveListener(this);
+                            }
+                        });
+                }
+                if (mHardwareListening)
+                {
+                    mHardwareListening = false;
+                    mOutputMidiManager.UnregisterParamListeners();
+                }
+                mParamMappingMgr.Terminate();
+                StopPreferencesTimer();
+            });
         // A controller that never finished initialising read neither file:
         // writing them would replace the user's with defaults.
         if (mInitialized)

@@ -12,6 +12,7 @@
 #include "basictools/UserFolders.h"
 
 #include <filesystem>
+#include <ostream>
 
 using namespace Vantrel::WrapperLib;
 using namespace ControllerTest;
@@ -90,6 +91,11 @@ struct SControllersRow
     std::vector<std::string> mExpectedItems;
     float mExpectedValue;
 };
+
+void PrintTo(const SControllersRow& row, std::ostream* stream)
+{
+    *stream << row.mLabel;
+}
 
 class ControllersFileTest : public ControllerFixture, public ::testing::WithParamInterface<SControllersRow>
 {
