@@ -230,7 +230,16 @@ tresult PLUGIN_API BaseController::terminate()
                 if (mHardwareListening)
                 {
                     mHardwareListening = false;
-                    mOutputMidiManager.UnregisterParamListeners();
+                    // A parameter that listening could not reach is not reached now either.
+                    try
+                    {
+                        mOutputMidiManager.UnregisterParamListeners();
+                    }
+                    catch (const std::exception& error)
+                    {
+                        Log().Log("midi", 4, "Error when leaving the parameters of ", mControllersMidiFile,
+                                  ": ", error.what());
+                    }
                 }
                 mParamMappingMgr.Terminate();
                 StopPreferencesTimer();
