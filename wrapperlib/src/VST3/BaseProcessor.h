@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,9 @@ public:
     Steinberg::tresult PLUGIN_API initialize(Steinberg::FUnknown* context) override;
     Steinberg::tresult PLUGIN_API terminate() override;
     Steinberg::tresult PLUGIN_API notify(Steinberg::Vst::IMessage* message) override;
+    // The peer is set on the host's thread and used by the message thread.
+    Steinberg::tresult PLUGIN_API connect(Steinberg::Vst::IConnectionPoint* other) override;
+    Steinberg::tresult PLUGIN_API disconnect(Steinberg::Vst::IConnectionPoint* other) override;
     Steinberg::tresult PLUGIN_API setActive(Steinberg::TBool state) override;
     Steinberg::tresult PLUGIN_API setState(Steinberg::IBStream* stream) override;
     Steinberg::tresult PLUGIN_API getState(Steinberg::IBStream* stream) override;
@@ -88,7 +92,7 @@ public:
     float GetVstParameterValue(uint32_t id);
     bool SendMessageToController(const void* data, uint32_t size, uint32_t paramId);
     void SendEngineValueToController(uint32_t slot, uint32_t paramId);
-    bool IsConnected() const { return peerConnection != nullptr; }
+    bool IsConnected() const;
 
     // What the processor bridge sees of the component. A view of its own:
     // the bridge's value getter answers a flag where the parameter base's
@@ -228,6 +232,9 @@ private:
     std::string mControllersMidiFile;
     std::vector<std::string> mControllerNames;
     Steinberg::IPtr<Steinberg::Vst::HostAttributeList> mMessageAttributes;
+    // Guards the peer pointer and the scratch attribute list; never held
+    // while the peer handles a message.
+    mutable std::mutex mPeerMutex;
 
     bool mStateReceived = false;
     JuceVantrelLib::PresetData mReceivedState;

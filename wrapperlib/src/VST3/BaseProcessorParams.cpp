@@ -545,19 +545,52 @@ bool BaseProcessor::SendMessageToController(const void* data, uint32_t size, uin
     IPtr<IMessage> message = owned(allocateMessage());
     const uint32_t index = paramId & ~kInternalParamBit;
     const int internal = (paramId & kInternalParamBit) != 0 ? 1 : 0;
-    if (!message || !SetInternalParamMessageData(paramId, data, size, message, mMessageAttributes))
+    IPtr<IConnectionPoint> peer;
+    bool encoded = false;
+    {
+        std::lock_guard<std::mutex> lock(mPeerMutex);
+        peer = peerConnection;
+        encoded = message && SetInternalParamMessageData(paramId, data, size, message, mMessageAttributes);
+    }
+    if (!encoded)
     {
         log->Log("message", 4, "BP::could not process message to steinberg message - idx = ", index,
                  " internal = ", internal, " name : ", ParamName(paramId));
         return false;
     }
-    if (sendMessage(message) != kResultOk)
+    if (!peer || peer->notify(message) != kResultOk)
     {
         log->Log("message", 4, "BP::could not send message to the controller - idx = ", index,
                  " internal = ", internal, " name : ", ParamName(paramId));
         return false;
     }
     return true;
+}
+
+bool BaseProcessor::IsConnected() const
+{
+    std::lock_guard<std::mutex> lock(mPeerMutex);
+    return peerConnection != nullptr;
+}
+
+tresult PLUGIN_API BaseProcessor::connect(IConnectionPoint* other)
+{
+    std::lock_guard<std::mutex> lock(mPeerMutex);
+    return IBaseProcessor::connect(other);
+}
+
+tresult PLUGIN_API BaseProcessor::disconnect(IConnectionPoint* other)
+{
+    IPtr<IConnectionPoint> released;
+    tresult result = kResultFalse;
+    {
+        std::lock_guard<std::mutex> lock(mPeerMutex);
+        released = peerConnection;
+        result = IBaseProcessor::disconnect(other);
+    }
+    // The last reference on the peer goes outside the lock.
+    released = nullptr;
+    return result;
 }
 
 tresult PLUGIN_API BaseProcessor::notify(IMessage* message)
