@@ -315,6 +315,9 @@ public:
     REFCOUNT_METHODS(EditControllerEx1)
 
 private:
+    // Guards the peer pointer and the scratch attribute list of outgoing messages.
+    std::mutex mPeerMutex;
+
     class PreferencesTimer : public juce::Timer
     {
     public:

@@ -6,6 +6,7 @@
 #include "basictools/logger/CLog.h"
 
 #include <cstring>
+#include <mutex>
 
 namespace Vantrel::WrapperLib
 {
@@ -30,7 +31,11 @@ CLog& Log()
 tresult PLUGIN_API BaseController::connect(Steinberg::Vst::IConnectionPoint* other)
 {
     Log().Log("init", 0, kLocation, " BaseController connect()\n");
-    const tresult result = EditControllerEx1::connect(other);
+    tresult result = kResultFalse;
+    {
+        std::lock_guard<std::mutex> lock(mPeerMutex);
+        result = EditControllerEx1::connect(other);
+    }
     // Samples managers come with the parameter actions; the preference
     // values reach the audio component as internal parameters.
     ApplyPreferencesToParameters();
@@ -40,7 +45,16 @@ tresult PLUGIN_API BaseController::connect(Steinberg::Vst::IConnectionPoint* oth
 tresult PLUGIN_API BaseController::disconnect(Steinberg::Vst::IConnectionPoint* other)
 {
     Log().Log("exit", 0, kLocation, " BaseController::disconnect()\n");
-    return EditControllerEx1::disconnect(other);
+    Steinberg::IPtr<Steinberg::Vst::IConnectionPoint> released;
+    tresult result = kResultFalse;
+    {
+        std::lock_guard<std::mutex> lock(mPeerMutex);
+        released = peerConnection;
+        result = EditControllerEx1::disconnect(other);
+    }
+    // The last reference on the peer goes outside the lock.
+    released = nullptr;
+    return result;
 }
 
 tresult PLUGIN_API BaseController::notify(Steinberg::Vst::IMessage* message)
@@ -99,13 +113,22 @@ bool BaseController::SendInternalParamToProcessor(const void* data, uint64_t siz
     }
     Steinberg::IPtr<Steinberg::Vst::IMessage> message =
         Steinberg::owned(static_cast<Steinberg::Vst::IMessage*>(new Steinberg::Vst::HostMessage()));
-    if (!SetInternalParamMessageData(id, data, static_cast<size_t>(size), message, mAttributes))
+    Steinberg::IPtr<Steinberg::Vst::IConnectionPoint> peer;
+    bool encoded = false;
+    {
+        // The peer is set on the host's thread; sends come from it and from
+        // the message thread. Never held while the peer handles the message.
+        std::lock_guard<std::mutex> lock(mPeerMutex);
+        peer = peerConnection;
+        encoded = SetInternalParamMessageData(id, data, static_cast<size_t>(size), message, mAttributes);
+    }
+    if (!encoded)
     {
         Log().Log("message", 4, "BC::could not convert data to steinberg msg - idx = ", index,
                   " name : ", descriptor.mName);
         return false;
     }
-    if (sendMessage(message) != kResultOk)
+    if (!peer || peer->notify(message) != kResultOk)
     {
         Log().Log("message", 4, "BC::could not send steinberg msg - idx = ", index,
                   " name : ", descriptor.mName);
