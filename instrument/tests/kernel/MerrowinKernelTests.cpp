@@ -289,6 +289,31 @@ TEST_F(MerrowinKernel, HeldCommandsAreDroppedSoTheRingMovesOn)
     EXPECT_EQ(h.Kernel().GetCounters().mDroppedHeldCommands, 1u);
 }
 
+// The processor's parameter changes reach the ring before the block whose
+// notes they precede; the notes of that block already meet them. The first
+// block after set-up carries the velocity curve this way: on the initial
+// curve its notes would end as soon as they start.
+TEST_F(MerrowinKernel, CommandsQueuedBeforeABlockActBeforeItsNotes)
+{
+    const float y[5] = {0.0f, 0.25f, 0.5f, 0.75f, 1.0f};
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(WriteCommand(h.Kernel(), {0x000C01D3u, 97u + uint32_t(i), Bits(y[i])}));
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(WriteCommand(h.Kernel(), {0x000C01D3u, 102u + uint32_t(i), Bits(0.25f * float(i + 1))}));
+    ASSERT_TRUE(WriteCommand(h.Kernel(), {0x000C01D3u, 96u, 5u}));
+    // A channel filter queued in the same block applies to its notes too.
+    ASSERT_TRUE(WriteCommand(h.Kernel(), {0x000C01D3u, 93u, 2u}));
+    h.Note(0x90, 60, 100);
+    h.Note(0x91, 64, 100);
+    tone_mock_trace_clear();
+    h.Block();
+    const auto ons = MockTrace(TONE_OP_NOTE_ON);
+    ASSERT_EQ(ons.size(), 1u);
+    EXPECT_EQ(ons[0].i0, 64);
+    EXPECT_NEAR(ons[0].f, 100 / 127.0f, 1e-6);
+    EXPECT_TRUE(MockTrace(TONE_OP_NOTE_OFF).empty());
+}
+
 TEST_F(MerrowinKernel, SampleRateStepTellsTheEngineOnce)
 {
     tone_mock_trace_clear();

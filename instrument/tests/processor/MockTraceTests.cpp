@@ -244,10 +244,11 @@ TEST_F(MockProcessorLibrary, NoteAndParameterOfOneBlock)
         if (r.op == TONE_OP_NOTE_ON || r.op == TONE_OP_NOTE_OFF || r.op == TONE_OP_SET_PARAM ||
             r.op == TONE_OP_RENDER)
             ops.push_back(r.op);
-    // The note reaches the engine first, then the parameter, then the render.
+    // The block's parameter reaches the engine first (it was set before the
+    // block), then the note, then the render.
     ASSERT_EQ(ops.size(), 3u);
-    EXPECT_EQ(ops[0], TONE_OP_NOTE_ON);
-    EXPECT_EQ(ops[1], TONE_OP_SET_PARAM);
+    EXPECT_EQ(ops[0], TONE_OP_SET_PARAM);
+    EXPECT_EQ(ops[1], TONE_OP_NOTE_ON);
     EXPECT_EQ(ops[2], TONE_OP_RENDER);
     // The kernel's note message reaches the processor and is accepted; an
     // unknown code is counted, never thrown.

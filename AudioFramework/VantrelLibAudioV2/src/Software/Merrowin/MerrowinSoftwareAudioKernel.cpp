@@ -452,10 +452,15 @@ int MerrowinSoftwareAudioKernel::ProcessFrames(KernelProcessFrame* frame, int32_
     if (frame == nullptr)
         return ControlStep();
 
-    ProcessMidiEventList(frame->mMidiEvents);
+    // The commands the processor wrote before this block (its parameter
+    // changes, delivered at the block's start) act before the block's notes:
+    // the velocity curve, channel filter or model state of the block's first
+    // note are the ones set for it. The other way round a note in the very
+    // first block met the initial curve, which ends every note.
     Lock();
     const int result = Parse();
     Unlock();
+    ProcessMidiEventList(frame->mMidiEvents);
     if (mMute)
         return result;
 
