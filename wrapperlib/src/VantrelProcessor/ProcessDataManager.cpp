@@ -363,7 +363,7 @@ bool ProcessDataManager::SetUpVantrelProcessData(const Steinberg::Vst::ProcessDa
     {
         IParameterChanges& changes = *host.inputParameterChanges;
         const int32 queueCount = changes.getParameterCount();
-        const uint32_t firstHelper = proxy->GetFirstMIDICCHelperVstIndex(0);
+        const uint32_t firstHelper = queueCount > 0 ? proxy->GetFirstMIDICCHelperVstIndex(0) : 0;
         for (int32 q = 0; q < queueCount; ++q)
         {
             IParamValueQueue* queue = changes.getParameterData(q);
@@ -749,6 +749,14 @@ bool ProcessDataManager::TearDownVantrelProcessData(Processor::ProcessData& data
     }
     mRingReaders[slot].fetch_sub(1, std::memory_order_seq_cst);
 
+    // Keyboard notes for the editor: only a block with notes has any, and the
+    // parameters' ids are looked up by name, so blocks without notes skip it.
+    const bool hasNotes = (data.mOutMidiEvents != nullptr && data.mOutMidiEventCount > 0) ||
+                          (data.mMidiPackets != nullptr && data.mMidiPacketCount > 0);
+    if (!hasNotes)
+    {
+        return true;
+    }
     const int32_t noteBase = WellKnownId(static_cast<uint32_t>(eBridgeParam::kKeyboardNote1), slot);
     const int32_t mainBase =
         slot == 0 ? noteBase : WellKnownId(static_cast<uint32_t>(eBridgeParam::kKeyboardNote1), 0);

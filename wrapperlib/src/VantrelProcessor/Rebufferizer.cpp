@@ -303,12 +303,19 @@ bool Rebufferizer::Process(Processor::ProcessData& host, void* context, ProcessB
                             length * sizeof(float));
             }
         }
-        CopyPackets(host.mParameterPackets, host.mParameterPacketCount, block.mParameterPackets,
-                    block.mParameterPacketCount, static_cast<int32_t>(frames), static_cast<int32_t>(consumed),
-                    static_cast<int32_t>(length), static_cast<int32_t>(mFillPosition));
-        CopyPackets(host.mMidiPackets, host.mMidiPacketCount, block.mMidiPackets, block.mMidiPacketCount,
-                    static_cast<int32_t>(frames), static_cast<int32_t>(consumed),
-                    static_cast<int32_t>(length), static_cast<int32_t>(mFillPosition));
+        if (host.mParameterPacketCount != 0)
+        {
+            CopyPackets(host.mParameterPackets, host.mParameterPacketCount, block.mParameterPackets,
+                        block.mParameterPacketCount, static_cast<int32_t>(frames),
+                        static_cast<int32_t>(consumed), static_cast<int32_t>(length),
+                        static_cast<int32_t>(mFillPosition));
+        }
+        if (host.mMidiPacketCount != 0)
+        {
+            CopyPackets(host.mMidiPackets, host.mMidiPacketCount, block.mMidiPackets, block.mMidiPacketCount,
+                        static_cast<int32_t>(frames), static_cast<int32_t>(consumed),
+                        static_cast<int32_t>(length), static_cast<int32_t>(mFillPosition));
+        }
         for (uint32_t i = 0; i < host.mOutputCount; ++i)
         {
             if (host.mOutputs[i] != nullptr)

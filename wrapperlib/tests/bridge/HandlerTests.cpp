@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -210,16 +211,32 @@ TEST(PlugInHandlerTest, ProcessorBlocksRunWithDenormalsFlushedAndTheCallersModeC
     float rate = 44100.0f;
     ASSERT_TRUE(handler.SetUpProcessing(&rate));
     const unsigned int saved = _mm_getcsr();
-    _mm_setcsr(saved & ~0x8040u);
-    const unsigned int before = _mm_getcsr();
-    HostBlock block(64);
-    EXPECT_TRUE(handler.Process(&block.mData));
-    const unsigned int after = _mm_getcsr();
-    _mm_setcsr(saved);
-    EXPECT_EQ(StubRecord()->mMxcsrInside & 0x8040u, 0x8040u);
-    // The mode comes back; status flags are sticky and not part of it.
-    EXPECT_EQ(after & ~0x3Fu, before & ~0x3Fu);
-    EXPECT_EQ(after & 0x8040u, 0u);
+    const int savedRounding = std::fegetround();
+    // Callers' modes: no flushing, rounding toward zero (x87 too), flushing already on.
+    struct SCaller
+    {
+        unsigned int mCsrBits;
+        int mRounding;
+    };
+    for (const SCaller& caller :
+         {SCaller{0u, FE_TONEAREST}, SCaller{0u, FE_TOWARDZERO}, SCaller{0x8040u, FE_TONEAREST}})
+    {
+        SCOPED_TRACE(caller.mRounding);
+        std::fesetround(caller.mRounding);
+        _mm_setcsr((_mm_getcsr() & ~0x8040u) | caller.mCsrBits);
+        const unsigned int before = _mm_getcsr();
+        HostBlock block(64);
+        EXPECT_TRUE(handler.Process(&block.mData));
+        const unsigned int after = _mm_getcsr();
+        const int roundingAfter = std::fegetround();
+        std::fesetround(savedRounding);
+        _mm_setcsr(saved);
+        // Inside: flushing on, round to nearest, every exception masked.
+        EXPECT_EQ(StubRecord()->mMxcsrInside & ~0x3Fu, 0x9FC0u);
+        // The mode comes back; status flags are sticky and not part of it.
+        EXPECT_EQ(after & ~0x3Fu, before & ~0x3Fu);
+        EXPECT_EQ(roundingAfter, caller.mRounding);
+    }
 }
 
 TEST(PlugInHandlerTest, MissingOutputChannelRefusesTheBlock)

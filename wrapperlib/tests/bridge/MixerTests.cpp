@@ -17,6 +17,7 @@
 #include <cmath>
 #include <memory>
 #include <thread>
+#include <tuple>
 
 using namespace BridgeTest;
 using namespace Steinberg;
@@ -189,6 +190,120 @@ TEST(PlugInsMixerTest, LargeHostBlocksAreChunkedWithRebasedEventsAndPoints)
         }
     }
     EXPECT_TRUE(found);
+}
+
+// One timeline of notes and parameter points, some on the same frame, cut
+// into host blocks of many sizes: every point reaches the processor at the
+// start of the processor block that holds its frame, every event at its frame
+// within that block, both in timeline order, whatever the host block size.
+TEST(PlugInsMixerTest, PointsAndEventsLandOnTheirFramesAtAnyHostBlockSize)
+{
+    enum EKind
+    {
+        kOn,
+        kOff,
+        kPoint
+    };
+    struct SAt
+    {
+        int32 mFrame;
+        EKind mKind;
+        int16 mNote;
+        double mValue;
+    };
+    const std::vector<SAt> timeline = {
+        {100, kOn, 60, 0.0},      {100, kPoint, 0, 0.5},  {2047, kOn, 64, 0.0},   {2048, kPoint, 0, 0.25},
+        {4095, kOff, 60, 0.0},    {4095, kPoint, 0, 1.0}, {4095, kOn, 60, 0.0},   {4096, kPoint, 0, 0.125},
+        {4096, kPoint, 0, 0.75},  {8191, kOff, 64, 0.0},  {8200, kPoint, 0, 0.0}, {12000, kOff, 60, 0.0},
+        {12000, kPoint, 0, 0.625}};
+    constexpr int32 kTotal = 16384;
+    struct SSeen
+    {
+        std::vector<std::tuple<float, uint64_t>> mPoints;
+        std::vector<std::tuple<uint32_t, int32_t, uint64_t>> mEvents;
+        bool operator==(const SSeen& other) const
+        {
+            return mPoints == other.mPoints && mEvents == other.mEvents;
+        }
+    };
+    std::vector<SSeen> seen;
+    for (int32 size : {31, 64, 100, 512, 4096, 8192})
+    {
+        SCOPED_TRACE(size);
+        Bridge bridge;
+        const uint32_t gain = bridge.owner.Id(0, "Gain");
+        EventList events;
+        ParameterChanges changes;
+        for (int32 start = 0; start < kTotal; start += size)
+        {
+            HostBlock block(std::min(size, kTotal - start));
+            events.Clear();
+            changes.Clear();
+            for (const SAt& at : timeline)
+            {
+                if (at.mFrame < start || at.mFrame >= start + block.mData.numSamples)
+                {
+                    continue;
+                }
+                const int32 offset = at.mFrame - start;
+                if (at.mKind == kOn)
+                {
+                    events.AddNoteOn(offset, 0, at.mNote, 1.0f);
+                }
+                else if (at.mKind == kOff)
+                {
+                    events.AddNoteOff(offset, 0, at.mNote);
+                }
+                else
+                {
+                    changes.Add(gain, offset, at.mValue);
+                }
+            }
+            block.mData.inputEvents = &events;
+            block.mData.inputParameterChanges = &changes;
+            ASSERT_TRUE(bridge.mixer.Process(block.mData));
+        }
+        SStubRecord* record = StubRecord();
+        SSeen now;
+        for (uint32_t i = 0; i < record->mSetParameterCount; ++i)
+        {
+            if (record->mSetParameters[i].mId == 0)
+            {
+                now.mPoints.emplace_back(record->mSetParameters[i].mValue, record->mSetParameters[i].mBlock);
+            }
+        }
+        for (uint32_t i = 0; i < record->mMidiCount; ++i)
+        {
+            now.mEvents.emplace_back(record->mMidi[i].mData, record->mMidi[i].mOffset,
+                                     record->mMidi[i].mBlock);
+        }
+        // The expected landing places, straight from the timeline.
+        SSeen expected;
+        for (const SAt& at : timeline)
+        {
+            const uint64_t processorBlock = static_cast<uint64_t>(at.mFrame / 32);
+            if (at.mKind == kPoint)
+            {
+                expected.mPoints.emplace_back(static_cast<float>(at.mValue), processorBlock);
+            }
+            else
+            {
+                const uint32_t word = (at.mKind == kOn ? 0x7F0090u : 0x000080u) | (uint32_t(at.mNote) << 8);
+                expected.mEvents.emplace_back(word, at.mFrame % 32, processorBlock);
+            }
+        }
+        EXPECT_EQ(now.mEvents, expected.mEvents);
+        // Gain's initial value may come first, from the set-up.
+        ASSERT_GE(now.mPoints.size(), expected.mPoints.size());
+        now.mPoints.erase(now.mPoints.begin(),
+                          now.mPoints.end() - static_cast<std::ptrdiff_t>(expected.mPoints.size()));
+        EXPECT_EQ(now.mPoints, expected.mPoints);
+        seen.push_back(now);
+    }
+    for (const SSeen& s : seen)
+    {
+        EXPECT_TRUE(s == seen.front());
+    }
 }
 
 TEST(PlugInsMixerTest, ContextTransportAndCpuReport)
