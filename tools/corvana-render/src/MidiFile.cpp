@@ -260,4 +260,18 @@ SMidiFile ReadMidiFile(const std::string& path)
     return ParseMidiFile(bytes.data(), bytes.size());
 }
 
+bool ReadMidiFile(const std::string& path, SMidiFile& midi, std::string& error)
+{
+    try
+    {
+        midi = ReadMidiFile(path);
+        return true;
+    }
+    catch (const MidiFileError& e)
+    {
+        error = path + ": " + e.Reason() + " (byte offset " + std::to_string(e.Offset()) + ")";
+        return false;
+    }
+}
+
 } // namespace Vantrel::Render

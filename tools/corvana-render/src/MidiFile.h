@@ -51,5 +51,7 @@ constexpr std::size_t kMaxMidiFileSize = 64u * 1024u * 1024u;
 // meta events other than tempo are skipped.
 SMidiFile ParseMidiFile(const uint8_t* data, std::size_t size);
 SMidiFile ReadMidiFile(const std::string& path);
+// ReadMidiFile with its failure as one line: "PATH: reason (byte offset N)".
+bool ReadMidiFile(const std::string& path, SMidiFile& midi, std::string& error);
 
 } // namespace Vantrel::Render

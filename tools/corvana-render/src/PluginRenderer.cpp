@@ -1,17 +1,15 @@
 #include "PluginRenderer.h"
 
+#include "EventSchedule.h"
 #include "MidiFile.h"
+#include "OutputMeter.h"
 #include "ParameterFile.h"
-#include "Progress.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <ctime>
 #include <memory>
-#include <set>
 
 namespace Vantrel::Render
 {
@@ -20,21 +18,7 @@ namespace
 {
 
 constexpr double kPreRollSeconds = 0.25;
-constexpr double kSilenceDb = -90.0;
-constexpr double kSilenceSeconds = 0.5;
 constexpr double kDefaultTempo = 120.0;
-
-double CpuNow()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
-
-double ToDb(double linear)
-{
-    return linear > 0.0 ? 20.0 * std::log10(linear) : -300.0;
-}
 
 // The transport as the plug-in sees it: playing from the file's start.
 class FilePlayHead : public juce::AudioPlayHead
@@ -67,13 +51,8 @@ bool RenderThroughPlugin(const SRenderOptions& options, const SPluginOptions& pl
                          SRenderResult& result, std::string& error)
 {
     SMidiFile midi;
-    try
+    if (!ReadMidiFile(options.mInput, midi, error))
     {
-        midi = ReadMidiFile(options.mInput);
-    }
-    catch (const MidiFileError& e)
-    {
-        error = options.mInput + ": " + e.Reason() + " (byte offset " + std::to_string(e.Offset()) + ")";
         return false;
     }
 
@@ -143,111 +122,50 @@ bool RenderThroughPlugin(const SRenderOptions& options, const SPluginOptions& pl
     const int64_t latency = std::max(0, instance->getLatencySamples());
     const int64_t preRoll = int64_t(std::llround(kPreRollSeconds * rate));
     const int64_t dropped = preRoll + latency;
-    auto frameOf = [&](double seconds) { return preRoll + int64_t(std::llround(seconds * rate)); };
-    double lengthSeconds = midi.mLengthSeconds;
-    if (options.mMaxSeconds > 0.0)
-        lengthSeconds = std::min(lengthSeconds, options.mMaxSeconds);
-    const int64_t lastEventFrame = frameOf(lengthSeconds);
+    EventSchedule schedule(midi, rate, preRoll, options.mMaxSeconds);
+    const int64_t lastEventFrame = schedule.LastEventFrame();
     const int64_t tailLimit = lastEventFrame + int64_t(std::llround(options.mTailSeconds * rate)) + latency;
 
     FilePlayHead playHead(rate, kDefaultTempo);
     instance->setPlayHead(&playHead);
     juce::AudioBuffer<float> buffer(instance->getTotalNumOutputChannels(), block);
     juce::MidiBuffer events;
-    std::set<std::pair<int, int>> held;
-    std::size_t next = 0;
-    bool released = false;
-    int64_t silentFrames = 0;
-    double sumSquares = 0.0;
-    double peak = 0.0;
-    int64_t outFrames = 0;
-    Progress progress(options.mProgress);
-    const auto wallStart = std::chrono::steady_clock::now();
+    events.ensureSize(4096);
+    OutputMeter meter(rate, dropped, lastEventFrame + latency, tailLimit, sink, options.mProgress);
 
-    for (int64_t start = 0; start < tailLimit; start += block)
+    // JUCE's hosting hands controllers that the plug-in maps to parameters
+    // over as one value per block at its start: a block begins at each of
+    // them, so that they act at their own frame whatever the block size.
+    int frames = 0;
+    for (int64_t start = 0; start < tailLimit; start += frames)
     {
-        const int frames = int(std::min<int64_t>(block, tailLimit - start));
-        const int64_t end = start + frames;
+        frames = schedule.BlockLength(start, int(std::min<int64_t>(block, tailLimit - start)), true);
         events.clear();
-        for (; next < midi.mEvents.size(); ++next)
-        {
-            const SMidiEvent& e = midi.mEvents[next];
-            if (options.mMaxSeconds > 0.0 && e.mSeconds > lengthSeconds)
-            {
-                next = midi.mEvents.size();
-                break;
-            }
-            const int64_t frame = frameOf(e.mSeconds);
-            if (frame >= end)
-                break;
-            const int at = int(frame - start);
-            const int type = e.mStatus & 0xF0;
-            const int channel = e.mStatus & 0x0F;
-            const int size = (type == 0xC0 || type == 0xD0) ? 2 : 3;
-            events.addEvent(juce::MidiMessage(e.mStatus, e.mData1, size == 3 ? e.mData2 : 0).getRawData(),
-                            size, at);
-            if (type == 0x90 && e.mData2 > 0)
-                held.insert({channel, e.mData1});
-            else if (type == 0x80 || type == 0x90)
-                held.erase({channel, e.mData1});
-        }
-        if (!released && lastEventFrame < end)
-        {
-            // The file is over: let go of every key and the pedal.
-            const int at = int(std::max<int64_t>(lastEventFrame - start, 0));
-            for (const auto& [channel, note] : held)
-                events.addEvent(juce::MidiMessage::noteOff(channel + 1, note, uint8_t(64)), at);
-            for (int channel = 1; channel <= 16; ++channel)
-                events.addEvent(juce::MidiMessage::controllerEvent(channel, 64, 0), at);
-            released = true;
-        }
+        schedule.Take(start, frames,
+                      [&events](int at, uint8_t status, uint8_t data1, uint8_t data2)
+                      {
+                          const int type = status & 0xF0;
+                          const uint8_t bytes[3] = {status, data1, data2};
+                          events.addEvent(bytes, (type == 0xC0 || type == 0xD0) ? 2 : 3, at);
+                      });
 
         playHead.SetPosition(start - preRoll);
+        // JUCE's hosting clears the output channels of an instrument itself.
         buffer.setSize(buffer.getNumChannels(), frames, false, false, true);
-        buffer.clear();
-        const double cpuBefore = CpuNow();
         instance->processBlock(buffer, events);
-        result.mCpuSeconds += CpuNow() - cpuBefore;
 
-        const float* left = buffer.getReadPointer(0);
-        const float* right = buffer.getReadPointer(1);
-        const int skip = int(std::clamp<int64_t>(dropped - start, 0, frames));
-        double blockPeak = 0.0;
-        for (int i = skip; i < frames; ++i)
+        if (!meter.Take(start, buffer.getReadPointer(0), buffer.getReadPointer(1), frames, result))
         {
-            const float l = left[i], r = right[i];
-            if (!std::isfinite(l) || !std::isfinite(r))
-                result.mNonFinite = true;
-            blockPeak = std::max(blockPeak, std::max(std::fabs(double(l)), std::fabs(double(r))));
-            result.mClipped += (std::fabs(l) >= 1.0f) + (std::fabs(r) >= 1.0f);
-            sumSquares += double(l) * l + double(r) * r;
+            error = "cannot write the output";
+            return false;
         }
-        peak = std::max(peak, blockPeak);
-        if (frames > skip)
-        {
-            outFrames += frames - skip;
-            if (sink && !sink(left + skip, right + skip, frames - skip))
-            {
-                error = "cannot write the output";
-                return false;
-            }
-        }
-        if (released && end > lastEventFrame + latency)
-        {
-            silentFrames = ToDb(blockPeak) < kSilenceDb ? silentFrames + frames : 0;
-            if (silentFrames >= int64_t(kSilenceSeconds * rate))
-                break;
-        }
-        progress.Update(double(std::max<int64_t>(end - dropped, 0)) / rate,
-                        double(tailLimit - dropped) / rate);
+        if (meter.Done())
+            break;
     }
 
+    meter.Finish(result);
     instance->releaseResources();
     instance->setPlayHead(nullptr);
-    result.mWallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    result.mAudioSeconds = double(outFrames) / rate;
-    result.mPeakDb = ToDb(peak);
-    result.mRmsDb = outFrames ? ToDb(std::sqrt(sumSquares / (2.0 * double(outFrames)))) : -300.0;
     return true;
 }
 

@@ -28,7 +28,7 @@ struct SRenderResult
 {
     double mAudioSeconds = 0.0;
     double mWallSeconds = 0.0;
-    double mCpuSeconds = 0.0; // process CPU time spent in the block loop only
+    double mCpuSeconds = 0.0; // process CPU time of the block loop (rendering, measuring, writing)
     double mPeakDb = -300.0;
     double mRmsDb = -300.0;
     int64_t mClipped = 0;

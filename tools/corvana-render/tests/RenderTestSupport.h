@@ -3,10 +3,14 @@
 #include "testsupport/TempFolder.h"
 
 #include <dlfcn.h>
+#include <sndfile.h>
+#include <sys/wait.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 namespace Vantrel::Render
@@ -111,5 +115,65 @@ inline void CopyProcessorLibraries(const std::filesystem::path& folder, bool wit
     if (withEngine)
         std::filesystem::copy_file(CORVANA_TONE_ENGINE_LIBRARY, folder / "libtoneengine.so");
 }
+
+// Running the tool and reading what it wrote.
+namespace ToolRun
+{
+
+struct SRun
+{
+    int mExit = -1;
+    std::string mOutput; // standard error and standard output
+};
+
+// Runs a shell command, its standard error joined to its output.
+inline SRun Shell(const std::string& command)
+{
+    SRun run;
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr)
+        return run;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        run.mOutput.append(buffer, n);
+    const int status = pclose(pipe);
+    run.mExit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+struct SWav
+{
+    int mRate = 0;
+    std::vector<float> mLeft, mRight;
+};
+
+// A stereo file as floats; false for anything else.
+inline bool ReadWav(const std::string& path, SWav& wav)
+{
+    SF_INFO info{};
+    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+    if (f == nullptr)
+        return false;
+    if (info.channels != 2)
+    {
+        sf_close(f);
+        return false;
+    }
+    std::vector<float> frames(static_cast<size_t>(info.frames) * 2);
+    sf_readf_float(f, frames.data(), info.frames);
+    sf_close(f);
+    wav.mRate = info.samplerate;
+    wav.mLeft.clear();
+    wav.mRight.clear();
+    for (size_t i = 0; i < frames.size(); i += 2)
+    {
+        wav.mLeft.push_back(frames[i]);
+        wav.mRight.push_back(frames[i + 1]);
+    }
+    return true;
+}
+
+} // namespace ToolRun
 
 } // namespace Vantrel::Render

@@ -4,9 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sndfile.h>
-#include <sys/wait.h>
-
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -27,11 +24,9 @@ constexpr bool kSanitized = true;
 constexpr bool kSanitized = false;
 #endif
 
-struct SRun
-{
-    int mExit = -1;
-    std::string mOutput; // standard error and standard output
-};
+using ToolRun::ReadWav;
+using ToolRun::SRun;
+using ToolRun::SWav;
 
 // An installed layout: bin/corvana-render, lib/ with both libraries; the
 // tool's direct mode (the plug-in mode has tests of its own).
@@ -54,19 +49,9 @@ protected:
         // reports; the in-process tests check leaks with it pinned.
         const std::string leakCheck = kSanitized ? "LSAN_OPTIONS=detect_leaks=0 " : "";
         const std::string command = "cd '" + mTemp.Path() + "' && env -u LD_LIBRARY_PATH " + leakCheck + "'" +
-                                    (mRoot / "bin/corvana-render").string() + "' --direct --no-progress " + arguments +
-                                    " 2>&1";
-        SRun run;
-        FILE* pipe = popen(command.c_str(), "r");
-        if (pipe == nullptr)
-            return run;
-        char buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            run.mOutput.append(buffer, n);
-        const int status = pclose(pipe);
-        run.mExit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return run;
+                                    (mRoot / "bin/corvana-render").string() + "' --direct --no-progress " +
+                                    arguments;
+        return ToolRun::Shell(command);
     }
 
     std::string Write(const std::string& name, const Bytes& bytes)
@@ -80,30 +65,6 @@ protected:
     TestSupport::TempFolder mTemp;
     fs::path mRoot{mTemp / "install"};
 };
-
-struct SWav
-{
-    int mRate = 0;
-    std::vector<float> mLeft, mRight;
-};
-
-bool ReadWav(const std::string& path, SWav& wav)
-{
-    SF_INFO info{};
-    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
-    if (f == nullptr || info.channels != 2)
-        return false;
-    std::vector<float> frames(static_cast<size_t>(info.frames) * 2);
-    sf_readf_float(f, frames.data(), info.frames);
-    sf_close(f);
-    wav.mRate = info.samplerate;
-    for (size_t i = 0; i < frames.size(); i += 2)
-    {
-        wav.mLeft.push_back(frames[i]);
-        wav.mRight.push_back(frames[i + 1]);
-    }
-    return true;
-}
 
 int64_t FirstSound(const SWav& wav)
 {

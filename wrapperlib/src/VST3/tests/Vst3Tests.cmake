@@ -41,7 +41,8 @@ endif()
 if(TARGET corvana-render AND TARGET corvana_juce_hosting AND TARGET audioanalysis)
     corvana_add_gtest(corvana_render_plugin_tests LABEL integration
         SOURCES "${CMAKE_CURRENT_LIST_DIR}/RenderPluginModeTests.cpp"
-        LIBS renderio audioanalysis)
+                "${CMAKE_CURRENT_LIST_DIR}/PluginTimingTests.cpp"
+        LIBS renderio audioanalysis corvana_juce_hosting)
     target_include_directories(corvana_render_plugin_tests PRIVATE "${PROJECT_SOURCE_DIR}/tools/corvana-render/tests")
     add_dependencies(corvana_render_plugin_tests corvana-render Corvana)
     target_compile_definitions(corvana_render_plugin_tests PRIVATE

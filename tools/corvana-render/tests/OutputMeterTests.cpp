@@ -1,0 +1,97 @@
+// What both render modes do with each rendered block: the dropped start, the
+// measurements and the end after half a second of silence.
+#include "OutputMeter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace Vantrel::Render
+{
+namespace
+{
+
+constexpr double kRate = 1000.0; // half a second is 500 frames
+
+struct SMetered
+{
+    std::vector<float> mLeft;
+    SRenderResult mResult;
+    bool mDone = false;
+};
+
+// Feeds `signal` (the same on both channels) in blocks of `size`.
+SMetered Meter(const std::vector<float>& signal, int size, int64_t dropped, int64_t silenceFrom)
+{
+    SMetered out;
+    const AudioSink sink = [&out](const float* left, const float*, int frames)
+    {
+        out.mLeft.insert(out.mLeft.end(), left, left + frames);
+        return true;
+    };
+    OutputMeter meter(kRate, dropped, silenceFrom, int64_t(signal.size()), sink, false);
+    for (int64_t start = 0; start < int64_t(signal.size()) && !out.mDone; start += size)
+    {
+        const int frames = int(std::min<int64_t>(size, int64_t(signal.size()) - start));
+        const float* block = signal.data() + start;
+        EXPECT_TRUE(meter.Take(start, block, block, frames, out.mResult));
+        out.mDone = meter.Done();
+    }
+    meter.Finish(out.mResult);
+    return out;
+}
+
+TEST(OutputMeter, EndsAtTheSameSampleWhateverTheBlockSize)
+{
+    // Loud until frame 700 (a quiet gap inside it), then -100 dBFS.
+    std::vector<float> signal(3000, 1e-5f);
+    for (int i = 0; i < 700; ++i)
+    {
+        signal[size_t(i)] = (i >= 300 && i < 350) ? 0.0f : 0.5f * float(std::sin(0.1 * i));
+    }
+    signal[0] = 0.75f;
+    // Dropped: 100 frames; silence counts from frame 200, so the gap at
+    // 300..349 is too short and the end comes 500 frames after the last
+    // loud sample.
+    std::vector<float> lastLoud;
+    for (int size : {1, 37, 64, 512, 4096})
+    {
+        SCOPED_TRACE(size);
+        const SMetered m = Meter(signal, size, 100, 200);
+        EXPECT_TRUE(m.mDone);
+        int last = 699;
+        while (std::fabs(signal[size_t(last)]) < float(std::pow(10.0, -90.0 / 20.0)))
+        {
+            --last;
+        }
+        ASSERT_EQ(m.mLeft.size(), size_t(last + 1 + 500 - 100));
+        EXPECT_EQ(m.mLeft, std::vector<float>(signal.begin() + 100, signal.begin() + last + 1 + 500));
+        EXPECT_NEAR(m.mResult.mAudioSeconds, double(m.mLeft.size()) / kRate, 1e-12);
+        EXPECT_LT(m.mResult.mPeakDb, 20.0 * std::log10(0.75) - 0.5); // frame 0 was dropped
+        EXPECT_FALSE(m.mResult.mNonFinite);
+    }
+}
+
+TEST(OutputMeter, SilenceBeforeItsStartDoesNotCountAndBadSamplesAreFound)
+{
+    // Silent from the start: the half second counts from frame 200 only.
+    const std::vector<float> quiet(2000, 0.0f);
+    const SMetered m = Meter(quiet, 64, 0, 200);
+    EXPECT_TRUE(m.mDone);
+    EXPECT_EQ(m.mLeft.size(), 700u);
+    EXPECT_EQ(m.mResult.mPeakDb, -300.0);
+
+    std::vector<float> bad(1000, 0.1f);
+    bad[10] = 1.5f;
+    bad[20] = -1.0f;
+    bad[30] = std::numeric_limits<float>::quiet_NaN();
+    const SMetered b = Meter(bad, 128, 0, 5000);
+    EXPECT_FALSE(b.mDone);
+    EXPECT_TRUE(b.mResult.mNonFinite);
+    EXPECT_EQ(b.mResult.mClipped, 4); // two samples, both channels
+}
+
+} // namespace
+} // namespace Vantrel::Render
