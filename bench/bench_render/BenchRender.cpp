@@ -1,77 +1,101 @@
-// Renders the demo file through the plug-in and directly with corvana-render
-// and prints each mode's real-time factor and the ratio plug-in / direct.
+// Renders the demo file in both modes of corvana-render and prints each
+// mode's real-time factor and the ratio plug-in / direct: with the plug-in
+// mode's default host blocks of 512 frames, and with host blocks of 4,096
+// frames, the direct mode's own, which leaves the plug-in's shell (JUCE's
+// hosting, the component, the bridge) as the only difference.
+//
+// Both modes run in this process, taking turns, so that each plug-in render
+// is compared with the direct render next to it; the audio goes nowhere (no
+// file writing in the measurement). One render takes a fraction of a second
+// and a busy machine moves a single figure by a third: each figure printed
+// is the median of the runs.
 
-#include <sys/wait.h>
-#include <unistd.h>
+#include "PluginRenderer.h"
+#include "Renderer.h"
 
+#include <juce_events/juce_events.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace
 {
 
-// The "N.Nx real time" of the summary line; 0 when the run failed.
-double RealTimeFactor(const std::string& command)
+using namespace Vantrel::Render;
+
+double Median(std::vector<double> values)
 {
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr)
+    if (values.empty())
     {
         return 0.0;
     }
-    std::string output;
-    char buffer[4096];
-    size_t n = 0;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 != 0 ? values[middle] : 0.5 * (values[middle - 1] + values[middle]);
+}
+
+// The real-time factor of one render; 0 when it failed.
+template <typename RenderFn> double RealTimeFactor(RenderFn render)
+{
+    SRenderResult result;
+    std::string error;
+    if (!render(result, error))
     {
-        output.append(buffer, n);
-    }
-    const int status = pclose(pipe);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    {
-        std::fprintf(stderr, "%s", output.c_str());
+        std::fprintf(stderr, "bench_render: %s\n", error.c_str());
         return 0.0;
     }
-    const size_t at = output.rfind("x real time");
-    if (at == std::string::npos)
-    {
-        return 0.0;
-    }
-    const size_t start = output.rfind(' ', at);
-    return std::atof(output.substr(start + 1, at - start - 1).c_str());
+    return result.mWallSeconds > 0.0 ? result.mAudioSeconds / result.mWallSeconds : 0.0;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 5)
+    if (argc < 4)
     {
-        std::fprintf(stderr, "usage: bench_render PROGRAM PROCESSOR BUNDLE MIDI\n");
+        std::fprintf(stderr, "usage: bench_render PROCESSOR BUNDLE MIDI [RUNS]\n");
         return 2;
     }
-    char folder[] = "/tmp/bench_render.XXXXXX";
-    if (mkdtemp(folder) == nullptr)
+    const int runs = argc > 4 ? std::max(1, std::atoi(argv[4])) : 9;
+    SRenderOptions options;
+    options.mInput = argv[3];
+    options.mProcessorPath = argv[1];
+    options.mProgress = false;
+    // One initialisation of JUCE's GUI library for all plug-in renders.
+    const juce::ScopedJuceInitialiser_GUI library;
+
+    std::vector<double> direct, plugin, pluginLarge, ratio, ratioLarge;
+    for (int run = 0; run < runs; ++run)
     {
-        return 1;
+        const double d = RealTimeFactor([&](SRenderResult& result, std::string& error)
+                                        { return Render(options, AudioSink(), result, error); });
+        auto throughPlugin = [&](int block)
+        {
+            const SPluginOptions plug{argv[2], block};
+            return RealTimeFactor([&](SRenderResult& result, std::string& error)
+                                  { return RenderThroughPlugin(options, plug, AudioSink(), result, error); });
+        };
+        const double p = throughPlugin(512);
+        const double pl = throughPlugin(4096);
+        if (d <= 0.0 || p <= 0.0 || pl <= 0.0)
+        {
+            return 1;
+        }
+        direct.push_back(d);
+        plugin.push_back(p);
+        pluginLarge.push_back(pl);
+        ratio.push_back(p / d);
+        ratioLarge.push_back(pl / d);
     }
-    // The tool writes its file beside the target and renames it: a folder of our own.
-    const std::string output = std::string(folder) + "/out.wav";
-    const std::string program =
-        std::string("'") + argv[1] + "' --no-progress --format float -o '" + output + "' ";
-    const std::string midi = std::string(" '") + argv[4] + "'";
-    const double direct = RealTimeFactor(program + "--direct --processor '" + argv[2] + "'" + midi);
-    const double plugin = RealTimeFactor(program + "--plugin '" + std::string(argv[3]) + "'" + midi);
-    std::remove(output.c_str());
-    rmdir(folder);
-    std::printf("direct mode:  %.1fx real time\n", direct);
-    if (plugin <= 0.0)
-    {
-        std::printf("plug-in mode: not available (bundle %s not built)\n", argv[3]);
-        return direct > 0.0 ? 0 : 1;
-    }
-    std::printf("plug-in mode: %.1fx real time\n", plugin);
-    std::printf("ratio plug-in / direct: %.3f (target at least 0.95)\n",
-                direct > 0.0 ? plugin / direct : 0.0);
-    return direct > 0.0 ? 0 : 1;
+    std::printf("%d runs of each mode, medians\n", runs);
+    std::printf("direct mode (4096-frame blocks):       %.1fx real time\n", Median(direct));
+    std::printf("plug-in mode (512-frame host blocks):  %.1fx real time\n", Median(plugin));
+    std::printf("plug-in mode (4096-frame host blocks): %.1fx real time\n", Median(pluginLarge));
+    std::printf("ratio plug-in / direct at 512-frame host blocks:  %.3f\n", Median(ratio));
+    std::printf("ratio plug-in / direct at 4096-frame host blocks: %.3f (target at least 0.95)\n",
+                Median(ratioLarge));
+    return 0;
 }

@@ -150,8 +150,10 @@ bool RenderThroughPlugin(const SRenderOptions& options, const SPluginOptions& pl
                       });
 
         playHead.SetPosition(start - preRoll);
-        // JUCE's hosting clears the output channels of an instrument itself.
+        // Cleared here in one pass: JUCE's hosting then skips its own clearing
+        // of the instrument's output channels, which goes sample by sample.
         buffer.setSize(buffer.getNumChannels(), frames, false, false, true);
+        buffer.clear();
         instance->processBlock(buffer, events);
 
         if (!meter.Take(start, buffer.getReadPointer(0), buffer.getReadPointer(1), frames, result))
