@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "Common/Kernel/AudioThreadIOCommunicator.h"
@@ -68,6 +69,14 @@ TEST(MidiEventList, Cases)
         const MidiEvent* ev = list.GetEvent(i);
         ASSERT_EQ(ev->mKind | ev->mData[0] | ev->mData[1] | ev->mData[2] | ev->mSize, 0) << i;
     }
+
+    // Clearing a few events, and an entry written through its pointer beyond
+    // the count, leaves the whole storage zero again.
+    list.AddMidiMessage(0x90, 62, 90);
+    list.GetEvent(700)->mData[0] = 0x7F;
+    list.Clear();
+    EXPECT_EQ(std::as_const(list).GetEvent(0)->mData[0], 0);
+    EXPECT_EQ(std::as_const(list).GetEvent(700)->mData[0], 0);
 }
 
 TEST(KernelMessages, WordExamples)

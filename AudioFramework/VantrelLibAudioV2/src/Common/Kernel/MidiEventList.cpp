@@ -25,6 +25,8 @@ int32_t MidiEventList::AddEventBytes(const uint8_t* data, uint32_t length, uint8
     if (length > 0)
         std::memcpy(e.mData, data, length);
     e.mSize = static_cast<int32_t>(length) + 1;
+    if (mCount >= mDirty)
+        mDirty = mCount + 1;
     return mCount++;
 }
 
@@ -43,7 +45,12 @@ int32_t MidiEventList::AddMidiMessage(uint8_t status, uint8_t data1, uint8_t dat
 
 MidiEvent* MidiEventList::GetEvent(int32_t index)
 {
-    return index >= 0 && index < mCapacity ? &mEvents[index] : nullptr;
+    if (index < 0 || index >= mCapacity)
+        return nullptr;
+    // A caller may write through the pointer.
+    if (index >= mDirty)
+        mDirty = index + 1;
+    return &mEvents[index];
 }
 
 const MidiEvent* MidiEventList::GetEvent(int32_t index) const
@@ -53,8 +60,9 @@ const MidiEvent* MidiEventList::GetEvent(int32_t index) const
 
 void MidiEventList::Clear()
 {
-    std::memset(static_cast<void*>(mEvents), 0, sizeof(MidiEvent) * static_cast<size_t>(mCapacity));
+    std::memset(static_cast<void*>(mEvents), 0, sizeof(MidiEvent) * static_cast<size_t>(mDirty));
     mCount = 0;
+    mDirty = 0;
 }
 
 } // namespace Vantrel

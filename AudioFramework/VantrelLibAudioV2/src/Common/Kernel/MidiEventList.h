@@ -40,6 +40,8 @@ private:
     MidiEvent* mEvents;
     int32_t mCount = 0;
     int32_t mCapacity;
+    // Entries at and above this index are zero; clearing zeroes only below.
+    int32_t mDirty = 0;
 };
 
 } // namespace Vantrel
