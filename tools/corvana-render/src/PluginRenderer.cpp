@@ -7,6 +7,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -45,6 +47,32 @@ private:
     int64_t mFrame = 0;
 };
 
+// The plug-in looks for hardware controllers among the MIDI ports; on a
+// machine without a MIDI sequencer the sound library reports that on the
+// terminal, between the progress bar's lines. A render has no use for the
+// ports, so this process keeps the library quiet. The library stays loaded.
+extern "C" void IgnoreSoundLibraryError(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietSoundLibraryErrors()
+{
+    static const bool done = []
+    {
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        void* library = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+        if (library == nullptr)
+        {
+            return false;
+        }
+        using SetHandler = int (*)(Handler);
+        if (auto set = reinterpret_cast<SetHandler>(::dlsym(library, "snd_lib_error_set_handler")))
+        {
+            set(&IgnoreSoundLibraryError);
+        }
+        return true;
+    }();
+    (void)done;
+}
+
 } // namespace
 
 bool RenderThroughPlugin(const SRenderOptions& options, const SPluginOptions& plugin, const AudioSink& sink,
@@ -57,6 +85,7 @@ bool RenderThroughPlugin(const SRenderOptions& options, const SPluginOptions& pl
     }
 
     const juce::ScopedJuceInitialiser_GUI library;
+    QuietSoundLibraryErrors();
     juce::AudioPluginFormatManager formats;
     formats.addFormat(new juce::VST3PluginFormat());
     juce::OwnedArray<juce::PluginDescription> types;

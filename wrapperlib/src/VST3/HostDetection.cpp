@@ -33,6 +33,9 @@ struct SPathCache
     ExecutablePathProvider mProvider;
     bool mHasPath = false;
     std::string mPath;
+    // The kind found for mPath: it is asked on every host parameter change.
+    bool mHasType = false;
+    EHostType mType = kHost_Unknown;
 };
 
 SPathCache& PathCache()
@@ -143,7 +146,24 @@ EHostType GetHostTypeFromPath(const std::string& path)
 
 EHostType GetHostType()
 {
-    return GetHostTypeFromPath(ExecutablePath());
+    SPathCache& cache = PathCache();
+    {
+        std::lock_guard<std::mutex> lock(cache.mMutex);
+        if (cache.mHasType)
+        {
+            return cache.mType;
+        }
+    }
+    const std::string path = ExecutablePath();
+    const EHostType type = GetHostTypeFromPath(path);
+    std::lock_guard<std::mutex> lock(cache.mMutex);
+    // Only a path that was read is kept, so a failed read is tried again.
+    if (cache.mHasPath && cache.mPath == path)
+    {
+        cache.mType = type;
+        cache.mHasType = true;
+    }
+    return type;
 }
 
 void SetExecutablePathProvider(ExecutablePathProvider provider)
@@ -153,6 +173,7 @@ void SetExecutablePathProvider(ExecutablePathProvider provider)
     cache.mProvider = std::move(provider);
     cache.mHasPath = false;
     cache.mPath.clear();
+    cache.mHasType = false;
 }
 
 } // namespace Vantrel::WrapperLib
