@@ -21,8 +21,8 @@ using Vantrel::TestSupport::Analysis::Peak;
 
 constexpr double kRate = 48000.0;
 constexpr int kLatency = 32;
-// Notes start after a short pre-roll, as the render tool's do: the processor
-// takes its first blocks to settle after set-up.
+// Notes start after a short pre-roll, as the render tool's do: the processor's
+// levels glide from their starting values to the set ones after set-up.
 constexpr int kNoteStart = 4800;
 
 struct SRender
