@@ -37,6 +37,9 @@ namespace Vantrel::WrapperLib
 {
 
 class BaseController;
+// The key-colour notifier of a host that shows key colours; lent by the
+// host integration that has one (none in this build).
+class HostKeyColourNotifier;
 // A slot's samples manager; the parameter actions file declares it, and no
 // slot has one in this build.
 class SamplesManager;
@@ -298,6 +301,9 @@ public:
     }
     PresetManager* GetPresetManager() { return mPresetManager.get(); }
     ProjectManager* GetProjectManager() { return mProjectManager.get(); }
+    // Not owned; set only by a host integration that shows key colours.
+    void SetHostKeyColourNotifier(HostKeyColourNotifier* notifier) { mHostKeyColourNotifier = notifier; }
+    HostKeyColourNotifier* GetHostKeyColourNotifier() const { return mHostKeyColourNotifier; }
     OutputMidiManager& GetOutputMidiManager() { return mOutputMidiManager; }
     const std::string& GetGuiXmlPath() const { return mGUIXML; }
     const std::string& GetControllersMidiFile() const { return mControllersMidiFile; }
@@ -410,7 +416,15 @@ private:
     Preferences mPreferences;
     OutputMidiManager mOutputMidiManager;
     OutputHWDisplay mOutputHWDisplay;
+    // Split assignment: flag, key (255: none), last key value; the display
+    // updates of the editor reset and use it.
+    uint8_t mSplitAssign = 0;
+    uint8_t mSplitKey = 255;
+    float mSplitLastKeyValue = 0.0f;
     std::unique_ptr<ProjectManager> mProjectManager;
+    HostKeyColourNotifier* mHostKeyColourNotifier = nullptr;
+    // The key-colour refresh timer: made with the editor, none without it.
+    std::unique_ptr<juce::Timer> mKeyColourUpdaterTimer;
     std::string mHostName;
     bool mPreferencesDirty = false;
     uint32_t mPreferenceWrites = 0;
