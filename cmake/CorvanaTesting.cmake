@@ -36,5 +36,8 @@ function(corvana_add_bench name)
         endif()
     endif()
     add_test(NAME ${name} COMMAND ${name} ${ARG_ARGS})
-    set_tests_properties(${name} PROPERTIES TIMEOUT 120 LABELS bench)
+    # Benchmarks that host the plug-in must not touch the user's own folders.
+    set(_user "${CMAKE_BINARY_DIR}/bench-user")
+    set_tests_properties(${name} PROPERTIES TIMEOUT 120 LABELS bench
+        ENVIRONMENT "XDG_DATA_HOME=${_user}/data;XDG_CONFIG_HOME=${_user}/config")
 endfunction()

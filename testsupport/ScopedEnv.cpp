@@ -1,5 +1,7 @@
 #include "testsupport/ScopedEnv.h"
 
+#include "testsupport/TempFolder.h"
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -45,6 +47,12 @@ ScopedUserFolders::ScopedUserFolders(std::optional<std::string> home, std::optio
       mHomeVar("HOME", Made(home)), mDataVar("XDG_DATA_HOME", Made(dataHome)),
       mConfigVar("XDG_CONFIG_HOME", Made(configHome))
 {
+}
+
+void UsePrivateUserFolders()
+{
+    static TempFolder root;
+    static ScopedUserFolders folders(root.Path());
 }
 
 } // namespace Vantrel::TestSupport

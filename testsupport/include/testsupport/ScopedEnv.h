@@ -40,4 +40,10 @@ private:
     ScopedEnvVar mHomeVar, mDataVar, mConfigVar;
 };
 
+// Gives the rest of the test process user folders of its own below a
+// temporary folder, so plug-ins hosted by a test (and programs it starts)
+// never read or write the real user's preferences and data. Idempotent;
+// the folders stay until the process exits.
+void UsePrivateUserFolders();
+
 } // namespace Vantrel::TestSupport

@@ -4,16 +4,22 @@
 
 #include "audioanalysis/AudioAnalysis.h"
 
+#include "testsupport/ScopedEnv.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <thread>
 
 namespace
 {
 
+using Vantrel::TestSupport::Analysis::Centroid;
 using Vantrel::TestSupport::Analysis::Fundamental;
 using Vantrel::TestSupport::Analysis::Peak;
 
@@ -29,7 +35,11 @@ struct SEvent
 class ControllerHosting : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { sLibrary = new juce::ScopedJuceInitialiser_GUI; }
+    static void SetUpTestSuite()
+    {
+        Vantrel::TestSupport::UsePrivateUserFolders();
+        sLibrary = new juce::ScopedJuceInitialiser_GUI;
+    }
     static void TearDownTestSuite()
     {
         delete sLibrary;
@@ -163,6 +173,59 @@ TEST_F(ControllerHosting, SustainControllerReachesTheEngineThroughTheMapping)
     const double releasedLevel = Peak(a.data() + late, static_cast<size_t>(kRate * 0.2));
     const double sustainedLevel = Peak(b.data() + late, static_cast<size_t>(kRate * 0.2));
     EXPECT_GT(sustainedLevel, releasedLevel * 4.0) << releasedLevel << " " << sustainedLevel;
+}
+
+TEST_F(ControllerHosting, ControllerOfTheFactoryMidiLearnFileMovesItsParameter)
+{
+    // The bundle's plugin.prefmidi.xml assigns controller 74 on the first
+    // channel to "Hammer Hardness" over its whole range: the controller must
+    // sound exactly as the parameter set through the host. The same
+    // controller on another channel is not assigned.
+    auto note = [this](const std::function<void(juce::AudioPluginInstance&)>& prepare)
+    {
+        auto plugin = Create();
+        if (plugin == nullptr)
+        {
+            return std::vector<float>();
+        }
+        prepare(*plugin);
+        Settle();
+        return Render(*plugin, static_cast<int>(kRate * 0.5), {{0, juce::MidiMessage::noteOn(1, 60, 0.8f)}});
+    };
+    auto controller = [&](int channel, int value)
+    {
+        return note([&](juce::AudioPluginInstance& plugin)
+                    { Render(plugin, kBlock, {{0, juce::MidiMessage::controllerEvent(channel, 74, value)}}); });
+    };
+    auto parameter = [&](float value)
+    {
+        return note(
+            [&](juce::AudioPluginInstance& plugin)
+            {
+                if (juce::AudioProcessorParameter* hardness = Find(plugin, "Hammer Hardness"))
+                {
+                    hardness->setValueNotifyingHost(value);
+                }
+                Render(plugin, kBlock, {});
+            });
+    };
+    auto difference = [](const std::vector<float>& a, const std::vector<float>& b)
+    {
+        float most = a.size() == b.size() && !a.empty() ? 0.0f : 1.0f;
+        for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        {
+            most = std::max(most, std::abs(a[i] - b[i]));
+        }
+        return most;
+    };
+    const std::vector<float> hard = controller(1, 127);
+    const std::vector<float> soft = controller(1, 0);
+    EXPECT_LT(difference(hard, parameter(1.0f)), 1e-5f);
+    EXPECT_LT(difference(soft, parameter(0.0f)), 1e-5f);
+    EXPECT_GT(Peak(hard.data(), hard.size()), Peak(soft.data(), soft.size()) * 1.1);
+    EXPECT_LT(difference(controller(2, 127), note([this](juce::AudioPluginInstance& plugin)
+                                                  { Render(plugin, kBlock, {}); })),
+              1e-5f);
 }
 
 TEST_F(ControllerHosting, StateRestoresParametersAndTheHandshakeReleasesTheAudio)

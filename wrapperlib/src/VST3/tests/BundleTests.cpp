@@ -6,6 +6,7 @@
 #include "VantrelProcessor/ContentLoader.h"
 
 #include "testsupport/AllocationCounter.h"
+#include "testsupport/ScopedEnv.h"
 #include "testsupport/TempFolder.h"
 
 #include <pluginterfaces/vst/ivsteditcontroller.h>
@@ -159,6 +160,9 @@ void ExpectText(const char* field, size_t width, const char* text)
 class BundleFixture : public ::testing::Test
 {
 protected:
+    // The components write their preferences and MIDI-learn copy at
+    // terminate: not into the real user's folders.
+    static void SetUpTestSuite() { Vantrel::TestSupport::UsePrivateUserFolders(); }
     void SetUp() override { Open(Library()); }
     void TearDown() override
     {

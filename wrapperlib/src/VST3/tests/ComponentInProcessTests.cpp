@@ -9,6 +9,7 @@
 #include "VantrelProcessor/FeedbackStreamRing.h"
 
 #include "basictools/Resources.h"
+#include "testsupport/ScopedEnv.h"
 #include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -63,7 +64,7 @@ TEST(ComponentInProcess, StreamParameterCarriesARegistryTokenThatGoesStaleWithIt
     GTEST_SKIP() << "the bridge's stub processor is not built";
 #else
     Vantrel::TestSupport::TempFolder folder;
-    setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+    const Vantrel::TestSupport::ScopedUserFolders users(folder.Path());
     setenv("BRIDGE_STUB_MODE", "feedback", 1);
     std::filesystem::copy_file(BRIDGE_STUB_LIBRARY, folder / "libbridgestub.so");
     folder.WriteFile("Fixture.xml", kContent);

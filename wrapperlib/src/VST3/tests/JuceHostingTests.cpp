@@ -5,6 +5,8 @@
 
 #include "audioanalysis/AudioAnalysis.h"
 
+#include "testsupport/ScopedEnv.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -40,7 +42,11 @@ struct SNote
 class JuceHosting : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { sLibrary = new juce::ScopedJuceInitialiser_GUI; }
+    static void SetUpTestSuite()
+    {
+        Vantrel::TestSupport::UsePrivateUserFolders();
+        sLibrary = new juce::ScopedJuceInitialiser_GUI;
+    }
     static void TearDownTestSuite()
     {
         delete sLibrary;

@@ -6,6 +6,7 @@
 #include "RenderTestSupport.h"
 
 #include "audioanalysis/AudioAnalysis.h"
+#include "testsupport/ScopedEnv.h"
 #include "testsupport/TempFolder.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -29,6 +30,9 @@ using Vantrel::TestSupport::Analysis::Peak;
 class PluginRender : public ::testing::Test
 {
 protected:
+    // The tool's plug-in writes its preferences: not into the real user's.
+    static void SetUpTestSuite() { Vantrel::TestSupport::UsePrivateUserFolders(); }
+
     // The demo through the tool; the plug-in mode unless told otherwise.
     SWav RenderDemo(const std::string& arguments)
     {
@@ -104,7 +108,11 @@ namespace
 class FirstBlock : public ::testing::TestWithParam<bool>
 {
 protected:
-    static void SetUpTestSuite() { sLibrary = new juce::ScopedJuceInitialiser_GUI; }
+    static void SetUpTestSuite()
+    {
+        Vantrel::TestSupport::UsePrivateUserFolders();
+        sLibrary = new juce::ScopedJuceInitialiser_GUI;
+    }
     static void TearDownTestSuite()
     {
         delete sLibrary;

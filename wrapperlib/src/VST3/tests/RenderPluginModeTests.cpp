@@ -3,6 +3,7 @@
 #include "RenderTestSupport.h"
 
 #include "audioanalysis/AudioAnalysis.h"
+#include "testsupport/ScopedEnv.h"
 #include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +54,9 @@ bool ReadWav(const std::string& path, SWav& wav)
 class RenderPluginMode : public ::testing::Test
 {
 protected:
+    // The tool's plug-in writes its preferences: not into the real user's.
+    static void SetUpTestSuite() { Vantrel::TestSupport::UsePrivateUserFolders(); }
+
     int Run(const std::string& arguments, std::string& output)
     {
         const std::string command = "cd '" + mTemp.Path() + "' && '" + CORVANA_RENDER_PROGRAM +
