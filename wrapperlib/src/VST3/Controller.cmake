@@ -54,6 +54,8 @@ if(TARGET wrapperlib AND TARGET vst3sdk AND TARGET vst3support AND TARGET corvan
                 SOURCES ${_corvana_controller_tests}/ControllerHostingTests.cpp
                 LIBS corvana_juce_hosting audioanalysis)
             add_dependencies(corvanacontroller_hosting_tests Corvana)
+            target_include_directories(corvanacontroller_hosting_tests PRIVATE
+                "${PROJECT_SOURCE_DIR}/wrapperlib/src/VST3/tests")
             target_compile_definitions(corvanacontroller_hosting_tests PRIVATE
                 CORVANA_BUNDLE_DIR="${CORVANA_BUNDLE_DIR}")
             if(CORVANA_XVFB_RUN)

@@ -1,15 +1,13 @@
 // The edit controller inside the built bundle, hosted by JUCE's own VST 3
 // classes: parameters by name, automation, host MIDI mapping, state.
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "HostedBundle.h"
 
 #include "audioanalysis/AudioAnalysis.h"
 
-#include "testsupport/ScopedEnv.h"
-
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -26,87 +24,34 @@ using Vantrel::TestSupport::Analysis::Peak;
 constexpr double kRate = 48000.0;
 constexpr int kBlock = 512;
 
-struct SEvent
-{
-    int mAt;
-    juce::MidiMessage mMessage;
-};
+using Vantrel::TestSupport::Hosting::SEvent;
 
-class ControllerHosting : public ::testing::Test
+class ControllerHosting : public Vantrel::TestSupport::Hosting::HostedBundle<>
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        Vantrel::TestSupport::UsePrivateUserFolders();
-        sLibrary = new juce::ScopedJuceInitialiser_GUI;
-    }
-    static void TearDownTestSuite()
-    {
-        delete sLibrary;
-        sLibrary = nullptr;
-    }
-
-    void SetUp() override { mFormats.addFormat(new juce::VST3PluginFormat()); }
-
     std::unique_ptr<juce::AudioPluginInstance> Create()
     {
-        juce::OwnedArray<juce::PluginDescription> types;
-        juce::VST3PluginFormat format;
-        format.findAllTypesForFile(types, CORVANA_BUNDLE_DIR);
-        if (types.size() != 1)
+        auto instance = CreatePlugin(kRate, kBlock, true);
+        if (instance != nullptr)
         {
-            ADD_FAILURE() << "bundle not found";
-            return nullptr;
+            // As a host's message loop and audio thread would between loading
+            // and playing.
+            Settle();
+            Render(*instance, kBlock * 8, {});
         }
-        juce::String error;
-        auto instance = mFormats.createPluginInstance(*types[0], kRate, kBlock, error);
-        if (instance == nullptr)
-        {
-            ADD_FAILURE() << error;
-            return nullptr;
-        }
-        instance->setNonRealtime(true);
-        instance->prepareToPlay(kRate, kBlock);
-        // As a host's message loop and audio thread would between loading
-        // and playing.
-        Settle();
-        Render(*instance, kBlock * 8, {});
         return instance;
     }
 
     static juce::AudioProcessorParameter* Find(juce::AudioPluginInstance& plugin, const juce::String& name)
     {
-        for (auto* parameter : plugin.getParameters())
-        {
-            if (parameter->getName(128) == name)
-            {
-                return parameter;
-            }
-        }
-        return nullptr;
+        return FindParameter(plugin, name);
     }
 
+    // The left channel in host blocks of kBlock.
     static std::vector<float> Render(juce::AudioPluginInstance& plugin, int frames,
                                      const std::vector<SEvent>& events)
     {
-        std::vector<float> left;
-        juce::AudioBuffer<float> buffer(2, kBlock);
-        juce::MidiBuffer midi;
-        for (int start = 0; start < frames; start += kBlock)
-        {
-            buffer.clear();
-            midi.clear();
-            for (const SEvent& event : events)
-            {
-                if (event.mAt >= start && event.mAt < start + kBlock)
-                {
-                    midi.addEvent(event.mMessage, event.mAt - start);
-                }
-            }
-            plugin.processBlock(buffer, midi);
-            left.insert(left.end(), buffer.getReadPointer(0), buffer.getReadPointer(0) + kBlock);
-        }
-        return left;
+        return HostedBundle::Render(plugin, kBlock, frames, events).mLeft;
     }
 
     static double PitchOfA4(juce::AudioPluginInstance& plugin)
@@ -122,11 +67,7 @@ protected:
     // Lets the bundle's message thread deliver the controller's queued changes.
     static void Settle() { std::this_thread::sleep_for(std::chrono::milliseconds(300)); }
 
-    static juce::ScopedJuceInitialiser_GUI* sLibrary;
-    juce::AudioPluginFormatManager mFormats;
 };
-
-juce::ScopedJuceInitialiser_GUI* ControllerHosting::sLibrary = nullptr;
 
 TEST_F(ControllerHosting, ParametersByNameWithTheirTexts)
 {

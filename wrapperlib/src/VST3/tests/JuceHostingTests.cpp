@@ -1,11 +1,9 @@
 // The built bundle loaded by JUCE's own VST 3 hosting classes, a host
 // implementation we did not write.
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "HostedBundle.h"
 
 #include "audioanalysis/AudioAnalysis.h"
-
-#include "testsupport/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -27,90 +25,20 @@ constexpr int kLatency = 32;
 // levels glide from their starting values to the set ones after set-up.
 constexpr int kNoteStart = 4800;
 
-struct SRender
-{
-    std::vector<float> mLeft;
-    std::vector<float> mRight;
-};
+using SNote = Vantrel::TestSupport::Hosting::SEvent;
+using SRender = Vantrel::TestSupport::Hosting::SStereo;
 
-struct SNote
-{
-    int mAt;
-    juce::MidiMessage mMessage;
-};
-
-class JuceHosting : public ::testing::Test
+class JuceHosting : public Vantrel::TestSupport::Hosting::HostedBundle<>
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        Vantrel::TestSupport::UsePrivateUserFolders();
-        sLibrary = new juce::ScopedJuceInitialiser_GUI;
-    }
-    static void TearDownTestSuite()
-    {
-        delete sLibrary;
-        sLibrary = nullptr;
-    }
-
-    void SetUp() override { mFormats.addFormat(new juce::VST3PluginFormat()); }
-
-    juce::OwnedArray<juce::PluginDescription> FindTypes()
-    {
-        juce::OwnedArray<juce::PluginDescription> types;
-        juce::VST3PluginFormat format;
-        format.findAllTypesForFile(types, CORVANA_BUNDLE_DIR);
-        return types;
-    }
-
     std::unique_ptr<juce::AudioPluginInstance> Create(int blockSize, bool offline)
     {
-        auto types = FindTypes();
-        if (types.size() != 1)
-        {
-            return nullptr;
-        }
-        juce::String error;
-        auto instance = mFormats.createPluginInstance(*types[0], kRate, blockSize, error);
-        if (instance == nullptr)
-        {
-            ADD_FAILURE() << error;
-            return nullptr;
-        }
-        instance->setNonRealtime(offline);
-        instance->prepareToPlay(kRate, blockSize);
-        return instance;
+        return CreatePlugin(kRate, blockSize, offline);
     }
 
-    // Runs the bundle's message thread long enough for the state handshake's
-    // (shortened) release; the interim controller never answers it.
+    // Runs the bundle's message thread long enough for the state handshake
+    // to complete, or for its (shortened) release.
     static void WaitForRelease() { std::this_thread::sleep_for(std::chrono::milliseconds(400)); }
-
-    static SRender Render(juce::AudioPluginInstance& plugin, int blockSize, int frames,
-                          const std::vector<SNote>& notes)
-    {
-        SRender out;
-        juce::AudioBuffer<float> buffer(2, blockSize);
-        juce::MidiBuffer midi;
-        for (int start = 0; start < frames; start += blockSize)
-        {
-            const int count = std::min(blockSize, frames - start);
-            buffer.setSize(2, count, false, false, true);
-            buffer.clear();
-            midi.clear();
-            for (const SNote& note : notes)
-            {
-                if (note.mAt >= start && note.mAt < start + count)
-                {
-                    midi.addEvent(note.mMessage, note.mAt - start);
-                }
-            }
-            plugin.processBlock(buffer, midi);
-            out.mLeft.insert(out.mLeft.end(), buffer.getReadPointer(0), buffer.getReadPointer(0) + count);
-            out.mRight.insert(out.mRight.end(), buffer.getReadPointer(1), buffer.getReadPointer(1) + count);
-        }
-        return out;
-    }
 
     static std::vector<SNote> A4(int at = kNoteStart)
     {
@@ -129,12 +57,7 @@ protected:
         }
         return difference;
     }
-
-    static juce::ScopedJuceInitialiser_GUI* sLibrary;
-    juce::AudioPluginFormatManager mFormats;
 };
-
-juce::ScopedJuceInitialiser_GUI* JuceHosting::sLibrary = nullptr;
 
 } // namespace
 

@@ -3,13 +3,12 @@
 // pedal included, and the very first block after set-up already plays its
 // notes, offline and in real time.
 
+#include "HostedBundle.h"
 #include "RenderTestSupport.h"
 
 #include "audioanalysis/AudioAnalysis.h"
 #include "testsupport/ScopedEnv.h"
 #include "testsupport/TempFolder.h"
-
-#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <gtest/gtest.h>
 
@@ -105,24 +104,9 @@ TEST_F(PluginRender, DemoWithItsPedalMatchesTheDirectMode)
 namespace
 {
 
-class FirstBlock : public ::testing::TestWithParam<bool>
+class FirstBlock : public Vantrel::TestSupport::Hosting::HostedBundle<::testing::TestWithParam<bool>>
 {
-protected:
-    static void SetUpTestSuite()
-    {
-        Vantrel::TestSupport::UsePrivateUserFolders();
-        sLibrary = new juce::ScopedJuceInitialiser_GUI;
-    }
-    static void TearDownTestSuite()
-    {
-        delete sLibrary;
-        sLibrary = nullptr;
-    }
-
-    static juce::ScopedJuceInitialiser_GUI* sLibrary;
 };
-
-juce::ScopedJuceInitialiser_GUI* FirstBlock::sLibrary = nullptr;
 
 } // namespace
 
@@ -131,18 +115,9 @@ juce::ScopedJuceInitialiser_GUI* FirstBlock::sLibrary = nullptr;
 // the processor's set-up values are in place for that block's notes.
 TEST_P(FirstBlock, NoteOnAtTheFirstFrameSoundsAfterTheLatency)
 {
-    const bool offline = GetParam();
-    juce::AudioPluginFormatManager formats;
-    formats.addFormat(new juce::VST3PluginFormat());
-    juce::OwnedArray<juce::PluginDescription> types;
-    juce::VST3PluginFormat().findAllTypesForFile(types, CORVANA_BUNDLE_DIR);
-    ASSERT_EQ(types.size(), 1);
     constexpr int kBlock = 256;
-    juce::String error;
-    auto plugin = formats.createPluginInstance(*types[0], 48000.0, kBlock, error);
-    ASSERT_NE(plugin, nullptr) << error;
-    plugin->setNonRealtime(offline);
-    plugin->prepareToPlay(48000.0, kBlock);
+    auto plugin = CreatePlugin(48000.0, kBlock, GetParam());
+    ASSERT_NE(plugin, nullptr);
     const int latency = plugin->getLatencySamples();
     ASSERT_LT(latency, kBlock);
 
