@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -29,6 +30,20 @@ struct SStereo
     std::vector<float> mLeft;
     std::vector<float> mRight;
 };
+
+// The largest difference between two stereo renders (anything with mLeft
+// and mRight), over the frames both have.
+template <class T>
+float MaxDifference(const T& a, const T& b)
+{
+    float difference = 0.0f;
+    for (size_t i = 0; i < std::min(a.mLeft.size(), b.mLeft.size()); ++i)
+    {
+        difference = std::max(difference, std::fabs(a.mLeft[i] - b.mLeft[i]));
+        difference = std::max(difference, std::fabs(a.mRight[i] - b.mRight[i]));
+    }
+    return difference;
+}
 
 inline std::unique_ptr<juce::ScopedJuceInitialiser_GUI>& JuceLibrary()
 {

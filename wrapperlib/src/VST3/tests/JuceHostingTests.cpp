@@ -49,13 +49,7 @@ protected:
     static float MaxDifference(const SRender& a, const SRender& b)
     {
         EXPECT_EQ(a.mLeft.size(), b.mLeft.size());
-        float difference = 0.0f;
-        for (size_t i = 0; i < std::min(a.mLeft.size(), b.mLeft.size()); ++i)
-        {
-            difference = std::max(difference, std::fabs(a.mLeft[i] - b.mLeft[i]));
-            difference = std::max(difference, std::fabs(a.mRight[i] - b.mRight[i]));
-        }
-        return difference;
+        return Vantrel::TestSupport::Hosting::MaxDifference(a, b);
     }
 };
 

@@ -49,16 +49,7 @@ protected:
     int mCount = 0;
 };
 
-float MaxDifference(const SWav& a, const SWav& b)
-{
-    float difference = 0.0f;
-    for (size_t i = 0; i < std::min(a.mLeft.size(), b.mLeft.size()); ++i)
-    {
-        difference = std::max(difference, std::fabs(a.mLeft[i] - b.mLeft[i]));
-        difference = std::max(difference, std::fabs(a.mRight[i] - b.mRight[i]));
-    }
-    return difference;
-}
+using Vantrel::TestSupport::Hosting::MaxDifference;
 
 } // namespace
 
