@@ -15,6 +15,7 @@
 
 #include <dirent.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdlib>
@@ -22,6 +23,8 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -41,18 +44,23 @@ BundleLibrary& Library()
     return library;
 }
 
-size_t ThreadCount()
+// The ids of the process's threads. Ids rather than a count: a thread that
+// was just joined can still be listed for a moment.
+std::set<std::string> ThreadIds()
 {
-    size_t count = 0;
+    std::set<std::string> ids;
     if (DIR* tasks = opendir("/proc/self/task"))
     {
         while (dirent* entry = readdir(tasks))
         {
-            count += entry->d_name[0] != '.' ? 1 : 0;
+            if (entry->d_name[0] != '.')
+            {
+                ids.insert(entry->d_name);
+            }
         }
         closedir(tasks);
     }
-    return count;
+    return ids;
 }
 
 // Parameter ids as the bundle's own reader assigns them, read here from the
@@ -728,17 +736,30 @@ TEST(BundleModule, ModuleExitJoinsTheMessageThread)
     // ThreadSanitizer starts its own helper thread with the process's first
     // extra thread; have it running before counting.
     std::thread([] {}).join();
-    const size_t before = ThreadCount();
+    const std::set<std::string> before = ThreadIds();
     ASSERT_TRUE(Library().Enter());
     // A host that enters twice must exit twice.
     ASSERT_TRUE(Library().Enter());
-    EXPECT_GT(ThreadCount(), before);
+    std::set<std::string> started;
+    for (const std::string& id : ThreadIds())
+    {
+        if (before.count(id) == 0)
+        {
+            started.insert(id);
+        }
+    }
+    EXPECT_FALSE(started.empty());
     EXPECT_TRUE(Library().Exit());
     EXPECT_TRUE(Library().Exit());
-    for (int i = 0; i < 100 && ThreadCount() > before; ++i)
+    auto running = [&]
+    {
+        const std::set<std::string> now = ThreadIds();
+        return std::any_of(started.begin(), started.end(), [&](const std::string& id) { return now.count(id) != 0; });
+    };
+    for (int i = 0; i < 100 && running(); ++i)
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    EXPECT_EQ(ThreadCount(), before);
+    EXPECT_FALSE(running());
     EXPECT_FALSE(Library().Exit());
 }
