@@ -1,4 +1,5 @@
 #include "VST3/BaseController.h"
+#include "VST3/PluginFiles.h"
 
 #include "VST3/HostDetection.h"
 
@@ -16,7 +17,6 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
-#include <fstream>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -108,11 +108,6 @@ std::string BaseName(const std::string& name)
     return name;
 }
 
-bool CanOpen(const std::string& path)
-{
-    std::ifstream file(path);
-    return file.good();
-}
 
 float RoundToProgram(float value)
 {
@@ -201,8 +196,8 @@ void BaseController::SetMidiOutDevicesOverride(std::shared_ptr<IMidiOutDevices> 
 
 std::string BaseController::GetUserMidiLearnFilePath()
 {
-    const std::string folder = UserFolders::GetPreferencesFolder(kUserFolderProduct);
-    return folder.empty() ? std::string() : folder + kMidiLearnFileName;
+    const std::string folder = PluginFiles::UserConfigurationFolder();
+    return folder.empty() ? std::string() : folder + PluginFiles::kMidiLearnFileName;
 }
 
 uint32_t BaseController::GetGuiUserCount()
@@ -240,16 +235,7 @@ void BaseController::LoadDescriptionFiles(const std::string& name)
     {
         Log().Log("description", 2, "There's no parameter actions XML.");
     }
-    const std::string parent = GetParentFolder(mParamXML);
-    mControllersMidiFile = parent + "/controllers/controllers.prefmidi.xml";
-    if (!CanOpen(mControllersMidiFile))
-    {
-        mControllersMidiFile = parent + "/controllers/controllers-common.prefmidi.xml";
-        if (!CanOpen(mControllersMidiFile))
-        {
-            mControllersMidiFile.clear();
-        }
-    }
+    mControllersMidiFile = PluginFiles::FindControllersFile(mParamXML);
     folder.clear();
     const std::string guiName = base + "_gui.xml";
     if (resources->FindFile(guiName, folder, true))

@@ -119,8 +119,6 @@ public:
     static constexpr const char* kAaxWrapperHostName = "Vantrel AAX Wrapper";
     static constexpr const char* kStandaloneHostName = "Standalone Vantrel";
     // The folder name of the per-user files (preferences, the user's MIDI-learn copy).
-    static constexpr const char* kUserFolderProduct = "Corvana";
-    static constexpr const char* kMidiLearnFileName = "plugin.prefmidi.xml";
 
     BaseController();
     ~BaseController() override;

@@ -1,6 +1,7 @@
 // Initialisation and termination of the edit controller, with the steps that
 // only these two use.
 #include "VST3/BaseController.h"
+#include "VST3/PluginFiles.h"
 
 #include "VST3/PlaylistController.h"
 
@@ -19,7 +20,6 @@
 #include "basictools/xml_tools/XMLTools.h"
 
 #include <algorithm>
-#include <fstream>
 #include <iterator>
 
 namespace Vantrel::WrapperLib
@@ -41,32 +41,6 @@ constexpr uint32_t kHardwareRanges[] = {20, 20};
 CLog& Log()
 {
     return *CLog::GetInstance();
-}
-
-bool CanOpen(const std::string& path)
-{
-    std::ifstream file(path);
-    return file.good();
-}
-
-// The controller names of the hardware-controllers file for the content
-// loader; a file that does not read gives none (its load is reported again,
-// and refused, when the file is loaded for the MIDI output).
-std::vector<std::string> ReadControllerNames(const std::string& path)
-{
-    try
-    {
-        return OutputMidiManager::ParseControllerNames(path);
-    }
-    catch (const std::exception& error)
-    {
-        Log().Log("midi", 4, "Error when parsing xml file: ", error.what());
-    }
-    catch (...)
-    {
-        Log().Log("midi", 4, "Error when parsing xml file: ", path);
-    }
-    return {};
 }
 
 std::vector<std::string> Split(const std::string& text, char separator)
@@ -107,7 +81,7 @@ tresult PLUGIN_API BaseController::initialize(Steinberg::FUnknown* context)
         std::vector<std::string> controllerNames;
         if (!mControllersMidiFile.empty())
         {
-            controllerNames = ReadControllerNames(mControllersMidiFile);
+            controllerNames = PluginFiles::ReadControllerNames(mControllersMidiFile);
         }
         ContentLoader loader(0, controllerNames);
         mHostName = GetHostName(context);
@@ -127,7 +101,7 @@ tresult PLUGIN_API BaseController::initialize(Steinberg::FUnknown* context)
 
         // The per-user configuration folder holds what a system-wide install
         // cannot: preferences and the user's MIDI-learn copy.
-        const std::string userFolder = UserFolders::GetPreferencesFolder(kUserFolderProduct);
+        const std::string userFolder = PluginFiles::UserConfigurationFolder();
         if (userFolder.empty() || !UserFolders::CreateFolders(userFolder))
         {
             Log().Log("init", 4, "could not create the user folder ", userFolder,
@@ -533,13 +507,13 @@ std::function<uint32_t(const std::string&)> BaseController::GetFunParamNameToId(
 void BaseController::LoadMidiLearnFiles()
 {
     // The factory file first, then the user's copy over it.
-    const std::string factory = Resources::GetInstance()->GetResourcesFolder() + kMidiLearnFileName;
-    if (CanOpen(factory))
+    const std::string factory = Resources::GetInstance()->GetResourcesFolder() + PluginFiles::kMidiLearnFileName;
+    if (PluginFiles::CanOpenForReading(factory))
     {
         JuceVantrelLib::LoadMIDIConfigFile(*this, factory);
     }
     const std::string user = GetUserMidiLearnFilePath();
-    if (!user.empty() && CanOpen(user))
+    if (PluginFiles::CanOpenForReading(user))
     {
         JuceVantrelLib::LoadMIDIConfigFile(*this, user);
     }

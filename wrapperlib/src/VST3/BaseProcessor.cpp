@@ -2,6 +2,7 @@
 
 #include "VST3/FactoryRecords.h"
 #include "VST3/PlaylistController.h"
+#include "VST3/PluginFiles.h"
 
 #include "Midi/MidiConfigFiles.h"
 #include "Midi/OutputMidiManager.h"
@@ -24,7 +25,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <fstream>
 #include <new>
 
 #include <sys/stat.h>
@@ -37,49 +37,9 @@ using namespace Steinberg::Vst;
 
 namespace
 {
-bool CanOpenForReading(const std::string& path)
-{
-    if (path.empty())
-    {
-        return false;
-    }
-    std::ifstream file(path, std::ios::binary);
-    return file.good();
-}
 
 const char* kVantrelAaxHostName = "Vantrel AAX Wrapper";
 const char* kVst2WrapperHostName = "VST2 Wrapper";
-const char* kMidiLearnFileName = "plugin.prefmidi.xml";
-
-// The per-user configuration folder, where the edit controller keeps the
-// preferences: the working folder and the user's MIDI-learn copy live there.
-std::string UserConfigurationFolder()
-{
-    return UserFolders::GetPreferencesFolder("Corvana");
-}
-
-// The hardware controllers that the controllers file names; none when it
-// cannot be read (logged), so that a broken file never stops the plug-in.
-std::vector<std::string> ReadControllerNames(const std::string& path)
-{
-    if (path.empty())
-    {
-        return {};
-    }
-    try
-    {
-        return OutputMidiManager::ParseControllerNames(path);
-    }
-    catch (const std::exception& error)
-    {
-        CLog::GetInstance()->Log("midi", 4, "Error when parsing xml file: ", error.what());
-    }
-    catch (...)
-    {
-        CLog::GetInstance()->Log("midi", 4, "Error when parsing xml file: ", path);
-    }
-    return {};
-}
 
 // Test hosts may shorten the release of an unanswered state handshake; the
 // setting can only make it shorter.
@@ -181,16 +141,7 @@ void BaseProcessor::FindDescriptionFiles(const std::string& fileName)
                                  "[XML] File not found, unlock and exit.", "\n", "[LOG] ## ", "filename",
                                  " = ", xmlName, "\n", "[LOG] ## ", "mParamXML", " = ", mParamXML);
     }
-    const std::string parent = GetParentFolder(mParamXML);
-    mControllersMidiFile = parent + "/controllers/controllers.prefmidi.xml";
-    if (mParamXML.empty() || !CanOpenForReading(mControllersMidiFile))
-    {
-        mControllersMidiFile = parent + "/controllers/controllers-common.prefmidi.xml";
-        if (mParamXML.empty() || !CanOpenForReading(mControllersMidiFile))
-        {
-            mControllersMidiFile.clear();
-        }
-    }
+    mControllersMidiFile = PluginFiles::FindControllersFile(mParamXML);
 }
 
 tresult PLUGIN_API BaseProcessor::initialize(FUnknown* context)
@@ -212,7 +163,7 @@ tresult PLUGIN_API BaseProcessor::initialize(FUnknown* context)
         addEventInput(STR16("Midi In"), 16);
 
         // The content loader offers these controllers ("None" without any).
-        mControllerNames = ReadControllerNames(mControllersMidiFile);
+        mControllerNames = PluginFiles::ReadControllerNames(mControllersMidiFile);
 
         const std::string hostName = GetHostName(context);
         {
@@ -240,7 +191,7 @@ tresult PLUGIN_API BaseProcessor::initialize(FUnknown* context)
         }
 
         // The working folder is the per-user configuration folder.
-        const std::string userFolder = UserConfigurationFolder();
+        const std::string userFolder = PluginFiles::UserConfigurationFolder();
         if (userFolder.empty() || !UserFolders::CreateFolders(userFolder))
         {
             log->Log("init", 3, "could not create the user configuration folder ", userFolder);
@@ -318,17 +269,19 @@ tresult PLUGIN_API BaseProcessor::initialize(FUnknown* context)
         // whose configurations are read after the factory ones. A file that
         // cannot be opened is skipped silently.
         const std::string resourcesFolder = resources->GetResourcesFolder();
-        if (!resourcesFolder.empty() && CanOpenForReading(resourcesFolder + kMidiLearnFileName))
+        const std::string factoryMidiLearn = resourcesFolder + PluginFiles::kMidiLearnFileName;
+        if (!resourcesFolder.empty() && PluginFiles::CanOpenForReading(factoryMidiLearn))
         {
-            JuceVantrelLib::LoadMIDIConfigFile(*this, resourcesFolder + kMidiLearnFileName);
+            JuceVantrelLib::LoadMIDIConfigFile(*this, factoryMidiLearn);
         }
         if (resourcesFolder.empty())
         {
             log->Log("description", 4, "Resources Folder not yet defined");
         }
-        if (!userFolder.empty() && CanOpenForReading(userFolder + kMidiLearnFileName))
+        const std::string userMidiLearn = userFolder + PluginFiles::kMidiLearnFileName;
+        if (!userFolder.empty() && PluginFiles::CanOpenForReading(userMidiLearn))
         {
-            JuceVantrelLib::LoadMIDIConfigFile(*this, userFolder + kMidiLearnFileName);
+            JuceVantrelLib::LoadMIDIConfigFile(*this, userMidiLearn);
         }
 
         PlaylistController::InitPaths();

@@ -21,6 +21,7 @@ add_library(vst3component STATIC
     "${_vst3_dir}/BaseProcessorState.cpp"
     "${_vst3_dir}/FactoryRecords.cpp"
     "${_vst3_dir}/PlaylistController.cpp"
+    "${_vst3_dir}/PluginFiles.cpp"
     "${_vst3_dir}/PresetManager.cpp")
 set_target_properties(vst3component PROPERTIES
     POSITION_INDEPENDENT_CODE ON

@@ -4,6 +4,8 @@
 // the preset-loading bracket and the hardware display.
 #include "ControllerHarness.h"
 
+#include "VST3/PluginFiles.h"
+
 #include "midi/FakeMidi.h"
 
 #include "Preset/IPresetBrowserController.h"
@@ -300,7 +302,7 @@ TEST_F(InitTest, TerminateWritesPreferenceParametersUnlessTheyMayBeLeftOut)
     AddAttributes(mContent, "MIDIAccelerationMode", "savedinpreffile=\"1\"");
     BaseController* controller = Create();
     const std::string path =
-        Vantrel::UserFolders::GetPreferencesFolder(BaseController::kUserFolderProduct) + "plugin.pref.xml";
+        Vantrel::WrapperLib::PluginFiles::UserConfigurationFolder() + "plugin.pref.xml";
     std::filesystem::remove(path);
     controller->terminate();
     const std::string saved = TempFolder::ReadFile(path);
