@@ -156,6 +156,8 @@ bool WrapperlibV1Processor::SetState(const char* data, size_t length)
                                                  static_cast<uint64_t>(length), " bytes");
             return false;
         }
+        mLastRestored = record;
+        mHasLastRestored = true;
         mStateMailbox.Publish();
         return true;
     }
@@ -210,7 +212,15 @@ bool WrapperlibV1Processor::GetState(void* buffer, size_t* length)
             std::memcpy(buffer, mLastSnapshot->data(), kStateSize);
             return true;
         }
-        // No block has run yet: nothing else touches the values.
+        // The audio thread may be applying the restored record right now,
+        // before its first snapshot: answer the record, never the mapper.
+        if (mHasLastRestored)
+        {
+            std::memcpy(buffer, mLastRestored.data(), kStateSize);
+            return true;
+        }
+        // No block has run and nothing was restored: only this thread has
+        // touched the values.
         WriteState(static_cast<uint8_t*>(buffer));
         return true;
     }

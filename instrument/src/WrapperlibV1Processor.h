@@ -136,6 +136,10 @@ private:
     // GetState never reads the mapper while the audio thread writes it.
     ProcessorStateMailbox mSnapshots;
     const ProcessorStateMailbox::Record* mLastSnapshot = nullptr;
+    // State thread: the last record SetState accepted, for GetState until the
+    // audio thread has published a snapshot.
+    ProcessorStateMailbox::Record mLastRestored{};
+    bool mHasLastRestored = false;
     bool mValuesChanged = false;
     SCounters mCounters;
     std::atomic<uint32_t> mReportedProcessFailures{0};
