@@ -2,6 +2,7 @@
 
 #include "basictools/xml_tools/CException.h"
 
+#include <bitset>
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
@@ -204,6 +205,52 @@ const std::string* WholeMatch(const std::string& text, const std::map<std::strin
     return it != constants.end() ? &it->second : nullptr;
 }
 
+// The characters and adjacent character pairs of a text: a name with a pair
+// that the text lacks cannot occur in it. Descriptions hold many constants
+// and short texts, so most names are ruled out without a search.
+class CharacterPairs
+{
+public:
+    explicit CharacterPairs(const std::string& text) { Reset(text); }
+
+    void Reset(const std::string& text)
+    {
+        mPairs.reset();
+        mSingles.reset();
+        for (size_t i = 0; i < text.size(); ++i)
+        {
+            mSingles.set(Byte(text[i]));
+            if (i + 1 < text.size())
+            {
+                mPairs.set(Pair(text[i], text[i + 1]));
+            }
+        }
+    }
+
+    bool MayContain(const std::string& name) const
+    {
+        if (name.size() == 1)
+        {
+            return mSingles.test(Byte(name[0]));
+        }
+        for (size_t i = 0; i + 1 < name.size(); ++i)
+        {
+            if (!mPairs.test(Pair(name[i], name[i + 1])))
+            {
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    static size_t Byte(char c) { return static_cast<unsigned char>(c); }
+    static size_t Pair(char a, char b) { return Byte(a) << 8 | Byte(b); }
+
+    std::bitset<65536> mPairs;
+    std::bitset<256> mSingles;
+};
+
 } // namespace
 
 std::string ResolveConstants(const std::string& text, const std::map<std::string, std::string>& constants)
@@ -214,18 +261,25 @@ std::string ResolveConstants(const std::string& text, const std::map<std::string
     }
     std::string working = text;
     bool replaced = false;
+    CharacterPairs pairs(working);
     for (const auto& [name, value] : constants)
     {
         // An empty name would match everywhere and never let the search end.
-        if (name.empty())
+        if (name.empty() || !pairs.MayContain(name))
         {
             continue;
         }
+        bool changed = false;
         for (size_t pos = working.find(name); pos != std::string::npos; pos = working.find(name, pos))
         {
             working.replace(pos, name.size(), value);
             pos += value.size();
+            changed = true;
+        }
+        if (changed)
+        {
             replaced = true;
+            pairs.Reset(working);
         }
     }
     if (replaced)

@@ -24,10 +24,10 @@ using Vantrel::TestSupport::TempFolder;
 TEST(XMLWriter, OutputRules)
 {
     XmlDocument document;
-    XmlElement* root = CreateXMLDocument(&document);
+    XmlNode* root = CreateXMLDocument(&document);
     ASSERT_NE(root, nullptr);
     AddChildNode(&document, "item", root, "a", "x<y>&'z", "b", "say \"hi\" 'there'");
-    XmlElement* parent =
+    XmlNode* parent =
         AddChildNode(&document, "group", root, "name", "caf\xc3\xa9 \xf0\x9f\x8e\xb9", "n", "1");
     AddChildNode(&document, "leaf", parent, "k", "v", "w", "");
     EXPECT_EQ(PrintXMLDocument(document),

@@ -197,7 +197,7 @@ bool Preferences::Save()
     try
     {
         XmlDocument document;
-        XmlElement* root = CreateXMLDocument(&document);
+        XmlNode* root = CreateXMLDocument(&document);
         if (root == nullptr)
         {
             log->Log(kCategory, 4, kLocation, " [ Save ] ", " Error on opening XML document.");

@@ -129,25 +129,25 @@ void PrintNode(std::string& out, const rapidxml::xml_node<char>& node, int depth
 
 } // namespace
 
-XmlElement* CreateXMLDocument(XmlDocument* document)
+XmlNode* CreateXMLDocument(XmlDocument* document)
 {
     if (document == nullptr)
     {
         return nullptr;
     }
-    XmlElement* declaration = document->allocate_node(rapidxml::node_declaration);
+    XmlNode* declaration = document->allocate_node(rapidxml::node_declaration);
     AddAttribute(document, declaration, "version", "1.0");
     AddAttribute(document, declaration, "encoding", "utf-8");
     document->append_node(declaration);
-    XmlElement* root = document->allocate_node(rapidxml::node_element, Copy(document, "rootnode"));
+    XmlNode* root = document->allocate_node(rapidxml::node_element, Copy(document, "rootnode"));
     document->append_node(root);
     return root;
 }
 
-XmlElement* AddChildNode(XmlDocument* document, const char* name, XmlElement* parent, const char* name1,
-                         const char* value1, const char* name2, const char* value2)
+XmlNode* AddChildNode(XmlDocument* document, const char* name, XmlNode* parent, const char* name1,
+                      const char* value1, const char* name2, const char* value2)
 {
-    XmlElement* element = document->allocate_node(rapidxml::node_element, Copy(document, name));
+    XmlNode* element = document->allocate_node(rapidxml::node_element, Copy(document, name));
     if (parent != nullptr)
     {
         parent->append_node(element);
@@ -156,14 +156,14 @@ XmlElement* AddChildNode(XmlDocument* document, const char* name, XmlElement* pa
     return element;
 }
 
-void AddAttributePair(XmlDocument* document, XmlElement* element, const char* name1, const char* value1,
+void AddAttributePair(XmlDocument* document, XmlNode* element, const char* name1, const char* value1,
                       const char* name2, const char* value2)
 {
     AddAttribute(document, element, name1, value1);
     AddAttribute(document, element, name2, value2);
 }
 
-void AddAttribute(XmlDocument* document, XmlElement* element, const char* name, const char* value)
+void AddAttribute(XmlDocument* document, XmlNode* element, const char* name, const char* value)
 {
     element->append_attribute(document->allocate_attribute(Copy(document, name), Copy(document, value)));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <rapidxml/rapidxml.hpp>
+#include "Tools/XmlTypes.h"
 
 #include <string>
 
@@ -9,17 +9,14 @@
 namespace Vantrel::WrapperLib
 {
 
-using XmlDocument = rapidxml::xml_document<char>;
-using XmlElement = rapidxml::xml_node<char>;
-
 // The declaration (version "1.0", encoding "utf-8") and the element
 // "rootnode", which is returned; null without a document.
-XmlElement* CreateXMLDocument(XmlDocument* document);
-XmlElement* AddChildNode(XmlDocument* document, const char* name, XmlElement* parent, const char* name1,
-                         const char* value1, const char* name2, const char* value2);
-void AddAttributePair(XmlDocument* document, XmlElement* element, const char* name1, const char* value1,
+XmlNode* CreateXMLDocument(XmlDocument* document);
+XmlNode* AddChildNode(XmlDocument* document, const char* name, XmlNode* parent, const char* name1,
+                      const char* value1, const char* name2, const char* value2);
+void AddAttributePair(XmlDocument* document, XmlNode* element, const char* name1, const char* value1,
                       const char* name2, const char* value2);
-void AddAttribute(XmlDocument* document, XmlElement* element, const char* name, const char* value);
+void AddAttribute(XmlDocument* document, XmlNode* element, const char* name, const char* value);
 
 // The document as the product writes it: one node per line, tab indentation,
 // predefined entities, non-ASCII characters as hexadecimal references. Text

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Params/ParameterDescriptors.h"
+#include "Tools/XmlTypes.h"
 #include "VST3/HostDetection.h"
 
 #include "basictools/MultiThreadLoader/MultiThreadLoader.h"
@@ -19,9 +20,6 @@
 
 namespace Vantrel::WrapperLib
 {
-
-using XmlNode = rapidxml::xml_node<char>;
-using XmlAttribute = rapidxml::xml_attribute<char>;
 
 // A named item list of the content description.
 struct SItemList
