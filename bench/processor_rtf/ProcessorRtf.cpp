@@ -1,20 +1,28 @@
-// processor_rtf [--quick] [--processor FILE] [--midi FILE]
+// processor_rtf [--quick] [--realtime] [--processor FILE] [--midi FILE]
 //
 // Renders the dense benchmark file offline at 44.1 and 48 kHz in two
 // full-chain configurations and prints, per run, the audio seconds, the CPU
 // seconds of the block loop (CLOCK_PROCESS_CPUTIME_ID) and the real-time
 // factor. --quick renders the first 4 s only.
+//
+// --realtime renders at 48 kHz with the real-time flag (the convolution's
+// tail on its worker thread), calling the processor's 32-frame blocks at the
+// pace of the audio clock the way a host's audio callback does, and prints
+// per configuration the median, p99, p99.9 and largest wall time of a block
+// as a fraction of the block's duration, after a 1 s warm-up.
 
 #include "Renderer.h"
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 using namespace Vantrel::Render;
 
@@ -61,11 +69,34 @@ std::string ExecutableFolder()
     return s.substr(0, s.find_last_of('/'));
 }
 
+// The value below which the given fraction of the sorted values lies.
+double Quantile(const std::vector<double>& sorted, double q)
+{
+    if (sorted.empty())
+        return 0.0;
+    const std::size_t i = std::min(sorted.size() - 1, std::size_t(q * double(sorted.size())));
+    return sorted[i];
+}
+
+bool Healthy(const char* name, int rate, const SRenderResult& result)
+{
+    // A configuration that renders silence or clips measures the wrong thing.
+    if (result.mNonFinite || result.mPeakDb < -40.0 || result.mClipped > 0)
+    {
+        std::fprintf(stderr, "processor_rtf: %s at %d Hz: peak %.1f dBFS, %lld clipped%s\n", name, rate,
+                     result.mPeakDb, static_cast<long long>(result.mClipped),
+                     result.mNonFinite ? ", non-finite samples" : "");
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     bool quick = false;
+    bool realtime = false;
     std::string processor = ExecutableFolder() + "/../lib/libcorvanaProcessor.so";
     std::string midi = CORVANA_DENSE_MIDI;
     for (int i = 1; i < argc; ++i)
@@ -73,13 +104,15 @@ int main(int argc, char** argv)
         const std::string arg = argv[i];
         if (arg == "--quick")
             quick = true;
+        else if (arg == "--realtime")
+            realtime = true;
         else if (arg == "--processor" && i + 1 < argc)
             processor = argv[++i];
         else if (arg == "--midi" && i + 1 < argc)
             midi = argv[++i];
         else
         {
-            std::fprintf(stderr, "usage: processor_rtf [--quick] [--processor FILE] [--midi FILE]\n");
+            std::fprintf(stderr, "usage: processor_rtf [--quick] [--realtime] [--processor FILE] [--midi FILE]\n");
             return 2;
         }
     }
@@ -91,6 +124,53 @@ int main(int argc, char** argv)
         return 1;
     }
     int status = 0;
+    if (realtime)
+    {
+        constexpr int kRate = 48000;
+        std::printf("real-time flag, 32-frame blocks called at the audio clock's pace, 1 s warm-up dropped;\n"
+                    "block wall time / block duration\n");
+        std::printf("%-12s %7s %8s %8s %8s %8s %8s\n", "config", "rate", "blocks", "median", "p99", "p99.9",
+                    "max");
+        for (const SConfiguration& c : kConfigurations)
+        {
+            const std::string parameters = std::string(folder) + "/" + c.mName + ".txt";
+            std::ofstream(parameters) << c.mParameters;
+            std::vector<double> seconds;
+            SRenderOptions options;
+            options.mInput = midi;
+            options.mParameterFile = parameters;
+            options.mProcessorPath = processor;
+            options.mSampleRate = kRate;
+            options.mRealtime = true;
+            options.mProgress = false;
+            options.mTailSeconds = 2.0;
+            options.mMaxSeconds = quick ? 4.0 : 0.0;
+            options.mBlockSeconds = &seconds;
+            options.mPaced = true;
+            SRenderResult result;
+            std::string error;
+            const bool rendered = Render(options, AudioSink(), result, error);
+            std::remove(parameters.c_str());
+            if (!rendered)
+            {
+                std::fprintf(stderr, "processor_rtf: %s at %d Hz: %s\n", c.mName, kRate, error.c_str());
+                status = 1;
+                continue;
+            }
+            const double block = 32.0 / kRate;
+            const std::size_t warmUp = std::size_t(kRate / 32);
+            std::vector<double> measured(seconds.begin() + std::ptrdiff_t(std::min(warmUp, seconds.size())),
+                                         seconds.end());
+            std::sort(measured.begin(), measured.end());
+            std::printf("%-12s %7d %8zu %8.3f %8.3f %8.3f %8.3f\n", c.mName, kRate, measured.size(),
+                        Quantile(measured, 0.5) / block, Quantile(measured, 0.99) / block,
+                        Quantile(measured, 0.999) / block, measured.empty() ? 0.0 : measured.back() / block);
+            if (measured.empty() || !Healthy(c.mName, kRate, result))
+                status = 1;
+        }
+        rmdir(folder);
+        return status;
+    }
     std::printf("%-12s %7s %10s %10s %8s %8s\n", "config", "rate", "audio_s", "cpu_s", "rtf", "peak_db");
     for (const SConfiguration& c : kConfigurations)
     {
@@ -117,14 +197,8 @@ int main(int argc, char** argv)
             const double rtf = result.mCpuSeconds > 0.0 ? result.mAudioSeconds / result.mCpuSeconds : 0.0;
             std::printf("%-12s %7d %10.3f %10.3f %8.1f %8.1f\n", c.mName, rate, result.mAudioSeconds,
                         result.mCpuSeconds, rtf, result.mPeakDb);
-            // A configuration that renders silence or clips measures the wrong thing.
-            if (result.mNonFinite || result.mPeakDb < -40.0 || result.mClipped > 0)
-            {
-                std::fprintf(stderr, "processor_rtf: %s at %d Hz: peak %.1f dBFS, %lld clipped%s\n", c.mName,
-                             rate, result.mPeakDb, static_cast<long long>(result.mClipped),
-                             result.mNonFinite ? ", non-finite samples" : "");
+            if (!Healthy(c.mName, rate, result))
                 status = 1;
-            }
         }
         std::remove(parameters.c_str());
     }

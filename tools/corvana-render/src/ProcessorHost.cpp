@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <cerrno>
 #include <exception>
+#include <ctime>
 
 namespace Vantrel::Render
 {
@@ -32,6 +34,13 @@ public:
 };
 
 StderrHandler gHandler;
+
+int64_t MonotonicNs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
 
 } // namespace
 
@@ -157,6 +166,13 @@ bool ProcessorHost::Start(double sampleRate, bool realtime)
     return true;
 }
 
+void ProcessorHost::MeasureBlocks(std::vector<double>* times, bool paced)
+{
+    mBlockTimes = times;
+    mPaced = paced;
+    mBlocksDone = 0;
+}
+
 void ProcessorHost::AddParameter(int frame, uint32_t id, float value)
 {
     mParams.push_back({frame, {id, frame % mBlockSize, value}});
@@ -199,6 +215,21 @@ bool ProcessorHost::RenderHostBlock(float* left, float* right, int frames)
             mProcessor->EndParameterChanges();
             for (; m < mMidi.size() && mMidi[m].mFrame < end; ++m)
                 mProcessor->PushMidiEvent(&mMidi[m].mPacket);
+            int64_t began = 0;
+            if (mBlockTimes)
+            {
+                if (mPaced)
+                {
+                    if (mBlocksDone == 0)
+                        mClockStart = MonotonicNs();
+                    const int64_t due = mClockStart + int64_t(double(mBlocksDone) * mBlockSize * 1e9 / mSampleRate);
+                    const timespec at{time_t(due / 1000000000), long(due % 1000000000)};
+                    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR)
+                    {
+                    }
+                }
+                began = MonotonicNs();
+            }
             try
             {
                 ok = mProcessor->Process(&data) && ok;
@@ -207,6 +238,12 @@ bool ProcessorHost::RenderHostBlock(float* left, float* right, int frames)
             {
                 mError = std::string("the processor failed: ") + e.what();
                 return false;
+            }
+            if (mBlockTimes)
+            {
+                if (mBlockTimes->size() < mBlockTimes->capacity())
+                    mBlockTimes->push_back(double(MonotonicNs() - began) * 1e-9);
+                ++mBlocksDone;
             }
             const int n = std::min(mBlockSize, frames - start);
             std::copy_n(mBlockLeft.data(), n, left + start);

@@ -40,6 +40,12 @@ public:
     // events added since the last call. Returns false if the processor failed.
     bool RenderHostBlock(float* left, float* right, int frames);
 
+    // Measures the wall time of every processor block into `times` (seconds;
+    // the caller reserves room, so that measuring never allocates). Paced, a
+    // block starts no earlier than its place on the audio clock, as a host's
+    // audio callback would call it.
+    void MeasureBlocks(std::vector<double>* times, bool paced);
+
     int64_t OutgoingParameterPackets() const { return mOutgoing; }
     const std::string& Error() const { return mError; }
 
@@ -71,6 +77,10 @@ private:
     std::vector<SMidiEvent> mMidi;
     std::vector<float> mBlockLeft, mBlockRight;
     int64_t mOutgoing = 0;
+    std::vector<double>* mBlockTimes = nullptr;
+    bool mPaced = false;
+    int64_t mBlocksDone = 0;
+    int64_t mClockStart = 0; // ns of CLOCK_MONOTONIC at the first paced block
     std::string mError;
 };
 

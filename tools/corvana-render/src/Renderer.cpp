@@ -67,6 +67,12 @@ bool Render(const SRenderOptions& options, const AudioSink& sink, SRenderResult&
     const int64_t tailLimit = lastEventFrame + int64_t(std::llround(options.mTailSeconds * rate));
 
     std::vector<float> left(ProcessorHost::kHostBlock), right(ProcessorHost::kHostBlock);
+    if (options.mBlockSeconds)
+    {
+        options.mBlockSeconds->clear();
+        options.mBlockSeconds->reserve(std::size_t(tailLimit / host.BlockSize() + 1));
+        host.MeasureBlocks(options.mBlockSeconds, options.mPaced);
+    }
     OutputMeter meter(rate, preRoll, lastEventFrame, tailLimit, sink, options.mProgress);
 
     for (int64_t start = 0; start < tailLimit; start += ProcessorHost::kHostBlock)

@@ -22,6 +22,10 @@ struct SRenderOptions
     bool mRealtime = false;
     bool mProgress = true;
     double mMaxSeconds = 0.0; // 0: the whole file (benchmarks render a prefix)
+    // Benchmarks: the wall time of every processor block, in seconds; paced,
+    // the blocks are called at the pace of the audio clock.
+    std::vector<double>* mBlockSeconds = nullptr;
+    bool mPaced = false;
 };
 
 struct SRenderResult
