@@ -308,8 +308,7 @@ void FxProcessor::RunSlot(int type, const float* const* in, float* const* out)
             mCompressor->Process(mutableIn, 2, out, 2, mContext);
         break;
     case kDelay:
-        mDelayLeft->Process(&mutableIn[0], 1, &out[0], 1, mContext);
-        mDelayRight->Process(&mutableIn[1], 1, &out[1], 1, mContext);
+        AnalogDelay::ProcessPair(*mDelayLeft, *mDelayRight, mutableIn, out, mContext);
         break;
     case kOverdrive:
         mOverdriveLeft->Process(&mutableIn[0], 1, &out[0], 1, mContext);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace Vantrel::dsp
 {
@@ -162,79 +163,181 @@ int32_t AnalogDelay::Process(float* const* in, int32_t, float* const* out, int32
                              const ModuleProcessInfo& info)
 {
     PollParameters(mParams);
-    const float* xin = in[0];
-    float* yout = out[0];
-    const float maxMod = static_cast<float>(mModLength - 1);
-    for (int32_t i = 0; i < info.frameCount; ++i)
+    AnalogDelay* self[1] = {this};
+    Run<1>(self, in, out, info.frameCount);
+    return 0;
+}
+
+void AnalogDelay::ProcessPair(AnalogDelay& left, AnalogDelay& right, float* const* in, float* const* out,
+                              const ModuleProcessInfo& info)
+{
+    PollParameters(left.mParams);
+    PollParameters(right.mParams);
+    if (left.SameControls(right))
     {
-        if ((i & mMask) == 0)
-            UpdateControls(false);
-        const float x = xin[i];
-        mFreq = mLfoA * mFreqTarget + mLfoE * mFreq;
-        mDepth = FlushTiny(mLfoA * mDepthTarget + mLfoE * mDepth);
+        AnalogDelay* pair[2] = {&left, &right};
+        Run<2>(pair, in, out, info.frameCount);
+        return;
+    }
+    AnalogDelay* one[1] = {&left};
+    Run<1>(one, &in[0], &out[0], info.frameCount);
+    one[0] = &right;
+    Run<1>(one, &in[1], &out[1], info.frameCount);
+}
 
-        const float bx = mBpB * x;
-        const float y1 = mU1 + bx;
-        mU1 = FlushTiny(mU2 - mBpC1 * y1);
-        mU2 = FlushTiny(-(mBpC2 * y1 + bx));
+namespace
+{
 
-        const float f = 2.0f * mFb;
-        const float x2 = 2.0f * y1 - f;
-        const float y2 = mP0 * x2 + mPa;
-        mPa = FlushTiny((x2 - y2) * mP1 + mPb);
-        mPb = FlushTiny(mP2 * x2 - mP3 * y2);
-        const float w = f + y2;
+bool SameBits(float a, float b)
+{
+    return std::memcmp(&a, &b, sizeof(float)) == 0;
+}
 
-        const float aw = std::fabs(w);
-        const float E1 = mEc + mEnvG * aw;
-        mEc = FlushTiny(mEnvG * aw - mEnvH * E1);
-        const float G1 = E1 < 1e-6f ? 0.0f : 0.95177853f / std::sqrt(E1);
-        const float c = 7.5f * SoftClip(0.13333334f * G1 * w);
+} // namespace
 
-        const float xa = mK0 * c;
-        const float y3 = mW1 + xa;
-        mW1 = FlushTiny(2.0f * xa - mK1 * y3 + mW2);
-        mW2 = FlushTiny(xa - mK2 * y3);
+bool AnalogDelay::SameControls(const AnalogDelay& o) const
+{
+    for (int k = 0; k < kParamCount; ++k)
+        if (!SameBits(mParams.values[k], o.mParams.values[k]))
+            return false;
+    const float mine[] = {mFs,          mFreq,         mDepth,      mPh,          mLfoPhase,     mLastDelay,
+                          mDelayTarget, mDelayNow,     mClockStep,  mInvClockStep, mLastFeedback, mFeedbackTarget,
+                          mFeedbackNow, mBf,           mLastTone,   mToneTarget,  mToneNow,      mT0,
+                          mT1,          mLastWet,      mWetTarget,  mWetNow,      mLastRate,     mLastDepth,
+                          mFreqTarget,  mDepthTarget};
+    const float theirs[] = {o.mFs,          o.mFreq,        o.mDepth,       o.mPh,           o.mLfoPhase,
+                            o.mLastDelay,   o.mDelayTarget, o.mDelayNow,    o.mClockStep,    o.mInvClockStep,
+                            o.mLastFeedback, o.mFeedbackTarget, o.mFeedbackNow, o.mBf,       o.mLastTone,
+                            o.mToneTarget,  o.mToneNow,     o.mT0,          o.mT1,           o.mLastWet,
+                            o.mWetTarget,   o.mWetNow,      o.mLastRate,    o.mLastDepth,    o.mFreqTarget,
+                            o.mDepthTarget};
+    static_assert(sizeof(mine) == sizeof(theirs), "the same controls on both sides");
+    return std::memcmp(mine, theirs, sizeof(mine)) == 0 && mWi == o.mWi && mNi == o.mNi &&
+           mModWrite == o.mModWrite && mModLength == o.mModLength && mInitialised == o.mInitialised;
+}
 
-        const float xb = mQ0 * y3;
-        const float ub = mW3 + xb;
-        mW3 = FlushTiny(xb - mQ1 * ub);
+// The clock, the LFO and the glides come from the first delay and are shared
+// by all N; each delay keeps its own signal path. The signal state lives in
+// locals during the loop, so that the bucket writes cannot force it back to
+// memory on every sample.
+template <int N>
+void AnalogDelay::Run(AnalogDelay* const* delays, float* const* in, float* const* out, int32_t frames)
+{
+    AnalogDelay& d = *delays[0];
+    struct SState
+    {
+        float u1, u2, fb, pa, pb, ec, ee, w1, w2, w3, xp, z1, z2, z3, z4, f1, f2, t3;
+        float* line;
+        float* modLine;
+    } st[N];
+    for (int c = 0; c < N; ++c)
+    {
+        const AnalogDelay& e = *delays[c];
+        st[c] = {e.mU1, e.mU2, e.mFb, e.mPa, e.mPb, e.mEc, e.mEe, e.mW1, e.mW2, e.mW3, e.mXp, e.mZ1,
+                 e.mZ2, e.mZ3, e.mZ4, e.mF1, e.mF2, e.mT3, delays[c]->mLine, delays[c]->mModLine.data()};
+    }
+    // Rate constants, fixed for the call; locals, so that stores to the lines do not reload them.
+    const float kBpB = d.mBpB;
+    const float kBpC1 = d.mBpC1;
+    const float kBpC2 = d.mBpC2;
+    const float kP0 = d.mP0;
+    const float kP1 = d.mP1;
+    const float kP2 = d.mP2;
+    const float kP3 = d.mP3;
+    const float kEnvG = d.mEnvG;
+    const float kEnvH = d.mEnvH;
+    const float kK0 = d.mK0;
+    const float kK1 = d.mK1;
+    const float kK2 = d.mK2;
+    const float kQ0 = d.mQ0;
+    const float kQ1 = d.mQ1;
+    const float kR0 = d.mR0;
+    const float kR1 = d.mR1;
+    const float kR2 = d.mR2;
+    const float kR3 = d.mR3;
+    const float kR4 = d.mR4;
+    const float kR5 = d.mR5;
+    const float kT2 = d.mT2;
+    const float kB1 = d.mB1;
+    const float kB2 = d.mB2;
+    const float kLfoA = d.mLfoA;
+    const float kLfoE = d.mLfoE;
+    const float kInvFs = d.mInvFs;
+    const float kFs = d.mFs;
+    const float maxMod = static_cast<float>(d.mModLength - 1);
+    const std::ptrdiff_t M = static_cast<std::ptrdiff_t>(d.mModLength);
+    float ph = d.mPh;
+    int32_t wi = d.mWi, ni = d.mNi;
+    std::size_t modWrite = d.mModWrite;
+    float freq = d.mFreq, depth = d.mDepth, lfoPhase = d.mLfoPhase;
+    for (int32_t i = 0; i < frames; ++i)
+    {
+        if ((i & d.mMask) == 0)
+            for (int c = 0; c < N; ++c)
+                delays[c]->UpdateControls(false);
+        freq = kLfoA * d.mFreqTarget + kLfoE * freq;
+        depth = FlushTiny(kLfoA * d.mDepthTarget + kLfoE * depth);
 
-        while (mPh < 1.0f)
+        float ub[N];
+        for (int c = 0; c < N; ++c)
         {
-            mLine[mWi] = mXp + (ub - mXp) * mPh;
-            mWi = mNi;
-            mNi = mNi + 1 < kBuckets ? mNi + 1 : 0;
-            mPh += mClockStep;
+            SState& s = st[c];
+            const float x = in[c][i];
+            const float bx = kBpB * x;
+            const float y1 = s.u1 + bx;
+            s.u1 = FlushTiny(s.u2 - kBpC1 * y1);
+            s.u2 = FlushTiny(-(kBpC2 * y1 + bx));
+
+            const float f = 2.0f * s.fb;
+            const float x2 = 2.0f * y1 - f;
+            const float y2 = kP0 * x2 + s.pa;
+            s.pa = FlushTiny((x2 - y2) * kP1 + s.pb);
+            s.pb = FlushTiny(kP2 * x2 - kP3 * y2);
+            const float w = f + y2;
+
+            const float aw = std::fabs(w);
+            const float E1 = s.ec + kEnvG * aw;
+            s.ec = FlushTiny(kEnvG * aw - kEnvH * E1);
+            const float G1 = E1 < 1e-6f ? 0.0f : 0.95177853f / std::sqrt(E1);
+            const float cl = 7.5f * SoftClip(0.13333334f * G1 * w);
+
+            const float xa = kK0 * cl;
+            const float y3 = s.w1 + xa;
+            s.w1 = FlushTiny(2.0f * xa - kK1 * y3 + s.w2);
+            s.w2 = FlushTiny(xa - kK2 * y3);
+
+            const float xb = kQ0 * y3;
+            ub[c] = s.w3 + xb;
+            s.w3 = FlushTiny(xb - kQ1 * ub[c]);
         }
-        mPh -= 1.0f;
-        float r;
-        if (mPh >= mClockStep)
-            r = mLine[mWi];
-        else
-            r = mLine[mNi] + (mLine[mWi] - mLine[mNi]) * (mPh * mInvClockStep);
-        mXp = ub;
 
-        const float mo = 3.0f * SoftClip(0.41666666f * r);
+        while (ph < 1.0f)
+        {
+            for (int c = 0; c < N; ++c)
+                st[c].line[wi] = st[c].xp + (ub[c] - st[c].xp) * ph;
+            wi = ni;
+            ni = ni + 1 < kBuckets ? ni + 1 : 0;
+            ph += d.mClockStep;
+        }
+        ph -= 1.0f;
+        const bool held = ph >= d.mClockStep;
+        const float frac = ph * d.mInvClockStep;
 
-        mLfoPhase += mFreq * mInvFs;
-        if (mLfoPhase >= 1.0f)
-            mLfoPhase -= 1.0f;
-        if (!(mLfoPhase >= 0.0f && mLfoPhase < 1.0f))
-            mLfoPhase = 0.0f;
-        const float q = 0.5f - mLfoPhase;
+        lfoPhase += freq * kInvFs;
+        if (lfoPhase >= 1.0f)
+            lfoPhase -= 1.0f;
+        if (!(lfoPhase >= 0.0f && lfoPhase < 1.0f))
+            lfoPhase = 0.0f;
+        const float q = 0.5f - lfoPhase;
         const float wave = q * (1.0f - 2.0f * std::fabs(q));
-        float Dm = (kModCentre + wave * kModScale * mDepth / mFreq) * mFs;
+        float Dm = (kModCentre + wave * kModScale * depth / freq) * kFs;
         if (!(Dm >= 0.0f))
             Dm = 0.0f;
         else if (Dm > maxMod)
             Dm = maxMod;
-
-        mModLine[mModWrite] = mo;
         const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(Dm);
         const float fr = Dm - static_cast<float>(n);
-        const std::ptrdiff_t M = static_cast<std::ptrdiff_t>(mModLength);
-        std::ptrdiff_t jj = static_cast<std::ptrdiff_t>(mModWrite) - n;
+        std::ptrdiff_t jj = static_cast<std::ptrdiff_t>(modWrite) - n;
         std::ptrdiff_t jp = jj - 1;
         if (jj < 0)
         {
@@ -245,35 +348,61 @@ int32_t AnalogDelay::Process(float* const* in, int32_t, float* const* out, int32
         {
             jp = M - 1;
         }
-        const float y4 = mModLine[jj] + (mModLine[jp] - mModLine[jj]) * fr;
-        if (++mModWrite >= mModLength)
-            mModWrite = 0;
 
-        const float xr = mR0 * y4;
-        const float y5 = mZ1 + xr;
-        mZ1 = FlushTiny(2.0f * xr - mR1 * y5 + mZ2);
-        mZ2 = FlushTiny(xr - mR2 * y5);
-        const float xs = mR3 * y5;
-        const float y6 = mZ3 + xs;
-        mZ3 = FlushTiny(2.0f * xs - mR4 * y6 + mZ4);
-        mZ4 = FlushTiny(xs - mR5 * y6);
+        for (int c = 0; c < N; ++c)
+        {
+            SState& s = st[c];
+            const float* line = s.line;
+            const float r = held ? line[wi] : line[ni] + (line[wi] - line[ni]) * frac;
+            s.xp = ub[c];
 
-        const float ay6 = std::fabs(y6);
-        const float E2 = mEe + mEnvG * ay6;
-        mEe = FlushTiny(mEnvG * ay6 - mEnvH * E2);
-        const float o2 = 7.5f * SoftClip(0.13333334f * 1.96428573f * E2 * y6);
+            const float mo = 3.0f * SoftClip(0.41666666f * r);
+            s.modLine[modWrite] = mo;
+            const float y4 = s.modLine[jj] + (s.modLine[jp] - s.modLine[jj]) * fr;
 
-        const float R = mT0 * o2 + mT3;
-        mT3 = FlushTiny(mT1 * o2 - mT2 * R);
+            const float xr = kR0 * y4;
+            const float y5 = s.z1 + xr;
+            s.z1 = FlushTiny(2.0f * xr - kR1 * y5 + s.z2);
+            s.z2 = FlushTiny(xr - kR2 * y5);
+            const float xs = kR3 * y5;
+            const float y6 = s.z3 + xs;
+            s.z3 = FlushTiny(2.0f * xs - kR4 * y6 + s.z4);
+            s.z4 = FlushTiny(xs - kR5 * y6);
 
-        const float xf = mBf * R;
-        mFb = FlushTiny(mF1 + xf);
-        mF1 = FlushTiny(mF2 - mB1 * mFb);
-        mF2 = FlushTiny(-(mB2 * mFb + xf));
+            const float ay6 = std::fabs(y6);
+            const float E2 = s.ee + kEnvG * ay6;
+            s.ee = FlushTiny(kEnvG * ay6 - kEnvH * E2);
+            const float o2 = 7.5f * SoftClip(0.13333334f * 1.96428573f * E2 * y6);
 
-        yout[i] = x - (R + x) * mWetNow;
+            const float R = d.mT0 * o2 + s.t3;
+            s.t3 = FlushTiny(d.mT1 * o2 - kT2 * R);
+
+            const float xf = d.mBf * R;
+            s.fb = FlushTiny(s.f1 + xf);
+            s.f1 = FlushTiny(s.f2 - kB1 * s.fb);
+            s.f2 = FlushTiny(-(kB2 * s.fb + xf));
+
+            const float x = in[c][i];
+            out[c][i] = x - (R + x) * d.mWetNow;
+        }
+        if (++modWrite >= d.mModLength)
+            modWrite = 0;
     }
-    return 0;
+    for (int c = 0; c < N; ++c)
+    {
+        AnalogDelay& e = *delays[c];
+        const SState& s = st[c];
+        e.mU1 = s.u1, e.mU2 = s.u2, e.mFb = s.fb, e.mPa = s.pa, e.mPb = s.pb, e.mEc = s.ec, e.mEe = s.ee;
+        e.mW1 = s.w1, e.mW2 = s.w2, e.mW3 = s.w3, e.mXp = s.xp;
+        e.mZ1 = s.z1, e.mZ2 = s.z2, e.mZ3 = s.z3, e.mZ4 = s.z4, e.mF1 = s.f1, e.mF2 = s.f2, e.mT3 = s.t3;
+        e.mPh = ph;
+        e.mWi = wi;
+        e.mNi = ni;
+        e.mModWrite = modWrite;
+        e.mFreq = freq;
+        e.mDepth = depth;
+        e.mLfoPhase = lfoPhase;
+    }
 }
 
 } // namespace Vantrel::dsp

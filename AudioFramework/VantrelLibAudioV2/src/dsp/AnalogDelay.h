@@ -47,6 +47,12 @@ public:
     int32_t BindParameter(const char* name, float* source, int32_t channel);
     int32_t Process(float* const* in, int32_t inCount, float* const* out, int32_t outCount,
                     const ModuleProcessInfo& info);
+    // Both channels of a stereo pair in one pass. A pair bound to the same
+    // controls and reset together runs one clock, one LFO and one set of
+    // glides, so those are computed once for both; the output is exactly that
+    // of two Process calls. A pair whose controls differ is run one by one.
+    static void ProcessPair(AnalogDelay& left, AnalogDelay& right, float* const* in, float* const* out,
+                            const ModuleProcessInfo& info);
 
     std::size_t ModLength() const { return mModLength; }
     // Echo time without sweep at the present smoothed delay, in seconds.
@@ -58,6 +64,9 @@ public:
     ModuleParamSlots<kParamCount> mParams{};
 
 private:
+    template <int N> static void Run(AnalogDelay* const* delays, float* const* in, float* const* out, int32_t frames);
+    bool SameControls(const AnalogDelay& other) const;
+
     float mInterval = 32.0f;
     int32_t mMask = 31;
     float mFs = 44100.0f;

@@ -670,6 +670,62 @@ TEST(AnalogDelayModule, WetZeroPassesTheInputAndFullFeedbackStaysBounded)
     EXPECT_GT(MaxAbs(y, y.size() - Blocks(1.0, fs)), 1e-3) << "still echoing after 10 s";
 }
 
+// The chain runs its two delays as a pair; the pair must sound exactly like two
+// delays run one by one, also when the knobs move, and when its two halves
+// are bound to different controls (then it runs them one by one itself).
+TEST(AnalogDelayModule, PairSoundsExactlyLikeTwoSingleDelays)
+{
+    const float fs = 48000.0f;
+    for (bool sameControls : {true, false})
+    {
+        DelayRig single[2] = {DelayRig(fs), DelayRig(fs)};
+        DelayRig pair[2] = {DelayRig(fs), DelayRig(fs)};
+        const std::vector<float> x[2] = {Noise(Blocks(3.0, fs), 51u, 0.7f), Noise(Blocks(3.0, fs), 52u, 0.7f)};
+        std::vector<float> want[2], got[2];
+        const ModuleProcessInfo info{120.0f, fs, kBlock, 0};
+        for (std::size_t b = 0; b + kBlock <= x[0].size(); b += kBlock)
+        {
+            // Every knob moves at 1 s, so that all glides run.
+            const bool late = b >= Blocks(1.0, fs);
+            for (int c = 0; c < 2; ++c)
+            {
+                const float right = sameControls || c == 0 ? 0.0f : 0.1f;
+                for (DelayRig* rig : {&single[c], &pair[c]})
+                {
+                    rig->cells[AnalogDelay::kDelay] = (late ? 0.6f : 0.2f) + right;
+                    rig->cells[AnalogDelay::kFeedback] = late ? 0.8f : 0.4f;
+                    rig->cells[AnalogDelay::kRate] = late ? 0.7f : 0.3f;
+                    rig->cells[AnalogDelay::kDepth] = late ? 0.9f : 0.5f;
+                    rig->cells[AnalogDelay::kFbTone] = late ? 0.2f : 0.6f;
+                    rig->cells[AnalogDelay::kWet] = late ? 0.5f : 0.8f;
+                }
+            }
+            float inputs[2][kBlock], singleOut[2][kBlock], pairOut[2][kBlock];
+            for (int c = 0; c < 2; ++c)
+            {
+                std::copy_n(x[c].begin() + static_cast<std::ptrdiff_t>(b), kBlock, inputs[c]);
+                float* in[1] = {inputs[c]};
+                float* out[1] = {singleOut[c]};
+                single[c].delay->Process(in, 1, out, 1, info);
+            }
+            float* in[2] = {inputs[0], inputs[1]};
+            float* out[2] = {pairOut[0], pairOut[1]};
+            AnalogDelay::ProcessPair(*pair[0].delay, *pair[1].delay, in, out, info);
+            for (int c = 0; c < 2; ++c)
+            {
+                want[c].insert(want[c].end(), singleOut[c], singleOut[c] + kBlock);
+                got[c].insert(got[c].end(), pairOut[c], pairOut[c] + kBlock);
+            }
+        }
+        for (int c = 0; c < 2; ++c)
+        {
+            EXPECT_EQ(got[c], want[c]) << "channel " << c << (sameControls ? ", same controls" : ", own controls");
+            EXPECT_GT(MaxAbs(want[c], Blocks(1.0, fs)), 0.05);
+        }
+        EXPECT_NE(want[0], want[1]);
+    }
+}
+
 TEST(AnalogDelayModule, RateChangesNeverAllocate)
 {
     ExpectRateChangesLikeAFreshModule<AnalogDelay>(

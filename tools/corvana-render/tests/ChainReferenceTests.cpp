@@ -1,0 +1,103 @@
+// The full effects chain against figures of its own earlier render: the first
+// seconds of the dense benchmark file in both full-chain configurations,
+// offline. Speed work on the chain may reorder floating-point sums but must
+// not change the sound; figures that move beyond such reordering mean the
+// chain sounds different.
+#include "RenderTestSupport.h"
+#include "Renderer.h"
+
+#include "audioanalysis/AudioAnalysis.h"
+#include "bench/processor_rtf/ChainConfigurations.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace Vantrel::Render
+{
+namespace
+{
+
+struct SReference
+{
+    const char* mName;
+    double mRmsDb;      // both channels, the whole excerpt
+    double mCentroidHz; // left channel
+};
+
+// From the render of the chain before its speed work; a sound change that is
+// meant updates them with the figures the failure prints.
+constexpr SReference kReferences[] = {
+    {"full-guitar", -21.16652, 211.562},
+    {"full-preamp", -26.25005, 902.226},
+};
+
+struct SExcerpt
+{
+    std::vector<float> mLeft, mRight;
+};
+
+SExcerpt RenderExcerpt(const Vantrel::Bench::SConfiguration& c, const TestSupport::TempFolder& temp)
+{
+    const std::string parameters = temp / (std::string(c.mName) + ".txt");
+    std::ofstream(parameters) << c.mParameters;
+    SRenderOptions options;
+    options.mInput = DENSE_MIDI_PATH;
+    options.mParameterFile = parameters;
+    options.mProcessorPath = temp / "libcorvanaProcessor.so";
+    options.mSampleRate = 48000;
+    options.mProgress = false;
+    options.mTailSeconds = 0.5;
+    options.mMaxSeconds = 2.0;
+    SExcerpt excerpt;
+    SRenderResult result;
+    std::string error;
+    const bool ok = Render(
+        options,
+        [&](const float* l, const float* r, int n)
+        {
+            excerpt.mLeft.insert(excerpt.mLeft.end(), l, l + n);
+            excerpt.mRight.insert(excerpt.mRight.end(), r, r + n);
+            return true;
+        },
+        result, error);
+    EXPECT_TRUE(ok) << error;
+    EXPECT_FALSE(result.mNonFinite);
+    EXPECT_EQ(result.mClipped, 0);
+    return excerpt;
+}
+
+double RmsDb(const SExcerpt& e)
+{
+    std::vector<float> both(e.mLeft);
+    both.insert(both.end(), e.mRight.begin(), e.mRight.end());
+    return 20.0 * std::log10(TestSupport::Analysis::Rms(both.data(), both.size()));
+}
+
+TEST(ChainReference, DenseExcerptKeepsItsLevelAndSpectrum)
+{
+    TestSupport::TempFolder temp;
+    CopyProcessorLibraries(temp.Path());
+    for (const auto& c : Vantrel::Bench::kConfigurations)
+    {
+        const SReference* reference = nullptr;
+        for (const SReference& r : kReferences)
+            if (std::string(r.mName) == c.mName)
+                reference = &r;
+        ASSERT_NE(reference, nullptr) << c.mName;
+        const SExcerpt offline = RenderExcerpt(c, temp);
+        ASSERT_GT(offline.mLeft.size(), 96000u) << c.mName;
+        const double level = RmsDb(offline);
+        const double centroid = TestSupport::Analysis::Centroid(offline.mLeft.data(), offline.mLeft.size(), 48000.0);
+        // A residual 80 dB below the signal moves the level by under 0.001 dB.
+        EXPECT_NEAR(level, reference->mRmsDb, 0.001) << c.mName;
+        EXPECT_NEAR(centroid, reference->mCentroidHz, 1e-4 * reference->mCentroidHz) << c.mName;
+        std::printf("%s: %.5f dBFS, centroid %.3f Hz\n", c.mName, level, centroid);
+    }
+}
+
+} // namespace
+} // namespace Vantrel::Render
