@@ -46,6 +46,7 @@ void AmpOutputStage::SetSampleRate(float K, float ks)
     mTg = -A1 / (22.35f * ae);
     mTk = (20000.0f - C) / (C + 20000.0f);
     mValve.SetSampleRate(K, ks);
+    mLoadValid = false;
 }
 
 void AmpOutputStage::SetPull(float d)
@@ -81,7 +82,15 @@ float AmpOutputStage::Process(float R, float g3)
     const float u = E * (mH1 - mGp * Z * mH2);
     const float Zl = Z * E;
     float w;
-    const float v = mValve.Solve(mValve.Coefficients(Zl), u, g3, w);
+    uint32_t bits;
+    std::memcpy(&bits, &Zl, sizeof(bits));
+    if (!mLoadValid || bits != mLoadBits)
+    {
+        mLoad = mValve.Coefficients(Zl);
+        mLoadBits = bits;
+        mLoadValid = true;
+    }
+    const float v = mValve.Solve(mLoad, u, g3, w);
     const float F = w + v;
     const float x = F - 2.0f * mH1;
     const float j = (1.0f - Rp / Z) * mSc * x;

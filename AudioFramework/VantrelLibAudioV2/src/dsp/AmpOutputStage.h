@@ -2,6 +2,8 @@
 
 #include "dsp/AmpValveStage.h"
 
+#include <cstdint>
+
 namespace Vantrel::dsp
 {
 
@@ -38,6 +40,12 @@ private:
     float mMg = 0;
     float mGp = 0, mPa = 0, mPb = 0;
     float mRi = 0, mZs = 0, mSc = 0;
+
+    // The valve's coefficients for the last load seen: without tremolo the
+    // load stays the same from sample to sample.
+    AmpValveCoefficients mLoad{};
+    uint32_t mLoadBits = 0;
+    bool mLoadValid = false;
 
     float mH1 = 0, mH2 = 0;
     float mS[10] = {};
