@@ -11,8 +11,12 @@ function(corvana_restrict_exports target)
     file(WRITE "${script}" "{\n    global:\n        ${body};\n    local: *;\n};\n")
     target_link_options(${target} PRIVATE
         "-Wl,--version-script=${script}"
-        "-Wl,--exclude-libs,ALL"
-        "-Wl,--no-undefined")
+        "-Wl,--exclude-libs,ALL")
+    # clang leaves the sanitizer runtime to the executable, so a sanitized
+    # shared library has undefined runtime symbols by design.
+    if(NOT (CORVANA_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "Clang"))
+        target_link_options(${target} PRIVATE "-Wl,--no-undefined")
+    endif()
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${script}")
     string(JOIN "," allowed ${ARG_SYMBOLS})
     add_test(NAME ${target}.exports

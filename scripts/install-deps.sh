@@ -21,6 +21,8 @@ packages=(
     libfreetype-dev libfontconfig-dev libx11-dev libasound2-dev
     # tests and benchmarks; a virtual display for the hosting tests
     libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+    # scripts/fuzz.sh: clang with its sanitizer and libFuzzer runtimes
+    clang-14 libclang-rt-14-dev
 )
 
 if [ "$(id -u)" -eq 0 ]; then

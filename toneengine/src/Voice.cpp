@@ -410,9 +410,13 @@ void Voice::Control(const SVoiceControl& control)
         mPhase = Phase::kFree;
 }
 
-// Cloned for AVX2/FMA machines; the SSE2 baseline serves the others.
-__attribute__((target_clones("arch=x86-64-v3", "default"))) void
-Voice::Render(float* left, float* right, int frames, const SVoiceControl& control)
+// Cloned for AVX2/FMA machines; the SSE2 baseline serves the others. The
+// build turns cloning off for compilers that cannot clone a member function
+// called from another unit (CORVANA_TARGET_CLONES=0).
+#if !defined(CORVANA_TARGET_CLONES) || CORVANA_TARGET_CLONES
+__attribute__((target_clones("arch=x86-64-v3", "default")))
+#endif
+void Voice::Render(float* left, float* right, int frames, const SVoiceControl& control)
 {
     if (mPhase == Phase::kFree)
         return;

@@ -1,0 +1,62 @@
+// MIDI-learn files ("plugin.prefmidi.xml", imported files): loaded into the
+// user list, imported as one configuration, and, for what loaded, saved,
+// loaded into a fresh model and saved again: both saves equal.
+
+#include "FuzzSupport.h"
+
+#include "Midi/MidiConfigFiles.h"
+#include "Midi/MidiConfigManager.h"
+
+#include <fstream>
+#include <iterator>
+
+using namespace Vantrel::JuceVantrelLib;
+
+namespace
+{
+
+int Resolve(const std::string& name)
+{
+    static const char* const kNames[] = {"Volume", "Drive", "Tremolo Rate", "Sustain Pedal"};
+    for (int i = 0; i < 4; ++i)
+    {
+        if (name == kNames[i])
+        {
+            return 10 + i;
+        }
+    }
+    return -1;
+}
+
+std::string Content(const std::string& path)
+{
+    std::ifstream stream(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string path = Vantrel::Fuzz::WriteInput("plugin.prefmidi.xml", data, size);
+    {
+        MidiConfigManager manager;
+        ImportMIDIConfigFromFile(manager, path);
+    }
+    MidiConfigManager manager;
+    if (!LoadMIDIConfigs(manager, path, false, Resolve))
+    {
+        return 0;
+    }
+    const std::string first = Vantrel::Fuzz::ScratchFolder() + "/first.prefmidi.xml";
+    const std::string second = Vantrel::Fuzz::ScratchFolder() + "/second.prefmidi.xml";
+    if (!SaveMIDIConfigs(manager, first))
+    {
+        return 0;
+    }
+    MidiConfigManager again;
+    CORVANA_FUZZ_CHECK(LoadMIDIConfigs(again, first, false, Resolve));
+    CORVANA_FUZZ_CHECK(SaveMIDIConfigs(again, second));
+    CORVANA_FUZZ_CHECK(Content(first) == Content(second));
+    return 0;
+}

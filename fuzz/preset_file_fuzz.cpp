@@ -1,0 +1,29 @@
+// Preset files under the preset root and their favourite side files: the
+// full reader (checked against its folder, with the compatibility fixes),
+// the identity reader of the database scan and the side-file reader.
+
+#include "FuzzSupport.h"
+
+#include "Preset/PresetData.h"
+#include "Preset/PresetFiles.h"
+
+#include <filesystem>
+
+using namespace Vantrel::JuceVantrelLib;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string folder = Vantrel::Fuzz::ScratchFolder() + "/Factory/Pack";
+    std::filesystem::create_directories(folder);
+    const std::string path = Vantrel::Fuzz::WriteInput("Factory/Pack/Name", data, size);
+
+    PresetDataId id;
+    ReadPresetIdFromFile(path, id);
+    ReadPresetFactoryModifiedFile(path, id);
+    PresetData plain;
+    ReadPresetFile(path, plain, false, false);
+    // Checking against the folder may rewrite the file: last.
+    PresetData checked;
+    ReadPresetFile(path, checked, true, true);
+    return 0;
+}
