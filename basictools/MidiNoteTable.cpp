@@ -1,5 +1,7 @@
 #include "basictools/MidiNoteTable.h"
 
+#include "basictools/math/SaturatingCast.h"
+
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -94,19 +96,7 @@ uint8_t RoundToByte(float product)
 {
     const double rounded =
         product >= 0.0f ? static_cast<double>(product) + 0.5 : static_cast<double>(product) - 0.5;
-    int32_t whole = 0;
-    if (rounded >= 2147483647.0)
-    {
-        whole = std::numeric_limits<int32_t>::max();
-    }
-    else if (rounded <= -2147483648.0)
-    {
-        whole = std::numeric_limits<int32_t>::min();
-    }
-    else if (rounded == rounded)
-    {
-        whole = static_cast<int32_t>(rounded);
-    }
+    const int32_t whole = Vantrel::SaturatingCast<int32_t>(rounded);
     return static_cast<uint8_t>(static_cast<uint32_t>(whole) & 0xFFu);
 }
 

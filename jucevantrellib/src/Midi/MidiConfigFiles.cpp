@@ -4,11 +4,11 @@
 #include "Tools/XMLWriter.h"
 #include "Tools/XmlRequire.h"
 
+#include "basictools/MidiNoteTable.h"
 #include "basictools/logger/CLog.h"
 #include "basictools/xml_tools/CException.h"
 #include "basictools/xml_tools/XMLTools.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -34,11 +34,6 @@ void LogError(const char* category, const char* operation, const Values&... valu
 std::string Value(const Attribute* attribute)
 {
     return std::string(attribute->value(), attribute->value_size());
-}
-
-uint8_t NormalizedToMidiValue(float x)
-{
-    return static_cast<uint8_t>(static_cast<int32_t>(std::round(x * 127.0f)) & 0xFF);
 }
 
 bool ParseTakeover(const std::string& text, int32_t& mode)

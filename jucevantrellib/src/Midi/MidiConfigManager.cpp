@@ -1,5 +1,6 @@
 #include "Midi/MidiConfigManager.h"
 
+#include "basictools/MidiNoteTable.h"
 #include "basictools/logger/CLog.h"
 
 #include <cmath>
@@ -16,11 +17,6 @@ namespace
 {
 
 constexpr const char* kSourceName = "MidiConfigManager.cpp";
-
-uint8_t NormalizedToMidiValue(float x)
-{
-    return static_cast<uint8_t>(static_cast<int32_t>(std::round(x * 127.0f)) & 0xFF);
-}
 
 bool NameEquals(const MidiAssignmentConfig& config, const std::string& name)
 {

@@ -14,6 +14,7 @@
 
 #include "basictools/Resources.h"
 #include "basictools/logger/CLog.h"
+#include "basictools/math/SaturatingCast.h"
 
 #include <algorithm>
 #include <chrono>
@@ -36,8 +37,8 @@ uint32_t ItemIndex(size_t count, float value)
     {
         return 0;
     }
-    const int64_t index = static_cast<int64_t>(static_cast<float>(count) * value);
-    return static_cast<uint32_t>(std::clamp<int64_t>(index, 0, static_cast<int64_t>(count) - 1));
+    return static_cast<uint32_t>(
+        SaturatingCast<int64_t>(static_cast<float>(count) * value, 0, static_cast<int64_t>(count) - 1));
 }
 
 float ReadFloat(const void* data, uint32_t size)
@@ -189,6 +190,14 @@ void BaseProcessor::ApplyMidiAssignmentRecord(const void* data, uint32_t size)
     std::memcpy(&maximum, bytes + 16, 4);
     const bool relative = (bytes[20] & 1) != 0;
     const bool controllerList = (bytes[21] & 1) != 0;
+    // A range that is not 0 <= min <= max <= 1 (NaN included) would make
+    // undefined MIDI values: the record is refused, the assignment kept.
+    if (controller != -1 && !(minimum >= 0.0f && minimum <= maximum && maximum <= 1.0f))
+    {
+        CLog::GetInstance()->Log("midi", 4, "MIDI assignment refused for param ", paramId, ": range ",
+                                 minimum, " .. ", maximum, " is not within 0 .. 1");
+        return;
+    }
     SetMIDICCAssigned(paramId, controller, channel, controllerList);
     if (controller != -1)
     {
@@ -265,7 +274,7 @@ bool BaseProcessor::SetInternalValue(uint32_t id, uint32_t size, const void* dat
         }
         else if (IsWellKnown(id, kEngineLoading))
         {
-            const uint32_t count = v > 0.0f ? static_cast<uint32_t>(v) : 0u;
+            const uint32_t count = SaturatingCast<uint32_t>(v);
             mEnginesToLoad.store(count);
             int32_t presetLoading = -1;
             if (count != 0 && GetInternalParamId(kPresetLoading, presetLoading, 0))

@@ -8,6 +8,7 @@
 #include "Params/InstrumentParamDescProxy.h"
 
 #include "basictools/logger/CLog.h"
+#include "basictools/math/SaturatingCast.h"
 
 #include <pluginterfaces/vst/ivstparameterchanges.h>
 #include <pluginterfaces/vst/ivstprocesscontext.h>
@@ -536,7 +537,7 @@ bool ProcessDataManager::SetUpVantrelProcessData(const Steinberg::Vst::ProcessDa
             {
                 std::memcpy(&channelValue, bytes, 4);
             }
-            const int32_t selected = static_cast<int32_t>(channelValue * 16.0f);
+            const int32_t selected = SaturatingCast<int32_t>(channelValue * 16.0f);
             if (AudioLogGate::Passes(AudioLogGate::kMidi, 1))
             {
                 CLog::GetInstance()->Log("midi", 1, "Note on channel ", eventChannel,
@@ -956,7 +957,7 @@ bool ProcessDataManager::PushParamDataFromProcessorNotify(int32_t paramId, const
         {
             float velocityValue = 0.0f;
             std::memcpy(&velocityValue, value, 4);
-            const int32_t velocity = static_cast<int32_t>(velocityValue * 127.0f);
+            const int32_t velocity = SaturatingCast<int32_t>(velocityValue * 127.0f, 0, 127);
             const uint32_t word = ((velocity & 0xFF) != 0 ? 0x90u : 0x80u) | (((id - base) & 0x7F) << 8) |
                                   ((static_cast<uint32_t>(velocity) & 0x7F) << 16);
             const Processor::MIDIPacket packet{word, 0, 3, 0};

@@ -21,9 +21,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
-#include <sstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -506,6 +507,28 @@ TEST_F(BundleFixture, MidiAssignmentRecordAppliesToTheComponentsModel)
     Shutdown();
 }
 
+TEST_F(BundleFixture, MidiAssignmentRecordWithABadRangeIsRefusedAndTheOldOneKept)
+{
+    ScopedConfigHome home;
+    MakeComponent();
+    const uint32_t tuning = ParamId("Tuning");
+    ASSERT_EQ(SendAssignment(tuning, 20, 2, 0.25f, 0.75f), kResultOk);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const float ranges[][2] = {{nan, 1.0f}, {0.0f, nan},    {0.0f, 1e30f}, {-1e30f, 1.0f},
+                               {0.0f, inf}, {-0.01f, 1.0f}, {0.0f, 1.01f}, {0.8f, 0.2f}};
+    for (const auto& range : ranges)
+    {
+        // Another parameter on the same controller: kept out as well.
+        SendAssignment(ParamId("Dynamics"), 20, 2, range[0], range[1]);
+        Controller(20, 2, 1.0);
+        EXPECT_NEAR(StateValue("Tuning"), 0.75f, 1.0f / 127) << range[0] << " .. " << range[1];
+        Controller(20, 2, 0.0);
+        EXPECT_NEAR(StateValue("Tuning"), 0.25f, 1.0f / 127) << range[0] << " .. " << range[1];
+    }
+    Shutdown();
+}
+
 TEST_F(BundleFixture, FactoryAndUserMidiLearnFilesAreReadAtInitialise)
 {
     // The bundle's factory file assigns "Hammer Hardness" to controller 74.
@@ -754,7 +777,8 @@ TEST(BundleModule, ModuleExitJoinsTheMessageThread)
     auto running = [&]
     {
         const std::set<std::string> now = ThreadIds();
-        return std::any_of(started.begin(), started.end(), [&](const std::string& id) { return now.count(id) != 0; });
+        return std::any_of(started.begin(), started.end(),
+                           [&](const std::string& id) { return now.count(id) != 0; });
     };
     for (int i = 0; i < 100 && running(); ++i)
     {
