@@ -1,9 +1,13 @@
 #include "vst3/MessageThread.h"
 
+#include "basictools/logger/CLog.h"
+
 #include <juce_events/juce_events.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -15,7 +19,6 @@ namespace
 {
 std::mutex gMutex;
 uint32_t gReferences = 0;
-std::thread gThread;
 // Read without the lock by IsMessageThread on any thread.
 std::atomic<std::thread::id> gThreadId{std::thread::id()};
 
@@ -34,8 +37,67 @@ struct SStopGate
     std::mutex mMutex;
     std::condition_variable mPosted;
     bool mDone = false;
+    // Set by the message thread as its last step.
+    std::condition_variable mEnded;
+    bool mFinished = false;
 };
 SStopGate gStopGate;
+
+void PostStop();
+void Report(const char* text);
+
+// Defined after the gates, so destroyed before them. A host that unloads
+// the bundle or exits without ModuleExit leaves the thread running when the
+// static objects go, and destroying a joinable std::thread aborts the host:
+// the thread is stopped and joined, or left to the process when it cannot be.
+struct SThreadHolder
+{
+    std::thread mThread;
+
+    ~SThreadHolder()
+    {
+        if (!mThread.joinable())
+        {
+            return;
+        }
+        if (mThread.get_id() == std::this_thread::get_id())
+        {
+            Report("message thread still running at exit, on itself: detached");
+            mThread.detach();
+            return;
+        }
+        PostStop();
+        bool finished = false;
+        {
+            std::unique_lock<std::mutex> lock(gStopGate.mMutex);
+            finished =
+                gStopGate.mEnded.wait_for(lock, std::chrono::seconds(2), [] { return gStopGate.mFinished; });
+        }
+        if (finished)
+        {
+            Report("message thread still running at exit: stopped and joined");
+            mThread.join();
+        }
+        else
+        {
+            Report("message thread still running at exit did not stop: detached");
+            mThread.detach();
+        }
+    }
+};
+SThreadHolder gThread;
+
+void Report(const char* text)
+{
+    if (CLog* log = CLog::GetExistingInstance())
+    {
+        log->Log("exit", 3, text);
+    }
+    else
+    {
+        std::fprintf(stderr, "Corvana: %s\n", text);
+    }
+}
 
 void Run(SStartGate* gate)
 {
@@ -59,6 +121,9 @@ void Run(SStartGate* gate)
         }
         library.reset();
     }
+    std::lock_guard<std::mutex> lock(gStopGate.mMutex);
+    gStopGate.mFinished = true;
+    gStopGate.mEnded.notify_all();
 }
 
 void StartLocked()
@@ -66,15 +131,16 @@ void StartLocked()
     {
         std::lock_guard<std::mutex> lock(gStopGate.mMutex);
         gStopGate.mDone = false;
+        gStopGate.mFinished = false;
     }
     SStartGate gate;
-    gThread = std::thread(Run, &gate);
-    gThreadId.store(gThread.get_id());
+    gThread.mThread = std::thread(Run, &gate);
+    gThreadId.store(gThread.mThread.get_id());
     std::unique_lock<std::mutex> lock(gate.mMutex);
     gate.mReady.wait(lock, [&gate] { return gate.mStarted; });
 }
 
-void StopLocked()
+void PostStop()
 {
     // The loop is stopped from inside: stopping it from here would touch the
     // message manager after the thread may already have deleted it.
@@ -82,14 +148,17 @@ void StopLocked()
     {
         juce::MessageManager::callAsync([] { juce::MessageManager::getInstance()->stopDispatchLoop(); });
     }
+    std::lock_guard<std::mutex> lock(gStopGate.mMutex);
+    gStopGate.mDone = true;
+    gStopGate.mPosted.notify_all();
+}
+
+void StopLocked()
+{
+    PostStop();
+    if (gThread.mThread.joinable())
     {
-        std::lock_guard<std::mutex> lock(gStopGate.mMutex);
-        gStopGate.mDone = true;
-        gStopGate.mPosted.notify_all();
-    }
-    if (gThread.joinable())
-    {
-        gThread.join();
+        gThread.mThread.join();
     }
     gThreadId.store(std::thread::id());
 }
@@ -120,7 +189,7 @@ void MessageThread::Release()
 bool MessageThread::IsRunning()
 {
     std::lock_guard<std::mutex> lock(gMutex);
-    return gThread.joinable();
+    return gThread.mThread.joinable();
 }
 
 uint32_t MessageThread::GetReferenceCount()

@@ -214,3 +214,17 @@ TEST(MessageThread, StartsAndStopsRepeatedly)
         ASSERT_EQ(juce::MessageManager::getInstanceWithoutCreating(), nullptr);
     }
 }
+
+// A host that exits (or unloads the bundle) without ModuleExit leaves the
+// thread running when static objects are destroyed: the process still ends
+// normally, the thread stopped and joined.
+TEST(MessageThreadDeathTest, ExitWithTheThreadRunningDoesNotAbort)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            MessageThread::Acquire();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "stopped and joined");
+}
