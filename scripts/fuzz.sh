@@ -59,7 +59,19 @@ cmake --build "$tree" -j"${CORVANA_FUZZ_JOBS:-8}" --target "fuzz_$target"
 
 run="$tree/fuzz-runs/$target"
 mkdir -p "$run/corpus" "$run/findings" "$run/user/data" "$run/user/config"
-mapfile -t seeds <"$tree/fuzz/$target.corpus"
+# libFuzzer reads seed folders only: seed files are copied to one of the run.
+mapfile -t listed <"$tree/fuzz/$target.corpus"
+seeds=()
+rm -rf "$run/seed-files"
+for seed in "${listed[@]}"; do
+    if [ -d "$seed" ]; then
+        seeds+=("$seed")
+    elif [ -f "$seed" ]; then
+        mkdir -p "$run/seed-files"
+        cp "$seed" "$run/seed-files/"
+    fi
+done
+[ -d "$run/seed-files" ] && seeds+=("$run/seed-files")
 export XDG_DATA_HOME="$(pwd)/$run/user/data" XDG_CONFIG_HOME="$(pwd)/$run/user/config"
 export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1:${ASAN_OPTIONS:-}"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:${UBSAN_OPTIONS:-}"

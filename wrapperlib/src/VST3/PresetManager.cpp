@@ -41,6 +41,13 @@ void PresetParamWrapper::ApplyPresetToSlot(const PresetData& preset, uint32_t pr
         return;
     }
     const InstrumentParamDesc& instrument = proxy.GetInstrumentParamDesc(processorSlot);
+    // The on-screen keys are held keys, not settings: nothing a preset or
+    // state holds for them plays a note (no note-off would ever follow), and
+    // a key still down when one is applied goes up.
+    int32_t firstKey = -1;
+    mParameters.GetInternalParamId(IParametersModifier::kKeyboardNote1, firstKey, processorSlot);
+    const auto isKey = [firstKey](uint32_t id)
+    { return firstKey != -1 && id - static_cast<uint32_t>(firstKey) < 128; };
     for (const auto& [name, value] : preset.mParamValues)
     {
         uint32_t id = 0;
@@ -53,6 +60,20 @@ void PresetParamWrapper::ApplyPresetToSlot(const PresetData& preset, uint32_t pr
         const SParamDescriptor& descriptor = proxy.GetDescriptor(id);
         if (!Selected(descriptor.mFlags))
         {
+            continue;
+        }
+        if (isKey(id))
+        {
+            if (value != 0.0f)
+            {
+                log->Log("preset", 2, "This preset [", preset.mId.ToString(), "] holds the key ", name,
+                         " down: ignored, keys are not restored");
+            }
+            if (mParameters.GetParamValue(id) != 0.0f)
+            {
+                const float up = 0.0f;
+                mParameters.SetInternalValue(id, 4, &up, mOrigin);
+            }
             continue;
         }
         if ((id & kInternalParamBit) == 0)
