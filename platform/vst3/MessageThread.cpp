@@ -46,10 +46,10 @@ SStopGate gStopGate;
 void PostStop();
 void Report(const char* text);
 
-// Defined after the gates, so destroyed before them. A host that unloads
-// the bundle or exits without ModuleExit leaves the thread running when the
-// static objects go, and destroying a joinable std::thread aborts the host:
-// the thread is stopped and joined, or left to the process when it cannot be.
+// A host that unloads the bundle or exits without ModuleExit leaves the
+// thread running when the static objects go, and destroying a joinable
+// std::thread aborts the host: the thread is stopped and joined, or left to
+// the process when it cannot be.
 struct SThreadHolder
 {
     std::thread mThread;
@@ -85,7 +85,13 @@ struct SThreadHolder
         }
     }
 };
-SThreadHolder gThread;
+// Created on first use, after every static object of the library (JUCE's
+// message-queue singleton among them), so destroyed before them all.
+SThreadHolder& Holder()
+{
+    static SThreadHolder holder;
+    return holder;
+}
 
 void Report(const char* text)
 {
@@ -134,8 +140,8 @@ void StartLocked()
         gStopGate.mFinished = false;
     }
     SStartGate gate;
-    gThread.mThread = std::thread(Run, &gate);
-    gThreadId.store(gThread.mThread.get_id());
+    Holder().mThread = std::thread(Run, &gate);
+    gThreadId.store(Holder().mThread.get_id());
     std::unique_lock<std::mutex> lock(gate.mMutex);
     gate.mReady.wait(lock, [&gate] { return gate.mStarted; });
 }
@@ -156,9 +162,9 @@ void PostStop()
 void StopLocked()
 {
     PostStop();
-    if (gThread.mThread.joinable())
+    if (Holder().mThread.joinable())
     {
-        gThread.mThread.join();
+        Holder().mThread.join();
     }
     gThreadId.store(std::thread::id());
 }
@@ -189,7 +195,7 @@ void MessageThread::Release()
 bool MessageThread::IsRunning()
 {
     std::lock_guard<std::mutex> lock(gMutex);
-    return gThread.mThread.joinable();
+    return Holder().mThread.joinable();
 }
 
 uint32_t MessageThread::GetReferenceCount()
