@@ -19,6 +19,9 @@ packages=(
     libfftw3-dev libsoxr-dev
     # JUCE's graphics, MIDI devices and hosting on Linux
     libfreetype-dev libfontconfig-dev libx11-dev libasound2-dev
+    # the editor's fonts (JUCE's default sans-serif face on Linux is DejaVu
+    # Sans) and the icon-font generator
+    fonts-roboto-unhinted fonts-font-awesome fonts-dejavu-core python3-fonttools
     # tests and benchmarks; a virtual display for the hosting tests
     libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
     # scripts/fuzz.sh: clang with its sanitizer and libFuzzer runtimes

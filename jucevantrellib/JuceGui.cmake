@@ -1,0 +1,29 @@
+# JUCE's GUI modules (juce_data_structures, juce_graphics, juce_gui_basics)
+# compiled once into one static library over corvana_juce_events: the one JUCE
+# GUI build of the user-interface side. Only with CORVANA_WITH_GUI; the
+# sanitizer trees go without it. Debian's JUCE does not bundle libpng and
+# libjpeg, so they come through pkg-config, and the X extensions are off.
+if(CORVANA_WITH_GUI AND NOT TARGET corvana_juce_gui)
+    include("${CMAKE_CURRENT_LIST_DIR}/JuceEvents.cmake")
+    find_package(PkgConfig QUIET)
+    if(PkgConfig_FOUND)
+        pkg_check_modules(CORVANA_GUI_DEPS QUIET IMPORTED_TARGET freetype2 fontconfig x11 libpng libjpeg)
+    endif()
+    if(TARGET corvana_juce_events AND TARGET PkgConfig::CORVANA_GUI_DEPS)
+        add_library(corvana_juce_gui STATIC
+            /usr/share/juce/modules/juce_data_structures/juce_data_structures.cpp
+            /usr/share/juce/modules/juce_graphics/juce_graphics.cpp
+            /usr/share/juce/modules/juce_gui_basics/juce_gui_basics.cpp)
+        set_target_properties(corvana_juce_gui PROPERTIES POSITION_INDEPENDENT_CODE ON)
+        target_compile_definitions(corvana_juce_gui PUBLIC
+            JUCE_MODULE_AVAILABLE_juce_data_structures=1
+            JUCE_MODULE_AVAILABLE_juce_graphics=1
+            JUCE_MODULE_AVAILABLE_juce_gui_basics=1
+            JUCE_INCLUDE_PNGLIB_CODE=0 JUCE_INCLUDE_JPEGLIB_CODE=0
+            JUCE_USE_XRANDR=0 JUCE_USE_XINERAMA=0 JUCE_USE_XSHM=0 JUCE_USE_XRENDER=0 JUCE_USE_XCURSOR=0)
+        target_compile_options(corvana_juce_gui PRIVATE -w)
+        target_link_libraries(corvana_juce_gui PUBLIC corvana_juce_events PkgConfig::CORVANA_GUI_DEPS)
+    else()
+        message(STATUS "JUCE's GUI modules or their libraries not found: the user-interface libraries are not built")
+    endif()
+endif()

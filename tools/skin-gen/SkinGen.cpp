@@ -1,0 +1,313 @@
+#include "SkinGen.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "basictools/ExpressionParser.h"
+#include "basictools/xml_tools/CException.h"
+#include "basictools/xml_tools/XMLTools.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace Vantrel::SkinGen
+{
+
+namespace
+{
+
+using Node = rapidxml::xml_node<char>;
+
+std::string Attribute(const Node& node, const char* name, const std::string& fallback = std::string())
+{
+    const auto* attribute = node.first_attribute(name);
+    return attribute != nullptr ? std::string(attribute->value(), attribute->value_size()) : fallback;
+}
+
+bool Has(const Node& node, const char* name)
+{
+    return node.first_attribute(name) != nullptr;
+}
+
+[[noreturn]] void Fail(const Node& node, const std::string& message)
+{
+    throw std::runtime_error(std::string("<") + node.name() + ">: " + message);
+}
+
+struct SContext
+{
+    const SSkin& mSkin;
+    std::map<std::string, double> mNumbers;
+};
+
+double Number(const Node& node, const char* name, const SContext& context, double fallback = 0.0)
+{
+    if (!Has(node, name))
+    {
+        return fallback;
+    }
+    const std::string text = Attribute(node, name);
+    try
+    {
+        ExpressionParser parser(text);
+        return parser.evaluate(context.mNumbers);
+    }
+    catch (const CException& error)
+    {
+        Fail(node, std::string(name) + ": " + error.what());
+    }
+}
+
+juce::Colour ColourOf(const Node& node, const std::string& text, const SContext& context)
+{
+    const auto variable = context.mSkin.mColours.find(text);
+    if (variable != context.mSkin.mColours.end())
+    {
+        return variable->second;
+    }
+    std::string digits = text.rfind("0x", 0) == 0 ? text.substr(2) : text;
+    if (digits.size() != 8 || digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+    {
+        Fail(node, "colour " + text + " is neither a skin variable of " + context.mSkin.mName +
+                       " nor AARRGGBB hexadecimal");
+    }
+    return juce::Colour(static_cast<juce::uint32>(std::stoul(digits, nullptr, 16)));
+}
+
+// The fill of a shape: one colour, or a linear gradient from fill to fill2
+// along "gradient" (x1 y1 x2 y2, expressions separated by commas).
+bool ApplyFill(juce::Graphics& g, const Node& node, const SContext& context)
+{
+    if (!Has(node, "fill"))
+    {
+        return false;
+    }
+    const juce::Colour first = ColourOf(node, Attribute(node, "fill"), context);
+    if (!Has(node, "fill2"))
+    {
+        g.setColour(first);
+        return true;
+    }
+    const juce::Colour second = ColourOf(node, Attribute(node, "fill2"), context);
+    juce::StringArray points;
+    points.addTokens(Attribute(node, "gradient", "0,0,0,H").c_str(), ",", "");
+    if (points.size() != 4)
+    {
+        Fail(node, "gradient needs x1,y1,x2,y2");
+    }
+    double values[4];
+    for (int i = 0; i < 4; ++i)
+    {
+        const std::string text = points[i].trim().toStdString();
+        ExpressionParser parser(text);
+        values[i] = parser.evaluate(context.mNumbers);
+    }
+    g.setGradientFill(
+        juce::ColourGradient(first, static_cast<float>(values[0]), static_cast<float>(values[1]), second,
+                             static_cast<float>(values[2]), static_cast<float>(values[3]), false));
+    return true;
+}
+
+juce::Path ShapeOf(const Node& node, const SContext& context)
+{
+    const std::string kind = node.name();
+    juce::Path path;
+    auto n = [&](const char* name, double fallback = 0.0)
+    { return static_cast<float>(Number(node, name, context, fallback)); };
+    if (kind == "rect")
+    {
+        path.addRectangle(n("x"), n("y"), n("w"), n("h"));
+    }
+    else if (kind == "rrect")
+    {
+        path.addRoundedRectangle(n("x"), n("y"), n("w"), n("h"), n("r"));
+    }
+    else if (kind == "ellipse")
+    {
+        path.addEllipse(n("x"), n("y"), n("w"), n("h"));
+    }
+    else if (kind == "line")
+    {
+        path.startNewSubPath(n("x1"), n("y1"));
+        path.lineTo(n("x2"), n("y2"));
+    }
+    else if (kind == "arc")
+    {
+        const float toRadians = juce::MathConstants<float>::pi / 180.0f;
+        path.addCentredArc(n("cx"), n("cy"), n("r"), n("r"), 0.0f, n("start") * toRadians,
+                           n("end") * toRadians, true);
+    }
+    else if (kind == "path")
+    {
+        path = juce::Drawable::parseSVGPath(Attribute(node, "d").c_str());
+        if (path.isEmpty())
+        {
+            Fail(node, "d holds no path");
+        }
+    }
+    else
+    {
+        Fail(node, "unknown shape");
+    }
+    return path;
+}
+
+void DrawShape(juce::Graphics& g, const Node& node, const SContext& context)
+{
+    const juce::Path path = ShapeOf(node, context);
+    const std::string kind = node.name();
+    if (kind != "line" && kind != "arc" && ApplyFill(g, node, context))
+    {
+        g.fillPath(path);
+    }
+    if (Has(node, "stroke"))
+    {
+        g.setColour(ColourOf(node, Attribute(node, "stroke"), context));
+        const auto cap =
+            Attribute(node, "cap") == "round" ? juce::PathStrokeType::rounded : juce::PathStrokeType::butt;
+        g.strokePath(path,
+                     juce::PathStrokeType(static_cast<float>(Number(node, "stroke-width", context, 1.0)),
+                                          juce::PathStrokeType::curved, cap));
+    }
+}
+
+void WritePng(const juce::Image& image, const juce::File& file)
+{
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+    juce::FileOutputStream stream(file);
+    juce::PNGImageFormat png;
+    if (!stream.openedOk() || !png.writeImageToStream(image, stream))
+    {
+        throw std::runtime_error("cannot write " + file.getFullPathName().toStdString());
+    }
+}
+
+// "knob.png", frame 3 -> "knob3.png": the numbered frames of a strip.
+std::string FrameName(const std::string& name, int frame)
+{
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos)
+    {
+        return name + std::to_string(frame);
+    }
+    return name.substr(0, dot) + std::to_string(frame) + name.substr(dot);
+}
+
+} // namespace
+
+SSkinSet ReadSkinSet(const std::string& path)
+{
+    rapidxml::xml_document<char> document;
+    std::string buffer;
+    if (!ReadXMLFile(path, document, buffer, false) || document.first_node("rootnode") == nullptr)
+    {
+        throw std::runtime_error("cannot read skins " + path);
+    }
+    SSkinSet set;
+    const Node& root = *document.first_node("rootnode");
+    if (const Node* sizes = root.first_node("sizes"))
+    {
+        for (const Node* size = sizes->first_node("size"); size != nullptr; size = size->next_sibling("size"))
+        {
+            set.mSizes.push_back({Attribute(*size, "name"), std::stof(Attribute(*size, "scale", "1"))});
+        }
+    }
+    for (const Node* skin = root.first_node("skin"); skin != nullptr; skin = skin->next_sibling("skin"))
+    {
+        SSkin entry{Attribute(*skin, "name"), {}};
+        const SContext context{entry, {}};
+        for (const Node* variable = skin->first_node("var"); variable != nullptr;
+             variable = variable->next_sibling("var"))
+        {
+            entry.mColours[Attribute(*variable, "name")] =
+                ColourOf(*variable, Attribute(*variable, "value"), context);
+        }
+        set.mSkins.push_back(std::move(entry));
+    }
+    if (set.mSkins.empty() || set.mSizes.empty())
+    {
+        throw std::runtime_error("skins " + path + " needs at least one skin and one size");
+    }
+    return set;
+}
+
+juce::Image RenderImage(const Node& image, const SSkin& skin, float scale, double t)
+{
+    SContext context{skin, {{"T", t}}};
+    const double width = Number(image, "w", context);
+    const double height = Number(image, "h", context);
+    if (!(width >= 1 && height >= 1 && width <= 8192 && height <= 8192))
+    {
+        Fail(image, "w and h must be 1 to 8192");
+    }
+    context.mNumbers["W"] = width;
+    context.mNumbers["H"] = height;
+    const int pixelsWide = std::max(1, static_cast<int>(std::lround(width * scale)));
+    const int pixelsHigh = std::max(1, static_cast<int>(std::lround(height * scale)));
+    juce::Image picture(juce::Image::ARGB, pixelsWide, pixelsHigh, true, juce::SoftwareImageType());
+    juce::Graphics g(picture);
+    g.addTransform(juce::AffineTransform::scale(static_cast<float>(pixelsWide / width),
+                                                static_cast<float>(pixelsHigh / height)));
+    for (const Node* shape = image.first_node(); shape != nullptr; shape = shape->next_sibling())
+    {
+        if (shape->type() == rapidxml::node_element)
+        {
+            DrawShape(g, *shape, context);
+        }
+    }
+    return picture;
+}
+
+std::vector<std::string> RenderSources(const SSkinSet& skins, const std::vector<std::string>& sources,
+                                       const std::string& outputRoot)
+{
+    std::vector<std::string> written;
+    const juce::File root(outputRoot);
+    for (const std::string& source : sources)
+    {
+        rapidxml::xml_document<char> document;
+        std::string buffer;
+        const Node* rootNode = nullptr;
+        if (!ReadXMLFile(source, document, buffer, false) ||
+            (rootNode = document.first_node("rootnode")) == nullptr)
+        {
+            throw std::runtime_error("cannot read source " + source);
+        }
+        for (const Node* image = rootNode->first_node("image"); image != nullptr;
+             image = image->next_sibling("image"))
+        {
+            const std::string name = Attribute(*image, "name");
+            const int frames = std::stoi(Attribute(*image, "frames", "1"));
+            if (name.empty() || name.find('/') != std::string::npos || frames < 1 || frames > 1000)
+            {
+                throw std::runtime_error(source + ": an image needs a plain name and 1 to 1000 frames");
+            }
+            auto render = [&](const SSkin& skin, float scale, const std::string& folder)
+            {
+                for (int frame = 0; frame < frames; ++frame)
+                {
+                    const double t = frames > 1 ? static_cast<double>(frame) / (frames - 1) : 0.0;
+                    const std::string file = folder + "/" + (frames > 1 ? FrameName(name, frame) : name);
+                    WritePng(RenderImage(*image, skin, scale, t), root.getChildFile(file));
+                    written.push_back(file);
+                }
+            };
+            const std::string fixed = Attribute(*image, "output");
+            if (!fixed.empty())
+            {
+                render(skins.mSkins.front(), 1.0f, fixed);
+                continue;
+            }
+            for (const SSkin& skin : skins.mSkins)
+            {
+                for (const SSize& size : skins.mSizes)
+                {
+                    render(skin, size.mScale, "bitmap/" + skin.mName + "/" + size.mName);
+                }
+            }
+        }
+    }
+    return written;
+}
+
+} // namespace Vantrel::SkinGen
