@@ -156,6 +156,10 @@ BaseController::~BaseController()
 {
     Log().Log("exit", 0, "In : ", kLocation, " [ ", "~BaseController", " ] ", static_cast<const void*>(this),
               " FirstCtorLastDtor::Id ", GetLogUserCount());
+    if (mChannelToken != 0)
+    {
+        ControllerChannel::Unregister(mChannelToken);
+    }
     if (mPreferencesTimer)
     {
         RunOnMessageThread([this] { mPreferencesTimer.reset(); });
@@ -666,11 +670,14 @@ bool BaseController::SetParamFromX(int32_t origin, uint32_t id, const ParamValue
                 "the end");
             return true;
         }
+        if (mHostRestore.load())
+        {
+            // The host restores these values itself: they are no edits.
+            return true;
+        }
         const float normalised = value.GetType() == kTypeFloat ? value.GetFloat() : 0.0f;
         Log().Log("parameters", 1, "send vst ", id, " (", descriptor.mName, ") to host ", normalised);
-        mLastEditedParamId = static_cast<int32_t>(id);
-        const tresult edited = performEdit(id, normalised);
-        mLastEditedParamId = -1;
+        const tresult edited = CallHost(eHostCall::kPerformEdit, id, normalised);
         if (edited != kResultOk)
         {
             Log().Log("message", 3, "could not send vst param perform edit : id ", id, " name ",
@@ -798,6 +805,7 @@ tresult PLUGIN_API BaseController::setParamNormalized(Steinberg::Vst::ParamID id
         ParamValue posted;
         posted.SetFloat(static_cast<float>(value));
         PostParamMessage(1, kOriginHost, id, posted);
+        FlushHostCalls();
         return kResultOk;
     }
     catch (const std::exception& error)
@@ -848,12 +856,12 @@ void BaseController::OnPresetLoaded(int32_t slot)
 
 void BaseController::BeginParamEdit(uint32_t id)
 {
-    beginEdit(id);
+    CallHost(eHostCall::kBeginEdit, id);
 }
 
 void BaseController::EndParamEdit(uint32_t id)
 {
-    endEdit(id);
+    CallHost(eHostCall::kEndEdit, id);
 }
 
 void BaseController::SetParamName(uint32_t id, const std::string& name)
@@ -866,7 +874,7 @@ void BaseController::SetParamName(uint32_t id, const std::string& name)
     parameter->SetName(name);
     if (componentHandler != nullptr && !InternalParamIds::IsInternalParam(id) && mInitialized)
     {
-        componentHandler->restartComponent(Steinberg::Vst::kParamTitlesChanged);
+        CallHost(eHostCall::kRestart, Steinberg::Vst::kParamTitlesChanged);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "Params/ParamValue.h"
 #include "Params/Preferences.h"
 #include "Preset/PresetData.h"
+#include "VST3/ControllerChannel.h"
 #include "VST3/PresetManager.h"
 #include "VST3/ProjectManager.h"
 
@@ -94,7 +95,8 @@ class BaseController : private SControllerLibraryScope,
                        public JuceVantrelLib::IMidiAssignmentManager,
                        public IParamListener,
                        public IParametersModifier,
-                       public IHardwareDisplayOwner
+                       public IHardwareDisplayOwner,
+                       public IProcessorFeedbackSink
 {
 public:
     // Change origins.
@@ -138,10 +140,7 @@ public:
     Steinberg::tresult PLUGIN_API connect(Steinberg::Vst::IConnectionPoint* other) override;
     Steinberg::tresult PLUGIN_API disconnect(Steinberg::Vst::IConnectionPoint* other) override;
     Steinberg::tresult PLUGIN_API notify(Steinberg::Vst::IMessage* message) override;
-    Steinberg::tresult PLUGIN_API setComponentState(Steinberg::IBStream*) override
-    {
-        return Steinberg::kResultOk;
-    }
+    Steinberg::tresult PLUGIN_API setComponentState(Steinberg::IBStream* stream) override;
     Steinberg::tresult PLUGIN_API setState(Steinberg::IBStream* stream) override;
     Steinberg::tresult PLUGIN_API getState(Steinberg::IBStream* stream) override;
     Steinberg::Vst::ParamValue PLUGIN_API getParamNormalized(Steinberg::Vst::ParamID id) override;
@@ -241,6 +240,15 @@ public:
 
     // Messages with the audio component.
     bool ApplyParameterFromProcessor(const void* data, uint64_t size, uint32_t id);
+    // The audio component's own threads, through the in-process channel.
+    bool ReceiveFromProcessor(const void* data, uint64_t size, uint32_t id) override
+    {
+        return ApplyParameterFromProcessor(data, size, id);
+    }
+    // Makes, on the calling (host) thread, the host calls that the message
+    // thread asked for since the last host call: the message thread never
+    // calls the host itself.
+    void FlushHostCalls();
     bool SendInternalParamToProcessor(const void* data, uint64_t size, uint32_t id);
 
     // State.
@@ -385,6 +393,25 @@ private:
     void ApplyPreloadedPreset(bool install);
     void FinishPresetDataApply();
     bool SendStateSynchronisation(int32_t step);
+    // The state of either host call, applied before it returns.
+    Steinberg::tresult RestoreFromHost(Steinberg::IBStream* stream, bool componentState);
+    void FinishStateSynchronisation(bool tellProcessor);
+    enum class eHostCall
+    {
+        kPerformEdit,
+        kBeginEdit,
+        kEndEdit,
+        kRestart,
+        kNotify
+    };
+    // A call into the host: made at once on a host thread, queued for the
+    // next host call on the message thread.
+    Steinberg::tresult CallHost(eHostCall kind, uint32_t id, double value = 0.0,
+                                Steinberg::IPtr<Steinberg::Vst::IMessage> message = nullptr);
+    Steinberg::tresult MakeHostCall(eHostCall kind, uint32_t id, double value, Steinberg::Vst::IMessage* message);
+    void SendChannelToken();
+    // A host's restore replaces every value an edit still waiting would send.
+    void DropWaitingEdits();
     bool DeliverParamMessage(int32_t kind, int32_t origin, uint32_t id, const ParamValue& value);
     void ForEachWatchedParameter(const std::function<void(uint32_t)>& function);
     void LoadMidiLearnFiles();
@@ -439,6 +466,23 @@ private:
     // message thread: the value it replaced, for the modified mark.
     std::mutex mHostPreviousMutex;
     std::unordered_map<uint32_t, float> mHostPrevious;
+    struct SHostCall
+    {
+        eHostCall mKind;
+        uint32_t mId;
+        double mValue;
+        Steinberg::IPtr<Steinberg::Vst::IMessage> mMessage;
+    };
+    std::mutex mHostCallMutex;
+    std::vector<SHostCall> mHostCalls;
+    std::atomic<bool> mHostCallsPending{false};
+    // Raised while a host's setState or setComponentState applies its
+    // values: the host knows them, so they are not edits.
+    std::atomic<bool> mHostRestore{false};
+    // The processor reported its state loaded while this controller loaded.
+    std::atomic<bool> mProcessorStateLoaded{false};
+    // This controller in the in-process channel; 0 while not connected.
+    uint64_t mChannelToken = 0;
 };
 
 } // namespace Vantrel::WrapperLib

@@ -133,7 +133,11 @@ tresult PLUGIN_API BaseController::initialize(Steinberg::FUnknown* context)
                 if (!mInitPreset.mId.mName.empty() && !mInitPreset.mId.mPack.empty())
                 {
                     Log().Log("description", 2, "[Controller] Preset Initialization");
+                    // The audio component starts from the same preset: its
+                    // values are no edits for the host.
+                    mHostRestore = true;
                     setStateFromPresetData(mInitPreset, true, false);
+                    mHostRestore = false;
                 }
 
                 if (GetParameter(kMidiAssignmentChangedParamId) == nullptr)
@@ -183,6 +187,11 @@ tresult PLUGIN_API BaseController::initialize(Steinberg::FUnknown* context)
 tresult PLUGIN_API BaseController::terminate()
 {
     Log().Log("exit", 0, "In : ", kLocation, " [ ", "terminate", " ] ");
+    if (mChannelToken != 0)
+    {
+        ControllerChannel::Unregister(mChannelToken);
+        mChannelToken = 0;
+    }
     try
     {
         RunOnMessageThreadAndWait(

@@ -3,8 +3,11 @@
 
 #include "Params/ControllerProcessorMessages.h"
 
+#include <juce_events/juce_events.h>
+
 #include "basictools/logger/CLog.h"
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 
@@ -20,10 +23,17 @@ using Steinberg::tresult;
 
 constexpr const char* kLocation = "BaseControllerMessages.cpp";
 constexpr int32_t kTypeFloat = Processor::ParamInfo::kType_Float;
+constexpr size_t kMaxWaitingHostCalls = 65536;
 
 CLog& Log()
 {
     return *CLog::GetInstance();
+}
+
+bool IsMessageThreadHere()
+{
+    juce::MessageManager* manager = juce::MessageManager::getInstanceWithoutCreating();
+    return manager != nullptr && manager->isThisTheMessageThread();
 }
 
 } // namespace
@@ -36,15 +46,26 @@ tresult PLUGIN_API BaseController::connect(Steinberg::Vst::IConnectionPoint* oth
         std::lock_guard<std::mutex> lock(mPeerMutex);
         result = EditControllerEx1::connect(other);
     }
+    if (mChannelToken == 0)
+    {
+        mChannelToken = ControllerChannel::Register(this);
+    }
+    SendChannelToken();
     // Samples managers come with the parameter actions; the preference
-    // values reach the audio component as internal parameters.
-    ApplyPreferencesToParameters();
+    // values reach the audio component as internal parameters, within this call.
+    RunOnMessageThreadAndWait([this] { ApplyPreferencesToParameters(); });
+    FlushHostCalls();
     return result;
 }
 
 tresult PLUGIN_API BaseController::disconnect(Steinberg::Vst::IConnectionPoint* other)
 {
     Log().Log("exit", 0, kLocation, " BaseController::disconnect()\n");
+    if (mChannelToken != 0)
+    {
+        ControllerChannel::Unregister(mChannelToken);
+        mChannelToken = 0;
+    }
     Steinberg::IPtr<Steinberg::Vst::IConnectionPoint> released;
     tresult result = kResultFalse;
     {
@@ -75,6 +96,7 @@ tresult PLUGIN_API BaseController::notify(Steinberg::Vst::IMessage* message)
             ApplyParameterFromProcessor(data, size, id);
         }
         const tresult base = EditControllerEx1::notify(message);
+        FlushHostCalls();
         if (!decoded && base != kResultOk)
         {
             Log().Log("message", 4, "could not convert message");
@@ -128,13 +150,128 @@ bool BaseController::SendInternalParamToProcessor(const void* data, uint64_t siz
                   " name : ", descriptor.mName);
         return false;
     }
-    if (!peer || peer->notify(message) != kResultOk)
+    if (!peer)
+    {
+        Log().Log("message", 4, "BC::could not send steinberg msg - idx = ", index,
+                  " name : ", descriptor.mName);
+        return false;
+    }
+    if (CallHost(eHostCall::kNotify, id, 0.0, message) != kResultOk)
     {
         Log().Log("message", 4, "BC::could not send steinberg msg - idx = ", index,
                   " name : ", descriptor.mName);
         return false;
     }
     return true;
+}
+
+void BaseController::SendChannelToken()
+{
+    Steinberg::IPtr<Steinberg::Vst::IMessage> message =
+        Steinberg::owned(static_cast<Steinberg::Vst::IMessage*>(new Steinberg::Vst::HostMessage()));
+    Steinberg::IPtr<Steinberg::Vst::IConnectionPoint> peer;
+    bool encoded = false;
+    {
+        std::lock_guard<std::mutex> lock(mPeerMutex);
+        peer = peerConnection;
+        const uint64_t token = mChannelToken;
+        encoded = SetControllerToProcessorMessageData(&token, message);
+    }
+    if (!encoded || !peer || peer->notify(message) != kResultOk)
+    {
+        Log().Log("message", 3, "the audio component did not take the controller's channel");
+    }
+}
+
+Steinberg::tresult BaseController::CallHost(eHostCall kind, uint32_t id, double value,
+                                            Steinberg::IPtr<Steinberg::Vst::IMessage> message)
+{
+    if (!IsMessageThreadHere())
+    {
+        return MakeHostCall(kind, id, value, message);
+    }
+    // Without a handler the call fails now, as it would on the host's thread.
+    if (kind != eHostCall::kNotify && componentHandler == nullptr)
+    {
+        return kResultFalse;
+    }
+    std::lock_guard<std::mutex> lock(mHostCallMutex);
+    // Bounded: a host that never calls again does not make this grow.
+    if (mHostCalls.size() >= kMaxWaitingHostCalls)
+    {
+        Log().Log("message", 3, "too many host calls waiting for the host: one dropped");
+        return kResultFalse;
+    }
+    mHostCalls.push_back(SHostCall{kind, id, value, message});
+    mHostCallsPending = true;
+    return kResultOk;
+}
+
+tresult BaseController::MakeHostCall(eHostCall kind, uint32_t id, double value,
+                                     Steinberg::Vst::IMessage* message)
+{
+    tresult result = kResultFalse;
+    switch (kind)
+    {
+    case eHostCall::kPerformEdit:
+        // A host that echoes the edit at once is recognised by this id.
+        mLastEditedParamId = static_cast<int32_t>(id);
+        result = performEdit(id, value);
+        mLastEditedParamId = -1;
+        break;
+    case eHostCall::kBeginEdit:
+        result = beginEdit(id);
+        break;
+    case eHostCall::kEndEdit:
+        result = endEdit(id);
+        break;
+    case eHostCall::kRestart:
+        result = componentHandler != nullptr ? componentHandler->restartComponent(static_cast<Steinberg::int32>(id))
+                                             : kResultFalse;
+        break;
+    case eHostCall::kNotify:
+    {
+        Steinberg::IPtr<Steinberg::Vst::IConnectionPoint> peer;
+        {
+            std::lock_guard<std::mutex> lock(mPeerMutex);
+            peer = peerConnection;
+        }
+        result = peer && message != nullptr ? peer->notify(message) : kResultFalse;
+        break;
+    }
+    }
+    return result;
+}
+
+void BaseController::DropWaitingEdits()
+{
+    std::lock_guard<std::mutex> lock(mHostCallMutex);
+    mHostCalls.erase(std::remove_if(mHostCalls.begin(), mHostCalls.end(),
+                                    [](const SHostCall& call)
+                                    {
+                                        return call.mKind == eHostCall::kPerformEdit ||
+                                               call.mKind == eHostCall::kBeginEdit ||
+                                               call.mKind == eHostCall::kEndEdit;
+                                    }),
+                     mHostCalls.end());
+}
+
+void BaseController::FlushHostCalls()
+{
+    if (!mHostCallsPending.load() || IsMessageThreadHere())
+    {
+        return;
+    }
+    std::vector<SHostCall> calls;
+    {
+        std::lock_guard<std::mutex> lock(mHostCallMutex);
+        calls.swap(mHostCalls);
+        mHostCallsPending = false;
+    }
+    for (const SHostCall& call : calls)
+    {
+        MakeHostCall(call.mKind, call.mId, call.mValue, call.mMessage);
+    }
 }
 
 bool BaseController::SendStateSynchronisation(int32_t step)
@@ -179,11 +316,16 @@ bool BaseController::ApplyParameterFromProcessor(const void* data, uint64_t size
         std::memcpy(&reported, data, sizeof(reported));
         if (reported == StateSynchronisationToValue(4))
         {
-            Log().Log("state", 2, "[SYNCHRO] C<-P : Processor done");
-            mStateSyncStep = 5;
-            mApplyingPresetData = false;
-            SendStateSynchronisation(2);
+            FinishStateSynchronisation(true);
         }
+    }
+    else if (static_cast<uint32_t>(stateSync) == id && mStateSyncStep == 1)
+    {
+        // The processor answers inside the controller's own 0.1: the load
+        // ends once the controller has applied its half.
+        float reported = 0.0f;
+        std::memcpy(&reported, data, sizeof(reported));
+        mProcessorStateLoaded = reported == StateSynchronisationToValue(4);
     }
     uint32_t slot = 0;
     if (!mParamDescProxy.GetSlotIdFromParamId(id, slot))

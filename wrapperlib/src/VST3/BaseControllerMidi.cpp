@@ -364,7 +364,7 @@ bool BaseController::SetMIDICCAssigned(int32_t paramId, int32_t cc, int32_t chan
     }
     if (componentHandler != nullptr)
     {
-        componentHandler->restartComponent(Steinberg::Vst::kMidiCCAssignmentChanged);
+        CallHost(eHostCall::kRestart, Steinberg::Vst::kMidiCCAssignmentChanged);
     }
     return true;
 }

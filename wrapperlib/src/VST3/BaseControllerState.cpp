@@ -98,6 +98,19 @@ tresult PLUGIN_API BaseController::getState(Steinberg::IBStream* stream)
 tresult PLUGIN_API BaseController::setState(Steinberg::IBStream* stream)
 {
     Log().Log("state", 1, kLocation, " [ setState ] ");
+    return RestoreFromHost(stream, false);
+}
+
+// The component's chunk is the same preset archive: the controller follows
+// the restored values at once, as hosts read them right after this call.
+tresult PLUGIN_API BaseController::setComponentState(Steinberg::IBStream* stream)
+{
+    Log().Log("state", 1, kLocation, " [ setComponentState ] ");
+    return RestoreFromHost(stream, true);
+}
+
+tresult BaseController::RestoreFromHost(Steinberg::IBStream* stream, bool componentState)
+{
     try
     {
         if (stream == nullptr)
@@ -105,8 +118,11 @@ tresult PLUGIN_API BaseController::setState(Steinberg::IBStream* stream)
             Log().Log("state", 2, "Empty state");
             return kResultOk;
         }
-        DumpStreamToFile(stream, "debug_setStateControllerIBStream" + std::to_string(gRestoredStates.load()) +
-                                     ".bin");
+        if (!componentState)
+        {
+            DumpStreamToFile(stream, "debug_setStateControllerIBStream" +
+                                         std::to_string(gRestoredStates.load()) + ".bin");
+        }
         Steinberg::int64 position = 0;
         stream->tell(&position);
         char probe = 0;
@@ -134,37 +150,78 @@ tresult PLUGIN_API BaseController::setState(Steinberg::IBStream* stream)
         record.mId.mLoadedSlot = 0;
         record.mId.mPlaylistPreset = 0;
         record.ApplyCompatibilityFixes();
-        mHasHostState = true;
-        mHostState = record;
-        DumpStateToFile(record, "debug_setStateController" + std::to_string(gRestoredStates.load()) + ".bin");
-        ++gRestoredStates;
+        if (!componentState)
+        {
+            mHasHostState = true;
+            mHostState = record;
+            DumpStateToFile(record,
+                            "debug_setStateController" + std::to_string(gRestoredStates.load()) + ".bin");
+            ++gRestoredStates;
+        }
 
+        // The component's chunk carries no modified mark of the controller's.
+        const bool checkModified = !componentState;
+        tresult result = kResultOk;
+        DropWaitingEdits();
+        FlushHostCalls();
+        mHostRestore = true;
         int32_t stateSync = -1;
         if (!GetInternalParamId(kStateSynchronisation, stateSync, 0))
         {
-            return setStateFromPresetData(record, true, true);
+            result = setStateFromPresetData(record, true, checkModified);
         }
-        Log().Log("state", 2, "[SYNCHRO] Controller state received host= ", mHostName);
-        mStateSyncStep = 1;
-        SendStateSynchronisation(1);
-        const tresult result = setStateFromPresetData(record, false, true);
-        mStateSyncStep = 2;
+        else
+        {
+            Log().Log("state", 2, "[SYNCHRO] Controller state received host= ", mHostName);
+            mProcessorStateLoaded = false;
+            mApplyingPresetData = true;
+            mStateSyncStep = 1;
+            // A component that holds its state answers 0.4 inside this send.
+            const bool told = SendStateSynchronisation(1);
+            result = setStateFromPresetData(record, false, checkModified);
+            mStateSyncStep = 2;
+            // Without a peer no answer can come: the load ends here.
+            if (!told || mProcessorStateLoaded)
+            {
+                FinishStateSynchronisation(told);
+            }
+        }
+        mHostRestore = false;
+        FlushHostCalls();
+        if (componentHandler != nullptr)
+        {
+            componentHandler->restartComponent(Steinberg::Vst::kParamValuesChanged);
+        }
         return result;
     }
     catch (const std::bad_alloc&)
     {
+        mHostRestore = false;
         Log().Log("state", 4, "state chunk asks for more memory than there is: refused");
         return kResultFalse;
     }
     catch (const std::exception& error)
     {
+        mHostRestore = false;
         Log().SoftAssert(false, error.what(), __LINE__, kLocation, "state");
         return kResultFalse;
     }
     catch (...)
     {
+        mHostRestore = false;
         Log().SoftAssert(false, "false", __LINE__, kLocation, "state");
         return kResultFalse;
+    }
+}
+
+void BaseController::FinishStateSynchronisation(bool tellProcessor)
+{
+    Log().Log("state", 2, "[SYNCHRO] C<-P : Processor done");
+    mStateSyncStep = 5;
+    mApplyingPresetData = false;
+    if (tellProcessor)
+    {
+        SendStateSynchronisation(2);
     }
 }
 
@@ -188,15 +245,18 @@ tresult BaseController::setStateFromPresetData(const JuceVantrelLib::PresetData&
         mPresetManager->LoadPresetOnEngine(false, 0);
     }
     mPresetManager->StorePreloadedPreset(preset);
-    // The rest happens on the message thread once the record is applied: a
-    // record posted from the host's thread is applied after this returns.
+    // Applied on the message thread, which the parameters' listeners live
+    // on, and waited for: the values read back when this returns.
     mPendingFinish = finish;
     mPendingCheckModified = checkModified;
     ParamValue apply;
     apply.SetFloat(1.0f);
-    const bool delivered = DeliverParamMessage(2, kOriginPreset, 0, apply);
+    if (mMessageListener)
+    {
+        RunOnMessageThreadAndWait([this, &apply] { HandleParamMessage(2, kOriginPreset, 0, apply); });
+    }
     mOutputHWDisplay.ShowText("Preset:\n" + preset.mId.mName);
-    if (!delivered)
+    if (!mMessageListener)
     {
         FinishPresetDataApply();
     }

@@ -40,6 +40,8 @@ namespace
 
 const char* kVantrelAaxHostName = "Vantrel AAX Wrapper";
 const char* kVst2WrapperHostName = "VST2 Wrapper";
+// The host-side control of the engine's reset.
+const char* kAllSoundsOffName = "VST3_CtrlAllSoundsOff";
 
 // Test hosts may shorten the release of an unanswered state handshake; the
 // setting can only make it shorter.
@@ -426,12 +428,40 @@ tresult PLUGIN_API BaseProcessor::terminate()
 
 tresult PLUGIN_API BaseProcessor::setActive(TBool state)
 {
-    return IBaseProcessor::setActive(state);
+    const tresult result = IBaseProcessor::setActive(state);
+    if (state)
+    {
+        ResetEngineState();
+    }
+    return result;
 }
 
-tresult PLUGIN_API BaseProcessor::setProcessing(TBool)
+tresult PLUGIN_API BaseProcessor::setProcessing(TBool state)
 {
+    if (state && !mHostProcessing)
+    {
+        ResetEngineState();
+    }
+    mHostProcessing = state != 0;
     return kResultOk;
+}
+
+void BaseProcessor::ResetEngineState()
+{
+    // A render starts from silent voices and a freshly seeded noise, so that
+    // one passage renders the same samples every time: the engine's reset,
+    // pressed and released, reaches it before the next block's notes.
+    uint32_t id = 0;
+    if (!mInitialized || !mPlugInsManager || !mProcessDataManager ||
+        !mParamDescProxy.FindParamIdByName(0, kAllSoundsOffName, id))
+    {
+        return;
+    }
+    for (const float value : {1.0f, 0.0f})
+    {
+        mProcessDataManager->PushParamDataFromProcessorNotify(static_cast<int32_t>(id), &value, 4,
+                                                              *mPlugInsManager);
+    }
 }
 
 tresult PLUGIN_API BaseProcessor::setBusArrangements(SpeakerArrangement* inputs, int32 numIns,
@@ -504,6 +534,11 @@ tresult PLUGIN_API BaseProcessor::process(ProcessData& data)
     mProcessStarted.store(true);
     if (data.numSamples <= 0)
     {
+        // A parameter flush: the values are taken, nothing is rendered.
+        if (data.numSamples == 0 && mInitialized && mProcessDataManager && mPlugInsManager)
+        {
+            mProcessDataManager->FlushParameterChanges(data, *mPlugInsManager);
+        }
         return kResultOk;
     }
     try

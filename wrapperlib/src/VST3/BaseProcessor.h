@@ -123,7 +123,7 @@ public:
     // Read-only views for tests and the controller seam.
     const std::string& GetParamXmlPath() const { return mParamXML; }
     const std::string& GetControllersMidiFile() const { return mControllersMidiFile; }
-    uint64_t GetControllerAddress() const { return mControllerAddress; }
+    uint64_t GetControllerAddress() const { return mControllerAddress.load(); }
     bool IsStateReceived() const { return mStateReceived; }
     uint32_t GetEnginesToLoad() const { return mEnginesToLoad.load(); }
     bool IsPresetLoading() const { return mPresetLoading.load(); }
@@ -203,7 +203,10 @@ private:
     bool IsWellKnown(uint32_t id, uint32_t entry) const;
     void OnStateSynchronisation(float value);
     void ReleaseStateLoading(const char* reason);
+    // "StateSynchronisation" = 0.4 to the controller, on the host's thread.
+    void ReportProcessorStateLoaded();
     void StartSyncReleaseTimer();
+    void ResetEngineState();
     void DestroySyncReleaseTimer();
     void SelectControllerConfigByItem(const SParamDescriptor& descriptor, float value);
     void ApplyMidiAssignmentRecord(const void* data, uint32_t size);
@@ -226,8 +229,10 @@ private:
     std::unique_ptr<PlugInsManager> mPlugInsManager;
     std::unique_ptr<ProcessDataManager> mProcessDataManager;
 
-    // The controller's opaque value; stored, never dereferenced.
-    uint64_t mControllerAddress = 0;
+    // The controller's channel token ("ContToProc"): written by the host's
+    // thread, read by the message thread; resolved by the channel, never
+    // dereferenced.
+    std::atomic<uint64_t> mControllerAddress{0};
     std::string mParamXML;
     std::string mControllersMidiFile;
     std::vector<std::string> mControllerNames;
@@ -237,6 +242,8 @@ private:
     mutable std::mutex mPeerMutex;
 
     bool mStateReceived = false;
+    // The host's last setProcessing.
+    bool mHostProcessing = false;
     JuceVantrelLib::PresetData mReceivedState;
     uint32_t mSyncReleaseTicks = kSyncReleaseTicks;
     std::unique_ptr<SyncReleaseTimer> mSyncReleaseTimer;

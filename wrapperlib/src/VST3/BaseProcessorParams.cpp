@@ -3,6 +3,8 @@
 
 #include "VST3/BaseProcessor.h"
 
+#include "VST3/ControllerChannel.h"
+
 #include "Params/ControllerProcessorMessages.h"
 #include "Preset/PresetUtils.h"
 #include "VantrelProcessor/ContentLoader.h"
@@ -94,7 +96,9 @@ float BaseProcessor::GetVstParameterValue(uint32_t id)
 void BaseProcessor::SetVstValue(uint32_t id, int32_t origin, float value)
 {
     CLog* log = CLog::GetInstance();
-    if (ParamName(id).empty())
+    // The audio thread comes here for every parameter change: the name is
+    // looked at in place, never copied.
+    if (mParamDescProxy.GetDescriptor(id).mName.empty())
     {
         log->Log("parameters", 4, "descriptor is not initialized ", "\n", "[LOG] ## ", "inParamId", " = ",
                  id);
@@ -550,6 +554,12 @@ void BaseProcessor::SendEngineValueToController(uint32_t slot, uint32_t localId)
 
 bool BaseProcessor::SendMessageToController(const void* data, uint32_t size, uint32_t paramId)
 {
+    // The bundle's message thread never calls the host: what its timers send
+    // goes to the controller in this process through its channel.
+    if (Vst3::MessageThread::IsMessageThread())
+    {
+        return ControllerChannel::Deliver(mControllerAddress.load(), data, size, paramId);
+    }
     CLog* log = CLog::GetInstance();
     IPtr<IMessage> message = owned(allocateMessage());
     const uint32_t index = paramId & ~kInternalParamBit;
@@ -597,6 +607,7 @@ tresult PLUGIN_API BaseProcessor::disconnect(IConnectionPoint* other)
         released = peerConnection;
         result = IBaseProcessor::disconnect(other);
     }
+    mControllerAddress.store(0);
     // The last reference on the peer goes outside the lock.
     released = nullptr;
     return result;
@@ -642,7 +653,7 @@ tresult PLUGIN_API BaseProcessor::notify(IMessage* message)
         uint64_t address = 0;
         if (GetControllerToProcessorMessageData(message, &address))
         {
-            mControllerAddress = address;
+            mControllerAddress.store(address);
             result = kResultOk;
         }
         else if (!handled)

@@ -131,6 +131,9 @@ tresult PLUGIN_API BaseProcessor::setState(IBStream* stream)
         setStateFromPresetData(received, false);
         mStateSyncStep.store(4);
         StartSyncReleaseTimer();
+        // Told inside the host's call: a controller already holding its
+        // state answers at once, one that loads later asks again.
+        ReportProcessorStateLoaded();
         return kResultOk;
     }
     catch (const std::bad_alloc&)
@@ -262,12 +265,33 @@ void BaseProcessor::OnStateSynchronisation(float value)
     {
         log->Log("state", 2, "[SYNCHRO] P<-C : Controller state loading");
         mStateLoading.store(true);
+        // The component holds a state already (the one restored, or its
+        // own): it is "loaded" for this controller's load, answered within
+        // the controller's host call, since no later call may come.
+        if (mStateSyncStep.load() != 3)
+        {
+            mStateSyncStep.store(4);
+            StartSyncReleaseTimer();
+            ReportProcessorStateLoaded();
+        }
     }
     else if (near(0.2f) && mStateSyncStep.load() == 4)
     {
         log->Log("state", 2, "[SYNCHRO] P<-C : Controller state done and processor state done - process");
         ReleaseStateLoading(nullptr);
     }
+}
+
+void BaseProcessor::ReportProcessorStateLoaded()
+{
+    int32_t syncId = -1;
+    if (!GetInternalParamId(kStateSynchronisation, syncId, 0) || !IsConnected())
+    {
+        return;
+    }
+    CLog::GetInstance()->Log("state", 2, "[SYNCHRO] P->C : Processor state loaded");
+    const float value = StateSynchronisationToValue(4);
+    SendMessageToController(&value, 4, static_cast<uint32_t>(syncId));
 }
 
 void BaseProcessor::ReleaseStateLoading(const char*)

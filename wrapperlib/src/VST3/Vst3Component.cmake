@@ -19,6 +19,7 @@ add_library(vst3component STATIC
     "${_vst3_dir}/BaseProcessor.cpp"
     "${_vst3_dir}/BaseProcessorParams.cpp"
     "${_vst3_dir}/BaseProcessorState.cpp"
+    "${_vst3_dir}/ControllerChannel.cpp"
     "${_vst3_dir}/FactoryRecords.cpp"
     "${_vst3_dir}/PlaylistController.cpp"
     "${_vst3_dir}/PluginFiles.cpp"

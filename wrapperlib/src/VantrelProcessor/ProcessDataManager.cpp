@@ -552,6 +552,81 @@ bool ProcessDataManager::SetUpVantrelProcessData(const Steinberg::Vst::ProcessDa
     return result;
 }
 
+void ProcessDataManager::FlushParameterChanges(const Steinberg::Vst::ProcessData& host, PlugInsManager& manager)
+{
+    using namespace Steinberg;
+    using namespace Steinberg::Vst;
+    InstrumentParamDescProxy* proxy = GetInstrumentParamDescProxy();
+    IProcessorOwner* owner = GetParametersModifier();
+    if (proxy == nullptr || owner == nullptr || host.inputParameterChanges == nullptr)
+    {
+        return;
+    }
+    IParameterChanges& changes = *host.inputParameterChanges;
+    const int32 queueCount = changes.getParameterCount();
+    const uint32_t firstHelper = queueCount > 0 ? proxy->GetFirstMIDICCHelperVstIndex(0) : 0;
+    JuceVantrelLib::MidiConfigManager* midi = owner->GetMidiConfigManager();
+    for (int32 q = 0; q < queueCount; ++q)
+    {
+        IParamValueQueue* queue = changes.getParameterData(q);
+        const int32 points = queue != nullptr ? queue->getPointCount() : 0;
+        if (points <= 0)
+        {
+            continue;
+        }
+        int32 offset = 0;
+        Steinberg::Vst::ParamValue read = 0.0;
+        if (queue->getPoint(points - 1, offset, read) != kResultTrue)
+        {
+            CountAudioEvent(eAudioEvent::kEventReadError);
+            continue;
+        }
+        uint32_t paramId = queue->getParameterId();
+        float value = static_cast<float>(read);
+        if (IsMIDICCHelperParam(firstHelper, paramId))
+        {
+            // A controller moves its parameter within its range.
+            int32_t target = -1;
+            float minimum = 0.0f;
+            float maximum = 1.0f;
+            bool relative = false;
+            int32_t mode = 0;
+            if (midi != nullptr && mIsSetUp.load(std::memory_order_acquire))
+            {
+                midi->GetAssignment(static_cast<int32_t>((paramId - firstHelper) % 130),
+                                    static_cast<int32_t>((paramId - firstHelper) / 130), target, minimum,
+                                    maximum, relative, mode, true);
+            }
+            if (target == -1 || relative)
+            {
+                continue;
+            }
+            paramId = static_cast<uint32_t>(target);
+            value = minimum + (maximum - minimum) * value;
+        }
+        const SParamDescriptor& desc = proxy->GetDescriptor(paramId);
+        uint32_t slot = 0;
+        if (desc.mName.empty() || !proxy->GetSlotIdFromParamId(paramId, slot) || slot >= kSlotCount)
+        {
+            CountAudioEvent(eAudioEvent::kParamUnknown, paramId);
+            continue;
+        }
+        owner->SetVstValue(paramId, 3, value);
+        Processor::ParameterPacket packet{0xFFFFFFFFu, 0, 0.0f};
+        if (!desc.mShouldBeSentToEngine || desc.mEngineParamIndex == -1 ||
+            !manager.CreateParameterPacket(slot, desc, packet, value))
+        {
+            continue;
+        }
+        uint32_t& staged = mSlotQueues->mStagedCount[slot];
+        if (staged < kStagedPackets)
+        {
+            mSlotQueues->mStagedPackets[slot][staged++] =
+                Processor::ParameterPacket{static_cast<uint32_t>(desc.mEngineParamIndex), 0, packet.mValue};
+        }
+    }
+}
+
 bool ProcessDataManager::AddParameterPacketOnAudioEngineQueue(Processor::ProcessData& data,
                                                               PlugInsManager& manager, uint32_t paramId,
                                                               int32_t sampleOffset, bool toInputRing,
@@ -827,20 +902,13 @@ void ProcessDataManager::timerCallback()
         return;
     }
     IProcessorOwner& owner = *mProcessor.load();
+    // "Processor state loaded" goes to the controller inside the host's
+    // calls (the component's state and the controller's messages); while a
+    // state loads, nothing else is sent.
     const int32_t syncId = WellKnownId(static_cast<uint32_t>(eBridgeParam::kStateSynchronisation), 0);
-    if (mIsSetUp.load() && owner.IsConnected() && syncId != -1)
+    if (mIsSetUp.load() && owner.IsConnected() && syncId != -1 && owner.IsLoadingState())
     {
-        const int32_t step = owner.GetStateSynchronisationStep();
-        const float value = BridgeStateSyncValue(step);
-        if (step == 4)
-        {
-            log->Log("state", 2, "[SYNCHRO] P->C : Processor state loaded");
-            owner.SendMessageToController(&value, 4, static_cast<uint32_t>(syncId));
-        }
-        if (owner.IsLoadingState())
-        {
-            return;
-        }
+        return;
     }
     for (uint32_t slot = 0; slot < 3; ++slot)
     {

@@ -71,6 +71,9 @@ public:
     bool SetUpVantrelProcessData(const Steinberg::Vst::ProcessData& host, Processor::ProcessData& data,
                                  uint32_t slot, PlugInsManager& manager);
     bool TearDownVantrelProcessData(Processor::ProcessData& data, uint32_t slot, PlugInsManager& manager);
+    // A block of no frames: its parameter changes are stored and staged for
+    // the slots' next blocks.
+    void FlushParameterChanges(const Steinberg::Vst::ProcessData& host, PlugInsManager& manager);
     bool AddParameterPacketOnAudioEngineQueue(Processor::ProcessData& data, PlugInsManager& manager,
                                               uint32_t paramId, int32_t sampleOffset, bool toInputRing,
                                               float value);

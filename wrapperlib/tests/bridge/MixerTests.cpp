@@ -441,8 +441,10 @@ TEST(ProcessDataManagerTest, RelativeControllerAroundTheCentre)
     }
 }
 
-TEST(ProcessDataManagerTest, TimerDeliversValuesAndTheSynchronisationPacket)
+TEST(ProcessDataManagerTest, TimerDeliversValuesButNeverTheSynchronisationPacket)
 {
+    // "Processor state loaded" goes inside the host's calls, never from the
+    // timer: a host's connection may refuse the timer's thread.
     Bridge bridge(false, 1000.0f);
     bridge.owner.mConnected = true;
     bridge.owner.mSyncStep = 4;
@@ -455,11 +457,11 @@ TEST(ProcessDataManagerTest, TimerDeliversValuesAndTheSynchronisationPacket)
     for (const auto& [id, value] : bridge.owner.mSent)
     {
         cpu = cpu || id == 0x80000005u;
-        synchronised = synchronised || (id == sync && std::fabs(value - 0.4f) < 1e-6f);
+        synchronised = synchronised || id == sync;
     }
     EXPECT_TRUE(cpu);
-    EXPECT_TRUE(synchronised);
-    EXPECT_TRUE(log.Contains("[SYNCHRO] P->C : Processor state loaded"));
+    EXPECT_FALSE(synchronised);
+    EXPECT_FALSE(log.Contains("[SYNCHRO] P->C : Processor state loaded"));
 }
 
 TEST(ProcessDataManagerTest, EditorKeyboardNotesReachEverySlotAndComeBack)

@@ -1,5 +1,7 @@
 #include "ControllerHarness.h"
 
+#include <algorithm>
+
 #include "Params/ControllerProcessorMessages.h"
 #include "Params/ParameterDescriptors.h"
 #include "VantrelProcessor/ProcessorDescriptors.h"
@@ -156,6 +158,25 @@ void RecordingPeer::Clear()
     mMessages.clear();
 }
 
+namespace
+{
+// The controllers of the running test: what the message thread asked of
+// the host is made when the test, as the host, calls again.
+std::vector<BaseController*>& LiveControllers()
+{
+    static std::vector<BaseController*> controllers;
+    return controllers;
+}
+
+void FlushLiveControllers()
+{
+    for (BaseController* controller : LiveControllers())
+    {
+        controller->FlushHostCalls();
+    }
+}
+} // namespace
+
 void OnMessageThread(const std::function<void()>& function)
 {
     // Without the bundle's message thread there is nothing to wait for (and
@@ -164,6 +185,7 @@ void OnMessageThread(const std::function<void()>& function)
     if (manager == nullptr || !Vantrel::Vst3::MessageThread::IsRunning())
     {
         function();
+        FlushLiveControllers();
         return;
     }
     manager->callFunctionOnMessageThread(
@@ -173,6 +195,7 @@ void OnMessageThread(const std::function<void()>& function)
             return nullptr;
         },
         const_cast<std::function<void()>*>(&function));
+    FlushLiveControllers();
 }
 
 void SyncMessageThread()
@@ -235,6 +258,7 @@ BaseController* ControllerFixture::Construct()
     auto* controller = dynamic_cast<BaseController*>(static_cast<Steinberg::Vst::IEditController*>(created));
     EXPECT_NE(controller, nullptr);
     mControllers.push_back(controller);
+    LiveControllers().push_back(controller);
     return controller;
 }
 
@@ -254,6 +278,8 @@ BaseController* ControllerFixture::Create(const std::string& hostName)
 
 void ControllerFixture::Destroy(BaseController* controller)
 {
+    auto& live = LiveControllers();
+    live.erase(std::remove(live.begin(), live.end(), controller), live.end());
     controller->disconnect(&mPeer);
     controller->terminate();
     controller->setComponentHandler(nullptr);

@@ -176,6 +176,9 @@ TEST_F(ControllerHosting, StateRestoresParametersAndTheHandshakeReleasesTheAudio
     juce::AudioProcessorParameter* tuning = Find(*first, "Tuning");
     ASSERT_NE(tuning, nullptr);
     tuning->setValueNotifyingHost(0.65f);
+    // The host hands the edit to the audio component with its next block;
+    // the component's state is what the restored instance plays from.
+    Render(*first, kBlock, {});
     Settle();
     juce::MemoryBlock state;
     first->getStateInformation(state);

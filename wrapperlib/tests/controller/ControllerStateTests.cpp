@@ -4,6 +4,7 @@
 
 #include <public.sdk/source/common/memorystream.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -127,13 +128,16 @@ TEST_F(StateTest, StateRoundTripWithHandshake)
     // The common base keeps the host's record.
     EXPECT_TRUE(target->mHasHostState);
     EXPECT_TRUE(target->mHostState.mId.mFromHostState);
-    SyncMessageThread();
+    // Applied before setState returned; the host hears of it as restored
+    // values, never as edits, and internal ones stay away from the audio
+    // component while the state loads.
+    EXPECT_NEAR(target->getParamNormalized(tuning), 0.8, 1e-6);
     EXPECT_NEAR(Value(tuning), 0.8f, 1e-6);
     EXPECT_NEAR(Value(channel), 0.25f, 1e-6);
     EXPECT_TRUE(target->IsPresetModified());
-    // Restored host parameters are reported to the host; internal ones stay
-    // away from the audio component while the state loads.
-    EXPECT_FALSE(mHandler.Performs(tuning).empty());
+    EXPECT_TRUE(mHandler.Edits().empty());
+    const auto restarts = mHandler.Restarts();
+    EXPECT_NE(std::find(restarts.begin(), restarts.end(), Steinberg::Vst::kParamValuesChanged), restarts.end());
     EXPECT_TRUE(mPeer.MessagesFor(channel).empty());
 
     // Feedback during the load is dropped.
@@ -163,8 +167,6 @@ TEST_F(StateTest, ModifiedFlagFollowsTheState)
     const std::string clean = SaveState(controller);
     controller->SetPresetModified(true);
     EXPECT_EQ(controller->setState(StreamOf(clean)), Steinberg::kResultOk);
-    // The record is applied on the message thread; the mark follows it there.
-    SyncMessageThread();
     EXPECT_FALSE(controller->IsPresetModified());
 }
 

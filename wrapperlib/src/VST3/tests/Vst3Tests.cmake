@@ -55,3 +55,14 @@ if(TARGET corvana-render AND TARGET corvana_juce_hosting AND TARGET audioanalysi
         set_target_properties(corvana_render_plugin_tests PROPERTIES CROSSCOMPILING_EMULATOR "${CORVANA_XVFB_RUN};-a")
     endif()
 endif()
+
+# The built bundle in a host made of the SDK's hosting classes (no JUCE), whose
+# connections accept messages on the host's thread only, as the SDK's do.
+if(TARGET audioanalysis)
+    corvana_add_gtest(vst3_sdkhost_tests LABEL integration
+        SOURCES "${CMAKE_CURRENT_LIST_DIR}/SdkHostTests.cpp"
+        LIBS vst3host vst3sdk audioanalysis)
+    target_include_directories(vst3_sdkhost_tests PRIVATE "${CMAKE_CURRENT_LIST_DIR}")
+    add_dependencies(vst3_sdkhost_tests Corvana)
+    target_compile_definitions(vst3_sdkhost_tests PRIVATE CORVANA_BUNDLE_BINARY="$<TARGET_FILE:Corvana>")
+endif()

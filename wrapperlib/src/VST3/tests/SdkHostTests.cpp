@@ -1,0 +1,322 @@
+// The built bundle in a host made of the SDK's hosting classes, whose
+// connection proxies accept messages on the host's thread only.
+#include "SdkHost.h"
+
+#include "testsupport/AllocationCounter.h"
+#include "audioanalysis/AudioAnalysis.h"
+#include "testsupport/ScopedEnv.h"
+
+#include <pluginterfaces/base/ustring.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace BundleTest;
+using namespace SdkHostTest;
+
+namespace
+{
+
+const char kProcessorCid[16] = {'V', 't', 'r', 'l', 'C', 'r', 'v', 'n',
+                                'T', 'o', 'v', 'l', 'P', 'r', 'o', 'c'};
+const char kControllerCid[16] = {'V', 't', 'r', 'l', 'C', 'r', 'v', 'n',
+                                 'T', 'o', 'v', 'l', 'C', 't', 'r', 'l'};
+constexpr double kRate = 48000.0;
+constexpr int32 kBlock = 512;
+
+BundleLibrary& Library()
+{
+    static BundleLibrary library;
+    return library;
+}
+
+std::string Narrow(const TChar* text)
+{
+    std::string narrow;
+    for (size_t i = 0; i < 128 && text[i] != 0; ++i)
+    {
+        narrow += text[i] < 128 ? static_cast<char>(text[i]) : '?';
+    }
+    return narrow;
+}
+
+class SdkHostFixture : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { Vantrel::TestSupport::UsePrivateUserFolders(); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(Library().IsLoaded()) << dlerror();
+        ASSERT_TRUE(Library().Enter());
+        mFactory = Library().Factory();
+        ASSERT_NE(mFactory, nullptr);
+        void* obj = nullptr;
+        ASSERT_EQ(mFactory->createInstance(kProcessorCid, IComponent::iid, &obj), kResultOk);
+        mComponent = owned(static_cast<IComponent*>(obj));
+        mProcessor = FUnknownPtr<IAudioProcessor>(mComponent);
+        ASSERT_EQ(mFactory->createInstance(kControllerCid, IEditController::iid, &obj), kResultOk);
+        mController = owned(static_cast<IEditController*>(obj));
+        ASSERT_EQ(mComponent->initialize(&mHost), kResultOk);
+        ASSERT_EQ(mController->initialize(&mHost), kResultOk);
+        ASSERT_EQ(mController->setComponentHandler(&mHandler), kResultOk);
+        FUnknownPtr<IConnectionPoint> componentPoint(mComponent);
+        FUnknownPtr<IConnectionPoint> controllerPoint(mController);
+        mToController = std::make_unique<ThreadBoundConnection>(componentPoint);
+        mToComponent = std::make_unique<ThreadBoundConnection>(controllerPoint);
+        mToController->connect(controllerPoint);
+        mToComponent->connect(componentPoint);
+        ASSERT_EQ(componentPoint->connect(mToController.get()), kResultOk);
+        ASSERT_EQ(controllerPoint->connect(mToComponent.get()), kResultOk);
+        ReadParameters();
+        ProcessSetup setup{kRealtime, kSample32, 4096, kRate};
+        ASSERT_EQ(mProcessor->setupProcessing(setup), kResultOk);
+        Start();
+        // The processor finishes its set-up for a rate on a worker of its own.
+        float peak = 0.0f;
+        for (int i = 0; i < 400 && peak < 1e-3f; ++i)
+        {
+            peak = Peak(Render(1, i % 50 == 0));
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_GT(peak, 1e-3f) << "the processor never sounded";
+        Stop();
+        Start();
+    }
+
+    void TearDown() override
+    {
+        Stop();
+        FUnknownPtr<IConnectionPoint> componentPoint(mComponent);
+        FUnknownPtr<IConnectionPoint> controllerPoint(mController);
+        if (componentPoint && controllerPoint)
+        {
+            controllerPoint->disconnect(mToComponent.get());
+            componentPoint->disconnect(mToController.get());
+        }
+        if (mController)
+        {
+            mController->setComponentHandler(nullptr);
+            mController->terminate();
+        }
+        if (mComponent)
+        {
+            mComponent->terminate();
+        }
+        mController = nullptr;
+        mProcessor = nullptr;
+        mComponent = nullptr;
+        if (mFactory != nullptr)
+        {
+            mFactory->release();
+        }
+        Library().Exit();
+        // Every message either component sent its peer came on this thread.
+        if (mToController && mToComponent)
+        {
+            EXPECT_EQ(mToController->Refused(), 0);
+            EXPECT_EQ(mToComponent->Refused(), 0);
+        }
+    }
+
+    void Start()
+    {
+        ASSERT_EQ(mComponent->setActive(true), kResultOk);
+        ASSERT_EQ(mProcessor->setProcessing(true), kResultOk);
+    }
+    void Stop()
+    {
+        if (mProcessor)
+        {
+            mProcessor->setProcessing(false);
+            mComponent->setActive(false);
+        }
+    }
+
+    void ReadParameters()
+    {
+        for (int32 i = 0; i < mController->getParameterCount(); ++i)
+        {
+            ParameterInfo info{};
+            ASSERT_EQ(mController->getParameterInfo(i, info), kResultOk);
+            mInfos[Narrow(info.title)] = info;
+        }
+    }
+    ParamID Id(const std::string& title)
+    {
+        const auto found = mInfos.find(title);
+        EXPECT_NE(found, mInfos.end()) << title;
+        return found != mInfos.end() ? found->second.id : 0;
+    }
+    // The parameters a host automates and stores.
+    std::vector<ParamID> Automatable() const
+    {
+        std::vector<ParamID> ids;
+        for (const auto& [title, info] : mInfos)
+        {
+            if ((info.flags & ParameterInfo::kCanAutomate) != 0 && (info.flags & ParameterInfo::kIsReadOnly) == 0)
+            {
+                ids.push_back(info.id);
+            }
+        }
+        return ids;
+    }
+    std::map<ParamID, double> Values()
+    {
+        std::map<ParamID, double> values;
+        for (ParamID id : Automatable())
+        {
+            values[id] = mController->getParamNormalized(id);
+        }
+        return values;
+    }
+
+    // A host edit: the controller is told, the component hears it in a block.
+    void Edit(const std::vector<std::pair<ParamID, double>>& edits, int32 frames = kBlock)
+    {
+        Block block(frames);
+        for (const auto& [id, value] : edits)
+        {
+            mController->setParamNormalized(id, value);
+            block.mChanges.Add(id, 0, value);
+        }
+        block.Mark(0.0f);
+        EXPECT_EQ(mProcessor->process(block.Data()), kResultOk);
+    }
+
+    // Blocks of kBlock frames, the left channel, an A4 held from the first
+    // block when asked.
+    std::vector<float> Render(int blocks, bool noteOn, int noteOffBlock = -1)
+    {
+        std::vector<float> left;
+        Block block(kBlock);
+        for (int i = 0; i < blocks; ++i)
+        {
+            block.mEvents.Clear();
+            if (noteOn && i == 0)
+            {
+                block.mEvents.AddNoteOn(0, 0, 69, 0.8f);
+            }
+            if (i == noteOffBlock)
+            {
+                block.mEvents.AddNoteOff(0, 0, 69);
+            }
+            block.Mark(0.0f);
+            EXPECT_EQ(mProcessor->process(block.Data()), kResultOk);
+            EXPECT_TRUE(block.AllFinite());
+            left.insert(left.end(), block.Channel(0).begin(), block.Channel(0).begin() + kBlock);
+        }
+        return left;
+    }
+    static float Peak(const std::vector<float>& samples)
+    {
+        return static_cast<float>(Vantrel::TestSupport::Analysis::Peak(samples.data(), samples.size()));
+    }
+    // A4's pitch in 0.34 s of a note from its start.
+    double PitchOfA4()
+    {
+        const std::vector<float> note = Render(40, true, 39);
+        return Vantrel::TestSupport::Analysis::Fundamental(note.data() + 2048, 16384, kRate, 300.0, 700.0);
+    }
+
+    IPtr<MemoryStream> ComponentState()
+    {
+        IPtr<MemoryStream> stream = owned(new MemoryStream);
+        EXPECT_EQ(mComponent->getState(stream), kResultOk);
+        stream->seek(0, IBStream::kIBSeekSet, nullptr);
+        return stream;
+    }
+    IPtr<MemoryStream> ControllerState()
+    {
+        IPtr<MemoryStream> stream = owned(new MemoryStream);
+        EXPECT_EQ(mController->getState(stream), kResultOk);
+        stream->seek(0, IBStream::kIBSeekSet, nullptr);
+        return stream;
+    }
+
+    HostApplication mHost;
+    ThreadRecordingHandler mHandler;
+    IPluginFactory* mFactory = nullptr;
+    IPtr<IComponent> mComponent;
+    FUnknownPtr<IAudioProcessor> mProcessor;
+    IPtr<IEditController> mController;
+    std::unique_ptr<ThreadBoundConnection> mToController;
+    std::unique_ptr<ThreadBoundConnection> mToComponent;
+    std::map<std::string, ParameterInfo> mInfos;
+};
+
+} // namespace
+
+// A project reload in each order a host may use, while processing and while
+// deactivated: the values read back at once, the next note sounds at its
+// restored pitch, every host call comes on the host's thread and none is an
+// edit.
+TEST_F(SdkHostFixture, StateRoundTripIsHeardAndReadBackAtOnce)
+{
+    const ParamID tuning = Id("Tuning");
+    const ParamID dynamics = Id("Dynamics");
+    const struct
+    {
+        const char* mLabel;
+        bool mComponentFirst;
+        bool mDeactivated;
+    } rows[] = {
+        {"component first, active", true, false},
+        {"controller first, active", false, false},
+        {"component first, deactivated", true, true},
+        {"controller first, deactivated", false, true},
+    };
+    Edit({{tuning, 0.65}, {dynamics, 0.3}});
+    const std::map<ParamID, double> saved = Values();
+    IPtr<MemoryStream> component = ComponentState();
+    IPtr<MemoryStream> controller = ControllerState();
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.mLabel);
+        Edit({{tuning, 0.2}, {dynamics, 0.9}});
+        if (row.mDeactivated)
+        {
+            Stop();
+        }
+        mHandler.Clear();
+        component->seek(0, IBStream::kIBSeekSet, nullptr);
+        controller->seek(0, IBStream::kIBSeekSet, nullptr);
+        if (row.mComponentFirst)
+        {
+            ASSERT_EQ(mComponent->setState(component), kResultOk);
+            component->seek(0, IBStream::kIBSeekSet, nullptr);
+            ASSERT_EQ(mController->setComponentState(component), kResultOk);
+            ASSERT_EQ(mController->setState(controller), kResultOk);
+        }
+        else
+        {
+            ASSERT_EQ(mController->setState(controller), kResultOk);
+            ASSERT_EQ(mComponent->setState(component), kResultOk);
+            component->seek(0, IBStream::kIBSeekSet, nullptr);
+            ASSERT_EQ(mController->setComponentState(component), kResultOk);
+        }
+        for (const auto& [id, value] : Values())
+        {
+            EXPECT_NEAR(value, saved.at(id), 1e-6) << "parameter " << id;
+        }
+        EXPECT_EQ(mHandler.Count(ThreadRecordingHandler::eCall::kPerform), 0u);
+        EXPECT_GE(mHandler.Count(ThreadRecordingHandler::eCall::kRestart), 1u);
+        if (row.mDeactivated)
+        {
+            Start();
+        }
+        EXPECT_NEAR(PitchOfA4(), 452.0, 2.0);
+    }
+    // The bundle's own threads run on meanwhile and must not call the host.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    Render(4, false);
+    for (const ThreadRecordingHandler::SCall& call : mHandler.Calls())
+    {
+        EXPECT_EQ(call.mThread, std::this_thread::get_id()) << "host call " << static_cast<int>(call.mCall);
+    }
+}
