@@ -22,6 +22,18 @@ int32_t StepCount(const std::vector<std::string>& itemNames)
     return std::max<int32_t>(static_cast<int32_t>(itemNames.size()) - 1, 0);
 }
 
+// A choice among named items is a list for the host, which then shows the
+// names; the bypass switch stays a plain switch.
+uint32_t HostFlags(uint32_t vstFlags, bool isDiscrete, const std::vector<std::string>& itemNames)
+{
+    const bool bypass = (vstFlags & Steinberg::Vst::ParameterInfo::kIsBypass) != 0;
+    if (isDiscrete && itemNames.size() >= 2 && !bypass)
+    {
+        return vstFlags | Steinberg::Vst::ParameterInfo::kIsList;
+    }
+    return vstFlags;
+}
+
 std::u16string ToUtf16(const std::string& text)
 {
     std::u16string result;
@@ -53,7 +65,8 @@ VstParam::VstParam(const uint32_t& id, bool isDiscrete, const std::string& name,
                    uint32_t vstFlags, float defaultNormalised, const std::vector<std::string>& itemNames,
                    int32_t unitId, const MappingTools::Mapping& mapping)
     : Steinberg::Vst::Parameter(u"", id, nullptr, defaultNormalised, StepCount(itemNames),
-                                static_cast<Steinberg::int32>(vstFlags), unitId),
+                                static_cast<Steinberg::int32>(HostFlags(vstFlags, isDiscrete, itemNames)),
+                                unitId),
       BaseParameter(id, name, isDiscrete, itemNames, unit, defaultNormalised), mMapping(mapping)
 {
     WriteTitles(name);

@@ -449,19 +449,18 @@ tresult PLUGIN_API BaseProcessor::setProcessing(TBool state)
 void BaseProcessor::ResetEngineState()
 {
     // A render starts from silent voices and a freshly seeded noise, so that
-    // one passage renders the same samples every time: the engine's reset,
-    // pressed and released, reaches it before the next block's notes.
+    // one passage renders the same samples every time: the engine's reset
+    // reaches it before the next block's notes. Every press resets, so the
+    // control is never released.
     uint32_t id = 0;
     if (!mInitialized || !mPlugInsManager || !mProcessDataManager ||
         !mParamDescProxy.FindParamIdByName(0, kAllSoundsOffName, id))
     {
         return;
     }
-    for (const float value : {1.0f, 0.0f})
-    {
-        mProcessDataManager->PushParamDataFromProcessorNotify(static_cast<int32_t>(id), &value, 4,
-                                                              *mPlugInsManager);
-    }
+    const float pressed = 1.0f;
+    mProcessDataManager->PushParamDataFromProcessorNotify(static_cast<int32_t>(id), &pressed, 4,
+                                                          *mPlugInsManager);
 }
 
 tresult PLUGIN_API BaseProcessor::setBusArrangements(SpeakerArrangement* inputs, int32 numIns,

@@ -320,3 +320,146 @@ TEST_F(SdkHostFixture, StateRoundTripIsHeardAndReadBackAtOnce)
         EXPECT_EQ(call.mThread, std::this_thread::get_id()) << "host call " << static_cast<int>(call.mCall);
     }
 }
+
+// A host delivers changes while stopped, or before it saves, in a block of no
+// frames: the component takes them, renders nothing, and its state carries
+// them to the controller.
+TEST_F(SdkHostFixture, ZeroFrameBlockFlushesParameterChanges)
+{
+    const ParamID bypass = Id("Bypass");
+    const ParamID tuning = Id("Tuning");
+    ASSERT_NE(mInfos.at("Bypass").flags & ParameterInfo::kIsBypass, 0);
+    Block flush(0);
+    flush.mChanges.Add(bypass, 0, 1.0);
+    flush.mChanges.Add(tuning, 0, 0.65);
+    EXPECT_EQ(mProcessor->process(flush.Data()), kResultOk);
+
+    IPtr<MemoryStream> state = ComponentState();
+    ASSERT_EQ(mController->setComponentState(state), kResultOk);
+    EXPECT_DOUBLE_EQ(mController->getParamNormalized(bypass), 1.0);
+    EXPECT_NEAR(mController->getParamNormalized(tuning), 0.65, 1e-6);
+
+    // The engine has them from the next block on.
+    Edit({{bypass, 0.0}});
+    EXPECT_NEAR(PitchOfA4(), 452.0, 2.0);
+}
+
+// Blocks that change every automatable parameter allocate nothing on the
+// audio thread.
+TEST_F(SdkHostFixture, AutomationOfEveryParameterDoesNotAllocate)
+{
+    if (!Vantrel::TestSupport::AllocationCounter::IsSupported())
+    {
+        GTEST_SKIP() << "allocation counting is not available in this build";
+    }
+    const std::vector<ParamID> ids = Automatable();
+    ASSERT_GT(ids.size(), 50u);
+    ASSERT_LE(ids.size(), static_cast<size_t>(Vantrel::HostSide::ParameterChanges::kMaxQueues));
+    Block block(kBlock);
+    auto fill = [&](int round)
+    {
+        block.mChanges.Clear();
+        block.mEvents.Clear();
+        for (size_t i = 0; i < ids.size(); ++i)
+        {
+            const double value = 0.25 + 0.5 * static_cast<double>((i + static_cast<size_t>(round)) % 7) / 6.0;
+            block.mChanges.Add(ids[i], static_cast<int32>(i % kBlock), value);
+        }
+        if (round % 4 == 0)
+        {
+            block.mEvents.AddNoteOn(0, 0, static_cast<int16>(60 + round % 12), 0.7f);
+        }
+    };
+    // The first rounds let every path reach its steady state.
+    for (int round = 0; round < 8; ++round)
+    {
+        fill(round);
+        mProcessor->process(block.Data());
+    }
+    Vantrel::TestSupport::AllocationCounter counter;
+    for (int round = 8; round < 40; ++round)
+    {
+        fill(round);
+        EXPECT_EQ(mProcessor->process(block.Data()), kResultOk);
+    }
+    EXPECT_EQ(counter.Count(), 0);
+}
+
+// Two renders of one passage in one instance, deactivated and activated
+// between them as an offline export does, give the same samples.
+TEST_F(SdkHostFixture, TwoRendersOfOnePassageAreIdentical)
+{
+    // Notes, then the tail until it has died away, as an export renders it.
+    auto passage = [this]
+    {
+        std::vector<float> left;
+        Block block(kBlock);
+        for (int i = 0; i < 250; ++i)
+        {
+            block.mEvents.Clear();
+            if (i % 10 == 0 && i < 60)
+            {
+                block.mEvents.AddNoteOn(i % 7, 0, static_cast<int16>(57 + i / 10), 0.8f);
+            }
+            if (i % 10 == 7 && i < 60)
+            {
+                block.mEvents.AddNoteOff(3, 0, static_cast<int16>(57 + i / 10));
+            }
+            block.Mark(0.0f);
+            EXPECT_EQ(mProcessor->process(block.Data()), kResultOk);
+            left.insert(left.end(), block.Channel(0).begin(), block.Channel(0).end());
+        }
+        return left;
+    };
+    // The set-up's notes die away first: each export starts from silence.
+    passage();
+    Stop();
+    Start();
+    const std::vector<float> first = passage();
+    Stop();
+    Start();
+    const std::vector<float> second = passage();
+    ASSERT_GT(Peak(first), 1e-3f);
+    ASSERT_EQ(first.size(), second.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < first.size(); ++i)
+    {
+        differing += first[i] != second[i] ? 1 : 0;
+    }
+    EXPECT_EQ(differing, 0u);
+}
+
+// Parameters with an item list are lists for the host, with their items'
+// names both ways.
+TEST_F(SdkHostFixture, ListParametersNameTheirItems)
+{
+    const struct
+    {
+        const char* mTitle;
+        std::vector<std::string> mItems;
+    } rows[] = {
+        {"Tone Circuit Model", {"Tone Control", "Bass Boost"}},
+        {"Chorus On/Off", {"Off", "On"}},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.mTitle);
+        const ParameterInfo& info = mInfos.at(row.mTitle);
+        EXPECT_NE(info.flags & ParameterInfo::kIsList, 0);
+        ASSERT_EQ(info.stepCount, static_cast<int32>(row.mItems.size()) - 1);
+        for (size_t i = 0; i < row.mItems.size(); ++i)
+        {
+            const double value = static_cast<double>(i) / static_cast<double>(info.stepCount);
+            String128 text{};
+            ASSERT_EQ(mController->getParamStringByValue(info.id, value, text), kResultOk);
+            EXPECT_EQ(Narrow(text), row.mItems[i]);
+            ParamValue back = -1.0;
+            ASSERT_EQ(mController->getParamValueByString(info.id, text, back), kResultOk);
+            EXPECT_DOUBLE_EQ(back, value);
+        }
+    }
+    // A continuous parameter is no list, and the bypass stays a switch.
+    EXPECT_EQ(mInfos.at("Tuning").flags & ParameterInfo::kIsList, 0);
+    EXPECT_EQ(mInfos.at("Bypass").flags & ParameterInfo::kIsList, 0);
+    EXPECT_EQ(mInfos.at("Bypass").stepCount, 1);
+}
