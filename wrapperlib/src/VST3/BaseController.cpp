@@ -788,10 +788,14 @@ tresult PLUGIN_API BaseController::setParamNormalized(Steinberg::Vst::ParamID id
                       cc, " chan ", channel);
             ParamValue unassigned;
             unassigned.SetFloat(-1.0f);
-            PostParamMessage(0, kOriginController,
-                             first + static_cast<uint32_t>(channel) * kMidiControllerCount +
-                                 static_cast<uint32_t>(cc),
-                             unassigned);
+            RunOnMessageThreadAndWait(
+                [&]
+                {
+                    PostParamMessage(0, kOriginController,
+                                     first + static_cast<uint32_t>(channel) * kMidiControllerCount +
+                                         static_cast<uint32_t>(cc),
+                                     unassigned);
+                });
         }
         if (Steinberg::Vst::Parameter* previous = parameters.getParameter(id))
         {
@@ -802,9 +806,11 @@ tresult PLUGIN_API BaseController::setParamNormalized(Steinberg::Vst::ParamID id
         {
             return kResultFalse;
         }
+        // Taken on the message thread before this returns: the parameters
+        // are written there, and the host reads them on its own thread.
         ParamValue posted;
         posted.SetFloat(static_cast<float>(value));
-        PostParamMessage(1, kOriginHost, id, posted);
+        RunOnMessageThreadAndWait([&] { PostParamMessage(1, kOriginHost, id, posted); });
         FlushHostCalls();
         return kResultOk;
     }
