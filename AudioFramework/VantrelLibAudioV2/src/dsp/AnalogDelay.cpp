@@ -5,6 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
+
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
 
 namespace Vantrel::dsp
 {
@@ -159,12 +164,69 @@ void AnalogDelay::UpdateControls(bool force)
         Glide(mWetNow, mWetTarget, mSlew);
 }
 
+namespace
+{
+
+// The signal path is written once for a lane type: float for one delay, and a
+// vector with one lane per channel for a stereo pair. The vector operations
+// are the same IEEE operations as the scalar ones, lane by lane, so both give
+// the same bits.
+struct Scalar
+{
+    using T = float;
+    static constexpr int kLanes = 1;
+    static T Load(const float* const* p, std::ptrdiff_t i) { return p[0][i]; }
+    static void Store(float* const* p, std::ptrdiff_t i, T v) { p[0][i] = v; }
+    static T Flush(T v) { return FlushTiny(v); }
+    static T Abs(T v) { return std::fabs(v); }
+    static T Clip(T v) { return SoftClip(v); }
+    // 0 below 1e-6, k / sqrt(e) above.
+    static T ScaleBySqrt(T e, float k) { return e < 1e-6f ? 0.0f : k / std::sqrt(e); }
+};
+
+#if defined(__SSE2__)
+struct Pair
+{
+    typedef float T __attribute__((vector_size(16)));
+    typedef int32_t M __attribute__((vector_size(16)));
+    static constexpr int kLanes = 2;
+    static T Load(const float* const* p, std::ptrdiff_t i) { return T{p[0][i], p[1][i], 0.0f, 0.0f}; }
+    static void Store(float* const* p, std::ptrdiff_t i, T v)
+    {
+        p[0][i] = v[0];
+        p[1][i] = v[1];
+    }
+    static T Select(M m, T a, T b) { return reinterpret_cast<T>((reinterpret_cast<M>(a) & m) | (reinterpret_cast<M>(b) & ~m)); }
+    static T Abs(T v) { return reinterpret_cast<T>(reinterpret_cast<M>(v) & 0x7fffffff); }
+    static T Flush(T v) { return Select(Abs(v) < 1e-25f, T{}, v); }
+    static T ScaleBySqrt(T e, float k)
+    {
+        return Select(e < 1e-6f, T{}, k / reinterpret_cast<T>(_mm_sqrt_ps(reinterpret_cast<__m128>(e))));
+    }
+    // SoftClip lane by lane. The curve is odd in IEEE arithmetic (each piece
+    // on -v is exactly the negated piece on v), so it is evaluated on |v| and
+    // given v's sign; all pieces are computed and the right one selected.
+    static T Clip(T v)
+    {
+        const T a = Abs(v);
+        const T p1 = a + a * a * (-0.10321397f * a - 0.13519187f);
+        const T p2 = ((0.085758321f * a - 0.560574174f) * a + 1.28384781f) * a - 0.0474377386f;
+        const T p3 = (a - 1.50915778f) / (a - 1.49084222f);
+        const T r = Select(a <= 1.0f, p1, Select(a <= 2.0f, p2, p3));
+        const T y = reinterpret_cast<T>(reinterpret_cast<M>(r) | (reinterpret_cast<M>(v) & int32_t(0x80000000u)));
+        return Select(v == v, y, v); // NaN passes through
+    }
+};
+#endif
+
+} // namespace
+
 int32_t AnalogDelay::Process(float* const* in, int32_t, float* const* out, int32_t,
                              const ModuleProcessInfo& info)
 {
     PollParameters(mParams);
     AnalogDelay* self[1] = {this};
-    Run<1>(self, in, out, info.frameCount);
+    Run<Scalar>(self, in, out, info.frameCount);
     return 0;
 }
 
@@ -173,16 +235,18 @@ void AnalogDelay::ProcessPair(AnalogDelay& left, AnalogDelay& right, float* cons
 {
     PollParameters(left.mParams);
     PollParameters(right.mParams);
+#if defined(__SSE2__)
     if (left.SameControls(right))
     {
         AnalogDelay* pair[2] = {&left, &right};
-        Run<2>(pair, in, out, info.frameCount);
+        Run<Pair>(pair, in, out, info.frameCount);
         return;
     }
+#endif
     AnalogDelay* one[1] = {&left};
-    Run<1>(one, &in[0], &out[0], info.frameCount);
+    Run<Scalar>(one, &in[0], &out[0], info.frameCount);
     one[0] = &right;
-    Run<1>(one, &in[1], &out[1], info.frameCount);
+    Run<Scalar>(one, &in[1], &out[1], info.frameCount);
 }
 
 namespace
@@ -216,54 +280,56 @@ bool AnalogDelay::SameControls(const AnalogDelay& o) const
            mModWrite == o.mModWrite && mModLength == o.mModLength && mInitialised == o.mInitialised;
 }
 
+
 // The clock, the LFO and the glides come from the first delay and are shared
-// by all N; each delay keeps its own signal path. The signal state lives in
-// locals during the loop, so that the bucket writes cannot force it back to
-// memory on every sample.
-template <int N>
+// by all lanes; each delay keeps its own signal path. The signal state lives
+// in locals during the loop, so that the bucket writes cannot force it back
+// to memory on every sample.
+template <class L>
 void AnalogDelay::Run(AnalogDelay* const* delays, float* const* in, float* const* out, int32_t frames)
 {
+    using T = typename L::T;
+    constexpr int N = L::kLanes;
     AnalogDelay& d = *delays[0];
-    struct SState
+
+    // The signal state, one lane per delay.
+    enum
     {
-        float u1, u2, fb, pa, pb, ec, ee, w1, w2, w3, xp, z1, z2, z3, z4, f1, f2, t3;
-        float* line;
-        float* modLine;
-    } st[N];
+        kU1, kU2, kFb, kPa, kPb, kEc, kEe, kW1, kW2, kW3, kXp, kZ1, kZ2, kZ3, kZ4, kF1, kF2, kT3, kStates
+    };
+    float* members[N][kStates];
+    float* line[N];
+    float* modLine[N];
     for (int c = 0; c < N; ++c)
     {
-        const AnalogDelay& e = *delays[c];
-        st[c] = {e.mU1, e.mU2, e.mFb, e.mPa, e.mPb, e.mEc, e.mEe, e.mW1, e.mW2, e.mW3, e.mXp, e.mZ1,
-                 e.mZ2, e.mZ3, e.mZ4, e.mF1, e.mF2, e.mT3, delays[c]->mLine, delays[c]->mModLine.data()};
+        AnalogDelay& e = *delays[c];
+        float* m[kStates] = {&e.mU1, &e.mU2, &e.mFb, &e.mPa, &e.mPb, &e.mEc, &e.mEe, &e.mW1, &e.mW2,
+                             &e.mW3, &e.mXp, &e.mZ1, &e.mZ2, &e.mZ3, &e.mZ4, &e.mF1, &e.mF2, &e.mT3};
+        std::copy(std::begin(m), std::end(m), members[c]);
+        line[c] = e.mLine;
+        modLine[c] = e.mModLine.data();
     }
-    // Rate constants, fixed for the call; locals, so that stores to the lines do not reload them.
-    const float kBpB = d.mBpB;
-    const float kBpC1 = d.mBpC1;
-    const float kBpC2 = d.mBpC2;
-    const float kP0 = d.mP0;
-    const float kP1 = d.mP1;
-    const float kP2 = d.mP2;
-    const float kP3 = d.mP3;
-    const float kEnvG = d.mEnvG;
-    const float kEnvH = d.mEnvH;
-    const float kK0 = d.mK0;
-    const float kK1 = d.mK1;
-    const float kK2 = d.mK2;
-    const float kQ0 = d.mQ0;
-    const float kQ1 = d.mQ1;
-    const float kR0 = d.mR0;
-    const float kR1 = d.mR1;
-    const float kR2 = d.mR2;
-    const float kR3 = d.mR3;
-    const float kR4 = d.mR4;
-    const float kR5 = d.mR5;
-    const float kT2 = d.mT2;
-    const float kB1 = d.mB1;
-    const float kB2 = d.mB2;
-    const float kLfoA = d.mLfoA;
-    const float kLfoE = d.mLfoE;
-    const float kInvFs = d.mInvFs;
-    const float kFs = d.mFs;
+    T st[kStates];
+    for (int k = 0; k < kStates; ++k)
+    {
+        const float* lanes[N];
+        for (int c = 0; c < N; ++c)
+            lanes[c] = members[c][k];
+        st[k] = L::Load(lanes, 0);
+    }
+    T u1 = st[kU1], u2 = st[kU2], fb = st[kFb], pa = st[kPa], pb = st[kPb], ec = st[kEc], ee = st[kEe];
+    T w1 = st[kW1], w2 = st[kW2], w3 = st[kW3], xp = st[kXp], z1 = st[kZ1], z2 = st[kZ2], z3 = st[kZ3];
+    T z4 = st[kZ4], f1 = st[kF1], f2 = st[kF2], t3 = st[kT3];
+
+    // Rate constants, fixed for the call; locals, so that stores to the lines
+    // do not reload them.
+    const float kBpB = d.mBpB, kBpC1 = d.mBpC1, kBpC2 = d.mBpC2;
+    const float kP0 = d.mP0, kP1 = d.mP1, kP2 = d.mP2, kP3 = d.mP3;
+    const float kEnvG = d.mEnvG, kEnvH = d.mEnvH;
+    const float kK0 = d.mK0, kK1 = d.mK1, kK2 = d.mK2, kQ0 = d.mQ0, kQ1 = d.mQ1;
+    const float kR0 = d.mR0, kR1 = d.mR1, kR2 = d.mR2, kR3 = d.mR3, kR4 = d.mR4, kR5 = d.mR5;
+    const float kT2 = d.mT2, kB1 = d.mB1, kB2 = d.mB2;
+    const float kLfoA = d.mLfoA, kLfoE = d.mLfoE, kInvFs = d.mInvFs, kFs = d.mFs;
     const float maxMod = static_cast<float>(d.mModLength - 1);
     const std::ptrdiff_t M = static_cast<std::ptrdiff_t>(d.mModLength);
     float ph = d.mPh;
@@ -278,50 +344,55 @@ void AnalogDelay::Run(AnalogDelay* const* delays, float* const* in, float* const
         freq = kLfoA * d.mFreqTarget + kLfoE * freq;
         depth = FlushTiny(kLfoA * d.mDepthTarget + kLfoE * depth);
 
-        float ub[N];
-        for (int c = 0; c < N; ++c)
-        {
-            SState& s = st[c];
-            const float x = in[c][i];
-            const float bx = kBpB * x;
-            const float y1 = s.u1 + bx;
-            s.u1 = FlushTiny(s.u2 - kBpC1 * y1);
-            s.u2 = FlushTiny(-(kBpC2 * y1 + bx));
+        const T x = L::Load(in, i);
+        const T bx = kBpB * x;
+        const T y1 = u1 + bx;
+        u1 = L::Flush(u2 - kBpC1 * y1);
+        u2 = L::Flush(-(kBpC2 * y1 + bx));
 
-            const float f = 2.0f * s.fb;
-            const float x2 = 2.0f * y1 - f;
-            const float y2 = kP0 * x2 + s.pa;
-            s.pa = FlushTiny((x2 - y2) * kP1 + s.pb);
-            s.pb = FlushTiny(kP2 * x2 - kP3 * y2);
-            const float w = f + y2;
+        const T f = 2.0f * fb;
+        const T x2 = 2.0f * y1 - f;
+        const T y2 = kP0 * x2 + pa;
+        pa = L::Flush((x2 - y2) * kP1 + pb);
+        pb = L::Flush(kP2 * x2 - kP3 * y2);
+        const T w = f + y2;
 
-            const float aw = std::fabs(w);
-            const float E1 = s.ec + kEnvG * aw;
-            s.ec = FlushTiny(kEnvG * aw - kEnvH * E1);
-            const float G1 = E1 < 1e-6f ? 0.0f : 0.95177853f / std::sqrt(E1);
-            const float cl = 7.5f * SoftClip(0.13333334f * G1 * w);
+        const T aw = L::Abs(w);
+        const T E1 = ec + kEnvG * aw;
+        ec = L::Flush(kEnvG * aw - kEnvH * E1);
+        const T G1 = L::ScaleBySqrt(E1, 0.95177853f);
+        const T cl = 7.5f * L::Clip(0.13333334f * G1 * w);
 
-            const float xa = kK0 * cl;
-            const float y3 = s.w1 + xa;
-            s.w1 = FlushTiny(2.0f * xa - kK1 * y3 + s.w2);
-            s.w2 = FlushTiny(xa - kK2 * y3);
+        const T xa = kK0 * cl;
+        const T y3 = w1 + xa;
+        w1 = L::Flush(2.0f * xa - kK1 * y3 + w2);
+        w2 = L::Flush(xa - kK2 * y3);
 
-            const float xb = kQ0 * y3;
-            ub[c] = s.w3 + xb;
-            s.w3 = FlushTiny(xb - kQ1 * ub[c]);
-        }
+        const T xb = kQ0 * y3;
+        const T ub = w3 + xb;
+        w3 = L::Flush(xb - kQ1 * ub);
 
         while (ph < 1.0f)
         {
-            for (int c = 0; c < N; ++c)
-                st[c].line[wi] = st[c].xp + (ub[c] - st[c].xp) * ph;
+            L::Store(line, wi, xp + (ub - xp) * ph);
             wi = ni;
             ni = ni + 1 < kBuckets ? ni + 1 : 0;
             ph += d.mClockStep;
         }
         ph -= 1.0f;
-        const bool held = ph >= d.mClockStep;
-        const float frac = ph * d.mInvClockStep;
+        T r;
+        if (ph >= d.mClockStep)
+        {
+            r = L::Load(line, wi);
+        }
+        else
+        {
+            const T lw = L::Load(line, wi), ln = L::Load(line, ni);
+            r = ln + (lw - ln) * (ph * d.mInvClockStep);
+        }
+        xp = ub;
+
+        const T mo = 3.0f * L::Clip(0.41666666f * r);
 
         lfoPhase += freq * kInvFs;
         if (lfoPhase >= 1.0f)
@@ -335,6 +406,8 @@ void AnalogDelay::Run(AnalogDelay* const* delays, float* const* in, float* const
             Dm = 0.0f;
         else if (Dm > maxMod)
             Dm = maxMod;
+
+        L::Store(modLine, static_cast<std::ptrdiff_t>(modWrite), mo);
         const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(Dm);
         const float fr = Dm - static_cast<float>(n);
         std::ptrdiff_t jj = static_cast<std::ptrdiff_t>(modWrite) - n;
@@ -348,53 +421,47 @@ void AnalogDelay::Run(AnalogDelay* const* delays, float* const* in, float* const
         {
             jp = M - 1;
         }
-
-        for (int c = 0; c < N; ++c)
-        {
-            SState& s = st[c];
-            const float* line = s.line;
-            const float r = held ? line[wi] : line[ni] + (line[wi] - line[ni]) * frac;
-            s.xp = ub[c];
-
-            const float mo = 3.0f * SoftClip(0.41666666f * r);
-            s.modLine[modWrite] = mo;
-            const float y4 = s.modLine[jj] + (s.modLine[jp] - s.modLine[jj]) * fr;
-
-            const float xr = kR0 * y4;
-            const float y5 = s.z1 + xr;
-            s.z1 = FlushTiny(2.0f * xr - kR1 * y5 + s.z2);
-            s.z2 = FlushTiny(xr - kR2 * y5);
-            const float xs = kR3 * y5;
-            const float y6 = s.z3 + xs;
-            s.z3 = FlushTiny(2.0f * xs - kR4 * y6 + s.z4);
-            s.z4 = FlushTiny(xs - kR5 * y6);
-
-            const float ay6 = std::fabs(y6);
-            const float E2 = s.ee + kEnvG * ay6;
-            s.ee = FlushTiny(kEnvG * ay6 - kEnvH * E2);
-            const float o2 = 7.5f * SoftClip(0.13333334f * 1.96428573f * E2 * y6);
-
-            const float R = d.mT0 * o2 + s.t3;
-            s.t3 = FlushTiny(d.mT1 * o2 - kT2 * R);
-
-            const float xf = d.mBf * R;
-            s.fb = FlushTiny(s.f1 + xf);
-            s.f1 = FlushTiny(s.f2 - kB1 * s.fb);
-            s.f2 = FlushTiny(-(kB2 * s.fb + xf));
-
-            const float x = in[c][i];
-            out[c][i] = x - (R + x) * d.mWetNow;
-        }
+        const T mj = L::Load(modLine, jj);
+        const T y4 = mj + (L::Load(modLine, jp) - mj) * fr;
         if (++modWrite >= d.mModLength)
             modWrite = 0;
+
+        const T xr = kR0 * y4;
+        const T y5 = z1 + xr;
+        z1 = L::Flush(2.0f * xr - kR1 * y5 + z2);
+        z2 = L::Flush(xr - kR2 * y5);
+        const T xs = kR3 * y5;
+        const T y6 = z3 + xs;
+        z3 = L::Flush(2.0f * xs - kR4 * y6 + z4);
+        z4 = L::Flush(xs - kR5 * y6);
+
+        const T ay6 = L::Abs(y6);
+        const T E2 = ee + kEnvG * ay6;
+        ee = L::Flush(kEnvG * ay6 - kEnvH * E2);
+        const T o2 = 7.5f * L::Clip(0.13333334f * 1.96428573f * E2 * y6);
+
+        const T R = d.mT0 * o2 + t3;
+        t3 = L::Flush(d.mT1 * o2 - kT2 * R);
+
+        const T xf = d.mBf * R;
+        fb = L::Flush(f1 + xf);
+        f1 = L::Flush(f2 - kB1 * fb);
+        f2 = L::Flush(-(kB2 * fb + xf));
+
+        L::Store(out, i, x - (R + x) * d.mWetNow);
+    }
+
+    const T done[kStates] = {u1, u2, fb, pa, pb, ec, ee, w1, w2, w3, xp, z1, z2, z3, z4, f1, f2, t3};
+    for (int k = 0; k < kStates; ++k)
+    {
+        float* lanes[N];
+        for (int c = 0; c < N; ++c)
+            lanes[c] = members[c][k];
+        L::Store(lanes, 0, done[k]);
     }
     for (int c = 0; c < N; ++c)
     {
         AnalogDelay& e = *delays[c];
-        const SState& s = st[c];
-        e.mU1 = s.u1, e.mU2 = s.u2, e.mFb = s.fb, e.mPa = s.pa, e.mPb = s.pb, e.mEc = s.ec, e.mEe = s.ee;
-        e.mW1 = s.w1, e.mW2 = s.w2, e.mW3 = s.w3, e.mXp = s.xp;
-        e.mZ1 = s.z1, e.mZ2 = s.z2, e.mZ3 = s.z3, e.mZ4 = s.z4, e.mF1 = s.f1, e.mF2 = s.f2, e.mT3 = s.t3;
         e.mPh = ph;
         e.mWi = wi;
         e.mNi = ni;

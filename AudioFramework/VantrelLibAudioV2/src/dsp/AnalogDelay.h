@@ -64,7 +64,7 @@ public:
     ModuleParamSlots<kParamCount> mParams{};
 
 private:
-    template <int N> static void Run(AnalogDelay* const* delays, float* const* in, float* const* out, int32_t frames);
+    template <class Lanes> static void Run(AnalogDelay* const* delays, float* const* in, float* const* out, int32_t frames);
     bool SameControls(const AnalogDelay& other) const;
 
     float mInterval = 32.0f;
