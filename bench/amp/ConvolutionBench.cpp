@@ -215,6 +215,15 @@ int main(int argc, char** argv)
             const double directMacs = 32.0 * layout.headBlock;
             const double tailMacs =
                 tailBlocks * (layout.tailPartitions * tailBins + (layout.tailItems - 1) * tailBins * 0.25);
+            const double farBlocks = layout.farBlock > 0 ? 32.0 / layout.farBlock : 0.0;
+            const double farBins = layout.farBlock + 1;
+            const double farMacs =
+                farBlocks * (layout.farPartitions * farBins + (layout.farItems - 1) * farBins * 0.25);
+            const double pairFar = layout.farBlock > 0 ? TransformPairSeconds(2 * layout.farBlock, budget) : 0.0;
+            const double farMac =
+                layout.farPartitions > 0
+                    ? ComplexMacSeconds(static_cast<int>(farBins), layout.farPartitions, budget)
+                    : 0.0;
             const double pairTail =
                 layout.tailBlock > 0 ? TransformPairSeconds(2 * layout.tailBlock, budget) : 0.0;
             const double headMac =
@@ -227,8 +236,10 @@ int main(int argc, char** argv)
             double flops = headBlocks * 2 * Flops(2.0 * layout.headBlock) + headMacs * 8 + directMacs * 2;
             if (!threaded)
             {
-                theory += tailBlocks * pairTail + tailMacs * tailMac;
+                theory += tailBlocks * pairTail + tailMacs * tailMac + farBlocks * pairFar + farMacs * farMac;
                 flops += tailBlocks * 2 * Flops(2.0 * layout.tailBlock) + tailMacs * 8;
+                if (layout.farBlock > 0)
+                    flops += farBlocks * 2 * Flops(2.0 * layout.farBlock) + farMacs * 8;
             }
             const double direct = firBlock4096 * (length / 4096.0);
             if (std::getenv("CONVOLUTION_BENCH_DETAIL"))

@@ -29,6 +29,11 @@ constexpr int kHeadBins = kHead + 1;
 constexpr int kPartitionsPerItem = 8;
 constexpr int kNoItems = 1 << 30;
 constexpr int kOutCapacity = 2 * ConvolutionEngine::kMaxBlock;
+// Each level's block is this many times the block of the level before it: the
+// far part of a long impulse goes through few large transforms instead of many
+// small ones, which halves the multiply-adds and the memory they stream.
+constexpr int kLevelGrowth = 8;
+constexpr int kMaxLevels = 2;
 
 std::atomic<int> gThreadStarts{0};
 
@@ -97,6 +102,61 @@ inline void CpuPause()
 
 } // namespace
 
+// One level of uniformly partitioned long partitions: blocks of L samples,
+// transforms of 2 L, impulse segment [2 L, end). The result of a block is due
+// one block after its input is complete; that slack lets a worker compute it.
+struct TailLevel
+{
+    int start = 0;      // first impulse sample, 2 L
+    int partitions = 0; // Q
+    int block = 0;      // L
+    int fft = 0;        // 2 L
+    int stride = 0;
+    int items = 0;
+
+    fftwf_plan forward = nullptr;
+    fftwf_plan inverse = nullptr;
+    fftwf_complex* complex = nullptr; // the round's items
+    float* re[2] = {};                // Q partitions, stride each, per impulse channel
+    float* im[2] = {};
+
+    struct Channel
+    {
+        float* in = nullptr;     // [previous L | current L]
+        float* stage = nullptr;  // copy of in for the round in flight
+        float* ringRe = nullptr; // Q spectra
+        float* ringIm = nullptr;
+        float* itemRe = nullptr; // one partial sum per item
+        float* itemIm = nullptr;
+        float* sumRe = nullptr;
+        float* sumIm = nullptr;
+        float* time = nullptr;   // 2 L
+        float* out = nullptr;    // L, the level's output block now playing
+        float* result = nullptr; // L, written by the round in flight
+        int filled = 0;
+        int roundValid = 0; // spectra the round in flight may use
+    } ch[2];
+
+    int pos = 0;
+    int newest = 0; // ring slot of the round in flight
+    int roundChannels = 0;
+    bool roundPending = false;
+
+    std::atomic<int> nextItem{kNoItems};
+    std::atomic<int> completed{0};
+    std::atomic<bool> done{true};
+
+    void ClearState();
+    void ClearChannel(int c);
+    void BlockDone(int activeChannels, int impulseChannels, bool threaded, sem_t* wake);
+    void RunItem(int item, int impulseChannels);
+    void Finalize();
+    void FinishRound(int impulseChannels);
+    void CancelRound();
+    // Claims and runs items until none is left.
+    void RunItems(int impulseChannels);
+};
+
 struct ConvolutionCore
 {
     ~ConvolutionCore();
@@ -119,64 +179,38 @@ struct ConvolutionCore
     int length = 0;
     int impulseChannels = 1;
     int headPartitions = 0; // including the direct-form first one
-    int tailPartitions = 0;
-    int tailBlock = 0; // L
-    int tailFft = 0;   // 2 L
-    int tailStride = 0;
-    int items = 0;
+    int levelCount = 0;
     bool failed = false;
     std::vector<float*> blocks;
 
     fftwf_plan headForward = nullptr;
     fftwf_plan headInverse = nullptr;
-    fftwf_plan tailForward = nullptr;
-    fftwf_plan tailInverse = nullptr;
 
     // Impulse, per impulse channel.
-    float* firstReversed[2] = {};         // 32 taps, reversed
+    float* firstReversed[2] = {};         // kHead taps, reversed
     fftwf_complex* headComplex = nullptr; // audio thread
-    fftwf_complex* tailComplex = nullptr; // the round's items
     float* headRe[2] = {};                // partitions 1..P-1, kHeadStride each
     float* headIm[2] = {};
-    float* tailRe[2] = {}; // Q partitions, tailStride each
-    float* tailIm[2] = {};
 
-    // Signal state, per input channel.
+    // Head signal state, per input channel.
     struct Channel
     {
-        float* window = nullptr;     // [previous 32 | current 32]
+        float* window = nullptr;     // [previous kHead | current kHead]
         float* headRingRe = nullptr; // P-1 spectra
         float* headRingIm = nullptr;
         float* headAccRe = nullptr;
         float* headAccIm = nullptr;
-        float* headTime = nullptr;   // 64
-        float* headOut = nullptr;    // 32
-        float* tailIn = nullptr;     // [previous L | current L]
-        float* tailStage = nullptr;  // copy of tailIn for the round in flight
-        float* tailRingRe = nullptr; // Q spectra
-        float* tailRingIm = nullptr;
-        float* itemRe = nullptr; // one partial sum per item
-        float* itemIm = nullptr;
-        float* sumRe = nullptr;
-        float* sumIm = nullptr;
-        float* tailTime = nullptr;   // 2 L
-        float* tailOut = nullptr;    // L, the tail of the output block now playing
-        float* tailResult = nullptr; // L, written by the round in flight
+        float* headTime = nullptr; // 2 kHead
+        float* headOut = nullptr;  // kHead
         int headFilled = 0;
         int headNewest = 0;
-        int tailFilled = 0;
-        int roundValid = 0; // spectra the round in flight may use
     } ch[2];
 
     int headPos = 0;
-    int tailPos = 0;
-    int tailNewest = 0; // ring slot of the round in flight
-    int roundChannels = 0;
-    bool roundPending = false;
 
-    std::atomic<int> nextItem{kNoItems};
-    std::atomic<int> completed{0};
-    std::atomic<bool> done{true};
+    // The long partitions after the head, nearest first: today's impulses
+    // need at most two levels.
+    TailLevel levels[kMaxLevels];
 
     // Head spectra are packed at a stride of whole SIMD vectors; the transforms
     // go through scratch arrays, so their alignment does not matter.
@@ -184,11 +218,7 @@ struct ConvolutionCore
 
     void ClearState();
     void HeadBlockDone(int activeChannels, bool threaded, sem_t* wake);
-    void TailBlockDone(int activeChannels, bool threaded, sem_t* wake);
-    void RunItem(int item);
-    void Finalize();
-    void FinishRound();
-    void CancelRound();
+    void CancelRounds();
 };
 
 void ConvolutionCoreDeleter::operator()(ConvolutionCore* core) const
@@ -200,12 +230,46 @@ ConvolutionCore::~ConvolutionCore()
 {
     {
         std::lock_guard<std::mutex> lock(FftwPlannerLock());
-        for (fftwf_plan plan : {headForward, headInverse, tailForward, tailInverse})
+        for (fftwf_plan plan : {headForward, headInverse})
             if (plan)
                 fftwf_destroy_plan(plan);
+        for (TailLevel& level : levels)
+            for (fftwf_plan plan : {level.forward, level.inverse})
+                if (plan)
+                    fftwf_destroy_plan(plan);
     }
     for (float* p : blocks)
         fftwf_free(p);
+}
+
+void TailLevel::ClearChannel(int c)
+{
+    auto& s = ch[c];
+    if (!s.in)
+        return;
+    std::memset(s.in, 0, sizeof(float) * static_cast<size_t>(fft));
+    std::memset(s.out, 0, sizeof(float) * static_cast<size_t>(block));
+    s.filled = 0;
+}
+
+void TailLevel::ClearState()
+{
+    for (int c = 0; c < 2; ++c)
+    {
+        ClearChannel(c);
+        if (ch[c].result)
+            std::memset(ch[c].result, 0, sizeof(float) * static_cast<size_t>(block));
+        // Ring contents beyond the filled counts are never read, so the long
+        // spectra need no clearing here.
+        ch[c].roundValid = 0;
+    }
+    pos = 0;
+    newest = 0;
+    roundChannels = 0;
+    roundPending = false;
+    nextItem.store(kNoItems, std::memory_order_relaxed);
+    completed.store(0, std::memory_order_relaxed);
+    done.store(true, std::memory_order_release);
 }
 
 void ConvolutionCore::ClearState()
@@ -216,57 +280,41 @@ void ConvolutionCore::ClearState()
             continue;
         std::memset(c.window, 0, sizeof(float) * kHeadFft);
         std::memset(c.headOut, 0, sizeof(float) * kHead);
-        if (c.tailIn)
-        {
-            std::memset(c.tailIn, 0, sizeof(float) * static_cast<size_t>(tailFft));
-            std::memset(c.tailOut, 0, sizeof(float) * static_cast<size_t>(tailBlock));
-            std::memset(c.tailResult, 0, sizeof(float) * static_cast<size_t>(tailBlock));
-        }
-        // Ring contents beyond the filled counts are never read, so the long
-        // spectra need no clearing here.
         c.headFilled = 0;
         c.headNewest = 0;
-        c.tailFilled = 0;
-        c.roundValid = 0;
     }
     headPos = 0;
-    tailPos = 0;
-    tailNewest = 0;
-    roundChannels = 0;
-    roundPending = false;
-    nextItem.store(kNoItems, std::memory_order_relaxed);
-    completed.store(0, std::memory_order_relaxed);
-    done.store(true, std::memory_order_release);
+    for (int l = 0; l < levelCount; ++l)
+        levels[l].ClearState();
 }
 
-void ConvolutionCore::RunItem(int item)
+void TailLevel::RunItem(int item, int impulseChannels)
 {
     ItemFloatMode floatMode;
-    const int first = item * kPartitionsPerItem;
-    const int last = std::min(tailPartitions, first + kPartitionsPerItem);
-    const int stride = tailStride;
+    constexpr int kPartitionsPerItemHere = kPartitionsPerItem;
+    const int first = item * kPartitionsPerItemHere;
+    const int last = std::min(partitions, first + kPartitionsPerItemHere);
     for (int c = 0; c < roundChannels; ++c)
     {
         auto& s = ch[c];
         const int ic = std::min(c, impulseChannels - 1);
         if (item == 0)
-            ForwardSplit(tailForward, s.tailStage, tailComplex,
-                         s.tailRingRe + static_cast<size_t>(tailNewest) * tailStride,
-                         s.tailRingIm + static_cast<size_t>(tailNewest) * tailStride, tailBlock + 1);
-        float* __restrict accRe = s.itemRe + static_cast<size_t>(item) * tailStride;
-        float* __restrict accIm = s.itemIm + static_cast<size_t>(item) * tailStride;
+            ForwardSplit(forward, s.stage, complex, s.ringRe + static_cast<size_t>(newest) * stride,
+                         s.ringIm + static_cast<size_t>(newest) * stride, block + 1);
+        float* __restrict accRe = s.itemRe + static_cast<size_t>(item) * stride;
+        float* __restrict accIm = s.itemIm + static_cast<size_t>(item) * stride;
         std::memset(accRe, 0, sizeof(float) * static_cast<size_t>(stride));
         std::memset(accIm, 0, sizeof(float) * static_cast<size_t>(stride));
         const int end = std::min(last, s.roundValid);
         for (int q = first; q < end; ++q)
         {
-            int slot = tailNewest - q;
+            int slot = newest - q;
             if (slot < 0)
-                slot += tailPartitions;
-            const float* __restrict xr = s.tailRingRe + static_cast<size_t>(slot) * tailStride;
-            const float* __restrict xi = s.tailRingIm + static_cast<size_t>(slot) * tailStride;
-            const float* __restrict hr = tailRe[ic] + static_cast<size_t>(q) * tailStride;
-            const float* __restrict hi = tailIm[ic] + static_cast<size_t>(q) * tailStride;
+                slot += partitions;
+            const float* __restrict xr = s.ringRe + static_cast<size_t>(slot) * stride;
+            const float* __restrict xi = s.ringIm + static_cast<size_t>(slot) * stride;
+            const float* __restrict hr = re[ic] + static_cast<size_t>(q) * stride;
+            const float* __restrict hi = im[ic] + static_cast<size_t>(q) * stride;
             for (int k = 0; k < stride; ++k)
             {
                 accRe[k] += xr[k] * hr[k] - xi[k] * hi[k];
@@ -281,47 +329,52 @@ void ConvolutionCore::RunItem(int item)
     }
 }
 
-void ConvolutionCore::Finalize()
+void TailLevel::Finalize()
 {
     for (int c = 0; c < roundChannels; ++c)
     {
         auto& s = ch[c];
-        std::memcpy(s.sumRe, s.itemRe, sizeof(float) * static_cast<size_t>(tailStride));
-        std::memcpy(s.sumIm, s.itemIm, sizeof(float) * static_cast<size_t>(tailStride));
+        std::memcpy(s.sumRe, s.itemRe, sizeof(float) * static_cast<size_t>(stride));
+        std::memcpy(s.sumIm, s.itemIm, sizeof(float) * static_cast<size_t>(stride));
         for (int item = 1; item < items; ++item)
         {
-            const float* __restrict ar = s.itemRe + static_cast<size_t>(item) * tailStride;
-            const float* __restrict ai = s.itemIm + static_cast<size_t>(item) * tailStride;
+            const float* __restrict ar = s.itemRe + static_cast<size_t>(item) * stride;
+            const float* __restrict ai = s.itemIm + static_cast<size_t>(item) * stride;
             float* __restrict sr = s.sumRe;
             float* __restrict si = s.sumIm;
-            for (int k = 0; k < tailStride; ++k)
+            for (int k = 0; k < stride; ++k)
             {
                 sr[k] += ar[k];
                 si[k] += ai[k];
             }
         }
-        InverseSplit(tailInverse, s.sumRe, s.sumIm, tailComplex, s.tailTime, tailBlock + 1);
-        std::memcpy(s.tailResult, s.tailTime + tailBlock, sizeof(float) * static_cast<size_t>(tailBlock));
+        InverseSplit(inverse, s.sumRe, s.sumIm, complex, s.time, block + 1);
+        std::memcpy(s.result, s.time + block, sizeof(float) * static_cast<size_t>(block));
     }
 }
 
-void ConvolutionCore::FinishRound()
+void TailLevel::RunItems(int impulseChannels)
 {
-    if (!roundPending)
-        return;
     for (;;)
     {
         const int item = nextItem.fetch_add(1, std::memory_order_acq_rel);
         if (item >= items)
             break;
-        RunItem(item);
+        RunItem(item, impulseChannels);
     }
+}
+
+void TailLevel::FinishRound(int impulseChannels)
+{
+    if (!roundPending)
+        return;
+    RunItems(impulseChannels);
     while (!done.load(std::memory_order_acquire))
         CpuPause();
     roundPending = false;
 }
 
-void ConvolutionCore::CancelRound()
+void TailLevel::CancelRound()
 {
     if (!roundPending)
         return;
@@ -333,6 +386,12 @@ void ConvolutionCore::CancelRound()
         while (!done.load(std::memory_order_acquire))
             CpuPause();
     roundPending = false;
+}
+
+void ConvolutionCore::CancelRounds()
+{
+    for (int l = 0; l < levelCount; ++l)
+        levels[l].CancelRound();
 }
 
 void ConvolutionCore::HeadBlockDone(int activeChannels, bool threaded, sem_t* wake)
@@ -373,57 +432,60 @@ void ConvolutionCore::HeadBlockDone(int activeChannels, bool threaded, sem_t* wa
             InverseSplit(headInverse, accRe, accIm, headComplex, s.headTime, kHeadBins);
             std::memcpy(s.headOut, s.headTime + kHead, sizeof(float) * kHead);
         }
-        if (tailPartitions > 0)
-            std::memcpy(s.tailIn + tailBlock + tailPos, s.window + kHead, sizeof(float) * kHead);
+        for (int l = 0; l < levelCount; ++l)
+            std::memcpy(levels[l].ch[c].in + levels[l].block + levels[l].pos, s.window + kHead,
+                        sizeof(float) * kHead);
         std::memcpy(s.window, s.window + kHead, sizeof(float) * kHead);
     }
     headPos = 0;
-    if (tailPartitions == 0)
-        return;
-    tailPos += kHead;
-    if (!threaded && roundPending)
+    for (int l = 0; l < levelCount; ++l)
     {
-        // Spread the inline tail work over the head blocks of the slack.
-        const int blocksPerTail = tailBlock / kHead;
-        const int budget = (items + blocksPerTail - 2) / std::max(1, blocksPerTail - 1);
-        for (int b = 0; b < budget; ++b)
+        TailLevel& level = levels[l];
+        level.pos += kHead;
+        if (!threaded && level.roundPending)
         {
-            const int item = nextItem.fetch_add(1, std::memory_order_acq_rel);
-            if (item >= items)
-                break;
-            RunItem(item);
+            // Spread the inline work over the head blocks of the slack.
+            const int blocksPerLevel = level.block / kHead;
+            const int budget = (level.items + blocksPerLevel - 2) / std::max(1, blocksPerLevel - 1);
+            for (int b = 0; b < budget; ++b)
+            {
+                const int item = level.nextItem.fetch_add(1, std::memory_order_acq_rel);
+                if (item >= level.items)
+                    break;
+                level.RunItem(item, impulseChannels);
+            }
         }
+        if (level.pos == level.block)
+            level.BlockDone(activeChannels, impulseChannels, threaded, wake);
     }
-    if (tailPos == tailBlock)
-        TailBlockDone(activeChannels, threaded, wake);
 }
 
-void ConvolutionCore::TailBlockDone(int activeChannels, bool threaded, sem_t* wake)
+void TailLevel::BlockDone(int activeChannels, int impulseChannels, bool threaded, sem_t* wake)
 {
-    tailPos = 0;
+    pos = 0;
     if (roundPending)
     {
-        FinishRound();
+        FinishRound(impulseChannels);
         for (int c = 0; c < 2; ++c)
         {
-            if (!ch[c].tailOut)
+            if (!ch[c].out)
                 continue;
-            std::swap(ch[c].tailOut, ch[c].tailResult);
+            std::swap(ch[c].out, ch[c].result);
             if (c >= roundChannels)
-                std::memset(ch[c].tailOut, 0, sizeof(float) * static_cast<size_t>(tailBlock));
+                std::memset(ch[c].out, 0, sizeof(float) * static_cast<size_t>(block));
         }
     }
     // Launch the round for the block just completed: its result is due when the
     // block after next begins.
-    tailNewest = (tailNewest + 1) % tailPartitions;
+    newest = (newest + 1) % partitions;
     roundChannels = activeChannels;
     for (int c = 0; c < activeChannels; ++c)
     {
         auto& s = ch[c];
-        std::memcpy(s.tailStage, s.tailIn, sizeof(float) * static_cast<size_t>(tailFft));
-        std::memcpy(s.tailIn, s.tailIn + tailBlock, sizeof(float) * static_cast<size_t>(tailBlock));
-        s.tailFilled = std::min(s.tailFilled + 1, tailPartitions);
-        s.roundValid = s.tailFilled;
+        std::memcpy(s.stage, s.in, sizeof(float) * static_cast<size_t>(fft));
+        std::memcpy(s.in, s.in + block, sizeof(float) * static_cast<size_t>(block));
+        s.filled = std::min(s.filled + 1, partitions);
+        s.roundValid = s.filled;
     }
     roundPending = true;
     completed.store(0, std::memory_order_relaxed);
@@ -443,29 +505,45 @@ ConvolutionCorePtr ConvolutionEngine::Prepare(const ImpulseBuffer* impulse, int 
     {
         const int available = impulse ? std::max(0, impulse->GetLength() - std::max(0, offset)) : 0;
         int length = maxImp > 0 ? std::min(available, maxImp) : available;
-        // A power of two from four head partitions up: the tail block must be a
-        // whole number of head blocks.
+        // A power of two from four head partitions up: the first level's block
+        // must be a whole number of head blocks.
         constexpr int kMinFft = 4 * kHead;
         int fft = kMinFft;
         while (fft * 2 <= std::min(std::max(maxFft, kMinFft), 16384))
             fft *= 2;
-        const int tailBlock = fft / 2;
         const int headLength = fft;
         core->length = length;
         core->impulseChannels = impulse ? impulse->GetNumChannels() : 1;
         if (length == 0)
             return core;
 
+        // The first level starts where the head ends. A far level takes over
+        // where at least two of its own blocks of impulse remain beyond its
+        // start: below that its larger transforms would cost more than the
+        // multiply-adds they save.
         core->headPartitions = (std::min(length, headLength) + kHead - 1) / kHead;
-        core->tailPartitions = length > headLength ? (length - headLength + tailBlock - 1) / tailBlock : 0;
-        core->tailBlock = tailBlock;
-        core->tailFft = fft;
-        core->tailStride = PaddedBins(tailBlock + 1);
-        core->items = (core->tailPartitions + kPartitionsPerItem - 1) / kPartitionsPerItem;
+        int levelCount = length > headLength ? 1 : 0;
+        {
+            const int far = kLevelGrowth * fft / 2;
+            if (length - 2 * far >= 2 * far)
+                levelCount = 2;
+        }
+        core->levelCount = levelCount;
+        for (int l = 0; l < levelCount; ++l)
+        {
+            TailLevel& level = core->levels[l];
+            level.block = l == 0 ? fft / 2 : kLevelGrowth * core->levels[l - 1].block;
+            level.fft = 2 * level.block;
+            level.start = 2 * level.block;
+            const int end = l + 1 < levelCount ? 2 * kLevelGrowth * level.block : length;
+            level.partitions = (end - level.start + level.block - 1) / level.block;
+            level.stride = PaddedBins(level.block + 1);
+            level.items = (level.partitions + kPartitionsPerItem - 1) / kPartitionsPerItem;
+        }
         const int ring = core->headPartitions - 1;
-        const int Q = core->tailPartitions;
-        const size_t ts = static_cast<size_t>(core->tailStride);
         const size_t hs = ConvolutionCore::kHeadStride;
+        const int largestFft = levelCount > 0 ? core->levels[levelCount - 1].fft : kHeadFft;
+        size_t largestStride = hs;
 
         for (int ic = 0; ic < core->impulseChannels; ++ic)
         {
@@ -474,11 +552,6 @@ ConvolutionCorePtr ConvolutionEngine::Prepare(const ImpulseBuffer* impulse, int 
             {
                 core->headRe[ic] = core->Alloc(hs * ring);
                 core->headIm[ic] = core->Alloc(hs * ring);
-            }
-            if (Q > 0)
-            {
-                core->tailRe[ic] = core->Alloc(ts * Q);
-                core->tailIm[ic] = core->Alloc(ts * Q);
             }
         }
         for (auto& s : core->ch)
@@ -493,30 +566,42 @@ ConvolutionCorePtr ConvolutionEngine::Prepare(const ImpulseBuffer* impulse, int 
                 s.headAccIm = core->Alloc(hs);
                 s.headTime = core->Alloc(kHeadFft);
             }
-            if (Q > 0)
+        }
+        for (int l = 0; l < levelCount; ++l)
+        {
+            TailLevel& level = core->levels[l];
+            const size_t ts = static_cast<size_t>(level.stride);
+            const size_t Q = static_cast<size_t>(level.partitions);
+            const size_t n = static_cast<size_t>(level.fft);
+            const size_t L = static_cast<size_t>(level.block);
+            largestStride = std::max(largestStride, ts);
+            for (int ic = 0; ic < core->impulseChannels; ++ic)
             {
-                s.tailIn = core->Alloc(static_cast<size_t>(fft));
-                s.tailStage = core->Alloc(static_cast<size_t>(fft));
-                s.tailRingRe = core->Alloc(ts * Q);
-                s.tailRingIm = core->Alloc(ts * Q);
-                s.itemRe = core->Alloc(ts * core->items);
-                s.itemIm = core->Alloc(ts * core->items);
+                level.re[ic] = core->Alloc(ts * Q);
+                level.im[ic] = core->Alloc(ts * Q);
+            }
+            for (auto& s : level.ch)
+            {
+                s.in = core->Alloc(n);
+                s.stage = core->Alloc(n);
+                s.ringRe = core->Alloc(ts * Q);
+                s.ringIm = core->Alloc(ts * Q);
+                s.itemRe = core->Alloc(ts * static_cast<size_t>(level.items));
+                s.itemIm = core->Alloc(ts * static_cast<size_t>(level.items));
                 s.sumRe = core->Alloc(ts);
                 s.sumIm = core->Alloc(ts);
-                s.tailTime = core->Alloc(static_cast<size_t>(fft));
-                s.tailOut = core->Alloc(static_cast<size_t>(tailBlock));
-                s.tailResult = core->Alloc(static_cast<size_t>(tailBlock));
+                s.time = core->Alloc(n);
+                s.out = core->Alloc(L);
+                s.result = core->Alloc(L);
             }
+            level.complex = reinterpret_cast<fftwf_complex*>(core->Alloc(2 * (L + 1)));
         }
-        float* scratch = core->Alloc(static_cast<size_t>(fft));
-        float* scratchRe = core->Alloc(std::max<size_t>(ts, hs));
-        float* scratchIm = core->Alloc(std::max<size_t>(ts, hs));
+        float* scratch = core->Alloc(static_cast<size_t>(std::max(largestFft, kHeadFft)));
+        float* scratchRe = core->Alloc(largestStride);
+        float* scratchIm = core->Alloc(largestStride);
         core->headComplex = reinterpret_cast<fftwf_complex*>(core->Alloc(2 * static_cast<size_t>(kHeadBins)));
         fftwf_complex* prepComplex = reinterpret_cast<fftwf_complex*>(
-            core->Alloc(2 * static_cast<size_t>(std::max(tailBlock + 1, kHeadBins))));
-        if (Q > 0)
-            core->tailComplex =
-                reinterpret_cast<fftwf_complex*>(core->Alloc(2 * static_cast<size_t>(tailBlock + 1)));
+            core->Alloc(2 * static_cast<size_t>(std::max(largestFft / 2 + 1, kHeadBins))));
         if (core->failed)
             return nullptr;
 
@@ -527,15 +612,18 @@ ConvolutionCorePtr ConvolutionEngine::Prepare(const ImpulseBuffer* impulse, int 
                 core->headForward = fftwf_plan_dft_r2c_1d(kHeadFft, scratch, prepComplex, FFTW_ESTIMATE);
                 core->headInverse = fftwf_plan_dft_c2r_1d(kHeadFft, prepComplex, scratch, FFTW_ESTIMATE);
             }
-            if (Q > 0)
+            for (int l = 0; l < levelCount; ++l)
             {
-                core->tailForward = fftwf_plan_dft_r2c_1d(fft, scratch, prepComplex, FFTW_ESTIMATE);
-                core->tailInverse = fftwf_plan_dft_c2r_1d(fft, prepComplex, scratch, FFTW_ESTIMATE);
+                TailLevel& level = core->levels[l];
+                level.forward = fftwf_plan_dft_r2c_1d(level.fft, scratch, prepComplex, FFTW_ESTIMATE);
+                level.inverse = fftwf_plan_dft_c2r_1d(level.fft, prepComplex, scratch, FFTW_ESTIMATE);
             }
         }
-        if ((ring > 0 && (!core->headForward || !core->headInverse)) ||
-            (Q > 0 && (!core->tailForward || !core->tailInverse)))
+        if (ring > 0 && (!core->headForward || !core->headInverse))
             return nullptr;
+        for (int l = 0; l < levelCount; ++l)
+            if (!core->levels[l].forward || !core->levels[l].inverse)
+                return nullptr;
 
         // The inverse transforms are unnormalised: fold 1/N into the spectra.
         for (int ic = 0; ic < core->impulseChannels; ++ic)
@@ -558,20 +646,26 @@ ConvolutionCorePtr ConvolutionEngine::Prepare(const ImpulseBuffer* impulse, int 
                     im[k] = scratchIm[k] * (1.0f / kHeadFft);
                 }
             }
-            for (int q = 0; q < Q; ++q)
+            for (int l = 0; l < levelCount; ++l)
             {
-                std::memset(scratch, 0, sizeof(float) * static_cast<size_t>(fft));
-                const int begin = headLength + q * tailBlock;
-                const int count = std::min(tailBlock, length - begin);
-                std::memcpy(scratch, h + begin, sizeof(float) * static_cast<size_t>(count));
-                float* re = core->tailRe[ic] + q * ts;
-                float* im = core->tailIm[ic] + q * ts;
-                ForwardSplit(core->tailForward, scratch, prepComplex, re, im, tailBlock + 1);
-                const float scale = 1.0f / static_cast<float>(fft);
-                for (int k = 0; k <= tailBlock; ++k)
+                TailLevel& level = core->levels[l];
+                const int end = l + 1 < levelCount ? core->levels[l + 1].start : length;
+                const size_t ts = static_cast<size_t>(level.stride);
+                for (int q = 0; q < level.partitions; ++q)
                 {
-                    re[k] *= scale;
-                    im[k] *= scale;
+                    std::memset(scratch, 0, sizeof(float) * static_cast<size_t>(level.fft));
+                    const int begin = level.start + q * level.block;
+                    const int count = std::min(level.block, end - begin);
+                    std::memcpy(scratch, h + begin, sizeof(float) * static_cast<size_t>(count));
+                    float* re = level.re[ic] + q * ts;
+                    float* im = level.im[ic] + q * ts;
+                    ForwardSplit(level.forward, scratch, prepComplex, re, im, level.block + 1);
+                    const float scale = 1.0f / static_cast<float>(level.fft);
+                    for (int k = 0; k <= level.block; ++k)
+                    {
+                        re[k] *= scale;
+                        im[k] *= scale;
+                    }
                 }
             }
         }
@@ -625,15 +719,8 @@ void ConvolutionEngine::WorkerLoop()
         mWorkerActive.store(true, std::memory_order_seq_cst);
         ConvolutionCore* core = mCore.load(std::memory_order_seq_cst);
         if (core && mThreaded.load(std::memory_order_relaxed) && !mStalled.load(std::memory_order_acquire))
-        {
-            for (;;)
-            {
-                const int item = core->nextItem.fetch_add(1, std::memory_order_acq_rel);
-                if (item >= core->items)
-                    break;
-                core->RunItem(item);
-            }
-        }
+            for (int l = 0; l < core->levelCount; ++l)
+                core->levels[l].RunItems(core->impulseChannels);
         mWorkerActive.store(false, std::memory_order_seq_cst);
     }
 }
@@ -641,7 +728,7 @@ void ConvolutionEngine::WorkerLoop()
 void ConvolutionEngine::Quiesce(ConvolutionCore* core)
 {
     if (core)
-        core->CancelRound();
+        core->CancelRounds();
 }
 
 int ConvolutionEngine::SetImpulse(const ImpulseBuffer* impulse, int maxFft, int, int maxImp, int offset, int)
@@ -673,7 +760,7 @@ void ConvolutionEngine::Reset()
     ConvolutionCore* core = mCore.load(std::memory_order_relaxed);
     if (core)
     {
-        core->CancelRound();
+        core->CancelRounds();
         core->ClearState();
     }
     mOutStart = mOutEnd = 0;
@@ -694,9 +781,18 @@ ConvolutionEngine::Layout ConvolutionEngine::GetLayout() const
         return layout;
     layout.length = core->length;
     layout.headPartitions = core->headPartitions;
-    layout.tailBlock = core->tailBlock;
-    layout.tailPartitions = core->tailPartitions;
-    layout.tailItems = core->items;
+    if (core->levelCount > 0)
+    {
+        layout.tailBlock = core->levels[0].block;
+        layout.tailPartitions = core->levels[0].partitions;
+        layout.tailItems = core->levels[0].items;
+    }
+    if (core->levelCount > 1)
+    {
+        layout.farBlock = core->levels[1].block;
+        layout.farPartitions = core->levels[1].partitions;
+        layout.farItems = core->levels[1].items;
+    }
     return layout;
 }
 
@@ -704,8 +800,13 @@ void ConvolutionEngine::SetThreaded(bool threaded)
 {
     const bool was = mThreaded.exchange(threaded, std::memory_order_relaxed);
     ConvolutionCore* core = mCore.load(std::memory_order_relaxed);
-    if (threaded && !was && core && core->roundPending)
-        sem_post(&mWake);
+    if (threaded && !was && core)
+        for (int l = 0; l < core->levelCount; ++l)
+            if (core->levels[l].roundPending)
+            {
+                sem_post(&mWake);
+                break;
+            }
 }
 
 void ConvolutionEngine::StallWorkerForTest(bool stalled)
@@ -773,12 +874,8 @@ void ConvolutionEngine::ProcessPiece(ConvolutionCore& core, const float* const* 
             std::memset(s.headOut, 0, sizeof(float) * kHead);
             s.headFilled = 0;
             s.headNewest = 0;
-            s.tailFilled = 0;
-            if (s.tailIn)
-            {
-                std::memset(s.tailIn, 0, sizeof(float) * static_cast<size_t>(core.tailFft));
-                std::memset(s.tailOut, 0, sizeof(float) * static_cast<size_t>(core.tailBlock));
-            }
+            for (int l = 0; l < core.levelCount; ++l)
+                core.levels[l].ClearChannel(c);
         }
         mActiveChannels = nch;
     }
@@ -802,7 +899,8 @@ void ConvolutionEngine::ProcessPiece(ConvolutionCore& core, const float* const* 
                 std::memset(window, 0, sizeof(float) * static_cast<size_t>(seg));
             const float* __restrict h = core.firstReversed[ic];
             float* out = mOut[c].data() + mOutEnd + i;
-            const float* tail = s.tailOut ? s.tailOut + core.tailPos + pos : nullptr;
+            const float* tail = core.levelCount > 0 ? core.levels[0].ch[c].out + core.levels[0].pos + pos : nullptr;
+            const float* far = core.levelCount > 1 ? core.levels[1].ch[c].out + core.levels[1].pos + pos : nullptr;
             // The first partition in direct form, accumulated per output in tap
             // order so that the result does not depend on how input is cut.
             float direct[kHead];
@@ -819,6 +917,8 @@ void ConvolutionEngine::ProcessPiece(ConvolutionCore& core, const float* const* 
                 float y = direct[k] + s.headOut[pos + k];
                 if (tail)
                     y += tail[k];
+                if (far)
+                    y += far[k];
                 out[k] = y;
             }
         }

@@ -25,12 +25,15 @@ using ConvolutionCorePtr = std::unique_ptr<ConvolutionCore, ConvolutionCoreDelet
 
 // Zero-latency convolution of one or two channels with a long impulse.
 //
-// Two uniformly partitioned frequency-domain levels: a head of kHeadBlock-sample
+// Uniformly partitioned frequency-domain levels: a head of kHeadBlock-sample
 // partitions (transforms of twice that) over the first maxFft impulse samples, whose
 // first partition is applied in direct form so that every input sample has its
-// output at once, and a tail of maxFft/2-sample partitions (maxFft-point
-// transforms) for the rest. The tail result of a block is due one tail block
-// after its input is complete; that slack lets a worker thread compute it.
+// output at once, a tail of maxFft/2-sample partitions (maxFft-point
+// transforms) for the rest, and for long impulses a far level of partitions
+// eight times that size from the point where the tail's own partitions would
+// outnumber what the far ones cost. The result of a tail or far block is due
+// one block of its level after its input is complete; that slack lets a
+// worker thread compute it.
 //
 // The output is a pure function of the impulse and the input stream: the tail
 // work is split into items claimed atomically, partial sums are combined in a
@@ -96,6 +99,10 @@ public:
         int tailBlock = 0;
         int tailPartitions = 0;
         int tailItems = 0;
+        // Long impulses: the far part in blocks of a larger size.
+        int farBlock = 0;
+        int farPartitions = 0;
+        int farItems = 0;
     };
     Layout GetLayout() const;
 

@@ -161,6 +161,40 @@ TEST(ConvolutionEngine, TransformSizeAndImpulseWindow)
     }
 }
 
+// A long impulse runs its far part through the far level: the whole of it,
+// the joins between the levels included, is the same convolution, with one or
+// two input channels, inline and on the worker.
+TEST(ConvolutionEngine, LongImpulseThroughTheFarLevel)
+{
+    const auto h = RandomSignal(70000, 81, 30000.0f);
+    ImpulseBuffer impulse;
+    FillImpulse(impulse, {h});
+    const std::vector<std::vector<float>> x{RandomSignal(110000, 82), RandomSignal(110000, 83)};
+    for (bool threaded : {false, true})
+    {
+        ConvolutionEngine engine;
+        engine.SetImpulse(&impulse);
+        engine.SetThreaded(threaded);
+        const ConvolutionEngine::Layout layout = engine.GetLayout();
+        ASSERT_EQ(layout.tailBlock, 2048);
+        ASSERT_EQ(layout.farBlock, 8 * 2048);
+        ASSERT_EQ(layout.tailPartitions, (2 * layout.farBlock - 2 * layout.tailBlock) / layout.tailBlock);
+        ASSERT_EQ(layout.farPartitions, (70000 - 2 * layout.farBlock + layout.farBlock - 1) / layout.farBlock);
+        const auto y = Render(engine, x, {32, 100, 7});
+        for (int c = 0; c < 2; ++c)
+        {
+            double peak = 0.0, maxError = 0.0;
+            for (int t = 0; t < 110000; t += 97)
+            {
+                const double ref = DirectSample(h, x[static_cast<size_t>(c)], t);
+                peak = std::max(peak, std::fabs(ref));
+                maxError = std::max(maxError, std::fabs(ref - y[static_cast<size_t>(c)][static_cast<size_t>(t)]));
+            }
+            EXPECT_LE(maxError, 1e-5 * peak) << "channel " << c << (threaded ? ", threaded" : ", inline");
+        }
+    }
+}
+
 TEST(ConvolutionEngine, OutputIsReadyForEveryBlockSize)
 {
     ImpulseBuffer impulse;
