@@ -151,3 +151,27 @@ bool SignalConnector::Disconnect(Signals* signals, Slots* slots, const SFunction
 }
 
 } // namespace Vantrel::JuceVantrelLib::DeclarativeUI
+
+namespace Vantrel::JuceVantrelLib::DeclarativeUI
+{
+
+// Every signature, for callers that connect an entry they already looked up.
+#define VANTREL_CONNECTOR_SIGNATURE(Sig)                                                                     \
+    template bool SignalConnector::Connect<Sig>(Signals*, Slots*, const SFunctionInfo&,                      \
+                                                const SFunctionInfo&);                                       \
+    template bool SignalConnector::Disconnect<Sig>(Signals*, Slots*, const SFunctionInfo&,                   \
+                                                   const SFunctionInfo&);
+VANTREL_CONNECTOR_SIGNATURE(void())
+VANTREL_CONNECTOR_SIGNATURE(void(int))
+VANTREL_CONNECTOR_SIGNATURE(void(int, int))
+VANTREL_CONNECTOR_SIGNATURE(void(int, float))
+VANTREL_CONNECTOR_SIGNATURE(void(const std::string&))
+VANTREL_CONNECTOR_SIGNATURE(void(const std::string&, const std::string&))
+VANTREL_CONNECTOR_SIGNATURE(void(const std::string&, int))
+VANTREL_CONNECTOR_SIGNATURE(void(const std::string&, int, int))
+VANTREL_CONNECTOR_SIGNATURE(void(double))
+VANTREL_CONNECTOR_SIGNATURE(void(double, double))
+VANTREL_CONNECTOR_SIGNATURE(void(double, int))
+#undef VANTREL_CONNECTOR_SIGNATURE
+
+} // namespace Vantrel::JuceVantrelLib::DeclarativeUI

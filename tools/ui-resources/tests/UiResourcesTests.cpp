@@ -707,3 +707,21 @@ TEST(UiResources, GeneratorsGiveTheSameBytesEveryTime)
     EXPECT_EQ(first.at("bitmap/Dark/100%/header.png"), ReadBytes(kBuild + "/bitmap/Dark/100%/header.png"));
     EXPECT_EQ(first.at("Vantrel.ttf"), ReadBytes(kBuild + "/fonts/Vantrel.ttf"));
 }
+
+TEST(UiResources, BundleCarriesTheDescriptionImagesAndFonts)
+{
+    const std::string resources = std::string(CORVANA_BUNDLE_DIR) + "/Contents/Resources/";
+    if (!fs::is_directory(resources))
+    {
+        GTEST_SKIP() << "no plug-in bundle in this tree";
+    }
+    for (const std::string& name : kDescriptionFiles)
+    {
+        EXPECT_EQ(ReadBytes(resources + name), ReadBytes(kSource + "/" + name)) << name;
+    }
+    for (const char* file : {"bitmap/Dark/75%/header.png", "bitmap/Light/100%/panel.png", "fonts/Vantrel.ttf",
+                             "fonts/RobotoCondensed-Bold.ttf", "fonts/LICENSES/fonts-font-awesome.copyright"})
+    {
+        EXPECT_EQ(ReadBytes(resources + file), ReadBytes(kBuild + "/" + file)) << file;
+    }
+}

@@ -85,22 +85,26 @@ foreach(_resource log.conf)
     endif()
 endforeach()
 # The user-interface description in every tree; its images and fonts where
-# the GUI tree builds them.
-add_custom_command(TARGET Corvana POST_BUILD
+# the GUI tree builds them. Copied on every build, so the bundle never keeps
+# an older image or description.
+set(_ui_copies
+    COMMAND "${CMAKE_COMMAND}" -E make_directory "${_bundle_resources}"
     COMMAND "${CMAKE_COMMAND}" -E copy_if_different "${PROJECT_SOURCE_DIR}/resources/Corvana_gui.xml"
             "${_bundle_resources}/Corvana_gui.xml"
     COMMAND "${CMAKE_COMMAND}" -E copy_directory "${PROJECT_SOURCE_DIR}/resources/gui_xml"
-            "${_bundle_resources}/gui_xml"
-    VERBATIM)
+            "${_bundle_resources}/gui_xml")
 get_property(_ui_resources GLOBAL PROPERTY CORVANA_UI_RESOURCES_DIR)
 if(_ui_resources AND TARGET corvana_ui_resources)
-    add_dependencies(Corvana corvana_ui_resources)
     foreach(_folder bitmap fonts)
-        add_custom_command(TARGET Corvana POST_BUILD
-            COMMAND "${CMAKE_COMMAND}" -E copy_directory "${_ui_resources}/${_folder}" "${_bundle_resources}/${_folder}"
-            VERBATIM)
+        list(APPEND _ui_copies COMMAND "${CMAKE_COMMAND}" -E copy_directory "${_ui_resources}/${_folder}"
+             "${_bundle_resources}/${_folder}")
     endforeach()
 endif()
+add_custom_target(corvana_bundle_ui_resources ${_ui_copies} VERBATIM)
+if(TARGET corvana_ui_resources)
+    add_dependencies(corvana_bundle_ui_resources corvana_ui_resources)
+endif()
+add_dependencies(Corvana corvana_bundle_ui_resources)
 foreach(_resource controllers presets)
     if(IS_DIRECTORY "${PROJECT_SOURCE_DIR}/resources/${_resource}")
         add_custom_command(TARGET Corvana POST_BUILD
