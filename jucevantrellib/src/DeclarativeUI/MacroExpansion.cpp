@@ -29,6 +29,8 @@ constexpr const char* kArrayRefused =
 // Nesting of walks on this thread: macros inside macros and callbacks that
 // walk their element's children again.
 thread_local int gWalkDepth = 0;
+// Iterations and copies since the outermost walk began.
+thread_local int64_t gExpandedValues = 0;
 
 std::string NameOf(const XmlNode* node)
 {
@@ -99,12 +101,23 @@ public:
         {
             throw CException("XML nesting too deep in " + NameOf(node), kUnit, __LINE__);
         }
-        ++gWalkDepth;
+        if (gWalkDepth++ == 0)
+        {
+            gExpandedValues = 0;
+        }
     }
     ~DepthGuard() { --gWalkDepth; }
     DepthGuard(const DepthGuard&) = delete;
     DepthGuard& operator=(const DepthGuard&) = delete;
 };
+
+void CountExpandedValue(const XmlNode* node)
+{
+    if (++gExpandedValues > kMaxExpandedValues)
+    {
+        throw CException("XML expansion too large in " + NameOf(node), kUnit, __LINE__);
+    }
+}
 
 std::unique_ptr<WrapperLib::CTiming> StartTiming(uint32_t flags, const XmlNode* element,
                                                  const XmlNode* parent)
@@ -202,6 +215,7 @@ void WalkFor(const XmlNode* forNode, const XmlNode* parent, SShared& shared, con
         {
             break;
         }
+        CountExpandedValue(forNode);
         ForEachChildNodeImpl(forNode, shared, filter, callback, flags);
     }
     // Every source's variable goes, also one that ended before the others.
@@ -486,6 +500,7 @@ void ProcessReplaceNode(const XmlNode* host, SShared& shared, const std::string&
     const std::vector<AliasCopy> copies = ReplaceNodeGetListOfAliasMap(host, shared.mNumericConstants);
     for (const AliasCopy& copy : copies)
     {
+        CountExpandedValue(host);
         CheckConstantsDefined(copy.mAliases, shared.mStringConstants);
         if (defineNumeric)
         {

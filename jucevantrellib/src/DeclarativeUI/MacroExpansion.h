@@ -25,6 +25,9 @@ enum : uint32_t
 // Hard limits that keep a hand-edited description from hanging the build.
 constexpr int kMaxMacroDepth = 256;
 constexpr int64_t kMaxMacroValues = 100000;
+// Loop iterations and array copies of one outermost walk (nested walks of the
+// callbacks included), so that nested loops cannot multiply into a hang.
+constexpr int64_t kMaxExpandedValues = 1000000;
 
 using ChildCallback = std::function<void(const XmlNode*)>;
 

@@ -301,6 +301,9 @@ TEST(MacroExpansion, Cases)
         // limits
         {"nested macros too deep", Nest(R"(<if constant="1">)", "</if>", 300, "<c/>"), 0,
          "!XML nesting too deep in if"},
+        {"nested loops too large",
+         R"(<for src="i" from="0" to="1000"><for src="j" from="0" to="1000"/></for>)", 0,
+         "!XML expansion too large in for"},
     };
     for (const Case& c : cases)
     {
