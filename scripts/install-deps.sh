@@ -11,8 +11,8 @@ packages=(
     # Boost, Poco, RapidXml, utfcpp
     libboost1.74-dev libboost-filesystem1.74-dev libboost-serialization1.74-dev
     libpoco-dev librapidxml-dev libutfcpp-dev
-    # opened at run time
-    libsqlite3-0 libsndfile1
+    # opened at run time; SQLite's header gives the catalogue its types only
+    libsqlite3-0 libsqlite3-dev libsndfile1
     # the render tool writes WAV files
     libsndfile1-dev
     # DSP

@@ -11,6 +11,8 @@
 #include "basictools/logger/CLog.h"
 #include "basictools/xml_tools/CException.h"
 
+#include "Tools/CTiming.h"
+
 #include <charconv>
 #include <filesystem>
 #include <istream>
@@ -41,25 +43,6 @@ std::string DescribePresetForLog(const PresetData& preset)
     return text;
 }
 
-// Scoped timing of a load, logged when it ends.
-class ScopedLoadTiming
-{
-public:
-    explicit ScopedLoadTiming(std::string label)
-        : mLabel(std::move(label)), mStart(std::chrono::steady_clock::now())
-    {
-    }
-    ~ScopedLoadTiming()
-    {
-        const auto elapsed =
-            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - mStart);
-        CLog::GetInstance()->Log("timing", 1, mLabel, " : ", elapsed.count() / 1000.0, " ms");
-    }
-
-private:
-    std::string mLabel;
-    std::chrono::steady_clock::time_point mStart;
-};
 } // namespace
 
 void IPresetManagerMessageListener::handleMessage(const juce::Message& message)
@@ -533,7 +516,7 @@ bool IPresetManager::Load(const PresetData& preset, int32_t slot)
                   "can not load a preset that has no bank nor preset name : ", preset.mId.ToString());
         return false;
     }
-    ScopedLoadTiming timing("IPresetManager: Load Preset " + DescribePresetForLog(preset));
+    WrapperLib::CTiming timing("IPresetManager: Load Preset " + DescribePresetForLog(preset), 2);
     // Applied from a copy: the preset may be the current one, which
     // SetPresetOnSlot rewrites.
     const PresetData applied = preset;

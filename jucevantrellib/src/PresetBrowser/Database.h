@@ -1,0 +1,170 @@
+#pragma once
+
+#include "PresetBrowser/SqlText.h"
+#include "VantrelProcessor/DynamicLibrary.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace Vantrel::JuceVantrelLib
+{
+
+using WrapperLib::DynamicLibrary;
+
+// Result of every operation of a Database whose SQLite library is not loaded.
+constexpr int kDatabaseNotLoaded = 57005;
+
+class DatabaseError : public std::runtime_error
+{
+public:
+    DatabaseError(const std::string& message, int32_t resultCode);
+    ~DatabaseError() override;
+    int32_t code;
+};
+
+struct SSqliteFunctions;
+
+// One row handed to a row visitor; valid during the visit only.
+class SqlRow
+{
+public:
+    int Count() const { return mCount; }
+    bool IsNull(int column) const;
+    // Bytes of the value, by length (NULL reads as empty).
+    std::string_view Text(int column) const;
+    std::string String(int column) const { return std::string(Text(column)); }
+    std::string_view Name(int column) const;
+    // An INTEGER value; anything else reads as 0 and is logged.
+    int64_t Key(int column) const;
+
+private:
+    friend class Database;
+    SqlRow(const SSqliteFunctions& api, sqlite3_stmt* statement, int count)
+        : mApi(api), mStatement(statement), mCount(count)
+    {
+    }
+    const SSqliteFunctions& mApi;
+    sqlite3_stmt* mStatement;
+    int mCount;
+};
+
+// The row callback of the catalogue: context, column count, column texts
+// (null for NULL) and names; 0 continues.
+using RowCallback = int (*)(void* context, int columnCount, char** values, char** names);
+using RowVisitor = std::function<int(const SqlRow&)>;
+
+// A script that the program holds as a constant: the only text that may
+// hold more than one statement.
+class ConstantScript
+{
+public:
+    template <std::size_t N> constexpr ConstantScript(const char (&text)[N]) : mText(text) {}
+    const char* Get() const { return mText; }
+
+private:
+    const char* mText;
+};
+
+// One connection to one SQLite file, the library opened at run time. Every
+// statement is prepared alone and its values bound; see SqlText.
+class Database
+{
+public:
+    Database(const std::string& path, int32_t busyTimeoutMs);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    bool IsLoaded() const { return mLoaded; }
+    const std::string& GetPath() const { return mPath; }
+
+    void openDatabase(const std::string& path, int32_t busyTimeoutMs);
+    bool IsCorrupted();
+    void ReCreateDatabase();
+    void SetBusyTimeout(int32_t milliseconds);
+
+    // 0, the SQLite result code, or kDatabaseNotLoaded. Never throws.
+    int execute(const SqlText& statement, RowCallback callback = nullptr, void* context = nullptr);
+    int executeRows(const SqlText& statement, const RowVisitor& visitor);
+    int executeScript(ConstantScript script);
+
+    int executeToString(const SqlText& statement, std::string& out);
+    int executeToStrings(const SqlText& statement, std::vector<std::string>& out);
+    uint64_t executeToInteger(const SqlText& statement);
+    // The last row's single INTEGER value; 0 without a row.
+    int64_t executeToKey(const SqlText& statement);
+    int executeToMap(const SqlText& statement, std::map<std::string, std::string>& out);
+    int executeToMaps(const SqlText& statement, std::vector<std::map<std::string, std::string>>& out);
+
+    // Updates the rows matching every key pair, or inserts one. Table and
+    // column names must be the catalogue's (21 otherwise).
+    int InsertOrUpdate(const std::string& table, const std::vector<std::pair<std::string, SqlValue>>& keys,
+                       const std::vector<std::pair<std::string, SqlValue>>& values);
+
+    // The statement has one placeholder of its own, bound to the bytes after
+    // the statement's values. 101 on success.
+    int WriteBlob(const SqlText& statement, const void* bytes, int count);
+    // Column 0 of the first row into a new array (delete[] by the caller).
+    int ReadBlob(const SqlText& statement, uint8_t*& bytes, int& count);
+
+    int GetUserVersion();
+    void SetUserVersion(int version);
+    void Checkpoint(int mode);
+
+    static int64_t GetTimestamp();
+    static std::string GetTimestampString();
+
+    // Test hooks. The observer sees the text of every run of a statement
+    // (retries included); the fallback name replaces the system library.
+    void SetStatementObserver(std::function<void(const std::string&)> observer);
+    static void SetSystemLibraryNameForTesting(const std::string& name);
+
+private:
+    void LoadSqlite();
+    void CloseConnection();
+    int Prepare(const char* text, std::size_t size, sqlite3_stmt*& statement, const char*& tail);
+    int Bind(sqlite3_stmt* statement, const std::vector<SqlValue>& values, int first);
+    void LogFailure(int result, const std::string& message, const std::string& text);
+    void LogStatement(sqlite3_stmt* statement);
+    void ApplyConnectionSettings();
+    void RemoveDatabaseFiles();
+
+    DynamicLibrary mSharedSQLite;
+    sqlite3* mConnection = nullptr;
+    std::string mPath;
+    int32_t mBusyTimeout = 0;
+    bool mLoaded = false;
+    std::unique_ptr<SSqliteFunctions> mApi;
+    std::function<void(const std::string&)> mObserver;
+};
+
+// BEGIN IMMEDIATE at construction, COMMIT on Commit, ROLLBACK on
+// destruction when not committed. A guard whose BEGIN failed runs neither.
+class DatabaseTransaction
+{
+public:
+    explicit DatabaseTransaction(Database& database);
+    ~DatabaseTransaction();
+    DatabaseTransaction(const DatabaseTransaction&) = delete;
+    DatabaseTransaction& operator=(const DatabaseTransaction&) = delete;
+
+    void Commit();
+    bool HasBegun() const { return mBegun; }
+
+private:
+    Database* mDatabase;
+    bool mBegun = false;
+    bool mCommitted = false;
+};
+
+} // namespace Vantrel::JuceVantrelLib

@@ -1,0 +1,253 @@
+#pragma once
+
+#include "PresetBrowser/Database.h"
+#include "PresetBrowser/PresetBrowserModel.h"
+#include "Preset/PresetData.h"
+#include "Preset/PresetUtils.h"
+
+#include <juce_events/juce_events.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Vantrel::JuceVantrelLib
+{
+
+class IPresetManager;
+class PresetBrowserController;
+
+// Superseded instrument -> the instrument that replaces it.
+inline const std::map<uint32_t, uint32_t>& kSupersededInstruments = kLegacyInstrumentReplacements;
+
+// Catalogue path -> (time_last_save text, key_id text) of its row.
+using KnownPresetFiles = std::map<std::string, std::pair<std::string, std::string>>;
+
+// One file queued by the folder scan: its identity, its path (new file) or
+// row key (changed file), and its modification time in seconds.
+struct ScannedPresetFile
+{
+    PresetDataId mId;
+    std::string mText;
+    uint64_t mSaveTime = 0;
+};
+
+// One button of the instrument-category selector.
+struct SCategoryEntry
+{
+    void* mButton = nullptr;
+    int32_t mId = 0;
+    std::string mTitle;
+    std::string mValue;
+    bool mAvailable = true;
+    bool mHardwareFocus = false;
+};
+
+// The last result query.
+struct SResultQuery
+{
+    std::string mSearchText;
+    std::string mSoundDesignFilter;
+    bool mFavoritesFirst = false;
+    int32_t mMultiMode = 2;
+    int32_t mPrimaryColumn = 6;
+    bool mPrimaryDescending = false;
+    int32_t mSecondaryColumn = 2;
+    bool mSecondaryDescending = false;
+};
+
+// Installs a connection of its own for the calling thread: every catalogue
+// statement that the controller runs on this thread goes through it.
+class ScopedCatalogueConnection
+{
+public:
+    ScopedCatalogueConnection(const PresetBrowserController& controller, Database& database);
+    ~ScopedCatalogueConnection();
+    ScopedCatalogueConnection(const ScopedCatalogueConnection&) = delete;
+    ScopedCatalogueConnection& operator=(const ScopedCatalogueConnection&) = delete;
+
+private:
+    const PresetBrowserController* mPreviousController;
+    Database* mPreviousDatabase;
+};
+
+// 1 (multi presets only) for instrument 26, 2 (any mode) otherwise.
+int32_t PresetModeForInstrument(int64_t instrument);
+// The path made absolute and canonical; the input when that fails.
+std::string ResolvePath(const std::string& path);
+// The condition over Preset_Id pi (and Packs p) that keeps the presets of
+// the instruments.
+SqlText BuildInstrumentCondition(const std::vector<int64_t>& instrumentIds, bool ignoreMode, bool showLegacy);
+
+// The preset browser's controller: owner of the catalogue for one plug-in
+// instance. This part holds the catalogue's rows, lookups, folder scan and
+// name lists.
+class PresetBrowserController : public juce::MultiTimer
+{
+public:
+    PresetBrowserController(const std::string& databasePath, IPresetManager* presetManager,
+                            const std::vector<std::string>& instruments);
+    ~PresetBrowserController() override;
+    PresetBrowserController(const PresetBrowserController&) = delete;
+    PresetBrowserController& operator=(const PresetBrowserController&) = delete;
+
+    void timerCallback(int timerId) override;
+
+    virtual int64_t addOrUpdatePreset(const PresetDataId& id, const std::string& filePath, uint64_t saveTime,
+                                      bool ownTransaction);
+    virtual std::string GetFilePathOfPreset(const PresetDataId& id);
+    virtual bool PresetNameExists(const std::string& name);
+    virtual bool PackExists(const std::string& name);
+    virtual PresetDataId GetPresetIdByKey(int64_t key);
+    virtual std::vector<std::string> GetPackNamesByMode(int32_t packKind, int32_t mode, int32_t instrument);
+    virtual int64_t addPresetFromFile(const PresetDataId& id, const std::string& filePath, uint64_t saveTime,
+                                      bool ownTransaction, bool hidden);
+
+    // The connection of the calling thread: the one a ScopedCatalogueConnection
+    // installed, else the model's.
+    Database& Db() const;
+    PresetBrowserModel& GetModel() { return mModel; }
+    uint32_t GetOwnInstrumentId() const { return mOwnInstrumentId; }
+    bool IsGroupedInstrument() const { return mGroupedInstrument; }
+
+    // Lookups.
+    PresetDataId GetPresetIdByPath(const std::string& path);
+    void GetPresetCharacteristicNames(int64_t key, std::vector<std::string>& names);
+    void GetPresetCharacteristicNames(const std::string& key, std::vector<std::string>& names);
+    void GetPresetTagNames(int64_t key, std::vector<std::string>& names);
+    void GetPresetTagNames(const std::string& key, std::vector<std::string>& names);
+    void GetPresetMetadata(int64_t key, std::map<std::string, std::string>& metadata);
+    void GetPresetMetadata(const std::string& key, std::map<std::string, std::string>& metadata);
+    int32_t GetVariationIndex(int64_t variationKey);
+    int64_t GetVariationKey(int32_t variation, uint32_t instrument, bool ensure);
+    bool RefreshPresetVariation(const std::string& path);
+    std::set<int32_t> GetProductIds();
+
+    // Folder scan.
+    void processPresetsFiles(const std::string& folder, bool skipWait, KnownPresetFiles& knownFiles,
+                             const std::string& packFilter, bool useTransactions, bool hidden);
+    void updatePresetFromFile(const PresetDataId& id, const std::string& key, uint64_t saveTime,
+                              bool ownTransaction, bool hidden);
+    void removeMissingPresets();
+    void RemoveUnusedReferences(bool ownTransaction);
+    void IncrementUpdateCounter();
+    // Every row's path, save time and key, for one population.
+    KnownPresetFiles ReadKnownPresetFiles();
+    SqlText GetInstrumentExclusionCondition(uint32_t instrument, bool showLegacy) const;
+
+    // Featured presets and variations.
+    void PopulateFeatured();
+    void PopulateVariations();
+    void RegisterInstrumentVariations();
+
+    // Rows.
+    int64_t InsertPresetRow(const PresetDataId& id, int64_t typeKey, int64_t instrument, int64_t soundDesignerKey,
+                            int64_t packKey, int64_t variationKey, const std::string& filePath, uint64_t saveTime,
+                            const std::string& comment, int32_t mode, bool favorite,
+                            const std::vector<int32_t>& productIds,
+                            const std::map<std::string, std::string>& metadata, bool hidden);
+    // Unset keys and mode leave their columns alone.
+    struct SRowUpdate
+    {
+        std::optional<int64_t> mSoundDesignerKey;
+        bool mFavorite = false;
+        std::string mComment;
+        uint64_t mSaveTime = 0;
+        std::optional<int32_t> mMode;
+        std::optional<int64_t> mTypeKey;
+        std::optional<int64_t> mPackKey;
+        std::optional<int64_t> mVariationKey;
+        std::string mName;
+        std::string mFilePath;
+        bool mWriteComment = false;
+        bool mWriteFavorite = false;
+        bool mHidden = false;
+        std::map<std::string, std::string> mMetadata;
+        bool mWriteMetadata = false;
+    };
+    void UpdatePresetRow(int64_t key, const SRowUpdate& update);
+    void UpdatePresetRow(const std::string& key, const SRowUpdate& update);
+    int64_t GetOrAddPack(const std::string& name, bool factory);
+    int64_t GetOrAddSoundDesigner(const std::string& name);
+    int64_t GetOrAddType(const std::string& name);
+    void InsertOrReplaceInstrument(uint32_t instrument);
+    void InsertInstruments(const std::set<uint32_t>& instruments);
+    void InsertTypes(const std::set<std::string>& names);
+    void InsertSoundDesigners(const std::set<std::string>& names);
+    // (name, factory) pairs: a factory pack and a user pack may share a name.
+    void InsertPacks(const std::set<std::pair<std::string, bool>>& packs);
+    void InsertCharacteristics(const std::set<std::string>& names);
+    void InsertCharacteristics(const std::vector<std::string>& names);
+    void InsertTags(const std::vector<std::string>& names);
+    void LinkPresetToProductIds(int64_t key, const std::vector<int32_t>& productIds);
+    void LinkPresetToProductIds(const std::string& key, const std::vector<int32_t>& productIds);
+    void LinkPresetToMetadata(int64_t key, const std::map<std::string, std::string>& metadata);
+    void LinkPresetToMetadata(const std::string& key, const std::map<std::string, std::string>& metadata);
+    void linkPresetToCharacteristics(const std::vector<std::string>& names, int64_t key, bool ownTransaction);
+    void linkPresetToCharacteristics(const std::vector<std::string>& names, const std::string& key,
+                                     bool ownTransaction);
+    void linkPresetToCharacteristics(const PresetDataId& id, int64_t key, bool ownTransaction);
+    void LinkPresetToTags(const std::vector<std::string>& names, int64_t key, bool ownTransaction);
+    void LinkPresetToTags(const std::vector<std::string>& names, const std::string& key, bool ownTransaction);
+    int64_t QueryInteger(const SqlText& statement);
+
+    // Name lists.
+    std::vector<std::string> GetPackNames(int32_t packKind);
+    void GetTypeNames(std::vector<std::string>& names, int32_t category);
+    void GetCharacteristicNames(std::vector<std::string>& names, int32_t category);
+    void GetTagNames(std::vector<std::string>& names, int32_t category);
+    std::vector<PresetDataId> GetAllPresets(int32_t mode, int32_t instrument);
+
+    // The database-changed flag, cleared by the caller that took the change.
+    bool TakeDatabaseChanged() { return mDatabaseChanged.exchange(false); }
+    bool IsDatabaseChanged() const { return mDatabaseChanged.load(); }
+    void RequestStop() { mStopRequested.store(true); }
+
+    // Test hook: sees the path of every preset file the scan reads.
+    void SetScanReadObserver(std::function<void(const std::string&)> observer)
+    {
+        mScanReadObserver = std::move(observer);
+    }
+
+private:
+    PresetDataId GetPresetIdWhere(const SqlText& condition);
+    std::vector<std::string> GetTableNames(eTable table, int32_t mode, int32_t instrument, eColumn column,
+                                           bool withFactoryCondition, bool factory);
+    void DeleteUnreferencedRows(eTable table, eColumn column, eTable referring, bool keepUserPack);
+    void LinkPresetToNames(eTable names, eTable links, eColumn linkColumn, const char* operation,
+                           const std::vector<std::string>& list, int64_t key, bool ownTransaction);
+    bool ParseKey(const std::string& text, int64_t& key, const char* operation) const;
+    std::string ConfinementRoot(const std::string& folder) const;
+
+    IPresetManager* mPresetManager;
+    PresetBrowserModel mModel;
+    std::array<bool, 5> mButtonStates{};
+    int32_t mInstrumentCategory = 0;
+    std::array<SCategoryEntry, 5> mCategoryEntries;
+    bool mRefilterGuard = false;
+    bool mFilterMode = true;
+    bool mShowLegacyPresets = false;
+    bool mLiveMode = false;
+    bool mRandomOrder = false;
+    bool mSoundDesignMode = false;
+    std::string mMetadataCondition;
+    SResultQuery mResultQuery;
+    std::atomic<bool> mDatabaseChanged{false};
+    std::atomic<bool> mStopRequested{false};
+    std::string mLastSeenCounter = "0";
+    std::atomic<bool> mPopulationPending{false};
+    uint32_t mOwnInstrumentId;
+    int32_t mHotswapSlot = 0;
+    bool mCategoryWasMulti = false;
+    bool mGroupedInstrument;
+    std::function<void(const std::string&)> mScanReadObserver;
+};
+
+} // namespace Vantrel::JuceVantrelLib

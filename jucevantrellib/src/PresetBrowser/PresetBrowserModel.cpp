@@ -1,0 +1,209 @@
+#include "PresetBrowser/PresetBrowserModel.h"
+
+#include "PresetBrowser/CatalogueSchema.h"
+#include "Preset/PresetUtils.h"
+
+#include "basictools/logger/CLog.h"
+
+#include <charconv>
+
+namespace Vantrel::JuceVantrelLib
+{
+
+namespace
+{
+template <typename... Values> void Log(int level, const Values&... values)
+{
+    CLog::GetInstance()->Log("database", level, values...);
+}
+
+bool NeedsRebuild(int version)
+{
+    return version != 0 && version < kCatalogueSchemaVersion;
+}
+} // namespace
+
+std::string NormalizePathSeparators(const std::string& path)
+{
+    std::string text = path;
+    while (!text.empty() && (text.back() == '/' || text.back() == '\\'))
+    {
+        text.pop_back();
+    }
+    const auto slash = text.find_last_of('/');
+    return slash == std::string::npos ? std::string() : text.substr(0, slash);
+}
+
+PresetBrowserModel::PresetBrowserModel(const std::string& databasePath, const std::vector<std::string>& instruments)
+    : mDatabase(databasePath, 1000), mDatabasePath(databasePath)
+{
+    const int version = mDatabase.GetUserVersion();
+    if (NeedsRebuild(version))
+    {
+        RebuildOutdatedSchema();
+    }
+    else if (version == 0)
+    {
+        mDatabase.SetUserVersion(kCatalogueSchemaVersion);
+    }
+    if (mDatabase.executeToInteger("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'") == 0)
+    {
+        CreateTables();
+    }
+    AddInstruments(instruments, true);
+    mResultRows.reserve(10000);
+}
+
+void PresetBrowserModel::RebuildOutdatedSchema()
+{
+    DatabaseTransaction transaction(mDatabase);
+    if (!transaction.HasBegun())
+    {
+        return;
+    }
+    // Another instance may have rebuilt the file while this one waited.
+    if (!NeedsRebuild(mDatabase.GetUserVersion()))
+    {
+        transaction.Commit();
+        return;
+    }
+    Log(2, "ReCreateDatabase");
+    std::vector<std::string> views;
+    std::vector<std::string> tables;
+    mDatabase.executeToStrings("SELECT name FROM sqlite_master WHERE type = 'view'", views);
+    mDatabase.executeToStrings("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' "
+                               "ESCAPE '\\'",
+                               tables);
+    auto drop = [this](bool view, const std::string& name) {
+        SqlText statement = view ? SqlText("DROP VIEW IF EXISTS ") : SqlText("DROP TABLE IF EXISTS ");
+        statement.QuotedIdentifier(name);
+        mDatabase.execute(statement);
+    };
+    for (const std::string& view : views)
+    {
+        drop(true, view);
+    }
+    for (const std::string& table : tables)
+    {
+        drop(false, table);
+    }
+    CreateTableStatements();
+    mDatabase.SetUserVersion(kCatalogueSchemaVersion);
+    transaction.Commit();
+}
+
+void PresetBrowserModel::CreateTables()
+{
+    DatabaseTransaction transaction(mDatabase);
+    try
+    {
+        CreateTableStatements();
+        transaction.Commit();
+    }
+    catch (const std::runtime_error&)
+    {
+        Log(2, "-> fail");
+        throw;
+    }
+}
+
+void PresetBrowserModel::CreateTableStatements()
+{
+    for (const SCatalogueTable& table : GetCatalogueTables())
+    {
+        Log(2, "Creating table ", GetTableName(table.mTable), " : ");
+        const int result =
+            table.mIsScript ? mDatabase.executeScript(kBooleansScript) : mDatabase.execute(table.mStatement);
+        if (result == 0)
+        {
+            Log(2, "-> success");
+        }
+        else
+        {
+            Log(2, "-> fail (", result, ")");
+        }
+    }
+}
+
+std::string PresetBrowserModel::GetDatabasePath() const
+{
+    return NormalizePathSeparators(mDatabasePath);
+}
+
+std::vector<std::string> PresetBrowserModel::GetInstrumentIds() const
+{
+    std::vector<std::string> ids;
+    ids.reserve(mInstrumentIds.size());
+    for (int64_t id : mInstrumentIds)
+    {
+        ids.push_back(std::to_string(id));
+    }
+    return ids;
+}
+
+void PresetBrowserModel::AddInstruments(const std::vector<std::string>& names, bool replaceIds)
+{
+    if (replaceIds)
+    {
+        mInstrumentIds.clear();
+    }
+    if (names.empty())
+    {
+        return;
+    }
+    Log(2, "Adding Instruments : ");
+    for (const std::string& name : names)
+    {
+        uint32_t id = FindInstrumentByFullName(name);
+        if (id == 0)
+        {
+            id = FindInstrumentByDisplayName(name);
+        }
+        const int32_t version = GetInstrumentVersion(id);
+        if (version == 0 || name.empty())
+        {
+            continue;
+        }
+        SqlText statement("INSERT OR REPLACE INTO Instruments (key_id, name, version, category_id) VALUES (");
+        statement.Int(id) << ", ";
+        statement.Text(name) << ", ";
+        statement.Text(std::to_string(version)) << ", ";
+        statement.Int(GetInstrumentCategory(id)) << ")";
+        mDatabase.execute(statement);
+        if (replaceIds)
+        {
+            mInstrumentIds.push_back(id);
+        }
+    }
+    Log(2, "-> success");
+}
+
+int PresetBrowserModel::GetStatus(const std::string& name, std::string& value, uint64_t& timestamp)
+{
+    value.clear();
+    timestamp = 0;
+    SqlText statement("SELECT value,timestamp FROM Status WHERE name = ");
+    statement.Text(name);
+    return mDatabase.executeRows(statement, [&](const SqlRow& row) {
+        if (row.Count() == 2)
+        {
+            value = row.String(0);
+            const std::string_view text = row.Text(1);
+            uint64_t number = 0;
+            std::from_chars(text.data(), text.data() + text.size(), number);
+            timestamp = number;
+        }
+        return 0;
+    });
+}
+
+int PresetBrowserModel::SetStatus(const std::string& name, const std::string& value)
+{
+    SqlText statement("INSERT OR REPLACE INTO Status (name, value, timestamp) VALUES (");
+    statement.Text(name) << ", ";
+    statement.Text(value) << ",";
+    statement.Text(Database::GetTimestampString()) << ")";
+    return mDatabase.execute(statement);
+}
+
+} // namespace Vantrel::JuceVantrelLib

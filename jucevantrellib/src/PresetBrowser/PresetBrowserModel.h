@@ -1,0 +1,67 @@
+#pragma once
+
+#include "PresetBrowser/Database.h"
+#include "Preset/PresetData.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Vantrel::JuceVantrelLib
+{
+
+// One row of the result list.
+struct SPresetResultRow
+{
+    PresetDataId mId;
+    int64_t mKey = 0;
+    std::string mFilePath;
+    int64_t mFeatured = 0;
+};
+
+// The catalogue side of the preset browser: the connection, the catalogue
+// path, the instruments and the browser's result rows and selection.
+class PresetBrowserModel
+{
+public:
+    // Opens the catalogue, rebuilds an outdated one and creates the tables of
+    // a new one; a DatabaseError of the connection leaves it.
+    PresetBrowserModel(const std::string& databasePath, const std::vector<std::string>& instruments);
+
+    void CreateTables();
+    Database& GetDatabase() { return mDatabase; }
+    // The folder that holds the catalogue file.
+    std::string GetDatabasePath() const;
+    const std::string& GetDatabaseFilePath() const { return mDatabasePath; }
+    bool HasSingleInstrument() const { return mInstrumentIds.size() < 2; }
+
+    void AddInstruments(const std::vector<std::string>& names, bool replaceIds);
+    const std::vector<int64_t>& GetInstrumentIdValues() const { return mInstrumentIds; }
+    std::vector<std::string> GetInstrumentIds() const;
+
+    // Status rows: a missing row reads as the empty value and timestamp 0.
+    int GetStatus(const std::string& name, std::string& value, uint64_t& timestamp);
+    int SetStatus(const std::string& name, const std::string& value);
+
+    PresetDataId mCurrentId;
+    int32_t mSelectedRow = -1;
+    int32_t mBrowsedRow = -1;
+    std::vector<SPresetResultRow> mResultRows;
+    std::string mCurrentFilePath;
+
+private:
+    // A file of an older schema is emptied and rebuilt inside one immediate
+    // transaction, so that the file itself, with its side files and other
+    // processes' connections, stays in place.
+    void RebuildOutdatedSchema();
+    void CreateTableStatements();
+
+    std::vector<int64_t> mInstrumentIds;
+    Database mDatabase;
+    std::string mDatabasePath;
+};
+
+// The part of a path before its last "/", trailing separators removed first.
+std::string NormalizePathSeparators(const std::string& path);
+
+} // namespace Vantrel::JuceVantrelLib

@@ -1,0 +1,451 @@
+#include "PresetBrowser/PresetBrowserController.h"
+
+#include "Preset/PresetFiles.h"
+#include "Tools/CTiming.h"
+
+#include "basictools/logger/CLog.h"
+
+#include <cctype>
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <locale>
+#include <system_error>
+#include <thread>
+
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+
+namespace Vantrel::JuceVantrelLib
+{
+
+namespace
+{
+constexpr auto kChangeWait = std::chrono::milliseconds(50);
+
+bool SameIgnoringCase(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+    {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i)
+    {
+        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool IsInside(const fs::path& path, const fs::path& root)
+{
+    auto p = path.begin();
+    for (auto r = root.begin(); r != root.end(); ++r, ++p)
+    {
+        if (p == path.end() || *p != *r)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A link is followed only when its target stays below the root: reading a
+// preset may rewrite it, and nothing outside the preset tree is written.
+bool IsConfined(const fs::directory_entry& entry, const fs::path& root)
+{
+    std::error_code error;
+    if (!entry.is_symlink(error))
+    {
+        return true;
+    }
+    const fs::path target = fs::canonical(entry.path(), error);
+    if (!error && IsInside(target, root))
+    {
+        return true;
+    }
+    CLog::GetInstance()->Log("preset", 3, "[SCAN] Skipping link outside preset root: ", entry.path().string());
+    return false;
+}
+
+bool ReadSavedTime(const std::string& text, uint64_t& value)
+{
+    const auto parsed = std::from_chars(text.data(), text.data() + text.size(), value);
+    return parsed.ec == std::errc();
+}
+} // namespace
+
+std::string PresetBrowserController::ConfinementRoot(const std::string& folder) const
+{
+    std::error_code error;
+    const fs::path folderPath = fs::canonical(folder, error);
+    if (error)
+    {
+        return folder;
+    }
+    const fs::path root = fs::canonical(mModel.GetDatabasePath(), error);
+    if (!error && IsInside(folderPath, root))
+    {
+        return root.string();
+    }
+    return folderPath.string();
+}
+
+void PresetBrowserController::processPresetsFiles(const std::string& folder, bool skipWait,
+                                                  KnownPresetFiles& knownFiles, const std::string& packFilter,
+                                                  bool useTransactions, bool hidden)
+{
+    std::error_code statusError;
+    if (!fs::is_directory(folder, statusError))
+    {
+        CLog::GetInstance()->Log("preset", 4, "PresetFolderScan:", __LINE__, " [ processPresetsFiles ] ",
+                                 "[DIR NOT FOUND] Cannot process presets ", folder);
+        return;
+    }
+    if (!skipWait && mDatabaseChanged.load())
+    {
+        do
+        {
+            if (mStopRequested.load())
+            {
+                break;
+            }
+            std::this_thread::sleep_for(kChangeWait);
+        } while (mDatabaseChanged.load());
+    }
+    if (mStopRequested.load())
+    {
+        return;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const fs::path root(ConfinementRoot(folder));
+
+    std::vector<ScannedPresetFile> changedFiles;
+    std::vector<ScannedPresetFile> newFiles;
+    std::set<uint32_t> instruments;
+    std::set<std::string> types;
+    std::set<std::string> soundDesigners;
+    std::set<std::pair<std::string, bool>> packs;
+    std::set<std::string> characteristics;
+    auto collect = [&](const PresetDataId& id) {
+        instruments.insert(static_cast<uint32_t>(id.mInstrumentId));
+        packs.emplace(id.mPack, id.mFactory);
+        types.insert(id.mType);
+        characteristics.insert(id.mCharacteristics.begin(), id.mCharacteristics.end());
+        soundDesigners.insert(id.mSoundDesigner);
+    };
+    auto readFile = [this](const std::string& path, PresetDataId& id) {
+        if (mScanReadObserver)
+        {
+            mScanReadObserver(path);
+        }
+        return ReadPresetIdFromFile(path, id);
+    };
+
+    for (const fs::directory_entry& level1 : fs::directory_iterator(folder))
+    {
+        if (!level1.is_directory() || !IsConfined(level1, root))
+        {
+            continue;
+        }
+        for (const fs::directory_entry& pack : fs::directory_iterator(level1.path()))
+        {
+            if (!pack.is_directory() || !IsConfined(pack, root))
+            {
+                continue;
+            }
+            const std::string packName = pack.path().filename().string();
+            if (!packFilter.empty() && !SameIgnoringCase(packName, packFilter))
+            {
+                continue;
+            }
+            for (const fs::directory_entry& file : fs::directory_iterator(pack.path()))
+            {
+                const std::string fileName = file.path().filename().string();
+                if (!file.is_regular_file() || (fileName.size() >= 2 && fileName[0] == '.') ||
+                    !IsConfined(file, root))
+                {
+                    continue;
+                }
+                const std::string path =
+                    folder + "/" + level1.path().filename().string() + "/" + packName + "/" + fileName;
+                struct stat info
+                {
+                };
+                if (::stat(path.c_str(), &info) != 0)
+                {
+                    throw fs::filesystem_error("cannot read the status of a preset file", path,
+                                               std::error_code(errno, std::generic_category()));
+                }
+                const auto saveTime = static_cast<uint64_t>(info.st_mtime);
+                const auto known = knownFiles.find(path);
+                if (known == knownFiles.end())
+                {
+                    newFiles.push_back(ScannedPresetFile{PresetDataId(), path, saveTime});
+                    PresetDataId& id = newFiles.back().mId;
+                    if (readFile(path, id))
+                    {
+                        if (id.mSoundDesigner.empty())
+                        {
+                            id.mSoundDesigner = fileName;
+                        }
+                        collect(id);
+                    }
+                    continue;
+                }
+                uint64_t storedTime = 0;
+                if (!ReadSavedTime(known->second.first, storedTime))
+                {
+                    continue;
+                }
+                if (storedTime != saveTime)
+                {
+                    changedFiles.push_back(ScannedPresetFile{PresetDataId(), known->second.second, saveTime});
+                    if (readFile(path, changedFiles.back().mId))
+                    {
+                        collect(changedFiles.back().mId);
+                    }
+                }
+                knownFiles.erase(known);
+            }
+        }
+    }
+
+    {
+        std::optional<DatabaseTransaction> transaction;
+        if (useTransactions)
+        {
+            transaction.emplace(Db());
+        }
+        InsertInstruments(instruments);
+        InsertTypes(types);
+        InsertSoundDesigners(soundDesigners);
+        InsertPacks(packs);
+        InsertCharacteristics(characteristics);
+        if (transaction)
+        {
+            transaction->Commit();
+        }
+    }
+    {
+        std::optional<DatabaseTransaction> transaction;
+        if (useTransactions)
+        {
+            transaction.emplace(Db());
+        }
+        int batch = 0;
+        auto afterFile = [&]() {
+            if (batch == 30)
+            {
+                batch = 0;
+                if (transaction)
+                {
+                    transaction->Commit();
+                    transaction.reset();
+                    transaction.emplace(Db());
+                }
+            }
+            else
+            {
+                ++batch;
+            }
+        };
+        for (const ScannedPresetFile& file : changedFiles)
+        {
+            updatePresetFromFile(file.mId, file.mText, file.mSaveTime, false, hidden);
+            afterFile();
+        }
+        for (const ScannedPresetFile& file : newFiles)
+        {
+            addPresetFromFile(file.mId, file.mText, file.mSaveTime, false, hidden);
+            afterFile();
+        }
+        if (transaction)
+        {
+            transaction->Commit();
+        }
+    }
+    if (!changedFiles.empty() || !newFiles.empty())
+    {
+        IncrementUpdateCounter();
+        mDatabaseChanged.exchange(true);
+    }
+    const auto micros =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
+    char elapsed[32];
+    std::snprintf(elapsed, sizeof(elapsed), "%f", static_cast<double>(static_cast<float>(micros) / 1000.0f));
+    CLog::GetInstance()->Log("timing", 0, "processPresetsFiles ", folder, " : ", elapsed, " ms");
+}
+
+void PresetBrowserController::updatePresetFromFile(const PresetDataId& id, const std::string& key,
+                                                   uint64_t saveTime, bool ownTransaction, bool hidden)
+{
+    std::optional<DatabaseTransaction> transaction;
+    if (ownTransaction)
+    {
+        transaction.emplace(Db());
+    }
+    try
+    {
+        int64_t rowKey = 0;
+        if (!ParseKey(key, rowKey, "updatePresetFromFile"))
+        {
+            return;
+        }
+        SqlText pack("SELECT key_id FROM Packs WHERE name = ");
+        pack.Text(id.mPack) << " AND factory = ";
+        pack.Int(id.mFactory ? 1 : 0);
+        SqlText designer("SELECT key_id FROM Sound_Designers WHERE name = ");
+        designer.Text(id.mSoundDesigner);
+        SqlText type("SELECT key_id FROM Types WHERE name = ");
+        type.Text(id.mType);
+        SRowUpdate update;
+        update.mPackKey = QueryInteger(pack);
+        update.mSoundDesignerKey = QueryInteger(designer);
+        update.mTypeKey = QueryInteger(type);
+        update.mVariationKey = GetVariationKey(id.mVariation, static_cast<uint32_t>(id.mInstrumentId), false);
+        update.mSaveTime = saveTime;
+        update.mFavorite = id.mFavorite;
+        update.mWriteFavorite = true;
+        update.mComment = id.mComment;
+        update.mWriteComment = true;
+        update.mMode = id.mMode;
+        update.mHidden = hidden;
+        update.mMetadata = id.mMetadata;
+        update.mWriteMetadata = true;
+        UpdatePresetRow(rowKey, update);
+        linkPresetToCharacteristics(id.mCharacteristics, rowKey, false);
+        LinkPresetToProductIds(rowKey, id.mProductIds);
+        if (transaction)
+        {
+            transaction->Commit();
+        }
+    }
+    catch (...)
+    {
+        CLog::GetInstance()->Log("database", 4, "Error on updatePresetFromFile ", id.ToString());
+    }
+}
+
+void PresetBrowserController::IncrementUpdateCounter()
+{
+    std::string value;
+    uint64_t timestamp = 0;
+    if (mModel.GetStatus("UpdateCounter", value, timestamp) == 0)
+    {
+        uint64_t number = 0;
+        const auto parsed = std::from_chars(value.data(), value.data() + value.size(), number);
+        const std::string next =
+            parsed.ec == std::errc() && parsed.ptr != value.data() ? std::to_string(number + 1) : "0";
+        mModel.SetStatus("UpdateCounter", next);
+    }
+    Db().Checkpoint(0);
+}
+
+KnownPresetFiles PresetBrowserController::ReadKnownPresetFiles()
+{
+    KnownPresetFiles known;
+    Db().executeRows("SELECT file_path, time_last_save, key_id FROM Preset_Id", [&known](const SqlRow& row) {
+        if (row.Count() == 3)
+        {
+            known[row.String(0)] = {row.String(1), std::to_string(row.Key(2))};
+        }
+        return 0;
+    });
+    return known;
+}
+
+void PresetBrowserController::removeMissingPresets()
+{
+    WrapperLib::CTiming timing("removeMissingPresets", 2);
+    SqlText count("SELECT COUNT(*) FROM Preset_Id pi INNER JOIN Packs p ON p.key_id = pi.pack WHERE ");
+    count.Append(BuildInstrumentCondition(mModel.GetInstrumentIdValues(), false, false));
+    const uint64_t expected = Db().executeToInteger(count);
+    std::vector<std::pair<int64_t, std::string>> rows;
+    rows.reserve(static_cast<std::size_t>(std::min<uint64_t>(expected, 1000000)));
+    SqlText select("SELECT pi.key_id, pi.file_path FROM Preset_Id pi INNER JOIN Packs p ON p.key_id = pi.pack WHERE ");
+    select.Append(BuildInstrumentCondition(mModel.GetInstrumentIdValues(), true, false));
+    Db().executeRows(select, [&rows](const SqlRow& row) {
+        if (row.Count() == 2)
+        {
+            rows.emplace_back(row.Key(0), row.String(1));
+        }
+        return 0;
+    });
+    {
+        DatabaseTransaction transaction(Db());
+        for (const auto& [key, path] : rows)
+        {
+            std::error_code error;
+            if (fs::exists(path, error) || (error && error != std::errc::no_such_file_or_directory))
+            {
+                continue;
+            }
+            // Every row that hangs off the key goes with it: a later preset
+            // that is given the same key must not inherit them.
+            SqlText preset("DELETE FROM `Preset_Id` WHERE key_id = ");
+            preset.Int(key);
+            Db().execute(preset);
+            for (eTable link : {eTable::kPresetCharacteristics, eTable::kPresetProductIds, eTable::kPresetTags,
+                                eTable::kPresetMetadata})
+            {
+                SqlText statement("DELETE FROM ");
+                statement.Name(link) << " WHERE preset_key = ";
+                statement.Int(key);
+                Db().execute(statement);
+            }
+            SqlText playlists("UPDATE Preset_Playlists SET preset_key = -1 WHERE preset_key = ");
+            playlists.Int(key);
+            Db().execute(playlists);
+        }
+        // Links left by earlier builds to rows that are gone.
+        Db().execute("DELETE FROM Preset_Characteristics WHERE preset_key NOT IN (SELECT key_id FROM Preset_Id)");
+        Db().execute("DELETE FROM Preset_Tags WHERE preset_key NOT IN (SELECT key_id FROM Preset_Id)");
+        Db().execute("DELETE FROM Preset_Metadata WHERE preset_key NOT IN (SELECT key_id FROM Preset_Id)");
+        Db().execute("DELETE FROM Preset_ProductIds WHERE preset_key NOT IN (SELECT key_id FROM Preset_Id)");
+        Db().execute("UPDATE Preset_Playlists SET preset_key = -1 WHERE preset_key != -1 AND preset_key NOT IN "
+                     "(SELECT key_id FROM Preset_Id)");
+        transaction.Commit();
+    }
+    RemoveUnusedReferences(true);
+    IncrementUpdateCounter();
+}
+
+void PresetBrowserController::RemoveUnusedReferences(bool ownTransaction)
+{
+    std::optional<DatabaseTransaction> transaction;
+    if (ownTransaction)
+    {
+        transaction.emplace(Db());
+    }
+    DeleteUnreferencedRows(eTable::kPacks, eColumn::kPack, eTable::kPresetId, true);
+    DeleteUnreferencedRows(eTable::kTypes, eColumn::kType, eTable::kPresetId, false);
+    DeleteUnreferencedRows(eTable::kSoundDesigners, eColumn::kSoundDesigner, eTable::kPresetId, false);
+    DeleteUnreferencedRows(eTable::kCharacteristics, eColumn::kCharacteristicKey, eTable::kPresetCharacteristics,
+                           false);
+    DeleteUnreferencedRows(eTable::kTags, eColumn::kTagKey, eTable::kPresetTags, false);
+    if (transaction)
+    {
+        transaction->Commit();
+    }
+}
+
+void PresetBrowserController::DeleteUnreferencedRows(eTable table, eColumn column, eTable referring,
+                                                     bool keepUserPack)
+{
+    SqlText statement("DELETE FROM ");
+    statement.Name(table) << " WHERE key_id NOT IN (SELECT DISTINCT ";
+    statement.Name(column) << " FROM ";
+    statement.Name(referring) << ")";
+    if (keepUserPack)
+    {
+        statement << " AND name != 'User'";
+    }
+    Db().execute(statement);
+}
+
+} // namespace Vantrel::JuceVantrelLib

@@ -1,0 +1,444 @@
+#include "CatalogueTestSupport.h"
+
+#include "PresetBrowser/CatalogueSchema.h"
+#include "PresetBrowser/PresetBrowserModel.h"
+
+#include "basictools/Resources.h"
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <link.h>
+
+#include <atomic>
+#include <filesystem>
+#include <thread>
+
+namespace fs = std::filesystem;
+using namespace Vantrel::JuceVantrelLib;
+using CatalogueTest::Folders;
+using CatalogueTest::LogSink;
+using CatalogueTest::Query;
+
+namespace
+{
+std::string SystemSqlitePath()
+{
+    void* handle = ::dlopen("libsqlite3.so.0", RTLD_NOW | RTLD_LOCAL);
+    link_map* map = nullptr;
+    std::string path;
+    if (handle != nullptr && ::dlinfo(handle, RTLD_DI_LINKMAP, &map) == 0 && map != nullptr)
+    {
+        path = map->l_name;
+    }
+    if (handle != nullptr)
+    {
+        ::dlclose(handle);
+    }
+    return path;
+}
+
+struct ResourcesFolderGuard
+{
+    explicit ResourcesFolderGuard(const std::string& folder)
+        : mOld(CSingleton<Vantrel::Resources>::GetInstance()->GetResourcesFolder())
+    {
+        CSingleton<Vantrel::Resources>::GetInstance()->SetResourcesFolder(folder);
+    }
+    ~ResourcesFolderGuard() { CSingleton<Vantrel::Resources>::GetInstance()->SetResourcesFolder(mOld); }
+    std::string mOld;
+};
+
+struct SystemNameGuard
+{
+    explicit SystemNameGuard(const std::string& name) { Database::SetSystemLibraryNameForTesting(name); }
+    ~SystemNameGuard() { Database::SetSystemLibraryNameForTesting(""); }
+};
+
+int CountTables(Database& database)
+{
+    return static_cast<int>(database.executeToInteger("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'"));
+}
+} // namespace
+
+// Where the library comes from, and what happens when it cannot be loaded.
+TEST(CatalogueLoader, CandidatesInOrder)
+{
+    struct SCase
+    {
+        const char* label;
+        bool textAtResPath;
+        bool validAtDevPath;
+        bool stubAtResPath;
+        bool noSystemLibrary;
+        bool expectLoaded;
+        const char* expectLine;
+    };
+    const SCase cases[] = {
+        {"no library anywhere", false, false, false, true, false, "Failed to find sqlite dynamic library"},
+        {"resPath is a text file, devPath valid", true, true, false, false, false,
+         "Failed to load sqlite dynamic library from "},
+        {"a library without sqlite3_prepare_v2", false, false, true, false, false, "Failed to load sqlite functions"},
+        {"neither folder holds a file", false, false, false, false, true, "openDatabase"},
+        {"devPath valid", false, true, false, true, true, "openDatabase"},
+    };
+    const std::string system = SystemSqlitePath();
+    ASSERT_FALSE(system.empty());
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        Folders folders;
+        LogSink log;
+        const std::string dbFolder = folders.mTemp.MakeFolder("cat/presets");
+        const std::string resPath = folders.mTemp.Path() + "/cat/Shared/libsqlite.so";
+        const std::string resources = folders.mTemp.MakeFolder("app/Resources") + "/";
+        const std::string devPath = folders.mTemp.Path() + "/app/Shared/libsqlite.so";
+        ResourcesFolderGuard resourcesGuard(resources);
+        SystemNameGuard nameGuard(c.noSystemLibrary ? "libcorvana-no-such-sqlite.so.0" : "");
+        fs::create_directories(fs::path(resPath).parent_path());
+        fs::create_directories(fs::path(devPath).parent_path());
+        if (c.textAtResPath)
+        {
+            folders.mTemp.WriteFile("cat/Shared/libsqlite.so", "not a library\n");
+        }
+        if (c.stubAtResPath)
+        {
+            fs::copy_file(CORVANA_SQLITE_STUB, resPath);
+        }
+        if (c.validAtDevPath)
+        {
+            fs::copy_file(system, devPath);
+        }
+        Database database(dbFolder + "/db.db3", 1000);
+        EXPECT_EQ(database.IsLoaded(), c.expectLoaded);
+        EXPECT_TRUE(log.Contains(c.expectLine)) << log.Text();
+        if (!c.expectLoaded)
+        {
+            EXPECT_EQ(database.execute("SELECT 1"), kDatabaseNotLoaded);
+            EXPECT_EQ(database.GetUserVersion(), 0);
+            EXPECT_FALSE(fs::exists(dbFolder + "/db.db3"));
+        }
+        else
+        {
+            EXPECT_EQ(database.execute("SELECT 1"), 0);
+        }
+        if (std::string(c.label) == "no library anywhere")
+        {
+            EXPECT_TRUE(log.Contains(dbFolder + "/../Shared/libsqlite.so  ; " + resources + "../Shared/libsqlite.so"))
+                << log.Text();
+        }
+    }
+}
+
+namespace
+{
+enum class eStart
+{
+    kNoFile,
+    kVersion0WithTables,
+    kVersion25WithRows,
+    kVersion27,
+    kGarbage,
+    kRollbackJournal,
+    kGarbageWithStaleWal,
+};
+
+void Arrange(eStart start, const std::string& path, const std::string& scratch)
+{
+    switch (start)
+    {
+    case eStart::kNoFile:
+        return;
+    case eStart::kGarbage:
+    {
+        std::ofstream(path, std::ios::binary) << std::string(4096, 'x');
+        return;
+    }
+    case eStart::kGarbageWithStaleWal:
+    {
+        // A valid write-ahead log of another database, left beside garbage.
+        {
+            Database other(scratch, 1000);
+            other.execute("PRAGMA wal_autocheckpoint=0");
+            other.execute("CREATE TABLE stale (v INTEGER)");
+            other.execute("INSERT INTO stale VALUES (1)");
+            fs::copy_file(scratch + "-wal", path + "-wal");
+        }
+        std::ofstream(path, std::ios::binary) << std::string(8192, 'g');
+        return;
+    }
+    default:
+        break;
+    }
+    Database database(path, 1000);
+    if (start == eStart::kRollbackJournal)
+    {
+        database.execute("PRAGMA journal_mode=DELETE");
+        database.execute("CREATE TABLE kept (v INTEGER)");
+        database.SetUserVersion(26);
+        return;
+    }
+    database.execute("CREATE TABLE Preset_Id (key_id INTEGER PRIMARY KEY, name TEXT)");
+    database.execute("INSERT INTO Preset_Id (name) VALUES ('old row')");
+    database.SetUserVersion(start == eStart::kVersion0WithTables ? 0 : start == eStart::kVersion25WithRows ? 25 : 27);
+}
+} // namespace
+
+// Every start state of the file ends in a catalogue of the current schema,
+// or is left alone when it is newer.
+TEST(CatalogueOpening, StartStates)
+{
+    struct SCase
+    {
+        const char* label;
+        eStart start;
+        int tables;
+        int version;
+        bool rowsKept;
+    };
+    const SCase cases[] = {
+        {"no file", eStart::kNoFile, 21, 26, false},
+        {"version 0 with tables", eStart::kVersion0WithTables, 1, 26, true},
+        {"version 25 with rows", eStart::kVersion25WithRows, 21, 26, false},
+        {"version 27", eStart::kVersion27, 1, 27, true},
+        {"garbage", eStart::kGarbage, 21, 26, false},
+        {"rollback journal", eStart::kRollbackJournal, 1, 26, false},
+        {"garbage beside a stale write-ahead log", eStart::kGarbageWithStaleWal, 21, 26, false},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        Folders folders;
+        LogSink log;
+        Arrange(c.start, folders.Catalogue(), folders.mTemp.Path() + "/scratch.db3");
+        PresetBrowserModel model(folders.Catalogue(), {"Corvana"});
+        Database& db = model.GetDatabase();
+        EXPECT_EQ(CountTables(db), c.tables);
+        EXPECT_EQ(db.GetUserVersion(), c.version);
+        EXPECT_EQ(Query(db, "PRAGMA integrity_check"), "ok");
+        EXPECT_EQ(Query(db, "PRAGMA journal_mode"), "wal");
+        EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'stale'"), "0");
+        if (c.tables == 21)
+        {
+            std::vector<std::string> booleans;
+            db.executeToStrings("SELECT value FROM Booleans ORDER BY value", booleans);
+            EXPECT_EQ(booleans, (std::vector<std::string>{"0", "1"}));
+            EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM Preset_Id"), "0");
+        }
+        else if (c.rowsKept)
+        {
+            EXPECT_EQ(Query(db, "SELECT name FROM Preset_Id"), "old row");
+        }
+    }
+}
+
+// The defaults of a bare row and the two UNIQUE constraints of the schema.
+TEST(CatalogueOpening, DefaultsAndConstraints)
+{
+    Folders folders;
+    PresetBrowserModel model(folders.Catalogue(), {"Corvana"});
+    Database& db = model.GetDatabase();
+    ASSERT_EQ(db.execute("INSERT INTO Preset_Id (name, type, instrument_key, sound_designer, pack, file_path, "
+                         "time_last_save) VALUES ('n', 1, 17, 1, 1, '/p', '0')"),
+              0);
+    std::map<std::string, std::string> row;
+    db.executeToMap("SELECT instrument_variation_key_id, featured_idx, favorite, mode, hide_in_browser, "
+                    "sample_duration, rating, comment FROM Preset_Id",
+                    row);
+    EXPECT_EQ(row["instrument_variation_key_id"], "1");
+    EXPECT_EQ(row["featured_idx"], "10000");
+    EXPECT_EQ(row["favorite"], "0");
+    EXPECT_EQ(row["mode"], "0");
+    EXPECT_EQ(row["hide_in_browser"], "0");
+    EXPECT_EQ(row["sample_duration"], "0");
+    EXPECT_EQ(row["rating"], "0.0");
+    EXPECT_EQ(row["comment"], "");
+    EXPECT_EQ(db.execute("INSERT INTO Packs (name, factory) VALUES ('Same', 1)"), 0);
+    EXPECT_EQ(db.execute("INSERT INTO Packs (name, factory) VALUES ('Same', 0)"), 0);
+    EXPECT_NE(db.execute("INSERT INTO Packs (name, factory) VALUES ('Same', 0)"), 0);
+    EXPECT_EQ(db.execute("INSERT INTO Preset_Characteristics (preset_key, characteristic_key) VALUES (1, 2)"), 0);
+    EXPECT_NE(db.execute("INSERT INTO Preset_Characteristics (preset_key, characteristic_key) VALUES (1, 2)"), 0);
+}
+
+// Two controllers opening one outdated file at once rebuild it once.
+TEST(CatalogueOpening, ConcurrentRebuildHappensOnce)
+{
+    Folders folders;
+    Arrange(eStart::kVersion25WithRows, folders.Catalogue(), "");
+    LogSink log;
+    std::atomic<int> ready{0};
+    auto open = [&]() {
+        ready++;
+        while (ready.load() < 2)
+        {
+        }
+        PresetBrowserModel model(folders.Catalogue(), {"Corvana"});
+    };
+    std::thread first(open);
+    std::thread second(open);
+    first.join();
+    second.join();
+    Database db(folders.Catalogue(), 1000);
+    EXPECT_EQ(db.GetUserVersion(), 26);
+    EXPECT_EQ(CountTables(db), 21);
+    const std::string text = log.Text();
+    std::size_t rebuilds = 0;
+    for (std::size_t at = text.find("Creating table Status : "); at != std::string::npos;
+         at = text.find("Creating table Status : ", at + 1))
+    {
+        ++rebuilds;
+    }
+    EXPECT_EQ(rebuilds, 1u) << text;
+}
+
+// An integrity check that cannot run (the file is locked) keeps the file;
+// a CREATE that fails is reported as such.
+TEST(CatalogueOpening, BusyIntegrityCheckKeepsRowsAndFailuresAreReported)
+{
+    Folders folders;
+    {
+        PresetBrowserModel model(folders.Catalogue(), {"Corvana"});
+        model.GetDatabase().execute("INSERT INTO Tags (name) VALUES ('kept')");
+        model.GetDatabase().execute("PRAGMA journal_mode=DELETE");
+    }
+    Database holder(folders.Catalogue(), 0);
+    holder.execute("PRAGMA journal_mode=DELETE");
+    ASSERT_EQ(holder.execute("BEGIN EXCLUSIVE"), 0);
+    {
+        LogSink log;
+        Database busy(folders.Catalogue(), 0);
+        EXPECT_FALSE(log.Contains("ReCreateDatabase")) << log.Text();
+        EXPECT_TRUE(log.Contains("Integrity check did not run")) << log.Text();
+    }
+    holder.execute("COMMIT");
+    Database after(folders.Catalogue(), 1000);
+    EXPECT_EQ(Query(after, "SELECT name FROM Tags"), "kept");
+
+    LogSink log;
+    PresetBrowserModel model(folders.Catalogue(), {"Corvana"});
+    model.CreateTables();
+    EXPECT_TRUE(log.Contains("Creating table Purchasable_Packs : ")) << log.Text();
+    EXPECT_TRUE(log.Contains("-> fail (1)")) << log.Text();
+}
+
+// A statement that stays busy runs four times, 50 ms apart, and gives 5.
+TEST(CatalogueStatements, BusyRetry)
+{
+    Folders folders;
+    PresetBrowserModel model(folders.Catalogue(), {"Corvana"});
+    Database other(folders.Catalogue(), 0);
+    ASSERT_EQ(other.execute("BEGIN EXCLUSIVE"), 0);
+    Database& db = model.GetDatabase();
+    db.SetBusyTimeout(0);
+    int runs = 0;
+    db.SetStatementObserver([&runs](const std::string&) { ++runs; });
+    LogSink log;
+    EXPECT_EQ(db.execute("INSERT INTO Tags (name) VALUES ('x')"), 5);
+    EXPECT_EQ(runs, 4);
+    EXPECT_TRUE(log.Contains("[execute] query failed with error code 5")) << log.Text();
+    other.execute("ROLLBACK");
+}
+
+// The statement layer's contract: one statement, bound values, no stacked
+// text, no attached file, exceptions kept in C++.
+TEST(CatalogueStatements, OneStatementWithBoundValues)
+{
+    Folders folders;
+    PresetBrowserModel model(folders.Catalogue(), {"Corvana"});
+    Database& db = model.GetDatabase();
+    LogSink log;
+
+    EXPECT_EQ(db.execute("SELECT 1; DELETE FROM Booleans"), 21);
+    EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM Booleans"), "2");
+
+    const std::string attached = folders.mTemp.Path() + "/attached.db3";
+    SqlText attach("ATTACH DATABASE ");
+    attach.Text(attached) << " AS other";
+    EXPECT_NE(db.execute(attach), 0);
+    EXPECT_NE(db.execute("ATTACH DATABASE 'forged.db3' AS other"), 0);
+    EXPECT_FALSE(fs::exists(attached));
+
+    SqlText insert("INSERT INTO Tags (name) VALUES (");
+    insert.Text(std::string("a\0b", 3)) << ")";
+    ASSERT_EQ(db.execute(insert), 0);
+    std::string back;
+    db.executeRows("SELECT name FROM Tags", [&back](const SqlRow& row) {
+        back = row.String(0);
+        return 0;
+    });
+    EXPECT_EQ(back, std::string("a\0b", 3));
+
+    SqlText like("SELECT COUNT(*) FROM Booleans WHERE 'x100%y' LIKE ");
+    like.LikeContains("0%") << " ESCAPE '\\'";
+    EXPECT_EQ(db.executeToInteger(like), 2u);
+    SqlText noLike("SELECT COUNT(*) FROM Booleans WHERE 'x100y' LIKE ");
+    noLike.LikeContains("0%") << " ESCAPE '\\'";
+    EXPECT_EQ(db.executeToInteger(noLike), 0u);
+
+    auto thrower = [](const SqlRow&) -> int { throw std::runtime_error("callback"); };
+    EXPECT_EQ(db.executeRows("SELECT value FROM Booleans", thrower), 1);
+    EXPECT_TRUE(log.Contains("[execute] PREVIOUS CMD THROW")) << log.Text();
+    EXPECT_TRUE(log.Contains("Unknown sqlite error")) << log.Text();
+
+    log.Clear();
+    EXPECT_EQ(db.executeToInteger("SELECT 'letters'"), 0u);
+    EXPECT_TRUE(log.Contains("[execute] query failed with error code 1 (Unknown sqlite error)")) << log.Text();
+
+    std::string out = "kept";
+    db.executeToString("SELECT 1, 2", out);
+    db.executeToString("SELECT 1 WHERE 0", out);
+    db.executeToString("SELECT NULL", out);
+    EXPECT_EQ(out, "kept");
+
+    EXPECT_EQ(db.executeToKey("SELECT 'text'"), 0);
+    EXPECT_TRUE(log.Contains("not an integer")) << log.Text();
+}
+
+// The update-or-insert builder, the blob operations and the guard.
+TEST(CatalogueStatements, InsertOrUpdateBlobsAndTransactions)
+{
+    Folders folders;
+    PresetBrowserModel model(folders.Catalogue(), {"Corvana"});
+    Database& db = model.GetDatabase();
+    const std::vector<std::pair<std::string, SqlValue>> key = {{"key_id", SqlValue::Int(3)}};
+    EXPECT_EQ(db.InsertOrUpdate("Tags", key, {{"name", SqlValue::Text("A'")}}), 0);
+    EXPECT_EQ(db.InsertOrUpdate("Tags", key, {{"name", SqlValue::Text("B")}}), 0);
+    EXPECT_EQ(Query(db, "SELECT name FROM Tags WHERE key_id = 3"), "B");
+    EXPECT_EQ(db.InsertOrUpdate("Tags; DROP TABLE Tags", key, {{"name", SqlValue::Text("C")}}), 21);
+    EXPECT_EQ(db.InsertOrUpdate("Tags", key, {{"name = 'x', key_id", SqlValue::Text("C")}}), 21);
+
+    db.execute("CREATE TABLE blobs (data BLOB)");
+    const uint8_t bytes[] = {0, 1, 2, 255};
+    EXPECT_EQ(db.WriteBlob("INSERT INTO blobs (data) VALUES (?)", bytes, 4), 101);
+    uint8_t* read = nullptr;
+    int count = 0;
+    EXPECT_EQ(db.ReadBlob("SELECT data FROM blobs", read, count), 100);
+    ASSERT_EQ(count, 4);
+    EXPECT_EQ(std::vector<uint8_t>(read, read + count), std::vector<uint8_t>(bytes, bytes + 4));
+    delete[] read;
+    EXPECT_EQ(db.ReadBlob("SELECT data FROM blobs WHERE 0", read, count), 101);
+    EXPECT_EQ(read, nullptr);
+
+    {
+        DatabaseTransaction transaction(db);
+        EXPECT_TRUE(transaction.HasBegun());
+        db.execute("INSERT INTO Tags (name) VALUES ('rolled back')");
+    }
+    EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM Tags WHERE name = 'rolled back'"), "0");
+    {
+        DatabaseTransaction outer(db);
+        DatabaseTransaction inner(db);
+        EXPECT_FALSE(inner.HasBegun());
+        db.execute("INSERT INTO Tags (name) VALUES ('committed')");
+        inner.Commit();
+        outer.Commit();
+    }
+    EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM Tags WHERE name = 'committed'"), "1");
+
+    EXPECT_EQ(EscapeSqlString("plain"), "plain");
+    EXPECT_EQ(EscapeSqlString("''"), "''''");
+    EXPECT_EQ(NormalizePathSeparators("/a/b/db.db3"), "/a/b");
+    EXPECT_EQ(NormalizePathSeparators("/"), "");
+    EXPECT_EQ(NormalizePathSeparators("db.db3"), "");
+    EXPECT_EQ(model.GetDatabasePath(), folders.mRoot);
+}

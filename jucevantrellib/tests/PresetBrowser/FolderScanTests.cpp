@@ -1,0 +1,325 @@
+#include "CatalogueTestSupport.h"
+
+#include "PresetTreeGenerator.h"
+#include "Preset/PresetFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <set>
+#include <thread>
+
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+using namespace Vantrel::JuceVantrelLib;
+using CatalogueTest::Folders;
+using CatalogueTest::LogSink;
+using CatalogueTest::Query;
+using Vantrel::Tools::GeneratePresetTree;
+using Vantrel::Tools::SPresetTree;
+using Vantrel::Tools::SPresetTreeOptions;
+
+namespace
+{
+// The population's catalogue steps, in its order, on the calling thread.
+void Populate(PresetBrowserController& controller, const SPresetTree& tree)
+{
+    controller.removeMissingPresets();
+    controller.RegisterInstrumentVariations();
+    KnownPresetFiles known = controller.ReadKnownPresetFiles();
+    for (const std::string& folder : tree.mInstrumentFolders)
+    {
+        controller.processPresetsFiles(ResolvePath(folder), true, known, "", true, false);
+        controller.TakeDatabaseChanged();
+    }
+    controller.PopulateFeatured();
+    controller.PopulateVariations();
+}
+
+bool IsWrite(const std::string& text)
+{
+    return text.rfind("INSERT", 0) == 0 || text.rfind("UPDATE", 0) == 0 || text.rfind("DELETE", 0) == 0;
+}
+
+std::vector<std::string> Sorted(std::vector<std::string> list)
+{
+    std::sort(list.begin(), list.end());
+    return list;
+}
+
+SPresetTree MakeTree(const Folders& folders, int count, bool hostile, uint64_t seed = 7)
+{
+    SPresetTreeOptions options;
+    options.mRoot = folders.mRoot;
+    options.mCount = count;
+    options.mSeed = seed;
+    options.mHostile = hostile;
+    return GeneratePresetTree(options);
+}
+} // namespace
+
+// Every catalogued identity equals what the generator wrote; a second scan
+// writes nothing.
+TEST(CatalogueScan, OracleOfAGeneratedTree)
+{
+    Folders folders;
+    const SPresetTree tree = MakeTree(folders, 1000, false);
+    PresetBrowserController controller(folders.Catalogue(), nullptr, {"Corvana"});
+    Populate(controller, tree);
+    for (const auto& entry : tree.mEntries)
+    {
+        SCOPED_TRACE(entry.mPath);
+        const PresetDataId id = controller.GetPresetIdByPath(entry.mPath);
+        const PresetDataId& expected = entry.mExpected;
+        ASSERT_EQ(id.mName, expected.mName);
+        EXPECT_EQ(id.mPack, expected.mPack);
+        EXPECT_EQ(id.mFactory, expected.mFactory);
+        EXPECT_EQ(id.mInstrumentId, expected.mInstrumentId);
+        EXPECT_EQ(id.mType, expected.mType);
+        EXPECT_EQ(id.mSoundDesigner, expected.mSoundDesigner);
+        EXPECT_EQ(id.mComment, expected.mComment);
+        EXPECT_EQ(Sorted(id.mCharacteristics), Sorted(expected.mCharacteristics));
+        EXPECT_EQ(id.mMetadata, expected.mMetadata);
+        EXPECT_EQ(id.mFavorite, expected.mFavorite);
+        EXPECT_EQ(id.mMode, expected.mMode);
+        EXPECT_EQ(id.mVariation, expected.mVariation);
+    }
+    Database& db = controller.Db();
+    EXPECT_EQ(db.executeToInteger("SELECT COUNT(*) FROM Preset_Id"), tree.mEntries.size());
+    for (std::size_t i = 0; i < tree.mFeatured.size(); ++i)
+    {
+        SqlText featured("SELECT featured_idx FROM Preset_Id WHERE file_path = ");
+        featured.Text(ResolvePath(tree.mFeatured[i]));
+        ASSERT_EQ(db.executeToInteger(featured), i + 1);
+    }
+
+    int writes = 0;
+    db.SetStatementObserver([&writes](const std::string& text) { writes += IsWrite(text) ? 1 : 0; });
+    KnownPresetFiles known = controller.ReadKnownPresetFiles();
+    for (const std::string& folder : tree.mInstrumentFolders)
+    {
+        controller.processPresetsFiles(ResolvePath(folder), true, known, "", true, false);
+    }
+    EXPECT_EQ(writes, 0);
+    EXPECT_TRUE(known.empty());
+    db.SetStatementObserver(nullptr);
+}
+
+// The hostile tree: skipped entries, links, unreadable files, the pack
+// filter, unchanged files not read and a touched one rewritten.
+TEST(CatalogueScan, HostileTree)
+{
+    Folders folders;
+    LogSink log;
+    const SPresetTree tree = MakeTree(folders, 60, true);
+    PresetBrowserController controller(folders.Catalogue(), nullptr, {"Corvana"});
+    const std::string own = ResolvePath(folders.mRoot + "/Corvana");
+    const std::string outside = fs::path(folders.mRoot).parent_path().string() + "/outside-preset";
+    const std::string outsideBefore = Vantrel::TestSupport::TempFolder::ReadFile(outside);
+
+    KnownPresetFiles none;
+    controller.processPresetsFiles(own, true, none, "pack 01", true, false);
+    Database& db = controller.Db();
+    std::vector<std::string> packs;
+    db.executeToStrings("SELECT DISTINCT p.name FROM Preset_Id pi INNER JOIN Packs p ON p.key_id = pi.pack", packs);
+    for (const std::string& pack : packs)
+    {
+        EXPECT_TRUE(pack == "Pack 01" || pack == "PACK 01") << pack;
+    }
+
+    controller.RegisterInstrumentVariations();
+    Populate(controller, tree);
+    for (const auto& entry : tree.mEntries)
+    {
+        SCOPED_TRACE(entry.mKind + " " + entry.mPath);
+        SqlText row("SELECT COUNT(*) FROM Preset_Id WHERE file_path = ");
+        row.Text(entry.mPath);
+        EXPECT_EQ(db.executeToInteger(row), entry.mCatalogued ? 1u : 0u);
+        if (entry.mVisible)
+        {
+            const PresetDataId id = controller.GetPresetIdByPath(entry.mPath);
+            EXPECT_EQ(id.mName, entry.mExpected.mName);
+            EXPECT_EQ(id.mPack, entry.mExpected.mPack);
+        }
+    }
+    EXPECT_TRUE(log.Contains("[SCAN] Skipping link outside preset root: ")) << log.Text();
+    EXPECT_EQ(Vantrel::TestSupport::TempFolder::ReadFile(outside), outsideBefore);
+    EXPECT_EQ(Query(db, "PRAGMA integrity_check"), "ok");
+
+    // Unchanged files are not read again; a touched one is rewritten under
+    // its key.
+    const auto preset = std::find_if(tree.mEntries.begin(), tree.mEntries.end(),
+                                     [](const auto& e) { return e.mKind == "preset"; });
+    ASSERT_NE(preset, tree.mEntries.end());
+    const std::string touched = ResolvePath(preset->mPath);
+    SqlText keyOf("SELECT key_id FROM Preset_Id WHERE file_path = ");
+    keyOf.Text(touched);
+    const int64_t key = db.executeToKey(keyOf);
+    ASSERT_GT(key, 0);
+    // Files whose identity the first reads corrected were rewritten then;
+    // one more pass takes their new times.
+    KnownPresetFiles settle = controller.ReadKnownPresetFiles();
+    for (const std::string& folder : tree.mInstrumentFolders)
+    {
+        controller.processPresetsFiles(ResolvePath(folder), true, settle, "", true, false);
+    }
+    fs::last_write_time(touched, fs::last_write_time(touched) + std::chrono::seconds(5));
+    std::vector<std::string> reads;
+    controller.SetScanReadObserver([&reads](const std::string& path) { reads.push_back(path); });
+    KnownPresetFiles known = controller.ReadKnownPresetFiles();
+    for (const std::string& folder : tree.mInstrumentFolders)
+    {
+        controller.processPresetsFiles(ResolvePath(folder), true, known, "", true, false);
+    }
+    // The unreadable files are read again only when they change, so only
+    // the touched file is read.
+    EXPECT_EQ(reads, std::vector<std::string>{touched});
+    EXPECT_EQ(db.executeToKey(keyOf), key);
+    SqlText time("SELECT time_last_save FROM Preset_Id WHERE key_id = ");
+    time.Int(key);
+    struct stat info
+    {
+    };
+    ::stat(touched.c_str(), &info);
+    EXPECT_EQ(Query(db, time), std::to_string(info.st_mtime));
+}
+
+// Commits every 31 files across the changed and the new ones.
+TEST(CatalogueScan, BatchCommits)
+{
+    struct SCase
+    {
+        const char* label;
+        int changed;
+        int added;
+        std::vector<int> commitAfter; // files written before each commit
+    };
+    const SCase cases[] = {
+        {"62 new files", 0, 62, {31, 62, 62}},
+        {"10 changed and 25 new files", 10, 25, {31, 35}},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        Folders folders;
+        const std::string folder = folders.mRoot + "/Corvana/User/Batch";
+        fs::create_directories(folder);
+        PresetBrowserController controller(folders.Catalogue(), nullptr, {"Corvana"});
+        auto write = [&](int index) {
+            PresetData preset;
+            preset.mId = PresetDataId("Batch", "File " + std::to_string(index), "Standard", "D", 0);
+            preset.mId.mInstrumentId = 17;
+            ASSERT_TRUE(WritePresetFile(folder + "/File " + std::to_string(index), preset));
+        };
+        for (int i = 0; i < c.changed; ++i)
+        {
+            write(i);
+        }
+        KnownPresetFiles known;
+        controller.processPresetsFiles(ResolvePath(folders.mRoot + "/Corvana"), true, known, "", true, false);
+        for (int i = 0; i < c.changed; ++i)
+        {
+            const std::string path = ResolvePath(folder + "/File " + std::to_string(i));
+            fs::last_write_time(path, fs::last_write_time(path) + std::chrono::seconds(10));
+        }
+        for (int i = c.changed; i < c.changed + c.added; ++i)
+        {
+            write(i);
+        }
+        int files = 0;
+        std::vector<int> commits;
+        bool batching = false;
+        Database& db = controller.Db();
+        db.SetStatementObserver([&](const std::string& text) {
+            if (text.rfind("UPDATE Preset_Id SET time_last_save", 0) == 0 ||
+                text.rfind("INSERT INTO Preset_Id", 0) == 0)
+            {
+                ++files;
+                batching = true;
+            }
+            if (text == "COMMIT" && batching)
+            {
+                commits.push_back(files);
+            }
+        });
+        known = controller.ReadKnownPresetFiles();
+        controller.processPresetsFiles(ResolvePath(folders.mRoot + "/Corvana"), true, known, "", true, false);
+        db.SetStatementObserver(nullptr);
+        EXPECT_EQ(commits, c.commitAfter);
+        EXPECT_EQ(files, c.changed + c.added);
+    }
+}
+
+// Featured numbers over three runs, the warning threshold and the failures.
+TEST(CatalogueFeatured, NumbersAndFailures)
+{
+    Folders folders;
+    LogSink log;
+    PresetBrowserController controller(folders.Catalogue(), nullptr, {"Corvana"});
+    const std::string root = ResolvePath(folders.mRoot);
+    for (const char* name : {"A", "B", "C"})
+    {
+        PresetDataId id(std::string("P"), name, "Standard", "D", 0);
+        id.mInstrumentId = 17;
+        controller.addOrUpdatePreset(id, root + "/Corvana/User/P/" + name, 5, true);
+    }
+    auto list = [&](const std::vector<std::string>& items) {
+        std::string xml = "<rootnode>";
+        for (const std::string& item : items)
+        {
+            xml += "<item path=\"" + item + "\"/>";
+        }
+        xml += "</rootnode>";
+        folders.mTemp.WriteFile("presets/presets.featured.xml", xml);
+    };
+    auto numbers = [&]() {
+        std::string text;
+        for (const char* name : {"A", "B", "C"})
+        {
+            SqlText sql("SELECT featured_idx FROM Preset_Id WHERE name = ");
+            sql.Text(name);
+            text += Query(controller.Db(), sql) + " ";
+        }
+        return text;
+    };
+    list({"/Corvana/User/P/A", "/Corvana/User/P/B", "/Corvana/User/P/C"});
+    controller.PopulateFeatured();
+    EXPECT_EQ(numbers(), "1 2 3 ");
+    list({"/Corvana/User/P/B", "/Corvana/User/P/C"});
+    controller.PopulateFeatured();
+    EXPECT_EQ(numbers(), "10000 10000 2 ");
+    controller.PopulateFeatured();
+    EXPECT_EQ(numbers(), "10000 1 2 ");
+    int writes = 0;
+    controller.Db().SetStatementObserver([&writes](const std::string& t) { writes += IsWrite(t) ? 1 : 0; });
+    controller.PopulateFeatured();
+    EXPECT_EQ(writes, 0);
+    controller.Db().SetStatementObserver(nullptr);
+
+    list({"Corvana/User/P/A"});
+    controller.PopulateFeatured();
+    EXPECT_EQ(numbers(), "10000 10000 2 ");
+
+    for (int count : {9998, 9999})
+    {
+        SCOPED_TRACE(count);
+        log.Clear();
+        list(std::vector<std::string>(static_cast<std::size_t>(count), "/nowhere"));
+        controller.PopulateFeatured();
+        EXPECT_EQ(log.Contains("Too many featured presets defined"), count == 9999);
+    }
+
+    list({"/Corvana/User/P/A", "/Corvana/User/P/B"});
+    folders.mTemp.WriteFile("presets/presets.featured.xml",
+                            "<rootnode><item path=\"/Corvana/User/P/A\"/><item/></rootnode>");
+    const std::string before = numbers();
+    EXPECT_ANY_THROW(controller.PopulateFeatured());
+    EXPECT_EQ(numbers(), before);
+
+    folders.mTemp.WriteFile("presets/presets.featured.xml", "<rootnode><item path=");
+    EXPECT_NO_THROW(controller.PopulateFeatured());
+    EXPECT_EQ(numbers(), before);
+}
