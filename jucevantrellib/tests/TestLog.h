@@ -14,12 +14,14 @@ class LogCapture : public CLog::Output
 {
 public:
     // Lets every level of the categories the preset unit uses through.
-    LogCapture()
+    LogCapture() : LogCapture("preset debug\ncommon debug\ndescription debug\ninit debug\ninternal debug\n") {}
+    // Thresholds in the form of log.conf.
+    explicit LogCapture(const std::string& levels)
     {
         const std::string conf = "/tmp/corvana-preset-tests-" + std::to_string(::getpid()) + ".conf";
         {
             std::ofstream file(conf);
-            file << "preset debug\ncommon debug\ndescription debug\ninit debug\ninternal debug\n";
+            file << levels;
         }
         CLog::GetInstance()->LoadConf(conf);
         std::remove(conf.c_str());
@@ -35,6 +37,12 @@ public:
     {
         std::lock_guard<std::mutex> lock(mMutex);
         return mText;
+    }
+    bool Contains(const std::string& part) { return Text().find(part) != std::string::npos; }
+    void Clear()
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mText.clear();
     }
 
 private:

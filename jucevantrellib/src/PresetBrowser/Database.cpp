@@ -808,16 +808,12 @@ int Database::InsertOrUpdate(const std::string& table, const std::vector<std::pa
     return execute(insert);
 }
 
-int Database::WriteBlob(const SqlText& statement, const void* bytes, int count)
+int Database::PrepareOne(const SqlText& statement, sqlite3_stmt*& prepared, bool legacyPrepare)
 {
-    if (!mLoaded)
-    {
-        return kDatabaseNotLoaded;
-    }
     const std::string& text = statement.GetText();
-    sqlite3_stmt* prepared = nullptr;
     const char* tail = nullptr;
-    int result = mApi->prepare(mConnection, text.c_str(), -1, &prepared, &tail);
+    int result = legacyPrepare ? mApi->prepare(mConnection, text.c_str(), -1, &prepared, &tail)
+                               : Prepare(text.data(), text.size(), prepared, tail);
     if (result == SQLITE_OK && (prepared == nullptr || !OnlySeparatorsLeft(tail)))
     {
         result = SQLITE_MISUSE;
@@ -826,12 +822,24 @@ int Database::WriteBlob(const SqlText& statement, const void* bytes, int count)
     {
         result = Bind(prepared, statement.GetValues(), 1);
     }
+    if (result != SQLITE_OK && prepared != nullptr)
+    {
+        mApi->finalize(prepared);
+        prepared = nullptr;
+    }
+    return result;
+}
+
+int Database::WriteBlob(const SqlText& statement, const void* bytes, int count)
+{
+    if (!mLoaded)
+    {
+        return kDatabaseNotLoaded;
+    }
+    sqlite3_stmt* prepared = nullptr;
+    int result = PrepareOne(statement, prepared, true);
     if (result != SQLITE_OK)
     {
-        if (prepared != nullptr)
-        {
-            mApi->finalize(prepared);
-        }
         Log(4, "[execute] Cannot prepare data blob insertion statement");
         return result;
     }
@@ -854,24 +862,10 @@ int Database::ReadBlob(const SqlText& statement, uint8_t*& bytes, int& count)
     {
         return kDatabaseNotLoaded;
     }
-    const std::string& text = statement.GetText();
     sqlite3_stmt* prepared = nullptr;
-    const char* tail = nullptr;
-    int result = Prepare(text.data(), text.size(), prepared, tail);
-    if (result == SQLITE_OK && (prepared == nullptr || !OnlySeparatorsLeft(tail)))
-    {
-        result = SQLITE_MISUSE;
-    }
-    if (result == SQLITE_OK)
-    {
-        result = Bind(prepared, statement.GetValues(), 1);
-    }
+    int result = PrepareOne(statement, prepared, false);
     if (result != SQLITE_OK)
     {
-        if (prepared != nullptr)
-        {
-            mApi->finalize(prepared);
-        }
         Log(4, "[execute] Cannot prepare data blob reading statement");
         return result;
     }

@@ -134,6 +134,8 @@ private:
     void CloseConnection();
     int Prepare(const char* text, std::size_t size, sqlite3_stmt*& statement, const char*& tail);
     int Bind(sqlite3_stmt* statement, const std::vector<SqlValue>& values, int first);
+    // One statement prepared and bound; null and a code when it fails.
+    int PrepareOne(const SqlText& statement, sqlite3_stmt*& prepared, bool legacyPrepare);
     void LogFailure(int result, const std::string& message, const std::string& text);
     void LogStatement(sqlite3_stmt* statement);
     void ApplyConnectionSettings();

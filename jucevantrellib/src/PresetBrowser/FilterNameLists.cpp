@@ -192,16 +192,24 @@ void PresetBrowserController::GetTypeNames(std::vector<std::string>& names, int3
     }
 }
 
-void PresetBrowserController::GetCharacteristicNames(std::vector<std::string>& names, int32_t category)
+namespace
 {
-    SqlText statement("SELECT DISTINCT c.name FROM Characteristics c INNER JOIN Preset_Characteristics pc ON "
-                      "pc.characteristic_key = c.key_id INNER JOIN Preset_Id pi ON pi.key_id = pc.preset_key INNER "
-                      "JOIN Instruments i ON i.key_id = pi.instrument_key ");
+void AppendCategory(SqlText& statement, int32_t category)
+{
     if (category != 0 && category != 5)
     {
         statement << " WHERE i.category_id =";
         statement.Int(category);
     }
+}
+} // namespace
+
+void PresetBrowserController::GetCharacteristicNames(std::vector<std::string>& names, int32_t category)
+{
+    SqlText statement("SELECT DISTINCT c.name FROM Characteristics c INNER JOIN Preset_Characteristics pc ON "
+                      "pc.characteristic_key = c.key_id INNER JOIN Preset_Id pi ON pi.key_id = pc.preset_key INNER "
+                      "JOIN Instruments i ON i.key_id = pi.instrument_key ");
+    AppendCategory(statement, category);
     statement << " ORDER BY c.name == ";
     statement.Text(kVintageFactoryCharacteristic) << " DESC, LOWER(c.name) ASC";
     AppendNames(Db(), statement, names);
@@ -216,11 +224,7 @@ void PresetBrowserController::GetTagNames(std::vector<std::string>& names, int32
     SqlText statement("SELECT DISTINCT ta.name FROM Tags ta INNER JOIN Preset_Tags pt ON pt.tag_key = ta.key_id "
                       "INNER JOIN Preset_Id pi ON pi.key_id = pt.preset_key INNER JOIN Instruments i ON i.key_id = "
                       "pi.instrument_key ");
-    if (category != 0 && category != 5)
-    {
-        statement << " WHERE i.category_id =";
-        statement.Int(category);
-    }
+    AppendCategory(statement, category);
     statement << " ORDER BY ta.name == ";
     statement.Text(kVintageFactoryCharacteristic) << " DESC, LOWER(ta.name) ASC";
     AppendNames(Db(), statement, names);

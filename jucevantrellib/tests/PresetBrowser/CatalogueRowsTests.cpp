@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -505,4 +506,56 @@ TEST(CatalogueInfoFields, MergeRule)
             EXPECT_EQ((fields.mDiffersMask & (1u << c.index)) != 0, c.differs);
         }
     }
+}
+
+// A connection installed for a thread carries that thread's statements; other
+// threads keep the model's.
+TEST(CatalogueConnections, InstalledConnectionServesItsThreadOnly)
+{
+    Folders folders;
+    PresetBrowserController controller(folders.Catalogue(), nullptr, {"Corvana"});
+    Database own(folders.Catalogue(), 1000);
+    int ownRuns = 0;
+    int modelRuns = 0;
+    own.SetStatementObserver([&ownRuns](const std::string&) { ++ownRuns; });
+    controller.GetModel().GetDatabase().SetStatementObserver([&modelRuns](const std::string&) { ++modelRuns; });
+    {
+        ScopedCatalogueConnection installed(controller, own);
+        EXPECT_EQ(&controller.Db(), &own);
+        controller.PackExists("x");
+        std::thread other([&controller] { controller.PresetNameExists("y"); });
+        other.join();
+    }
+    EXPECT_EQ(ownRuns, 1);
+    EXPECT_EQ(modelRuns, 1);
+    EXPECT_EQ(&controller.Db(), &controller.GetModel().GetDatabase());
+    controller.GetModel().GetDatabase().SetStatementObserver(nullptr);
+
+    // The callback form hands over texts and names; NULL is a null pointer.
+    struct SSeen
+    {
+        std::vector<std::string> values;
+        bool sawNull = false;
+    } seen;
+    const int result = own.execute(
+        "SELECT 'a' AS first, NULL AS second",
+        [](void* context, int count, char** values, char** names) {
+            auto* s = static_cast<SSeen*>(context);
+            for (int i = 0; i < count; ++i)
+            {
+                if (values[i] == nullptr)
+                {
+                    s->sawNull = true;
+                }
+                else
+                {
+                    s->values.push_back(std::string(names[i]) + "=" + values[i]);
+                }
+            }
+            return 0;
+        },
+        &seen);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(seen.values, std::vector<std::string>{"first=a"});
+    EXPECT_TRUE(seen.sawNull);
 }

@@ -3,6 +3,7 @@
 #include "PresetBrowser/Database.h"
 #include "PresetBrowser/PresetBrowserController.h"
 
+#include "../TestLog.h"
 #include "basictools/logger/CLog.h"
 #include "testsupport/ScopedEnv.h"
 #include "testsupport/TempFolder.h"
@@ -17,42 +18,14 @@
 namespace CatalogueTest
 {
 
-// Collects the log lines of the catalogue's categories while it lives.
-class LogSink : public CLog::Output
+// The log lines of the catalogue's categories while it lives.
+class LogSink : public LogCapture
 {
 public:
     explicit LogSink(const std::string& levels = "database debug\ntiming debug\npreset debug\ngui debug\n")
+        : LogCapture(levels + "description debug\n")
     {
-        const std::string conf = "/tmp/corvana-catalogue-tests-" + std::to_string(::getpid()) + ".conf";
-        {
-            std::ofstream file(conf);
-            file << levels << "description debug\n";
-        }
-        CLog::GetInstance()->LoadConf(conf);
-        std::remove(conf.c_str());
-        CLog::GetInstance()->SetOutput(this);
     }
-    ~LogSink() override { CLog::GetInstance()->SetOutput(nullptr); }
-    void Write(const std::string& line) override
-    {
-        std::lock_guard<std::mutex> lock(mMutex);
-        mText += line;
-    }
-    std::string Text()
-    {
-        std::lock_guard<std::mutex> lock(mMutex);
-        return mText;
-    }
-    bool Contains(const std::string& part) { return Text().find(part) != std::string::npos; }
-    void Clear()
-    {
-        std::lock_guard<std::mutex> lock(mMutex);
-        mText.clear();
-    }
-
-private:
-    std::mutex mMutex;
-    std::string mText;
 };
 
 // A temporary folder with user folders of its own and a preset root in it.
