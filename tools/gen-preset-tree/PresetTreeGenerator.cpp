@@ -255,7 +255,7 @@ SPresetTree GeneratePresetTree(const SPresetTreeOptions& options)
         add(packFolder + "/deeper/loose", "wrong-depth", false, false, PresetDataId());
         WriteRaw(packFolder + "/truncated", content.substr(0, content.size() / 2));
         add(packFolder + "/truncated", "unreadable", true, false, PresetDataId());
-        WriteRaw(packFolder + "/garbage", std::string("\x01\x02 not a preset \xff", 19));
+        WriteRaw(packFolder + "/garbage", std::string("\x01\x02 not a preset \xff"));
         add(packFolder + "/garbage", "unreadable", true, false, PresetDataId());
 
         // A file whose identity names another preset: the scan takes the
