@@ -1,6 +1,7 @@
 // Reads a featured-presets list of any content into a small catalogue: the
 // list only selects rows to update; a missing "path" attribute ends in
 // CException, everything else in a logged refusal.
+#include "FuzzSupport.h"
 #include "PresetBrowser/PresetBrowserController.h"
 
 #include "basictools/xml_tools/CException.h"
@@ -11,17 +12,12 @@
 #include <memory>
 #include <string>
 
-#include <unistd.h>
 
 using namespace Vantrel::JuceVantrelLib;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::string folder = [] {
-        char pattern[] = "/tmp/corvana-featured-fuzz-XXXXXX";
-        const char* made = ::mkdtemp(pattern);
-        return std::string(made != nullptr ? made : "/tmp");
-    }();
+    static const std::string folder = Vantrel::Fuzz::ScratchFolder();
     static std::unique_ptr<PresetBrowserController> controller = [] {
         auto made = std::make_unique<PresetBrowserController>(folder + "/db.db3", nullptr,
                                                               std::vector<std::string>{"Corvana"});
@@ -30,10 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         made->addOrUpdatePreset(id, folder + "/Corvana/User/P/N", 5, true);
         return made;
     }();
-    {
-        std::ofstream file(folder + "/presets.featured.xml", std::ios::binary);
-        file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
+    Vantrel::Fuzz::WriteInput("presets.featured.xml", data, size);
     try
     {
         controller->PopulateFeatured();

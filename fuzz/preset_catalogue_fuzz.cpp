@@ -2,6 +2,7 @@
 // shared db.db3 that another program may have written, then runs the
 // lookups, name lists and the removal of missing presets over it: nothing
 // may crash, throw or leave an attached file.
+#include "FuzzSupport.h"
 #include "PresetBrowser/PresetBrowserController.h"
 
 #include <cstddef>
@@ -11,27 +12,18 @@
 #include <fstream>
 #include <string>
 
-#include <unistd.h>
 
 using namespace Vantrel::JuceVantrelLib;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::string folder = [] {
-        char pattern[] = "/tmp/corvana-catalogue-fuzz-XXXXXX";
-        const char* made = ::mkdtemp(pattern);
-        return std::string(made != nullptr ? made : "/tmp");
-    }();
-    const std::string path = folder + "/db.db3";
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+    const std::string& folder = Vantrel::Fuzz::ScratchFolder();
+    for (const char* suffix : {"-wal", "-shm", "-journal"})
     {
         std::error_code error;
-        std::filesystem::remove(path + suffix, error);
+        std::filesystem::remove(folder + "/db.db3" + suffix, error);
     }
-    {
-        std::ofstream file(path, std::ios::binary);
-        file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
+    const std::string path = Vantrel::Fuzz::WriteInput("db.db3", data, size);
     try
     {
         PresetBrowserController controller(path, nullptr, {"Corvana"});
