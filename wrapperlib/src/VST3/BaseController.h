@@ -408,8 +408,12 @@ private:
     // next host call on the message thread.
     Steinberg::tresult CallHost(eHostCall kind, uint32_t id, double value = 0.0,
                                 Steinberg::IPtr<Steinberg::Vst::IMessage> message = nullptr);
-    Steinberg::tresult MakeHostCall(eHostCall kind, uint32_t id, double value, Steinberg::Vst::IMessage* message);
+    Steinberg::tresult MakeHostCall(eHostCall kind, uint32_t id, double value,
+                                    Steinberg::Vst::IMessage* message);
     void SendChannelToken();
+    // A new message encoded under the peer's lock, and the peer.
+    Steinberg::IPtr<Steinberg::Vst::IConnectionPoint>
+    EncodeForPeer(const std::function<bool(Steinberg::Vst::IMessage*)>& encode, bool& encoded);
     // A host's restore replaces every value an edit still waiting would send.
     void DropWaitingEdits();
     bool DeliverParamMessage(int32_t kind, int32_t origin, uint32_t id, const ParamValue& value);

@@ -133,17 +133,15 @@ bool BaseController::SendInternalParamToProcessor(const void* data, uint64_t siz
                   " name : ", descriptor.mName);
         return false;
     }
-    Steinberg::IPtr<Steinberg::Vst::IMessage> message =
-        Steinberg::owned(static_cast<Steinberg::Vst::IMessage*>(new Steinberg::Vst::HostMessage()));
-    Steinberg::IPtr<Steinberg::Vst::IConnectionPoint> peer;
+    Steinberg::IPtr<Steinberg::Vst::IMessage> message;
     bool encoded = false;
-    {
-        // The peer is set on the host's thread; sends come from it and from
-        // the message thread. Never held while the peer handles the message.
-        std::lock_guard<std::mutex> lock(mPeerMutex);
-        peer = peerConnection;
-        encoded = SetInternalParamMessageData(id, data, static_cast<size_t>(size), message, mAttributes);
-    }
+    const Steinberg::IPtr<Steinberg::Vst::IConnectionPoint> peer = EncodeForPeer(
+        [&](Steinberg::Vst::IMessage* created)
+        {
+            message = created;
+            return SetInternalParamMessageData(id, data, static_cast<size_t>(size), created, mAttributes);
+        },
+        encoded);
     if (!encoded)
     {
         Log().Log("message", 4, "BC::could not convert data to steinberg msg - idx = ", index,
@@ -165,18 +163,30 @@ bool BaseController::SendInternalParamToProcessor(const void* data, uint64_t siz
     return true;
 }
 
-void BaseController::SendChannelToken()
+Steinberg::IPtr<Steinberg::Vst::IConnectionPoint>
+BaseController::EncodeForPeer(const std::function<bool(Steinberg::Vst::IMessage*)>& encode, bool& encoded)
 {
     Steinberg::IPtr<Steinberg::Vst::IMessage> message =
         Steinberg::owned(static_cast<Steinberg::Vst::IMessage*>(new Steinberg::Vst::HostMessage()));
-    Steinberg::IPtr<Steinberg::Vst::IConnectionPoint> peer;
+    // The peer is set on the host's thread; sends come from it and from the
+    // message thread. Never held while the peer handles the message.
+    std::lock_guard<std::mutex> lock(mPeerMutex);
+    encoded = encode(message);
+    return peerConnection;
+}
+
+void BaseController::SendChannelToken()
+{
+    Steinberg::IPtr<Steinberg::Vst::IMessage> message;
     bool encoded = false;
-    {
-        std::lock_guard<std::mutex> lock(mPeerMutex);
-        peer = peerConnection;
-        const uint64_t token = mChannelToken;
-        encoded = SetControllerToProcessorMessageData(&token, message);
-    }
+    const uint64_t token = mChannelToken;
+    const Steinberg::IPtr<Steinberg::Vst::IConnectionPoint> peer = EncodeForPeer(
+        [&](Steinberg::Vst::IMessage* created)
+        {
+            message = created;
+            return SetControllerToProcessorMessageData(&token, created);
+        },
+        encoded);
     if (!encoded || !peer || peer->notify(message) != kResultOk)
     {
         Log().Log("message", 3, "the audio component did not take the controller's channel");
@@ -226,8 +236,9 @@ tresult BaseController::MakeHostCall(eHostCall kind, uint32_t id, double value,
         result = endEdit(id);
         break;
     case eHostCall::kRestart:
-        result = componentHandler != nullptr ? componentHandler->restartComponent(static_cast<Steinberg::int32>(id))
-                                             : kResultFalse;
+        result = componentHandler != nullptr
+                     ? componentHandler->restartComponent(static_cast<Steinberg::int32>(id))
+                     : kResultFalse;
         break;
     case eHostCall::kNotify:
     {

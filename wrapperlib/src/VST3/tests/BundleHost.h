@@ -32,6 +32,12 @@ namespace BundleTest
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 
+// The two class ids the factory registers.
+constexpr char kProcessorCid[16] = {'V', 't', 'r', 'l', 'C', 'r', 'v', 'n',
+                                    'T', 'o', 'v', 'l', 'P', 'r', 'o', 'c'};
+constexpr char kControllerCid[16] = {'V', 't', 'r', 'l', 'C', 'r', 'v', 'n',
+                                     'T', 'o', 'v', 'l', 'C', 't', 'r', 'l'};
+
 // The bundle's three entry points, resolved from the loaded binary.
 class BundleLibrary
 {

@@ -34,11 +34,6 @@ using namespace BundleTest;
 namespace
 {
 
-const char kProcessorCid[16] = {'V', 't', 'r', 'l', 'C', 'r', 'v', 'n',
-                                'T', 'o', 'v', 'l', 'P', 'r', 'o', 'c'};
-const char kControllerCid[16] = {'V', 't', 'r', 'l', 'C', 'r', 'v', 'n',
-                                 'T', 'o', 'v', 'l', 'C', 't', 'r', 'l'};
-
 BundleLibrary& Library()
 {
     static BundleLibrary library;
@@ -724,21 +719,17 @@ TEST_F(BundleFixture, StateHandshakeWithARecordingPeer)
     Block block(512);
     ASSERT_GT(Play(block, 10, true), 1e-3f);
 
+    // "Processor state loaded" answers inside the host's calls: the
+    // controller's 0.1, then the component's own setState.
+    const uint32_t sync = ParamId("StateSynchronisation");
     IPtr<MemoryStream> saved = owned(new MemoryStream);
     ASSERT_EQ(mComponent->getState(saved), kResultOk);
     ASSERT_EQ(Send("StateSynchronisation", 0.1f), kResultOk);
+    EXPECT_EQ(peer.CountFloat(sync, 0.4f), 1u);
     EXPECT_EQ(Play(block, 2, true), 0.0f);
     saved->seek(0, IBStream::kIBSeekSet, nullptr);
     ASSERT_EQ(mComponent->setState(saved), kResultOk);
-    EXPECT_EQ(Play(block, 2, true), 0.0f);
-
-    // The data manager's timer reports "processor state loaded" every 20 ms.
-    const uint32_t sync = ParamId("StateSynchronisation");
-    for (int i = 0; i < 200 && peer.CountFloat(sync, 0.4f) < 2; ++i)
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    EXPECT_GE(peer.CountFloat(sync, 0.4f), 2u);
+    EXPECT_EQ(peer.CountFloat(sync, 0.4f), 2u);
     EXPECT_EQ(Play(block, 2, true), 0.0f);
     ASSERT_EQ(Send("StateSynchronisation", 0.2f), kResultOk);
     EXPECT_GT(Play(block, 10, true), 1e-3f);

@@ -2,11 +2,12 @@
 // connection proxies accept messages on the host's thread only.
 #include "SdkHost.h"
 
-#include "testsupport/AllocationCounter.h"
 #include "audioanalysis/AudioAnalysis.h"
+#include "testsupport/AllocationCounter.h"
 #include "testsupport/ScopedEnv.h"
 
 #include <pluginterfaces/base/ustring.h>
+#include <pluginterfaces/vst/ivstmidicontrollers.h>
 
 #include <gtest/gtest.h>
 
@@ -22,10 +23,6 @@ using namespace SdkHostTest;
 namespace
 {
 
-const char kProcessorCid[16] = {'V', 't', 'r', 'l', 'C', 'r', 'v', 'n',
-                                'T', 'o', 'v', 'l', 'P', 'r', 'o', 'c'};
-const char kControllerCid[16] = {'V', 't', 'r', 'l', 'C', 'r', 'v', 'n',
-                                 'T', 'o', 'v', 'l', 'C', 't', 'r', 'l'};
 constexpr double kRate = 48000.0;
 constexpr int32 kBlock = 512;
 
@@ -159,7 +156,8 @@ protected:
         std::vector<ParamID> ids;
         for (const auto& [title, info] : mInfos)
         {
-            if ((info.flags & ParameterInfo::kCanAutomate) != 0 && (info.flags & ParameterInfo::kIsReadOnly) == 0)
+            if ((info.flags & ParameterInfo::kCanAutomate) != 0 &&
+                (info.flags & ParameterInfo::kIsReadOnly) == 0)
             {
                 ids.push_back(info.id);
             }
@@ -344,16 +342,25 @@ TEST_F(SdkHostFixture, ZeroFrameBlockFlushesParameterChanges)
     EXPECT_NEAR(PitchOfA4(), 452.0, 2.0);
 }
 
-// Blocks that change every automatable parameter allocate nothing on the
-// audio thread.
+// Blocks that change every automatable parameter, with notes, the sustain
+// pedal and pitch bend through the host's MIDI mapping, allocate nothing on
+// the audio thread.
 TEST_F(SdkHostFixture, AutomationOfEveryParameterDoesNotAllocate)
 {
     if (!Vantrel::TestSupport::AllocationCounter::IsSupported())
     {
         GTEST_SKIP() << "allocation counting is not available in this build";
     }
-    const std::vector<ParamID> ids = Automatable();
+    std::vector<ParamID> ids = Automatable();
     ASSERT_GT(ids.size(), 50u);
+    FUnknownPtr<IMidiMapping> mapping(mController);
+    ASSERT_TRUE(mapping);
+    for (const CtrlNumber controller : {kCtrlSustainOnOff, kPitchBend})
+    {
+        ParamID helper = 0;
+        ASSERT_EQ(mapping->getMidiControllerAssignment(0, 0, controller, helper), kResultOk) << controller;
+        ids.push_back(helper);
+    }
     ASSERT_LE(ids.size(), static_cast<size_t>(Vantrel::HostSide::ParameterChanges::kMaxQueues));
     Block block(kBlock);
     auto fill = [&](int round)
