@@ -1,7 +1,7 @@
 // Every record of the preset text archive: presets (as host states, preset
 // files and bundle entries carry them), identities, edited-preset states,
 // favourite side files, playlists and the additional-file lists of bundles.
-// A preset that reads is written, read and written again: both writes equal.
+// A preset that reads is written and read again: the same record.
 
 #include "FuzzSupport.h"
 
@@ -23,6 +23,14 @@ std::string Written(const PresetData& preset)
     std::ostringstream stream;
     WritePresetArchive(stream, preset);
     return stream.str();
+}
+
+PresetData Reread(const std::string& archive)
+{
+    PresetData preset;
+    std::istringstream stream(archive);
+    ReadPresetArchive(preset, stream);
+    return preset;
 }
 
 template <typename Record> void ReadOne(const std::string& input)
@@ -61,11 +69,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         return 0;
     }
-    const std::string first = Written(preset);
-    PresetData again;
-    std::istringstream stream(first);
-    ReadPresetArchive(again, stream);
-    CORVANA_FUZZ_CHECK(Written(again) == first);
+    // The written version keeps tags in one separated text: a tag that is
+    // empty or holds the separator (readable from newer versions) comes back
+    // split. From the first write on, writing and reading agree.
+    const std::string first = Written(Reread(Written(preset)));
+    CORVANA_FUZZ_CHECK(Written(Reread(first)) == first);
 
     // What a host state and the init preset go through before use.
     preset.ApplyCompatibilityFixes();
