@@ -50,20 +50,20 @@ void Report(const char* text);
 // thread running when the static objects go, and destroying a joinable
 // std::thread aborts the host: the thread is stopped and joined, or left to
 // the process when it cannot be.
-struct SThreadHolder
-{
-    std::thread mThread;
+std::thread gThread;
 
-    ~SThreadHolder()
+struct SExitGuard
+{
+    ~SExitGuard()
     {
-        if (!mThread.joinable())
+        if (!gThread.joinable())
         {
             return;
         }
-        if (mThread.get_id() == std::this_thread::get_id())
+        if (gThread.get_id() == std::this_thread::get_id())
         {
             Report("message thread still running at exit, on itself: detached");
-            mThread.detach();
+            gThread.detach();
             return;
         }
         PostStop();
@@ -76,21 +76,23 @@ struct SThreadHolder
         if (finished)
         {
             Report("message thread still running at exit: stopped and joined");
-            mThread.join();
+            gThread.join();
         }
         else
         {
             Report("message thread still running at exit did not stop: detached");
-            mThread.detach();
+            gThread.detach();
         }
     }
 };
-// Created on first use, after every static object of the library (JUCE's
-// message-queue singleton among them), so destroyed before them all.
-SThreadHolder& Holder()
+
+// Made once the thread has initialised JUCE, so destroyed before every
+// static object made until then, JUCE's own among them, which the thread
+// still uses while it stops.
+void ArmExitGuard()
 {
-    static SThreadHolder holder;
-    return holder;
+    static SExitGuard guard;
+    (void)guard;
 }
 
 void Report(const char* text)
@@ -113,6 +115,15 @@ void Run(SStartGate* gate)
         std::optional<juce::ScopedJuceInitialiser_GUI> library;
         library.emplace();
         juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+        {
+            // JUCE makes its list of objects to delete at shutdown on first
+            // use, a static that the shutdown below walks: made now, before
+            // the exit guard, it is still there when the guard stops us.
+            struct SListPrimer : juce::DeletedAtShutdown
+            {
+            };
+            delete new SListPrimer;
+        }
         {
             // Notified under the lock: the gate lives on the starter's stack,
             // which may unwind as soon as the flag is seen.
@@ -140,10 +151,13 @@ void StartLocked()
         gStopGate.mFinished = false;
     }
     SStartGate gate;
-    Holder().mThread = std::thread(Run, &gate);
-    gThreadId.store(Holder().mThread.get_id());
-    std::unique_lock<std::mutex> lock(gate.mMutex);
-    gate.mReady.wait(lock, [&gate] { return gate.mStarted; });
+    gThread = std::thread(Run, &gate);
+    gThreadId.store(gThread.get_id());
+    {
+        std::unique_lock<std::mutex> lock(gate.mMutex);
+        gate.mReady.wait(lock, [&gate] { return gate.mStarted; });
+    }
+    ArmExitGuard();
 }
 
 void PostStop()
@@ -162,9 +176,9 @@ void PostStop()
 void StopLocked()
 {
     PostStop();
-    if (Holder().mThread.joinable())
+    if (gThread.joinable())
     {
-        Holder().mThread.join();
+        gThread.join();
     }
     gThreadId.store(std::thread::id());
 }
@@ -195,7 +209,7 @@ void MessageThread::Release()
 bool MessageThread::IsRunning()
 {
     std::lock_guard<std::mutex> lock(gMutex);
-    return Holder().mThread.joinable();
+    return gThread.joinable();
 }
 
 uint32_t MessageThread::GetReferenceCount()
