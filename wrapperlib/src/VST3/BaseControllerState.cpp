@@ -273,15 +273,16 @@ void BaseController::ApplyPreloadedPreset(bool install)
     PresetParamWrapper& wrapper = mPresetManager->GetWrapper();
     wrapper.PrepareForState();
     mPresetManager->LoadPresetOnEngine(true, 0);
+    // One snapshot for the whole apply, whatever a restore stores meanwhile.
+    const std::shared_ptr<const JuceVantrelLib::PresetData> preloaded = mPresetManager->GetPreloadedPreset();
     // The handshake's own parameter and the modified mark are no values to apply.
-    JuceVantrelLib::PresetData applied = mPresetManager->GetPreloadedPreset();
+    JuceVantrelLib::PresetData applied = *preloaded;
     applied.mStringParams.erase(kStateModifiedKey);
     applied.mParamValues.erase(kInternalParamNames[kStateSynchronisation]);
     wrapper.ApplyPresetToParameterSlots(applied, 0);
-    const JuceVantrelLib::PresetData& preloaded = mPresetManager->GetPreloadedPreset();
-    if (install && !preloaded.mId.mName.empty() && !preloaded.mId.mPack.empty())
+    if (install && !preloaded->mId.mName.empty() && !preloaded->mId.mPack.empty())
     {
-        mPresetManager->SetPresetOnSlot(preloaded, 0);
+        mPresetManager->SetPresetOnSlot(*preloaded, 0);
     }
     mPresetManager->LoadPresetOnEngine(false, 0);
 }
@@ -292,10 +293,10 @@ void BaseController::FinishPresetDataApply()
     const bool checkModified = mPendingCheckModified.exchange(false);
     if (mPresetManager && checkModified)
     {
-        const JuceVantrelLib::PresetData& record = mPresetManager->GetPreloadedPreset();
-        const auto found = record.mStringParams.find(kStateModifiedKey);
+        const std::shared_ptr<const JuceVantrelLib::PresetData> record = mPresetManager->GetPreloadedPreset();
+        const auto found = record->mStringParams.find(kStateModifiedKey);
         JuceVantrelLib::SPresetState& state = mPresetManager->mPresetState;
-        state.mModified = found != record.mStringParams.end() && found->second == "1";
+        state.mModified = found != record->mStringParams.end() && found->second == "1";
         if (state.mModified)
         {
             mPresetManager->NotifyPresetInfo(state.mPreset.mId, 0, -1);

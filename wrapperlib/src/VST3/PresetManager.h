@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -89,9 +90,20 @@ public:
     bool IsPreloading() const { return mPreloadInProgress; }
     void ResetEngineLoading();
 
-    // The record that the next kind-2 parameter message applies.
-    void StorePreloadedPreset(const JuceVantrelLib::PresetData& preset) { mPreloadedPreset = preset; }
-    const JuceVantrelLib::PresetData& GetPreloadedPreset() const { return mPreloadedPreset; }
+    // The record that the next kind-2 parameter message applies, published
+    // whole: a reader keeps the snapshot it took while a later restore on
+    // another thread stores the next one. Never null.
+    void StorePreloadedPreset(const JuceVantrelLib::PresetData& preset)
+    {
+        auto next = std::make_shared<const JuceVantrelLib::PresetData>(preset);
+        std::lock_guard<std::mutex> lock(mPreloadedMutex);
+        mPreloadedPreset.swap(next);
+    }
+    std::shared_ptr<const JuceVantrelLib::PresetData> GetPreloadedPreset() const
+    {
+        std::lock_guard<std::mutex> lock(mPreloadedMutex);
+        return mPreloadedPreset;
+    }
 
     // The base's names of the same bracket (its part operations use them).
     bool IsPresetLoading() override { return mLoadInProgress; }
@@ -108,7 +120,9 @@ private:
     BaseController* mController;
     bool mLoadInProgress = false;
     bool mPreloadInProgress = false;
-    JuceVantrelLib::PresetData mPreloadedPreset;
+    mutable std::mutex mPreloadedMutex;
+    std::shared_ptr<const JuceVantrelLib::PresetData> mPreloadedPreset =
+        std::make_shared<const JuceVantrelLib::PresetData>();
     PresetParamWrapper* mWrapper = nullptr;
     std::unique_ptr<JuceVantrelLib::MappingPresetSource> mMappingSource;
 };
