@@ -37,8 +37,11 @@ if(CORVANA_TSAN)
 endif()
 
 if(CORVANA_SANITIZE)
-    add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
-    add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
+    # Float-to-integer overflow is undefined behaviour that g++'s "undefined"
+    # group leaves out (clang's has it): outside values meet such conversions.
+    add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all
+                        -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all)
     add_compile_definitions(CORVANA_SANITIZE=1)
 endif()
 
