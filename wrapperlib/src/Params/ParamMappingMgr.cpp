@@ -7,6 +7,7 @@
 
 #include "basictools/Resources.h"
 #include "basictools/logger/CLog.h"
+#include "basictools/math/SaturatingCast.h"
 #include "basictools/xml_tools/XMLTools.h"
 
 #include <algorithm>
@@ -1223,7 +1224,7 @@ void ParamMappingMgr::OnPresetChanged()
         {
             if (reload.mR1)
             {
-                mControllerSlot = std::clamp(static_cast<int32_t>(3.0f * ValueOf(tab)), 0, 2);
+                mControllerSlot = SaturatingCast<int32_t>(3.0f * ValueOf(tab), 0, 2);
             }
             mCurrentSlot = mControllerSlot;
             LoadCurrentSlot(false);
@@ -2143,7 +2144,7 @@ int32_t ParamMappingMgr::GetEditedMacroIndex()
     {
         return -1;
     }
-    return std::clamp(static_cast<int32_t>(9.0f * ValueOf(edited)), 0, 8);
+    return SaturatingCast<int32_t>(9.0f * ValueOf(edited), 0, 8);
 }
 
 void ParamMappingMgr::SetEditedMacroIndex(int32_t n)
@@ -2687,7 +2688,7 @@ ParamMappingMgr::GetMappingDescription(const std::string& name, bool withPrefix)
 {
     const int32_t id = FindIdInSlot(name, 0);
     return id != kNoParamId ? GetMappingDescription(static_cast<uint32_t>(id), withPrefix)
-                   : std::vector<std::pair<std::string, std::string>>();
+                            : std::vector<std::pair<std::string, std::string>>();
 }
 
 void ParamMappingMgr::DumpMappings(uint32_t id) const
@@ -2805,7 +2806,7 @@ bool ParamMappingMgr::HandleControlParam(uint32_t id, const ParamValue& value)
     BaseParameter* tab = Control(Modifier::kMapControllerTab);
     if (tab != nullptr && tab->GetId() == id)
     {
-        const int32_t slot = std::clamp(static_cast<int32_t>(3.0f * v), 0, 2);
+        const int32_t slot = SaturatingCast<int32_t>(3.0f * v, 0, 2);
         const bool changed = slot != mControllerSlot;
         if (mPresetManager == nullptr || !mPresetManager->IsPresetLoading())
         {

@@ -2,6 +2,7 @@
 #include "VST3/BaseController.h"
 
 #include "basictools/logger/CLog.h"
+#include "basictools/math/SaturatingCast.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,7 +43,7 @@ int32_t BaseController::ChannelItemIndex(uint32_t id)
     {
         return 0;
     }
-    return std::min(count - 1, static_cast<int32_t>(position * static_cast<float>(count)));
+    return SaturatingCast<int32_t>(position * static_cast<float>(count), 0, count - 1);
 }
 
 tresult PLUGIN_API BaseController::getMidiControllerAssignment(Steinberg::int32 busIndex,
@@ -148,7 +149,7 @@ tresult BaseController::HelperParamChanged(uint32_t id, float value)
     {
         Log().Log("midi", 2, " Midi message catch to select a bank ", controller, " chan ", channel, " val ",
                   value);
-        return SelectBank(static_cast<int32_t>(std::round(value * 127.0f))) ? kResultOk : kResultFalse;
+        return SelectBank(SaturatingRound<int32_t>(value * 127.0f)) ? kResultOk : kResultFalse;
     }
     LearnIncomingController(controller, channel);
     int32_t paramId = -1;
@@ -236,7 +237,7 @@ int32_t BaseController::GetSelectedForAssignment()
                   "MIDICCAssignmentParamChanged - current id selected has a size which is different of 4");
         return -1;
     }
-    return static_cast<int32_t>(value.GetFloat());
+    return SaturatingCast<int32_t>(value.GetFloat());
 }
 
 void BaseController::SetLastSelectedParameterId(uint32_t id)
