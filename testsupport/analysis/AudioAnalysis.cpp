@@ -27,6 +27,8 @@ double WindowValue(Window window, size_t i, size_t n)
         return 1.0;
     case Window::kHann:
         return 0.5 - 0.5 * std::cos(t);
+    case Window::kBlackman:
+        return 0.42 - 0.5 * std::cos(t) + 0.08 * std::cos(2 * t);
     case Window::kBlackmanHarris:
         return 0.35875 - 0.48829 * std::cos(t) + 0.14128 * std::cos(2 * t) - 0.01168 * std::cos(3 * t);
     }
@@ -208,6 +210,67 @@ double MaxStep(const float* x, size_t begin, size_t end)
     for (size_t i = begin + 1; i < end; ++i)
         step = std::max(step, std::fabs(double(x[i]) - double(x[i - 1])));
     return step;
+}
+
+double MaxCurvature(const float* x, size_t begin, size_t end)
+{
+    double curvature = 0.0;
+    for (size_t i = begin + 1; i + 1 < end; ++i)
+        curvature = std::max(curvature, std::fabs(double(x[i + 1]) - 2.0 * double(x[i]) + double(x[i - 1])));
+    return curvature;
+}
+
+std::vector<double> RmsEnvelopeDb(const float* x, size_t n, size_t frame)
+{
+    std::vector<double> envelope;
+    if (frame == 0)
+        return envelope;
+    for (size_t start = 0; start + frame <= n; start += frame)
+        envelope.push_back(20.0 * std::log10(Rms(x + start, frame) + 1e-30));
+    return envelope;
+}
+
+double NotchDepthDb(const std::vector<double>& envelopeDb)
+{
+    // Walking backwards, the highest level still to come bounds every notch.
+    double later = -1e300, depth = 0.0;
+    for (size_t i = envelopeDb.size(); i-- > 0;)
+    {
+        depth = std::max(depth, later - envelopeDb[i]);
+        later = std::max(later, envelopeDb[i]);
+    }
+    return depth;
+}
+
+SPartial StrongestInharmonicPartial(const float* x, size_t n, double fs, double f0, double minHz,
+                                    double maxHz, double tolerance)
+{
+    const size_t fftSize = NextPow2(std::max<size_t>(n, 2)) * 8;
+    const auto magnitude = MagnitudeSpectrum(x, n, Window::kBlackman, fftSize);
+    const double binHz = fs / double(fftSize);
+    double strongest = 0.0;
+    for (double m : magnitude)
+        strongest = std::max(strongest, m);
+    SPartial best;
+    double bestMagnitude = 0.0;
+    for (size_t k = 1; k + 1 < magnitude.size(); ++k)
+    {
+        const double f = double(k) * binHz;
+        if (f < minHz || f > maxHz || magnitude[k] < magnitude[k - 1] || magnitude[k] < magnitude[k + 1] ||
+            magnitude[k] <= bestMagnitude)
+            continue;
+        const double harmonic = std::max(1.0, std::round(f / f0));
+        if (std::fabs(f / (harmonic * f0) - 1.0) <= tolerance)
+            continue;
+        const double a = std::log(magnitude[k - 1] + 1e-300), b = std::log(magnitude[k] + 1e-300),
+                     c = std::log(magnitude[k + 1] + 1e-300);
+        const double denominator = a - 2.0 * b + c;
+        const double offset = denominator < 0.0 ? 0.5 * (a - c) / denominator : 0.0;
+        bestMagnitude = magnitude[k];
+        best.mHz = (double(k) + offset) * binHz;
+        best.mLevelDb = 20.0 * std::log10(magnitude[k] / strongest);
+    }
+    return best;
 }
 
 double Rms(const float* x, size_t n)

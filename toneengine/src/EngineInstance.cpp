@@ -215,6 +215,15 @@ int EngineInstance::FindVictim() const
     return released >= 0 ? released : held;
 }
 
+void EngineInstance::StealVoice(int slot, double sampleRate)
+{
+    if (mVoices[slot].Steal(sampleRate))
+    {
+        RemoveFromActive(slot);
+        mFree.push_back(slot);
+    }
+}
+
 int EngineInstance::FreeSlot()
 {
     if (!mFree.empty())
@@ -266,7 +275,7 @@ int64_t EngineInstance::NoteOn(int32_t note, float velocity)
         const int victim = FindVictim();
         if (victim < 0)
             break;
-        mVoices[victim].BeginFade(0.004, fs);
+        StealVoice(victim, fs);
     }
     const int slot = FreeSlot();
     if (slot < 0)
@@ -374,7 +383,7 @@ void EngineInstance::RenderChunk(float* left, float* right, int frames)
         const int victim = FindVictim();
         if (victim < 0)
             break;
-        mVoices[victim].BeginFade(0.004, fs);
+        StealVoice(victim, fs);
         --notes;
     }
 

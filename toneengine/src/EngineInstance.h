@@ -43,6 +43,7 @@ private:
     void RenderChunk(float* left, float* right, int frames);
     int FindVictim() const;
     int FreeSlot();
+    void StealVoice(int slot, double sampleRate);
     int CountNoteVoices() const;
     void RemoveFromActive(int slot);
     void KillAll();

@@ -33,7 +33,7 @@ constexpr SParamInfo kParamInfo[46] = {
     {0.5f, 2.f, 1.f, ParamKind::kState},            // 6 pickup drive
     {-200.f, 200.f, 0.f, ParamKind::kLive},         // 7 pitch bend
     {0.f, 2.f, 1.f, ParamKind::kState},             // 8 damper noise
-    {1.f, 80.f, 30.f, ParamKind::kUser},            // 9 dynamics
+    {1.f, 80.f, 40.5f, ParamKind::kUser},          // 9 dynamics
     {400.f, 480.f, 440.f, ParamKind::kUser},        // 10 tuning
     {-1.f, 1.f, 0.f, ParamKind::kState},            // 11 key brightness tilt
     {0.f, 1.f, 0.5f, ParamKind::kState},            // 12 noise colour

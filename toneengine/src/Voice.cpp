@@ -16,6 +16,14 @@ constexpr float kOutputGain = 0.11f;
 constexpr float kMaxSensitivity = 2.0f;
 constexpr float kPickupRange = 2.2f; // |offset + s x| the flux polynomial is fitted over
 constexpr double kThudSeconds = 0.05;
+// Tine-tonebar coupling per unit of index 30, as a fraction of the coupling
+// at which the pair would stop decaying.
+constexpr double kCouplingPerResonance = 0.4;
+// The velocity law: level in dB = -dynamics * ln((1 + e) / (v + e)) / ln((1 + e) / e).
+// Logarithmic in velocity for loud playing, softened towards pianissimo so
+// that no step between adjacent velocities vanishes or jumps.
+constexpr double kVelocityKnee = 0.25;
+constexpr double kStealFadeSeconds = 0.004;
 
 float Lerp(float a, float b, float t)
 {
@@ -25,6 +33,13 @@ float Lerp(float a, float b, float t)
 double Db(double db)
 {
     return std::pow(10.0, db / 20.0);
+}
+
+// Fades follow a smoothstep of their linear position, so that neither the
+// level nor its slope jumps where a fade starts or ends.
+float FadeShape(float position)
+{
+    return position * position * (3.0f - 2.0f * position);
 }
 } // namespace
 
@@ -96,6 +111,8 @@ void Voice::Start(int note, float velocity, const SVoiceSetup& setup, uint64_t a
     mDamping = false;
     mFade = 1.0f;
     mFadeStep = 0.0f;
+    mFresh = true;
+    mFactor = 1.0;
     mPrevX = 0.0f;
     mSensitivityKey = -1.0f;
     mDamperKey = -1.0f;
@@ -127,23 +144,28 @@ void Voice::Start(int note, float velocity, const SVoiceSetup& setup, uint64_t a
     const double decayKey = key[F::kKeyDecayFactor];
     const double w0 = kTwoPi * p[10] * std::exp2((note - 69) / 12.0);
 
-    // First tine mode coupled to the tonebar. A = [[lt, j k], [j k, lb]] is
-    // dissipative for any coupling k (its Hermitian part is the damping), so
-    // the pair stays stable; the tine's frequency is nudged until the
+    // First tine mode coupled to the tonebar. A = [[lt, k], [k, lb]] with a
+    // real (lossy) coupling k: its Hermitian part [[-st, k], [k, -sb]] is
+    // negative definite while k < sqrt(st sb), so the pair stays stable. With
+    // the tonebar tuned to the tine, both normal modes share the note's
+    // frequency and are excited in phase: the fast tine-dominated decay hands
+    // over to the slow tonebar-dominated sustain without beating. Index 30
+    // sets k as a fraction of its stability bound. A detuned tonebar (index
+    // 4) splits the pair; the tine's frequency is then nudged until the
     // tine-dominant normal mode sits exactly on the note.
     using C = std::complex<double>;
     const double sigmaT = kLn1000 / (Lerp(a.mFundamentalT60, b.mFundamentalT60, t) * p[1] * decayKey);
     const double sigmaB = kLn1000 / (Lerp(a.mTonebarT60, b.mTonebarT60, t) * p[5] * decayKey);
     const double detune = Lerp(a.mTonebarDetune, b.mTonebarDetune, t) + p[4];
     const double wb = w0 * std::exp2(detune / 1200.0);
-    const double kappa = 0.55 * p[30] * std::max(std::fabs(wb - w0), 0.5 * std::fabs(sigmaT - sigmaB));
+    const double kappa = std::min(0.9, kCouplingPerResonance * p[30]) * std::sqrt(sigmaT * sigmaB);
     C muDom(-sigmaT, w0), muOther(-sigmaB, wb), gDom(1.0), gOther(0.0);
     if (kappa > 1e-9)
     {
         double wt = w0;
         for (int iteration = 0; iteration < 8; ++iteration)
         {
-            const C lt(-sigmaT, wt), lb(-sigmaB, wb), jk(0.0, kappa);
+            const C lt(-sigmaT, wt), lb(-sigmaB, wb), jk(kappa, 0.0);
             const C m = 0.5 * (lt + lb), d = 0.5 * (lt - lb);
             const C root = std::sqrt(d * d + jk * jk);
             const C mu[2] = {m + root, m - root};
@@ -160,11 +182,14 @@ void Voice::Start(int note, float velocity, const SVoiceSetup& setup, uint64_t a
             const C det = v[0][0] * v[1][1] - v[1][0] * v[0][1];
             const C g0 = v[1][1] / det * v[0][0];
             const C g1 = -v[0][1] / det * v[1][0];
+            // The tine-dominant mode is the one the strike excites most.
             const int dom = std::abs(g0) >= std::abs(g1) ? 0 : 1;
             muDom = mu[dom];
             muOther = mu[1 - dom];
             gDom = dom == 0 ? g0 : g1;
             gOther = dom == 0 ? g1 : g0;
+            if (std::fabs(w0 - muDom.imag()) < 1e-9 * w0)
+                break;
             wt += w0 - muDom.imag();
         }
     }
@@ -254,8 +279,10 @@ void Voice::Excite(float velocity, const SVoiceSetup& setup)
         if (mGr[l] != 0.0f || mGi[l] != 0.0f)
             mActive |= (1u << l) & mUsable;
 
-    // Level in dB = -dynamics * (1 - v)^1.5, plus the key trim and output level.
-    const double level = Db(-p[9] * std::pow(1.0 - v, 1.5) + key[F::kKeyLevelTrimDb] + p[16]);
+    // The velocity law, plus the key trim and output level.
+    const double curve = std::log((1.0 + kVelocityKnee) / (v + kVelocityKnee)) /
+                         std::log((1.0 + kVelocityKnee) / kVelocityKnee);
+    const double level = Db(-p[9] * curve + key[F::kKeyLevelTrimDb] + p[16]);
     mGainTarget = float(kOutputGain * level / hammerAmp);
     mThudLevel = float(level);
 
@@ -270,7 +297,42 @@ void Voice::Restrike(float velocity, const SVoiceSetup& setup, uint64_t age)
     mKeyDown = true;
     mAge = age;
     mDamping = false;
+    // The voice's level never jumps under the ringing tine: a softer strike
+    // keeps the level and strikes with a smaller force; a harder one takes
+    // its level and the ringing is scaled down to sound as loud as before.
+    const float ringing = mGainTarget;
     Excite(velocity, setup);
+    if (mGainTarget < ringing)
+    {
+        mContactAmp *= mGainTarget / ringing;
+        mGainTarget = ringing;
+    }
+    else if (mGainTarget > ringing)
+    {
+        const float scale = ringing / mGainTarget;
+        for (int l = 0; l < kLanes; ++l)
+        {
+            mWr[l] *= scale;
+            mWi[l] *= scale;
+        }
+        mPrevX *= scale;
+    }
+    mGain = mGainTarget;
+}
+
+bool Voice::Steal(double sampleRate)
+{
+    if (mFresh)
+    {
+        // Not a sample rendered yet: it can go without a sound.
+        mPhase = Phase::kFree;
+        return true;
+    }
+    // At least 4 ms and one period of the note, so that a low note's fade
+    // does not bend its waveform sharper than its own curvature.
+    const double period = kTwoPi / (mOmega[0] * mFactor);
+    BeginFade(std::max(kStealFadeSeconds, period), sampleRate);
+    return false;
 }
 
 void Voice::Release(float velocity)
@@ -399,7 +461,7 @@ void Voice::Control(const SVoiceControl& control)
         up *= u;
     }
     const bool excitation = mContactPos < mContactLength || mNoiseTime < mNoiseLength || mThudPos >= 0.0;
-    mLevelBound = std::max(mGain, mGainTarget) * mFade * slope * sensitivity * weighted +
+    mLevelBound = std::max(mGain, mGainTarget) * FadeShape(mFade) * slope * sensitivity * weighted +
                   (excitation ? mNoiseAmp + mThudAmp * mThudLevel + 1e-6f : 0.0f);
 
     if (mPhase == Phase::kNote && mDamping && mDamp > 0.5f && modal < mDampedFrom * 1e-3f)
@@ -420,6 +482,7 @@ void Voice::Render(float* left, float* right, int frames, const SVoiceControl& c
 {
     if (mPhase == Phase::kFree)
         return;
+    mFresh = false;
     alignas(16) float x[kBlock + 1];
     std::fill(x, x + kBlock + 1, 0.0f);
     float* xs = x + 1;
@@ -539,13 +602,13 @@ void Voice::Render(float* left, float* right, int frames, const SVoiceControl& c
         y[i] = (phi[i + 1] - phi[i]) * scale;
     const float inv = 1.0f / float(frames);
 
-    // Level and fades ramp linearly over the chunk.
-    const float gainFrom = mGain * mFade;
-    const float fadeFrom = mFade;
+    // The level ramps linearly over the chunk, a fade along its shape.
+    const float gainFrom = mGain, gainTo = mGainTarget;
     mGain = mGainTarget;
-    if (mPhase == Phase::kFading)
+    const bool fading = mPhase == Phase::kFading;
+    const float fadeFrom = mFade;
+    if (fading)
         mFade = std::max(0.0f, mFade - mFadeStep * frames);
-    const float gainTo = mGain * mFade;
     const float fadeTo = mFade;
 
     alignas(16) float extra[kBlock];
@@ -586,7 +649,7 @@ void Voice::Render(float* left, float* right, int frames, const SVoiceControl& c
         }
     }
 
-    if (!hasExtra && gainFrom == gainTo)
+    if (!hasExtra && !fading && gainFrom == gainTo)
     {
         const float gl = gainFrom * mPanL, gr = gainFrom * mPanR;
         for (int i = 0; i < frames; ++i)
@@ -599,10 +662,10 @@ void Voice::Render(float* left, float* right, int frames, const SVoiceControl& c
     for (int i = 0; i < frames; ++i)
     {
         const float t = float(i + 1) * inv;
-        const float g = gainFrom + (gainTo - gainFrom) * t;
-        float v = y[i] * g;
+        const float fade = fading ? FadeShape(fadeFrom + (fadeTo - fadeFrom) * t) : 1.0f;
+        float v = y[i] * (gainFrom + (gainTo - gainFrom) * t) * fade;
         if (hasExtra)
-            v += extra[i] * (fadeFrom + (fadeTo - fadeFrom) * t);
+            v += extra[i] * fade;
         left[i] += v * mPanL;
         right[i] += v * mPanR;
     }

@@ -54,6 +54,9 @@ public:
     void Restrike(float velocity, const SVoiceSetup& setup, uint64_t age);
     void Release(float velocity);
     void BeginFade(double seconds, double sampleRate);
+    // Gives the voice up for another: it fades over at least 4 ms, or ends
+    // at once (returning true) if it has not sounded yet.
+    bool Steal(double sampleRate);
     void Kill() { mPhase = Phase::kFree; }
 
     // Once per chunk, before Render: damping, coefficients, voice end.
@@ -137,8 +140,9 @@ private:
     float mGainTarget = 0.0f;
     float mOutScale = 0.0f; // gain / normalised first-mode frequency
     float mPanL = 1.0f, mPanR = 1.0f;
-    float mFade = 1.0f;
+    float mFade = 1.0f; // linear fade position, 1 .. 0
     float mFadeStep = 0.0f;
+    bool mFresh = true; // nothing rendered since the note-on
     float mLevelBound = 0.0f;
 };
 

@@ -105,9 +105,11 @@ std::vector<uint8_t> MakeKeyScaleBlock()
         f[F::kKeyStrikePosition] = float(0.28 + 0.3 * std::fmin(1.0, std::fmax(0.0, k)));
         f[F::kKeyDecayFactor] = float(std::pow(2.0, -(n - 60) / 48.0));
         // The contact must stay shorter than about a third of the period, or
-        // the pulse would not excite the first mode.
+        // the pulse would not excite the first mode; a fifth keeps the
+        // pulse's first spectral zero (twice its inverse length) above the
+        // bell partial of the upper keys.
         const double f0 = 440.0 * std::pow(2.0, (n - 69) / 12.0);
-        f[F::kKeyContactMs] = float(std::fmin(2.6 * std::pow(2.0, -(n - 21) / 42.0), 350.0 / f0));
+        f[F::kKeyContactMs] = float(std::fmin(2.6 * std::pow(2.0, -(n - 21) / 42.0), 200.0 / f0));
         f[F::kKeyNoiseMs] = float(15.0 * std::pow(2.0 / 15.0, std::fmin(1.0, std::fmax(0.0, k))));
         f[F::kKeyDamperMinS] = float(0.045 * std::pow(2.0, (60 - n) / 30.0));
         f[F::kKeyDamperMaxS] = float(0.9 * std::pow(2.0, (60 - n) / 24.0));
@@ -144,11 +146,11 @@ const SProfile kProfiles[8] = {
      5.0,
      1.0,
      2.6,
-     0.05,
+     0.15,
      1.60,
      0.10,
      0.62,
-     1.40,
+     1.75,
      1.0,
      3.0,
      1.5,
@@ -341,7 +343,31 @@ std::vector<double> FitPickup(double exponent, double asym)
 
 const double kBaseRatios[11] = {2.73, 5.41, 6.27, 9.85, 13.2, 17.55, 22.1, 28.4, 34.39, 46.0, 56.9};
 const double kRegionNotes[8] = {21, 33, 45, 57, 69, 81, 93, 105};
-const double kRegionDetune[8] = {55, 32, 18, 10, 6, 4, 2.5, 1.5};
+// The tonebar is tuned to its tine: the coupled pair then shares the note's
+// frequency and sustains without beating (index 4 can still detune it).
+const double kRegionDetune[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+// The bell: the tine's first bending overtone. The tuning spring sits
+// further from the tip on the short upper tines, which lowers its ratio to
+// the first mode; it stays clear of the 6th and 7th harmonics. Its level
+// per region (dB) evens out what the hammer contact and the strike
+// position let through.
+constexpr uint32_t kBellMode = 2;
+// Per profile and region, so that every voicing's bell sits in the same range.
+const double kBellTrimDb[8][8] = {
+    {8.5, 4.2, 1.9, 0.3, -3.3, -2.8, 3.2, 19.2},
+    {9.6, 15, 10.7, 7, 1.1, -0.6, 5, 21},
+    {-5.2, -7.5, -6.9, -6.4, -7.2, -4.1, 3.9, 13.9},
+    {16.1, 19.7, 20.7, 15.3, 7.6, 4.9, 11.1, 25},
+    {8.7, 4.4, 2.2, 0.2, -3, -3.2, 3, 19},
+    {-12.1, -12.2, -8.3, -6.7, -5.5, -0.1, -4.3, 5.7},
+    {5.3, 7, 3.7, 1.2, -3.6, -3.1, 2.1, 18.1},
+    {0.4, -4.5, -5.2, -6.2, -8.2, -7.3, -0.1, 15.9}};
+
+double BellRatio(double note, int profile)
+{
+    const double k = std::fmin(1.0, std::fmax(0.0, (note - 21.0) / 87.0));
+    return 6.8 - 0.6 * std::pow(k, 0.8 + 0.1 * (profile % 4));
+}
 
 std::vector<uint8_t> MakeState(int id)
 {
@@ -393,10 +419,23 @@ std::vector<uint8_t> MakeState(int id)
         {
             // Each profile bends the series a little differently.
             const double bend = 1.0 + 0.012 * std::sin(1.7 * (m + 1) + id) * (1.0 + key * 0.3);
-            const double ratio = 1.0 + (kBaseRatios[m] * pr.mRatioScale - 1.0) * bend;
-            const double amp = pr.mUpperLevel * 0.3 * std::pow(pr.mUpperTilt, double(m)) / std::sqrt(ratio) *
-                               (1.0 + 0.3 * std::cos(m * 2.1 + id));
-            const double t60 = pr.mUpperDecay * std::pow(2.0, -key * 1.6) / std::pow(1.0 + m, 0.55);
+            double ratio = 1.0 + (kBaseRatios[m] * pr.mRatioScale - 1.0) * bend;
+            double amp = pr.mUpperLevel * 0.3 * std::pow(pr.mUpperTilt, double(m)) / std::sqrt(ratio) *
+                         (1.0 + 0.3 * std::cos(m * 2.1 + id));
+            if (m == kBellMode)
+            {
+                // Every voicing rings its bell, some a little more.
+                ratio = BellRatio(note, id);
+                amp = 0.36 / std::sqrt(ratio) * std::pow(10.0, kBellTrimDb[id][r] / 20.0);
+            }
+            else if (m < kBellMode)
+                amp *= 0.08; // the low torsional partials stay below the bell
+            else
+                amp *= 0.6; // and so do the higher bending modes
+            // The long bass tines ring their bell longest; the short upper
+            // ones still ring theirs for more than a few periods.
+            const double slope = m != kBellMode ? 1.6 : key < 0.0 ? 3.0 : 0.8;
+            const double t60 = pr.mUpperDecay * std::pow(2.0, -key * slope) / std::pow(1.0 + m, 0.55);
             put(ratio);
             put(amp);
             put(t60);

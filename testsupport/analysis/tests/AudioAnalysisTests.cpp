@@ -71,3 +71,56 @@ TEST(AudioAnalysis, StepsAndSampleSanity)
     EXPECT_FALSE(report.mClean);
     EXPECT_EQ(report.mIndex, 2u);
 }
+
+TEST(AudioAnalysis, NotchDepthOfDecaysAndBeats)
+{
+    // A pure decay and a sum of two decays at one frequency have no notch;
+    // a two-tone beat of levels 1 and a has its known depth.
+    const size_t frame = 960; // 20 ms, a whole number of periods of 200 Hz
+    const auto pure = Tone(48000, 4.0, {{200, 0.5}}, 1.5);
+    EXPECT_LT(A::NotchDepthDb(A::RmsEnvelopeDb(pure.data(), pure.size(), frame)), 0.01);
+    std::vector<float> twoSlope(pure.size());
+    for (size_t i = 0; i < twoSlope.size(); ++i)
+    {
+        const double t = i / 48000.0;
+        twoSlope[i] = float((0.9 * std::pow(10.0, -3.0 * t / 0.5) + 0.1 * std::pow(10.0, -3.0 * t / 6.0)) *
+                            std::sin(2.0 * M_PI * 200.0 * t));
+    }
+    EXPECT_LT(A::NotchDepthDb(A::RmsEnvelopeDb(twoSlope.data(), twoSlope.size(), frame)), 0.01);
+    for (double a : {0.1, 0.5})
+    {
+        const auto beat = Tone(48000, 4.0, {{200, 0.5}, {201, 0.5 * a}});
+        const double depth = A::NotchDepthDb(A::RmsEnvelopeDb(beat.data(), beat.size(), frame));
+        EXPECT_NEAR(depth, 20.0 * std::log10((1.0 + a) / (1.0 - a)), 0.1) << a;
+    }
+}
+
+TEST(AudioAnalysis, CurvatureShowsAKinkThatStepsMiss)
+{
+    // A linear fade of a constant has no step larger than its slope but a
+    // second difference at each corner.
+    std::vector<float> x(200, 1.0f);
+    for (size_t i = 100; i < 200; ++i)
+        x[i] = float(1.0 - (i - 100) / 100.0);
+    EXPECT_NEAR(A::MaxStep(x.data(), 0, x.size()), 0.01, 1e-6);
+    EXPECT_NEAR(A::MaxCurvature(x.data(), 0, x.size()), 0.01, 1e-6);
+    EXPECT_NEAR(A::MaxCurvature(x.data(), 0, 100), 0.0, 1e-9);
+}
+
+TEST(AudioAnalysis, StrongestInharmonicPartial)
+{
+    const double f0 = 220.0;
+    const auto x = Tone(48000, 0.1, {{f0, 1.0}, {2 * f0, 0.5}, {5.6 * f0, 0.1}, {7.3 * f0, 0.03}});
+    const auto partial = A::StrongestInharmonicPartial(x.data(), x.size(), 48000, f0, 1.5 * f0, 20000);
+    EXPECT_NEAR(partial.mHz / f0, 5.6, 0.01);
+    EXPECT_NEAR(partial.mLevelDb, -20.0, 0.5);
+    // Harmonics alone: nothing inharmonic above the sidelobes.
+    const auto harmonic = Tone(48000, 0.1, {{f0, 1.0}, {3 * f0, 0.5}});
+    EXPECT_LT(A::StrongestInharmonicPartial(harmonic.data(), harmonic.size(), 48000, f0, 1.5 * f0, 20000)
+                  .mLevelDb,
+              -55.0);
+    // A partial a fifth of f0 beside a harmonic ten times stronger, over 20 periods.
+    const auto close = Tone(48000, 20.0 / f0, {{f0, 1.0}, {6 * f0, 1.0}, {6.2 * f0, 0.1}});
+    EXPECT_NEAR(A::StrongestInharmonicPartial(close.data(), close.size(), 48000, f0, 1.5 * f0, 20000, 0.015).mHz / f0,
+                6.2, 0.02);
+}

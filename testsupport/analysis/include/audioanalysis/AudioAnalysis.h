@@ -12,6 +12,7 @@ enum class Window
 {
     kRectangular,
     kHann,
+    kBlackman,      // sidelobes below -58 dB, a narrower main lobe
     kBlackmanHarris // sidelobes below -92 dB, for dynamic-range checks
 };
 
@@ -41,6 +42,33 @@ double T60(const float* x, size_t n, double fs, double centreHz = 0.0);
 
 // Largest |x[i] - x[i-1]| for begin < i < end.
 double MaxStep(const float* x, size_t begin, size_t end);
+
+// Largest |x[i+1] - 2 x[i] + x[i-1]| for begin < i < end - 1: what a kink
+// in a fade shows that a step does not.
+double MaxCurvature(const float* x, size_t begin, size_t end);
+
+// RMS level in dB of consecutive frames of `frame` samples.
+std::vector<double> RmsEnvelopeDb(const float* x, size_t n, size_t frame);
+
+// Depth in dB of the deepest notch of an envelope: the most it falls below
+// a level it reaches again later. A smooth decay (one or several
+// exponentials) gives 0; a beat between partials of levels 1 and a gives
+// 20 log10((1 + a) / (1 - a)).
+double NotchDepthDb(const std::vector<double>& envelopeDb);
+
+struct SPartial
+{
+    double mHz = 0.0;
+    double mLevelDb = -300.0; // relative to the strongest peak of the spectrum
+};
+
+// The strongest spectral peak (Blackman: sidelobes below -58 dB and a main
+// lobe that resolves a partial a fifth of f0 from a harmonic over 20
+// periods; zero-padded) between minHz
+// and maxHz that lies more than `tolerance` (relative) away from every
+// harmonic of f0; its frequency refined by parabolic interpolation.
+SPartial StrongestInharmonicPartial(const float* x, size_t n, double fs, double f0, double minHz,
+                                    double maxHz, double tolerance = 0.03);
 
 double Rms(const float* x, size_t n);
 double Peak(const float* x, size_t n);

@@ -1,0 +1,110 @@
+// Prints the voicing table of the tone engine: decay notches, pitch, bell,
+// velocity range and steals per note for the default profile, and the worst
+// value of each for every profile.
+//
+// usage: voicing-report [profile]
+
+#include "VoicingMeasures.h"
+
+#include "tone_engine_data.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace V = Vantrel::ToneEngine::Voicing;
+
+namespace
+{
+const int kDecayNotes[] = {28, 40, 52, 64, 76, 88, 100};
+const int kDynamicsNotes[] = {40, 60, 84};
+const V::StealPath kPaths[] = {V::StealPath::kLimit, V::StealPath::kLowered, V::StealPath::kRestrike,
+                               V::StealPath::kStorm};
+
+struct SWorst
+{
+    double mNotch = 0, mNotchMax = 0, mCents = 0, mDrift = 0, mSpan = 1e9, mMinStep = 1e9, mMaxStep = 0;
+    double mStep = 0, mCurvature = 0, mBellLoud = -1e9, mBellQuiet = 1e9;
+};
+
+SWorst Profile(int state, bool print)
+{
+    SWorst w;
+    if (print)
+        std::printf("profile %d\n note | notch dB | notch dB (idx30 max) | T60 s | pitch c | drift c | bell dB | "
+                    "bell ratio\n",
+                    state);
+    for (int note : kDecayNotes)
+    {
+        const auto decay = V::Decay(tone_callback, state, note);
+        const auto decayMax = V::Decay(tone_callback, state, note, 1.245f);
+        const auto pitch = V::Pitch(tone_callback, state, note);
+        const auto bell = V::Bell(tone_callback, state, note);
+        if (print)
+            std::printf(" %4d | %8.2f | %20.2f | %5.1f | %7.2f | %7.2f | %7.1f | %10.2f\n", note, decay.mNotchDb,
+                        decayMax.mNotchDb, decay.mT60, pitch.mCents, pitch.mDrift, bell.mLevelDb, bell.mRatio);
+        w.mNotch = std::max(w.mNotch, decay.mNotchDb);
+        w.mNotchMax = std::max(w.mNotchMax, decayMax.mNotchDb);
+    }
+    for (int note = 21; note <= 104; ++note)
+    {
+        const auto pitch = V::Pitch(tone_callback, state, note);
+        w.mCents = std::max(w.mCents, std::fabs(pitch.mCents));
+        w.mDrift = std::max(w.mDrift, std::fabs(pitch.mDrift));
+        const auto bell = V::Bell(tone_callback, state, note);
+        if (bell.mAudible)
+        {
+            w.mBellLoud = std::max(w.mBellLoud, bell.mLevelDb);
+            w.mBellQuiet = std::min(w.mBellQuiet, bell.mLevelDb);
+        }
+    }
+    if (print)
+        std::printf(" note | velocity span dB | smallest step dB | largest step dB | increasing\n");
+    for (int note : kDynamicsNotes)
+    {
+        const auto d = V::Dynamics(tone_callback, state, note);
+        if (print)
+            std::printf(" %4d | %16.1f | %16.3f | %15.3f | %s\n", note, d.mSpanDb, d.mMinStepDb, d.mMaxStepDb,
+                        d.mIncreasing ? "yes" : "no");
+        w.mSpan = std::min(w.mSpan, d.mSpanDb);
+        w.mMinStep = std::min(w.mMinStep, d.mMinStepDb);
+        w.mMaxStep = std::max(w.mMaxStep, d.mMaxStepDb);
+    }
+    if (print)
+        std::printf(" steal    | note | step ratio | curvature ratio | output step | output curvature | fade ms\n");
+    for (V::StealPath path : kPaths)
+        for (int note : {33, 60, 84})
+        {
+            const auto s = V::Steal(tone_callback, state, path, note);
+            if (print)
+                std::printf(" %-8s | %4d | %10.2f | %15.2f | %11.2f | %16.2f | %7.1f\n", V::StealPathName(path), note,
+                            s.mStepRatio, s.mCurvatureRatio, s.mOutputStepRatio, s.mOutputCurvatureRatio, s.mFadeMs);
+            w.mStep = std::max(w.mStep, s.mStepRatio);
+            w.mCurvature = std::max(w.mCurvature, s.mCurvatureRatio);
+        }
+    return w;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int shown = argc > 1 ? std::atoi(argv[1]) : TONE_DEFAULT_STATE;
+    if (shown < 0 || shown >= TONE_STATE_COUNT)
+    {
+        std::fprintf(stderr, "usage: %s [profile 0-%d]\n", argv[0], TONE_STATE_COUNT - 1);
+        return 2;
+    }
+    Profile(shown, true);
+    std::printf("\nworst per profile (keys 21-104 for pitch and bell: the bell of the top keys lies above 0.45 fs)\n"
+                " profile | notch dB | notch idx30 max | pitch c | drift c | span dB | steps dB    | "
+                "steal step | steal curv | bell dB\n");
+    for (int state = 0; state < TONE_STATE_COUNT; ++state)
+    {
+        const SWorst w = Profile(state, false);
+        std::printf(" %7d | %8.2f | %15.2f | %7.2f | %7.2f | %7.1f | %5.3f-%5.3f | %10.2f | %10.2f | %5.1f..%5.1f\n",
+                    state, w.mNotch, w.mNotchMax, w.mCents, w.mDrift, w.mSpan, w.mMinStep, w.mMaxStep, w.mStep,
+                    w.mCurvature, w.mBellQuiet, w.mBellLoud);
+    }
+    return 0;
+}
