@@ -1,6 +1,7 @@
 // Rendered-audio criteria of the electric-piano voice.
 
 #include "TestSupport.h"
+#include "VoicingMeasures.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +13,7 @@ namespace Vantrel::ToneEngine::Test
 namespace
 {
 namespace A = TestSupport::Analysis;
+namespace V = Voicing;
 
 using SessionSetup = std::function<void(EngineSession&)>;
 
@@ -54,13 +56,20 @@ double PitchSeconds(double hz)
     return hz < 140.0 ? 4.0 : 1.5;
 }
 
-TEST(ToneEngineSound, EveryKeyIsInTune)
+// In tune from just after the strike, and steady: no slow beat pulls the
+// pitch while the tone decays.
+TEST(ToneEngineSound, EveryKeyIsInTuneAndStaysThere)
 {
-    for (int note = 21; note <= 108; ++note)
+    for (int state = 0; state < TONE_STATE_COUNT; ++state)
     {
-        const double hz = NoteHz(note);
-        const auto x = Note(note, 0.8f, PitchSeconds(hz));
-        EXPECT_NEAR(MeasuredCents(x, 48000, hz), 0.0, 1.0) << "note " << note;
+        // Every key of the default profile, every fifth of the others.
+        const int step = state == TONE_DEFAULT_STATE ? 1 : 5;
+        for (int note = 21 + (state == TONE_DEFAULT_STATE ? 0 : state); note <= 108; note += step)
+        {
+            const auto pitch = V::Pitch(Entry(), state, note);
+            EXPECT_NEAR(pitch.mCents, 0.0, 1.0) << "state " << state << " note " << note;
+            EXPECT_NEAR(pitch.mDrift, 0.0, 2.0) << "state " << state << " note " << note;
+        }
     }
 }
 
@@ -102,18 +111,77 @@ TEST(ToneEngineSound, TuningBendAndRateMoveThePitchExactly)
         }
 }
 
-TEST(ToneEngineSound, OtherProfilesAreInTuneToo)
+// Held notes decay without notches: at most a smooth two-stage decay, at the
+// default tonebar resonance and at its maximum; the decay time stays long in
+// the bass and short in the treble.
+TEST(ToneEngineSound, HeldNotesDecayWithoutNotches)
+{
+    struct SRow
+    {
+        int mState;
+        int mNote;
+    };
+    std::vector<SRow> rows;
+    for (int note : {28, 40, 52, 64, 76, 88, 100})
+        rows.push_back({TONE_DEFAULT_STATE, note});
+    for (int state = 0; state < TONE_STATE_COUNT; ++state)
+        if (state != TONE_DEFAULT_STATE)
+            for (int note : {28, 64, 100})
+                rows.push_back({state, note});
+    double previousT60 = 1e9;
+    for (const SRow& row : rows)
+    {
+        const auto decay = V::Decay(Entry(), row.mState, row.mNote);
+        EXPECT_LE(decay.mNotchDb, 3.0) << "state " << row.mState << " note " << row.mNote;
+        EXPECT_LE(V::Decay(Entry(), row.mState, row.mNote, 1.245f).mNotchDb, 6.0)
+            << "state " << row.mState << " note " << row.mNote << " at the largest tonebar resonance";
+        EXPECT_GT(decay.mT60, 1.0) << "state " << row.mState << " note " << row.mNote;
+        EXPECT_LT(decay.mT60, 40.0) << "state " << row.mState << " note " << row.mNote;
+        if (row.mState == TONE_DEFAULT_STATE)
+        {
+            EXPECT_LT(decay.mT60, previousT60) << "note " << row.mNote;
+            previousT60 = decay.mT60;
+        }
+    }
+}
+
+// Velocity 1 to 127 spans a player's range in even steps, every profile.
+TEST(ToneEngineSound, VelocitySpansTheFullDynamicRange)
+{
+    for (int state = 0; state < TONE_STATE_COUNT; ++state)
+        for (int note : {40, 60, 84})
+        {
+            if (state != TONE_DEFAULT_STATE && note != 60)
+                continue;
+            const auto d = V::Dynamics(Entry(), state, note);
+            EXPECT_GE(d.mSpanDb, 35.0) << "state " << state << " note " << note;
+            EXPECT_TRUE(d.mIncreasing) << "state " << state << " note " << note;
+            EXPECT_GE(d.mMinStepDb, 0.05) << "state " << state << " note " << note;
+            EXPECT_LE(d.mMaxStepDb, 1.0) << "state " << state << " note " << note;
+        }
+}
+
+// The strike rings a bell partial on every key: present but below the
+// tone, and moving smoothly across the keyboard. The pickup's products of
+// the bell with the fundamental (bell + f0, bell + 2 f0) are often stronger
+// than the bell line itself and all share its distance from the harmonic
+// series, so that distance is what has to move smoothly.
+TEST(ToneEngineSound, BellPartialAcrossTheKeyboard)
 {
     for (int state = 0; state < TONE_STATE_COUNT; ++state)
     {
-        if (state == TONE_DEFAULT_STATE)
-            continue;
-        for (int note = 21 + state; note <= 108; note += 6)
+        std::vector<double> offsets;
+        for (int note = 21; note <= 104; ++note) // above, the bell lies beyond 0.45 fs
         {
-            const double hz = NoteHz(note);
-            const auto x = Note(note, 0.8f, PitchSeconds(hz), [&](EngineSession& s) { s.LoadState(state); });
-            EXPECT_NEAR(MeasuredCents(x, 48000, hz), 0.0, 1.0) << "state " << state << " note " << note;
+            const auto bell = V::Bell(Entry(), state, note);
+            EXPECT_LE(bell.mLevelDb, -12.0) << "state " << state << " note " << note;
+            EXPECT_GE(bell.mLevelDb, -30.0) << "state " << state << " note " << note;
+            offsets.push_back(bell.mRatio - std::floor(bell.mRatio));
         }
+        for (size_t i = 1; i < offsets.size(); ++i)
+            EXPECT_LT(std::fabs(offsets[i] - offsets[i - 1]), 0.05) << "state " << state << " note " << 21 + i;
+        const auto upper = std::minmax_element(offsets.begin() + (64 - 21), offsets.end());
+        EXPECT_GT(*upper.second - *upper.first, 0.1) << "state " << state << ": one bell for the upper half";
     }
 }
 
@@ -179,38 +247,49 @@ TEST(ToneEngineSound, NoteOffDoesNotClick)
     }
 }
 
+// A stolen voice fades over at least 4 ms whatever the path: its own
+// output bends no sharper than before the steal, and the whole output steps
+// no more than the new note's own.
 TEST(ToneEngineSound, StealingDoesNotClick)
 {
+    const V::StealPath paths[] = {V::StealPath::kLimit, V::StealPath::kLowered, V::StealPath::kRestrike,
+                                  V::StealPath::kStorm};
+    for (int state = 0; state < TONE_STATE_COUNT; ++state)
+        for (V::StealPath path : paths)
+            for (int note : {33, 60, 84})
+            {
+                if (state != TONE_DEFAULT_STATE && note != 33)
+                    continue;
+                const auto steal = V::Steal(Entry(), state, path, note);
+                const std::string row = std::string(V::StealPathName(path)) + " state " + std::to_string(state) +
+                                        " note " + std::to_string(note);
+                EXPECT_LE(steal.mStepRatio, 1.0) << row;
+                EXPECT_LE(steal.mCurvatureRatio, 2.0) << row;
+                EXPECT_GE(steal.mFadeMs, 3.5) << row; // to -60 dB along the fade's shape
+                if (path == V::StealPath::kLimit || path == V::StealPath::kStorm)
+                {
+                    // The stolen note still fades under the new one's first
+                    // steps, hence the small allowance.
+                    EXPECT_LE(steal.mOutputStepRatio, 1.1) << row;
+                    EXPECT_LE(steal.mOutputCurvatureRatio, 2.0) << row;
+                }
+            }
+
+    // A ringing key struck again softly keeps its level: the softer strike
+    // adds to the tine instead of turning the voice down.
+    for (int note : {33, 60, 84})
     {
         EngineSession s;
-        s.Set(TONE_PARAM_POLYPHONY, 1.0f);
-        s.NoteOn(60, 1.0f);
+        s.NoteOn(note, 1.0f);
         SStereo out;
-        s.Render(out, 9600);
+        s.Render(out, 24000);
         const size_t at = out.mLeft.size();
-        s.NoteOn(67, 0.05f);
+        s.NoteOn(note, 0.1f);
         s.Render(out, 4800);
-        EXPECT_EQ(s.Get(TONE_PARAM_SOUNDING_VOICES), 1.0f);
-        const size_t edge = size_t(0.005 * 48000);
-        const double before = A::MaxStep(out.mLeft.data(), at - 6 * edge, at);
-        const double around = A::MaxStep(out.mLeft.data(), at - edge, at + edge);
-        EXPECT_LE(around, 1.1 * before);
-    }
-    {
-        EngineSession s;
-        s.Set(TONE_PARAM_POLYPHONY, 16.0f);
-        for (int i = 0; i < 8; ++i)
-            s.NoteOn(40 + 5 * i, 0.9f);
-        SStereo out;
-        s.Render(out, 9600);
-        const size_t at = out.mLeft.size();
-        s.Set(TONE_PARAM_POLYPHONY, 4.0f);
-        s.Render(out, 4800);
-        EXPECT_EQ(s.Get(TONE_PARAM_SOUNDING_VOICES), 4.0f);
-        const size_t edge = size_t(0.005 * 48000);
-        const double before = A::MaxStep(out.mLeft.data(), at - 6 * edge, at);
-        const double around = A::MaxStep(out.mLeft.data(), at - edge, at + edge);
-        EXPECT_LE(around, 1.1 * before);
+        const size_t window = size_t(0.040 * 48000);
+        const double before = A::Rms(out.mLeft.data() + at - window, window);
+        const double after = A::Rms(out.mLeft.data() + at + 480, window);
+        EXPECT_NEAR(Db(after / before), 0.0, 1.5) << "note " << note;
     }
 }
 

@@ -76,7 +76,9 @@ TEST_F(JuceHosting, AFourSoundsAtItsPitchAfterTheReportedLatency)
     const SRender out = Render(*plugin, 512, static_cast<int>(kRate), A4(at));
     const size_t from = static_cast<size_t>(at) + static_cast<size_t>(kRate * 0.05);
     // Before the note and its latency only the amplifier's floor comes out.
-    EXPECT_LT(Peak(out.mLeft.data(), static_cast<size_t>(at + kLatency)),
+    // The kernel starts a note at the 32-frame block it falls in.
+    const int blockStart = at / 32 * 32;
+    EXPECT_LT(Peak(out.mLeft.data(), static_cast<size_t>(blockStart + kLatency)),
               0.05 * Peak(out.mLeft.data() + from, static_cast<size_t>(kRate * 0.1)));
     const size_t length = static_cast<size_t>(kRate * 0.5);
     EXPECT_GT(Peak(out.mLeft.data() + from, length), 1e-3);
