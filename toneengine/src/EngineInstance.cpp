@@ -56,6 +56,7 @@ EngineInstance::EngineInstance(const SExcitation& excitation, const SKeyScale& k
 {
     mActive.reserve(kPoolSize);
     mFree.reserve(kPoolSize);
+    mWaiting.reserve(kPoolSize);
     for (int i = kPoolSize - 1; i >= 0; --i)
         mFree.push_back(i);
     DefaultModel(mModel);
@@ -165,6 +166,7 @@ int64_t EngineInstance::Reset()
     const double fs = mParams[TONE_PARAM_SAMPLE_RATE];
     for (int slot : mActive)
         mVoices[slot].BeginFade(0.002, fs);
+    mWaiting.clear();
     Seed();
     SnapSmoothers();
     return TONE_OK;
@@ -180,6 +182,7 @@ int EngineInstance::CountNoteVoices() const
 
 void EngineInstance::KillAll()
 {
+    mWaiting.clear();
     for (int slot : mActive)
     {
         mVoices[slot].Kill();
@@ -226,27 +229,26 @@ void EngineInstance::StealVoice(int slot, double sampleRate)
 
 int EngineInstance::FreeSlot()
 {
-    if (!mFree.empty())
+    if (mFree.empty())
+        return -1;
+    const int slot = mFree.back();
+    mFree.pop_back();
+    return slot;
+}
+
+void EngineInstance::StartWaiting()
+{
+    size_t started = 0;
+    for (; started < mWaiting.size() && !mFree.empty(); ++started)
     {
-        const int slot = mFree.back();
-        mFree.pop_back();
-        return slot;
+        const SWaiting& w = mWaiting[started];
+        const int slot = FreeSlot();
+        mVoices[slot].Start(w.mNote, w.mVelocity, Setup(w.mSeed), w.mAge);
+        if (w.mReleased)
+            mVoices[slot].Release(w.mReleaseVelocity);
+        mActive.push_back(slot);
     }
-    // Every slot busy: the quietest fading voice gives way.
-    int quietestFade = -1;
-    for (int i : mActive)
-    {
-        const Voice& v = mVoices[i];
-        if (v.GetPhase() == Voice::Phase::kFading &&
-            (quietestFade < 0 || v.Level() < mVoices[quietestFade].Level()))
-            quietestFade = i;
-    }
-    if (quietestFade >= 0)
-    {
-        mVoices[quietestFade].Kill();
-        RemoveFromActive(quietestFade);
-    }
-    return quietestFade;
+    mWaiting.erase(mWaiting.begin(), mWaiting.begin() + std::ptrdiff_t(started));
 }
 
 int64_t EngineInstance::NoteOn(int32_t note, float velocity)
@@ -268,19 +270,39 @@ int64_t EngineInstance::NoteOn(int32_t note, float velocity)
             return TONE_OK;
         }
     }
+    for (SWaiting& w : mWaiting)
+        if (w.mNote == note)
+        {
+            w = SWaiting{note, velocity, seed, age, false, 0.0f};
+            return TONE_OK;
+        }
     const double fs = mParams[TONE_PARAM_SAMPLE_RATE];
     const int limit = int(mParams[TONE_PARAM_POLYPHONY]);
-    while (CountNoteVoices() >= limit)
+    while (CountNoteVoices() + int(mWaiting.size()) >= limit)
     {
+        if (!mWaiting.empty())
+        {
+            // A note still waiting for a slot has not sounded: it goes first.
+            mWaiting.erase(mWaiting.begin());
+            continue;
+        }
         const int victim = FindVictim();
         if (victim < 0)
             break;
         StealVoice(victim, fs);
     }
     const int slot = FreeSlot();
-    if (slot < 0)
+    if (slot >= 0)
+        mVoices[slot].Start(note, velocity, setup, age);
+    else if (mWaiting.size() < mWaiting.capacity())
+    {
+        // Every slot holds a sounding or fading voice: rather than cut a fade,
+        // the note starts in the first block in which a fade has ended.
+        mWaiting.push_back(SWaiting{note, velocity, seed, age, false, 0.0f});
+        return TONE_OK;
+    }
+    else
         return TONE_ERR_NO_MEMORY;
-    mVoices[slot].Start(note, velocity, setup, age);
     mActive.push_back(slot);
     mSounding = CountNoteVoices();
     mParams[TONE_PARAM_SOUNDING_VOICES] = float(mSounding);
@@ -299,6 +321,12 @@ int64_t EngineInstance::NoteOff(int32_t note, float velocity)
         if (v.GetPhase() == Voice::Phase::kNote && v.Note() == note && v.KeyDown())
             v.Release(velocity);
     }
+    for (SWaiting& w : mWaiting)
+        if (w.mNote == note)
+        {
+            w.mReleased = true;
+            w.mReleaseVelocity = velocity;
+        }
     return TONE_OK;
 }
 
@@ -376,6 +404,7 @@ void EngineInstance::RenderChunk(float* left, float* right, int frames)
     control.mAlignTo = mAlign;
     control.mDistanceTo = mDistanceFactor;
 
+    StartWaiting();
     const int limit = int(mParams[TONE_PARAM_POLYPHONY]);
     int notes = CountNoteVoices();
     while (notes > limit)

@@ -43,6 +43,7 @@ private:
     void RenderChunk(float* left, float* right, int frames);
     int FindVictim() const;
     int FreeSlot();
+    void StartWaiting();
     void StealVoice(int slot, double sampleRate);
     int CountNoteVoices() const;
     void RemoveFromActive(int slot);
@@ -63,6 +64,18 @@ private:
     // free slots as a stack.
     std::vector<int> mActive;
     std::vector<int> mFree;
+    // Notes struck while every slot sounds or fades, oldest first; they start
+    // as soon as fades end (capacity reserved at create).
+    struct SWaiting
+    {
+        int32_t mNote;
+        float mVelocity;
+        uint64_t mSeed;
+        uint64_t mAge;
+        bool mReleased;
+        float mReleaseVelocity;
+    };
+    std::vector<SWaiting> mWaiting;
     Wah mWah;
     bool mPrepared = false;
     int32_t mMaxFrames = 0;

@@ -328,9 +328,10 @@ bool Voice::Steal(double sampleRate)
         mPhase = Phase::kFree;
         return true;
     }
-    // At least 4 ms and one period of the note, so that a low note's fade
-    // does not bend its waveform sharper than its own curvature.
-    const double period = kTwoPi / (mOmega[0] * mFactor);
+    // At least 4 ms and one period of the note (at most 50 ms, for the keys
+    // below the piano's), so that a low note's fade does not bend its
+    // waveform sharper than its own curvature.
+    const double period = std::min(0.050, kTwoPi / (mOmega[0] * mFactor));
     BeginFade(std::max(kStealFadeSeconds, period), sampleRate);
     return false;
 }

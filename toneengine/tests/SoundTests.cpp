@@ -293,6 +293,45 @@ TEST(ToneEngineSound, StealingDoesNotClick)
     }
 }
 
+// With every fade slot taken by loud, long fades, one more note still cuts
+// none of them. Voices add linearly (no noise, no wah), so the render minus
+// the same render without that note shows whatever the note did to the
+// others: at the note-on nothing but a fade may begin.
+TEST(ToneEngineSound, NoFadeIsCutWhenEverySlotIsTaken)
+{
+    auto storm = [](bool extra)
+    {
+        EngineSession s;
+        s.Set(TONE_PARAM_HAMMER_NOISE, 0.0f);
+        s.Set(TONE_PARAM_POLYPHONY, 64.0f);
+        SStereo out;
+        // Rounds of 64 new keys, each stealing the 64 of the round before; the
+        // low keys fade over a period, so the fades pile up.
+        for (int round = 0; round < 20; ++round)
+        {
+            for (int k = 0; k < 64; ++k)
+                s.NoteOn(round % 2 ? 64 + k : k, 1.0f);
+            s.Render(out, 32);
+        }
+        if (extra)
+            s.NoteOn(40, 1.0f); // fading from the round before: a new voice, which steals one
+        s.Render(out, 2400);
+        ExpectClean(out, "storm");
+        return out.mLeft;
+    };
+    const auto with = storm(true), without = storm(false);
+    const size_t at = 20 * 32;
+    std::vector<float> difference(with.size());
+    for (size_t i = 0; i < with.size(); ++i)
+        difference[i] = with[i] - without[i];
+    EXPECT_EQ(A::Peak(difference.data(), at), 0.0);
+    // A fade's first samples barely move; a cut voice would jump by its level.
+    const double stormLevel = A::Peak(without.data() + at, 32);
+    EXPECT_LT(A::Peak(difference.data() + at, 8), 1e-3 * stormLevel);
+    EXPECT_LE(A::MaxCurvature(difference.data(), at - 1, difference.size()),
+              2.0 * A::MaxCurvature(without.data(), at - 1, difference.size()));
+}
+
 // The documented damper law (index 15 is 1 in every shipped profile).
 double DamperT60(double distance, int note)
 {
