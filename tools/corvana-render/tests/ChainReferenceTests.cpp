@@ -28,11 +28,12 @@ struct SReference
     double mCentroidHz; // left channel
 };
 
-// From the render of the chain before its speed work; a sound change that is
-// meant updates them with the figures the failure prints.
+// From a render of the chain before its speed work, with the tone engine's
+// present voicing; a sound change that is meant updates them with the
+// figures the failure prints.
 constexpr SReference kReferences[] = {
-    {"full-guitar", -21.16652, 211.562},
-    {"full-preamp", -26.25005, 902.226},
+    {"full-guitar", -24.07211, 202.222},
+    {"full-preamp", -26.58721, 919.603},
 };
 
 struct SExcerpt
