@@ -100,6 +100,101 @@ inline void CpuPause()
 #endif
 }
 
+// The two hot loops of the engine, written once and compiled for the x86-64
+// baseline and for AVX2, picked at run time. Each output element keeps its
+// own order of operations (no fused multiply-add), so both give the same bits.
+
+// direct[k] = h[0] x[k] + h[1] x[k + 1] + ... in tap order, k < seg.
+__attribute__((always_inline)) inline void DirectFormLoop(const float* __restrict h, const float* __restrict x,
+                                                          float* __restrict direct, int seg)
+{
+    constexpr int kLanes = 32;
+    int k = 0;
+    for (; k + kLanes <= seg; k += kLanes)
+    {
+        // A run of outputs stays in registers across the taps.
+        float acc[kLanes] = {};
+        for (int j = 0; j < kHead; ++j)
+        {
+            const float tap = h[j];
+            for (int l = 0; l < kLanes; ++l)
+                acc[l] += tap * x[k + l + j];
+        }
+        for (int l = 0; l < kLanes; ++l)
+            direct[k + l] = acc[l];
+    }
+    for (; k < seg; ++k)
+    {
+        float acc = 0.0f;
+        for (int j = 0; j < kHead; ++j)
+            acc += h[j] * x[k + j];
+        direct[k] = acc;
+    }
+}
+
+// acc += x h over n bins of split complex spectra.
+__attribute__((always_inline)) inline void MultiplyAddLoop(float* __restrict accRe, float* __restrict accIm,
+                                                           const float* __restrict xr, const float* __restrict xi,
+                                                           const float* __restrict hr, const float* __restrict hi,
+                                                           int n)
+{
+    for (int k = 0; k < n; ++k)
+    {
+        accRe[k] += xr[k] * hr[k] - xi[k] * hi[k];
+        accIm[k] += xr[k] * hi[k] + xi[k] * hr[k];
+    }
+}
+
+void DirectFormBase(const float* h, const float* x, float* direct, int seg)
+{
+    DirectFormLoop(h, x, direct, seg);
+}
+
+void MultiplyAddBase(float* accRe, float* accIm, const float* xr, const float* xi, const float* hr,
+                     const float* hi, int n)
+{
+    MultiplyAddLoop(accRe, accIm, xr, xi, hr, hi, n);
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void DirectFormAvx2(const float* h, const float* x, float* direct, int seg)
+{
+    DirectFormLoop(h, x, direct, seg);
+}
+
+__attribute__((target("avx2"))) void MultiplyAddAvx2(float* accRe, float* accIm, const float* xr,
+                                                     const float* xi, const float* hr, const float* hi, int n)
+{
+    MultiplyAddLoop(accRe, accIm, xr, xi, hr, hi, n);
+}
+#endif
+
+struct Kernels
+{
+    void (*directForm)(const float*, const float*, float*, int) = DirectFormBase;
+    void (*multiplyAdd)(float*, float*, const float*, const float*, const float*, const float*, int) =
+        MultiplyAddBase;
+
+    Kernels()
+    {
+#if defined(__x86_64__)
+        __builtin_cpu_init();
+        if (__builtin_cpu_supports("avx2"))
+        {
+            directForm = DirectFormAvx2;
+            multiplyAdd = MultiplyAddAvx2;
+        }
+#endif
+    }
+};
+
+// Chosen on first use, so that no order of static initialisation can see it unset.
+const Kernels& Pick()
+{
+    static const Kernels kernels;
+    return kernels;
+}
+
 } // namespace
 
 // One level of uniformly partitioned long partitions: blocks of L samples,
@@ -315,11 +410,7 @@ void TailLevel::RunItem(int item, int impulseChannels)
             const float* __restrict xi = s.ringIm + static_cast<size_t>(slot) * stride;
             const float* __restrict hr = re[ic] + static_cast<size_t>(q) * stride;
             const float* __restrict hi = im[ic] + static_cast<size_t>(q) * stride;
-            for (int k = 0; k < stride; ++k)
-            {
-                accRe[k] += xr[k] * hr[k] - xi[k] * hi[k];
-                accIm[k] += xr[k] * hi[k] + xi[k] * hr[k];
-            }
+            Pick().multiplyAdd(accRe, accIm, xr, xi, hr, hi, stride);
         }
     }
     if (completed.fetch_add(1, std::memory_order_acq_rel) + 1 == items)
@@ -423,11 +514,7 @@ void ConvolutionCore::HeadBlockDone(int activeChannels, bool threaded, sem_t* wa
                 const float* __restrict hr = headRe[ic] + static_cast<size_t>(p - 1) * kHeadStride;
                 const float* __restrict hi = headIm[ic] + static_cast<size_t>(p - 1) * kHeadStride;
                 // Padding bins are zero: the whole stride vectorises.
-                for (int k = 0; k < kHeadStride; ++k)
-                {
-                    accRe[k] += br[k] * hr[k] - bi[k] * hi[k];
-                    accIm[k] += br[k] * hi[k] + bi[k] * hr[k];
-                }
+                Pick().multiplyAdd(accRe, accIm, br, bi, hr, hi, kHeadStride);
             }
             InverseSplit(headInverse, accRe, accIm, headComplex, s.headTime, kHeadBins);
             std::memcpy(s.headOut, s.headTime + kHead, sizeof(float) * kHead);
@@ -904,14 +991,7 @@ void ConvolutionEngine::ProcessPiece(ConvolutionCore& core, const float* const* 
             // The first partition in direct form, accumulated per output in tap
             // order so that the result does not depend on how input is cut.
             float direct[kHead];
-            std::memset(direct, 0, sizeof(direct));
-            const float* x = s.window + 1 + pos;
-            for (int j = 0; j < kHead; ++j)
-            {
-                const float tap = h[j];
-                for (int k = 0; k < seg; ++k)
-                    direct[k] += tap * x[k + j];
-            }
+            Pick().directForm(h, s.window + 1 + pos, direct, seg);
             for (int k = 0; k < seg; ++k)
             {
                 float y = direct[k] + s.headOut[pos + k];
