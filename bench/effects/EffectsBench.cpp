@@ -158,32 +158,39 @@ void DelayShortest(benchmark::State& state)
     RunRegistry<AnalogDelay>(state, static_cast<float>(state.range(0)),
                              [](AnalogDelay&, std::vector<float>& c) { c[AnalogDelay::kDelay] = 0.0f; });
 }
-// The chain's stereo pair: both channels' delays bound to the same controls.
-void DelayPair(benchmark::State& state)
+// The chain's stereo pairs: both channels' sections bound to the same controls.
+template <class M> void RunPair(benchmark::State& state, std::vector<float> cells)
 {
     Vantrel::ScopedDenormalFlush flush;
     const float fs = static_cast<float>(state.range(0));
-    AnalogDelay* pair[2] = {new AnalogDelay(), new AnalogDelay()};
-    std::vector<float> cells(AnalogDelay::kParamCount, 0.5f);
-    cells[AnalogDelay::kDelay] = 0.3f;
-    for (AnalogDelay* d : pair)
+    auto left = std::make_unique<M>();
+    auto right = std::make_unique<M>();
+    for (M* m : {left.get(), right.get()})
     {
-        for (int k = 0; k < AnalogDelay::kParamCount; ++k)
-            d->BindParameter(AnalogDelay::kParamNames[k], &cells[static_cast<std::size_t>(k)], k);
-        d->SetSampleRate(fs);
+        for (int k = 0; k < M::kParamCount; ++k)
+            m->BindParameter(M::kParamNames[k], &cells[static_cast<std::size_t>(k)], k);
+        m->SetSampleRate(fs);
     }
     Signal sig(fs);
     for (auto _ : state)
     {
         float* in[2] = {sig.In(0), sig.In(1)};
         float* out[2] = {sig.outL, sig.outR};
-        AnalogDelay::ProcessPair(*pair[0], *pair[1], in, out, sig.info);
+        M::ProcessPair(*left, *right, in, out, sig.info);
         benchmark::DoNotOptimize(sig.outR[0]);
         sig.Next();
     }
     Report(state, fs);
-    delete pair[0];
-    delete pair[1];
+}
+void DelayPair(benchmark::State& state)
+{
+    std::vector<float> cells(AnalogDelay::kParamCount, 0.5f);
+    cells[AnalogDelay::kDelay] = 0.3f;
+    RunPair<AnalogDelay>(state, cells);
+}
+void OverdrivePair(benchmark::State& state)
+{
+    RunPair<TS808>(state, std::vector<float>(TS808::kParamCount, 0.5f));
 }
 void DelayLongest(benchmark::State& state)
 {
@@ -237,6 +244,7 @@ BENCHMARK(Chorus)->Arg(48000)->Arg(192000);
 BENCHMARK(DelayShortest)->Arg(48000)->Arg(192000);
 BENCHMARK(DelayLongest)->Arg(48000)->Arg(192000);
 BENCHMARK(DelayPair)->Arg(48000);
+BENCHMARK(OverdrivePair)->Arg(48000);
 BENCHMARK(CompressorBench)->Name("Compressor")->Arg(48000);
 BENCHMARK(Overdrive)->Arg(48000);
 BENCHMARK(ToneBass)->Arg(48000);

@@ -311,8 +311,7 @@ void FxProcessor::RunSlot(int type, const float* const* in, float* const* out)
         AnalogDelay::ProcessPair(*mDelayLeft, *mDelayRight, mutableIn, out, mContext);
         break;
     case kOverdrive:
-        mOverdriveLeft->Process(&mutableIn[0], 1, &out[0], 1, mContext);
-        mOverdriveRight->Process(&mutableIn[1], 1, &out[1], 1, mContext);
+        TS808::ProcessPair(*mOverdriveLeft, *mOverdriveRight, mutableIn, out, mContext);
         break;
     default:
         break;

@@ -1,5 +1,6 @@
 #include "dsp/AnalogDelay.h"
 
+#include "dsp/ChannelLanes.h"
 #include "dsp/CircuitMath.h"
 
 #include <algorithm>
@@ -7,9 +8,6 @@
 #include <cstring>
 #include <iterator>
 
-#if defined(__SSE2__)
-#include <xmmintrin.h>
-#endif
 
 namespace Vantrel::dsp
 {
@@ -164,62 +162,10 @@ void AnalogDelay::UpdateControls(bool force)
         Glide(mWetNow, mWetTarget, mSlew);
 }
 
-namespace
-{
-
-// The signal path is written once for a lane type: float for one delay, and a
-// vector with one lane per channel for a stereo pair. The vector operations
-// are the same IEEE operations as the scalar ones, lane by lane, so both give
-// the same bits.
-struct Scalar
-{
-    using T = float;
-    static constexpr int kLanes = 1;
-    static T Load(const float* const* p, std::ptrdiff_t i) { return p[0][i]; }
-    static void Store(float* const* p, std::ptrdiff_t i, T v) { p[0][i] = v; }
-    static T Flush(T v) { return FlushTiny(v); }
-    static T Abs(T v) { return std::fabs(v); }
-    static T Clip(T v) { return SoftClip(v); }
-    // 0 below 1e-6, k / sqrt(e) above.
-    static T ScaleBySqrt(T e, float k) { return e < 1e-6f ? 0.0f : k / std::sqrt(e); }
-};
-
 #if defined(__SSE2__)
-struct Pair
-{
-    typedef float T __attribute__((vector_size(16)));
-    typedef int32_t M __attribute__((vector_size(16)));
-    static constexpr int kLanes = 2;
-    static T Load(const float* const* p, std::ptrdiff_t i) { return T{p[0][i], p[1][i], 0.0f, 0.0f}; }
-    static void Store(float* const* p, std::ptrdiff_t i, T v)
-    {
-        p[0][i] = v[0];
-        p[1][i] = v[1];
-    }
-    static T Select(M m, T a, T b) { return reinterpret_cast<T>((reinterpret_cast<M>(a) & m) | (reinterpret_cast<M>(b) & ~m)); }
-    static T Abs(T v) { return reinterpret_cast<T>(reinterpret_cast<M>(v) & 0x7fffffff); }
-    static T Flush(T v) { return Select(Abs(v) < 1e-25f, T{}, v); }
-    static T ScaleBySqrt(T e, float k)
-    {
-        return Select(e < 1e-6f, T{}, k / reinterpret_cast<T>(_mm_sqrt_ps(reinterpret_cast<__m128>(e))));
-    }
-    // SoftClip lane by lane. The curve is odd in IEEE arithmetic (each piece
-    // on -v is exactly the negated piece on v), so it is evaluated on |v| and
-    // given v's sign; all pieces are computed and the right one selected.
-    static T Clip(T v)
-    {
-        const T a = Abs(v);
-        const T p1 = a + a * a * (-0.10321397f * a - 0.13519187f);
-        const T p2 = ((0.085758321f * a - 0.560574174f) * a + 1.28384781f) * a - 0.0474377386f;
-        const T p3 = (a - 1.50915778f) / (a - 1.49084222f);
-        const T r = Select(a <= 1.0f, p1, Select(a <= 2.0f, p2, p3));
-        const T y = reinterpret_cast<T>(reinterpret_cast<M>(r) | (reinterpret_cast<M>(v) & int32_t(0x80000000u)));
-        return Select(v == v, y, v); // NaN passes through
-    }
-};
+using lanes::Pair;
 #endif
-
-} // namespace
+using lanes::Scalar;
 
 int32_t AnalogDelay::Process(float* const* in, int32_t, float* const* out, int32_t,
                              const ModuleProcessInfo& info)

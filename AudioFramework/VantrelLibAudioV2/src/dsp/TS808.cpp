@@ -1,8 +1,12 @@
 #include "dsp/TS808.h"
 
+#include "dsp/ChannelLanes.h"
 #include "dsp/CircuitMath.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 
 namespace Vantrel::dsp
 {
@@ -110,44 +114,133 @@ void TS808::Update(bool force)
     }
 }
 
+namespace
+{
+
+// The diode pair's limiting of q, one case per sign.
+inline float Diode(float q, float a, float b, float rest)
+{
+    if (q >= 0.0f)
+        return q + a - 0.09061344f * WrightOmega(22.071781f * q + b) - rest;
+    return q - a + 0.09061344f * WrightOmega(-22.071781f * q + b) + rest;
+}
+
+#if defined(__SSE2__)
+// The same lane by lane: the negative case is exactly the negated positive
+// case of -q, so both are the positive case on |q|, negated where q < 0.
+inline lanes::Pair::T Diode(lanes::Pair::T q, float a, float b, float rest)
+{
+    using P = lanes::Pair;
+    const P::T m = P::Abs(q);
+    const P::T l = m + a - 0.09061344f * P::Omega(22.071781f * m + b) - rest;
+    return P::Select(q >= 0.0f, l, -l);
+}
+#endif
+
+} // namespace
+
 int32_t TS808::Process(float* const* in, int32_t, float* const* out, int32_t, const ModuleProcessInfo& info)
 {
     PollParameters(mParams);
-    const float* x = in[0];
-    float* y = out[0];
-    for (int32_t i = 0; i < info.frameCount; ++i)
-    {
-        if ((i & mMask) == 0)
-            Update(false);
-        const float a = mHpB0 * x[i];
-        const float hp = mHpState + a;
-        mHpState = FlushTiny(-(mHpA1 * hp + a));
-
-        const float u = hp + mS1;
-        const float k = mKLow * u;
-        const float v = u - k;
-        mS1 = FlushTiny(mS1 - 2.0f * k);
-
-        const float w = (v + mS2) * mKMid;
-        mS2 = FlushTiny(mS2 - w);
-        const float g = w * mKCap * mRDrive;
-
-        const float q = (g - mS3) * mKPar - g;
-        float l;
-        if (q >= 0.0f)
-            l = q + mDiodeA - 0.09061344f * WrightOmega(22.071781f * q + mDiodeB) - mDiodeRest;
-        else
-            l = q - mDiodeA + 0.09061344f * WrightOmega(-22.071781f * q + mDiodeB) + mDiodeRest;
-        const float r = (q - l) * mKOut - q;
-        mS3 = FlushTiny(2.0f * r - mS3);
-
-        const float z = v + r;
-        const float o = mB0 * z + mW1;
-        mW1 = FlushTiny(mB1 * z - mA1 * o + mW2);
-        mW2 = FlushTiny(mB2 * z - mA2 * o);
-        y[i] = o * mOutGain;
-    }
+    TS808* self[1] = {this};
+    Run<lanes::Scalar>(self, in, out, info.frameCount);
     return 0;
+}
+
+void TS808::ProcessPair(TS808& left, TS808& right, float* const* in, float* const* out,
+                        const ModuleProcessInfo& info)
+{
+    PollParameters(left.mParams);
+    PollParameters(right.mParams);
+#if defined(__SSE2__)
+    if (left.SameControls(right))
+    {
+        TS808* pair[2] = {&left, &right};
+        Run<lanes::Pair>(pair, in, out, info.frameCount);
+        return;
+    }
+#endif
+    TS808* one[1] = {&left};
+    Run<lanes::Scalar>(one, &in[0], &out[0], info.frameCount);
+    one[0] = &right;
+    Run<lanes::Scalar>(one, &in[1], &out[1], info.frameCount);
+}
+
+bool TS808::SameControls(const TS808& o) const
+{
+    const float mine[] = {mParams.values[0], mParams.values[1], mParams.values[2], mSlewStep, mHpB0, mHpA1,
+                          mLastDrive, mDriveSmoothed, mDriveTarget, mRC, mKLow, mKMid, mKCap, mRDrive, mKPar,
+                          mDiodeA, mDiodeB, mKOut, mDiodeRest, mLastTone, mToneSmoothed, mToneTarget, mB0, mB1,
+                          mB2, mA1, mA2, mLastLevel, mLevelSmoothed, mLevelTarget, mOutGain};
+    const float theirs[] = {o.mParams.values[0], o.mParams.values[1], o.mParams.values[2], o.mSlewStep, o.mHpB0,
+                            o.mHpA1, o.mLastDrive, o.mDriveSmoothed, o.mDriveTarget, o.mRC, o.mKLow, o.mKMid,
+                            o.mKCap, o.mRDrive, o.mKPar, o.mDiodeA, o.mDiodeB, o.mKOut, o.mDiodeRest,
+                            o.mLastTone, o.mToneSmoothed, o.mToneTarget, o.mB0, o.mB1, o.mB2, o.mA1, o.mA2,
+                            o.mLastLevel, o.mLevelSmoothed, o.mLevelTarget, o.mOutGain};
+    static_assert(sizeof(mine) == sizeof(theirs), "the same controls on both sides");
+    return std::memcmp(mine, theirs, sizeof(mine)) == 0 && std::memcmp(mT, o.mT, sizeof(mT)) == 0;
+}
+
+// The controls come from the first unit and are shared by all lanes; each
+// unit keeps its own filter states, in locals during the loop.
+template <class L> void TS808::Run(TS808* const* units, float* const* in, float* const* out, int32_t frames)
+{
+    using T = typename L::T;
+    constexpr int N = L::kLanes;
+    TS808& d = *units[0];
+    float* members[N][6];
+    for (int c = 0; c < N; ++c)
+    {
+        TS808& e = *units[c];
+        float* m[6] = {&e.mHpState, &e.mS1, &e.mS2, &e.mS3, &e.mW1, &e.mW2};
+        std::copy(std::begin(m), std::end(m), members[c]);
+    }
+    T st[6];
+    for (int k = 0; k < 6; ++k)
+    {
+        const float* lanes[N];
+        for (int c = 0; c < N; ++c)
+            lanes[c] = members[c][k];
+        st[k] = L::Load(lanes, 0);
+    }
+    T hpState = st[0], s1 = st[1], s2 = st[2], s3 = st[3], w1 = st[4], w2 = st[5];
+    for (int32_t i = 0; i < frames; ++i)
+    {
+        if ((i & d.mMask) == 0)
+            for (int c = 0; c < N; ++c)
+                units[c]->Update(false);
+        const T a = d.mHpB0 * L::Load(in, i);
+        const T hp = hpState + a;
+        hpState = L::Flush(-(d.mHpA1 * hp + a));
+
+        const T u = hp + s1;
+        const T k = d.mKLow * u;
+        const T v = u - k;
+        s1 = L::Flush(s1 - 2.0f * k);
+
+        const T w = (v + s2) * d.mKMid;
+        s2 = L::Flush(s2 - w);
+        const T g = w * d.mKCap * d.mRDrive;
+
+        const T q = (g - s3) * d.mKPar - g;
+        const T l = Diode(q, d.mDiodeA, d.mDiodeB, d.mDiodeRest);
+        const T r = (q - l) * d.mKOut - q;
+        s3 = L::Flush(2.0f * r - s3);
+
+        const T z = v + r;
+        const T o = d.mB0 * z + w1;
+        w1 = L::Flush(d.mB1 * z - d.mA1 * o + w2);
+        w2 = L::Flush(d.mB2 * z - d.mA2 * o);
+        L::Store(out, i, o * d.mOutGain);
+    }
+    const T done[6] = {hpState, s1, s2, s3, w1, w2};
+    for (int k = 0; k < 6; ++k)
+    {
+        float* lanes[N];
+        for (int c = 0; c < N; ++c)
+            lanes[c] = members[c][k];
+        L::Store(lanes, 0, done[k]);
+    }
 }
 
 } // namespace Vantrel::dsp

@@ -30,6 +30,11 @@ public:
     void Clear();
     int32_t Process(float* const* in, int32_t inCount, float* const* out, int32_t outCount,
                     const ModuleProcessInfo& info);
+    // Both channels of a stereo pair in one pass, in the lanes of one vector
+    // when the two are bound to the same controls and were cleared together;
+    // the output is exactly that of two Process calls.
+    static void ProcessPair(TS808& left, TS808& right, float* const* in, float* const* out,
+                            const ModuleProcessInfo& info);
 
     ModuleParamSlots<kParamCount> mParams{};
 
@@ -40,6 +45,8 @@ public:
 
 private:
     void Update(bool force);
+    bool SameControls(const TS808& other) const;
+    template <class Lanes> static void Run(TS808* const* units, float* const* in, float* const* out, int32_t frames);
 
     float mInterval = 32.0f;
     int32_t mMask = 31;

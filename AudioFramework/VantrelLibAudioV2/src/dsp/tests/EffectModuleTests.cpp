@@ -79,6 +79,57 @@ TEST(Overdrive, LevelScalesTheOutputAndZeroIsSilence)
     EXPECT_EQ(od.OutputGain(), 0.9783966f);
 }
 
+// The chain runs its two overdrives as a pair; the pair must sound exactly like
+// two overdrives run one by one, with the knobs moving, with inputs loud enough
+// for every range of the diodes' curve, and when its halves are set apart.
+TEST(Overdrive, PairSoundsExactlyLikeTwoSingleOverdrives)
+{
+    const float fs = 48000.0f;
+    for (bool sameControls : {true, false})
+    {
+        TS808 single[2], pair[2];
+        for (TS808* od : {&single[0], &single[1], &pair[0], &pair[1]})
+            od->SetSampleRate(fs);
+        std::vector<float> x[2] = {Noise(Blocks(2.0, fs), 61u, 0.9f), Noise(Blocks(2.0, fs), 62u, 0.9f)};
+        for (float& v : x[1])
+            v *= 40.0f;
+        std::vector<float> want[2], got[2];
+        const ModuleProcessInfo info{120.0f, fs, kBlock, 0};
+        for (std::size_t b = 0; b + kBlock <= x[0].size(); b += kBlock)
+        {
+            const bool late = b >= Blocks(1.0, fs);
+            for (int c = 0; c < 2; ++c)
+                for (TS808* od : {&single[c], &pair[c]})
+                {
+                    od->mParams.values[0] = (late ? 1.0f : 0.3f) - (sameControls || c == 0 ? 0.0f : 0.2f);
+                    od->mParams.values[1] = late ? 0.2f : 0.7f;
+                    od->mParams.values[2] = late ? 0.9f : 0.5f;
+                }
+            float inputs[2][kBlock], singleOut[2][kBlock], pairOut[2][kBlock];
+            for (int c = 0; c < 2; ++c)
+            {
+                std::copy_n(x[c].begin() + static_cast<std::ptrdiff_t>(b), kBlock, inputs[c]);
+                float* in[1] = {inputs[c]};
+                float* out[1] = {singleOut[c]};
+                single[c].Process(in, 1, out, 1, info);
+            }
+            float* in[2] = {inputs[0], inputs[1]};
+            float* out[2] = {pairOut[0], pairOut[1]};
+            TS808::ProcessPair(pair[0], pair[1], in, out, info);
+            for (int c = 0; c < 2; ++c)
+            {
+                want[c].insert(want[c].end(), singleOut[c], singleOut[c] + kBlock);
+                got[c].insert(got[c].end(), pairOut[c], pairOut[c] + kBlock);
+            }
+        }
+        for (int c = 0; c < 2; ++c)
+        {
+            EXPECT_EQ(got[c], want[c]) << "channel " << c << (sameControls ? ", same controls" : ", own controls");
+            EXPECT_GT(MaxAbs(want[c]), 0.05);
+        }
+    }
+}
+
 TEST(Overdrive, OddSymmetryAndHarmonicsRisingWithDrive)
 {
     const float fs = 44100.0f;
