@@ -5,8 +5,12 @@
 
 #include "BundleHost.h"
 
+#include "Params/ControllerProcessorMessages.h"
+#include "Params/ParameterDescriptors.h"
 #include "VST3/BaseProcessor.h"
+#include "VST3/ControllerChannel.h"
 #include "VantrelProcessor/FeedbackStreamRing.h"
+#include "VantrelProcessor/ProcessorDescriptors.h"
 
 #include "basictools/Resources.h"
 #include "testsupport/ScopedEnv.h"
@@ -14,8 +18,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
 
 using namespace BundleTest;
 using Vantrel::WrapperLib::BaseProcessor;
@@ -56,6 +65,56 @@ uint64_t LastToken(RecordingPeer& peer, uint32_t id)
     return token;
 }
 
+// The stub processor and the content above in a folder of the test's own.
+class StubFolder
+{
+public:
+    // Each test starts from fresh descriptors: the process keeps them.
+    StubFolder() : mUsers(mFolder.Path())
+    {
+        Vantrel::WrapperLib::InstrumentParamDescArray::DestroyInstance();
+        Vantrel::WrapperLib::ProcessorDescriptors::DestroyInstance();
+#ifdef BRIDGE_STUB_LIBRARY
+        setenv("BRIDGE_STUB_MODE", "feedback", 1);
+        std::filesystem::copy_file(BRIDGE_STUB_LIBRARY, mFolder / "libbridgestub.so");
+        mFolder.WriteFile("Fixture.xml", kContent);
+        Vantrel::Resources::GetInstance()->SetResourcesFolder(mFolder.Path() + "/");
+#endif
+    }
+    ~StubFolder()
+    {
+        Vantrel::WrapperLib::InstrumentParamDescArray::DestroyInstance();
+        Vantrel::WrapperLib::ProcessorDescriptors::DestroyInstance();
+        unsetenv("BRIDGE_STUB_MODE");
+        unsetenv("XDG_CONFIG_HOME");
+    }
+
+private:
+    Vantrel::TestSupport::TempFolder mFolder;
+    const Vantrel::TestSupport::ScopedUserFolders mUsers;
+};
+
+// A controller as the channel sees it: what arrives, and on which thread.
+class RecordingSink : public Vantrel::WrapperLib::IProcessorFeedbackSink
+{
+public:
+    bool ReceiveFromProcessor(const void*, uint64_t, uint32_t id) override
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mReceived.emplace_back(id, std::this_thread::get_id());
+        return true;
+    }
+    std::vector<std::pair<uint32_t, std::thread::id>> Received()
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        return mReceived;
+    }
+
+private:
+    std::mutex mMutex;
+    std::vector<std::pair<uint32_t, std::thread::id>> mReceived;
+};
+
 } // namespace
 
 TEST(ComponentInProcess, StreamParameterCarriesARegistryTokenThatGoesStaleWithItsRing)
@@ -63,13 +122,7 @@ TEST(ComponentInProcess, StreamParameterCarriesARegistryTokenThatGoesStaleWithIt
 #ifndef BRIDGE_STUB_LIBRARY
     GTEST_SKIP() << "the bridge's stub processor is not built";
 #else
-    Vantrel::TestSupport::TempFolder folder;
-    const Vantrel::TestSupport::ScopedUserFolders users(folder.Path());
-    setenv("BRIDGE_STUB_MODE", "feedback", 1);
-    std::filesystem::copy_file(BRIDGE_STUB_LIBRARY, folder / "libbridgestub.so");
-    folder.WriteFile("Fixture.xml", kContent);
-    Vantrel::Resources::GetInstance()->SetResourcesFolder(folder.Path() + "/");
-
+    const StubFolder folder;
     IPtr<BaseProcessor> component = owned(new BaseProcessor);
     component->FindDescriptionFiles("Fixture.so");
     HostApplication host;
@@ -116,7 +169,83 @@ TEST(ComponentInProcess, StreamParameterCarriesARegistryTokenThatGoesStaleWithIt
 
     component->disconnect(&peer);
     component->terminate();
-    unsetenv("BRIDGE_STUB_MODE");
-    unsetenv("XDG_CONFIG_HOME");
+#endif
+}
+
+// What the component's timer sends goes to the controller through the
+// in-process channel, never through the host's connection, and only to the
+// controller that the token names.
+TEST(ComponentInProcess, TimerTrafficReachesTheControllerThroughItsChannel)
+{
+#ifndef BRIDGE_STUB_LIBRARY
+    GTEST_SKIP() << "the bridge's stub processor is not built";
+#else
+    using Vantrel::WrapperLib::ControllerChannel;
+    const StubFolder folder;
+    IPtr<BaseProcessor> component = owned(new BaseProcessor);
+    component->FindDescriptionFiles("Fixture.so");
+    HostApplication host;
+    ASSERT_EQ(component->initialize(&host), kResultOk);
+    RecordingPeer peer;
+    ASSERT_EQ(component->connect(&peer), kResultOk);
+    uint32_t cpu = 0;
+    ASSERT_TRUE(component->GetInstrumentParamDescProxy().FindParamIdByName(0, "CPU", cpu));
+
+    RecordingSink sink;
+    RecordingSink other;
+    const uint64_t token = ControllerChannel::Register(&sink);
+    const uint64_t otherToken = ControllerChannel::Register(&other);
+    EXPECT_NE(token, otherToken);
+    IPtr<IMessage> address = owned(static_cast<IMessage*>(new HostMessage));
+    ASSERT_TRUE(Vantrel::WrapperLib::SetControllerToProcessorMessageData(&token, address));
+    ASSERT_EQ(component->notify(address), kResultOk);
+    EXPECT_EQ(component->GetControllerAddress(), token);
+
+    ProcessSetup setup{kRealtime, kSample32, 512, 48000.0};
+    ASSERT_EQ(component->setupProcessing(setup), kResultOk);
+    ASSERT_EQ(component->setActive(true), kResultOk);
+    ASSERT_EQ(component->setProcessing(true), kResultOk);
+    // The load report comes every half second of audio.
+    Block block(512);
+    auto reported = [&]
+    {
+        for (const auto& [id, thread] : sink.Received())
+        {
+            if (id == cpu)
+            {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (int i = 0; i < 400 && !reported(); ++i)
+    {
+        component->process(block.Data());
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(reported());
+    for (const auto& [id, thread] : sink.Received())
+    {
+        EXPECT_NE(thread, std::this_thread::get_id());
+    }
+    for (const auto& entry : peer.Received())
+    {
+        EXPECT_NE(entry.mId, cpu) << "the timer used the host's connection";
+    }
+    EXPECT_TRUE(other.Received().empty());
+
+    // Tokens name registered controllers only.
+    const float value = 0.5f;
+    ControllerChannel::Unregister(token);
+    EXPECT_FALSE(ControllerChannel::Deliver(token, &value, 4, cpu));
+    EXPECT_FALSE(ControllerChannel::Deliver(0, &value, 4, cpu));
+    EXPECT_TRUE(ControllerChannel::Deliver(otherToken, &value, 4, cpu));
+    ControllerChannel::Unregister(otherToken);
+
+    component->setProcessing(false);
+    component->setActive(false);
+    component->disconnect(&peer);
+    EXPECT_EQ(component->GetControllerAddress(), 0u);
+    component->terminate();
 #endif
 }
