@@ -19,6 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const std::string folder = Vantrel::Fuzz::ScratchFolder();
     static std::unique_ptr<PresetBrowserController> controller = [] {
+        {
+            // Held as by another instance: no population runs beside the input.
+            PresetBrowserModel model(folder + "/db.db3", {});
+            model.SetStatus(model.GetDatabase(), "DBUpdate", "1");
+        }
         auto made = std::make_unique<PresetBrowserController>(folder + "/db.db3", nullptr,
                                                               std::vector<std::string>{"Corvana"});
         PresetDataId id(std::string("P"), "N", "Standard", "D", 0);

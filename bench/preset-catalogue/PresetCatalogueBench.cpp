@@ -94,6 +94,12 @@ int main(int argc, char** argv)
         std::printf("generated %zu full-size presets in %.3f s\n", tree.mEntries.size(), Seconds(start));
         const std::string catalogue = root + "/db.db3";
         {
+            // The population lock is held as by another instance, so that
+            // the steps below run here, timed one by one, and no task runs.
+            PresetBrowserModel model(catalogue, {});
+            model.SetStatus(model.GetDatabase(), "DBUpdate", "1");
+        }
+        {
             PresetBrowserController controller(catalogue, nullptr, {"Corvana"});
             start = Clock::now();
             ScanAll(controller, root, true);

@@ -142,17 +142,52 @@ PresetBrowserController::PresetBrowserController(const std::string& databasePath
     : mPresetManager(presetManager),
       mModel(databasePath, instruments),
       mOwnInstrumentId(static_cast<uint32_t>(GetThisInstrumentId())),
-      mGroupedInstrument(IsThisInstrumentGrouped())
+      mGroupedInstrument(IsThisInstrumentGrouped()),
+      mSelf(std::make_shared<std::atomic<PresetBrowserController*>>(this))
 {
+    StartPopulation();
+    UpdateSmartFilledControllers(true);
 }
 
 PresetBrowserController::~PresetBrowserController()
 {
-    mStopRequested.store(true);
+    stopTimer(0);
+    stopTimer(1);
+    mSelf->store(nullptr);
+    if (mPopulationFuture.valid())
+    {
+        // The task ends the folder it is in and releases the lock.
+        mStopRequested.exchange(true);
+        mPopulationFuture.wait();
+    }
+    JoinPopulationThread();
 }
 
-void PresetBrowserController::timerCallback(int /*timerId*/)
+void PresetBrowserController::timerCallback(int timerId)
 {
+    try
+    {
+        switch (timerId)
+        {
+        case 0:
+            PollPopulation();
+            break;
+        case 1:
+            // The delayed load of a browsed row comes with browsing.
+            stopTimer(1);
+            break;
+        case 2:
+            stopTimer(2);
+            ImportLegacyPlaylistOnce();
+            break;
+        default:
+            break;
+        }
+    }
+    catch (const std::exception& error)
+    {
+        CLog::GetInstance()->Log("database", 4, "timer ", timerId, ": ", error.what());
+    }
 }
 
 Database& PresetBrowserController::Db() const

@@ -11,10 +11,13 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <future>
+#include <memory>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -205,6 +208,21 @@ public:
     void GetTagNames(std::vector<std::string>& names, int32_t category);
     std::vector<PresetDataId> GetAllPresets(int32_t mode, int32_t instrument);
 
+    // Population.
+    void populateDatabase();
+    void EndDatabaseUpdate();
+    bool IsPopulateIdle() const { return !mPopulationFuture.valid(); }
+    bool IsPopulationPending() const { return mPopulationPending.load(); }
+    // Filter families and result list: filled in by the result-list step.
+    void UpdateSmartFilledControllers(bool refilter);
+    void filterResultList(bool keepSelection, bool refreshView);
+    void ImportLegacyPlaylistOnce();
+
+    // Test hooks: the task calls the first as its last step; the second runs
+    // after each file of a scan batch, inside the batch's transaction.
+    void SetTaskExitObserver(std::function<void()> observer) { mTaskExitObserver = std::move(observer); }
+    void SetScanBatchObserver(std::function<void()> observer) { mScanBatchObserver = std::move(observer); }
+
     // The database-changed flag, cleared by the caller that took the change.
     bool TakeDatabaseChanged() { return mDatabaseChanged.exchange(false); }
     bool IsDatabaseChanged() const { return mDatabaseChanged.load(); }
@@ -217,6 +235,11 @@ public:
     }
 
 private:
+    // Takes the "DBUpdate" lock and starts the task, or polls for another
+    // instance's population.
+    void StartPopulation();
+    void PollPopulation();
+    void JoinPopulationThread();
     PresetDataId GetPresetIdWhere(const SqlText& condition);
     std::vector<std::string> GetTableNames(eTable table, int32_t mode, int32_t instrument, eColumn column,
                                            bool withFactoryCondition, bool factory);
@@ -248,6 +271,14 @@ private:
     bool mCategoryWasMulti = false;
     bool mGroupedInstrument;
     std::function<void(const std::string&)> mScanReadObserver;
+    std::function<void()> mScanBatchObserver;
+    std::function<void()> mTaskExitObserver;
+    std::future<void> mPopulationFuture;
+    std::thread mPopulationThread;
+    bool mTaskStarted = false;
+    // The message thread's posted start of timer 2 finds the controller
+    // through this, and nothing once it has gone.
+    std::shared_ptr<std::atomic<PresetBrowserController*>> mSelf;
 };
 
 } // namespace Vantrel::JuceVantrelLib

@@ -17,6 +17,8 @@ template <typename... Values> void Log(int level, const Values&... values)
     CLog::GetInstance()->Log("database", level, values...);
 }
 
+constexpr int kBusyResult = 5;
+
 bool NeedsRebuild(int version)
 {
     return version != 0 && version < kCatalogueSchemaVersion;
@@ -178,13 +180,14 @@ void PresetBrowserModel::AddInstruments(const std::vector<std::string>& names, b
     Log(2, "-> success");
 }
 
-int PresetBrowserModel::GetStatus(const std::string& name, std::string& value, uint64_t& timestamp)
+int PresetBrowserModel::GetStatus(Database& database, const std::string& name, std::string& value,
+                                  uint64_t& timestamp)
 {
     value.clear();
     timestamp = 0;
     SqlText statement("SELECT value,timestamp FROM Status WHERE name = ");
     statement.Text(name);
-    return mDatabase.executeRows(statement, [&](const SqlRow& row) {
+    return database.executeRows(statement, [&](const SqlRow& row) {
         if (row.Count() == 2)
         {
             value = row.String(0);
@@ -197,13 +200,37 @@ int PresetBrowserModel::GetStatus(const std::string& name, std::string& value, u
     });
 }
 
-int PresetBrowserModel::SetStatus(const std::string& name, const std::string& value)
+int PresetBrowserModel::SetStatus(Database& database, const std::string& name, const std::string& value)
 {
     SqlText statement("INSERT OR REPLACE INTO Status (name, value, timestamp) VALUES (");
     statement.Text(name) << ", ";
     statement.Text(value) << ",";
     statement.Text(Database::GetTimestampString()) << ")";
-    return mDatabase.execute(statement);
+    return database.execute(statement);
+}
+
+int PresetBrowserModel::SwapStatus(Database& database, const std::string& name, std::string& value,
+                                   uint64_t& timestamp, int checkpointMode)
+{
+    database.Checkpoint(checkpointMode);
+    DatabaseTransaction transaction(database);
+    if (!transaction.HasBegun())
+    {
+        // Without the write lock the test-and-set cannot be atomic.
+        return kBusyResult;
+    }
+    std::string old;
+    const int read = GetStatus(database, name, old, timestamp);
+    if (read != 0)
+    {
+        transaction.Commit();
+        return read;
+    }
+    const int written = SetStatus(database, name, value);
+    value = old;
+    transaction.Commit();
+    database.Checkpoint(checkpointMode);
+    return written;
 }
 
 } // namespace Vantrel::JuceVantrelLib

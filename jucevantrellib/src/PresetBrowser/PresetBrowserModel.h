@@ -40,8 +40,12 @@ public:
     std::vector<std::string> GetInstrumentIds() const;
 
     // Status rows: a missing row reads as the empty value and timestamp 0.
-    int GetStatus(const std::string& name, std::string& value, uint64_t& timestamp);
-    int SetStatus(const std::string& name, const std::string& value);
+    // The connection is the caller's: the population task has its own.
+    int GetStatus(Database& database, const std::string& name, std::string& value, uint64_t& timestamp);
+    int SetStatus(Database& database, const std::string& name, const std::string& value);
+    // Test-and-set in one immediate transaction: value takes the old value.
+    int SwapStatus(Database& database, const std::string& name, std::string& value, uint64_t& timestamp,
+                   int checkpointMode);
 
     PresetDataId mCurrentId;
     int32_t mSelectedRow = -1;

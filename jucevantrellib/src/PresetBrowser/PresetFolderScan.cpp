@@ -239,6 +239,10 @@ void PresetBrowserController::processPresetsFiles(const std::string& folder, boo
         }
         int batch = 0;
         auto afterFile = [&]() {
+            if (mScanBatchObserver)
+            {
+                mScanBatchObserver();
+            }
             if (batch == 30)
             {
                 batch = 0;
@@ -335,13 +339,13 @@ void PresetBrowserController::IncrementUpdateCounter()
 {
     std::string value;
     uint64_t timestamp = 0;
-    if (mModel.GetStatus("UpdateCounter", value, timestamp) == 0)
+    if (mModel.GetStatus(Db(), "UpdateCounter", value, timestamp) == 0)
     {
         uint64_t number = 0;
         const auto parsed = std::from_chars(value.data(), value.data() + value.size(), number);
         const std::string next =
             parsed.ec == std::errc() && parsed.ptr != value.data() ? std::to_string(number + 1) : "0";
-        mModel.SetStatus("UpdateCounter", next);
+        mModel.SetStatus(Db(), "UpdateCounter", next);
     }
     Db().Checkpoint(0);
 }

@@ -59,7 +59,8 @@ TEST(CatalogueHostileTexts, RoundTripThroughWritersAndLookups)
     };
     Folders folders;
     LogSink log;
-    PresetBrowserController controller(folders.Catalogue(), nullptr, {"Corvana"});
+    auto idle = CatalogueTest::IdleController(folders);
+    PresetBrowserController& controller = *idle;
     Database& db = controller.Db();
     for (std::size_t i = 0; i < values.size(); ++i)
     {
@@ -128,7 +129,8 @@ TEST(CatalogueHostileTexts, TamperedValuesStayValues)
 {
     Folders folders;
     LogSink log;
-    PresetBrowserController controller(folders.Catalogue(), nullptr, {"Corvana"});
+    auto idle = CatalogueTest::IdleController(folders);
+    PresetBrowserController& controller = *idle;
     Database& db = controller.Db();
     const std::string path = folders.mRoot + "/Corvana/User/P/Tampered";
     const int64_t key = controller.addOrUpdatePreset(MakeId("Tampered", "P"), path, 5, true);
@@ -161,7 +163,8 @@ TEST(CatalogueHostileTexts, TamperedValuesStayValues)
 TEST(CatalogueRows, UpsertKeepsKeyAndLinksAndRemovalCleansThem)
 {
     Folders folders;
-    PresetBrowserController controller(folders.Catalogue(), nullptr, {"Corvana"});
+    auto idle = CatalogueTest::IdleController(folders);
+    PresetBrowserController& controller = *idle;
     Database& db = controller.Db();
     const std::string folder = folders.mTemp.MakeFolder("presets/Corvana/User/P");
     const std::string first = folder + "/First";
@@ -219,7 +222,8 @@ TEST(CatalogueRows, WriterEdgeCases)
 {
     Folders folders;
     LogSink log;
-    PresetBrowserController controller(folders.Catalogue(), nullptr, {"Corvana"});
+    auto idle = CatalogueTest::IdleController(folders);
+    PresetBrowserController& controller = *idle;
     Database& db = controller.Db();
     const std::string folder = folders.mTemp.MakeFolder("presets/Corvana/User/P");
     const std::string file = folder + "/Timed";
@@ -328,7 +332,8 @@ TEST(CatalogueRows, WriterEdgeCases)
 TEST(CatalogueLookups, EdgeCases)
 {
     Folders folders;
-    PresetBrowserController controller(folders.Catalogue(), nullptr, {"Corvana"});
+    auto idle = CatalogueTest::IdleController(folders);
+    PresetBrowserController& controller = *idle;
     Database& db = controller.Db();
     PresetDataId visible = MakeId("Both", "P");
     controller.addOrUpdatePreset(visible, folders.mRoot + "/Corvana/User/P/Both", 5, true);
@@ -402,7 +407,8 @@ TEST(CatalogueLookups, EdgeCases)
 TEST(CatalogueNameLists, ConditionsAndDefaults)
 {
     Folders folders;
-    PresetBrowserController controller(folders.Catalogue(), nullptr, {"Corvana"});
+    auto idle = CatalogueTest::IdleController(folders);
+    PresetBrowserController& controller = *idle;
     Database& db = controller.Db();
     controller.GetOrAddPack("Empty Factory", true);
     PresetDataId multiOnly = MakeId("Voice", "Voices");
@@ -513,7 +519,8 @@ TEST(CatalogueInfoFields, MergeRule)
 TEST(CatalogueConnections, InstalledConnectionServesItsThreadOnly)
 {
     Folders folders;
-    PresetBrowserController controller(folders.Catalogue(), nullptr, {"Corvana"});
+    auto idle = CatalogueTest::IdleController(folders);
+    PresetBrowserController& controller = *idle;
     Database own(folders.Catalogue(), 1000);
     int ownRuns = 0;
     int modelRuns = 0;

@@ -37,6 +37,18 @@ struct Folders
     std::string Catalogue() const { return mRoot + "/db.db3"; }
 };
 
+// A controller on a catalogue whose population lock another instance holds
+// now: it starts no task, so the test drives every step itself.
+inline std::unique_ptr<Vantrel::JuceVantrelLib::PresetBrowserController> IdleController(const Folders& folders)
+{
+    {
+        Vantrel::JuceVantrelLib::PresetBrowserModel model(folders.Catalogue(), {});
+        model.SetStatus(model.GetDatabase(), "DBUpdate", "1");
+    }
+    return std::make_unique<Vantrel::JuceVantrelLib::PresetBrowserController>(
+        folders.Catalogue(), nullptr, std::vector<std::string>{"Corvana"});
+}
+
 // A second, plain connection for arranging and inspecting the file.
 inline std::string Query(Vantrel::JuceVantrelLib::Database& database, const Vantrel::JuceVantrelLib::SqlText& sql)
 {

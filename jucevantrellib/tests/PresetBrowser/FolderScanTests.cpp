@@ -67,7 +67,8 @@ TEST(CatalogueScan, OracleOfAGeneratedTree)
 {
     Folders folders;
     const SPresetTree tree = MakeTree(folders, 1000, false);
-    PresetBrowserController controller(folders.Catalogue(), nullptr, {"Corvana"});
+    auto idle = CatalogueTest::IdleController(folders);
+    PresetBrowserController& controller = *idle;
     Populate(controller, tree);
     for (const auto& entry : tree.mEntries)
     {
@@ -115,7 +116,8 @@ TEST(CatalogueScan, HostileTree)
     Folders folders;
     LogSink log;
     const SPresetTree tree = MakeTree(folders, 60, true);
-    PresetBrowserController controller(folders.Catalogue(), nullptr, {"Corvana"});
+    auto idle = CatalogueTest::IdleController(folders);
+    PresetBrowserController& controller = *idle;
     const std::string own = ResolvePath(folders.mRoot + "/Corvana");
     const std::string outside = fs::path(folders.mRoot).parent_path().string() + "/outside-preset";
     const std::string outsideBefore = Vantrel::TestSupport::TempFolder::ReadFile(outside);
@@ -207,7 +209,8 @@ TEST(CatalogueScan, BatchCommits)
         Folders folders;
         const std::string folder = folders.mRoot + "/Corvana/User/Batch";
         fs::create_directories(folder);
-        PresetBrowserController controller(folders.Catalogue(), nullptr, {"Corvana"});
+        auto idle = CatalogueTest::IdleController(folders);
+    PresetBrowserController& controller = *idle;
         auto write = [&](int index) {
             PresetData preset;
             preset.mId = PresetDataId("Batch", "File " + std::to_string(index), "Standard", "D", 0);
@@ -258,7 +261,8 @@ TEST(CatalogueFeatured, NumbersAndFailures)
 {
     Folders folders;
     LogSink log;
-    PresetBrowserController controller(folders.Catalogue(), nullptr, {"Corvana"});
+    auto idle = CatalogueTest::IdleController(folders);
+    PresetBrowserController& controller = *idle;
     const std::string root = ResolvePath(folders.mRoot);
     for (const char* name : {"A", "B", "C"})
     {

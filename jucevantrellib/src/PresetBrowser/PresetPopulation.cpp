@@ -1,0 +1,248 @@
+#include "PresetBrowser/PresetBrowserController.h"
+
+#include "Tools/CTiming.h"
+
+#include "basictools/logger/CLog.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace Vantrel::JuceVantrelLib
+{
+
+namespace
+{
+constexpr uint64_t kLockAgeLimit = 120;
+constexpr int kPollWhileRunningMs = 100;
+constexpr int kPollMs = 5000;
+constexpr int kEndOfUpdateDelayMs = 20;
+const char kLockName[] = "DBUpdate";
+const char kCounterName[] = "UpdateCounter";
+
+// Timers run on the message thread; without one nothing could call them.
+void StartTimerIfPossible(juce::MultiTimer& timer, int id, int periodMs)
+{
+    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+    {
+        timer.startTimer(id, periodMs);
+    }
+}
+
+uint64_t AgeOf(uint64_t timestamp)
+{
+    const auto now = static_cast<int64_t>(Database::GetTimestamp());
+    const int64_t difference = now - static_cast<int64_t>(timestamp);
+    return static_cast<uint64_t>(std::llabs(difference));
+}
+} // namespace
+
+void PresetBrowserController::StartPopulation()
+{
+    Database& db = Db();
+    std::string previous = "1";
+    uint64_t timestamp = 0;
+    const int result = mModel.SwapStatus(db, kLockName, previous, timestamp, 1);
+    mPopulationPending.store(true);
+    if (result != 0 || (AgeOf(timestamp) <= kLockAgeLimit && previous != "0" && !previous.empty()))
+    {
+        StartTimerIfPossible(*this, 0, kPollMs);
+        return;
+    }
+    // The thread is never detached: the destructor and timer 0 join it, so
+    // no library code runs once the controller has gone.
+    std::promise<void> done;
+    mPopulationFuture = done.get_future();
+    mTaskStarted = true;
+    mPopulationThread = std::thread([this, done = std::move(done)]() mutable {
+        populateDatabase();
+        if (mTaskExitObserver)
+        {
+            mTaskExitObserver();
+        }
+        done.set_value();
+    });
+    StartTimerIfPossible(*this, 0, kPollWhileRunningMs);
+}
+
+void PresetBrowserController::populateDatabase()
+{
+    // A connection of the task's own: the message thread's statements never
+    // run inside the scan's open batch, and a rolled-back batch cannot take
+    // them with it.
+    std::unique_ptr<Database> own;
+    try
+    {
+        own = std::make_unique<Database>(mModel.GetDatabaseFilePath(), 1000);
+    }
+    catch (const std::exception& error)
+    {
+        CLog::GetInstance()->Log("database", 4, "Error during populateDatabase: ", error.what());
+    }
+    std::optional<ScopedCatalogueConnection> connection;
+    if (own)
+    {
+        connection.emplace(*this, *own);
+    }
+    if (own && !mStopRequested.load())
+    {
+        std::optional<WrapperLib::CTiming> timing;
+        timing.emplace("complete Database update", 2);
+        try
+        {
+            removeMissingPresets();
+            const std::string root = mModel.GetDatabasePath();
+            if (!root.empty())
+            {
+                RegisterInstrumentVariations();
+                KnownPresetFiles known = ReadKnownPresetFiles();
+                const std::string ownFolder = root + "/" + GetInstrumentFullName(mOwnInstrumentId);
+                std::error_code error;
+                if (fs::is_directory(ownFolder, error))
+                {
+                    processPresetsFiles(ResolvePath(ownFolder), false, known, "", true, false);
+                    PopulateFeatured();
+                    PopulateVariations();
+                }
+                for (fs::directory_iterator it(root), end; it != end && !mStopRequested.load(); ++it)
+                {
+                    const std::string folder = root + "/" + it->path().filename().string();
+                    if (folder != ownFolder && fs::is_directory(folder, error))
+                    {
+                        processPresetsFiles(ResolvePath(folder), false, known, "", true, false);
+                    }
+                }
+                PopulateFeatured();
+                PopulateVariations();
+            }
+        }
+        catch (...)
+        {
+            timing.reset();
+            CLog::GetInstance()->Log("database", 4, "Error during populateDatabase");
+        }
+    }
+    EndDatabaseUpdate();
+}
+
+void PresetBrowserController::EndDatabaseUpdate()
+{
+    Database& db = Db();
+    mModel.SetStatus(db, kLockName, "0");
+    mModel.SetStatus(db, kCounterName, "0");
+    db.Checkpoint(0);
+    mPopulationPending.store(false);
+    // Timers belong to the message thread: the start is posted there.
+    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+    {
+        std::shared_ptr<std::atomic<PresetBrowserController*>> self = mSelf;
+        juce::MessageManager::callAsync([self] {
+            if (PresetBrowserController* controller = self->load())
+            {
+                controller->startTimer(2, kEndOfUpdateDelayMs);
+            }
+        });
+    }
+}
+
+void PresetBrowserController::JoinPopulationThread()
+{
+    if (mPopulationThread.joinable())
+    {
+        mPopulationThread.join();
+    }
+}
+
+void PresetBrowserController::PollPopulation()
+{
+    if (mPopulationFuture.valid() &&
+        mPopulationFuture.wait_for(std::chrono::milliseconds(1)) == std::future_status::ready)
+    {
+        mPopulationFuture.get();
+        JoinPopulationThread();
+        UpdateSmartFilledControllers(false);
+        filterResultList(true, true);
+        mDatabaseChanged.store(false);
+        StartTimerIfPossible(*this, 0, kPollMs);
+        return;
+    }
+    if (mDatabaseChanged.load())
+    {
+        UpdateSmartFilledControllers(false);
+        mDatabaseChanged.exchange(false);
+        filterResultList(true, true);
+        return;
+    }
+    if (mPopulationFuture.valid())
+    {
+        return;
+    }
+    Database& db = Db();
+    std::string lock;
+    uint64_t lockTime = 0;
+    const int lockRead = mModel.GetStatus(db, kLockName, lock, lockTime);
+    // An instance that found the lock held takes it over once its holder has
+    // stopped writing it for the age limit.
+    if (!mTaskStarted && lockRead == 0 && lock == "1" && AgeOf(lockTime) > kLockAgeLimit)
+    {
+        StartPopulation();
+        if (mTaskStarted)
+        {
+            return;
+        }
+    }
+    std::string counter;
+    uint64_t counterTime = 0;
+    const int counterRead = mModel.GetStatus(db, kCounterName, counter, counterTime);
+    bool changed = counterRead == 0 && counter != mLastSeenCounter;
+    const bool finished = mPopulationPending.load() && lockRead == 0 && lock == "0";
+
+    std::vector<std::string> uncategorised;
+    db.executeToStrings("SELECT DISTINCT name FROM Instruments WHERE category_id IS NULL", uncategorised);
+    if (!uncategorised.empty())
+    {
+        CLog::GetInstance()->Log("database", 3, "Categories invalid, refresh instrument id on database.");
+        mModel.AddInstruments(uncategorised, false);
+        changed = true;
+    }
+    std::vector<std::string> invalid;
+    db.executeToStrings("SELECT DISTINCT pi.file_path FROM Preset_Id pi INNER JOIN Instruments i ON i.key_id = "
+                        "pi.instrument_key INNER JOIN Variations v ON v.key_id = pi.instrument_variation_key_id "
+                        "WHERE v.name == 'Undefined' OR v.name == 'Dual' OR v.name == 'Split' OR v.name == 'Multi'",
+                        invalid);
+    for (const std::string& path : invalid)
+    {
+        CLog::GetInstance()->Log("database", 3, path, " with variations invalid : update on database.");
+        RefreshPresetVariation(path);
+    }
+    if (!invalid.empty() || changed || finished)
+    {
+        mLastSeenCounter = counterRead == 0 ? counter : std::string();
+        RegisterInstrumentVariations();
+        UpdateSmartFilledControllers(false);
+    }
+    if (finished)
+    {
+        mPopulationPending.store(false);
+        filterResultList(true, true);
+        ImportLegacyPlaylistOnce();
+    }
+}
+
+void PresetBrowserController::UpdateSmartFilledControllers(bool /*refilter*/)
+{
+}
+
+void PresetBrowserController::filterResultList(bool /*keepSelection*/, bool /*refreshView*/)
+{
+}
+
+void PresetBrowserController::ImportLegacyPlaylistOnce()
+{
+}
+
+} // namespace Vantrel::JuceVantrelLib

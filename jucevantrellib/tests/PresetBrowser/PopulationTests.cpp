@@ -1,0 +1,326 @@
+#include "CatalogueTestSupport.h"
+
+#include "PresetTreeGenerator.h"
+
+#include <gtest/gtest.h>
+
+#include <juce_events/juce_events.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+using namespace Vantrel::JuceVantrelLib;
+using CatalogueTest::Folders;
+using CatalogueTest::LogSink;
+using CatalogueTest::Query;
+
+namespace
+{
+// The test's thread is JUCE's message thread, as the plug-in's is.
+class CataloguePopulation : public ::testing::Test
+{
+protected:
+    void SetUp() override { juce::MessageManager::getInstance(); }
+    void TearDown() override
+    {
+        juce::DeletedAtShutdown::deleteAll();
+        juce::MessageManager::deleteInstance();
+    }
+
+    Vantrel::Tools::SPresetTree MakeTree(int count)
+    {
+        Vantrel::Tools::SPresetTreeOptions options;
+        options.mRoot = mFolders.mRoot;
+        options.mCount = count;
+        options.mSeed = 5;
+        return Vantrel::Tools::GeneratePresetTree(options);
+    }
+
+    // Writes the lock row as another instance left it.
+    void WriteLock(const std::optional<std::string>& value, int64_t ageSeconds)
+    {
+        PresetBrowserModel model(mFolders.Catalogue(), {});
+        Database& db = model.GetDatabase();
+        db.execute("DELETE FROM Status");
+        if (value)
+        {
+            SqlText row("INSERT INTO Status (name, value, timestamp) VALUES ('DBUpdate', ");
+            row.Text(*value) << ", ";
+            row.Text(std::to_string(Database::GetTimestamp() - ageSeconds)) << ")";
+            db.execute(row);
+        }
+    }
+
+    std::string Status(const char* name)
+    {
+        Database db(mFolders.Catalogue(), 1000);
+        SqlText sql("SELECT value FROM Status WHERE name = ");
+        sql.Text(name);
+        return Query(db, sql);
+    }
+
+    // Timer 0 as the message thread runs it, every 10 ms, at most 30 s.
+    // Hooks go in before the task starts: the controller waits for a lock
+    // that is then abandoned, and takes it over at the next tick.
+    void StartTaskWithHooks(PresetBrowserController& controller, const std::function<void()>& install)
+    {
+        ASSERT_TRUE(controller.IsPopulateIdle());
+        install();
+        WriteLock(std::string("1"), 121);
+        controller.timerCallback(0);
+        ASSERT_FALSE(controller.IsPopulateIdle());
+    }
+
+    static bool PumpUntilIdle(PresetBrowserController& controller)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!controller.IsPopulateIdle() && std::chrono::steady_clock::now() < end)
+        {
+            controller.timerCallback(0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return controller.IsPopulateIdle();
+    }
+
+    static void ExpectCatalogued(PresetBrowserController& controller, const Vantrel::Tools::SPresetTree& tree)
+    {
+        for (const auto& entry : tree.mEntries)
+        {
+            const PresetDataId id = controller.GetPresetIdByPath(entry.mPath);
+            ASSERT_EQ(id.mName, entry.mExpected.mName) << entry.mPath;
+            EXPECT_EQ(id.mPack, entry.mExpected.mPack) << entry.mPath;
+            EXPECT_EQ(id.mVariation, entry.mExpected.mVariation) << entry.mPath;
+        }
+    }
+
+    Folders mFolders;
+};
+
+struct SystemNameGuard
+{
+    explicit SystemNameGuard(bool missing)
+    {
+        if (missing)
+        {
+            Database::SetSystemLibraryNameForTesting("libcorvana-no-such-sqlite.so.0");
+        }
+    }
+    ~SystemNameGuard() { Database::SetSystemLibraryNameForTesting(""); }
+};
+} // namespace
+
+// With the lock held by another instance the controller only polls; the
+// population's steps then run as the task would run them.
+TEST_F(CataloguePopulation, ByHand)
+{
+    const auto tree = MakeTree(50);
+    WriteLock(std::string("1"), 0);
+    PresetBrowserController controller(mFolders.Catalogue(), nullptr, {"Corvana"});
+    EXPECT_TRUE(controller.IsPopulateIdle());
+    EXPECT_TRUE(controller.isTimerRunning(0));
+    EXPECT_EQ(controller.getTimerInterval(0), 5000);
+    EXPECT_TRUE(controller.IsPopulationPending());
+    // The task's body on a thread of its own; between folders it waits for
+    // timer 0 to take each folder's change.
+    std::atomic<bool> done{false};
+    std::thread task([&] {
+        controller.populateDatabase();
+        done = true;
+    });
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done.load() && std::chrono::steady_clock::now() < end)
+    {
+        controller.timerCallback(0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    task.join();
+    EXPECT_EQ(Status("DBUpdate"), "0");
+    EXPECT_FALSE(controller.IsPopulationPending());
+    controller.timerCallback(0);
+    ExpectCatalogued(controller, tree);
+}
+
+// Which lock states let a new controller populate.
+TEST_F(CataloguePopulation, LockAges)
+{
+    struct SCase
+    {
+        const char* label;
+        std::optional<std::string> value;
+        int64_t age;
+        bool missingLibrary;
+        bool expectTask;
+    };
+    const SCase cases[] = {
+        {"held 10 s ago", std::string("1"), 10, false, false},
+        {"held 121 s ago", std::string("1"), 121, false, true},
+        {"released", std::string("0"), 10, false, true},
+        {"no row", std::nullopt, 0, false, true},
+        {"no library", std::string("0"), 0, true, false},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        WriteLock(c.value, c.age);
+        SystemNameGuard guard(c.missingLibrary);
+        LogSink log;
+        PresetBrowserController controller(mFolders.Catalogue(), nullptr, {"Corvana"});
+        EXPECT_EQ(!controller.IsPopulateIdle(), c.expectTask);
+        EXPECT_EQ(controller.getTimerInterval(0), c.expectTask ? 100 : 5000);
+        if (c.expectTask)
+        {
+            ASSERT_TRUE(PumpUntilIdle(controller));
+            EXPECT_EQ(Status("DBUpdate"), "0");
+            EXPECT_EQ(controller.getTimerInterval(0), 5000);
+        }
+    }
+}
+
+// The task on its own thread, timer 0 pumped: the catalogue follows the tree.
+TEST_F(CataloguePopulation, Threaded)
+{
+    const auto tree = MakeTree(200);
+    PresetBrowserController controller(mFolders.Catalogue(), nullptr, {"Corvana"});
+    ASSERT_FALSE(controller.IsPopulateIdle());
+    ASSERT_TRUE(PumpUntilIdle(controller));
+    EXPECT_EQ(Status("DBUpdate"), "0");
+    EXPECT_EQ(Status("UpdateCounter"), "0");
+    ExpectCatalogued(controller, tree);
+
+    // A second controller built afterwards finds the lock released and
+    // populates again without changing a row.
+    PresetBrowserController second(mFolders.Catalogue(), nullptr, {"Corvana"});
+    ASSERT_TRUE(PumpUntilIdle(second));
+    ExpectCatalogued(second, tree);
+}
+
+// Destroying the controller in the middle of a scan waits for the task,
+// which still releases the lock.
+TEST_F(CataloguePopulation, DestructionDuringAScan)
+{
+    MakeTree(120);
+    WriteLock(std::string("1"), 0);
+    std::atomic<bool> exited{false};
+    std::atomic<int> files{0};
+    {
+        PresetBrowserController controller(mFolders.Catalogue(), nullptr, {"Corvana"});
+        StartTaskWithHooks(controller, [&] {
+            controller.SetTaskExitObserver([&exited] { exited = true; });
+            controller.SetScanBatchObserver([&files] {
+                ++files;
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            });
+        });
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (files.load() == 0 && !exited.load() && std::chrono::steady_clock::now() < end)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_GT(files.load(), 0);
+        EXPECT_FALSE(exited.load());
+    }
+    EXPECT_TRUE(exited.load());
+    EXPECT_EQ(Status("DBUpdate"), "0");
+}
+
+// Two controllers built at the same moment start one task between them.
+TEST_F(CataloguePopulation, TwoControllersStartOneTask)
+{
+    MakeTree(30);
+    WriteLock(std::nullopt, 0);
+    std::unique_ptr<PresetBrowserController> controllers[2];
+    std::atomic<int> ready{0};
+    auto build = [&](int index) {
+        ++ready;
+        while (ready.load() < 2)
+        {
+        }
+        controllers[index] =
+            std::make_unique<PresetBrowserController>(mFolders.Catalogue(), nullptr, std::vector<std::string>{"Corvana"});
+    };
+    std::thread first(build, 0);
+    std::thread second(build, 1);
+    first.join();
+    second.join();
+    EXPECT_EQ((controllers[0]->IsPopulateIdle() ? 0 : 1) + (controllers[1]->IsPopulateIdle() ? 0 : 1), 1);
+    for (auto& controller : controllers)
+    {
+        ASSERT_TRUE(PumpUntilIdle(*controller));
+    }
+    controllers[0].reset();
+    controllers[1].reset();
+    EXPECT_EQ(Status("DBUpdate"), "0");
+}
+
+// A lock that its holder stopped writing is taken over at the next tick.
+TEST_F(CataloguePopulation, TakeOverOfAnAbandonedLock)
+{
+    MakeTree(20);
+    WriteLock(std::string("1"), 0);
+    PresetBrowserController controller(mFolders.Catalogue(), nullptr, {"Corvana"});
+    ASSERT_TRUE(controller.IsPopulateIdle());
+    controller.timerCallback(0);
+    EXPECT_TRUE(controller.IsPopulateIdle());
+    WriteLock(std::string("1"), 121);
+    controller.timerCallback(0);
+    EXPECT_FALSE(controller.IsPopulateIdle());
+    ASSERT_TRUE(PumpUntilIdle(controller));
+    EXPECT_EQ(Status("DBUpdate"), "0");
+}
+
+// The message thread's edits are its own: a scan batch that fails cannot
+// take them with it.
+TEST_F(CataloguePopulation, MessageThreadEditsSurviveAFailedBatch)
+{
+    MakeTree(40);
+    WriteLock(std::string("1"), 0);
+    LogSink log;
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool open = false;
+    bool release = false;
+    bool thrown = false;
+    PresetBrowserController controller(mFolders.Catalogue(), nullptr, {"Corvana"});
+    StartTaskWithHooks(controller, [&] {
+        controller.SetScanBatchObserver([&] {
+            std::unique_lock<std::mutex> lock(mutex);
+            if (thrown)
+            {
+                return;
+            }
+            open = true;
+            changed.notify_all();
+            changed.wait_for(lock, std::chrono::seconds(5), [&] { return release; });
+            thrown = true;
+            throw std::runtime_error("batch fails");
+        });
+    });
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [&] { return open; }));
+    }
+    std::thread releaser([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        std::lock_guard<std::mutex> lock(mutex);
+        release = true;
+        changed.notify_all();
+    });
+    PresetDataId saved(std::string("Mine"), "Saved While Scanning", "Standard", "Me", 0);
+    saved.mInstrumentId = 17;
+    saved.mFavorite = true;
+    const std::string path = mFolders.mRoot + "/Corvana/User/Mine/Saved While Scanning";
+    const int64_t key = controller.addOrUpdatePreset(saved, path, 5, true);
+    releaser.join();
+    ASSERT_TRUE(PumpUntilIdle(controller));
+    EXPECT_GT(key, 0);
+    EXPECT_TRUE(log.Contains("Error during populateDatabase")) << log.Text();
+    const PresetDataId back = controller.GetPresetIdByPath(path);
+    EXPECT_EQ(back.mName, "Saved While Scanning");
+    EXPECT_TRUE(back.mFavorite);
+    EXPECT_EQ(Status("DBUpdate"), "0");
+}
