@@ -1,0 +1,12 @@
+# The fuzz target of the plug-in bundle's components: added once the bundle's
+# targets exist (they are configured after every folder, see platform/vst3).
+if(TARGET Corvana AND TARGET vst3host AND TARGET wrapperlib)
+    corvana_add_fuzz_target(plugin_state SOURCES "${CMAKE_CURRENT_LIST_DIR}/plugin_state_fuzz.cpp"
+        LIBS vst3host vst3sdk wrapperlib
+        CORPUS "${CMAKE_CURRENT_LIST_DIR}/corpus/preset_archive")
+    target_include_directories(fuzz_plugin_state PRIVATE "${PROJECT_SOURCE_DIR}/wrapperlib/src/VST3/tests")
+    add_dependencies(fuzz_plugin_state Corvana)
+    target_compile_definitions(fuzz_plugin_state PRIVATE
+        CORVANA_BUNDLE_BINARY="$<TARGET_FILE:Corvana>"
+        CORVANA_CONTENT_XML="${PROJECT_SOURCE_DIR}/resources/Corvana.xml")
+endif()
