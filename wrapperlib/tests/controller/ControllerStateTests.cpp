@@ -170,6 +170,30 @@ TEST_F(StateTest, ModifiedFlagFollowsTheState)
     EXPECT_FALSE(controller->IsPresetModified());
 }
 
+// Hosts restore a project and then recall a preset, or undo, in quick
+// succession: a restore never frees what the apply of the one before still
+// reads (the sanitizer trees see it), and the last one wins.
+TEST_F(StateTest, RestoresBackToBackKeepTheLastOne)
+{
+    BaseController* controller = Create();
+    const uint32_t tuning = IdOf("Tuning");
+    std::string states[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(controller->setParamNormalized(tuning, i == 0 ? 0.3 : 0.7), Steinberg::kResultOk);
+        SyncMessageThread();
+        states[i] = SaveState(controller);
+    }
+    ASSERT_GT(states[0].size(), 4096u);
+    for (int i = 0; i < 1000; ++i)
+    {
+        EXPECT_EQ(controller->setState(StreamOf(states[0])), Steinberg::kResultOk);
+        EXPECT_EQ(controller->setState(StreamOf(states[1])), Steinberg::kResultOk);
+    }
+    SyncMessageThread();
+    EXPECT_NEAR(Value(tuning), 0.7f, 1e-6);
+}
+
 TEST_F(StateTest, RefusedStatesLeaveTheParametersAlone)
 {
     BaseController* controller = Create();
