@@ -48,6 +48,19 @@ void PresetParamWrapper::ApplyPresetToSlot(const PresetData& preset, uint32_t pr
     mParameters.GetInternalParamId(IParametersModifier::kKeyboardNote1, firstKey, processorSlot);
     const auto isKey = [firstKey](uint32_t id)
     { return firstKey != -1 && id - static_cast<uint32_t>(firstKey) < 128; };
+    const auto keepKeyUp = [&](uint32_t id, const std::string& name, bool down)
+    {
+        if (down)
+        {
+            log->Log("preset", 2, "This preset [", preset.mId.ToString(), "] holds the key ", name,
+                     " down: ignored, keys are not restored");
+        }
+        if (mParameters.GetParamValue(id) != 0.0f)
+        {
+            const float up = 0.0f;
+            mParameters.SetInternalValue(id, 4, &up, mOrigin);
+        }
+    };
     for (const auto& [name, value] : preset.mParamValues)
     {
         uint32_t id = 0;
@@ -64,16 +77,7 @@ void PresetParamWrapper::ApplyPresetToSlot(const PresetData& preset, uint32_t pr
         }
         if (isKey(id))
         {
-            if (value != 0.0f)
-            {
-                log->Log("preset", 2, "This preset [", preset.mId.ToString(), "] holds the key ", name,
-                         " down: ignored, keys are not restored");
-            }
-            if (mParameters.GetParamValue(id) != 0.0f)
-            {
-                const float up = 0.0f;
-                mParameters.SetInternalValue(id, 4, &up, mOrigin);
-            }
+            keepKeyUp(id, name, value != 0.0f);
             continue;
         }
         if ((id & kInternalParamBit) == 0)
@@ -101,6 +105,12 @@ void PresetParamWrapper::ApplyPresetToSlot(const PresetData& preset, uint32_t pr
         const SParamDescriptor& descriptor = proxy.GetDescriptor(id);
         if (!Selected(descriptor.mFlags) || (id & kInternalParamBit) == 0)
         {
+            continue;
+        }
+        // A key's value as text is the same held key.
+        if (isKey(id))
+        {
+            keepKeyUp(id, name, text.find_first_not_of('\0') != std::string::npos);
             continue;
         }
         if (text.size() > descriptor.mData.GetDataSize())

@@ -650,35 +650,48 @@ TEST_F(BundleFixture, StateRoundTripRestoresSavedParameters)
     Shutdown();
 }
 
-// A project saved while an on-screen key was held: the restore plays no note,
-// so nothing rings on once the release time has passed.
+// A project saved while an on-screen key was held (the key as a value, or as
+// the four bytes of a text): the restore plays no note, so nothing rings on
+// once the release time has passed.
 TEST_F(BundleFixture, StateWithAHeldKeyRestoresNoNote)
 {
     MakeComponent();
     IPtr<MemoryStream> saved = owned(new MemoryStream);
     ASSERT_EQ(mComponent->getState(saved), kResultOk);
-    Vantrel::JuceVantrelLib::PresetData preset;
+    Vantrel::JuceVantrelLib::PresetData original;
     {
         std::istringstream input(std::string(saved->getData(), static_cast<size_t>(saved->getSize())));
-        Vantrel::JuceVantrelLib::ReadPresetArchive(preset, input);
+        Vantrel::JuceVantrelLib::ReadPresetArchive(original, input);
     }
-    ASSERT_EQ(preset.mParamValues.count("KeyboardNote61"), 1u);
-    preset.mParamValues["KeyboardNote61"] = 0.8f;
-    std::ostringstream output;
-    Vantrel::JuceVantrelLib::WritePresetArchive(output, preset);
-    const std::string bytes = output.str();
-    IPtr<MemoryStream> held = owned(new MemoryStream);
-    int32 written = 0;
-    held->write(const_cast<char*>(bytes.data()), static_cast<int32>(bytes.size()), &written);
-    held->seek(0, IBStream::kIBSeekSet, nullptr);
-    ASSERT_EQ(mComponent->setState(held), kResultOk);
-    ASSERT_EQ(Send("StateSynchronisation", 0.2f), kResultOk);
-    EXPECT_EQ(StateValue("KeyboardNote61"), 0.0f);
+    ASSERT_EQ(original.mParamValues.count("KeyboardNote61"), 1u);
+    for (const bool asText : {false, true})
+    {
+        Vantrel::JuceVantrelLib::PresetData preset = original;
+        const float down = 0.8f;
+        if (asText)
+        {
+            preset.mStringParams["KeyboardNote61"] = std::string(reinterpret_cast<const char*>(&down), 4);
+        }
+        else
+        {
+            preset.mParamValues["KeyboardNote61"] = down;
+        }
+        std::ostringstream output;
+        Vantrel::JuceVantrelLib::WritePresetArchive(output, preset);
+        const std::string bytes = output.str();
+        IPtr<MemoryStream> held = owned(new MemoryStream);
+        int32 written = 0;
+        held->write(const_cast<char*>(bytes.data()), static_cast<int32>(bytes.size()), &written);
+        held->seek(0, IBStream::kIBSeekSet, nullptr);
+        ASSERT_EQ(mComponent->setState(held), kResultOk);
+        ASSERT_EQ(Send("StateSynchronisation", 0.2f), kResultOk);
+        EXPECT_EQ(StateValue("KeyboardNote61"), 0.0f) << asText;
 
-    // Two seconds for any release to end, then half a second of silence.
-    Block block(480);
-    Play(block, 200, false);
-    EXPECT_LT(Play(block, 50, false), 1e-5f);
+        // Two seconds for any release to end, then half a second of silence.
+        Block block(480);
+        Play(block, 200, false);
+        EXPECT_LT(Play(block, 50, false), 1e-5f) << asText;
+    }
     Shutdown();
 }
 
