@@ -50,12 +50,18 @@ if [ $# -gt 0 ] && [ "$1" != "--" ]; then
 fi
 [ "${1:-}" = "--" ] && shift
 
+# Runs of two targets may start together: one builds the tree at a time.
+mkdir -p "$tree"
+exec 9>"$tree/.fuzz-build.lock"
+flock 9
 configure
 if [ ! -f "$tree/fuzz/$target.corpus" ]; then
     echo "fuzz.sh: no fuzz target '$target' (scripts/fuzz.sh --list)" >&2
     exit 2
 fi
 cmake --build "$tree" -j"${CORVANA_FUZZ_JOBS:-8}" --target "fuzz_$target"
+flock -u 9
+exec 9>&-
 
 run="$tree/fuzz-runs/$target"
 mkdir -p "$run/corpus" "$run/findings" "$run/user/data" "$run/user/config"
