@@ -6,14 +6,45 @@
 
 #include "FuzzSupport.h"
 
+#include "ToneFormats.h"
 #include "tone_engine.h"
 #include "tone_engine_data.h"
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace Vantrel::Fuzz
 {
+
+// The input with its size field and CRC made right, so that mutations reach
+// the decoders behind the checksum: a data block's CRC covers bytes 16 on and
+// sits at 12, a model state's covers all but its last four bytes, which hold it.
+inline std::vector<uint8_t> Sealed(const uint8_t* data, size_t size, bool state)
+{
+    std::vector<uint8_t> sealed(data, data + size);
+    if (size < 20)
+    {
+        return sealed;
+    }
+    const auto put = [&sealed](size_t at, uint32_t value)
+    {
+        for (int i = 0; i < 4; ++i)
+        {
+            sealed[at + i] = static_cast<uint8_t>(value >> (8 * i));
+        }
+    };
+    put(8, static_cast<uint32_t>(size));
+    if (state)
+    {
+        put(size - 4, ToneEngine::Format::Crc32(sealed.data(), size - 4));
+    }
+    else
+    {
+        put(12, ToneEngine::Format::Crc32(sealed.data() + 16, size - 16));
+    }
+    return sealed;
+}
 
 inline ToneBlock EmptyBlock()
 {
