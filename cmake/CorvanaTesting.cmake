@@ -1,15 +1,16 @@
 # Test and benchmark helpers.
 #
-#   corvana_add_gtest(<name> LABEL unit|integration SOURCES ... [LIBS ...])
+#   corvana_add_gtest(<name> LABEL unit|integration SOURCES ... [LIBS ...] [XVFB])
 #       A GoogleTest executable, linked with the test support library and the
 #       allocation counter, every case registered with CTest (120 s timeout).
+#       XVFB: every case (and the discovery) runs under xvfb-run -a.
 #
 #   corvana_add_bench(<name> SOURCES ... [LIBS ...] [ARGS ...])
 #       A benchmark program, registered as one CTest test labelled "bench"
 #       that runs once briefly and fails only when the program fails.
 
 function(corvana_add_gtest name)
-    cmake_parse_arguments(ARG "" "LABEL" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "XVFB" "LABEL" "SOURCES;LIBS" ${ARGN})
     if(NOT ARG_LABEL)
         set(ARG_LABEL unit)
     endif()
@@ -18,6 +19,13 @@ function(corvana_add_gtest name)
                                           Threads::Threads ${CMAKE_DL_LIBS})
     # Libraries loaded with dlopen resolve operator new to the counter.
     set_target_properties(${name} PROPERTIES ENABLE_EXPORTS ON)
+    # gtest_discover_tests reads the emulator when it is called.
+    if(ARG_XVFB)
+        find_program(CORVANA_XVFB_RUN xvfb-run)
+        if(CORVANA_XVFB_RUN)
+            set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${CORVANA_XVFB_RUN};-a")
+        endif()
+    endif()
     gtest_discover_tests(${name}
         WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
         PROPERTIES TIMEOUT 120 LABELS ${ARG_LABEL}

@@ -1,5 +1,7 @@
 #include "Midi/MidiAssignable.h"
 
+#include "ColourAlpha.h"
+
 #include "basictools/xml_tools/CException.h"
 
 namespace Vantrel::JuceVantrelLib
@@ -10,23 +12,17 @@ namespace
 constexpr int kLabelHeight = 15;
 constexpr float kLabelFontHeight = 10.0f;
 
-// The overlay's alpha bytes are part of the look (0.5 is 0x7F, 0.85 is
-// 0xD9); JUCE's own float conversion rounds 0.5 up to 0x80.
-juce::uint8 AlphaByte(float alpha)
-{
-    return alpha <= 0.0f ? 0 : alpha >= 1.0f ? 255 : static_cast<juce::uint8>(alpha * 255.996f);
-}
 juce::Colour Red(float alpha)
 {
-    return juce::Colours::red.withAlpha(AlphaByte(alpha));
+    return WithAlphaOf(juce::Colours::red, alpha);
 }
 juce::Colour DarkCyan(float alpha)
 {
-    return juce::Colours::darkcyan.withAlpha(AlphaByte(alpha));
+    return WithAlphaOf(juce::Colours::darkcyan, alpha);
 }
 juce::Colour BlueViolet(float alpha)
 {
-    return juce::Colours::blueviolet.withAlpha(AlphaByte(alpha));
+    return WithAlphaOf(juce::Colours::blueviolet, alpha);
 }
 } // namespace
 
@@ -212,7 +208,7 @@ bool MidiAssignable::IsSelectedInAssignMode() const
 
 juce::Colour MidiAssignable::GetOverlayColour() const
 {
-    juce::Colour colour = juce::Colours::white.withAlpha(AlphaByte(0.0f));
+    juce::Colour colour = WithAlphaOf(juce::Colours::white, 0.0f);
     if (!IsHighlighted() || mParent == nullptr || !mParent->isEnabled())
     {
         return colour;
