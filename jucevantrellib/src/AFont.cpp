@@ -1,6 +1,7 @@
 #include "AFont.h"
 
 #include "DeclarativeUI/UILog.h"
+#include "VantrelProcessor/ContentLoader.h"
 
 #include "basictools/Resources.h"
 #include "basictools/xml_tools/CException.h"
@@ -84,22 +85,6 @@ bool IsReadableFont(const std::vector<char>& data)
     return readable;
 }
 
-// A name from a description stays inside the fonts folder: no ".." part.
-bool StaysInFontFolder(const std::string& name)
-{
-    size_t start = 0;
-    while (start <= name.size())
-    {
-        const size_t end = std::min(name.find('/', start), name.size());
-        if (name.compare(start, end - start, "..") == 0 && end - start == 2)
-        {
-            return false;
-        }
-        start = end + 1;
-    }
-    return true;
-}
-
 } // namespace
 
 AFont::AFont()
@@ -137,7 +122,7 @@ juce::Typeface::Ptr AFont::LoadFont(const std::string& name)
 {
     const std::string relative = kFontFolder + name;
     std::string folder;
-    if (!StaysInFontFolder(name) || !Resources::GetInstance()->FindFile(relative, folder, true))
+    if (!WrapperLib::IsAllowedIncludeName(name) || !Resources::GetInstance()->FindFile(relative, folder, true))
     {
         throw CException("Font " + name + " not existing on folder fonts/", "LoadFont", __LINE__);
     }

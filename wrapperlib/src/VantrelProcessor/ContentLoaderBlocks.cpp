@@ -37,6 +37,13 @@ ContentLoader::~ContentLoader() = default;
 namespace
 {
 
+bool IsElement(const XmlNode& node)
+{
+    return node.type() == rapidxml::node_element;
+}
+
+} // namespace
+
 // Included parameter files are named relative to the product's folders:
 // no absolute names and no ".." components.
 bool IsAllowedIncludeName(const std::string& name)
@@ -57,13 +64,6 @@ bool IsAllowedIncludeName(const std::string& name)
     }
     return true;
 }
-
-bool IsElement(const XmlNode& node)
-{
-    return node.type() == rapidxml::node_element;
-}
-
-} // namespace
 
 void ContentLoader::ReadParamsSection(const XmlNode& section, ParametersParsingHelper& helper)
 {
