@@ -171,7 +171,8 @@ _Static_assert(offsetof(ToneBlock, f) == 32 && offsetof(ToneBlock, i3) == 64 &&
      *  44  reserved                0..1             0        state (stored only)
      *  45  sounding voices         0..256           -        read-only (50 is refused)
      *
-     * Level: dB = -dynamics * (1 - v)^1.5 for the curved velocity v.
+     * Level: dB = -dynamics * ln(1.25 / (v + 0.25)) / ln(5) for the curved
+     * velocity v (0 dB at v = 1, -dynamics at v = 0).
      *
      * Damper law (note n, damper distance d, release scale r = index 15):
      *   T60(d, n) = r * Tmin(n) * (Tmax(n) / Tmin(n))^d

@@ -165,15 +165,15 @@ void Voice::Start(int note, float velocity, const SVoiceSetup& setup, uint64_t a
         double wt = w0;
         for (int iteration = 0; iteration < 8; ++iteration)
         {
-            const C lt(-sigmaT, wt), lb(-sigmaB, wb), jk(kappa, 0.0);
+            const C lt(-sigmaT, wt), lb(-sigmaB, wb), k(kappa, 0.0);
             const C m = 0.5 * (lt + lb), d = 0.5 * (lt - lb);
-            const C root = std::sqrt(d * d + jk * jk);
+            const C root = std::sqrt(d * d + k * k);
             const C mu[2] = {m + root, m - root};
             C v[2][2];
             for (int i = 0; i < 2; ++i)
             {
-                const C first[2] = {jk, mu[i] - lt};
-                const C second[2] = {mu[i] - lb, jk};
+                const C first[2] = {k, mu[i] - lt};
+                const C second[2] = {mu[i] - lb, k};
                 const bool useFirst =
                     std::norm(first[0]) + std::norm(first[1]) >= std::norm(second[0]) + std::norm(second[1]);
                 v[i][0] = useFirst ? first[0] : second[0];

@@ -32,8 +32,8 @@ SWorst Profile(int state, bool print)
 {
     SWorst w;
     if (print)
-        std::printf("profile %d\n note | notch dB | notch dB (idx30 max) | T60 s | pitch c | drift c | bell dB | "
-                    "bell ratio\n",
+        std::printf("profile %d\n note | notch dB | notch dB (idx30 max) | T60 s | T60 s (idx30 max) | pitch c | "
+                    "drift c | bell dB | bell ratio\n",
                     state);
     for (int note : kDecayNotes)
     {
@@ -42,8 +42,9 @@ SWorst Profile(int state, bool print)
         const auto pitch = V::Pitch(tone_callback, state, note);
         const auto bell = V::Bell(tone_callback, state, note);
         if (print)
-            std::printf(" %4d | %8.2f | %20.2f | %5.1f | %7.2f | %7.2f | %7.1f | %10.2f\n", note, decay.mNotchDb,
-                        decayMax.mNotchDb, decay.mT60, pitch.mCents, pitch.mDrift, bell.mLevelDb, bell.mRatio);
+            std::printf(" %4d | %8.2f | %20.2f | %5.1f | %17.1f | %7.2f | %7.2f | %7.1f | %10.2f\n", note,
+                        decay.mNotchDb, decayMax.mNotchDb, decay.mT60, decayMax.mT60, pitch.mCents, pitch.mDrift,
+                        bell.mLevelDb, bell.mRatio);
         w.mNotch = std::max(w.mNotch, decay.mNotchDb);
         w.mNotchMax = std::max(w.mNotchMax, decayMax.mNotchDb);
     }
