@@ -9,7 +9,10 @@
 // tail on its worker thread), calling the processor's 32-frame blocks at the
 // pace of the audio clock the way a host's audio callback does, and prints
 // per configuration the median, p99, p99.9 and largest wall time of a block
-// as a fraction of the block's duration, after a 1 s warm-up.
+// as a fraction of the block's duration, after a 1 s warm-up; and the same
+// of the rendering thread's CPU time, which leaves out the time the thread
+// was not running (on a loaded machine the largest wall times are mostly
+// other programs' turns).
 
 #include "ChainConfigurations.h"
 #include "Renderer.h"
@@ -102,14 +105,14 @@ int main(int argc, char** argv)
     {
         constexpr int kRate = 48000;
         std::printf("real-time flag, 32-frame blocks called at the audio clock's pace, 1 s warm-up dropped;\n"
-                    "block wall time / block duration\n");
-        std::printf("%-12s %7s %8s %8s %8s %8s %8s\n", "config", "rate", "blocks", "median", "p99", "p99.9",
-                    "max");
+                    "block time / block duration; wall: elapsed, cpu: the rendering thread's CPU time\n");
+        std::printf("%-12s %7s %5s %8s %8s %8s %8s %8s\n", "config", "rate", "time", "blocks", "median", "p99",
+                    "p99.9", "max");
         for (const SConfiguration& c : kConfigurations)
         {
             const std::string parameters = std::string(folder) + "/" + c.mName + ".txt";
             std::ofstream(parameters) << c.mParameters;
-            std::vector<double> seconds;
+            std::vector<double> seconds, cpuSeconds;
             SRenderOptions options;
             options.mInput = midi;
             options.mParameterFile = parameters;
@@ -120,6 +123,7 @@ int main(int argc, char** argv)
             options.mTailSeconds = 2.0;
             options.mMaxSeconds = quick ? 4.0 : 0.0;
             options.mBlockSeconds = &seconds;
+            options.mBlockCpuSeconds = &cpuSeconds;
             options.mPaced = true;
             SRenderResult result;
             std::string error;
@@ -133,13 +137,18 @@ int main(int argc, char** argv)
             }
             const double block = 32.0 / kRate;
             const std::size_t warmUp = std::size_t(kRate / 32);
-            std::vector<double> measured(seconds.begin() + std::ptrdiff_t(std::min(warmUp, seconds.size())),
-                                         seconds.end());
-            std::sort(measured.begin(), measured.end());
-            std::printf("%-12s %7d %8zu %8.3f %8.3f %8.3f %8.3f\n", c.mName, kRate, measured.size(),
-                        Quantile(measured, 0.5) / block, Quantile(measured, 0.99) / block,
-                        Quantile(measured, 0.999) / block, measured.empty() ? 0.0 : measured.back() / block);
-            if (measured.empty() || !Healthy(c.mName, kRate, result))
+            bool empty = false;
+            for (const auto& [label, times] : {std::pair{"wall", &seconds}, std::pair{"cpu", &cpuSeconds}})
+            {
+                std::vector<double> measured(times->begin() + std::ptrdiff_t(std::min(warmUp, times->size())),
+                                             times->end());
+                std::sort(measured.begin(), measured.end());
+                empty = empty || measured.empty();
+                std::printf("%-12s %7d %5s %8zu %8.3f %8.3f %8.3f %8.3f\n", c.mName, kRate, label, measured.size(),
+                            Quantile(measured, 0.5) / block, Quantile(measured, 0.99) / block,
+                            Quantile(measured, 0.999) / block, measured.empty() ? 0.0 : measured.back() / block);
+            }
+            if (empty || !Healthy(c.mName, kRate, result))
                 status = 1;
         }
         rmdir(folder);

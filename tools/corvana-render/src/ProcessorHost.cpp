@@ -35,11 +35,16 @@ public:
 
 StderrHandler gHandler;
 
-int64_t MonotonicNs()
+int64_t ClockNs(clockid_t clock)
 {
     timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
+    clock_gettime(clock, &ts);
     return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+int64_t MonotonicNs()
+{
+    return ClockNs(CLOCK_MONOTONIC);
 }
 
 } // namespace
@@ -166,9 +171,10 @@ bool ProcessorHost::Start(double sampleRate, bool realtime)
     return true;
 }
 
-void ProcessorHost::MeasureBlocks(std::vector<double>* times, bool paced)
+void ProcessorHost::MeasureBlocks(std::vector<double>* times, std::vector<double>* cpuTimes, bool paced)
 {
     mBlockTimes = times;
+    mBlockCpuTimes = cpuTimes;
     mPaced = paced;
     mBlocksDone = 0;
 }
@@ -215,8 +221,9 @@ bool ProcessorHost::RenderHostBlock(float* left, float* right, int frames)
             mProcessor->EndParameterChanges();
             for (; m < mMidi.size() && mMidi[m].mFrame < end; ++m)
                 mProcessor->PushMidiEvent(&mMidi[m].mPacket);
-            int64_t began = 0;
-            if (mBlockTimes)
+            int64_t began = 0, cpuBegan = 0;
+            const bool measuring = mBlockTimes || mBlockCpuTimes;
+            if (measuring)
             {
                 if (mPaced)
                 {
@@ -229,6 +236,7 @@ bool ProcessorHost::RenderHostBlock(float* left, float* right, int frames)
                     }
                 }
                 began = MonotonicNs();
+                cpuBegan = ClockNs(CLOCK_THREAD_CPUTIME_ID);
             }
             try
             {
@@ -239,10 +247,14 @@ bool ProcessorHost::RenderHostBlock(float* left, float* right, int frames)
                 mError = std::string("the processor failed: ") + e.what();
                 return false;
             }
-            if (mBlockTimes)
+            if (measuring)
             {
-                if (mBlockTimes->size() < mBlockTimes->capacity())
-                    mBlockTimes->push_back(double(MonotonicNs() - began) * 1e-9);
+                const int64_t cpuEnded = ClockNs(CLOCK_THREAD_CPUTIME_ID);
+                const int64_t ended = MonotonicNs();
+                if (mBlockTimes && mBlockTimes->size() < mBlockTimes->capacity())
+                    mBlockTimes->push_back(double(ended - began) * 1e-9);
+                if (mBlockCpuTimes && mBlockCpuTimes->size() < mBlockCpuTimes->capacity())
+                    mBlockCpuTimes->push_back(double(cpuEnded - cpuBegan) * 1e-9);
                 ++mBlocksDone;
             }
             const int n = std::min(mBlockSize, frames - start);

@@ -40,11 +40,12 @@ public:
     // events added since the last call. Returns false if the processor failed.
     bool RenderHostBlock(float* left, float* right, int frames);
 
-    // Measures the wall time of every processor block into `times` (seconds;
-    // the caller reserves room, so that measuring never allocates). Paced, a
+    // Measures the wall time of every processor block into `times` and the
+    // calling thread's CPU time into `cpuTimes` (seconds; the caller reserves
+    // room, so that measuring never allocates; either may be null). Paced, a
     // block starts no earlier than its place on the audio clock, as a host's
     // audio callback would call it.
-    void MeasureBlocks(std::vector<double>* times, bool paced);
+    void MeasureBlocks(std::vector<double>* times, std::vector<double>* cpuTimes, bool paced);
 
     int64_t OutgoingParameterPackets() const { return mOutgoing; }
     const std::string& Error() const { return mError; }
@@ -78,6 +79,7 @@ private:
     std::vector<float> mBlockLeft, mBlockRight;
     int64_t mOutgoing = 0;
     std::vector<double>* mBlockTimes = nullptr;
+    std::vector<double>* mBlockCpuTimes = nullptr;
     bool mPaced = false;
     int64_t mBlocksDone = 0;
     int64_t mClockStart = 0; // ns of CLOCK_MONOTONIC at the first paced block

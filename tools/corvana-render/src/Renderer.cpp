@@ -67,11 +67,15 @@ bool Render(const SRenderOptions& options, const AudioSink& sink, SRenderResult&
     const int64_t tailLimit = lastEventFrame + int64_t(std::llround(options.mTailSeconds * rate));
 
     std::vector<float> left(ProcessorHost::kHostBlock), right(ProcessorHost::kHostBlock);
-    if (options.mBlockSeconds)
+    if (options.mBlockSeconds || options.mBlockCpuSeconds)
     {
-        options.mBlockSeconds->clear();
-        options.mBlockSeconds->reserve(std::size_t(tailLimit / host.BlockSize() + 1));
-        host.MeasureBlocks(options.mBlockSeconds, options.mPaced);
+        for (std::vector<double>* v : {options.mBlockSeconds, options.mBlockCpuSeconds})
+            if (v)
+            {
+                v->clear();
+                v->reserve(std::size_t(tailLimit / host.BlockSize() + 1));
+            }
+        host.MeasureBlocks(options.mBlockSeconds, options.mBlockCpuSeconds, options.mPaced);
     }
     OutputMeter meter(rate, preRoll, lastEventFrame, tailLimit, sink, options.mProgress);
 

@@ -22,9 +22,11 @@ struct SRenderOptions
     bool mRealtime = false;
     bool mProgress = true;
     double mMaxSeconds = 0.0; // 0: the whole file (benchmarks render a prefix)
-    // Benchmarks: the wall time of every processor block, in seconds; paced,
-    // the blocks are called at the pace of the audio clock.
+    // Benchmarks: the wall time and the rendering thread's CPU time of every
+    // processor block, in seconds; paced, the blocks are called at the pace of
+    // the audio clock.
     std::vector<double>* mBlockSeconds = nullptr;
+    std::vector<double>* mBlockCpuSeconds = nullptr;
     bool mPaced = false;
 };
 
