@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -115,20 +116,44 @@ private:
     std::vector<std::pair<uint32_t, std::thread::id>> mReceived;
 };
 
+// A component of the fixture's content, initialised and connected to a
+// recording peer.
+class ComponentInProcess : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+#ifndef BRIDGE_STUB_LIBRARY
+        GTEST_SKIP() << "the bridge's stub processor is not built";
+#else
+        mFolder = std::make_unique<StubFolder>();
+        component = owned(new BaseProcessor);
+        component->FindDescriptionFiles("Fixture.so");
+        ASSERT_EQ(component->initialize(&host), kResultOk);
+        ASSERT_EQ(component->connect(&peer), kResultOk);
+#endif
+    }
+    void TearDown() override
+    {
+        if (component)
+        {
+            component->disconnect(&peer);
+            component->terminate();
+        }
+        component = nullptr;
+        mFolder.reset();
+    }
+
+    std::unique_ptr<StubFolder> mFolder;
+    HostApplication host;
+    RecordingPeer peer;
+    IPtr<BaseProcessor> component;
+};
+
 } // namespace
 
-TEST(ComponentInProcess, StreamParameterCarriesARegistryTokenThatGoesStaleWithItsRing)
+TEST_F(ComponentInProcess, StreamParameterCarriesARegistryTokenThatGoesStaleWithItsRing)
 {
-#ifndef BRIDGE_STUB_LIBRARY
-    GTEST_SKIP() << "the bridge's stub processor is not built";
-#else
-    const StubFolder folder;
-    IPtr<BaseProcessor> component = owned(new BaseProcessor);
-    component->FindDescriptionFiles("Fixture.so");
-    HostApplication host;
-    ASSERT_EQ(component->initialize(&host), kResultOk);
-    RecordingPeer peer;
-    ASSERT_EQ(component->connect(&peer), kResultOk);
     uint32_t scope = 0;
     ASSERT_TRUE(component->GetInstrumentParamDescProxy().FindParamIdByName(0, "Scope", scope));
 
@@ -166,28 +191,14 @@ TEST(ComponentInProcess, StreamParameterCarriesARegistryTokenThatGoesStaleWithIt
     EXPECT_NE(renewed, token);
     EXPECT_NE(ResolveFeedbackRing(renewed), nullptr);
     EXPECT_EQ(ResolveFeedbackRing(token), nullptr);
-
-    component->disconnect(&peer);
-    component->terminate();
-#endif
 }
 
 // What the component's timer sends goes to the controller through the
 // in-process channel, never through the host's connection, and only to the
 // controller that the token names.
-TEST(ComponentInProcess, TimerTrafficReachesTheControllerThroughItsChannel)
+TEST_F(ComponentInProcess, TimerTrafficReachesTheControllerThroughItsChannel)
 {
-#ifndef BRIDGE_STUB_LIBRARY
-    GTEST_SKIP() << "the bridge's stub processor is not built";
-#else
     using Vantrel::WrapperLib::ControllerChannel;
-    const StubFolder folder;
-    IPtr<BaseProcessor> component = owned(new BaseProcessor);
-    component->FindDescriptionFiles("Fixture.so");
-    HostApplication host;
-    ASSERT_EQ(component->initialize(&host), kResultOk);
-    RecordingPeer peer;
-    ASSERT_EQ(component->connect(&peer), kResultOk);
     uint32_t cpu = 0;
     ASSERT_TRUE(component->GetInstrumentParamDescProxy().FindParamIdByName(0, "CPU", cpu));
 
@@ -246,6 +257,4 @@ TEST(ComponentInProcess, TimerTrafficReachesTheControllerThroughItsChannel)
     component->setActive(false);
     component->disconnect(&peer);
     EXPECT_EQ(component->GetControllerAddress(), 0u);
-    component->terminate();
-#endif
 }
