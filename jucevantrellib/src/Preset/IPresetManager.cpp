@@ -174,6 +174,16 @@ float IPresetManager::GetPreferenceFloat(const std::string&, float defaultValue)
 {
     return defaultValue;
 }
+
+bool IPresetManager::GetPreferenceValue(const std::string& /*name*/, float& /*value*/)
+{
+    return false;
+}
+
+float IPresetManager::SetPreferenceValue(const std::string& /*name*/, float value)
+{
+    return value;
+}
 void IPresetManager::SelectLiveEntry(bool, int32_t) {}
 bool IPresetManager::GetControllerFlag()
 {

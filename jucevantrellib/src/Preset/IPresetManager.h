@@ -97,6 +97,10 @@ public:
     virtual bool CanImportBankFile(const std::string& path, std::vector<PresetData>& presets);
     virtual bool GetPreferenceInt(const std::string& name, int32_t& value);
     virtual float GetPreferenceFloat(const std::string& name, float defaultValue);
+    // The edit controller's preferences; the base holds none: false, and a
+    // set stores nothing and answers the value.
+    virtual bool GetPreferenceValue(const std::string& name, float& value);
+    virtual float SetPreferenceValue(const std::string& name, float value);
     virtual void SelectLiveEntry(bool flag, int32_t number);
     virtual bool GetControllerFlag();
     virtual std::string GetParameterDisplayName(const std::string& name);

@@ -1,10 +1,12 @@
 #include "PresetBrowser/PresetBrowserController.h"
 
+#include "Preset/IPresetManager.h"
 #include "Preset/PresetFiles.h"
 
 #include "basictools/logger/CLog.h"
 
 #include <charconv>
+#include <cmath>
 #include <filesystem>
 #include <system_error>
 
@@ -146,7 +148,24 @@ PresetBrowserController::PresetBrowserController(const std::string& databasePath
       mSelf(std::make_shared<std::atomic<PresetBrowserController*>>(this))
 {
     StartPopulation();
+    if (mPresetManager != nullptr)
+    {
+        ReadSortColumnPreference("Pref_presetbrowserresultlist_column1_type", mResultQuery.mPrimaryColumn);
+        ReadSortColumnPreference("Pref_presetbrowserresultlist_column2_type", mResultQuery.mSecondaryColumn);
+    }
     UpdateSmartFilledControllers(true);
+}
+
+void PresetBrowserController::ReadSortColumnPreference(const char* name, int32_t& column)
+{
+    float value = 0.0f;
+    // Converting a float outside the int range is undefined: such a value,
+    // like a value that is not a number, keeps the default.
+    if (mPresetManager->GetPreferenceValue(name, value) && std::isfinite(value) && value > -2147483648.0f &&
+        value < 2147483648.0f)
+    {
+        column = static_cast<int32_t>(value);
+    }
 }
 
 PresetBrowserController::~PresetBrowserController()

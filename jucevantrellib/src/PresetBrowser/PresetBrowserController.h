@@ -119,6 +119,7 @@ public:
     PresetBrowserModel& GetModel() { return mModel; }
     uint32_t GetOwnInstrumentId() const { return mOwnInstrumentId; }
     bool IsGroupedInstrument() const { return mGroupedInstrument; }
+    const SResultQuery& GetResultQuery() const { return mResultQuery; }
 
     // Lookups.
     PresetDataId GetPresetIdByPath(const std::string& path);
@@ -238,6 +239,7 @@ private:
     // Takes the "DBUpdate" lock and starts the task, or polls for another
     // instance's population.
     void StartPopulation();
+    void ReadSortColumnPreference(const char* name, int32_t& column);
     void PollPopulation();
     void JoinPopulationThread();
     PresetDataId GetPresetIdWhere(const SqlText& condition);

@@ -1,6 +1,7 @@
 #include "CatalogueTestSupport.h"
 
 #include "PresetTreeGenerator.h"
+#include "Preset/IPresetManager.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <limits>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -323,4 +326,66 @@ TEST_F(CataloguePopulation, MessageThreadEditsSurviveAFailedBatch)
     EXPECT_EQ(back.mName, "Saved While Scanning");
     EXPECT_TRUE(back.mFavorite);
     EXPECT_EQ(Status("DBUpdate"), "0");
+}
+
+namespace
+{
+class PreferenceManager : public IPresetManager
+{
+public:
+    bool GetPreferenceValue(const std::string& name, float& value) override
+    {
+        const auto found = mValues.find(name);
+        if (found == mValues.end())
+        {
+            return false;
+        }
+        value = found->second;
+        return true;
+    }
+    std::map<std::string, float> mValues;
+};
+} // namespace
+
+// The sort columns of the result list come from the preferences, truncated;
+// a value that no int holds keeps the default.
+TEST_F(CataloguePopulation, SortColumnPreferences)
+{
+    WriteLock(std::string("1"), 0);
+    struct SCase
+    {
+        const char* label;
+        std::optional<float> first;
+        std::optional<float> second;
+        int32_t expectFirst;
+        int32_t expectSecond;
+    };
+    const SCase cases[] = {
+        {"no preferences", std::nullopt, std::nullopt, 6, 2},
+        {"3.7 and none", 3.7f, std::nullopt, 3, 2},
+        {"both", 1.0f, 4.9f, 1, 4},
+        {"not a number", std::numeric_limits<float>::quiet_NaN(), std::nullopt, 6, 2},
+        {"infinity", std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(), 6, 2},
+        {"1e30", 1e30f, -1e30f, 6, 2},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        PreferenceManager manager;
+        if (c.first)
+        {
+            manager.mValues["Pref_presetbrowserresultlist_column1_type"] = *c.first;
+        }
+        if (c.second)
+        {
+            manager.mValues["Pref_presetbrowserresultlist_column2_type"] = *c.second;
+        }
+        PresetBrowserController controller(mFolders.Catalogue(), &manager, {"Corvana"});
+        EXPECT_EQ(controller.GetResultQuery().mPrimaryColumn, c.expectFirst);
+        EXPECT_EQ(controller.GetResultQuery().mSecondaryColumn, c.expectSecond);
+    }
+    IPresetManager plain;
+    float value = 1.0f;
+    EXPECT_FALSE(plain.GetPreferenceValue("any", value));
+    EXPECT_EQ(plain.SetPreferenceValue("any", 2.5f), 2.5f);
 }
