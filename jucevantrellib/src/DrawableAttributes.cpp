@@ -49,15 +49,18 @@ std::string Quoted(const std::string& text)
     return ": \"" + text + "\".";
 }
 
-// A float size or position from an expression: NaN gives 0 and infinities
-// the float's largest values, so no later conversion is undefined.
+// Positions and sizes from a description are kept within a million pixels:
+// far beyond any screen, and well inside what JUCE's renderer can address
+// (its edge tables overflow on coordinates of a few million). NaN gives 0.
+constexpr double kMaxPixels = 1 << 20;
+
 float FiniteFloat(double value)
 {
     if (std::isnan(value))
     {
         return 0.0f;
     }
-    return static_cast<float>(std::clamp(value, static_cast<double>(-FLT_MAX), static_cast<double>(FLT_MAX)));
+    return static_cast<float>(std::clamp(value, -kMaxPixels, kMaxPixels));
 }
 
 // A leading C-library integer (automatic base), when the text starts with one.
@@ -108,7 +111,7 @@ struct SReader
     int Integer(const char* name, int defaultValue) const
     {
         const auto [present, value] = Number(name);
-        return present ? SaturatingTruncate<int32_t>(value) : defaultValue;
+        return present ? SaturatingTruncate<int32_t>(FiniteFloat(value)) : defaultValue;
     }
     juce::Colour Colour(const char* name, juce::Colour defaultValue) const
     {

@@ -19,8 +19,17 @@ namespace
 // Closer ends than this make JUCE's linear gradient divide by zero; such a
 // gradient covers nothing, so its far end's colour fills alone.
 constexpr float kMinGradientLength = 0.01f;
-// Shorter dashes never advance JUCE's dash iterator.
+// Shorter dashes never advance JUCE's dash iterator; more dashes than this
+// on one border (a size or length far beyond any screen) are drawn solid.
 constexpr float kMinDashLength = 0.1f;
+constexpr float kMaxDashes = 100000.0f;
+
+// Corner sizes below 0 (or NaN) from a description draw square corners:
+// JUCE's shapes would turn them into huge coordinates.
+float CornerPixels(float size)
+{
+    return size > 0.0f ? size : 0.0f;
+}
 
 void SetFill(juce::Graphics& g, juce::Colour c1, juce::Point<float> p1, juce::Colour c2,
              juce::Point<float> p2)
@@ -130,7 +139,7 @@ void ADrawable::DrawBackground(juce::Graphics& g, bool pressed, bool hovered, ju
         return;
     }
     juce::Graphics::ScopedSaveState state(g);
-    const float cs = GetRoundedCornersSize();
+    const float cs = CornerPixels(GetRoundedCornersSize());
     const float w = PixelWidth();
     const float h = PixelHeight();
 
@@ -318,7 +327,7 @@ void ADrawable::DrawBorderPath(juce::Graphics& g, juce::Colour colour, juce::Rec
                 static_cast<float>(mParentBounds.getHeight()) * mRelY, PixelWidth(), PixelHeight()};
     }
     juce::Graphics::ScopedSaveState state(g);
-    const float cs = GetRoundedCornersSize();
+    const float cs = CornerPixels(GetRoundedCornersSize());
     g.setColour(colour);
     const float half = t / 2.0f;
     const float ix = rect.getX() + half;
@@ -398,7 +407,8 @@ void ADrawable::DrawBorderPath(juce::Graphics& g, juce::Colour colour, juce::Rec
 
     const juce::PathStrokeType stroke = OutlineStroke(t);
     const float dash = GetBorderDashLength();
-    if (mBorderDashed && std::isfinite(dash) && dash >= kMinDashLength)
+    if (mBorderDashed && std::isfinite(dash) && dash >= kMinDashLength &&
+        path.getLength() / dash <= kMaxDashes)
     {
         const float pattern[] = {dash, dash};
         juce::Path dashed;

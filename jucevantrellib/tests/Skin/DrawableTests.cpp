@@ -115,7 +115,7 @@ TEST(DrawableReading, AttributeTable)
          [](const ADrawable& d) { return d.GetBounds().toString().toStdString(); }, "20 10 100 50"},
         {R"(<d x="99999999999" w="0/0" h="-1/0"/>)",
          [](const ADrawable& d) { return d.GetBounds().toString().toStdString(); },
-         "2147483647 0 0 -2147483648"},
+         "1048576 0 0 -1048576"},
         {R"(<d rounded-corners-size="10"/>)",
          [](const ADrawable& d)
          { return std::to_string(d.GetRoundedCorners()) + " " + std::to_string(d.GetRoundedCornersSize()); },
