@@ -701,7 +701,9 @@ TEST(UiResources, GeneratorsGiveTheSameBytesEveryTime)
                   0);
     }
     const auto first = FilesBelow(folder / "first");
-    EXPECT_EQ(first.size(), 13u);
+    // Three skin images in two skins and two sizes, five predefined images, the font.
+    EXPECT_EQ(first.size(), 18u);
+    EXPECT_EQ(first.count("bitmap/predefined/CrossBtn_Hover.png"), 1u);
     EXPECT_TRUE(first == FilesBelow(folder / "second"));
     // The build renders from the same sources.
     EXPECT_EQ(first.at("bitmap/Dark/100%/header.png"), ReadBytes(kBuild + "/bitmap/Dark/100%/header.png"));
