@@ -14,6 +14,7 @@
 #include <pluginterfaces/base/ustring.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -250,6 +251,36 @@ void BaseController::LoadDescriptionFiles(const std::string& name)
     {
         Log().SoftAssert(false, "fileStatus", __LINE__, kLocation, "description", "filename_gui", guiName,
                          "mGUIXML", mGUIXML);
+    }
+}
+
+namespace
+{
+std::atomic<GuiLibraryHook> gInstallHook{nullptr};
+std::atomic<GuiLibraryHook> gReleaseHook{nullptr};
+} // namespace
+
+void RegisterGuiLibraryHooks(GuiLibraryHook install, GuiLibraryHook release)
+{
+    gInstallHook.store(install);
+    gReleaseHook.store(release);
+}
+
+// JUCE's default look and feel asserts the message-manager lock, and the X
+// connection that its Desktop opens belongs to the message thread.
+void BaseController::InstallLookAndFeel()
+{
+    if (const GuiLibraryHook install = gInstallHook.load())
+    {
+        RunOnMessageThreadAndWait(install);
+    }
+}
+
+void BaseController::ReleaseSkinSingletons()
+{
+    if (const GuiLibraryHook release = gReleaseHook.load())
+    {
+        RunOnMessageThreadAndWait(release);
     }
 }
 

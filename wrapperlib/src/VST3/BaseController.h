@@ -77,13 +77,20 @@ struct SControllerLibraryScope
     juce::ScopedJuceInitialiser_GUI mLibrary;
 };
 
+// The user-interface library's start and end: install runs when the first
+// controller acquires the library, release when the last one lets it go,
+// both on the bundle's message thread. The library links them in; with
+// nothing registered (a build without it) neither runs.
+using GuiLibraryHook = void (*)();
+void RegisterGuiLibraryHooks(GuiLibraryHook install, GuiLibraryHook release);
+
 // The host-facing edit controller: slot 0's parameters for the host, the
 // host MIDI mapping with MIDI learn, the messages with the audio component,
 // the controller's half of the state, the preferences, the MIDI-learn files
 // and the hardware controllers' MIDI output and display.
 //
 // Seams for what is not built yet: the editor (createView answers null;
-// InstallLookAndFeel and ReleaseSkinSingletons are empty), the parameter
+// the look and feel comes through RegisterGuiLibraryHooks), the parameter
 // actions (BuildActionsFromNode only logs; no slot has a samples manager),
 // the display updates of listened parameters (OnParamChanged), the slot
 // instruments' user interfaces, the preset browser's selections (no browser
@@ -376,10 +383,10 @@ private:
     void AcquireGuiLibrary();
     void ReleaseGuiLibrary();
     bool IsGuiUser() const;
-    // The user-interface library's look and feel and image singletons; the
-    // editor's skin provides them.
-    void InstallLookAndFeel() {}
-    void ReleaseSkinSingletons() {}
+    // The user-interface library's look and feel and image singletons,
+    // through the registered hooks.
+    void InstallLookAndFeel();
+    void ReleaseSkinSingletons();
     // Both wait for the messages posted so far.
     void StartPreferencesTimer();
     void StopPreferencesTimer();

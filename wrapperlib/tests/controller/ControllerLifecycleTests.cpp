@@ -7,6 +7,7 @@
 
 #include <pluginterfaces/base/ustring.h>
 
+#include <atomic>
 #include <cstring>
 
 using namespace Vantrel::WrapperLib;
@@ -91,6 +92,57 @@ TEST_F(LifecycleTest, TwoControllersShareTheGuiLibrary)
     EXPECT_EQ(BaseController::GetGuiUserCount(), 0u);
     // A host may initialise again after terminate.
     EXPECT_EQ(Initialize(first), Steinberg::kResultOk);
+}
+
+namespace
+{
+// Calls of the registered library hooks, and whether each ran on the message thread.
+struct SHookCalls
+{
+    std::atomic<int> installs{0};
+    std::atomic<int> releases{0};
+    std::atomic<bool> offMessageThread{false};
+};
+SHookCalls gHookCalls;
+
+void CountInstall()
+{
+    ++gHookCalls.installs;
+    if (!juce::MessageManager::existsAndIsCurrentThread())
+    {
+        gHookCalls.offMessageThread = true;
+    }
+}
+
+void CountRelease()
+{
+    ++gHookCalls.releases;
+    if (!juce::MessageManager::existsAndIsCurrentThread())
+    {
+        gHookCalls.offMessageThread = true;
+    }
+}
+} // namespace
+
+// The first controller to start the library installs, the last to end it
+// releases; without registered hooks nothing runs (the other cases).
+TEST_F(LifecycleTest, RegisteredLibraryHooksRunOnceOnTheMessageThread)
+{
+    RegisterGuiLibraryHooks(CountInstall, CountRelease);
+    gHookCalls.installs = 0;
+    gHookCalls.releases = 0;
+    gHookCalls.offMessageThread = false;
+    BaseController* first = Create();
+    BaseController* second = Create();
+    EXPECT_EQ(gHookCalls.installs, 1);
+    first->terminate();
+    EXPECT_EQ(gHookCalls.releases, 0);
+    second->terminate();
+    EXPECT_EQ(gHookCalls.releases, 1);
+    EXPECT_EQ(Initialize(first), Steinberg::kResultOk);
+    EXPECT_EQ(gHookCalls.installs, 2);
+    EXPECT_FALSE(gHookCalls.offMessageThread);
+    RegisterGuiLibraryHooks(nullptr, nullptr);
 }
 
 TEST_F(LifecycleTest, MissingContentFailsInitialize)
