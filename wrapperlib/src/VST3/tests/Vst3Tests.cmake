@@ -26,20 +26,16 @@ endif()
 # precaution (JUCE's GUI library is initialised).
 include("${PROJECT_SOURCE_DIR}/platform/vst3/JuceHosting.cmake")
 if(TARGET corvana_juce_hosting AND TARGET audioanalysis)
-    find_program(CORVANA_XVFB_RUN xvfb-run)
-    corvana_add_gtest(vst3_hosting_tests LABEL integration
+    corvana_add_gtest(vst3_hosting_tests LABEL integration XVFB
         SOURCES "${CMAKE_CURRENT_LIST_DIR}/JuceHostingTests.cpp"
         LIBS corvana_juce_hosting audioanalysis)
     add_dependencies(vst3_hosting_tests Corvana)
     target_compile_definitions(vst3_hosting_tests PRIVATE CORVANA_BUNDLE_DIR="${CORVANA_BUNDLE_DIR}")
-    if(CORVANA_XVFB_RUN)
-        set_target_properties(vst3_hosting_tests PROPERTIES CROSSCOMPILING_EMULATOR "${CORVANA_XVFB_RUN};-a")
-    endif()
 endif()
 
 # The render tool's plug-in mode against its direct mode, run as a user runs it.
 if(TARGET corvana-render AND TARGET corvana_juce_hosting AND TARGET audioanalysis)
-    corvana_add_gtest(corvana_render_plugin_tests LABEL integration
+    corvana_add_gtest(corvana_render_plugin_tests LABEL integration XVFB
         SOURCES "${CMAKE_CURRENT_LIST_DIR}/RenderPluginModeTests.cpp"
                 "${CMAKE_CURRENT_LIST_DIR}/PluginTimingTests.cpp"
         LIBS renderio audioanalysis corvana_juce_hosting)
@@ -51,9 +47,6 @@ if(TARGET corvana-render AND TARGET corvana_juce_hosting AND TARGET audioanalysi
         CORVANA_PROCESSOR_LIBRARY="$<TARGET_FILE:corvanaProcessor>"
         CORVANA_TONE_ENGINE_LIBRARY="$<TARGET_FILE:toneengine>"
         CORVANA_DEMO_MIDI="${PROJECT_SOURCE_DIR}/resources/demo/demo.mid")
-    if(CORVANA_XVFB_RUN)
-        set_target_properties(corvana_render_plugin_tests PROPERTIES CROSSCOMPILING_EMULATOR "${CORVANA_XVFB_RUN};-a")
-    endif()
 endif()
 
 # The built bundle in a host made of the SDK's hosting classes (no JUCE), whose
