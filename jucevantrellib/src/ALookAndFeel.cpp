@@ -33,6 +33,8 @@ ALookAndFeel::ALookAndFeel()
         {"combo-roundedcorner", 5.0f},     {"combo-two-triangles", 0.0f},     {"combo-txt-padding", 2.0f},
         {"scrollbar-roundedcorner", 0.0f}, {"scrollbar-thumbindent", 2.0f}, {"popupmenu-item-height", 42.0f},
     };
+    // JUCE has no native alert windows on Linux; where it has, they are used.
+    setUsingNativeAlertWindows(true);
     ApplyColours();
 }
 
@@ -230,6 +232,304 @@ void ReleaseGuiLibrarySingletons()
     {
         VantrelImageManager::DestroyInstance();
     }
+}
+
+} // namespace Vantrel::JuceVantrelLib
+
+namespace Vantrel::JuceVantrelLib
+{
+
+void ALookAndFeel::drawScrollbarButton(juce::Graphics& g, juce::ScrollBar& scrollbar, int width, int height,
+                                       int direction, bool, bool, bool down)
+{
+    const float w = static_cast<float>(width);
+    const float h = static_cast<float>(height);
+    static const float kPoints[4][6] = {{0.5f, 0.2f, 0.1f, 0.7f, 0.9f, 0.7f},
+                                        {0.8f, 0.5f, 0.3f, 0.1f, 0.3f, 0.9f},
+                                        {0.5f, 0.8f, 0.1f, 0.3f, 0.9f, 0.3f},
+                                        {0.2f, 0.5f, 0.7f, 0.1f, 0.7f, 0.9f}};
+    const float* p = kPoints[juce::jlimit(0, 3, direction)];
+    juce::Path arrow;
+    arrow.addTriangle(p[0] * w, p[1] * h, p[2] * w, p[3] * h, p[4] * w, p[5] * h);
+    const juce::Colour thumb = scrollbar.findColour(juce::ScrollBar::thumbColourId);
+    g.setColour(down ? thumb.contrasting(0.2f) : thumb);
+    g.fillPath(arrow);
+    g.setColour(juce::Colour(0x80000000u));
+    g.strokePath(arrow, juce::PathStrokeType(0.5f));
+}
+
+void ALookAndFeel::drawScrollbar(juce::Graphics& g, juce::ScrollBar& scrollbar, int x, int y, int width, int height,
+                                 bool vertical, int thumbStart, int thumbSize, bool, bool)
+{
+    if (thumbSize <= 0)
+    {
+        return;
+    }
+    const float t = static_cast<float>(vertical ? width : height);
+    const float indent = GetConstant("scrollbar-thumbindent") * t / 10.0f;
+    const float trackCorner = GetConstant("scrollbar-roundedcorner") * t / 10.0f;
+    const float thumbCorner = (t - 2.0f * indent) * GetConstant("scrollbar-roundedcorner") / 10.0f;
+    const juce::Colour track = scrollbar.findColour(juce::ScrollBar::backgroundColourId);
+    if (!track.isTransparent())
+    {
+        g.setColour(track);
+        g.fillRoundedRectangle(juce::Rectangle<int>(x, y, width, height).toFloat(), trackCorner);
+    }
+    const float start = static_cast<float>(thumbStart);
+    const float size = static_cast<float>(thumbSize);
+    const juce::Rectangle<float> thumb =
+        vertical ? juce::Rectangle<float>(static_cast<float>(x) + indent, start + indent,
+                                          static_cast<float>(width) - 2.0f * indent, size - 2.0f * indent)
+                 : juce::Rectangle<float>(start + indent, static_cast<float>(y) + indent, size - 2.0f * indent,
+                                          static_cast<float>(height) - 2.0f * indent);
+    g.setColour(scrollbar.findColour(juce::ScrollBar::thumbColourId));
+    g.fillRoundedRectangle(thumb, thumbCorner);
+}
+
+void ALookAndFeel::drawButtonBackground(juce::Graphics& g, juce::Button& button, const juce::Colour&,
+                                        bool mouseOver, bool)
+{
+    const juce::Rectangle<float> inner(1.0f, 1.0f, static_cast<float>(button.getWidth() - 2),
+                                       static_cast<float>(button.getHeight() - 2));
+    if (mouseOver)
+    {
+        g.setColour(juce::Colour(0xFF111116u));
+        g.fillRoundedRectangle(inner, 2.0f);
+        g.setColour(juce::Colour(0xFF00BCFAu));
+        g.drawRoundedRectangle(button.getLocalBounds().toFloat(), 1.0f, 1.0f);
+    }
+    else
+    {
+        g.setColour(juce::Colour(0xFF1B1B20u));
+        g.fillRoundedRectangle(inner, 2.0f);
+    }
+    g.setColour(juce::Colours::black);
+}
+
+void ALookAndFeel::drawButtonText(juce::Graphics& g, juce::TextButton& button, bool, bool down)
+{
+    g.setColour(!button.isEnabled() ? juce::Colour(0xFF808080u)
+                                    : button.findColour(down ? juce::TextButton::textColourOnId
+                                                             : juce::TextButton::textColourOffId));
+    g.setFont(getTextButtonFont(button, button.getHeight()));
+    g.drawFittedText(button.getButtonText(), 4, 4, button.getWidth() - 8, button.getHeight() - 8,
+                     juce::Justification::centred, 1);
+}
+
+void ALookAndFeel::drawTickBox(juce::Graphics& g, juce::Component& component, float x, float y, float w, float h,
+                               bool ticked, bool enabled, bool mouseOver, bool down)
+{
+    if (mUseFrameworkToggleButtons)
+    {
+        LookAndFeel_V3::drawTickBox(g, component, x, y, w, h, ticked, enabled, mouseOver, down);
+        return;
+    }
+    g.setColour(juce::Colour(0xFF2A2A2Au));
+    g.fillRoundedRectangle(x, y, w, h, 5.0f);
+    if (ticked)
+    {
+        const juce::Path tick = getTickShape(1.0f);
+        g.setColour(AColour::GetInstance()->GetColour("orlenk-blue"));
+        g.fillPath(tick, tick.getTransformToScaleToFit(x + w / 2.0f - 7.0f, y + h / 2.0f - 5.0f, 13.0f, 11.0f, true));
+    }
+}
+
+void ALookAndFeel::drawToggleButton(juce::Graphics& g, juce::ToggleButton& button, bool mouseOver, bool down)
+{
+    if (mUseFrameworkToggleButtons)
+    {
+        LookAndFeel_V3::drawToggleButton(g, button, mouseOver, down);
+        return;
+    }
+    const float s = juce::jmin(static_cast<float>(button.getHeight()), 20.0f);
+    drawTickBox(g, button, 0.0f, 0.0f, s, s, button.getToggleState(), button.isEnabled(), mouseOver, down);
+    g.setColour(juce::Colours::white.withAlpha(button.isEnabled() ? 1.0f : 0.5f));
+    const int side = static_cast<int>(s);
+    g.drawFittedText(button.getButtonText(), side + 8, 0, button.getWidth() - side - 10, button.getHeight(),
+                     juce::Justification::centredLeft, 1);
+}
+
+void ALookAndFeel::drawPopupMenuBackground(juce::Graphics& g, int, int)
+{
+    g.fillAll(findColour(juce::PopupMenu::backgroundColourId));
+}
+
+void ALookAndFeel::drawPopupMenuItem(juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator,
+                                     bool isActive, bool isHighlighted, bool isTicked, bool hasSubMenu,
+                                     const juce::String& text, const juce::String& shortcutText,
+                                     const juce::Drawable* icon, const juce::Colour* textColour)
+{
+    if (isSeparator)
+    {
+        const int h = juce::jmax(area.getHeight(), 0);
+        const int m = juce::jmin(h / 2 - 1, h);
+        g.setColour(findColour(juce::PopupMenu::headerTextColourId));
+        g.fillRect(area.getX() + 5, area.getY() + m, juce::jmax(area.getWidth() - 10, 0), juce::jmin(h - m, 1));
+        return;
+    }
+    juce::Colour colour = textColour != nullptr ? *textColour : findColour(juce::PopupMenu::textColourId);
+    juce::Rectangle<int> r = area.reduced(1);
+    if (isHighlighted)
+    {
+        g.setColour(findColour(juce::PopupMenu::highlightedBackgroundColourId));
+        g.fillRect(r);
+        colour = findColour(juce::PopupMenu::highlightedTextColourId);
+    }
+    g.setColour(colour.withMultipliedAlpha(isActive ? 1.0f : 0.3f));
+    juce::Font font = getPopupMenuFont();
+    font.setHeight(static_cast<float>(area.getHeight()) / 1.4f);
+    g.setFont(font);
+
+    const int iconWidth = juce::jmin(r.getHeight() * 5 / 4, r.getWidth());
+    const juce::Rectangle<int> iconArea = r.removeFromLeft(iconWidth).reduced(r.getHeight() / 4);
+    if (icon != nullptr)
+    {
+        // The icon's black parts take the item's text colour.
+        std::unique_ptr<juce::Drawable> copy = icon->createCopy();
+        copy->replaceColour(juce::Colours::black, colour);
+        copy->drawWithin(g, iconArea.toFloat(),
+                         juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize, 1.0f);
+    }
+    else if (isTicked)
+    {
+        const juce::Path tick = getTickShape(1.0f);
+        g.fillPath(tick, tick.getTransformToScaleToFit(iconArea.toFloat(), true));
+    }
+    if (hasSubMenu)
+    {
+        const float a = 0.6f * getPopupMenuFont().getAscent();
+        const juce::Rectangle<int> arrowArea = r.removeFromRight(juce::jmin(static_cast<int>(a), r.getWidth()));
+        const float x = static_cast<float>(arrowArea.getX());
+        const float c = static_cast<float>(r.getCentreY());
+        juce::Path arrow;
+        arrow.addTriangle(x, c - a / 2.0f, x, c + a / 2.0f, x + 0.6f * a, c);
+        g.fillPath(arrow);
+    }
+    r.removeFromRight(juce::jmin(3, r.getWidth()));
+    g.drawFittedText(text, r, juce::Justification::centredLeft, 1);
+    if (shortcutText.isNotEmpty())
+    {
+        juce::Font small = font;
+        small.setHeight(font.getHeight() * 0.75f);
+        small.setHorizontalScale(0.95f);
+        g.setFont(small);
+        g.drawText(shortcutText, r, juce::Justification::centredRight, true);
+    }
+}
+
+void ALookAndFeel::drawMenuBarBackground(juce::Graphics& g, int, int, bool, juce::MenuBarComponent&)
+{
+    g.fillAll(juce::Colour(0xFF1C1C1Cu));
+}
+
+void ALookAndFeel::drawComboBox(juce::Graphics& g, int width, int height, bool, int, int buttonY, int, int buttonH,
+                                juce::ComboBox& box)
+{
+    const float p = GetConstant("combo-txt-padding");
+    g.setColour(box.findColour(juce::ComboBox::backgroundColourId));
+    g.fillRoundedRectangle(p, p, static_cast<float>(width) - 2.0f * p, static_cast<float>(height) - 2.0f * p,
+                           GetConstant("combo-roundedcorner"));
+    if (!box.isEnabled())
+    {
+        return;
+    }
+    // The arrows sit at the left, before the text.
+    const float bh = static_cast<float>(buttonH);
+    const float by = static_cast<float>(buttonY);
+    juce::Path arrows;
+    arrows.addTriangle(0.5f * bh, by + 0.75f * bh, 0.7f * bh, by + 0.55f * bh, 0.3f * bh, by + 0.55f * bh);
+    if (GetConstant("combo-two-triangles") != 0.0f)
+    {
+        arrows.addTriangle(0.5f * bh, by + 0.25f * bh, 0.7f * bh, by + 0.45f * bh, 0.3f * bh, by + 0.45f * bh);
+    }
+    g.setColour(box.findColour(juce::ComboBox::arrowColourId));
+    g.fillPath(arrows);
+}
+
+juce::Font ALookAndFeel::getComboBoxFont(juce::ComboBox& box)
+{
+    return juce::Font(juce::jmin(0.85f * static_cast<float>(box.getHeight()), 17.0f));
+}
+
+void ALookAndFeel::positionComboBoxText(juce::ComboBox& box, juce::Label& label)
+{
+    label.setBounds(15, 1, box.getWidth() - 15, box.getHeight() - 2);
+    label.setFont(getComboBoxFont(box));
+}
+
+void ALookAndFeel::drawLinearSlider(juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
+                                    float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle style,
+                                    juce::Slider& slider)
+{
+    if (style == juce::Slider::LinearBar)
+    {
+        g.setColour(slider.findColour(juce::Slider::thumbColourId));
+        g.fillRect(x, y, static_cast<int>(sliderPos - static_cast<float>(x)), height);
+        return;
+    }
+    LookAndFeel_V3::drawLinearSlider(g, x, y, width, height, sliderPos, minSliderPos, maxSliderPos, style, slider);
+}
+
+void ALookAndFeel::drawTooltip(juce::Graphics&, const juce::String&, int, int)
+{
+    // The product's tooltips are components of their own.
+    CLog::GetInstance()->Log("gui", 4, "ALookAndFeel", ":", __LINE__, " [ ", "drawTooltip", " ] ",
+                             "A reactiver si c'est necessaire");
+}
+
+void ALookAndFeel::drawCornerResizer(juce::Graphics& g, int w, int h, bool, bool)
+{
+    const float fw = static_cast<float>(w);
+    const float fh = static_cast<float>(h);
+    for (int i = 0; i < 6; ++i)
+    {
+        const float d = static_cast<float>(4 + (i / 2) * 4 + (i % 2));
+        g.setColour(i % 2 == 0 ? juce::Colour(0xFF555555u) : juce::Colour(0xFFD3D3D3u));
+        g.drawLine(fw - d, fh - 2.0f, fw - 2.0f, fh - d);
+    }
+}
+
+void ALookAndFeel::drawDocumentWindowTitleBar(juce::DocumentWindow& window, juce::Graphics& g, int w, int h,
+                                              int titleSpaceX, int titleSpaceW, const juce::Image* icon, bool)
+{
+    g.setColour(juce::Colour(0xFF111015u));
+    g.fillRect(0, 0, w, h);
+    const juce::Font f1 = getAlertWindowFont().withHeight(20.0f);
+    g.setFont(f1);
+    const int b = window.getCloseButton() != nullptr ? window.getCloseButton()->getWidth() : 0;
+    int textX = titleSpaceX + b;
+    int textW = titleSpaceW - b;
+    if (icon != nullptr && icon->isValid())
+    {
+        const int iconH = static_cast<int>(f1.getHeight());
+        const int iconW = icon->getWidth() * iconH / juce::jmax(1, icon->getHeight());
+        g.setOpacity(window.isActiveWindow() ? 1.0f : 0.6f);
+        g.drawImageWithin(*icon, titleSpaceX, (h - iconH) / 2, iconW + 4, iconH, juce::RectanglePlacement::centred,
+                          false);
+        textX += iconW + 4 + titleSpaceX;
+        textW -= iconW + 4 + titleSpaceX;
+    }
+    g.setFont(GetDefaultMenuFont().boldened().withHeight(15.0f));
+    g.setColour(juce::Colours::white);
+    g.drawText(window.getName(), textX, static_cast<int>(static_cast<float>(h) - 20.0f) / 2, textW, 20,
+               juce::Justification::centredLeft, true);
+}
+
+juce::Button* ALookAndFeel::createDocumentWindowButton(int buttonType)
+{
+    if (buttonType != juce::DocumentWindow::closeButton)
+    {
+        return LookAndFeel_V3::createDocumentWindowButton(buttonType);
+    }
+    VantrelImageManager& images = *VantrelImageManager::GetInstance();
+    const auto image = [&images](int id) {
+        juce::Image* found = images.GetImage(id);
+        return found != nullptr ? *found : juce::Image();
+    };
+    auto* button = new juce::ImageButton("Close");
+    button->setImages(true, true, true, image(2), 1.0f, juce::Colours::transparentBlack, image(1), 1.0f,
+                      juce::Colours::transparentBlack, image(0), 1.0f, juce::Colours::transparentBlack, 0.0f);
+    return button;
 }
 
 } // namespace Vantrel::JuceVantrelLib

@@ -2,6 +2,8 @@
 #include "AColour.h"
 #include "VantrelImageManager.h"
 
+#include "basictools/Resources.h"
+
 #include "SkinTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -161,4 +163,86 @@ TEST_F(LookAndFeelTest, ProductSection)
     EXPECT_FLOAT_EQ(laf.GetConstant("scrollbar-roundedcorner"), 5.0f);
     EXPECT_FLOAT_EQ(laf.GetConstant("popupmenu-item-height"), 18.0f);
     EXPECT_EQ(Hex(AColour::GetInstance()->GetStyleColour("Light", "accent")), "0xFFA8641A");
+}
+
+namespace
+{
+juce::Image Canvas(int w, int h)
+{
+    return juce::Image(juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+}
+} // namespace
+
+TEST_F(LookAndFeelTest, ToolkitDrawing)
+{
+    static juce::ScopedJuceInitialiser_GUI* const library = new juce::ScopedJuceInitialiser_GUI;
+    (void) library;
+    ALookAndFeel& laf = *ALookAndFeel::GetInstance();
+    ParsedXml toggles("<lookandfeel><user_togglebutton/>"
+                      "<constants name=\"combo-two-triangles\" value=\"0.5\"/></lookandfeel>");
+    laf.InitFromXML(toggles.mRoot, mShared);
+
+    // Tick box: a dark rounded square with the accent tick.
+    juce::Component owner;
+    juce::Image image = Canvas(20, 20);
+    {
+        juce::Graphics g(image);
+        laf.drawTickBox(g, owner, 0.0f, 0.0f, 20.0f, 20.0f, false, true, false, false);
+    }
+    EXPECT_EQ(Hex(image.getPixelAt(10, 10)), "0xFF2A2A2A");
+    EXPECT_EQ(image.getPixelAt(0, 0).getAlpha() < 255, true);
+
+    // Scroll bars: nothing without a thumb; minimum thumb sizes.
+    juce::ScrollBar vertical(true);
+    vertical.setSize(10, 200);
+    juce::ScrollBar horizontal(false);
+    horizontal.setSize(200, 10);
+    vertical.setLookAndFeel(&laf);
+    EXPECT_EQ(laf.getMinimumScrollbarThumbSize(vertical), 20);
+    EXPECT_EQ(laf.getMinimumScrollbarThumbSize(horizontal), 10);
+    EXPECT_EQ(laf.getScrollbarButtonSize(vertical), 12);
+    image = Canvas(10, 200);
+    {
+        juce::Graphics g(image);
+        laf.drawScrollbar(g, vertical, 0, 0, 10, 200, true, 50, 0, false, false);
+    }
+    for (int y = 0; y < 200; y += 7)
+    {
+        ASSERT_EQ(image.getPixelAt(5, y).getAlpha(), 0) << y;
+    }
+    {
+        juce::Graphics g(image);
+        laf.drawScrollbar(g, vertical, 0, 0, 10, 200, true, 50, 40, false, false);
+    }
+    // The thumb is inset by 2 pixels inside the track.
+    EXPECT_EQ(Hex(image.getPixelAt(5, 70)), Hex(laf.findColour(juce::ScrollBar::thumbColourId)));
+    // A transparent track is not drawn, so the inset stays clear.
+    EXPECT_TRUE(laf.findColour(juce::ScrollBar::backgroundColourId).isTransparent());
+    EXPECT_EQ(image.getPixelAt(0, 70).getAlpha(), 0);
+    vertical.setLookAndFeel(nullptr);
+
+    // Combo box: two arrows for any constant other than 0.
+    juce::ComboBox box;
+    box.setSize(120, 24);
+    box.setLookAndFeel(&laf);
+    image = Canvas(120, 24);
+    {
+        juce::Graphics g(image);
+        laf.drawComboBox(g, 120, 24, false, 0, 0, 20, 24, box);
+    }
+    const juce::Colour arrow = box.findColour(juce::ComboBox::arrowColourId);
+    EXPECT_TRUE(Near(image.getPixelAt(10, 15), arrow, 40)) << Hex(image.getPixelAt(10, 15));
+    EXPECT_TRUE(Near(image.getPixelAt(10, 9), arrow, 40)) << Hex(image.getPixelAt(10, 9));
+    box.setLookAndFeel(nullptr);
+
+    // The close button is built from the predefined images.
+    Vantrel::Resources::GetInstance()->SetResourcesFolder(CORVANA_UI_RESOURCES);
+    std::unique_ptr<juce::Button> close(laf.createDocumentWindowButton(juce::DocumentWindow::closeButton));
+    auto* imageButton = dynamic_cast<juce::ImageButton*>(close.get());
+    ASSERT_NE(imageButton, nullptr);
+    EXPECT_EQ(imageButton->getName(), "Close");
+    EXPECT_EQ(imageButton->getNormalImage().getWidth(), 18);
+    EXPECT_EQ(imageButton->getDownImage().getWidth(), 18);
+    close.reset();
+    VantrelImageManager::DestroyInstance();
 }
