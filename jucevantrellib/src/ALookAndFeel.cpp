@@ -533,3 +533,92 @@ juce::Button* ALookAndFeel::createDocumentWindowButton(int buttonType)
 }
 
 } // namespace Vantrel::JuceVantrelLib
+
+namespace Vantrel::JuceVantrelLib
+{
+
+juce::Path ALookAndFeel::AlertBoxShape(const juce::String& name, int width, int height)
+{
+    const int tw = getAlertWindowFont().withHeight(15.0f).getStringWidth(name);
+    const float t = static_cast<float>((4 * tw) / 3);
+    const float w = static_cast<float>(width);
+    const float h = static_cast<float>(height);
+    juce::Path path;
+    path.startNewSubPath(10.0f, 0.0f);
+    path.lineTo(t + 10.0f, 0.0f);
+    path.cubicTo(t + 20.0f, 0.0f, t + 20.0f, 18.0f, t + 30.0f, 18.0f);
+    path.lineTo(w - 10.0f, 18.0f);
+    path.cubicTo(w - 5.0f, 18.0f, w, 23.0f, w, 28.0f);
+    path.lineTo(w, h - 10.0f);
+    path.cubicTo(w, h - 5.0f, w, h, w - 10.0f, h);
+    path.lineTo(10.0f, h);
+    path.cubicTo(5.0f, h, 0.0f, h - 5.0f, 0.0f, h - 10.0f);
+    path.lineTo(0.0f, 10.0f);
+    path.cubicTo(0.0f, 5.0f, 5.0f, 0.0f, 10.0f, 0.0f);
+    path.closeSubPath();
+    return path;
+}
+
+void ALookAndFeel::drawAlertBox(juce::Graphics& g, juce::AlertWindow& alert, const juce::Rectangle<int>& textArea,
+                                juce::TextLayout& layout)
+{
+    juce::Graphics::ScopedSaveState state(g);
+    alert.setOpaque(false);
+    const juce::Path shape = AlertBoxShape(alert.getName(), alert.getWidth(), alert.getHeight());
+    g.setGradientFill(juce::ColourGradient(juce::Colour(0xFF1D364Bu), 0.0f, 0.0f, juce::Colour(0xFF182633u), 0.0f,
+                                           static_cast<float>(alert.getHeight()), false));
+    g.fillPath(shape);
+    g.setColour(juce::Colours::white);
+    g.strokePath(shape, juce::PathStrokeType(1.0f, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
+    layout.draw(g, textArea.toFloat());
+}
+
+void ALookAndFeel::drawTreeviewPlusMinusBox(juce::Graphics& g, const juce::Rectangle<float>& area,
+                                            juce::Colour background, bool isOpen, bool)
+{
+    const int x = static_cast<int>(area.getX());
+    const int y = static_cast<int>(area.getY());
+    const int w = static_cast<int>(area.getWidth());
+    const int h = static_cast<int>(area.getHeight());
+    g.setColour(background);
+    g.drawRoundedRectangle(area.getX(), static_cast<float>(y + (h - w) / 2), static_cast<float>(w),
+                           static_cast<float>(h), 5.0f, 1.0f);
+    g.fillRect(x + w / 2 - 4, y + h / 2 - 1, 8, 2);
+    if (!isOpen)
+    {
+        g.fillRect(x + w / 2 - 1, y + h / 2 - 4, 2, 8);
+    }
+}
+
+void ALookAndFeel::drawTextEditorOutline(juce::Graphics& g, int width, int height, juce::TextEditor& editor)
+{
+    if (!editor.isEnabled())
+    {
+        return;
+    }
+    const bool focused = editor.hasKeyboardFocus(true) && !editor.isReadOnly();
+    g.setColour(editor.findColour(focused ? juce::TextEditor::focusedOutlineColourId
+                                          : juce::TextEditor::outlineColourId));
+    g.drawRect(0, 0, width, height, 1);
+    g.setOpacity(1.0f);
+    juce::Colour shadow = editor.findColour(juce::TextEditor::shadowColourId);
+    if (focused)
+    {
+        shadow = shadow.withMultipliedAlpha(0.75f);
+    }
+    drawBevel(g, 0, 0, width, height + 2, 3, shadow, shadow, true, true);
+}
+
+void ALookAndFeel::drawBubble(juce::Graphics& g, juce::BubbleComponent&, const juce::Point<float>& tip,
+                              const juce::Rectangle<float>& body)
+{
+    juce::Path bubble;
+    bubble.addBubble(body.reduced(2.0f), body, tip, 5.0f,
+                     juce::jmin(15.0f, body.getWidth() * 0.3f, body.getHeight() * 0.3f));
+    g.setColour(juce::Colours::white);
+    g.fillPath(bubble);
+    g.setColour(juce::Colour(0xFFD3D3D3u).darker(0.4f));
+    g.strokePath(bubble, juce::PathStrokeType(1.33f));
+}
+
+} // namespace Vantrel::JuceVantrelLib

@@ -40,8 +40,15 @@ public:
     void drawTickBox(juce::Graphics& g, juce::Component& component, float x, float y, float w, float h, bool ticked,
                      bool enabled, bool mouseOver, bool down) override;
     int getAlertBoxWindowFlags() override;
+    void drawAlertBox(juce::Graphics& g, juce::AlertWindow& alert, const juce::Rectangle<int>& textArea,
+                      juce::TextLayout& layout) override;
     int getAlertWindowButtonHeight() override { return 20; }
     juce::Font getAlertWindowFont() override { return juce::Font(12.0f); }
+    void drawTreeviewPlusMinusBox(juce::Graphics& g, const juce::Rectangle<float>& area, juce::Colour background,
+                                  bool isOpen, bool mouseOver) override;
+    void drawTextEditorOutline(juce::Graphics& g, int width, int height, juce::TextEditor& editor) override;
+    void drawBubble(juce::Graphics& g, juce::BubbleComponent& bubble, const juce::Point<float>& tip,
+                    const juce::Rectangle<float>& body) override;
     void drawPopupMenuBackground(juce::Graphics& g, int width, int height) override;
     void drawPopupMenuItem(juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator, bool isActive,
                            bool isHighlighted, bool isTicked, bool hasSubMenu, const juce::String& text,
@@ -83,6 +90,8 @@ public:
     void ApplyColours();
 
     bool UsesFrameworkToggleButtons() const { return mUseFrameworkToggleButtons; }
+    // The alert's panel with its title tab sized to the name.
+    juce::Path AlertBoxShape(const juce::String& name, int w, int h);
     float GetConstant(const std::string& name) const;
 
 private:

@@ -246,3 +246,18 @@ TEST_F(LookAndFeelTest, ToolkitDrawing)
     close.reset();
     VantrelImageManager::DestroyInstance();
 }
+
+TEST_F(LookAndFeelTest, AlertTabFollowsTheName)
+{
+    ALookAndFeel& laf = *ALookAndFeel::GetInstance();
+    // An empty name leaves the single curve from (10, 0) to (30, 18).
+    const juce::Path empty = laf.AlertBoxShape("", 200, 100);
+    EXPECT_TRUE(empty.contains(20.0f, 12.0f));
+    EXPECT_FALSE(empty.contains(20.0f, 6.0f));
+    EXPECT_TRUE(empty.contains(100.0f, 50.0f));
+    EXPECT_FALSE(empty.contains(100.0f, 10.0f));
+    // A name widens the tab by four thirds of its width.
+    const juce::Path named = laf.AlertBoxShape("Preset saved", 200, 100);
+    EXPECT_TRUE(named.contains(40.0f, 5.0f));
+    EXPECT_GT(named.getBounds().getHeight(), 99.0f);
+}
