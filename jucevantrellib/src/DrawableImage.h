@@ -27,4 +27,9 @@ private:
     juce::Colour mFgColour{0x00FFFFFF};
 };
 
+// Reads a "drawable-image" element: the decoration's attributes, then
+// "bg-image" and "fg-color".
+void GetDrawableImageAttribute(const DeclarativeUI::XmlNode* node, DrawableImage& drawable,
+                               DeclarativeUI::SShared& shared);
+
 } // namespace Vantrel::JuceVantrelLib

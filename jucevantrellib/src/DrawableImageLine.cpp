@@ -2,7 +2,14 @@
 #include "DrawableLine.h"
 #include "VantrelImageManager.h"
 
+#include "AColour.h"
+
+#include "DeclarativeUI/UIBuilderUtils.h"
+
+#include "basictools/math/SaturatingCast.h"
 #include "basictools/xml_tools/CException.h"
+
+#include <cstdlib>
 
 #include <cmath>
 
@@ -12,6 +19,77 @@ namespace Vantrel::JuceVantrelLib
 namespace
 {
 const juce::Colour kNoColour(0x00FFFFFF);
+
+std::string Text(const DeclarativeUI::XmlAttribute* attribute)
+{
+    return std::string(attribute->value(), attribute->value_size());
+}
+
+// The style named by "predefined-style" exactly as written.
+const DeclarativeUI::XmlNode* StyleAsWritten(const DeclarativeUI::XmlNode* node, const DeclarativeUI::SShared& shared)
+{
+    const DeclarativeUI::XmlAttribute* attribute = node->first_attribute("predefined-style");
+    if (attribute == nullptr)
+    {
+        return nullptr;
+    }
+    const auto found = shared.mPredefinedStyles.find(Text(attribute));
+    return found != shared.mPredefinedStyles.end() ? found->second : nullptr;
+}
+} // namespace
+
+void GetDrawableImageAttribute(const DeclarativeUI::XmlNode* node, DrawableImage& drawable,
+                               DeclarativeUI::SShared& shared)
+{
+    GetDrawableAttribute(node, drawable, shared, false);
+    const DeclarativeUI::XmlNode* style = StyleAsWritten(node, shared);
+    if (const DeclarativeUI::XmlAttribute* image = DeclarativeUI::GetAttribute("bg-image", node, style))
+    {
+        drawable.SetImagePath(DeclarativeUI::ReplaceAliases(Text(image), shared.mStringConstants), true);
+    }
+    if (const DeclarativeUI::XmlAttribute* colour = DeclarativeUI::GetAttribute("fg-color", node, style))
+    {
+        drawable.SetFgColour(GetColourFromAttribute(colour, shared));
+    }
+}
+
+void GetDrawableLineAttribute(const DeclarativeUI::XmlNode* node, DrawableLine& line, DeclarativeUI::SShared& shared)
+{
+    line.CheckParentBounds();
+    const DeclarativeUI::XmlNode* style = StyleAsWritten(node, shared);
+    int points[4] = {0, 0, 0, 0};
+    const char* const names[4] = {"x1", "x2", "y1", "y2"};
+    for (int i = 0; i < 4; ++i)
+    {
+        const DeclarativeUI::XmlAttribute* attribute = DeclarativeUI::GetAttribute(names[i], node, style);
+        if (attribute == nullptr)
+        {
+            throw CException(std::string("Attribute (") + names[i] + ") required not defined",
+                             "GetDrawableLineAttribute", __LINE__);
+        }
+        points[i] = SaturatingCast<int>(DeclarativeUI::EvaluateExpression(Text(attribute), shared.mNumericConstants));
+    }
+    line.SetRelPoints(points[0], points[1], points[2], points[3]);
+    if (const DeclarativeUI::XmlAttribute* colour = DeclarativeUI::GetAttribute("line-color", node, style))
+    {
+        line.SetLineColour(GetColourFromAttribute(colour, shared));
+    }
+    if (const DeclarativeUI::XmlAttribute* thickness = DeclarativeUI::GetAttribute("line-thickness", node, style))
+    {
+        // The leading number, as the C library reads it ("2px" is 2).
+        line.SetThickness(static_cast<float>(std::strtod(Text(thickness).c_str(), nullptr)));
+    }
+    const DeclarativeUI::XmlAttribute* arrowWidth = DeclarativeUI::GetAttribute("arrow-width", node, style);
+    const DeclarativeUI::XmlAttribute* arrowLength = DeclarativeUI::GetAttribute("arrow-length", node, style);
+    if (arrowWidth != nullptr && arrowLength != nullptr)
+    {
+        const float width = static_cast<float>(std::strtol(Text(arrowWidth).c_str(), nullptr, 10));
+        const float length = static_cast<float>(std::strtol(Text(arrowLength).c_str(), nullptr, 10));
+        line.SetArrow(width / static_cast<float>(line.GetParentBounds().getWidth()),
+                      length / static_cast<float>(line.GetParentBounds().getHeight()));
+    }
+    line.SetStraightLine(
+        DeclarativeUI::GetBoolAttribute("straight-line", node, style, false, shared.mNumericConstants));
 }
 
 void DrawableLine::SetRelPoints(int x1, int x2, int y1, int y2)

@@ -2,6 +2,8 @@
 
 #include "IDrawable.h"
 
+#include "DeclarativeUI/SShared.h"
+
 namespace Vantrel::JuceVantrelLib
 {
 
@@ -41,5 +43,10 @@ private:
     float mArrowWidth = 0.0f;
     float mArrowLength = 0.0f;
 };
+
+// Reads a "line" element; the owner has set the parent bounds first. The four
+// points are required.
+void GetDrawableLineAttribute(const DeclarativeUI::XmlNode* node, DrawableLine& line,
+                              DeclarativeUI::SShared& shared);
 
 } // namespace Vantrel::JuceVantrelLib

@@ -260,3 +260,67 @@ TEST(CachedComponentImage, UpdatesOnlyWhatChanged)
     ACachedComponentImage noSource(&plain);
     EXPECT_FALSE(noSource.UpdateImage());
 }
+
+TEST(DrawableLine, ReadFromItsElement)
+{
+    Vantrel::JuceVantrelLib::DeclarativeUI::SShared shared;
+    shared.mNumericConstants["LINE_X"] = 10.0;
+    auto paint = [&](const std::string& element) {
+        ParsedXml xml(element);
+        DrawableLine line("L");
+        line.SetParentBounds(60, 60);
+        GetDrawableLineAttribute(xml.mRoot, line, shared);
+        juce::Image image = Canvas(60, 60);
+        juce::Graphics g(image);
+        line.Draw(g);
+        return Ink(image, 0);
+    };
+    EXPECT_EQ(paint("<line x1=\"LINE_X\" x2=\"10\" y1=\"0\" y2=\"25*2\" line-thickness=\"3\" line-color=\"FF00FF00\""
+                    " straight-line=\"1\"/>"),
+              juce::Rectangle<int>(9, 0, 3, 50));
+    EXPECT_EQ(paint("<line x1=\"10\" x2=\"10\" y1=\"0\" y2=\"50\" line-thickness=\"2px\" line-color=\"FF00FF00\""
+                    " straight-line=\"1\"/>"),
+              juce::Rectangle<int>(9, 0, 2, 50));
+    // One arrow size alone gives no head.
+    EXPECT_LE(paint("<line x1=\"30\" x2=\"30\" y1=\"5\" y2=\"55\" line-thickness=\"2\" line-color=\"FF00FF00\""
+                    " arrow-width=\"12\"/>")
+                  .getWidth(),
+              4);
+    EXPECT_GE(paint("<line x1=\"30\" x2=\"30\" y1=\"5\" y2=\"55\" line-thickness=\"2\" line-color=\"FF00FF00\""
+                    " arrow-width=\"12\" arrow-length=\"10\"/>")
+                  .getWidth(),
+              10);
+    EXPECT_NE(Thrown([&] { paint("<line x1=\"1\" x2=\"2\" y1=\"3\"/>"); }).find("Attribute (y2) required not defined"),
+              std::string::npos);
+    ParsedXml xml("<line x1=\"1\" x2=\"2\" y1=\"3\" y2=\"4\"/>");
+    DrawableLine unsized("U");
+    EXPECT_NE(Thrown([&] { GetDrawableLineAttribute(xml.mRoot, unsized, shared); }).find("Parent Component WIDTH"),
+              std::string::npos);
+}
+
+TEST(DrawableImage, ReadFromItsElement)
+{
+    NeedJuce();
+    Vantrel::TestSupport::TempFolder resources;
+    VantrelImageManager::DestroyInstance();
+    Vantrel::Resources::GetInstance()->SetResourcesFolder(resources.Path());
+    resources.WriteFile("icons/a.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 4 4"/>)");
+    Vantrel::JuceVantrelLib::DeclarativeUI::SShared shared;
+    shared.mStringConstants["ICON_PATH"] = "icons/a.svg";
+    ParsedXml style("<style fg-color=\"80FF0000\"/>");
+    shared.mPredefinedStyles["washed"] = style.mRoot;
+
+    ParsedXml xml("<drawable-image name=\"I\" bg-image=\"ICON_PATH\" predefined-style=\"washed\"/>");
+    DrawableImage drawable("I");
+    drawable.SetParentBounds(40, 40);
+    GetDrawableImageAttribute(xml.mRoot, drawable, shared);
+    EXPECT_EQ(drawable.GetImagePath(), resources.Path() + "/icons/a.svg");
+    EXPECT_EQ(Hex(drawable.GetFgColour()), "0x80FF0000");
+
+    ParsedXml missing("<drawable-image name=\"I\" bg-image=\"none.png\"/>");
+    DrawableImage none("N");
+    none.SetParentBounds(40, 40);
+    GetDrawableImageAttribute(missing.mRoot, none, shared);
+    EXPECT_EQ(none.GetImagePath(), "");
+    VantrelImageManager::DestroyInstance();
+}
