@@ -148,6 +148,7 @@ PresetBrowserController::PresetBrowserController(const std::string& databasePath
       mSelf(std::make_shared<std::atomic<PresetBrowserController*>>(this))
 {
     StartPopulation();
+    ConfigureFilterFamilies();
     if (mPresetManager != nullptr)
     {
         ReadSortColumnPreference("Pref_presetbrowserresultlist_column1_type", mResultQuery.mPrimaryColumn);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PresetBrowser/Database.h"
+#include "PresetBrowser/FilterControllers.h"
 #include "PresetBrowser/PresetBrowserModel.h"
 #include "Preset/PresetData.h"
 #include "Preset/PresetUtils.h"
@@ -15,6 +16,7 @@
 #include <memory>
 #include <map>
 #include <optional>
+#include <random>
 #include <set>
 #include <string>
 #include <thread>
@@ -214,9 +216,48 @@ public:
     void EndDatabaseUpdate();
     bool IsPopulateIdle() const { return !mPopulationFuture.valid(); }
     bool IsPopulationPending() const { return mPopulationPending.load(); }
-    // Filter families and result list: filled in by the result-list step.
+    // Filter families and result list.
     void UpdateSmartFilledControllers(bool refilter);
-    void filterResultList(bool keepSelection, bool refreshView);
+    void filterResultList(bool requery, bool select);
+    virtual void Refilter();
+    void filterPresetList(const std::string& searchText, bool favoritesFirst, int32_t multiMode,
+                          int32_t primaryColumn, bool primaryDescending, int32_t secondaryColumn,
+                          bool secondaryDescending);
+    // The conditions shared by the result statement and the names
+    // statements; with baseOnly no family is asked for its condition.
+    struct SFilterConditions
+    {
+        SqlText mBase;
+        SqlText mPacks;
+        SqlText mTypes;
+        SqlText mCharacteristics;
+        SqlText mInstruments;
+        SqlText mVariations;
+        SqlText mSearch;
+        SqlText mJoins;
+    };
+    SFilterConditions BuildFilterConditions(const std::string& searchText, int32_t multiMode, bool baseOnly);
+    virtual SqlText GetVisibilityCondition(bool baseOnly) const;
+    SqlText BuildResultSelect(const std::string& searchText) const;
+    void SetMetadataFilter(const std::string& name, const std::string& value);
+    void SetRandomOrder(bool random) { mRandomOrder = random; }
+    void SetShowLegacyPresets(bool show) { mShowLegacyPresets = show; }
+    void SetSearchText(const std::string& text) { mResultQuery.mSearchText = text; }
+    void SetInstrumentCategoryValue(int32_t category) { mInstrumentCategory = category; }
+    int32_t GetCurrentInstrumentCategory() const { return mInstrumentCategory; }
+    bool IsCategoryAvailable(std::size_t category) const
+    {
+        return category < mCategoryEntries.size() && mCategoryEntries[category].mAvailable;
+    }
+    void SetHotswapSlotValue(int32_t slot) { mHotswapSlot = slot; }
+    // Tells the browser view that a family's selection changed.
+    void NotifyCategoryCombobox() {}
+
+    PacksController& GetPacksController() { return mPacks; }
+    SmartFilledController& GetTypesController() { return mTypes; }
+    FilterCharacteristicsController& GetCharacteristicsController() { return mCharacteristics; }
+    SmartFilledController& GetVariationsController() { return mVariations; }
+    FilterTagsController& GetTagsController() { return mTags; }
     void ImportLegacyPlaylistOnce();
 
     // Test hooks: the task calls the first as its last step; the second runs
@@ -240,6 +281,9 @@ private:
     // instance's population.
     void StartPopulation();
     void ReadSortColumnPreference(const char* name, int32_t& column);
+    void ConfigureFilterFamilies();
+    // The first column of every row, NULL skipped.
+    std::vector<std::string> CollectNames(const SqlText& statement);
     void PollPopulation();
     void JoinPopulationThread();
     PresetDataId GetPresetIdWhere(const SqlText& condition);
@@ -261,8 +305,13 @@ private:
     bool mShowLegacyPresets = false;
     bool mLiveMode = false;
     bool mRandomOrder = false;
+    PacksController mPacks;
+    SmartFilledController mTypes;
+    FilterCharacteristicsController mCharacteristics;
+    SmartFilledController mVariations;
+    FilterTagsController mTags;
     bool mSoundDesignMode = false;
-    std::string mMetadataCondition;
+    SqlText mMetadataCondition;
     SResultQuery mResultQuery;
     std::atomic<bool> mDatabaseChanged{false};
     std::atomic<bool> mStopRequested{false};
@@ -281,6 +330,8 @@ private:
     // The message thread's posted start of timer 2 finds the controller
     // through this, and nothing once it has gone.
     std::shared_ptr<std::atomic<PresetBrowserController*>> mSelf;
+    // Seeded once per controller for the random result order.
+    std::mt19937 mShuffleGenerator{std::random_device{}()};
 };
 
 } // namespace Vantrel::JuceVantrelLib

@@ -1,5 +1,7 @@
 #include "PresetBrowser/PresetBrowserModel.h"
 
+#include <algorithm>
+
 #include "PresetBrowser/CatalogueSchema.h"
 #include "Preset/PresetUtils.h"
 
@@ -231,6 +233,17 @@ int PresetBrowserModel::SwapStatus(Database& database, const std::string& name, 
     transaction.Commit();
     database.Checkpoint(checkpointMode);
     return written;
+}
+
+void PresetBrowserModel::ClearRows()
+{
+    mResultRows.clear();
+    mBrowsedRow = -1;
+}
+
+void PresetBrowserModel::ShuffleRows(std::mt19937& generator)
+{
+    std::shuffle(mResultRows.begin(), mResultRows.end(), generator);
 }
 
 } // namespace Vantrel::JuceVantrelLib

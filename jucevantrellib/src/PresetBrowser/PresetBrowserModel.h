@@ -4,6 +4,7 @@
 #include "Preset/PresetData.h"
 
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,8 @@ struct SPresetResultRow
     PresetDataId mId;
     int64_t mKey = 0;
     std::string mFilePath;
-    int64_t mFeatured = 0;
+    // The featured index is not 10000; a missing index is not featured.
+    bool mFeatured = false;
 };
 
 // The catalogue side of the preset browser: the connection, the catalogue
@@ -46,6 +48,10 @@ public:
     // Test-and-set in one immediate transaction: value takes the old value.
     int SwapStatus(Database& database, const std::string& name, std::string& value, uint64_t& timestamp,
                    int checkpointMode);
+
+    // A rebuild: no rows, nothing browsed.
+    void ClearRows();
+    void ShuffleRows(std::mt19937& generator);
 
     PresetDataId mCurrentId;
     int32_t mSelectedRow = -1;

@@ -233,14 +233,6 @@ void PresetBrowserController::PollPopulation()
     }
 }
 
-void PresetBrowserController::UpdateSmartFilledControllers(bool /*refilter*/)
-{
-}
-
-void PresetBrowserController::filterResultList(bool /*keepSelection*/, bool /*refreshView*/)
-{
-}
-
 void PresetBrowserController::ImportLegacyPlaylistOnce()
 {
 }

@@ -150,6 +150,16 @@ SqlText& SqlText::Name(eColumn column)
     return *this;
 }
 
+bool SqlText::ColumnOf(eTable table, std::string_view column)
+{
+    if (!IsCatalogueColumn(GetTableName(table), column))
+    {
+        return false;
+    }
+    mText.append(column);
+    return true;
+}
+
 SqlText& SqlText::Value(const SqlValue& value)
 {
     mText += '?';

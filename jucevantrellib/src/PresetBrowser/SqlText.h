@@ -93,6 +93,9 @@ public:
     }
     SqlText& Name(eTable table);
     SqlText& Name(eColumn column);
+    // A column of that table, by its schema spelling; a name the table does
+    // not have writes nothing and answers false.
+    bool ColumnOf(eTable table, std::string_view column);
 
     SqlText& Int(int64_t value);
     SqlText& Real(double value);
