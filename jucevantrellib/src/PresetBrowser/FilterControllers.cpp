@@ -370,6 +370,15 @@ bool SmartFilledController::HasName(const std::string& name) const
     return std::find(mNames.begin(), mNames.end(), name) != mNames.end();
 }
 
+void SmartFilledController::SetEnabled(bool enabled)
+{
+    mEnabled = enabled;
+    if (mComponent != nullptr && mComponent->HasSection() && mComponent->IsEnabled())
+    {
+        mComponent->SetSectionVisible(enabled);
+    }
+}
+
 void SmartFilledController::SetActive(bool active)
 {
     mActive = active;

@@ -88,7 +88,11 @@ public:
     IFilterFamilyView* GetComponent() const { return mComponent; }
     PresetBrowserController* GetOwner() const { return mOwner; }
     bool IsEnabled() const { return mEnabled; }
-    void SetEnabled(bool enabled) { mEnabled = enabled; }
+    // Shows or hides the view's section to match.
+    void SetEnabled(bool enabled);
+    std::size_t GetSelectedCount() const { return mSelected.size(); }
+    void GetAllOfCondition(SqlText& condition, SqlText& joins) { GetCondition(" AND ", condition, joins); }
+    void GetAnyOfCondition(SqlText& condition, SqlText& joins) { GetCondition(" OR ", condition, joins); }
     bool IsActive() const { return mActive; }
     bool IsConfigured() const { return mValid; }
     int32_t GetHighlightedIndex() const { return mHighlightedIndex; }

@@ -154,6 +154,7 @@ PresetBrowserController::PresetBrowserController(const std::string& databasePath
         ReadSortColumnPreference("Pref_presetbrowserresultlist_column1_type", mResultQuery.mPrimaryColumn);
         ReadSortColumnPreference("Pref_presetbrowserresultlist_column2_type", mResultQuery.mSecondaryColumn);
     }
+    FillCategoryEntries();
     UpdateSmartFilledControllers(true);
 }
 

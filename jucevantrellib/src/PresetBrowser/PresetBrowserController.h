@@ -3,6 +3,7 @@
 #include "PresetBrowser/Database.h"
 #include "PresetBrowser/FilterControllers.h"
 #include "PresetBrowser/PresetBrowserModel.h"
+#include "PresetBrowser/PresetBrowserViews.h"
 #include "Preset/PresetData.h"
 #include "Preset/PresetUtils.h"
 
@@ -47,7 +48,7 @@ struct ScannedPresetFile
 // One button of the instrument-category selector.
 struct SCategoryEntry
 {
-    void* mButton = nullptr;
+    ICategoryButton* mButton = nullptr;
     int32_t mId = 0;
     std::string mTitle;
     std::string mValue;
@@ -243,15 +244,40 @@ public:
     void SetRandomOrder(bool random) { mRandomOrder = random; }
     void SetShowLegacyPresets(bool show) { mShowLegacyPresets = show; }
     void SetSearchText(const std::string& text) { mResultQuery.mSearchText = text; }
-    void SetInstrumentCategoryValue(int32_t category) { mInstrumentCategory = category; }
+    void SetInstrumentCategory(uint32_t category);
     int32_t GetCurrentInstrumentCategory() const { return mInstrumentCategory; }
+    void UpdateFilterAvailability();
+    void ClearAllFilters(bool refilter);
+    virtual uint32_t GetPresetCount();
+    virtual uint32_t GetInstrumentPresetCount();
+    int32_t FindPresetInResults(const PresetDataId& id, int32_t hint) const;
+    bool SelectResultByName(const std::string& name);
+    void SelectResultByPath(const PresetDataId& id, const std::string& path);
+    void SetBrowserView(IPresetBrowserView* view) { mBrowserView = view; }
+    IPresetBrowserView* GetBrowserView() const { return mBrowserView; }
+    void SetCategoryButton(std::size_t category, ICategoryButton* button)
+    {
+        if (category < mCategoryEntries.size())
+        {
+            mCategoryEntries[category].mButton = button;
+        }
+    }
+    const SCategoryEntry& GetCategoryEntry(std::size_t category) const { return mCategoryEntries.at(category); }
+    // Test hook: the instrument this plug-in is taken to be.
+    void SetOwnInstrumentId(uint32_t instrument) { mOwnInstrumentId = instrument; }
     bool IsCategoryAvailable(std::size_t category) const
     {
         return category < mCategoryEntries.size() && mCategoryEntries[category].mAvailable;
     }
     void SetHotswapSlotValue(int32_t slot) { mHotswapSlot = slot; }
     // Tells the browser view that a family's selection changed.
-    void NotifyCategoryCombobox() {}
+    void NotifyCategoryCombobox()
+    {
+        if (mBrowserView != nullptr)
+        {
+            mBrowserView->UpdateCategoryCombobox();
+        }
+    }
 
     PacksController& GetPacksController() { return mPacks; }
     SmartFilledController& GetTypesController() { return mTypes; }
@@ -282,6 +308,7 @@ private:
     void StartPopulation();
     void ReadSortColumnPreference(const char* name, int32_t& column);
     void ConfigureFilterFamilies();
+    void FillCategoryEntries();
     // The first column of every row, NULL skipped.
     std::vector<std::string> CollectNames(const SqlText& statement);
     void PollPopulation();
@@ -305,6 +332,7 @@ private:
     bool mShowLegacyPresets = false;
     bool mLiveMode = false;
     bool mRandomOrder = false;
+    IPresetBrowserView* mBrowserView = nullptr;
     PacksController mPacks;
     SmartFilledController mTypes;
     FilterCharacteristicsController mCharacteristics;

@@ -355,7 +355,7 @@ void PresetBrowserController::filterPresetList(const std::string& searchText, bo
     }
 }
 
-void PresetBrowserController::filterResultList(bool requery, bool /*select*/)
+void PresetBrowserController::filterResultList(bool requery, bool select)
 {
     if (mRefilterGuard)
     {
@@ -365,10 +365,16 @@ void PresetBrowserController::filterResultList(bool requery, bool /*select*/)
     WrapperLib::CTiming timing("filterResultList", 2);
     if (requery)
     {
+        // No sound store in this product, so favourites-first always holds.
         filterPresetList(mResultQuery.mSearchText, mResultQuery.mFavoritesFirst, mHotswapSlot != 0 ? 0 : 2,
                          mResultQuery.mPrimaryColumn, mResultQuery.mPrimaryDescending, mResultQuery.mSecondaryColumn,
                          mResultQuery.mSecondaryDescending);
     }
+    if (mBrowserView != nullptr)
+    {
+        mBrowserView->RefreshResultList(select);
+    }
+    UpdateFilterAvailability();
     mRefilterGuard = false;
 }
 
@@ -398,6 +404,7 @@ void PresetBrowserController::UpdateSmartFilledControllers(bool refilter)
     {
         mPacks.UpdateNames(mPacks.GetOrderedNamesQuery(joins, conditions, "p", none));
     }
+    UpdateFilterAvailability();
     if (refilter)
     {
         filterResultList(true, true);

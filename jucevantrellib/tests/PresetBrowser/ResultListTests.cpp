@@ -303,7 +303,7 @@ TEST_F(ResultList, RandomOrderKeepsTheRows)
     EXPECT_NE(sorted, shuffled);
 }
 
-TEST_F(ResultList, NestedRefilterIsDroppedAndSlotHidesMulti)
+TEST_F(ResultList, TargetedSlotHidesMulti)
 {
     PresetBrowserController& c = *mController;
     c.SetSearchText("warm");
@@ -465,6 +465,182 @@ TEST_F(ResultList, FamilyConditions)
     broken.SetSelectedItems({names[0]}, false);
     broken.GetCondition(" OR ", condition, joins);
     EXPECT_TRUE(condition.IsEmpty());
+}
+
+// A browser window that records the controller's calls; its refresh asks
+// for another refilter, as a view's slot may.
+class RecordingBrowser : public IPresetBrowserView
+{
+public:
+    explicit RecordingBrowser(PresetBrowserController& controller) : mController(controller) {}
+    void UpdateCategoryCombobox() override { mCalls.push_back("combobox"); }
+    void RefreshResultCount() override {}
+    void SelectResultRow(int32_t row, bool) override { mCalls.push_back("select " + std::to_string(row)); }
+    void RefreshResultList(bool) override
+    {
+        mCalls.push_back("refresh");
+        mController.filterResultList(true, true);
+    }
+    void ClearSearchFields() override { mCalls.push_back("clear"); }
+    void SetHintText(const std::string& text) override { mCalls.push_back("hint " + text); }
+    void SetHintVisible(bool visible) override { mCalls.push_back(visible ? "hint shown" : "hint hidden"); }
+    std::string GetBrowserInstallHint() const override { return ""; }
+    void EmitCategorySignal(int32_t category) override { mCalls.push_back("category " + std::to_string(category)); }
+    void ScrollResultListToRow(int32_t) override {}
+    IPresetManager* GetPresetManager() const override { return nullptr; }
+    PresetBrowserController& mController;
+    std::vector<std::string> mCalls;
+};
+
+class RecordingButton : public ICategoryButton
+{
+public:
+    bool GetToggleState() const override { return mOn; }
+    uint32_t GetOnBackgroundColour() const override { return 0xFF000001; }
+    uint32_t GetOffBackgroundColour() const override { return 0xFF000002; }
+    uint32_t GetOnTextColour() const override { return 0xFF000003; }
+    uint32_t GetOffTextColour() const override { return 0xFF000004; }
+    uint32_t GetDisabledBackgroundColour() const override { return 0xFF000005; }
+    uint32_t GetDisabledTextColour() const override { return 0xFF000006; }
+    void SetBackgroundColour(uint32_t colour) override { mBackground = colour; }
+    void SetTextColour(uint32_t colour) override { mText = colour; }
+    void Repaint() override { ++mRepaints; }
+    bool mOn = false;
+    uint32_t mBackground = 0;
+    uint32_t mText = 0;
+    int mRepaints = 0;
+};
+
+TEST_F(ResultList, RefreshWithAView)
+{
+    PresetBrowserController& c = *mController;
+    RecordingBrowser browser(c);
+    c.SetBrowserView(&browser);
+
+    c.filterResultList(true, true);
+    EXPECT_EQ(browser.mCalls, std::vector<std::string>{"refresh"}) << "the nested refilter is dropped";
+
+    // Categories: entry 0 "All Sounds", the others by name; outside the
+    // multi-instrument entry only "All" is offered.
+    EXPECT_EQ(c.GetCategoryEntry(0).mValue, "All Sounds");
+    EXPECT_EQ(c.GetCategoryEntry(2).mTitle, "Categories");
+    EXPECT_EQ(c.GetCategoryEntry(2).mValue, GetInstrumentCategoryName(2));
+    RecordingButton available;
+    available.mOn = true;
+    RecordingButton unavailable;
+    c.SetCategoryButton(0, &available);
+    c.SetCategoryButton(3, &unavailable);
+    c.UpdateFilterAvailability();
+    EXPECT_TRUE(c.IsCategoryAvailable(0));
+    for (std::size_t k = 1; k <= 4; ++k)
+    {
+        EXPECT_FALSE(c.IsCategoryAvailable(k)) << k;
+    }
+    EXPECT_EQ(available.mBackground, 0xFF000001u);
+    EXPECT_EQ(available.mText, 0xFF000003u);
+    EXPECT_EQ(unavailable.mBackground, 0xFF000005u);
+    EXPECT_EQ(unavailable.mText, 0xFF000006u);
+    available.mOn = false;
+    ApplyToggleColours(&available);
+    EXPECT_EQ(available.mBackground, 0xFF000002u);
+    EXPECT_EQ(available.mText, 0xFF000004u);
+    ApplyToggleColours(nullptr);
+
+    // The Instruments section follows the instrument's variation entry.
+    struct SectionView : RecordingView
+    {
+        bool HasSection() const override { return true; }
+        void SetSectionVisible(bool visible) override { mShown = visible; }
+        int mShown = -1;
+    } section;
+    c.GetVariationsController().SetComponent(&section);
+    for (const auto& [instrument, shown] : std::vector<std::pair<uint32_t, bool>>{{17, true}, {26, false}, {1, true}})
+    {
+        c.SetOwnInstrumentId(instrument);
+        c.UpdateFilterAvailability();
+        EXPECT_EQ(section.mShown, shown ? 1 : 0) << instrument;
+        EXPECT_EQ(c.GetVariationsController().IsEnabled(), shown) << instrument;
+    }
+    c.GetVariationsController().SetComponent(nullptr);
+    c.SetOwnInstrumentId(static_cast<uint32_t>(GetThisInstrumentId()));
+    c.SetCategoryButton(0, nullptr);
+    c.SetCategoryButton(3, nullptr);
+    c.SetBrowserView(nullptr);
+}
+
+TEST_F(ResultList, InstrumentCategoryAndClearing)
+{
+    PresetBrowserController& c = *mController;
+    RecordingBrowser browser(c);
+    c.filterPresetList("", false, 2, 1, false, 2, false);
+    c.InsertTags({"Live"});
+    c.LinkPresetToTags({"Live"}, c.GetModel().mResultRows.at(0).mKey, true);
+    c.UpdateSmartFilledControllers(false);
+    ASSERT_EQ(c.GetTagsController().GetNames(), std::vector<std::string>{"Live"});
+    c.SetInstrumentCategory(5);
+    EXPECT_EQ(c.GetCurrentInstrumentCategory(), 0);
+
+    for (const bool withView : {false, true})
+    {
+        SCOPED_TRACE(withView ? "view" : "no view");
+        c.SetBrowserView(withView ? &browser : nullptr);
+        c.GetTypesController().SetActive(false);
+        c.GetVariationsController().SetActive(false);
+        c.GetCharacteristicsController().SetActive(false);
+        c.SetInstrumentCategory(2);
+        EXPECT_EQ(c.GetCurrentInstrumentCategory(), 2);
+        EXPECT_EQ(c.GetVariationsController().IsActive(), withView);
+        EXPECT_FALSE(c.GetTypesController().IsActive());
+
+        const std::string tag = "Live";
+        c.GetTagsController().SetSelectedItems({tag}, false);
+        c.GetTypesController().SetSelectedItems({c.GetTypesController().GetNames()[0]}, false);
+        c.SetSearchText("warm");
+        browser.mCalls.clear();
+        c.ClearAllFilters(true);
+        EXPECT_EQ(c.GetCurrentInstrumentCategory(), 0);
+        EXPECT_TRUE(c.GetResultQuery().mSearchText.empty());
+        EXPECT_FALSE(c.GetTypesController().HasSelection());
+        EXPECT_EQ(c.GetTagsController().GetSelectedItems(), std::vector<std::string>{tag}) << "tags stay";
+        if (withView)
+        {
+            EXPECT_EQ(browser.mCalls.front(), "clear");
+            EXPECT_EQ(browser.mCalls.back(), "select -1");
+        }
+        c.GetTypesController().SetActive(true);
+        c.GetCharacteristicsController().SetActive(true);
+    }
+    c.SetBrowserView(nullptr);
+}
+
+TEST_F(ResultList, LookupsAndCounts)
+{
+    PresetBrowserController& c = *mController;
+    c.filterPresetList("", false, 2, 1, false, 2, false);
+    const auto rows = c.GetModel().mResultRows;
+    ASSERT_GE(rows.size(), 3u);
+    EXPECT_EQ(c.GetInstrumentPresetCount(), rows.size());
+    EXPECT_GE(c.GetPresetCount(), rows.size());
+
+    const PresetDataId id = rows[2].mId;
+    const int32_t last = static_cast<int32_t>(rows.size());
+    for (const int32_t hint : {-1, last, 0, 2})
+    {
+        EXPECT_EQ(c.FindPresetInResults(id, hint), 2) << hint;
+    }
+    PresetDataId absent = id;
+    absent.mName = "Not Listed";
+    EXPECT_EQ(c.FindPresetInResults(absent, 2), -1);
+
+    EXPECT_FALSE(c.SelectResultByName("Not Listed"));
+    ASSERT_TRUE(c.SelectResultByName(rows[1].mId.mName));
+    EXPECT_EQ(c.GetModel().mCurrentFilePath, rows[1].mFilePath);
+    EXPECT_EQ(c.GetModel().mSelectedRow, c.FindPresetInResults(rows[1].mId, 1));
+
+    Folders empty;
+    const auto fresh = CatalogueTest::IdleController(empty);
+    EXPECT_EQ(fresh->GetPresetCount(), 0u);
+    EXPECT_EQ(fresh->FindPresetInResults(id, 0), -1);
 }
 
 } // namespace
