@@ -261,3 +261,38 @@ TEST_F(LookAndFeelTest, AlertTabFollowsTheName)
     EXPECT_TRUE(named.contains(40.0f, 5.0f));
     EXPECT_GT(named.getBounds().getHeight(), 99.0f);
 }
+
+TEST_F(LookAndFeelTest, RealMenuItemReachesTheItemDrawing)
+{
+    static juce::ScopedJuceInitialiser_GUI* const library = new juce::ScopedJuceInitialiser_GUI;
+    (void) library;
+    ALookAndFeel& laf = *ALookAndFeel::GetInstance();
+    const juce::Rectangle<int> area(0, 0, 160, 28);
+
+    juce::PopupMenu::Item item("Load preset");
+    item.setTicked(true);
+    item.shortcutKeyDescription = "Ctrl+L";
+    for (const bool highlighted : {false, true})
+    {
+        juce::Image throughMenu = Canvas(160, 28);
+        {
+            juce::Graphics g(throughMenu);
+            laf.drawPopupMenuItemWithOptions(g, area, highlighted, item, juce::PopupMenu::Options());
+        }
+        juce::Image direct = Canvas(160, 28);
+        {
+            juce::Graphics g(direct);
+            laf.drawPopupMenuItem(g, area, false, true, highlighted, true, false, "Load preset", "Ctrl+L", nullptr,
+                                  nullptr);
+        }
+        int inked = 0;
+        for (int y = 0; y < 28; ++y)
+            for (int x = 0; x < 160; ++x)
+            {
+                ASSERT_EQ(throughMenu.getPixelAt(x, y), direct.getPixelAt(x, y))
+                    << "highlighted " << highlighted << " at " << x << "," << y;
+                inked += direct.getPixelAt(x, y).getAlpha() > 0 ? 1 : 0;
+            }
+        EXPECT_GT(inked, 50) << "highlighted " << highlighted;
+    }
+}
