@@ -52,6 +52,8 @@ public:
     virtual int32_t GetSelectedPart() const = 0;
     // True for the controller of the sound store.
     virtual bool IsSoundStoreController() const { return false; }
+    // The browser's instrument ids as decimal texts.
+    virtual std::vector<std::string> GetInstrumentList() const { return {}; }
 };
 
 using PresetBrowserControllerCreator = std::function<std::unique_ptr<IPresetBrowserController>(

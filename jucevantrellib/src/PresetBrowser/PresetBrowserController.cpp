@@ -170,6 +170,25 @@ void PresetBrowserController::ReadSortColumnPreference(const char* name, int32_t
     }
 }
 
+std::unique_ptr<IPresetBrowserController> CreatePresetBrowserControllerOrNull(
+    const std::string& databasePath, IPresetManager& manager, const std::vector<std::string>& instruments,
+    bool /*isDefault*/, int32_t /*value*/, bool soundStore)
+{
+    if (soundStore)
+    {
+        CLog::GetInstance()->Log("init", 3, "No sound store in this build: a plain preset browser is used");
+    }
+    try
+    {
+        return std::make_unique<PresetBrowserController>(databasePath, &manager, instruments);
+    }
+    catch (const std::exception& error)
+    {
+        CLog::GetInstance()->Log("init", 4, "Preset browser disabled: ", error.what());
+    }
+    return nullptr;
+}
+
 PresetBrowserController::~PresetBrowserController()
 {
     stopTimer(0);

@@ -4,6 +4,7 @@
 #include "PresetBrowser/FilterControllers.h"
 #include "PresetBrowser/PresetBrowserModel.h"
 #include "PresetBrowser/PresetBrowserViews.h"
+#include "Preset/IPresetBrowserController.h"
 #include "Preset/PresetData.h"
 #include "Preset/PresetUtils.h"
 
@@ -92,10 +93,17 @@ std::string ResolvePath(const std::string& path);
 // the instruments.
 SqlText BuildInstrumentCondition(const std::vector<int64_t>& instrumentIds, bool ignoreMode, bool showLegacy);
 
+// The creator that the preset manager's registry takes: a controller, or
+// null with a logged error when the catalogue cannot be opened or its task
+// cannot start, so that the plug-in goes on without a browser.
+std::unique_ptr<IPresetBrowserController> CreatePresetBrowserControllerOrNull(
+    const std::string& databasePath, IPresetManager& manager, const std::vector<std::string>& instruments,
+    bool isDefault, int32_t value, bool soundStore);
+
 // The preset browser's controller: owner of the catalogue for one plug-in
 // instance. This part holds the catalogue's rows, lookups, folder scan and
 // name lists.
-class PresetBrowserController : public juce::MultiTimer
+class PresetBrowserController : public juce::MultiTimer, public IPresetBrowserController
 {
 public:
     PresetBrowserController(const std::string& databasePath, IPresetManager* presetManager,
@@ -109,7 +117,7 @@ public:
     virtual int64_t addOrUpdatePreset(const PresetDataId& id, const std::string& filePath, uint64_t saveTime,
                                       bool ownTransaction);
     virtual std::string GetFilePathOfPreset(const PresetDataId& id);
-    virtual bool PresetNameExists(const std::string& name);
+    bool PresetNameExists(const std::string& name) override;
     virtual bool PackExists(const std::string& name);
     virtual PresetDataId GetPresetIdByKey(int64_t key);
     virtual std::vector<std::string> GetPackNamesByMode(int32_t packKind, int32_t mode, int32_t instrument);
@@ -218,7 +226,26 @@ public:
     bool IsPopulateIdle() const { return !mPopulationFuture.valid(); }
     bool IsPopulationPending() const { return mPopulationPending.load(); }
     // Filter families and result list.
-    void UpdateSmartFilledControllers(bool refilter);
+    void UpdateSmartFilledControllers(bool refilter) override;
+
+    // What the preset manager asks of the browser.
+    std::string GetStoredPresetFilePath(const PresetDataId& id) override { return GetFilePathOfPreset(id); }
+    bool PackNameExists(const std::string& name) override { return PackExists(name); }
+    void UpdatePresetEntry(const PresetDataId& id, const std::string& path, bool /*unused*/,
+                           bool ownTransaction) override
+    {
+        addOrUpdatePreset(id, path, 0, ownTransaction);
+    }
+    // The playlist model comes with the playlist controller.
+    IPlaylistController* GetPlaylistController() override { return nullptr; }
+    // Parts of a multi are browsed once the hot-swap slot is in place.
+    bool SelectPartFromHardware(int32_t /*controllerSlot*/, int32_t /*part*/, std::string& /*text*/) override
+    {
+        return false;
+    }
+    int32_t GetSelectedPart() const override { return 0; }
+    bool IsSoundStoreController() const override { return false; }
+    std::vector<std::string> GetInstrumentList() const override { return mModel.GetInstrumentIds(); }
     void filterResultList(bool requery, bool select);
     virtual void Refilter();
     void filterPresetList(const std::string& searchText, bool favoritesFirst, int32_t multiMode,

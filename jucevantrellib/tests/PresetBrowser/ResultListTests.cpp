@@ -1,6 +1,7 @@
 #include "CatalogueTestSupport.h"
 
 #include "PresetTreeGenerator.h"
+#include "Preset/IPresetManager.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <thread>
@@ -643,4 +645,49 @@ TEST_F(ResultList, LookupsAndCounts)
     EXPECT_EQ(fresh->FindPresetInResults(id, 0), -1);
 }
 
+} // namespace
+
+namespace
+{
+// The registry's creator: a browser that answers the preset manager, or
+// none at all when its catalogue cannot open.
+TEST(PresetBrowserCreator, AnswersTheSeamOrDisablesTheBrowser)
+{
+    juce::MessageManager::getInstance();
+    {
+        Folders folders;
+        IPresetManager manager;
+        {
+            Vantrel::JuceVantrelLib::PresetBrowserModel model(folders.Catalogue(), {});
+            model.SetStatus(model.GetDatabase(), "DBUpdate", "1");
+        }
+        std::unique_ptr<IPresetBrowserController> browser =
+            CreatePresetBrowserControllerOrNull(folders.Catalogue(), manager, {"Corvana"}, true, 0, false);
+        ASSERT_NE(browser, nullptr);
+        EXPECT_FALSE(browser->IsSoundStoreController());
+        EXPECT_EQ(browser->GetSelectedPart(), 0);
+        EXPECT_EQ(browser->GetPlaylistController(), nullptr);
+        EXPECT_EQ(browser->GetInstrumentList(), std::vector<std::string>{std::to_string(GetThisInstrumentId())});
+
+        PresetDataId id("Seam Pack", "Seam Preset", "Standard", "Someone", 0);
+        id.mInstrumentId = GetThisInstrumentId();
+        const std::string path = folders.mRoot + "/Corvana/User/Seam Pack/Seam Preset";
+        browser->UpdatePresetEntry(id, path, false, true);
+        EXPECT_EQ(browser->GetStoredPresetFilePath(id), path);
+        EXPECT_TRUE(browser->PackNameExists("Seam Pack"));
+        EXPECT_TRUE(browser->PresetNameExists("Seam Preset"));
+        EXPECT_FALSE(browser->PackNameExists("Other Pack"));
+    }
+    {
+        Folders folders;
+        IPresetManager manager;
+        std::filesystem::create_directories(folders.Catalogue());
+        LogSink log("init debug\ndatabase debug\n");
+        EXPECT_EQ(CreatePresetBrowserControllerOrNull(folders.Catalogue(), manager, {"Corvana"}, true, 0, false),
+                  nullptr);
+        EXPECT_TRUE(log.Contains("Preset browser disabled: ")) << log.Text();
+    }
+    juce::DeletedAtShutdown::deleteAll();
+    juce::MessageManager::deleteInstance();
+}
 } // namespace
