@@ -182,7 +182,8 @@ void WritePng(const juce::Image& image, const juce::File& file)
     }
 }
 
-// "knob.png", frame 3 -> "knob3.png": the numbered frames of a strip.
+// "knob.png", frame 3 -> "knob3.png": the numbered frames of a strip, from 1,
+// which is the frame the image manager looks for to recognise a strip.
 std::string FrameName(const std::string& name, int frame)
 {
     const size_t dot = name.rfind('.');
@@ -287,7 +288,7 @@ std::vector<std::string> RenderSources(const SSkinSet& skins, const std::vector<
                 for (int frame = 0; frame < frames; ++frame)
                 {
                     const double t = frames > 1 ? static_cast<double>(frame) / (frames - 1) : 0.0;
-                    const std::string file = folder + "/" + (frames > 1 ? FrameName(name, frame) : name);
+                    const std::string file = folder + "/" + (frames > 1 ? FrameName(name, frame + 1) : name);
                     WritePng(RenderImage(*image, skin, scale, t), root.getChildFile(file));
                     written.push_back(file);
                 }
