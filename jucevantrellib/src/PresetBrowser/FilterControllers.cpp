@@ -20,7 +20,8 @@ bool IsAlias(const char* alias)
     }
     for (const char* c = alias; *c != '\0'; ++c)
     {
-        const bool ok = (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9') || *c == '_';
+        const bool ok =
+            (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9') || *c == '_';
         if (!ok)
         {
             return false;
@@ -50,6 +51,28 @@ void AppendAlias(SqlText& text, const char* alias)
         text << "sd";
 }
 
+// Every name bound, separated by "," or, spaced, " , ".
+void AppendBoundNames(SqlText& text, const std::set<std::string>& names, bool spaced)
+{
+    bool first = true;
+    for (const std::string& name : names)
+    {
+        if (!first)
+        {
+            if (spaced)
+            {
+                text << " , ";
+            }
+            else
+            {
+                text << ",";
+            }
+        }
+        text.Text(name);
+        first = false;
+    }
+}
+
 bool KnownAlias(const char* alias)
 {
     if (!IsAlias(alias))
@@ -57,34 +80,31 @@ bool KnownAlias(const char* alias)
         return false;
     }
     const std::string_view name(alias);
-    return name == "p" || name == "t" || name == "v" || name == "c" || name == "Tags" || name == "i" || name == "sd";
+    return name == "p" || name == "t" || name == "v" || name == "c" || name == "Tags" || name == "i" ||
+           name == "sd";
 }
 } // namespace
 
 void SmartFilledController::Configure(const SFilterFamilyRecord& record, PresetBrowserController* owner)
 {
-    mTable = record.mTable;
-    mColumn = record.mColumn;
-    mTitle = record.mTitle;
-    mConditionColumn = record.mConditionColumn;
-    mConditionValue = record.mConditionValue;
-    mComparison = record.mComparison;
-    mSortByName = record.mSortByName;
-    mMultipleSelection = record.mMultipleSelection;
+    mRecord = record;
     mOwner = owner;
-    mValid = FindCatalogueTable(mTable, mTableId) && IsCatalogueColumn(mTable, "key_id") &&
-             IsCatalogueColumn(mTable, "name") && (mColumn.empty() || IsCatalogueColumn("Preset_Id", mColumn)) &&
-             (mConditionColumn.empty() || IsCatalogueColumn(mTable, mConditionColumn));
+    mValid =
+        FindCatalogueTable(mRecord.mTable, mTableId) && IsCatalogueColumn(mRecord.mTable, "key_id") &&
+        IsCatalogueColumn(mRecord.mTable, "name") &&
+        (mRecord.mColumn.empty() || IsCatalogueColumn("Preset_Id", mRecord.mColumn)) &&
+        (mRecord.mConditionColumn.empty() || IsCatalogueColumn(mRecord.mTable, mRecord.mConditionColumn));
     if (!mValid)
     {
-        CLog::GetInstance()->Log("database", 4, "Filter family ", mTitle, " has an unknown table or column: ", mTable,
-                                 " ", mColumn, " ", mConditionColumn);
+        CLog::GetInstance()->Log("database", 4, "Filter family ", mRecord.mTitle,
+                                 " has an unknown table or column: ", mRecord.mTable, " ", mRecord.mColumn,
+                                 " ", mRecord.mConditionColumn);
     }
 }
 
 void SmartFilledController::AppendFixedCondition(SqlText& query, const char* alias, bool hasConditions) const
 {
-    if (mConditionColumn.empty())
+    if (mRecord.mConditionColumn.empty())
     {
         return;
     }
@@ -98,8 +118,8 @@ void SmartFilledController::AppendFixedCondition(SqlText& query, const char* ali
     }
     AppendAlias(query, alias);
     query << ".";
-    query.ColumnOf(mTableId, mConditionColumn);
-    if (mComparison == 1)
+    query.ColumnOf(mTableId, mRecord.mConditionColumn);
+    if (mRecord.mComparison == 1)
     {
         query << " != ";
     }
@@ -107,11 +127,11 @@ void SmartFilledController::AppendFixedCondition(SqlText& query, const char* ali
     {
         query << " = ";
     }
-    query.Text(mConditionValue);
+    query.Text(mRecord.mConditionValue);
 }
 
-SqlText SmartFilledController::GetNamesQuery(const SqlText& joins, const SqlText& conditions, const char* alias,
-                                             const SqlText& extraColumns) const
+SqlText SmartFilledController::GetNamesQuery(const SqlText& joins, const SqlText& conditions,
+                                             const char* alias, const SqlText& extraColumns) const
 {
     if (!mValid || !KnownAlias(alias))
     {
@@ -125,7 +145,7 @@ SqlText SmartFilledController::GetNamesQuery(const SqlText& joins, const SqlText
     query.Append(joins);
     query.Append(conditions);
     AppendFixedCondition(query, alias, !conditions.IsEmpty());
-    if (mSortByName)
+    if (mRecord.mSortByName)
     {
         query << " ORDER BY LOWER(";
         AppendAlias(query, alias);
@@ -155,13 +175,15 @@ void SmartFilledController::UpdateNames(const SqlText& query)
     mNames.clear();
     if (mOwner != nullptr && !query.IsEmpty())
     {
-        mOwner->Db().executeRows(query, [this](const SqlRow& row) {
-            if (row.Count() >= 1 && !row.IsNull(0))
-            {
-                mNames.push_back(row.String(0));
-            }
-            return 0;
-        });
+        mOwner->Db().executeRows(query,
+                                 [this](const SqlRow& row)
+                                 {
+                                     if (row.Count() >= 1 && !row.IsNull(0))
+                                     {
+                                         mNames.push_back(row.String(0));
+                                     }
+                                     return 0;
+                                 });
     }
     SetMatchingNames(mNames);
     if (mComponent != nullptr)
@@ -242,7 +264,7 @@ std::vector<int32_t> SmartFilledController::GetBrowsableIndices() const
 void SmartFilledController::GetCondition(const char* separator, SqlText& condition, SqlText& /*joins*/)
 {
     condition = SqlText();
-    if (!mValid || mOwner == nullptr || (mSelected.empty() && mConditionColumn.empty()))
+    if (!mValid || mOwner == nullptr || (mSelected.empty() && mRecord.mConditionColumn.empty()))
     {
         return;
     }
@@ -253,33 +275,26 @@ void SmartFilledController::GetCondition(const char* separator, SqlText& conditi
     {
         keysQuery << "''";
     }
-    bool first = true;
-    for (const std::string& name : mSelected)
-    {
-        if (!first)
-        {
-            keysQuery << ",";
-        }
-        keysQuery.Text(name);
-        first = false;
-    }
+    AppendBoundNames(keysQuery, mSelected, false);
     keysQuery << ")";
-    if (!mConditionColumn.empty())
+    if (!mRecord.mConditionColumn.empty())
     {
         keysQuery << " AND ";
-        keysQuery.ColumnOf(mTableId, mConditionColumn);
+        keysQuery.ColumnOf(mTableId, mRecord.mConditionColumn);
         keysQuery << " = ";
-        keysQuery.Text(mConditionValue);
+        keysQuery.Text(mRecord.mConditionValue);
     }
     std::vector<int64_t> keys;
-    mOwner->Db().executeRows(keysQuery, [&keys](const SqlRow& row) {
-        if (row.Count() != 1)
-        {
-            return 1;
-        }
-        keys.push_back(row.Key(0));
-        return 0;
-    });
+    mOwner->Db().executeRows(keysQuery,
+                             [&keys](const SqlRow& row)
+                             {
+                                 if (row.Count() != 1)
+                                 {
+                                     return 1;
+                                 }
+                                 keys.push_back(row.Key(0));
+                                 return 0;
+                             });
     const std::string_view separatorText(separator == nullptr ? "" : separator);
     for (std::size_t i = 0; i < keys.size(); ++i)
     {
@@ -295,7 +310,7 @@ void SmartFilledController::GetCondition(const char* separator, SqlText& conditi
         {
             condition << " OR ";
         }
-        condition.ColumnOf(eTable::kPresetId, mColumn);
+        condition.ColumnOf(eTable::kPresetId, mRecord.mColumn);
         condition << "=";
         condition.Int(keys[i]);
     }
@@ -320,7 +335,8 @@ void SmartFilledController::RefreshView()
     }
 }
 
-void SmartFilledController::AddOrRemoveName(const std::string& name, bool keepOthers, bool refilter, bool notify)
+void SmartFilledController::AddOrRemoveName(const std::string& name, bool keepOthers, bool refilter,
+                                            bool notify)
 {
     if (mSelected.count(name) != 0)
     {
@@ -328,7 +344,7 @@ void SmartFilledController::AddOrRemoveName(const std::string& name, bool keepOt
     }
     else
     {
-        if (!mMultipleSelection && !mSelected.empty() && !keepOthers)
+        if (!mRecord.mMultipleSelection && !mSelected.empty() && !keepOthers)
         {
             mSelected.clear();
         }
@@ -436,7 +452,8 @@ void SmartFilledController::GetLinkCondition(const char* joinText, SqlText& cond
     }
     else
     {
-        joins << " JOIN Preset_Tags pt0 ON pi.key_id = pt0.preset_key JOIN Tags t0 ON pt0.tag_key = t0.key_id ";
+        joins
+            << " JOIN Preset_Tags pt0 ON pi.key_id = pt0.preset_key JOIN Tags t0 ON pt0.tag_key = t0.key_id ";
     }
     if (join == "c0")
     {
@@ -446,16 +463,7 @@ void SmartFilledController::GetLinkCondition(const char* joinText, SqlText& cond
     {
         condition << "t0.name IN ( ";
     }
-    bool first = true;
-    for (const std::string& name : mSelected)
-    {
-        if (!first)
-        {
-            condition << " , ";
-        }
-        condition.Text(name);
-        first = false;
-    }
+    AppendBoundNames(condition, mSelected, true);
     condition << " )";
 }
 
@@ -501,7 +509,8 @@ SqlText FilterCharacteristicsController::GetNamesQuery(const SqlText& joins, con
     return mValid ? LinkNamesQuery(joins, conditions, alias, extraColumns, true) : SqlText();
 }
 
-void FilterCharacteristicsController::GetCondition(const char* /*separator*/, SqlText& condition, SqlText& joins)
+void FilterCharacteristicsController::GetCondition(const char* /*separator*/, SqlText& condition,
+                                                   SqlText& joins)
 {
     if (!mValid)
     {
@@ -511,8 +520,8 @@ void FilterCharacteristicsController::GetCondition(const char* /*separator*/, Sq
     GetLinkCondition("c0", condition, joins);
 }
 
-SqlText FilterTagsController::GetNamesQuery(const SqlText& joins, const SqlText& conditions, const char* alias,
-                                            const SqlText& extraColumns) const
+SqlText FilterTagsController::GetNamesQuery(const SqlText& joins, const SqlText& conditions,
+                                            const char* alias, const SqlText& extraColumns) const
 {
     return mValid ? LinkNamesQuery(joins, conditions, alias, extraColumns, false) : SqlText();
 }

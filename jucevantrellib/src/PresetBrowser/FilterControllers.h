@@ -96,7 +96,7 @@ public:
     bool IsActive() const { return mActive; }
     bool IsConfigured() const { return mValid; }
     int32_t GetHighlightedIndex() const { return mHighlightedIndex; }
-    const std::string& GetTitle() const { return mTitle; }
+    const std::string& GetTitle() const { return mRecord.mTitle; }
     const std::vector<std::string>& GetNames() const { return mNames; }
     const std::set<std::string>& GetSelected() const { return mSelected; }
     const std::set<std::string>& GetMatching() const { return mMatching; }
@@ -112,14 +112,7 @@ protected:
     PresetBrowserController* mOwner = nullptr;
     IFilterFamilyView* mComponent = nullptr;
     eTable mTableId = eTable::kStatus;
-    std::string mTable;
-    std::string mColumn;
-    std::string mTitle;
-    std::string mConditionColumn;
-    std::string mConditionValue;
-    uint32_t mComparison = 0;
-    bool mSortByName = true;
-    bool mMultipleSelection = false;
+    SFilterFamilyRecord mRecord;
     bool mEnabled = true;
     bool mActive = true;
     bool mValid = false;
