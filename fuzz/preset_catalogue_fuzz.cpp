@@ -1,7 +1,7 @@
 // Opens a catalogue file of any content, as a controller does with the
 // shared db.db3 that another program may have written, then runs the
-// lookups, name lists and the removal of missing presets over it: nothing
-// may crash, throw or leave an attached file.
+// lookups, name lists, result list and the removal of missing presets over
+// it: nothing may crash, throw or leave an attached file.
 #include "FuzzSupport.h"
 #include "PresetBrowser/PresetBrowserController.h"
 
@@ -36,6 +36,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         controller.GetTagNames(names, 0);
         controller.GetAllPresets(2, 45);
         controller.GetProductIds();
+        // The result list over the file's own names: one of each family
+        // selected, a search with quote and wildcards, odd sort columns.
+        for (SmartFilledController* family :
+             {static_cast<SmartFilledController*>(&controller.GetPacksController()), &controller.GetTypesController(),
+              static_cast<SmartFilledController*>(&controller.GetCharacteristicsController()),
+              &controller.GetVariationsController()})
+        {
+            if (!family->GetNames().empty())
+            {
+                family->SetSelectedItems({family->GetNames().front()}, false);
+            }
+        }
+        controller.filterPresetList("a'%_", true, 0, 1, true, 3, false);
+        controller.SetInstrumentCategory(2);
+        controller.ClearAllFilters(true);
         controller.removeMissingPresets();
         KnownPresetFiles known = controller.ReadKnownPresetFiles();
         (void)known;
