@@ -62,6 +62,24 @@ void AppendDefaults(std::vector<std::string>& names, const std::vector<std::vect
 const char kPresetJoins[] = "INNER JOIN Instruments i ON i.key_id = pi.instrument_key INNER JOIN Types t ON "
                             "t.key_id = pi.type INNER JOIN Sound_Designers sd ON sd.key_id = pi.sound_designer "
                             "INNER JOIN Packs p ON p.key_id = pi.pack ";
+
+// The preset mode (2 is any) and the instrument (the count is any) that a list
+// is restricted to.
+void AppendModeAndInstrument(SqlText& conditions, int32_t mode, int32_t instrument)
+{
+    if (mode != 2)
+    {
+        SqlText condition(" pi.mode =");
+        condition.Int(mode);
+        AppendSqlCondition(conditions, condition);
+    }
+    if (instrument != static_cast<int32_t>(kInstrumentCount))
+    {
+        SqlText condition(" pi.instrument_key =");
+        condition.Int(instrument);
+        AppendSqlCondition(conditions, condition);
+    }
+}
 } // namespace
 
 // The preset-record statement: thirteen columns and their joins.
@@ -140,18 +158,7 @@ std::vector<std::string> PresetBrowserController::GetTableNames(eTable table, in
         statement << " INNER JOIN Instruments i ON i.key_id = pi.instrument_key ";
     }
     SqlText conditions;
-    if (mode != 2)
-    {
-        SqlText condition(" pi.mode =");
-        condition.Int(mode);
-        AppendSqlCondition(conditions, condition);
-    }
-    if (instrument != static_cast<int32_t>(kInstrumentCount))
-    {
-        SqlText condition(" pi.instrument_key =");
-        condition.Int(instrument);
-        AppendSqlCondition(conditions, condition);
-    }
+    AppendModeAndInstrument(conditions, mode, instrument);
     if (withFactoryCondition)
     {
         SqlText condition("t.");
@@ -233,18 +240,7 @@ void PresetBrowserController::GetTagNames(std::vector<std::string>& names, int32
 std::vector<PresetDataId> PresetBrowserController::GetAllPresets(int32_t mode, int32_t instrument)
 {
     SqlText conditions;
-    if (mode != 2)
-    {
-        SqlText condition("  pi.mode =");
-        condition.Int(mode);
-        AppendSqlCondition(conditions, condition);
-    }
-    if (instrument != static_cast<int32_t>(kInstrumentCount))
-    {
-        SqlText condition(" pi.instrument_key =");
-        condition.Int(instrument);
-        AppendSqlCondition(conditions, condition);
-    }
+    AppendModeAndInstrument(conditions, mode, instrument);
     SqlText count("SELECT COUNT(pi.key_id) ");
     count << " FROM Preset_Id pi " << kPresetJoins;
     count.Append(conditions);
