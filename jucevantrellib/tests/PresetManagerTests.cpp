@@ -83,7 +83,6 @@ public:
     {
         mImported = playlists;
     }
-    void InitPaths() override {}
     SPlaylistEntry mEntry;
     SPlaylists mImported;
 };

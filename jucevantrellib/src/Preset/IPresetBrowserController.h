@@ -29,7 +29,6 @@ public:
     virtual ~IPlaylistController() = default;
     virtual SPlaylistEntry GetEditedPlaylistEntry() const = 0;
     virtual void ImportPlaylists(std::vector<PresetData>& presets, const SPlaylists& playlists) = 0;
-    virtual void InitPaths() = 0;
 };
 
 // What the preset manager and the mapping manager ask of the preset browser

@@ -143,6 +143,7 @@ PresetBrowserController::PresetBrowserController(const std::string& databasePath
                                                  const std::vector<std::string>& instruments)
     : mPresetManager(presetManager),
       mModel(databasePath, instruments),
+      mPlaylistController(std::make_unique<PlaylistController>(databasePath, this)),
       mOwnInstrumentId(static_cast<uint32_t>(GetThisInstrumentId())),
       mGroupedInstrument(IsThisInstrumentGrouped()),
       mSelf(std::make_shared<std::atomic<PresetBrowserController*>>(this))
@@ -201,6 +202,12 @@ PresetBrowserController::~PresetBrowserController()
         mPopulationFuture.wait();
     }
     JoinPopulationThread();
+    mPlaylistController->SaveToFile(false);
+}
+
+bool PresetBrowserController::LoadPresetFile(int32_t /*slot*/, const std::string& /*path*/, bool /*check*/)
+{
+    return false;
 }
 
 void PresetBrowserController::timerCallback(int timerId)

@@ -2,6 +2,7 @@
 
 #include "PresetBrowser/Database.h"
 #include "PresetBrowser/FilterControllers.h"
+#include "PresetBrowser/PlaylistController.h"
 #include "PresetBrowser/PresetBrowserModel.h"
 #include "PresetBrowser/PresetBrowserViews.h"
 #include "Preset/IPresetBrowserController.h"
@@ -236,8 +237,12 @@ public:
     {
         addOrUpdatePreset(id, path, 0, ownTransaction);
     }
-    // The playlist model comes with the playlist controller.
-    IPlaylistController* GetPlaylistController() override { return nullptr; }
+    IPlaylistController* GetPlaylistController() override { return mPlaylistController.get(); }
+    PlaylistController& GetPlaylists() { return *mPlaylistController; }
+    IPresetManager* GetPresetManager() const { return mPresetManager; }
+    // Loads a preset file into a slot; browsing gives it its body. Until then
+    // nothing is loaded.
+    bool LoadPresetFile(int32_t slot, const std::string& path, bool check);
     // Parts of a multi are browsed once the hot-swap slot is in place.
     bool SelectPartFromHardware(int32_t /*controllerSlot*/, int32_t /*part*/, std::string& /*text*/) override
     {
@@ -364,6 +369,7 @@ private:
     SmartFilledController mTypes;
     FilterCharacteristicsController mCharacteristics;
     SmartFilledController mVariations;
+    std::unique_ptr<PlaylistController> mPlaylistController;
     FilterTagsController mTags;
     bool mSoundDesignMode = false;
     SqlText mMetadataCondition;

@@ -53,4 +53,45 @@ public:
 // The colours of the button's current toggle state again; nothing for null.
 void ApplyToggleColours(ICategoryButton* button);
 
+// The playlist list of the browser and the panel that holds it.
+class IPlaylistListView
+{
+public:
+    virtual ~IPlaylistListView() = default;
+    // Rebuilds the view's rows from the playlist controller's rows.
+    virtual void RebuildRows() = 0;
+    // Highlights the row (-1 none) and scrolls it into view.
+    virtual void SelectRow(int32_t row) = 0;
+    virtual bool IsPanelVisible() const = 0;
+    virtual void SetPanelVisible(bool visible) = 0;
+    // The panel's toggle button.
+    virtual void SetPanelToggleState(bool on) = 0;
+};
+
+// The live view of the playlists.
+class ILivePanelView
+{
+public:
+    virtual ~ILivePanelView() = default;
+    // Highlights the row, -1 for none.
+    virtual void SelectPreset(int32_t row) = 0;
+    virtual void ScrollToPreset(int32_t row) = 0;
+};
+
+// The concert panel of the browser.
+class IConcertPanel
+{
+public:
+    virtual ~IConcertPanel() = default;
+    // Asks for the named concert to be loaded.
+    virtual void SendLoadProject(const std::string& name) = 0;
+};
+
+// The preset toolbar. The browsing operations talk to it.
+class IPresetToolbarView
+{
+public:
+    virtual ~IPresetToolbarView() = default;
+};
+
 } // namespace Vantrel::JuceVantrelLib

@@ -666,7 +666,7 @@ TEST(PresetBrowserCreator, AnswersTheSeamOrDisablesTheBrowser)
         ASSERT_NE(browser, nullptr);
         EXPECT_FALSE(browser->IsSoundStoreController());
         EXPECT_EQ(browser->GetSelectedPart(), 0);
-        EXPECT_EQ(browser->GetPlaylistController(), nullptr);
+        EXPECT_NE(browser->GetPlaylistController(), nullptr);
         EXPECT_EQ(browser->GetInstrumentList(), std::vector<std::string>{std::to_string(GetThisInstrumentId())});
 
         PresetDataId id("Seam Pack", "Seam Preset", "Standard", "Someone", 0);

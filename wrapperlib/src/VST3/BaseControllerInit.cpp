@@ -3,7 +3,7 @@
 #include "VST3/BaseController.h"
 #include "VST3/PluginFiles.h"
 
-#include "VST3/PlaylistController.h"
+#include "PresetBrowser/PlaylistController.h"
 
 #include "Midi/MidiConfigFiles.h"
 #include "Params/WrapperHelpers.h"
@@ -128,7 +128,7 @@ tresult PLUGIN_API BaseController::initialize(Steinberg::FUnknown* context)
             {
                 mParamMappingMgr.Init(&mMappingSource);
                 mParamMappingMgr.InitMappingParams(0, mPresetManager->mPresetState.mPreset.mId.mInstrumentId);
-                PlaylistController::InitPaths();
+                JuceVantrelLib::PlaylistController::InitPaths();
 
                 if (!mInitPreset.mId.mName.empty() && !mInitPreset.mId.mPack.empty())
                 {

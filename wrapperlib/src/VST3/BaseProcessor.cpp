@@ -1,7 +1,7 @@
 #include "VST3/BaseProcessor.h"
 
 #include "VST3/FactoryRecords.h"
-#include "VST3/PlaylistController.h"
+#include "PresetBrowser/PlaylistController.h"
 #include "VST3/PluginFiles.h"
 
 #include "Midi/MidiConfigFiles.h"
@@ -286,7 +286,7 @@ tresult PLUGIN_API BaseProcessor::initialize(FUnknown* context)
             JuceVantrelLib::LoadMIDIConfigFile(*this, userMidiLearn);
         }
 
-        PlaylistController::InitPaths();
+        JuceVantrelLib::PlaylistController::InitPaths();
         mInitialized = true;
 
         if (LoadInitPreset())

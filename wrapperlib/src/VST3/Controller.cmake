@@ -5,7 +5,7 @@
 set(_corvana_controller_dir "${PROJECT_SOURCE_DIR}/wrapperlib/src/VST3")
 if(TARGET wrapperlib AND TARGET vst3sdk AND TARGET vst3support AND TARGET corvana_juce_events
    AND TARGET midiassignment AND TARGET midiconfigfiles AND TARGET hardwaremidi AND TARGET presetmodel
-   AND TARGET jucevantrellib AND TARGET vst3component AND TARGET vst3sdk_pluginview
+   AND TARGET jucevantrellib AND TARGET vst3component AND TARGET vst3sdk_pluginview AND TARGET presetdatabase
    AND NOT TARGET corvanacontroller)
     add_library(corvanacontroller STATIC
         ${_corvana_controller_dir}/BaseController.cpp
@@ -22,7 +22,7 @@ if(TARGET wrapperlib AND TARGET vst3sdk AND TARGET vst3support AND TARGET corvan
     # factory creates the controller, the controller uses the preset manager
     # compiled there): CMake repeats the two static libraries on link lines.
     target_link_libraries(corvanacontroller PUBLIC wrapperlib vst3support midiassignment midiconfigfiles
-        hardwaremidi presetmodel jucevantrellib vst3component corvana_juce_events)
+        hardwaremidi presetmodel jucevantrellib vst3component corvana_juce_events presetdatabase)
     # The SDK's plug-in view that the edit controller base refers to, as the
     # audio component's target compiles it.
     target_sources(corvanacontroller INTERFACE $<TARGET_OBJECTS:vst3sdk_pluginview>)

@@ -4,7 +4,7 @@
 set(_vst3_dir "${CMAKE_CURRENT_LIST_DIR}")
 set(_vst3_missing "")
 foreach(_needed vst3support vst3entry vst3sdk vst3host wrapperlib processorbridge presetmodel jucevantrellib
-                midiassignment midiconfigfiles hardwaremidi factory_prefmidi corvana_juce_events)
+                midiassignment midiconfigfiles hardwaremidi factory_prefmidi corvana_juce_events presetdatabase)
     if(NOT TARGET ${_needed})
         list(APPEND _vst3_missing ${_needed})
     endif()
@@ -21,7 +21,6 @@ add_library(vst3component STATIC
     "${_vst3_dir}/BaseProcessorState.cpp"
     "${_vst3_dir}/ControllerChannel.cpp"
     "${_vst3_dir}/FactoryRecords.cpp"
-    "${_vst3_dir}/PlaylistController.cpp"
     "${_vst3_dir}/PluginFiles.cpp"
     "${_vst3_dir}/PresetManager.cpp")
 set_target_properties(vst3component PROPERTIES
@@ -51,7 +50,7 @@ target_sources(vst3component INTERFACE $<TARGET_OBJECTS:vst3sdk_pluginview>)
 # same message-loop copy as the rest of the bundle.
 target_link_libraries(vst3component PUBLIC
     vst3support processorbridge wrapperlib jucevantrellib presetmodel midiassignment midiconfigfiles
-    hardwaremidi vst3sdk corvana_juce_events basictools)
+    hardwaremidi vst3sdk corvana_juce_events basictools presetdatabase)
 
 # The bundle: Contents/x86_64-linux/Corvana.so beside the processor library and
 # the tone engine, Contents/Resources/ with the content description.

@@ -1,0 +1,301 @@
+#include "CatalogueTestSupport.h"
+
+#include "PresetBrowser/PlaylistController.h"
+#include "PresetBrowser/PresetBrowserViews.h"
+#include "Preset/IPresetManager.h"
+
+#include <gtest/gtest.h>
+
+#include <juce_events/juce_events.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace Vantrel::JuceVantrelLib;
+using CatalogueTest::Folders;
+using CatalogueTest::LogSink;
+
+namespace
+{
+class LiveEntryManager : public IPresetManager
+{
+public:
+    void SelectLiveEntry(bool flag, int32_t number) override { mCalls.emplace_back(flag, number); }
+    std::vector<std::pair<bool, int32_t>> mCalls;
+};
+
+class RecordingListView : public IPlaylistListView
+{
+public:
+    void RebuildRows() override { ++mRebuilds; }
+    void SelectRow(int32_t row) override { mSelected.push_back(row); }
+    bool IsPanelVisible() const override { return mVisible; }
+    void SetPanelVisible(bool visible) override { mVisible = visible; }
+    void SetPanelToggleState(bool on) override { mToggle = on; }
+    int mRebuilds = 0;
+    std::vector<int32_t> mSelected;
+    bool mVisible = false;
+    bool mToggle = false;
+};
+
+// Selects again from inside the notification: the nested call must be dropped.
+class ReenteringLivePanel : public ILivePanelView
+{
+public:
+    void SelectPreset(int32_t row) override
+    {
+        mSelected.push_back(row);
+        if (mPlaylists != nullptr && row == 1)
+        {
+            mPlaylists->SelectPreset(2);
+        }
+    }
+    void ScrollToPreset(int32_t) override {}
+    PlaylistController* mPlaylists = nullptr;
+    std::vector<int32_t> mSelected;
+};
+
+class Playlists : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        juce::MessageManager::getInstance();
+        mController = CatalogueTest::IdleController(mFolders);
+        for (const char* name : {"One", "Two"})
+        {
+            PresetDataId id("Live Pack", name, "Standard", "Someone", 0);
+            id.mInstrumentId = GetThisInstrumentId();
+            const std::string path = mFolders.mRoot + "/Corvana/User/Live Pack/" + name;
+            mController->addOrUpdatePreset(id, path, 100, true);
+            mPaths.push_back(path);
+        }
+    }
+    void TearDown() override
+    {
+        mController.reset();
+        juce::DeletedAtShutdown::deleteAll();
+        juce::MessageManager::deleteInstance();
+    }
+
+    SPlaylists Lists(std::vector<std::pair<std::string, std::vector<std::string>>> lists) const
+    {
+        SPlaylists out;
+        for (auto& [name, paths] : lists)
+        {
+            SPlaylistInfo playlist;
+            playlist.mName = name;
+            for (const std::string& path : paths)
+            {
+                SPresetInfo preset;
+                preset.mPath = path;
+                playlist.mPresets.push_back(preset);
+            }
+            out.mPlaylists.push_back(playlist);
+        }
+        return out;
+    }
+
+    Folders mFolders;
+    std::unique_ptr<PresetBrowserController> mController;
+    std::vector<std::string> mPaths;
+};
+
+TEST_F(Playlists, PathsLieInTheUserFolderAndTouchNothing)
+{
+    PlaylistController::InitPaths();
+    const std::string folder = mFolders.mUser.DataHome() + "/Vantrel/Corvana/User/Playlist/";
+    EXPECT_EQ(PlaylistController::GetPlaylistFolder(), folder);
+    EXPECT_EQ(PlaylistController::sPlaylistConfFile, folder + "plugin.concert.xml");
+    EXPECT_EQ(PlaylistController::GetPlaylistConfFile(), folder + "plugin.concert.xml");
+    EXPECT_FALSE(std::filesystem::exists(folder));
+    mController->GetPlaylists().LoadPlaylistFile(true);
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+}
+
+// Playlists go into the catalogue and come back as the flat row model, after
+// any there already; deleting removes this instrument's playlists only.
+TEST_F(Playlists, AddRefreshAndDeleteWorkOnTheCatalogue)
+{
+    LogSink log;
+    PlaylistController& playlists = mController->GetPlaylists();
+    RecordingListView view;
+    playlists.SetListView(&view);
+    const std::string unknown = mFolders.mRoot + "/Corvana/User/Live Pack/Gone";
+    EXPECT_EQ(playlists.AddPlaylists(Lists({{"Set 1", {mPaths[1], mPaths[0]}}, {"Empty", {}}})), 2);
+    EXPECT_EQ(playlists.AddPlaylists(Lists({{"It's late", {unknown, mPaths[0]}}})), 1);
+    EXPECT_TRUE(log.Contains("preset not in the catalogue")) << log.Text();
+    Database other(mFolders.Catalogue(), 1000);
+    ASSERT_EQ(other.execute("INSERT INTO Playlists (name, idx, instrument_id) VALUES ('Foreign', 0, 999)"), 0);
+
+    playlists.Refresh();
+    EXPECT_EQ(view.mRebuilds, 1);
+    struct SRow
+    {
+        bool playlist;
+        int32_t index;
+        int32_t position;
+        std::string text;
+    };
+    const std::vector<SRow> expected = {
+        {true, 0, 0, "Set 1"},      {false, 0, 0, mPaths[1]}, {false, 0, 1, mPaths[0]}, {true, 1, 0, "Empty"},
+        {true, 2, 0, "It's late"}, {false, 2, 0, ""},        {false, 2, 1, mPaths[0]},
+    };
+    const std::vector<SPlaylistRow>& rows = playlists.GetRowModel();
+    ASSERT_EQ(rows.size(), expected.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(rows[i].mIsPlaylist, expected[i].playlist);
+        EXPECT_EQ(rows[i].mPlaylistIndex, expected[i].index);
+        EXPECT_EQ(rows[i].mIsPlaylist ? rows[i].mName : rows[i].mFilePath, expected[i].text);
+        if (!rows[i].mIsPlaylist)
+        {
+            EXPECT_EQ(rows[i].mPosition, expected[i].position);
+            EXPECT_EQ(rows[i].mPresetKey == -1, expected[i].text.empty());
+        }
+    }
+    ASSERT_EQ(playlists.GetPlaylists().size(), 3u);
+    EXPECT_EQ(playlists.GetPlaylists()[0].mPresets.size(), 2u);
+
+    playlists.DeleteInstrumentPlaylists();
+    playlists.Refresh();
+    EXPECT_TRUE(playlists.GetRowModel().empty());
+    EXPECT_EQ(CatalogueTest::Query(other, "SELECT COUNT(*) FROM Preset_Playlists"), "0");
+    EXPECT_EQ(CatalogueTest::Query(other, "SELECT name FROM Playlists"), "Foreign");
+
+    std::vector<PresetData> presets;
+    playlists.ImportPlaylists(presets, Lists({{"Imported", {mPaths[0]}}}));
+    playlists.Refresh();
+    EXPECT_EQ(playlists.GetRowModel().size(), 2u);
+    EXPECT_EQ(playlists.GetEditedPlaylistEntry().mPath, "");
+    EXPECT_TRUE(playlists.SaveToFile(true));
+}
+
+// SelectPreset over P0, a, b, P1, c: entries become the current entry and
+// reach the views and the manager; playlist rows only highlight.
+TEST_F(Playlists, SelectPresetGuardsRowsAndReentry)
+{
+    LiveEntryManager manager;
+    PresetBrowserController controller(mFolders.Catalogue(), &manager, {"Corvana"});
+    PlaylistController& playlists = controller.GetPlaylists();
+    auto entry = [](const std::string& path)
+    {
+        SPlaylistRow row;
+        row.mFilePath = path;
+        return row;
+    };
+    auto playlist = [](const std::string& name)
+    {
+        SPlaylistRow row;
+        row.mIsPlaylist = true;
+        row.mName = name;
+        return row;
+    };
+    struct SCase
+    {
+        int32_t row;
+        int32_t current;
+        bool told;
+    };
+    const SCase cases[] = {{-2, -1, false}, {5, -1, false}, {0, -1, true}, {4, 4, true},
+                           {3, 4, true},    {-1, 4, true},  {2, 2, true}};
+    RecordingListView view;
+    playlists.SetListView(&view);
+    playlists.SetRowsForTesting({playlist("P0"), entry("/a"), entry("/b"), playlist("P1"), entry("/c")});
+    EXPECT_EQ(playlists.GetPlaylists().size(), 2u);
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.row);
+        view.mSelected.clear();
+        manager.mCalls.clear();
+        playlists.SelectPreset(c.row);
+        EXPECT_EQ(playlists.GetCurrentEntry(), c.current);
+        EXPECT_EQ(view.mSelected, c.told ? std::vector<int32_t>{c.row} : std::vector<int32_t>{});
+        using Calls = std::vector<std::pair<bool, int32_t>>;
+        const Calls calls = c.told ? Calls{{false, c.row}} : Calls{};
+        EXPECT_EQ(manager.mCalls, calls);
+    }
+
+    ReenteringLivePanel panel;
+    panel.mPlaylists = &playlists;
+    playlists.SetLivePanel(&panel);
+    playlists.SelectPreset(1);
+    EXPECT_EQ(panel.mSelected, std::vector<int32_t>{1});
+    EXPECT_EQ(playlists.GetCurrentEntry(), 1);
+    EXPECT_EQ(controller.GetPlaylistController(), &playlists);
+}
+
+// The older playlist file is taken over once; the answer is false only when
+// it held no playlist.
+TEST_F(Playlists, LegacyPlaylistFileIsTakenOverOnce)
+{
+    const std::string user = mFolders.mUser.DataHome() + "/Vantrel/Corvana/User/";
+    struct SCase
+    {
+        const char* label;
+        const char* file;
+        int parser;
+        bool result;
+        bool removed;
+        std::size_t rows;
+    };
+    // parser: 0 none (the interim reads nothing), 1 one playlist, 2 no playlist.
+    const SCase cases[] = {
+        {"no file", nullptr, 1, true, false, 0},
+        {"unreadable", "plugin.playlist.xml", 0, true, false, 0},
+        {"one playlist", "plugin.playlist.xml", 1, true, true, 2},
+        {"inner folder", "User/plugin.playlist.xml", 1, true, true, 2},
+        {"no playlist", "plugin.playlist.xml", 2, false, true, 0},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        PlaylistController playlists(mFolders.Catalogue(), mController.get());
+        playlists.DeleteInstrumentPlaylists();
+        playlists.AddPlaylists(Lists({{"Before", {mPaths[1]}}, {"Also", {}}}));
+        std::string file;
+        if (c.file != nullptr)
+        {
+            file = user + c.file;
+            std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+            std::ofstream(file) << "<playlists/>";
+        }
+        std::string seen;
+        if (c.parser != 0)
+        {
+            playlists.SetLegacyParserForTesting(
+                [&, c](SPlaylists& out, const std::string& path)
+                {
+                    seen = path;
+                    if (c.parser == 1)
+                    {
+                        out = Lists({{"Legacy", {mPaths[0]}}});
+                    }
+                    return true;
+                });
+        }
+        EXPECT_EQ(playlists.ImportLegacyPlaylistFile(), c.result);
+        if (c.file != nullptr)
+        {
+            EXPECT_EQ(std::filesystem::exists(file), !c.removed);
+            EXPECT_EQ(seen, c.parser != 0 ? file : "");
+            std::filesystem::remove(file);
+        }
+        if (c.result && c.removed)
+        {
+            ASSERT_EQ(playlists.GetRowModel().size(), c.rows);
+            EXPECT_EQ(playlists.GetRowModel()[0].mName, "Legacy");
+        }
+        else if (c.parser == 2)
+        {
+            playlists.Refresh();
+            EXPECT_TRUE(playlists.GetRowModel().empty());
+        }
+    }
+}
+
+} // namespace
