@@ -217,6 +217,10 @@ public:
     // Name lists.
     std::vector<std::string> GetPackNames(int32_t packKind);
     void GetTypeNames(std::vector<std::string>& names, int32_t category);
+    // The type names of the presets of a pack (empty: any), an origin (0
+    // factory, 1 user, 2 both), a mode (2: any) and an instrument (45: any).
+    std::vector<std::string> GetTypesOfPack(int32_t mode, const std::string& pack, int32_t factoryState,
+                                            int32_t instrument);
     void GetCharacteristicNames(std::vector<std::string>& names, int32_t category);
     void GetTagNames(std::vector<std::string>& names, int32_t category);
     std::vector<PresetDataId> GetAllPresets(int32_t mode, int32_t instrument);
