@@ -266,6 +266,25 @@ TEST(XMLReader, FilesAndHelpers)
     EXPECT_EQ(product, "/x/product");
     EXPECT_FALSE(Vantrel::ResolveProductFolder("/x/product/gui/file.xml", product));
     EXPECT_EQ(product, "/x/product/gui");
+    const struct
+    {
+        const char* in;
+        bool data;
+        const char* normalised;
+    } folders[] = {{"/x/p/data", true, "/x/p/data"},
+                   {"/x/p/data//", true, "/x/p/data"},
+                   {"/x/p/gui/../data", true, "/x/p/data"},
+                   {"/x/./p/data/.", true, "/x/p/data"},
+                   {"/x/p/database", false, "/x/p/database"},
+                   {"/x/data/p", false, "/x/data/p"},
+                   {"data", true, "data"},
+                   {"", false, ""}};
+    for (const auto& row : folders)
+    {
+        std::string normalised = "unchanged";
+        EXPECT_EQ(Vantrel::IsDataFolder(row.in, normalised), row.data) << row.in;
+        EXPECT_EQ(normalised, row.normalised) << row.in;
+    }
 }
 
 TEST(InitPreset, FeaturedListAndFactoryFallback)

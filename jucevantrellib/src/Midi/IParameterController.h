@@ -1,21 +1,90 @@
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Vantrel::WrapperLib
+{
+struct SParamDescriptor;
+} // namespace Vantrel::WrapperLib
 
 namespace Vantrel::JuceVantrelLib
 {
 
-// Interim seam until the editor's parameter controllers exist: the three
-// descriptor queries MidiAssignable asks of a bound parameter, and its id.
-// The editor's GUI parameter controller implements it.
+namespace DeclarativeUI
+{
+class IViewControlled;
+} // namespace DeclarativeUI
+
+// A block of bytes written as a parameter's data value.
+struct SDataBlock
+{
+    const void* mData = nullptr;
+    size_t mSize = 0;
+};
+
+// The index of a normalised value in a list of count items: the integer part
+// of value x count, clamped to 0 ... count - 1; 0 without items.
+inline int32_t ItemIndexOf(float value, int32_t count)
+{
+    if (count < 1)
+    {
+        return 0;
+    }
+    const double scaled = static_cast<double>(value) * count;
+    if (!(scaled >= 0.0)) // NaN and negatives
+    {
+        return 0;
+    }
+    if (scaled >= static_cast<double>(count - 1))
+    {
+        return count - 1;
+    }
+    return std::clamp(static_cast<int32_t>(scaled), 0, count - 1);
+}
+
+// The controller of one parameter for one bound view (or for none): what the
+// widgets, the builder and MidiAssignable read and write of a parameter. The
+// editor's GUI parameter controller implements it; the builder creates them
+// through IParameterControllerGenerator and the caller owns each.
 class IParameterController
 {
 public:
     virtual ~IParameterController() = default;
+
+    virtual float GetValue() const = 0;
+    // The description has a name (false for an id that names no parameter).
+    virtual bool IsValid() const = 0;
+    virtual bool IsDiscrete() const = 0;
+    virtual int32_t GetNbItems() const = 0;
+    virtual int32_t GetItemIndex() const = 0;
+    virtual float GetDefaultValue() const = 0;
+    // -1 when the parameter is bound to no processor parameter.
+    virtual int32_t GetProcessorIndex() const = 0;
+    // The name in the content description.
+    virtual const std::string& GetName() const = 0;
+    // The name held by the parameter object of the parameter manager.
+    virtual const std::string& GetParameterName() const = 0;
+    virtual std::string GetValueText() const = 0;
+    virtual const std::string& GetDescription() const = 0;
+    virtual const std::vector<std::string>& GetTextArray() const = 0;
     virtual bool IsMidiAssignable() const = 0; // the descriptor's "midiassignable"
     virtual bool IsMappingParam() const = 0;   // the descriptor's "mappable"
     virtual bool IsAutomatable() const = 0;    // bit 0 of the descriptor's flags
     virtual uint32_t GetParamId() const = 0;
+    // Selects (unselect false) or unselects the parameter as the target of
+    // MIDI learning; true while MIDI learning is active.
+    virtual bool SelectForAssignment(bool unselect, bool flag) = 0;
+    virtual void SetData(const SDataBlock& block, bool notify) = 0;
+    virtual void SetValue(bool notify, float value) = 0;
+
+    // Read directly by the parameter binding of the views.
+    uint32_t mParamId = 0xFFFFFFFFu;
+    DeclarativeUI::IViewControlled* mView = nullptr;
+    const WrapperLib::SParamDescriptor* mDescription = nullptr;
 };
 
 } // namespace Vantrel::JuceVantrelLib

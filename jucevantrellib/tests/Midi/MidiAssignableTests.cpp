@@ -33,6 +33,24 @@ struct SController : IParameterController
     bool IsMappingParam() const override { return mMapping; }
     bool IsAutomatable() const override { return mAutomatable; }
     uint32_t GetParamId() const override { return mId; }
+    // Not asked by MidiAssignable.
+    float GetValue() const override { return 0.0f; }
+    bool IsValid() const override { return true; }
+    bool IsDiscrete() const override { return false; }
+    int32_t GetNbItems() const override { return 0; }
+    int32_t GetItemIndex() const override { return 0; }
+    float GetDefaultValue() const override { return 0.0f; }
+    int32_t GetProcessorIndex() const override { return -1; }
+    const std::string& GetName() const override { return mText; }
+    const std::string& GetParameterName() const override { return mText; }
+    std::string GetValueText() const override { return mText; }
+    const std::string& GetDescription() const override { return mText; }
+    const std::vector<std::string>& GetTextArray() const override { return mItems; }
+    bool SelectForAssignment(bool, bool) override { return false; }
+    void SetData(const SDataBlock&, bool) override {}
+    void SetValue(bool, float) override {}
+    std::string mText;
+    std::vector<std::string> mItems;
     uint32_t mId;
     bool mAssignable, mMapping, mAutomatable;
 };

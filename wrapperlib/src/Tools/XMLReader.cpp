@@ -5,6 +5,8 @@
 #include "basictools/logger/CLog.h"
 #include "basictools/xml_tools/XMLTools.h"
 
+#include <boost/filesystem/path.hpp>
+
 #include <cstdio>
 #include <cstring>
 
@@ -111,6 +113,26 @@ bool ResolveProductFolder(const std::string& filePath, std::string& folder)
     }
     folder = parent;
     return false;
+}
+
+bool IsDataFolder(const std::string& folder, std::string& normalised)
+{
+    std::string text = boost::filesystem::path(folder).lexically_normal().string();
+    size_t end = text.size();
+    while (end > 0 && (text[end - 1] == '/' || text[end - 1] == '\\'))
+    {
+        --end;
+    }
+    text.resize(end);
+    // lexically_normal keeps a trailing "." for a folder written with a
+    // final separator.
+    if (text.size() >= 2 && text.compare(text.size() - 2, 2, "/.") == 0)
+    {
+        text.resize(text.size() - 2);
+    }
+    normalised = text;
+    const size_t slash = text.find_last_of('/');
+    return (slash == std::string::npos ? text : text.substr(slash + 1)) == "data";
 }
 
 } // namespace Vantrel

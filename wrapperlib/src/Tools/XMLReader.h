@@ -50,5 +50,8 @@ std::string ParentFolder(const std::string& path);
 // The product folder above a file that lies in a "data" folder: true and
 // that folder's parent; otherwise false and the file's folder.
 bool ResolveProductFolder(const std::string& filePath, std::string& folder);
+// Whether the folder's last component, once the folder is normalised and its
+// trailing separators removed, is exactly "data"; normalised receives it.
+bool IsDataFolder(const std::string& folder, std::string& normalised);
 
 } // namespace Vantrel

@@ -203,9 +203,10 @@ public:
     // MIDI-learn model.
     bool IsAftertouchController(int32_t cc) override { return cc == 128; }
     bool IsPitchBendController(int32_t cc) override { return cc == 129; }
+    // The helper parameters cover 16 channels of 130 controllers each.
     bool IsMIDIConfigLayoutSupported(int32_t channel, int32_t cc) override
     {
-        return !(channel == 16 && cc == 130);
+        return channel == 16 && cc == 130;
     }
     bool IsMIDILearnActive() override;
     uint32_t GetMIDIAssignParamId() override { return kMidiAssignParamId; }

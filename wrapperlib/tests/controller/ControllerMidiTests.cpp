@@ -77,6 +77,22 @@ TEST_F(MidiTest, ControllerAssignmentTable)
     }
 }
 
+TEST_F(MidiTest, ConfigLayoutOfTheHelperParameters)
+{
+    Create();
+    const struct
+    {
+        int32_t mChannels;
+        int32_t mControllers;
+        bool mSupported;
+    } rows[] = {{16, 130, true}, {16, 128, false}, {15, 130, false}, {130, 16, false}, {0, 0, false}};
+    for (const auto& row : rows)
+    {
+        EXPECT_EQ(mController->IsMIDIConfigLayoutSupported(row.mChannels, row.mControllers), row.mSupported)
+            << row.mChannels << " x " << row.mControllers;
+    }
+}
+
 TEST_F(MidiTest, MidiChannelFilter)
 {
     Create();

@@ -1,0 +1,76 @@
+#include "FakeParamModel.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+
+using namespace Vantrel::UITest;
+
+namespace
+{
+
+IViewControlled* View(uintptr_t n)
+{
+    return reinterpret_cast<IViewControlled*>(n);
+}
+
+} // namespace
+
+TEST(FakeParamModel, ControllersStoreWritesAndTellTheOtherViews)
+{
+    FakeParamModel model;
+    model.Add(1, "Drive", {"Off", "Low", "High"}, 0.5f).mDescription = "how hard";
+    model.Add(2, "Tone");
+    std::unique_ptr<IParameterController> a(model.CreateParameterController(1, nullptr, View(0xA0)));
+    std::unique_ptr<IParameterController> b(model.CreateParameterController(1, nullptr, View(0xB0)));
+    std::unique_ptr<IParameterController> c(model.CreateParameterController(1, nullptr, nullptr));
+    std::unique_ptr<IParameterController> none(model.CreateParameterController(9, nullptr, View(0xC0)));
+
+    EXPECT_TRUE(a->IsValid());
+    EXPECT_TRUE(a->IsDiscrete());
+    EXPECT_EQ(a->GetNbItems(), 3);
+    EXPECT_EQ(a->GetItemIndex(), 1);
+    EXPECT_EQ(a->GetValueText(), "Low");
+    EXPECT_EQ(a->GetDescription(), "how hard");
+    EXPECT_EQ(a->GetParamId(), 1u);
+    EXPECT_FALSE(none->IsValid());
+    EXPECT_THROW(none->GetValue(), std::out_of_range);
+    EXPECT_EQ(none->GetNbItems(), 0);
+
+    a->SetValue(false, 1.0f);
+    EXPECT_EQ(b->GetValue(), 1.0f);
+    EXPECT_EQ(b->GetItemIndex(), 2);
+    ASSERT_EQ(model.mViewUpdates.size(), 1u);
+    EXPECT_EQ(model.mViewUpdates[0].mView, View(0xB0));
+    model.mViewUpdates.clear();
+    c->SetValue(true, 0.0f);
+    ASSERT_EQ(model.mViewUpdates.size(), 2u);
+    EXPECT_EQ(model.mViewUpdates[0].mView, View(0xA0));
+    EXPECT_EQ(model.mViewUpdates[1].mView, View(0xB0));
+    model.mViewUpdates.clear();
+    const uint8_t bytes[] = {1, 2, 3};
+    b->SetData({bytes, sizeof bytes}, true);
+    ASSERT_EQ(model.mViewUpdates.size(), 2u);
+    EXPECT_EQ(model.mViewUpdates[0].mView, View(0xA0));
+    EXPECT_EQ(model.mViewUpdates[1].mView, View(0xB0));
+    EXPECT_EQ(model.Find(1)->mBytes, (std::vector<uint8_t>{1, 2, 3}));
+    ASSERT_EQ(model.mWrites.size(), 3u);
+    EXPECT_EQ(model.mWrites[0].mWriter, a.get());
+    EXPECT_TRUE(model.mWrites[2].mIsData);
+
+    // Rebinding moves the registration.
+    model.mViewUpdates.clear();
+    model.UpdateParameterController(b.get(), 2);
+    model.UpdateParameterController(nullptr, 2);
+    a->SetValue(false, 0.5f);
+    EXPECT_TRUE(model.mViewUpdates.empty());
+    c->SetValue(false, 0.25f);
+    // Controller c has no view; a has one and is not the writer.
+    ASSERT_EQ(model.mViewUpdates.size(), 1u);
+    EXPECT_EQ(model.mViewUpdates[0].mView, View(0xA0));
+    EXPECT_EQ(b->GetName(), "Tone");
+    none.reset();
+    EXPECT_EQ(model.LiveControllers(), 3u);
+}

@@ -1,0 +1,297 @@
+#include "FakeParamModel.h"
+
+#include "Params/ParameterDescriptors.h"
+#include "VantrelProcessor/ContentLoader.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <stdexcept>
+
+namespace Vantrel::UITest
+{
+
+using Vantrel::JuceVantrelLib::ItemIndexOf;
+
+class FakeController : public IParameterController
+{
+public:
+    FakeController(FakeParamModel* model, uint32_t id, IViewControlled* view) : mModel(model)
+    {
+        mParamId = id;
+        mView = view;
+        mModel->Register(this);
+    }
+    ~FakeController() override
+    {
+        if (mModel != nullptr)
+        {
+            mModel->Unregister(this);
+        }
+    }
+
+    const SFakeParam* Param() const
+    {
+        if (mModel == nullptr)
+        {
+            return nullptr;
+        }
+        const auto it = mModel->mParams.find(mParamId);
+        return it != mModel->mParams.end() ? &it->second : nullptr;
+    }
+    const SFakeParam& Checked() const
+    {
+        const SFakeParam* param = Param();
+        if (param == nullptr)
+        {
+            throw std::out_of_range("no parameter of id " + std::to_string(mParamId));
+        }
+        return *param;
+    }
+
+    float GetValue() const override { return Checked().mValue; }
+    bool IsValid() const override
+    {
+        const SFakeParam* param = Param();
+        return param != nullptr && !param->mName.empty();
+    }
+    bool IsDiscrete() const override { return Param() != nullptr && Param()->mDiscrete; }
+    int32_t GetNbItems() const override
+    {
+        return Param() != nullptr ? static_cast<int32_t>(Param()->mItems.size()) : 0;
+    }
+    int32_t GetItemIndex() const override
+    {
+        return Param() != nullptr ? ItemIndexOf(Param()->mValue, GetNbItems()) : 0;
+    }
+    float GetDefaultValue() const override { return Param() != nullptr ? Param()->mDefault : 0.0f; }
+    int32_t GetProcessorIndex() const override { return Param() != nullptr ? Param()->mProcessorIndex : -1; }
+    const std::string& GetName() const override { return Param() != nullptr ? Param()->mName : mEmpty; }
+    const std::string& GetParameterName() const override { return GetName(); }
+    std::string GetValueText() const override
+    {
+        const SFakeParam* param = Param();
+        if (param == nullptr)
+        {
+            return std::string();
+        }
+        if (!param->mValueText.empty())
+        {
+            return param->mValueText;
+        }
+        if (!param->mItems.empty())
+        {
+            return param->mItems[static_cast<size_t>(GetItemIndex())];
+        }
+        char text[32];
+        std::snprintf(text, sizeof text, "%.2f", static_cast<double>(param->mValue));
+        return text;
+    }
+    const std::string& GetDescription() const override
+    {
+        return Param() != nullptr ? Param()->mDescription : mEmpty;
+    }
+    const std::vector<std::string>& GetTextArray() const override
+    {
+        return Param() != nullptr ? Param()->mItems : mNoItems;
+    }
+    bool IsMidiAssignable() const override { return Param() != nullptr && Param()->mMidiAssignable; }
+    bool IsMappingParam() const override { return false; }
+    bool IsAutomatable() const override { return Param() != nullptr && (mParamId & kInternalBit) == 0; }
+    uint32_t GetParamId() const override { return mParamId; }
+    bool SelectForAssignment(bool, bool) override { return false; }
+    void SetData(const SDataBlock& block, bool notify) override
+    {
+        SFakeWrite write;
+        write.mIsData = true;
+        const auto* bytes = static_cast<const uint8_t*>(block.mData);
+        if (bytes != nullptr)
+        {
+            write.mBytes.assign(bytes, bytes + block.mSize);
+        }
+        write.mNotify = notify;
+        Write(std::move(write));
+    }
+    void SetValue(bool notify, float value) override
+    {
+        SFakeWrite write;
+        write.mValue = value;
+        write.mNotify = notify;
+        Write(std::move(write));
+    }
+
+    FakeParamModel* mModel;
+
+private:
+    void Write(SFakeWrite write)
+    {
+        if (mModel != nullptr)
+        {
+            write.mId = mParamId;
+            write.mWriter = this;
+            mModel->Written(*this, std::move(write));
+        }
+    }
+
+    std::string mEmpty;
+    std::vector<std::string> mNoItems;
+};
+
+FakeParamModel::FakeParamModel() = default;
+
+FakeParamModel::~FakeParamModel()
+{
+    for (FakeController* controller : mAll)
+    {
+        controller->mModel = nullptr;
+    }
+}
+
+SFakeParam& FakeParamModel::Add(SFakeParam param)
+{
+    if (!param.mItems.empty())
+    {
+        param.mDiscrete = true;
+    }
+    SFakeParam& stored = mParams[param.mId];
+    stored = std::move(param);
+    return stored;
+}
+
+SFakeParam& FakeParamModel::Add(uint32_t id, const std::string& name, std::vector<std::string> items,
+                                float value)
+{
+    SFakeParam param;
+    param.mId = id;
+    param.mName = name;
+    param.mItems = std::move(items);
+    param.mValue = value;
+    return Add(std::move(param));
+}
+
+bool FakeParamModel::LoadContent(const std::string& path)
+{
+    WrapperLib::ContentLoader loader(0, {});
+    if (loader.Init(path, "TestHost") != 0)
+    {
+        return false;
+    }
+    const WrapperLib::InstrumentParamDesc& desc = loader.GetInstrumentParamDesc();
+    auto add = [this](uint32_t id, const WrapperLib::SParamDescriptor& descriptor)
+    {
+        SFakeParam param;
+        param.mId = id;
+        param.mName = descriptor.mName;
+        param.mItems = descriptor.mItemNames;
+        param.mDiscrete = descriptor.mIsDiscrete;
+        param.mDefault = descriptor.mResetValueNorm;
+        param.mValue = descriptor.mResetValueNorm;
+        param.mDescription = descriptor.mTextDesc;
+        param.mMidiAssignable = descriptor.mMidiAssignable;
+        param.mProcessorIndex = descriptor.mEngineParamIndex;
+        Add(std::move(param));
+    };
+    for (uint32_t i = 0; i < desc.GetNbVstDescriptors(); ++i)
+    {
+        add(i, desc.GetDescriptor(i));
+    }
+    for (uint32_t i = 0; i < desc.GetNbInternalDescriptors(); ++i)
+    {
+        add(kInternalBit | i, desc.GetDescriptor(kInternalBit | i));
+    }
+    return true;
+}
+
+SFakeParam* FakeParamModel::Find(uint32_t id)
+{
+    const auto it = mParams.find(id);
+    return it != mParams.end() ? &it->second : nullptr;
+}
+
+uint32_t FakeParamModel::IdOf(const std::string& name) const
+{
+    for (const auto& [id, param] : mParams)
+    {
+        if (param.mName == name)
+        {
+            return id;
+        }
+    }
+    return kInvalidId;
+}
+
+IParameterController* FakeParamModel::CreateParameterController(uint32_t paramId, SmartComponent*,
+                                                                IViewControlled* view)
+{
+    return new FakeController(this, paramId, view);
+}
+
+void FakeParamModel::UpdateParameterController(IParameterController* controller, uint32_t paramId)
+{
+    auto* fake = dynamic_cast<FakeController*>(controller);
+    if (fake == nullptr || fake->mModel != this)
+    {
+        return;
+    }
+    Unregister(fake);
+    fake->mParamId = paramId;
+    Register(fake);
+}
+
+size_t FakeParamModel::LiveControllers() const
+{
+    return mAll.size();
+}
+
+void FakeParamModel::Register(FakeController* controller)
+{
+    mBound[controller->mParamId].push_back(controller);
+    mAll.push_back(controller);
+}
+
+void FakeParamModel::Unregister(FakeController* controller)
+{
+    auto& bound = mBound[controller->mParamId];
+    bound.erase(std::remove(bound.begin(), bound.end(), controller), bound.end());
+    mAll.erase(std::remove(mAll.begin(), mAll.end(), controller), mAll.end());
+}
+
+void FakeParamModel::Written(FakeController& writer, SFakeWrite write)
+{
+    const uint32_t id = write.mId;
+    const bool notify = write.mNotify;
+    if (SFakeParam* param = Find(id))
+    {
+        if (write.mIsData)
+        {
+            param->mBytes = write.mBytes;
+        }
+        else
+        {
+            param->mValue = write.mValue;
+        }
+    }
+    mWrites.push_back(std::move(write));
+    auto tell = [this, id](IViewControlled* view)
+    {
+        mViewUpdates.push_back({view, id});
+        if (mOnViewUpdate)
+        {
+            mOnViewUpdate(view, id);
+        }
+    };
+    // A copy: a view may rebind controllers while it is told.
+    const std::vector<FakeController*> bound = mBound[id];
+    for (FakeController* other : bound)
+    {
+        if (other != &writer && other->mView != nullptr)
+        {
+            tell(other->mView);
+        }
+    }
+    if (notify && writer.mView != nullptr)
+    {
+        tell(writer.mView);
+    }
+}
+
+} // namespace Vantrel::UITest

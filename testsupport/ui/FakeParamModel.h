@@ -1,0 +1,105 @@
+#pragma once
+
+#include "DeclarativeUI/IParameterControllerGenerator.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The fake parameter model that the user-interface tests build against: an
+// in-memory parameter table whose controllers store writes and tell the
+// views bound to the same parameter. No GUI; every tree builds it.
+namespace Vantrel::UITest
+{
+
+using Vantrel::JuceVantrelLib::IParameterController;
+using Vantrel::JuceVantrelLib::SDataBlock;
+using Vantrel::JuceVantrelLib::DeclarativeUI::IViewControlled;
+using Vantrel::JuceVantrelLib::DeclarativeUI::SmartComponent;
+
+constexpr uint32_t kInvalidId = 0xFFFFFFFFu;
+constexpr uint32_t kInternalBit = 0x80000000u;
+
+struct SFakeParam
+{
+    uint32_t mId = kInvalidId;
+    std::string mName;
+    std::vector<std::string> mItems;
+    bool mDiscrete = false;
+    float mDefault = 0.0f;
+    float mValue = 0.0f;
+    std::vector<uint8_t> mBytes;
+    std::string mDescription;
+    // Shown instead of the value's own text when not empty.
+    std::string mValueText;
+    bool mMidiAssignable = true;
+    int32_t mProcessorIndex = -1;
+};
+
+struct SFakeWrite
+{
+    uint32_t mId = kInvalidId;
+    bool mIsData = false;
+    float mValue = 0.0f;
+    std::vector<uint8_t> mBytes;
+    bool mNotify = false;
+    const IParameterController* mWriter = nullptr;
+};
+
+struct SViewUpdate
+{
+    IViewControlled* mView = nullptr;
+    uint32_t mId = kInvalidId;
+};
+
+class FakeController;
+
+class FakeParamModel : public JuceVantrelLib::DeclarativeUI::IParameterControllerGenerator
+{
+public:
+    FakeParamModel();
+    // Controllers still alive are detached: they keep answering as invalid.
+    ~FakeParamModel() override;
+    FakeParamModel(const FakeParamModel&) = delete;
+    FakeParamModel& operator=(const FakeParamModel&) = delete;
+
+    // Adds or replaces the parameter of that id (discrete when it has items).
+    SFakeParam& Add(SFakeParam param);
+    SFakeParam& Add(uint32_t id, const std::string& name, std::vector<std::string> items = {},
+                    float value = 0.0f);
+    // The parameters of the content description's slot 0 through the content
+    // reader: host ids from 0, internal ones with bit 31. False when the
+    // file does not load.
+    bool LoadContent(const std::string& path);
+
+    SFakeParam* Find(uint32_t id);
+    // The id of the parameter of that name, kInvalidId when none.
+    uint32_t IdOf(const std::string& name) const;
+    size_t Size() const { return mParams.size(); }
+
+    IParameterController* CreateParameterController(uint32_t paramId, SmartComponent* owner,
+                                                    IViewControlled* view) override;
+    void UpdateParameterController(IParameterController* controller, uint32_t paramId) override;
+
+    // Every write, in order; every view told of a change, in order.
+    std::vector<SFakeWrite> mWrites;
+    std::vector<SViewUpdate> mViewUpdates;
+    // Called for each view update (after it is recorded), when set.
+    std::function<void(IViewControlled* view, uint32_t id)> mOnViewUpdate;
+    size_t LiveControllers() const;
+
+private:
+    friend class FakeController;
+    void Register(FakeController* controller);
+    void Unregister(FakeController* controller);
+    void Written(FakeController& writer, SFakeWrite write);
+
+    std::map<uint32_t, SFakeParam> mParams;
+    std::map<uint32_t, std::vector<FakeController*>> mBound;
+    std::vector<FakeController*> mAll;
+};
+
+} // namespace Vantrel::UITest

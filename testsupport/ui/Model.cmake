@@ -1,0 +1,5 @@
+# The GUI-free part of the user-interface test support: the fake parameter
+# model. Included by the user-interface library once its targets exist.
+add_library(ui_test_model STATIC "${CMAKE_CURRENT_LIST_DIR}/FakeParamModel.cpp")
+target_include_directories(ui_test_model PUBLIC "${CMAKE_CURRENT_LIST_DIR}")
+target_link_libraries(ui_test_model PUBLIC uilanguage wrapperlib)
