@@ -1,0 +1,193 @@
+#include "DeclarativeUI/SmartComponent.h"
+
+#include "DeclarativeUI/IRegisterSignalSlotListener.h"
+
+#include "AColour.h"
+
+#include <cctype>
+#include <functional>
+
+namespace Vantrel::JuceVantrelLib::DeclarativeUI
+{
+
+namespace
+{
+
+template <typename Sig>
+bool Create(SmartComponent& owner, const std::string& name,
+            std::unique_ptr<boost::signals2::signal<Sig>>& member)
+{
+    member = std::make_unique<boost::signals2::signal<Sig>>();
+    owner.RegisterSignal<Sig>(name, FunctionTypeOf<Sig>::kValue, member.get());
+    return true;
+}
+
+template <typename Sig> bool Slot(SmartComponent& owner, const std::string& name, std::function<Sig> function)
+{
+    owner.RegisterSlot<Sig>(name, FunctionTypeOf<Sig>::kValue, function);
+    return true;
+}
+
+using StringSlot = void(const std::string&);
+using IntSlot = void(int);
+using VoidSlot = void();
+
+} // namespace
+
+bool SmartComponent::RegisterSignalImpl(const std::string& name)
+{
+    if (name == "ComponentChanged")
+        return Create(*this, name, mComponentChanged);
+    if (name == "MouseDown")
+        return Create(*this, name, mMouseDown);
+    if (name == "MouseDownVoid")
+        return Create(*this, name, mMouseDownVoid);
+    if (name == "MouseUpVoid")
+        return Create(*this, name, mMouseUpVoid);
+    if (name == "MouseDoubleClickVoid")
+        return Create(*this, name, mMouseDoubleClickVoid);
+    if (name == "IsVisible")
+        return Create(*this, name, mIsVisible);
+    if (name == "IsNotVisible")
+        return Create(*this, name, mIsNotVisible);
+    if (name == "VisibilityChanged")
+        return Create(*this, name, mVisibilityChanged);
+    if (name == "SwitchToVisible")
+        return Create(*this, name, mSwitchToVisible);
+    if (name == "SwitchToNotVisible")
+        return Create(*this, name, mSwitchToNotVisible);
+    if (name == "HeightChanged")
+        return Create(*this, name, mHeightChanged);
+    if (name == "WidthChanged")
+        return Create(*this, name, mWidthChanged);
+    if (name == "ComponentDraggedY")
+        return Create(*this, name, mComponentDraggedY);
+    if (name == "TextChanged")
+        return Create(*this, name, mTextChanged);
+    if (name == "TextChangedVoid")
+        return Create(*this, name, mTextChangedVoid);
+    if (name == "NewTooltipMessage")
+        return Create(*this, name, mNewTooltipMessage);
+    return mRegisterListener != nullptr && mRegisterListener->onSmartComponentSignalRegistered(this, name);
+}
+
+bool SmartComponent::RegisterSlotImpl(const std::string& name)
+{
+    SmartComponent* self = this;
+    if (name == "SetSkin")
+        return Slot<StringSlot>(*this, name, [self](const std::string& skin) { self->SetSkin(skin); });
+    if (name == "SetImage")
+        return Slot<StringSlot>(*this, name,
+                                [self](const std::string& path)
+                                {
+                                    if (self->AddImageStrip("image", path))
+                                    {
+                                        self->repaint();
+                                    }
+                                });
+    if (name == "UpdateOnColorChanged")
+        return Slot<VoidSlot>(*this, name, [self]() { self->UpdateOnColorChanged(); });
+    if (name == "SetText")
+        return Slot<StringSlot>(*this, name,
+                                [self](const std::string& text)
+                                {
+                                    self->SetText(text);
+                                    self->repaint();
+                                });
+    if (name == "SetTextUpperCase")
+        return Slot<StringSlot>(*this, name,
+                                [self](const std::string& text)
+                                {
+                                    std::string upper = text;
+                                    for (char& c : upper)
+                                    {
+                                        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+                                    }
+                                    self->SetText(upper);
+                                    self->repaint();
+                                });
+    if (name == "SetTextColor")
+        return Slot<StringSlot>(*this, name,
+                                [self](const std::string& colour)
+                                {
+                                    self->SetTextColor(ColourFromHexStringOr(colour));
+                                    self->repaint();
+                                });
+    if (name == "SetTextDisableColor")
+        return Slot<StringSlot>(*this, name,
+                                [self](const std::string& colour)
+                                {
+                                    self->SetTextDisableColour(ColourFromHexStringOr(colour));
+                                    self->ApplyTextColour();
+                                    self->repaint();
+                                });
+    if (name == "SetBackgroundColor")
+        return Slot<StringSlot>(*this, name,
+                                [self](const std::string& colour)
+                                {
+                                    self->SetBgColour(ColourFromHexStringOr(colour));
+                                    self->repaint();
+                                });
+    if (name == "SetBorderColor")
+        return Slot<StringSlot>(*this, name,
+                                [self](const std::string& colour)
+                                {
+                                    self->SetBorderColour(ColourFromHexStringOr(colour));
+                                    self->repaint();
+                                });
+    if (name == "DisplayBorder")
+        return Slot<IntSlot>(*this, name,
+                             [self](int on)
+                             {
+                                 self->SetBorder(on > 0);
+                                 self->repaint();
+                             });
+    if (name == "SetForegroundColor")
+        return Slot<StringSlot>(*this, name,
+                                [self](const std::string& colour)
+                                {
+                                    self->SetFgColour(ColourFromHexStringOr(colour));
+                                    self->repaint();
+                                });
+    if (name == "OpenComponent")
+        return Slot<StringSlot>(*this, name, [self](const std::string& text) { self->OpenComponent(text); });
+    if (name == "CloseComponent")
+        return Slot<StringSlot>(*this, name, [self](const std::string& text) { self->CloseComponent(text); });
+    if (name == "OpenComponentVoid")
+        return Slot<VoidSlot>(*this, name, [self]() { self->OpenComponent({}); });
+    if (name == "CloseComponentVoid")
+        return Slot<VoidSlot>(*this, name, [self]() { self->CloseComponent({}); });
+    if (name == "OpenOrCloseVoid")
+        return Slot<VoidSlot>(*this, name, [self]() { self->CloseOrOpen(self->isVisible() ? 1 : 0); });
+    if (name == "OpenOrClose")
+        return Slot<IntSlot>(*this, name, [self](int value) { self->OpenOrClose(value); });
+    if (name == "CloseOrOpen")
+        return Slot<IntSlot>(*this, name, [self](int value) { self->CloseOrOpen(value); });
+    if (name == "SetHeight")
+        return Slot<IntSlot>(*this, name, [self](int value) { self->SetHeight(value); });
+    if (name == "SetWidth")
+        return Slot<IntSlot>(*this, name, [self](int value) { self->SetWidth(value); });
+    if (name == "SimulateMouseDown")
+        return Slot<VoidSlot>(*this, name, [self]() { self->SimulateMouseDown(); });
+    if (name == "SetEnabled")
+        return Slot<IntSlot>(*this, name, [self](int value) { self->setEnabled(value > 0); });
+    if (name == "SetDisabled")
+        return Slot<IntSlot>(*this, name, [self](int value) { self->setEnabled(value <= 0); });
+    if (name == "SetEnabledVoid")
+        return Slot<VoidSlot>(*this, name, [self]() { self->setEnabled(true); });
+    if (name == "SetDisabledVoid")
+        return Slot<VoidSlot>(*this, name, [self]() { self->setEnabled(false); });
+    return mRegisterListener != nullptr && mRegisterListener->onSmartComponentSlotRegistered(this, name);
+}
+
+void SmartComponent::SimulateMouseDown()
+{
+    // JUCE's event helpers dereference the event and originating components,
+    // so both are this component rather than none.
+    const juce::MouseEvent event(juce::Desktop::getInstance().getMainMouseSource(), {0.0f, 0.0f},
+                                 juce::ModifierKeys(), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, this, this,
+                                 juce::Time(0), {0.0f, 0.0f}, juce::Time(0), 0, false);
+    mouseDown(event);
+}
+
+} // namespace Vantrel::JuceVantrelLib::DeclarativeUI
