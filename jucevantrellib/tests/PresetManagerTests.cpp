@@ -560,23 +560,27 @@ TEST_F(PresetManager, ImportStoresPresetsInOneUniqueUserPack)
     EXPECT_EQ(fake.mRefilters, 1);
 }
 
-TEST_F(PresetManager, InterimLoaderPollsPreloadBeforeLoading)
+TEST_F(PresetManager, LoaderPollsPreloadBeforeLoading)
 {
     class SlowManager : public IPresetManager
     {
     public:
-        bool Preload(const PresetData&) override { return ++mPolls >= 3; }
+        bool Preload(const PresetData&, int32_t) override { return ++mPolls >= 3; }
         int mPolls = 0;
     };
     SlowManager manager;
     manager.mPresetParamWrapper = std::make_unique<FakeWrapper>(&manager, 1);
-    manager.GetPresetLoader().SetPresetToLoad(MakePreset("Pack", "Pending"), 0);
-    EXPECT_TRUE(manager.GetPresetLoader().HasPendingPreset());
+    TempFolder temp;
+    const std::string path = temp / "Pending";
+    ASSERT_TRUE(WritePresetFile(path, MakePreset("Pack", "Pending")));
+    ASSERT_EQ(manager.GetPresetLoader().InitPresetToLoad(0, path, 0, 17, false, false), 0);
+    EXPECT_EQ(manager.GetPresetLoader().GetPendingPreset().mId.mName, "Pending");
+    manager.GetPresetLoader().timerCallback();
     for (int i = 0; i < 100 && manager.mPresetState.mPreset.mId.mName != "Pending"; ++i)
     {
         RunMessageLoop(10);
     }
     EXPECT_EQ(manager.mPolls, 3);
     EXPECT_EQ(manager.mPresetState.mPreset.mId.mName, "Pending");
-    EXPECT_FALSE(manager.GetPresetLoader().HasPendingPreset());
+    EXPECT_TRUE(manager.GetPresetLoader().GetPendingPreset().mId.mName.empty());
 }

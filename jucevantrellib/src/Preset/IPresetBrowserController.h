@@ -53,6 +53,13 @@ public:
     virtual bool IsSoundStoreController() const { return false; }
     // The browser's instrument ids as decimal texts.
     virtual std::vector<std::string> GetInstrumentList() const { return {}; }
+    // What the preset loader's post-load step asks: the manager behind the
+    // browser, the hot-swap slot (0: none), and the refresh of the window's
+    // current preset and of the toolbar's part-2 state.
+    virtual IPresetManager* GetPresetManager() const { return nullptr; }
+    virtual int32_t GetHotswapSlot() const { return 0; }
+    virtual void RefreshBrowserCurrentPreset() {}
+    virtual void UpdateToolbarPart2Active() {}
 };
 
 using PresetBrowserControllerCreator = std::function<std::unique_ptr<IPresetBrowserController>(

@@ -149,7 +149,7 @@ bool IPresetManager::IsPresetLoading()
 }
 void IPresetManager::SetPresetLoading(bool, int32_t) {}
 void IPresetManager::UpdateMultiParameter(int32_t) {}
-bool IPresetManager::Preload(const PresetData&)
+bool IPresetManager::Preload(const PresetData&, int32_t)
 {
     return true;
 }

@@ -82,7 +82,9 @@ public:
     virtual void SetPresetLoading(bool loading, int32_t slot);
     virtual void UpdateMultiParameter(int32_t slot);
     virtual void SetPresetOnSlot(const PresetData& preset, int32_t slot);
-    virtual bool Preload(const PresetData& preset);
+    // True once the engine can take the preset for the slot (0: the whole
+    // preset, N: part N).
+    virtual bool Preload(const PresetData& preset, int32_t slot);
     virtual bool Load(const PresetData& preset, int32_t slot);
     virtual bool SavePreset(const PresetData& preset, int32_t slot);
     virtual bool ConvertSingleToMulti();

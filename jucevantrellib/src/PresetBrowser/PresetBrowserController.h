@@ -243,7 +243,7 @@ public:
     }
     IPlaylistController* GetPlaylistController() override { return mPlaylistController.get(); }
     PlaylistController& GetPlaylists() { return *mPlaylistController; }
-    IPresetManager* GetPresetManager() const { return mPresetManager; }
+    IPresetManager* GetPresetManager() const override { return mPresetManager; }
     // Loads a preset file into a slot; browsing gives it its body. Until then
     // nothing is loaded.
     bool LoadPresetFile(int32_t slot, const std::string& path, bool check);
@@ -255,6 +255,7 @@ public:
     int32_t GetSelectedPart() const override { return 0; }
     bool IsSoundStoreController() const override { return false; }
     std::vector<std::string> GetInstrumentList() const override { return mModel.GetInstrumentIds(); }
+    int32_t GetHotswapSlot() const override { return mHotswapSlot; }
     void filterResultList(bool requery, bool select);
     virtual void Refilter();
     void filterPresetList(const std::string& searchText, bool favoritesFirst, int32_t multiMode,
