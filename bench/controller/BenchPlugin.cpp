@@ -7,6 +7,8 @@
 //   (c) the same round trip without waiting.
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "testsupport/ScopedEnv.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -77,6 +79,9 @@ int main(int argc, char** argv)
             runs = std::max(1, std::atoi(argv[i + 1]));
         }
     }
+    // The plug-in writes its preset catalogue and preferences: into folders
+    // of the run's own, never the user's.
+    Vantrel::TestSupport::UsePrivateUserFolders();
     juce::ScopedJuceInitialiser_GUI library;
     juce::AudioPluginFormatManager formats;
     formats.addFormat(new juce::VST3PluginFormat());

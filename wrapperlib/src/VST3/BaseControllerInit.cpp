@@ -238,6 +238,12 @@ tresult PLUGIN_API BaseController::terminate()
         {
             slot.mSamplesManager.reset();
         }
+        if (mPresetManager)
+        {
+            // Its timers belong to the message thread; its population task
+            // is joined there before the manager goes.
+            RunOnMessageThreadAndWait([this] { mPresetManager->ReleasePresetBrowserController(); });
+        }
         mPresetManager.reset();
         for (SSlot& slot : mSlots)
         {
@@ -419,16 +425,21 @@ void BaseController::CreatePresetBrowser(const std::string& databasePath,
     {
         return;
     }
-    std::unique_ptr<JuceVantrelLib::IPresetBrowserController> browser =
-        mPresetManager->CreatePresetBrowserController(databasePath, instruments, 0, soundStore);
-    if (!browser)
-    {
-        Log().Log("init", 1, "no preset browser in this build: database ", databasePath, " not opened");
-        return;
-    }
-    // The playlist project module joins the project manager once the project
-    // modules exist.
-    mPresetManager->SetPresetBrowserController(std::move(browser));
+    // The browser's timers, views and hand-offs belong to the message thread.
+    RunOnMessageThreadAndWait(
+        [this, &databasePath, &instruments, soundStore]
+        {
+            std::unique_ptr<JuceVantrelLib::IPresetBrowserController> browser =
+                mPresetManager->CreatePresetBrowserController(databasePath, instruments, 0, soundStore);
+            if (!browser)
+            {
+                // The creator has said why; the plug-in goes on without a browser.
+                return;
+            }
+            // The playlist project module joins the project manager once the
+            // project modules exist.
+            mPresetManager->SetPresetBrowserController(std::move(browser));
+        });
 }
 
 void BaseController::CreateAndAddAllParamActions(uint32_t slot, const std::string& instrumentName)

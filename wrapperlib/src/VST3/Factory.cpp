@@ -3,6 +3,8 @@
 
 #include "VST3/FactoryRecords.h"
 
+#include "PresetBrowser/PresetBrowserController.h"
+
 #include "vst3/ModuleEntry.h"
 #include "vst3/PluginFactory.h"
 
@@ -10,6 +12,9 @@ namespace Vantrel::Vst3
 {
 bool InitModule()
 {
+    // Here rather than in the controller's initialize: a host of the
+    // controller alone (a test harness) keeps the creator it installed.
+    JuceVantrelLib::RegisterPresetBrowserControllerCreator(&JuceVantrelLib::CreatePresetBrowserControllerOrNull);
     return true;
 }
 

@@ -10,6 +10,7 @@
 
 #include "Preset/IPresetBrowserController.h"
 #include "Preset/PresetFiles.h"
+#include "PresetBrowser/PresetBrowserController.h"
 
 #include "basictools/UserFolders.h"
 
@@ -260,6 +261,79 @@ TEST_F(InitTest, UserInterfaceDescriptionConfiguresThePresetDatabase)
         mControllers.pop_back();
         mController = nullptr;
     }
+    Vantrel::JuceVantrelLib::RegisterPresetBrowserControllerCreator(nullptr);
+}
+
+// The catalogue's browser, recording the threads it is made and released on.
+class ProbedBrowser : public Vantrel::JuceVantrelLib::PresetBrowserController
+{
+public:
+    ProbedBrowser(const std::string& path, Vantrel::JuceVantrelLib::IPresetManager& manager,
+                  const std::vector<std::string>& instruments, std::vector<bool>& onMessageThread)
+        : PresetBrowserController(path, &manager, instruments), mOnMessageThread(onMessageThread)
+    {
+        mOnMessageThread.push_back(juce::MessageManager::getInstance()->isThisTheMessageThread());
+    }
+    ~ProbedBrowser() override
+    {
+        mOnMessageThread.push_back(juce::MessageManager::getInstance()->isThisTheMessageThread());
+    }
+    std::vector<bool>& mOnMessageThread;
+};
+
+// With the catalogue's own creator, initialize makes the browser on the
+// bundle's message thread and terminate releases it there, its population
+// finished; a catalogue that cannot open leaves a working plug-in without one.
+TEST_F(InitTest, PresetBrowserLivesOnTheMessageThread)
+{
+    std::vector<bool> onMessageThread;
+    Vantrel::JuceVantrelLib::RegisterPresetBrowserControllerCreator(
+        [&onMessageThread](const std::string& path, Vantrel::JuceVantrelLib::IPresetManager& manager,
+                           const std::vector<std::string>& instruments, bool isDefault, int32_t value,
+                           bool soundStore) -> std::unique_ptr<Vantrel::JuceVantrelLib::IPresetBrowserController>
+        {
+            if (!std::filesystem::is_regular_file(path) && std::filesystem::exists(path))
+            {
+                return Vantrel::JuceVantrelLib::CreatePresetBrowserControllerOrNull(path, manager, instruments,
+                                                                                     isDefault, value, soundStore);
+            }
+            return std::make_unique<ProbedBrowser>(path, manager, instruments, onMessageThread);
+        });
+    mFolder.WriteFile("Resources/Corvana_gui.xml", "<rootnode/>");
+    const std::string catalogue = Vantrel::UserFolders::GetProgramDataFolder() + "Vantrel/Presets/db.db3";
+    // Keeps the logger (and its capture) in use while the two controllers come and go.
+    Construct();
+
+    BaseController* controller = Construct();
+    mController = controller;
+    ASSERT_EQ(Initialize(controller), Steinberg::kResultOk);
+    EXPECT_TRUE(controller->GetPresetManager()->HasPresetBrowserController());
+    EXPECT_FALSE(mLog->Contains("no preset browser")) << mLog->All();
+    EXPECT_TRUE(std::filesystem::is_regular_file(catalogue));
+    Destroy(controller);
+    mControllers.pop_back();
+    mController = nullptr;
+    EXPECT_EQ(onMessageThread, (std::vector<bool>{true, true}));
+    {
+        Vantrel::JuceVantrelLib::Database database(catalogue, 1000);
+        std::string lock;
+        database.executeToString("SELECT value FROM Status WHERE name='DBUpdate'", lock);
+        EXPECT_EQ(lock, "0");
+    }
+
+    std::filesystem::remove(catalogue);
+    std::filesystem::remove(catalogue + "-wal");
+    std::filesystem::remove(catalogue + "-shm");
+    std::filesystem::create_directories(catalogue);
+    mLog->Clear();
+    controller = Construct();
+    mController = controller;
+    EXPECT_EQ(Initialize(controller), Steinberg::kResultOk);
+    EXPECT_FALSE(controller->GetPresetManager()->HasPresetBrowserController());
+    EXPECT_TRUE(mLog->Contains("Preset browser disabled: ")) << mLog->All();
+    Destroy(controller);
+    mControllers.pop_back();
+    mController = nullptr;
     Vantrel::JuceVantrelLib::RegisterPresetBrowserControllerCreator(nullptr);
 }
 

@@ -411,6 +411,10 @@ TEST_F(BundleFixture, ControllerClassIsReportedAndCreatable)
     IPtr<IEditController> controller = owned(static_cast<IEditController*>(obj));
     EXPECT_EQ(controller->initialize(&mHost), kResultOk);
     EXPECT_GE(controller->getParameterCount(), 0);
+    // Its preset browser opened the catalogue in the (private) presets folder.
+    const char* data = std::getenv("XDG_DATA_HOME");
+    ASSERT_NE(data, nullptr);
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::string(data) + "/Vantrel/Presets/db.db3"));
     EXPECT_EQ(controller->terminate(), kResultOk);
     Shutdown();
 }

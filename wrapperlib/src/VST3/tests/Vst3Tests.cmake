@@ -8,6 +8,11 @@ target_compile_definitions(vst3_bundle_tests PRIVATE
     CORVANA_BUNDLE_BINARY="$<TARGET_FILE:Corvana>"
     CORVANA_BUNDLE_DIR="${CORVANA_BUNDLE_DIR}"
     CORVANA_CONTENT_XML="${PROJECT_SOURCE_DIR}/resources/Corvana.xml")
+# The preset catalogue opens SQLite at run time: the bundle names no SQLite library.
+add_test(NAME vst3_bundle.sqlite_not_linked
+    COMMAND sh -c "readelf -d \"$1\" | grep -q 'NEEDED' && ! readelf -d \"$1\" | grep -q 'libsqlite'"
+            sh "$<TARGET_FILE:Corvana>")
+set_tests_properties(vst3_bundle.sqlite_not_linked PROPERTIES TIMEOUT 60 LABELS integration)
 
 # The audio component in the test's own process, on the bridge's stub
 # processor: what it hands the controller can be checked against the
