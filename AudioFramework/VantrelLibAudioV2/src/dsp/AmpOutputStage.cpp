@@ -1,5 +1,7 @@
 #include "dsp/AmpOutputStage.h"
 
+#include "dsp/CpuClones.h"
+
 #include <cstring>
 
 namespace Vantrel::dsp
@@ -73,7 +75,7 @@ void AmpOutputStage::Reset()
     mValve.Reset();
 }
 
-float AmpOutputStage::Process(float R, float g3)
+CORVANA_AVX2_CLONES float AmpOutputStage::Process(float R, float g3)
 {
     // Third valve and its network.
     const float Rp = R * mRi / (R + mRi);

@@ -1,5 +1,7 @@
 #include "dsp/AmpReverbMixer.h"
 
+#include "dsp/CpuClones.h"
+
 namespace Vantrel::dsp
 {
 
@@ -61,7 +63,7 @@ void AmpReverbMixer::Reset()
     mValve.Reset();
 }
 
-float AmpReverbMixer::Process(float aX, float rr, float& send)
+CORVANA_AVX2_CLONES float AmpReverbMixer::Process(float aX, float rr, float& send)
 {
     const float* R = mR;
     const float bb = R[3] * rr + R[2] * mM1 + R[1] * mM3 + R[0] * mM2;

@@ -1,5 +1,7 @@
 #include "dsp/AmpToneStack.h"
 
+#include "dsp/CpuClones.h"
+
 namespace Vantrel::dsp
 {
 
@@ -103,7 +105,7 @@ void AmpToneStack::Reset()
     mValve.Reset();
 }
 
-float AmpToneStack::Process(float gin)
+CORVANA_AVX2_CLONES float AmpToneStack::Process(float gin)
 {
     const float o = mF2 * mHb + mF1 * mHa;
     const double q = (mD4 + mD3 - mD1) * static_cast<double>(mKe) + mD1 - (mD3 - mD1);

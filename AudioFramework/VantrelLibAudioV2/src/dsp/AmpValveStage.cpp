@@ -1,5 +1,7 @@
 #include "dsp/AmpValveStage.h"
 
+#include "dsp/CpuClones.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -38,7 +40,7 @@ AmpValveCoefficients AmpValveStage::Coefficients(float Z) const
     return c;
 }
 
-float AmpValveStage::Solve(const AmpValveCoefficients& c, float u, float g, float& w)
+CORVANA_AVX2_CLONES float AmpValveStage::Solve(const AmpValveCoefficients& c, float u, float g, float& w)
 {
     w = c.oneMinusA * mSupply + c.a * u;
     const float bQ = (1.0f - mE) * mCathode;

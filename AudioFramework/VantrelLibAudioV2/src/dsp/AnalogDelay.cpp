@@ -2,6 +2,7 @@
 
 #include "dsp/ChannelLanes.h"
 #include "dsp/CircuitMath.h"
+#include "dsp/CpuClones.h"
 
 #include <algorithm>
 #include <cmath>
@@ -232,7 +233,8 @@ bool AnalogDelay::SameControls(const AnalogDelay& o) const
 // in locals during the loop, so that the bucket writes cannot force it back
 // to memory on every sample.
 template <class L>
-void AnalogDelay::Run(AnalogDelay* const* delays, float* const* in, float* const* out, int32_t frames)
+CORVANA_AVX2_CLONES void AnalogDelay::Run(AnalogDelay* const* delays, float* const* in, float* const* out,
+                                          int32_t frames)
 {
     using T = typename L::T;
     constexpr int N = L::kLanes;
@@ -267,134 +269,146 @@ void AnalogDelay::Run(AnalogDelay* const* delays, float* const* in, float* const
     T w1 = st[kW1], w2 = st[kW2], w3 = st[kW3], xp = st[kXp], z1 = st[kZ1], z2 = st[kZ2], z3 = st[kZ3];
     T z4 = st[kZ4], f1 = st[kF1], f2 = st[kF2], t3 = st[kT3];
 
-    // Rate constants, fixed for the call; locals, so that stores to the lines
-    // do not reload them.
-    const float kBpB = d.mBpB, kBpC1 = d.mBpC1, kBpC2 = d.mBpC2;
-    const float kP0 = d.mP0, kP1 = d.mP1, kP2 = d.mP2, kP3 = d.mP3;
-    const float kEnvG = d.mEnvG, kEnvH = d.mEnvH;
-    const float kK0 = d.mK0, kK1 = d.mK1, kK2 = d.mK2, kQ0 = d.mQ0, kQ1 = d.mQ1;
-    const float kR0 = d.mR0, kR1 = d.mR1, kR2 = d.mR2, kR3 = d.mR3, kR4 = d.mR4, kR5 = d.mR5;
-    const float kT2 = d.mT2, kB1 = d.mB1, kB2 = d.mB2;
+    // Rate constants, fixed for the call, in every lane; locals, so that
+    // stores to the lines do not reload them.
+    const T kBpB = L::Splat(d.mBpB), kBpC1 = L::Splat(d.mBpC1), kBpC2 = L::Splat(d.mBpC2);
+    const T kP0 = L::Splat(d.mP0), kP1 = L::Splat(d.mP1), kP2 = L::Splat(d.mP2), kP3 = L::Splat(d.mP3);
+    const T kEnvG = L::Splat(d.mEnvG), kEnvH = L::Splat(d.mEnvH);
+    const T kK0 = L::Splat(d.mK0), kK1 = L::Splat(d.mK1), kK2 = L::Splat(d.mK2);
+    const T kQ0 = L::Splat(d.mQ0), kQ1 = L::Splat(d.mQ1);
+    const T kR0 = L::Splat(d.mR0), kR1 = L::Splat(d.mR1), kR2 = L::Splat(d.mR2);
+    const T kR3 = L::Splat(d.mR3), kR4 = L::Splat(d.mR4), kR5 = L::Splat(d.mR5);
+    const T kT2 = L::Splat(d.mT2), kB1 = L::Splat(d.mB1), kB2 = L::Splat(d.mB2);
     const float kLfoA = d.mLfoA, kLfoE = d.mLfoE, kInvFs = d.mInvFs, kFs = d.mFs;
     const float maxMod = static_cast<float>(d.mModLength - 1);
     const std::ptrdiff_t M = static_cast<std::ptrdiff_t>(d.mModLength);
+    const int32_t mask = d.mMask;
     float ph = d.mPh;
     int32_t wi = d.mWi, ni = d.mNi;
     std::size_t modWrite = d.mModWrite;
     float freq = d.mFreq, depth = d.mDepth, lfoPhase = d.mLfoPhase;
-    for (int32_t i = 0; i < frames; ++i)
+    for (int32_t start = 0; start < frames;)
     {
-        if ((i & d.mMask) == 0)
+        // The controls glide once per control period and hold within it.
+        if ((start & mask) == 0)
             for (int c = 0; c < N; ++c)
                 delays[c]->UpdateControls(false);
-        freq = kLfoA * d.mFreqTarget + kLfoE * freq;
-        depth = FlushTiny(kLfoA * d.mDepthTarget + kLfoE * depth);
-
-        const T x = L::Load(in, i);
-        const T bx = kBpB * x;
-        const T y1 = u1 + bx;
-        u1 = L::Flush(u2 - kBpC1 * y1);
-        u2 = L::Flush(-(kBpC2 * y1 + bx));
-
-        const T f = 2.0f * fb;
-        const T x2 = 2.0f * y1 - f;
-        const T y2 = kP0 * x2 + pa;
-        pa = L::Flush((x2 - y2) * kP1 + pb);
-        pb = L::Flush(kP2 * x2 - kP3 * y2);
-        const T w = f + y2;
-
-        const T aw = L::Abs(w);
-        const T E1 = ec + kEnvG * aw;
-        ec = L::Flush(kEnvG * aw - kEnvH * E1);
-        const T G1 = L::ScaleBySqrt(E1, 0.95177853f);
-        const T cl = 7.5f * L::Clip(0.13333334f * G1 * w);
-
-        const T xa = kK0 * cl;
-        const T y3 = w1 + xa;
-        w1 = L::Flush(2.0f * xa - kK1 * y3 + w2);
-        w2 = L::Flush(xa - kK2 * y3);
-
-        const T xb = kQ0 * y3;
-        const T ub = w3 + xb;
-        w3 = L::Flush(xb - kQ1 * ub);
-
-        while (ph < 1.0f)
+        const int32_t end = std::min(frames, (start | mask) + 1);
+        const float clockStep = d.mClockStep, invClockStep = d.mInvClockStep;
+        const float freqTarget = d.mFreqTarget, depthTarget = d.mDepthTarget;
+        const T t0 = L::Splat(d.mT0), t1 = L::Splat(d.mT1), bf = L::Splat(d.mBf), wet = L::Splat(d.mWetNow);
+        for (int32_t i = start; i < end; ++i)
         {
-            L::Store(line, wi, xp + (ub - xp) * ph);
-            wi = ni;
-            ni = ni + 1 < kBuckets ? ni + 1 : 0;
-            ph += d.mClockStep;
+            freq = kLfoA * freqTarget + kLfoE * freq;
+            depth = FlushTiny(kLfoA * depthTarget + kLfoE * depth);
+
+            const T x = L::Load(in, i);
+            const T bx = kBpB * x;
+            const T y1 = u1 + bx;
+            u1 = L::Flush(u2 - kBpC1 * y1);
+            u2 = L::Flush(-(kBpC2 * y1 + bx));
+
+            const T f = 2.0f * fb;
+            const T x2 = 2.0f * y1 - f;
+            const T y2 = kP0 * x2 + pa;
+            pa = L::Flush((x2 - y2) * kP1 + pb);
+            pb = L::Flush(kP2 * x2 - kP3 * y2);
+            const T w = f + y2;
+
+            const T aw = L::Abs(w);
+            const T E1 = ec + kEnvG * aw;
+            ec = L::Flush(kEnvG * aw - kEnvH * E1);
+            const T G1 = L::ScaleBySqrt(E1, 0.95177853f);
+            const T cl = 7.5f * L::Clip(0.13333334f * G1 * w);
+
+            const T xa = kK0 * cl;
+            const T y3 = w1 + xa;
+            w1 = L::Flush(2.0f * xa - kK1 * y3 + w2);
+            w2 = L::Flush(xa - kK2 * y3);
+
+            const T xb = kQ0 * y3;
+            const T ub = w3 + xb;
+            w3 = L::Flush(xb - kQ1 * ub);
+
+            while (ph < 1.0f)
+            {
+                L::Store(line, wi, xp + (ub - xp) * ph);
+                wi = ni;
+                ni = ni + 1 < kBuckets ? ni + 1 : 0;
+                ph += clockStep;
+            }
+            ph -= 1.0f;
+            T r;
+            if (ph >= clockStep)
+            {
+                r = L::Load(line, wi);
+            }
+            else
+            {
+                const T lw = L::Load(line, wi), ln = L::Load(line, ni);
+                r = ln + (lw - ln) * (ph * invClockStep);
+            }
+            xp = ub;
+
+            const T mo = 3.0f * L::Clip(0.41666666f * r);
+
+            lfoPhase += freq * kInvFs;
+            if (lfoPhase >= 1.0f)
+                lfoPhase -= 1.0f;
+            if (!(lfoPhase >= 0.0f && lfoPhase < 1.0f))
+                lfoPhase = 0.0f;
+            const float q = 0.5f - lfoPhase;
+            const float wave = q * (1.0f - 2.0f * std::fabs(q));
+            float Dm = (kModCentre + wave * kModScale * depth / freq) * kFs;
+            if (!(Dm >= 0.0f))
+                Dm = 0.0f;
+            else if (Dm > maxMod)
+                Dm = maxMod;
+
+            L::Store(modLine, static_cast<std::ptrdiff_t>(modWrite), mo);
+            const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(Dm);
+            const float fr = Dm - static_cast<float>(n);
+            std::ptrdiff_t jj = static_cast<std::ptrdiff_t>(modWrite) - n;
+            std::ptrdiff_t jp = jj - 1;
+            if (jj < 0)
+            {
+                jj += M;
+                jp += M;
+            }
+            else if (jj == 0)
+            {
+                jp = M - 1;
+            }
+            const T mj = L::Load(modLine, jj);
+            const T y4 = mj + (L::Load(modLine, jp) - mj) * fr;
+            if (++modWrite >= static_cast<std::size_t>(M))
+                modWrite = 0;
+
+            const T xr = kR0 * y4;
+            const T y5 = z1 + xr;
+            z1 = L::Flush(2.0f * xr - kR1 * y5 + z2);
+            z2 = L::Flush(xr - kR2 * y5);
+            const T xs = kR3 * y5;
+            const T y6 = z3 + xs;
+            z3 = L::Flush(2.0f * xs - kR4 * y6 + z4);
+            z4 = L::Flush(xs - kR5 * y6);
+
+            const T ay6 = L::Abs(y6);
+            const T E2 = ee + kEnvG * ay6;
+            ee = L::Flush(kEnvG * ay6 - kEnvH * E2);
+            const T o2 = 7.5f * L::Clip(0.13333334f * 1.96428573f * E2 * y6);
+
+            const T R = t0 * o2 + t3;
+            t3 = L::Flush(t1 * o2 - kT2 * R);
+
+            const T xf = bf * R;
+            fb = L::Flush(f1 + xf);
+            f1 = L::Flush(f2 - kB1 * fb);
+            f2 = L::Flush(-(kB2 * fb + xf));
+
+            L::Store(out, i, x - (R + x) * wet);
         }
-        ph -= 1.0f;
-        T r;
-        if (ph >= d.mClockStep)
-        {
-            r = L::Load(line, wi);
-        }
-        else
-        {
-            const T lw = L::Load(line, wi), ln = L::Load(line, ni);
-            r = ln + (lw - ln) * (ph * d.mInvClockStep);
-        }
-        xp = ub;
-
-        const T mo = 3.0f * L::Clip(0.41666666f * r);
-
-        lfoPhase += freq * kInvFs;
-        if (lfoPhase >= 1.0f)
-            lfoPhase -= 1.0f;
-        if (!(lfoPhase >= 0.0f && lfoPhase < 1.0f))
-            lfoPhase = 0.0f;
-        const float q = 0.5f - lfoPhase;
-        const float wave = q * (1.0f - 2.0f * std::fabs(q));
-        float Dm = (kModCentre + wave * kModScale * depth / freq) * kFs;
-        if (!(Dm >= 0.0f))
-            Dm = 0.0f;
-        else if (Dm > maxMod)
-            Dm = maxMod;
-
-        L::Store(modLine, static_cast<std::ptrdiff_t>(modWrite), mo);
-        const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(Dm);
-        const float fr = Dm - static_cast<float>(n);
-        std::ptrdiff_t jj = static_cast<std::ptrdiff_t>(modWrite) - n;
-        std::ptrdiff_t jp = jj - 1;
-        if (jj < 0)
-        {
-            jj += M;
-            jp += M;
-        }
-        else if (jj == 0)
-        {
-            jp = M - 1;
-        }
-        const T mj = L::Load(modLine, jj);
-        const T y4 = mj + (L::Load(modLine, jp) - mj) * fr;
-        if (++modWrite >= d.mModLength)
-            modWrite = 0;
-
-        const T xr = kR0 * y4;
-        const T y5 = z1 + xr;
-        z1 = L::Flush(2.0f * xr - kR1 * y5 + z2);
-        z2 = L::Flush(xr - kR2 * y5);
-        const T xs = kR3 * y5;
-        const T y6 = z3 + xs;
-        z3 = L::Flush(2.0f * xs - kR4 * y6 + z4);
-        z4 = L::Flush(xs - kR5 * y6);
-
-        const T ay6 = L::Abs(y6);
-        const T E2 = ee + kEnvG * ay6;
-        ee = L::Flush(kEnvG * ay6 - kEnvH * E2);
-        const T o2 = 7.5f * L::Clip(0.13333334f * 1.96428573f * E2 * y6);
-
-        const T R = d.mT0 * o2 + t3;
-        t3 = L::Flush(d.mT1 * o2 - kT2 * R);
-
-        const T xf = d.mBf * R;
-        fb = L::Flush(f1 + xf);
-        f1 = L::Flush(f2 - kB1 * fb);
-        f2 = L::Flush(-(kB2 * fb + xf));
-
-        L::Store(out, i, x - (R + x) * d.mWetNow);
+        start = end;
     }
 
     const T done[kStates] = {u1, u2, fb, pa, pb, ec, ee, w1, w2, w3, xp, z1, z2, z3, z4, f1, f2, t3};

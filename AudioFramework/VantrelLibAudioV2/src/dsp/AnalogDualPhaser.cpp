@@ -1,5 +1,6 @@
 #include "dsp/AnalogDualPhaser.h"
 
+#include "dsp/CpuClones.h"
 #include "dsp/PitchRatio.h"
 
 #include <cmath>
@@ -152,8 +153,8 @@ float AnalogDualPhaser::NoiseStep(int index, float rate, float fs)
     return 10.0f * nf.y1;
 }
 
-int32_t AnalogDualPhaser::Process(float* const* in, int32_t, float* const* out, int32_t,
-                                  const ModuleProcessInfo& info)
+CORVANA_AVX2_CLONES int32_t AnalogDualPhaser::Process(float* const* in, int32_t, float* const* out, int32_t,
+                                                      const ModuleProcessInfo& info)
 {
     Update();
     const int32_t n = info.frameCount;

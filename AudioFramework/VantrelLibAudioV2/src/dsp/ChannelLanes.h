@@ -25,6 +25,7 @@ struct Scalar
     using T = float;
     using M = bool;
     static constexpr int kLanes = 1;
+    static T Splat(float v) { return v; }
     static T Load(const float* const* p, std::ptrdiff_t i) { return p[0][i]; }
     static void Store(float* const* p, std::ptrdiff_t i, T v) { p[0][i] = v; }
     static T Flush(T v) { return FlushTiny(v); }
@@ -40,6 +41,9 @@ struct Pair
     typedef float T __attribute__((vector_size(16)));
     typedef int32_t M __attribute__((vector_size(16)));
     static constexpr int kLanes = 2;
+    // A constant in every lane, so that a loop short of registers keeps it
+    // as one vector in memory rather than broadcasting it again each time.
+    static T Splat(float v) { return T{v, v, v, v}; }
     static T Load(const float* const* p, std::ptrdiff_t i) { return T{p[0][i], p[1][i], 0.0f, 0.0f}; }
     static void Store(float* const* p, std::ptrdiff_t i, T v)
     {

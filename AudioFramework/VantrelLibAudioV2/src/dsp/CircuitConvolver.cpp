@@ -1,6 +1,7 @@
 #include "dsp/CircuitConvolver.h"
 
 #include "dsp/CircuitMath.h"
+#include "dsp/CpuClones.h"
 
 #include "basictools/dsp/ScopedDenormalFlush.h"
 
@@ -127,7 +128,7 @@ void CircuitConvolver::KernelLine::Clear()
     pos = 0;
 }
 
-float CircuitConvolver::KernelLine::Process(float x)
+CORVANA_AVX2_CLONES float CircuitConvolver::KernelLine::Process(float x)
 {
     buffer[pos] = x;
     buffer[pos + taps] = x;
@@ -450,7 +451,7 @@ void CircuitConvolver::UpdateControls(bool force)
     }
 }
 
-float CircuitConvolver::ProcessSample(float x)
+CORVANA_AVX2_CLONES float CircuitConvolver::ProcessSample(float x)
 {
     if (mPos == 0)
     {

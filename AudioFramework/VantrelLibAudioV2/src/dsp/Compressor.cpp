@@ -1,6 +1,7 @@
 #include "dsp/Compressor.h"
 
 #include "dsp/CircuitMath.h"
+#include "dsp/CpuClones.h"
 
 #include <cmath>
 
@@ -84,8 +85,8 @@ void Compressor::Update(bool force)
     }
 }
 
-int32_t Compressor::Process(float* const* in, int32_t, float* const* out, int32_t,
-                            const ModuleProcessInfo& info)
+CORVANA_AVX2_CLONES int32_t Compressor::Process(float* const* in, int32_t, float* const* out, int32_t,
+                                                const ModuleProcessInfo& info)
 {
     PollParameters(mParams);
     Update(false);

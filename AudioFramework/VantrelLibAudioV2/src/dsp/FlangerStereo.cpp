@@ -1,6 +1,7 @@
 #include "dsp/FlangerStereo.h"
 
 #include "dsp/CircuitMath.h"
+#include "dsp/CpuClones.h"
 
 #include <algorithm>
 #include <cmath>
@@ -142,8 +143,8 @@ void FlangerStereo::UpdateControls(bool force)
     }
 }
 
-int32_t FlangerStereo::Process(float* const* in, int32_t, float* const* out, int32_t,
-                               const ModuleProcessInfo& info)
+CORVANA_AVX2_CLONES int32_t FlangerStereo::Process(float* const* in, int32_t, float* const* out, int32_t,
+                                                   const ModuleProcessInfo& info)
 {
     PollParameters();
     if (mDryLength == 0)

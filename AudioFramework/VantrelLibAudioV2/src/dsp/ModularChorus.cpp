@@ -1,6 +1,7 @@
 #include "dsp/ModularChorus.h"
 
 #include "dsp/CircuitMath.h"
+#include "dsp/CpuClones.h"
 
 #include <cmath>
 
@@ -91,8 +92,8 @@ float ModularChorus::Oscillator(int index, float rate, float sampleRate)
     return std::sin(phase);
 }
 
-int32_t ModularChorus::Process(float* const* in, int32_t, float* const* out, int32_t,
-                               const ModuleProcessInfo& info)
+CORVANA_AVX2_CLONES int32_t ModularChorus::Process(float* const* in, int32_t, float* const* out, int32_t,
+                                                   const ModuleProcessInfo& info)
 {
     const float fs = ClampSampleRate(info.sampleRate);
     UpdateParameters(fs);

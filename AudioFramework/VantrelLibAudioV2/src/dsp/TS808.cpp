@@ -2,6 +2,7 @@
 
 #include "dsp/ChannelLanes.h"
 #include "dsp/CircuitMath.h"
+#include "dsp/CpuClones.h"
 
 #include <algorithm>
 #include <cmath>
@@ -183,7 +184,8 @@ bool TS808::SameControls(const TS808& o) const
 
 // The controls come from the first unit and are shared by all lanes; each
 // unit keeps its own filter states, in locals during the loop.
-template <class L> void TS808::Run(TS808* const* units, float* const* in, float* const* out, int32_t frames)
+template <class L>
+CORVANA_AVX2_CLONES void TS808::Run(TS808* const* units, float* const* in, float* const* out, int32_t frames)
 {
     using T = typename L::T;
     constexpr int N = L::kLanes;

@@ -1,6 +1,7 @@
 #include "dsp/velmoraPowerAmp.h"
 
 #include "dsp/CircuitMath.h"
+#include "dsp/CpuClones.h"
 
 namespace Vantrel::dsp
 {
@@ -37,7 +38,8 @@ float velmoraPowerAmp::Saturate(float u)
     return SoftClip(u);
 }
 
-int32_t velmoraPowerAmp::Process(float* const* in, float* const* out, const ModuleProcessInfo& info)
+CORVANA_AVX2_CLONES int32_t velmoraPowerAmp::Process(float* const* in, float* const* out,
+                                                     const ModuleProcessInfo& info)
 {
     PollParameters(mParams);
     for (int c = 0; c < 2; ++c)

@@ -1,6 +1,7 @@
 #include "dsp/velmoraPreamp.h"
 
 #include "dsp/CircuitMath.h"
+#include "dsp/CpuClones.h"
 
 #include <algorithm>
 #include <cmath>
@@ -236,7 +237,8 @@ void velmoraPreamp::UpdateCoefficients(bool force)
         mStack.SetVolume(mV);
 }
 
-int32_t velmoraPreamp::Process(float* const* in, float* const* out, const ModuleProcessInfo& info)
+CORVANA_AVX2_CLONES int32_t velmoraPreamp::Process(float* const* in, float* const* out,
+                                                   const ModuleProcessInfo& info)
 {
     PollParameters(mParams);
     const float* x = in[0];

@@ -1,6 +1,7 @@
 #include "dsp/velmoraTone.h"
 
 #include "dsp/CircuitMath.h"
+#include "dsp/CpuClones.h"
 
 #include <cmath>
 
@@ -97,7 +98,8 @@ void velmoraTone::UpdateCoefficients(bool force)
     }
 }
 
-int32_t velmoraTone::Process(float* const* in, float* const* out, const ModuleProcessInfo& info)
+CORVANA_AVX2_CLONES int32_t velmoraTone::Process(float* const* in, float* const* out,
+                                                 const ModuleProcessInfo& info)
 {
     PollParameters(mParams);
     const float* x = in[0];
