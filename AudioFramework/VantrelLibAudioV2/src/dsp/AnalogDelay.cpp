@@ -168,8 +168,8 @@ using lanes::Pair;
 #endif
 using lanes::Scalar;
 
-int32_t AnalogDelay::Process(float* const* in, int32_t, float* const* out, int32_t,
-                             const ModuleProcessInfo& info)
+CORVANA_AVX2_CLONES int32_t AnalogDelay::Process(float* const* in, int32_t, float* const* out, int32_t,
+                                                 const ModuleProcessInfo& info)
 {
     PollParameters(mParams);
     AnalogDelay* self[1] = {this};
@@ -177,8 +177,8 @@ int32_t AnalogDelay::Process(float* const* in, int32_t, float* const* out, int32
     return 0;
 }
 
-void AnalogDelay::ProcessPair(AnalogDelay& left, AnalogDelay& right, float* const* in, float* const* out,
-                              const ModuleProcessInfo& info)
+CORVANA_AVX2_CLONES void AnalogDelay::ProcessPair(AnalogDelay& left, AnalogDelay& right, float* const* in,
+                                                  float* const* out, const ModuleProcessInfo& info)
 {
     PollParameters(left.mParams);
     PollParameters(right.mParams);
@@ -190,10 +190,11 @@ void AnalogDelay::ProcessPair(AnalogDelay& left, AnalogDelay& right, float* cons
         return;
     }
 #endif
-    AnalogDelay* one[1] = {&left};
-    Run<Scalar>(one, &in[0], &out[0], info.frameCount);
-    one[0] = &right;
-    Run<Scalar>(one, &in[1], &out[1], info.frameCount);
+    for (int c = 0; c < 2; ++c)
+    {
+        AnalogDelay* one[1] = {c == 0 ? &left : &right};
+        Run<Scalar>(one, &in[c], &out[c], info.frameCount);
+    }
 }
 
 namespace
@@ -227,14 +228,12 @@ bool AnalogDelay::SameControls(const AnalogDelay& o) const
            mModWrite == o.mModWrite && mModLength == o.mModLength && mInitialised == o.mInitialised;
 }
 
-
 // The clock, the LFO and the glides come from the first delay and are shared
 // by all lanes; each delay keeps its own signal path. The signal state lives
 // in locals during the loop, so that the bucket writes cannot force it back
 // to memory on every sample.
 template <class L>
-CORVANA_AVX2_CLONES void AnalogDelay::Run(AnalogDelay* const* delays, float* const* in, float* const* out,
-                                          int32_t frames)
+inline void AnalogDelay::Run(AnalogDelay* const* delays, float* const* in, float* const* out, int32_t frames)
 {
     using T = typename L::T;
     constexpr int N = L::kLanes;

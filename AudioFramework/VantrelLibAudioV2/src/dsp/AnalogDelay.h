@@ -64,7 +64,10 @@ public:
     ModuleParamSlots<kParamCount> mParams{};
 
 private:
-    template <class Lanes> static void Run(AnalogDelay* const* delays, float* const* in, float* const* out, int32_t frames);
+    // Inlined into Process and ProcessPair, whose AVX2 clones get their own copy.
+    template <class Lanes>
+    __attribute__((always_inline)) static void Run(AnalogDelay* const* delays, float* const* in,
+                                                   float* const* out, int32_t frames);
     bool SameControls(const AnalogDelay& other) const;
 
     float mInterval = 32.0f;

@@ -8,8 +8,12 @@
 // floating-point contraction, so both versions give the same bits.
 //
 // Compilers that cannot clone a member function called from another unit
-// build with CORVANA_TARGET_CLONES=0 and keep the baseline only.
-#if defined(__x86_64__) && (!defined(CORVANA_TARGET_CLONES) || CORVANA_TARGET_CLONES)
+// build with CORVANA_TARGET_CLONES=0 and keep the baseline only, and so does
+// the ThreadSanitizer build: the loader runs the clone selectors of a program
+// that links this library statically before the sanitizer's run time is set
+// up, and the instrumented selector crashes there.
+#if defined(__x86_64__) && (!defined(CORVANA_TARGET_CLONES) || CORVANA_TARGET_CLONES) &&                     \
+    !defined(CORVANA_TSAN)
 #define CORVANA_AVX2_CLONES __attribute__((target_clones("arch=x86-64-v3", "default")))
 #else
 #define CORVANA_AVX2_CLONES

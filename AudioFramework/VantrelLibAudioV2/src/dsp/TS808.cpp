@@ -140,7 +140,8 @@ inline lanes::Pair::T Diode(lanes::Pair::T q, float a, float b, float rest)
 
 } // namespace
 
-int32_t TS808::Process(float* const* in, int32_t, float* const* out, int32_t, const ModuleProcessInfo& info)
+CORVANA_AVX2_CLONES int32_t TS808::Process(float* const* in, int32_t, float* const* out, int32_t,
+                                           const ModuleProcessInfo& info)
 {
     PollParameters(mParams);
     TS808* self[1] = {this};
@@ -148,8 +149,8 @@ int32_t TS808::Process(float* const* in, int32_t, float* const* out, int32_t, co
     return 0;
 }
 
-void TS808::ProcessPair(TS808& left, TS808& right, float* const* in, float* const* out,
-                        const ModuleProcessInfo& info)
+CORVANA_AVX2_CLONES void TS808::ProcessPair(TS808& left, TS808& right, float* const* in, float* const* out,
+                                            const ModuleProcessInfo& info)
 {
     PollParameters(left.mParams);
     PollParameters(right.mParams);
@@ -161,10 +162,11 @@ void TS808::ProcessPair(TS808& left, TS808& right, float* const* in, float* cons
         return;
     }
 #endif
-    TS808* one[1] = {&left};
-    Run<lanes::Scalar>(one, &in[0], &out[0], info.frameCount);
-    one[0] = &right;
-    Run<lanes::Scalar>(one, &in[1], &out[1], info.frameCount);
+    for (int c = 0; c < 2; ++c)
+    {
+        TS808* one[1] = {c == 0 ? &left : &right};
+        Run<lanes::Scalar>(one, &in[c], &out[c], info.frameCount);
+    }
 }
 
 bool TS808::SameControls(const TS808& o) const
@@ -185,7 +187,7 @@ bool TS808::SameControls(const TS808& o) const
 // The controls come from the first unit and are shared by all lanes; each
 // unit keeps its own filter states, in locals during the loop.
 template <class L>
-CORVANA_AVX2_CLONES void TS808::Run(TS808* const* units, float* const* in, float* const* out, int32_t frames)
+inline void TS808::Run(TS808* const* units, float* const* in, float* const* out, int32_t frames)
 {
     using T = typename L::T;
     constexpr int N = L::kLanes;

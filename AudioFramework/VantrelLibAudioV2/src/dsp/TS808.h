@@ -46,7 +46,10 @@ public:
 private:
     void Update(bool force);
     bool SameControls(const TS808& other) const;
-    template <class Lanes> static void Run(TS808* const* units, float* const* in, float* const* out, int32_t frames);
+    // Inlined into Process and ProcessPair, whose AVX2 clones get their own copy.
+    template <class Lanes>
+    __attribute__((always_inline)) static void Run(TS808* const* units, float* const* in, float* const* out,
+                                                   int32_t frames);
 
     float mInterval = 32.0f;
     int32_t mMask = 31;
