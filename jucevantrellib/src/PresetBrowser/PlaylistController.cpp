@@ -1,5 +1,6 @@
 #include "PresetBrowser/PlaylistController.h"
 
+#include "PresetBrowser/PlaylistFiles.h"
 #include "PresetBrowser/PresetBrowserController.h"
 #include "PresetBrowser/PresetBrowserViews.h"
 #include "Preset/IPresetManager.h"
@@ -7,6 +8,7 @@
 
 #include "basictools/UserFolders.h"
 #include "basictools/logger/CLog.h"
+#include "basictools/logger/LogHandler.h"
 
 #include <filesystem>
 #include <mutex>
@@ -52,6 +54,14 @@ std::string PlaylistController::GetPlaylistFolder()
 void PlaylistController::InitPaths()
 {
     const std::string folder = GetPlaylistFolder();
+    if (folder.empty())
+    {
+        LogError("description", "Resources Folder not yet defined");
+    }
+    else if (!UserFolders::CreateFolders(folder))
+    {
+        CLog::GetInstance()->Log("init", 4, "Could not create the playlist folder ", folder);
+    }
     const std::string file = folder.empty() ? std::string() : folder + kConcertFileName;
     std::lock_guard<std::mutex> lock(PathsMutex());
     // Both components run this, possibly on two threads: the text is written
@@ -164,9 +174,92 @@ void PlaylistController::Refresh()
     }
 }
 
-bool PlaylistController::SaveToFile(bool /*storeCurrentIndex*/)
+std::string PlaylistController::GetLegacyPlaylistFilePath()
 {
-    return true;
+    const std::string user = GetUserFolder();
+    return user.empty() ? std::string() : user + kLegacyPlaylistFileName;
+}
+
+std::string PlaylistController::GetLegacyPlaylistFileAltPath()
+{
+    const std::string user = GetUserFolder();
+    return user.empty() ? std::string() : user + "User/" + kLegacyPlaylistFileName;
+}
+
+bool PlaylistController::ParseFromFile(std::vector<SPlaylistInfo>& playlists, const std::string& path)
+{
+    const std::string conf = GetPlaylistConfFile();
+    return ParseConcertFile(playlists, path.empty() ? conf : path, conf);
+}
+
+void PlaylistController::BackupPlaylistFile()
+{
+    BackupConcertFile(GetPlaylistConfFile());
+}
+
+std::vector<PlaylistSummary> PlaylistController::ListPlaylists()
+{
+    SqlText select(
+        "SELECT pl.idx, pl.name, COUNT(NULLIF(pi.file_path, '')) FROM Preset_Playlists pp INNER JOIN "
+        "Playlists pl ON pp.playlist_key = pl.key_id LEFT OUTER JOIN Preset_Id pi ON pi.key_id = "
+        "pp.preset_key WHERE pl.instrument_id = ");
+    select.Int(InstrumentId()) << " GROUP BY pl.idx ORDER BY pl.idx ASC";
+    std::vector<PlaylistSummary> summaries;
+    mDatabase.executeRows(select,
+                          [&summaries](const SqlRow& row)
+                          {
+                              if (row.Count() >= 3)
+                              {
+                                  summaries.push_back({row.String(1), static_cast<int32_t>(row.Key(0)),
+                                                       static_cast<int32_t>(row.Key(2))});
+                              }
+                              return 0;
+                          });
+    return summaries;
+}
+
+std::vector<PlaylistEntry> PlaylistController::GetPlaylistEntries(int32_t index)
+{
+    SqlText select(
+        "SELECT pp.idx, pi.name, pi.file_path FROM Preset_Playlists pp INNER JOIN Playlists pl ON "
+        "pp.playlist_key = pl.key_id LEFT OUTER JOIN Preset_Id pi ON pi.key_id = pp.preset_key WHERE "
+        "pl.instrument_id = ");
+    select.Int(InstrumentId()) << " AND pl.idx = ";
+    select.Int(index) << " AND pp.preset_key <> -1 ORDER BY pp.idx ASC";
+    std::vector<PlaylistEntry> entries;
+    mDatabase.executeRows(
+        select,
+        [&entries](const SqlRow& row)
+        {
+            entries.push_back({static_cast<int32_t>(row.Key(0)), row.String(2), row.String(1)});
+            return 0;
+        });
+    return entries;
+}
+
+bool PlaylistController::SaveToFile(bool storeCurrentIndex)
+{
+    const std::string path = GetPlaylistConfFile();
+    if (path.empty())
+    {
+        CLog::GetInstance()->Log("gui", 4, "SaveToFile",
+                                 " Cannot save playlist to file because sPlaylistConfFile is empty");
+        return false;
+    }
+    const int32_t stored = ReadConcertCurrentIndex(path);
+    std::vector<SPlaylistInfo> playlists;
+    for (const PlaylistSummary& summary : ListPlaylists())
+    {
+        SPlaylistInfo playlist;
+        playlist.mIndex = summary.mIndex;
+        playlist.mName = summary.mName;
+        for (const PlaylistEntry& entry : GetPlaylistEntries(summary.mIndex))
+        {
+            playlist.mPresets.push_back({entry.mSlot, entry.mPath, entry.mName});
+        }
+        playlists.push_back(std::move(playlist));
+    }
+    return WriteConcertFile(path, playlists, GetPlaylistFolder(), storeCurrentIndex ? mCurrentEntry : stored);
 }
 
 void PlaylistController::LoadPlaylistFile(bool /*insidePlaylistFolder*/)
@@ -185,7 +278,7 @@ bool PlaylistController::ParseFromFileLegacy(SPlaylists& playlists, const std::s
     {
         return mLegacyParser(playlists, path);
     }
-    return false;
+    return ParseLegacyPlaylistFile(playlists.mPlaylists, path);
 }
 
 void PlaylistController::DeleteInstrumentPlaylists()
@@ -252,8 +345,8 @@ int32_t PlaylistController::AddPlaylists(const SPlaylists& playlists)
                 if (presetKey == -1)
                 {
                     // Kept as an empty entry: the playlist keeps its length.
-                    CLog::GetInstance()->Log("database", 3, "AddPlaylists: preset not in the catalogue: ",
-                                             preset.mPath);
+                    CLog::GetInstance()->Log("database", 3,
+                                             "AddPlaylists: preset not in the catalogue: ", preset.mPath);
                 }
                 SqlText entry("INSERT INTO Preset_Playlists (preset_key, playlist_key, idx) VALUES (");
                 entry.Int(presetKey) << ", ";

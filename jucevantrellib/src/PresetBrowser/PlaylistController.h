@@ -39,20 +39,46 @@ struct SPlaylistRow
     std::string mFilePath;
 };
 
+// One playlist as the catalogue lists it: its number and the number of its
+// slots whose preset has a file.
+struct PlaylistSummary
+{
+    std::string mName;
+    int32_t mIndex = 0;
+    int32_t mPresetCount = 0;
+};
+
+// One occupied slot: its number and the preset's file and name (both empty
+// when the preset row is gone).
+struct PlaylistEntry
+{
+    int32_t mSlot = 0;
+    std::string mPath;
+    std::string mName;
+};
+
 class PlaylistController : public IPlaylistController
 {
 public:
     // The default playlist file: <playlist folder>/plugin.concert.xml. Set
     // by InitPaths; read it through GetPlaylistConfFile from other threads.
     static std::string sPlaylistConfFile;
-    // Computes the per-user playlist folder and sPlaylistConfFile; touches no
-    // file. Each host-facing component runs it when it initialises.
+    // Computes the per-user playlist folder, creates it, and sets
+    // sPlaylistConfFile; without a per-user folder it logs and leaves the
+    // file empty. Each host-facing component runs it when it initialises.
     static void InitPaths();
     // <data>/Vantrel/Corvana/User/Playlist/ (empty without a user folder).
     static std::string GetPlaylistFolder();
     static std::string GetPlaylistConfFile();
     // <data>/Vantrel/Corvana/User/: the older playlist file lies there.
     static std::string GetUserFolder();
+    // The two places of the older playlist file, in the order they are tried.
+    static std::string GetLegacyPlaylistFilePath();
+    static std::string GetLegacyPlaylistFileAltPath();
+    // Reads a concert file (empty path: the default one); see ParseConcertFile.
+    static bool ParseFromFile(std::vector<SPlaylistInfo>& playlists, const std::string& path);
+    // Copies the default concert file to "<file>.bck".
+    static void BackupPlaylistFile();
 
     // Opens its own connection to the catalogue; the owner is not owned and
     // may be null (then nothing is loaded and no manager is told).
@@ -68,11 +94,16 @@ public:
     // Rebuilds the rows from this instrument's playlists in the catalogue,
     // in playlist order, and tells the list view.
     void Refresh();
-    // The playlist file is written by the playlist model: true, nothing written.
+    // This instrument's playlists in number order, and the occupied slots of
+    // one of them in slot order.
+    std::vector<PlaylistSummary> ListPlaylists();
+    std::vector<PlaylistEntry> GetPlaylistEntries(int32_t index);
+    // Writes every playlist of the catalogue to the default concert file,
+    // with the current entry (storeCurrentIndex) or the one the file had.
     bool SaveToFile(bool storeCurrentIndex);
     // Makes sure the playlist folder exists and rebuilds the rows.
     void LoadPlaylistFile(bool insidePlaylistFolder);
-    // The older playlist layout is read by the playlist model: false here.
+    // Reads the older playlist layout.
     bool ParseFromFileLegacy(SPlaylists& playlists, const std::string& path);
     // Deletes this instrument's playlists (entries first) in one transaction.
     void DeleteInstrumentPlaylists();
@@ -96,6 +127,12 @@ public:
     IPlaylistListView* GetListView() const { return mListView; }
     void SetLivePanel(ILivePanelView* panel) { mLivePanel = panel; }
     ILivePanelView* GetLivePanel() const { return mLivePanel; }
+    // Forgets both views: the editor calls it before its views go.
+    void DetachViews()
+    {
+        mListView = nullptr;
+        mLivePanel = nullptr;
+    }
 
     // Test hooks: rows as the playlist model would build them; a reader of
     // the older playlist layout in place of ParseFromFileLegacy.

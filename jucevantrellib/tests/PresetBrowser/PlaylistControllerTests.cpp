@@ -104,15 +104,14 @@ protected:
     std::vector<std::string> mPaths;
 };
 
-TEST_F(Playlists, PathsLieInTheUserFolderAndTouchNothing)
+TEST_F(Playlists, PathsLieInTheUserFolderAndAreCreated)
 {
-    PlaylistController::InitPaths();
     const std::string folder = mFolders.mUser.DataHome() + "/Vantrel/Corvana/User/Playlist/";
+    EXPECT_FALSE(std::filesystem::exists(folder));
+    PlaylistController::InitPaths();
     EXPECT_EQ(PlaylistController::GetPlaylistFolder(), folder);
     EXPECT_EQ(PlaylistController::sPlaylistConfFile, folder + "plugin.concert.xml");
     EXPECT_EQ(PlaylistController::GetPlaylistConfFile(), folder + "plugin.concert.xml");
-    EXPECT_FALSE(std::filesystem::exists(folder));
-    mController->GetPlaylists().LoadPlaylistFile(true);
     EXPECT_TRUE(std::filesystem::is_directory(folder));
 }
 
@@ -172,6 +171,7 @@ TEST_F(Playlists, AddRefreshAndDeleteWorkOnTheCatalogue)
     playlists.Refresh();
     EXPECT_EQ(playlists.GetRowModel().size(), 2u);
     EXPECT_EQ(playlists.GetEditedPlaylistEntry().mPath, "");
+    PlaylistController::InitPaths();
     EXPECT_TRUE(playlists.SaveToFile(true));
 }
 

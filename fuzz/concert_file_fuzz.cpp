@@ -1,0 +1,34 @@
+// Concert files and the older playlist files, as a user may edit or share
+// them: both readers, then the writer on what was read and the reader again.
+
+#include "FuzzSupport.h"
+
+#include "PresetBrowser/PlaylistFiles.h"
+
+using namespace Vantrel::JuceVantrelLib;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string path = Vantrel::Fuzz::WriteInput("plugin.concert.xml", data, size);
+    const std::string backup = Vantrel::Fuzz::ScratchFolder() + "/backup.xml";
+    std::vector<SPlaylistInfo> playlists;
+    ParseConcertFile(playlists, path, backup);
+    ReadConcertCurrentIndex(path);
+    std::vector<SPlaylistInfo> legacy;
+    ParseLegacyPlaylistFile(legacy, path);
+    const std::string written = Vantrel::Fuzz::ScratchFolder() + "/written.xml";
+    if (WriteConcertFile(written, playlists, Vantrel::Fuzz::ScratchFolder() + "/", 0))
+    {
+        std::vector<SPlaylistInfo> again;
+        ParseConcertFile(again, written, backup);
+    }
+    for (const SPlaylistInfo& playlist : playlists)
+    {
+        for (const SPresetInfo& preset : playlist.mPresets)
+        {
+            ResolveConcertPresetPath(Vantrel::Fuzz::ScratchFolder() + "/", playlist.mName, preset.mPath,
+                                     Vantrel::Fuzz::ScratchFolder());
+        }
+    }
+    return 0;
+}
