@@ -323,7 +323,9 @@ void ADrawable::SetTextFitted(bool on, int maxLines)
 void ADrawable::SetTextColourStyle(const std::string& style, const std::string& skin)
 {
     mTextColourStyle = style;
-    SetSkin(skin);
+    // The decoration's own colours only: an owner that is a component gives
+    // SetSkin the meaning of switching the whole interface's skin.
+    ADrawable::SetSkin(skin);
 }
 
 void ADrawable::SetSkin(const std::string& skin)

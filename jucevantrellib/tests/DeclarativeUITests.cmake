@@ -8,6 +8,7 @@ corvana_add_gtest(declarativeui_tests LABEL unit XVFB
         "${_dui_tests}/SmartComponentAttributeTests.cpp"
         "${_dui_tests}/SmartComponentSignalsTests.cpp"
         "${_dui_tests}/SmartComponentPaintTests.cpp"
+        "${_dui_tests}/SmartComponentProductTests.cpp"
     LIBS declarativeui ui_test_support)
 target_include_directories(declarativeui_tests PRIVATE "${CMAKE_CURRENT_LIST_DIR}" "${_dui_tests}")
 

@@ -1,7 +1,12 @@
 #include "testsupport/ui/SharedBuilder.h"
 
+#include "AColour.h"
+#include "DeclarativeUI/UIBuilderUtils.h"
+
 #include <rapidxml/rapidxml.hpp>
 
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 namespace Vantrel::TestSupport::Ui
@@ -71,6 +76,100 @@ const XmlNode* SharedBuilder::Parse(const std::string& xml)
     }
     mDocuments.push_back(std::move(document));
     return node;
+}
+
+const XmlNode* SharedBuilder::ParseFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+    {
+        return nullptr;
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    std::string xml = text.str();
+    // The declaration is not an element.
+    const size_t root = xml.find("<rootnode");
+    return Parse(root == std::string::npos ? xml : xml.substr(root));
+}
+
+namespace
+{
+std::string Text(const XmlNode* node, const char* attribute)
+{
+    const auto* found = node->first_attribute(attribute);
+    return found != nullptr ? std::string(found->value(), found->value_size()) : std::string();
+}
+} // namespace
+
+void SharedBuilder::ReadConstants(const XmlNode* section, const std::string& folder)
+{
+    using namespace JuceVantrelLib;
+    for (const XmlNode* element = section != nullptr ? section->first_node() : nullptr; element != nullptr;
+         element = element->next_sibling())
+    {
+        const std::string keyword = element->name();
+        const std::string name = Text(element, "name");
+        const std::string value = Text(element, "value");
+        if (keyword == "xmlfile")
+        {
+            if (const XmlNode* included = ParseFile(folder + Text(element, "filename")))
+            {
+                ReadConstants(included->first_node("constants"), folder);
+            }
+        }
+        else if (keyword == "double")
+        {
+            mShared->mNumericConstants[name] =
+                DeclarativeUI::EvaluateExpression(value, mShared->mNumericConstants);
+        }
+        else if (keyword == "color")
+        {
+            mShared->mColourConstants[name] = GetColourFromString(*mShared, value).getARGB();
+        }
+        else if (keyword == "string")
+        {
+            mShared->mStringConstants[name] = value;
+        }
+    }
+}
+
+const XmlNode* SharedBuilder::ProductDescription(const std::string& resourcesFolder)
+{
+    const std::string folder = resourcesFolder + "/";
+    const XmlNode* root = ParseFile(folder + "Corvana_gui.xml");
+    if (root == nullptr)
+    {
+        throw std::runtime_error("no description in " + folder);
+    }
+    ReadConstants(root->first_node("constants"), folder);
+    mShared->mSkinName = "Dark";
+    mShared->mSizeName = "100%";
+    if (const XmlNode* styles = root->first_node("predefined-styles"))
+    {
+        for (const XmlNode* file = styles->first_node("predef-xml-file"); file != nullptr;
+             file = file->next_sibling("predef-xml-file"))
+        {
+            const XmlNode* included = ParseFile(folder + Text(file, "filename"));
+            const XmlNode* section =
+                included != nullptr ? included->first_node("predefined-styles") : nullptr;
+            for (const XmlNode* style = section != nullptr ? section->first_node() : nullptr;
+                 style != nullptr; style = style->next_sibling())
+            {
+                mShared->mPredefinedStyles[Text(style, "title")] = style;
+            }
+        }
+    }
+    if (const XmlNode* look = root->first_node("lookandfeel"))
+    {
+        for (const XmlNode* skin = look->first_node("skin"); skin != nullptr;
+             skin = skin->next_sibling("skin"))
+        {
+            JuceVantrelLib::AColour::GetInstance()->LoadSkin(skin, *mShared);
+        }
+    }
+    ResetLayoutConstants();
+    return root;
 }
 
 void SharedBuilder::ResetLayoutConstants()

@@ -445,6 +445,7 @@ TEST_F(ProductDescription, ComponentsAndActionsExpandWithUniqueTitles)
     std::vector<std::string> images;
     WalkComponents(mFiles["Corvana_gui.xml"]->mRoot->first_node("components"), titles, images);
     const std::vector<std::string> expected = {"Header",
+                                               "Header_Mark",
                                                "Header_Title",
                                                "Header_Kind",
                                                "Body",
@@ -483,9 +484,14 @@ TEST_F(ProductDescription, ComponentsAndActionsExpandWithUniqueTitles)
     EXPECT_EQ(connected, (std::vector<std::string>{"Footer_Info", "Build_Info_Panel"}));
 
     // Each image exists for every skin and size.
-    ASSERT_EQ(images.size(), 5u);
+    ASSERT_EQ(images.size(), 6u);
     for (std::string image : images)
     {
+        if (image.find("__SKIN__") == std::string::npos)
+        {
+            EXPECT_TRUE(fs::is_regular_file(kBuild + "/" + image)) << image;
+            continue;
+        }
         for (const std::string& skin : mSkins)
         {
             for (const std::string& size : mSizes)

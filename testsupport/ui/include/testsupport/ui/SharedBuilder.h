@@ -37,9 +37,16 @@ public:
     // colour, font size) and "fixed" (no resizing, no bounds check).
     SharedBuilder& PredefinedStyles();
     SharedBuilder& Hosted(bool hosted);
+    // The product's own description from the assembled resources, read as
+    // the builder reads it: the constants (with included files), the
+    // predefined styles and the skins (into the colour registry), skin
+    // "Dark" and size "100%". Returns the description's root element.
+    const XmlNode* ProductDescription(const std::string& resourcesFolder);
 
     // Parses an element text; the element lives as long as the builder.
     const XmlNode* Parse(const std::string& xml);
+    // Parses a file (null when it cannot be read).
+    const XmlNode* ParseFile(const std::string& path);
     // The layout constants back at 0.
     void ResetLayoutConstants();
 
@@ -47,6 +54,8 @@ public:
     SShared* operator->() { return mShared.get(); }
 
 private:
+    void ReadConstants(const XmlNode* section, const std::string& folder);
+
     struct SDocument;
     std::unique_ptr<SShared> mShared;
     std::list<std::unique_ptr<SDocument>> mDocuments;
