@@ -1,0 +1,14 @@
+# The UI builder's tests: fixture descriptions in temporary resource folders
+# built by a test builder over the fake parameter model, and the product's
+# own description; one binary, each case under xvfb-run -a.
+target_sources(ui_test_support PRIVATE "${PROJECT_SOURCE_DIR}/testsupport/ui/BuilderSupport.cpp")
+set(_uib_tests "${CMAKE_CURRENT_LIST_DIR}/DeclarativeUI")
+corvana_add_gtest(uibuilder_tests LABEL unit XVFB
+    SOURCES
+        "${_uib_tests}/BuildSequenceTests.cpp"
+        "${_uib_tests}/BuilderSectionsTests.cpp"
+    LIBS declarativeui ui_test_support)
+target_include_directories(uibuilder_tests PRIVATE "${CMAKE_CURRENT_LIST_DIR}" "${_uib_tests}"
+    "${PROJECT_SOURCE_DIR}/wrapperlib/tests")
+target_compile_definitions(uibuilder_tests PRIVATE
+    CORVANA_CONTENT_FILE="${PROJECT_SOURCE_DIR}/resources/Corvana.xml")

@@ -1,0 +1,79 @@
+#include "testsupport/ui/BuilderSupport.h"
+
+#include "basictools/Resources.h"
+#include "basictools/xml_tools/CException.h"
+
+namespace Vantrel::TestSupport::Ui
+{
+
+void FakePresetManager::SetInstruments(std::vector<std::string> ids)
+{
+    auto controller = std::make_unique<FakeBrowserController>();
+    controller->mInstruments = std::move(ids);
+    SetPresetBrowserController(std::move(controller));
+}
+
+TestUIBuilder::TestUIBuilder(FakeParamModel& model, JuceVantrelLib::IPresetManager& presets,
+                             JuceVantrelLib::IMidiAssignmentManager& midi, SmartComponent* root, int32_t slot)
+    : UIBuilder(presets, midi, root, slot), mModel(model)
+{
+}
+
+JuceVantrelLib::IParameterController*
+TestUIBuilder::CreateParameterController(uint32_t id, SmartComponent* owner,
+                                         JuceVantrelLib::DeclarativeUI::IViewControlled* view)
+{
+    return mModel.CreateParameterController(id, owner, view);
+}
+
+void TestUIBuilder::UpdateParameterController(JuceVantrelLib::IParameterController* controller, uint32_t id)
+{
+    mModel.UpdateParameterController(controller, id);
+}
+
+uint32_t TestUIBuilder::GetParamIdFromName(const std::string& component, const std::string& param,
+                                           bool& internal) const
+{
+    const uint32_t id = mModel.IdOf(param);
+    if (!mFlags.mStrictParams)
+    {
+        return id;
+    }
+    if (id == Vantrel::UITest::kInvalidId)
+    {
+        throw CException(std::string(internal ? "Internal" : "Vst") + " Parameter (name:" + param +
+                             ",idx:" + std::to_string(id) + ") not defined for component " + component,
+                         "GUI/TestUIBuilder", __LINE__);
+    }
+    internal = (id & Vantrel::UITest::kInternalBit) != 0;
+    return id;
+}
+
+void TestUIBuilder::SetStrict(bool strict)
+{
+    mFlags.mStrictParams = strict;
+    mShared.mStrictParams = strict;
+}
+
+DescriptionFixture::DescriptionFixture()
+    : mPreviousResources(Resources::GetInstance()->GetResourcesFolder())
+{
+    Resources::GetInstance()->SetResourcesFolder(mFolder.Path());
+}
+
+DescriptionFixture::~DescriptionFixture()
+{
+    Resources::GetInstance()->SetResourcesFolder(mPreviousResources);
+}
+
+std::string DescriptionFixture::Write(const std::string& relative, const std::string& text) const
+{
+    return mFolder.WriteFile(relative, text);
+}
+
+std::string DescriptionFixture::WriteDescription(const std::string& relative, const std::string& sections) const
+{
+    return Write(relative, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rootnode>" + sections + "</rootnode>\n");
+}
+
+} // namespace Vantrel::TestSupport::Ui

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "DeclarativeUI/SmartComponent.h"
+#include "DeclarativeUI/UIBuilder.h"
+#include "FakeParamModel.h"
+#include "Midi/IMidiAssignmentManager.h"
+#include "Preset/IPresetBrowserController.h"
+#include "Preset/IPresetManager.h"
+
+#include "testsupport/TempFolder.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// Builder tests: a builder over the fake parameter model, fake preset and
+// MIDI-learn models, and temporary resource folders holding descriptions.
+namespace Vantrel::TestSupport::Ui
+{
+
+using JuceVantrelLib::DeclarativeUI::SmartComponent;
+using JuceVantrelLib::DeclarativeUI::UIBuilder;
+using Vantrel::UITest::FakeParamModel;
+
+// A browser controller that only lists instrument ids.
+class FakeBrowserController : public JuceVantrelLib::IPresetBrowserController
+{
+public:
+    std::string GetStoredPresetFilePath(const JuceVantrelLib::PresetDataId&) override { return {}; }
+    bool PackNameExists(const std::string&) override { return false; }
+    bool PresetNameExists(const std::string&) override { return false; }
+    void UpdatePresetEntry(const JuceVantrelLib::PresetDataId&, const std::string&, bool, bool) override {}
+    void UpdateSmartFilledControllers(bool) override {}
+    JuceVantrelLib::IPlaylistController* GetPlaylistController() override { return nullptr; }
+    bool SelectPartFromHardware(int32_t, int32_t, std::string&) override { return false; }
+    int32_t GetSelectedPart() const override { return 0; }
+    std::vector<std::string> GetInstrumentList() const override { return mInstruments; }
+
+    std::vector<std::string> mInstruments;
+};
+
+class FakePresetManager : public JuceVantrelLib::IPresetManager
+{
+public:
+    bool IsSoundDesignMode() override { return mSoundDesign; }
+    // Attaches a browser controller listing the ids.
+    void SetInstruments(std::vector<std::string> ids);
+
+    bool mSoundDesign = false;
+};
+
+class FakeMidiAssignmentManager : public JuceVantrelLib::IMidiAssignmentManager
+{
+public:
+    bool IsAftertouchController(int32_t cc) override { return cc == 128; }
+    bool IsPitchBendController(int32_t cc) override { return cc == 129; }
+    bool IsMIDIConfigLayoutSupported(int32_t channels, int32_t controllers) override
+    {
+        mAsked.emplace_back(channels, controllers);
+        return mLayoutAnswer;
+    }
+    bool IsMIDILearnActive() override { return false; }
+    uint32_t GetMIDIAssignParamId() override { return 0xFFFFFFFFu; }
+    uint32_t GetMIDIAssignmentChangedParamId() override { return 0xFFFFFFFFu; }
+    std::string GetParamName(uint32_t) override { return {}; }
+
+    bool mLayoutAnswer = true;
+    std::vector<std::pair<int32_t, int32_t>> mAsked;
+};
+
+// The builder of the tests: parameter names resolve against the fake model
+// (a strict builder refuses unknown names), controllers come from it.
+class TestUIBuilder : public UIBuilder
+{
+public:
+    TestUIBuilder(FakeParamModel& model, JuceVantrelLib::IPresetManager& presets,
+                  JuceVantrelLib::IMidiAssignmentManager& midi, SmartComponent* root, int32_t slot = 0);
+
+    JuceVantrelLib::IParameterController* CreateParameterController(uint32_t id, SmartComponent* owner,
+                                                                    JuceVantrelLib::DeclarativeUI::IViewControlled* view)
+        override;
+    void UpdateParameterController(JuceVantrelLib::IParameterController* controller, uint32_t id) override;
+    uint32_t GetParamIdFromName(const std::string& component, const std::string& param,
+                                bool& internal) const override;
+    // Strict parameters as the edit controller sets them.
+    void SetStrict(bool strict);
+
+    FakeParamModel& mModel;
+};
+
+// A temporary resource folder for descriptions and their sub-files; the
+// resource finder points at it while the fixture lives.
+class DescriptionFixture
+{
+public:
+    DescriptionFixture();
+    ~DescriptionFixture();
+
+    // Writes a file below the folder; returns its path.
+    std::string Write(const std::string& relative, const std::string& text) const;
+    // A description made of the sections given (inside "rootnode").
+    std::string WriteDescription(const std::string& relative, const std::string& sections) const;
+    std::string Path(const std::string& relative) const { return mFolder / relative; }
+    const std::string& Folder() const { return mFolder.Path(); }
+
+private:
+    TempFolder mFolder;
+    std::string mPreviousResources;
+};
+
+} // namespace Vantrel::TestSupport::Ui
