@@ -55,8 +55,7 @@ void TestUIBuilder::SetStrict(bool strict)
     mShared.mStrictParams = strict;
 }
 
-DescriptionFixture::DescriptionFixture()
-    : mPreviousResources(Resources::GetInstance()->GetResourcesFolder())
+DescriptionFixture::DescriptionFixture() : mPreviousResources(Resources::GetInstance()->GetResourcesFolder())
 {
     Resources::GetInstance()->SetResourcesFolder(mFolder.Path());
 }
@@ -71,9 +70,11 @@ std::string DescriptionFixture::Write(const std::string& relative, const std::st
     return mFolder.WriteFile(relative, text);
 }
 
-std::string DescriptionFixture::WriteDescription(const std::string& relative, const std::string& sections) const
+std::string DescriptionFixture::WriteDescription(const std::string& relative,
+                                                 const std::string& sections) const
 {
-    return Write(relative, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rootnode>" + sections + "</rootnode>\n");
+    return Write(relative,
+                 "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rootnode>" + sections + "</rootnode>\n");
 }
 
 } // namespace Vantrel::TestSupport::Ui

@@ -1,11 +1,13 @@
 #include "DeclarativeUI/UIBuilder.h"
 
-#include "ALookAndFeel.h"
 #include "AColour.h"
+#include "ALookAndFeel.h"
 #include "DeclarativeUI/ISmartComponentListener.h"
 #include "DeclarativeUI/MacroExpansion.h"
 #include "DeclarativeUI/SmartComponent.h"
 #include "DeclarativeUI/SmartComponentAttributes.h"
+#include "DeclarativeUI/SmartComponentMouseGroup.h"
+#include "DeclarativeUI/SmartComponentOver.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
 #include "DeclarativeUI/UILog.h"
 #include "Midi/IMidiAssignmentManager.h"
@@ -61,6 +63,10 @@ void RegisterUIBuilderCreators()
     { return new SmartComponent(context.mName); };
     registry.RegisterComponent("smartcomponent", plain);
     registry.RegisterComponent("label", plain);
+    registry.RegisterComponent("smartcomponentover", [](const SCreationContext& context)
+                               { return new SmartComponentOver(context.mName); });
+    registry.RegisterComponent("smartcomponentmousegroup", [](const SCreationContext& context)
+                               { return new SmartComponentMouseGroup(context.mName); });
 }
 
 } // namespace
@@ -139,8 +145,9 @@ UIBuilder::UIBuilder(IPresetManager& presetManager, IMidiAssignmentManager& midi
     mShared.mStandalone = juce::JUCEApplicationBase::isStandaloneApp();
     if (!mMidiAssignmentManager.IsMIDIConfigLayoutSupported(16, 130))
     {
-        throw CException("MidiAssignmentConfig NbChannels/kNbControllersPerChannel not linked to values on VST3 side",
-                         "UIBuilder", __LINE__);
+        throw CException(
+            "MidiAssignmentConfig NbChannels/kNbControllersPerChannel not linked to values on VST3 side",
+            "UIBuilder", __LINE__);
     }
     mShared.mComponents.clear();
     mShared.mComponents[SShared::kRootViewName] = viewComponent;
@@ -206,7 +213,8 @@ std::string UIBuilder::NameOf(const XmlNode* node) const
 
 SCreationContext UIBuilder::Context(const XmlNode* element, const std::string& name, bool& buildChildren)
 {
-    return SCreationContext{element, name, mShared, mPresetManager, mMidiAssignmentManager, *this, buildChildren};
+    return SCreationContext{element, name,         mShared, mPresetManager, mMidiAssignmentManager,
+                            *this,   buildChildren};
 }
 
 void UIBuilder::SetRootView(SmartComponent* view)
@@ -247,7 +255,8 @@ ISmartComponentListener* UIBuilder::GetAction(const std::string& name) const
     return mShared.GetSharedAction(name);
 }
 
-SmartComponent* UIBuilder::GetComponentFromAttribute(const XmlAttribute* attribute, const std::string& attributeName,
+SmartComponent* UIBuilder::GetComponentFromAttribute(const XmlAttribute* attribute,
+                                                     const std::string& attributeName,
                                                      const std::string& nodeName, bool required) const
 {
     if (required)
@@ -288,8 +297,8 @@ uint32_t UIBuilder::GetParamIdFromName(const std::string&, const std::string& pa
     return static_cast<uint32_t>(std::stoi(paramName));
 }
 
-bool UIBuilder::CreateSliderComponent(SmartComponent*& out, const XmlNode* element, const std::string& keyword,
-                                      const std::string& name)
+bool UIBuilder::CreateSliderComponent(SmartComponent*& out, const XmlNode* element,
+                                      const std::string& keyword, const std::string& name)
 {
     const SSliderFactory& factory = SliderFactory();
     if (!factory.mIsSlider || !factory.mCreator || !factory.mIsSlider(keyword))
@@ -352,7 +361,8 @@ bool UIBuilder::BuildUI(const std::string& path, const std::string& slotName, bo
             }
             catch (const std::exception& error)
             {
-                if (std::string(error.what()).find("with message: \"expected element name\"") != std::string::npos)
+                if (std::string(error.what()).find("with message: \"expected element name\"") !=
+                    std::string::npos)
                 {
                     UILog("gui", 4, VANTREL_UI_WHERE(kUnit),
                           " Error parsing the XML document, you might have too many closing brackets ", path);
@@ -492,8 +502,8 @@ void UIBuilder::LogBuildTimes() const
     }
     UILog("timing", 1, "[CONSTANTS] BuildUI Loading time : ", mConstants.mTimeMicros / 1000, " ms.");
     UILog("timing", 1, "[COMPONENTS+ACTIONS] BuildUI Loading time : ", total / 1000, " ms.");
-    UILog("timing", 2, "[IMAGES] BuildUI Loading time : ", VantrelImageManager::GetInstance()->GetLoadingTimeMs(),
-          " ms.");
+    UILog("timing", 2,
+          "[IMAGES] BuildUI Loading time : ", VantrelImageManager::GetInstance()->GetLoadingTimeMs(), " ms.");
     UILog("timing", 2, "[XML] Parse file OK. (", mShared.mComponents.size(), " Components)");
 }
 

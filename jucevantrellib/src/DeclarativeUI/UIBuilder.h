@@ -94,8 +94,8 @@ public:
     // propagate); the internal flag is left unchanged.
     virtual uint32_t GetParamIdFromName(const std::string& componentName, const std::string& paramName,
                                         bool& internal) const;
-    virtual bool CreateSliderComponent(SmartComponent*& out, const XmlNode* element, const std::string& keyword,
-                                       const std::string& name);
+    virtual bool CreateSliderComponent(SmartComponent*& out, const XmlNode* element,
+                                       const std::string& keyword, const std::string& name);
     virtual bool InitLookAndFeel(const XmlNode* element);
 
     // Switches set before the build.
@@ -116,7 +116,10 @@ public:
     // Production uses JUCE's display list; tests inject theirs (not owned).
     void SetDisplayInfo(const IDisplayInfo* displays) { mDisplays = displays; }
     // The component whose position the developer tool bar saves.
-    void SetCurrentComponentSource(std::function<SmartComponent*()> source) { mCurrentComponent = std::move(source); }
+    void SetCurrentComponentSource(std::function<SmartComponent*()> source)
+    {
+        mCurrentComponent = std::move(source);
+    }
 
     // Lookups.
     SmartComponent* GetComponent(const std::string& name) const;
@@ -135,11 +138,12 @@ public:
     bool BuildActionsNode(const XmlNode* element);
     void AddComponent(SmartComponent* parent, SmartComponent* component, const XmlNode* element);
     void BuildComponentNode(const XmlNode* element, SmartComponent* parent, int depth);
-    SmartComponent* CreateComponent(const XmlNode* element, const std::string& keyword, const std::string& name,
-                                    bool& buildChildren);
+    SmartComponent* CreateComponent(const XmlNode* element, const std::string& keyword,
+                                    const std::string& name, bool& buildChildren);
     ISmartComponentListener* CreateAction(const XmlNode* element, const std::string& keyword,
                                           const std::string& name);
-    void BuildTabbedGroupActions(ISmartComponentListener* action, const XmlNode* element, const std::string& name);
+    void BuildTabbedGroupActions(ISmartComponentListener* action, const XmlNode* element,
+                                 const std::string& name);
     bool BuildConnectNode(const XmlNode* element);
     bool BuildMultiConnectNode(const XmlNode* element);
     ISmartComponentListener* BuildDiscreteConverter(const XmlNode* element, const std::string& name,

@@ -32,7 +32,7 @@ constexpr const char* kUnit = "UIBuilder.cpp";
 using Vantrel::WrapperLib::CTiming;
 
 const char* const kSlotPlaceholderSources[] = {"Smart_preset_browser", "Toolbar_Preset_Lib",
-                                              "Toolbar_MidiConfig_AssignOn"};
+                                               "Toolbar_MidiConfig_AssignOn"};
 
 std::string Text(const XmlAttribute* attribute)
 {
@@ -42,7 +42,8 @@ std::string Text(const XmlAttribute* attribute)
 bool IsSlotPlaceholderSource(const std::string& name)
 {
     return std::find_if(std::begin(kSlotPlaceholderSources), std::end(kSlotPlaceholderSources),
-                        [&](const char* source) { return name == source; }) != std::end(kSlotPlaceholderSources);
+                        [&](const char* source)
+                        { return name == source; }) != std::end(kSlotPlaceholderSources);
 }
 
 int64_t NowMicros()
@@ -113,7 +114,8 @@ bool UIBuilder::BuildActionsNode(const XmlNode* element)
                                  __LINE__);
             }
         }
-        const int64_t sum = static_cast<int64_t>(mActionBuildTimes[keyword]) + std::max<int64_t>(NowMicros() - start, 0);
+        const int64_t sum =
+            static_cast<int64_t>(mActionBuildTimes[keyword]) + std::max<int64_t>(NowMicros() - start, 0);
         mActionBuildTimes[keyword] = static_cast<int32_t>(std::min<int64_t>(sum, INT32_MAX));
         if (mShared.mComponents.count(name) != 0)
         {
@@ -146,8 +148,8 @@ ISmartComponentListener* UIBuilder::CreateAction(const XmlNode* element, const s
     SCreationContext context = Context(element, name, buildChildren);
     if (row->mKind == EActionKind::kNeedsComponent)
     {
-        context.mComponent = GetComponentFromAttribute(element->first_attribute("component"), "component",
-                                                       keyword, true);
+        context.mComponent =
+            GetComponentFromAttribute(element->first_attribute("component"), "component", keyword, true);
     }
     const ActionCreator* creator = FactoryRegistry::Get().FindActionCreator(keyword);
     if (creator == nullptr)
@@ -179,8 +181,8 @@ void UIBuilder::BuildTabbedGroupActions(ISmartComponentListener* action, const X
                 GetComponentFromAttribute(controller->first_attribute("control"), "control", name, false);
             SmartComponent* component =
                 GetComponentFromAttribute(controller->first_attribute("component"), "component", name, false);
-            SmartComponent* off =
-                GetComponentFromAttribute(controller->first_attribute("component_off"), "component_off", name, false);
+            SmartComponent* off = GetComponentFromAttribute(controller->first_attribute("component_off"),
+                                                            "component_off", name, false);
             auto* button = dynamic_cast<Button*>(control);
             if (control != nullptr && button == nullptr)
             {
@@ -229,7 +231,8 @@ bool UIBuilder::BuildConnectNode(const XmlNode* element)
     }
     if (signals == nullptr)
     {
-        throw CException("Connector src (" + source + ") not found on component or listener", kUnit, __LINE__);
+        throw CException("Connector src (" + source + ") not found on component or listener", kUnit,
+                         __LINE__);
     }
     const std::string signal = required("signal");
     const std::string slot = required("slot");
@@ -238,8 +241,8 @@ bool UIBuilder::BuildConnectNode(const XmlNode* element)
     const bool partial = subname != nullptr && std::atoi(Text(subname).c_str()) > 0;
     auto failure = [&](const std::string& target)
     {
-        return CException("Cannot connect signal " + signal + " from component  (" + source + ") to slot " + slot +
-                              " for component (" + target + ")",
+        return CException("Cannot connect signal " + signal + " from component  (" + source + ") to slot " +
+                              slot + " for component (" + target + ")",
                           kUnit, __LINE__);
     };
     if (destination != "*" && !partial)
@@ -261,7 +264,8 @@ bool UIBuilder::BuildConnectNode(const XmlNode* element)
     const auto components = mShared.mComponents;
     for (const auto& [title, component] : components)
     {
-        if (component != nullptr && matches(title) && !SignalConnector(signals, component).Connect(signal, slot))
+        if (component != nullptr && matches(title) &&
+            !SignalConnector(signals, component).Connect(signal, slot))
         {
             throw failure(title);
         }
@@ -301,9 +305,11 @@ bool UIBuilder::BuildMultiConnectNode(const XmlNode* element)
         const XmlAttribute* name = child->first_attribute("name");
         if ((kind != "src" && kind != "dest") || name == nullptr)
         {
-            throw CException("[multi_connect] Unknown node " + kind + ", or missing name attribute", kUnit, __LINE__);
+            throw CException("[multi_connect] Unknown node " + kind + ", or missing name attribute", kUnit,
+                             __LINE__);
         }
-        (kind == "src" ? sources : destinations).push_back(ReplaceAliases(Text(name), mShared.mStringConstants));
+        (kind == "src" ? sources : destinations)
+            .push_back(ReplaceAliases(Text(name), mShared.mStringConstants));
     }
     if (sources.empty() || destinations.empty())
     {
@@ -324,7 +330,8 @@ bool UIBuilder::BuildMultiConnectNode(const XmlNode* element)
             }
             if (signals == nullptr)
             {
-                throw CException("[multi_connect] Connector src (" + source + ") not found on component or listener",
+                throw CException("[multi_connect] Connector src (" + source +
+                                     ") not found on component or listener",
                                  kUnit, __LINE__);
             }
             Slots* slots = FindSlots(destination);
@@ -336,8 +343,8 @@ bool UIBuilder::BuildMultiConnectNode(const XmlNode* element)
             }
             if (!SignalConnector(signals, slots).Connect(signal, slot))
             {
-                throw CException("[multi_connect] Cannot connect signal " + signal + " from component  (" + source +
-                                     ") to slot " + slot + " for component (" + destination + ")",
+                throw CException("[multi_connect] Cannot connect signal " + signal + " from component  (" +
+                                     source + ") to slot " + slot + " for component (" + destination + ")",
                                  kUnit, __LINE__);
             }
         }
@@ -364,7 +371,8 @@ ISmartComponentListener* UIBuilder::BuildDiscreteConverter(const XmlNode* elemen
     const XmlAttribute* signal = element->first_attribute("signal");
     if ((src == nullptr) != (signal == nullptr))
     {
-        throw CException("[discrete converter] can't have attribute src without attribute signal.", kUnit, __LINE__);
+        throw CException("[discrete converter] can't have attribute src without attribute signal.", kUnit,
+                         __LINE__);
     }
     if (src != nullptr)
     {
@@ -373,7 +381,8 @@ ISmartComponentListener* UIBuilder::BuildDiscreteConverter(const XmlNode* elemen
         Signals* signals = FindSignals(source);
         if (signals == nullptr)
         {
-            throw CException("Connector src (" + source + ") not found on component or listener", kUnit, __LINE__);
+            throw CException("Connector src (" + source + ") not found on component or listener", kUnit,
+                             __LINE__);
         }
         if (!converter->ConnectInput(*signals, signalName))
         {
@@ -386,7 +395,8 @@ ISmartComponentListener* UIBuilder::BuildDiscreteConverter(const XmlNode* elemen
     const XmlAttribute* slot = element->first_attribute("slot");
     if ((dest == nullptr) != (slot == nullptr))
     {
-        throw CException("[discrete converter] can't have attribute dest without attribute slot.", kUnit, __LINE__);
+        throw CException("[discrete converter] can't have attribute dest without attribute slot.", kUnit,
+                         __LINE__);
     }
     if (dest != nullptr)
     {
@@ -495,16 +505,17 @@ bool UIBuilder::SaveComponentBoundsInFile(SmartComponent* component, const std::
     const std::string name = component->getName().toStdString();
     if (const XmlNode* found = FindComponentNode(components, name))
     {
-        const float factor =
-            DisplayScaleAt(mViewComponent != nullptr ? mViewComponent->getScreenPosition() : juce::Point<int>()) /
-            mShared.mScale;
+        const float factor = DisplayScaleAt(mViewComponent != nullptr ? mViewComponent->getScreenPosition()
+                                                                      : juce::Point<int>()) /
+                             mShared.mScale;
         auto write = [&](const char* attributeName, int position)
         {
             if (XmlAttribute* attribute = found->first_attribute(attributeName))
             {
                 const double scaled = static_cast<double>(position) * static_cast<double>(factor);
-                const long long value =
-                    std::isfinite(scaled) && std::fabs(scaled) < 2147483648.0 ? static_cast<long long>(scaled) : 0;
+                const long long value = std::isfinite(scaled) && std::fabs(scaled) < 2147483648.0
+                                            ? static_cast<long long>(scaled)
+                                            : 0;
                 attribute->value(document.allocate_string(std::to_string(value).c_str()));
             }
         };

@@ -139,8 +139,8 @@ void UIBuilder::BuildComponentNode(const XmlNode* element, SmartComponent* paren
     const XmlAttribute* title = element->first_attribute("title");
     if (title == nullptr)
     {
-        throw CException(keyword + ": Attribute (" + "title" + ") required not defined." + " Parent: " +
-                             parent->getName().toStdString(),
+        throw CException(keyword + ": Attribute (" + "title" + ") required not defined." +
+                             " Parent: " + parent->getName().toStdString(),
                          kUnit, __LINE__);
     }
     const std::string name = ReplaceAliases(Text(title), mShared.mStringConstants);
@@ -163,8 +163,8 @@ void UIBuilder::BuildComponentNode(const XmlNode* element, SmartComponent* paren
     AddTime(mComponentBuildTimes, keyword, NowMicros() - hookStart);
 }
 
-SmartComponent* UIBuilder::CreateComponent(const XmlNode* element, const std::string& keyword, const std::string& name,
-                                           bool& buildChildren)
+SmartComponent* UIBuilder::CreateComponent(const XmlNode* element, const std::string& keyword,
+                                           const std::string& name, bool& buildChildren)
 {
     const SComponentRow* row = FindComponentRow(keyword);
     if (row == nullptr)
@@ -217,8 +217,10 @@ bool UIBuilder::BuildResolutionsNode(const XmlNode* element)
         resolution.mName = Text(Required(child, "name"));
         const XmlAttribute* path = child->first_attribute("path");
         resolution.mPath = path != nullptr ? Text(path) : resolution.mName;
-        resolution.mWidth = Truncated(EvaluateExpression(Text(Required(child, "w")), mShared.mNumericConstants));
-        resolution.mHeight = Truncated(EvaluateExpression(Text(Required(child, "h")), mShared.mNumericConstants));
+        resolution.mWidth =
+            Truncated(EvaluateExpression(Text(Required(child, "w")), mShared.mNumericConstants));
+        resolution.mHeight =
+            Truncated(EvaluateExpression(Text(Required(child, "h")), mShared.mNumericConstants));
         mShared.mResolutions.push_back(resolution);
     }
     if (mShared.mSizeParamId == -1)
@@ -241,9 +243,9 @@ bool UIBuilder::BuildResolutionsNode(const XmlNode* element)
     }
     if (names.size() != mShared.mResolutions.size())
     {
-        throw CException(
-            "The resolutions node doesn't match the size parameter: The number of resolutions is not the same.", kUnit,
-            __LINE__);
+        throw CException("The resolutions node doesn't match the size parameter: The number of resolutions "
+                         "is not the same.",
+                         kUnit, __LINE__);
     }
     for (size_t i = 0; i < names.size(); ++i)
     {
@@ -318,7 +320,8 @@ void UIBuilder::UpdateRootCompSize()
     const int index = ResolutionIndex(mShared.mCurrentResolution);
     if (index < 0)
     {
-        UILog("gui", 4, VANTREL_UI_WHERE(kUnit), "Resolution ", mShared.mCurrentResolution, " not found in UIBuilder");
+        UILog("gui", 4, VANTREL_UI_WHERE(kUnit), "Resolution ", mShared.mCurrentResolution,
+              " not found in UIBuilder");
         return;
     }
     const SResolution& current = mShared.mResolutions[static_cast<size_t>(index)];
@@ -517,7 +520,8 @@ bool UIBuilder::BuildPredefinedStylesNode(const XmlNode* element)
                 {
                     aliases[name] = value;
                 }
-                XmlNode* copy = CloneNodeWithConstants(mMacroDocument, NameOf(child), nullptr, child, aliases);
+                XmlNode* copy =
+                    CloneNodeWithConstants(mMacroDocument, NameOf(child), nullptr, child, aliases);
                 BuildPredefinedStylesNode(copy);
             }
         }
@@ -574,9 +578,11 @@ void UIBuilder::ExpandPredefinedStylesArray(const XmlNode* element)
     for (const AliasCopy& entry : ReplaceNodeGetListOfAliasMap(element, mShared.mNumericConstants))
     {
         CheckConstantsDefined(entry.mAliases, mShared.mStringConstants);
-        const XmlNode* styles = entry.mHost != nullptr ? entry.mHost->first_node("predefined-styles") : nullptr;
+        const XmlNode* styles =
+            entry.mHost != nullptr ? entry.mHost->first_node("predefined-styles") : nullptr;
         XmlRequireNode(styles, kUnit, __LINE__, "predefined-styles", std::string());
-        std::map<std::string, std::string> aliases(mShared.mStringConstants.begin(), mShared.mStringConstants.end());
+        std::map<std::string, std::string> aliases(mShared.mStringConstants.begin(),
+                                                   mShared.mStringConstants.end());
         XmlNode* copy = CloneNodeWithConstants(mMacroDocument, "predefined-styles", nullptr, styles, aliases);
         BuildPredefinedStylesNode(copy);
     }
@@ -618,13 +624,14 @@ bool UIBuilder::BuildSharedComponentsNode(const XmlNode* element)
             AddPredefinedStyle(child);
             continue;
         }
-        if (name == "messagemanager" && (mShared.mTextTooltipManager != nullptr || mShares.mTooltipWindow != nullptr))
+        if (name == "messagemanager" &&
+            (mShared.mTextTooltipManager != nullptr || mShares.mTooltipWindow != nullptr))
         {
             throw CException("Can't have both \"text_tooltip\" and \"messagemanager\".", kUnit, __LINE__);
         }
         const SharedComponentCreator* creator = FindSharedComponentCreator(name);
-        const bool known = name == "text_tooltip" || name == "messagemanager" || name == "dialog_midi_assign" ||
-                           name == "color_selector";
+        const bool known = name == "text_tooltip" || name == "messagemanager" ||
+                           name == "dialog_midi_assign" || name == "color_selector";
         if (!known || creator == nullptr)
         {
             if (known)
@@ -638,9 +645,9 @@ bool UIBuilder::BuildSharedComponentsNode(const XmlNode* element)
             continue;
         }
         bool buildChildren = false;
-        const std::string componentName = name == "messagemanager" ? "Message Manager" : name == "dialog_midi_assign"
-                                                                                             ? "ParamMidiAssignDialog"
-                                                                                             : name;
+        const std::string componentName = name == "messagemanager"       ? "Message Manager"
+                                          : name == "dialog_midi_assign" ? "ParamMidiAssignDialog"
+                                                                         : name;
         SSharedParts parts = (*creator)(Context(child, componentName, buildChildren));
         if (name == "text_tooltip")
         {
@@ -665,7 +672,8 @@ bool UIBuilder::BuildSharedComponentsNode(const XmlNode* element)
             mShared.mTextTooltipManager = mShares.mTextTooltipManager.get();
             if (SmartComponent* component = mShares.mMessageManagerComponent)
             {
-                component->SetRenderState(mViewComponent != nullptr ? mViewComponent->GetRenderState() : nullptr);
+                component->SetRenderState(mViewComponent != nullptr ? mViewComponent->GetRenderState()
+                                                                    : nullptr);
                 mShared.mComponents.emplace("Message Manager", component);
                 if (const XmlAttribute* parent = child->first_attribute("parent"))
                 {
@@ -699,11 +707,12 @@ void UIBuilder::BuildXMLFileComponentNode(SmartComponent* parent, int depth, con
     const std::string title = ReplaceAliases(Text(Required(element, "title")), mShared.mStringConstants);
     if (element->first_node() != nullptr)
     {
-        throw CException("XML File component " + title + " Should not have children", "BuildXMLFileComponentNode",
-                         __LINE__);
+        throw CException("XML File component " + title + " Should not have children",
+                         "BuildXMLFileComponentNode", __LINE__);
     }
     CTiming timing("XML File component " + title, 1);
-    const std::string fileName = GetStringAttribute("filename", element, nullptr, "", mShared.mStringConstants);
+    const std::string fileName =
+        GetStringAttribute("filename", element, nullptr, "", mShared.mStringConstants);
     const std::string path = ResolveDescriptionFile(fileName);
     UILog("gui", 1, "Read xmlfilecomponent ", path);
     if (path.empty())
@@ -749,8 +758,9 @@ void UIBuilder::BuildXMLFileComponentNode(SmartComponent* parent, int depth, con
     mStyleRecords.pop_back();
     if (const XmlNode* actions = file.mRoot->first_node("actions"))
     {
-        const bool shared = std::find_if(std::begin(kSharedFiles), std::end(kSharedFiles),
-                                         [&](const char* name) { return fileName == name; }) != std::end(kSharedFiles);
+        const bool shared =
+            std::find_if(std::begin(kSharedFiles), std::end(kSharedFiles),
+                         [&](const char* name) { return fileName == name; }) != std::end(kSharedFiles);
         if (mShared.mSlotIndex == 0 || !shared)
         {
             BuildActionsNode(actions);

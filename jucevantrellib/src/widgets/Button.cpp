@@ -7,9 +7,7 @@
 namespace Vantrel::JuceVantrelLib
 {
 
-Button::Button(const std::string& name) : SmartComponent(name)
-{
-}
+Button::Button(const std::string& name) : SmartComponent(name) {}
 
 Button::~Button() = default;
 

@@ -101,7 +101,8 @@ void TabbedGroup::onSmartComponentToggled(DeclarativeUI::SmartComponent* compone
     }
     for (size_t i = 0; i < mTabs.size(); ++i)
     {
-        if (mTabs[i].mButton != nullptr && mTabs[i].mButton == component && mTabs[i].mButton->GetToggleState())
+        if (mTabs[i].mButton != nullptr && mTabs[i].mButton == component &&
+            mTabs[i].mButton->GetToggleState())
         {
             SelectTab(static_cast<int>(i));
             return;

@@ -42,7 +42,8 @@ public:
     // Refreshes from the bound parameter; nothing without one.
     virtual void Refresh() {}
 
-    void onSmartComponentClicked(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
+    void onSmartComponentClicked(DeclarativeUI::SmartComponent* component,
+                                 const juce::MouseEvent& event) override;
     void onSmartComponentToggled(DeclarativeUI::SmartComponent* component) override;
     void onSmartComponentDeleted(DeclarativeUI::SmartComponent* component) override;
 

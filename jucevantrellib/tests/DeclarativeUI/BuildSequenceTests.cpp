@@ -43,10 +43,12 @@ TEST_F(BuilderFixture, SectionsAndTheirFailures)
         bool result;
         std::string error;
     } rows[] = {
-        {"components only", R"(<components><smartcomponent title="A" w="10" h="10"/></components>)", true, ""},
-        {"every optional section empty",
-         "<lookandfeel/><constants/><resolutions/><predefined-styles/><sharedcomponents/><components/><actions/>", true,
+        {"components only", R"(<components><smartcomponent title="A" w="10" h="10"/></components>)", true,
          ""},
+        {"every optional section empty",
+         "<lookandfeel/><constants/><resolutions/><predefined-styles/><sharedcomponents/><components/"
+         "><actions/>",
+         true, ""},
         {"no components", "<constants/>", false, "Node (components) required not defined "},
         {"no title", R"(<components><smartcomponent><label title="x"/></smartcomponent></components>)", false,
          "smartcomponent: Attribute (title) required not defined. Parent: View Component"},
@@ -55,10 +57,11 @@ TEST_F(BuilderFixture, SectionsAndTheirFailures)
          false, "[XML]         (2) Node not existing gizmo title = x"},
         {"registered row without a creator", R"(<components><spinner title="s"/></components>)", false,
          "[XML] (0) Node not existing spinner title = s"},
-        {"name used twice", R"(<components><label title="A"/><smartcomponent title="A"/></components>)", false,
-         "Component A already found."},
-        {"constants stop at an unknown element", R"(<constants><color name="X1" value="ff000000"/><for name="i"/></constants><components/>)",
-         false, ""},
+        {"name used twice", R"(<components><label title="A"/><smartcomponent title="A"/></components>)",
+         false, "Component A already found."},
+        {"constants stop at an unknown element",
+         R"(<constants><color name="X1" value="ff000000"/><for name="i"/></constants><components/>)", false,
+         ""},
     };
     for (const auto& row : rows)
     {
@@ -79,7 +82,8 @@ TEST_F(BuilderFixture, SectionsAndTheirFailures)
     EXPECT_EQ(mBuilder->GetLastError(), "[XML] Error on parse file " + broken + " : std::exception");
     const std::string closing = mFiles.Write("closing.xml", "<rootnode><components/></></rootnode>");
     EXPECT_FALSE(mBuilder->BuildUI(closing, "", false));
-    EXPECT_TRUE(Log().Contains(" Error parsing the XML document, you might have too many closing brackets " + closing));
+    EXPECT_TRUE(Log().Contains(" Error parsing the XML document, you might have too many closing brackets " +
+                               closing));
     const std::string noRoot = mFiles.Write("noroot.xml", "<other><components/></other>");
     EXPECT_FALSE(mBuilder->BuildUI(noRoot, "", false));
     EXPECT_EQ(ErrorText(mBuilder->GetLastError(), noRoot), "Node (rootnode) required not defined ");
@@ -103,7 +107,8 @@ TEST_F(BuilderFixture, ConstructionChecksAndBuiltIns)
     for (const int32_t slot : {0, 2})
     {
         CountingBuilder counting(mModel, mPresets, mMidi, mRoot.get(), slot);
-        const std::string path = mFiles.WriteDescription("lnf.xml", WithBounds("<lookandfeel/><components/>"));
+        const std::string path =
+            mFiles.WriteDescription("lnf.xml", WithBounds("<lookandfeel/><components/>"));
         EXPECT_EQ(counting.BuildUI(path, "", false), slot != 0) << slot;
         EXPECT_EQ(counting.mLookAndFeelCalls, slot == 0 ? 1 : 0) << slot;
     }
@@ -128,7 +133,8 @@ TEST_F(BuilderFixture, ConstructionChecksAndBuiltIns)
 
 TEST_F(BuilderFixture, PartialTreeStaysUsable)
 {
-    ASSERT_FALSE(Build(R"(<resolutions><r name="50%" w="400" h="300"/><r name="100%" w="800" h="600"/></resolutions>
+    ASSERT_FALSE(
+        Build(R"(<resolutions><r name="50%" w="400" h="300"/><r name="100%" w="800" h="600"/></resolutions>
         <components><knob title="One"/><knob title="Two"/><smartcomponent title="Three" x="1+"/><knob title="Four"/></components>)"));
     EXPECT_EQ(ErrorText(mBuilder->GetLastError(), mPath), "Unexpected end of expression 1+");
     ASSERT_NE(Get("One"), nullptr);
@@ -145,7 +151,8 @@ TEST_F(BuilderFixture, PartialTreeStaysUsable)
         document.parse<0>(&text[0]);
         EXPECT_TRUE(mBuilder->BuildConnectNode(document.first_node()->first_node()));
         static_cast<ProbeComponent*>(Get("One"))->EmitInt(4);
-        EXPECT_EQ(static_cast<ProbeComponent*>(Get("Two"))->Calls(), std::vector<std::string>{"Record_e_void_int(4)"});
+        EXPECT_EQ(static_cast<ProbeComponent*>(Get("Two"))->Calls(),
+                  std::vector<std::string>{"Record_e_void_int(4)"});
     }
     mBuilder.reset();
     mRoot.reset();
@@ -180,7 +187,8 @@ TEST_F(BuilderFixture, TimeReportAndUsageFile)
 
 TEST_F(BuilderFixture, ComponentFromAttributeAndInstrumentFolders)
 {
-    ASSERT_TRUE(Build(R"(<constants><string name="WHO" value="Known"/></constants><components><label title="Known"/></components>)"));
+    ASSERT_TRUE(Build(
+        R"(<constants><string name="WHO" value="Known"/></constants><components><label title="Known"/></components>)"));
     std::string text = R"(<e a="WHO" b="Nobody"/>)";
     Vantrel::WrapperLib::XmlDocument document;
     document.parse<0>(&text[0]);
@@ -210,13 +218,15 @@ TEST_F(BuilderFixture, ComponentFromAttributeAndInstrumentFolders)
     for (const bool data : {true, false})
     {
         const std::string base = data ? "data" : "other";
-        const std::string path = mFiles.WriteDescription(base + "/ui/gui/slot_gui.xml", WithBounds("<components/>"));
+        const std::string path =
+            mFiles.WriteDescription(base + "/ui/gui/slot_gui.xml", WithBounds("<components/>"));
         TestUIBuilder slot(mModel, mPresets, mMidi, mRoot.get(), 1);
         Log().Clear();
         ASSERT_TRUE(slot.BuildUI(path, "Pianette", true));
         const std::string folder = mFiles.Path(base);
         const std::string expected =
             data ? folder + "/Pianette/resources" : GetParentFolder(folder) + "/Pianette/resources";
-        EXPECT_TRUE(Log().Contains("[BuildUI Slot] Sonvista : instrument_resources_path : " + expected)) << base;
+        EXPECT_TRUE(Log().Contains("[BuildUI Slot] Sonvista : instrument_resources_path : " + expected))
+            << base;
     }
 }

@@ -70,10 +70,12 @@ inline std::string WithBounds(const std::string& sections)
         std::string tag = sections.substr(open, close - open + 1);
         const bool element = tag.size() > 1 && tag[1] != '/' && tag[1] != '!' && tag[1] != '?';
         const bool isSection = tag.rfind("<components", 0) == 0;
-        if (element && (isSection || tag.find(" title=") != std::string::npos) && tag.find(" x=") == std::string::npos)
+        if (element && (isSection || tag.find(" title=") != std::string::npos) &&
+            tag.find(" x=") == std::string::npos)
         {
             const size_t insert = tag.size() - (tag[tag.size() - 2] == '/' ? 2 : 1);
-            tag.insert(insert, isSection ? " x=\"0\" y=\"0\" w=\"PW\" h=\"PH\"" : " x=\"0\" y=\"0\" w=\"10\" h=\"10\"");
+            tag.insert(insert, isSection ? " x=\"0\" y=\"0\" w=\"PW\" h=\"PH\""
+                                         : " x=\"0\" y=\"0\" w=\"10\" h=\"10\"");
         }
         out += tag;
         at = close + 1;
@@ -104,7 +106,8 @@ protected:
         registry.RegisterComponent("knob", probe);
         registry.RegisterComponent("textbox", probe);
         registry.RegisterAction("layout", [](const SCreationContext& c) { return new ProbeAction(c.mName); });
-        registry.RegisterAction("tabbed_group", [](const SCreationContext& c) { return new TabbedGroup(c.mName); });
+        registry.RegisterAction("tabbed_group",
+                                [](const SCreationContext& c) { return new TabbedGroup(c.mName); });
         mRoot = std::make_unique<SmartComponent>("View Component");
         mRoot->setSize(800, 600);
         Log().Clear();
@@ -162,7 +165,21 @@ inline std::string ErrorText(const std::string& lastError, const std::string& pa
     }
     std::string text = lastError.substr(prefix.size());
     // The location that the exception appends.
-    const size_t location = text.rfind('(');
+    const size_t line = text.rfind("::Line ");
+    const size_t location = line == std::string::npos ? std::string::npos : text.rfind('(', line);
+    if (location != std::string::npos && text.compare(location, 10, "(operator(") == 0 && location > 0)
+    {
+        return text.substr(0, location);
+    }
+    if (line != std::string::npos)
+    {
+        // "(operator()::Line": the opening parenthesis before "operator".
+        const size_t op = text.rfind("(operator()", line);
+        if (op != std::string::npos && op + 11 == line)
+        {
+            return text.substr(0, op);
+        }
+    }
     return location == std::string::npos ? text : text.substr(0, location);
 }
 

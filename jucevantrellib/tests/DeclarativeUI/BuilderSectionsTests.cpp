@@ -33,7 +33,8 @@ public:
     int mImageSizeCalls = 0;
 };
 
-const char* const kThreeResolutions = R"(<resolutions><r name="50%" w="400" h="300"/><r name="75%" w="600" h="450"/>
+const char* const kThreeResolutions =
+    R"(<resolutions><r name="50%" w="400" h="300"/><r name="75%" w="600" h="450"/>
     <r name="100%" w="800" h="600"/></resolutions>)";
 
 std::string ReadAll(const std::string& path)
@@ -69,7 +70,8 @@ TEST_F(BuilderFixture, ResolutionsAndTheSizeParameter)
     EXPECT_FALSE(mBuilder->SetPreviousResolution());
 
     // Choosing by the screen's area, without a size parameter.
-    ASSERT_TRUE(Build(R"(<resolutions><r name="67%" w="800" h="600"/><r name="100%" w="1200" h="900"/></resolutions>
+    ASSERT_TRUE(
+        Build(R"(<resolutions><r name="67%" w="800" h="600"/><r name="100%" w="1200" h="900"/></resolutions>
         <components/>)"));
     mBuilder->SelectResolutionForArea(1000, 700, 1.0f);
     EXPECT_EQ(mBuilder->GetCurrentResolution(), "67%");
@@ -106,11 +108,13 @@ TEST_F(BuilderFixture, ResolutionsAndTheSizeParameter)
     EXPECT_FALSE(Build(size + R"(<resolutions><r name="75%" w="1" h="1"/><r name="50%" w="1" h="1"/>
         <r name="100%" w="1" h="1"/></resolutions><components/>)"));
     EXPECT_EQ(ErrorText(mBuilder->GetLastError(), mPath),
-              "The resolutions node doesn't match the size parameter: Got \"50%\" in param, \"75%\" in resolution node.");
+              "The resolutions node doesn't match the size parameter: Got \"50%\" in param, \"75%\" in "
+              "resolution node.");
     EXPECT_FALSE(Build(size + R"(<resolutions><r name="25%" w="1" h="1"/><r name="50%" w="1" h="1"/>
         <r name="75%" w="1" h="1"/><r name="100%" w="1" h="1"/></resolutions><components/>)"));
-    EXPECT_EQ(ErrorText(mBuilder->GetLastError(), mPath),
-              "The resolutions node doesn't match the size parameter: The number of resolutions is not the same.");
+    EXPECT_EQ(
+        ErrorText(mBuilder->GetLastError(), mPath),
+        "The resolutions node doesn't match the size parameter: The number of resolutions is not the same.");
     EXPECT_FALSE(Build(R"(<resolutions><r name="50%" h="1"/></resolutions><components/>)"));
     EXPECT_EQ(ErrorText(mBuilder->GetLastError(), mPath), "Attribute (w) required not defined");
     mModel.Add(8, "OneSize", {"100%"}, 0.3f);
@@ -123,7 +127,8 @@ TEST_F(BuilderFixture, ResolutionsAndTheSizeParameter)
     mRoot = std::make_unique<SmartComponent>("View Component");
     mRoot->setSize(800, 600);
     ReentrantBuilder reentrant(mModel, mPresets, mMidi, mRoot.get());
-    const std::string path = mFiles.WriteDescription("re.xml", WithBounds(std::string(kThreeResolutions) + "<components/>"));
+    const std::string path =
+        mFiles.WriteDescription("re.xml", WithBounds(std::string(kThreeResolutions) + "<components/>"));
     ASSERT_TRUE(reentrant.BuildUI(path, "", false)) << reentrant.GetLastError();
     reentrant.SetResolution("75%");
     EXPECT_EQ(reentrant.mImageSizeCalls, 1);
@@ -132,13 +137,15 @@ TEST_F(BuilderFixture, ResolutionsAndTheSizeParameter)
 
 TEST_F(BuilderFixture, StylesSharedComponentsAndIncludedFiles)
 {
-    mFiles.Write("gui_xml/styles.xml", R"(<rootnode><predefined-styles><predefined-style title="filed" w="33"/>
+    mFiles.Write("gui_xml/styles.xml",
+                 R"(<rootnode><predefined-styles><predefined-style title="filed" w="33"/>
         </predefined-styles></rootnode>)");
     mFiles.Write("gui_xml/part.xml", R"(<rootnode><constants><double name="PART_W" value="44"/></constants>
         <predefined-styles><predefined-style title="local" w="PART_W"/></predefined-styles>
         <components x="5" y="6" w="50" h="60"><label title="InPart" predefined-style="local" x="0" y="0" h="1"/></components>
         <actions><layout title="PartAction"/></actions></rootnode>)");
-    mFiles.Write("gui_xml/again.xml", R"(<rootnode><predefined-styles><predefined-style title="local" w="7"/></predefined-styles>
+    mFiles.Write("gui_xml/again.xml",
+                 R"(<rootnode><predefined-styles><predefined-style title="local" w="7"/></predefined-styles>
         <components><label title="Again" predefined-style="local" x="0" y="0" h="1"/></components></rootnode>)");
     ASSERT_TRUE(Build(R"(<predefined-styles><predef-xml-file filename="gui_xml/styles.xml"/>
             <predef-xml-file filename="gui_xml/none.xml"/>
@@ -146,8 +153,8 @@ TEST_F(BuilderFixture, StylesSharedComponentsAndIncludedFiles)
         <sharedcomponents><whatever/><debugtoolbar/><messagemanager/></sharedcomponents>
         <components><label title="Styled" predefined-style="filed" x="0" y="0" h="3"/><label title="Looped" predefined-style="loop_2" x="0" y="0" w="1"/>
             <xmlfile_component title="Part" filename="gui_xml/part.xml"/>
-            <xmlfile_component title="Flat" filename="gui_xml/again.xml"/></components>)")) << mBuilder->GetLastError()
-        << mBuilder->GetLastError();
+            <xmlfile_component title="Flat" filename="gui_xml/again.xml"/></components>)"))
+        << mBuilder->GetLastError() << mBuilder->GetLastError();
     EXPECT_EQ(Get("Styled")->getWidth(), 33);
     EXPECT_EQ(Get("Looped")->getHeight(), 2);
     ASSERT_NE(Get("Part"), nullptr);
@@ -167,24 +174,33 @@ TEST_F(BuilderFixture, StylesSharedComponentsAndIncludedFiles)
         std::string sections;
         std::string error;
     } rows[] = {
-        {"style twice", R"(<predefined-styles><predefined-style title="s"/><predefined-style title="s"/></predefined-styles><components/>)",
+        {"style twice",
+         R"(<predefined-styles><predefined-style title="s"/><predefined-style title="s"/></predefined-styles><components/>)",
          "Style    s already found    in predefined styles"},
         {"unknown style element", R"(<predefined-styles><style title="s"/></predefined-styles><components/>)",
          "predefined-styles    - Node not existing    style"},
-        {"include with children", R"(<components><xmlfile_component title="P" filename="gui_xml/part.xml"><x/></xmlfile_component></components>)",
+        {"include with children",
+         R"(<components><xmlfile_component title="P" filename="gui_xml/part.xml"><x/></xmlfile_component></components>)",
          "XML File component P Should not have children"},
-        {"include not found", R"(<components><xmlfile_component title="P" filename="gui_xml/nothing.xml"/></components>)",
+        {"include not found",
+         R"(<components><xmlfile_component title="P" filename="gui_xml/nothing.xml"/></components>)",
          "File not found "},
-        {"include outside", R"(<components><xmlfile_component title="P" filename="../part.xml"/></components>)",
+        {"include outside",
+         R"(<components><xmlfile_component title="P" filename="../part.xml"/></components>)",
          "Description file name not allowed: ../part.xml"},
-        {"include absolute", R"(<components><xmlfile_component title="P" filename="/etc/passwd"/></components>)",
+        {"include absolute",
+         R"(<components><xmlfile_component title="P" filename="/etc/passwd"/></components>)",
          "Description file name not allowed: /etc/passwd"},
-        {"include without components", R"(<components><xmlfile_component title="P" filename="gui_xml/styles.xml"/></components>)",
+        {"include without components",
+         R"(<components><xmlfile_component title="P" filename="gui_xml/styles.xml"/></components>)",
          "Node (components in file " + mFiles.Path("gui_xml/styles.xml") + ") required not defined "},
-        {"include of itself", R"(<components><xmlfile_component title="P" filename="gui_xml/self.xml"/></components>)",
+        {"include of itself",
+         R"(<components><xmlfile_component title="P" filename="gui_xml/self.xml"/></components>)",
          "Recursive inclusion of description file " + mFiles.Path("gui_xml/self.xml")},
     };
-    mFiles.Write("gui_xml/self.xml", R"(<rootnode><components><xmlfile_component title="Q" filename="gui_xml/self.xml"/></components></rootnode>)");
+    mFiles.Write(
+        "gui_xml/self.xml",
+        R"(<rootnode><components><xmlfile_component title="Q" filename="gui_xml/self.xml"/></components></rootnode>)");
     for (const auto& row : rows)
     {
         mRoot = std::make_unique<SmartComponent>("View Component");
@@ -214,16 +230,20 @@ TEST_F(BuilderFixture, StylesSharedComponentsAndIncludedFiles)
                                    });
     mRoot = std::make_unique<SmartComponent>("View Component");
     mRoot->setSize(800, 600);
-    EXPECT_FALSE(Build(R"(<sharedcomponents><text_tooltip/><messagemanager/></sharedcomponents><components/>)"));
-    EXPECT_EQ(ErrorText(mBuilder->GetLastError(), mPath), "Can't have both \"text_tooltip\" and \"messagemanager\".");
+    EXPECT_FALSE(
+        Build(R"(<sharedcomponents><text_tooltip/><messagemanager/></sharedcomponents><components/>)"));
+    EXPECT_EQ(ErrorText(mBuilder->GetLastError(), mPath),
+              "Can't have both \"text_tooltip\" and \"messagemanager\".");
     EXPECT_EQ(windows, 1);
     ASSERT_TRUE(Build(R"(<sharedcomponents><messagemanager parent="Holder"/><text_tooltip/></sharedcomponents>
         <components><smartcomponent title="Holder"/></components>)"))
         << mBuilder->GetLastError();
     ASSERT_NE(Get("Message Manager"), nullptr);
     EXPECT_EQ(Get("Message Manager")->getParentComponent(), Get("Holder"));
-    EXPECT_FALSE(Build(R"(<sharedcomponents><messagemanager parent="Nobody"/></sharedcomponents><components/>)"));
-    EXPECT_EQ(ErrorText(mBuilder->GetLastError(), mPath), "Couldn't find component Nobody (parent of messagemanager)");
+    EXPECT_FALSE(
+        Build(R"(<sharedcomponents><messagemanager parent="Nobody"/></sharedcomponents><components/>)"));
+    EXPECT_EQ(ErrorText(mBuilder->GetLastError(), mPath),
+              "Couldn't find component Nobody (parent of messagemanager)");
     RegisterSharedComponentCreator("text_tooltip", nullptr);
     RegisterSharedComponentCreator("messagemanager", nullptr);
     mBuilder.reset();
@@ -232,9 +252,11 @@ TEST_F(BuilderFixture, StylesSharedComponentsAndIncludedFiles)
 
 TEST_F(BuilderFixture, SlotUserInterfaceAndSavedPositions)
 {
-    mFiles.Write("gui_xml/gui-toolbar-generated.xml", R"(<rootnode><components><label title="ToolLabel" x="0" y="0" w="1" h="1"/>
+    mFiles.Write("gui_xml/gui-toolbar-generated.xml",
+                 R"(<rootnode><components><label title="ToolLabel" x="0" y="0" w="1" h="1"/>
         </components><actions><layout title="ToolAction"/></actions></rootnode>)");
-    const std::string sections = R"(<components><xmlfile_component title="Toolbar" filename="gui_xml/gui-toolbar-generated.xml"/>
+    const std::string sections =
+        R"(<components><xmlfile_component title="Toolbar" filename="gui_xml/gui-toolbar-generated.xml"/>
         <presetbrowser title="Browser"><label title="Hidden"/></presetbrowser><aboutpanel title="AboutPanel"/></components>)";
     TestUIBuilder slot(mModel, mPresets, mMidi, mRoot.get(), 1);
     const std::string path = mFiles.WriteDescription("slot_gui.xml", WithBounds(sections));
@@ -251,7 +273,8 @@ TEST_F(BuilderFixture, SlotUserInterfaceAndSavedPositions)
     // scale 2 and resolution scale 0.75 is written as 400.
     mRoot = std::make_unique<SmartComponent>("View Component");
     mRoot->setSize(800, 600);
-    const std::string plain = R"(<resolutions><r name="75%" w="600" h="450"/><r name="100%" w="800" h="600"/></resolutions>
+    const std::string plain =
+        R"(<resolutions><r name="75%" w="600" h="450"/><r name="100%" w="800" h="600"/></resolutions>
         <components x="0" y="0" w="PW" h="PH"><label title="Moved" x="10" y="20" w="5" h="5"/></components>)";
     ASSERT_TRUE(Build(plain));
     const std::string before = ReadAll(mPath);

@@ -76,9 +76,9 @@ public:
     TestUIBuilder(FakeParamModel& model, JuceVantrelLib::IPresetManager& presets,
                   JuceVantrelLib::IMidiAssignmentManager& midi, SmartComponent* root, int32_t slot = 0);
 
-    JuceVantrelLib::IParameterController* CreateParameterController(uint32_t id, SmartComponent* owner,
-                                                                    JuceVantrelLib::DeclarativeUI::IViewControlled* view)
-        override;
+    JuceVantrelLib::IParameterController*
+    CreateParameterController(uint32_t id, SmartComponent* owner,
+                              JuceVantrelLib::DeclarativeUI::IViewControlled* view) override;
     void UpdateParameterController(JuceVantrelLib::IParameterController* controller, uint32_t id) override;
     uint32_t GetParamIdFromName(const std::string& component, const std::string& param,
                                 bool& internal) const override;
