@@ -113,6 +113,8 @@ TEST(SmartComponentAttributes, BoundsTable)
          "!C: 'scale' is available only when using an image to deduce the size."},
         {R"(<sc x="0" y="0" bg-image="missing.png"/>)", 300, 100, false,
          "!Can't find background image missing.png(missing.png) for component C"},
+        {R"(<sc x="0" y="0" w="5" h="5" bg-image-hover="gone.png"/>)", 300, 100, false,
+         "!Can't find background image hover gone.png for component C"},
         {R"(<sc center-x="PW/2" y="0" w="100" h="10"/>)", 400, 100, false, "150,0,100,10"},
         {R"(<sc center-x="PW/2" y="0" w="FILL" h="10"/>)", 400, 100, false, "0,0,400,10"},
         {R"(<sc x="20" y="0" w="FILL" h="10"/>)", 300, 100, false, "20,0,280,10"},

@@ -340,3 +340,36 @@ TEST(SmartComponentDrawables, CopyByKind)
                   std::string::npos);
     }
 }
+
+TEST(SmartComponentMembers, RenderStateIsTakenFromTheParentAndTheOpenGLPassWaitsForAContext)
+{
+    struct Counting : SmartComponent
+    {
+        Counting() : SmartComponent("GL") {}
+        void DrawOpenGL() override { ++mDrawn; }
+        int mDrawn = 0;
+    };
+    OpenGLRenderState state;
+    state.SetResolutionScale(0.5f);
+    state.SetDisplayScale(2.0f);
+    state.SetMaxDisplayScale(0.5f);
+    EXPECT_FLOAT_EQ(state.GetMaxDisplayScale(), 1.0f);
+    EXPECT_FLOAT_EQ(state.GetStrokeWidth(), 3.4f);
+    SmartComponent root("Root");
+    root.SetRenderState(&state);
+    auto* child = new Counting;
+    child->setBounds(10, 20, 40, 60);
+    child->SetOpenGLRendered(true);
+    root.addAndMakeVisible(child);
+    child->AttachOpenGLContext();
+    root.AddChild(child);
+    EXPECT_EQ(child->GetRenderState(), &state);
+    EXPECT_TRUE(state.IsOpenGLInUse());
+    EXPECT_TRUE(root.HasOpenGLRenderedDescendant());
+    EXPECT_EQ(child->GetScaledBounds(), juce::Rectangle<int>(5, 10, 20, 30));
+    child->RenderOpenGL({0, 0});
+    EXPECT_EQ(child->mDrawn, 0);
+    SmartComponent alone("Alone");
+    alone.AttachOpenGLContext();
+    EXPECT_EQ(alone.GetRenderState(), nullptr);
+}
