@@ -125,11 +125,16 @@ void PlaylistController::Refresh()
     {
         SqlText entries("SELECT pp.preset_key, pp.idx, pi.file_path, pi.name FROM Preset_Playlists pp LEFT JOIN "
                         "Preset_Id pi ON pi.key_id = pp.preset_key WHERE pp.playlist_key=");
-        entries.Int(keys[i]) << " ORDER BY pp.idx ASC, pp.key_id ASC";
+        entries.Int(keys[i]) << " AND pp.preset_key <> -1 ORDER BY pp.idx ASC, pp.key_id ASC";
         std::vector<SPlaylistRow> entryRows;
         mDatabase.executeRows(entries,
                               [&](const SqlRow& row)
                               {
+                                  // Empty slots and entries whose preset row is gone are not rows.
+                                  if (row.String(2).empty() || row.String(3).empty())
+                                  {
+                                      return 0;
+                                  }
                                   SPlaylistRow entry;
                                   entry.mPresetKey = row.IsNull(0) ? -1 : row.Key(0);
                                   entry.mPosition = static_cast<int32_t>(entryRows.size());
@@ -262,13 +267,22 @@ bool PlaylistController::SaveToFile(bool storeCurrentIndex)
     return WriteConcertFile(path, playlists, GetPlaylistFolder(), storeCurrentIndex ? mCurrentEntry : stored);
 }
 
-void PlaylistController::LoadPlaylistFile(bool /*insidePlaylistFolder*/)
+void PlaylistController::LoadPlaylistFile(bool resolvePaths)
 {
     const std::string folder = GetPlaylistFolder();
     if (!folder.empty() && !UserFolders::CreateFolders(folder))
     {
         CLog::GetInstance()->Log("init", 4, "Could not create the playlist folder ", folder);
     }
+    std::vector<SPlaylistInfo> playlists;
+    if (!ParseFromFile(playlists, ""))
+    {
+        CLog::GetInstance()->Log("init", 4, "Failed to parse playlist file.");
+        return;
+    }
+    DeleteAllPlaylists();
+    LoadFromFileIntoDB(playlists, resolvePaths, false);
+    NormalizePlaylistIndices();
     Refresh();
 }
 

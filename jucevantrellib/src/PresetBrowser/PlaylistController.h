@@ -101,8 +101,10 @@ public:
     // Writes every playlist of the catalogue to the default concert file,
     // with the current entry (storeCurrentIndex) or the one the file had.
     bool SaveToFile(bool storeCurrentIndex);
-    // Makes sure the playlist folder exists and rebuilds the rows.
-    void LoadPlaylistFile(bool insidePlaylistFolder);
+    // Makes sure the playlist folder exists and replaces the stored
+    // playlists by those of the default concert file; a file that does not
+    // parse changes nothing.
+    void LoadPlaylistFile(bool resolvePaths);
     // Reads the older playlist layout.
     bool ParseFromFileLegacy(SPlaylists& playlists, const std::string& path);
     // Deletes this instrument's playlists (entries first) in one transaction.
@@ -127,6 +129,43 @@ public:
     IPlaylistListView* GetListView() const { return mListView; }
     void SetLivePanel(ILivePanelView* panel) { mLivePanel = panel; }
     ILivePanelView* GetLivePanel() const { return mLivePanel; }
+    // Editing. Names must pass IsAllowedPlaylistName; folders are acted on
+    // only when they are real folders inside the playlist folder.
+    // The playlist's own folder, created when missing (empty when refused).
+    std::string GetPlaylistFolder(const std::string& name);
+    // Creates the playlist at idx with its 128 slots and folder, or renames
+    // the playlist that has idx, moving its folder.
+    void CreateOrRenamePlaylist(const std::string& name, int32_t idx, bool refresh);
+    // Deletes the playlist, its slots and its folder; its copies' rows stay.
+    void DeletePlaylist(int32_t idx, bool refresh);
+    // Copies the presets into the playlist after its last entry, as many as
+    // free slots remain.
+    void AppendPresetsToPlaylist(const std::vector<std::string>& paths, int32_t idx, bool refresh);
+    void AppendPresetToPlaylist(const std::string& path, int32_t idx, bool refresh)
+    {
+        AppendPresetsToPlaylist({path}, idx, refresh);
+    }
+    // Makes consecutive slots from firstSlot refer to existing presets.
+    void PlacePresetsInSlots(const std::vector<std::string>& paths, int32_t idx, int32_t firstSlot, bool refresh);
+    // Empties the slots that refer to the preset; a playlist copy's row and
+    // folder go too.
+    void RemovePresetFromPlaylist(const std::string& path, int32_t idx);
+    void RenumberPlaylist(const std::string& name, int32_t oldIdx, int32_t newIdx, bool refresh);
+    void NormalizePlaylistIndices();
+    // Writes the playlist's 128 slots from the row model, entries packed.
+    void RewritePlaylistEntries(int32_t position);
+    // Writes and registers a playlist copy; its path relative to the
+    // playlist's folder, empty on failure.
+    std::string CopyPresetIntoPlaylist(const std::string& source, int32_t position);
+    // Stores parsed playlists; with resolvePaths each entry path is taken
+    // below its playlist's folder and must stay inside the allowed folders.
+    bool LoadFromFileIntoDB(const std::vector<SPlaylistInfo>& playlists, bool resolvePaths, bool refresh);
+    // Deletes every playlist of this instrument (folders stay).
+    void DeleteAllPlaylists();
+    // The playlist of a row: the nearest playlist row at or before it; -1
+    // before any, the playlist count at or past the end.
+    int32_t GetPlaylistOfRow(int32_t row) const;
+
     // Forgets both views: the editor calls it before its views go.
     void DetachViews()
     {
@@ -144,6 +183,14 @@ public:
 
 private:
     uint32_t InstrumentId() const;
+    int64_t PlaylistKey(int32_t idx);
+    int64_t PresetKeyOfPath(const std::string& path);
+    // The stored key of a row's preset: exact path, then its resolved form,
+    // then a unique "/"-suffix match.
+    int64_t FindPresetKeyForEntry(const std::string& path);
+    int32_t PlaylistRowIndex(int32_t position) const;
+    void ShowListMessage(const std::string& title, const std::string& text);
+    void WriteSlots(int64_t playlistKey, const std::vector<int64_t>& presetKeys);
 
     Database mDatabase;
     PresetBrowserController* mOwner;

@@ -1,5 +1,6 @@
 #include "PresetBrowser/PlaylistFiles.h"
 
+#include "Preset/PresetFiles.h"
 #include "Preset/PresetUtils.h"
 #include "Tools/XMLWriter.h"
 #include "Tools/XmlRequire.h"
@@ -170,18 +171,27 @@ std::string RelativeToPlaylist(const std::string& path, const std::string& base)
 bool IsBelow(const fs::path& path, const fs::path& folder)
 {
     auto inner = path.begin();
-    for (auto outer = folder.begin(); outer != folder.end(); ++outer, ++inner)
+    for (const fs::path& part : folder)
     {
-        if (outer->empty())
+        if (part.empty())
         {
             continue; // a trailing separator
         }
-        if (inner == path.end() || *inner != *outer)
+        if (inner == path.end() || *inner != part)
         {
             return false;
         }
+        ++inner;
     }
-    return inner != path.end();
+    // Strictly below: something must follow, and not only a separator.
+    for (; inner != path.end(); ++inner)
+    {
+        if (!inner->empty())
+        {
+            return true;
+        }
+    }
+    return false;
 }
 } // namespace
 
@@ -296,6 +306,60 @@ void BackupConcertFile(const std::string& concertFile)
     }
 }
 
+bool IsAllowedPlaylistName(const std::string& name)
+{
+    if (!IsSafeName(name))
+    {
+        return false;
+    }
+    for (const char c : name)
+    {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool IsFolderInside(const std::string& folder, const std::string& base)
+{
+    std::error_code error;
+    if (folder.empty() || base.empty() || !fs::is_directory(fs::symlink_status(folder, error)))
+    {
+        return false;
+    }
+    const fs::path lexical = fs::path(folder).lexically_normal();
+    const fs::path resolved = fs::weakly_canonical(folder, error);
+    const fs::path resolvedBase = fs::weakly_canonical(base, error);
+    return !error && IsBelow(lexical, fs::path(base).lexically_normal()) && IsBelow(resolved, resolvedBase);
+}
+
+bool IsAcceptedPresetFile(const std::string& path, const std::string& playlistFolder,
+                          const std::string& presetRoot)
+{
+    const fs::path candidate = fs::path(path).lexically_normal();
+    std::error_code error;
+    const fs::path resolved = fs::weakly_canonical(candidate, error);
+    if (error || !fs::is_regular_file(fs::symlink_status(resolved, error)))
+    {
+        return false;
+    }
+    for (const std::string& folder : {playlistFolder, presetRoot})
+    {
+        if (folder.empty())
+        {
+            continue;
+        }
+        const fs::path base = fs::weakly_canonical(fs::path(folder), error);
+        if (!error && IsBelow(resolved, base) && IsBelow(candidate, fs::path(folder).lexically_normal()))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::optional<std::string> ResolveConcertPresetPath(const std::string& playlistFolder,
                                                     const std::string& playlist,
                                                     const std::string& storedPath,
@@ -305,26 +369,11 @@ std::optional<std::string> ResolveConcertPresetPath(const std::string& playlistF
     const std::string separator = !storedPath.empty() && storedPath[0] == '/' ? "" : "/";
     const fs::path candidate =
         fs::path(playlistFolder + playlist + separator + storedPath).lexically_normal();
-    std::error_code error;
-    const fs::path resolved = fs::weakly_canonical(candidate, error);
-    if (error || !fs::is_regular_file(fs::symlink_status(resolved, error)))
+    if (storedPath.empty() || !IsAcceptedPresetFile(candidate.string(), playlistFolder, presetRoot))
     {
         return std::nullopt;
     }
-    for (const std::string& folder : {playlistFolder, presetRoot})
-    {
-        if (folder.empty())
-        {
-            continue;
-        }
-        const fs::path base = fs::weakly_canonical(fs::path(folder), error);
-        // Both the written path and the file it leads to stay inside.
-        if (!error && IsBelow(resolved, base) && IsBelow(candidate, fs::path(folder).lexically_normal()))
-        {
-            return candidate.string();
-        }
-    }
-    return std::nullopt;
+    return candidate.string();
 }
 
 } // namespace Vantrel::JuceVantrelLib

@@ -58,4 +58,15 @@ std::optional<std::string> ResolveConcertPresetPath(const std::string& playlistF
                                                     const std::string& storedPath,
                                                     const std::string& presetRoot);
 
+// A playlist name that can be its folder's name: a safe path component
+// without control characters.
+bool IsAllowedPlaylistName(const std::string& name);
+// True for a real folder (not a link) strictly inside base, also once both
+// are resolved.
+bool IsFolderInside(const std::string& folder, const std::string& base);
+// True for an existing regular file below one of the folders, lexically and
+// once links are resolved.
+bool IsAcceptedPresetFile(const std::string& path, const std::string& playlistFolder,
+                          const std::string& presetRoot);
+
 } // namespace Vantrel::JuceVantrelLib

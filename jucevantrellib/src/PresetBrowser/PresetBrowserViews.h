@@ -66,6 +66,8 @@ public:
     virtual void SetPanelVisible(bool visible) = 0;
     // The panel's toggle button.
     virtual void SetPanelToggleState(bool on) = 0;
+    // A message popup over the list (a refused edit).
+    virtual void ShowMessage(const std::string& /*title*/, const std::string& /*text*/) {}
 };
 
 // The live view of the playlists.

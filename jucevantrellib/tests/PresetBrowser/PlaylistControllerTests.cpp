@@ -141,7 +141,7 @@ TEST_F(Playlists, AddRefreshAndDeleteWorkOnTheCatalogue)
     };
     const std::vector<SRow> expected = {
         {true, 0, 0, "Set 1"},      {false, 0, 0, mPaths[1]}, {false, 0, 1, mPaths[0]}, {true, 1, 0, "Empty"},
-        {true, 2, 0, "It's late"}, {false, 2, 0, ""},        {false, 2, 1, mPaths[0]},
+        {true, 2, 0, "It's late"}, {false, 2, 0, mPaths[0]},
     };
     const std::vector<SPlaylistRow>& rows = playlists.GetRowModel();
     ASSERT_EQ(rows.size(), expected.size());

@@ -1,0 +1,765 @@
+#include "PresetBrowser/PlaylistController.h"
+
+#include "Preset/PresetFiles.h"
+#include "PresetBrowser/FileCopy.h"
+#include "PresetBrowser/PlaylistFiles.h"
+#include "PresetBrowser/PresetBrowserController.h"
+#include "PresetBrowser/PresetBrowserViews.h"
+
+#include "basictools/logger/CLog.h"
+#include "basictools/logger/LogHandler.h"
+
+#include <filesystem>
+#include <map>
+#include <random>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace Vantrel::JuceVantrelLib
+{
+
+namespace
+{
+constexpr int32_t kSlots = static_cast<int32_t>(kPlaylistSlots);
+
+template <typename... Values> void LogPlaylist(const char* category, int level, const Values&... values)
+{
+    CLog::GetInstance()->Log(category, level, values...);
+}
+
+// The folder of a playlist inside the playlist folder, without a trailing
+// separator.
+std::string FolderOf(const std::string& name)
+{
+    const std::string base = PlaylistController::GetPlaylistFolder();
+    return base.empty() ? std::string() : base + name;
+}
+
+std::string RandomFolderName()
+{
+    static const char kDigits[] = "0123456789abcdef";
+    std::random_device device("/dev/urandom");
+    std::mt19937 generator(device());
+    std::uniform_int_distribution<int> draw(0, 15);
+    std::string name(10, '0');
+    for (char& c : name)
+    {
+        c = kDigits[draw(generator)];
+    }
+    return name;
+}
+
+std::string EscapeLike(const std::string& text)
+{
+    std::string escaped;
+    for (const char c : text)
+    {
+        if (c == '%' || c == '_' || c == '\\')
+        {
+            escaped += '\\';
+        }
+        escaped += c;
+    }
+    return escaped;
+}
+
+bool IsLowerHex(const std::string& text)
+{
+    if (text.size() != 10)
+    {
+        return false;
+    }
+    for (const char c : text)
+    {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+} // namespace
+
+int64_t PlaylistController::PlaylistKey(int32_t idx)
+{
+    SqlText select("SELECT key_id FROM Playlists WHERE instrument_id = ");
+    select.Int(InstrumentId()) << " AND idx = ";
+    select.Int(idx);
+    int64_t key = -1;
+    mDatabase.executeRows(select,
+                          [&key](const SqlRow& row)
+                          {
+                              key = row.Key(0);
+                              return 0;
+                          });
+    return key;
+}
+
+int64_t PlaylistController::PresetKeyOfPath(const std::string& path)
+{
+    SqlText select("SELECT key_id FROM Preset_Id WHERE file_path = ");
+    select.Text(path);
+    int64_t key = -1;
+    mDatabase.executeRows(select,
+                          [&key](const SqlRow& row)
+                          {
+                              key = row.Key(0);
+                              return 0;
+                          });
+    return key;
+}
+
+int64_t PlaylistController::FindPresetKeyForEntry(const std::string& path)
+{
+    if (path.empty())
+    {
+        return -1;
+    }
+    int64_t key = PresetKeyOfPath(path);
+    if (key < 0)
+    {
+        key = PresetKeyOfPath(ResolvePath(path));
+    }
+    if (key >= 0)
+    {
+        return key;
+    }
+    // A path stored relative to another root: its "/"-suffix, taken only
+    // when it names exactly one preset.
+    SqlText select("SELECT key_id FROM Preset_Id WHERE file_path LIKE ");
+    select.Text("%/" + EscapeLike(path)) << " ESCAPE '\\' LIMIT 2";
+    std::vector<int64_t> keys;
+    mDatabase.executeRows(select,
+                          [&keys](const SqlRow& row)
+                          {
+                              keys.push_back(row.Key(0));
+                              return 0;
+                          });
+    return keys.size() == 1 ? keys.front() : -1;
+}
+
+int32_t PlaylistController::PlaylistRowIndex(int32_t position) const
+{
+    for (std::size_t i = 0; i < mRows.size(); ++i)
+    {
+        if (mRows[i].mIsPlaylist && mRows[i].mPlaylistIndex == position)
+        {
+            return static_cast<int32_t>(i);
+        }
+    }
+    return -1;
+}
+
+int32_t PlaylistController::GetPlaylistOfRow(int32_t row) const
+{
+    if (row < 0)
+    {
+        return -1;
+    }
+    if (row >= static_cast<int32_t>(mRows.size()))
+    {
+        return static_cast<int32_t>(mPlaylists.size());
+    }
+    for (int32_t i = row; i >= 0; --i)
+    {
+        if (mRows[static_cast<std::size_t>(i)].mIsPlaylist)
+        {
+            return mRows[static_cast<std::size_t>(i)].mPlaylistIndex;
+        }
+    }
+    return -1;
+}
+
+void PlaylistController::ShowListMessage(const std::string& title, const std::string& text)
+{
+    if (mListView != nullptr)
+    {
+        mListView->ShowMessage(title, text);
+    }
+}
+
+std::string PlaylistController::GetPlaylistFolder(const std::string& name)
+{
+    const std::string base = GetPlaylistFolder();
+    if (base.empty() || !IsAllowedPlaylistName(name))
+    {
+        LogPlaylist("gui", 4, "[Playlist] No folder for playlist ", name);
+        return std::string();
+    }
+    const std::string folder = base + name;
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(folder, error);
+    if (!fs::exists(status) && !fs::is_symlink(status))
+    {
+        fs::create_directories(folder, error);
+    }
+    if (!IsFolderInside(folder, base))
+    {
+        LogPlaylist("gui", 4, "[Playlist] Not a playlist folder: ", folder);
+        return std::string();
+    }
+    return folder;
+}
+
+void PlaylistController::WriteSlots(int64_t playlistKey, const std::vector<int64_t>& presetKeys)
+{
+    SqlText select("SELECT key_id, idx FROM Preset_Playlists WHERE playlist_key = ");
+    select.Int(playlistKey);
+    std::map<int64_t, int64_t> slotKeys;
+    mDatabase.executeRows(select,
+                          [&slotKeys](const SqlRow& row)
+                          {
+                              slotKeys.emplace(row.Key(1), row.Key(0));
+                              return 0;
+                          });
+    SqlText write("INSERT OR REPLACE INTO Preset_Playlists (key_id, preset_key, playlist_key, idx) VALUES ");
+    for (int32_t slot = 0; slot < kSlots; ++slot)
+    {
+        if (slot == 0)
+        {
+            write << "(";
+        }
+        else
+        {
+            write << ", (";
+        }
+        const auto found = slotKeys.find(slot);
+        if (found != slotKeys.end())
+        {
+            write.Int(found->second);
+        }
+        else
+        {
+            write.Null();
+        }
+        write << ", ";
+        write.Int(static_cast<std::size_t>(slot) < presetKeys.size()
+                      ? presetKeys[static_cast<std::size_t>(slot)]
+                      : -1)
+            << ", ";
+        write.Int(playlistKey) << ", ";
+        write.Int(slot) << ")";
+    }
+    mDatabase.execute(write);
+}
+
+void PlaylistController::CreateOrRenamePlaylist(const std::string& name, int32_t idx, bool refresh)
+{
+    if (idx < 0 || idx >= kSlots || name.empty())
+    {
+        return;
+    }
+    if (!IsAllowedPlaylistName(name))
+    {
+        LogPlaylist("gui", 3, "[Playlist] Playlist name not allowed: ", name);
+        ShowListMessage("Action canceled", "Playlist name not allowed");
+        return;
+    }
+    SqlText same("SELECT key_id FROM Playlists WHERE instrument_id = ");
+    same.Int(InstrumentId()) << " AND name = ";
+    same.Text(name);
+    if (mDatabase.executeToKey(same) != 0)
+    {
+        ShowListMessage("Action canceled", "Playlists names must be unique");
+        return;
+    }
+    SqlText current("SELECT key_id, name FROM Playlists WHERE instrument_id = ");
+    current.Int(InstrumentId()) << " AND idx = ";
+    current.Int(idx);
+    int64_t key = -1;
+    std::string oldName;
+    mDatabase.executeRows(current,
+                          [&](const SqlRow& row)
+                          {
+                              key = row.Key(0);
+                              oldName = row.String(1);
+                              return 0;
+                          });
+    const auto setName = [&](const std::string& value)
+    {
+        SqlText update("UPDATE Playlists SET name = ");
+        update.Text(value) << " WHERE key_id = ";
+        update.Int(key);
+        mDatabase.execute(update);
+    };
+    if (key >= 0)
+    {
+        setName(name);
+        const std::string base = GetPlaylistFolder();
+        const std::string oldFolder = FolderOf(oldName);
+        const std::string newFolder = GetPlaylistFolder(name);
+        if (!IsAllowedPlaylistName(oldName) || !IsFolderInside(oldFolder, base) || newFolder.empty())
+        {
+            LogWarning("internal", "There was an error on copy file while renaming the playlist (no folder " +
+                                       oldFolder + "). The playlist may be corrupted.");
+        }
+        else
+        {
+            bool copied = true;
+            std::error_code error;
+            for (const fs::directory_entry& entry : fs::directory_iterator(oldFolder, error))
+            {
+                copied = CopyPathRecursively(entry.path().string(), newFolder) && copied;
+            }
+            if (!copied || error)
+            {
+                // Nothing is lost: the old folder stays whole under the old name.
+                fs::remove_all(newFolder, error);
+                setName(oldName);
+                LogWarning("internal", "There was an error on copy file while renaming the playlist (" +
+                                           (error ? error.message() : std::string("an item was not copied")) +
+                                           "). The playlist may be corrupted.");
+            }
+            else
+            {
+                fs::remove_all(oldFolder, error);
+                const std::string from = oldFolder + "/";
+                const std::string to = newFolder + "/";
+                SqlText move("UPDATE Preset_Id SET file_path = ");
+                move.Text(to) << " || substr(file_path, ";
+                move.Int(static_cast<int64_t>(from.size()) + 1) << ") WHERE substr(file_path, 1, ";
+                move.Int(static_cast<int64_t>(from.size())) << ") = ";
+                move.Text(from);
+                mDatabase.execute(move);
+            }
+        }
+    }
+    else
+    {
+        SqlText insert("INSERT INTO Playlists (name, idx, instrument_id) VALUES (");
+        insert.Text(name) << ", ";
+        insert.Int(idx) << ", ";
+        insert.Int(InstrumentId()) << ")";
+        mDatabase.execute(insert);
+        const int64_t created = PlaylistKey(idx);
+        SqlText slots("INSERT INTO Preset_Playlists (preset_key, playlist_key, idx) VALUES ");
+        for (int32_t slot = 0; slot < kSlots; ++slot)
+        {
+            if (slot > 0)
+            {
+                slots << ", ";
+            }
+            slots << "(-1, ";
+            slots.Int(created) << ", ";
+            slots.Int(slot) << ")";
+        }
+        mDatabase.execute(slots);
+        GetPlaylistFolder(name);
+    }
+    if (refresh)
+    {
+        Refresh();
+        SaveToFile(false);
+    }
+}
+
+void PlaylistController::DeletePlaylist(int32_t idx, bool refresh)
+{
+    const int64_t key = PlaylistKey(idx);
+    if (key >= 0)
+    {
+        DatabaseTransaction transaction(mDatabase);
+        SqlText slots("DELETE FROM Preset_Playlists WHERE playlist_key = ");
+        slots.Int(key);
+        SqlText playlist("DELETE FROM Playlists WHERE key_id = ");
+        playlist.Int(key);
+        if (transaction.HasBegun() && mDatabase.execute(slots) == 0 && mDatabase.execute(playlist) == 0)
+        {
+            transaction.Commit();
+        }
+    }
+    const int32_t row = PlaylistRowIndex(idx);
+    if (row >= 0)
+    {
+        const std::string& name = mRows[static_cast<std::size_t>(row)].mName;
+        const std::string folder = FolderOf(name);
+        if (IsAllowedPlaylistName(name) && IsFolderInside(folder, GetPlaylistFolder()))
+        {
+            std::error_code error;
+            fs::remove_all(folder, error);
+        }
+        else
+        {
+            LogPlaylist("gui", 3, "[Playlist] Not removing ", folder);
+        }
+    }
+    if (refresh)
+    {
+        Refresh();
+        SaveToFile(false);
+    }
+}
+
+std::string PlaylistController::CopyPresetIntoPlaylist(const std::string& source, int32_t position)
+{
+    const int32_t row = PlaylistRowIndex(position);
+    if (row < 0)
+    {
+        return std::string();
+    }
+    const std::string folder = GetPlaylistFolder(mRows[static_cast<std::size_t>(row)].mName);
+    if (folder.empty())
+    {
+        return std::string();
+    }
+    SqlText select("SELECT name FROM Preset_Id WHERE file_path = ");
+    select.Text(source);
+    std::string name;
+    mDatabase.executeToString(select, name);
+    if (name.empty())
+    {
+        LogError("internal", "Preset " + source + " not found in DB");
+        return std::string();
+    }
+    PresetData preset;
+    if (!ReadPresetFile(source, preset, false, false) || !IsSafeName(preset.mId.mPack) ||
+        !IsSafeName(preset.mId.mName))
+    {
+        LogError("internal", "Preset " + source + " could not be copied");
+        return std::string();
+    }
+    std::string hex;
+    std::error_code error;
+    do
+    {
+        hex = RandomFolderName();
+    } while (fs::exists(fs::symlink_status(folder + "/" + hex, error)));
+    preset.mId.mFactory = false;
+    preset.mId.mPlaylistPreset = 1;
+    preset.mId.mPlaylistPresetMappingInitialized = false;
+    const std::string copy = GetPresetFilePath(preset.mId, folder + "/" + hex);
+    fs::create_directories(fs::path(copy).parent_path(), error);
+    if (error || !WritePresetFile(copy, preset))
+    {
+        fs::remove_all(folder + "/" + hex, error);
+        LogError("internal", "Preset " + source + " could not be copied");
+        return std::string();
+    }
+    SqlText insert(
+        "INSERT INTO Preset_Id (name, type, instrument_key, sound_designer, rating, pack, comment, "
+        "file_path, time_last_save, favorite, instrument_variation_key_id, featured_idx, mode, "
+        "hide_in_browser, sample_duration) SELECT ");
+    insert.Text(name) << ", type, instrument_key, sound_designer, rating, pack, comment, ";
+    insert.Text(copy) << ", time_last_save, favorite, instrument_variation_key_id, featured_idx, mode, 1, "
+                         "sample_duration FROM Preset_Id WHERE name = ";
+    insert.Text(name) << " AND file_path = ";
+    insert.Text(source);
+    mDatabase.execute(insert);
+    const int64_t sourceKey = PresetKeyOfPath(source);
+    const int64_t copyKey = PresetKeyOfPath(copy);
+    if (sourceKey >= 0 && copyKey >= 0)
+    {
+        SqlText links("INSERT INTO Preset_Characteristics (preset_key, characteristic_key) SELECT ");
+        links.Int(copyKey) << ", characteristic_key FROM Preset_Characteristics WHERE preset_key = ";
+        links.Int(sourceKey);
+        mDatabase.execute(links);
+    }
+    return copy.substr(folder.size() + 1);
+}
+
+void PlaylistController::AppendPresetsToPlaylist(const std::vector<std::string>& paths, int32_t idx,
+                                                 bool refresh)
+{
+    const int32_t playlistRow = PlaylistRowIndex(idx);
+    if (playlistRow < 0)
+    {
+        return;
+    }
+    const int32_t nextRow = PlaylistRowIndex(idx + 1);
+    int32_t insertion = nextRow >= 0 ? nextRow : static_cast<int32_t>(mRows.size());
+    int32_t free = kSlots - (insertion - playlistRow - 1);
+    int32_t inserted = 0;
+    const std::string name = mRows[static_cast<std::size_t>(playlistRow)].mName;
+    for (const std::string& path : paths)
+    {
+        if (free <= 0)
+        {
+            LogPlaylist("gui", 3, "[Playlist] Playlist full, preset not added: ", path);
+            continue;
+        }
+        const std::string relative = CopyPresetIntoPlaylist(path, idx);
+        if (relative.empty())
+        {
+            continue;
+        }
+        const std::string full = FolderOf(name) + "/" + relative;
+        int64_t key = PresetKeyOfPath(full);
+        if (key < 0)
+        {
+            key = PresetKeyOfPath(ResolvePath(full));
+        }
+        if (key < 0)
+        {
+            continue;
+        }
+        SPlaylistRow entry;
+        entry.mPlaylistIndex = idx;
+        entry.mPresetKey = key;
+        entry.mFilePath = full;
+        mRows.insert(mRows.begin() + insertion, entry);
+        ++insertion;
+        ++inserted;
+        --free;
+    }
+    RewritePlaylistEntries(idx);
+    if (mCurrentEntry >= 0 && GetPlaylistOfRow(mCurrentEntry) > idx)
+    {
+        mCurrentEntry += inserted;
+    }
+    if (refresh)
+    {
+        Refresh();
+    }
+}
+
+void PlaylistController::RewritePlaylistEntries(int32_t position)
+{
+    const int64_t key = PlaylistKey(position);
+    if (key < 0)
+    {
+        return;
+    }
+    std::vector<int64_t> presetKeys;
+    const int32_t playlistRow = PlaylistRowIndex(position);
+    for (std::size_t i = static_cast<std::size_t>(playlistRow + 1); playlistRow >= 0 && i < mRows.size(); ++i)
+    {
+        const SPlaylistRow& row = mRows[i];
+        if (row.mIsPlaylist)
+        {
+            break;
+        }
+        const int64_t presetKey = FindPresetKeyForEntry(row.mFilePath);
+        if (presetKey < 0)
+        {
+            LogPlaylist("database", 4, "Cannot find preset with path ", row.mFilePath,
+                        ". Ingoring it for playlist init.");
+            continue;
+        }
+        if (presetKeys.size() < kPlaylistSlots)
+        {
+            presetKeys.push_back(presetKey);
+        }
+    }
+    WriteSlots(key, presetKeys);
+    SaveToFile(false);
+}
+
+void PlaylistController::PlacePresetsInSlots(const std::vector<std::string>& paths, int32_t idx,
+                                             int32_t firstSlot, bool refresh)
+{
+    const int64_t key = PlaylistKey(idx);
+    if (key >= 0)
+    {
+        SqlText select("SELECT key_id, idx, preset_key FROM Preset_Playlists WHERE playlist_key = ");
+        select.Int(key);
+        std::map<int64_t, std::pair<int64_t, int64_t>> slots;
+        mDatabase.executeRows(select,
+                              [&slots](const SqlRow& row)
+                              {
+                                  slots.emplace(row.Key(1), std::make_pair(row.Key(0), row.Key(2)));
+                                  return 0;
+                              });
+        const std::string presetRoot =
+            mOwner != nullptr ? mOwner->GetModel().GetDatabasePath() : std::string();
+        std::vector<int64_t> keys(kPlaylistSlots, -1);
+        for (const auto& [slot, row] : slots)
+        {
+            if (slot >= 0 && slot < kSlots)
+            {
+                keys[static_cast<std::size_t>(slot)] = row.second;
+            }
+        }
+        bool changed = false;
+        int64_t slot = firstSlot;
+        for (const std::string& path : paths)
+        {
+            const int64_t current = slot++;
+            if (current < 0 || current >= kSlots || slots.count(current) == 0)
+            {
+                continue;
+            }
+            const std::string resolved = ResolvePath(path);
+            int64_t presetKey = PresetKeyOfPath(resolved);
+            if (presetKey < 0)
+            {
+                presetKey = PresetKeyOfPath(path);
+            }
+            if (presetKey < 0 && mOwner != nullptr &&
+                IsAcceptedPresetFile(resolved, GetPlaylistFolder(), presetRoot))
+            {
+                PresetDataId id;
+                if (ReadPresetIdFromFile(resolved, id))
+                {
+                    mOwner->addPresetFromFile(id, resolved, 0, false, false);
+                    presetKey = PresetKeyOfPath(resolved);
+                }
+            }
+            if (presetKey < 0)
+            {
+                LogPlaylist("preset", 4, "[Playlist] Preset ", path, " not found on filesystem for playlist ",
+                            idx);
+                continue;
+            }
+            keys[static_cast<std::size_t>(current)] = presetKey;
+            changed = true;
+        }
+        if (changed)
+        {
+            WriteSlots(key, keys);
+        }
+    }
+    if (refresh)
+    {
+        Refresh();
+        SaveToFile(false);
+    }
+}
+
+void PlaylistController::RemovePresetFromPlaylist(const std::string& path, int32_t idx)
+{
+    const int64_t playlistKey = PlaylistKey(idx);
+    const int64_t presetKey = PresetKeyOfPath(path);
+    if (playlistKey >= 0 && presetKey >= 0)
+    {
+        SqlText empty("UPDATE Preset_Playlists SET preset_key = -1 WHERE playlist_key = ");
+        empty.Int(playlistKey) << " AND preset_key = ";
+        empty.Int(presetKey);
+        mDatabase.execute(empty);
+
+        // Only a playlist copy goes with its entry: a file at
+        // <playlist folder>/<playlist>/<10 hex>/User/<pack>/<file> whose row
+        // is hidden from the browser.
+        SqlText names(
+            "SELECT pl.name, pi.hide_in_browser FROM Playlists pl, Preset_Id pi WHERE pl.key_id = ");
+        names.Int(playlistKey) << " AND pi.key_id = ";
+        names.Int(presetKey);
+        std::string playlist;
+        bool hidden = false;
+        mDatabase.executeRows(names,
+                              [&](const SqlRow& row)
+                              {
+                                  playlist = row.String(0);
+                                  hidden = row.Key(1) == 1;
+                                  return 0;
+                              });
+        const fs::path file = fs::path(path).lexically_normal();
+        const fs::path copyFolder = file.parent_path().parent_path().parent_path();
+        const bool isCopy = hidden && IsAllowedPlaylistName(playlist) &&
+                            file.parent_path().parent_path().filename() == "User" &&
+                            IsLowerHex(copyFolder.filename().string()) &&
+                            copyFolder.parent_path() == fs::path(FolderOf(playlist)).lexically_normal() &&
+                            IsFolderInside(copyFolder.string(), GetPlaylistFolder());
+        if (isCopy)
+        {
+            SqlText remove("DELETE FROM Preset_Id WHERE key_id = ");
+            remove.Int(presetKey);
+            mDatabase.execute(remove);
+            std::error_code error;
+            fs::remove_all(copyFolder, error);
+        }
+    }
+    NormalizePlaylistIndices();
+    Refresh();
+    SaveToFile(false);
+}
+
+void PlaylistController::RenumberPlaylist(const std::string& name, int32_t oldIdx, int32_t newIdx,
+                                          bool refresh)
+{
+    SqlText update("UPDATE Playlists SET idx = ");
+    update.Int(newIdx) << " WHERE instrument_id = ";
+    update.Int(InstrumentId()) << " AND idx = ";
+    update.Int(oldIdx) << " AND name = ";
+    update.Text(name);
+    mDatabase.execute(update);
+    if (refresh)
+    {
+        Refresh();
+        SaveToFile(false);
+    }
+}
+
+void PlaylistController::NormalizePlaylistIndices()
+{
+    const std::vector<PlaylistSummary> summaries = ListPlaylists();
+    for (std::size_t i = 0; i < summaries.size(); ++i)
+    {
+        if (summaries[i].mIndex > static_cast<int32_t>(i))
+        {
+            RenumberPlaylist(summaries[i].mName, summaries[i].mIndex, static_cast<int32_t>(i), false);
+        }
+    }
+    Refresh();
+    for (std::size_t i = 0; i < summaries.size(); ++i)
+    {
+        RewritePlaylistEntries(static_cast<int32_t>(i));
+    }
+    if (mListView != nullptr)
+    {
+        mListView->RebuildRows();
+    }
+}
+
+void PlaylistController::DeleteAllPlaylists()
+{
+    for (const PlaylistSummary& summary : ListPlaylists())
+    {
+        const int64_t key = PlaylistKey(summary.mIndex);
+        if (key < 0)
+        {
+            continue;
+        }
+        DatabaseTransaction transaction(mDatabase);
+        SqlText slots("DELETE FROM Preset_Playlists WHERE playlist_key = ");
+        slots.Int(key);
+        SqlText playlist("DELETE FROM Playlists WHERE key_id = ");
+        playlist.Int(key);
+        if (transaction.HasBegun() && mDatabase.execute(slots) == 0 && mDatabase.execute(playlist) == 0)
+        {
+            transaction.Commit();
+        }
+    }
+}
+
+bool PlaylistController::LoadFromFileIntoDB(const std::vector<SPlaylistInfo>& playlists, bool resolvePaths,
+                                            bool refresh)
+{
+    const std::string base = GetPlaylistFolder();
+    const std::string presetRoot = mOwner != nullptr ? mOwner->GetModel().GetDatabasePath() : std::string();
+    bool missing = false;
+    for (const SPlaylistInfo& playlist : playlists)
+    {
+        CreateOrRenamePlaylist(playlist.mName, playlist.mIndex, false);
+        std::vector<std::string> paths;
+        for (const SPresetInfo& preset : playlist.mPresets)
+        {
+            if (!resolvePaths)
+            {
+                paths.push_back(preset.mPath);
+                continue;
+            }
+            const auto resolved = ResolveConcertPresetPath(base, playlist.mName, preset.mPath, presetRoot);
+            if (!resolved)
+            {
+                LogPlaylist("preset", 4, "[Playlist] Preset ", base + playlist.mName + "/" + preset.mPath,
+                            " not found on filesystem for playlist ", playlist.mName);
+                missing = true;
+                continue;
+            }
+            paths.push_back(*resolved);
+        }
+        PlacePresetsInSlots(paths, playlist.mIndex, 0, false);
+    }
+    if (missing)
+    {
+        BackupPlaylistFile();
+    }
+    if (refresh)
+    {
+        Refresh();
+    }
+    return true;
+}
+
+} // namespace Vantrel::JuceVantrelLib

@@ -1,0 +1,316 @@
+#include "CatalogueTestSupport.h"
+
+#include "Preset/PresetFiles.h"
+#include "Preset/PresetUtils.h"
+#include "PresetBrowser/PlaylistController.h"
+#include "PresetBrowser/PlaylistFiles.h"
+#include "PresetBrowser/PresetBrowserViews.h"
+
+#include <gtest/gtest.h>
+
+#include <juce_events/juce_events.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+using namespace Vantrel::JuceVantrelLib;
+using Vantrel::TestSupport::TempFolder;
+namespace fs = std::filesystem;
+
+namespace
+{
+class MessageView : public IPlaylistListView
+{
+public:
+    void RebuildRows() override { ++mRebuilds; }
+    void SelectRow(int32_t) override {}
+    bool IsPanelVisible() const override { return true; }
+    void SetPanelVisible(bool) override {}
+    void SetPanelToggleState(bool) override {}
+    void ShowMessage(const std::string& title, const std::string& text) override
+    {
+        mMessages.push_back(title + " / " + text);
+    }
+    int mRebuilds = 0;
+    std::vector<std::string> mMessages;
+};
+
+// Real preset files under the preset root, catalogued, and the playlist
+// folder of the test's user folders.
+class PlaylistEditing : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        juce::MessageManager::getInstance();
+        PlaylistController::InitPaths();
+        mFolder = PlaylistController::GetPlaylistFolder();
+        mController = CatalogueTest::IdleController(mFolders);
+        for (const char* name : {"Alpha", "Beta", "a_b", "axb"})
+        {
+            mPaths.push_back(Add(name));
+        }
+        mPlaylists = &mController->GetPlaylists();
+        mPlaylists->SetListView(&mView);
+    }
+    void TearDown() override
+    {
+        mPlaylists->DetachViews();
+        mController.reset();
+        juce::DeletedAtShutdown::deleteAll();
+        juce::MessageManager::deleteInstance();
+    }
+    std::string Add(const std::string& name)
+    {
+        PresetData preset;
+        preset.mId = PresetDataId("Live Pack", name, "Standard", "Someone", 0);
+        preset.mId.mInstrumentId = GetThisInstrumentId();
+        preset.mId.mCharacteristics = {"Warm"};
+        const std::string path = GetPresetFilePath(preset.mId, mFolders.mRoot + "/Corvana");
+        fs::create_directories(fs::path(path).parent_path());
+        EXPECT_TRUE(WritePresetFile(path, preset));
+        mController->addOrUpdatePreset(preset.mId, path, 100, true);
+        return path;
+    }
+    // Every row of a statement as "a|b|c", rows joined by ",".
+    std::string Rows(const SqlText& sql)
+    {
+        Database other(mFolders.Catalogue(), 1000);
+        std::string out;
+        other.executeRows(sql,
+                          [&out](const SqlRow& row)
+                          {
+                              std::string line;
+                              for (int i = 0; i < row.Count(); ++i)
+                              {
+                                  line += (i > 0 ? "|" : "") + row.String(i);
+                              }
+                              out += (out.empty() ? "" : ",") + line;
+                              return 0;
+                          });
+        return out;
+    }
+    // The occupied slots of playlist idx as "slot:preset file name".
+    std::string Entries(int32_t idx)
+    {
+        SqlText sql(
+            "SELECT pp.idx, pi.name FROM Preset_Playlists pp JOIN Playlists pl ON pl.key_id = "
+            "pp.playlist_key LEFT JOIN Preset_Id pi ON pi.key_id = pp.preset_key WHERE pp.preset_key <> -1 "
+            "AND pl.idx = ");
+        sql.Int(idx) << " ORDER BY pp.idx";
+        return Rows(sql);
+    }
+    std::string SlotCount(int32_t idx)
+    {
+        SqlText sql("SELECT COUNT(*), MIN(pp.idx), MAX(pp.idx) FROM Preset_Playlists pp JOIN Playlists pl ON "
+                    "pl.key_id = pp.playlist_key WHERE pl.idx = ");
+        sql.Int(idx);
+        return Rows(sql);
+    }
+
+    CatalogueTest::Folders mFolders;
+    std::string mFolder;
+    std::unique_ptr<PresetBrowserController> mController;
+    PlaylistController* mPlaylists = nullptr;
+    MessageView mView;
+    std::vector<std::string> mPaths;
+};
+} // namespace
+
+TEST_F(PlaylistEditing, LifeCycleOnOneCatalogue)
+{
+    CatalogueTest::LogSink log;
+    // Create: 128 slots and a folder; a duplicate is refused; another
+    // instrument's name is free.
+    mPlaylists->CreateOrRenamePlaylist("Set A", 0, true);
+    EXPECT_EQ(SlotCount(0), "128|0|127");
+    EXPECT_TRUE(fs::is_directory(mFolder + "Set A"));
+    {
+        Database other(mFolders.Catalogue(), 1000);
+        other.execute("INSERT INTO Playlists (name, idx, instrument_id) VALUES ('Foreign', 0, 999)");
+    }
+    mPlaylists->CreateOrRenamePlaylist("Set A", 1, true);
+    mPlaylists->CreateOrRenamePlaylist("Set A", 0, true);
+    EXPECT_EQ(mView.mMessages,
+              (std::vector<std::string>{"Action canceled / Playlists names must be unique",
+                                        "Action canceled / Playlists names must be unique"}));
+    mPlaylists->CreateOrRenamePlaylist("Foreign", 1, true);
+    mPlaylists->CreateOrRenamePlaylist("Set C", 2, true);
+    ASSERT_EQ(mPlaylists->GetPlaylists().size(), 3u);
+
+    // Copies: hidden rows with the source's characteristics, one hex folder
+    // each; slots packed from 0.
+    mPlaylists->AppendPresetsToPlaylist({mPaths[0], mPaths[0], mPaths[1]}, 0, true);
+    EXPECT_EQ(Entries(0), "0|Alpha,1|Alpha,2|Beta");
+    SqlText copies(
+        "SELECT pi.file_path, pi.hide_in_browser, COUNT(pc.characteristic_key) FROM Preset_Id pi LEFT "
+        "JOIN Preset_Characteristics pc ON pc.preset_key = pi.key_id WHERE pi.hide_in_browser = 1 GROUP "
+        "BY pi.key_id");
+    const std::string rows = Rows(copies);
+    std::set<std::string> folders;
+    for (const auto& entry : fs::directory_iterator(mFolder + "Set A"))
+    {
+        folders.insert(entry.path().filename().string());
+        EXPECT_EQ(entry.path().filename().string().size(), 10u);
+        EXPECT_TRUE(fs::is_regular_file(entry.path() / "User/Live Pack/Alpha") ||
+                    fs::is_regular_file(entry.path() / "User/Live Pack/Beta"));
+    }
+    EXPECT_EQ(folders.size(), 3u);
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), ','), 2) << rows;
+    EXPECT_NE(rows.find("|1|1"), std::string::npos) << rows;
+    PresetData copy;
+    ASSERT_TRUE(ReadPresetFile(mPlaylists->GetRowModel()[1].mFilePath, copy, false, false));
+    EXPECT_FALSE(copy.mId.mFactory);
+    EXPECT_EQ(copy.mId.mPlaylistPreset, 1);
+
+    // Rename moves the folder and every copy's path.
+    mPlaylists->CreateOrRenamePlaylist("Set B", 0, true);
+    EXPECT_FALSE(fs::exists(mFolder + "Set A"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(mFolder + "Set B"), fs::directory_iterator()), 3);
+    SqlText moved("SELECT COUNT(*) FROM Preset_Id WHERE hide_in_browser = 1 AND file_path LIKE ");
+    moved.LikeContains("/Set B/") << " ESCAPE '\\'";
+    EXPECT_EQ(Rows(moved), "3");
+    EXPECT_EQ(Entries(0), "0|Alpha,1|Alpha,2|Beta");
+
+    // Removing a copy removes its folder and row; removing a placed preset
+    // of the preset root only empties its slot.
+    mPlaylists->PlacePresetsInSlots({mPaths[2]}, 2, 0, true);
+    EXPECT_EQ(Entries(2), "0|a_b");
+    mPlaylists->RemovePresetFromPlaylist(mPaths[2], 2);
+    EXPECT_EQ(Entries(2), "");
+    EXPECT_TRUE(fs::is_regular_file(mPaths[2]));
+    SqlText kept("SELECT name FROM Preset_Id WHERE file_path = ");
+    kept.Text(mPaths[2]);
+    EXPECT_EQ(Rows(kept), "a_b");
+    const std::string removed = mPlaylists->GetRowModel()[3].mFilePath;
+    const fs::path removedFolder = fs::path(removed).parent_path().parent_path().parent_path();
+    mPlaylists->RemovePresetFromPlaylist(removed, 0);
+    EXPECT_EQ(Entries(0), "0|Alpha,1|Alpha");
+    EXPECT_FALSE(fs::exists(removedFolder));
+    EXPECT_TRUE(fs::is_regular_file(mPaths[1]));
+
+    // Deleting a playlist removes its folder and slots, keeps its copies'
+    // rows, and the numbers are made consecutive again.
+    mPlaylists->DeletePlaylist(0, true);
+    EXPECT_FALSE(fs::exists(mFolder + "Set B"));
+    SqlText hidden("SELECT COUNT(*) FROM Preset_Id WHERE hide_in_browser = 1");
+    EXPECT_EQ(Rows(hidden), "2");
+    mPlaylists->NormalizePlaylistIndices();
+    ASSERT_EQ(mPlaylists->ListPlaylists().size(), 2u);
+    EXPECT_EQ(mPlaylists->ListPlaylists()[0].mName, "Foreign");
+    EXPECT_EQ(mPlaylists->ListPlaylists()[0].mIndex, 0);
+    EXPECT_EQ(mPlaylists->ListPlaylists()[1].mIndex, 1);
+}
+
+TEST_F(PlaylistEditing, NamesAndFoldersStayInsideThePlaylistFolder)
+{
+    CatalogueTest::LogSink log;
+    fs::create_directories(mFolders.mTemp / "outside");
+    std::ofstream(mFolders.mTemp / "outside/keep") << "x";
+    fs::create_directory_symlink(mFolders.mTemp / "outside", mFolder + "Linked");
+    int32_t idx = 0;
+    const std::vector<std::string> names = {
+        ".", "..", "a/b", "..\\x", "tab\there", std::string("nul\0x", 5), std::string(256, 'n'), "Linked"};
+    for (const std::string& name : names)
+    {
+        mPlaylists->CreateOrRenamePlaylist(name, idx++, true);
+    }
+    EXPECT_TRUE(mPlaylists->ListPlaylists().empty() || mPlaylists->ListPlaylists().back().mName == "Linked");
+    EXPECT_EQ(std::count(mView.mMessages.begin(), mView.mMessages.end(),
+                         "Action canceled / Playlist name not allowed"),
+              7);
+    // A playlist row that names a link: deleting it leaves the link's target.
+    mPlaylists->CreateOrRenamePlaylist("Real", 10, true);
+    mPlaylists->Refresh();
+    mPlaylists->DeletePlaylist(7, true);
+    EXPECT_TRUE(fs::exists(mFolders.mTemp / "outside/keep"));
+    EXPECT_TRUE(fs::is_directory(mFolder));
+    // Renaming onto the link's name: nothing is moved through it.
+    std::ofstream(mFolder + "Real/file") << "x";
+    mPlaylists->CreateOrRenamePlaylist("Linked", 10, true);
+    EXPECT_TRUE(fs::is_regular_file(mFolder + "Real/file"));
+    EXPECT_TRUE(log.Contains("There was an error on copy file while renaming the playlist ("));
+    EXPECT_EQ(std::distance(fs::directory_iterator(mFolders.mTemp / "outside"), fs::directory_iterator()), 1);
+}
+
+TEST_F(PlaylistEditing, FullPlaylistAndSuffixMatches)
+{
+    CatalogueTest::LogSink log;
+    mPlaylists->CreateOrRenamePlaylist("Big", 0, true);
+    mPlaylists->CreateOrRenamePlaylist("Next", 1, true);
+    mPlaylists->PlacePresetsInSlots({mPaths[3]}, 1, 0, true);
+    const std::string nextBefore = SlotCount(1) + Entries(1);
+    std::vector<std::string> many(127, mPaths[1]);
+    mPlaylists->PlacePresetsInSlots(many, 0, 0, true);
+    EXPECT_EQ(SlotCount(0), "128|0|127");
+    mPlaylists->AppendPresetsToPlaylist({mPaths[0], mPaths[0], mPaths[0]}, 0, true);
+    SqlText full(
+        "SELECT COUNT(*) FROM Preset_Playlists pp JOIN Playlists pl ON pl.key_id = pp.playlist_key WHERE "
+        "pp.preset_key <> -1 AND pl.idx = 0");
+    EXPECT_EQ(Rows(full), "128");
+    EXPECT_TRUE(log.Contains("[Playlist] Playlist full, preset not added: " + mPaths[0]));
+    EXPECT_EQ(SlotCount(1) + Entries(1), nextBefore);
+    EXPECT_EQ(Entries(1), "0|axb");
+
+    // Slots from 126: two fit, the third is skipped.
+    mPlaylists->CreateOrRenamePlaylist("Tail", 2, true);
+    mPlaylists->PlacePresetsInSlots({mPaths[0], mPaths[1], mPaths[2]}, 2, 126, true);
+    EXPECT_EQ(Entries(2), "126|Alpha,127|Beta");
+
+    // A path stored under another root finds its preset by its exact
+    // "/"-suffix; "a_b" does not match "axb".
+    const std::string suffix = "Corvana/User/Live Pack/a_b";
+    SPlaylistRow row;
+    row.mFilePath = suffix;
+    std::vector<SPlaylistRow> rows = mPlaylists->GetRowModel();
+    const auto at = std::find_if(rows.begin(), rows.end(),
+                                 [](const SPlaylistRow& r) { return r.mIsPlaylist && r.mName == "Next"; });
+    ASSERT_NE(at, rows.end());
+    rows.erase(at + 1, at + 2);
+    rows.insert(at + 1, row);
+    mPlaylists->SetRowsForTesting(rows);
+    mPlaylists->RewritePlaylistEntries(1);
+    EXPECT_EQ(Entries(1), "0|a_b");
+}
+
+TEST_F(PlaylistEditing, ConcertLoadIsConfined)
+{
+    CatalogueTest::LogSink log;
+    std::ofstream(mFolders.mTemp / "outside.preset") << "x";
+    const std::string relative = fs::relative(mPaths[1], mFolder + "P").generic_string();
+    std::ofstream(PlaylistController::GetPlaylistConfFile())
+        << "<rootnode><playlist index=\"0\" name=\"P\"><preset name=\"A\" path=\"" << relative
+        << "\" index=\"0\"/><preset name=\"B\" path=\"../../../../../../outside.preset\" "
+           "index=\"1\"/><preset "
+           "name=\"C\" path=\""
+        << (mFolders.mTemp / "outside.preset")
+        << "\" index=\"2\"/></playlist><playlist index=\"1\" name=\"..\"/>"
+        << "</rootnode>";
+    mPlaylists->LoadPlaylistFile(true);
+    ASSERT_EQ(mPlaylists->ListPlaylists().size(), 1u);
+    EXPECT_EQ(Entries(0), "0|Beta");
+    EXPECT_TRUE(log.Contains("not found on filesystem for playlist P"));
+    EXPECT_TRUE(fs::exists(PlaylistController::GetPlaylistConfFile() + ".bck"));
+    EXPECT_TRUE(fs::exists(mFolders.mTemp / "outside.preset"));
+
+    // A file that does not parse leaves the catalogue as it was.
+    std::ofstream(PlaylistController::GetPlaylistConfFile(), std::ios::trunc)
+        << "<rootnode><playlist name=\"x\"/></rootnode>";
+    mPlaylists->LoadPlaylistFile(true);
+    EXPECT_EQ(Entries(0), "0|Beta");
+    EXPECT_TRUE(log.Contains("Failed to parse playlist file."));
+}
+
+TEST_F(PlaylistEditing, DetachedViewsAreNotCalled)
+{
+    mPlaylists->CreateOrRenamePlaylist("Set", 0, true);
+    const int before = mView.mRebuilds;
+    EXPECT_GT(before, 0);
+    mPlaylists->DetachViews();
+    mPlaylists->Refresh();
+    mPlaylists->CreateOrRenamePlaylist("Set", 1, true);
+    EXPECT_EQ(mView.mRebuilds, before);
+    EXPECT_TRUE(mView.mMessages.empty());
+}
