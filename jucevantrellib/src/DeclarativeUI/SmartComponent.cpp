@@ -134,11 +134,16 @@ void SmartComponent::mouseDown(const juce::MouseEvent& event)
     {
         OpenUrlChecked(mUrl);
     }
+    // A listener may delete the component (closing a panel on a click).
+    const juce::Component::SafePointer<juce::Component> alive(this);
     if (mClickOnMouseDown)
     {
         ForEachListener([&](ISmartComponentListener* l) { l->onSmartComponentClicked(this, event); });
     }
-    ForEachListener([&](ISmartComponentListener* l) { l->onSmartComponentMouseDown(this, event); });
+    if (alive != nullptr)
+    {
+        ForEachListener([&](ISmartComponentListener* l) { l->onSmartComponentMouseDown(this, event); });
+    }
 }
 
 void SmartComponent::mouseUp(const juce::MouseEvent& event)
@@ -149,11 +154,15 @@ void SmartComponent::mouseUp(const juce::MouseEvent& event)
     {
         return;
     }
+    const juce::Component::SafePointer<juce::Component> alive(this);
     if (!mClickOnMouseDown)
     {
         ForEachListener([&](ISmartComponentListener* l) { l->onSmartComponentClicked(this, event); });
     }
-    ForEachListener([&](ISmartComponentListener* l) { l->onSmartComponentMouseUp(this, event); });
+    if (alive != nullptr)
+    {
+        ForEachListener([&](ISmartComponentListener* l) { l->onSmartComponentMouseUp(this, event); });
+    }
 }
 
 void SmartComponent::mouseDrag(const juce::MouseEvent& event)
@@ -179,6 +188,7 @@ void SmartComponent::setVisible(bool shouldBeVisible)
 {
     mRequestedVisibility = shouldBeVisible;
     bool allowed = true;
+    const juce::Component::SafePointer<juce::Component> alive(this);
     ForEachListener(
         [&](ISmartComponentListener* l)
         {
@@ -187,7 +197,7 @@ void SmartComponent::setVisible(bool shouldBeVisible)
                 allowed = false;
             }
         });
-    if (!allowed)
+    if (alive == nullptr || !allowed)
     {
         return;
     }

@@ -373,3 +373,47 @@ TEST(SmartComponentMembers, RenderStateIsTakenFromTheParentAndTheOpenGLPassWaits
     alone.AttachOpenGLContext();
     EXPECT_EQ(alone.GetRenderState(), nullptr);
 }
+
+TEST(SmartComponentText, FittedHeightFollowsTheTextAndTheParentEntry)
+{
+    SmartComponent parent("Parent");
+    parent.setSize(200, 400);
+    auto* label = new SmartComponent("Label");
+    label->setBounds(0, 0, 80, 20);
+    parent.addAndMakeVisible(label);
+    parent.AddChild(label);
+    label->UpdateDrawablesSize();
+    label->SetFont(juce::Font(16.0f));
+    label->SetResizeFont(false);
+    label->SetTextMultiline(true);
+    // Laid out from the top, the text's bottom does not move with the height.
+    label->SetTextJustification(juce::Justification::topLeft);
+    label->SetTextFitted(true, 100);
+    label->SetFitHeightToText(true);
+    label->SetText("Tines, hammers and pickups of the electric piano, voiced by hand");
+    const int fitted = label->getHeight();
+    EXPECT_GT(fitted, 20) << "several lines";
+    EXPECT_EQ(fitted, static_cast<int>(std::ceil(label->GetTextGlyphBounds(false).getBottom())));
+    EXPECT_NEAR(parent.GetChildEntries()[0].mRelH, fitted / 400.0, 1e-6);
+    label->SetText("");
+    EXPECT_EQ(label->getHeight(), static_cast<int>(std::ceil(label->GetFont().getHeight())));
+}
+
+TEST(SmartComponentListeners, AListenerMayDeleteTheComponentOnAClick)
+{
+    struct Closer : RecordingListener
+    {
+        std::unique_ptr<SmartComponent> owned;
+        void onSmartComponentClicked(SmartComponent* c, const juce::MouseEvent& e) override
+        {
+            RecordingListener::onSmartComponentClicked(c, e);
+            owned.reset();
+        }
+    } closer;
+    closer.owned = std::make_unique<SmartComponent>("Panel");
+    SmartComponent* panel = closer.owned.get();
+    panel->AddListener(&closer);
+    panel->SetClickOnMouseDown(true);
+    panel->mouseDown(MouseEventAt(*panel, 1, 1, LeftButton()));
+    EXPECT_EQ(closer.mEvents, (std::vector<std::string>{"Clicked Panel", "Deleted Panel"}));
+}
