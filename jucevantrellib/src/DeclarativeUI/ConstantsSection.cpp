@@ -1,5 +1,6 @@
 #include "DeclarativeUI/ConstantsSection.h"
 
+#include "DeclarativeUI/BuilderHelpers.h"
 #include "DeclarativeUI/ParametersAttributes.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
 #include "DeclarativeUI/UILog.h"
@@ -17,21 +18,13 @@
 namespace Vantrel::JuceVantrelLib::DeclarativeUI
 {
 
+using namespace BuilderHelpers;
+
 namespace
 {
 
 constexpr const char* kUnit = "UIBuilder.cpp";
 constexpr const char* kBlockMacro = "BLOCK_IDX";
-
-std::string Text(const XmlAttribute* attribute)
-{
-    return std::string(attribute->value(), attribute->value_size());
-}
-
-std::string NameOf(const XmlNode* node)
-{
-    return std::string(node->name(), node->name_size());
-}
 
 const XmlAttribute* Required(const XmlNode* node, const char* name)
 {

@@ -320,6 +320,31 @@ bool UIBuilder::BuildConstantsAndMacrosNode(const XmlNode* element, bool reset)
     return mConstants.Read(element, reset);
 }
 
+const XmlNode* UIBuilder::ReadDescription(const std::string& path, WrapperLib::XmlDocument& document,
+                                          std::string& text, bool keepAllNodes) const
+{
+    bool read = false;
+    try
+    {
+        read = ReadXMLFile(path, document, text, keepAllNodes);
+    }
+    catch (const std::exception& error)
+    {
+        if (std::string(error.what()).find("with message: \"expected element name\"") != std::string::npos)
+        {
+            UILog("gui", 4, VANTREL_UI_WHERE(kUnit),
+                  " Error parsing the XML document, you might have too many closing brackets ", path);
+        }
+        throw std::exception();
+    }
+    if (!read)
+    {
+        UILog("gui", 4, VANTREL_UI_WHERE(kUnit), " Error on opening XML document ", path);
+        return nullptr;
+    }
+    return document.first_node("rootnode");
+}
+
 bool UIBuilder::BuildUI(const std::string& path, const std::string& slotName, bool addResourceFolders)
 {
     CTiming timing("BuildUI", 2);
@@ -354,26 +379,7 @@ bool UIBuilder::BuildUI(const std::string& path, const std::string& slotName, bo
         try
         {
             ScopedDescriptionFile inclusion(mFiles, path);
-            bool read = false;
-            try
-            {
-                read = ReadXMLFile(path, document, text, false);
-            }
-            catch (const std::exception& error)
-            {
-                if (std::string(error.what()).find("with message: \"expected element name\"") !=
-                    std::string::npos)
-                {
-                    UILog("gui", 4, VANTREL_UI_WHERE(kUnit),
-                          " Error parsing the XML document, you might have too many closing brackets ", path);
-                }
-                throw std::exception();
-            }
-            if (!read)
-            {
-                UILog("gui", 4, VANTREL_UI_WHERE(kUnit), " Error on opening XML document ", path);
-            }
-            const XmlNode* root = read ? document.first_node("rootnode") : nullptr;
+            const XmlNode* root = ReadDescription(path, document, text, false);
             XmlRequireNode(root, kUnit, __LINE__, "rootnode", std::string());
             const bool lookAndFeel =
                 mShared.mSlotIndex == 0 ? InitLookAndFeel(root->first_node("lookandfeel")) : true;

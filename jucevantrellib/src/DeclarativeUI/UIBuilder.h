@@ -192,6 +192,12 @@ protected:
 
 private:
     void DestroySharedComponents();
+    // The size parameter's controller, made on first use; null without one.
+    IParameterController* EnsureSizeController();
+    // Reads and parses a description; null (and logged) when it cannot be
+    // read; a parse error is thrown as a plain standard exception.
+    const XmlNode* ReadDescription(const std::string& path, WrapperLib::XmlDocument& document,
+                                   std::string& text, bool keepAllNodes) const;
     float DisplayScaleAt(juce::Point<int> point) const;
     Signals* FindSignals(const std::string& name) const;
     Slots* FindSlots(const std::string& name) const;

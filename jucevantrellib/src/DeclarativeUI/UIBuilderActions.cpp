@@ -2,6 +2,7 @@
 // connections, and the builder's operations on the built interface.
 #include "DeclarativeUI/UIBuilder.h"
 
+#include "DeclarativeUI/BuilderHelpers.h"
 #include "DeclarativeUI/ISmartComponentListener.h"
 #include "DeclarativeUI/MacroExpansion.h"
 #include "DeclarativeUI/SignalConnector.h"
@@ -25,6 +26,8 @@
 namespace Vantrel::JuceVantrelLib::DeclarativeUI
 {
 
+using namespace BuilderHelpers;
+
 namespace
 {
 
@@ -34,23 +37,11 @@ using Vantrel::WrapperLib::CTiming;
 const char* const kSlotPlaceholderSources[] = {"Smart_preset_browser", "Toolbar_Preset_Lib",
                                                "Toolbar_MidiConfig_AssignOn"};
 
-std::string Text(const XmlAttribute* attribute)
-{
-    return std::string(attribute->value(), attribute->value_size());
-}
-
 bool IsSlotPlaceholderSource(const std::string& name)
 {
     return std::find_if(std::begin(kSlotPlaceholderSources), std::end(kSlotPlaceholderSources),
                         [&](const char* source)
                         { return name == source; }) != std::end(kSlotPlaceholderSources);
-}
-
-int64_t NowMicros()
-{
-    return std::chrono::duration_cast<std::chrono::microseconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
 }
 
 } // namespace
@@ -114,9 +105,7 @@ bool UIBuilder::BuildActionsNode(const XmlNode* element)
                                  __LINE__);
             }
         }
-        const int64_t sum =
-            static_cast<int64_t>(mActionBuildTimes[keyword]) + std::max<int64_t>(NowMicros() - start, 0);
-        mActionBuildTimes[keyword] = static_cast<int32_t>(std::min<int64_t>(sum, INT32_MAX));
+        AddMicros(mActionBuildTimes, keyword, NowMicros() - start);
         if (mShared.mComponents.count(name) != 0)
         {
             throw CException("Name already used for component " + name + ".", kUnit, __LINE__);
@@ -479,25 +468,7 @@ bool UIBuilder::SaveComponentBoundsInFile(SmartComponent* component, const std::
     ScopedDescriptionFile inclusion(mFiles, path);
     WrapperLib::XmlDocument document;
     std::string text;
-    bool read = false;
-    try
-    {
-        read = ReadXMLFile(path, document, text, true);
-    }
-    catch (const std::exception& error)
-    {
-        if (std::string(error.what()).find("with message: \"expected element name\"") != std::string::npos)
-        {
-            UILog("gui", 4, VANTREL_UI_WHERE(kUnit),
-                  " Error parsing the XML document, you might have too many closing brackets ", path);
-        }
-        throw std::exception();
-    }
-    if (!read)
-    {
-        UILog("gui", 4, VANTREL_UI_WHERE(kUnit), " Error on opening XML document ", path);
-    }
-    const XmlNode* root = read ? document.first_node("rootnode") : nullptr;
+    const XmlNode* root = ReadDescription(path, document, text, true);
     XmlRequireNode(root, kUnit, __LINE__, "rootnode", std::string());
     const XmlNode* components = root->first_node("components");
     XmlRequireNode(components, kUnit, __LINE__, "components", std::string());

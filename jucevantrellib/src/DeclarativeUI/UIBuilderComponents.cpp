@@ -3,6 +3,7 @@
 #include "DeclarativeUI/UIBuilder.h"
 
 #include "ALookAndFeel.h"
+#include "DeclarativeUI/BuilderHelpers.h"
 #include "DeclarativeUI/ISmartComponentListener.h"
 #include "DeclarativeUI/MacroExpansion.h"
 #include "DeclarativeUI/OpenGLRenderState.h"
@@ -25,6 +26,8 @@
 namespace Vantrel::JuceVantrelLib::DeclarativeUI
 {
 
+using namespace BuilderHelpers;
+
 namespace
 {
 
@@ -45,29 +48,11 @@ const char* const kSharedFiles[] = {
     "gui_xml/Kestal-tutorial-generated.xml",
 };
 
-std::string Text(const XmlAttribute* attribute)
-{
-    return std::string(attribute->value(), attribute->value_size());
-}
-
 const XmlAttribute* Required(const XmlNode* node, const char* name)
 {
     const XmlAttribute* attribute = node->first_attribute(name);
     XmlRequireAttribute(attribute, kUnit, __LINE__, name, std::string());
     return attribute;
-}
-
-int64_t NowMicros()
-{
-    return std::chrono::duration_cast<std::chrono::microseconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
-void AddTime(std::map<std::string, int32_t>& times, const std::string& keyword, int64_t micros)
-{
-    const int64_t sum = static_cast<int64_t>(times[keyword]) + std::max<int64_t>(micros, 0);
-    times[keyword] = static_cast<int32_t>(std::min<int64_t>(sum, INT32_MAX));
 }
 
 // The percentage of a resolution name ("90%" gives 90); false when the text
@@ -153,14 +138,14 @@ void UIBuilder::BuildComponentNode(const XmlNode* element, SmartComponent* paren
                          "BuildComponentNode", __LINE__);
     }
     AddComponent(parent, component, element);
-    AddTime(mComponentBuildTimes, keyword, NowMicros() - start);
+    AddMicros(mComponentBuildTimes, keyword, NowMicros() - start);
     if (buildChildren)
     {
         BuildComponentsNode(element, component, depth + 1);
     }
     const int64_t hookStart = NowMicros();
     component->UpdateAfterChildrenLoading();
-    AddTime(mComponentBuildTimes, keyword, NowMicros() - hookStart);
+    AddMicros(mComponentBuildTimes, keyword, NowMicros() - hookStart);
 }
 
 SmartComponent* UIBuilder::CreateComponent(const XmlNode* element, const std::string& keyword,
@@ -204,6 +189,16 @@ SmartComponent* UIBuilder::CreateComponent(const XmlNode* element, const std::st
     return component;
 }
 
+IParameterController* UIBuilder::EnsureSizeController()
+{
+    if (mSizeController == nullptr && mShared.mSizeParamId != -1)
+    {
+        mSizeController.reset(
+            CreateParameterController(static_cast<uint32_t>(mShared.mSizeParamId), nullptr, nullptr));
+    }
+    return mSizeController.get();
+}
+
 bool UIBuilder::BuildResolutionsNode(const XmlNode* element)
 {
     mShared.mResolutions.clear();
@@ -227,11 +222,7 @@ bool UIBuilder::BuildResolutionsNode(const XmlNode* element)
     {
         return true;
     }
-    if (mSizeController == nullptr)
-    {
-        mSizeController.reset(
-            CreateParameterController(static_cast<uint32_t>(mShared.mSizeParamId), nullptr, nullptr));
-    }
+    EnsureSizeController();
     if (mSizeController == nullptr)
     {
         return true;
@@ -293,11 +284,7 @@ void UIBuilder::SetResolution(const std::string& name)
     {
         if (mShared.mSizeParamId != -1)
         {
-            if (mSizeController == nullptr)
-            {
-                mSizeController.reset(
-                    CreateParameterController(static_cast<uint32_t>(mShared.mSizeParamId), nullptr, nullptr));
-            }
+            EnsureSizeController();
             if (mSizeController != nullptr)
             {
                 const int32_t count = mSizeController->GetNbItems();
@@ -446,11 +433,7 @@ void UIBuilder::SelectResolutionForArea(int32_t width, int32_t height, float dis
     }
     if (mShared.mSizeParamId != -1)
     {
-        if (mSizeController == nullptr)
-        {
-            mSizeController.reset(
-                CreateParameterController(static_cast<uint32_t>(mShared.mSizeParamId), nullptr, nullptr));
-        }
+        EnsureSizeController();
         if (mSizeController != nullptr)
         {
             const int32_t candidate = mSizeController->GetItemIndex();
