@@ -127,6 +127,12 @@ void SharedBuilder::ReadConstants(const XmlNode* section, const std::string& fol
         {
             mShared->mColourConstants[name] = GetColourFromString(*mShared, value).getARGB();
         }
+        else if (keyword == "string" && name == "__SKIN__")
+        {
+            // The skin is a setting, never replaced into paths: images keep
+            // the macro so that a skin change reloads them.
+            mShared->mSkinName = value;
+        }
         else if (keyword == "string")
         {
             mShared->mStringConstants[name] = value;
@@ -142,8 +148,8 @@ const XmlNode* SharedBuilder::ProductDescription(const std::string& resourcesFol
     {
         throw std::runtime_error("no description in " + folder);
     }
-    ReadConstants(root->first_node("constants"), folder);
     mShared->mSkinName = "Dark";
+    ReadConstants(root->first_node("constants"), folder);
     mShared->mSizeName = "100%";
     if (const XmlNode* styles = root->first_node("predefined-styles"))
     {

@@ -158,6 +158,25 @@ TEST_F(ProductHeader, BoundsDrawablesImagesAndTheMark)
     EXPECT_EQ(CountNear(Render(*mark), {0, 0, 36, 36}, accent), 0);
 }
 
+TEST_F(ProductHeader, SkinChangeRecoloursTheWholeHeader)
+{
+    SmartComponent* header = Build(FindTitled(mDescription->first_node("components"), "Header"), mRoot);
+    const juce::Image dark = Render(*header);
+    header->SetSkin("Light");
+    EXPECT_EQ(VantrelImageManager::GetInstance()->GetSkin(), "Light");
+    for (const auto& [name, style] : std::vector<std::pair<std::string, std::string>>{
+             {"Header_Mark", "accent"}, {"Header_Title", "title"}, {"Header_Kind", "dim"}})
+    {
+        EXPECT_EQ(header->GetChildByName(name)->GetTextColour(),
+                  AColour::GetInstance()->GetStyleColour("Light", style))
+            << name;
+    }
+    const juce::Image light = Render(*header);
+    SavePng(light, "smartcomponent-header-light.png");
+    EXPECT_GT(MeanDifference(dark, light), 20.0) << "the header image follows the skin";
+    header->SetSkin("Dark");
+}
+
 TEST_F(ProductHeader, FooterInfoShowsTheCaptionHoverColour)
 {
     const XmlNode* footer = mShared.ParseFile(UiResourcesFolder() + "/gui_xml/corvana-footer.xml");
