@@ -8,6 +8,7 @@
 // stay on the class.
 
 #include "PresetBrowser/Database.h"
+#include "PresetBrowser/PresetRenameCleanupTask.h"
 #include "Preset/IPresetBrowserController.h"
 #include "Preset/PlaylistRecords.h"
 
@@ -166,6 +167,20 @@ public:
     // before any, the playlist count at or past the end.
     int32_t GetPlaylistOfRow(int32_t row) const;
 
+    // Moves the entry of row source before the entry at row target, into
+    // another playlist with its copy's folder.
+    void MoveEntryRow(int32_t source, int32_t target);
+    // Gives the playlist numbered oldIdx the number newIdx and shifts those
+    // in between.
+    void MovePlaylist(const std::string& name, int32_t oldIdx, int32_t newIdx, bool refresh);
+    // Renames the entry number slot of the playlist at position: the concert
+    // file's element, a new preset file beside the old one and its row; the
+    // old file is removed by a cleanup task. The name must be 1 to 32
+    // characters of the name set and a safe file name.
+    bool RenamePreset(int32_t position, int32_t slot, const std::string& newName);
+    // Test hook: waits for the cleanup task of the last rename.
+    void WaitForRenameCleanup() { mRenameCleanup.Wait(); }
+
     // Forgets both views: the editor calls it before its views go.
     void DetachViews()
     {
@@ -203,6 +218,8 @@ private:
     IPlaylistListView* mListView = nullptr;
     ILivePanelView* mLivePanel = nullptr;
     std::function<bool(SPlaylists&, const std::string&)> mLegacyParser;
+    // Last member: destroyed first, it waits for a running cleanup task.
+    PresetRenameCleanup mRenameCleanup;
 };
 
 } // namespace Vantrel::JuceVantrelLib

@@ -314,3 +314,85 @@ TEST_F(PlaylistEditing, DetachedViewsAreNotCalled)
     EXPECT_EQ(mView.mRebuilds, before);
     EXPECT_TRUE(mView.mMessages.empty());
 }
+
+TEST_F(PlaylistEditing, MovesOfPlaylistsAndEntries)
+{
+    CatalogueTest::LogSink log;
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        mPlaylists->CreateOrRenamePlaylist("P" + std::to_string(i), i, true);
+    }
+    mPlaylists->MovePlaylist("P0", 0, 2, true);
+    std::vector<std::string> order;
+    for (const PlaylistSummary& summary : mPlaylists->ListPlaylists())
+    {
+        order.push_back(summary.mName + "=" + std::to_string(summary.mIndex));
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"P1=0", "P2=1", "P0=2"}));
+    std::vector<SPlaylistInfo> saved;
+    ASSERT_TRUE(PlaylistController::ParseFromFile(saved, ""));
+    ASSERT_EQ(saved.size(), 3u);
+    EXPECT_EQ(saved[2].mName, "P0");
+
+    // P1 holds Alpha and Beta, P2 holds a_b: rows 0 P1, 1 Alpha, 2 Beta,
+    // 3 P2, 4 a_b, 5 P0.
+    mPlaylists->AppendPresetsToPlaylist({mPaths[0], mPaths[1]}, 0, true);
+    mPlaylists->AppendPresetsToPlaylist({mPaths[2]}, 1, true);
+    ASSERT_EQ(mPlaylists->GetRowModel().size(), 6u);
+    mPlaylists->SelectPreset(1);
+    const std::string alpha = mPlaylists->GetRowModel()[1].mFilePath;
+    const fs::path alphaFolder = fs::path(alpha).parent_path().parent_path().parent_path();
+    mPlaylists->MoveEntryRow(2, 1);
+    EXPECT_EQ(Entries(0), "0|Beta,1|Alpha");
+    EXPECT_EQ(mPlaylists->GetCurrentEntry(), 2) << "the selection follows its entry";
+
+    // Alpha (row 2) into P2 before a_b: its copy folder and path follow.
+    mPlaylists->MoveEntryRow(2, 4);
+    EXPECT_EQ(Entries(0), "0|Beta");
+    EXPECT_EQ(Entries(1), "0|Alpha,1|a_b");
+    EXPECT_FALSE(fs::exists(alphaFolder));
+    const std::string moved = mFolder + "P2/" + alphaFolder.filename().string() + "/User/Live Pack/Alpha";
+    EXPECT_TRUE(fs::is_regular_file(moved));
+    SqlText row("SELECT COUNT(*) FROM Preset_Id WHERE file_path = ");
+    row.Text(moved);
+    EXPECT_EQ(Rows(row), "1");
+    EXPECT_EQ(mPlaylists->GetRowModel()[mPlaylists->GetCurrentEntry()].mFilePath, moved);
+}
+
+TEST_F(PlaylistEditing, RenamePresetWritesTheNewFileAndCleansUp)
+{
+    CatalogueTest::LogSink log;
+    mPlaylists->CreateOrRenamePlaylist("Set", 0, true);
+    mPlaylists->AppendPresetsToPlaylist({mPaths[0]}, 0, true);
+    mPlaylists->SelectPreset(1);
+    const std::string oldPath = mPlaylists->GetRowModel()[1].mFilePath;
+    const std::string copyFolder = fs::path(oldPath).parent_path().string();
+    for (const std::string bad : {"", "a/b", "..", "Bad*Name", "This name is far longer than thirty-two"})
+    {
+        EXPECT_FALSE(mPlaylists->RenamePreset(0, 0, bad)) << bad;
+    }
+    EXPECT_FALSE(mPlaylists->RenamePreset(0, -1, "B"));
+    EXPECT_TRUE(fs::exists(oldPath));
+
+    ASSERT_TRUE(mPlaylists->RenamePreset(0, 0, "Renamed"));
+    mPlaylists->WaitForRenameCleanup();
+    EXPECT_FALSE(fs::exists(oldPath));
+    const std::string newPath = copyFolder + "/Renamed";
+    PresetData renamed;
+    ASSERT_TRUE(ReadPresetFile(newPath, renamed, false, false));
+    EXPECT_EQ(renamed.mId.mName, "Renamed");
+    EXPECT_TRUE(renamed.mId.mFactory);
+    EXPECT_EQ(Entries(0), "0|Renamed");
+    EXPECT_EQ(mPlaylists->GetRowModel()[1].mFilePath, newPath);
+    const std::string concert = TempFolder::ReadFile(PlaylistController::GetPlaylistConfFile());
+    EXPECT_NE(concert.find("<preset name=\"Renamed\" path=\"" +
+                           fs::path(copyFolder).parent_path().parent_path().filename().string() +
+                           "/User/Live Pack/Renamed\" index=\"0\"/>"),
+              std::string::npos)
+        << concert;
+
+    // The same name again: the file is rewritten and not removed.
+    ASSERT_TRUE(mPlaylists->RenamePreset(0, 0, "Renamed"));
+    mPlaylists->WaitForRenameCleanup();
+    EXPECT_TRUE(fs::is_regular_file(newPath));
+}

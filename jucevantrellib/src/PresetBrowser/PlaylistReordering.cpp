@@ -1,0 +1,313 @@
+#include "PresetBrowser/PlaylistController.h"
+
+#include "Preset/PresetFiles.h"
+#include "PresetBrowser/FileCopy.h"
+#include "PresetBrowser/PlaylistFiles.h"
+#include "PresetBrowser/PresetBrowserController.h"
+#include "PresetBrowser/RowReaders.h"
+#include "Tools/XMLWriter.h"
+
+#include "basictools/logger/CLog.h"
+#include "basictools/xml_tools/XMLTools.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace Vantrel::JuceVantrelLib
+{
+
+namespace
+{
+constexpr std::size_t kMaxEntryNameLength = 32;
+const std::string kNameCharacters =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789._- (){}[]&'";
+
+bool IsAllowedEntryName(const std::string& name)
+{
+    return !name.empty() && name.size() <= kMaxEntryNameLength &&
+           name.find_first_not_of(kNameCharacters) == std::string::npos && IsSafeName(name);
+}
+
+std::string PlaylistFolderOf(const std::vector<SPlaylistInfo>& playlists, int32_t position)
+{
+    if (position < 0 || static_cast<std::size_t>(position) >= playlists.size())
+    {
+        return std::string();
+    }
+    const std::string base = PlaylistController::GetPlaylistFolder();
+    return base.empty() ? std::string() : base + playlists[static_cast<std::size_t>(position)].mName;
+}
+} // namespace
+
+void PlaylistController::MovePlaylist(const std::string& name, int32_t oldIdx, int32_t newIdx, bool refresh)
+{
+    PlaylistKeyIndexList shifted;
+    const auto remember = [&](int32_t idx, RowCallback reader)
+    {
+        SqlText select("SELECT key_id, idx FROM Playlists WHERE instrument_id = ");
+        select.Int(InstrumentId()) << " AND idx = ";
+        select.Int(idx);
+        mDatabase.execute(select, reader, &shifted);
+    };
+    if (oldIdx < newIdx)
+    {
+        for (int32_t i = newIdx; i > oldIdx; --i)
+        {
+            remember(i, ReadPlaylistShiftDownRow);
+        }
+    }
+    else
+    {
+        for (int32_t i = newIdx; i < oldIdx; ++i)
+        {
+            remember(i, ReadPlaylistShiftUpRow);
+        }
+    }
+    RenumberPlaylist(name, oldIdx, newIdx, false);
+    for (const auto& [key, idx] : shifted)
+    {
+        SqlText update("UPDATE Playlists SET idx = ");
+        update.Int(idx) << " WHERE instrument_id = ";
+        update.Int(InstrumentId()) << " AND key_id = ";
+        update.Text(key);
+        mDatabase.execute(update);
+    }
+    if (refresh)
+    {
+        Refresh();
+        SaveToFile(false);
+    }
+}
+
+void PlaylistController::MoveEntryRow(int32_t source, int32_t target)
+{
+    const int32_t sourcePlaylist = GetPlaylistOfRow(source);
+    int32_t targetPlaylist = GetPlaylistOfRow(target);
+    if (target >= 0 && target == PlaylistRowIndex(targetPlaylist))
+    {
+        --targetPlaylist;
+    }
+    if (sourcePlaylist < 0 || targetPlaylist < 0)
+    {
+        return;
+    }
+    const auto rows = static_cast<int32_t>(mRows.size());
+    bool moved = true;
+    if (sourcePlaylist == targetPlaylist)
+    {
+        if (source >= 0 && source < rows && source != target)
+        {
+            const SPlaylistRow row = mRows[static_cast<std::size_t>(source)];
+            mRows.erase(mRows.begin() + source);
+            const int32_t at = source > target ? target : target - 1;
+            mRows.insert(mRows.begin() + std::min<int32_t>(at, static_cast<int32_t>(mRows.size())), row);
+        }
+        RewritePlaylistEntries(sourcePlaylist);
+    }
+    else if (source >= 0 && source < rows && !mRows[static_cast<std::size_t>(source)].mIsPlaylist)
+    {
+        SPlaylistRow row = mRows[static_cast<std::size_t>(source)];
+        mRows.erase(mRows.begin() + source);
+        RewritePlaylistEntries(sourcePlaylist);
+        int32_t at = source < target ? target - 1 : target;
+        if (at >= static_cast<int32_t>(mRows.size()))
+        {
+            at = static_cast<int32_t>(mRows.size());
+        }
+        const std::string oldPrefix = PlaylistFolderOf(mPlaylists, sourcePlaylist) + "/";
+        const std::string newFolder = PlaylistFolderOf(mPlaylists, targetPlaylist);
+        const std::string newPrefix = newFolder + "/";
+        if (oldPrefix.size() > 1 && newFolder.size() > 0 && row.mFilePath.rfind(oldPrefix, 0) == 0)
+        {
+            const fs::path copyFolder = fs::path(row.mFilePath).parent_path().parent_path().parent_path();
+            const std::string newPath = newPrefix + row.mFilePath.substr(oldPrefix.size());
+            if (IsFolderInside(copyFolder.string(), GetPlaylistFolder()) &&
+                !GetPlaylistFolder(mPlaylists[static_cast<std::size_t>(targetPlaylist)].mName).empty() &&
+                CopyPathRecursively(copyFolder.string(), newFolder))
+            {
+                std::error_code error;
+                fs::remove_all(copyFolder, error);
+                SqlText update("UPDATE Preset_Id SET file_path = ");
+                update.Text(newPath) << " WHERE file_path = ";
+                update.Text(row.mFilePath);
+                mDatabase.execute(update);
+                row.mFilePath = newPath;
+            }
+            else
+            {
+                // The copy stays where it was, and so does its entry.
+                moved = false;
+                mRows.insert(mRows.begin() + source, row);
+                RewritePlaylistEntries(sourcePlaylist);
+            }
+        }
+        if (moved)
+        {
+            const int32_t playlistRow = PlaylistRowIndex(targetPlaylist);
+            row.mPosition = at - playlistRow;
+            row.mPlaylistIndex = targetPlaylist;
+            mRows.insert(mRows.begin() + at, row);
+            RewritePlaylistEntries(targetPlaylist);
+        }
+    }
+    if (moved && mCurrentEntry >= 0)
+    {
+        if (mCurrentEntry == source)
+        {
+            mCurrentEntry = source < target ? target - 1 : target;
+        }
+        else if (source < mCurrentEntry && mCurrentEntry < target)
+        {
+            --mCurrentEntry;
+        }
+        else if (target <= mCurrentEntry && mCurrentEntry < source)
+        {
+            ++mCurrentEntry;
+        }
+    }
+    Refresh();
+}
+
+bool PlaylistController::RenamePreset(int32_t position, int32_t slot, const std::string& newName)
+{
+    if (position < 0 || slot < 0 || !IsAllowedEntryName(newName) ||
+        static_cast<std::size_t>(position) >= mPlaylists.size())
+    {
+        return false;
+    }
+    const std::string playlist = mPlaylists[static_cast<std::size_t>(position)].mName;
+    const int32_t playlistRow = PlaylistRowIndex(position);
+    const int32_t entryRow = playlistRow + slot + 1;
+    if (playlistRow < 0 || entryRow >= static_cast<int32_t>(mRows.size()) ||
+        mRows[static_cast<std::size_t>(entryRow)].mIsPlaylist)
+    {
+        return false;
+    }
+    const std::string oldPath = mRows[static_cast<std::size_t>(entryRow)].mFilePath;
+    const std::string folder = PlaylistFolderOf(mPlaylists, position);
+    const std::string conf = GetPlaylistConfFile();
+    if (folder.empty() || conf.empty())
+    {
+        return false;
+    }
+
+    // The concert file's element of the entry.
+    WrapperLib::XmlDocument document;
+    std::string buffer;
+    try
+    {
+        std::error_code error;
+        if (fs::file_size(conf, error) > kMaxPlaylistFileSize || error ||
+            !ReadXMLFile(conf, document, buffer, false))
+        {
+            return false;
+        }
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
+    WrapperLib::XmlNode* root = document.first_node("rootnode");
+    WrapperLib::XmlNode* element = nullptr;
+    for (WrapperLib::XmlNode* node = root != nullptr ? root->first_node("playlist") : nullptr;
+         node != nullptr && element == nullptr; node = node->next_sibling("playlist"))
+    {
+        const auto* name = node->first_attribute("name");
+        if (name == nullptr)
+        {
+            return false;
+        }
+        if (std::string(name->value(), name->value_size()) != playlist)
+        {
+            continue;
+        }
+        for (WrapperLib::XmlNode* preset = node->first_node("preset"); preset != nullptr;
+             preset = preset->next_sibling("preset"))
+        {
+            if (preset->first_attribute("name") == nullptr || preset->first_attribute("path") == nullptr ||
+                preset->first_attribute("index") == nullptr)
+            {
+                return false;
+            }
+            const std::string path = preset->first_attribute("path")->value();
+            if ((fs::path(folder + "/" + path).lexically_normal()) == fs::path(oldPath).lexically_normal())
+            {
+                element = preset;
+                break;
+            }
+        }
+    }
+    if (element == nullptr)
+    {
+        return false;
+    }
+    const std::string storedPath = element->first_attribute("path")->value();
+    const std::string index = element->first_attribute("index")->value();
+    const std::size_t slash = storedPath.rfind('/');
+    const std::string newRelative =
+        (slash == std::string::npos ? std::string() : storedPath.substr(0, slash + 1)) + newName;
+    const std::string newPath = fs::path(folder + "/" + newRelative).lexically_normal().string();
+    if (!IsFolderInside(fs::path(newPath).parent_path().string(), folder) &&
+        fs::path(newPath).parent_path() != fs::path(folder).lexically_normal())
+    {
+        CLog::GetInstance()->Log("gui", 4, "[Playlist] Renamed preset outside its playlist: ", newPath);
+        return false;
+    }
+
+    // The new file first: when it cannot be written nothing else changes.
+    PresetData preset;
+    if (!ReadPresetFile(oldPath, preset, false, false))
+    {
+        CLog::GetInstance()->Log("gui", 4, "[Playlist] Cannot read renamed preset ", oldPath);
+        return false;
+    }
+    preset.mId.mName = newName;
+    preset.mId.mPlaylistPreset = 1;
+    preset.mId.mFactory = true;
+    if (!WritePresetFile(newPath, preset))
+    {
+        CLog::GetInstance()->Log("gui", 4, "[Playlist] Cannot write renamed preset ", newPath);
+        return false;
+    }
+    const bool samePath = fs::path(newPath) == fs::path(oldPath).lexically_normal();
+    element->remove_attribute(element->first_attribute("path"));
+    element->remove_attribute(element->first_attribute("name"));
+    element->remove_attribute(element->first_attribute("index"));
+    WrapperLib::AddAttribute(&document, element, "name", newName.c_str());
+    WrapperLib::AddAttribute(&document, element, "path", newRelative.c_str());
+    WrapperLib::AddAttribute(&document, element, "index", index.c_str());
+    bool saved = false;
+    try
+    {
+        saved = WrapperLib::SaveXMLDocument(conf, &document);
+    }
+    catch (const std::exception&)
+    {
+        saved = false;
+    }
+    if (!saved)
+    {
+        if (!samePath)
+        {
+            std::error_code error;
+            fs::remove(newPath, error);
+        }
+        return false;
+    }
+    SqlText update("UPDATE Preset_Id SET name = ");
+    update.Text(newName) << ", file_path = ";
+    update.Text(newPath) << " WHERE file_path = ";
+    update.Text(oldPath);
+    mDatabase.execute(update);
+    Refresh();
+    SelectPreset(mCurrentEntry);
+    if (!samePath)
+    {
+        mRenameCleanup.Start(oldPath);
+    }
+    return true;
+}
+
+} // namespace Vantrel::JuceVantrelLib
