@@ -28,6 +28,32 @@ constexpr float kMixFloor = 1e-6f;
 constexpr float kLevelStep = 0.01f;
 constexpr float kDenormalOffset = 1e-25f;
 
+bool SameBits(float a, float b)
+{
+    return std::memcmp(&a, &b, sizeof(float)) == 0;
+}
+
+float LevelStep(float g, float level)
+{
+    g = g + (level - g) * kLevelStep;
+    g += kDenormalOffset;
+    g -= kDenormalOffset;
+    return g;
+}
+
+float MixStep(float a, float target, float coefficient)
+{
+    return a + (target - a) * coefficient;
+}
+
+// A smoothed value that one more step leaves bit for bit where it is stays
+// there for the whole block, which then runs with it as a constant: the same
+// output without a serial chain per sample.
+bool LevelSettled(float g, float level)
+{
+    return SameBits(LevelStep(g, level), g);
+}
+
 // The FX type a switch channel turns on and off, or -1.
 int SwitchedType(int32_t channel)
 {
@@ -336,24 +362,31 @@ void FxProcessor::Process(const float* inLeft, const float* inRight, float* outL
         float* toneIn[1] = {mono};
         float* toneOut[1] = {toned};
         (mToneIsBass ? mToneBass : mToneTone)->Process(toneIn, toneOut, mContext);
-        for (int i = 0; i < kBlockSize; ++i)
-        {
-            g = g + (level - g) * kLevelStep;
-            g += kDenormalOffset;
-            g -= kDenormalOffset;
-            link0[0][i] = link0[1][i] = toned[i] * g;
-        }
+        if (LevelSettled(g, level))
+            for (int i = 0; i < kBlockSize; ++i)
+                link0[0][i] = link0[1][i] = toned[i] * g;
+        else
+            for (int i = 0; i < kBlockSize; ++i)
+            {
+                g = LevelStep(g, level);
+                link0[0][i] = link0[1][i] = toned[i] * g;
+            }
     }
     else
     {
-        for (int i = 0; i < kBlockSize; ++i)
-        {
-            g = g + (level - g) * kLevelStep;
-            g += kDenormalOffset;
-            g -= kDenormalOffset;
-            link0[0][i] = inLeft[i] * g;
-            link0[1][i] = inRight[i] * g;
-        }
+        if (LevelSettled(g, level))
+            for (int i = 0; i < kBlockSize; ++i)
+            {
+                link0[0][i] = inLeft[i] * g;
+                link0[1][i] = inRight[i] * g;
+            }
+        else
+            for (int i = 0; i < kBlockSize; ++i)
+            {
+                g = LevelStep(g, level);
+                link0[0][i] = inLeft[i] * g;
+                link0[1][i] = inRight[i] * g;
+            }
     }
     mSmoothedLevel = g;
 
@@ -382,12 +415,22 @@ void FxProcessor::Process(const float* inLeft, const float* inRight, float* outL
         float a = mMix[type];
         const float m = mTarget[type];
         const float cf = mFadeCoefficient;
-        for (int j = 0; j < kBlockSize; ++j)
+        if (SameBits(MixStep(a, m, cf), a))
         {
-            a = a + (m - a) * cf;
-            out[0][j] = out[0][j] * a + in[0][j] * (1.0f - a);
-            out[1][j] = out[1][j] * a + in[1][j] * (1.0f - a);
+            const float dry = 1.0f - a;
+            for (int j = 0; j < kBlockSize; ++j)
+            {
+                out[0][j] = out[0][j] * a + in[0][j] * dry;
+                out[1][j] = out[1][j] * a + in[1][j] * dry;
+            }
         }
+        else
+            for (int j = 0; j < kBlockSize; ++j)
+            {
+                a = MixStep(a, m, cf);
+                out[0][j] = out[0][j] * a + in[0][j] * (1.0f - a);
+                out[1][j] = out[1][j] * a + in[1][j] * (1.0f - a);
+            }
         mMix[type] = a;
     }
 
