@@ -624,8 +624,12 @@ void Voice::Render(float* left, float* right, int frames, const SVoiceControl& c
             float v = 0.0f;
             if (mNoiseTime < mNoiseLength)
             {
-                const uint32_t k0 = uint32_t(mNoisePos) % len;
-                const uint32_t k1 = (k0 + 1) % len;
+                // The position is kept below len, so the division is left
+                // for a table shorter than the step.
+                uint32_t k0 = uint32_t(mNoisePos);
+                if (k0 >= len)
+                    k0 %= len;
+                const uint32_t k1 = k0 + 1 < len ? k0 + 1 : 0;
                 const float frac = float(mNoisePos - std::floor(mNoisePos));
                 const float a = mNoiseA[k0] + (mNoiseA[k1] - mNoiseA[k0]) * frac;
                 const float b = mNoiseB[k0] + (mNoiseB[k1] - mNoiseB[k0]) * frac;
