@@ -1,4 +1,4 @@
-// processor_rtf [--quick] [--realtime] [--processor FILE] [--midi FILE]
+// processor_rtf [--quick] [--realtime [--runs N] [--worst N]] [--processor FILE] [--midi FILE]
 //
 // Renders the dense benchmark file offline at 44.1 and 48 kHz in two
 // full-chain configurations and prints, per run, the audio seconds, the CPU
@@ -12,7 +12,11 @@
 // as a fraction of the block's duration, after a 1 s warm-up; and the same
 // of the rendering thread's CPU time, which leaves out the time the thread
 // was not running (on a loaded machine the largest wall times are mostly
-// other programs' turns).
+// other programs' turns). --runs N renders N times and adds, per block, the
+// least CPU time of the runs: on a shared machine a single run's largest
+// blocks are mostly time other programs took (they fall elsewhere each run),
+// the least of several is what the chain itself needs. --worst N lists the N
+// blocks with the largest least CPU time and where they fall in the file.
 
 #include "ChainConfigurations.h"
 #include "Renderer.h"
@@ -74,6 +78,8 @@ int main(int argc, char** argv)
 {
     bool quick = false;
     bool realtime = false;
+    int worst = 0;
+    int runs = 1;
     std::string processor = ExecutableFolder() + "/../lib/libcorvanaProcessor.so";
     std::string midi = CORVANA_DENSE_MIDI;
     for (int i = 1; i < argc; ++i)
@@ -83,13 +89,18 @@ int main(int argc, char** argv)
             quick = true;
         else if (arg == "--realtime")
             realtime = true;
+        else if (arg == "--worst" && i + 1 < argc)
+            worst = std::atoi(argv[++i]);
+        else if (arg == "--runs" && i + 1 < argc)
+            runs = std::max(1, std::atoi(argv[++i]));
         else if (arg == "--processor" && i + 1 < argc)
             processor = argv[++i];
         else if (arg == "--midi" && i + 1 < argc)
             midi = argv[++i];
         else
         {
-            std::fprintf(stderr, "usage: processor_rtf [--quick] [--realtime] [--processor FILE] [--midi FILE]\n");
+            std::fprintf(stderr, "usage: processor_rtf [--quick] [--realtime [--runs N] [--worst N]] "
+                                 "[--processor FILE] [--midi FILE]\n");
             return 2;
         }
     }
@@ -112,7 +123,7 @@ int main(int argc, char** argv)
         {
             const std::string parameters = std::string(folder) + "/" + c.mName + ".txt";
             std::ofstream(parameters) << c.mParameters;
-            std::vector<double> seconds, cpuSeconds;
+            std::vector<double> seconds, cpuSeconds, least;
             SRenderOptions options;
             options.mInput = midi;
             options.mParameterFile = parameters;
@@ -127,7 +138,17 @@ int main(int argc, char** argv)
             options.mPaced = true;
             SRenderResult result;
             std::string error;
-            const bool rendered = Render(options, AudioSink(), result, error);
+            bool rendered = true;
+            for (int run = 0; run < runs && rendered; ++run)
+            {
+                rendered = Render(options, AudioSink(), result, error);
+                // Per block, the least CPU time of all runs: what the chain
+                // itself needs, without what other programs took from it.
+                if (run == 0)
+                    least = cpuSeconds;
+                for (std::size_t k = 0; k < least.size() && k < cpuSeconds.size(); ++k)
+                    least[k] = std::min(least[k], cpuSeconds[k]);
+            }
             std::remove(parameters.c_str());
             if (!rendered)
             {
@@ -138,7 +159,11 @@ int main(int argc, char** argv)
             const double block = 32.0 / kRate;
             const std::size_t warmUp = std::size_t(kRate / 32);
             bool empty = false;
-            for (const auto& [label, times] : {std::pair{"wall", &seconds}, std::pair{"cpu", &cpuSeconds}})
+            std::vector<std::pair<const char*, const std::vector<double>*>> rows = {{"wall", &seconds},
+                                                                                    {"cpu", &cpuSeconds}};
+            if (runs > 1)
+                rows.emplace_back("least", &least);
+            for (const auto& [label, times] : rows)
             {
                 std::vector<double> measured(times->begin() + std::ptrdiff_t(std::min(warmUp, times->size())),
                                              times->end());
@@ -148,6 +173,17 @@ int main(int argc, char** argv)
                             Quantile(measured, 0.5) / block, Quantile(measured, 0.99) / block,
                             Quantile(measured, 0.999) / block, measured.empty() ? 0.0 : measured.back() / block);
             }
+            // Where the slowest blocks after the warm-up fall in the file, by
+            // the least CPU time of the runs.
+            std::vector<std::size_t> order;
+            for (std::size_t k = warmUp; k < least.size(); ++k)
+                order.push_back(k);
+            const std::size_t shown = std::min<std::size_t>(std::size_t(std::max(worst, 0)), order.size());
+            std::partial_sort(order.begin(), order.begin() + std::ptrdiff_t(shown), order.end(),
+                              [&](std::size_t a, std::size_t b) { return least[a] > least[b]; });
+            for (std::size_t k = 0; k < shown; ++k)
+                std::printf("  slow block %zu at %.4f s: cpu %.3f\n", order[k],
+                            double(order[k]) * 32.0 / kRate, least[order[k]] / block);
             if (empty || !Healthy(c.mName, kRate, result))
                 status = 1;
         }
