@@ -1,5 +1,6 @@
 #include "BuilderFixture.h"
 
+#include "DeclarativeUI/SignalConnector.h"
 #include "DeclarativeUI/SmartComponentMouseGroup.h"
 #include "DeclarativeUI/SmartComponentOver.h"
 #include "VantrelImageManager.h"
@@ -318,4 +319,103 @@ TEST_F(BuilderFixture, ProductDescription)
     builder.GetComponent("Footer_Info")->SimulateMouseDown();
     EXPECT_FALSE(panel->isVisible());
     VantrelImageManager::GetInstance()->SetSkin("Dark");
+}
+
+namespace
+{
+
+// Converts an int input into a string output "v<int>".
+class TestConverter : public IDiscreteConverter, public Slots, public Signals
+{
+public:
+    explicit TestConverter(const std::string& name) : IDiscreteConverter(name)
+    {
+        RegisterSlot("Convert", e_void_int,
+                     std::function<void(int)>([this](int v) { mOutput("v" + std::to_string(v)); }));
+        RegisterSignal("StringChanged", e_void_string, &mOutput);
+    }
+    void onSmartComponentClicked(SmartComponent*, const juce::MouseEvent&) override {}
+    bool ConnectInput(Signals& source, const std::string& signal) override
+    {
+        return SignalConnector(&source, this).Connect(signal, "Convert");
+    }
+    bool ConnectOutput(Slots& destination, const std::string& slot) override
+    {
+        return SignalConnector(this, &destination).Connect("StringChanged", slot);
+    }
+    boost::signals2::signal<void(const std::string&)> mOutput;
+};
+
+class SeamComponent : public SmartComponent,
+                      public ISearchBarFocus,
+                      public ISoundStoreOpener,
+                      public IAboutPanel
+{
+public:
+    using SmartComponent::SmartComponent;
+    void EnterEditingState() override { mCalls.push_back("edit"); }
+    void TakeKeyboardFocus() override { mCalls.push_back("focus"); }
+    void OpenSoundStore() override { mCalls.push_back("store"); }
+    void OpenComponent(const std::string&) override { mCalls.push_back("open"); }
+    std::vector<std::string> mCalls;
+};
+
+} // namespace
+
+TEST_F(BuilderFixture, DiscreteConvertersAndViewSeams)
+{
+    FactoryRegistry& registry = FactoryRegistry::Get();
+    ASSERT_TRUE(registry.RegisterDiscreteConverter("discrete_signal_converter", [](const SCreationContext& c)
+                                                   { return new TestConverter(c.mName); }));
+    const std::string components = R"(<components><knob title="In"/><knob title="Out"/></components>)";
+    ASSERT_TRUE(Build(components +
+                      R"(<actions><discrete_signal_converter title="Conv" src="In" signal="Probe_e_void_int"
+        dest="Out" slot="Record_e_void_string"/></actions>)"))
+        << mBuilder->GetLastError();
+    ASSERT_NE(dynamic_cast<TestConverter*>(mBuilder->GetAction("Conv")), nullptr);
+    Probe(Get("In"))->EmitInt(5);
+    EXPECT_EQ(Probe(Get("Out"))->Calls(), std::vector<std::string>{"Record_e_void_string(v5)"});
+    const struct
+    {
+        const char* label;
+        std::string attributes;
+        std::string error;
+    } rows[] = {
+        {"source alone", R"(src="In")",
+         "[discrete converter] can't have attribute src without attribute signal."},
+        {"slot alone", R"(slot="x")",
+         "[discrete converter] can't have attribute dest without attribute slot."},
+        {"unknown source", R"(src="Ghost" signal="s")",
+         "Connector src (Ghost) not found on component or listener"},
+        {"unknown destination", R"(dest="Ghost" slot="s")",
+         "Connector dest (Ghost) not found on component or listener"},
+        {"input refused", R"(src="In" signal="Probe_e_void_string")",
+         "Cannot connect signal Probe_e_void_string from component  (In) to discrete converter (Conv)"},
+        {"output refused", R"(dest="Out" slot="Record_e_void_int")",
+         "Cannot connect discrete converter (Conv) to slot Record_e_void_int for component (Out)"},
+    };
+    for (const auto& row : rows)
+    {
+        mRoot = std::make_unique<SmartComponent>("View Component");
+        mRoot->setSize(800, 600);
+        EXPECT_FALSE(Build(components + R"(<actions><discrete_signal_converter title="Conv" )" +
+                           row.attributes + "/></actions>"))
+            << row.label;
+        EXPECT_EQ(ErrorText(mBuilder->GetLastError(), mPath), row.error) << row.label;
+    }
+    registry.UnregisterDiscreteConverter("discrete_signal_converter");
+
+    // The about box, the search bar and the sound store through their seams.
+    SeamComponent seams("seams");
+    mBuilder->FocusSearchBar();
+    EXPECT_TRUE(Log().Contains("No component called searchbar"));
+    mBuilder->OpenSoundStore();
+    mBuilder->GetShared().mComponents["searchbar"] = &seams;
+    mBuilder->GetShared().mComponents["Sound Store"] = &seams;
+    mBuilder->GetShared().mComponents["AboutPanel"] = &seams;
+    mBuilder->FocusSearchBar();
+    mBuilder->OpenSoundStore();
+    mBuilder->OpenAboutBox();
+    EXPECT_EQ(seams.mCalls, (std::vector<std::string>{"edit", "focus", "store", "open"}));
+    mBuilder.reset();
 }
