@@ -193,6 +193,10 @@ std::string IPresetManager::GetParameterDisplayName(const std::string& name)
 {
     return name;
 }
+std::string IPresetManager::GetParameterStoredName(const std::string& /*name*/)
+{
+    return std::string();
+}
 void IPresetManager::CollectFilesToExport(PresetData&, std::vector<FileToExport>&) {}
 void IPresetManager::PrepareImportedFiles(PresetData&, std::vector<FileToImport>&) {}
 bool IPresetManager::ExportToInAppFormat(const std::string&, const std::vector<PresetDataId>&,

@@ -106,6 +106,9 @@ public:
     virtual void SelectLiveEntry(bool flag, int32_t number);
     virtual bool GetControllerFlag();
     virtual std::string GetParameterDisplayName(const std::string& name);
+    // The name under which presets store the parameter the user names; the
+    // base knows no parameters: empty.
+    virtual std::string GetParameterStoredName(const std::string& name);
     virtual void CollectFilesToExport(PresetData& preset, std::vector<FileToExport>& files);
     virtual void PrepareImportedFiles(PresetData& preset, std::vector<FileToImport>& files);
     virtual bool ExportToInAppFormat(const std::string& path, const std::vector<PresetDataId>& ids,

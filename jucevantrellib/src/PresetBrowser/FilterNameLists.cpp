@@ -241,6 +241,11 @@ std::vector<PresetDataId> PresetBrowserController::GetAllPresets(int32_t mode, i
 {
     SqlText conditions;
     AppendModeAndInstrument(conditions, mode, instrument);
+    return GetPresetsWhere(conditions);
+}
+
+std::vector<PresetDataId> PresetBrowserController::GetPresetsWhere(const SqlText& conditions)
+{
     SqlText count("SELECT COUNT(pi.key_id) ");
     count << " FROM Preset_Id pi " << kPresetJoins;
     count.Append(conditions);

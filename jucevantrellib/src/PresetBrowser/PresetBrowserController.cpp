@@ -205,10 +205,6 @@ PresetBrowserController::~PresetBrowserController()
     mPlaylistController->SaveToFile(false);
 }
 
-bool PresetBrowserController::LoadPresetFile(int32_t /*slot*/, const std::string& /*path*/, bool /*check*/)
-{
-    return false;
-}
 
 void PresetBrowserController::timerCallback(int timerId)
 {
@@ -220,9 +216,15 @@ void PresetBrowserController::timerCallback(int timerId)
             PollPopulation();
             break;
         case 1:
-            // The delayed load of a browsed row comes with browsing.
+        {
+            const int32_t row = mModel.TakeBrowsedIndex();
+            if (row != -1)
+            {
+                LoadResultAtIndex(row);
+            }
             stopTimer(1);
             break;
+        }
         case 2:
             stopTimer(2);
             ImportLegacyPlaylistOnce();

@@ -104,7 +104,10 @@ std::unique_ptr<IPresetBrowserController> CreatePresetBrowserControllerOrNull(
 // The preset browser's controller: owner of the catalogue for one plug-in
 // instance. This part holds the catalogue's rows, lookups, folder scan and
 // name lists.
-class PresetBrowserController : public juce::MultiTimer, public IPresetBrowserController
+class PresetBrowserController : public juce::MultiTimer,
+                                public PresetBrowserResultList::IListener,
+                                public PresetBrowserResultListHeader::IListener,
+                                public IPresetBrowserController
 {
 public:
     PresetBrowserController(const std::string& databasePath, IPresetManager* presetManager,
@@ -224,6 +227,9 @@ public:
     void GetCharacteristicNames(std::vector<std::string>& names, int32_t category);
     void GetTagNames(std::vector<std::string>& names, int32_t category);
     std::vector<PresetDataId> GetAllPresets(int32_t mode, int32_t instrument);
+    // The presets of the conditions (over Preset_Id pi, Packs p, Types t),
+    // by name; counted first so that the list is sized once.
+    std::vector<PresetDataId> GetPresetsWhere(const SqlText& conditions);
 
     // Population.
     void populateDatabase();
@@ -244,9 +250,36 @@ public:
     IPlaylistController* GetPlaylistController() override { return mPlaylistController.get(); }
     PlaylistController& GetPlaylists() { return *mPlaylistController; }
     IPresetManager* GetPresetManager() const override { return mPresetManager; }
-    // Loads a preset file into a slot; browsing gives it its body. Until then
-    // nothing is loaded.
+    // Browsing gives these their bodies. Until then nothing is loaded, and a
+    // favourite mark reaches the catalogue only, not the preset files.
     bool LoadPresetFile(int32_t slot, const std::string& path, bool check);
+    virtual bool LoadResultAtIndex(int32_t row);
+    void SetFavorites(const std::vector<std::string>& keys, bool favorite);
+
+    // What the result list and its header report.
+    bool OnResultClicked(int32_t row) override;
+    void OnResultSelectionChanged() override;
+    void OnResultFavoriteToggled(int32_t row, const SBrowserRow& listRow) override;
+    void OnColumnTypeChanged(int32_t column, int32_t choice) override;
+    void OnColumnSortChanged(int32_t column, int32_t choice, bool ascending) override;
+    void OnFavoritesFirstChanged(bool on) override;
+
+    // Result-list services.
+    // mode 2 any, empty pack any, factory kind 0 factory / 1 user / 2 any,
+    // empty type any, instrument 45 any.
+    std::vector<PresetDataId> GetPresetsOfPack(int32_t mode, const std::string& pack, int32_t factoryKind,
+                                               const std::string& type, int32_t instrument);
+    void LoadFirstResult();
+    void ReserveResultRows();
+    // Keeps the rows whose preset file satisfies the sound-design expression
+    // "name<value", "name=value" or "name>value".
+    void ApplySoundDesignFilter();
+    void SetSoundDesignMode(bool on) { mSoundDesignMode = on; }
+    void SetSoundDesignFilter(const std::string& expression) { mResultQuery.mSoundDesignFilter = expression; }
+    void SetPresetToolbar(IPresetToolbarView* toolbar) { mPresetToolbar = toolbar; }
+    IPresetToolbarView* GetPresetToolbar() const { return mPresetToolbar; }
+    void SetProjectPanel(IConcertPanel* panel) { mProjectPanel = panel; }
+    IConcertPanel* GetProjectPanel() const { return mProjectPanel; }
     // Parts of a multi are browsed once the hot-swap slot is in place.
     bool SelectPartFromHardware(int32_t /*controllerSlot*/, int32_t /*part*/, std::string& /*text*/) override
     {
@@ -370,6 +403,8 @@ private:
     bool mLiveMode = false;
     bool mRandomOrder = false;
     IPresetBrowserView* mBrowserView = nullptr;
+    IPresetToolbarView* mPresetToolbar = nullptr;
+    IConcertPanel* mProjectPanel = nullptr;
     PacksController mPacks;
     SmartFilledController mTypes;
     FilterCharacteristicsController mCharacteristics;

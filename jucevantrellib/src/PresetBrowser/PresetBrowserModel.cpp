@@ -246,4 +246,26 @@ void PresetBrowserModel::ShuffleRows(std::mt19937& generator)
     std::shuffle(mResultRows.begin(), mResultRows.end(), generator);
 }
 
+int32_t PresetBrowserModel::TakeBrowsedIndex()
+{
+    const int32_t browsed = mBrowsedRow;
+    if (browsed == -1)
+    {
+        return mSelectedRow;
+    }
+    mBrowsedRow = -1;
+    if (browsed < 0 || static_cast<std::size_t>(browsed) >= mResultRows.size())
+    {
+        return -1;
+    }
+    const SPresetResultRow& row = mResultRows[static_cast<std::size_t>(browsed)];
+    if (row.mId.mInstrumentId != 0 && !row.mFilePath.empty())
+    {
+        mCurrentId = row.mId;
+        mCurrentFilePath = row.mFilePath;
+        mSelectedRow = browsed;
+    }
+    return browsed;
+}
+
 } // namespace Vantrel::JuceVantrelLib

@@ -52,6 +52,10 @@ public:
     // A rebuild: no rows, nothing browsed.
     void ClearRows();
     void ShuffleRows(std::mt19937& generator);
+    // The row the delayed load takes: the browsed row, which becomes the
+    // selection when it names an instrument and a file, else the selected
+    // row; -1 for none. Nothing is browsed afterwards.
+    int32_t TakeBrowsedIndex();
 
     PresetDataId mCurrentId;
     int32_t mSelectedRow = -1;

@@ -96,4 +96,47 @@ public:
     virtual ~IPresetToolbarView() = default;
 };
 
+// One row of the result list view: its two texts and its marks.
+struct SBrowserRow
+{
+    std::string mText1;
+    std::string mText2;
+    bool mFavorite = false;
+    bool mFeatured = false;
+    bool mMulti = false;
+};
+
+// The result list view and its column header tell their listener what the
+// user does. The notifications that the browser does not answer stay empty.
+class PresetBrowserResultList
+{
+public:
+    class IListener
+    {
+    public:
+        virtual ~IListener() = default;
+        // The load's result.
+        virtual bool OnResultClicked(int32_t /*row*/) { return false; }
+        virtual void OnResultRowEntered(int32_t /*row*/) {}
+        virtual void OnResultRowExited(int32_t /*row*/) {}
+        virtual void OnResultSelectionChanged() {}
+        virtual void OnResultListScrolled() {}
+        // The list has flipped the row's favourite mark already.
+        virtual void OnResultFavoriteToggled(int32_t /*row*/, const SBrowserRow& /*listRow*/) {}
+    };
+};
+
+class PresetBrowserResultListHeader
+{
+public:
+    class IListener
+    {
+    public:
+        virtual ~IListener() = default;
+        virtual void OnColumnTypeChanged(int32_t /*column*/, int32_t /*choice*/) {}
+        virtual void OnColumnSortChanged(int32_t /*column*/, int32_t /*choice*/, bool /*ascending*/) {}
+        virtual void OnFavoritesFirstChanged(bool /*on*/) {}
+    };
+};
+
 } // namespace Vantrel::JuceVantrelLib

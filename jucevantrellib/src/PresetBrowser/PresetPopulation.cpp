@@ -233,8 +233,4 @@ void PresetBrowserController::PollPopulation()
     }
 }
 
-void PresetBrowserController::ImportLegacyPlaylistOnce()
-{
-}
-
 } // namespace Vantrel::JuceVantrelLib

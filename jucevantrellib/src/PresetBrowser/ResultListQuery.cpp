@@ -353,6 +353,10 @@ void PresetBrowserController::filterPresetList(const std::string& searchText, bo
     {
         mCategoryEntries[k].mAvailable = present[k];
     }
+    if (mSoundDesignMode)
+    {
+        ApplySoundDesignFilter();
+    }
 }
 
 void PresetBrowserController::filterResultList(bool requery, bool select)

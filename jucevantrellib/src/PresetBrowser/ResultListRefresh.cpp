@@ -46,6 +46,12 @@ void PresetBrowserController::UpdateFilterAvailability()
     {
         family->SetActive(family->IsActive());
     }
+    if (IPlaylistListView* playlists = mPlaylistController->GetListView())
+    {
+        const bool visible = playlists->IsPanelVisible();
+        playlists->SetPanelToggleState(visible);
+        playlists->SetPanelVisible(visible);
+    }
     if (n != 1)
     {
         for (std::size_t k = 1; k < mCategoryEntries.size(); ++k)
