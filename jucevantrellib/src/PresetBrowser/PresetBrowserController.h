@@ -310,6 +310,11 @@ public:
     SFilterConditions BuildFilterConditions(const std::string& searchText, int32_t multiMode, bool baseOnly);
     virtual SqlText GetVisibilityCondition(bool baseOnly) const;
     SqlText BuildResultSelect(const std::string& searchText) const;
+    // The result statement of the conditions; all receives its conditions
+    // (with the grouping of the characteristics).
+    SqlText BuildResultStatement(const SFilterConditions& c, const std::string& searchText, bool favoritesFirst,
+                                 int32_t primaryColumn, bool primaryDescending, int32_t secondaryColumn,
+                                 bool secondaryDescending, SqlText& all) const;
     void SetMetadataFilter(const std::string& name, const std::string& value);
     void SetRandomOrder(bool random) { mRandomOrder = random; }
     void SetShowLegacyPresets(bool show) { mShowLegacyPresets = show; }

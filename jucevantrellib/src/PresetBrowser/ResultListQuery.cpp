@@ -239,6 +239,29 @@ PresetBrowserController::BuildFilterConditions(const std::string& searchText, in
     return out;
 }
 
+SqlText PresetBrowserController::BuildResultStatement(const SFilterConditions& c, const std::string& searchText,
+                                                     bool favoritesFirst, int32_t primaryColumn,
+                                                     bool primaryDescending, int32_t secondaryColumn,
+                                                     bool secondaryDescending, SqlText& all) const
+{
+    all = WithConditions(c.mBase, {&c.mPacks, &c.mTypes, &c.mCharacteristics, &c.mInstruments, &c.mVariations,
+                                   &c.mSearch});
+    const std::size_t characteristicCount = mCharacteristics.GetSelected().size();
+    if (mCharacteristics.IsEnabled() && characteristicCount >= 1)
+    {
+        all << " GROUP BY pi.key_id  HAVING COUNT(pi.key_id) = ";
+        all.Int(static_cast<int64_t>(characteristicCount));
+        all << " ";
+    }
+    SqlText statement = BuildResultSelect(searchText);
+    statement << kResultJoins;
+    statement.Append(c.mJoins);
+    statement.Append(all);
+    statement.Append(BuildOrderByClause(favoritesFirst, primaryColumn, primaryDescending, secondaryColumn,
+                                        secondaryDescending, !searchText.empty()));
+    return statement;
+}
+
 void PresetBrowserController::filterPresetList(const std::string& searchText, bool favoritesFirst,
                                                int32_t multiMode, int32_t primaryColumn, bool primaryDescending,
                                                int32_t secondaryColumn, bool secondaryDescending)
@@ -253,21 +276,9 @@ void PresetBrowserController::filterPresetList(const std::string& searchText, bo
     WrapperLib::CTiming timing("Time to filterPresetList", 2);
 
     const SFilterConditions c = BuildFilterConditions(searchText, multiMode, false);
-    SqlText all = WithConditions(c.mBase, {&c.mPacks, &c.mTypes, &c.mCharacteristics, &c.mInstruments,
-                                           &c.mVariations, &c.mSearch});
-    const std::size_t characteristicCount = mCharacteristics.GetSelected().size();
-    if (mCharacteristics.IsEnabled() && characteristicCount >= 1)
-    {
-        all << " GROUP BY pi.key_id  HAVING COUNT(pi.key_id) = ";
-        all.Int(static_cast<int64_t>(characteristicCount));
-        all << " ";
-    }
-    SqlText statement = BuildResultSelect(searchText);
-    statement << kResultJoins;
-    statement.Append(c.mJoins);
-    statement.Append(all);
-    statement.Append(BuildOrderByClause(favoritesFirst, primaryColumn, primaryDescending, secondaryColumn,
-                                        secondaryDescending, !searchText.empty()));
+    SqlText all;
+    const SqlText statement = BuildResultStatement(c, searchText, favoritesFirst, primaryColumn, primaryDescending,
+                                                   secondaryColumn, secondaryDescending, all);
     CLog::GetInstance()->Log("database", 1, "[Filter Query] ", statement.GetText());
 
     mModel.ClearRows();

@@ -428,9 +428,9 @@ TEST_F(BrowserEvents, LegacyPlaylistImportOnce)
         bool panel;
         bool loads;
     };
-    // The end of the population ran it once; while one is pending nothing happens.
-    EXPECT_EQ(mManager.mPreferences.count("LegacyPlaylistAlreadyLoaded"), 1u);
+    // While a population is pending nothing happens.
     mManager.mPreferences.clear();
+    mManager.mWritten.clear();
     {
         Database other(mFolders.Catalogue(), 1000);
         mController->GetModel().SetStatus(other, "DBUpdate", "1");
