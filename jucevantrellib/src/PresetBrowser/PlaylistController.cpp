@@ -98,9 +98,25 @@ SPlaylistEntry PlaylistController::GetEditedPlaylistEntry() const
     return SPlaylistEntry();
 }
 
-void PlaylistController::ImportPlaylists(std::vector<PresetData>& /*presets*/, const SPlaylists& playlists)
+void PlaylistController::ImportPlaylists(std::vector<PresetData>& presets, const SPlaylists& playlists)
 {
-    AddPlaylists(playlists);
+    SPlaylists prepared;
+    for (const SPlaylistInfo& playlist : playlists.mPlaylists)
+    {
+        // A bundle's names become folder names.
+        if (IsAllowedPlaylistName(playlist.mName))
+        {
+            prepared.mPlaylists.push_back(playlist);
+        }
+        else
+        {
+            CLog::GetInstance()->Log("gui", 3, "[Playlist] Ignored playlist ", playlist.mName);
+        }
+    }
+    if (PrepareImportedPlaylists(presets, prepared.mPlaylists))
+    {
+        AddPlaylists(prepared);
+    }
 }
 
 void PlaylistController::Refresh()

@@ -23,6 +23,7 @@ namespace Vantrel::JuceVantrelLib
 class PresetBrowserController;
 class IPlaylistListView;
 class ILivePanelView;
+class IConcertPanel;
 
 // One row of the flat playlist list: a playlist row followed by one preset
 // row (an entry) per preset of that playlist.
@@ -181,11 +182,24 @@ public:
     // Test hook: waits for the cleanup task of the last rename.
     void WaitForRenameCleanup() { mRenameCleanup.Wait(); }
 
-    // Forgets both views: the editor calls it before its views go.
+    // Import. Gives the bundle's playlists free numbers and renames bundle
+    // presets that clash with stored ones (their entries follow); false, with
+    // both lists emptied, when too few numbers are free.
+    bool PrepareImportedPlaylists(std::vector<PresetData>& presets, std::vector<SPlaylistInfo>& playlists);
+    // The file of a stored preset with the identity's name, instrument,
+    // origin and pack; empty when none.
+    std::string FindStoredPresetPath(const PresetDataId& id);
+    // The older playlists into a new concert: each created with its number
+    // and its presets copied in; the number of playlists processed.
+    int32_t ImportLegacyPlaylists(const std::vector<SPlaylistInfo>& playlists);
+    void SetConcertPanel(IConcertPanel* panel) { mConcertPanel = panel; }
+
+    // Forgets the views: the editor calls it before its views go.
     void DetachViews()
     {
         mListView = nullptr;
         mLivePanel = nullptr;
+        mConcertPanel = nullptr;
     }
 
     // Test hooks: rows as the playlist model would build them; a reader of
@@ -217,6 +231,7 @@ private:
     bool mSelecting = false;
     IPlaylistListView* mListView = nullptr;
     ILivePanelView* mLivePanel = nullptr;
+    IConcertPanel* mConcertPanel = nullptr;
     std::function<bool(SPlaylists&, const std::string&)> mLegacyParser;
     // Last member: destroyed first, it waits for a running cleanup task.
     PresetRenameCleanup mRenameCleanup;

@@ -515,7 +515,10 @@ void PlaylistController::AppendPresetsToPlaylist(const std::vector<std::string>&
 
 void PlaylistController::RewritePlaylistEntries(int32_t position)
 {
-    const int64_t key = PlaylistKey(position);
+    // The stored number of the playlist at that position: both agree once
+    // the numbers are normalised, not while older playlists keep theirs.
+    const bool listed = position >= 0 && static_cast<std::size_t>(position) < mPlaylists.size();
+    const int64_t key = PlaylistKey(listed ? mPlaylists[static_cast<std::size_t>(position)].mIndex : position);
     if (key < 0)
     {
         return;

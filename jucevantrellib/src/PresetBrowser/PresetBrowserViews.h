@@ -87,6 +87,10 @@ public:
     virtual ~IConcertPanel() = default;
     // Asks for the named concert to be loaded.
     virtual void SendLoadProject(const std::string& name) = 0;
+    // Starts a new concert.
+    virtual void EmitNewProject() {}
+    // Saves the concert under the name, or the first free "name (n)".
+    virtual void SaveProjectAsName(const std::string& /*name*/) {}
 };
 
 // The preset toolbar. The browsing operations talk to it.

@@ -396,3 +396,101 @@ TEST_F(PlaylistEditing, RenamePresetWritesTheNewFileAndCleansUp)
     mPlaylists->WaitForRenameCleanup();
     EXPECT_TRUE(fs::is_regular_file(newPath));
 }
+
+namespace
+{
+class RecordingConcertPanel : public IConcertPanel
+{
+public:
+    void SendLoadProject(const std::string&) override {}
+    void EmitNewProject() override { mCalls.push_back("new"); }
+    void SaveProjectAsName(const std::string& name) override { mCalls.push_back("save " + name); }
+    std::vector<std::string> mCalls;
+};
+} // namespace
+
+TEST_F(PlaylistEditing, ImportTakesFreeNumbersAndRenamesClashes)
+{
+    CatalogueTest::LogSink log;
+    for (int32_t idx : {0, 1, 3})
+    {
+        mPlaylists->CreateOrRenamePlaylist("Stored " + std::to_string(idx), idx, false);
+    }
+    PresetData clash;
+    clash.mId = PresetDataId("Live Pack", "Alpha", "Standard", "Someone", 0);
+    clash.mId.mInstrumentId = GetThisInstrumentId();
+    PresetData fresh = clash;
+    fresh.mId.mName = "Fresh";
+    const std::string root = GetInstrumentFullName(static_cast<uint32_t>(GetThisInstrumentId()));
+    const std::string alphaPath = root + "/User/Live Pack/Alpha";
+    std::vector<PresetData> presets = {clash, fresh};
+    std::vector<SPlaylistInfo> playlists = {
+        {9, "One", {{0, alphaPath, "Alpha"}, {1, root + "/User/Live Pack/Fresh", ""}}},
+        {9, "Two", {{0, alphaPath, "Alpha"}}}};
+    ASSERT_TRUE(mPlaylists->PrepareImportedPlaylists(presets, playlists));
+    EXPECT_EQ(playlists[0].mIndex, 2);
+    EXPECT_EQ(playlists[1].mIndex, 4);
+    EXPECT_EQ(presets[0].mId.mName, "Alpha_1");
+    EXPECT_EQ(presets[1].mId.mName, "Fresh");
+    EXPECT_EQ(playlists[0].mPresets[0].mPath, root + "/User/Live Pack/Alpha_1");
+    EXPECT_EQ(playlists[1].mPresets[0].mPath, root + "/User/Live Pack/Alpha_1");
+    EXPECT_EQ(playlists[0].mPresets[1].mPath, root + "/User/Live Pack/Fresh");
+
+    // "_1" stored too: "_2".
+    Add("Alpha_1");
+    presets = {clash};
+    ASSERT_TRUE(mPlaylists->PrepareImportedPlaylists(presets, playlists));
+    EXPECT_EQ(presets[0].mId.mName, "Alpha_2");
+
+    // Too few free numbers: nothing is left to import.
+    for (int32_t idx = 5; idx < 128; ++idx)
+    {
+        mPlaylists->CreateOrRenamePlaylist("Filler " + std::to_string(idx), idx, false);
+    }
+    presets = {clash};
+    playlists = {{0, "A", {}}, {0, "B", {}}, {0, "C", {}}};
+    EXPECT_FALSE(mPlaylists->PrepareImportedPlaylists(presets, playlists));
+    EXPECT_TRUE(presets.empty());
+    EXPECT_TRUE(playlists.empty());
+    EXPECT_TRUE(log.Contains("[Import Playlist] Not enough space to import playlist"));
+}
+
+TEST_F(PlaylistEditing, LegacyPlaylistsBecomeANewConcert)
+{
+    CatalogueTest::LogSink log;
+    RecordingConcertPanel panel;
+    mPlaylists->SetConcertPanel(&panel);
+    const std::string root = GetPresetsRootFolder();
+    ASSERT_FALSE(root.empty());
+    // The older file names presets below the preset root; the catalogue
+    // knows them there.
+    std::vector<std::string> relative;
+    for (const char* name : {"Old One", "Old Two"})
+    {
+        PresetData preset;
+        preset.mId = PresetDataId("Old Pack", name, "Standard", "Someone", 0);
+        preset.mId.mInstrumentId = GetThisInstrumentId();
+        const std::string path = GetPresetFilePath(preset.mId, root + "/Corvana");
+        fs::create_directories(fs::path(path).parent_path());
+        ASSERT_TRUE(WritePresetFile(path, preset));
+        mController->addOrUpdatePreset(preset.mId, path, 100, true);
+        relative.push_back(path.substr(root.size()));
+    }
+    const std::vector<SPlaylistInfo> legacy = {{4, "Gig", {{0, relative[0], ""}, {1, relative[1], ""}}},
+                                               {7, "Rehearsal", {{0, relative[1], ""}}},
+                                               {9, "Escape", {{0, "/../../../etc/passwd", ""}}}};
+    EXPECT_EQ(mPlaylists->ImportLegacyPlaylists(legacy), 3);
+    EXPECT_EQ(panel.mCalls, (std::vector<std::string>{"new", "save Sonvista 3 Playlists"}));
+    std::vector<std::string> names;
+    for (const PlaylistSummary& summary : mPlaylists->ListPlaylists())
+    {
+        names.push_back(summary.mName + "=" + std::to_string(summary.mIndex));
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Gig=4", "Rehearsal=7", "Escape=9"}));
+    EXPECT_EQ(Entries(4), "0|Old One,1|Old Two");
+    EXPECT_EQ(Entries(7), "0|Old Two");
+    EXPECT_EQ(Entries(9), "");
+    EXPECT_EQ(std::distance(fs::directory_iterator(mFolder + "Gig"), fs::directory_iterator()), 2);
+    EXPECT_TRUE(log.Contains("not found on filesystem for playlist Escape"));
+    mPlaylists->DetachViews();
+}

@@ -1,0 +1,146 @@
+#include "PresetBrowser/PlaylistController.h"
+
+#include "Preset/PresetFiles.h"
+#include "Preset/PresetUtils.h"
+#include "PresetBrowser/PlaylistFiles.h"
+#include "PresetBrowser/PresetBrowserViews.h"
+
+#include "basictools/logger/CLog.h"
+
+#include <set>
+
+namespace Vantrel::JuceVantrelLib
+{
+
+namespace
+{
+// The path of a bundle preset as the bundle's playlist entries name it.
+std::string BundlePath(const PresetDataId& id)
+{
+    return GetPresetFilePath(id, GetInstrumentFullName(static_cast<uint32_t>(id.mInstrumentId)));
+}
+} // namespace
+
+std::string PlaylistController::FindStoredPresetPath(const PresetDataId& id)
+{
+    SqlText select(
+        "SELECT pi.file_path FROM Preset_Id pi INNER JOIN Packs p ON p.key_id = pi.pack WHERE pi.name = ");
+    select.Text(id.mName) << " AND pi.instrument_key = ";
+    select.Int(id.mInstrumentId) << " AND p.factory = ";
+    select.Int(id.mFactory ? 1 : 0) << " AND p.name = ";
+    select.Text(id.mPack);
+    std::string path;
+    mDatabase.executeToString(select, path);
+    return path;
+}
+
+bool PlaylistController::PrepareImportedPlaylists(std::vector<PresetData>& presets,
+                                                  std::vector<SPlaylistInfo>& playlists)
+{
+    if (playlists.empty())
+    {
+        return true;
+    }
+    std::set<int32_t> used;
+    for (const PlaylistSummary& summary : ListPlaylists())
+    {
+        used.insert(summary.mIndex);
+    }
+    std::vector<int32_t> free;
+    for (int32_t idx = 0; idx < static_cast<int32_t>(kMaxPlaylists); ++idx)
+    {
+        if (used.count(idx) == 0)
+        {
+            free.push_back(idx);
+        }
+    }
+    if (free.size() < playlists.size())
+    {
+        CLog::GetInstance()->Log("gui", 4, "[Import Playlist] Not enough space to import playlist");
+        playlists.clear();
+        presets.clear();
+        return false;
+    }
+    for (std::size_t i = 0; i < playlists.size(); ++i)
+    {
+        playlists[i].mIndex = free[i];
+    }
+    for (PresetData& preset : presets)
+    {
+        if (FindStoredPresetPath(preset.mId).empty())
+        {
+            continue;
+        }
+        const std::string oldPath = BundlePath(preset.mId);
+        const std::string oldName = preset.mId.mName;
+        for (int number = 1;; ++number)
+        {
+            preset.mId.mName = oldName + "_" + std::to_string(number);
+            if (FindStoredPresetPath(preset.mId).empty())
+            {
+                break;
+            }
+        }
+        const std::string newPath = BundlePath(preset.mId);
+        for (SPlaylistInfo& playlist : playlists)
+        {
+            for (SPresetInfo& entry : playlist.mPresets)
+            {
+                if (entry.mPath == oldPath)
+                {
+                    entry.mPath = newPath;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+int32_t PlaylistController::ImportLegacyPlaylists(const std::vector<SPlaylistInfo>& playlists)
+{
+    if (mConcertPanel != nullptr)
+    {
+        mConcertPanel->EmitNewProject();
+    }
+    const std::string root = GetPresetsRootFolder();
+    int32_t processed = 0;
+    for (const SPlaylistInfo& playlist : playlists)
+    {
+        CreateOrRenamePlaylist(playlist.mName, playlist.mIndex, true);
+        std::vector<std::string> paths;
+        for (const SPresetInfo& preset : playlist.mPresets)
+        {
+            // The older file's paths are relative to the preset root, joined
+            // as text; one that climbs out is never copied.
+            const std::string path = root + preset.mPath;
+            if (IsAcceptedPresetFile(path, std::string(), root))
+            {
+                paths.push_back(path);
+            }
+            else
+            {
+                CLog::GetInstance()->Log("preset", 4, "[Playlist] Preset ", path,
+                                         " not found on filesystem for playlist ", playlist.mName);
+            }
+        }
+        // The copies go to the playlist's position in the rows.
+        int32_t position = -1;
+        for (std::size_t i = 0; i < mPlaylists.size(); ++i)
+        {
+            if (mPlaylists[i].mIndex == playlist.mIndex && mPlaylists[i].mName == playlist.mName)
+            {
+                position = static_cast<int32_t>(i);
+            }
+        }
+        AppendPresetsToPlaylist(paths, position, false);
+        ++processed;
+    }
+    if (mConcertPanel != nullptr && processed > 0)
+    {
+        mConcertPanel->SaveProjectAsName("Sonvista 3 Playlists");
+    }
+    SaveToFile(false);
+    return processed;
+}
+
+} // namespace Vantrel::JuceVantrelLib
