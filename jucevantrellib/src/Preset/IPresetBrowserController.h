@@ -3,9 +3,11 @@
 #include "Preset/PlaylistRecords.h"
 #include "Preset/PresetData.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Vantrel::JuceVantrelLib
@@ -31,13 +33,40 @@ public:
     virtual void ImportPlaylists(std::vector<PresetData>& presets, const SPlaylists& playlists) = 0;
 };
 
-// What the preset manager and the mapping manager ask of the preset browser
-// controller and its database. The preset database provides the real one.
+// What a hardware controller's display shows of a filter item: the value on
+// the second line under its title, with "*" when the item is selected.
+struct SHardwareDisplayRecord
+{
+    std::string mValue;
+    std::string mTitle;
+    bool mMarked = false;
+};
+
+// Two display lines: the title and ":" (a title of 15 bytes or more is cut to
+// 16 instead), a line break, the marker ("*" or a blank) and the value cut to
+// 15 bytes when marked, 16 otherwise. Cuts never split a UTF-8 sequence.
+std::string FormatDisplayRecord(const SHardwareDisplayRecord& record);
+// The same two lines without a marker; the value is cut to 16 bytes.
+std::string FormatDisplayLines(const std::string& title, const std::string& value);
+// The text cut to at most maxBytes bytes, backing off to the start of a
+// UTF-8 sequence that the cut would split.
+std::string CutUtf8(const std::string& text, std::size_t maxBytes);
+
+// What the preset manager, the mapping manager and the edit controller ask of
+// the preset browser controller and its database. The preset database
+// provides the real one; the defaults answer as a browser with nothing to
+// select.
 class IPresetBrowserController
 {
 public:
+    using DisplayLines = std::pair<std::string, std::string>;
+
     virtual ~IPresetBrowserController() = default;
     virtual std::string GetStoredPresetFilePath(const PresetDataId& id) = 0;
+    // The catalogued file of an identity; empty when none.
+    virtual std::string GetFilePathOfPreset(const PresetDataId& id) { return GetStoredPresetFilePath(id); }
+    // After every load into the slot (0 the whole preset).
+    virtual void OnPresetLoaded(int32_t /*slot*/) {}
     virtual bool PackNameExists(const std::string& name) = 0;
     virtual bool PresetNameExists(const std::string& name) = 0;
     virtual void UpdatePresetEntry(const PresetDataId& id, const std::string& path, bool flag1,
@@ -60,6 +89,34 @@ public:
     virtual int32_t GetHotswapSlot() const { return 0; }
     virtual void RefreshBrowserCurrentPreset() {}
     virtual void UpdateToolbarPart2Active() {}
+
+    // MIDI bank select and program change: false when nothing was selected.
+    virtual bool SelectPlaylist(int32_t /*playlist*/) { return false; }
+    virtual bool SelectPlaylistPresetViaCC(int32_t /*entry*/) { return false; }
+
+    // Hardware controller browsing; the texts go to its display.
+    virtual void RequestPresetLoad(int32_t /*step*/, bool /*fast*/) {}
+    virtual DisplayLines BrowsePreset(int32_t /*step*/) { return {}; }
+    virtual void LoadBrowsedPreset() {}
+    virtual SHardwareDisplayRecord BrowseFilter(int32_t /*step*/) { return {}; }
+    virtual SHardwareDisplayRecord ValidateFilter(bool /*pressed*/) { return {}; }
+    virtual bool SelectHardwareCategory(int32_t /*button*/) { return false; }
+    virtual bool SelectMultiFilter(bool /*on*/) { return true; }
+    virtual bool IsFilterMode() const { return false; }
+    virtual bool IsLiveMode() const { return false; }
+    virtual DisplayLines ActivatePresetMode() { return {}; }
+    virtual SHardwareDisplayRecord ActivateFilterMode() { return {}; }
+    virtual void SetControllerButtonState(int32_t /*index*/, bool /*pressed*/) {}
+    virtual void LoadPreviousPreset(bool /*pressed*/, bool /*stepPresets*/) {}
+    virtual void LoadNextPreset(bool /*pressed*/, bool /*stepPresets*/) {}
+    virtual void ClearAllFilters(bool /*refilter*/) {}
+    virtual std::string GetDisplayTitle(const std::string& text) const { return text; }
+    virtual std::string GetHardwareDisplayText(int32_t /*slot*/) { return {}; }
+    virtual std::string GetBrowseDisplayText(const std::string& /*first*/, const std::string& /*second*/)
+    {
+        return {};
+    }
+    virtual std::string GetCurrentDisplayText() { return {}; }
 };
 
 using PresetBrowserControllerCreator = std::function<std::unique_ptr<IPresetBrowserController>(

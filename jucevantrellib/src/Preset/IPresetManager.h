@@ -183,8 +183,13 @@ public:
     int32_t mNotifiedSubIndex = -1;
     mutable std::mutex mNotifiedMutex;
     std::string mResourcesFolder;
+    // Set while the preset information panel applies edits to a preset: the
+    // browser loads nothing from a file meanwhile.
+    bool mInfoEditing = false;
 
     PresetLoader& GetPresetLoader() { return mPresetLoader; }
+    // What the preset browser loads through: the loader above.
+    virtual IPresetLoader& GetBrowserPresetLoader() { return mPresetLoader; }
 
 protected:
     void Notify(const PresetDataId& id, int32_t slot, int32_t subIndex);

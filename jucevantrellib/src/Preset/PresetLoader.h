@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Preset/IPresetLoader.h"
 #include "Preset/PresetData.h"
 
 #include <juce_events/juce_events.h>
@@ -17,7 +18,7 @@ class IPresetManager;
 // and checks the file, then polls the manager's preload every 20 ms (at most
 // 599 refusals) before handing the preset to its load. The manager owns it.
 // Runs on the message thread.
-class PresetLoader : public juce::Timer
+class PresetLoader : public IPresetLoader, public juce::Timer
 {
 public:
     static constexpr int kPollIntervalMs = 20;
@@ -37,17 +38,19 @@ public:
     // emptied); 1: the file does not exist; 2: it cannot be read as a preset
     // or comes from a newer major version.
     int InitPresetToLoad(int32_t slot, const std::string& path, int32_t hotswapSlot, int32_t hostInstrument,
-                         bool checkAgainstFileSystem, bool notifyListeners);
+                         bool checkAgainstFileSystem, bool notifyListeners) override;
     void ResetPresetToLoad();
     // A load is pending while the pending identity has a name and a pack.
     bool HasPendingPreset() const;
     PresetData& GetPendingPreset() { return mPresetToLoad; }
+    const PresetData& GetPendingPreset() const override { return mPresetToLoad; }
     int32_t GetPendingSlot() const { return mSlotToLoad; }
     std::string GetPendingPath() const { return mPathToLoad; }
     bool HasSlotLayoutChanged() const { return mSlotLayoutChanged; }
     uint64_t GetPreloadTries() const { return mPreloadTries; }
     // The first attempt at once, when a load is pending.
     void LoadPendingPresetNow();
+    void LoadPendingNow() override { LoadPendingPresetNow(); }
 
     // One preload attempt, and the load once it succeeds.
     void timerCallback() override;

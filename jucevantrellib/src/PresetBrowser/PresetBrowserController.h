@@ -120,7 +120,7 @@ public:
 
     virtual int64_t addOrUpdatePreset(const PresetDataId& id, const std::string& filePath, uint64_t saveTime,
                                       bool ownTransaction);
-    virtual std::string GetFilePathOfPreset(const PresetDataId& id);
+    std::string GetFilePathOfPreset(const PresetDataId& id) override;
     bool PresetNameExists(const std::string& name) override;
     virtual bool PackExists(const std::string& name);
     virtual PresetDataId GetPresetIdByKey(int64_t key);
@@ -322,7 +322,7 @@ public:
     void SetInstrumentCategory(uint32_t category);
     int32_t GetCurrentInstrumentCategory() const { return mInstrumentCategory; }
     void UpdateFilterAvailability();
-    void ClearAllFilters(bool refilter);
+    void ClearAllFilters(bool refilter) override;
     virtual uint32_t GetPresetCount();
     virtual uint32_t GetInstrumentPresetCount();
     int32_t FindPresetInResults(const PresetDataId& id, int32_t hint) const;

@@ -109,7 +109,6 @@ std::string BaseName(const std::string& name)
     return name;
 }
 
-
 float RoundToProgram(float value)
 {
     return std::round(value * 127.0f);
@@ -863,13 +862,21 @@ uint32_t BaseController::GetFirstMidiHelperId() const
 }
 
 // The preset browser's selections: every one asks whether there is a browser
-// first. The browser interface of this build offers neither selection, so a
-// browser takes the branch of a selection that failed as well.
+// first, and no exception of the browser reaches the host.
 bool BaseController::SelectPresetFromProgramChange(int32_t program)
 {
     if (!HasPresetBrowser())
     {
         Log().Log("midi", 1, "no preset browser: program ", program, " not selected");
+        return false;
+    }
+    try
+    {
+        return mPresetManager->GetPresetBrowserController().SelectPlaylistPresetViaCC(program);
+    }
+    catch (const std::exception& error)
+    {
+        Log().Log("midi", 4, "program ", program, " not selected: ", error.what());
     }
     return false;
 }
@@ -879,6 +886,15 @@ bool BaseController::SelectBank(int32_t bank)
     if (!HasPresetBrowser())
     {
         Log().Log("midi", 1, "no preset browser: bank ", bank, " not selected");
+        return false;
+    }
+    try
+    {
+        return mPresetManager->GetPresetBrowserController().SelectPlaylist(bank);
+    }
+    catch (const std::exception& error)
+    {
+        Log().Log("midi", 4, "bank ", bank, " not selected: ", error.what());
     }
     return false;
 }
@@ -888,6 +904,15 @@ void BaseController::OnPresetLoaded(int32_t slot)
     if (!HasPresetBrowser())
     {
         Log().Log("preset", 0, "no preset browser to mark the preset loaded on slot ", slot);
+        return;
+    }
+    try
+    {
+        mPresetManager->GetPresetBrowserController().OnPresetLoaded(slot);
+    }
+    catch (const std::exception& error)
+    {
+        Log().Log("preset", 4, "preset loaded on slot ", slot, " not marked: ", error.what());
     }
 }
 
