@@ -39,13 +39,13 @@ uint32_t TestUIBuilder::GetParamIdFromName(const std::string& component, const s
     {
         return id;
     }
-    if (id == Vantrel::UITest::kInvalidId)
+    if (id == Vantrel::TestSupport::Ui::kInvalidId)
     {
         throw CException(std::string(internal ? "Internal" : "Vst") + " Parameter (name:" + param +
                              ",idx:" + std::to_string(id) + ") not defined for component " + component,
                          "GUI/TestUIBuilder", __LINE__);
     }
-    internal = (id & Vantrel::UITest::kInternalBit) != 0;
+    internal = (id & Vantrel::TestSupport::Ui::kInternalBit) != 0;
     return id;
 }
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-namespace Vantrel::UITest
+namespace Vantrel::TestSupport::Ui
 {
 
 using Vantrel::JuceVantrelLib::ItemIndexOf;
@@ -294,4 +294,4 @@ void FakeParamModel::Written(FakeController& writer, SFakeWrite write)
     }
 }
 
-} // namespace Vantrel::UITest
+} // namespace Vantrel::TestSupport::Ui

@@ -12,7 +12,7 @@
 // The fake parameter model that the user-interface tests build against: an
 // in-memory parameter table whose controllers store writes and tell the
 // views bound to the same parameter. No GUI; every tree builds it.
-namespace Vantrel::UITest
+namespace Vantrel::TestSupport::Ui
 {
 
 using Vantrel::JuceVantrelLib::IParameterController;
@@ -102,4 +102,4 @@ private:
     std::vector<FakeController*> mAll;
 };
 
-} // namespace Vantrel::UITest
+} // namespace Vantrel::TestSupport::Ui

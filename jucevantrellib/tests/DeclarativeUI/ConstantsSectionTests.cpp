@@ -17,7 +17,7 @@
 using namespace Vantrel::JuceVantrelLib;
 using namespace Vantrel::JuceVantrelLib::DeclarativeUI;
 using Vantrel::TestSupport::TempFolder;
-using Vantrel::UITest::FakeParamModel;
+using Vantrel::TestSupport::Ui::FakeParamModel;
 
 namespace
 {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <stdexcept>
 
-using namespace Vantrel::UITest;
+using namespace Vantrel::TestSupport::Ui;
 
 namespace
 {

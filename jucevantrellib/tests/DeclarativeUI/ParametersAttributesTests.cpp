@@ -10,7 +10,7 @@
 
 using namespace Vantrel::JuceVantrelLib;
 using namespace Vantrel::JuceVantrelLib::DeclarativeUI;
-using Vantrel::UITest::FakeParamModel;
+using Vantrel::TestSupport::Ui::FakeParamModel;
 
 namespace
 {

@@ -20,7 +20,6 @@ namespace Vantrel::TestSupport::Ui
 
 using JuceVantrelLib::DeclarativeUI::SmartComponent;
 using JuceVantrelLib::DeclarativeUI::UIBuilder;
-using Vantrel::UITest::FakeParamModel;
 
 // A browser controller that only lists instrument ids.
 class FakeBrowserController : public JuceVantrelLib::IPresetBrowserController
