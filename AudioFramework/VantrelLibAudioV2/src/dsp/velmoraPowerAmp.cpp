@@ -1,7 +1,6 @@
 #include "dsp/velmoraPowerAmp.h"
 
 #include "dsp/CircuitMath.h"
-#include "dsp/CpuClones.h"
 
 namespace Vantrel::dsp
 {
@@ -38,8 +37,7 @@ float velmoraPowerAmp::Saturate(float u)
     return SoftClip(u);
 }
 
-CORVANA_AVX2_CLONES int32_t velmoraPowerAmp::Process(float* const* in, float* const* out,
-                                                     const ModuleProcessInfo& info)
+int32_t velmoraPowerAmp::Process(float* const* in, float* const* out, const ModuleProcessInfo& info)
 {
     PollParameters(mParams);
     for (int c = 0; c < 2; ++c)
