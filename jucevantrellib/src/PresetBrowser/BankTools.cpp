@@ -17,9 +17,6 @@
 namespace Vantrel::JuceVantrelLib
 {
 
-SqlText PresetRecordSelect();
-void ReadPresetRow(PresetDataId& id, const SqlRow& row);
-
 namespace
 {
 const char kFailuresHeading[] = "## FAILURES #####################################";
@@ -131,26 +128,7 @@ std::string GetBankToolDesktopFolder()
 
 std::vector<PresetDataId> GetBankPresets(PresetBrowserController& controller, const std::string& pack)
 {
-    SqlText select = PresetRecordSelect();
-    SqlText condition(" p.name = ");
-    condition.Text(pack);
-    SqlText conditions;
-    AppendSqlCondition(conditions, condition);
-    select.Append(conditions);
-    select << " ORDER BY LOWER(pi.name) ASC";
-    std::vector<PresetDataId> presets;
-    controller.Db().executeRows(select,
-                                [&presets](const SqlRow& row)
-                                {
-                                    if (row.Count() == 13)
-                                    {
-                                        PresetDataId id;
-                                        ReadPresetRow(id, row);
-                                        presets.push_back(std::move(id));
-                                    }
-                                    return 0;
-                                });
-    return presets;
+    return controller.GetPresetsOfPack(2, pack, 2, "", static_cast<int32_t>(kInstrumentCount));
 }
 
 int ReadPresetFileVersion(BankLines& failures, const std::string& path)
