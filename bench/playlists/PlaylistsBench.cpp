@@ -23,15 +23,9 @@ using Clock = std::chrono::steady_clock;
 
 namespace
 {
-double Seconds(Clock::time_point start)
+double MillisecondsSince(Clock::time_point start)
 {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-void Report(const char* label, double value, double target, const char* unit)
-{
-    std::printf("%-52s %10.3f %s   target %8.3f %s   ratio %.3f\n", label, value, unit, target, unit,
-                value / target);
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 } // namespace
 
@@ -81,20 +75,20 @@ int main(int argc, char** argv)
         {
             playlists.Refresh();
         }
-        const double refreshMs = Seconds(start) * 1000.0 / rounds;
+        const double refreshMs = MillisecondsSince(start) / rounds;
         std::printf("rows: %zu\n", playlists.GetRowModel().size());
         if (playlists.GetRowModel().size() != static_cast<std::size_t>(playlistCount) * 129)
         {
             std::printf("unexpected row count\n");
             status = 1;
         }
-        Report("Refresh, playlists x 128 entries", refreshMs, 50.0, "ms");
+        std::printf("Refresh, %d playlists x 128 entries: %.3f ms (target 50 ms, ratio %.3f)\n", playlistCount,
+                    refreshMs, refreshMs / 50.0);
 
         playlists.CreateOrRenamePlaylist("Copies", playlistCount, true);
         start = Clock::now();
         playlists.AppendPresetsToPlaylist(paths, playlistCount, true);
-        const double copySeconds = Seconds(start);
-        std::printf("%-52s %10.1f copies/s\n", "Append 128 presets as copies", 128.0 / copySeconds);
+        std::printf("Append 128 presets as copies: %.1f copies/s\n", 128000.0 / MillisecondsSince(start));
     }
     juce::DeletedAtShutdown::deleteAll();
     juce::MessageManager::deleteInstance();
