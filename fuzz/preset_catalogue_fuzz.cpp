@@ -49,6 +49,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             }
         }
         controller.filterPresetList("a'%_", true, 0, 1, true, 3, false);
+        // The header and list events, the pack lists and the playlists of
+        // the file's own rows.
+        controller.OnColumnTypeChanged(1, 2);
+        controller.OnColumnSortChanged(0, 1, false);
+        controller.OnColumnTypeChanged(0, 9);
+        SBrowserRow marked;
+        marked.mFavorite = true;
+        controller.OnResultFavoriteToggled(0, marked);
+        controller.OnFavoritesFirstChanged(true);
+        controller.GetPresetsOfPack(2, "P'", 1, "T", 45);
+        controller.ReserveResultRows();
+        PlaylistController& playlists = controller.GetPlaylists();
+        playlists.Refresh();
+        playlists.SelectPreset(static_cast<int32_t>(playlists.GetRowModel().size()) - 1);
+        playlists.DeleteInstrumentPlaylists();
         controller.SetInstrumentCategory(2);
         controller.ClearAllFilters(true);
         controller.removeMissingPresets();

@@ -15,6 +15,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <thread>
 
 using namespace Vantrel::JuceVantrelLib;
@@ -258,6 +259,41 @@ TEST_F(CataloguePopulation, TwoControllersStartOneTask)
     controllers[0].reset();
     controllers[1].reset();
     EXPECT_EQ(Status("DBUpdate"), "0");
+}
+
+// A controller built while another instance holds the lock starts no task,
+// also not while the first one's own task runs, and lists the presets once
+// that task has released the lock.
+TEST_F(CataloguePopulation, LaterControllerFollowsTheFirstOnesPopulation)
+{
+    MakeTree(200);
+    WriteLock(std::string("1"), 0);
+    PresetBrowserController second(mFolders.Catalogue(), nullptr, {"Corvana"});
+    EXPECT_TRUE(second.IsPopulateIdle());
+    EXPECT_TRUE(second.IsPopulationPending());
+    PresetBrowserController first(mFolders.Catalogue(), nullptr, {"Corvana"});
+    StartTaskWithHooks(first, [] {});
+    second.timerCallback(0);
+    EXPECT_TRUE(second.IsPopulateIdle());
+
+    ASSERT_TRUE(PumpUntilIdle(first));
+    EXPECT_EQ(Status("DBUpdate"), "0");
+    second.timerCallback(0);
+    EXPECT_FALSE(second.IsPopulationPending());
+    EXPECT_TRUE(second.IsPopulateIdle());
+    first.filterResultList(true, true);
+    ASSERT_GT(first.GetModel().mResultRows.size(), 100u);
+    std::set<std::string> listedByFirst;
+    std::set<std::string> listedBySecond;
+    for (const SPresetResultRow& row : first.GetModel().mResultRows)
+    {
+        listedByFirst.insert(row.mFilePath);
+    }
+    for (const SPresetResultRow& row : second.GetModel().mResultRows)
+    {
+        listedBySecond.insert(row.mFilePath);
+    }
+    EXPECT_EQ(listedBySecond, listedByFirst);
 }
 
 // A lock that its holder stopped writing is taken over at the next tick.
