@@ -63,8 +63,8 @@ const char kPresetJoins[] = "INNER JOIN Instruments i ON i.key_id = pi.instrumen
                             "t.key_id = pi.type INNER JOIN Sound_Designers sd ON sd.key_id = pi.sound_designer "
                             "INNER JOIN Packs p ON p.key_id = pi.pack ";
 
-// The preset mode (2 is any) and the instrument (the count is any) that a list
-// is restricted to.
+} // namespace
+
 void AppendModeAndInstrument(SqlText& conditions, int32_t mode, int32_t instrument)
 {
     if (mode != 2)
@@ -80,7 +80,6 @@ void AppendModeAndInstrument(SqlText& conditions, int32_t mode, int32_t instrume
         AppendSqlCondition(conditions, condition);
     }
 }
-} // namespace
 
 // The preset-record statement: thirteen columns and their joins.
 SqlText PresetRecordSelect()

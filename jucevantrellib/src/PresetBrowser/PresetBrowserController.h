@@ -93,6 +93,9 @@ std::string ResolvePath(const std::string& path);
 // The condition over Preset_Id pi (and Packs p) that keeps the presets of
 // the instruments.
 SqlText BuildInstrumentCondition(const std::vector<int64_t>& instrumentIds, bool ignoreMode, bool showLegacy);
+// Restricts a list of conditions to a preset mode (2 is any) and an
+// instrument (the instrument count is any).
+void AppendModeAndInstrument(SqlText& conditions, int32_t mode, int32_t instrument);
 
 // The creator that the preset manager's registry takes: a controller, or
 // null with a logged error when the catalogue cannot be opened or its task

@@ -52,18 +52,7 @@ std::vector<PresetDataId> PresetBrowserController::GetPresetsOfPack(int32_t mode
         condition.Text(type);
         AppendSqlCondition(conditions, condition);
     }
-    if (mode != 2)
-    {
-        SqlText condition("  pi.mode =");
-        condition.Int(mode);
-        AppendSqlCondition(conditions, condition);
-    }
-    if (instrument != static_cast<int32_t>(kInstrumentCount))
-    {
-        SqlText condition(" pi.instrument_key =");
-        condition.Int(instrument);
-        AppendSqlCondition(conditions, condition);
-    }
+    AppendModeAndInstrument(conditions, mode, instrument);
     return GetPresetsWhere(conditions);
 }
 

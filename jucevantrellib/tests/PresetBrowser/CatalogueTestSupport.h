@@ -8,11 +8,14 @@
 #include "testsupport/ScopedEnv.h"
 #include "testsupport/TempFolder.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 namespace CatalogueTest
@@ -47,6 +50,26 @@ inline std::unique_ptr<Vantrel::JuceVantrelLib::PresetBrowserController> IdleCon
     }
     return std::make_unique<Vantrel::JuceVantrelLib::PresetBrowserController>(
         folders.Catalogue(), nullptr, std::vector<std::string>{"Corvana"});
+}
+
+// Runs an idle controller's population steps on a thread of their own while
+// the test, as the message thread, polls timer 0 every 10 ms (at most 60 s).
+inline void PopulateWhilePolling(Vantrel::JuceVantrelLib::PresetBrowserController& controller)
+{
+    std::atomic<bool> done{false};
+    std::thread task(
+        [&]
+        {
+            controller.populateDatabase();
+            done = true;
+        });
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done.load() && std::chrono::steady_clock::now() < end)
+    {
+        controller.timerCallback(0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    task.join();
 }
 
 // A second, plain connection for arranging and inspecting the file.

@@ -115,20 +115,7 @@ protected:
         mController = std::make_unique<PresetBrowserController>(mFolders.Catalogue(), &mManager,
                                                                 std::vector<std::string>{"Corvana"});
         // A population of the empty tree gives the catalogue its reference rows.
-        std::atomic<bool> done{false};
-        std::thread task(
-            [&]
-            {
-                mController->populateDatabase();
-                done = true;
-            });
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!done.load() && std::chrono::steady_clock::now() < end)
-        {
-            mController->timerCallback(0);
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        task.join();
+        CatalogueTest::PopulateWhilePolling(*mController);
         struct SPreset
         {
             const char* pack;

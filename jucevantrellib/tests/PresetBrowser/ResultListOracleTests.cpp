@@ -94,20 +94,7 @@ TEST(ResultListOracle, SeededCombinationsMatchTheManifest)
         options.mSeed = 35;
         const Vantrel::Tools::SPresetTree tree = Vantrel::Tools::GeneratePresetTree(options);
         std::unique_ptr<PresetBrowserController> controller = CatalogueTest::IdleController(folders);
-        std::atomic<bool> done{false};
-        std::thread task(
-            [&]
-            {
-                controller->populateDatabase();
-                done = true;
-            });
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!done.load() && std::chrono::steady_clock::now() < end)
-        {
-            controller->timerCallback(0);
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        task.join();
+        CatalogueTest::PopulateWhilePolling(*controller);
         controller->UpdateSmartFilledControllers(false);
 
         const int32_t own = GetThisInstrumentId();

@@ -53,18 +53,7 @@ protected:
         options.mSeed = 11;
         mTree = Vantrel::Tools::GeneratePresetTree(options);
         mController = CatalogueTest::IdleController(mFolders);
-        std::atomic<bool> done{false};
-        std::thread task([&] {
-            mController->populateDatabase();
-            done = true;
-        });
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!done.load() && std::chrono::steady_clock::now() < end)
-        {
-            mController->timerCallback(0);
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        task.join();
+        CatalogueTest::PopulateWhilePolling(*mController);
         mController->TakeDatabaseChanged();
 
         for (const auto& entry : mTree.mEntries)
