@@ -104,6 +104,7 @@ void StartUIFactories()
     started = true;
     // One registration function per subsystem, called here in order.
     RegisterUIBuilderCreators();
+    RegisterLayoutCreators();
 }
 
 std::optional<SDisplay> JuceDisplayInfo::DisplayAt(juce::Point<int> point) const

@@ -55,6 +55,9 @@ const SharedComponentCreator* FindSharedComponentCreator(const std::string& name
 // The slider factory: whether a keyword is a slider keyword, and its creator.
 void RegisterSliderFactory(std::function<bool(const std::string&)> isSlider, ComponentCreator creator);
 
+// The layouts', animators' and animations' creators ("layout", "animated-layout",
+// "component-animator", "ms-component-animator", "animation").
+void RegisterLayoutCreators();
 // Registers the creators of every subsystem once (the UI library's start).
 void StartUIFactories();
 

@@ -8,7 +8,7 @@ namespace Vantrel::JuceVantrelLib
 
 TabbedGroup::TabbedGroup(const std::string& name) : ISmartComponentListener(name)
 {
-    RegisterSignal("ChangeFinishedForComponent", DeclarativeUI::e_void_string, &mChangeFinishedForComponent);
+    RegisterSignal("ChangeFinishedForComponent", DeclarativeUI::e_void_int, &mChangeFinishedForComponent);
 }
 
 TabbedGroup::~TabbedGroup()
@@ -52,9 +52,7 @@ void TabbedGroup::SelectTab(int index, bool)
     }
     mSelected = index;
     Show();
-    const STab& tab = mTabs[static_cast<size_t>(index)];
-    mChangeFinishedForComponent(tab.mComponent != nullptr ? tab.mComponent->getName().toStdString()
-                                                          : std::string());
+    mChangeFinishedForComponent(index);
 }
 
 void TabbedGroup::Show()

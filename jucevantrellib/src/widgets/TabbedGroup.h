@@ -61,8 +61,8 @@ private:
     int mSelected = -1;
     bool mSetActiveOnShow = true;
     bool mSelecting = false;
-    // The name of the component now shown, after each change of tab.
-    boost::signals2::signal<void(const std::string&)> mChangeFinishedForComponent;
+    // The index of the tab now shown, after each change of tab.
+    boost::signals2::signal<void(int)> mChangeFinishedForComponent;
 };
 
 } // namespace Vantrel::JuceVantrelLib

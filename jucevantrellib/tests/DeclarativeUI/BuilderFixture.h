@@ -105,6 +105,10 @@ protected:
         const ComponentCreator probe = [](const SCreationContext& c) { return new ProbeComponent(c.mName); };
         registry.RegisterComponent("knob", probe);
         registry.RegisterComponent("textbox", probe);
+        if (const ActionCreator* real = registry.FindActionCreator("layout"))
+        {
+            mRealLayout = *real;
+        }
         registry.RegisterAction("layout", [](const SCreationContext& c) { return new ProbeAction(c.mName); });
         registry.RegisterAction("tabbed_group",
                                 [](const SCreationContext& c) { return new TabbedGroup(c.mName); });
@@ -123,6 +127,10 @@ protected:
             registry.UnregisterComponent(keyword);
         }
         registry.UnregisterAction("layout");
+        if (mRealLayout)
+        {
+            registry.RegisterAction("layout", mRealLayout);
+        }
         registry.UnregisterAction("tabbed_group");
     }
 
@@ -154,6 +162,7 @@ protected:
     std::unique_ptr<SmartComponent> mRoot;
     std::unique_ptr<TestUIBuilder> mBuilder;
     std::string mPath;
+    ActionCreator mRealLayout;
 };
 
 inline std::string ErrorText(const std::string& lastError, const std::string& path)
