@@ -14,3 +14,15 @@ target_include_directories(uibuilder_tests PRIVATE "${CMAKE_CURRENT_LIST_DIR}" "
     "${PROJECT_SOURCE_DIR}/wrapperlib/tests")
 target_compile_definitions(uibuilder_tests PRIVATE
     CORVANA_CONTENT_FILE="${PROJECT_SOURCE_DIR}/resources/Corvana.xml")
+
+# The animations' frames come from skin-generator sources (tools/,
+# configured after this folder).
+function(_corvana_uibuilder_skingen)
+    if(TARGET skingen)
+        target_sources(uibuilder_tests PRIVATE "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/DeclarativeUI/AnimationTests.cpp")
+        target_link_libraries(uibuilder_tests PRIVATE skingen)
+        target_compile_definitions(uibuilder_tests PRIVATE
+            CORVANA_ANIMATION_DATA="${CMAKE_CURRENT_FUNCTION_LIST_DIR}/DeclarativeUI/data/animation")
+    endif()
+endfunction()
+cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL _corvana_uibuilder_skingen)

@@ -1,4 +1,5 @@
 #include "DeclarativeUI/AnimatedLayout.h"
+#include "DeclarativeUI/Animation.h"
 #include "DeclarativeUI/FactoryRegistry.h"
 #include "DeclarativeUI/UIBuilder.h"
 
@@ -12,6 +13,8 @@ void RegisterLayoutCreators()
                             { return Layout::Create(c.mNode, c.mName, c.mShared); });
     registry.RegisterAction("animated-layout", [](const SCreationContext& c)
                             { return AnimatedLayout::Create(c.mNode, c.mName, c.mShared); });
+    registry.RegisterAction("animation", [](const SCreationContext& c)
+                            { return Animation::Create(c.mNode, c.mName, c.mComponent, c.mShared); });
 }
 
 } // namespace Vantrel::JuceVantrelLib::DeclarativeUI

@@ -141,6 +141,15 @@ protected:
         return *mBuilder;
     }
 
+    // A new root and builder: a builder leaves its tree in the root.
+    TestUIBuilder& Fresh()
+    {
+        mBuilder.reset();
+        mRoot = std::make_unique<SmartComponent>("View Component");
+        mRoot->setSize(800, 600);
+        return MakeBuilder();
+    }
+
     // Builds a description of those sections (a fresh builder unless one
     // was made for this build).
     bool Build(const std::string& sections, const std::string& name = "product_gui.xml", bool fresh = true)

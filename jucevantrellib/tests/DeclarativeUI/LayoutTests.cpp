@@ -47,15 +47,6 @@ protected:
         return Build(components + "<actions>" + actions + "</actions>", "product_gui.xml", false);
     }
 
-    // A new root and builder: a builder leaves its tree in the root.
-    TestUIBuilder& Fresh()
-    {
-        mBuilder.reset();
-        mRoot = std::make_unique<SmartComponent>("View Component");
-        mRoot->setSize(800, 600);
-        return MakeBuilder();
-    }
-
     std::vector<int> Xs(std::initializer_list<const char*> names) const
     {
         std::vector<int> out;
