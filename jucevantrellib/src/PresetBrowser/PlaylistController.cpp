@@ -95,7 +95,7 @@ uint32_t PlaylistController::InstrumentId() const
 
 SPlaylistEntry PlaylistController::GetEditedPlaylistEntry() const
 {
-    return SPlaylistEntry();
+    return GetSelectedEntry();
 }
 
 void PlaylistController::ImportPlaylists(std::vector<PresetData>& presets, const SPlaylists& playlists)

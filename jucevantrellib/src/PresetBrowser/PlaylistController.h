@@ -179,6 +179,13 @@ public:
     // old file is removed by a cleanup task. The name must be 1 to 32
     // characters of the name set and a safe file name.
     bool RenamePreset(int32_t position, int32_t slot, const std::string& newName);
+    // The selected entry: its number in its playlist, file and name; 0 and
+    // two empty texts when no entry row is selected.
+    SPlaylistEntry GetSelectedEntry() const;
+    // Removes the selected entry from its playlist.
+    void RemoveSelectedEntry();
+    // Renames the selected entry; false when none is selected.
+    bool RenameSelectedEntry(const std::string& name);
     // Test hook: waits for the cleanup task of the last rename.
     void WaitForRenameCleanup() { mRenameCleanup.Wait(); }
 

@@ -310,4 +310,52 @@ bool PlaylistController::RenamePreset(int32_t position, int32_t slot, const std:
     return true;
 }
 
+SPlaylistEntry PlaylistController::GetSelectedEntry() const
+{
+    SPlaylistEntry entry;
+    if (mCurrentEntry < 0 || mCurrentEntry >= static_cast<int32_t>(mRows.size()) ||
+        mRows[static_cast<std::size_t>(mCurrentEntry)].mIsPlaylist)
+    {
+        return entry;
+    }
+    const SPlaylistRow& row = mRows[static_cast<std::size_t>(mCurrentEntry)];
+    entry.mNumber = row.mPosition;
+    entry.mPath = row.mFilePath;
+    const int32_t position = GetPlaylistOfRow(mCurrentEntry);
+    if (position >= 0 && static_cast<std::size_t>(position) < mPlaylists.size())
+    {
+        for (const SPresetInfo& preset : mPlaylists[static_cast<std::size_t>(position)].mPresets)
+        {
+            if (preset.mPath == row.mFilePath)
+            {
+                entry.mName = preset.mName;
+                break;
+            }
+        }
+    }
+    return entry;
+}
+
+void PlaylistController::RemoveSelectedEntry()
+{
+    const SPlaylistEntry entry = GetSelectedEntry();
+    const int32_t position = GetPlaylistOfRow(mCurrentEntry);
+    if (entry.mPath.empty() || position < 0 || static_cast<std::size_t>(position) >= mPlaylists.size())
+    {
+        return;
+    }
+    RemovePresetFromPlaylist(entry.mPath, mPlaylists[static_cast<std::size_t>(position)].mIndex);
+}
+
+bool PlaylistController::RenameSelectedEntry(const std::string& name)
+{
+    if (mCurrentEntry < 0 || mCurrentEntry >= static_cast<int32_t>(mRows.size()))
+    {
+        return false;
+    }
+    const bool entry = !mRows[static_cast<std::size_t>(mCurrentEntry)].mIsPlaylist;
+    return RenamePreset(GetPlaylistOfRow(mCurrentEntry),
+                        entry ? mRows[static_cast<std::size_t>(mCurrentEntry)].mPosition : -1, name);
+}
+
 } // namespace Vantrel::JuceVantrelLib

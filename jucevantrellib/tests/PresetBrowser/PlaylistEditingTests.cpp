@@ -494,3 +494,26 @@ TEST_F(PlaylistEditing, LegacyPlaylistsBecomeANewConcert)
     EXPECT_TRUE(log.Contains("not found on filesystem for playlist Escape"));
     mPlaylists->DetachViews();
 }
+
+TEST_F(PlaylistEditing, SelectedEntryOperations)
+{
+    CatalogueTest::LogSink log;
+    mPlaylists->CreateOrRenamePlaylist("Set", 0, true);
+    mPlaylists->AppendPresetsToPlaylist({mPaths[0], mPaths[1]}, 0, true);
+    EXPECT_EQ(mPlaylists->GetSelectedEntry().mPath, "");
+    EXPECT_FALSE(mPlaylists->RenameSelectedEntry("New"));
+    mPlaylists->SelectPreset(0);
+    EXPECT_EQ(mPlaylists->GetSelectedEntry().mPath, "") << "a playlist row is no entry";
+    mPlaylists->SelectPreset(2);
+    const SPlaylistEntry selected = mPlaylists->GetSelectedEntry();
+    EXPECT_EQ(selected.mNumber, 1);
+    EXPECT_EQ(selected.mName, "Beta");
+    EXPECT_EQ(mPlaylists->GetEditedPlaylistEntry().mPath, selected.mPath);
+    ASSERT_TRUE(mPlaylists->RenameSelectedEntry("Gamma"));
+    mPlaylists->WaitForRenameCleanup();
+    EXPECT_EQ(Entries(0), "0|Alpha,1|Gamma");
+    mPlaylists->SelectPreset(2);
+    mPlaylists->RemoveSelectedEntry();
+    EXPECT_EQ(Entries(0), "0|Alpha");
+    EXPECT_FALSE(fs::exists(fs::path(selected.mPath).parent_path().parent_path().parent_path()));
+}
