@@ -9,6 +9,14 @@
 #       A benchmark program, registered as one CTest test labelled "bench"
 #       that runs once briefly and fails only when the program fails.
 
+# Every GUI test, benchmark and replay runs under "${CORVANA_XVFB_RUN};-a":
+# xvfb-run -a through a wrapper that gives each run its own start display, so
+# parallel runs do not race for one display number.
+find_program(CORVANA_XVFB_RUN_PROGRAM xvfb-run)
+if(CORVANA_XVFB_RUN_PROGRAM)
+    set(CORVANA_XVFB_RUN "${PROJECT_SOURCE_DIR}/scripts/xvfb-run-test.sh" CACHE INTERNAL "")
+endif()
+
 function(corvana_add_gtest name)
     cmake_parse_arguments(ARG "XVFB" "LABEL" "SOURCES;LIBS" ${ARGN})
     if(NOT ARG_LABEL)
