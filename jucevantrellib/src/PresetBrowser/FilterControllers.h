@@ -35,6 +35,14 @@ public:
     virtual bool HasSection() const = 0;
     virtual void SetSectionVisible(bool visible) = 0;
     virtual void Repaint() = 0;
+
+    // Where an item's row lies, for the hardware focus; the defaults answer
+    // as a view with no rows (a null row gives top 0).
+    virtual bool HasRow(int32_t /*index*/) const { return false; }
+    virtual int32_t GetRowTop(int32_t /*index*/) const { return 0; }
+    virtual int32_t GetRowHeight() const { return 0; }
+    virtual float GetZoomFactor() const { return 1.0f; }
+    virtual int32_t GetScreenY() const { return 0; }
 };
 
 // What the owner passes to a family.

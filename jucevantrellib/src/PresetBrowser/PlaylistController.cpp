@@ -455,6 +455,12 @@ void PlaylistController::SelectPreset(int32_t row)
         }
         mCurrentEntry = row;
     }
+    else if (row == -1)
+    {
+        // A load from elsewhere: no entry is current any more.
+        mCurrentEntry = -1;
+    }
+    mSelectedRow = row;
     if (mLivePanel != nullptr)
     {
         mLivePanel->SelectPreset(row);

@@ -209,6 +209,33 @@ public:
         mConcertPanel = nullptr;
     }
 
+    // Live mode: the steps (every load goes through SelectPreset), the
+    // browsed entry of the hardware (highlighted, nothing loaded) and the
+    // texts of both.
+    void ScrollToEntry(int32_t row);
+    void SelectNextEntry();
+    void SelectPreviousEntry();
+    void SelectNextPlaylist();
+    void SelectPreviousPlaylist();
+    bool SelectPlaylist(int32_t playlist);
+    bool SelectEntryOfCurrentPlaylist(int32_t entry);
+    bool SelectNthEntryOfCurrentPlaylist(int32_t entry);
+    void SetBrowsedEntry(int32_t row, bool stepOffPlaylistRows);
+    void BrowseNextEntry();
+    void BrowsePreviousEntry();
+    void BrowseNextPlaylist(bool stepOntoEntry);
+    void BrowsePreviousPlaylist(bool stepOntoEntry);
+    void LoadBrowsedEntry();
+    std::string GetBrowsedPlaylistName() const;
+    std::string GetHighlightedRowText() const;
+    std::pair<std::string, std::string> GetCurrentEntryTexts() const;
+    std::pair<std::string, std::string> GetCurrentPlaylistTexts() const;
+    int32_t GetBrowsedEntry() const { return mBrowsedEntry; }
+    bool IsBrowsedEntryPlaylistRow() const;
+    // The catalogue key of the entry selected in the list; -1 for none or a
+    // playlist row.
+    int64_t GetSelectedPresetKey() const;
+
     // Test hooks: rows as the playlist model would build them; a reader of
     // the older playlist layout in place of ParseFromFileLegacy.
     void SetRowsForTesting(std::vector<SPlaylistRow> rows);
@@ -225,6 +252,13 @@ private:
     // then a unique "/"-suffix match.
     int64_t FindPresetKeyForEntry(const std::string& path);
     int32_t PlaylistRowIndex(int32_t position) const;
+    bool IsRow(int64_t row) const;
+    bool IsPresetRow(int64_t row) const;
+    // The playlist row of the playlist that holds the row; -1 for none.
+    int32_t PlaylistRowOf(int32_t row) const;
+    int32_t LastPlaylistRow() const;
+    // The list view's and the live panel's highlight follow the browsed entry.
+    void ShowBrowsedEntry();
     void ShowListMessage(const std::string& title, const std::string& text);
     void WriteSlots(int64_t playlistKey, const std::vector<int64_t>& presetKeys);
 
@@ -234,6 +268,7 @@ private:
     std::vector<SPlaylistRow> mRows;
     int32_t mCurrentEntry = -1;
     int32_t mBrowsedEntry = -1;
+    int32_t mSelectedRow = -1;
     int32_t mCurrentPlaylist = -1;
     bool mSelecting = false;
     IPlaylistListView* mListView = nullptr;

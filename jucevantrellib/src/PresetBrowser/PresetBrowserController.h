@@ -5,7 +5,9 @@
 #include "PresetBrowser/PlaylistController.h"
 #include "PresetBrowser/PresetBrowserModel.h"
 #include "PresetBrowser/PresetBrowserViews.h"
+#include "PresetBrowser/PresetInfoFields.h"
 #include "Preset/IPresetBrowserController.h"
+#include "Preset/IPresetLoader.h"
 #include "Preset/PresetData.h"
 #include "Preset/PresetUtils.h"
 
@@ -14,6 +16,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <future>
 #include <memory>
@@ -58,6 +61,18 @@ struct SCategoryEntry
     bool mHardwareFocus = false;
 };
 
+// One item of the hardware controller's filter list; exactly one of the
+// three references is set. Kinds: 0 "Clear", 1 the other categories, 2
+// variations, 3 types, 4 characteristics, 5 packs, 8 playlist rows.
+struct SHardwareItem
+{
+    PlaylistController* mPlaylist = nullptr;
+    SCategoryEntry* mCategory = nullptr;
+    SmartFilledController* mFamily = nullptr;
+    int32_t mIndex = -1;
+    int32_t mKind = 0;
+};
+
 // The last result query.
 struct SResultQuery
 {
@@ -88,6 +103,8 @@ private:
 
 // 1 (multi presets only) for instrument 26, 2 (any mode) otherwise.
 int32_t PresetModeForInstrument(int64_t instrument);
+// True when every component of root begins path.
+bool IsPathInside(const std::filesystem::path& path, const std::filesystem::path& root);
 // The path made absolute and canonical; the input when that fails.
 std::string ResolvePath(const std::string& path);
 // The condition over Preset_Id pi (and Packs p) that keeps the presets of
@@ -253,11 +270,6 @@ public:
     IPlaylistController* GetPlaylistController() override { return mPlaylistController.get(); }
     PlaylistController& GetPlaylists() { return *mPlaylistController; }
     IPresetManager* GetPresetManager() const override { return mPresetManager; }
-    // Browsing gives these their bodies. Until then nothing is loaded, and a
-    // favourite mark reaches the catalogue only, not the preset files.
-    bool LoadPresetFile(int32_t slot, const std::string& path, bool check);
-    virtual bool LoadResultAtIndex(int32_t row);
-    void SetFavorites(const std::vector<std::string>& keys, bool favorite);
 
     // What the result list and its header report.
     bool OnResultClicked(int32_t row) override;
@@ -279,19 +291,97 @@ public:
     void ApplySoundDesignFilter();
     void SetSoundDesignMode(bool on) { mSoundDesignMode = on; }
     void SetSoundDesignFilter(const std::string& expression) { mResultQuery.mSoundDesignFilter = expression; }
-    void SetPresetToolbar(IPresetToolbarView* toolbar) { mPresetToolbar = toolbar; }
-    IPresetToolbarView* GetPresetToolbar() const { return mPresetToolbar; }
     void SetProjectPanel(IConcertPanel* panel) { mProjectPanel = panel; }
     IConcertPanel* GetProjectPanel() const { return mProjectPanel; }
-    // Parts of a multi are browsed once the hot-swap slot is in place.
-    bool SelectPartFromHardware(int32_t /*controllerSlot*/, int32_t /*part*/, std::string& /*text*/) override
+
+    // Loading and browsing. A relative path is taken below the preset root.
+    bool LoadPresetFile(int32_t slot, const std::string& path, bool checkAgainstFiles);
+    bool SelectResultAtIndex(int32_t index);
+    virtual bool LoadResultAtIndex(int32_t index);
+    void OnPresetLoaded(int32_t slot) override;
+    void RequestPresetLoad(int32_t step, bool fast) override;
+    DisplayLines BrowsePreset(int32_t step) override;
+    void LoadPreviousPreset(bool pressed, bool stepPresets) override;
+    void LoadNextPreset(bool pressed, bool stepPresets) override;
+    void SetHotswapSlot(int32_t slot);
+    int32_t GetHotswapSlot() const override { return mHotswapSlot; }
+    void SetPreviousNextDelegated(bool delegated) { mPreviousNextDelegated = delegated; }
+    bool IsPreviousNextDelegated() const { return mPreviousNextDelegated; }
+    int32_t GetCurrentResultIndex() const { return FindPresetInResults(mModel.mCurrentId, mModel.mSelectedRow); }
+    void SetPresetToolbar(IPresetToolbarView* toolbar) { mPresetToolbar = toolbar; }
+    IPresetToolbarView* GetPresetToolbar() const { return mPresetToolbar; }
+    bool IsPreviousPressed() const { return mButtonStates[0]; }
+    bool IsNextPressed() const { return mButtonStates[1]; }
+    bool GetControllerButtonState(int32_t index) const
     {
-        return false;
+        return index >= 0 && index < 3 && mButtonStates[static_cast<std::size_t>(index) + 2];
     }
-    int32_t GetSelectedPart() const override { return 0; }
+
+    // Live playlist mode.
+    void SetLiveMode(bool on);
+    bool IsLiveMode() const override { return mLiveMode; }
+    bool SelectPlaylist(int32_t playlist) override;
+    bool SelectPlaylistPresetViaCC(int32_t entry) override;
+    void SelectLivePlaylistEntry(int32_t row);
+
+    // Hardware controller browsing.
+    bool IsFilterMode() const override { return mFilterMode; }
+    SHardwareDisplayRecord ActivateFilterMode() override;
+    DisplayLines ActivatePresetMode() override;
+    virtual std::vector<std::pair<SmartFilledController*, int32_t>> GetFilterControllers();
+    virtual std::vector<SHardwareItem> GetFilterSections();
+    virtual std::vector<SHardwareItem> GetLivePlaylistItems();
+    virtual void ScrollFilterPanelToItem(const SHardwareItem& item);
+    virtual void RefreshResults();
+    std::vector<SHardwareItem> BuildHardwareItems(bool allNames, int32_t& focused);
+    void FocusHardwareItem(const SHardwareItem& item);
+    void UnfocusHardwareItem(const SHardwareItem& item);
+    void ActivateHardwareItem(const SHardwareItem& item);
+    void SetHardwareItemActive(const SHardwareItem& item, bool active);
+    SHardwareDisplayRecord GetHardwareItemDisplay(const SHardwareItem& item);
+    int32_t GetHardwareItemOffset(const SHardwareItem& item) const;
+    int32_t GetHardwareItemHeight(const SHardwareItem& item) const;
+    SHardwareDisplayRecord BrowseFilter(int32_t step) override;
+    SHardwareDisplayRecord ValidateFilter(bool pressed) override;
+    SHardwareDisplayRecord SelectNextFilterGroup();
+    SHardwareDisplayRecord SelectPreviousFilterGroup();
+    SHardwareDisplayRecord SelectLastFilterItem();
+    void ClearHardwareFocus();
+
+    // Hardware controller commands and display texts.
+    void LoadBrowsedPreset() override;
+    bool SelectHardwareCategory(int32_t button) override;
+    bool SelectMultiFilter(bool on) override;
+    bool SelectPartOrLive(int32_t part, std::string& text);
+    bool SelectPartFromHardware(int32_t /*controllerSlot*/, int32_t part, std::string& text) override
+    {
+        return SelectPartOrLive(part, text);
+    }
+    int32_t GetSelectedPart() const override { return mHotswapSlot; }
+    void SetControllerButtonState(int32_t index, bool pressed) override;
+    void SetHardwareFilterDisplay(int32_t slot, float value);
+    std::string GetDisplayTitle(const std::string& text) const override;
+    std::string GetHardwareDisplayText(int32_t slot) override;
+    std::string GetBrowseDisplayText(const std::string& first, const std::string& second) override;
+    std::string GetCurrentDisplayText() override;
+
+    // Edits of catalogued presets: the file and its row change together.
+    void updatePreset(const PresetInfoFields& fields, const std::string& key, bool applyComment,
+                      bool applyCharacteristics, bool applyTags);
+    std::string GetFilePathByKey(const std::string& key);
+    void DeletePreset(const std::string& key, const std::string& path);
+    void DeletePresetByKey(const std::string& key);
+    void DeletePresetByPath(const std::string& path);
+    void DeletePackPresets(const std::string& pack, int32_t instrumentFilter);
+    void DeleteUserPack(const std::string& pack);
+    void SetFavorite(const std::string& key, bool favorite);
+    void SetFavorites(const std::vector<std::string>& keys, bool favorite);
+    void SetFavoriteOnSelectedRows(bool favorite);
+    void SelectNextPresetWithFile(int32_t start);
+    void SelectPreviousPresetWithFile(int32_t start);
+    void ClearCurrentPreset();
     bool IsSoundStoreController() const override { return false; }
     std::vector<std::string> GetInstrumentList() const override { return mModel.GetInstrumentIds(); }
-    int32_t GetHotswapSlot() const override { return mHotswapSlot; }
     void filterResultList(bool requery, bool select);
     virtual void Refilter();
     void filterPresetList(const std::string& searchText, bool favoritesFirst, int32_t multiMode,
@@ -380,6 +470,10 @@ public:
         mScanReadObserver = std::move(observer);
     }
 
+protected:
+    // The category entries, for a derived controller's item list.
+    std::array<SCategoryEntry, 5>& CategoryEntries() { return mCategoryEntries; }
+
 private:
     // Takes the "DBUpdate" lock and starts the task, or polls for another
     // instance's population.
@@ -398,6 +492,19 @@ private:
     void LinkPresetToNames(eTable names, eTable links, eColumn linkColumn, const char* operation,
                            const std::vector<std::string>& list, int64_t key, bool ownTransaction);
     bool ParseKey(const std::string& text, int64_t& key, const char* operation) const;
+    // The loader's answer handed to the toolbar, then a read preset run now.
+    void FinishLoadRequest(IPresetLoader& loader, int32_t result);
+    // The item's component's screen y; false when the item has no component.
+    bool GetHardwareItemScreenY(const SHardwareItem& item, int32_t& screenY) const;
+    // The name shown for what the hot-swap slot holds.
+    std::string GetHotswapPresetName() const;
+    // The path inside the canonical preset root, or false (logged).
+    bool IsInsidePresetRoot(const std::string& path) const;
+    enum class ePresetColumn
+    {
+        kFavorite
+    };
+    void SetPresetColumn(const std::vector<std::string>& keys, ePresetColumn column, const std::string& value);
     std::string ConfinementRoot(const std::string& folder) const;
 
     IPresetManager* mPresetManager;
@@ -429,6 +536,7 @@ private:
     uint32_t mOwnInstrumentId;
     int32_t mHotswapSlot = 0;
     bool mCategoryWasMulti = false;
+    bool mPreviousNextDelegated = false;
     bool mGroupedInstrument;
     std::function<void(const std::string&)> mScanReadObserver;
     std::function<void()> mScanBatchObserver;

@@ -246,6 +246,25 @@ void PresetBrowserModel::ShuffleRows(std::mt19937& generator)
     std::shuffle(mResultRows.begin(), mResultRows.end(), generator);
 }
 
+void PresetBrowserModel::SetCurrentPreset(const PresetDataId& id, const std::string& path, int32_t row)
+{
+    if (id.mInstrumentId == 0 || path.empty())
+    {
+        return;
+    }
+    mCurrentId = id;
+    mCurrentFilePath = path;
+    mSelectedRow = row;
+    mBrowsedRow = -1;
+}
+
+void PresetBrowserModel::ResetCurrentPreset()
+{
+    mCurrentId = PresetDataId();
+    mCurrentFilePath.clear();
+    mSelectedRow = -1;
+}
+
 int32_t PresetBrowserModel::TakeBrowsedIndex()
 {
     const int32_t browsed = mBrowsedRow;
@@ -266,6 +285,17 @@ int32_t PresetBrowserModel::TakeBrowsedIndex()
         mSelectedRow = browsed;
     }
     return browsed;
+}
+
+std::pair<std::string, std::string> PresetBrowserModel::BrowseToRow(int32_t row)
+{
+    if (row < 0 || static_cast<std::size_t>(row) >= mResultRows.size())
+    {
+        return {};
+    }
+    mBrowsedRow = row;
+    const SPresetResultRow& result = mResultRows[static_cast<std::size_t>(row)];
+    return {GetInstrumentDisplayName(static_cast<uint32_t>(result.mId.mInstrumentId)), result.mId.mName};
 }
 
 } // namespace Vantrel::JuceVantrelLib

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Vantrel::JuceVantrelLib
@@ -51,6 +52,19 @@ public:
 
     // A rebuild: no rows, nothing browsed.
     void ClearRows();
+
+    // Makes the preset current, nothing browsed; nothing changes for
+    // instrument id 0 or an empty path.
+    void SetCurrentPreset(const PresetDataId& id, const std::string& path, int32_t row);
+    // The default identity, no path, no row; the browsed row stays.
+    void ResetCurrentPreset();
+    const std::vector<SPresetResultRow>& GetRows() const { return mResultRows; }
+    int32_t GetCurrentRow() const { return mSelectedRow; }
+    int32_t GetBrowsedRow() const { return mBrowsedRow; }
+    const std::string& GetCurrentFilePath() const { return mCurrentFilePath; }
+    // Browses the row: (instrument display name, preset name); two empty
+    // texts and no change outside the rows.
+    std::pair<std::string, std::string> BrowseToRow(int32_t row);
     void ShuffleRows(std::mt19937& generator);
     // The row the delayed load takes: the browsed row, which becomes the
     // selection when it names an instrument and a file, else the selected

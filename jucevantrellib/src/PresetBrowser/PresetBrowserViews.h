@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Vantrel::JuceVantrelLib
 {
@@ -31,6 +32,29 @@ public:
     virtual void EmitCategorySignal(int32_t category) = 0;
     virtual void ScrollResultListToRow(int32_t row) = 0;
     virtual IPresetManager* GetPresetManager() const = 0;
+
+    // The steps below default to nothing, as for a view without that part.
+    // The result list: false when the view has none.
+    virtual bool HasResultList() const { return false; }
+    virtual void SetSelectedRow(int32_t /*row*/) {}
+    virtual void SelectNextRow() {}
+    virtual void SelectPreviousRow() {}
+    virtual std::vector<int32_t> GetSelectedRows() const { return {}; }
+    // Sets the favourite mark of every selected row and repaints the list.
+    virtual void SetFavoriteOnSelectedRows(bool /*favorite*/) {}
+    virtual void ClearSearchBar() {}
+    virtual void ResetResultListHeader() {}
+    // The filter panel: false when the view has none.
+    virtual bool HasFilterPanel() const { return false; }
+    // With no attached content component, positions are not translated.
+    virtual bool HasFilterPanelContent() const { return false; }
+    virtual int32_t GetFilterPanelContentScreenY() const { return 0; }
+    virtual void AutoScrollFilterPanel(int32_t /*x*/, int32_t /*y*/, int32_t /*border*/, int32_t /*maxSpeed*/) {}
+    virtual void OnHotswapSlotChanged(int32_t /*slot*/) {}
+    virtual void OnLiveStarted() {}
+    virtual void OnLiveStopped() {}
+    // Refreshes the information and selection after a load.
+    virtual void OnPresetLoaded() {}
 };
 
 // One button of the instrument-category selector. Colours are AARRGGBB.
@@ -48,6 +72,16 @@ public:
     virtual void SetBackgroundColour(uint32_t colour) = 0;
     virtual void SetTextColour(uint32_t colour) = 0;
     virtual void Repaint() = 0;
+
+    // Hardware focus; the defaults do nothing, as for a button not shown.
+    virtual void SetToggleState(bool /*on*/) {}
+    virtual void SetHoverLook(bool /*on*/) {}
+    // A synthetic mouse enter or exit at (0, 0).
+    virtual void SendMouseEnter() {}
+    virtual void SendMouseExit() {}
+    virtual int32_t GetTop() const { return 0; }
+    virtual int32_t GetHeight() const { return 0; }
+    virtual int32_t GetScreenY() const { return 0; }
 };
 
 // The colours of the button's current toggle state again; nothing for null.
@@ -66,6 +100,24 @@ public:
     virtual void SetPanelVisible(bool visible) = 0;
     // The panel's toggle button.
     virtual void SetPanelToggleState(bool on) = 0;
+
+    // For live browsing; the defaults answer as a list with no rows.
+    virtual bool HasRowComponent(int32_t /*row*/) const { return false; }
+    virtual bool IsRowVisible(int32_t /*row*/) const { return false; }
+    virtual int32_t GetRowTop(int32_t /*row*/) const { return 0; }
+    virtual int32_t GetRowHeight(int32_t /*row*/) const { return 0; }
+    virtual std::string GetRowText(int32_t /*row*/) const { return {}; }
+    virtual int32_t GetTop() const { return 0; }
+    virtual int32_t GetHeight() const { return 0; }
+    virtual int32_t GetScreenY() const { return 0; }
+    // Its viewport's auto-scroll to a position in the list.
+    virtual void AutoScroll(int32_t /*x*/, int32_t /*y*/, int32_t /*border*/, int32_t /*maxSpeed*/) {}
+    virtual void HighlightRow(int32_t /*row*/) {}
+    virtual void UnhighlightRow(int32_t /*row*/) {}
+    virtual int32_t GetHighlightedRow() const { return -1; }
+    virtual void SetHighlightedRow(int32_t /*row*/) {}
+    virtual bool IsPlaylistOpen(int32_t /*playlist*/) const { return false; }
+    virtual void OpenPlaylist(int32_t /*playlist*/) {}
     // A message popup over the list (a refused edit).
     virtual void ShowMessage(const std::string& /*title*/, const std::string& /*text*/) {}
 };
@@ -98,6 +150,12 @@ class IPresetToolbarView
 {
 public:
     virtual ~IPresetToolbarView() = default;
+    // True while its save popup or its message popup is showing.
+    virtual bool IsPopupShowing() const = 0;
+    // 1: "The preset can't be found.", 2: the preset needs a newer version;
+    // 0 updates the toolbar's own state.
+    virtual void ShowLoadResult(int32_t result) = 0;
+    virtual void RefreshAfterPresetLoad() = 0;
 };
 
 // One row of the result list view: its two texts and its marks.

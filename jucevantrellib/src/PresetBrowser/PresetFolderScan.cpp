@@ -41,19 +41,6 @@ bool SameIgnoringCase(const std::string& a, const std::string& b)
     return true;
 }
 
-bool IsInside(const fs::path& path, const fs::path& root)
-{
-    auto p = path.begin();
-    for (auto r = root.begin(); r != root.end(); ++r, ++p)
-    {
-        if (p == path.end() || *p != *r)
-        {
-            return false;
-        }
-    }
-    return true;
-}
-
 // A link is followed only when its target stays below the root: reading a
 // preset may rewrite it, and nothing outside the preset tree is written.
 bool IsConfined(const fs::directory_entry& entry, const fs::path& root)
@@ -64,7 +51,7 @@ bool IsConfined(const fs::directory_entry& entry, const fs::path& root)
         return true;
     }
     const fs::path target = fs::canonical(entry.path(), error);
-    if (!error && IsInside(target, root))
+    if (!error && IsPathInside(target, root))
     {
         return true;
     }
@@ -88,7 +75,7 @@ std::string PresetBrowserController::ConfinementRoot(const std::string& folder) 
         return folder;
     }
     const fs::path root = fs::canonical(mModel.GetDatabasePath(), error);
-    if (!error && IsInside(folderPath, root))
+    if (!error && IsPathInside(folderPath, root))
     {
         return root.string();
     }

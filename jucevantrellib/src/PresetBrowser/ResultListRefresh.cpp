@@ -130,9 +130,7 @@ void PresetBrowserController::ClearAllFilters(bool refilter)
     {
         family->ClearSelection(false);
     }
-    // The hot-swap slot comes back to the whole preset; browsing into parts
-    // arrives with the preset loading operations.
-    mHotswapSlot = 0;
+    SetHotswapSlot(0);
     if (mBrowserView != nullptr)
     {
         mBrowserView->ClearSearchFields();

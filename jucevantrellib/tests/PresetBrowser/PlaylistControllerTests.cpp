@@ -202,7 +202,7 @@ TEST_F(Playlists, SelectPresetGuardsRowsAndReentry)
         bool told;
     };
     const SCase cases[] = {{-2, -1, false}, {5, -1, false}, {0, -1, true}, {4, 4, true},
-                           {3, 4, true},    {-1, 4, true},  {2, 2, true}};
+                           {3, 4, true},    {-1, -1, true}, {2, 2, true}};
     RecordingListView view;
     playlists.SetListView(&view);
     playlists.SetRowsForTesting({playlist("P0"), entry("/a"), entry("/b"), playlist("P1"), entry("/c")});

@@ -279,7 +279,7 @@ TEST_F(BrowserEvents, FavouritesSelectionAndClicks)
 
     mController->OnResultSelectionChanged();
     EXPECT_EQ(view.mCounts, 1);
-    EXPECT_FALSE(mController->OnResultClicked(0));
+    EXPECT_TRUE(mController->OnResultClicked(0));
     mManager.RemoveListener(&listener);
     mController->SetBrowserView(nullptr);
 }

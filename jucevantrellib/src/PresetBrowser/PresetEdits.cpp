@@ -1,0 +1,489 @@
+#include "PresetBrowser/PresetBrowserController.h"
+
+#include "Preset/IPresetManager.h"
+#include "Preset/PresetFiles.h"
+
+#include "basictools/Resources.h"
+#include "basictools/logger/CLog.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <system_error>
+
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+
+namespace Vantrel::JuceVantrelLib
+{
+
+namespace
+{
+void LogEditError(int line, const char* operation, const std::string& text)
+{
+    CLog::GetInstance()->Log("preset", 4, "PresetEdits:", line, " [ ", operation, " ] ", text);
+}
+
+// A name the scan would see: one safe component that is not a dot file.
+bool IsVisibleName(const std::string& name)
+{
+    return IsSafeName(name) && name.front() != '.';
+}
+} // namespace
+
+bool PresetBrowserController::IsInsidePresetRoot(const std::string& path) const
+{
+    std::error_code error;
+    const fs::path root = fs::canonical(mModel.GetDatabasePath(), error);
+    if (error)
+    {
+        return false;
+    }
+    const fs::path target = fs::weakly_canonical(fs::absolute(path, error), error);
+    if (error || target == root || !IsPathInside(target, root))
+    {
+        CLog::GetInstance()->Log("preset", 4, "Preset path outside the preset folder: ", path);
+        return false;
+    }
+    return true;
+}
+
+std::string PresetBrowserController::GetFilePathByKey(const std::string& key)
+{
+    int64_t value = 0;
+    if (!ParseKey(key, value, "GetFilePathByKey"))
+    {
+        return {};
+    }
+    SqlText statement("SELECT file_path FROM Preset_Id WHERE key_id = ");
+    statement.Int(value);
+    std::string path;
+    Db().executeToString(statement, path);
+    return path;
+}
+
+void PresetBrowserController::updatePreset(const PresetInfoFields& fields, const std::string& key,
+                                           bool applyComment, bool applyCharacteristics, bool applyTags)
+{
+    int64_t keyValue = 0;
+    if (!ParseKey(key, keyValue, "updatePreset"))
+    {
+        return;
+    }
+    SqlText select("SELECT file_path, sound_designer FROM Preset_Id WHERE key_id = ");
+    select.Int(keyValue);
+    std::vector<std::string> stored;
+    Db().executeToStrings(select, stored);
+    if (stored.size() != 2)
+    {
+        LogEditError(__LINE__, "updatePreset", "Preset not found in DB. key_id=" + key);
+        return;
+    }
+    const std::string& storedPath = stored[0];
+    std::string located;
+    std::error_code error;
+    if (fs::path(storedPath).is_absolute())
+    {
+        if (fs::exists(storedPath, error))
+        {
+            located = storedPath;
+        }
+    }
+    else
+    {
+        std::string folder;
+        if (Resources::GetInstance()->FindFile(storedPath, folder, false))
+        {
+            located = folder + storedPath;
+        }
+    }
+    if (located.empty())
+    {
+        LogEditError(__LINE__, "updatePreset", "Preset path not exiting. key_id=" + key);
+        return;
+    }
+    for (const std::string* name : {&fields.mPresetName, &fields.mPackName})
+    {
+        if (!name->empty() && !IsVisibleName(*name))
+        {
+            LogEditError(__LINE__, "updatePreset", "Refused name: " + *name);
+            return;
+        }
+    }
+    try
+    {
+        fs::path oldPath = fs::canonical(fs::absolute(located));
+        if (!IsInsidePresetRoot(oldPath.string()))
+        {
+            return;
+        }
+        std::optional<int64_t> soundDesignerKey;
+        if (!fields.mSoundDesignerName.empty())
+        {
+            soundDesignerKey = GetOrAddSoundDesigner(fields.mSoundDesignerName);
+        }
+        else if (!stored[1].empty())
+        {
+            int64_t storedKey = 0;
+            if (ParseKey(stored[1], storedKey, "updatePreset"))
+            {
+                soundDesignerKey = storedKey;
+            }
+        }
+        std::vector<std::string> characteristics;
+        std::vector<std::string> tags;
+        GetPresetCharacteristicNames(keyValue, characteristics);
+        GetPresetTagNames(keyValue, tags);
+
+        PresetData preset;
+        if (!ReadPresetFile(oldPath.string(), preset, true, true))
+        {
+            return;
+        }
+        if (mPresetManager != nullptr && mPresetManager->IsSoundDesignMode())
+        {
+            preset.mId.mFactory = true;
+        }
+        std::error_code currentError;
+        const bool isCurrent = !mModel.mCurrentFilePath.empty() &&
+                               fs::weakly_canonical(mModel.mCurrentFilePath, currentError) == oldPath;
+
+        const std::string& newName = fields.mPresetName;
+        const int64_t selectedEntry = mPlaylistController->GetSelectedPresetKey();
+        const bool hidden = selectedEntry != -1;
+        const bool rename = !newName.empty() && !hidden && oldPath.filename().string() != newName;
+
+        PresetDataId& id = preset.mId;
+        if (!newName.empty())
+        {
+            id.mName = newName;
+        }
+        if (!fields.mSoundDesignerName.empty())
+        {
+            id.mSoundDesigner = fields.mSoundDesignerName;
+        }
+        if (!fields.mTypeName.empty())
+        {
+            id.mType = fields.mTypeName;
+        }
+        if (applyCharacteristics)
+        {
+            id.mCharacteristics = characteristics;
+        }
+        if (applyTags)
+        {
+            id.mTags = tags;
+        }
+        id.mTimeLastSave = static_cast<uint64_t>(GetCurrentTimeOfDay());
+        if (applyComment)
+        {
+            id.mComment = fields.mComment;
+        }
+        bool packChanged = false;
+        if (!fields.mPackName.empty())
+        {
+            packChanged = fields.mPackName != id.mPack;
+            id.mPack = fields.mPackName;
+        }
+
+        fs::path folder = oldPath.parent_path();
+        if (packChanged)
+        {
+            folder = fs::path(mModel.GetDatabasePath()) /
+                     GetInstrumentFullName(static_cast<uint32_t>(id.mInstrumentId)) /
+                     (id.mFactory ? "Factory" : "User") / id.mPack;
+        }
+        const fs::path fileName = rename ? fs::path(newName) : oldPath.filename();
+        const fs::path newPath = fs::weakly_canonical(fs::absolute(folder / fileName));
+        if (!IsInsidePresetRoot(newPath.string()))
+        {
+            return;
+        }
+        const bool moves = newPath != oldPath;
+        if (moves && fs::exists(newPath))
+        {
+            LogEditError(__LINE__, "updatePreset", "Target preset file already exists: " + newPath.string());
+            return;
+        }
+        if (packChanged)
+        {
+            fs::create_directories(newPath.parent_path());
+        }
+        // The new file is written and verified first; only then does the
+        // old one go, and only then does the row follow.
+        if (!WritePresetFile(newPath.string(), preset))
+        {
+            LogEditError(__LINE__, "updatePreset", "updatePreset failed: cannot write " + newPath.string());
+            return;
+        }
+        if (moves)
+        {
+            fs::remove(oldPath);
+        }
+        if (isCurrent)
+        {
+            mModel.SetCurrentPreset(id, newPath.string(), -1);
+            if (mBrowserView != nullptr && mBrowserView->GetPresetManager() != nullptr)
+            {
+                mBrowserView->GetPresetManager()->SetCurrentPresetId(id, GetThisInstrumentId());
+            }
+        }
+        uint64_t saveTime = id.mTimeLastSave;
+        struct stat info
+        {
+        };
+        if (::stat(newPath.c_str(), &info) == 0)
+        {
+            saveTime = static_cast<uint64_t>(info.st_mtime);
+        }
+        auto optionalKey = [this](const std::string& text) -> std::optional<int64_t> {
+            int64_t value = 0;
+            if (!text.empty() && ParseKey(text, value, "updatePreset"))
+            {
+                return value;
+            }
+            return std::nullopt;
+        };
+        SRowUpdate update;
+        update.mSoundDesignerKey = soundDesignerKey;
+        update.mFavorite = fields.mFavorite == "1";
+        update.mComment = fields.mComment;
+        update.mSaveTime = saveTime;
+        update.mMode = id.mMode;
+        update.mTypeKey = optionalKey(fields.mTypeKey);
+        update.mPackKey = optionalKey(fields.mPackKey);
+        update.mVariationKey = optionalKey(fields.mVariationKey);
+        update.mName = newName;
+        update.mFilePath = newPath.string();
+        update.mWriteComment = applyComment;
+        update.mWriteFavorite = true;
+        update.mHidden = hidden;
+        UpdatePresetRow(keyValue, update);
+    }
+    catch (const std::exception& failure)
+    {
+        LogEditError(__LINE__, "updatePreset", std::string("updatePreset failed: ") + failure.what());
+    }
+}
+
+void PresetBrowserController::DeletePreset(const std::string& key, const std::string& path)
+{
+    int64_t keyValue = 0;
+    if (!ParseKey(key, keyValue, "DeletePreset"))
+    {
+        return;
+    }
+    if (!path.empty() && !IsInsidePresetRoot(path))
+    {
+        LogEditError(__LINE__, "DeletePreset", "Failed to remove preset " + key + " with error : outside the preset folder");
+        return;
+    }
+    try
+    {
+        // Always one transaction: the population task writes through its own
+        // connection, and a failed file removal must keep every row.
+        DatabaseTransaction transaction(Db());
+        SqlText playlists("UPDATE Preset_Playlists SET preset_key = -1 WHERE preset_key = ");
+        playlists.Int(keyValue);
+        Db().execute(playlists);
+        const SqlText deletions[] = {
+            SqlText("DELETE FROM Preset_Characteristics WHERE preset_key ="),
+            SqlText("DELETE FROM Preset_ProductIds WHERE preset_key ="),
+            SqlText("DELETE FROM Preset_Tags WHERE preset_key ="),
+            SqlText("DELETE FROM Preset_Metadata WHERE preset_key ="),
+            SqlText("DELETE FROM Preset_Id WHERE key_id =")};
+        for (SqlText statement : deletions)
+        {
+            statement.Int(keyValue);
+            Db().execute(statement);
+        }
+        if (!path.empty())
+        {
+            std::error_code error;
+            fs::remove(path, error);
+            if (error)
+            {
+                throw std::runtime_error(error.message());
+            }
+        }
+        transaction.Commit();
+    }
+    catch (const std::exception& failure)
+    {
+        LogEditError(__LINE__, "DeletePreset",
+                     "Failed to remove preset " + key + " with error : " + failure.what());
+    }
+}
+
+void PresetBrowserController::DeletePresetByKey(const std::string& key)
+{
+    DeletePreset(key, GetFilePathByKey(key));
+}
+
+void PresetBrowserController::DeletePresetByPath(const std::string& path)
+{
+    SqlText select("SELECT key_id FROM Preset_Id WHERE file_path=");
+    select.Text(path);
+    std::string key;
+    Db().executeToString(select, key);
+    if (key.empty())
+    {
+        // No row: only the file goes, when it lies below the root.
+        if (IsInsidePresetRoot(path))
+        {
+            std::error_code error;
+            fs::remove(path, error);
+        }
+        return;
+    }
+    DeletePreset(key, path);
+}
+
+void PresetBrowserController::DeletePackPresets(const std::string& pack, int32_t instrumentFilter)
+{
+    for (const PresetDataId& id : GetPresetsOfPack(2, pack, 2, "", 45))
+    {
+        if (instrumentFilter == 1 || id.mInstrumentId == instrumentFilter)
+        {
+            DeletePresetByPath(GetFilePathOfPreset(id));
+        }
+    }
+    const std::string description = AppendPath(mModel.GetDatabasePath(), pack + ".json");
+    std::error_code error;
+    if (fs::exists(description, error) && IsInsidePresetRoot(description))
+    {
+        fs::remove(description, error);
+    }
+}
+
+void PresetBrowserController::DeleteUserPack(const std::string& pack)
+{
+    if (pack == "Factory" || !IsVisibleName(pack))
+    {
+        return;
+    }
+    const std::vector<std::string> packs = GetPackNames(2);
+    if (std::find(packs.begin(), packs.end(), pack) == packs.end())
+    {
+        return;
+    }
+    DeletePackPresets(pack, GetThisInstrumentId());
+    RemoveUnusedReferences(true);
+    UpdateSmartFilledControllers(true);
+    filterResultList(true, true);
+}
+
+void PresetBrowserController::SetFavorite(const std::string& key, bool favorite)
+{
+    const std::string path = GetFilePathByKey(key);
+    PresetData preset;
+    if (path.empty() || !ReadPresetFile(path, preset, true, true))
+    {
+        CLog::GetInstance()->Log("preset", 4, "[PresetBrowserController::SetFavorite] Cannot read preset " + path);
+        return;
+    }
+    preset.mId.mFavorite = favorite;
+    const bool written = preset.mId.mFactory ? WritePresetFactoryModifiedFile(path, preset.mId)
+                                             : WritePresetFile(path, preset);
+    if (!written)
+    {
+        CLog::GetInstance()->Log("preset", 4, "[PresetBrowserController::SetFavorite] Cannot write preset " + path);
+    }
+}
+
+void PresetBrowserController::SetPresetColumn(const std::vector<std::string>& keys, ePresetColumn column,
+                                              const std::string& value)
+{
+    if (keys.empty() || column != ePresetColumn::kFavorite)
+    {
+        return;
+    }
+    SqlText statement("UPDATE Preset_Id SET favorite = ");
+    statement.Int(value == "1" ? 1 : 0) << " WHERE key_id IN (";
+    bool first = true;
+    for (const std::string& key : keys)
+    {
+        int64_t keyValue = 0;
+        if (!ParseKey(key, keyValue, "SetPresetColumn"))
+        {
+            continue;
+        }
+        if (!first)
+        {
+            statement << ", ";
+        }
+        statement.Int(keyValue);
+        first = false;
+    }
+    statement << ")";
+    if (!first)
+    {
+        Db().execute(statement);
+    }
+}
+
+void PresetBrowserController::SetFavorites(const std::vector<std::string>& keys, bool favorite)
+{
+    SetPresetColumn(keys, ePresetColumn::kFavorite, favorite ? "1" : "0");
+    for (const std::string& key : keys)
+    {
+        SetFavorite(key, favorite);
+    }
+    SetFavoriteOnSelectedRows(favorite);
+}
+
+void PresetBrowserController::SetFavoriteOnSelectedRows(bool favorite)
+{
+    if (mBrowserView != nullptr)
+    {
+        mBrowserView->SetFavoriteOnSelectedRows(favorite);
+    }
+}
+
+void PresetBrowserController::SelectNextPresetWithFile(int32_t start)
+{
+    if (start < 0)
+    {
+        return;
+    }
+    for (std::size_t row = static_cast<std::size_t>(start); row < mModel.mResultRows.size(); ++row)
+    {
+        if (!mModel.mResultRows[row].mFilePath.empty())
+        {
+            const SPresetResultRow found = mModel.mResultRows[row];
+            mModel.SetCurrentPreset(found.mId, found.mFilePath, static_cast<int32_t>(row));
+            return;
+        }
+    }
+}
+
+void PresetBrowserController::SelectPreviousPresetWithFile(int32_t start)
+{
+    if (start < 0 || static_cast<std::size_t>(start) >= mModel.mResultRows.size())
+    {
+        return;
+    }
+    for (int32_t row = start; row >= 0; --row)
+    {
+        const SPresetResultRow& candidate = mModel.mResultRows[static_cast<std::size_t>(row)];
+        if (!candidate.mFilePath.empty())
+        {
+            const SPresetResultRow found = candidate;
+            mModel.SetCurrentPreset(found.mId, found.mFilePath, row);
+            return;
+        }
+    }
+}
+
+void PresetBrowserController::ClearCurrentPreset()
+{
+    mModel.ResetCurrentPreset();
+    if (mBrowserView != nullptr)
+    {
+        mBrowserView->SelectResultRow(-1, true);
+    }
+}
+
+} // namespace Vantrel::JuceVantrelLib
