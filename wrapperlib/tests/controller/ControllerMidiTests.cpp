@@ -1,7 +1,12 @@
 // Host MIDI mapping through the helper parameters, and MIDI learn.
 #include "ControllerHarness.h"
 
+#include "Preset/IPresetBrowserController.h"
+
 #include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
 
 using namespace Vantrel::WrapperLib;
 using namespace ControllerTest;
@@ -191,3 +196,54 @@ TEST_F(MidiTest, LearnTakesThePairFromAnotherParameter)
 }
 
 } // namespace
+
+namespace
+{
+// A browser that records the selections the edit controller asks of it.
+class RecordingBrowser : public Vantrel::JuceVantrelLib::IPresetBrowserController
+{
+public:
+    explicit RecordingBrowser(std::shared_ptr<std::vector<std::string>> calls) : mCalls(std::move(calls)) {}
+    std::string GetStoredPresetFilePath(const Vantrel::JuceVantrelLib::PresetDataId&) override { return {}; }
+    bool PackNameExists(const std::string&) override { return false; }
+    bool PresetNameExists(const std::string&) override { return false; }
+    void UpdatePresetEntry(const Vantrel::JuceVantrelLib::PresetDataId&, const std::string&, bool, bool) override {}
+    void UpdateSmartFilledControllers(bool) override {}
+    Vantrel::JuceVantrelLib::IPlaylistController* GetPlaylistController() override { return nullptr; }
+    bool SelectPartFromHardware(int32_t, int32_t, std::string&) override { return false; }
+    int32_t GetSelectedPart() const override { return 0; }
+    bool SelectPlaylist(int32_t playlist) override
+    {
+        mCalls->push_back("playlist " + std::to_string(playlist));
+        return playlist == 1;
+    }
+    bool SelectPlaylistPresetViaCC(int32_t entry) override
+    {
+        mCalls->push_back("entry " + std::to_string(entry));
+        return true;
+    }
+    void OnPresetLoaded(int32_t slot) override { mCalls->push_back("loaded " + std::to_string(slot)); }
+    std::shared_ptr<std::vector<std::string>> mCalls;
+};
+} // namespace
+
+// Bank select (controller 0) and program change reach the browser; a bank
+// the browser does not have is not handled.
+TEST_F(MidiTest, BankSelectAndProgramChangeReachTheBrowser)
+{
+    // Shared: the browser lives until the fixture ends.
+    auto calls = std::make_shared<std::vector<std::string>>();
+    Vantrel::JuceVantrelLib::RegisterPresetBrowserControllerCreator(
+        [calls](const std::string&, Vantrel::JuceVantrelLib::IPresetManager&, const std::vector<std::string>&,
+                 bool, int32_t, bool) -> std::unique_ptr<Vantrel::JuceVantrelLib::IPresetBrowserController>
+        { return std::make_unique<RecordingBrowser>(calls); });
+    mFolder.WriteFile("Resources/Corvana_gui.xml", "<rootnode/>");
+    Create();
+    ASSERT_TRUE(mController->GetPresetManager()->HasPresetBrowserController());
+    EXPECT_EQ(mController->setParamNormalized(Helper(0, 0), 1.0 / 127.0), Steinberg::kResultOk);
+    EXPECT_EQ(mController->setParamNormalized(Helper(0, 0), 5.0 / 127.0), Steinberg::kResultFalse);
+    SetInternal(IdOf("VST_ProgramChange"), 3.0f / 127.0f);
+    SyncMessageThread();
+    EXPECT_EQ(*calls, (std::vector<std::string>{"playlist 1", "playlist 5", "entry 3"}));
+    Vantrel::JuceVantrelLib::RegisterPresetBrowserControllerCreator(nullptr);
+}
