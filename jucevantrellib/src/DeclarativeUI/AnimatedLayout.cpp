@@ -91,8 +91,7 @@ AnimatedLayout::AnimatedLayout(const std::string& name, const LayoutAttribute& a
 
 AnimatedLayout::~AnimatedLayout()
 {
-    stopTimer();
-    mMovements.clear();
+    StopMovements();
 }
 
 void AnimatedLayout::SetAnimationTiming(const std::string& title, int32_t time, int32_t steps)
@@ -198,13 +197,6 @@ void AnimatedLayout::ResizeLayout(SmartComponent*)
     }
 }
 
-void AnimatedLayout::StartMovement(const ComponentMove& move)
-{
-    mMovements.push_back(move);
-    stopTimer();
-    startTimer(1);
-}
-
 void AnimatedLayout::PlaceComponent(SmartComponent* component, int x, int y, int w, int h)
 {
     if (component->getBounds() == juce::Rectangle<int>(x, y, w, h))
@@ -229,20 +221,43 @@ void AnimatedLayout::PlaceComponent(SmartComponent* component, int x, int y, int
 
 void AnimatedLayout::SetContainerSize(int w, int h)
 {
-    if (mContainer == nullptr)
+    SizeContainer(mContainer, w, h, mUpdating);
+}
+
+void LayoutMovements::StartMovement(const ComponentMove& move)
+{
+    mMovements.push_back(move);
+    RestartMovements();
+}
+
+void LayoutMovements::RestartMovements()
+{
+    stopTimer();
+    startTimer(1);
+}
+
+void LayoutMovements::StopMovements()
+{
+    stopTimer();
+    mMovements.clear();
+}
+
+void LayoutMovements::SizeContainer(SmartComponent* container, int w, int h, bool now)
+{
+    if (container == nullptr)
     {
         return;
     }
-    if (mUpdating || (w >= mContainer->getWidth() && h >= mContainer->getHeight()))
+    if (now || (w >= container->getWidth() && h >= container->getHeight()))
     {
-        mContainer->setSize(w, h);
+        container->setSize(w, h);
         return;
     }
     mPendingWidth = w;
     mPendingHeight = h;
 }
 
-void AnimatedLayout::timerCallback()
+void LayoutMovements::TickMovements(const std::vector<LayoutItem>& items, SmartComponent* container)
 {
     if (mMovements.empty())
     {
@@ -256,13 +271,13 @@ void AnimatedLayout::timerCallback()
         {
             m.mLastTick = now;
         }
-        SmartComponent* component = m.mItemIndex >= 0 && static_cast<size_t>(m.mItemIndex) < mItems.size()
-                                        ? mItems[static_cast<size_t>(m.mItemIndex)].mComponent
+        SmartComponent* component = m.mItemIndex >= 0 && static_cast<size_t>(m.mItemIndex) < items.size()
+                                        ? items[static_cast<size_t>(m.mItemIndex)].mComponent
                                         : nullptr;
-        if (MoveRunner::StepMove(m, now, mDuration, component) && mContainer != nullptr && mPendingWidth != -1 &&
+        if (MoveRunner::StepMove(m, now, mDuration, component) && container != nullptr && mPendingWidth != -1 &&
             mPendingHeight != -1)
         {
-            mContainer->setSize(mPendingWidth, mPendingHeight);
+            container->setSize(mPendingWidth, mPendingHeight);
             mPendingWidth = mPendingHeight = -1;
         }
         running = running || m.mTicks != -1;
@@ -278,7 +293,7 @@ void AnimatedLayout::timerCallback()
     }
     mMovements.clear();
     stopTimer();
-    for (const LayoutItem& item : mItems)
+    for (const LayoutItem& item : items)
     {
         item.mComponent->juce::Component::setVisible(item.mComponent->GetRequestedVisibility());
     }

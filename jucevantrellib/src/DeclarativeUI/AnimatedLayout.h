@@ -39,9 +39,40 @@ public:
     static void Reset(ComponentMove& m);
 };
 
+// The timer, movements and pending container size of the layouts that move
+// their items over time.
+class LayoutMovements : public juce::Timer
+{
+public:
+    void SetClock(const ISteadyClock& clock) { mClock = &clock; }
+    int32_t GetDuration() const { return mDuration; }
+    int32_t GetStepCount() const { return mStepCount; }
+    const std::vector<ComponentMove>& GetMovements() const { return mMovements; }
+    juce::Point<int> GetPendingSize() const { return {mPendingWidth, mPendingHeight}; }
+
+protected:
+    // Appends the movement; its first tick comes as soon as possible.
+    void StartMovement(const ComponentMove& move);
+    void RestartMovements();
+    void StopMovements();
+    // The container's size at once when now is set or nothing shrinks,
+    // otherwise when the next movement arrives.
+    void SizeContainer(SmartComponent* container, int w, int h, bool now);
+    // One timer step; when every movement has arrived the items take their
+    // requested visibility.
+    void TickMovements(const std::vector<LayoutItem>& items, SmartComponent* container);
+
+    int32_t mPendingWidth = -1;
+    int32_t mPendingHeight = -1;
+    int32_t mDuration = 500;
+    int32_t mStepCount = 10;
+    std::vector<ComponentMove> mMovements;
+    const ISteadyClock* mClock = &DefaultSteadyClock();
+};
+
 // The action "animated-layout": a layout whose items glide to their new
 // places over "time-ms" in "nb-step" timer steps instead of jumping.
-class AnimatedLayout : public Layout, public juce::Timer
+class AnimatedLayout : public Layout, public LayoutMovements
 {
 public:
     static AnimatedLayout* Create(const WrapperLib::XmlNode* node, const std::string& name, SShared& shared);
@@ -53,27 +84,11 @@ public:
     void ResizeLayout(SmartComponent* component) override;
     void PlaceComponent(SmartComponent* component, int x, int y, int w, int h) override;
     void SetContainerSize(int w, int h) override;
-    void timerCallback() override;
+    void timerCallback() override { TickMovements(mItems, mContainer); }
 
     void SetAnimationTiming(const std::string& title, int32_t time, int32_t steps);
     // The first item whose component bears that name, -1 for none.
     int FindItemIndex(const std::string& name) const;
-    void SetClock(const ISteadyClock& clock) { mClock = &clock; }
-
-    int32_t GetDuration() const { return mDuration; }
-    int32_t GetStepCount() const { return mStepCount; }
-    const std::vector<ComponentMove>& GetMovements() const { return mMovements; }
-    juce::Point<int> GetPendingSize() const { return {mPendingWidth, mPendingHeight}; }
-
-private:
-    void StartMovement(const ComponentMove& move);
-
-    int32_t mPendingWidth = -1;
-    int32_t mPendingHeight = -1;
-    int32_t mDuration = 500;
-    int32_t mStepCount = 10;
-    std::vector<ComponentMove> mMovements;
-    const ISteadyClock* mClock = &DefaultSteadyClock();
 };
 
 } // namespace Vantrel::JuceVantrelLib::DeclarativeUI

@@ -1,5 +1,6 @@
 #include "DeclarativeUI/AnimatedLayout.h"
 #include "DeclarativeUI/Animation.h"
+#include "DeclarativeUI/ComponentAnimator.h"
 #include "DeclarativeUI/FactoryRegistry.h"
 #include "DeclarativeUI/UIBuilder.h"
 
@@ -13,6 +14,8 @@ void RegisterLayoutCreators()
                             { return Layout::Create(c.mNode, c.mName, c.mShared); });
     registry.RegisterAction("animated-layout", [](const SCreationContext& c)
                             { return AnimatedLayout::Create(c.mNode, c.mName, c.mShared); });
+    registry.RegisterAction("component-animator", [](const SCreationContext& c)
+                            { return ComponentAnimator::Create(c.mNode, c.mName, c.mShared); });
     registry.RegisterAction("animation", [](const SCreationContext& c)
                             { return Animation::Create(c.mNode, c.mName, c.mComponent, c.mShared); });
 }

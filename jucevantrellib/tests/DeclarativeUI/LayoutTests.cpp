@@ -3,6 +3,7 @@
 #include "BuilderFixture.h"
 
 #include "DeclarativeUI/AnimatedLayout.h"
+#include "DeclarativeUI/ComponentAnimator.h"
 #include "DeclarativeUI/Layout.h"
 
 namespace BuilderTest
@@ -359,6 +360,88 @@ TEST_F(AnimatedLayoutFixture, TabbedGroupKeepsThePageShownUntilTheMovementsEnd)
     EXPECT_FALSE(Get("P0")->isVisible());
     EXPECT_TRUE(Get("P1")->isVisible());
     EXPECT_EQ(Get("P1")->getX(), 0);
+}
+
+class ComponentAnimatorFixture : public AnimatedLayoutFixture
+{
+protected:
+    ComponentAnimator& BuildAnimator()
+    {
+        EXPECT_TRUE(BuildRow({{"A", 50}, {"B", 50}},
+                             R"(<component-animator title="L" component="Row" horizontal="1" fixed-width="1">
+                                <smartcomponent title="A" time-ms="100" nb-step="4" initial-pos-x="0" initial-pos-y="0"
+                                    final-pos-x="0.5" final-pos-y="0"/><smartcomponent title="B"/></component-animator>)"))
+            << mBuilder->GetLastError();
+        auto& animator = *dynamic_cast<ComponentAnimator*>(mBuilder->GetAction("L"));
+        animator.SetClock(mClock);
+        return animator;
+    }
+    void Tick(ComponentAnimator& animator, int64_t ms)
+    {
+        mClock.AdvanceMs(ms);
+        animator.timerCallback();
+    }
+};
+
+TEST_F(ComponentAnimatorFixture, AnimateGoesBetweenInitialAndFinalAndTurnsAround)
+{
+    ComponentAnimator& animator = BuildAnimator();
+    SmartComponent& a = *Get("A");
+    a.setTopLeftPosition(4, 0);
+    Get("B")->setTopLeftPosition(300, 0);
+    SFunctionInfo info;
+    ASSERT_TRUE(animator.GetSlot("animate", info));
+    auto animate = boost::any_cast<std::function<void()>>(info.mFunction);
+    animate();
+    Tick(animator, 0);
+    EXPECT_EQ(a.getX(), 0) << "within 10 px of the initial place: from there";
+    Tick(animator, 50);
+    EXPECT_EQ(a.getX(), 100);
+    EXPECT_EQ(Get("B")->getX(), 175) << "an item without places goes to its row place";
+    // Turned around: back from where it is, in the time it travelled.
+    animate();
+    Tick(animator, 10);
+    EXPECT_EQ(a.getX(), 80);
+    Tick(animator, 41);
+    EXPECT_EQ(a.getX(), 0);
+    EXPECT_EQ(Get("B")->getX(), 300) << "every running movement turns around";
+    EXPECT_TRUE(animator.GetMovements().empty());
+
+    animate();
+    Tick(animator, 0);
+    Tick(animator, 101);
+    EXPECT_EQ(a.getX(), 200);
+    animate();
+    Tick(animator, 0);
+    Tick(animator, 101);
+    EXPECT_EQ(a.getX(), 0) << "a second animate moves it back";
+
+    // Far from both places it jumps to the final one and goes back.
+    a.setTopLeftPosition(60, 0);
+    animate();
+    Tick(animator, 0);
+    EXPECT_EQ(a.getX(), 200);
+    Tick(animator, 101);
+    EXPECT_EQ(a.getX(), 0);
+}
+
+TEST_F(ComponentAnimatorFixture, ZeroDurationArrivesAtOnceAndMacroChildrenAreRefused)
+{
+    EXPECT_TRUE(BuildRow({{"A", 50}}, R"(<component-animator title="L" component="Row" horizontal="1" fixed-width="1">
+                                <smartcomponent title="A" time-ms="0" nb-step="0" final-pos-x="0.5"/></component-animator>)"))
+        << mBuilder->GetLastError();
+    auto& animator = *dynamic_cast<ComponentAnimator*>(mBuilder->GetAction("L"));
+    animator.SetClock(mClock);
+    SFunctionInfo info;
+    ASSERT_TRUE(animator.GetSlot("animate", info));
+    boost::any_cast<std::function<void()>>(info.mFunction)();
+    animator.timerCallback();
+    EXPECT_EQ(Get("A")->getX(), 200);
+    EXPECT_TRUE(animator.GetMovements().empty());
+
+    EXPECT_FALSE(BuildRow({{"A", 50}}, R"(<component-animator title="L" component="Row" horizontal="1">
+                                <group><smartcomponent title="A"/></group></component-animator>)"));
+    EXPECT_EQ(ErrorText(mBuilder->GetLastError(), mPath), "[ComponentAnimator] Unknown node group");
 }
 
 } // namespace
