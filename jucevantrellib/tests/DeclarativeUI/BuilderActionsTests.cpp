@@ -1,5 +1,7 @@
 #include "BuilderFixture.h"
 
+#include "DeclarativeUI/Animation.h"
+
 #include "DeclarativeUI/SignalConnector.h"
 #include "DeclarativeUI/SmartComponentMouseGroup.h"
 #include "DeclarativeUI/SmartComponentOver.h"
@@ -316,8 +318,25 @@ TEST_F(BuilderFixture, ProductDescription)
     EXPECT_FALSE(panel->isVisible());
     builder.GetComponent("Footer_Info")->SimulateMouseDown();
     EXPECT_TRUE(panel->isVisible());
+    EXPECT_NEAR(panel->getAlpha(), 0.0f, 0.01f) << "it fades in";
+    auto* show = dynamic_cast<Animation*>(builder.GetAction("Build_Info_Show"));
+    auto* hide = dynamic_cast<Animation*>(builder.GetAction("Build_Info_Hide"));
+    ASSERT_TRUE(show != nullptr && hide != nullptr);
+    for (int tick = 0; tick < 4; ++tick)
+    {
+        show->timerCallback();
+    }
+    EXPECT_NEAR(panel->getAlpha(), 1.0f, 0.01f);
     builder.GetComponent("Footer_Info")->SimulateMouseDown();
+    EXPECT_TRUE(panel->isVisible()) << "it fades out before it hides";
+    for (int tick = 0; tick < 5; ++tick)
+    {
+        hide->timerCallback();
+    }
     EXPECT_FALSE(panel->isVisible());
+    builder.GetComponent("Footer_Info")->SimulateMouseDown();
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_NEAR(panel->getAlpha(), 0.0f, 0.01f) << "and fades in again";
     VantrelImageManager::GetInstance()->SetSkin("Dark");
 }
 

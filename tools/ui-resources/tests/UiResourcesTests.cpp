@@ -83,6 +83,7 @@ const std::set<std::string> kKnownKeywords = {"rootnode",
                                               "with",
                                               "actions",
                                               "connect",
+                                              "animation",
                                               "multi_connect"};
 
 // Names the builder and the actions define themselves.
@@ -465,13 +466,22 @@ TEST_F(ProductDescription, ComponentsAndActionsExpandWithUniqueTitles)
                                                "Footer_Info"};
     EXPECT_EQ(titles, expected);
 
-    // Every connection names components that exist.
+    // Every connection, and every action on a component, names components
+    // that exist.
     std::vector<std::string> connected;
+    std::vector<std::string> animated;
     ForEachChildNode(
         mFiles["Corvana_gui.xml"]->mRoot->first_node("actions"), mShared,
         [&](const XmlNode* action)
         {
-            ASSERT_STREQ(action->name(), "connect");
+            if (std::string(action->name()) != "connect")
+            {
+                const std::string name =
+                    GetRequiredStringAttribute("component", action, nullptr, mShared.mStringConstants, "");
+                EXPECT_NE(std::find(titles.begin(), titles.end(), name), titles.end()) << name;
+                animated.push_back(std::string(action->name()) + " " + name);
+                return;
+            }
             for (const char* end : {"src", "dest"})
             {
                 const std::string name =
@@ -482,6 +492,7 @@ TEST_F(ProductDescription, ComponentsAndActionsExpandWithUniqueTitles)
         },
         kMacroDefineNumeric);
     EXPECT_EQ(connected, (std::vector<std::string>{"Footer_Info", "Build_Info_Panel"}));
+    EXPECT_EQ(animated, (std::vector<std::string>{"animation Build_Info_Panel", "animation Build_Info_Panel"}));
 
     // Each image exists for every skin and size.
     ASSERT_EQ(images.size(), 6u);
