@@ -117,40 +117,7 @@ void ComponentAnimator::AnimateLayout()
     {
         return;
     }
-    const int total = mHorizontal ? GetTotalWidth() : GetTotalHeight();
-    if (mHorizontal)
-    {
-        mContainer->SetParentBounds(total, mContainer->getHeight());
-    }
-    else
-    {
-        mContainer->SetParentBounds(mContainer->getWidth(), total);
-    }
-    int p = 0;
-    for (const LayoutItem& item : mItems)
-    {
-        SmartComponent* c = item.mComponent;
-        if (mHorizontal)
-        {
-            UpdateEntry(c, p, c->getY(), c->getWidth(), c->getHeight());
-        }
-        else
-        {
-            UpdateEntry(c, c->getX(), p, c->getWidth(), c->getHeight());
-        }
-        if (c->GetRequestedVisibility() && c->getName() == "toolbarfile")
-        {
-            p += mHorizontal ? c->getWidth() : c->getHeight();
-        }
-    }
-    if (mHorizontal)
-    {
-        SetContainerSize(total, mContainer->getHeight());
-    }
-    else
-    {
-        SetContainerSize(mContainer->getWidth(), total);
-    }
+    PrepareTimedRestack();
     int position = 0;
     for (size_t i = 0; i < mItems.size() && mContainer != nullptr; ++i)
     {

@@ -636,6 +636,45 @@ void Layout::ResizeLayout(SmartComponent* component)
     mResizing = wasResizing;
 }
 
+void Layout::PrepareTimedRestack()
+{
+    const int total = mHorizontal ? GetTotalWidth() : GetTotalHeight();
+    const int across = mHorizontal ? mContainer->getHeight() : mContainer->getWidth();
+    if (mHorizontal)
+    {
+        mContainer->SetParentBounds(total, across);
+    }
+    else
+    {
+        mContainer->SetParentBounds(across, total);
+    }
+    int p = 0;
+    for (const LayoutItem& item : mItems)
+    {
+        SmartComponent* c = item.mComponent;
+        if (mHorizontal)
+        {
+            UpdateEntry(c, p, c->getY(), c->getWidth(), c->getHeight());
+        }
+        else
+        {
+            UpdateEntry(c, c->getX(), p, c->getWidth(), c->getHeight());
+        }
+        if (c->GetRequestedVisibility() && c->getName() == "toolbarfile")
+        {
+            p += mHorizontal ? c->getWidth() : c->getHeight();
+        }
+    }
+    if (mHorizontal)
+    {
+        SetContainerSize(total, across);
+    }
+    else
+    {
+        SetContainerSize(across, total);
+    }
+}
+
 int Layout::GetTotalWidth()
 {
     if (mFixedWidth >= 0)

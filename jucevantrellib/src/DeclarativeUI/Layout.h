@@ -89,6 +89,10 @@ protected:
     float AlongSize(const SmartComponent& component) const;
     int VisibleLengthSum() const;
     void Detach();
+    // The first half of a timed restack: the drawing size along the axis,
+    // the child entries along the axis (only a visible "toolbarfile" item
+    // advances them) and the container's size.
+    void PrepareTimedRestack();
 
     // The item being placed by a pass over the list, -1 outside one.
     int mPlacingIndex = -1;
