@@ -10,3 +10,10 @@ if(TARGET Corvana AND TARGET vst3host AND TARGET wrapperlib)
         CORVANA_BUNDLE_BINARY="$<TARGET_FILE:Corvana>"
         CORVANA_CONTENT_XML="${PROJECT_SOURCE_DIR}/resources/Corvana.xml")
 endif()
+
+# The concert archives that users exchange: checked, then extracted.
+if(TARGET vst3component)
+    corvana_add_fuzz_target(concert_archive SOURCES "${CMAKE_CURRENT_LIST_DIR}/concert_archive_fuzz.cpp"
+        LIBS vst3component
+        CORPUS "${CMAKE_CURRENT_LIST_DIR}/corpus/concert_archive")
+endif()

@@ -899,6 +899,14 @@ bool BaseController::SelectBank(int32_t bank)
     return false;
 }
 
+void BaseController::RestartComponent(int32_t flags)
+{
+    if (componentHandler != nullptr)
+    {
+        CallHost(eHostCall::kRestart, static_cast<uint32_t>(flags));
+    }
+}
+
 void BaseController::OnPresetLoaded(int32_t slot)
 {
     if (!HasPresetBrowser())

@@ -14,6 +14,7 @@
 #include "Params/Preferences.h"
 #include "Preset/PresetData.h"
 #include "VST3/ControllerChannel.h"
+#include "VST3/IPresetManagerHost.h"
 #include "VST3/PresetManager.h"
 #include "VST3/ProjectManager.h"
 
@@ -103,7 +104,8 @@ class BaseController : private SControllerLibraryScope,
                        public IParamListener,
                        public IParametersModifier,
                        public IHardwareDisplayOwner,
-                       public IProcessorFeedbackSink
+                       public IProcessorFeedbackSink,
+                       public IPresetManagerHost
 {
 public:
     // Change origins.
@@ -231,11 +233,11 @@ public:
     int32_t GetMappedParamId(int32_t paramId) override;
     // The display name (the descriptor's name when it has none).
     std::string GetParamName(int32_t paramId) override;
-    void ShowHardwareDisplayText(const std::string& text) { mOutputHWDisplay.ShowText(text); }
+    void ShowHardwareDisplayText(const std::string& text) override { mOutputHWDisplay.ShowText(text); }
 
     // Parameter lookup, delivery to the message thread.
     BaseParameter* GetParameter(uint32_t id);
-    void PostParamMessage(int32_t kind, int32_t origin, uint32_t id, const ParamValue& value);
+    void PostParamMessage(int32_t kind, int32_t origin, uint32_t id, const ParamValue& value) override;
     void PostParamMessage(int32_t kind, int32_t origin, int32_t id, const ParamValue& value) override
     {
         PostParamMessage(kind, origin, static_cast<uint32_t>(id), value);
@@ -278,11 +280,14 @@ public:
     void SaveParamsToPrefFile(int32_t id);
     void SavePreferencesIfDirty();
     bool ReloadPreferences() { return mPreferences.Load(); }
-    bool GetGuiPreference(const std::string& name, float& value) const
+    bool GetGuiPreference(const std::string& name, float& value) const override
     {
         return mPreferences.GetGuiPref(name, value);
     }
-    void SetGuiPreference(const std::string& name, float value) { mPreferences.SetGuiPref(name, value); }
+    void SetGuiPreference(const std::string& name, float value) override
+    {
+        mPreferences.SetGuiPref(name, value);
+    }
 
     // Projects (forwarded to the project manager when it exists).
     void SaveCurrentProject();
@@ -295,7 +300,11 @@ public:
     void NewProject();
     void LoadDemoProject();
     // The project name for the editor's project label; there is no editor yet.
-    void ShowProjectMessage(const std::string&) {}
+    void ShowProjectMessage(const std::string&) override {}
+
+    // What the preset manager asks of the controller besides the above.
+    void ClearMappingBaseValues(uint32_t slot) override { mParamMappingMgr.ClearBaseValues(slot); }
+    void RestartComponent(int32_t flags) override;
 
     bool IsAudioUnitHost() const { return mHostName == kAudioUnitWrapperHostName; }
     bool IsStandaloneHostName() const { return mHostName == kStandaloneHostName; }

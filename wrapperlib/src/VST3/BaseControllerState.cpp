@@ -275,11 +275,19 @@ void BaseController::ApplyPreloadedPreset(bool install)
     mPresetManager->LoadPresetOnEngine(true, 0);
     // One snapshot for the whole apply, whatever a restore stores meanwhile.
     const std::shared_ptr<const JuceVantrelLib::PresetData> preloaded = mPresetManager->GetPreloadedPreset();
-    // The handshake's own parameter and the modified mark are no values to apply.
+    // The handshake's own parameter and the modified mark are no values to
+    // apply: the handshake's value is skipped, not reset to its default.
     JuceVantrelLib::PresetData applied = *preloaded;
     applied.mStringParams.erase(kStateModifiedKey);
-    applied.mParamValues.erase(kInternalParamNames[kStateSynchronisation]);
-    wrapper.ApplyPresetToParameterSlots(applied, 0);
+    int32_t stateSync = -1;
+    GetInternalParamId(kStateSynchronisation, stateSync, 0);
+    for (uint32_t id : wrapper.GetParamIds(0))
+    {
+        if (id != static_cast<uint32_t>(stateSync))
+        {
+            wrapper.ApplyParamFromPreset(applied, id);
+        }
+    }
     if (install && !preloaded->mId.mName.empty() && !preloaded->mId.mPack.empty())
     {
         mPresetManager->SetPresetOnSlot(*preloaded, 0);

@@ -44,6 +44,19 @@ if(TARGET wrapperlib AND TARGET vst3sdk AND TARGET vst3support AND TARGET corvan
                 ${_corvana_controller_tests}/ControllerStateTests.cpp
             LIBS corvanacontroller)
         target_include_directories(corvanacontroller_tests PRIVATE "${PROJECT_SOURCE_DIR}/wrapperlib/tests")
+
+        # The plug-in's preset manager, parameter wrapper, preset-host export,
+        # archives and projects against recording fakes and real files.
+        set(_corvana_preset_tests "${PROJECT_SOURCE_DIR}/wrapperlib/tests/presets")
+        find_package(ZLIB REQUIRED)
+        corvana_add_gtest(pluginpresets_tests LABEL unit
+            SOURCES
+                ${_corvana_preset_tests}/PresetParamWrapperTests.cpp
+                ${_corvana_preset_tests}/PluginPresetManagerTests.cpp
+                ${_corvana_preset_tests}/PresetExportTests.cpp
+                ${_corvana_preset_tests}/FolderArchiveTests.cpp
+            LIBS vst3component testsupport ZLIB::ZLIB)
+        target_include_directories(pluginpresets_tests PRIVATE "${PROJECT_SOURCE_DIR}/wrapperlib/tests")
         target_compile_definitions(corvanacontroller_tests PRIVATE
             CORVANA_CONTENT_FILE="${PROJECT_SOURCE_DIR}/resources/Corvana.xml")
 

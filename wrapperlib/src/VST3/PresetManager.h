@@ -1,9 +1,10 @@
 #pragma once
 
 #include "Preset/IPresetManager.h"
-#include "Preset/IPresetParamWrapper.h"
 #include "Preset/MappingPresetSource.h"
 #include "Preset/PresetData.h"
+#include "VST3/IPresetManagerHost.h"
+#include "VST3/PresetParamWrapper.h"
 
 #include <cstdint>
 #include <memory>
@@ -14,85 +15,49 @@
 namespace Vantrel::WrapperLib
 {
 
-class BaseController;
 class IParametersModifier;
 
-// Interim parameter wrapper of the plug-in's presets: applies and reads
-// values by parameter name over the processor slots of a parameter base,
-// limited to the parameters whose descriptor flags hold every required flag.
-// The full wrapper (versioned values, reset-on-load, optimised loads and
-// saves, data-size repair) replaces it.
-class PresetParamWrapper : public JuceVantrelLib::IPresetParamWrapper
-{
-public:
-    // Low 14 bits of the required-flags word: descriptor flag bits that every
-    // parameter taking part must carry. The upper bits are kept as they are.
-    static constexpr uint64_t kSelectionMask = 0x3FFF;
-    // "savedinstate" and "transmittedtoprocessor".
-    static constexpr uint32_t kStateSelection = 9;
-    static constexpr int32_t kOriginState = 1;
-    static constexpr int32_t kOriginPreset = 4;
-
-    PresetParamWrapper(JuceVantrelLib::IPresetManager* manager, IParametersModifier& parameters);
-
-    // The required-flags word; 0 when created, so nothing takes part.
-    void SetSelection(uint64_t word) { mSelection = word; }
-    uint64_t GetSelection() const { return mSelection; }
-    void ClearRequiredFlags() { mSelection &= ~kSelectionMask; }
-    void SetRequiredFlags(uint64_t flags)
-    {
-        mSelection = (mSelection & ~kSelectionMask) | (flags & kSelectionMask);
-    }
-    // A state: values written with the state origin, only "savedinstate" parameters.
-    void PrepareForState();
-    // The origin of every write; the preset origin until a preparing operation
-    // sets another one (the audio component sets the flags directly).
-    int32_t GetOrigin() const { return mOrigin; }
-
-    void ApplyPresetToSlot(const JuceVantrelLib::PresetData& preset, uint32_t processorSlot) override;
-    void ReadSlotIntoPreset(JuceVantrelLib::PresetData& preset, uint32_t processorSlot) override;
-    std::string GetSlotName(uint32_t processorSlot) override;
-    int32_t GetSlotPart(uint32_t processorSlot) override;
-    std::vector<uint32_t> GetSlotsToUpdate(int32_t slot) override;
-    std::string GetInstrumentVersion(int32_t instrument) override;
-
-private:
-    bool Selected(uint64_t flags) const;
-
-    IParametersModifier& mParameters;
-    uint64_t mSelection = 0;
-    int32_t mOrigin = kOriginPreset;
-};
-
-// Interim preset manager of the plug-in: the base manager with the wrapper
-// above, the preset-loading bracket, the engine-loading reset and the
-// preloaded copy that a host state travels in. The audio component makes a
+// The plug-in's preset manager: binds the preset model to the parameters
+// and to the edit controller. It preloads presets of the preset-host format,
+// brackets every preset load with the preset-loading parameters, stamps the
+// build number into saved presets, guards the Single/Multi conversions
+// against a pending load, exports presets for the preset host and imports
+// SysEx banks through the controller's parser. The audio component makes a
 // temporary one without an edit controller for each state operation; such an
-// instance only serves its wrapper. The full plug-in preset manager (preload
-// of preset-host presets, preset loads and saves, conversions, exports, SysEx
-// import) replaces it.
+// instance only serves its wrapper.
 class PresetManager : public JuceVantrelLib::IPresetManager
 {
 public:
-    PresetManager(IParametersModifier& parameters, BaseController* controller = nullptr);
+    // The build number 1500 of "1.2.0.1500", as the parameter stores it.
+    static constexpr float kBuildNumber = 0.015f;
+    static constexpr int32_t kRestartMidiCCAssignmentChanged = 32;
+    static constexpr uint32_t kExcludedInstrumentId = 172;
+    // Origins of the manager's writes.
+    static constexpr int32_t kOriginController = 2;
+    static constexpr int32_t kOriginEngineLoadingReset = 3;
+    static constexpr int32_t kOriginPresetLoad = 4;
+
+    PresetManager(IParametersModifier& parameters, IPresetManagerHost* host = nullptr);
     ~PresetManager() override;
 
     static std::unique_ptr<PresetManager> Create(IParametersModifier& parameters);
 
     PresetParamWrapper& GetWrapper() { return *mWrapper; }
+    IPresetManagerHost* GetHost() const { return mHost; }
 
     // The bracket of every preset load: silences the instrument at its start
     // and raises, then lowers, the preset-loading parameters.
     void LoadPresetOnEngine(bool start, int32_t slot);
     bool IsLoadingPreset() const { return mLoadInProgress; }
-    // Only presets of the preset-host format preload, and this product loads
-    // none: nothing raises this flag here.
-    bool IsPreloading() const { return mPreloadInProgress; }
-    void ResetEngineLoading();
+    virtual void ResetEngineLoading();
+    virtual bool RemoveSlotFromCurrentPreset(int32_t slot);
+    virtual bool IsPreloading() const { return mPreloadInProgress; }
+    void ShowHardwareDisplayText(const std::string& text);
 
-    // The record that the next kind-2 parameter message applies, published
-    // whole: a reader keeps the snapshot it took while a later restore on
-    // another thread stores the next one. Never null.
+    // The record that the next kind-2 parameter message applies, and the
+    // preset of the last preload, published whole: a reader keeps the
+    // snapshot it took while a later restore on another thread stores the
+    // next one. Never null.
     void StorePreloadedPreset(const JuceVantrelLib::PresetData& preset)
     {
         auto next = std::make_shared<const JuceVantrelLib::PresetData>(preset);
@@ -105,19 +70,50 @@ public:
         return mPreloadedPreset;
     }
 
-    // The base's names of the same bracket (its part operations use them).
+    // The base's operations.
+    std::string GetDefaultPresetPath(int32_t instrument) override;
+    bool IsSpecialParameter(uint32_t instrumentId) override { return instrumentId == kExcludedInstrumentId; }
+    bool IsSoundDesignMode() override { return mSoundDesignMode; }
+    void SetLiveValue(float value) override;
     bool IsPresetLoading() override { return mLoadInProgress; }
     void SetPresetLoading(bool loading, int32_t slot) override { LoadPresetOnEngine(loading, slot); }
+    void UpdateMultiParameter(int32_t slot) override;
+    void SetPresetOnSlot(const JuceVantrelLib::PresetData& preset, int32_t slot) override;
+    bool Preload(const JuceVantrelLib::PresetData& preset, int32_t slot) override;
+    bool Load(const JuceVantrelLib::PresetData& preset, int32_t slot) override;
+    bool SavePreset(const JuceVantrelLib::PresetData& preset, int32_t slot) override;
+    bool ConvertSingleToMulti() override;
+    bool ConvertMultiToSingle(int32_t slotToRemove) override;
+    bool UsesSecondSlotOrEffects() override;
+    void SetEditedSlot(int32_t slot) override;
+    void ImportBankFile(const std::string& path, std::vector<JuceVantrelLib::PresetData>& presets) override;
+    bool CanImportBankFile(const std::string& path,
+                           std::vector<JuceVantrelLib::PresetData>& presets) override;
+    bool GetPreferenceValue(const std::string& name, float& value) override;
+    float SetPreferenceValue(const std::string& name, float value) override;
+    void SelectLiveEntry(bool flag, int32_t number) override;
+    bool GetControllerFlag() override;
+    std::string GetParameterDisplayName(const std::string& displayName) override;
+    void CollectFilesToExport(JuceVantrelLib::PresetData& preset,
+                              std::vector<JuceVantrelLib::FileToExport>& files) override;
+    void PrepareImportedFiles(JuceVantrelLib::PresetData& preset,
+                              std::vector<JuceVantrelLib::FileToImport>& files) override;
+    bool ExportToInAppFormat(const std::string& name,
+                             const std::vector<JuceVantrelLib::PresetDataId>& presets,
+                             std::vector<std::string>& errors) override;
 
     // What the parameter-mapping manager reads of this manager.
     IMappingPresetSource& GetMappingSource() { return *mMappingSource; }
 
 private:
     bool FindParam(uint32_t slot, const std::string& name, uint32_t& id) const;
-    void WriteParam(uint32_t id, float value);
+    void WriteParam(uint32_t id, float value, int32_t origin);
+    bool PreloadBelongsTo(const JuceVantrelLib::PresetData& preset, int32_t slot) const;
+    void StartPreload(const JuceVantrelLib::PresetData& preset, int32_t slot);
 
     IParametersModifier& mParameters;
-    BaseController* mController;
+    IPresetManagerHost* mHost;
+    bool mSoundDesignMode = false;
     bool mLoadInProgress = false;
     bool mPreloadInProgress = false;
     mutable std::mutex mPreloadedMutex;
@@ -126,5 +122,9 @@ private:
     PresetParamWrapper* mWrapper = nullptr;
     std::unique_ptr<JuceVantrelLib::MappingPresetSource> mMappingSource;
 };
+
+// The class version digit of a preset file's archive header; -1, with an
+// error line, when the header is not one (too short, not a digit).
+int32_t ReadPresetFileHeaderVersion(std::vector<std::string>& errors, const std::string& path);
 
 } // namespace Vantrel::WrapperLib

@@ -6,7 +6,7 @@
 namespace Vantrel::WrapperLib
 {
 
-ProjectManager::ProjectManager(BaseController* controller, JuceVantrelLib::IPresetManager* presetManager)
+ProjectManager::ProjectManager(IPresetManagerHost* controller, JuceVantrelLib::IPresetManager* presetManager)
     : mPresetManager(presetManager), mController(controller),
       mResourcesFolder(Resources::GetInstance()->GetResourcesFolder())
 {

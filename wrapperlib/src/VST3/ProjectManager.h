@@ -12,7 +12,7 @@ class IPresetManager;
 namespace Vantrel::WrapperLib
 {
 
-class BaseController;
+class IPresetManagerHost;
 
 // One kind of data that a project carries (the playlists, for example): it
 // copies its data into a project folder and back. Interim: no module exists
@@ -35,7 +35,7 @@ public:
 class ProjectManager
 {
 public:
-    ProjectManager(BaseController* controller, JuceVantrelLib::IPresetManager* presetManager);
+    ProjectManager(IPresetManagerHost* controller, JuceVantrelLib::IPresetManager* presetManager);
     ProjectManager(const ProjectManager&) = delete;
     ProjectManager& operator=(const ProjectManager&) = delete;
 
@@ -58,7 +58,7 @@ private:
     bool NotAvailable(const char* operation) const;
 
     JuceVantrelLib::IPresetManager* mPresetManager;
-    BaseController* mController;
+    IPresetManagerHost* mController;
     std::vector<std::unique_ptr<IProjectModule>> mModules;
     std::string mCurrentProjectName;
     std::string mResourcesFolder;

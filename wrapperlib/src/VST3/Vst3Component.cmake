@@ -22,7 +22,10 @@ add_library(vst3component STATIC
     "${_vst3_dir}/ControllerChannel.cpp"
     "${_vst3_dir}/FactoryRecords.cpp"
     "${_vst3_dir}/PluginFiles.cpp"
-    "${_vst3_dir}/PresetManager.cpp")
+    "${_vst3_dir}/FolderArchive.cpp"
+    "${_vst3_dir}/PresetExport.cpp"
+    "${_vst3_dir}/PresetManager.cpp"
+    "${_vst3_dir}/PresetParamWrapper.cpp")
 set_target_properties(vst3component PROPERTIES
     POSITION_INDEPENDENT_CODE ON
     CXX_VISIBILITY_PRESET hidden
@@ -48,9 +51,10 @@ target_sources(vst3component INTERFACE $<TARGET_OBJECTS:vst3sdk_pluginview>)
 # The controllers file's reader and JUCE's MIDI devices (for the connected
 # controller) come with the hardware MIDI output; its JUCE modules sit on the
 # same message-loop copy as the rest of the bundle.
+find_package(Poco REQUIRED COMPONENTS Foundation Zip)
 target_link_libraries(vst3component PUBLIC
     vst3support processorbridge wrapperlib jucevantrellib presetmodel midiassignment midiconfigfiles
-    hardwaremidi vst3sdk corvana_juce_events basictools presetdatabase)
+    hardwaremidi vst3sdk corvana_juce_events basictools presetdatabase Poco::Zip Poco::Foundation)
 
 # The bundle: Contents/x86_64-linux/Corvana.so beside the processor library and
 # the tone engine, Contents/Resources/ with the content description.

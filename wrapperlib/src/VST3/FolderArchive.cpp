@@ -1,0 +1,375 @@
+#include "VST3/FolderArchive.h"
+
+#include "basictools/logger/CLog.h"
+
+#include <Poco/DateTime.h>
+#include <Poco/Path.h>
+#include <Poco/Zip/Compress.h>
+#include <Poco/Zip/ZipArchive.h>
+#include <Poco/Zip/ZipCommon.h>
+#include <Poco/Zip/ZipFileInfo.h>
+#include <Poco/Zip/ZipLocalFileHeader.h>
+#include <Poco/Zip/ZipStream.h>
+
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace Vantrel::WrapperLib
+{
+
+namespace
+{
+
+std::mutex gLimitsMutex;
+SArchiveLimits gLimits;
+
+CLog& Log()
+{
+    return *CLog::GetInstance();
+}
+
+bool Refuse(const std::string& path, const std::string& rule)
+{
+    Log().Log("internal", 3, "Refused archive ", path, ": ", rule);
+    return false;
+}
+
+std::vector<std::string> SplitEntryName(const std::string& name)
+{
+    std::vector<std::string> parts;
+    std::string part;
+    for (char c : name)
+    {
+        if (c == '/')
+        {
+            parts.push_back(part);
+            part.clear();
+        }
+        else
+        {
+            part += c;
+        }
+    }
+    parts.push_back(part);
+    return parts;
+}
+
+// The rule an entry name breaks, or nothing.
+std::string NameRule(const std::string& name)
+{
+    if (name.empty() || name.front() == '/')
+    {
+        return "absolute entry name " + name;
+    }
+    if (name.find('\\') != std::string::npos)
+    {
+        return "entry name with a backslash";
+    }
+    if (name.find('\0') != std::string::npos)
+    {
+        return "entry name with a NUL";
+    }
+    for (const std::string& part : SplitEntryName(name))
+    {
+        if (part == "..")
+        {
+            return "entry name with a \"..\" component";
+        }
+    }
+    if (!Poco::Zip::ZipCommon::isValidPath(name))
+    {
+        return "entry name refused by the ZIP reader";
+    }
+    return std::string();
+}
+
+// The Unix mode that the central directory records in the high half of the
+// external attributes (offset 38 of the header).
+bool IsSymbolicLink(const Poco::Zip::ZipFileInfo& info)
+{
+    const std::string header = info.createHeader();
+    if (header.size() < 42)
+    {
+        return false;
+    }
+    const auto byte = [&header](std::size_t i)
+    { return static_cast<uint32_t>(static_cast<uint8_t>(header[i])); };
+    const uint32_t attributes = byte(38) | (byte(39) << 8) | (byte(40) << 16) | (byte(41) << 24);
+    const uint32_t mode = attributes >> 16;
+    return (mode & 0170000u) == 0120000u;
+}
+
+bool EndsWith(const std::string& text, const std::string& suffix)
+{
+    return text.size() >= suffix.size() &&
+           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+bool IsLexicallyInside(const fs::path& child, const fs::path& parent)
+{
+    const fs::path normalChild = child.lexically_normal();
+    const fs::path normalParent = parent.lexically_normal();
+    auto c = normalChild.begin();
+    for (auto p = normalParent.begin(); p != normalParent.end(); ++p, ++c)
+    {
+        if (p->empty())
+        {
+            continue;
+        }
+        if (c == normalChild.end() || *c != *p)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+SArchiveLimits GetArchiveLimits()
+{
+    std::lock_guard<std::mutex> lock(gLimitsMutex);
+    return gLimits;
+}
+
+void SetArchiveLimits(const SArchiveLimits& limits)
+{
+    std::lock_guard<std::mutex> lock(gLimitsMutex);
+    gLimits = limits;
+}
+
+bool WriteFolderArchive(const std::string& zipPath, const std::string& folder, const std::string& topName,
+                        std::string& error)
+{
+    try
+    {
+        std::ofstream out(zipPath, std::ios::binary | std::ios::trunc);
+        if (!out)
+        {
+            error = "cannot open " + zipPath + " for writing";
+            return false;
+        }
+        Poco::Zip::Compress compress(out, true);
+        const std::string prefix = topName.empty() ? std::string() : topName + "/";
+        if (!topName.empty())
+        {
+            compress.addDirectory(Poco::Path::forDirectory(prefix, Poco::Path::PATH_UNIX), Poco::DateTime());
+        }
+        const fs::path root(folder);
+        for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it)
+        {
+            const fs::path relative = it->path().lexically_relative(root);
+            const std::string name = prefix + relative.generic_string();
+            const fs::file_status status = it->symlink_status();
+            if (fs::is_symlink(status))
+            {
+                Log().Log("internal", 3, "Symbolic link left out of the archive ", zipPath, ": ",
+                          it->path().string());
+                continue;
+            }
+            if (fs::is_directory(status))
+            {
+                compress.addDirectory(Poco::Path::forDirectory(name + "/", Poco::Path::PATH_UNIX),
+                                      Poco::DateTime());
+            }
+            else if (fs::is_regular_file(status))
+            {
+                compress.addFile(Poco::Path(it->path().string()), Poco::Path(name, Poco::Path::PATH_UNIX),
+                                 Poco::Zip::ZipCommon::CM_DEFLATE, Poco::Zip::ZipCommon::CL_MAXIMUM);
+            }
+        }
+        compress.close();
+        out.close();
+        if (!out)
+        {
+            error = "cannot write " + zipPath;
+            return false;
+        }
+        return true;
+    }
+    catch (const std::exception& exception)
+    {
+        error = exception.what();
+        return false;
+    }
+}
+
+bool CheckArchive(const std::string& path, const std::string& topSuffix, std::string& topFolder)
+{
+    const SArchiveLimits limits = GetArchiveLimits();
+    try
+    {
+        std::error_code code;
+        if (!fs::is_regular_file(fs::symlink_status(path, code)))
+        {
+            return Refuse(path, "not a regular file");
+        }
+        std::ifstream in(path, std::ios::binary);
+        if (!in)
+        {
+            return Refuse(path, "cannot be opened");
+        }
+        const Poco::Zip::ZipArchive archive(in);
+        std::size_t count = 0;
+        uint64_t total = 0;
+        std::string top;
+        const auto checkName = [&](const std::string& name, bool directory) -> std::string
+        {
+            const std::string rule = NameRule(name);
+            if (!rule.empty())
+            {
+                return rule;
+            }
+            const std::vector<std::string> parts = SplitEntryName(name);
+            if (parts.size() < 2 || (!directory && parts.back().empty()))
+            {
+                return "entry outside a top folder: " + name;
+            }
+            if (top.empty())
+            {
+                top = parts.front();
+            }
+            else if (parts.front() != top)
+            {
+                return "more than one top folder";
+            }
+            return std::string();
+        };
+        for (auto it = archive.headerBegin(); it != archive.headerEnd(); ++it)
+        {
+            if (++count > limits.mMaxEntries)
+            {
+                return Refuse(path, "more than " + std::to_string(limits.mMaxEntries) + " entries");
+            }
+            const std::string rule = checkName(it->first, it->second.isDirectory());
+            if (!rule.empty())
+            {
+                return Refuse(path, rule);
+            }
+            const uint64_t size = it->second.getUncompressedSize();
+            if (size > limits.mMaxEntryBytes)
+            {
+                return Refuse(path, "entry above " + std::to_string(limits.mMaxEntryBytes) +
+                                        " bytes: " + it->first);
+            }
+            total += size;
+            if (total > limits.mMaxTotalBytes)
+            {
+                return Refuse(path, "more than " + std::to_string(limits.mMaxTotalBytes) + " bytes in all");
+            }
+        }
+        std::size_t infos = 0;
+        for (auto it = archive.fileInfoBegin(); it != archive.fileInfoEnd(); ++it)
+        {
+            if (++infos > limits.mMaxEntries)
+            {
+                return Refuse(path, "more than " + std::to_string(limits.mMaxEntries) + " entries");
+            }
+            const std::string rule = checkName(it->first, it->second.isDirectory());
+            if (!rule.empty())
+            {
+                return Refuse(path, rule);
+            }
+            if (IsSymbolicLink(it->second))
+            {
+                return Refuse(path, "symbolic link entry " + it->first);
+            }
+        }
+        if (top.empty())
+        {
+            return Refuse(path, "no entry");
+        }
+        if (!EndsWith(top, topSuffix))
+        {
+            return Refuse(path, "top folder " + top + " does not end in " + topSuffix);
+        }
+        topFolder = top;
+        return true;
+    }
+    catch (const std::exception& error)
+    {
+        return Refuse(path, std::string("not a readable ZIP archive (") + error.what() + ")");
+    }
+}
+
+bool ExtractArchive(const std::string& path, const std::string& destination)
+{
+    const SArchiveLimits limits = GetArchiveLimits();
+    const fs::path root(destination);
+    fs::path current;
+    try
+    {
+        std::ifstream in(path, std::ios::binary);
+        if (!in)
+        {
+            return Refuse(path, "cannot be opened");
+        }
+        const Poco::Zip::ZipArchive archive(in);
+        uint64_t total = 0;
+        std::vector<char> buffer(64 * 1024);
+        for (auto it = archive.headerBegin(); it != archive.headerEnd(); ++it)
+        {
+            const std::string rule = NameRule(it->first);
+            const fs::path target = root / fs::path(it->first);
+            if (!rule.empty() || !IsLexicallyInside(target, root))
+            {
+                return Refuse(path, rule.empty() ? "entry outside the destination" : rule);
+            }
+            if (it->second.isDirectory())
+            {
+                fs::create_directories(target);
+                continue;
+            }
+            fs::create_directories(target.parent_path());
+            current = target;
+            std::ofstream out(target, std::ios::binary | std::ios::trunc);
+            if (!out)
+            {
+                throw std::runtime_error("cannot create " + target.string());
+            }
+            in.clear();
+            Poco::Zip::ZipInputStream data(in, it->second, true);
+            uint64_t written = 0;
+            while (data)
+            {
+                data.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+                const auto got = static_cast<uint64_t>(data.gcount());
+                if (got == 0)
+                {
+                    break;
+                }
+                written += got;
+                total += got;
+                if (written > limits.mMaxEntryBytes || total > limits.mMaxTotalBytes)
+                {
+                    out.close();
+                    fs::remove(target);
+                    return Refuse(path, "entry above the size limit when extracted: " + it->first);
+                }
+                out.write(buffer.data(), static_cast<std::streamsize>(got));
+            }
+            out.close();
+            if (!out || data.bad())
+            {
+                throw std::runtime_error("cannot extract " + it->first);
+            }
+            current.clear();
+        }
+        return true;
+    }
+    catch (const std::exception& error)
+    {
+        std::error_code ignored;
+        if (!current.empty())
+        {
+            fs::remove(current, ignored);
+        }
+        return Refuse(path, std::string("extraction failed (") + error.what() + ")");
+    }
+}
+
+} // namespace Vantrel::WrapperLib

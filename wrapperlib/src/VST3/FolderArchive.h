@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace Vantrel::WrapperLib
+{
+
+// Bounds of an archive that comes from outside; tests lower them.
+struct SArchiveLimits
+{
+    uint64_t mMaxEntries = 20000;
+    uint64_t mMaxEntryBytes = 256ull << 20;
+    uint64_t mMaxTotalBytes = 1ull << 30;
+};
+
+SArchiveLimits GetArchiveLimits();
+void SetArchiveLimits(const SArchiveLimits& limits);
+
+// Packs the folder's content, deflated at the highest level, into a ZIP file
+// at zipPath (replaced). With a top name every entry lies under that folder
+// (which is an entry too); without one the entries start with the folder's
+// own content. Symbolic links are left out with a warning: an archive made
+// for sharing never carries the file a link points to. False, with the
+// reason in error, when the archive cannot be written.
+bool WriteFolderArchive(const std::string& zipPath, const std::string& folder, const std::string& topName,
+                        std::string& error);
+
+// Accepts an archive only when no entry name is absolute, has a ".."
+// component, a backslash or a NUL, no entry is a symbolic link, every entry
+// lies under one top folder whose name ends with topSuffix, and the entry
+// count and sizes stay within the limits. A refusal logs one line naming the
+// rule. The top folder's name is returned in topFolder.
+bool CheckArchive(const std::string& path, const std::string& topSuffix, std::string& topFolder);
+
+// Extracts a checked archive below the destination folder, counting the bytes
+// actually inflated against the limits; stops and answers false (logged) at
+// the first entry that exceeds them or fails.
+bool ExtractArchive(const std::string& path, const std::string& destination);
+
+} // namespace Vantrel::WrapperLib
