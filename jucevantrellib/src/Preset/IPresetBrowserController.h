@@ -31,6 +31,14 @@ public:
     virtual ~IPlaylistController() = default;
     virtual SPlaylistEntry GetEditedPlaylistEntry() const = 0;
     virtual void ImportPlaylists(std::vector<PresetData>& presets, const SPlaylists& playlists) = 0;
+    // What a concert asks of the playlists: the edited live preset saved in
+    // place, the playlist file written (with the live position), the model
+    // emptied and read again from the playlist folder, everything cleared.
+    virtual void SaveEditedLivePreset() {}
+    virtual bool SaveToFile(bool /*storeCurrentIndex*/) { return true; }
+    virtual void ClearModel() {}
+    virtual void LoadPlaylistFile(bool /*insidePlaylistFolder*/) {}
+    virtual void ClearAll() {}
 };
 
 // What a hardware controller's display shows of a filter item: the value on

@@ -302,6 +302,27 @@ void PlaylistController::LoadPlaylistFile(bool resolvePaths)
     Refresh();
 }
 
+void PlaylistController::ClearModel()
+{
+    mPlaylists.clear();
+    mRows.clear();
+    mCurrentEntry = -1;
+    mBrowsedEntry = -1;
+    mCurrentPlaylist = -1;
+}
+
+void PlaylistController::ClearAll()
+{
+    ClearModel();
+    if (mDatabase.IsLoaded())
+    {
+        DeleteInstrumentPlaylists();
+    }
+    // The concert file now lists no playlist.
+    SaveToFile(false);
+    Refresh();
+}
+
 bool PlaylistController::ParseFromFileLegacy(SPlaylists& playlists, const std::string& path)
 {
     if (mLegacyParser)

@@ -102,11 +102,19 @@ public:
     std::vector<PlaylistEntry> GetPlaylistEntries(int32_t index);
     // Writes every playlist of the catalogue to the default concert file,
     // with the current entry (storeCurrentIndex) or the one the file had.
-    bool SaveToFile(bool storeCurrentIndex);
+    bool SaveToFile(bool storeCurrentIndex) override;
     // Makes sure the playlist folder exists and replaces the stored
     // playlists by those of the default concert file; a file that does not
     // parse changes nothing.
-    void LoadPlaylistFile(bool resolvePaths);
+    void LoadPlaylistFile(bool resolvePaths) override;
+    // INTERIM members for concerts until the playlist model exists: the
+    // live playlist has no edits to save yet; ClearModel empties the
+    // in-memory playlists and rows; ClearAll also deletes this instrument's
+    // playlists from the catalogue, writes the empty concert file and
+    // refreshes.
+    void SaveEditedLivePreset() override {}
+    void ClearModel() override;
+    void ClearAll() override;
     // Reads the older playlist layout.
     bool ParseFromFileLegacy(SPlaylists& playlists, const std::string& path);
     // Deletes this instrument's playlists (entries first) in one transaction.

@@ -238,6 +238,9 @@ tresult PLUGIN_API BaseController::terminate()
         {
             slot.mSamplesManager.reset();
         }
+        // The project modules refer to the browser's playlists and the
+        // project manager to the preset manager: it goes first.
+        mProjectManager.reset();
         if (mPresetManager)
         {
             // Its timers belong to the message thread; its population task
@@ -436,9 +439,13 @@ void BaseController::CreatePresetBrowser(const std::string& databasePath,
                 // The creator has said why; the plug-in goes on without a browser.
                 return;
             }
-            // The playlist project module joins the project manager once the
-            // project modules exist.
+            JuceVantrelLib::IPlaylistController* playlists = browser->GetPlaylistController();
             mPresetManager->SetPresetBrowserController(std::move(browser));
+            if (mProjectManager && playlists != nullptr)
+            {
+                mProjectManager->AddModule(
+                    std::make_unique<PlaylistProjectModule>(mProjectManager->GetResourcesFolder(), *playlists));
+            }
         });
 }
 

@@ -13,7 +13,8 @@ if(TARGET wrapperlib AND TARGET vst3sdk AND TARGET vst3support AND TARGET corvan
         ${_corvana_controller_dir}/BaseControllerMessages.cpp
         ${_corvana_controller_dir}/BaseControllerMidi.cpp
         ${_corvana_controller_dir}/BaseControllerState.cpp
-        ${_corvana_controller_dir}/ProjectManager.cpp)
+        ${_corvana_controller_dir}/ProjectManager.cpp
+        ${_corvana_controller_dir}/ProjectModule.cpp)
     set_target_properties(corvanacontroller PROPERTIES
         POSITION_INDEPENDENT_CODE ON
         CXX_VISIBILITY_PRESET hidden
@@ -55,6 +56,7 @@ if(TARGET wrapperlib AND TARGET vst3sdk AND TARGET vst3support AND TARGET corvan
                 ${_corvana_preset_tests}/PluginPresetManagerTests.cpp
                 ${_corvana_preset_tests}/PresetExportTests.cpp
                 ${_corvana_preset_tests}/FolderArchiveTests.cpp
+                ${_corvana_preset_tests}/ProjectManagerTests.cpp
             LIBS vst3component testsupport ZLIB::ZLIB)
         target_include_directories(pluginpresets_tests PRIVATE "${PROJECT_SOURCE_DIR}/wrapperlib/tests")
         target_compile_definitions(corvanacontroller_tests PRIVATE

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "VST3/ProjectModule.h"
+
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Vantrel::JuceVantrelLib
@@ -14,27 +18,21 @@ namespace Vantrel::WrapperLib
 
 class IPresetManagerHost;
 
-// One kind of data that a project carries (the playlists, for example): it
-// copies its data into a project folder and back. Interim: no module exists
-// in this build; the project modules replace this declaration.
-class IProjectModule
-{
-public:
-    virtual ~IProjectModule() = default;
-    virtual bool SaveToProject(const std::string& folder) = 0;
-    virtual bool RestoreFromProject(const std::string& copyPath) = 0;
-    virtual void ReloadData() = 0;
-    virtual std::string GetDataPath() const = 0;
-    virtual std::string GetFileName() const = 0;
-};
-
-// Interim project manager: keeps its module list and the resources folder it
-// was created in; every project operation logs that projects are not
-// available and answers false, touching no file. The project manager with
-// its archives and "project_info.xml" replaces it.
+// Concerts: snapshots of the project modules' data (the playlist folder),
+// each one ZIP archive "<name>.svconcert" in the per-user projects folder,
+// listed with the time of their last save, load or import in
+// "project_info.xml", which also names the current concert.
+//
+// Names become file names: every name must be a safe file name whose
+// archive lies inside the projects folder. Archives from outside are checked
+// before anything is extracted, saves write a temporary archive and rename
+// it over the old one, and a restore swaps the copied folder in, so no
+// failure loses the user's playlists.
 class ProjectManager
 {
 public:
+    using SEntry = std::pair<std::string, std::string>;
+
     ProjectManager(IPresetManagerHost* controller, JuceVantrelLib::IPresetManager* presetManager);
     ProjectManager(const ProjectManager&) = delete;
     ProjectManager& operator=(const ProjectManager&) = delete;
@@ -54,14 +52,31 @@ public:
     bool DeleteProject(const std::string& name);
     bool LoadDemoProject();
 
+    std::string GetProjectsFolder() const;
+    std::string GetProjectArchivePath(const std::string& name) const;
+    std::vector<SEntry> ReadProjectList() const;
+
 private:
-    bool NotAvailable(const char* operation) const;
+    // False, logged, when the name may not become a file of the projects folder.
+    bool CheckName(const std::string& name) const;
+    void ReadProjectInfo();
+    void WriteProjectList(const std::vector<SEntry>& entries) const;
+    void UpdateProjectList(bool refreshDate) const;
+    void AddProjectToList(const std::string& name) const;
+    bool RemoveProjectFromList(const std::string& name) const;
+    std::string PrepareTempFolder() const;
+    void CleanTempFolder() const;
+    bool WriteProjectArchive(const std::string& archiveName, const std::string& folder) const;
+    bool LoadCheckedProject(const std::string& name, const std::string& archive);
+    void SeedReservedFolder() const;
+    void SetCurrentProject(const std::string& name);
 
     JuceVantrelLib::IPresetManager* mPresetManager;
     IPresetManagerHost* mController;
     std::vector<std::unique_ptr<IProjectModule>> mModules;
     std::string mCurrentProjectName;
     std::string mResourcesFolder;
+    bool mFolderReady = false;
 };
 
 } // namespace Vantrel::WrapperLib

@@ -1,0 +1,192 @@
+#include "VST3/ProjectModule.h"
+
+#include "Preset/IPresetBrowserController.h"
+#include "PresetBrowser/PlaylistController.h"
+
+#include "basictools/logger/CLog.h"
+
+#include <filesystem>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+namespace Vantrel::WrapperLib
+{
+
+namespace
+{
+
+std::function<void(const std::string&)>& CopyHook()
+{
+    static std::function<void(const std::string&)> hook;
+    return hook;
+}
+
+CLog& Log()
+{
+    return *CLog::GetInstance();
+}
+
+std::string LastComponent(const std::string& path)
+{
+    fs::path p(path);
+    if (p.filename().empty())
+    {
+        p = p.parent_path();
+    }
+    return p.filename().string();
+}
+
+} // namespace
+
+void SetCopyHookForTesting(std::function<void(const std::string&)> hook)
+{
+    CopyHook() = std::move(hook);
+}
+
+void CopyDirectoryRecursive(const std::string& source, const std::string& destination)
+{
+    std::error_code error;
+    if (!fs::is_directory(source, error))
+    {
+        throw std::runtime_error("Source directory " + source + " does not exist or is not a directory");
+    }
+    if (fs::exists(fs::symlink_status(destination, error)))
+    {
+        throw std::runtime_error("Destination directory " + destination + " already exists");
+    }
+    if (!fs::create_directory(destination))
+    {
+        throw std::runtime_error("Cannot create destination directory " + destination);
+    }
+    const fs::path root(source);
+    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it)
+    {
+        const fs::path target = fs::path(destination) / it->path().lexically_relative(root);
+        if (CopyHook())
+        {
+            CopyHook()(target.string());
+        }
+        const fs::file_status status = it->symlink_status();
+        if (fs::is_symlink(status))
+        {
+            fs::copy_symlink(it->path(), target);
+        }
+        else if (fs::is_directory(status))
+        {
+            fs::create_directory(target, it->path());
+        }
+        else if (fs::is_regular_file(status))
+        {
+            fs::copy_file(it->path(), target, fs::copy_options::none);
+        }
+        else
+        {
+            throw fs::filesystem_error("cannot copy a special file", it->path(), target,
+                                       std::make_error_code(std::errc::operation_not_supported));
+        }
+    }
+}
+
+void IProjectModule::SaveToProject(const std::string& projectFolder)
+{
+    SaveData();
+    const std::string source = GetDataPath();
+    std::error_code error;
+    if (!fs::exists(source, error) || !fs::exists(projectFolder, error))
+    {
+        Log().Log("internal", 3, "Cannot save project: Cannot copy ", source);
+        return;
+    }
+    try
+    {
+        if (fs::is_directory(source))
+        {
+            CopyDirectoryRecursive(source, (fs::path(projectFolder) / LastComponent(source)).string());
+        }
+        else
+        {
+            fs::copy_file(source, fs::path(projectFolder) / GetFileName(),
+                          fs::copy_options::overwrite_existing);
+        }
+    }
+    catch (const fs::filesystem_error& failure)
+    {
+        Log().Log("internal", 3, "Cannot save project: Cannot copy ", source, " - ", failure.what());
+    }
+}
+
+bool IProjectModule::RestoreFromProject(const std::string& copyPath)
+{
+    const std::string target = GetDataPath();
+    std::error_code error;
+    const bool folderCopy = fs::is_directory(fs::symlink_status(copyPath, error));
+    if (fs::is_directory(target, error) || (!fs::exists(fs::symlink_status(target, error)) && folderCopy))
+    {
+        if (!folderCopy)
+        {
+            return false;
+        }
+        const std::string staged = target + ".restore";
+        const std::string previous = target + ".previous";
+        bool movedAside = false;
+        try
+        {
+            fs::remove_all(staged);
+            fs::remove_all(previous);
+            CopyDirectoryRecursive(copyPath, staged);
+            if (fs::exists(fs::symlink_status(target, error)))
+            {
+                fs::rename(target, previous);
+                movedAside = true;
+            }
+            fs::rename(staged, target);
+            fs::remove_all(previous, error);
+        }
+        catch (const std::exception& failure)
+        {
+            // The live folder stays as it was, or is put back.
+            if (movedAside && !fs::exists(fs::symlink_status(target, error)))
+            {
+                fs::rename(previous, target, error);
+            }
+            fs::remove_all(staged, error);
+            Log().Log("internal", 3, "Error while restoring project file: ", failure.what());
+        }
+        return true;
+    }
+    try
+    {
+        fs::copy_file(copyPath, target, fs::copy_options::overwrite_existing);
+    }
+    catch (const fs::filesystem_error& failure)
+    {
+        Log().Log("internal", 3, "Error while restoring project file: ", failure.what());
+    }
+    return true;
+}
+
+PlaylistProjectModule::PlaylistProjectModule(const std::string& baseFolder,
+                                             JuceVantrelLib::IPlaylistController& playlists)
+    : IProjectModule(baseFolder), mPlaylists(playlists)
+{
+}
+
+void PlaylistProjectModule::ReloadData()
+{
+    mPlaylists.ClearModel();
+    mPlaylists.LoadPlaylistFile(true);
+}
+
+void PlaylistProjectModule::SaveData()
+{
+    mPlaylists.SaveEditedLivePreset();
+    mPlaylists.SaveToFile(true);
+}
+
+std::string PlaylistProjectModule::GetDataPath()
+{
+    return fs::path(JuceVantrelLib::PlaylistController::GetPlaylistConfFile()).parent_path().string();
+}
+
+} // namespace Vantrel::WrapperLib

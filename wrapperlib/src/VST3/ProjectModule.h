@@ -1,0 +1,69 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace Vantrel::JuceVantrelLib
+{
+class IPlaylistController;
+} // namespace Vantrel::JuceVantrelLib
+
+namespace Vantrel::WrapperLib
+{
+
+// One kind of data that a project carries: it knows its live file or
+// folder, writes its running state there, copies it into a project folder
+// and back, and reads it again after a project load.
+class IProjectModule
+{
+public:
+    explicit IProjectModule(const std::string& baseFolder) : mBaseFolder(baseFolder) {}
+    virtual ~IProjectModule() = default;
+
+    virtual void ReloadData() = 0;
+    virtual void SaveData() = 0;
+    // The live file or folder (a folder without a trailing separator).
+    virtual std::string GetDataPath() = 0;
+    // The name of a single live file inside a project; "" for a folder.
+    virtual std::string GetFileName() = 0;
+
+    // Writes the running state and copies the live data into the folder.
+    void SaveToProject(const std::string& projectFolder);
+    // Puts the project's copy in place of the live data; false when the copy
+    // is missing from the project (the live data is then unchanged). A
+    // folder is copied beside the live one and swapped in, so a failed copy
+    // leaves the live folder as it was.
+    bool RestoreFromProject(const std::string& copyPath);
+
+    const std::string& GetBaseFolder() const { return mBaseFolder; }
+
+private:
+    std::string mBaseFolder;
+};
+
+// The playlists of the live set: the playlist folder with its concert file
+// and the preset copies the playlists hold.
+class PlaylistProjectModule : public IProjectModule
+{
+public:
+    PlaylistProjectModule(const std::string& baseFolder, JuceVantrelLib::IPlaylistController& playlists);
+
+    void ReloadData() override;
+    void SaveData() override;
+    std::string GetDataPath() override;
+    std::string GetFileName() override { return std::string(); }
+
+private:
+    JuceVantrelLib::IPlaylistController& mPlaylists;
+};
+
+// Copies a folder tree to a destination that must not exist yet; links are
+// copied as links and never followed. Throws std::runtime_error (or the file
+// system's error) on the first failure; what was copied stays.
+void CopyDirectoryRecursive(const std::string& source, const std::string& destination);
+
+// Test hook: called with each entry's destination before it is copied; it
+// may throw to make the copy fail there. Empty: none.
+void SetCopyHookForTesting(std::function<void(const std::string&)> hook);
+
+} // namespace Vantrel::WrapperLib

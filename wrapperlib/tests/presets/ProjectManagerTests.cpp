@@ -1,0 +1,415 @@
+#include "FakeParameters.h"
+#include "LogCapture.h"
+#include "RawZip.h"
+
+#include "Preset/IPresetBrowserController.h"
+#include "PresetBrowser/PlaylistController.h"
+#include "VST3/FolderArchive.h"
+#include "VST3/PresetManager.h"
+#include "VST3/ProjectManager.h"
+#include "VST3/ProjectModule.h"
+
+#include "basictools/Resources.h"
+#include "testsupport/ScopedEnv.h"
+#include "testsupport/TempFolder.h"
+
+#include <juce_events/juce_events.h>
+
+#include <Poco/Zip/ZipArchive.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+using namespace Vantrel::WrapperLib;
+namespace fs = std::filesystem;
+
+namespace
+{
+
+class RecordingPlaylists : public Vantrel::JuceVantrelLib::IPlaylistController
+{
+public:
+    Vantrel::JuceVantrelLib::SPlaylistEntry GetEditedPlaylistEntry() const override { return {}; }
+    void ImportPlaylists(std::vector<Vantrel::JuceVantrelLib::PresetData>&,
+                         const Vantrel::JuceVantrelLib::SPlaylists&) override
+    {
+    }
+    void SaveEditedLivePreset() override { mCalls.push_back("save live"); }
+    bool SaveToFile(bool store) override
+    {
+        mCalls.push_back(store ? "save file with position" : "save file");
+        return true;
+    }
+    void ClearModel() override { mCalls.push_back("clear model"); }
+    void LoadPlaylistFile(bool inside) override { mCalls.push_back(inside ? "load inside" : "load"); }
+    void ClearAll() override { mCalls.push_back("clear all"); }
+    std::vector<std::string> mCalls;
+};
+
+class PlaylistBrowser : public Vantrel::JuceVantrelLib::IPresetBrowserController
+{
+public:
+    explicit PlaylistBrowser(RecordingPlaylists& playlists) : mPlaylists(playlists) {}
+    std::string GetStoredPresetFilePath(const Vantrel::JuceVantrelLib::PresetDataId&) override { return {}; }
+    bool PackNameExists(const std::string&) override { return false; }
+    bool PresetNameExists(const std::string&) override { return false; }
+    void UpdatePresetEntry(const Vantrel::JuceVantrelLib::PresetDataId&, const std::string&, bool,
+                           bool) override
+    {
+    }
+    void UpdateSmartFilledControllers(bool) override {}
+    Vantrel::JuceVantrelLib::IPlaylistController* GetPlaylistController() override { return &mPlaylists; }
+    bool SelectPartFromHardware(int32_t, int32_t, std::string&) override { return false; }
+    int32_t GetSelectedPart() const override { return 0; }
+
+private:
+    RecordingPlaylists& mPlaylists;
+};
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+void Write(const std::string& path, const std::string& content)
+{
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
+}
+
+std::vector<std::string> EntryNames(const std::string& zip)
+{
+    std::ifstream in(zip, std::ios::binary);
+    const Poco::Zip::ZipArchive archive(in);
+    std::vector<std::string> names;
+    for (auto it = archive.headerBegin(); it != archive.headerEnd(); ++it)
+    {
+        names.push_back(it->first);
+    }
+    return names;
+}
+
+// Every file below the folder, with its content, as one comparable text.
+std::string Snapshot(const std::string& folder)
+{
+    std::vector<std::string> lines;
+    if (fs::exists(folder))
+    {
+        for (const auto& entry : fs::recursive_directory_iterator(folder))
+        {
+            lines.push_back(entry.path().lexically_relative(folder).string() + "=" +
+                            (entry.is_regular_file() ? ReadAll(entry.path().string()) : std::string("/")));
+        }
+    }
+    std::sort(lines.begin(), lines.end());
+    std::string text;
+    for (const std::string& line : lines)
+    {
+        text += line + "\n";
+    }
+    return text;
+}
+
+class ProjectTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        juce::MessageManager::getInstance();
+        CLog::GetInstance()->LoadConf(mFolder.WriteFile("log.conf", "internal debug\n"));
+        mUser = std::make_unique<Vantrel::TestSupport::ScopedUserFolders>(mFolder.Path() + "/user");
+        Vantrel::Resources::GetInstance()->SetResourcesFolder(mFolder.Path() + "/resources/");
+        Vantrel::JuceVantrelLib::PlaylistController::InitPaths();
+        mLive = fs::path(Vantrel::JuceVantrelLib::PlaylistController::GetPlaylistConfFile())
+                    .parent_path()
+                    .string();
+        Write(mLive + "/plugin.concert.xml", "<rootnode/>");
+        Write(mLive + "/Set/Warm Tines", "tines");
+        mPresetManager = std::make_unique<PresetManager>(mParameters, &mHost);
+        mPresetManager->SetPresetBrowserController(std::make_unique<PlaylistBrowser>(mPlaylists));
+        MakeProjects();
+        SArchiveLimits limits;
+        limits.mMaxEntries = 16;
+        limits.mMaxEntryBytes = 64 * 1024;
+        limits.mMaxTotalBytes = 128 * 1024;
+        SetArchiveLimits(limits);
+    }
+    void TearDown() override
+    {
+        CLog::GetInstance()->LoadConf(mFolder.WriteFile("log.conf", "internal warning\n"));
+        SetArchiveLimits(SArchiveLimits());
+        SetCopyHookForTesting(nullptr);
+        mProjects.reset();
+        mPresetManager.reset();
+        mUser.reset();
+        juce::MessageManager::deleteInstance();
+    }
+
+    void MakeProjects()
+    {
+        mProjects = std::make_unique<ProjectManager>(&mHost, mPresetManager.get());
+        mProjects->AddModule(
+            std::make_unique<PlaylistProjectModule>(mProjects->GetResourcesFolder(), mPlaylists));
+        mFolderPath = mProjects->GetProjectsFolder();
+    }
+
+    std::string Info() const { return ReadAll(mFolderPath + "/project_info.xml"); }
+    static std::string WithoutDates(const std::string& text)
+    {
+        return std::regex_replace(text, std::regex("date=\"[0-9]+\""), "date=\"T\"");
+    }
+    // The paths outside the projects and playlist folders.
+    std::string Outside() const
+    {
+        std::vector<std::string> paths;
+        for (const auto& entry : fs::recursive_directory_iterator(mFolder.Path()))
+        {
+            const std::string path = entry.path().string();
+            if (path.find("Corvana/projects") == std::string::npos &&
+                path.find("Corvana/User/Playlist") == std::string::npos)
+            {
+                paths.push_back(path);
+            }
+        }
+        std::sort(paths.begin(), paths.end());
+        std::string text;
+        for (const std::string& path : paths)
+        {
+            text += path + "\n";
+        }
+        return text;
+    }
+
+    Vantrel::TestSupport::TempFolder mFolder;
+    LogCapture mLog;
+    std::unique_ptr<Vantrel::TestSupport::ScopedUserFolders> mUser;
+    FakeParameters mParameters;
+    RecordingHost mHost{mParameters};
+    RecordingPlaylists mPlaylists;
+    std::unique_ptr<PresetManager> mPresetManager;
+    std::unique_ptr<ProjectManager> mProjects;
+    std::string mLive;
+    std::string mFolderPath;
+};
+
+} // namespace
+
+TEST_F(ProjectTest, SaveAndLoadRestoreThePlaylistFolder)
+{
+    const std::string secret = mFolder.WriteFile("private/key", "secret");
+    fs::create_symlink(secret, mLive + "/link");
+    const std::string saved = Snapshot(mLive);
+    ASSERT_TRUE(mProjects->SaveProject("Live")) << mLog.All();
+    EXPECT_EQ(mPlaylists.mCalls, (std::vector<std::string>{"save live", "save file with position"}));
+    EXPECT_EQ(mHost.mCalls.back(), "project Live");
+    EXPECT_FALSE(fs::exists(mFolderPath + "/tmp")) << "the gathering folder goes after the save";
+    EXPECT_EQ(EntryNames(mFolderPath + "/Live.svconcert"),
+              (std::vector<std::string>{
+                  "Live.svconcert/", "Live.svconcert/Playlist/", "Live.svconcert/Playlist/Set/",
+                  "Live.svconcert/Playlist/Set/Warm Tines", "Live.svconcert/Playlist/plugin.concert.xml"}))
+        << "the link is left out";
+    EXPECT_EQ(WithoutDates(Info()),
+              "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rootnode>\n"
+              "\t<project name=\"Live\" date=\"T\"/>\n\t<current name=\"Live\"/>\n</rootnode>\n");
+
+    fs::remove_all(mLive + "/Set");
+    Write(mLive + "/Other/New", "new");
+    EXPECT_FALSE(mProjects->LoadProject("Live", false)) << "the current project again without force";
+    mPlaylists.mCalls.clear();
+    ASSERT_TRUE(mProjects->ReloadCurrentProject()) << mLog.All();
+    fs::remove(mLive + "/link");
+    std::string expected = saved;
+    expected = std::regex_replace(expected, std::regex("link=[^\n]*\n"), "");
+    EXPECT_EQ(Snapshot(mLive), expected);
+    EXPECT_EQ(mPlaylists.mCalls, (std::vector<std::string>{"clear model", "load inside"}));
+    EXPECT_TRUE(mLog.Contains("Project Live successfully loaded"));
+
+    // A new manager knows the current project from the description file.
+    mHost.mCalls.clear();
+    MakeProjects();
+    EXPECT_EQ(mProjects->GetCurrentProjectName(), "Live");
+    EXPECT_EQ(mHost.mCalls, (std::vector<std::string>{"project Live"}));
+}
+
+TEST_F(ProjectTest, ImportFindsAFreeNameAndLoadRenamesTheTopFolder)
+{
+    ASSERT_TRUE(mProjects->SaveProject("Live"));
+    const std::string outside = mFolder.Path() + "/Live.svconcert";
+    fs::copy_file(mFolderPath + "/Live.svconcert", outside);
+    fs::copy_file(outside, mFolderPath + "/Live (1).svconcert");
+    ASSERT_TRUE(mProjects->ImportProject(outside)) << mLog.All();
+    EXPECT_TRUE(fs::exists(mFolderPath + "/Live (2).svconcert"));
+    EXPECT_NE(Info().find("<project name=\"Live (2)\""), std::string::npos);
+    EXPECT_FALSE(mProjects->ImportProject(mFolder.WriteFile("Live.SVCONCERT", "x")));
+    EXPECT_FALSE(mProjects->ImportProject(mFolder.WriteFile("Live.zip", "x")));
+
+    fs::remove_all(mLive + "/Set");
+    ASSERT_TRUE(mProjects->LoadProject("Live (2)", false)) << mLog.All();
+    EXPECT_EQ(ReadAll(mLive + "/Set/Warm Tines"), "tines");
+    EXPECT_EQ(mProjects->GetCurrentProjectName(), "Live (2)");
+}
+
+TEST_F(ProjectTest, DemoDeleteExportAndNew)
+{
+    ASSERT_TRUE(mProjects->SaveProject("Demo Concert"));
+    ASSERT_TRUE(mProjects->NewProject());
+    fs::create_directories(mFolderPath + "/reserved");
+    fs::rename(mFolderPath + "/Demo Concert.svconcert", mFolderPath + "/reserved/Demo Concert.svconcert");
+    ASSERT_TRUE(mProjects->DeleteProject("Demo Concert") == false);
+    fs::remove_all(mLive);
+    ASSERT_TRUE(mProjects->LoadDemoProject()) << mLog.All();
+    EXPECT_EQ(ReadAll(mLive + "/Set/Warm Tines"), "tines") << "restored though the live folder was missing";
+    EXPECT_FALSE(fs::exists(mFolderPath + "/Demo Concert.svconcert"));
+    EXPECT_EQ(mProjects->GetCurrentProjectName(), "Demo Concert");
+    fs::copy_file(mFolderPath + "/reserved/Demo Concert.svconcert", mFolderPath + "/Demo Concert.svconcert");
+    EXPECT_FALSE(mProjects->LoadDemoProject()) << "already in the projects folder";
+
+    struct SExport
+    {
+        std::string mName;
+        std::string mTarget;
+        bool mResult;
+    };
+    const std::vector<SExport> exports = {
+        {"Demo Concert", mFolder.Path() + "/out.svconcert", true},
+        {"Missing", mFolder.Path() + "/out2.svconcert", false},
+        {"Demo Concert", mFolder.Path() + "/no/such/folder/out.svconcert", false},
+        {"Demo Concert", "relative.svconcert", false},
+    };
+    for (const SExport& test : exports)
+    {
+        EXPECT_EQ(mProjects->ExportProject(test.mName, test.mTarget), test.mResult) << test.mTarget;
+    }
+    EXPECT_TRUE(fs::exists(mFolder.Path() + "/out.svconcert"));
+
+    EXPECT_TRUE(mProjects->DeleteProject("Demo Concert"));
+    EXPECT_FALSE(fs::exists(mFolderPath + "/Demo Concert.svconcert"));
+    EXPECT_FALSE(mProjects->DeleteProject("Demo Concert"));
+    EXPECT_EQ(mProjects->GetCurrentProjectName(), "Demo Concert") << "a delete keeps the current name";
+
+    mPlaylists.mCalls.clear();
+    mHost.mCalls.clear();
+    EXPECT_TRUE(mProjects->NewProject());
+    EXPECT_EQ(mPlaylists.mCalls, (std::vector<std::string>{"clear all"}));
+    EXPECT_EQ(mHost.mCalls.back(), "project New Concert (unsaved)");
+    EXPECT_FALSE(mProjects->SaveCurrentProject());
+    EXPECT_NE(Info().find("<current name=\"\"/>"), std::string::npos);
+}
+
+TEST_F(ProjectTest, HostileNamesChangeNothing)
+{
+    ASSERT_TRUE(mProjects->SaveProject("Live"));
+    const std::string before = Outside();
+    const std::string projects = Snapshot(mFolderPath);
+    for (const std::string& name : {std::string("../x"), std::string("a/b"), std::string("."),
+                                    std::string(".."), std::string(""), std::string(300, 'n')})
+    {
+        mLog.Clear();
+        EXPECT_FALSE(mProjects->SaveProject(name)) << name;
+        EXPECT_FALSE(mProjects->LoadProject(name, true)) << name;
+        EXPECT_FALSE(mProjects->DeleteProject(name)) << name;
+        EXPECT_FALSE(mProjects->ExportProject(name, mFolder.Path() + "/x.svconcert")) << name;
+        if (!name.empty())
+        {
+            EXPECT_TRUE(mLog.Contains("Invalid project name: " + name)) << name;
+        }
+    }
+    EXPECT_EQ(Outside(), before);
+    EXPECT_EQ(Snapshot(mFolderPath), projects);
+    EXPECT_EQ(mProjects->GetCurrentProjectName(), "Live");
+}
+
+TEST_F(ProjectTest, HostileArchivesLeaveTheLiveFolderAlone)
+{
+    const std::string live = Snapshot(mLive);
+    std::vector<SRawEntry> many;
+    for (int i = 0; i < 17; ++i)
+    {
+        many.push_back({"Bad.svconcert/Playlist/f" + std::to_string(i), "x"});
+    }
+    const std::string zeros(100 * 1024, '\0');
+    const std::vector<std::vector<SRawEntry>> archives = {
+        {{"Bad.svconcert/../evil", "x"}},
+        {{"/abs/x", "x"}},
+        {{"Bad.svconcert/Playlist/link", mFolder.Path() + "/private", 0120777}},
+        many,
+        {{"Bad.svconcert/Playlist/zeros", zeros}},
+        {{"Bad.svconcert/Playlist/zeros", zeros, 0100644, true, 8}},
+        {{"Bad.svconcert/Playlist/a", "x"}, {"Other.svconcert/Playlist/b", "y"}},
+    };
+    const std::string before = Outside();
+    for (std::size_t i = 0; i < archives.size(); ++i)
+    {
+        const std::string outside = mFolder.Path() + "/incoming/Bad.svconcert";
+        fs::create_directories(fs::path(outside).parent_path());
+        WriteRawZip(outside, archives[i]);
+        const bool lying = i == 5;
+        EXPECT_EQ(mProjects->ImportProject(outside), lying) << i << " " << mLog.All();
+        WriteRawZip(mFolderPath + "/Bad.svconcert", archives[i]);
+        EXPECT_FALSE(mProjects->LoadProject("Bad", false)) << i;
+        EXPECT_EQ(Snapshot(mLive), live) << i;
+        EXPECT_FALSE(fs::exists(mFolderPath + "/tmp")) << i;
+        fs::remove(mFolderPath + "/Bad.svconcert");
+        fs::remove(mFolderPath + "/Bad (1).svconcert");
+        fs::remove(outside);
+    }
+    fs::remove_all(mFolder.Path() + "/incoming");
+    EXPECT_EQ(Outside(), before);
+    EXPECT_FALSE(fs::exists(mFolderPath + "/evil"));
+}
+
+TEST_F(ProjectTest, StaleExtractionFolderIsNotRestored)
+{
+    ASSERT_TRUE(mProjects->SaveProject("Live"));
+    Write(mFolderPath + "/tmp/Other.svconcert/Playlist/stale", "wrong concert");
+    Write(mLive + "/Set/Warm Tines", "edited");
+    ASSERT_TRUE(mProjects->LoadProject("Live", true)) << mLog.All();
+    EXPECT_EQ(ReadAll(mLive + "/Set/Warm Tines"), "tines");
+    EXPECT_FALSE(fs::exists(mLive + "/stale"));
+}
+
+TEST_F(ProjectTest, FailuresKeepTheUsersData)
+{
+    ASSERT_TRUE(mProjects->SaveProject("Live"));
+    const std::string archive = ReadAll(mFolderPath + "/Live.svconcert");
+
+    // A copy that fails midway leaves the live folder as it was.
+    Write(mLive + "/Set/Warm Tines", "edited");
+    const std::string live = Snapshot(mLive);
+    int copies = 0;
+    SetCopyHookForTesting(
+        [&copies](const std::string&)
+        {
+            if (++copies == 2)
+            {
+                throw std::runtime_error("disk full");
+            }
+        });
+    EXPECT_TRUE(mProjects->LoadProject("Live", true));
+    SetCopyHookForTesting(nullptr);
+    EXPECT_TRUE(mLog.Contains("Error while restoring project file: disk full"));
+    EXPECT_EQ(Snapshot(mLive), live);
+    EXPECT_FALSE(fs::exists(mLive + ".restore"));
+
+    // A save whose temporary archive cannot be written keeps the old one and the old name.
+    fs::create_directories(mFolderPath + "/Live.svconcert.part");
+    Write(mLive + "/Set/Warm Tines", "changed again");
+    EXPECT_FALSE(mProjects->SaveProject("Live"));
+    EXPECT_EQ(ReadAll(mFolderPath + "/Live.svconcert"), archive);
+    fs::create_directories(mFolderPath + "/Other.svconcert.part");
+    EXPECT_FALSE(mProjects->SaveProject("Other"));
+    EXPECT_EQ(mProjects->GetCurrentProjectName(), "Live");
+
+    // No preset manager: no gathering folder, so nothing is written.
+    ProjectManager alone(&mHost, nullptr);
+    EXPECT_FALSE(alone.SaveProject("Alone"));
+    EXPECT_TRUE(mLog.Contains("Cannot save project: no project folder"));
+    EXPECT_FALSE(fs::exists("Alone.svconcert"));
+}
