@@ -359,9 +359,7 @@ void PresetManager::UpdateMultiParameter(int32_t slot)
 
 bool PresetManager::ConvertSingleToMulti()
 {
-    const JuceVantrelLib::PresetLoader& loader = GetPresetLoader();
-    if (loader.HasPendingPreset() && !loader.GetPendingPreset().mId.mName.empty() &&
-        !loader.GetPendingPreset().mId.mPack.empty())
+    if (GetPresetLoader().HasPendingPreset())
     {
         Log().Log("preset", 3, "Cannot convert to multi during a preset load");
         return false;
@@ -377,9 +375,7 @@ bool PresetManager::ConvertSingleToMulti()
 
 bool PresetManager::ConvertMultiToSingle(int32_t slotToRemove)
 {
-    const JuceVantrelLib::PresetLoader& loader = GetPresetLoader();
-    if (loader.HasPendingPreset() && !loader.GetPendingPreset().mId.mName.empty() &&
-        !loader.GetPendingPreset().mId.mPack.empty())
+    if (GetPresetLoader().HasPendingPreset())
     {
         Log().Log("preset", 3, "Cannot come back to single during a preset load");
         return false;

@@ -172,15 +172,15 @@ TEST_F(ManagerTest, ConversionsWaitForAPendingLoad)
 {
     LoadContent();
     PresetData pending = HostPreset("Pending", {});
-    mManager->GetPresetLoader().SetPresetToLoad(pending, 0);
+    mManager->GetPresetLoader().GetPendingPreset() = pending;
     EXPECT_FALSE(mManager->ConvertSingleToMulti());
     EXPECT_FALSE(mManager->ConvertMultiToSingle(2));
     EXPECT_TRUE(mLog.Contains("Cannot convert to multi during a preset load"));
     EXPECT_TRUE(mLog.Contains("Cannot come back to single during a preset load"));
     pending.mId.mPack.clear();
-    mManager->GetPresetLoader().SetPresetToLoad(pending, 0);
+    mManager->GetPresetLoader().GetPendingPreset() = pending;
     EXPECT_TRUE(mManager->ConvertSingleToMulti()) << "a pending preset without a pack does not block";
-    EXPECT_FALSE(mManager->GetPresetLoader().HasPendingPreset());
+    EXPECT_TRUE(mManager->GetPresetLoader().GetPendingPreset().mId.mName.empty()) << "the pending preset is cleared";
     EXPECT_EQ(mManager->mPresetState.mPreset.mId.mMode, 1);
 }
 
