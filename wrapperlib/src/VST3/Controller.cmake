@@ -59,6 +59,11 @@ if(TARGET wrapperlib AND TARGET vst3sdk AND TARGET vst3support AND TARGET corvan
                 ${_corvana_preset_tests}/ProjectManagerTests.cpp
             LIBS vst3component testsupport ZLIB::ZLIB)
         target_include_directories(pluginpresets_tests PRIVATE "${PROJECT_SOURCE_DIR}/wrapperlib/tests")
+        get_property(_demo_projects GLOBAL PROPERTY CORVANA_FACTORY_PROJECTS_DIR)
+        if(_demo_projects AND TARGET corvana_demo_concert)
+            add_dependencies(pluginpresets_tests corvana_demo_concert)
+            target_compile_definitions(pluginpresets_tests PRIVATE CORVANA_PROJECTS_RESOURCES="${_demo_projects}")
+        endif()
         target_compile_definitions(corvanacontroller_tests PRIVATE
             CORVANA_CONTENT_FILE="${PROJECT_SOURCE_DIR}/resources/Corvana.xml")
 

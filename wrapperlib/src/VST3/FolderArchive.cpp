@@ -3,7 +3,9 @@
 #include "basictools/logger/CLog.h"
 
 #include <Poco/DateTime.h>
+#include <Poco/File.h>
 #include <Poco/Path.h>
+#include <Poco/Timestamp.h>
 #include <Poco/Zip/Compress.h>
 #include <Poco/Zip/ZipArchive.h>
 #include <Poco/Zip/ZipCommon.h>
@@ -11,6 +13,8 @@
 #include <Poco/Zip/ZipLocalFileHeader.h>
 #include <Poco/Zip/ZipStream.h>
 
+#include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -143,10 +147,28 @@ void SetArchiveLimits(const SArchiveLimits& limits)
 }
 
 bool WriteFolderArchive(const std::string& zipPath, const std::string& folder, const std::string& topName,
-                        std::string& error)
+                        std::string& error, int64_t fixedTime)
 {
     try
     {
+        const fs::path root(folder);
+        std::vector<fs::directory_entry> entries;
+        for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it)
+        {
+            entries.push_back(*it);
+        }
+        std::sort(entries.begin(), entries.end(),
+                  [&root](const fs::directory_entry& a, const fs::directory_entry& b)
+                  { return a.path().lexically_relative(root) < b.path().lexically_relative(root); });
+        const auto timeOf = [fixedTime](const fs::path& path)
+        {
+            if (fixedTime >= 0)
+            {
+                return Poco::DateTime(Poco::Timestamp::fromEpochTime(static_cast<std::time_t>(fixedTime)));
+            }
+            return Poco::DateTime(Poco::File(path.string()).getLastModified());
+        };
+
         std::ofstream out(zipPath, std::ios::binary | std::ios::trunc);
         if (!out)
         {
@@ -157,28 +179,32 @@ bool WriteFolderArchive(const std::string& zipPath, const std::string& folder, c
         const std::string prefix = topName.empty() ? std::string() : topName + "/";
         if (!topName.empty())
         {
-            compress.addDirectory(Poco::Path::forDirectory(prefix, Poco::Path::PATH_UNIX), Poco::DateTime());
+            compress.addDirectory(Poco::Path::forDirectory(prefix, Poco::Path::PATH_UNIX), timeOf(root));
         }
-        const fs::path root(folder);
-        for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it)
+        for (const fs::directory_entry& entry : entries)
         {
-            const fs::path relative = it->path().lexically_relative(root);
-            const std::string name = prefix + relative.generic_string();
-            const fs::file_status status = it->symlink_status();
+            const std::string name = prefix + entry.path().lexically_relative(root).generic_string();
+            const fs::file_status status = entry.symlink_status();
             if (fs::is_symlink(status))
             {
                 Log().Log("internal", 3, "Symbolic link left out of the archive ", zipPath, ": ",
-                          it->path().string());
+                          entry.path().string());
                 continue;
             }
             if (fs::is_directory(status))
             {
                 compress.addDirectory(Poco::Path::forDirectory(name + "/", Poco::Path::PATH_UNIX),
-                                      Poco::DateTime());
+                                      timeOf(entry.path()));
             }
             else if (fs::is_regular_file(status))
             {
-                compress.addFile(Poco::Path(it->path().string()), Poco::Path(name, Poco::Path::PATH_UNIX),
+                std::ifstream input(entry.path(), std::ios::binary);
+                if (!input)
+                {
+                    error = "cannot read " + entry.path().string();
+                    return false;
+                }
+                compress.addFile(input, timeOf(entry.path()), Poco::Path(name, Poco::Path::PATH_UNIX),
                                  Poco::Zip::ZipCommon::CM_DEFLATE, Poco::Zip::ZipCommon::CL_MAXIMUM);
             }
         }

@@ -21,10 +21,12 @@ void SetArchiveLimits(const SArchiveLimits& limits);
 // at zipPath (replaced). With a top name every entry lies under that folder
 // (which is an entry too); without one the entries start with the folder's
 // own content. Symbolic links are left out with a warning: an archive made
-// for sharing never carries the file a link points to. False, with the
+// for sharing never carries the file a link points to. Entries come in
+// path order; with a fixed time (seconds since 1970) every entry carries it,
+// so that a generator writes the same bytes every time. False, with the
 // reason in error, when the archive cannot be written.
 bool WriteFolderArchive(const std::string& zipPath, const std::string& folder, const std::string& topName,
-                        std::string& error);
+                        std::string& error, int64_t fixedTime = -1);
 
 // Accepts an archive only when no entry name is absolute, has a ".."
 // component, a backslash or a NUL, no entry is a symbolic link, every entry

@@ -22,7 +22,6 @@ add_library(vst3component STATIC
     "${_vst3_dir}/ControllerChannel.cpp"
     "${_vst3_dir}/FactoryRecords.cpp"
     "${_vst3_dir}/PluginFiles.cpp"
-    "${_vst3_dir}/FolderArchive.cpp"
     "${_vst3_dir}/PresetExport.cpp"
     "${_vst3_dir}/PresetManager.cpp"
     "${_vst3_dir}/PresetParamWrapper.cpp")
@@ -51,10 +50,9 @@ target_sources(vst3component INTERFACE $<TARGET_OBJECTS:vst3sdk_pluginview>)
 # The controllers file's reader and JUCE's MIDI devices (for the connected
 # controller) come with the hardware MIDI output; its JUCE modules sit on the
 # same message-loop copy as the rest of the bundle.
-find_package(Poco REQUIRED COMPONENTS Foundation Zip)
 target_link_libraries(vst3component PUBLIC
     vst3support processorbridge wrapperlib jucevantrellib presetmodel midiassignment midiconfigfiles
-    hardwaremidi vst3sdk corvana_juce_events basictools presetdatabase Poco::Zip Poco::Foundation)
+    hardwaremidi vst3sdk corvana_juce_events basictools presetdatabase concertarchive)
 
 # The bundle: Contents/x86_64-linux/Corvana.so beside the processor library and
 # the tone engine, Contents/Resources/ with the content description.
@@ -133,6 +131,16 @@ if(_factory_presets AND TARGET corvana_factory_presets)
     add_dependencies(Corvana corvana_factory_presets)
     add_custom_command(TARGET Corvana POST_BUILD
         COMMAND "${CMAKE_COMMAND}" -E copy_directory "${_factory_presets}" "${_bundle_resources}/presets"
+        VERBATIM)
+endif()
+
+# The demo concert into Contents/Resources/projects/reserved/, from which the
+# per-user projects folder is seeded once.
+get_property(_factory_projects GLOBAL PROPERTY CORVANA_FACTORY_PROJECTS_DIR)
+if(_factory_projects AND TARGET corvana_demo_concert)
+    add_dependencies(Corvana corvana_demo_concert)
+    add_custom_command(TARGET Corvana POST_BUILD
+        COMMAND "${CMAKE_COMMAND}" -E copy_directory "${_factory_projects}" "${_bundle_resources}/projects"
         VERBATIM)
 endif()
 

@@ -413,3 +413,24 @@ TEST_F(ProjectTest, FailuresKeepTheUsersData)
     EXPECT_TRUE(mLog.Contains("Cannot save project: no project folder"));
     EXPECT_FALSE(fs::exists("Alone.svconcert"));
 }
+
+#ifdef CORVANA_PROJECTS_RESOURCES
+TEST_F(ProjectTest, ShippedDemoConcertIsSeededAndLoads)
+{
+    // The bundle's resources hold the generated demo under projects/reserved/.
+    fs::create_directories(mFolder.Path() + "/resources");
+    fs::copy(CORVANA_PROJECTS_RESOURCES, mFolder.Path() + "/resources/projects", fs::copy_options::recursive);
+    MakeProjects();
+    const std::string seeded = mFolderPath + "/reserved/Demo Concert.svconcert";
+    ASSERT_TRUE(fs::exists(seeded));
+    EXPECT_TRUE(mProjects->LoadDemoProject()) << mLog.All();
+    EXPECT_TRUE(fs::exists(mLive + "/Demo/Init")) << Snapshot(mLive);
+    EXPECT_FALSE(fs::exists(mLive + "/Set")) << "the demo replaces the live playlists";
+    EXPECT_EQ(mProjects->GetCurrentProjectName(), "Demo Concert");
+
+    // Seeded once: a user's own copy in reserved/ is kept.
+    Write(seeded, "kept");
+    MakeProjects();
+    EXPECT_EQ(ReadAll(seeded), "kept");
+}
+#endif
