@@ -43,6 +43,7 @@ if(TARGET wrapperlib AND TARGET vst3sdk AND TARGET vst3support AND TARGET corvan
                 ${_corvana_controller_tests}/ControllerEditTests.cpp
                 ${_corvana_controller_tests}/ControllerMidiTests.cpp
                 ${_corvana_controller_tests}/ControllerStateTests.cpp
+                ${_corvana_controller_tests}/ControllerPresetTests.cpp
             LIBS corvanacontroller)
         target_include_directories(corvanacontroller_tests PRIVATE "${PROJECT_SOURCE_DIR}/wrapperlib/tests")
 
