@@ -17,3 +17,10 @@ if(TARGET vst3component)
         LIBS vst3component
         CORPUS "${CMAKE_CURRENT_LIST_DIR}/corpus/concert_archive")
 endif()
+
+# The concert list, read when the edit controller starts and on every update.
+if(TARGET corvanacontroller)
+    corvana_add_fuzz_target(project_info SOURCES "${CMAKE_CURRENT_LIST_DIR}/project_info_fuzz.cpp"
+        LIBS corvanacontroller
+        CORPUS "${CMAKE_CURRENT_LIST_DIR}/corpus/project_info")
+endif()
