@@ -182,6 +182,18 @@ TEST_F(ExportTest, ProblemsBecomeErrorLines)
     fs::create_directories(fs::path(link).parent_path());
     fs::create_symlink(outside, link);
     mHost.mSamples["Good"] = {outside, link};
+    // A stored file whose identity names a path outside the export folder.
+    PresetDataId hostile;
+    hostile.mName = "../../escaped";
+    hostile.mPack = "Pack";
+    {
+        PresetData preset;
+        preset.mId = hostile;
+        preset.mId.mInstrumentId = static_cast<int32_t>(GetThisInstrumentId());
+        const std::string path = mRoot + "/stored/hostile";
+        EXPECT_TRUE(Vantrel::JuceVantrelLib::WritePresetFile(path, preset));
+        mBrowser->mPaths[hostile.mName] = path;
+    }
 
     struct SCase
     {
@@ -194,6 +206,7 @@ TEST_F(ExportTest, ProblemsBecomeErrorLines)
         {"A", {missing}, {}, {"Invalid Preset Data for file User/Pack/Missing"}},
         {"B", {good}, {}, {"Sample not allowed: " + outside, "Sample not allowed: " + link}},
         {"../up", {good}, {}, {"Invalid Preset Data for file ../up - unsafe name"}},
+        {"D", {hostile}, {}, {"Invalid Preset Data for file User/Pack/../../escaped - unsafe name"}},
         {"C", {}, {"earlier"}, {"earlier"}},
     };
     for (const SCase& test : cases)
@@ -203,6 +216,8 @@ TEST_F(ExportTest, ProblemsBecomeErrorLines)
         EXPECT_EQ(errors, test.mExpected) << test.mName;
     }
     EXPECT_FALSE(fs::exists(mUser->Home() + "/up")) << "nothing outside the desktop";
+    EXPECT_FALSE(fs::exists(mUser->Home() + "/Desktop/ExportInApp_D/escaped"));
+    EXPECT_FALSE(fs::exists(mUser->Home() + "/Desktop/escaped"));
     EXPECT_FALSE(
         fs::exists(mUser->Home() + "/Desktop/ExportInApp_B/samples/" + Identifier() + "/Private.wav"));
     EXPECT_TRUE(fs::exists(mUser->Home() + "/Desktop/ExportInApp_B/presets/" + Identifier() + "/Good"))
