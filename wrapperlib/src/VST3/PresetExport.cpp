@@ -116,7 +116,7 @@ bool PresetManager::ExportToInAppFormat(const std::string& name, const std::vect
     {
         const std::string relative = JuceVantrelLib::GetPresetFilePath(id, std::string());
         const std::string path = HasPresetBrowserController()
-                                     ? GetPresetBrowserController().GetStoredPresetFilePath(id)
+                                     ? GetPresetBrowserController().GetFilePathOfPreset(id)
                                      : std::string();
         PresetData preset;
         if (path.empty() || !JuceVantrelLib::ReadPresetFile(path, preset, false, false))
