@@ -255,6 +255,16 @@ void PlaylistController::BrowsePreviousEntry()
     }
 }
 
+void PlaylistController::BrowseToPlaylistRow(int32_t row, bool stepOntoEntry)
+{
+    if (row != -1 && stepOntoEntry && IsPresetRow(row + 1))
+    {
+        ++row;
+    }
+    mBrowsedEntry = row;
+    ShowBrowsedEntry();
+}
+
 void PlaylistController::BrowseNextPlaylist(bool stepOntoEntry)
 {
     const int32_t last = LastPlaylistRow();
@@ -273,12 +283,7 @@ void PlaylistController::BrowseNextPlaylist(bool stepOntoEntry)
             break;
         }
     }
-    if (found != -1 && stepOntoEntry && IsPresetRow(found + 1))
-    {
-        ++found;
-    }
-    mBrowsedEntry = found;
-    ShowBrowsedEntry();
+    BrowseToPlaylistRow(found, stepOntoEntry);
 }
 
 void PlaylistController::BrowsePreviousPlaylist(bool stepOntoEntry)
@@ -298,12 +303,7 @@ void PlaylistController::BrowsePreviousPlaylist(bool stepOntoEntry)
             break;
         }
     }
-    if (found != -1 && stepOntoEntry && IsPresetRow(found + 1))
-    {
-        ++found;
-    }
-    mBrowsedEntry = found;
-    ShowBrowsedEntry();
+    BrowseToPlaylistRow(found, stepOntoEntry);
 }
 
 void PlaylistController::LoadBrowsedEntry()

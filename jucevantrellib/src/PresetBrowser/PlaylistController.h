@@ -267,6 +267,8 @@ private:
     int32_t LastPlaylistRow() const;
     // The list view's and the live panel's highlight follow the browsed entry.
     void ShowBrowsedEntry();
+    // Browses the playlist row (or the entry after it), -1 for none.
+    void BrowseToPlaylistRow(int32_t row, bool stepOntoEntry);
     void ShowListMessage(const std::string& title, const std::string& text);
     void WriteSlots(int64_t playlistKey, const std::vector<int64_t>& presetKeys);
 

@@ -1108,3 +1108,53 @@ TEST_F(Edits, FavouritesPacksAndStepping)
         EXPECT_EQ(mController->GetModel().GetCurrentRow(), c.mCurrent);
     }
 }
+
+// The hardware's category buttons: (button) -> (category, family made active,
+// its selected names); a row is loaded whenever a category is chosen and the
+// list has one.
+TEST_F(Edits, CategoryButtonsChooseCategoryFamilyAndNames)
+{
+    using Names = std::vector<std::string>;
+    struct SCase
+    {
+        int32_t mButton;
+        int32_t mCategory;
+        const char* mFamily;
+        Names mNames;
+    } cases[] = {
+        {0, 0, "", {}},
+        {1, 2, "variations", {"Piano Grand", "Piano Upright"}},
+        {2, 2, "variations", {"Darodezo", "Merrowin", "Pluckord", "Podium"}},
+        {3, 3, "variations", {}},
+        {4, 1, "types", {"Pad", "Strings"}},
+        {5, 1, "types", {"Bass"}},
+        {6, 1, "types", {"Lead"}},
+        {7, 1, "types", {"Sequence"}},
+        {8, 1, "types", {"Keys"}},
+        {9, 4, "", {}},
+        {12, 0, "", {}},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.mButton);
+        mController->GetTypesController().SetSelectedItems({"Organ"}, false);
+        mController->GetPacksController().SetSelectedItems({"PackA"}, false);
+        mController->SetSearchText("word");
+        mManager.mLoader.mCalls.clear();
+        EXPECT_TRUE(mController->SelectHardwareCategory(c.mButton));
+        EXPECT_EQ(mController->GetCurrentInstrumentCategory(), c.mCategory);
+        EXPECT_FALSE(mController->GetPacksController().HasSelection());
+        EXPECT_TRUE(mController->GetResultQuery().mSearchText.empty());
+        const std::string family = c.mFamily;
+        SmartFilledController& types = mController->GetTypesController();
+        SmartFilledController& variations = mController->GetVariationsController();
+        EXPECT_EQ(types.GetSelectedItems(), family == "types" ? c.mNames : Names{});
+        EXPECT_EQ(variations.GetSelectedItems(), family == "variations" ? c.mNames : Names{});
+        if (!family.empty())
+        {
+            EXPECT_TRUE((family == "types" ? types : variations).IsActive());
+        }
+        const bool loads = c.mCategory != 0 && !mController->GetModel().GetRows().empty();
+        EXPECT_EQ(mManager.mLoader.mCalls.size(), loads ? 1u : 0u);
+    }
+}
