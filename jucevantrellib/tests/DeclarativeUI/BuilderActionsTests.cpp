@@ -282,7 +282,11 @@ TEST_F(BuilderFixture, ProductDescription)
         {"Section_Output", {675, 20, 300, 460}},
         {"Build_Info_Panel", {280, 282, 440, 96}},
         {"Footer", {0, 580, 1000, 40}},
-        {"Footer_Info", {940, 8, 24, 24}},
+        {"Footer_Info_Slot", {940, 0, 24, 40}},
+        {"Footer_Info", {0, 8, 24, 24}},
+        {"Footer_Version", {36, 0, 300, 40}},
+        {"Header_Brand", {32, 22, 180, 36}},
+        {"Header_Title", {48, 0, 132, 36}},
     };
     for (const auto& row : expected)
     {
@@ -291,6 +295,7 @@ TEST_F(BuilderFixture, ProductDescription)
         EXPECT_EQ(component->getBounds(), row.bounds) << row.name;
     }
     EXPECT_EQ(mRoot->getWidth(), 1000);
+    SavePng(Render(*mRoot), "uibuilder-product.png");
 
     builder.SetResolution("75%");
     EXPECT_EQ(builder.GetShared().mScale, 0.75f);

@@ -119,13 +119,14 @@ TEST_F(ProductHeader, BoundsDrawablesImagesAndTheMark)
         const char* text;
     } expected[] = {
         {"Header", {0, 0, 1000, 80}, ""},
-        {"Header_Mark", {32, 22, 36, 36}, ""},
-        {"Header_Title", {80, 10, 132, 60}, "Corvana"},
+        {"Header_Brand", {32, 22, 180, 36}, ""},
+        {"Header_Mark", {0, 0, 36, 36}, ""},
+        {"Header_Title", {48, 0, 132, 36}, "Corvana"},
         {"Header_Kind", {220, 31, 220, 22}, "Electric Piano"},
     };
     for (const auto& e : expected)
     {
-        SmartComponent* c = std::string(e.name) == "Header" ? header : header->GetChildByName(e.name);
+        SmartComponent* c = std::string(e.name) == "Header" ? header : header->GetChildByName(e.name, true);
         ASSERT_NE(c, nullptr) << e.name;
         EXPECT_EQ(c->getBounds(), e.bounds) << e.name;
         EXPECT_EQ(c->GetXmlBounds(), e.bounds) << e.name;
@@ -135,11 +136,11 @@ TEST_F(ProductHeader, BoundsDrawablesImagesAndTheMark)
     int h = 0;
     ASSERT_TRUE(header->GetImageSize("bg-image", w, h));
     EXPECT_EQ(juce::Point<int>(w, h), juce::Point<int>(1000, 80));
-    SmartComponent* mark = header->GetChildByName("Header_Mark");
+    SmartComponent* mark = header->GetChildByName("Header_Mark", true);
     EXPECT_NE(mark->GetBackgroundImagePath().find("bitmap/icons/corvana-mark.svg"), std::string::npos);
     const juce::Colour accent = AColour::GetInstance()->GetStyleColour("Dark", "accent");
     EXPECT_EQ(mark->GetEnabledTextColour(), accent);
-    EXPECT_EQ(header->GetChildByName("Header_Title")->GetTextColour(),
+    EXPECT_EQ(header->GetChildByName("Header_Title", true)->GetTextColour(),
               AColour::GetInstance()->GetStyleColour("Dark", "title"));
 
     // Painted: the mark's tines in the accent colour over the header image.
@@ -167,7 +168,7 @@ TEST_F(ProductHeader, SkinChangeRecoloursTheWholeHeader)
     for (const auto& [name, style] : std::vector<std::pair<std::string, std::string>>{
              {"Header_Mark", "accent"}, {"Header_Title", "title"}, {"Header_Kind", "dim"}})
     {
-        EXPECT_EQ(header->GetChildByName(name)->GetTextColour(),
+        EXPECT_EQ(header->GetChildByName(name, true)->GetTextColour(),
                   AColour::GetInstance()->GetStyleColour("Light", style))
             << name;
     }
@@ -183,11 +184,12 @@ TEST_F(ProductHeader, FooterInfoShowsTheCaptionHoverColour)
     ASSERT_NE(footer, nullptr);
     const XmlNode* components = footer->first_node("components");
     SmartComponent* bar = Build(components, mRoot);
-    SmartComponent* info = bar->GetChildByName("Footer_Info");
+    SmartComponent* info = bar->GetChildByName("Footer_Info", true);
     ASSERT_NE(info, nullptr);
     const juce::Colour hover(mShared->mColourConstants.at("CAPTION_HOVER_COLOUR"));
     EXPECT_EQ(info->GetHoverColour(), hover);
-    EXPECT_EQ(info->getBounds(), juce::Rectangle<int>(1000 - 36 - 24, 8, 24, 24));
+    EXPECT_EQ(info->getBounds(), juce::Rectangle<int>(0, 8, 24, 24));
+    EXPECT_EQ(bar->GetChildByName("Footer_Info_Slot")->getX(), 1000 - 36 - 24);
     const juce::Colour still = RegionColour(Render(*info), {0, 0, 4, 24});
     info->SetForcedHover(true);
     const juce::Colour lit = RegionColour(Render(*info), {0, 0, 4, 24});

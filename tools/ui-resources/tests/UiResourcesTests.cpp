@@ -84,6 +84,7 @@ const std::set<std::string> kKnownKeywords = {"rootnode",
                                               "actions",
                                               "connect",
                                               "animation",
+                                              "layout",
                                               "multi_connect"};
 
 // Names the builder and the actions define themselves.
@@ -446,7 +447,9 @@ TEST_F(ProductDescription, ComponentsAndActionsExpandWithUniqueTitles)
     std::vector<std::string> images;
     WalkComponents(mFiles["Corvana_gui.xml"]->mRoot->first_node("components"), titles, images);
     const std::vector<std::string> expected = {"Header",
+                                               "Header_Brand",
                                                "Header_Mark",
+                                               "Header_Gap",
                                                "Header_Title",
                                                "Header_Kind",
                                                "Body",
@@ -462,8 +465,12 @@ TEST_F(ProductDescription, ComponentsAndActionsExpandWithUniqueTitles)
                                                "Build_Info_Panel",
                                                "Build_Info_Text",
                                                "Footer",
+                                               "Footer_Margin_Left",
                                                "Footer_Version",
-                                               "Footer_Info"};
+                                               "Footer_Spacer",
+                                               "Footer_Info_Slot",
+                                               "Footer_Info",
+                                               "Footer_Margin_Right"};
     EXPECT_EQ(titles, expected);
 
     // Every connection, and every action on a component, names components
@@ -492,7 +499,8 @@ TEST_F(ProductDescription, ComponentsAndActionsExpandWithUniqueTitles)
         },
         kMacroDefineNumeric);
     EXPECT_EQ(connected, (std::vector<std::string>{"Footer_Info", "Build_Info_Panel"}));
-    EXPECT_EQ(animated, (std::vector<std::string>{"animation Build_Info_Panel", "animation Build_Info_Panel"}));
+    EXPECT_EQ(animated, (std::vector<std::string>{"layout Header_Brand", "layout Footer", "animation Build_Info_Panel",
+                                                  "animation Build_Info_Panel"}));
 
     // Each image exists for every skin and size.
     ASSERT_EQ(images.size(), 6u);
