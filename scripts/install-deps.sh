@@ -24,6 +24,9 @@ packages=(
     fonts-roboto-unhinted fonts-font-awesome fonts-dejavu-core python3-fonttools
     # tests and benchmarks; a virtual display for the hosting tests
     libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+    # OpenGL: the headers and libGL, Mesa's software renderer for the tests
+    # under the virtual display, and glxinfo to show which renderer runs
+    libgl-dev libgl1-mesa-dri libglx-mesa0 mesa-utils
     # scripts/fuzz.sh: clang with its sanitizer and libFuzzer runtimes
     clang-14 libclang-rt-14-dev
 )

@@ -20,6 +20,10 @@ run_tree() {
     shift
     cmake -S . -B "$dir" -G Ninja "$@"
     cmake --build "$dir" -j"$jobs"
+    if [ "$dir" = build ]; then
+        # The OpenGL tests run on whatever renderer the virtual display has.
+        xvfb-run -a glxinfo -B || true
+    fi
     (cd "$dir" && ctest --output-on-failure -j"$jobs") || status=1
 }
 

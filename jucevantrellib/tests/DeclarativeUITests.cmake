@@ -10,6 +10,7 @@ corvana_add_gtest(declarativeui_tests LABEL unit XVFB
         "${_dui_tests}/SmartComponentPaintTests.cpp"
         "${_dui_tests}/SmartComponentProductTests.cpp"
         "${_dui_tests}/CableTests.cpp"
+        "${_dui_tests}/OpenGLRecordingTests.cpp"
     LIBS declarativeui ui_test_support)
 target_include_directories(declarativeui_tests PRIVATE "${CMAKE_CURRENT_LIST_DIR}" "${_dui_tests}")
 

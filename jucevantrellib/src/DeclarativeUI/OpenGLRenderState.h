@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <mutex>
 
 namespace juce
 {
@@ -57,7 +58,40 @@ public:
     uint8_t* GetImagePixels() const { return mImagePixels; }
     const std::deque<juce::Rectangle<int>>& GetClipStack() const { return mClipStack; }
     const std::deque<juce::Rectangle<int>>& GetViewportStack() const { return mViewportStack; }
-    int32_t GetCurrentShader() const { return mCurrentShader; }
+    int32_t GetCurrentShaderIndex() const { return mCurrentShader; }
+
+    // Scales as the OpenGL pass sees them; the setters ignore values of 0
+    // and below.
+    float GetScale() const { return GetDisplayScale(); }
+    void SetScale(float scale);
+    float GetMaximumScale() const { return GetMaxDisplayScale(); }
+    void SetMaximumScale(float scale);
+
+    // A rectangle of view coordinates in pixels at the display scale: left
+    // and top floored, right and bottom ceiled.
+    juce::Rectangle<int> ToPixels(juce::Rectangle<int> rect) const;
+
+    // Scissor and viewport stacks. PushClip replaces rect by its pixel form,
+    // pushes it as viewport and its intersection with the current clip (all
+    // zeros when they do not meet) as clip, and applies both.
+    void PushClip(juce::Rectangle<int>& rect);
+    void PopClip();
+    void ReapplyClip();
+    juce::Rectangle<int> GetCurrentClip() const;
+    bool IsClipEmpty() const;
+
+    // Shader programs of the shader table, compiled on first use while the
+    // context is current; indexes above 5 are ignored, 0 is no program.
+    void UseShader(int32_t index);
+    juce::OpenGLShaderProgram* GetCurrentShader() const;
+    void ReleaseShaders();
+
+    // Keeps the read-back image at least as large as the owner in pixels
+    // while some component draws with OpenGL, and drops it otherwise. The
+    // image is replaced only under the read-back lock, which the render
+    // thread holds while it reads pixels into the image.
+    void UpdateReadBackImage();
+    std::unique_lock<std::mutex> LockReadBackImage() const { return std::unique_lock<std::mutex>(mReadBackMutex); }
 
 protected:
     SmartComponent* mOwner = nullptr;
@@ -74,6 +108,10 @@ protected:
     std::array<juce::OpenGLShaderProgram*, kShaderCount> mShaderPrograms{};
     std::atomic<float> mResolutionScale{1.0f};
     std::atomic<bool> mOpenGLInUse{false};
+    mutable std::mutex mReadBackMutex;
+
+private:
+    void ApplyScissorAndViewport(juce::Rectangle<int> clip, juce::Rectangle<int> viewport) const;
 };
 
 } // namespace Vantrel::JuceVantrelLib::DeclarativeUI

@@ -79,6 +79,9 @@ public:
 
     // The OpenGL pass over this subtree; without a render state (or in
     // snapshot mode) it returns at once.
+    // Draws what the OpenGL pass renders of this subtree over a snapshot
+    // painted into g (read back from the frame, rows flipped).
+    void AddOpenGLContent(juce::Graphics& g);
     virtual void RenderOpenGL(juce::Point<int> origin);
     virtual void UpdateAfterChildrenLoading() {}
     virtual void InitAfterAllGUILoaded(SmartComponent* /*root*/) {}

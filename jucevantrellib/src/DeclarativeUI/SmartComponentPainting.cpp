@@ -3,6 +3,7 @@
 #include "DeclarativeUI/OpenGLRenderState.h"
 #include "DeclarativeUI/UILog.h"
 
+#include "OpenGLCalls.h"
 #include "VantrelImageManager.h"
 
 #include <cmath>
@@ -15,6 +16,23 @@ namespace
 
 const juce::Colour kUnset(0x00FFFFFFu);
 const juce::Colour kHighlightRed(0xFFFF0000u);
+
+constexpr uint32_t kLineSmooth = 0x0B20;
+constexpr uint32_t kProjection = 0x1701;
+constexpr uint32_t kBlend = 0x0BE2;
+constexpr uint32_t kSrcAlpha = 0x0302;
+constexpr uint32_t kOneMinusSrcAlpha = 0x0303;
+constexpr uint32_t kDepthAndColourBits = 0x00000100 | 0x00004000;
+constexpr uint32_t kPackAlignment = 0x0D05;
+constexpr uint32_t kBgra = 0x80E1;
+constexpr uint32_t kUnsignedByte = 0x1401;
+
+// Without a context only an installed call table (the tests' recorder)
+// may take OpenGL calls.
+bool CanCallOpenGL(const OpenGLRenderState& state)
+{
+    return state.GetContext() != nullptr || &GL() != &DefaultGLCallTable();
+}
 
 } // namespace
 
@@ -215,9 +233,55 @@ float SmartComponent::GetDisplayScaleForSnapshot() const
 
 juce::Image SmartComponent::CreateSnapshot()
 {
-    // The OpenGL content joins the picture only with a context attached,
-    // which the OpenGL pass of the root view provides.
-    return createComponentSnapshot(getLocalBounds(), true, GetDisplayScaleForSnapshot());
+    juce::Image snapshot = createComponentSnapshot(getLocalBounds(), true, GetDisplayScaleForSnapshot());
+    if (snapshot.isValid())
+    {
+        juce::Graphics g(snapshot);
+        AddOpenGLContent(g);
+    }
+    return snapshot;
+}
+
+void SmartComponent::AddOpenGLContent(juce::Graphics& g)
+{
+    if (mRenderState == nullptr || !CanCallOpenGL(*mRenderState) || !mRenderState->IsOpenGLInUse()
+        || !HasOpenGLRenderedDescendant())
+    {
+        return;
+    }
+    const GLCallTable& gl = GL();
+    gl.Clear(kDepthAndColourBits);
+    const SmartComponent* owner = mRenderState->GetOwner();
+    const int ownerHeight = owner != nullptr ? owner->getHeight() : getHeight();
+    juce::Rectangle<int> area = getLocalBounds();
+    mRenderState->PushClip(area);
+    if (isVisible())
+    {
+        RenderOpenGL({0, std::max(0, ownerHeight - getHeight())});
+    }
+    mRenderState->PopClip();
+    auto lock = mRenderState->LockReadBackImage();
+    juce::Image* readBack = mRenderState->GetReadBackImage();
+    if (readBack == nullptr || !readBack->isValid())
+    {
+        return;
+    }
+    {
+        juce::Image::BitmapData data(*readBack, juce::Image::BitmapData::writeOnly);
+        gl.PixelStorei(kPackAlignment, 1);
+        gl.ReadPixels(0, 0, readBack->getWidth(), readBack->getHeight(), kBgra, kUnsignedByte, data.data);
+    }
+    // OpenGL rows run bottom-up: the content sits in the image's first rows,
+    // upside down.
+    juce::Rectangle<int> clip = g.getClipBounds();
+    clip.setTop(std::max(0, clip.getY()));
+    clip = clip.getIntersection(readBack->getBounds());
+    if (clip.isEmpty())
+    {
+        return;
+    }
+    const juce::Image part = readBack->getClippedImage(clip);
+    g.drawImageTransformed(part, juce::AffineTransform::verticalFlip(static_cast<float>(part.getHeight())));
 }
 
 void SmartComponent::SnapshotInto(juce::Image& target, juce::Rectangle<int> area)
@@ -244,24 +308,57 @@ void SmartComponent::SnapshotInto(juce::Image& target, juce::Rectangle<int> area
     g.addTransform(juce::AffineTransform::scale(scale));
     g.setOrigin(-area.getPosition());
     paintEntireComponent(g, true);
+    AddOpenGLContent(g);
 }
 
-void SmartComponent::RenderOpenGL(juce::Point<int> /*origin*/)
+void SmartComponent::RenderOpenGL(juce::Point<int> origin)
 {
     ComputeDrawnByAncestorSnapshot();
     if (mSnapshotMode || mDrawnByAncestorSnapshot || mRenderState == nullptr)
     {
         return;
     }
-    // The OpenGL pass proper needs the render state's OpenGL operations;
-    // until a context is attached nothing is drawn with OpenGL.
-    if (mRenderState->GetContext() == nullptr)
+    // Until a context is attached nothing is drawn with OpenGL.
+    if (!CanCallOpenGL(*mRenderState))
     {
         return;
     }
     if (IsOpenGLRendered())
     {
         DrawOpenGL();
+    }
+    const SmartComponent* owner = mRenderState->GetOwner();
+    for (juce::Component* child : getChildren())
+    {
+        auto* smart = dynamic_cast<SmartComponent*>(child);
+        if (smart == nullptr || !smart->isVisible())
+        {
+            continue;
+        }
+        const juce::Point<int> p = origin + child->getPosition();
+        if (owner == nullptr)
+        {
+            smart->RenderOpenGL(p);
+            continue;
+        }
+        // Clips are in the root's bottom-up coordinates.
+        juce::Rectangle<int> clip(p.x, owner->getHeight() - p.y - child->getHeight(), child->getWidth(),
+                                  child->getHeight());
+        mRenderState->PushClip(clip);
+        if (!mRenderState->IsClipEmpty())
+        {
+            if (smart->IsOpenGLRendered())
+            {
+                const GLCallTable& gl = GL();
+                gl.Enable(kLineSmooth);
+                gl.MatrixMode(kProjection);
+                gl.Enable(kBlend);
+                gl.BlendFunc(kSrcAlpha, kOneMinusSrcAlpha);
+                gl.LoadIdentity();
+            }
+            smart->RenderOpenGL(p);
+        }
+        mRenderState->PopClip();
     }
 }
 
