@@ -223,6 +223,29 @@ void UIBuilder::SetRootView(SmartComponent* view)
     mShared.mComponents[SShared::kRootViewName] = view;
 }
 
+void UIBuilder::SetComponentsListener(ISmartComponentListener* listener)
+{
+    if (listener == mComponentsListener)
+    {
+        return;
+    }
+    for (const auto& entry : mShared.mComponents)
+    {
+        if (entry.second != nullptr && mComponentsListener != nullptr)
+        {
+            entry.second->RemoveListener(mComponentsListener);
+        }
+    }
+    mComponentsListener = listener;
+    for (const auto& entry : mShared.mComponents)
+    {
+        if (entry.second != nullptr && listener != nullptr)
+        {
+            entry.second->AddListener(listener);
+        }
+    }
+}
+
 void UIBuilder::AddNumericConstants(const std::map<std::string, double>& constants)
 {
     mShared.mNumericConstants.insert(constants.begin(), constants.end());

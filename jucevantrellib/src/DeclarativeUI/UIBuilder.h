@@ -124,6 +124,11 @@ public:
         mCurrentComponent = std::move(source);
     }
 
+    // The listener every registered component reports to (the developer
+    // toolbar's mover); the previous one is removed from them first.
+    void SetComponentsListener(ISmartComponentListener* listener);
+    ISmartComponentListener* GetComponentsListener() const { return mComponentsListener; }
+
     // Lookups.
     SmartComponent* GetComponent(const std::string& name) const;
     ISmartComponentListener* GetAction(const std::string& name) const;
@@ -192,6 +197,7 @@ protected:
     std::string mXmlPath;
     std::string mSlotName;
     std::string mLastError;
+    ISmartComponentListener* mComponentsListener = nullptr;
 
 private:
     void DestroySharedComponents();
