@@ -1,0 +1,54 @@
+#pragma once
+
+#include "DeclarativeUI/DebugToolbar.h"
+#include "DeclarativeUI/ISmartComponentListener.h"
+#include "DeclarativeUI/SmartComponent.h"
+
+#include <juce_events/juce_events.h>
+
+namespace Vantrel::JuceVantrelLib::DeclarativeUI
+{
+
+class UIBuilder;
+class ViewComp;
+
+// The component that shows the root view in the editor window, with the
+// developer toolbar above it and the timer that schedules a rebuild.
+class BaseView : public SmartComponent, public ISmartComponentListener
+{
+public:
+    BaseView(UIBuilder* builder, ViewComp* root, bool buildSucceeded);
+    ~BaseView() override;
+
+    virtual bool IsReadyForOpenGL() { return true; }
+    // The plug-in's view rebuilds its interface here.
+    virtual void Rebuild() {}
+    void onSmartComponentClicked(SmartComponent* component, const juce::MouseEvent& event) override;
+
+    void LayoutChildren() override;
+    void OnViewAttached() override;
+
+    int GetToolbarHeight() const;
+    void ShowToolbar(bool show);
+    bool IsToolbarShown() const { return mToolbarShown; }
+    DebugToolbar& GetToolbar() { return mToolbar; }
+    ViewComp* GetRootView() const { return mRoot; }
+    bool BuildSucceeded() const { return mBuildSucceeded; }
+
+    class RebuildHelper : public juce::Timer
+    {
+    public:
+        void timerCallback() override;
+        BaseView* mView = nullptr;
+    };
+
+private:
+    ViewComp* mRoot;
+    UIBuilder* mBuilder = nullptr;
+    bool mBuildSucceeded;
+    bool mToolbarShown = false;
+    DebugToolbar mToolbar;
+    RebuildHelper mRebuildHelper;
+};
+
+} // namespace Vantrel::JuceVantrelLib::DeclarativeUI

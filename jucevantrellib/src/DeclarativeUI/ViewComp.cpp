@@ -1,0 +1,370 @@
+#include "DeclarativeUI/ViewComp.h"
+
+#include "DeclarativeUI/BaseView.h"
+#include "DeclarativeUI/UILog.h"
+#include "OpenGLCalls.h"
+#include "VantrelImageManager.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace Vantrel::JuceVantrelLib::DeclarativeUI
+{
+
+namespace
+{
+constexpr int kAvailableHeightMargin = 22;
+constexpr int kNotReadyWaitMs = 50;
+constexpr size_t kImageCacheBytes = 31457280;
+constexpr uint32_t kDepthBufferBit = 0x00000100;
+} // namespace
+
+bool ViewComp::IsOpenGLAllowed()
+{
+#if CORVANA_WITH_OPENGL
+    const char* setting = std::getenv("CORVANA_OPENGL");
+    return setting == nullptr || std::strcmp(setting, "0") != 0;
+#else
+    return false;
+#endif
+}
+
+ViewComp::ViewComp(const std::string& name) : SmartComponent(name), mOwnRenderState(new OpenGLRenderState)
+{
+    RegisterSlot<void(int)>("SetOpenGLRendering", e_void_int,
+                            std::function<void(int)>([this](int value) { mOpenGLEnabled = value == 0; }));
+    SetRenderState(mOwnRenderState.get());
+    SetBgColour(juce::Colour(0xEE2A2A2Au));
+    setOpaque(true);
+}
+
+ViewComp::~ViewComp()
+{
+    DetachOpenGLContext();
+    SetRenderState(nullptr);
+    mOwnRenderState.reset();
+}
+
+bool ViewComp::HasOpenGLContext() const
+{
+#if CORVANA_WITH_OPENGL
+    return mContext != nullptr;
+#else
+    return false;
+#endif
+}
+
+void ViewComp::paint(juce::Graphics& g)
+{
+    // Software painting starts the snapshot pass here; an OpenGL frame starts
+    // it before painting the tree.
+    if (!HasOpenGLContext())
+    {
+        RefreshSnapshot();
+    }
+    SmartComponent::paint(g);
+}
+
+void ViewComp::DetachOpenGLContext()
+{
+#if CORVANA_WITH_OPENGL
+    if (mContext == nullptr)
+    {
+        return;
+    }
+    // Wakes a render thread that waits for its frame or for the message
+    // thread, so that detaching never waits on a frame.
+    mDetaching = true;
+    mWake.signal();
+    mMessageLock.abort();
+    mContext->detach();
+    mContext.reset();
+    mOwnRenderState->SetOwner(this, nullptr);
+    mDetaching = false;
+    repaint();
+#endif
+}
+
+void ViewComp::AttachOpenGLContext()
+{
+    if (mHostView == nullptr)
+    {
+        return;
+    }
+#if CORVANA_WITH_OPENGL
+    if (!IsOpenGLAllowed()
+        || juce::Desktop::getInstance().getDisplays().getDisplayForPoint(getScreenBounds().getCentre()) == nullptr)
+    {
+        return;
+    }
+    DetachOpenGLContext();
+    mContext = std::make_unique<juce::OpenGLContext>();
+    mContext->setContinuousRepainting(false);
+    mContext->setImageCacheSize(kImageCacheBytes);
+    mContext->setRenderer(this);
+    // The tree is painted by renderOpenGL, below the OpenGL content.
+    mContext->setComponentPaintingEnabled(false);
+    mContext->setMultisamplingEnabled(mMultisampling);
+    juce::OpenGLPixelFormat format(8, 8, 16, 1);
+    if (mMultisampling)
+    {
+        format.multisamplingLevel = 4;
+    }
+    mContext->setPixelFormat(format);
+    mContext->setOpenGLVersionRequired(juce::OpenGLContext::defaultGLVersion);
+    mOwnRenderState->SetOwner(this, mContext.get());
+    mContext->attachTo(*mHostView);
+#endif
+}
+
+void ViewComp::newOpenGLContextCreated()
+{
+#if CORVANA_WITH_OPENGL
+    // The native context exists only now, on the render thread: the version
+    // check runs here.
+    const char* version = nullptr;
+    if (mVersionReader)
+    {
+        version = mVersionReader();
+    }
+    else
+    {
+        version = reinterpret_cast<const char*>(GL().GetString(juce::gl::GL_VERSION));
+    }
+    if (version == nullptr || version[0] == '\0')
+    {
+        UILog("gui", 3, "glGetString returned nullptr");
+    }
+    else
+    {
+        const int digit = version[0] - '0';
+        UILog("gui", 3, "Found OpenGl version : ", digit);
+        UILog("timing", 2, "[Images] Total Loading time : ", VantrelImageManager::GetInstance()->GetLoadingTimeMs(),
+              " ms.");
+        if (version[0] >= '2')
+        {
+            juce::MessageManager::callAsync([safe = juce::Component::SafePointer<ViewComp>(this)] {
+                if (safe != nullptr)
+                {
+                    safe->mOwnRenderState->UpdateReadBackImage();
+                }
+            });
+            NotifyOpenGLContextCreated();
+            return;
+        }
+    }
+    juce::MessageManager::callAsync([safe = juce::Component::SafePointer<ViewComp>(this)] {
+        if (safe != nullptr)
+        {
+            safe->DetachOpenGLContext();
+        }
+    });
+#endif
+}
+
+void ViewComp::openGLContextClosing()
+{
+    NotifyOpenGLContextClosing();
+    mOwnRenderState->ReleaseShaders();
+}
+
+bool ViewComp::ShouldRenderOpenGL()
+{
+    return mHostView == nullptr || mHostView->IsReadyForOpenGL();
+}
+
+void ViewComp::PaceFrame()
+{
+    const double interval = 1000.0 / std::max(1, mFrameRate.load());
+    for (;;)
+    {
+        if (mDetaching)
+        {
+            return;
+        }
+        const double now = juce::Time::getMillisecondCounterHiRes();
+        const double wait = mLastFrameMs + interval - now;
+        if (wait <= 0.0)
+        {
+            break;
+        }
+        mWake.wait(wait);
+    }
+    while (!mDetaching && !ShouldRenderOpenGL())
+    {
+        mWake.wait(kNotReadyWaitMs);
+    }
+    mLastFrameMs = juce::Time::getMillisecondCounterHiRes();
+}
+
+void ViewComp::renderOpenGL()
+{
+#if CORVANA_WITH_OPENGL
+    PaceFrame();
+    if (mDetaching || mContext == nullptr)
+    {
+        return;
+    }
+    // The whole frame walks the tree: it holds the message thread, and gives
+    // up when the view detaches its context.
+    if (!mMessageLock.tryEnter())
+    {
+        return;
+    }
+    RenderFrame();
+    mMessageLock.exit();
+    if (mFrameListener)
+    {
+        mFrameListener();
+    }
+#endif
+}
+
+void ViewComp::RenderFrame()
+{
+#if CORVANA_WITH_OPENGL
+    if (!isVisible() || mHostView == nullptr)
+    {
+        return;
+    }
+    const auto& displays = juce::Desktop::getInstance().getDisplays();
+    if (const auto* display = displays.getDisplayForPoint(getScreenBounds().getCentre()))
+    {
+        if (display->scale > 0.0 && static_cast<float>(display->scale) != mOwnRenderState->GetScale())
+        {
+            mOwnRenderState->SetScale(static_cast<float>(display->scale));
+        }
+    }
+    float maximum = 1.0f;
+    for (const auto& display : displays.displays)
+    {
+        maximum = std::max(maximum, static_cast<float>(display.scale));
+    }
+    if (maximum != mOwnRenderState->GetMaximumScale())
+    {
+        mOwnRenderState->SetMaximumScale(maximum);
+    }
+
+    RefreshSnapshot();
+    const double scale = mContext->getRenderingScale();
+    const int width = juce::roundToInt(scale * mHostView->getWidth());
+    const int height = juce::roundToInt(scale * mHostView->getHeight());
+    juce::gl::glViewport(0, 0, width, height);
+    juce::gl::glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    juce::gl::glClear(juce::gl::GL_COLOR_BUFFER_BIT);
+    {
+        std::unique_ptr<juce::LowLevelGraphicsContext> low(juce::createOpenGLGraphicsContext(*mContext, width, height));
+        if (low != nullptr)
+        {
+            juce::Graphics g(*low);
+            g.addTransform(juce::AffineTransform::scale(static_cast<float>(scale)));
+            mHostView->paintEntireComponent(g, false);
+        }
+    }
+    if (!mOpenGLEnabled)
+    {
+        return;
+    }
+    GL().Clear(kDepthBufferBit);
+    juce::Rectangle<int> bounds = getBounds();
+    mOwnRenderState->PushClip(bounds);
+    RenderOpenGL({0, 0});
+    mOwnRenderState->PopClip();
+#endif
+}
+
+void ViewComp::SetBaseView(BaseView* view)
+{
+    mHostView = view;
+    if (view != nullptr)
+    {
+        view->addAndMakeVisible(this);
+        setTopLeftPosition(0, view->GetToolbarHeight());
+    }
+}
+
+void ViewComp::SetMultisampling(bool on)
+{
+    mMultisampling = on;
+#if CORVANA_WITH_OPENGL
+    if (mContext != nullptr)
+    {
+        juce::OpenGLPixelFormat format(8, 8, 16, 1);
+        if (on)
+        {
+            format.multisamplingLevel = 4;
+        }
+        mContext->setMultisamplingEnabled(on);
+        mContext->setPixelFormat(format);
+    }
+#endif
+}
+
+void ViewComp::SetFrameRate(int rate)
+{
+    mFrameRate = std::max(1, rate);
+}
+
+void ViewComp::FitHostView()
+{
+    if (mHostView != nullptr)
+    {
+        mHostView->setSize(getWidth(), getHeight() + mHostView->GetToolbarHeight());
+    }
+}
+
+void ViewComp::SetSize(int w, int h)
+{
+    mRequestedHeight = h;
+    const int height = std::min(h, GetAvailableHeight());
+    if (mResizing)
+    {
+        setSize(w, height);
+        return;
+    }
+    mResizing = true;
+    setSize(w, height);
+    FitHostView();
+    mResizing = false;
+}
+
+int ViewComp::GetAvailableHeight()
+{
+    const juce::Displays::Display* display =
+        juce::Desktop::getInstance().getDisplays().getDisplayForPoint(getScreenPosition());
+    if (display == nullptr)
+    {
+        return SmartComponent::GetAvailableHeight();
+    }
+    return display->userArea.getHeight() - getY() - kAvailableHeightMargin;
+}
+
+void ViewComp::LayoutChildren()
+{
+    SmartComponent::LayoutChildren();
+    mOwnRenderState->UpdateReadBackImage();
+    if (!mResizing)
+    {
+        FitHostView();
+    }
+}
+
+void ViewComp::OnViewAttached()
+{
+    SmartComponent::OnViewAttached();
+    if (getWidth() > 0 && getHeight() > 0)
+    {
+        if (const auto* display =
+                juce::Desktop::getInstance().getDisplays().getDisplayForPoint(getScreenBounds().getCentre()))
+        {
+            if (display->scale > 0.0)
+            {
+                mOwnRenderState->SetScale(static_cast<float>(display->scale));
+            }
+        }
+        mOwnRenderState->UpdateReadBackImage();
+    }
+}
+
+} // namespace Vantrel::JuceVantrelLib::DeclarativeUI

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "DeclarativeUI/OpenGLRenderState.h"
+#include "DeclarativeUI/SmartComponent.h"
+
+#if CORVANA_WITH_OPENGL
+#include <juce_opengl/juce_opengl.h>
+#endif
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace Vantrel::JuceVantrelLib::DeclarativeUI
+{
+
+class BaseView;
+
+#if CORVANA_WITH_OPENGL
+using ViewCompRenderer = juce::OpenGLRenderer;
+#else
+// Without OpenGL the renderer's callbacks are plain operations.
+struct ViewCompRenderer
+{
+    virtual ~ViewCompRenderer() = default;
+    virtual void newOpenGLContextCreated() = 0;
+    virtual void renderOpenGL() = 0;
+    virtual void openGLContextClosing() = 0;
+};
+#endif
+
+// The root of a built interface: the builder hangs the description's
+// components under it; it accepts drag and drop for the whole tree and, with
+// an OpenGL context attached to its host view, renders the tree on JUCE's
+// render thread: the components first, then the OpenGL pass over them.
+class ViewComp : public SmartComponent, public juce::DragAndDropContainer, public ViewCompRenderer
+{
+public:
+    explicit ViewComp(const std::string& name);
+    ~ViewComp() override;
+
+    // juce::OpenGLRenderer (render thread)
+    void newOpenGLContextCreated() override;
+    void renderOpenGL() override;
+    void openGLContextClosing() override;
+    virtual bool ShouldRenderOpenGL();
+    virtual void FitHostView();
+
+    void paint(juce::Graphics& g) override;
+    void DrawOverChildren(juce::Graphics&) override {}
+    void AttachOpenGLContext() override;
+    void LayoutChildren() override;
+    void OnViewAttached() override;
+    void SetSize(int w, int h) override;
+    int GetAvailableHeight() override;
+
+    void SetBaseView(BaseView* view);
+    BaseView* GetBaseView() const { return mHostView; }
+    void SetMultisampling(bool on);
+    void SetFrameRate(int rate);
+    int GetFrameRate() const { return mFrameRate.load(); }
+    bool IsOpenGLRenderingEnabled() const { return mOpenGLEnabled.load(); }
+    int GetRequestedHeight() const { return mRequestedHeight; }
+    bool HasOpenGLContext() const;
+    // Detaches and deletes the context; the tree paints in software again.
+    void DetachOpenGLContext();
+    OpenGLRenderState& GetOwnRenderState() { return *mOwnRenderState; }
+
+    // The version text the context check reads (tests pretend older ones).
+    using VersionReader = std::function<const char*()>;
+    void SetVersionReader(VersionReader reader) { mVersionReader = std::move(reader); }
+    // Called on the render thread after each rendered frame (tests count them).
+    void SetFrameListener(std::function<void()> listener) { mFrameListener = std::move(listener); }
+
+    // Whether OpenGL may be used at all: the build has it and CORVANA_OPENGL
+    // is not "0".
+    static bool IsOpenGLAllowed();
+
+private:
+    void PaceFrame();
+    void RenderFrame();
+
+#if CORVANA_WITH_OPENGL
+    std::unique_ptr<juce::OpenGLContext> mContext;
+#endif
+    std::atomic<bool> mOpenGLEnabled{true};
+    bool mMultisampling = false;
+    std::atomic<int> mFrameRate{50};
+    BaseView* mHostView = nullptr;
+    bool mResizing = false;
+    int mRequestedHeight = 0;
+    std::unique_ptr<OpenGLRenderState> mOwnRenderState;
+    juce::MessageManager::Lock mMessageLock;
+    juce::WaitableEvent mWake;
+    std::atomic<bool> mDetaching{false};
+    double mLastFrameMs = 0.0;
+    VersionReader mVersionReader;
+    std::function<void()> mFrameListener;
+};
+
+} // namespace Vantrel::JuceVantrelLib::DeclarativeUI
