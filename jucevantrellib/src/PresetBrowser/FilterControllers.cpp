@@ -423,8 +423,11 @@ void SmartFilledController::SetActive(bool active)
 
 void PacksController::DeletePack(const std::string& name)
 {
-    // Deleting a user pack comes with the catalogue's edit operations.
-    CLog::GetInstance()->Log("database", 3, "Deleting packs is not available: ", name);
+    if (mOwner == nullptr)
+    {
+        return;
+    }
+    mOwner->DeleteUserPack(name);
 }
 
 bool PacksController::IsUserPack(const std::string& name) const

@@ -1079,7 +1079,11 @@ TEST_F(Edits, FavouritesPacksAndStepping)
     EXPECT_EQ(Tree(), before);
     std::ofstream(mFolders.mRoot + "/PackA.json") << "{}";
     mController->UpdateSmartFilledControllers(false);
-    mController->DeleteUserPack("PackA");
+    // The bank view deletes through the packs family.
+    const auto withDescription = Tree();
+    mController->GetPacksController().DeletePack("Factory");
+    EXPECT_EQ(Tree(), withDescription);
+    mController->GetPacksController().DeletePack("PackA");
     EXPECT_FALSE(fs::exists(mUser + "/PackA/Alpha"));
     EXPECT_FALSE(fs::exists(mUser + "/PackA/Beta"));
     EXPECT_FALSE(fs::exists(mFolders.mRoot + "/PackA.json"));
