@@ -9,12 +9,14 @@ corvana_add_gtest(uibuilder_tests LABEL unit XVFB
         "${_uib_tests}/BuilderSectionsTests.cpp"
         "${_uib_tests}/BuilderActionsTests.cpp"
         "${_uib_tests}/RootViewTests.cpp"
+        "${_uib_tests}/ProductWindowTests.cpp"
         "${_uib_tests}/LayoutTests.cpp"
     LIBS declarativeui ui_test_support)
 target_include_directories(uibuilder_tests PRIVATE "${CMAKE_CURRENT_LIST_DIR}" "${_uib_tests}"
     "${PROJECT_SOURCE_DIR}/wrapperlib/tests")
 target_compile_definitions(uibuilder_tests PRIVATE
-    CORVANA_CONTENT_FILE="${PROJECT_SOURCE_DIR}/resources/Corvana.xml")
+    CORVANA_CONTENT_FILE="${PROJECT_SOURCE_DIR}/resources/Corvana.xml"
+    CORVANA_UI_OUTPUT="${CMAKE_BINARY_DIR}/ui")
 
 # The animations' frames come from skin-generator sources (tools/,
 # configured after this folder).
