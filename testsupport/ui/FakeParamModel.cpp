@@ -98,7 +98,14 @@ public:
     bool IsMappingParam() const override { return false; }
     bool IsAutomatable() const override { return Param() != nullptr && (mParamId & kInternalBit) == 0; }
     uint32_t GetParamId() const override { return mParamId; }
-    bool SelectForAssignment(bool, bool) override { return false; }
+    bool SelectForAssignment(bool unselect, bool) override
+    {
+        if (mModel != nullptr)
+        {
+            mModel->mAssignmentSelections.emplace_back(mParamId, unselect);
+        }
+        return false;
+    }
     void SetData(const SDataBlock& block, bool notify) override
     {
         SFakeWrite write;

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The fake parameter model that the user-interface tests build against: an
@@ -87,6 +88,8 @@ public:
     // Every write, in order; every view told of a change, in order.
     std::vector<SFakeWrite> mWrites;
     std::vector<SViewUpdate> mViewUpdates;
+    // Every MIDI-learn (un)selection: the controller's id and "unselect".
+    std::vector<std::pair<uint32_t, bool>> mAssignmentSelections;
     // Called for each view update (after it is recorded), when set.
     std::function<void(IViewControlled* view, uint32_t id)> mOnViewUpdate;
     size_t LiveControllers() const;

@@ -1,6 +1,7 @@
 #include "Midi/MidiAssignable.h"
 
 #include "ColourAlpha.h"
+#include "DeclarativeUI/SmartComponent.h"
 
 #include "basictools/xml_tools/CException.h"
 
@@ -39,7 +40,7 @@ MidiAssignable::~MidiAssignable()
     }
 }
 
-void MidiAssignable::Init(IMidiAssignmentManager* manager, juce::Component* parent,
+void MidiAssignable::Init(IMidiAssignmentManager* manager, DeclarativeUI::SmartComponent* parent,
                           IParameterController* controller)
 {
     if (parent == nullptr)
@@ -59,10 +60,12 @@ void MidiAssignable::BindParameter(IParameterController* controller)
     mAssignable = controller != nullptr && mParent != nullptr && controller->IsMidiAssignable();
     if (mAssignable && mLabel == nullptr)
     {
-        mLabel = std::make_unique<MidiCCLabel>("MidiCCLabel");
+        mLabel = std::make_unique<DeclarativeUI::SmartComponent>("MidiCCLabel");
         juce::Font font = mLabel->GetFont();
         font.setHeight(kLabelFontHeight);
         mLabel->SetFont(font);
+        mLabel->SetTextJustification(juce::Justification::centred);
+        mLabel->SetEnabledTextColour(juce::Colours::black);
         mLabel->setColour(juce::Label::textColourId, juce::Colours::black);
         mLabel->setBounds(0, mParent->getHeight() - kLabelHeight, mParent->getWidth(), kLabelHeight);
         mLabel->setInterceptsMouseClicks(false, false);
@@ -109,12 +112,9 @@ void MidiAssignable::SetAssignment(int32_t cc, int32_t channel)
                                  : std::to_string(cc) + "[" + std::to_string(channel + 1) + "]");
         mLabel->repaint();
     }
-    if (mShowCcOnComponent)
+    if (mShowCcOnComponent && mParent != nullptr)
     {
-        if (auto* widget = dynamic_cast<ITextWidget*>(mParent))
-        {
-            widget->SetText(cc == -1 ? std::string("---") : "CC" + std::to_string(cc));
-        }
+        mParent->SetText(cc == -1 ? std::string("---") : "CC" + std::to_string(cc));
     }
     RepaintParent();
 }

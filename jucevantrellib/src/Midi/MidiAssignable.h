@@ -2,7 +2,6 @@
 
 #include "Midi/IMidiAssignmentManager.h"
 #include "Midi/IParameterController.h"
-#include "Midi/MidiCCLabel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -12,15 +11,18 @@
 namespace Vantrel::JuceVantrelLib
 {
 
+namespace DeclarativeUI
+{
+class SmartComponent;
+} // namespace DeclarativeUI
+
 // The index of a (controller, channel) slot in a MIDI configuration.
 int32_t SlotIndexOf(int32_t cc, int32_t channel);
 
 // The widget-side face of MIDI learn and of macro / hardware mapping for one
 // bound parameter: its "MidiCCLabel" strip and the overlay colours of the
-// assign modes. Message thread only.
-//
-// Interim: the widget is any juce::Component (a widget that shows its own
-// text implements ITextWidget) until the UI core's SmartComponent exists.
+// assign modes. A widget that shows its assignment itself gets the text
+// through SmartComponent::SetText. Message thread only.
 class MidiAssignable
 {
 public:
@@ -28,9 +30,13 @@ public:
     virtual ~MidiAssignable();
     MidiAssignable(const MidiAssignable&) = delete;
     MidiAssignable& operator=(const MidiAssignable&) = delete;
+    // The label moves with it (it stays the parent's child).
+    MidiAssignable(MidiAssignable&& other) noexcept = default;
+    MidiAssignable& operator=(MidiAssignable&&) = delete;
 
     // Throws Vantrel::CException "Cannot have a parent null".
-    void Init(IMidiAssignmentManager* manager, juce::Component* parent, IParameterController* controller);
+    void Init(IMidiAssignmentManager* manager, DeclarativeUI::SmartComponent* parent,
+              IParameterController* controller);
     void BindParameter(IParameterController* controller);
     void SetAssignment(int32_t cc, int32_t channel);
 
@@ -49,7 +55,8 @@ public:
     bool PaintOverlay(juce::Graphics& g);
     bool PaintCcDisplayFrame(juce::Graphics& g);
 
-    MidiCCLabel* GetLabel() const { return mLabel.get(); }
+    // The "MidiCCLabel" strip, none until the parameter is assignable.
+    DeclarativeUI::SmartComponent* GetLabel() const { return mLabel.get(); }
     int32_t GetCC() const { return mCC; }
     int32_t GetChannel() const { return mChannel; }
 
@@ -64,12 +71,12 @@ private:
     bool mPickingTarget = false;
     bool mIsCurrentTarget = false;
     IMidiAssignmentManager* mManager = nullptr;
-    juce::Component* mParent = nullptr;
+    DeclarativeUI::SmartComponent* mParent = nullptr;
     bool mSelected = false;
     bool mMidiAssignMode = false;
     bool mMapAssignMode = false;
     bool mMacroAssignMode = false;
-    std::unique_ptr<MidiCCLabel> mLabel;
+    std::unique_ptr<DeclarativeUI::SmartComponent> mLabel;
     int32_t mCC = -1;
     int32_t mChannel = -1;
 };

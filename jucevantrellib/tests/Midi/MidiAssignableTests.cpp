@@ -1,5 +1,7 @@
 #include "Midi/MidiAssignable.h"
 
+#include "DeclarativeUI/SmartComponent.h"
+
 #include "basictools/xml_tools/CException.h"
 
 #include <gtest/gtest.h>
@@ -55,10 +57,16 @@ struct SController : IParameterController
     bool mAssignable, mMapping, mAutomatable;
 };
 
-class TextWidget : public juce::Component, public ITextWidget
+// A widget that shows its own text.
+class TextWidget : public DeclarativeUI::SmartComponent
 {
 public:
-    void SetText(const std::string& text) override { mText = text; }
+    TextWidget() : SmartComponent("Widget") {}
+    void SetText(const std::string& text) override
+    {
+        SmartComponent::SetText(text);
+        mText = text;
+    }
     std::string mText;
 };
 
@@ -111,7 +119,7 @@ TEST_F(MidiAssignableTest, LabelAndTexts)
     MidiAssignable assignable;
     EXPECT_THROW(assignable.Init(&mManager, nullptr, &knob), CException);
     assignable.Init(&mManager, &mWidget, &knob);
-    MidiCCLabel* label = assignable.GetLabel();
+    DeclarativeUI::SmartComponent* label = assignable.GetLabel();
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->getName(), "MidiCCLabel");
     EXPECT_EQ(label->getBounds(), juce::Rectangle<int>(0, 65, 60, 15));

@@ -1,0 +1,11 @@
+# The parameter binding, its attributes and the parameter-driven actions and
+# components: one binary over the fake parameter model, each case under
+# xvfb-run -a.
+set(_pb_tests "${CMAKE_CURRENT_LIST_DIR}/DeclarativeUI")
+corvana_add_gtest(parambinding_tests LABEL unit XVFB
+    SOURCES
+        "${_pb_tests}/ViewControlledTests.cpp"
+    LIBS declarativeui ui_test_support)
+target_include_directories(parambinding_tests PRIVATE "${CMAKE_CURRENT_LIST_DIR}" "${_pb_tests}")
+target_compile_definitions(parambinding_tests PRIVATE
+    CORVANA_CONTENT_FILE="${PROJECT_SOURCE_DIR}/resources/Corvana.xml")
