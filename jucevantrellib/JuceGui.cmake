@@ -46,3 +46,14 @@ if(CORVANA_WITH_GUI AND NOT TARGET corvana_juce_gui)
         message(STATUS "JUCE's GUI modules or their libraries not found: the user-interface libraries are not built")
     endif()
 endif()
+
+# JUCE's extra GUI module (the colour selector), only for the libraries that
+# use it; the web browser stays off.
+if(TARGET corvana_juce_gui AND NOT TARGET corvana_juce_gui_extra)
+    add_library(corvana_juce_gui_extra STATIC /usr/share/juce/modules/juce_gui_extra/juce_gui_extra.cpp)
+    set_target_properties(corvana_juce_gui_extra PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    target_compile_definitions(corvana_juce_gui_extra PUBLIC JUCE_MODULE_AVAILABLE_juce_gui_extra=1
+)
+    target_compile_options(corvana_juce_gui_extra PRIVATE -w)
+    target_link_libraries(corvana_juce_gui_extra PUBLIC corvana_juce_gui)
+endif()

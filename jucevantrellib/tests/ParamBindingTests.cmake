@@ -5,6 +5,10 @@ set(_pb_tests "${CMAKE_CURRENT_LIST_DIR}/DeclarativeUI")
 corvana_add_gtest(parambinding_tests LABEL unit XVFB
     SOURCES
         "${_pb_tests}/ViewControlledTests.cpp"
+        "${_pb_tests}/FunctionGeneratorTests.cpp"
+        "${_pb_tests}/KnobMoverTests.cpp"
+        "${_pb_tests}/BuilderToolsTests.cpp"
+        "${_pb_tests}/WindowManagerAtoms.cpp"
     LIBS declarativeui ui_test_support)
 target_include_directories(parambinding_tests PRIVATE "${CMAKE_CURRENT_LIST_DIR}" "${_pb_tests}")
 target_compile_definitions(parambinding_tests PRIVATE

@@ -4,6 +4,7 @@
 #include "ALookAndFeel.h"
 #include "DeclarativeUI/ISmartComponentListener.h"
 #include "DeclarativeUI/MacroExpansion.h"
+#include "DeclarativeUI/ParameterUICreators.h"
 #include "DeclarativeUI/SmartComponent.h"
 #include "DeclarativeUI/SmartComponentAttributes.h"
 #include "DeclarativeUI/SmartComponentMouseGroup.h"
@@ -105,6 +106,7 @@ void StartUIFactories()
     // One registration function per subsystem, called here in order.
     RegisterUIBuilderCreators();
     RegisterLayoutCreators();
+    RegisterParameterUICreators();
 }
 
 std::optional<SDisplay> JuceDisplayInfo::DisplayAt(juce::Point<int> point) const
