@@ -9,7 +9,9 @@ corvana_add_gtest(parambinding_tests LABEL unit XVFB
         "${_pb_tests}/KnobMoverTests.cpp"
         "${_pb_tests}/BuilderToolsTests.cpp"
         "${_pb_tests}/WindowManagerAtoms.cpp"
+        "${_pb_tests}/ProductToolsTests.cpp"
     LIBS declarativeui ui_test_support)
-target_include_directories(parambinding_tests PRIVATE "${CMAKE_CURRENT_LIST_DIR}" "${_pb_tests}")
+target_include_directories(parambinding_tests PRIVATE "${CMAKE_CURRENT_LIST_DIR}" "${_pb_tests}"
+    "${PROJECT_SOURCE_DIR}/wrapperlib/tests")
 target_compile_definitions(parambinding_tests PRIVATE
     CORVANA_CONTENT_FILE="${PROJECT_SOURCE_DIR}/resources/Corvana.xml")

@@ -1,9 +1,8 @@
 #include "DeclarativeUI/FunctionGenerator.h"
 
 #include "DeclarativeUI/ParametersAttributes.h"
+#include "DeclarativeUI/ActionAttributes.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
-
-#include "Tools/XmlRequire.h"
 
 #include "basictools/xml_tools/CException.h"
 
@@ -21,14 +20,12 @@ constexpr float kTwoPi = 6.2831855f;
 
 std::string Text(const XmlAttribute* attribute)
 {
-    return std::string(attribute->value(), attribute->value_size());
+    return AttributeText(attribute);
 }
 
 const XmlAttribute* Required(const XmlNode* node, const char* name, int line)
 {
-    const XmlAttribute* attribute = node->first_attribute(name);
-    XmlRequireAttribute(attribute, kUnit, line, name, std::string());
-    return attribute;
+    return RequiredOwnAttribute(node, name, kUnit, line);
 }
 
 int32_t CurveTypeOf(const std::string& text)

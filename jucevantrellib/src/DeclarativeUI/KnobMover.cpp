@@ -2,10 +2,9 @@
 
 #include "DeclarativeUI/ISliderView.h"
 #include "DeclarativeUI/SmartComponent.h"
+#include "DeclarativeUI/ActionAttributes.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
 #include "DeclarativeUI/UILog.h"
-
-#include "Tools/XmlRequire.h"
 
 #include "basictools/xml_tools/CException.h"
 
@@ -22,14 +21,12 @@ constexpr const char* kUnit = "DeclarativeUI/KnobMover";
 
 std::string Text(const XmlAttribute* attribute)
 {
-    return std::string(attribute->value(), attribute->value_size());
+    return AttributeText(attribute);
 }
 
 const XmlAttribute* Required(const XmlNode* node, const char* name, int line)
 {
-    const XmlAttribute* attribute = node->first_attribute(name);
-    XmlRequireAttribute(attribute, kUnit, line, name, std::string());
-    return attribute;
+    return RequiredOwnAttribute(node, name, kUnit, line);
 }
 
 SmartComponent* FindRegistered(const XmlNode* child, SShared& shared, int line)

@@ -35,7 +35,8 @@ const std::string kSource = CORVANA_SOURCE_RESOURCES;
 
 const std::vector<std::string> kDescriptionFiles = {"Corvana_gui.xml", "gui_xml/corvana-constants.xml",
                                                     "gui_xml/corvana-styles.xml",
-                                                    "gui_xml/corvana-footer.xml"};
+                                                    "gui_xml/corvana-footer.xml",
+                                                    "gui_xml/gui-about-generated.xml"};
 
 // Keywords that the user interface's own issues build: sections, look and
 // feel, constants, styles, components, drawables, macros and connections.
@@ -468,9 +469,26 @@ TEST_F(ProductDescription, ComponentsAndActionsExpandWithUniqueTitles)
                                                "Footer_Margin_Left",
                                                "Footer_Version",
                                                "Footer_Spacer",
+                                               "Footer_Cpu_Slot",
+                                               "Footer_CpuCaption",
+                                               "Footer_CpuMeter",
                                                "Footer_Info_Slot",
                                                "Footer_Info",
-                                               "Footer_Margin_Right"};
+                                               "Footer_Margin_Right",
+                                               "About",
+                                               "AboutPanel",
+                                               "AboutPanel_Content",
+                                               "AboutPanel_Logo",
+                                               "AboutPanel_Name",
+                                               "AboutPanel_Kind",
+                                               "AboutPanel_VersionCaption",
+                                               "AboutPanel_Version",
+                                               "AboutPanel_ArchCaption",
+                                               "AboutPanel_BuildArch",
+                                               "AboutPanel_TimeCaption",
+                                               "AboutPanel_BuildTime",
+                                               "AboutPanel_ScrollableContent",
+                                               "AboutPanel_Credits"};
     EXPECT_EQ(titles, expected);
 
     // Every connection, and every action on a component, names components
@@ -498,12 +516,13 @@ TEST_F(ProductDescription, ComponentsAndActionsExpandWithUniqueTitles)
             }
         },
         kMacroDefineNumeric);
-    EXPECT_EQ(connected, (std::vector<std::string>{"Footer_Info", "Build_Info_Panel"}));
+    EXPECT_EQ(connected,
+              (std::vector<std::string>{"Footer_Info", "Build_Info_Panel", "Header_Mark", "AboutPanel"}));
     EXPECT_EQ(animated, (std::vector<std::string>{"layout Header_Brand", "layout Footer", "animation Build_Info_Panel",
                                                   "animation Build_Info_Panel"}));
 
     // Each image exists for every skin and size.
-    ASSERT_EQ(images.size(), 6u);
+    ASSERT_EQ(images.size(), 7u);
     for (std::string image : images)
     {
         if (image.find("__SKIN__") == std::string::npos)
