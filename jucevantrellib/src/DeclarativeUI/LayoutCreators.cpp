@@ -1,6 +1,7 @@
 #include "DeclarativeUI/AnimatedLayout.h"
 #include "DeclarativeUI/Animation.h"
 #include "DeclarativeUI/ComponentAnimator.h"
+#include "DeclarativeUI/MultipleStepComponentAnimator.h"
 #include "DeclarativeUI/FactoryRegistry.h"
 #include "DeclarativeUI/UIBuilder.h"
 
@@ -16,6 +17,8 @@ void RegisterLayoutCreators()
                             { return AnimatedLayout::Create(c.mNode, c.mName, c.mShared); });
     registry.RegisterAction("component-animator", [](const SCreationContext& c)
                             { return ComponentAnimator::Create(c.mNode, c.mName, c.mShared); });
+    registry.RegisterAction("ms-component-animator", [](const SCreationContext& c)
+                            { return MultipleStepComponentAnimator::Create(c.mNode, c.mName, c.mShared); });
     registry.RegisterAction("animation", [](const SCreationContext& c)
                             { return Animation::Create(c.mNode, c.mName, c.mComponent, c.mShared); });
 }

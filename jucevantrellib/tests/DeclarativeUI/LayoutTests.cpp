@@ -4,6 +4,8 @@
 
 #include "DeclarativeUI/AnimatedLayout.h"
 #include "DeclarativeUI/ComponentAnimator.h"
+#include "DeclarativeUI/MultipleStepComponentAnimator.h"
+#include "DeclarativeUI/SignalConnector.h"
 #include "DeclarativeUI/Layout.h"
 
 namespace BuilderTest
@@ -442,6 +444,133 @@ TEST_F(ComponentAnimatorFixture, ZeroDurationArrivesAtOnceAndMacroChildrenAreRef
     EXPECT_FALSE(BuildRow({{"A", 50}}, R"(<component-animator title="L" component="Row" horizontal="1">
                                 <group><smartcomponent title="A"/></group></component-animator>)"));
     EXPECT_EQ(ErrorText(mBuilder->GetLastError(), mPath), "[ComponentAnimator] Unknown node group");
+}
+
+// The multiple-step animator over the fake parameter model: a root of
+// 400 x 200 and one component with two steps (right, then down).
+class MultipleStepFixture : public LayoutFixture
+{
+protected:
+    void SetUp() override
+    {
+        LayoutFixture::SetUp();
+        mRootComponent.setSize(400, 200);
+        mMover = new SmartComponent("Mover");
+        mRootComponent.addAndMakeVisible(mMover);
+        mRootComponent.AddChild(mMover);
+        mMover->setBounds(0, 0, 40, 20);
+        mDisableId = mModel.Add(1, "Anim_Disable").mId;
+        mPositionId = mModel.Add(2, "Anim_Position", {}, 0.4f).mId;
+    }
+
+    std::unique_ptr<MultipleStepComponentAnimator> Make(bool oneWay = false)
+    {
+        auto animator = std::make_unique<MultipleStepComponentAnimator>(
+            "M", &mRootComponent, &mModel, std::vector<uint32_t>{mDisableId, mPositionId},
+            std::vector<std::string>{"Anim_Disable", "Anim_Position"});
+        animator->SetClock(mClock);
+        animator->SetOneWay(oneWay);
+        AnimationStep right;
+        right.mInitialW = right.mFinalW = 0.1f;
+        right.mInitialH = right.mFinalH = 0.1f;
+        right.mFinalX = 0.5f;
+        right.mDuration = 100.0f;
+        right.mDrawAsImage = false;
+        AnimationStep down = right;
+        down.mInitialX = 0.5f;
+        down.mFinalY = 0.5f;
+        animator->AddStep(mMover, right);
+        animator->AddStep(mMover, down);
+        for (const char* signal : {"mscompanim_isrunning", "mscompanim_direction"})
+        {
+            SignalConnector(animator.get(), &mProbe).Connect(signal, "Hear");
+        }
+        return animator;
+    }
+
+    void SetPosition(MultipleStepComponentAnimator& animator, float value)
+    {
+        mModel.Find(mPositionId)->mValue = value;
+        animator.UpdateViewFromModel(mPositionId);
+    }
+    void Tick(MultipleStepComponentAnimator& animator, int64_t ms)
+    {
+        mClock.AdvanceMs(ms);
+        animator.timerCallback();
+    }
+
+    SmartComponent mRootComponent{"Root"};
+    SmartComponent* mMover = nullptr;
+    uint32_t mDisableId = 0;
+    uint32_t mPositionId = 0;
+    SetClock mClock;
+    ProbeAction mProbe{"Probe"};
+};
+
+TEST_F(MultipleStepFixture, PositionParameterChoosesTheDirection)
+{
+    auto animator = Make();
+    EXPECT_EQ(animator->GetDisableParameter(), static_cast<int32_t>(mDisableId));
+    EXPECT_EQ(animator->GetPositionParameter(), static_cast<int32_t>(mPositionId));
+    animator->InitAfterAllGUILoaded();
+    EXPECT_EQ(mMover->getBounds(), juce::Rectangle<int>(0, 0, 40, 20)) << "the initial rectangle of the first step";
+    // direction 0, then running 0 (the end while disabled).
+    EXPECT_EQ(mProbe.mHeard, (std::vector<int>{0, 0}));
+    mProbe.mHeard.clear();
+
+    SetPosition(*animator, 0.6f);
+    EXPECT_EQ(mProbe.mHeard, (std::vector<int>{1, 1})) << "direction 1, then the first step";
+    Tick(*animator, 50);
+    EXPECT_EQ(mMover->getX(), 100);
+    SetPosition(*animator, 0.7f);
+    EXPECT_EQ(mMover->getX(), 100) << "same direction: nothing";
+    Tick(*animator, 51);
+    EXPECT_EQ(mMover->getX(), 200);
+    Tick(*animator, 0);
+    Tick(*animator, 101);
+    EXPECT_EQ(mMover->getBounds(), juce::Rectangle<int>(200, 100, 40, 20));
+    EXPECT_TRUE(animator->GetRunning().empty());
+
+    SetPosition(*animator, 0.3f);
+    Tick(*animator, 101);
+    EXPECT_EQ(mMover->getY(), 0) << "backward from the last step";
+    Tick(*animator, 0);
+    Tick(*animator, 101);
+    EXPECT_EQ(mMover->getBounds(), juce::Rectangle<int>(0, 0, 40, 20));
+}
+
+TEST_F(MultipleStepFixture, SlotsTurnAroundAndDisabledJumps)
+{
+    auto animator = Make();
+    SFunctionInfo info;
+    ASSERT_TRUE(animator->GetSlot("animate", info));
+    auto animate = boost::any_cast<std::function<void(int)>>(info.mFunction);
+    animate(5);
+    EXPECT_EQ(animator->GetRunning().at(mMover).mDirection, 1);
+    Tick(*animator, 60);
+    EXPECT_EQ(mMover->getX(), 120);
+    animate(1);
+    EXPECT_EQ(animator->GetRunning().at(mMover).mDirection, 0) << "a second start turns the step around";
+    Tick(*animator, 61);
+    EXPECT_EQ(mMover->getX(), 0);
+
+    // A negative start marks every component arrived at once.
+    animator->StartAll(-1);
+    EXPECT_TRUE(animator->GetRunning().empty());
+    EXPECT_EQ(mMover->getX(), 0);
+    mModel.Find(mDisableId)->mValue = 1.0f;
+    animator->UpdateViewFromModel(mDisableId);
+    EXPECT_TRUE(animator->IsDisabled());
+    animate(1);
+    EXPECT_EQ(mMover->getBounds(), juce::Rectangle<int>(200, 100, 40, 20)) << "the last step's final rectangle";
+    animate(0);
+    EXPECT_EQ(mMover->getBounds(), juce::Rectangle<int>(0, 0, 40, 20)) << "the first step's initial rectangle";
+
+    auto oneWay = Make(true);
+    mMover->setBounds(200, 100, 40, 20);
+    oneWay->StartAll(0);
+    EXPECT_TRUE(oneWay->GetRunning().empty());
+    EXPECT_EQ(mMover->getX(), 200);
 }
 
 } // namespace
