@@ -522,7 +522,7 @@ TEST_F(ProductDescription, ComponentsAndActionsExpandWithUniqueTitles)
                                                   "animation Build_Info_Panel"}));
 
     // Each image exists for every skin and size.
-    ASSERT_EQ(images.size(), 7u);
+    ASSERT_EQ(images.size(), 8u);
     for (std::string image : images)
     {
         if (image.find("__SKIN__") == std::string::npos)
