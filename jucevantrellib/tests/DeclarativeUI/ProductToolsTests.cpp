@@ -2,6 +2,7 @@
 #include "DeclarativeUI/AboutPanel.h"
 #include "DeclarativeUI/CpuMeter.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace BuilderTest
@@ -62,6 +63,16 @@ TEST_F(BuilderFixture, ProductMeterAndAboutPanel)
     EXPECT_EQ(builder.GetComponent("AboutPanel_Version")->GetText(), "1.2.0.1500");
     EXPECT_EQ(builder.GetComponent("AboutPanel_Name")->GetText(), "Corvana");
     EXPECT_EQ(panel->getBounds().getCentre(), mRoot->getLocalBounds().getCentre());
+    // It fades in, and ends opaque.
+    float lowest = panel->getAlpha();
+    RunDispatchLoopUntil(
+        [&] {
+            lowest = std::min(lowest, panel->getAlpha());
+            return lowest < 1.0f && panel->getAlpha() >= 1.0f;
+        },
+        2000);
+    EXPECT_LT(lowest, 1.0f);
+    EXPECT_EQ(panel->getAlpha(), 1.0f);
 
     // Pictures to look at: the open panel over the editor, and the footer.
     if (const char* folder = std::getenv("CORVANA_SCREENSHOTS"))

@@ -519,7 +519,7 @@ TEST_F(ProductDescription, ComponentsAndActionsExpandWithUniqueTitles)
     EXPECT_EQ(connected,
               (std::vector<std::string>{"Footer_Info", "Build_Info_Panel", "Header_Mark", "AboutPanel"}));
     EXPECT_EQ(animated, (std::vector<std::string>{"layout Header_Brand", "layout Footer", "animation Build_Info_Panel",
-                                                  "animation Build_Info_Panel"}));
+                                                  "animation Build_Info_Panel", "animation AboutPanel"}));
 
     // Each image exists for every skin and size.
     ASSERT_EQ(images.size(), 8u);
