@@ -2,14 +2,13 @@
 // as skins), then paints the drawables: malformed values must end in
 // CException or the colour conversion's own error, and no value may make
 // painting crash.
+#include "FuzzXml.h"
 #include "AColour.h"
 #include "ADrawable.h"
 
 #include "DeclarativeUI/SShared.h"
 
 #include "basictools/xml_tools/CException.h"
-
-#include <rapidxml/rapidxml.hpp>
 
 #include <cstddef>
 #include <cstdint>
@@ -34,17 +33,8 @@ bool Paintable(const ADrawable& drawable)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    std::string text(reinterpret_cast<const char*>(data), size);
-    rapidxml::xml_document<char> document;
-    try
-    {
-        document.parse<rapidxml::parse_default>(&text[0]);
-    }
-    catch (const rapidxml::parse_error&)
-    {
-        return 0;
-    }
-    const DeclarativeUI::XmlNode* root = document.first_node();
+    const Vantrel::Fuzz::FuzzXmlDocument document(data, size);
+    const DeclarativeUI::XmlNode* root = document.Root();
     if (root == nullptr)
     {
         return 0;

@@ -3,14 +3,13 @@
 // real siblings), then lays the parent out at another size and paints it:
 // malformed values must end in CException or the colour conversion's own
 // error, and no value may make layout or painting crash.
+#include "FuzzXml.h"
 #include "DeclarativeUI/SmartComponent.h"
 #include "DeclarativeUI/SmartComponentAttributes.h"
 
 #include "basictools/xml_tools/CException.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
-
-#include <rapidxml/rapidxml.hpp>
 
 #include <cstddef>
 #include <cstdint>
@@ -37,17 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static juce::ScopedJuceInitialiser_GUI* const library = new juce::ScopedJuceInitialiser_GUI;
     (void)library;
-    std::string text(reinterpret_cast<const char*>(data), size);
-    rapidxml::xml_document<char> document;
-    try
-    {
-        document.parse<rapidxml::parse_default>(&text[0]);
-    }
-    catch (const rapidxml::parse_error&)
-    {
-        return 0;
-    }
-    const XmlNode* root = document.first_node();
+    const Vantrel::Fuzz::FuzzXmlDocument document(data, size);
+    const XmlNode* root = document.Root();
     if (root == nullptr)
     {
         return 0;

@@ -3,12 +3,11 @@
 // table: malformed input must end in CException (or the XML parser's
 // error), never crash or hang. Sub-files are not followed (the name checks
 // and inclusion guard run on the first file name only).
+#include "FuzzXml.h"
 #include "DeclarativeUI/ConstantsSection.h"
 #include "DeclarativeUI/ParametersAttributes.h"
 
 #include "basictools/xml_tools/CException.h"
-
-#include <rapidxml/rapidxml.hpp>
 
 #include <cstddef>
 #include <cstdint>
@@ -105,17 +104,8 @@ void ReadParameters(const XmlNode* node, SShared& shared, int depth)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    std::string text(reinterpret_cast<const char*>(data), size);
-    rapidxml::xml_document<char> document;
-    try
-    {
-        document.parse<rapidxml::parse_default>(&text[0]);
-    }
-    catch (const rapidxml::parse_error&)
-    {
-        return 0;
-    }
-    const XmlNode* root = document.first_node();
+    const Vantrel::Fuzz::FuzzXmlDocument document(data, size);
+    const XmlNode* root = document.Root();
     if (root == nullptr)
     {
         return 0;

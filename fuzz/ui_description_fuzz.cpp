@@ -1,12 +1,11 @@
 // Walks a user-interface description through the macro expander and the
 // attribute readers, as the builder does with its sections: malformed input
 // must end in CException (or the XML parser's error), never crash or hang.
+#include "FuzzXml.h"
 #include "DeclarativeUI/MacroExpansion.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
 
 #include "basictools/xml_tools/CException.h"
-
-#include <rapidxml/rapidxml.hpp>
 
 #include <climits>
 #include <cstddef>
@@ -17,17 +16,8 @@ using namespace Vantrel::JuceVantrelLib::DeclarativeUI;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    std::string text(reinterpret_cast<const char*>(data), size);
-    rapidxml::xml_document<char> document;
-    try
-    {
-        document.parse<rapidxml::parse_default>(&text[0]);
-    }
-    catch (const rapidxml::parse_error&)
-    {
-        return 0;
-    }
-    const XmlNode* root = document.first_node();
+    const Vantrel::Fuzz::FuzzXmlDocument document(data, size);
+    const XmlNode* root = document.Root();
     if (root == nullptr)
     {
         return 0;

@@ -34,7 +34,13 @@ std::unique_ptr<std::ofstream> OpenDesktopFile(const std::string& bank, const st
         CLog::GetInstance()->Log("preset", 4, "[Bank] Not a file name on the Desktop: ", fileName);
         return nullptr;
     }
-    const std::string path = GetBankToolDesktopFolder() + "/" + fileName;
+    const std::string folder = GetBankToolDesktopFolder();
+    if (folder.empty())
+    {
+        CLog::GetInstance()->Log("preset", 4, "[Bank] No Desktop folder without a home folder: ", fileName);
+        return nullptr;
+    }
+    const std::string path = folder + fileName;
     std::error_code error;
     if (std::filesystem::is_symlink(std::filesystem::symlink_status(path, error)))
     {
@@ -118,17 +124,37 @@ std::string YamlScalar(const std::string& text)
 
 std::string GetBankToolDesktopFolder()
 {
-    std::string folder = "~/Desktop/";
-    if (const char* home = std::getenv("HOME"); home != nullptr)
+    // Without an absolute home the folder would be "~/Desktop/" relative to
+    // the host's working folder: then there is no Desktop at all.
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || home[0] != '/')
     {
-        folder.replace(0, 1, home);
+        return "";
     }
-    return folder;
+    return std::string(home) + "/Desktop/";
 }
 
 std::vector<PresetDataId> GetBankPresets(PresetBrowserController& controller, const std::string& pack)
 {
     return controller.GetPresetsOfPack(2, pack, 2, "", static_cast<int32_t>(kInstrumentCount));
+}
+
+// The presets of the selected bank; none, after telling the user why, when no
+// bank is selected or it holds no preset.
+std::vector<PresetDataId> SelectedBankPresets(PresetBrowserController& controller, const std::string& pack,
+                                              IBankToolMessages& messages)
+{
+    if (pack.empty())
+    {
+        messages.ShowMessage("ERROR", "NO BANK SELECTED");
+        return {};
+    }
+    std::vector<PresetDataId> presets = GetBankPresets(controller, pack);
+    if (presets.empty())
+    {
+        messages.ShowMessage("ERROR", "NO PRESETS IN BANK " + pack);
+    }
+    return presets;
 }
 
 int ReadPresetFileVersion(BankLines& failures, const std::string& path)
@@ -159,15 +185,9 @@ int ReadPresetFileVersion(BankLines& failures, const std::string& path)
 void ExportBankInfoToYaml(PresetBrowserController& controller, const std::string& pack,
                           IBankToolMessages& messages)
 {
-    if (pack.empty())
-    {
-        messages.ShowMessage("ERROR", "NO BANK SELECTED");
-        return;
-    }
-    const std::vector<PresetDataId> presets = GetBankPresets(controller, pack);
+    const std::vector<PresetDataId> presets = SelectedBankPresets(controller, pack, messages);
     if (presets.empty())
     {
-        messages.ShowMessage("ERROR", "NO PRESETS IN BANK " + pack);
         return;
     }
     const std::unique_ptr<std::ofstream> file = OpenDesktopFile(pack, "_info.yml");
@@ -301,15 +321,9 @@ void ValidateBank(PresetBrowserController& controller, IPresetManager& /*manager
 void ExportBankToInAppFormat(PresetBrowserController& controller, IPresetManager& manager,
                              const std::string& pack, IBankToolMessages& messages)
 {
-    if (pack.empty())
-    {
-        messages.ShowMessage("ERROR", "NO BANK SELECTED");
-        return;
-    }
-    const std::vector<PresetDataId> presets = GetBankPresets(controller, pack);
+    const std::vector<PresetDataId> presets = SelectedBankPresets(controller, pack, messages);
     if (presets.empty())
     {
-        messages.ShowMessage("ERROR", "NO PRESETS IN BANK " + pack);
         return;
     }
     BankLines failures;

@@ -81,33 +81,35 @@ bool IsLowerHex(const std::string& text)
 }
 } // namespace
 
+namespace
+{
+// The key of the last row the statement gives, or -1 without a row.
+int64_t LastKeyOf(Database& database, const SqlText& select)
+{
+    int64_t key = -1;
+    database.executeRows(select,
+                         [&key](const SqlRow& row)
+                         {
+                             key = row.Key(0);
+                             return 0;
+                         });
+    return key;
+}
+} // namespace
+
 int64_t PlaylistController::PlaylistKey(int32_t idx)
 {
     SqlText select("SELECT key_id FROM Playlists WHERE instrument_id = ");
     select.Int(InstrumentId()) << " AND idx = ";
     select.Int(idx);
-    int64_t key = -1;
-    mDatabase.executeRows(select,
-                          [&key](const SqlRow& row)
-                          {
-                              key = row.Key(0);
-                              return 0;
-                          });
-    return key;
+    return LastKeyOf(mDatabase, select);
 }
 
 int64_t PlaylistController::PresetKeyOfPath(const std::string& path)
 {
     SqlText select("SELECT key_id FROM Preset_Id WHERE file_path = ");
     select.Text(path);
-    int64_t key = -1;
-    mDatabase.executeRows(select,
-                          [&key](const SqlRow& row)
-                          {
-                              key = row.Key(0);
-                              return 0;
-                          });
-    return key;
+    return LastKeyOf(mDatabase, select);
 }
 
 int64_t PlaylistController::FindPresetKeyForEntry(const std::string& path)

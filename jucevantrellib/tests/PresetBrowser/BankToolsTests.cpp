@@ -4,12 +4,14 @@
 #include "Preset/PresetFiles.h"
 #include "Preset/PresetUtils.h"
 #include "PresetBrowser/BankTools.h"
+#include "testsupport/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
 #include <juce_events/juce_events.h>
 
 #include <filesystem>
+#include <optional>
 
 using namespace Vantrel::JuceVantrelLib;
 namespace fs = std::filesystem;
@@ -453,4 +455,16 @@ TEST_F(BankTools, ExportReportAndNoDesktop)
     EXPECT_FALSE(fs::exists(mFolders.mUser.Home() + "/Escape_TEST_RESULT_INVALID.txt"));
     EXPECT_TRUE(fs::is_empty(mFolders.mUser.Home() + "/Desktop"));
     EXPECT_TRUE(log.Contains("[Bank] Not a file name on the Desktop: "));
+
+    // Without an absolute home nothing is written below the working folder.
+    for (const std::optional<std::string>& home : {std::optional<std::string>(), std::optional<std::string>("~")})
+    {
+        const Vantrel::TestSupport::ScopedEnvVar noHome("HOME", home);
+        const fs::path before = fs::current_path();
+        fs::current_path(mFolders.mUser.Home());
+        ExportBankInfoToYaml(*mController, "Bank", mMessages);
+        fs::current_path(before);
+        EXPECT_FALSE(fs::exists(mFolders.mUser.Home() + "/~"));
+    }
+    EXPECT_TRUE(log.Contains("[Bank] No Desktop folder without a home folder: "));
 }

@@ -745,8 +745,8 @@ TEST(UiResources, GeneratorsGiveTheSameBytesEveryTime)
                   0);
     }
     const auto first = FilesBelow(folder / "first");
-    // Three skin images in two skins and two sizes, five predefined images, the font.
-    EXPECT_EQ(first.size(), 18u);
+    // Four skin images in two skins and two sizes, five predefined images, the font.
+    EXPECT_EQ(first.size(), 22u);
     EXPECT_EQ(first.count("bitmap/predefined/CrossBtn_Hover.png"), 1u);
     EXPECT_TRUE(first == FilesBelow(folder / "second"));
     // The build renders from the same sources.
