@@ -35,6 +35,9 @@ if(TARGET wrapperlib AND TARGET vst3sdk AND TARGET vst3support AND TARGET corvan
 
     if(BUILD_TESTING OR NOT DEFINED BUILD_TESTING)
         set(_corvana_controller_tests "${PROJECT_SOURCE_DIR}/wrapperlib/tests/controller")
+        if(NOT TARGET presettreegen)
+            add_subdirectory("${PROJECT_SOURCE_DIR}/tools/gen-preset-tree" "${CMAKE_BINARY_DIR}/gen-preset-tree-lib")
+        endif()
         corvana_add_gtest(corvanacontroller_tests LABEL unit
             SOURCES
                 ${_corvana_controller_tests}/ControllerHarness.cpp
@@ -44,7 +47,7 @@ if(TARGET wrapperlib AND TARGET vst3sdk AND TARGET vst3support AND TARGET corvan
                 ${_corvana_controller_tests}/ControllerMidiTests.cpp
                 ${_corvana_controller_tests}/ControllerStateTests.cpp
                 ${_corvana_controller_tests}/ControllerPresetTests.cpp
-            LIBS corvanacontroller)
+            LIBS corvanacontroller presettreegen)
         target_include_directories(corvanacontroller_tests PRIVATE "${PROJECT_SOURCE_DIR}/wrapperlib/tests")
 
         # The plug-in's preset manager, parameter wrapper, preset-host export,

@@ -3,13 +3,19 @@
 // loader restores the values inside the preset-loading bracket.
 #include "ControllerHarness.h"
 
+#include "PresetTreeGenerator.h"
+
 #include "Preset/IPresetBrowserController.h"
 #include "Preset/PresetFiles.h"
 #include "Preset/PresetUtils.h"
 #include "PresetBrowser/PresetBrowserController.h"
 #include "VantrelProcessor/ThisInstrument.h"
 
+#include <public.sdk/source/common/memorystream.h>
+
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 using namespace Vantrel::WrapperLib;
 using namespace ControllerTest;
@@ -82,4 +88,108 @@ TEST_F(PresetTest, SavedPresetReloadsThroughTheBrowserInsideTheBracket)
     EXPECT_DOUBLE_EQ(loading[0].mValue, 1.0);
     EXPECT_DOUBLE_EQ(loading[1].mValue, 0.0);
     EXPECT_FALSE(manager->IsLoadingPreset());
+}
+
+// A bank select and the program change after it load an entry of that
+// playlist through the preset loader, on the real browser and two generated
+// presets; a host state then marks the loaded preset's result row.
+TEST_F(PresetTest, BankSelectProgramChangeAndStateReachTheRealBrowser)
+{
+    namespace jvl = Vantrel::JuceVantrelLib;
+    jvl::RegisterPresetBrowserControllerCreator(&jvl::CreatePresetBrowserControllerOrNull);
+    mFolder.WriteFile("Resources/Corvana_gui.xml", "<rootnode/>");
+    BaseController* controller = Create();
+    PresetManager* manager = controller->GetPresetManager();
+    ASSERT_TRUE(manager->HasPresetBrowserController()) << mLog->All();
+    auto* browser = dynamic_cast<jvl::PresetBrowserController*>(&manager->GetPresetBrowserController());
+    ASSERT_NE(browser, nullptr);
+    // The start-up scan refilters the result list when it ends.
+    bool idle = false;
+    for (int poll = 0; poll < 3000 && !idle; ++poll)
+    {
+        OnMessageThread([&] { idle = browser->IsPopulateIdle() && !browser->IsPopulationPending(); });
+        if (!idle)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    ASSERT_TRUE(idle);
+
+    // Outside the scanned folders: the catalogue rows are the test's own.
+    Vantrel::Tools::SPresetTreeOptions options;
+    options.mRoot = mFolder.MakeFolder("Generated");
+    options.mCount = 8;
+    options.mSeed = 5;
+    std::vector<Vantrel::Tools::SPresetTreeEntry> presets;
+    for (const auto& entry : Vantrel::Tools::GeneratePresetTree(options).mEntries)
+    {
+        if (entry.mExpected.mInstrumentId == static_cast<int32_t>(GetThisInstrumentId()) && presets.size() < 2)
+        {
+            presets.push_back(entry);
+        }
+    }
+    ASSERT_EQ(presets.size(), 2u);
+    OnMessageThread(
+        [&]
+        {
+            for (const auto& preset : presets)
+            {
+                browser->addOrUpdatePreset(preset.mExpected, preset.mPath, 100, true);
+            }
+            browser->filterPresetList("", false, 2, 6, false, 2, false);
+            std::vector<jvl::SPlaylistRow> rows(4);
+            for (int32_t playlist = 0; playlist < 2; ++playlist)
+            {
+                rows[static_cast<std::size_t>(playlist * 2)].mIsPlaylist = true;
+                rows[static_cast<std::size_t>(playlist * 2)].mName = "Set " + std::to_string(playlist);
+                rows[static_cast<std::size_t>(playlist * 2)].mPlaylistIndex = playlist;
+                rows[static_cast<std::size_t>(playlist * 2 + 1)].mFilePath =
+                    presets[static_cast<std::size_t>(playlist)].mPath;
+            }
+            browser->GetPlaylists().SetRowsForTesting(rows);
+        });
+    int32_t rowOf[2] = {-1, -1};
+    for (std::size_t row = 0; row < browser->GetModel().mResultRows.size(); ++row)
+    {
+        for (std::size_t preset = 0; preset < 2; ++preset)
+        {
+            if (browser->GetModel().mResultRows[row].mFilePath == presets[preset].mPath)
+            {
+                rowOf[preset] = static_cast<int32_t>(row);
+            }
+        }
+    }
+    ASSERT_GE(rowOf[0], 0);
+    ASSERT_GE(rowOf[1], 0);
+
+    const uint32_t bankSelect = controller->GetFirstMidiHelperId();
+    EXPECT_EQ(controller->setParamNormalized(bankSelect, 1.0 / 127.0), Steinberg::kResultOk) << mLog->All();
+    int32_t helper = -1;
+    ASSERT_TRUE(controller->GetHelperParamId(IParametersModifier::kVST_PresetLoading, helper, 0));
+    mHandler.Clear();
+    // The program change arrives on the bundle's message thread, as the
+    // audio component's messages do.
+    OnMessageThread(
+        [&]
+        {
+            ParamValue program;
+            program.SetFloat(0.0f);
+            controller->SetParamFromX(BaseController::kOriginController, IdOf("VST_ProgramChange"), program);
+        });
+    SyncMessageThread();
+    EXPECT_EQ(manager->mPresetState.mPreset.mId.mName, presets[1].mExpected.mName) << mLog->All();
+    EXPECT_EQ(browser->GetPlaylists().GetCurrentEntry(), 3);
+    EXPECT_EQ(mHandler.Performs(static_cast<uint32_t>(helper)).size(), 2u) << "inside the loading bracket";
+    EXPECT_FALSE(manager->GetPresetLoader().HasPendingPreset());
+
+    // The state of the second preset, restored while the first is marked.
+    Steinberg::MemoryStream saved;
+    ASSERT_EQ(controller->getState(&saved), Steinberg::kResultOk);
+    OnMessageThread([&] { ASSERT_TRUE(browser->SelectResultAtIndex(rowOf[0])); });
+    ASSERT_EQ(browser->GetModel().GetCurrentRow(), rowOf[0]);
+    saved.seek(0, Steinberg::IBStream::kIBSeekSet, nullptr);
+    EXPECT_EQ(controller->setState(&saved), Steinberg::kResultOk);
+    SyncMessageThread();
+    EXPECT_EQ(browser->GetModel().GetCurrentRow(), rowOf[1]) << mLog->All();
+    EXPECT_EQ(browser->GetModel().GetCurrentFilePath(), presets[1].mPath);
 }
