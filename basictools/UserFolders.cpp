@@ -66,6 +66,12 @@ std::string GetPreferencesFolder(const std::string& productName)
     return config + kMakerFolder + "/" + productName + "/";
 }
 
+std::string GetDesktopFolder()
+{
+    const std::string home = AbsoluteEnv("HOME");
+    return home.empty() ? std::string() : WithSlash(home) + "Desktop/";
+}
+
 std::string GetLogFolder()
 {
     std::string data = GetProgramDataFolder();

@@ -28,6 +28,9 @@ std::string GetLogFolder();
 // The processor library's resources folder: <data>/Vantrel/Corvana/resources/.
 std::string GetProcessorResourcesFolder();
 
+// The user's Desktop, where the bank and export tools write: $HOME/Desktop/.
+std::string GetDesktopFolder();
+
 // Creates the folder and its missing parents (mode 0755 before umask).
 // Returns true when the folder exists afterwards.
 bool CreateFolders(const std::string& folder);

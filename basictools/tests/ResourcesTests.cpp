@@ -239,6 +239,8 @@ TEST(UserFolders, XdgVariablesAndFallbacks)
                   c.expectedData.empty() ? "" : c.expectedData + "Vantrel/Corvana/resources/");
         EXPECT_EQ(UF::GetPreferencesFolder("Corvana"),
                   c.expectedConfig.empty() ? "" : c.expectedConfig + "Vantrel/Corvana/");
+        const bool absoluteHome = c.home && !c.home->empty() && c.home->front() == '/';
+        EXPECT_EQ(UF::GetDesktopFolder(), absoluteHome ? (c.home->back() == '/' ? *c.home : *c.home + "/") + "Desktop/" : "");
     }
 }
 

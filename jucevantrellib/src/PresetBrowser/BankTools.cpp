@@ -4,6 +4,7 @@
 #include "Preset/PresetFiles.h"
 #include "Preset/PresetUtils.h"
 #include "PresetBrowser/PresetBrowserController.h"
+#include "basictools/UserFolders.h"
 #include "basictools/logger/CLog.h"
 
 #include <cctype>
@@ -124,14 +125,7 @@ std::string YamlScalar(const std::string& text)
 
 std::string GetBankToolDesktopFolder()
 {
-    // Without an absolute home the folder would be "~/Desktop/" relative to
-    // the host's working folder: then there is no Desktop at all.
-    const char* home = std::getenv("HOME");
-    if (home == nullptr || home[0] != '/')
-    {
-        return "";
-    }
-    return std::string(home) + "/Desktop/";
+    return UserFolders::GetDesktopFolder();
 }
 
 std::vector<PresetDataId> GetBankPresets(PresetBrowserController& controller, const std::string& pack)

@@ -83,6 +83,20 @@ bool IsLowerHex(const std::string& text)
 
 namespace
 {
+// Removes a playlist and its slots together, or neither.
+void DeletePlaylistRows(Database& database, int64_t key)
+{
+    DatabaseTransaction transaction(database);
+    SqlText slots("DELETE FROM Preset_Playlists WHERE playlist_key = ");
+    slots.Int(key);
+    SqlText playlist("DELETE FROM Playlists WHERE key_id = ");
+    playlist.Int(key);
+    if (transaction.HasBegun() && database.execute(slots) == 0 && database.execute(playlist) == 0)
+    {
+        transaction.Commit();
+    }
+}
+
 // The key of the last row the statement gives, or -1 without a row.
 int64_t LastKeyOf(Database& database, const SqlText& select)
 {
@@ -361,15 +375,7 @@ void PlaylistController::DeletePlaylist(int32_t idx, bool refresh)
     const int64_t key = PlaylistKey(idx);
     if (key >= 0)
     {
-        DatabaseTransaction transaction(mDatabase);
-        SqlText slots("DELETE FROM Preset_Playlists WHERE playlist_key = ");
-        slots.Int(key);
-        SqlText playlist("DELETE FROM Playlists WHERE key_id = ");
-        playlist.Int(key);
-        if (transaction.HasBegun() && mDatabase.execute(slots) == 0 && mDatabase.execute(playlist) == 0)
-        {
-            transaction.Commit();
-        }
+        DeletePlaylistRows(mDatabase, key);
     }
     const int32_t row = PlaylistRowIndex(idx);
     if (row >= 0)
@@ -715,15 +721,7 @@ void PlaylistController::DeleteAllPlaylists()
         {
             continue;
         }
-        DatabaseTransaction transaction(mDatabase);
-        SqlText slots("DELETE FROM Preset_Playlists WHERE playlist_key = ");
-        slots.Int(key);
-        SqlText playlist("DELETE FROM Playlists WHERE key_id = ");
-        playlist.Int(key);
-        if (transaction.HasBegun() && mDatabase.execute(slots) == 0 && mDatabase.execute(playlist) == 0)
-        {
-            transaction.Commit();
-        }
+        DeletePlaylistRows(mDatabase, key);
     }
 }
 

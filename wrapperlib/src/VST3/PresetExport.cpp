@@ -92,10 +92,13 @@ int32_t ReadPresetFileHeaderVersion(std::vector<std::string>& errors, const std:
 bool PresetManager::ExportToInAppFormat(const std::string& name, const std::vector<PresetDataId>& presets,
                                         std::vector<std::string>& errors)
 {
-    std::string desktop = "~/Desktop/";
-    if (const char* home = std::getenv("HOME"); home != nullptr)
+    // Without an absolute home there is no Desktop, only a "~" folder below
+    // the host's working folder.
+    const std::string desktop = UserFolders::GetDesktopFolder();
+    if (desktop.empty())
     {
-        desktop = std::string(home) + desktop.substr(1);
+        errors.push_back("Invalid file ExportInApp_" + name + " - no home folder");
+        return false;
     }
     if (!JuceVantrelLib::IsSafeName(name))
     {

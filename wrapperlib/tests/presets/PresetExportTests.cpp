@@ -16,6 +16,7 @@
 #include <Poco/Zip/ZipArchive.h>
 
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <sstream>
 
@@ -222,6 +223,16 @@ TEST_F(ExportTest, ProblemsBecomeErrorLines)
         fs::exists(mUser->Home() + "/Desktop/ExportInApp_B/samples/" + Identifier() + "/Private.wav"));
     EXPECT_TRUE(fs::exists(mUser->Home() + "/Desktop/ExportInApp_B/presets/" + Identifier() + "/Good"))
         << "the desktop folder is made with its parents";
+
+    // Without an absolute home nothing is made below the working folder.
+    const Vantrel::TestSupport::ScopedEnvVar noHome("HOME", std::nullopt);
+    const fs::path before = fs::current_path();
+    fs::current_path(mUser->Home());
+    std::vector<std::string> errors;
+    EXPECT_FALSE(mManager->ExportToInAppFormat("E", {good}, errors));
+    fs::current_path(before);
+    EXPECT_EQ(errors, std::vector<std::string>{"Invalid file ExportInApp_E - no home folder"});
+    EXPECT_FALSE(fs::exists(mUser->Home() + "/~"));
 }
 
 TEST_F(ExportTest, HeaderVersionNeedsItsDigit)
