@@ -8,7 +8,6 @@ corvana_add_gtest(parambinding_tests LABEL unit XVFB
         "${_pb_tests}/FunctionGeneratorTests.cpp"
         "${_pb_tests}/KnobMoverTests.cpp"
         "${_pb_tests}/BuilderToolsTests.cpp"
-        "${_pb_tests}/WindowManagerAtoms.cpp"
         "${_pb_tests}/ProductToolsTests.cpp"
     LIBS declarativeui ui_test_support)
 target_include_directories(parambinding_tests PRIVATE "${CMAKE_CURRENT_LIST_DIR}" "${_pb_tests}"

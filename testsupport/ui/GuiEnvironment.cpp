@@ -1,6 +1,7 @@
 #include "testsupport/ui/GuiEnvironment.h"
 
 #include "testsupport/ScopedEnv.h"
+#include "testsupport/ui/VirtualDisplay.h"
 
 #include "VantrelImageManager.h"
 #include "basictools/Resources.h"
@@ -73,6 +74,7 @@ UiLog& Log()
 void GuiTestEnvironment::SetUp()
 {
     UsePrivateUserFolders();
+    PrepareVirtualDisplay();
     Library() = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
     const std::string conf = "/tmp/corvana-ui-tests-" + std::to_string(::getpid()) + ".conf";
     {

@@ -89,3 +89,21 @@ TEST(UiTestSupport, SharedBuilderKeepsElementsAndStyles)
     ASSERT_EQ(shared->mPredefinedStyles.count("caption"), 1u);
     EXPECT_STREQ(shared->mPredefinedStyles.at("caption")->first_attribute("fontsize")->value(), "12");
 }
+
+// A top-level window with JUCE's own title bar on a virtual display that runs
+// no window manager: shown, minimised, restored and closed.
+TEST(UiTestSupport, TopLevelWindowOnTheVirtualDisplay)
+{
+    juce::DocumentWindow window("Window", juce::Colours::darkgrey, juce::DocumentWindow::allButtons);
+    window.setContentNonOwned(new juce::Component(), false);
+    window.setBounds(20, 20, 300, 200);
+    window.addToDesktop();
+    window.setVisible(true);
+    EXPECT_TRUE(RunDispatchLoopUntil([&] { return window.isShowing(); }, 2000));
+    window.setMinimised(true);
+    RunDispatchLoop(50);
+    window.setMinimised(false);
+    RunDispatchLoop(50);
+    EXPECT_NE(window.getPeer(), nullptr);
+    window.removeFromDesktop();
+}

@@ -31,7 +31,8 @@ private:
 
 // The GoogleTest environment of a user-interface test binary: starts JUCE's
 // GUI library on the test's main thread (which becomes the message thread),
-// gives the process private user folders, loads the log configuration above
+// gives the process private user folders, prepares the display for top-level
+// windows (PrepareVirtualDisplay), loads the log configuration above
 // and installs the log capture. Including this header registers it once.
 class GuiTestEnvironment : public ::testing::Environment
 {

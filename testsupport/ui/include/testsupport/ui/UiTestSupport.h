@@ -11,6 +11,8 @@
 //                     SavePng
 //   SharedBuilder.h   a shared build context with constants, styles and
 //                     parsed one-element descriptions
+//   VirtualDisplay.h  PrepareVirtualDisplay: top-level windows on a virtual
+//                     X server without a window manager (tools call it)
 // Link ui_test_support; the binary must run under a display (XVFB in
 // corvana_add_gtest).
 
@@ -19,3 +21,4 @@
 #include "testsupport/ui/MouseEvents.h"
 #include "testsupport/ui/ProbeComponent.h"
 #include "testsupport/ui/SharedBuilder.h"
+#include "testsupport/ui/VirtualDisplay.h"
