@@ -15,6 +15,7 @@
 #include "Preset/IPresetBrowserController.h"
 #include "Preset/IPresetManager.h"
 #include "VantrelImageManager.h"
+#include "dialogs/DialogCreators.h"
 
 #include "Tools/CTiming.h"
 #include "Tools/XMLReader.h"
@@ -107,6 +108,7 @@ void StartUIFactories()
     RegisterUIBuilderCreators();
     RegisterLayoutCreators();
     RegisterParameterUICreators();
+    RegisterDialogCreators();
 }
 
 std::optional<SDisplay> JuceDisplayInfo::DisplayAt(juce::Point<int> point) const

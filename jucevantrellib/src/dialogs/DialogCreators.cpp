@@ -1,0 +1,24 @@
+#include "dialogs/DialogCreators.h"
+
+#include "DeclarativeUI/FactoryRegistry.h"
+#include "dialogs/OkCancelDialog.h"
+#include "dialogs/VantrelDialog.h"
+
+namespace Vantrel::JuceVantrelLib
+{
+
+using DeclarativeUI::FactoryRegistry;
+using DeclarativeUI::SCreationContext;
+
+void RegisterDialogCreators()
+{
+    FactoryRegistry& registry = FactoryRegistry::Get();
+    registry.RegisterComponent(
+        "dialog", [](const SCreationContext& context)
+        { return VantrelDialog::Create(context.mNode, context.mName, context.mShared); });
+    registry.RegisterComponent(
+        "okcanceldialog", [](const SCreationContext& context)
+        { return OkCancelDialog::Create(context.mNode, context.mName, context.mShared); });
+}
+
+} // namespace Vantrel::JuceVantrelLib

@@ -1,0 +1,8 @@
+# The dialogs' tests: the real builder, scripted menus, file pickers and
+# modal loops, images probed at a few pixels; one binary under xvfb-run -a.
+set(_dialog_tests "${CMAKE_CURRENT_LIST_DIR}/Dialogs")
+corvana_add_gtest(dialogs_tests LABEL unit XVFB
+    SOURCES
+        "${_dialog_tests}/VantrelDialogTests.cpp"
+    LIBS declarativeui ui_test_support)
+target_include_directories(dialogs_tests PRIVATE "${_dialog_tests}" "${PROJECT_SOURCE_DIR}/wrapperlib/tests")
