@@ -16,6 +16,7 @@
 #include "Preset/IPresetManager.h"
 #include "VantrelImageManager.h"
 #include "dialogs/DialogCreators.h"
+#include "widgets/KeyboardsAndMetersCreators.h"
 
 #include "Tools/CTiming.h"
 #include "Tools/XMLReader.h"
@@ -109,6 +110,7 @@ void StartUIFactories()
     RegisterLayoutCreators();
     RegisterParameterUICreators();
     RegisterDialogCreators();
+    RegisterKeyboardsAndMetersCreators();
 }
 
 std::optional<SDisplay> JuceDisplayInfo::DisplayAt(juce::Point<int> point) const

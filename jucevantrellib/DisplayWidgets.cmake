@@ -1,0 +1,14 @@
+# The display widgets (rulers, meters, scopes) join the UI builder's library
+# over their GUI-free maths; their tests form one binary under a virtual
+# display.
+target_sources(declarativeui PRIVATE
+    src/widgets/KeyboardsAndMetersCreators.cpp
+    src/widgets/TimeRuler.cpp)
+target_link_libraries(declarativeui PUBLIC widgetmodels)
+if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
+    set(_dw_tests "${CMAKE_CURRENT_LIST_DIR}/tests/widgets")
+    corvana_add_gtest(displaywidgets_tests LABEL unit XVFB
+        SOURCES
+            "${_dw_tests}/TimeRulerTests.cpp"
+        LIBS declarativeui ui_test_support)
+endif()
