@@ -286,52 +286,37 @@ inline void AnalogDelay::Run(AnalogDelay* const* delays, float* const* in, float
     int32_t wi = d.mWi, ni = d.mNi;
     std::size_t modWrite = d.mModWrite;
     float freq = d.mFreq, depth = d.mDepth, lfoPhase = d.mLfoPhase;
+    // Per control period the clock is fixed, so the loop is split in three
+    // passes over the period: the bucket clock with the line reads and the
+    // swept short line, then the recursive filters, then the bucket writes.
+    // The reads address the oldest buckets, which the period's writes cannot
+    // reach before 32,767 more buckets, so they see the same values as when
+    // reads and writes alternate; each value is computed by the same
+    // operations as before. The recursive pass has no branch left.
+    T y4s[kBlockFrames];
+    T ubs[kBlockFrames];
     for (int32_t start = 0; start < frames;)
     {
         // The controls glide once per control period and hold within it.
         if ((start & mask) == 0)
             for (int c = 0; c < N; ++c)
                 delays[c]->UpdateControls(false);
-        const int32_t end = std::min(frames, (start | mask) + 1);
+        const int32_t end = std::min({frames, (start | mask) + 1, start + kBlockFrames});
+        const int32_t count = end - start;
         const float clockStep = d.mClockStep, invClockStep = d.mInvClockStep;
         const float freqTarget = d.mFreqTarget, depthTarget = d.mDepthTarget;
         const T t0 = L::Splat(d.mT0), t1 = L::Splat(d.mT1), bf = L::Splat(d.mBf), wet = L::Splat(d.mWetNow);
-        for (int32_t i = start; i < end; ++i)
+
+        // The clock and the reads of the bucket line, the LFO and the short line.
+        const float phStart = ph;
+        const int32_t wiStart = wi, niStart = ni;
+        for (int32_t k = 0; k < count; ++k)
         {
             freq = kLfoA * freqTarget + kLfoE * freq;
             depth = FlushTiny(kLfoA * depthTarget + kLfoE * depth);
 
-            const T x = L::Load(in, i);
-            const T bx = kBpB * x;
-            const T y1 = u1 + bx;
-            u1 = L::Flush(u2 - kBpC1 * y1);
-            u2 = L::Flush(-(kBpC2 * y1 + bx));
-
-            const T f = 2.0f * fb;
-            const T x2 = 2.0f * y1 - f;
-            const T y2 = kP0 * x2 + pa;
-            pa = L::Flush((x2 - y2) * kP1 + pb);
-            pb = L::Flush(kP2 * x2 - kP3 * y2);
-            const T w = f + y2;
-
-            const T aw = L::Abs(w);
-            const T E1 = ec + kEnvG * aw;
-            ec = L::Flush(kEnvG * aw - kEnvH * E1);
-            const T G1 = L::ScaleBySqrt(E1, 0.95177853f);
-            const T cl = 7.5f * L::Clip(0.13333334f * G1 * w);
-
-            const T xa = kK0 * cl;
-            const T y3 = w1 + xa;
-            w1 = L::Flush(2.0f * xa - kK1 * y3 + w2);
-            w2 = L::Flush(xa - kK2 * y3);
-
-            const T xb = kQ0 * y3;
-            const T ub = w3 + xb;
-            w3 = L::Flush(xb - kQ1 * ub);
-
             while (ph < 1.0f)
             {
-                L::Store(line, wi, xp + (ub - xp) * ph);
                 wi = ni;
                 ni = ni + 1 < kBuckets ? ni + 1 : 0;
                 ph += clockStep;
@@ -347,8 +332,6 @@ inline void AnalogDelay::Run(AnalogDelay* const* delays, float* const* in, float
                 const T lw = L::Load(line, wi), ln = L::Load(line, ni);
                 r = ln + (lw - ln) * (ph * invClockStep);
             }
-            xp = ub;
-
             const T mo = 3.0f * L::Clip(0.41666666f * r);
 
             lfoPhase += freq * kInvFs;
@@ -379,10 +362,20 @@ inline void AnalogDelay::Run(AnalogDelay* const* delays, float* const* in, float
                 jp = M - 1;
             }
             const T mj = L::Load(modLine, jj);
-            const T y4 = mj + (L::Load(modLine, jp) - mj) * fr;
+            y4s[k] = mj + (L::Load(modLine, jp) - mj) * fr;
             if (++modWrite >= static_cast<std::size_t>(M))
                 modWrite = 0;
+        }
 
+        // The recursive sections. The output path, from the short line to
+        // the feedback, does not depend on this period's input; the input
+        // path up to the bucket line needs the feedback of the sample before.
+        T fbs[kBlockFrames + 1];
+        fbs[0] = fb;
+        for (int32_t k = 0; k < count; ++k)
+        {
+            const int32_t i = start + k;
+            const T y4 = y4s[k];
             const T xr = kR0 * y4;
             const T y5 = z1 + xr;
             z1 = L::Flush(2.0f * xr - kR1 * y5 + z2);
@@ -404,8 +397,59 @@ inline void AnalogDelay::Run(AnalogDelay* const* delays, float* const* in, float
             fb = L::Flush(f1 + xf);
             f1 = L::Flush(f2 - kB1 * fb);
             f2 = L::Flush(-(kB2 * fb + xf));
+            fbs[k + 1] = fb;
 
+            const T x = L::Load(in, i);
             L::Store(out, i, x - (R + x) * wet);
+        }
+        for (int32_t k = 0; k < count; ++k)
+        {
+            const T x = L::Load(in, start + k);
+            const T bx = kBpB * x;
+            const T y1 = u1 + bx;
+            u1 = L::Flush(u2 - kBpC1 * y1);
+            u2 = L::Flush(-(kBpC2 * y1 + bx));
+
+            const T f = 2.0f * fbs[k];
+            const T x2 = 2.0f * y1 - f;
+            const T y2 = kP0 * x2 + pa;
+            pa = L::Flush((x2 - y2) * kP1 + pb);
+            pb = L::Flush(kP2 * x2 - kP3 * y2);
+            const T w = f + y2;
+
+            const T aw = L::Abs(w);
+            const T E1 = ec + kEnvG * aw;
+            ec = L::Flush(kEnvG * aw - kEnvH * E1);
+            const T G1 = L::ScaleBySqrt(E1, 0.95177853f);
+            const T cl = 7.5f * L::Clip(0.13333334f * G1 * w);
+
+            const T xa = kK0 * cl;
+            const T y3 = w1 + xa;
+            w1 = L::Flush(2.0f * xa - kK1 * y3 + w2);
+            w2 = L::Flush(xa - kK2 * y3);
+
+            const T xb = kQ0 * y3;
+            const T ub = w3 + xb;
+            w3 = L::Flush(xb - kQ1 * ub);
+            ubs[k] = ub;
+        }
+
+        // The bucket writes, on the same clock again.
+        ph = phStart;
+        wi = wiStart;
+        ni = niStart;
+        for (int32_t k = 0; k < count; ++k)
+        {
+            const T ub = ubs[k];
+            while (ph < 1.0f)
+            {
+                L::Store(line, wi, xp + (ub - xp) * ph);
+                wi = ni;
+                ni = ni + 1 < kBuckets ? ni + 1 : 0;
+                ph += clockStep;
+            }
+            ph -= 1.0f;
+            xp = ub;
         }
         start = end;
     }

@@ -70,6 +70,9 @@ private:
                                                    float* const* out, int32_t frames);
     bool SameControls(const AnalogDelay& other) const;
 
+    // Frames of one pass of Run: at most a control period.
+    static constexpr int32_t kBlockFrames = 32;
+
     float mInterval = 32.0f;
     int32_t mMask = 31;
     float mFs = 44100.0f;
