@@ -25,7 +25,10 @@ inline float SaturateFeedback(float A)
     const float A2 = A * A;
     const float t = A * (((A2 + 378.0f) * A2 + 17325.0f) * A2 + 135135.0f) /
                     (((28.0f * A2 + 3150.0f) * A2 + 62370.0f) * A2 + 135135.0f);
-    return std::fmin(std::fmax(t, -1.0f), 1.0f);
+    // fmin(fmax(t, -1), 1), NaN giving -1, as selects: the library calls
+    // sat on the feedback loop, whose latency bounds this effect's speed.
+    const float lower = t > -1.0f ? t : -1.0f;
+    return lower < 1.0f ? lower : 1.0f;
 }
 
 struct PhaserSweep
