@@ -3,6 +3,7 @@
 # display.
 target_sources(declarativeui PRIVATE
     src/widgets/KeyboardsAndMetersCreators.cpp
+    src/widgets/ResultListInfos.cpp
     src/widgets/TimeRuler.cpp)
 target_link_libraries(declarativeui PUBLIC widgetmodels)
 if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
@@ -10,5 +11,6 @@ if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
     corvana_add_gtest(displaywidgets_tests LABEL unit XVFB
         SOURCES
             "${_dw_tests}/TimeRulerTests.cpp"
+            "${_dw_tests}/ResultListInfosTests.cpp"
         LIBS declarativeui ui_test_support)
 endif()
