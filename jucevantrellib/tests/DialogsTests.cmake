@@ -4,5 +4,6 @@ set(_dialog_tests "${CMAKE_CURRENT_LIST_DIR}/Dialogs")
 corvana_add_gtest(dialogs_tests LABEL unit XVFB
     SOURCES
         "${_dialog_tests}/VantrelDialogTests.cpp"
+        "${_dialog_tests}/MessagePopupTests.cpp"
     LIBS declarativeui ui_test_support)
 target_include_directories(dialogs_tests PRIVATE "${_dialog_tests}" "${PROJECT_SOURCE_DIR}/wrapperlib/tests")

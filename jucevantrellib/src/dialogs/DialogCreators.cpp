@@ -1,6 +1,7 @@
 #include "dialogs/DialogCreators.h"
 
 #include "DeclarativeUI/FactoryRegistry.h"
+#include "dialogs/MessagePopup.h"
 #include "dialogs/OkCancelDialog.h"
 #include "dialogs/VantrelDialog.h"
 

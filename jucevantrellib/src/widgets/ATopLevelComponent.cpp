@@ -1,22 +1,22 @@
 #include "widgets/ATopLevelComponent.h"
 
+#include "DeclarativeUI/UILog.h"
+
+#include "basictools/xml_tools/CException.h"
+
 namespace Vantrel::JuceVantrelLib
 {
 
-class ATopLevelComponent::Backdrop : public juce::Component
+class ATopLevelComponent::Backdrop : public DeclarativeUI::SmartComponent
 {
 public:
-    explicit Backdrop(ATopLevelComponent& panel) : juce::Component(panel.getName() + "_TransparentPanel"), mPanel(panel)
+    explicit Backdrop(ATopLevelComponent& panel)
+        : SmartComponent(panel.GetName() + "_TransparentPanel"), mPanel(panel)
     {
     }
     void paint(juce::Graphics& g) override { g.fillAll(mPanel.mBackdropColour); }
-    void mouseDown(const juce::MouseEvent&) override
-    {
-        if (mPanel.mCloseOnClick)
-        {
-            mPanel.CloseComponent({});
-        }
-    }
+    void mouseDown(const juce::MouseEvent& event) override { mPanel.onSmartComponentClicked(this, event); }
+    void mouseUp(const juce::MouseEvent&) override {}
 
 private:
     ATopLevelComponent& mPanel;
@@ -25,8 +25,8 @@ private:
 ATopLevelComponent::ATopLevelComponent(const std::string& name, bool closeOnClick, bool closeOnEscape,
                                        bool darkeningParent, bool resizeOnNewResOnly, bool centerOnOpening)
     : SmartComponent(name), ISmartComponentListener(name), mCloseOnClick(closeOnClick),
-      mCloseOnEscape(closeOnEscape), mResizeOnNewResOnly(resizeOnNewResOnly), mCenterOnOpening(centerOnOpening),
-      mBackdrop(std::make_unique<Backdrop>(*this))
+      mCloseOnEscape(closeOnEscape), mResizeOnNewResOnly(resizeOnNewResOnly),
+      mCenterOnOpening(centerOnOpening), mBackdrop(std::make_unique<Backdrop>(*this))
 {
     SetDarkeningParent(darkeningParent);
     setWantsKeyboardFocus(closeOnEscape);
@@ -40,9 +40,38 @@ ATopLevelComponent::~ATopLevelComponent()
     }
 }
 
-juce::Component* ATopLevelComponent::GetBackdrop() const
+DeclarativeUI::SmartComponent* ATopLevelComponent::GetBackdrop() const
 {
     return mBackdrop.get();
+}
+
+void ATopLevelComponent::onSmartComponentClicked(DeclarativeUI::SmartComponent* component,
+                                                 const juce::MouseEvent&)
+{
+    if (component != mBackdrop.get())
+    {
+        return;
+    }
+    DeclarativeUI::UILog("gui", 1, "Click on transparent panel ", GetName());
+    if (mCloseOnClick)
+    {
+        CloseComponent({});
+    }
+}
+
+void ATopLevelComponent::InsertTransparentPanel()
+{
+    auto* parent = dynamic_cast<DeclarativeUI::SmartComponent*>(getParentComponent());
+    if (parent == nullptr)
+    {
+        throw CException("The parent component of toplevel " + GetName() + " should be a smartcomponent",
+                         "jucevantrellib/src/widgets/ATopLevelComponent", __LINE__);
+    }
+    if (mBackdrop->getParentComponent() != parent)
+    {
+        parent->addChildComponent(mBackdrop.get());
+    }
+    mBackdrop->setVisible(false);
 }
 
 void ATopLevelComponent::SetDarkeningParent(bool darkening)

@@ -11,7 +11,8 @@ namespace Vantrel::JuceVantrelLib
 
 // Interim: a panel opened over its parent, centred when asked, with an
 // optional darkening backdrop "_TransparentPanel" behind it; a click on the
-// backdrop or Escape closes it when those options are on. The issues that
+// backdrop reaches onSmartComponentClicked (by default: logged, and closing
+// when close-on-click is on), Escape closes it when close-on-escape is on. The issues that
 // build the widget base replace it with the full top-level component under
 // this name.
 class ATopLevelComponent : public DeclarativeUI::SmartComponent, public DeclarativeUI::ISmartComponentListener
@@ -28,10 +29,19 @@ public:
     void CloseComponent(const std::string& argument) override;
     bool keyPressed(const juce::KeyPress& key) override;
 
-    void onSmartComponentClicked(DeclarativeUI::SmartComponent*, const juce::MouseEvent&) override {}
+    void onSmartComponentClicked(DeclarativeUI::SmartComponent* component, const juce::MouseEvent&) override;
 
-    juce::Component* GetBackdrop() const;
+    DeclarativeUI::SmartComponent* GetBackdrop() const;
+    bool GetCloseOnClick() const { return mCloseOnClick; }
+    // Height / width that a resize-on-new-resolution panel keeps.
+    void SetHeightToWidthRatio(float ratio) { mHeightToWidthRatio = ratio; }
+    float GetHeightToWidthRatio() const { return mHeightToWidthRatio; }
     juce::Colour GetBackdropColour() const { return mBackdropColour; }
+
+protected:
+    // The parent must be a smart component (else CException); the backdrop
+    // joins it, hidden.
+    void InsertTransparentPanel();
 
 private:
     class Backdrop;
@@ -41,6 +51,7 @@ private:
     bool mResizeOnNewResOnly;
     bool mCenterOnOpening;
     juce::Colour mBackdropColour;
+    float mHeightToWidthRatio = 0.0f;
     std::unique_ptr<Backdrop> mBackdrop;
 };
 

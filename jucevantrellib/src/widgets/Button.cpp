@@ -1,5 +1,6 @@
 #include "widgets/Button.h"
 
+#include "AFont.h"
 #include "DeclarativeUI/ISmartComponentListener.h"
 
 #include <vector>
@@ -25,6 +26,34 @@ void Button::SetToggleState(bool on)
     {
         listener->onSmartComponentToggled(this);
     }
+}
+
+void Button::SetIconText(const std::string& glyphs)
+{
+    mIconText = glyphs;
+    LayoutChildren();
+    repaint();
+}
+
+void Button::DrawContent(juce::Graphics& g)
+{
+    SmartComponent::DrawContent(g);
+    if (mIconText.empty() || getHeight() <= 0)
+    {
+        return;
+    }
+    if (!mIconFontSet)
+    {
+        mIconFont = AFont::GetInstance()->GetFont("Vantrel.ttf");
+        mIconFontSet = true;
+    }
+    const float size = static_cast<float>(getHeight()) * 0.6f;
+    g.setFont(mIconFont.withHeight(size));
+    g.setColour(GetEnabledTextColour().getARGB() == 0x00FFFFFFu ? juce::Colours::white
+                                                                : GetEnabledTextColour());
+    g.drawText(juce::String::fromUTF8(mIconText.c_str(), static_cast<int>(mIconText.size())),
+               juce::Rectangle<int>(getHeight() / 4, 0, getHeight(), getHeight()),
+               juce::Justification::centred, false);
 }
 
 } // namespace Vantrel::JuceVantrelLib
