@@ -1,9 +1,11 @@
 # Test and benchmark helpers.
 #
-#   corvana_add_gtest(<name> LABEL unit|integration SOURCES ... [LIBS ...] [XVFB])
+#   corvana_add_gtest(<name> LABEL unit|integration SOURCES ... [LIBS ...] [XVFB] [GL])
 #       A GoogleTest executable, linked with the test support library and the
 #       allocation counter, every case registered with CTest (120 s timeout).
 #       XVFB: every case (and the discovery) runs under xvfb-run -a.
+#       GL: as XVFB, on a 1920 x 1080 screen of 24 bits with Mesa's software
+#       renderer (LIBGL_ALWAYS_SOFTWARE=1), for the OpenGL tests.
 #
 #   corvana_add_bench(<name> SOURCES ... [LIBS ...] [ARGS ...])
 #       A benchmark program, registered as one CTest test labelled "bench"
@@ -18,7 +20,7 @@ if(CORVANA_XVFB_RUN_PROGRAM)
 endif()
 
 function(corvana_add_gtest name)
-    cmake_parse_arguments(ARG "XVFB" "LABEL" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "XVFB;GL" "LABEL" "SOURCES;LIBS" ${ARGN})
     if(NOT ARG_LABEL)
         set(ARG_LABEL unit)
     endif()
@@ -28,9 +30,12 @@ function(corvana_add_gtest name)
     # Libraries loaded with dlopen resolve operator new to the counter.
     set_target_properties(${name} PROPERTIES ENABLE_EXPORTS ON)
     # gtest_discover_tests reads the emulator when it is called.
-    if(ARG_XVFB)
+    if(ARG_XVFB OR ARG_GL)
         find_program(CORVANA_XVFB_RUN xvfb-run)
-        if(CORVANA_XVFB_RUN)
+        if(CORVANA_XVFB_RUN AND ARG_GL)
+            set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
+                "env;LIBGL_ALWAYS_SOFTWARE=1;${CORVANA_XVFB_RUN};-a;-s;-screen 0 1920x1080x24")
+        elseif(CORVANA_XVFB_RUN)
             set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${CORVANA_XVFB_RUN};-a")
         endif()
     endif()

@@ -1,7 +1,8 @@
 # The UI builder's tests: fixture descriptions in temporary resource folders
 # built by a test builder over the fake parameter model, and the product's
 # own description; one binary, each case under xvfb-run -a.
-target_sources(ui_test_support PRIVATE "${PROJECT_SOURCE_DIR}/testsupport/ui/BuilderSupport.cpp")
+target_sources(ui_test_support PRIVATE "${PROJECT_SOURCE_DIR}/testsupport/ui/BuilderSupport.cpp"
+    "${PROJECT_SOURCE_DIR}/testsupport/ui/ProductWindow.cpp" "${PROJECT_SOURCE_DIR}/testsupport/ui/WindowChecks.cpp")
 set(_uib_tests "${CMAKE_CURRENT_LIST_DIR}/DeclarativeUI")
 corvana_add_gtest(uibuilder_tests LABEL unit XVFB
     SOURCES
@@ -15,6 +16,18 @@ corvana_add_gtest(uibuilder_tests LABEL unit XVFB
 target_include_directories(uibuilder_tests PRIVATE "${CMAKE_CURRENT_LIST_DIR}" "${_uib_tests}"
     "${PROJECT_SOURCE_DIR}/wrapperlib/tests")
 target_compile_definitions(uibuilder_tests PRIVATE
+    CORVANA_CONTENT_FILE="${PROJECT_SOURCE_DIR}/resources/Corvana.xml"
+    CORVANA_UI_OUTPUT="${CMAKE_BINARY_DIR}/ui")
+
+# The root view in a window on the virtual display: the OpenGL context, its
+# shaders and the tree's OpenGL pass under Mesa's software renderer, and the
+# product's window drawn with and without OpenGL.
+corvana_add_gtest(rootview_tests LABEL unit GL
+    SOURCES "${_uib_tests}/RootViewOpenGLTests.cpp" "${_uib_tests}/ProductWindowOpenGLTests.cpp"
+    LIBS declarativeui ui_test_support)
+target_include_directories(rootview_tests PRIVATE "${CMAKE_CURRENT_LIST_DIR}" "${_uib_tests}"
+    "${PROJECT_SOURCE_DIR}/wrapperlib/tests")
+target_compile_definitions(rootview_tests PRIVATE
     CORVANA_CONTENT_FILE="${PROJECT_SOURCE_DIR}/resources/Corvana.xml"
     CORVANA_UI_OUTPUT="${CMAKE_BINARY_DIR}/ui")
 

@@ -178,7 +178,10 @@ SFakeParam& FakeParamModel::Add(uint32_t id, const std::string& name, std::vecto
 bool FakeParamModel::LoadContent(const std::string& path)
 {
     WrapperLib::ContentLoader loader(0, {});
-    if (loader.Init(path, "TestHost") != 0)
+    // A file is read once per process; later loads (1: read before, 2:
+    // waited for that read) find its descriptors in place.
+    const int result = loader.Init(path, "TestHost");
+    if (result != 0 && result != 1 && result != 2)
     {
         return false;
     }

@@ -246,12 +246,19 @@ void ViewComp::RenderFrame()
         mOwnRenderState->SetMaximumScale(maximum);
     }
 
-    RefreshSnapshot();
     const double scale = mContext->getRenderingScale();
     const int width = juce::roundToInt(scale * mHostView->getWidth());
     const int height = juce::roundToInt(scale * mHostView->getHeight());
+    // Transparent where nothing draws: snapshots lay the OpenGL content they
+    // read back over their software picture.
+    juce::gl::glDisable(juce::gl::GL_SCISSOR_TEST);
     juce::gl::glViewport(0, 0, width, height);
-    juce::gl::glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    juce::gl::glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    juce::gl::glClear(juce::gl::GL_COLOR_BUFFER_BIT);
+    RefreshSnapshot();
+    // The snapshots' OpenGL content is theirs, not the frame's.
+    juce::gl::glDisable(juce::gl::GL_SCISSOR_TEST);
+    juce::gl::glViewport(0, 0, width, height);
     juce::gl::glClear(juce::gl::GL_COLOR_BUFFER_BIT);
     {
         std::unique_ptr<juce::LowLevelGraphicsContext> low(juce::createOpenGLGraphicsContext(*mContext, width, height));
