@@ -32,6 +32,31 @@ private:
     std::atomic<int>& mFrames;
 };
 
+namespace
+{
+
+class ClosableWindow : public juce::DocumentWindow
+{
+public:
+    explicit ClosableWindow(std::function<void()> onClose)
+        : juce::DocumentWindow("Corvana", juce::Colours::black, onClose ? closeButton : 0, false),
+          mOnClose(std::move(onClose))
+    {
+    }
+    void closeButtonPressed() override
+    {
+        if (mOnClose)
+        {
+            mOnClose();
+        }
+    }
+
+private:
+    std::function<void()> mOnClose;
+};
+
+} // namespace
+
 ProductWindow::ProductWindow(ProductWindowOptions options) : mOptions(std::move(options)) {}
 
 ProductWindow::~ProductWindow()
@@ -137,7 +162,7 @@ void ProductWindow::Show()
     mFrame->setSize(mBase->getWidth(), mBase->getHeight());
     mFrame->addAndMakeVisible(*mBase);
     mBase->setTopLeftPosition(0, 0);
-    mWindow = std::make_unique<juce::DocumentWindow>("Corvana", juce::Colours::black, 0, false);
+    mWindow = std::make_unique<ClosableWindow>(mOptions.mOnClose);
     // A window manager would draw the title bar; the window is the editor.
     mWindow->setUsingNativeTitleBar(true);
     mWindow->setResizable(false, false);

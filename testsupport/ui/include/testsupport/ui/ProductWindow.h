@@ -8,6 +8,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -26,6 +27,9 @@ struct ProductWindowOptions
     std::string mResolution = "100%";
     std::string mSkin = "Dark";
     bool mOpenGL = false;
+    // Called when the window's close button is pressed (the window then has
+    // one).
+    std::function<void()> mOnClose;
 };
 
 // The product's window as a user sees it: the description built by the test

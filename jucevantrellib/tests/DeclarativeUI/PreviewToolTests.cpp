@@ -1,0 +1,97 @@
+// The preview tool run as a developer runs it, on the test's virtual
+// display: its screenshot of the X screen and its rendered frame show the
+// complete window, alike to the window painted here.
+#include "testsupport/TempFolder.h"
+#include "testsupport/ui/ProductWindow.h"
+#include "testsupport/ui/UiTestSupport.h"
+#include "testsupport/ui/WindowChecks.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace
+{
+
+using namespace Vantrel::TestSupport;
+using namespace Vantrel::TestSupport::Ui;
+using namespace Vantrel::TestSupport::Ui::WindowChecks;
+
+struct ToolRun
+{
+    int mStatus = -1;
+    std::string mOutput;
+};
+
+// The tool with user folders of its own; everything it prints comes back.
+ToolRun RunPreview(const TempFolder& folder, const std::string& arguments)
+{
+    const std::string command = "XDG_DATA_HOME='" + (folder / "data") + "' XDG_CONFIG_HOME='" + (folder / "config")
+                                + "' '" CORVANA_UI_PREVIEW "' " + arguments + " 2>&1";
+    ToolRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+    {
+        return run;
+    }
+    char buffer[512];
+    while (fgets(buffer, sizeof(buffer), pipe) != nullptr)
+    {
+        run.mOutput += buffer;
+    }
+    run.mStatus = pclose(pipe);
+    return run;
+}
+
+juce::Image LoadPng(const std::string& path)
+{
+    return juce::ImageFileFormat::loadFrom(juce::File(path));
+}
+
+TEST(PreviewTool, ScreenshotsAndSnapshotShowTheCompleteWindow)
+{
+    struct Case
+    {
+        const char* mArguments;
+        const char* mResolution;
+        const char* mSkin;
+    };
+    TempFolder folder;
+    int index = 0;
+    for (const Case& c : {Case{"--screenshot", "100%", "Dark"}, Case{"--opengl off --screenshot", "100%", "Dark"},
+                          Case{"--resolution 75% --skin Light --snapshot", "75%", "Light"}})
+    {
+        SCOPED_TRACE(c.mArguments);
+        const std::string png = folder / ("window" + std::to_string(index++) + ".png");
+        const ToolRun run = RunPreview(folder, std::string(c.mArguments) + " '" + png + "'");
+        ASSERT_EQ(run.mStatus, 0) << run.mOutput;
+        const juce::Image picture = LoadPng(png);
+        ASSERT_TRUE(picture.isValid()) << run.mOutput;
+        SavePng(picture, std::string(CORVANA_UI_OUTPUT) + "/preview_" + std::to_string(index) + ".png");
+
+        ProductWindowOptions options;
+        options.mResources = UiResourcesFolder();
+        options.mContent = CORVANA_CONTENT_FILE;
+        options.mResolution = c.mResolution;
+        options.mSkin = c.mSkin;
+        ProductWindow reference(options);
+        ASSERT_TRUE(reference.Build()) << reference.Error();
+        ExpectComplete(reference, picture, std::string(c.mResolution) == "100%");
+        ExpectAlike(picture, reference.PaintSoftware());
+    }
+}
+
+TEST(PreviewTool, RefusesBadOptionsAndDescriptions)
+{
+    TempFolder folder;
+    EXPECT_NE(RunPreview(folder, "--opengl maybe").mStatus, 0);
+    EXPECT_NE(RunPreview(folder, "--snapshot").mStatus, 0);
+    const ToolRun missing =
+        RunPreview(folder, "--opengl off --description '" + (folder / "none.xml") + "' --snapshot '" + (folder / "x.png") + "'");
+    EXPECT_NE(missing.mStatus, 0);
+    EXPECT_NE(missing.mOutput.find("corvana-ui-preview: "), std::string::npos) << missing.mOutput;
+    EXPECT_FALSE(juce::File(folder / "x.png").exists());
+}
+
+} // namespace
