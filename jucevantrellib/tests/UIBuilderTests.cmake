@@ -24,13 +24,14 @@ target_compile_definitions(uibuilder_tests PRIVATE
 # product's window drawn with and without OpenGL.
 corvana_add_gtest(rootview_tests LABEL unit GL
     SOURCES "${_uib_tests}/RootViewOpenGLTests.cpp" "${_uib_tests}/ProductWindowOpenGLTests.cpp"
-            "${_uib_tests}/PreviewToolTests.cpp"
+            "${_uib_tests}/PreviewToolTests.cpp" "${_uib_tests}/DebugToolbarTests.cpp"
     LIBS declarativeui ui_test_support)
 add_dependencies(rootview_tests corvana-ui-preview)
 target_include_directories(rootview_tests PRIVATE "${CMAKE_CURRENT_LIST_DIR}" "${_uib_tests}"
     "${PROJECT_SOURCE_DIR}/wrapperlib/tests")
 target_compile_definitions(rootview_tests PRIVATE
     CORVANA_UI_PREVIEW="$<TARGET_FILE:corvana-ui-preview>"
+    CORVANA_DEBUG_GUI="${_uib_tests}/data/debug_gui.xml"
     CORVANA_CONTENT_FILE="${PROJECT_SOURCE_DIR}/resources/Corvana.xml"
     CORVANA_UI_OUTPUT="${CMAKE_BINARY_DIR}/ui")
 

@@ -151,7 +151,8 @@ void ExpectComplete(ProductWindow& window, const juce::Image& picture, bool xmlB
         }
         const juce::Rectangle<int> area = InWindow(window, *component);
         EXPECT_TRUE(window.Base().getLocalBounds().contains(area)) << entry.first << " " << area.toString();
-        if (xmlBounds && !component->GetXmlBounds().isEmpty())
+        // The base view places the root view (below the toolbar).
+        if (xmlBounds && component != &window.View() && !component->GetXmlBounds().isEmpty())
         {
             EXPECT_EQ(component->getBounds(), component->GetXmlBounds()) << entry.first;
         }
