@@ -13,6 +13,29 @@ void FakePresetManager::SetInstruments(std::vector<std::string> ids)
     SetPresetBrowserController(std::move(controller));
 }
 
+bool FakePresetManager::CopyPart(int32_t sourcePart, int32_t destinationPart)
+{
+    mCopiedParts.emplace_back(sourcePart, destinationPart);
+    return mCopyPartAnswer;
+}
+
+bool FakePresetManager::GetPreferenceValue(const std::string& name, float& value)
+{
+    const auto it = mPreferences.find(name);
+    if (it == mPreferences.end())
+    {
+        return false;
+    }
+    value = it->second;
+    return true;
+}
+
+float FakePresetManager::SetPreferenceValue(const std::string& name, float value)
+{
+    mPreferences[name] = value;
+    return value;
+}
+
 TestUIBuilder::TestUIBuilder(FakeParamModel& model, JuceVantrelLib::IPresetManager& presets,
                              JuceVantrelLib::IMidiAssignmentManager& midi, SmartComponent* root, int32_t slot)
     : UIBuilder(presets, midi, root, slot), mModel(model)

@@ -95,7 +95,20 @@ public:
         return Param() != nullptr ? Param()->mItems : mNoItems;
     }
     bool IsMidiAssignable() const override { return Param() != nullptr && Param()->mMidiAssignable; }
-    bool IsMappingParam() const override { return false; }
+    bool IsMappingParam() const override { return Param() != nullptr && Param()->mMappable; }
+    SDataBlock GetData() const override
+    {
+        const SFakeParam* param = Param();
+        if (param == nullptr || param->mBytes.empty())
+        {
+            return {};
+        }
+        return {param->mBytes.data(), param->mBytes.size()};
+    }
+    bool IsDataParameter() const override { return Param() != nullptr && Param()->mIsData; }
+    bool IsResetable() const override { return Param() != nullptr && Param()->mResetable; }
+    bool IsPresetRelevant() const override { return Param() != nullptr && Param()->mPresetRelevant; }
+    bool IsBypass() const override { return Param() != nullptr && Param()->mBypass; }
     bool IsAutomatable() const override { return Param() != nullptr && (mParamId & kInternalBit) == 0; }
     uint32_t GetParamId() const override { return mParamId; }
     bool SelectForAssignment(bool unselect, bool) override
@@ -175,6 +188,29 @@ SFakeParam& FakeParamModel::Add(uint32_t id, const std::string& name, std::vecto
     return Add(std::move(param));
 }
 
+SFakeParam& FakeParamModel::AddData(uint32_t id, const std::string& name, std::vector<uint8_t> bytes)
+{
+    SFakeParam param;
+    param.mId = id;
+    param.mName = name;
+    param.mBytes = std::move(bytes);
+    param.mIsData = true;
+    return Add(std::move(param));
+}
+
+std::vector<SFakeWrite> FakeParamModel::WritesOf(uint32_t id) const
+{
+    std::vector<SFakeWrite> writes;
+    for (const SFakeWrite& write : mWrites)
+    {
+        if (write.mId == id)
+        {
+            writes.push_back(write);
+        }
+    }
+    return writes;
+}
+
 bool FakeParamModel::LoadContent(const std::string& path)
 {
     WrapperLib::ContentLoader loader(0, {});
@@ -198,6 +234,8 @@ bool FakeParamModel::LoadContent(const std::string& path)
         param.mDescription = descriptor.mTextDesc;
         param.mMidiAssignable = descriptor.mMidiAssignable;
         param.mProcessorIndex = descriptor.mEngineParamIndex;
+        param.mMappable = descriptor.mMappable;
+        param.mResetable = descriptor.mResetable;
         Add(std::move(param));
     };
     for (uint32_t i = 0; i < desc.GetNbVstDescriptors(); ++i)

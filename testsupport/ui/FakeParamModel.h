@@ -38,6 +38,13 @@ struct SFakeParam
     std::string mValueText;
     bool mMidiAssignable = true;
     int32_t mProcessorIndex = -1;
+    // The descriptor's flags as the controller answers them.
+    bool mMappable = false;
+    bool mResetable = true;
+    bool mPresetRelevant = true;
+    bool mBypass = false;
+    // A data parameter: its value is mBytes (set when added with bytes).
+    bool mIsData = false;
 };
 
 struct SFakeWrite
@@ -71,6 +78,8 @@ public:
     SFakeParam& Add(SFakeParam param);
     SFakeParam& Add(uint32_t id, const std::string& name, std::vector<std::string> items = {},
                     float value = 0.0f);
+    // A data parameter holding those bytes (its data size is their count).
+    SFakeParam& AddData(uint32_t id, const std::string& name, std::vector<uint8_t> bytes);
     // The parameters of the content description's slot 0 through the content
     // reader: host ids from 0, internal ones with bit 31. False when the
     // file does not load.
@@ -85,8 +94,13 @@ public:
                                                     IViewControlled* view) override;
     void UpdateParameterController(IParameterController* controller, uint32_t paramId) override;
 
-    // Every write, in order; every view told of a change, in order.
+    // Every write, in order (the write log); every view told of a change, in
+    // order. A write stores the value, then tells every other view bound to
+    // the parameter in registration order (never the writer's), then, with
+    // notify, the writer's own view; rebinding a controller registers it last.
     std::vector<SFakeWrite> mWrites;
+    // The writes of one parameter, in order.
+    std::vector<SFakeWrite> WritesOf(uint32_t id) const;
     std::vector<SViewUpdate> mViewUpdates;
     // Every MIDI-learn (un)selection: the controller's id and "unselect".
     std::vector<std::pair<uint32_t, bool>> mAssignmentSelections;

@@ -15,6 +15,7 @@
 #include "Preset/IPresetBrowserController.h"
 #include "Preset/IPresetManager.h"
 #include "VantrelImageManager.h"
+#include "actions/ActionCreators.h"
 #include "dialogs/DialogCreators.h"
 #include "widgets/KeyboardsAndMetersCreators.h"
 
@@ -111,6 +112,7 @@ void StartUIFactories()
     RegisterParameterUICreators();
     RegisterDialogCreators();
     RegisterKeyboardsAndMetersCreators();
+    RegisterViewActionCreators();
 }
 
 std::optional<SDisplay> JuceDisplayInfo::DisplayAt(juce::Point<int> point) const

@@ -81,6 +81,28 @@ public:
     virtual void SetData(const SDataBlock& block, bool notify) = 0;
     virtual void SetValue(bool notify, float value) = 0;
 
+    // The current value's bytes; empty for a float value.
+    virtual SDataBlock GetData() const { return {}; }
+    // The data bytes up to the first zero byte; empty without bytes.
+    virtual std::string GetDataAsString() const
+    {
+        const SDataBlock block = GetData();
+        const auto* bytes = static_cast<const char*>(block.mData);
+        if (bytes == nullptr)
+        {
+            return std::string();
+        }
+        const auto* end = std::find(bytes, bytes + block.mSize, '\0');
+        return std::string(bytes, end);
+    }
+    // The default value is a data block instead of a float.
+    virtual bool IsDataParameter() const { return false; }
+    virtual bool IsResetable() const { return true; }           // the descriptor's "resetable"
+    // False only for a parameter that marks no preset modified and is saved
+    // neither in the state nor in presets.
+    virtual bool IsPresetRelevant() const { return true; }
+    virtual bool IsBypass() const { return false; }             // the host's bypass flag
+
     // Read directly by the parameter binding of the views.
     uint32_t mParamId = 0xFFFFFFFFu;
     DeclarativeUI::IViewControlled* mView = nullptr;

@@ -143,7 +143,9 @@ public:
     void NotifyPresetInfo(const PresetDataId& id, int32_t slot, int32_t subIndex);
     void CheckPresetParamWrapper() const;
 
-    bool CopyPart(int32_t sourcePart, int32_t destinationPart);
+    // Copies a part's settings of the edited preset into another part and
+    // applies them, inside the slot's preset-loading state.
+    virtual bool CopyPart(int32_t sourcePart, int32_t destinationPart);
     bool ResetPart(int32_t part);
     PresetData GetPresetDataForSlot(const PresetDataId& id, int32_t part);
 

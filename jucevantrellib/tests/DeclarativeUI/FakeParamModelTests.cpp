@@ -74,3 +74,41 @@ TEST(FakeParamModel, ControllersStoreWritesAndTellTheOtherViews)
     none.reset();
     EXPECT_EQ(model.LiveControllers(), 3u);
 }
+
+TEST(FakeParamModel, DataParametersFlagsAndTheWriteLog)
+{
+    FakeParamModel model;
+    SFakeParam& block = model.AddData(3, "Block", {'a', 'b', 0, 'c'});
+    block.mResetable = false;
+    block.mBypass = true;
+    model.Add(4, "Level").mPresetRelevant = false;
+    std::unique_ptr<IParameterController> data(model.CreateParameterController(3, nullptr, View(0xA0)));
+    std::unique_ptr<IParameterController> level(model.CreateParameterController(4, nullptr, View(0xB0)));
+    std::unique_ptr<IParameterController> none(model.CreateParameterController(9, nullptr, nullptr));
+
+    EXPECT_TRUE(data->IsDataParameter());
+    EXPECT_EQ(data->GetData().mSize, 4u);
+    EXPECT_EQ(data->GetDataAsString(), "ab");
+    EXPECT_FALSE(data->IsResetable());
+    EXPECT_TRUE(data->IsBypass());
+    EXPECT_TRUE(data->IsPresetRelevant());
+    EXPECT_FALSE(level->IsDataParameter());
+    EXPECT_EQ(level->GetData().mSize, 0u);
+    EXPECT_EQ(level->GetDataAsString(), "");
+    EXPECT_FALSE(level->IsPresetRelevant());
+    EXPECT_FALSE(none->IsDataParameter());
+    EXPECT_EQ(none->GetData().mData, nullptr);
+
+    level->SetValue(true, 0.25f);
+    const uint8_t bytes[] = {7, 8};
+    data->SetData({bytes, sizeof bytes}, false);
+    level->SetValue(false, 0.5f);
+    const std::vector<SFakeWrite> writes = model.WritesOf(4);
+    ASSERT_EQ(writes.size(), 2u);
+    EXPECT_TRUE(writes[0].mNotify);
+    EXPECT_EQ(writes[1].mValue, 0.5f);
+    EXPECT_EQ(writes[1].mWriter, level.get());
+    ASSERT_EQ(model.WritesOf(3).size(), 1u);
+    EXPECT_EQ(model.WritesOf(3)[0].mBytes, (std::vector<uint8_t>{7, 8}));
+    EXPECT_EQ(data->GetData().mSize, 2u);
+}

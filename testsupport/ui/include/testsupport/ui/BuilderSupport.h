@@ -9,6 +9,7 @@
 
 #include "testsupport/TempFolder.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +39,8 @@ public:
     std::vector<std::string> mInstruments;
 };
 
+// A preset manager without presets: the loading flag, the part copies and
+// the preferences are plain members that tests set and read.
 class FakePresetManager : public JuceVantrelLib::IPresetManager
 {
 public:
@@ -45,7 +48,20 @@ public:
     // Attaches a browser controller listing the ids.
     void SetInstruments(std::vector<std::string> ids);
 
+    bool IsPresetLoading() override { return mLoading; }
+    // Logs the copy (source, destination) and answers mCopyPartAnswer;
+    // nothing is copied.
+    bool CopyPart(int32_t sourcePart, int32_t destinationPart) override;
+    bool GetPreferenceValue(const std::string& name, float& value) override;
+    float SetPreferenceValue(const std::string& name, float value) override;
+    // The flag behind GetModifiedMarker () ("*" when set).
+    void SetModified(bool modified) { mPresetState.mModified = modified; }
+
     bool mSoundDesign = false;
+    bool mLoading = false;
+    bool mCopyPartAnswer = true;
+    std::vector<std::pair<int32_t, int32_t>> mCopiedParts;
+    std::map<std::string, float> mPreferences;
 };
 
 class FakeMidiAssignmentManager : public JuceVantrelLib::IMidiAssignmentManager

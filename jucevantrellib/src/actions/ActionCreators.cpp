@@ -1,0 +1,20 @@
+#include "actions/ActionCreators.h"
+
+#include "actions/SignalDispatcher.h"
+
+#include "DeclarativeUI/FactoryRegistry.h"
+
+namespace Vantrel::JuceVantrelLib
+{
+
+using DeclarativeUI::FactoryRegistry;
+using DeclarativeUI::SCreationContext;
+
+void RegisterViewActionCreators()
+{
+    FactoryRegistry& registry = FactoryRegistry::Get();
+    registry.RegisterAction("signal_dispatcher", [](const SCreationContext& c)
+                            { return SignalDispatcher::Create(c.mNode, c.mName, c.mShared); });
+}
+
+} // namespace Vantrel::JuceVantrelLib

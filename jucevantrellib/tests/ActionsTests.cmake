@@ -1,0 +1,13 @@
+# The actions that route signals and position, link and group views: built
+# from description snippets by the real builder against probe components and
+# the fake parameter model; one binary, each case under xvfb-run -a.
+target_sources(ui_test_support PRIVATE "${PROJECT_SOURCE_DIR}/testsupport/ui/ActionProbes.cpp"
+    "${PROJECT_SOURCE_DIR}/testsupport/ui/ActionsSnippet.cpp")
+set(_act_tests "${CMAKE_CURRENT_LIST_DIR}/actions")
+corvana_add_gtest(actions_tests LABEL unit XVFB
+    SOURCES
+        "${_act_tests}/ActionTestSupportTests.cpp"
+        "${_act_tests}/ActionFrameTests.cpp"
+        "${_act_tests}/SignalDispatcherTests.cpp"
+    LIBS declarativeui ui_test_support)
+target_include_directories(actions_tests PRIVATE "${_act_tests}")
