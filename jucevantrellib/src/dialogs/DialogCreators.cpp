@@ -3,6 +3,7 @@
 #include "DeclarativeUI/FactoryRegistry.h"
 #include "dialogs/MessagePopup.h"
 #include "dialogs/OkCancelDialog.h"
+#include "dialogs/SampleMissingPopup.h"
 #include "dialogs/VantrelDialog.h"
 
 namespace Vantrel::JuceVantrelLib
