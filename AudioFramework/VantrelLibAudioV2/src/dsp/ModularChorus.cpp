@@ -3,6 +3,7 @@
 #include "dsp/CircuitMath.h"
 #include "dsp/CpuClones.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Vantrel::dsp
@@ -102,50 +103,66 @@ CORVANA_AVX2_CLONES int32_t ModularChorus::Process(float* const* in, int32_t, fl
     const ChorusModulationTable& table = ChorusModulationTable::Get();
     const float* v = mParams.values;
     const float c = mCoefficient;
-    const float selector = v[kType];
     const float rate = v[kRate];
     const float* inL = in[0];
     const float* inR = in[1];
     float* outL = out[0];
     float* outR = out[1];
-    for (int32_t i = 0; i < info.frameCount; ++i)
+    // The oscillators do not depend on the signal: each runs over a stretch
+    // of frames first, so that the sine calls do not spill the main loop's
+    // values on every sample. The smoothed controls stay in locals, where the
+    // line writes cannot force them back to memory.
+    constexpr int32_t kStretch = 64;
+    alignas(16) float waves[4][kStretch];
+    const int voices = VoiceCount();
+    const float rates[3] = {rate, rate * 0.70710677f, rate * 0.35355338f};
+    const float dryWetTarget = v[kDryWet], amountTarget = v[kAmount], widthTarget = v[kStereoWidth],
+                delayTarget = v[kDelay];
+    float dryWet = mSmoothed[0], amount = mSmoothed[1], width = mSmoothed[2], delay = mSmoothed[3];
+    for (int32_t start = 0; start < info.frameCount; start += kStretch)
     {
-        mSmoothed[0] = FlushTiny(mSmoothed[0] + c * (v[kDryWet] - mSmoothed[0]));
-        mSmoothed[1] = FlushTiny(mSmoothed[1] + c * (v[kAmount] - mSmoothed[1]));
-        mSmoothed[2] = FlushTiny(mSmoothed[2] + c * (v[kStereoWidth] - mSmoothed[2]));
-        mSmoothed[3] = FlushTiny(mSmoothed[3] + c * (v[kDelay] - mSmoothed[3]));
+        const int32_t frames = std::min(kStretch, info.frameCount - start);
+        for (int32_t k = 0; k < frames; ++k)
+            waves[3][k] = Oscillator(3, v[kStereoRate], fs);
+        for (int o = 0; o < voices; ++o)
+            for (int32_t k = 0; k < frames; ++k)
+                waves[o][k] = Oscillator(o, rates[o], fs);
 
-        const float stereo = Oscillator(3, v[kStereoRate], fs);
-        const float w = mSmoothed[2] * 0.05f;
-        const float offsetL = (1.0f + stereo) * w;
-        const float offsetR = (1.0f - stereo) * w;
-
-        const float xl = inL[i];
-        const float xr = inR[i];
-        mLeft.Push(xl);
-        mRight.Push(xr);
-
-        const float amount = mSmoothed[1];
-        const float delay = mSmoothed[3];
-        float m = table.Lookup(Oscillator(0, rate, fs) * amount);
-        float wetL = mLeft.Read(delay * m + offsetL, fs);
-        float wetR = mRight.Read(delay * m + offsetR, fs);
-        if (selector != 0.0f)
+        for (int32_t k = 0; k < frames; ++k)
         {
-            m = table.Lookup(Oscillator(1, rate * 0.70710677f, fs) * amount);
-            wetL += mLeft.Read(delay * m + offsetL, fs);
-            wetR += mRight.Read(delay * m + offsetR, fs);
-            if (selector != 1.0f)
+            const int32_t i = start + k;
+            dryWet = FlushTiny(dryWet + c * (dryWetTarget - dryWet));
+            amount = FlushTiny(amount + c * (amountTarget - amount));
+            width = FlushTiny(width + c * (widthTarget - width));
+            delay = FlushTiny(delay + c * (delayTarget - delay));
+
+            const float stereo = waves[3][k];
+            const float w = width * 0.05f;
+            const float offsetL = (1.0f + stereo) * w;
+            const float offsetR = (1.0f - stereo) * w;
+
+            const float xl = inL[i];
+            const float xr = inR[i];
+            mLeft.Push(xl);
+            mRight.Push(xr);
+
+            float wetL = 0.0f, wetR = 0.0f;
+            for (int o = 0; o < voices; ++o)
             {
-                m = table.Lookup(Oscillator(2, rate * 0.35355338f, fs) * amount);
-                wetL += mLeft.Read(delay * m + offsetL, fs);
-                wetR += mRight.Read(delay * m + offsetR, fs);
+                const float m = table.Lookup(waves[o][k] * amount);
+                const float l = mLeft.Read(delay * m + offsetL, fs);
+                const float r = mRight.Read(delay * m + offsetR, fs);
+                wetL = o == 0 ? l : wetL + l;
+                wetR = o == 0 ? r : wetR + r;
             }
+            outL[i] = (1.0f - dryWet) * xl + dryWet * wetL;
+            outR[i] = (1.0f - dryWet) * xr + dryWet * wetR;
         }
-        const float dw = mSmoothed[0];
-        outL[i] = (1.0f - dw) * xl + dw * wetL;
-        outR[i] = (1.0f - dw) * xr + dw * wetR;
     }
+    mSmoothed[0] = dryWet;
+    mSmoothed[1] = amount;
+    mSmoothed[2] = width;
+    mSmoothed[3] = delay;
     return 0;
 }
 
