@@ -33,6 +33,12 @@ inline float ReadLine(const float* line, std::size_t n, std::size_t write, float
     return line[j] + r * (line[j1] - line[j]);
 }
 
+// fmin(v, 1), NaN giving 1, as a select rather than a library call.
+inline float AtMostOne(float v)
+{
+    return v < 1.0f ? v : 1.0f;
+}
+
 inline float Triangle(float p)
 {
     return p < 0.5f ? 4.0f * p - 1.0f : 3.0f - 4.0f * p;
@@ -153,31 +159,33 @@ CORVANA_AVX2_CLONES int32_t FlangerStereo::Process(float* const* in, int32_t, fl
     const float* inR = in[1];
     float* outL = out[0];
     float* outR = out[1];
+    // The glides and LFO phases live in locals during the loop, so that the
+    // line writes cannot force them back to memory on every sample;
+    // UpdateControls reads none of them.
+    float depthNow = mDepthNow, delayNow = mDelayNow, phaseLeft = mPhaseLeft, phaseRight = mPhaseRight;
     for (int32_t i = 0; i < info.frameCount; ++i)
     {
         if ((i & mControlMask) == 0)
             UpdateControls(false);
-        mDepthNow = std::fmin(mSmoothCoef * mDepthTarget - mNegPole * mDepthNow, 1.0f);
-        mDelayNow = std::fmin(mSmoothCoef * mDelayTarget - mNegPole * mDelayNow, 1.0f);
-        mDepthNow = FlushTiny(mDepthNow);
-        mDelayNow = FlushTiny(mDelayNow);
-        const float D = mDepthNow * mMaxSweep;
-        const float f = mDelayNow * D + 1.0f;
+        depthNow = FlushTiny(AtMostOne(mSmoothCoef * mDepthTarget - mNegPole * depthNow));
+        delayNow = FlushTiny(AtMostOne(mSmoothCoef * mDelayTarget - mNegPole * delayNow));
+        const float D = depthNow * mMaxSweep;
+        const float f = delayNow * D + 1.0f;
         const float dryL = ReadLine(mDryLeft.data(), mDryLength, mDryWrite, f);
         const float dryR = ReadLine(mDryRight.data(), mDryLength, mDryWrite, f);
 
-        mPhaseLeft += mPhaseIncrement;
-        mPhaseRight += mPhaseIncrement;
-        if (!(mPhaseLeft < 1.0f))
-            mPhaseLeft -= 1.0f;
-        if (!(mPhaseRight < 1.0f))
-            mPhaseRight -= 1.0f;
-        if (mPhaseLeft < 0.0f)
-            mPhaseLeft += 1.0f;
-        if (mPhaseRight < 0.0f)
-            mPhaseRight += 1.0f;
-        const float mL = D + D * Triangle(mPhaseLeft) + 1.0f;
-        const float mR = D + D * Triangle(mPhaseRight) + 1.0f;
+        phaseLeft += mPhaseIncrement;
+        phaseRight += mPhaseIncrement;
+        if (!(phaseLeft < 1.0f))
+            phaseLeft -= 1.0f;
+        if (!(phaseRight < 1.0f))
+            phaseRight -= 1.0f;
+        if (phaseLeft < 0.0f)
+            phaseLeft += 1.0f;
+        if (phaseRight < 0.0f)
+            phaseRight += 1.0f;
+        const float mL = D + D * Triangle(phaseLeft) + 1.0f;
+        const float mR = D + D * Triangle(phaseRight) + 1.0f;
         const float wetL = ReadLine(mModLeft.data(), mModLength, mModWrite, mL);
         const float wetR = ReadLine(mModRight.data(), mModLength, mModWrite, mR);
 
@@ -195,6 +203,10 @@ CORVANA_AVX2_CLONES int32_t FlangerStereo::Process(float* const* in, int32_t, fl
         if (++mModWrite >= mModLength)
             mModWrite = 0;
     }
+    mDepthNow = depthNow;
+    mDelayNow = delayNow;
+    mPhaseLeft = phaseLeft;
+    mPhaseRight = phaseRight;
     return 0;
 }
 
