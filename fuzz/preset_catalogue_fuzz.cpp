@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         PlaylistController& playlists = controller.GetPlaylists();
         playlists.Refresh();
         playlists.SelectPreset(static_cast<int32_t>(playlists.GetRowModel().size()) - 1);
-        playlists.DeleteInstrumentPlaylists();
+        playlists.DeleteAllPlaylists();
         controller.SetInstrumentCategory(2);
         controller.ClearAllFilters(true);
         controller.removeMissingPresets();

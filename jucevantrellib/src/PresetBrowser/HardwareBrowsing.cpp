@@ -33,7 +33,7 @@ void PresetBrowserController::SetLiveMode(bool on)
     mLiveMode = on;
     if (on)
     {
-        mPlaylistController->ScrollToEntry(-1);
+        mPlaylistController->ScrollToRow(-1);
         if (mPresetManager == nullptr || mPresetManager->GetCurrentEditedPreset().mPlaylistPreset == 0)
         {
             mPlaylistController->SelectNextEntry();
@@ -236,7 +236,7 @@ void PresetBrowserController::FocusHardwareItem(const SHardwareItem& item)
         {
             item.mPlaylist->SetBrowsedEntry(item.mIndex, false);
         }
-        item.mPlaylist->ScrollToEntry(item.mIndex);
+        item.mPlaylist->ScrollToRow(item.mIndex);
     }
 }
 
@@ -425,7 +425,7 @@ SHardwareDisplayRecord PresetBrowserController::BrowseFilter(int32_t step)
         const int32_t browsed = playlists.GetBrowsedEntry();
         if (step != 0 && browsed >= 0 && browsed < static_cast<int32_t>(playlists.GetRowModel().size()))
         {
-            playlists.ScrollToEntry(browsed);
+            playlists.ScrollToRow(browsed);
         }
         return {playlists.GetHighlightedRowText(), playlists.GetBrowsedPlaylistName(), false};
     }

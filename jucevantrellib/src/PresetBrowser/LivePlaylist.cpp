@@ -25,7 +25,7 @@ int32_t PlaylistController::LastPlaylistRow() const
     return mPlaylists.empty() ? -1 : PlaylistRowIndex(static_cast<int32_t>(mPlaylists.size()) - 1);
 }
 
-void PlaylistController::ScrollToEntry(int32_t row)
+void PlaylistController::ScrollToRow(int32_t row)
 {
     if (row == -1)
     {
@@ -231,7 +231,7 @@ void PlaylistController::BrowseNextEntry()
     SetBrowsedEntry(next, true);
     if (IsRow(next))
     {
-        ScrollToEntry(next);
+        ScrollToRow(next);
     }
 }
 
@@ -251,7 +251,7 @@ void PlaylistController::BrowsePreviousEntry()
     ShowBrowsedEntry();
     if (IsRow(target))
     {
-        ScrollToEntry(target);
+        ScrollToRow(target);
     }
 }
 

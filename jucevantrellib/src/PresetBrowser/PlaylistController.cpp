@@ -4,6 +4,7 @@
 #include "PresetBrowser/PresetBrowserController.h"
 #include "PresetBrowser/PresetBrowserViews.h"
 #include "Preset/IPresetManager.h"
+#include "Preset/PresetFiles.h"
 #include "Preset/PresetUtils.h"
 
 #include "basictools/UserFolders.h"
@@ -100,27 +101,66 @@ SPlaylistEntry PlaylistController::GetEditedPlaylistEntry() const
 
 void PlaylistController::ImportPlaylists(std::vector<PresetData>& presets, const SPlaylists& playlists)
 {
-    SPlaylists prepared;
+    std::vector<SPlaylistInfo> prepared;
     for (const SPlaylistInfo& playlist : playlists.mPlaylists)
     {
         // A bundle's names become folder names.
         if (IsAllowedPlaylistName(playlist.mName))
         {
-            prepared.mPlaylists.push_back(playlist);
+            prepared.push_back(playlist);
         }
         else
         {
             CLog::GetInstance()->Log("gui", 3, "[Playlist] Ignored playlist ", playlist.mName);
         }
     }
-    if (PrepareImportedPlaylists(presets, prepared.mPlaylists))
+    if (prepared.empty() || !PrepareImportedPlaylists(presets, prepared))
     {
-        AddPlaylists(prepared);
+        return;
     }
+    // Entry paths are relative to the catalogue's preset root; each must name
+    // a preset there, the slot staying empty otherwise.
+    const std::string root = mOwner != nullptr ? mOwner->GetModel().GetDatabasePath() : GetPresetsRootFolder();
+    for (const SPlaylistInfo& playlist : prepared)
+    {
+        CreateOrRenamePlaylist(playlist.mName, playlist.mIndex, false);
+        std::vector<std::string> paths;
+        for (const SPresetInfo& preset : playlist.mPresets)
+        {
+            const fs::path path = (fs::path(root) / fs::path(preset.mPath).relative_path()).lexically_normal();
+            if (root.empty() || !IsPathInside(path, fs::path(root).lexically_normal()))
+            {
+                CLog::GetInstance()->Log("preset", 4, "[Playlist] Preset ", preset.mPath,
+                                         " not found on filesystem for playlist ", playlist.mName);
+                continue;
+            }
+            paths.push_back(path.string());
+        }
+        PlacePresetsInSlots(paths, playlist.mIndex, 0, false);
+    }
+    NormalizePlaylistIndices();
+    SaveToFile(false);
 }
 
 void PlaylistController::Refresh()
 {
+    if (mSelecting)
+    {
+        return;
+    }
+    // The live entry is found again by its playlist's name and its path.
+    std::string selectedPlaylist;
+    std::string selectedPath;
+    if (mCurrentEntry >= 1 && IsPresetRow(mCurrentEntry))
+    {
+        const int32_t playlistRow = PlaylistRowOf(mCurrentEntry);
+        if (playlistRow >= 0)
+        {
+            selectedPlaylist = mRows[static_cast<std::size_t>(playlistRow)].mName;
+            selectedPath = mRows[static_cast<std::size_t>(mCurrentEntry)].mFilePath;
+        }
+    }
+    Clear();
     std::vector<SPlaylistInfo> playlists;
     std::vector<int64_t> keys;
     SqlText select("SELECT key_id, name, idx FROM Playlists WHERE instrument_id=");
@@ -136,7 +176,6 @@ void PlaylistController::Refresh()
                               return 0;
                           });
     std::vector<SPlaylistRow> rows;
-    std::vector<int64_t> entryKeys;
     for (std::size_t i = 0; i < playlists.size(); ++i)
     {
         SqlText entries("SELECT pp.preset_key, pp.idx, pi.file_path, pi.name FROM Preset_Playlists pp LEFT JOIN "
@@ -177,10 +216,6 @@ void PlaylistController::Refresh()
     }
     mPlaylists = std::move(playlists);
     mRows = std::move(rows);
-    if (mCurrentEntry >= static_cast<int32_t>(mRows.size()))
-    {
-        mCurrentEntry = -1;
-    }
     if (mBrowsedEntry >= static_cast<int32_t>(mRows.size()))
     {
         mBrowsedEntry = -1;
@@ -191,8 +226,53 @@ void PlaylistController::Refresh()
     }
     if (mListView != nullptr)
     {
+        mListView->ResetPendingPlaylistIndex();
         mListView->RebuildRows();
+        mListView->RestoreExpandedState();
     }
+    if (mLivePanel != nullptr)
+    {
+        mLivePanel->Rebuild();
+    }
+    // The entry's preset is loaded already: reloading it from its file would
+    // drop its unsaved edits, so the selection is only shown again.
+    ApplySelection(FindEntryRow(selectedPlaylist, selectedPath), false);
+}
+
+void PlaylistController::Clear()
+{
+    mPlaylists.clear();
+    mRows.clear();
+    if (mListView != nullptr)
+    {
+        mListView->ClearRows();
+    }
+    if (mLivePanel != nullptr)
+    {
+        mLivePanel->ClearBlocks();
+    }
+}
+
+bool PlaylistController::ResetPlaylists()
+{
+    Clear();
+    SaveToFile(false);
+    DeleteAllPlaylists();
+    Refresh();
+    return true;
+}
+
+void PlaylistController::SaveModifiedPlaylistPreset()
+{
+    IPresetBrowserView* window = mOwner != nullptr ? mOwner->GetBrowserView() : nullptr;
+    IPresetManager* manager = window != nullptr ? window->GetPresetManager() : nullptr;
+    if (manager == nullptr || mPresetSaver == nullptr || mOwner->GetPresetToolbar() == nullptr ||
+        !manager->mPresetState.mModified || manager->GetCurrentEditedPreset().mPlaylistPreset == 0 ||
+        !IsPresetRow(mCurrentEntry))
+    {
+        return;
+    }
+    mPresetSaver->SavePreset(false, 0);
 }
 
 std::string PlaylistController::GetLegacyPlaylistFilePath()
@@ -302,27 +382,6 @@ void PlaylistController::LoadPlaylistFile(bool resolvePaths)
     Refresh();
 }
 
-void PlaylistController::ClearModel()
-{
-    mPlaylists.clear();
-    mRows.clear();
-    mCurrentEntry = -1;
-    mBrowsedEntry = -1;
-    mCurrentPlaylist = -1;
-}
-
-void PlaylistController::ClearAll()
-{
-    ClearModel();
-    if (mDatabase.IsLoaded())
-    {
-        DeleteInstrumentPlaylists();
-    }
-    // The concert file now lists no playlist.
-    SaveToFile(false);
-    Refresh();
-}
-
 bool PlaylistController::ParseFromFileLegacy(SPlaylists& playlists, const std::string& path)
 {
     if (mLegacyParser)
@@ -330,99 +389,6 @@ bool PlaylistController::ParseFromFileLegacy(SPlaylists& playlists, const std::s
         return mLegacyParser(playlists, path);
     }
     return ParseLegacyPlaylistFile(playlists.mPlaylists, path);
-}
-
-void PlaylistController::DeleteInstrumentPlaylists()
-{
-    DatabaseTransaction transaction(mDatabase);
-    if (!transaction.HasBegun())
-    {
-        CLog::GetInstance()->Log("database", 4, "DeleteInstrumentPlaylists: no transaction");
-        return;
-    }
-    SqlText entries("DELETE FROM Preset_Playlists WHERE playlist_key IN (SELECT key_id FROM Playlists WHERE "
-                    "instrument_id=");
-    entries.Int(InstrumentId()) << ")";
-    SqlText lists("DELETE FROM Playlists WHERE instrument_id=");
-    lists.Int(InstrumentId());
-    if (mDatabase.execute(entries) == 0 && mDatabase.execute(lists) == 0)
-    {
-        transaction.Commit();
-    }
-}
-
-int32_t PlaylistController::AddPlaylists(const SPlaylists& playlists)
-{
-    if (!mDatabase.IsLoaded() || playlists.mPlaylists.empty())
-    {
-        return 0;
-    }
-    int32_t added = 0;
-    {
-        DatabaseTransaction transaction(mDatabase);
-        if (!transaction.HasBegun())
-        {
-            CLog::GetInstance()->Log("database", 4, "AddPlaylists: no transaction");
-            return 0;
-        }
-        SqlText last("SELECT COALESCE(MAX(idx), -1) FROM Playlists WHERE instrument_id=");
-        last.Int(InstrumentId());
-        int64_t index = mDatabase.executeToKey(last);
-        bool failed = false;
-        for (const SPlaylistInfo& playlist : playlists.mPlaylists)
-        {
-            SqlText insert("INSERT INTO Playlists (name, idx, instrument_id, factory) VALUES (");
-            insert.Text(playlist.mName) << ", ";
-            insert.Int(++index) << ", ";
-            insert.Int(InstrumentId()) << ", 0)";
-            if (mDatabase.execute(insert) != 0)
-            {
-                failed = true;
-                break;
-            }
-            const int64_t playlistKey = mDatabase.executeToKey("SELECT last_insert_rowid()");
-            int64_t position = 0;
-            for (const SPresetInfo& preset : playlist.mPresets)
-            {
-                SqlText find("SELECT key_id FROM Preset_Id WHERE file_path=");
-                find.Text(preset.mPath);
-                int64_t presetKey = -1;
-                mDatabase.executeRows(find,
-                                      [&presetKey](const SqlRow& row)
-                                      {
-                                          presetKey = row.Key(0);
-                                          return 0;
-                                      });
-                if (presetKey == -1)
-                {
-                    // Kept as an empty entry: the playlist keeps its length.
-                    CLog::GetInstance()->Log("database", 3,
-                                             "AddPlaylists: preset not in the catalogue: ", preset.mPath);
-                }
-                SqlText entry("INSERT INTO Preset_Playlists (preset_key, playlist_key, idx) VALUES (");
-                entry.Int(presetKey) << ", ";
-                entry.Int(playlistKey) << ", ";
-                entry.Int(position++) << ")";
-                if (mDatabase.execute(entry) != 0)
-                {
-                    failed = true;
-                    break;
-                }
-            }
-            if (failed)
-            {
-                break;
-            }
-            ++added;
-        }
-        if (failed)
-        {
-            return 0;
-        }
-        transaction.Commit();
-    }
-    SaveToFile(false);
-    return added;
 }
 
 bool PlaylistController::ImportLegacyPlaylistFile()
@@ -442,60 +408,123 @@ bool PlaylistController::ImportLegacyPlaylistFile()
         }
     }
     SPlaylists playlists;
-    if (ParseFromFileLegacy(playlists, path))
+    if (!ParseFromFileLegacy(playlists, path))
     {
-        DeleteInstrumentPlaylists();
-        const int32_t added = AddPlaylists(playlists);
-        std::error_code error;
-        fs::remove(path, error);
-        if (error)
-        {
-            CLog::GetInstance()->Log("init", 3, "Could not remove the old playlist file ", path);
-        }
-        if (added == 0)
-        {
-            return false;
-        }
+        // Left in place: nothing was taken from it.
+        return true;
+    }
+    DeleteAllPlaylists();
+    const int32_t processed = ImportLegacyPlaylists(playlists.mPlaylists);
+    std::error_code error;
+    fs::remove(path, error);
+    if (error)
+    {
+        CLog::GetInstance()->Log("init", 3, "Could not remove the old playlist file ", path);
+    }
+    if (processed == 0)
+    {
+        return false;
     }
     Refresh();
     return true;
 }
 
-void PlaylistController::SelectPreset(int32_t row)
+bool PlaylistController::SelectPreset(int32_t row)
+{
+    return ApplySelection(row, true);
+}
+
+bool PlaylistController::ApplySelection(int32_t row, bool load)
 {
     if (mSelecting || row < -1 || row >= static_cast<int32_t>(mRows.size()))
     {
-        return;
+        return false;
     }
-    mSelecting = true;
+    // The views' reactions run inside: a selection they make is refused.
+    struct SBusy
+    {
+        bool& mFlag;
+        explicit SBusy(bool& flag) : mFlag(flag) { mFlag = true; }
+        ~SBusy() { mFlag = false; }
+    } busy(mSelecting);
     if (row >= 0 && !mRows[static_cast<std::size_t>(row)].mIsPlaylist)
     {
-        if (mOwner != nullptr)
+        mCurrentEntry = row;
+        if (load && mOwner != nullptr)
         {
             mOwner->LoadPresetFile(0, mRows[static_cast<std::size_t>(row)].mFilePath, false);
         }
-        mCurrentEntry = row;
     }
     else if (row == -1)
     {
-        // A load from elsewhere: no entry is current any more.
         mCurrentEntry = -1;
     }
     mSelectedRow = row;
+    ScrollToRow(row);
     if (mLivePanel != nullptr)
     {
-        mLivePanel->SelectPreset(row);
+        mLivePanel->SetCurrentEntry(row);
+        IPresetManager* manager = mOwner != nullptr ? mOwner->GetPresetManager() : nullptr;
+        if (manager != nullptr)
+        {
+            manager->SelectLiveEntry(false, row);
+        }
     }
     if (mListView != nullptr)
     {
-        mListView->SelectRow(row);
+        mListView->SetLastActive(row, true);
     }
-    IPresetManager* manager = mOwner != nullptr ? mOwner->GetPresetManager() : nullptr;
-    if (manager != nullptr)
+    return true;
+}
+
+int32_t PlaylistController::FindEntryRow(const std::string& playlist, const std::string& path) const
+{
+    if (playlist.empty() || path.empty())
     {
-        manager->SelectLiveEntry(false, row);
+        return -1;
     }
-    mSelecting = false;
+    bool inside = false;
+    for (std::size_t i = 0; i < mRows.size(); ++i)
+    {
+        if (mRows[i].mIsPlaylist)
+        {
+            inside = mRows[i].mName == playlist;
+        }
+        else if (inside && mRows[i].mFilePath == path)
+        {
+            return static_cast<int32_t>(i);
+        }
+    }
+    return -1;
+}
+
+void PlaylistController::ReselectEntry(const std::string& playlist, const std::string& path)
+{
+    SelectPreset(FindEntryRow(playlist, path));
+}
+
+PlaylistEntry PlaylistController::GetEntry(int32_t position, int32_t entry) const
+{
+    const int32_t playlistRow = position >= 0 ? PlaylistRowIndex(position) : -1;
+    if (playlistRow < 0 || entry < 0 || !IsPresetRow(static_cast<int64_t>(playlistRow) + entry + 1))
+    {
+        return {};
+    }
+    const SPlaylistRow& row = mRows[static_cast<std::size_t>(playlistRow + entry + 1)];
+    PlaylistEntry found{row.mPosition, row.mFilePath, std::string()};
+    if (static_cast<std::size_t>(position) < mPlaylists.size())
+    {
+        for (const SPresetInfo& preset : mPlaylists[static_cast<std::size_t>(position)].mPresets)
+        {
+            if (preset.mPath == row.mFilePath)
+            {
+                found.mSlot = preset.mIndex;
+                found.mName = preset.mName;
+                break;
+            }
+        }
+    }
+    return found;
 }
 
 void PlaylistController::SetRowsForTesting(std::vector<SPlaylistRow> rows)

@@ -1,11 +1,10 @@
 #pragma once
 
-// INTERIM playlist controller. The playlist model with its playlist and
-// concert files ("Preset loader, playlist model, concert files and bank
-// checks") replaces the storage, file and view parts of this class; the
-// members that the browser controller itself relies on (ImportLegacyPlaylistFile,
-// SetLivePanel, SelectPreset and the live-playlist stepping added beside them)
-// stay on the class.
+// The instrument's playlists: the catalogue's Playlists and Preset_Playlists
+// rows, mirrored in the concert file, with the flat row model that the
+// playlist list and the live panel show and the live entry whose preset is
+// loaded. Everything runs on the message thread; only the cleanup of a
+// renamed entry's old file runs on a task of its own.
 
 #include "PresetBrowser/Database.h"
 #include "PresetBrowser/PresetRenameCleanupTask.h"
@@ -24,6 +23,7 @@ class PresetBrowserController;
 class IPlaylistListView;
 class ILivePanelView;
 class IConcertPanel;
+class IPlaylistPresetSaver;
 
 // One row of the flat playlist list: a playlist row followed by one preset
 // row (an entry) per preset of that playlist.
@@ -107,29 +107,35 @@ public:
     // playlists by those of the default concert file; a file that does not
     // parse changes nothing.
     void LoadPlaylistFile(bool resolvePaths) override;
-    // INTERIM members for concerts until the playlist model exists: the
-    // live playlist has no edits to save yet; ClearModel empties the
-    // in-memory playlists and rows; ClearAll also deletes this instrument's
-    // playlists from the catalogue, writes the empty concert file and
-    // refreshes.
-    void SaveEditedLivePreset() override {}
-    void ClearModel() override;
-    void ClearAll() override;
+    // Before a concert is saved: a modified playlist copy that is the live
+    // entry is saved in place through the saver.
+    void SaveModifiedPlaylistPreset();
+    // Empties the rows and both views; the selection stays.
+    virtual void Clear();
+    // An empty concert: the concert file written from the catalogue, then
+    // this instrument's playlists deleted and the rows rebuilt. Always true.
+    bool ResetPlaylists();
+    // The concert module's names for the three above.
+    void SaveEditedLivePreset() override { SaveModifiedPlaylistPreset(); }
+    void ClearModel() override { Clear(); }
+    void ClearAll() override { ResetPlaylists(); }
     // Reads the older playlist layout.
     bool ParseFromFileLegacy(SPlaylists& playlists, const std::string& path);
-    // Deletes this instrument's playlists (entries first) in one transaction.
-    void DeleteInstrumentPlaylists();
-    // Adds each playlist after the existing ones, with its entries; the
-    // number added (0 without a catalogue).
-    int32_t AddPlaylists(const SPlaylists& playlists);
-    // Takes over the older playlist file once: true unless the file held no
+    // Takes over the older playlist file once: its playlists replace the
+    // stored ones as a new concert and the file goes; false when it held no
     // playlist.
     bool ImportLegacyPlaylistFile();
 
-    // Loads an entry row (making it the current entry), only highlights a
-    // playlist row; -1 selects nothing. Ignored while it runs and for rows
-    // outside -1 .. rows - 1.
-    void SelectPreset(int32_t row);
+    // Loads an entry row (making it the current entry), only shows a
+    // playlist row; -1 selects nothing. False, with nothing changed, while a
+    // selection runs and for rows outside -1 .. rows - 1.
+    bool SelectPreset(int32_t row);
+    // Selects the first row with the path inside the named playlist, -1 when
+    // none (or either text is empty).
+    void ReselectEntry(const std::string& playlist, const std::string& path);
+    // The entry number entry of the playlist at position: its slot, path and
+    // name; 0 and two empty texts when there is none.
+    PlaylistEntry GetEntry(int32_t position, int32_t entry) const;
 
     const std::vector<SPlaylistRow>& GetRowModel() const { return mRows; }
     const std::vector<SPlaylistInfo>& GetPlaylists() const { return mPlaylists; }
@@ -139,6 +145,7 @@ public:
     IPlaylistListView* GetListView() const { return mListView; }
     void SetLivePanel(ILivePanelView* panel) { mLivePanel = panel; }
     ILivePanelView* GetLivePanel() const { return mLivePanel; }
+    void SetPresetSaver(IPlaylistPresetSaver* saver) { mPresetSaver = saver; }
     // Editing. Names must pass IsAllowedPlaylistName; folders are acted on
     // only when they are real folders inside the playlist folder.
     // The playlist's own folder, created when missing (empty when refused).
@@ -215,12 +222,15 @@ public:
         mListView = nullptr;
         mLivePanel = nullptr;
         mConcertPanel = nullptr;
+        mPresetSaver = nullptr;
     }
 
     // Live mode: the steps (every load goes through SelectPreset), the
     // browsed entry of the hardware (highlighted, nothing loaded) and the
     // texts of both.
-    void ScrollToEntry(int32_t row);
+    // Scrolls both views to the row; -1 is the current entry (nothing when
+    // none).
+    void ScrollToRow(int32_t row);
     void SelectNextEntry();
     void SelectPreviousEntry();
     void SelectNextPlaylist();
@@ -270,6 +280,10 @@ private:
     // Browses the playlist row (or the entry after it), -1 for none.
     void BrowseToPlaylistRow(int32_t row, bool stepOntoEntry);
     void ShowListMessage(const std::string& title, const std::string& text);
+    // SelectPreset's steps; a refresh re-marks its entry without loading it.
+    bool ApplySelection(int32_t row, bool load);
+    // The row of the entry with the path inside the named playlist, -1.
+    int32_t FindEntryRow(const std::string& playlist, const std::string& path) const;
     void WriteSlots(int64_t playlistKey, const std::vector<int64_t>& presetKeys);
 
     Database mDatabase;
@@ -284,6 +298,7 @@ private:
     IPlaylistListView* mListView = nullptr;
     ILivePanelView* mLivePanel = nullptr;
     IConcertPanel* mConcertPanel = nullptr;
+    IPlaylistPresetSaver* mPresetSaver = nullptr;
     std::function<bool(SPlaylists&, const std::string&)> mLegacyParser;
     // Last member: destroyed first, it waits for a running cleanup task.
     PresetRenameCleanup mRenameCleanup;

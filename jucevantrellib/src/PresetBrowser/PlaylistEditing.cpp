@@ -708,7 +708,9 @@ void PlaylistController::NormalizePlaylistIndices()
     }
     if (mListView != nullptr)
     {
+        mListView->ResetPendingPlaylistIndex();
         mListView->RebuildRows();
+        mListView->RestoreExpandedState();
     }
 }
 

@@ -290,6 +290,7 @@ public:
     // "name<value", "name=value" or "name>value".
     void ApplySoundDesignFilter();
     void SetSoundDesignMode(bool on) { mSoundDesignMode = on; }
+    bool IsSoundDesignMode() const { return mSoundDesignMode; }
     void SetSoundDesignFilter(const std::string& expression) { mResultQuery.mSoundDesignFilter = expression; }
     void SetProjectPanel(IConcertPanel* panel) { mProjectPanel = panel; }
     IConcertPanel* GetProjectPanel() const { return mProjectPanel; }

@@ -94,8 +94,15 @@ public:
     virtual ~IPlaylistListView() = default;
     // Rebuilds the view's rows from the playlist controller's rows.
     virtual void RebuildRows() = 0;
-    // Highlights the row (-1 none) and scrolls it into view.
-    virtual void SelectRow(int32_t row) = 0;
+    // Makes the row (-1 none) the active row; with notify the view reacts as
+    // to a click.
+    virtual void SetLastActive(int32_t row, bool notify) = 0;
+    // After a rebuild: no playlist waits to be opened, and every playlist row
+    // opens or closes as it was.
+    virtual void ResetPendingPlaylistIndex() {}
+    virtual void RestoreExpandedState() {}
+    // Removes every row, with any pending rename and pending playlist name.
+    virtual void ClearRows() {}
     virtual bool IsPanelVisible() const = 0;
     virtual void SetPanelVisible(bool visible) = 0;
     // The panel's toggle button.
@@ -118,6 +125,8 @@ public:
     virtual void SetHighlightedRow(int32_t /*row*/) {}
     virtual bool IsPlaylistOpen(int32_t /*playlist*/) const { return false; }
     virtual void OpenPlaylist(int32_t /*playlist*/) {}
+    virtual void TogglePlaylistFolding(int32_t /*playlist*/) {}
+    virtual void ScrollToRow(int32_t /*row*/) {}
     // A message popup over the list (a refused edit).
     virtual void ShowMessage(const std::string& /*title*/, const std::string& /*text*/) {}
 };
@@ -130,6 +139,39 @@ public:
     // Highlights the row, -1 for none.
     virtual void SelectPreset(int32_t row) = 0;
     virtual void ScrollToPreset(int32_t row) = 0;
+    // Marks the row (-1 none) as the entry whose preset is loaded.
+    virtual void SetCurrentEntry(int32_t /*row*/) {}
+    // Rebuilds its blocks from the playlist controller's rows.
+    virtual void Rebuild() {}
+    // Stops listening to every entry and removes every block.
+    virtual void ClearBlocks() {}
+    // True when the key was taken.
+    virtual bool KeyPressed(int32_t /*key*/) { return false; }
+};
+
+// The pack or type selector of the preset information view: an editable
+// combo box whose items the edit model refills.
+class IInfoNameSelector
+{
+public:
+    virtual ~IInfoNameSelector() = default;
+    // The chosen item's index, -1 for none.
+    virtual int32_t GetCurrentIndex() const = 0;
+    virtual std::string GetItemText(int32_t index) const = 0;
+    // What its text box shows.
+    virtual std::string GetText() const = 0;
+    virtual void SetItems(const std::vector<std::string>& items) = 0;
+    virtual void SetText(const std::string& text) = 0;
+    // The instrument category whose type names it offers.
+    virtual int32_t GetInstrumentCategory() const { return 0; }
+};
+
+// Saves the current preset in place, as the toolbar's plain save does.
+class IPlaylistPresetSaver
+{
+public:
+    virtual ~IPlaylistPresetSaver() = default;
+    virtual void SavePreset(bool saveAs, int32_t part) = 0;
 };
 
 // The concert panel of the browser.

@@ -238,7 +238,7 @@ void PresetBrowserController::LoadNextPreset(bool pressed, bool stepPresets)
         {
             playlists.SelectNextEntry();
         }
-        playlists.ScrollToEntry(-1);
+        playlists.ScrollToRow(-1);
         return;
     }
     if (mPreviousNextDelegated)
@@ -289,7 +289,7 @@ void PresetBrowserController::LoadPreviousPreset(bool pressed, bool stepPresets)
         {
             playlists.SelectPreviousEntry();
         }
-        playlists.ScrollToEntry(-1);
+        playlists.ScrollToRow(-1);
         return;
     }
     if (mPreviousNextDelegated)

@@ -72,6 +72,20 @@ inline void PopulateWhilePolling(Vantrel::JuceVantrelLib::PresetBrowserControlle
     task.join();
 }
 
+// Stores the playlists after the existing ones, as a concert load does; the
+// number of playlists added.
+inline int32_t StorePlaylists(Vantrel::JuceVantrelLib::PlaylistController& playlists,
+                              Vantrel::JuceVantrelLib::SPlaylists lists)
+{
+    const auto before = static_cast<int32_t>(playlists.ListPlaylists().size());
+    for (std::size_t i = 0; i < lists.mPlaylists.size(); ++i)
+    {
+        lists.mPlaylists[i].mIndex = before + static_cast<int32_t>(i);
+    }
+    playlists.LoadFromFileIntoDB(lists.mPlaylists, false, true);
+    return static_cast<int32_t>(playlists.ListPlaylists().size()) - before;
+}
+
 // A second, plain connection for arranging and inspecting the file.
 inline std::string Query(Vantrel::JuceVantrelLib::Database& database, const Vantrel::JuceVantrelLib::SqlText& sql)
 {

@@ -31,7 +31,7 @@ class RecordingListView : public IPlaylistListView
 {
 public:
     void RebuildRows() override { ++mRebuilds; }
-    void SelectRow(int32_t row) override { mSelected.push_back(row); }
+    void SetLastActive(int32_t row, bool) override { mSelected.push_back(row); }
     bool IsPanelVisible() const override { return mVisible; }
     void SetPanelVisible(bool visible) override { mVisible = visible; }
     void SetPanelToggleState(bool on) override { mToggle = on; }
@@ -41,21 +41,24 @@ public:
     bool mToggle = false;
 };
 
-// Selects again from inside the notification: the nested call must be dropped.
+// Selects again from inside the notification: the nested call must be refused.
 class ReenteringLivePanel : public ILivePanelView
 {
 public:
-    void SelectPreset(int32_t row) override
+    void SelectPreset(int32_t) override {}
+    void ScrollToPreset(int32_t row) override { mScrolled.push_back(row); }
+    void SetCurrentEntry(int32_t row) override
     {
-        mSelected.push_back(row);
+        mCurrent.push_back(row);
         if (mPlaylists != nullptr && row == 1)
         {
-            mPlaylists->SelectPreset(2);
+            mNested = mPlaylists->SelectPreset(2);
         }
     }
-    void ScrollToPreset(int32_t) override {}
     PlaylistController* mPlaylists = nullptr;
-    std::vector<int32_t> mSelected;
+    std::vector<int32_t> mCurrent;
+    std::vector<int32_t> mScrolled;
+    bool mNested = true;
 };
 
 class Playlists : public ::testing::Test
@@ -117,19 +120,21 @@ TEST_F(Playlists, PathsLieInTheUserFolderAndAreCreated)
 
 // Playlists go into the catalogue and come back as the flat row model, after
 // any there already; deleting removes this instrument's playlists only.
-TEST_F(Playlists, AddRefreshAndDeleteWorkOnTheCatalogue)
+TEST_F(Playlists, StoredPlaylistsBecomeTheRowModel)
 {
     LogSink log;
     PlaylistController& playlists = mController->GetPlaylists();
     RecordingListView view;
     playlists.SetListView(&view);
     const std::string unknown = mFolders.mRoot + "/Corvana/User/Live Pack/Gone";
-    EXPECT_EQ(playlists.AddPlaylists(Lists({{"Set 1", {mPaths[1], mPaths[0]}}, {"Empty", {}}})), 2);
-    EXPECT_EQ(playlists.AddPlaylists(Lists({{"It's late", {unknown, mPaths[0]}}})), 1);
-    EXPECT_TRUE(log.Contains("preset not in the catalogue")) << log.Text();
+    EXPECT_EQ(CatalogueTest::StorePlaylists(playlists, Lists({{"Set 1", {mPaths[1], mPaths[0]}}, {"Empty", {}}})),
+              2);
+    EXPECT_EQ(CatalogueTest::StorePlaylists(playlists, Lists({{"It's late", {unknown, mPaths[0]}}})), 1);
+    EXPECT_TRUE(log.Contains("[Playlist] Preset " + unknown + " not found on filesystem")) << log.Text();
     Database other(mFolders.Catalogue(), 1000);
     ASSERT_EQ(other.execute("INSERT INTO Playlists (name, idx, instrument_id) VALUES ('Foreign', 0, 999)"), 0);
 
+    view.mRebuilds = 0;
     playlists.Refresh();
     EXPECT_EQ(view.mRebuilds, 1);
     struct SRow
@@ -154,22 +159,56 @@ TEST_F(Playlists, AddRefreshAndDeleteWorkOnTheCatalogue)
         if (!rows[i].mIsPlaylist)
         {
             EXPECT_EQ(rows[i].mPosition, expected[i].position);
-            EXPECT_EQ(rows[i].mPresetKey == -1, expected[i].text.empty());
         }
     }
     ASSERT_EQ(playlists.GetPlaylists().size(), 3u);
     EXPECT_EQ(playlists.GetPlaylists()[0].mPresets.size(), 2u);
+    const PlaylistEntry second = playlists.GetEntry(0, 1);
+    EXPECT_EQ(second.mSlot, 1);
+    EXPECT_EQ(second.mPath, mPaths[0]);
+    EXPECT_EQ(second.mName, "One");
+    for (const auto& [position, entry] : std::vector<std::pair<int32_t, int32_t>>{{-1, 0}, {1, 0}, {0, 2}, {9, 0}})
+    {
+        EXPECT_TRUE(playlists.GetEntry(position, entry).mPath.empty()) << position << "," << entry;
+    }
 
-    playlists.DeleteInstrumentPlaylists();
+    // The same preset in two playlists: a refresh finds the live entry in
+    // the playlist it was in.
+    ASSERT_TRUE(playlists.SelectPreset(5));
+    playlists.Refresh();
+    EXPECT_EQ(playlists.GetCurrentEntry(), 5);
+    playlists.ReselectEntry("Set 1", mPaths[0]);
+    EXPECT_EQ(playlists.GetCurrentEntry(), 2);
+    playlists.ReselectEntry("Empty", mPaths[0]);
+    EXPECT_EQ(playlists.GetCurrentEntry(), -1);
+
+    // A slot whose preset row went stays occupied in the catalogue, listed
+    // with empty texts, but is neither counted nor a row.
+    SqlText gone("DELETE FROM Preset_Id WHERE file_path = ");
+    gone.Text(mPaths[1]);
+    ASSERT_EQ(other.execute(gone), 0);
+    const std::vector<PlaylistEntry> entries = playlists.GetPlaylistEntries(0);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_TRUE(entries[0].mPath.empty() && entries[0].mName.empty());
+    EXPECT_EQ(playlists.ListPlaylists()[0].mPresetCount, 1);
+    playlists.Refresh();
+    EXPECT_EQ(playlists.GetRowModel().size(), expected.size() - 1);
+
+    playlists.DeleteAllPlaylists();
     playlists.Refresh();
     EXPECT_TRUE(playlists.GetRowModel().empty());
     EXPECT_EQ(CatalogueTest::Query(other, "SELECT COUNT(*) FROM Preset_Playlists"), "0");
     EXPECT_EQ(CatalogueTest::Query(other, "SELECT name FROM Playlists"), "Foreign");
+    EXPECT_TRUE(playlists.SelectPreset(-1));
+    EXPECT_FALSE(playlists.SelectPreset(0)) << "with no rows only -1 is a row";
 
+    // A bundle's playlist: its entry paths are relative to the preset root.
     std::vector<PresetData> presets;
-    playlists.ImportPlaylists(presets, Lists({{"Imported", {mPaths[0]}}}));
-    playlists.Refresh();
+    playlists.ImportPlaylists(presets,
+                              Lists({{"Imported", {"../../outside", "Corvana/User/Live Pack/One"}}, {"..", {}}}));
     EXPECT_EQ(playlists.GetRowModel().size(), 2u);
+    EXPECT_TRUE(log.Contains("[Playlist] Preset ../../outside not found on filesystem for playlist Imported"));
+    EXPECT_TRUE(log.Contains("[Playlist] Ignored playlist .."));
     EXPECT_EQ(playlists.GetEditedPlaylistEntry().mPath, "");
     PlaylistController::InitPaths();
     EXPECT_TRUE(playlists.SaveToFile(true));
@@ -204,28 +243,41 @@ TEST_F(Playlists, SelectPresetGuardsRowsAndReentry)
     const SCase cases[] = {{-2, -1, false}, {5, -1, false}, {0, -1, true}, {4, 4, true},
                            {3, 4, true},    {-1, -1, true}, {2, 2, true}};
     RecordingListView view;
+    ReenteringLivePanel panel;
     playlists.SetListView(&view);
+    playlists.SetLivePanel(&panel);
     playlists.SetRowsForTesting({playlist("P0"), entry("/a"), entry("/b"), playlist("P1"), entry("/c")});
     EXPECT_EQ(playlists.GetPlaylists().size(), 2u);
+    using Calls = std::vector<std::pair<bool, int32_t>>;
     for (const SCase& c : cases)
     {
         SCOPED_TRACE(c.row);
         view.mSelected.clear();
+        panel.mCurrent.clear();
         manager.mCalls.clear();
-        playlists.SelectPreset(c.row);
+        EXPECT_EQ(playlists.SelectPreset(c.row), c.told);
         EXPECT_EQ(playlists.GetCurrentEntry(), c.current);
-        EXPECT_EQ(view.mSelected, c.told ? std::vector<int32_t>{c.row} : std::vector<int32_t>{});
-        using Calls = std::vector<std::pair<bool, int32_t>>;
+        const std::vector<int32_t> told = c.told ? std::vector<int32_t>{c.row} : std::vector<int32_t>{};
+        EXPECT_EQ(view.mSelected, told);
+        EXPECT_EQ(panel.mCurrent, told);
         const Calls calls = c.told ? Calls{{false, c.row}} : Calls{};
         EXPECT_EQ(manager.mCalls, calls);
     }
+    // -1 scrolls to the current entry, and to nothing without one.
+    panel.mScrolled.clear();
+    playlists.ScrollToRow(-1);
+    EXPECT_EQ(panel.mScrolled, std::vector<int32_t>{2});
 
-    ReenteringLivePanel panel;
     panel.mPlaylists = &playlists;
-    playlists.SetLivePanel(&panel);
-    playlists.SelectPreset(1);
-    EXPECT_EQ(panel.mSelected, std::vector<int32_t>{1});
+    EXPECT_TRUE(playlists.SelectPreset(1));
+    EXPECT_FALSE(panel.mNested) << "a selection from a view during a selection is refused";
     EXPECT_EQ(playlists.GetCurrentEntry(), 1);
+
+    // Without the live panel the manager is not told.
+    playlists.SetLivePanel(nullptr);
+    manager.mCalls.clear();
+    EXPECT_TRUE(playlists.SelectPreset(4));
+    EXPECT_TRUE(manager.mCalls.empty());
     EXPECT_EQ(controller.GetPlaylistController(), &playlists);
 }
 
@@ -243,20 +295,20 @@ TEST_F(Playlists, LegacyPlaylistFileIsTakenOverOnce)
         bool removed;
         std::size_t rows;
     };
-    // parser: 0 none (the interim reads nothing), 1 one playlist, 2 no playlist.
+    // parser: 0 the real reader, which refuses this file, 1 one playlist, 2 no playlist.
     const SCase cases[] = {
         {"no file", nullptr, 1, true, false, 0},
         {"unreadable", "plugin.playlist.xml", 0, true, false, 0},
-        {"one playlist", "plugin.playlist.xml", 1, true, true, 2},
-        {"inner folder", "User/plugin.playlist.xml", 1, true, true, 2},
+        {"one playlist", "plugin.playlist.xml", 1, true, true, 1},
+        {"inner folder", "User/plugin.playlist.xml", 1, true, true, 1},
         {"no playlist", "plugin.playlist.xml", 2, false, true, 0},
     };
     for (const SCase& c : cases)
     {
         SCOPED_TRACE(c.label);
         PlaylistController playlists(mFolders.Catalogue(), mController.get());
-        playlists.DeleteInstrumentPlaylists();
-        playlists.AddPlaylists(Lists({{"Before", {mPaths[1]}}, {"Also", {}}}));
+        playlists.DeleteAllPlaylists();
+        CatalogueTest::StorePlaylists(playlists, Lists({{"Before", {mPaths[1]}}, {"Also", {}}}));
         std::string file;
         if (c.file != nullptr)
         {
@@ -287,6 +339,7 @@ TEST_F(Playlists, LegacyPlaylistFileIsTakenOverOnce)
         }
         if (c.result && c.removed)
         {
+            // The older playlists replace the stored ones.
             ASSERT_EQ(playlists.GetRowModel().size(), c.rows);
             EXPECT_EQ(playlists.GetRowModel()[0].mName, "Legacy");
         }

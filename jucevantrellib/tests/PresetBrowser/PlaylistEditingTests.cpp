@@ -25,7 +25,7 @@ class MessageView : public IPlaylistListView
 {
 public:
     void RebuildRows() override { ++mRebuilds; }
-    void SelectRow(int32_t) override {}
+    void SetLastActive(int32_t, bool) override {}
     bool IsPanelVisible() const override { return true; }
     void SetPanelVisible(bool) override {}
     void SetPanelToggleState(bool) override {}

@@ -81,7 +81,7 @@ TEST_F(ConcertFile, WrittenFileMatchesTheGoldenFile)
     EXPECT_TRUE(fs::is_directory(mFolder)) << "the folders are created at start-up";
     PlaylistController& playlists = mController->GetPlaylists();
     ASSERT_EQ(
-        playlists.AddPlaylists(Lists({{"Set A", {mCopy, mPaths[0]}}, {"Set \"B\" & <C>", {mPaths[2]}}})), 2);
+        CatalogueTest::StorePlaylists(playlists, Lists({{"Set A", {mCopy, mPaths[0]}}, {"Set \"B\" & <C>", {mPaths[2]}}})), 2);
     std::remove(Conf().c_str());
     ASSERT_TRUE(playlists.SaveToFile(false));
     EXPECT_EQ(TempFolder::ReadFile(Conf()),
@@ -112,7 +112,7 @@ TEST_F(ConcertFile, CurrentIndexIsCarriedOrStored)
 {
     CatalogueTest::LogSink log;
     PlaylistController& playlists = mController->GetPlaylists();
-    playlists.AddPlaylists(Lists({{"Set A", {mPaths[0], mPaths[1]}}}));
+    CatalogueTest::StorePlaylists(playlists, Lists({{"Set A", {mPaths[0], mPaths[1]}}}));
     playlists.Refresh();
     const auto current = [&] { return ReadConcertCurrentIndex(Conf()); };
     std::remove(Conf().c_str());

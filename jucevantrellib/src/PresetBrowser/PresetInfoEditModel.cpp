@@ -1,0 +1,352 @@
+#include "PresetBrowser/PresetInfoEditModel.h"
+
+#include "PresetBrowser/PresetBrowserController.h"
+#include "PresetBrowser/PresetBrowserViews.h"
+#include "PresetBrowser/RowReaders.h"
+#include "Preset/IPresetManager.h"
+
+#include <algorithm>
+#include <charconv>
+#include <set>
+
+namespace Vantrel::JuceVantrelLib
+{
+
+namespace
+{
+// "(k1, k2, ...)" of the keys that are decimal numbers, each bound as an
+// integer; false when none is.
+bool AppendKeyList(SqlText& statement, const std::vector<std::string>& keys)
+{
+    bool any = false;
+    statement << "(";
+    for (const std::string& key : keys)
+    {
+        int64_t value = 0;
+        const auto [end, error] = std::from_chars(key.data(), key.data() + key.size(), value);
+        if (key.empty() || error != std::errc() || end != key.data() + key.size())
+        {
+            continue;
+        }
+        if (any)
+        {
+            statement << ", ";
+        }
+        statement.Int(value);
+        any = true;
+    }
+    statement << ")";
+    return any;
+}
+} // namespace
+
+PresetInfoEditModel::PresetInfoEditModel(PresetBrowserController& controller) : mController(controller)
+{
+    ReloadCharacteristicMap();
+}
+
+void PresetInfoEditModel::ReloadCharacteristicMap()
+{
+    mCharacteristics.clear();
+    mController.Db().execute("SELECT key_id, name FROM Characteristics", ReadNameKeyRow, &mCharacteristics);
+    // The reader keys by name; the map is by key.
+    std::map<std::string, std::string> byKey;
+    for (const auto& [name, key] : mCharacteristics)
+    {
+        byKey[key] = name;
+    }
+    mCharacteristics = std::move(byKey);
+}
+
+PresetBrowserModel& PresetInfoEditModel::GetBrowserModel()
+{
+    return mController.GetModel();
+}
+
+void PresetInfoEditModel::LoadSelection(const std::vector<int32_t>& rows)
+{
+    const std::vector<SPresetResultRow>& results = mController.GetModel().GetRows();
+    if (rows.empty() || results.empty())
+    {
+        return;
+    }
+    std::vector<std::string> keys;
+    for (const int32_t row : rows)
+    {
+        if (row >= 0 && static_cast<std::size_t>(row) < results.size())
+        {
+            keys.push_back(std::to_string(results[static_cast<std::size_t>(row)].mKey));
+        }
+    }
+    ClearPresetInfoFields(mRecord);
+    SqlText query("SELECT pi.key_id, pi.comment, pi.name, p.key_id, i.name, sd.name, t.key_id, t.name, p.name, "
+                  "pi.favorite, pi.file_path FROM Preset_Id pi LEFT OUTER JOIN Types t ON t.key_id = pi.type "
+                  "LEFT OUTER JOIN Instruments i ON i.key_id = pi.instrument_key LEFT OUTER JOIN Sound_Designers sd "
+                  "ON sd.key_id = pi.sound_designer LEFT OUTER JOIN Packs p ON p.key_id = pi.pack WHERE pi.key_id IN ");
+    if (!AppendKeyList(query, keys))
+    {
+        return;
+    }
+    mController.Db().execute(query, ReadPresetInfoRow, &mRecord);
+    SqlText factory("SELECT p.factory FROM Packs p INNER JOIN Preset_Id pi ON pi.pack = p.key_id WHERE pi.key_id IN ");
+    AppendKeyList(factory, keys);
+    mController.Db().executeRows(factory,
+                                 [this](const SqlRow& row)
+                                 {
+                                     if (row.Text(0) == "1")
+                                     {
+                                         mRecord.mFactory = true;
+                                     }
+                                     return 0;
+                                 });
+}
+
+bool PresetInfoEditModel::LoadFromRecord(const PresetInfoFields& record)
+{
+    ClearPresetInfoFields(mRecord);
+    mRecord = record;
+    SqlText select;
+    if (!record.mFilePath.empty())
+    {
+        select << "SELECT key_id FROM Preset_Id WHERE file_path = ";
+        select.Text(record.mFilePath) << " AND name = ";
+        select.Text(record.mPresetName);
+    }
+    else
+    {
+        select << "SELECT pi.key_id FROM Preset_Id pi INNER JOIN Packs p ON p.key_id = pi.pack INNER JOIN "
+                  "Instruments i ON i.key_id = pi.instrument_key WHERE p.name = ";
+        select.Text(record.mPackName) << " AND i.name = ";
+        select.Text(record.mInstrumentName) << " AND pi.name = ";
+        select.Text(record.mPresetName) << " AND p.factory = ";
+        select.Int(record.mFactory ? 1 : 0) << " AND pi.hide_in_browser = 0";
+    }
+    std::string key;
+    mController.Db().executeRows(select,
+                                 [&key](const SqlRow& row)
+                                 {
+                                     key = row.String(0);
+                                     return 0;
+                                 });
+    mRecord.mPresetKeys.push_back(key);
+    return true;
+}
+
+void PresetInfoEditModel::GetLinkedNames(std::vector<std::string>& names, int32_t index, bool tags)
+{
+    std::vector<std::string> keys = mRecord.mPresetKeys;
+    if (index >= 0 && static_cast<std::size_t>(index) < keys.size())
+    {
+        keys = {keys[static_cast<std::size_t>(index)]};
+    }
+    SqlText select(tags ? SqlText("SELECT DISTINCT n.name FROM Tags n INNER JOIN Preset_Tags l ON l.tag_key = "
+                                  "n.key_id WHERE l.preset_key IN ")
+                        : SqlText("SELECT DISTINCT n.name FROM Characteristics n INNER JOIN "
+                                  "Preset_Characteristics l ON l.characteristic_key = n.key_id WHERE "
+                                  "l.preset_key IN "));
+    if (!AppendKeyList(select, keys))
+    {
+        return;
+    }
+    select << " ORDER BY n.name ASC";
+    mController.Db().executeToStrings(select, names);
+}
+
+void PresetInfoEditModel::GetCharacteristicNames(std::vector<std::string>& names, int32_t index)
+{
+    GetLinkedNames(names, index, false);
+}
+
+void PresetInfoEditModel::GetTagNames(std::vector<std::string>& names, int32_t index)
+{
+    GetLinkedNames(names, index, true);
+}
+
+bool PresetInfoEditModel::WriteLinkedNames(const std::vector<std::string>& names,
+                                           const std::map<std::string, bool>& pending, bool tags)
+{
+    // Every name a preset may be linked to must exist first.
+    std::vector<std::string> known = names;
+    for (const auto& [name, on] : pending)
+    {
+        if (on)
+        {
+            known.push_back(name);
+        }
+    }
+    auto link = [&](const std::vector<std::string>& list, const std::string& key)
+    {
+        if (tags)
+        {
+            mController.LinkPresetToTags(list, key, true);
+        }
+        else
+        {
+            mController.linkPresetToCharacteristics(list, key, true);
+        }
+    };
+    if (tags)
+    {
+        mController.InsertTags(known);
+    }
+    else
+    {
+        mController.InsertCharacteristics(known);
+    }
+    const std::vector<std::string>& keys = mRecord.mPresetKeys;
+    if (keys.size() == 1)
+    {
+        link(names, keys.front());
+        return true;
+    }
+    for (std::size_t i = 0; i < keys.size(); ++i)
+    {
+        std::vector<std::string> current;
+        GetLinkedNames(current, static_cast<int32_t>(i), tags);
+        std::set<std::string> result(current.begin(), current.end());
+        for (const auto& [name, on] : pending)
+        {
+            if (on)
+            {
+                result.insert(name);
+            }
+            else
+            {
+                result.erase(name);
+            }
+        }
+        link(std::vector<std::string>(result.begin(), result.end()), keys[i]);
+    }
+    return true;
+}
+
+bool PresetInfoEditModel::WriteCharacteristics(const std::vector<std::string>& names,
+                                               const std::map<std::string, bool>& pending)
+{
+    return WriteLinkedNames(names, pending, false);
+}
+
+bool PresetInfoEditModel::WriteTags(const std::vector<std::string>& names, const std::map<std::string, bool>& pending)
+{
+    return WriteLinkedNames(names, pending, true);
+}
+
+void PresetInfoEditModel::WriteRecord(const PresetInfoFields& record, bool characteristics, bool tags)
+{
+    const bool comment = mRecord.mPresetKeys.size() == 1 || !record.mComment.empty();
+    for (const std::string& key : mRecord.mPresetKeys)
+    {
+        mController.updatePreset(record, key, comment, characteristics, tags);
+    }
+    mController.RemoveUnusedReferences(true);
+    mController.UpdateSmartFilledControllers(true);
+    mController.GetPlaylists().SaveToFile(false);
+}
+
+void PresetInfoEditModel::AddNewName(IInfoNameSelector& selector, const std::string& table)
+{
+    const std::string text = selector.GetText();
+    const int32_t current = selector.GetCurrentIndex();
+    if (current > 0 && selector.GetItemText(current) == text)
+    {
+        return;
+    }
+    const bool packs = table == "Packs";
+    if (!packs && table != "Types")
+    {
+        return;
+    }
+    if (!text.empty())
+    {
+        if (packs)
+        {
+            SqlText exists("SELECT COUNT(*) FROM Packs WHERE name = ");
+            exists.Text(text);
+            if (mController.Db().executeToKey(exists) == 0)
+            {
+                SqlText insert("INSERT INTO Packs (name, factory) VALUES (");
+                insert.Text(text) << ", ";
+                insert.Int(mController.IsSoundDesignMode() ? 1 : 0) << ")";
+                mController.Db().execute(insert);
+            }
+        }
+        else
+        {
+            mController.GetOrAddType(text);
+        }
+    }
+    std::vector<std::string> items;
+    if (packs)
+    {
+        items = mController.GetPackNames(mController.IsSoundDesignMode() ? 2 : 1);
+    }
+    else
+    {
+        mController.GetTypeNames(items, selector.GetInstrumentCategory());
+    }
+    selector.SetItems(items);
+    if (std::find(items.begin(), items.end(), text) == items.end())
+    {
+        selector.SetText(text);
+    }
+}
+
+std::string PresetInfoEditModel::GetPackKey(const std::string& name, bool factory)
+{
+    if (name.empty())
+    {
+        return {};
+    }
+    SqlText select("SELECT key_id FROM Packs WHERE name = ");
+    select.Text(name) << " AND factory = ";
+    select.Int(factory ? 1 : 0);
+    std::string key;
+    mController.Db().executeToString(select, key);
+    return key;
+}
+
+std::string PresetInfoEditModel::GetTypeKey(const std::string& name)
+{
+    if (name.empty())
+    {
+        return {};
+    }
+    SqlText select("SELECT key_id FROM Types WHERE name = ");
+    select.Text(name);
+    std::string key;
+    mController.Db().executeToString(select, key);
+    return key;
+}
+
+bool PresetInfoEditModel::IsBrowserViewAttached() const
+{
+    return mController.GetBrowserView() != nullptr;
+}
+
+bool PresetInfoEditModel::IsEditable() const
+{
+    const IPresetManager* manager = mController.GetPresetManager();
+    return mController.IsSoundDesignMode() || !mRecord.mFactory ||
+           (manager != nullptr && manager->GetCurrentEditedPreset().mPlaylistPreset != 0);
+}
+
+bool PresetInfoEditModel::ShouldWriteComment() const
+{
+    return mRecord.mPresetKeys.size() == 1 || !mRecord.mComment.empty();
+}
+
+void PresetInfoEditModel::SetFavorites(bool favorite)
+{
+    mController.SetFavorites(mRecord.mPresetKeys, favorite);
+}
+
+void PresetInfoEditModel::DeleteShownPresets()
+{
+    const std::vector<std::string> keys = mRecord.mPresetKeys;
+    for (const std::string& key : keys)
+    {
+        mController.DeletePreset(key, mController.GetFilePathByKey(key));
+    }
+}
+
+} // namespace Vantrel::JuceVantrelLib
