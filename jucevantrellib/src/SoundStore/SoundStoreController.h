@@ -29,7 +29,7 @@ public:
     bool IsStoreOpen() const { return false; }
     // Opening the store on a pack, and on a preset of it, does nothing yet.
     void SelectFilterItem(const std::string& /*packName*/) {}
-    void SelectResultByName(const std::string& /*presetName*/) {}
+    bool SelectResultByName(const std::string& /*presetName*/) { return false; }
 };
 
 } // namespace Vantrel::JuceVantrelLib

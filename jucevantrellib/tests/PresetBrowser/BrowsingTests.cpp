@@ -1,6 +1,7 @@
 #include "CatalogueTestSupport.h"
 
 #include "PresetBrowser/PlaylistController.h"
+#include "PresetBrowser/PresetInfoEditModel.h"
 #include "PresetBrowser/PresetBrowserViews.h"
 #include "Preset/IPresetLoader.h"
 #include "Preset/IPresetManager.h"
@@ -1161,4 +1162,280 @@ TEST_F(Edits, CategoryButtonsChooseCategoryFamilyAndNames)
         const bool loads = c.mCategory != 0 && !mController->GetModel().GetRows().empty();
         EXPECT_EQ(mManager.mLoader.mCalls.size(), loads ? 1u : 0u);
     }
+}
+
+namespace
+{
+// The information view's pack or type selector.
+class RecordingSelector : public IInfoNameSelector
+{
+public:
+    int32_t GetCurrentIndex() const override { return mIndex; }
+    std::string GetItemText(int32_t index) const override
+    {
+        return index >= 0 && static_cast<std::size_t>(index) < mItems.size() ? mItems[static_cast<std::size_t>(index)]
+                                                                            : std::string();
+    }
+    std::string GetText() const override { return mText; }
+    void SetItems(const std::vector<std::string>& items) override
+    {
+        mItems = items;
+        ++mRefills;
+    }
+    void SetText(const std::string& text) override { mShown = text; }
+    int32_t mIndex = -1;
+    std::string mText;
+    std::vector<std::string> mItems;
+    std::string mShown;
+    int mRefills = 0;
+};
+
+class InfoModel : public Edits
+{
+protected:
+    void SetUp() override
+    {
+        Edits::SetUp();
+        // Alpha (no comment, Bright and Warm), Delta (another type, a
+        // comment, Dark) and the factory Gamma.
+        LinkCharacteristics(mKeyA, {"Bright", "Warm"});
+        PresetData preset;
+        preset.mId = PresetDataId("PackA", "Delta", "Pads", "Someone", 0);
+        preset.mId.mInstrumentId = mOwn;
+        preset.mId.mComment = "Warm tone";
+        preset.mId.mCharacteristics = {"Dark"};
+        const std::string path = mUser + "/PackA/Delta";
+        EXPECT_TRUE(WritePresetFile(path, preset));
+        mKeyD = std::to_string(mController->addOrUpdatePreset(preset.mId, path, 100, true));
+        std::vector<SPresetResultRow> rows;
+        for (const std::string& key : {mKeyA, mKeyD, mKeyF})
+        {
+            SPresetResultRow row;
+            row.mKey = std::stoll(key);
+            rows.push_back(row);
+        }
+        mRows = rows;
+        SetRows(rows);
+    }
+    void LinkCharacteristics(const std::string& key, const std::vector<std::string>& names)
+    {
+        mController->InsertCharacteristics(names);
+        mController->linkPresetToCharacteristics(names, key, true);
+    }
+    std::vector<std::string> Characteristics(PresetInfoEditModel& model, int32_t index)
+    {
+        std::vector<std::string> names;
+        model.GetCharacteristicNames(names, index);
+        return names;
+    }
+    std::string mKeyD;
+    // Alpha, Delta, Gamma; a write refilters the browser's own rows.
+    std::vector<SPresetResultRow> mRows;
+};
+} // namespace
+
+// A selection shows the values its presets share; a field empty in one takes
+// the other's value, and two different values leave it empty and marked.
+TEST_F(InfoModel, SelectionMergesSharedFieldsAndMarksDifferences)
+{
+    PresetInfoEditModel model(*mController);
+    EXPECT_EQ(model.GetCharacteristicMap().size(), 3u);
+    model.LoadSelection({0, 1, -1, 7});
+    const PresetInfoFields& record = model.GetRecord();
+    EXPECT_EQ(record.mPresetKeys, (std::vector<std::string>{mKeyA, mKeyD}));
+    EXPECT_EQ(record.mPackName, "PackA");
+    EXPECT_EQ(record.mPackKey, model.GetPackKey("PackA", false));
+    EXPECT_FALSE(record.mPackKey.empty());
+    EXPECT_EQ(record.mTypeName, "");
+    EXPECT_EQ(record.mTypeKey, "");
+    EXPECT_EQ(record.mDiffersMask & 0x3FFu, (1u << 0) | (1u << 1) | (1u << 2) | (1u << 8))
+        << "name, type key, type name and file path differ";
+    EXPECT_EQ(record.mComment, "Warm tone") << "an empty comment takes the other's";
+    EXPECT_FALSE(record.mFactory);
+    EXPECT_TRUE(model.IsEditable());
+    EXPECT_TRUE(model.ShouldWriteComment()) << "a comment shown for several";
+    EXPECT_EQ(Characteristics(model, -1), (std::vector<std::string>{"Bright", "Dark", "Warm"}));
+    EXPECT_EQ(Characteristics(model, 1), (std::vector<std::string>{"Dark"}));
+
+    model.LoadSelection({});
+    EXPECT_EQ(model.GetKeyCount(), 2u) << "no row: the record stays";
+    model.LoadSelection({0, 2});
+    EXPECT_TRUE(model.GetRecord().mFactory);
+    EXPECT_FALSE(model.IsEditable());
+    mManager.mPresetState.mPreset.mId.mPlaylistPreset = 1;
+    EXPECT_TRUE(model.IsEditable()) << "a playlist copy is current";
+    mManager.mPresetState.mPreset.mId.mPlaylistPreset = 0;
+    mController->SetSoundDesignMode(true);
+    EXPECT_TRUE(model.IsEditable());
+    EXPECT_TRUE(model.IsBrowserViewAttached());
+
+    // A record from elsewhere: its preset found by file and name, or by
+    // pack, instrument, name and origin; an empty key when none matches.
+    model.LoadSelection({0});
+    PresetInfoFields copy = model.GetRecord();
+    copy.mPresetKeys.clear();
+    ASSERT_TRUE(model.LoadFromRecord(copy));
+    EXPECT_EQ(model.GetRecord().mPresetKeys, std::vector<std::string>{mKeyA});
+    copy.mFilePath.clear();
+    model.LoadFromRecord(copy);
+    EXPECT_EQ(model.GetRecord().mPresetKeys, std::vector<std::string>{mKeyA});
+    copy.mFactory = true;
+    model.LoadFromRecord(copy);
+    EXPECT_EQ(model.GetRecord().mPresetKeys, std::vector<std::string>{""});
+}
+
+// Several presets keep their own names and take only the pending switches;
+// one preset takes exactly the names.
+TEST_F(InfoModel, CharacteristicsAndTagsApplyOnlyThePendingChanges)
+{
+    PresetInfoEditModel model(*mController);
+    model.LoadSelection({0, 1});
+    ASSERT_TRUE(model.WriteCharacteristics({"Bright", "Dark", "Soft"}, {{"Warm", false}, {"Soft", true}}));
+    EXPECT_EQ(Characteristics(model, 0), (std::vector<std::string>{"Bright", "Soft"}));
+    EXPECT_EQ(Characteristics(model, 1), (std::vector<std::string>{"Dark", "Soft"}));
+    ASSERT_TRUE(model.WriteTags({}, {{"Live", true}}));
+    std::vector<std::string> tags;
+    model.GetTagNames(tags, -1);
+    EXPECT_EQ(tags, std::vector<std::string>{"Live"});
+
+    model.LoadSelection({1});
+    ASSERT_TRUE(model.WriteCharacteristics({"Airy"}, {{"Dark", true}}));
+    EXPECT_EQ(Characteristics(model, -1), std::vector<std::string>{"Airy"});
+    model.ReloadCharacteristicMap();
+    bool airy = false;
+    for (const auto& [key, name] : model.GetCharacteristicMap())
+    {
+        airy = airy || (name == "Airy" && !key.empty());
+    }
+    EXPECT_TRUE(airy);
+}
+
+// Names with quotes are bound, stored and found; a name already there is not
+// stored again, and the selector is refilled and shows the typed text.
+TEST_F(InfoModel, NewPackAndTypeNamesAreStoredOnce)
+{
+    PresetInfoEditModel model(*mController);
+    Database other(mFolders.Catalogue(), 1000);
+    const std::string pack = "O'Brien \"Keys\"; --";
+    RecordingSelector packs;
+    packs.mText = pack;
+    model.AddNewName(packs, "Packs");
+    model.AddNewName(packs, "Packs");
+    SqlText count("SELECT COUNT(*) FROM Packs WHERE name = ");
+    count.Text(pack);
+    EXPECT_EQ(CatalogueTest::Query(other, count), "1");
+    EXPECT_FALSE(model.GetPackKey(pack, false).empty());
+    EXPECT_TRUE(model.GetPackKey(pack, true).empty());
+    EXPECT_EQ(packs.mRefills, 2);
+    EXPECT_TRUE(packs.mShown == pack ||
+                std::find(packs.mItems.begin(), packs.mItems.end(), pack) != packs.mItems.end());
+
+    RecordingSelector types;
+    types.mText = "It's 'soft'";
+    model.AddNewName(types, "Types");
+    EXPECT_FALSE(model.GetTypeKey("It's 'soft'").empty());
+    // The chosen item as typed: nothing is stored, nothing refilled.
+    RecordingSelector chosen;
+    chosen.mItems = {"Keys", "Unlisted"};
+    chosen.mIndex = 1;
+    chosen.mText = "Unlisted";
+    model.AddNewName(chosen, "Types");
+    EXPECT_TRUE(model.GetTypeKey("Unlisted").empty());
+    EXPECT_EQ(chosen.mRefills, 0);
+    model.AddNewName(chosen, "Sound_Designers");
+    EXPECT_EQ(chosen.mRefills, 0);
+    EXPECT_TRUE(model.GetPackKey("", false).empty());
+    EXPECT_TRUE(model.GetTypeKey("").empty());
+}
+
+// A record goes into every shown preset's file and row; a comment only when
+// one preset is shown or the comment was typed.
+TEST_F(InfoModel, RecordIsWrittenIntoEveryShownPreset)
+{
+    LogSink log;
+    PresetInfoEditModel model(*mController);
+    model.LoadSelection({0, 1});
+    PresetInfoFields record = model.GetRecord();
+    record.mComment.clear();
+    record.mSoundDesignerName = "Night 'Owl'";
+    model.WriteRecord(record, false, false);
+    for (const std::string& key : {mKeyA, mKeyD})
+    {
+        EXPECT_EQ(mController->GetPresetIdByKey(std::stoll(key)).mSoundDesigner, "Night 'Owl'") << key;
+    }
+    EXPECT_EQ(mController->GetPresetIdByKey(std::stoll(mKeyD)).mComment, "Warm tone");
+    PresetData read;
+    ASSERT_TRUE(ReadPresetFile(mController->GetFilePathByKey(mKeyD), read, false, false));
+    EXPECT_EQ(read.mId.mSoundDesigner, "Night 'Owl'");
+
+    SetRows(mRows);
+    model.LoadSelection({1});
+    EXPECT_TRUE(model.ShouldWriteComment());
+    record = model.GetRecord();
+    record.mComment.clear();
+    model.WriteRecord(record, false, false);
+    EXPECT_EQ(mController->GetPresetIdByKey(std::stoll(mKeyD)).mComment, "") << log.Text();
+
+    SetRows(mRows);
+    model.LoadSelection({0, 1});
+    model.SetFavorites(true);
+    EXPECT_TRUE(mController->GetPresetIdByKey(std::stoll(mKeyA)).mFavorite);
+    EXPECT_TRUE(mController->GetPresetIdByKey(std::stoll(mKeyD)).mFavorite);
+    const std::string alpha = mController->GetFilePathByKey(mKeyA);
+    model.DeleteShownPresets();
+    EXPECT_FALSE(fs::exists(alpha));
+    EXPECT_EQ(mController->GetFilePathByKey(mKeyD), "");
+}
+
+namespace
+{
+class RecordingSaver : public IPlaylistPresetSaver
+{
+public:
+    void SavePreset(bool saveAs, int32_t part) override { mCalls.emplace_back(saveAs, part); }
+    std::vector<std::pair<bool, int32_t>> mCalls;
+};
+} // namespace
+
+// Before a concert is saved, a modified playlist copy that is the live entry
+// is saved in place; nothing else is.
+TEST_F(Browsing, ModifiedPlaylistCopyIsSavedBeforeAConcert)
+{
+    PlaylistController& playlists = mController->GetPlaylists();
+    SPlaylistRow playlist;
+    playlist.mIsPlaylist = true;
+    playlist.mName = "Gig";
+    SPlaylistRow entry;
+    entry.mFilePath = mFolders.mRoot + "/copy";
+    RecordingSaver saver;
+    struct SCase
+    {
+        const char* label;
+        bool saver;
+        bool modified;
+        int32_t copy;
+        int32_t row;
+        bool view;
+        bool saved;
+    } cases[] = {
+        {"all", true, true, 1, 1, true, true},       {"no saver", false, true, 1, 1, true, false},
+        {"unmodified", true, false, 1, 1, true, false}, {"not a copy", true, true, 0, 1, true, false},
+        {"no entry", true, true, 1, -1, true, false},  {"no window", true, true, 1, 1, false, false},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        playlists.SetRowsForTesting({playlist, entry});
+        playlists.SelectPreset(c.row);
+        playlists.SetPresetSaver(c.saver ? &saver : nullptr);
+        mController->SetBrowserView(c.view ? &mView : nullptr);
+        mManager.mPresetState.mModified = c.modified;
+        mManager.mPresetState.mPreset.mId.mPlaylistPreset = c.copy;
+        saver.mCalls.clear();
+        playlists.SaveEditedLivePreset();
+        using Calls = std::vector<std::pair<bool, int32_t>>;
+        const Calls expected = c.saved ? Calls{{false, 0}} : Calls{};
+        EXPECT_EQ(saver.mCalls, expected);
+    }
+    playlists.DetachViews();
 }

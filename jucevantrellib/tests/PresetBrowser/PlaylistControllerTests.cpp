@@ -35,7 +35,9 @@ public:
     bool IsPanelVisible() const override { return mVisible; }
     void SetPanelVisible(bool visible) override { mVisible = visible; }
     void SetPanelToggleState(bool on) override { mToggle = on; }
+    void ClearRows() override { ++mClears; }
     int mRebuilds = 0;
+    int mClears = 0;
     std::vector<int32_t> mSelected;
     bool mVisible = false;
     bool mToggle = false;
@@ -212,6 +214,34 @@ TEST_F(Playlists, StoredPlaylistsBecomeTheRowModel)
     EXPECT_EQ(playlists.GetEditedPlaylistEntry().mPath, "");
     PlaylistController::InitPaths();
     EXPECT_TRUE(playlists.SaveToFile(true));
+}
+
+// A new concert: the concert file is written while it still lists the
+// playlists, then the playlists go; the views are emptied first.
+TEST_F(Playlists, NewConcertEmptiesThePlaylists)
+{
+    LogSink log;
+    PlaylistController::InitPaths();
+    PlaylistController& playlists = mController->GetPlaylists();
+    RecordingListView view;
+    playlists.SetListView(&view);
+    ASSERT_EQ(CatalogueTest::StorePlaylists(playlists, Lists({{"Set 1", {mPaths[0]}}})), 1);
+    ASSERT_TRUE(playlists.SelectPreset(1));
+    view.mClears = 0;
+    playlists.ClearModel();
+    EXPECT_TRUE(playlists.GetRowModel().empty());
+    EXPECT_EQ(view.mClears, 1);
+    EXPECT_EQ(playlists.GetCurrentEntry(), 1) << "clearing keeps the selection";
+
+    EXPECT_TRUE(playlists.ResetPlaylists());
+    EXPECT_TRUE(playlists.ListPlaylists().empty());
+    EXPECT_TRUE(playlists.GetRowModel().empty());
+    EXPECT_EQ(playlists.GetCurrentEntry(), -1);
+    std::vector<SPlaylistInfo> read;
+    ASSERT_TRUE(PlaylistController::ParseFromFile(read, ""));
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].mName, "Set 1");
+    playlists.DetachViews();
 }
 
 // SelectPreset over P0, a, b, P1, c: entries become the current entry and

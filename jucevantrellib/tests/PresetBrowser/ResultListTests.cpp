@@ -1,4 +1,5 @@
 #include "CatalogueTestSupport.h"
+#include "SoundStore/SoundStoreController.h"
 
 #include "PresetTreeGenerator.h"
 #include "Preset/IPresetManager.h"
@@ -666,6 +667,18 @@ TEST(PresetBrowserCreator, AnswersTheSeamOrDisablesTheBrowser)
         EXPECT_TRUE(browser->PackNameExists("Seam Pack"));
         EXPECT_TRUE(browser->PresetNameExists("Seam Preset"));
         EXPECT_FALSE(browser->PackNameExists("Other Pack"));
+
+        // Only a store controller is the manager's store, and its page is
+        // closed.
+        manager.SetPresetBrowserController(std::move(browser));
+        EXPECT_EQ(manager.GetSoundStoreController(), nullptr);
+        auto store = std::make_unique<SoundStoreController>(folders.Catalogue(), &manager,
+                                                            std::vector<std::string>{"Corvana"});
+        EXPECT_FALSE(store->IsStoreOpen());
+        const SoundStoreController* raw = store.get();
+        manager.SetPresetBrowserController(std::move(store));
+        EXPECT_EQ(manager.GetSoundStoreController(), raw);
+        manager.ReleasePresetBrowserController();
     }
     {
         Folders folders;
