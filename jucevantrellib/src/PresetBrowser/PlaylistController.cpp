@@ -259,6 +259,9 @@ bool PlaylistController::ResetPlaylists()
     SaveToFile(false);
     DeleteAllPlaylists();
     Refresh();
+    // The file written above still lists the old playlists; left so, the
+    // next read of it (the editor opening again) would bring them back.
+    SaveToFile(false);
     return true;
 }
 

@@ -112,8 +112,8 @@ public:
     void SaveModifiedPlaylistPreset();
     // Empties the rows and both views; the selection stays.
     virtual void Clear();
-    // An empty concert: the concert file written from the catalogue, then
-    // this instrument's playlists deleted and the rows rebuilt. Always true.
+    // An empty concert: this instrument's playlists deleted, the rows
+    // rebuilt and the concert file emptied. Always true.
     bool ResetPlaylists();
     // The concert module's names for the three above.
     void SaveEditedLivePreset() override { SaveModifiedPlaylistPreset(); }

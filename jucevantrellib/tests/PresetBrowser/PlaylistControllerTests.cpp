@@ -216,8 +216,8 @@ TEST_F(Playlists, StoredPlaylistsBecomeTheRowModel)
     EXPECT_TRUE(playlists.SaveToFile(true));
 }
 
-// A new concert: the concert file is written while it still lists the
-// playlists, then the playlists go; the views are emptied first.
+// A new concert: the playlists go from the catalogue, the rows and the
+// concert file, so that reading the file again brings none back.
 TEST_F(Playlists, NewConcertEmptiesThePlaylists)
 {
     LogSink log;
@@ -239,8 +239,9 @@ TEST_F(Playlists, NewConcertEmptiesThePlaylists)
     EXPECT_EQ(playlists.GetCurrentEntry(), -1);
     std::vector<SPlaylistInfo> read;
     ASSERT_TRUE(PlaylistController::ParseFromFile(read, ""));
-    ASSERT_EQ(read.size(), 1u);
-    EXPECT_EQ(read[0].mName, "Set 1");
+    EXPECT_TRUE(read.empty());
+    playlists.LoadPlaylistFile(true);
+    EXPECT_TRUE(playlists.ListPlaylists().empty());
     playlists.DetachViews();
 }
 
