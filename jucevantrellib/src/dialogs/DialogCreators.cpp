@@ -1,8 +1,10 @@
 #include "dialogs/DialogCreators.h"
 
 #include "DeclarativeUI/FactoryRegistry.h"
+#include "DeclarativeUI/UIBuilder.h"
 #include "dialogs/MessagePopup.h"
 #include "dialogs/OkCancelDialog.h"
+#include "dialogs/ParamMidiAssignDialog.h"
 #include "dialogs/SampleMissingPopup.h"
 #include "dialogs/VantrelDialog.h"
 

@@ -38,6 +38,14 @@ void Button::SetIconText(const std::string& glyphs)
 void Button::DrawContent(juce::Graphics& g)
 {
     SmartComponent::DrawContent(g);
+    const char* imageName = (IsHovered() || mToggleState) && HasImage("img-on") ? "img-on" : "img-off";
+    if (HasImage(imageName))
+    {
+        if (const juce::Image* image = FindImage(imageName); image != nullptr && image->isValid())
+        {
+            g.drawImage(*image, getLocalBounds().toFloat(), juce::RectanglePlacement::centred);
+        }
+    }
     if (mIconText.empty() || getHeight() <= 0)
     {
         return;

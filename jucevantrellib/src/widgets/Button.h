@@ -7,8 +7,9 @@
 namespace Vantrel::JuceVantrelLib
 {
 
-// Interim: a smart component with a toggle state and an optional icon glyph
-// (drawn in the icon font at the left, before the caption), for the builder's
+// Interim: a smart component with a toggle state, its images "img-on"
+// (hovered or on) and "img-off", and an optional icon glyph (drawn in the
+// icon font at the left, before the caption), for the builder's
 // tab wiring, the dialogs and the tests. The issues that build the widget
 // base replace it with the full button under this name.
 class Button : public DeclarativeUI::SmartComponent
