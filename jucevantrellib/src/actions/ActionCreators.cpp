@@ -1,5 +1,6 @@
 #include "actions/ActionCreators.h"
 
+#include "actions/DataDispatcher.h"
 #include "actions/SignalDispatcher.h"
 
 #include "DeclarativeUI/FactoryRegistry.h"
@@ -15,6 +16,8 @@ void RegisterViewActionCreators()
     FactoryRegistry& registry = FactoryRegistry::Get();
     registry.RegisterAction("signal_dispatcher", [](const SCreationContext& c)
                             { return SignalDispatcher::Create(c.mNode, c.mName, c.mShared); });
+    registry.RegisterAction("data_dispatcher", [](const SCreationContext& c)
+                            { return DataDispatcher::Create(c.mNode, c.mName, c.mShared); });
 }
 
 } // namespace Vantrel::JuceVantrelLib

@@ -17,4 +17,13 @@ extern const std::string kSlotTransfered;
 extern const std::string kNbGeneratedSlots;
 extern const std::string kArguments;
 
+// Data dispatcher.
+extern const std::string kDataBlock;
+extern const std::string kSkip;
+extern const std::string kForwardTo;
+extern const std::string kBlockSize;
+extern const std::string kIfDestEquals;
+extern const std::string kDestOffset;
+extern const std::string kBuildDataWhenChildrenChanged;
+
 } // namespace Vantrel::JuceVantrelLib::ActionNames
