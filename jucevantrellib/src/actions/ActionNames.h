@@ -26,4 +26,24 @@ extern const std::string kIfDestEquals;
 extern const std::string kDestOffset;
 extern const std::string kBuildDataWhenChildrenChanged;
 
+// Discrete converters.
+extern const std::string kType;
+extern const std::string kChild;
+extern const std::string kIgnore;
+extern const std::string kString;
+extern const std::string kColor;
+extern const std::string kInt;
+extern const std::string kInt1;
+extern const std::string kInt2;
+extern const std::string kSignalOnParamChanged;
+extern const std::string kConvert;
+extern const std::string kChangeChildValue;
+extern const std::string kSetParamValue;
+extern const std::string kConvertAndSignalParam;
+extern const std::string kIntIntChanged;
+extern const std::string kStringIntChanged;
+extern const std::string kStringChanged;
+extern const std::string kColorChanged;
+extern const std::string kIntChanged;
+
 } // namespace Vantrel::JuceVantrelLib::ActionNames
