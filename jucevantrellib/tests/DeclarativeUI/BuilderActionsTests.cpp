@@ -145,8 +145,8 @@ TEST_F(BuilderFixture, ActionsAndConnections)
         {"unknown action", R"(<sparkle title="s"/>)", "Actions - Node not existing sparkle title = s"},
         {"row without a creator", R"(<positionner title="p"/>)",
          "Actions - Node not existing positionner title = p"},
-        {"converter without a creator", R"(<discrete_signal_converter title="d"/>)",
-         "Actions - Node not existing discrete_signal_converter title = d"},
+        {"converter without a type", R"(<discrete_signal_converter title="d"/>)",
+         "Attribute (type) required not defined"},
         {"driven component missing", R"(<animation title="an"/>)",
          "Attribute (component) required not defined"},
         {"driven component unknown", R"(<knob-mover title="km" component="Ghost"/>)",
@@ -389,6 +389,7 @@ public:
 TEST_F(BuilderFixture, DiscreteConvertersAndViewSeams)
 {
     FactoryRegistry& registry = FactoryRegistry::Get();
+    const DiscreteConverterCreator real = *registry.FindDiscreteConverterCreator("discrete_signal_converter");
     ASSERT_TRUE(registry.RegisterDiscreteConverter("discrete_signal_converter", [](const SCreationContext& c)
                                                    { return new TestConverter(c.mName); }));
     const std::string components = R"(<components><knob title="In"/><knob title="Out"/></components>)";
@@ -427,7 +428,7 @@ TEST_F(BuilderFixture, DiscreteConvertersAndViewSeams)
             << row.label;
         EXPECT_EQ(ErrorText(mBuilder->GetLastError(), mPath), row.error) << row.label;
     }
-    registry.UnregisterDiscreteConverter("discrete_signal_converter");
+    registry.RegisterDiscreteConverter("discrete_signal_converter", real);
 
     // The about box, the search bar and the sound store through their seams.
     SeamComponent seams("seams");
