@@ -162,8 +162,19 @@ public:
     {
         AppendPresetsToPlaylist({path}, idx, refresh);
     }
+    // Copies the presets into the playlist that holds the row, at the row
+    // (below the playlist's own row), as many as free slots remain.
+    void InsertPresetsAtRow(const std::vector<std::string>& paths, int32_t row, bool refresh);
+    void InsertPresetAtRow(const std::string& path, int32_t row, bool refresh)
+    {
+        InsertPresetsAtRow({path}, row, refresh);
+    }
     // Makes consecutive slots from firstSlot refer to existing presets.
     void PlacePresetsInSlots(const std::vector<std::string>& paths, int32_t idx, int32_t firstSlot, bool refresh);
+    void PlacePresetInSlot(const std::string& path, int32_t idx, int32_t slot, bool refresh)
+    {
+        PlacePresetsInSlots({path}, idx, slot, refresh);
+    }
     // Empties the slots that refer to the preset; a playlist copy's row and
     // folder go too.
     void RemovePresetFromPlaylist(const std::string& path, int32_t idx);
@@ -285,6 +296,9 @@ private:
     // The row of the entry with the path inside the named playlist, -1.
     int32_t FindEntryRow(const std::string& playlist, const std::string& path) const;
     void WriteSlots(int64_t playlistKey, const std::vector<int64_t>& presetKeys);
+    // Copies the presets into the playlist at position idx, entry rows from
+    // the insertion row on, and rewrites its slots; the number inserted.
+    int32_t InsertCopies(const std::vector<std::string>& paths, int32_t idx, int32_t insertion);
 
     Database mDatabase;
     PresetBrowserController* mOwner;

@@ -9,6 +9,7 @@
 #include "basictools/logger/CLog.h"
 #include "basictools/logger/LogHandler.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -466,17 +467,12 @@ std::string PlaylistController::CopyPresetIntoPlaylist(const std::string& source
     return copy.substr(folder.size() + 1);
 }
 
-void PlaylistController::AppendPresetsToPlaylist(const std::vector<std::string>& paths, int32_t idx,
-                                                 bool refresh)
+int32_t PlaylistController::InsertCopies(const std::vector<std::string>& paths, int32_t idx, int32_t insertion)
 {
     const int32_t playlistRow = PlaylistRowIndex(idx);
-    if (playlistRow < 0)
-    {
-        return;
-    }
     const int32_t nextRow = PlaylistRowIndex(idx + 1);
-    int32_t insertion = nextRow >= 0 ? nextRow : static_cast<int32_t>(mRows.size());
-    int32_t free = kSlots - (insertion - playlistRow - 1);
+    const int32_t end = nextRow >= 0 ? nextRow : static_cast<int32_t>(mRows.size());
+    int32_t free = kSlots - (end - playlistRow - 1);
     int32_t inserted = 0;
     const std::string name = mRows[static_cast<std::size_t>(playlistRow)].mName;
     for (const std::string& path : paths)
@@ -511,7 +507,41 @@ void PlaylistController::AppendPresetsToPlaylist(const std::vector<std::string>&
         --free;
     }
     RewritePlaylistEntries(idx);
+    return inserted;
+}
+
+void PlaylistController::AppendPresetsToPlaylist(const std::vector<std::string>& paths, int32_t idx,
+                                                 bool refresh)
+{
+    if (PlaylistRowIndex(idx) < 0)
+    {
+        return;
+    }
+    const int32_t nextRow = PlaylistRowIndex(idx + 1);
+    const int32_t inserted =
+        InsertCopies(paths, idx, nextRow >= 0 ? nextRow : static_cast<int32_t>(mRows.size()));
     if (mCurrentEntry >= 0 && GetPlaylistOfRow(mCurrentEntry) > idx)
+    {
+        mCurrentEntry += inserted;
+    }
+    if (refresh)
+    {
+        Refresh();
+    }
+}
+
+void PlaylistController::InsertPresetsAtRow(const std::vector<std::string>& paths, int32_t row, bool refresh)
+{
+    const int32_t idx = row >= 0 ? GetPlaylistOfRow(row) : -1;
+    const int32_t playlistRow = idx >= 0 ? PlaylistRowIndex(idx) : -1;
+    if (playlistRow < 0 || PlaylistKey(idx) < 0)
+    {
+        return;
+    }
+    // Entries go below their playlist's row, never above it.
+    const int32_t insertion = std::max(row, playlistRow + 1);
+    const int32_t inserted = InsertCopies(paths, idx, insertion);
+    if (mCurrentEntry >= insertion)
     {
         mCurrentEntry += inserted;
     }

@@ -204,6 +204,33 @@ TEST_F(PlaylistEditing, LifeCycleOnOneCatalogue)
     EXPECT_EQ(mPlaylists->ListPlaylists()[1].mIndex, 1);
 }
 
+// Copies inserted at a row join the playlist that holds the row, below its
+// own row; the live entry follows its row.
+TEST_F(PlaylistEditing, InsertAtARowGoesBelowItsPlaylist)
+{
+    CatalogueTest::LogSink log;
+    mPlaylists->CreateOrRenamePlaylist("Set A", 0, true);
+    mPlaylists->CreateOrRenamePlaylist("Set B", 1, true);
+    mPlaylists->AppendPresetsToPlaylist({mPaths[0], mPaths[1]}, 0, true);
+    ASSERT_TRUE(mPlaylists->SelectPreset(2));
+    const std::string beta = mPlaylists->GetRowModel()[2].mFilePath;
+    mPlaylists->InsertPresetsAtRow({mPaths[3]}, 2, true);
+    EXPECT_EQ(Entries(0), "0|Alpha,1|axb,2|Beta");
+    EXPECT_EQ(mPlaylists->GetCurrentEntry(), 3);
+    EXPECT_EQ(mPlaylists->GetRowModel()[3].mFilePath, beta);
+    // The row of the second playlist itself: below it, into that playlist.
+    mPlaylists->InsertPresetAtRow(mPaths[2], 4, true);
+    EXPECT_EQ(Entries(0), "0|Alpha,1|axb,2|Beta");
+    EXPECT_EQ(Entries(1), "0|a_b");
+    for (const int32_t row : {-1, 99})
+    {
+        mPlaylists->InsertPresetAtRow(mPaths[2], row, true);
+    }
+    EXPECT_EQ(Entries(1), "0|a_b");
+    mPlaylists->PlacePresetInSlot(mPaths[0], 1, 3, true);
+    EXPECT_EQ(Entries(1), "0|a_b,3|Alpha");
+}
+
 TEST_F(PlaylistEditing, NamesAndFoldersStayInsideThePlaylistFolder)
 {
     CatalogueTest::LogSink log;
