@@ -3,6 +3,7 @@
 #include "dsp/AmpValveStage.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace Vantrel::dsp
 {
@@ -52,5 +53,71 @@ private:
     float mPa_[4] = {};
     float mPb_[4] = {};
 };
+
+// Inline for the amplifier's per-sample loop, like the valve's solve.
+__attribute__((always_inline)) inline float AmpOutputStage::Process(float R, float g3)
+{
+    // Third valve and its network.
+    const float Rp = R * mRi / (R + mRi);
+    const float Z = mZs + Rp;
+    const float E = 1.0f / (mGp * Z + 1.0f);
+    const float u = E * (mH1 - mGp * Z * mH2);
+    const float Zl = Z * E;
+    float w;
+    uint32_t bits;
+    std::memcpy(&bits, &Zl, sizeof(bits));
+    if (!mLoadValid || bits != mLoadBits)
+    {
+        mLoad = mValve.Coefficients(Zl);
+        mLoadBits = bits;
+        mLoadValid = true;
+    }
+    const float v = mValve.Solve(mLoad, u, g3, w);
+    const float F = w + v;
+    const float x = F - 2.0f * mH1;
+    const float j = (1.0f - Rp / Z) * mSc * x;
+    mH1 = mH1 + j;
+    mH2 = mPb * F + mPa * mH2;
+    const float x3 = x - j;
+
+    // Output section, transformer and loudspeaker.
+    float* S = mS;
+    const float hA = mLa * mPa_[0] + mLb * mPb_[0];
+    const float hB = mLa * mPa_[1] + mLb * mPb_[1];
+    const float hC = mLa * mPa_[2] + mLb * mPb_[2];
+    const float hD = mLa * mPa_[3] + mLb * mPb_[3];
+    const float ct = 0.04909f * (hA - hB) + S[5] + S[6];
+    const float cs = 0.04909f * (hC - hD) + S[8] + S[9];
+    const float ua = mUa * ct - S[4];
+    const float ub = mUa * cs - S[7];
+    const float cv = 0.5f * (ua + ub);
+    const float cw = 22.35f * cv + S[2];
+    const float cy = mTb * cw + mTa * S[3];
+    const float Fo = mTk * (cy - S[1]) + 0.5f * mMg * x3 + S[1];
+    S[1] = mTc * (cy + Fo) - S[1];
+    const float cz = mTe * Fo + mTd * cy;
+    S[2] = mTf * (2.0f * cw - cz) - S[2];
+    S[3] = cz + S[3];
+    const float cA = mTg * (2.0f * cw - cz) + cv;
+    const float ua2 = ua - (cv - ua) - cA;
+    const float ub2 = ub - cA + (cv - ua);
+    S[4] = mUb * ua2 - S[4];
+    const float cC = mUc * ua2 + mUd * ct;
+    S[5] = cC - S[5];
+    S[6] = mUe * cC + S[6];
+    S[7] = mUb * ub2 - S[7];
+    const float cB = mUc * ub2 + mUd * cs;
+    S[8] = cB - S[8];
+    S[9] = mUe * cB + S[9];
+    const float h[4] = {hA, hB, hC, hD};
+    const float d[4] = {hA - mUf * cC, hB + mUf * cC, hC - mUf * cB, hD + mUf * cB};
+    for (int k = 0; k < 4; ++k)
+    {
+        const float paOld = mPa_[k];
+        mPa_[k] = mPa_[k] + h[k] + d[k];
+        mPb_[k] = mLc * d[k] + mLd * paOld + mLe * mPb_[k];
+    }
+    return mLf * (d[0] - hA);
+}
 
 } // namespace Vantrel::dsp

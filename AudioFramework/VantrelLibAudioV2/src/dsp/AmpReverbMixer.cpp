@@ -1,6 +1,5 @@
 #include "dsp/AmpReverbMixer.h"
 
-#include "dsp/CpuClones.h"
 
 namespace Vantrel::dsp
 {
@@ -61,28 +60,6 @@ void AmpReverbMixer::Reset()
 {
     mM1 = mM2 = mM3 = mM4 = 0.0f;
     mValve.Reset();
-}
-
-CORVANA_AVX2_CLONES float AmpReverbMixer::Process(float aX, float rr, float& send)
-{
-    const float* R = mR;
-    const float bb = R[3] * rr + R[2] * mM1 + R[1] * mM3 + R[0] * mM2;
-    const float u = -(mM4 + bb);
-    const float V2 = mValve.Supply();
-    float w;
-    const float v = mValve.Solve(mValveCoefficients, u, 0.5f * aX, w);
-    const float Bn = v + (mValveCoefficients.a - 1.0f) * (u - V2) + mM4;
-    send = 0.002f * (R[20] * mM3 + R[22] * Bn + R[21] * bb);
-    const float m1 = R[18] * mM1 + R[14] * mM2 + R[15] * mM3 + R[17] * Bn + R[16] * bb + R[19] * rr;
-    const float m2 = R[12] * mM1 + R[11] * mM2 + R[8] * mM3 + R[10] * Bn + R[9] * bb + R[13] * rr;
-    const float m3 = R[6] * Bn + R[5] * mM3 + R[7] * bb;
-    const float m4 = mM4 + R[4] * (bb + Bn);
-    const float grid = 0.5f * (mM1 + m1);
-    mM1 = m1;
-    mM2 = m2;
-    mM3 = m3;
-    mM4 = m4;
-    return grid;
 }
 
 } // namespace Vantrel::dsp

@@ -1,6 +1,5 @@
 #include "dsp/AmpToneStack.h"
 
-#include "dsp/CpuClones.h"
 
 namespace Vantrel::dsp
 {
@@ -103,44 +102,6 @@ void AmpToneStack::Reset()
     mD1 = mD2 = mD3 = mD4 = 0.0;
     mHa = mHb = mSv = mSt = mSt2 = mSu = mSu2 = 0.0f;
     mValve.Reset();
-}
-
-CORVANA_AVX2_CLONES float AmpToneStack::Process(float gin)
-{
-    const float o = mF2 * mHb + mF1 * mHa;
-    const double q = (mD4 + mD3 - mD1) * static_cast<double>(mKe) + mD1 - (mD3 - mD1);
-    const float qf = static_cast<float>(q);
-    mSt = mSt - (mSt2 + mSt) * mKe;
-    mSu = mSu - (mSu2 + mSu) * mKe;
-    const float sv = mSv;
-    const float st = mSt;
-    const float su = mSu;
-
-    const float r = mN.Apply(o, 0.0f, qf, sv, st, su);
-    float w;
-    const float V1 = mValve.Supply();
-    const float pv = mValve.Solve(mValveCoefficients, r, gin, w);
-    const float r2 = (mValveCoefficients.a - 1.0f) * (r - V1) + pv;
-
-    const float aW = mW.Apply(o, r2, qf, sv, st, su);
-    const float aX = mH6 * mHa + mH5 * mHb + mH4 * aW;
-
-    const double d1Old = mD1;
-    mD1 = q - (static_cast<double>(mD.Apply(o, r2, qf, sv, st, su)) + q) * static_cast<double>(mKf);
-    const float suNew = su - (mX.Apply(o, r2, qf, sv, st, su) + su) * mKh;
-    const float haOld = mHa;
-    mHa = aX - mHa;
-    const float stNew = st - (mT.Apply(o, r2, qf, sv, st, su) + st) * mKg;
-    mHb = mH3 * haOld + mH2 * mHb + mH1 * aW - mHb;
-    mSv = sv - (mG.Apply(o, r2, qf, sv, st, su) + sv) * mKi;
-    mD4 = d1Old - q;
-    mD3 = mD2;
-    mD2 = q;
-    mSt2 = st;
-    mSu2 = su;
-    mSt = stNew;
-    mSu = suNew;
-    return aX;
 }
 
 } // namespace Vantrel::dsp

@@ -1,7 +1,5 @@
 #include "dsp/AmpValveStage.h"
 
-#include "dsp/CpuClones.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -38,23 +36,6 @@ AmpValveCoefficients AmpValveStage::Coefficients(float Z) const
     c.k2 = 2.0f * E / H * kMu;
     c.kGb = -(E / I) * kGb;
     return c;
-}
-
-CORVANA_AVX2_CLONES float AmpValveStage::Solve(const AmpValveCoefficients& c, float u, float g, float& w)
-{
-    w = c.oneMinusA * mSupply + c.a * u;
-    const float bQ = (1.0f - mE) * mCathode;
-    const float cut = c.p * w + c.oneMinusP * bQ;
-    const float J = c.hGg * g + c.hGcNeg * bQ + c.hGb;
-    const float D = c.fourI * w + 2.0f * J + 1.0f;
-    // Every candidate is computed and the rule selects among them without
-    // branches: which case applies changes from sample to sample.
-    const float r = (std::sqrt(std::max(D, 0.0f)) - (J + 1.0f + c.cIw * w)) * c.invDenominator;
-    const float k = c.k2 * bQ + c.k1 * w + c.kGg * g + c.kGb;
-    const bool conducts = (w > cut) & (D >= 0.0f) & (w > r) & (k < r);
-    const float v = conducts ? std::max(cut, r) : w;
-    mCathode = -mE * mCathode + bQ + c.q * (w - v);
-    return v;
 }
 
 } // namespace Vantrel::dsp

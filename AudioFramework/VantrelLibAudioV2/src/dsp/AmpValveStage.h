@@ -1,5 +1,8 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+
 namespace Vantrel::dsp
 {
 
@@ -73,5 +76,24 @@ private:
     float mCathode = 0.0f;
     float mSupply = 0.0f;
 };
+
+// Inline, so that the amplifier's per-sample loop, compiled once per
+// instruction set, holds the whole circuit without calls.
+inline float AmpValveStage::Solve(const AmpValveCoefficients& c, float u, float g, float& w)
+{
+    w = c.oneMinusA * mSupply + c.a * u;
+    const float bQ = (1.0f - mE) * mCathode;
+    const float cut = c.p * w + c.oneMinusP * bQ;
+    const float J = c.hGg * g + c.hGcNeg * bQ + c.hGb;
+    const float D = c.fourI * w + 2.0f * J + 1.0f;
+    // Every candidate is computed and the rule selects among them without
+    // branches: which case applies changes from sample to sample.
+    const float r = (std::sqrt(std::max(D, 0.0f)) - (J + 1.0f + c.cIw * w)) * c.invDenominator;
+    const float k = c.k2 * bQ + c.k1 * w + c.kGg * g + c.kGb;
+    const bool conducts = (w > cut) & (D >= 0.0f) & (w > r) & (k < r);
+    const float v = conducts ? std::max(cut, r) : w;
+    mCathode = -mE * mCathode + bQ + c.q * (w - v);
+    return v;
+}
 
 } // namespace Vantrel::dsp

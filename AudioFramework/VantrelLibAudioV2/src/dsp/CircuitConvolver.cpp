@@ -128,7 +128,7 @@ void CircuitConvolver::KernelLine::Clear()
     pos = 0;
 }
 
-CORVANA_AVX2_CLONES float CircuitConvolver::KernelLine::Process(float x)
+inline float CircuitConvolver::KernelLine::Process(float x)
 {
     buffer[pos] = x;
     buffer[pos + taps] = x;
@@ -451,7 +451,8 @@ void CircuitConvolver::UpdateControls(bool force)
     }
 }
 
-CORVANA_AVX2_CLONES float CircuitConvolver::ProcessSample(float x)
+// Inlined into RunBlock with the stages it calls.
+__attribute__((always_inline)) inline float CircuitConvolver::ProcessSample(float x)
 {
     if (mPos == 0)
     {
@@ -539,6 +540,18 @@ CORVANA_AVX2_CLONES float CircuitConvolver::ProcessSample(float x)
     return 0.5f * (l + q1 + q2);
 }
 
+CORVANA_AVX2_CLONES bool CircuitConvolver::RunBlock(const float* x, float* y, int32_t n)
+{
+    bool finite = true;
+    for (int32_t i = 0; i < n; ++i)
+    {
+        const float v = ProcessSample(x[i]);
+        finite = finite && std::isfinite(v);
+        y[i] = v;
+    }
+    return finite;
+}
+
 int32_t CircuitConvolver::Process(const float* const* in, int32_t, float* const* out, int32_t,
                                   const ModuleProcessInfo* info)
 {
@@ -593,14 +606,7 @@ int32_t CircuitConvolver::Process(const float* const* in, int32_t, float* const*
     const int32_t n = info->frameCount;
     const float* x = in[0];
     float* y = out[0];
-    bool finite = true;
-    for (int32_t i = 0; i < n; ++i)
-    {
-        const float v = ProcessSample(x[i]);
-        finite = finite && std::isfinite(v);
-        y[i] = v;
-    }
-    if (!finite)
+    if (!RunBlock(x, y, n))
     {
         // Controls far outside their range can drive the model to overflow;
         // the block is silenced and the circuit restarts.

@@ -138,6 +138,9 @@ private:
     void ApplyMicrophone();
     void UpdatePathRead();
     float ProcessSample(float x);
+    // The per-sample loop, compiled once per instruction set; false when an
+    // output sample is not finite.
+    bool RunBlock(const float* x, float* y, int32_t n);
 
     std::unique_ptr<CabinetConvolver> mCabinet;
     float mBlock[32] = {};
