@@ -7,5 +7,6 @@ corvana_add_gtest(dialogs_tests LABEL unit XVFB
         "${_dialog_tests}/MessagePopupTests.cpp"
         "${_dialog_tests}/SampleMissingPopupTests.cpp"
         "${_dialog_tests}/ParamMidiAssignDialogTests.cpp"
+        "${_dialog_tests}/TutoFocusCompTests.cpp"
     LIBS declarativeui ui_test_support)
 target_include_directories(dialogs_tests PRIVATE "${_dialog_tests}" "${PROJECT_SOURCE_DIR}/wrapperlib/tests")

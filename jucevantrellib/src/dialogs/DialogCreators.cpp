@@ -2,6 +2,7 @@
 
 #include "DeclarativeUI/FactoryRegistry.h"
 #include "DeclarativeUI/UIBuilder.h"
+#include "actions/TutoFocusComp.h"
 #include "dialogs/MessagePopup.h"
 #include "dialogs/OkCancelDialog.h"
 #include "dialogs/ParamMidiAssignDialog.h"
