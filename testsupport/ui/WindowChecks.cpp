@@ -1,6 +1,7 @@
 #include "testsupport/ui/WindowChecks.h"
 
 #include "DeclarativeUI/CpuMeter.h"
+#include "testsupport/ui/GuiEnvironment.h"
 #include "testsupport/ui/ImageProbes.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +86,18 @@ int Bars(const juce::Image& image, juce::Rectangle<int> area)
 }
 
 } // namespace
+
+ProductWindowOptions Options(const std::string& content, const std::string& resolution, const std::string& skin,
+                             bool openGL)
+{
+    ProductWindowOptions options;
+    options.mResources = UiResourcesFolder();
+    options.mContent = content;
+    options.mResolution = resolution;
+    options.mSkin = skin;
+    options.mOpenGL = openGL;
+    return options;
+}
 
 bool OpenAboutAndSetCpu(ProductWindow& window)
 {

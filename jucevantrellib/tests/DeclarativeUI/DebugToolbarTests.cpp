@@ -43,11 +43,8 @@ TEST(DebugToolbar, ShowsAboveTheProductWindowAndSavesTheSelectedComponent)
     TempFolder folder;
     const std::string description = folder / "debug_gui.xml";
     ASSERT_TRUE(juce::File(CORVANA_DEBUG_GUI).copyFileTo(juce::File(description)));
-    ProductWindowOptions options;
-    options.mResources = UiResourcesFolder();
+    ProductWindowOptions options = Options(CORVANA_CONTENT_FILE, "100%", "Dark", true);
     options.mDescription = description;
-    options.mContent = CORVANA_CONTENT_FILE;
-    options.mOpenGL = true;
     // The copy's folder becomes the resources folder while it builds; the
     // sub-files and images stay in the assembled resources.
     Vantrel::Resources::GetInstance()->AddNewResourcesPath(UiResourcesFolder());

@@ -70,12 +70,7 @@ TEST(PreviewTool, ScreenshotsAndSnapshotShowTheCompleteWindow)
         ASSERT_TRUE(picture.isValid()) << run.mOutput;
         SavePng(picture, std::string(CORVANA_UI_OUTPUT) + "/preview_" + std::to_string(index) + ".png");
 
-        ProductWindowOptions options;
-        options.mResources = UiResourcesFolder();
-        options.mContent = CORVANA_CONTENT_FILE;
-        options.mResolution = c.mResolution;
-        options.mSkin = c.mSkin;
-        ProductWindow reference(options);
+        ProductWindow reference(Options(CORVANA_CONTENT_FILE, c.mResolution, c.mSkin));
         ASSERT_TRUE(reference.Build()) << reference.Error();
         ExpectComplete(reference, picture, std::string(c.mResolution) == "100%");
         ExpectAlike(picture, reference.PaintSoftware());

@@ -18,13 +18,7 @@ TEST(ProductWindowOpenGL, DrawsAsInSoftwareAtEverySizeAndSkin)
 {
     for (const auto& c : {std::pair<const char*, const char*>{"100%", "Dark"}, {"75%", "Dark"}, {"100%", "Light"}})
     {
-        ProductWindowOptions options;
-        options.mResources = UiResourcesFolder();
-        options.mContent = CORVANA_CONTENT_FILE;
-        options.mResolution = c.first;
-        options.mSkin = c.second;
-        options.mOpenGL = true;
-        ProductWindow window(options);
+        ProductWindow window(Options(CORVANA_CONTENT_FILE, c.first, c.second, true));
         ASSERT_TRUE(window.Build()) << window.Error();
         ASSERT_TRUE(OpenAboutAndSetCpu(window));
         window.Show();

@@ -4,10 +4,17 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <string>
+
 // The checks of a picture of the product's window (a painted image, an
 // OpenGL frame or a screenshot), as GoogleTest expectations.
 namespace Vantrel::TestSupport::Ui::WindowChecks
 {
+
+// The tests' window: the assembled resources, the product's description
+// over the parameters of the content file.
+ProductWindowOptions Options(const std::string& content, const std::string& resolution = "100%",
+                             const std::string& skin = "Dark", bool openGL = false);
 
 // Sets the processor load to 0.42 and opens the about panel with a press on
 // the header's mark, then lets its fade-in finish; false when either is
