@@ -4,7 +4,10 @@
 target_sources(declarativeui PRIVATE
     src/widgets/KeyboardsAndMetersCreators.cpp
     src/widgets/ResultListInfos.cpp
-    src/widgets/TimeRuler.cpp)
+    src/widgets/TimeRuler.cpp
+    src/widgets/VuMeter.cpp
+    src/widgets/VuMeterPeakDisplay.cpp
+    src/widgets/AngularVuMeter.cpp)
 target_link_libraries(declarativeui PUBLIC widgetmodels)
 if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
     set(_dw_tests "${CMAKE_CURRENT_LIST_DIR}/tests/widgets")
@@ -12,5 +15,6 @@ if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
         SOURCES
             "${_dw_tests}/TimeRulerTests.cpp"
             "${_dw_tests}/ResultListInfosTests.cpp"
+            "${_dw_tests}/MeterTests.cpp"
         LIBS declarativeui ui_test_support)
 endif()

@@ -2,7 +2,8 @@
 # built by a test builder over the fake parameter model, and the product's
 # own description; one binary, each case under xvfb-run -a.
 target_sources(ui_test_support PRIVATE "${PROJECT_SOURCE_DIR}/testsupport/ui/BuilderSupport.cpp"
-    "${PROJECT_SOURCE_DIR}/testsupport/ui/ProductWindow.cpp" "${PROJECT_SOURCE_DIR}/testsupport/ui/WindowChecks.cpp")
+    "${PROJECT_SOURCE_DIR}/testsupport/ui/ProductWindow.cpp" "${PROJECT_SOURCE_DIR}/testsupport/ui/WindowChecks.cpp"
+    "${PROJECT_SOURCE_DIR}/testsupport/ui/WidgetBuilder.cpp")
 set(_uib_tests "${CMAKE_CURRENT_LIST_DIR}/DeclarativeUI")
 corvana_add_gtest(uibuilder_tests LABEL unit XVFB
     SOURCES

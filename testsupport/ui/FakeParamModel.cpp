@@ -131,6 +131,17 @@ public:
         write.mNotify = notify;
         Write(std::move(write));
     }
+    const MappingTools::Mapping& GetMapping() const override
+    {
+        const SFakeParam* param = Param();
+        if (param != nullptr && param->mMapping != nullptr)
+        {
+            return *param->mMapping;
+        }
+        return IParameterController::GetMapping();
+    }
+    void BeginEdit() override { Gesture(EFakeGesture::kBeginEdit); }
+    void EndEdit() override { Gesture(EFakeGesture::kEndEdit); }
     void SetValue(bool notify, float value) override
     {
         SFakeWrite write;
@@ -142,6 +153,18 @@ public:
     FakeParamModel* mModel;
 
 private:
+    // Recorded in order with the writes; no view is told.
+    void Gesture(EFakeGesture gesture)
+    {
+        if (mModel != nullptr)
+        {
+            SFakeWrite write;
+            write.mGesture = gesture;
+            write.mId = mParamId;
+            write.mWriter = this;
+            mModel->mWrites.push_back(std::move(write));
+        }
+    }
     void Write(SFakeWrite write)
     {
         if (mModel != nullptr)

@@ -36,6 +36,8 @@ struct SFakeParam
     std::string mDescription;
     // Shown instead of the value's own text when not empty.
     std::string mValueText;
+    // The value mapping the controller answers; the default linear one when null.
+    std::shared_ptr<const MappingTools::Mapping> mMapping;
     bool mMidiAssignable = true;
     int32_t mProcessorIndex = -1;
     // The descriptor's flags as the controller answers them.
@@ -47,8 +49,17 @@ struct SFakeParam
     bool mIsData = false;
 };
 
+// An edit gesture's ends appear in the write record among the writes.
+enum class EFakeGesture
+{
+    kNone,
+    kBeginEdit,
+    kEndEdit,
+};
+
 struct SFakeWrite
 {
+    EFakeGesture mGesture = EFakeGesture::kNone;
     uint32_t mId = kInvalidId;
     bool mIsData = false;
     float mValue = 0.0f;

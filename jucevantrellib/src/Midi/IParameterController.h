@@ -1,5 +1,7 @@
 #pragma once
 
+#include "basictools/math/mapping/Mapping.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -54,6 +56,16 @@ class IParameterController
 {
 public:
     virtual ~IParameterController() = default;
+
+    // The parameter's value mapping; the default linear one when it has none.
+    virtual const MappingTools::Mapping& GetMapping() const
+    {
+        static const MappingTools::Mapping linear;
+        return linear;
+    }
+    // Open and close one edit gesture of the user.
+    virtual void BeginEdit() {}
+    virtual void EndEdit() {}
 
     virtual float GetValue() const = 0;
     // The description has a name (false for an id that names no parameter).

@@ -1,0 +1,55 @@
+#include "testsupport/ui/WidgetBuilder.h"
+
+namespace Vantrel::TestSupport::Ui
+{
+
+void DriveTimer(juce::Timer& timer, int ticks)
+{
+    for (int i = 0; i < ticks; ++i)
+    {
+        timer.timerCallback();
+    }
+}
+
+WidgetBuilder::WidgetBuilder(FakeParamModel& model) : mModel(model)
+{
+    mShared->mParameterControllerGenerator = &mModel;
+    mShared->mGetParamId = [this](const std::string&, const std::string& name, bool& internal)
+    {
+        const uint32_t id = mModel.IdOf(name);
+        internal = id != kInvalidId && (id & kInternalBit) != 0;
+        return id;
+    };
+}
+
+WidgetBuilder::~WidgetBuilder()
+{
+    mBuilder.reset();
+    mRoot.reset();
+}
+
+SmartComponent* WidgetBuilder::Build(const std::string& elementXml, const std::string& title,
+                                     const std::string& actions)
+{
+    mBuilder.reset();
+    mRoot = std::make_unique<SmartComponent>("View Component");
+    mRoot->setSize(800, 600);
+    mBuilder = std::make_unique<TestUIBuilder>(mModel, mPresets, mMidi, mRoot.get());
+    const std::string path = mFiles.WriteDescription(
+        "widget_gui.xml", "<components x=\"0\" y=\"0\" w=\"800\" h=\"600\">" + elementXml +
+                              "</components><actions>" + actions + "</actions>");
+    if (!mBuilder->BuildUI(path, "", false))
+    {
+        mError = mBuilder->GetLastError();
+        return nullptr;
+    }
+    mError.clear();
+    return mBuilder->GetComponent(title);
+}
+
+const std::string& WidgetBuilder::LastError() const
+{
+    return mError;
+}
+
+} // namespace Vantrel::TestSupport::Ui

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "testsupport/ui/BuilderSupport.h"
+#include "testsupport/ui/SharedBuilder.h"
+
+#include <juce_events/juce_events.h>
+
+#include <memory>
+#include <string>
+
+namespace Vantrel::TestSupport::Ui
+{
+
+// Calls the timer's callback n times, as its timer would.
+void DriveTimer(juce::Timer& timer, int ticks);
+
+// Makes widgets from one-element description snippets over a fake parameter
+// model, either through the real UI builder (the element inside the
+// components section of a fresh 800 x 600 root, with hooks and connections)
+// or through the widget's own Create with a shared context that hands out
+// the model's controllers.
+//
+//   WidgetBuilder widgets (model);
+//   auto* meter = widgets.BuildAs<VuMeter> (R"(<vumeter title="M" x="0" y="0" w="20" h="100"
+//   param="Level"/>)", "M"); auto own = widgets.Create<VuMeter> (xml, "M", &VuMeter::Create);
+class WidgetBuilder
+{
+public:
+    explicit WidgetBuilder(FakeParamModel& model);
+    ~WidgetBuilder();
+
+    // The component of that title, or null with LastError () set. extra goes
+    // after the element (siblings); actions into the actions section.
+    SmartComponent* Build(const std::string& elementXml, const std::string& title,
+                          const std::string& actions = "");
+    template <typename T>
+    T* BuildAs(const std::string& elementXml, const std::string& title, const std::string& actions = "")
+    {
+        return dynamic_cast<T*>(Build(elementXml, title, actions));
+    }
+
+    // create (node, title, shared); the caller owns the widget. Exceptions pass.
+    template <typename T, typename F>
+    std::unique_ptr<T> Create(const std::string& elementXml, const std::string& title, F create)
+    {
+        return std::unique_ptr<T>(create(mShared.Parse(elementXml), title, mShared.Get()));
+    }
+
+    const std::string& LastError() const;
+    TestUIBuilder* Builder() const { return mBuilder.get(); }
+    SmartComponent& Root() const { return *mRoot; }
+    SharedBuilder& Shared() { return mShared; }
+    DescriptionFixture& Files() { return mFiles; }
+
+private:
+    FakeParamModel& mModel;
+    DescriptionFixture mFiles;
+    FakePresetManager mPresets;
+    FakeMidiAssignmentManager mMidi;
+    SharedBuilder mShared;
+    std::unique_ptr<SmartComponent> mRoot;
+    std::unique_ptr<TestUIBuilder> mBuilder;
+    std::string mError;
+};
+
+} // namespace Vantrel::TestSupport::Ui
