@@ -82,6 +82,12 @@ std::string PlaylistController::GetPlaylistConfFile()
 PlaylistController::PlaylistController(const std::string& databasePath, PresetBrowserController* owner)
     : mDatabase(databasePath, 1000), mOwner(owner)
 {
+    // InitPaths made the folder at start-up; without a per-user folder every
+    // playlist file and folder operation refuses.
+    if (GetPlaylistFolder().empty())
+    {
+        LogError("description", "Resources Folder not yet defined");
+    }
 }
 
 PlaylistController::~PlaylistController()

@@ -98,8 +98,8 @@ public:
     void Refresh();
     // This instrument's playlists in number order, and the occupied slots of
     // one of them in slot order.
-    std::vector<PlaylistSummary> ListPlaylists();
-    std::vector<PlaylistEntry> GetPlaylistEntries(int32_t index);
+    virtual std::vector<PlaylistSummary> ListPlaylists();
+    virtual std::vector<PlaylistEntry> GetPlaylistEntries(int32_t index);
     // Writes every playlist of the catalogue to the default concert file,
     // with the current entry (storeCurrentIndex) or the one the file had.
     bool SaveToFile(bool storeCurrentIndex) override;
@@ -149,35 +149,35 @@ public:
     // Editing. Names must pass IsAllowedPlaylistName; folders are acted on
     // only when they are real folders inside the playlist folder.
     // The playlist's own folder, created when missing (empty when refused).
-    std::string GetPlaylistFolder(const std::string& name);
+    virtual std::string GetPlaylistFolder(const std::string& name);
     // Creates the playlist at idx with its 128 slots and folder, or renames
     // the playlist that has idx, moving its folder.
-    void CreateOrRenamePlaylist(const std::string& name, int32_t idx, bool refresh);
+    virtual void CreateOrRenamePlaylist(const std::string& name, int32_t idx, bool refresh);
     // Deletes the playlist, its slots and its folder; its copies' rows stay.
-    void DeletePlaylist(int32_t idx, bool refresh);
+    virtual void DeletePlaylist(int32_t idx, bool refresh);
     // Copies the presets into the playlist after its last entry, as many as
     // free slots remain.
     void AppendPresetsToPlaylist(const std::vector<std::string>& paths, int32_t idx, bool refresh);
-    void AppendPresetToPlaylist(const std::string& path, int32_t idx, bool refresh)
+    virtual void AppendPresetToPlaylist(const std::string& path, int32_t idx, bool refresh)
     {
         AppendPresetsToPlaylist({path}, idx, refresh);
     }
     // Copies the presets into the playlist that holds the row, at the row
     // (below the playlist's own row), as many as free slots remain.
     void InsertPresetsAtRow(const std::vector<std::string>& paths, int32_t row, bool refresh);
-    void InsertPresetAtRow(const std::string& path, int32_t row, bool refresh)
+    virtual void InsertPresetAtRow(const std::string& path, int32_t row, bool refresh)
     {
         InsertPresetsAtRow({path}, row, refresh);
     }
     // Makes consecutive slots from firstSlot refer to existing presets.
     void PlacePresetsInSlots(const std::vector<std::string>& paths, int32_t idx, int32_t firstSlot, bool refresh);
-    void PlacePresetInSlot(const std::string& path, int32_t idx, int32_t slot, bool refresh)
+    virtual void PlacePresetInSlot(const std::string& path, int32_t idx, int32_t slot, bool refresh)
     {
         PlacePresetsInSlots({path}, idx, slot, refresh);
     }
     // Empties the slots that refer to the preset; a playlist copy's row and
     // folder go too.
-    void RemovePresetFromPlaylist(const std::string& path, int32_t idx);
+    virtual void RemovePresetFromPlaylist(const std::string& path, int32_t idx);
     void RenumberPlaylist(const std::string& name, int32_t oldIdx, int32_t newIdx, bool refresh);
     void NormalizePlaylistIndices();
     // Writes the playlist's 128 slots from the row model, entries packed.

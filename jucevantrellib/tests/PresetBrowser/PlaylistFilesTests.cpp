@@ -268,6 +268,7 @@ TEST(ConcertFileFolders, NoUserFolderRefusesEverySave)
         EXPECT_TRUE(log.Contains("Resources Folder not yet defined"));
         EXPECT_EQ(PlaylistController::GetPlaylistConfFile(), "");
         PlaylistController playlists(temp / "db.db3", nullptr);
+        EXPECT_EQ(playlists.GetPlaylistFolder("Set A"), "");
         EXPECT_FALSE(playlists.SaveToFile(true));
         EXPECT_TRUE(log.Contains(" Cannot save playlist to file because sPlaylistConfFile is empty"));
         std::vector<SPlaylistInfo> read;
