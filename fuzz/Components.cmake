@@ -24,3 +24,10 @@ if(TARGET corvanacontroller)
         LIBS corvanacontroller
         CORPUS "${CMAKE_CURRENT_LIST_DIR}/corpus/project_info")
 endif()
+
+# The parameter actions files, with their included files.
+if(TARGET corvanacontroller)
+    corvana_add_fuzz_target(actions_file SOURCES "${CMAKE_CURRENT_LIST_DIR}/actions_file_fuzz.cpp"
+        LIBS corvanacontroller
+        CORPUS "${CMAKE_CURRENT_LIST_DIR}/corpus/actions_file" "${PROJECT_SOURCE_DIR}/resources/Corvana_actions.xml")
+endif()

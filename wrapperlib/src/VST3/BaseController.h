@@ -15,6 +15,7 @@
 #include "Preset/PresetData.h"
 #include "VST3/ControllerChannel.h"
 #include "VST3/IPresetManagerHost.h"
+#include "VST3/ParamActionFactory.h"
 #include "VST3/PresetManager.h"
 #include "VST3/ProjectManager.h"
 
@@ -42,9 +43,6 @@ class BaseController;
 // The key-colour notifier of a host that shows key colours; lent by the
 // host integration that has one (none in this build).
 class HostKeyColourNotifier;
-// A slot's samples manager; the parameter actions file declares it, and no
-// slot has one in this build.
-class SamplesManager;
 
 // Brings parameter changes onto the message thread.
 class BaseControllerMessageListener : public juce::MessageListener
@@ -91,11 +89,10 @@ void RegisterGuiLibraryHooks(GuiLibraryHook install, GuiLibraryHook release);
 // and the hardware controllers' MIDI output and display.
 //
 // Seams for what is not built yet: the editor (createView answers null;
-// the look and feel comes through RegisterGuiLibraryHooks), the parameter
-// actions (BuildActionsFromNode only logs; no slot has a samples manager),
-// the display updates of listened parameters (OnParamChanged), the slot
-// instruments' user interfaces, the preset browser's selections (no browser
-// is created) and the editor's project label (ShowProjectMessage).
+// the look and feel comes through RegisterGuiLibraryHooks), the creators of
+// the parameter actions (ParamActionFactory.h), the display updates of
+// listened parameters (OnParamChanged), the slot instruments' user interfaces, the preset browser's
+// selections (no browser is created) and the editor's project label (ShowProjectMessage).
 class BaseController : private SControllerLibraryScope,
                        public Steinberg::Vst::EditControllerEx1,
                        public Steinberg::Vst::IMidiMapping,
@@ -269,11 +266,27 @@ public:
     void CheckInstrumentNames();
     bool InitDatabase(std::vector<int32_t>& ids);
     void CreateAndAddAllParamActions(uint32_t slot, const std::string& instrumentName);
+    // Creates the actions of the elements below node (an actions file's
+    // "rootnode") for the slot; included files are walked in place.
+    void BuildActionsNode(uint32_t slot, const XmlNode* node, JuceVantrelLib::DeclarativeUI::SShared& shared);
+    // The samples manager's description of an instrument: a slot's manager,
+    // or only the "samplesmanager" element of the instrument's actions file.
+    bool GetSamplesManagerDescription(int32_t instrument, SSamplesDescription& out);
+    void GetPresetFilesToExport(JuceVantrelLib::PresetData& preset,
+                                std::vector<JuceVantrelLib::FileToExport>& files) override;
+    void ResolvePresetFilesToImport(JuceVantrelLib::PresetData& preset,
+                                    std::vector<JuceVantrelLib::FileToImport>& files) override;
+    const std::vector<std::unique_ptr<IParamAction>>& GetParamActions(uint32_t slot) const
+    {
+        return mSlots[slot].mParamActions;
+    }
+    ISamplesManager* GetSamplesManager(uint32_t slot) const { return mSlots[slot].mSamplesManager.get(); }
     void CreatePresetBrowser(const std::string& databasePath, const std::vector<std::string>& instruments,
                              bool soundStore);
     void ResetHardwareFilterDisplay();
-    // Slot 0's parameter name to its id (0xFFFFFFFF when none).
-    std::function<uint32_t(const std::string&)> GetFunParamNameToId();
+    // A slot's parameter name to its id (0xFFFFFFFF when none, also for a
+    // slot out of range or without an instrument).
+    std::function<uint32_t(const std::string&)> GetFunParamNameToId(uint32_t slot = 0);
 
     // Preferences.
     bool ApplyPreferencesToParameters();
@@ -385,8 +398,10 @@ private:
     {
         int32_t mInstrumentIndex = 0;
         std::string mInstrumentName;
+        std::string mGuiName;
         std::vector<std::unique_ptr<InternalParam>> mInternalParameters;
-        std::shared_ptr<SamplesManager> mSamplesManager;
+        std::vector<std::unique_ptr<IParamAction>> mParamActions;
+        std::unique_ptr<ISamplesManager> mSamplesManager;
     };
 
     void LoadDescriptionFiles(const std::string& name);
@@ -442,8 +457,11 @@ private:
     bool SelectPresetFromProgramChange(int32_t program);
     bool SelectBank(int32_t bank);
     void OnPresetLoaded(int32_t slot);
-    // The element walk of the parameter actions file; the actions come later.
-    void BuildActionsFromNode(uint32_t slot, const std::string& path);
+    void HandleActionElement(uint32_t slot, const XmlNode& element, const std::string& name,
+                             JuceVantrelLib::DeclarativeUI::SShared& shared);
+    void DeleteSlotActions(uint32_t slot);
+    template <typename Files, typename Function>
+    void WalkPresetSampleFiles(JuceVantrelLib::PresetData& preset, Files& files, const Function& function);
 
     std::string mParamXML;
     std::string mActionsXML;

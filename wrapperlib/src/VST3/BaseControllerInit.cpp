@@ -234,10 +234,15 @@ tresult PLUGIN_API BaseController::terminate()
             SaveUserMidiLearnFile();
             SaveParamsToPrefFile(-1);
         }
-        for (SSlot& slot : mSlots)
-        {
-            slot.mSamplesManager.reset();
-        }
+        RunOnMessageThreadAndWait(
+            [this]
+            {
+                for (uint32_t slot = 0; slot < kSlotCount; ++slot)
+                {
+                    DeleteSlotActions(slot);
+                    mSlots[slot].mSamplesManager.reset();
+                }
+            });
         // The project modules refer to the browser's playlists and the
         // project manager to the preset manager: it goes first.
         mProjectManager.reset();
@@ -449,68 +454,6 @@ void BaseController::CreatePresetBrowser(const std::string& databasePath,
         });
 }
 
-void BaseController::CreateAndAddAllParamActions(uint32_t slot, const std::string& instrumentName)
-{
-    if (slot >= kSlotCount)
-    {
-        Log().Log("internal", 4, kLocation, " [ ", "CreateAndAddAllParamActions", " ] ", "Bad slot id ",
-                  slot);
-        return;
-    }
-    std::string path;
-    if (slot == 0)
-    {
-        path = mActionsXML;
-    }
-    else
-    {
-        std::string folder;
-        const std::string name = instrumentName + "_actions.xml";
-        if (Resources::GetInstance()->FindFile(name, folder, false))
-        {
-            path = folder + name;
-        }
-    }
-    if (path.empty())
-    {
-        return;
-    }
-    try
-    {
-        rapidxml::xml_document<char> document;
-        std::string buffer;
-        rapidxml::xml_node<char>* root = nullptr;
-        if (ReadXMLFile(path, document, buffer, false))
-        {
-            root = document.first_node("rootnode");
-        }
-        XmlRequireNode(root, kLocation, __LINE__, "rootnode", std::string());
-        if (Resources::GetInstance()->GetResourcesFolder().empty())
-        {
-            Log().Log("description", 4, "Resources Folder not yet defined");
-        }
-        BuildActionsFromNode(slot, path);
-    }
-    catch (const std::exception& error)
-    {
-        if (error.what()[0] != '\0')
-        {
-            Log().Log("description", 4, "[XML] Error on parse file ", path, " : ", error.what());
-        }
-        else
-        {
-            Log().Log("description", 4, "[XML] Error on parse file ", path);
-        }
-        throw;
-    }
-}
-
-void BaseController::BuildActionsFromNode(uint32_t slot, const std::string& path)
-{
-    Log().Log("description", 2, "[XML] parameter actions of slot ", slot, " in ", path,
-              " are not built: this build has no parameter actions");
-}
-
 void BaseController::ResetHardwareFilterDisplay()
 {
     int32_t id = -1;
@@ -522,12 +465,15 @@ void BaseController::ResetHardwareFilterDisplay()
     }
 }
 
-std::function<uint32_t(const std::string&)> BaseController::GetFunParamNameToId()
+std::function<uint32_t(const std::string&)> BaseController::GetFunParamNameToId(uint32_t slot)
 {
-    return [this](const std::string& name)
+    return [this, slot](const std::string& name)
     {
         uint32_t id = 0;
-        return mParamDescProxy.FindParamIdByName(0, name, id) ? id : kNotFound;
+        return slot < kSlotCount && mParamDescProxy.HasInstrumentForSlot(slot) &&
+                       mParamDescProxy.FindParamIdByName(slot, name, id)
+                   ? id
+                   : kNotFound;
     };
 }
 

@@ -5,16 +5,19 @@
 set(_corvana_controller_dir "${PROJECT_SOURCE_DIR}/wrapperlib/src/VST3")
 if(TARGET wrapperlib AND TARGET vst3sdk AND TARGET vst3support AND TARGET corvana_juce_events
    AND TARGET midiassignment AND TARGET midiconfigfiles AND TARGET hardwaremidi AND TARGET presetmodel
-   AND TARGET jucevantrellib AND TARGET vst3component AND TARGET vst3sdk_pluginview AND TARGET presetdatabase
+   AND TARGET jucevantrellib AND TARGET uilanguage AND TARGET vst3component AND TARGET vst3sdk_pluginview AND TARGET presetdatabase
    AND NOT TARGET corvanacontroller)
     add_library(corvanacontroller STATIC
         ${_corvana_controller_dir}/BaseController.cpp
+        ${_corvana_controller_dir}/BaseControllerActions.cpp
         ${_corvana_controller_dir}/BaseControllerInit.cpp
         ${_corvana_controller_dir}/BaseControllerMessages.cpp
         ${_corvana_controller_dir}/BaseControllerMidi.cpp
         ${_corvana_controller_dir}/BaseControllerState.cpp
         ${_corvana_controller_dir}/ProjectManager.cpp
-        ${_corvana_controller_dir}/ProjectModule.cpp)
+        ${_corvana_controller_dir}/ProjectModule.cpp
+        ${_corvana_controller_dir}/ParamActionFactory.cpp
+        ${_corvana_controller_dir}/ActionsFileWalker.cpp)
     set_target_properties(corvanacontroller PROPERTIES
         POSITION_INDEPENDENT_CODE ON
         CXX_VISIBILITY_PRESET hidden
@@ -23,7 +26,7 @@ if(TARGET wrapperlib AND TARGET vst3sdk AND TARGET vst3support AND TARGET corvan
     # factory creates the controller, the controller uses the preset manager
     # compiled there): CMake repeats the two static libraries on link lines.
     target_link_libraries(corvanacontroller PUBLIC wrapperlib vst3support midiassignment midiconfigfiles
-        hardwaremidi presetmodel jucevantrellib vst3component corvana_juce_events presetdatabase)
+        hardwaremidi presetmodel jucevantrellib uilanguage vst3component corvana_juce_events presetdatabase)
     # The SDK's plug-in view that the edit controller base refers to, as the
     # audio component's target compiles it.
     target_sources(corvanacontroller INTERFACE $<TARGET_OBJECTS:vst3sdk_pluginview>)
@@ -47,6 +50,7 @@ if(TARGET wrapperlib AND TARGET vst3sdk AND TARGET vst3support AND TARGET corvan
                 ${_corvana_controller_tests}/ControllerMidiTests.cpp
                 ${_corvana_controller_tests}/ControllerStateTests.cpp
                 ${_corvana_controller_tests}/ControllerPresetTests.cpp
+                ${_corvana_controller_tests}/ControllerActionsTests.cpp
             LIBS corvanacontroller presettreegen)
         target_include_directories(corvanacontroller_tests PRIVATE "${PROJECT_SOURCE_DIR}/wrapperlib/tests")
 

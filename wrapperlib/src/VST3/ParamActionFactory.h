@@ -1,0 +1,121 @@
+#pragma once
+
+#include "DeclarativeUI/SShared.h"
+#include "Preset/PlaylistRecords.h"
+#include "Preset/PresetData.h"
+#include "Tools/XmlTypes.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The creators of the parameter actions that an actions file declares, by
+// element name, and the samples manager's functions.
+//
+// Interim seam: the entries installed here create stand-in actions that only
+// record what they were made from. "Parameter actions and the samples
+// manager" installs the real creators with RegisterParamActionCreator and
+// RegisterSamplesManagerFunctions; the walk of the file stays the
+// controller's.
+namespace Vantrel::WrapperLib
+{
+
+class IParamManager;
+
+// One action of a slot; owned by the slot, deleted last first.
+class IParamAction
+{
+public:
+    virtual ~IParamAction() = default;
+};
+
+// What a samples manager declares, with parameter names (not ids): read from
+// its "samplesmanager" element for an instrument.
+struct SSamplesDescription
+{
+    int32_t mInstrument = -1;
+    // The element's attributes, in document order.
+    std::vector<std::pair<std::string, std::string>> mAttributes;
+};
+
+class ISamplesManager : public IParamAction
+{
+public:
+    virtual SSamplesDescription GetDescription() const = 0;
+};
+
+using ParamNameToId = std::function<uint32_t(const std::string&)>;
+
+// The arguments of a parameter action's creation.
+struct SParamActionArgs
+{
+    const XmlNode& mElement;
+    std::string mName;
+    ParamNameToId mNameToId;
+    IParamManager& mController;
+    JuceVantrelLib::DeclarativeUI::SShared& mShared;
+};
+
+using ParamActionCreator = std::function<std::unique_ptr<IParamAction>(const SParamActionArgs&)>;
+
+struct SSamplesManagerFunctions
+{
+    // (element, name, name-to-id, controller, instrument, flag)
+    std::function<std::unique_ptr<ISamplesManager>(const XmlNode&, const std::string&, const ParamNameToId&,
+                                                   IParamManager&, int32_t, int32_t)>
+        mCreate;
+    // Reads an element's description without creating a manager.
+    std::function<SSamplesDescription(const XmlNode&, int32_t)> mReadDescription;
+    // The sample files of a preset that a description names, with the name
+    // prefix of the part in front of each sample parameter's name.
+    std::function<void(JuceVantrelLib::PresetData&, std::vector<JuceVantrelLib::FileToExport>&,
+                       const SSamplesDescription&, const std::string&)>
+        mFilesToExport;
+    std::function<void(JuceVantrelLib::PresetData&, std::vector<JuceVantrelLib::FileToImport>&,
+                       const SSamplesDescription&, const std::string&)>
+        mFilesToImport;
+};
+
+// The element names of the parameter actions, in the order the walk compares them.
+extern const char* const kParamActionElements[5];
+constexpr const char* kSamplesManagerElement = "samplesmanager";
+constexpr const char* kActionsIncludeElement = "xmlfile_actions";
+
+// Null creator: the stand-in again.
+void RegisterParamActionCreator(const std::string& element, ParamActionCreator creator);
+// A creator of a known element name; null for any other name.
+ParamActionCreator FindParamActionCreator(const std::string& element);
+// Empty functions: the stand-ins again.
+void RegisterSamplesManagerFunctions(SSamplesManagerFunctions functions);
+SSamplesManagerFunctions GetSamplesManagerFunctions();
+
+// What the stand-ins record.
+class StandInParamAction : public IParamAction
+{
+public:
+    StandInParamAction(std::string element, std::string name, int32_t slot)
+        : mElement(std::move(element)), mName(std::move(name)), mSlot(slot)
+    {
+    }
+    std::string mElement;
+    std::string mName;
+    int32_t mSlot;
+};
+
+class StandInSamplesManager : public ISamplesManager
+{
+public:
+    explicit StandInSamplesManager(SSamplesDescription description) : mDescription(std::move(description)) {}
+    SSamplesDescription GetDescription() const override { return mDescription; }
+
+private:
+    SSamplesDescription mDescription;
+};
+
+// The stand-in's reading: the element's attributes.
+SSamplesDescription ReadStandInDescription(const XmlNode& element, int32_t instrument);
+
+} // namespace Vantrel::WrapperLib
