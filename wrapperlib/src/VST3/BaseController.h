@@ -14,6 +14,7 @@
 #include "Params/Preferences.h"
 #include "Preset/PresetData.h"
 #include "VST3/ControllerChannel.h"
+#include "VST3/HostKeyColourNotifier.h"
 #include "VST3/IPresetManagerHost.h"
 #include "VST3/ParamActionFactory.h"
 #include "VST3/PresetManager.h"
@@ -40,9 +41,6 @@ namespace Vantrel::WrapperLib
 {
 
 class BaseController;
-// The key-colour notifier of a host that shows key colours; lent by the
-// host integration that has one (none in this build).
-class HostKeyColourNotifier;
 
 // Brings parameter changes onto the message thread.
 class BaseControllerMessageListener : public juce::MessageListener

@@ -17,7 +17,8 @@ if(TARGET wrapperlib AND TARGET vst3sdk AND TARGET vst3support AND TARGET corvan
         ${_corvana_controller_dir}/ProjectManager.cpp
         ${_corvana_controller_dir}/ProjectModule.cpp
         ${_corvana_controller_dir}/ParamActionFactory.cpp
-        ${_corvana_controller_dir}/ActionsFileWalker.cpp)
+        ${_corvana_controller_dir}/ActionsFileWalker.cpp
+        ${_corvana_controller_dir}/HostKeyColourNotifier.cpp)
     set_target_properties(corvanacontroller PROPERTIES
         POSITION_INDEPENDENT_CODE ON
         CXX_VISIBILITY_PRESET hidden
@@ -51,6 +52,7 @@ if(TARGET wrapperlib AND TARGET vst3sdk AND TARGET vst3support AND TARGET corvan
                 ${_corvana_controller_tests}/ControllerStateTests.cpp
                 ${_corvana_controller_tests}/ControllerPresetTests.cpp
                 ${_corvana_controller_tests}/ControllerActionsTests.cpp
+                ${_corvana_controller_tests}/HostKeyColourTests.cpp
             LIBS corvanacontroller presettreegen)
         target_include_directories(corvanacontroller_tests PRIVATE "${PROJECT_SOURCE_DIR}/wrapperlib/tests")
 
