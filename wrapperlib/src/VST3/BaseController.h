@@ -278,7 +278,10 @@ public:
     {
         return mSlots[slot].mParamActions;
     }
-    ISamplesManager* GetSamplesManager(uint32_t slot) const { return mSlots[slot].mSamplesManager.get(); }
+    ISamplesManagerAction* GetSamplesManager(uint32_t slot) const
+    {
+        return mSlots[slot].mSamplesManager.get();
+    }
     void CreatePresetBrowser(const std::string& databasePath, const std::vector<std::string>& instruments,
                              bool soundStore);
     void ResetHardwareFilterDisplay();
@@ -399,7 +402,7 @@ private:
         std::string mGuiName;
         std::vector<std::unique_ptr<InternalParam>> mInternalParameters;
         std::vector<std::unique_ptr<IParamAction>> mParamActions;
-        std::unique_ptr<ISamplesManager> mSamplesManager;
+        std::unique_ptr<ISamplesManagerAction> mSamplesManager;
     };
 
     void LoadDescriptionFiles(const std::string& name);

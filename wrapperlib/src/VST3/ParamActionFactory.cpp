@@ -20,7 +20,7 @@ SSamplesManagerFunctions StandInSamplesFunctions()
 {
     SSamplesManagerFunctions functions;
     functions.mCreate = [](const XmlNode& element, const std::string&, const ParamNameToId&, IParamManager&,
-                           int32_t instrument, int32_t) -> std::unique_ptr<ISamplesManager>
+                           int32_t instrument, int32_t) -> std::unique_ptr<ISamplesManagerAction>
     { return std::make_unique<StandInSamplesManager>(ReadStandInDescription(element, instrument)); };
     functions.mReadDescription = &ReadStandInDescription;
     functions.mFilesToExport = [](JuceVantrelLib::PresetData&, std::vector<JuceVantrelLib::FileToExport>&,

@@ -41,7 +41,7 @@ struct SSamplesDescription
     std::vector<std::pair<std::string, std::string>> mAttributes;
 };
 
-class ISamplesManager : public IParamAction
+class ISamplesManagerAction : public IParamAction
 {
 public:
     virtual SSamplesDescription GetDescription() const = 0;
@@ -64,8 +64,8 @@ using ParamActionCreator = std::function<std::unique_ptr<IParamAction>(const SPa
 struct SSamplesManagerFunctions
 {
     // (element, name, name-to-id, controller, instrument, flag)
-    std::function<std::unique_ptr<ISamplesManager>(const XmlNode&, const std::string&, const ParamNameToId&,
-                                                   IParamManager&, int32_t, int32_t)>
+    std::function<std::unique_ptr<ISamplesManagerAction>(
+        const XmlNode&, const std::string&, const ParamNameToId&, IParamManager&, int32_t, int32_t)>
         mCreate;
     // Reads an element's description without creating a manager.
     std::function<SSamplesDescription(const XmlNode&, int32_t)> mReadDescription;
@@ -105,7 +105,7 @@ public:
     int32_t mSlot;
 };
 
-class StandInSamplesManager : public ISamplesManager
+class StandInSamplesManager : public ISamplesManagerAction
 {
 public:
     explicit StandInSamplesManager(SSamplesDescription description) : mDescription(std::move(description)) {}

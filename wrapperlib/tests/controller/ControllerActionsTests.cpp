@@ -50,7 +50,7 @@ protected:
         OnMessageThread(
             [&]
             {
-                if (ISamplesManager* manager = mController->GetSamplesManager(slot))
+                if (ISamplesManagerAction* manager = mController->GetSamplesManager(slot))
                 {
                     for (const auto& [key, text] : manager->GetDescription().mAttributes)
                     {
