@@ -241,5 +241,5 @@ TEST_F(CorvanaContentTest, TwoComponentsReadItOnce)
     EXPECT_EQ(results[0], 0) << "one of them parses";
     EXPECT_TRUE(results[1] == 2 || results[1] == 1) << "the other waits or finds it read: " << results[1];
     EXPECT_EQ(Desc().GetNbVstDescriptors(), 88u + 17u + 2080u);
-    EXPECT_EQ(Desc().GetNbInternalDescriptors(), 6u + 18u + 256u + 4u + 46u);
+    EXPECT_EQ(Desc().GetNbInternalDescriptors(), 6u + 18u + 256u + 6u + 46u);
 }

@@ -121,6 +121,9 @@ public:
     bool IsFirstSlotSelectHeld() const { return mSelectHeld[0].load(std::memory_order_acquire); }
     bool IsSecondSlotSelectHeld() const { return mSelectHeld[1].load(std::memory_order_acquire); }
     bool IsThirdSlotSelectHeld() const { return mSelectHeld[2].load(std::memory_order_acquire); }
+    // A held select button was used for something else (a split, an
+    // octave): its release selects no part.
+    void MarkHeldSelectUsed() { mPartSelectsChord = true; }
 
     // Assignment and queries.
     void SetMapping(uint32_t linkId, int32_t slot, int32_t targetId);

@@ -118,8 +118,17 @@ float RoundToProgram(float value)
 
 void BaseControllerMessageListener::handleMessage(const juce::Message& message)
 {
+    if (mController == nullptr)
+    {
+        return;
+    }
+    if (const auto* display = dynamic_cast<const DisplayUpdateMessage*>(&message))
+    {
+        display->Run(*mController);
+        return;
+    }
     const auto* post = dynamic_cast<const PostParamMessage*>(&message);
-    if (post == nullptr || mController == nullptr)
+    if (post == nullptr)
     {
         return;
     }

@@ -19,6 +19,8 @@
 #include "VST3/ParamActionFactory.h"
 #include "VST3/PresetManager.h"
 #include "VST3/ProjectManager.h"
+#include "VST3/SlotSeams.h"
+#include "VST3/StandaloneHost.h"
 
 #include "vst3/MessageThread.h"
 
@@ -57,6 +59,20 @@ public:
         int32_t mOrigin;
         uint32_t mId;
         ParamValue mValue;
+    };
+
+    // A parameter change whose display updates run on the message thread.
+    class DisplayUpdateMessage : public juce::Message
+    {
+    public:
+        DisplayUpdateMessage(uint32_t id, const ParamValue& value, int32_t origin)
+            : mId(id), mValue(value), mOrigin(origin)
+        {
+        }
+        void Run(BaseController& controller) const;
+        uint32_t mId;
+        ParamValue mValue;
+        int32_t mOrigin;
     };
 
     explicit BaseControllerMessageListener(BaseController* controller) : mController(controller) {}
@@ -100,7 +116,9 @@ class BaseController : private SControllerLibraryScope,
                        public IParametersModifier,
                        public IHardwareDisplayOwner,
                        public IProcessorFeedbackSink,
-                       public IPresetManagerHost
+                       public IPresetManagerHost,
+                       public JuceVantrelLib::StandaloneHostNotifier,
+                       public JuceVantrelLib::IStandaloneHostListener
 {
 public:
     // Change origins.
@@ -217,9 +235,35 @@ public:
     int32_t GetSelectedForAssignment();
     void LearnIncomingController(int32_t cc, int32_t channel);
 
-    // Listened parameters: the display updates of the editor and the
-    // hardware display hook in here; nothing is shown yet.
-    void OnParamChanged(uint32_t, const ParamValue&, int32_t) override {}
+    // Display updates of the listened parameters: key states and colours
+    // for the host, the split point, the hardware display and buttons, the
+    // editor settings. Off the message thread the rules are posted there;
+    // key messages keep the calling thread.
+    void OnParamChanged(uint32_t id, const ParamValue& value, int32_t origin) override;
+    void UpdateDisplays(uint32_t id, const ParamValue& value, int32_t origin);
+    void ApplyDisplayRules(uint32_t id, const ParamValue& value, int32_t origin);
+    void PlayComputerKeyboardNote(int32_t keyOffset, bool on);
+    void ShiftPartOctave(int32_t part, int32_t step);
+    void SetHardwareFilterDisplay(int32_t skip, float index) override;
+    bool IsDorvikController() const;
+    void ResetSplitAssignState() override;
+    // The browse helpers of hardware encoders: preset and filter browsing
+    // swap with the browser's filter mode; an encoder value becomes -1, 0, +1.
+    void RedirectBrowseHelper(uint32_t& id);
+    int32_t GetBrowseEncoderStep(uint32_t id, float value);
+    // The standalone application's exchange about the hardware port.
+    void SetListener(JuceVantrelLib::IStandaloneHostListener* listener) override;
+    void OnStandaloneHostMessage(int32_t code, const char* text, size_t size) override;
+
+    // The editor's root view and the slots' UI builders (see SlotSeams.h).
+    void SetRootView(std::unique_ptr<ISlotRootView> root) { mRootView = std::move(root); }
+    ISlotRootView* GetRootView() const { return mRootView.get(); }
+    void SetSlotUIBuilder(uint32_t slot, std::unique_ptr<ISlotUIBuilder> builder)
+    {
+        mSlots[slot].mUIBuilder = std::move(builder);
+    }
+    ISlotUIBuilder* GetSlotUIBuilder(uint32_t slot) const { return mSlots[slot].mUIBuilder.get(); }
+    void SetSlotUIBuilderFactory(SlotUIBuilderFactory factory) { mSlotUIBuilderFactory = std::move(factory); }
 
     // Hardware display (its owner's view of the parameters).
     int32_t GetHardwareDisplayParamId() override;
@@ -342,6 +386,7 @@ public:
     void SetHostKeyColourNotifier(HostKeyColourNotifier* notifier) { mHostKeyColourNotifier = notifier; }
     HostKeyColourNotifier* GetHostKeyColourNotifier() const { return mHostKeyColourNotifier; }
     OutputMidiManager& GetOutputMidiManager() { return mOutputMidiManager; }
+    ParamMappingMgr& GetParamMappingMgr() { return mParamMappingMgr; }
     const std::string& GetGuiXmlPath() const { return mGUIXML; }
     const std::string& GetControllersMidiFile() const { return mControllersMidiFile; }
     // The per-user copy of the MIDI-learn configurations; empty without a user folder.
@@ -403,6 +448,7 @@ private:
         std::vector<std::unique_ptr<InternalParam>> mInternalParameters;
         std::vector<std::unique_ptr<IParamAction>> mParamActions;
         std::unique_ptr<ISamplesManagerAction> mSamplesManager;
+        std::unique_ptr<ISlotUIBuilder> mUIBuilder;
     };
 
     void LoadDescriptionFiles(const std::string& name);
@@ -461,6 +507,12 @@ private:
     void HandleActionElement(uint32_t slot, const XmlNode& element, const std::string& name,
                              JuceVantrelLib::DeclarativeUI::SShared& shared);
     void DeleteSlotActions(uint32_t slot);
+    bool IsKeyParameter(uint32_t id, uint32_t& key) const;
+    void ShowDisplayRecord(const JuceVantrelLib::SHardwareDisplayRecord& record);
+    void SelectMidiController(uint32_t id, float value, int32_t origin);
+    void SelectHardwareCategory(JuceVantrelLib::IPresetBrowserController& browser, float value);
+    void AssignSplitFromKey(uint32_t key, float value);
+    void SendKeyColours(uint32_t id, float value);
     template <typename Files, typename Function>
     void WalkPresetSampleFiles(JuceVantrelLib::PresetData& preset, Files& files, const Function& function);
 
@@ -487,6 +539,8 @@ private:
     uint8_t mSplitKey = 255;
     float mSplitLastKeyValue = 0.0f;
     std::unique_ptr<ProjectManager> mProjectManager;
+    std::unique_ptr<ISlotRootView> mRootView;
+    SlotUIBuilderFactory mSlotUIBuilderFactory;
     HostKeyColourNotifier* mHostKeyColourNotifier = nullptr;
     // The key-colour refresh timer: made with the editor, none without it.
     std::unique_ptr<juce::Timer> mKeyColourUpdaterTimer;

@@ -239,9 +239,11 @@ tresult PLUGIN_API BaseController::terminate()
             {
                 for (uint32_t slot = 0; slot < kSlotCount; ++slot)
                 {
+                    mSlots[slot].mUIBuilder.reset();
                     DeleteSlotActions(slot);
                     mSlots[slot].mSamplesManager.reset();
                 }
+                mRootView.reset();
             });
         // The project modules refer to the browser's playlists and the
         // project manager to the preset manager: it goes first.
@@ -448,8 +450,8 @@ void BaseController::CreatePresetBrowser(const std::string& databasePath,
             mPresetManager->SetPresetBrowserController(std::move(browser));
             if (mProjectManager && playlists != nullptr)
             {
-                mProjectManager->AddModule(
-                    std::make_unique<PlaylistProjectModule>(mProjectManager->GetResourcesFolder(), *playlists));
+                mProjectManager->AddModule(std::make_unique<PlaylistProjectModule>(
+                    mProjectManager->GetResourcesFolder(), *playlists));
             }
         });
 }
@@ -480,7 +482,8 @@ std::function<uint32_t(const std::string&)> BaseController::GetFunParamNameToId(
 void BaseController::LoadMidiLearnFiles()
 {
     // The factory file first, then the user's copy over it.
-    const std::string factory = Resources::GetInstance()->GetResourcesFolder() + PluginFiles::kMidiLearnFileName;
+    const std::string factory =
+        Resources::GetInstance()->GetResourcesFolder() + PluginFiles::kMidiLearnFileName;
     if (PluginFiles::CanOpenForReading(factory))
     {
         JuceVantrelLib::LoadMIDIConfigFile(*this, factory);

@@ -10,6 +10,8 @@ if(TARGET wrapperlib AND TARGET vst3sdk AND TARGET vst3support AND TARGET corvan
     add_library(corvanacontroller STATIC
         ${_corvana_controller_dir}/BaseController.cpp
         ${_corvana_controller_dir}/BaseControllerActions.cpp
+        ${_corvana_controller_dir}/BaseControllerDisplays.cpp
+        ${_corvana_controller_dir}/DisplayRules.cpp
         ${_corvana_controller_dir}/BaseControllerInit.cpp
         ${_corvana_controller_dir}/BaseControllerMessages.cpp
         ${_corvana_controller_dir}/BaseControllerMidi.cpp
@@ -53,6 +55,7 @@ if(TARGET wrapperlib AND TARGET vst3sdk AND TARGET vst3support AND TARGET corvan
                 ${_corvana_controller_tests}/ControllerPresetTests.cpp
                 ${_corvana_controller_tests}/ControllerActionsTests.cpp
                 ${_corvana_controller_tests}/HostKeyColourTests.cpp
+                ${_corvana_controller_tests}/ControllerDisplayTests.cpp
             LIBS corvanacontroller presettreegen)
         target_include_directories(corvanacontroller_tests PRIVATE "${PROJECT_SOURCE_DIR}/wrapperlib/tests")
 
