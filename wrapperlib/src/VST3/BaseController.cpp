@@ -408,8 +408,23 @@ void BaseController::CreateAndAddAllParameters(uint32_t slot, int32_t instrument
         parameter->SetValue(descriptor.mData, kOriginController);
         record.mInternalParameters.push_back(std::move(parameter));
     }
-    // Slots 1 and 2 keep their host parameters out of the host's sight; they
-    // come with the slot instruments.
+    // Slots 1 and 2 keep their host parameters out of the host's sight.
+    record.mVstParameters.clear();
+    if (slot > 0 && mParamDescProxy.HasInstrumentForSlot(slot))
+    {
+        const uint32_t vstCount = mParamDescProxy.GetNbVstParams(slot);
+        for (uint32_t index = 0; index < vstCount; ++index)
+        {
+            uint32_t id = 0;
+            mParamDescProxy.EncodeParamId(slot, index, true, id);
+            const SParamDescriptor& descriptor = mParamDescProxy.GetDescriptor(id);
+            const float normalised =
+                descriptor.mData.GetType() == kTypeFloat ? descriptor.mData.GetFloat() : 0.0f;
+            record.mVstParameters.push_back(Steinberg::owned(new VstParam(
+                id, descriptor.mIsDiscrete, descriptor.mDisplayName, descriptor.mUnit, descriptor.mVstFlags,
+                normalised, descriptor.mItemNames, descriptor.mVstUnitId, descriptor.mMapping)));
+        }
+    }
     if (slot == 0)
     {
         parameters.removeAll();
@@ -465,6 +480,10 @@ BaseParameter* BaseController::GetParameter(uint32_t id)
             else if (slot == 0)
             {
                 found = dynamic_cast<VstParam*>(parameters.getParameter(id));
+            }
+            else if (slot < kSlotCount && index < mSlots[slot].mVstParameters.size())
+            {
+                found = mSlots[slot].mVstParameters[index].get();
             }
         }
     }

@@ -12,6 +12,7 @@
 #include "Params/ParamMappingMgr.h"
 #include "Params/ParamValue.h"
 #include "Params/Preferences.h"
+#include "Params/VstParam.h"
 #include "Preset/PresetData.h"
 #include "VST3/ControllerChannel.h"
 #include "VST3/HostKeyColourNotifier.h"
@@ -265,6 +266,21 @@ public:
     ISlotUIBuilder* GetSlotUIBuilder(uint32_t slot) const { return mSlots[slot].mUIBuilder.get(); }
     void SetSlotUIBuilderFactory(SlotUIBuilderFactory factory) { mSlotUIBuilderFactory = std::move(factory); }
 
+    // The instruments of slots 1 and 2 and their interfaces; every other
+    // slot is ignored.
+    void LoadInstrumentInSlot(uint32_t slot, int32_t instrument) override;
+    void ShowSlotGUI(int32_t slot) override;
+    virtual void UnloadSlotGUI(uint32_t slot);
+    virtual bool BuildSlotGUI(uint32_t slot, const std::string& name, bool imageCache);
+    // The last build error of the slot's builder; throws std::runtime_error
+    // without a builder.
+    virtual std::string GetSlotUIBuilderContext(uint32_t slot);
+    // The mono flags of the slot's parameters (the processor reported mono).
+    void ApplyMonoMode(uint32_t slot);
+    void ApplyResolutionToSlotGUIs(const std::string& resolution);
+    const std::string& GetSlotInstrumentName(uint32_t slot) const { return mSlots[slot].mInstrumentName; }
+    const std::string& GetSlotGuiName(uint32_t slot) const { return mSlots[slot].mGuiName; }
+
     // Hardware display (its owner's view of the parameters).
     int32_t GetHardwareDisplayParamId() override;
     bool GetDisplayParamInfo(int32_t paramId, SDisplayParamInfo& info) override;
@@ -446,6 +462,8 @@ private:
         std::string mInstrumentName;
         std::string mGuiName;
         std::vector<std::unique_ptr<InternalParam>> mInternalParameters;
+        // Slots 1 and 2 only: slot 0's are the SDK container's.
+        std::vector<Steinberg::IPtr<VstParam>> mVstParameters;
         std::vector<std::unique_ptr<IParamAction>> mParamActions;
         std::unique_ptr<ISamplesManagerAction> mSamplesManager;
         std::unique_ptr<ISlotUIBuilder> mUIBuilder;
@@ -513,6 +531,11 @@ private:
     void SelectHardwareCategory(JuceVantrelLib::IPresetBrowserController& browser, float value);
     void AssignSplitFromKey(uint32_t key, float value);
     void SendKeyColours(uint32_t id, float value);
+    void PostSlotChoice(uint32_t slot, int32_t instrument, const std::string& name);
+    void ReleaseSlotSamplesManager(uint32_t slot);
+    void PostGuiVisible(uint32_t slot, float value);
+    void MoveSlotToolbars(uint32_t slot, ISlotUIBuilder& builder);
+    void NotifySlotParameters(uint32_t slot, int32_t origin);
     template <typename Files, typename Function>
     void WalkPresetSampleFiles(JuceVantrelLib::PresetData& preset, Files& files, const Function& function);
 

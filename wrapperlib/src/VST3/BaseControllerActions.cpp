@@ -103,8 +103,15 @@ void BaseController::HandleActionElement(uint32_t slot, const XmlNode& element, 
     if (name == kSamplesManagerElement)
     {
         const SSamplesManagerFunctions functions = GetSamplesManagerFunctions();
-        mSlots[slot].mSamplesManager = functions.mCreate(element, "SamplesManager", GetFunParamNameToId(slot),
-                                                         *this, mSlots[slot].mInstrumentIndex, 1);
+        std::unique_ptr<ISamplesManagerAction> manager = functions.mCreate(
+            element, "SamplesManager", GetFunParamNameToId(slot), *this, mSlots[slot].mInstrumentIndex, 1);
+        // The popup forgets the manager it held before that one is deleted.
+        ReleaseSlotSamplesManager(slot);
+        mSlots[slot].mSamplesManager = std::move(manager);
+        if (mRootView && mSlots[0].mUIBuilder && mSlots[slot].mSamplesManager)
+        {
+            mSlots[0].mUIBuilder->AddSamplesManagerToPopup(mSlots[slot].mSamplesManager.get());
+        }
         return;
     }
     const ParamActionCreator creator = FindParamActionCreator(name);

@@ -258,6 +258,7 @@ tresult PLUGIN_API BaseController::terminate()
         for (SSlot& slot : mSlots)
         {
             slot.mInternalParameters.clear();
+            slot.mVstParameters.clear();
         }
     }
     catch (const std::exception& error)

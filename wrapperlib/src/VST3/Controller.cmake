@@ -11,6 +11,7 @@ if(TARGET wrapperlib AND TARGET vst3sdk AND TARGET vst3support AND TARGET corvan
         ${_corvana_controller_dir}/BaseController.cpp
         ${_corvana_controller_dir}/BaseControllerActions.cpp
         ${_corvana_controller_dir}/BaseControllerDisplays.cpp
+        ${_corvana_controller_dir}/BaseControllerSlots.cpp
         ${_corvana_controller_dir}/DisplayRules.cpp
         ${_corvana_controller_dir}/BaseControllerInit.cpp
         ${_corvana_controller_dir}/BaseControllerMessages.cpp
@@ -56,6 +57,7 @@ if(TARGET wrapperlib AND TARGET vst3sdk AND TARGET vst3support AND TARGET corvan
                 ${_corvana_controller_tests}/ControllerActionsTests.cpp
                 ${_corvana_controller_tests}/HostKeyColourTests.cpp
                 ${_corvana_controller_tests}/ControllerDisplayTests.cpp
+                ${_corvana_controller_tests}/ControllerSlotTests.cpp
             LIBS corvanacontroller presettreegen)
         target_include_directories(corvanacontroller_tests PRIVATE "${PROJECT_SOURCE_DIR}/wrapperlib/tests")
 
@@ -78,7 +80,8 @@ if(TARGET wrapperlib AND TARGET vst3sdk AND TARGET vst3support AND TARGET corvan
             target_compile_definitions(pluginpresets_tests PRIVATE CORVANA_PROJECTS_RESOURCES="${_demo_projects}")
         endif()
         target_compile_definitions(corvanacontroller_tests PRIVATE
-            CORVANA_CONTENT_FILE="${PROJECT_SOURCE_DIR}/resources/Corvana.xml")
+            CORVANA_CONTENT_FILE="${PROJECT_SOURCE_DIR}/resources/Corvana.xml"
+            CORVANA_CONTROLLER_FIXTURES="${_corvana_controller_tests}/fixtures")
 
         # The controller inside the built bundle, hosted by JUCE's VST 3 classes
         # (their own JUCE copy: a test executable of its own).

@@ -43,6 +43,9 @@ class ISlotRootView
 public:
     virtual ~ISlotRootView() = default;
 
+    // The root component itself, as the builders register it.
+    virtual ISlotComponent* GetRootComponent() = 0;
+
     // Searched below the root, recursively; null when missing.
     virtual ISlotComponent* FindChild(const std::string& name) = 0;
     // The direct child of that name below parent; null when missing.
@@ -77,7 +80,9 @@ public:
     // Both background colours from the skin colour, the button's own
     // colours on, repainted; throws CException when the colour is unknown.
     virtual void ColourButton(ISlotComponent* button, const std::string& skinColour) = 0;
-    // The image manager's release of the images no longer used.
+    // The image manager's cache while an interface is built, and its
+    // release of the images no longer used.
+    virtual void SetImageCache(bool on) = 0;
     virtual void ReleaseUnusedImages() = 0;
 
     // What the display updates change of the editor.
@@ -97,7 +102,6 @@ struct SSlotBuilderSettings
     int32_t mBuildFlags = 0;
     bool mSeparate = false;
     bool mRecordUsage = false;
-    bool mImageCache = false;
 };
 
 class ISlotUIBuilder
@@ -125,5 +129,12 @@ public:
 // CreateUIBuilder: the builder of a slot's interface, built into component.
 using SlotUIBuilderFactory = std::function<std::unique_ptr<ISlotUIBuilder>(
     uint32_t slot, const std::string& name, ISlotComponent* component)>;
+
+// The description constants that an instrument's interface gets in place of
+// its own values when it is built into a slot view (none in this product).
+// Empty constants remove the instrument's entry.
+void RegisterInstrumentConstantOverrides(const std::string& instrument,
+                                         std::map<std::string, double> constants);
+std::map<std::string, double> GetInstrumentConstantOverrides(const std::string& instrument);
 
 } // namespace Vantrel::WrapperLib

@@ -151,6 +151,7 @@ class SettingsRootView : public ISlotRootView
 {
 public:
     explicit SettingsRootView(std::vector<std::string>& calls) : mCalls(calls) {}
+    ISlotComponent* GetRootComponent() override { return nullptr; }
     ISlotComponent* FindChild(const std::string&) override { return nullptr; }
     ISlotComponent* FindChildOf(ISlotComponent*, const std::string&) override { return nullptr; }
     void RemoveChild(ISlotComponent*, ISlotComponent*) override {}
@@ -169,6 +170,7 @@ public:
     ISlotComponent* CreateSlotViewComponent(const std::string&, ISlotComponent*) override { return nullptr; }
     bool IsButton(ISlotComponent*) override { return false; }
     void ColourButton(ISlotComponent*, const std::string&) override {}
+    void SetImageCache(bool) override {}
     void ReleaseUnusedImages() override {}
     void SetAntiAliasing(bool on) override { mCalls.push_back(on ? "antialiasing on" : "antialiasing off"); }
     void SetFrameLimiter(int32_t value) override { mCalls.push_back("frames " + std::to_string(value)); }
