@@ -62,6 +62,8 @@ AColour::AColour()
           {"window-title-text", juce::Colour(0xFFB3B3B3u)},
           {"window-title-text-inactive", juce::Colour(0xFFB3B3B3u)},
           {"window-title-bg", juce::Colour(0xFF111015u)},
+          // The toolbar buttons of an instrument shown in a slot view.
+          {"BROWSER_RL_BG_COLOR", juce::Colour(0xFF1E2126u)},
       }
 {
 }

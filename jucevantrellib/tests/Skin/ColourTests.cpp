@@ -139,7 +139,7 @@ TEST(ColourSyntax, AlphaFromAFloatTruncates)
 TEST_F(ColourRegistry, HoldsTheDefaultsAndNeverGainsNames)
 {
     AColour* colours = AColour::GetInstance();
-    EXPECT_EQ(colours->GetColours().size(), 21u);
+    EXPECT_EQ(colours->GetColours().size(), 22u);
     EXPECT_EQ(Hex(colours->GetColour("popupmenu-bg")), "0xFF2A2F39");
     EXPECT_EQ(Hex(colours->GetColour("sc-hover")), "0x00FFFFFF");
     EXPECT_EQ(Hex(colours->GetColour("window-title-bg")), "0xFF111015");
@@ -149,7 +149,7 @@ TEST_F(ColourRegistry, HoldsTheDefaultsAndNeverGainsNames)
 
     const std::string thrown = Thrown([&] { colours->SetColour("knob-glow", juce::Colours::blue); });
     EXPECT_EQ(thrown.substr(0, thrown.find("::Line")), "Colour knob-glow not defined.(SetColour");
-    EXPECT_EQ(colours->GetColours().size(), 21u);
+    EXPECT_EQ(colours->GetColours().size(), 22u);
 
     LogCapture log("gui debug\n");
     EXPECT_EQ(Hex(colours->GetColour("knob-glow")), "0xFFFF0000");

@@ -275,6 +275,14 @@ public:
     // The last build error of the slot's builder; throws std::runtime_error
     // without a builder.
     virtual std::string GetSlotUIBuilderContext(uint32_t slot);
+    // Editor creation in a host that shows key colours: a new refresh timer
+    // replaces the old one; its one tick, 500 ms later, sends every key
+    // colour and key state again.
+    void StartKeyColourRefresh();
+    bool IsKeyColourRefreshRunning() const
+    {
+        return mKeyColourUpdaterTimer && mKeyColourUpdaterTimer->isTimerRunning();
+    }
     // The mono flags of the slot's parameters (the processor reported mono).
     void ApplyMonoMode(uint32_t slot);
     void ApplyResolutionToSlotGUIs(const std::string& resolution);
@@ -432,6 +440,20 @@ private:
         BaseController& mOwner;
     };
 
+    class KeyColourUpdaterTimer : public juce::Timer
+    {
+    public:
+        explicit KeyColourUpdaterTimer(BaseController& owner) : mOwner(owner) {}
+        void timerCallback() override
+        {
+            stopTimer();
+            mOwner.NotifySlotParameters(0, kOriginController);
+        }
+
+    private:
+        BaseController& mOwner;
+    };
+
     // What the mapping manager reads of the preset manager, for the whole
     // life of the controller: the preset manager's answers while it exists,
     // neutral ones before initialize and after terminate.
@@ -566,7 +588,7 @@ private:
     SlotUIBuilderFactory mSlotUIBuilderFactory;
     HostKeyColourNotifier* mHostKeyColourNotifier = nullptr;
     // The key-colour refresh timer: made with the editor, none without it.
-    std::unique_ptr<juce::Timer> mKeyColourUpdaterTimer;
+    std::unique_ptr<KeyColourUpdaterTimer> mKeyColourUpdaterTimer;
     std::string mHostName;
     bool mPreferencesDirty = false;
     uint32_t mPreferenceWrites = 0;

@@ -585,6 +585,12 @@ int32_t BaseController::GetBrowseEncoderStep(uint32_t id, float value)
     return step;
 }
 
+void BaseController::StartKeyColourRefresh()
+{
+    mKeyColourUpdaterTimer = std::make_unique<KeyColourUpdaterTimer>(*this);
+    mKeyColourUpdaterTimer->startTimer(500);
+}
+
 bool BaseController::IsDorvikController() const
 {
     const std::string name = mOutputMidiManager.GetCurrentControllerName();

@@ -244,6 +244,7 @@ tresult PLUGIN_API BaseController::terminate()
                     mSlots[slot].mSamplesManager.reset();
                 }
                 mRootView.reset();
+                mKeyColourUpdaterTimer.reset();
             });
         // The project modules refer to the browser's playlists and the
         // project manager to the preset manager: it goes first.

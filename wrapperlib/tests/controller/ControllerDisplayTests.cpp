@@ -14,6 +14,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <chrono>
 #include <map>
 #include <thread>
 
@@ -551,4 +552,28 @@ TEST_F(DisplayTest, ComputerKeyboardAndChangesFromOtherThreads)
     SyncMessageThread();
     EXPECT_EQ(mBrowserState->Take(), (std::vector<std::string>{"load 1"}));
     EXPECT_TRUE(mBrowserState->mOnMessageThread);
+}
+
+// The refresh after an editor opens in a host that shows key colours: one
+// tick sends every key state and colour again, and a second start replaces
+// the first timer.
+TEST_F(DisplayTest, KeyColourRefreshTicksOnce)
+{
+    CreateWithNotifier();
+    mNotifier.Clear();
+    OnMessageThread(
+        [&]
+        {
+            mController->StartKeyColourRefresh();
+            mController->StartKeyColourRefresh();
+        });
+    bool running = true;
+    for (int wait = 0; wait < 300 && running; ++wait)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        OnMessageThread([&] { running = mController->IsKeyColourRefreshRunning(); });
+    }
+    ASSERT_FALSE(running);
+    EXPECT_EQ(mNotifier.mStates.size(), 128u) << "every key once";
+    EXPECT_EQ(mNotifier.mColours.size(), 128u);
 }
