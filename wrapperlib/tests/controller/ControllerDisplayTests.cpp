@@ -67,7 +67,7 @@ public:
     std::vector<std::pair<uint8_t, uint8_t>> mStates;
 };
 
-class DisplayBrowser : public Vantrel::JuceVantrelLib::IPresetBrowserController
+class DisplayBrowser : public NullPresetBrowser
 {
 public:
     struct SState
@@ -93,17 +93,6 @@ public:
         }
     };
     explicit DisplayBrowser(std::shared_ptr<SState> state) : mState(std::move(state)) {}
-    std::string GetStoredPresetFilePath(const Vantrel::JuceVantrelLib::PresetDataId&) override { return {}; }
-    bool PackNameExists(const std::string&) override { return false; }
-    bool PresetNameExists(const std::string&) override { return false; }
-    void UpdatePresetEntry(const Vantrel::JuceVantrelLib::PresetDataId&, const std::string&, bool,
-                           bool) override
-    {
-    }
-    void UpdateSmartFilledControllers(bool) override {}
-    Vantrel::JuceVantrelLib::IPlaylistController* GetPlaylistController() override { return nullptr; }
-    bool SelectPartFromHardware(int32_t, int32_t, std::string&) override { return false; }
-    int32_t GetSelectedPart() const override { return 0; }
     void RequestPresetLoad(int32_t step, bool fast) override
     {
         mState->Add("load " + std::to_string(step) + (fast ? " fast" : ""));

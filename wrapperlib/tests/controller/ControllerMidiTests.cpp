@@ -200,18 +200,10 @@ TEST_F(MidiTest, LearnTakesThePairFromAnotherParameter)
 namespace
 {
 // A browser that records the selections the edit controller asks of it.
-class RecordingBrowser : public Vantrel::JuceVantrelLib::IPresetBrowserController
+class RecordingBrowser : public NullPresetBrowser
 {
 public:
     explicit RecordingBrowser(std::shared_ptr<std::vector<std::string>> calls) : mCalls(std::move(calls)) {}
-    std::string GetStoredPresetFilePath(const Vantrel::JuceVantrelLib::PresetDataId&) override { return {}; }
-    bool PackNameExists(const std::string&) override { return false; }
-    bool PresetNameExists(const std::string&) override { return false; }
-    void UpdatePresetEntry(const Vantrel::JuceVantrelLib::PresetDataId&, const std::string&, bool, bool) override {}
-    void UpdateSmartFilledControllers(bool) override {}
-    Vantrel::JuceVantrelLib::IPlaylistController* GetPlaylistController() override { return nullptr; }
-    bool SelectPartFromHardware(int32_t, int32_t, std::string&) override { return false; }
-    int32_t GetSelectedPart() const override { return 0; }
     bool SelectPlaylist(int32_t playlist) override
     {
         mCalls->push_back("playlist " + std::to_string(playlist));
@@ -235,7 +227,7 @@ TEST_F(MidiTest, BankSelectAndProgramChangeReachTheBrowser)
     auto calls = std::make_shared<std::vector<std::string>>();
     Vantrel::JuceVantrelLib::RegisterPresetBrowserControllerCreator(
         [calls](const std::string&, Vantrel::JuceVantrelLib::IPresetManager&, const std::vector<std::string>&,
-                 bool, int32_t, bool) -> std::unique_ptr<Vantrel::JuceVantrelLib::IPresetBrowserController>
+                bool, int32_t, bool) -> std::unique_ptr<Vantrel::JuceVantrelLib::IPresetBrowserController>
         { return std::make_unique<RecordingBrowser>(calls); });
     mFolder.WriteFile("Resources/Corvana_gui.xml", "<rootnode/>");
     Create();

@@ -295,6 +295,18 @@ protected:
             });
     }
 
+    // The fixture instrument in slot 1, the views installed and part 1 of
+    // the current preset its instrument.
+    BaseController* CreateWithFixtureInSlot1()
+    {
+        mFolder.WriteFile("Resources/" + mName + ".xml", Fixture("content.xml"));
+        BaseController* controller = Create();
+        Load(1, kFixtureInstrument);
+        InstallViews();
+        SetTwoPartPreset();
+        return controller;
+    }
+
     void SetTwoPartPreset()
     {
         Vantrel::JuceVantrelLib::PresetDataId part;
@@ -404,11 +416,7 @@ TEST_F(SlotTest, BrokenContentIsLogged)
 // 40-pixel holder; the teardown gives them back.
 TEST_F(SlotTest, ShowSlotBuildsAndUnloadGivesTheToolbarBack)
 {
-    mFolder.WriteFile("Resources/" + mName + ".xml", Fixture("content.xml"));
-    BaseController* controller = Create();
-    Load(1, kFixtureInstrument);
-    InstallViews();
-    SetTwoPartPreset();
+    BaseController* controller = CreateWithFixtureInSlot1();
     RegisterInstrumentConstantOverrides(mName, {{"BOTTOM_PADDING", 30.0}});
     OnMessageThread([&] { controller->ShowSlotGUI(1); });
 
@@ -464,11 +472,7 @@ TEST_F(SlotTest, ShowSlotBuildsAndUnloadGivesTheToolbarBack)
 // A build that fails is torn down and signalled with the part's index.
 TEST_F(SlotTest, FailedBuildIsSignalled)
 {
-    mFolder.WriteFile("Resources/" + mName + ".xml", Fixture("content.xml"));
-    BaseController* controller = Create();
-    Load(1, kFixtureInstrument);
-    InstallViews();
-    SetTwoPartPreset();
+    BaseController* controller = CreateWithFixtureInSlot1();
     mBuilds.mFail = true;
     OnMessageThread([&] { controller->ShowSlotGUI(1); });
     EXPECT_TRUE(mLog->Contains("Building gui failed for " + mName)) << mLog->All();
