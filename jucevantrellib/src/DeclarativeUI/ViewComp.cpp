@@ -256,10 +256,14 @@ void ViewComp::RenderFrame()
     juce::gl::glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     juce::gl::glClear(juce::gl::GL_COLOR_BUFFER_BIT);
     RefreshSnapshot();
-    // The snapshots' OpenGL content is theirs, not the frame's.
+    // The snapshots' OpenGL content is theirs, not the frame's; the frame
+    // itself is opaque (a compositor would show a transparent one through).
+    // Snapshots taken later in the frame clear to transparent again.
     juce::gl::glDisable(juce::gl::GL_SCISSOR_TEST);
     juce::gl::glViewport(0, 0, width, height);
+    juce::gl::glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     juce::gl::glClear(juce::gl::GL_COLOR_BUFFER_BIT);
+    juce::gl::glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     {
         std::unique_ptr<juce::LowLevelGraphicsContext> low(juce::createOpenGLGraphicsContext(*mContext, width, height));
         if (low != nullptr)

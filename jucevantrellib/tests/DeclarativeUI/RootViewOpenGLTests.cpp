@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <functional>
@@ -135,6 +136,14 @@ public:
                 juce::gl::glPixelStorei(juce::gl::GL_PACK_ALIGNMENT, 1);
                 juce::gl::glReadPixels(0, 0, mCaptured.getWidth(), mCaptured.getHeight(), juce::gl::GL_BGRA,
                                        juce::gl::GL_UNSIGNED_BYTE, data.data);
+                mLowestAlpha = 0xFF;
+                for (int y = 0; y < data.height; ++y)
+                {
+                    for (int x = 0; x < data.width; ++x)
+                    {
+                        mLowestAlpha = std::min<int>(mLowestAlpha, data.getPixelPointer(x, y)[3]);
+                    }
+                }
                 MakeOpaque(data);
                 mCaptureWanted = false;
             }
@@ -209,6 +218,8 @@ public:
     BaseView mBase;
     juce::DocumentWindow mWindow;
     std::atomic<int> mFrames{0};
+    // The lowest alpha of the last captured frame, before it was made opaque.
+    int mLowestAlpha = 0;
 
 private:
     std::mutex mMutex;
@@ -277,6 +288,9 @@ TEST(RootViewOpenGL, ContextAttachesAndReportsItsVersion)
     EXPECT_LE(digit, '9');
     EXPECT_EQ(window.mView.GetOwnRenderState().GetOwner(), &window.mView);
     EXPECT_NE(window.mView.GetOwnRenderState().GetContext(), nullptr);
+    // The frame is opaque although the view's background is not.
+    ASSERT_TRUE(window.Capture().isValid());
+    EXPECT_EQ(window.mLowestAlpha, 0xFF);
 }
 
 TEST(RootViewOpenGL, AnOldVersionDetachesTheContext)
