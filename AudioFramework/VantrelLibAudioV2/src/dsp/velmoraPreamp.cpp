@@ -18,9 +18,12 @@ constexpr float kVf = 1.0731819f; // lamp threshold
 constexpr float kLdrDark = 5e7f;
 constexpr float kLdrKnee = 3.727914e-9f;
 
+// fmin(fmax(v, -8), 8), NaN giving -8, as selects: it sits on the
+// oscillator's loop, where a library call would add its latency every sample.
 inline float Clamp8(float v)
 {
-    return std::fmin(std::fmax(v, -8.0f), 8.0f);
+    const float lower = v > -8.0f ? v : -8.0f;
+    return lower < 8.0f ? lower : 8.0f;
 }
 
 // Controls of the passive network stay inside the pots' travel.
@@ -47,7 +50,7 @@ float velmoraPreamp::LdrResistance(float i)
     if (!(x >= kLdrKnee))
         return kLdrDark;
     const float R = 0.0077567487f * std::pow(x, -2.1311924f) + 690.4372f;
-    return std::fmin(R, kLdrDark);
+    return R < kLdrDark ? R : kLdrDark; // fmin, NaN giving the dark value
 }
 
 void velmoraPreamp::SetSampleRate(float rate)
