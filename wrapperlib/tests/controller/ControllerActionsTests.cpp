@@ -184,3 +184,33 @@ TEST_F(ActionsTest, SamplesManagerDescriptionOfAnotherInstrument)
     OnMessageThread([&] { found = mController->GetSamplesManagerDescription(3, description); });
     EXPECT_FALSE(found) << "no actions file";
 }
+
+// The sample files of a preset of this instrument come from slot 0's
+// manager, with no name prefix; another instrument's from its actions file.
+TEST_F(ActionsTest, PresetSampleFilesWalkTheDescriptions)
+{
+    WriteActions("Corvana_actions.xml", "<samplesmanager folder=\"Own\"/>");
+    Create();
+    WriteActions(Vantrel::JuceVantrelLib::GetInstrumentFullName(2) + "_actions.xml",
+                 "<samplesmanager folder=\"Other\"/>");
+    std::vector<std::string> seen;
+    SSamplesManagerFunctions functions;
+    functions.mFilesToExport = [&seen](Vantrel::JuceVantrelLib::PresetData&,
+                                       std::vector<Vantrel::JuceVantrelLib::FileToExport>&,
+                                       const SSamplesDescription& description, const std::string& prefix)
+    { seen.push_back(description.mAttributes.at(0).second + "|" + prefix); };
+    RegisterSamplesManagerFunctions(functions);
+    Vantrel::JuceVantrelLib::PresetData own;
+    own.mId.mInstrumentId = static_cast<int32_t>(GetThisInstrumentId());
+    Vantrel::JuceVantrelLib::PresetData other;
+    other.mId.mInstrumentId = 2;
+    std::vector<Vantrel::JuceVantrelLib::FileToExport> files;
+    OnMessageThread(
+        [&]
+        {
+            mController->GetPresetFilesToExport(own, files);
+            mController->GetPresetFilesToExport(other, files);
+        });
+    RegisterSamplesManagerFunctions({});
+    EXPECT_EQ(seen, (std::vector<std::string>{"Own|", "Other|"}));
+}

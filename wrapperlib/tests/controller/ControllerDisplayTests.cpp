@@ -515,6 +515,18 @@ TEST_F(DisplayTest, MidiControllerSelection)
     Set("MIDI Controller", 0.9f, BaseController::kOriginHost);
     EXPECT_EQ(controller->GetOutputMidiManager().GetCurrentControllerName(), "Gamma");
     EXPECT_EQ(listener.mMessages.size(), 1u);
+
+    // The application names the port: the controller on it becomes the
+    // parameter's item; other codes and empty texts do nothing.
+    OnMessageThread(
+        [&]
+        {
+            controller->OnStandaloneHostMessage(1, "Beta Out", 8);
+            controller->OnStandaloneHostMessage(0, "", 0);
+        });
+    EXPECT_FLOAT_EQ(Value(IdOf("MIDI Controller")), 0.9f);
+    OnMessageThread([&] { controller->OnStandaloneHostMessage(0, "Beta Out", 8); });
+    EXPECT_FLOAT_EQ(Value(IdOf("MIDI Controller")), 0.5f);
     OnMessageThread([&] { controller->SetListener(nullptr); });
 }
 
