@@ -8,5 +8,7 @@ corvana_add_gtest(dialogs_tests LABEL unit XVFB
         "${_dialog_tests}/SampleMissingPopupTests.cpp"
         "${_dialog_tests}/ParamMidiAssignDialogTests.cpp"
         "${_dialog_tests}/TutoFocusCompTests.cpp"
+        "${_dialog_tests}/ToolbarMidiConfigTests.cpp"
+        "${_dialog_tests}/TutorialActionTests.cpp"
     LIBS declarativeui ui_test_support)
 target_include_directories(dialogs_tests PRIVATE "${_dialog_tests}" "${PROJECT_SOURCE_DIR}/wrapperlib/tests")

@@ -3,11 +3,13 @@
 #include "DeclarativeUI/FactoryRegistry.h"
 #include "DeclarativeUI/UIBuilder.h"
 #include "actions/TutoFocusComp.h"
+#include "actions/TutorialAction.h"
 #include "dialogs/MessagePopup.h"
 #include "dialogs/OkCancelDialog.h"
 #include "dialogs/ParamMidiAssignDialog.h"
 #include "dialogs/SampleMissingPopup.h"
 #include "dialogs/VantrelDialog.h"
+#include "dialogs/VantrelToolbarMidiConfig.h"
 
 namespace Vantrel::JuceVantrelLib
 {

@@ -1,6 +1,7 @@
 #include "dialogs/MessagePopup.h"
 
 #include "AFont.h"
+#include "PopupFixtures.h"
 #include "testsupport/ui/UiTestSupport.h"
 
 #include "basictools/xml_tools/CException.h"
@@ -21,43 +22,15 @@ using Vantrel::TestSupport::Ui::Render;
 namespace
 {
 
-// A popup of 400 x 200 in a 800 x 600 parent, laid out as the description
-// lays out the shared one: title on top, message below, three buttons and
-// the checkbox at the bottom.
+// The shared popup in an 800 x 600 parent.
 struct PopupTree
 {
     explicit PopupTree(const std::string& name = "MessagePopup", bool withCheckbox = true)
     {
         Vantrel::TestSupport::Ui::UseUiResources();
         parent.setSize(800, 600);
-        popup = new MessagePopup(name, true);
-        popup->setBounds(200, 200, 400, 200);
-        parent.addChildComponent(popup);
-        parent.AddChild(popup);
-        const std::string prefix = popup->GetPrefix();
-        Add(new Button(prefix + "MessagePopup Title"), {0, 0, 400, 30});
-        message = Add(new SmartComponent(prefix + "MessagePopup Message"), {20, 40, 360, 100});
-        message->SetFont(AFont::GetInstance()->GetFont("RobotoCondensed-Regular.ttf").withHeight(16.0f));
-        message->SetTextJustification(juce::Justification::topLeft);
-        for (int i = 0; i < 3; ++i)
-        {
-            Add(new Button(prefix + "MessagePopup Buttons " + std::to_string(i + 1)),
-                {100 + 100 * i, 160, 90, 28});
-        }
-        if (withCheckbox)
-        {
-            Add(new Button(prefix + "MessagePopup Checkbox"), {20, 150, 16, 16});
-            Add(new SmartComponent(prefix + "MessagePopup Checkbox Text"), {40, 150, 60, 16});
-        }
-        popup->UpdateAfterChildrenLoading();
-    }
-
-    template <typename T> T* Add(T* child, juce::Rectangle<int> bounds)
-    {
-        child->setBounds(bounds);
-        popup->addAndMakeVisible(child);
-        popup->AddChild(child);
-        return child;
+        popup = AddMessagePopup(parent, name, withCheckbox);
+        message = popup->GetMessage();
     }
 
     void Click(SmartComponent* component)
