@@ -10,5 +10,10 @@ corvana_add_gtest(dialogs_tests LABEL unit XVFB
         "${_dialog_tests}/TutoFocusCompTests.cpp"
         "${_dialog_tests}/ToolbarMidiConfigTests.cpp"
         "${_dialog_tests}/TutorialActionTests.cpp"
+        "${_dialog_tests}/GalleryTests.cpp"
     LIBS declarativeui ui_test_support)
 target_include_directories(dialogs_tests PRIVATE "${_dialog_tests}" "${PROJECT_SOURCE_DIR}/wrapperlib/tests")
+target_compile_definitions(dialogs_tests PRIVATE
+    CORVANA_DIALOG_GALLERY="${CMAKE_CURRENT_LIST_DIR}/data/gui"
+    CORVANA_RESOURCES_SOURCE="${PROJECT_SOURCE_DIR}/resources"
+    CORVANA_CONTENT_FILE="${PROJECT_SOURCE_DIR}/resources/Corvana.xml")

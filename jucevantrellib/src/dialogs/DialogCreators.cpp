@@ -26,6 +26,37 @@ void RegisterDialogCreators()
     registry.RegisterComponent(
         "okcanceldialog", [](const SCreationContext& context)
         { return OkCancelDialog::Create(context.mNode, context.mName, context.mShared); });
+    registry.RegisterComponent("message-popup",
+                               [](const SCreationContext& context) {
+                                   return MessagePopup::Create(context.mNode, context.mName, context.mShared);
+                               });
+    registry.RegisterComponent(
+        "sample-missing-popup", [](const SCreationContext& context)
+        { return SampleMissingPopup::Create(context.mNode, context.mName, context.mShared); });
+    registry.RegisterComponent("toolbar_midiconfig",
+                               [](const SCreationContext& context)
+                               {
+                                   return VantrelToolbarMidiConfig::Create(
+                                       context.mNode, context.mName, &context.mPresetManager,
+                                       &context.mMidiAssignmentManager, context.mShared);
+                               });
+    registry.RegisterComponent(
+        "tuto_focus_component", [](const SCreationContext& context)
+        { return DeclarativeUI::TutoFocusComp::Create(context.mNode, context.mName, context.mShared); });
+    registry.RegisterAction("tuto_action",
+                            [](const SCreationContext& context) {
+                                return TutorialAction::Create(context.mNode, context.mName,
+                                                              context.mPresetManager, context.mShared);
+                            });
+    DeclarativeUI::RegisterSharedComponentCreator(
+        "dialog_midi_assign",
+        [](const SCreationContext& context)
+        {
+            DeclarativeUI::SSharedParts parts;
+            parts.mComponent.reset(ParamMidiAssignDialog::Create(
+                context.mNode, context.mName, context.mMidiAssignmentManager, context.mShared));
+            return parts;
+        });
 }
 
 } // namespace Vantrel::JuceVantrelLib

@@ -32,6 +32,29 @@ bool DoNothing()
     return true;
 }
 
+// Calls f (parameter, controller, channel, minimum, maximum, relative) for
+// every slot of the current user configuration that holds a parameter,
+// controllers outer, channels inner.
+template <typename F> void ForEachAssignedSlot(IMidiAssignmentManager& manager, F&& f)
+{
+    for (int32_t cc = 0; cc < MidiAssignmentConfig::kNbControllersPerChannel; ++cc)
+    {
+        for (int32_t channel = 0; channel < MidiAssignmentConfig::kNbChannels; ++channel)
+        {
+            int32_t paramId = -1;
+            float min = 0.0f;
+            float max = 1.0f;
+            bool relative = false;
+            int32_t takeover = 0;
+            manager.GetAssignment(cc, channel, paramId, min, max, relative, takeover, false);
+            if (paramId != -1)
+            {
+                f(paramId, cc, channel, min, max, relative);
+            }
+        }
+    }
+}
+
 } // namespace
 
 std::string CutConfigName(const std::string& name, size_t maxBytes)
@@ -241,23 +264,12 @@ juce::PopupMenu VantrelToolbarMidiConfig::BuildMenu()
 void VantrelToolbarMidiConfig::ShowMenu()
 {
     IMidiAssignmentManager& manager = *mMidiAssignmentManager;
-    for (int32_t cc = 0; cc < MidiAssignmentConfig::kNbControllersPerChannel; ++cc)
-    {
-        for (int32_t channel = 0; channel < MidiAssignmentConfig::kNbChannels; ++channel)
-        {
-            int32_t paramId = -1;
-            float min = 0.0f;
-            float max = 1.0f;
-            bool relative = false;
-            int32_t takeover = 0;
-            manager.GetAssignment(cc, channel, paramId, min, max, relative, takeover, false);
-            if (paramId != -1)
-            {
-                UILog("midi", 2, "[Current midi config] CC", cc, "-Ch", channel, ":",
-                      manager.GetParamName(static_cast<uint32_t>(paramId)));
-            }
-        }
-    }
+    ForEachAssignedSlot(manager,
+                        [&](int32_t paramId, int32_t cc, int32_t channel, float, float, bool)
+                        {
+                            UILog("midi", 2, "[Current midi config] CC", cc, "-Ch", channel, ":",
+                                  manager.GetParamName(static_cast<uint32_t>(paramId)));
+                        });
     const juce::PopupMenu menu = BuildMenu();
     HandleMenuResult(DeclarativeUI::IMenuRunner::Get().Show(menu, mMenuButton));
 }
@@ -431,43 +443,16 @@ void VantrelToolbarMidiConfig::SendRecord(int32_t paramId, int32_t cc, int32_t c
 void VantrelToolbarMidiConfig::SendAllAssignments()
 {
     IMidiAssignmentManager& manager = *mMidiAssignmentManager;
-    for (int32_t cc = 0; cc < MidiAssignmentConfig::kNbControllersPerChannel; ++cc)
-    {
-        for (int32_t channel = 0; channel < MidiAssignmentConfig::kNbChannels; ++channel)
-        {
-            int32_t paramId = -1;
-            float min = 0.0f;
-            float max = 1.0f;
-            bool relative = false;
-            int32_t takeover = 0;
-            manager.GetAssignment(cc, channel, paramId, min, max, relative, takeover, false);
-            if (paramId != -1)
-            {
-                SendRecord(paramId, cc, channel, min, max, relative);
-            }
-        }
-    }
+    ForEachAssignedSlot(
+        manager, [this](int32_t paramId, int32_t cc, int32_t channel, float min, float max, bool relative)
+        { SendRecord(paramId, cc, channel, min, max, relative); });
 }
 
 void VantrelToolbarMidiConfig::SendAllUnassignments()
 {
     IMidiAssignmentManager& manager = *mMidiAssignmentManager;
-    for (int32_t cc = 0; cc < MidiAssignmentConfig::kNbControllersPerChannel; ++cc)
-    {
-        for (int32_t channel = 0; channel < MidiAssignmentConfig::kNbChannels; ++channel)
-        {
-            int32_t paramId = -1;
-            float min = 0.0f;
-            float max = 1.0f;
-            bool relative = false;
-            int32_t takeover = 0;
-            manager.GetAssignment(cc, channel, paramId, min, max, relative, takeover, false);
-            if (paramId != -1)
-            {
-                SendRecord(paramId, -1, -1, 0.0f, 1.0f, false);
-            }
-        }
-    }
+    ForEachAssignedSlot(manager, [&](int32_t paramId, int32_t, int32_t, float, float, bool)
+                        { SendRecord(paramId, -1, -1, 0.0f, 1.0f, false); });
     SendRecord(-1, -1, -1, 0.0f, 1.0f, false);
 }
 

@@ -7,6 +7,18 @@
 
 #include <string>
 
+// Adds child to parent (toolkit and smart-component children) at those
+// bounds; parent owns it.
+template <typename T>
+T* AddChildAt(Vantrel::JuceVantrelLib::DeclarativeUI::SmartComponent* parent, T* child,
+              juce::Rectangle<int> bounds)
+{
+    child->setBounds(bounds);
+    parent->addAndMakeVisible(child);
+    parent->AddChild(child);
+    return child;
+}
+
 // A message popup of 400 x 200 as the description lays out the shared one:
 // title on top, message below, three buttons and the checkbox at the
 // bottom; added to parent, its children bound.

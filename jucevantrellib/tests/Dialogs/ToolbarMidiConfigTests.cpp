@@ -61,10 +61,7 @@ struct ToolbarTree
 
     template <typename T> T* Add(SmartComponent* parent, T* child, juce::Rectangle<int> bounds)
     {
-        child->setBounds(bounds);
-        parent->addAndMakeVisible(child);
-        parent->AddChild(child);
-        return child;
+        return AddChildAt(parent, child, bounds);
     }
 
     // Every record the toolbar sent, as (parameter, controller, channel).

@@ -5,6 +5,7 @@
 #include "widgets/Button.h"
 #include "widgets/ZoomableComponent.h"
 
+#include "PopupFixtures.h"
 #include "testsupport/ui/UiTestSupport.h"
 
 #include "basictools/xml_tools/CException.h"
@@ -84,10 +85,7 @@ struct OverlayTree
 
     template <typename T> T* Add(SmartComponent* parent, T* child, juce::Rectangle<int> bounds)
     {
-        child->setBounds(bounds);
-        parent->addAndMakeVisible(child);
-        parent->AddChild(child);
-        return child;
+        return AddChildAt(parent, child, bounds);
     }
 
     SmartComponent editor{"Editor"};

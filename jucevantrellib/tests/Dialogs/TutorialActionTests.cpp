@@ -76,10 +76,7 @@ struct TourFixture
 
     template <typename T> T* Add(SmartComponent* parent, T* child, juce::Rectangle<int> bounds)
     {
-        child->setBounds(bounds);
-        parent->addAndMakeVisible(child);
-        parent->AddChild(child);
-        return child;
+        return AddChildAt(parent, child, bounds);
     }
 
     // An action over the tutorial files given (tutorials/t0.xml, ...).

@@ -1,0 +1,174 @@
+#include "actions/TutoFocusComp.h"
+#include "actions/TutorialAction.h"
+#include "actions/TutorialFiles.h"
+#include "dialogs/MessagePopup.h"
+#include "dialogs/OkCancelDialog.h"
+#include "dialogs/ParamMidiAssignDialog.h"
+#include "dialogs/SampleMissingPopup.h"
+#include "dialogs/VantrelToolbarMidiConfig.h"
+#include "widgets/Button.h"
+#include "widgets/TextBox.h"
+
+#include "DeclarativeUI/FactoryRegistry.h"
+#include "FakeSamplesManager.h"
+#include "TestMidiModel.h"
+#include "testsupport/TempFolder.h"
+#include "testsupport/ui/BuilderSupport.h"
+#include "testsupport/ui/UiTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+using namespace Vantrel::JuceVantrelLib;
+using namespace Vantrel::JuceVantrelLib::DeclarativeUI;
+using namespace Vantrel::TestSupport::Ui;
+using Vantrel::TestSupport::TempFolder;
+
+namespace
+{
+
+// The gallery description built by the real builder, with the interim
+// button and text box behind "button", "icon-button" and "textbox".
+class Gallery : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        UseUiResources();
+        StartUIFactories();
+        FactoryRegistry& registry = FactoryRegistry::Get();
+        for (const char* keyword : {"button", "icon-button"})
+        {
+            registry.RegisterComponent(keyword,
+                                       [](const SCreationContext& c) { return new Button(c.mName); });
+        }
+        registry.RegisterComponent("textbox", [](const SCreationContext& c) { return new TextBox(c.mName); });
+        mParams.AddData(TestMidiModel::kChangedId, "ParamIdMidiAssignmentChanged",
+                        std::vector<uint8_t>(24, 0));
+        mParams.Add(TestMidiModel::kAssignId, "MIDI Assign", {"Off", "On"}, 1.0f);
+        mRoot = std::make_unique<SmartComponent>("View Component");
+        mRoot->setSize(1000, 620);
+        mBuilder = std::make_unique<TestUIBuilder>(mParams, mPresets, mMidi, mRoot.get());
+        mBuilder->GetShared().mResourcesFolder = CORVANA_DIALOG_GALLERY;
+        ASSERT_TRUE(mBuilder->BuildUI(std::string(CORVANA_DIALOG_GALLERY) + "/dialogs.xml", "", false))
+            << mBuilder->GetLastError();
+    }
+
+    void TearDown() override
+    {
+        mBuilder.reset();
+        mRoot.reset();
+        for (const char* keyword : {"button", "icon-button", "textbox"})
+        {
+            FactoryRegistry::Get().UnregisterComponent(keyword);
+        }
+    }
+
+    template <typename T> T* Get(const std::string& name)
+    {
+        auto* component = dynamic_cast<T*>(mBuilder->GetComponent(name));
+        EXPECT_NE(component, nullptr) << name;
+        return component;
+    }
+
+    FakeParamModel mParams;
+    FakePresetManager mPresets;
+    TestMidiModel mMidi;
+    std::unique_ptr<SmartComponent> mRoot;
+    std::unique_ptr<TestUIBuilder> mBuilder;
+};
+
+} // namespace
+
+TEST_F(Gallery, EveryElementIsBuiltAndWorks)
+{
+    Get<VantrelToolbarMidiConfig>("MidiToolbar");
+    EXPECT_EQ(Get<VantrelToolbarMidiConfig>("MidiToolbar")->GetExtension(), "midi");
+    Get<VantrelDialog>("Form");
+    Get<OkCancelDialog>("Ask");
+    Get<TutoFocusComp>("tuto");
+    Get<MessagePopup>("First Start MessagePopup");
+    EXPECT_NE(dynamic_cast<TutorialAction*>(mBuilder->GetAction("Tour")), nullptr);
+    EXPECT_EQ(dynamic_cast<TutorialAction*>(mBuilder->GetAction("Tour"))->GetTutorials()[0].mSteps.size(),
+              3u);
+    bool dialogFound = false;
+    for (juce::Component* child : mRoot->getChildren())
+    {
+        dialogFound = dialogFound || dynamic_cast<ParamMidiAssignDialog*>(child) != nullptr;
+    }
+    EXPECT_TRUE(dialogFound);
+
+    // The first start asks (fresh preferences, "launch-first-time").
+    EXPECT_TRUE(Get<MessagePopup>("First Start MessagePopup")->isVisible());
+
+    // A long message makes the shared popup taller; painted, it is not blank.
+    MessagePopup* popup = Get<MessagePopup>("MessagePopup");
+    popup->Reset();
+    const int before = popup->getHeight();
+    popup->SetTitle("Export Current Config");
+    popup->SetMessage("The MIDI configuration could not be written to /home/player/Music/Corvana/Stage "
+                      "setups/Tuesday night.midi. Choose another folder and export again.");
+    popup->SetButton(
+        1, "Cancel", [] { return true; }, true, true);
+    EXPECT_GT(popup->getHeight(), before);
+    Get<MessagePopup>("First Start MessagePopup")->CloseComponent({});
+    popup->OpenComponent({});
+    const juce::Image image = Render(*popup);
+    EXPECT_GT(InkBounds(image).getHeight(), popup->getHeight() / 2);
+    SavePng(Render(*mRoot), "/tmp/corvana-dialogs-gallery.png");
+
+    // A fake manager's report opens the missing-sample popup.
+    auto* missing = dynamic_cast<SampleMissingPopup*>(mBuilder->GetSampleMissingPopup());
+    ASSERT_NE(missing, nullptr);
+    FakeSamplesManager samples;
+    missing->AddSamplesManager(&samples);
+    EXPECT_FALSE(missing->isVisible());
+    samples.Report(100, 6, "/home/player/Samples/Tine.wav");
+    EXPECT_TRUE(missing->isVisible());
+    EXPECT_EQ(missing->getHeight(), 250);
+    SavePng(Render(*missing), "/tmp/corvana-missing-sample.png");
+    missing->RemoveSamplesManager(&samples);
+}
+
+TEST(ProductTour, NamesResolveInTheProductDescription)
+{
+    UseUiResources();
+    StartUIFactories();
+    FakeParamModel params;
+    ASSERT_TRUE(params.LoadContent(CORVANA_CONTENT_FILE));
+    FakePresetManager presets;
+    FakeMidiAssignmentManager midi;
+    SmartComponent root("View Component");
+    root.setSize(1000, 620);
+    TestUIBuilder builder(params, presets, midi, &root);
+    ASSERT_TRUE(builder.BuildUI(UiResourcesFolder() + "/Corvana_gui.xml", "", false))
+        << builder.GetLastError();
+
+    SShared shared;
+    shared.mResourcesFolder = CORVANA_RESOURCES_SOURCE;
+    std::vector<TutorialFiles::tutorial> tours;
+    std::vector<uint32_t> ids;
+    TutorialFiles::GetTutosAndParams({std::string(CORVANA_RESOURCES_SOURCE) + "/tutorials/corvana_tour.xml"},
+                                     tours, ids, shared);
+    ASSERT_EQ(tours.size(), 1u);
+    ASSERT_EQ(tours[0].mSteps.size(), 5u);
+    for (const TutorialFiles::step& step : tours[0].mSteps)
+    {
+        EXPECT_FALSE(step.mTitle.empty());
+        std::vector<std::string> names;
+        if (!step.mFocus.empty())
+        {
+            names.push_back(step.mFocus);
+        }
+        SplitString(step.mListeners, names, ";", true);
+        for (const std::string& name : names)
+        {
+            if (!name.empty())
+            {
+                EXPECT_NE(builder.GetComponent(name), nullptr) << name;
+            }
+        }
+    }
+}
