@@ -7,8 +7,16 @@ target_sources(declarativeui PRIVATE
     src/widgets/TimeRuler.cpp
     src/widgets/VuMeter.cpp
     src/widgets/VuMeterPeakDisplay.cpp
-    src/widgets/AngularVuMeter.cpp)
-target_link_libraries(declarativeui PUBLIC widgetmodels)
+    src/widgets/AngularVuMeter.cpp
+    src/widgets/SyncedTimeRuler.cpp
+    src/widgets/Oscilloscope.cpp
+    src/widgets/OpenGLOscilloscope.cpp
+    src/widgets/Histogram.cpp
+    src/widgets/FeedbackTracer.cpp
+    src/widgets/WaveformDisplay.cpp
+    src/widgets/LiveClock.cpp)
+# The oscilloscopes read feedback streams through the processor bridge.
+target_link_libraries(declarativeui PUBLIC widgetmodels processorbridge)
 if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
     set(_dw_tests "${CMAKE_CURRENT_LIST_DIR}/tests/widgets")
     corvana_add_gtest(displaywidgets_tests LABEL unit XVFB
@@ -16,5 +24,8 @@ if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
             "${_dw_tests}/TimeRulerTests.cpp"
             "${_dw_tests}/ResultListInfosTests.cpp"
             "${_dw_tests}/MeterTests.cpp"
+            "${_dw_tests}/ScopeTests.cpp"
+            "${_dw_tests}/DisplayTests.cpp"
+            "${_dw_tests}/HistogramTests.cpp"
         LIBS declarativeui ui_test_support)
 endif()

@@ -56,7 +56,8 @@ int32_t TimeRulerModel::ClampedLeft(int64_t x) const
 void TimeRulerModel::ApplyZoom(float z)
 {
     // A NaN request keeps the lower limit.
-    mZoom = std::min(static_cast<float>(mMaxZoom), std::max(1.0f, z));
+    // A zoom limit below 1 (a description's "0") keeps the content visible.
+    mZoom = std::min(static_cast<float>(std::max(1, mMaxZoom)), std::max(1.0f, z));
     const float width = static_cast<float>(mVisibleWidth) * mZoom;
     mWidth = TruncatedInt(std::min(static_cast<double>(width), kLargestContentWidth));
     const float anchored = static_cast<float>(mWidth) * mAnchorFraction - static_cast<float>(mAnchorPixel);

@@ -1,9 +1,16 @@
 #include "widgets/KeyboardsAndMetersCreators.h"
 
 #include "DeclarativeUI/FactoryRegistry.h"
+#include "widgets/FeedbackTracer.h"
+#include "widgets/Histogram.h"
+#include "widgets/LiveClock.h"
+#include "widgets/OpenGLOscilloscope.h"
+#include "widgets/Oscilloscope.h"
+#include "widgets/SyncedTimeRuler.h"
 #include "widgets/TimeRuler.h"
 #include "widgets/VuMeter.h"
 #include "widgets/VuMeterPeakDisplay.h"
+#include "widgets/WaveformDisplay.h"
 
 namespace Vantrel::JuceVantrelLib
 {
@@ -16,6 +23,26 @@ void RegisterKeyboardsAndMetersCreators()
     FactoryRegistry& registry = FactoryRegistry::Get();
     registry.RegisterComponent("timeruler", [](const SCreationContext& context)
                                { return TimeRuler::Create(context.mNode, context.mName, context.mShared); });
+    registry.RegisterComponent(
+        "syncedtimeruler", [](const SCreationContext& context)
+        { return SyncedTimeRuler::Create(context.mNode, context.mName, context.mShared); });
+    registry.RegisterComponent("oscilloscope",
+                               [](const SCreationContext& context) {
+                                   return Oscilloscope::Create(context.mNode, context.mName, context.mShared);
+                               });
+    registry.RegisterComponent(
+        "opengl_oscilloscope", [](const SCreationContext& context)
+        { return OpenGLOscilloscope::Create(context.mNode, context.mName, context.mShared); });
+    registry.RegisterComponent("histogram", [](const SCreationContext& context)
+                               { return Histogram::Create(context.mNode, context.mName, context.mShared); });
+    registry.RegisterComponent(
+        "feedbacktracer", [](const SCreationContext& context)
+        { return FeedbackTracer::Create(context.mNode, context.mName, context.mShared); });
+    registry.RegisterComponent(
+        "waveformdisplay", [](const SCreationContext& context)
+        { return WaveformDisplay::Create(context.mNode, context.mName, context.mShared); });
+    registry.RegisterComponent("liveclock", [](const SCreationContext& context)
+                               { return LiveClock::Create(context.mNode, context.mName, context.mShared); });
     registry.RegisterComponent("vumeter", [](const SCreationContext& context)
                                { return VuMeter::Create(context.mNode, context.mName, context.mShared); });
     registry.RegisterComponent(

@@ -49,6 +49,19 @@ public:
     FeedbackStreamRing* Resolve(uint64_t token)
     {
         std::lock_guard<std::mutex> lock(mMutex);
+        return Find(token);
+    }
+
+    uint64_t Read(uint64_t token, float* out, uint64_t maxCount, float& sampleRate)
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        FeedbackStreamRing* ring = Find(token);
+        return ring != nullptr ? ring->Read(out, maxCount, sampleRate) : 0;
+    }
+
+private:
+    FeedbackStreamRing* Find(uint64_t token) const
+    {
         const uint64_t index = token & 0xFFFFFFFFu;
         if (index == 0 || index > kEntries)
         {
@@ -61,7 +74,6 @@ public:
         return mRings[index - 1];
     }
 
-private:
     std::mutex mMutex;
     std::array<FeedbackStreamRing*, kEntries> mRings{};
     std::array<uint32_t, kEntries> mGenerations{};
@@ -96,12 +108,13 @@ void FeedbackStreamRing::TakeBusy()
 
 void FeedbackStreamRing::SetSampleRate(float rate)
 {
-    if (rate == mSampleRate)
+    if (rate == mSampleRate.load(std::memory_order_relaxed))
     {
         return;
     }
-    mSampleRate = rate;
     TakeBusy();
+    // Readers see the rate together with the body it belongs to.
+    mSampleRate.store(rate, std::memory_order_relaxed);
     const uint64_t capacity = rate > 0.0f ? static_cast<uint64_t>(rate / 12.5f) + 1 : 1;
     Body* old = mBody.exchange(new Body(capacity), std::memory_order_seq_cst);
     // A write that loaded the old body before the exchange may still run.
@@ -137,10 +150,17 @@ uint64_t FeedbackStreamRing::Write(const float* samples, uint64_t count)
 
 uint64_t FeedbackStreamRing::Read(float* out, uint64_t maxCount)
 {
+    float rate = 0.0f;
+    return Read(out, maxCount, rate);
+}
+
+uint64_t FeedbackStreamRing::Read(float* out, uint64_t maxCount, float& sampleRate)
+{
     TakeBusy();
+    sampleRate = mSampleRate.load(std::memory_order_relaxed);
     Body* body = mBody.load(std::memory_order_acquire);
     uint64_t taken = 0;
-    if (body != nullptr)
+    if (body != nullptr && out != nullptr)
     {
         const uint64_t capacity = body->mCapacity;
         const uint64_t read = body->mRead.load(std::memory_order_relaxed);
@@ -177,6 +197,11 @@ uint64_t FeedbackStreamRing::GetFreeSpace() const
 FeedbackStreamRing* ResolveFeedbackRing(uint64_t token)
 {
     return Registry().Resolve(token);
+}
+
+uint64_t ReadFeedbackRing(uint64_t token, float* out, uint64_t maxCount, float& sampleRate)
+{
+    return Registry().Read(token, out, maxCount, sampleRate);
 }
 
 } // namespace Vantrel::WrapperLib

@@ -30,11 +30,13 @@ public:
     FeedbackStreamRing& operator=(const FeedbackStreamRing&) = delete;
 
     void SetSampleRate(float rate);
-    float GetSampleRate() const { return mSampleRate; }
+    float GetSampleRate() const { return mSampleRate.load(std::memory_order_relaxed); }
     // Audio thread: copies what fits, drops the rest; answers the count written.
     uint64_t Write(const float* samples, uint64_t count);
     // Editor side: takes the busy flag (1 ms sleeps), reads what is available.
     uint64_t Read(float* out, uint64_t maxCount);
+    // As Read, with the sample rate of the body read from.
+    uint64_t Read(float* out, uint64_t maxCount, float& sampleRate);
     uint64_t GetCapacity() const;
     uint64_t GetFreeSpace() const;
     bool HasBody() const { return mBody.load(std::memory_order_acquire) != nullptr; }
@@ -46,7 +48,7 @@ private:
 
     std::atomic<bool> mBusy{false};
     std::atomic<Body*> mBody{nullptr};
-    float mSampleRate = 0.0f;
+    std::atomic<float> mSampleRate{0.0f};
     std::atomic<bool> mWriting{false};
     uint64_t mToken = 0;
 };
@@ -57,5 +59,12 @@ private:
 // become a pointer. Resolve on the thread that also destroys rings (the
 // message thread), right before each read.
 FeedbackStreamRing* ResolveFeedbackRing(uint64_t token);
+
+// Resolves the token and reads from its ring while the registry is locked,
+// so a ring destroyed on another thread (its destructor unregisters under
+// the same lock) waits for the read. Answers the count read (0 for a stale,
+// forged or null token) and, when a ring was read, its sample rate. Safe on
+// any thread but the audio thread.
+uint64_t ReadFeedbackRing(uint64_t token, float* out, uint64_t maxCount, float& sampleRate);
 
 } // namespace Vantrel::WrapperLib

@@ -1,0 +1,256 @@
+#include "OpenGLCalls.h"
+#include "VantrelProcessor/FeedbackStreamRing.h"
+#include "testsupport/ui/UiTestSupport.h"
+#include "testsupport/ui/WidgetBuilder.h"
+#include "widgets/OpenGLOscilloscope.h"
+#include "widgets/Oscilloscope.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+
+using namespace Vantrel::JuceVantrelLib;
+using namespace Vantrel::JuceVantrelLib::DeclarativeUI;
+using namespace Vantrel::TestSupport::Ui;
+using Vantrel::WrapperLib::FeedbackStreamRing;
+
+constexpr uint32_t kStream = 1;
+constexpr uint32_t kFrequencies = 2;
+constexpr double kTwoPi = 6.283185307179586;
+
+// A clock the test steps.
+class StepClock : public ISteadyClock
+{
+public:
+    int64_t NowNanoseconds() const override { return mNow; }
+    int64_t mNow = 1'000'000'000;
+};
+
+std::vector<uint8_t> Bytes(const void* data, size_t size)
+{
+    const auto* p = static_cast<const uint8_t*>(data);
+    return std::vector<uint8_t>(p, p + size);
+}
+
+class ScopeTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mRing.SetSampleRate(44100.0f);
+        const uint64_t token = mRing.GetToken();
+        mModel.AddData(kStream, "Stream", Bytes(&token, sizeof(token)));
+        const float frequencies[] = {100.0f, 200.0f};
+        mModel.AddData(kFrequencies, "Frequencies", Bytes(frequencies, sizeof(frequencies)));
+    }
+
+    // Appends n samples of a 100 Hz sine to the ring.
+    void WriteSine(uint64_t n)
+    {
+        std::vector<float> block(n);
+        for (float& s : block)
+        {
+            s = static_cast<float>(std::sin(kTwoPi * 100.0 * static_cast<double>(mWritten++) / 44100.0));
+        }
+        mRing.Write(block.data(), block.size());
+    }
+
+    template <typename Scope> std::unique_ptr<Scope> MakeScope(int width = 300, int height = 120)
+    {
+        auto scope =
+            std::make_unique<Scope>("Scope", &mModel, std::vector<uint32_t>{kStream, kFrequencies}, mClock);
+        scope->setSize(width, height);
+        scope->UpdateAfterChildrenLoading();
+        scope->UpdateViewFromModel(kFrequencies);
+        mHost.setSize(width, height);
+        mHost.addAndMakeVisible(*scope);
+        return scope;
+    }
+
+    // One 20 ms refresh with that much new signal.
+    void Refresh(Oscilloscope& scope, uint64_t samples = 882)
+    {
+        WriteSine(samples);
+        mClock.mNow += 20'000'000;
+        scope.timerCallback();
+    }
+
+    FeedbackStreamRing mRing;
+    FakeParamModel mModel;
+    StepClock mClock;
+    uint64_t mWritten = 100;
+    // Showing needs a window: a visible parent on the desktop is not
+    // required, isShowing asks for visibility up the tree only when on one.
+    juce::Component mHost;
+};
+
+TEST_F(ScopeTest, TracesARealRingThroughItsToken)
+{
+    auto scope = MakeScope<Oscilloscope>();
+    auto& init = scope->GetInitTimer();
+    EXPECT_TRUE(init.isTimerRunning());
+    init.timerCallback(); // binds
+    ASSERT_TRUE(scope->HasStream());
+    EXPECT_TRUE(scope->isTimerRunning());
+    init.timerCallback();
+    EXPECT_FALSE(init.isTimerRunning());
+    mHost.addToDesktop(0);
+    mHost.setVisible(true);
+    for (int i = 0; i < 8; ++i)
+    {
+        Refresh(*scope);
+    }
+    const auto& model = scope->GetModel();
+    EXPECT_NEAR(model.GetPeriod(), 0.01f, 1e-7f);
+    EXPECT_EQ(model.GetSamplesPerPeriod(), 441);
+    const std::vector<float>& points = model.GetPoints();
+    ASSERT_EQ(points.size(), 300u);
+    double worst = 0.0;
+    for (size_t j = 0; j + 4 < points.size(); ++j)
+    {
+        worst = std::max(worst, std::fabs(points[j] - std::sin(kTwoPi * static_cast<double>(j) / 300.0)));
+    }
+    EXPECT_LT(worst, 1e-3);
+    // The trace: mid-height at the start, a crest a quarter in.
+    const juce::Image image = Render(*scope);
+    SavePng(image, "/tmp/corvana-oscilloscope.png");
+    EXPECT_GT(Pixel(image, 75, 1).getGreen(), 150) << Hex(Pixel(image, 75, 1));
+    EXPECT_LT(Pixel(image, 75, 100).getGreen(), 100);
+    mHost.removeFromDesktop();
+}
+
+TEST_F(ScopeTest, StaleTokensDrawNothingAndWarnOnce)
+{
+    uint64_t stale = 0;
+    {
+        FeedbackStreamRing gone;
+        stale = gone.GetToken();
+    }
+    mModel.Find(kStream)->mBytes = Bytes(&stale, sizeof(stale));
+    Log().Clear();
+    auto scope = MakeScope<Oscilloscope>();
+    for (int i = 0; i < 3; ++i)
+    {
+        scope->GetInitTimer().timerCallback();
+    }
+    EXPECT_FALSE(scope->HasStream());
+    EXPECT_FALSE(scope->isTimerRunning());
+    EXPECT_TRUE(scope->GetInitTimer().isTimerRunning());
+    EXPECT_EQ(Log().Count("no feedback stream for token"), 1);
+    // A forged token (the ring's address) is refused the same way.
+    const auto address = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(&mRing));
+    mModel.Find(kStream)->mBytes = Bytes(&address, sizeof(address));
+    scope->UpdateViewFromModel(kStream);
+    EXPECT_FALSE(scope->HasStream());
+    EXPECT_EQ(Log().Count("no feedback stream for token"), 2);
+    EXPECT_TRUE(std::all_of(scope->GetModel().GetPoints().begin(), scope->GetModel().GetPoints().end(),
+                            [](float p) { return p == 0.0f; }));
+}
+
+TEST_F(ScopeTest, RefusedDescriptions)
+{
+    WidgetBuilder widgets(mModel);
+    mModel.Add(3, "Plain");
+    struct SCase
+    {
+        const char* mParams;
+        const char* mMessage;
+    };
+    const SCase cases[] = {
+        {R"(<multiple_params param="Stream"/>)",
+         "[Oscilloscope] needs a stream parameter and a frequencies parameter"},
+        {R"(<multiple_params param="Stream"/><multiple_params param="Plain"/>)",
+         "[Oscilloscope] Paremeter used for frequencies data is not a data."},
+    };
+    for (const char* keyword : {"oscilloscope", "opengl_oscilloscope"})
+    {
+        for (const SCase& c : cases)
+        {
+            const std::string xml = std::string("<") + keyword + R"( title="S" x="0" y="0" w="100" h="50">)" +
+                                    c.mParams + "</" + keyword + ">";
+            EXPECT_EQ(widgets.Build(xml, "S"), nullptr);
+            EXPECT_NE(widgets.LastError().find(c.mMessage), std::string::npos) << widgets.LastError();
+        }
+    }
+    auto* zoomed = widgets.BuildAs<Oscilloscope>(
+        R"(<oscilloscope title="S" x="0" y="0" w="100" h="50" zoom="2.5"><multiple_params param="Stream"/>
+             <multiple_params param="Frequencies"/></oscilloscope>)",
+        "S");
+    ASSERT_NE(zoomed, nullptr) << widgets.LastError();
+    EXPECT_FLOAT_EQ(zoomed->GetZoom(), 2.5f);
+    EXPECT_EQ(zoomed->GetModel().GetFrequencies().size(), 2u);
+}
+
+// The GL calls of one draw, without a context.
+struct SGlCount
+{
+    int mBegin = 0;
+    int mVertices = 0;
+    int mColours = 0;
+    std::vector<double> mOrtho;
+};
+SGlCount gGl;
+
+const GLCallTable kCounting{
+    [](uint32_t) {},
+    [](uint32_t) {},
+    [](int32_t, int32_t, int32_t, int32_t) {},
+    [](int32_t, int32_t, int32_t, int32_t) {},
+    [](uint32_t) {},
+    [](uint32_t) {},
+    [](uint32_t) { ++gGl.mBegin; },
+    []() {},
+    [](float, float) { ++gGl.mVertices; },
+    [](float, float) {},
+    [](float, float, float, float) { ++gGl.mColours; },
+    [](double l, double r, double b, double t, double n, double f) { gGl.mOrtho = {l, r, b, t, n, f}; },
+    [](uint32_t, uint32_t) {},
+    [](uint32_t) {},
+    []() {},
+    []() {},
+    []() {},
+    [](uint32_t) {},
+    [](uint32_t, uint32_t) {},
+    [](uint32_t, uint32_t) {},
+    [](uint32_t, uint32_t, int32_t) {},
+    [](uint32_t, int32_t, int32_t, int32_t, int32_t, int32_t, uint32_t, uint32_t, const void*) {},
+    [](uint32_t, uint32_t, uint32_t, uint32_t, int32_t) {},
+    [](uint32_t, int32_t) {},
+    [](int32_t, int32_t, int32_t, int32_t, uint32_t, uint32_t, void*) {},
+    [](uint32_t) -> const uint8_t* { return nullptr; },
+};
+
+TEST_F(ScopeTest, OpenGLDrawUsesTheSnapshotItTook)
+{
+    auto scope = MakeScope<OpenGLOscilloscope>(300, 120);
+    EXPECT_TRUE(scope->IsOpenGLRendered());
+    const std::shared_ptr<const OpenGLOscilloscope::SFrame> taken = scope->TakeFrame();
+    ASSERT_NE(taken, nullptr);
+    EXPECT_EQ(taken->mWidth, 300);
+    // The width changes on the message thread; the frame taken stays whole.
+    scope->setSize(40, 120);
+    EXPECT_EQ(taken->mWidth, 300);
+    EXPECT_EQ(taken->mPoints.size(), 300u);
+    EXPECT_EQ(scope->TakeFrame()->mPoints.size(), 40u);
+
+    gGl = {};
+    SetGLCallTable(&kCounting);
+    scope->DrawFrame(*taken);
+    SetGLCallTable(nullptr);
+    EXPECT_EQ(gGl.mOrtho, (std::vector<double>{0.0, 300.0, 0.0, 120.0, -10.0, 10.0}));
+    EXPECT_EQ(gGl.mBegin, 6);
+    // Four strips of 298 quads for the trace, two of 15 for the band.
+    EXPECT_EQ(gGl.mVertices, 4 * (4 * 298) + 2 * (4 * 15));
+    EXPECT_EQ(gGl.mColours, gGl.mVertices / 2);
+}
+
+} // namespace
