@@ -40,7 +40,8 @@ float Distance(float longest, float q)
 // In single precision, as the window is chosen: 0.01 s at 44100 Hz is 441.
 int32_t SamplesIn(float period, float rate)
 {
-    return static_cast<int32_t>(std::floor(period * rate));
+    const float samples = std::floor(period * rate);
+    return samples > 0.0f ? static_cast<int32_t>(std::min(samples, 1.0e7f)) : 0;
 }
 
 } // namespace
@@ -50,9 +51,11 @@ float SelectScopePeriod(const std::vector<float>& frequencies, float current)
     std::vector<float> periods;
     for (float f : frequencies)
     {
-        if (f > 0.0f)
+        // Frequencies from a data block: only those that give a real period.
+        const float period = f > 0.0f ? 1.0f / f : 0.0f;
+        if (period > 0.0f && std::isfinite(period))
         {
-            periods.push_back(1.0f / f);
+            periods.push_back(period);
         }
     }
     if (periods.empty())
@@ -82,7 +85,8 @@ float SelectScopePeriod(const std::vector<float>& frequencies, float current)
         periods.erase(periods.begin());
         periods.front() = longest + k * worst;
     }
-    return std::min(periods.front(), kLongestPeriod);
+    const float period = periods.front();
+    return period > 0.0f && std::isfinite(period) ? std::min(period, kLongestPeriod) : kLongestPeriod;
 }
 
 float ScopeTriggerLevel(float minimum, float maximum)

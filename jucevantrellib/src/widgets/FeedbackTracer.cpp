@@ -150,7 +150,10 @@ void FeedbackTracer::UpdateViewFromModel(uint32_t)
         {
             // A trailing partial float is ignored.
             mSamples.resize(block.mSize / sizeof(float));
-            std::memcpy(mSamples.data(), bytes, mSamples.size() * sizeof(float));
+            if (!mSamples.empty())
+            {
+                std::memcpy(mSamples.data(), bytes, mSamples.size() * sizeof(float));
+            }
         }
         else
         {
