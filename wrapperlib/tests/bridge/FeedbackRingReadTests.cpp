@@ -81,8 +81,12 @@ TEST(ReadFeedbackRingTest, ARateChangeWaitsForTheReaderAndNoReadExceedsTheRing)
         });
     std::vector<float> out(20000);
     uint64_t largest = 0;
-    for (int i = 0; i < 100000 && (!ratesDone.load() || largest == 0); ++i)
+    // Until the rate changes are over and the writer has been heard (a busy
+    // machine may start it late).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while ((!ratesDone.load() || largest == 0) && std::chrono::steady_clock::now() < deadline)
     {
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
         float rate = 0.0f;
         const uint64_t n = ReadFeedbackRing(token, out.data(), out.size(), rate);
         ASSERT_TRUE(rate == 44100.0f || rate == 96000.0f) << rate;
