@@ -31,6 +31,10 @@ public:
     virtual ~IPlaylistController() = default;
     virtual SPlaylistEntry GetEditedPlaylistEntry() const = 0;
     virtual void ImportPlaylists(std::vector<PresetData>& presets, const SPlaylists& playlists) = 0;
+    // Called by the import once the bundle's presets are stored (with their
+    // final names and pack, in the order ImportPlaylists saw them): only now
+    // can the imported entries that name them be placed.
+    virtual void PlaceImportedPresets(const std::vector<PresetData>& /*stored*/) {}
     // What a concert asks of the playlists: the edited live preset saved in
     // place, the playlist file written (with the live position), the model
     // emptied and read again from the playlist folder, everything cleared.

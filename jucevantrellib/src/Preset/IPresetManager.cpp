@@ -1011,15 +1011,20 @@ bool IPresetManager::Import(const std::string& path, std::vector<PresetData>& pr
             JuceVantrelLib::Import(path, presets, playlists,
                                    [this](PresetData& preset, std::vector<FileToImport>& files)
                                    { PrepareImportedFiles(preset, files); });
+        IPlaylistController* controller = nullptr;
         if (!playlists.mPlaylists.empty())
         {
-            IPlaylistController* controller = GetPresetBrowserController().GetPlaylistController();
+            controller = GetPresetBrowserController().GetPlaylistController();
             if (controller != nullptr)
             {
                 controller->ImportPlaylists(presets, playlists);
             }
         }
         AddPresetsToDataBase(presets, true);
+        if (controller != nullptr)
+        {
+            controller->PlaceImportedPresets(presets);
+        }
         return result;
     }
     catch (const std::exception& error)

@@ -105,49 +105,6 @@ SPlaylistEntry PlaylistController::GetEditedPlaylistEntry() const
     return GetSelectedEntry();
 }
 
-void PlaylistController::ImportPlaylists(std::vector<PresetData>& presets, const SPlaylists& playlists)
-{
-    std::vector<SPlaylistInfo> prepared;
-    for (const SPlaylistInfo& playlist : playlists.mPlaylists)
-    {
-        // A bundle's names become folder names.
-        if (IsAllowedPlaylistName(playlist.mName))
-        {
-            prepared.push_back(playlist);
-        }
-        else
-        {
-            CLog::GetInstance()->Log("gui", 3, "[Playlist] Ignored playlist ", playlist.mName);
-        }
-    }
-    if (prepared.empty() || !PrepareImportedPlaylists(presets, prepared))
-    {
-        return;
-    }
-    // Entry paths are relative to the catalogue's preset root; each must name
-    // a preset there, the slot staying empty otherwise.
-    const std::string root = mOwner != nullptr ? mOwner->GetModel().GetDatabasePath() : GetPresetsRootFolder();
-    for (const SPlaylistInfo& playlist : prepared)
-    {
-        CreateOrRenamePlaylist(playlist.mName, playlist.mIndex, false);
-        std::vector<std::string> paths;
-        for (const SPresetInfo& preset : playlist.mPresets)
-        {
-            const fs::path path = (fs::path(root) / fs::path(preset.mPath).relative_path()).lexically_normal();
-            if (root.empty() || !IsPathInside(path, fs::path(root).lexically_normal()))
-            {
-                CLog::GetInstance()->Log("preset", 4, "[Playlist] Preset ", preset.mPath,
-                                         " not found on filesystem for playlist ", playlist.mName);
-                continue;
-            }
-            paths.push_back(path.string());
-        }
-        PlacePresetsInSlots(paths, playlist.mIndex, 0, false);
-    }
-    NormalizePlaylistIndices();
-    SaveToFile(false);
-}
-
 void PlaylistController::Refresh()
 {
     if (mSelecting)

@@ -92,6 +92,7 @@ public:
     // What the preset manager asks.
     SPlaylistEntry GetEditedPlaylistEntry() const override;
     void ImportPlaylists(std::vector<PresetData>& presets, const SPlaylists& playlists) override;
+    void PlaceImportedPresets(const std::vector<PresetData>& stored) override;
 
     // Rebuilds the rows from this instrument's playlists in the catalogue,
     // in playlist order, and tells the list view.
@@ -275,6 +276,10 @@ public:
 
 private:
     uint32_t InstrumentId() const;
+    // Places the pending imported entries: with no stored presets, those
+    // that name presets already in the catalogue; with them, those that name
+    // the bundle's own presets.
+    void PlaceImportedEntries(const std::vector<PresetData>* stored);
     int64_t PlaylistKey(int32_t idx);
     int64_t PresetKeyOfPath(const std::string& path);
     // The stored key of a row's preset: exact path, then its resolved form,
@@ -309,6 +314,11 @@ private:
     int32_t mSelectedRow = -1;
     int32_t mCurrentPlaylist = -1;
     bool mSelecting = false;
+    // The playlists of the bundle being imported, and the paths by which
+    // their entries name the bundle's own presets (one per preset, in the
+    // bundle's order); those entries wait until the presets are stored.
+    std::vector<SPlaylistInfo> mImportedPlaylists;
+    std::vector<std::string> mImportedPresetPaths;
     IPlaylistListView* mListView = nullptr;
     ILivePanelView* mLivePanel = nullptr;
     IConcertPanel* mConcertPanel = nullptr;

@@ -3,14 +3,19 @@
 #include "Preset/PresetFiles.h"
 #include "Preset/PresetUtils.h"
 #include "PresetBrowser/PlaylistFiles.h"
+#include "PresetBrowser/PresetBrowserController.h"
 #include "PresetBrowser/PresetBrowserViews.h"
 
 #include "basictools/logger/CLog.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <set>
 
 namespace Vantrel::JuceVantrelLib
 {
+
+namespace fs = std::filesystem;
 
 namespace
 {
@@ -19,7 +24,110 @@ std::string BundlePath(const PresetDataId& id)
 {
     return GetPresetFilePath(id, GetInstrumentFullName(static_cast<uint32_t>(id.mInstrumentId)));
 }
+
+// The paths by which a bundle's playlist entries name its own presets.
+std::vector<std::string> BundlePresetPaths(const std::vector<PresetData>& presets)
+{
+    std::vector<std::string> paths;
+    paths.reserve(presets.size());
+    for (const PresetData& preset : presets)
+    {
+        paths.push_back(BundlePath(preset.mId));
+    }
+    return paths;
+}
+
 } // namespace
+
+void PlaylistController::ImportPlaylists(std::vector<PresetData>& presets, const SPlaylists& playlists)
+{
+    mImportedPlaylists.clear();
+    mImportedPresetPaths.clear();
+    std::vector<SPlaylistInfo> prepared;
+    for (const SPlaylistInfo& playlist : playlists.mPlaylists)
+    {
+        // A bundle's names become folder names.
+        if (IsAllowedPlaylistName(playlist.mName))
+        {
+            prepared.push_back(playlist);
+        }
+        else
+        {
+            CLog::GetInstance()->Log("gui", 3, "[Playlist] Ignored playlist ", playlist.mName);
+        }
+    }
+    if (prepared.empty() || !PrepareImportedPlaylists(presets, prepared))
+    {
+        return;
+    }
+    for (const SPlaylistInfo& playlist : prepared)
+    {
+        CreateOrRenamePlaylist(playlist.mName, playlist.mIndex, false);
+    }
+    mImportedPlaylists = std::move(prepared);
+    mImportedPresetPaths = BundlePresetPaths(presets);
+    PlaceImportedEntries(nullptr);
+    // The numbers are closed up only after the rest is placed, which goes by them.
+    Refresh();
+    SaveToFile(false);
+}
+
+void PlaylistController::PlaceImportedEntries(const std::vector<PresetData>* stored)
+{
+    // Entry paths are relative to the catalogue's preset root; an entry that
+    // names no stored preset leaves its slot empty.
+    const std::string root = mOwner != nullptr ? mOwner->GetModel().GetDatabasePath() : GetPresetsRootFolder();
+    for (const SPlaylistInfo& playlist : mImportedPlaylists)
+    {
+        for (std::size_t slot = 0; slot < playlist.mPresets.size(); ++slot)
+        {
+            const std::string& entry = playlist.mPresets[slot].mPath;
+            const auto own = std::find(mImportedPresetPaths.begin(), mImportedPresetPaths.end(), entry);
+            std::string path;
+            if (own != mImportedPresetPaths.end())
+            {
+                if (stored == nullptr)
+                {
+                    continue;
+                }
+                const auto index = static_cast<std::size_t>(own - mImportedPresetPaths.begin());
+                path = FindStoredPresetPath((*stored)[index].mId);
+            }
+            else
+            {
+                if (stored != nullptr)
+                {
+                    continue;
+                }
+                const fs::path joined = (fs::path(root) / fs::path(entry).relative_path()).lexically_normal();
+                if (!root.empty() && IsPathInside(joined, fs::path(root).lexically_normal()))
+                {
+                    path = joined.string();
+                }
+            }
+            if (path.empty())
+            {
+                CLog::GetInstance()->Log("preset", 4, "[Playlist] Preset ", entry,
+                                         " not found on filesystem for playlist ", playlist.mName);
+                continue;
+            }
+            PlacePresetsInSlots({path}, playlist.mIndex, static_cast<int32_t>(slot), false);
+        }
+    }
+}
+
+void PlaylistController::PlaceImportedPresets(const std::vector<PresetData>& stored)
+{
+    // The list is the one ImportPlaylists saw, renamed in place by the store.
+    if (!mImportedPlaylists.empty() && stored.size() == mImportedPresetPaths.size())
+    {
+        PlaceImportedEntries(&stored);
+        NormalizePlaylistIndices();
+        SaveToFile(false);
+    }
+    mImportedPlaylists.clear();
+    mImportedPresetPaths.clear();
+}
 
 std::string PlaylistController::FindStoredPresetPath(const PresetDataId& id)
 {

@@ -103,7 +103,7 @@ public:
     virtual void RestoreExpandedState() {}
     // Removes every row, with any pending rename and pending playlist name.
     virtual void ClearRows() {}
-    virtual bool IsPanelVisible() const = 0;
+    virtual bool IsPlaylistsAreaVisible() const = 0;
     virtual void SetPanelVisible(bool visible) = 0;
     // The panel's toggle button.
     virtual void SetPanelToggleState(bool on) = 0;

@@ -48,7 +48,7 @@ void PresetBrowserController::UpdateFilterAvailability()
     }
     if (IPlaylistListView* playlists = mPlaylistController->GetListView())
     {
-        const bool visible = playlists->IsPanelVisible();
+        const bool visible = playlists->IsPlaylistsAreaVisible();
         playlists->SetPanelToggleState(visible);
         playlists->SetPanelVisible(visible);
     }

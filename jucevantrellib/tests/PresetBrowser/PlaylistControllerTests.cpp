@@ -32,7 +32,7 @@ class RecordingListView : public IPlaylistListView
 public:
     void RebuildRows() override { ++mRebuilds; }
     void SetLastActive(int32_t row, bool) override { mSelected.push_back(row); }
-    bool IsPanelVisible() const override { return mVisible; }
+    bool IsPlaylistsAreaVisible() const override { return mVisible; }
     void SetPanelVisible(bool visible) override { mVisible = visible; }
     void SetPanelToggleState(bool on) override { mToggle = on; }
     void ClearRows() override { ++mClears; }
@@ -214,6 +214,52 @@ TEST_F(Playlists, StoredPlaylistsBecomeTheRowModel)
     EXPECT_EQ(playlists.GetEditedPlaylistEntry().mPath, "");
     PlaylistController::InitPaths();
     EXPECT_TRUE(playlists.SaveToFile(true));
+}
+
+// A bundle whose playlist names the presets it brings: those entries are
+// placed once the presets are stored, under the name and pack the import gave
+// them; an entry naming a preset already stored is placed at once.
+TEST_F(Playlists, BundlePlaylistNamesThePresetsItBrought)
+{
+    LogSink log;
+    PlaylistController::InitPaths();
+    LiveEntryManager manager;
+    manager.mPresetsFolder = mFolders.mRoot;
+    auto browser = std::make_unique<PresetBrowserController>(mFolders.Catalogue(), &manager,
+                                                             std::vector<std::string>{"Corvana"});
+    PlaylistController& playlists = browser->GetPlaylists();
+    manager.SetPresetBrowserController(std::move(browser));
+    auto preset = [](const std::string& name, bool factory)
+    {
+        PresetData data;
+        data.mId = PresetDataId("Live Pack", name, "Standard", "Someone", 0);
+        data.mId.mInstrumentId = GetThisInstrumentId();
+        data.mId.mFactory = factory;
+        data.mParamValues = {{"Volume", 0.5f}};
+        return data;
+    };
+    // "One" clashes with the stored preset of that name; "Three" leaves the
+    // factory bank and is stored as a user preset.
+    const std::string bundle = mFolders.mTemp / "gig.bundle";
+    ASSERT_TRUE(manager.Export(bundle, {preset("One", false), preset("Three", true)},
+                               Lists({{"Gig",
+                                       {"Corvana/User/Live Pack/One", "Corvana/User/Live Pack/Two",
+                                        "Corvana/Factory/Live Pack/Three"}}})));
+
+    std::vector<PresetData> imported;
+    SPlaylists read;
+    ASSERT_TRUE(manager.Import(bundle, imported, read));
+    ASSERT_EQ(imported.size(), 2u);
+    EXPECT_EQ(imported[0].mId.mName, "One_1");
+    const std::string user = mFolders.mRoot + "/Corvana/User/Live Pack/";
+    const std::vector<PlaylistEntry> entries = playlists.GetPlaylistEntries(0);
+    ASSERT_EQ(entries.size(), 3u) << log.Text();
+    EXPECT_EQ(entries[0].mPath, user + "One_1");
+    EXPECT_EQ(entries[1].mPath, mPaths[1]);
+    EXPECT_EQ(entries[2].mPath, user + "Three");
+    EXPECT_EQ(playlists.ListPlaylists()[0].mPresetCount, 3);
+    EXPECT_FALSE(log.Contains("not found on filesystem")) << log.Text();
+    manager.ReleasePresetBrowserController();
 }
 
 // A new concert: the playlists go from the catalogue, the rows and the

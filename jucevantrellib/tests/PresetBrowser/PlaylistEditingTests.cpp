@@ -26,7 +26,7 @@ class MessageView : public IPlaylistListView
 public:
     void RebuildRows() override { ++mRebuilds; }
     void SetLastActive(int32_t, bool) override {}
-    bool IsPanelVisible() const override { return true; }
+    bool IsPlaylistsAreaVisible() const override { return true; }
     void SetPanelVisible(bool) override {}
     void SetPanelToggleState(bool) override {}
     void ShowMessage(const std::string& title, const std::string& text) override

@@ -92,7 +92,7 @@ class PanelView : public IPlaylistListView
 public:
     void RebuildRows() override {}
     void SetLastActive(int32_t, bool) override {}
-    bool IsPanelVisible() const override { return mVisible; }
+    bool IsPlaylistsAreaVisible() const override { return mVisible; }
     void SetPanelVisible(bool visible) override { mApplied.push_back(visible); }
     void SetPanelToggleState(bool on) override { mToggles.push_back(on); }
     bool mVisible = true;
