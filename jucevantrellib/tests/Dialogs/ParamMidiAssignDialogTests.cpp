@@ -263,3 +263,76 @@ TEST(ParamMidiAssignDialog, CalloutEarPointsAtTheControl)
               0.0);
     Vantrel::TestSupport::Ui::SavePng(image, "/tmp/corvana-midi-dialog.png");
 }
+
+namespace
+{
+
+// The editor view's three calls, in their order, until the editor builds them.
+struct EditorCalls
+{
+    void Open(int32_t paramId, juce::Component& control)
+    {
+        try
+        {
+            dialog.SetParamId(paramId);
+            dialog.UpdateAssignmentDisplay();
+            if (control.isEnabled())
+            {
+                dialog.PlaceNextToComponent(control);
+                dialog.OpenComponent({});
+                dialog.toFront(true);
+            }
+        }
+        catch (const std::exception&)
+        {
+        }
+    }
+    void Close()
+    {
+        if (dialog.isVisible())
+        {
+            dialog.CloseComponent({});
+        }
+    }
+    void Update(int32_t paramId)
+    {
+        if (dialog.isVisible() && dialog.GetParamId() == paramId)
+        {
+            dialog.UpdateAssignmentDisplay();
+        }
+    }
+    ParamMidiAssignDialog& dialog;
+};
+
+} // namespace
+
+TEST(ParamMidiAssignDialog, OpenedByTheEditorBesideEnabledControlsOnly)
+{
+    DialogFixture f;
+    juce::Component window;
+    window.setBounds(0, 0, 1200, 800);
+    juce::Component control;
+    window.addAndMakeVisible(control);
+    control.setBounds(200, 300, 40, 40);
+    window.addChildComponent(*f.dialog);
+    EditorCalls editor{*f.dialog};
+
+    control.setEnabled(false);
+    editor.Open(3, control);
+    EXPECT_EQ(f.dialog->GetParamNameLabel().getText(), "Drive");
+    EXPECT_FALSE(f.dialog->isVisible());
+
+    control.setEnabled(true);
+    editor.Open(3, control);
+    EXPECT_TRUE(f.dialog->isVisible());
+    EXPECT_EQ(f.dialog->getPosition(), juce::Point<int>(260, 160));
+
+    // A new assignment of another parameter is not shown; of this one it is.
+    ASSERT_TRUE(f.model.SetMIDICCAssigned(3, 5, 0, false));
+    editor.Update(4);
+    EXPECT_EQ(f.dialog->GetStatusLabel().getText(), "UNASSIGNED");
+    editor.Update(3);
+    EXPECT_EQ(f.dialog->GetAssignmentLabel().getText(), "CC# 5, Ch 1");
+    editor.Close();
+    EXPECT_FALSE(f.dialog->isVisible());
+}
