@@ -30,6 +30,6 @@ if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
             "${_dw_tests}/GalleryTests.cpp"
         LIBS declarativeui ui_test_support)
     target_compile_definitions(displaywidgets_tests PRIVATE
-        CORVANA_DISPLAY_GALLERY="${_dw_tests}/data/displays.xml"
+        CORVANA_DISPLAY_GALLERY="${CMAKE_CURRENT_LIST_DIR}/tests/data/gui/displays.xml"
         CORVANA_UI_OUTPUT="${CMAKE_BINARY_DIR}/ui")
 endif()

@@ -24,13 +24,6 @@ constexpr uint32_t kMode = 2;
 constexpr uint32_t kOther = 3;
 constexpr uint32_t kData = 4;
 
-template <typename Sig> std::function<Sig> SlotOf(Slots& owner, const std::string& name)
-{
-    SFunctionInfo info;
-    return owner.GetSlot(name, info) ? boost::any_cast<std::function<Sig>>(info.mFunction)
-                                     : std::function<Sig>();
-}
-
 class DisplayTest : public ::testing::Test
 {
 protected:

@@ -85,9 +85,7 @@ TEST(DisplayGallery, EveryKeywordBuildsWhereTheDescriptionPutsIt)
     tell("Tracer", 102);
     auto* histogram = dynamic_cast<Histogram*>(builder.GetComponent("Harmonics"));
     ASSERT_NE(histogram, nullptr);
-    SFunctionInfo info;
-    ASSERT_TRUE(histogram->GetSlot("SawtoothHarmonics", info));
-    boost::any_cast<std::function<void()>>(info.mFunction)();
+    SlotOf<void()>(*histogram, "SawtoothHarmonics")();
     for (int i = 1; i <= 8; ++i)
     {
         tell("Harmonics", model.IdOf("H" + std::to_string(i)));

@@ -44,13 +44,6 @@ protected:
         return MouseEventFor(h, spec);
     }
 
-    template <typename Sig> static std::function<Sig> Slot(Slots& owner, const std::string& name)
-    {
-        SFunctionInfo info;
-        return owner.GetSlot(name, info) ? boost::any_cast<std::function<Sig>>(info.mFunction)
-                                         : std::function<Sig>();
-    }
-
     FakeParamModel mModel;
     WidgetBuilder mWidgets{mModel};
 };
@@ -102,7 +95,7 @@ TEST_F(HistogramTest, ShapesWriteEveryBarAndSignedBarsPaintFromTheMiddle)
     Histogram* h = Build(R"(signed="1")");
     ASSERT_NE(h, nullptr) << mWidgets.LastError();
     mModel.mWrites.clear();
-    Slot<void()>(*h, "SawtoothHarmonics")();
+    SlotOf<void()>(*h, "SawtoothHarmonics")();
     ASSERT_EQ(mModel.mWrites.size(), 4u);
     EXPECT_NEAR(mModel.mWrites[2].mValue, 1.0f / 3.0f, 1e-6f);
     EXPECT_TRUE(mModel.mWrites[2].mNotify);
@@ -123,10 +116,9 @@ TEST_F(HistogramTest, ShapesWriteEveryBarAndSignedBarsPaintFromTheMiddle)
 
     // The animation grows the bars back to their values within 11 ticks.
     int triggered = 0;
-    SFunctionInfo info;
-    ASSERT_TRUE(h->GetSignal("AnimationTriggered", info));
-    boost::any_cast<boost::signals2::signal<void()>*>(info.mFunction)->connect([&] { ++triggered; });
-    Slot<void()>(*h, "Animate")();
+    ASSERT_NE(SignalOf<void()>(*h, "AnimationTriggered"), nullptr);
+    SignalOf<void()>(*h, "AnimationTriggered")->connect([&] { ++triggered; });
+    SlotOf<void()>(*h, "Animate")();
     EXPECT_EQ(triggered, 1);
     EXPECT_FLOAT_EQ(h->GetValues()[0], 0.5f);
     DriveTimer(*h, 11);

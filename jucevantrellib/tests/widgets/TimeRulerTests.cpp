@@ -2,6 +2,7 @@
 #include "DeclarativeUI/Slots.h"
 #include "testsupport/ui/BuilderSupport.h"
 #include "testsupport/ui/UiTestSupport.h"
+#include "testsupport/ui/WidgetBuilder.h"
 #include "widgets/TimeRuler.h"
 
 #include <gtest/gtest.h>
@@ -66,20 +67,6 @@ const char* const kTwoRulers =
        <smartcomponent title="WindowB" x="0" y="200" w="400" h="100">
          <timeruler title="RulerB" x="0" y="0" w="400" h="100" max_time="10" ruler_height="40"/>
        </smartcomponent>)";
-
-template <typename Sig> boost::signals2::signal<Sig>* SignalOf(Signals& owner, const std::string& name)
-{
-    SFunctionInfo info;
-    return owner.GetSignal(name, info) ? boost::any_cast<boost::signals2::signal<Sig>*>(info.mFunction)
-                                       : nullptr;
-}
-
-template <typename Sig> std::function<Sig> SlotOf(Slots& owner, const std::string& name)
-{
-    SFunctionInfo info;
-    return owner.GetSlot(name, info) ? boost::any_cast<std::function<Sig>>(info.mFunction)
-                                     : std::function<Sig>();
-}
 
 TEST_F(TimeRulerTest, DragZoomsAroundThePressAndTheOtherRulerFollows)
 {

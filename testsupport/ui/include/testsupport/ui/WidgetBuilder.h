@@ -1,7 +1,11 @@
 #pragma once
 
+#include "DeclarativeUI/Signals.h"
+#include "DeclarativeUI/Slots.h"
 #include "testsupport/ui/BuilderSupport.h"
 #include "testsupport/ui/SharedBuilder.h"
+
+#include <boost/signals2/signal.hpp>
 
 #include <juce_events/juce_events.h>
 
@@ -13,6 +17,23 @@ namespace Vantrel::TestSupport::Ui
 
 // Calls the timer's callback n times, as its timer would.
 void DriveTimer(juce::Timer& timer, int ticks);
+
+// A component's named slot (empty when it has none) and named signal (null
+// when it has none), to drive them as a connection of the description would.
+template <typename Sig>
+std::function<Sig> SlotOf(JuceVantrelLib::DeclarativeUI::Slots& owner, const std::string& name)
+{
+    JuceVantrelLib::DeclarativeUI::SFunctionInfo info;
+    return owner.GetSlot(name, info) ? boost::any_cast<std::function<Sig>>(info.mFunction)
+                                     : std::function<Sig>();
+}
+template <typename Sig>
+boost::signals2::signal<Sig>* SignalOf(JuceVantrelLib::DeclarativeUI::Signals& owner, const std::string& name)
+{
+    JuceVantrelLib::DeclarativeUI::SFunctionInfo info;
+    return owner.GetSignal(name, info) ? boost::any_cast<boost::signals2::signal<Sig>*>(info.mFunction)
+                                       : nullptr;
+}
 
 // Makes widgets from one-element description snippets over a fake parameter
 // model, either through the real UI builder (the element inside the
