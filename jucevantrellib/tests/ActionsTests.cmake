@@ -11,5 +11,7 @@ corvana_add_gtest(actions_tests LABEL unit XVFB
         "${_act_tests}/SignalDispatcherTests.cpp"
         "${_act_tests}/DataDispatcherTests.cpp"
         "${_act_tests}/DiscreteConverterTests.cpp"
+        "${_act_tests}/PositionerTests.cpp"
+        "${_act_tests}/LinkedViewTests.cpp"
     LIBS declarativeui ui_test_support)
 target_include_directories(actions_tests PRIVATE "${_act_tests}")

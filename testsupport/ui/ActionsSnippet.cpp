@@ -43,6 +43,11 @@ SmartComponent& ActionsSnippet::Register(SmartComponent& component)
 
 void ActionsSnippet::Delete(const std::string& name)
 {
+    const auto it = Shared().mComponents.find(name);
+    if (it != Shared().mComponents.end())
+    {
+        mInitialised.erase(it->second);
+    }
     Shared().mComponents.erase(name);
     mOwned.erase(name);
 }
@@ -80,7 +85,7 @@ bool ActionsSnippet::Build(const std::string& xml)
         const auto components = shared.mComponents;
         for (const auto& [name, component] : components)
         {
-            if (component != nullptr)
+            if (component != nullptr && mInitialised.insert(component).second)
             {
                 component->InitAfterAllGUILoaded(mRoot.get());
             }
@@ -88,7 +93,7 @@ bool ActionsSnippet::Build(const std::string& xml)
         const auto actionMap = shared.mActions;
         for (const auto& [name, action] : actionMap)
         {
-            if (action != nullptr)
+            if (action != nullptr && mInitialised.insert(action).second)
             {
                 action->InitAfterAllGUILoaded();
             }
@@ -138,6 +143,7 @@ std::vector<std::string> ActionsSnippet::ActionNames() const
 
 void ActionsSnippet::DestroyActions()
 {
+    mInitialised.clear();
     mBuilder.reset();
     mBuilder = std::make_unique<TestUIBuilder>(mModel, mPresets, mMidi, mRoot.get());
     for (const auto& [name, component] : mOwned)

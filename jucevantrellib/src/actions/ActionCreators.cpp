@@ -2,6 +2,11 @@
 
 #include "actions/DataDispatcher.h"
 #include "actions/DiscreteParamConverter.h"
+#include "actions/GroupDispatcher.h"
+#include "actions/Positionner.h"
+#include "actions/RelativePositionner.h"
+#include "actions/ViewLinked.h"
+#include "actions/ViewLinkedGroup.h"
 #include "actions/SignalDispatcher.h"
 
 #include "DeclarativeUI/FactoryRegistry.h"
@@ -23,6 +28,18 @@ void RegisterViewActionCreators()
                                        { return DiscreteSignalConverter::Create(c.mNode, c.mName, c.mShared); });
     registry.RegisterDiscreteConverter("discrete_param_converter", [](const SCreationContext& c)
                                        { return DiscreteParamConverter::Create(c.mNode, c.mName, c.mShared); });
+    registry.RegisterAction("positionner", [](const SCreationContext& c)
+                            { return Positionner::Create(c.mNode, c.mName, c.mShared); });
+    registry.RegisterAction("relative-positionner", [](const SCreationContext& c)
+                            { return RelativePositionner::Create(c.mNode, c.mName, c.mShared); });
+    registry.RegisterAction("view_linked", [](const SCreationContext& c)
+                            { return ViewLinked::Create(c.mNode, c.mName, c.mPresetManager, c.mShared); });
+    registry.RegisterAction("view_linked_controlled", [](const SCreationContext& c)
+                            { return ViewLinkedControlled::Create(c.mNode, c.mName, c.mPresetManager, c.mShared); });
+    registry.RegisterAction("view_linked_group", [](const SCreationContext& c)
+                            { return ViewLinkedGroup::Create(c.mNode, c.mName, c.mShared); });
+    registry.RegisterAction("group_dispatcher", [](const SCreationContext& c)
+                            { return GroupDispatcher::Create(c.mNode, c.mName, c.mShared); });
 }
 
 } // namespace Vantrel::JuceVantrelLib

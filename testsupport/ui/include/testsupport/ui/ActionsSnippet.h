@@ -6,6 +6,7 @@
 
 #include <list>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <utility>
@@ -21,7 +22,8 @@ using JuceVantrelLib::DeclarativeUI::XmlNode;
 // Builds an "actions" section with the real builder against named
 // components, as the builder does after the components section:
 // BuildActionsNode, then InitAfterAllGUILoaded on every component and on
-// every action, in name order. The model is made to deliver its updates to
+// every action, in name order (once each, at the first Build that finds
+// them). The model is made to deliver its updates to
 // the views (DeliverUpdatesToViews) unless a test set its own hook.
 //
 //   FakeParamModel model;
@@ -92,6 +94,9 @@ private:
     std::list<std::string> mTexts;
     std::list<WrapperLib::XmlDocument> mDocuments;
     std::string mError;
+    // Components and actions whose hook ran (once each, at the first build
+    // after they were added).
+    std::set<const void*> mInitialised;
 };
 
 // The message and the location of a CException text ("message(location::Line n)").
