@@ -13,5 +13,7 @@ corvana_add_gtest(actions_tests LABEL unit XVFB
         "${_act_tests}/DiscreteConverterTests.cpp"
         "${_act_tests}/PositionerTests.cpp"
         "${_act_tests}/LinkedViewTests.cpp"
+        "${_act_tests}/ListeningActionsTests.cpp"
+        "${_act_tests}/LifetimeTests.cpp"
     LIBS declarativeui ui_test_support)
 target_include_directories(actions_tests PRIVATE "${_act_tests}")

@@ -2,6 +2,11 @@
 
 #include "actions/DataDispatcher.h"
 #include "actions/DiscreteParamConverter.h"
+#include "actions/ExclusiveComboboxValue.h"
+#include "actions/GroupVoiceManager.h"
+#include "actions/LinkedComponentParamDispatcher.h"
+#include "actions/MouseDispatcher.h"
+#include "actions/MultiComponentListener.h"
 #include "actions/GroupDispatcher.h"
 #include "actions/Positionner.h"
 #include "actions/RelativePositionner.h"
@@ -40,6 +45,16 @@ void RegisterViewActionCreators()
                             { return ViewLinkedGroup::Create(c.mNode, c.mName, c.mShared); });
     registry.RegisterAction("group_dispatcher", [](const SCreationContext& c)
                             { return GroupDispatcher::Create(c.mNode, c.mName, c.mShared); });
+    registry.RegisterAction("groupvoicemanager", [](const SCreationContext& c)
+                            { return GroupVoiceManager::Create(c.mNode, c.mName, c.mPresetManager, c.mShared); });
+    registry.RegisterAction("mouse_dispatcher", [](const SCreationContext& c)
+                            { return MouseDispatcher::Create(c.mNode, c.mName, c.mShared); });
+    registry.RegisterAction("multicomponentlistener", [](const SCreationContext& c)
+                            { return MultiComponentListener::Create(c.mNode, c.mName, c.mShared); });
+    registry.RegisterAction("linkedcompparamdispatcher", [](const SCreationContext& c)
+                            { return LinkedComponentParamDispatcher::Create(c.mNode, c.mName, c.mShared); });
+    registry.RegisterAction("exclusive_combobox", [](const SCreationContext& c)
+                            { return ExclusiveComboboxValue::Create(c.mNode, c.mName, c.mShared); });
 }
 
 } // namespace Vantrel::JuceVantrelLib
