@@ -15,5 +15,6 @@ corvana_add_gtest(actions_tests LABEL unit XVFB
         "${_act_tests}/LinkedViewTests.cpp"
         "${_act_tests}/ListeningActionsTests.cpp"
         "${_act_tests}/LifetimeTests.cpp"
+        "${_act_tests}/CopyTests.cpp"
     LIBS declarativeui ui_test_support)
 target_include_directories(actions_tests PRIVATE "${_act_tests}")

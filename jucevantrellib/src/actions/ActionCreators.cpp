@@ -1,5 +1,6 @@
 #include "actions/ActionCreators.h"
 
+#include "actions/CopySelector.h"
 #include "actions/DataDispatcher.h"
 #include "actions/DiscreteParamConverter.h"
 #include "actions/ExclusiveComboboxValue.h"
@@ -7,6 +8,7 @@
 #include "actions/LinkedComponentParamDispatcher.h"
 #include "actions/MouseDispatcher.h"
 #include "actions/MultiComponentListener.h"
+#include "actions/ParamCopier.h"
 #include "actions/GroupDispatcher.h"
 #include "actions/Positionner.h"
 #include "actions/RelativePositionner.h"
@@ -55,6 +57,10 @@ void RegisterViewActionCreators()
                             { return LinkedComponentParamDispatcher::Create(c.mNode, c.mName, c.mShared); });
     registry.RegisterAction("exclusive_combobox", [](const SCreationContext& c)
                             { return ExclusiveComboboxValue::Create(c.mNode, c.mName, c.mShared); });
+    registry.RegisterAction("param_copier", [](const SCreationContext& c)
+                            { return ParamCopier::Create(c.mNode, c.mName, c.mShared); });
+    registry.RegisterAction("copyselector", [](const SCreationContext& c)
+                            { return CopySelector::Create(c.mNode, c.mName, c.mShared); });
 }
 
 } // namespace Vantrel::JuceVantrelLib
