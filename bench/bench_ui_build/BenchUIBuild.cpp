@@ -80,6 +80,8 @@ struct SResult
 SResult BuildMedian(const std::string& path, int runs, bool addFolders)
 {
     FakeParamModel model;
+    // The product's description binds actions to the product's parameters.
+    model.LoadContent(CORVANA_CONTENT_FILE);
     FakePresetManager presets;
     FakeMidiAssignmentManager midi;
     std::vector<double> times;

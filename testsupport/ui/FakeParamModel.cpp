@@ -278,6 +278,18 @@ SFakeParam* FakeParamModel::Find(uint32_t id)
     return it != mParams.end() ? &it->second : nullptr;
 }
 
+void FakeParamModel::Write(uint32_t id, float value)
+{
+    std::unique_ptr<IParameterController> writer(CreateParameterController(id, nullptr, nullptr));
+    writer->SetValue(false, value);
+}
+
+void FakeParamModel::WriteData(uint32_t id, const std::vector<uint8_t>& bytes)
+{
+    std::unique_ptr<IParameterController> writer(CreateParameterController(id, nullptr, nullptr));
+    writer->SetData({bytes.data(), bytes.size()}, false);
+}
+
 uint32_t FakeParamModel::IdOf(const std::string& name) const
 {
     for (const auto& [id, param] : mParams)

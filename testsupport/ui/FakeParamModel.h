@@ -97,6 +97,10 @@ public:
     bool LoadContent(const std::string& path);
 
     SFakeParam* Find(uint32_t id);
+    // Writes the parameter as a view of its own would (without notify): the
+    // bound views are told.
+    void Write(uint32_t id, float value);
+    void WriteData(uint32_t id, const std::vector<uint8_t>& bytes);
     // The id of the parameter of that name, kInvalidId when none.
     uint32_t IdOf(const std::string& name) const;
     size_t Size() const { return mParams.size(); }

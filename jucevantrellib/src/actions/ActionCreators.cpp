@@ -6,7 +6,9 @@
 #include "actions/ExclusiveComboboxValue.h"
 #include "actions/GroupVoiceManager.h"
 #include "actions/LinkedComponentParamDispatcher.h"
+#include "actions/MouseBoundsScroll.h"
 #include "actions/MouseDispatcher.h"
+#include "actions/MultiEnvAutoZoom.h"
 #include "actions/MultiComponentListener.h"
 #include "actions/ParamCopier.h"
 #include "actions/GroupDispatcher.h"
@@ -61,6 +63,10 @@ void RegisterViewActionCreators()
                             { return ParamCopier::Create(c.mNode, c.mName, c.mShared); });
     registry.RegisterAction("copyselector", [](const SCreationContext& c)
                             { return CopySelector::Create(c.mNode, c.mName, c.mShared); });
+    registry.RegisterAction("mouseboundsscroll", [](const SCreationContext& c)
+                            { return MouseBoundsScroll::Create(c.mNode, c.mName, c.mShared); });
+    registry.RegisterAction("multienvautozoom", [](const SCreationContext& c)
+                            { return MultiEnvAutoZoom::Create(c.mNode, c.mName, c.mShared); });
 }
 
 } // namespace Vantrel::JuceVantrelLib

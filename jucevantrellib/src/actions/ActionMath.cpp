@@ -147,35 +147,4 @@ SRect RelativeBounds(int direction, const SRect& component, const SRect& referen
     return out;
 }
 
-int ClampScrollDelta(int x, int margin, int rulerX, int visibleWidth, int rulerWidth)
-{
-    const long long a = rulerX;
-    const long long p = static_cast<long long>(x) + a;
-    long long d = 0;
-    if (p < margin)
-    {
-        d = margin - p;
-    }
-    else if (static_cast<long long>(visibleWidth) - margin < p)
-    {
-        d = static_cast<long long>(visibleWidth) - margin - p;
-    }
-    long long result = d;
-    if (-a < d)
-    {
-        result = -a;
-    }
-    else if (rulerWidth < visibleWidth - a - d)
-    {
-        result = visibleWidth - a - rulerWidth;
-    }
-    return static_cast<int>(std::clamp<long long>(result, INT32_MIN, INT32_MAX));
-}
-
-int ScrolledRulerX(int rulerX, int delta, int visibleWidth, int rulerWidth)
-{
-    const long long moved = std::min<long long>(0, static_cast<long long>(rulerX) + delta);
-    return static_cast<int>(std::max<long long>(static_cast<long long>(visibleWidth) - rulerWidth, moved));
-}
-
 } // namespace Vantrel::JuceVantrelLib::ActionMath

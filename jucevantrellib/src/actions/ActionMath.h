@@ -5,8 +5,7 @@
 #include <vector>
 
 // The arithmetic of the actions that needs no component: the slices of a
-// data block, the fractions and rules of the positioners and the scroll step
-// of a time ruler. Plain functions, no GUI.
+// data block, the fractions and rules of the positioners. Plain functions, no GUI.
 namespace Vantrel::JuceVantrelLib::ActionMath
 {
 
@@ -88,12 +87,5 @@ enum ERelativeDirection : int
 // bottom) or width (left, right); adaptSize takes the reference's x and
 // width (or y and height). Another direction leaves the bounds unchanged.
 SRect RelativeBounds(int direction, const SRect& component, const SRect& reference, float offset, bool adaptSize);
-
-// The scroll step that keeps position x at least margin pixels inside the
-// visible width without moving the ruler past its ends; rulerX is the
-// ruler's position (0 or negative), visibleWidth W and rulerWidth w.
-int ClampScrollDelta(int x, int margin, int rulerX, int visibleWidth, int rulerWidth);
-// Where a ruler moved by delta lands: max (W - w, min (0, rulerX + delta)).
-int ScrolledRulerX(int rulerX, int delta, int visibleWidth, int rulerWidth);
 
 } // namespace Vantrel::JuceVantrelLib::ActionMath

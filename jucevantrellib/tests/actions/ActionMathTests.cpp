@@ -1,6 +1,5 @@
 // The actions' arithmetic without components: slices of data blocks read and
-// rebuilt at any offset, positioner fractions and rules, the ruler's scroll
-// step. Runs in every tree, so the sanitizers check the byte work.
+// rebuilt at any offset, positioner fractions and rules. Runs in every tree, so the sanitizers check the byte work.
 #include "actions/ActionMath.h"
 
 #include <gtest/gtest.h>
@@ -143,29 +142,4 @@ TEST(PositionerMaths, FractionsOfTheParentAndRelativeRules)
         EXPECT_EQ(RelativeBounds(c.mDirection, component, reference, c.mOffset, c.mAdapt), c.mExpected)
             << c.mDirection << " " << c.mOffset;
     }
-}
-
-TEST(RulerScroll, KeepsAPositionInsideTheVisibleAreaWithinTheRulersEnds)
-{
-    struct SCase
-    {
-        int mX, mMargin, mRulerX, mVisible, mWidth;
-        int mDelta;
-    };
-    const SCase cases[] = {
-        {50, 10, 0, 200, 600, 0},      // inside: no step
-        {195, 10, 0, 200, 600, -5},    // near the right edge: scroll left
-        {95, 10, -100, 200, 600, 15},  // near the left edge: scroll right
-        {5, 10, -100, 200, 600, 100},  // far left: only as far as the ruler's start
-        {5, 10, -3, 200, 600, 3},      // limited by the ruler's start
-        {595, 10, -400, 200, 600, 0},  // already at the ruler's end
-        {598, 10, -395, 200, 600, -5}, // limited by the ruler's end
-    };
-    for (const SCase& c : cases)
-    {
-        EXPECT_EQ(ClampScrollDelta(c.mX, c.mMargin, c.mRulerX, c.mVisible, c.mWidth), c.mDelta) << c.mX;
-    }
-    EXPECT_EQ(ScrolledRulerX(0, 30, 200, 600), 0);
-    EXPECT_EQ(ScrolledRulerX(-100, -50, 200, 600), -150);
-    EXPECT_EQ(ScrolledRulerX(-380, -50, 200, 600), -400);
 }

@@ -35,16 +35,8 @@ protected:
         return mSnippet->Build("<actions>" + element + "</actions>");
     }
     // Writes a parameter as another view would (not the dispatcher's).
-    void Write(uint32_t id, float value)
-    {
-        std::unique_ptr<IParameterController> writer(mModel.CreateParameterController(id, nullptr, nullptr));
-        writer->SetValue(false, value);
-    }
-    void WriteData(uint32_t id, const std::vector<uint8_t>& bytes)
-    {
-        std::unique_ptr<IParameterController> writer(mModel.CreateParameterController(id, nullptr, nullptr));
-        writer->SetData({bytes.data(), bytes.size()}, false);
-    }
+    void Write(uint32_t id, float value) { mModel.Write(id, value); }
+    void WriteData(uint32_t id, const std::vector<uint8_t>& bytes) { mModel.WriteData(id, bytes); }
 
     FakeParamModel mModel;
     std::unique_ptr<ActionsSnippet> mSnippet;

@@ -42,18 +42,10 @@ protected:
         mSink->ClearCalls();
         return calls;
     }
-    void Write(uint32_t id, float value)
-    {
-        std::unique_ptr<IParameterController> writer(mModel.CreateParameterController(id, nullptr, nullptr));
-        writer->SetValue(false, value);
-    }
+    void Write(uint32_t id, float value) { mModel.Write(id, value); }
     template <typename Sig, typename... Args> void Call(const std::string& action, const std::string& slot, Args... args)
     {
-        SFunctionInfo info;
-        auto* slots = dynamic_cast<Slots*>(mSnippet->Get(action));
-        ASSERT_NE(slots, nullptr);
-        ASSERT_TRUE(slots->GetSlot(slot, info)) << slot;
-        boost::any_cast<std::function<Sig>>(info.mFunction)(args...);
+        ASSERT_TRUE(mSnippet->template CallSlot<Sig>(action, slot, args...)) << action << " " << slot;
     }
 
     FakeParamModel mModel;

@@ -34,11 +34,7 @@ protected:
         }
     }
     SmartComponent& C(const std::string& name) { return *mSnippet->Component(name); }
-    void Write(uint32_t id, float value)
-    {
-        std::unique_ptr<IParameterController> writer(mModel.CreateParameterController(id, nullptr, nullptr));
-        writer->SetValue(false, value);
-    }
+    void Write(uint32_t id, float value) { mModel.Write(id, value); }
 
     FakeParamModel mModel;
     std::unique_ptr<ActionsSnippet> mSnippet;

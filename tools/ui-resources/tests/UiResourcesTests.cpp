@@ -86,7 +86,8 @@ const std::set<std::string> kKnownKeywords = {"rootnode",
                                               "connect",
                                               "animation",
                                               "layout",
-                                              "multi_connect"};
+                                              "multi_connect",
+                                              "discrete_param_converter"};
 
 // Names the builder and the actions define themselves.
 const std::vector<std::string> kReservedNames = {"PW",
@@ -463,6 +464,11 @@ TEST_F(ProductDescription, ComponentsAndActionsExpandWithUniqueTitles)
                                                "Section_Output",
                                                "Section_Output_Title",
                                                "Section_Output_Caption",
+                                               "Effects_Slot1_Title",
+                                               "Effects_Slot2_Title",
+                                               "Effects_Slot3_Title",
+                                               "Effects_Slot4_Title",
+                                               "Effects_Slot5_Title",
                                                "Slot 1 View",
                                                "Slot 2 View",
                                                "Slot 1 Toolbar_Specific",
@@ -503,10 +509,19 @@ TEST_F(ProductDescription, ComponentsAndActionsExpandWithUniqueTitles)
     // that exist.
     std::vector<std::string> connected;
     std::vector<std::string> animated;
+    std::vector<std::string> converted;
     ForEachChildNode(
         mFiles["Corvana_gui.xml"]->mRoot->first_node("actions"), mShared,
         [&](const XmlNode* action)
         {
+            if (std::string(action->name()) == "discrete_param_converter")
+            {
+                const std::string name =
+                    GetRequiredStringAttribute("dest", action, nullptr, mShared.mStringConstants, "");
+                EXPECT_NE(std::find(titles.begin(), titles.end(), name), titles.end()) << name;
+                converted.push_back(name);
+                return;
+            }
             if (std::string(action->name()) != "connect")
             {
                 const std::string name =
@@ -526,6 +541,8 @@ TEST_F(ProductDescription, ComponentsAndActionsExpandWithUniqueTitles)
         kMacroDefineNumeric);
     EXPECT_EQ(connected,
               (std::vector<std::string>{"Footer_Info", "Build_Info_Panel", "Header_Mark", "AboutPanel"}));
+    EXPECT_EQ(converted, (std::vector<std::string>{"Effects_Slot1_Title", "Effects_Slot2_Title", "Effects_Slot3_Title",
+                                                   "Effects_Slot4_Title", "Effects_Slot5_Title"}));
     EXPECT_EQ(animated, (std::vector<std::string>{"layout Header_Brand", "layout Footer", "animation Build_Info_Panel",
                                                   "animation Build_Info_Panel", "animation AboutPanel"}));
 

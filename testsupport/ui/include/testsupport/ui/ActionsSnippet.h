@@ -2,8 +2,10 @@
 
 #include "DeclarativeUI/ISmartComponentListener.h"
 #include "DeclarativeUI/SmartComponent.h"
+#include "DeclarativeUI/Slots.h"
 #include "testsupport/ui/BuilderSupport.h"
 
+#include <functional>
 #include <list>
 #include <map>
 #include <set>
@@ -74,6 +76,28 @@ public:
     ISmartComponentListener* Get(const std::string& name) const;
     template <class T> T* Action(const std::string& name) const { return dynamic_cast<T*>(Get(name)); }
     SmartComponent* Component(const std::string& name) const;
+    // Calls the slot of that action (else component) with exactly that
+    // signature; false when there is no such slot.
+    template <typename Sig, typename... Args> bool CallSlot(const std::string& name, const std::string& slot, Args&&... args)
+    {
+        JuceVantrelLib::DeclarativeUI::Slots* slots = dynamic_cast<JuceVantrelLib::DeclarativeUI::Slots*>(Get(name));
+        if (slots == nullptr)
+        {
+            slots = Component(name);
+        }
+        JuceVantrelLib::DeclarativeUI::SFunctionInfo info;
+        if (slots == nullptr || !slots->GetSlot(slot, info))
+        {
+            return false;
+        }
+        const auto* function = boost::any_cast<std::function<Sig>>(&info.mFunction);
+        if (function == nullptr || !*function)
+        {
+            return false;
+        }
+        (*function)(std::forward<Args>(args)...);
+        return true;
+    }
     // The names of the action map, in its order.
     std::vector<std::string> ActionNames() const;
     // Deletes every action as the builder's destructor does.
