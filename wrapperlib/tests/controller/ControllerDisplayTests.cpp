@@ -118,6 +118,33 @@ public:
     {
         return first + ":\n " + second;
     }
+    void LoadBrowsedPreset() override { mState->Add("load browsed"); }
+    std::string GetHardwareDisplayText(int32_t slot) override { return "Slot " + std::to_string(slot); }
+    Vantrel::JuceVantrelLib::SHardwareDisplayRecord ValidateFilter(bool pressed) override
+    {
+        mState->Add(std::string("validate filter ") + (pressed ? "pressed" : "released"));
+        return {"Warm", "Type", true};
+    }
+    void ClearAllFilters(bool refilter) override { mState->Add(refilter ? "clear refilter" : "clear"); }
+    DisplayLines ActivatePresetMode() override
+    {
+        mState->Add("preset mode");
+        return {"Presets", "Tines"};
+    }
+    Vantrel::JuceVantrelLib::SHardwareDisplayRecord ActivateFilterMode() override
+    {
+        mState->Add("filter mode");
+        return {"Bright", "Type", false};
+    }
+    void LoadPreviousPreset(bool pressed, bool stepPresets) override
+    {
+        mState->Add(std::string("previous") + (pressed ? " pressed" : "") + (stepPresets ? " presets" : ""));
+    }
+    void LoadNextPreset(bool pressed, bool stepPresets) override
+    {
+        mState->Add(std::string("next") + (pressed ? " pressed" : "") + (stepPresets ? " presets" : ""));
+    }
+    std::string GetCurrentDisplayText() override { return "Current:\nTines"; }
     std::shared_ptr<SState> mState;
 };
 
@@ -426,6 +453,67 @@ TEST_F(DisplayTest, ButtonsAndSettings)
     Set("Select Preset Timeout", 1.0f);
     EXPECT_EQ(mNotifier.Count(), 0u);
     EXPECT_TRUE(mBrowserState->Take().empty());
+}
+
+// The browser's hardware buttons: what each press or release from the
+// controller asks of the browser, and what the display shows after it; the
+// host and the editor press none of them but "Validate Preset".
+TEST_F(DisplayTest, HardwareBrowserButtons)
+{
+    CreateWithNotifier();
+    const int32_t hw = BaseController::kOriginHostMidi;
+    struct SCase
+    {
+        const char* mName;
+        float mValue;
+        int32_t mOrigin;
+        std::vector<std::string> mCalls;
+        const char* mDisplay; // null: the display is left as it was
+    };
+    const SCase cases[] = {
+        {"Validate Preset", 1.0f, BaseController::kOriginController, {"load browsed"}, nullptr},
+        {"Validate Preset", 0.0f, hw, {}, "Slot 0"},
+        {"Validate Filter", 1.0f, hw, {"validate filter pressed"}, nullptr},
+        {"Validate Filter", 0.0f, hw, {"validate filter released"}, nullptr},
+        {"Clear Filters", 1.0f, hw, {"clear refilter"}, nullptr},
+        {"Clear Filters", 0.4f, hw, {}, nullptr},
+        {"Clear Filters", 1.0f, BaseController::kOriginController, {}, nullptr},
+        {"Active Filter Preset", 1.0f, hw, {"preset mode"}, nullptr},
+        {"Active Filter Category", 1.0f, hw, {"filter mode"}, nullptr},
+        {"Active Filter Category", 1.0f, BaseController::kOriginController, {}, nullptr},
+        {"Previous Preset", 1.0f, hw, {"previous pressed presets"}, "Current:\nTines"},
+        {"Next Preset", 0.0f, hw, {"next presets"}, "Current:\nTines"},
+        {"Next Preset", 1.0f, BaseController::kOriginController, {}, nullptr},
+    };
+    for (const SCase& test : cases)
+    {
+        SCOPED_TRACE(std::string(test.mName) + " " + std::to_string(test.mValue));
+        mBrowserState->Take();
+        Set(test.mName, test.mValue, test.mOrigin);
+        EXPECT_EQ(mBrowserState->Take(), test.mCalls);
+        if (test.mDisplay != nullptr)
+        {
+            EXPECT_EQ(Display(), test.mDisplay);
+        }
+    }
+    EXPECT_TRUE(mBrowserState->mOnMessageThread);
+}
+
+// Keys below the first playable note are coloured as unplayable with every
+// key-colour update.
+TEST_F(DisplayTest, KeysBelowTheFirstPlayableNoteAreUnplayable)
+{
+    AddInternal(mContent, Plain("FirstPlayableNote",
+                                "<item text=\"C-2\"/><item text=\"C#-2\"/><item text=\"D-2\"/><item text=\"D#-2\"/>"));
+    CreateWithNotifier();
+    Set("FirstPlayableNote", 2.0f / 3.0f);
+    mNotifier.Clear();
+    Set("NoteColor61", 0.3f);
+    EXPECT_EQ(mNotifier.Final(), (std::map<int, int>{{0, 17}, {1, 17}, {60, 16}}));
+    Set("FirstPlayableNote", 0.0f);
+    mNotifier.Clear();
+    Set("NoteColor61", 0.3f);
+    EXPECT_EQ(mNotifier.Final(), (std::map<int, int>{{60, 16}}));
 }
 
 // The browse buttons follow the browser's filter mode; the encoder step of
