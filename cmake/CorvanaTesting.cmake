@@ -6,6 +6,15 @@
 #       XVFB: every case (and the discovery) runs under xvfb-run -a.
 #       GL: as XVFB, on a 1920 x 1080 screen of 24 bits with Mesa's software
 #       renderer (LIBGL_ALWAYS_SOFTWARE=1), for the OpenGL tests.
+#       PROPERTIES: further CTest properties of every case.
+#
+#   corvana_comma_locale(<out-var>)
+#       The CTest properties of tests that switch the process to a locale
+#       whose decimal separator is a comma: a fixture compiles de_DE.UTF-8
+#       into <build>/locale (localedef, no root, the system is not changed)
+#       and the cases run with LOCPATH pointing there, so
+#       setlocale(LC_ALL, "de_DE.UTF-8") succeeds on a fresh machine. Pass
+#       the variable to corvana_add_gtest's PROPERTIES.
 #
 #   corvana_add_bench(<name> SOURCES ... [LIBS ...] [ARGS ...])
 #       A benchmark program, registered as one CTest test labelled "bench"
@@ -20,7 +29,7 @@ if(CORVANA_XVFB_RUN_PROGRAM)
 endif()
 
 function(corvana_add_gtest name)
-    cmake_parse_arguments(ARG "XVFB;GL" "LABEL" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "XVFB;GL" "LABEL" "SOURCES;LIBS;PROPERTIES" ${ARGN})
     if(NOT ARG_LABEL)
         set(ARG_LABEL unit)
     endif()
@@ -41,8 +50,22 @@ function(corvana_add_gtest name)
     endif()
     gtest_discover_tests(${name}
         WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
-        PROPERTIES TIMEOUT 120 LABELS ${ARG_LABEL}
+        PROPERTIES TIMEOUT 120 LABELS ${ARG_LABEL} ${ARG_PROPERTIES}
         DISCOVERY_TIMEOUT 60)
+endfunction()
+
+function(corvana_comma_locale out)
+    set(_folder "${CMAKE_BINARY_DIR}/locale")
+    get_property(_defined GLOBAL PROPERTY CORVANA_COMMA_LOCALE_DEFINED)
+    if(NOT _defined)
+        set_property(GLOBAL PROPERTY CORVANA_COMMA_LOCALE_DEFINED ON)
+        find_program(CORVANA_LOCALEDEF localedef REQUIRED)
+        add_test(NAME comma_locale_setup
+            COMMAND sh -c "test -f \"$1/de_DE.UTF-8/LC_NUMERIC\" || { mkdir -p \"$1\" && \"$2\" -i de_DE -f UTF-8 -c \"$1/de_DE.UTF-8\"; }"
+                    sh "${_folder}" "${CORVANA_LOCALEDEF}")
+        set_tests_properties(comma_locale_setup PROPERTIES FIXTURES_SETUP comma_locale TIMEOUT 120 LABELS unit)
+    endif()
+    set(${out} FIXTURES_REQUIRED comma_locale ENVIRONMENT "LOCPATH=${_folder}" PARENT_SCOPE)
 endfunction()
 
 function(corvana_add_bench name)

@@ -24,6 +24,8 @@ packages=(
     fonts-roboto-unhinted fonts-font-awesome fonts-dejavu-core python3-fonttools
     # tests and benchmarks; a virtual display for the hosting tests
     libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+    # the locale sources from which the tests compile a comma-decimal locale
+    locales
     # OpenGL: the headers and libGL, Mesa's software renderer for the tests
     # under the virtual display, and glxinfo to show which renderer runs
     libgl-dev libgl1-mesa-dri libglx-mesa0 mesa-utils
