@@ -16,6 +16,7 @@
 #include "Preset/IPresetManager.h"
 #include "VantrelImageManager.h"
 #include "actions/ActionCreators.h"
+#include "actions/ParameterActionCreators.h"
 #include "dialogs/DialogCreators.h"
 #include "widgets/KeyboardsAndMetersCreators.h"
 
@@ -113,6 +114,7 @@ void StartUIFactories()
     RegisterDialogCreators();
     RegisterKeyboardsAndMetersCreators();
     RegisterViewActionCreators();
+    RegisterParameterActionCreators();
 }
 
 std::optional<SDisplay> JuceDisplayInfo::DisplayAt(juce::Point<int> point) const

@@ -1,0 +1,5 @@
+# The actions that act on parameters and presets join the actions' test
+# binary: built from snippets by the real builder over the fake parameter
+# model, local presets in real temporary folders.
+target_sources(actions_tests PRIVATE
+    "${_act_tests}/LocalPresetManagerTests.cpp")
