@@ -113,6 +113,8 @@ juce::Rectangle<int> InkBounds(const juce::Image& image, int alphaThreshold)
 bool SavePng(const juce::Image& image, const std::string& path)
 {
     const juce::File file(path);
+    // Each run's picture folder may not exist yet in a fresh build tree.
+    file.getParentDirectory().createDirectory();
     file.deleteFile();
     juce::FileOutputStream stream(file);
     juce::PNGImageFormat png;
