@@ -2,4 +2,6 @@
 # binary: built from snippets by the real builder over the fake parameter
 # model, local presets in real temporary folders.
 target_sources(actions_tests PRIVATE
-    "${_act_tests}/LocalPresetManagerTests.cpp")
+    "${_act_tests}/LocalPresetManagerTests.cpp"
+    "${_act_tests}/ABComparisonTests.cpp"
+    "${_act_tests}/ParamBlockSelectorTests.cpp")

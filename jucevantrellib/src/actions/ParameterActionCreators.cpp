@@ -1,6 +1,8 @@
 #include "actions/ParameterActionCreators.h"
 
+#include "actions/ABComparison.h"
 #include "actions/LocalPresetManager.h"
+#include "actions/ParamBlockSelector.h"
 
 #include "DeclarativeUI/FactoryRegistry.h"
 
@@ -15,6 +17,10 @@ void RegisterParameterActionCreators()
     FactoryRegistry& registry = FactoryRegistry::Get();
     registry.RegisterAction("localpresetmanager", [](const SCreationContext& c)
                             { return LocalPresetManager::Create(c.mNode, c.mName, c.mShared); });
+    registry.RegisterAction("abcomparison", [](const SCreationContext& c)
+                            { return ABComparison::Create(c.mNode, c.mName, c.mShared); });
+    registry.RegisterAction("param_block_selector", [](const SCreationContext& c)
+                            { return ParamBlockSelector::Create(c.mNode, c.mName, c.mShared); });
 }
 
 } // namespace Vantrel::JuceVantrelLib
