@@ -51,6 +51,10 @@ ABComparison* ABComparison::Create(const XmlNode* node, const std::string& name,
             lastInternal = attributes.mParamIds[i];
         }
     }
+    // A bound whose name resolved to no parameter is no bound: walking up to
+    // it would probe billions of ids.
+    haveVst = haveVst && lastVst < kInternalBit;
+    haveInternal = haveInternal && lastInternal != IViewControlled::kInvalidId;
     if (!haveVst || !haveInternal || shared.mParameterControllerGenerator == nullptr)
     {
         throw CException("[AB Comparison] last VST, last Internal, and preset loading params must be defined.",

@@ -2,6 +2,7 @@
 
 #include "actions/ABComparison.h"
 #include "actions/LocalPresetManager.h"
+#include "actions/ParamBlockModifier.h"
 #include "actions/ParamBlockSelector.h"
 
 #include "DeclarativeUI/FactoryRegistry.h"
@@ -21,6 +22,8 @@ void RegisterParameterActionCreators()
                             { return ABComparison::Create(c.mNode, c.mName, c.mShared); });
     registry.RegisterAction("param_block_selector", [](const SCreationContext& c)
                             { return ParamBlockSelector::Create(c.mNode, c.mName, c.mShared); });
+    registry.RegisterAction("param_block_modifier", [](const SCreationContext& c)
+                            { return ParamBlockModifier::Create(c.mNode, c.mName, c.mShared); });
 }
 
 } // namespace Vantrel::JuceVantrelLib

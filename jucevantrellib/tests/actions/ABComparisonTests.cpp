@@ -83,7 +83,10 @@ TEST_F(AB, ComparesValidPresetParametersUpToTheTwoBounds)
 {
     for (const std::string& params :
          {std::string(), std::string(R"(<multiple_params param="View" title="LastVSTParam"/>)"),
-          std::string(R"(<multiple_params param="Curve" title="LastInternalParam"/>)")})
+          std::string(R"(<multiple_params param="Curve" title="LastInternalParam"/>)"),
+          // A bound that names no parameter.
+          std::string(R"(<multiple_params param="Unknown" title="LastVSTParam"/>)"
+                      R"(<multiple_params param="Curve" title="LastInternalParam"/>)")})
     {
         EXPECT_FALSE(Make(params));
         EXPECT_EQ(mSnippet->ErrorMessage(),
