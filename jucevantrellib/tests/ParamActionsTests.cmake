@@ -5,4 +5,5 @@ target_sources(actions_tests PRIVATE
     "${_act_tests}/LocalPresetManagerTests.cpp"
     "${_act_tests}/ABComparisonTests.cpp"
     "${_act_tests}/ParamBlockSelectorTests.cpp"
-    "${_act_tests}/ParamBlockModifierTests.cpp")
+    "${_act_tests}/ParamBlockModifierTests.cpp"
+    "${_act_tests}/UnisonPolyConstrainerTests.cpp")

@@ -4,6 +4,7 @@
 #include "actions/LocalPresetManager.h"
 #include "actions/ParamBlockModifier.h"
 #include "actions/ParamBlockSelector.h"
+#include "actions/UnisonPolyConstrainer.h"
 
 #include "DeclarativeUI/FactoryRegistry.h"
 
@@ -24,6 +25,8 @@ void RegisterParameterActionCreators()
                             { return ParamBlockSelector::Create(c.mNode, c.mName, c.mShared); });
     registry.RegisterAction("param_block_modifier", [](const SCreationContext& c)
                             { return ParamBlockModifier::Create(c.mNode, c.mName, c.mShared); });
+    registry.RegisterAction("unisonpolyconstrainer", [](const SCreationContext& c)
+                            { return UnisonPolyConstrainer::Create(c.mNode, c.mName, c.mShared); });
 }
 
 } // namespace Vantrel::JuceVantrelLib
