@@ -6,4 +6,5 @@ target_sources(actions_tests PRIVATE
     "${_act_tests}/ABComparisonTests.cpp"
     "${_act_tests}/ParamBlockSelectorTests.cpp"
     "${_act_tests}/ParamBlockModifierTests.cpp"
-    "${_act_tests}/UnisonPolyConstrainerTests.cpp")
+    "${_act_tests}/UnisonPolyConstrainerTests.cpp"
+    "${_act_tests}/EnvelopePanelsTests.cpp")

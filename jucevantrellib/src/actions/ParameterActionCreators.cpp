@@ -1,7 +1,10 @@
 #include "actions/ParameterActionCreators.h"
 
 #include "actions/ABComparison.h"
+#include "actions/EnvelopePanelManager.h"
+#include "actions/EnvelopeTabbedGroup.h"
 #include "actions/LocalPresetManager.h"
+#include "actions/MsegPanelManager.h"
 #include "actions/ParamBlockModifier.h"
 #include "actions/ParamBlockSelector.h"
 #include "actions/UnisonPolyConstrainer.h"
@@ -27,6 +30,12 @@ void RegisterParameterActionCreators()
                             { return ParamBlockModifier::Create(c.mNode, c.mName, c.mShared); });
     registry.RegisterAction("unisonpolyconstrainer", [](const SCreationContext& c)
                             { return UnisonPolyConstrainer::Create(c.mNode, c.mName, c.mShared); });
+    registry.RegisterAction("envelopepanelmanager", [](const SCreationContext& c)
+                            { return EnvelopePanelManager::Create(c.mNode, c.mName, c.mShared); });
+    registry.RegisterAction("env_tabbed_group", [](const SCreationContext& c)
+                            { return EnvelopeTabbedGroup::Create(c.mNode, c.mName, c.mShared); });
+    registry.RegisterAction("msegpanelmanager", [](const SCreationContext& c)
+                            { return MsegPanelManager::Create(c.mNode, c.mName, c.mShared); });
 }
 
 } // namespace Vantrel::JuceVantrelLib
