@@ -1,11 +1,13 @@
 // What every action shares: naming and lookup through the builder, nested
 // sections, the hook after the build and duplicate registrations.
+#include "actions/ParameterActionCreators.h"
 #include "actions/SignalDispatcher.h"
 
 #include "testsupport/ui/ActionsSnippet.h"
 #include "testsupport/ui/UiTestSupport.h"
 
 #include "DeclarativeUI/FactoryRegistry.h"
+#include "DeclarativeUI/UIBuilder.h"
 #include "DeclarativeUI/Slots.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +44,8 @@ public:
     void InitAfterAllGUILoaded() override { HookLog().push_back("action " + GetListenerName()); }
 };
 
-// A keyword whose action is not built yet stands in for a counted one.
+// A product keyword whose creator the test replaces with a counted stand-in
+// (and gives back afterwards).
 constexpr const char* kHookKeyword = "abcomparison";
 
 class ActionFrame : public ::testing::Test
@@ -52,10 +55,16 @@ protected:
     {
         HookLog().clear();
         Log().Clear();
+        // The product's creators first, so that the stand-in replaces its own.
+        StartUIFactories();
         FactoryRegistry::Get().RegisterAction(kHookKeyword,
                                               [](const SCreationContext& c) { return new HookedAction(c.mName); });
     }
-    void TearDown() override { FactoryRegistry::Get().UnregisterAction(kHookKeyword); }
+    void TearDown() override
+    {
+        FactoryRegistry::Get().UnregisterAction(kHookKeyword);
+        RegisterParameterActionCreators();
+    }
 
     FakeParamModel mModel;
 };
