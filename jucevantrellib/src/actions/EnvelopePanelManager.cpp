@@ -66,24 +66,8 @@ void EnvelopePanelManager::InitAfterAllGUILoaded()
 
 void EnvelopePanelManager::UpdateViewFromModel(uint32_t paramId)
 {
-    const auto found = std::find(mParamIds.begin(), mParamIds.end(), paramId);
-    if (found == mParamIds.end())
-    {
-        return;
-    }
-    const auto position = static_cast<int32_t>(found - mParamIds.begin());
     uint32_t deciding = paramId;
-    if (position == 0)
-    {
-        const int32_t index = GetParameterController(paramId).GetItemIndex();
-        mSelectedEnvelope = index - 1;
-        if (index < 0 || static_cast<size_t>(index) >= mParamIds.size())
-        {
-            return;
-        }
-        deciding = mParamIds[static_cast<size_t>(index)];
-    }
-    else if (position > mNbEnvelopes || position - 1 != mSelectedEnvelope)
+    if (!PanelSwitching::DecidingParam(*this, mParamIds, mNbEnvelopes, paramId, mSelectedEnvelope, deciding))
     {
         return;
     }

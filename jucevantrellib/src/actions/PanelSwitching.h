@@ -1,8 +1,10 @@
 #pragma once
 
+#include "DeclarativeUI/IViewControlled.h"
 #include "DeclarativeUI/ParametersAttributes.h"
 #include "DeclarativeUI/SmartComponent.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -48,6 +50,39 @@ inline DeclarativeUI::SmartComponent* FindBelowRoot(DeclarativeUI::SShared& shar
     }
     const auto found = shared.mComponents.find(name);
     return found == shared.mComponents.end() ? nullptr : found->second;
+}
+
+// The parameter that decides the panels after a change of paramId: the
+// selected envelope's (the selector itself for index 0) when the selector
+// moved, the changed one when it is the selected envelope's; false for any
+// other change. The selector's index - 1 becomes the selected envelope.
+inline bool DecidingParam(DeclarativeUI::IViewControlled& view, const std::vector<uint32_t>& ids, int32_t nbEnvelopes,
+                          uint32_t paramId, int32_t& selectedEnvelope, uint32_t& deciding)
+{
+    const auto found = std::find(ids.begin(), ids.end(), paramId);
+    if (found == ids.end())
+    {
+        return false;
+    }
+    const auto position = static_cast<int32_t>(found - ids.begin());
+    if (position == 0)
+    {
+        const int32_t index = view.GetParameterController(paramId).GetItemIndex();
+        selectedEnvelope = index - 1;
+        // An index beyond the list names no envelope.
+        if (index < 0 || static_cast<size_t>(index) >= ids.size())
+        {
+            return false;
+        }
+        deciding = ids[static_cast<size_t>(index)];
+        return true;
+    }
+    if (position > nbEnvelopes || position - 1 != selectedEnvelope)
+    {
+        return false;
+    }
+    deciding = paramId;
+    return true;
 }
 
 inline void Show(DeclarativeUI::SmartComponent* panel, bool open)

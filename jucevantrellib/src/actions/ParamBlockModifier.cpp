@@ -59,17 +59,8 @@ ParamBlockModifier* ParamBlockModifier::Create(const XmlNode* node, const std::s
          attribute = attribute->next_attribute(kStartAttribute.c_str()))
     {
         const std::string text = Text(attribute);
-        const auto [nameA, nameB] = ParamBlockSelector::BlockNames(name, text, startValue, shared);
-        bool internal = false;
-        const uint32_t a = shared.mGetParamId ? shared.mGetParamId(name, nameA, internal) : IViewControlled::kInvalidId;
-        internal = false;
-        const uint32_t b = shared.mGetParamId ? shared.mGetParamId(name, nameB, internal) : IViewControlled::kInvalidId;
-        if (b <= a)
-        {
-            throw CException(name + ": bad parameter. '" + nameA + "' is greater than '" + nameB + "'", kUnit,
-                             __LINE__);
-        }
-        blocks.push_back({a, b - a, {}, {}});
+        const ParamBlockSelector::BlockDef block = ParamBlockSelector::ReadBlockDef(name, text, startValue, shared);
+        blocks.push_back({block.start, block.size, {}, {}});
         texts.push_back(text);
     }
     for (const XmlNode* child = node->first_node(); child != nullptr; child = child->next_sibling())

@@ -69,6 +69,21 @@ std::pair<std::string, std::string> ParamBlockSelector::BlockNames(const std::st
     return {a, b};
 }
 
+ParamBlockSelector::BlockDef ParamBlockSelector::ReadBlockDef(const std::string& name, const std::string& text,
+                                                              int startValue, SShared& shared)
+{
+    const auto [nameA, nameB] = BlockNames(name, text, startValue, shared);
+    bool internal = false;
+    const uint32_t a = shared.mGetParamId ? shared.mGetParamId(name, nameA, internal) : kInvalidParamId;
+    internal = false;
+    const uint32_t b = shared.mGetParamId ? shared.mGetParamId(name, nameB, internal) : kInvalidParamId;
+    if (b <= a)
+    {
+        throw CException(name + ": bad parameter. '" + nameA + "' is greater than '" + nameB + "'", kUnit, __LINE__);
+    }
+    return {a, b - a};
+}
+
 ParamBlockSelector* ParamBlockSelector::Create(const XmlNode* node, const std::string& name, SShared& shared)
 {
     const SParameterAttribute selector = GetParametersAttributes(node, name, shared);
@@ -77,17 +92,7 @@ ParamBlockSelector* ParamBlockSelector::Create(const XmlNode* node, const std::s
     for (const XmlAttribute* attribute = node->first_attribute(kStartAttribute.c_str()); attribute != nullptr;
          attribute = attribute->next_attribute(kStartAttribute.c_str()))
     {
-        const auto [nameA, nameB] = BlockNames(name, Text(attribute), startValue, shared);
-        bool internal = false;
-        const uint32_t a = shared.mGetParamId ? shared.mGetParamId(name, nameA, internal) : kInvalidParamId;
-        internal = false;
-        const uint32_t b = shared.mGetParamId ? shared.mGetParamId(name, nameB, internal) : kInvalidParamId;
-        if (b <= a)
-        {
-            throw CException(name + ": bad parameter. '" + nameA + "' is greater than '" + nameB + "'", kUnit,
-                             __LINE__);
-        }
-        blocks.push_back({a, b - a});
+        blocks.push_back(ReadBlockDef(name, Text(attribute), startValue, shared));
     }
     if (blocks.empty())
     {

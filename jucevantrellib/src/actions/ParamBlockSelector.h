@@ -40,6 +40,11 @@ public:
     static std::pair<std::string, std::string> BlockNames(const std::string& name, const std::string& text,
                                                           int startValue, DeclarativeUI::SShared& shared);
 
+    // The block definition of a block-start text: the ids of its blocks 0
+    // and 1, the second above the first. Throws CException.
+    static BlockDef ReadBlockDef(const std::string& name, const std::string& text, int startValue,
+                                 DeclarativeUI::SShared& shared);
+
     // Throws CException when a block is so large that the selector's items
     // would run its ids out of range.
     ParamBlockSelector(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator,
