@@ -1,6 +1,6 @@
 # The display widgets (rulers, meters, scopes) join the UI builder's library
 # over their GUI-free maths; their tests form one binary under a virtual
-# display.
+# display with Mesa's software renderer (the scope's live OpenGL frame).
 target_sources(declarativeui PRIVATE
     src/widgets/KeyboardsAndMetersCreators.cpp
     src/widgets/ResultListInfos.cpp
@@ -19,7 +19,7 @@ target_sources(declarativeui PRIVATE
 target_link_libraries(declarativeui PUBLIC widgetmodels processorbridge)
 if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
     set(_dw_tests "${CMAKE_CURRENT_LIST_DIR}/tests/widgets")
-    corvana_add_gtest(displaywidgets_tests LABEL unit XVFB
+    corvana_add_gtest(displaywidgets_tests LABEL unit GL
         SOURCES
             "${_dw_tests}/TimeRulerTests.cpp"
             "${_dw_tests}/ResultListInfosTests.cpp"

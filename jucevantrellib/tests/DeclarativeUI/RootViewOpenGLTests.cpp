@@ -8,6 +8,7 @@
 #include "DeclarativeUI/OpenGLRenderState.h"
 #include "DeclarativeUI/ViewComp.h"
 #include "OpenGLGraphicalUtility.h"
+#include "testsupport/ui/OpenGLWindow.h"
 #include "testsupport/ui/UiTestSupport.h"
 
 #include <juce_opengl/juce_opengl.h>
@@ -32,18 +33,6 @@ using namespace Vantrel::TestSupport::Ui;
 constexpr int kWidth = 320;
 constexpr int kHeight = 200;
 constexpr int kWaitMs = 10000;
-
-// The screen shows the framebuffer's colours whatever its alpha.
-void MakeOpaque(juce::Image::BitmapData& data)
-{
-    for (int y = 0; y < data.height; ++y)
-    {
-        for (int x = 0; x < data.width; ++x)
-        {
-            data.getPixelPointer(x, y)[3] = 0xFF;
-        }
-    }
-}
 
 // A component drawn with OpenGL: the test's drawing runs in its OpenGL pass.
 class GLProbe : public SmartComponent
@@ -114,117 +103,11 @@ private:
     bool mInside = false;
 };
 
-// The root view inside its base view inside a window; frames read back
-// from the framebuffer on request.
-class GLWindow
+// The test window of the root view at the tests' size.
+class GLWindow : public OpenGLWindow
 {
 public:
-    GLWindow() : mBase(nullptr, &mView, true), mWindow("OpenGL", juce::Colours::black, 0, false)
-    {
-        mView.SetBaseView(&mBase);
-        mView.SetSize(kWidth, kHeight);
-        mWindow.setUsingNativeTitleBar(true);
-        mWindow.setContentNonOwned(&mBase, true);
-        mWindow.setTopLeftPosition(30, 30);
-        mView.SetFrameListener([this] {
-            std::lock_guard<std::mutex> lock(mMutex);
-            if (mCaptureWanted)
-            {
-                mCaptured = juce::Image(juce::Image::ARGB, mBase.getWidth(), mBase.getHeight(), true,
-                                        juce::SoftwareImageType());
-                juce::Image::BitmapData data(mCaptured, juce::Image::BitmapData::readWrite);
-                juce::gl::glPixelStorei(juce::gl::GL_PACK_ALIGNMENT, 1);
-                juce::gl::glReadPixels(0, 0, mCaptured.getWidth(), mCaptured.getHeight(), juce::gl::GL_BGRA,
-                                       juce::gl::GL_UNSIGNED_BYTE, data.data);
-                mLowestAlpha = 0xFF;
-                for (int y = 0; y < data.height; ++y)
-                {
-                    for (int x = 0; x < data.width; ++x)
-                    {
-                        mLowestAlpha = std::min<int>(mLowestAlpha, data.getPixelPointer(x, y)[3]);
-                    }
-                }
-                MakeOpaque(data);
-                mCaptureWanted = false;
-            }
-            ++mFrames;
-        });
-    }
-    ~GLWindow()
-    {
-        mView.DetachOpenGLContext();
-        mView.SetFrameListener(nullptr);
-        mWindow.clearContentComponent();
-        mView.SetBaseView(nullptr);
-        mBase.removeChildComponent(&mView);
-    }
-
-    // Shows the window and attaches the context; true once a frame came.
-    bool Attach()
-    {
-        mWindow.addToDesktop();
-        mWindow.setVisible(true);
-        mView.AttachOpenGLContext();
-        return WaitFrames(1);
-    }
-    bool WaitFrames(int count)
-    {
-        const int target = mFrames.load() + count;
-        return RunDispatchLoopUntil(
-            [&] {
-                mView.repaint();
-                return mFrames.load() >= target;
-            },
-            kWaitMs);
-    }
-    // The next frame, top row first (OpenGL's rows run bottom-up).
-    juce::Image Capture()
-    {
-        {
-            std::lock_guard<std::mutex> lock(mMutex);
-            mCaptureWanted = true;
-        }
-        const bool done = RunDispatchLoopUntil(
-            [&] {
-                mView.repaint();
-                std::lock_guard<std::mutex> lock(mMutex);
-                return !mCaptureWanted;
-            },
-            kWaitMs);
-        if (!done)
-        {
-            return {};
-        }
-        std::lock_guard<std::mutex> lock(mMutex);
-        juce::Image upright(juce::Image::ARGB, mCaptured.getWidth(), mCaptured.getHeight(), true);
-        juce::Graphics g(upright);
-        g.drawImageTransformed(mCaptured,
-                               juce::AffineTransform::verticalFlip(static_cast<float>(mCaptured.getHeight())));
-        return upright;
-    }
-    // Adds a component of the tree under parent (the view when none).
-    template <typename T>
-    T* Add(T* child, juce::Rectangle<int> bounds, SmartComponent* parent = nullptr)
-    {
-        SmartComponent& owner = parent != nullptr ? *parent : static_cast<SmartComponent&>(mView);
-        child->setBounds(bounds);
-        owner.addAndMakeVisible(child);
-        owner.AddChild(child);
-        child->AttachOpenGLContext();
-        return child;
-    }
-
-    ViewComp mView{"View Component"};
-    BaseView mBase;
-    juce::DocumentWindow mWindow;
-    std::atomic<int> mFrames{0};
-    // The lowest alpha of the last captured frame, before it was made opaque.
-    int mLowestAlpha = 0;
-
-private:
-    std::mutex mMutex;
-    bool mCaptureWanted = false;
-    juce::Image mCaptured;
+    GLWindow() : OpenGLWindow(kWidth, kHeight) {}
 };
 
 // An opaque texture with nearest filtering (the taps of the blurs land on

@@ -1,5 +1,6 @@
 #include "OpenGLCalls.h"
 #include "VantrelProcessor/FeedbackStreamRing.h"
+#include "testsupport/ui/OpenGLWindow.h"
 #include "testsupport/ui/UiTestSupport.h"
 #include "testsupport/ui/WidgetBuilder.h"
 #include "widgets/OpenGLOscilloscope.h"
@@ -59,7 +60,8 @@ protected:
         std::vector<float> block(n);
         for (float& s : block)
         {
-            s = static_cast<float>(std::sin(kTwoPi * 100.0 * static_cast<double>(mWritten++) / 44100.0));
+            s = mAmplitude
+                * static_cast<float>(std::sin(kTwoPi * 100.0 * static_cast<double>(mWritten++) / 44100.0));
         }
         mRing.Write(block.data(), block.size());
     }
@@ -88,6 +90,7 @@ protected:
     FakeParamModel mModel;
     StepClock mClock;
     uint64_t mWritten = 100;
+    float mAmplitude = 1.0f;
     // Showing needs a window: a visible parent on the desktop is not
     // required, isShowing asks for visibility up the tree only when on one.
     juce::Component mHost;
@@ -251,6 +254,54 @@ TEST_F(ScopeTest, OpenGLDrawUsesTheSnapshotItTook)
     // Four strips of 298 quads for the trace, two of 15 for the band.
     EXPECT_EQ(gGl.mVertices, 4 * (4 * 298) + 2 * (4 * 15));
     EXPECT_EQ(gGl.mColours, gGl.mVertices / 2);
+}
+
+// A live context under Mesa's software renderer: one frame of a half-scale
+// sine, drawn by the tree's OpenGL pass at the scope's place.
+TEST_F(ScopeTest, OpenGLFrameShowsTheTraceOverTheBackground)
+{
+    constexpr int kW = 200;
+    constexpr int kH = 80;
+    const juce::Rectangle<int> at(40, 30, kW, kH);
+    OpenGLWindow window(320, 160);
+    window.mView.SetBgColour(juce::Colour(0xFF101418u));
+    auto* scope = window.Add(
+        new OpenGLOscilloscope("Scope", &mModel, std::vector<uint32_t>{kStream, kFrequencies}, mClock), at);
+    scope->UpdateAfterChildrenLoading();
+    scope->UpdateViewFromModel(kFrequencies);
+    scope->GetInitTimer().timerCallback();
+    ASSERT_TRUE(scope->HasStream());
+    ASSERT_TRUE(window.Attach());
+    mAmplitude = 0.5f;
+    for (int i = 0; i < 8; ++i)
+    {
+        Refresh(*scope);
+    }
+    ASSERT_EQ(scope->TakeFrame()->mPoints.size(), static_cast<size_t>(kW));
+    ASSERT_TRUE(window.WaitFrames(2));
+    const juce::Image frame = window.Capture();
+    ASSERT_TRUE(frame.isValid());
+    SavePng(frame, std::string(CORVANA_UI_OUTPUT) + "/opengl_oscilloscope.png");
+
+    // The trace: a crest a quarter in, the middle crossing, a trough three
+    // quarters in, each in the trace's colour.
+    const auto trace = [&](int x, int y) { return frame.getPixelAt(at.getX() + x, at.getY() + y); };
+    for (const juce::Point<int> p : {juce::Point<int>(kW / 4, kH / 4), juce::Point<int>(kW / 2, kH / 2),
+                                     juce::Point<int>(3 * kW / 4, 3 * kH / 4)})
+    {
+        const juce::Colour c = trace(p.x, p.y);
+        EXPECT_GT(c.getGreen(), 200) << p.toString() << " " << Hex(c);
+        EXPECT_GT(c.getBlue(), 150) << p.toString() << " " << Hex(c);
+        EXPECT_LT(c.getRed(), 120) << p.toString() << " " << Hex(c);
+    }
+    // Beyond the half-scale swing and outside the scope: the background.
+    const juce::Colour background = frame.getPixelAt(10, 10);
+    EXPECT_TRUE(Near(background, juce::Colour(0xFF101418u), 8)) << Hex(background);
+    for (const juce::Point<int> p : {juce::Point<int>(kW / 4, 2), juce::Point<int>(3 * kW / 4, kH - 3),
+                                     juce::Point<int>(kW / 2, 2)})
+    {
+        EXPECT_TRUE(Near(trace(p.x, p.y), background, 8)) << p.toString() << " " << Hex(trace(p.x, p.y));
+    }
 }
 
 } // namespace
