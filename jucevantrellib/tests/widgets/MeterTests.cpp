@@ -52,21 +52,22 @@ protected:
         return -1;
     }
 
-    // Frames vu1 .. vu12.png of a meter strip (brighter with the frame) in
-    // the fixture's resources.
-    void WriteStrip(const std::string& stem, int frames, int w, int h)
+    // The generated meter images matching the pattern, copied into a folder
+    // of the fixture's resources.
+    void CopyMeterImages(const std::string& folder, const char* pattern = "*.png")
     {
-        for (int i = 1; i <= frames; ++i)
+        const juce::File target(mWidgets.Files().Path(folder));
+        target.createDirectory();
+        for (const juce::File& file :
+             juce::File(CORVANA_METER_IMAGES).findChildFiles(juce::File::findFiles, false, pattern))
         {
-            juce::Image frame(juce::Image::ARGB, w, h, true);
-            juce::Graphics g(frame);
-            g.fillAll(juce::Colour::greyLevel(static_cast<float>(i) / static_cast<float>(frames)));
-            juce::File file(mWidgets.Files().Path(stem + std::to_string(i) + ".png"));
-            file.getParentDirectory().createDirectory();
-            file.deleteFile();
-            juce::FileOutputStream out(file);
-            juce::PNGImageFormat().writeImageToStream(frame, out);
+            ASSERT_TRUE(file.copyFileTo(target.getChildFile(file.getFileName())));
         }
+    }
+
+    static juce::Image MeterImage(const std::string& name)
+    {
+        return juce::ImageFileFormat::loadFrom(juce::File(CORVANA_METER_IMAGES).getChildFile(name));
     }
 
     FakeParamModel mModel;
@@ -134,11 +135,18 @@ TEST_F(MeterTest, PeakBandHoldsAtThePeakAndIgnoresInvert)
 
 TEST_F(MeterTest, ImageStripsAndTheDerivedPeakPath)
 {
-    WriteStrip("meter/vu", 12, 10, 60);
-    WriteStrip("meter/peak", 11, 10, 6);
+    CopyMeterImages("meter");
+    // The derived peak strip alone, so that its name is not taken by the
+    // full-scale frame.
+    CopyMeterImages("peaks", "vu12?*.png");
+    const juce::Image full = MeterImage("vu12.png");
+    const juce::Image seventh = MeterImage("vu7.png");
+    ASSERT_TRUE(full.isValid() && seventh.isValid());
+    // Row 20 is lit at full scale only.
+    ASSERT_FALSE(Near(full.getPixelAt(7, 20), seventh.getPixelAt(7, 20), 16));
     // The derived peak path meter/vu12.png is the full-scale frame itself.
     auto* strip = mWidgets.BuildAs<VuMeter>(
-        R"(<vumeter title="M" x="0" y="0" w="10" h="60" param="Level" fg-image="meter/vu.png" image-nb="12"
+        R"(<vumeter title="M" x="0" y="0" w="14" h="92" param="Level" fg-image="meter/vu.png" image-nb="12"
                     go-back-to-zero="0"/>)",
         "M");
     ASSERT_NE(strip, nullptr) << mWidgets.LastError();
@@ -146,22 +154,35 @@ TEST_F(MeterTest, ImageStripsAndTheDerivedPeakPath)
     EXPECT_TRUE(strip->GetPeakFrames().empty());
     Set(*strip, kLevel, 1.0f);
     EXPECT_EQ(strip->GetModel().GetFrame(), 12);
-    EXPECT_TRUE(Near(Pixel(Render(*strip), 5, 30), juce::Colours::white));
+    EXPECT_TRUE(Near(Pixel(Render(*strip), 7, 20), full.getPixelAt(7, 20)));
     Set(*strip, kLevel, 0.126f); // position 0.55: frame 7
     EXPECT_EQ(strip->GetModel().GetFrame(), 7);
-    EXPECT_TRUE(Near(Pixel(Render(*strip), 5, 30), juce::Colour::greyLevel(7.0f / 12.0f)));
+    EXPECT_TRUE(Near(Pixel(Render(*strip), 7, 20), seventh.getPixelAt(7, 20)));
+    EXPECT_TRUE(Near(Pixel(Render(*strip), 7, 60), seventh.getPixelAt(7, 60)));
+
+    // A single bar image shows up to the level from the bottom.
+    const juce::Image barImage = MeterImage("bar.png");
+    auto* bar = mWidgets.BuildAs<VuMeter>(
+        R"(<vumeter title="S" x="0" y="0" w="14" h="92" param="Level" fg-image="meter/bar.png"
+                    go-back-to-zero="0"/>)",
+        "S");
+    ASSERT_NE(bar, nullptr) << mWidgets.LastError();
+    Set(*bar, kLevel, 0.126f);
+    const juce::Image half = Render(*bar);
+    EXPECT_EQ(Pixel(half, 7, 20).getAlpha(), 0);
+    EXPECT_TRUE(Near(Pixel(half, 7, 70), barImage.getPixelAt(7, 70))) << Hex(Pixel(half, 7, 70));
 
     // An explicit peak strip of 11 frames tiles the length, loudest first.
     auto* tiled = mWidgets.BuildAs<VuMeter>(
-        R"(<vumeter title="T" x="0" y="0" w="10" h="60" param="Level" fg-image="meter/vu.png" image-nb="12"
-                    peak-image="meter/peak.png" peak-image-overlap="1"/>)",
+        R"(<vumeter title="T" x="0" y="0" w="14" h="92" param="Level" fg-image="meter/vu.png" image-nb="12"
+                    peak-image="peaks/vu12.png" peak-image-overlap="1"/>)",
         "T");
     ASSERT_NE(tiled, nullptr) << mWidgets.LastError();
     const auto& frames = tiled->GetPeakFrames();
     ASSERT_EQ(frames.size(), 11u);
     EXPECT_FLOAT_EQ(frames[10].mOffset, 0.0f);
     EXPECT_NEAR(frames[0].mOffset + frames[0].mSize, 1.0f, 1e-6f);
-    EXPECT_NEAR(frames[9].mOffset, 5.0f / 56.0f, 1e-6f); // (6 - 1) / (11 x 6 - 10)
+    EXPECT_NEAR(frames[9].mOffset, 7.0f / 78.0f, 1e-6f); // (8 - 1) / (11 x 8 - 10)
 
     struct SCase
     {
@@ -235,7 +256,10 @@ class DialMeter : public AngularVuMeter
 public:
     using AngularVuMeter::AngularVuMeter;
     float ValueToAngle(float value) override { return 180.0f * value; }
-    void DrawBackground(juce::Graphics& g) override { g.fillAll(juce::Colour(0xFF181A1Cu)); }
+    void DrawBackground(juce::Graphics& g) override { g.drawImageAt(mFace, 0, 0); }
+    // The generated face: a scale arc and ticks beyond 36 pixels from the
+    // pivot, plain 181A1C inside.
+    juce::Image mFace = juce::ImageFileFormat::loadFrom(juce::File(CORVANA_METER_IMAGES).getChildFile("dial.png"));
     void OnOtherParameterChanged(uint32_t id) override { mOthers.push_back(id); }
     std::vector<uint32_t> mOthers;
 };
