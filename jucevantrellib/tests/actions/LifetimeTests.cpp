@@ -1,6 +1,7 @@
 // Actions that listen to components forget exactly the component that is
 // deleted: the survivors still work, the action's destructor unregisters
 // from them only, and nothing touches a deleted (quarantined) component.
+#include "actions/CopySelector.h"
 #include "actions/GroupVoiceManager.h"
 
 #include "testsupport/ui/ActionProbes.h"
@@ -10,6 +11,7 @@
 #include "testsupport/ui/UiTestSupport.h"
 #include "widgets/Button.h"
 #include "widgets/Combobox.h"
+#include "widgets/CopyIcon.h"
 
 #include <gtest/gtest.h>
 
@@ -129,4 +131,48 @@ TEST(ActionLifetime, AFailedBuildLeavesNoListenerBehind)
         component.mouseDown(MouseEventAt(component, 1, 1, LeftButton()));
         component.mouseUp(MouseEventAt(component, 1, 1, LeftButton()));
     }
+}
+
+// The copy selector keeps the positions of its icons: a deleted icon leaves a
+// gap, the others still copy and paste by their own number.
+TEST(ActionLifetime, ADeletedCopyIconLeavesAGapInTheRow)
+{
+    FakeParamModel model;
+    model.Add(30, "Selection", {"none", "1", "2", "3"}, 0.0f);
+    std::string params = "<multiple_params param=\"Selection\"/>";
+    for (const char* kind : {"Toggle", "Group"})
+    {
+        for (int i = 1; i <= 3; ++i)
+        {
+            const uint32_t id = (kind[0] == 'T' ? 30u : 40u) + static_cast<uint32_t>(i);
+            model.Add(id, kind + std::to_string(i), {}, 0.0f);
+            params += "<multiple_params param=\"" + std::string(kind) + std::to_string(i) + "\"/>";
+        }
+    }
+    auto snippet = std::make_unique<ActionsSnippet>(model);
+    for (int i = 1; i <= 3; ++i)
+    {
+        snippet->Own(std::unique_ptr<SmartComponent>(new Quarantined<CopyIcon>("Icon" + std::to_string(i), i, true)));
+    }
+    ASSERT_TRUE(snippet->Build(R"(<actions><copyselector title="Row" nb-components="3" show-on-copy="1" copy-text="Copy"
+        copied-text="Copied" paste-text="Paste">)" + params +
+                               R"(<component name="Icon1"/><component name="Icon2"/><component name="Icon3"/></copyselector></actions>)"))
+        << snippet->Error();
+    ISmartComponentListener* row = snippet->Get("Row");
+    ASSERT_NE(row, nullptr);
+    snippet->Delete("Icon1");
+    auto icon = [&](int i) -> CopyIcon& { return *dynamic_cast<CopyIcon*>(snippet->Component("Icon" + std::to_string(i))); };
+    // Copy from icon 2 marks the survivors only, then paste onto icon 3.
+    row->onSmartComponentClicked(&icon(2), MouseEventFor(icon(2)));
+    EXPECT_EQ(model.Find(32)->mValue, 1.0f);
+    EXPECT_EQ(icon(2).GetText(), "Copied");
+    EXPECT_EQ(icon(3).GetText(), "Paste");
+    row->onSmartComponentClicked(&icon(3), MouseEventFor(icon(3)));
+    EXPECT_EQ(model.Find(30)->mValue, 1.0f);
+    snippet->DestroyActions();
+    for (int i = 2; i <= 3; ++i)
+    {
+        EXPECT_EQ(icon(i).GetListeners().count(row), 0u) << i;
+    }
+    snippet.reset();
 }
