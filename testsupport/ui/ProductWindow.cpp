@@ -2,6 +2,7 @@
 
 #include "DeclarativeUI/IViewControlled.h"
 #include "VantrelImageManager.h"
+#include "actions/TutorialAction.h"
 #include "basictools/Resources.h"
 
 #if CORVANA_WITH_OPENGL
@@ -98,6 +99,10 @@ bool ProductWindow::Build()
     };
     const std::string description =
         mOptions.mDescription.empty() ? mOptions.mResources + "/Corvana_gui.xml" : mOptions.mDescription;
+    if (!mOptions.mFirstStart)
+    {
+        mPresets.SetPreferenceValue(JuceVantrelLib::TutorialAction::kPreference, 0.0f);
+    }
     mView = std::make_unique<ViewComp>("View Component");
     mBuilder = std::make_unique<TestUIBuilder>(mModel, mPresets, mMidi, mView.get(), 0);
     mBuilder->SetStrict(true);

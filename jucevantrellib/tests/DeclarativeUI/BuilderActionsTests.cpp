@@ -84,13 +84,13 @@ TEST_F(BuilderFixture, ComponentFactoryRules)
 TEST_F(BuilderFixture, ActionsAndConnections)
 {
     const std::string components =
-        R"(<components><knob title="KnobA"/><knob title="KnobB"/><textbox title="Other"/>
+        R"(<components><knob title="KnobA"/><knob title="KnobB"/><knob title="Other"/>
         <label title="Plain"/></components>)";
     // Every component has the slot of the "*" connection, the root too.
     mRoot = std::make_unique<ProbeComponent>("View Component");
     mRoot->setSize(800, 600);
     ASSERT_TRUE(Build(
-        R"(<components><knob title="KnobA"/><knob title="KnobB"/><textbox title="Other"/></components><actions>
+        R"(<components><knob title="KnobA"/><knob title="KnobB"/><knob title="Other"/></components><actions>
             <connect title="c1" src="KnobA" signal="Probe_e_void_int" dest="*" slot="Record_e_void_int"/>
             <actions><layout title="Lay"/></actions>
             <connect title="c2" src="Lay" signal="Tell" dest="KnobB" slot="Record_e_void_int"/>

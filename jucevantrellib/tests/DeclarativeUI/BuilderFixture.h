@@ -84,8 +84,8 @@ inline std::string WithBounds(const std::string& sections)
     return out;
 }
 
-// The builder's own creators plus test ones on real rows: "button" an
-// interim button, "knob" and "textbox" probe components, "layout" a probe
+// The builder's own creators plus test ones on real rows: "knob" a probe
+// component, "layout" a probe
 // action and "tabbed_group" an interim tabbed group.
 class BuilderFixture : public ::testing::Test
 {
@@ -101,10 +101,8 @@ protected:
         std::remove(conf.c_str());
         StartUIFactories();
         FactoryRegistry& registry = FactoryRegistry::Get();
-        registry.RegisterComponent("button", [](const SCreationContext& c) { return new Button(c.mName); });
-        const ComponentCreator probe = [](const SCreationContext& c) { return new ProbeComponent(c.mName); };
-        registry.RegisterComponent("knob", probe);
-        registry.RegisterComponent("textbox", probe);
+        registry.RegisterComponent("knob",
+                                   [](const SCreationContext& c) { return new ProbeComponent(c.mName); });
         if (const ActionCreator* real = registry.FindActionCreator("layout"))
         {
             mRealLayout = *real;
@@ -122,10 +120,7 @@ protected:
         mBuilder.reset();
         mRoot.reset();
         FactoryRegistry& registry = FactoryRegistry::Get();
-        for (const char* keyword : {"button", "knob", "textbox"})
-        {
-            registry.UnregisterComponent(keyword);
-        }
+        registry.UnregisterComponent("knob");
         registry.UnregisterAction("layout");
         if (mRealLayout)
         {

@@ -31,10 +31,9 @@ TEST(DebugToolbar, DescriptionIsTheProductsWithTheToolbar)
 {
     std::string product = Text(UiResourcesFolder() + "/Corvana_gui.xml");
     const std::string debug = Text(CORVANA_DEBUG_GUI);
-    const size_t at = product.find("<sharedcomponents/>");
+    const size_t at = product.find("    </sharedcomponents>");
     ASSERT_NE(at, std::string::npos);
-    product.replace(at, std::string("<sharedcomponents/>").size(),
-                    "<sharedcomponents>\n        <debugtoolbar/>\n    </sharedcomponents>");
+    product.insert(at, "        <debugtoolbar/>\n");
     EXPECT_EQ(debug, product);
 }
 
@@ -76,7 +75,8 @@ TEST(DebugToolbar, ShowsAboveTheProductWindowAndSavesTheSelectedComponent)
     Log().Clear();
     SmartComponent* save = toolbar.GetSaveButton();
     base.onSmartComponentClicked(save, MouseEventFor(*save));
-    EXPECT_TRUE(Log().Contains("Could not save the current component's position since no current component is set"));
+    EXPECT_TRUE(
+        Log().Contains("Could not save the current component's position since no current component is set"));
     EXPECT_EQ(Text(description), before);
     SmartComponent* brand = window.Builder().GetComponent("Header_Brand");
     ASSERT_NE(brand, nullptr);

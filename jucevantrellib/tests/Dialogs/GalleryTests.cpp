@@ -29,8 +29,8 @@ using Vantrel::TestSupport::TempFolder;
 namespace
 {
 
-// The gallery description built by the real builder, with the interim
-// button and text box behind "button", "icon-button" and "textbox".
+// The gallery description built by the real builder and its production
+// creators.
 class Gallery : public ::testing::Test
 {
 protected:
@@ -38,13 +38,6 @@ protected:
     {
         UseUiResources();
         StartUIFactories();
-        FactoryRegistry& registry = FactoryRegistry::Get();
-        for (const char* keyword : {"button", "icon-button"})
-        {
-            registry.RegisterComponent(keyword,
-                                       [](const SCreationContext& c) { return new Button(c.mName); });
-        }
-        registry.RegisterComponent("textbox", [](const SCreationContext& c) { return new TextBox(c.mName); });
         mParams.AddData(TestMidiModel::kChangedId, "ParamIdMidiAssignmentChanged",
                         std::vector<uint8_t>(24, 0));
         mParams.Add(TestMidiModel::kAssignId, "MIDI Assign", {"Off", "On"}, 1.0f);
@@ -60,10 +53,6 @@ protected:
     {
         mBuilder.reset();
         mRoot.reset();
-        for (const char* keyword : {"button", "icon-button", "textbox"})
-        {
-            FactoryRegistry::Get().UnregisterComponent(keyword);
-        }
     }
 
     template <typename T> T* Get(const std::string& name)
@@ -145,6 +134,32 @@ TEST(ProductTour, NamesResolveInTheProductDescription)
     TestUIBuilder builder(params, presets, midi, &root);
     ASSERT_TRUE(builder.BuildUI(UiResourcesFolder() + "/Corvana_gui.xml", "", false))
         << builder.GetLastError();
+
+    // The popups, the tour and the MIDI toolbar are placed; on a first start
+    // only the welcome question shows.
+    auto* tour = dynamic_cast<TutorialAction*>(builder.GetAction("tuto_action"));
+    ASSERT_NE(tour, nullptr);
+    ASSERT_EQ(tour->GetTutorials().size(), 1u);
+    EXPECT_EQ(tour->GetTutorials()[0].mSteps.size(), 5u);
+    EXPECT_NE(dynamic_cast<VantrelToolbarMidiConfig*>(builder.GetComponent("Toolbar_MidiConfig")), nullptr);
+    EXPECT_NE(dynamic_cast<TextBox*>(builder.GetComponent("Save MidiConfig Name Editor")), nullptr);
+    EXPECT_NE(dynamic_cast<SampleMissingPopup*>(builder.GetComponent("SampleMissingPopup")), nullptr);
+    for (const char* name : {"MessagePopup", "SampleMissingPopup", "MidiSavePopup", "tuto"})
+    {
+        ASSERT_NE(builder.GetComponent(name), nullptr) << name;
+        EXPECT_FALSE(builder.GetComponent(name)->isVisible()) << name;
+    }
+    auto* welcome = dynamic_cast<MessagePopup*>(builder.GetComponent("First Start MessagePopup"));
+    ASSERT_NE(welcome, nullptr);
+    EXPECT_TRUE(welcome->isVisible());
+    EXPECT_NE(dynamic_cast<TutoFocusComp*>(builder.GetComponent("tuto")), nullptr);
+    bool dialogFound = false;
+    for (juce::Component* child : root.getChildren())
+    {
+        dialogFound = dialogFound || dynamic_cast<ParamMidiAssignDialog*>(child) != nullptr;
+    }
+    EXPECT_TRUE(dialogFound);
+    SavePng(Render(root), "/tmp/corvana-product-first-start.png");
 
     SShared shared;
     shared.mResourcesFolder = CORVANA_RESOURCES_SOURCE;

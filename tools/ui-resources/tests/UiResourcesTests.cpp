@@ -22,6 +22,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace Vantrel::JuceVantrelLib::DeclarativeUI;
@@ -87,7 +88,17 @@ const std::set<std::string> kKnownKeywords = {"rootnode",
                                               "animation",
                                               "layout",
                                               "multi_connect",
-                                              "discrete_param_converter"};
+                                              "discrete_param_converter",
+                                              "dialog_midi_assign",
+                                              "toolbar_midiconfig",
+                                              "button",
+                                              "icon-button",
+                                              "textbox",
+                                              "message-popup",
+                                              "sample-missing-popup",
+                                              "tuto_focus_component",
+                                              "tuto_action",
+                                              "tuto"};
 
 // Names the builder and the actions define themselves.
 const std::vector<std::string> kReservedNames = {"PW",
@@ -248,6 +259,21 @@ bool IsUpperCaseName(const std::string& name)
     return std::all_of(name.begin(), name.end(), [](char c) { return IsNameCharacter(c) || c == '_'; });
 }
 
+// Fixed names of the preset browser's vocabulary where a text constant is
+// part of a numeric one. Tolerated only where the longer name is defined
+// (before the shorter one); any use of the longer name is still reported.
+const std::set<std::pair<std::string, std::string>> kToleratedOverlaps = {
+    {"BROWSER_FONT", "BROWSER_FONTSIZE_TITLE_2"}};
+
+bool IsToleratedDefinition(const XmlNode* element, const XmlAttribute* attribute, const std::string& name)
+{
+    if (std::string(attribute->name()) != "name" || std::string(element->name()) != "double")
+    {
+        return false;
+    }
+    return kToleratedOverlaps.count({name, Text(attribute)}) != 0;
+}
+
 // The authoring rules that keep plain-substring replacement safe.
 std::vector<std::string> AuthoringProblems(const std::vector<const XmlNode*>& roots, const SNames& names)
 {
@@ -269,7 +295,8 @@ std::vector<std::string> AuthoringProblems(const std::vector<const XmlNode*>& ro
     {
         for (const auto& [b, kindB] : all)
         {
-            if (a != b && !(kindA == "reserved" && kindB == "reserved") && b.find(a) != std::string::npos)
+            if (a != b && !(kindA == "reserved" && kindB == "reserved") && b.find(a) != std::string::npos &&
+                kToleratedOverlaps.count({a, b}) == 0)
             {
                 problems.push_back(a + " is contained in " + b);
             }
@@ -312,6 +339,10 @@ std::vector<std::string> AuthoringProblems(const std::vector<const XmlNode*>& ro
                                    const std::string value = Text(a);
                                    for (const std::string& name : replaced)
                                    {
+                                       if (IsToleratedDefinition(element, a, name))
+                                       {
+                                           continue;
+                                       }
                                        for (size_t at = value.find(name); at != std::string::npos;
                                             at = value.find(name, at + 1))
                                        {
@@ -454,6 +485,10 @@ TEST_F(ProductDescription, ComponentsAndActionsExpandWithUniqueTitles)
                                                "Header_Gap",
                                                "Header_Title",
                                                "Header_Kind",
+                                               "Toolbar",
+                                               "Toolbar_MidiConfig",
+                                               "Toolbar_MidiConfig_MidiMenu",
+                                               "Toolbar_MidiConfig_ConfigName",
                                                "Body",
                                                "Section_Engine",
                                                "Section_Engine_Title",
@@ -502,7 +537,40 @@ TEST_F(ProductDescription, ComponentsAndActionsExpandWithUniqueTitles)
                                                "AboutPanel_TimeCaption",
                                                "AboutPanel_BuildTime",
                                                "AboutPanel_ScrollableContent",
-                                               "AboutPanel_Credits"};
+                                               "AboutPanel_Credits",
+                                               "MidiSavePopup",
+                                               "Save MidiConfig Name Editor",
+                                               "MidiConfig Save Buttons Ok",
+                                               "MidiConfig Save Buttons Cancel",
+                                               "MessagePopup",
+                                               "MessagePopup Title",
+                                               "MessagePopup Message",
+                                               "MessagePopup Checkbox",
+                                               "MessagePopup Checkbox Text",
+                                               "MessagePopup Buttons 1",
+                                               "MessagePopup Buttons 2",
+                                               "MessagePopup Buttons 3",
+                                               "First Start MessagePopup",
+                                               "First Start MessagePopup Title",
+                                               "First Start MessagePopup Message",
+                                               "First Start MessagePopup Checkbox",
+                                               "First Start MessagePopup Checkbox Text",
+                                               "First Start MessagePopup Buttons 1",
+                                               "First Start MessagePopup Buttons 2",
+                                               "First Start MessagePopup Buttons 3",
+                                               "SampleMissingPopup",
+                                               "SampleMissingPopup Top",
+                                               "SampleMissingPopup Bottom",
+                                               "SampleMissingPopup Ok Button",
+                                               "tuto",
+                                               "tuto_OpenGLSmartComp",
+                                               "tuto_TextBox",
+                                               "tuto_TextBox_Title",
+                                               "tuto_TextBox_Steps",
+                                               "tuto_TextBox_Text",
+                                               "tuto_TextBox_Restart",
+                                               "tuto_TextBox_Close",
+                                               "tuto_TextBox_Next"};
     EXPECT_EQ(titles, expected);
 
     // Every connection, and every action on a component, names components
@@ -510,10 +578,25 @@ TEST_F(ProductDescription, ComponentsAndActionsExpandWithUniqueTitles)
     std::vector<std::string> connected;
     std::vector<std::string> animated;
     std::vector<std::string> converted;
+    std::vector<std::string> tours;
     ForEachChildNode(
         mFiles["Corvana_gui.xml"]->mRoot->first_node("actions"), mShared,
         [&](const XmlNode* action)
         {
+            if (std::string(action->name()) == "tuto_action")
+            {
+                // The tour, offered on the first start, is assembled with the resources.
+                EXPECT_NE(action->first_attribute("launch-first-time"), nullptr);
+                ForEachElement(action,
+                               [&](const XmlNode* tuto)
+                               {
+                                   const std::string path = GetRequiredStringAttribute(
+                                       "path", tuto, nullptr, mShared.mStringConstants, "");
+                                   tours.push_back(path);
+                                   EXPECT_TRUE(fs::is_regular_file(kBuild + "/" + path)) << path;
+                               });
+                return;
+            }
             if (std::string(action->name()) == "discrete_param_converter")
             {
                 const std::string name =
@@ -543,6 +626,7 @@ TEST_F(ProductDescription, ComponentsAndActionsExpandWithUniqueTitles)
               (std::vector<std::string>{"Footer_Info", "Build_Info_Panel", "Header_Mark", "AboutPanel"}));
     EXPECT_EQ(converted, (std::vector<std::string>{"Effects_Slot1_Title", "Effects_Slot2_Title", "Effects_Slot3_Title",
                                                    "Effects_Slot4_Title", "Effects_Slot5_Title"}));
+    EXPECT_EQ(tours, std::vector<std::string>{"tutorials/corvana_tour.xml"});
     EXPECT_EQ(animated, (std::vector<std::string>{"layout Header_Brand", "layout Footer", "animation Build_Info_Panel",
                                                   "animation Build_Info_Panel", "animation AboutPanel"}));
 
@@ -591,6 +675,9 @@ TEST_F(ProductDescription, AuthoringRulesHold)
         {R"(<rootnode><c title="KNOB_NAMES"/></rootnode>)",
          {{"KNOB_NAME"}},
          "KNOB_NAME inside the word KNOB_NAMES"},
+        {R"(<rootnode><label fontsize="BROWSER_FONTSIZE_TITLE_2"/></rootnode>)",
+         {{"BROWSER_FONT"}, {"BROWSER_FONTSIZE_TITLE_2"}},
+         "BROWSER_FONT inside the word BROWSER_FONTSIZE_TITLE_2"},
         {"<rootnode/>",
          {{}, {}, {}, {"ROW_INDEX"}},
          "array variable ROW_INDEX is not a declared string constant"},
@@ -791,7 +878,8 @@ TEST(UiResources, BundleCarriesTheDescriptionImagesAndFonts)
         EXPECT_EQ(ReadBytes(resources + name), ReadBytes(kSource + "/" + name)) << name;
     }
     for (const char* file : {"bitmap/Dark/75%/header.png", "bitmap/Light/100%/panel.png", "fonts/Vantrel.ttf",
-                             "fonts/RobotoCondensed-Bold.ttf", "fonts/LICENSES/fonts-font-awesome.copyright"})
+                             "fonts/RobotoCondensed-Bold.ttf", "fonts/LICENSES/fonts-font-awesome.copyright",
+                             "tutorials/corvana_tour.xml"})
     {
         EXPECT_EQ(ReadBytes(resources + file), ReadBytes(kBuild + "/" + file)) << file;
     }

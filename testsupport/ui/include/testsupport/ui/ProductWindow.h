@@ -27,6 +27,9 @@ struct ProductWindowOptions
     std::string mResolution = "100%";
     std::string mSkin = "Dark";
     bool mOpenGL = false;
+    // False: the welcome question of the first start was already answered,
+    // so the window opens as a returning user sees it.
+    bool mFirstStart = false;
     // Called when the window's close button is pressed (the window then has
     // one).
     std::function<void()> mOnClose;
