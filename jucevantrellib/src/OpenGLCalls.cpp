@@ -12,6 +12,36 @@ namespace Vantrel::JuceVantrelLib
 namespace
 {
 
+// A table whose every call does nothing.
+const GLCallTable kNoOp{
+    [](uint32_t) {},
+    [](uint32_t) {},
+    [](int32_t, int32_t, int32_t, int32_t) {},
+    [](int32_t, int32_t, int32_t, int32_t) {},
+    [](uint32_t) {},
+    [](uint32_t) {},
+    [](uint32_t) {},
+    []() {},
+    [](float, float) {},
+    [](float, float) {},
+    [](float, float, float, float) {},
+    [](double, double, double, double, double, double) {},
+    [](uint32_t, uint32_t) {},
+    [](uint32_t) {},
+    []() {},
+    []() {},
+    []() {},
+    [](uint32_t) {},
+    [](uint32_t, uint32_t) {},
+    [](uint32_t, uint32_t) {},
+    [](uint32_t, uint32_t, int32_t) {},
+    [](uint32_t, int32_t, int32_t, int32_t, int32_t, int32_t, uint32_t, uint32_t, const void*) {},
+    [](uint32_t, uint32_t, uint32_t, uint32_t, int32_t) {},
+    [](uint32_t, int32_t) {},
+    [](int32_t, int32_t, int32_t, int32_t, uint32_t, uint32_t, void*) {},
+    [](uint32_t) -> const uint8_t* { return nullptr; },
+};
+
 #if CORVANA_WITH_OPENGL
 using namespace juce::gl;
 
@@ -52,34 +82,7 @@ const GLCallTable kDefault{
 };
 #else
 // Without OpenGL every call does nothing.
-const GLCallTable kDefault{
-    [](uint32_t) {},
-    [](uint32_t) {},
-    [](int32_t, int32_t, int32_t, int32_t) {},
-    [](int32_t, int32_t, int32_t, int32_t) {},
-    [](uint32_t) {},
-    [](uint32_t) {},
-    [](uint32_t) {},
-    []() {},
-    [](float, float) {},
-    [](float, float) {},
-    [](float, float, float, float) {},
-    [](double, double, double, double, double, double) {},
-    [](uint32_t, uint32_t) {},
-    [](uint32_t) {},
-    []() {},
-    []() {},
-    []() {},
-    [](uint32_t) {},
-    [](uint32_t, uint32_t) {},
-    [](uint32_t, uint32_t) {},
-    [](uint32_t, uint32_t, int32_t) {},
-    [](uint32_t, int32_t, int32_t, int32_t, int32_t, int32_t, uint32_t, uint32_t, const void*) {},
-    [](uint32_t, uint32_t, uint32_t, uint32_t, int32_t) {},
-    [](uint32_t, int32_t) {},
-    [](int32_t, int32_t, int32_t, int32_t, uint32_t, uint32_t, void*) {},
-    [](uint32_t) -> const uint8_t* { return nullptr; },
-};
+const GLCallTable& kDefault = kNoOp;
 #endif
 
 std::atomic<const GLCallTable*> gTable{&kDefault};
@@ -94,6 +97,11 @@ const GLCallTable& GL()
 void SetGLCallTable(const GLCallTable* table)
 {
     gTable.store(table != nullptr ? table : &kDefault, std::memory_order_release);
+}
+
+const GLCallTable& NoOpGLCallTable()
+{
+    return kNoOp;
 }
 
 const GLCallTable& DefaultGLCallTable()

@@ -46,5 +46,7 @@ const GLCallTable& GL();
 // Installs another table (kept by pointer; nullptr goes back to the default).
 void SetGLCallTable(const GLCallTable* table);
 const GLCallTable& DefaultGLCallTable();
+// Every call does nothing: a start for tables that count a few calls.
+const GLCallTable& NoOpGLCallTable();
 
 } // namespace Vantrel::JuceVantrelLib

@@ -28,38 +28,18 @@ std::vector<std::vector<double>> gScissors;
 std::vector<std::vector<double>> gOrthos;
 int gTriangles = 0;
 
-const GLCallTable kRecorder{
-    [](uint32_t) {},
-    [](uint32_t) {},
-    [](int32_t x, int32_t y, int32_t w, int32_t h) {
-        gScissors.push_back({double(x), double(y), double(w), double(h)});
-    },
-    [](int32_t, int32_t, int32_t, int32_t) {},
-    [](uint32_t) {},
-    [](uint32_t) {},
-    [](uint32_t mode) { gTriangles += mode == 0x0004 ? 1 : 0; },
-    []() {},
-    [](float, float) {},
-    [](float, float) {},
-    [](float, float, float, float) {},
-    [](double l, double r, double b, double t, double n, double f) {
-        gOrthos.push_back({l, r, b, t, n, f});
-    },
-    [](uint32_t, uint32_t) {},
-    [](uint32_t) {},
-    []() {},
-    []() {},
-    []() {},
-    [](uint32_t) {},
-    [](uint32_t, uint32_t) {},
-    [](uint32_t, uint32_t) {},
-    [](uint32_t, uint32_t, int32_t) {},
-    [](uint32_t, int32_t, int32_t, int32_t, int32_t, int32_t, uint32_t, uint32_t, const void*) {},
-    [](uint32_t, uint32_t, uint32_t, uint32_t, int32_t) {},
-    [](uint32_t, int32_t) {},
-    [](int32_t, int32_t, int32_t, int32_t, uint32_t, uint32_t, void*) {},
-    [](uint32_t) -> const uint8_t* { return nullptr; },
-};
+// Records scissors, projections and triangle batches; every other call does nothing.
+GLCallTable MakeRecorder()
+{
+    GLCallTable table = NoOpGLCallTable();
+    table.Scissor = [](int32_t x, int32_t y, int32_t w, int32_t h)
+    { gScissors.push_back({double(x), double(y), double(w), double(h)}); };
+    table.Begin = [](uint32_t mode) { gTriangles += mode == 0x0004 ? 1 : 0; };
+    table.Ortho = [](double l, double r, double b, double t, double n, double f)
+    { gOrthos.push_back({l, r, b, t, n, f}); };
+    return table;
+}
+const GLCallTable kRecorder = MakeRecorder();
 
 // An 800 x 600 editor with the overlay over it and its text panel.
 struct OverlayTree

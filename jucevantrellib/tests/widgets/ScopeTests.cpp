@@ -203,34 +203,17 @@ struct SGlCount
 };
 SGlCount gGl;
 
-const GLCallTable kCounting{
-    [](uint32_t) {},
-    [](uint32_t) {},
-    [](int32_t, int32_t, int32_t, int32_t) {},
-    [](int32_t, int32_t, int32_t, int32_t) {},
-    [](uint32_t) {},
-    [](uint32_t) {},
-    [](uint32_t) { ++gGl.mBegin; },
-    []() {},
-    [](float, float) { ++gGl.mVertices; },
-    [](float, float) {},
-    [](float, float, float, float) { ++gGl.mColours; },
-    [](double l, double r, double b, double t, double n, double f) { gGl.mOrtho = {l, r, b, t, n, f}; },
-    [](uint32_t, uint32_t) {},
-    [](uint32_t) {},
-    []() {},
-    []() {},
-    []() {},
-    [](uint32_t) {},
-    [](uint32_t, uint32_t) {},
-    [](uint32_t, uint32_t) {},
-    [](uint32_t, uint32_t, int32_t) {},
-    [](uint32_t, int32_t, int32_t, int32_t, int32_t, int32_t, uint32_t, uint32_t, const void*) {},
-    [](uint32_t, uint32_t, uint32_t, uint32_t, int32_t) {},
-    [](uint32_t, int32_t) {},
-    [](int32_t, int32_t, int32_t, int32_t, uint32_t, uint32_t, void*) {},
-    [](uint32_t) -> const uint8_t* { return nullptr; },
-};
+// Counts the calls of a draw; every other call does nothing.
+GLCallTable MakeCountingTable()
+{
+    GLCallTable table = NoOpGLCallTable();
+    table.Begin = [](uint32_t) { ++gGl.mBegin; };
+    table.Vertex2f = [](float, float) { ++gGl.mVertices; };
+    table.Color4f = [](float, float, float, float) { ++gGl.mColours; };
+    table.Ortho = [](double l, double r, double b, double t, double n, double f) { gGl.mOrtho = {l, r, b, t, n, f}; };
+    return table;
+}
+const GLCallTable kCounting = MakeCountingTable();
 
 TEST_F(ScopeTest, OpenGLDrawUsesTheSnapshotItTook)
 {
