@@ -11,6 +11,8 @@
 #include "Preset/PresetData.h"
 #include "Preset/PresetUtils.h"
 
+#include "basictools/PathTools.h"
+
 #include <juce_events/juce_events.h>
 
 #include <array>
@@ -103,8 +105,6 @@ private:
 
 // 1 (multi presets only) for instrument 26, 2 (any mode) otherwise.
 int32_t PresetModeForInstrument(int64_t instrument);
-// True when every component of root begins path.
-bool IsPathInside(const std::filesystem::path& path, const std::filesystem::path& root);
 // The path made absolute and canonical; the input when that fails.
 std::string ResolvePath(const std::string& path);
 // The condition over Preset_Id pi (and Packs p) that keeps the presets of

@@ -12,24 +12,6 @@ namespace fs = std::filesystem;
 namespace Vantrel::JuceVantrelLib
 {
 
-bool IsPathInside(const fs::path& path, const fs::path& root)
-{
-    auto p = path.begin();
-    for (auto r = root.begin(); r != root.end(); ++r, ++p)
-    {
-        if (r->empty() && std::next(r) == root.end())
-        {
-            // A root written with a trailing separator.
-            return true;
-        }
-        if (p == path.end() || *p != *r)
-        {
-            return false;
-        }
-    }
-    return true;
-}
-
 bool PresetBrowserController::LoadPresetFile(int32_t slot, const std::string& path, bool checkAgainstFiles)
 {
     if (slot == 0 && path.empty())

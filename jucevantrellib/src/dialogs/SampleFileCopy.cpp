@@ -1,5 +1,7 @@
 #include "dialogs/SampleFileCopy.h"
 
+#include "basictools/PathTools.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -16,23 +18,6 @@ namespace Vantrel::JuceVantrelLib
 
 namespace
 {
-
-bool IsInsideFolder(const fs::path& path, const fs::path& root)
-{
-    auto p = path.begin();
-    for (auto r = root.begin(); r != root.end(); ++r, ++p)
-    {
-        if (r->empty() && std::next(r) == root.end())
-        {
-            return true;
-        }
-        if (p == path.end() || *p != *r)
-        {
-            return false;
-        }
-    }
-    return true;
-}
 
 bool SameBytes(const fs::path& a, const fs::path& b)
 {
@@ -100,7 +85,7 @@ std::string CopySampleIntoExpectedFolder(const std::string& chosenFile, const st
         }
     }
     fs::path folder = fs::weakly_canonical(expected.parent_path(), ec);
-    if (ec || !IsInsideFolder(folder, root))
+    if (ec || !IsPathInside(folder, root))
     {
         error = "expected folder " + expected.parent_path().string() + " is outside the samples folder";
         return {};
@@ -108,7 +93,7 @@ std::string CopySampleIntoExpectedFolder(const std::string& chosenFile, const st
     fs::create_directories(folder, ec);
     // Checked again once it exists: a link may have appeared on the way.
     folder = fs::canonical(folder, ec);
-    if (ec || !fs::is_directory(folder) || !IsInsideFolder(folder, root))
+    if (ec || !fs::is_directory(folder) || !IsPathInside(folder, root))
     {
         error = "expected folder " + expected.parent_path().string() + " cannot be used";
         return {};

@@ -1,0 +1,19 @@
+#include "basictools/PathTools.h"
+
+#include <gtest/gtest.h>
+
+TEST(PathTools, InsideMeansEveryComponentOfTheRootBeginsThePath)
+{
+    struct Case
+    {
+        const char* mPath;
+        const char* mRoot;
+        bool mInside;
+    };
+    for (const Case& c : {Case{"/a/b/c", "/a/b", true}, Case{"/a/b", "/a/b", true}, Case{"/a/b/c", "/a/b/", true},
+                          Case{"/a/bc", "/a/b", false}, Case{"/a", "/a/b", false}, Case{"a/b", "/a", false},
+                          Case{"", "/a", false}})
+    {
+        EXPECT_EQ(Vantrel::IsPathInside(c.mPath, c.mRoot), c.mInside) << c.mPath << " in " << c.mRoot;
+    }
+}
