@@ -41,13 +41,7 @@ EnvelopePanelManager::EnvelopePanelManager(const std::string& name, IParameterCo
     : IViewControlled(generator, paramIds, nullptr), ISmartComponentListener(name), mNbEnvelopes(nbEnvelopes),
       mParamIds(paramIds)
 {
-    if (static_cast<int64_t>(mParamIds.size()) != static_cast<int64_t>(mNbEnvelopes) + 1)
-    {
-        throw CException("[Envelope Panel Manager] Wrong number of parameters, expected : " +
-                             std::to_string(static_cast<int64_t>(mNbEnvelopes) + 1) +
-                             ", actual : " + std::to_string(mParamIds.size()),
-                         kUnit, 33);
-    }
+    PanelSwitching::CheckParamCount(mParamIds, mNbEnvelopes, kUnit, 33);
 }
 
 void EnvelopePanelManager::AddPanel(SmartComponent* panel)

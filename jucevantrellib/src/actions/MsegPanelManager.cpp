@@ -59,13 +59,7 @@ MsegPanelManager::MsegPanelManager(const std::string& name, IParameterController
     : IViewControlled(generator, paramIds, nullptr), ISmartComponentListener(name), mNbEnvelopes(nbEnvelopes),
       mParamIds(paramIds)
 {
-    if (static_cast<int64_t>(mParamIds.size()) != static_cast<int64_t>(mNbEnvelopes) + 1)
-    {
-        throw CException("[Envelope Panel Manager] Wrong number of parameters, expected : " +
-                             std::to_string(static_cast<int64_t>(mNbEnvelopes) + 1) +
-                             ", actual : " + std::to_string(mParamIds.size()),
-                         kUnit, 34);
-    }
+    PanelSwitching::CheckParamCount(mParamIds, mNbEnvelopes, kUnit, 34);
 }
 
 void MsegPanelManager::AddPanel(SmartComponent* panel)

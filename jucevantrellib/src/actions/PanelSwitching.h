@@ -4,6 +4,8 @@
 #include "DeclarativeUI/ParametersAttributes.h"
 #include "DeclarativeUI/SmartComponent.h"
 
+#include "basictools/xml_tools/CException.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -83,6 +85,18 @@ inline bool DecidingParam(DeclarativeUI::IViewControlled& view, const std::vecto
     }
     deciding = paramId;
     return true;
+}
+
+// The selector and one parameter per envelope, or the manager is refused.
+inline void CheckParamCount(const std::vector<uint32_t>& ids, int32_t nbEnvelopes, const char* unit, int line)
+{
+    if (static_cast<int64_t>(ids.size()) != static_cast<int64_t>(nbEnvelopes) + 1)
+    {
+        throw CException("[Envelope Panel Manager] Wrong number of parameters, expected : " +
+                             std::to_string(static_cast<int64_t>(nbEnvelopes) + 1) +
+                             ", actual : " + std::to_string(ids.size()),
+                         unit, line);
+    }
 }
 
 inline void Show(DeclarativeUI::SmartComponent* panel, bool open)
