@@ -391,11 +391,8 @@ void TutorialAction::ApplyParamSetting(const param_setting& setting)
         }
         else
         {
-            // The controllers give no value mapping yet: the value is taken
-            // as normalised.
-            UILog("gui", 3, VANTREL_UI_WHERE(kUnit), "No value mapping for parameter ", setting.mParamId,
-                  ": value used as normalised");
-            value = std::min(1.0f, std::max(0.0f, setting.mValue));
+            // From the parameter's displayed units.
+            value = controller.GetMapping().ValueToNormalised(setting.mValue);
         }
     }
     SetValueOf(setting.mParamId, false, value);

@@ -10,6 +10,8 @@
 #include "testsupport/ui/BuilderSupport.h"
 #include "testsupport/ui/UiTestSupport.h"
 
+#include "basictools/math/mapping/Mapping.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -238,10 +240,14 @@ TEST(TutorialAction, ConditionsCompleteSteps)
 TEST(TutorialAction, SettingsAndPreActions)
 {
     TourFixture f;
+    // A continuous parameter is set in its displayed units through its mapping.
+    f.params.Add(13, "Cutoff", {}, 0.0f).mMapping =
+        std::make_shared<Vantrel::MappingTools::Log10Mapping>(0, 20.0f, 20000.0f);
     TutorialAction& action = f.Make({R"(<rootnode>
   <set>
     <multiple_params param="Mode" title="SetToMapped:2"/>
     <multiple_params param="Switch" title="SetToMapped:3"/>
+    <multiple_params param="Cutoff" title="SetToMapped:632.455"/>
     <multiple_params param="Drive" title="x:0.25"/>
     <signal dest="Probe" slot="Record_e_void_int_float" value="3|0.5"/>
     <signal dest="Probe" slot="Record_e_void_string" value="a|b"/>
@@ -256,6 +262,7 @@ TEST(TutorialAction, SettingsAndPreActions)
     EXPECT_FLOAT_EQ(f.params.Find(10)->mValue, 0.5f);
     EXPECT_FLOAT_EQ(f.params.Find(11)->mValue, 0.0f);
     EXPECT_FLOAT_EQ(f.params.Find(12)->mValue, 0.25f);
+    EXPECT_NEAR(f.params.Find(13)->mValue, 0.5f, 1e-4f);
     EXPECT_EQ(f.probe->Calls(),
               (std::vector<std::string>{"Record_e_void_int_float(3,0.5)", "Record_e_void_string(a|b)",
                                         "Record_e_void_string_string(a,)", "Record_e_void_void()"}));
