@@ -1,7 +1,7 @@
 # The dialogs' tests: the real builder, scripted menus, file pickers and
 # modal loops, images probed at a few pixels; one binary under xvfb-run -a.
 set(_dialog_tests "${CMAKE_CURRENT_LIST_DIR}/Dialogs")
-corvana_add_gtest(dialogs_tests LABEL unit XVFB
+corvana_add_gtest(dialogs_tests LABEL unit GL
     SOURCES
         "${_dialog_tests}/VantrelDialogTests.cpp"
         "${_dialog_tests}/MessagePopupTests.cpp"

@@ -425,6 +425,12 @@ void TutoFocusComp::LayoutChildren()
 
 void TutoFocusComp::DrawContent(juce::Graphics& g)
 {
+    // With a live context the OpenGL pass draws the veil; painting it here
+    // too would darken the view twice.
+    if (GetRenderState() != nullptr && !IsSnapshotMode())
+    {
+        return;
+    }
     const STutoFocusGeometry& geometry = mGeometry;
     juce::Graphics::ScopedSaveState state(g);
     g.setColour(VeilColour());

@@ -6,12 +6,14 @@
 #include "widgets/ZoomableComponent.h"
 
 #include "PopupFixtures.h"
+#include "testsupport/ui/OpenGLWindow.h"
 #include "testsupport/ui/UiTestSupport.h"
 
 #include "basictools/xml_tools/CException.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -215,4 +217,31 @@ TEST(TutoFocusComp, ChildrenAndNextText)
 
     TutoFocusComp bare("tuto");
     EXPECT_THROW(bare.UpdateAfterChildrenLoading(), Vantrel::CException);
+}
+
+// The OpenGL pass on a live context (Mesa's software renderer): the veil
+// darkens the view around the focused component, and the hole leaves it as
+// it was.
+TEST(TutoFocusComp, OpenGLFrameDarkensAroundTheHole)
+{
+    Vantrel::TestSupport::Ui::OpenGLWindow window(400, 240);
+    const juce::Colour background(0xFFE0E0E0u);
+    window.mView.SetBgColour(background);
+    SmartComponent* knob = window.Add(new SmartComponent("Knob"), {150, 100, 100, 40});
+    TutoFocusComp* overlay = window.Add(new TutoFocusComp("tuto"), {0, 0, 400, 240});
+    overlay->SetFocusComponent(knob, false);
+    ASSERT_TRUE(window.Attach());
+    ASSERT_TRUE(window.WaitFrames(2));
+    const juce::Image frame = window.Capture();
+    ASSERT_TRUE(frame.isValid());
+    Vantrel::TestSupport::Ui::SavePng(frame, "/tmp/corvana-tuto-overlay-opengl.png");
+    const juce::Colour inside = frame.getPixelAt(200, 120);
+    EXPECT_LE(std::abs(inside.getRed() - background.getRed()), 8) << inside.toString();
+    // Outside: the background under the veil's black at 125/255.
+    const int veiled = static_cast<int>(background.getRed() * (1.0f - TutoFocusComp::kVeilAlpha) + 0.5f);
+    for (const juce::Point<int> p : {juce::Point<int>(20, 20), juce::Point<int>(380, 220), juce::Point<int>(200, 60)})
+    {
+        const juce::Colour c = frame.getPixelAt(p.x, p.y);
+        EXPECT_LE(std::abs(c.getRed() - veiled), 12) << p.toString() << " " << c.toString();
+    }
 }
