@@ -12,6 +12,7 @@
 #include "VST3/ProjectModule.h"
 
 #include "basictools/Resources.h"
+#include "testsupport/NullPresetBrowser.h"
 #include "testsupport/ScopedEnv.h"
 #include "testsupport/TempFolder.h"
 
@@ -55,23 +56,6 @@ public:
                          const Vantrel::JuceVantrelLib::SPlaylists&) override
     {
     }
-};
-
-class Browser : public Vantrel::JuceVantrelLib::IPresetBrowserController
-{
-public:
-    std::string GetStoredPresetFilePath(const Vantrel::JuceVantrelLib::PresetDataId&) override { return {}; }
-    bool PackNameExists(const std::string&) override { return false; }
-    bool PresetNameExists(const std::string&) override { return false; }
-    void UpdatePresetEntry(const Vantrel::JuceVantrelLib::PresetDataId&, const std::string&, bool,
-                           bool) override
-    {
-    }
-    void UpdateSmartFilledControllers(bool) override {}
-    Vantrel::JuceVantrelLib::IPlaylistController* GetPlaylistController() override { return &mPlaylists; }
-    bool SelectPartFromHardware(int32_t, int32_t, std::string&) override { return false; }
-    int32_t GetSelectedPart() const override { return 0; }
-    FolderPlaylists mPlaylists;
 };
 
 double Median(std::vector<double> values)
@@ -130,13 +114,11 @@ int main(int argc, char** argv)
     }
 
     NoParameters parameters;
+    FolderPlaylists folderPlaylists;
     PresetManager manager(parameters);
-    auto browser = std::make_unique<Browser>();
-    Browser* browserView = browser.get();
-    manager.SetPresetBrowserController(std::move(browser));
+    manager.SetPresetBrowserController(std::make_unique<Vantrel::TestSupport::NullPresetBrowser>(&folderPlaylists));
     ProjectManager projects(nullptr, &manager);
-    projects.AddModule(
-        std::make_unique<PlaylistProjectModule>(projects.GetResourcesFolder(), browserView->mPlaylists));
+    projects.AddModule(std::make_unique<PlaylistProjectModule>(projects.GetResourcesFolder(), folderPlaylists));
 
     std::vector<double> saves;
     std::vector<double> loads;

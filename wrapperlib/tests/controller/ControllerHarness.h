@@ -9,6 +9,7 @@
 
 #include "LogCapture.h"
 
+#include "testsupport/NullPresetBrowser.h"
 #include "testsupport/ScopedEnv.h"
 #include "testsupport/TempFolder.h"
 
@@ -107,22 +108,7 @@ void OnMessageThread(const std::function<void()>& function);
 // A message carrying one internal-parameter value, as the audio component sends it.
 Steinberg::IPtr<Steinberg::Vst::IMessage> MakeParamMessage(uint32_t id, const void* bytes, uint32_t size);
 
-// A browser with nothing to select; fakes override what they record.
-class NullPresetBrowser : public Vantrel::JuceVantrelLib::IPresetBrowserController
-{
-public:
-    std::string GetStoredPresetFilePath(const Vantrel::JuceVantrelLib::PresetDataId&) override { return {}; }
-    bool PackNameExists(const std::string&) override { return false; }
-    bool PresetNameExists(const std::string&) override { return false; }
-    void UpdatePresetEntry(const Vantrel::JuceVantrelLib::PresetDataId&, const std::string&, bool,
-                           bool) override
-    {
-    }
-    void UpdateSmartFilledControllers(bool) override {}
-    Vantrel::JuceVantrelLib::IPlaylistController* GetPlaylistController() override { return nullptr; }
-    bool SelectPartFromHardware(int32_t, int32_t, std::string&) override { return false; }
-    int32_t GetSelectedPart() const override { return 0; }
-};
+using Vantrel::TestSupport::NullPresetBrowser;
 
 class ControllerFixture : public ::testing::Test
 {

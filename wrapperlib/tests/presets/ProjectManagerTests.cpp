@@ -10,6 +10,7 @@
 #include "VST3/ProjectModule.h"
 
 #include "basictools/Resources.h"
+#include "testsupport/NullPresetBrowser.h"
 #include "testsupport/ScopedEnv.h"
 #include "testsupport/TempFolder.h"
 
@@ -48,26 +49,6 @@ public:
     void LoadPlaylistFile(bool inside) override { mCalls.push_back(inside ? "load inside" : "load"); }
     void ClearAll() override { mCalls.push_back("clear all"); }
     std::vector<std::string> mCalls;
-};
-
-class PlaylistBrowser : public Vantrel::JuceVantrelLib::IPresetBrowserController
-{
-public:
-    explicit PlaylistBrowser(RecordingPlaylists& playlists) : mPlaylists(playlists) {}
-    std::string GetStoredPresetFilePath(const Vantrel::JuceVantrelLib::PresetDataId&) override { return {}; }
-    bool PackNameExists(const std::string&) override { return false; }
-    bool PresetNameExists(const std::string&) override { return false; }
-    void UpdatePresetEntry(const Vantrel::JuceVantrelLib::PresetDataId&, const std::string&, bool,
-                           bool) override
-    {
-    }
-    void UpdateSmartFilledControllers(bool) override {}
-    Vantrel::JuceVantrelLib::IPlaylistController* GetPlaylistController() override { return &mPlaylists; }
-    bool SelectPartFromHardware(int32_t, int32_t, std::string&) override { return false; }
-    int32_t GetSelectedPart() const override { return 0; }
-
-private:
-    RecordingPlaylists& mPlaylists;
 };
 
 std::string ReadAll(const std::string& path)
@@ -133,7 +114,7 @@ protected:
         Write(mLive + "/plugin.concert.xml", "<rootnode/>");
         Write(mLive + "/Set/Warm Tines", "tines");
         mPresetManager = std::make_unique<PresetManager>(mParameters, &mHost);
-        mPresetManager->SetPresetBrowserController(std::make_unique<PlaylistBrowser>(mPlaylists));
+        mPresetManager->SetPresetBrowserController(std::make_unique<Vantrel::TestSupport::NullPresetBrowser>(&mPlaylists));
         MakeProjects();
         SArchiveLimits limits;
         limits.mMaxEntries = 16;
