@@ -5,7 +5,8 @@
 # compiles its X11 embedding only when juce_gui_extra is known to be there, so
 # every module and every user must see the same module definitions. Only with CORVANA_WITH_GUI; the
 # sanitizer trees go without it. Debian's JUCE does not bundle libpng and
-# libjpeg, so they come through pkg-config, and the X extensions are off.
+# libjpeg, so they come through pkg-config. The X extensions are on: an editor
+# in a host window needs display scales, screens, cursors and shared images.
 if(CORVANA_WITH_GUI AND NOT TARGET corvana_juce_gui)
     include("${CMAKE_CURRENT_LIST_DIR}/JuceEvents.cmake")
     find_package(PkgConfig QUIET)
@@ -29,7 +30,7 @@ if(CORVANA_WITH_GUI AND NOT TARGET corvana_juce_gui)
             JUCE_MODULE_AVAILABLE_juce_gui_extra=1
             JUCE_WEB_BROWSER=0
             JUCE_INCLUDE_PNGLIB_CODE=0 JUCE_INCLUDE_JPEGLIB_CODE=0
-            JUCE_USE_XRANDR=0 JUCE_USE_XINERAMA=0 JUCE_USE_XSHM=0 JUCE_USE_XRENDER=0 JUCE_USE_XCURSOR=0)
+            JUCE_USE_XRANDR=1 JUCE_USE_XINERAMA=1 JUCE_USE_XSHM=1 JUCE_USE_XRENDER=1 JUCE_USE_XCURSOR=1)
         target_compile_options(corvana_juce_gui PRIVATE -w)
         target_link_libraries(corvana_juce_gui PUBLIC corvana_juce_events PkgConfig::CORVANA_GUI_DEPS)
         if(TARGET PkgConfig::CORVANA_GL)

@@ -19,6 +19,9 @@ packages=(
     libfftw3-dev libsoxr-dev
     # JUCE's graphics, MIDI devices and hosting on Linux
     libfreetype-dev libfontconfig-dev libx11-dev libasound2-dev
+    # the X extensions a host window needs (display scales, screens, cursors,
+    # shared-memory images) and XTest, through which the end-to-end tests type
+    libxext-dev libxrender-dev libxrandr-dev libxinerama-dev libxcursor-dev libxtst-dev
     # the editor's fonts (JUCE's default sans-serif face on Linux is DejaVu
     # Sans) and the icon-font generator
     fonts-roboto-unhinted fonts-font-awesome fonts-dejavu-core python3-fonttools
