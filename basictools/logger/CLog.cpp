@@ -208,6 +208,17 @@ void CLog::SetOutput(Output* output)
     mOutput = output;
 }
 
+bool CLog::ClearOutputIf(Output* expected)
+{
+    std::unique_lock<std::shared_mutex> lock(mOutputMutex);
+    if (mOutput != expected)
+    {
+        return false;
+    }
+    mOutput = nullptr;
+    return true;
+}
+
 CLog::Output* CLog::GetOutput() const
 {
     std::shared_lock<std::shared_mutex> lock(mOutputMutex);

@@ -90,6 +90,10 @@ public:
     // Setting the sink waits for Write calls still running on other threads,
     // so a sink that was replaced or cleared is no longer called.
     void SetOutput(Output* output);
+    // Clears the sink only while it is `expected` (a sink leaving must not
+    // drop one set after it), waiting like SetOutput for a Write in flight.
+    // True when it cleared.
+    bool ClearOutputIf(Output* expected);
     Output* GetOutput() const;
 
     // The category's threshold, entering it with 3 when it is new.

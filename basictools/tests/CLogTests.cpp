@@ -160,6 +160,45 @@ TEST_F(LoggerLines, ClearedSinkIsNoLongerCalled)
     logger.join();
 }
 
+TEST_F(LoggerLines, ClearOutputIfLeavesAnotherSinkInPlace)
+{
+    struct Silent : CLog::Output
+    {
+        void Write(const std::string&) override {}
+    } other;
+    EXPECT_FALSE(Log().ClearOutputIf(&other));
+    EXPECT_EQ(Log().GetOutput(), &mOutput);
+    Log().SetOutput(&other);
+    EXPECT_FALSE(Log().ClearOutputIf(&mOutput));
+    EXPECT_EQ(Log().GetOutput(), &other);
+    EXPECT_TRUE(Log().ClearOutputIf(&other));
+    EXPECT_EQ(Log().GetOutput(), nullptr);
+}
+
+TEST_F(LoggerLines, ClearOutputIfWaitsForAWriteInFlight)
+{
+    struct Slow : CLog::Output
+    {
+        std::atomic<bool> inside{false};
+        std::atomic<bool> finished{false};
+        void Write(const std::string&) override
+        {
+            inside = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            finished = true;
+        }
+    } slow;
+    Log().SetOutput(&slow);
+    std::thread logger([&] { Log().Log("slow", 3, "line"); });
+    while (!slow.inside)
+    {
+        std::this_thread::yield();
+    }
+    EXPECT_TRUE(Log().ClearOutputIf(&slow));
+    EXPECT_TRUE(slow.finished);
+    logger.join();
+}
+
 TEST(Singleton, ConcurrentFirstUseCreatesOneObject)
 {
     DestroyLog();

@@ -116,6 +116,7 @@ public:
         if (mModel != nullptr)
         {
             mModel->mAssignmentSelections.emplace_back(mParamId, unselect);
+            return mModel->mAssignmentAnswer;
         }
         return false;
     }
@@ -232,6 +233,46 @@ std::vector<SFakeWrite> FakeParamModel::WritesOf(uint32_t id) const
         }
     }
     return writes;
+}
+
+std::string FakeParamModel::CheckGestures(bool sameParameter) const
+{
+    std::map<uint32_t, int> open;
+    int openCount = 0;
+    for (size_t i = 0; i < mWrites.size(); ++i)
+    {
+        const SFakeWrite& write = mWrites[i];
+        const std::string where = "entry " + std::to_string(i) + " (id " + std::to_string(write.mId) + ")";
+        switch (write.mGesture)
+        {
+        case EFakeGesture::kBeginEdit:
+            ++open[write.mId];
+            ++openCount;
+            break;
+        case EFakeGesture::kEndEdit:
+            if (open[write.mId] == 0)
+            {
+                return "EndEdit without BeginEdit at " + where;
+            }
+            --open[write.mId];
+            --openCount;
+            break;
+        case EFakeGesture::kNone:
+            if (sameParameter ? open[write.mId] == 0 : openCount == 0)
+            {
+                return "write outside a gesture at " + where;
+            }
+            break;
+        }
+    }
+    for (const auto& [id, count] : open)
+    {
+        if (count != 0)
+        {
+            return "gesture left open on id " + std::to_string(id);
+        }
+    }
+    return std::string();
 }
 
 bool FakeParamModel::LoadContent(const std::string& path)

@@ -119,6 +119,14 @@ public:
     std::vector<SViewUpdate> mViewUpdates;
     // Every MIDI-learn (un)selection: the controller's id and "unselect".
     std::vector<std::pair<uint32_t, bool>> mAssignmentSelections;
+    // What SelectForAssignment answers ("consumed": MIDI learning is on).
+    bool mAssignmentAnswer = false;
+    // Empty when every value or data write in the log lies inside a
+    // BeginEdit/EndEdit of its parameter and every gesture is closed; else
+    // what went wrong (the first fault, for a test's message). With
+    // sameParameter false any open gesture covers a write (a view bound to
+    // several parameters opens one on its current parameter only).
+    std::string CheckGestures(bool sameParameter = true) const;
     // Called for each view update (after it is recorded), when set.
     std::function<void(IViewControlled* view, uint32_t id)> mOnViewUpdate;
     size_t LiveControllers() const;

@@ -112,3 +112,40 @@ TEST(FakeParamModel, DataParametersFlagsAndTheWriteLog)
     EXPECT_EQ(model.WritesOf(3)[0].mBytes, (std::vector<uint8_t>{7, 8}));
     EXPECT_EQ(data->GetData().mSize, 2u);
 }
+
+TEST(FakeParamModel, GestureCheckAndAssignmentAnswer)
+{
+    FakeParamModel model;
+    model.Add(1, "Switch", {"Off", "On"});
+    model.Add(2, "Other");
+    std::unique_ptr<IParameterController> one(model.CreateParameterController(1, nullptr, nullptr));
+    std::unique_ptr<IParameterController> two(model.CreateParameterController(2, nullptr, nullptr));
+    EXPECT_EQ(model.CheckGestures(), "");
+
+    one->BeginEdit();
+    one->SetValue(true, 1.0f);
+    one->EndEdit();
+    EXPECT_EQ(model.CheckGestures(), "");
+
+    one->BeginEdit();
+    two->SetValue(true, 1.0f); // covered by a gesture, not its own
+    one->EndEdit();
+    EXPECT_EQ(model.CheckGestures(false), "");
+    EXPECT_EQ(model.CheckGestures(), "write outside a gesture at entry 4 (id 2)");
+
+    model.mWrites.clear();
+    one->SetValue(true, 0.0f);
+    EXPECT_EQ(model.CheckGestures(), "write outside a gesture at entry 0 (id 1)");
+    model.mWrites.clear();
+    one->EndEdit();
+    EXPECT_EQ(model.CheckGestures(), "EndEdit without BeginEdit at entry 0 (id 1)");
+    model.mWrites.clear();
+    one->BeginEdit();
+    EXPECT_EQ(model.CheckGestures(), "gesture left open on id 1");
+
+    EXPECT_FALSE(one->SelectForAssignment(false, false));
+    model.mAssignmentAnswer = true;
+    EXPECT_TRUE(one->SelectForAssignment(true, false));
+    EXPECT_EQ(model.mAssignmentSelections,
+              (std::vector<std::pair<uint32_t, bool>>{{1u, false}, {1u, true}}));
+}

@@ -1,0 +1,86 @@
+#include "widgets/logic/WidgetNames.h"
+
+namespace Vantrel::JuceVantrelLib::WidgetNames
+{
+
+const std::string kButton = "button";
+const std::string kIconButton = "icon-button";
+const std::string kButtonControlled = "buttoncontrolled";
+const std::string kIconButtonControlled = "icon-buttoncontrolled";
+const std::string kCircularButton = "circularbutton";
+const std::string kLed = "led";
+const std::string kCopyIcon = "copyicon";
+const std::string kModButton = "modbutton";
+const std::string kConfirmationButton = "confirmationbutton";
+const std::string kTopLevel = "toplevel";
+const std::string kWindow = "window";
+const std::string kOpenGLSmartComponent = "opengl-smartcomponent";
+const std::string kStatusBar = "statusbar";
+const std::string kCircularStatusBar = "circularstatusbar";
+const std::string kLoggerOutput = "logger_output";
+const std::string kMessageManager = "messagemanager";
+const std::string kTextTooltip = "text_tooltip";
+const std::string kImgPath = "img-path";
+const std::string kNoHoverImg = "no-hover-img";
+const std::string kImgOn = "img-on";
+const std::string kImgOff = "img-off";
+const std::string kImgHoverOn = "img-hover-on";
+const std::string kImgHoverOff = "img-hover-off";
+const std::string kImgDisable = "img-disable";
+const std::string kMonostable = "monostable";
+const std::string kRightClickOnly = "right-click-only";
+const std::string kIsTrigOnMouseDown = "istrigonmousedown";
+const std::string kTextColorActive = "text-color-active";
+const std::string kTextColorHover = "text-color-hover";
+const std::string kBgActiveColor = "bg-active-color";
+const std::string kBorderActiveColor = "border-active-color";
+const std::string kBorderHoverColor = "border-hover-color";
+const std::string kHoverActiveColor = "hover-active-color";
+const std::string kTextActive = "text-active";
+const std::string kIconTextActive = "icon-text-active";
+const std::string kTextGlowActive = "text-glow-active";
+const std::string kInnerShadowActive = "inner-shadow-active";
+const std::string kIconFont = "icon-font";
+const std::string kIconFontSize = "icon-fontsize";
+const std::string kIconText = "icon-text";
+const std::string kIconMargin = "icon-margin";
+const std::string kIconMarginBefore = "icon-margin-before";
+const std::string kIconMarginAfter = "icon-margin-after";
+const std::string kVerticalIcon = "vertical-icon";
+const std::string kTextBeforeIcon = "text-before-icon";
+const std::string kIconX = "icon-x";
+const std::string kIconY = "icon-y";
+const std::string kIconW = "icon-w";
+const std::string kIconH = "icon-h";
+const std::string kInvert = "invert";
+const std::string kAutomaticResetMs = "automatic-reset-ms";
+const std::string kStateOnValue = "state-on-value";
+const std::string kStateOnDiscreteValue = "state-on-discrete-value";
+const std::string kStateOffValue = "state-off-value";
+const std::string kStateOffDiscreteValue = "state-off-discrete-value";
+const std::string kMidiOnly = "midi-only";
+const std::string kMidiCcDisplay = "midi-cc-display";
+const std::string kStep = "step";
+const std::string kToggleStateChanged = "ToggleStateChanged";
+const std::string kToggleStateChangedInverted = "ToggleStateChangedInverted";
+const std::string kToggleOn = "ToggleOn";
+const std::string kToggleOff = "ToggleOff";
+const std::string kToggleStatus = "ToggleStatus";
+const std::string kSwitchOn = "SwitchOn";
+const std::string kSwitchOff = "SwitchOff";
+const std::string kInverseToggleState = "InverseToggleState";
+const std::string kChangeToggleState = "ChangeToggleState";
+const std::string kChangeToggleStateBasedOnMiddle = "ChangeToggleStateBasedOnMiddle";
+const std::string kSetTextInactive = "SetTextInactive";
+const std::string kSetTextActive = "SetTextActive";
+const std::string kSetTextColorInactive = "SetTextColorInactive";
+const std::string kSetTextColorActive = "SetTextColorActive";
+const std::string kSetBackgroundColorInactive = "SetBackgroundColorInactive";
+const std::string kSetBackgroundColorActive = "SetBackgroundColorActive";
+const std::string kSetBorderColorInactive = "SetBorderColorInactive";
+const std::string kSetBorderColorActive = "SetBorderColorActive";
+const std::string kSetIconText = "SetIconText";
+const std::string kParameterValueChanged = "ParameterValueChanged";
+const std::string kParameterValueChangedWithParamId = "ParameterValueChangedWithParamId";
+
+} // namespace Vantrel::JuceVantrelLib::WidgetNames
