@@ -19,6 +19,7 @@
 #include "actions/ParameterActionCreators.h"
 #include "dialogs/DialogCreators.h"
 #include "widgets/KeyboardsAndMetersCreators.h"
+#include "widgets/WidgetBaseCreators.h"
 
 #include "Tools/CTiming.h"
 #include "Tools/XMLReader.h"
@@ -113,6 +114,7 @@ void StartUIFactories()
     RegisterParameterUICreators();
     RegisterDialogCreators();
     RegisterKeyboardsAndMetersCreators();
+    RegisterWidgetBaseCreators();
     RegisterViewActionCreators();
     RegisterParameterActionCreators();
 }

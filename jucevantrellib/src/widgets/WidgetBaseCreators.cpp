@@ -1,0 +1,20 @@
+#include "widgets/WidgetBaseCreators.h"
+
+#include "DeclarativeUI/FactoryRegistry.h"
+#include "widgets/LoggerOutputView.h"
+#include "widgets/logic/WidgetNames.h"
+
+namespace Vantrel::JuceVantrelLib
+{
+
+using DeclarativeUI::FactoryRegistry;
+using DeclarativeUI::SCreationContext;
+
+void RegisterWidgetBaseCreators()
+{
+    FactoryRegistry& registry = FactoryRegistry::Get();
+    registry.RegisterComponent(WidgetNames::kLoggerOutput, [](const SCreationContext& context)
+                               { return LoggerOutputView::Create(context.mNode, context.mName, context.mShared); });
+}
+
+} // namespace Vantrel::JuceVantrelLib
