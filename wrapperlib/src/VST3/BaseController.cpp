@@ -80,22 +80,11 @@ bool IsMessageThread()
     return manager != nullptr && manager->isThisTheMessageThread();
 }
 
-// Runs the function on the message thread and waits for it.
+// Runs the function on the message thread and waits for it (the host's
+// thread while an editor's run loop drives JUCE).
 void RunOnMessageThread(const std::function<void()>& function)
 {
-    juce::MessageManager* manager = juce::MessageManager::getInstanceWithoutCreating();
-    if (manager == nullptr || manager->isThisTheMessageThread() || !Vst3::MessageThread::IsRunning())
-    {
-        function();
-        return;
-    }
-    manager->callFunctionOnMessageThread(
-        [](void* data) -> void*
-        {
-            (*static_cast<const std::function<void()>*>(data))();
-            return nullptr;
-        },
-        const_cast<std::function<void()>*>(&function));
+    Vst3::MessageThread::CallAndWait(function);
 }
 
 std::string BaseName(const std::string& name)

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <pluginterfaces/gui/iplugview.h>
+
+#include <cstdint>
+
+namespace Vantrel::Vst3
+{
+
+// Drives the bundle's JUCE through a host's run loop while editors are open.
+// The host's thread touches our components, so it must be JUCE's message
+// thread: the first view that attaches suspends the bundle's message thread,
+// makes the calling thread the message thread and registers an event handler
+// with the host loop for every descriptor JUCE waits on (following JUCE when
+// it adds or removes one). Every further view only counts; the last one to
+// go unregisters and resumes the bundle's thread. One per process.
+//
+// Call both on the host's thread that runs the loop.
+class RunLoopBridge
+{
+public:
+    // False for a null loop, or when JUCE has no message thread of the
+    // bundle to take over; otherwise one reference for Detach to return.
+    static bool Attach(Steinberg::Linux::IRunLoop* runLoop);
+    // Returns one reference taken by Attach with the same loop.
+    static void Detach(Steinberg::Linux::IRunLoop* runLoop);
+
+    static uint32_t GetUserCount();
+    static bool IsActive();
+};
+
+} // namespace Vantrel::Vst3
