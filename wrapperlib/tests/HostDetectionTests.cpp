@@ -76,6 +76,7 @@ TEST_F(HostDetectionTest, PathIsReadOncePerProcess)
     for (int i = 0; i < 5; ++i)
     {
         EXPECT_EQ(GetHostType(), kHost_StudioOne);
+        EXPECT_EQ(GetHostExecutablePath(), "/opt/Studio One/Studio One");
     }
     EXPECT_EQ(reads, 1);
 }
@@ -85,7 +86,7 @@ TEST_F(HostDetectionTest, UnreadablePathGivesUnknownAndOneLinePerCall)
     SetExecutablePathProvider([](std::string&) { return false; });
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(GetHostType(), kHost_Unknown);
-    EXPECT_EQ(GetHostType(), kHost_Unknown);
+    EXPECT_EQ(GetHostExecutablePath(), "");
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "GetHostFullPath failed\nGetHostFullPath failed\n");
 }
 
@@ -93,6 +94,7 @@ TEST_F(HostDetectionTest, DefaultProviderReadsThisProcess)
 {
     // The test executable's own name matches no host.
     EXPECT_EQ(GetHostType(), kHost_Unknown);
+    EXPECT_NE(GetHostExecutablePath().find("test"), std::string::npos);
 }
 
 } // namespace

@@ -144,6 +144,11 @@ EHostType GetHostTypeFromPath(const std::string& path)
     return kHost_Unknown;
 }
 
+std::string GetHostExecutablePath()
+{
+    return ExecutablePath();
+}
+
 EHostType GetHostType()
 {
     SPathCache& cache = PathCache();

@@ -49,6 +49,10 @@ enum EHostType : int32_t
 // next call.
 EHostType GetHostType();
 
+// The executable's path the detection reads (the same cached read); empty
+// when it cannot be read, with the same line on standard error.
+std::string GetHostExecutablePath();
+
 // The detection table applied to one path.
 EHostType GetHostTypeFromPath(const std::string& path);
 
