@@ -3,9 +3,13 @@
 # Debian's JUCE does not bundle zlib: juce_core takes the system's through
 # pkg-config.
 if(NOT TARGET corvana_juce_events)
-    find_package(JUCE CONFIG QUIET)
+    # JUCE's module targets are defined once per configuration: another
+    # folder (the test host's) may have found them first.
+    if(NOT TARGET juce::juce_events)
+        find_package(JUCE CONFIG QUIET)
+    endif()
     find_package(PkgConfig QUIET)
-    if(JUCE_FOUND AND PkgConfig_FOUND)
+    if(TARGET juce::juce_events AND PkgConfig_FOUND)
         pkg_check_modules(CORVANA_ZLIB QUIET IMPORTED_TARGET zlib)
     endif()
     if(TARGET juce::juce_events AND TARGET PkgConfig::CORVANA_ZLIB)

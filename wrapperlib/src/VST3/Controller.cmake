@@ -85,10 +85,10 @@ if(TARGET wrapperlib AND TARGET vst3sdk AND TARGET vst3support AND TARGET corvan
 
         # The controller inside the built bundle, hosted by JUCE's VST 3 classes
         # (their own JUCE copy: a test executable of its own).
-        if(TARGET Corvana AND TARGET corvana_juce_hosting AND TARGET audioanalysis)
+        if(TARGET Corvana AND TARGET corvana_test_host AND TARGET audioanalysis)
             corvana_add_gtest(corvanacontroller_hosting_tests LABEL integration
                 SOURCES ${_corvana_controller_tests}/ControllerHostingTests.cpp
-                LIBS corvana_juce_hosting audioanalysis)
+                LIBS corvana_test_host audioanalysis)
             add_dependencies(corvanacontroller_hosting_tests Corvana)
             target_include_directories(corvanacontroller_hosting_tests PRIVATE
                 "${PROJECT_SOURCE_DIR}/wrapperlib/src/VST3/tests")

@@ -5,6 +5,7 @@
 // message thread), user folders of the process's own, the bundle's plug-in
 // type, instances, and rendering with MIDI at exact offsets.
 // CORVANA_BUNDLE_DIR names the built bundle.
+#include "testhost/Bundle.h"
 #include "testsupport/ScopedEnv.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -33,8 +34,7 @@ struct SStereo
 
 // The largest difference between two stereo renders (anything with mLeft
 // and mRight), over the frames both have.
-template <class T>
-float MaxDifference(const T& a, const T& b)
+template <class T> float MaxDifference(const T& a, const T& b)
 {
     float difference = 0.0f;
     for (size_t i = 0; i < std::min(a.mLeft.size(), b.mLeft.size()); ++i)
@@ -51,8 +51,7 @@ inline std::unique_ptr<juce::ScopedJuceInitialiser_GUI>& JuceLibrary()
     return library;
 }
 
-template <class Base = ::testing::Test>
-class HostedBundle : public Base
+template <class Base = ::testing::Test> class HostedBundle : public Base
 {
 protected:
     static void SetUpTestSuite()
@@ -66,35 +65,25 @@ protected:
 
     static juce::OwnedArray<juce::PluginDescription> FindTypes()
     {
-        juce::OwnedArray<juce::PluginDescription> types;
-        juce::VST3PluginFormat format;
-        format.findAllTypesForFile(types, CORVANA_BUNDLE_DIR);
-        return types;
+        return Host::FindBundleTypes(CORVANA_BUNDLE_DIR);
     }
 
     // An instance prepared for the rate and block size; null, with a test
     // failure, when the bundle cannot be found or created.
     std::unique_ptr<juce::AudioPluginInstance> CreatePlugin(double rate, int blockSize, bool offline)
     {
-        auto types = FindTypes();
-        if (types.size() != 1)
-        {
-            ADD_FAILURE() << "no bundle with one plug-in at " << CORVANA_BUNDLE_DIR;
-            return nullptr;
-        }
         juce::String error;
-        auto instance = mFormats.createPluginInstance(*types[0], rate, blockSize, error);
+        auto instance =
+            Host::CreateBundleInstance(mFormats, CORVANA_BUNDLE_DIR, rate, blockSize, offline, error);
         if (instance == nullptr)
         {
             ADD_FAILURE() << error;
-            return nullptr;
         }
-        instance->setNonRealtime(offline);
-        instance->prepareToPlay(rate, blockSize);
         return instance;
     }
 
-    static juce::AudioProcessorParameter* FindParameter(juce::AudioPluginInstance& plugin, const juce::String& name)
+    static juce::AudioProcessorParameter* FindParameter(juce::AudioPluginInstance& plugin,
+                                                        const juce::String& name)
     {
         for (auto* parameter : plugin.getParameters())
         {

@@ -30,20 +30,20 @@ endif()
 # message thread is the test's main thread; under a virtual display as a
 # precaution (JUCE's GUI library is initialised).
 include("${PROJECT_SOURCE_DIR}/platform/vst3/JuceHosting.cmake")
-if(TARGET corvana_juce_hosting AND TARGET audioanalysis)
+if(TARGET corvana_test_host AND TARGET audioanalysis)
     corvana_add_gtest(vst3_hosting_tests LABEL integration XVFB
         SOURCES "${CMAKE_CURRENT_LIST_DIR}/JuceHostingTests.cpp"
-        LIBS corvana_juce_hosting audioanalysis)
+        LIBS corvana_test_host audioanalysis)
     add_dependencies(vst3_hosting_tests Corvana)
     target_compile_definitions(vst3_hosting_tests PRIVATE CORVANA_BUNDLE_DIR="${CORVANA_BUNDLE_DIR}")
 endif()
 
 # The render tool's plug-in mode against its direct mode, run as a user runs it.
-if(TARGET corvana-render AND TARGET corvana_juce_hosting AND TARGET audioanalysis)
+if(TARGET corvana-render AND TARGET corvana_test_host AND TARGET audioanalysis)
     corvana_add_gtest(corvana_render_plugin_tests LABEL integration XVFB
         SOURCES "${CMAKE_CURRENT_LIST_DIR}/RenderPluginModeTests.cpp"
                 "${CMAKE_CURRENT_LIST_DIR}/PluginTimingTests.cpp"
-        LIBS renderio audioanalysis corvana_juce_hosting)
+        LIBS renderio audioanalysis corvana_test_host)
     target_include_directories(corvana_render_plugin_tests PRIVATE "${PROJECT_SOURCE_DIR}/tools/corvana-render/tests")
     add_dependencies(corvana_render_plugin_tests corvana-render Corvana)
     target_compile_definitions(corvana_render_plugin_tests PRIVATE

@@ -1,0 +1,106 @@
+#include "testhost/AudioRecorder.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Vantrel::TestSupport::Host
+{
+
+AudioRecorder::AudioRecorder(juce::AudioPluginInstance& plugin, double rate, int blockSize, double seconds)
+    : mPlugin(plugin), mRate(rate), mBlock(blockSize),
+      mCapacity(std::max<int64_t>(blockSize, static_cast<int64_t>(std::ceil(rate * seconds))))
+{
+    for (auto& channel : mRing)
+    {
+        channel.assign(static_cast<size_t>(mCapacity), 0.0f);
+    }
+    const int channels = std::max({2, plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels()});
+    mBuffer.setSize(channels, blockSize);
+    mMidi.ensureSize(256);
+}
+
+AudioRecorder::~AudioRecorder()
+{
+    Stop();
+}
+
+void AudioRecorder::Start(IBlockSink* sink)
+{
+    Stop();
+    mSink = sink;
+    mFrames.store(0);
+    mLate.store(0);
+    mStart = Clock::now();
+    mRunning.store(true);
+    mThread = std::thread([this] { Run(); });
+}
+
+void AudioRecorder::Stop()
+{
+    mRunning.store(false);
+    if (mThread.joinable())
+    {
+        mThread.join();
+    }
+}
+
+int64_t AudioRecorder::FrameAt(Clock::time_point time) const
+{
+    const double seconds = std::chrono::duration<double>(time - mStart).count();
+    return std::max<int64_t>(0, static_cast<int64_t>(seconds * mRate));
+}
+
+std::vector<float> AudioRecorder::Channel(int channel, int64_t from, int64_t to) const
+{
+    const int64_t played = Frames();
+    from = std::max<int64_t>({from, 0, played - mCapacity});
+    to = std::min(to, played);
+    std::vector<float> out;
+    const auto& ring = mRing[channel == 0 ? 0 : 1];
+    for (int64_t frame = from; frame < to; ++frame)
+    {
+        out.push_back(ring[static_cast<size_t>(frame % mCapacity)]);
+    }
+    return out;
+}
+
+void AudioRecorder::Run()
+{
+    const auto blockTime = std::chrono::duration<double>(mBlock / mRate);
+    // FrameAt reads mStart from other threads: the pace keeps its own origin.
+    auto origin = mStart;
+    int64_t block = 0;
+    while (mRunning.load(std::memory_order_relaxed))
+    {
+        const auto due =
+            origin + std::chrono::duration_cast<Clock::duration>(blockTime * static_cast<double>(block));
+        if (mSink == nullptr)
+        {
+            std::this_thread::sleep_until(due);
+            if (Clock::now() - due > blockTime)
+            {
+                mLate.fetch_add(1);
+            }
+        }
+        mBuffer.clear();
+        mMidi.clear();
+        mPlugin.processBlock(mBuffer, mMidi);
+        const int64_t at = mFrames.load(std::memory_order_relaxed);
+        for (int i = 0; i < mBlock; ++i)
+        {
+            const size_t slot = static_cast<size_t>((at + i) % mCapacity);
+            mRing[0][slot] = mBuffer.getSample(0, i);
+            mRing[1][slot] = mBuffer.getSample(1, i);
+        }
+        mFrames.store(at + mBlock, std::memory_order_release);
+        if (mSink != nullptr && !mSink->Write(mBuffer.getReadPointer(0), mBuffer.getReadPointer(1), mBlock))
+        {
+            mSink = nullptr;
+            origin = Clock::now() -
+                     std::chrono::duration_cast<Clock::duration>(blockTime * static_cast<double>(block + 1));
+        }
+        ++block;
+    }
+}
+
+} // namespace Vantrel::TestSupport::Host

@@ -1,0 +1,153 @@
+#include "testhost/PluginHost.h"
+
+#include "testhost/Bundle.h"
+
+#include <chrono>
+
+namespace Vantrel::TestSupport::Host
+{
+
+class PluginHost::HostWindow : public juce::DocumentWindow
+{
+public:
+    HostWindow(const juce::String& title, const std::function<void()>& onClose)
+        : juce::DocumentWindow(title, juce::Colour(0xFF101010), juce::DocumentWindow::closeButton, true),
+          mOnClose(onClose)
+    {
+        setUsingNativeTitleBar(false);
+        setResizable(false, false);
+    }
+    // The host decides when the editor closes.
+    void closeButtonPressed() override
+    {
+        if (mOnClose)
+        {
+            mOnClose();
+        }
+    }
+
+private:
+    std::function<void()> mOnClose;
+};
+
+PluginHost::PluginHost()
+{
+    mFormats.addFormat(new juce::VST3PluginFormat());
+}
+
+PluginHost::~PluginHost()
+{
+    Unload();
+}
+
+bool PluginHost::Load(const SHostOptions& options, juce::String& error)
+{
+    Unload();
+    mOptions = options;
+    mPlugin =
+        CreateBundleInstance(mFormats, options.mBundle, options.mRate, options.mBlockSize, false, error);
+    return mPlugin != nullptr;
+}
+
+void PluginHost::Unload()
+{
+    StopAudio();
+    CloseEditor();
+    if (mPlugin != nullptr)
+    {
+        mPlugin->releaseResources();
+        mPlugin.reset();
+    }
+}
+
+bool PluginHost::HasEditor() const
+{
+    return mPlugin != nullptr && mPlugin->hasEditor();
+}
+
+bool PluginHost::OpenEditor(const juce::String& title)
+{
+    if (mPlugin == nullptr)
+    {
+        return false;
+    }
+    if (mEditor != nullptr)
+    {
+        return true;
+    }
+    mEditor.reset(mPlugin->createEditorIfNeeded());
+    if (mEditor == nullptr)
+    {
+        return false;
+    }
+    mWindow = std::make_unique<HostWindow>(title, mOnClose);
+    mWindow->setContentNonOwned(mEditor.get(), true);
+    mWindow->setTopLeftPosition(0, 0);
+    mWindow->setVisible(true);
+    return true;
+}
+
+void PluginHost::CloseEditor()
+{
+    if (mWindow != nullptr)
+    {
+        mWindow->clearContentComponent();
+    }
+    mEditor.reset();
+    mWindow.reset();
+}
+
+unsigned long PluginHost::WindowId() const
+{
+    auto* peer = mWindow != nullptr ? mWindow->getPeer() : nullptr;
+    return peer != nullptr ? reinterpret_cast<unsigned long>(peer->getNativeHandle()) : 0;
+}
+
+juce::Rectangle<int> PluginHost::EditorScreenBounds() const
+{
+    return mEditor != nullptr && mEditor->isShowing() ? mEditor->getScreenBounds() : juce::Rectangle<int>();
+}
+
+void PluginHost::StartAudio(IBlockSink* sink)
+{
+    if (mPlugin == nullptr)
+    {
+        return;
+    }
+    if (mRecorder == nullptr)
+    {
+        mRecorder = std::make_unique<AudioRecorder>(*mPlugin, mOptions.mRate, mOptions.mBlockSize,
+                                                    mOptions.mRecordSeconds);
+    }
+    mRecorder->Start(sink);
+}
+
+void PluginHost::StopAudio()
+{
+    if (mRecorder != nullptr)
+    {
+        mRecorder->Stop();
+    }
+}
+
+bool PluginHost::Pump(int ms, const std::function<bool()>& until)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto end = Clock::now() + std::chrono::milliseconds(ms);
+    auto* messages = juce::MessageManager::getInstance();
+    for (;;)
+    {
+        if (until && until())
+        {
+            return true;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+        if (left <= 0)
+        {
+            return !until || until();
+        }
+        messages->runDispatchLoopUntil(static_cast<int>(std::min<long long>(left, 10)));
+    }
+}
+
+} // namespace Vantrel::TestSupport::Host

@@ -1,0 +1,69 @@
+#pragma once
+
+// The host's audio thread: calls processBlock at the pace of real time (or of
+// a playback device that blocks) and records what comes out into a ring of
+// preallocated frames, so tests find notes at the times they were played.
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <thread>
+#include <vector>
+
+namespace Vantrel::TestSupport::Host
+{
+
+// A playback device. Write blocks until the device takes the block: it then
+// sets the pace instead of the clock.
+class IBlockSink
+{
+public:
+    virtual ~IBlockSink() = default;
+    virtual bool Write(const float* left, const float* right, int frames) = 0;
+};
+
+class AudioRecorder
+{
+public:
+    using Clock = std::chrono::steady_clock;
+
+    AudioRecorder(juce::AudioPluginInstance& plugin, double rate, int blockSize, double seconds);
+    ~AudioRecorder();
+    AudioRecorder(const AudioRecorder&) = delete;
+    AudioRecorder& operator=(const AudioRecorder&) = delete;
+
+    // sink: null for the clock's pace.
+    void Start(IBlockSink* sink = nullptr);
+    void Stop();
+
+    // Frames processed since Start.
+    int64_t Frames() const { return mFrames.load(std::memory_order_acquire); }
+    // The frame played at a time (by the clock's pace), clamped at 0.
+    int64_t FrameAt(Clock::time_point time) const;
+    // Frames [from, to) of one channel that are still in the ring; fewer when
+    // the ring has moved on or they are not played yet.
+    std::vector<float> Channel(int channel, int64_t from, int64_t to) const;
+    double Rate() const { return mRate; }
+    // Blocks that started later than their time by more than a block.
+    int LateBlocks() const { return mLate.load(); }
+
+private:
+    void Run();
+
+    juce::AudioPluginInstance& mPlugin;
+    const double mRate;
+    const int mBlock;
+    const int64_t mCapacity;
+    std::vector<float> mRing[2];
+    juce::AudioBuffer<float> mBuffer;
+    juce::MidiBuffer mMidi;
+    IBlockSink* mSink = nullptr;
+    Clock::time_point mStart;
+    std::atomic<int64_t> mFrames{0};
+    std::atomic<int> mLate{0};
+    std::atomic<bool> mRunning{false};
+    std::thread mThread;
+};
+
+} // namespace Vantrel::TestSupport::Host
