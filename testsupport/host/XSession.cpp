@@ -240,6 +240,17 @@ void XSession::Click(juce::Point<int> screen)
     Button(1, false);
 }
 
+void XSession::Focus(unsigned long window)
+{
+    if (mDisplay != nullptr && window != 0)
+    {
+        auto* old = XSetErrorHandler(IgnoreErrors);
+        XSetInputFocus(mDisplay, window, RevertToPointerRoot, CurrentTime);
+        XSync(mDisplay, False);
+        XSetErrorHandler(old);
+    }
+}
+
 void XSession::Flush()
 {
     if (mDisplay != nullptr)

@@ -49,6 +49,8 @@ public:
     void MoveBy(int dx, int dy);
     void Button(int button, bool down);
     void Click(juce::Point<int> screen);
+    // Gives the keyboard focus to the window.
+    void Focus(unsigned long window);
     void Flush();
 
 private:

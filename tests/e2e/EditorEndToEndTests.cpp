@@ -1,0 +1,461 @@
+// The plug-in's editor in JUCE's VST 3 host, as a musician meets it: opened in
+// a host window on a 1920 x 1200 virtual screen, looked at, played from the
+// computer keyboard and resized with the resolution keys. The program runs as
+// "Standalone Vantrel" (a link in the build tree), the host name under which
+// the editor plays notes from the computer keyboard.
+#include "audioanalysis/AudioAnalysis.h"
+#include "testhost/EditorChecks.h"
+#include "testhost/PluginHost.h"
+#include "testhost/XSession.h"
+#include "testsupport/ScopedEnv.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using namespace Vantrel::TestSupport::Host;
+using Vantrel::TestSupport::Analysis::Fundamental;
+using Vantrel::TestSupport::Analysis::Rms;
+using Clock = std::chrono::steady_clock;
+
+constexpr double kRate = 48000.0;
+const juce::Rectangle<int> kFull{0, 0, 1000, 620};
+const juce::Rectangle<int> kSmall{0, 0, 750, 465};
+
+juce::File Folder(const char* variable)
+{
+    const char* value = std::getenv(variable);
+    return value != nullptr ? juce::File(value) : juce::File();
+}
+
+class EditorInHost : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        // Preferences, presets and the log in folders of this run; the log
+        // configuration lets every warning of the interface's categories through.
+        Vantrel::TestSupport::UsePrivateUserFolders();
+        const juce::File data = Folder("XDG_DATA_HOME");
+        Log() = data.getChildFile("corvana-e2e.log");
+        UiMap() = data.getChildFile("ui-map.json");
+        data.getChildFile("Vantrel/Corvana/resources/log.conf")
+            .replaceWithText("OutputFile " + Log().getFullPathName() + "\ngui info\ndescription info\n");
+        setenv("CORVANA_UI_MAP", UiMap().getFullPathName().toRawUTF8(), 1);
+        Library() = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+    }
+    static void TearDownTestSuite() { Library().reset(); }
+
+    void SetUp() override
+    {
+        UiMap().deleteFile();
+        SHostOptions options;
+        options.mBundle = CORVANA_BUNDLE_DIR;
+        options.mRate = kRate;
+        options.mBlockSize = 512;
+        juce::String error;
+        ASSERT_TRUE(mHost.Load(options, error)) << error;
+        if (!mHost.HasEditor())
+        {
+            GTEST_SKIP() << "the bundle offers no editor yet (createView answers null)";
+        }
+        ASSERT_TRUE(mX.IsOpen() && mX.HasXTest()) << "no X display with XTest";
+    }
+
+    void TearDown() override { mHost.Unload(); }
+
+    static std::unique_ptr<juce::ScopedJuceInitialiser_GUI>& Library()
+    {
+        static std::unique_ptr<juce::ScopedJuceInitialiser_GUI> library;
+        return library;
+    }
+    static juce::File& Log()
+    {
+        static juce::File log;
+        return log;
+    }
+    static juce::File& UiMap()
+    {
+        static juce::File map;
+        return map;
+    }
+
+    // The editor open, painted and its UI map written.
+    void Open()
+    {
+        ASSERT_TRUE(mHost.OpenEditor());
+        ASSERT_TRUE(PluginHost::Pump(5000, [this] { return EditorShowing() && UiMap().existsAsFile(); }))
+            << "the editor did not show, or wrote no UI map to " << UiMap().getFullPathName();
+        Settle();
+    }
+
+    bool EditorShowing() const
+    {
+        const auto tree = mX.Tree(mHost.WindowId());
+        // The host window, its embedding window and the editor's own below it.
+        return mHost.Editor() != nullptr && tree.size() >= 3 &&
+               std::all_of(tree.begin(), tree.end(), [](const SXWindow& w) { return w.mViewable; });
+    }
+
+    // Until the UI map and the picture stop changing (the map is written
+    // 100 ms after the last change).
+    void Settle()
+    {
+        juce::Time last = UiMap().getLastModificationTime();
+        auto stableSince = Clock::now();
+        PluginHost::Pump(3000,
+                         [&]
+                         {
+                             const juce::Time now = UiMap().getLastModificationTime();
+                             if (now != last)
+                             {
+                                 last = now;
+                                 stableSince = Clock::now();
+                             }
+                             return Clock::now() - stableSince > std::chrono::milliseconds(400);
+                         });
+    }
+
+    juce::Rectangle<int> EditorSize() const
+    {
+        return mHost.Editor() != nullptr ? mHost.Editor()->getLocalBounds() : juce::Rectangle<int>();
+    }
+
+    // The editor's part of a screenshot of the host window (children included).
+    juce::Image Screenshot(const std::string& artefact)
+    {
+        const juce::Image window = mX.Screenshot(mHost.WindowId());
+        const auto windowArea = mX.ScreenBounds(mHost.WindowId());
+        const auto editorArea = mHost.EditorScreenBounds() - windowArea.getPosition();
+        if (!window.isValid() || editorArea.isEmpty())
+        {
+            ADD_FAILURE() << "no screenshot; the window tree:\n"
+                          << XSession::Format(mX.Tree(mHost.WindowId()));
+            return {};
+        }
+        const juce::Image editor = window.getClippedImage(editorArea).createCopy();
+        const juce::File file = juce::File(CORVANA_E2E_ARTEFACTS).getChildFile(artefact + ".png");
+        EXPECT_TRUE(SavePng(editor, file)) << file.getFullPathName();
+        return editor;
+    }
+
+    static void ExpectNotBlank(const juce::Image& shot)
+    {
+        const SColourStats stats = ColourStats(shot);
+        EXPECT_GT(stats.mDistinct, 16);
+        EXPECT_LE(stats.mLargestShare, 0.9);
+    }
+
+    // Every explicitly placed component at its place times the ratio, and
+    // every probe's colour, in the screenshot taken at that resolution.
+    void ExpectLayoutAndProbes(const juce::Image& shot, double ratio)
+    {
+        std::string error;
+        const auto map = ReadUiMap(UiMap(), error);
+        ASSERT_TRUE(error.empty()) << error;
+        const auto placements = ExplicitPlacements(juce::File(CORVANA_GUI_DESCRIPTION), error);
+        ASSERT_TRUE(error.empty()) << error;
+        ASSERT_FALSE(placements.empty());
+        const juce::Rectangle<int> editor = mHost.EditorScreenBounds();
+        int checked = 0;
+        for (const SPlacement& placement : placements)
+        {
+            const auto self = map.find(placement.mName);
+            if (self == map.end())
+            {
+                ADD_FAILURE() << placement.mName << " is not in the UI map";
+                continue;
+            }
+            juce::Point<int> origin = editor.getPosition();
+            if (!placement.mParent.empty())
+            {
+                const auto parent = map.find(placement.mParent);
+                if (parent == map.end())
+                {
+                    continue;
+                }
+                origin = parent->second.mBounds.getPosition();
+            }
+            const juce::Rectangle<double> expected = placement.mBounds.toDouble() * ratio + origin.toDouble();
+            const juce::Rectangle<int> actual = self->second.mBounds;
+            EXPECT_NEAR(actual.getX(), expected.getX(), 1.0) << placement.mName << " at " << ratio;
+            EXPECT_NEAR(actual.getY(), expected.getY(), 1.0) << placement.mName << " at " << ratio;
+            EXPECT_NEAR(actual.getWidth(), expected.getWidth(), 1.0) << placement.mName << " at " << ratio;
+            EXPECT_NEAR(actual.getHeight(), expected.getHeight(), 1.0) << placement.mName << " at " << ratio;
+            ++checked;
+        }
+        EXPECT_GT(checked, 10);
+
+        const auto probes = ReadProbes(juce::File(CORVANA_E2E_PROBES), error);
+        ASSERT_TRUE(error.empty()) << error;
+        for (const SProbe& probe : probes)
+        {
+            const auto entry = map.find(probe.mComponent);
+            if (entry == map.end())
+            {
+                ADD_FAILURE() << "probe of " << probe.mComponent << ": not in the UI map";
+                continue;
+            }
+            const auto bounds = entry->second.mBounds - editor.getPosition();
+            for (const SProbePoint& point : probe.mPoints)
+            {
+                const int x = bounds.getX() + static_cast<int>(point.mAt.x * (bounds.getWidth() - 1) + 0.5);
+                const int y = bounds.getY() + static_cast<int>(point.mAt.y * (bounds.getHeight() - 1) + 0.5);
+                const juce::Colour seen = shot.getPixelAt(x, y);
+                EXPECT_LE(ColourDistance(seen, point.mColour), probe.mTolerance)
+                    << probe.mComponent << " at (" << point.mAt.x << ", " << point.mAt.y << ") = (" << x
+                    << ", " << y << ") at " << ratio << ": " << seen.toDisplayString(false) << " instead of "
+                    << point.mColour.toDisplayString(false);
+            }
+        }
+    }
+
+    // Keyboard input goes to the editor's own window, below the host's
+    // embedding window.
+    void FocusEditor()
+    {
+        const auto tree = mX.Tree(mHost.WindowId());
+        ASSERT_FALSE(tree.empty());
+        mX.MoveTo(mHost.EditorScreenBounds().getCentre());
+        mX.Focus(tree.back().mId);
+        PluginHost::Pump(200);
+    }
+
+    void Press(const std::vector<std::string>& keys)
+    {
+        for (const auto& key : keys)
+        {
+            ASSERT_TRUE(mX.Key(key, true)) << key;
+        }
+    }
+    void Release(const std::vector<std::string>& keys)
+    {
+        for (auto key = keys.rbegin(); key != keys.rend(); ++key)
+        {
+            ASSERT_TRUE(mX.Key(*key, false)) << *key;
+        }
+    }
+    void Tap(const std::vector<std::string>& keys, int holdMs = 60)
+    {
+        Press(keys);
+        PluginHost::Pump(holdMs);
+        Release(keys);
+        PluginHost::Pump(100);
+    }
+
+    // Waits for the editor to take the size.
+    bool SizeBecomes(juce::Rectangle<int> size, int ms = 3000)
+    {
+        return PluginHost::Pump(ms,
+                                [&]
+                                {
+                                    return EditorSize() == size && mHost.Window() != nullptr &&
+                                           mHost.Window()->getContentComponent() != nullptr &&
+                                           mHost.Window()->getContentComponent()->getBounds().getWidth() ==
+                                               size.getWidth();
+                                });
+    }
+
+    struct SNote
+    {
+        int64_t mOnset = -1; // first frame above the floor, -1 without one
+        double mFrequency = 0.0;
+        double mLevelDb = -300.0;
+    };
+
+    // A key held for holdMs and released, with what the recording shows of it.
+    SNote Play(const std::vector<std::string>& keys, int holdMs, Clock::time_point* released = nullptr)
+    {
+        auto* recorder = mHost.Recorder();
+        const auto pressed = Clock::now();
+        const int64_t from = recorder->FrameAt(pressed);
+        Press(keys);
+        PluginHost::Pump(holdMs);
+        const auto up = Clock::now();
+        Release(keys);
+        if (released != nullptr)
+        {
+            *released = up;
+        }
+        const int64_t to = recorder->FrameAt(up);
+        PluginHost::Pump(150, [&] { return recorder->Frames() >= to + 4800; });
+        const std::vector<float> left = recorder->Channel(0, from, to + 4800);
+        SNote note;
+        for (size_t i = 0; i < left.size(); ++i)
+        {
+            if (std::fabs(left[i]) > kOnsetLevel)
+            {
+                note.mOnset = static_cast<int64_t>(i);
+                break;
+            }
+        }
+        if (note.mOnset >= 0)
+        {
+            const size_t start = static_cast<size_t>(note.mOnset) + static_cast<size_t>(0.03 * kRate);
+            const size_t count = std::min<size_t>(left.size() - std::min(left.size(), start),
+                                                  static_cast<size_t>(0.2 * kRate));
+            if (count > 2048)
+            {
+                note.mFrequency = Fundamental(left.data() + start, count, kRate, 60.0, 1000.0);
+                note.mLevelDb = 20.0 * std::log10(std::max(1e-12, Rms(left.data() + start, count)));
+            }
+        }
+        return note;
+    }
+
+    static constexpr float kOnsetLevel = 1e-3f;
+
+    PluginHost mHost;
+    XSession mX;
+};
+
+// What JUCE's host gives the plug-in as the host's name.
+TEST(EditorHostProgram, RunsUnderTheStandaloneHostName)
+{
+    EXPECT_EQ(
+        juce::File::getSpecialLocation(juce::File::currentApplicationFile).getFileNameWithoutExtension(),
+        "Standalone Vantrel");
+}
+
+TEST_F(EditorInHost, OpensAtTheResolutionFittedToTheScreen)
+{
+    ASSERT_EQ(mX.ScreenSize(), juce::Rectangle<int>(0, 0, 1920, 1200));
+    Open();
+    EXPECT_EQ(EditorSize(), kFull);
+    EXPECT_EQ(mHost.Window()->getContentComponent()->getBounds().getWidth(), 1000);
+    EXPECT_EQ(mX.ScreenBounds(mX.Tree(mHost.WindowId()).back().mId).getWidth(), 1000)
+        << XSession::Format(mX.Tree(mHost.WindowId()));
+}
+
+TEST_F(EditorInHost, ShowsTheCompleteInterfaceAtBothResolutions)
+{
+    Open();
+    const juce::Image full = Screenshot("editor-100");
+    ASSERT_TRUE(full.isValid());
+    ExpectNotBlank(full);
+    ExpectLayoutAndProbes(full, 1.0);
+
+    FocusEditor();
+    Tap({"Control_L", "KP_Subtract"});
+    ASSERT_TRUE(SizeBecomes(kSmall));
+    Settle();
+    const juce::Image small = Screenshot("editor-75");
+    ASSERT_TRUE(small.isValid());
+    EXPECT_EQ(small.getBounds(), kSmall);
+    ExpectNotBlank(small);
+    ExpectLayoutAndProbes(small, 0.75);
+}
+
+TEST_F(EditorInHost, LogsNoInterfaceError)
+{
+    Open();
+    PluginHost::Pump(300);
+    const auto problems = LogProblems(Log(), {"gui", "description"});
+    for (const auto& line : problems)
+    {
+        ADD_FAILURE() << line;
+    }
+    EXPECT_TRUE(Log().existsAsFile()) << Log().getFullPathName();
+}
+
+TEST_F(EditorInHost, AHeldKeyPlaysItsNoteAndItsReleaseDecays)
+{
+    Open();
+    mHost.StartAudio();
+    FocusEditor();
+    PluginHost::Pump(300);
+    Clock::time_point released;
+    const SNote note = Play({"a"}, 300, &released);
+    ASSERT_GE(note.mOnset, 0) << "no note in the recording";
+    EXPECT_LT(note.mOnset, static_cast<int64_t>(0.1 * kRate));
+    EXPECT_NEAR(note.mFrequency, 130.81, 130.81 * 0.01);
+
+    // From the level just before the release: 20 dB down within 1.5 s.
+    auto* recorder = mHost.Recorder();
+    const int64_t up = recorder->FrameAt(released);
+    PluginHost::Pump(2500, [&] { return recorder->Frames() >= up + static_cast<int64_t>(1.6 * kRate); });
+    const auto before = recorder->Channel(0, up - 4800, up);
+    ASSERT_EQ(before.size(), 4800u);
+    const double reference = Rms(before.data(), before.size());
+    const size_t window = 2400;
+    const auto after = recorder->Channel(0, up, up + static_cast<int64_t>(1.5 * kRate) + window);
+    bool fell = false;
+    for (size_t at = 0; at + window <= after.size() && !fell; at += window)
+    {
+        fell = Rms(after.data() + at, window) <= reference * 0.1;
+    }
+    EXPECT_TRUE(fell) << "the release kept its level for 1.5 s";
+}
+
+TEST_F(EditorInHost, OctaveKeyRaisesTheNoteAndShiftBlocksThePlayer)
+{
+    Open();
+    mHost.StartAudio();
+    FocusEditor();
+    PluginHost::Pump(300);
+    const SNote shifted = Play({"Shift_L", "a"}, 300);
+    EXPECT_LT(shifted.mOnset, 0) << "Shift+a played a note";
+
+    Tap({"x"});
+    const SNote raised = Play({"a"}, 300);
+    ASSERT_GE(raised.mOnset, 0) << "no note after the octave key";
+    EXPECT_NEAR(raised.mFrequency, 261.63, 261.63 * 0.01);
+}
+
+TEST_F(EditorInHost, ResolutionKeysResizeTheHostWindow)
+{
+    Open();
+    FocusEditor();
+    Tap({"Control_L", "KP_Subtract"});
+    EXPECT_TRUE(SizeBecomes(kSmall)) << EditorSize().getWidth() << " x " << EditorSize().getHeight();
+    Tap({"Control_L", "KP_Add"});
+    EXPECT_TRUE(SizeBecomes(kFull)) << EditorSize().getWidth() << " x " << EditorSize().getHeight();
+    // The largest resolution: the key changes nothing.
+    Tap({"Control_L", "KP_Add"});
+    PluginHost::Pump(500);
+    EXPECT_EQ(EditorSize(), kFull);
+    EXPECT_EQ(mX.ScreenBounds(mX.Tree(mHost.WindowId()).back().mId).getWidth(), 1000);
+}
+
+TEST_F(EditorInHost, ReopeningTheEditorKeepsTheInterface)
+{
+    Open();
+    const juce::Image first = Screenshot("editor-first");
+    const auto builds = [] { return juce::StringArray::fromLines(Log().loadFileAsString()); };
+    const int linesBefore = builds().size();
+    mHost.CloseEditor();
+    PluginHost::Pump(300);
+    Open();
+    const juce::Image second = Screenshot("editor-reopened");
+    ASSERT_TRUE(first.isValid() && second.isValid());
+    EXPECT_EQ(second.getBounds(), first.getBounds());
+    ExpectNotBlank(second);
+    // A build of the interface reads its description again and logs it.
+    const auto lines = builds();
+    for (int i = linesBefore; i < lines.size(); ++i)
+    {
+        EXPECT_FALSE(lines[i].containsIgnoreCase("BuildGUI") || lines[i].contains("Corvana_gui.xml"))
+            << lines[i];
+    }
+}
+
+TEST_F(EditorInHost, OpenGLDrawsACompleteInterface)
+{
+    Open();
+    const juce::Image shot = Screenshot("editor-opengl");
+    ASSERT_TRUE(shot.isValid());
+    ExpectNotBlank(shot);
+}
+
+} // namespace
