@@ -4,9 +4,17 @@
 //       connected), prepareToPlay, the first processed block;
 //   (b) getStateInformation + setStateInformation until the audio component
 //       sounds again, that is until the state handshake has completed;
-//   (c) the same round trip without waiting.
+//   (c) the same round trip without waiting;
+// and of its editor, drawn without OpenGL, median of 5 runs, when a display
+// with XTest is there:
+//   (d) createEditor until the window shows the complete first frame;
+//   (e) one resolution step (Ctrl + keypad "-" or "+") until the window has
+//       its new size and shows the repainted interface.
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "testhost/EditorChecks.h"
+#include "testhost/PluginHost.h"
+#include "testhost/XSession.h"
 #include "testsupport/ScopedEnv.h"
 
 #include <algorithm>
@@ -67,6 +75,122 @@ struct SInstantiation
     double Total() const { return mLoad + mCreate + mPrepare + mFirstBlock; }
 };
 
+constexpr int kEditorRuns = 5;
+// A frame is complete when it matches the settled picture: a few pixels may
+// differ (the processing load's meter moves).
+constexpr int kPixelTolerance = 8;
+constexpr double kCompleteShare = 0.995;
+
+using Vantrel::TestSupport::Host::MatchingShare;
+using Vantrel::TestSupport::Host::PluginHost;
+using Vantrel::TestSupport::Host::XSession;
+
+// Pumps the message loop until the editor's screenshot matches the
+// reference; the time it took, or a negative value after timeoutMs.
+double UntilPicture(PluginHost& host, const XSession& x, const juce::Image& reference, Clock::time_point from,
+                    int timeoutMs = 5000)
+{
+    double took = -1.0;
+    PluginHost::Pump(timeoutMs,
+                     [&]
+                     {
+                         const juce::Image shot = host.EditorScreenshot(x);
+                         if (shot.isValid() &&
+                             MatchingShare(shot, reference, kPixelTolerance) >= kCompleteShare)
+                         {
+                             took = Ms(from, Clock::now());
+                             return true;
+                         }
+                         return false;
+                     });
+    return took;
+}
+
+juce::Image Settled(PluginHost& host, const XSession& x)
+{
+    PluginHost::Pump(1500);
+    return host.EditorScreenshot(x);
+}
+
+bool ResolutionStep(XSession& x, const char* key)
+{
+    const bool sent = x.Key("Control_L", true) && x.Key(key, true);
+    x.Key(key, false);
+    x.Key("Control_L", false);
+    return sent;
+}
+
+// (d) and (e); false (with a message) when there is no editor or display.
+bool EditorTimes(double& open, double& step)
+{
+    XSession x;
+    if (!x.IsOpen() || !x.HasXTest())
+    {
+        std::printf("(d), (e): no X display with XTest\n");
+        return false;
+    }
+    PluginHost host;
+    juce::String error;
+    if (!host.Load({CORVANA_BUNDLE_DIR, kRate, kBlock, 1.0}, error) || !host.HasEditor())
+    {
+        std::printf("(d), (e): the plug-in offers no editor\n");
+        return false;
+    }
+    // The settled pictures at both resolutions, from a first opening.
+    host.OpenEditor();
+    const juce::Image full = Settled(host, x);
+    x.MoveTo(host.EditorScreenBounds().getCentre());
+    ResolutionStep(x, "KP_Subtract");
+    const juce::Image small = Settled(host, x);
+    ResolutionStep(x, "KP_Add");
+    Settled(host, x);
+    host.CloseEditor();
+    if (!full.isValid() || !small.isValid() || full.getBounds() == small.getBounds())
+    {
+        std::printf("(d), (e): no screenshot of the editor, or the resolution keys do nothing\n");
+        return false;
+    }
+
+    std::vector<double> opens, steps;
+    for (int run = 0; run < kEditorRuns; ++run)
+    {
+        PluginHost::Pump(200);
+        const auto t0 = Clock::now();
+        host.OpenEditor();
+        opens.push_back(UntilPicture(host, x, full, t0));
+        x.MoveTo(host.EditorScreenBounds().getCentre());
+        PluginHost::Pump(200);
+        const bool down = run % 2 == 0;
+        const auto t1 = Clock::now();
+        ResolutionStep(x, down ? "KP_Subtract" : "KP_Add");
+        if (!down)
+        {
+            // Back up from the small size first, untimed.
+            ResolutionStep(x, "KP_Subtract");
+            UntilPicture(host, x, small, t1);
+            const auto t2 = Clock::now();
+            ResolutionStep(x, "KP_Add");
+            steps.push_back(UntilPicture(host, x, full, t2));
+        }
+        else
+        {
+            steps.push_back(UntilPicture(host, x, small, t1));
+            ResolutionStep(x, "KP_Add");
+            UntilPicture(host, x, full, Clock::now());
+        }
+        host.CloseEditor();
+    }
+    const auto failed = [](const std::vector<double>& values)
+    { return std::any_of(values.begin(), values.end(), [](double v) { return v < 0.0; }); };
+    if (failed(opens) || failed(steps))
+    {
+        std::printf("(d), (e): some runs never showed the expected picture\n");
+    }
+    open = Median(opens);
+    step = Median(steps);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -82,6 +206,8 @@ int main(int argc, char** argv)
     // The plug-in writes its preset catalogue and preferences: into folders
     // of the run's own, never the user's.
     Vantrel::TestSupport::UsePrivateUserFolders();
+    // The editor's figures are those of drawing without OpenGL.
+    setenv("CORVANA_OPENGL", "0", 1);
     juce::ScopedJuceInitialiser_GUI library;
     juce::AudioPluginFormatManager formats;
     formats.addFormat(new juce::VST3PluginFormat());
@@ -152,6 +278,14 @@ int main(int argc, char** argv)
     std::printf("(b) state round trip until the handshake completes %.2f ms%s\n", Median(waited),
                 unfinished > 0 ? " (some runs never sounded again)" : "");
     std::printf("(c) state round trip without waiting %.2f ms\n", Median(unwaited));
-    std::printf("targets: (a) < 1000 ms, (b) < 100 ms, (c) < 20 ms\n");
+    double open = 0.0, step = 0.0;
+    if (EditorTimes(open, step))
+    {
+        std::printf("(d) createEditor to the first complete frame %.2f ms (median of %d, no OpenGL)\n", open,
+                    kEditorRuns);
+        std::printf("(e) one resolution step to the resized, repainted window %.2f ms (median of %d)\n", step,
+                    kEditorRuns);
+    }
+    std::printf("targets: (a) < 1000 ms, (b) < 100 ms, (c) < 20 ms, (d) < 500 ms, (e) < 200 ms\n");
     return 0;
 }

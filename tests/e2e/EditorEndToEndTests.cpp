@@ -135,16 +135,13 @@ protected:
     // The editor's part of a screenshot of the host window (children included).
     juce::Image Screenshot(const std::string& artefact)
     {
-        const juce::Image window = mX.Screenshot(mHost.WindowId());
-        const auto windowArea = mX.ScreenBounds(mHost.WindowId());
-        const auto editorArea = mHost.EditorScreenBounds() - windowArea.getPosition();
-        if (!window.isValid() || editorArea.isEmpty())
+        const juce::Image editor = mHost.EditorScreenshot(mX);
+        if (!editor.isValid())
         {
             ADD_FAILURE() << "no screenshot; the window tree:\n"
                           << XSession::Format(mX.Tree(mHost.WindowId()));
             return {};
         }
-        const juce::Image editor = window.getClippedImage(editorArea).createCopy();
         const juce::File file = juce::File(CORVANA_E2E_ARTEFACTS).getChildFile(artefact + ".png");
         EXPECT_TRUE(SavePng(editor, file)) << file.getFullPathName();
         return editor;

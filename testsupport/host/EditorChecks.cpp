@@ -35,6 +35,23 @@ SColourStats ColourStats(const juce::Image& image)
     return stats;
 }
 
+double MatchingShare(const juce::Image& a, const juce::Image& b, int tolerance)
+{
+    if (!a.isValid() || a.getBounds() != b.getBounds())
+    {
+        return 0.0;
+    }
+    int64_t matching = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+    {
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            matching += ColourDistance(a.getPixelAt(x, y), b.getPixelAt(x, y)) <= tolerance ? 1 : 0;
+        }
+    }
+    return static_cast<double>(matching) / (static_cast<double>(a.getWidth()) * a.getHeight());
+}
+
 namespace
 {
 

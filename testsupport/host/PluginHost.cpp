@@ -1,6 +1,7 @@
 #include "testhost/PluginHost.h"
 
 #include "testhost/Bundle.h"
+#include "testhost/XSession.h"
 
 #include <chrono>
 
@@ -106,6 +107,17 @@ unsigned long PluginHost::WindowId() const
 juce::Rectangle<int> PluginHost::EditorScreenBounds() const
 {
     return mEditor != nullptr && mEditor->isShowing() ? mEditor->getScreenBounds() : juce::Rectangle<int>();
+}
+
+juce::Image PluginHost::EditorScreenshot(const XSession& x) const
+{
+    const juce::Image window = x.Screenshot(WindowId());
+    const auto area = EditorScreenBounds() - x.ScreenBounds(WindowId()).getPosition();
+    if (!window.isValid() || area.isEmpty() || !window.getBounds().contains(area))
+    {
+        return {};
+    }
+    return window.getClippedImage(area).createCopy();
 }
 
 void PluginHost::StartAudio(IBlockSink* sink)

@@ -20,6 +20,10 @@ struct SColourStats
 };
 SColourStats ColourStats(const juce::Image& image);
 
+// The share (0..1) of pixels whose colours differ by at most tolerance in
+// every channel; 0 when the sizes differ.
+double MatchingShare(const juce::Image& a, const juce::Image& b, int tolerance);
+
 struct SMapEntry
 {
     juce::Rectangle<int> mBounds; // on the screen

@@ -14,6 +14,8 @@
 namespace Vantrel::TestSupport::Host
 {
 
+class XSession;
+
 struct SHostOptions
 {
     juce::String mBundle;
@@ -47,6 +49,10 @@ public:
     unsigned long WindowId() const;
     // The editor's area on the screen.
     juce::Rectangle<int> EditorScreenBounds() const;
+
+    // The editor's part of an X screenshot of the window (children
+    // included); invalid without a shown editor.
+    juce::Image EditorScreenshot(const XSession& x) const;
 
     void StartAudio(IBlockSink* sink = nullptr);
     void StopAudio();
