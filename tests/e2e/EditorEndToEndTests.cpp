@@ -425,26 +425,42 @@ TEST_F(EditorInHost, ResolutionKeysResizeTheHostWindow)
     EXPECT_EQ(mX.ScreenBounds(mX.Tree(mHost.WindowId()).back().mId).getWidth(), 1000);
 }
 
+// A rebuilt interface would start again from its description, where the
+// build details are hidden: opened before the editor closes, they are still
+// open after it reopens.
 TEST_F(EditorInHost, ReopeningTheEditorKeepsTheInterface)
 {
     Open();
+    std::string error;
+    const auto map = ReadUiMap(UiMap(), error);
+    ASSERT_TRUE(error.empty()) << error;
+    ASSERT_TRUE(map.count("Footer_Info") == 1 && map.count("Build_Info_Panel") == 1);
+    ASSERT_FALSE(map.at("Build_Info_Panel").mShowing);
+    mX.Click(map.at("Footer_Info").mBounds.getCentre());
+    ASSERT_TRUE(PluginHost::Pump(2000,
+                                 [&]
+                                 {
+                                     std::string ignored;
+                                     const auto now = ReadUiMap(UiMap(), ignored);
+                                     return now.count("Build_Info_Panel") == 1 &&
+                                            now.at("Build_Info_Panel").mShowing;
+                                 }))
+        << "the info mark did not open the build details";
+    Settle();
     const juce::Image first = Screenshot("editor-first");
-    const auto builds = [] { return juce::StringArray::fromLines(Log().loadFileAsString()); };
-    const int linesBefore = builds().size();
+
     mHost.CloseEditor();
     PluginHost::Pump(300);
+    UiMap().deleteFile();
     Open();
+    const auto reopened = ReadUiMap(UiMap(), error);
+    ASSERT_TRUE(error.empty()) << error;
+    ASSERT_EQ(reopened.count("Build_Info_Panel"), 1u);
+    EXPECT_TRUE(reopened.at("Build_Info_Panel").mShowing);
     const juce::Image second = Screenshot("editor-reopened");
     ASSERT_TRUE(first.isValid() && second.isValid());
     EXPECT_EQ(second.getBounds(), first.getBounds());
-    ExpectNotBlank(second);
-    // A build of the interface reads its description again and logs it.
-    const auto lines = builds();
-    for (int i = linesBefore; i < lines.size(); ++i)
-    {
-        EXPECT_FALSE(lines[i].containsIgnoreCase("BuildGUI") || lines[i].contains("Corvana_gui.xml"))
-            << lines[i];
-    }
+    EXPECT_GE(MatchingShare(first, second, 8), 0.99);
 }
 
 TEST_F(EditorInHost, OpenGLDrawsACompleteInterface)
