@@ -20,6 +20,7 @@
 #include "dialogs/DialogCreators.h"
 #include "widgets/KeyboardsAndMetersCreators.h"
 #include "widgets/WidgetBaseCreators.h"
+#include "widgets/sliders/Sliders.h"
 
 #include "Tools/CTiming.h"
 #include "Tools/XMLReader.h"
@@ -117,6 +118,7 @@ void StartUIFactories()
     RegisterWidgetBaseCreators();
     RegisterViewActionCreators();
     RegisterParameterActionCreators();
+    RegisterSliderCreators();
 }
 
 std::optional<SDisplay> JuceDisplayInfo::DisplayAt(juce::Point<int> point) const

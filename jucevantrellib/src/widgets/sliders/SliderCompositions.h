@@ -1,0 +1,40 @@
+#pragma once
+
+#include "widgets/sliders/SliderComposer.h"
+#include "widgets/sliders/SliderFeatures.h"
+#include "widgets/sliders/SliderViews.h"
+
+// The compositions this library builds. Each view's unit instantiates them
+// (SliderCompositions_<View>.cpp); every other unit sees them declared only
+// and reaches them through their creation routines.
+namespace Vantrel::JuceVantrelLib
+{
+
+#define VANTREL_SLIDER_COMPOSITIONS(View)                                                                           \
+    extern template class SliderComposer<View>;                                                                    \
+    extern template class SliderComposer<View, WithFader>;                                                         \
+    extern template class SliderComposer<View, WithDiscretization>;
+
+VANTREL_SLIDER_COMPOSITIONS(ISlider)
+VANTREL_SLIDER_COMPOSITIONS(SoftKnob)
+VANTREL_SLIDER_COMPOSITIONS(SoftBar)
+VANTREL_SLIDER_COMPOSITIONS(SoftImageKnob)
+VANTREL_SLIDER_COMPOSITIONS(SlidingKnob)
+
+#undef VANTREL_SLIDER_COMPOSITIONS
+
+// The creation routines of one view, by feature set.
+struct SViewCompositions
+{
+    SliderCreator mPlain = nullptr;
+    SliderCreator mFader = nullptr;
+    SliderCreator mDiscretized = nullptr;
+};
+
+SViewCompositions ISliderCompositions();
+SViewCompositions SoftKnobCompositions();
+SViewCompositions SoftBarCompositions();
+SViewCompositions SoftImageKnobCompositions();
+SViewCompositions SlidingKnobCompositions();
+
+} // namespace Vantrel::JuceVantrelLib

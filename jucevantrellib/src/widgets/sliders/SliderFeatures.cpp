@@ -1,0 +1,255 @@
+#include "widgets/sliders/SliderFeatures.h"
+
+#include "ALookAndFeel.h"
+#include "ADrawable.h"
+#include "AColour.h"
+#include "DeclarativeUI/UIBuilderUtils.h"
+#include "basictools/xml_tools/CException.h"
+#include "widgets/sliders/SliderViews.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+namespace Vantrel::JuceVantrelLib
+{
+
+namespace
+{
+
+using namespace DeclarativeUI;
+
+juce::Rectangle<int> Outward(juce::Rectangle<float> r)
+{
+    const int x0 = static_cast<int>(std::floor(r.getX()));
+    const int y0 = static_cast<int>(std::floor(r.getY()));
+    return {x0, y0, static_cast<int>(std::ceil(r.getRight())) - x0, static_cast<int>(std::ceil(r.getBottom())) - y0};
+}
+
+bool IsUnset(juce::Colour c)
+{
+    return c.getARGB() == 0x00FFFFFFu;
+}
+
+} // namespace
+
+void ReadFaderAttributes(ISlider& slider, const XmlNode* node, const std::string& name, SShared& shared,
+                         SFaderState& state)
+{
+    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"), shared.mPredefinedStyles,
+                                                  shared.mStringConstants);
+    const auto& numbers = shared.mNumericConstants;
+    const auto& strings = shared.mStringConstants;
+    const std::string image = GetStringAttribute("fader-image", node, style, "", strings);
+    state.mSize = GetBoundedAttribute<float>("fader-size", node, style, 0.0f, numbers, FLT_MAX);
+    const std::string shape = GetStringAttribute("fader-shape", node, style, "rectangle", strings);
+    if (shape == "rectangle")
+    {
+        state.mShape = 0;
+    }
+    else if (shape == "circle")
+    {
+        state.mShape = 1;
+    }
+    else
+    {
+        throw CException("Fader shape" + shape + " doesn't exists.", kSliderFeaturesLocation, __LINE__);
+    }
+    if (!image.empty())
+    {
+        if (!slider.AddImage("fader-image", image, false))
+        {
+            throw CException("Fader image " + image + " doesn't exists.", kSliderFeaturesLocation, __LINE__);
+        }
+    }
+    else if (state.mSize == 0.0f)
+    {
+        throw CException("Fader " + name + " needs a fader-image or a fader-size", kSliderFeaturesLocation, __LINE__);
+    }
+    if (state.mSize == 0.0f)
+    {
+        int w = 0;
+        int h = 0;
+        if (!slider.GetImageSize("fader-image", w, h) || w <= 0 || h <= 0)
+        {
+            throw CException("Can't get size of image: " + image, kSliderFeaturesLocation, __LINE__);
+        }
+        state.mSize = static_cast<float>(slider.mOrientation == 1 ? h : w);
+    }
+    state.mColour = GetColourAttribute("fader-color", node, style, state.mColour, shared);
+    if (const XmlAttribute* jump = node->first_attribute("jump-to-mouse"); jump != nullptr)
+    {
+        state.mJumpToMouse = GetAttributeBoolValueResolved(jump, node->name(), numbers, strings);
+    }
+    const float glowSize = GetBoundedAttribute<float>("fader-glow-size", node, style, -1.0f, numbers, FLT_MAX);
+    if (glowSize != -1.0f)
+    {
+        state.mGlowSize = glowSize;
+        state.mGlow = true;
+    }
+    state.mGlow = GetBoolAttribute("fader-glow", node, style, state.mGlow, numbers);
+    state.mInnerShadowRadius =
+        GetBoundedAttribute<float>("fader-inner-shadow-radius", node, style, state.mInnerShadowRadius, numbers, FLT_MAX);
+    state.mCornerSize =
+        GetBoundedAttribute<float>("fader-corners-size", node, style, state.mCornerSize, numbers, FLT_MAX);
+    state.mWithText = GetBoolAttribute("fader-with-text", node, style, state.mWithText, numbers);
+    if (state.mGlow && state.mInnerShadowRadius > 0.0f)
+    {
+        throw CException(name + ": fader-glow and fader-inner-shadow-radius are exclusive.", kSliderFeaturesLocation,
+                         __LINE__);
+    }
+    if (GetAttribute("drag-release-pos", node, style) == nullptr)
+    {
+        slider.mDragReleasePos = slider.mAutomaticResetMs == -1 ? 2 : 1;
+    }
+}
+
+juce::Rectangle<float> FaderThumbRect(ISlider& slider, const SFaderState& state)
+{
+    const float v = slider.DisplayValueOf(slider.ShownParamId());
+    const int side = static_cast<int>(state.mSize * slider.HeightScale());
+    const int w = slider.getWidth();
+    const int h = slider.getHeight();
+    SliderLogic::SRect r;
+    if (const auto* knob = dynamic_cast<const SoftKnob*>(&slider); knob != nullptr)
+    {
+        r = SliderLogic::FaderThumbOnRing(w, h, knob->mRadius, knob->mAngle, v, side);
+    }
+    else
+    {
+        r = SliderLogic::FaderThumbLinear(w, h, v, side, slider.mOrientation != 0);
+    }
+    return {r.mX, r.mY, r.mW, r.mH};
+}
+
+void DrawFader(ISlider& slider, const SFaderState& state, juce::Graphics& g)
+{
+    const juce::Rectangle<float> thumb = FaderThumbRect(slider, state);
+    const uint32_t shown = slider.ShownParamId();
+    const bool disabled = !slider.isEnabled() && !IsUnset(slider.GetDisableColour());
+    if (juce::Image* image = slider.FindImage("fader-image"); image != nullptr && image->isValid())
+    {
+        const juce::Rectangle<int> r = Outward(thumb);
+        g.setColour(juce::Colours::white);
+        g.drawImage(*image, r.getX(), r.getY(), r.getWidth(), r.getHeight(), 0, 0, image->getWidth(),
+                    image->getHeight());
+        if (slider.GetMidiAssignable(shown).PaintOverlay(g))
+        {
+            g.drawImage(*image, r.getX(), r.getY(), r.getWidth(), r.getHeight(), 0, 0, image->getWidth(),
+                        image->getHeight(), true);
+        }
+        if (disabled)
+        {
+            g.setColour(slider.GetDisableColour());
+            g.fillRect(thumb);
+        }
+        return;
+    }
+    if (state.mColour.getARGB() == 0u)
+    {
+        return;
+    }
+    const float s = slider.HeightScale();
+    juce::Path path;
+    if (state.mShape == 1)
+    {
+        const float d = state.mSize * s;
+        path.addEllipse(thumb.getCentreX() - d / 2.0f, thumb.getCentreY() - d / 2.0f, d, d);
+    }
+    else if (state.mCornerSize > 0.0f)
+    {
+        path.addRoundedRectangle(thumb, state.mCornerSize * s);
+    }
+    else
+    {
+        path.addRectangle(thumb);
+    }
+    if (state.mGlow)
+    {
+        if (ALookAndFeel* lookAndFeel = ALookAndFeel::GetInstance(); lookAndFeel != nullptr)
+        {
+            lookAndFeel->StrokePathWithGlow(g, path, state.mColour, 1.0f, state.mGlowSize * s);
+        }
+    }
+    g.setColour(state.mColour.overlaidWith(slider.OverlayColourOf(shown)));
+    g.fillPath(path);
+    if (state.mInnerShadowRadius > 0.0f)
+    {
+        DrawSoftShadow(g, path, juce::Colours::black.withAlpha(0.3f), state.mInnerShadowRadius * s, 0.0f);
+    }
+    if (disabled)
+    {
+        g.setColour(slider.GetDisableColour());
+        g.fillRect(thumb);
+    }
+    if (state.mWithText)
+    {
+        g.setFont(slider.GetFont());
+        g.setColour(slider.GetEnabledTextColour());
+        g.drawText(slider.GetParamValueString(shown), Outward(thumb), juce::Justification::centred, true);
+    }
+}
+
+void FaderPick(ISlider& slider, const SFaderState& state, int gesture, const juce::MouseEvent& e, int paramId)
+{
+    if (gesture != ISlider::kPress || !state.mJumpToMouse)
+    {
+        return;
+    }
+    const uint32_t shown = slider.ShownParamId();
+    if (slider.GetMidiAssignable(shown).IsHighlighted() || static_cast<uint32_t>(paramId) != shown)
+    {
+        return;
+    }
+    const juce::Rectangle<float> thumb = FaderThumbRect(slider, state);
+    if (SliderLogic::ContainsHalfOpen({thumb.getX(), thumb.getY(), thumb.getWidth(), thumb.getHeight()}, e.position.x,
+                                      e.position.y))
+    {
+        return;
+    }
+    const float w = static_cast<float>(std::max(slider.getWidth(), 1));
+    const float h = static_cast<float>(std::max(slider.getHeight(), 1));
+    const float target = slider.mOrientation != 0 ? std::clamp(1.0f - e.position.y / h, 0.0f, 1.0f) : e.position.x / w;
+    const int id = paramId == -1 ? static_cast<int>(slider.GetParamIdFromIdx(static_cast<size_t>(0))) : paramId;
+    const SDraggedValue value = slider.GetDraggedValue(id, target, 0.0f);
+    slider.WriteValue(id, slider.MappingFor(static_cast<uint32_t>(id)), false, value.mValue);
+}
+
+float FaderSensitivity(ISlider& slider, const juce::MouseEvent& e, int paramId)
+{
+    if ((e.mods.getRawFlags() & SliderLogic::kFineMask) == 0 &&
+        slider.GetParameterController(static_cast<uint32_t>(paramId)).GetNbItems() > 0 && slider.mOrientation == 1)
+    {
+        return 1.0f / (2.0f * static_cast<float>(std::max(slider.getHeight(), 1)));
+    }
+    return SliderLogic::kSensitivityNotMine;
+}
+
+int32_t ReadDiscretizationSteps(const XmlNode* node, SShared& shared)
+{
+    const XmlNode* style = nullptr;
+    if (const XmlAttribute* named = node->first_attribute("predefined-style"); named != nullptr)
+    {
+        const auto found = shared.mPredefinedStyles.find(named->value());
+        style = found != shared.mPredefinedStyles.end() ? found->second : nullptr;
+    }
+    if (GetAttribute("steps", node, style) == nullptr)
+    {
+        return -1;
+    }
+    const double steps = GetBoundedAttribute<double>("steps", node, style, 1.0, shared.mNumericConstants, DBL_MAX);
+    if (!(std::fabs(steps) < 2147483647.0))
+    {
+        return steps > 0 ? 2147483647 : -1;
+    }
+    return static_cast<int32_t>(steps);
+}
+
+SDraggedValue DiscretizedValue(ISlider& slider, int32_t nbSteps, float start, float delta)
+{
+    const SliderLogic::SDragged dragged = SliderLogic::Discretize(
+        nbSteps, start, delta, slider.GetParameterController(IViewControlled::kInvalidId).GetMapping());
+    return {dragged.mValue, dragged.mReanchor};
+}
+
+} // namespace Vantrel::JuceVantrelLib

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "widgets/sliders/SliderComposer.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdint>
+#include <string>
+
+// The slider features: thin templates over the non-template functions below,
+// which hold their logic.
+namespace Vantrel::JuceVantrelLib
+{
+
+constexpr const char* kSliderFeaturesLocation = "jucevantrellib/src/widgets/sliders/SliderFeatures";
+
+struct SFaderState
+{
+    // 0 rectangle, 1 circle.
+    int32_t mShape = 0;
+    float mSize = 0.0f;
+    juce::Colour mColour{0x00000000u};
+    bool mGlow = false;
+    float mGlowSize = 17.0f;
+    float mInnerShadowRadius = 0.0f;
+    float mCornerSize = 0.0f;
+    bool mJumpToMouse = true;
+    bool mWithText = false;
+};
+
+void ReadFaderAttributes(ISlider& slider, const DeclarativeUI::XmlNode* node, const std::string& name,
+                         DeclarativeUI::SShared& shared, SFaderState& state);
+// The thumb in the slider's coordinates (on the ring for the ring knobs).
+juce::Rectangle<float> FaderThumbRect(ISlider& slider, const SFaderState& state);
+void DrawFader(ISlider& slider, const SFaderState& state, juce::Graphics& g);
+// The jump to the pressed position; never consumes the press.
+void FaderPick(ISlider& slider, const SFaderState& state, int gesture, const juce::MouseEvent& e, int paramId);
+float FaderSensitivity(ISlider& slider, const juce::MouseEvent& e, int paramId);
+
+// "steps" on the node, then on the style named literally; -1 when absent.
+int32_t ReadDiscretizationSteps(const DeclarativeUI::XmlNode* node, DeclarativeUI::SShared& shared);
+SDraggedValue DiscretizedValue(ISlider& slider, int32_t nbSteps, float start, float delta);
+
+// A fader thumb drawn over the view; a press beside it jumps the value there.
+template <class Composer> class WithFader : public SliderFeature<WithFader<Composer>, Composer>
+{
+public:
+    void SetAttributes(const DeclarativeUI::XmlNode* node, const std::string& name, DeclarativeUI::SShared& shared,
+                       const SParameterAttribute&)
+    {
+        ReadFaderAttributes(this->Self(), node, name, shared, mFader);
+    }
+    void FeatureDraw(juce::Graphics& g) { DrawFader(this->Self(), mFader, g); }
+    void FeaturePick(int gesture, const juce::MouseEvent& e, int& paramId)
+    {
+        FaderPick(this->Self(), mFader, gesture, e, paramId);
+    }
+    float FeatureSensitivity(const juce::MouseEvent& e, int paramId)
+    {
+        return FaderSensitivity(this->Self(), e, paramId);
+    }
+
+    SFaderState mFader;
+};
+
+// Drags move in equal steps of the display range.
+template <class Composer> class WithDiscretization : public SliderFeature<WithDiscretization<Composer>, Composer>
+{
+public:
+    void SetAttributes(const DeclarativeUI::XmlNode* node, const std::string&, DeclarativeUI::SShared& shared,
+                       const SParameterAttribute&)
+    {
+        mNbSteps = ReadDiscretizationSteps(node, shared);
+        this->Self().template RegisterSlot<void(int)>("SetNbDiscretizationSteps", DeclarativeUI::e_void_int,
+                                                      [this](int steps) { mNbSteps = steps; });
+    }
+    SDraggedValue FeatureDraggedValue(int, float start, float delta)
+    {
+        return DiscretizedValue(this->Self(), mNbSteps, start, delta);
+    }
+
+    int32_t mNbSteps = 1;
+};
+
+} // namespace Vantrel::JuceVantrelLib

@@ -1,0 +1,181 @@
+#pragma once
+
+#include "widgets/sliders/ISlider.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <cstdint>
+
+namespace Vantrel::JuceVantrelLib
+{
+
+// The vector-drawn rotary view: a ring whose filled arc shows the value, an
+// optional centre disc with a pointer line, end ticks, a border, overlays and
+// the drawing hooks of the features.
+class SoftKnob : public ISlider
+{
+public:
+    enum EHoverZone : int32_t
+    {
+        kZoneNone = 0,
+        kZoneCentre = 1,
+        kZoneRing = 2
+    };
+
+    static constexpr const char* kLocation = "jucevantrellib/src/widgets/sliders/SliderViews";
+
+    using ISlider::ISlider;
+
+    void mouseMove(const juce::MouseEvent& e) override;
+    void mouseEnter(const juce::MouseEvent& e) override;
+    void mouseExit(const juce::MouseEvent& e) override;
+    void DrawContent(juce::Graphics& g) override;
+    juce::Rectangle<float> GetValueRectangle(int size, float value) override;
+    void DrawValueArc(juce::Graphics& g, juce::Colour colour, juce::Colour overlay, float start, float length,
+                      bool twoSided) override;
+    void DrawRange(juce::Graphics& g, juce::Colour colour, juce::Colour overlay, float from, float to,
+                   std::pair<bool, bool> flags) override;
+    void DrawValueMarker(juce::Graphics& g, juce::Colour colour, juce::Colour overlay, float value,
+                         int paramId) override;
+    void RepaintValues(float a, float b) override;
+    void RepaintRing(std::pair<float, float> p, std::pair<float, float> q) override;
+    void DrawFeedbackValue(juce::Graphics& g, const SFeedbackSummary& summary, juce::Colour colour,
+                           juce::Colour overlay, int paramId) override;
+    void SetSpecificAttributes(const XmlNode* node, SShared& shared) override;
+    bool PickEditedParam(int gesture, const juce::MouseEvent& e, int& paramId) override;
+    bool FeaturesMayPickParam() override;
+    bool IsMouseOverSlider() override;
+
+    virtual void PaintBackground(juce::Graphics& g);
+    virtual void PaintOverlays(juce::Graphics& g, bool highlighted, bool enabled);
+
+    // The one routine that draws on the ring.
+    void DrawRingSegment(juce::Graphics& g, juce::Colour colour, bool filled, bool clamp, float start, float length,
+                         float outer, float thickness, float strokeWidth, float glow);
+    void DrawCenterValueLine(juce::Graphics& g, juce::Colour overlay);
+    juce::Rectangle<int> GetRingRangeBounds(std::pair<float, float> range);
+    // The feedback band is rendered per pixel once for each distinct input;
+    // off renders it on every paint (for the benchmark's comparison).
+    void SetFeedbackCache(bool on) { mFeedbackCacheOn = on; }
+    int GetFeedbackRenders() const { return mFeedbackRenders; }
+
+    float mAngle = 2.6703539f;
+    float mRadius = 1.0f;
+    float mRingThickness = 0.4f;
+    float mInnerRingThickness = 0.133f;
+    bool mBipolar = false;
+    bool mHoverColourOnRing = true;
+    bool mHasCentre = false;
+    bool mShowSpanOutline = false;
+    float mSpanGlow = 0.0f;
+    float mSpanHoverGlow = 0.0f;
+    bool mCentreShadow = false;
+    bool mCentreHoverShadow = false;
+    int32_t mHoverZone = kZoneNone;
+    float mCentreSize = 0.54f;
+    juce::Colour mCentreColour{0x00FFFFFFu};
+    juce::Colour mCentreHoverColour{0x00FFFFFFu};
+    juce::Colour mCentreValueColour{0x00FFFFFFu};
+    juce::Colour mCentreValueMinColour{0x00FFFFFFu};
+    juce::Colour mCentreValueMaxColour{0x00FFFFFFu};
+    juce::Colour mMaxAngleColour{0x00FFFFFFu};
+    juce::Colour mShadowColour{0x90000000u};
+    juce::Colour mShadowHoverColour{0x90000000u};
+    float mCentreValueThickness = 0.2f;
+    float mCentreValueWidth = 0.6f;
+    juce::Colour mBorderHoverColour{0x00FFFFFFu};
+
+protected:
+    void RepaintOnZoneChange(int32_t zone);
+
+private:
+    juce::Path MarkerPath(float value);
+    void RenderFeedbackBand(const SFeedbackSummary& summary, juce::Colour colour);
+
+    juce::Image mFeedbackBand;
+    std::array<float, 12> mFeedbackKey{};
+    bool mFeedbackCacheOn = true;
+    int mFeedbackRenders = 0;
+};
+
+// The vector-drawn linear view: a track, a value bar (plain, bipolar or
+// fading), a centre line, a border and the overlays.
+class SoftBar : public ISlider
+{
+public:
+    static constexpr const char* kLocation = "jucevantrellib/src/widgets/sliders/SliderViews";
+
+    using ISlider::ISlider;
+
+    void UpdateAfterChildrenLoading() override;
+    void DrawContent(juce::Graphics& g) override;
+    juce::Rectangle<float> GetValueRectangle(int size, float value) override;
+    void DrawValueArc(juce::Graphics& g, juce::Colour colour, juce::Colour overlay, float start, float length,
+                      bool twoSided) override;
+    void DrawRange(juce::Graphics& g, juce::Colour colour, juce::Colour overlay, float from, float to,
+                   std::pair<bool, bool> flags) override;
+    void DrawValueMarker(juce::Graphics& g, juce::Colour colour, juce::Colour overlay, float value,
+                         int paramId) override;
+    void RepaintValues(float a, float b) override;
+    void SetSpecificAttributes(const XmlNode* node, SShared& shared) override;
+
+    float mInnerWidth = 1.0f;
+    float mInnerHeight = 1.0f;
+    float mSpanThickness = 1.0f;
+    bool mBipolar = false;
+    bool mFullPosition = true;
+    juce::Colour mCentreColour{0x00FFFFFFu};
+    bool mInnerCentre = false;
+    juce::Colour mBorderHoverColour{0x00FFFFFFu};
+
+private:
+    juce::Rectangle<float> MarkerRect(float value) const;
+};
+
+// The ring knob with picture layers: a tinted background, a centre picture
+// with a hover variant and a ring-hover picture.
+class SoftImageKnob : public SoftKnob
+{
+public:
+    using SoftKnob::SoftKnob;
+
+    void mouseEnter(const juce::MouseEvent& e) override;
+    void mouseExit(const juce::MouseEvent& e) override;
+    void UpdateAfterChildrenLoading() override;
+    void SetSpecificAttributes(const XmlNode* node, SShared& shared) override;
+    void PaintBackground(juce::Graphics& g) override;
+    void PaintOverlays(juce::Graphics& g, bool highlighted, bool enabled) override;
+
+    juce::Rectangle<int> CentreImageRect() const;
+
+    juce::Colour mBgImageColour{0x00FFFFFFu};
+    juce::Colour mSpanHoverImageColour{0x00FFFFFFu};
+    int32_t mCentreImageX = 0;
+    int32_t mCentreImageY = 0;
+    int32_t mCentreImageW = -1;
+    int32_t mCentreImageH = -1;
+};
+
+// The ring knob whose value is a thumb sliding along the ring.
+class SlidingKnob : public SoftKnob
+{
+public:
+    enum EThumbPosition : int32_t
+    {
+        kStandard = 0,
+        kCentered = 1,
+        kLeft = 2,
+        kRight = 3
+    };
+
+    using SoftKnob::SoftKnob;
+
+    void DrawContent(juce::Graphics& g) override;
+    void SetSpecificAttributes(const XmlNode* node, SShared& shared) override;
+
+    float mThumbAngle = 0.15707964f;
+    int32_t mThumbPosition = kStandard;
+};
+
+} // namespace Vantrel::JuceVantrelLib
