@@ -1,1 +1,525 @@
+#include "testsupport/ui/FakeParamModel.h"
+#include "testsupport/ui/UiTestSupport.h"
+#include "testsupport/ui/WidgetBuilder.h"
+#include "widgets/sliders/SliderComposer.inl"
+#include "widgets/sliders/SliderCompositions.h"
+#include "widgets/sliders/Sliders.h"
+
+#include "basictools/xml_tools/CException.h"
+
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using namespace Vantrel::JuceVantrelLib;
+using namespace Vantrel::JuceVantrelLib::DeclarativeUI;
+using namespace Vantrel::TestSupport::Ui;
+using Vantrel::MappingTools::Mapping;
+
+constexpr uint32_t kLevel = 1;
+constexpr uint32_t kMode = 2;
+constexpr uint32_t kGain = 3;
+constexpr uint32_t kPair = 4;
+constexpr uint32_t kWide = 5;
+const juce::Colour kRing(0xFF303030u);
+const juce::Colour kArc(0xFFE0A040u);
+
+std::shared_ptr<const Mapping> Scaled(float minimum, float maximum, int32_t precision, int32_t fine)
+{
+    auto mapping = std::make_shared<Mapping>("linear", precision, minimum, maximum);
+    mapping->SetFineTunePrecision(fine);
+    return mapping;
+}
+
+class SliderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mModel.Add(kLevel, "Level").mDefault = 0.25f;
+        mModel.Add(kMode, "Mode", {"a", "b", "c", "d", "e"});
+        SFakeParam& gain = mModel.Add(kGain, "Gain");
+        gain.mMapping = Scaled(0.0f, 100.0f, 1, 2);
+        gain.mDefault = 0.5f;
+        mModel.Add(kPair, "Pair", {"off", "on"});
+        std::vector<std::string> many;
+        for (int i = 0; i < 101; ++i)
+        {
+            many.push_back(std::to_string(i));
+        }
+        mModel.Add(kWide, "Wide", many);
+        // Bound views hear of every change, as the editor's controllers tell them.
+        mModel.mOnViewUpdate = [](IViewControlled* view, uint32_t id) { view->UpdateViewFromModel(id); };
+    }
+
+    // A slider made by the factory from its element, sized and finished as
+    // the builder would.
+    std::unique_ptr<ISlider> Make(const std::string& xml, int w = 40, int h = 100)
+    {
+        std::unique_ptr<ISlider> slider = mWidgets.Create<ISlider>(
+            xml, "S", [](const XmlNode* node, const std::string& name, SShared& shared)
+            { return CreateSlider(node, name, nullptr, shared); });
+        slider->setSize(w, h);
+        slider->UpdateAfterChildrenLoading();
+        return slider;
+    }
+
+    std::string Error(const std::string& xml)
+    {
+        try
+        {
+            Make(xml);
+        }
+        catch (const Vantrel::CException& e)
+        {
+            return e.what();
+        }
+        return "no error";
+    }
+
+    float Value(uint32_t id) { return mModel.Find(id)->mValue; }
+
+    static void Press(ISlider& s, float x, float y, juce::ModifierKeys mods = LeftButton())
+    {
+        s.mouseDown(MouseEventFor(s, {{x, y}, mods, 1, {x, y}, false}));
+    }
+    static void DragTo(ISlider& s, float x, float y, juce::ModifierKeys mods = LeftButton())
+    {
+        s.mouseDrag(MouseEventFor(s, {{x, y}, mods, 1, {0.0f, 0.0f}, true}));
+    }
+    static void Release(ISlider& s, float x, float y)
+    {
+        s.mouseUp(MouseEventFor(s, {{x, y}, juce::ModifierKeys(), 1, {x, y}, true}));
+    }
+
+    FakeParamModel mModel;
+    WidgetBuilder mWidgets{mModel};
+};
+
+TEST_F(SliderTest, AttributesDefaultsMappingsAndErrors)
+{
+    auto bare = Make(R"(<slider title="S" param="Gain"/>)");
+    EXPECT_EQ(bare->mOrientation, 1);
+    EXPECT_TRUE(bare->mFineTune);
+    EXPECT_TRUE(bare->mUnboundedDrag);
+    EXPECT_EQ(bare->mDragReleasePos, 0);
+    EXPECT_FALSE(bare->mUseWheel);
+    EXPECT_EQ(bare->mMapping.GetMaximum(), 100.0f);
+    EXPECT_EQ(bare->mMapping.GetPrecision(), 1);
+
+    auto range = Make(R"(<slider title="S" param="Level" mapping-min="20" mapping-max="20000"/>)");
+    EXPECT_TRUE(range->mHasMapping);
+    EXPECT_EQ(range->mMapping.GetMinimum(), 20.0f);
+    EXPECT_EQ(range->mMapping.GetMaximum(), 20000.0f);
+    mModel.Write(kLevel, 1.0f);
+    EXPECT_EQ(range->GetParamValueString(kLevel), "20000");
+
+    auto one = Make(R"(<slider title="S" param="Level" mapping-min="0" mapping-max="10" mapping-precision="1"/>)");
+    EXPECT_EQ(one->mMapping.GetPrecision(), 1);
+    EXPECT_EQ(one->mMapping.GetFineTunePrecision(), 1);
+
+    EXPECT_NE(Error(R"(<slider title="S" param="Level" mapping="linear"/>)")
+                  .find("Attribute (mapping-min) required not defined"),
+              std::string::npos);
+    EXPECT_NE(Error(R"(<softknob title="S" param="Level" drag-release-pos="top"/>)")
+                  .find("softknob: unknown drag-release-pos : 'top'"),
+              std::string::npos);
+}
+
+TEST_F(SliderTest, WritesRoundSnapMirrorAndSignal)
+{
+    auto modes = Make(R"(<slider title="S" param="Mode"/>)");
+    const struct
+    {
+        float mDisplay;
+        float mWritten;
+    } snaps[] = {{1.0f, 1.0f}, {0.99f, 1.0f}, {0.19f, 0.0f}, {0.5f, 0.5f}};
+    for (const auto& c : snaps)
+    {
+        EXPECT_EQ(modes->WriteValue(kMode, modes->MappingFor(kMode), false, c.mDisplay), c.mWritten);
+        EXPECT_EQ(Value(kMode), c.mWritten) << c.mDisplay;
+    }
+
+    auto gain = Make(R"(<slider title="S" param="Gain"/>)");
+    std::vector<std::pair<double, double>> scaled;
+    gain->mValueScaledChanged.connect([&](double id, double value) { scaled.emplace_back(id, value); });
+    gain->WriteValue(kGain, gain->MappingFor(kGain), true, 0.12341f);
+    EXPECT_FLOAT_EQ(Value(kGain), 0.1234f);
+    EXPECT_EQ(gain->GetParamValueString(kGain), "12.34");
+    ASSERT_EQ(scaled.size(), 1u);
+    EXPECT_EQ(scaled[0].first, kGain);
+    EXPECT_NEAR(scaled[0].second, 12.34, 1e-4);
+    gain->mFineTuneOffset = 0.0f;
+    gain->WriteValue(kGain, gain->MappingFor(kGain), false, 0.12341f);
+    EXPECT_FLOAT_EQ(Value(kGain), 0.123f);
+    EXPECT_EQ(gain->GetParamValueString(kGain), "12.3");
+    // Coarse rounding keeps the fine part the gesture started with.
+    gain->mFineTuneOffset = ISlider::ComputeFineTuneOffset(gain->mMapping, 12.34f);
+    gain->WriteValue(kGain, gain->MappingFor(kGain), false, 0.5f);
+    EXPECT_NEAR(Value(kGain), 0.5004f, 1e-5f);
+
+    auto reversed = Make(R"(<slider title="S" param="Level" reverse="1"/>)");
+    EXPECT_FLOAT_EQ(reversed->WriteValue(kLevel, reversed->MappingFor(kLevel), false, 0.2f), 0.2f);
+    EXPECT_FLOAT_EQ(Value(kLevel), 0.8f);
+
+    auto offset = Make(R"(<slider title="S" param="Mode" discrete-value-offset="1"/>)");
+    mModel.Write(kMode, 0.0f);
+    EXPECT_EQ(offset->GetParamValueString(kMode), "1");
+    mModel.Write(kMode, 1.0f);
+    EXPECT_EQ(offset->GetParamValueString(kMode), "5");
+}
+
+TEST_F(SliderTest, TooltipTemplateSlotsAndPlacementInParent)
+{
+    mModel.Find(kGain)->mValueText = "440";
+    auto tip = Make(R"(<slider title="S" param="Gain" slider-tooltip="Tuning @ Hz"/>)");
+    std::vector<STooltipEntry> entries;
+    tip->GetTooltipEntries(entries);
+    ASSERT_FALSE(entries.empty());
+    EXPECT_EQ(entries.back().mValue, "Tuning 440 Hz");
+    SlotOf<void(const std::string&)>(*tip, "SetSliderTooltip")("plain");
+    tip->GetTooltipEntries(entries);
+    EXPECT_EQ(entries.back().mValue, "440");
+    SlotOf<void(int)>(*tip, "DisableWheel")(0);
+    EXPECT_TRUE(tip->mUseWheel);
+    SlotOf<void(int)>(*tip, "Reverse")(1);
+    EXPECT_TRUE(tip->mReverse);
+
+    SmartComponent parent("P");
+    parent.setSize(60, 120);
+    auto mover = Make(R"(<slider title="S" param="Level" move-in-parent="1" reverse="1"/>)", 10, 20);
+    parent.addAndMakeVisible(mover.get());
+    for (const auto& [value, top] : {std::pair<float, int>{1.0f, 0}, {0.0f, 100}, {0.5f, 50}})
+    {
+        mModel.Write(kLevel, value);
+        EXPECT_EQ(mover->getY(), top) << value;
+    }
+    parent.removeChildComponent(mover.get());
+}
+
+TEST_F(SliderTest, AutomaticResetGlidesToTheDefaultInTenWrites)
+{
+    for (const bool reverse : {false, true})
+    {
+        auto slider = Make(std::string(R"(<slider title="S" param="Level" automatic-reset-ms="100" reverse=")") +
+                           (reverse ? "1" : "0") + "\"/>");
+        mModel.Write(kLevel, 0.9f);
+        mModel.mWrites.clear();
+        slider->StartAutomaticReset();
+        DriveTimer(slider->GetResetTimer(), 10);
+        const std::vector<SFakeWrite> writes = mModel.WritesOf(kLevel);
+        ASSERT_EQ(writes.size(), 10u);
+        EXPECT_EQ(writes.back().mValue, 0.25f);
+        EXPECT_GT(writes.front().mValue, writes[5].mValue);
+        slider->GetResetTimer().stopTimer();
+    }
+    auto none = Make(R"(<slider title="S" param="Level" automatic-reset-ms="0"/>)");
+    none->StartAutomaticReset();
+    EXPECT_FALSE(none->GetResetTimer().isTimerRunning());
+}
+
+TEST_F(SliderTest, DragsSensitivitiesAndAnchors)
+{
+    auto slider = Make(R"(<slider title="S" param="Level" unbounded-drag="0"/>)", 40, 100);
+    mModel.Write(kLevel, 0.0f);
+    Press(*slider, 20, 50);
+    DragTo(*slider, 20, 50 - 250);
+    EXPECT_EQ(Value(kLevel), 1.0f);
+    DragTo(*slider, 20, 50 - 200);
+    EXPECT_FLOAT_EQ(Value(kLevel), 0.8f);
+    Release(*slider, 20, -150);
+
+    // Ctrl from the start: fine steps; ctrl pressed mid-drag continues from
+    // the value reached.
+    mModel.Write(kLevel, 0.0f);
+    const juce::ModifierKeys ctrl(juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier);
+    Press(*slider, 20, 50, ctrl);
+    DragTo(*slider, 20, 10, ctrl);
+    EXPECT_NEAR(Value(kLevel), 40 * 0.00025f, 1e-6f);
+    Release(*slider, 20, 10);
+    mModel.Write(kLevel, 0.0f);
+    Press(*slider, 20, 50);
+    DragTo(*slider, 20, 40);
+    EXPECT_NEAR(Value(kLevel), 0.04f, 1e-6f);
+    DragTo(*slider, 20, 40, ctrl);
+    EXPECT_NEAR(Value(kLevel), 0.04f, 1e-6f);
+    DragTo(*slider, 20, 0, ctrl);
+    EXPECT_NEAR(Value(kLevel), 0.04f + 40 * 0.00025f, 1e-5f);
+    Release(*slider, 20, 0);
+
+    const juce::ModifierKeys right(juce::ModifierKeys::rightButtonModifier);
+    EXPECT_FLOAT_EQ(slider->GetDragSensitivity(MouseEventFor(*slider, {{0, 0}, right}), kLevel), 0.00025f);
+    auto coarse = Make(R"(<slider title="S" param="Level" fine-tune="0"/>)");
+    EXPECT_FLOAT_EQ(coarse->GetDragSensitivity(MouseEventFor(*coarse, {{0, 0}, right}), kLevel), 0.004f);
+    auto pair = Make(R"(<slider title="S" param="Pair"/>)");
+    EXPECT_FLOAT_EQ(pair->GetDragSensitivity(MouseEventFor(*pair, {{0, 0}, LeftButton()}), kPair), 1.0f / 50.0f);
+    EXPECT_FLOAT_EQ(pair->GetDragSensitivity(MouseEventFor(*pair, {{0, 0}, ctrl}), kPair), 1.0f / 200.0f);
+    auto wide = Make(R"(<slider title="S" param="Wide"/>)");
+    EXPECT_FLOAT_EQ(wide->GetDragSensitivity(MouseEventFor(*wide, {{0, 0}, LeftButton()}), kWide), 0.004f);
+    auto follow = Make(R"(<slider title="S" param="Level" horizontal="1" follow-mouse="1"/>)", 200, 20);
+    EXPECT_FLOAT_EQ(follow->GetDragSensitivity(MouseEventFor(*follow, {{0, 0}, LeftButton()}), kLevel), 0.005f);
+
+    // Past 1 a wrapping slider continues from 0.
+    auto wrap = Make(R"(<slider title="S" param="Level" value-wrap="1" unbounded-drag="0"/>)");
+    mModel.Write(kLevel, 0.9f);
+    Press(*wrap, 20, 50);
+    DragTo(*wrap, 20, 0);
+    EXPECT_NEAR(Value(kLevel), 0.1f, 1e-5f);
+    Release(*wrap, 20, 0);
+}
+
+TEST_F(SliderTest, ReleasePositionDoubleClickAndWheel)
+{
+    // A slider whose build hook never ran: the release at the value still
+    // divides by a height of at least 1.
+    auto slider = Make(R"(<slider title="S" param="Level" drag-release-pos="value"/>)");
+    slider->mReferenceHeight = 0;
+    EXPECT_EQ(slider->HeightScale(), 100.0f);
+    slider->mReferenceHeight = 100;
+    EXPECT_EQ(slider->GetValueRectangle(8, 0.25f).getCentre(), juce::Point<float>(20.0f, 73.0f));
+
+    auto reset = Make(R"(<slider title="S" param="Level"/>)");
+    mModel.Write(kLevel, 0.7f);
+    reset->setEnabled(false);
+    reset->mouseDoubleClick(MouseEventFor(*reset, {{5, 5}, LeftButton(), 2}));
+    EXPECT_EQ(Value(kLevel), 0.25f);
+    mModel.Find(kLevel)->mResetable = false;
+    mModel.Write(kLevel, 0.7f);
+    reset->mouseDoubleClick(MouseEventFor(*reset, {{5, 5}, LeftButton(), 2}));
+    EXPECT_EQ(Value(kLevel), 0.7f);
+    // Disabled sliders ignore presses and drags.
+    mModel.mWrites.clear();
+    Press(*reset, 5, 50);
+    DragTo(*reset, 5, 0);
+    EXPECT_TRUE(mModel.mWrites.empty());
+
+    auto wheel = Make(R"(<slider title="S" param="Mode" use-wheel="1" discrete-wheel="1"/>)");
+    mModel.Write(kMode, 0.0f);
+    juce::MouseWheelDetails up{0.0f, 1.0f, false, false, false};
+    wheel->mouseWheelMove(MouseEventFor(*wheel), up);
+    EXPECT_EQ(Value(kMode), 0.25f);
+    mModel.Write(kMode, 1.0f);
+    wheel->mouseWheelMove(MouseEventFor(*wheel), up);
+    EXPECT_EQ(Value(kMode), 1.0f);
+
+    auto level = Make(R"(<slider title="S" param="Level" use-wheel="1" unbounded-drag="0"/>)");
+    mModel.Write(kLevel, 0.5f);
+    level->mouseEnter(MouseEventFor(*level));
+    level->mouseWheelMove(MouseEventFor(*level), up);
+    level->mouseWheelMove(MouseEventFor(*level), up);
+    EXPECT_NEAR(Value(kLevel), 0.5f + 20 * 0.004f, 1e-5f);
+    // Shift reads the horizontal delta.
+    juce::MouseWheelDetails sideways{1.0f, 0.0f, false, false, false};
+    const float before = Value(kLevel);
+    level->mouseWheelMove(MouseEventFor(*level, {{0, 0}, juce::ModifierKeys(juce::ModifierKeys::shiftModifier)}),
+                          sideways);
+    EXPECT_GT(Value(kLevel), before);
+}
+
+// A feature that records what the composer hands it and answers from
+// settings, to check the fan-out.
+std::vector<std::string>* gProbeLog = nullptr;
+
+template <class C> class WithProbeA : public SliderFeature<WithProbeA<C>, C>
+{
+public:
+    void FeatureDraw(juce::Graphics&) { gProbeLog->push_back("drawA"); }
+    void FeaturePick(int, const juce::MouseEvent&, int& id) { id = 100; }
+    float FeatureSensitivity(const juce::MouseEvent&, int) { return 0.5f; }
+    SDraggedValue FeatureDraggedValue(int, float, float) { return {0.3f, true}; }
+};
+
+template <class C> class WithProbeB : public SliderFeature<WithProbeB<C>, C>
+{
+public:
+    void FeatureDraw(juce::Graphics&) { gProbeLog->push_back("drawB"); }
+    void FeaturePick(int, const juce::MouseEvent&, int& id) { id = 200; }
+    float FeatureSensitivity(const juce::MouseEvent&, int)
+    {
+        gProbeLog->push_back("sensitivityB");
+        return 0.7f;
+    }
+};
+
+TEST_F(SliderTest, ComposerFoldsDrawOrderAndPicks)
+{
+    std::vector<std::string> log;
+    gProbeLog = &log;
+    using Probe = SliderComposer<SoftBar, WithProbeA, WithProbeB>;
+    std::unique_ptr<ISlider> slider(mWidgets.Create<ISlider>(
+        R"(<softbar title="S" param="Gain"><multiple_params param="Level"/><multiple_params param="Gain"/></softbar>)", "S",
+        [](const XmlNode* node, const std::string& name, SShared& shared)
+        { return Probe::Create(node, name, nullptr, shared); }));
+    slider->setSize(20, 50);
+    EXPECT_EQ(slider->GetParamIdFromIdx(static_cast<size_t>(0)), kGain);
+    juce::Image image(juce::Image::ARGB, 20, 50, true);
+    juce::Graphics g(image);
+    slider->DrawContent(g);
+    EXPECT_EQ(log, (std::vector<std::string>{"drawA", "drawB"}));
+    log.clear();
+    EXPECT_EQ(slider->GetCustomSensitivity(MouseEventFor(*slider), kGain), 0.5f);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(slider->GetDraggedValue(kGain, 0.0f, 0.1f).mValue, 0.3f);
+    int id = 0;
+    slider->PickEditedParam(ISlider::kPress, MouseEventFor(*slider), id);
+    EXPECT_EQ(id, 200);
+    slider->mDisplayMode = 1;
+    slider->DrawContent(g);
+    EXPECT_EQ(log, (std::vector<std::string>{"drawA", "drawB"}));
+    gProbeLog = nullptr;
+
+    auto quiet = Make(R"(<softknob title="S" param="Level" show-standard-tooltip="0"/>)");
+    std::vector<STooltipEntry> entries;
+    quiet->GetTooltipEntries(entries);
+    EXPECT_TRUE(entries.empty());
+    mWidgets.Shared().Style("tipless", R"(<style show-standard-tooltip="0"/>)");
+    auto styled = Make(R"(<softknob title="S" param="Level" predefined-style="tipless"/>)");
+    styled->mEditedParamId = static_cast<int>(kLevel);
+    styled->GetTooltipEntries(entries);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_TRUE(entries[0].mFlag);
+}
+
+TEST_F(SliderTest, FactoryViewsKeysAndErrors)
+{
+    using KnobFader = SliderComposer<SoftKnob, WithFader>;
+    EXPECT_NE(dynamic_cast<KnobFader*>(Make(R"(<softknob title="S" param="Level" type="fader" fader-size="8"/>)").get()),
+              nullptr);
+    EXPECT_NE(Error(R"(<softknob title="S" param="Level" type="Fader"/>)")
+                  .find("ISlider: slider unknown. view:'softknob', type='Fader'"),
+              std::string::npos);
+    EXPECT_NE(dynamic_cast<SoftBar*>(Make(R"(<slider title="S" param="Level" view="softbar"/>)").get()), nullptr);
+    auto bar = Make(R"(<softbar title="S" param="Level" view="softknob"/>)");
+    EXPECT_EQ(dynamic_cast<SoftKnob*>(bar.get()), nullptr);
+    EXPECT_NE(dynamic_cast<SoftBar*>(bar.get()), nullptr);
+    EXPECT_NE(Error(R"(<slider title="S" param="Level" view="knob"/>)").find("ISlider: view unknown:'knob'"),
+              std::string::npos);
+    EXPECT_NE(Error(R"(<slider title="S" param="Level" view="knob" type="fader"/>)")
+                  .find("ISlider: slider unknown. view:'knob', type='fader'"),
+              std::string::npos);
+    EXPECT_NE(Error(R"(<textslider title="S" param="Level"/>)").find("ISlider: view unknown:'textslider'"),
+              std::string::npos);
+    EXPECT_NE(dynamic_cast<SliderComposer<SoftKnob>*>(Make(R"(<softknob title="S" param="Level" type="slider"/>)").get()),
+              nullptr);
+    mWidgets.Shared().Style("stepped", R"(<style type="discretized" steps="5"/>)");
+    using SlidingSteps = SliderComposer<SlidingKnob, WithDiscretization>;
+    EXPECT_NE(dynamic_cast<SlidingSteps*>(Make(R"(<slidingknob title="S" param="Level" predefined-style="stepped"/>)").get()),
+              nullptr);
+    EXPECT_EQ(SliderTypeKeys().size(), 24u);
+
+    // Through the builder: children of a slider never become components.
+    SmartComponent* built = mWidgets.Build(
+        R"(<softknob title="K" x="0" y="0" w="50" h="50" param="Level"><smartcomponent title="Child" x="0" y="0" w="5" h="5"/></softknob>)",
+        "K");
+    ASSERT_NE(built, nullptr) << mWidgets.LastError();
+    EXPECT_EQ(mWidgets.Builder()->GetComponent("Child"), nullptr);
+}
+
+TEST_F(SliderTest, RingKnobPaintsItsRingAndValueArc)
+{
+    auto* knob = dynamic_cast<ISlider*>(mWidgets.Build(
+        R"(<softknob title="K" x="0" y="0" w="100" h="100" param="Level" bg-color="FF303030" fg-color="FFE0A040"/>)",
+        "K"));
+    ASSERT_NE(knob, nullptr) << mWidgets.LastError();
+    mModel.Write(kLevel, 0.5f);
+    const juce::Image image = Render(*knob);
+    // Ring band at radius 40 (0.8 R): value arc on the left half, track on
+    // the right.
+    EXPECT_TRUE(Near(Pixel(image, 50 - 28, 50 - 28), kArc, 8)) << Hex(Pixel(image, 22, 22));
+    EXPECT_TRUE(Near(Pixel(image, 50 + 28, 50 - 28), kRing, 8)) << Hex(Pixel(image, 78, 22));
+    EXPECT_EQ(Pixel(image, 50, 50).getAlpha(), 0);
+    EXPECT_EQ(Pixel(image, 50, 95).getAlpha(), 0);
+
+    auto bipolar = Make(R"(<softknob title="S" param="Level" bipolar="1"/>)", 100, 100);
+    bipolar->SetFgColour(kArc);
+    const juce::Image centred = Render(*bipolar);
+    EXPECT_EQ(Pixel(centred, 50, 15).getAlpha(), 0);
+    mModel.Write(kLevel, 0.25f);
+    EXPECT_TRUE(Near(Pixel(Render(*bipolar), 36, 16), kArc, 8)) << Hex(Pixel(Render(*bipolar), 36, 16));
+
+    // Feedback bands are rendered once per distinct input.
+    auto* ring = dynamic_cast<SoftKnob*>(knob);
+    juce::Image band(juce::Image::ARGB, 100, 100, true);
+    juce::Graphics g(band);
+    const SFeedbackSummary summary{0.2f, 0.8f, 0.5f, 0.1f, 0.9f};
+    ring->DrawFeedbackValue(g, summary, kArc, juce::Colour(0x00FFFFFFu), kLevel);
+    ring->DrawFeedbackValue(g, summary, kArc, juce::Colour(0x00FFFFFFu), kLevel);
+    EXPECT_EQ(ring->GetFeedbackRenders(), 1);
+    ring->DrawFeedbackValue(g, {0.8f, 0.2f, 0.5f, 0.1f, 0.9f}, kArc, juce::Colour(0x00FFFFFFu), kLevel);
+    EXPECT_EQ(ring->GetFeedbackRenders(), 1);
+}
+
+TEST_F(SliderTest, BarAreasAndErrors)
+{
+    auto* bar = dynamic_cast<ISlider*>(mWidgets.Build(
+        R"(<softbar title="B" x="0" y="0" w="40" h="100" param="Level" inner-width="20" bg-color="FF303030" fg-color="FFE0A040"/>)",
+        "B"));
+    ASSERT_NE(bar, nullptr) << mWidgets.LastError();
+    auto* soft = dynamic_cast<SoftBar*>(bar);
+    EXPECT_FLOAT_EQ(soft->mInnerWidth, 0.5f);
+    mModel.Write(kLevel, 0.5f);
+    const juce::Image image = Render(*bar);
+    EXPECT_TRUE(Near(Pixel(image, 20, 75), kArc, 4));
+    EXPECT_TRUE(Near(Pixel(image, 20, 25), kRing, 4));
+    EXPECT_EQ(Pixel(image, 5, 75).getAlpha(), 0);
+    EXPECT_NE(Error(R"(<softbar title="S" param="Level" inner-width="20" margin-width="5"/>)")
+                  .find("Can't have both inner-width and margin-width for slider S"),
+              std::string::npos);
+    EXPECT_NE(Error(R"(<slidingknob title="S" param="Level" bipolar="1"/>)").find("S: SlidingKnob can't be bipolar."),
+              std::string::npos);
+    auto sliding = Make(R"(<slidingknob title="S" param="Level" thumb-position="Centered"/>)");
+    EXPECT_EQ(dynamic_cast<SlidingKnob*>(sliding.get())->mThumbPosition, SlidingKnob::kStandard);
+}
+
+TEST_F(SliderTest, FaderJumpsShapesAndReleasePosition)
+{
+    auto fader = Make(R"(<softbar title="S" param="Level" type="fader" fader-size="10" fader-color="FFFFFFFF" unbounded-drag="0"/>)",
+                      20, 100);
+    fader->setVisible(true);
+    EXPECT_EQ(fader->mDragReleasePos, 2);
+    mModel.Write(kLevel, 0.0f);
+    Press(*fader, 10, 25);
+    EXPECT_FLOAT_EQ(Value(kLevel), 0.75f);
+    Release(*fader, 10, 25);
+    // On the thumb: no jump.
+    Press(*fader, 10, 25);
+    EXPECT_FLOAT_EQ(Value(kLevel), 0.75f);
+    Release(*fader, 10, 25);
+    const juce::Image image = Render(*fader);
+    EXPECT_TRUE(Near(Pixel(image, 10, 25), juce::Colours::white, 4));
+
+    auto reset = Make(R"(<softbar title="S" param="Level" type="fader" fader-size="10" automatic-reset-ms="500"/>)");
+    EXPECT_EQ(reset->mDragReleasePos, 1);
+    auto items = Make(R"(<softbar title="S" param="Mode" type="fader" fader-size="10"/>)", 20, 100);
+    EXPECT_FLOAT_EQ(items->GetDragSensitivity(MouseEventFor(*items, {{0, 0}, LeftButton()}), kMode), 1.0f / 200.0f);
+    EXPECT_NE(Error(R"(<softbar title="S" param="Level" type="fader" fader-size="8" fader-shape="square"/>)")
+                  .find("Fader shapesquare doesn't exists."),
+              std::string::npos);
+    EXPECT_NE(Error(R"(<softbar title="S" param="Level" type="fader"/>)")
+                  .find("Fader S needs a fader-image or a fader-size"),
+              std::string::npos);
+    EXPECT_NE(Error(R"(<softbar title="S" param="Level" type="fader" fader-size="8" fader-glow="1" fader-inner-shadow-radius="2"/>)")
+                  .find("S: fader-glow and fader-inner-shadow-radius are exclusive."),
+              std::string::npos);
+}
+
+TEST_F(SliderTest, DiscretizedDragsSnapAndTheSlotChangesTheSteps)
+{
+    mModel.Find(kLevel)->mMapping = Scaled(0.0f, 100.0f, -1, -1);
+    auto stepped = Make(R"(<softknob title="S" param="Level" type="discretized" steps="5" unbounded-drag="0"/>)");
+    mModel.Write(kLevel, 0.0f);
+    Press(*stepped, 20, 50);
+    DragTo(*stepped, 20, 50 - 80);
+    EXPECT_FLOAT_EQ(Value(kLevel), 0.25f);
+    Release(*stepped, 20, 0);
+    EXPECT_EQ(stepped->GetDraggedValue(kLevel, 0.13f, 0.0f).mValue, 0.13f);
+    SlotOf<void(int)>(*stepped, "SetNbDiscretizationSteps")(11);
+    EXPECT_FLOAT_EQ(stepped->GetDraggedValue(kLevel, 0.0f, 0.12f).mValue, 0.1f);
+}
+
+} // namespace
