@@ -33,7 +33,6 @@ public:
     // Decimals shown; -1 lets the display choose.
     int32_t GetPrecision() const { return mPrecision; }
     int32_t GetFineTunePrecision() const { return mFineTunePrecision; }
-    void SetPrecision(int32_t precision) { mPrecision = precision; }
     void SetFineTunePrecision(int32_t precision) { mFineTunePrecision = precision; }
     const IPotardMapping* GetPotardMapping() const { return mCurve; }
 

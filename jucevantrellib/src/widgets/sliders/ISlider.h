@@ -3,6 +3,7 @@
 #include "DeclarativeUI/IViewControlled.h"
 #include "DeclarativeUI/SmartComponent.h"
 #include "basictools/math/mapping/Mapping.h"
+#include "widgets/sliders/SliderLogic.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -28,7 +29,7 @@ struct ISliderAttribute
 {
     // 0 horizontal, 1 vertical.
     int32_t mOrientation = 1;
-    MappingTools::Mapping mMapping;
+    SliderLogic::SliderMapping mMapping;
     int32_t mPrecision = -1;
     int32_t mPrecisionFineTune = -1;
     int32_t mAutomaticResetMs = -1;

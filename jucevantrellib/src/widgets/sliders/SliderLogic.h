@@ -25,6 +25,17 @@ enum EModifier : int32_t
     kFineMask = kCtrl | kRightButton,
 };
 
+// A slider's own value mapping: a parameter's mapping whose precision the
+// slider's attributes may replace.
+class SliderMapping : public MappingTools::Mapping
+{
+public:
+    SliderMapping() = default;
+    SliderMapping(const MappingTools::Mapping& mapping) : Mapping(mapping) {}
+    using Mapping::Mapping;
+    void SetPrecision(int32_t precision) { mPrecision = precision; }
+};
+
 constexpr float kDefaultSensitivity = 0.004f;
 constexpr float kFineSensitivity = 0.00025f;
 constexpr float kPixelsPerItem = 50.0f;
