@@ -23,6 +23,7 @@ run_tree() {
     if [ "$dir" = build ]; then
         # The OpenGL tests run on whatever renderer the virtual display has.
         xvfb-run -a glxinfo -B || true
+        bash scripts/compile-times.sh "$dir" || true
     fi
     (cd "$dir" && ctest --output-on-failure -j"$jobs") || status=1
 }

@@ -1,8 +1,12 @@
 # The slider views, composer, features and factory: synthesised mouse events
-# over the fake parameter model, pixel probes of painted views, under a
-# virtual display.
+# over the fake parameter model, pixel probes of painted views and the
+# product's own knobs, under a virtual display.
 set(_sl_tests "${CMAKE_CURRENT_LIST_DIR}/sliders")
 corvana_add_gtest(sliders_tests LABEL unit XVFB
     SOURCES
         "${_sl_tests}/SliderBaseTests.cpp"
+        "${_sl_tests}/ProductSlidersTests.cpp"
     LIBS declarativeui ui_test_support)
+target_compile_definitions(sliders_tests PRIVATE
+    CORVANA_CONTENT_FILE="${PROJECT_SOURCE_DIR}/resources/Corvana.xml"
+    CORVANA_UI_OUTPUT="${CMAKE_BINARY_DIR}/ui")

@@ -62,10 +62,16 @@ TEST(SliderRounding, DecimalsPrintedAndReadBackWithoutNegativeZero)
 
 TEST(SliderRounding, ACommaDecimalProcessLocaleChangesNothing)
 {
-    const std::string previous = std::setlocale(LC_ALL, nullptr);
+    const std::string previousC = std::setlocale(LC_ALL, nullptr);
     ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr)
         << "the comma_locale fixture compiles de_DE.UTF-8 below the build tree (LOCPATH)";
-    const std::locale previousGlobal = std::locale::global(std::locale("de_DE.UTF-8"));
+    // The C++ global locale with a comma too (a facet: a named locale would
+    // be built through newlocale, which keeps an allocation of its own).
+    struct Comma : std::numpunct<char>
+    {
+        char do_decimal_point() const override { return ','; }
+    };
+    const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new Comma));
     char check[32];
     std::snprintf(check, sizeof(check), "%.1f", 12.34);
     EXPECT_STREQ(check, "12,3");
@@ -74,8 +80,8 @@ TEST(SliderRounding, ACommaDecimalProcessLocaleChangesNothing)
     const Mapping mapping = Precisions(1, 2);
     EXPECT_EQ(RoundToDecimals(12.34, mapping.GetFineTunePrecision()), 12.34f);
     EXPECT_EQ(RoundToDecimals(12.34, mapping.GetPrecision()), 12.3f);
-    std::locale::global(previousGlobal);
-    std::setlocale(LC_ALL, previous.c_str());
+    std::locale::global(previous);
+    std::setlocale(LC_ALL, previousC.c_str());
 }
 
 TEST(SliderModifiers, TokensFlagsAndTheCommandKey)

@@ -595,7 +595,7 @@ float ISlider::MouseDrag(const juce::MouseEvent& e, int paramId, bool write, boo
 
 void ISlider::mouseDown(const juce::MouseEvent& e)
 {
-    if (IsDisabled() || !isEnabled())
+    if (IsDisabled())
     {
         return;
     }

@@ -1,0 +1,91 @@
+// The knobs and faders of the product's own description: built by the real
+// builder with no slider error, inside their section panels without
+// overlapping, drawn, and a drag on the tuning knob edits its parameter in
+// whole hertz.
+#include "testsupport/ui/MouseEvents.h"
+#include "testsupport/ui/ProductWindow.h"
+#include "testsupport/ui/UiTestSupport.h"
+#include "testsupport/ui/WindowChecks.h"
+#include "widgets/sliders/SliderCompositions.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using namespace Vantrel::JuceVantrelLib;
+using namespace Vantrel::JuceVantrelLib::DeclarativeUI;
+using namespace Vantrel::TestSupport::Ui;
+
+std::vector<ISlider*> SlidersOf(juce::Component& root)
+{
+    std::vector<ISlider*> sliders;
+    for (juce::Component* child : root.getChildren())
+    {
+        if (auto* slider = dynamic_cast<ISlider*>(child))
+        {
+            sliders.push_back(slider);
+        }
+        const std::vector<ISlider*> nested = SlidersOf(*child);
+        sliders.insert(sliders.end(), nested.begin(), nested.end());
+    }
+    return sliders;
+}
+
+TEST(ProductSliders, BuildInsideTheirPanelsDrawAndEditInWholeHertz)
+{
+    Log().Clear();
+    ProductWindow window(WindowChecks::Options(CORVANA_CONTENT_FILE, "100%", "Dark"));
+    ASSERT_TRUE(window.Build()) << window.Error();
+    EXPECT_FALSE(Log().Contains("ISlider")) << Log().Text();
+    const std::vector<ISlider*> sliders = SlidersOf(window.Base());
+    EXPECT_GE(sliders.size(), 30u);
+    std::vector<juce::Rectangle<int>> areas;
+    for (ISlider* slider : sliders)
+    {
+        const juce::Rectangle<int> area = window.Base().getLocalArea(slider->getParentComponent(), slider->getBounds());
+        bool inPanel = false;
+        for (const char* panel : {"Section_Engine", "Section_Effects", "Section_Output"})
+        {
+            SmartComponent* section = window.Builder().GetComponent(panel);
+            ASSERT_NE(section, nullptr);
+            inPanel = inPanel ||
+                      window.Base().getLocalArea(section->getParentComponent(), section->getBounds()).contains(area);
+        }
+        EXPECT_TRUE(inPanel) << slider->getName() << " " << area.toString();
+        for (const juce::Rectangle<int>& other : areas)
+        {
+            EXPECT_FALSE(other.intersects(area)) << slider->getName() << " " << area.toString();
+        }
+        areas.push_back(area);
+    }
+    const juce::Image picture = window.PaintSoftware();
+    SavePng(picture, std::string(CORVANA_UI_OUTPUT) + "/window_sliders.png");
+
+    auto* tuning = dynamic_cast<SliderComposer<SoftKnob, WithDiscretization>*>(window.Builder().GetComponent("Knob_Tuning"));
+    ASSERT_NE(tuning, nullptr);
+    FakeParamModel& model = window.Model();
+    const uint32_t id = model.IdOf("Tuning");
+    model.Write(id, 0.5f);
+    model.mWrites.clear();
+    tuning->mUnboundedDrag = false;
+    const juce::Point<float> centre(28.0f, 28.0f);
+    tuning->mouseDown(MouseEventFor(*tuning, {centre, LeftButton(), 1, centre, false}));
+    tuning->mouseDrag(MouseEventFor(*tuning, {centre.translated(0.0f, -50.0f), LeftButton(), 1, centre, true}));
+    tuning->mouseUp(MouseEventFor(*tuning, {centre.translated(0.0f, -50.0f), juce::ModifierKeys(), 1, centre, true}));
+    const std::vector<SFakeWrite> writes = model.WritesOf(id);
+    ASSERT_GE(writes.size(), 3u);
+    EXPECT_EQ(writes.front().mGesture, EFakeGesture::kBeginEdit);
+    EXPECT_EQ(writes.back().mGesture, EFakeGesture::kEndEdit);
+    EXPECT_NEAR(model.Find(id)->mValue, 0.7f, 0.01f);
+    // 400 to 480 Hz in 81 steps: a whole number of hertz.
+    const float hertz = 400.0f + 80.0f * model.Find(id)->mValue;
+    EXPECT_NEAR(hertz, std::round(hertz), 1e-3f);
+    tuning->mouseDoubleClick(MouseEventFor(*tuning, {centre, LeftButton(), 2, centre, false}));
+    EXPECT_FLOAT_EQ(model.Find(id)->mValue, 0.5f);
+}
+
+} // namespace
