@@ -19,13 +19,6 @@ namespace
 
 using namespace DeclarativeUI;
 
-juce::Rectangle<int> Outward(juce::Rectangle<float> r)
-{
-    const int x0 = static_cast<int>(std::floor(r.getX()));
-    const int y0 = static_cast<int>(std::floor(r.getY()));
-    return {x0, y0, static_cast<int>(std::ceil(r.getRight())) - x0, static_cast<int>(std::ceil(r.getBottom())) - y0};
-}
-
 bool IsUnset(juce::Colour c)
 {
     return c.getARGB() == 0x00FFFFFFu;
@@ -129,7 +122,7 @@ void DrawFader(ISlider& slider, const SFaderState& state, juce::Graphics& g)
     const bool disabled = !slider.isEnabled() && !IsUnset(slider.GetDisableColour());
     if (juce::Image* image = slider.FindImage("fader-image"); image != nullptr && image->isValid())
     {
-        const juce::Rectangle<int> r = Outward(thumb);
+        const juce::Rectangle<int> r = OutwardRect(thumb);
         g.setColour(juce::Colours::white);
         g.drawImage(*image, r.getX(), r.getY(), r.getWidth(), r.getHeight(), 0, 0, image->getWidth(),
                     image->getHeight());
@@ -186,7 +179,7 @@ void DrawFader(ISlider& slider, const SFaderState& state, juce::Graphics& g)
     {
         g.setFont(slider.GetFont());
         g.setColour(slider.GetEnabledTextColour());
-        g.drawText(slider.GetParamValueString(shown), Outward(thumb), juce::Justification::centred, true);
+        g.drawText(slider.GetParamValueString(shown), OutwardRect(thumb), juce::Justification::centred, true);
     }
 }
 

@@ -49,7 +49,14 @@ juce::Colour WithDisabled(juce::Colour c, bool disabled, juce::Colour disable)
     return disabled ? c.overlaidWith(disable) : c;
 }
 
-juce::Rectangle<int> Outward(juce::Rectangle<float> r)
+juce::Rectangle<float> ToRect(const SL::SRect& r)
+{
+    return {r.mX, r.mY, r.mW, r.mH};
+}
+
+} // namespace
+
+juce::Rectangle<int> OutwardRect(juce::Rectangle<float> r)
 {
     const int x0 = static_cast<int>(std::floor(r.getX()));
     const int y0 = static_cast<int>(std::floor(r.getY()));
@@ -57,13 +64,6 @@ juce::Rectangle<int> Outward(juce::Rectangle<float> r)
     const int y1 = static_cast<int>(std::ceil(r.getBottom()));
     return {x0, y0, x1 - x0, y1 - y0};
 }
-
-juce::Rectangle<float> ToRect(const SL::SRect& r)
-{
-    return {r.mX, r.mY, r.mW, r.mH};
-}
-
-} // namespace
 
 // ---------------------------------------------------------------- SoftKnob
 
@@ -400,7 +400,7 @@ void SoftKnob::RepaintValues(float a, float b)
     {
         juce::Rectangle<float> bounds = MarkerPath(value).getBounds().expanded(grow);
         bounds.setSize(std::max(bounds.getWidth(), 0.0f), std::max(bounds.getHeight(), 0.0f));
-        repaint(Outward(bounds));
+        repaint(OutwardRect(bounds));
     }
 }
 
@@ -426,7 +426,7 @@ juce::Rectangle<int> SoftKnob::GetRingRangeBounds(std::pair<float, float> range)
     }
     bounds = bounds.expanded(hb + 1.0f);
     bounds.setSize(std::max(bounds.getWidth(), 0.0f), std::max(bounds.getHeight(), 0.0f));
-    return Outward(bounds);
+    return OutwardRect(bounds);
 }
 
 void SoftKnob::RepaintRing(std::pair<float, float> p, std::pair<float, float> q)
@@ -802,8 +802,8 @@ void SoftBar::DrawValueMarker(juce::Graphics& g, juce::Colour colour, juce::Colo
 
 void SoftBar::RepaintValues(float a, float b)
 {
-    repaint(Outward(MarkerRect(a)));
-    repaint(Outward(MarkerRect(b)));
+    repaint(OutwardRect(MarkerRect(a)));
+    repaint(OutwardRect(MarkerRect(b)));
 }
 
 // ---------------------------------------------------------------- SoftImageKnob

@@ -10,6 +10,10 @@
 namespace Vantrel::JuceVantrelLib
 {
 
+// A rectangle widened to whole pixels: left and top floored, right and
+// bottom ceiled.
+juce::Rectangle<int> OutwardRect(juce::Rectangle<float> r);
+
 // The vector-drawn rotary view: a ring whose filled arc shows the value, an
 // optional centre disc with a pointer line, end ticks, a border, overlays and
 // the drawing hooks of the features.
