@@ -10,7 +10,8 @@ if(TARGET uiskin AND TARGET corvanacontroller AND (BUILD_TESTING OR NOT DEFINED 
     target_include_directories(controller_lookandfeel_tests PRIVATE
         "${PROJECT_SOURCE_DIR}/wrapperlib/tests" "${PROJECT_SOURCE_DIR}/wrapperlib/tests/controller")
     target_compile_definitions(controller_lookandfeel_tests PRIVATE
-        CORVANA_CONTENT_FILE="${PROJECT_SOURCE_DIR}/resources/Corvana.xml")
+        CORVANA_CONTENT_FILE="${PROJECT_SOURCE_DIR}/resources/Corvana.xml"
+        CORVANA_MAPPING_FILE="${PROJECT_SOURCE_DIR}/resources/mapping.pref.xml")
 endif()
 
 # The MIDI assignment dialog over the real edit controller (the dialogs'
@@ -25,5 +26,6 @@ if(TARGET declarativeui AND TARGET corvanacontroller AND TARGET ui_test_model
     target_include_directories(dialogs_controller_tests PRIVATE
         "${PROJECT_SOURCE_DIR}/wrapperlib/tests" "${PROJECT_SOURCE_DIR}/wrapperlib/tests/controller")
     target_compile_definitions(dialogs_controller_tests PRIVATE
-        CORVANA_CONTENT_FILE="${PROJECT_SOURCE_DIR}/resources/Corvana.xml")
+        CORVANA_CONTENT_FILE="${PROJECT_SOURCE_DIR}/resources/Corvana.xml"
+        CORVANA_MAPPING_FILE="${PROJECT_SOURCE_DIR}/resources/mapping.pref.xml")
 endif()

@@ -89,8 +89,9 @@ TEST_F(CorvanaContentTest, LoadsAndPassesTheMandatoryChecks)
     ASSERT_EQ(LoadFile(mPath), 0) << mLog.All();
     EXPECT_FALSE(mLog.Contains("error")) << mLog.All();
     InstrumentParamDesc& desc = Desc();
-    EXPECT_EQ(desc.GetNbVstDescriptors(), 88u + 17u + 2080u);
-    EXPECT_EQ(desc.GetFirstMIDICCHelperVstIndex(), 88u + 17u);
+    // 88 instrument parameters and 4 macros.
+    EXPECT_EQ(desc.GetNbVstDescriptors(), 92u + 17u + 2080u);
+    EXPECT_EQ(desc.GetFirstMIDICCHelperVstIndex(), 92u + 17u);
     const ProcessorDescriptor& main = ProcessorDescriptors::GetInstance()->GetMainProcessor();
     EXPECT_EQ(main.mProcessorInstanceName, "Corvana");
     EXPECT_EQ(main.mProcessorType, "./libcorvanaProcessor.so");
@@ -240,6 +241,7 @@ TEST_F(CorvanaContentTest, TwoComponentsReadItOnce)
     std::sort(std::begin(results), std::end(results));
     EXPECT_EQ(results[0], 0) << "one of them parses";
     EXPECT_TRUE(results[1] == 2 || results[1] == 1) << "the other waits or finds it read: " << results[1];
-    EXPECT_EQ(Desc().GetNbVstDescriptors(), 88u + 17u + 2080u);
-    EXPECT_EQ(Desc().GetNbInternalDescriptors(), 6u + 18u + 256u + 6u + 46u);
+    EXPECT_EQ(Desc().GetNbVstDescriptors(), 92u + 17u + 2080u);
+    // The macros' four controls and 4 x 4 links and amounts.
+    EXPECT_EQ(Desc().GetNbInternalDescriptors(), 6u + 18u + 256u + 6u + 46u + 4u + 32u);
 }

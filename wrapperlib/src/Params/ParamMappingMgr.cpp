@@ -70,6 +70,16 @@ int32_t Index(float value, size_t items)
     return static_cast<int32_t>(std::max<int64_t>(index, 0));
 }
 
+// "Macro Edited" counts "None" and one item per macro; without items it
+// stands for eight macros.
+constexpr int32_t kDefaultEditedMacroItems = 9;
+
+int32_t EditedMacroItems(BaseParameter& edited)
+{
+    const size_t items = edited.GetNbItems();
+    return items >= 2 && items <= 1024 ? static_cast<int32_t>(items) : kDefaultEditedMacroItems;
+}
+
 } // namespace
 
 // Everything the audio thread reads, built on the message thread after each
@@ -555,7 +565,11 @@ bool ParamMappingMgr::InitMappingParams(uint32_t slot, int32_t instrumentIndex)
         state.mDisplayNames.clear();
         if (!mFamilies.empty())
         {
-            const MappingPage& page = mFamilies.front().mPages.at(static_cast<size_t>(instrument));
+            // A dest-kind family has its single page only: a configuration
+            // of such families would otherwise never load any slot.
+            const MappingFamily& first = mFamilies.front();
+            const size_t pageIndex = first.mType == kFamilyDest ? 0 : static_cast<size_t>(instrument);
+            const MappingPage& page = first.mPages.at(pageIndex);
             auto record = [&](const std::string& displayName, const std::string& name)
             {
                 if (displayName.empty() || name.empty())
@@ -624,6 +638,25 @@ bool ParamMappingMgr::InitMappingParams(uint32_t slot, int32_t instrumentIndex)
 }
 
 // ---- Helpers -------------------------------------------------------------
+
+std::string ParamMappingMgr::MacroLabel(uint32_t mappedId) const
+{
+    for (size_t i = 0; i < mMacroIds.size(); ++i)
+    {
+        if (mMacroIds[i] == mappedId && i < mMacroNames.size() && !mMacroNames[i].empty())
+        {
+            return mMacroNames[i];
+        }
+    }
+    return mParamDescProxy.GetDescriptor(mappedId).mDisplayName;
+}
+
+int32_t ParamMappingMgr::SinglePresetSlot() const
+{
+    // A single preset plays in part slot 1; when no instrument was loaded
+    // there, the instrument is slot 0's own (its macros' links live there too).
+    return mParamDescProxy.GetNbVstParams(1) > 0 ? 1 : 0;
+}
 
 BaseParameter* ParamMappingMgr::FindParam(uint32_t id) const
 {
@@ -1000,8 +1033,8 @@ void ParamMappingMgr::LoadCurrentSlot(bool force)
         SetSelectorsSkin("");
         if (mPresetManager != nullptr && mPresetManager->GetPresetMode() == 0)
         {
-            mControllerSlot = 1;
-            mCurrentSlot = 1;
+            mControllerSlot = SinglePresetSlot();
+            mCurrentSlot = mControllerSlot;
         }
         const int32_t s = std::clamp<int32_t>(mCurrentSlot, 0, 2);
         struct SRemembered
@@ -1093,17 +1126,28 @@ void ParamMappingMgr::LoadCurrentSlot(bool force)
                     }
                     if (!keep)
                     {
-                        if (!family->mDefaultMapping || i >= page.size())
+                        const bool chosenByConfiguration = family->mDefaultMapping && i < page.size();
+                        // A link that the configuration does not choose keeps
+                        // its target and shows it; only an empty one shows "-".
+                        if (!chosenByConfiguration && target == -1)
                         {
                             if (owner != kNone)
                             {
+                                // A macro's own selector names the macro.
+                                const auto info = mMappedParams.find(owner);
+                                const bool macro = info != mMappedParams.end() && info->second.mNbLinks >= 2;
                                 for (IParamSelectorView* selector : mComponentsByParam.at(owner))
                                 {
-                                    selector->SetComponentSkin("-");
+                                    selector->SetComponentSkin(macro && selector->GetLinkPosition() == -1
+                                                                   ? MacroLabel(owner)
+                                                                   : std::string("-"));
                                 }
                             }
                             continue;
                         }
+                    }
+                    if (!keep && family->mDefaultMapping && i < page.size())
+                    {
                         size_t entryIndex = i;
                         if (GetCurrentControllerName() == kDorvikTwo && pageNumber != 22 &&
                             pageNumber != 25 && pageNumber != 36 && pageNumber != 37)
@@ -1188,7 +1232,7 @@ void ParamMappingMgr::OnPresetChanged()
     try
     {
         const bool linked = mPresetManager->AreMacrosLinked();
-        mControllerSlot = 1;
+        mControllerSlot = SinglePresetSlot();
         if (mPresetManager->GetPresetMode() == 1)
         {
             const int32_t part = mPresetManager->GetSelectedPart();
@@ -2144,12 +2188,16 @@ int32_t ParamMappingMgr::GetEditedMacroIndex()
     {
         return -1;
     }
-    return SaturatingCast<int32_t>(9.0f * ValueOf(edited), 0, 8);
+    // Read and written on the parameter's own item scale, as the macro
+    // selection for assignment reads it.
+    return Index(ValueOf(edited), static_cast<size_t>(EditedMacroItems(*edited)));
 }
 
 void ParamMappingMgr::SetEditedMacroIndex(int32_t n)
 {
-    const float value = static_cast<float>(n) * 0.125f;
+    BaseParameter* edited = Control(Modifier::kMacroEdited);
+    const int32_t items = edited != nullptr ? EditedMacroItems(*edited) : kDefaultEditedMacroItems;
+    const float value = static_cast<float>(n) / static_cast<float>(items - 1);
     WriteControl(Modifier::kMacroEdited, value, 2);
     if (value > 0.0f && mPresetManager != nullptr && mPresetManager->AreMacrosLinked())
     {
@@ -2565,16 +2613,7 @@ void ParamMappingMgr::UpdateSelectorsOfMapped(uint32_t mappedId, int32_t targetI
         }
         else if (selectorPosition == -1 && links >= 2)
         {
-            std::string label;
-            for (size_t i = 0; i < mMacroIds.size(); ++i)
-            {
-                if (mMacroIds[i] == mappedId && i < mMacroNames.size())
-                {
-                    label = mMacroNames[i];
-                }
-            }
-            selector->SetComponentSkin(label.empty() ? mParamDescProxy.GetDescriptor(mappedId).mDisplayName
-                                                     : label);
+            selector->SetComponentSkin(MacroLabel(mappedId));
         }
         if (targetId != -1)
         {

@@ -205,6 +205,9 @@ private:
     bool LoadSlotPages(const rapidxml::xml_node<char>& element, MappingFamily& family);
 
     // Helpers.
+    int32_t SinglePresetSlot() const;
+    // The macro's name, else its display name.
+    std::string MacroLabel(uint32_t mappedId) const;
     void ListenToParam(int32_t id);
     void StopListening(uint32_t id);
     BaseParameter* FindParam(uint32_t id) const;

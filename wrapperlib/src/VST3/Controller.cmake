@@ -58,6 +58,7 @@ if(TARGET wrapperlib AND TARGET vst3sdk AND TARGET vst3support AND TARGET corvan
                 ${_corvana_controller_tests}/HostKeyColourTests.cpp
                 ${_corvana_controller_tests}/ControllerDisplayTests.cpp
                 ${_corvana_controller_tests}/ControllerSlotTests.cpp
+                ${_corvana_controller_tests}/ControllerMappingTests.cpp
             LIBS corvanacontroller presettreegen)
         target_include_directories(corvanacontroller_tests PRIVATE "${PROJECT_SOURCE_DIR}/wrapperlib/tests")
 
@@ -81,6 +82,7 @@ if(TARGET wrapperlib AND TARGET vst3sdk AND TARGET vst3support AND TARGET corvan
         endif()
         target_compile_definitions(corvanacontroller_tests PRIVATE
             CORVANA_CONTENT_FILE="${PROJECT_SOURCE_DIR}/resources/Corvana.xml"
+            CORVANA_MAPPING_FILE="${PROJECT_SOURCE_DIR}/resources/mapping.pref.xml"
             CORVANA_CONTROLLER_FIXTURES="${_corvana_controller_tests}/fixtures")
 
         # The controller inside the built bundle, hosted by JUCE's VST 3 classes

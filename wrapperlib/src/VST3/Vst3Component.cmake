@@ -77,7 +77,7 @@ add_custom_command(TARGET Corvana POST_BUILD
     COMMAND "${CMAKE_COMMAND}" -E copy_if_different "${PROJECT_SOURCE_DIR}/resources/Corvana.xml"
             "${_bundle_resources}/Corvana.xml"
     VERBATIM)
-foreach(_resource log.conf Corvana_actions.xml)
+foreach(_resource log.conf Corvana_actions.xml mapping.pref.xml)
     if(EXISTS "${PROJECT_SOURCE_DIR}/resources/${_resource}")
         add_custom_command(TARGET Corvana POST_BUILD
             COMMAND "${CMAKE_COMMAND}" -E copy_if_different "${PROJECT_SOURCE_DIR}/resources/${_resource}"

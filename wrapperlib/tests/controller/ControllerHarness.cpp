@@ -220,6 +220,10 @@ void ControllerFixture::SetUp()
     std::ostringstream text;
     text << content.rdbuf();
     mContent = text.str();
+    std::ifstream mapping(CORVANA_MAPPING_FILE, std::ios::binary);
+    std::ostringstream mappingText;
+    mappingText << mapping.rdbuf();
+    mMappingConfig = mappingText.str();
     Vantrel::Resources::GetInstance()->SetResourcesFolder(mFolder.MakeFolder("Resources"));
     CLog::GetInstance()->LoadConf(mFolder.WriteFile(
         "log.conf", "gui notice\nstate notice\nmidi info\naudio_engine notice\ndescription notice\n"));
@@ -254,6 +258,10 @@ Steinberg::tresult ControllerFixture::Initialize(BaseController* controller, con
 BaseController* ControllerFixture::Construct()
 {
     mFolder.WriteFile("Resources/Corvana.xml", mContent);
+    if (!mMappingConfig.empty())
+    {
+        mFolder.WriteFile("Resources/mapping.pref.xml", mMappingConfig);
+    }
     Steinberg::FUnknown* created = BaseController::CreateInstance(nullptr);
     auto* controller = dynamic_cast<BaseController*>(static_cast<Steinberg::Vst::IEditController*>(created));
     EXPECT_NE(controller, nullptr);

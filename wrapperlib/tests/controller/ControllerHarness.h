@@ -131,6 +131,8 @@ protected:
 
     // The content description that Create installs; tests may edit it first.
     std::string mContent;
+    // The product's mapping configuration, installed beside it (empty: none).
+    std::string mMappingConfig;
     Vantrel::TestSupport::TempFolder mFolder;
     std::unique_ptr<Vantrel::TestSupport::ScopedUserFolders> mUserFolders;
     std::unique_ptr<LogCapture> mLog;
