@@ -471,4 +471,54 @@ TEST_F(EditorInHost, OpenGLDrawsACompleteInterface)
     ExpectNotBlank(shot);
 }
 
+// A 50-pixel drag up on the tuning knob retunes the played note by 16 Hz at
+// A4 (0.5 to 0.7 of 400..480 Hz, in whole hertz); a double-click brings the
+// knob back to its default and the note back to its pitch.
+TEST_F(EditorInHost, DraggingTheTuningKnobRetunesTheNoteAndADoubleClickRestoresIt)
+{
+    Open();
+    std::string error;
+    const auto map = ReadUiMap(UiMap(), error);
+    ASSERT_TRUE(error.empty()) << error;
+    const auto knob = map.find("Knob_Tuning");
+    ASSERT_NE(knob, map.end()) << "Knob_Tuning is not in the UI map";
+    juce::AudioProcessorParameter* tuning = nullptr;
+    for (juce::AudioProcessorParameter* parameter : mHost.Plugin()->getParameters())
+    {
+        if (parameter->getName(64) == "Tuning")
+        {
+            tuning = parameter;
+        }
+    }
+    ASSERT_NE(tuning, nullptr);
+    ASSERT_NEAR(tuning->getValue(), 0.5f, 1e-4f);
+    mHost.StartAudio();
+    const juce::Point<int> centre = knob->second.mBounds.getCentre();
+    mX.MoveTo(centre);
+    PluginHost::Pump(100);
+    mX.Button(1, true);
+    PluginHost::Pump(50);
+    for (int step = 0; step < 10; ++step)
+    {
+        mX.MoveBy(0, -5);
+        PluginHost::Pump(20);
+    }
+    mX.Button(1, false);
+    EXPECT_TRUE(PluginHost::Pump(2000, [&] { return std::fabs(tuning->getValue() - 0.7f) <= 0.01f; }))
+        << tuning->getValue();
+    FocusEditor();
+    const double raised = 130.81 * 456.0 / 440.0;
+    EXPECT_NEAR(Play({"a"}, 300).mFrequency, raised, raised * 0.01);
+
+    mX.MoveTo(centre);
+    PluginHost::Pump(100);
+    mX.Click(centre);
+    PluginHost::Pump(60);
+    mX.Click(centre);
+    EXPECT_TRUE(PluginHost::Pump(2000, [&] { return std::fabs(tuning->getValue() - 0.5f) <= 1e-3f; }))
+        << tuning->getValue();
+    FocusEditor();
+    EXPECT_NEAR(Play({"a"}, 300).mFrequency, 130.81, 130.81 * 0.01);
+}
+
 } // namespace

@@ -337,11 +337,20 @@ public:
 template <class C> class WithProbeB : public SliderFeature<WithProbeB<C>, C>
 {
 public:
-    void FeatureDraw(juce::Graphics&) { gProbeLog->push_back("drawB"); }
+    void FeatureDraw(juce::Graphics&)
+    {
+        if (gProbeLog != nullptr)
+        {
+            gProbeLog->push_back("drawB");
+        }
+    }
     void FeaturePick(int, const juce::MouseEvent&, int& id) { id = 200; }
     float FeatureSensitivity(const juce::MouseEvent&, int)
     {
-        gProbeLog->push_back("sensitivityB");
+        if (gProbeLog != nullptr)
+        {
+            gProbeLog->push_back("sensitivityB");
+        }
         return 0.7f;
     }
 };
@@ -520,6 +529,72 @@ TEST_F(SliderTest, DiscretizedDragsSnapAndTheSlotChangesTheSteps)
     EXPECT_EQ(stepped->GetDraggedValue(kLevel, 0.13f, 0.0f).mValue, 0.13f);
     SlotOf<void(int)>(*stepped, "SetNbDiscretizationSteps")(11);
     EXPECT_FLOAT_EQ(stepped->GetDraggedValue(kLevel, 0.0f, 0.12f).mValue, 0.1f);
+}
+
+TEST_F(SliderTest, RingZonesFollowThePointerOnAKnobWithACentre)
+{
+    using Zoned = SliderComposer<SoftKnob, WithProbeB>;
+    std::unique_ptr<ISlider> slider(mWidgets.Create<ISlider>(
+        R"(<softknob title="S" param="Level" center-color="FF202020"/>)", "S",
+        [](const XmlNode* node, const std::string& name, SShared& shared)
+        { return Zoned::Create(node, name, nullptr, shared); }));
+    slider->setSize(100, 100);
+    slider->UpdateAfterChildrenLoading();
+    auto* knob = dynamic_cast<SoftKnob*>(slider.get());
+    const struct
+    {
+        float mX;
+        float mY;
+        int32_t mZone;
+        int mEdited;
+    } moves[] = {{50, 50, SoftKnob::kZoneCentre, static_cast<int>(kLevel)},
+                 {50, 5, SoftKnob::kZoneRing, 200},
+                 {50, 98, SoftKnob::kZoneCentre, static_cast<int>(kLevel)},
+                 {8, 40, SoftKnob::kZoneRing, 200}};
+    for (const auto& m : moves)
+    {
+        slider->mouseMove(MouseEventFor(*slider, {{m.mX, m.mY}}));
+        EXPECT_EQ(knob->mHoverZone, m.mZone) << m.mX << "," << m.mY;
+        EXPECT_EQ(slider->mEditedParamId, m.mEdited) << m.mX << "," << m.mY;
+        EXPECT_EQ(slider->IsMouseOverSlider(), m.mZone == SoftKnob::kZoneRing);
+        EXPECT_EQ(slider->FeaturesMayPickParam(), m.mZone != SoftKnob::kZoneCentre);
+    }
+    // In the centre the press edits the knob's own parameter.
+    slider->mouseMove(MouseEventFor(*slider, {{50, 50}}));
+    int id = 0;
+    slider->PickEditedParam(ISlider::kPress, MouseEventFor(*slider), id);
+    EXPECT_EQ(id, static_cast<int>(kLevel));
+    slider->mouseExit(MouseEventFor(*slider));
+    EXPECT_EQ(knob->mHoverZone, SoftKnob::kZoneNone);
+}
+
+TEST_F(SliderTest, ImageKnobCentrePictureScalesWithTheHeight)
+{
+    const juce::File picture = juce::File::createTempFile(".png");
+    {
+        juce::Image green(juce::Image::ARGB, 15, 15, true);
+        green.clear(green.getBounds(), juce::Colours::lime);
+        juce::FileOutputStream out(picture);
+        ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(green, out));
+    }
+    const std::string path = picture.getFullPathName().toStdString();
+    auto knob = Make(R"(<softimageknob title="S" param="Level" center-image=")" + path +
+                         R"(" center-image-x="7" center-image-w="15"/>)",
+                     40, 20);
+    auto* image = dynamic_cast<SoftImageKnob*>(knob.get());
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->mCentreImageH, 15);
+    knob->setSize(60, 30);
+    EXPECT_EQ(image->CentreImageRect(), juce::Rectangle<int>(10, 0, 23, 23));
+    const juce::Image painted = Render(*knob);
+    EXPECT_TRUE(Near(Pixel(painted, 10, 5), juce::Colours::lime, 8)) << Hex(Pixel(painted, 10, 5));
+    EXPECT_TRUE(Near(Pixel(painted, 32, 5), juce::Colours::lime, 8)) << Hex(Pixel(painted, 32, 5));
+    EXPECT_EQ(Pixel(painted, 9, 5).getAlpha(), 0);
+    EXPECT_EQ(Pixel(painted, 33, 5).getAlpha(), 0);
+    picture.deleteFile();
+    EXPECT_NE(Error(R"(<softimageknob title="S" param="Level" center-image="/nowhere/cap.png"/>)")
+                  .find("Can't find center-image /nowhere/cap.png for component S"),
+              std::string::npos);
 }
 
 } // namespace
