@@ -16,6 +16,7 @@
 #include "testhost/PluginHost.h"
 #include "testhost/XSession.h"
 #include "testsupport/ScopedEnv.h"
+#include "testsupport/ui/VirtualDisplay.h"
 
 #include <algorithm>
 #include <chrono>
@@ -208,6 +209,7 @@ int main(int argc, char** argv)
     Vantrel::TestSupport::UsePrivateUserFolders();
     // The editor's figures are those of drawing without OpenGL.
     setenv("CORVANA_OPENGL", "0", 1);
+    Vantrel::TestSupport::Ui::PrepareVirtualDisplay();
     juce::ScopedJuceInitialiser_GUI library;
     juce::AudioPluginFormatManager formats;
     formats.addFormat(new juce::VST3PluginFormat());

@@ -8,6 +8,7 @@
 #include "testhost/PluginHost.h"
 #include "testhost/XSession.h"
 #include "testsupport/ScopedEnv.h"
+#include "testsupport/ui/VirtualDisplay.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -53,6 +54,7 @@ protected:
         data.getChildFile("Vantrel/Corvana/resources/log.conf")
             .replaceWithText("OutputFile " + Log().getFullPathName() + "\ngui info\ndescription info\n");
         setenv("CORVANA_UI_MAP", UiMap().getFullPathName().toRawUTF8(), 1);
+        Vantrel::TestSupport::Ui::PrepareVirtualDisplay();
         Library() = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
     }
     static void TearDownTestSuite() { Library().reset(); }

@@ -6,6 +6,7 @@
 #include "AlsaSink.h"
 #include "WavWriter.h"
 #include "testhost/PluginHost.h"
+#include "testsupport/ui/VirtualDisplay.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -88,6 +89,8 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    // Also on a virtual display without a window manager.
+    Vantrel::TestSupport::Ui::PrepareVirtualDisplay();
     juce::ScopedJuceInitialiser_GUI library;
     PluginHost host;
     juce::String error;
