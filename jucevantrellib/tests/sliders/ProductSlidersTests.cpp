@@ -65,7 +65,7 @@ TEST(ProductSliders, BuildInsideTheirPanelsDrawAndEditInWholeHertz)
     const juce::Image picture = window.PaintSoftware();
     SavePng(picture, std::string(CORVANA_UI_OUTPUT) + "/window_sliders.png");
 
-    auto* tuning = dynamic_cast<SliderComposer<SoftKnob, WithDiscretization>*>(window.Builder().GetComponent("Knob_Tuning"));
+    auto* tuning = dynamic_cast<SliderComposer<SoftImageKnob, WithDiscretization>*>(window.Builder().GetComponent("Knob_Tuning"));
     ASSERT_NE(tuning, nullptr);
     FakeParamModel& model = window.Model();
     const uint32_t id = model.IdOf("Tuning");

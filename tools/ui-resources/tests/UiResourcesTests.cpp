@@ -701,8 +701,9 @@ TEST_F(ProductDescription, ComponentsAndActionsExpandWithUniqueTitles)
     EXPECT_EQ(animated, (std::vector<std::string>{"layout Header_Brand", "layout Footer", "animation Build_Info_Panel",
                                                   "animation Build_Info_Panel", "animation AboutPanel"}));
 
-    // Each image exists for every skin and size.
-    ASSERT_EQ(images.size(), 8u);
+    // Each image exists for every skin and size (the eight image knobs' plates
+    // among them).
+    ASSERT_EQ(images.size(), 16u);
     for (std::string image : images)
     {
         if (image.find("__SKIN__") == std::string::npos)
@@ -928,8 +929,9 @@ TEST(UiResources, GeneratorsGiveTheSameBytesEveryTime)
                   0);
     }
     const auto first = FilesBelow(folder / "first");
-    // Four skin images in two skins and two sizes, five predefined images, the font.
-    EXPECT_EQ(first.size(), 22u);
+    // Eight skin images (four of them the image knobs') in two skins and two
+    // sizes, five predefined images, the font.
+    EXPECT_EQ(first.size(), 38u);
     EXPECT_EQ(first.count("bitmap/predefined/CrossBtn_Hover.png"), 1u);
     EXPECT_TRUE(first == FilesBelow(folder / "second"));
     // The build renders from the same sources.
