@@ -10,5 +10,6 @@ if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
     corvana_add_gtest(widgetbase_tests LABEL unit XVFB
         SOURCES
             "${_wb_tests}/LoggerOutputViewTests.cpp"
+            "${_wb_tests}/ButtonTests.cpp"
         LIBS declarativeui ui_test_support)
 endif()

@@ -161,6 +161,15 @@ public:
     bool GetTextGlow() const { return mTextGlow; }
     juce::Rectangle<float> GetRelativeBounds() const { return {mRelX, mRelY, mRelW, mRelH}; }
     juce::Rectangle<float> GetRelativeTextBox() const { return {mTextX, mTextY, mTextW, mTextH}; }
+    // The text box as proportions of this drawable (the icon buttons share
+    // the width between glyph and text).
+    void SetRelativeTextBox(juce::Rectangle<float> box)
+    {
+        mTextX = box.getX();
+        mTextY = box.getY();
+        mTextW = box.getWidth();
+        mTextH = box.getHeight();
+    }
     // The stored values as they are (relative or pixels).
     float GetStoredRoundedCornersSize() const { return mRoundedCornersSize; }
     float GetStoredBorderThickness() const { return mBorderThickness; }

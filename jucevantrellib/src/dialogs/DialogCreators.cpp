@@ -10,7 +10,6 @@
 #include "dialogs/SampleMissingPopup.h"
 #include "dialogs/VantrelDialog.h"
 #include "dialogs/VantrelToolbarMidiConfig.h"
-#include "widgets/Button.h"
 #include "widgets/TextBox.h"
 
 namespace Vantrel::JuceVantrelLib
@@ -22,13 +21,8 @@ using DeclarativeUI::SCreationContext;
 void RegisterDialogCreators()
 {
     FactoryRegistry& registry = FactoryRegistry::Get();
-    // The buttons and the name field of the popups; the builder reads their
-    // common attributes (geometry, text, font, colours, corners) itself.
-    for (const char* keyword : {"button", "icon-button"})
-    {
-        registry.RegisterComponent(keyword,
-                                   [](const SCreationContext& context) { return new Button(context.mName); });
-    }
+    // The name field of the popups; the builder reads its common attributes
+    // (geometry, text, font, colours, corners) itself.
     registry.RegisterComponent("textbox",
                                [](const SCreationContext& context) { return new TextBox(context.mName); });
     registry.RegisterComponent(
