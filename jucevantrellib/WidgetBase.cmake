@@ -3,6 +3,8 @@
 # display.
 target_sources(declarativeui PRIVATE
     src/widgets/WidgetBaseCreators.cpp
+    src/widgets/ButtonControlled.cpp
+    src/widgets/CircularButton.cpp
     src/widgets/LoggerOutputView.cpp)
 target_link_libraries(declarativeui PUBLIC widgetlogic corvana_juce_gui_extra)
 if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
@@ -11,5 +13,6 @@ if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
         SOURCES
             "${_wb_tests}/LoggerOutputViewTests.cpp"
             "${_wb_tests}/ButtonTests.cpp"
+            "${_wb_tests}/BoundButtonTests.cpp"
         LIBS declarativeui ui_test_support)
 endif()

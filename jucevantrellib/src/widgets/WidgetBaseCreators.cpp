@@ -2,6 +2,8 @@
 
 #include "DeclarativeUI/FactoryRegistry.h"
 #include "widgets/Button.h"
+#include "widgets/ButtonControlled.h"
+#include "widgets/CircularButton.h"
 #include "widgets/LoggerOutputView.h"
 #include "widgets/logic/WidgetNames.h"
 
@@ -19,6 +21,22 @@ void RegisterWidgetBaseCreators()
         registry.RegisterComponent(*keyword, [](const SCreationContext& context)
                                    { return Button::Create(context.mNode, context.mName, context.mShared); });
     }
+    for (const std::string* keyword : {&WidgetNames::kButtonControlled, &WidgetNames::kIconButtonControlled})
+    {
+        registry.RegisterComponent(*keyword,
+                                   [](const SCreationContext& context)
+                                   {
+                                       return ButtonControlled::Create(context.mNode, context.mName,
+                                                                       context.mMidiAssignmentManager,
+                                                                       context.mShared);
+                                   });
+    }
+    registry.RegisterComponent(WidgetNames::kCircularButton,
+                               [](const SCreationContext& context)
+                               {
+                                   return CircularButton::Create(context.mNode, context.mName,
+                                                                 context.mMidiAssignmentManager, context.mShared);
+                               });
     registry.RegisterComponent(WidgetNames::kLoggerOutput, [](const SCreationContext& context)
                                { return LoggerOutputView::Create(context.mNode, context.mName, context.mShared); });
 }

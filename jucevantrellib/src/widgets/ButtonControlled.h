@@ -1,0 +1,68 @@
+#pragma once
+
+#include "DeclarativeUI/IViewControlled.h"
+#include "widgets/Button.h"
+
+#include <string>
+#include <vector>
+
+namespace Vantrel::JuceVantrelLib
+{
+
+class IMidiAssignmentManager;
+
+struct ButtonControlledAttributes
+{
+    bool mInvert = false;
+    float mStateOnValue = 1.0f;
+    float mStateOffValue = 0.0f;
+    bool mMidiOnly = false;
+    bool mMidiCcDisplay = false;
+};
+
+// A button bound to a parameter: its state shows the parameter, a press
+// writes the "on" or "off" value inside one edit gesture. It takes part in
+// MIDI learning and can fade out and switch off when the parameter does.
+class ButtonControlled : public Button,
+                         public DeclarativeUI::IViewControlled,
+                         public ButtonControlledAttributes
+{
+public:
+    ButtonControlled(const std::string& name, bool toggle, DeclarativeUI::IParameterControllerGenerator* generator,
+                     uint32_t paramId);
+    ButtonControlled(const std::string& name, bool toggle, DeclarativeUI::IParameterControllerGenerator* generator,
+                     const std::vector<uint32_t>& paramIds);
+    ~ButtonControlled() override;
+
+    // "buttoncontrolled" and "icon-buttoncontrolled".
+    static ButtonControlled* Create(const DeclarativeUI::XmlNode* node, const std::string& name,
+                                    IMidiAssignmentManager& midiAssignmentManager, DeclarativeUI::SShared& shared);
+    static void SetButtonControlledAttributes(ButtonControlled& button, const DeclarativeUI::XmlNode* node,
+                                              const std::string& name, DeclarativeUI::SShared& shared);
+
+    void UpdateViewFromModel(uint32_t paramId) override;
+    void SendStateToParameter();
+    void SetStateOnDiscreteIndex(int index);
+    void SetStateOffDiscreteIndex(int index);
+    int GetStateOnDiscreteIndex();
+    int GetStateOffDiscreteIndex();
+    ButtonTimerReset& GetResetTimer() { return mResetTimer; }
+
+    void SetToggleState(bool on) override;
+    void mouseDown(const juce::MouseEvent& event) override;
+    void mouseUp(const juce::MouseEvent& event) override;
+    void UpdateAfterChildrenLoading() override;
+    void DrawContent(juce::Graphics& g) override;
+
+protected:
+    // The current parameter's MIDI-learn object is in a learn mode: a press
+    // only reaches the controller.
+    bool IsLearnHighlighted();
+    // The learn overlay over the drawn button.
+    void DrawLearnOverlay(juce::Graphics& g, juce::Image* image);
+
+private:
+    ButtonTimerReset mResetTimer;
+};
+
+} // namespace Vantrel::JuceVantrelLib
