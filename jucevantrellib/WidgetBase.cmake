@@ -5,6 +5,12 @@ target_sources(declarativeui PRIVATE
     src/widgets/WidgetBaseCreators.cpp
     src/widgets/ButtonControlled.cpp
     src/widgets/CircularButton.cpp
+    src/widgets/AWindow.cpp
+    src/widgets/Led.cpp
+    src/widgets/IStatusBar.cpp
+    src/widgets/StatusBar.cpp
+    src/widgets/StatusBarControlled.cpp
+    src/widgets/CircularStatusBar.cpp
     src/widgets/LoggerOutputView.cpp)
 target_link_libraries(declarativeui PUBLIC widgetlogic corvana_juce_gui_extra)
 if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
@@ -14,5 +20,11 @@ if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
             "${_wb_tests}/LoggerOutputViewTests.cpp"
             "${_wb_tests}/ButtonTests.cpp"
             "${_wb_tests}/BoundButtonTests.cpp"
+            "${_wb_tests}/PanelTests.cpp"
+            "${_wb_tests}/StatusBarTests.cpp"
+            "${_wb_tests}/WidgetGalleryTests.cpp"
         LIBS declarativeui ui_test_support)
+    target_compile_definitions(widgetbase_tests PRIVATE
+        CORVANA_WIDGET_GALLERY="${_wb_tests}/data/widget_base_1.xml"
+        CORVANA_UI_OUTPUT="${CMAKE_BINARY_DIR}/ui")
 endif()

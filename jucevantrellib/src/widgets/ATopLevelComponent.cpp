@@ -1,119 +1,150 @@
 #include "widgets/ATopLevelComponent.h"
 
+#include "ColourAlpha.h"
 #include "DeclarativeUI/UILog.h"
+#include "DeclarativeUI/UIBuilderUtils.h"
 
 #include "basictools/xml_tools/CException.h"
 
 namespace Vantrel::JuceVantrelLib
 {
 
-class ATopLevelComponent::Backdrop : public DeclarativeUI::SmartComponent
-{
-public:
-    explicit Backdrop(ATopLevelComponent& panel)
-        : SmartComponent(panel.GetName() + "_TransparentPanel"), mPanel(panel)
-    {
-    }
-    void paint(juce::Graphics& g) override { g.fillAll(mPanel.mBackdropColour); }
-    void mouseDown(const juce::MouseEvent& event) override { mPanel.onSmartComponentClicked(this, event); }
-    void mouseUp(const juce::MouseEvent&) override {}
-
-private:
-    ATopLevelComponent& mPanel;
-};
+using namespace DeclarativeUI;
 
 ATopLevelComponent::ATopLevelComponent(const std::string& name, bool closeOnClick, bool closeOnEscape,
                                        bool darkeningParent, bool resizeOnNewResOnly, bool centerOnOpening)
-    : SmartComponent(name), ISmartComponentListener(name), mCloseOnClick(closeOnClick),
-      mCloseOnEscape(closeOnEscape), mResizeOnNewResOnly(resizeOnNewResOnly),
-      mCenterOnOpening(centerOnOpening), mBackdrop(std::make_unique<Backdrop>(*this))
+    : OpenGLRenderedSmartComponent(name), ISmartComponentListener(name),
+      mTransparentPanel(name + "_TransparentPanel"), mCloseOnClick(closeOnClick), mCloseOnEscape(closeOnEscape),
+      mResizeOnNewResOnly(resizeOnNewResOnly), mCenterOnOpening(centerOnOpening)
 {
+    // A press beside the panel counts as a click at once.
+    mTransparentPanel.SetClickOnMouseDown(true);
+    mTransparentPanel.AddListener(this);
     SetDarkeningParent(darkeningParent);
-    setWantsKeyboardFocus(closeOnEscape);
 }
 
 ATopLevelComponent::~ATopLevelComponent()
 {
-    if (juce::Component* parent = mBackdrop->getParentComponent())
+    mTransparentPanel.RemoveListener(this);
+    if (juce::Component* parent = mTransparentPanel.getParentComponent())
     {
-        parent->removeChildComponent(mBackdrop.get());
+        parent->removeChildComponent(&mTransparentPanel);
     }
 }
 
-DeclarativeUI::SmartComponent* ATopLevelComponent::GetBackdrop() const
+ATopLevelComponent* ATopLevelComponent::Create(const XmlNode* node, const std::string& name, SShared& shared)
 {
-    return mBackdrop.get();
-}
-
-void ATopLevelComponent::onSmartComponentClicked(DeclarativeUI::SmartComponent* component,
-                                                 const juce::MouseEvent&)
-{
-    if (component != mBackdrop.get())
-    {
-        return;
-    }
-    DeclarativeUI::UILog("gui", 1, "Click on transparent panel ", GetName());
-    if (mCloseOnClick)
-    {
-        CloseComponent({});
-    }
-}
-
-void ATopLevelComponent::InsertTransparentPanel()
-{
-    auto* parent = dynamic_cast<DeclarativeUI::SmartComponent*>(getParentComponent());
-    if (parent == nullptr)
-    {
-        throw CException("The parent component of toplevel " + GetName() + " should be a smartcomponent",
-                         "jucevantrellib/src/widgets/ATopLevelComponent", __LINE__);
-    }
-    if (mBackdrop->getParentComponent() != parent)
-    {
-        parent->addChildComponent(mBackdrop.get());
-    }
-    mBackdrop->setVisible(false);
+    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"),
+                                                  shared.mPredefinedStyles, shared.mStringConstants);
+    const auto flag = [&](const char* attribute, bool fallback)
+    { return GetBoolAttribute(attribute, node, style, fallback, shared.mNumericConstants); };
+    return new ATopLevelComponent(name, flag("close-on-click", false), flag("close-on-escape", false),
+                                  flag("darkening-parent", false), flag("resize-on-new-res-only", false),
+                                  flag("center-on-opening", true));
 }
 
 void ATopLevelComponent::SetDarkeningParent(bool darkening)
 {
-    mBackdropColour = darkening ? juce::Colours::black.withAlpha(0.5f) : juce::Colours::transparentBlack;
-    mBackdrop->repaint();
+    mTransparentPanel.SetBgColour(darkening ? WithAlphaOf(juce::Colours::black, 0.5f) : juce::Colour(0x00FFFFFFu));
+    mTransparentPanel.repaint();
 }
 
-void ATopLevelComponent::OpenComponent(const std::string& argument)
+void ATopLevelComponent::InsertTransparentPanel()
 {
-    if (juce::Component* parent = getParentComponent())
+    mParent = dynamic_cast<SmartComponent*>(getParentComponent());
+    if (mParent == nullptr)
     {
-        if (mBackdrop->getParentComponent() != parent)
+        throw CException("The parent component of toplevel " + GetName() + " should be a smartcomponent",
+                         "ATopLevelComponent", __LINE__);
+    }
+    if (mTransparentPanel.getParentComponent() != mParent)
+    {
+        mParent->addChildComponent(&mTransparentPanel, -1);
+    }
+    mTransparentPanel.AttachOpenGLContext();
+    if (mResizeOnNewResOnly && getWidth() > 0)
+    {
+        mHeightToWidthRatio = static_cast<float>(getHeight()) / static_cast<float>(getWidth());
+    }
+}
+
+void ATopLevelComponent::UpdateAfterChildrenLoading()
+{
+    InsertTransparentPanel();
+}
+
+void ATopLevelComponent::LayoutChildren()
+{
+    if (mResizeOnNewResOnly && mHeightToWidthRatio != 0.0f)
+    {
+        int height = static_cast<int>(mHeightToWidthRatio * static_cast<float>(getWidth()));
+        if (mParent != nullptr)
         {
-            parent->addChildComponent(mBackdrop.get());
+            height = std::min(height, mParent->getHeight());
         }
-        mBackdrop->setBounds(parent->getLocalBounds());
-        mBackdrop->setVisible(true);
-        mBackdrop->toFront(false);
-        if (mCenterOnOpening)
+        if (height != getHeight())
         {
-            setCentrePosition(parent->getLocalBounds().getCentre());
+            setSize(getWidth(), height);
         }
     }
-    SmartComponent::OpenComponent(argument);
-    toFront(mCloseOnEscape && isShowing());
+    OpenGLRenderedSmartComponent::LayoutChildren();
+    if (isShowing())
+    {
+        OpenComponent({});
+    }
+}
+
+void ATopLevelComponent::OpenComponent(const std::string&)
+{
+    if (mParent == nullptr)
+    {
+        return;
+    }
+    mTransparentPanel.setBounds(0, 0, mParent->getWidth(), mParent->getHeight());
+    mTransparentPanel.setVisible(true);
+    if (mCenterOnOpening)
+    {
+        setTopLeftPosition(mParent->getWidth() / 2 - getWidth() / 2, mParent->getHeight() / 2 - getHeight() / 2);
+    }
+    SmartComponent::OpenComponent({});
+    mTransparentPanel.toFront(false);
+    setAlwaysOnTop(true);
+    setWantsKeyboardFocus(true);
+    if (isShowing())
+    {
+        grabKeyboardFocus();
+    }
 }
 
 void ATopLevelComponent::CloseComponent(const std::string& argument)
 {
-    mBackdrop->setVisible(false);
+    mTransparentPanel.setVisible(false);
+    setAlwaysOnTop(false);
     SmartComponent::CloseComponent(argument);
 }
 
 bool ATopLevelComponent::keyPressed(const juce::KeyPress& key)
 {
-    if (mCloseOnEscape && key == juce::KeyPress::escapeKey)
+    if (mCloseOnEscape && key.getKeyCode() == juce::KeyPress::escapeKey &&
+        !key.getModifiers().isAnyModifierKeyDown())
     {
         CloseComponent({});
         return true;
     }
-    return SmartComponent::keyPressed(key);
+    return false;
+}
+
+void ATopLevelComponent::onSmartComponentClicked(SmartComponent* component, const juce::MouseEvent&)
+{
+    if (component != &mTransparentPanel)
+    {
+        return;
+    }
+    UILog("gui", 1, "Click on transparent panel ", mTransparentPanel.GetName());
+    if (mCloseOnClick)
+    {
+        CloseComponent({});
+    }
 }
 
 } // namespace Vantrel::JuceVantrelLib

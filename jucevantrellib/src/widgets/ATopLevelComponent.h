@@ -1,21 +1,18 @@
 #pragma once
 
 #include "DeclarativeUI/ISmartComponentListener.h"
-#include "DeclarativeUI/SmartComponent.h"
+#include "widgets/OpenGLRenderedSmartComponent.h"
 
-#include <memory>
 #include <string>
 
 namespace Vantrel::JuceVantrelLib
 {
 
-// Interim: a panel opened over its parent, centred when asked, with an
-// optional darkening backdrop "_TransparentPanel" behind it; a click on the
-// backdrop reaches onSmartComponentClicked (by default: logged, and closing
-// when close-on-click is on), Escape closes it when close-on-escape is on. The issues that
-// build the widget base replace it with the full top-level component under
-// this name.
-class ATopLevelComponent : public DeclarativeUI::SmartComponent, public DeclarativeUI::ISmartComponentListener
+// A panel opened above the rest of the editor: when it opens it spreads a
+// click-catching panel (invisible, or darkening) over its whole parent, shows
+// itself above everything, takes the keyboard focus, and can be closed by a
+// click beside it or by Escape. The base of the popups and of windows.
+class ATopLevelComponent : public OpenGLRenderedSmartComponent, public DeclarativeUI::ISmartComponentListener
 {
 public:
     // The five options in the order of the "toplevel" element's attributes.
@@ -23,36 +20,44 @@ public:
                        bool resizeOnNewResOnly, bool centerOnOpening);
     ~ATopLevelComponent() override;
 
-    // True: the backdrop is black at half transparency; false: transparent.
+    // "toplevel".
+    static ATopLevelComponent* Create(const DeclarativeUI::XmlNode* node, const std::string& name,
+                                      DeclarativeUI::SShared& shared);
+
+    // True: the catching panel is black at alpha 127; false: transparent.
     void SetDarkeningParent(bool darkening);
+    void SetCloseOnClick(bool on) { mCloseOnClick = on; }
+    bool GetCloseOnClick() const { return mCloseOnClick; }
+
+    // Attaches to the parent (a smart component, else CException).
+    void UpdateAfterChildrenLoading() override;
+    void LayoutChildren() override;
     void OpenComponent(const std::string& argument) override;
     void CloseComponent(const std::string& argument) override;
     bool keyPressed(const juce::KeyPress& key) override;
 
     void onSmartComponentClicked(DeclarativeUI::SmartComponent* component, const juce::MouseEvent&) override;
 
-    DeclarativeUI::SmartComponent* GetBackdrop() const;
-    bool GetCloseOnClick() const { return mCloseOnClick; }
+    DeclarativeUI::SmartComponent* GetBackdrop() { return &mTransparentPanel; }
+    juce::Colour GetBackdropColour() const { return mTransparentPanel.GetBgColour(); }
+    DeclarativeUI::SmartComponent* GetAttachedParent() const { return mParent; }
     // Height / width that a resize-on-new-resolution panel keeps.
     void SetHeightToWidthRatio(float ratio) { mHeightToWidthRatio = ratio; }
     float GetHeightToWidthRatio() const { return mHeightToWidthRatio; }
-    juce::Colour GetBackdropColour() const { return mBackdropColour; }
 
 protected:
-    // The parent must be a smart component (else CException); the backdrop
-    // joins it, hidden.
+    // The attaching step of UpdateAfterChildrenLoading, for derived panels
+    // that replace that hook.
     void InsertTransparentPanel();
 
 private:
-    class Backdrop;
-
+    OpenGLRenderedSmartComponent mTransparentPanel;
+    DeclarativeUI::SmartComponent* mParent = nullptr;
     bool mCloseOnClick;
     bool mCloseOnEscape;
     bool mResizeOnNewResOnly;
-    bool mCenterOnOpening;
-    juce::Colour mBackdropColour;
     float mHeightToWidthRatio = 0.0f;
-    std::unique_ptr<Backdrop> mBackdrop;
+    bool mCenterOnOpening;
 };
 
 } // namespace Vantrel::JuceVantrelLib

@@ -62,6 +62,13 @@ LoggerOutputView::LoggerOutputView(const std::string& name) : SmartComponent(nam
 {
     mEditor = std::make_unique<juce::CodeEditorComponent>(mDocument, &mTokeniser);
     mEditor->setReadOnly(true);
+    // The level colours (black for info and notice) need a light page, whatever
+    // the look and feel of the editor around it.
+    mEditor->setColour(juce::CodeEditorComponent::backgroundColourId, juce::Colour(0xFFECE8E0u));
+    mEditor->setColour(juce::CodeEditorComponent::defaultTextColourId, juce::Colours::black);
+    mEditor->setColour(juce::CodeEditorComponent::lineNumberBackgroundId, juce::Colour(0xFFDAD5CBu));
+    mEditor->setColour(juce::CodeEditorComponent::lineNumberTextId, juce::Colour(0xFF6A665F));
+    mEditor->setColour(juce::CodeEditorComponent::highlightColourId, juce::Colour(0x40E0A040u));
     addAndMakeVisible(*mEditor);
     startTimer(kDrainIntervalMs);
 }

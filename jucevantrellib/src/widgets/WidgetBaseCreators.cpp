@@ -1,10 +1,15 @@
 #include "widgets/WidgetBaseCreators.h"
 
 #include "DeclarativeUI/FactoryRegistry.h"
+#include "widgets/ATopLevelComponent.h"
+#include "widgets/AWindow.h"
 #include "widgets/Button.h"
 #include "widgets/ButtonControlled.h"
 #include "widgets/CircularButton.h"
+#include "widgets/Led.h"
 #include "widgets/LoggerOutputView.h"
+#include "widgets/CircularStatusBar.h"
+#include "widgets/StatusBar.h"
 #include "widgets/logic/WidgetNames.h"
 
 namespace Vantrel::JuceVantrelLib
@@ -37,6 +42,17 @@ void RegisterWidgetBaseCreators()
                                    return CircularButton::Create(context.mNode, context.mName,
                                                                  context.mMidiAssignmentManager, context.mShared);
                                });
+    registry.RegisterComponent(WidgetNames::kTopLevel, [](const SCreationContext& context)
+                               { return ATopLevelComponent::Create(context.mNode, context.mName, context.mShared); });
+    registry.RegisterComponent(WidgetNames::kWindow, [](const SCreationContext& context)
+                               { return AWindow::Create(context.mNode, context.mName, context.mShared); });
+    registry.RegisterComponent(WidgetNames::kLed, [](const SCreationContext& context)
+                               { return CreateLed(context.mNode, context.mName, context.mShared); });
+    registry.RegisterComponent(WidgetNames::kStatusBar, [](const SCreationContext& context)
+                               { return StatusBar::Create(context.mNode, context.mName, context.mShared); });
+    registry.RegisterComponent(
+        WidgetNames::kCircularStatusBar, [](const SCreationContext& context)
+        { return CircularStatusBar::Create(context.mNode, context.mName, context.mShared); });
     registry.RegisterComponent(WidgetNames::kLoggerOutput, [](const SCreationContext& context)
                                { return LoggerOutputView::Create(context.mNode, context.mName, context.mShared); });
 }

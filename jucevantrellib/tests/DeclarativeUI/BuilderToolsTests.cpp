@@ -114,9 +114,10 @@ struct AboutFixture
             scrollable->AddChild(label);
         }
         scrollable->GetChildByName("AboutPanel_Version")->SetText("from the description");
-        panel.UpdateAfterChildrenLoading();
+        // Built inside its parent, as the builder does.
         parent.setBounds(0, 0, 800, 600);
         parent.addChildComponent(panel);
+        panel.UpdateAfterChildrenLoading();
     }
     std::string Text(const std::string& suffix) { return panel.GetChildByName("AboutPanel" + suffix, true, 1)->GetText(); }
 
@@ -133,7 +134,7 @@ TEST(AboutPanel, FillsOnlyEmptyTextsAndClosesOnAClick)
     EXPECT_EQ(f.Text("_BuildTime"), "_DEVBUILD");
     ASSERT_NE(f.panel.GetContent(), nullptr);
     ASSERT_NE(f.panel.GetScrollableContent(), nullptr);
-    EXPECT_EQ(f.panel.GetBackdropColour(), juce::Colours::black.withAlpha(0.5f));
+    EXPECT_EQ(f.panel.GetBackdropColour().getARGB(), 0x7F000000u); // half of black: alpha byte 127
 
     for (SmartComponent* clicked : {f.panel.GetContent(), f.panel.GetScrollableContent()})
     {
@@ -151,7 +152,9 @@ TEST(AboutPanel, FillsOnlyEmptyTextsAndClosesOnAClick)
 
 TEST(AboutPanel, MissingChildrenAreSkipped)
 {
+    SmartComponent parent("Root");
     AboutPanel panel("AboutPanel");
+    parent.addChildComponent(panel);
     panel.UpdateAfterChildrenLoading();
     EXPECT_EQ(panel.GetContent(), nullptr);
     EXPECT_EQ(panel.GetScrollableContent(), nullptr);

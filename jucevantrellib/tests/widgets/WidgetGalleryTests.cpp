@@ -1,0 +1,103 @@
+#include "widgets/AWindow.h"
+#include "widgets/ButtonControlled.h"
+#include "widgets/CircularStatusBar.h"
+#include "widgets/Led.h"
+#include "widgets/LoggerOutputView.h"
+#include "widgets/StatusBarControlled.h"
+
+#include "testsupport/ui/ActionProbes.h"
+#include "testsupport/ui/UiTestSupport.h"
+#include "testsupport/ui/WidgetBuilder.h"
+
+#include "basictools/Resources.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace
+{
+
+using namespace Vantrel::JuceVantrelLib;
+using namespace Vantrel::JuceVantrelLib::DeclarativeUI;
+using namespace Vantrel::TestSupport::Ui;
+
+// The gallery built by the real builder: every element is there, in its
+// place, and the picture shows them.
+TEST(WidgetGallery, EveryElementBuildsWhereTheDescriptionPutsIt)
+{
+    UseUiResources();
+    FakeParamModel model;
+    model.Add(1, "Chorus", {"Off", "On"}, 1.0f);
+    model.Add(2, "Delay", {"Off", "On"});
+    model.Add(3, "Mode", {"A", "B", "C"});
+    model.Add(4, "Progress", {}, 0.0f);
+    DeliverUpdatesToViews(model);
+
+    std::ifstream file(CORVANA_WIDGET_GALLERY);
+    ASSERT_TRUE(file.good());
+    std::stringstream text;
+    text << file.rdbuf();
+    WidgetBuilder widgets(model);
+    const std::string path = widgets.Files().Write("widgets_gui.xml", text.str());
+    FakePresetManager presets;
+    FakeMidiAssignmentManager midi;
+    SmartComponent root("View Component");
+    root.setSize(800, 600);
+    // The description's folder is searched first; fonts and images come
+    // from the assembled resources.
+    Vantrel::Resources::GetInstance()->AddNewResourcesPath(UiResourcesFolder());
+    TestUIBuilder builder(model, presets, midi, &root);
+    ASSERT_TRUE(builder.BuildUI(path, "", false)) << builder.GetLastError();
+
+    struct SPlace
+    {
+        const char* mName;
+        juce::Rectangle<int> mBounds;
+    };
+    const SPlace places[] = {
+        {"Plain", {20, 44, 100, 30}},   {"Icon", {140, 44, 100, 30}},  {"Chorus", {260, 44, 100, 30}},
+        {"Delay", {380, 44, 100, 30}},  {"Mode", {500, 44, 100, 30}},  {"Lamp", {630, 44, 30, 30}},
+        {"Bar", {20, 132, 340, 22}},    {"Ring", {380, 112, 64, 64}},  {"Log", {20, 222, 420, 150}},
+        {"Settings", {480, 200, 300, 180}},
+    };
+    for (const SPlace& place : places)
+    {
+        SmartComponent* component = builder.GetComponent(place.mName);
+        ASSERT_NE(component, nullptr) << place.mName;
+        EXPECT_EQ(component->getBounds(), place.mBounds) << place.mName;
+    }
+    EXPECT_NE(dynamic_cast<ButtonControlled*>(builder.GetComponent("Chorus")), nullptr);
+    EXPECT_TRUE(dynamic_cast<Button*>(builder.GetComponent("Chorus"))->GetToggleState());
+    EXPECT_NE(dynamic_cast<AWindow*>(builder.GetComponent("Settings")), nullptr);
+    EXPECT_NE(builder.GetComponent("MessagePopup"), nullptr);
+
+    // Progress, a lamp and a few log lines to show.
+    model.Write(4, 0.0f);
+    model.Write(4, 0.6f);
+    model.Write(1, 1.0f);
+    auto* ring = dynamic_cast<CircularStatusBar*>(builder.GetComponent("Ring"));
+    ASSERT_NE(ring, nullptr);
+    ring->SetValue(true, 0.7);
+    auto* log = dynamic_cast<LoggerOutputView*>(builder.GetComponent("Log"));
+    ASSERT_NE(log, nullptr);
+    log->Write("[LOG] gui | info | the gallery is built\n");
+    log->Write("[LOG] gui | warning | a warning line\n");
+    log->Write("[LOG] gui | error | an error line\n");
+    log->DrainNow();
+    builder.GetComponent("Settings")->OpenComponent({});
+    // The progress bar follows its value on its own timer.
+    RunDispatchLoop(200);
+
+    const juce::Image image = Render(root);
+    SavePng(image, std::string(CORVANA_UI_OUTPUT) + "/widgets-gallery.png");
+    const juce::Colour panel = Pixel(image, 790, 590);
+    for (const SPlace& place : places)
+    {
+        EXPECT_FALSE(Near(RegionColour(image, place.mBounds), panel, 3)) << place.mName << " is blank";
+    }
+    CSingleton<CLog>::GetInstance()->SetOutput(&Log());
+}
+
+} // namespace
