@@ -138,6 +138,8 @@ public:
     const std::string& GetXmlPath() const { return mXmlPath; }
     SShared& GetShared() { return mShared; }
     SmartComponent* GetSampleMissingPopup() const { return mSampleMissingPopup; }
+    // The "dialog_midi_assign" component of the build, or null.
+    juce::Component* GetMidiAssignDialog() const { return mMidiAssignDialog.mComponent.get(); }
     IParameterController* GetSizeController() const { return mSizeController.get(); }
 
     // Sections and elements.

@@ -64,3 +64,25 @@ if(TARGET audioanalysis)
     add_dependencies(vst3_sdkhost_tests Corvana)
     target_compile_definitions(vst3_sdkhost_tests PRIVATE CORVANA_BUNDLE_BINARY="$<TARGET_FILE:Corvana>")
 endif()
+
+# The editor's IPlugView contract in a raw X11 host of the test's own (GUI
+# tree): the bundle loaded with dlopen, our parent window on a 1920 x 1200
+# virtual screen, a recording frame with a poll() run loop, keys through XTest.
+if(CORVANA_WITH_GUI AND CORVANA_XVFB_RUN)
+    find_package(X11 QUIET)
+endif()
+if(CORVANA_WITH_GUI AND CORVANA_XVFB_RUN AND TARGET X11::X11 AND TARGET X11::Xtst)
+    add_executable(vst3_x11_harness_tests "${CMAKE_CURRENT_LIST_DIR}/X11HarnessTests.cpp")
+    target_link_libraries(vst3_x11_harness_tests PRIVATE vst3host vst3sdk testsupport X11::X11 X11::Xtst
+                                                         GTest::gtest_main Threads::Threads ${CMAKE_DL_LIBS})
+    target_include_directories(vst3_x11_harness_tests PRIVATE "${CMAKE_CURRENT_LIST_DIR}"
+                                                              "${PROJECT_SOURCE_DIR}/platform/vst3/tests")
+    add_dependencies(vst3_x11_harness_tests Corvana)
+    target_compile_definitions(vst3_x11_harness_tests PRIVATE CORVANA_BUNDLE_BINARY="$<TARGET_FILE:Corvana>")
+    set_target_properties(vst3_x11_harness_tests PROPERTIES CROSSCOMPILING_EMULATOR
+        "${CORVANA_XVFB_RUN};-a;-s;-screen 0 1920x1200x24")
+    gtest_discover_tests(vst3_x11_harness_tests
+        WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
+        PROPERTIES TIMEOUT 120 LABELS integration ENVIRONMENT "CORVANA_OPENGL=0"
+        DISCOVERY_TIMEOUT 60)
+endif()

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <pluginterfaces/base/ftypes.h>
+#include <pluginterfaces/base/funknown.h>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace Vantrel::WrapperLib::Platform
+{
+
+// The editor's embedding into a Linux host: the host hands the view its X
+// window id ("X11EmbedWindowID"), and JUCE's window for the view becomes a
+// child of it. Message thread only.
+
+// 0 (kResultOk) for "X11EmbedWindowID", 1 (kResultFalse) for any other type,
+// null included.
+Steinberg::tresult IsPlatformTypeSupported(Steinberg::FIDString type);
+
+// Makes the component's X window a child of the host's window, shows it
+// without taking the keyboard focus, and returns the parent.
+void* AttachToHostView(juce::Component& component, void* parent);
+
+// Takes the component's window off the host's.
+void DetachFromHostView(juce::Component& component);
+
+// Nothing to do on X11: the host resizes its own window after resizeView,
+// and JUCE resizes our child with the component.
+void ResizeHostView(void* native, juce::Component& component, int width, int height);
+
+// The component is showing and its X window is viewable (mapped, and every
+// ancestor too), asked on a display connection of the module's own.
+bool IsViewVisible(juce::Component& component, void* native);
+
+// The X map state of a window through the module's connection (0 unmapped,
+// 1 unviewable, 2 viewable), or -1 when it cannot be read.
+int GetMapState(unsigned long window);
+
+// Closes the module's own display connection (when the bundle's GUI library
+// shuts down); the next query opens it again.
+void CloseDisplayConnection();
+
+} // namespace Vantrel::WrapperLib::Platform

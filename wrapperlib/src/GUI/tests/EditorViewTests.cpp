@@ -1,0 +1,383 @@
+// The editor view and its Linux platform module in a process of their own:
+// the bundle's message thread, a host thread with a poll() run loop, and our
+// own X parent window on the virtual display.
+
+#include "FakeRunLoop.h"
+
+#include "GUI/MouseMoveForwarder.h"
+#include "GUI/VuzurBaseView.h"
+#include "GUI/VuzurViewComp.h"
+#include "GUI/platform/linux/LinuxPlatform.h"
+#include "vst3/MessageThread.h"
+#include "vst3/RunLoopBridge.h"
+
+#include "basictools/logger/CLog.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+// Last: Xlib's macros clash with the names above.
+#include <X11/Xlib.h>
+
+using namespace Vantrel;
+using namespace Vantrel::WrapperLib;
+using Vantrel::Testing::FakeRunLoop;
+using Vantrel::Testing::WaitUntil;
+
+namespace
+{
+
+// Like a GUI host, the test owns the process's X error handler: without a
+// window manager some of the window properties JUCE sets name atoms that do
+// not exist, and Xlib's default handler would end the process.
+int RecordXError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+// Our host's parent window, on a connection of the test's own.
+class HostWindow
+{
+public:
+    HostWindow()
+    {
+        XSetErrorHandler(RecordXError);
+        mDisplay = XOpenDisplay(nullptr);
+        if (mDisplay != nullptr)
+        {
+            mWindow = XCreateSimpleWindow(mDisplay, DefaultRootWindow(mDisplay), 0, 0, 1000, 620, 0, 0, 0);
+            XMapWindow(mDisplay, mWindow);
+            XSync(mDisplay, False);
+        }
+    }
+    ~HostWindow()
+    {
+        if (mDisplay != nullptr)
+        {
+            XDestroyWindow(mDisplay, mWindow);
+            XCloseDisplay(mDisplay);
+        }
+    }
+    bool IsOpen() const { return mDisplay != nullptr; }
+    void* Handle() const { return reinterpret_cast<void*>(mWindow); }
+    size_t ChildCount()
+    {
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        XSync(mDisplay, False);
+        if (XQueryTree(mDisplay, mWindow, &root, &parent, &children, &count) == 0)
+        {
+            return 0;
+        }
+        if (children != nullptr)
+        {
+            XFree(children);
+        }
+        return count;
+    }
+    void SetMapped(bool mapped)
+    {
+        if (mapped)
+        {
+            XMapWindow(mDisplay, mWindow);
+        }
+        else
+        {
+            XUnmapWindow(mDisplay, mWindow);
+        }
+        XSync(mDisplay, False);
+    }
+
+private:
+    Display* mDisplay = nullptr;
+    Window mWindow = 0;
+};
+
+// The host's frame: records resizeView and offers the run loop, or not.
+class RecordingFrame final : public Steinberg::IPlugFrame
+{
+public:
+    explicit RecordingFrame(Steinberg::Linux::IRunLoop* loop) : mLoop(loop) {}
+    Steinberg::tresult PLUGIN_API resizeView(Steinberg::IPlugView*, Steinberg::ViewRect* rect) override
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mResizes.push_back(*rect);
+        return Steinberg::kResultOk;
+    }
+    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override
+    {
+        if (mLoop != nullptr && Steinberg::FUnknownPrivate::iidEqual(iid, Steinberg::Linux::IRunLoop_iid))
+        {
+            return mLoop->queryInterface(iid, obj);
+        }
+        if (Steinberg::FUnknownPrivate::iidEqual(iid, Steinberg::FUnknown_iid) ||
+            Steinberg::FUnknownPrivate::iidEqual(iid, Steinberg::IPlugFrame_iid))
+        {
+            *obj = static_cast<Steinberg::IPlugFrame*>(this);
+            return Steinberg::kResultOk;
+        }
+        *obj = nullptr;
+        return Steinberg::kNoInterface;
+    }
+    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
+    Steinberg::uint32 PLUGIN_API release() override { return 1; }
+    size_t ResizeCount()
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        return mResizes.size();
+    }
+
+private:
+    Steinberg::Linux::IRunLoop* mLoop;
+    std::mutex mMutex;
+    std::vector<Steinberg::ViewRect> mResizes;
+};
+
+// Log lines of the "gui" category.
+class LogLines : public CLog::Output
+{
+public:
+    void Write(const std::string& line) override
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mLines.push_back(line);
+    }
+    bool Contains(const std::string& text)
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        for (const auto& line : mLines)
+        {
+            if (line.find(text) != std::string::npos)
+            {
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    std::mutex mMutex;
+    std::vector<std::string> mLines;
+};
+
+TEST(LinuxPlatform, PlatformTypeTable)
+{
+    struct SRow
+    {
+        const char* mType;
+        Steinberg::tresult mExpected;
+    };
+    const SRow rows[] = {{"X11EmbedWindowID", 0}, {"NSView", 1}, {"HIView", 1}, {nullptr, 1},
+                         {"", 1},                 {"x11embedwindowid", 1},       {"HWND", 1}};
+    for (const SRow& row : rows)
+    {
+        EXPECT_EQ(Platform::IsPlatformTypeSupported(row.mType), row.mExpected)
+            << (row.mType != nullptr ? row.mType : "null");
+    }
+}
+
+TEST(LinuxPlatform, MapStateOfAWindowThatIsGoneCannotBeRead)
+{
+    EXPECT_EQ(Platform::GetMapState(0), -1);
+    // No window has this id on a fresh server; no X error handler runs.
+    EXPECT_EQ(Platform::GetMapState(0x7ffffff0ul), -1);
+}
+
+TEST(MouseMoveForwarder, ActiveOnlyInTheAudioUnitWrapperOfTheMaskedHosts)
+{
+    const int32_t active[] = {1, 2, 3, 4, 7, 14, 15, 17};
+    for (int32_t type = -1; type <= 40; ++type)
+    {
+        const bool expected = std::find(std::begin(active), std::end(active), type) != std::end(active);
+        EXPECT_EQ(MouseMoveForwarder::IsActiveFor(true, type), expected) << type;
+        EXPECT_FALSE(MouseMoveForwarder::IsActiveFor(false, type)) << type;
+    }
+}
+
+TEST(MouseMoveForwarder, DecisionsForInjectedPositions)
+{
+    juce::ScopedJuceInitialiser_GUI library;
+    juce::Component editor;
+    juce::Component* under = &editor;
+    auto at = [&under](juce::Point<int>) { return under; };
+
+    MouseMoveForwarder inactive(false);
+    EXPECT_FALSE(inactive.Tick({5, 5}, false, at));
+
+    MouseMoveForwarder forwarder(true);
+    // The start position counts as seen.
+    EXPECT_FALSE(forwarder.Tick({0, 0}, false, at));
+    auto step = forwarder.Tick({10.4f, 20.6f}, false, at);
+    ASSERT_TRUE(step);
+    EXPECT_EQ(step->mTarget, &editor);
+    EXPECT_FALSE(step->mLeaving);
+    EXPECT_EQ(step->mScreenPosition, juce::Point<float>(10.4f, 20.6f));
+    // Not moved: nothing.
+    EXPECT_FALSE(forwarder.Tick({10.4f, 20.6f}, false, at));
+    // A button held: nothing, and the position still counts as seen.
+    EXPECT_FALSE(forwarder.Tick({11, 20}, true, at));
+    EXPECT_FALSE(forwarder.Tick({11, 20}, false, at));
+    // Leaving: one move at (-1, -1) to the last target, then none.
+    under = nullptr;
+    step = forwarder.Tick({500, 500}, false, at);
+    ASSERT_TRUE(step);
+    EXPECT_EQ(step->mTarget, &editor);
+    EXPECT_TRUE(step->mLeaving);
+    EXPECT_EQ(step->mScreenPosition, juce::Point<float>(-1.0f, -1.0f));
+    EXPECT_FALSE(forwarder.Tick({501, 500}, false, at));
+    // Back over the editor.
+    under = &editor;
+    EXPECT_TRUE(forwarder.Tick({12, 20}, false, at));
+    // A target that is gone is not sent anything.
+    {
+        juce::Component shortLived;
+        under = &shortLived;
+        EXPECT_TRUE(forwarder.Tick({13, 20}, false, at));
+    }
+    under = nullptr;
+    EXPECT_FALSE(forwarder.Tick({600, 600}, false, at));
+}
+
+// The view on the bundle's message thread, a host thread with its loop and
+// a parent window of ours.
+class EditorViewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // The view's embedding without OpenGL drawing (the product's switch).
+        setenv("CORVANA_OPENGL", "0", 1);
+        CLog::GetInstance()->SetOutput(&mLog);
+        Vst3::MessageThread::Acquire();
+        ASSERT_TRUE(mWindow.IsOpen());
+        Vst3::MessageThread::CallAndWait(
+            [this]
+            {
+                mRoot = std::make_unique<VuzurViewComp>();
+                mRoot->setSize(1000, 620);
+                Steinberg::ViewRect rect(0, 0, 1000, 620);
+                mView = new VuzurBaseView(nullptr, &rect, nullptr, mRoot.get(), true);
+                mRoot->SetBaseView(mView);
+            });
+    }
+
+    void TearDown() override
+    {
+        if (mView != nullptr)
+        {
+            mHost.Run([this] { mView->release(); });
+            mView = nullptr;
+        }
+        Vst3::MessageThread::CallAndWait([this] { mRoot.reset(); });
+        EXPECT_FALSE(Vst3::RunLoopBridge::IsActive());
+        Vst3::MessageThread::Release();
+        CLog::GetInstance()->SetOutput(nullptr);
+    }
+
+    Steinberg::tresult OnHost(const std::function<Steinberg::tresult()>& call)
+    {
+        Steinberg::tresult result = -1;
+        mHost.Run([&] { result = call(); });
+        return result;
+    }
+
+    LogLines mLog;
+    HostWindow mWindow;
+    FakeRunLoop mHost;
+    RecordingFrame mFrame{&mHost};
+    std::unique_ptr<VuzurViewComp> mRoot;
+    VuzurBaseView* mView = nullptr;
+};
+
+TEST_F(EditorViewTest, SizesBeforeAttachingAndBadArguments)
+{
+    Steinberg::ViewRect size;
+    EXPECT_EQ(OnHost([&] { return mView->getSize(&size); }), Steinberg::kResultOk);
+    EXPECT_EQ(size.left, 0);
+    EXPECT_EQ(size.top, 0);
+    EXPECT_EQ(size.right, 1000);
+    EXPECT_EQ(size.bottom, 620);
+    Steinberg::ViewRect constraint(100, 50, 7, 9);
+    EXPECT_EQ(OnHost([&] { return mView->checkSizeConstraint(&constraint); }), Steinberg::kResultOk);
+    EXPECT_EQ(constraint.right, 1100);
+    EXPECT_EQ(constraint.bottom, 670);
+    EXPECT_EQ(OnHost([&] { return mView->getSize(nullptr); }), Steinberg::kResultFalse);
+    EXPECT_EQ(OnHost([&] { return mView->checkSizeConstraint(nullptr); }), Steinberg::kResultFalse);
+    EXPECT_EQ(OnHost([&] { return mView->onSize(nullptr); }), Steinberg::kResultOk);
+    EXPECT_EQ(OnHost([&] { return mView->canResize(); }), Steinberg::kResultFalse);
+    EXPECT_EQ(OnHost([&] { return mView->removed(); }), Steinberg::kResultOk);
+    EXPECT_EQ(OnHost([&] { return mView->attached(nullptr, "X11EmbedWindowID"); }), Steinberg::kResultFalse);
+    EXPECT_EQ(OnHost([&] { return mView->attached(mWindow.Handle(), "NSView"); }), Steinberg::kResultFalse);
+    EXPECT_EQ(OnHost([&] { return mView->attached(mWindow.Handle(), nullptr); }), Steinberg::kResultFalse);
+    EXPECT_EQ(mWindow.ChildCount(), 0u);
+    EXPECT_FALSE(Vst3::RunLoopBridge::IsActive());
+}
+
+TEST_F(EditorViewTest, AFrameWithoutRunLoopIsRefused)
+{
+    RecordingFrame plain(nullptr);
+    EXPECT_EQ(OnHost([&] { return mView->setFrame(&plain); }), Steinberg::kResultOk);
+    EXPECT_EQ(OnHost([&] { return mView->attached(mWindow.Handle(), "X11EmbedWindowID"); }),
+              Steinberg::kResultFalse);
+    EXPECT_TRUE(mLog.Contains("host frame offers no run loop: editor not attached"));
+    EXPECT_EQ(mWindow.ChildCount(), 0u);
+    EXPECT_TRUE(Vst3::MessageThread::IsRunning());
+    OnHost([&] { return mView->setFrame(nullptr); });
+}
+
+TEST_F(EditorViewTest, AttachAndRemoveThreeTimesThroughTheHostLoop)
+{
+    ASSERT_EQ(OnHost([&] { return mView->setFrame(&mFrame); }), Steinberg::kResultOk);
+    EXPECT_TRUE(Vst3::RunLoopBridge::IsActive());
+    for (int round = 0; round < 3; ++round)
+    {
+        ASSERT_EQ(OnHost([&] { return mView->attached(mWindow.Handle(), "X11EmbedWindowID"); }),
+                  Steinberg::kResultOk);
+        EXPECT_TRUE(Vst3::MessageThread::IsSuspended());
+        EXPECT_EQ(mWindow.ChildCount(), 1u) << round;
+        EXPECT_TRUE(WaitUntil([&] { return mView->IsGuiVisible(); }));
+        EXPECT_EQ(OnHost([&] { return mView->removed(); }), Steinberg::kResultOk);
+        EXPECT_EQ(mWindow.ChildCount(), 0u) << round;
+        EXPECT_TRUE(Vst3::MessageThread::IsRunning());
+        if (round < 2)
+        {
+            // The next attach takes the loop again from the kept frame.
+            OnHost([&] { return mView->setFrame(&mFrame); });
+        }
+    }
+    EXPECT_FALSE(mLog.Contains("AIE AIE AIE"));
+}
+
+TEST_F(EditorViewTest, VisibilityFollowsTheParentsMapState)
+{
+    OnHost([&] { return mView->setFrame(&mFrame); });
+    ASSERT_EQ(OnHost([&] { return mView->attached(mWindow.Handle(), "X11EmbedWindowID"); }), Steinberg::kResultOk);
+    ASSERT_TRUE(WaitUntil([&] { return mView->IsGuiVisible(); }));
+    mWindow.SetMapped(false);
+    EXPECT_TRUE(WaitUntil([&] { return !mView->IsGuiVisible(); }));
+    mWindow.SetMapped(true);
+    EXPECT_TRUE(WaitUntil([&] { return mView->IsGuiVisible(); }));
+    OnHost([&] { return mView->removed(); });
+}
+
+// The host releases the view without removing it: the host loop is handed
+// back once the view's components are gone.
+TEST_F(EditorViewTest, ReleasingAnAttachedViewHandsTheLoopBack)
+{
+    OnHost([&] { return mView->setFrame(&mFrame); });
+    ASSERT_EQ(OnHost([&] { return mView->attached(mWindow.Handle(), "X11EmbedWindowID"); }), Steinberg::kResultOk);
+    mHost.Run([this] { mView->release(); });
+    mView = nullptr;
+    EXPECT_FALSE(Vst3::RunLoopBridge::IsActive());
+    EXPECT_TRUE(Vst3::MessageThread::IsRunning());
+    EXPECT_EQ(mWindow.ChildCount(), 0u);
+    EXPECT_EQ(mHost.GetReferenceCount(), 0);
+}
+
+} // namespace

@@ -1,0 +1,445 @@
+// The built bundle's editor in a raw X11 host of the test's own: the bundle
+// loaded with dlopen, our parent window on the virtual display, a frame that
+// records resizeView and offers a poll() run loop on a host thread.
+
+#include "BundleHost.h"
+#include "FakeRunLoop.h"
+
+#include "testsupport/ScopedEnv.h"
+
+#include <pluginterfaces/gui/iplugview.h>
+#include <pluginterfaces/vst/ivsteditcontroller.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+// Last: Xlib's macros clash with the names above.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+using namespace BundleTest;
+using Vantrel::Testing::FakeRunLoop;
+using Vantrel::Testing::WaitUntil;
+
+namespace
+{
+
+constexpr const char* kNoEditorYet = "the bundle's createView answers no editor in this build";
+
+// A host name of our own: no host-specific behaviour of the view applies.
+class NamedHost : public HostApplication
+{
+public:
+    tresult PLUGIN_API getName(String128 name) override
+    {
+        const char* text = "Corvana X11 Harness";
+        int i = 0;
+        for (; text[i] != 0; ++i)
+        {
+            name[i] = static_cast<char16>(text[i]);
+        }
+        name[i] = 0;
+        return kResultOk;
+    }
+};
+
+class RecordingFrame final : public IPlugFrame
+{
+public:
+    explicit RecordingFrame(Linux::IRunLoop* loop) : mLoop(loop) {}
+    tresult PLUGIN_API resizeView(IPlugView* view, ViewRect* rect) override
+    {
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            mResizes.push_back(*rect);
+        }
+        // A host answers with onSize once its window has the new size.
+        return view != nullptr ? view->onSize(rect) : kResultFalse;
+    }
+    tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override
+    {
+        if (FUnknownPrivate::iidEqual(iid, Linux::IRunLoop_iid))
+        {
+            return mLoop->queryInterface(iid, obj);
+        }
+        if (FUnknownPrivate::iidEqual(iid, FUnknown_iid) || FUnknownPrivate::iidEqual(iid, IPlugFrame_iid))
+        {
+            *obj = static_cast<IPlugFrame*>(this);
+            return kResultOk;
+        }
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    uint32 PLUGIN_API addRef() override { return 1; }
+    uint32 PLUGIN_API release() override { return 1; }
+    std::vector<ViewRect> Resizes()
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        return mResizes;
+    }
+
+private:
+    Linux::IRunLoop* mLoop;
+    std::mutex mMutex;
+    std::vector<ViewRect> mResizes;
+};
+
+// The host's own X error handler, as GUI toolkits install one: without a
+// window manager some window properties JUCE sets name atoms that do not
+// exist. It records the resources the failed requests named.
+std::mutex gErrorMutex;
+std::vector<unsigned long> gErrorResources;
+int HostErrorHandler(Display*, XErrorEvent* event)
+{
+    std::lock_guard<std::mutex> lock(gErrorMutex);
+    gErrorResources.push_back(event->resourceid);
+    return 0;
+}
+bool HostHandlerSaw(unsigned long resource)
+{
+    std::lock_guard<std::mutex> lock(gErrorMutex);
+    return std::find(gErrorResources.begin(), gErrorResources.end(), resource) != gErrorResources.end();
+}
+
+class HostWindow
+{
+public:
+    HostWindow()
+    {
+        XSetErrorHandler(HostErrorHandler);
+        mDisplay = XOpenDisplay(nullptr);
+        if (mDisplay != nullptr)
+        {
+            mWindow = XCreateSimpleWindow(mDisplay, DefaultRootWindow(mDisplay), 0, 0, 1000, 620, 0, 0, 0);
+            XMapWindow(mDisplay, mWindow);
+            XSync(mDisplay, False);
+        }
+    }
+    ~HostWindow()
+    {
+        if (mDisplay != nullptr)
+        {
+            XDestroyWindow(mDisplay, mWindow);
+            XCloseDisplay(mDisplay);
+        }
+    }
+    Display* GetDisplay() const { return mDisplay; }
+    void* Handle() const { return reinterpret_cast<void*>(mWindow); }
+    std::vector<Window> Children()
+    {
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        XSync(mDisplay, False);
+        std::vector<Window> result;
+        if (XQueryTree(mDisplay, mWindow, &root, &parent, &children, &count) != 0 && children != nullptr)
+        {
+            result.assign(children, children + count);
+            XFree(children);
+        }
+        return result;
+    }
+    void SetMapped(bool mapped)
+    {
+        mapped ? XMapWindow(mDisplay, mWindow) : XUnmapWindow(mDisplay, mWindow);
+        XSync(mDisplay, False);
+    }
+    // Ctrl + a keypad key through XTest, into our child window.
+    void PressWithControl(KeySym key)
+    {
+        const std::vector<Window> children = Children();
+        if (!children.empty())
+        {
+            XSetInputFocus(mDisplay, children.front(), RevertToParent, CurrentTime);
+        }
+        const KeyCode control = XKeysymToKeycode(mDisplay, XK_Control_L);
+        const KeyCode code = XKeysymToKeycode(mDisplay, key);
+        XTestFakeKeyEvent(mDisplay, control, True, CurrentTime);
+        XTestFakeKeyEvent(mDisplay, code, True, CurrentTime);
+        XTestFakeKeyEvent(mDisplay, code, False, CurrentTime);
+        XTestFakeKeyEvent(mDisplay, control, False, CurrentTime);
+        XSync(mDisplay, False);
+    }
+
+private:
+    Display* mDisplay = nullptr;
+    Window mWindow = 0;
+};
+
+class X11Harness : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { Vantrel::TestSupport::UsePrivateUserFolders(); }
+
+    void SetUp() override
+    {
+        ASSERT_NE(mWindow.GetDisplay(), nullptr);
+        ASSERT_TRUE(mLibrary.IsLoaded()) << dlerror();
+        ASSERT_TRUE(mLibrary.Enter());
+        mFactory = mLibrary.Factory();
+        ASSERT_NE(mFactory, nullptr);
+        void* obj = nullptr;
+        ASSERT_EQ(mFactory->createInstance(kControllerCid, IEditController::iid, &obj), kResultOk);
+        mController = static_cast<IEditController*>(obj);
+        ASSERT_EQ(mController->initialize(&mHostContext), kResultOk);
+        mView = mController->createView(ViewType::kEditor);
+    }
+
+    void TearDown() override
+    {
+        if (mView != nullptr)
+        {
+            mHost.Run(
+                [this]
+                {
+                    mView->setFrame(nullptr);
+                    mView->release();
+                });
+            mView = nullptr;
+        }
+        if (mController != nullptr)
+        {
+            mController->terminate();
+            mController->release();
+            mController = nullptr;
+        }
+        if (mFactory != nullptr)
+        {
+            mFactory->release();
+            mFactory = nullptr;
+        }
+        mLibrary.Exit();
+    }
+
+    tresult OnHost(const std::function<tresult()>& call)
+    {
+        tresult result = -1;
+        mHost.Run([&] { result = call(); });
+        return result;
+    }
+
+    tresult Attach()
+    {
+        return OnHost(
+            [this]
+            {
+                mView->setFrame(&mFrame);
+                return mView->attached(mWindow.Handle(), kPlatformTypeX11EmbedWindowID);
+            });
+    }
+
+    // The id of a parameter of the controller by its title, or -1.
+    int64_t ParamIdByTitle(const char* title)
+    {
+        const int32 count = mController->getParameterCount();
+        for (int32 i = 0; i < count; ++i)
+        {
+            ParameterInfo info{};
+            if (mController->getParameterInfo(i, info) != kResultOk)
+            {
+                continue;
+            }
+            std::string text;
+            for (int c = 0; info.title[c] != 0; ++c)
+            {
+                text += static_cast<char>(info.title[c]);
+            }
+            if (text == title)
+            {
+                return info.id;
+            }
+        }
+        return -1;
+    }
+
+    HostWindow mWindow;
+    BundleLibrary mLibrary;
+    NamedHost mHostContext;
+    FakeRunLoop mHost;
+    RecordingFrame mFrame{&mHost};
+    IPluginFactory* mFactory = nullptr;
+    IEditController* mController = nullptr;
+    IPlugView* mView = nullptr;
+};
+
+TEST_F(X11Harness, PlatformTypeTable)
+{
+    if (mView == nullptr)
+    {
+        GTEST_SKIP() << kNoEditorYet;
+    }
+    EXPECT_EQ(mView->isPlatformTypeSupported(kPlatformTypeX11EmbedWindowID), kResultOk);
+    for (const char* type : {"NSView", "HIView", "HWND", ""})
+    {
+        EXPECT_EQ(mView->isPlatformTypeSupported(type), kResultFalse) << type;
+    }
+    EXPECT_EQ(mView->isPlatformTypeSupported(nullptr), kResultFalse);
+}
+
+TEST_F(X11Harness, ChildWindowAfterAttachedAndNoneAfterRemovedThreeTimes)
+{
+    if (mView == nullptr)
+    {
+        GTEST_SKIP() << kNoEditorYet;
+    }
+    for (int round = 0; round < 3; ++round)
+    {
+        ASSERT_EQ(Attach(), kResultOk) << round;
+        EXPECT_EQ(mWindow.Children().size(), 1u) << round;
+        EXPECT_EQ(OnHost([this] { return mView->removed(); }), kResultOk);
+        EXPECT_TRUE(mWindow.Children().empty()) << round;
+    }
+}
+
+TEST_F(X11Harness, SizeBeforeAttachedAndTheSizeConstraint)
+{
+    if (mView == nullptr)
+    {
+        GTEST_SKIP() << kNoEditorYet;
+    }
+    ViewRect size;
+    ASSERT_EQ(OnHost([&] { return mView->getSize(&size); }), kResultOk);
+    EXPECT_EQ(size.left, 0);
+    EXPECT_EQ(size.top, 0);
+    EXPECT_GT(size.getWidth(), 0);
+    EXPECT_GT(size.getHeight(), 0);
+    ViewRect constraint(100, 50, 0, 0);
+    ASSERT_EQ(OnHost([&] { return mView->checkSizeConstraint(&constraint); }), kResultOk);
+    EXPECT_EQ(constraint.right, 100 + size.getWidth());
+    EXPECT_EQ(constraint.bottom, 50 + size.getHeight());
+}
+
+TEST_F(X11Harness, ResolutionKeysResizeOnceEachAndTheEndOfTheListResizesNothing)
+{
+    if (mView == nullptr)
+    {
+        GTEST_SKIP() << kNoEditorYet;
+    }
+    ASSERT_EQ(Attach(), kResultOk);
+    ViewRect start;
+    OnHost([&] { return mView->getSize(&start); });
+    mWindow.PressWithControl(XK_KP_Subtract);
+    ASSERT_TRUE(WaitUntil([&] { return mFrame.Resizes().size() == 1; }));
+    EXPECT_LT(mFrame.Resizes().back().getWidth(), start.getWidth());
+    mWindow.PressWithControl(XK_KP_Add);
+    ASSERT_TRUE(WaitUntil([&] { return mFrame.Resizes().size() == 2; }));
+    EXPECT_EQ(mFrame.Resizes().back().getWidth(), start.getWidth());
+    EXPECT_EQ(mFrame.Resizes().back().getHeight(), start.getHeight());
+    // Already at the largest resolution: taken, and nothing is resized.
+    mWindow.PressWithControl(XK_KP_Add);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(mFrame.Resizes().size(), 2u);
+    OnHost([this] { return mView->removed(); });
+}
+
+TEST_F(X11Harness, GuiVisibleFollowsTheParentOnlyWhileTheLoopPolls)
+{
+    if (mView == nullptr)
+    {
+        GTEST_SKIP() << kNoEditorYet;
+    }
+    const int64_t id = ParamIdByTitle("GUI Visible");
+    if (id < 0)
+    {
+        GTEST_SKIP() << "the controller lists no \"GUI Visible\" parameter to the host";
+    }
+    ASSERT_EQ(Attach(), kResultOk);
+    const auto visible = [&] { return mController->getParamNormalized(static_cast<ParamID>(id)); };
+    ASSERT_TRUE(WaitUntil([&] { return visible() == 1.0; }));
+    // JUCE's timers advance only while our loop polls: the view's check waits.
+    mHost.SetPolling(false);
+    mWindow.SetMapped(false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(visible(), 1.0);
+    mHost.SetPolling(true);
+    EXPECT_TRUE(WaitUntil([&] { return visible() == 0.0; }));
+    mWindow.SetMapped(true);
+    OnHost([this] { return mView->removed(); });
+}
+
+TEST_F(X11Harness, AfterTheLastViewAValuePostedFromAnotherThreadArrives)
+{
+    if (mView == nullptr)
+    {
+        GTEST_SKIP() << kNoEditorYet;
+    }
+    ASSERT_EQ(Attach(), kResultOk);
+    OnHost([this] { return mView->removed(); });
+    mHost.Run(
+        [this]
+        {
+            mView->setFrame(nullptr);
+            mView->release();
+        });
+    mView = nullptr;
+    ASSERT_GT(mController->getParameterCount(), 0);
+    ParameterInfo info{};
+    ASSERT_EQ(mController->getParameterInfo(0, info), kResultOk);
+    const double wanted = mController->getParamNormalized(info.id) > 0.5 ? 0.25 : 0.75;
+    std::thread other([&] { mController->setParamNormalized(info.id, wanted); });
+    other.join();
+    const auto start = std::chrono::steady_clock::now();
+    while (std::abs(mController->getParamNormalized(info.id) - wanted) > 1e-6 &&
+           std::chrono::steady_clock::now() - start < std::chrono::milliseconds(100))
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_NEAR(mController->getParamNormalized(info.id), wanted, 1e-6);
+}
+
+// The bundle's JUCE must leave the host's X error handlers in place once it
+// is unloaded, editor opened and closed or not.
+
+TEST(X11HarnessModule, HostErrorHandlerRunsAfterThreeOpenCloseUnloadCycles)
+{
+    Vantrel::TestSupport::UsePrivateUserFolders();
+    HostWindow window;
+    ASSERT_NE(window.GetDisplay(), nullptr);
+    for (int cycle = 0; cycle < 3; ++cycle)
+    {
+        BundleLibrary library;
+        ASSERT_TRUE(library.IsLoaded()) << dlerror();
+        ASSERT_TRUE(library.Enter());
+        IPluginFactory* factory = library.Factory();
+        void* obj = nullptr;
+        ASSERT_EQ(factory->createInstance(kControllerCid, IEditController::iid, &obj), kResultOk);
+        auto* controller = static_cast<IEditController*>(obj);
+        NamedHost context;
+        ASSERT_EQ(controller->initialize(&context), kResultOk);
+        if (IPlugView* view = controller->createView(ViewType::kEditor))
+        {
+            FakeRunLoop host;
+            RecordingFrame frame(&host);
+            host.Run(
+                [&]
+                {
+                    view->setFrame(&frame);
+                    EXPECT_EQ(view->attached(window.Handle(), kPlatformTypeX11EmbedWindowID), kResultOk);
+                    view->removed();
+                    view->setFrame(nullptr);
+                    view->release();
+                });
+        }
+        controller->terminate();
+        controller->release();
+        factory->release();
+        EXPECT_TRUE(library.Exit());
+    }
+    // A request on a window that does not exist: the host's handler hears it.
+    constexpr unsigned long kNoSuchWindow = 0x7ffffff0ul;
+    XWindowAttributes attributes;
+    XGetWindowAttributes(window.GetDisplay(), kNoSuchWindow, &attributes);
+    XSync(window.GetDisplay(), False);
+    EXPECT_TRUE(HostHandlerSaw(kNoSuchWindow));
+}
+
+} // namespace
