@@ -106,8 +106,27 @@ protected:
     {
         const auto tree = mX.Tree(mHost.WindowId());
         // The host window, its embedding window and the editor's own below it.
-        return mHost.Editor() != nullptr && tree.size() >= 3 &&
-               std::all_of(tree.begin(), tree.end(), [](const SXWindow& w) { return w.mViewable; });
+        return mHost.Editor() != nullptr && !tree.empty() && tree.front().mViewable &&
+               std::any_of(tree.begin(), tree.end(),
+                           [](const SXWindow& w) { return w.mDepth >= 2 && w.mViewable; });
+    }
+
+    // The editor's own X window: the largest viewable one below the host's
+    // embedding window.
+    unsigned long EditorWindow() const
+    {
+        unsigned long id = 0;
+        int area = 0;
+        for (const SXWindow& w : mX.Tree(mHost.WindowId()))
+        {
+            if (w.mDepth >= 2 && w.mViewable &&
+                w.mScreenBounds.getWidth() * w.mScreenBounds.getHeight() > area)
+            {
+                id = w.mId;
+                area = w.mScreenBounds.getWidth() * w.mScreenBounds.getHeight();
+            }
+        }
+        return id;
     }
 
     // Until the UI map and the picture stop changing (the map is written
@@ -224,10 +243,10 @@ protected:
     // embedding window.
     void FocusEditor()
     {
-        const auto tree = mX.Tree(mHost.WindowId());
-        ASSERT_FALSE(tree.empty());
+        const unsigned long editor = EditorWindow();
+        ASSERT_NE(editor, 0u) << XSession::Format(mX.Tree(mHost.WindowId()));
         mX.MoveTo(mHost.EditorScreenBounds().getCentre());
-        mX.Focus(tree.back().mId);
+        mX.Focus(editor);
         PluginHost::Pump(200);
     }
 
@@ -333,7 +352,7 @@ TEST_F(EditorInHost, OpensAtTheResolutionFittedToTheScreen)
     Open();
     EXPECT_EQ(EditorSize(), kFull);
     EXPECT_EQ(mHost.Window()->getContentComponent()->getBounds().getWidth(), 1000);
-    EXPECT_EQ(mX.ScreenBounds(mX.Tree(mHost.WindowId()).back().mId).getWidth(), 1000)
+    EXPECT_EQ(mX.ScreenBounds(EditorWindow()).getWidth(), 1000)
         << XSession::Format(mX.Tree(mHost.WindowId()));
 }
 
@@ -424,7 +443,7 @@ TEST_F(EditorInHost, ResolutionKeysResizeTheHostWindow)
     Tap({"Control_L", "KP_Add"});
     PluginHost::Pump(500);
     EXPECT_EQ(EditorSize(), kFull);
-    EXPECT_EQ(mX.ScreenBounds(mX.Tree(mHost.WindowId()).back().mId).getWidth(), 1000);
+    EXPECT_EQ(mX.ScreenBounds(EditorWindow()).getWidth(), 1000);
 }
 
 // A rebuilt interface would start again from its description, where the
