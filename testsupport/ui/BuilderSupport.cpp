@@ -40,6 +40,19 @@ TestUIBuilder::TestUIBuilder(FakeParamModel& model, JuceVantrelLib::IPresetManag
                              JuceVantrelLib::IMidiAssignmentManager& midi, SmartComponent* root, int32_t slot)
     : UIBuilder(presets, midi, root, slot), mModel(model)
 {
+    // The product's description connects to the editor's slots of the
+    // plug-in's root; a plain root answers them with nothing.
+    if (root != nullptr && slot == 0)
+    {
+        for (const char* name : {"OpenAbout", "ZoomIn", "ZoomOut"})
+        {
+            if (!root->HasSlot(name))
+            {
+                root->RegisterSlot<void()>(name, JuceVantrelLib::DeclarativeUI::e_void_void,
+                                           std::function<void()>([] {}));
+            }
+        }
+    }
 }
 
 JuceVantrelLib::IParameterController*

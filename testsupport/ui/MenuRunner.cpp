@@ -42,6 +42,8 @@ ScriptedMenuRunner::~ScriptedMenuRunner()
 
 int ScriptedMenuRunner::Show(const juce::PopupMenu& menu, juce::Component* target)
 {
+    // Announced like JUCE's runner does, so the listeners see scripted menus too.
+    IMenuRunner::AnnounceMenuOpening();
     mMenus.push_back(Entries(menu));
     mTargets.push_back(target);
     int answer = 0;

@@ -104,6 +104,14 @@ bool ProductWindow::Build()
         mPresets.SetPreferenceValue(JuceVantrelLib::TutorialAction::kPreference, 0.0f);
     }
     mView = std::make_unique<ViewComp>("View Component");
+    // The slots of the plug-in's root that the description connects and
+    // that this window can serve without an editor view.
+    using JuceVantrelLib::DeclarativeUI::e_void_void;
+    mView->RegisterSlot<void()>("OpenAbout", e_void_void, std::function<void()>([this] { mBuilder->OpenAboutBox(); }));
+    mView->RegisterSlot<void()>("ZoomIn", e_void_void,
+                                std::function<void()>([this] { mBuilder->SetNextResolution(); }));
+    mView->RegisterSlot<void()>("ZoomOut", e_void_void,
+                                std::function<void()>([this] { mBuilder->SetPreviousResolution(); }));
     mBuilder = std::make_unique<TestUIBuilder>(mModel, mPresets, mMidi, mView.get(), 0);
     mBuilder->SetStrict(true);
     const bool built = mBuilder->BuildUI(description, "", true);

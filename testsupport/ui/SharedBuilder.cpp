@@ -133,6 +133,10 @@ void SharedBuilder::ReadConstants(const XmlNode* section, const std::string& fol
             // the macro so that a skin change reloads them.
             mShared->mSkinName = value;
         }
+        else if (keyword == "string" && name == "__SIZE__")
+        {
+            // The resolutions' size parameter: a binding, no text.
+        }
         else if (keyword == "string")
         {
             mShared->mStringConstants[name] = value;

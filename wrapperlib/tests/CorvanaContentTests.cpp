@@ -242,6 +242,6 @@ TEST_F(CorvanaContentTest, TwoComponentsReadItOnce)
     EXPECT_EQ(results[0], 0) << "one of them parses";
     EXPECT_TRUE(results[1] == 2 || results[1] == 1) << "the other waits or finds it read: " << results[1];
     EXPECT_EQ(Desc().GetNbVstDescriptors(), 92u + 17u + 2080u);
-    // The macros' four controls and 4 x 4 links and amounts.
-    EXPECT_EQ(Desc().GetNbInternalDescriptors(), 6u + 18u + 256u + 6u + 46u + 4u + 32u);
+    // The macros' four controls and 4 x 4 links and amounts, and the editor's size.
+    EXPECT_EQ(Desc().GetNbInternalDescriptors(), 6u + 18u + 256u + 6u + 46u + 4u + 32u + 1u);
 }

@@ -1,5 +1,7 @@
 #include "DeclarativeUI/IMenuRunner.h"
 
+#include <map>
+
 namespace Vantrel::JuceVantrelLib::DeclarativeUI
 {
 
@@ -16,12 +18,21 @@ public:
         {
             options = options.withTargetComponent(target);
         }
+        AnnounceMenuOpening();
         // A nested loop: the menu's item id comes back when it closes.
         return juce::PopupMenu(menu).showMenu(options);
     }
 };
 
 IMenuRunner* gInstalled = nullptr;
+
+// Message thread only, like the menus.
+std::map<int, IMenuRunner::OpeningListener>& OpeningListeners()
+{
+    static std::map<int, IMenuRunner::OpeningListener> listeners;
+    return listeners;
+}
+int gNextOpeningToken = 1;
 
 } // namespace
 
@@ -34,6 +45,28 @@ IMenuRunner& IMenuRunner::Get()
 void IMenuRunner::Install(IMenuRunner* runner)
 {
     gInstalled = runner;
+}
+
+int IMenuRunner::AddOpeningListener(OpeningListener listener)
+{
+    const int token = gNextOpeningToken++;
+    OpeningListeners().emplace(token, std::move(listener));
+    return token;
+}
+
+void IMenuRunner::RemoveOpeningListener(int token)
+{
+    OpeningListeners().erase(token);
+}
+
+void IMenuRunner::AnnounceMenuOpening()
+{
+    // A copy: a listener may remove itself.
+    const auto listeners = OpeningListeners();
+    for (const auto& entry : listeners)
+    {
+        entry.second();
+    }
 }
 
 } // namespace Vantrel::JuceVantrelLib::DeclarativeUI

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+
 namespace Vantrel::JuceVantrelLib::DeclarativeUI
 {
 
@@ -19,6 +21,15 @@ public:
     static IMenuRunner& Get();
     // Not owned; null puts JUCE's runner back.
     static void Install(IMenuRunner* runner);
+
+    // JUCE's menu window takes no keyboard focus, so whoever must react to a
+    // menu opening (the computer-keyboard player lets its notes go) listens
+    // here; JUCE's runner announces each menu before it shows it.
+    using OpeningListener = std::function<void()>;
+    // A token for RemoveOpeningListener.
+    static int AddOpeningListener(OpeningListener listener);
+    static void RemoveOpeningListener(int token);
+    static void AnnounceMenuOpening();
 };
 
 } // namespace Vantrel::JuceVantrelLib::DeclarativeUI

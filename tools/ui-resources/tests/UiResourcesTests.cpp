@@ -212,6 +212,10 @@ void LoadConstants(const XmlNode* section, SShared& shared, SNames& names)
                        {
                            names.mSkin = value;
                        }
+                       else if (keyword == "string" && name == "__SIZE__")
+                       {
+                           // The builder's binding of the resolutions to a parameter, no text.
+                       }
                        else if (keyword == "string")
                        {
                            shared.mStringConstants[name] = ReplaceAliases(value, shared.mStringConstants);
@@ -592,6 +596,9 @@ TEST_F(ProductDescription, ComponentsAndActionsExpandWithUniqueTitles)
                                                "Footer_Cpu_Slot",
                                                "Footer_CpuCaption",
                                                "Footer_CpuMeter",
+                                               "Footer_Zoom_Slot",
+                                               "Footer_ZoomOut",
+                                               "Footer_ZoomIn",
                                                "Footer_Info_Slot",
                                                "Footer_Info",
                                                "Footer_Margin_Right",
@@ -688,13 +695,17 @@ TEST_F(ProductDescription, ComponentsAndActionsExpandWithUniqueTitles)
             {
                 const std::string name =
                     GetRequiredStringAttribute(end, action, nullptr, mShared.mStringConstants, "");
-                EXPECT_NE(std::find(titles.begin(), titles.end(), name), titles.end()) << name;
+                // "View Component" is the root that the builder builds into.
+                EXPECT_TRUE(name == "View Component" || std::find(titles.begin(), titles.end(), name) != titles.end())
+                    << name;
                 connected.push_back(name);
             }
         },
         kMacroDefineNumeric);
     EXPECT_EQ(connected,
-              (std::vector<std::string>{"Footer_Info", "Build_Info_Panel", "Header_Mark", "AboutPanel"}));
+              (std::vector<std::string>{"Footer_Info", "Build_Info_Panel", "Header_Mark", "AboutPanel", "Header_Title",
+                                        "View Component", "Footer_ZoomOut", "View Component", "Footer_ZoomIn",
+                                        "View Component"}));
     EXPECT_EQ(converted, (std::vector<std::string>{"Effects_Slot1_Title", "Effects_Slot2_Title", "Effects_Slot3_Title",
                                                    "Effects_Slot4_Title", "Effects_Slot5_Title"}));
     EXPECT_EQ(tours, std::vector<std::string>{"tutorials/corvana_tour.xml"});
@@ -702,8 +713,8 @@ TEST_F(ProductDescription, ComponentsAndActionsExpandWithUniqueTitles)
                                                   "animation Build_Info_Panel", "animation AboutPanel"}));
 
     // Each image exists for every skin and size (the eight image knobs' plates
-    // among them).
-    ASSERT_EQ(images.size(), 16u);
+    // and the two zoom icons among them).
+    ASSERT_EQ(images.size(), 18u);
     for (std::string image : images)
     {
         if (image.find("__SKIN__") == std::string::npos)
@@ -929,9 +940,9 @@ TEST(UiResources, GeneratorsGiveTheSameBytesEveryTime)
                   0);
     }
     const auto first = FilesBelow(folder / "first");
-    // Eight skin images (four of them the image knobs') in two skins and two
-    // sizes, five predefined images, the font.
-    EXPECT_EQ(first.size(), 38u);
+    // Ten skin images (four of them the image knobs', two the zoom icons) in
+    // two skins and two sizes, five predefined images, the font.
+    EXPECT_EQ(first.size(), 46u);
     EXPECT_EQ(first.count("bitmap/predefined/CrossBtn_Hover.png"), 1u);
     EXPECT_TRUE(first == FilesBelow(folder / "second"));
     // The build renders from the same sources.

@@ -42,6 +42,8 @@ public:
     virtual void OpenAboutBox() = 0;
     // The display scale changed: the view refreshes its scaled drawing.
     virtual void RefreshScale() = 0;
+    // After a rebuild: the view shows the new builder's interface.
+    virtual void AdoptInterface(JuceVantrelLib::DeclarativeUI::UIBuilder* builder, VuzurViewComp* root) = 0;
 };
 
 // Runs the root's size rule every 100 ms while an editor view shows it.

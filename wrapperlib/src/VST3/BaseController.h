@@ -14,7 +14,9 @@
 #include "Params/Preferences.h"
 #include "Params/VstParam.h"
 #include "Preset/PresetData.h"
+#include "VST3/ComputerKeyboardNotes.h"
 #include "VST3/ControllerChannel.h"
+#include "VST3/EditorSeam.h"
 #include "VST3/HostKeyColourNotifier.h"
 #include "VST3/IPresetManagerHost.h"
 #include "VST3/ParamActionFactory.h"
@@ -103,11 +105,11 @@ void RegisterGuiLibraryHooks(GuiLibraryHook install, GuiLibraryHook release);
 // the controller's half of the state, the preferences, the MIDI-learn files
 // and the hardware controllers' MIDI output and display.
 //
-// Seams for what is not built yet: the editor (createView answers null;
-// the look and feel comes through RegisterGuiLibraryHooks), the creators of
+// Seams: the editor (EditorSeam.h: without the editor library createView
+// answers null; the look and feel comes through RegisterGuiLibraryHooks), the creators of
 // the parameter actions (ParamActionFactory.h), the display updates of
 // listened parameters (OnParamChanged), the slot instruments' user interfaces, the preset browser's
-// selections (no browser is created) and the editor's project label (ShowProjectMessage).
+// selections (no browser is created).
 class BaseController : private SControllerLibraryScope,
                        public Steinberg::Vst::EditControllerEx1,
                        public Steinberg::Vst::IMidiMapping,
@@ -119,7 +121,8 @@ class BaseController : private SControllerLibraryScope,
                        public IProcessorFeedbackSink,
                        public IPresetManagerHost,
                        public JuceVantrelLib::StandaloneHostNotifier,
-                       public JuceVantrelLib::IStandaloneHostListener
+                       public JuceVantrelLib::IStandaloneHostListener,
+                       public IKeyboardNoteSink
 {
 public:
     // Change origins.
@@ -169,8 +172,9 @@ public:
     Steinberg::Vst::ParamValue PLUGIN_API getParamNormalized(Steinberg::Vst::ParamID id) override;
     Steinberg::tresult PLUGIN_API setParamNormalized(Steinberg::Vst::ParamID id,
                                                      Steinberg::Vst::ParamValue value) override;
-    Steinberg::IPlugView* PLUGIN_API createView(Steinberg::FIDString) override { return nullptr; }
-    Steinberg::tresult PLUGIN_API openAboutBox(Steinberg::TBool) override { return Steinberg::kResultOk; }
+    // Every name gets the editor; null without the editor library.
+    Steinberg::IPlugView* PLUGIN_API createView(Steinberg::FIDString name) override;
+    Steinberg::tresult PLUGIN_API openAboutBox(Steinberg::TBool onlyCheck) override;
     Steinberg::tresult PLUGIN_API getUnitByBus(Steinberg::Vst::MediaType, Steinberg::Vst::BusDirection,
                                                Steinberg::int32, Steinberg::int32,
                                                Steinberg::Vst::UnitID& unitId) override
@@ -243,7 +247,7 @@ public:
     void OnParamChanged(uint32_t id, const ParamValue& value, int32_t origin) override;
     void UpdateDisplays(uint32_t id, const ParamValue& value, int32_t origin);
     void ApplyDisplayRules(uint32_t id, const ParamValue& value, int32_t origin);
-    void PlayComputerKeyboardNote(int32_t keyOffset, bool on);
+    void PlayComputerKeyboardNote(int32_t keyOffset, bool on) override;
     void ShiftPartOctave(int32_t part, int32_t step);
     void SetHardwareFilterDisplay(int32_t skip, float index) override;
     bool IsDorvikController() const;
@@ -381,8 +385,22 @@ public:
     void ReloadCurrentProject();
     void NewProject();
     void LoadDemoProject();
-    // The project name for the editor's project label; there is no editor yet.
-    void ShowProjectMessage(const std::string&) override {}
+    // The project name for the editor's project label.
+    void ShowProjectMessage(const std::string& name) override;
+
+    // The editor (see EditorSeam.h): the main interface, built once and
+    // kept until terminate, and the host's editor view around it.
+    virtual bool BuildGUI(int32_t option);
+    virtual bool DumpParameterNames(uint32_t slot);
+    virtual Steinberg::Vst::EditorView* createView();
+    virtual void SetGUIVisible(bool visible);
+    virtual void CreateViewComp();
+    virtual void CreateUIBuilder(uint32_t slot, const std::string& name, ISlotComponent* root);
+    void editorDestroyed(Steinberg::Vst::EditorView* editor) override;
+    void editorAttached(Steinberg::Vst::EditorView* editor) override;
+    void editorRemoved(Steinberg::Vst::EditorView* editor) override;
+    Steinberg::Vst::EditorView* GetPlugView() const { return mPlugView; }
+    IControllerEditor* GetEditor() const { return mEditor.get(); }
 
     // What the preset manager asks of the controller besides the above.
     void ClearMappingBaseValues(uint32_t slot) override { mParamMappingMgr.ClearBaseValues(slot); }
@@ -587,6 +605,9 @@ private:
     float mSplitLastKeyValue = 0.0f;
     std::unique_ptr<ProjectManager> mProjectManager;
     std::unique_ptr<ISlotRootView> mRootView;
+    // Made at the first build of the interface when the editor library is in.
+    std::unique_ptr<IControllerEditor> mEditor;
+    Steinberg::Vst::EditorView* mPlugView = nullptr;
     SlotUIBuilderFactory mSlotUIBuilderFactory;
     HostKeyColourNotifier* mHostKeyColourNotifier = nullptr;
     // The key-colour refresh timer: made with the editor, none without it.

@@ -244,6 +244,7 @@ tresult PLUGIN_API BaseController::terminate()
                     mSlots[slot].mSamplesManager.reset();
                 }
                 mRootView.reset();
+                mEditor.reset();
                 mKeyColourUpdaterTimer.reset();
             });
         // The project modules refer to the browser's playlists and the

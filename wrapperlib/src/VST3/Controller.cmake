@@ -11,6 +11,8 @@ if(TARGET wrapperlib AND TARGET vst3sdk AND TARGET vst3support AND TARGET corvan
         ${_corvana_controller_dir}/BaseController.cpp
         ${_corvana_controller_dir}/BaseControllerActions.cpp
         ${_corvana_controller_dir}/BaseControllerDisplays.cpp
+        ${_corvana_controller_dir}/BaseControllerEditor.cpp
+        ${_corvana_controller_dir}/ComputerKeyboardNotes.cpp
         ${_corvana_controller_dir}/BaseControllerSlots.cpp
         ${_corvana_controller_dir}/DisplayRules.cpp
         ${_corvana_controller_dir}/BaseControllerInit.cpp
@@ -59,6 +61,8 @@ if(TARGET wrapperlib AND TARGET vst3sdk AND TARGET vst3support AND TARGET corvan
                 ${_corvana_controller_tests}/ControllerDisplayTests.cpp
                 ${_corvana_controller_tests}/ControllerSlotTests.cpp
                 ${_corvana_controller_tests}/ControllerMappingTests.cpp
+                ${_corvana_controller_tests}/ComputerKeyboardTests.cpp
+                ${_corvana_controller_tests}/ControllerEditorTests.cpp
             LIBS corvanacontroller presettreegen)
         target_include_directories(corvanacontroller_tests PRIVATE "${PROJECT_SOURCE_DIR}/wrapperlib/tests")
 
@@ -84,6 +88,19 @@ if(TARGET wrapperlib AND TARGET vst3sdk AND TARGET vst3support AND TARGET corvan
             CORVANA_CONTENT_FILE="${PROJECT_SOURCE_DIR}/resources/Corvana.xml"
             CORVANA_MAPPING_FILE="${PROJECT_SOURCE_DIR}/resources/mapping.pref.xml"
             CORVANA_CONTROLLER_FIXTURES="${_corvana_controller_tests}/fixtures")
+
+        # The editor's root view component under the GUI test environment.
+        if(TARGET declarativeui AND TARGET ui_test_support)
+            corvana_add_gtest(editor_root_tests LABEL unit XVFB
+                SOURCES
+                    "${PROJECT_SOURCE_DIR}/wrapperlib/src/GUI/VuzurViewComp.cpp"
+                    "${PROJECT_SOURCE_DIR}/wrapperlib/src/GUI/ComputerKeyboard.cpp"
+                    "${PROJECT_SOURCE_DIR}/wrapperlib/src/GUI/UiMap.cpp"
+                    "${PROJECT_SOURCE_DIR}/wrapperlib/src/GUI/VuzurRootView.cpp"
+                    "${PROJECT_SOURCE_DIR}/wrapperlib/tests/editor/VuzurViewCompTests.cpp"
+                    "${PROJECT_SOURCE_DIR}/wrapperlib/tests/editor/ComputerKeyboardFocusTests.cpp"
+                LIBS corvanacontroller declarativeui ui_test_support)
+        endif()
 
         # The controller inside the built bundle, hosted by JUCE's VST 3 classes
         # (their own JUCE copy: a test executable of its own).

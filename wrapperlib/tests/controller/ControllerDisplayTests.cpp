@@ -253,7 +253,6 @@ protected:
                     "processor_paramname=\"DONT_TRANSMIT_TO_ENGINE\" defaultvalnorm=\"0\"/></block>");
         AddInternal(mContent, Plain("Slot1_TransposeOctave",
                                     "<item text=\"-1\"/><item text=\"0\"/><item text=\"+1\"/>"));
-        AddInternal(mContent, Plain("GUI Size", "<item text=\"75%\"/><item text=\"100%\"/>"));
     }
 
     BaseController* CreateWithNotifier()

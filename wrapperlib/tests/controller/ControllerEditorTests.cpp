@@ -1,0 +1,217 @@
+// The editor's creation through the editor seam, against a recording editor
+// (no toolkit): one build for every createView, the "GUI Size" preference
+// applied each time, the view callbacks and the parameter-name dump.
+#include "ControllerHarness.h"
+
+#include "basictools/UserFolders.h"
+
+#include <public.sdk/source/vst/vsteditcontroller.h>
+
+#include <fstream>
+#include <sstream>
+
+using namespace Vantrel::WrapperLib;
+using namespace ControllerTest;
+
+namespace
+{
+
+struct SRecord
+{
+    std::vector<std::string> mCalls;
+    std::string mBuiltPath;
+};
+
+class RecordingRoot : public ISlotRootView
+{
+public:
+    explicit RecordingRoot(SRecord& record) : mRecord(record) {}
+    ISlotComponent* GetRootComponent() override { return &mRoot; }
+    ISlotComponent* FindChild(const std::string&) override { return nullptr; }
+    ISlotComponent* FindChildOf(ISlotComponent*, const std::string&) override { return nullptr; }
+    void RemoveChild(ISlotComponent*, ISlotComponent*) override {}
+    void AddChild(ISlotComponent*, ISlotComponent*) override {}
+    std::vector<ISlotComponent*> GetChildren(ISlotComponent*) override { return {}; }
+    void ClearChildren(ISlotComponent*) override {}
+    void RemoveConnectionsTo(const std::vector<const void*>&) override {}
+    void EmitSlotBuildGuiFailed(int32_t) override {}
+    void EmitCurrentGui(int32_t, int32_t) override {}
+    void SetSlotGuiBuilt(int32_t, bool) override {}
+    SSlotBounds GetBounds(ISlotComponent*) override { return {}; }
+    void SetBounds(ISlotComponent*, const SSlotBounds&) override {}
+    void CloseComponent(ISlotComponent*) override {}
+    void RefreshRecursively(ISlotComponent*) override {}
+    void RecreateRenderImage(ISlotComponent*) override {}
+    ISlotComponent* CreateSlotViewComponent(const std::string&, ISlotComponent*) override { return nullptr; }
+    bool IsButton(ISlotComponent*) override { return false; }
+    void ColourButton(ISlotComponent*, const std::string&) override {}
+    void SetImageCache(bool on) override { mRecord.mCalls.push_back(on ? "cache on" : "cache off"); }
+    void ReleaseUnusedImages() override {}
+    void SetAntiAliasing(bool) override {}
+    void SetFrameLimiter(int32_t) override {}
+    void RefreshEditorView() override {}
+
+private:
+    struct Component : ISlotComponent
+    {
+    } mRoot;
+    SRecord& mRecord;
+};
+
+class RecordingBuilder : public ISlotUIBuilder
+{
+public:
+    explicit RecordingBuilder(SRecord& record) : mRecord(record) {}
+    void ApplySettings(const SSlotBuilderSettings& settings) override
+    {
+        mRecord.mCalls.push_back("flags " + std::to_string(settings.mBuildFlags));
+    }
+    bool BuildUI(const std::string& path, const std::string&) override
+    {
+        mRecord.mCalls.push_back("build");
+        mRecord.mBuiltPath = path;
+        return !path.empty();
+    }
+    ISlotComponent* GetComponent(const std::string&) override { return nullptr; }
+    void SetResolution(const std::string& name) override { mRecord.mCalls.push_back("resolution " + name); }
+    std::string GetCurrentResolution() override { return {}; }
+    std::vector<const void*> GetBuiltObjects() override { return {}; }
+    void SetRootComponent(ISlotComponent*) override {}
+    void AddConstantOverrides(const std::map<std::string, double>&) override {}
+    std::string GetLastBuildError() override { return {}; }
+
+private:
+    SRecord& mRecord;
+};
+
+class RecordingEditor : public IControllerEditor
+{
+public:
+    RecordingEditor(BaseController& controller, SRecord& record) : mController(controller), mRecord(record) {}
+    std::unique_ptr<ISlotRootView> CreateRootView() override
+    {
+        mRecord.mCalls.push_back("root");
+        return std::make_unique<RecordingRoot>(mRecord);
+    }
+    std::unique_ptr<ISlotUIBuilder> CreateUIBuilder(uint32_t slot, const std::string&, ISlotComponent*) override
+    {
+        mRecord.mCalls.push_back("builder " + std::to_string(slot));
+        return std::make_unique<RecordingBuilder>(mRecord);
+    }
+    void OnInterfaceBuilt() override {}
+    Steinberg::Vst::EditorView* CreateView(bool built) override
+    {
+        mRecord.mCalls.push_back(built ? "view" : "view failed build");
+        return new Steinberg::Vst::EditorView(&mController);
+    }
+    void FitResolutionToDisplay() override { mRecord.mCalls.push_back("fit"); }
+    void PushRootSize() override { mRecord.mCalls.push_back("push"); }
+    void AttachRebuiltInterface() override { mRecord.mCalls.push_back("attach rebuilt"); }
+    void ForgetView() override { mRecord.mCalls.push_back("forget"); }
+    void NotifyGuiLoaded() override { mRecord.mCalls.push_back("loaded"); }
+    void OpenAboutBox() override { mRecord.mCalls.push_back("about"); }
+    void ShowProjectName(const std::string& name) override { mRecord.mCalls.push_back("project " + name); }
+
+private:
+    BaseController& mController;
+    SRecord& mRecord;
+};
+
+class EditorTest : public ControllerFixture
+{
+protected:
+    void SetUp() override
+    {
+        ControllerFixture::SetUp();
+        mFolder.WriteFile("Resources/Corvana_gui.xml", "<rootnode/>");
+    }
+    void TearDown() override
+    {
+        ControllerFixture::TearDown();
+        RegisterControllerEditorCreator(nullptr);
+    }
+    void InstallRecordingEditor()
+    {
+        RegisterControllerEditorCreator([this](BaseController& controller)
+                                        { return std::make_unique<RecordingEditor>(controller, mRecord); });
+    }
+    // What happened since the last call.
+    std::vector<std::string> Take()
+    {
+        std::vector<std::string> calls;
+        calls.swap(mRecord.mCalls);
+        return calls;
+    }
+    SRecord mRecord;
+};
+
+} // namespace
+
+TEST_F(EditorTest, WithoutTheEditorLibraryEveryViewIsNull)
+{
+    BaseController* controller = Create();
+    EXPECT_EQ(controller->createView("editor"), nullptr);
+    EXPECT_FALSE(mLog->Contains("gui not loaded"));
+    EXPECT_EQ(controller->openAboutBox(false), Steinberg::kResultOk);
+}
+
+TEST_F(EditorTest, TheInterfaceIsBuiltOnceAndEveryViewAppliesTheSizePreference)
+{
+    InstallRecordingEditor();
+    BaseController* controller = Create();
+    Steinberg::IPlugView* first = controller->createView("editor");
+    ASSERT_NE(first, nullptr);
+    SyncMessageThread();
+    EXPECT_EQ(Take(), (std::vector<std::string>{"root", "builder 0", "cache off", "flags 2", "build", "cache off",
+                                                "loaded", "view", "fit", "resolution 100%", "push"}));
+    EXPECT_NE(mRecord.mBuiltPath.find("Corvana_gui.xml"), std::string::npos);
+    first->release();
+    EXPECT_EQ(Take(), (std::vector<std::string>{"forget"}));
+    EXPECT_EQ(controller->GetPlugView(), nullptr);
+
+    // The size the user chose: applied again by the next view, no new build.
+    controller->SetGuiPreference("GUI Size", 0.0f);
+    Steinberg::IPlugView* second = controller->createView("anything");
+    ASSERT_NE(second, nullptr);
+    SyncMessageThread();
+    const std::vector<std::string> calls = Take();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "build"), 0);
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "resolution 75%"), calls.end());
+    EXPECT_EQ(std::find(calls.begin(), calls.end(), "fit"), calls.end());
+    EXPECT_EQ(controller->openAboutBox(true), Steinberg::kResultOk);
+    EXPECT_TRUE(Take().empty());
+    controller->openAboutBox(false);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"about"}));
+    controller->ShowProjectMessage("Sunday set");
+    EXPECT_EQ(Take(), (std::vector<std::string>{"project Sunday set"}));
+    second->release();
+}
+
+TEST_F(EditorTest, DestroyedCallbacksWithoutAViewAreLogged)
+{
+    InstallRecordingEditor();
+    BaseController* controller = Create();
+    controller->editorDestroyed(nullptr);
+    EXPECT_TRUE(mLog->Contains("inView is null"));
+    EXPECT_TRUE(mLog->Contains("mPlugView already destroyed and null"));
+    Steinberg::IPlugView* view = controller->createView("editor");
+    ASSERT_NE(view, nullptr);
+    controller->editorDestroyed(nullptr);
+    EXPECT_TRUE(mLog->Contains("mPlugView != null but inView == null -> we delete mPlugView anyway"));
+    EXPECT_EQ(controller->GetPlugView(), nullptr);
+    view->release();
+}
+
+TEST_F(EditorTest, ParameterNamesAreDumpedIntoTheLogFolder)
+{
+    BaseController* controller = Create();
+    EXPECT_FALSE(controller->DumpParameterNames(3));
+    ASSERT_TRUE(controller->DumpParameterNames(0));
+    const std::string path = Vantrel::UserFolders::GetLogFolder() + "Corvana_ParamNames.txt";
+    std::ifstream file(path);
+    ASSERT_TRUE(file.good()) << path << "\n" << mLog->All();
+    std::stringstream text;
+    text << file.rdbuf();
+    EXPECT_EQ(text.str().rfind("[VST] ", 0), 0u);
+    EXPECT_NE(text.str().find("\n[Internal] GUI Size\n"), std::string::npos);
+}

@@ -1,0 +1,93 @@
+// The player's JUCE side: letters to hardware codes, an opening menu and a
+// focus move out of the editor window turn the held notes off; the UI map's
+// list of named components.
+#include "GUI/ComputerKeyboard.h"
+#include "GUI/UiMap.h"
+
+#include "DeclarativeUI/IMenuRunner.h"
+#include "DeclarativeUI/SmartComponent.h"
+
+#include "testsupport/ui/GuiEnvironment.h"
+#include "testsupport/ui/MenuRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+using namespace Vantrel::WrapperLib;
+using Vantrel::JuceVantrelLib::DeclarativeUI::SmartComponent;
+
+namespace
+{
+
+struct RecordingSink : IKeyboardNoteSink
+{
+    void PlayComputerKeyboardNote(int32_t note, bool on) override { mNotes.emplace_back(note, on); }
+    std::vector<std::pair<int32_t, bool>> mNotes;
+};
+
+ComputerKeyboardNotes::SSeams Held()
+{
+    return {[](int32_t) { return true; }, [] { return 0; }, [] { return false; }};
+}
+
+} // namespace
+
+TEST(ComputerKeyboardShell, KeyPressesGoByLetter)
+{
+    EXPECT_EQ(HardwareKeyCodeOf(juce::KeyPress('a', 0, 'a')), 0);
+    EXPECT_EQ(HardwareKeyCodeOf(juce::KeyPress('L', juce::ModifierKeys::shiftModifier, 'L')), 37);
+    EXPECT_EQ(HardwareKeyCodeOf(juce::KeyPress(juce::KeyPress::F1Key)), -1);
+    EXPECT_EQ(HardwareKeyCodeOf(juce::KeyPress::createFromDescription("x")), 7);
+}
+
+TEST(ComputerKeyboardShell, AMenuOrAnotherWindowTurnsTheNotesOff)
+{
+    RecordingSink sink;
+    SmartComponent editor("Editor");
+    ComputerKeyboard player(&sink, true, &editor, Held());
+    ASSERT_TRUE(player.keyPressed(juce::KeyPress('a', 0, 'a')));
+    Vantrel::TestSupport::Ui::ScriptedMenuRunner menus;
+    Vantrel::JuceVantrelLib::DeclarativeUI::IMenuRunner::Install(&menus);
+    juce::PopupMenu menu;
+    menu.addItem(1, "One");
+    Vantrel::JuceVantrelLib::DeclarativeUI::IMenuRunner::Get().Show(menu, &editor);
+    Vantrel::JuceVantrelLib::DeclarativeUI::IMenuRunner::Install(nullptr);
+    EXPECT_EQ(sink.mNotes, (std::vector<std::pair<int32_t, bool>>{{48, true}, {48, false}}));
+
+    // Focus inside the editor's window keeps the note; elsewhere ends it.
+    SmartComponent child("Child");
+    editor.addAndMakeVisible(child);
+    ASSERT_TRUE(player.keyPressed(juce::KeyPress('s', 0, 's')));
+    player.FocusChanged(&child);
+    EXPECT_EQ(sink.mNotes.size(), 3u);
+    SmartComponent elsewhere("Elsewhere");
+    player.FocusChanged(&elsewhere);
+    EXPECT_EQ(sink.mNotes.back(), std::make_pair(50, false));
+    ASSERT_TRUE(player.keyPressed(juce::KeyPress('d', 0, 'd')));
+    player.FocusChanged(nullptr);
+    EXPECT_EQ(sink.mNotes.back(), std::make_pair(52, false));
+}
+
+TEST(UiMap, ListsNamedComponentsWithTheirState)
+{
+    SmartComponent root("Root");
+    root.setBounds(0, 0, 200, 100);
+    SmartComponent knob("Knob \"A\"");
+    knob.setBounds(10, 20, 30, 40);
+    root.addAndMakeVisible(knob);
+    SmartComponent unnamed("");
+    root.addAndMakeVisible(unnamed);
+    knob.setEnabled(false);
+    const std::string map = DescribeUiMap(root);
+    EXPECT_NE(map.find("{\"name\": \"Root\", \"x\": 0, \"y\": 0, \"w\": 200, \"h\": 100, \"showing\": false, "
+                       "\"enabled\": true, \"text\": \"\", \"toggle\": false}"),
+              std::string::npos)
+        << map;
+    EXPECT_NE(map.find("{\"name\": \"Knob \\\"A\\\"\", \"x\": 10, \"y\": 20, \"w\": 30, \"h\": 40, \"showing\": false, "
+                       "\"enabled\": false"),
+              std::string::npos)
+        << map;
+    EXPECT_EQ(map.find("\"name\": \"\""), std::string::npos);
+}
