@@ -20,6 +20,8 @@ VANTREL_SLIDER_COMPOSITIONS(SoftKnob)
 VANTREL_SLIDER_COMPOSITIONS(SoftBar)
 VANTREL_SLIDER_COMPOSITIONS(SoftImageKnob)
 VANTREL_SLIDER_COMPOSITIONS(SlidingKnob)
+VANTREL_SLIDER_COMPOSITIONS(ImageSlider)
+VANTREL_SLIDER_COMPOSITIONS(ImageTextSlider)
 
 #undef VANTREL_SLIDER_COMPOSITIONS
 
@@ -36,5 +38,7 @@ SViewCompositions SoftKnobCompositions();
 SViewCompositions SoftBarCompositions();
 SViewCompositions SoftImageKnobCompositions();
 SViewCompositions SlidingKnobCompositions();
+SViewCompositions ImageSliderCompositions();
+SViewCompositions ImageTextSliderCompositions();
 
 } // namespace Vantrel::JuceVantrelLib

@@ -182,4 +182,65 @@ public:
     int32_t mThumbPosition = kStandard;
 };
 
+// The film-strip view: one picture per position of the control, an optional
+// hover strip, an optional marker strip for a second value and tints on top.
+class ImageSlider : public ISlider
+{
+public:
+    static constexpr const char* kLocation = "jucevantrellib/src/widgets/sliders/SliderViews";
+
+    using ISlider::ISlider;
+
+    void mouseEnter(const juce::MouseEvent& e) override;
+    void mouseExit(const juce::MouseEvent& e) override;
+    bool hitTest(int x, int y) override;
+    void DrawContent(juce::Graphics& g) override;
+    void SetSizeFromImage(const std::string& imageName) override;
+    void UpdateViewFromModel(uint32_t paramId) override;
+    void SetParamIdxToPaint(unsigned index) override;
+    void DrawValueMarker(juce::Graphics& g, juce::Colour colour, juce::Colour overlay, float value,
+                         int paramId) override;
+    void RepaintValues(float a, float b) override;
+    void SetSpecificAttributes(const XmlNode* node, SShared& shared) override;
+
+    // The marker's rectangle at the current size.
+    juce::Rectangle<int> MarkerRect() const;
+
+    int32_t mImageNb = 1;
+    int32_t mCurrentFrame = 0;
+    bool mHasHoverImage = false;
+    bool mMouseOver = false;
+    int32_t mMarkerImageNb = 0;
+    int32_t mMarkerX = 0;
+    int32_t mMarkerY = 0;
+    int32_t mMarkerW = 0;
+    int32_t mMarkerH = 0;
+
+protected:
+    // A frame scaled into the rectangle, then its alpha mask filled with the
+    // overlay, hover, foreground and disabled tints that apply.
+    void DrawImageFrame(juce::Graphics& g, const juce::Image& image, int x, int y, int w, int h,
+                        juce::Colour overlay);
+    void ShowFrame(int32_t frame);
+};
+
+// The digit-strip view of a discrete parameter: its item name as a sign, a
+// tens and a units glyph.
+class ImageTextSlider : public ImageSlider
+{
+public:
+    using ImageSlider::ImageSlider;
+
+    void enablementChanged() override;
+    void UpdateAfterChildrenLoading() override;
+    void DrawContent(juce::Graphics& g) override;
+    void UpdateViewFromModel(uint32_t paramId) override;
+    void SetSpecificAttributes(const XmlNode* node, SShared& shared) override;
+
+    float mDigitHeightRatio = 1.0f;
+
+private:
+    void UpdateCursor();
+};
+
 } // namespace Vantrel::JuceVantrelLib

@@ -40,10 +40,9 @@ SViewRow RowOf(const SViewCompositions& compositions)
     row.mPlain = compositions.mPlain;
     row.mKeys[KeyIndex("fader")] = compositions.mFader;
     row.mKeys[KeyIndex("discretized")] = compositions.mDiscretized;
-    // Interim: the other keys of the built views, and every composition of
-    // "imageslider", "textslider" and "imagetextslider", come with the
-    // views and features that the image and text sliders and the second
-    // group of knob compositions add.
+    // Interim: the other keys, and every composition of "textslider", come
+    // with the text slider, the remaining features and the second group of
+    // knob compositions.
     return row;
 }
 
@@ -51,7 +50,8 @@ const std::array<SViewRow, 8>& Table()
 {
     static const std::array<SViewRow, 8> table{
         RowOf(SoftKnobCompositions()), RowOf(SoftBarCompositions()),       RowOf(ISliderCompositions()),
-        RowOf(SoftImageKnobCompositions()), RowOf(SlidingKnobCompositions()), SViewRow{}, SViewRow{}, SViewRow{}};
+        RowOf(SoftImageKnobCompositions()), RowOf(SlidingKnobCompositions()), RowOf(ImageSliderCompositions()), SViewRow{},
+        RowOf(ImageTextSliderCompositions())};
     return table;
 }
 
