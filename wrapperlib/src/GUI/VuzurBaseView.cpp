@@ -364,6 +364,15 @@ void VuzurBaseView::LayoutChildren()
     }
 }
 
+void VuzurBaseView::DrawOverChildren(juce::Graphics& g)
+{
+    BaseView::DrawOverChildren(g);
+    if (!BuildSucceeded())
+    {
+        g.fillAll(juce::Colour(static_cast<juce::uint8>(255), static_cast<juce::uint8>(0), static_cast<juce::uint8>(0), static_cast<juce::uint8>(92)));
+    }
+}
+
 void* VuzurBaseView::NativeHandle() const
 {
     if (mNativeHostView != nullptr)

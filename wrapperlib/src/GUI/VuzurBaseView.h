@@ -79,6 +79,8 @@ public:
     bool keyPressed(const juce::KeyPress& key) override;
     void timerCallback() override;
     void LayoutChildren() override;
+    // A failed build leaves a red veil over whatever was built.
+    void DrawOverChildren(juce::Graphics& g) override;
 
     // For the edit controller.
     void OpenMidiAssignDialog(int32_t paramId, juce::Component* anchor);

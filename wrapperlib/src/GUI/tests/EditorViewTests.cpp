@@ -380,4 +380,42 @@ TEST_F(EditorViewTest, ReleasingAnAttachedViewHandsTheLoopBack)
     EXPECT_EQ(mHost.GetReferenceCount(), 0);
 }
 
+// A failed build shows a red veil over the whole interface; a good one none.
+TEST(EditorViewPainting, FailedBuildIsVeiledInRed)
+{
+    juce::ScopedJuceInitialiser_GUI library;
+    auto probe = [](bool builtOk)
+    {
+        VuzurViewComp root;
+        root.setSize(200, 100);
+        Steinberg::ViewRect rect(0, 0, 200, 100);
+        auto* view = new VuzurBaseView(nullptr, &rect, nullptr, &root, builtOk);
+        root.SetBaseView(view);
+        view->setSize(200, 100);
+        const juce::Colour pixel = view->createComponentSnapshot(view->getLocalBounds()).getPixelAt(50, 50);
+        root.SetBaseView(nullptr);
+        view->release();
+        return pixel;
+    };
+    const auto near = [](juce::Colour a, juce::Colour b)
+    {
+        return std::abs(a.getRed() - b.getRed()) <= 2 && std::abs(a.getGreen() - b.getGreen()) <= 2 &&
+               std::abs(a.getBlue() - b.getBlue()) <= 2 && std::abs(a.getAlpha() - b.getAlpha()) <= 2;
+    };
+    const juce::Colour failed = probe(false);
+    const juce::Colour good = probe(true);
+    // A good build shows the root's own grey, untinted.
+    EXPECT_EQ(good.getRed(), good.getGreen());
+    // The veil composited the way JUCE draws it, over the good build's pixel.
+    juce::Image expected(juce::Image::ARGB, 1, 1, true);
+    expected.setPixelAt(0, 0, good);
+    {
+        juce::Graphics g(expected);
+        g.fillAll(juce::Colour(static_cast<juce::uint8>(255), static_cast<juce::uint8>(0),
+                               static_cast<juce::uint8>(0), static_cast<juce::uint8>(92)));
+    }
+    const juce::Colour veiled = expected.getPixelAt(0, 0);
+    EXPECT_TRUE(near(failed, veiled)) << failed.toDisplayString(true) << " vs " << veiled.toDisplayString(true);
+}
+
 } // namespace
