@@ -33,6 +33,12 @@ public:
     bool IsToolbarShown() const { return mToolbarShown; }
     DebugToolbar& GetToolbar() { return mToolbar; }
     ViewComp* GetRootView() const { return mRoot; }
+    // After a rebuild the view shows another builder's interface.
+    void SetInterface(UIBuilder* builder, ViewComp* root)
+    {
+        mBuilder = builder;
+        mRoot = root;
+    }
     bool BuildSucceeded() const { return mBuildSucceeded; }
 
     class RebuildHelper : public juce::Timer

@@ -523,6 +523,12 @@ void VuzurBaseView::ForwardMouseMove()
                            juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
 }
 
+void VuzurBaseView::AdoptInterface(JuceVantrelLib::DeclarativeUI::UIBuilder* builder, VuzurViewComp* root)
+{
+    mBuilder = builder;
+    SetInterface(builder, root);
+}
+
 void VuzurBaseView::RefreshScale()
 {
     repaint();

@@ -101,6 +101,7 @@ public:
     JuceVantrelLib::DeclarativeUI::UIBuilder* GetViewUIBuilder() const override { return mBuilder; }
     void SetResizingFromRoot(bool resizing) override { mResizingFromRoot = resizing; }
     void RefreshScale() override;
+    void AdoptInterface(JuceVantrelLib::DeclarativeUI::UIBuilder* builder, VuzurViewComp* root) override;
 
     // The root's size pushed to the host (see LayoutChildren).
     void HostResize();

@@ -408,8 +408,6 @@ public:
 
     bool IsAudioUnitHost() const { return mHostName == kAudioUnitWrapperHostName; }
     bool IsStandaloneHostName() const { return mHostName == kStandaloneHostName; }
-    // The editor's visibility, as the hardware parameter "GUI Visible" of slot 0.
-    void SetGUIVisible(bool visible) { PostGuiVisible(0, visible ? 1.0f : 0.0f); }
 
     // Read-only views for tests and the bench tool.
     const std::string& GetParamXmlPath() const { return mParamXML; }
