@@ -597,4 +597,81 @@ TEST_F(SliderTest, ImageKnobCentrePictureScalesWithTheHeight)
               std::string::npos);
 }
 
+TEST_F(SliderTest, MagneticZonesHoldADetentAndWriteTheirTooltips)
+{
+    // Written out of order; the middle zone is a detent at 0.5.
+    const std::string zones =
+        R"(<zone from="0.55" to="1" val-from="0.5" val-to="1"/>)"
+        R"(<zone from="0" to="0.45" val-from="0" val-to="0.5" tooltip="{nval*100:1} %"/>)"
+        R"(<zone from="0.45" to="0.55" val="0.5" tooltip="centre {zval}"/>)";
+    auto slider = Make(R"(<slider title="S" param="Level" type="magnetic" show-standard-tooltip="1">)" + zones +
+                       "</slider>");
+    mModel.Write(kLevel, 0.5f);
+    Press(*slider, 20, 50);
+    DragTo(*slider, 20, 40);
+    EXPECT_EQ(Value(kLevel), 0.5f);
+    DragTo(*slider, 20, 35);
+    EXPECT_NEAR(Value(kLevel), 0.5f + 0.5f * 0.01f / 0.45f, 1e-3f);
+    Release(*slider, 20, 35);
+    // Another parameter's drag is not the magnetism's.
+    EXPECT_EQ(slider->GetDraggedValue(static_cast<int>(kGain), 0.5f, 0.04f).mValue, 0.54f);
+
+    std::vector<STooltipEntry> entries;
+    mModel.Write(kLevel, 0.25f);
+    slider->GetTooltipEntries(entries);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].mValue, "25.0 %");
+    EXPECT_EQ(entries[0].mName, "Level");
+    mModel.Write(kLevel, 0.5f);
+    slider->GetTooltipEntries(entries);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].mValue, "centre 1.00");
+    // A zone without a tooltip gives the standard entry.
+    mModel.Write(kLevel, 0.8f);
+    slider->GetTooltipEntries(entries);
+    auto plain = Make(R"(<slider title="S" param="Level"/>)");
+    std::vector<STooltipEntry> standard;
+    plain->GetTooltipEntries(standard);
+    ASSERT_EQ(entries.size(), 1u);
+    ASSERT_EQ(standard.size(), 1u);
+    EXPECT_EQ(entries[0].mValue, standard[0].mValue);
+
+    // Skip at drag start from a fresh press, with a fader thumb.
+    auto fader = Make(R"(<softbar title="S" param="Level" type="magneticfader" fader-size="8">)"
+                      R"(<zone from="0" to="0.45" val-from="0" val-to="0.5"/>)"
+                      R"(<zone from="0.45" to="0.55" val="0.5" skip-at-drag-start="1"/>)"
+                      R"(<zone from="0.55" to="1" val-from="0.5" val-to="1"/></softbar>)");
+    using MagneticBar = SliderComposer<SoftBar, WithMagnetism, WithFader>;
+    EXPECT_NE(dynamic_cast<MagneticBar*>(fader.get()), nullptr);
+    mModel.Write(kLevel, 0.5f);
+    int id = static_cast<int>(kLevel);
+    fader->PickEditedParam(ISlider::kPress, MouseEventFor(*fader), id);
+    EXPECT_NEAR(fader->GetDraggedValue(id, 0.5f, 0.01f).mValue, 0.5f + 0.5f * 0.01f / 0.45f, 1e-6f);
+
+    // A tooltip that cannot be evaluated adds nothing.
+    auto broken = Make(R"(<slider title="S" param="Level" type="magnetic"><zone from="0" to="1" val-from="0" val-to="1" tooltip="{level}"/></slider>)");
+    broken->GetTooltipEntries(entries);
+    EXPECT_TRUE(entries.empty());
+
+    struct SBad
+    {
+        std::string mZones;
+        const char* mMessage;
+    };
+    const SBad bad[] = {
+        {"", "(S) WithMagnetism: need at least one <zone>."},
+        {R"(<zone from="0" to="1" val="-100"/>)", "zone (S): Attribute (val-from) required not defined"},
+        {R"(<zone to="1" val="0.5"/>)", "zone (S): Attribute (from) required not defined"},
+        {R"(<zone from="0.5" to="0.5" val-from="0" val-to="1"/>)", "punctual zone can't have a val-from and a val-to"},
+        {R"(<zone from="0.6" to="0.5" val="0.5"/>)", "zone attribute 'to' must be greater than attribute 'from'."},
+        {R"(<zone from="0" to="0.5" val-from="0" val-to="1" skip-at-drag-start="1"/>)",
+         "skip-at-drag-start is only for zones with a single 'val'."},
+    };
+    for (const SBad& c : bad)
+    {
+        const std::string error = Error(R"(<slider title="S" param="Level" type="magnetic">)" + c.mZones + "</slider>");
+        EXPECT_NE(error.find(c.mMessage), std::string::npos) << error;
+    }
+}
+
 } // namespace

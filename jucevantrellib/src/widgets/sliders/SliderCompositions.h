@@ -13,7 +13,9 @@ namespace Vantrel::JuceVantrelLib
 #define VANTREL_SLIDER_COMPOSITIONS(View)                                                                           \
     extern template class SliderComposer<View>;                                                                    \
     extern template class SliderComposer<View, WithFader>;                                                         \
-    extern template class SliderComposer<View, WithDiscretization>;
+    extern template class SliderComposer<View, WithDiscretization>;                                                \
+    extern template class SliderComposer<View, WithMagnetism>;                                                     \
+    extern template class SliderComposer<View, WithMagnetism, WithFader>;
 
 VANTREL_SLIDER_COMPOSITIONS(ISlider)
 VANTREL_SLIDER_COMPOSITIONS(SoftKnob)
@@ -31,6 +33,8 @@ struct SViewCompositions
     SliderCreator mPlain = nullptr;
     SliderCreator mFader = nullptr;
     SliderCreator mDiscretized = nullptr;
+    SliderCreator mMagnetic = nullptr;
+    SliderCreator mMagneticFader = nullptr;
 };
 
 SViewCompositions ISliderCompositions();

@@ -7,11 +7,14 @@ namespace Vantrel::JuceVantrelLib
 template class SliderComposer<ISlider>;
 template class SliderComposer<ISlider, WithFader>;
 template class SliderComposer<ISlider, WithDiscretization>;
+template class SliderComposer<ISlider, WithMagnetism>;
+template class SliderComposer<ISlider, WithMagnetism, WithFader>;
 
 SViewCompositions ISliderCompositions()
 {
     return {&SliderComposer<ISlider>::Create, &SliderComposer<ISlider, WithFader>::Create,
-            &SliderComposer<ISlider, WithDiscretization>::Create};
+            &SliderComposer<ISlider, WithDiscretization>::Create, &SliderComposer<ISlider, WithMagnetism>::Create,
+            &SliderComposer<ISlider, WithMagnetism, WithFader>::Create};
 }
 
 } // namespace Vantrel::JuceVantrelLib

@@ -7,11 +7,14 @@ namespace Vantrel::JuceVantrelLib
 template class SliderComposer<ImageTextSlider>;
 template class SliderComposer<ImageTextSlider, WithFader>;
 template class SliderComposer<ImageTextSlider, WithDiscretization>;
+template class SliderComposer<ImageTextSlider, WithMagnetism>;
+template class SliderComposer<ImageTextSlider, WithMagnetism, WithFader>;
 
 SViewCompositions ImageTextSliderCompositions()
 {
     return {&SliderComposer<ImageTextSlider>::Create, &SliderComposer<ImageTextSlider, WithFader>::Create,
-            &SliderComposer<ImageTextSlider, WithDiscretization>::Create};
+            &SliderComposer<ImageTextSlider, WithDiscretization>::Create, &SliderComposer<ImageTextSlider, WithMagnetism>::Create,
+            &SliderComposer<ImageTextSlider, WithMagnetism, WithFader>::Create};
 }
 
 } // namespace Vantrel::JuceVantrelLib

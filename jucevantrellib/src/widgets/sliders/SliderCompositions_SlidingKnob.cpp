@@ -7,11 +7,14 @@ namespace Vantrel::JuceVantrelLib
 template class SliderComposer<SlidingKnob>;
 template class SliderComposer<SlidingKnob, WithFader>;
 template class SliderComposer<SlidingKnob, WithDiscretization>;
+template class SliderComposer<SlidingKnob, WithMagnetism>;
+template class SliderComposer<SlidingKnob, WithMagnetism, WithFader>;
 
 SViewCompositions SlidingKnobCompositions()
 {
     return {&SliderComposer<SlidingKnob>::Create, &SliderComposer<SlidingKnob, WithFader>::Create,
-            &SliderComposer<SlidingKnob, WithDiscretization>::Create};
+            &SliderComposer<SlidingKnob, WithDiscretization>::Create, &SliderComposer<SlidingKnob, WithMagnetism>::Create,
+            &SliderComposer<SlidingKnob, WithMagnetism, WithFader>::Create};
 }
 
 } // namespace Vantrel::JuceVantrelLib

@@ -7,11 +7,14 @@ namespace Vantrel::JuceVantrelLib
 template class SliderComposer<SoftImageKnob>;
 template class SliderComposer<SoftImageKnob, WithFader>;
 template class SliderComposer<SoftImageKnob, WithDiscretization>;
+template class SliderComposer<SoftImageKnob, WithMagnetism>;
+template class SliderComposer<SoftImageKnob, WithMagnetism, WithFader>;
 
 SViewCompositions SoftImageKnobCompositions()
 {
     return {&SliderComposer<SoftImageKnob>::Create, &SliderComposer<SoftImageKnob, WithFader>::Create,
-            &SliderComposer<SoftImageKnob, WithDiscretization>::Create};
+            &SliderComposer<SoftImageKnob, WithDiscretization>::Create, &SliderComposer<SoftImageKnob, WithMagnetism>::Create,
+            &SliderComposer<SoftImageKnob, WithMagnetism, WithFader>::Create};
 }
 
 } // namespace Vantrel::JuceVantrelLib

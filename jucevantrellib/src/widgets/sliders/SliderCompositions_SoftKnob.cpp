@@ -7,11 +7,14 @@ namespace Vantrel::JuceVantrelLib
 template class SliderComposer<SoftKnob>;
 template class SliderComposer<SoftKnob, WithFader>;
 template class SliderComposer<SoftKnob, WithDiscretization>;
+template class SliderComposer<SoftKnob, WithMagnetism>;
+template class SliderComposer<SoftKnob, WithMagnetism, WithFader>;
 
 SViewCompositions SoftKnobCompositions()
 {
     return {&SliderComposer<SoftKnob>::Create, &SliderComposer<SoftKnob, WithFader>::Create,
-            &SliderComposer<SoftKnob, WithDiscretization>::Create};
+            &SliderComposer<SoftKnob, WithDiscretization>::Create, &SliderComposer<SoftKnob, WithMagnetism>::Create,
+            &SliderComposer<SoftKnob, WithMagnetism, WithFader>::Create};
 }
 
 } // namespace Vantrel::JuceVantrelLib

@@ -4,6 +4,7 @@
 #include "ADrawable.h"
 #include "AColour.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
+#include "DeclarativeUI/UILog.h"
 #include "basictools/xml_tools/CException.h"
 #include "widgets/sliders/SliderViews.h"
 
@@ -243,6 +244,106 @@ SDraggedValue DiscretizedValue(ISlider& slider, int32_t nbSteps, float start, fl
     const SliderLogic::SDragged dragged = SliderLogic::Discretize(
         nbSteps, start, delta, slider.GetParameterController(IViewControlled::kInvalidId).GetMapping());
     return {dragged.mValue, dragged.mReanchor};
+}
+
+// ---------------------------------------------------------------- WithMagnetism
+
+void ReadMagneticZones(const DeclarativeUI::XmlNode* node, const std::string& name, DeclarativeUI::SShared& shared,
+                       SMagnetismState& state)
+{
+    using namespace DeclarativeUI;
+    const auto& numbers = shared.mNumericConstants;
+    const std::string context = "zone (" + name + ")";
+    state.mZones.clear();
+    for (const XmlNode* child = node->first_node("zone"); child != nullptr; child = child->next_sibling("zone"))
+    {
+        SliderLogic::SMagneticZone zone;
+        zone.mFrom = GetRequiredBoundedAttribute<float>("from", child, nullptr, numbers, context, FLT_MAX);
+        zone.mTo = GetRequiredBoundedAttribute<float>("to", child, nullptr, numbers, context, FLT_MAX);
+        const float val =
+            GetBoundedAttribute<float>("val", child, nullptr, SliderLogic::kMagneticValAbsent, numbers, FLT_MAX);
+        if (val != SliderLogic::kMagneticValAbsent)
+        {
+            zone.mValFrom = val;
+            zone.mValTo = val;
+        }
+        else
+        {
+            zone.mValFrom = GetRequiredBoundedAttribute<float>("val-from", child, nullptr, numbers, context, FLT_MAX);
+            zone.mValTo = GetRequiredBoundedAttribute<float>("val-to", child, nullptr, numbers, context, FLT_MAX);
+        }
+        zone.mSkipAtDragStart = GetBoolAttribute("skip-at-drag-start", child, nullptr, false, numbers);
+        SliderLogic::CheckMagneticZone(zone, name);
+        zone.mTooltip = GetStringAttribute("tooltip", child, nullptr, "", shared.mStringConstants);
+        state.mZones.push_back(std::move(zone));
+    }
+    SliderLogic::SortMagneticZones(state.mZones, name);
+}
+
+void MagneticPick(ISlider& slider, SMagnetismState& state, int gesture, int paramId)
+{
+    const uint32_t shown = slider.ShownParamId();
+    if (paramId == static_cast<int>(shown))
+    {
+        state.mPress.OnPick(gesture, slider.DisplayValueOf(shown));
+    }
+    else
+    {
+        state.mPress.OnOtherParameter();
+    }
+}
+
+SDraggedValue MagneticValue(ISlider& slider, const SMagnetismState& state, int paramId, float start, float delta)
+{
+    if (paramId != static_cast<int>(slider.ShownParamId()) || state.mZones.empty())
+    {
+        return {SliderLogic::kDraggedValueNotMine, false};
+    }
+    const SliderLogic::SDragged d =
+        SliderLogic::MagneticDraggedValue(state.mZones, state.mPress, start, delta, slider.mValueWrap);
+    return {d.mValue, d.mReanchor};
+}
+
+void MagneticTooltip(ISlider& slider, const SMagnetismState& state, std::vector<DeclarativeUI::STooltipEntry>& entries)
+{
+    if (state.mZones.empty())
+    {
+        return;
+    }
+    const uint32_t current = slider.CurrentParamId();
+    const float v = slider.DisplayValueOf(current);
+    const SliderLogic::SMagneticZone& zone = SliderLogic::ZoneOfValue(state.mZones, v);
+    if (zone.mTooltip.empty())
+    {
+        std::vector<DeclarativeUI::STooltipEntry> standard;
+        slider.ISlider::GetTooltipEntries(standard);
+        entries.insert(entries.end(), standard.begin(), standard.end());
+        return;
+    }
+    IParameterController& controller = slider.GetParameterController(current);
+    const int32_t n = controller.GetNbItems();
+    float mval = 0.0f;
+    if (n > 0)
+    {
+        mval = SliderLogic::MagneticItemValue(n, v, slider.mDiscreteValueOffset);
+    }
+    else
+    {
+        mval = slider.MappingFor(current).NormalisedToValue(controller.GetValue());
+    }
+    std::string text;
+    if (!SliderLogic::ExpandZoneTooltip(zone.mTooltip, v, SliderLogic::ZoneRelativeValue(zone, v), mval, text))
+    {
+        DeclarativeUI::UILog("gui", 4, slider.getName().toStdString(), " Failed to evaluate expression ",
+                             zone.mTooltip);
+        return;
+    }
+    DeclarativeUI::STooltipEntry entry;
+    entry.mParamId = static_cast<int32_t>(slider.ShownParamId());
+    entry.mName = slider.GetTooltipName();
+    entry.mValue = text;
+    entry.mColour = juce::Colour(0x00FFFFFFu);
+    entries.push_back(std::move(entry));
 }
 
 } // namespace Vantrel::JuceVantrelLib

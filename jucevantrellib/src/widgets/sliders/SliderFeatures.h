@@ -1,11 +1,13 @@
 #pragma once
 
 #include "widgets/sliders/SliderComposer.h"
+#include "widgets/sliders/SliderFeatureLogic.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The slider features: thin templates over the non-template functions below,
 // which hold their logic.
@@ -80,6 +82,47 @@ public:
     }
 
     int32_t mNbSteps = 1;
+};
+
+struct SMagnetismState
+{
+    std::vector<SliderLogic::SMagneticZone> mZones;
+    SliderLogic::SMagneticPress mPress;
+};
+
+// The "zone" children of the slider, checked and sorted.
+void ReadMagneticZones(const DeclarativeUI::XmlNode* node, const std::string& name, DeclarativeUI::SShared& shared,
+                       SMagnetismState& state);
+void MagneticPick(ISlider& slider, SMagnetismState& state, int gesture, int paramId);
+SDraggedValue MagneticValue(ISlider& slider, const SMagnetismState& state, int paramId, float start, float delta);
+void MagneticTooltip(ISlider& slider, const SMagnetismState& state, std::vector<DeclarativeUI::STooltipEntry>& entries);
+
+// A piecewise map from drag travel to value: zones stretch or compress a
+// range, or hold a value (a detent), and may carry their own tooltip.
+template <class Composer> class WithMagnetism : public SliderFeature<WithMagnetism<Composer>, Composer>
+{
+public:
+    void SetAttributes(const DeclarativeUI::XmlNode* node, const std::string& name, DeclarativeUI::SShared& shared,
+                       const SParameterAttribute&)
+    {
+        // The zone's tooltip replaces the standard entries.
+        this->Self().mShowStandardTooltip = false;
+        ReadMagneticZones(node, name, shared, mMagnetism);
+    }
+    void FeaturePick(int gesture, const juce::MouseEvent&, int& paramId)
+    {
+        MagneticPick(this->Self(), mMagnetism, gesture, paramId);
+    }
+    SDraggedValue FeatureDraggedValue(int paramId, float start, float delta)
+    {
+        return MagneticValue(this->Self(), mMagnetism, paramId, start, delta);
+    }
+    void FeatureTooltip(std::vector<DeclarativeUI::STooltipEntry>& entries)
+    {
+        MagneticTooltip(this->Self(), mMagnetism, entries);
+    }
+
+    SMagnetismState mMagnetism;
 };
 
 } // namespace Vantrel::JuceVantrelLib

@@ -40,6 +40,8 @@ SViewRow RowOf(const SViewCompositions& compositions)
     row.mPlain = compositions.mPlain;
     row.mKeys[KeyIndex("fader")] = compositions.mFader;
     row.mKeys[KeyIndex("discretized")] = compositions.mDiscretized;
+    row.mKeys[KeyIndex("magnetic")] = compositions.mMagnetic;
+    row.mKeys[KeyIndex("magneticfader")] = compositions.mMagneticFader;
     // Interim: the other keys, and every composition of "textslider", come
     // with the text slider, the remaining features and the second group of
     // knob compositions.
