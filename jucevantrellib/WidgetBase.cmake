@@ -5,6 +5,7 @@ target_sources(declarativeui PRIVATE
     src/widgets/WidgetBaseCreators.cpp
     src/widgets/ButtonControlled.cpp
     src/widgets/CircularButton.cpp
+    src/widgets/ConfirmationButton.cpp
     src/widgets/AWindow.cpp
     src/widgets/Led.cpp
     src/widgets/IStatusBar.cpp
@@ -23,6 +24,7 @@ if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
             "${_wb_tests}/PanelTests.cpp"
             "${_wb_tests}/StatusBarTests.cpp"
             "${_wb_tests}/WidgetGalleryTests.cpp"
+            "${_wb_tests}/ConfirmationButtonTests.cpp"
         LIBS declarativeui ui_test_support)
     target_compile_definitions(widgetbase_tests PRIVATE
         CORVANA_WIDGET_GALLERY="${_wb_tests}/data/widget_base_1.xml"

@@ -33,27 +33,35 @@ ButtonControlled::~ButtonControlled()
     mResetTimer.Stop();
 }
 
+SButtonControlledRecords ReadButtonControlledRecords(const XmlNode* node, const std::string& name,
+                                                     SShared& shared)
+{
+    return {GetParametersAttributes(node, name, shared), GetToggleAttribute(node, shared)};
+}
+
+void InitButtonControlled(ButtonControlled& button, const XmlNode* node, const std::string& name,
+                          IMidiAssignmentManager& midiAssignmentManager, SShared& shared,
+                          const SButtonControlledRecords& records)
+{
+    SetToggleAttributes(button, records.mToggle);
+    if (std::string(node->name()) == Names::kIconButtonControlled)
+    {
+        button.SetIconAttributes(GetIconAttribute(node, shared));
+    }
+    ButtonControlled::SetButtonControlledAttributes(button, node, name, shared);
+    SetViewControlledAttributes(node, name, shared, records.mParameters, button, true);
+    button.InitMidiAssignables(&midiAssignmentManager, &button);
+    if (button.mMidiCcDisplay)
+    {
+        button.GetMidiAssignable(IViewControlled::kInvalidId).SetShowCcOnComponent(true);
+    }
+    RegisterParamTooltip(&button, &button, shared.mParamTooltipManager, records.mParameters);
+}
+
 ButtonControlled* ButtonControlled::Create(const XmlNode* node, const std::string& name,
                                            IMidiAssignmentManager& midiAssignmentManager, SShared& shared)
 {
-    const SParameterAttribute parameters = GetParametersAttributes(node, name, shared);
-    const SToggleAttributes toggle = GetToggleAttribute(node, shared);
-    auto button = std::make_unique<ButtonControlled>(name, toggle.mToggle, shared.mParameterControllerGenerator,
-                                                     parameters.mParamId);
-    SetToggleAttributes(*button, toggle);
-    if (std::string(node->name()) == Names::kIconButtonControlled)
-    {
-        button->SetIconAttributes(GetIconAttribute(node, shared));
-    }
-    SetButtonControlledAttributes(*button, node, name, shared);
-    SetViewControlledAttributes(node, name, shared, parameters, *button, true);
-    button->InitMidiAssignables(&midiAssignmentManager, button.get());
-    if (button->mMidiCcDisplay)
-    {
-        button->GetMidiAssignable(kInvalidId).SetShowCcOnComponent(true);
-    }
-    RegisterParamTooltip(button.get(), button.get(), shared.mParamTooltipManager, parameters);
-    return button.release();
+    return BuildButtonControlled<ButtonControlled>(node, name, midiAssignmentManager, shared).release();
 }
 
 void ButtonControlled::SetButtonControlledAttributes(ButtonControlled& button, const XmlNode* node,

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "DeclarativeUI/IViewControlled.h"
+#include "DeclarativeUI/ParametersAttributes.h"
 #include "widgets/Button.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -64,5 +66,32 @@ protected:
 private:
     ButtonTimerReset mResetTimer;
 };
+
+// What the builder of a parameter-bound button reads before constructing it.
+struct SButtonControlledRecords
+{
+    SParameterAttribute mParameters;
+    SToggleAttributes mToggle;
+};
+SButtonControlledRecords ReadButtonControlledRecords(const DeclarativeUI::XmlNode* node, const std::string& name,
+                                                     DeclarativeUI::SShared& shared);
+// Toggle, icon, own and binding attributes, MIDI learn and the tooltip.
+void InitButtonControlled(ButtonControlled& button, const DeclarativeUI::XmlNode* node, const std::string& name,
+                          IMidiAssignmentManager& midiAssignmentManager, DeclarativeUI::SShared& shared,
+                          const SButtonControlledRecords& records);
+
+// Builds a parameter-bound button of class T (a ButtonControlled with its
+// constructors) from its element.
+template <typename T>
+std::unique_ptr<T> BuildButtonControlled(const DeclarativeUI::XmlNode* node, const std::string& name,
+                                         IMidiAssignmentManager& midiAssignmentManager,
+                                         DeclarativeUI::SShared& shared)
+{
+    const SButtonControlledRecords records = ReadButtonControlledRecords(node, name, shared);
+    auto button = std::make_unique<T>(name, records.mToggle.mToggle, shared.mParameterControllerGenerator,
+                                      records.mParameters.mParamId);
+    InitButtonControlled(*button, node, name, midiAssignmentManager, shared, records);
+    return button;
+}
 
 } // namespace Vantrel::JuceVantrelLib

@@ -6,6 +6,7 @@
 #include "widgets/Button.h"
 #include "widgets/ButtonControlled.h"
 #include "widgets/CircularButton.h"
+#include "widgets/ConfirmationButton.h"
 #include "widgets/Led.h"
 #include "widgets/LoggerOutputView.h"
 #include "widgets/CircularStatusBar.h"
@@ -36,6 +37,12 @@ void RegisterWidgetBaseCreators()
                                                                        context.mShared);
                                    });
     }
+    registry.RegisterComponent(WidgetNames::kConfirmationButton,
+                               [](const SCreationContext& context)
+                               {
+                                   return CreateConfirmationButton(context.mNode, context.mName,
+                                                                   context.mMidiAssignmentManager, context.mShared);
+                               });
     registry.RegisterComponent(WidgetNames::kCircularButton,
                                [](const SCreationContext& context)
                                {

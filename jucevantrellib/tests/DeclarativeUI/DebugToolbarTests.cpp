@@ -34,6 +34,9 @@ TEST(DebugToolbar, DescriptionIsTheProductsWithTheToolbar)
     const size_t at = product.find("    </sharedcomponents>");
     ASSERT_NE(at, std::string::npos);
     product.insert(at, "        <debugtoolbar/>\n");
+    const size_t end = product.find("    </components>");
+    ASSERT_NE(end, std::string::npos);
+    product.insert(end, "        <logger_output title=\"Debug_Log\" x=\"0\" y=\"PH-FOOTER_HEIGHT-160\" w=\"PW\" h=\"160\" hide=\"1\"/>\n");
     EXPECT_EQ(debug, product);
 }
 
@@ -49,6 +52,9 @@ TEST(DebugToolbar, ShowsAboveTheProductWindowAndSavesTheSelectedComponent)
     Vantrel::Resources::GetInstance()->AddNewResourcesPath(UiResourcesFolder());
     ProductWindow window(options);
     ASSERT_TRUE(window.Build()) << window.Error();
+    // The description's log view became the logger's sink: the capture takes it back.
+    ASSERT_NE(window.Builder().GetComponent("Debug_Log"), nullptr);
+    CSingleton<CLog>::GetInstance()->SetOutput(&Log());
     BaseView& base = window.Base();
     ASSERT_TRUE(base.IsToolbarShown());
     DebugToolbar& toolbar = base.GetToolbar();
