@@ -3,6 +3,7 @@
 # display.
 target_sources(declarativeui PRIVATE
     src/widgets/WidgetBaseCreators.cpp
+    src/widgets/BoundButtonLearn.cpp
     src/widgets/ButtonControlled.cpp
     src/widgets/CircularButton.cpp
     src/widgets/ConfirmationButton.cpp

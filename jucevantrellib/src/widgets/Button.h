@@ -124,6 +124,9 @@ public:
     juce::Image* GetCurrentImage() { return GetImageForState(mState); }
     void DrawWithImage(juce::Graphics& g, juce::Image* image);
     void DrawIcon(juce::Graphics& g);
+    // Fills the button (or tints its image) with a colour: hover and learn
+    // overlays.
+    void FillOver(juce::Graphics& g, juce::Image* image, juce::Colour colour);
 
     // juce::Component
     void mouseEnter(const juce::MouseEvent& event) override;
@@ -145,9 +148,6 @@ protected:
     // add their own steps around them.
     void PressRule(const juce::MouseEvent& event);
     bool ReleaseRule(const juce::MouseEvent& event);
-    // Fills the button (or tints its image) with a colour: hover and learn
-    // overlays.
-    void FillOver(juce::Graphics& g, juce::Image* image, juce::Colour colour);
 
 private:
     friend void SetToggleAttributes(Button& button, const SToggleAttributes& attributes);

@@ -1,5 +1,7 @@
 #include "widgets/ButtonControlled.h"
 
+#include "widgets/BoundButtonLearn.h"
+
 #include "DeclarativeUI/ParametersAttributes.h"
 #include "DeclarativeUI/ParametersAttributesView.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
@@ -214,19 +216,13 @@ void ButtonControlled::SendStateToParameter()
                                          state ? mStateOnValue : mStateOffValue);
 }
 
-bool ButtonControlled::IsLearnHighlighted()
-{
-    return GetNbParams() > 0 && GetMidiAssignable(kInvalidId).IsHighlighted();
-}
-
 void ButtonControlled::mouseDown(const juce::MouseEvent& event)
 {
     if (!isEnabled())
     {
         return;
     }
-    GetParameterController().SelectForAssignment(event.mods.isRightButtonDown(), false);
-    if (IsLearnHighlighted())
+    if (ReportPressForLearning(*this, event))
     {
         return;
     }
@@ -245,7 +241,7 @@ void ButtonControlled::mouseDown(const juce::MouseEvent& event)
 
 void ButtonControlled::mouseUp(const juce::MouseEvent& event)
 {
-    if (!isEnabled() || IsLearnHighlighted())
+    if (!isEnabled() || IsLearnHighlighted(*this))
     {
         return;
     }
@@ -266,31 +262,11 @@ void ButtonControlled::UpdateAfterChildrenLoading()
     UpdateViewFromModel(kInvalidId);
 }
 
-void ButtonControlled::DrawLearnOverlay(juce::Graphics& g, juce::Image* image)
-{
-    if (GetNbParams() == 0)
-    {
-        return;
-    }
-    MidiAssignable& learn = GetMidiAssignable(kInvalidId);
-    if (mMidiCcDisplay)
-    {
-        if (learn.IsSelectedInAssignMode())
-        {
-            learn.PaintCcDisplayFrame(g);
-        }
-    }
-    else if (learn.PaintOverlay(g))
-    {
-        FillOver(g, image, learn.GetOverlayColour());
-    }
-}
-
 void ButtonControlled::DrawContent(juce::Graphics& g)
 {
     juce::Image* image = GetCurrentImage();
     DrawWithImage(g, image);
-    DrawLearnOverlay(g, image);
+    DrawLearnOverlay(*this, *this, g, image, mMidiCcDisplay);
 }
 
 } // namespace Vantrel::JuceVantrelLib

@@ -56,13 +56,6 @@ public:
     void UpdateAfterChildrenLoading() override;
     void DrawContent(juce::Graphics& g) override;
 
-protected:
-    // The current parameter's MIDI-learn object is in a learn mode: a press
-    // only reaches the controller.
-    bool IsLearnHighlighted();
-    // The learn overlay over the drawn button.
-    void DrawLearnOverlay(juce::Graphics& g, juce::Image* image);
-
 private:
     ButtonTimerReset mResetTimer;
 };

@@ -1,5 +1,7 @@
 #include "widgets/CircularButton.h"
 
+#include "widgets/BoundButtonLearn.h"
+
 #include "DeclarativeUI/ParametersAttributes.h"
 #include "DeclarativeUI/ParametersAttributesView.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
@@ -57,19 +59,13 @@ void CircularButton::Advance()
     EmitParameterValueChangedWithParamId(static_cast<int>(controller.GetParamId()), value);
 }
 
-bool CircularButton::IsLearnHighlighted()
-{
-    return GetNbParams() > 0 && GetMidiAssignable(kInvalidId).IsHighlighted();
-}
-
 void CircularButton::mouseDown(const juce::MouseEvent& event)
 {
     if (!isEnabled())
     {
         return;
     }
-    GetParameterController().SelectForAssignment(event.mods.isRightButtonDown(), false);
-    if (IsLearnHighlighted())
+    if (ReportPressForLearning(*this, event))
     {
         return;
     }
@@ -87,7 +83,7 @@ void CircularButton::mouseDown(const juce::MouseEvent& event)
 
 void CircularButton::mouseUp(const juce::MouseEvent& event)
 {
-    if (!isEnabled() || IsLearnHighlighted())
+    if (!isEnabled() || IsLearnHighlighted(*this))
     {
         return;
     }
@@ -107,14 +103,7 @@ void CircularButton::DrawContent(juce::Graphics& g)
 {
     juce::Image* image = GetCurrentImage();
     DrawWithImage(g, image);
-    if (GetNbParams() > 0)
-    {
-        MidiAssignable& learn = GetMidiAssignable(kInvalidId);
-        if (learn.PaintOverlay(g))
-        {
-            FillOver(g, image, learn.GetOverlayColour());
-        }
-    }
+    DrawLearnOverlay(*this, *this, g, image, false);
 }
 
 } // namespace Vantrel::JuceVantrelLib

@@ -33,8 +33,6 @@ public:
     void DrawContent(juce::Graphics& g) override;
 
 private:
-    bool IsLearnHighlighted();
-
     int mStep;
 };
 

@@ -5,6 +5,8 @@
 #include "testsupport/ui/UiTestSupport.h"
 #include "testsupport/ui/WidgetBuilder.h"
 
+#include "basictools/Resources.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -28,6 +30,8 @@ protected:
     Confirmation()
     {
         Ui::UseUiResources();
+        // The popup's title glyph font comes from the assembled resources.
+        Vantrel::Resources::GetInstance()->AddNewResourcesPath(Ui::UiResourcesFolder());
         mModel.Add(1, "Switch", {"Off", "On"});
         Ui::DeliverUpdatesToViews(mModel);
     }
