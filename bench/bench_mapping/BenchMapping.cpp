@@ -43,9 +43,9 @@ public:
             Add(i | kInternalParamBit);
         }
     }
-    IMidiAssignmentManager* GetMidiAssignmentManager() override { return nullptr; }
-    void SetLastSelectedParameterId(uint32_t) override {}
-    void MIDICCAssignmentParamChanged(uint32_t) override {}
+    Vantrel::JuceVantrelLib::IMidiAssignmentManager* GetMidiAssignmentManager() override { return nullptr; }
+    void SetLastSelectedParameterId(uint32_t, bool, bool, SmartComponent*) override {}
+    int32_t MIDICCAssignmentParamChanged() override { return -1; }
     void BeginParamEdit(uint32_t) override {}
     void EndParamEdit(uint32_t) override {}
     bool SetParamFromX(int32_t origin, uint32_t id, const ParamValue& value) override
@@ -57,7 +57,7 @@ public:
         }
         return true;
     }
-    void RegisterController(uint32_t, IParamListener*) override {}
+    uint32_t RegisterController(uint32_t, IParamListener*) override { return 10; }
     void UnregisterController(uint32_t, IParamListener*) override {}
     void ChangeRegisteredController(IParamListener*, uint32_t, uint32_t) override {}
     BaseParameter* GetParamInterface(uint32_t id) override { return mParams.at(id).get(); }

@@ -141,8 +141,16 @@ public:
         }
         return IParameterController::GetMapping();
     }
-    void BeginEdit() override { Gesture(EFakeGesture::kBeginEdit); }
-    void EndEdit() override { Gesture(EFakeGesture::kEndEdit); }
+    bool BeginEdit() override
+    {
+        Gesture(EFakeGesture::kBeginEdit);
+        return true;
+    }
+    bool EndEdit() override
+    {
+        Gesture(EFakeGesture::kEndEdit);
+        return true;
+    }
     void SetValue(bool notify, float value) override
     {
         SFakeWrite write;

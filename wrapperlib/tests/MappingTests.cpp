@@ -37,9 +37,9 @@ public:
         }
     }
 
-    IMidiAssignmentManager* GetMidiAssignmentManager() override { return nullptr; }
-    void SetLastSelectedParameterId(uint32_t) override {}
-    void MIDICCAssignmentParamChanged(uint32_t) override {}
+    Vantrel::JuceVantrelLib::IMidiAssignmentManager* GetMidiAssignmentManager() override { return nullptr; }
+    void SetLastSelectedParameterId(uint32_t, bool, bool, SmartComponent*) override {}
+    int32_t MIDICCAssignmentParamChanged() override { return -1; }
     void BeginParamEdit(uint32_t) override {}
     void EndParamEdit(uint32_t) override {}
     bool SetParamFromX(int32_t origin, uint32_t id, const ParamValue& value) override
@@ -56,9 +56,10 @@ public:
         return true;
     }
     void SetParamName(uint32_t id, const std::string& name) override { GetParamInterface(id)->SetName(name); }
-    void RegisterController(uint32_t id, IParamListener* listener) override
+    uint32_t RegisterController(uint32_t id, IParamListener* listener) override
     {
         GetParamInterface(id)->AddListener(listener);
+        return 10;
     }
     void UnregisterController(uint32_t id, IParamListener* listener) override
     {

@@ -6,6 +6,7 @@
 #include "basictools/xml_tools/CException.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace Vantrel::JuceVantrelLib::DeclarativeUI
 {
@@ -195,7 +196,11 @@ const std::string& IViewControlled::GetParamDescription(uint32_t id)
 
 std::string IViewControlled::GetParamValueString(uint32_t id)
 {
-    return std::to_string(GetParameterController(id).GetValue());
+    // Six decimals with '.', whatever the host's process locale.
+    char text[64];
+    const auto written = std::to_chars(text, text + sizeof text, static_cast<double>(GetParameterController(id).GetValue()),
+                                       std::chars_format::fixed, 6);
+    return written.ec == std::errc() ? std::string(text, written.ptr) : std::string();
 }
 
 float IViewControlled::GetParamDefaultValue(uint32_t id)

@@ -51,48 +51,14 @@ inline int32_t ItemIndexOf(float value, int32_t count)
 // The controller of one parameter for one bound view (or for none): what the
 // widgets, the builder and MidiAssignable read and write of a parameter. The
 // editor's GUI parameter controller implements it; the builder creates them
-// through IParameterControllerGenerator and the caller owns each.
+// through IParameterControllerGenerator and the caller owns each. The
+// operations keep the order of the editor's controller table.
 class IParameterController
 {
 public:
     virtual ~IParameterController() = default;
 
-    // The parameter's value mapping; the default linear one when it has none.
-    virtual const MappingTools::Mapping& GetMapping() const
-    {
-        static const MappingTools::Mapping linear;
-        return linear;
-    }
-    // Open and close one edit gesture of the user.
-    virtual void BeginEdit() {}
-    virtual void EndEdit() {}
-
     virtual float GetValue() const = 0;
-    // The description has a name (false for an id that names no parameter).
-    virtual bool IsValid() const = 0;
-    virtual bool IsDiscrete() const = 0;
-    virtual int32_t GetNbItems() const = 0;
-    virtual int32_t GetItemIndex() const = 0;
-    virtual float GetDefaultValue() const = 0;
-    // -1 when the parameter is bound to no processor parameter.
-    virtual int32_t GetProcessorIndex() const = 0;
-    // The name in the content description.
-    virtual const std::string& GetName() const = 0;
-    // The name held by the parameter object of the parameter manager.
-    virtual const std::string& GetParameterName() const = 0;
-    virtual std::string GetValueText() const = 0;
-    virtual const std::string& GetDescription() const = 0;
-    virtual const std::vector<std::string>& GetTextArray() const = 0;
-    virtual bool IsMidiAssignable() const = 0; // the descriptor's "midiassignable"
-    virtual bool IsMappingParam() const = 0;   // the descriptor's "mappable"
-    virtual bool IsAutomatable() const = 0;    // bit 0 of the descriptor's flags
-    virtual uint32_t GetParamId() const = 0;
-    // Selects (unselect false) or unselects the parameter as the target of
-    // MIDI learning; true while MIDI learning is active.
-    virtual bool SelectForAssignment(bool unselect, bool flag) = 0;
-    virtual void SetData(const SDataBlock& block, bool notify) = 0;
-    virtual void SetValue(bool notify, float value) = 0;
-
     // The current value's bytes; empty for a float value.
     virtual SDataBlock GetData() const { return {}; }
     // The data bytes up to the first zero byte; empty without bytes.
@@ -107,13 +73,56 @@ public:
         const auto* end = std::find(bytes, bytes + block.mSize, '\0');
         return std::string(bytes, end);
     }
-    // The default value is a data block instead of a float.
-    virtual bool IsDataParameter() const { return false; }
-    virtual bool IsResetable() const { return true; }           // the descriptor's "resetable"
+    // The description has a name (false for an id that names no parameter).
+    virtual bool IsValid() const = 0;
+    virtual bool IsDiscrete() const = 0;
+    virtual int32_t GetNbItems() const = 0;
+    virtual int32_t GetItemIndex() const = 0;
+    virtual bool IsResetable() const { return true; } // the descriptor's "resetable"
+    // The parameter's default, never its current value.
+    virtual float GetDefaultValue() const = 0;
+    // -1 when the parameter is bound to no processor parameter.
+    virtual int32_t GetProcessorIndex() const = 0;
+    // The name in the content description.
+    virtual const std::string& GetName() const = 0;
+    // The name held by the parameter object of the parameter manager.
+    virtual const std::string& GetParameterName() const = 0;
+    virtual std::string GetValueText() const = 0;
+    virtual const std::string& GetDescription() const = 0;
+    // The descriptor's unit text.
+    virtual const std::string& GetUnit() const
+    {
+        static const std::string none;
+        return none;
+    }
+    virtual const std::vector<std::string>& GetTextArray() const = 0;
+    // The parameter's value mapping; the default linear one when it has none.
+    virtual const MappingTools::Mapping& GetMapping() const
+    {
+        static const MappingTools::Mapping linear;
+        return linear;
+    }
+    virtual bool IsMidiAssignable() const = 0; // the descriptor's "midiassignable"
+    virtual bool IsMappingParam() const = 0;   // the descriptor's "mappable"
+    virtual bool IsAutomatable() const = 0;    // bit 0 of the descriptor's flags
     // False only for a parameter that marks no preset modified and is saved
     // neither in the state nor in presets.
     virtual bool IsPresetRelevant() const { return true; }
-    virtual bool IsBypass() const { return false; }             // the host's bypass flag
+    virtual bool IsBypass() const { return false; } // the host's bypass flag
+    // The default value is a data block instead of a float.
+    virtual bool IsDataParameter() const { return false; }
+    // Open and close one edit gesture of the user; always true.
+    virtual bool BeginEdit() { return true; }
+    virtual bool EndEdit() { return true; }
+    // Selects (unselect false) or unselects the parameter as the target of
+    // MIDI learning; true while MIDI learning is active.
+    virtual bool SelectForAssignment(bool unselect, bool flag) = 0;
+    virtual void SetData(const SDataBlock& block, bool notify) = 0;
+    virtual void SetValue(bool notify, float value) = 0;
+    // MIDI learning is on and this parameter is the one selected for it.
+    virtual bool IsSelectedForAssignment() const { return false; }
+
+    virtual uint32_t GetParamId() const = 0;
 
     // Read directly by the parameter binding of the views.
     uint32_t mParamId = 0xFFFFFFFFu;

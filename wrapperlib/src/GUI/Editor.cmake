@@ -1,10 +1,19 @@
-# The editor's classes (GUI tree only): a static library of their own that the
-# bundle links when the GUI is built. Configured once every folder is read,
-# after the edit controller, which the editor calls.
+# The plug-in's editor. Two targets:
+#   editorlogic    the editor's parts that need no window (value texts,
+#                  assignment records, parameter names and their listing);
+#                  every tree builds and tests it;
+#   corvanaeditor  the editor's classes (GUI tree only), a static library of
+#                  their own that the bundle links when the GUI is built.
+# Configured once every folder is read, after the edit controller, which the
+# editor calls.
 #
 # One source list per part of the editor, so each grows on its own.
 set(_corvana_editor_dir "${PROJECT_SOURCE_DIR}/wrapperlib/src/GUI")
-set(CORVANA_EDITOR_PARAMS_SOURCES)
+set(_corvana_editor_tests "${PROJECT_SOURCE_DIR}/wrapperlib/tests/GUI")
+# GUI parameter controller and plug-in UI builder.
+set(CORVANA_EDITOR_PARAMS_SOURCES
+    "${_corvana_editor_dir}/VuzurGuiParamController.cpp"
+    "${_corvana_editor_dir}/VuzurUIBuilder.cpp")
 set(CORVANA_EDITOR_VIEW_SOURCES
     "${_corvana_editor_dir}/VuzurBaseView.cpp"
     "${_corvana_editor_dir}/platform/linux/LinuxPlatform.cpp")
@@ -12,8 +21,32 @@ set(CORVANA_EDITOR_ROOT_SOURCES
     "${_corvana_editor_dir}/VuzurViewComp.cpp")
 set(CORVANA_EDITOR_SELECTOR_SOURCES)
 
-if(NOT CORVANA_WITH_GUI OR NOT TARGET corvanacontroller OR NOT TARGET declarativeui OR NOT TARGET corvana_juce_gui
-   OR TARGET corvanaeditor)
+if(TARGET wrapperlib AND TARGET midiassignment AND NOT TARGET editorlogic)
+    add_library(editorlogic STATIC
+        "${_corvana_editor_dir}/GuiParamText.cpp"
+        "${_corvana_editor_dir}/ParamInfoDump.cpp")
+    set_target_properties(editorlogic PROPERTIES
+        POSITION_INDEPENDENT_CODE ON
+        CXX_VISIBILITY_PRESET hidden
+        VISIBILITY_INLINES_HIDDEN ON)
+    target_include_directories(editorlogic PUBLIC "${PROJECT_SOURCE_DIR}/wrapperlib/src")
+    target_link_libraries(editorlogic PUBLIC wrapperlib midiassignment basictools)
+    if(BUILD_TESTING OR NOT DEFINED BUILD_TESTING)
+        corvana_comma_locale(_corvana_editor_comma_locale)
+        corvana_add_gtest(editorlogic_tests LABEL unit
+            SOURCES
+                "${_corvana_editor_tests}/GuiParamTextTests.cpp"
+                "${_corvana_editor_tests}/ParamInfoDumpTests.cpp"
+            LIBS editorlogic testsupport
+            PROPERTIES ${_corvana_editor_comma_locale})
+        target_include_directories(editorlogic_tests PRIVATE "${PROJECT_SOURCE_DIR}/wrapperlib/tests")
+        target_compile_definitions(editorlogic_tests PRIVATE
+            CORVANA_EDITOR_TEST_DATA="${_corvana_editor_tests}/data")
+    endif()
+endif()
+
+if(NOT CORVANA_WITH_GUI OR NOT TARGET editorlogic OR NOT TARGET corvanacontroller OR NOT TARGET declarativeui
+   OR NOT TARGET corvana_juce_gui OR TARGET corvanaeditor)
     return()
 endif()
 find_package(PkgConfig REQUIRED)
@@ -29,8 +62,11 @@ set_target_properties(corvanaeditor PROPERTIES
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON)
 target_include_directories(corvanaeditor PUBLIC "${PROJECT_SOURCE_DIR}/wrapperlib/src")
-target_link_libraries(corvanaeditor PUBLIC corvanacontroller declarativeui corvana_juce_gui vst3support
+target_link_libraries(corvanaeditor PUBLIC editorlogic corvanacontroller declarativeui corvana_juce_gui vst3support
     PRIVATE PkgConfig::CORVANA_XCB)
+if(TARGET Corvana)
+    target_link_libraries(Corvana PRIVATE corvanaeditor)
+endif()
 
 if(BUILD_TESTING OR NOT DEFINED BUILD_TESTING)
     find_package(X11 REQUIRED)
@@ -38,4 +74,16 @@ if(BUILD_TESTING OR NOT DEFINED BUILD_TESTING)
         SOURCES "${_corvana_editor_dir}/tests/EditorViewTests.cpp"
         LIBS corvanaeditor X11::X11)
     target_include_directories(editorview_tests PRIVATE "${PROJECT_SOURCE_DIR}/platform/vst3/tests")
+
+    # The controls' parameter controller and the plug-in's UI builder over
+    # the fake parameter manager, one case under the comma locale.
+    set(CORVANA_EDITOR_PARAMS_TESTS
+        "${_corvana_editor_tests}/GuiParamControllerTests.cpp"
+        "${_corvana_editor_tests}/VuzurUIBuilderTests.cpp")
+    corvana_comma_locale(_corvana_editor_gui_comma_locale)
+    corvana_add_gtest(corvanaeditor_tests LABEL unit XVFB
+        SOURCES ${CORVANA_EDITOR_PARAMS_TESTS}
+        LIBS corvanaeditor ui_test_support ui_test_model
+        PROPERTIES ${_corvana_editor_gui_comma_locale})
+    target_include_directories(corvanaeditor_tests PRIVATE "${PROJECT_SOURCE_DIR}/wrapperlib/tests" "${_corvana_editor_tests}")
 endif()

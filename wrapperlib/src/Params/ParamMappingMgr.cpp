@@ -2461,6 +2461,31 @@ void ParamMappingMgr::ExitMapAssignMode()
     WriteControl(Modifier::kMapAssignModeOn, 0.0f, 2);
 }
 
+bool ParamMappingMgr::HasSeveralMappingPositions(uint32_t mappedId) const
+{
+    int32_t target = -1;
+    if (!GetMappedParamId(mappedId, target) || target < 0)
+    {
+        return false;
+    }
+    return mParamDescProxy.GetDescriptor(static_cast<uint32_t>(target)).mNbMapping > 1;
+}
+
+bool ParamMappingMgr::IsCurrentTargetUnmappable(uint32_t mappedId) const
+{
+    const auto found = mMappedParams.find(mappedId);
+    if (found == mMappedParams.end())
+    {
+        return false;
+    }
+    int32_t target = -1;
+    if (!GetMappedParamId(mappedId, target) || target < 0)
+    {
+        return found->second.mFamily != nullptr && !found->second.mFamily->mAllowEmpty;
+    }
+    return !mParamDescProxy.GetDescriptor(static_cast<uint32_t>(target)).mMappable;
+}
+
 int32_t ParamMappingMgr::SelectAssignTarget(int32_t id, int32_t previous)
 {
     if (id >= 0 && IsMappedToMacro(static_cast<uint32_t>(id)))

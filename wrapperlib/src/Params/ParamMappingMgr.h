@@ -160,6 +160,15 @@ public:
     int32_t SelectMappedParamForAssign(int32_t id, bool publish);
     void EnterMapAssignMode(const std::string& name);
     void ExitMapAssignMode();
+    // What the editor's controls draw in the assignment modes.
+    bool IsMapAssignModeOn() const { return mMapAssignModeOn; }
+    // The mapped parameter whose target is being assigned, -1 when none.
+    int32_t GetAssignTargetParamId() const { return mSelectedMappedParamId; }
+    // The current target of the mapped parameter takes several mappings itself.
+    bool HasSeveralMappingPositions(uint32_t mappedId) const;
+    // The parameter is mapped and its current target cannot be assigned: unset
+    // where its family allows no empty target, or not mappable.
+    bool IsCurrentTargetUnmappable(uint32_t mappedId) const;
     int32_t SelectAssignTarget(int32_t id, int32_t previous);
     std::vector<std::pair<std::string, std::string>> GetMappingDescription(uint32_t mappedId,
                                                                            bool withPrefix) const;

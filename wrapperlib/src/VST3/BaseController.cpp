@@ -971,6 +971,11 @@ void BaseController::SetParamDefaultValue(uint32_t id, float value)
     {
         parameter->getInfo().defaultNormalizedValue = value;
     }
+    // The editor's controls read the default from the parameter object.
+    if (BaseParameter* parameter = GetParameter(id))
+    {
+        parameter->SetNormalised(value);
+    }
 }
 
 void BaseController::SetParamUnit(uint32_t id, const std::string& unit)
@@ -994,12 +999,13 @@ uint32_t BaseController::TakeRegistrationToken()
     return token;
 }
 
-void BaseController::RegisterController(uint32_t id, IParamListener* listener)
+uint32_t BaseController::RegisterController(uint32_t id, IParamListener* listener)
 {
     if (BaseParameter* parameter = GetParameter(id))
     {
         parameter->AddListener(listener);
     }
+    return TakeRegistrationToken();
 }
 
 void BaseController::UnregisterController(uint32_t id, IParamListener* listener)

@@ -197,16 +197,16 @@ public:
     float GetVstParameterValue(uint32_t id);
 
     // IParamManager.
-    WrapperLib::IMidiAssignmentManager* GetMidiAssignmentManager() override { return nullptr; }
-    void SetLastSelectedParameterId(uint32_t id) override;
-    void MIDICCAssignmentParamChanged(uint32_t) override {}
+    JuceVantrelLib::IMidiAssignmentManager* GetMidiAssignmentManager() override { return this; }
+    void SetLastSelectedParameterId(uint32_t id, bool unassign, bool toggle, SmartComponent* anchor) override;
+    int32_t MIDICCAssignmentParamChanged() override { return GetSelectedForAssignment(); }
     void BeginParamEdit(uint32_t id) override;
     void EndParamEdit(uint32_t id) override;
     bool SetParamFromX(int32_t origin, uint32_t id, const ParamValue& value) override;
     void SetParamName(uint32_t id, const std::string& name) override;
     void SetParamDefaultValue(uint32_t id, float value) override;
     void SetParamUnit(uint32_t id, const std::string& unit) override;
-    void RegisterController(uint32_t id, IParamListener* listener) override;
+    uint32_t RegisterController(uint32_t id, IParamListener* listener) override;
     void UnregisterController(uint32_t id, IParamListener* listener) override;
     void ChangeRegisteredController(IParamListener* listener, uint32_t oldId, uint32_t newId) override;
     BaseParameter* GetParamInterface(uint32_t id) override;
@@ -238,6 +238,9 @@ public:
     void SetMIDICCRange(int32_t cc, int32_t channel, bool controller, float min, float max) override;
     int32_t GetAssignedParamId(int32_t cc, int32_t channel, bool controller);
     int32_t GetSelectedForAssignment();
+    // Opens the MIDI assignment dialog of the parameter beside the anchor;
+    // nothing without an editor.
+    virtual void ShowMidiAssignDialog(uint32_t, SmartComponent*) {}
     void LearnIncomingController(int32_t cc, int32_t channel);
 
     // Display updates of the listened parameters: key states and colours

@@ -240,9 +240,34 @@ int32_t BaseController::GetSelectedForAssignment()
     return SaturatingCast<int32_t>(value.GetFloat());
 }
 
-void BaseController::SetLastSelectedParameterId(uint32_t id)
+void BaseController::SetLastSelectedParameterId(uint32_t id, bool unassign, bool toggle, SmartComponent* anchor)
 {
     uint32_t selected = id;
+    if (mParamMappingMgr.IsMapAssignModeOn())
+    {
+        int32_t modeId = -1;
+        if (GetInternalParamId(kMapAssignModeOn, modeId, 0) && static_cast<uint32_t>(modeId) == id)
+        {
+            return;
+        }
+        const SParamDescriptor& touched = GetDescriptor(id);
+        if (touched.mMappable)
+        {
+            const int32_t mapped = mParamMappingMgr.SelectMappedParamForAssign(static_cast<int32_t>(id), true);
+            const int32_t learnTarget = mParamMappingMgr.SelectAssignTarget(static_cast<int32_t>(id), mapped);
+            mParamMappingMgr.DumpMappings(id);
+            if (learnTarget != -1)
+            {
+                ParamValue value;
+                value.SetFloat(static_cast<float>(learnTarget));
+                PostParamMessage(0, kOriginController, kSelectedForAssignmentParamId, value);
+            }
+        }
+        else if (!InternalParamIds::IsInternalParam(id) && (touched.mVstFlags & kVstFlagCanAutomate) != 0)
+        {
+            mParamMappingMgr.AssignTargetToSelected(static_cast<int32_t>(id));
+        }
+    }
     const SParamDescriptor& descriptor = GetDescriptor(selected);
     if (descriptor.mMappable)
     {
@@ -267,11 +292,27 @@ void BaseController::SetLastSelectedParameterId(uint32_t id)
             target.mName);
         return;
     }
-    if (IsMIDILearnActive())
+    if (toggle && unassign == IsMIDILearnActive())
     {
-        ParamValue value;
-        value.SetFloat(static_cast<float>(selected));
-        PostParamMessage(0, kOriginController, kSelectedForAssignmentParamId, value);
+        ParamValue mode;
+        mode.SetFloat(unassign ? 0.0f : 1.0f);
+        PostParamMessage(0, kOriginController, kMidiAssignParamId, mode);
+    }
+    if (!IsMIDILearnActive())
+    {
+        return;
+    }
+    if (unassign)
+    {
+        SetMIDICCAssigned(static_cast<int32_t>(selected), -1, -1, false);
+        return;
+    }
+    ParamValue value;
+    value.SetFloat(static_cast<float>(selected));
+    PostParamMessage(0, kOriginController, kSelectedForAssignmentParamId, value);
+    if (!toggle)
+    {
+        ShowMidiAssignDialog(selected, anchor);
     }
 }
 

@@ -195,6 +195,59 @@ TEST_F(MidiTest, LearnTakesThePairFromAnotherParameter)
     EXPECT_EQ(channel, -1);
 }
 
+// The editor's selection: toggle switches learn mode, unassign removes the
+// parameter's pairs, a plain selection selects it while learning.
+TEST_F(MidiTest, SelectionFlagsOfTheEditor)
+{
+    Create();
+    const uint32_t tuning = IdOf("Tuning");
+    EXPECT_EQ(mController->GetMidiAssignmentManager(),
+              static_cast<Vantrel::JuceVantrelLib::IMidiAssignmentManager*>(mController));
+    EXPECT_EQ(mController->MIDICCAssignmentParamChanged(), -1);
+
+    // Toggle on: learn mode starts and the parameter is selected, no dialog.
+    OnMessageThread([&] { mController->SetLastSelectedParameterId(tuning, false, true, nullptr); });
+    EXPECT_TRUE(mController->IsMIDILearnActive());
+    EXPECT_EQ(mController->MIDICCAssignmentParamChanged(), static_cast<int32_t>(tuning));
+
+    // Unassign while learning removes the parameter's pair.
+    Assign(tuning, 7, 0);
+    OnMessageThread([&] { mController->SetLastSelectedParameterId(tuning, true, false, nullptr); });
+    EXPECT_EQ(mController->GetAssignedParamId(7, 0, false), -1);
+    EXPECT_TRUE(mController->IsMIDILearnActive());
+
+    // Toggle with unassign ends learn mode; a selection then changes nothing.
+    OnMessageThread([&] { mController->SetLastSelectedParameterId(tuning, true, true, nullptr); });
+    EXPECT_FALSE(mController->IsMIDILearnActive());
+    SetInternal(BaseController::kSelectedForAssignmentParamId, -1.0f);
+    OnMessageThread([&] { mController->SetLastSelectedParameterId(tuning, false, false, nullptr); });
+    EXPECT_EQ(mController->MIDICCAssignmentParamChanged(), -1);
+}
+
+// Registrations answer growing origin codes; a new default reaches the
+// parameter object that the editor's controls read.
+TEST_F(MidiTest, RegistrationTokensAndDefaults)
+{
+    Create();
+    const uint32_t tuning = IdOf("Tuning");
+    struct SListener : IParamListener
+    {
+        void OnParamChanged(uint32_t, const ParamValue&, int32_t origin) override { mOrigins.push_back(origin); }
+        std::vector<int32_t> mOrigins;
+    } listener;
+    OnMessageThread(
+        [&]
+        {
+            const uint32_t first = mController->RegisterController(tuning, &listener);
+            const uint32_t second = mController->RegisterController(0xFFFFFF0u, &listener);
+            EXPECT_GE(first, 10u);
+            EXPECT_EQ(second, first + 2) << "an unknown id still gets a code";
+            mController->UnregisterController(tuning, &listener);
+            mController->SetParamDefaultValue(tuning, 0.25f);
+            EXPECT_FLOAT_EQ(mController->GetParamInterface(tuning)->GetNormalised(), 0.25f);
+        });
+}
+
 } // namespace
 
 namespace
