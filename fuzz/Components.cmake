@@ -31,3 +31,11 @@ if(TARGET corvanacontroller)
         LIBS corvanacontroller
         CORPUS "${CMAKE_CURRENT_LIST_DIR}/corpus/actions_file" "${PROJECT_SOURCE_DIR}/resources/Corvana_actions.xml")
 endif()
+
+# The MIDI-assignment change that the audio component sends to the editor's
+# controls: any size, any numbers.
+if(TARGET editorlogic)
+    corvana_add_fuzz_target(assignment_change SOURCES "${CMAKE_CURRENT_LIST_DIR}/assignment_change_fuzz.cpp"
+        LIBS editorlogic
+        CORPUS "${CMAKE_CURRENT_LIST_DIR}/corpus/assignment_change")
+endif()

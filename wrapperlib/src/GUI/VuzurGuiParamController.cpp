@@ -133,20 +133,28 @@ void GuiParamController::SetParamId(uint32_t id)
     {
         return;
     }
-    if (mManager != nullptr)
-    {
-        if (mParameter != nullptr)
-        {
-            mManager->ChangeRegisteredController(this, mGuiParamId, id);
-        }
-        else
-        {
-            // Nothing to move: the old id had no parameter object.
-            mManager->RegisterController(id, this);
-        }
-    }
+    const uint32_t old = mGuiParamId;
+    BaseParameter* before = mParameter;
     mGuiParamId = id;
     Lookup();
+    if (mManager == nullptr)
+    {
+        return;
+    }
+    // Only registrations with parameter objects are moved; the origin code
+    // stays the one of construction.
+    if (before != nullptr && mParameter != nullptr)
+    {
+        mManager->ChangeRegisteredController(this, old, id);
+    }
+    else if (before != nullptr)
+    {
+        mManager->UnregisterController(old, this);
+    }
+    else if (mParameter != nullptr)
+    {
+        mManager->RegisterController(id, this);
+    }
 }
 
 void GuiParamController::SetValue(const ParamValue& value)
@@ -284,7 +292,7 @@ void VuzurGuiParamController::OnParamChanged(uint32_t id, const ParamValue& valu
         {
             mapped = mMappingManager->GetMappedParamId(mGuiParamId, target);
         }
-        if (mView != nullptr && origin != kOriginFeedback && mView->GetNbParams() > 0)
+        if (mView != nullptr && origin != kOriginFeedback && ViewBindsOwnId())
         {
             UpdateMarks(id, value, mapped, target);
         }
@@ -301,6 +309,14 @@ void VuzurGuiParamController::OnParamChanged(uint32_t id, const ParamValue& valu
     {
         LogFailure("parameter notification", error);
     }
+}
+
+bool VuzurGuiParamController::ViewBindsOwnId() const
+{
+    // A macro's controller shares the view but has no marks of its own there.
+    const auto& bindings = mView->GetBindings();
+    return std::any_of(bindings.begin(), bindings.end(),
+                       [this](const auto& binding) { return binding.mParamId == mGuiParamId; });
 }
 
 void VuzurGuiParamController::UpdateMarks(uint32_t id, const ParamValue& value, bool mapped, int32_t target)

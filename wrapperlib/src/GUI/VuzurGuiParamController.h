@@ -130,6 +130,7 @@ private:
     const SParamDescriptor& Descriptor() const;
     bool IsLearnModeOn() const;
     bool IsAssignModeOn() const;
+    bool ViewBindsOwnId() const;
     void UpdateMarks(uint32_t id, const ParamValue& value, bool mapped, int32_t target);
     void AfterWrite(bool notify);
     void AddExtraListener(BaseParameter* parameter);

@@ -242,6 +242,12 @@ TEST_F(EditorParamsTest, AControlFollowsItsMacro)
     mManager.Write(macro, 0.9f, 0);
     EXPECT_TRUE(mManager.CallsOf("write").empty());
 
+    // The macro's controller leaves the control's marks to the control's own.
+    mManager.Write(kMidiAssign, 1.0f);
+    mManager.Write(kSelected, static_cast<float>(own));
+    EXPECT_TRUE(knob.GetMidiAssignable(own).IsSelectedInAssignMode());
+    mManager.Write(kMidiAssign, 0.0f);
+
     // Selecting the control selects its macro.
     EXPECT_FALSE(Controller(knob, own).SelectForAssignment(false, true));
     auto selections = mManager.CallsOf("select");

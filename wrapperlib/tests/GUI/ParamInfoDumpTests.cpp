@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <locale>
 #include <sstream>
 #include <string>
 
@@ -159,9 +160,19 @@ TEST_F(ParamInfoTest, ListingMatchesTheGoldenFile)
     // The host's comma-decimal locale does not reach the numbers.
     const std::string previous = std::setlocale(LC_ALL, nullptr);
     ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "the comma_locale fixture (LOCPATH)";
-    std::locale::global(std::locale(""));
     EXPECT_EQ(Listing(false), golden);
-    std::locale::global(std::locale::classic());
+    {
+        // A stream made while the global C++ locale has commas.
+        struct SCommaDecimal : std::numpunct<char>
+        {
+            char do_decimal_point() const override { return ','; }
+        };
+        const std::locale before = std::locale::global(std::locale(std::locale::classic(), new SCommaDecimal));
+        std::ostringstream out;
+        Vantrel::WrapperLib::WriteParameterInfos(out, *mProxy, mManager, 0, false);
+        std::locale::global(before);
+        EXPECT_EQ(out.str(), golden);
+    }
     std::setlocale(LC_ALL, previous.c_str());
 }
 

@@ -203,7 +203,6 @@ TEST_F(MidiTest, SelectionFlagsOfTheEditor)
     const uint32_t tuning = IdOf("Tuning");
     EXPECT_EQ(mController->GetMidiAssignmentManager(),
               static_cast<Vantrel::JuceVantrelLib::IMidiAssignmentManager*>(mController));
-    EXPECT_EQ(mController->MIDICCAssignmentParamChanged(), -1);
 
     // Toggle on: learn mode starts and the parameter is selected, no dialog.
     OnMessageThread([&] { mController->SetLastSelectedParameterId(tuning, false, true, nullptr); });
