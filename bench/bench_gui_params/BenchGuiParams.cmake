@@ -7,7 +7,8 @@ if(TARGET corvanaeditor AND NOT TARGET bench_gui_params)
     target_include_directories(bench_gui_params PRIVATE
         "${PROJECT_SOURCE_DIR}/wrapperlib/tests" "${PROJECT_SOURCE_DIR}/wrapperlib/tests/controller")
     target_compile_definitions(bench_gui_params PRIVATE
-        CORVANA_CONTENT_FILE="${PROJECT_SOURCE_DIR}/resources/Corvana.xml")
+        CORVANA_CONTENT_FILE="${PROJECT_SOURCE_DIR}/resources/Corvana.xml"
+        CORVANA_MAPPING_FILE="${PROJECT_SOURCE_DIR}/resources/mapping.pref.xml")
     if(CORVANA_XVFB_RUN)
         set_target_properties(bench_gui_params PROPERTIES CROSSCOMPILING_EMULATOR "${CORVANA_XVFB_RUN};-a")
     endif()
