@@ -12,6 +12,10 @@ export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
 # Hits across clones in other folders, debug builds included.
 export CCACHE_BASEDIR="$(pwd)"
 export CCACHE_NOHASHDIR=true
+# LeakSanitizer can take a dynamic TLS block for one of an old glibc layout
+# and scan a bogus range at exit, which crashes its tracer after a passing
+# test; without the __tls_get_addr hook it only skips those blocks.
+export ASAN_OPTIONS="intercept_tls_get_addr=0 ${ASAN_OPTIONS:-}"
 export TSAN_OPTIONS="suppressions=$(pwd)/scripts/tsan.supp halt_on_error=1 ${TSAN_OPTIONS:-}"
 
 status=0
