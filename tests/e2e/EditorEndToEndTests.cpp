@@ -51,8 +51,9 @@ protected:
         const juce::File data = Folder("XDG_DATA_HOME");
         Log() = data.getChildFile("corvana-e2e.log");
         UiMap() = data.getChildFile("ui-map.json");
-        data.getChildFile("Vantrel/Corvana/resources/log.conf")
-            .replaceWithText("OutputFile " + Log().getFullPathName() + "\ngui info\ndescription info\n");
+        const juce::File conf = data.getChildFile("Vantrel/Corvana/resources/log.conf");
+        conf.getParentDirectory().createDirectory();
+        conf.replaceWithText("OutputFile " + Log().getFullPathName() + "\ngui info\ndescription info\n");
         setenv("CORVANA_UI_MAP", UiMap().getFullPathName().toRawUTF8(), 1);
         Vantrel::TestSupport::Ui::PrepareVirtualDisplay();
         Library() = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
