@@ -4,6 +4,8 @@
 #include "actions/EnvelopePanelManager.h"
 #include "actions/EnvelopeTabbedGroup.h"
 #include "actions/LocalPresetManager.h"
+#include "actions/ModMatrixManager.h"
+#include "actions/ModulationManager.h"
 #include "actions/MsegPanelManager.h"
 #include "actions/ParamBlockModifier.h"
 #include "actions/ParamBlockSelector.h"
@@ -34,6 +36,10 @@ void RegisterParameterActionCreators()
                             { return EnvelopePanelManager::Create(c.mNode, c.mName, c.mShared); });
     registry.RegisterAction("env_tabbed_group", [](const SCreationContext& c)
                             { return EnvelopeTabbedGroup::Create(c.mNode, c.mName, c.mShared); });
+    registry.RegisterAction("modulationmanager", [](const SCreationContext& c)
+                            { return ModulationManager::Create(c.mNode, c.mName, c.mShared); });
+    registry.RegisterAction("modmatrixmanager", [](const SCreationContext& c)
+                            { return ModMatrixManager::Create(c.mNode, c.mName, c.mShared); });
     registry.RegisterAction("msegpanelmanager", [](const SCreationContext& c)
                             { return MsegPanelManager::Create(c.mNode, c.mName, c.mShared); });
 }

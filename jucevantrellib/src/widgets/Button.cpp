@@ -301,6 +301,21 @@ void Button::SetTextColoursOnOff(juce::Colour on, juce::Colour off)
     ApplyTextColour(mState);
 }
 
+void Button::SetBgColourOff(juce::Colour colour)
+{
+    if (!mBgColoursSet && !IsSet(mBgColourOn))
+    {
+        mBgColourOn = GetBgColour();
+    }
+    mBgColourOff = colour;
+    mBgColoursSet = true;
+    if (!mState)
+    {
+        SetBgColour(colour);
+    }
+    repaint();
+}
+
 void Button::ApplyTextColour(bool on)
 {
     SetTextColor(on ? mTextColourOn : mTextColourOff);

@@ -118,6 +118,11 @@ public:
     juce::Colour GetTextColourOff() const { return mTextColourOff; }
     juce::Colour GetTextHoverColour() const { return mTextHoverColour; }
     void SetTextColoursOnOff(juce::Colour on, juce::Colour off);
+    // The background of the off state (the modulation manager's source
+    // colours): the button has state colours from then on, an unset on colour
+    // being its background so far; applied at once unless the button is on.
+    void SetBgColourOff(juce::Colour colour);
+    juce::Colour GetBgColourOff() const { return mBgColourOff; }
     void SetTextHoverColour(juce::Colour colour) { mTextHoverColour = colour; }
 
     juce::Image* GetImageForState(bool on);
