@@ -7,4 +7,6 @@ target_sources(actions_tests PRIVATE
     "${_act_tests}/ParamBlockSelectorTests.cpp"
     "${_act_tests}/ParamBlockModifierTests.cpp"
     "${_act_tests}/UnisonPolyConstrainerTests.cpp"
-    "${_act_tests}/EnvelopePanelsTests.cpp")
+    "${_act_tests}/EnvelopePanelsTests.cpp"
+    "${_act_tests}/ModulationManagerTests.cpp"
+    "${_act_tests}/ModMatrixManagerTests.cpp")
