@@ -169,8 +169,12 @@ std::string LocalPresetFiles::PresetRoot(const std::string& resourcesFolder, con
         parent.pop_back();
     }
     const size_t slash = parent.rfind('/');
+    // A bundle's folder is "Resources": on a case-sensitive file system its
+    // own spelling names it.
+    const std::string own = slash == std::string::npos ? parent : parent.substr(slash + 1);
+    const std::string folder = juce::String(own).equalsIgnoreCase("resources") ? own : std::string("resources");
     parent = slash == std::string::npos ? std::string() : parent.substr(0, slash);
-    return parent + "/resources/" + path + "/";
+    return parent + "/" + folder + "/" + path + "/";
 }
 
 std::string LocalPresetFiles::UserFolder(const std::string& path)
@@ -413,7 +417,7 @@ bool LocalPresetFiles::IsFactory(const XmlNode* root)
     return false;
 }
 
-int LocalPresetFiles::Write(const std::string& path, const std::vector<SStoredValue>& values)
+int LocalPresetFiles::Write(const std::string& path, const std::vector<SStoredValue>& values, bool factory)
 {
     try
     {
@@ -426,7 +430,7 @@ int LocalPresetFiles::Write(const std::string& path, const std::vector<SStoredVa
         }
         XmlNode* protection = document.allocate_node(rapidxml::node_element, "protection");
         root->append_node(protection);
-        WrapperLib::AddAttribute(&document, protection, "flag", kUserFolder);
+        WrapperLib::AddAttribute(&document, protection, "flag", factory ? kFactoryFolder : kUserFolder);
         XmlNode* size = document.allocate_node(rapidxml::node_element, "size");
         root->append_node(size);
         WrapperLib::AddAttribute(&document, size, "nb-params", std::to_string(values.size()).c_str());

@@ -49,7 +49,8 @@ public:
     static void LogError(int line, const char* operation, const std::string& text);
 
     // The read-only root of the factory presets: the parent of the resources
-    // folder (trailing separators removed), "/resources/", path and "/".
+    // folder (trailing separators removed), "/resources/", path and "/"; a
+    // resources folder named "Resources" (a bundle's) keeps its spelling.
     static std::string PresetRoot(const std::string& resourcesFolder, const std::string& path);
     // The user's own presets of that path, ending in "/": below the program
     // data folder; empty without an absolute home folder.
@@ -114,11 +115,12 @@ public:
     // The protection flag says "Factory"; any text but "Factory" and "User"
     // is logged.
     static bool IsFactory(const XmlNode* root);
-    // Writes a user preset: the positions with their encoded values, in
+    // Writes a preset (flagged "User", or "Factory" for the generated
+    // factory presets): the positions with their encoded values, in
     // order. The old file stays whole when writing fails. kCannotCreate when
     // the file cannot be written, kCannotWrite (logged with the exception's
     // text) when printing throws.
-    static int Write(const std::string& path, const std::vector<SStoredValue>& values);
+    static int Write(const std::string& path, const std::vector<SStoredValue>& values, bool factory = false);
 };
 
 } // namespace Vantrel::JuceVantrelLib

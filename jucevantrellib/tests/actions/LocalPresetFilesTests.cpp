@@ -57,6 +57,8 @@ TEST(LocalPresetFiles, FoldersOfTheFactoryAndUserPresets)
     EXPECT_EQ(LocalPresetFiles::PresetRoot("/A/B/resources//\\", "env"), "/A/B/resources/env/");
     EXPECT_EQ(LocalPresetFiles::PresetRoot("/A/B/other", "amp"), "/A/B/resources/amp/");
     EXPECT_EQ(LocalPresetFiles::PresetRoot("resources", "amp"), "/resources/amp/");
+    EXPECT_EQ(LocalPresetFiles::PresetRoot("/p/Corvana.vst3/Contents/Resources/", "amp"),
+              "/p/Corvana.vst3/Contents/Resources/amp/");
 
     TempFolder temp;
     {

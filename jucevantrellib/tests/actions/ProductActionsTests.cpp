@@ -1,9 +1,21 @@
 // The product's own description: its actions section builds through the
-// real builder, and every effect slot's header names the slot's effect.
+// real builder, every effect slot's header names the slot's effect, the
+// toolbar's A/B buttons switch and copy, and its arrows step through the
+// amplifier's generated factory presets.
+#include "actions/ABComparison.h"
+#include "actions/LocalPresetFiles.h"
+#include "actions/LocalPresetManager.h"
+
+#include "testsupport/ui/MouseEvents.h"
 #include "testsupport/ui/ProductWindow.h"
 #include "testsupport/ui/UiTestSupport.h"
 
+#include "Tools/XmlTypes.h"
+
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
 
 using namespace Vantrel::TestSupport::Ui;
 using namespace Vantrel::JuceVantrelLib;
@@ -32,4 +44,146 @@ TEST(ProductActions, EffectSlotHeadersShowTheirEffect)
         writer->SetValue(false, 1.0f);
         EXPECT_EQ(header->GetText(), param.mItems.back());
     }
+}
+
+namespace
+{
+
+// The amplifier's settings, in the order of its local presets' block.
+const std::vector<std::string> kAmpSettings = {
+    "Guitar Amp Bass",      "Guitar Amp Mid",       "Guitar Amp Trebble",       "Guitar Amp Volume",
+    "Guitar Amp Bright",    "Guitar Amp Reverb",    "Guitar Amp Speed",         "Guitar Amp Intensity",
+    "Guitar Amp MvPulled",  "Guitar Amp Master Volume", "Guitar Amp On Axis"};
+
+void Press(SmartComponent& button)
+{
+    button.mouseDown(MouseEventFor(button));
+    button.mouseUp(MouseEventFor(button));
+}
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// The name of the last "param" element of a section of the content description.
+std::string LastParamOf(const Vantrel::WrapperLib::XmlNode* root, const char* section)
+{
+    std::string last;
+    const Vantrel::WrapperLib::XmlNode* node = root->first_node(section);
+    for (const Vantrel::WrapperLib::XmlNode* param = node != nullptr ? node->first_node("param") : nullptr; param != nullptr;
+         param = param->next_sibling("param"))
+    {
+        last = param->first_attribute("name")->value();
+    }
+    return last;
+}
+
+} // namespace
+
+TEST(ProductActions, AbBoundsAreTheLastParametersOfTheirSections)
+{
+    std::string content = ReadText(CORVANA_CONTENT_FILE);
+    std::string gui = ReadText(UiResourcesFolder() + "/Corvana_gui.xml");
+    ASSERT_FALSE(content.empty());
+    ASSERT_FALSE(gui.empty());
+    Vantrel::WrapperLib::XmlDocument contentDocument;
+    contentDocument.parse<0>(&content[0]);
+    Vantrel::WrapperLib::XmlDocument guiDocument;
+    guiDocument.parse<0>(&gui[0]);
+    const Vantrel::WrapperLib::XmlNode* ab = guiDocument.first_node("rootnode")->first_node("actions")->first_node("abcomparison");
+    ASSERT_NE(ab, nullptr);
+    std::map<std::string, std::string> bounds;
+    for (const Vantrel::WrapperLib::XmlNode* p = ab->first_node("multiple_params"); p != nullptr;
+         p = p->next_sibling("multiple_params"))
+    {
+        bounds[p->first_attribute("title")->value()] = p->first_attribute("param")->value();
+    }
+    const Vantrel::WrapperLib::XmlNode* root = contentDocument.first_node("rootnode");
+    EXPECT_EQ(bounds["LastVSTParam"], LastParamOf(root, "vst"));
+    EXPECT_EQ(bounds["LastInternalParam"], LastParamOf(root, "internal"));
+}
+
+TEST(ProductActions, ToolbarComparesAndStepsTheAmplifierPresets)
+{
+    ProductWindowOptions options;
+    options.mResources = UiResourcesFolder();
+    options.mContent = CORVANA_CONTENT_FILE;
+    ProductWindow window(options);
+    ASSERT_TRUE(window.Build()) << window.Error();
+    FakeParamModel& model = window.Model();
+    TestUIBuilder& builder = window.Builder();
+
+    // A/B: the bass knob's change is kept in A while B shows the start, and copied over.
+    auto* ab = dynamic_cast<ABComparison*>(builder.GetAction("AB_Comparison"));
+    ASSERT_NE(ab, nullptr);
+    EXPECT_EQ(ab->GetParamIdFromIdx(size_t{0}), 0u);
+    const uint32_t bass = model.IdOf("Guitar Amp Bass");
+    ASSERT_NE(bass, kInvalidId);
+    std::unique_ptr<IParameterController> knob(model.CreateParameterController(bass, nullptr, nullptr));
+    const float start = model.Find(bass)->mValue;
+    knob->SetValue(true, 0.8f);
+    SmartComponent* abSwitch = builder.GetComponent("Toolbar_AB_Switch");
+    SmartComponent* abCopy = builder.GetComponent("Toolbar_AB_Copy");
+    ASSERT_NE(abSwitch, nullptr);
+    ASSERT_NE(abCopy, nullptr);
+    Press(*abSwitch);
+    EXPECT_FLOAT_EQ(model.Find(bass)->mValue, start);
+    Press(*abSwitch);
+    EXPECT_FLOAT_EQ(model.Find(bass)->mValue, 0.8f);
+    Press(*abCopy);
+    Press(*abSwitch);
+    EXPECT_FLOAT_EQ(model.Find(bass)->mValue, 0.8f);
+
+    // The five generated factory presets, each applied to the amplifier by position.
+    auto* amp = dynamic_cast<LocalPresetManager*>(builder.GetAction("Amp_LocalPresets"));
+    ASSERT_NE(amp, nullptr);
+    const std::vector<std::string>& factory = amp->GetFactoryPresetList();
+    ASSERT_EQ(factory.size(), 5u);
+    for (size_t p = 0; p < factory.size(); ++p)
+    {
+        SCOPED_TRACE(factory[p]);
+        LocalPresetFiles::SOpenedFile file;
+        ASSERT_EQ(LocalPresetFiles::Open(amp->GetPresetPathFromIdx(p), file), LocalPresetFiles::kNoError);
+        EXPECT_TRUE(LocalPresetFiles::IsFactory(file.mRoot));
+        size_t count = 0;
+        ASSERT_EQ(LocalPresetFiles::Check(file.mRoot, count), LocalPresetFiles::kNoError);
+        std::vector<LocalPresetFiles::SStoredValue> values;
+        ASSERT_EQ(LocalPresetFiles::ReadValues(file.mRoot, count, values), LocalPresetFiles::kNoError);
+        ASSERT_EQ(values.size(), kAmpSettings.size());
+        ASSERT_TRUE(amp->LoadPreset(p, 0)) << amp->GetErrorText();
+        for (const LocalPresetFiles::SStoredValue& value : values)
+        {
+            const std::string& setting = kAmpSettings.at(static_cast<size_t>(value.mId));
+            EXPECT_FLOAT_EQ(model.Find(model.IdOf(setting))->mValue, LocalPresetFiles::ParseValue(value.mValue))
+                << setting;
+        }
+        EXPECT_FALSE(amp->RemovePreset(p));
+        EXPECT_EQ(amp->GetFactoryPresetList().size(), 5u);
+    }
+    // The on switch is no part of a preset.
+    const uint32_t on = model.IdOf("Guitar Amp On");
+    model.Write(on, 1.0f);
+
+    // The arrows step through the list, wrapping around.
+    ASSERT_TRUE(amp->LoadPreset(0, 0));
+    SmartComponent* next = builder.GetComponent("Toolbar_Amp_Next");
+    SmartComponent* previous = builder.GetComponent("Toolbar_Amp_Previous");
+    ASSERT_NE(next, nullptr);
+    ASSERT_NE(previous, nullptr);
+    Press(*next);
+    LocalPresetFiles::SOpenedFile second;
+    ASSERT_EQ(LocalPresetFiles::Open(amp->GetPresetPathFromIdx(1), second), LocalPresetFiles::kNoError);
+    size_t count = 0;
+    std::vector<LocalPresetFiles::SStoredValue> values;
+    ASSERT_EQ(LocalPresetFiles::Check(second.mRoot, count), LocalPresetFiles::kNoError);
+    ASSERT_EQ(LocalPresetFiles::ReadValues(second.mRoot, count, values), LocalPresetFiles::kNoError);
+    EXPECT_FLOAT_EQ(model.Find(bass)->mValue, LocalPresetFiles::ParseValue(values.at(0).mValue));
+    Press(*previous);
+    Press(*previous);
+    ASSERT_TRUE(amp->LoadPreset(4, 0));
+    EXPECT_FLOAT_EQ(model.Find(on)->mValue, 1.0f);
 }

@@ -104,7 +104,12 @@ const std::set<std::string> kKnownKeywords = {"rootnode",
                                               "softbar",
                                               "slider",
                                               "softimageknob",
-                                              "slidingknob"};
+                                              "slidingknob",
+                                              "abcomparison",
+                                              "multiple_params",
+                                              "localpresetmanager",
+                                              "controlled-block",
+                                              "controlled"};
 
 // Names the builder and the actions define themselves.
 const std::vector<std::string> kReservedNames = {"PW",
@@ -499,6 +504,10 @@ TEST_F(ProductDescription, ComponentsAndActionsExpandWithUniqueTitles)
                                                "Toolbar_MidiConfig",
                                                "Toolbar_MidiConfig_MidiMenu",
                                                "Toolbar_MidiConfig_ConfigName",
+                                               "Toolbar_AB_Switch",
+                                               "Toolbar_AB_Copy",
+                                               "Toolbar_Amp_Previous",
+                                               "Toolbar_Amp_Next",
                                                "Body",
                                                "Section_Engine",
                                                "Section_Engine_Title",
@@ -663,6 +672,7 @@ TEST_F(ProductDescription, ComponentsAndActionsExpandWithUniqueTitles)
     std::vector<std::string> animated;
     std::vector<std::string> converted;
     std::vector<std::string> tours;
+    std::vector<std::string> actionTitles;
     ForEachChildNode(
         mFiles["Corvana_gui.xml"]->mRoot->first_node("actions"), mShared,
         [&](const XmlNode* action)
@@ -689,6 +699,13 @@ TEST_F(ProductDescription, ComponentsAndActionsExpandWithUniqueTitles)
                 converted.push_back(name);
                 return;
             }
+            // The parameter actions name parameters only.
+            if (std::string(action->name()) == "abcomparison" || std::string(action->name()) == "localpresetmanager")
+            {
+                actionTitles.push_back(
+                    GetRequiredStringAttribute("title", action, nullptr, mShared.mStringConstants, ""));
+                return;
+            }
             if (std::string(action->name()) != "connect")
             {
                 const std::string name =
@@ -702,7 +719,9 @@ TEST_F(ProductDescription, ComponentsAndActionsExpandWithUniqueTitles)
                 const std::string name =
                     GetRequiredStringAttribute(end, action, nullptr, mShared.mStringConstants, "");
                 // "View Component" is the root that the builder builds into.
-                EXPECT_TRUE(name == "View Component" || std::find(titles.begin(), titles.end(), name) != titles.end())
+                const bool isAction = std::find(actionTitles.begin(), actionTitles.end(), name) != actionTitles.end();
+                EXPECT_TRUE(name == "View Component" || isAction ||
+                            std::find(titles.begin(), titles.end(), name) != titles.end())
                     << name;
                 connected.push_back(name);
             }
@@ -711,7 +730,9 @@ TEST_F(ProductDescription, ComponentsAndActionsExpandWithUniqueTitles)
     EXPECT_EQ(connected,
               (std::vector<std::string>{"Footer_Info", "Build_Info_Panel", "Header_Mark", "AboutPanel", "Header_Title",
                                         "View Component", "Footer_ZoomOut", "View Component", "Footer_ZoomIn",
-                                        "View Component"}));
+                                        "View Component", "Toolbar_AB_Switch", "AB_Comparison", "Toolbar_AB_Copy",
+                                        "AB_Comparison", "Toolbar_Amp_Previous", "Amp_LocalPresets",
+                                        "Toolbar_Amp_Next", "Amp_LocalPresets"}));
     EXPECT_EQ(converted, (std::vector<std::string>{"Effects_Slot1_Title", "Effects_Slot2_Title", "Effects_Slot3_Title",
                                                    "Effects_Slot4_Title", "Effects_Slot5_Title"}));
     EXPECT_EQ(tours, std::vector<std::string>{"tutorials/corvana_tour.xml"});
@@ -719,8 +740,8 @@ TEST_F(ProductDescription, ComponentsAndActionsExpandWithUniqueTitles)
                                                   "animation Build_Info_Panel", "animation AboutPanel"}));
 
     // Each image exists for every skin and size (the eight image knobs' plates
-    // and the two zoom icons among them).
-    ASSERT_EQ(images.size(), 18u);
+    // and the two zoom icons and the toolbar's three icon buttons among them).
+    ASSERT_EQ(images.size(), 21u);
     for (std::string image : images)
     {
         if (image.find("__SKIN__") == std::string::npos)
