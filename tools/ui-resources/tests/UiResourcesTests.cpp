@@ -967,9 +967,10 @@ TEST(UiResources, GeneratorsGiveTheSameBytesEveryTime)
                   0);
     }
     const auto first = FilesBelow(folder / "first");
-    // Ten skin images (four of them the image knobs', two the zoom icons) in
-    // two skins and two sizes, five predefined images, the font.
-    EXPECT_EQ(first.size(), 46u);
+    // Sixteen skin images (four of them the image knobs', two the zoom icons,
+    // six the toolbar's) in two skins and two sizes, five predefined images,
+    // the font.
+    EXPECT_EQ(first.size(), 70u);
     EXPECT_EQ(first.count("bitmap/predefined/CrossBtn_Hover.png"), 1u);
     EXPECT_TRUE(first == FilesBelow(folder / "second"));
     // The build renders from the same sources.
