@@ -179,13 +179,13 @@ void ModMatrixManager::UpdateViewFromModel(uint32_t paramId)
     const auto row = std::find(mRowSrcParamIds.begin(), mRowSrcParamIds.end(), paramId);
     if (row != mRowSrcParamIds.end())
     {
-        OnRowSrcChanged(static_cast<size_t>(row - mRowSrcParamIds.begin()));
+        OnLineChanged(true, static_cast<size_t>(row - mRowSrcParamIds.begin()));
         return;
     }
     const auto col = std::find(mColDestParamIds.begin(), mColDestParamIds.end(), paramId);
     if (col != mColDestParamIds.end())
     {
-        OnColDestChanged(static_cast<size_t>(col - mColDestParamIds.begin()));
+        OnLineChanged(false, static_cast<size_t>(col - mColDestParamIds.begin()));
         return;
     }
     UpdateAmountFromCells(paramId);
@@ -227,70 +227,50 @@ void ModMatrixManager::UpdateAmountFromCells(uint32_t cellId)
     WritePair(a - 1, b - 1, static_cast<float>(amount));
 }
 
-void ModMatrixManager::OnRowSrcChanged(size_t row)
+void ModMatrixManager::OnLineChanged(bool isRow, size_t line)
 {
-    const int k = SelectionIndex(mRowSrcParamIds[row]);
-    const int old = mRowSrc[row];
-    mRowSrc[row] = k - 1;
-    const auto count = std::count(mRowSrc.begin(), mRowSrc.end(), old);
-    for (size_t c = 0; c < mColDestParamIds.size(); ++c)
+    std::vector<int>& selections = isRow ? mRowSrc : mColDest;
+    const std::vector<uint32_t>& lineIds = isRow ? mRowSrcParamIds : mColDestParamIds;
+    const std::vector<uint32_t>& crossIds = isRow ? mColDestParamIds : mRowSrcParamIds;
+    const auto cols = static_cast<size_t>(mNbCols);
+    auto cell = [&](size_t l, size_t cross)
+    { return mCellAmountParamIds[isRow ? l * cols + cross : cross * cols + l]; };
+    const int k = SelectionIndex(lineIds[line]);
+    const int old = selections[line];
+    selections[line] = k - 1;
+    // The lines still selecting the old source (or destination).
+    const auto count = std::count(selections.begin(), selections.end(), old);
+    for (size_t cross = 0; cross < crossIds.size(); ++cross)
     {
-        const int e = SelectionIndex(mColDestParamIds[c]);
+        const int e = SelectionIndex(crossIds[cross]);
         if (e == 0)
         {
             continue;
         }
         if (count == 0 && old != -1)
         {
-            WritePair(old, e - 1, 0.5f);
+            if (isRow)
+            {
+                WritePair(old, e - 1, 0.5f);
+            }
+            else
+            {
+                WritePair(e - 1, old, 0.5f);
+            }
         }
         if (count > 0)
         {
-            for (size_t j = 0; j < mRowSrc.size(); ++j)
+            for (size_t j = 0; j < selections.size(); ++j)
             {
-                if (mRowSrc[j] == old)
+                if (selections[j] == old)
                 {
-                    UpdateAmountFromCells(mCellAmountParamIds[j * static_cast<size_t>(mNbCols) + c]);
+                    UpdateAmountFromCells(cell(j, cross));
                 }
             }
         }
         if (k != 0)
         {
-            UpdateAmountFromCells(mCellAmountParamIds[row * static_cast<size_t>(mNbCols) + c]);
-        }
-    }
-}
-
-void ModMatrixManager::OnColDestChanged(size_t col)
-{
-    const int k = SelectionIndex(mColDestParamIds[col]);
-    const int old = mColDest[col];
-    mColDest[col] = k - 1;
-    const auto count = std::count(mColDest.begin(), mColDest.end(), old);
-    for (size_t r = 0; r < mRowSrcParamIds.size(); ++r)
-    {
-        const int e = SelectionIndex(mRowSrcParamIds[r]);
-        if (e == 0)
-        {
-            continue;
-        }
-        if (count == 0 && old != -1)
-        {
-            WritePair(e - 1, old, 0.5f);
-        }
-        if (count > 0)
-        {
-            for (size_t j = 0; j < mColDest.size(); ++j)
-            {
-                if (mColDest[j] == old)
-                {
-                    UpdateAmountFromCells(mCellAmountParamIds[r * static_cast<size_t>(mNbCols) + j]);
-                }
-            }
-        }
-        if (k != 0)
-        {
-            UpdateAmountFromCells(mCellAmountParamIds[r * static_cast<size_t>(mNbCols) + col]);
+            UpdateAmountFromCells(cell(line, cross));
         }
     }
 }

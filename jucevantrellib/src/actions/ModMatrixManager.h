@@ -42,8 +42,10 @@ private:
     int SelectionIndex(uint32_t paramId);
     void WritePair(int src, int dest, float value);
     void UpdateAmountFromCells(uint32_t cellId);
-    void OnRowSrcChanged(size_t row);
-    void OnColDestChanged(size_t col);
+    // A row's source or a column's destination changed: the old selection's
+    // pairs go back to neutral or are summed again from the lines still
+    // selecting it, then the new selection's pairs are summed.
+    void OnLineChanged(bool isRow, size_t line);
 
     std::vector<int> mRowSrc;
     std::vector<int> mColDest;

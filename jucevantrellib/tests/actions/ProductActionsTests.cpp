@@ -21,12 +21,22 @@ using namespace Vantrel::TestSupport::Ui;
 using namespace Vantrel::JuceVantrelLib;
 using namespace Vantrel::JuceVantrelLib::DeclarativeUI;
 
-TEST(ProductActions, EffectSlotHeadersShowTheirEffect)
+namespace
+{
+
+ProductWindowOptions ProductOptions()
 {
     ProductWindowOptions options;
     options.mResources = UiResourcesFolder();
     options.mContent = CORVANA_CONTENT_FILE;
-    ProductWindow window(options);
+    return options;
+}
+
+} // namespace
+
+TEST(ProductActions, EffectSlotHeadersShowTheirEffect)
+{
+    ProductWindow window(ProductOptions());
     ASSERT_TRUE(window.Build()) << window.Error();
     FakeParamModel& model = window.Model();
     for (int slot = 1; slot <= 5; ++slot)
@@ -82,6 +92,22 @@ std::string LastParamOf(const Vantrel::WrapperLib::XmlNode* root, const char* se
     return last;
 }
 
+// The stored values of a preset file; empty when it does not read.
+std::vector<LocalPresetFiles::SStoredValue> StoredValues(const std::string& path, bool& factory)
+{
+    LocalPresetFiles::SOpenedFile file;
+    size_t count = 0;
+    std::vector<LocalPresetFiles::SStoredValue> values;
+    if (LocalPresetFiles::Open(path, file) != LocalPresetFiles::kNoError ||
+        LocalPresetFiles::Check(file.mRoot, count) != LocalPresetFiles::kNoError ||
+        LocalPresetFiles::ReadValues(file.mRoot, count, values) != LocalPresetFiles::kNoError)
+    {
+        return {};
+    }
+    factory = LocalPresetFiles::IsFactory(file.mRoot);
+    return values;
+}
+
 } // namespace
 
 TEST(ProductActions, AbBoundsAreTheLastParametersOfTheirSections)
@@ -109,10 +135,7 @@ TEST(ProductActions, AbBoundsAreTheLastParametersOfTheirSections)
 
 TEST(ProductActions, ToolbarComparesAndStepsTheAmplifierPresets)
 {
-    ProductWindowOptions options;
-    options.mResources = UiResourcesFolder();
-    options.mContent = CORVANA_CONTENT_FILE;
-    ProductWindow window(options);
+    ProductWindow window(ProductOptions());
     ASSERT_TRUE(window.Build()) << window.Error();
     FakeParamModel& model = window.Model();
     TestUIBuilder& builder = window.Builder();
@@ -146,13 +169,10 @@ TEST(ProductActions, ToolbarComparesAndStepsTheAmplifierPresets)
     for (size_t p = 0; p < factory.size(); ++p)
     {
         SCOPED_TRACE(factory[p]);
-        LocalPresetFiles::SOpenedFile file;
-        ASSERT_EQ(LocalPresetFiles::Open(amp->GetPresetPathFromIdx(p), file), LocalPresetFiles::kNoError);
-        EXPECT_TRUE(LocalPresetFiles::IsFactory(file.mRoot));
-        size_t count = 0;
-        ASSERT_EQ(LocalPresetFiles::Check(file.mRoot, count), LocalPresetFiles::kNoError);
-        std::vector<LocalPresetFiles::SStoredValue> values;
-        ASSERT_EQ(LocalPresetFiles::ReadValues(file.mRoot, count, values), LocalPresetFiles::kNoError);
+        bool isFactory = false;
+        const std::vector<LocalPresetFiles::SStoredValue> values =
+            StoredValues(amp->GetPresetPathFromIdx(p), isFactory);
+        EXPECT_TRUE(isFactory);
         ASSERT_EQ(values.size(), kAmpSettings.size());
         ASSERT_TRUE(amp->LoadPreset(p, 0)) << amp->GetErrorText();
         for (const LocalPresetFiles::SStoredValue& value : values)
@@ -174,16 +194,14 @@ TEST(ProductActions, ToolbarComparesAndStepsTheAmplifierPresets)
     SmartComponent* previous = builder.GetComponent("Toolbar_Amp_Previous");
     ASSERT_NE(next, nullptr);
     ASSERT_NE(previous, nullptr);
+    bool isFactory = false;
     Press(*next);
-    LocalPresetFiles::SOpenedFile second;
-    ASSERT_EQ(LocalPresetFiles::Open(amp->GetPresetPathFromIdx(1), second), LocalPresetFiles::kNoError);
-    size_t count = 0;
-    std::vector<LocalPresetFiles::SStoredValue> values;
-    ASSERT_EQ(LocalPresetFiles::Check(second.mRoot, count), LocalPresetFiles::kNoError);
-    ASSERT_EQ(LocalPresetFiles::ReadValues(second.mRoot, count, values), LocalPresetFiles::kNoError);
-    EXPECT_FLOAT_EQ(model.Find(bass)->mValue, LocalPresetFiles::ParseValue(values.at(0).mValue));
+    EXPECT_FLOAT_EQ(model.Find(bass)->mValue,
+                    LocalPresetFiles::ParseValue(StoredValues(amp->GetPresetPathFromIdx(1), isFactory).at(0).mValue));
+    // Back past the first preset to the last one.
     Press(*previous);
     Press(*previous);
-    ASSERT_TRUE(amp->LoadPreset(4, 0));
+    EXPECT_FLOAT_EQ(model.Find(bass)->mValue,
+                    LocalPresetFiles::ParseValue(StoredValues(amp->GetPresetPathFromIdx(4), isFactory).at(0).mValue));
     EXPECT_FLOAT_EQ(model.Find(on)->mValue, 1.0f);
 }
