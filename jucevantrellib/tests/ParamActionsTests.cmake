@@ -10,3 +10,5 @@ target_sources(actions_tests PRIVATE
     "${_act_tests}/EnvelopePanelsTests.cpp"
     "${_act_tests}/ModulationManagerTests.cpp"
     "${_act_tests}/ModMatrixManagerTests.cpp")
+target_compile_definitions(actions_tests PRIVATE
+    CORVANA_PARAM_MODEL_DATA="${CMAKE_CURRENT_LIST_DIR}/data/actions/param_model")

@@ -16,6 +16,10 @@
 #include "testsupport/ui/SharedBuilder.h"
 #include "testsupport/ui/UiTestSupport.h"
 
+#include "actions/ModMatrixManager.h"
+
+#include <juce_core/juce_core.h>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -100,6 +104,16 @@ public:
         mModel.Add(301, "Assigned 1");
         mModel.Add(10, "Cutoff");
         mModel.Add(11, "Drive");
+        // A two-by-two matrix over the same amounts.
+        for (uint32_t i = 0; i < 2; ++i)
+        {
+            mModel.Add(600 + i, "Row " + std::to_string(i), {"None", "LFO 1", "LFO 2", "Env"});
+            mModel.Add(610 + i, "Col " + std::to_string(i), {"None", "Cutoff", "Drive"});
+        }
+        for (uint32_t i = 0; i < 4; ++i)
+        {
+            mModel.Add(620 + i, "Cell " + std::to_string(i), {}, 0.5f);
+        }
     }
 
     // A fresh snippet with the usual components; quarantined ones when asked.
@@ -664,4 +678,44 @@ TEST_F(ModManager, DeletedComponentsAreForgotten)
     Enter(*mT[2]);
     mSnippet.reset();
     SUCCEED();
+}
+
+TEST_F(ModManager, TheTestDescriptionBuilds)
+{
+    Components();
+    const std::string text =
+        juce::File(CORVANA_PARAM_MODEL_DATA "/modulation.xml").loadFileAsString().toStdString();
+    ASSERT_FALSE(text.empty());
+    ASSERT_TRUE(mSnippet->Build(text.substr(text.find("<actions>")))) << mSnippet->Error();
+    auto* routing = mSnippet->Action<ModulationManager>("Routing");
+    auto* matrix = mSnippet->Action<ModMatrixManager>("Matrix");
+    ASSERT_NE(routing, nullptr);
+    ASSERT_NE(matrix, nullptr);
+    EXPECT_EQ(routing->GetDests().size(), 2u);
+    EXPECT_EQ(matrix->GetNbSrcs(), 3);
+    EXPECT_EQ(matrix->GetNbDests(), 2);
+
+    // Group 1 is T0, T1, D0 and M0.
+    for (SmartComponent* c : std::vector<SmartComponent*>{mT[0], mT[1], mT[2], mD[0], mD[1], mM[0]})
+    {
+        c->setVisible(true);
+    }
+    ASSERT_TRUE(mSnippet->CallSlot<void(int)>("Routing", "OpenGroupOne", 0));
+    EXPECT_FALSE(mT[0]->isVisible());
+    EXPECT_FALSE(mT[1]->isVisible());
+    EXPECT_TRUE(mT[2]->isVisible());
+    EXPECT_FALSE(mD[0]->isVisible());
+    EXPECT_TRUE(mD[1]->isVisible());
+    EXPECT_FALSE(mM[0]->isVisible());
+
+    // The matrix writes the manager's amounts: row 0 on source 1, column 1 on destination 0.
+    auto set = [this](uint32_t id, float value)
+    {
+        std::unique_ptr<IParameterController> view(mModel.CreateParameterController(id, nullptr, nullptr));
+        view->SetValue(true, value);
+    };
+    set(600, 2.0f / 3.0f);
+    set(611, 0.5f);
+    set(621, 0.75f);
+    EXPECT_FLOAT_EQ(Value(101), 0.75f);
 }
