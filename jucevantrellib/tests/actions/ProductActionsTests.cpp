@@ -79,17 +79,35 @@ std::string ReadText(const std::string& path)
     return text.str();
 }
 
-// The name of the last "param" element of a section of the content description.
-std::string LastParamOf(const Vantrel::WrapperLib::XmlNode* root, const char* section)
+// The name of the last parameter a section of the content description
+// declares: its last "param", or the last instance of its last block of one
+// unnamed parameter (the block's name and number, as the reader names it).
+std::string LastDeclaredParam(const Vantrel::WrapperLib::XmlNode* section)
 {
-    std::string last;
-    const Vantrel::WrapperLib::XmlNode* node = root->first_node(section);
-    for (const Vantrel::WrapperLib::XmlNode* param = node != nullptr ? node->first_node("param") : nullptr; param != nullptr;
-         param = param->next_sibling("param"))
+    const Vantrel::WrapperLib::XmlNode* last = section != nullptr ? section->last_node() : nullptr;
+    while (last != nullptr && last->type() != rapidxml::node_element)
     {
-        last = param->first_attribute("name")->value();
+        last = last->previous_sibling();
     }
-    return last;
+    if (last == nullptr)
+    {
+        return {};
+    }
+    if (std::string(last->name()) == "param")
+    {
+        return last->first_attribute("name")->value();
+    }
+    const Vantrel::WrapperLib::XmlNode* inner = last->first_node("param");
+    if (std::string(last->name()) != "block" || inner == nullptr || inner->next_sibling("param") != nullptr ||
+        std::string(inner->first_attribute("name")->value()) != "" || last->first_attribute("name_list") != nullptr)
+    {
+        ADD_FAILURE() << "a section ending in a " << last->name() << " this test cannot name";
+        return {};
+    }
+    const long count = std::stol(last->first_attribute("nbblock")->value());
+    const auto* first = last->first_attribute("firstblock");
+    const long base = first != nullptr ? std::stol(first->value()) : 1;
+    return std::string(last->first_attribute("name")->value()) + (count == 1 ? "" : std::to_string(base + count - 1));
 }
 
 // The stored values of a preset file; empty when it does not read.
@@ -114,13 +132,12 @@ TEST(ProductActions, AbBoundsAreTheLastParametersOfTheirSections)
 {
     std::string content = ReadText(CORVANA_CONTENT_FILE);
     std::string gui = ReadText(UiResourcesFolder() + "/Corvana_gui.xml");
-    ASSERT_FALSE(content.empty());
-    ASSERT_FALSE(gui.empty());
     Vantrel::WrapperLib::XmlDocument contentDocument;
     contentDocument.parse<0>(&content[0]);
     Vantrel::WrapperLib::XmlDocument guiDocument;
     guiDocument.parse<0>(&gui[0]);
-    const Vantrel::WrapperLib::XmlNode* ab = guiDocument.first_node("rootnode")->first_node("actions")->first_node("abcomparison");
+    const Vantrel::WrapperLib::XmlNode* ab =
+        guiDocument.first_node("rootnode")->first_node("actions")->first_node("abcomparison");
     ASSERT_NE(ab, nullptr);
     std::map<std::string, std::string> bounds;
     for (const Vantrel::WrapperLib::XmlNode* p = ab->first_node("multiple_params"); p != nullptr;
@@ -129,8 +146,16 @@ TEST(ProductActions, AbBoundsAreTheLastParametersOfTheirSections)
         bounds[p->first_attribute("title")->value()] = p->first_attribute("param")->value();
     }
     const Vantrel::WrapperLib::XmlNode* root = contentDocument.first_node("rootnode");
-    EXPECT_EQ(bounds["LastVSTParam"], LastParamOf(root, "vst"));
-    EXPECT_EQ(bounds["LastInternalParam"], LastParamOf(root, "internal"));
+    EXPECT_EQ(bounds["LastVSTParam"], LastDeclaredParam(root->first_node("vst")));
+    EXPECT_EQ(bounds["LastInternalParam"], LastDeclaredParam(root->first_node("internal")));
+    // Both name parameters of the content.
+    FakeParamModel model;
+    ASSERT_TRUE(model.LoadContent(CORVANA_CONTENT_FILE));
+    const uint32_t lastHost = model.IdOf(bounds["LastVSTParam"]);
+    const uint32_t lastInternal = model.IdOf(bounds["LastInternalParam"]);
+    EXPECT_LT(lastHost, kInternalBit);
+    ASSERT_NE(lastInternal, kInvalidId);
+    EXPECT_EQ(lastInternal & kInternalBit, kInternalBit);
 }
 
 TEST(ProductActions, ToolbarComparesAndStepsTheAmplifierPresets)
