@@ -133,12 +133,12 @@ public:
             const std::string n = std::to_string(i);
             if (quarantined)
             {
-                mT.push_back(Own(new QuarantinedTitle("T" + n, &mModel, 1u)));
+                mT.push_back(Own(new QuarantinedTitle("T" + n, true, &mModel, 1u)));
                 mA.push_back(Own(new QuarantinedBound("A" + n, &mModel, std::vector<uint32_t>{100})));
             }
             else
             {
-                mT.push_back(&mSnippet->Add<ButtonControlled>("T" + n, &mModel, 1u));
+                mT.push_back(&mSnippet->Add<ButtonControlled>("T" + n, true, &mModel, 1u));
                 mA.push_back(&mSnippet->Add<BoundProbe>("A" + n, &mModel, std::vector<uint32_t>{100}));
             }
         }
@@ -149,22 +149,27 @@ public:
             if (quarantined)
             {
                 mD.push_back(Own(new QuarantinedDest("D" + n, &mModel, ids)));
-                mS.push_back(Own(new QuarantinedTitle("S" + n, &mModel, 2u)));
+                mS.push_back(Own(new QuarantinedTitle("S" + n, true, &mModel, 2u)));
             }
             else
             {
                 mD.push_back(&mSnippet->Add<FakeModDest>("D" + n, &mModel, ids));
-                mS.push_back(&mSnippet->Add<ButtonControlled>("S" + n, &mModel, 2u));
+                mS.push_back(&mSnippet->Add<ButtonControlled>("S" + n, true, &mModel, 2u));
             }
         }
         for (int i = 0; i < 4; ++i)
         {
             mM.push_back(&mSnippet->Add<ProbeComponent>("M" + std::to_string(i)));
         }
+        // The buttons take presses released inside them.
+        for (SmartComponent* c : std::vector<SmartComponent*>{mT[0], mT[1], mT[2], mS[0], mS[1], mD[0], mD[1]})
+        {
+            c->setSize(40, 20);
+        }
         mSnippet->Add<ProbeComponent>("P");
         mSnippet->Add<UnsignalledBound>("U", &mModel, 100u);
-        mSnippet->Add<ButtonControlled>("TX", &mModel, 2u);
-        mSnippet->Add<ButtonControlled>("SX", &mModel, 1u);
+        mSnippet->Add<ButtonControlled>("TX", true, &mModel, 2u);
+        mSnippet->Add<ButtonControlled>("SX", true, &mModel, 1u);
     }
     template <class T> T* Own(T* component)
     {
@@ -203,7 +208,8 @@ public:
     ModulationManager& M() { return *mSnippet->Action<ModulationManager>("M"); }
     void Click(SmartComponent& c, juce::ModifierKeys mods = LeftButton())
     {
-        c.mouseUp(MouseEventFor(c, {{1.0f, 1.0f}, mods}));
+        c.mouseDown(MouseEventAt(c, 5, 5, mods));
+        c.mouseUp(MouseEventAt(c, 5, 5, mods));
     }
     void Enter(SmartComponent& c) { c.mouseEnter(MouseEventFor(c)); }
     void Exit(SmartComponent& c) { c.mouseExit(MouseEventFor(c)); }
@@ -388,8 +394,8 @@ TEST_F(ModManager, SourceAndDestinationAreNeverCurrentTogether)
     {
         EXPECT_EQ(mA[s]->GetParamIdFromIdx(size_t{0}), 103u + s);
     }
-    EXPECT_EQ(mT[1]->GetOffStateBgColour(), juce::Colour(0xFFC04020u));
-    EXPECT_EQ(mT[0]->GetOffStateBgColour(), juce::Colour(0xFF303030u));
+    EXPECT_EQ(mT[1]->GetBgColourOff(), juce::Colour(0xFFC04020u));
+    EXPECT_EQ(mT[0]->GetBgColourOff(), juce::Colour(0xFF303030u));
     EXPECT_EQ(mT[0]->GetBgColour(), juce::Colour(0xFF303030u));
     EXPECT_EQ(LastThree(), (std::vector<std::pair<int, int>>{{0, 0}, {1, 1}, {0, 2}}));
 
@@ -419,7 +425,7 @@ TEST_F(ModManager, SourceAndDestinationAreNeverCurrentTogether)
     mAssigned.clear();
     ASSERT_TRUE((mSnippet->CallSlot<void(int, float)>("M", "SrcAmountChanged", 101, 0.7f)));
     ASSERT_TRUE((mSnippet->CallSlot<void(int, float)>("M", "SrcAmountChanged", 106, 0.7f)));
-    EXPECT_EQ(mT[1]->GetOffStateBgColour(), juce::Colour(0xFFC04020u));
+    EXPECT_EQ(mT[1]->GetBgColourOff(), juce::Colour(0xFFC04020u));
 
     // Slots: the focused source's notice and the unselection.
     Click(*mT[0]);
