@@ -183,31 +183,28 @@ bool FakeParamManager::SetParamFromX(int32_t origin, uint32_t id, const ParamVal
     return true;
 }
 
-void FakeParamManager::NotifyGuiParamChanged(uint32_t id, SmartComponent* owner)
+void FakeParamManager::RecordNotice(const char* what, uint32_t id, const void* owner)
 {
     SManagerCall call;
-    call.mWhat = "changed";
+    call.mWhat = what;
     call.mId = id;
     call.mOwner = owner;
     Record(std::move(call));
+}
+
+void FakeParamManager::NotifyGuiParamChanged(uint32_t id, SmartComponent* owner)
+{
+    RecordNotice("changed", id, owner);
 }
 
 void FakeParamManager::NotifyGuiBeginEdit(uint32_t id, SmartComponent* owner)
 {
-    SManagerCall call;
-    call.mWhat = "gui-begin";
-    call.mId = id;
-    call.mOwner = owner;
-    Record(std::move(call));
+    RecordNotice("gui-begin", id, owner);
 }
 
 void FakeParamManager::NotifyGuiEndEdit(uint32_t id, SmartComponent* owner)
 {
-    SManagerCall call;
-    call.mWhat = "gui-end";
-    call.mId = id;
-    call.mOwner = owner;
-    Record(std::move(call));
+    RecordNotice("gui-end", id, owner);
 }
 
 uint32_t FakeParamManager::RegisterController(uint32_t id, IParamListener* listener)

@@ -99,6 +99,7 @@ public:
 
 private:
     void Record(SManagerCall call) { mCalls.push_back(std::move(call)); }
+    void RecordNotice(const char* what, uint32_t id, const void* owner);
 
     std::map<uint32_t, std::unique_ptr<FakeParameter>> mParams;
     std::map<uint32_t, WrapperLib::SParamDescriptor> mDescriptors;

@@ -15,16 +15,9 @@ namespace
 constexpr uint32_t kAssignmentRecordSize = sizeof(JuceVantrelLib::SMidiAssignmentInfo);
 constexpr uint32_t kAssignmentFieldsSize = 3 * sizeof(int32_t);
 
-// The decimals named after "prec-" (characters 5 to 9) of an 11-character
-// or longer unit; 3 otherwise.
-int PrecisionOf(const std::string& unit)
+// Past leading blanks and a '+', which from_chars does not take.
+const char* SkipSign(const char* first, const char* last)
 {
-    if (unit.size() < 11 || unit.compare(4, 5, "prec-") != 0)
-    {
-        return 3;
-    }
-    const char* first = unit.data() + 9;
-    const char* last = unit.data() + unit.size();
     while (first != last && (*first == ' ' || *first == '\t'))
     {
         ++first;
@@ -33,6 +26,19 @@ int PrecisionOf(const std::string& unit)
     {
         ++first;
     }
+    return first;
+}
+
+// The decimals named after "prec-" (characters 5 to 9) of an 11-character
+// or longer unit; 3 otherwise.
+int PrecisionOf(const std::string& unit)
+{
+    if (unit.size() < 11 || unit.compare(4, 5, "prec-") != 0)
+    {
+        return 3;
+    }
+    const char* last = unit.data() + unit.size();
+    const char* first = SkipSign(unit.data() + 9, last);
     int precision = 0;
     std::from_chars(first, last, precision);
     // to_chars takes any precision; a description cannot ask for absurd texts.
@@ -54,16 +60,8 @@ std::string Fixed(double value, int decimals)
 
 float ParseNumber(const std::string& text)
 {
-    const char* first = text.data();
     const char* last = text.data() + text.size();
-    while (first != last && (*first == ' ' || *first == '\t'))
-    {
-        ++first;
-    }
-    if (first != last && *first == '+')
-    {
-        ++first;
-    }
+    const char* first = SkipSign(text.data(), last);
     float value = 0.0f;
     const auto result = std::from_chars(first, last, value);
     if (result.ec != std::errc() || !std::isfinite(value))

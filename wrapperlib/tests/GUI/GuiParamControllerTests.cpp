@@ -3,6 +3,8 @@
 // ids without a parameter.
 #include "EditorParamsFixture.h"
 
+#include "AssignmentRecord.h"
+
 #include "Midi/MidiAssignmentConfig.h"
 #include "Params/IParametersModifier.h"
 
@@ -24,18 +26,6 @@ constexpr uint32_t kMidiAssign = FakeParamManager::kMidiAssignId;
 constexpr uint32_t kSelected = FakeParamManager::kSelectedForAssignmentId;
 constexpr uint32_t kChanged = FakeParamManager::kAssignmentChangedId;
 
-std::vector<uint8_t> Record(int32_t paramId, int32_t cc, int32_t channel, size_t size = 24)
-{
-    SMidiAssignmentInfo info{};
-    info.mParamId = paramId;
-    info.mCC = cc;
-    info.mChannel = channel;
-    info.mMax = 1.0f;
-    std::vector<uint8_t> bytes(sizeof(info));
-    std::memcpy(bytes.data(), &info, sizeof(info));
-    bytes.resize(size);
-    return bytes;
-}
 
 std::string LabelOf(TestKnob& knob, uint32_t id)
 {
@@ -161,13 +151,13 @@ TEST_F(EditorParamsTest, MarksFollowTheWellKnownParameters)
     TestKnob& knobB = AddKnob("KnobB", {b});
 
     // A record for one parameter marks that control only ...
-    mManager.WriteData(kChanged, Record(static_cast<int32_t>(a), 5, 2));
+    mManager.WriteData(kChanged, EditorTest::AssignmentRecord(static_cast<int32_t>(a), 5, 2));
     EXPECT_EQ(LabelOf(knobA, a), "5[3]");
     EXPECT_EQ(LabelOf(knobB, b), "");
     EXPECT_EQ(knobA.mDisplayValues, (std::vector<std::pair<uint32_t, float>>{{a, -1.0f}}));
     EXPECT_TRUE(knobB.mDisplayValues.empty());
     // ... a record for parameter -1 marks every MIDI-assignable control.
-    mManager.WriteData(kChanged, Record(-1, 9, 0));
+    mManager.WriteData(kChanged, EditorTest::AssignmentRecord(-1, 9, 0));
     EXPECT_EQ(LabelOf(knobA, a), "9[1]");
     EXPECT_EQ(LabelOf(knobB, b), "9[1]");
     EXPECT_EQ(knobB.mDisplayValues.size(), 1u);
@@ -183,7 +173,7 @@ TEST_F(EditorParamsTest, MarksFollowTheWellKnownParameters)
     {
         Log().Clear();
         const int32_t cc = std::atoi(c.mLabel);
-        mManager.WriteData(kChanged, Record(static_cast<int32_t>(a), c.mSize >= 12 ? cc : 30, 1, c.mSize));
+        mManager.WriteData(kChanged, EditorTest::AssignmentRecord(static_cast<int32_t>(a), c.mSize >= 12 ? cc : 30, 1, c.mSize));
         EXPECT_EQ(LabelOf(knobA, a), c.mLabel) << c.mSize;
         EXPECT_EQ(Log().Contains("ParamIdMidiAssignmentChanged data value size is wrong"), c.mSize != 24)
             << c.mSize;

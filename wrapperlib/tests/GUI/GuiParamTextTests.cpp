@@ -1,6 +1,8 @@
 // Value texts in the C locale and the reading of MIDI-assignment changes.
 #include "GUI/GuiParamText.h"
 
+#include "AssignmentRecord.h"
+
 #include "LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -57,18 +59,6 @@ private:
     bool mActive = false;
 };
 
-std::vector<uint8_t> Record(int32_t paramId, int32_t cc, int32_t channel, size_t size)
-{
-    SMidiAssignmentInfo info{};
-    info.mParamId = paramId;
-    info.mCC = cc;
-    info.mChannel = channel;
-    info.mMax = 1.0f;
-    std::vector<uint8_t> bytes(sizeof(info));
-    std::memcpy(bytes.data(), &info, sizeof(info));
-    bytes.resize(size);
-    return bytes;
-}
 
 } // namespace
 
@@ -109,7 +99,7 @@ TEST(GuiParamText, AssignmentChangesOfEverySize)
     for (const SCase& c : cases)
     {
         LogCapture log;
-        const std::vector<uint8_t> bytes = Record(7, 21, 3, c.mSize);
+        const std::vector<uint8_t> bytes = EditorTest::AssignmentRecord(7, 21, 3, c.mSize);
         SMidiAssignmentInfo info{};
         info.mParamId = -99;
         EXPECT_EQ(Text::ReadAssignmentChange(bytes.data(), static_cast<uint32_t>(bytes.size()), 42, info), c.mRead)
@@ -131,7 +121,7 @@ TEST(GuiParamText, AssignmentChangesOfEverySize)
     }
     // A record whose controller is outside the table is refused as well.
     SMidiAssignmentInfo info{};
-    const std::vector<uint8_t> wild = Record(7, 5000, 3, 24);
+    const std::vector<uint8_t> wild = EditorTest::AssignmentRecord(7, 5000, 3, 24);
     EXPECT_FALSE(Text::ReadAssignmentChange(wild.data(), 24, 42, info));
     EXPECT_FALSE(Text::ReadAssignmentChange(nullptr, 0, 42, info));
 }
