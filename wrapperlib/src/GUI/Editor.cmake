@@ -18,7 +18,12 @@ set(CORVANA_EDITOR_VIEW_SOURCES
     "${_corvana_editor_dir}/VuzurBaseView.cpp"
     "${_corvana_editor_dir}/platform/linux/LinuxPlatform.cpp")
 set(CORVANA_EDITOR_ROOT_SOURCES
-    "${_corvana_editor_dir}/VuzurViewComp.cpp")
+    "${_corvana_editor_dir}/VuzurViewComp.cpp"
+    "${_corvana_editor_dir}/VuzurRootView.cpp"
+    "${_corvana_editor_dir}/VuzurSlotUIBuilder.cpp"
+    "${_corvana_editor_dir}/ComputerKeyboard.cpp"
+    "${_corvana_editor_dir}/UiMap.cpp"
+    "${_corvana_editor_dir}/ControllerEditor.cpp")
 set(CORVANA_EDITOR_SELECTOR_SOURCES)
 
 if(TARGET wrapperlib AND TARGET midiassignment AND NOT TARGET editorlogic)
@@ -86,4 +91,29 @@ if(BUILD_TESTING OR NOT DEFINED BUILD_TESTING)
         LIBS corvanaeditor ui_test_support ui_test_model
         PROPERTIES ${_corvana_editor_gui_comma_locale})
     target_include_directories(corvanaeditor_tests PRIVATE "${PROJECT_SOURCE_DIR}/wrapperlib/tests" "${_corvana_editor_tests}")
+
+    # The root view component, the computer-keyboard player's JUCE side and
+    # the UI map under the GUI test environment.
+    if(TARGET ui_test_support)
+        corvana_add_gtest(editor_root_tests LABEL unit XVFB
+            SOURCES
+                "${PROJECT_SOURCE_DIR}/wrapperlib/tests/editor/VuzurViewCompTests.cpp"
+                "${PROJECT_SOURCE_DIR}/wrapperlib/tests/editor/ComputerKeyboardFocusTests.cpp"
+            LIBS corvanaeditor ui_test_support)
+    endif()
+
+    # The real controller opening its editor in process.
+    if(TARGET presettreegen)
+        corvana_add_gtest(editor_creation_tests LABEL unit XVFB
+            SOURCES
+                "${PROJECT_SOURCE_DIR}/wrapperlib/tests/controller/ControllerHarness.cpp"
+                "${PROJECT_SOURCE_DIR}/wrapperlib/tests/editor/EditorCreationTests.cpp"
+            LIBS corvanaeditor presettreegen)
+        target_include_directories(editor_creation_tests PRIVATE
+            "${PROJECT_SOURCE_DIR}/wrapperlib/tests" "${PROJECT_SOURCE_DIR}/wrapperlib/tests/controller")
+        target_compile_definitions(editor_creation_tests PRIVATE
+            CORVANA_CONTENT_FILE="${PROJECT_SOURCE_DIR}/resources/Corvana.xml"
+            CORVANA_CONTROLLER_FIXTURES="${PROJECT_SOURCE_DIR}/wrapperlib/tests/controller/fixtures"
+            CORVANA_MAPPING_FILE="${PROJECT_SOURCE_DIR}/resources/mapping.pref.xml")
+    endif()
 endif()

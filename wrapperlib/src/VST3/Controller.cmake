@@ -89,19 +89,6 @@ if(TARGET wrapperlib AND TARGET vst3sdk AND TARGET vst3support AND TARGET corvan
             CORVANA_MAPPING_FILE="${PROJECT_SOURCE_DIR}/resources/mapping.pref.xml"
             CORVANA_CONTROLLER_FIXTURES="${_corvana_controller_tests}/fixtures")
 
-        # The editor's root view component under the GUI test environment.
-        if(TARGET declarativeui AND TARGET ui_test_support)
-            corvana_add_gtest(editor_root_tests LABEL unit XVFB
-                SOURCES
-                    "${PROJECT_SOURCE_DIR}/wrapperlib/src/GUI/VuzurViewComp.cpp"
-                    "${PROJECT_SOURCE_DIR}/wrapperlib/src/GUI/ComputerKeyboard.cpp"
-                    "${PROJECT_SOURCE_DIR}/wrapperlib/src/GUI/UiMap.cpp"
-                    "${PROJECT_SOURCE_DIR}/wrapperlib/src/GUI/VuzurRootView.cpp"
-                    "${PROJECT_SOURCE_DIR}/wrapperlib/tests/editor/VuzurViewCompTests.cpp"
-                    "${PROJECT_SOURCE_DIR}/wrapperlib/tests/editor/ComputerKeyboardFocusTests.cpp"
-                LIBS corvanacontroller declarativeui ui_test_support)
-        endif()
-
         # The controller inside the built bundle, hosted by JUCE's VST 3 classes
         # (their own JUCE copy: a test executable of its own).
         if(TARGET Corvana AND TARGET corvana_test_host AND TARGET audioanalysis)

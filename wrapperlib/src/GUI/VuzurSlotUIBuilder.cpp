@@ -1,0 +1,61 @@
+#include "GUI/VuzurSlotUIBuilder.h"
+
+#include "GUI/VuzurRootView.h"
+
+namespace Vantrel::WrapperLib
+{
+
+VuzurSlotUIBuilder::VuzurSlotUIBuilder(std::unique_ptr<JuceVantrelLib::DeclarativeUI::UIBuilder> builder, VuzurRootView& root)
+    : mBuilder(std::move(builder)), mRoot(root)
+{
+}
+
+VuzurSlotUIBuilder::~VuzurSlotUIBuilder() = default;
+
+void VuzurSlotUIBuilder::ApplySettings(const SSlotBuilderSettings& settings)
+{
+    mBuilder->SetHosted(settings.mHosted);
+    mBuilder->SetStandalone(settings.mStandalone);
+    if (!settings.mDescriptionFolder.empty())
+    {
+        mBuilder->SetResourcesFolder(settings.mDescriptionFolder);
+    }
+    mRoot.GetRoot().SetBuildFlags(static_cast<uint64_t>(settings.mBuildFlags));
+}
+
+bool VuzurSlotUIBuilder::BuildUI(const std::string& path, const std::string& name)
+{
+    return mBuilder->BuildUI(path, name, true);
+}
+
+ISlotComponent* VuzurSlotUIBuilder::GetComponent(const std::string& name)
+{
+    return mRoot.Handle(mBuilder->GetComponent(name));
+}
+
+void VuzurSlotUIBuilder::SetResolution(const std::string& name)
+{
+    mBuilder->SetResolution(name);
+}
+
+std::string VuzurSlotUIBuilder::GetCurrentResolution()
+{
+    return mBuilder->GetCurrentResolution();
+}
+
+void VuzurSlotUIBuilder::SetRootComponent(ISlotComponent* root)
+{
+    mBuilder->SetRootView(VuzurRootView::ComponentOf(root));
+}
+
+void VuzurSlotUIBuilder::AddConstantOverrides(const std::map<std::string, double>& constants)
+{
+    mBuilder->AddNumericConstants(constants);
+}
+
+std::string VuzurSlotUIBuilder::GetLastBuildError()
+{
+    return mBuilder->GetLastError();
+}
+
+} // namespace Vantrel::WrapperLib
