@@ -185,6 +185,8 @@ std::vector<SPlacement> ExplicitPlacements(const juce::File& description, std::s
     std::function<void(const juce::XmlElement&, const std::string&, int)> visit =
         [&](const juce::XmlElement& element, const std::string& parent, int includes)
     {
+        // A message popup places its message and buttons itself.
+        const bool arranging = element.getTagName() == "message-popup";
         for (auto* child : element.getChildIterator())
         {
             const juce::String tag = child->getTagName();
@@ -198,7 +200,7 @@ std::vector<SPlacement> ExplicitPlacements(const juce::File& description, std::s
                 visit(*child, parent, includes);
                 continue;
             }
-            if (laidOut.count(parent) == 0 && IsInteger(child->getStringAttribute("x")) &&
+            if (laidOut.count(parent) == 0 && !arranging && IsInteger(child->getStringAttribute("x")) &&
                 IsInteger(child->getStringAttribute("y")) && IsInteger(child->getStringAttribute("w")) &&
                 IsInteger(child->getStringAttribute("h")))
             {

@@ -59,8 +59,8 @@ struct SPlacement
 };
 // Named components of the description whose x, y, w and h are plain numbers,
 // with the named component they are placed in. Included component files are
-// followed; children that a layout arranges are left out (the layout moves
-// them).
+// followed; children that a layout or a message popup arranges are left out
+// (they move them).
 std::vector<SPlacement> ExplicitPlacements(const juce::File& description, std::string& error);
 
 // Log lines of the categories at error level or above, and every line of
