@@ -88,4 +88,38 @@ TEST(ProductSliders, BuildInsideTheirPanelsDrawAndEditInWholeHertz)
     EXPECT_FLOAT_EQ(model.Find(id)->mValue, 0.5f);
 }
 
+TEST(ProductSliders, EqualiserBandsHoldAtZeroDecibelsAndTellTheirGain)
+{
+    ProductWindow window(WindowChecks::Options(CORVANA_CONTENT_FILE, "100%", "Dark"));
+    ASSERT_TRUE(window.Build()) << window.Error();
+    FakeParamModel& model = window.Model();
+    for (int band = 1; band <= 10; ++band)
+    {
+        const std::string title = "Fader_EQ" + std::to_string(band);
+        auto* fader = dynamic_cast<SliderComposer<SoftBar, WithMagnetism, WithFader>*>(
+            window.Builder().GetComponent(title));
+        ASSERT_NE(fader, nullptr) << title;
+        EXPECT_TRUE(fader->mUseWheel) << title;
+    }
+    auto* fader = dynamic_cast<ISlider*>(window.Builder().GetComponent("Fader_EQ6"));
+    const int id = static_cast<int>(model.IdOf("1 kHz peak gain"));
+    // From -1.6 dB a wheel notch's travel stops at 0 dB; the next moves on.
+    model.Write(static_cast<uint32_t>(id), 0.46f);
+    EXPECT_EQ(fader->GetDraggedValue(id, 0.46f, 0.08f).mValue, 0.5f);
+    EXPECT_GT(fader->GetDraggedValue(id, 0.5f, 0.08f).mValue, 0.5f);
+    std::vector<STooltipEntry> entries;
+    for (const auto& [value, text] : {std::pair<float, const char*>{0.5f, "0.0 dB"}, {0.75f, "10.0 dB"},
+                                      {0.0f, "-20.0 dB"}})
+    {
+        model.Write(static_cast<uint32_t>(id), value);
+        fader->GetTooltipEntries(entries);
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries[0].mValue, text);
+    }
+    auto* bend = dynamic_cast<SliderComposer<SoftKnob, WithMagnetism>*>(window.Builder().GetComponent("Knob_PitchBend"));
+    ASSERT_NE(bend, nullptr);
+    EXPECT_EQ(bend->mAutomaticResetMs, 200);
+    EXPECT_EQ(bend->GetDraggedValue(static_cast<int>(model.IdOf("VST3_PitchBend")), 0.5f, 0.04f).mValue, 0.5f);
+}
+
 } // namespace

@@ -109,7 +109,11 @@ const std::set<std::string> kKnownKeywords = {"rootnode",
                                               "multiple_params",
                                               "localpresetmanager",
                                               "controlled-block",
-                                              "controlled"};
+                                              "controlled",
+
+                                              "imageslider",
+                                              "imagetextslider",
+                                              "zone"};
 
 // Names the builder and the actions define themselves.
 const std::vector<std::string> kReservedNames = {"PW",
@@ -440,6 +444,11 @@ protected:
                                        imageOf(drawable);
                                    }
                                });
+                return;
+            }
+            if (keyword == "zone")
+            {
+                // A slider's magnetic zones are its data, not components.
                 return;
             }
             if (keyword == "xmlfile_component")
