@@ -110,7 +110,6 @@ const std::set<std::string> kKnownKeywords = {"rootnode",
                                               "localpresetmanager",
                                               "controlled-block",
                                               "controlled",
-
                                               "imageslider",
                                               "imagetextslider",
                                               "zone"};
