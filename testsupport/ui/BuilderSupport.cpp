@@ -85,6 +85,19 @@ uint32_t TestUIBuilder::GetParamIdFromName(const std::string& component, const s
     return id;
 }
 
+SmartComponent* TestUIBuilder::CreateCustomComponent(const XmlNode* element, const std::string& name)
+{
+    if (mCustomComponent)
+    {
+        return mCustomComponent(element, name, mShared);
+    }
+    if (element != nullptr && std::string(element->name()) == "param-selector")
+    {
+        return new SmartComponent(name);
+    }
+    return nullptr;
+}
+
 void TestUIBuilder::SetStrict(bool strict)
 {
     mFlags.mStrictParams = strict;

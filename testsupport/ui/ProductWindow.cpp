@@ -103,7 +103,7 @@ bool ProductWindow::Build()
     {
         mPresets.SetPreferenceValue(JuceVantrelLib::TutorialAction::kPreference, 0.0f);
     }
-    mView = std::make_unique<ViewComp>("View Component");
+    mView = mOptions.mMakeRoot ? mOptions.mMakeRoot() : std::make_unique<ViewComp>("View Component");
     // The slots of the plug-in's root that the description connects and
     // that this window can serve without an editor view.
     using JuceVantrelLib::DeclarativeUI::e_void_void;
@@ -113,6 +113,7 @@ bool ProductWindow::Build()
     mView->RegisterSlot<void()>("ZoomOut", e_void_void,
                                 std::function<void()>([this] { mBuilder->SetPreviousResolution(); }));
     mBuilder = std::make_unique<TestUIBuilder>(mModel, mPresets, mMidi, mView.get(), 0);
+    mBuilder->mCustomComponent = mOptions.mCustomComponent;
     mBuilder->SetStrict(true);
     const bool built = mBuilder->BuildUI(description, "", true);
     if (!built)
@@ -125,6 +126,11 @@ bool ProductWindow::Build()
     mBase = std::make_unique<BaseView>(mBuilder.get(), mView.get(), mBuilder->GetLastError().empty());
     mView->SetBaseView(mBase.get());
     mView->SetSize(mView->getWidth(), mView->getHeight());
+    // The editor's root sizes only the editor's own view.
+    if (mBase->getBounds().isEmpty())
+    {
+        mBase->setSize(mView->getWidth(), mView->getHeight());
+    }
     mView->SetFrameListener([this] {
         ++mFrames;
 #if CORVANA_WITH_OPENGL

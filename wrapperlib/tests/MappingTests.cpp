@@ -1,4 +1,5 @@
 #include "ContentFixture.h"
+#include "ProxyParamManager.h"
 
 #include "Params/BaseParameter.h"
 #include "Params/IParametersModifier.h"
@@ -18,159 +19,10 @@ using namespace Vantrel::WrapperLib;
 namespace
 {
 
-// Owns a parameter object per descriptor of every loaded slot and applies
-// changes the way the edit controller does: store, notify, propagate.
-class FakeParamManager : public IParamManager
-{
-public:
-    explicit FakeParamManager(InstrumentParamDescProxy& proxy) : mProxy(proxy) {}
-
-    void Build(uint32_t slot)
-    {
-        for (uint32_t i = 0; i < mProxy.GetNbVstParams(slot); ++i)
-        {
-            Add(slot * kParamIdsPerSlot + i);
-        }
-        for (uint32_t i = 0; i < mProxy.GetNbInternalParams(slot); ++i)
-        {
-            Add((slot * kParamIdsPerSlot + i) | kInternalParamBit);
-        }
-    }
-
-    Vantrel::JuceVantrelLib::IMidiAssignmentManager* GetMidiAssignmentManager() override { return nullptr; }
-    void SetLastSelectedParameterId(uint32_t, bool, bool, SmartComponent*) override {}
-    int32_t MIDICCAssignmentParamChanged() override { return -1; }
-    void BeginParamEdit(uint32_t) override {}
-    void EndParamEdit(uint32_t) override {}
-    bool SetParamFromX(int32_t origin, uint32_t id, const ParamValue& value) override
-    {
-        BaseParameter* parameter = GetParamInterface(id);
-        mWrites.push_back(
-            {id, value.GetType() == Vantrel::Processor::ParamInfo::kType_Float ? value.GetFloat() : -99.0f,
-             origin});
-        parameter->SetValue(value, origin);
-        if (mMapping != nullptr && mProxy.GetDescriptor(id).mMappable)
-        {
-            mMapping->PropagateMappedChange(id, value, origin);
-        }
-        return true;
-    }
-    void SetParamName(uint32_t id, const std::string& name) override { GetParamInterface(id)->SetName(name); }
-    uint32_t RegisterController(uint32_t id, IParamListener* listener) override
-    {
-        GetParamInterface(id)->AddListener(listener);
-        return 10;
-    }
-    void UnregisterController(uint32_t id, IParamListener* listener) override
-    {
-        GetParamInterface(id)->RemoveListener(listener);
-    }
-    void ChangeRegisteredController(IParamListener*, uint32_t, uint32_t) override {}
-    BaseParameter* GetParamInterface(uint32_t id) override
-    {
-        const auto found = mParams.find(id);
-        if (found == mParams.end())
-        {
-            throw std::out_of_range("ParamInterface " + std::to_string(id) + " not found");
-        }
-        return found->second.get();
-    }
-    BaseParameter* GetInternalParamInterface(uint32_t entry) override
-    {
-        uint32_t id = 0;
-        return mProxy.FindParamIdByName(0, IParametersModifier::kInternalParamNames.at(entry), id)
-                   ? mParams[id].get()
-                   : nullptr;
-    }
-    BaseParameter* GetHardwareParamInterface(uint32_t entry, uint32_t slot) override
-    {
-        uint32_t id = 0;
-        if (!mProxy.FindParamIdByName(slot, IParametersModifier::kHardwareParamNames.at(entry), id))
-        {
-            throw std::out_of_range("ParamInterface for reserved internal not found");
-        }
-        return GetParamInterface(id);
-    }
-    BaseParameter* GetHelperParamInterface(uint32_t, uint32_t) override { return nullptr; }
-
-    uint32_t Id(const std::string& name, uint32_t slot = 0)
-    {
-        uint32_t id = 0;
-        EXPECT_TRUE(mProxy.FindParamIdByName(slot, name, id)) << name;
-        return id;
-    }
-    float Value(const std::string& name) { return GetParamInterface(Id(name))->GetValue().GetFloat(); }
-    void Set(const std::string& name, float value, int32_t origin = 0)
-    {
-        ParamValue written;
-        written.SetFloat(value);
-        SetParamFromX(origin, Id(name), written);
-    }
-
-    struct SWrite
-    {
-        uint32_t id;
-        float value;
-        int32_t origin;
-    };
-    std::vector<SWrite> mWrites;
-    ParamMappingMgr* mMapping = nullptr;
-
-private:
-    void Add(uint32_t id)
-    {
-        const SParamDescriptor& descriptor = mProxy.GetDescriptor(id);
-        auto parameter = std::make_unique<InternalParam>(id, descriptor.mName, descriptor.mIsDiscrete,
-                                                         descriptor.mItemNames, descriptor.mUnit, 0.0f);
-        parameter->SetValue(descriptor.mData, 2);
-        mParams[id] = std::move(parameter);
-    }
-
-    InstrumentParamDescProxy& mProxy;
-    std::map<uint32_t, std::unique_ptr<BaseParameter>> mParams;
-};
-
-class FakePresetSource : public IMappingPresetSource
-{
-public:
-    void AddListener(PresetManagerListener* listener) override { mListener = listener; }
-    void RemoveListener(PresetManagerListener*) override { mListener = nullptr; }
-    bool IsPresetLoading() const override { return mLoading; }
-    int32_t GetPresetMode() const override { return mMode; }
-    bool AreMacrosLinked() const override { return false; }
-    int32_t GetLastPartSlot() const override { return 0; }
-    SReloadState GetReloadState() const override { return {}; }
-    int32_t GetSlot0InstrumentIndex() const override { return 1; }
-    bool SelectPartFromHardware(int32_t, int32_t part, std::string& text) override
-    {
-        mPartsAsked.push_back(part);
-        text = "Part " + std::to_string(part);
-        return true;
-    }
-    int32_t GetSelectedPart() const override { return 0; }
-
-    PresetManagerListener* mListener = nullptr;
-    bool mLoading = false;
-    int32_t mMode = 1;
-    std::vector<int32_t> mPartsAsked;
-};
-
-class NoMidiAssignments : public IMidiAssignmentQuery
-{
-public:
-    void FindCCForParam(uint32_t, int32_t& controller, int32_t& channel, bool) override
-    {
-        controller = -1;
-        channel = -1;
-    }
-};
-
-class TextSink : public IHardwareTextSink
-{
-public:
-    void ShowText(const std::string& text) override { mTexts.push_back(text); }
-    std::vector<std::string> mTexts;
-};
+using FakeParamManager = Vantrel::WrapperLib::Testing::ProxyParamManager;
+using Vantrel::WrapperLib::Testing::FakePresetSource;
+using Vantrel::WrapperLib::Testing::NoMidiAssignments;
+using Vantrel::WrapperLib::Testing::TextSink;
 
 class Selector : public IParamSelectorView
 {

@@ -112,7 +112,8 @@ const std::set<std::string> kKnownKeywords = {"rootnode",
                                               "controlled",
                                               "imageslider",
                                               "imagetextslider",
-                                              "zone"};
+                                              "zone",
+                                              "param-selector"};
 
 // Names the builder and the actions define themselves.
 const std::vector<std::string> kReservedNames = {"PW",
@@ -602,6 +603,14 @@ TEST_F(ProductDescription, ComponentsAndActionsExpandWithUniqueTitles)
                                                "Effects_Slot3_Title",
                                                "Effects_Slot4_Title",
                                                "Effects_Slot5_Title",
+                                               "Macro_1_Selector",
+                                               "Macro_1_Target",
+                                               "Macro_2_Selector",
+                                               "Macro_2_Target",
+                                               "Macro_3_Selector",
+                                               "Macro_3_Target",
+                                               "Macro_4_Selector",
+                                               "Macro_4_Target",
                                                "Slot 1 View",
                                                "Slot 2 View",
                                                "Slot 1 Toolbar_Specific",
@@ -774,7 +783,8 @@ TEST_F(ProductDescription, AuthoringRulesHold)
 {
     EXPECT_EQ(AuthoringProblems(mRoots, mNames), std::vector<std::string>());
     EXPECT_EQ(mNames.mArrayVariables,
-              (std::set<std::string>{"SECTION_CAPTION", "SECTION_NAME", "SECTION_SLOT"}));
+              (std::set<std::string>{"MACRO_NUMBER", "MACRO_ROW", "SECTION_CAPTION", "SECTION_NAME",
+                                     "SECTION_SLOT"}));
 
     // The rules catch what substring replacement would get wrong.
     struct Case

@@ -24,7 +24,8 @@ set(CORVANA_EDITOR_ROOT_SOURCES
     "${_corvana_editor_dir}/ComputerKeyboard.cpp"
     "${_corvana_editor_dir}/UiMap.cpp"
     "${_corvana_editor_dir}/ControllerEditor.cpp")
-set(CORVANA_EDITOR_SELECTOR_SOURCES)
+set(CORVANA_EDITOR_SELECTOR_SOURCES
+    "${_corvana_editor_dir}/ParamSelector.cpp")
 
 if(TARGET wrapperlib AND TARGET midiassignment AND NOT TARGET editorlogic)
     add_library(editorlogic STATIC
@@ -116,4 +117,15 @@ if(BUILD_TESTING OR NOT DEFINED BUILD_TESTING)
             CORVANA_CONTROLLER_FIXTURES="${PROJECT_SOURCE_DIR}/wrapperlib/tests/controller/fixtures"
             CORVANA_MAPPING_FILE="${PROJECT_SOURCE_DIR}/resources/mapping.pref.xml")
     endif()
+
+    # The parameter selector on the real mapping manager, with the product
+    # window's macro strip.
+    corvana_add_gtest(paramselector_tests LABEL unit XVFB
+        SOURCES "${PROJECT_SOURCE_DIR}/wrapperlib/tests/GUI/ParamSelectorTests.cpp"
+        LIBS corvanaeditor ui_test_support ui_test_model)
+    target_include_directories(paramselector_tests PRIVATE "${PROJECT_SOURCE_DIR}/wrapperlib/tests")
+    target_compile_definitions(paramselector_tests PRIVATE
+        CORVANA_CONTENT_FILE="${PROJECT_SOURCE_DIR}/resources/Corvana.xml"
+        CORVANA_MAPPING_FILE="${PROJECT_SOURCE_DIR}/resources/mapping.pref.xml"
+        CORVANA_EDITOR_OUTPUT="${CMAKE_BINARY_DIR}/ui")
 endif()

@@ -1,6 +1,7 @@
 #include "GUI/VuzurUIBuilder.h"
 
 #include "GUI/ParamInfoDump.h"
+#include "GUI/ParamSelector.h"
 #include "GUI/VuzurGuiParamController.h"
 
 #include "Params/InstrumentParamDescProxy.h"
@@ -78,11 +79,15 @@ JuceVantrelLib::DeclarativeUI::SmartComponent* VuzurUIBuilder::CreateCustomCompo
     return nullptr;
 }
 
-JuceVantrelLib::DeclarativeUI::SmartComponent* VuzurUIBuilder::CreateParamSelector(const XmlNode*,
+JuceVantrelLib::DeclarativeUI::SmartComponent* VuzurUIBuilder::CreateParamSelector(const XmlNode* element,
                                                                                    const std::string& name)
 {
-    CLog::GetInstance()->Log("gui", 4, "no parameter selector for ", name);
-    return nullptr;
+    if (mMappingManager == nullptr)
+    {
+        CLog::GetInstance()->Log("gui", 4, "no parameter selector for ", name);
+        return nullptr;
+    }
+    return ParamSelector::Create(element, name, *mMappingManager, GetShared());
 }
 
 uint32_t VuzurUIBuilder::GetParamIdFromName(const std::string& componentName, const std::string& paramName,

@@ -220,10 +220,12 @@ void ControllerFixture::SetUp()
     std::ostringstream text;
     text << content.rdbuf();
     mContent = text.str();
+#ifdef CORVANA_MAPPING_FILE
     std::ifstream mapping(CORVANA_MAPPING_FILE, std::ios::binary);
     std::ostringstream mappingText;
     mappingText << mapping.rdbuf();
     mMappingConfig = mappingText.str();
+#endif
     Vantrel::Resources::GetInstance()->SetResourcesFolder(mFolder.MakeFolder("Resources"));
     CLog::GetInstance()->LoadConf(mFolder.WriteFile(
         "log.conf", "gui notice\nstate notice\nmidi info\naudio_engine notice\ndescription notice\n"));

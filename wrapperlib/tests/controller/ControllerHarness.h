@@ -131,7 +131,8 @@ protected:
 
     // The content description that Create installs; tests may edit it first.
     std::string mContent;
-    // The product's mapping configuration, installed beside it (empty: none).
+    // The product's mapping configuration, installed beside it (empty: none;
+    // none either where the test binary names no CORVANA_MAPPING_FILE).
     std::string mMappingConfig;
     Vantrel::TestSupport::TempFolder mFolder;
     std::unique_ptr<Vantrel::TestSupport::ScopedUserFolders> mUserFolders;

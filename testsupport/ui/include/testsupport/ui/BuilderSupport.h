@@ -9,6 +9,7 @@
 
 #include "testsupport/TempFolder.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -20,7 +21,9 @@ namespace Vantrel::TestSupport::Ui
 {
 
 using JuceVantrelLib::DeclarativeUI::SmartComponent;
+using JuceVantrelLib::DeclarativeUI::SShared;
 using JuceVantrelLib::DeclarativeUI::UIBuilder;
+using JuceVantrelLib::DeclarativeUI::XmlNode;
 
 // A browser controller that only lists instrument ids.
 class FakeBrowserController : public JuceVantrelLib::IPresetBrowserController
@@ -99,7 +102,14 @@ public:
                                 bool& internal) const override;
     // Strict parameters as the edit controller sets them.
     void SetStrict(bool strict);
+    // The plug-in's own elements: mCustomComponent when set; otherwise a
+    // plain component in place of a "param-selector" (the real one needs the
+    // editor's root and mapping manager).
+    SmartComponent* CreateCustomComponent(const XmlNode* element, const std::string& name) override;
 
+    using CustomComponentCreator =
+        std::function<SmartComponent*(const XmlNode*, const std::string&, SShared&)>;
+    CustomComponentCreator mCustomComponent;
     FakeParamModel& mModel;
 };
 

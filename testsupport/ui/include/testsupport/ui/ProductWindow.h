@@ -33,6 +33,10 @@ struct ProductWindowOptions
     // Called when the window's close button is pressed (the window then has
     // one).
     std::function<void()> mOnClose;
+    // The editor's tests: a root view of the editor's class, and the creator
+    // of the plug-in's own elements (see TestUIBuilder).
+    std::function<std::unique_ptr<JuceVantrelLib::DeclarativeUI::ViewComp>()> mMakeRoot;
+    TestUIBuilder::CustomComponentCreator mCustomComponent;
 };
 
 // The product's window as a user sees it: the description built by the test
