@@ -9,6 +9,7 @@
 #include "widgets/ConfirmationButton.h"
 #include "widgets/Led.h"
 #include "widgets/LoggerOutputView.h"
+#include "widgets/MessageManager.h"
 #include "widgets/CircularStatusBar.h"
 #include "widgets/StatusBar.h"
 #include "widgets/logic/WidgetNames.h"
@@ -22,6 +23,7 @@ using DeclarativeUI::SCreationContext;
 void RegisterWidgetBaseCreators()
 {
     FactoryRegistry& registry = FactoryRegistry::Get();
+    RegisterMessageManagerCreator();
     for (const std::string* keyword : {&WidgetNames::kButton, &WidgetNames::kIconButton})
     {
         registry.RegisterComponent(*keyword, [](const SCreationContext& context)

@@ -1,0 +1,243 @@
+#include "widgets/MessageManager.h"
+
+#include "AColour.h"
+#include "DeclarativeUI/SmartComponentAttributes.h"
+#include "DeclarativeUI/UIBuilder.h"
+#include "DeclarativeUI/UIBuilderUtils.h"
+#include "widgets/logic/WidgetNames.h"
+
+#include "basictools/xml_tools/CException.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace Vantrel::JuceVantrelLib
+{
+
+using namespace DeclarativeUI;
+
+namespace
+{
+const std::string kShowMsgWindow = "show-msg-window";
+const std::string kShowMsgNotif = "show-msg-notif";
+const std::string kShowDescription = "ShowDescription";
+} // namespace
+
+MessageManager* MessageManager::Create(const XmlNode* node, const std::string& name, SShared& shared)
+{
+    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"), shared.mPredefinedStyles,
+                                                  shared.mStringConstants);
+    auto manager = std::make_unique<MessageManager>(name);
+    GetSmartComponentAttribute(node, manager.get(), shared);
+    const NumericConstants& numeric = shared.mNumericConstants;
+    // These three belong to the element alone, never to its style.
+    manager->mShowDescription = GetBoundedAttribute<int>("show-description", node, nullptr, 0, numeric,
+                                                         std::numeric_limits<int>::max());
+    manager->mPopupActive = GetBoolAttribute("popup-active", node, nullptr, true, numeric);
+    manager->mTextPopupActive = GetBoolAttribute("text-popup-active", node, nullptr, false, numeric);
+    manager->mPopupBgColour = GetColourAttribute("popup-bg-color", node, style, manager->mPopupBgColour, shared);
+    manager->mPopupTextColour =
+        GetColourAttribute("popup-text-color", node, style, manager->GetTextColour(), shared);
+    return manager.release();
+}
+
+MessageManager::MessageManager(const std::string& name)
+    : SmartComponent(name), ISmartComponentListener(name), mNotification(name + "_Notif"), mPopup(name + "_Popup")
+{
+    for (const std::string* slot : {&kShowMsgWindow, &kShowMsgNotif, &kShowDescription})
+    {
+        RegisterSlotImpl(*slot);
+    }
+    setInterceptsMouseClicks(false, true);
+    mPopupTextColour = GetTextColour();
+}
+
+MessageManager::~MessageManager()
+{
+    if (mParent != nullptr)
+    {
+        mParent->removeChildComponent(&mNotification);
+    }
+}
+
+bool MessageManager::RegisterSlotImpl(const std::string& name)
+{
+    if (name == kShowMsgWindow)
+    {
+        RegisterSlot(name, e_void_string, std::function<void(const std::string&)>([](const std::string&) {}));
+        return true;
+    }
+    if (name == kShowMsgNotif)
+    {
+        RegisterSlot(name, e_void_string,
+                     std::function<void(const std::string&)>([this](const std::string& text)
+                                                             { ShowNotification(text); }));
+        return true;
+    }
+    if (name == kShowDescription)
+    {
+        RegisterSlot(name, e_void_int, std::function<void(int)>([this](int mode) { mShowDescription = mode; }));
+        return true;
+    }
+    return SmartComponent::RegisterSlotImpl(name);
+}
+
+void MessageManager::parentHierarchyChanged()
+{
+    SmartComponent::parentHierarchyChanged();
+    auto* parent = dynamic_cast<SmartComponent*>(getParentComponent());
+    if (parent == nullptr || parent == mParent)
+    {
+        return;
+    }
+    if (mParent != nullptr)
+    {
+        // The absolute font height stays when the manager moves.
+        if (parent->getWidth() > 0)
+        {
+            mRelativeFontHeight = static_cast<float>(mParent->getWidth()) * mRelativeFontHeight /
+                                  static_cast<float>(parent->getWidth());
+        }
+        mParent->removeChildComponent(&mNotification);
+    }
+    mParent = parent;
+    mParent->addChildComponent(&mNotification, -1);
+}
+
+void MessageManager::UpdateAfterChildrenLoading()
+{
+    parentHierarchyChanged();
+    if (mParent == nullptr)
+    {
+        throw CException("The parent component of toplevel " + getName().toStdString() + " should be a smartcomponent",
+                         "UpdateAfterChildrenLoading", __LINE__);
+    }
+    mNotification.setAlwaysOnTop(false);
+    mNotification.setInterceptsMouseClicks(false, true);
+    mNotification.SetBgColour(GetBgColour());
+    mNotification.SetTextColour(GetTextColour());
+    mNotification.SetTextJustification(juce::Justification(GetTextJustification()));
+
+    mPopup.setInterceptsMouseClicks(false, true);
+    mPopup.SetBgColour(mPopupBgColour);
+    mPopup.SetTextColour(mPopupTextColour);
+    mPopup.SetTextJustification(juce::Justification(GetTextJustification()));
+    mPopupOwnColour = mPopupTextColour;
+
+    const juce::Font font = GetFont();
+    mNotification.SetFont(font);
+    mPopup.SetFont(font);
+    if (mParent->getWidth() > 0)
+    {
+        mRelativeFontHeight = font.getHeight() / static_cast<float>(mParent->getWidth());
+    }
+    mPopup.SetRenderState(GetRenderState());
+}
+
+void MessageManager::ShowNotification(const std::string& text)
+{
+    if (mParent == nullptr)
+    {
+        return;
+    }
+    ShowNotificationText(text, false);
+    mNotification.setVisible(true);
+}
+
+void MessageManager::ShowNotificationText(const std::string& text, bool forced)
+{
+    if (mParent == nullptr)
+    {
+        return;
+    }
+    if (mNotification.GetText() == text && !forced)
+    {
+        return;
+    }
+    mNotification.SetText(text);
+    const float h = static_cast<float>(mParent->getWidth()) * mRelativeFontHeight;
+    const float fontHeight = GetFont().getHeight();
+    const float f = fontHeight > 0.0f ? h / fontHeight : 1.0f;
+    mNotification.setBounds(juce::roundToInt(static_cast<float>(getX()) * f),
+                            juce::roundToInt(static_cast<float>(getY()) * f),
+                            juce::roundToInt(static_cast<float>(getWidth()) * f),
+                            juce::roundToInt(static_cast<float>(getHeight()) * f));
+    mNotification.SetFont(GetFont().withHeight(h));
+    if (forced)
+    {
+        mNotification.setVisible(true);
+    }
+    mNotification.repaint();
+}
+
+void MessageManager::HideAll()
+{
+    mNotification.setVisible(false);
+    mNotification.SetText("");
+    mPopup.setVisible(false);
+    if (mPopup.isOnDesktop())
+    {
+        mPopup.removeFromDesktop();
+    }
+}
+
+void MessageManager::ShowPopup(const std::vector<STooltipEntry>& entries)
+{
+    if (mParent == nullptr || !(mPopupActive || mTextPopupActive) || !mPopupAllowed || entries.empty())
+    {
+        return;
+    }
+    if (!mPopup.isOnDesktop())
+    {
+        const float h = static_cast<float>(mParent->getWidth()) * mRelativeFontHeight;
+        mPopup.SetFont(GetFont().withHeight(h));
+        mPopup.setSize(mPopup.getWidth(), juce::roundToInt(1.5f * h));
+        mPopup.addToDesktop(juce::ComponentPeer::windowIsTemporary | juce::ComponentPeer::windowIgnoresKeyPresses);
+        mPopup.setVisible(true);
+        mPopup.setAlwaysOnTop(true);
+    }
+    SetPopupEntries(entries);
+    mPopup.repaint();
+}
+
+void MessageManager::SetPopupEntries(const std::vector<STooltipEntry>& entries)
+{
+    if (entries.empty())
+    {
+        return;
+    }
+    const auto highlighted =
+        std::find_if(entries.begin(), entries.end(), [](const STooltipEntry& e) { return e.mFlag; });
+    const STooltipEntry& entry = highlighted != entries.end() ? *highlighted : entries.front();
+    // A transparent colour is unset: the popup's own one then.
+    const bool unset = entry.mColour.isTransparent();
+    mPopup.SetTextColour(unset ? mPopupOwnColour : entry.mColour);
+    if (mPopup.GetText() == entry.mValue)
+    {
+        return;
+    }
+    const float H = static_cast<float>(mPopup.getHeight());
+    const juce::Font font = mPopup.GetFont();
+    const float textWidth = font.getStringWidthFloat(juce::String::fromUTF8(entry.mValue.c_str()));
+    const float width = std::max(2.0f * H, 0.7f * H + textWidth) + H / 3.0f;
+    mPopup.setSize(juce::roundToInt(width), juce::roundToInt(H));
+    mPopup.SetRoundedCornersSize(0.15f * H);
+    mPopup.SetText(entry.mValue);
+    mPopup.repaint();
+}
+
+void RegisterMessageManagerCreator()
+{
+    RegisterSharedComponentCreator(WidgetNames::kMessageManager,
+                                   [](const SCreationContext& context)
+                                   {
+                                       SSharedParts parts;
+                                       std::shared_ptr<MessageManager> manager(
+                                           MessageManager::Create(context.mNode, context.mName, context.mShared));
+                                       parts.mMessageManagerComponent = manager.get();
+                                       parts.mMessageManager = std::move(manager);
+                                       return parts;
+                                   });
+}
+
+} // namespace Vantrel::JuceVantrelLib
