@@ -52,13 +52,8 @@ MessageManager::MessageManager(const std::string& name)
     mPopupTextColour = GetTextColour();
 }
 
-MessageManager::~MessageManager()
-{
-    if (mParent != nullptr)
-    {
-        mParent->removeChildComponent(&mNotification);
-    }
-}
+// The label's own destructor takes it out of the parent.
+MessageManager::~MessageManager() = default;
 
 bool MessageManager::RegisterSlotImpl(const std::string& name)
 {
@@ -86,7 +81,7 @@ void MessageManager::parentHierarchyChanged()
 {
     SmartComponent::parentHierarchyChanged();
     auto* parent = dynamic_cast<SmartComponent*>(getParentComponent());
-    if (parent == nullptr || parent == mParent)
+    if (parent == nullptr || parent == mParent.getComponent())
     {
         return;
     }
@@ -101,7 +96,7 @@ void MessageManager::parentHierarchyChanged()
         mParent->removeChildComponent(&mNotification);
     }
     mParent = parent;
-    mParent->addChildComponent(&mNotification, -1);
+    parent->addChildComponent(&mNotification, -1);
 }
 
 void MessageManager::UpdateAfterChildrenLoading()

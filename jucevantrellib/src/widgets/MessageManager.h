@@ -55,7 +55,8 @@ private:
     float mRelativeFontHeight = 0.0f;
     DeclarativeUI::SmartComponent mNotification;
     DeclarativeUI::SmartComponent mPopup;
-    DeclarativeUI::SmartComponent* mParent = nullptr;
+    // The parent may go before the manager (the view before the builder).
+    juce::Component::SafePointer<DeclarativeUI::SmartComponent> mParent;
     bool mPopupActive = true;
     bool mTextPopupActive = false;
     bool mPopupAllowed = false;

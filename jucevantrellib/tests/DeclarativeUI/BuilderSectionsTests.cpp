@@ -150,7 +150,7 @@ TEST_F(BuilderFixture, StylesSharedComponentsAndIncludedFiles)
     ASSERT_TRUE(Build(R"(<predefined-styles><predef-xml-file filename="gui_xml/styles.xml"/>
             <predef-xml-file filename="gui_xml/none.xml"/>
             <for src="i" from="1" to="2"><predefined-style title="loop_i" h="i"/></for></predefined-styles>
-        <sharedcomponents><whatever/><debugtoolbar/><messagemanager/></sharedcomponents>
+        <sharedcomponents><whatever/><debugtoolbar/><messagemanager x="0" y="0" w="100" h="20"/></sharedcomponents>
         <components><label title="Styled" predefined-style="filed" x="0" y="0" h="3"/><label title="Looped" predefined-style="loop_2" x="0" y="0" w="1"/>
             <xmlfile_component title="Part" filename="gui_xml/part.xml"/>
             <xmlfile_component title="Flat" filename="gui_xml/again.xml"/></components>)"))
@@ -165,7 +165,10 @@ TEST_F(BuilderFixture, StylesSharedComponentsAndIncludedFiles)
     EXPECT_EQ(Get("Again")->getWidth(), 7);
     EXPECT_NE(mBuilder->GetAction("PartAction"), nullptr);
     EXPECT_TRUE(mBuilder->GetShared().mDebugToolbar);
-    EXPECT_TRUE(Log().Contains("shared component not available: messagemanager"));
+    // The widget base creates the real message manager under the root view.
+    ASSERT_NE(mBuilder->GetShared().mMessageManager, nullptr);
+    EXPECT_NE(Get("Message Manager"), nullptr);
+    EXPECT_FALSE(Log().Contains("shared component not available: messagemanager"));
     EXPECT_TRUE(mBuilder->GetShared().mPredefinedStyles.empty());
 
     const struct

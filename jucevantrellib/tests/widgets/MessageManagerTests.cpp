@@ -1,0 +1,180 @@
+#include "widgets/MessageManager.h"
+
+#include "testsupport/ui/UiTestSupport.h"
+#include "testsupport/ui/WidgetBuilder.h"
+
+#include "basictools/xml_tools/CException.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using namespace Vantrel::JuceVantrelLib;
+using namespace Vantrel::JuceVantrelLib::DeclarativeUI;
+namespace Ui = Vantrel::TestSupport::Ui;
+
+class MessageArea : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Ui::UseUiResources();
+        mParent.setSize(400, 300);
+    }
+
+    std::unique_ptr<MessageManager> Make(const std::string& attributes = "")
+    {
+        auto manager = mWidgets.Create<MessageManager>(
+            R"(<messagemanager x="10" y="20" w="200" h="20" font-size="10" )" + attributes + "/>", "Message Manager",
+            &MessageManager::Create);
+        manager->setBounds(10, 20, 200, 20);
+        mParent.addAndMakeVisible(manager.get());
+        manager->UpdateAfterChildrenLoading();
+        return manager;
+    }
+
+    static STooltipEntry Entry(const std::string& text, bool highlighted = false,
+                               juce::Colour colour = juce::Colour(0x00000000u))
+    {
+        STooltipEntry entry;
+        entry.mValue = text;
+        entry.mFlag = highlighted;
+        entry.mColour = colour;
+        return entry;
+    }
+
+    Ui::FakeParamModel mModel;
+    Ui::WidgetBuilder mWidgets{mModel};
+    SmartComponent mParent{"Panel"};
+};
+
+TEST_F(MessageArea, AttributesAndSlots)
+{
+    auto plain = Make();
+    EXPECT_EQ(plain->GetShowDescription(), 0);
+    EXPECT_TRUE(plain->IsPopupActive());
+    EXPECT_FALSE(plain->IsTextPopupActive());
+    EXPECT_EQ(plain->GetNotificationLabel().getName(), "Message Manager_Notif");
+    EXPECT_EQ(plain->GetPopup().getName(), "Message Manager_Popup");
+    // The label sits beside the manager, hidden until a notification.
+    EXPECT_EQ(plain->GetNotificationLabel().getParentComponent(), &mParent);
+    EXPECT_FALSE(plain->GetNotificationLabel().isVisible());
+
+    auto set = Make(R"(show-description="2" popup-active="0" text-popup-active="1")");
+    EXPECT_EQ(set->GetShowDescription(), 2);
+    EXPECT_FALSE(set->IsPopupActive());
+    EXPECT_TRUE(set->IsTextPopupActive());
+
+    auto window = Ui::SlotOf<void(const std::string&)>(*set, "show-msg-window");
+    ASSERT_TRUE(window);
+    window("ignored");
+    EXPECT_FALSE(set->GetNotificationLabel().isVisible());
+    EXPECT_EQ(set->GetNotificationLabel().GetText(), "");
+
+    auto notif = Ui::SlotOf<void(const std::string&)>(*set, "show-msg-notif");
+    ASSERT_TRUE(notif);
+    notif("Chorus On/Off: On");
+    EXPECT_TRUE(set->GetNotificationLabel().isVisible());
+    EXPECT_EQ(set->GetNotificationLabel().GetText(), "Chorus On/Off: On");
+
+    auto mode = Ui::SlotOf<void(int)>(*set, "ShowDescription");
+    ASSERT_TRUE(mode);
+    mode(1);
+    EXPECT_EQ(set->GetShowDescription(), 1);
+
+    set->HideAll();
+    EXPECT_FALSE(set->GetNotificationLabel().isVisible());
+    EXPECT_EQ(set->GetNotificationLabel().GetText(), "");
+}
+
+TEST_F(MessageArea, NotificationScalesWithTheParentAndSkipsTheSameText)
+{
+    auto manager = Make();
+    const float relative = manager->GetRelativeFontHeight();
+    EXPECT_FLOAT_EQ(relative, manager->GetFont().getHeight() / 400.0f);
+    manager->ShowNotification("Delay On/Off: Off");
+    SmartComponent& label = manager->GetNotificationLabel();
+    // Factor 1 while the parent keeps its width: the manager's own bounds.
+    EXPECT_EQ(label.getBounds(), juce::Rectangle<int>(10, 20, 200, 20));
+
+    // The same text again leaves bounds and font untouched.
+    manager->setBounds(0, 0, 50, 10);
+    manager->ShowNotification("Delay On/Off: Off");
+    EXPECT_EQ(label.getBounds(), juce::Rectangle<int>(10, 20, 200, 20));
+    manager->setBounds(10, 20, 200, 20);
+
+    // A parent twice as wide doubles the label's bounds.
+    mParent.setSize(800, 600);
+    manager->ShowNotification("Phaser On/Off: On");
+    EXPECT_EQ(label.getBounds(), juce::Rectangle<int>(20, 40, 400, 40));
+    EXPECT_FLOAT_EQ(label.GetFont().getHeight(), 2.0f * manager->GetFont().getHeight());
+
+    // Moving to another parent keeps the absolute font height.
+    SmartComponent other("Other");
+    other.setSize(200, 100);
+    const float absolute = 800.0f * manager->GetRelativeFontHeight();
+    other.addAndMakeVisible(manager.get());
+    EXPECT_FLOAT_EQ(200.0f * manager->GetRelativeFontHeight(), absolute);
+    EXPECT_EQ(label.getParentComponent(), &other);
+    EXPECT_EQ(mParent.getIndexOfChildComponent(&label), -1);
+}
+
+TEST_F(MessageArea, WithoutASmartParentTheBuildFailsAndPostsAreIgnored)
+{
+    auto manager = mWidgets.Create<MessageManager>(R"(<messagemanager x="0" y="0" w="10" h="10"/>)", "MM",
+                                                   &MessageManager::Create);
+    manager->ShowNotification("lost");
+    manager->SetPopupAllowed(true);
+    manager->ShowPopup({Entry("lost")});
+    EXPECT_FALSE(manager->GetNotificationLabel().isVisible());
+    EXPECT_FALSE(manager->GetPopup().isOnDesktop());
+    juce::Component plain;
+    plain.addAndMakeVisible(manager.get());
+    try
+    {
+        manager->UpdateAfterChildrenLoading();
+        FAIL() << "no error";
+    }
+    catch (const Vantrel::CException& e)
+    {
+        EXPECT_NE(std::string(e.what()).find("The parent component of toplevel MM should be a smartcomponent"),
+                  std::string::npos)
+            << e.what();
+    }
+}
+
+TEST_F(MessageArea, PopupOpensOnlyWhenAllowedAndSizesToItsText)
+{
+    auto manager = Make(R"(popup-bg-color="FF102030" popup-text-color="FFE0E0E0")");
+    SmartComponent& popup = manager->GetPopup();
+    manager->ShowPopup({Entry("Chorus On/Off: On")});
+    EXPECT_FALSE(popup.isOnDesktop()) << "not allowed by a tooltip manager";
+
+    manager->SetPopupAllowed(true);
+    manager->ShowPopup({});
+    EXPECT_FALSE(popup.isOnDesktop()) << "empty list";
+
+    manager->ShowPopup({Entry("first"), Entry("Flanger On/Off: Off", true), Entry("third", true)});
+    ASSERT_TRUE(popup.isOnDesktop());
+    EXPECT_EQ(popup.GetText(), "Flanger On/Off: Off");
+    EXPECT_EQ(popup.GetBgColour(), juce::Colour(0xFF102030u));
+    EXPECT_EQ(popup.GetTextColour(), juce::Colour(0xFFE0E0E0u)) << "unset entry colour: the popup's own";
+    const float h = 400.0f * manager->GetRelativeFontHeight();
+    const int H = juce::roundToInt(1.5f * h);
+    EXPECT_EQ(popup.getHeight(), H);
+    const float text = popup.GetFont().getStringWidthFloat("Flanger On/Off: Off");
+    const float Hf = static_cast<float>(H);
+    EXPECT_EQ(popup.getWidth(), juce::roundToInt(std::max(2.0f * Hf, 0.7f * Hf + text) + Hf / 3.0f));
+
+    // A short text keeps the minimum of twice the height; an entry colour wins.
+    manager->ShowPopup({Entry("x", false, juce::Colour(0xFF00FF00u))});
+    EXPECT_EQ(popup.getWidth(), juce::roundToInt(2.0f * Hf + Hf / 3.0f));
+    EXPECT_EQ(popup.GetTextColour(), juce::Colour(0xFF00FF00u));
+
+    manager->HideAll();
+    EXPECT_FALSE(popup.isOnDesktop());
+    EXPECT_FALSE(popup.isVisible());
+}
+
+} // namespace
