@@ -1,9 +1,11 @@
 #include "widgets/MessageManager.h"
 
 #include "AColour.h"
+#include "DeclarativeUI/ParametersAttributes.h"
 #include "DeclarativeUI/SmartComponentAttributes.h"
 #include "DeclarativeUI/UIBuilder.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
+#include "widgets/MessageManagerControlled.h"
 #include "widgets/logic/WidgetNames.h"
 
 #include "basictools/xml_tools/CException.h"
@@ -27,7 +29,22 @@ MessageManager* MessageManager::Create(const XmlNode* node, const std::string& n
 {
     const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"), shared.mPredefinedStyles,
                                                   shared.mStringConstants);
-    auto manager = std::make_unique<MessageManager>(name);
+    std::unique_ptr<MessageManager> manager;
+    if (node->first_node("multiple_params") != nullptr)
+    {
+        const SParameterAttribute parameters = GetParametersAttributes(node, name, shared);
+        std::vector<uint32_t> ids = parameters.mParamIds;
+        if (parameters.mParamId != kInvalidParamId &&
+            std::find(ids.begin(), ids.end(), parameters.mParamId) == ids.end())
+        {
+            ids.insert(ids.begin(), parameters.mParamId);
+        }
+        manager = std::make_unique<MessageManagerControlled>(name, shared.mParameterControllerGenerator, ids);
+    }
+    else
+    {
+        manager = std::make_unique<MessageManager>(name);
+    }
     GetSmartComponentAttribute(node, manager.get(), shared);
     const NumericConstants& numeric = shared.mNumericConstants;
     // These three belong to the element alone, never to its style.

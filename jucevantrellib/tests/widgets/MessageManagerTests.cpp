@@ -1,11 +1,16 @@
+#include "widgets/Led.h"
 #include "widgets/MessageManager.h"
+#include "widgets/MessageManagerControlled.h"
 
+#include "testsupport/ui/ActionProbes.h"
 #include "testsupport/ui/UiTestSupport.h"
 #include "testsupport/ui/WidgetBuilder.h"
 
 #include "basictools/xml_tools/CException.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace
 {
@@ -23,11 +28,11 @@ protected:
         mParent.setSize(400, 300);
     }
 
-    std::unique_ptr<MessageManager> Make(const std::string& attributes = "")
+    std::unique_ptr<MessageManager> Make(const std::string& attributes = "", const std::string& children = "")
     {
-        auto manager = mWidgets.Create<MessageManager>(
-            R"(<messagemanager x="10" y="20" w="200" h="20" font-size="10" )" + attributes + "/>", "Message Manager",
-            &MessageManager::Create);
+        auto manager = mWidgets.Create<MessageManager>(R"(<messagemanager x="10" y="20" w="200" h="20" font-size="10" )" +
+                                                           attributes + ">" + children + "</messagemanager>",
+                                                       "Message Manager", &MessageManager::Create);
         manager->setBounds(10, 20, 200, 20);
         mParent.addAndMakeVisible(manager.get());
         manager->UpdateAfterChildrenLoading();
@@ -175,6 +180,160 @@ TEST_F(MessageArea, PopupOpensOnlyWhenAllowedAndSizesToItsText)
     manager->HideAll();
     EXPECT_FALSE(popup.isOnDesktop());
     EXPECT_FALSE(popup.isVisible());
+}
+
+class EngineQueries : public MessageArea
+{
+protected:
+    static constexpr uint32_t kInner = 0x80000005u;
+
+    void SetUp() override
+    {
+        MessageArea::SetUp();
+        Ui::DeliverUpdatesToViews(mModel);
+        mModel.AddData(1, "Request", {0, 0, 0, 0});
+        mModel.AddData(2, "Answer", {});
+        mModel.Add(3, "Chorus");
+        mModel.Add(kInner, "Inner Tone");
+    }
+
+    std::unique_ptr<MessageManagerControlled> MakeControlled(const std::string& attributes = "")
+    {
+        auto manager = Make(R"(param="Request" )" + attributes, R"(<multiple_params param="Answer"/>)");
+        auto* controlled = dynamic_cast<MessageManagerControlled*>(manager.get());
+        if (controlled == nullptr)
+        {
+            return nullptr;
+        }
+        manager.release();
+        return std::unique_ptr<MessageManagerControlled>(controlled);
+    }
+
+    // The engine-query timer firing every 20 ms while it runs.
+    static void LetTimePass(MessageManagerControlled& manager)
+    {
+        for (int i = 0; i < 5 && manager.IsQueryPending(); ++i)
+        {
+            manager.SendQuery();
+        }
+    }
+
+    void Answer(const std::string& text) { mModel.WriteData(2, std::vector<uint8_t>(text.begin(), text.end())); }
+
+    static std::vector<uint8_t> IdBytes(uint32_t id)
+    {
+        std::vector<uint8_t> bytes(4);
+        std::memcpy(bytes.data(), &id, 4);
+        return bytes;
+    }
+
+    Led mChorus{"ChorusLed", &mModel, 3};
+    Led mInner{"InnerLed", &mModel, kInner};
+};
+
+TEST_F(EngineQueries, TheIdIsWrittenOnceAsFourBytesPerHover)
+{
+    auto manager = MakeControlled();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->GetDisplayedParamId(), IViewControlled::kInvalidId);
+    manager->SetDisplayedParameter(&mChorus);
+    EXPECT_EQ(manager->GetDisplayedText(), "waitingforengine");
+    EXPECT_EQ(manager->GetDisplayedName(), "Chorus");
+    LetTimePass(*manager);
+    manager->SetDisplayedParameter(&mChorus); // moving on the same control asks nothing new
+    LetTimePass(*manager);
+    manager->SetDisplayedParameter(&mInner);
+    LetTimePass(*manager);
+    manager->SetDisplayedParameter(nullptr);
+    LetTimePass(*manager);
+    EXPECT_FALSE(manager->IsQueryPending());
+    const std::vector<Ui::SFakeWrite> writes = mModel.WritesOf(1);
+    ASSERT_EQ(writes.size(), 2u);
+    EXPECT_TRUE(writes[0].mIsData);
+    EXPECT_EQ(writes[0].mBytes, IdBytes(3));
+    EXPECT_EQ(writes[1].mBytes, IdBytes(kInner)) << "an id with bit 31 set survives";
+    EXPECT_FALSE(writes[1].mNotify);
+}
+
+TEST_F(EngineQueries, AFloatRequestParameterIsRefused)
+{
+    try
+    {
+        mWidgets.Create<MessageManager>(
+            R"(<messagemanager x="0" y="0" w="10" h="10" param="Chorus"><multiple_params param="Answer"/></messagemanager>)",
+            "MM", &MessageManager::Create);
+        FAIL() << "no error";
+    }
+    catch (const Vantrel::CException& e)
+    {
+        EXPECT_NE(std::string(e.what()).find(
+                      "MM: the request parameter of a message manager must be a 4-byte data parameter"),
+                  std::string::npos)
+            << e.what();
+    }
+}
+
+TEST_F(EngineQueries, AnswersAndNotificationsComposeByMode)
+{
+    struct Case
+    {
+        int mode;
+        const char* answer;
+        const char* notification; // posted after the answer; null: none
+        const char* shown;        // the notification label's text
+    };
+    const Case cases[] = {
+        {0, "Warm tone", nullptr, "Chorus: Warm tone"},
+        {0, "Warm tone", "posted", "Chorus: Warm tone"},  // a displayed description wins
+        {1, "Warm tone", nullptr, ""},                    // mode 1 shows nothing by itself
+        {1, "Warm tone", "posted", "posted"},
+        {2, "Warm tone", "posted", "Chorus: Warm tone [posted]"},
+        {2, "Warm tone", "", "Chorus: Warm tone"},
+        {0, "Depth@", "50 %", "Depth, 50 %"},              // held back, then completed
+        {0, "Depth@", "", "Depth  "},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string label = std::to_string(c.mode) + " " + c.answer + " " +
+                                  (c.notification != nullptr ? c.notification : "(none)");
+        auto manager = MakeControlled(R"(popup-active="0" show-description=")" + std::to_string(c.mode) + R"(")");
+        ASSERT_NE(manager, nullptr);
+        manager->SetDisplayedParameter(&mChorus);
+        Answer(c.answer);
+        if (c.notification != nullptr)
+        {
+            manager->ShowNotification(c.notification);
+        }
+        EXPECT_EQ(manager->GetNotificationLabel().GetText(), c.shown) << label;
+        Answer("");
+    }
+
+    // An answer after the mouse left, or for another parameter, is ignored.
+    auto manager = MakeControlled(R"(popup-active="0")");
+    manager->SetDisplayedParameter(&mChorus);
+    manager->SetDisplayedParameter(nullptr);
+    Answer("late");
+    EXPECT_EQ(manager->GetDisplayedText(), "");
+    mModel.Write(3, 0.5f);
+    EXPECT_EQ(manager->GetNotificationLabel().GetText(), "");
+}
+
+TEST_F(EngineQueries, WithThePopupTheAnswerGoesThereAndTheNameToTheLine)
+{
+    auto manager = MakeControlled();
+    ASSERT_NE(manager, nullptr);
+    manager->SetPopupAllowed(true);
+    manager->SetDisplayedParameter(&mChorus);
+    Answer("Warm tone");
+    EXPECT_TRUE(manager->GetPopup().isOnDesktop());
+    EXPECT_EQ(manager->GetPopup().GetText(), "Warm tone");
+    EXPECT_EQ(manager->GetNotificationLabel().GetText(), "Chorus");
+    // Other popups wait while the description is displayed.
+    manager->ShowPopup({Entry("other")});
+    EXPECT_EQ(manager->GetPopup().GetText(), "Warm tone");
+    manager->SetDisplayedParameter(nullptr);
+    EXPECT_FALSE(manager->GetPopup().isOnDesktop());
+    EXPECT_EQ(manager->GetNotificationLabel().GetText(), "");
 }
 
 } // namespace
