@@ -15,7 +15,9 @@ target_sources(declarativeui PRIVATE
     src/widgets/CircularStatusBar.cpp
     src/widgets/LoggerOutputView.cpp
     src/widgets/MessageManager.cpp
-    src/widgets/MessageManagerControlled.cpp)
+    src/widgets/MessageManagerControlled.cpp
+    src/widgets/Tooltip.cpp
+    src/widgets/TextTooltipManager.cpp)
 target_link_libraries(declarativeui PUBLIC widgetlogic corvana_juce_gui_extra)
 if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
     set(_wb_tests "${CMAKE_CURRENT_LIST_DIR}/tests/widgets")
@@ -29,6 +31,7 @@ if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
             "${_wb_tests}/WidgetGalleryTests.cpp"
             "${_wb_tests}/ConfirmationButtonTests.cpp"
             "${_wb_tests}/MessageManagerTests.cpp"
+            "${_wb_tests}/TooltipTests.cpp"
         LIBS declarativeui ui_test_support)
     target_compile_definitions(widgetbase_tests PRIVATE
         CORVANA_WIDGET_GALLERY="${_wb_tests}/data/widget_base_1.xml"

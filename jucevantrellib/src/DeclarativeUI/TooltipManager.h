@@ -54,15 +54,10 @@ protected:
 namespace Vantrel::JuceVantrelLib
 {
 
-// The managers of plain and of parameter tooltips, as the builder and the
-// parameter attributes hold them. Interim: only their place in the type
-// tree; the widget base gives them their timing, hover tracking and display.
-class TextTooltipManager : public DeclarativeUI::TooltipManager<DeclarativeUI::SmartComponent>
-{
-public:
-    using TooltipManager::TooltipManager;
-};
-
+// The manager of parameter tooltips, as the builder and the parameter
+// attributes hold it. Interim: only its place in the type tree; the widget
+// base gives it its timing, hover tracking and display. The plain tooltips'
+// manager is widgets/TextTooltipManager.h.
 class ParamTooltipManager : public DeclarativeUI::TooltipManager<DeclarativeUI::IViewControlled>
 {
 public:

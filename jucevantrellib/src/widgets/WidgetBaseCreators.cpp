@@ -10,6 +10,7 @@
 #include "widgets/Led.h"
 #include "widgets/LoggerOutputView.h"
 #include "widgets/MessageManager.h"
+#include "widgets/TextTooltipManager.h"
 #include "widgets/CircularStatusBar.h"
 #include "widgets/StatusBar.h"
 #include "widgets/logic/WidgetNames.h"
@@ -24,6 +25,7 @@ void RegisterWidgetBaseCreators()
 {
     FactoryRegistry& registry = FactoryRegistry::Get();
     RegisterMessageManagerCreator();
+    RegisterTextTooltipCreator();
     for (const std::string* keyword : {&WidgetNames::kButton, &WidgetNames::kIconButton})
     {
         registry.RegisterComponent(*keyword, [](const SCreationContext& context)

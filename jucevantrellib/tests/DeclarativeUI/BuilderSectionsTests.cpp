@@ -1,6 +1,7 @@
 #include "BuilderFixture.h"
 
 #include "VantrelImageManager.h"
+#include "widgets/TextTooltipManager.h"
 
 #include "basictools/xml_tools/XMLTools.h"
 
@@ -210,6 +211,28 @@ TEST_F(BuilderFixture, StylesSharedComponentsAndIncludedFiles)
         mRoot->setSize(800, 600);
         EXPECT_FALSE(Build(row.sections)) << row.label;
         EXPECT_EQ(ErrorText(mBuilder->GetLastError(), mPath), row.error) << row.label;
+    }
+
+    {
+        // The real bubble goes with each rebuild, after its manager.
+        juce::Component::SafePointer<juce::Component> bubbles[2];
+        for (auto& bubble : bubbles)
+        {
+            mRoot = std::make_unique<SmartComponent>("View Component");
+            mRoot->setSize(800, 600);
+            ASSERT_TRUE(Build(R"(<sharedcomponents><text_tooltip/></sharedcomponents>
+                <components><label title="Tipped" tooltip="Hello" x="0" y="0" w="50" h="20"/></components>)"))
+                << mBuilder->GetLastError();
+            TextTooltipManager* manager = mBuilder->GetShared().mTextTooltipManager;
+            ASSERT_NE(manager, nullptr);
+            EXPECT_EQ(manager->GetRegistered().count(Get("Tipped")), 1u);
+            bubble = manager->GetDisplay();
+            ASSERT_NE(bubble, nullptr);
+        }
+        EXPECT_EQ(bubbles[0], nullptr) << "the first bubble went with the rebuild";
+        EXPECT_NE(bubbles[1], nullptr);
+        mBuilder.reset();
+        EXPECT_EQ(bubbles[1], nullptr);
     }
 
     // Test creators of the shared components.
