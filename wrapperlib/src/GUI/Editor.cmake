@@ -72,6 +72,7 @@ target_link_libraries(corvanaeditor PUBLIC editorlogic corvanacontroller declara
     PRIVATE PkgConfig::CORVANA_XCB)
 if(TARGET Corvana)
     target_link_libraries(Corvana PRIVATE corvanaeditor)
+    target_compile_definitions(Corvana PRIVATE CORVANA_BUNDLE_EDITOR=1)
 endif()
 
 if(BUILD_TESTING OR NOT DEFINED BUILD_TESTING)

@@ -94,6 +94,7 @@ VuzurBaseView::VuzurBaseView(BaseController* controller, Steinberg::ViewRect* re
 {
     ClearListener();
     setWantsKeyboardFocus(true);
+    mKeyboard = std::make_unique<ComputerKeyboard>(controller, this);
     startTimer(kTimerMs);
 }
 
@@ -102,6 +103,7 @@ VuzurBaseView::~VuzurBaseView()
     LockForTeardown();
     stopTimer();
     mMouseForwarder.Forget();
+    mKeyboard.reset();
     if (isOnDesktop())
     {
         removeFromDesktop();
@@ -422,6 +424,31 @@ void VuzurBaseView::HostResize()
     }
 }
 
+bool VuzurBaseView::keyStateChanged(bool isKeyDown)
+{
+    if (!isKeyDown && mKeyboard != nullptr)
+    {
+        mKeyboard->ReleaseReleasedKeys();
+    }
+    return false;
+}
+
+void VuzurBaseView::focusLost(FocusChangeType)
+{
+    if (mKeyboard != nullptr)
+    {
+        mKeyboard->AllNotesOff();
+    }
+}
+
+void VuzurBaseView::focusOfChildComponentChanged(FocusChangeType)
+{
+    if (mKeyboard != nullptr)
+    {
+        mKeyboard->AllNotesOff();
+    }
+}
+
 bool VuzurBaseView::keyPressed(const juce::KeyPress& key)
 {
     try
@@ -443,6 +470,10 @@ bool VuzurBaseView::keyPressed(const juce::KeyPress& key)
             // Taken: the sound store has no pages of its own to leave.
             return true;
         }
+        if (mKeyboard != nullptr && mKeyboard->keyPressed(key))
+        {
+            return true;
+        }
         const bool commandShift =
             modifiers.getRawFlags() == (juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier);
         if ((onlyCommand && (code == '+' || code == juce::KeyPress::numberPadAdd)) || (commandShift && code == '+'))
@@ -453,7 +484,7 @@ bool VuzurBaseView::keyPressed(const juce::KeyPress& key)
             }
             return true;
         }
-        if (onlyCommand && (code == '-' || code == juce::KeyPress::numberPadSubtract))
+        if (onlyCommand && (code == '-' || code == juce::KeyPress::numberPadSubtract || code == kX11KeypadMinus))
         {
             if (mBuilder != nullptr)
             {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GUI/ComputerKeyboard.h"
 #include "GUI/MouseMoveForwarder.h"
 #include "GUI/VuzurViewComp.h"
 #include "VST3/StandaloneHost.h"
@@ -59,6 +60,8 @@ class VuzurBaseView : private Detail::ViewTeardown,
 {
 public:
     static constexpr int kTimerMs = 100;
+    // JUCE's X11 layer hands the keypad's minus on as XK_hyphen (0xad).
+    static constexpr int kX11KeypadMinus = 0xad;
 
     VuzurBaseView(BaseController* controller, Steinberg::ViewRect* rect,
                   JuceVantrelLib::DeclarativeUI::UIBuilder* builder,
@@ -77,6 +80,9 @@ public:
 
     // Component
     bool keyPressed(const juce::KeyPress& key) override;
+    bool keyStateChanged(bool isKeyDown) override;
+    void focusLost(FocusChangeType cause) override;
+    void focusOfChildComponentChanged(FocusChangeType cause) override;
     void timerCallback() override;
     void LayoutChildren() override;
     // A failed build leaves a red veil over whatever was built.
@@ -128,6 +134,7 @@ private:
     bool mResizingFromRoot = false;
     std::atomic<bool> mGuiVisible{true};
     MouseMoveForwarder mMouseForwarder;
+    std::unique_ptr<ComputerKeyboard> mKeyboard;
 };
 
 } // namespace Vantrel::WrapperLib

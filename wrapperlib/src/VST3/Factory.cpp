@@ -5,6 +5,10 @@
 
 #include "PresetBrowser/PresetBrowserController.h"
 
+#if CORVANA_BUNDLE_EDITOR
+#include "GUI/ControllerEditor.h"
+#endif
+
 #include "vst3/ModuleEntry.h"
 #include "vst3/PluginFactory.h"
 
@@ -15,6 +19,11 @@ bool InitModule()
     // Here rather than in the controller's initialize: a host of the
     // controller alone (a test harness) keeps the creator it installed.
     JuceVantrelLib::RegisterPresetBrowserControllerCreator(&JuceVantrelLib::CreatePresetBrowserControllerOrNull);
+#if CORVANA_BUNDLE_EDITOR
+    // The same holds for the editor: GUI-off builds have none, and createView
+    // answers null there.
+    WrapperLib::InstallControllerEditor();
+#endif
     return true;
 }
 

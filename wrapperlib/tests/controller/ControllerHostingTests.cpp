@@ -73,7 +73,7 @@ TEST_F(ControllerHosting, ParametersByNameWithTheirTexts)
 {
     auto plugin = Create();
     ASSERT_NE(plugin, nullptr);
-    EXPECT_FALSE(plugin->hasEditor());
+    EXPECT_TRUE(plugin->hasEditor());
     EXPECT_GT(plugin->getParameters().size(), 2080);
     juce::AudioProcessorParameter* tuning = Find(*plugin, "Tuning");
     ASSERT_NE(tuning, nullptr);
