@@ -3,6 +3,7 @@
 // after a preset change.
 
 #include "ContentFixture.h"
+#include "ProxyParamManager.h"
 
 #include "Params/BaseParameter.h"
 #include "Params/IParametersModifier.h"
@@ -17,115 +18,7 @@ using namespace Vantrel::WrapperLib;
 namespace
 {
 
-// Owns a parameter object per descriptor of every built slot and applies
-// changes the way the edit controller does: store, notify, propagate.
-class SlotsParamManager : public IParamManager
-{
-public:
-    explicit SlotsParamManager(InstrumentParamDescProxy& proxy) : mProxy(proxy) {}
-
-    void Build(uint32_t slot)
-    {
-        for (uint32_t i = 0; i < mProxy.GetNbVstParams(slot); ++i)
-        {
-            Add(slot * kParamIdsPerSlot + i);
-        }
-        for (uint32_t i = 0; i < mProxy.GetNbInternalParams(slot); ++i)
-        {
-            Add((slot * kParamIdsPerSlot + i) | kInternalParamBit);
-        }
-    }
-
-    Vantrel::JuceVantrelLib::IMidiAssignmentManager* GetMidiAssignmentManager() override { return nullptr; }
-    void SetLastSelectedParameterId(uint32_t, bool, bool, SmartComponent*) override {}
-    int32_t MIDICCAssignmentParamChanged() override { return -1; }
-    void BeginParamEdit(uint32_t) override {}
-    void EndParamEdit(uint32_t) override {}
-    bool SetParamFromX(int32_t origin, uint32_t id, const ParamValue& value) override
-    {
-        GetParamInterface(id)->SetValue(value, origin);
-        if (mMapping != nullptr && mProxy.GetDescriptor(id).mMappable)
-        {
-            mMapping->PropagateMappedChange(id, value, origin);
-        }
-        return true;
-    }
-    void SetParamName(uint32_t id, const std::string& name) override { GetParamInterface(id)->SetName(name); }
-    uint32_t RegisterController(uint32_t id, IParamListener* listener) override
-    {
-        GetParamInterface(id)->AddListener(listener);
-        return 10;
-    }
-    void UnregisterController(uint32_t id, IParamListener* listener) override
-    {
-        GetParamInterface(id)->RemoveListener(listener);
-    }
-    void ChangeRegisteredController(IParamListener*, uint32_t, uint32_t) override {}
-    BaseParameter* GetParamInterface(uint32_t id) override
-    {
-        const auto found = mParams.find(id);
-        if (found == mParams.end())
-        {
-            throw std::out_of_range("ParamInterface " + std::to_string(id) + " not found");
-        }
-        return found->second.get();
-    }
-    BaseParameter* GetInternalParamInterface(uint32_t entry) override
-    {
-        uint32_t id = 0;
-        return mProxy.FindParamIdByName(0, IParametersModifier::kInternalParamNames.at(entry), id)
-                   ? mParams[id].get()
-                   : nullptr;
-    }
-    BaseParameter* GetHardwareParamInterface(uint32_t entry, uint32_t slot) override
-    {
-        uint32_t id = 0;
-        if (!mProxy.FindParamIdByName(slot, IParametersModifier::kHardwareParamNames.at(entry), id))
-        {
-            throw std::out_of_range("ParamInterface for reserved internal not found");
-        }
-        return GetParamInterface(id);
-    }
-    BaseParameter* GetHelperParamInterface(uint32_t, uint32_t) override { return nullptr; }
-
-    uint32_t Id(const std::string& name, uint32_t slot = 0)
-    {
-        uint32_t id = 0;
-        EXPECT_TRUE(mProxy.FindParamIdByName(slot, name, id)) << name << " in slot " << slot;
-        return id;
-    }
-    float Value(const std::string& name) { return GetParamInterface(Id(name))->GetValue().GetFloat(); }
-    std::string Text(const std::string& name)
-    {
-        const ParamValue value = GetParamInterface(Id(name))->GetValue();
-        const void* data = nullptr;
-        uint32_t size = 0;
-        value.GetDataAndSize(data, size);
-        std::string text(static_cast<const char*>(data), size);
-        return text.substr(0, text.find('\0'));
-    }
-    void Set(const std::string& name, float value, int32_t origin = 0)
-    {
-        ParamValue written;
-        written.SetFloat(value);
-        SetParamFromX(origin, Id(name), written);
-    }
-
-    ParamMappingMgr* mMapping = nullptr;
-
-private:
-    void Add(uint32_t id)
-    {
-        const SParamDescriptor& descriptor = mProxy.GetDescriptor(id);
-        auto parameter = std::make_unique<InternalParam>(id, descriptor.mName, descriptor.mIsDiscrete,
-                                                         descriptor.mItemNames, descriptor.mUnit, 0.0f);
-        parameter->SetValue(descriptor.mData, 2);
-        mParams[id] = std::move(parameter);
-    }
-
-    InstrumentParamDescProxy& mProxy;
-    std::map<uint32_t, std::unique_ptr<BaseParameter>> mParams;
-};
+using SlotsParamManager = Testing::ProxyParamManager;
 
 class PresetRecord : public IMappingPresetSource
 {

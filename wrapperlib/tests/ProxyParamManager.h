@@ -101,6 +101,15 @@ public:
         return id;
     }
     float Value(const std::string& name) { return GetParamInterface(Id(name))->GetValue().GetFloat(); }
+    std::string Text(const std::string& name)
+    {
+        const ParamValue value = GetParamInterface(Id(name))->GetValue();
+        const void* data = nullptr;
+        uint32_t size = 0;
+        value.GetDataAndSize(data, size);
+        std::string text(static_cast<const char*>(data), size);
+        return text.substr(0, text.find('\0'));
+    }
     void Set(const std::string& name, float value, int32_t origin = 0)
     {
         ParamValue written;
