@@ -431,9 +431,6 @@ TEST_F(EditorInHost, LogsNoInterfaceError)
 
 TEST_F(EditorInHost, AHeldKeyPlaysItsNoteAndItsReleaseDecays)
 {
-    // Known fault, still open: the player's note edits leave the controller
-    // but never reach the processor inside JUCE's host.
-    GTEST_SKIP() << "computer-keyboard notes do not reach the processor in this host yet";
     Open();
     mHost.StartAudio();
     FocusEditor();
@@ -463,9 +460,6 @@ TEST_F(EditorInHost, AHeldKeyPlaysItsNoteAndItsReleaseDecays)
 
 TEST_F(EditorInHost, OctaveKeyRaisesTheNoteAndShiftBlocksThePlayer)
 {
-    // Known fault, still open: the player's note edits leave the controller
-    // but never reach the processor inside JUCE's host.
-    GTEST_SKIP() << "computer-keyboard notes do not reach the processor in this host yet";
     Open();
     mHost.StartAudio();
     FocusEditor();
@@ -545,9 +539,9 @@ TEST_F(EditorInHost, OpenGLDrawsACompleteInterface)
 // knob back to its default and the note back to its pitch.
 TEST_F(EditorInHost, DraggingTheTuningKnobRetunesTheNoteAndADoubleClickRestoresIt)
 {
-    // Known fault, still open: a knob drag in the embedded editor does not
-    // reach the host's parameter yet.
-    GTEST_SKIP() << "knob drags do not reach the host parameter in this host yet";
+    // Known fault, still open: a drag synthesised with XTest does not turn
+    // the knob inside the host, so the host's "Tuning" stays where it was.
+    GTEST_SKIP() << "an XTest drag does not turn the knob in this host yet";
     Open();
     std::string error;
     const auto map = ReadUiMap(UiMap(), error);

@@ -2,6 +2,7 @@
 #include "VST3/BaseController.h"
 
 #include "Params/ControllerProcessorMessages.h"
+#include "vst3/MessageThread.h"
 
 #include <juce_events/juce_events.h>
 
@@ -30,8 +31,15 @@ CLog& Log()
     return *CLog::GetInstance();
 }
 
+// The bundle's own message thread, whose host calls wait for the host's next
+// call in. While the host's run loop drives JUCE, JUCE's message thread is
+// the host's thread and calls go straight out.
 bool IsMessageThreadHere()
 {
+    if (Vst3::MessageThread::IsSuspended())
+    {
+        return false;
+    }
     juce::MessageManager* manager = juce::MessageManager::getInstanceWithoutCreating();
     return manager != nullptr && manager->isThisTheMessageThread();
 }
