@@ -2,35 +2,20 @@
 // refresh (882 new samples, 8 frequencies, 1200 columns) against its 20 ms
 // timer, the OpenGL trace geometry of 1200 columns against a 16.7 ms frame,
 // and one feedback tracer feed of 512 samples at a capacity of 48000.
+#include "BenchTiming.h"
+
 #include "WidgetModels/FeedbackHistory.h"
 #include "WidgetModels/ScopeGeometry.h"
 #include "WidgetModels/ScopeModel.h"
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <vector>
 
 using namespace Vantrel::JuceVantrelLib::WidgetModels;
 
-namespace
-{
-
-double MicrosecondsPerCall(int calls, const std::function<void()>& work)
-{
-    work();
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < calls; ++i)
-    {
-        work();
-    }
-    const std::chrono::duration<double, std::micro> elapsed = std::chrono::steady_clock::now() - start;
-    return elapsed.count() / calls;
-}
-
-} // namespace
+using Vantrel::Bench::MicrosecondsPerCall;
 
 int main(int argc, char** argv)
 {

@@ -2,6 +2,8 @@
 // bar, the microseconds of one drag step (the write through the fake
 // parameter model included), the nanoseconds of one rounding to display
 // decimals and the uncached/cached ratio of the feedback band's repaints.
+#include "BenchTiming.h"
+
 #include "testsupport/ui/FakeParamModel.h"
 #include "widgets/sliders/SliderLogic.h"
 #include "widgets/sliders/SliderViews.h"
@@ -12,10 +14,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -26,17 +26,7 @@ using Vantrel::TestSupport::Ui::FakeParamModel;
 namespace
 {
 
-double MicrosecondsPerCall(int calls, const std::function<void()>& work)
-{
-    work();
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < calls; ++i)
-    {
-        work();
-    }
-    const std::chrono::duration<double, std::micro> elapsed = std::chrono::steady_clock::now() - start;
-    return elapsed.count() / calls;
-}
+using Vantrel::Bench::MicrosecondsPerCall;
 
 struct SBench
 {
