@@ -19,6 +19,7 @@
 #include "actions/ParameterActionCreators.h"
 #include "dialogs/DialogCreators.h"
 #include "widgets/KeyboardsAndMetersCreators.h"
+#include "widgets/ParameterControlCreators.h"
 #include "widgets/WidgetBaseCreators.h"
 #include "widgets/sliders/Sliders.h"
 
@@ -116,6 +117,7 @@ void StartUIFactories()
     RegisterDialogCreators();
     RegisterKeyboardsAndMetersCreators();
     RegisterWidgetBaseCreators();
+    RegisterParameterControlCreators();
     RegisterViewActionCreators();
     RegisterParameterActionCreators();
     RegisterSliderCreators();

@@ -1,0 +1,16 @@
+# The parameter controls (knobs and faders, combo boxes, text boxes, spinners,
+# labels, the click-and-drag selector) join the UI builder's library over the
+# widget base; their arithmetic is in widgetlogic, their tests form one binary
+# under a virtual display.
+target_sources(declarativeui PRIVATE
+    src/widgets/ParameterControlCreators.cpp)
+if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
+    set(_pc_tests "${CMAKE_CURRENT_LIST_DIR}/tests/widgets")
+    corvana_add_gtest(parametercontrols_tests LABEL unit XVFB
+        SOURCES
+            "${_pc_tests}/ParameterControlsGalleryTests.cpp"
+        LIBS declarativeui ui_test_support)
+    target_compile_definitions(parametercontrols_tests PRIVATE
+        CORVANA_PARAMETER_CONTROLS_GALLERY="${_pc_tests}/data/parameter_controls.xml"
+        CORVANA_UI_OUTPUT="${CMAKE_BINARY_DIR}/ui")
+endif()
