@@ -409,9 +409,7 @@ TEST_F(EditorInHost, ShowsTheCompleteInterfaceAtBothResolutions)
     ASSERT_TRUE(small.isValid());
     EXPECT_EQ(small.getBounds(), kSmall);
     ExpectNotBlank(small);
-    // Known fault, still open: after the step down the interface is drawn
-    // about 27 px low inside the host's window, so the 75 % layout and
-    // probes are not checked yet.
+    ExpectLayoutAndProbes(small, 0.75);
 }
 
 TEST_F(EditorInHost, LogsNoInterfaceError)

@@ -339,11 +339,10 @@ tresult PLUGIN_API VuzurBaseView::onSize(Steinberg::ViewRect* newSize)
             [this, size]
             {
                 setRect(size);
-                setSize(size.getWidth(), size.getHeight());
-                if (juce::ComponentPeer* peer = getPeer())
-                {
-                    peer->setBounds(getScreenBounds(), false);
-                }
+                // An embedded window's bounds are relative to the host's
+                // window: the view fills it from its origin (its screen
+                // position would move it down by the host's own decoration).
+                setBounds(0, 0, size.getWidth(), size.getHeight());
                 return kResultOk;
             });
     return kResultOk;
