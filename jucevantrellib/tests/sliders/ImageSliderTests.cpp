@@ -276,6 +276,19 @@ TEST_F(ImageSliderTest, FactoryBuildsTheStripViewsWithTheirFirstFeatures)
     using DigitsFader = SliderComposer<ImageTextSlider, WithFader>;
     EXPECT_NE(dynamic_cast<DigitsFader*>(Make(R"(<imagetextslider title="S" param="Points" type="fader" fader-size="8)" + digits, 60, 40).get()),
               nullptr);
+    const std::string secondary = R"(<multiple_params param="Points" title="secondary"/>)";
+    using StripDouble = SliderComposer<ImageSlider, WithSecondaryParam>;
+    using DigitsDouble = SliderComposer<ImageTextSlider, WithSecondaryParam>;
+    EXPECT_NE(dynamic_cast<StripDouble*>(Make(R"(<imageslider title="S" param="Level" type="double" image=")" +
+                                              Path("knob_64.png") + R"(">)" + secondary + "</imageslider>",
+                                              20, 40)
+                                             .get()),
+              nullptr);
+    EXPECT_NE(dynamic_cast<DigitsDouble*>(Make(R"(<imagetextslider title="S" param="Level" type="double" image=")" +
+                                               Path("digits_12.png") + R"(">)" + secondary + "</imagetextslider>",
+                                               60, 40)
+                                              .get()),
+              nullptr);
 }
 
 } // namespace

@@ -15,7 +15,8 @@ namespace Vantrel::JuceVantrelLib
     extern template class SliderComposer<View, WithFader>;                                                         \
     extern template class SliderComposer<View, WithDiscretization>;                                                \
     extern template class SliderComposer<View, WithMagnetism>;                                                     \
-    extern template class SliderComposer<View, WithMagnetism, WithFader>;
+    extern template class SliderComposer<View, WithMagnetism, WithFader>;                                          \
+    extern template class SliderComposer<View, WithSecondaryParam>;
 
 VANTREL_SLIDER_COMPOSITIONS(ISlider)
 VANTREL_SLIDER_COMPOSITIONS(SoftKnob)
@@ -35,6 +36,7 @@ struct SViewCompositions
     SliderCreator mDiscretized = nullptr;
     SliderCreator mMagnetic = nullptr;
     SliderCreator mMagneticFader = nullptr;
+    SliderCreator mDouble = nullptr;
 };
 
 SViewCompositions ISliderCompositions();

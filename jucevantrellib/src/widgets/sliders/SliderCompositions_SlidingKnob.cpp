@@ -9,12 +9,16 @@ template class SliderComposer<SlidingKnob, WithFader>;
 template class SliderComposer<SlidingKnob, WithDiscretization>;
 template class SliderComposer<SlidingKnob, WithMagnetism>;
 template class SliderComposer<SlidingKnob, WithMagnetism, WithFader>;
+template class SliderComposer<SlidingKnob, WithSecondaryParam>;
 
 SViewCompositions SlidingKnobCompositions()
 {
-    return {&SliderComposer<SlidingKnob>::Create, &SliderComposer<SlidingKnob, WithFader>::Create,
-            &SliderComposer<SlidingKnob, WithDiscretization>::Create, &SliderComposer<SlidingKnob, WithMagnetism>::Create,
-            &SliderComposer<SlidingKnob, WithMagnetism, WithFader>::Create};
+    SViewCompositions c{&SliderComposer<SlidingKnob>::Create, &SliderComposer<SlidingKnob, WithFader>::Create,
+                         &SliderComposer<SlidingKnob, WithDiscretization>::Create,
+                         &SliderComposer<SlidingKnob, WithMagnetism>::Create,
+                         &SliderComposer<SlidingKnob, WithMagnetism, WithFader>::Create};
+    c.mDouble = &SliderComposer<SlidingKnob, WithSecondaryParam>::Create;
+    return c;
 }
 
 } // namespace Vantrel::JuceVantrelLib

@@ -9,12 +9,16 @@ template class SliderComposer<SoftImageKnob, WithFader>;
 template class SliderComposer<SoftImageKnob, WithDiscretization>;
 template class SliderComposer<SoftImageKnob, WithMagnetism>;
 template class SliderComposer<SoftImageKnob, WithMagnetism, WithFader>;
+template class SliderComposer<SoftImageKnob, WithSecondaryParam>;
 
 SViewCompositions SoftImageKnobCompositions()
 {
-    return {&SliderComposer<SoftImageKnob>::Create, &SliderComposer<SoftImageKnob, WithFader>::Create,
-            &SliderComposer<SoftImageKnob, WithDiscretization>::Create, &SliderComposer<SoftImageKnob, WithMagnetism>::Create,
-            &SliderComposer<SoftImageKnob, WithMagnetism, WithFader>::Create};
+    SViewCompositions c{&SliderComposer<SoftImageKnob>::Create, &SliderComposer<SoftImageKnob, WithFader>::Create,
+                         &SliderComposer<SoftImageKnob, WithDiscretization>::Create,
+                         &SliderComposer<SoftImageKnob, WithMagnetism>::Create,
+                         &SliderComposer<SoftImageKnob, WithMagnetism, WithFader>::Create};
+    c.mDouble = &SliderComposer<SoftImageKnob, WithSecondaryParam>::Create;
+    return c;
 }
 
 } // namespace Vantrel::JuceVantrelLib

@@ -347,3 +347,136 @@ void MagneticTooltip(ISlider& slider, const SMagnetismState& state, std::vector<
 }
 
 } // namespace Vantrel::JuceVantrelLib
+
+// ---------------------------------------------------------------- WithSecondaryParam
+
+namespace Vantrel::JuceVantrelLib
+{
+
+namespace
+{
+
+constexpr int32_t kSecondaryClickMask = 0x21;
+constexpr int32_t kCtrlMask = 0x02;
+
+uint32_t SecondaryId(ISlider& slider, const SSecondaryState& state)
+{
+    return slider.GetParamIdFromIdx(static_cast<size_t>(state.mIndex));
+}
+
+bool IsSecondaryClick(const juce::MouseEvent& e)
+{
+    return (e.mods.getRawFlags() & kSecondaryClickMask) != 0;
+}
+
+} // namespace
+
+void ReadSecondaryAttributes(const DeclarativeUI::XmlNode* node, const std::string& name,
+                             DeclarativeUI::SShared& shared, const SParameterAttribute& params, SSecondaryState& state)
+{
+    using namespace DeclarativeUI;
+    const auto& titles = params.mParamTitles;
+    const auto found = std::find(titles.begin(), titles.end(), "secondary");
+    if (found == titles.end())
+    {
+        throw CException("(" + name + ") WithSecondaryParam requires a multiple-param with title \"secondary\" ",
+                         kSliderFeaturesLocation, __LINE__);
+    }
+    state.mIndex = static_cast<int32_t>(found - titles.begin());
+    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"), shared.mPredefinedStyles,
+                                                  shared.mStringConstants);
+    const auto& numbers = shared.mNumericConstants;
+    state.mHideTooltip = GetBoolAttribute("hide-secondary-tooltip", node, style, state.mHideTooltip, numbers);
+    state.mShowBoth = GetBoolAttribute("show-both-params", node, style, state.mShowBoth, numbers);
+    state.mColour = GetColourAttribute("secondary-color", node, style, state.mColour, shared);
+}
+
+void SecondaryPick(ISlider& slider, SSecondaryState& state, int gesture, const juce::MouseEvent& e, int& paramId)
+{
+    if (paramId != static_cast<int>(slider.GetParamIdFromIdx(static_cast<size_t>(0))))
+    {
+        return;
+    }
+    // The release closes the gesture the secondary click opened, on the
+    // parameter it edited.
+    const bool endsSecondaryGesture = gesture == ISlider::kRelease && state.mActive;
+    if (gesture == ISlider::kRelease)
+    {
+        if (state.mActive && !state.mShowBoth)
+        {
+            slider.SetParamIdxToPaint(0);
+        }
+        state.mActive = false;
+    }
+    else if (gesture == ISlider::kPress && IsSecondaryClick(e))
+    {
+        state.mActive = true;
+        if (!state.mShowBoth)
+        {
+            slider.mParamIdxToPaint = static_cast<unsigned>(state.mIndex);
+            slider.mDisplayedValue = slider.DisplayValueOf(SecondaryId(slider, state));
+            if (slider.mMoveInParent)
+            {
+                slider.MoveInParent(slider.mDisplayedValue);
+            }
+            slider.repaint();
+        }
+    }
+    if ((gesture == ISlider::kDoubleClick && IsSecondaryClick(e)) || state.mActive || endsSecondaryGesture)
+    {
+        paramId = static_cast<int>(SecondaryId(slider, state));
+    }
+}
+
+float SecondarySensitivity(ISlider& slider, const SSecondaryState& state, const juce::MouseEvent& e, int paramId)
+{
+    if (paramId != static_cast<int>(SecondaryId(slider, state)) || (e.mods.getRawFlags() & kCtrlMask) != 0)
+    {
+        return SliderLogic::kSensitivityNotMine;
+    }
+    return SliderLogic::kDefaultSensitivity;
+}
+
+void SecondaryUpdate(ISlider& slider, SSecondaryState& state, uint32_t paramId)
+{
+    if (!state.mShowBoth || paramId != SecondaryId(slider, state))
+    {
+        return;
+    }
+    const float v = slider.DisplayValueOf(paramId);
+    if (v != state.mShownValue)
+    {
+        slider.RepaintValues(state.mShownValue, v);
+        state.mShownValue = v;
+    }
+}
+
+void DrawSecondary(ISlider& slider, const SSecondaryState& state, juce::Graphics& g)
+{
+    if (!state.mShowBoth)
+    {
+        return;
+    }
+    const uint32_t id = SecondaryId(slider, state);
+    slider.DrawValueMarker(g, state.mColour, slider.OverlayColourOf(id), slider.DisplayValueOf(id),
+                           static_cast<int>(id));
+}
+
+void SecondaryTooltip(ISlider& slider, const SSecondaryState& state,
+                      std::vector<DeclarativeUI::STooltipEntry>& entries)
+{
+    if (state.mHideTooltip)
+    {
+        return;
+    }
+    const uint32_t id = SecondaryId(slider, state);
+    DeclarativeUI::STooltipEntry entry;
+    entry.mParamId = static_cast<int32_t>(id);
+    entry.mName = slider.GetParamName(id);
+    entry.mValue = slider.GetParamValueText(id);
+    entry.mColour = juce::Colour(0x00FFFFFFu);
+    entry.mFlag = state.mActive;
+    entries.push_back(std::move(entry));
+}
+
+} // namespace Vantrel::JuceVantrelLib

@@ -84,6 +84,55 @@ public:
     int32_t mNbSteps = 1;
 };
 
+struct SSecondaryState
+{
+    // Position of the parameter titled "secondary" in the slider's list.
+    int32_t mIndex = 0;
+    juce::Colour mColour{0xFFFFFFFFu};
+    bool mShowBoth = false;
+    bool mHideTooltip = false;
+    // A secondary click chose the secondary parameter; cleared on release.
+    bool mActive = false;
+    float mShownValue = -1.0f;
+};
+
+void ReadSecondaryAttributes(const DeclarativeUI::XmlNode* node, const std::string& name,
+                             DeclarativeUI::SShared& shared, const SParameterAttribute& params, SSecondaryState& state);
+void SecondaryPick(ISlider& slider, SSecondaryState& state, int gesture, const juce::MouseEvent& e, int& paramId);
+float SecondarySensitivity(ISlider& slider, const SSecondaryState& state, const juce::MouseEvent& e, int paramId);
+void SecondaryUpdate(ISlider& slider, SSecondaryState& state, uint32_t paramId);
+void DrawSecondary(ISlider& slider, const SSecondaryState& state, juce::Graphics& g);
+void SecondaryTooltip(ISlider& slider, const SSecondaryState& state,
+                      std::vector<DeclarativeUI::STooltipEntry>& entries);
+
+// A second parameter on the same slider: a shift or right-button press edits
+// it, and it may stay visible as a marker.
+template <class Composer> class WithSecondaryParam : public SliderFeature<WithSecondaryParam<Composer>, Composer>
+{
+public:
+    void SetAttributes(const DeclarativeUI::XmlNode* node, const std::string& name, DeclarativeUI::SShared& shared,
+                       const SParameterAttribute& params)
+    {
+        ReadSecondaryAttributes(node, name, shared, params, mSecondary);
+    }
+    void FeatureDraw(juce::Graphics& g) { DrawSecondary(this->Self(), mSecondary, g); }
+    void FeatureUpdateViewFromModel(uint32_t paramId) { SecondaryUpdate(this->Self(), mSecondary, paramId); }
+    void FeatureTooltip(std::vector<DeclarativeUI::STooltipEntry>& entries)
+    {
+        SecondaryTooltip(this->Self(), mSecondary, entries);
+    }
+    void FeaturePick(int gesture, const juce::MouseEvent& e, int& paramId)
+    {
+        SecondaryPick(this->Self(), mSecondary, gesture, e, paramId);
+    }
+    float FeatureSensitivity(const juce::MouseEvent& e, int paramId)
+    {
+        return SecondarySensitivity(this->Self(), mSecondary, e, paramId);
+    }
+
+    SSecondaryState mSecondary;
+};
+
 struct SMagnetismState
 {
     std::vector<SliderLogic::SMagneticZone> mZones;

@@ -42,6 +42,7 @@ SViewRow RowOf(const SViewCompositions& compositions)
     row.mKeys[KeyIndex("discretized")] = compositions.mDiscretized;
     row.mKeys[KeyIndex("magnetic")] = compositions.mMagnetic;
     row.mKeys[KeyIndex("magneticfader")] = compositions.mMagneticFader;
+    row.mKeys[KeyIndex("double")] = compositions.mDouble;
     // Interim: the other keys, and every composition of "textslider", come
     // with the text slider, the remaining features and the second group of
     // knob compositions.
