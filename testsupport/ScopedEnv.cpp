@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 namespace Vantrel::TestSupport
 {
@@ -53,6 +54,22 @@ void UsePrivateUserFolders()
 {
     static TempFolder root;
     static ScopedUserFolders folders(root.Path());
+}
+
+std::string ConfigureBundleLogs(const std::string& fileName, const std::string& categoryLines)
+{
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data == nullptr || data[0] != '/')
+        return {};
+    const std::filesystem::path product = std::filesystem::path(data) / "Vantrel" / "Corvana";
+    const auto write = [](const std::filesystem::path& file, const std::string& text)
+    {
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::trunc) << text;
+    };
+    write(product / "log.conf", "OutputFile " + fileName + "\nExtendedFilename 0\n" + categoryLines);
+    write(product / "resources" / "log.conf", "OutputFile processor-" + fileName + "\nExtendedFilename 0\n");
+    return (std::filesystem::path(data) / "Vantrel" / "logs" / fileName).string();
 }
 
 } // namespace Vantrel::TestSupport

@@ -49,11 +49,8 @@ protected:
         // configuration lets every warning of the interface's categories through.
         Vantrel::TestSupport::UsePrivateUserFolders();
         const juce::File data = Folder("XDG_DATA_HOME");
-        Log() = data.getChildFile("corvana-e2e.log");
+        Log() = juce::File(Vantrel::TestSupport::ConfigureBundleLogs("corvana-e2e.log", "gui info\ndescription info\n"));
         UiMap() = data.getChildFile("ui-map.json");
-        const juce::File conf = data.getChildFile("Vantrel/Corvana/resources/log.conf");
-        conf.getParentDirectory().createDirectory();
-        conf.replaceWithText("OutputFile " + Log().getFullPathName() + "\ngui info\ndescription info\n");
         setenv("CORVANA_UI_MAP", UiMap().getFullPathName().toRawUTF8(), 1);
         Vantrel::TestSupport::Ui::PrepareVirtualDisplay();
         Library() = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
@@ -63,17 +60,19 @@ protected:
     void SetUp() override
     {
         UiMap().deleteFile();
+        Load();
+        ASSERT_TRUE(mHost.HasEditor()) << "the bundle offers no editor (createView answers null)";
+        ASSERT_TRUE(mX.IsOpen() && mX.HasXTest()) << "no X display with XTest";
+    }
+
+    void Load()
+    {
         SHostOptions options;
         options.mBundle = CORVANA_BUNDLE_DIR;
         options.mRate = kRate;
         options.mBlockSize = 512;
         juce::String error;
         ASSERT_TRUE(mHost.Load(options, error)) << error;
-        if (!mHost.HasEditor())
-        {
-            GTEST_SKIP() << "the bundle offers no editor yet (createView answers null)";
-        }
-        ASSERT_TRUE(mX.IsOpen() && mX.HasXTest()) << "no X display with XTest";
     }
 
     void TearDown() override { mHost.Unload(); }
@@ -412,18 +411,21 @@ TEST_F(EditorInHost, ShowsTheCompleteInterfaceAtBothResolutions)
     ExpectLayoutAndProbes(small, 0.75);
 }
 
+// The first start finds no preferences file and logs so; the log of the
+// start after it (the plug-in unloaded and loaded again, as a host does the
+// next day) holds no interface error.
 TEST_F(EditorInHost, LogsNoInterfaceError)
 {
     Open();
+    mHost.Unload();
+    Load();
+    Open();
     PluginHost::Pump(300);
-    const auto problems = LogProblems(Log(), {"gui", "description"});
-    for (const auto& line : problems)
+    ASSERT_TRUE(Log().existsAsFile()) << "the plug-in wrote no log to " << Log().getFullPathName();
+    EXPECT_TRUE(Log().loadFileAsString().contains("VuzurBaseView::attached")) << "not the editor's log";
+    for (const auto& line : LogProblems(Log(), {"gui", "description"}))
     {
         ADD_FAILURE() << line;
-    }
-    if (!Log().existsAsFile())
-    {
-        GTEST_SKIP() << "the plug-in wrote no log to " << Log().getFullPathName();
     }
 }
 

@@ -99,6 +99,13 @@ void GuiParamController::Lookup()
 
 void GuiParamController::ReportMissing() const
 {
+    // An action that watches no parameter binds the "no parameter" id
+    // without a component: nothing was misspelt there.
+    constexpr uint32_t kNoParameter = 0xFFFFFFFFu;
+    if (mOwner == nullptr && mGuiParamId == kNoParameter)
+    {
+        return;
+    }
     if (!mReported)
     {
         mReported = true;

@@ -411,6 +411,19 @@ TEST_F(EditorParamsTest, AKnobOfAnUnknownParameterBuildsPaintsDragsAndResets)
     EXPECT_EQ(mManager.Find(real)->ListenerCount(), 0u);
 }
 
+// Actions bind the "no parameter" id on purpose when they watch none (a tour
+// without parameter steps); only an id that should name one is reported.
+TEST_F(EditorParamsTest, AnOwnerlessBindingOfNoParameterIsNoError)
+{
+    const std::unique_ptr<Vantrel::JuceVantrelLib::IParameterController> placeholder(
+        mBuilder->CreateParameterController(kUnknownId, nullptr, nullptr));
+    EXPECT_FALSE(placeholder->IsValid());
+    EXPECT_EQ(Log().Count("no parameter"), 0) << Log().Text();
+    const std::unique_ptr<Vantrel::JuceVantrelLib::IParameterController> misspelt(
+        mBuilder->CreateParameterController(123456u, nullptr, nullptr));
+    EXPECT_EQ(Log().Count("no parameter 123456 bound to no component"), 1) << Log().Text();
+}
+
 TEST_F(EditorParamsTest, AFailingViewDoesNotReachTheWriter)
 {
     const uint32_t id = AddHost(Describe("Drive", true, false, true), 0.2f);

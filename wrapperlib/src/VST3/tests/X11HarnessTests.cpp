@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -178,7 +179,32 @@ private:
 class X11Harness : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { Vantrel::TestSupport::UsePrivateUserFolders(); }
+    static void SetUpTestSuite()
+    {
+        Vantrel::TestSupport::UsePrivateUserFolders();
+        LogFile() = Vantrel::TestSupport::ConfigureBundleLogs("corvana-x11-harness.log", "gui info\n");
+    }
+
+    static std::string& LogFile()
+    {
+        static std::string file;
+        return file;
+    }
+
+    // The controller's report of a host call on a thread it does not expect.
+    static void ExpectNoWrongThreadReport()
+    {
+        std::ifstream log(LogFile());
+        ASSERT_TRUE(log.is_open()) << "the bundle wrote no log to " << LogFile();
+        std::string line;
+        bool attached = false;
+        while (std::getline(log, line))
+        {
+            EXPECT_EQ(line.find("AIE AIE AIE"), std::string::npos) << line;
+            attached = attached || line.find("VuzurBaseView::attached") != std::string::npos;
+        }
+        EXPECT_TRUE(attached) << "the log of another run: " << LogFile();
+    }
 
     void SetUp() override
     {
@@ -196,6 +222,10 @@ protected:
 
     void TearDown() override
     {
+        if (mAttachedOnce && !IsSkipped())
+        {
+            ExpectNoWrongThreadReport();
+        }
         if (mView != nullptr)
         {
             mHost.Run(
@@ -233,7 +263,9 @@ protected:
             [this]
             {
                 mView->setFrame(&mFrame);
-                return mView->attached(mWindow.Handle(), kPlatformTypeX11EmbedWindowID);
+                const tresult result = mView->attached(mWindow.Handle(), kPlatformTypeX11EmbedWindowID);
+                mAttachedOnce = mAttachedOnce || result == kResultOk;
+                return result;
             });
     }
 
@@ -269,6 +301,7 @@ protected:
     IPluginFactory* mFactory = nullptr;
     IEditController* mController = nullptr;
     IPlugView* mView = nullptr;
+    bool mAttachedOnce = false;
 };
 
 TEST_F(X11Harness, PlatformTypeTable)
