@@ -17,7 +17,8 @@ target_sources(declarativeui PRIVATE
     src/widgets/MessageManager.cpp
     src/widgets/MessageManagerControlled.cpp
     src/widgets/Tooltip.cpp
-    src/widgets/TextTooltipManager.cpp)
+    src/widgets/TextTooltipManager.cpp
+    src/DeclarativeUI/TooltipManager.cpp)
 target_link_libraries(declarativeui PUBLIC widgetlogic corvana_juce_gui_extra)
 if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
     set(_wb_tests "${CMAKE_CURRENT_LIST_DIR}/tests/widgets")

@@ -9,45 +9,63 @@
 
 namespace Vantrel::JuceVantrelLib::DeclarativeUI
 {
+
 class IViewControlled;
-} // namespace Vantrel::JuceVantrelLib::DeclarativeUI
-
-namespace Vantrel::JuceVantrelLib::DeclarativeUI
-{
-
 class SmartComponent;
 
-// The common part of the tooltip managers: what they keep of the components
-// whose tooltips they show. T is the source of a component's tooltip lines:
-// the component itself (plain tooltips) or its parameter binding. Timing,
-// hover tracking and display belong to the derived managers. Message
-// thread only.
+// The hover tracker of the tooltip managers. T is the source of a
+// component's tooltip lines: the component itself (plain tooltips) or its
+// parameter binding. From the first event of a registered component it
+// polls every 50 ms and asks the derived manager to show the hovered
+// component's tooltip on the display (a message manager, a bubble or
+// nothing, never owned), until Hide stops it. Message thread only.
 template <typename T> class TooltipManager : public juce::Timer, public ISmartComponentListener
 {
 public:
-    explicit TooltipManager(juce::Component* display)
-        : ISmartComponentListener("Tooltip_Listener"), mDisplay(display)
-    {
-    }
-    ~TooltipManager() override = default;
+    static constexpr int kRefreshMs = 50;
+
+    explicit TooltipManager(juce::Component* display);
+    ~TooltipManager() override;
     TooltipManager(const TooltipManager&) = delete;
     TooltipManager& operator=(const TooltipManager&) = delete;
 
     // Remembers the pair and follows the component; a component registered
-    // before is ignored.
-    virtual void RegisterComponent(SmartComponent* component, T* source) = 0;
+    // before keeps its first source.
+    virtual void RegisterComponent(SmartComponent* component, T* source);
+    // Shows the tooltip of a registered source on the display.
+    virtual void ShowTooltip(T* source) = 0;
+    // Stops the polling, forgets the hovered component and hides the display
+    // (a bubble fades out delayMs from now).
+    void Hide(int delayMs);
 
     bool IsActive() const { return mActive; }
     void SetActive(bool active) { mActive = active; }
     juce::Component* GetDisplay() const { return mDisplay; }
     const std::map<SmartComponent*, T*>& GetRegistered() const { return mRegistered; }
+    SmartComponent* GetHovered() const { return mHovered; }
+
+    // Shows the hovered component's tooltip and polls again in 50 ms.
+    void timerCallback() override;
+    void onSmartComponentClicked(SmartComponent* component, const juce::MouseEvent& event) override;
+    void onSmartComponentDoubleClicked(SmartComponent* component, const juce::MouseEvent& event) override;
+    void onSmartComponentMouseEnter(SmartComponent* component, const juce::MouseEvent& event) override;
+    void onSmartComponentMouseExit(SmartComponent* component, const juce::MouseEvent& event) override;
+    void onSmartComponentMouseDrag(SmartComponent* component, const juce::MouseEvent& event) override;
+    void onSmartComponentDeleted(SmartComponent* component) override;
 
 protected:
+    // Hovered := the component, and its tooltip shown at once.
+    void ShowNow(SmartComponent* component);
+
     bool mActive = true;
     juce::Component* mDisplay;
     std::map<SmartComponent*, T*> mRegistered;
-    SmartComponent* mPending = nullptr;
+    SmartComponent* mHovered = nullptr;
 };
+
+// Built for these two sources only (in TooltipManager.cpp).
+extern template class TooltipManager<SmartComponent>;
+extern template class TooltipManager<IViewControlled>;
 
 } // namespace Vantrel::JuceVantrelLib::DeclarativeUI
 
@@ -55,13 +73,13 @@ namespace Vantrel::JuceVantrelLib
 {
 
 // The manager of parameter tooltips, as the builder and the parameter
-// attributes hold it. Interim: only its place in the type tree; the widget
-// base gives it its timing, hover tracking and display. The plain tooltips'
-// manager is widgets/TextTooltipManager.h.
+// attributes hold it. Interim: the default hover rules and no display of
+// its own yet. The plain tooltips' manager is widgets/TextTooltipManager.h.
 class ParamTooltipManager : public DeclarativeUI::TooltipManager<DeclarativeUI::IViewControlled>
 {
 public:
     using TooltipManager::TooltipManager;
+    void ShowTooltip(DeclarativeUI::IViewControlled*) override {}
 };
 
 } // namespace Vantrel::JuceVantrelLib

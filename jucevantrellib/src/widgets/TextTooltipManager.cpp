@@ -13,32 +13,9 @@ using namespace DeclarativeUI;
 
 TextTooltipManager::TextTooltipManager(juce::Component* display) : TooltipManager(display) {}
 
-TextTooltipManager::~TextTooltipManager()
-{
-    Hide(kRefreshMs);
-    for (const auto& entry : mRegistered)
-    {
-        entry.first->RemoveListener(this);
-    }
-}
-
 MessageManager* TextTooltipManager::Manager() const
 {
     return dynamic_cast<MessageManager*>(mDisplay);
-}
-
-Tooltip* TextTooltipManager::Bubble() const
-{
-    return dynamic_cast<Tooltip*>(mDisplay);
-}
-
-void TextTooltipManager::RegisterComponent(SmartComponent* component, SmartComponent* source)
-{
-    if (component == nullptr || !mRegistered.emplace(component, source).second)
-    {
-        return;
-    }
-    component->AddListener(this);
 }
 
 void TextTooltipManager::ShowTooltip(SmartComponent* component)
@@ -59,53 +36,15 @@ void TextTooltipManager::ShowTooltip(SmartComponent* component)
             manager->ShowPopup({entry});
         }
     }
-    else if (Tooltip* bubble = Bubble())
+    else if (auto* bubble = dynamic_cast<Tooltip*>(mDisplay))
     {
         bubble->ShowText(*component, text);
     }
 }
 
-void TextTooltipManager::Hide(int delayMs)
-{
-    stopTimer();
-    if (MessageManager* manager = Manager())
-    {
-        manager->HideAll();
-    }
-    else if (Tooltip* bubble = Bubble())
-    {
-        bubble->HideAfter(delayMs);
-    }
-    mPending = nullptr;
-}
-
-void TextTooltipManager::timerCallback()
-{
-    if (mPending != nullptr)
-    {
-        const auto it = mRegistered.find(mPending);
-        if (it != mRegistered.end())
-        {
-            ShowTooltip(it->second);
-        }
-        else
-        {
-            UILog("gui", 4, " [ ", "timerCallback", " ] ", "Component ", mPending->getName().toStdString(),
-                  " not found in map, should never happened");
-        }
-    }
-    startTimer(kRefreshMs);
-}
-
 void TextTooltipManager::onSmartComponentClicked(SmartComponent*, const juce::MouseEvent&)
 {
     Hide(kRefreshMs);
-}
-
-void TextTooltipManager::onSmartComponentDoubleClicked(SmartComponent* component, const juce::MouseEvent&)
-{
-    mPending = component;
-    timerCallback();
 }
 
 void TextTooltipManager::onSmartComponentMouseEnter(SmartComponent* component, const juce::MouseEvent&)
@@ -115,19 +54,7 @@ void TextTooltipManager::onSmartComponentMouseEnter(SmartComponent* component, c
     {
         manager->SetPopupAllowed(mRegistered.count(component) != 0);
     }
-    mPending = component;
-    timerCallback();
-}
-
-void TextTooltipManager::onSmartComponentMouseExit(SmartComponent*, const juce::MouseEvent&)
-{
-    Hide(kRefreshMs);
-}
-
-void TextTooltipManager::onSmartComponentDeleted(SmartComponent* component)
-{
-    Hide(kRefreshMs);
-    mRegistered.erase(component);
+    ShowNow(component);
 }
 
 void RegisterTextTooltipCreator()

@@ -15,28 +15,19 @@ class Tooltip;
 class TextTooltipManager : public DeclarativeUI::TooltipManager<DeclarativeUI::SmartComponent>
 {
 public:
-    static constexpr int kRefreshMs = 50;
     static constexpr int kPopupDelayMs = 350;
 
     explicit TextTooltipManager(juce::Component* display);
-    ~TextTooltipManager() override;
 
-    void RegisterComponent(DeclarativeUI::SmartComponent* component, DeclarativeUI::SmartComponent* source) override;
-    void ShowTooltip(DeclarativeUI::SmartComponent* component);
-    // Stops the refresh, forgets the hovered component and hides the display.
-    void Hide(int delayMs);
-    DeclarativeUI::SmartComponent* GetHovered() const { return mPending; }
+    void ShowTooltip(DeclarativeUI::SmartComponent* component) override;
 
     void onSmartComponentClicked(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
-    void onSmartComponentDoubleClicked(DeclarativeUI::SmartComponent* component, const juce::MouseEvent&) override;
     void onSmartComponentMouseEnter(DeclarativeUI::SmartComponent* component, const juce::MouseEvent&) override;
-    void onSmartComponentMouseExit(DeclarativeUI::SmartComponent*, const juce::MouseEvent&) override;
-    void onSmartComponentDeleted(DeclarativeUI::SmartComponent* component) override;
-    void timerCallback() override;
+    // Drags change nothing of a plain tooltip.
+    void onSmartComponentMouseDrag(DeclarativeUI::SmartComponent*, const juce::MouseEvent&) override {}
 
 private:
     MessageManager* Manager() const;
-    Tooltip* Bubble() const;
 };
 
 // Registers the "text_tooltip" shared-component creator: a bubble and its

@@ -1,7 +1,9 @@
+#include "widgets/IHidesTooltipOnClick.h"
 #include "widgets/MessageManager.h"
 #include "widgets/TextTooltipManager.h"
 #include "widgets/Tooltip.h"
 
+#include "../TestLog.h"
 #include "testsupport/ui/MouseEvents.h"
 #include "testsupport/ui/UiTestSupport.h"
 #include "testsupport/ui/WidgetBuilder.h"
@@ -124,6 +126,104 @@ TEST_F(Tooltips, MessageManagerDisplayShowsTheNotificationAndForgetsOnExit)
     manager.SetActive(false);
     manager.onSmartComponentMouseEnter(&mTarget, Event());
     EXPECT_FALSE(display->GetNotificationLabel().isVisible());
+}
+
+// A manager over the default hover rules that counts what it shows.
+class CountingManager : public TooltipManager<SmartComponent>
+{
+public:
+    using TooltipManager::TooltipManager;
+    void ShowTooltip(SmartComponent* source) override { mShown.push_back(source); }
+    std::vector<SmartComponent*> mShown;
+};
+
+// A component whose click opens a menu of its own.
+class MenuOpener : public SmartComponent, public IHidesTooltipOnClick
+{
+public:
+    MenuOpener() : SmartComponent("Menu") {}
+};
+
+TEST_F(Tooltips, DefaultRulesTrackTheHoveredComponentAndHideOnMenuClicks)
+{
+    MenuOpener menu;
+    mParent.addAndMakeVisible(menu);
+    enum class EEvent
+    {
+        Enter,
+        Click,
+        DoubleClick,
+        Drag,
+        DragWhilePolling,
+        Exit,
+        Deleted
+    };
+    const struct
+    {
+        EEvent mEvent;
+        bool mOnMenu;
+        bool mHovered;    // the component is hovered afterwards
+        size_t mShown;    // tooltips shown at once
+        bool mPolling;    // the 50 ms timer runs
+        bool mVisible;    // the display is still visible
+        bool mRegistered; // still in the registry
+    } cases[] = {
+        {EEvent::Enter, false, true, 1, true, true, true},
+        {EEvent::Click, false, true, 1, true, true, true},
+        {EEvent::DoubleClick, false, true, 1, true, true, true},
+        {EEvent::Drag, false, true, 0, true, true, true},
+        {EEvent::DragWhilePolling, false, false, 0, true, true, true},
+        {EEvent::Exit, false, false, 0, false, true, true},
+        {EEvent::Deleted, false, false, 0, false, true, false},
+        {EEvent::Click, true, false, 0, false, false, true},
+        {EEvent::Enter, true, true, 1, true, true, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "event " << static_cast<int>(c.mEvent) << " on menu " << c.mOnMenu);
+        mBubble.setVisible(true);
+        CountingManager manager(&mBubble);
+        SmartComponent* component = c.mOnMenu ? static_cast<SmartComponent*>(&menu) : &mTarget;
+        manager.RegisterComponent(component, component);
+        const juce::MouseEvent event = Ui::MouseEventFor(*component);
+        switch (c.mEvent)
+        {
+            case EEvent::Enter: manager.onSmartComponentMouseEnter(component, event); break;
+            case EEvent::Click: manager.onSmartComponentClicked(component, event); break;
+            case EEvent::DoubleClick: manager.onSmartComponentDoubleClicked(component, event); break;
+            case EEvent::Drag: manager.onSmartComponentMouseDrag(component, event); break;
+            case EEvent::DragWhilePolling:
+                manager.timerCallback(); // polling, nothing hovered
+                manager.onSmartComponentMouseDrag(component, event);
+                break;
+            case EEvent::Exit:
+                manager.onSmartComponentMouseEnter(component, event);
+                manager.mShown.clear();
+                manager.onSmartComponentMouseExit(component, event);
+                break;
+            case EEvent::Deleted:
+                manager.onSmartComponentMouseEnter(component, event);
+                manager.mShown.clear();
+                manager.onSmartComponentDeleted(component);
+                break;
+        }
+        EXPECT_EQ(manager.GetHovered() == component, c.mHovered);
+        EXPECT_EQ(manager.mShown.size(), c.mShown);
+        EXPECT_EQ(manager.isTimerRunning(), c.mPolling);
+        EXPECT_EQ(mBubble.isVisible(), c.mVisible);
+        EXPECT_EQ(manager.GetRegistered().count(component), c.mRegistered ? 1u : 0u);
+    }
+}
+
+TEST_F(Tooltips, AHoveredStrangerIsLoggedAndPollingGoesOn)
+{
+    LogCapture log("gui debug\n");
+    CountingManager manager(&mBubble);
+    SmartComponent stranger("Stranger");
+    manager.onSmartComponentMouseEnter(&stranger, Ui::MouseEventFor(stranger));
+    EXPECT_TRUE(manager.mShown.empty());
+    EXPECT_TRUE(manager.isTimerRunning());
+    EXPECT_TRUE(log.Contains("Component Stranger not found in map, should never happened")) << log.Text();
 }
 
 } // namespace
