@@ -2,6 +2,7 @@
 
 #include "widgets/sliders/SliderComposer.h"
 #include "widgets/sliders/SliderFeatures.h"
+#include "widgets/sliders/SliderModulationFeatures.h"
 #include "widgets/sliders/SliderViews.h"
 
 // The compositions this library builds. Each view's unit instantiates them
@@ -28,6 +29,22 @@ VANTREL_SLIDER_COMPOSITIONS(ImageTextSlider)
 
 #undef VANTREL_SLIDER_COMPOSITIONS
 
+// The modulation family, one unit per view (SliderCompositions_<View>Modulation.cpp).
+#define VANTREL_SLIDER_MODULATION_COMPOSITIONS(View)                                                                \
+    extern template class SliderComposer<View, WithModulationDisplay>;                                             \
+    extern template class SliderComposer<View, WithMagnetism, WithModulationDisplay>;                              \
+    extern template class SliderComposer<View, WithModulationDisplay, WithFader>;
+
+VANTREL_SLIDER_MODULATION_COMPOSITIONS(ISlider)
+VANTREL_SLIDER_MODULATION_COMPOSITIONS(SoftKnob)
+VANTREL_SLIDER_MODULATION_COMPOSITIONS(SoftBar)
+VANTREL_SLIDER_MODULATION_COMPOSITIONS(SoftImageKnob)
+VANTREL_SLIDER_MODULATION_COMPOSITIONS(SlidingKnob)
+VANTREL_SLIDER_MODULATION_COMPOSITIONS(ImageSlider)
+VANTREL_SLIDER_MODULATION_COMPOSITIONS(ImageTextSlider)
+
+#undef VANTREL_SLIDER_MODULATION_COMPOSITIONS
+
 // The creation routines of one view, by feature set.
 struct SViewCompositions
 {
@@ -38,6 +55,34 @@ struct SViewCompositions
     SliderCreator mMagneticFader = nullptr;
     SliderCreator mDouble = nullptr;
 };
+
+// The creation routines of one view's modulation family, by type key.
+struct SModulationCompositions
+{
+    SliderCreator mModulation = nullptr;
+    SliderCreator mMagneticModulation = nullptr;
+    SliderCreator mModFader = nullptr;
+};
+
+// What a modulation unit holds: the instances and their creation routines.
+#define VANTREL_SLIDER_MODULATION_UNIT(View)                                                                        \
+    template class SliderComposer<View, WithModulationDisplay>;                                                    \
+    template class SliderComposer<View, WithMagnetism, WithModulationDisplay>;                                     \
+    template class SliderComposer<View, WithModulationDisplay, WithFader>;                                         \
+    SModulationCompositions View##ModulationCompositions()                                                         \
+    {                                                                                                              \
+        return {&SliderComposer<View, WithModulationDisplay>::Create,                                              \
+                &SliderComposer<View, WithMagnetism, WithModulationDisplay>::Create,                               \
+                &SliderComposer<View, WithModulationDisplay, WithFader>::Create};                                  \
+    }
+
+SModulationCompositions ISliderModulationCompositions();
+SModulationCompositions SoftKnobModulationCompositions();
+SModulationCompositions SoftBarModulationCompositions();
+SModulationCompositions SoftImageKnobModulationCompositions();
+SModulationCompositions SlidingKnobModulationCompositions();
+SModulationCompositions ImageSliderModulationCompositions();
+SModulationCompositions ImageTextSliderModulationCompositions();
 
 SViewCompositions ISliderCompositions();
 SViewCompositions SoftKnobCompositions();

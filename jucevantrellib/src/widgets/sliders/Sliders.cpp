@@ -49,12 +49,33 @@ SViewRow RowOf(const SViewCompositions& compositions)
     return row;
 }
 
+// The modulation family of every view, in the order of SliderElementNames.
+void AddModulationKeys(std::array<SViewRow, 8>& rows)
+{
+    const std::array<SModulationCompositions, 8> family{
+        SoftKnobModulationCompositions(),      SoftBarModulationCompositions(),
+        ISliderModulationCompositions(),       SoftImageKnobModulationCompositions(),
+        SlidingKnobModulationCompositions(),   ImageSliderModulationCompositions(),
+        SModulationCompositions{},             ImageTextSliderModulationCompositions()};
+    for (size_t view = 0; view < rows.size(); ++view)
+    {
+        rows[view].mKeys[KeyIndex("modulation")] = family[view].mModulation;
+        rows[view].mKeys[KeyIndex("magneticmodulation")] = family[view].mMagneticModulation;
+        rows[view].mKeys[KeyIndex("modfader")] = family[view].mModFader;
+    }
+}
+
 const std::array<SViewRow, 8>& Table()
 {
-    static const std::array<SViewRow, 8> table{
-        RowOf(SoftKnobCompositions()), RowOf(SoftBarCompositions()),       RowOf(ISliderCompositions()),
-        RowOf(SoftImageKnobCompositions()), RowOf(SlidingKnobCompositions()), RowOf(ImageSliderCompositions()), SViewRow{},
-        RowOf(ImageTextSliderCompositions())};
+    static const std::array<SViewRow, 8> table = []
+    {
+        std::array<SViewRow, 8> rows{
+            RowOf(SoftKnobCompositions()), RowOf(SoftBarCompositions()),       RowOf(ISliderCompositions()),
+            RowOf(SoftImageKnobCompositions()), RowOf(SlidingKnobCompositions()), RowOf(ImageSliderCompositions()), SViewRow{},
+            RowOf(ImageTextSliderCompositions())};
+        AddModulationKeys(rows);
+        return rows;
+    }();
     return table;
 }
 
