@@ -502,7 +502,7 @@ TEST_F(SliderModulationTest, GesturesEditTheAmountWithItsOwnSensitivityAndSticky
 // attributes in template order.
 TEST_F(SliderModulationTest, EveryViewBuildsTheModulationFamily)
 {
-    const std::string params = Params("");
+    const std::string params = Params(R"(<multiple_params param="Other amount" title="secondary"/>)");
     const std::string zone = R"(<zone from="0" to="1" val-from="0" val-to="1"/>)";
     for (const std::string& view : SliderElementNames())
     {
@@ -510,7 +510,7 @@ TEST_F(SliderModulationTest, EveryViewBuildsTheModulationFamily)
         {
             continue;
         }
-        for (const char* key : {"modulation", "magneticmodulation", "modfader"})
+        for (const char* key : {"modulation", "magneticmodulation", "modfader", "doubleandmod", "doublemodfader"})
         {
             const std::string element = std::string(R"(<slider title="S" param="Cutoff" view=")") + view +
                                         R"(" type=")" + key + R"(" fader-size="8" image-nb="1")" +

@@ -33,7 +33,9 @@ VANTREL_SLIDER_COMPOSITIONS(ImageTextSlider)
 #define VANTREL_SLIDER_MODULATION_COMPOSITIONS(View)                                                                \
     extern template class SliderComposer<View, WithModulationDisplay>;                                             \
     extern template class SliderComposer<View, WithMagnetism, WithModulationDisplay>;                              \
-    extern template class SliderComposer<View, WithModulationDisplay, WithFader>;
+    extern template class SliderComposer<View, WithModulationDisplay, WithFader>;                                  \
+    extern template class SliderComposer<View, WithModulationDisplay, WithSecondaryParam>;                         \
+    extern template class SliderComposer<View, WithModulationDisplay, WithFader, WithSecondaryParam>;
 
 VANTREL_SLIDER_MODULATION_COMPOSITIONS(ISlider)
 VANTREL_SLIDER_MODULATION_COMPOSITIONS(SoftKnob)
@@ -62,6 +64,8 @@ struct SModulationCompositions
     SliderCreator mModulation = nullptr;
     SliderCreator mMagneticModulation = nullptr;
     SliderCreator mModFader = nullptr;
+    SliderCreator mDoubleAndMod = nullptr;
+    SliderCreator mDoubleModFader = nullptr;
 };
 
 // What a modulation unit holds: the instances and their creation routines.
@@ -69,11 +73,15 @@ struct SModulationCompositions
     template class SliderComposer<View, WithModulationDisplay>;                                                    \
     template class SliderComposer<View, WithMagnetism, WithModulationDisplay>;                                     \
     template class SliderComposer<View, WithModulationDisplay, WithFader>;                                         \
+    template class SliderComposer<View, WithModulationDisplay, WithSecondaryParam>;                                \
+    template class SliderComposer<View, WithModulationDisplay, WithFader, WithSecondaryParam>;                     \
     SModulationCompositions View##ModulationCompositions()                                                         \
     {                                                                                                              \
         return {&SliderComposer<View, WithModulationDisplay>::Create,                                              \
                 &SliderComposer<View, WithMagnetism, WithModulationDisplay>::Create,                               \
-                &SliderComposer<View, WithModulationDisplay, WithFader>::Create};                                  \
+                &SliderComposer<View, WithModulationDisplay, WithFader>::Create,                                   \
+                &SliderComposer<View, WithModulationDisplay, WithSecondaryParam>::Create,                          \
+                &SliderComposer<View, WithModulationDisplay, WithFader, WithSecondaryParam>::Create};              \
     }
 
 SModulationCompositions ISliderModulationCompositions();

@@ -62,6 +62,8 @@ void AddModulationKeys(std::array<SViewRow, 8>& rows)
         rows[view].mKeys[KeyIndex("modulation")] = family[view].mModulation;
         rows[view].mKeys[KeyIndex("magneticmodulation")] = family[view].mMagneticModulation;
         rows[view].mKeys[KeyIndex("modfader")] = family[view].mModFader;
+        rows[view].mKeys[KeyIndex("doubleandmod")] = family[view].mDoubleAndMod;
+        rows[view].mKeys[KeyIndex("doublemodfader")] = family[view].mDoubleModFader;
     }
 }
 
