@@ -368,6 +368,19 @@ protected:
         return note;
     }
 
+    // The host's parameter of that name, or null.
+    juce::AudioProcessorParameter* FindParameter(const juce::String& name) const
+    {
+        for (juce::AudioProcessorParameter* parameter : mHost.Plugin()->getParameters())
+        {
+            if (parameter->getName(64) == name)
+            {
+                return parameter;
+            }
+        }
+        return nullptr;
+    }
+
     static constexpr float kOnsetLevel = 1e-3f;
 
     PluginHost mHost;
@@ -539,36 +552,26 @@ TEST_F(EditorInHost, OpenGLDrawsACompleteInterface)
 // knob back to its default and the note back to its pitch.
 TEST_F(EditorInHost, DraggingTheTuningKnobRetunesTheNoteAndADoubleClickRestoresIt)
 {
-    // Known fault, still open: a drag synthesised with XTest does not turn
-    // the knob inside the host, so the host's "Tuning" stays where it was.
-    GTEST_SKIP() << "an XTest drag does not turn the knob in this host yet";
     Open();
     std::string error;
     const auto map = ReadUiMap(UiMap(), error);
     ASSERT_TRUE(error.empty()) << error;
     const auto knob = map.find("Knob_Tuning");
     ASSERT_NE(knob, map.end()) << "Knob_Tuning is not in the UI map";
-    juce::AudioProcessorParameter* tuning = nullptr;
-    for (juce::AudioProcessorParameter* parameter : mHost.Plugin()->getParameters())
-    {
-        if (parameter->getName(64) == "Tuning")
-        {
-            tuning = parameter;
-        }
-    }
+    juce::AudioProcessorParameter* tuning = FindParameter("Tuning");
     ASSERT_NE(tuning, nullptr);
     ASSERT_NEAR(tuning->getValue(), 0.5f, 1e-4f);
     mHost.StartAudio();
+    mX.DisablePointerAcceleration();
     const juce::Point<int> centre = knob->second.mBounds.getCentre();
     mX.MoveTo(centre);
     PluginHost::Pump(100);
     mX.Button(1, true);
     PluginHost::Pump(50);
-    for (int step = 0; step < 10; ++step)
-    {
-        mX.MoveBy(0, -5);
-        PluginHost::Pump(20);
-    }
+    // One relative motion: the knob's steps re-anchor the drag at every
+    // whole hertz they reach, so smaller motions round up step by step.
+    mX.MoveBy(0, -50);
+    PluginHost::Pump(100);
     mX.Button(1, false);
     EXPECT_TRUE(PluginHost::Pump(2000, [&] { return std::fabs(tuning->getValue() - 0.7f) <= 0.01f; }))
         << tuning->getValue();
@@ -585,6 +588,27 @@ TEST_F(EditorInHost, DraggingTheTuningKnobRetunesTheNoteAndADoubleClickRestoresI
         << tuning->getValue();
     FocusEditor();
     EXPECT_NEAR(Play({"a"}, 300).mFrequency, 130.81, 130.81 * 0.01);
+}
+
+// A click on the expression pedal's track, away from its thumb, jumps the
+// pedal to the clicked place.
+TEST_F(EditorInHost, AClickBesideThePedalsThumbJumpsTheValue)
+{
+    Open();
+    std::string error;
+    const auto map = ReadUiMap(UiMap(), error);
+    ASSERT_TRUE(error.empty()) << error;
+    const auto pedal = map.find("Fader_Expression");
+    ASSERT_NE(pedal, map.end()) << "Fader_Expression is not in the UI map";
+    juce::AudioProcessorParameter* expression = FindParameter("Volume Pedal"); // VST3_CtrlExpression
+    ASSERT_NE(expression, nullptr);
+    const float before = expression->getValue();
+    const juce::Rectangle<int> track = pedal->second.mBounds;
+    // A quarter of the way along, far from the thumb at the pedal's end.
+    const float wanted = before > 0.5f ? 0.25f : 0.75f;
+    mX.Click({track.getX() + juce::roundToInt(wanted * track.getWidth()), track.getCentreY()});
+    EXPECT_TRUE(PluginHost::Pump(2000, [&] { return std::fabs(expression->getValue() - wanted) <= 0.1f; }))
+        << before << " -> " << expression->getValue();
 }
 
 } // namespace

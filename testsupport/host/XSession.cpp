@@ -224,6 +224,15 @@ void XSession::MoveBy(int dx, int dy)
     }
 }
 
+void XSession::DisablePointerAcceleration()
+{
+    if (mDisplay != nullptr)
+    {
+        XChangePointerControl(mDisplay, True, True, 1, 1, 0);
+        XSync(mDisplay, False);
+    }
+}
+
 void XSession::Button(int button, bool down)
 {
     if (mDisplay != nullptr && mXTest)

@@ -46,7 +46,12 @@ public:
     // "Control_L", "Shift_L"); false when the server has no such key.
     bool Key(const std::string& keysym, bool down);
     void MoveTo(juce::Point<int> screen);
+    // Relative motion goes through the server's pointer acceleration.
     void MoveBy(int dx, int dy);
+    // Turns the server's pointer acceleration off, so that relative motion
+    // moves exactly as far as asked. It is a setting of the whole server:
+    // for virtual displays of tests only.
+    void DisablePointerAcceleration();
     void Button(int button, bool down);
     void Click(juce::Point<int> screen);
     // Gives the keyboard focus to the window.
