@@ -69,6 +69,12 @@ int ScriptedMenuRunner::Show(const juce::PopupMenu& menu, juce::Component* targe
     return answer;
 }
 
+int ScriptedMenuRunner::Show(const juce::PopupMenu& menu, const juce::PopupMenu::Options& options)
+{
+    mOptions.push_back(options);
+    return Show(menu, options.getTargetComponent());
+}
+
 void ScriptedMenuRunner::Choose(int id)
 {
     mQueue.push_back({id, std::string(), false});

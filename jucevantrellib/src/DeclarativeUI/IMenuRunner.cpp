@@ -22,6 +22,12 @@ public:
         // A nested loop: the menu's item id comes back when it closes.
         return juce::PopupMenu(menu).showMenu(options);
     }
+
+    int Show(const juce::PopupMenu& menu, const juce::PopupMenu::Options& options) override
+    {
+        AnnounceMenuOpening();
+        return juce::PopupMenu(menu).showMenu(options);
+    }
 };
 
 IMenuRunner* gInstalled = nullptr;

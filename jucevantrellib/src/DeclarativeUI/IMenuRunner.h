@@ -16,6 +16,12 @@ public:
     virtual ~IMenuRunner() = default;
     // The chosen item's id, 0 when the menu was dismissed.
     virtual int Show(const juce::PopupMenu& menu, juce::Component* target) = 0;
+    // With the caller's options (columns, item height, ...); a runner that
+    // does not read them shows the menu next to their target.
+    virtual int Show(const juce::PopupMenu& menu, const juce::PopupMenu::Options& options)
+    {
+        return Show(menu, options.getTargetComponent());
+    }
 
     // The installed runner, else the one that shows JUCE's menu.
     static IMenuRunner& Get();

@@ -1,6 +1,7 @@
 #include "widgets/ParameterControlCreators.h"
 
 #include "DeclarativeUI/FactoryRegistry.h"
+#include "widgets/Combobox.h"
 
 namespace Vantrel::JuceVantrelLib
 {
@@ -15,6 +16,12 @@ void RegisterParameterControlCreators()
     static_cast<void>(registry);
 
     // Combo boxes, text boxes, spinners, labels and the selector.
+    registry.RegisterComponent("combobox",
+                               [](const SCreationContext& context)
+                               {
+                                   return Combobox::Create(context.mNode, context.mName,
+                                                           context.mMidiAssignmentManager, context.mShared);
+                               });
 }
 
 } // namespace Vantrel::JuceVantrelLib

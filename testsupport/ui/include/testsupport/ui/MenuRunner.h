@@ -38,6 +38,8 @@ public:
     ScriptedMenuRunner& operator=(const ScriptedMenuRunner&) = delete;
 
     int Show(const juce::PopupMenu& menu, juce::Component* target) override;
+    // Records the options (mOptions), then answers as above.
+    int Show(const juce::PopupMenu& menu, const juce::PopupMenu::Options& options) override;
 
     // The answer of the next menu: an item id (0 dismisses it).
     void Choose(int id);
@@ -58,6 +60,8 @@ public:
 
     std::vector<std::vector<SMenuEntry>> mMenus;
     std::vector<juce::Component*> mTargets;
+    // The options of the menus shown with options, in order.
+    std::vector<juce::PopupMenu::Options> mOptions;
     std::vector<int> mAnswers;
 
 private:
