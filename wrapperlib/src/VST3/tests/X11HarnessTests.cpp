@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <mutex>
@@ -269,30 +270,6 @@ protected:
             });
     }
 
-    // The id of a parameter of the controller by its title, or -1.
-    int64_t ParamIdByTitle(const char* title)
-    {
-        const int32 count = mController->getParameterCount();
-        for (int32 i = 0; i < count; ++i)
-        {
-            ParameterInfo info{};
-            if (mController->getParameterInfo(i, info) != kResultOk)
-            {
-                continue;
-            }
-            std::string text;
-            for (int c = 0; info.title[c] != 0; ++c)
-            {
-                text += static_cast<char>(info.title[c]);
-            }
-            if (text == title)
-            {
-                return info.id;
-            }
-        }
-        return -1;
-    }
-
     HostWindow mWindow;
     BundleLibrary mLibrary;
     NamedHost mHostContext;
@@ -374,29 +351,66 @@ TEST_F(X11Harness, ResolutionKeysResizeOnceEachAndTheEndOfTheListResizesNothing)
     OnHost([this] { return mView->removed(); });
 }
 
+// "GUI Visible" is no host parameter: the controller sends it to its
+// processor, here a recording peer. Its id is the one that went to 1 when the
+// view was attached and goes to 0 when the parent is unmapped.
 TEST_F(X11Harness, GuiVisibleFollowsTheParentOnlyWhileTheLoopPolls)
 {
     if (mView == nullptr)
     {
         GTEST_SKIP() << kNoEditorYet;
     }
-    const int64_t id = ParamIdByTitle("GUI Visible");
-    if (id < 0)
+    RecordingPeer peer;
+    FUnknownPtr<IConnectionPoint> point(mController);
+    ASSERT_TRUE(point);
+    ASSERT_EQ(point->connect(&peer), kResultOk);
+    const auto floats = [&peer](size_t from, float value)
     {
-        GTEST_SKIP() << "the controller lists no \"GUI Visible\" parameter to the host";
-    }
+        std::vector<uint32_t> ids;
+        const auto received = peer.Received();
+        for (size_t i = from; i < received.size(); ++i)
+        {
+            float v = -1.0f;
+            if (received[i].mBytes.size() == 4)
+            {
+                std::memcpy(&v, received[i].mBytes.data(), 4);
+            }
+            if (v == value)
+            {
+                ids.push_back(received[i].mId);
+            }
+        }
+        return ids;
+    };
+    const size_t beforeAttach = peer.Received().size();
     ASSERT_EQ(Attach(), kResultOk);
-    const auto visible = [&] { return mController->getParamNormalized(static_cast<ParamID>(id)); };
-    ASSERT_TRUE(WaitUntil([&] { return visible() == 1.0; }));
+    ASSERT_TRUE(WaitUntil([&] { return !floats(beforeAttach, 1.0f).empty(); })) << "nothing went visible";
+    const std::vector<uint32_t> shown = floats(beforeAttach, 1.0f);
+    const auto hidden = [&](size_t from)
+    {
+        std::vector<uint32_t> ids;
+        for (uint32_t id : floats(from, 0.0f))
+        {
+            if (std::find(shown.begin(), shown.end(), id) != shown.end())
+            {
+                ids.push_back(id);
+            }
+        }
+        return ids;
+    };
     // JUCE's timers advance only while our loop polls: the view's check waits.
+    const size_t beforeUnmap = peer.Received().size();
     mHost.SetPolling(false);
     mWindow.SetMapped(false);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_EQ(visible(), 1.0);
+    EXPECT_TRUE(hidden(beforeUnmap).empty());
     mHost.SetPolling(true);
-    EXPECT_TRUE(WaitUntil([&] { return visible() == 0.0; }));
+    EXPECT_TRUE(WaitUntil([&] { return !hidden(beforeUnmap).empty(); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(hidden(beforeUnmap).size(), 1u) << "once";
     mWindow.SetMapped(true);
     OnHost([this] { return mView->removed(); });
+    point->disconnect(&peer);
 }
 
 TEST_F(X11Harness, AfterTheLastViewAValuePostedFromAnotherThreadArrives)
