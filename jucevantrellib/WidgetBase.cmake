@@ -17,6 +17,7 @@ target_sources(declarativeui PRIVATE
     src/widgets/MessageManager.cpp
     src/widgets/MessageManagerControlled.cpp
     src/widgets/Tooltip.cpp
+    src/widgets/TooltipComponent.cpp
     src/widgets/TextTooltipManager.cpp
     src/DeclarativeUI/TooltipManager.cpp)
 target_link_libraries(declarativeui PUBLIC widgetlogic corvana_juce_gui_extra)

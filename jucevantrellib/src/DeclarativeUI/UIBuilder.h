@@ -118,6 +118,8 @@ public:
     std::vector<SResolution> GetResolutions() const { return mShared.mResolutions; }
     // Production uses JUCE's display list; tests inject theirs (not owned).
     void SetDisplayInfo(const IDisplayInfo* displays) { mDisplays = displays; }
+    // The injected display list; null: JUCE's.
+    const IDisplayInfo* GetDisplayInfo() const { return mDisplays; }
     // The component whose position the developer tool bar saves.
     void SetCurrentComponentSource(std::function<SmartComponent*()> source)
     {

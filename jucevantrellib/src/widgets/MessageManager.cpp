@@ -134,7 +134,7 @@ void MessageManager::UpdateAfterChildrenLoading()
     mPopup.SetBgColour(mPopupBgColour);
     mPopup.SetTextColour(mPopupTextColour);
     mPopup.SetTextJustification(juce::Justification(GetTextJustification()));
-    mPopupOwnColour = mPopupTextColour;
+    mPopup.SetDefaultTextColour(mPopupTextColour);
 
     const juce::Font font = GetFont();
     mNotification.SetFont(font);
@@ -186,6 +186,7 @@ void MessageManager::HideAll()
 {
     mNotification.setVisible(false);
     mNotification.SetText("");
+    mPopup.stopTimer();
     mPopup.setVisible(false);
     if (mPopup.isOnDesktop())
     {
@@ -199,7 +200,8 @@ void MessageManager::ShowPopup(const std::vector<STooltipEntry>& entries)
     {
         return;
     }
-    if (!mPopup.isOnDesktop())
+    // While the opening delay runs the popup stays closed.
+    if (!mPopup.isTimerRunning() && !mPopup.isOnDesktop())
     {
         const float h = static_cast<float>(mParent->getWidth()) * mRelativeFontHeight;
         mPopup.SetFont(GetFont().withHeight(h));
@@ -207,6 +209,9 @@ void MessageManager::ShowPopup(const std::vector<STooltipEntry>& entries)
         mPopup.addToDesktop(juce::ComponentPeer::windowIsTemporary | juce::ComponentPeer::windowIgnoresKeyPresses);
         mPopup.setVisible(true);
         mPopup.setAlwaysOnTop(true);
+        // Texts set while it was closed were laid out for another height:
+        // lay the entry out again at the height it opens with.
+        mPopup.SetText("");
     }
     SetPopupEntries(entries);
     mPopup.repaint();
@@ -223,7 +228,7 @@ void MessageManager::SetPopupEntries(const std::vector<STooltipEntry>& entries)
     const STooltipEntry& entry = highlighted != entries.end() ? *highlighted : entries.front();
     // A transparent colour is unset: the popup's own one then.
     const bool unset = entry.mColour.isTransparent();
-    mPopup.SetTextColour(unset ? mPopupOwnColour : entry.mColour);
+    mPopup.SetTextColour(unset ? mPopup.GetDefaultTextColour() : entry.mColour);
     if (mPopup.GetText() == entry.mValue)
     {
         return;
@@ -231,8 +236,14 @@ void MessageManager::SetPopupEntries(const std::vector<STooltipEntry>& entries)
     const float H = static_cast<float>(mPopup.getHeight());
     const juce::Font font = mPopup.GetFont();
     const float textWidth = font.getStringWidthFloat(juce::String::fromUTF8(entry.mValue.c_str()));
-    const float width = std::max(2.0f * H, 0.7f * H + textWidth) + H / 3.0f;
+    mPopup.SetPointer(H);
+    const float width = std::max(2.0f * H, 0.7f * H + textWidth) + mPopup.GetPointerWidth();
     mPopup.setSize(juce::roundToInt(width), juce::roundToInt(H));
+    if (mPopup.ShouldResetSide())
+    {
+        mPopup.SetPlacedLeft(false);
+    }
+    mPopup.UpdatePosition();
     mPopup.SetRoundedCornersSize(0.15f * H);
     mPopup.SetText(entry.mValue);
     mPopup.repaint();
@@ -246,6 +257,7 @@ void RegisterMessageManagerCreator()
                                        SSharedParts parts;
                                        std::shared_ptr<MessageManager> manager(
                                            MessageManager::Create(context.mNode, context.mName, context.mShared));
+                                       manager->GetPopup().SetDisplayInfo(context.mBuilder.GetDisplayInfo());
                                        parts.mMessageManagerComponent = manager.get();
                                        parts.mMessageManager = std::move(manager);
                                        return parts;

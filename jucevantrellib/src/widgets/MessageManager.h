@@ -3,6 +3,7 @@
 #include "DeclarativeUI/ISmartComponentListener.h"
 #include "DeclarativeUI/IViewControlled.h"
 #include "DeclarativeUI/SmartComponent.h"
+#include "widgets/TooltipComponent.h"
 
 #include <string>
 #include <vector>
@@ -11,8 +12,8 @@ namespace Vantrel::JuceVantrelLib
 {
 
 // The message area of a view: one notification line at a time in a label
-// that lives beside the manager in its parent, and a popup line for the
-// control under the mouse. Other widgets post to it through its slots.
+// that lives beside the manager in its parent, and a popup bubble pointing
+// at the control under the mouse. Other widgets post to it through its slots.
 // Message thread only.
 class MessageManager : public DeclarativeUI::SmartComponent, public DeclarativeUI::ISmartComponentListener
 {
@@ -41,7 +42,7 @@ public:
     void SetPopupAllowed(bool allowed) { mPopupAllowed = allowed; }
     float GetRelativeFontHeight() const { return mRelativeFontHeight; }
     DeclarativeUI::SmartComponent& GetNotificationLabel() { return mNotification; }
-    DeclarativeUI::SmartComponent& GetPopup() { return mPopup; }
+    TooltipComponent& GetPopup() { return mPopup; }
 
 protected:
     bool RegisterSlotImpl(const std::string& name) override;
@@ -54,7 +55,7 @@ private:
 
     float mRelativeFontHeight = 0.0f;
     DeclarativeUI::SmartComponent mNotification;
-    DeclarativeUI::SmartComponent mPopup;
+    TooltipComponent mPopup;
     // The parent may go before the manager (the view before the builder).
     juce::Component::SafePointer<DeclarativeUI::SmartComponent> mParent;
     bool mPopupActive = true;
@@ -63,7 +64,6 @@ private:
     int mShowDescription = 0;
     juce::Colour mPopupBgColour{0xff000000};
     juce::Colour mPopupTextColour;
-    juce::Colour mPopupOwnColour;
 };
 
 // Registers the "messagemanager" shared-component creator.

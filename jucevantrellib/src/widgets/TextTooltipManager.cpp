@@ -32,7 +32,7 @@ void TextTooltipManager::ShowTooltip(SmartComponent* component)
         {
             STooltipEntry entry;
             entry.mValue = text;
-            entry.mColour = manager->GetPopup().GetTextColour();
+            entry.mColour = manager->GetPopup().GetDefaultTextColour();
             manager->ShowPopup({entry});
         }
     }
@@ -52,7 +52,12 @@ void TextTooltipManager::onSmartComponentMouseEnter(SmartComponent* component, c
     MessageManager* manager = Manager();
     if (manager != nullptr && manager->IsTextPopupActive())
     {
-        manager->SetPopupAllowed(mRegistered.count(component) != 0);
+        const bool registered = component != nullptr && mRegistered.count(component) != 0;
+        manager->SetPopupAllowed(registered);
+        if (registered)
+        {
+            manager->GetPopup().OpenDelay(*component);
+        }
     }
     ShowNow(component);
 }

@@ -15,7 +15,6 @@ class Tooltip;
 class TextTooltipManager : public DeclarativeUI::TooltipManager<DeclarativeUI::SmartComponent>
 {
 public:
-    static constexpr int kPopupDelayMs = 350;
 
     explicit TextTooltipManager(juce::Component* display);
 

@@ -1,9 +1,13 @@
 #include "widgets/IHidesTooltipOnClick.h"
 #include "widgets/MessageManager.h"
 #include "widgets/TextTooltipManager.h"
+#include "widgets/TooltipComponent.h"
 #include "widgets/Tooltip.h"
 
 #include "../TestLog.h"
+#include "DeclarativeUI/BuilderSeams.h"
+#include "DeclarativeUI/OpenGLRenderState.h"
+#include "testsupport/ui/ImageProbes.h"
 #include "testsupport/ui/MouseEvents.h"
 #include "testsupport/ui/UiTestSupport.h"
 #include "testsupport/ui/WidgetBuilder.h"
@@ -224,6 +228,136 @@ TEST_F(Tooltips, AHoveredStrangerIsLoggedAndPollingGoesOn)
     EXPECT_TRUE(manager.mShown.empty());
     EXPECT_TRUE(manager.isTimerRunning());
     EXPECT_TRUE(log.Contains("Component Stranger not found in map, should never happened")) << log.Text();
+}
+
+// One display, or none at all (a headless machine).
+struct SOneDisplay : IDisplayInfo
+{
+    std::optional<SDisplay> mDisplay;
+    std::optional<SDisplay> DisplayAt(juce::Point<int>) const override { return mDisplay; }
+};
+
+TEST(PopupBubble, PlacementBesideItsTarget)
+{
+    constexpr int kNo = TooltipComponent::kUnset;
+    const struct
+    {
+        const char* mWhat;
+        juce::Rectangle<int> mTarget;
+        juce::Point<int> mOffset;
+        bool mDisplay;      // a 1000 x 800 display, else none
+        bool mAlreadyLeft;  // placed left by an earlier update
+        float mScale;
+        juce::Point<int> mTopLeft;
+        bool mLeft;
+    } cases[] = {
+        // 60 x 30 bubble; centre y = 100 + 25 / 2 = 112.
+        {"room on the right", {100, 100, 80, 25}, {kNo, kNo}, true, false, 1.0f, {185, 97}, false},
+        {"no room: left flip", {900, 100, 80, 25}, {kNo, kNo}, true, false, 1.0f, {835, 97}, true},
+        {"exactly fits", {855, 100, 80, 25}, {kNo, kNo}, true, false, 1.0f, {940, 97}, false},
+        {"left stays left", {100, 100, 80, 25}, {kNo, kNo}, true, true, 1.0f, {35, 97}, true},
+        {"headless: right side", {900, 100, 80, 25}, {kNo, kNo}, false, false, 1.0f, {985, 97}, false},
+        {"offset times scale", {100, 100, 80, 25}, {10, -20}, true, false, 1.5f, {115, 70}, false},
+        {"offset truncates", {100, 100, 80, 25}, {-3, 3}, true, false, 1.5f, {96, 104}, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.mWhat);
+        SOneDisplay displays;
+        if (c.mDisplay)
+        {
+            displays.mDisplay = SDisplay{1.0f, {0, 0, 1000, 800}};
+        }
+        OpenGLRenderState state;
+        state.SetResolutionScale(c.mScale);
+        TooltipComponent popup("Message Manager_Popup");
+        popup.SetRenderState(&state);
+        popup.SetDisplayInfo(&displays);
+        popup.setSize(60, 30);
+        popup.SetTarget(c.mTarget, c.mOffset);
+        if (c.mAlreadyLeft)
+        {
+            popup.SetPlacedLeft(true);
+            popup.UpdatePosition();
+        }
+        EXPECT_EQ(popup.getPosition(), c.mTopLeft);
+        EXPECT_EQ(popup.IsPlacedLeft(), c.mLeft);
+        // A new target chooses the side again from the right.
+        popup.SetTarget({100, 100, 80, 25}, {kNo, kNo});
+        EXPECT_FALSE(popup.IsPlacedLeft());
+    }
+}
+
+TEST(PopupBubble, ThePointerPointsAtTheTargetOnEitherSide)
+{
+    TooltipComponent popup("Popup");
+    popup.setSize(90, 30);
+    popup.SetPointer(30.0f);
+    EXPECT_FLOAT_EQ(popup.GetPointerInset(), 10.0f);
+    EXPECT_FLOAT_EQ(popup.GetPointerWidth(), 10.0f);
+    popup.SetBgColour(juce::Colour(0xFF2050A0u));
+    popup.SetRoundedCornersSize(4.5f);
+    const juce::Colour fill(0xFF2050A0u);
+    for (const bool left : {false, true})
+    {
+        SCOPED_TRACE(left ? "placed left: pointer on the right" : "placed right: pointer on the left");
+        popup.SetPlacedLeft(left);
+        const juce::Image image = Ui::Render(popup);
+        const int tipSide = left ? 84 : 5;
+        const int bodySide = left ? 2 : 87;
+        // The pointer's tip at half height, nothing beside it near the edges.
+        EXPECT_TRUE(Ui::Near(Ui::Pixel(image, tipSide, 15), fill)) << Ui::Hex(Ui::Pixel(image, tipSide, 15));
+        EXPECT_EQ(Ui::Pixel(image, tipSide, 3).getAlpha(), 0);
+        EXPECT_EQ(Ui::Pixel(image, tipSide, 27).getAlpha(), 0);
+        // The body fills the other side up to its rounded corners.
+        EXPECT_TRUE(Ui::Near(Ui::Pixel(image, bodySide, 15), fill));
+        EXPECT_TRUE(Ui::Near(Ui::Pixel(image, 45, 2), fill));
+        EXPECT_EQ(Ui::Pixel(image, left ? 79 : 10, 0).getAlpha(), 0) << "rounded corner";
+    }
+}
+
+TEST_F(Tooltips, ThePopupOpensOnlyAfterItsDelay)
+{
+    Ui::FakeParamModel model;
+    Ui::WidgetBuilder widgets(model);
+    auto display = widgets.Create<MessageManager>(
+        R"(<messagemanager x="10" y="200" w="200" h="20" text-popup-active="1"/>)", "Message Manager",
+        &MessageManager::Create);
+    OpenGLRenderState state;
+    display->SetRenderState(&state);
+    mParent.addAndMakeVisible(display.get());
+    display->UpdateAfterChildrenLoading();
+    TooltipComponent& popup = display->GetPopup();
+    EXPECT_EQ(popup.GetRenderState(), &state) << "the popup shares the manager's scale";
+    SOneDisplay headless;
+    popup.SetDisplayInfo(&headless);
+
+    TextTooltipManager manager(display.get());
+    manager.RegisterComponent(&mTarget, &mTarget);
+    manager.onSmartComponentMouseEnter(&mTarget, Event());
+    EXPECT_TRUE(popup.isTimerRunning()) << "the 350 ms delay runs";
+    EXPECT_FALSE(popup.isOnDesktop());
+    EXPECT_EQ(popup.GetTargetBounds(), mTarget.getScreenBounds());
+    manager.timerCallback();
+    EXPECT_FALSE(popup.isOnDesktop()) << "still within the delay";
+
+    popup.timerCallback(); // the delay is over
+    EXPECT_FALSE(popup.isTimerRunning());
+    manager.timerCallback();
+    ASSERT_TRUE(popup.isOnDesktop());
+    EXPECT_TRUE(popup.isVisible());
+    EXPECT_EQ(popup.GetText(), "Chorus depth");
+    const juce::Rectangle<int> target = mTarget.getScreenBounds();
+    EXPECT_EQ(popup.getX(), target.getRight() + TooltipComponent::kGap);
+    EXPECT_EQ(popup.getY(), target.getY() + target.getHeight() / 2 - popup.getHeight() / 2);
+    EXPECT_FLOAT_EQ(popup.GetBubbleHeight(), static_cast<float>(popup.getHeight()));
+
+    // Entering again restarts the delay; hiding stops it.
+    manager.onSmartComponentMouseEnter(&mTarget, Event());
+    EXPECT_TRUE(popup.isTimerRunning());
+    manager.onSmartComponentMouseExit(&mTarget, Event());
+    EXPECT_FALSE(popup.isTimerRunning());
+    EXPECT_FALSE(popup.isOnDesktop());
 }
 
 } // namespace
