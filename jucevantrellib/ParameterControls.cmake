@@ -4,13 +4,16 @@
 # under a virtual display.
 target_sources(declarativeui PRIVATE
     src/widgets/ParameterControlCreators.cpp
-    src/widgets/Combobox.cpp)
+    src/widgets/Combobox.cpp
+    src/widgets/TimerReset.cpp
+    src/widgets/Slider.cpp)
 if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
     set(_pc_tests "${CMAKE_CURRENT_LIST_DIR}/tests/widgets")
     corvana_add_gtest(parametercontrols_tests LABEL unit XVFB
         SOURCES
             "${_pc_tests}/ParameterControlsGalleryTests.cpp"
             "${_pc_tests}/ComboboxTests.cpp"
+            "${_pc_tests}/KnobFaderTests.cpp"
         LIBS declarativeui ui_test_support)
     target_compile_definitions(parametercontrols_tests PRIVATE
         CORVANA_PARAMETER_CONTROLS_GALLERY="${_pc_tests}/data/parameter_controls.xml"

@@ -2,6 +2,7 @@
 
 #include "DeclarativeUI/FactoryRegistry.h"
 #include "widgets/Combobox.h"
+#include "widgets/Slider.h"
 
 namespace Vantrel::JuceVantrelLib
 {
@@ -13,7 +14,15 @@ void RegisterParameterControlCreators()
 {
     FactoryRegistry& registry = FactoryRegistry::Get();
     // Knobs and faders.
-    static_cast<void>(registry);
+    for (const char* keyword : {"knob", "fader"})
+    {
+        registry.RegisterComponent(keyword,
+                                   [](const SCreationContext& context)
+                                   {
+                                       return Slider::Create(context.mNode, context.mName,
+                                                             context.mMidiAssignmentManager, context.mShared);
+                                   });
+    }
 
     // Combo boxes, text boxes, spinners, labels and the selector.
     registry.RegisterComponent("combobox",

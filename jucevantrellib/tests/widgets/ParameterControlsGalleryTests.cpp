@@ -1,3 +1,5 @@
+#include "widgets/Slider.h"
+
 #include "testsupport/ui/ActionProbes.h"
 #include "testsupport/ui/UiTestSupport.h"
 #include "testsupport/ui/WidgetBuilder.h"
@@ -16,12 +18,35 @@ using namespace Vantrel::JuceVantrelLib;
 using namespace Vantrel::JuceVantrelLib::DeclarativeUI;
 using namespace Vantrel::TestSupport::Ui;
 
+// Whether some pixel of the area stands out from the panel (a fader's cursor
+// covers little of its track).
+bool HasInk(const juce::Image& image, juce::Rectangle<int> area, juce::Colour panel)
+{
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+    {
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            if (!Near(Pixel(image, x, y), panel, 40))
+            {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 // The gallery of parameter controls built by the real builder: every element
 // is there, in its place, and the picture shows them.
 TEST(ParameterControlsGallery, EveryElementBuildsWhereTheDescriptionPutsIt)
 {
     UseUiResources();
     FakeParamModel model;
+    model.Add(1, "Drive", {}, 0.62f);
+    model.Add(2, "Octave", {"-2", "-1", "0", "+1", "+2"}, 0.5f);
+    model.Add(3, "Volume", {}, 0.7f);
+    model.Add(4, "Level", {}, 0.45f);
+    model.Add(5, "Pan", {}, 0.7f);
+    model.Add(6, "Balance", {}, 0.35f);
     DeliverUpdatesToViews(model);
 
     std::ifstream file(CORVANA_PARAMETER_CONTROLS_GALLERY);
@@ -44,7 +69,9 @@ TEST(ParameterControlsGallery, EveryElementBuildsWhereTheDescriptionPutsIt)
         juce::Rectangle<int> mBounds;
     };
     const SPlace places[] = {
-        {"Knobs_Title", {20, 12, 300, 24}},
+        {"Knobs_Title", {20, 12, 300, 24}},  {"Drive", {24, 52, 48, 48}},    {"Octave", {20, 140, 56, 26}},
+        {"Volume", {122, 52, 32, 160}},     {"Level", {196, 52, 16, 160}},   {"Pan", {260, 60, 180, 14}},
+        {"Balance", {260, 118, 180, 32}},
     };
     for (const SPlace& place : places)
     {
@@ -53,12 +80,19 @@ TEST(ParameterControlsGallery, EveryElementBuildsWhereTheDescriptionPutsIt)
         EXPECT_EQ(component->getBounds(), place.mBounds) << place.mName;
     }
 
+    for (const char* name : {"Drive", "Octave", "Volume", "Level", "Pan", "Balance"})
+    {
+        EXPECT_NE(dynamic_cast<Slider*>(builder.GetComponent(name)), nullptr) << name;
+    }
+    EXPECT_EQ(dynamic_cast<Slider*>(builder.GetComponent("Drive"))->GetFrameCount(), 64);
+    EXPECT_EQ(builder.GetComponent("Octave")->GetText(), "0");
+
     const juce::Image image = Render(root);
     SavePng(image, std::string(CORVANA_UI_OUTPUT) + "/parameter-controls-gallery.png");
     const juce::Colour panel = Pixel(image, 790, 590);
     for (const SPlace& place : places)
     {
-        EXPECT_FALSE(Near(RegionColour(image, place.mBounds), panel, 3)) << place.mName << " is blank";
+        EXPECT_TRUE(HasInk(image, place.mBounds, panel)) << place.mName << " is blank";
     }
     CSingleton<CLog>::GetInstance()->SetOutput(&Log());
 }

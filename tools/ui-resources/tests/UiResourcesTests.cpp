@@ -986,9 +986,11 @@ TEST(UiResources, GeneratorsGiveTheSameBytesEveryTime)
     }
     const auto first = FilesBelow(folder / "first");
     // Sixteen skin images (four of them the image knobs', two the zoom icons,
-    // six the toolbar's) in two skins and two sizes, five predefined images,
-    // the font.
-    EXPECT_EQ(first.size(), 70u);
+    // six the toolbar's) and the parameter controls' 132 (two knob strips of
+    // 64 frames, two fader cursors, two power-button faces) in two skins and
+    // two sizes, five predefined images, the font.
+    EXPECT_EQ(first.size(), 598u);
+    EXPECT_EQ(first.count("bitmap/Light/75%/control-knob-hover_6464.png"), 1u);
     EXPECT_EQ(first.count("bitmap/predefined/CrossBtn_Hover.png"), 1u);
     EXPECT_TRUE(first == FilesBelow(folder / "second"));
     // The build renders from the same sources.
