@@ -9,6 +9,7 @@ corvana_add_gtest(sliders_tests LABEL unit XVFB
         "${_sl_tests}/ImageSliderTests.cpp"
         "${_sl_tests}/SliderFeatureTests.cpp"
         "${_sl_tests}/SliderModulationTests.cpp"
+        "${_sl_tests}/TextSliderTests.cpp"
     LIBS declarativeui ui_test_support)
 target_compile_definitions(sliders_tests PRIVATE
     CORVANA_CONTENT_FILE="${PROJECT_SOURCE_DIR}/resources/Corvana.xml"

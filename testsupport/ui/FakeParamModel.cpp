@@ -67,6 +67,7 @@ public:
     int32_t GetProcessorIndex() const override { return Param() != nullptr ? Param()->mProcessorIndex : -1; }
     const std::string& GetName() const override { return Param() != nullptr ? Param()->mName : mEmpty; }
     const std::string& GetParameterName() const override { return GetName(); }
+    const std::string& GetUnit() const override { return Param() != nullptr ? Param()->mUnit : mEmpty; }
     std::string GetValueText() const override
     {
         const SFakeParam* param = Param();

@@ -36,6 +36,8 @@ struct SFakeParam
     std::string mDescription;
     // Shown instead of the value's own text when not empty.
     std::string mValueText;
+    // The descriptor's unit text.
+    std::string mUnit;
     // The value mapping the controller answers; the default linear one when null.
     std::shared_ptr<const MappingTools::Mapping> mMapping;
     bool mMidiAssignable = true;

@@ -411,7 +411,11 @@ TEST_F(SliderTest, FactoryViewsKeysAndErrors)
     EXPECT_NE(Error(R"(<slider title="S" param="Level" view="knob" type="fader"/>)")
                   .find("ISlider: slider unknown. view:'knob', type='fader'"),
               std::string::npos);
-    EXPECT_NE(Error(R"(<textslider title="S" param="Level"/>)").find("ISlider: view unknown:'textslider'"),
+    EXPECT_NE(dynamic_cast<SliderComposer<TextSlider>*>(Make(R"(<textslider title="S" param="Level"/>)").get()),
+              nullptr);
+    // A key of the second group is not built yet.
+    EXPECT_NE(Error(R"(<textslider title="S" param="Level" type="hiddenandvarying"/>)")
+                  .find("ISlider: slider unknown. view:'textslider', type='hiddenandvarying'"),
               std::string::npos);
     EXPECT_NE(dynamic_cast<SliderComposer<SoftKnob>*>(Make(R"(<softknob title="S" param="Level" type="slider"/>)").get()),
               nullptr);

@@ -273,7 +273,7 @@ TEST_F(SliderFeatureTest, SecondaryMarkerTooltipAndErrors)
                   .find("WithSecondaryParam requires"),
               std::string::npos);
     // Every view has its "double" composition.
-    for (const char* view : {"softknob", "softbar", "slider", "softimageknob", "slidingknob"})
+    for (const char* view : {"softknob", "softbar", "slider", "softimageknob", "slidingknob", "textslider"})
     {
         const std::string xml = std::string("<") + view + R"( title="S" param="Level" type="double">)" +
                                 R"(<multiple_params param="Width" title="secondary"/></)" + view + ">";

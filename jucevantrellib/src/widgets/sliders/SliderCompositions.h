@@ -26,6 +26,7 @@ VANTREL_SLIDER_COMPOSITIONS(SoftImageKnob)
 VANTREL_SLIDER_COMPOSITIONS(SlidingKnob)
 VANTREL_SLIDER_COMPOSITIONS(ImageSlider)
 VANTREL_SLIDER_COMPOSITIONS(ImageTextSlider)
+VANTREL_SLIDER_COMPOSITIONS(TextSlider)
 
 #undef VANTREL_SLIDER_COMPOSITIONS
 
@@ -99,5 +100,6 @@ SViewCompositions SoftImageKnobCompositions();
 SViewCompositions SlidingKnobCompositions();
 SViewCompositions ImageSliderCompositions();
 SViewCompositions ImageTextSliderCompositions();
+SViewCompositions TextSliderCompositions();
 
 } // namespace Vantrel::JuceVantrelLib

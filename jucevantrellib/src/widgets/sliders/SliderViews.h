@@ -1,11 +1,15 @@
 #pragma once
 
 #include "widgets/sliders/ISlider.h"
+#include "widgets/sliders/SliderFeatureLogic.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
 
 namespace Vantrel::JuceVantrelLib
 {
@@ -241,6 +245,77 @@ public:
 
 private:
     void UpdateCursor();
+};
+
+
+// The value as text in the drawable's text box; a press arms it, and a
+// typed number committed with Return becomes the value.
+class TextSlider : public ISlider, public juce::TextEditor::Listener
+{
+public:
+    static constexpr const char* kLocation = "jucevantrellib/src/widgets/sliders/SliderViews";
+
+    TextSlider(const std::string& name, const ISliderAttribute& attributes,
+               DeclarativeUI::IParameterControllerGenerator* generator, const std::vector<uint32_t>& paramIds);
+    ~TextSlider() override;
+
+    void enablementChanged() override;
+    bool keyPressed(const juce::KeyPress& key) override;
+    void UpdateAfterChildrenLoading() override;
+    void DrawContent(juce::Graphics& g) override;
+    void UpdateViewFromModel(uint32_t paramId) override;
+    void SetParamIdxToPaint(unsigned index) override;
+    void DrawValueArc(juce::Graphics& g, juce::Colour colour, juce::Colour overlay, float start, float length,
+                      bool twoSided) override;
+    void DrawValueMarker(juce::Graphics& g, juce::Colour colour, juce::Colour overlay, float value,
+                         int paramId) override;
+    void SetSpecificAttributes(const XmlNode* node, SShared& shared) override;
+    bool PickEditedParam(int gesture, const juce::MouseEvent& e, int& paramId) override;
+
+    // juce::TextEditor::Listener
+    void textEditorTextChanged(juce::TextEditor& editor) override;
+    void textEditorReturnKeyPressed(juce::TextEditor& editor) override;
+    void textEditorEscapeKeyPressed(juce::TextEditor& editor) override;
+    void textEditorFocusLost(juce::TextEditor& editor) override;
+
+    // Writes the typed number; false when it selects nothing (the editor
+    // stays open).
+    bool Commit();
+    void StopEditing();
+    juce::TextEditor* GetEditor() const { return mEditor.get(); }
+
+    bool mDisplayMapping = true;
+    bool mDisplayUnit = false;
+    bool mAdaptPrecision = false;
+    int32_t mPrecisionDisplayed = 3;
+    std::map<float, std::string> mTextsForValues;
+    float mSpanHeight = 0.2f;
+    bool mValueMarker = false;
+    bool mArmed = false;
+    bool mTyping = false;
+    bool mNumericItems = false;
+    SliderLogic::EItemOrder mItemOrder = SliderLogic::EItemOrder::kUnordered;
+
+private:
+    // Ends editing when the mouse goes down anywhere but on the slider or
+    // its editor; listens to the whole desktop only while the slider is armed.
+    class PressElsewhere : public juce::MouseListener
+    {
+    public:
+        explicit PressElsewhere(TextSlider& owner) : mOwner(owner) {}
+        void mouseDown(const juce::MouseEvent& e) override;
+
+    private:
+        TextSlider& mOwner;
+    };
+
+    void UpdateNumericItems();
+    void UpdateCursor();
+    void ListenToDesktop(bool on);
+
+    std::unique_ptr<juce::TextEditor> mEditor;
+    PressElsewhere mPressElsewhere{*this};
+    bool mListeningToDesktop = false;
 };
 
 } // namespace Vantrel::JuceVantrelLib

@@ -43,9 +43,8 @@ SViewRow RowOf(const SViewCompositions& compositions)
     row.mKeys[KeyIndex("magnetic")] = compositions.mMagnetic;
     row.mKeys[KeyIndex("magneticfader")] = compositions.mMagneticFader;
     row.mKeys[KeyIndex("double")] = compositions.mDouble;
-    // Interim: the other keys, and every composition of "textslider", come
-    // with the text slider, the remaining features and the second group of
-    // knob compositions.
+    // Interim: the other keys come with the remaining features and the
+    // second group of knob compositions.
     return row;
 }
 
@@ -73,7 +72,7 @@ const std::array<SViewRow, 8>& Table()
     {
         std::array<SViewRow, 8> rows{
             RowOf(SoftKnobCompositions()), RowOf(SoftBarCompositions()),       RowOf(ISliderCompositions()),
-            RowOf(SoftImageKnobCompositions()), RowOf(SlidingKnobCompositions()), RowOf(ImageSliderCompositions()), SViewRow{},
+            RowOf(SoftImageKnobCompositions()), RowOf(SlidingKnobCompositions()), RowOf(ImageSliderCompositions()), RowOf(TextSliderCompositions()),
             RowOf(ImageTextSliderCompositions())};
         AddModulationKeys(rows);
         return rows;
