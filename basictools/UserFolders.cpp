@@ -1,7 +1,10 @@
 #include "basictools/UserFolders.h"
 
+#include "basictools/logger/CLog.h"
+
 #include <cerrno>
 #include <cstdlib>
+#include <stdexcept>
 #include <sys/stat.h>
 
 namespace Vantrel::UserFolders
@@ -90,6 +93,22 @@ std::string GetProcessorResourcesFolder()
         return {};
     }
     return data + kMakerFolder + "/Corvana/resources/";
+}
+
+std::string GetSamplesFolder(const std::string& sub)
+{
+    const std::string data = GetProgramDataFolder();
+    if (data.empty())
+    {
+        throw std::runtime_error("No program data folder for the samples (HOME is not an absolute folder)");
+    }
+    const std::string folder = data + kMakerFolder + "/Samples" + (sub.empty() ? std::string() : "/" + sub);
+    if (!CreateFolders(folder))
+    {
+        throw std::runtime_error("Could not create the samples folder " + folder);
+    }
+    CLog::GetInstance()->Log("description", 1, "[CONF] Samples located on ", folder);
+    return folder;
 }
 
 bool CreateFolders(const std::string& folder)

@@ -31,6 +31,12 @@ std::string GetProcessorResourcesFolder();
 // The user's Desktop, where the bank and export tools write: $HOME/Desktop/.
 std::string GetDesktopFolder();
 
+// The user samples of an instrument: <data>/Vantrel/Samples/<sub>, without
+// a trailing "/" (<data>/Vantrel/Samples when sub is empty), created with its
+// parents when missing. Throws std::runtime_error when there is no program-
+// data folder or the folder cannot be created.
+std::string GetSamplesFolder(const std::string& sub);
+
 // Creates the folder and its missing parents (mode 0755 before umask).
 // Returns true when the folder exists afterwards.
 bool CreateFolders(const std::string& folder);

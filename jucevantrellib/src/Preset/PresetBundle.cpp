@@ -271,14 +271,23 @@ bool Import(const std::string& path, std::vector<PresetData>& presets, SPlaylist
                 {
                     fs::create_directories(parent);
                 }
-                std::ofstream output(file.mPath, std::ios::binary | std::ios::trunc);
-                if (!output)
+                // Nothing is written through a link, and a failed write
+                // leaves no half-written file: a temporary file is renamed.
+                if (fs::is_symlink(fs::symlink_status(destination, error)))
                 {
                     LogPreset(4, VANTREL_PRESET_WHERE(kUnit),
-                              "Couldn't import additional file: ", file.mPath);
+                              "Couldn't import additional file: ", file.mPath, " (a link)");
                     continue;
                 }
-                output.write(file.mContent.data(), static_cast<std::streamsize>(file.mContent.size()));
+                try
+                {
+                    WriteFileAtomically(file.mPath, file.mContent);
+                }
+                catch (const std::exception& failure)
+                {
+                    LogPreset(4, VANTREL_PRESET_WHERE(kUnit), "Couldn't import additional file: ", file.mPath,
+                              " with error : ", failure.what());
+                }
             }
             result.push_back(std::move(preset));
         }

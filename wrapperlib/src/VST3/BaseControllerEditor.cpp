@@ -149,6 +149,8 @@ bool BaseController::BuildGUI(int32_t option)
         if (mSlots[slot].mSamplesManager)
         {
             builder.AddSamplesManagerToPopup(mSlots[slot].mSamplesManager.get());
+            // The popup hears of every sample that is missing right now.
+            mSlots[slot].mSamplesManager->RefreshAllSamples();
         }
     }
     return built;

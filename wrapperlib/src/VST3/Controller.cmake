@@ -3,9 +3,11 @@
 # and its files, the hardware MIDI output, the preset manager base and the
 # audio component's library (the plug-in's preset manager is compiled there).
 set(_corvana_controller_dir "${PROJECT_SOURCE_DIR}/wrapperlib/src/VST3")
+include("${PROJECT_SOURCE_DIR}/wrapperlib/src/actions/SamplesManager.cmake")
 if(TARGET wrapperlib AND TARGET vst3sdk AND TARGET vst3support AND TARGET corvana_juce_events
    AND TARGET midiassignment AND TARGET midiconfigfiles AND TARGET hardwaremidi AND TARGET presetmodel
    AND TARGET jucevantrellib AND TARGET uilanguage AND TARGET vst3component AND TARGET vst3sdk_pluginview AND TARGET presetdatabase
+   AND TARGET samplesmanager
    AND NOT TARGET corvanacontroller)
     add_library(corvanacontroller STATIC
         ${_corvana_controller_dir}/BaseController.cpp
@@ -23,7 +25,8 @@ if(TARGET wrapperlib AND TARGET vst3sdk AND TARGET vst3support AND TARGET corvan
         ${_corvana_controller_dir}/ProjectModule.cpp
         ${_corvana_controller_dir}/ParamActionFactory.cpp
         ${_corvana_controller_dir}/ActionsFileWalker.cpp
-        ${_corvana_controller_dir}/HostKeyColourNotifier.cpp)
+        ${_corvana_controller_dir}/HostKeyColourNotifier.cpp
+        ${_corvana_controller_dir}/ControllerSamples.cpp)
     set_target_properties(corvanacontroller PROPERTIES
         POSITION_INDEPENDENT_CODE ON
         CXX_VISIBILITY_PRESET hidden
@@ -32,7 +35,8 @@ if(TARGET wrapperlib AND TARGET vst3sdk AND TARGET vst3support AND TARGET corvan
     # factory creates the controller, the controller uses the preset manager
     # compiled there): CMake repeats the two static libraries on link lines.
     target_link_libraries(corvanacontroller PUBLIC wrapperlib vst3support midiassignment midiconfigfiles
-        hardwaremidi presetmodel jucevantrellib uilanguage vst3component corvana_juce_events presetdatabase)
+        hardwaremidi presetmodel jucevantrellib uilanguage vst3component corvana_juce_events presetdatabase
+        samplesmanager)
     # The SDK's plug-in view that the edit controller base refers to, as the
     # audio component's target compiles it.
     target_sources(corvanacontroller INTERFACE $<TARGET_OBJECTS:vst3sdk_pluginview>)

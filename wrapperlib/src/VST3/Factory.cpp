@@ -1,6 +1,7 @@
 // The bundle's front door: module initialisation and exit, and the
 // process-wide factory with its two class records.
 
+#include "VST3/ControllerSamples.h"
 #include "VST3/FactoryRecords.h"
 
 #include "PresetBrowser/PresetBrowserController.h"
@@ -19,6 +20,7 @@ bool InitModule()
     // Here rather than in the controller's initialize: a host of the
     // controller alone (a test harness) keeps the creator it installed.
     JuceVantrelLib::RegisterPresetBrowserControllerCreator(&JuceVantrelLib::CreatePresetBrowserControllerOrNull);
+    WrapperLib::InstallSamplesManager();
 #if CORVANA_BUNDLE_EDITOR
     // The same holds for the editor: GUI-off builds have none, and createView
     // answers null there.

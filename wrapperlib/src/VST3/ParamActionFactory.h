@@ -1,6 +1,8 @@
 #pragma once
 
 #include "DeclarativeUI/SShared.h"
+#include "Params/ISamplesManager.h"
+#include "actions/SamplesDescription.h"
 #include "Preset/PlaylistRecords.h"
 #include "Preset/PresetData.h"
 #include "Tools/XmlTypes.h"
@@ -32,19 +34,15 @@ public:
     virtual ~IParamAction() = default;
 };
 
-// What a samples manager declares, with parameter names (not ids): read from
-// its "samplesmanager" element for an instrument.
-struct SSamplesDescription
-{
-    int32_t mInstrument = -1;
-    // The element's attributes, in document order.
-    std::vector<std::pair<std::string, std::string>> mAttributes;
-};
-
 class ISamplesManagerAction : public IParamAction
 {
 public:
     virtual SSamplesDescription GetDescription() const = 0;
+    // The manager as the sample widgets and the missing-sample popup see it;
+    // null for a stand-in.
+    virtual JuceVantrelLib::ISamplesManager* AsSamplesManager() { return nullptr; }
+    // Reports every sample to the manager's listeners.
+    virtual void RefreshAllSamples() {}
 };
 
 using ParamNameToId = std::function<uint32_t(const std::string&)>;

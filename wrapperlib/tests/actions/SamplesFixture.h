@@ -1,0 +1,224 @@
+#pragma once
+
+#include "LogCapture.h"
+
+#include "Params/BaseParameter.h"
+#include "actions/SamplesHost.h"
+#include "actions/SamplesManager.h"
+
+#include "testsupport/ScopedEnv.h"
+#include "testsupport/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace SamplesTest
+{
+
+using Vantrel::JuceVantrelLib::AudioSample;
+using Vantrel::JuceVantrelLib::ISamplesManager;
+using namespace Vantrel::WrapperLib;
+
+constexpr uint32_t kIndexer = 0x80000100u;
+constexpr uint32_t kSample1 = 0x80000101u;
+constexpr uint32_t kPath1 = 0x80000102u;
+constexpr uint32_t kSample2 = 0x80000103u;
+constexpr uint32_t kPath2 = 0x80000104u;
+// The instrument whose samples folder the tests use (this product's entry).
+constexpr int32_t kInstrument = 17;
+
+// The parameter objects of one machine and the controller's part the
+// manager uses: writes are applied at once, listeners included.
+class FakeSamplesHost : public ISamplesHost
+{
+public:
+    struct SParams
+    {
+        std::map<uint32_t, std::unique_ptr<InternalParam>> mParams;
+        std::set<PresetManagerListener*> mPresetListeners;
+        std::vector<std::tuple<uint32_t, std::string, int32_t>> mWrites;
+        bool mHasPresetManager = true;
+        bool mLoading = false;
+
+        SParams()
+        {
+            for (const auto& [id, name] : std::vector<std::pair<uint32_t, std::string>>{
+                     {kIndexer, "SampleIndexer"},
+                     {kSample1, "Sample1"},
+                     {kPath1, "Sample1Path"},
+                     {kSample2, "Sample2"},
+                     {kPath2, "Sample2Path"}})
+            {
+                mParams[id] = std::make_unique<InternalParam>(id, name, false, std::vector<std::string>{}, "", 0.0f);
+                ParamValue empty;
+                empty.SetData(nullptr, 0);
+                mParams[id]->SetValue(empty, 1);
+            }
+        }
+        std::string Bytes(uint32_t id) const
+        {
+            const void* data = nullptr;
+            uint32_t size = 0;
+            mParams.at(id)->GetValue().GetDataAndSize(data, size);
+            return data == nullptr ? std::string() : std::string(static_cast<const char*>(data), size);
+        }
+        // As a preset or the host sets it.
+        void Set(uint32_t id, const std::string& bytes, int32_t origin = 4)
+        {
+            ParamValue value;
+            value.SetData(bytes.data(), bytes.size());
+            mParams.at(id)->SetValue(value, origin);
+        }
+    };
+
+    explicit FakeSamplesHost(SParams& params) : mParams(params) {}
+
+    BaseParameter* FindParameter(uint32_t id) override
+    {
+        const auto found = mParams.mParams.find(id);
+        return found == mParams.mParams.end() ? nullptr : found->second.get();
+    }
+    void GetInternalValue(uint32_t id, uint32_t& size, const void*& data) override
+    {
+        size = 0;
+        data = nullptr;
+        if (BaseParameter* parameter = FindParameter(id))
+        {
+            parameter->GetValue().GetDataAndSize(data, size);
+        }
+    }
+    bool SetInternalValue(uint32_t id, uint32_t size, const void* data, int32_t origin) override
+    {
+        BaseParameter* parameter = FindParameter(id);
+        if (parameter == nullptr)
+        {
+            return false;
+        }
+        mParams.mWrites.emplace_back(id, std::string(static_cast<const char*>(data), size), origin);
+        ParamValue value;
+        value.SetData(data, size);
+        parameter->SetValue(value, origin);
+        return true;
+    }
+    uint32_t TakeOriginId() override { return 11; }
+    std::string GetParamName(uint32_t id) override
+    {
+        BaseParameter* parameter = FindParameter(id);
+        return parameter == nullptr ? std::string() : parameter->GetName();
+    }
+    bool HasPresetManager() override { return mParams.mHasPresetManager; }
+    bool IsPresetLoading() override { return mParams.mLoading; }
+    void AddPresetListener(PresetManagerListener* listener) override { mParams.mPresetListeners.insert(listener); }
+    void RemovePresetListener(PresetManagerListener* listener) override { mParams.mPresetListeners.erase(listener); }
+
+private:
+    SParams& mParams;
+};
+
+struct SReport
+{
+    uint32_t mId;
+    uint32_t mCode;
+    std::string mPath;
+    bool operator==(const SReport& other) const
+    {
+        return mId == other.mId && mCode == other.mCode && mPath == other.mPath;
+    }
+};
+
+inline std::ostream& operator<<(std::ostream& stream, const SReport& report)
+{
+    return stream << "{" << std::hex << report.mId << std::dec << ", " << report.mCode << ", " << report.mPath
+                  << "}";
+}
+
+class RecordingSampleListener : public ISamplesManager::IListener
+{
+public:
+    void OnSampleChanged(uint32_t id, uint32_t code, const std::string& path) override
+    {
+        mReports.push_back({id, code, path});
+    }
+    std::vector<SReport> mReports;
+};
+
+inline const char* kElement = "<samplesmanager>"
+                              "<indexer param=\"SampleIndexer\"/>"
+                              "<sample param=\"Sample1\" processor_param=\"Sample1Path\"/>"
+                              "<sample param=\"Sample2\" processor_param=\"Sample2Path\"/>"
+                              "</samplesmanager>";
+
+// One machine: its user folders below root, its parameters and, once made,
+// its samples manager.
+class Machine
+{
+public:
+    explicit Machine(const std::string& root) : mFolders(root) {}
+
+    SamplesManager& Make(const std::string& element = kElement)
+    {
+        mManager.reset();
+        mText = element;
+        XmlDocument document;
+        document.parse<0>(&mText[0]);
+        mManager = SamplesManager::Create(
+            document.first_node(), "SamplesManager",
+            [this](const std::string& name)
+            {
+                for (const auto& entry : mParams.mParams)
+                {
+                    if (entry.second->GetName() == name)
+                    {
+                        return entry.first;
+                    }
+                }
+                return 0xFFFFFFFFu;
+            },
+            std::make_unique<FakeSamplesHost>(mParams), kInstrument, true);
+        mManager->AddListener(&mListener);
+        return *mManager;
+    }
+    std::string SamplesFolder() const { return mManager->GetSamplesRootFolder(); }
+    // The processor path's text and whether it ends in exactly one zero byte.
+    std::string ProcessorPath(uint32_t id) const
+    {
+        const std::string bytes = mParams.Bytes(id);
+        EXPECT_TRUE(bytes.empty() || (bytes.back() == '\0' && bytes.find('\0') == bytes.size() - 1))
+            << "processor path of " << bytes.size() << " bytes";
+        return bytes.empty() ? bytes : bytes.substr(0, bytes.size() - 1);
+    }
+
+    Vantrel::TestSupport::ScopedUserFolders mFolders;
+    FakeSamplesHost::SParams mParams;
+    RecordingSampleListener mListener;
+    std::unique_ptr<SamplesManager> mManager;
+    std::string mText;
+};
+
+// Every regular file and link below root, with its content (a link's target).
+inline std::map<std::string, std::string> ScanTree(const std::string& root)
+{
+    namespace fs = std::filesystem;
+    std::map<std::string, std::string> files;
+    for (const auto& item : fs::recursive_directory_iterator(root))
+    {
+        if (item.is_symlink())
+        {
+            files[item.path().string()] = "-> " + fs::read_symlink(item.path()).string();
+        }
+        else if (item.is_regular_file())
+        {
+            files[item.path().string()] = Vantrel::TestSupport::TempFolder::ReadFile(item.path().string());
+        }
+    }
+    return files;
+}
+
+} // namespace SamplesTest
