@@ -39,3 +39,10 @@ if(TARGET editorlogic)
         LIBS editorlogic
         CORPUS "${CMAKE_CURRENT_LIST_DIR}/corpus/assignment_change")
 endif()
+
+# The samples step of preset-bundle imports: record texts, entry and pack names.
+if(TARGET samplesmanager)
+    corvana_add_fuzz_target(samples_import SOURCES "${CMAKE_CURRENT_LIST_DIR}/samples_import_fuzz.cpp"
+        LIBS samplesmanager
+        CORPUS "${CMAKE_CURRENT_LIST_DIR}/corpus/samples_import")
+endif()
