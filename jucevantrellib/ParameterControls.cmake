@@ -6,6 +6,7 @@ target_sources(declarativeui PRIVATE
     src/widgets/ParameterControlCreators.cpp
     src/widgets/Combobox.cpp
     src/widgets/TimerReset.cpp
+    src/widgets/GlobalMouseHandler.cpp
     src/widgets/Slider.cpp)
 if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
     set(_pc_tests "${CMAKE_CURRENT_LIST_DIR}/tests/widgets")
@@ -14,6 +15,7 @@ if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
             "${_pc_tests}/ParameterControlsGalleryTests.cpp"
             "${_pc_tests}/ComboboxTests.cpp"
             "${_pc_tests}/KnobFaderTests.cpp"
+            "${_pc_tests}/GlobalMouseHandlerTests.cpp"
         LIBS declarativeui ui_test_support)
     target_compile_definitions(parametercontrols_tests PRIVATE
         CORVANA_PARAMETER_CONTROLS_GALLERY="${_pc_tests}/data/parameter_controls.xml"

@@ -7,6 +7,7 @@
 #include "DeclarativeUI/UILog.h"
 #include "dialogs/IsIntegerString.h"
 #include "widgets/logic/DiscreteSteps.h"
+#include "widgets/logic/ParameterControlMaths.h"
 #include "widgets/logic/WidgetNames.h"
 #include "widgets/sliders/SliderLogic.h"
 
@@ -388,7 +389,7 @@ void Slider::SetSizeFromImage(const std::string& imageName)
 float Slider::GetDisplayed()
 {
     IParameterController& controller = GetParameterController();
-    return KF::Quantise(Widgets::ClampUnit(controller.GetValue()), mDiscreteCount, controller.GetNbItems(), mReverse);
+    return Widgets::SteppedParamValue(Widgets::ClampUnit(controller.GetValue()), mDiscreteCount, controller.GetNbItems(), mReverse);
 }
 
 float Slider::GetDisplayedValue(int32_t index) const
@@ -405,7 +406,7 @@ float Slider::GetSteppedParamValue(uint32_t index) const
     }
     IParameterController& controller = self.GetParameterController(self.GetParamIdFromIdx(static_cast<size_t>(index)));
     const int32_t count = controller.IsDiscrete() ? controller.GetNbItems() : -1;
-    return KF::Quantise(Widgets::ClampUnit(controller.GetValue()), count, controller.GetNbItems(), mReverse);
+    return Widgets::SteppedParamValue(Widgets::ClampUnit(controller.GetValue()), count, controller.GetNbItems(), mReverse);
 }
 
 float Slider::ToShown(float normalised) const
@@ -503,7 +504,7 @@ std::string Slider::GetParamValueString(uint32_t id)
     }
     const int32_t count = controller.GetNbItems();
     const float displayed =
-        KF::Quantise(Widgets::ClampUnit(controller.GetValue()), count, count, false);
+        Widgets::SteppedParamValue(Widgets::ClampUnit(controller.GetValue()), count, count, false);
     return std::to_string(Widgets::DiscreteIndexOf(displayed, count) + mDiscreteValueOffset);
 }
 
@@ -727,7 +728,7 @@ void Slider::mouseDoubleClick(const juce::MouseEvent& event)
         }
         else
         {
-            SetValueFromViewInGesture(KF::Quantise(Widgets::ClampUnit(controller.GetDefaultValue()), mDiscreteCount,
+            SetValueFromViewInGesture(Widgets::SteppedParamValue(Widgets::ClampUnit(controller.GetDefaultValue()), mDiscreteCount,
                                                    controller.GetNbItems(), mReverse));
         }
     }

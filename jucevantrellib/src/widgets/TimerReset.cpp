@@ -2,6 +2,8 @@
 
 #include "widgets/Slider.h"
 
+#include "widgets/logic/ParameterControlMaths.h"
+
 namespace Vantrel::JuceVantrelLib
 {
 
@@ -18,7 +20,7 @@ void TimerReset::Start()
     }
     stopTimer();
     IParameterController& controller = mOwner->GetCurrentController();
-    const float start = KnobFader::ResetTicks::StartPosition(
+    const float start = Widgets::SteppedParamValue(
         controller.GetValue(), mOwner->GetDiscretizationSteps(), controller.GetNbItems(), mOwner->IsReversed());
     mTicks.Start(mDurationMs, start);
     if (mDurationMs > 0)

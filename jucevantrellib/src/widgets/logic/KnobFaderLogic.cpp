@@ -60,17 +60,6 @@ bool IsHorizontalStyle(int32_t style)
     return style == kHorizontalFader || style == kHorizontalBar || style == kHorizontalFaderAndBar;
 }
 
-float Quantise(float value, int32_t discreteCount, int32_t nbValues, bool reverse)
-{
-    float v = value;
-    if (discreteCount > 0)
-    {
-        const int32_t index = nbValues < 1 ? 0 : Widgets::DiscreteIndexOf(value, nbValues);
-        v = discreteCount == 1 ? 0.0f : static_cast<float>(index) / static_cast<float>(discreteCount - 1);
-    }
-    return reverse ? 1.0f - v : v;
-}
-
 int32_t FrameOf(float value, int32_t count)
 {
     if (count < 1)
@@ -314,17 +303,6 @@ SRect IconBand(int32_t width, int32_t height, float innerWidth, float value, flo
 int32_t ResetTicks::TickCount(int32_t durationMs)
 {
     return durationMs > 0 ? static_cast<int32_t>(std::ceil(static_cast<double>(durationMs) / 10.0)) : 0;
-}
-
-float ResetTicks::StartPosition(float value, int32_t steps, int32_t nbValues, bool reversed)
-{
-    float p = value;
-    if (steps > 0)
-    {
-        const int32_t index = nbValues < 1 ? 0 : Widgets::DiscreteIndexOf(value, nbValues);
-        p = steps == 1 ? 0.0f : static_cast<float>(index) / static_cast<float>(steps - 1);
-    }
-    return reversed ? 1.0f - p : p;
 }
 
 void ResetTicks::Start(int32_t durationMs, float startPosition)

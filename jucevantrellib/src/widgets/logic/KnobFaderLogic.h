@@ -29,9 +29,8 @@ bool StyleFromText(const char* text, int32_t& style);
 bool IsVerticalStyle(int32_t style);
 bool IsHorizontalStyle(int32_t style);
 
-// A normalised value quantised to a slider's discrete count c (nothing when c
-// is 0 or less) over the parameter's n values, then reversed.
-float Quantise(float value, int32_t discreteCount, int32_t nbValues, bool reverse);
+// A value quantised to a count of steps and reversed is
+// Widgets::SteppedParamValue (ParameterControlMaths.h).
 // The 1-based strip frame of a value over count frames.
 int32_t FrameOf(float value, int32_t count);
 
@@ -137,10 +136,8 @@ class ResetTicks
 public:
     // N: the number of ticks of a duration (0 for none).
     static int32_t TickCount(int32_t durationMs);
-    // The position to start from: the value quantised to the steps of the
-    // slider (s > 0) over the parameter's n values, then reversed.
-    static float StartPosition(float value, int32_t steps, int32_t nbValues, bool reversed);
 
+    // startPosition: the slider's value quantised to its steps and reversed.
     void Start(int32_t durationMs, float startPosition);
     // The first interval after Start (0 or less: no timer).
     int32_t FirstInterval() const;

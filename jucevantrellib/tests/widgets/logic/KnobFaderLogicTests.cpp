@@ -1,4 +1,5 @@
 #include "widgets/logic/KnobFaderLogic.h"
+#include "widgets/logic/ParameterControlMaths.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,8 @@ TEST(KnobFaderLogic, StylesQuantisingAndFrames)
     };
     for (const SCase& c : cases)
     {
-        EXPECT_FLOAT_EQ(Quantise(c.mValue, c.mCount, c.mValues, c.mReverse), c.mExpected)
+        EXPECT_FLOAT_EQ(Vantrel::JuceVantrelLib::Widgets::SteppedParamValue(c.mValue, c.mCount, c.mValues, c.mReverse),
+                        c.mExpected)
             << c.mValue << " over " << c.mCount;
     }
     EXPECT_EQ(FrameOf(0.0f, 64), 1);
@@ -289,11 +291,6 @@ TEST(KnobFaderLogic, ResetTicksRunBackToTheDefault)
     EXPECT_EQ(tick.mPosition, 0.1f);
     EXPECT_FALSE(tick.mAgain);
 
-    // The start follows the slider's steps and its reversal.
-    EXPECT_FLOAT_EQ(ResetTicks::StartPosition(0.6f, 0, 0, false), 0.6f);
-    EXPECT_FLOAT_EQ(ResetTicks::StartPosition(0.6f, 5, 5, false), 0.75f);
-    EXPECT_FLOAT_EQ(ResetTicks::StartPosition(0.6f, 1, 5, false), 0.0f);
-    EXPECT_FLOAT_EQ(ResetTicks::StartPosition(0.6f, 0, 0, true), 0.4f);
 }
 
 TEST(KnobFaderLogic, OpenGLKnobAnglesAndSectors)
