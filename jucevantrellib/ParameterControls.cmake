@@ -7,7 +7,8 @@ target_sources(declarativeui PRIVATE
     src/widgets/Combobox.cpp
     src/widgets/TimerReset.cpp
     src/widgets/GlobalMouseHandler.cpp
-    src/widgets/Slider.cpp)
+    src/widgets/Slider.cpp
+    src/widgets/DoubleSlider.cpp)
 if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
     set(_pc_tests "${CMAKE_CURRENT_LIST_DIR}/tests/widgets")
     corvana_add_gtest(parametercontrols_tests LABEL unit XVFB

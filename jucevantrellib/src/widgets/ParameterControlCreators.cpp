@@ -2,6 +2,7 @@
 
 #include "DeclarativeUI/FactoryRegistry.h"
 #include "widgets/Combobox.h"
+#include "widgets/DoubleSlider.h"
 #include "widgets/Slider.h"
 
 namespace Vantrel::JuceVantrelLib
@@ -21,6 +22,15 @@ void RegisterParameterControlCreators()
                                    {
                                        return Slider::Create(context.mNode, context.mName,
                                                              context.mMidiAssignmentManager, context.mShared);
+                                   });
+    }
+    for (const char* keyword : {"double_knob", "double_fader"})
+    {
+        registry.RegisterComponent(keyword,
+                                   [](const SCreationContext& context)
+                                   {
+                                       return DoubleSlider::Create(context.mNode, context.mName,
+                                                                   context.mMidiAssignmentManager, context.mShared);
                                    });
     }
 

@@ -1,5 +1,6 @@
 // The widget family's own knob and fader ("knob", "fader"; widgets/Slider),
 // not the composed slider views of widgets/sliders.
+#include "widgets/DoubleSlider.h"
 #include "widgets/Slider.h"
 
 #include "DeclarativeUI/FakeComponents.h"
@@ -53,12 +54,14 @@ protected:
     }
     ~KnobFaderSlider() override { Slider::SetPointerPlacer({}); }
 
-    Slider* Build(const std::string& element, const std::string& attributes, int w = 60, int h = 60)
+    Slider* Build(const std::string& element, const std::string& attributes, int w = 60, int h = 60,
+                  const std::string& children = "")
     {
         // A negative size leaves the size to the image.
         const std::string size =
             w < 0 ? std::string() : R"(w=")" + std::to_string(w) + R"(" h=")" + std::to_string(h) + R"(" )";
-        const std::string xml = "<" + element + R"( title="S" x="0" y="0" )" + size + attributes + "/>";
+        const std::string xml = "<" + element + R"( title="S" x="0" y="0" )" + size + attributes +
+                                (children.empty() ? "/>" : ">" + children + "</" + element + ">");
         return mWidgets.BuildAs<Slider>(xml, "S");
     }
 
@@ -431,6 +434,55 @@ TEST_F(KnobFaderSlider, ResetTimerReturnsToTheDefault)
     ASSERT_NE(plain, nullptr);
     Drag(*plain, {30, 100}, {{30, 50}});
     EXPECT_FALSE(plain->GetResetTimer().isTimerRunning());
+}
+
+TEST_F(KnobFaderSlider, DoubleKnobShiftOrRightButtonEditsTheSecondParameter)
+{
+    auto* knob = dynamic_cast<DoubleSlider*>(
+        Build("double_knob", R"(unbounded-drag="0" follow-mouse="1")", 60, 120,
+              R"(<multiple_params param="Level"/><multiple_params param="Mode"/>)"));
+    ASSERT_NE(knob, nullptr) << mWidgets.LastError();
+    ASSERT_EQ(knob->GetNbParams(), 2u);
+    // Without Ctrl, follow-mouse has no effect: a full range takes 250 pixels.
+    Drag(*knob, {30, 200}, {{30, 75}});
+    EXPECT_FLOAT_EQ(Value(1), 0.5f);
+    EXPECT_FLOAT_EQ(Value(3), 0.0f);
+    // A Shift drag edits only the second parameter (a discrete one: its items).
+    mModel.mWrites.clear();
+    const juce::ModifierKeys shift(juce::ModifierKeys::shiftModifier | juce::ModifierKeys::leftButtonModifier);
+    knob->mouseDown(Ui::MouseEventFor(*knob, {{30, 200}, shift}));
+    EXPECT_EQ(knob->GetDiscreteCount(), 5);
+    knob->mouseDrag(Ui::MouseEventFor(*knob, {{30, 75}, shift, 1, {30, 200}, true}));
+    EXPECT_FLOAT_EQ(Value(3), 0.5f);
+    EXPECT_FLOAT_EQ(Value(1), 0.5f);
+    EXPECT_FLOAT_EQ(knob->GetDisplayed(), 0.5f);
+    knob->mouseUp(Ui::MouseEventFor(*knob, {{30, 75}, shift, 1, {30, 200}, true}));
+    // The release shows the first parameter again and closes the gesture it opened.
+    EXPECT_EQ(knob->GetDiscreteCount(), -1);
+    EXPECT_FALSE(knob->IsEditGestureOpen());
+    for (const Ui::SFakeWrite& write : mModel.mWrites)
+    {
+        EXPECT_EQ(write.mId, 3u);
+    }
+    EXPECT_EQ(mModel.CheckGestures(), "");
+
+    // A right-button press tells the first parameter, then the second.
+    mModel.mAssignmentSelections.clear();
+    const juce::ModifierKeys right(juce::ModifierKeys::rightButtonModifier);
+    knob->mouseDown(Ui::MouseEventFor(*knob, {{30, 60}, right}));
+    knob->mouseUp(Ui::MouseEventFor(*knob, {{30, 60}, right}));
+    ASSERT_EQ(mModel.mAssignmentSelections.size(), 2u);
+    EXPECT_EQ(mModel.mAssignmentSelections[0], (std::pair<uint32_t, bool>{1u, true}));
+    EXPECT_EQ(mModel.mAssignmentSelections[1], (std::pair<uint32_t, bool>{3u, true}));
+
+    // A double click resets both.
+    HostWrite(1, 0.9f);
+    HostWrite(3, 1.0f);
+    mModel.Find(3)->mDefault = 0.25f;
+    knob->mouseDoubleClick(Ui::MouseEventFor(*knob, {{30, 60}, Ui::LeftButton(), 2}));
+    EXPECT_FLOAT_EQ(Value(1), 0.25f);
+    EXPECT_FLOAT_EQ(Value(3), 0.25f);
+    EXPECT_EQ(mModel.CheckGestures(), "");
 }
 
 TEST_F(KnobFaderSlider, AnswersTheSliderViewSeam)
