@@ -51,6 +51,7 @@ public:
     {
         mCalls.push_back({"marker", colour, overlay, value, 0.0f, paramId, false});
     }
+    void DrawContent(juce::Graphics&) override { mCalls.push_back({"content", {}, {}, 0.0f, 0.0f, -1, false}); }
     void RepaintValues(float a, float b) override
     {
         mCalls.push_back({"repaint", {}, {}, a, b, -1, false});
@@ -68,6 +69,8 @@ public:
 };
 
 using DoubleView = SliderComposer<RecordingView, WithSecondaryParam>;
+using GhostView = SliderComposer<RecordingView, WithGhost>;
+using MagneticView = SliderComposer<RecordingView, WithMagnetism>;
 
 class SliderFeatureTest : public ::testing::Test
 {
@@ -229,19 +232,23 @@ TEST_F(SliderFeatureTest, SecondaryMarkerTooltipAndErrors)
     Release(*both, 45.0f);
     both->Take();
     Render(*both);
+    // The view first, then the marker over it.
     calls = both->Take();
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].mHook, "marker");
-    EXPECT_EQ(calls[0].mColour.getARGB(), 0xFF10C020u);
-    EXPECT_NEAR(calls[0].mA, 0.32f, 1e-4f);
-    EXPECT_EQ(calls[0].mParamId, static_cast<int>(kWidth));
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].mHook, "content");
+    EXPECT_EQ(calls[1].mHook, "marker");
+    EXPECT_EQ(calls[1].mColour.getARGB(), 0xFF10C020u);
+    EXPECT_NEAR(calls[1].mA, 0.32f, 1e-4f);
+    EXPECT_EQ(calls[1].mParamId, static_cast<int>(kWidth));
 
     // Without show-both nothing is drawn and nothing repaints for the secondary.
     auto single = MakeRecording<DoubleView>(std::string(kDouble) + "</slider>");
     single->Take();
     mModel.Write(kWidth, 0.6f);
     Render(*single);
-    EXPECT_TRUE(single->Take().empty());
+    calls = single->Take();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].mHook, "content");
 
     // The tooltip lists the secondary parameter after the standard entry,
     // highlighted while it is edited.
@@ -278,6 +285,158 @@ TEST_F(SliderFeatureTest, SecondaryMarkerTooltipAndErrors)
         const std::string xml = std::string("<") + view + R"( title="S" param="Level" type="double">)" +
                                 R"(<multiple_params param="Width" title="secondary"/></)" + view + ">";
         EXPECT_EQ(Error(xml), "no error") << view;
+    }
+}
+
+TEST_F(SliderFeatureTest, GhostArcRunsFromTheValueToTheGhost)
+{
+    struct SCase
+    {
+        const char* mLabel;
+        bool mReverse;
+        float mValue;
+        float mGhost;
+        float mStart;
+        float mLength;
+    };
+    const SCase cases[] = {
+        {"above", false, 0.3f, 0.8f, 0.3f, 0.5f},
+        {"equal", false, 0.3f, 0.3f, 0.3f, 0.0f},
+        {"below", false, 0.6f, 0.2f, 0.6f, -0.4f},
+        {"reverse mirrors the value, not the ghost", true, 0.3f, 0.8f, 0.7f, 0.1f},
+        {"hidden", false, 0.3f, -1.0f, 0.0f, 0.0f},
+    };
+    for (const SCase& c : cases)
+    {
+        auto slider = MakeRecording<GhostView>(std::string(R"(<slider title="S" param="Level" type="ghost")") +
+                                               (c.mReverse ? R"( reverse="1")" : "") + "/>");
+        mModel.Write(kLevel, c.mValue);
+        Render(*slider);
+        EXPECT_EQ(slider->Take().size(), 1u) << c.mLabel << ": a new slider shows no arc";
+        slider->UpdateViewFromDisplayValue(kWidth, c.mGhost);
+        Render(*slider);
+        const auto calls = slider->Take();
+        const bool shown = c.mGhost >= 0.0f;
+        ASSERT_EQ(calls.size(), shown ? 2u : 1u) << c.mLabel;
+        EXPECT_EQ(calls[0].mHook, "content") << c.mLabel;
+        if (shown)
+        {
+            EXPECT_EQ(calls[1].mHook, "arc") << c.mLabel;
+            EXPECT_NEAR(calls[1].mA, c.mStart, 1e-6f) << c.mLabel;
+            EXPECT_NEAR(calls[1].mB, c.mLength, 1e-6f) << c.mLabel;
+            EXPECT_FALSE(calls[1].mTwoSided) << c.mLabel;
+            EXPECT_EQ(calls[1].mColour.getARGB(), 0x3FFFFFFFu) << c.mLabel;
+        }
+    }
+
+    // A value change moves the start, not the end; display mode 1 hides the
+    // view but not the arc.
+    auto slider = MakeRecording<GhostView>(R"(<slider title="S" param="Level" type="ghost"/>)");
+    slider->SetGhostValue(0.8f);
+    mModel.Write(kLevel, 0.5f);
+    slider->mDisplayMode = 1;
+    slider->Take();
+    Render(*slider);
+    auto calls = slider->Take();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].mHook, "arc");
+    EXPECT_NEAR(calls[0].mA, 0.5f, 1e-6f);
+    EXPECT_NEAR(calls[0].mB, 0.3f, 1e-6f);
+
+    // The colour: the style's, unless the node has its own.
+    mWidgets.Shared().Style("ghostly", R"(<style ghost-color="80102030"/>)");
+    auto styled = MakeRecording<GhostView>(R"(<slider title="S" param="Level" predefined-style="ghostly"/>)");
+    auto own = MakeRecording<GhostView>(
+        R"(<slider title="S" param="Level" predefined-style="ghostly" ghost-color="FF405060"/>)");
+    EXPECT_EQ(styled->mGhostColor.getARGB(), 0x80102030u);
+    EXPECT_EQ(own->mGhostColor.getARGB(), 0xFF405060u);
+
+    // On screen, a new ghost value repaints a ghost slider and nothing else.
+    auto magnetic = MakeRecording<MagneticView>(
+        R"(<slider title="S" param="Level"><zone from="0" to="1" val-from="0" val-to="1"/></slider>)");
+    for (ISlider* shown : {static_cast<ISlider*>(slider.get()), static_cast<ISlider*>(magnetic.get())})
+    {
+        shown->addToDesktop(juce::ComponentPeer::windowIsTemporary);
+        shown->setVisible(true);
+    }
+    RunDispatchLoop(50);
+    slider->Take();
+    magnetic->Take();
+    slider->SetGhostValue(0.4f);
+    magnetic->SetGhostValue(0.4f);
+    RunDispatchLoop(50);
+    EXPECT_FALSE(slider->Take().empty());
+    EXPECT_TRUE(magnetic->Take().empty());
+    EXPECT_EQ(magnetic->mGhostValue, 0.4f);
+}
+
+TEST_F(SliderFeatureTest, CombinedFeaturesFoldInTemplateOrder)
+{
+    // "ghostfader": the jump lands on the exact mouse value, the next step snaps.
+    auto fader = Make(R"(<softbar title="S" param="Level" type="ghostfader" fader-size="8" steps="5"/>)");
+    using GhostFaderBar = SliderComposer<SoftBar, WithGhost, WithFader, WithDiscretization>;
+    ASSERT_NE(dynamic_cast<GhostFaderBar*>(fader.get()), nullptr);
+    mModel.Write(kLevel, 0.0f);
+    Press(*fader, 30.0f);
+    EXPECT_NEAR(Value(kLevel), 0.7f, 1e-6f);
+    DragTo(*fader, 25.0f);
+    const float snapped = Value(kLevel) * 4.0f;
+    EXPECT_NEAR(snapped, std::round(snapped), 1e-5f) << Value(kLevel);
+    Release(*fader, 25.0f);
+
+    // "magneticfader": the jump goes through the zones, and a skip zone
+    // holding the jumped value is left on the first step.
+    auto magnetic = Make(R"(<softbar title="S" param="Level" type="magneticfader" fader-size="8">)"
+                         R"(<zone from="0" to="0.45" val-from="0" val-to="0.5"/>)"
+                         R"(<zone from="0.45" to="0.55" val="0.5" skip-at-drag-start="1"/>)"
+                         R"(<zone from="0.55" to="1" val-from="0.5" val-to="1"/></softbar>)");
+    mModel.Write(kLevel, 0.0f);
+    Press(*magnetic, 50.0f);
+    EXPECT_NEAR(Value(kLevel), 0.5f, 1e-6f);
+    DragTo(*magnetic, 49.0f);
+    EXPECT_GT(Value(kLevel), 0.5f);
+    Release(*magnetic, 49.0f);
+
+    // "doublemagnetic" with show-both: the secondary moves freely, the main
+    // one sticks at the detent.
+    const std::string zones = R"(<zone from="0" to="0.45" val-from="0" val-to="0.5"/>)"
+                              R"(<zone from="0.45" to="0.55" val="0.5" tooltip="centre"/>)"
+                              R"(<zone from="0.55" to="1" val-from="0.5" val-to="1"/>)";
+    auto both = Make(R"(<softknob title="S" param="Level" type="doublemagnetic" show-both-params="1" )"
+                     R"(show-standard-tooltip="1"><multiple_params param="Width" title="secondary"/>)" +
+                     zones + "</softknob>");
+    using DoubleMagneticKnob = SliderComposer<SoftKnob, WithSecondaryParam, WithMagnetism>;
+    ASSERT_NE(dynamic_cast<DoubleMagneticKnob*>(both.get()), nullptr);
+    mModel.Write(kLevel, 0.5f);
+    mModel.Write(kWidth, 0.5f);
+    Press(*both, 50.0f, Shift());
+    DragTo(*both, 45.0f, Shift());
+    EXPECT_NEAR(Value(kWidth), 0.52f, 1e-4f);
+    Release(*both, 45.0f);
+    Press(*both, 50.0f);
+    DragTo(*both, 45.0f);
+    EXPECT_EQ(Value(kLevel), 0.5f);
+    Release(*both, 45.0f);
+    // The tooltip starts empty whatever the node says: the secondary entry,
+    // then the zone's.
+    std::vector<STooltipEntry> entries;
+    both->GetTooltipEntries(entries);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].mParamId, static_cast<int32_t>(kWidth));
+    EXPECT_EQ(entries[1].mValue, "centre");
+    // The secondary feature reads first, so its error comes before any zone's.
+    EXPECT_NE(Error(R"(<softknob title="S" param="Level" type="doublemagnetic"/>)").find("WithSecondaryParam requires"),
+              std::string::npos);
+
+    for (const char* view : {"softknob", "softbar", "slider", "softimageknob", "slidingknob", "textslider"})
+    {
+        for (const char* key : {"ghost", "ghostfader", "doublemagnetic"})
+        {
+            const std::string xml = std::string("<") + view + R"( title="S" param="Level" fader-size="8" type=")" +
+                                    key + R"("><multiple_params param="Width" title="secondary"/>)" + zones +
+                                    "</" + view + ">";
+            EXPECT_EQ(Error(xml), "no error") << view << " " << key;
+        }
     }
 }
 

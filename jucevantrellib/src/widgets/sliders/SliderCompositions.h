@@ -17,7 +17,10 @@ namespace Vantrel::JuceVantrelLib
     extern template class SliderComposer<View, WithDiscretization>;                                                \
     extern template class SliderComposer<View, WithMagnetism>;                                                     \
     extern template class SliderComposer<View, WithMagnetism, WithFader>;                                          \
-    extern template class SliderComposer<View, WithSecondaryParam>;
+    extern template class SliderComposer<View, WithSecondaryParam>;                                                \
+    extern template class SliderComposer<View, WithGhost>;                                                         \
+    extern template class SliderComposer<View, WithGhost, WithFader, WithDiscretization>;                          \
+    extern template class SliderComposer<View, WithSecondaryParam, WithMagnetism>;
 
 VANTREL_SLIDER_COMPOSITIONS(ISlider)
 VANTREL_SLIDER_COMPOSITIONS(SoftKnob)
@@ -57,7 +60,36 @@ struct SViewCompositions
     SliderCreator mMagnetic = nullptr;
     SliderCreator mMagneticFader = nullptr;
     SliderCreator mDouble = nullptr;
+    SliderCreator mGhost = nullptr;
+    SliderCreator mGhostFader = nullptr;
+    SliderCreator mDoubleMagnetic = nullptr;
 };
+
+// What a view's unit holds: the instances and their creation routines.
+#define VANTREL_SLIDER_UNIT(View)                                                                                   \
+    template class SliderComposer<View>;                                                                           \
+    template class SliderComposer<View, WithFader>;                                                                \
+    template class SliderComposer<View, WithDiscretization>;                                                       \
+    template class SliderComposer<View, WithMagnetism>;                                                            \
+    template class SliderComposer<View, WithMagnetism, WithFader>;                                                 \
+    template class SliderComposer<View, WithSecondaryParam>;                                                       \
+    template class SliderComposer<View, WithGhost>;                                                                \
+    template class SliderComposer<View, WithGhost, WithFader, WithDiscretization>;                                 \
+    template class SliderComposer<View, WithSecondaryParam, WithMagnetism>;                                        \
+    SViewCompositions View##Compositions()                                                                         \
+    {                                                                                                              \
+        SViewCompositions c;                                                                                       \
+        c.mPlain = &SliderComposer<View>::Create;                                                                  \
+        c.mFader = &SliderComposer<View, WithFader>::Create;                                                       \
+        c.mDiscretized = &SliderComposer<View, WithDiscretization>::Create;                                        \
+        c.mMagnetic = &SliderComposer<View, WithMagnetism>::Create;                                                \
+        c.mMagneticFader = &SliderComposer<View, WithMagnetism, WithFader>::Create;                                \
+        c.mDouble = &SliderComposer<View, WithSecondaryParam>::Create;                                             \
+        c.mGhost = &SliderComposer<View, WithGhost>::Create;                                                       \
+        c.mGhostFader = &SliderComposer<View, WithGhost, WithFader, WithDiscretization>::Create;                   \
+        c.mDoubleMagnetic = &SliderComposer<View, WithSecondaryParam, WithMagnetism>::Create;                      \
+        return c;                                                                                                  \
+    }
 
 // The creation routines of one view's modulation family, by type key.
 struct SModulationCompositions

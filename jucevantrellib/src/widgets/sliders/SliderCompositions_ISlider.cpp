@@ -4,21 +4,6 @@
 namespace Vantrel::JuceVantrelLib
 {
 
-template class SliderComposer<ISlider>;
-template class SliderComposer<ISlider, WithFader>;
-template class SliderComposer<ISlider, WithDiscretization>;
-template class SliderComposer<ISlider, WithMagnetism>;
-template class SliderComposer<ISlider, WithMagnetism, WithFader>;
-template class SliderComposer<ISlider, WithSecondaryParam>;
-
-SViewCompositions ISliderCompositions()
-{
-    SViewCompositions c{&SliderComposer<ISlider>::Create, &SliderComposer<ISlider, WithFader>::Create,
-                         &SliderComposer<ISlider, WithDiscretization>::Create,
-                         &SliderComposer<ISlider, WithMagnetism>::Create,
-                         &SliderComposer<ISlider, WithMagnetism, WithFader>::Create};
-    c.mDouble = &SliderComposer<ISlider, WithSecondaryParam>::Create;
-    return c;
-}
+VANTREL_SLIDER_UNIT(ISlider)
 
 } // namespace Vantrel::JuceVantrelLib

@@ -4,21 +4,6 @@
 namespace Vantrel::JuceVantrelLib
 {
 
-template class SliderComposer<SlidingKnob>;
-template class SliderComposer<SlidingKnob, WithFader>;
-template class SliderComposer<SlidingKnob, WithDiscretization>;
-template class SliderComposer<SlidingKnob, WithMagnetism>;
-template class SliderComposer<SlidingKnob, WithMagnetism, WithFader>;
-template class SliderComposer<SlidingKnob, WithSecondaryParam>;
-
-SViewCompositions SlidingKnobCompositions()
-{
-    SViewCompositions c{&SliderComposer<SlidingKnob>::Create, &SliderComposer<SlidingKnob, WithFader>::Create,
-                         &SliderComposer<SlidingKnob, WithDiscretization>::Create,
-                         &SliderComposer<SlidingKnob, WithMagnetism>::Create,
-                         &SliderComposer<SlidingKnob, WithMagnetism, WithFader>::Create};
-    c.mDouble = &SliderComposer<SlidingKnob, WithSecondaryParam>::Create;
-    return c;
-}
+VANTREL_SLIDER_UNIT(SlidingKnob)
 
 } // namespace Vantrel::JuceVantrelLib

@@ -480,3 +480,29 @@ void SecondaryTooltip(ISlider& slider, const SSecondaryState& state,
 }
 
 } // namespace Vantrel::JuceVantrelLib
+
+// ---------------------------------------------------------------- WithGhost
+
+namespace Vantrel::JuceVantrelLib
+{
+
+juce::Colour ReadGhostColour(const DeclarativeUI::XmlNode* node, DeclarativeUI::SShared& shared, juce::Colour colour)
+{
+    const DeclarativeUI::XmlNode* style = DeclarativeUI::GetPredefinedStyleNode(
+        node->first_attribute("predefined-style"), shared.mPredefinedStyles, shared.mStringConstants);
+    return GetColourAttribute("ghost-color", node, style, colour, shared);
+}
+
+void DrawGhost(ISlider& slider, juce::Colour colour, juce::Graphics& g)
+{
+    const float ghost = slider.mGhostValue;
+    if (!(ghost >= 0.0f))
+    {
+        return;
+    }
+    const uint32_t current = slider.CurrentParamId();
+    const float v = slider.DisplayValueOf(current);
+    slider.DrawValueArc(g, colour, slider.OverlayColourOf(current), v, ghost - v, false);
+}
+
+} // namespace Vantrel::JuceVantrelLib

@@ -133,6 +133,27 @@ public:
     SSecondaryState mSecondary;
 };
 
+juce::Colour ReadGhostColour(const DeclarativeUI::XmlNode* node, DeclarativeUI::SShared& shared, juce::Colour colour);
+// The arc from the current value to the ghost value; nothing while the ghost
+// value is negative.
+void DrawGhost(ISlider& slider, juce::Colour colour, juce::Graphics& g);
+
+// A second value shown as an arc, such as the position a controller in
+// take-over mode reports; it never changes what the mouse does.
+template <class Composer> class WithGhost : public SliderFeature<WithGhost<Composer>, Composer>
+{
+public:
+    void SetAttributes(const DeclarativeUI::XmlNode* node, const std::string&, DeclarativeUI::SShared& shared,
+                       const SParameterAttribute&)
+    {
+        mGhostColor = ReadGhostColour(node, shared, mGhostColor);
+    }
+    void FeatureDraw(juce::Graphics& g) { DrawGhost(this->Self(), mGhostColor, g); }
+    void FeatureSetGhostValue(float) { this->Self().repaint(); }
+
+    juce::Colour mGhostColor{0x3FFFFFFFu};
+};
+
 struct SMagnetismState
 {
     std::vector<SliderLogic::SMagneticZone> mZones;

@@ -43,8 +43,11 @@ SViewRow RowOf(const SViewCompositions& compositions)
     row.mKeys[KeyIndex("magnetic")] = compositions.mMagnetic;
     row.mKeys[KeyIndex("magneticfader")] = compositions.mMagneticFader;
     row.mKeys[KeyIndex("double")] = compositions.mDouble;
-    // Interim: the other keys come with the remaining features and the
-    // second group of knob compositions.
+    row.mKeys[KeyIndex("ghost")] = compositions.mGhost;
+    row.mKeys[KeyIndex("ghostfader")] = compositions.mGhostFader;
+    row.mKeys[KeyIndex("doublemagnetic")] = compositions.mDoubleMagnetic;
+    // Interim: the other keys come with the second group of knob
+    // compositions.
     return row;
 }
 
