@@ -8,7 +8,9 @@ target_sources(declarativeui PRIVATE
     src/widgets/TimerReset.cpp
     src/widgets/GlobalMouseHandler.cpp
     src/widgets/Slider.cpp
-    src/widgets/DoubleSlider.cpp)
+    src/widgets/DoubleSlider.cpp
+    src/widgets/TextBox.cpp
+    src/widgets/TextBoxControlled.cpp)
 if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
     set(_pc_tests "${CMAKE_CURRENT_LIST_DIR}/tests/widgets")
     corvana_add_gtest(parametercontrols_tests LABEL unit XVFB
@@ -17,6 +19,7 @@ if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
             "${_pc_tests}/ComboboxTests.cpp"
             "${_pc_tests}/KnobFaderTests.cpp"
             "${_pc_tests}/GlobalMouseHandlerTests.cpp"
+            "${_pc_tests}/TextBoxTests.cpp"
         LIBS declarativeui ui_test_support)
     target_compile_definitions(parametercontrols_tests PRIVATE
         CORVANA_PARAMETER_CONTROLS_GALLERY="${_pc_tests}/data/parameter_controls.xml"

@@ -10,7 +10,6 @@
 #include "dialogs/SampleMissingPopup.h"
 #include "dialogs/VantrelDialog.h"
 #include "dialogs/VantrelToolbarMidiConfig.h"
-#include "widgets/TextBox.h"
 
 namespace Vantrel::JuceVantrelLib
 {
@@ -21,10 +20,6 @@ using DeclarativeUI::SCreationContext;
 void RegisterDialogCreators()
 {
     FactoryRegistry& registry = FactoryRegistry::Get();
-    // The name field of the popups; the builder reads its common attributes
-    // (geometry, text, font, colours, corners) itself.
-    registry.RegisterComponent("textbox",
-                               [](const SCreationContext& context) { return new TextBox(context.mName); });
     registry.RegisterComponent(
         "dialog", [](const SCreationContext& context)
         { return VantrelDialog::Create(context.mNode, context.mName, context.mShared); });

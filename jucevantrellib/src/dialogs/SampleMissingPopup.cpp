@@ -252,7 +252,9 @@ void SampleMissingPopup::AddOrUpdateRow(uint32_t sampleId, const std::string& pa
     }
     mRows.push_back({sampleId, path});
     auto button = std::make_unique<Button>("");
-    auto box = std::make_unique<TextBox>("");
+    TextBox::STextBoxAttribute editable;
+    editable.mEditable = true;
+    auto box = std::make_unique<TextBox>("", editable);
     button->SetText(mCopyNoRelocate ? "Reimport" : "Locate");
     box->SetText(path);
     box->SetEditable(true);

@@ -4,6 +4,7 @@
 #include "widgets/Combobox.h"
 #include "widgets/DoubleSlider.h"
 #include "widgets/Slider.h"
+#include "widgets/TextBox.h"
 
 namespace Vantrel::JuceVantrelLib
 {
@@ -41,6 +42,11 @@ void RegisterParameterControlCreators()
                                    return Combobox::Create(context.mNode, context.mName,
                                                            context.mMidiAssignmentManager, context.mShared);
                                });
+    for (const char* keyword : {"textbox", "data_message_textbox"})
+    {
+        registry.RegisterComponent(keyword, [](const SCreationContext& context)
+                                   { return TextBox::Create(context.mNode, context.mName, context.mShared); });
+    }
 }
 
 } // namespace Vantrel::JuceVantrelLib

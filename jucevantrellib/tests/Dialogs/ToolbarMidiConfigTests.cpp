@@ -51,7 +51,9 @@ struct ToolbarTree
         }
         nameDisplay = Add(toolbar, new SmartComponent("Toolbar_MidiConfig_ConfigName"), {30, 0, 200, 30});
         savePopup = Add(&root, new SmartComponent("MidiSavePopup"), {300, 200, 400, 150});
-        editor = Add(savePopup, new TextBox("Save MidiConfig Name Editor"), {20, 20, 360, 30});
+        TextBox::STextBoxAttribute editable;
+        editable.mEditable = true;
+        editor = Add(savePopup, new TextBox("Save MidiConfig Name Editor", editable), {20, 20, 360, 30});
         ok = Add(savePopup, new Button("MidiConfig Save Buttons Ok"), {200, 100, 80, 30});
         cancel = Add(savePopup, new Button("MidiConfig Save Buttons Cancel"), {300, 100, 80, 30});
         savePopup->setVisible(false);

@@ -44,9 +44,10 @@ bool IsNumberBlock(ETextBoxDataType type)
 }
 
 // The parsed number with the text box's log lines.
-SParsedNumber ParseLogged(const std::string& text, bool hex, int line, const char* function)
+SParsedNumber ParseLogged(const std::string& typed, bool hex, int line, const char* function, bool hide)
 {
-    const SParsedNumber number = ParseUnsigned(text, hex);
+    const SParsedNumber number = ParseUnsigned(typed, hex);
+    const std::string text = hide ? std::string("(hidden)") : typed;
     if (!number.mParsed)
     {
         CLog::GetInstance()->Log("gui", 4, Where(line, function), "the text entered in textbox is non ",
@@ -155,7 +156,7 @@ std::string FormatUnsigned(uint32_t value, bool hex)
     return text;
 }
 
-std::string FilterInputText(const std::string& text, ETextBoxDataType type, int maxLength)
+std::string FilterInputText(const std::string& text, ETextBoxDataType type, int maxLength, bool hideTextInLog)
 {
     if (text.empty())
     {
@@ -164,7 +165,7 @@ std::string FilterInputText(const std::string& text, ETextBoxDataType type, int 
     if (IsNumber(type))
     {
         const bool hex = type == ETextBoxDataType::kHex;
-        const SParsedNumber number = ParseLogged(text, hex, __LINE__, "FilterInputText");
+        const SParsedNumber number = ParseLogged(text, hex, __LINE__, "FilterInputText", hideTextInLog);
         return number.mParsed ? FormatUnsigned(number.mValue, hex) : std::string();
     }
     std::u32string allowed;
@@ -180,12 +181,14 @@ std::string FilterInputText(const std::string& text, ETextBoxDataType type, int 
     return EncodeUtf8(FilterCharacters(DecodeUtf8(text), allowed, forbidden, maxLength, 0));
 }
 
-std::vector<uint8_t> EncodeDataText(const std::string& text, ETextBoxDataType type, size_t blockSize)
+std::vector<uint8_t> EncodeDataText(const std::string& text, ETextBoxDataType type, size_t blockSize,
+                                    bool hideTextInLog)
 {
     std::vector<uint8_t> bytes;
     if (IsNumberBlock(type))
     {
-        const SParsedNumber number = ParseLogged(text, type == ETextBoxDataType::kHex, __LINE__, "EncodeText");
+        const SParsedNumber number = ParseLogged(text, type == ETextBoxDataType::kHex, __LINE__, "EncodeText",
+                                                 hideTextInLog);
         if (number.mParsed)
         {
             for (int i = 0; i < 4; ++i)

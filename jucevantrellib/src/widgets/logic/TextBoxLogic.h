@@ -59,7 +59,9 @@ std::string FormatUnsigned(uint32_t value, bool hex);
 // The committed form of a text: numbers re-written (empty, with the error
 // logged, when none could be read; 4294967295 with a warning when too big),
 // the three text types through their character rule and maximum length.
-std::string FilterInputText(const std::string& text, ETextBoxDataType type, int maxLength);
+// A hidden text (a password box's) never reaches the log.
+std::string FilterInputText(const std::string& text, ETextBoxDataType type, int maxLength,
+                            bool hideTextInLog = false);
 
 // The bytes written for a text into a data value of blockSize bytes. Texts
 // keep at most blockSize - 1 bytes, cut at a character boundary, then a zero
@@ -67,7 +69,8 @@ std::string FilterInputText(const std::string& text, ETextBoxDataType type, int 
 // zero-filled to the block. An empty current block takes the whole text
 // with its zero (or the 4 bytes). An unreadable number gives a zero block
 // (error logged).
-std::vector<uint8_t> EncodeDataText(const std::string& text, ETextBoxDataType type, size_t blockSize);
+std::vector<uint8_t> EncodeDataText(const std::string& text, ETextBoxDataType type, size_t blockSize,
+                                    bool hideTextInLog = false);
 // The text shown for a data value: texts up to the first zero byte within
 // the block, invalid sequences replaced; numbers from up to 4 bytes (missing
 // high bytes zero), in decimal or as "0x..." for "hex".
