@@ -1,6 +1,8 @@
 #include "GUI/VuzurSlotUIBuilder.h"
 
 #include "GUI/VuzurRootView.h"
+#include "VST3/ParamActionFactory.h"
+#include "dialogs/SampleMissingPopup.h"
 
 namespace Vantrel::WrapperLib
 {
@@ -56,6 +58,32 @@ void VuzurSlotUIBuilder::AddConstantOverrides(const std::map<std::string, double
 std::string VuzurSlotUIBuilder::GetLastBuildError()
 {
     return mBuilder->GetLastError();
+}
+
+namespace
+{
+JuceVantrelLib::SampleMissingPopup* PopupOf(JuceVantrelLib::DeclarativeUI::UIBuilder& builder)
+{
+    return dynamic_cast<JuceVantrelLib::SampleMissingPopup*>(builder.GetSampleMissingPopup());
+}
+} // namespace
+
+void VuzurSlotUIBuilder::AddSamplesManagerToPopup(ISamplesManagerAction* manager)
+{
+    JuceVantrelLib::SampleMissingPopup* popup = PopupOf(*mBuilder);
+    if (popup != nullptr && manager != nullptr)
+    {
+        popup->AddSamplesManager(manager->AsSamplesManager());
+    }
+}
+
+void VuzurSlotUIBuilder::RemoveSamplesManagerFromPopup(ISamplesManagerAction* manager)
+{
+    JuceVantrelLib::SampleMissingPopup* popup = PopupOf(*mBuilder);
+    if (popup != nullptr && manager != nullptr && manager->AsSamplesManager() != nullptr)
+    {
+        popup->RemoveSamplesManager(manager->AsSamplesManager());
+    }
 }
 
 } // namespace Vantrel::WrapperLib

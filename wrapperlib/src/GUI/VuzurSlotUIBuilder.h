@@ -29,6 +29,9 @@ public:
     void SetRootComponent(ISlotComponent* root) override;
     void AddConstantOverrides(const std::map<std::string, double>& constants) override;
     std::string GetLastBuildError() override;
+    // The description's "sample-missing-popup", when it has one.
+    void AddSamplesManagerToPopup(ISamplesManagerAction* manager) override;
+    void RemoveSamplesManagerFromPopup(ISamplesManagerAction* manager) override;
 
 private:
     std::unique_ptr<JuceVantrelLib::DeclarativeUI::UIBuilder> mBuilder;

@@ -23,3 +23,13 @@ if(TARGET wrapperlib AND TARGET presetmodel AND TARGET uilanguage AND NOT TARGET
         target_include_directories(samplesmanager_tests PRIVATE "${PROJECT_SOURCE_DIR}/wrapperlib/tests")
     endif()
 endif()
+
+# The missing-sample popup over the real manager (GUI tree, on a virtual display).
+if(TARGET samplesmanager AND TARGET declarativeui AND TARGET ui_test_support
+   AND (BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND NOT TARGET samplespopup_tests)
+    corvana_add_gtest(samplespopup_tests LABEL unit XVFB
+        SOURCES "${PROJECT_SOURCE_DIR}/wrapperlib/tests/actions/SamplesPopupTests.cpp"
+        LIBS samplesmanager declarativeui ui_test_support)
+    target_include_directories(samplespopup_tests PRIVATE "${PROJECT_SOURCE_DIR}/wrapperlib/tests"
+        "${PROJECT_SOURCE_DIR}/jucevantrellib/tests/Dialogs")
+endif()

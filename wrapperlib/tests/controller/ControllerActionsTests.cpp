@@ -3,7 +3,9 @@
 // guard, the slot's one samples manager and the description of another
 // instrument's manager.
 #include "ControllerHarness.h"
+#include "SamplesContent.h"
 
+#include "Params/AudioSample.h"
 #include "Preset/PresetUtils.h"
 #include "VST3/ParamActionFactory.h"
 #include "VantrelProcessor/ThisInstrument.h"
@@ -213,4 +215,51 @@ TEST_F(ActionsTest, PresetSampleFilesWalkTheDescriptions)
         });
     RegisterSamplesManagerFunctions({});
     EXPECT_EQ(seen, (std::vector<std::string>{"Own|", "Other|"}));
+}
+
+// The product's actions file with a "samplesmanager" element gives slot 0 the
+// real manager: it stores a chosen file in the controller's parameters, and
+// the preset bundles' callbacks reach its export and import steps.
+TEST_F(ActionsTest, RealSamplesManagerFromTheActionsFile)
+{
+    using Vantrel::JuceVantrelLib::AudioSample;
+    ScopedSamplesManager samples(mContent, mFolder);
+    Create();
+    const std::string folder = mUserFolders->DataHome() + "/Vantrel/Samples/Corvana";
+    const std::string file = mFolder.WriteFile("user/data/Vantrel/Samples/Corvana/Kit/a.wav", "RIFF");
+    const std::string outside = mFolder.WriteFile("elsewhere/b.wav", "RIFF b");
+    uint32_t code = 99;
+    Vantrel::JuceVantrelLib::ISamplesManager* manager = nullptr;
+    OnMessageThread(
+        [&]
+        {
+            ISamplesManagerAction* action = mController->GetSamplesManager(0);
+            manager = action != nullptr ? action->AsSamplesManager() : nullptr;
+            if (manager != nullptr)
+            {
+                code = manager->SetSampleFromFile(file, IdOf("Sample1"), true);
+            }
+        });
+    ASSERT_NE(manager, nullptr) << mLog->All();
+    EXPECT_EQ(manager->GetSamplesRootFolder(), folder);
+    EXPECT_EQ(code, 0u);
+    EXPECT_EQ(AudioSample::Deserialize(Bytes(IdOf("Sample1"))), AudioSample("Kit/a.wav", 0, 0));
+    EXPECT_EQ(Bytes(IdOf("Sample1Path")), file + std::string(1, '\0'));
+
+    Vantrel::JuceVantrelLib::PresetData preset;
+    preset.mId.mInstrumentId = static_cast<int32_t>(GetThisInstrumentId());
+    preset.mId.mPack = "P";
+    preset.mStringParams["Sample1"] = AudioSample(outside.c_str(), 0, -1).Serialize();
+    std::vector<Vantrel::JuceVantrelLib::FileToExport> exported;
+    OnMessageThread([&] { mController->GetPresetFilesToExport(preset, exported); });
+    ASSERT_EQ(exported.size(), 1u);
+    EXPECT_EQ(exported[0].mSourcePath, outside);
+    EXPECT_EQ(exported[0].mPath, "User/b.wav");
+    EXPECT_EQ(AudioSample::Deserialize(preset.mStringParams["Sample1"]), AudioSample("User/b.wav", 0, 0));
+
+    std::vector<Vantrel::JuceVantrelLib::FileToImport> imported{{"User/b.wav", "RIFF b"}};
+    OnMessageThread([&] { mController->ResolvePresetFilesToImport(preset, imported); });
+    ASSERT_EQ(imported.size(), 1u);
+    EXPECT_EQ(imported[0].mPath, folder + "/User/P/b.wav");
+    EXPECT_EQ(AudioSample::Deserialize(preset.mStringParams["Sample1"]), AudioSample("User/P/b.wav", 0, 0));
 }

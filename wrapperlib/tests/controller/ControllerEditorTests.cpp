@@ -2,6 +2,7 @@
 // (no toolkit): one build for every createView, the "GUI Size" preference
 // applied each time, the view callbacks and the parameter-name dump.
 #include "ControllerHarness.h"
+#include "SamplesContent.h"
 
 #include "basictools/UserFolders.h"
 
@@ -16,10 +17,22 @@ using namespace ControllerTest;
 namespace
 {
 
+// The missing-sample popup as the builder holds it: what the managers report.
+class RecordingPopup : public Vantrel::JuceVantrelLib::ISamplesManager::IListener
+{
+public:
+    void OnSampleChanged(uint32_t id, uint32_t code, const std::string& path) override
+    {
+        mReports.push_back(std::to_string(id) + " " + std::to_string(code) + " " + path);
+    }
+    std::vector<std::string> mReports;
+};
+
 struct SRecord
 {
     std::vector<std::string> mCalls;
     std::string mBuiltPath;
+    RecordingPopup mPopup;
 };
 
 class RecordingRoot : public ISlotRootView
@@ -79,6 +92,22 @@ public:
     void SetRootComponent(ISlotComponent*) override {}
     void AddConstantOverrides(const std::map<std::string, double>&) override {}
     std::string GetLastBuildError() override { return {}; }
+    void AddSamplesManagerToPopup(ISamplesManagerAction* manager) override
+    {
+        mRecord.mCalls.push_back("popup add");
+        if (auto* samples = manager->AsSamplesManager())
+        {
+            samples->AddListener(&mRecord.mPopup);
+        }
+    }
+    void RemoveSamplesManagerFromPopup(ISamplesManagerAction* manager) override
+    {
+        mRecord.mCalls.push_back("popup remove");
+        if (auto* samples = manager->AsSamplesManager())
+        {
+            samples->RemoveListener(&mRecord.mPopup);
+        }
+    }
 
 private:
     SRecord& mRecord;
@@ -214,4 +243,29 @@ TEST_F(EditorTest, ParameterNamesAreDumpedIntoTheLogFolder)
     text << file.rdbuf();
     EXPECT_EQ(text.str().rfind("[VST] ", 0), 0u);
     EXPECT_NE(text.str().find("\n[Internal] GUI Size\n"), std::string::npos);
+}
+
+// After the build the slot's samples manager is registered with the
+// missing-sample popup, which hears at once of the sample that is missing.
+TEST_F(EditorTest, BuildRegistersTheSamplesManagerWithThePopup)
+{
+    using Vantrel::JuceVantrelLib::AudioSample;
+    ScopedSamplesManager samples(mContent, mFolder);
+    InstallRecordingEditor();
+    BaseController* controller = Create();
+    const uint32_t sample = IdOf("Sample1");
+    const std::string record = AudioSample("Kit/gone.wav", 0, 0).Serialize();
+    OnMessageThread([&] { controller->SetInternalValue(sample, static_cast<uint32_t>(record.size()), record.data(), 4); });
+    EXPECT_TRUE(mRecord.mPopup.mReports.empty());
+    Steinberg::IPlugView* view = controller->createView("editor");
+    ASSERT_NE(view, nullptr);
+    SyncMessageThread();
+    const std::vector<std::string> calls = Take();
+    const auto loaded = std::find(calls.begin(), calls.end(), "loaded");
+    ASSERT_NE(loaded, calls.end());
+    EXPECT_NE(std::find(loaded, calls.end(), "popup add"), calls.end()) << "registered after the build";
+    EXPECT_EQ(mRecord.mPopup.mReports,
+              (std::vector<std::string>{std::to_string(sample) + " 6 " + mUserFolders->DataHome() +
+                                        "/Vantrel/Samples/Corvana/Kit/gone.wav"}));
+    view->release();
 }
