@@ -10,7 +10,9 @@ target_sources(declarativeui PRIVATE
     src/widgets/Slider.cpp
     src/widgets/DoubleSlider.cpp
     src/widgets/TextBox.cpp
-    src/widgets/TextBoxControlled.cpp)
+    src/widgets/TextBoxControlled.cpp
+    src/widgets/HoverableSlider.cpp
+    src/widgets/SliderTogglable.cpp)
 if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
     set(_pc_tests "${CMAKE_CURRENT_LIST_DIR}/tests/widgets")
     corvana_add_gtest(parametercontrols_tests LABEL unit XVFB

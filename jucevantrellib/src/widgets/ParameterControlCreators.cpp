@@ -3,6 +3,7 @@
 #include "DeclarativeUI/FactoryRegistry.h"
 #include "widgets/Combobox.h"
 #include "widgets/DoubleSlider.h"
+#include "widgets/HoverableSlider.h"
 #include "widgets/Slider.h"
 #include "widgets/TextBox.h"
 
@@ -34,6 +35,13 @@ void RegisterParameterControlCreators()
                                                                    context.mMidiAssignmentManager, context.mShared);
                                    });
     }
+
+    registry.RegisterComponent("hoverable_knob",
+                               [](const SCreationContext& context)
+                               {
+                                   return HoverableSlider::Create(context.mNode, context.mName,
+                                                                  context.mMidiAssignmentManager, context.mShared);
+                               });
 
     // Combo boxes, text boxes, spinners, labels and the selector.
     registry.RegisterComponent("combobox",

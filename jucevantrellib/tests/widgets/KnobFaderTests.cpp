@@ -1,6 +1,8 @@
 // The widget family's own knob and fader ("knob", "fader"; widgets/Slider),
 // not the composed slider views of widgets/sliders.
 #include "widgets/DoubleSlider.h"
+#include "widgets/HoverableSlider.h"
+#include "widgets/SliderTogglable.h"
 #include "widgets/Slider.h"
 
 #include "DeclarativeUI/FakeComponents.h"
@@ -10,6 +12,7 @@
 #include "testsupport/ui/WidgetBuilder.h"
 
 #include "basictools/math/mapping/Mapping.h"
+#include "basictools/xml_tools/CException.h"
 
 #include <gtest/gtest.h>
 
@@ -507,6 +510,138 @@ TEST_F(KnobFaderSlider, AnswersTheSliderViewSeam)
     fake.CopySourceBounds();
     EXPECT_EQ(fake.getBounds(), knob->getBounds());
     EXPECT_FLOAT_EQ(fake.GetSourceValue(), 0.75f);
+}
+
+} // namespace
+
+namespace
+{
+
+using namespace Vantrel::JuceVantrelLib;
+namespace Ui = Vantrel::TestSupport::Ui;
+
+class KnobFaderVariants : public KnobFaderSlider
+{
+protected:
+    // Strips of 2 frames: normal ones 20 x 20 (colour a), hover ones 40 x 40 (colour b).
+    void WriteStrips()
+    {
+        const std::string folder = mWidgets.Files().Folder();
+        for (int frame = 1; frame <= 2; ++frame)
+        {
+            WriteImage(folder + "/round_2" + std::to_string(frame) + ".png", 20, 20, juce::Colour(0xFF3070C0u));
+            WriteImage(folder + "/round-hover_2" + std::to_string(frame) + ".png", 40, 40, juce::Colour(0xFFC07030u));
+        }
+    }
+};
+
+TEST_F(KnobFaderVariants, HoverableKnobDrawsTheNormalFrameCentredAtHalfSize)
+{
+    WriteStrips();
+    auto* knob = dynamic_cast<HoverableSlider*>(mWidgets.Build(
+        R"(<hoverable_knob title="H" x="0" y="0" param="Level" image="round_2.png" hover-image="round-hover_2.png"
+            alpha-hit-test="0"/>)",
+        "H"));
+    ASSERT_NE(knob, nullptr) << mWidgets.LastError();
+    // Sized from the wider hover frame.
+    EXPECT_EQ(knob->getBounds(), juce::Rectangle<int>(0, 0, 40, 40));
+    juce::Image image = Ui::Render(*knob);
+    EXPECT_EQ(Ui::InkBounds(image), juce::Rectangle<int>(10, 10, 20, 20));
+    EXPECT_TRUE(Ui::Near(Ui::Pixel(image, 20, 20), juce::Colour(0xFF3070C0u)));
+    knob->mouseEnter(Ui::MouseEventAt(*knob, 20, 20));
+    EXPECT_EQ(knob->GetCurrentImageName(), "hover-image");
+    image = Ui::Render(*knob);
+    EXPECT_EQ(Ui::InkBounds(image), juce::Rectangle<int>(0, 0, 40, 40));
+    EXPECT_TRUE(Ui::Near(Ui::Pixel(image, 2, 2), juce::Colour(0xFFC07030u)));
+    knob->mouseExit(Ui::MouseEventAt(*knob, 20, 20));
+    EXPECT_EQ(knob->GetCurrentImageName(), "image");
+    // The corners do not react, the centre does.
+    EXPECT_FALSE(knob->hitTest(1, 1));
+    EXPECT_TRUE(knob->hitTest(20, 20));
+    EXPECT_TRUE(knob->hitTest(20, 1));
+
+    struct SCase
+    {
+        const char* mAttributes;
+        float mFactor;
+        const char* mError;
+    };
+    const SCase cases[] = {
+        {R"(hover-image="round-hover_2.png" hit-radius="0")", 1.0f, nullptr},
+        {R"(hover-image="round-hover_2.png" hit-radius="-2")", 1.0f, nullptr},
+        {R"(hover-image="round-hover_2.png" hit-radius="0.5")", 0.5f, nullptr},
+        // A hover strip that cannot be loaded is no error.
+        {R"(hover-image="nothing_2.png")", 1.0f, nullptr},
+        {"", 1.0f, "Attribute (hover-image) required not defined"},
+    };
+    for (const SCase& c : cases)
+    {
+        auto* built = dynamic_cast<HoverableSlider*>(mWidgets.Build(
+            std::string(R"(<hoverable_knob title="H" x="0" y="0" w="40" h="40" param="Level" image="round_2.png" )") +
+                c.mAttributes + "/>",
+            "H"));
+        if (c.mError != nullptr)
+        {
+            EXPECT_EQ(built, nullptr);
+            EXPECT_NE(mWidgets.LastError().find(c.mError), std::string::npos) << mWidgets.LastError();
+            continue;
+        }
+        ASSERT_NE(built, nullptr) << c.mAttributes << ": " << mWidgets.LastError();
+        EXPECT_FLOAT_EQ(built->GetHitRadiusFactor(), c.mFactor) << c.mAttributes;
+    }
+}
+
+TEST_F(KnobFaderVariants, TogglableSliderPressesItsButtonAndDragsInOneGesture)
+{
+    const auto button = [](bool trigOnDown)
+    {
+        auto b = std::make_unique<Button>("Power", true);
+        b->SetClickOnMouseDown(trigOnDown);
+        b->setSize(48, 48);
+        return b;
+    };
+    Slider::SSliderAttribute attributes;
+    attributes.mUnboundedDrag = false;
+    try
+    {
+        SliderTogglable bad("T", attributes, &mModel, 1, nullptr);
+        ADD_FAILURE() << "built without a button";
+    }
+    catch (const Vantrel::CException& error)
+    {
+        EXPECT_NE(std::string(error.what()).find("Button cannot be null"), std::string::npos) << error.what();
+    }
+    try
+    {
+        SliderTogglable bad("T", attributes, &mModel, 1, button(false));
+        ADD_FAILURE() << "built with a button that waits for the release";
+    }
+    catch (const Vantrel::CException& error)
+    {
+        EXPECT_NE(std::string(error.what()).find("Button should be triggered on mouse down for the slidertogglable"),
+                  std::string::npos)
+            << error.what();
+    }
+
+    SliderTogglable slider("T", attributes, &mModel, 1, button(true));
+    EXPECT_EQ(slider.getBounds(), juce::Rectangle<int>(0, 0, 48, 48));
+    Button& power = slider.GetButton();
+    EXPECT_TRUE(power.isVisible());
+    // Pressing the button turns the slider on; the drag moves its value in the same gesture.
+    power.mouseDown(Ui::MouseEventFor(power, {{24, 40}, Ui::LeftButton()}));
+    EXPECT_TRUE(power.GetToggleState());
+    EXPECT_FALSE(power.isVisible());
+    power.mouseDrag(Ui::MouseEventFor(power, {{24, 15}, Ui::LeftButton(), 1, {24, 40}, true}));
+    EXPECT_NEAR(Value(1), 0.1f, 1e-5f);
+    power.mouseUp(Ui::MouseEventFor(power, {{24, 15}, Ui::LeftButton(), 1, {24, 40}, true}));
+    EXPECT_FALSE(slider.IsEditGestureOpen());
+    EXPECT_TRUE(power.GetToggleState());
+    // A click on the active slider without a drag shows the button again.
+    slider.mouseDown(Ui::MouseEventFor(slider, {{24, 24}, Ui::LeftButton()}));
+    slider.mouseUp(Ui::MouseEventFor(slider, {{24, 24}, Ui::LeftButton()}));
+    EXPECT_FALSE(power.GetToggleState());
+    EXPECT_TRUE(power.isVisible());
+    EXPECT_EQ(mModel.CheckGestures(), "");
 }
 
 } // namespace

@@ -73,6 +73,7 @@ TEST(ParameterControlsGallery, EveryElementBuildsWhereTheDescriptionPutsIt)
         {"Knobs_Title", {20, 12, 300, 24}},  {"Drive", {24, 52, 48, 48}},    {"Octave", {20, 140, 56, 26}},
         {"Volume", {122, 52, 32, 160}},     {"Level", {196, 52, 16, 160}},   {"Pan", {260, 60, 180, 14}},
         {"Balance", {260, 118, 180, 32}},   {"Tone", {24, 292, 48, 48}},
+        {"Colour", {100, 268, 96, 96}},
     };
     for (const SPlace& place : places)
     {
@@ -81,7 +82,7 @@ TEST(ParameterControlsGallery, EveryElementBuildsWhereTheDescriptionPutsIt)
         EXPECT_EQ(component->getBounds(), place.mBounds) << place.mName;
     }
 
-    for (const char* name : {"Drive", "Octave", "Volume", "Level", "Pan", "Balance", "Tone"})
+    for (const char* name : {"Drive", "Octave", "Volume", "Level", "Pan", "Balance", "Tone", "Colour"})
     {
         EXPECT_NE(dynamic_cast<Slider*>(builder.GetComponent(name)), nullptr) << name;
     }
