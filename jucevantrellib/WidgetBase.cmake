@@ -19,6 +19,7 @@ target_sources(declarativeui PRIVATE
     src/widgets/Tooltip.cpp
     src/widgets/TooltipComponent.cpp
     src/widgets/TextTooltipManager.cpp
+    src/widgets/ParamTooltipManager.cpp
     src/DeclarativeUI/TooltipManager.cpp)
 target_link_libraries(declarativeui PUBLIC widgetlogic corvana_juce_gui_extra)
 if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DeclarativeUI/ParametersAttributes.h"
-#include "DeclarativeUI/TooltipManager.h"
+#include "widgets/ParamTooltipManager.h"
 
 #include <string>
 

@@ -68,18 +68,3 @@ extern template class TooltipManager<SmartComponent>;
 extern template class TooltipManager<IViewControlled>;
 
 } // namespace Vantrel::JuceVantrelLib::DeclarativeUI
-
-namespace Vantrel::JuceVantrelLib
-{
-
-// The manager of parameter tooltips, as the builder and the parameter
-// attributes hold it. Interim: the default hover rules and no display of
-// its own yet. The plain tooltips' manager is widgets/TextTooltipManager.h.
-class ParamTooltipManager : public DeclarativeUI::TooltipManager<DeclarativeUI::IViewControlled>
-{
-public:
-    using TooltipManager::TooltipManager;
-    void ShowTooltip(DeclarativeUI::IViewControlled*) override {}
-};
-
-} // namespace Vantrel::JuceVantrelLib

@@ -607,8 +607,9 @@ bool UIBuilder::BuildSharedComponentsNode(const XmlNode* element)
             AddPredefinedStyle(child);
             continue;
         }
-        if (name == "messagemanager" &&
-            (mShared.mTextTooltipManager != nullptr || mShares.mTooltipWindow != nullptr))
+        // A message manager after a bubble is refused (the message manager
+        // brings its own text tooltip manager, so a second one is no conflict).
+        if (name == "messagemanager" && mShares.mTooltipWindow != nullptr)
         {
             throw CException("Can't have both \"text_tooltip\" and \"messagemanager\".", kUnit, __LINE__);
         }
@@ -644,6 +645,12 @@ bool UIBuilder::BuildSharedComponentsNode(const XmlNode* element)
         }
         else if (name == "messagemanager")
         {
+            // The earlier managers go before the message manager they show on.
+            mShared.mParamTooltipManager = nullptr;
+            mShared.mTextTooltipManager = nullptr;
+            mShares.mRegisterTooltip = nullptr;
+            mShares.mParamTooltipManager.reset();
+            mShares.mTextTooltipManager.reset();
             mShares.mMessageManager = std::move(parts.mMessageManager);
             mShares.mMessageManagerComponent = parts.mMessageManagerComponent;
             mShares.mComponent = std::move(parts.mComponent);
@@ -657,7 +664,8 @@ bool UIBuilder::BuildSharedComponentsNode(const XmlNode* element)
             {
                 component->SetRenderState(mViewComponent != nullptr ? mViewComponent->GetRenderState()
                                                                     : nullptr);
-                mShared.mComponents.emplace("Message Manager", component);
+                // A manager read again replaces the earlier one under the name.
+                mShared.mComponents.insert_or_assign("Message Manager", component);
                 if (const XmlAttribute* parent = child->first_attribute("parent"))
                 {
                     mMessageManagerParent = Text(parent);

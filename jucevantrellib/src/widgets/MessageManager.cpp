@@ -6,6 +6,8 @@
 #include "DeclarativeUI/UIBuilder.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
 #include "widgets/MessageManagerControlled.h"
+#include "widgets/ParamTooltipManager.h"
+#include "widgets/TextTooltipManager.h"
 #include "widgets/logic/WidgetNames.h"
 
 #include "basictools/xml_tools/CException.h"
@@ -51,6 +53,7 @@ MessageManager* MessageManager::Create(const XmlNode* node, const std::string& n
     manager->mShowDescription = GetBoundedAttribute<int>("show-description", node, nullptr, 0, numeric,
                                                          std::numeric_limits<int>::max());
     manager->mPopupActive = GetBoolAttribute("popup-active", node, nullptr, true, numeric);
+    manager->mHidden = GetBoolAttribute("hide", node, nullptr, false, numeric);
     manager->mTextPopupActive = GetBoolAttribute("text-popup-active", node, nullptr, false, numeric);
     manager->mPopupBgColour = GetColourAttribute("popup-bg-color", node, style, manager->mPopupBgColour, shared);
     manager->mPopupTextColour =
@@ -123,6 +126,12 @@ void MessageManager::UpdateAfterChildrenLoading()
     {
         throw CException("The parent component of toplevel " + getName().toStdString() + " should be a smartcomponent",
                          "UpdateAfterChildrenLoading", __LINE__);
+    }
+    // The builder shows the manager as it adds it; a described "hide" keeps
+    // it out of sight (its line, beside it in the parent, shows all the same).
+    if (mHidden)
+    {
+        setVisible(false);
     }
     mNotification.setAlwaysOnTop(false);
     mNotification.setInterceptsMouseClicks(false, true);
@@ -259,6 +268,10 @@ void RegisterMessageManagerCreator()
                                            MessageManager::Create(context.mNode, context.mName, context.mShared));
                                        manager->GetPopup().SetDisplayInfo(context.mBuilder.GetDisplayInfo());
                                        parts.mMessageManagerComponent = manager.get();
+                                       // Both tooltip managers show on it.
+                                       parts.mParamTooltipManager =
+                                           std::make_shared<ParamTooltipManager>(manager.get());
+                                       TextTooltipManager::HandOver(parts, manager.get());
                                        parts.mMessageManager = std::move(manager);
                                        return parts;
                                    });

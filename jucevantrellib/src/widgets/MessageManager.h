@@ -62,6 +62,7 @@ private:
     bool mTextPopupActive = false;
     bool mPopupAllowed = false;
     int mShowDescription = 0;
+    bool mHidden = false;
     juce::Colour mPopupBgColour{0xff000000};
     juce::Colour mPopupTextColour;
 };

@@ -62,6 +62,14 @@ void TextTooltipManager::onSmartComponentMouseEnter(SmartComponent* component, c
     ShowNow(component);
 }
 
+void TextTooltipManager::HandOver(SSharedParts& parts, juce::Component* display)
+{
+    auto manager = std::make_shared<TextTooltipManager>(display);
+    TextTooltipManager* raw = manager.get();
+    parts.mRegisterTooltip = [raw](SmartComponent* component) { raw->RegisterComponent(component, component); };
+    parts.mTextTooltipManager = std::move(manager);
+}
+
 void RegisterTextTooltipCreator()
 {
     RegisterSharedComponentCreator(WidgetNames::kTextTooltip,
@@ -69,11 +77,7 @@ void RegisterTextTooltipCreator()
                                    {
                                        SSharedParts parts;
                                        auto bubble = std::make_unique<Tooltip>();
-                                       auto manager = std::make_shared<TextTooltipManager>(bubble.get());
-                                       TextTooltipManager* raw = manager.get();
-                                       parts.mRegisterTooltip = [raw](SmartComponent* component)
-                                       { raw->RegisterComponent(component, component); };
-                                       parts.mTextTooltipManager = std::move(manager);
+                                       TextTooltipManager::HandOver(parts, bubble.get());
                                        parts.mTooltipWindow = std::move(bubble);
                                        return parts;
                                    });

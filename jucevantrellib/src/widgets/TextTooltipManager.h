@@ -3,6 +3,11 @@
 #include "DeclarativeUI/SmartComponent.h"
 #include "DeclarativeUI/TooltipManager.h"
 
+namespace Vantrel::JuceVantrelLib::DeclarativeUI
+{
+struct SSharedParts;
+} // namespace Vantrel::JuceVantrelLib::DeclarativeUI
+
 namespace Vantrel::JuceVantrelLib
 {
 
@@ -17,6 +22,9 @@ class TextTooltipManager : public DeclarativeUI::TooltipManager<DeclarativeUI::S
 public:
 
     explicit TextTooltipManager(juce::Component* display);
+    // A manager for the display, handed to the builder with the operation
+    // that registers each component carrying a tooltip text.
+    static void HandOver(DeclarativeUI::SSharedParts& parts, juce::Component* display);
 
     void ShowTooltip(DeclarativeUI::SmartComponent* component) override;
 

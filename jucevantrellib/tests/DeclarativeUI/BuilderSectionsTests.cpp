@@ -1,6 +1,7 @@
 #include "BuilderFixture.h"
 
 #include "VantrelImageManager.h"
+#include "widgets/ParamTooltipManager.h"
 #include "widgets/TextTooltipManager.h"
 
 #include "basictools/xml_tools/XMLTools.h"
@@ -233,6 +234,27 @@ TEST_F(BuilderFixture, StylesSharedComponentsAndIncludedFiles)
         EXPECT_NE(bubbles[1], nullptr);
         mBuilder.reset();
         EXPECT_EQ(bubbles[1], nullptr);
+    }
+
+    {
+        // The message manager is the display of both tooltip managers; read
+        // again, the earlier managers go before the manager they showed on.
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            mRoot = std::make_unique<SmartComponent>("View Component");
+            mRoot->setSize(800, 600);
+            ASSERT_TRUE(Build(R"(<sharedcomponents><messagemanager x="0" y="580" w="400" h="20"/>
+                <messagemanager x="0" y="580" w="400" h="20"/></sharedcomponents>
+                <components><label title="Tipped" tooltip="Hello" x="0" y="0" w="50" h="20"/></components>)"))
+                << mBuilder->GetLastError();
+            const SShared& shared = mBuilder->GetShared();
+            ASSERT_NE(shared.mTextTooltipManager, nullptr);
+            ASSERT_NE(shared.mParamTooltipManager, nullptr);
+            EXPECT_EQ(shared.mTextTooltipManager->GetDisplay(), Get("Message Manager"));
+            EXPECT_EQ(shared.mParamTooltipManager->GetDisplay(), Get("Message Manager"));
+            EXPECT_EQ(shared.mTextTooltipManager->GetRegistered().count(Get("Tipped")), 1u);
+        }
+        mBuilder.reset();
     }
 
     // Test creators of the shared components.

@@ -1,8 +1,10 @@
 #include "widgets/Led.h"
 #include "widgets/MessageManager.h"
 #include "widgets/MessageManagerControlled.h"
+#include "widgets/ParamTooltipManager.h"
 
 #include "testsupport/ui/ActionProbes.h"
+#include "testsupport/ui/MouseEvents.h"
 #include "testsupport/ui/UiTestSupport.h"
 #include "testsupport/ui/WidgetBuilder.h"
 
@@ -334,6 +336,177 @@ TEST_F(EngineQueries, WithThePopupTheAnswerGoesThereAndTheNameToTheLine)
     manager->SetDisplayedParameter(nullptr);
     EXPECT_FALSE(manager->GetPopup().isOnDesktop());
     EXPECT_EQ(manager->GetNotificationLabel().GetText(), "");
+}
+
+// A control whose tooltip lines are given by the test.
+class LinedControl : public SmartComponent, public IViewControlled
+{
+public:
+    LinedControl(const std::string& name, Ui::FakeParamModel& model, uint32_t id)
+        : SmartComponent(name), IViewControlled(&model, id, this)
+    {
+        setBounds(40, 60, 80, 25);
+    }
+    void UpdateViewFromModel(uint32_t) override {}
+    void GetTooltipEntries(std::vector<STooltipEntry>& out) override { out = mValues; }
+    void GetPopupEntries(std::vector<STooltipEntry>& out) override { out = mDescriptions; }
+    std::vector<STooltipEntry> mValues;
+    std::vector<STooltipEntry> mDescriptions;
+};
+
+STooltipEntry Line(const std::string& name, const std::string& value)
+{
+    STooltipEntry entry;
+    entry.mName = name;
+    entry.mValue = value;
+    return entry;
+}
+
+class ParamTooltips : public EngineQueries
+{
+protected:
+    void SetUp() override
+    {
+        EngineQueries::SetUp();
+        mControl.mValues = {Line("Rate", "2.0 Hz"), Line("Depth", "40 %"), Line("Sync", "")};
+        mControl.mDescriptions = {Line("Rate", "Speed of the sweep"), Line("Depth", "")};
+        mControl.SetTooltipPopup(true);
+        mParent.addAndMakeVisible(mControl);
+    }
+    juce::MouseEvent Event() { return Ui::MouseEventFor(mControl); }
+
+    LinedControl mControl{"Chorus Rate", mModel, 3};
+};
+
+TEST_F(ParamTooltips, NotificationTextsComposeByModePopupAndDisplay)
+{
+    const struct
+    {
+        int mMode;
+        bool mPopup;
+        bool mControlled;
+        const char* mText;
+    } cases[] = {
+        {0, false, false, "Rate: 2.0 Hz, Depth: 40 %, Sync"},
+        {0, true, false, "Rate, Depth, Sync"},
+        {1, false, false, "Rate: Speed of the sweep, Depth"},
+        {1, true, false, "Rate: Speed of the sweep, Depth"},
+        {2, false, false, "Rate: 2.0 Hz, Depth: 40 %, Sync [Speed of the sweep, ]"},
+        {2, false, true, "Speed of the sweep, "},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mMode << " popup " << c.mPopup << " controlled "
+                                        << c.mControlled);
+        const std::string attributes = std::string("show-description=\"") + std::to_string(c.mMode) +
+                                       "\" popup-active=\"" + (c.mPopup ? "1" : "0") + "\"";
+        std::unique_ptr<MessageManager> display =
+            c.mControlled ? std::unique_ptr<MessageManager>(MakeControlled(attributes)) : Make(attributes);
+        ASSERT_NE(display, nullptr);
+        ParamTooltipManager manager(display.get());
+        manager.RegisterComponent(&mControl, &mControl);
+        manager.onSmartComponentClicked(&mControl, Event()); // shows at once on any display
+        EXPECT_EQ(display->GetNotificationLabel().GetText(), c.mText);
+    }
+    // Without lines the notification is empty; without hover info nothing shows.
+    auto display = Make("popup-active=\"0\"");
+    ParamTooltipManager manager(display.get());
+    mControl.mValues.clear();
+    manager.ShowTooltip(&mControl);
+    EXPECT_EQ(display->GetNotificationLabel().GetText(), "");
+    EXPECT_TRUE(display->GetNotificationLabel().isVisible());
+    display->HideAll();
+    mControl.SetShowParamInfo(false);
+    manager.ShowTooltip(&mControl);
+    EXPECT_FALSE(display->GetNotificationLabel().isVisible());
+}
+
+TEST_F(ParamTooltips, HoverEventsOnBothMessageManagers)
+{
+    enum class EEvent
+    {
+        Enter,
+        Move,
+        Drag,
+        EnterThenExit
+    };
+    const struct
+    {
+        EEvent mEvent;
+        bool mControlled;
+        bool mHovered;
+        bool mPolling;         // the 50 ms refresh runs
+        bool mNotified;        // the notification label shows
+        bool mDelay;           // the popup's opening delay runs
+        bool mDisplayedParam;  // the controlled manager asks for the control's description
+    } cases[] = {
+        {EEvent::Enter, false, true, true, true, true, false},
+        {EEvent::Move, false, false, false, false, false, false},
+        {EEvent::Drag, false, true, true, false, false, false},
+        {EEvent::EnterThenExit, false, false, false, false, false, false},
+        {EEvent::Enter, true, true, false, false, true, true},
+        {EEvent::Move, true, true, false, false, false, true},
+        {EEvent::Drag, true, true, false, false, false, true},
+        {EEvent::EnterThenExit, true, false, false, false, false, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "event " << static_cast<int>(c.mEvent) << " controlled " << c.mControlled);
+        std::unique_ptr<MessageManager> display =
+            c.mControlled ? std::unique_ptr<MessageManager>(MakeControlled()) : Make();
+        ASSERT_NE(display, nullptr);
+        ParamTooltipManager manager(display.get());
+        manager.RegisterComponent(&mControl, &mControl);
+        switch (c.mEvent)
+        {
+            case EEvent::Enter: manager.onSmartComponentMouseEnter(&mControl, Event()); break;
+            case EEvent::Move: manager.onSmartComponentMouseMove(&mControl, Event()); break;
+            case EEvent::Drag: manager.onSmartComponentMouseDrag(&mControl, Event()); break;
+            case EEvent::EnterThenExit:
+                manager.onSmartComponentMouseEnter(&mControl, Event());
+                manager.onSmartComponentMouseExit(&mControl, Event());
+                break;
+        }
+        EXPECT_EQ(manager.GetHovered() == &mControl, c.mHovered);
+        EXPECT_EQ(manager.isTimerRunning(), c.mPolling);
+        EXPECT_EQ(display->GetNotificationLabel().isVisible(), c.mNotified);
+        EXPECT_EQ(display->GetPopup().isTimerRunning(), c.mDelay);
+        if (auto* controlled = dynamic_cast<MessageManagerControlled*>(display.get()))
+        {
+            EXPECT_EQ(controlled->GetDisplayedParamId() == 3u, c.mDisplayedParam);
+        }
+    }
+}
+
+TEST_F(ParamTooltips, APopupOnlyForControlsThatAskAndNoneWhileTheDelayRuns)
+{
+    auto display = Make();
+    ParamTooltipManager manager(display.get());
+    LinedControl quiet("Quiet", mModel, 3);
+    quiet.mValues = {Line("Mix", "50 %")};
+    quiet.SetTooltipPopup(false);
+    mParent.addAndMakeVisible(quiet);
+    manager.RegisterComponent(&mControl, &mControl);
+    manager.RegisterComponent(&quiet, &quiet);
+
+    manager.onSmartComponentMouseEnter(&quiet, Ui::MouseEventFor(quiet));
+    EXPECT_FALSE(display->IsPopupAllowed());
+    EXPECT_EQ(display->GetNotificationLabel().GetText(), "Mix") << "with popups on, lines name the parameters";
+
+    manager.onSmartComponentMouseEnter(&mControl, Event());
+    EXPECT_TRUE(display->IsPopupAllowed());
+    EXPECT_FALSE(display->GetPopup().isOnDesktop()) << "the delay runs";
+    EXPECT_EQ(display->GetNotificationLabel().GetText(), "Rate, Depth, Sync") << "the values go to the popup";
+    // A drag cancels the delay: the next refresh opens the popup with the
+    // first line.
+    manager.onSmartComponentMouseDrag(&mControl, Event());
+    manager.timerCallback();
+    ASSERT_TRUE(display->GetPopup().isOnDesktop());
+    EXPECT_EQ(display->GetPopup().GetText(), "2.0 Hz");
+    EXPECT_EQ(manager.GetPopupLines().size(), 3u);
+    manager.onSmartComponentMouseExit(&mControl, Event());
+    EXPECT_FALSE(display->GetPopup().isOnDesktop());
+    EXPECT_EQ(manager.GetHovered(), nullptr);
 }
 
 } // namespace

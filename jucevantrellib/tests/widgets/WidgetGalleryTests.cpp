@@ -3,9 +3,12 @@
 #include "widgets/CircularStatusBar.h"
 #include "widgets/Led.h"
 #include "widgets/LoggerOutputView.h"
+#include "widgets/MessageManager.h"
+#include "widgets/TextTooltipManager.h"
 #include "widgets/StatusBarControlled.h"
 
 #include "testsupport/ui/ActionProbes.h"
+#include "testsupport/ui/MouseEvents.h"
 #include "testsupport/ui/UiTestSupport.h"
 #include "testsupport/ui/WidgetBuilder.h"
 
@@ -60,7 +63,7 @@ TEST(WidgetGallery, EveryElementBuildsWhereTheDescriptionPutsIt)
         {"Plain", {20, 44, 100, 30}},   {"Icon", {140, 44, 100, 30}},  {"Chorus", {260, 44, 100, 30}},
         {"Delay", {380, 44, 100, 30}},  {"Mode", {500, 44, 100, 30}},  {"Lamp", {630, 44, 30, 30}},
         {"Bar", {20, 132, 340, 22}},    {"Ring", {380, 112, 64, 64}},  {"Log", {20, 222, 420, 150}},
-        {"Settings", {480, 200, 300, 180}},
+        {"Settings", {480, 200, 300, 180}}, {"Message Manager", {20, 560, 440, 24}},
     };
     for (const SPlace& place : places)
     {
@@ -87,6 +90,20 @@ TEST(WidgetGallery, EveryElementBuildsWhereTheDescriptionPutsIt)
     log->Write("[LOG] gui | error | an error line\n");
     log->DrainNow();
     builder.GetComponent("Settings")->OpenComponent({});
+    // The mouse rests on a button with a tooltip: its text in the message
+    // line and, after the delay, in the bubble beside it.
+    auto* messages = dynamic_cast<MessageManager*>(builder.GetComponent("Message Manager"));
+    ASSERT_NE(messages, nullptr);
+    TextTooltipManager* tooltips = builder.GetShared().mTextTooltipManager;
+    ASSERT_NE(tooltips, nullptr);
+    EXPECT_EQ(tooltips->GetDisplay(), messages);
+    SmartComponent* plain = builder.GetComponent("Plain");
+    tooltips->onSmartComponentMouseEnter(plain, MouseEventFor(*plain));
+    messages->GetPopup().timerCallback();
+    tooltips->timerCallback();
+    EXPECT_EQ(messages->GetNotificationLabel().GetText(), "A plain button");
+    ASSERT_TRUE(messages->GetPopup().isOnDesktop());
+    SavePng(Render(messages->GetPopup()), std::string(CORVANA_UI_OUTPUT) + "/widgets-gallery-popup.png");
     // The progress bar follows its value on its own timer.
     RunDispatchLoop(200);
 
