@@ -32,6 +32,15 @@ if(TARGET corvanacontroller)
         CORPUS "${CMAKE_CURRENT_LIST_DIR}/corpus/actions_file" "${PROJECT_SOURCE_DIR}/resources/Corvana_actions.xml")
 endif()
 
+# The parameter action elements of the actions files, created and driven
+# over the actions' fake host.
+if(TARGET paramactions)
+    corvana_add_fuzz_target(param_actions SOURCES "${CMAKE_CURRENT_LIST_DIR}/param_actions_fuzz.cpp"
+        LIBS paramactions
+        CORPUS "${CMAKE_CURRENT_LIST_DIR}/corpus/param_actions")
+    target_include_directories(fuzz_param_actions PRIVATE "${PROJECT_SOURCE_DIR}/wrapperlib/tests")
+endif()
+
 # The MIDI-assignment change that the audio component sends to the editor's
 # controls: any size, any numbers.
 if(TARGET editorlogic)

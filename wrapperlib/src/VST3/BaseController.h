@@ -122,7 +122,8 @@ class BaseController : private SControllerLibraryScope,
                        public IPresetManagerHost,
                        public JuceVantrelLib::StandaloneHostNotifier,
                        public JuceVantrelLib::IStandaloneHostListener,
-                       public IKeyboardNoteSink
+                       public IKeyboardNoteSink,
+                       public IActionHost
 {
 public:
     // Change origins.
@@ -215,7 +216,7 @@ public:
     BaseParameter* GetHelperParamInterface(uint32_t entry, uint32_t slot) override;
     // The token that RegisterController handed out last, for listeners that
     // must recognise their own changes.
-    uint32_t TakeRegistrationToken();
+    uint32_t TakeRegistrationToken() override;
     // The token after the given one: 10, 12, 14, ... and after 2^32 - 2 again
     // 10, so no token is one of the fixed origins 0-9.
     static uint32_t NextRegistrationToken(uint32_t token);
@@ -362,7 +363,31 @@ public:
     void ResetHardwareFilterDisplay();
     // A slot's parameter name to its id (0xFFFFFFFF when none, also for a
     // slot out of range or without an instrument).
-    std::function<uint32_t(const std::string&)> GetFunParamNameToId(uint32_t slot = 0);
+    std::function<uint32_t(const std::string&)> GetFunParamNameToId(uint32_t slot = 0) override;
+
+    // What the parameter actions use besides the above (IActionHost).
+    const SParamDescriptor& GetDescriptor(uint32_t id) const override
+    {
+        return IParametersModifier::GetDescriptor(id);
+    }
+    const InstrumentParamDescProxy& GetParamDescProxy() const override { return mParamDescProxy; }
+    float GetParamValue(uint32_t id) override { return IParametersModifier::GetParamValue(id); }
+    void SetParamValue(uint32_t id, int32_t origin, float value) override
+    {
+        IParametersModifier::SetParamValue(id, origin, value);
+    }
+    bool GetInternalParamId(uint32_t entry, int32_t& id, uint32_t slot) const override
+    {
+        return IParametersModifier::GetInternalParamId(entry, id, slot);
+    }
+    bool GetHelperParamId(uint32_t entry, int32_t& id, uint32_t slot) const override
+    {
+        return IParametersModifier::GetHelperParamId(entry, id, slot);
+    }
+    // True while the preset manager loads or preloads a preset.
+    bool IsPresetLoading() override;
+    void AddPresetListener(PresetManagerListener* listener) override;
+    void RemovePresetListener(PresetManagerListener* listener) override;
 
     // Preferences.
     bool ApplyPreferencesToParameters();

@@ -126,6 +126,27 @@ void BaseController::HandleActionElement(uint32_t slot, const XmlNode& element, 
     }
 }
 
+bool BaseController::IsPresetLoading()
+{
+    return mPresetManager && (mPresetManager->IsLoadingPreset() || mPresetManager->IsPreloading());
+}
+
+void BaseController::AddPresetListener(PresetManagerListener* listener)
+{
+    if (mPresetManager)
+    {
+        mPresetManager->AddListener(listener);
+    }
+}
+
+void BaseController::RemovePresetListener(PresetManagerListener* listener)
+{
+    if (mPresetManager)
+    {
+        mPresetManager->RemoveListener(listener);
+    }
+}
+
 void BaseController::DeleteSlotActions(uint32_t slot)
 {
     std::vector<std::unique_ptr<IParamAction>>& actions = mSlots[slot].mParamActions;

@@ -7,7 +7,7 @@ include("${PROJECT_SOURCE_DIR}/wrapperlib/src/actions/SamplesManager.cmake")
 if(TARGET wrapperlib AND TARGET vst3sdk AND TARGET vst3support AND TARGET corvana_juce_events
    AND TARGET midiassignment AND TARGET midiconfigfiles AND TARGET hardwaremidi AND TARGET presetmodel
    AND TARGET jucevantrellib AND TARGET uilanguage AND TARGET vst3component AND TARGET vst3sdk_pluginview AND TARGET presetdatabase
-   AND TARGET samplesmanager
+   AND TARGET samplesmanager AND TARGET paramactions
    AND NOT TARGET corvanacontroller)
     add_library(corvanacontroller STATIC
         ${_corvana_controller_dir}/BaseController.cpp
@@ -36,7 +36,7 @@ if(TARGET wrapperlib AND TARGET vst3sdk AND TARGET vst3support AND TARGET corvan
     # compiled there): CMake repeats the two static libraries on link lines.
     target_link_libraries(corvanacontroller PUBLIC wrapperlib vst3support midiassignment midiconfigfiles
         hardwaremidi presetmodel jucevantrellib uilanguage vst3component corvana_juce_events presetdatabase
-        samplesmanager)
+        samplesmanager paramactions)
     # The SDK's plug-in view that the edit controller base refers to, as the
     # audio component's target compiles it.
     target_sources(corvanacontroller INTERFACE $<TARGET_OBJECTS:vst3sdk_pluginview>)

@@ -1,5 +1,10 @@
 #include "VST3/ParamActionFactory.h"
 
+#include "actions/ParamDispatcher.h"
+#include "actions/ParamInfoModifier.h"
+#include "actions/ParamLinked.h"
+#include "actions/ParamReseter.h"
+
 #include <mutex>
 
 namespace Vantrel::WrapperLib
@@ -14,6 +19,25 @@ namespace
 std::unique_ptr<IParamAction> CreateStandIn(const SParamActionArgs& args)
 {
     return std::make_unique<StandInParamAction>(args.mElement.name(), args.mName, args.mShared.mSlotIndex);
+}
+
+template <typename Action> std::unique_ptr<IParamAction> CreateAction(const SParamActionArgs& args)
+{
+    return Action::Create(args.mElement, args.mName, args.mNameToId, args.mController, args.mShared);
+}
+
+std::map<std::string, ParamActionCreator> DefaultCreators()
+{
+    std::map<std::string, ParamActionCreator> creators;
+    for (const char* element : kParamActionElements)
+    {
+        creators[element] = &CreateStandIn;
+    }
+    creators["param_dispatcher"] = &CreateAction<ParamDispatcher>;
+    creators["param_linked"] = &CreateAction<ParamLinked>;
+    creators["param_info_modifier"] = &CreateAction<ParamInfoModifier>;
+    creators["param_reseter"] = &CreateAction<ParamReseter>;
+    return creators;
 }
 
 SSamplesManagerFunctions StandInSamplesFunctions()
@@ -36,13 +60,7 @@ struct SRegistry
     std::map<std::string, ParamActionCreator> mCreators;
     SSamplesManagerFunctions mSamples = StandInSamplesFunctions();
 
-    SRegistry()
-    {
-        for (const char* element : kParamActionElements)
-        {
-            mCreators[element] = &CreateStandIn;
-        }
-    }
+    SRegistry() : mCreators(DefaultCreators()) {}
 };
 
 SRegistry& Registry()
@@ -62,6 +80,13 @@ void RegisterParamActionCreator(const std::string& element, ParamActionCreator c
     {
         found->second = creator ? std::move(creator) : ParamActionCreator(&CreateStandIn);
     }
+}
+
+ParamActionCreator DefaultParamActionCreator(const std::string& element)
+{
+    const std::map<std::string, ParamActionCreator> creators = DefaultCreators();
+    const auto found = creators.find(element);
+    return found != creators.end() ? found->second : ParamActionCreator();
 }
 
 ParamActionCreator FindParamActionCreator(const std::string& element)

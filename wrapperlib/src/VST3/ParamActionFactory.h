@@ -2,10 +2,13 @@
 
 #include "DeclarativeUI/SShared.h"
 #include "Params/ISamplesManager.h"
-#include "actions/SamplesDescription.h"
 #include "Preset/PlaylistRecords.h"
 #include "Preset/PresetData.h"
 #include "Tools/XmlTypes.h"
+#include "actions/ActionReader.h"
+#include "actions/IActionHost.h"
+#include "actions/IParamAction.h"
+#include "actions/SamplesDescription.h"
 
 #include <cstdint>
 #include <functional>
@@ -15,24 +18,13 @@
 #include <vector>
 
 // The creators of the parameter actions that an actions file declares, by
-// element name, and the samples manager's functions.
-//
-// Interim seam: the entries installed here create stand-in actions that only
-// record what they were made from. "Parameter actions and the samples
-// manager" installs the real creators with RegisterParamActionCreator and
-// RegisterSamplesManagerFunctions; the walk of the file stays the
-// controller's.
+// element name, and the samples manager's functions. The table starts with
+// the real creators; tests of the file walk install the stand-ins, which
+// only record what they were made from.
 namespace Vantrel::WrapperLib
 {
 
 class IParamManager;
-
-// One action of a slot; owned by the slot, deleted last first.
-class IParamAction
-{
-public:
-    virtual ~IParamAction() = default;
-};
 
 class ISamplesManagerAction : public IParamAction
 {
@@ -45,15 +37,13 @@ public:
     virtual void RefreshAllSamples() {}
 };
 
-using ParamNameToId = std::function<uint32_t(const std::string&)>;
-
 // The arguments of a parameter action's creation.
 struct SParamActionArgs
 {
     const XmlNode& mElement;
     std::string mName;
     ParamNameToId mNameToId;
-    IParamManager& mController;
+    IActionHost& mController;
     JuceVantrelLib::DeclarativeUI::SShared& mShared;
 };
 
@@ -82,8 +72,10 @@ extern const char* const kParamActionElements[5];
 constexpr const char* kSamplesManagerElement = "samplesmanager";
 constexpr const char* kActionsIncludeElement = "xmlfile_actions";
 
-// Null creator: the stand-in again.
+// Null creator: the stand-in.
 void RegisterParamActionCreator(const std::string& element, ParamActionCreator creator);
+// The creator that the table starts with for a known element name.
+ParamActionCreator DefaultParamActionCreator(const std::string& element);
 // A creator of a known element name; null for any other name.
 ParamActionCreator FindParamActionCreator(const std::string& element);
 // Empty functions: the stand-ins again.
@@ -98,6 +90,7 @@ public:
         : mElement(std::move(element)), mName(std::move(name)), mSlot(slot)
     {
     }
+    void OnParamChanged(uint32_t, const ParamValue&, int32_t) override {}
     std::string mElement;
     std::string mName;
     int32_t mSlot;
@@ -107,6 +100,7 @@ class StandInSamplesManager : public ISamplesManagerAction
 {
 public:
     explicit StandInSamplesManager(SSamplesDescription description) : mDescription(std::move(description)) {}
+    void OnParamChanged(uint32_t, const ParamValue&, int32_t) override {}
     SSamplesDescription GetDescription() const override { return mDescription; }
 
 private:

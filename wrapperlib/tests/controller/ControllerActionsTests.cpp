@@ -22,6 +22,8 @@ namespace
 class ActionsTest : public ControllerFixture
 {
 protected:
+    ScopedStandInParamActions mStandIns;
+
     void WriteActions(const std::string& name, const std::string& body)
     {
         mFolder.WriteFile("Resources/" + name,

@@ -110,6 +110,30 @@ Steinberg::IPtr<Steinberg::Vst::IMessage> MakeParamMessage(uint32_t id, const vo
 
 using Vantrel::TestSupport::NullPresetBrowser;
 
+// While it lives, the actions files' parameter actions are the stand-ins
+// that only record what they were made from (for tests of the file walk).
+class ScopedStandInParamActions
+{
+public:
+    ScopedStandInParamActions()
+    {
+        for (const char* element : Vantrel::WrapperLib::kParamActionElements)
+        {
+            Vantrel::WrapperLib::RegisterParamActionCreator(element, nullptr);
+        }
+    }
+    ~ScopedStandInParamActions()
+    {
+        for (const char* element : Vantrel::WrapperLib::kParamActionElements)
+        {
+            Vantrel::WrapperLib::RegisterParamActionCreator(
+                element, Vantrel::WrapperLib::DefaultParamActionCreator(element));
+        }
+    }
+    ScopedStandInParamActions(const ScopedStandInParamActions&) = delete;
+    ScopedStandInParamActions& operator=(const ScopedStandInParamActions&) = delete;
+};
+
 class ControllerFixture : public ::testing::Test
 {
 protected:

@@ -249,6 +249,8 @@ std::string Fixture(const std::string& name)
 class SlotTest : public ControllerFixture
 {
 protected:
+    ScopedStandInParamActions mStandIns;
+
     void SetUp() override
     {
         ControllerFixture::SetUp();
