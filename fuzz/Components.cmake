@@ -39,6 +39,11 @@ if(TARGET paramactions)
         LIBS paramactions
         CORPUS "${CMAKE_CURRENT_LIST_DIR}/corpus/param_actions")
     target_include_directories(fuzz_param_actions PRIVATE "${PROJECT_SOURCE_DIR}/wrapperlib/tests")
+    # The data loader's files, the input being the file a source change reads.
+    corvana_add_fuzz_target(xml_data_file SOURCES "${CMAKE_CURRENT_LIST_DIR}/xml_data_file_fuzz.cpp"
+        LIBS paramactions
+        CORPUS "${CMAKE_CURRENT_LIST_DIR}/corpus/xml_data_file")
+    target_include_directories(fuzz_xml_data_file PRIVATE "${PROJECT_SOURCE_DIR}/wrapperlib/tests")
 endif()
 
 # The MIDI-assignment change that the audio component sends to the editor's

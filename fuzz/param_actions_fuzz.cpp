@@ -1,5 +1,5 @@
 // The parameter action elements of an actions file ("param_dispatcher",
-// "param_linked", "param_info_modifier", "param_reseter"), created over a
+// "param_linked", "param_info_modifier", "param_reseter", "xml_data_loader"), created over a
 // host with parameters of every kind the actions accept, then driven with
 // changes whose values come from the input. Creation either succeeds or
 // throws; a created action only writes with origin 2 and never throws out of
@@ -13,6 +13,7 @@
 #include "actions/ParamInfoModifier.h"
 #include "actions/ParamLinked.h"
 #include "actions/ParamReseter.h"
+#include "actions/XMLDataLoader.h"
 
 #include "Params/IParametersModifier.h"
 
@@ -65,6 +66,10 @@ std::unique_ptr<IParamAction> Create(const XmlNode& element, FakeActionHost& hos
     if (name == "param_reseter")
     {
         return ParamReseter::Create(element, name, nameToId, host, shared);
+    }
+    if (name == "xml_data_loader")
+    {
+        return XMLDataLoader::Create(element, name, nameToId, host, shared);
     }
     return nullptr;
 }

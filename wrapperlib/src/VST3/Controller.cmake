@@ -61,6 +61,7 @@ if(TARGET wrapperlib AND TARGET vst3sdk AND TARGET vst3support AND TARGET corvan
                 ${_corvana_controller_tests}/ControllerStateTests.cpp
                 ${_corvana_controller_tests}/ControllerPresetTests.cpp
                 ${_corvana_controller_tests}/ControllerActionsTests.cpp
+                ${_corvana_controller_tests}/ControllerParamActionsTests.cpp
                 ${_corvana_controller_tests}/HostKeyColourTests.cpp
                 ${_corvana_controller_tests}/ControllerDisplayTests.cpp
                 ${_corvana_controller_tests}/ControllerSlotTests.cpp

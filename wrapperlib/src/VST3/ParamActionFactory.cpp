@@ -4,6 +4,7 @@
 #include "actions/ParamInfoModifier.h"
 #include "actions/ParamLinked.h"
 #include "actions/ParamReseter.h"
+#include "actions/XMLDataLoader.h"
 
 #include <mutex>
 
@@ -37,6 +38,7 @@ std::map<std::string, ParamActionCreator> DefaultCreators()
     creators["param_linked"] = &CreateAction<ParamLinked>;
     creators["param_info_modifier"] = &CreateAction<ParamInfoModifier>;
     creators["param_reseter"] = &CreateAction<ParamReseter>;
+    creators["xml_data_loader"] = &CreateAction<XMLDataLoader>;
     return creators;
 }
 

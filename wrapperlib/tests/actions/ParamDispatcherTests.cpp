@@ -1,6 +1,6 @@
 // The dispatcher over the fake host: where front changes go, when front
 // parameters are refreshed, and the checks of its description.
-#include "actions/FakeActionHost.h"
+#include "actions/ActionTest.h"
 
 #include "actions/ParamDispatcher.h"
 
@@ -25,7 +25,7 @@ constexpr uint32_t kPreset2 = 0x80000016;
 constexpr uint32_t kPref2 = 0x80000017;
 constexpr uint64_t kStatePreset = kParamFlagSavedInState | kParamFlagSavedInPreset;
 
-class DispatcherTest : public ::testing::Test
+class DispatcherTest : public Testing::ActionTest<ParamDispatcher>
 {
 protected:
     void SetUp() override
@@ -41,12 +41,7 @@ protected:
         mHost.Add(kPref2, "Pref Back 2", {}, 0.9f, kParamFlagSavedInPrefFile);
     }
 
-    std::unique_ptr<IParamAction> Create(const std::string& xml)
-    {
-        mElement = std::make_unique<ActionElement>(xml);
-        return ParamDispatcher::Create(mElement->Node(), "param_dispatcher", mHost.NameToId(), mHost,
-                                       mElement->mShared);
-    }
+
 
     static std::string Child(const std::string& front, const std::string& params)
     {
@@ -62,8 +57,6 @@ protected:
                Child("Front 2", Params("Preset Back 2", "Pref Back 2")) + "</param_dispatcher>";
     }
 
-    FakeActionHost mHost;
-    std::unique_ptr<ActionElement> mElement;
 };
 
 } // namespace
@@ -127,12 +120,7 @@ TEST_F(DispatcherTest, DescriptionErrorsStopTheCreation)
     mHost.Add(0x80000021, "Three", {"a", "b", "c"}, 0.0f, 0);
     mHost.Add(0x80000022, "Stored Front", {}, 0.0f, kStatePreset);
     const std::string back = Params("Preset Back", "Pref Back");
-    struct SCase
-    {
-        std::string mXml;
-        const char* mError;
-    };
-    const SCase cases[] = {
+    ExpectCreationErrors({
         {"<param_dispatcher>" + Child("Front", back) + "</param_dispatcher>",
          "Attribute (param) required not defined(wrapperlib/src/actions/ParamDispatcher::Line"},
         {"<param_dispatcher param=\"Continuous\"/>",
@@ -165,25 +153,12 @@ TEST_F(DispatcherTest, DescriptionErrorsStopTheCreation)
         {"<param_dispatcher param=\"Source\">" + Child("Front", Params("Unknown", "Pref Back")) +
              "</param_dispatcher>",
          "ParamInterface 4294967295 not found"},
-    };
-    for (const SCase& test : cases)
-    {
-        SCOPED_TRACE(test.mXml);
-        try
-        {
-            Create(test.mXml);
-            ADD_FAILURE() << "created";
-        }
-        catch (const std::exception& error)
-        {
-            EXPECT_NE(std::string(error.what()).find(test.mError), std::string::npos) << error.what();
-        }
-        // Nothing half-built stays registered.
-        mHost.mEvents.clear();
-        mHost.Set(kLoading, 0.0f);
-        mHost.Set(kFront, 0.5f);
-        EXPECT_TRUE(mHost.Writes().empty());
-    }
+    });
+    // Nothing half-built stays registered.
+    mHost.mEvents.clear();
+    mHost.Set(kLoading, 0.0f);
+    mHost.Set(kFront, 0.5f);
+    EXPECT_TRUE(mHost.Writes().empty());
 }
 
 // A "for" inside "child" makes the two "param" elements; other elements

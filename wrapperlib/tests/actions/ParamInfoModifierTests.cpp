@@ -1,6 +1,6 @@
 // The information modifier over the fake host: which entry a source value
 // selects, what it writes to the destination, and its description checks.
-#include "actions/FakeActionHost.h"
+#include "actions/ActionTest.h"
 
 #include "actions/ParamInfoModifier.h"
 
@@ -18,7 +18,7 @@ constexpr uint32_t kDest = 7;
 constexpr uint32_t kTwoItems = 0x80000002;
 constexpr uint32_t kNoItems = 0x80000003;
 
-class InfoModifierTest : public ::testing::Test
+class InfoModifierTest : public Testing::ActionTest<ParamInfoModifier>
 {
 protected:
     void SetUp() override
@@ -29,14 +29,12 @@ protected:
         mHost.Add(kDest, "Target", {}, 0.4f);
     }
 
-    std::unique_ptr<IParamAction> Create(const std::string& xml)
+    void DefineConstants(Vantrel::JuceVantrelLib::DeclarativeUI::SShared& shared) override
     {
-        mElement = std::make_unique<ActionElement>(xml);
-        mElement->mShared.mStringConstants["TARGET_NAME"] = "Target";
-        mElement->mShared.mStringConstants["LABEL"] = "Resolved";
-        return ParamInfoModifier::Create(mElement->Node(), "param_info_modifier", mHost.NameToId(), mHost,
-                                         mElement->mShared);
+        shared.mStringConstants["TARGET_NAME"] = "Target";
+        shared.mStringConstants["LABEL"] = "Resolved";
     }
+
 
     // The destination's presentation events of the last change, as "n:<name> d:<default> u:<unit> [w:<value>]".
     std::string Applied()
@@ -59,8 +57,6 @@ protected:
         return text;
     }
 
-    FakeActionHost mHost;
-    std::unique_ptr<ActionElement> mElement;
 };
 
 const char* const kThreeEntries =
@@ -127,12 +123,7 @@ TEST_F(InfoModifierTest, IndexesAreClampedIntoTheEntries)
 
 TEST_F(InfoModifierTest, DescriptionErrors)
 {
-    struct SCase
-    {
-        const char* mXml;
-        const char* mError;
-    };
-    const SCase cases[] = {
+    ExpectCreationErrors({
         {R"(<param_info_modifier dest="Target"/>)",
          "Attribute (src) required not defined(wrapperlib/src/actions/ParamInfoModifier::Line"},
         {R"(<param_info_modifier src="Mode"/>)", "Attribute (dest) required not defined"},
@@ -142,20 +133,7 @@ TEST_F(InfoModifierTest, DescriptionErrors)
          "[DISCRETE PARAM CONVERTER] Unknown node for(Create::Line 143)"},
         {R"(<param_info_modifier src="Mode" dest="Target"><child unit="x"/></param_info_modifier>)",
          "Attribute (name) required not defined(wrapperlib/src/actions/ParamInfoModifier::Line 110)"},
-    };
-    for (const SCase& test : cases)
-    {
-        SCOPED_TRACE(test.mXml);
-        try
-        {
-            Create(test.mXml);
-            ADD_FAILURE() << "created";
-        }
-        catch (const std::exception& error)
-        {
-            EXPECT_NE(std::string(error.what()).find(test.mError), std::string::npos) << error.what();
-        }
-    }
+    });
 }
 
 // A destination that is the source itself: the reset is not heard again.

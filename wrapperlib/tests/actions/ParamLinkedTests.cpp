@@ -1,6 +1,6 @@
 // The linked group over the fake host: copies, complements, the link switch,
 // preset loads, the gestures around each write and the description checks.
-#include "actions/FakeActionHost.h"
+#include "actions/ActionTest.h"
 
 #include "actions/ParamLinked.h"
 
@@ -21,7 +21,7 @@ constexpr uint32_t kLink = 0x80000004;
 constexpr uint32_t kSlot1Host = 60000 + 5;
 constexpr uint32_t kSlot0Host = 5;
 
-class LinkedTest : public ::testing::Test
+class LinkedTest : public Testing::ActionTest<ParamLinked>
 {
 protected:
     void SetUp() override
@@ -35,14 +35,8 @@ protected:
         mHost.AddData(0x80000009, "Data", 4);
     }
 
-    std::unique_ptr<IParamAction> Create(const std::string& xml)
-    {
-        mElement = std::make_unique<ActionElement>(xml);
-        return ParamLinked::Create(mElement->Node(), "param_linked", mHost.NameToId(), mHost, mElement->mShared);
-    }
 
-    FakeActionHost mHost;
-    std::unique_ptr<ActionElement> mElement;
+
 };
 
 } // namespace

@@ -1,6 +1,6 @@
 // The reset action over the fake host: when resets apply, the values read
 // from the description, and its description checks.
-#include "actions/FakeActionHost.h"
+#include "actions/ActionTest.h"
 
 #include "actions/ParamReseter.h"
 
@@ -27,7 +27,7 @@ constexpr uint32_t kOne = 0x80000020;
 constexpr uint32_t kFive = 0x80000021;
 constexpr uint32_t kRange = 0x80000022;
 
-class ReseterTest : public ::testing::Test
+class ReseterTest : public Testing::ActionTest<ParamReseter>
 {
 protected:
     void SetUp() override
@@ -45,14 +45,13 @@ protected:
         mHost.Add(kRange, "Range").mMapping = Vantrel::MappingTools::Mapping(1, -1, 20.0f, 120.0f, 1.0f, 0.5f);
     }
 
-    std::unique_ptr<IParamAction> Create(const std::string& xml)
+    void DefineConstants(Vantrel::JuceVantrelLib::DeclarativeUI::SShared& shared) override
     {
-        mElement = std::make_unique<ActionElement>(xml);
-        mElement->mShared.mStringConstants["FIRST"] = "T1";
-        mElement->mShared.mStringConstants["SOFT"] = "Soft";
-        mElement->mShared.mNumericConstants["HALF"] = 0.5;
-        return ParamReseter::Create(mElement->Node(), "param_reseter", mHost.NameToId(), mHost, mElement->mShared);
+        shared.mStringConstants["FIRST"] = "T1";
+        shared.mStringConstants["SOFT"] = "Soft";
+        shared.mNumericConstants["HALF"] = 0.5;
     }
+
 
     // "id=value" of each write, with origin 2 checked.
     std::string Writes()
@@ -68,8 +67,6 @@ protected:
         return text;
     }
 
-    FakeActionHost mHost;
-    std::unique_ptr<ActionElement> mElement;
 };
 
 const char* const kResets = R"(<param_reseter src="Mode">)"
@@ -156,12 +153,7 @@ TEST_F(ReseterTest, ResetValuesAreComputedAtCreation)
 TEST_F(ReseterTest, DescriptionErrors)
 {
     const std::string items = R"(<child name="Soft"/><child name="Hard"/><child name="Wild"/>)";
-    struct SCase
-    {
-        std::string mXml;
-        const char* mError;
-    };
-    const SCase cases[] = {
+    ExpectCreationErrors({
         {"<param_reseter/>", "[ParamReseter] unknown parameter"},
         {R"(<param_reseter src="T1"/>)", "[ParamReseter] SrcParam must be discrete: T1(Create::Line 128)"},
         {R"(<param_reseter src="Missing"/>)", "[ParamReseter] SrcParam must be discrete: "},
@@ -190,20 +182,7 @@ TEST_F(ReseterTest, DescriptionErrors)
          "[ParamReseter] Five: default_item 5 invalid. Parameter has 5 discrete values."},
         {R"(<param_reseter src="Mode">)" + items + R"(<all><param name="T1" defaultvalnorm="2 $"/></all></param_reseter>)",
          "Unknown character in expression"},
-    };
-    for (const SCase& test : cases)
-    {
-        SCOPED_TRACE(test.mXml);
-        try
-        {
-            Create(test.mXml);
-            ADD_FAILURE() << "created";
-        }
-        catch (const std::exception& error)
-        {
-            EXPECT_NE(std::string(error.what()).find(test.mError), std::string::npos) << error.what();
-        }
-    }
+    });
 }
 
 // Resets that reach the source itself are not heard again: two resets of
