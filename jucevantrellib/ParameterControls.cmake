@@ -12,7 +12,9 @@ target_sources(declarativeui PRIVATE
     src/widgets/TextBox.cpp
     src/widgets/TextBoxControlled.cpp
     src/widgets/HoverableSlider.cpp
-    src/widgets/SliderTogglable.cpp)
+    src/widgets/SliderTogglable.cpp
+    src/widgets/Spinner.cpp
+    src/widgets/ParamLabel.cpp)
 if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
     set(_pc_tests "${CMAKE_CURRENT_LIST_DIR}/tests/widgets")
     corvana_add_gtest(parametercontrols_tests LABEL unit XVFB
@@ -22,6 +24,7 @@ if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
             "${_pc_tests}/KnobFaderTests.cpp"
             "${_pc_tests}/GlobalMouseHandlerTests.cpp"
             "${_pc_tests}/TextBoxTests.cpp"
+            "${_pc_tests}/SpinnerAndLabelTests.cpp"
         LIBS declarativeui ui_test_support)
     target_compile_definitions(parametercontrols_tests PRIVATE
         CORVANA_PARAMETER_CONTROLS_GALLERY="${_pc_tests}/data/parameter_controls.xml"

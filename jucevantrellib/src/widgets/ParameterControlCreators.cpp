@@ -5,6 +5,8 @@
 #include "widgets/DoubleSlider.h"
 #include "widgets/HoverableSlider.h"
 #include "widgets/Slider.h"
+#include "widgets/ParamLabel.h"
+#include "widgets/Spinner.h"
 #include "widgets/TextBox.h"
 
 namespace Vantrel::JuceVantrelLib
@@ -55,6 +57,10 @@ void RegisterParameterControlCreators()
         registry.RegisterComponent(keyword, [](const SCreationContext& context)
                                    { return TextBox::Create(context.mNode, context.mName, context.mShared); });
     }
+    registry.RegisterComponent("spinner", [](const SCreationContext& context)
+                               { return Spinner::Create(context.mNode, context.mName, context.mShared); });
+    registry.RegisterComponent("param-label", [](const SCreationContext& context)
+                               { return ParamLabel::Create(context.mNode, context.mName, context.mShared); });
 }
 
 } // namespace Vantrel::JuceVantrelLib
