@@ -305,6 +305,7 @@ bool FakeParamModel::LoadContent(const std::string& path)
         param.mDefault = descriptor.mResetValueNorm;
         param.mValue = descriptor.mResetValueNorm;
         param.mDescription = descriptor.mTextDesc;
+        param.mUnit = descriptor.mUnit;
         param.mMidiAssignable = descriptor.mMidiAssignable;
         param.mProcessorIndex = descriptor.mEngineParamIndex;
         param.mMappable = descriptor.mMappable;

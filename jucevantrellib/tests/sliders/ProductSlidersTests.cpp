@@ -122,4 +122,46 @@ TEST(ProductSliders, EqualiserBandsHoldAtZeroDecibelsAndTellTheirGain)
     EXPECT_EQ(bend->GetDraggedValue(static_cast<int>(model.IdOf("VST3_PitchBend")), 0.5f, 0.04f).mValue, 0.5f);
 }
 
+TEST(ProductSliders, TypedValuesSecondRatesAndGhostKnobs)
+{
+    ProductWindow window(WindowChecks::Options(CORVANA_CONTENT_FILE, "100%", "Dark"));
+    ASSERT_TRUE(window.Build()) << window.Error();
+    FakeParamModel& model = window.Model();
+    struct SCase
+    {
+        const char* mField;
+        const char* mParam;
+        const char* mShown;
+        const char* mTyped;
+        float mWritten;
+        const char* mAfter;
+    };
+    const SCase cases[] = {
+        {"Text_Tuning", "Tuning", "440 Hz", "450", 0.625f, "450 Hz"},
+        // Ascending voice counts: a typed count rounds up to the next limit.
+        {"Text_Polyphony", "Polyphony Limit", "64", "100", 10.0f / 11.0f, "128"},
+    };
+    for (const SCase& c : cases)
+    {
+        auto* field = dynamic_cast<TextSlider*>(window.Builder().GetComponent(c.mField));
+        ASSERT_NE(field, nullptr) << c.mField;
+        EXPECT_EQ(field->GetText(), c.mShown) << c.mField;
+        field->GetEditor()->setText(c.mTyped, false);
+        EXPECT_TRUE(field->Commit()) << c.mField;
+        EXPECT_NEAR(model.Find(model.IdOf(c.mParam))->mValue, c.mWritten, 1e-5f) << c.mField;
+        EXPECT_EQ(field->GetText(), c.mAfter) << c.mField;
+    }
+
+    auto* rate = dynamic_cast<SliderComposer<SoftKnob, WithSecondaryParam>*>(window.Builder().GetComponent("Knob_ChorusRate"));
+    ASSERT_NE(rate, nullptr);
+    EXPECT_EQ(rate->GetParamIdFromIdx(static_cast<size_t>(rate->mSecondary.mIndex)), model.IdOf("Chorus Stereo Rate"));
+    EXPECT_TRUE(rate->mSecondary.mShowBoth);
+    for (const char* knob : {"Knob_PickupDistance", "Knob_PickupAlignment", "Knob_TonebarResonance",
+                             "Knob_DamperDistance", "Knob_Dynamics", "Knob_HammerHardness", "Knob_HammerNoise"})
+    {
+        using GhostKnob = SliderComposer<SoftImageKnob, WithGhost>;
+        EXPECT_NE(dynamic_cast<GhostKnob*>(window.Builder().GetComponent(knob)), nullptr) << knob;
+    }
+}
+
 } // namespace

@@ -112,6 +112,7 @@ const std::set<std::string> kKnownKeywords = {"rootnode",
                                               "controlled",
                                               "imageslider",
                                               "imagetextslider",
+                                              "textslider",
                                               "zone",
                                               "param-selector"};
 
@@ -446,9 +447,9 @@ protected:
                                });
                 return;
             }
-            if (keyword == "zone")
+            if (keyword == "zone" || keyword == "multiple_params")
             {
-                // A slider's magnetic zones are its data, not components.
+                // A slider's magnetic zones and extra parameters are its data, not components.
                 return;
             }
             if (keyword == "xmlfile_component")
@@ -543,12 +544,15 @@ TEST_F(ProductDescription, ComponentsAndActionsExpandWithUniqueTitles)
                                                "Knob_HammerNoise_Label",
                                                "Knob_Tuning",
                                                "Knob_Tuning_Label",
+                                               "Text_Tuning",
                                                "Knob_PitchBend",
                                                "Knob_PitchBend_Label",
                                                "Fader_ModWheel",
                                                "Fader_ModWheel_Label",
                                                "Fader_Expression",
                                                "Fader_Expression_Label",
+                                               "Text_Polyphony_Label",
+                                               "Text_Polyphony",
                                                "Knob_ChorusRate",
                                                "Knob_ChorusRate_Label",
                                                "Knob_ChorusAmount",
