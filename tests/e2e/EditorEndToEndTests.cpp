@@ -612,3 +612,38 @@ TEST_F(EditorInHost, AClickBesideThePedalsThumbJumpsTheValue)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------- Typed values
+namespace
+{
+
+// The tuning's text field takes typed hertz: "450" and Return tune A4 (the
+// "h" key one octave up) to 450 Hz.
+TEST_F(EditorInHost, TypingAFrequencyIntoTheTuningFieldRetunesA4)
+{
+    Open();
+    std::string error;
+    const auto map = ReadUiMap(UiMap(), error);
+    ASSERT_TRUE(error.empty()) << error;
+    const auto field = map.find("Text_Tuning");
+    ASSERT_NE(field, map.end()) << "Text_Tuning is not in the UI map";
+    juce::AudioProcessorParameter* tuning = FindParameter("Tuning");
+    ASSERT_NE(tuning, nullptr);
+    ASSERT_NEAR(tuning->getValue(), 0.5f, 1e-4f);
+    mHost.StartAudio();
+    FocusEditor();
+    // The press arms the field; the first digit opens its editor.
+    mX.Click(field->second.mBounds.getCentre());
+    PluginHost::Pump(150);
+    for (const char* key : {"4", "5", "0", "Return"})
+    {
+        Tap({key});
+    }
+    EXPECT_TRUE(PluginHost::Pump(2000, [&] { return std::fabs(tuning->getValue() - 0.625f) <= 1e-3f; }))
+        << tuning->getValue();
+    FocusEditor();
+    Tap({"x"});
+    EXPECT_NEAR(Play({"h"}, 300).mFrequency, 450.0, 450.0 * 0.01);
+}
+
+} // namespace

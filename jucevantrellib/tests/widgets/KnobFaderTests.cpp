@@ -183,7 +183,10 @@ TEST_F(KnobFaderSlider, DragSensitivityStepsToggleAndWrap)
     Drag(*follow, {30, 119}, {{30, 59}});
     EXPECT_NEAR(Value(1), 0.5f, 1e-5f);
 
-    // Five discretisation steps: a small step does nothing, a larger one exactly one step.
+    // Five discretisation steps: a small step does nothing, a larger one exactly one step. Each
+    // build replaces the last one's widgets, so the knob is built again.
+    knob = Build("knob", R"(param="Level" unbounded-drag="0")", 60, 120);
+    ASSERT_NE(knob, nullptr) << mWidgets.LastError();
     HostWrite(1, 0.5f);
     auto steps = Ui::SlotOf<void(int)>(*knob, "SetNbDiscretizationSteps");
     ASSERT_TRUE(steps);
@@ -232,16 +235,18 @@ TEST_F(KnobFaderSlider, MappingPrecisionFineTuneAndDoubleClick)
     Slider* fine = Build("knob", R"(param="Gain" unbounded-drag="0" mapping-precision="1" mapping-precision-finetune="2")",
                          60, 120);
     ASSERT_NE(fine, nullptr);
+    // The first knob went with the build that made this one.
+    const auto shownFine = [&] { return fine->ToShown(Value(2)); };
     HostWrite(2, 0.3f);
     const juce::ModifierKeys ctrl(juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::leftButtonModifier);
     Drag(*fine, {30, 100}, {{30, 50}}, ctrl); // 50 / 4000 of 10 = 0.125
-    EXPECT_NEAR(shown(), 3.13f, 1e-4f);
+    EXPECT_NEAR(shownFine(), 3.13f, 1e-4f);
     // A later plain drag keeps the second decimal.
     Drag(*fine, {30, 100}, {{30, 75}}); // one tenth of the range
-    EXPECT_NEAR(shown(), 4.13f, 1e-4f);
+    EXPECT_NEAR(shownFine(), 4.13f, 1e-4f);
     // Ctrl+double-click snaps to the normal precision, a plain one writes the default.
     fine->mouseDoubleClick(Ui::MouseEventFor(*fine, {{30, 30}, ctrl, 2}));
-    EXPECT_NEAR(shown(), 4.1f, 1e-4f);
+    EXPECT_NEAR(shownFine(), 4.1f, 1e-4f);
     mModel.Find(2)->mDefault = 0.5f;
     fine->mouseDoubleClick(Ui::MouseEventFor(*fine, {{30, 30}, Ui::LeftButton(), 2}));
     EXPECT_FLOAT_EQ(Value(2), 0.5f);
