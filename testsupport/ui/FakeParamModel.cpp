@@ -310,6 +310,13 @@ bool FakeParamModel::LoadContent(const std::string& path)
         param.mProcessorIndex = descriptor.mEngineParamIndex;
         param.mMappable = descriptor.mMappable;
         param.mResetable = descriptor.mResetable;
+        // A data parameter ("datasize") starts with its block as described.
+        if (descriptor.mData.GetType() != ::Vantrel::Processor::ParamInfo::kType_Float)
+        {
+            param.mIsData = true;
+            param.mBytes.assign(static_cast<size_t>(descriptor.mData.GetDataSize()), 0);
+            descriptor.mData.CopyDataOut(param.mBytes.data(), param.mBytes.size());
+        }
         Add(std::move(param));
     };
     for (uint32_t i = 0; i < desc.GetNbVstDescriptors(); ++i)

@@ -113,6 +113,24 @@ TEST(FakeParamModel, DataParametersFlagsAndTheWriteLog)
     EXPECT_EQ(data->GetData().mSize, 2u);
 }
 
+// A content description's data parameters load as data, with their size.
+TEST(FakeParamModel, ContentDataParametersKeepTheirBlocks)
+{
+    FakeParamModel model;
+    ASSERT_TRUE(model.LoadContent(CORVANA_MOD_FIXTURE_CONTENT));
+    const uint32_t modulated = model.IdOf("Modulated Values");
+    ASSERT_NE(modulated, kInvalidId);
+    EXPECT_TRUE(model.Find(modulated)->mIsData);
+    EXPECT_EQ(model.Find(modulated)->mBytes, std::vector<uint8_t>(12, 0));
+    EXPECT_EQ(model.Find(model.IdOf("ParamIdMidiAssignmentChanged"))->mBytes.size(), 24u);
+    const SFakeParam* cutoff = model.Find(model.IdOf("Cutoff"));
+    EXPECT_FALSE(cutoff->mIsData);
+    EXPECT_TRUE(cutoff->mBytes.empty());
+    std::unique_ptr<IParameterController> block(model.CreateParameterController(modulated, nullptr, nullptr));
+    EXPECT_TRUE(block->IsDataParameter());
+    EXPECT_EQ(block->GetData().mSize, 12u);
+}
+
 TEST(FakeParamModel, GestureCheckAndAssignmentAnswer)
 {
     FakeParamModel model;
