@@ -506,10 +506,6 @@ TEST_F(SliderModulationTest, EveryViewBuildsTheModulationFamily)
     const std::string zone = R"(<zone from="0" to="1" val-from="0" val-to="1"/>)";
     for (const std::string& view : SliderElementNames())
     {
-        if (view == "textslider")
-        {
-            continue;
-        }
         for (const char* key : {"modulation", "magneticmodulation", "modfader", "doubleandmod", "doublemodfader"})
         {
             const std::string element = std::string(R"(<slider title="S" param="Cutoff" view=")") + view +

@@ -48,6 +48,7 @@ VANTREL_SLIDER_MODULATION_COMPOSITIONS(SoftImageKnob)
 VANTREL_SLIDER_MODULATION_COMPOSITIONS(SlidingKnob)
 VANTREL_SLIDER_MODULATION_COMPOSITIONS(ImageSlider)
 VANTREL_SLIDER_MODULATION_COMPOSITIONS(ImageTextSlider)
+VANTREL_SLIDER_MODULATION_COMPOSITIONS(TextSlider)
 
 #undef VANTREL_SLIDER_MODULATION_COMPOSITIONS
 
@@ -124,6 +125,7 @@ SModulationCompositions SoftImageKnobModulationCompositions();
 SModulationCompositions SlidingKnobModulationCompositions();
 SModulationCompositions ImageSliderModulationCompositions();
 SModulationCompositions ImageTextSliderModulationCompositions();
+SModulationCompositions TextSliderModulationCompositions();
 
 SViewCompositions ISliderCompositions();
 SViewCompositions SoftKnobCompositions();

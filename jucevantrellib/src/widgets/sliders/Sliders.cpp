@@ -58,7 +58,7 @@ void AddModulationKeys(std::array<SViewRow, 8>& rows)
         SoftKnobModulationCompositions(),      SoftBarModulationCompositions(),
         ISliderModulationCompositions(),       SoftImageKnobModulationCompositions(),
         SlidingKnobModulationCompositions(),   ImageSliderModulationCompositions(),
-        SModulationCompositions{},             ImageTextSliderModulationCompositions()};
+        TextSliderModulationCompositions(),    ImageTextSliderModulationCompositions()};
     for (size_t view = 0; view < rows.size(); ++view)
     {
         rows[view].mKeys[KeyIndex("modulation")] = family[view].mModulation;
