@@ -155,44 +155,47 @@ TEST_F(SamplesBundleTest, ExportPacksOnlySampleFiles)
 
 TEST_F(SamplesBundleTest, ImportPlacesReusesAndRenames)
 {
-    const auto import = [this](PresetData& preset, const std::string& name, const std::string& content)
+    // In order, each on the folder the ones before left (their files written).
+    const struct
     {
-        std::vector<FileToImport> files{{name, content}};
-        SamplesManager::ImportPresetSamples(preset, files, mDescription, "");
-        return files;
+        std::string name;
+        std::string content;
+        std::string written; // below the samples folder; empty: the file on disk is used
+        std::string record;
+    } cases[] = {
+        // Into an empty folder: below the pack's name.
+        {"User/a.wav", "one", "User/P/a.wav", "User/P/a.wav"},
+        // The same bytes: the file on disk is used.
+        {"User/a.wav", "one", "", "User/P/a.wav"},
+        // Other bytes: the next free name.
+        {"User/a.wav", "two", "User/P/a_1.wav", "User/P/a_1.wav"},
+        {"User/a.wav", "two", "", "User/P/a_1.wav"},
+        // Deeper names are placed as they are.
+        {"Kit/Drums/c.wav", "see", "Kit/Drums/c.wav", "Kit/Drums/c.wav"},
     };
-    // Into an empty folder: below the pack's name.
-    PresetData first = Preset("P", {"User/a.wav"});
-    std::vector<FileToImport> files = import(first, "User/a.wav", "one");
-    ASSERT_EQ(files.size(), 1u);
-    EXPECT_EQ(files[0].mPath, Folder() + "/User/P/a.wav");
-    EXPECT_EQ(Record(first), AudioSample("User/P/a.wav", 0, 0));
-    mTemp.WriteFile("A/data/Vantrel/Samples/Corvana/User/P/a.wav", "one");
-
-    // The same bytes: the file on disk is used.
-    PresetData same = Preset("P", {"User/a.wav"});
-    EXPECT_TRUE(import(same, "User/a.wav", "one").empty());
-    EXPECT_EQ(Record(same), AudioSample("User/P/a.wav", 0, 0));
-
-    // Other bytes: the next free name.
-    PresetData other = Preset("P", {"User/a.wav"});
-    files = import(other, "User/a.wav", "two");
-    ASSERT_EQ(files.size(), 1u);
-    EXPECT_EQ(files[0].mPath, Folder() + "/User/P/a_1.wav");
-    EXPECT_EQ(Record(other), AudioSample("User/P/a_1.wav", 0, 0));
+    for (const auto& entry : cases)
+    {
+        PresetData preset = Preset("P", {entry.name});
+        std::vector<FileToImport> files{{entry.name, entry.content}};
+        SamplesManager::ImportPresetSamples(preset, files, mDescription, "");
+        EXPECT_EQ(Record(preset), AudioSample(entry.record.c_str(), 0, 0)) << entry.name << " " << entry.content;
+        if (entry.written.empty())
+        {
+            EXPECT_TRUE(files.empty()) << entry.name << " " << entry.content;
+            continue;
+        }
+        ASSERT_EQ(files.size(), 1u);
+        EXPECT_EQ(files[0].mPath, Folder() + "/" + entry.written);
+        mTemp.WriteFile("A/data/Vantrel/Samples/Corvana/" + entry.written, entry.content);
+    }
 
     // Already where the bundle names it, with the same bytes.
     mTemp.WriteFile("A/data/Vantrel/Samples/Corvana/User/b.wav", "bee");
     PresetData direct = Preset("P", {"User/b.wav"});
-    EXPECT_TRUE(import(direct, "User/b.wav", "bee").empty());
+    std::vector<FileToImport> files{{"User/b.wav", "bee"}};
+    SamplesManager::ImportPresetSamples(direct, files, mDescription, "");
+    EXPECT_TRUE(files.empty());
     EXPECT_EQ(Record(direct), AudioSample("User/b.wav", 0, 0));
-
-    // Deeper names are placed as they are.
-    PresetData deep = Preset("P", {"Kit/Drums/c.wav"});
-    files = import(deep, "Kit/Drums/c.wav", "see");
-    ASSERT_EQ(files.size(), 1u);
-    EXPECT_EQ(files[0].mPath, Folder() + "/Kit/Drums/c.wav");
-    EXPECT_EQ(Record(deep), AudioSample("Kit/Drums/c.wav", 0, 0));
 
     // Two entries for one name with different bytes never share a file.
     PresetData twice = Preset("Q", {"User/d.wav", "User/d.wav"});
