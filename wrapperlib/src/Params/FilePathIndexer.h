@@ -47,6 +47,7 @@ public:
     int32_t GetCount() const { return mCount; }
     int32_t GetId() const { return mId; }
     int32_t GetParentId() const { return mParentId; }
+    void SetParentId(int32_t parentId) { mParentId = parentId; }
     int32_t GetMaxCount() const { return mMaxCount; }
     const std::vector<PathNode>& GetNodes() const { return mNodes; }
 

@@ -232,14 +232,7 @@ bool SamplesManager::SetIndexerParent(int32_t id, int32_t parentId)
     {
         return false;
     }
-    FilePathIndexer updated(id, parentId, indexer->GetMaxCount());
-    for (int32_t n = 0; n < indexer->GetCount(); ++n)
-    {
-        int32_t ignored = -1;
-        const FilePathIndexer::PathNode* node = indexer->GetNode(n);
-        updated.AddPath(node->mPath, ignored, node->mParentIndex);
-    }
-    *indexer = updated;
+    indexer->SetParentId(parentId);
     return true;
 }
 

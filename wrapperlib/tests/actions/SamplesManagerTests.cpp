@@ -38,6 +38,17 @@ TEST_F(SamplesManagerTest, FolderIsBelowTheProgramDataFolder)
     // Node 0 of indexer 0 names it and reaches the indexer parameter on the first store.
     ASSERT_NE(manager.FindIndexer(0), nullptr);
     EXPECT_EQ(std::string(manager.FindIndexer(0)->GetNode(0)->mPath), manager.GetSamplesRootFolder());
+    EXPECT_FALSE(manager.SetIndexerParent(0, 1)) << "no indexer 1";
+    EXPECT_TRUE(manager.SetIndexerParent(0, 0));
+    EXPECT_EQ(manager.FindIndexer(0)->GetParentId(), 0);
+    // A node that is its own parent (tables come from presets) ends the walk.
+    int32_t node = -1;
+    ASSERT_TRUE(manager.AddPath(0, "loop", node, 1));
+    ASSERT_EQ(node, 1);
+    std::string path;
+    EXPECT_EQ(manager.ResolveSample(AudioSample("a.wav", 0, 1), path), 8u);
+    EXPECT_FALSE(manager.AddPath(3, "x", node, -1));
+    EXPECT_TRUE(mLog.Contains("Unable to find indexer with id 3")) << mLog.All();
     // Nothing chosen yet.
     manager.OnPresetChanged();
     EXPECT_EQ(mA.mListener.mReports,
