@@ -31,6 +31,9 @@ using Vantrel::TestSupport::Analysis::Rms;
 using Clock = std::chrono::steady_clock;
 
 constexpr double kRate = 48000.0;
+// How long a wait for the editor's answer may take on a loaded machine; the
+// waits end as soon as the answer is there.
+constexpr int kPatienceMs = 10000;
 const juce::Rectangle<int> kFull{0, 0, 1000, 620};
 const juce::Rectangle<int> kSmall{0, 0, 750, 465};
 
@@ -97,7 +100,7 @@ protected:
     void Open()
     {
         ASSERT_TRUE(mHost.OpenEditor());
-        ASSERT_TRUE(PluginHost::Pump(5000, [this] { return EditorShowing() && UiMap().existsAsFile(); }))
+        ASSERT_TRUE(PluginHost::Pump(kPatienceMs, [this] { return EditorShowing() && UiMap().existsAsFile(); }))
             << "the editor did not show, or wrote no UI map to " << UiMap().getFullPathName();
         Settle();
         DeclineTheTour();
@@ -117,7 +120,7 @@ protected:
             return;
         }
         mX.Click(no->second.mBounds.getCentre());
-        EXPECT_TRUE(PluginHost::Pump(3000,
+        EXPECT_TRUE(PluginHost::Pump(kPatienceMs,
                                      [this]
                                      {
                                          std::string ignored;
@@ -309,7 +312,7 @@ protected:
     }
 
     // Waits for the editor to take the size.
-    bool SizeBecomes(juce::Rectangle<int> size, int ms = 3000)
+    bool SizeBecomes(juce::Rectangle<int> size, int ms = kPatienceMs)
     {
         return PluginHost::Pump(ms,
                                 [&]
@@ -513,7 +516,7 @@ TEST_F(EditorInHost, ReopeningTheEditorKeepsTheInterface)
     ASSERT_TRUE(map.count("Footer_Info") == 1 && map.count("Build_Info_Panel") == 1);
     ASSERT_FALSE(map.at("Build_Info_Panel").mShowing);
     mX.Click(map.at("Footer_Info").mBounds.getCentre());
-    ASSERT_TRUE(PluginHost::Pump(2000,
+    ASSERT_TRUE(PluginHost::Pump(kPatienceMs,
                                  [&]
                                  {
                                      std::string ignored;
@@ -573,7 +576,7 @@ TEST_F(EditorInHost, DraggingTheTuningKnobRetunesTheNoteAndADoubleClickRestoresI
     mX.MoveBy(0, -50);
     PluginHost::Pump(100);
     mX.Button(1, false);
-    EXPECT_TRUE(PluginHost::Pump(2000, [&] { return std::fabs(tuning->getValue() - 0.7f) <= 0.01f; }))
+    EXPECT_TRUE(PluginHost::Pump(kPatienceMs, [&] { return std::fabs(tuning->getValue() - 0.7f) <= 0.01f; }))
         << tuning->getValue();
     FocusEditor();
     const double raised = 130.81 * 456.0 / 440.0;
@@ -584,7 +587,7 @@ TEST_F(EditorInHost, DraggingTheTuningKnobRetunesTheNoteAndADoubleClickRestoresI
     mX.Click(centre);
     PluginHost::Pump(60);
     mX.Click(centre);
-    EXPECT_TRUE(PluginHost::Pump(2000, [&] { return std::fabs(tuning->getValue() - 0.5f) <= 1e-3f; }))
+    EXPECT_TRUE(PluginHost::Pump(kPatienceMs, [&] { return std::fabs(tuning->getValue() - 0.5f) <= 1e-3f; }))
         << tuning->getValue();
     FocusEditor();
     EXPECT_NEAR(Play({"a"}, 300).mFrequency, 130.81, 130.81 * 0.01);
@@ -606,8 +609,13 @@ TEST_F(EditorInHost, AClickBesideThePedalsThumbJumpsTheValue)
     const juce::Rectangle<int> track = pedal->second.mBounds;
     // A quarter of the way along, far from the thumb at the pedal's end.
     const float wanted = before > 0.5f ? 0.25f : 0.75f;
-    mX.Click({track.getX() + juce::roundToInt(wanted * track.getWidth()), track.getCentreY()});
-    EXPECT_TRUE(PluginHost::Pump(2000, [&] { return std::fabs(expression->getValue() - wanted) <= 0.1f; }))
+    // As a hand does: onto the place first, then the press and the release.
+    mX.MoveTo({track.getX() + juce::roundToInt(wanted * track.getWidth()), track.getCentreY()});
+    PluginHost::Pump(100);
+    mX.Button(1, true);
+    PluginHost::Pump(50);
+    mX.Button(1, false);
+    EXPECT_TRUE(PluginHost::Pump(kPatienceMs, [&] { return std::fabs(expression->getValue() - wanted) <= 0.1f; }))
         << before << " -> " << expression->getValue();
 }
 

@@ -92,6 +92,9 @@ public:
     virtual int32_t GetSelectedPart() const = 0;
     // True for the controller of the sound store.
     virtual bool IsSoundStoreController() const { return false; }
+    // Whether the browser's views are attached to the controller; false also
+    // makes it forget them (before the interface that holds them is rebuilt).
+    virtual void SetViewAttached(bool /*attached*/) {}
     // The browser's instrument ids as decimal texts.
     virtual std::vector<std::string> GetInstrumentList() const { return {}; }
     // What the preset loader's post-load step asks: the manager behind the

@@ -422,6 +422,15 @@ public:
     int32_t FindPresetInResults(const PresetDataId& id, int32_t hint) const;
     bool SelectResultByName(const std::string& name);
     void SelectResultByPath(const PresetDataId& id, const std::string& path);
+    void SetViewAttached(bool attached) override
+    {
+        mViewAttached = attached;
+        if (!attached)
+        {
+            mBrowserView = nullptr;
+        }
+    }
+    bool IsViewAttached() const { return mViewAttached; }
     void SetBrowserView(IPresetBrowserView* view) { mBrowserView = view; }
     IPresetBrowserView* GetBrowserView() const { return mBrowserView; }
     void SetCategoryButton(std::size_t category, ICategoryButton* button)
@@ -519,6 +528,7 @@ private:
     bool mLiveMode = false;
     bool mRandomOrder = false;
     IPresetBrowserView* mBrowserView = nullptr;
+    bool mViewAttached = true;
     IPresetToolbarView* mPresetToolbar = nullptr;
     IConcertPanel* mProjectPanel = nullptr;
     PacksController mPacks;

@@ -180,6 +180,35 @@ void ControllerEditor::OpenAboutBox()
     }
 }
 
+VuzurBaseView* ControllerEditor::GetView() const
+{
+    return dynamic_cast<VuzurBaseView*>(mController.GetPlugView());
+}
+
+void ControllerEditor::ShowMidiAssignDialog(int32_t paramId, SmartComponent* anchor)
+{
+    if (VuzurBaseView* view = GetView())
+    {
+        view->OpenMidiAssignDialog(paramId, anchor);
+    }
+}
+
+void ControllerEditor::HideMidiAssignDialog()
+{
+    if (VuzurBaseView* view = GetView())
+    {
+        view->CloseMidiAssignDialog();
+    }
+}
+
+void ControllerEditor::RefreshMidiAssignDialog(int32_t paramId)
+{
+    if (VuzurBaseView* view = GetView())
+    {
+        view->UpdateMidiAssignDialog(paramId);
+    }
+}
+
 void ControllerEditor::ShowProjectName(const std::string& name)
 {
     if (VuzurRootView* root = GetRootView())

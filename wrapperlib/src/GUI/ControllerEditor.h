@@ -17,6 +17,7 @@ namespace Vantrel::WrapperLib
 class BaseController;
 class UiMapWriter;
 class VuzurRootView;
+class VuzurBaseView;
 class PresetManager;
 
 // The UI builder of a slot, building into root, for tests that build
@@ -46,12 +47,17 @@ public:
     void NotifyGuiLoaded() override;
     void OpenAboutBox() override;
     void ShowProjectName(const std::string& name) override;
+    void ShowMidiAssignDialog(int32_t paramId, JuceVantrelLib::DeclarativeUI::SmartComponent* anchor) override;
+    void HideMidiAssignDialog() override;
+    void RefreshMidiAssignDialog(int32_t paramId) override;
 
     // The controller's root and slot 0's builder; null before the first build.
     VuzurRootView* GetRootView() const;
     JuceVantrelLib::DeclarativeUI::UIBuilder* GetMainBuilder() const;
 
 private:
+    VuzurBaseView* GetView() const;
+
     BaseController& mController;
     std::unique_ptr<UiMapWriter> mUiMap;
 };

@@ -3,6 +3,7 @@
 #include "GUI/platform/linux/LinuxPlatform.h"
 #include "VST3/BaseController.h"
 #include "VST3/HostDetection.h"
+#include "VST3/PresetManager.h"
 #include "vst3/MessageThread.h"
 #include "vst3/RunLoopBridge.h"
 
@@ -362,6 +363,40 @@ void VuzurBaseView::LayoutChildren()
     else if (ViewComp* root = GetRootView())
     {
         root->setBounds(0, 0, getWidth(), getHeight());
+    }
+}
+
+void VuzurBaseView::Rebuild()
+{
+    try
+    {
+        PresetManager* presets = mController != nullptr ? mController->GetPresetManager() : nullptr;
+        if (presets == nullptr)
+        {
+            return;
+        }
+        if (presets->HasPresetBrowserController())
+        {
+            presets->GetPresetBrowserController().SetViewAttached(false);
+            if (JuceVantrelLib::IPresetBrowserController* store = presets->GetSoundStoreController())
+            {
+                store->SetViewAttached(false);
+            }
+        }
+        // The build hands this view the new builder and root.
+        mController->BuildGUI(0);
+        if (ViewComp* root = GetRootView())
+        {
+            root->AttachOpenGLContext();
+        }
+    }
+    catch (const std::exception& error)
+    {
+        Log().Log("gui", 4, "rebuild failed: ", error.what());
+    }
+    catch (...)
+    {
+        Log().Log("gui", 4, "rebuild failed");
     }
 }
 

@@ -85,6 +85,9 @@ public:
     void focusOfChildComponentChanged(FocusChangeType cause) override;
     void timerCallback() override;
     void LayoutChildren() override;
+    // The developer toolbar's rebuild: the browser views let go, slot 0's
+    // interface built again, and this view on the new root.
+    void Rebuild() override;
     // A failed build leaves a red veil over whatever was built.
     void DrawOverChildren(juce::Graphics& g) override;
 

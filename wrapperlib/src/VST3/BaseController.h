@@ -239,9 +239,12 @@ public:
     void SetMIDICCRange(int32_t cc, int32_t channel, bool controller, float min, float max) override;
     int32_t GetAssignedParamId(int32_t cc, int32_t channel, bool controller);
     int32_t GetSelectedForAssignment();
-    // Opens the MIDI assignment dialog of the parameter beside the anchor;
-    // nothing without an editor.
-    virtual void ShowMidiAssignDialog(uint32_t, SmartComponent*) {}
+    // Opens the MIDI assignment dialog of the parameter beside the anchor
+    // (a disabled anchor only refreshes it); nothing without an editor.
+    virtual void ShowMidiAssignDialog(uint32_t id, SmartComponent* anchor);
+    virtual void HideMidiAssignDialog();
+    // After an assignment of the parameter changed.
+    void RefreshMidiAssignDialog(int32_t id);
     void LearnIncomingController(int32_t cc, int32_t channel);
 
     // Display updates of the listened parameters: key states and colours

@@ -240,6 +240,31 @@ Steinberg::tresult PLUGIN_API BaseController::openAboutBox(Steinberg::TBool only
     return Steinberg::kResultOk;
 }
 
+void BaseController::ShowMidiAssignDialog(uint32_t id, SmartComponent* anchor)
+{
+    if (mPlugView != nullptr && mEditor)
+    {
+        RunOnMessageThreadAndWait([this, id, anchor]
+                                  { mEditor->ShowMidiAssignDialog(static_cast<int32_t>(id), anchor); });
+    }
+}
+
+void BaseController::HideMidiAssignDialog()
+{
+    if (mPlugView != nullptr && mEditor)
+    {
+        RunOnMessageThreadAndWait([this] { mEditor->HideMidiAssignDialog(); });
+    }
+}
+
+void BaseController::RefreshMidiAssignDialog(int32_t id)
+{
+    if (mPlugView != nullptr && mEditor)
+    {
+        RunOnMessageThreadAndWait([this, id] { mEditor->RefreshMidiAssignDialog(id); });
+    }
+}
+
 void BaseController::ShowProjectMessage(const std::string& name)
 {
     if (mInitialized && mEditor && mRootView)

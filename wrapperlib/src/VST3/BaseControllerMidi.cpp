@@ -408,6 +408,10 @@ bool BaseController::SetMIDICCAssigned(int32_t paramId, int32_t cc, int32_t chan
     {
         CallHost(eHostCall::kRestart, Steinberg::Vst::kMidiCCAssignmentChanged);
     }
+    if (cc >= 0)
+    {
+        RefreshMidiAssignDialog(paramId);
+    }
     return true;
 }
 

@@ -12,6 +12,11 @@ namespace Steinberg::Vst
 class EditorView;
 }
 
+namespace Vantrel::JuceVantrelLib::DeclarativeUI
+{
+class SmartComponent;
+}
+
 // The edit controller reaches its editor (root view component, the plug-in's
 // UI builders, the host editor view) only through this seam. The editor
 // library installs the creator (the GUI tree's bundle and its tests); without
@@ -48,6 +53,11 @@ public:
     virtual void ForgetView() = 0;
     virtual void NotifyGuiLoaded() = 0;
     virtual void OpenAboutBox() = 0;
+    // The open editor view's MIDI assignment dialog: shown for a parameter
+    // beside its control, closed, and refreshed when it shows the parameter.
+    virtual void ShowMidiAssignDialog(int32_t paramId, JuceVantrelLib::DeclarativeUI::SmartComponent* anchor) = 0;
+    virtual void HideMidiAssignDialog() = 0;
+    virtual void RefreshMidiAssignDialog(int32_t paramId) = 0;
     virtual void ShowProjectName(const std::string& name) = 0;
 };
 

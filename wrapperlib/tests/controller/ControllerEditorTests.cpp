@@ -140,6 +140,15 @@ public:
     void NotifyGuiLoaded() override { mRecord.mCalls.push_back("loaded"); }
     void OpenAboutBox() override { mRecord.mCalls.push_back("about"); }
     void ShowProjectName(const std::string& name) override { mRecord.mCalls.push_back("project " + name); }
+    void ShowMidiAssignDialog(int32_t paramId, Vantrel::JuceVantrelLib::DeclarativeUI::SmartComponent*) override
+    {
+        mRecord.mCalls.push_back("show dialog " + std::to_string(paramId));
+    }
+    void HideMidiAssignDialog() override { mRecord.mCalls.push_back("hide dialog"); }
+    void RefreshMidiAssignDialog(int32_t paramId) override
+    {
+        mRecord.mCalls.push_back("refresh dialog " + std::to_string(paramId));
+    }
 
 private:
     BaseController& mController;
@@ -214,6 +223,36 @@ TEST_F(EditorTest, TheInterfaceIsBuiltOnceAndEveryViewAppliesTheSizePreference)
     controller->ShowProjectMessage("Sunday set");
     EXPECT_EQ(Take(), (std::vector<std::string>{"project Sunday set"}));
     second->release();
+}
+
+// A selection while learning opens the open editor's dialog; a learnt pair
+// refreshes it, a removed one does not; without an editor nothing is asked.
+TEST_F(EditorTest, TheAssignDialogFollowsTheSelectionAndTheLearntPairs)
+{
+    InstallRecordingEditor();
+    BaseController* controller = Create();
+    const uint32_t tuning = IdOf("Tuning");
+    const std::string id = std::to_string(tuning);
+    OnMessageThread([&] { controller->SetLastSelectedParameterId(tuning, false, true, nullptr); });
+    ASSERT_TRUE(controller->IsMIDILearnActive());
+    OnMessageThread([&] { controller->SetLastSelectedParameterId(tuning, false, false, nullptr); });
+    controller->SetMIDICCAssigned(static_cast<int32_t>(tuning), 7, 0, false);
+    controller->HideMidiAssignDialog();
+    EXPECT_TRUE(Take().empty());
+
+    Steinberg::IPlugView* view = controller->createView("editor");
+    ASSERT_NE(view, nullptr);
+    SyncMessageThread();
+    Take();
+    OnMessageThread([&] { controller->SetLastSelectedParameterId(tuning, false, false, nullptr); });
+    EXPECT_EQ(Take(), (std::vector<std::string>{"show dialog " + id}));
+    controller->SetMIDICCAssigned(static_cast<int32_t>(tuning), 9, 0, false);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"refresh dialog " + id}));
+    controller->SetMIDICCAssigned(static_cast<int32_t>(tuning), -1, -1, false);
+    EXPECT_TRUE(Take().empty());
+    controller->HideMidiAssignDialog();
+    EXPECT_EQ(Take(), (std::vector<std::string>{"hide dialog"}));
+    view->release();
 }
 
 TEST_F(EditorTest, DestroyedCallbacksWithoutAViewAreLogged)

@@ -5,11 +5,22 @@
 
 #include "DeclarativeUI/UIBuilder.h"
 #include "GUI/ControllerEditor.h"
+#include "GUI/VuzurSlotUIBuilder.h"
+#include "dialogs/ParamMidiAssignDialog.h"
+#include "testsupport/NullPresetBrowser.h"
 #include "GUI/VuzurBaseView.h"
 #include "GUI/VuzurRootView.h"
 #include "VST3/PresetManager.h"
 
 #include <public.sdk/source/vst/vsteditcontroller.h>
+
+#include <boost/any.hpp>
+#include <boost/signals2.hpp>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
 
 using namespace Vantrel::WrapperLib;
 using namespace ControllerTest;
@@ -58,6 +69,34 @@ protected:
     {
         OnMessageThread([view] { view->release(); });
     }
+    // The two resolutions, "GUI Size" bound to them, and what is given.
+    void WriteDescription(const std::string& shared = "", const std::string& components = "")
+    {
+        mFolder.WriteFile("Resources/Corvana_gui.xml",
+                          R"(<rootnode><resolutions><resolution name="75%" w="750" h="465"/>)"
+                          R"(<resolution name="100%" w="1000" h="620"/></resolutions>)"
+                          R"(<constants><string name="__SIZE__" param="GUI Size" internal="1"/></constants>)"
+                          "<sharedcomponents>" + shared + "</sharedcomponents>" +
+                              R"(<components x="0" y="0" w="1000" h="620">)" + components +
+                              "</components></rootnode>");
+    }
+    static UIBuilder& MainBuilder(BaseController& controller)
+    {
+        return dynamic_cast<VuzurSlotUIBuilder&>(*controller.GetSlotUIBuilder(0)).GetBuilder();
+    }
+};
+
+// Records what the browser controller is told about its views.
+class RecordingBrowser : public Vantrel::TestSupport::NullPresetBrowser
+{
+public:
+    RecordingBrowser(bool store, std::vector<std::string>& calls) : mStore(store), mCalls(calls) {}
+    bool IsSoundStoreController() const override { return mStore; }
+    void SetViewAttached(bool attached) override { mCalls.push_back(attached ? "attached" : "detached"); }
+
+private:
+    bool mStore;
+    std::vector<std::string>& mCalls;
 };
 
 } // namespace
@@ -102,4 +141,139 @@ TEST_F(EditorCreation, AMissingDescriptionStillOpensTheView)
     ASSERT_NE(editor, nullptr);
     EXPECT_FALSE(editor->BuildSucceeded());
     Release(view);
+}
+
+// Beside an enabled control the dialog opens for its parameter; beside a
+// disabled one it only takes the parameter; a learnt pair refreshes it.
+TEST_F(EditorCreation, TheAssignDialogOpensBesideAnEnabledAnchorAndOnlyRefreshesBesideADisabledOne)
+{
+    SetPluginUIBuilderFactory(nullptr);
+    WriteDescription("<dialog_midi_assign/>",
+                     R"(<smartcomponent title="Anchor_On" x="100" y="300" w="40" h="40"/>)"
+                     R"(<smartcomponent title="Anchor_Off" x="600" y="300" w="40" h="40"/>)");
+    BaseController* controller = Create();
+    Steinberg::IPlugView* view = controller->createView("editor");
+    ASSERT_NE(view, nullptr) << mLog->All();
+    SyncMessageThread();
+    UIBuilder& builder = MainBuilder(*controller);
+    auto* dialog = dynamic_cast<Vantrel::JuceVantrelLib::ParamMidiAssignDialog*>(builder.GetMidiAssignDialog());
+    ASSERT_NE(dialog, nullptr) << mLog->All();
+    SmartComponent* enabled = builder.GetComponent("Anchor_On");
+    SmartComponent* disabled = builder.GetComponent("Anchor_Off");
+    ASSERT_TRUE(enabled != nullptr && disabled != nullptr);
+    const uint32_t tuning = IdOf("Tuning");
+    const uint32_t drive = IdOf("Pickup Alignment");
+    OnMessageThread(
+        [&]
+        {
+            disabled->setEnabled(false);
+            controller->SetLastSelectedParameterId(tuning, false, true, nullptr);
+            ASSERT_TRUE(controller->IsMIDILearnActive());
+            controller->SetLastSelectedParameterId(drive, false, false, disabled);
+        });
+    EXPECT_FALSE(dialog->isVisible()) << "beside a disabled control the dialog stays closed";
+    EXPECT_EQ(dialog->GetParamId(), static_cast<int32_t>(drive));
+
+    OnMessageThread([&] { controller->SetLastSelectedParameterId(tuning, false, false, enabled); });
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->GetParamId(), static_cast<int32_t>(tuning));
+    const auto placed = dialog->getScreenBounds();
+    const auto anchor = enabled->getScreenBounds();
+    EXPECT_FALSE(placed.intersects(anchor)) << placed.toString() << " over " << anchor.toString();
+    // Its corner nearest the control a small gap off the control's corner.
+    EXPECT_TRUE(placed.expanded(24).intersects(anchor)) << placed.toString() << " away from " << anchor.toString();
+    EXPECT_EQ(dialog->GetCC(), -1);
+
+    // A learnt pair of the shown parameter refreshes it; another's does not.
+    OnMessageThread([&] { controller->SetMIDICCAssigned(static_cast<int32_t>(drive), 11, 0, false); });
+    EXPECT_EQ(dialog->GetCC(), -1);
+    OnMessageThread([&] { controller->SetMIDICCAssigned(static_cast<int32_t>(tuning), 7, 0, false); });
+    EXPECT_EQ(dialog->GetCC(), 7);
+    OnMessageThread([&] { controller->HideMidiAssignDialog(); });
+    EXPECT_FALSE(dialog->isVisible());
+    Release(view);
+}
+
+// The standalone application's callback switches the audio settings on.
+TEST_F(EditorCreation, TheHostCallbackEnablesTheAudioSettings)
+{
+    WriteDescription();
+    BaseController* controller = Create();
+    Steinberg::IPlugView* view = controller->createView("editor");
+    ASSERT_NE(view, nullptr) << mLog->All();
+    auto* editor = dynamic_cast<VuzurBaseView*>(view);
+    ASSERT_NE(editor, nullptr);
+    VuzurViewComp& root = dynamic_cast<VuzurRootView*>(controller->GetRootView())->GetRoot();
+    Vantrel::JuceVantrelLib::DeclarativeUI::SFunctionInfo info;
+    ASSERT_TRUE(root.GetSignal("SetAudioSettingsEnabled", info));
+    std::vector<int> emitted;
+    boost::any_cast<boost::signals2::signal<void(int)>*>(info.mFunction)
+        ->connect([&emitted](int enabled) { emitted.push_back(enabled); });
+    struct SListener : Vantrel::JuceVantrelLib::IStandaloneHostListener
+    {
+        void OnStandaloneHostMessage(int32_t, const char*, size_t) override {}
+    } listener;
+    OnMessageThread([&] { editor->SetListener(&listener); });
+    EXPECT_EQ(emitted, std::vector<int>{1});
+    OnMessageThread([&] { editor->ClearListener(); });
+    Release(view);
+}
+
+// A rebuild first lets the browser (and the store) views go, then builds
+// slot 0 again and leaves the open view on the new root.
+TEST_F(EditorCreation, ARebuildLetsTheBrowserViewsGoAndMovesTheViewToTheNewRoot)
+{
+    struct SCase
+    {
+        bool mStore;
+        std::vector<std::string> mCalls;
+    };
+    for (const SCase& c : {SCase{false, {"detached"}}, SCase{true, {"detached", "detached"}}})
+    {
+        WriteDescription();
+        BaseController* controller = Create();
+        std::vector<std::string> calls;
+        controller->GetPresetManager()->SetPresetBrowserController(
+            std::make_unique<RecordingBrowser>(c.mStore, calls));
+        Steinberg::IPlugView* view = controller->createView("editor");
+        ASSERT_NE(view, nullptr) << mLog->All();
+        auto* editor = dynamic_cast<VuzurBaseView*>(view);
+        ASSERT_NE(editor, nullptr);
+        const ISlotUIBuilder* oldBuilder = controller->GetSlotUIBuilder(0);
+        const ISlotRootView* oldRoot = controller->GetRootView();
+        OnMessageThread([&] { editor->Rebuild(); });
+        EXPECT_EQ(calls, c.mCalls) << c.mStore;
+        ASSERT_NE(controller->GetSlotUIBuilder(0), nullptr);
+        EXPECT_NE(controller->GetSlotUIBuilder(0), oldBuilder);
+        auto* root = dynamic_cast<VuzurRootView*>(controller->GetRootView());
+        ASSERT_NE(root, nullptr);
+        EXPECT_NE(static_cast<const ISlotRootView*>(root), oldRoot);
+        EXPECT_EQ(editor->GetRootView(), &root->GetRoot());
+        EXPECT_EQ(root->GetRoot().getParentComponent(), static_cast<juce::Component*>(editor));
+        EXPECT_EQ(editor->GetViewUIBuilder(), &MainBuilder(*controller));
+        Release(view);
+        controller->GetPresetManager()->ReleasePresetBrowserController();
+    }
+}
+
+// An edited preference outside the items picks the nearest resolution.
+TEST_F(EditorCreation, AnOutOfRangeSizePreferenceSelectsTheNearestResolution)
+{
+    struct SCase
+    {
+        float mPreference;
+        const char* mResolution;
+    };
+    for (const SCase& c : {SCase{-3.0f, "75%"}, SCase{0.2f, "75%"}, SCase{0.8f, "100%"}, SCase{7.5f, "100%"},
+                           SCase{std::numeric_limits<float>::infinity(), "100%"}})
+    {
+        WriteDescription();
+        BaseController* controller = Create();
+        controller->SetGuiPreference("GUI Size", c.mPreference);
+        Steinberg::IPlugView* view = controller->createView("editor");
+        ASSERT_NE(view, nullptr) << mLog->All();
+        SyncMessageThread();
+        EXPECT_EQ(controller->GetSlotUIBuilder(0)->GetCurrentResolution(), c.mResolution) << c.mPreference;
+        Release(view);
+    }
 }
