@@ -14,15 +14,17 @@ target_sources(declarativeui PRIVATE
     src/widgets/HoverableSlider.cpp
     src/widgets/SliderTogglable.cpp
     src/widgets/Spinner.cpp
-    src/widgets/ParamLabel.cpp)
+    src/widgets/ParamLabel.cpp
+    src/widgets/OpenGLSlider.cpp)
 if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
     set(_pc_tests "${CMAKE_CURRENT_LIST_DIR}/tests/widgets")
-    corvana_add_gtest(parametercontrols_tests LABEL unit XVFB
+    corvana_add_gtest(parametercontrols_tests LABEL unit GL
         SOURCES
             "${_pc_tests}/ParameterControlsGalleryTests.cpp"
             "${_pc_tests}/ComboboxTests.cpp"
             "${_pc_tests}/KnobFaderTests.cpp"
             "${_pc_tests}/GlobalMouseHandlerTests.cpp"
+            "${_pc_tests}/OpenGLKnobTests.cpp"
             "${_pc_tests}/TextBoxTests.cpp"
             "${_pc_tests}/SpinnerAndLabelTests.cpp"
         LIBS declarativeui ui_test_support)

@@ -4,6 +4,7 @@
 #include "widgets/Combobox.h"
 #include "widgets/DoubleSlider.h"
 #include "widgets/HoverableSlider.h"
+#include "widgets/OpenGLSlider.h"
 #include "widgets/Slider.h"
 #include "widgets/ParamLabel.h"
 #include "widgets/Spinner.h"
@@ -43,6 +44,12 @@ void RegisterParameterControlCreators()
                                {
                                    return HoverableSlider::Create(context.mNode, context.mName,
                                                                   context.mMidiAssignmentManager, context.mShared);
+                               });
+    registry.RegisterComponent("opengl_knob",
+                               [](const SCreationContext& context)
+                               {
+                                   return OpenGLSlider::Create(context.mNode, context.mName,
+                                                               context.mMidiAssignmentManager, context.mShared);
                                });
 
     // Combo boxes, text boxes, spinners, labels and the selector.

@@ -1,4 +1,5 @@
 #include "widgets/DoubleSlider.h"
+#include "widgets/OpenGLSlider.h"
 #include "widgets/Slider.h"
 
 #include "testsupport/ui/ActionProbes.h"
@@ -73,7 +74,7 @@ TEST(ParameterControlsGallery, EveryElementBuildsWhereTheDescriptionPutsIt)
         {"Knobs_Title", {20, 12, 300, 24}},  {"Drive", {24, 52, 48, 48}},    {"Octave", {20, 140, 56, 26}},
         {"Volume", {122, 52, 32, 160}},     {"Level", {196, 52, 16, 160}},   {"Pan", {260, 60, 180, 14}},
         {"Balance", {260, 118, 180, 32}},   {"Tone", {24, 292, 48, 48}},
-        {"Colour", {100, 268, 96, 96}},
+        {"Colour", {100, 268, 96, 96}},     {"Width", {224, 292, 48, 48}},
     };
     for (const SPlace& place : places)
     {
@@ -82,13 +83,14 @@ TEST(ParameterControlsGallery, EveryElementBuildsWhereTheDescriptionPutsIt)
         EXPECT_EQ(component->getBounds(), place.mBounds) << place.mName;
     }
 
-    for (const char* name : {"Drive", "Octave", "Volume", "Level", "Pan", "Balance", "Tone", "Colour"})
+    for (const char* name : {"Drive", "Octave", "Volume", "Level", "Pan", "Balance", "Tone", "Colour", "Width"})
     {
         EXPECT_NE(dynamic_cast<Slider*>(builder.GetComponent(name)), nullptr) << name;
     }
     EXPECT_EQ(dynamic_cast<Slider*>(builder.GetComponent("Drive"))->GetFrameCount(), 64);
     EXPECT_EQ(builder.GetComponent("Octave")->GetText(), "0");
     EXPECT_NE(dynamic_cast<DoubleSlider*>(builder.GetComponent("Tone")), nullptr);
+    EXPECT_NE(dynamic_cast<Vantrel::OpenGLSlider*>(builder.GetComponent("Width")), nullptr);
 
     const juce::Image image = Render(root);
     SavePng(image, std::string(CORVANA_UI_OUTPUT) + "/parameter-controls-gallery.png");
