@@ -104,9 +104,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Values the description cannot foresee: the edges, one from the input,
     // and values outside 0..1.
     float fromInput = 0.0f;
-    std::memcpy(&fromInput, data + size - std::min<size_t>(size, sizeof(float)), std::min<size_t>(size, sizeof(float)));
-    const float values[] = {0.0f, 1.0f, 0.5f, fromInput, -3.0f, 7.0f, std::numeric_limits<float>::quiet_NaN()};
-    const uint32_t ids[] = {0x80000001, 2, 0x80000003, 0x80000004, 0x80000005, 0x80000008, 0x80000009, 60000 + 10};
+    std::memcpy(&fromInput, data + size - std::min<size_t>(size, sizeof(float)),
+                std::min<size_t>(size, sizeof(float)));
+    const float values[] = {
+        0.0f, 1.0f, 0.5f, fromInput, -3.0f, 7.0f, std::numeric_limits<float>::quiet_NaN()};
+    const uint32_t ids[] = {0x80000001, 2,          0x80000003, 0x80000004,
+                            0x80000005, 0x80000008, 0x80000009, 60000 + 10};
     for (const float value : values)
     {
         for (const uint32_t id : ids)

@@ -27,17 +27,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return resources;
     }();
     const std::string written = Vantrel::Fuzz::WriteInput("fuzz_algo.xml", data, size);
-    std::filesystem::copy_file(written, folder + "/fuzz_algo.xml", std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(written, folder + "/fuzz_algo.xml",
+                               std::filesystem::copy_options::overwrite_existing);
 
     FakeActionHost host;
     host.Add(0x80000001, "Algorithm", {"first", "second"});
     host.AddData(0x80000002, "Mask", XMLDataLoader::kMaskBytes);
-    ActionElement element(R"(<xml_data_loader src="Algorithm" dest="Mask">)"
-                          R"(<child path="/fuzz_algo.xml"/><child path="/fuzz_algo.xml"/></xml_data_loader>)");
+    ActionElement element(
+        R"(<xml_data_loader src="Algorithm" dest="Mask">)"
+        R"(<child path="/fuzz_algo.xml"/><child path="/fuzz_algo.xml"/></xml_data_loader>)");
     std::unique_ptr<IParamAction> action;
     try
     {
-        action = XMLDataLoader::Create(element.Node(), "xml_data_loader", host.NameToId(), host, element.mShared);
+        action =
+            XMLDataLoader::Create(element.Node(), "xml_data_loader", host.NameToId(), host, element.mShared);
     }
     catch (const std::exception&)
     {

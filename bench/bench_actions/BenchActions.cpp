@@ -50,29 +50,32 @@ int main()
     FakeActionHost host;
     host.Add(0x80000001, "Algorithm", {"first", "second"});
     host.AddData(0x80000002, "Mask", XMLDataLoader::kMaskBytes);
-    ActionElement element(R"(<xml_data_loader src="Algorithm" dest="Mask">)"
-                          R"(<child path="/algo/first.xml"/><child path="/algo/second.xml"/></xml_data_loader>)");
+    ActionElement element(
+        R"(<xml_data_loader src="Algorithm" dest="Mask">)"
+        R"(<child path="/algo/first.xml"/><child path="/algo/second.xml"/></xml_data_loader>)");
     const auto action =
         XMLDataLoader::Create(element.Node(), "xml_data_loader", host.NameToId(), host, element.mShared);
 
     constexpr int kCalls = 2000;
     int step = 0;
-    const double kept = Vantrel::Bench::MicrosecondsPerCall(kCalls,
-                                                            [&]
-                                                            {
-                                                                host.Set(0x80000001, (step++ & 1) != 0 ? 1.0f : 0.0f);
-                                                                host.mEvents.clear();
-                                                            });
+    const double kept =
+        Vantrel::Bench::MicrosecondsPerCall(kCalls,
+                                            [&]
+                                            {
+                                                host.Set(0x80000001, (step++ & 1) != 0 ? 1.0f : 0.0f);
+                                                host.mEvents.clear();
+                                            });
     auto time = std::filesystem::last_write_time(first);
-    const double read = Vantrel::Bench::MicrosecondsPerCall(kCalls,
-                                                            [&]
-                                                            {
-                                                                const bool odd = (step++ & 1) != 0;
-                                                                time += std::chrono::seconds(1);
-                                                                std::filesystem::last_write_time(odd ? second : first, time);
-                                                                host.Set(0x80000001, odd ? 1.0f : 0.0f);
-                                                                host.mEvents.clear();
-                                                            });
+    const double read =
+        Vantrel::Bench::MicrosecondsPerCall(kCalls,
+                                            [&]
+                                            {
+                                                const bool odd = (step++ & 1) != 0;
+                                                time += std::chrono::seconds(1);
+                                                std::filesystem::last_write_time(odd ? second : first, time);
+                                                host.Set(0x80000001, odd ? 1.0f : 0.0f);
+                                                host.mEvents.clear();
+                                            });
     std::printf("data loader, masks kept:  %8.2f us per source change (target < 20)\n", kept);
     std::printf("data loader, files read:  %8.2f us per source change\n", read);
     std::printf("ratio read / kept:        %8.1f (target >= 10)\n", read / kept);

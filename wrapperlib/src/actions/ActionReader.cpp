@@ -59,6 +59,17 @@ double ActionReader::Evaluate(const std::string& text) const
     return parser.evaluate(mShared.mNumericConstants);
 }
 
+uint32_t WellKnownParamId(const IActionHost* host, uint32_t entry, bool helper)
+{
+    int32_t id = -1;
+    if (host == nullptr ||
+        !(helper ? host->GetHelperParamId(entry, id, 0) : host->GetInternalParamId(entry, id, 0)))
+    {
+        return kUnknownParamId;
+    }
+    return static_cast<uint32_t>(id);
+}
+
 double LeadingNumber(const std::string& text)
 {
     std::istringstream stream(text);

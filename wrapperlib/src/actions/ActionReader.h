@@ -60,6 +60,10 @@ private:
     const char* mSourcePath;
 };
 
+// The id of a well-known parameter of slot 0 (an internal one, or a host
+// helper), kUnknownParamId when the product has none or there is no host.
+uint32_t WellKnownParamId(const IActionHost* host, uint32_t entry, bool helper);
+
 // The leading decimal number of a text in the C locale, 0 when there is none.
 double LeadingNumber(const std::string& text);
 // The leading integer of a text, 0 when there is none; saturates at the int range.
@@ -132,6 +136,17 @@ template <typename Work> void RunGuarded(const char* action, Work&& work) noexce
     catch (...)
     {
         LogGuardedFailure(action, nullptr);
+    }
+}
+
+// Runs a notification's work unless one is already being handled, with
+// RunGuarded's logging.
+template <typename Work> void RunNotification(bool& busy, const char* action, Work&& work) noexcept
+{
+    const ReentryGuard guard(busy);
+    if (guard.Entered())
+    {
+        RunGuarded(action, work);
     }
 }
 

@@ -13,7 +13,8 @@ namespace Vantrel::WrapperLib
 namespace
 {
 constexpr const char* kSourcePath = "wrapperlib/src/actions/ParamDispatcher";
-constexpr uint64_t kStorageBits = kParamFlagSavedInState | kParamFlagSavedInPreset | kParamFlagSavedInPrefFile;
+constexpr uint64_t kStorageBits =
+    kParamFlagSavedInState | kParamFlagSavedInPreset | kParamFlagSavedInPrefFile;
 } // namespace
 
 std::unique_ptr<IParamAction> ParamDispatcher::Create(const XmlNode& element, const std::string&,
@@ -26,7 +27,8 @@ std::unique_ptr<IParamAction> ParamDispatcher::Create(const XmlNode& element, co
     const SParamDescriptor& sourceDescriptor = host.GetDescriptor(source);
     if (!sourceDescriptor.mIsDiscrete || sourceDescriptor.mItemNames.size() != 2)
     {
-        throw CException("[ParamDispatcher] SrcParam must be discrete with 2 values: " + sourceDescriptor.mName,
+        throw CException("[ParamDispatcher] SrcParam must be discrete with 2 values: " +
+                             sourceDescriptor.mName,
                          "Create", 115);
     }
 
@@ -51,7 +53,8 @@ std::unique_ptr<IParamAction> ParamDispatcher::Create(const XmlNode& element, co
             }
             JuceVantrelLib::DeclarativeUI::ForEachChildNodeImpl(
                 child, shared, "param",
-                [&](const XmlNode* param) { entry.mBacking.push_back(reader.RequireParamId(*param, "name", 121)); },
+                [&](const XmlNode* param)
+                { entry.mBacking.push_back(reader.RequireParamId(*param, "name", 121)); },
                 1);
             if (entry.mBacking.size() != 2)
             {
@@ -81,19 +84,10 @@ std::unique_ptr<IParamAction> ParamDispatcher::Create(const XmlNode& element, co
 }
 
 ParamDispatcher::ParamDispatcher(uint32_t source, std::vector<SEntry> entries, IActionHost* host)
-    : mSource(source), mEntries(std::move(entries)), mHost(host), mPresetLoadingId(PresetLoadingId()),
+    : mSource(source), mEntries(std::move(entries)), mHost(host),
+      mPresetLoadingId(WellKnownParamId(host, IParametersModifier::kPresetLoading, false)),
       mRegistrations(host, this, WatchedIds())
 {
-}
-
-uint32_t ParamDispatcher::PresetLoadingId() const
-{
-    int32_t id = -1;
-    if (mHost != nullptr && mHost->GetInternalParamId(IParametersModifier::kPresetLoading, id, 0))
-    {
-        return static_cast<uint32_t>(id);
-    }
-    return kUnknownParamId;
 }
 
 std::vector<uint32_t> ParamDispatcher::WatchedIds() const
@@ -122,37 +116,36 @@ void ParamDispatcher::Refresh()
 
 void ParamDispatcher::OnParamChanged(uint32_t id, const ParamValue& value, int32_t)
 {
-    // The writes below notify this action again; those are dropped.
-    const ReentryGuard guard(mBusy);
-    if (!guard.Entered() || mHost == nullptr)
+    if (mHost == nullptr)
     {
         return;
     }
-    RunGuarded("ParamDispatcher",
-               [&]
-               {
-                   if (id == mPresetLoadingId)
-                   {
-                       const float loading = value.GetFloat();
-                       mLoading = loading > 0.0f;
-                       if (loading == 0.0f)
-                       {
-                           Refresh();
-                       }
-                   }
-                   if (id == mSource && !mLoading)
-                   {
-                       Refresh();
-                   }
-                   for (const SEntry& entry : mEntries)
-                   {
-                       if (entry.mFront == id && !mLoading)
-                       {
-                           const size_t k = mHost->GetParamValue(mSource) > 0.0f ? 1 : 0;
-                           mHost->SetParamValue(entry.mBacking[k], kOrigin, value.GetFloat());
-                       }
-                   }
-               });
+    // The writes below notify this action again; those are dropped.
+    RunNotification(mBusy, "ParamDispatcher",
+                    [&]
+                    {
+                        if (id == mPresetLoadingId)
+                        {
+                            const float loading = value.GetFloat();
+                            mLoading = loading > 0.0f;
+                            if (loading == 0.0f)
+                            {
+                                Refresh();
+                            }
+                        }
+                        if (id == mSource && !mLoading)
+                        {
+                            Refresh();
+                        }
+                        for (const SEntry& entry : mEntries)
+                        {
+                            if (entry.mFront == id && !mLoading)
+                            {
+                                const size_t k = mHost->GetParamValue(mSource) > 0.0f ? 1 : 0;
+                                mHost->SetParamValue(entry.mBacking[k], kOrigin, value.GetFloat());
+                            }
+                        }
+                    });
 }
 
 } // namespace Vantrel::WrapperLib

@@ -37,7 +37,6 @@ public:
 
 private:
     void Refresh();
-    uint32_t PresetLoadingId() const;
     std::vector<uint32_t> WatchedIds() const;
 
     uint32_t mSource;

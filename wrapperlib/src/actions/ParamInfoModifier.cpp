@@ -31,8 +31,8 @@ std::unique_ptr<IParamAction> ParamInfoModifier::Create(const XmlNode& element, 
         }
         if (std::string(child->name()) != "child")
         {
-            throw CException("[DISCRETE PARAM CONVERTER] Unknown node " + std::string(child->name()), "Create",
-                             143);
+            throw CException("[DISCRETE PARAM CONVERTER] Unknown node " + std::string(child->name()),
+                             "Create", 143);
         }
         SParamInfoChange entry;
         entry.mName = reader.Resolve(reader.Require(*child, "name", 110));
@@ -47,7 +47,8 @@ std::unique_ptr<IParamAction> ParamInfoModifier::Create(const XmlNode& element, 
         }
         entries.push_back(std::move(entry));
     }
-    return std::make_unique<ParamInfoModifier>(std::vector<uint32_t>{source, dest}, std::move(entries), &host);
+    return std::make_unique<ParamInfoModifier>(std::vector<uint32_t>{source, dest}, std::move(entries),
+                                               &host);
 }
 
 ParamInfoModifier::ParamInfoModifier(std::vector<uint32_t> ids, std::vector<SParamInfoChange> entries,
@@ -60,13 +61,12 @@ ParamInfoModifier::ParamInfoModifier(std::vector<uint32_t> ids, std::vector<SPar
 
 void ParamInfoModifier::OnParamChanged(uint32_t id, const ParamValue& value, int32_t)
 {
-    // A reset of a destination that is the source itself comes back here.
-    const ReentryGuard guard(mBusy);
-    if (!guard.Entered() || mIds.size() != 2 || id != mIds[0] || mHost == nullptr || mEntries.empty())
+    if (mIds.size() != 2 || id != mIds[0] || mHost == nullptr || mEntries.empty())
     {
         return;
     }
-    RunGuarded("ParamInfoModifier", [&] { Apply(value); });
+    // A reset of a destination that is the source itself comes back here.
+    RunNotification(mBusy, "ParamInfoModifier", [&] { Apply(value); });
 }
 
 void ParamInfoModifier::Apply(const ParamValue& value)
@@ -75,7 +75,8 @@ void ParamInfoModifier::Apply(const ParamValue& value)
     // A source without items selects the first entry; fewer entries than
     // items leave the last entry for the items above it.
     const int32_t index = std::max(ItemIndexOverSpan(value.GetFloat(), items), 0);
-    const SParamInfoChange& entry = mEntries[std::min<size_t>(static_cast<size_t>(index), mEntries.size() - 1)];
+    const SParamInfoChange& entry =
+        mEntries[std::min<size_t>(static_cast<size_t>(index), mEntries.size() - 1)];
     const uint32_t dest = mIds[1];
     mHost->SetParamName(dest, entry.mName);
     mHost->SetParamDefaultValue(dest, entry.mDefaultValue);

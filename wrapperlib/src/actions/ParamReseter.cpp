@@ -33,8 +33,9 @@ float ReadResetValue(const SParamDescriptor& descriptor, const XmlNode& param, c
     const XmlAttribute* norm = ActionReader::Find(param, "defaultvalnorm");
     const XmlAttribute* mapped = ActionReader::Find(param, "defaultvalmapped");
     const XmlAttribute* item = ActionReader::Find(param, "default_item");
-    const std::string exclusive = "[ParamReseter] param " + descriptor.mName +
-                                  ": \"defaultvalnorm\", \"defaultvalmapped\", and \"default_item\" are exclusive.";
+    const std::string exclusive =
+        "[ParamReseter] param " + descriptor.mName +
+        ": \"defaultvalnorm\", \"defaultvalmapped\", and \"default_item\" are exclusive.";
     if (norm != nullptr)
     {
         if (mapped != nullptr || item != nullptr)
@@ -73,7 +74,8 @@ float ReadResetValue(const SParamDescriptor& descriptor, const XmlNode& param, c
         }
         return count == 1 ? 0.0f : static_cast<float>(expression / static_cast<double>(count - 1));
     }
-    return descriptor.mData.GetType() == Processor::ParamInfo::kType_Float ? descriptor.mData.GetFloat() : 0.0f;
+    return descriptor.mData.GetType() == Processor::ParamInfo::kType_Float ? descriptor.mData.GetFloat()
+                                                                           : 0.0f;
 }
 
 void ReadResets(const XmlNode& param, const ActionReader& reader, std::vector<ParamReseter::Reset>& out)
@@ -82,8 +84,8 @@ void ReadResets(const XmlNode& param, const ActionReader& reader, std::vector<Pa
     const XmlAttribute* name = ActionReader::Find(param, "name");
     const XmlAttribute* first = ActionReader::Find(param, "first");
     const XmlAttribute* nb = ActionReader::Find(param, "nb");
-    const std::string either =
-        "[ParamReseter] param must either have a \"name\" attribute, or have the \"first\" and \"nb\" attributes.";
+    const std::string either = "[ParamReseter] param must either have a \"name\" attribute, or have the "
+                               "\"first\" and \"nb\" attributes.";
     if (name != nullptr)
     {
         if (first != nullptr || nb != nullptr)
@@ -149,8 +151,8 @@ std::unique_ptr<IParamAction> ParamReseter::Create(const XmlNode& element, const
                 const std::string name = reader.Require(*child, "name", 168);
                 if (std::find(items.begin(), items.end(), name) == items.end())
                 {
-                    throw CException("[ParamReseter] Child name:  " + name + " not in params names.", "operator()",
-                                     173);
+                    throw CException("[ParamReseter] Child name:  " + name + " not in params names.",
+                                     "operator()", 173);
                 }
                 itemResets.push_back({name, {}});
                 target = &itemResets.back().mResets;
@@ -160,7 +162,8 @@ std::unique_ptr<IParamAction> ParamReseter::Create(const XmlNode& element, const
                 throw CException("[ParamReseter] Unknown node " + kind, "operator()", 184);
             }
             JuceVantrelLib::DeclarativeUI::ForEachChildNodeImpl(
-                child, shared, "param", [&](const XmlNode* param) { ReadResets(*param, reader, *target); }, 1);
+                child, shared, "param", [&](const XmlNode* param) { ReadResets(*param, reader, *target); },
+                1);
         },
         1);
     if (itemResets.size() != items.size())
@@ -186,50 +189,47 @@ std::vector<uint32_t> ParamReseter::WatchedIds()
     {
         return ids;
     }
-    int32_t id = -1;
-    if (mHost->GetInternalParamId(IParametersModifier::kPresetLoading, id, 0))
+    mInternalLoadingId = WellKnownParamId(mHost, IParametersModifier::kPresetLoading, false);
+    mHelperLoadingId = WellKnownParamId(mHost, IParametersModifier::kVST_PresetLoading, true);
+    for (const uint32_t id : {mInternalLoadingId, mHelperLoadingId})
     {
-        mInternalLoadingId = static_cast<uint32_t>(id);
-        ids.push_back(mInternalLoadingId);
-    }
-    if (mHost->GetHelperParamId(IParametersModifier::kVST_PresetLoading, id, 0))
-    {
-        mHelperLoadingId = static_cast<uint32_t>(id);
-        ids.push_back(mHelperLoadingId);
+        if (id != kUnknownParamId)
+        {
+            ids.push_back(id);
+        }
     }
     return ids;
 }
 
 void ParamReseter::OnParamChanged(uint32_t id, const ParamValue& value, int32_t)
 {
-    // Resets of the watched parameters come back here; two resets of the
-    // source to different values would otherwise recurse without end.
-    const ReentryGuard guard(mBusy);
-    if (!guard.Entered() || mHost == nullptr)
+    if (mHost == nullptr)
     {
         return;
     }
-    RunGuarded("ParamReseter",
-               [&]
-               {
-                   if (id != mSource || !value.DiffersFromFloat(mLastValue))
-                   {
-                       if (id == mHelperLoadingId)
-                       {
-                           mHelperLoading = value.GetFloat() > 0.5f;
-                       }
-                       else if (id == mInternalLoadingId)
-                       {
-                           mInternalLoading = value.GetFloat() > 0.5f;
-                       }
-                       return;
-                   }
-                   mLastValue = value.GetFloat();
-                   if (!mHelperLoading && !mInternalLoading)
-                   {
-                       Apply(mLastValue);
-                   }
-               });
+    // Resets of the watched parameters come back here; two resets of the
+    // source to different values would otherwise recurse without end.
+    RunNotification(mBusy, "ParamReseter",
+                    [&]
+                    {
+                        if (id != mSource || !value.DiffersFromFloat(mLastValue))
+                        {
+                            if (id == mHelperLoadingId)
+                            {
+                                mHelperLoading = value.GetFloat() > 0.5f;
+                            }
+                            else if (id == mInternalLoadingId)
+                            {
+                                mInternalLoading = value.GetFloat() > 0.5f;
+                            }
+                            return;
+                        }
+                        mLastValue = value.GetFloat();
+                        if (!mHelperLoading && !mInternalLoading)
+                        {
+                            Apply(mLastValue);
+                        }
+                    });
 }
 
 void ParamReseter::Apply(float value)

@@ -54,7 +54,8 @@ std::unique_ptr<IParamAction> XMLDataLoader::Create(const XmlNode& element, cons
         {
             if (std::string(child->name()) != "child")
             {
-                throw CException("[XMLDataLoader] Unknown node " + std::string(child->name()), "operator()", 154);
+                throw CException("[XMLDataLoader] Unknown node " + std::string(child->name()), "operator()",
+                                 154);
             }
             const std::string path = reader.Require(*child, "path", 148);
             std::string folder;
@@ -82,24 +83,26 @@ XMLDataLoader::XMLDataLoader(uint32_t source, uint32_t destination, std::vector<
 
 void XMLDataLoader::OnParamChanged(uint32_t id, const ParamValue& value, int32_t)
 {
-    // A destination that is the source itself comes back here.
-    const ReentryGuard guard(mBusy);
-    if (!guard.Entered() || mHost == nullptr || id != mSource || !value.DiffersFromFloat(mLastValue))
+    if (mHost == nullptr || id != mSource)
     {
         return;
     }
-    mLastValue = value.GetFloat();
-    RunGuarded("XMLDataLoader",
-               [&]
-               {
-                   const size_t items = mHost->GetDescriptor(mSource).mItemNames.size();
-                   const int32_t index = ItemIndexScaled(mLastValue, items);
-                   if (index < 0 || mPaths.empty())
-                   {
-                       return;
-                   }
-                   Load(mPaths[std::min(static_cast<size_t>(index), mPaths.size() - 1)]);
-               });
+    // A destination that is the source itself comes back here.
+    RunNotification(mBusy, "XMLDataLoader",
+                    [&]
+                    {
+                        if (!value.DiffersFromFloat(mLastValue))
+                        {
+                            return;
+                        }
+                        mLastValue = value.GetFloat();
+                        const size_t items = mHost->GetDescriptor(mSource).mItemNames.size();
+                        const int32_t index = ItemIndexScaled(mLastValue, items);
+                        if (index >= 0 && !mPaths.empty())
+                        {
+                            Load(mPaths[std::min(static_cast<size_t>(index), mPaths.size() - 1)]);
+                        }
+                    });
 }
 
 void XMLDataLoader::Load(const std::string& path)

@@ -35,8 +35,8 @@ public:
         std::string mText;
         std::vector<uint8_t> mBytes;
     };
-    static SEvent Event(char kind, uint32_t id, float value = 0.0f, int32_t origin = -1, std::string text = {},
-                        std::vector<uint8_t> bytes = {})
+    static SEvent Event(char kind, uint32_t id, float value = 0.0f, int32_t origin = -1,
+                        std::string text = {}, std::vector<uint8_t> bytes = {})
     {
         SEvent event;
         event.mKind = kind;
@@ -62,8 +62,8 @@ public:
         descriptor.mData.SetFloat(value);
         SEntry& entry = mParams[id];
         entry.mDescriptor = descriptor;
-        entry.mParam = std::make_unique<InternalParam>(id, name, descriptor.mIsDiscrete, descriptor.mItemNames,
-                                                       "", value);
+        entry.mParam = std::make_unique<InternalParam>(id, name, descriptor.mIsDiscrete,
+                                                       descriptor.mItemNames, "", value);
         ParamValue initial;
         initial.SetFloat(value);
         entry.mParam->SetValue(initial, 2);

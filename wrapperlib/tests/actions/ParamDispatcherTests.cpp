@@ -41,8 +41,6 @@ protected:
         mHost.Add(kPref2, "Pref Back 2", {}, 0.9f, kParamFlagSavedInPrefFile);
     }
 
-
-
     static std::string Child(const std::string& front, const std::string& params)
     {
         return "<child name=\"" + front + "\">" + params + "</child>";
@@ -56,7 +54,6 @@ protected:
         return "<param_dispatcher param=\"Source\">" + Child("Front", Params("Preset Back", "Pref Back")) +
                Child("Front 2", Params("Preset Back 2", "Pref Back 2")) + "</param_dispatcher>";
     }
-
 };
 
 } // namespace
@@ -128,7 +125,8 @@ TEST_F(DispatcherTest, DescriptionErrorsStopTheCreation)
         {"<param_dispatcher param=\"Three\"/>", "SrcParam must be discrete with 2 values: Three"},
         {"<param_dispatcher param=\"Source\"><bogus/></param_dispatcher>",
          "[ParamDispatcher] Unknown node bogus(operator()::Line 162)"},
-        {"<param_dispatcher param=\"Source\"><child/></param_dispatcher>", "Attribute (name) required not defined"},
+        {"<param_dispatcher param=\"Source\"><child/></param_dispatcher>",
+         "Attribute (name) required not defined"},
         {"<param_dispatcher param=\"Source\">" + Child("Stored Front", back) + "</param_dispatcher>",
          "[ParamDispatcher] The dispatcher param Stored Front cannot be saved in state / preset / pref."},
         {"<param_dispatcher param=\"Source\">" + Child("Front", "<param name=\"Preset Back\"/>") +
@@ -141,10 +139,12 @@ TEST_F(DispatcherTest, DescriptionErrorsStopTheCreation)
          "Attribute (name) required not defined"},
         {"<param_dispatcher param=\"Source\">" + Child("Front", Params("Pref Back", "Pref Back 2")) +
              "</param_dispatcher>",
-         "The dispatcher param Pref Back MUST be saved in state and preset and NOT in pref.(operator()::Line 153)"},
+         "The dispatcher param Pref Back MUST be saved in state and preset and NOT in pref.(operator()::Line "
+         "153)"},
         {"<param_dispatcher param=\"Source\">" + Child("Front", Params("Preset Back", "Preset Back 2")) +
              "</param_dispatcher>",
-         "The dispatcher param Preset Back 2 MUST be saved in PREF and NOT in state and preset.(operator()::Line "
+         "The dispatcher param Preset Back 2 MUST be saved in PREF and NOT in state and "
+         "preset.(operator()::Line "
          "157)"},
         {"<param_dispatcher param=\"Source\">" + Child("Front", Params("Preset Back", "Unknown")) +
              "</param_dispatcher>",

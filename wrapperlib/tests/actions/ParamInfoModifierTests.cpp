@@ -35,8 +35,8 @@ protected:
         shared.mStringConstants["LABEL"] = "Resolved";
     }
 
-
-    // The destination's presentation events of the last change, as "n:<name> d:<default> u:<unit> [w:<value>]".
+    // The destination's presentation events of the last change, as "n:<name> d:<default> u:<unit>
+    // [w:<value>]".
     std::string Applied()
     {
         std::string text;
@@ -46,25 +46,33 @@ protected:
             text += text.empty() ? "" : " ";
             switch (event.mKind)
             {
-            case 'n': text += "n:" + event.mText; break;
-            case 'd': text += "d:" + std::to_string(event.mValue).substr(0, 4); break;
-            case 'u': text += "u:" + event.mText; break;
-            case 'w': text += "w:" + std::to_string(event.mValue).substr(0, 4) + "/" + std::to_string(event.mOrigin); break;
-            default: text += event.mKind;
+            case 'n':
+                text += "n:" + event.mText;
+                break;
+            case 'd':
+                text += "d:" + std::to_string(event.mValue).substr(0, 4);
+                break;
+            case 'u':
+                text += "u:" + event.mText;
+                break;
+            case 'w':
+                text +=
+                    "w:" + std::to_string(event.mValue).substr(0, 4) + "/" + std::to_string(event.mOrigin);
+                break;
+            default:
+                text += event.mKind;
             }
         }
         mHost.mEvents.clear();
         return text;
     }
-
 };
 
-const char* const kThreeEntries =
-    R"(<param_info_modifier src="Mode" dest="TARGET_NAME">)"
-    R"(<child name="First" defaultvalnorm="0.25" unit="ms"/>)"
-    R"(<child name="LABEL" reset_on_change="0"/>)"
-    R"(<child name="Third" defaultvalnorm="abc" unit="Hz" reset_on_change=""/>)"
-    R"(</param_info_modifier>)";
+const char* const kThreeEntries = R"(<param_info_modifier src="Mode" dest="TARGET_NAME">)"
+                                  R"(<child name="First" defaultvalnorm="0.25" unit="ms"/>)"
+                                  R"(<child name="LABEL" reset_on_change="0"/>)"
+                                  R"(<child name="Third" defaultvalnorm="abc" unit="Hz" reset_on_change=""/>)"
+                                  R"(</param_info_modifier>)";
 
 } // namespace
 
@@ -105,12 +113,14 @@ TEST_F(InfoModifierTest, TheSourceValueSelectsTheEntryByTruncation)
 TEST_F(InfoModifierTest, IndexesAreClampedIntoTheEntries)
 {
     {
-        const auto action = Create(R"(<param_info_modifier src="Mode" dest="Target"><child name="E0"/><child name="E1"/></param_info_modifier>)");
+        const auto action = Create(
+            R"(<param_info_modifier src="Mode" dest="Target"><child name="E0"/><child name="E1"/></param_info_modifier>)");
         mHost.Set(kSource, 1.0f);
         EXPECT_EQ(Applied(), "n:E1 d:0.50 u:");
     }
     {
-        const auto action = Create(R"(<param_info_modifier src="Plain" dest="Target"><child name="Only"/><child name="Second"/></param_info_modifier>)");
+        const auto action = Create(
+            R"(<param_info_modifier src="Plain" dest="Target"><child name="Only"/><child name="Second"/></param_info_modifier>)");
         mHost.Set(kNoItems, 0.7f);
         EXPECT_EQ(Applied(), "n:Only d:0.50 u:");
     }
@@ -127,7 +137,8 @@ TEST_F(InfoModifierTest, DescriptionErrors)
         {R"(<param_info_modifier dest="Target"/>)",
          "Attribute (src) required not defined(wrapperlib/src/actions/ParamInfoModifier::Line"},
         {R"(<param_info_modifier src="Mode"/>)", "Attribute (dest) required not defined"},
-        {R"(<param_info_modifier src="Mode" dest="Missing"/>)", "[ParamInfoModifier] unknown parameter Missing"},
+        {R"(<param_info_modifier src="Mode" dest="Missing"/>)",
+         "[ParamInfoModifier] unknown parameter Missing"},
         {R"(<param_info_modifier src="Missing" dest="Target"/>)", "ParamInterface 4294967295 not found"},
         {R"(<param_info_modifier src="Mode" dest="Target"><for src="i" from="0" to="1"/></param_info_modifier>)",
          "[DISCRETE PARAM CONVERTER] Unknown node for(Create::Line 143)"},
@@ -139,7 +150,8 @@ TEST_F(InfoModifierTest, DescriptionErrors)
 // A destination that is the source itself: the reset is not heard again.
 TEST_F(InfoModifierTest, AResetOfTheSourceItselfDoesNotRecurse)
 {
-    const auto action = Create(R"(<param_info_modifier src="Mode" dest="Mode"><child name="Mode" reset_on_change=""/></param_info_modifier>)");
+    const auto action = Create(
+        R"(<param_info_modifier src="Mode" dest="Mode"><child name="Mode" reset_on_change=""/></param_info_modifier>)");
     mHost.Set(kSource, 1.0f);
     ASSERT_EQ(mHost.Writes().size(), 1u);
     EXPECT_FLOAT_EQ(mHost.Value(kSource), 0.5f);

@@ -34,9 +34,6 @@ protected:
         mHost.Add(kSlot0Host, "Slot0 Host");
         mHost.AddData(0x80000009, "Data", 4);
     }
-
-
-
 };
 
 } // namespace
@@ -55,9 +52,10 @@ TEST_F(LinkedTest, MembersCopyOrComplementEachOther)
         {R"(<param_linked><param name="A"/><param name="B"/></param_linked>)", kB, 0.8f, 0.8f},
         {R"(<param_linked><param name="A" reverse="1"/><param name="B"/></param_linked>)", kA, 0.3f, 0.7f},
         {R"(<param_linked><param name="A" reverse="1"/><param name="B"/></param_linked>)", kB, 0.3f, 0.7f},
-        {R"(<param_linked><param name="A" reverse="1"/><param name="B" reverse="1"/></param_linked>)", kA, 0.3f,
-         0.3f},
-        {R"(<param_linked><param name="Slot1 Host"/><param name="B"/></param_linked>)", kSlot1Host, 0.6f, 0.6f},
+        {R"(<param_linked><param name="A" reverse="1"/><param name="B" reverse="1"/></param_linked>)", kA,
+         0.3f, 0.3f},
+        {R"(<param_linked><param name="Slot1 Host"/><param name="B"/></param_linked>)", kSlot1Host, 0.6f,
+         0.6f},
     };
     for (const SCase& test : cases)
     {
@@ -77,7 +75,8 @@ TEST_F(LinkedTest, MembersCopyOrComplementEachOther)
 // in that order, each inside its own gesture.
 TEST_F(LinkedTest, EachWriteHasItsOwnGesture)
 {
-    const auto action = Create(R"(<param_linked><param name="A"/><param name="B"/><param name="C"/></param_linked>)");
+    const auto action =
+        Create(R"(<param_linked><param name="A"/><param name="B"/><param name="C"/></param_linked>)");
     mHost.mEvents.clear();
     mHost.Set(kB, 0.4f);
     std::string kinds;
@@ -94,7 +93,8 @@ TEST_F(LinkedTest, EachWriteHasItsOwnGesture)
 
 TEST_F(LinkedTest, TheLinkSwitchesTheCouplingAndPresetLoadsOnlyRememberIt)
 {
-    const auto action = Create(R"(<param_linked link="Link"><param name="A"/><param name="B" reverse="0"/></param_linked>)");
+    const auto action =
+        Create(R"(<param_linked link="Link"><param name="A"/><param name="B" reverse="0"/></param_linked>)");
     struct SStep
     {
         const char* mWhat;
@@ -142,15 +142,19 @@ TEST_F(LinkedTest, CreationResultsAndErrors)
          "Invalid argument for attribute sonvista in node param_linked: required 0 or 1 instead of : yes"},
         {R"(<param_linked link="Data"><param name="A"/></param_linked>)", false,
          "[ParamLinked] Link param must be a float param(Create::Line 145)"},
-        {R"(<param_linked><other/></param_linked>)", false, "[ParamLinked] Unknown node other(Create::Line 180)"},
+        {R"(<param_linked><other/></param_linked>)", false,
+         "[ParamLinked] Unknown node other(Create::Line 180)"},
         {R"(<param_linked><param/></param_linked>)", false,
          "Attribute (name) required not defined(wrapperlib/src/actions/ParamLinked::Line 158)"},
         {R"(<param_linked><param name="Slot0 Host"/></param_linked>)", false,
-         "ParamLinked must be used with internal parameters only(wrapperlib/src/actions/ParamLinked::Line 167)"},
+         "ParamLinked must be used with internal parameters only(wrapperlib/src/actions/ParamLinked::Line "
+         "167)"},
         {R"(<param_linked link="Link"><param name="A" reverse="1"/></param_linked>)", false,
          "[ParamLinked] reverse and link_param does not work well together"},
-        {R"(<param_linked><param name="A" reverse="2"/></param_linked>)", false, "required 0 or 1 instead of : 2"},
-        {R"(<param_linked link="Link"/>)", false, "[ParamLinked] Found no parameters to link (Create::Line 185)"},
+        {R"(<param_linked><param name="A" reverse="2"/></param_linked>)", false,
+         "required 0 or 1 instead of : 2"},
+        {R"(<param_linked link="Link"/>)", false,
+         "[ParamLinked] Found no parameters to link (Create::Line 185)"},
         {R"(<param_linked><param name="A"/><param name="Nobody"/></param_linked>)", false,
          "ParamInterface 4294967295 not found"},
     };

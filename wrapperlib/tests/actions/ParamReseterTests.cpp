@@ -42,7 +42,8 @@ protected:
         mHost.Add(kT3, "T3", {}, 0.3f);
         mHost.Add(kOne, "One", {"only"});
         mHost.Add(kFive, "Five", {"a", "b", "c", "d", "e"});
-        mHost.Add(kRange, "Range").mMapping = Vantrel::MappingTools::Mapping(1, -1, 20.0f, 120.0f, 1.0f, 0.5f);
+        mHost.Add(kRange, "Range").mMapping =
+            Vantrel::MappingTools::Mapping(1, -1, 20.0f, 120.0f, 1.0f, 0.5f);
     }
 
     void DefineConstants(Vantrel::JuceVantrelLib::DeclarativeUI::SShared& shared) override
@@ -51,7 +52,6 @@ protected:
         shared.mStringConstants["SOFT"] = "Soft";
         shared.mNumericConstants["HALF"] = 0.5;
     }
-
 
     // "id=value" of each write, with origin 2 checked.
     std::string Writes()
@@ -66,16 +66,16 @@ protected:
         mHost.mEvents.clear();
         return text;
     }
-
 };
 
-const char* const kResets = R"(<param_reseter src="Mode">)"
-                            R"(<child name="Soft"><param name="T1" defaultvalnorm="HALF * 0.5"/><skip/></child>)"
-                            R"(<child name="Hard"><param name="FIRST"/></child>)"
-                            R"(<child name="Hard"><param name="T3"/></child>)"
-                            R"(<all><param name="T2" defaultvalnorm="1"/></all>)"
-                            R"(<all><param name="T3" defaultvalnorm="0"/></all>)"
-                            R"(</param_reseter>)";
+const char* const kResets =
+    R"(<param_reseter src="Mode">)"
+    R"(<child name="Soft"><param name="T1" defaultvalnorm="HALF * 0.5"/><skip/></child>)"
+    R"(<child name="Hard"><param name="FIRST"/></child>)"
+    R"(<child name="Hard"><param name="T3"/></child>)"
+    R"(<all><param name="T2" defaultvalnorm="1"/></all>)"
+    R"(<all><param name="T3" defaultvalnorm="0"/></all>)"
+    R"(</param_reseter>)";
 
 } // namespace
 
@@ -140,9 +140,10 @@ TEST_F(ReseterTest, ResetValuesAreComputedAtCreation)
     for (const SCase& test : cases)
     {
         SCOPED_TRACE(test.mParam);
-        const auto action = Create(std::string(R"(<param_reseter src="Mode"><child name="Soft"/><child name="Hard"/>)"
-                                               R"(<child name="Wild"/><all>)") +
-                                   test.mParam + "</all></param_reseter>");
+        const auto action =
+            Create(std::string(R"(<param_reseter src="Mode"><child name="Soft"/><child name="Hard"/>)"
+                               R"(<child name="Wild"/><all>)") +
+                   test.mParam + "</all></param_reseter>");
         mHost.Set(kSource, 0.0f);
         EXPECT_EQ(Writes(), test.mWrites);
         mHost.Set(kSource, 1.0f);
@@ -161,26 +162,34 @@ TEST_F(ReseterTest, DescriptionErrors)
          "Attribute (name) required not defined(wrapperlib/src/actions/ParamReseter::Line 168)"},
         {R"(<param_reseter src="Mode"><child name="SOFT"/></param_reseter>)",
          "[ParamReseter] Child name:  SOFT not in params names.(operator()::Line 173)"},
-        {R"(<param_reseter src="Mode"><other/></param_reseter>)", "[ParamReseter] Unknown node other(operator()::Line 184)"},
+        {R"(<param_reseter src="Mode"><other/></param_reseter>)",
+         "[ParamReseter] Unknown node other(operator()::Line 184)"},
         {R"(<param_reseter src="Mode"><child name="Soft"/></param_reseter>)",
          "[ParamReseter] Number of child:  1 != Numbers of param values: 3(Create::Line 189)"},
-        {R"(<param_reseter src="Mode">)" + items + R"(<all><param name="T1" first="T2" nb="1"/></all></param_reseter>)",
-         "[ParamReseter] param must either have a \"name\" attribute, or have the \"first\" and \"nb\" attributes.(wrapperlib/src/actions/ParamReseter::Line 137)"},
+        {R"(<param_reseter src="Mode">)" + items +
+             R"(<all><param name="T1" first="T2" nb="1"/></all></param_reseter>)",
+         "[ParamReseter] param must either have a \"name\" attribute, or have the \"first\" and \"nb\" "
+         "attributes.(wrapperlib/src/actions/ParamReseter::Line 137)"},
         {R"(<param_reseter src="Mode">)" + items + R"(<all><param first="T2"/></all></param_reseter>)",
          "attributes.(wrapperlib/src/actions/ParamReseter::Line 156)"},
-        {R"(<param_reseter src="Mode">)" + items + R"(<all><param first="Nobody" nb="2"/></all></param_reseter>)",
+        {R"(<param_reseter src="Mode">)" + items +
+             R"(<all><param first="Nobody" nb="2"/></all></param_reseter>)",
          "[ParamReseter] unknown parameter Nobody"},
-        {R"(<param_reseter src="Mode">)" + items + R"(<all><param first="T1" nb="99999999"/></all></param_reseter>)",
+        {R"(<param_reseter src="Mode">)" + items +
+             R"(<all><param first="T1" nb="99999999"/></all></param_reseter>)",
          "nb 99999999 too large"},
         {R"(<param_reseter src="Mode">)" + items +
              R"(<all><param name="T1" defaultvalnorm="1" default_item="0"/></all></param_reseter>)",
-         "[ParamReseter] param T1: \"defaultvalnorm\", \"defaultvalmapped\", and \"default_item\" are exclusive.(wrapperlib/src/actions/ParamReseter::Line 202)"},
+         "[ParamReseter] param T1: \"defaultvalnorm\", \"defaultvalmapped\", and \"default_item\" are "
+         "exclusive.(wrapperlib/src/actions/ParamReseter::Line 202)"},
         {R"(<param_reseter src="Mode">)" + items +
              R"(<all><param name="T1" defaultvalmapped="1" default_item="0"/></all></param_reseter>)",
          "are exclusive.(wrapperlib/src/actions/ParamReseter::Line 205)"},
-        {R"(<param_reseter src="Mode">)" + items + R"(<all><param name="Five" default_item="5"/></all></param_reseter>)",
+        {R"(<param_reseter src="Mode">)" + items +
+             R"(<all><param name="Five" default_item="5"/></all></param_reseter>)",
          "[ParamReseter] Five: default_item 5 invalid. Parameter has 5 discrete values."},
-        {R"(<param_reseter src="Mode">)" + items + R"(<all><param name="T1" defaultvalnorm="2 $"/></all></param_reseter>)",
+        {R"(<param_reseter src="Mode">)" + items +
+             R"(<all><param name="T1" defaultvalnorm="2 $"/></all></param_reseter>)",
          "Unknown character in expression"},
     });
 }
@@ -189,9 +198,10 @@ TEST_F(ReseterTest, DescriptionErrors)
 // the source to different values end after one pass.
 TEST_F(ReseterTest, ResetsOfTheSourceItselfDoNotRecurse)
 {
-    const auto action = Create(R"(<param_reseter src="Mode"><child name="Soft"/><child name="Hard"/><child name="Wild"/>)"
-                               R"(<all><param name="Mode" defaultvalnorm="0"/><param name="Mode" defaultvalnorm="1"/></all>)"
-                               R"(</param_reseter>)");
+    const auto action =
+        Create(R"(<param_reseter src="Mode"><child name="Soft"/><child name="Hard"/><child name="Wild"/>)"
+               R"(<all><param name="Mode" defaultvalnorm="0"/><param name="Mode" defaultvalnorm="1"/></all>)"
+               R"(</param_reseter>)");
     mHost.Set(kSource, 0.5f);
     EXPECT_EQ(Writes(), "1=0.00 1=1.00");
 }

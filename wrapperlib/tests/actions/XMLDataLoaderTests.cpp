@@ -105,14 +105,17 @@ TEST_F(DataLoaderTest, EachFileGivesItsMaskOrALoggedFailure)
         {"an empty rootnode", Pairs(""), "000000000000", nullptr},
         {"dest 0 src 1 is bit 0", Pairs(R"(<dest id="0"><src id="1"/></dest>)"), "010000000000", nullptr},
         {"dest 7 src 6 is bit 47", Pairs(R"(<dest id="7"><src id="6"/></dest>)"), "000000000080", nullptr},
-        {"the same pair twice sets one bit", Pairs(R"(<dest id="1"><src id="2"/><src id="2"/><other/></dest>)"),
-         "800000000000", nullptr},
+        {"the same pair twice sets one bit",
+         Pairs(R"(<dest id="1"><src id="2"/><src id="2"/><other/></dest>)"), "800000000000", nullptr},
         {"pairs outside the mask are skipped",
-         Pairs(R"(<dest id="8"><src id="1"/></dest><dest id="0"><src id="0"/><src id="7"/><src id="3"/></dest>)"),
+         Pairs(
+             R"(<dest id="8"><src id="1"/></dest><dest id="0"><src id="0"/><src id="7"/><src id="3"/></dest>)"),
          "040000000000", "[XML] Pair out of range in algorithm file "},
-        {"a src without id writes nothing", Pairs(R"(<dest id="0"><src id="1"/><src/></dest>)"), nullptr, nullptr},
+        {"a src without id writes nothing", Pairs(R"(<dest id="0"><src id="1"/><src/></dest>)"), nullptr,
+         nullptr},
         {"a dest without id writes nothing", Pairs(R"(<dest><src id="1"/></dest>)"), nullptr, nullptr},
-        {"no rootnode", "<other/>", nullptr, "XMLDataLoader.cpp:67 [ ParamChangedNotification ]  Error on opening XML file : algorithm = "},
+        {"no rootnode", "<other/>", nullptr,
+         "XMLDataLoader.cpp:67 [ ParamChangedNotification ]  Error on opening XML file : algorithm = "},
         {"an empty file", "", nullptr, " Error on opening XML file : algorithm = "},
         {"malformed text", "<rootnode><dest id=\"0\"></rootnode>", nullptr,
          "[XML] Error on parse XML data file "},
@@ -158,7 +161,8 @@ TEST_F(DataLoaderTest, TheValueTimesTheItemCountSelectsTheFile)
 {
     for (int k = 0; k < 4; ++k)
     {
-        Algo("f" + std::to_string(k) + ".xml", Pairs("<dest id=\"0\"><src id=\"" + std::to_string(k + 1) + "\"/></dest>"));
+        Algo("f" + std::to_string(k) + ".xml",
+             Pairs("<dest id=\"0\"><src id=\"" + std::to_string(k + 1) + "\"/></dest>"));
     }
     auto action = Create(Loader("Four", {"f0.xml", "f1.xml", "f2.xml", "f3.xml"}));
     const auto* loader = dynamic_cast<const XMLDataLoader*>(action.get());
@@ -169,8 +173,11 @@ TEST_F(DataLoaderTest, TheValueTimesTheItemCountSelectsTheFile)
         float mValue;
         const char* mWritten;
     };
-    const SStep four[] = {{0.24f, "010000000000"}, {0.26f, "020000000000"}, {0.74f, "040000000000"},
-                          {1.0f, "080000000000"}, {3.0f, "080000000000"}};
+    const SStep four[] = {{0.24f, "010000000000"},
+                          {0.26f, "020000000000"},
+                          {0.74f, "040000000000"},
+                          {1.0f, "080000000000"},
+                          {3.0f, "080000000000"}};
     for (const SStep& step : four)
     {
         SCOPED_TRACE(step.mValue);
@@ -189,7 +196,8 @@ TEST_F(DataLoaderTest, TheValueTimesTheItemCountSelectsTheFile)
     std::filesystem::remove(mFolder / "Resources/algo/f0.xml");
     mHost.Set(kTwo, 0.0f);
     EXPECT_TRUE(MaskWrites().empty());
-    EXPECT_TRUE(mLog.Contains("XMLDataLoader.cpp:57 [ ParamChangedNotification ] [XML] Error on parse algorithm file "))
+    EXPECT_TRUE(mLog.Contains(
+        "XMLDataLoader.cpp:57 [ ParamChangedNotification ] [XML] Error on parse algorithm file "))
         << mLog.All();
 }
 
@@ -228,7 +236,8 @@ TEST_F(DataLoaderTest, DescriptionErrors)
         {R"(<xml_data_loader dest="Mask"/>)",
          "Attribute (src) required not defined(wrapperlib/src/actions/XMLDataLoader::Line"},
         {R"(<xml_data_loader src="Two"/>)", "Attribute (dest) required not defined"},
-        {R"(<xml_data_loader src="Plain" dest="Mask"/>)", "[XMLDataLoader] SrcParam must be discrete: Plain(Create::Line 139)"},
+        {R"(<xml_data_loader src="Plain" dest="Mask"/>)",
+         "[XMLDataLoader] SrcParam must be discrete: Plain(Create::Line 139)"},
         {R"(<xml_data_loader src="Two" dest="Mask"><bad/></xml_data_loader>)",
          "[XMLDataLoader] Unknown node bad(operator()::Line 154)"},
         {R"(<xml_data_loader src="Two" dest="Mask"><child/></xml_data_loader>)",

@@ -57,7 +57,8 @@ protected:
             {
                 ParamValue written;
                 written.SetFloat(value);
-                EXPECT_TRUE(mController->SetParamFromX(BaseController::kOriginHost, IdOf(name), written)) << name;
+                EXPECT_TRUE(mController->SetParamFromX(BaseController::kOriginHost, IdOf(name), written))
+                    << name;
             });
     }
     float ValueOf(const std::string& name) { return Value(IdOf(name)); }
@@ -90,7 +91,8 @@ TEST_F(ParamActionsTest, TheFixtureActionsWorkThroughTheController)
                                                                             : "?");
             }
         });
-    ASSERT_EQ(kinds, (std::vector<std::string>{"dispatcher", "linked", "info", "reseter", "loader"})) << mLog->All();
+    ASSERT_EQ(kinds, (std::vector<std::string>{"dispatcher", "linked", "info", "reseter", "loader"}))
+        << mLog->All();
 
     // The dispatcher: the end of a load refreshes, then front changes follow the source.
     Change("PresetLoading", 0.0f);
