@@ -232,9 +232,9 @@ SSkinSet ReadSkinSet(const std::string& path)
     return set;
 }
 
-juce::Image RenderImage(const Node& image, const SSkin& skin, float scale, double t)
+juce::Image RenderImage(const Node& image, const SSkin& skin, float scale, double t, int frame)
 {
-    SContext context{skin, {{"T", t}}};
+    SContext context{skin, {{"T", t}, {"F", static_cast<double>(frame)}}};
     const double width = Number(image, "w", context);
     const double height = Number(image, "h", context);
     if (!(width >= 1 && height >= 1 && width <= 8192 && height <= 8192))
@@ -279,17 +279,21 @@ std::vector<std::string> RenderSources(const SSkinSet& skins, const std::vector<
         {
             const std::string name = Attribute(*image, "name");
             const int frames = std::stoi(Attribute(*image, "frames", "1"));
-            if (name.empty() || name.find('/') != std::string::npos || frames < 1 || frames > 1000)
+            // Strips number their frames from 1 unless they say otherwise (a digit strip starts at 0).
+            const int first = std::stoi(Attribute(*image, "first-frame", "1"));
+            if (name.empty() || name.find('/') != std::string::npos || frames < 1 || frames > 1000 || first < 0 ||
+                first > 1)
             {
-                throw std::runtime_error(source + ": an image needs a plain name and 1 to 1000 frames");
+                throw std::runtime_error(source + ": an image needs a plain name, 1 to 1000 frames and a first "
+                                                  "frame of 0 or 1");
             }
             auto render = [&](const SSkin& skin, float scale, const std::string& folder)
             {
                 for (int frame = 0; frame < frames; ++frame)
                 {
                     const double t = frames > 1 ? static_cast<double>(frame) / (frames - 1) : 0.0;
-                    const std::string file = folder + "/" + (frames > 1 ? FrameName(name, frame + 1) : name);
-                    WritePng(RenderImage(*image, skin, scale, t), root.getChildFile(file));
+                    const std::string file = folder + "/" + (frames > 1 ? FrameName(name, first + frame) : name);
+                    WritePng(RenderImage(*image, skin, scale, t, first + frame), root.getChildFile(file));
                     written.push_back(file);
                 }
             };

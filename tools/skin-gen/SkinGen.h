@@ -39,7 +39,9 @@ SSkinSet ReadSkinSet(const std::string& path);
 
 // One frame of the image element at the given scale; throws
 // std::runtime_error on a malformed source.
-juce::Image RenderImage(const rapidxml::xml_node<char>& image, const SSkin& skin, float scale, double t);
+// t runs from 0 to 1 across a strip; frame is the number its file carries.
+juce::Image RenderImage(const rapidxml::xml_node<char>& image, const SSkin& skin, float scale, double t,
+                        int frame = 1);
 
 // Renders every source for every skin and size under outputRoot (or once to
 // its fixed path). Returns the files written.

@@ -152,6 +152,19 @@ TEST(ProductSliders, TypedValuesSecondRatesAndGhostKnobs)
         EXPECT_EQ(field->GetText(), c.mAfter) << c.mField;
     }
 
+    // The amplifier's film strip with its hover strip, and the digit strip from frame 0 to 11.
+    auto* amp = dynamic_cast<SliderComposer<ImageSlider>*>(window.Builder().GetComponent("Knob_AmpVolume"));
+    ASSERT_NE(amp, nullptr);
+    EXPECT_EQ(amp->mImageNb, 64);
+    EXPECT_TRUE(amp->mHasHoverImage);
+    auto* digits = dynamic_cast<SliderComposer<ImageTextSlider>*>(window.Builder().GetComponent("Digits_CurvePoints"));
+    ASSERT_NE(digits, nullptr);
+    for (int frame = 0; frame <= 11; ++frame)
+    {
+        EXPECT_TRUE(digits->GetImage("image", frame).isValid()) << frame;
+    }
+    EXPECT_GT(InkBounds(Render(*digits)).getWidth(), 10);
+
     auto* rate = dynamic_cast<SliderComposer<SoftKnob, WithSecondaryParam>*>(window.Builder().GetComponent("Knob_ChorusRate"));
     ASSERT_NE(rate, nullptr);
     EXPECT_EQ(rate->GetParamIdFromIdx(static_cast<size_t>(rate->mSecondary.mIndex)), model.IdOf("Chorus Stereo Rate"));

@@ -553,6 +553,8 @@ TEST_F(ProductDescription, ComponentsAndActionsExpandWithUniqueTitles)
                                                "Fader_Expression_Label",
                                                "Text_Polyphony_Label",
                                                "Text_Polyphony",
+                                               "Digits_CurvePoints_Label",
+                                               "Digits_CurvePoints",
                                                "Knob_ChorusRate",
                                                "Knob_ChorusRate_Label",
                                                "Knob_ChorusAmount",
@@ -990,10 +992,14 @@ TEST(UiResources, GeneratorsGiveTheSameBytesEveryTime)
     }
     const auto first = FilesBelow(folder / "first");
     // Sixteen skin images (four of them the image knobs', two the zoom icons,
-    // six the toolbar's) and the parameter controls' 132 (two knob strips of
-    // 64 frames, two fader cursors, two power-button faces) in two skins and
-    // two sizes, five predefined images, the font.
-    EXPECT_EQ(first.size(), 598u);
+    // six the toolbar's), the parameter controls' 132 (two knob strips of
+    // 64 frames, two fader cursors, two power-button faces) and the amplifier's
+    // 140 (two film strips of 64 frames, a digit strip of 12 from frame 0) in
+    // two skins and two sizes, five predefined images, the font.
+    EXPECT_EQ(first.size(), 1158u);
+    EXPECT_EQ(first.count("bitmap/Dark/75%/digits_120.png"), 1u);
+    EXPECT_EQ(first.count("bitmap/Dark/75%/digits_1212.png"), 0u);
+    EXPECT_EQ(first.count("bitmap/Light/100%/amp-knob-hover_6464.png"), 1u);
     EXPECT_EQ(first.count("bitmap/Light/75%/control-knob-hover_6464.png"), 1u);
     EXPECT_EQ(first.count("bitmap/predefined/CrossBtn_Hover.png"), 1u);
     EXPECT_TRUE(first == FilesBelow(folder / "second"));
