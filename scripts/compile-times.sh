@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Prints the ten slowest compilation units of a Ninja tree and the total time
 # of the slider units (the per-view composition units among them), from the
-# tree's .ninja_log. A report only: it never fails.
+# tree's .ninja_log, and whether the composition units keep their targets. A
+# report only: it never fails.
 tree=${1:-build}
 log="$tree/.ninja_log"
 if [ ! -f "$log" ]; then
@@ -19,5 +20,9 @@ awk -F'\t' '
     END {
         printf "Slider units: %d, %.1f s in all\n", n, all / 1000
         printf "Composition units: %d, %.1f s in all, slowest %.1f s (%s)\n", c, comp / 1000, worst / 1000, name
+        # The targets: no composition unit above 60 s, all of them within
+        # 4 CPU-minutes. Times of cached units (ccache hits) say nothing.
+        verdict = (worst <= 60000 && comp <= 240000) ? "hold" : "missed"
+        printf "Composition targets (60 s a unit, 240 s in all): %s\n", verdict
     }' "$tree/compile-times.txt"
 exit 0

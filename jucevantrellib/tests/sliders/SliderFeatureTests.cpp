@@ -354,10 +354,26 @@ TEST_F(SliderFeatureTest, GhostArcRunsFromTheValueToTheGhost)
     // On screen, a new ghost value repaints a ghost slider and nothing else.
     auto magnetic = MakeRecording<MagneticView>(
         R"(<slider title="S" param="Level"><zone from="0" to="1" val-from="0" val-to="1"/></slider>)");
+    int left = 0;
     for (ISlider* shown : {static_cast<ISlider*>(slider.get()), static_cast<ISlider*>(magnetic.get())})
     {
+        // Side by side, so that neither window covers the other.
+        shown->setTopLeftPosition(left, 0);
+        left += 200;
         shown->addToDesktop(juce::ComponentPeer::windowIsTemporary);
         shown->setVisible(true);
+    }
+    // The pointer, which earlier drags may have left anywhere, away from both
+    // windows: a hover repaints. Both drawn once (a loaded machine may take
+    // a while), then settled.
+    juce::Desktop::getInstance().getMainMouseSource().setScreenPosition({600.0f, 460.0f});
+    bool ghostDrawn = false;
+    bool magneticDrawn = false;
+    for (int i = 0; i < 100 && !(ghostDrawn && magneticDrawn); ++i)
+    {
+        RunDispatchLoop(20);
+        ghostDrawn = !slider->Take().empty() || ghostDrawn;
+        magneticDrawn = !magnetic->Take().empty() || magneticDrawn;
     }
     RunDispatchLoop(50);
     slider->Take();

@@ -498,42 +498,74 @@ TEST_F(SliderModulationTest, GesturesEditTheAmountWithItsOwnSensitivityAndSticky
     EXPECT_EQ(entries.size(), 1u);
 }
 
-// Every view builds the modulation family, whose features read their
-// attributes in template order.
-TEST_F(SliderModulationTest, EveryViewBuildsTheModulationFamily)
+// Every view builds every first-group key (the strip views from strips
+// generated here); the modulation family is a modulation destination. The
+// second group is not built yet.
+TEST_F(SliderModulationTest, EveryViewBuildsEveryFirstGroupComposition)
 {
+    const juce::File folder = juce::File::createTempFile("strips");
+    folder.createDirectory();
+    const auto strip = [&](const std::string& stem, int first, int last)
+    {
+        for (int k = first; k <= last; ++k)
+        {
+            juce::Image frame(juce::Image::ARGB, 10, 10, true);
+            frame.clear(frame.getBounds(), juce::Colours::grey);
+            juce::FileOutputStream out(folder.getChildFile(stem + std::to_string(k) + ".png"));
+            ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(frame, out));
+        }
+    };
+    strip("knob_4", 1, 4);
+    strip("digits_12", 0, 11);
+    mModel.Add(kOther + 1, "Steps", {"-1", "0", "1"}, 0.5f);
+    const std::string firstGroup[] = {"",       "fader",          "discretized",   "double",
+                                      "modulation", "ghost",      "ghostfader",    "magnetic",
+                                      "doublemagnetic", "magneticfader", "magneticmodulation", "doubleandmod",
+                                      "modfader", "doublemodfader"};
     const std::string params = Params(R"(<multiple_params param="Other amount" title="secondary"/>)");
     const std::string zone = R"(<zone from="0" to="1" val-from="0" val-to="1"/>)";
+    const auto make = [&](const std::string& view, const std::string& key)
+    {
+        std::string image;
+        if (view == "imageslider" || view == "imagetextslider")
+        {
+            image = " image=\"" +
+                    folder.getChildFile(view == "imageslider" ? "knob_4.png" : "digits_12.png")
+                        .getFullPathName()
+                        .toStdString() +
+                    "\"";
+        }
+        const std::string element = R"(<slider title="S" param=")" +
+                                    std::string(view == "imagetextslider" ? "Steps" : "Cutoff") + R"(" view=")" +
+                                    view + R"(" type=")" + key + R"(" fader-size="8")" + image + ">" + params + zone +
+                                    "</slider>";
+        return mWidgets.Create<ISlider>(element, "S", [](const XmlNode* node, const std::string& name, SShared& shared)
+                                        { return CreateSlider(node, name, nullptr, shared); });
+    };
+    size_t built = 0;
     for (const std::string& view : SliderElementNames())
     {
-        for (const char* key : {"modulation", "magneticmodulation", "modfader", "doubleandmod", "doublemodfader"})
+        for (const std::string& key : firstGroup)
         {
-            const std::string element = std::string(R"(<slider title="S" param="Cutoff" view=")") + view +
-                                        R"(" type=")" + key + R"(" fader-size="8" image-nb="1")" +
-                                        R"( image="/nowhere/strip.png">)" + params + zone + "</slider>";
-            std::string error;
+            std::unique_ptr<ISlider> slider;
             try
             {
-                std::unique_ptr<ISlider> slider = mWidgets.Create<ISlider>(
-                    element, "S", [](const XmlNode* node, const std::string& name, SShared& shared)
-                    { return CreateSlider(node, name, nullptr, shared); });
-                EXPECT_NE(dynamic_cast<ModulationManagerDest*>(slider.get()), nullptr) << view << " " << key;
+                slider = make(view, key);
             }
             catch (const Vantrel::CException& e)
             {
-                error = e.what();
+                ADD_FAILURE() << view << " " << key << ": " << e.what();
+                continue;
             }
-            // The strip views stop at their missing image, after the key was found.
-            if (view == "imageslider" || view == "imagetextslider")
-            {
-                EXPECT_NE(error.find("Can't find"), std::string::npos) << view << " " << key << " " << error;
-            }
-            else
-            {
-                EXPECT_EQ(error, "") << view << " " << key;
-            }
+            ++built;
+            const bool modulated = key.find("mod") != std::string::npos;
+            EXPECT_EQ(dynamic_cast<ModulationManagerDest*>(slider.get()) != nullptr, modulated) << view << " " << key;
         }
+        EXPECT_THROW(make(view, "hiddenandvarying"), Vantrel::CException) << view;
     }
+    EXPECT_EQ(built, 112u);
+    folder.deleteRecursively();
+
     // The magnetism reads its zones before the modulation display looks for
     // its amount.
     std::string error;
