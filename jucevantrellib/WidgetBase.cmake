@@ -18,6 +18,7 @@ target_sources(declarativeui PRIVATE
     src/widgets/MessageManagerControlled.cpp
     src/widgets/Tooltip.cpp
     src/widgets/TooltipComponent.cpp
+    src/widgets/OpenGLRenderedSmartComponent.cpp
     src/widgets/TextTooltipManager.cpp
     src/widgets/ParamTooltipManager.cpp
     src/DeclarativeUI/TooltipManager.cpp)
@@ -35,6 +36,7 @@ if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
             "${_wb_tests}/ConfirmationButtonTests.cpp"
             "${_wb_tests}/MessageManagerTests.cpp"
             "${_wb_tests}/TooltipTests.cpp"
+            "${_wb_tests}/OpenGLRenderedTests.cpp"
         LIBS declarativeui ui_test_support)
     target_compile_definitions(widgetbase_tests PRIVATE
         CORVANA_WIDGET_GALLERY="${_wb_tests}/data/widget_base_1.xml"

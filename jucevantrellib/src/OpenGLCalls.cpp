@@ -40,6 +40,13 @@ const GLCallTable kNoOp{
     [](uint32_t, int32_t) {},
     [](int32_t, int32_t, int32_t, int32_t, uint32_t, uint32_t, void*) {},
     [](uint32_t) -> const uint8_t* { return nullptr; },
+    [](int32_t n, uint32_t* textures) {
+        for (int32_t i = 0; i < n; ++i)
+        {
+            textures[i] = 0;
+        }
+    },
+    [](int32_t, const uint32_t*) {},
 };
 
 #if CORVANA_WITH_OPENGL
@@ -79,6 +86,8 @@ const GLCallTable kDefault{
         glReadPixels(x, y, w, h, format, type, pixels);
     },
     [](uint32_t name) -> const uint8_t* { return glGetString(name); },
+    [](int32_t n, uint32_t* textures) { glGenTextures(n, textures); },
+    [](int32_t n, const uint32_t* textures) { glDeleteTextures(n, textures); },
 };
 #else
 // Without OpenGL every call does nothing.

@@ -39,6 +39,8 @@ struct GLCallTable
     void (*PixelStorei)(uint32_t name, int32_t value);
     void (*ReadPixels)(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t format, uint32_t type, void* pixels);
     const uint8_t* (*GetString)(uint32_t name);
+    void (*GenTextures)(int32_t n, uint32_t* textures);
+    void (*DeleteTextures)(int32_t n, const uint32_t* textures);
 };
 
 // The table in use.

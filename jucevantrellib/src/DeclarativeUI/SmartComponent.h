@@ -140,6 +140,9 @@ public:
 
     // ISnapshotSource
     juce::Image CreateSnapshot() override;
+    // True while a snapshot of some component is painted on this thread
+    // (components drawn from a texture paint themselves in software then).
+    static bool IsPaintingSnapshot();
     void SnapshotInto(juce::Image& target, juce::Rectangle<int> area) override;
 
     // Listeners (held once, ordered by address, not owned).
@@ -287,6 +290,7 @@ protected:
     void DrawBackgroundImage(juce::Graphics& g);
     // The display scale of the display that shows this component, 1 without one.
     float GetDisplayScaleForSnapshot() const;
+
 
     bool mHighlighted = false;
     juce::Rectangle<float> mExcludedRegion;

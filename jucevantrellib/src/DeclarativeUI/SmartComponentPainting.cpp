@@ -34,7 +34,23 @@ bool CanCallOpenGL(const OpenGLRenderState& state)
     return state.GetContext() != nullptr || &GL() != &DefaultGLCallTable();
 }
 
+// Snapshots being painted on this thread.
+thread_local int gSnapshotDepth = 0;
+
+struct SSnapshotScope
+{
+    SSnapshotScope() { ++gSnapshotDepth; }
+    ~SSnapshotScope() { --gSnapshotDepth; }
+    SSnapshotScope(const SSnapshotScope&) = delete;
+    SSnapshotScope& operator=(const SSnapshotScope&) = delete;
+};
+
 } // namespace
+
+bool SmartComponent::IsPaintingSnapshot()
+{
+    return gSnapshotDepth > 0;
+}
 
 // ---- painting ----
 
@@ -233,6 +249,7 @@ float SmartComponent::GetDisplayScaleForSnapshot() const
 
 juce::Image SmartComponent::CreateSnapshot()
 {
+    const SSnapshotScope scope;
     juce::Image snapshot = createComponentSnapshot(getLocalBounds(), true, GetDisplayScaleForSnapshot());
     if (snapshot.isValid())
     {
@@ -304,6 +321,7 @@ void SmartComponent::SnapshotInto(juce::Image& target, juce::Rectangle<int> area
         return;
     }
     part.clear(part.getBounds());
+    const SSnapshotScope scope;
     juce::Graphics g(part);
     g.addTransform(juce::AffineTransform::scale(scale));
     g.setOrigin(-area.getPosition());

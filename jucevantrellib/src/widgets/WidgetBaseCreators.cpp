@@ -10,6 +10,7 @@
 #include "widgets/Led.h"
 #include "widgets/LoggerOutputView.h"
 #include "widgets/MessageManager.h"
+#include "widgets/OpenGLRenderedSmartComponent.h"
 #include "widgets/TextTooltipManager.h"
 #include "widgets/CircularStatusBar.h"
 #include "widgets/StatusBar.h"
@@ -64,6 +65,8 @@ void RegisterWidgetBaseCreators()
     registry.RegisterComponent(
         WidgetNames::kCircularStatusBar, [](const SCreationContext& context)
         { return CircularStatusBar::Create(context.mNode, context.mName, context.mShared); });
+    registry.RegisterComponent(WidgetNames::kOpenGLSmartComponent, [](const SCreationContext& context)
+                               { return OpenGLRenderedSmartComponent::Create(context.mName); });
     registry.RegisterComponent(WidgetNames::kLoggerOutput, [](const SCreationContext& context)
                                { return LoggerOutputView::Create(context.mNode, context.mName, context.mShared); });
 }

@@ -63,6 +63,11 @@ const GLCallTable kRecorder{
         Record("ReadPixels", {double(x), double(y), double(w), double(h)});
     },
     [](uint32_t) -> const uint8_t* { return nullptr; },
+    [](int32_t n, uint32_t* t) {
+        Record("GenTextures", {double(n)});
+        t[0] = 7;
+    },
+    [](int32_t n, const uint32_t*) { Record("DeleteTextures", {double(n)}); },
 };
 
 class OpenGLRecording : public ::testing::Test

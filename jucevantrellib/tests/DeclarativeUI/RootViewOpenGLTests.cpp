@@ -8,6 +8,7 @@
 #include "DeclarativeUI/OpenGLRenderState.h"
 #include "DeclarativeUI/ViewComp.h"
 #include "OpenGLGraphicalUtility.h"
+#include "widgets/OpenGLRenderedSmartComponent.h"
 #include "testsupport/ui/OpenGLWindow.h"
 #include "testsupport/ui/UiTestSupport.h"
 
@@ -49,58 +50,18 @@ public:
     std::function<void(OpenGLRenderState&)> mDraw;
 };
 
-// The OpenGL-rendered component of the widgets: it shows its own software
-// painting, kept in a cached component image and drawn as a texture with
-// the texture shader.
-class CachedProbe : public SmartComponent
+// The OpenGL-rendered component of the widgets with a painting of its own:
+// kept in its cached picture and drawn as a texture with the texture shader.
+class CachedProbe : public OpenGLRenderedSmartComponent
 {
 public:
-    explicit CachedProbe(const std::string& name) : SmartComponent(name) { SetOpenGLRendered(true); }
-    // While its image is taken it is a plain component: the snapshot holds
-    // its software painting only.
-    bool IsOpenGLRendered() const override { return !mInside; }
+    explicit CachedProbe(const std::string& name) : OpenGLRenderedSmartComponent(name) {}
     void DrawContent(juce::Graphics& g) override
     {
         g.fillAll(juce::Colour(0xFF20A040u));
         g.setColour(juce::Colour(0xFFE0C020u));
         g.fillRect(0, 0, getWidth(), getHeight() / 4);
     }
-    void NotifyOpenGLContextCreated() override
-    {
-        mTexture = std::make_unique<juce::OpenGLTexture>();
-        setCachedComponentImage(new ACachedComponentImage(this));
-    }
-    void NotifyOpenGLContextClosing() override { mTexture.reset(); }
-    void DrawOpenGL() override
-    {
-        auto* cached = dynamic_cast<ACachedComponentImage*>(getCachedComponentImage());
-        if (cached == nullptr || mTexture == nullptr)
-        {
-            return;
-        }
-        mInside = true;
-        const bool changed = cached->UpdateImage();
-        mInside = false;
-        if (!cached->GetImage().isValid())
-        {
-            return;
-        }
-        if (changed || mTexture->getTextureID() == 0)
-        {
-            mTexture->loadImage(cached->GetImage());
-        }
-        OpenGLRenderState& state = *GetRenderState();
-        state.UseShader(3);
-        state.GetCurrentShader()->setUniform("texture0", 0);
-        juce::gl::glActiveTexture(juce::gl::GL_TEXTURE0);
-        const juce::Rectangle<int> pixels = state.ToPixels(getLocalBounds());
-        OpenGLGraphicalUtility::DrawTexture(mTexture->getTextureID(), pixels, false, false);
-        state.UseShader(0);
-    }
-
-private:
-    std::unique_ptr<juce::OpenGLTexture> mTexture;
-    bool mInside = false;
 };
 
 // The test window of the root view at the tests' size.
@@ -347,8 +308,8 @@ TEST(RootViewOpenGL, CachedComponentImageShowsThroughTheTextureShaderClippedToIt
     // JUCE paints nothing of it itself: only the OpenGL pass shows it.
     EXPECT_FALSE(Near(Render(window.mView).getPixelAt(140, 100), green, 40));
 
-    // A snapshot of the parent takes the OpenGL content in (read back and
-    // turned upright), taken by the view's snapshot pass in the next frame.
+    // A snapshot of the parent shows the cached component, painted in
+    // software, taken by the view's snapshot pass in the next frame.
     parent->SetSnapshotMode(true);
     ASSERT_TRUE(RunDispatchLoopUntil(
         [&] {
@@ -369,7 +330,7 @@ TEST(RootViewOpenGL, CachedComponentImageShowsThroughTheTextureShaderClippedToIt
 TEST(RootViewOpenGL, FramesRenderWhileTheViewResizes)
 {
     GLWindow window;
-    window.Add(new CachedProbe("Cached"), {10, 10, 80, 40});
+    window.Add(new GLProbe("Drawn"), {10, 10, 80, 40});
     ASSERT_TRUE(window.Attach());
     OpenGLRenderState& state = window.mView.GetOwnRenderState();
     const int before = window.mFrames.load();
