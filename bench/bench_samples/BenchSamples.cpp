@@ -25,8 +25,7 @@ int main()
         for (const auto& [id, text] : {std::pair<uint32_t, std::string>{sample, name},
                                        {sample + 1, name + "Path"}})
         {
-            machine.mParams.mParams[id] =
-                std::make_unique<InternalParam>(id, text, false, std::vector<std::string>{}, "", 0.0f);
+            machine.mParams.AddData(id, text, 0);
         }
         element += "<sample param=\"" + name + "\" processor_param=\"" + name + "Path\"/>";
     }

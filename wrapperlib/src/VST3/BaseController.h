@@ -389,6 +389,7 @@ public:
     }
     // True while the preset manager loads or preloads a preset.
     bool IsPresetLoading() override;
+    bool HasPresetManager() override { return mPresetManager != nullptr; }
     void AddPresetListener(PresetManagerListener* listener) override;
     void RemovePresetListener(PresetManagerListener* listener) override;
 

@@ -56,6 +56,9 @@ public:
     // The preset manager: true while a preset loads or preloads; listeners
     // are not owned and remove themselves before they go.
     virtual bool IsPresetLoading() = 0;
+    // False when the controller has no preset manager (the samples manager
+    // needs one).
+    virtual bool HasPresetManager() { return true; }
     virtual void AddPresetListener(PresetManagerListener* listener) = 0;
     virtual void RemovePresetListener(PresetManagerListener* listener) = 0;
 };

@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cstring>
 #include <filesystem>
+#include <stdexcept>
 
 namespace fs = std::filesystem;
 
@@ -79,9 +80,8 @@ bool StaysInside(const std::string& relative)
 } // namespace
 
 std::unique_ptr<SamplesManager> SamplesManager::Create(const XmlNode* node, const std::string& /*name*/,
-                                                       const NameToId& nameToId,
-                                                       std::unique_ptr<ISamplesHost> host, int32_t instrumentId,
-                                                       bool rebaseSamplesFolder)
+                                                       const NameToId& nameToId, IActionHost* host,
+                                                       int32_t instrumentId, bool rebaseSamplesFolder)
 {
     if (node == nullptr)
     {
@@ -113,20 +113,20 @@ std::unique_ptr<SamplesManager> SamplesManager::Create(const XmlNode* node, cons
     }
     return std::make_unique<SamplesManager>(std::move(indexers), std::move(samples), std::move(processors),
                                             element.mExtensions, element.mIgnoredExportExtensions, folder,
-                                            std::move(host), instrumentId, rebaseSamplesFolder);
+                                            host, instrumentId, rebaseSamplesFolder);
 }
 
 SamplesManager::SamplesManager(std::vector<uint32_t> indexerParamIds, std::vector<uint32_t> sampleParamIds,
                                std::vector<uint32_t> processorParamIds, std::vector<std::string> extensions,
                                std::vector<std::string> ignoredExportExtensions, std::string samplesFolder,
-                               std::unique_ptr<ISamplesHost> host, int32_t instrumentId, bool rebaseSamplesFolder)
-    : mHost(std::move(host)), mIndexerParamIds(std::move(indexerParamIds)),
+                               IActionHost* host, int32_t instrumentId, bool rebaseSamplesFolder)
+    : mHost(host), mIndexerParamIds(std::move(indexerParamIds)),
       mSampleParamIds(std::move(sampleParamIds)), mProcessorParamIds(std::move(processorParamIds)),
       mExtensions(std::move(extensions)), mIgnoredExportExtensions(std::move(ignoredExportExtensions)),
       mSamplesFolder(std::move(samplesFolder)), mInstrumentId(instrumentId),
       mRebaseSamplesFolder(rebaseSamplesFolder)
 {
-    if (!mHost)
+    if (mHost == nullptr)
     {
         throw CException("[SamplesManager] Controller not initialized", "SamplesManager", __LINE__);
     }
@@ -158,12 +158,12 @@ SamplesManager::SamplesManager(std::vector<uint32_t> indexerParamIds, std::vecto
             mIndexers.push_back(std::make_unique<FilePathIndexer>(static_cast<int32_t>(i), -1, maximum));
         }
     }
-    mOriginId = mHost->TakeOriginId();
+    mOriginId = mHost->TakeRegistrationToken();
     for (const std::vector<uint32_t>* ids : {&mSampleParamIds, &mProcessorParamIds})
     {
         for (uint32_t id : *ids)
         {
-            if (BaseParameter* parameter = mHost->FindParameter(id))
+            if (BaseParameter* parameter = FindParameter(id))
             {
                 parameter->AddListener(&mForwarder);
             }
@@ -200,11 +200,24 @@ void SamplesManager::Unregister()
     {
         for (uint32_t id : *ids)
         {
-            if (BaseParameter* parameter = mHost->FindParameter(id))
+            if (BaseParameter* parameter = FindParameter(id))
             {
                 parameter->RemoveListener(&mForwarder);
             }
         }
+    }
+}
+
+BaseParameter* SamplesManager::FindParameter(uint32_t id)
+{
+    try
+    {
+        return mHost->GetParamInterface(id);
+    }
+    catch (const std::out_of_range&)
+    {
+        // A parameter the content does not have is skipped.
+        return nullptr;
     }
 }
 

@@ -9,7 +9,7 @@
 #include "Tools/XmlTypes.h"
 #include "VST3/ParamActionFactory.h"
 #include "actions/SamplesDescription.h"
-#include "actions/SamplesHost.h"
+#include "actions/IActionHost.h"
 
 #include <cstdint>
 #include <functional>
@@ -42,14 +42,15 @@ public:
     // Reads a "samplesmanager" element; throws CException (no manager is
     // made) for a bad element, std::runtime_error when the samples folder
     // cannot be made.
+    // The host (the edit controller) is not owned and outlives the manager.
     static std::unique_ptr<SamplesManager> Create(const XmlNode* node, const std::string& name,
-                                                  const NameToId& nameToId, std::unique_ptr<ISamplesHost> host,
+                                                  const NameToId& nameToId, IActionHost* host,
                                                   int32_t instrumentId, bool rebaseSamplesFolder);
 
     SamplesManager(std::vector<uint32_t> indexerParamIds, std::vector<uint32_t> sampleParamIds,
                    std::vector<uint32_t> processorParamIds, std::vector<std::string> extensions,
                    std::vector<std::string> ignoredExportExtensions, std::string samplesFolder,
-                   std::unique_ptr<ISamplesHost> host, int32_t instrumentId, bool rebaseSamplesFolder);
+                   IActionHost* host, int32_t instrumentId, bool rebaseSamplesFolder);
     ~SamplesManager() override;
     SamplesManager(const SamplesManager&) = delete;
     SamplesManager& operator=(const SamplesManager&) = delete;
@@ -78,7 +79,7 @@ public:
     void OnPresetChanged();
 
     // Parameter listener of the sample and processor-path parameters.
-    void OnParamChanged(uint32_t paramId, const ParamValue& value, int32_t origin);
+    void OnParamChanged(uint32_t paramId, const ParamValue& value, int32_t origin) override;
 
     // ISamplesManagerAction.
     SSamplesDescription GetDescription() const override;
@@ -92,7 +93,7 @@ public:
     const std::vector<uint32_t>& GetProcessorParamIds() const { return mProcessorParamIds; }
     const std::vector<std::string>& GetIgnoredExportExtensions() const { return mIgnoredExportExtensions; }
     uint32_t GetOriginId() const { return mOriginId; }
-    ISamplesHost& GetHost() const { return *mHost; }
+    IActionHost& GetHost() const { return *mHost; }
 
     // Preset bundles (SamplesManagerBundles.cpp): static routines over a
     // description, not a manager.
@@ -138,7 +139,9 @@ private:
     void Notify(uint32_t id, uint32_t code, const std::string& path);
     void Unregister();
 
-    std::unique_ptr<ISamplesHost> mHost;
+    BaseParameter* FindParameter(uint32_t id);
+
+    IActionHost* mHost;
     ParamForwarder mForwarder{*this};
     uint32_t mOriginId = 0;
     std::vector<std::unique_ptr<FilePathIndexer>> mIndexers;

@@ -237,12 +237,12 @@ SSamplesDescription SamplesManager::GetAllParametersAndExtensions(const XmlNode*
 SSamplesDescription SamplesManager::MakeParamNameLists(const SamplesManager& manager)
 {
     SSamplesDescription description;
-    ISamplesHost& host = manager.GetHost();
+    const IActionHost& host = manager.GetHost();
     const auto names = [&host](const std::vector<uint32_t>& ids, std::vector<std::string>& out)
     {
         for (uint32_t id : ids)
         {
-            out.push_back(host.GetParamName(id));
+            out.push_back(host.GetDescriptor(id).mName);
         }
     };
     names(manager.mIndexerParamIds, description.mIndexerParamNames);

@@ -361,8 +361,8 @@ TEST_F(SamplesBundleTest, BundleRoundTripBetweenMachines)
         absolute = mTemp.WriteFile("A/home/Music/piano.wav", "RIFF piano bytes");
         ASSERT_EQ(manager.SetSampleFromFile(absolute, kSample1, true), 0u);
         PresetData preset = Preset("Travel", {});
-        preset.mStringParams["Sample1"] = a.mParams.Bytes(kSample1);
-        preset.mStringParams["SampleIndexer"] = a.mParams.Bytes(kIndexer);
+        preset.mStringParams["Sample1"] = a.mParams.Text(kSample1);
+        preset.mStringParams["SampleIndexer"] = a.mParams.Text(kIndexer);
         std::vector<PresetData> presets{preset};
         const SSamplesDescription description = manager.GetDescription();
         ASSERT_TRUE(Vantrel::JuceVantrelLib::Export(bundle, presets, SPlaylists(),
@@ -386,8 +386,8 @@ TEST_F(SamplesBundleTest, BundleRoundTripBetweenMachines)
     EXPECT_EQ(TempFolder::ReadFile(landed), "RIFF piano bytes");
     EXPECT_EQ(Record(imported[0]), AudioSample("User/Travel/piano.wav", 0, 0));
 
-    b.mParams.Set(kSample1, imported[0].mStringParams.at("Sample1"));
-    b.mParams.Set(kIndexer, imported[0].mStringParams.at("SampleIndexer"));
+    b.mParams.SetBytes(kSample1, imported[0].mStringParams.at("Sample1"));
+    b.mParams.SetBytes(kIndexer, imported[0].mStringParams.at("SampleIndexer"));
     b.mListener.mReports.clear();
     manager.OnCurrentPresetChanged();
     ASSERT_FALSE(b.mListener.mReports.empty());

@@ -3,7 +3,7 @@
 #include "LogCapture.h"
 
 #include "Params/BaseParameter.h"
-#include "actions/SamplesHost.h"
+#include "FakeActionHost.h"
 #include "actions/SamplesManager.h"
 
 #include "testsupport/ScopedEnv.h"
@@ -34,92 +34,40 @@ constexpr uint32_t kPath2 = 0x80000104u;
 // The instrument whose samples folder the tests use (this product's entry).
 constexpr int32_t kInstrument = 17;
 
-// The parameter objects of one machine and the controller's part the
-// manager uses: writes are applied at once, listeners included.
-class FakeSamplesHost : public ISamplesHost
+// The parameters of one machine as the edit controller holds them, with the
+// preset manager's listeners recorded.
+class SamplesHost : public Testing::FakeActionHost
 {
 public:
-    struct SParams
+    SamplesHost()
     {
-        std::map<uint32_t, std::unique_ptr<InternalParam>> mParams;
-        std::set<PresetManagerListener*> mPresetListeners;
-        std::vector<std::tuple<uint32_t, std::string, int32_t>> mWrites;
-        bool mHasPresetManager = true;
-        bool mLoading = false;
-
-        SParams()
+        for (const auto& [id, name] : std::vector<std::pair<uint32_t, std::string>>{{kIndexer, "SampleIndexer"},
+                                                                                     {kSample1, "Sample1"},
+                                                                                     {kPath1, "Sample1Path"},
+                                                                                     {kSample2, "Sample2"},
+                                                                                     {kPath2, "Sample2Path"}})
         {
-            for (const auto& [id, name] : std::vector<std::pair<uint32_t, std::string>>{
-                     {kIndexer, "SampleIndexer"},
-                     {kSample1, "Sample1"},
-                     {kPath1, "Sample1Path"},
-                     {kSample2, "Sample2"},
-                     {kPath2, "Sample2Path"}})
-            {
-                mParams[id] = std::make_unique<InternalParam>(id, name, false, std::vector<std::string>{}, "", 0.0f);
-                ParamValue empty;
-                empty.SetData(nullptr, 0);
-                mParams[id]->SetValue(empty, 1);
-            }
-        }
-        std::string Bytes(uint32_t id) const
-        {
-            const void* data = nullptr;
-            uint32_t size = 0;
-            mParams.at(id)->GetValue().GetDataAndSize(data, size);
-            return data == nullptr ? std::string() : std::string(static_cast<const char*>(data), size);
-        }
-        // As a preset or the host sets it.
-        void Set(uint32_t id, const std::string& bytes, int32_t origin = 4)
-        {
-            ParamValue value;
-            value.SetData(bytes.data(), bytes.size());
-            mParams.at(id)->SetValue(value, origin);
-        }
-    };
-
-    explicit FakeSamplesHost(SParams& params) : mParams(params) {}
-
-    BaseParameter* FindParameter(uint32_t id) override
-    {
-        const auto found = mParams.mParams.find(id);
-        return found == mParams.mParams.end() ? nullptr : found->second.get();
-    }
-    void GetInternalValue(uint32_t id, uint32_t& size, const void*& data) override
-    {
-        size = 0;
-        data = nullptr;
-        if (BaseParameter* parameter = FindParameter(id))
-        {
-            parameter->GetValue().GetDataAndSize(data, size);
+            AddData(id, name, 0);
         }
     }
-    bool SetInternalValue(uint32_t id, uint32_t size, const void* data, int32_t origin) override
+    std::string Text(uint32_t id)
     {
-        BaseParameter* parameter = FindParameter(id);
-        if (parameter == nullptr)
-        {
-            return false;
-        }
-        mParams.mWrites.emplace_back(id, std::string(static_cast<const char*>(data), size), origin);
+        const std::vector<uint8_t> bytes = Bytes(id);
+        return std::string(bytes.begin(), bytes.end());
+    }
+    // As a preset or the host sets it.
+    void SetBytes(uint32_t id, const std::string& bytes, int32_t origin = 4)
+    {
         ParamValue value;
-        value.SetData(data, size);
-        parameter->SetValue(value, origin);
-        return true;
+        value.SetData(bytes.data(), bytes.size());
+        Param(id).SetValue(value, origin);
     }
-    uint32_t TakeOriginId() override { return 11; }
-    std::string GetParamName(uint32_t id) override
-    {
-        BaseParameter* parameter = FindParameter(id);
-        return parameter == nullptr ? std::string() : parameter->GetName();
-    }
-    bool HasPresetManager() override { return mParams.mHasPresetManager; }
-    bool IsPresetLoading() override { return mParams.mLoading; }
-    void AddPresetListener(PresetManagerListener* listener) override { mParams.mPresetListeners.insert(listener); }
-    void RemovePresetListener(PresetManagerListener* listener) override { mParams.mPresetListeners.erase(listener); }
+    bool HasPresetManager() override { return mHasPresetManager; }
+    void AddPresetListener(PresetManagerListener* listener) override { mPresetListeners.insert(listener); }
+    void RemovePresetListener(PresetManagerListener* listener) override { mPresetListeners.erase(listener); }
 
-private:
-    SParams& mParams;
+    std::set<PresetManagerListener*> mPresetListeners;
+    bool mHasPresetManager = true;
 };
 
 struct SReport
@@ -168,35 +116,23 @@ public:
         mText = element;
         XmlDocument document;
         document.parse<0>(&mText[0]);
-        mManager = SamplesManager::Create(
-            document.first_node(), "SamplesManager",
-            [this](const std::string& name)
-            {
-                for (const auto& entry : mParams.mParams)
-                {
-                    if (entry.second->GetName() == name)
-                    {
-                        return entry.first;
-                    }
-                }
-                return 0xFFFFFFFFu;
-            },
-            std::make_unique<FakeSamplesHost>(mParams), kInstrument, true);
+        mManager = SamplesManager::Create(document.first_node(), "SamplesManager", mParams.NameToId(), &mParams,
+                                          kInstrument, true);
         mManager->AddListener(&mListener);
         return *mManager;
     }
     std::string SamplesFolder() const { return mManager->GetSamplesRootFolder(); }
     // The processor path's text and whether it ends in exactly one zero byte.
-    std::string ProcessorPath(uint32_t id) const
+    std::string ProcessorPath(uint32_t id)
     {
-        const std::string bytes = mParams.Bytes(id);
+        const std::string bytes = mParams.Text(id);
         EXPECT_TRUE(bytes.empty() || (bytes.back() == '\0' && bytes.find('\0') == bytes.size() - 1))
             << "processor path of " << bytes.size() << " bytes";
         return bytes.empty() ? bytes : bytes.substr(0, bytes.size() - 1);
     }
 
     Vantrel::TestSupport::ScopedUserFolders mFolders;
-    FakeSamplesHost::SParams mParams;
+    SamplesHost mParams;
     RecordingSampleListener mListener;
     std::unique_ptr<SamplesManager> mManager;
     std::string mText;

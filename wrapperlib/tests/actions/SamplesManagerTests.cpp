@@ -84,9 +84,10 @@ TEST_F(SamplesManagerTest, CreationErrors)
         }
     }
     EXPECT_TRUE(mA.mParams.mPresetListeners.empty());
-    for (const auto& [id, parameter] : mA.mParams.mParams)
+    // No failed manager is left among the parameters' listeners.
+    for (uint32_t id : {kIndexer, kSample1, kPath1, kSample2, kPath2})
     {
-        mA.mParams.Set(id, "x");
+        mA.mParams.SetBytes(id, "x");
     }
 
     mA.mParams.mHasPresetManager = false;
@@ -117,7 +118,7 @@ TEST_F(SamplesManagerTest, StoresAndResolvesSamples)
     EXPECT_EQ(manager.SetSampleFromFile(outside, kSample2, true), 0u);
     EXPECT_EQ(manager.GetSample(kSample2), AudioSample(outside.c_str(), 0, -1));
     // The indexer went to its parameter.
-    EXPECT_EQ(FilePathIndexer::Deserialize(mA.mParams.Bytes(kIndexer).data(), mA.mParams.Bytes(kIndexer).size())
+    EXPECT_EQ(FilePathIndexer::Deserialize(mA.mParams.Text(kIndexer).data(), mA.mParams.Text(kIndexer).size())
                   .GetNode(0)
                   ->mPath,
               folder);
@@ -183,24 +184,26 @@ TEST_F(SamplesManagerTest, ProcessorPathHasOneEncoding)
     const std::string file = Sample("A/data/Vantrel/Samples/Corvana/Kit/a.wav");
     std::vector<std::string> written;
     manager.SetSampleFromFile(file, kSample1, true);
-    written.push_back(mA.mParams.Bytes(kPath1));
-    mA.mParams.Set(kPath1, "", 2);
+    written.push_back(mA.mParams.Text(kPath1));
+    mA.mParams.SetBytes(kPath1, "", 2);
     manager.OnPresetChanged();
-    written.push_back(mA.mParams.Bytes(kPath1));
+    written.push_back(mA.mParams.Text(kPath1));
     std::string path;
     manager.ApplySample(manager.GetSample(kSample1), kSample1, true, path);
-    written.push_back(mA.mParams.Bytes(kPath1));
+    written.push_back(mA.mParams.Text(kPath1));
     manager.SetProcessorPath(file, kPath1);
-    written.push_back(mA.mParams.Bytes(kPath1));
+    written.push_back(mA.mParams.Text(kPath1));
     for (const std::string& bytes : written)
     {
         EXPECT_EQ(bytes, file + std::string(1, '\0'));
     }
     // Every write carried the manager's own origin.
-    for (const auto& [id, bytes, origin] : mA.mParams.mWrites)
+    ASSERT_FALSE(mA.mParams.Writes().empty());
+    for (const auto& write : mA.mParams.Writes())
     {
-        EXPECT_EQ(origin, 11) << std::hex << id;
+        EXPECT_EQ(write.mOrigin, static_cast<int32_t>(manager.GetOriginId())) << std::hex << write.mId;
     }
+    EXPECT_GE(manager.GetOriginId(), 10u);
 }
 
 // Changes from outside: a processor path names a file to store, a sample
@@ -213,22 +216,22 @@ TEST_F(SamplesManagerTest, ReactsToParameterChanges)
     Sample("A/data/Vantrel/Samples/Corvana/Kit/a.wav");
     mA.mListener.mReports.clear();
 
-    mA.mParams.Set(kPath1, std::string("Kit/a.wav") + '\0' + "junk");
+    mA.mParams.SetBytes(kPath1, std::string("Kit/a.wav") + '\0' + "junk");
     EXPECT_EQ(manager.GetSample(kSample1), AudioSample("Kit/a.wav", 0, 0));
     EXPECT_EQ(mA.ProcessorPath(kPath1), folder + "/Kit/a.wav");
-    const size_t writes = mA.mParams.mWrites.size();
-    mA.mParams.Set(kPath1, folder + "/Kit/a.wav" + '\0');
-    EXPECT_EQ(mA.mParams.mWrites.size(), writes) << "the sample already resolves there";
+    const size_t writes = mA.mParams.Writes().size();
+    mA.mParams.SetBytes(kPath1, folder + "/Kit/a.wav" + '\0');
+    EXPECT_EQ(mA.mParams.Writes().size(), writes) << "the sample already resolves there";
 
     // A relative text that leaves the samples folder is ignored.
-    mA.mParams.Set(kPath2, std::string("../../x.wav") + '\0');
+    mA.mParams.SetBytes(kPath2, std::string("../../x.wav") + '\0');
     EXPECT_EQ(manager.GetSample(kSample2), AudioSample());
     EXPECT_TRUE(mLog.Contains("Processor path ignored (outside the samples folder): ../../x.wav")) << mLog.All();
 
-    mA.mParams.Set(kSample2, AudioSample("Kit/a.wav", 0, 0).Serialize(), 2);
+    mA.mParams.SetBytes(kSample2, AudioSample("Kit/a.wav", 0, 0).Serialize(), 2);
     EXPECT_TRUE(mA.mListener.mReports.empty());
     EXPECT_EQ(mA.ProcessorPath(kPath2), "../../x.wav");
-    mA.mParams.Set(kSample2, AudioSample("Kit/a.wav", 0, 0).Serialize());
+    mA.mParams.SetBytes(kSample2, AudioSample("Kit/a.wav", 0, 0).Serialize());
     EXPECT_EQ(mA.mListener.mReports, (std::vector<SReport>{{kSample2, 0, folder + "/Kit/a.wav"}}));
     EXPECT_EQ(mA.ProcessorPath(kPath2), folder + "/Kit/a.wav");
 }
@@ -265,19 +268,19 @@ TEST_F(SamplesManagerTest, PresetMovesToAnotherMachine)
         ASSERT_EQ(manager.SetSampleFromFile(absolute, kSample2, true), 0u);
         for (uint32_t id : {kIndexer, kSample1, kPath1, kSample2, kPath2})
         {
-            preset[id] = a.mParams.Bytes(id);
+            preset[id] = a.mParams.Text(id);
         }
         a.mManager.reset();
     }
     // As the preset manager loads it: every value, then the preset's change.
     const auto apply = [&preset](Machine& machine)
     {
-        machine.mParams.mLoading = true;
+        machine.mParams.mPresetLoading = true;
         for (const auto& [id, bytes] : preset)
         {
-            machine.mParams.Set(id, bytes);
+            machine.mParams.SetBytes(id, bytes);
         }
-        machine.mParams.mLoading = false;
+        machine.mParams.mPresetLoading = false;
         machine.mListener.mReports.clear();
         machine.mManager->OnCurrentPresetChanged();
     };
@@ -301,12 +304,12 @@ TEST_F(SamplesManagerTest, PresetMovesToAnotherMachine)
     EXPECT_EQ(std::string(b.mManager->FindIndexer(0)->GetNode(0)->mPath), folderB);
 
     // RefreshAllSamples reports the same and writes nothing.
-    const size_t writes = b.mParams.mWrites.size();
+    const size_t writes = b.mParams.Writes().size();
     b.mListener.mReports.clear();
     b.mManager->RefreshAllSamples();
     EXPECT_EQ(b.mListener.mReports, (std::vector<SReport>{{kSample1, 0, folderB + "/Kit/a.wav"},
                                                            {kSample2, 3, absolute}}));
-    EXPECT_EQ(b.mParams.mWrites.size(), writes);
+    EXPECT_EQ(b.mParams.Writes().size(), writes);
 }
 
 // The manager leaves the preset manager's and the parameters' listener lists
@@ -317,6 +320,6 @@ TEST_F(SamplesManagerTest, UnregistersWhenDestroyed)
     EXPECT_EQ(mA.mParams.mPresetListeners.size(), 1u);
     mA.mManager.reset();
     EXPECT_TRUE(mA.mParams.mPresetListeners.empty());
-    mA.mParams.Set(kPath1, std::string("Kit/a.wav") + '\0');
-    EXPECT_EQ(mA.mParams.Bytes(kSample1), "");
+    mA.mParams.SetBytes(kPath1, std::string("Kit/a.wav") + '\0');
+    EXPECT_EQ(mA.mParams.Text(kSample1), "");
 }

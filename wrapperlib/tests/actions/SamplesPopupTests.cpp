@@ -19,10 +19,10 @@ TEST(SamplesPopup, ListsTheMissingSampleAndLocatesIt)
     TempFolder temp;
     Machine b(temp.Path() + "/B");
     SamplesManager& manager = b.Make();
-    b.mParams.mLoading = true;
-    b.mParams.Set(kSample1, AudioSample("Kit/Tine.wav", 0, 0).Serialize());
-    b.mParams.Set(kPath1, std::string("/machine-a/Samples/Corvana/Kit/Tine.wav") + '\0');
-    b.mParams.mLoading = false;
+    b.mParams.mPresetLoading = true;
+    b.mParams.SetBytes(kSample1, AudioSample("Kit/Tine.wav", 0, 0).Serialize());
+    b.mParams.SetBytes(kPath1, std::string("/machine-a/Samples/Corvana/Kit/Tine.wav") + '\0');
+    b.mParams.mPresetLoading = false;
     manager.OnCurrentPresetChanged();
 
     Vantrel::JuceVantrelLib::DeclarativeUI::SmartComponent parent("Root");
