@@ -8,7 +8,7 @@
 // and of its editor, drawn without OpenGL, median of 5 runs, when a display
 // with XTest is there:
 //   (d) createEditor until the window shows the complete first frame;
-//   (e) one resolution step (Ctrl + keypad "-" or "+") until the window has
+//   (e) one resolution step (Ctrl + keypad "-") until the window has
 //       its new size and shows the repainted interface.
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -113,6 +113,13 @@ juce::Image Settled(PluginHost& host, const XSession& x)
     return host.EditorScreenshot(x);
 }
 
+// Keys to the editor: a click on the gap between two of its panels first.
+void FocusEditor(PluginHost& host, XSession& x)
+{
+    const auto area = host.EditorScreenBounds();
+    host.FocusEditor(x, {area.getX() + area.getWidth() * 337 / 1000, area.getY() + area.getHeight() / 2});
+}
+
 bool ResolutionStep(XSession& x, const char* key)
 {
     const bool sent = x.Key("Control_L", true) && x.Key(key, true);
@@ -140,9 +147,14 @@ bool EditorTimes(double& open, double& step)
     // The settled pictures at both resolutions, from a first opening.
     host.OpenEditor();
     const juce::Image full = Settled(host, x);
-    x.MoveTo(host.EditorScreenBounds().getCentre());
-    ResolutionStep(x, "KP_Subtract");
-    const juce::Image small = Settled(host, x);
+    // The first start's welcome question may still take the first keys.
+    juce::Image small;
+    for (int attempt = 0; attempt < 3 && (!small.isValid() || small.getBounds() == full.getBounds()); ++attempt)
+    {
+        FocusEditor(host, x);
+        ResolutionStep(x, "KP_Subtract");
+        small = Settled(host, x);
+    }
     ResolutionStep(x, "KP_Add");
     Settled(host, x);
     host.CloseEditor();
@@ -159,26 +171,13 @@ bool EditorTimes(double& open, double& step)
         const auto t0 = Clock::now();
         host.OpenEditor();
         opens.push_back(UntilPicture(host, x, full, t0));
-        x.MoveTo(host.EditorScreenBounds().getCentre());
-        PluginHost::Pump(200);
-        const bool down = run % 2 == 0;
+        FocusEditor(host, x);
+        // One step down, timed; back up untimed for the next opening.
         const auto t1 = Clock::now();
-        ResolutionStep(x, down ? "KP_Subtract" : "KP_Add");
-        if (!down)
-        {
-            // Back up from the small size first, untimed.
-            ResolutionStep(x, "KP_Subtract");
-            UntilPicture(host, x, small, t1);
-            const auto t2 = Clock::now();
-            ResolutionStep(x, "KP_Add");
-            steps.push_back(UntilPicture(host, x, full, t2));
-        }
-        else
-        {
-            steps.push_back(UntilPicture(host, x, small, t1));
-            ResolutionStep(x, "KP_Add");
-            UntilPicture(host, x, full, Clock::now());
-        }
+        ResolutionStep(x, "KP_Subtract");
+        steps.push_back(UntilPicture(host, x, small, t1));
+        ResolutionStep(x, "KP_Add");
+        UntilPicture(host, x, full, Clock::now());
         host.CloseEditor();
     }
     const auto failed = [](const std::vector<double>& values)

@@ -141,23 +141,7 @@ protected:
                            [](const SXWindow& w) { return w.mDepth >= 2 && w.mViewable; });
     }
 
-    // The editor's own X window: the largest viewable one below the host's
-    // embedding window.
-    unsigned long EditorWindow() const
-    {
-        unsigned long id = 0;
-        int area = 0;
-        for (const SXWindow& w : mX.Tree(mHost.WindowId()))
-        {
-            if (w.mDepth >= 2 && w.mViewable &&
-                w.mScreenBounds.getWidth() * w.mScreenBounds.getHeight() > area)
-            {
-                id = w.mId;
-                area = w.mScreenBounds.getWidth() * w.mScreenBounds.getHeight();
-            }
-        }
-        return id;
-    }
+    unsigned long EditorWindow() const { return mHost.EditorWindowId(mX); }
 
     // Until the UI map and the picture stop changing (the map is written
     // 100 ms after the last change).
@@ -270,23 +254,13 @@ protected:
     }
 
     // Keyboard input goes to the editor's own window, below the host's
-    // embedding window.
+    // embedding window; the click lands on the gap between two panels.
     void FocusEditor()
     {
-        const unsigned long editor = EditorWindow();
-        ASSERT_NE(editor, 0u) << XSession::Format(mX.Tree(mHost.WindowId()));
-        // A click on the gap between two panels, where no control sits.
         const auto area = mHost.EditorScreenBounds();
-        mX.Click({area.getX() + area.getWidth() * 337 / 1000, area.getY() + area.getHeight() / 2});
-        // As a host does: its window in front, the keyboard focus on the
-        // embedding component, which hands the X focus to the editor's window.
-        mHost.Window()->toFront(true);
-        for (int i = 0; i < mHost.Editor()->getNumChildComponents(); ++i)
-        {
-            mHost.Editor()->getChildComponent(i)->grabKeyboardFocus();
-        }
-        mX.Focus(editor);
-        PluginHost::Pump(200);
+        ASSERT_TRUE(mHost.FocusEditor(mX, {area.getX() + area.getWidth() * 337 / 1000,
+                                           area.getY() + area.getHeight() / 2}))
+            << XSession::Format(mX.Tree(mHost.WindowId()));
     }
 
     void Press(const std::vector<std::string>& keys)

@@ -109,6 +109,40 @@ juce::Rectangle<int> PluginHost::EditorScreenBounds() const
     return mEditor != nullptr && mEditor->isShowing() ? mEditor->getScreenBounds() : juce::Rectangle<int>();
 }
 
+unsigned long PluginHost::EditorWindowId(const XSession& x) const
+{
+    unsigned long id = 0;
+    int area = 0;
+    for (const SXWindow& w : x.Tree(WindowId()))
+    {
+        const int size = w.mScreenBounds.getWidth() * w.mScreenBounds.getHeight();
+        if (w.mDepth >= 2 && w.mViewable && size > area)
+        {
+            id = w.mId;
+            area = size;
+        }
+    }
+    return id;
+}
+
+bool PluginHost::FocusEditor(XSession& x, juce::Point<int> screenPoint)
+{
+    const unsigned long editor = EditorWindowId(x);
+    if (editor == 0 || mWindow == nullptr || mEditor == nullptr)
+    {
+        return false;
+    }
+    x.Click(screenPoint);
+    mWindow->toFront(true);
+    for (int i = 0; i < mEditor->getNumChildComponents(); ++i)
+    {
+        mEditor->getChildComponent(i)->grabKeyboardFocus();
+    }
+    x.Focus(editor);
+    Pump(200);
+    return true;
+}
+
 juce::Image PluginHost::EditorScreenshot(const XSession& x) const
 {
     const juce::Image window = x.Screenshot(WindowId());

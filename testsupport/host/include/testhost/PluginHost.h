@@ -50,6 +50,15 @@ public:
     // The editor's area on the screen.
     juce::Rectangle<int> EditorScreenBounds() const;
 
+    // The editor's own X window: the largest viewable one below the host
+    // window's embedding window; 0 without one.
+    unsigned long EditorWindowId(const XSession& x) const;
+    // Keyboard input to the editor as a host gives it: a click at the
+    // screen point (a place where no control sits), the host window in
+    // front, the keyboard focus on the embedding component and the X focus
+    // on the editor's window. False without an editor window.
+    bool FocusEditor(XSession& x, juce::Point<int> screenPoint);
+
     // The editor's part of an X screenshot of the window (children
     // included); invalid without a shown editor.
     juce::Image EditorScreenshot(const XSession& x) const;
