@@ -9,6 +9,7 @@
 #include "Params/IParametersModifier.h"
 
 #include "testsupport/ui/MouseEvents.h"
+#include "widgets/sliders/SliderCompositions.h"
 
 #include <clocale>
 #include <cstring>
@@ -433,4 +434,24 @@ TEST_F(EditorParamsTest, AFailingViewDoesNotReachTheWriter)
     EXPECT_NO_THROW(writer.SetValue(false, 0.5f));
     EXPECT_EQ(failing.mUpdates.size(), 1u);
     EXPECT_TRUE(Log().Contains("parameter notification failed: view refused the update")) << Log().Text();
+}
+
+// ---------------------------------------------------------------- Ghost sliders
+
+// The controller hands a transient value (origin 6) to a "ghost" knob as its
+// ghost, and a change of the parameter's MIDI assignment hides it again.
+TEST_F(EditorParamsTest, AGhostKnobShowsTheFeedbackUntilTheAssignmentChanges)
+{
+    using GhostKnob = Vantrel::JuceVantrelLib::SliderComposer<Vantrel::JuceVantrelLib::SoftKnob,
+                                                               Vantrel::JuceVantrelLib::WithGhost>;
+    const uint32_t id = AddHost(Describe("Level", true, false, true), 0.3f);
+    GhostKnob knob("Ghost", Vantrel::JuceVantrelLib::ISliderAttribute{}, mBuilder.get(), {id});
+    EXPECT_EQ(knob.mGhostValue, -1.0f);
+    Vantrel::WrapperLib::ParamValue feedback;
+    feedback.SetFloat(0.8f);
+    mManager.SetParamFromX(6, id, feedback);
+    EXPECT_FLOAT_EQ(knob.mGhostValue, 0.8f);
+    EXPECT_FLOAT_EQ(mManager.Find(id)->GetValue().GetFloat(), 0.3f);
+    mManager.WriteData(kChanged, EditorTest::AssignmentRecord(-1, 7, 0));
+    EXPECT_EQ(knob.mGhostValue, -1.0f);
 }
