@@ -231,6 +231,19 @@ SFakeParam& FakeParamModel::AddData(uint32_t id, const std::string& name, std::v
     return Add(std::move(param));
 }
 
+std::vector<float> FakeParamModel::ValuesWrittenTo(uint32_t id) const
+{
+    std::vector<float> values;
+    for (const SFakeWrite& write : mWrites)
+    {
+        if (write.mId == id && write.mGesture == EFakeGesture::kNone)
+        {
+            values.push_back(write.mValue);
+        }
+    }
+    return values;
+}
+
 std::vector<SFakeWrite> FakeParamModel::WritesOf(uint32_t id) const
 {
     std::vector<SFakeWrite> writes;

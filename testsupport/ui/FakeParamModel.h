@@ -118,6 +118,8 @@ public:
     std::vector<SFakeWrite> mWrites;
     // The writes of one parameter, in order.
     std::vector<SFakeWrite> WritesOf(uint32_t id) const;
+    // The values of those writes, without the gesture ends.
+    std::vector<float> ValuesWrittenTo(uint32_t id) const;
     std::vector<SViewUpdate> mViewUpdates;
     // Every MIDI-learn (un)selection: the controller's id and "unselect".
     std::vector<std::pair<uint32_t, bool>> mAssignmentSelections;

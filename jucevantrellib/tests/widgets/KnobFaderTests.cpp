@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -92,18 +93,7 @@ protected:
         mModel.mWrites.clear();
     }
 
-    std::vector<float> ValuesWritten(uint32_t id) const
-    {
-        std::vector<float> values;
-        for (const Ui::SFakeWrite& write : mModel.WritesOf(id))
-        {
-            if (write.mGesture == Ui::EFakeGesture::kNone)
-            {
-                values.push_back(write.mValue);
-            }
-        }
-        return values;
-    }
+    std::vector<float> ValuesWritten(uint32_t id) const { return mModel.ValuesWrittenTo(id); }
 
     Ui::FakeParamModel mModel;
     Ui::WidgetBuilder mWidgets{mModel};
@@ -647,6 +637,59 @@ TEST_F(KnobFaderVariants, TogglableSliderPressesItsButtonAndDragsInOneGesture)
     EXPECT_FALSE(power.GetToggleState());
     EXPECT_TRUE(power.isVisible());
     EXPECT_EQ(mModel.CheckGestures(), "");
+}
+
+} // namespace
+
+namespace
+{
+
+// The three flags the click-and-drag selector sets on a slider.
+TEST_F(KnobFaderSlider, SelectorFlagsSuspendDragJumpAndReleaseHandling)
+{
+    WriteImage(mWidgets.Files().Folder() + "/cursor.png", 20, 10, juce::Colours::white);
+    Slider* fader = Build("fader",
+                          R"(param="Level" style="kVerticalFader" image="cursor.png" fader-cursor-size="20"
+                             alpha-hit-test="0")",
+                          40, 200);
+    ASSERT_NE(fader, nullptr) << mWidgets.LastError();
+    EXPECT_FALSE(fader->IsOwnDragSuspended());
+    EXPECT_TRUE(fader->GetFaderPress());
+    EXPECT_TRUE(fader->GetReleaseHandling());
+    Ui::RecordingListener listener("L");
+    fader->AddListener(&listener);
+    HostWrite(1, 0.5f);
+
+    // Own drag suspended: the listeners hear the drag, nothing is written by it.
+    fader->SetOwnDragSuspended(true);
+    Drag(*fader, {20, 95}, {{20, 40}});
+    EXPECT_TRUE(ValuesWritten(1).empty());
+    EXPECT_TRUE(std::any_of(listener.mEvents.begin(), listener.mEvents.end(),
+                            [](const std::string& e) { return e.find("Drag") != std::string::npos; }));
+    fader->SetOwnDragSuspended(false);
+
+    // Without the fader press a press off the cursor does not jump.
+    fader->SetFaderPress(false);
+    Drag(*fader, {20, 180}, {});
+    EXPECT_TRUE(ValuesWritten(1).empty());
+    fader->SetFaderPress(true);
+
+    // Without release handling: no two-step toggle, no pointer placement; the gesture still closes.
+    auto steps = Ui::SlotOf<void(int)>(*fader, "SetNbDiscretizationSteps");
+    ASSERT_TRUE(steps);
+    steps(2);
+    fader->SetReleaseHandling(false);
+    Drag(*fader, {20, 95}, {});
+    EXPECT_TRUE(ValuesWritten(1).empty());
+    fader->SetReleaseHandling(true);
+    steps(-1);
+    mPlaced.clear();
+    fader->SetReleaseHandling(false);
+    Drag(*fader, {20, 95}, {{20, 70}});
+    EXPECT_TRUE(mPlaced.empty());
+    EXPECT_FALSE(fader->IsEditGestureOpen());
+    EXPECT_EQ(mModel.CheckGestures(), "");
+    fader->RemoveListener(&listener);
 }
 
 } // namespace
