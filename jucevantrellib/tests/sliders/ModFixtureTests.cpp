@@ -293,6 +293,20 @@ TEST_F(ModFixture, TooltipsAndDrawingFollowTheFeatureOrder)
     EXPECT_TRUE(Near(Pixel(picture, static_cast<int>(x), static_cast<int>(y)), juce::Colour(0xFF8FD18Fu), 60))
         << Hex(Pixel(picture, static_cast<int>(x), static_cast<int>(y)));
     SavePng(picture, std::string(CORVANA_UI_OUTPUT) + "/mod_fixture_drive.png");
+
+    // The fader's thumb of "Pan" lies on top of the amount arc that starts
+    // under it (the same style, so the same ring).
+    Set("Pan", 0.5f);
+    auto* pan = Get<SoftKnob>("Knob_Pan");
+    const juce::Image panPicture = Render(*pan);
+    SliderLogic::RingPoint(ring, SliderLogic::RingAngle(0.5f, pan->mAngle),
+                           (1.0f - 0.5f * pan->mRingThickness) * ring.mR, x, y);
+    EXPECT_TRUE(Near(Pixel(panPicture, static_cast<int>(x), static_cast<int>(y)), juce::Colour(0xFFF2EDE4u), 40))
+        << Hex(Pixel(panPicture, static_cast<int>(x), static_cast<int>(y)));
+    SliderLogic::RingPoint(ring, SliderLogic::RingAngle(0.6f, pan->mAngle),
+                           (1.0f - 0.5f * pan->mRingThickness) * ring.mR, x, y);
+    EXPECT_TRUE(Near(Pixel(panPicture, static_cast<int>(x), static_cast<int>(y)), juce::Colour(0xFFE0A040u), 40))
+        << Hex(Pixel(panPicture, static_cast<int>(x), static_cast<int>(y)));
 }
 
 TEST_F(ModFixture, TheEnginesModulatedValuesReachTheirDestinations)
