@@ -15,6 +15,8 @@ target_sources(declarativeui PRIVATE
     src/widgets/SliderTogglable.cpp
     src/widgets/Spinner.cpp
     src/widgets/ParamLabel.cpp
+    src/widgets/ComboboxCustom.cpp
+    src/widgets/ClickAndDragSelector.cpp
     src/widgets/OpenGLSlider.cpp)
 if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
     set(_pc_tests "${CMAKE_CURRENT_LIST_DIR}/tests/widgets")
@@ -27,6 +29,8 @@ if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
             "${_pc_tests}/OpenGLKnobTests.cpp"
             "${_pc_tests}/TextBoxTests.cpp"
             "${_pc_tests}/SpinnerAndLabelTests.cpp"
+            "${_pc_tests}/ComboboxCustomTests.cpp"
+            "${_pc_tests}/ClickAndDragSelectorTests.cpp"
         LIBS declarativeui ui_test_support)
     target_compile_definitions(parametercontrols_tests PRIVATE
         CORVANA_PARAMETER_CONTROLS_GALLERY="${_pc_tests}/data/parameter_controls.xml"

@@ -1,7 +1,9 @@
 #include "widgets/ParameterControlCreators.h"
 
 #include "DeclarativeUI/FactoryRegistry.h"
+#include "widgets/ClickAndDragSelector.h"
 #include "widgets/Combobox.h"
+#include "widgets/ComboboxCustom.h"
 #include "widgets/DoubleSlider.h"
 #include "widgets/HoverableSlider.h"
 #include "widgets/OpenGLSlider.h"
@@ -64,6 +66,14 @@ void RegisterParameterControlCreators()
         registry.RegisterComponent(keyword, [](const SCreationContext& context)
                                    { return TextBox::Create(context.mNode, context.mName, context.mShared); });
     }
+    registry.RegisterComponent("combobox-custom",
+                               [](const SCreationContext& context)
+                               {
+                                   return ComboboxCustom::Create(context.mNode, context.mName,
+                                                                 context.mMidiAssignmentManager, context.mShared);
+                               });
+    registry.RegisterAction("click_and_drag_selector", [](const SCreationContext& context)
+                            { return ClickAndDragSelector::Create(context.mNode, context.mName, context.mShared); });
     registry.RegisterComponent("spinner", [](const SCreationContext& context)
                                { return Spinner::Create(context.mNode, context.mName, context.mShared); });
     registry.RegisterComponent("param-label", [](const SCreationContext& context)
