@@ -358,9 +358,31 @@ int ComboboxCustom::IndexOf(SmartComponent* component) const
     return -1;
 }
 
-void ComboboxCustom::WriteClickedItem(int index)
+void ComboboxCustom::PickItem(int index, bool close)
 {
+    if (index < 0)
+    {
+        return;
+    }
+    const juce::Component::SafePointer<juce::Component> alive(this);
     WriteItem(index);
+    if (alive == nullptr)
+    {
+        return;
+    }
+    if (close)
+    {
+        startTimer(std::max(1, mCloseDelay));
+        mOpen = false;
+    }
+    else
+    {
+        RefreshItems();
+    }
+    if (mClickOnItem != nullptr)
+    {
+        (*mClickOnItem)(index);
+    }
 }
 
 void ComboboxCustom::onSmartComponentClicked(SmartComponent* component, const juce::MouseEvent&)
@@ -375,30 +397,7 @@ void ComboboxCustom::onSmartComponentClicked(SmartComponent* component, const ju
         mOpen = false;
         return;
     }
-    const int index = IndexOf(component);
-    if (index < 0)
-    {
-        return;
-    }
-    const juce::Component::SafePointer<juce::Component> alive(this);
-    WriteClickedItem(index);
-    if (alive == nullptr)
-    {
-        return;
-    }
-    if (mCloseOnDoubleClick)
-    {
-        RefreshItems();
-    }
-    else
-    {
-        startTimer(std::max(1, mCloseDelay));
-        mOpen = false;
-    }
-    if (mClickOnItem != nullptr)
-    {
-        (*mClickOnItem)(index);
-    }
+    PickItem(IndexOf(component), !mCloseOnDoubleClick);
 }
 
 void ComboboxCustom::onSmartComponentDoubleClicked(SmartComponent* component, const juce::MouseEvent&)
@@ -407,23 +406,7 @@ void ComboboxCustom::onSmartComponentDoubleClicked(SmartComponent* component, co
     {
         return;
     }
-    const int index = IndexOf(component);
-    if (index < 0)
-    {
-        return;
-    }
-    const juce::Component::SafePointer<juce::Component> alive(this);
-    WriteClickedItem(index);
-    if (alive == nullptr)
-    {
-        return;
-    }
-    startTimer(std::max(1, mCloseDelay));
-    mOpen = false;
-    if (mClickOnItem != nullptr)
-    {
-        (*mClickOnItem)(index);
-    }
+    PickItem(IndexOf(component), true);
 }
 
 bool ComboboxCustom::onSmartComponentVisibilityChanging(SmartComponent* component, bool visible)

@@ -63,8 +63,9 @@ public:
 private:
     void Init();
     void StopListening();
-    // Writes item i to every bound parameter inside one edit gesture.
-    void WriteClickedItem(int index);
+    // Writes item i inside one edit gesture, then closes the panel after its
+    // delay (or refreshes its buttons) and tells ClickOnItem.
+    void PickItem(int index, bool close);
     int IndexOf(DeclarativeUI::SmartComponent* component) const;
     void PlacePanel();
 
