@@ -114,8 +114,10 @@ void OpenGLSlider::resized()
 
 bool OpenGLSlider::DrawnWithOpenGL() const
 {
+    // Snapshots (of the knob or of a panel around it) paint in software.
     const OpenGLRenderState* state = GetRenderState();
-    return state != nullptr && state->IsOpenGLInUse() && !IsSnapshotMode();
+    return state != nullptr && state->IsOpenGLInUse() && !IsSnapshotMode() && !IsDrawnAsSnapshot() &&
+           !IsPaintingSnapshot();
 }
 
 void OpenGLSlider::DrawContent(juce::Graphics& g)

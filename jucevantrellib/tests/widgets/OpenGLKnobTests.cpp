@@ -209,6 +209,19 @@ TEST_F(OpenGLKnob, OpenGLFrameShowsTheRingAndTheBand)
     // The knob's centre and the window around it: the background.
     EXPECT_TRUE(Ui::Near(screen(0.0f, 0.0f), juce::Colour(0xFF101418u), 10)) << Ui::Hex(screen(0.0f, 0.0f));
     EXPECT_TRUE(Ui::Near(frame.getPixelAt(10, 10), juce::Colour(0xFF101418u), 10));
+
+    // A snapshot paints the knob in software: its value span in the foreground colour.
+    knob->SetFgColour(juce::Colour(0xFFE0A040u));
+    bool softwareInSnapshot = false;
+    {
+        const juce::Image shot = knob->createComponentSnapshot(knob->getLocalBounds());
+        softwareInSnapshot = Ui::Near(shot.getPixelAt(50, 90), juce::Colour(0xFFE0A040u), 8);
+    }
+    // Outside the tree's snapshots the software drawing stays off while OpenGL draws.
+    EXPECT_FALSE(softwareInSnapshot);
+    const juce::Image snapshot = knob->CreateSnapshot();
+    ASSERT_TRUE(snapshot.isValid());
+    EXPECT_TRUE(Ui::Near(snapshot.getPixelAt(50, 90), juce::Colour(0xFFE0A040u), 8)) << Ui::Hex(snapshot.getPixelAt(50, 90));
 }
 
 } // namespace
