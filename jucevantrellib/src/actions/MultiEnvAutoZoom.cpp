@@ -69,7 +69,7 @@ void MultiEnvAutoZoom::SendLastPointPosition()
     {
         if (dynamic_cast<SmartComponent*>(owner) != nullptr)
         {
-            last = std::max(last, static_cast<double>(owner->GetLastPointPosition()));
+            last = std::max(last, static_cast<double>(owner->GetAutoZoomExtent()));
         }
     }
     mSendLastPtPositionSignal(last);

@@ -20,26 +20,34 @@ using namespace Vantrel::JuceVantrelLib::DeclarativeUI;
 namespace
 {
 
-// An envelope editor with one draggable point and a last-point position.
+// An envelope editor with one draggable point and an auto-zoom extent; it
+// records the centres its point reports while dragged.
 class TestEnvelope : public SmartComponent, public IMouseBoundsScrollComp, public DraggablePoint::Owner
 {
 public:
-    explicit TestEnvelope(const std::string& name, float last = 0.0f) : SmartComponent(name), mLast(last)
+    explicit TestEnvelope(const std::string& name, float extent = 0.0f) : SmartComponent(name), mExtent(extent)
     {
-        addChildComponent(mPoint);
-        mPoint.setBounds(0, 0, 11, 11);
+        setSize(600, 100);
+        mPoint = std::make_unique<DraggablePoint>("Point", this, 0, juce::Point<int>(50, 5), 11);
+        addChildComponent(*mPoint);
     }
-    DraggablePoint* GetDraggablePoint(int index) override { return index == 0 ? &mPoint : nullptr; }
-    float GetLastPointPosition() override { return mLast; }
+    DraggablePoint* GetDraggablePoint(int index) override { return index == 0 ? mPoint.get() : nullptr; }
+    float GetAutoZoomExtent() override { return mExtent; }
+    void PointDragged(DraggablePoint*, int, juce::Point<int> centre, const juce::MouseEvent&) override
+    {
+        mDragged.push_back(centre.x);
+    }
 
-    DraggablePoint mPoint{"Point", 11};
-    float mLast;
+    std::unique_ptr<DraggablePoint> mPoint;
+    std::vector<int> mDragged;
+    float mExtent;
 };
 
 class SilentEnvelope : public SmartComponent, public DraggablePoint::Owner
 {
 public:
     using SmartComponent::SmartComponent;
+    void PointDragged(DraggablePoint*, int, juce::Point<int>, const juce::MouseEvent&) override {}
 };
 
 } // namespace
@@ -51,15 +59,18 @@ TEST(MouseBoundsScrollInterface, StoresTheLastDragAndShiftsItsPoint)
     int half = -1;
     EXPECT_FALSE(editor.GetDraggedPointHalfSize(half));
     editor.ShiftDraggedPoint(5); // before any drag: nothing
-    EXPECT_EQ(editor.mPoint.GetGrabOffset(), 0);
+    EXPECT_TRUE(editor.mDragged.empty());
     editor.StoreMouseEvent(40, 0, MouseEventAt(editor, 40, 5));
     editor.StoreMouseEvent(60, 0, MouseEventAt(editor, 60, 5));
     EXPECT_EQ(editor.GetDragX(), 60);
     EXPECT_EQ(editor.GetLastDragEvent()->position.x, 60.0f);
     ASSERT_TRUE(editor.GetDraggedPointHalfSize(half));
     EXPECT_EQ(half, 5);
+    // The point's drag starts at its centre (50); the shift moves that start.
+    editor.mPoint->SetDragStart({50, 5});
     editor.ShiftDraggedPoint(5);
-    EXPECT_EQ(editor.mPoint.GetGrabOffset(), -5);
+    EXPECT_EQ(editor.mPoint->GetDragStart().x, 45);
+    EXPECT_EQ(editor.mDragged, std::vector<int>{45});
 }
 
 TEST(MouseBoundsScrollAction, ScrollsTheRulerWhileAPointIsDraggedAtTheEdge)
@@ -98,8 +109,9 @@ TEST(MouseBoundsScrollAction, ScrollsTheRulerWhileAPointIsDraggedAtTheEdge)
     {
         EXPECT_EQ(timeRuler.getX(), expected);
         const int amount = scroll.GetScrollAmount();
+        const int before = editor.mPoint->GetDragStart().x;
         scroll.timerCallback();
-        EXPECT_EQ(editor.mPoint.GetGrabOffset(), -amount);
+        EXPECT_EQ(editor.mPoint->GetDragStart().x, before - amount);
     }
     scroll.onSmartComponentMouseUp(&editor, MouseEventAt(editor, 198, 5));
     EXPECT_FALSE(scroll.isTimerRunning());
@@ -131,7 +143,7 @@ TEST(MouseBoundsScrollAction, ScrollsTheRulerWhileAPointIsDraggedAtTheEdge)
     }
 }
 
-TEST(MultiEnvAutoZoomAction, SendsTheLargestLastPointPosition)
+TEST(MultiEnvAutoZoomAction, SendsTheLargestAutoZoomExtent)
 {
     FakeParamModel model;
     ActionsSnippet snippet(model);
