@@ -1,6 +1,9 @@
 #include "widgets/DoubleSlider.h"
 #include "widgets/OpenGLSlider.h"
+#include "widgets/ParamLabel.h"
 #include "widgets/Slider.h"
+#include "widgets/Spinner.h"
+#include "widgets/TextBox.h"
 
 #include "testsupport/ui/ActionProbes.h"
 #include "testsupport/ui/UiTestSupport.h"
@@ -75,6 +78,8 @@ TEST(ParameterControlsGallery, EveryElementBuildsWhereTheDescriptionPutsIt)
         {"Volume", {122, 52, 32, 160}},     {"Level", {196, 52, 16, 160}},   {"Pan", {260, 60, 180, 14}},
         {"Balance", {260, 118, 180, 32}},   {"Tone", {24, 292, 48, 48}},
         {"Colour", {100, 268, 96, 96}},     {"Width", {224, 292, 48, 48}},
+        {"Shape", {480, 52, 160, 24}},      {"Name", {480, 92, 200, 26}},    {"Busy", {480, 134, 24, 24}},
+        {"Drive_Value", {520, 134, 120, 24}},
     };
     for (const SPlace& place : places)
     {
@@ -91,6 +96,10 @@ TEST(ParameterControlsGallery, EveryElementBuildsWhereTheDescriptionPutsIt)
     EXPECT_EQ(builder.GetComponent("Octave")->GetText(), "0");
     EXPECT_NE(dynamic_cast<DoubleSlider*>(builder.GetComponent("Tone")), nullptr);
     EXPECT_NE(dynamic_cast<Vantrel::OpenGLSlider*>(builder.GetComponent("Width")), nullptr);
+    EXPECT_EQ(builder.GetComponent("Shape")->GetText(), "0");
+    EXPECT_NE(dynamic_cast<TextBox*>(builder.GetComponent("Name")), nullptr);
+    EXPECT_NE(dynamic_cast<Spinner*>(builder.GetComponent("Busy")), nullptr);
+    EXPECT_EQ(builder.GetComponent("Drive_Value")->GetText(), "62 %");
 
     const juce::Image image = Render(root);
     SavePng(image, std::string(CORVANA_UI_OUTPUT) + "/parameter-controls-gallery.png");
