@@ -394,6 +394,71 @@ TEST_F(SliderTest, ComposerFoldsDrawOrderAndPicks)
     EXPECT_TRUE(entries[0].mFlag);
 }
 
+// A feature that takes the gesture itself: later features and the view's own
+// rule are not asked, and nothing is written.
+template <class C> class WithProbeHandles : public SliderFeature<WithProbeHandles<C>, C>
+{
+public:
+    bool FeaturePick(int, const juce::MouseEvent&, int& id)
+    {
+        id = 300;
+        return mHandles;
+    }
+    bool mHandles = true;
+};
+
+TEST_F(SliderTest, AFeatureThatHandlesTheGestureEndsThePick)
+{
+    using Probe = SliderComposer<SoftBar, WithProbeA, WithProbeHandles, WithProbeB>;
+    std::unique_ptr<ISlider> slider(mWidgets.Create<ISlider>(
+        R"(<softbar title="S" param="Level"/>)", "S", [](const XmlNode* node, const std::string& name, SShared& shared)
+        { return Probe::Create(node, name, nullptr, shared); }));
+    slider->setSize(20, 50);
+    auto& handles = static_cast<WithProbeHandles<Probe>&>(*dynamic_cast<Probe*>(slider.get()));
+    int id = 0;
+    EXPECT_TRUE(slider->PickEditedParam(ISlider::kPress, MouseEventFor(*slider), id));
+    EXPECT_EQ(id, 300);
+    handles.mHandles = false;
+    EXPECT_FALSE(slider->PickEditedParam(ISlider::kPress, MouseEventFor(*slider), id));
+    EXPECT_EQ(id, 200);
+
+    // A handled press and drag leave the parameter and the host's gestures alone.
+    handles.mHandles = true;
+    mModel.Write(kLevel, 0.5f);
+    mModel.mWrites.clear();
+    Press(*slider, 5, 40);
+    DragTo(*slider, 5, 0);
+    Release(*slider, 5, 0);
+    EXPECT_TRUE(mModel.mWrites.empty());
+    EXPECT_EQ(Value(kLevel), 0.5f);
+}
+
+TEST_F(SliderTest, TypeKeysMatchWholeAndExactly)
+{
+    // Case, a prefix or extra characters never select a composition.
+    for (const char* key : {"Magnetic", "magneticmodulationX", "magneticmod", "magnetic ", "MODULATION"})
+    {
+        const std::string error = Error(std::string(R"(<softknob title="S" param="Level" type=")") + key + "\"/>");
+        EXPECT_NE(error.find(std::string("ISlider: slider unknown. view:'softknob', type='") + key + "'"),
+                  std::string::npos)
+            << key << ": " << error;
+    }
+    // "magnetic" does not take the longer key; the main parameter is put in
+    // front of a list that lacks it and the amount's title moves with its id.
+    using MagneticModulation = SliderComposer<SoftKnob, WithMagnetism, WithModulationDisplay>;
+    auto knob = Make(
+        R"(<softknob title="S" param="Level" type="magneticmodulation"><multiple_params param="Gain" title="mod-amount"/><zone from="0" to="1" val="0.5"/></softknob>)");
+    auto* composed = dynamic_cast<MagneticModulation*>(knob.get());
+    ASSERT_NE(composed, nullptr);
+    EXPECT_EQ(knob->GetParamIdFromIdx(static_cast<size_t>(0)), kLevel);
+    EXPECT_EQ(knob->GetParamIdFromIdx(static_cast<size_t>(1)), kGain);
+    EXPECT_EQ(composed->GetAmountParamIndex(), 1);
+    // Magnetism always hides the standard entry, whatever the element says.
+    auto shown = Make(
+        R"(<softknob title="S" param="Level" type="magneticmodulation" show-standard-tooltip="1"><multiple_params param="Gain" title="mod-amount"/><zone from="0" to="1" val="0.5"/></softknob>)");
+    EXPECT_FALSE(dynamic_cast<MagneticModulation*>(shown.get())->mShowStandardTooltip);
+}
+
 TEST_F(SliderTest, FactoryViewsKeysAndErrors)
 {
     using KnobFader = SliderComposer<SoftKnob, WithFader>;

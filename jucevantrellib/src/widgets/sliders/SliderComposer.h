@@ -5,6 +5,7 @@
 #include "widgets/sliders/SliderLogic.h"
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace Vantrel::JuceVantrelLib
@@ -33,6 +34,21 @@ public:
 protected:
     Composer& Self() { return static_cast<Composer&>(*this); }
 };
+
+// A feature's pick either only chooses the parameter (it returns nothing) or
+// also tells whether it handled the gesture itself.
+template <class Feature> bool PickHandled(Feature& feature, int gesture, const juce::MouseEvent& e, int& paramId)
+{
+    if constexpr (std::is_same_v<decltype(feature.FeaturePick(gesture, e, paramId)), bool>)
+    {
+        return feature.FeaturePick(gesture, e, paramId);
+    }
+    else
+    {
+        feature.FeaturePick(gesture, e, paramId);
+        return false;
+    }
+}
 
 // The creation routine every composition exports.
 using SliderCreator = ISlider* (*)(const DeclarativeUI::XmlNode* node, const std::string& name,

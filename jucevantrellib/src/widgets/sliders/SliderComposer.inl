@@ -82,7 +82,14 @@ bool SliderComposer<View, F...>::PickEditedParam(int gesture, const juce::MouseE
 {
     if (this->FeaturesMayPickParam())
     {
-        (F<SliderComposer>::FeaturePick(gesture, e, paramId), ...);
+        // The first feature that handles the gesture ends the round; the
+        // view's own rule is then skipped.
+        bool handled = false;
+        ((handled = handled || PickHandled(static_cast<F<SliderComposer>&>(*this), gesture, e, paramId)), ...);
+        if (handled)
+        {
+            return true;
+        }
     }
     return View::PickEditedParam(gesture, e, paramId);
 }
