@@ -19,6 +19,7 @@ target_sources(declarativeui PRIVATE
     src/widgets/Tooltip.cpp
     src/widgets/TooltipComponent.cpp
     src/widgets/OpenGLRenderedSmartComponent.cpp
+    src/widgets/ModulableButton.cpp
     src/widgets/TextTooltipManager.cpp
     src/widgets/ParamTooltipManager.cpp
     src/DeclarativeUI/TooltipManager.cpp)
@@ -37,6 +38,7 @@ if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
             "${_wb_tests}/MessageManagerTests.cpp"
             "${_wb_tests}/TooltipTests.cpp"
             "${_wb_tests}/OpenGLRenderedTests.cpp"
+            "${_wb_tests}/CopyIconTests.cpp"
         LIBS declarativeui ui_test_support)
     target_compile_definitions(widgetbase_tests PRIVATE
         CORVANA_WIDGET_GALLERY="${_wb_tests}/data/widget_base_1.xml"

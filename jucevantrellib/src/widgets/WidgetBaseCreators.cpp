@@ -7,6 +7,8 @@
 #include "widgets/ButtonControlled.h"
 #include "widgets/CircularButton.h"
 #include "widgets/ConfirmationButton.h"
+#include "widgets/CopyIcon.h"
+#include "widgets/ModulableButton.h"
 #include "widgets/Led.h"
 #include "widgets/LoggerOutputView.h"
 #include "widgets/MessageManager.h"
@@ -65,6 +67,14 @@ void RegisterWidgetBaseCreators()
     registry.RegisterComponent(
         WidgetNames::kCircularStatusBar, [](const SCreationContext& context)
         { return CircularStatusBar::Create(context.mNode, context.mName, context.mShared); });
+    registry.RegisterComponent(WidgetNames::kModButton,
+                               [](const SCreationContext& context)
+                               {
+                                   return ModulableButton::Create(context.mNode, context.mName,
+                                                                  context.mMidiAssignmentManager, context.mShared);
+                               });
+    registry.RegisterComponent(WidgetNames::kCopyIcon, [](const SCreationContext& context)
+                               { return CopyIcon::Create(context.mNode, context.mName, context.mShared); });
     registry.RegisterComponent(WidgetNames::kOpenGLSmartComponent, [](const SCreationContext& context)
                                { return OpenGLRenderedSmartComponent::Create(context.mName); });
     registry.RegisterComponent(WidgetNames::kLoggerOutput, [](const SCreationContext& context)

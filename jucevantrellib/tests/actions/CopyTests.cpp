@@ -184,7 +184,7 @@ TEST_F(Copying, CopySelectorRowOfIcons)
     {
         mModel.Add(static_cast<uint32_t>(30 + i), "Toggle" + std::to_string(i), {}, 0.0f);
         mModel.Add(static_cast<uint32_t>(40 + i), "Group" + std::to_string(i), {}, 0.0f);
-        mSnippet->Own(std::make_unique<CopyIcon>("Icon" + std::to_string(i), i, true));
+        mSnippet->Own(std::make_unique<CopyIcon>("Icon" + std::to_string(i), i, false, true));
     }
     for (int i = 1; i <= 4; ++i)
     {
@@ -220,8 +220,8 @@ TEST_F(Copying, CopySelectorRowOfIcons)
     EXPECT_EQ(mModel.Find(30)->mValue, 0.0f);
     EXPECT_EQ(icon(2).GetText(), "Copy");
     EXPECT_EQ(row.GetMode(), 0);
-    // The flash runs three cycles of 25 ticks, then hides the icon again.
-    for (int tick = 0; tick < 75; ++tick)
+    // The flash runs three ramps of 26 ticks, then hides the icon again.
+    for (int tick = 0; tick < 78; ++tick)
     {
         icon(4).timerCallback();
     }

@@ -152,7 +152,7 @@ TEST(ActionLifetime, ADeletedCopyIconLeavesAGapInTheRow)
     auto snippet = std::make_unique<ActionsSnippet>(model);
     for (int i = 1; i <= 3; ++i)
     {
-        snippet->Own(std::unique_ptr<SmartComponent>(new Quarantined<CopyIcon>("Icon" + std::to_string(i), i, true)));
+        snippet->Own(std::unique_ptr<SmartComponent>(new Quarantined<CopyIcon>("Icon" + std::to_string(i), i, false, true)));
     }
     ASSERT_TRUE(snippet->Build(R"(<actions><copyselector title="Row" nb-components="3" show-on-copy="1" copy-text="Copy"
         copied-text="Copied" paste-text="Paste">)" + params +

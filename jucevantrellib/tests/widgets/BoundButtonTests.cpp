@@ -1,7 +1,10 @@
 #include "widgets/ButtonControlled.h"
 #include "widgets/CircularButton.h"
+#include "widgets/ModulableButton.h"
 
 #include "testsupport/ui/ActionProbes.h"
+#include "testsupport/ui/ImageProbes.h"
+#include "testsupport/ui/MouseEvents.h"
 #include "testsupport/ui/UiTestSupport.h"
 #include "testsupport/ui/WidgetBuilder.h"
 
@@ -11,6 +14,7 @@ namespace
 {
 
 using namespace Vantrel::JuceVantrelLib;
+using Vantrel::JuceVantrelLib::DeclarativeUI::STooltipEntry;
 namespace Ui = Vantrel::TestSupport::Ui;
 
 class BoundButton : public ::testing::Test
@@ -248,6 +252,139 @@ TEST_F(BoundButton, CircularButtonWrapsAround)
     continuous->Advance();
     EXPECT_TRUE(mModel.mWrites.empty());
     EXPECT_TRUE(Ui::Log().Contains("Parameter is not discrete for circular button"));
+}
+
+class ModButton : public BoundButton
+{
+protected:
+    ModButton()
+    {
+        mModel.Add(6, "Amount", {"Off", "On"});
+        mModel.Add(7, "Feedback", {"Off", "Assigned Off", "Assigned On", "On"});
+    }
+
+    ModulableButton* Mod(const std::string& params, const std::string& attributes = "")
+    {
+        return mWidgets.BuildAs<ModulableButton>(
+            R"(<modbutton title="M" x="0" y="0" w="40" h="20" bg-color="FF303030" )" + attributes + ">" + params +
+                "</modbutton>",
+            "M");
+    }
+    static std::string Params(std::initializer_list<const char*> names)
+    {
+        std::string xml;
+        for (const char* name : names)
+        {
+            xml += std::string(R"(<multiple_params param=")") + name + R"("/>)";
+        }
+        return xml;
+    }
+};
+
+TEST_F(ModButton, ParameterListChecks)
+{
+    const struct
+    {
+        std::string mParams;
+        const char* mError;
+    } cases[] = {
+        {Params({"Switch"}), "ModulableButton need a param for the on/off value and a param for the modulation."},
+        {Params({"Switch", "Level"}), "ModulableButton: Mod Amount must be a On/Off parameter."},
+        {Params({"Switch", "Mode"}), "ModulableButton: Mod Amount must be a On/Off parameter."},
+        {Params({"Switch", "Amount", "Mode"}),
+         "ModulableButton: Feedback param must have 4 discrete values: Off, Not Assigned Off, Note Assigned On, and "
+         "On."},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(Mod(c.mParams), nullptr) << c.mError;
+        EXPECT_NE(mWidgets.LastError().find(c.mError), std::string::npos) << mWidgets.LastError();
+    }
+    ModulableButton* button = Mod(Params({"Switch", "Amount", "Feedback", "Level"}));
+    ASSERT_NE(button, nullptr) << mWidgets.LastError();
+    EXPECT_TRUE(button->HasFeedback());
+    EXPECT_EQ(button->GetModColour(), juce::Colour(ModulableButton::kDefaultModColour));
+    EXPECT_EQ(button->GetAmountParamIndex(), 1);
+    EXPECT_EQ(button->GetActivatedParamIndex(), -1);
+    EXPECT_EQ(button->GetAssignedParamIndex(), -1);
+    EXPECT_EQ(button->GetNeutralAmount(), 0.0f);
+}
+
+TEST_F(ModButton, AssignedClicksSwitchTheAmountInsideAGesture)
+{
+    ModulableButton* button = Mod(Params({"Switch", "Amount"}), R"(mod-color="FF00C0FF")");
+    ASSERT_NE(button, nullptr) << mWidgets.LastError();
+    std::vector<int> emitted;
+    Ui::SignalOf<void(int)>(*button, "HasModulation")->connect([&](int on) { emitted.push_back(on); });
+    button->SetSourceFocused(true);
+    EXPECT_EQ(emitted, std::vector<int>({0})) << "the current amount, off";
+    mModel.mWrites.clear();
+    button->mouseDown(Ui::MouseEventAt(*button, 5, 5, Ui::LeftButton()));
+    EXPECT_TRUE(ValuesWritten(6).empty()) << "switched on release only";
+    button->mouseUp(Ui::MouseEventAt(*button, 5, 5, Ui::LeftButton()));
+    EXPECT_EQ(ValuesWritten(6), std::vector<float>({1.0f}));
+    EXPECT_TRUE(ValuesWritten(1).empty()) << "the button's own parameter is not written";
+    EXPECT_EQ(mModel.CheckGestures(), "");
+    EXPECT_EQ(emitted.back(), 1);
+
+    // With the amount on the button shows its modulation colour.
+    const juce::Image on = Ui::Render(*button);
+    EXPECT_TRUE(Ui::Near(Ui::Pixel(on, 20, 10), juce::Colour(0xFF00C0FFu))) << Ui::Hex(Ui::Pixel(on, 20, 10));
+    Click(*button);
+    EXPECT_EQ(ValuesWritten(6), std::vector<float>({1.0f, 0.0f}));
+    EXPECT_FALSE(Ui::Near(Ui::Pixel(Ui::Render(*button), 20, 10), juce::Colour(0xFF00C0FFu)));
+
+    // Unassigned, a click switches the parameter again.
+    button->SetSourceFocused(false);
+    EXPECT_EQ(emitted.back(), 0);
+    mModel.mWrites.clear();
+    button->mouseDown(Ui::MouseEventAt(*button, 5, 5, Ui::LeftButton()));
+    button->mouseUp(Ui::MouseEventAt(*button, 5, 5, Ui::LeftButton()));
+    EXPECT_FALSE(ValuesWritten(1).empty());
+    EXPECT_TRUE(ValuesWritten(6).empty());
+}
+
+TEST_F(ModButton, FeedbackDisablesAndExplainsTheButton)
+{
+    ModulableButton* button = Mod(Params({"Switch", "Amount", "Feedback"}));
+    ASSERT_NE(button, nullptr) << mWidgets.LastError();
+    std::vector<STooltipEntry> lines;
+    const struct
+    {
+        float mFeedback; // 0, 1/3, 2/3, 1: off, assigned off, assigned on, on
+        int mState;
+        bool mEnabled;
+        const char* mValue;
+    } cases[] = {
+        {1.0f / 3.0f, 1, false, "Off (Controlled by an ASSIGN source)"},
+        {2.0f / 3.0f, 2, false, "On (Controlled by an ASSIGN source)"},
+        {1.0f, 3, true, nullptr},
+        {0.0f, 0, true, nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.mState);
+        mModel.Write(7, c.mFeedback);
+        EXPECT_EQ(button->GetFeedbackState(), c.mState);
+        EXPECT_EQ(button->isEnabled(), c.mEnabled);
+        button->GetTooltipEntries(lines);
+        ASSERT_EQ(lines.size(), 1u);
+        if (c.mValue != nullptr)
+        {
+            EXPECT_EQ(lines[0].mValue, c.mValue);
+        }
+    }
+    // Assigned, it is enabled whatever the feedback, and lists the amount.
+    mModel.Write(7, 1.0f / 3.0f);
+    button->SetSourceFocused(true);
+    EXPECT_TRUE(button->isEnabled());
+    button->GetTooltipEntries(lines);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].mValue, "Off");
+    EXPECT_EQ(lines[1].mValue, "Off");
+    EXPECT_EQ(lines[1].mParamId, 6);
+    button->SetSourceFocused(false);
+    EXPECT_FALSE(button->isEnabled());
 }
 
 } // namespace

@@ -1,4 +1,8 @@
 #include "widgets/AWindow.h"
+#include "widgets/ConfirmationButton.h"
+#include "widgets/CopyIcon.h"
+#include "widgets/ModulableButton.h"
+#include "widgets/OpenGLRenderedSmartComponent.h"
 #include "widgets/ButtonControlled.h"
 #include "widgets/CircularStatusBar.h"
 #include "widgets/Led.h"
@@ -36,6 +40,7 @@ TEST(WidgetGallery, EveryElementBuildsWhereTheDescriptionPutsIt)
     model.Add(2, "Delay", {"Off", "On"});
     model.Add(3, "Mode", {"A", "B", "C"});
     model.Add(4, "Progress", {}, 0.0f);
+    model.Add(5, "Amount", {"Off", "On"});
     DeliverUpdatesToViews(model);
 
     std::ifstream file(CORVANA_WIDGET_GALLERY);
@@ -64,6 +69,8 @@ TEST(WidgetGallery, EveryElementBuildsWhereTheDescriptionPutsIt)
         {"Delay", {380, 44, 100, 30}},  {"Mode", {500, 44, 100, 30}},  {"Lamp", {630, 44, 30, 30}},
         {"Bar", {20, 132, 340, 22}},    {"Ring", {380, 112, 64, 64}},  {"Log", {20, 222, 420, 150}},
         {"Settings", {480, 200, 300, 180}}, {"Message Manager", {20, 560, 440, 24}},
+        {"Copy", {20, 420, 30, 30}},         {"Modulated", {60, 420, 100, 30}}, {"Reset", {170, 420, 100, 30}},
+        {"Textured", {280, 420, 160, 30}},
     };
     for (const SPlace& place : places)
     {
@@ -74,6 +81,10 @@ TEST(WidgetGallery, EveryElementBuildsWhereTheDescriptionPutsIt)
     EXPECT_NE(dynamic_cast<ButtonControlled*>(builder.GetComponent("Chorus")), nullptr);
     EXPECT_TRUE(dynamic_cast<Button*>(builder.GetComponent("Chorus"))->GetToggleState());
     EXPECT_NE(dynamic_cast<AWindow*>(builder.GetComponent("Settings")), nullptr);
+    EXPECT_NE(dynamic_cast<CopyIcon*>(builder.GetComponent("Copy")), nullptr);
+    EXPECT_NE(dynamic_cast<ModulableButton*>(builder.GetComponent("Modulated")), nullptr);
+    EXPECT_NE(dynamic_cast<ConfirmationButton*>(builder.GetComponent("Reset")), nullptr);
+    EXPECT_NE(dynamic_cast<OpenGLRenderedSmartComponent*>(builder.GetComponent("Textured")), nullptr);
     EXPECT_NE(builder.GetComponent("MessagePopup"), nullptr);
 
     // Progress, a lamp and a few log lines to show.
