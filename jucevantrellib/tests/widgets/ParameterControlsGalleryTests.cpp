@@ -1,9 +1,13 @@
+#include "widgets/Button.h"
+#include "widgets/ClickAndDragSelector.h"
+#include "widgets/ComboboxCustom.h"
 #include "widgets/DoubleSlider.h"
 #include "widgets/OpenGLSlider.h"
 #include "widgets/ParamLabel.h"
 #include "widgets/Slider.h"
 #include "widgets/Spinner.h"
 #include "widgets/TextBox.h"
+#include "widgets/TextBoxControlled.h"
 
 #include "testsupport/ui/ActionProbes.h"
 #include "testsupport/ui/UiTestSupport.h"
@@ -52,6 +56,16 @@ TEST(ParameterControlsGallery, EveryElementBuildsWhereTheDescriptionPutsIt)
     model.Add(4, "Level", {}, 0.45f);
     model.Add(5, "Pan", {}, 0.7f);
     model.Add(6, "Balance", {}, 0.35f);
+    std::vector<uint8_t> patch(16, 0);
+    for (size_t i = 0; i < 9; ++i)
+    {
+        patch[i] = static_cast<uint8_t>("Warm Room"[i]);
+    }
+    model.AddData(7, "Patch", patch);
+    for (uint32_t band = 1; band <= 5; ++band)
+    {
+        model.Add(7 + band, "Band" + std::to_string(band), {}, 0.15f * static_cast<float>(band));
+    }
     DeliverUpdatesToViews(model);
 
     std::ifstream file(CORVANA_PARAMETER_CONTROLS_GALLERY);
@@ -80,15 +94,20 @@ TEST(ParameterControlsGallery, EveryElementBuildsWhereTheDescriptionPutsIt)
         {"Colour", {100, 268, 96, 96}},     {"Width", {224, 292, 48, 48}},
         {"Shape", {480, 52, 160, 24}},      {"Name", {480, 92, 200, 26}},    {"Busy", {480, 134, 24, 24}},
         {"Drive_Value", {520, 134, 120, 24}},
+        {"Voicing", {480, 226, 160, 24}},   {"Patch", {480, 264, 200, 26}},  {"Sweep_Title", {20, 380, 300, 24}},
+        {"Band_On1", {24, 414, 48, 48}},    {"Band_On3", {152, 414, 48, 48}},
+        {"Band1", {24, 474, 24, 112}},      {"Band5", {184, 474, 24, 112}},
     };
     for (const SPlace& place : places)
     {
         SmartComponent* component = builder.GetComponent(place.mName);
         ASSERT_NE(component, nullptr) << place.mName;
-        EXPECT_EQ(component->getBounds(), place.mBounds) << place.mName;
+        EXPECT_EQ(root.getLocalArea(component->getParentComponent(), component->getBounds()), place.mBounds)
+            << place.mName;
     }
 
-    for (const char* name : {"Drive", "Octave", "Volume", "Level", "Pan", "Balance", "Tone", "Colour", "Width"})
+    for (const char* name : {"Drive", "Octave", "Volume", "Level", "Pan", "Balance", "Tone", "Colour", "Width",
+                             "Band1", "Band5"})
     {
         EXPECT_NE(dynamic_cast<Slider*>(builder.GetComponent(name)), nullptr) << name;
     }
@@ -100,6 +119,39 @@ TEST(ParameterControlsGallery, EveryElementBuildsWhereTheDescriptionPutsIt)
     EXPECT_NE(dynamic_cast<TextBox*>(builder.GetComponent("Name")), nullptr);
     EXPECT_NE(dynamic_cast<Spinner*>(builder.GetComponent("Busy")), nullptr);
     EXPECT_EQ(builder.GetComponent("Drive_Value")->GetText(), "62 %");
+    EXPECT_NE(dynamic_cast<TextBoxControlled*>(builder.GetComponent("Patch")), nullptr);
+    EXPECT_EQ(builder.GetComponent("Patch")->GetText(), "Warm Room");
+
+    // The custom drop-down opens its panel above itself, the current item ticked.
+    auto* voicing = dynamic_cast<ComboboxCustom*>(builder.GetComponent("Voicing"));
+    ASSERT_NE(voicing, nullptr);
+    EXPECT_EQ(voicing->GetText(), "0");
+    voicing->mouseDown(MouseEventAt(*voicing, 5, 5, LeftButton()));
+    ASSERT_TRUE(voicing->IsOpen());
+    EXPECT_EQ(voicing->GetPanel()->getBounds(), juce::Rectangle<int>(480, 190, 160, 36));
+    EXPECT_TRUE(voicing->GetItemButtons().at(2)->GetToggleState());
+
+    // The selector watches the row: a sweep from the first power button turns
+    // the other two on.
+    auto* sweep = dynamic_cast<ClickAndDragSelector*>(builder.GetAction("Sweep"));
+    ASSERT_NE(sweep, nullptr);
+    EXPECT_EQ(sweep->GetWatched().size(), 8u);
+    auto* first = dynamic_cast<Button*>(builder.GetComponent("Band_On1"));
+    first->mouseDown(MouseEventAt(*first, 5, 5, LeftButton()));
+    for (const int x : {70, 140})
+    {
+        SMouseEventSpec spec;
+        spec.mPosition = {static_cast<float>(x), 10.0f};
+        spec.mDownPosition = {5.0f, 5.0f};
+        spec.mModifiers = LeftButton();
+        spec.mDragged = true;
+        sweep->onSmartComponentMouseDrag(first, MouseEventFor(*first, spec));
+    }
+    first->mouseUp(MouseEventAt(*first, 5, 5, LeftButton()));
+    for (const char* name : {"Band_On1", "Band_On2", "Band_On3"})
+    {
+        EXPECT_TRUE(dynamic_cast<Button*>(builder.GetComponent(name))->GetToggleState()) << name;
+    }
 
     const juce::Image image = Render(root);
     SavePng(image, std::string(CORVANA_UI_OUTPUT) + "/parameter-controls-gallery.png");
@@ -108,6 +160,7 @@ TEST(ParameterControlsGallery, EveryElementBuildsWhereTheDescriptionPutsIt)
     {
         EXPECT_TRUE(HasInk(image, place.mBounds, panel)) << place.mName << " is blank";
     }
+    EXPECT_TRUE(HasInk(image, {484, 194, 28, 28}, panel)) << "the open drop-down is blank";
     CSingleton<CLog>::GetInstance()->SetOutput(&Log());
 }
 
