@@ -303,9 +303,9 @@ void DraggablePoint::mouseExit(const juce::MouseEvent& event)
     }
 }
 
-bool DraggablePoint::hitTest(int /*x*/, int /*y*/)
+bool DraggablePoint::IsEnabledWithParents(const juce::Component& component)
 {
-    for (const juce::Component* c = this; c != nullptr; c = c->getParentComponent())
+    for (const juce::Component* c = &component; c != nullptr; c = c->getParentComponent())
     {
         if (!c->isEnabled())
         {
@@ -313,6 +313,11 @@ bool DraggablePoint::hitTest(int /*x*/, int /*y*/)
         }
     }
     return true;
+}
+
+bool DraggablePoint::hitTest(int /*x*/, int /*y*/)
+{
+    return IsEnabledWithParents(*this);
 }
 
 void DraggablePoint::LayoutChildren()

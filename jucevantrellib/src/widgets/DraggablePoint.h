@@ -129,6 +129,9 @@ public:
     void LayoutChildren() override;
     void DrawContent(juce::Graphics& g) override;
 
+    // Whether the component and all its parents are enabled.
+    static bool IsEnabledWithParents(const juce::Component& component);
+
 private:
     juce::Component* OwnerComponent() const;
     juce::Point<int> Clamp(juce::Point<int> centre) const;

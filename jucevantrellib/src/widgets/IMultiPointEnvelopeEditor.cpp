@@ -244,6 +244,24 @@ std::unique_ptr<RandomnessMarker> IMultiPointEnvelopeEditor::MakeMarker(int i)
     return marker;
 }
 
+void IMultiPointEnvelopeEditor::AppendPointHandle(int i, juce::Point<int> centre)
+{
+    const int size = GetPointSize();
+    auto point =
+        std::make_unique<DraggablePoint>("Point " + std::to_string(i), this, i, centre, kPointReferenceSize);
+    point->setSize(size, size);
+    addChildComponent(*point);
+    point->setVisible(mPointsVisible);
+    mPoints.push_back(std::move(point));
+    if (mShowRandom)
+    {
+        auto marker = MakeMarker(i);
+        addChildComponent(*marker);
+        marker->setVisible(mPointsVisible);
+        mMarkers.push_back(std::move(marker));
+    }
+}
+
 std::unique_ptr<IMultiPointEnvelopeEditor::BendableSegment> IMultiPointEnvelopeEditor::CreateSegment(
     const std::string& name, int k)
 {
@@ -285,25 +303,12 @@ void IMultiPointEnvelopeEditor::Refresh(bool sendLastPoint)
     mPoints.clear();
     mMarkers.clear();
     mSegments.clear();
-    const int size = GetPointSize();
     for (int i = 0; i < mCount; ++i)
     {
         const auto at = static_cast<size_t>(i);
-        auto point = std::make_unique<DraggablePoint>("Point " + std::to_string(i), this, i, juce::Point<int>(),
-                                                      kPointReferenceSize);
-        point->setSize(size, size);
-        addChildComponent(*point);
-        point->setVisible(mPointsVisible);
-        mPoints.push_back(std::move(point));
         mRandomX[at] = GetRandomXValue(i);
         mRandomY[at] = GetRandomYValue(i);
-        if (mShowRandom)
-        {
-            auto marker = MakeMarker(i);
-            addChildComponent(*marker);
-            marker->setVisible(mPointsVisible);
-            mMarkers.push_back(std::move(marker));
-        }
+        AppendPointHandle(i, {});
         mY[at] = GetPointYValue(i);
         mX[at] = (i == mCount - 1 && mConstrainedLastPoint) ? 1.0f : GetPointXValue(i);
     }
@@ -582,20 +587,7 @@ int IMultiPointEnvelopeEditor::AddPoint(int x, int y, bool notify, float tension
     }
     ++mCount;
     const int n = mCount - 1;
-    const int size = GetPointSize();
-    auto point = std::make_unique<DraggablePoint>("Point " + std::to_string(n), this, n, juce::Point<int>(x, y),
-                                                  kPointReferenceSize);
-    point->setSize(size, size);
-    addChildComponent(*point);
-    point->setVisible(mPointsVisible);
-    mPoints.push_back(std::move(point));
-    if (mShowRandom)
-    {
-        auto marker = MakeMarker(n);
-        addChildComponent(*marker);
-        marker->setVisible(mPointsVisible);
-        mMarkers.push_back(std::move(marker));
-    }
+    AppendPointHandle(n, {x, y});
     if (mCount >= 2)
     {
         AddSegmentHandle(n - 1);
@@ -806,21 +798,9 @@ void IMultiPointEnvelopeEditor::SendAllFrom(int first)
 
 // ---- mouse ----
 
-bool IMultiPointEnvelopeEditor::IsEnabledUpToRoot() const
-{
-    for (const juce::Component* c = this; c != nullptr; c = c->getParentComponent())
-    {
-        if (!c->isEnabled())
-        {
-            return false;
-        }
-    }
-    return true;
-}
-
 void IMultiPointEnvelopeEditor::mouseDown(const juce::MouseEvent& event)
 {
-    if (!IsEnabledUpToRoot())
+    if (!DraggablePoint::IsEnabledWithParents(*this))
     {
         return;
     }
@@ -844,7 +824,7 @@ void IMultiPointEnvelopeEditor::mouseDown(const juce::MouseEvent& event)
 
 void IMultiPointEnvelopeEditor::mouseDrag(const juce::MouseEvent& event)
 {
-    if (!IsEnabledUpToRoot())
+    if (!DraggablePoint::IsEnabledWithParents(*this))
     {
         return;
     }
@@ -857,7 +837,7 @@ void IMultiPointEnvelopeEditor::mouseDrag(const juce::MouseEvent& event)
 
 void IMultiPointEnvelopeEditor::mouseUp(const juce::MouseEvent& event)
 {
-    if (!IsEnabledUpToRoot())
+    if (!DraggablePoint::IsEnabledWithParents(*this))
     {
         return;
     }

@@ -190,11 +190,12 @@ protected:
     {
         return i >= 0 && i < static_cast<int>(values.size()) ? values[static_cast<size_t>(i)] : 0.0f;
     }
-    bool IsEnabledUpToRoot() const;
     void LogOutOfBounds(int k) const;
     void SizeChildren();
     std::unique_ptr<RandomnessMarker> MakeMarker(int i);
     void AddSegmentHandle(int k);
+    // Appends handle i (and its marker with show random) at the end of the lists.
+    void AppendPointHandle(int i, juce::Point<int> centre);
     int BaseLine();
 
     std::vector<EnvelopeListener*> mListeners;
