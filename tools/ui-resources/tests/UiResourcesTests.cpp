@@ -113,6 +113,7 @@ const std::set<std::string> kKnownKeywords = {"rootnode",
                                               "imageslider",
                                               "imagetextslider",
                                               "textslider",
+                                              "combobox",
                                               "zone",
                                               "param-selector"};
 
@@ -555,6 +556,10 @@ TEST_F(ProductDescription, ComponentsAndActionsExpandWithUniqueTitles)
                                                "Text_Polyphony",
                                                "Digits_CurvePoints_Label",
                                                "Digits_CurvePoints",
+                                               "Combo_SpectrumProfile_Label",
+                                               "Combo_SpectrumProfile",
+                                               "Combo_KeyboardModel_Label",
+                                               "Combo_KeyboardModel",
                                                "Knob_ChorusRate",
                                                "Knob_ChorusRate_Label",
                                                "Knob_ChorusAmount",
