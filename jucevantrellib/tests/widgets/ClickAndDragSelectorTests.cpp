@@ -145,6 +145,59 @@ TEST_F(DragSelector, AFaderRowTakesTheDragOverWithBalancedGestures)
     EXPECT_EQ(mModel.CheckGestures(false), "");
 }
 
+// A knob or a text slider dragged off itself onto empty space probes the
+// parent's top-left corner: a slider there takes the drag over, else nothing does.
+TEST_F(DragSelector, KnobAndTextStylesProbeTheParentsCorner)
+{
+    struct Case
+    {
+        const char* label;
+        const char* style;
+        bool sliderInTheCorner;
+    };
+    const Case cases[] = {
+        {"knob, empty corner", R"(style="kRotaryKnob")", false},
+        {"knob, fader in the corner", R"(style="kRotaryKnob")", true},
+        {"text, empty corner", R"(style="kDraggableText" type-value="1")", false},
+        {"text, fader in the corner", R"(style="kDraggableText" type-value="1")", true},
+    };
+    for (const Case& c : cases)
+    {
+        std::string row = R"(<smartcomponent title="Row" x="0" y="0" w="400" h="200">)";
+        std::string children;
+        if (c.sliderInTheCorner)
+        {
+            row += R"(<fader title="Corner" x="0" y="0" w="30" h="160" param="Band1" style="kVerticalBar" )"
+                   R"(bg-color="FF0F1013" fg-color="FFD9963A" alpha-hit-test="0"/>)";
+            children += R"(<children component="Corner"/>)";
+        }
+        row += R"(<knob title="K" x="200" y="40" w="48" h="48" param="Band2" bg-color="FF0F1013" )"
+               R"(fg-color="FFD9963A" alpha-hit-test="0" )" +
+               std::string(c.style) + "/></smartcomponent>";
+        children += R"(<children component="K"/>)";
+        ASSERT_NE(mWidgets.Build(row, "Row", R"(<click_and_drag_selector title="Sel" parent-name="Row">)" + children +
+                                                 "</click_and_drag_selector>"),
+                  nullptr)
+            << c.label << ": " << mWidgets.LastError();
+        auto* selector = dynamic_cast<ClickAndDragSelector*>(mWidgets.Builder()->GetAction("Sel"));
+        auto* knob = dynamic_cast<Slider*>(mWidgets.Builder()->GetComponent("K"));
+        ASSERT_NE(selector, nullptr) << c.label;
+        ASSERT_NE(knob, nullptr) << c.label;
+
+        mModel.mWrites.clear();
+        knob->mouseDown(Ui::MouseEventAt(*knob, 24, 24, Ui::LeftButton()));
+        // Down and to the right, away from every slider of the row.
+        for (const juce::Point<int> at : {juce::Point<int>{300, 120}, juce::Point<int>{320, 100}})
+        {
+            selector->onSmartComponentMouseDrag(knob, DragTo(*knob, at, {224, 64}));
+        }
+        EXPECT_EQ(selector->IsSliderDragActive(), c.sliderInTheCorner) << c.label;
+        knob->mouseUp(Ui::MouseEventAt(*knob, 120, 60, Ui::LeftButton()));
+        EXPECT_EQ(mModel.WritesOf(1).empty(), !c.sliderInTheCorner) << c.label;
+        EXPECT_EQ(mModel.CheckGestures(false), "") << c.label;
+    }
+}
+
 TEST_F(DragSelector, DescriptionErrors)
 {
     const std::string row = R"(<smartcomponent title="Row" x="0" y="0" w="400" h="60">

@@ -281,6 +281,65 @@ TEST_F(ComboboxFixture, DescriptionErrors)
     }
 }
 
+// Reads the icon items of the drop-down while it is shown, then answers as scripted.
+class IconMenuReader : public Ui::ScriptedMenuRunner
+{
+public:
+    struct SItem
+    {
+        int mId = 0;
+        std::string mText;
+        juce::Rectangle<int> mBounds;
+        juce::Colour mFill;
+    };
+
+    int Show(const juce::PopupMenu& menu, const juce::PopupMenu::Options& options) override
+    {
+        mItems.clear();
+        for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+        {
+            const juce::PopupMenu::Item& item = it.getItem();
+            if (item.customComponent == nullptr || item.customComponent->getNumChildComponents() == 0)
+            {
+                continue;
+            }
+            auto* icon = dynamic_cast<ComboboxIconItem*>(item.customComponent->getChildComponent(0));
+            if (icon == nullptr)
+            {
+                continue;
+            }
+            icon->setSize(120, 24);
+            mItems.push_back({item.itemID, icon->GetText(), {0, 0, 120, 24}, Ui::Pixel(Ui::Render(*icon), 2, 2)});
+        }
+        return ScriptedMenuRunner::Show(menu, options);
+    }
+
+    std::vector<SItem> mItems;
+};
+
+TEST_F(ComboboxFixture, IconItemsMarkTheCurrentOne)
+{
+    IconMenuReader icons;
+    mModel.Write(1, 0.5f);
+    Combobox* combo = Build(R"(param="Pick" uses-icon="1" bg-active-color="FF4060A0")");
+    ASSERT_NE(combo, nullptr) << mWidgets.LastError();
+    mModel.mWrites.clear();
+    icons.Choose(3);
+    Press(*combo);
+    ASSERT_EQ(icons.mItems.size(), 3u);
+    const char* texts[] = {"A", "B", "C"};
+    for (size_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(icons.mItems[i].mId, static_cast<int>(i) + 1) << i;
+        EXPECT_EQ(icons.mItems[i].mText, texts[i]) << i;
+        // Only the current item has the active fill.
+        EXPECT_EQ(Ui::Near(icons.mItems[i].mFill, juce::Colour(0xFF4060A0), 8), i == 1) << i;
+    }
+    EXPECT_EQ(combo->GetText(), "C");
+    EXPECT_EQ(ValuesWritten(1), (std::vector<float>{1.0f}));
+    EXPECT_EQ(mModel.CheckGestures(), "");
+}
+
 TEST_F(ComboboxFixture, DrawsTheDropDownArrowInItsSquare)
 {
     // Amber pixels inside the arrow's square (the right 24 pixels) and outside it.
