@@ -259,6 +259,138 @@ juce::Image RenderImage(const Node& image, const SSkin& skin, float scale, doubl
     return picture;
 }
 
+namespace
+{
+
+// The key images of one keyboard source: white keys with notches where the
+// black keys lie, black keys over the upper part; every image has the full
+// keyboard height (the bitmap keyboard scales each key to its own height),
+// transparent where another key shows.
+struct SKeyboardSpec
+{
+    int mFirst = 36;
+    int mLast = 96;
+    double mWhiteWidth = 26;
+    double mGap = 1;
+    double mHeight = 72;
+    double mBlackWidth = 15;
+    double mBlackHeight = 44;
+};
+
+bool IsWhite(int note)
+{
+    return ((0xAB5 >> (note % 12)) & 1) != 0;
+}
+
+void RenderKeyboard(const Node& keyboard, const SSkin& skin, float scale, const juce::File& folder,
+                    std::vector<std::string>& written, const std::string& relative)
+{
+    const SContext context{skin, {}};
+    SKeyboardSpec spec;
+    spec.mFirst = static_cast<int>(Number(keyboard, "first", context, 36));
+    spec.mLast = static_cast<int>(Number(keyboard, "last", context, 96));
+    spec.mWhiteWidth = Number(keyboard, "white-w", context, spec.mWhiteWidth);
+    spec.mGap = Number(keyboard, "gap", context, spec.mGap);
+    spec.mHeight = Number(keyboard, "h", context, spec.mHeight);
+    spec.mBlackWidth = Number(keyboard, "black-w", context, spec.mBlackWidth);
+    spec.mBlackHeight = Number(keyboard, "black-h", context, spec.mBlackHeight);
+    if (spec.mFirst < 0 || spec.mLast > 127 || spec.mFirst > spec.mLast || !IsWhite(spec.mFirst) ||
+        !IsWhite(spec.mLast) || spec.mWhiteWidth < 4 || spec.mHeight < 8 || spec.mBlackWidth < 2 ||
+        spec.mBlackWidth >= spec.mWhiteWidth + spec.mGap || spec.mBlackHeight < 2 || spec.mBlackHeight >= spec.mHeight)
+    {
+        Fail(keyboard, "needs white first and last notes in 0..127 and black keys narrower and shorter than white");
+    }
+    const auto colour = [&](const char* name, const char* fallback)
+    { return ColourOf(keyboard, Attribute(keyboard, name, fallback), context); };
+    const juce::Colour whiteTop = colour("white-top", "FFF4F0E6");
+    const juce::Colour whiteBottom = colour("white-bottom", "FFDCD6C8");
+    const juce::Colour whiteDown = colour("white-down", "FFC9C1AE");
+    const juce::Colour whiteEdge = colour("white-edge", "FF6E6A62");
+    const juce::Colour blackTop = colour("black-top", "FF2A2C31");
+    const juce::Colour blackBottom = colour("black-bottom", "FF121316");
+    const juce::Colour blackDown = colour("black-down", "FF3C3324");
+    const juce::Colour accent = colour("accent", "FFE0A040");
+
+    const double pitch = spec.mWhiteWidth + spec.mGap;
+    const auto px = [scale](double value) { return static_cast<int>(std::lround(value * scale)); };
+    const int height = std::max(1, px(spec.mHeight));
+    const int blackHeight = px(spec.mBlackHeight);
+    folder.createDirectory();
+    const juce::File marker = folder.getChildFile("info.txt");
+    marker.replaceWithText("key images of the on-screen keyboard\n");
+    written.push_back(relative + "/info.txt");
+    int whiteIndex = 0;
+    for (int note = spec.mFirst; note <= spec.mLast; ++note)
+    {
+        const bool white = IsWhite(note);
+        // A black key is centred on the boundary of the white keys around it.
+        const double x = white ? whiteIndex * pitch : whiteIndex * pitch - spec.mGap / 2 - spec.mBlackWidth / 2;
+        const double width = white ? spec.mWhiteWidth : spec.mBlackWidth;
+        const int left = px(x);
+        const int pixelsWide = std::max(1, px(x + width) - left);
+        for (const bool down : {false, true})
+        {
+            juce::Image picture(juce::Image::ARGB, pixelsWide, height, true, juce::SoftwareImageType());
+            juce::Graphics g(picture);
+            const float w = static_cast<float>(pixelsWide);
+            const float h = static_cast<float>(height);
+            if (white)
+            {
+                juce::Path shape;
+                shape.addRoundedRectangle(0.0f, 0.0f, w, h, 2.0f * scale, 2.0f * scale, false, false, true, true);
+                // Notches where the black keys of the range lie.
+                const float notch = static_cast<float>((spec.mBlackWidth + spec.mGap) / 2 * scale);
+                const float notchHeight = static_cast<float>(blackHeight) + 1.0f;
+                if (note > spec.mFirst && !IsWhite(note - 1))
+                {
+                    shape.setUsingNonZeroWinding(false);
+                    shape.addRectangle(0.0f, 0.0f, notch, notchHeight);
+                }
+                if (note < spec.mLast && !IsWhite(note + 1))
+                {
+                    shape.setUsingNonZeroWinding(false);
+                    shape.addRectangle(w - notch, 0.0f, notch, notchHeight);
+                }
+                g.setGradientFill(juce::ColourGradient(down ? whiteDown : whiteTop, 0.0f, 0.0f,
+                                                       down ? whiteDown.darker(0.15f) : whiteBottom, 0.0f, h, false));
+                g.fillPath(shape);
+                g.setColour(whiteEdge);
+                g.strokePath(shape, juce::PathStrokeType(std::max(1.0f, scale)));
+                if (down)
+                {
+                    g.setColour(accent.withAlpha(0.8f));
+                    g.fillRect(juce::Rectangle<float>(2.0f * scale, h - 6.0f * scale, w - 4.0f * scale, 2.0f * scale));
+                }
+            }
+            else
+            {
+                const float bh = static_cast<float>(blackHeight);
+                g.setGradientFill(juce::ColourGradient(down ? blackDown : blackTop, 0.0f, 0.0f,
+                                                       down ? blackDown.darker(0.3f) : blackBottom, 0.0f, bh, false));
+                g.fillRoundedRectangle(0.0f, 0.0f, w, bh, 2.0f * scale);
+                g.setColour(juce::Colours::white.withAlpha(down ? 0.05f : 0.12f));
+                g.fillRect(juce::Rectangle<float>(2.0f * scale, 1.0f, w - 4.0f * scale, bh - 5.0f * scale));
+                if (down)
+                {
+                    g.setColour(accent.withAlpha(0.8f));
+                    g.fillRect(juce::Rectangle<float>(2.0f * scale, bh - 5.0f * scale, w - 4.0f * scale, 2.0f * scale));
+                }
+            }
+            const std::string file = std::string("key_") + (down ? "down" : "up") + "_" + std::to_string(note) +
+                                     "_bounds_" + std::to_string(left) + "_" + std::to_string(left + pixelsWide) +
+                                     ".png";
+            WritePng(picture, folder.getChildFile(file));
+            written.push_back(relative + "/" + file);
+        }
+        if (white)
+        {
+            ++whiteIndex;
+        }
+    }
+}
+
+} // namespace
+
 std::vector<std::string> RenderSources(const SSkinSet& skins, const std::vector<std::string>& sources,
                                        const std::string& outputRoot)
 {
@@ -273,6 +405,23 @@ std::vector<std::string> RenderSources(const SSkinSet& skins, const std::vector<
             (rootNode = document.first_node("rootnode")) == nullptr)
         {
             throw std::runtime_error("cannot read source " + source);
+        }
+        for (const Node* keyboard = rootNode->first_node("keyboard"); keyboard != nullptr;
+             keyboard = keyboard->next_sibling("keyboard"))
+        {
+            const std::string name = Attribute(*keyboard, "name", "keyboard");
+            if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos)
+            {
+                throw std::runtime_error(source + ": a keyboard needs a plain folder name");
+            }
+            for (const SSkin& skin : skins.mSkins)
+            {
+                for (const SSize& size : skins.mSizes)
+                {
+                    const std::string relative = "bitmap/" + skin.mName + "/" + size.mName + "/" + name;
+                    RenderKeyboard(*keyboard, skin, size.mScale, root.getChildFile(relative), written, relative);
+                }
+            }
         }
         for (const Node* image = rootNode->first_node("image"); image != nullptr;
              image = image->next_sibling("image"))

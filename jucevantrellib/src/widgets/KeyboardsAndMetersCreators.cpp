@@ -3,6 +3,7 @@
 #include "DeclarativeUI/FactoryRegistry.h"
 #include "widgets/FeedbackTracer.h"
 #include "widgets/Histogram.h"
+#include "widgets/Keyboard.h"
 #include "widgets/LiveClock.h"
 #include "widgets/OpenGLOscilloscope.h"
 #include "widgets/Oscilloscope.h"
@@ -48,6 +49,13 @@ void RegisterKeyboardsAndMetersCreators()
     registry.RegisterComponent(
         "vumeterpeak", [](const SCreationContext& context)
         { return VuMeterPeakDisplay::Create(context.mNode, context.mName, context.mShared); });
+    RegisterKeyboardCreators(registry);
+}
+
+void RegisterKeyboardCreators(FactoryRegistry& registry)
+{
+    registry.RegisterComponent("keyboard", [](const SCreationContext& context)
+                               { return Keyboard::Create(context.mNode, context.mName, context.mShared); });
 }
 
 } // namespace Vantrel::JuceVantrelLib

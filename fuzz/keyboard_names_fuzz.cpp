@@ -1,0 +1,45 @@
+// The file names of a keyboard's image folder, which come from outside: one
+// name per line, the first byte choosing the x scale. Whatever the bytes, the
+// reader never throws, and a name it takes as a key has the key form.
+#include "FuzzSupport.h"
+#include "WidgetModels/KeyboardMaths.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+using namespace Vantrel::JuceVantrelLib::WidgetModels;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 1)
+    {
+        return 0;
+    }
+    const float scale = static_cast<float>(data[0]) / 64.0f;
+    const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
+    size_t start = 0;
+    while (start <= text.size())
+    {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        const std::string base = BaseNameOf(text.substr(start, end - start));
+        if (base.find('/') != std::string::npos)
+        {
+            std::abort();
+        }
+        SKeyImageName name;
+        if (ParseKeyImageName(base, scale, name) == EKeyImageName::kKey)
+        {
+            const auto tokens = SplitOnUnderscore(base);
+            if (tokens.size() < 5 || tokens[0] != "key" || tokens[3] != "bounds" ||
+                std::to_string(name.mNote) != std::to_string(std::strtol(tokens[2].c_str(), nullptr, 10)))
+            {
+                std::abort();
+            }
+        }
+        start = end + 1;
+    }
+    return 0;
+}
