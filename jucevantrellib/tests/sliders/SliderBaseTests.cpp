@@ -744,3 +744,227 @@ TEST_F(SliderTest, MagneticZonesHoldADetentAndWriteTheirTooltips)
 }
 
 } // namespace
+
+namespace
+{
+
+// Knob switches: the knob on "Level", the switch on "Gain" (0..1 at 0.1 steps).
+constexpr const char* kSwitchParams = R"(<multiple_params param="Gain" title="Switch"/>)";
+
+std::string SwitchKnob(const std::string& attributes, const std::string& type = "switch",
+                       const std::string& children = "")
+{
+    return R"(<softknob title="S" param="Level" type=")" + type + "\" " + attributes + ">" + kSwitchParams +
+           children + "</softknob>";
+}
+
+TEST_F(SliderTest, ASwitchKnobEngagesBeyondItsEndAndReleasesOnPullBackOrClick)
+{
+    auto knob = Make(SwitchKnob(""));
+    mModel.Write(kLevel, 0.0f);
+    mModel.Write(kGain, 0.0f);
+    mModel.mWrites.clear();
+    // Held at the minimum, the travel accumulates: 37 px at 0.004 per px stay below 0.15.
+    Press(*knob, 20, 50);
+    DragTo(*knob, 20, 87);
+    EXPECT_EQ(Value(kGain), 0.0f);
+    EXPECT_EQ(knob->mDisplayMode, 0);
+    DragTo(*knob, 20, 88);
+    EXPECT_EQ(Value(kGain), 1.0f);
+    EXPECT_EQ(knob->mDisplayMode, 1);
+    EXPECT_TRUE(mModel.ValuesWrittenTo(kLevel).empty());
+    // Further towards the end changes nothing; pulling back 38 px releases it
+    // without moving the knob, and the next movement moves the knob.
+    DragTo(*knob, 20, 120);
+    EXPECT_EQ(Value(kGain), 1.0f);
+    DragTo(*knob, 20, 50);
+    EXPECT_EQ(Value(kGain), 0.0f);
+    EXPECT_EQ(knob->mDisplayMode, 0);
+    EXPECT_TRUE(mModel.ValuesWrittenTo(kLevel).empty());
+    DragTo(*knob, 20, 40);
+    EXPECT_NEAR(Value(kLevel), 0.04f, 1e-6f);
+    Release(*knob, 20, 40);
+    EXPECT_EQ(mModel.CheckGestures(), "");
+
+    // The model turns it on and moves the knob to the end; any other value turns it off.
+    mModel.Write(kLevel, 0.6f);
+    mModel.Write(kGain, 1.0f);
+    EXPECT_EQ(Value(kLevel), 0.0f);
+    EXPECT_EQ(knob->mDisplayMode, 1);
+    mModel.Write(kGain, 0.3f);
+    EXPECT_EQ(knob->mDisplayMode, 0);
+    EXPECT_EQ(Value(kLevel), 0.0f);
+
+    // A click on an engaged switch releases it and opens no drag of the knob;
+    // ten clicks leave every gesture closed.
+    for (int i = 0; i < 10; ++i)
+    {
+        mModel.Write(kGain, 1.0f);
+        mModel.mWrites.clear();
+        Press(*knob, 20, 50);
+        knob->mouseUp(MouseEventFor(*knob, {{20, 50}, juce::ModifierKeys(), 1, {20, 50}, false}));
+        EXPECT_EQ(Value(kGain), 0.0f);
+        EXPECT_TRUE(mModel.ValuesWrittenTo(kLevel).empty());
+        EXPECT_EQ(mModel.CheckGestures(), "") << i;
+    }
+
+    // A double click releases it and the knob's own reset follows.
+    mModel.Write(kLevel, 0.0f);
+    mModel.Write(kGain, 1.0f);
+    knob->mouseDoubleClick(MouseEventFor(*knob, {{20, 50}, LeftButton(), 2}));
+    EXPECT_EQ(Value(kGain), 0.0f);
+    EXPECT_EQ(Value(kLevel), 0.25f);
+    EXPECT_EQ(knob->mDisplayMode, 0);
+}
+
+TEST_F(SliderTest, SwitchEndsOnStatesReverseTooltipsAndErrors)
+{
+    struct SCase
+    {
+        const char* mAttributes;
+        float mStart;     // the knob at the engaging end
+        float mPushTo;    // where the drag goes
+        float mStoredOn;  // the switch's stored value once on
+        float mStoredOff; // after a click
+    };
+    const SCase cases[] = {
+        {"", 0.0f, 100.0f, 1.0f, 0.0f},
+        {R"(switch-on-max="1")", 1.0f, 0.0f, 1.0f, 0.0f},
+        {R"(switch-on-min="0")", 1.0f, 0.0f, 1.0f, 0.0f},
+        {R"(switch-on-state="0.5")", 0.0f, 100.0f, 0.5f, 1.0f},
+        {R"(reverse="1")", 1.0f, 100.0f, 0.0f, 1.0f},
+        {R"(switch-sensitivity="0.02")", 0.0f, 56.0f, 1.0f, 0.0f},
+    };
+    for (const SCase& c : cases)
+    {
+        auto knob = Make(SwitchKnob(c.mAttributes));
+        mModel.Write(kLevel, c.mStart);
+        mModel.Write(kGain, c.mStoredOff);
+        mModel.mWrites.clear();
+        Press(*knob, 20, 50);
+        DragTo(*knob, 20, 50);
+        DragTo(*knob, 20, c.mPushTo);
+        EXPECT_EQ(Value(kGain), c.mStoredOn) << c.mAttributes;
+        EXPECT_EQ(knob->mDisplayMode, 1) << c.mAttributes;
+        Release(*knob, 20, c.mPushTo);
+        Press(*knob, 20, 50);
+        knob->mouseUp(MouseEventFor(*knob, {{20, 50}, juce::ModifierKeys(), 1, {20, 50}, false}));
+        EXPECT_EQ(Value(kGain), c.mStoredOff) << c.mAttributes;
+        EXPECT_EQ(mModel.CheckGestures(), "") << c.mAttributes;
+    }
+
+    // The tooltip follows zero or non-zero; with an on state of 0 "tooltip-on" shows while off.
+    auto tipped = Make(SwitchKnob(R"(tooltip-on="Held" tooltip-off="Free")"));
+    std::vector<STooltipEntry> entries;
+    for (auto [value, text] : {std::pair{1.0f, "Held"}, std::pair{0.0f, "Free"}, std::pair{0.3f, "Held"}})
+    {
+        mModel.Write(kGain, value);
+        tipped->GetTooltipEntries(entries);
+        ASSERT_EQ(entries.size(), 1u) << value;
+        EXPECT_EQ(entries[0].mParamId, static_cast<int32_t>(kGain));
+        EXPECT_EQ(entries[0].mValue, text);
+        EXPECT_FALSE(entries[0].mFlag);
+    }
+    auto zeroOn = Make(SwitchKnob(R"(switch-on-state="0" tooltip-on="Held")"));
+    mModel.Write(kGain, 1.0f);
+    zeroOn->GetTooltipEntries(entries);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].mValue, "Held");
+    EXPECT_EQ(zeroOn->mDisplayMode, 0);
+
+    for (auto [xml, message] : {
+             std::pair{std::string(R"(<softknob title="S" param="Level" type="switch"/>)"),
+                       "Can't find switch parameter for component S"},
+             std::pair{SwitchKnob(R"(switch-on-min="1" switch-on-max="0")"),
+                       "Can't have both switch-on-min & switch-on-max in Switch Slider S"},
+             std::pair{SwitchKnob(R"(switch-img="")"), "Can't find switch image  for component S"},
+             std::pair{SwitchKnob(R"(switch-img="/nowhere/none.png")"),
+                       "Can't find switch image /nowhere/none.png for component S"},
+         })
+    {
+        EXPECT_NE(Error(xml).find(message), std::string::npos) << Error(xml);
+    }
+}
+
+TEST_F(SliderTest, SwitchWheelImageMagneticKeysAndOtherViews)
+{
+    // Wheel: towards the engaging end it turns on without moving the knob; a
+    // step away moves the hidden knob, the next one turns it off.
+    auto wheel = Make(SwitchKnob(R"(use-wheel="1")"));
+    mModel.Write(kLevel, 0.0f);
+    mModel.Write(kGain, 0.0f);
+    const juce::MouseWheelDetails down{0.0f, -1.0f, false, false, false};
+    const juce::MouseWheelDetails up{0.0f, 1.0f, false, false, false};
+    wheel->mouseEnter(MouseEventFor(*wheel));
+    wheel->mouseWheelMove(MouseEventFor(*wheel), down);
+    EXPECT_EQ(Value(kGain), 1.0f);
+    EXPECT_EQ(Value(kLevel), 0.0f);
+    // The first step the slider itself takes only anchors its drag.
+    wheel->mouseWheelMove(MouseEventFor(*wheel), up);
+    EXPECT_EQ(Value(kGain), 1.0f);
+    wheel->mouseWheelMove(MouseEventFor(*wheel), up);
+    EXPECT_GT(Value(kLevel), 0.0f);
+    EXPECT_EQ(Value(kGain), 1.0f);
+    wheel->mouseWheelMove(MouseEventFor(*wheel), up);
+    EXPECT_EQ(Value(kGain), 0.0f);
+
+    // The image covers the control while the switch is on; the knob is not drawn.
+    const juce::File png = juce::File::createTempFile(".png");
+    {
+        juce::Image solid(juce::Image::ARGB, 8, 8, true);
+        solid.clear(solid.getBounds(), juce::Colour(0xFF10C020u));
+        juce::FileOutputStream out(png);
+        ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(solid, out));
+    }
+    auto pictured = Make(SwitchKnob("switch-img=\"" + png.getFullPathName().toStdString() +
+                                    R"(" bg-color="FF303030" fg-color="FFE0A040")"),
+                         40, 40);
+    auto paint = [&]
+    {
+        juce::Image image(juce::Image::ARGB, 40, 40, true);
+        juce::Graphics g(image);
+        pictured->DrawContent(g);
+        return image;
+    };
+    mModel.Write(kGain, 0.0f);
+    EXPECT_NE(paint().getPixelAt(20, 3), juce::Colour(0xFF10C020u));
+    mModel.Write(kGain, 1.0f);
+    const juce::Image on = paint();
+    EXPECT_EQ(on.getPixelAt(20, 3), juce::Colour(0xFF10C020u));
+    EXPECT_EQ(on.getPixelAt(30, 30), juce::Colour(0xFF10C020u));
+    png.deleteFile();
+
+    // The magnetic keys: no standard tooltip whatever the element says, and the
+    // zone mapping feeds the switch's drags (a detent holds the knob at 0.5).
+    const std::string zones = R"(<zone from="0.4" to="0.6" val="0.5"/>)";
+    using MagneticSwitch = SliderComposer<SoftKnob, WithMagnetism, WithSwitch>;
+    using MagneticFaderSwitch = SliderComposer<SoftKnob, WithMagnetism, WithFader, WithSwitch>;
+    auto magnetic = Make(SwitchKnob(R"(show-standard-tooltip="1")", "magneticswitch", zones));
+    ASSERT_NE(dynamic_cast<MagneticSwitch*>(magnetic.get()), nullptr);
+    EXPECT_FALSE(dynamic_cast<MagneticSwitch*>(magnetic.get())->mShowStandardTooltip);
+    auto faderSwitch = Make(SwitchKnob(R"(fader-size="8")", "magneticfaderswitch", zones));
+    ASSERT_NE(dynamic_cast<MagneticFaderSwitch*>(faderSwitch.get()), nullptr);
+    mModel.Write(kGain, 0.0f);
+    mModel.Write(kLevel, 0.5f);
+    Press(*magnetic, 20, 50);
+    DragTo(*magnetic, 20, 48);
+    EXPECT_EQ(Value(kLevel), 0.5f);
+    Release(*magnetic, 20, 48);
+
+    // The same key on the other views: a drag writes the edited parameter and
+    // the description errors read the same.
+    for (const char* view : {"softbar", "slider", "slidingknob"})
+    {
+        const std::string open = std::string("<") + view + R"( title="S" param="Level" type="switch")";
+        auto slider = Make(open + ">" + kSwitchParams + "</" + view + ">");
+        mModel.Write(kLevel, 0.5f);
+        mModel.Write(kGain, 0.0f);
+        Press(*slider, 20, 50);
+        DragTo(*slider, 20, 40);
+        Release(*slider, 20, 40);
+        EXPECT_NE(Value(kLevel), 0.5f) << view;
+        EXPECT_NE(Error(open + "/>").find("Can't find switch parameter for component S"), std::string::npos) << view;
+    }
+}
+
+} // namespace

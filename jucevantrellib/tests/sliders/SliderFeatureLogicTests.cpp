@@ -505,3 +505,84 @@ TEST(SliderModulation, StickyAmountsTextsAndArcColours)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(SliderSwitchLogic, DragStepsEngageOnlyBeyondTheEndAndPullBack)
+{
+    struct SCase
+    {
+        const char* mWhat;
+        bool mIsOn;
+        bool mOnMin;
+        float mT;
+        float mD;
+        float mCandidate;
+        ESwitchStep mStep;
+        float mValue;
+        bool mReanchor;
+    };
+    const float k = 0.15f;
+    const SCase cases[] = {
+        {"off, moves the knob", false, true, 0.5f, -0.1f, 0.4f, ESwitchStep::kWrite, 0.4f, true},
+        {"off, reaches the end", false, true, 0.05f, -0.1f, -0.05f, ESwitchStep::kWrite, 0.0f, true},
+        {"off, at the end, short push", false, true, 0.0f, -0.148f, -0.148f, ESwitchStep::kNothing, 0.0f, false},
+        {"off, at the end, 37.5 px", false, true, 0.0f, -0.152f, -0.152f, ESwitchStep::kTurnOn, 0.0f, true},
+        {"off, at the max end", false, false, 1.0f, 0.2f, 1.2f, ESwitchStep::kTurnOn, 0.0f, true},
+        {"off, pushing the min end of a max switch", false, false, 0.0f, -0.2f, -0.2f, ESwitchStep::kWrite, 0.0f,
+         false},
+        {"off, a magnetic detent holds the value", false, true, 0.3f, 0.05f, 0.3f, ESwitchStep::kWrite, 0.3f, false},
+        {"on, pushing further", true, true, 0.0f, -0.5f, -0.5f, ESwitchStep::kNothing, 0.0f, false},
+        {"on, short pull back", true, true, 0.0f, 0.1f, 0.1f, ESwitchStep::kNothing, 0.0f, false},
+        {"on, pull back", true, true, 0.0f, 0.16f, 0.16f, ESwitchStep::kTurnOff, 0.0f, true},
+        {"on, pull back from the max", true, false, 1.0f, -0.16f, 0.84f, ESwitchStep::kTurnOff, 0.0f, true},
+        {"off, not a number", false, true, 0.5f, 0.1f, std::nanf(""), ESwitchStep::kNothing, 0.0f, false},
+    };
+    for (const SCase& c : cases)
+    {
+        const SSwitchStep step = SwitchDragStep(c.mIsOn, c.mOnMin, k, c.mT, c.mD, c.mCandidate);
+        EXPECT_EQ(step.mStep, c.mStep) << c.mWhat;
+        EXPECT_EQ(step.mReanchor, c.mReanchor) << c.mWhat;
+        if (c.mStep == ESwitchStep::kWrite)
+        {
+            EXPECT_EQ(step.mValue, c.mValue) << c.mWhat;
+        }
+    }
+    // The default threshold is 37.5 pixels at the continuous default of 0.004 per pixel.
+    EXPECT_EQ(SwitchDragStep(false, true, k, 0.0f, -37.0f * 0.004f, -1.0f).mStep, ESwitchStep::kNothing);
+    EXPECT_EQ(SwitchDragStep(false, true, k, 0.0f, -38.0f * 0.004f, -1.0f).mStep, ESwitchStep::kTurnOn);
+}
+
+TEST(SliderSwitchLogic, WheelStepsOffValuesAndClampedReads)
+{
+    struct SCase
+    {
+        bool mIsOn;
+        bool mOnMin;
+        float mH;
+        float mV;
+        ESwitchStep mStep;
+    };
+    const SCase cases[] = {
+        {false, true, -10.0f, 0.0f, ESwitchStep::kTurnOn},  {false, true, 0.0f, 0.0f, ESwitchStep::kTurnOn},
+        {false, true, 10.0f, 0.0f, ESwitchStep::kNothing},  {false, true, -10.0f, 0.3f, ESwitchStep::kNothing},
+        {false, false, 10.0f, 1.0f, ESwitchStep::kTurnOn},  {false, false, 0.0f, 1.0f, ESwitchStep::kNothing},
+        {true, true, 10.0f, 0.0f, ESwitchStep::kNothing},   {true, true, 10.0f, 0.04f, ESwitchStep::kTurnOff},
+        {true, false, -10.0f, 0.9f, ESwitchStep::kTurnOff}, {true, false, -10.0f, 1.0f, ESwitchStep::kNothing},
+    };
+    for (const SCase& c : cases)
+    {
+        EXPECT_EQ(SwitchWheelStep(c.mIsOn, c.mOnMin, c.mH, c.mV).mStep, c.mStep)
+            << c.mIsOn << c.mOnMin << " h " << c.mH << " v " << c.mV;
+    }
+    EXPECT_EQ(SwitchOffValue(1.0f), 0.0f);
+    EXPECT_EQ(SwitchOffValue(0.5f), 1.0f);
+    EXPECT_EQ(SwitchOffValue(0.0f), 1.0f);
+    EXPECT_EQ(SwitchReadValue(1.5f), 1.0f);
+    EXPECT_EQ(SwitchReadValue(-0.5f), 0.0f);
+    EXPECT_EQ(SwitchReadValue(std::nanf("")), 0.0f);
+    EXPECT_EQ(SwitchReadValue(INFINITY), 0.0f);
+}
+
+} // namespace

@@ -3,6 +3,7 @@
 #include "widgets/sliders/SliderComposer.h"
 #include "widgets/sliders/SliderFeatures.h"
 #include "widgets/sliders/SliderModulationFeatures.h"
+#include "widgets/sliders/SliderSwitchFeature.h"
 #include "widgets/sliders/SliderViews.h"
 
 // The compositions this library builds. Each view's unit instantiates them
@@ -20,7 +21,10 @@ namespace Vantrel::JuceVantrelLib
     extern template class SliderComposer<View, WithSecondaryParam>;                                                \
     extern template class SliderComposer<View, WithGhost>;                                                         \
     extern template class SliderComposer<View, WithGhost, WithFader, WithDiscretization>;                          \
-    extern template class SliderComposer<View, WithSecondaryParam, WithMagnetism>;
+    extern template class SliderComposer<View, WithSecondaryParam, WithMagnetism>;                                \
+    extern template class SliderComposer<View, WithSwitch>;                                                        \
+    extern template class SliderComposer<View, WithMagnetism, WithSwitch>;                                         \
+    extern template class SliderComposer<View, WithMagnetism, WithFader, WithSwitch>;
 
 VANTREL_SLIDER_COMPOSITIONS(ISlider)
 VANTREL_SLIDER_COMPOSITIONS(SoftKnob)
@@ -64,6 +68,9 @@ struct SViewCompositions
     SliderCreator mGhost = nullptr;
     SliderCreator mGhostFader = nullptr;
     SliderCreator mDoubleMagnetic = nullptr;
+    SliderCreator mSwitch = nullptr;
+    SliderCreator mMagneticSwitch = nullptr;
+    SliderCreator mMagneticFaderSwitch = nullptr;
 };
 
 // What a view's unit holds: the instances and their creation routines.
@@ -77,6 +84,9 @@ struct SViewCompositions
     template class SliderComposer<View, WithGhost>;                                                                \
     template class SliderComposer<View, WithGhost, WithFader, WithDiscretization>;                                 \
     template class SliderComposer<View, WithSecondaryParam, WithMagnetism>;                                        \
+    template class SliderComposer<View, WithSwitch>;                                                               \
+    template class SliderComposer<View, WithMagnetism, WithSwitch>;                                                \
+    template class SliderComposer<View, WithMagnetism, WithFader, WithSwitch>;                                     \
     SViewCompositions View##Compositions()                                                                         \
     {                                                                                                              \
         SViewCompositions c;                                                                                       \
@@ -89,6 +99,9 @@ struct SViewCompositions
         c.mGhost = &SliderComposer<View, WithGhost>::Create;                                                       \
         c.mGhostFader = &SliderComposer<View, WithGhost, WithFader, WithDiscretization>::Create;                   \
         c.mDoubleMagnetic = &SliderComposer<View, WithSecondaryParam, WithMagnetism>::Create;                      \
+        c.mSwitch = &SliderComposer<View, WithSwitch>::Create;                                                     \
+        c.mMagneticSwitch = &SliderComposer<View, WithMagnetism, WithSwitch>::Create;                              \
+        c.mMagneticFaderSwitch = &SliderComposer<View, WithMagnetism, WithFader, WithSwitch>::Create;              \
         return c;                                                                                                  \
     }
 

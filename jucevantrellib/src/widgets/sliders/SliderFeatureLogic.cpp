@@ -666,4 +666,75 @@ EModArcColour ModArcColour(float amount, bool showEmptyAmount, bool activated, b
     return amount == 0.0f ? EModArcColour::kNoAmount : EModArcColour::kModulation;
 }
 
+float SwitchOffValue(float onValue)
+{
+    return onValue == 1.0f ? 0.0f : 1.0f;
+}
+
+float SwitchEnd(bool onMin)
+{
+    return onMin ? 0.0f : 1.0f;
+}
+
+SSwitchStep SwitchDragStep(bool isOn, bool onMin, float threshold, float t, float d, float candidate)
+{
+    SSwitchStep step;
+    if (isOn)
+    {
+        // Pulling back from the engaging end by more than the threshold.
+        if ((onMin ? d : -d) > threshold)
+        {
+            step.mStep = ESwitchStep::kTurnOff;
+            step.mReanchor = true;
+        }
+        return step;
+    }
+    if (!std::isfinite(candidate) || !std::isfinite(d))
+    {
+        return step;
+    }
+    const float end = SwitchEnd(onMin);
+    const float value = std::clamp(candidate, 0.0f, 1.0f);
+    if (value == end && t == end)
+    {
+        // Held at the end, the travel accumulates until it passes the threshold.
+        if (std::fabs(d) > threshold)
+        {
+            step.mStep = ESwitchStep::kTurnOn;
+            step.mReanchor = true;
+        }
+        return step;
+    }
+    step.mStep = ESwitchStep::kWrite;
+    step.mValue = value;
+    step.mReanchor = value != t;
+    return step;
+}
+
+SSwitchStep SwitchWheelStep(bool isOn, bool onMin, float h, float v)
+{
+    SSwitchStep step;
+    const float end = SwitchEnd(onMin);
+    if (isOn)
+    {
+        if (v != end)
+        {
+            step.mStep = ESwitchStep::kTurnOff;
+            step.mReanchor = true;
+        }
+        return step;
+    }
+    if ((onMin && h <= 0.0f && v == 0.0f) || (!onMin && h > 0.0f && v == 1.0f))
+    {
+        step.mStep = ESwitchStep::kTurnOn;
+        step.mReanchor = true;
+    }
+    return step;
+}
+
+float SwitchReadValue(float value)
+{
+    return std::isfinite(value) ? std::clamp(value, 0.0f, 1.0f) : 0.0f;
+}
+
 } // namespace Vantrel::JuceVantrelLib::SliderLogic

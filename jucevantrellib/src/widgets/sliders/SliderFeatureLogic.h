@@ -182,4 +182,34 @@ enum class EModArcColour : int32_t
 // Which colour the amount arc takes, kNone when nothing is drawn.
 EModArcColour ModArcColour(float amount, bool showEmptyAmount, bool activated, bool hoverSet, bool mouseOver);
 
+// ---- Knob switch ----
+
+// What one step of a switch knob's drag or wheel does.
+enum class ESwitchStep : int32_t
+{
+    kNothing = 0,   // nothing changes (a wheel step is then left to the slider)
+    kTurnOn = 1,    // the on value goes to the switch; the knob stays
+    kTurnOff = 2,   // the off value goes to the switch; the knob stays
+    kWrite = 3,     // the knob takes the value
+};
+struct SSwitchStep
+{
+    ESwitchStep mStep = ESwitchStep::kNothing;
+    float mValue = 0.0f;
+    // The drag goes on from the current pointer position.
+    bool mReanchor = false;
+};
+// The value that turns the switch off: 0 for an on value of exactly 1, else 1.
+float SwitchOffValue(float onValue);
+// The end of the travel that engages the switch.
+float SwitchEnd(bool onMin);
+// A drag step: t the knob's display value, d the travel in value units, the
+// candidate what the dragged-value hooks made of t + d.
+SSwitchStep SwitchDragStep(bool isOn, bool onMin, float threshold, float t, float d, float candidate);
+// A wheel step: h its travel (up or right positive), v the knob's display
+// value. kNothing leaves the step to the slider.
+SSwitchStep SwitchWheelStep(bool isOn, bool onMin, float h, float v);
+// A switch value as the knob reads it: within 0..1, 0 when not finite.
+float SwitchReadValue(float value);
+
 } // namespace Vantrel::JuceVantrelLib::SliderLogic

@@ -46,6 +46,9 @@ SViewRow RowOf(const SViewCompositions& compositions)
     row.mKeys[KeyIndex("ghost")] = compositions.mGhost;
     row.mKeys[KeyIndex("ghostfader")] = compositions.mGhostFader;
     row.mKeys[KeyIndex("doublemagnetic")] = compositions.mDoubleMagnetic;
+    row.mKeys[KeyIndex("switch")] = compositions.mSwitch;
+    row.mKeys[KeyIndex("magneticswitch")] = compositions.mMagneticSwitch;
+    row.mKeys[KeyIndex("magneticfaderswitch")] = compositions.mMagneticFaderSwitch;
     // Interim: the other keys come with the second group of knob
     // compositions.
     return row;
