@@ -629,3 +629,118 @@ TEST_F(EditorInHost, TypingAFrequencyIntoTheTuningFieldRetunesA4)
 }
 
 } // namespace
+
+// ------------------------------------------------------- Wheels and detents
+namespace
+{
+
+// One wheel notch over a slider, and what the host then reads of the
+// parameter: the first change, or the old value once the slider had time to
+// answer (a notch inside a detent changes nothing).
+float TurnWheel(XSession& x, juce::AudioProcessorParameter& parameter, bool up)
+{
+    const float before = parameter.getValue();
+    const int button = up ? 4 : 5;
+    x.Button(button, true);
+    x.Button(button, false);
+    PluginHost::Pump(400, [&] { return parameter.getValue() != before; });
+    return parameter.getValue();
+}
+
+// An equaliser band holds at 0 dB (its default) for a few notches: turned
+// down it leaves 0 dB only after that, turned back up it stops exactly at
+// 0 dB, says so in its tooltip, and only then moves on above.
+TEST_F(EditorInHost, AWheelTurnOverAnEqualiserBandStopsAtZeroDecibels)
+{
+    Open();
+    std::string error;
+    const auto map = ReadUiMap(UiMap(), error);
+    ASSERT_TRUE(error.empty()) << error;
+    const auto band = map.find("Fader_EQ6");
+    ASSERT_NE(band, map.end()) << "Fader_EQ6 is not in the UI map";
+    juce::AudioProcessorParameter* gain = FindParameter("1 kHz peak gain");
+    ASSERT_NE(gain, nullptr);
+    ASSERT_NEAR(gain->getValue(), 0.5f, 1e-4f);
+    mX.MoveTo(band->second.mBounds.getCentre());
+    PluginHost::Pump(150);
+
+    constexpr int kMostNotches = 12;
+    int held = 0;
+    float value = 0.5f;
+    while (held < kMostNotches && (value = TurnWheel(mX, *gain, false)) == 0.5f)
+    {
+        ++held;
+    }
+    EXPECT_GE(held, 2) << "the band left 0 dB at once";
+    ASSERT_LT(value, 0.5f) << "the band never left 0 dB downwards";
+
+    for (int notch = 0; notch < kMostNotches && value < 0.5f; ++notch)
+    {
+        value = TurnWheel(mX, *gain, true);
+    }
+    EXPECT_EQ(value, 0.5f) << "turned up, the band did not stop at 0 dB";
+    EXPECT_TRUE(PluginHost::Pump(kPatienceMs,
+                                 [&]
+                                 {
+                                     std::string ignored;
+                                     const auto now = ReadUiMap(UiMap(), ignored);
+                                     const auto notice = now.find("Message Manager_Notif");
+                                     return notice != now.end() &&
+                                            notice->second.mText == "1 kHz peak gain: 0.0 dB";
+                                 }))
+        << "the band's tooltip does not tell 0 dB";
+
+    held = 0;
+    while (held < kMostNotches && (value = TurnWheel(mX, *gain, true)) == 0.5f)
+    {
+        ++held;
+    }
+    EXPECT_GE(held, 1) << "the band passed 0 dB without a stop";
+    EXPECT_GT(value, 0.5f) << "the band stayed at 0 dB";
+    // Moving on is a notch's step, not a jump (0.05 is 2 dB).
+    EXPECT_LE(value, 0.55f);
+}
+
+// Every slider of the interface hovered (which evaluates its tooltip) and
+// turned a notch each way: the log holds no slider error, neither from the
+// build nor from then on. (The first start's other messages are those of
+// LogsNoInterfaceError.)
+TEST_F(EditorInHost, HoveredAndTurnedSlidersLogNoError)
+{
+    Open();
+    const size_t atOpen = LogProblems(Log(), {"gui", "description"}).size();
+    std::string error;
+    const auto map = ReadUiMap(UiMap(), error);
+    ASSERT_TRUE(error.empty()) << error;
+    int turned = 0;
+    for (const auto& [name, entry] : map)
+    {
+        const bool slider = name.rfind("Knob_", 0) == 0 || name.rfind("Fader_", 0) == 0 ||
+                            name.rfind("Text_", 0) == 0 || name.rfind("Digits_", 0) == 0;
+        if (!slider || name.find("_Label") != std::string::npos || !entry.mShowing)
+        {
+            continue;
+        }
+        mX.MoveTo(entry.mBounds.getCentre());
+        PluginHost::Pump(30);
+        for (const int button : {4, 5})
+        {
+            mX.Button(button, true);
+            mX.Button(button, false);
+        }
+        PluginHost::Pump(30);
+        ++turned;
+    }
+    EXPECT_GE(turned, 30);
+    PluginHost::Pump(300);
+    ASSERT_TRUE(Log().existsAsFile()) << "the plug-in wrote no log to " << Log().getFullPathName();
+    EXPECT_TRUE(Log().loadFileAsString().contains("VuzurBaseView::attached")) << "not the editor's log";
+    const auto problems = LogProblems(Log(), {"gui", "description"});
+    for (size_t i = 0; i < problems.size(); ++i)
+    {
+        const bool slider = juce::String(problems[i]).containsIgnoreCase("slider");
+        EXPECT_TRUE(i < atOpen && !slider) << problems[i];
+    }
+}
+
+} // namespace
