@@ -219,4 +219,98 @@ std::vector<int> EvenWhiteKeyGaps(std::map<int, SKeySpan>& keys, int minimalSpac
     return changed;
 }
 
+SDrawnKeyboardLayout LayoutDrawnKeyboard(int firstNote, int nbKeys, int width, int height, int whiteMargin,
+                                         float widthScale, int whiteImageWidth, int whiteImageHeight,
+                                         int blackImageWidth, int blackImageHeight)
+{
+    SDrawnKeyboardLayout layout;
+    layout.mKeys.resize(static_cast<size_t>(std::max(nbKeys, 0)));
+    layout.mBlackKeyHeight =
+        whiteImageHeight > 0
+            ? static_cast<int>(static_cast<float>(height) * static_cast<float>(blackImageHeight) /
+                               static_cast<float>(whiteImageHeight))
+            : 0;
+    int whiteCount = 0;
+    for (int i = 0; i < nbKeys; ++i)
+    {
+        whiteCount += IsWhiteKey(firstNote + i) ? 1 : 0;
+    }
+    if (nbKeys <= 0 || whiteCount == 0)
+    {
+        return layout;
+    }
+    const int margin = static_cast<int>(static_cast<float>(whiteMargin) * widthScale * static_cast<float>(width));
+    const float whiteWidth = static_cast<float>(width) / static_cast<float>(whiteCount);
+    const int blackWidth =
+        whiteImageWidth > 0
+            ? static_cast<int>(static_cast<float>(blackImageWidth) * whiteWidth / static_cast<float>(whiteImageWidth))
+            : 0;
+    int c = 0;
+    for (int i = 0; i < nbKeys; ++i)
+    {
+        const int note = firstNote + i;
+        if (!IsWhiteKey(note))
+        {
+            continue;
+        }
+        SDrawnKeyRect& key = layout.mKeys[static_cast<size_t>(i)];
+        key.mLeft = static_cast<int>(static_cast<float>(c) * whiteWidth);
+        ++c;
+        key.mRight = std::min(width, static_cast<int>(static_cast<float>(c) * whiteWidth) - margin);
+        float factor = 0.0f;
+        switch (((note % 12) + 12) % 12)
+        {
+        case 2:
+        case 7:
+            factor = 0.6f;
+            break;
+        case 4:
+        case 11:
+            factor = 0.4f;
+            break;
+        case 9:
+            factor = 0.5f;
+            break;
+        default:
+            break;
+        }
+        if (i >= 1 && factor > 0.0f)
+        {
+            SDrawnKeyRect& black = layout.mKeys[static_cast<size_t>(i - 1)];
+            black.mLeft = key.mLeft - static_cast<int>(factor * static_cast<float>(blackWidth));
+            black.mRight = black.mLeft + blackWidth;
+        }
+    }
+    return layout;
+}
+
+int GetKeyAt(const SDrawnKeyboardLayout& layout, int firstNote, int width, int height, int x, int y)
+{
+    if (x < 0 || x > width || y < 0 || y > height)
+    {
+        return -1;
+    }
+    const int count = static_cast<int>(layout.mKeys.size());
+    if (y <= layout.mBlackKeyHeight)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            const SDrawnKeyRect& key = layout.mKeys[static_cast<size_t>(i)];
+            if (!IsWhiteKey(firstNote + i) && key.mLeft <= x && x <= key.mRight)
+            {
+                return i;
+            }
+        }
+    }
+    for (int i = 0; i < count; ++i)
+    {
+        const SDrawnKeyRect& key = layout.mKeys[static_cast<size_t>(i)];
+        if (IsWhiteKey(firstNote + i) && key.mLeft <= x && x <= key.mRight)
+        {
+            return i;
+        }
+    }
+    return -1;
+}
+
 } // namespace Vantrel::JuceVantrelLib::WidgetModels

@@ -86,4 +86,30 @@ struct SKeySpan
 // Returns the notes whose widths changed, in ascending order.
 std::vector<int> EvenWhiteKeyGaps(std::map<int, SKeySpan>& keys, int minimalSpacing);
 
+// The drawn keyboard's layout: per key its horizontal extent (right
+// inclusive for hit tests) and the black keys' height.
+struct SDrawnKeyRect
+{
+    int mLeft = 0;
+    int mRight = 0;
+};
+
+struct SDrawnKeyboardLayout
+{
+    std::vector<SDrawnKeyRect> mKeys;
+    int mBlackKeyHeight = 0;
+};
+
+// Lays nbKeys keys from firstNote out over width x height: white keys share
+// the width, each with margin = trunc (whiteMargin x widthScale x width) at
+// its right; black keys are placed from the white key above them and sized
+// by the black image's proportion to the white one.
+SDrawnKeyboardLayout LayoutDrawnKeyboard(int firstNote, int nbKeys, int width, int height, int whiteMargin,
+                                         float widthScale, int whiteImageWidth, int whiteImageHeight,
+                                         int blackImageWidth, int blackImageHeight);
+
+// The key under (x, y): black keys first (they lie over the white ones),
+// -1 outside the widget or off every key.
+int GetKeyAt(const SDrawnKeyboardLayout& layout, int firstNote, int width, int height, int x, int y);
+
 } // namespace Vantrel::JuceVantrelLib::WidgetModels

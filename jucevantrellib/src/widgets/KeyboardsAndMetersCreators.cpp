@@ -4,6 +4,7 @@
 #include "widgets/FeedbackTracer.h"
 #include "widgets/Histogram.h"
 #include "widgets/Keyboard.h"
+#include "widgets/SoftKeyboard.h"
 #include "widgets/LiveClock.h"
 #include "widgets/OpenGLOscilloscope.h"
 #include "widgets/Oscilloscope.h"
@@ -56,6 +57,8 @@ void RegisterKeyboardCreators(FactoryRegistry& registry)
 {
     registry.RegisterComponent("keyboard", [](const SCreationContext& context)
                                { return Keyboard::Create(context.mNode, context.mName, context.mShared); });
+    registry.RegisterComponent("soft-keyboard", [](const SCreationContext& context)
+                               { return SoftKeyboard::Create(context.mNode, context.mName, context.mShared); });
 }
 
 } // namespace Vantrel::JuceVantrelLib

@@ -183,3 +183,35 @@ TEST(KeyboardMaths, EvensWhiteKeyGaps)
         EXPECT_EQ(changed, c.mMinimal == 0 ? std::vector<int>({60, 64}) : std::vector<int>({60, 62, 64}));
     }
 }
+
+TEST(KeyboardMaths, DrawnKeyboardLayoutAndHitTest)
+{
+    // 25 keys from C 48: 15 white keys; black image 0.6 of the white one's width.
+    const SDrawnKeyboardLayout layout = LayoutDrawnKeyboard(48, 25, 300, 100, 2, 1.0f / 300.0f, 20, 100, 12, 60);
+    ASSERT_EQ(layout.mKeys.size(), 25u);
+    EXPECT_EQ(layout.mBlackKeyHeight, 60);
+    struct SCase
+    {
+        int mIndex, mLeft, mRight;
+    };
+    for (const SCase& c : {SCase{0, 0, 18}, SCase{2, 20, 38}, SCase{1, 13, 25}, SCase{4, 40, 58}, SCase{3, 36, 48},
+                           SCase{5, 60, 78}, SCase{6, 73, 85}, SCase{8, 94, 106}, SCase{24, 280, 298}})
+    {
+        EXPECT_EQ(layout.mKeys[c.mIndex].mLeft, c.mLeft) << c.mIndex;
+        EXPECT_EQ(layout.mKeys[c.mIndex].mRight, c.mRight) << c.mIndex;
+    }
+    // The margin keeps its proportion to the width at build time.
+    const SDrawnKeyboardLayout wide = LayoutDrawnKeyboard(48, 25, 600, 100, 2, 1.0f / 300.0f, 20, 100, 12, 60);
+    EXPECT_EQ(wide.mKeys[0].mRight, 40 - 4);
+
+    struct SHit
+    {
+        int mX, mY, mKey;
+    };
+    for (const SHit& h : {SHit{5, 10, 0}, SHit{15, 10, 1}, SHit{15, 61, 0}, SHit{19, 80, -1}, SHit{20, 80, 2},
+                          SHit{-1, 10, -1}, SHit{301, 10, -1}, SHit{150, 101, -1}, SHit{300, 50, -1}})
+    {
+        EXPECT_EQ(GetKeyAt(layout, 48, 300, 100, h.mX, h.mY), h.mKey) << h.mX << "," << h.mY;
+    }
+    EXPECT_TRUE(LayoutDrawnKeyboard(48, 0, 300, 100, 2, 1.0f, 20, 100, 12, 60).mKeys.empty());
+}

@@ -1,4 +1,5 @@
 #include "widgets/Keyboard.h"
+#include "widgets/SoftKeyboard.h"
 
 #include "VantrelImageManager.h"
 
@@ -274,8 +275,13 @@ public:
     {
         mImages.SetSize("75%");
         std::filesystem::create_directories(widgets.Files().Path("bitmap/Dark/75%"));
-        std::filesystem::copy(std::string(CORVANA_UI_RESOURCES) + "/bitmap/Dark/75%/keyboard",
-                              widgets.Files().Path("bitmap/Dark/75%/keyboard"));
+        const std::string generated = std::string(CORVANA_UI_RESOURCES) + "/bitmap/Dark/75%/";
+        std::filesystem::copy(generated + "keyboard", widgets.Files().Path("bitmap/Dark/75%/keyboard"));
+        for (const char* image : {"softkey-white-up.png", "softkey-white-down.png", "softkey-black-up.png",
+                                  "softkey-black-down.png"})
+        {
+            std::filesystem::copy(generated + image, widgets.Files().Path(std::string("bitmap/Dark/75%/") + image));
+        }
     }
     ~GeneratedKeys() { mImages.SetSize(mPreviousSize); }
 
@@ -368,6 +374,12 @@ TEST(KeyboardGallery, EveryKeywordBuildsWhereTheDescriptionPutsIt)
         EXPECT_FALSE(keyboard->GetKeys().empty()) << name;
         EXPECT_EQ(keyboard->GetKeys().rbegin()->second.mKey->getRight(), bounds.getWidth()) << name;
     }
+    auto* soft = dynamic_cast<SoftKeyboard*>(builder.GetComponent("Soft"));
+    ASSERT_NE(soft, nullptr);
+    EXPECT_EQ(soft->getBounds(), juce::Rectangle<int>(36, 200, 500, 60));
+    model.Write(kFirstId + 24, 0.7f); // note 60 on both keyboards
+    EXPECT_TRUE(soft->IsPressed(24));
+    EXPECT_TRUE(dynamic_cast<Keyboard*>(builder.GetComponent("Keys"))->GetKeys().at(60).mKey->GetToggleState());
     const juce::Image shot = root.createComponentSnapshot(root.getLocalBounds());
     EXPECT_NE(shot.getPixelAt(60, 85), shot.getPixelAt(60, 20)); // a white key over the panel
     juce::File out = juce::File(CORVANA_UI_OUTPUT).getChildFile("keyboards_gallery.png");
