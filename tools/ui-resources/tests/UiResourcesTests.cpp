@@ -114,6 +114,7 @@ const std::set<std::string> kKnownKeywords = {"rootnode",
                                               "imagetextslider",
                                               "textslider",
                                               "combobox",
+                                              "knob",
                                               "zone",
                                               "param-selector"};
 
