@@ -1000,9 +1000,11 @@ TEST(UiResources, GeneratorsGiveTheSameBytesEveryTime)
     // Sixteen skin images (four of them the image knobs', two the zoom icons,
     // six the toolbar's), the parameter controls' 132 (two knob strips of
     // 64 frames, two fader cursors, two power-button faces) and the amplifier's
-    // 140 (two film strips of 64 frames, a digit strip of 12 from frame 0) in
-    // two skins and two sizes, five predefined images, the font.
-    EXPECT_EQ(first.size(), 1158u);
+    // 140 (two film strips of 64 frames, a digit strip of 12 from frame 0),
+    // the on-screen keyboard's 123 (61 keys up and down, its info file) and the
+    // drawn keyboard's four key images in two skins and two sizes, five
+    // predefined images, the font.
+    EXPECT_EQ(first.size(), 1666u);
     EXPECT_EQ(first.count("bitmap/Dark/75%/digits_120.png"), 1u);
     EXPECT_EQ(first.count("bitmap/Dark/75%/digits_1212.png"), 0u);
     EXPECT_EQ(first.count("bitmap/Light/100%/amp-knob-hover_6464.png"), 1u);
