@@ -586,3 +586,81 @@ TEST(SliderSwitchLogic, WheelStepsOffValuesAndClampedReads)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(SliderRegionLogic, EndsKeepTheirGapAndDefaultsFollowTheValue)
+{
+    struct SMove
+    {
+        SRegion mFrom;
+        bool mLower;
+        float mTo;
+        SRegion mExpected;
+    };
+    const SMove moves[] = {
+        {{0.5f, 0.6f}, false, 0.52f, {0.47f, 0.52f}}, {{0.5f, 0.6f}, false, 0.03f, {0.0f, 0.05f}},
+        {{0.5f, 0.6f}, true, 0.98f, {0.95f, 1.0f}},   {{0.5f, 0.6f}, true, 0.3f, {0.3f, 0.6f}},
+        {{0.5f, 0.6f}, false, 0.8f, {0.5f, 0.8f}},    {{0.2f, 0.4f}, true, 0.37f, {0.37f, 0.42f}},
+    };
+    for (const SMove& m : moves)
+    {
+        const SRegion r = MoveRegionEnd(m.mFrom, m.mLower, m.mTo);
+        EXPECT_NEAR(r.mLower, m.mExpected.mLower, 1e-6f) << m.mTo;
+        EXPECT_NEAR(r.mUpper, m.mExpected.mUpper, 1e-6f) << m.mTo;
+    }
+    const std::pair<float, SRegion> defaults[] = {
+        {0.3f, {0.3f, 0.55f}}, {0.8f, {0.8f, 1.0f}}, {0.97f, {0.95f, 1.0f}}, {0.7f, {0.7f, 0.95f}}};
+    for (const auto& [v, expected] : defaults)
+    {
+        const SRegion r = DefaultRegion(v);
+        EXPECT_NEAR(r.mLower, expected.mLower, 1e-6f) << v;
+        EXPECT_NEAR(r.mUpper, expected.mUpper, 1e-6f) << v;
+    }
+    // A double click between 0.75 and 0.95 gives (0.95, 1.0), unlike the default.
+    EXPECT_EQ(DoubleClickRegion(0.8f), (SRegion{0.95f, 1.0f}));
+    EXPECT_EQ(DefaultRegion(0.8f), (SRegion{0.8f, 1.0f}));
+    EXPECT_NEAR(DoubleClickRegion(0.3f).mUpper, 0.55f, 1e-6f);
+}
+
+TEST(SliderRegionLogic, StoredBlocksAndSwitches)
+{
+    auto block = [](float a, float b)
+    {
+        std::vector<uint8_t> bytes(8);
+        std::memcpy(bytes.data(), &a, 4);
+        std::memcpy(bytes.data() + 4, &b, 4);
+        return bytes;
+    };
+    struct SCase
+    {
+        std::vector<uint8_t> mBytes;
+        SRegion mExpected;
+    };
+    const SCase cases[] = {
+        {block(0.2f, 0.4f), {0.2f, 0.4f}},        {block(-1.0f, -1.0f), {-1.0f, -1.0f}},
+        {block(std::nanf(""), 0.4f), {}},         {block(0.2f, INFINITY), {}},
+        {block(-0.5f, 1.5f), {0.0f, 1.0f}},       {std::vector<uint8_t>(4, 0), {}},
+        {std::vector<uint8_t>(12, 0), {}},        {block(0.6f, 0.4f), {0.6f, 0.4f}},
+    };
+    for (const SCase& c : cases)
+    {
+        EXPECT_EQ(RegionFromBytes(c.mBytes.data(), c.mBytes.size()), c.mExpected) << c.mBytes.size();
+    }
+    EXPECT_TRUE(IsNoRegion(RegionFromBytes(nullptr, 8)));
+
+    SRegionSwitches none;
+    EXPECT_TRUE(RegionShown(none));
+    EXPECT_FALSE(RegionEditable(none)); // no edit parameter: never edited
+    SRegionSwitches hoverOnly{true, 0.0f, true, 1.0f, true, 0.7f};
+    EXPECT_TRUE(RegionShown(hoverOnly));
+    EXPECT_TRUE(RegionEditable(hoverOnly));
+    EXPECT_TRUE(RegionHovered(hoverOnly));
+    SRegionSwitches faint{true, 0.0f, true, 1.0f, true, 0.3f};
+    EXPECT_FALSE(RegionShown(faint));
+    EXPECT_FALSE(RegionEditable(faint));
+    EXPECT_TRUE(RegionHovered(faint));
+}
+
+} // namespace

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,6 +52,12 @@ public:
                          int paramId) override
     {
         mCalls.push_back({"marker", colour, overlay, value, 0.0f, paramId, false});
+    }
+    // A band: mTwoSided is its editable flag, mParamId 1 when hovered.
+    void DrawRange(juce::Graphics&, juce::Colour colour, juce::Colour overlay, float from, float to,
+                   std::pair<bool, bool> flags) override
+    {
+        mCalls.push_back({"range", colour, overlay, from, to, flags.second ? 1 : 0, flags.first});
     }
     void DrawContent(juce::Graphics&) override { mCalls.push_back({"content", {}, {}, 0.0f, 0.0f, -1, false}); }
     void RepaintValues(float a, float b) override
@@ -452,6 +460,72 @@ TEST_F(SliderFeatureTest, CombinedFeaturesFoldInTemplateOrder)
                                     key + R"("><multiple_params param="Width" title="secondary"/>)" + zones +
                                     "</" + view + ">";
             EXPECT_EQ(Error(xml), "no error") << view << " " << key;
+        }
+    }
+}
+
+} // namespace
+
+namespace
+{
+
+using RegionView = SliderComposer<RecordingView, WithHighlightedRegion>;
+
+TEST_F(SliderFeatureTest, TheRegionBandFollowsItsOnEditAndHoverParameters)
+{
+    constexpr uint32_t kRegion = 10;
+    constexpr uint32_t kOn = 11;
+    constexpr uint32_t kEdit = 12;
+    constexpr uint32_t kHover = 13;
+    std::vector<uint8_t> bytes(8);
+    const float ends[2] = {0.2f, 0.4f};
+    std::memcpy(bytes.data(), ends, 8);
+    mModel.AddData(kRegion, "Region", bytes);
+    mModel.Add(kOn, "On");
+    mModel.Add(kEdit, "Edit");
+    mModel.Add(kHover, "Hover");
+    auto knob = MakeRecording<RegionView>(
+        R"(<slider title="S" param="Level" highlight-color="FF20A0E0"><multiple_params param="Region" title="highlighted-region"/>)"
+        R"(<multiple_params param="On" title="highlight-on"/><multiple_params param="Edit" title="highlight-edit"/>)"
+        R"(<multiple_params param="Hover" title="highlight-hover"/></slider>)");
+    // The region reaches the knob with its parameter's first update.
+    mModel.WriteData(kRegion, bytes);
+    struct SCase
+    {
+        float mOn;
+        float mEdit;
+        float mHover;
+        bool mDrawn;
+        bool mEditable;
+        bool mHovered;
+    };
+    const SCase cases[] = {
+        {1.0f, 0.0f, 0.0f, true, false, false}, {1.0f, 1.0f, 0.0f, true, true, false},
+        {0.0f, 1.0f, 0.7f, true, true, true},   {0.0f, 1.0f, 0.3f, false, false, true},
+        {0.0f, 0.0f, 0.0f, false, false, false},
+    };
+    juce::Image image(juce::Image::ARGB, 40, 100, true);
+    juce::Graphics g(image);
+    for (const SCase& c : cases)
+    {
+        mModel.Write(kOn, c.mOn);
+        mModel.Write(kEdit, c.mEdit);
+        mModel.Write(kHover, c.mHover);
+        knob->Take();
+        knob->DrawContent(g);
+        const auto calls = knob->Take();
+        ASSERT_FALSE(calls.empty());
+        EXPECT_EQ(calls[0].mHook, "content");
+        ASSERT_EQ(calls.size(), c.mDrawn ? 2u : 1u) << c.mOn << c.mEdit << c.mHover;
+        if (c.mDrawn)
+        {
+            EXPECT_EQ(calls[1].mHook, "range");
+            EXPECT_EQ(calls[1].mColour.getARGB(), 0xFF20A0E0u);
+            EXPECT_EQ(calls[1].mOverlay.getARGB(), 0x00FFFFFFu);
+            EXPECT_FLOAT_EQ(calls[1].mA, 0.2f);
+            EXPECT_FLOAT_EQ(calls[1].mB, 0.4f);
+            EXPECT_EQ(calls[1].mTwoSided, c.mEditable);
+            EXPECT_EQ(calls[1].mParamId == 1, c.mHovered);
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "widgets/sliders/SliderComposer.h"
 #include "widgets/sliders/SliderFeatures.h"
 #include "widgets/sliders/SliderModulationFeatures.h"
+#include "widgets/sliders/SliderRegionFeature.h"
 #include "widgets/sliders/SliderSwitchFeature.h"
 #include "widgets/sliders/SliderViews.h"
 
@@ -24,7 +25,8 @@ namespace Vantrel::JuceVantrelLib
     extern template class SliderComposer<View, WithSecondaryParam, WithMagnetism>;                                \
     extern template class SliderComposer<View, WithSwitch>;                                                        \
     extern template class SliderComposer<View, WithMagnetism, WithSwitch>;                                         \
-    extern template class SliderComposer<View, WithMagnetism, WithFader, WithSwitch>;
+    extern template class SliderComposer<View, WithMagnetism, WithFader, WithSwitch>;                              \
+    extern template class SliderComposer<View, WithHighlightedRegion>;
 
 VANTREL_SLIDER_COMPOSITIONS(ISlider)
 VANTREL_SLIDER_COMPOSITIONS(SoftKnob)
@@ -71,6 +73,7 @@ struct SViewCompositions
     SliderCreator mSwitch = nullptr;
     SliderCreator mMagneticSwitch = nullptr;
     SliderCreator mMagneticFaderSwitch = nullptr;
+    SliderCreator mHighlight = nullptr;
 };
 
 // What a view's unit holds: the instances and their creation routines.
@@ -87,6 +90,7 @@ struct SViewCompositions
     template class SliderComposer<View, WithSwitch>;                                                               \
     template class SliderComposer<View, WithMagnetism, WithSwitch>;                                                \
     template class SliderComposer<View, WithMagnetism, WithFader, WithSwitch>;                                     \
+    template class SliderComposer<View, WithHighlightedRegion>;                                                    \
     SViewCompositions View##Compositions()                                                                         \
     {                                                                                                              \
         SViewCompositions c;                                                                                       \
@@ -102,6 +106,7 @@ struct SViewCompositions
         c.mSwitch = &SliderComposer<View, WithSwitch>::Create;                                                     \
         c.mMagneticSwitch = &SliderComposer<View, WithMagnetism, WithSwitch>::Create;                              \
         c.mMagneticFaderSwitch = &SliderComposer<View, WithMagnetism, WithFader, WithSwitch>::Create;              \
+        c.mHighlight = &SliderComposer<View, WithHighlightedRegion>::Create;                                       \
         return c;                                                                                                  \
     }
 

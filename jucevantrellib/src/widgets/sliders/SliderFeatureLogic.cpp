@@ -737,4 +737,86 @@ float SwitchReadValue(float value)
     return std::isfinite(value) ? std::clamp(value, 0.0f, 1.0f) : 0.0f;
 }
 
+bool IsNoRegion(const SRegion& region)
+{
+    return region.mLower == -1.0f && region.mUpper == -1.0f;
+}
+
+SRegion RegionFromBytes(const void* bytes, size_t size)
+{
+    SRegion region;
+    if (bytes == nullptr || size != 2 * sizeof(float))
+    {
+        return region;
+    }
+    float ends[2];
+    std::memcpy(ends, bytes, sizeof(ends));
+    if (!std::isfinite(ends[0]) || !std::isfinite(ends[1]))
+    {
+        return region;
+    }
+    const SRegion read{ends[0], ends[1]};
+    if (IsNoRegion(read))
+    {
+        return read;
+    }
+    return {std::clamp(ends[0], 0.0f, 1.0f), std::clamp(ends[1], 0.0f, 1.0f)};
+}
+
+SRegion DefaultRegion(float value)
+{
+    const float upper = std::min(1.0f, value + 0.25f);
+    return {upper == 1.0f ? std::min(value, 0.95f) : value, upper};
+}
+
+SRegion DoubleClickRegion(float value)
+{
+    const float upper = std::min(1.0f, value + 0.25f);
+    return {upper == 1.0f ? 0.95f : value, upper};
+}
+
+SRegion MoveRegionEnd(const SRegion& region, bool lowerEnd, float value)
+{
+    constexpr float kGap = 0.05f;
+    SRegion moved = region;
+    if (lowerEnd)
+    {
+        moved.mLower = value;
+        if (value > region.mUpper - kGap)
+        {
+            moved.mUpper = std::min(1.0f, value + kGap);
+            if (moved.mUpper == 1.0f)
+            {
+                moved.mLower = 1.0f - kGap;
+            }
+        }
+        return moved;
+    }
+    moved.mUpper = value;
+    if (region.mLower > value - kGap)
+    {
+        moved.mLower = std::max(0.0f, value - kGap);
+        if (moved.mLower == 0.0f)
+        {
+            moved.mUpper = kGap;
+        }
+    }
+    return moved;
+}
+
+bool RegionShown(const SRegionSwitches& switches)
+{
+    return !switches.mHasOn || switches.mOn > 0.5f || (switches.mHasHover && switches.mHover > 0.5f);
+}
+
+bool RegionEditable(const SRegionSwitches& switches)
+{
+    return RegionShown(switches) && switches.mHasEdit && switches.mEdit > 0.5f;
+}
+
+bool RegionHovered(const SRegionSwitches& switches)
+{
+    return switches.mHasHover && switches.mHover != 0.0f;
+}
+
 } // namespace Vantrel::JuceVantrelLib::SliderLogic

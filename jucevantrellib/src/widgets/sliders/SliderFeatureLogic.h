@@ -212,4 +212,40 @@ SSwitchStep SwitchWheelStep(bool isOn, bool onMin, float h, float v);
 // A switch value as the knob reads it: within 0..1, 0 when not finite.
 float SwitchReadValue(float value);
 
+// ---- Highlighted region ----
+
+// A stretch of a knob's travel, its ends as display positions; (-1, -1) is
+// no region.
+struct SRegion
+{
+    float mLower = -1.0f;
+    float mUpper = -1.0f;
+    bool operator==(const SRegion& o) const { return mLower == o.mLower && mUpper == o.mUpper; }
+    bool operator!=(const SRegion& o) const { return !(*this == o); }
+};
+bool IsNoRegion(const SRegion& region);
+// The region an 8-byte block holds (two floats in machine order): a block of
+// another size or a pair with a non-finite end is no region, ends outside
+// 0..1 are clamped.
+SRegion RegionFromBytes(const void* bytes, size_t size);
+// The region a knob shows around its value when asked to.
+SRegion DefaultRegion(float value);
+// The region a double click puts around the knob's value.
+SRegion DoubleClickRegion(float value);
+// One end moved to value; the other keeps at least 0.05 from it.
+SRegion MoveRegionEnd(const SRegion& region, bool lowerEnd, float value);
+// The switches of a region, read from optional parameters (absent: not given).
+struct SRegionSwitches
+{
+    bool mHasOn = false;
+    float mOn = 0.0f;
+    bool mHasEdit = false;
+    float mEdit = 0.0f;
+    bool mHasHover = false;
+    float mHover = 0.0f;
+};
+bool RegionShown(const SRegionSwitches& switches);
+bool RegionEditable(const SRegionSwitches& switches);
+bool RegionHovered(const SRegionSwitches& switches);
+
 } // namespace Vantrel::JuceVantrelLib::SliderLogic

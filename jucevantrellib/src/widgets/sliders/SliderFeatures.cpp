@@ -27,6 +27,13 @@ bool IsUnset(juce::Colour c)
 
 } // namespace
 
+int32_t TitleIndexOf(const SParameterAttribute& params, std::string_view title)
+{
+    const auto& titles = params.mParamTitles;
+    const auto found = std::find(titles.begin(), titles.end(), title);
+    return found == titles.end() ? -1 : static_cast<int32_t>(found - titles.begin());
+}
+
 void ReadFaderAttributes(ISlider& slider, const XmlNode* node, const std::string& name, SShared& shared,
                          SFaderState& state)
 {

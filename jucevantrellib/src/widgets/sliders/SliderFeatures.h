@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "widgets/sliders/SliderComposer.h"
 #include "widgets/sliders/SliderFeatureLogic.h"
 
@@ -15,6 +17,14 @@ namespace Vantrel::JuceVantrelLib
 {
 
 constexpr const char* kSliderFeaturesLocation = "jucevantrellib/src/widgets/sliders/SliderFeatures";
+
+// The position of a title in the slider's parameter list, -1 when absent.
+int32_t TitleIndexOf(const SParameterAttribute& params, std::string_view title);
+// A feature's name constant as the attribute readers take it.
+inline std::string NameOf(std::string_view name)
+{
+    return std::string(name);
+}
 
 struct SFaderState
 {

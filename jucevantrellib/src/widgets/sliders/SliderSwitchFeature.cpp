@@ -16,11 +16,6 @@ namespace
 using namespace DeclarativeUI;
 using Names = SSwitchNames;
 
-std::string Name(std::string_view name)
-{
-    return std::string(name);
-}
-
 uint32_t SwitchId(ISlider& slider, const SSwitchState& state)
 {
     return slider.GetParamIdFromIdx(state.mSwitchParamIdx);
@@ -111,17 +106,17 @@ void ReadSwitchAttributes(ISlider& slider, const XmlNode* node, const std::strin
                                                   shared.mStringConstants);
     const auto& numbers = shared.mNumericConstants;
     const auto& strings = shared.mStringConstants;
-    if (const XmlAttribute* image = GetAttribute(Name(Names::kImage), node, style); image != nullptr)
+    if (const XmlAttribute* image = GetAttribute(NameOf(Names::kImage), node, style); image != nullptr)
     {
-        const std::string path = GetStringAttribute(Name(Names::kImage), node, style, "", strings);
-        if (path.empty() || !slider.AddImage(Name(Names::kImage), path, false))
+        const std::string path = GetStringAttribute(NameOf(Names::kImage), node, style, "", strings);
+        if (path.empty() || !slider.AddImage(NameOf(Names::kImage), path, false))
         {
             throw CException("Can't find switch image " + std::string(image->value()) + " for component " + name,
                              kSliderFeaturesLocation, __LINE__);
         }
     }
-    const bool hasMin = GetAttribute(Name(Names::kOnMin), node, style) != nullptr;
-    const bool hasMax = GetAttribute(Name(Names::kOnMax), node, style) != nullptr;
+    const bool hasMin = GetAttribute(NameOf(Names::kOnMin), node, style) != nullptr;
+    const bool hasMax = GetAttribute(NameOf(Names::kOnMax), node, style) != nullptr;
     if (hasMin && hasMax)
     {
         throw CException("Can't have both switch-on-min & switch-on-max in Switch Slider " + name,
@@ -129,25 +124,23 @@ void ReadSwitchAttributes(ISlider& slider, const XmlNode* node, const std::strin
     }
     if (hasMin)
     {
-        state.mSwitchOnMin = GetBoolAttribute(Name(Names::kOnMin), node, style, true, numbers);
+        state.mSwitchOnMin = GetBoolAttribute(NameOf(Names::kOnMin), node, style, true, numbers);
     }
     else if (hasMax)
     {
-        state.mSwitchOnMin = !GetBoolAttribute(Name(Names::kOnMax), node, style, false, numbers);
+        state.mSwitchOnMin = !GetBoolAttribute(NameOf(Names::kOnMax), node, style, false, numbers);
     }
-    state.mOnValue = GetBoundedAttribute<float>(Name(Names::kOnState), node, style, 1.0f, numbers, FLT_MAX);
+    state.mOnValue = GetBoundedAttribute<float>(NameOf(Names::kOnState), node, style, 1.0f, numbers, FLT_MAX);
     state.mOffValue = SliderLogic::SwitchOffValue(state.mOnValue);
     state.mSwitchSensitivity =
-        GetBoundedAttribute<float>(Name(Names::kSensitivity), node, style, 0.15f, numbers, FLT_MAX);
-    const auto& titles = params.mParamTitles;
-    const auto found = std::find(titles.begin(), titles.end(), Names::kParam);
-    if (found == titles.end())
+        GetBoundedAttribute<float>(NameOf(Names::kSensitivity), node, style, 0.15f, numbers, FLT_MAX);
+    state.mSwitchParamIdx = TitleIndexOf(params, Names::kParam);
+    if (state.mSwitchParamIdx < 0)
     {
         throw CException("Can't find switch parameter for component " + name, kSliderFeaturesLocation, __LINE__);
     }
-    state.mSwitchParamIdx = static_cast<int>(found - titles.begin());
-    state.mTooltipOn = GetStringAttribute(Name(Names::kTooltipOn), node, style, state.mTooltipOn, strings);
-    state.mTooltipOff = GetStringAttribute(Name(Names::kTooltipOff), node, style, state.mTooltipOff, strings);
+    state.mTooltipOn = GetStringAttribute(NameOf(Names::kTooltipOn), node, style, state.mTooltipOn, strings);
+    state.mTooltipOff = GetStringAttribute(NameOf(Names::kTooltipOff), node, style, state.mTooltipOff, strings);
 }
 
 void SwitchUpdate(ISlider& slider, SSwitchState& state, uint32_t paramId)
@@ -243,7 +236,7 @@ void DrawSwitch(ISlider& slider, const SSwitchState& state, juce::Graphics& g)
     {
         return;
     }
-    if (juce::Image* image = slider.FindImage(Name(Names::kImage)); image != nullptr && image->isValid())
+    if (juce::Image* image = slider.FindImage(NameOf(Names::kImage)); image != nullptr && image->isValid())
     {
         g.drawImage(*image, 0, 0, slider.getWidth(), slider.getHeight(), 0, 0, image->getWidth(), image->getHeight(),
                     false);

@@ -49,6 +49,7 @@ SViewRow RowOf(const SViewCompositions& compositions)
     row.mKeys[KeyIndex("switch")] = compositions.mSwitch;
     row.mKeys[KeyIndex("magneticswitch")] = compositions.mMagneticSwitch;
     row.mKeys[KeyIndex("magneticfaderswitch")] = compositions.mMagneticFaderSwitch;
+    row.mKeys[KeyIndex("highlight")] = compositions.mHighlight;
     // Interim: the other keys come with the second group of knob
     // compositions.
     return row;
