@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include <memory>
@@ -528,6 +529,107 @@ TEST_F(SliderFeatureTest, TheRegionBandFollowsItsOnEditAndHoverParameters)
             EXPECT_EQ(calls[1].mParamId == 1, c.mHovered);
         }
     }
+}
+
+} // namespace
+
+namespace
+{
+
+using ModulationRegionView = SliderComposer<RecordingView, WithModulationDisplay, WithHighlightedRegion>;
+
+class SliderModulationRegionTest : public SliderFeatureTest
+{
+protected:
+    static constexpr uint32_t kAmount = 20;
+    static constexpr uint32_t kRegion = 21;
+    static constexpr uint32_t kEdit = 22;
+
+    void SetUp() override
+    {
+        SliderFeatureTest::SetUp();
+        mModel.Add(kAmount, "Amount");
+        mModel.AddData(kRegion, "Region", Bytes(0.2f, 0.3f));
+        mModel.Add(kEdit, "Edit");
+        mModel.Write(kEdit, 1.0f);
+    }
+    static std::vector<uint8_t> Bytes(float lower, float upper)
+    {
+        std::vector<uint8_t> bytes(8);
+        const float ends[2] = {lower, upper};
+        std::memcpy(bytes.data(), ends, 8);
+        return bytes;
+    }
+    static std::string Params()
+    {
+        return R"(<multiple_params param="Amount" title="mod-amount"/><multiple_params param="Region" title="highlighted-region"/>)"
+               R"(<multiple_params param="Edit" title="highlight-edit"/>)";
+    }
+    float Upper()
+    {
+        float ends[2];
+        std::memcpy(ends, mModel.Find(kRegion)->mBytes.data(), 8);
+        return ends[1];
+    }
+};
+
+TEST_F(SliderModulationRegionTest, TheBandIsDrawnLastAndAShownModulationTakesThePlainPress)
+{
+    auto knob = MakeRecording<ModulationRegionView>(R"(<slider title="S" param="Level">)" + Params() + "</slider>");
+    mModel.WriteData(kRegion, Bytes(0.2f, 0.3f));
+    knob->SetSourceFocused(true);
+    juce::Image image(juce::Image::ARGB, 40, 100, true);
+    juce::Graphics g(image);
+    knob->Take();
+    knob->DrawContent(g);
+    const auto calls = knob->Take();
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(calls.front().mHook, "content");
+    EXPECT_EQ(calls.back().mHook, "range");
+    EXPECT_NE(std::find_if(calls.begin(), calls.end(), [](const auto& c) { return c.mHook == "arc"; }),
+              calls.end());
+
+    // With the modulation shown a plain press edits the amount, even over an
+    // editable region; without it the region takes the press.
+    int id = static_cast<int>(kLevel);
+    EXPECT_FALSE(knob->PickEditedParam(ISlider::kPress, MouseEventFor(*knob, {{20.0f, 50.0f}, LeftButton()}), id));
+    EXPECT_EQ(id, static_cast<int>(kAmount));
+    knob->SetSourceFocused(false);
+    id = static_cast<int>(kLevel);
+    EXPECT_TRUE(knob->PickEditedParam(ISlider::kPress, MouseEventFor(*knob, {{20.0f, 50.0f}, LeftButton()}), id));
+    knob->mouseUp(MouseEventFor(*knob, {{20.0f, 50.0f}, juce::ModifierKeys(), 1, {20.0f, 50.0f}, false}));
+}
+
+TEST_F(SliderModulationRegionTest, RegionEndsMoveLinearlyAcrossMagneticZones)
+{
+    using Magnetic = SliderComposer<SoftKnob, WithMagnetism, WithModulationDisplay, WithHighlightedRegion>;
+    const std::string zone = R"(<zone from="0.4" to="0.7" val="0.5"/>)";
+    auto knob = Make(R"(<softknob title="S" param="Level" type="magneticmodulationhighlight" show-standard-tooltip="1">)" +
+                     Params() + zone + "</softknob>");
+    auto* composed = dynamic_cast<Magnetic*>(knob.get());
+    ASSERT_NE(composed, nullptr);
+    EXPECT_FALSE(composed->mShowStandardTooltip);
+    using Plain = SliderComposer<SoftKnob, WithModulationDisplay, WithHighlightedRegion>;
+    auto plain = Make(R"(<softknob title="S" param="Level" type="modulationhighlight">)" + Params() + "</softknob>");
+    EXPECT_NE(dynamic_cast<Plain*>(plain.get()), nullptr);
+
+    // The upper end crosses the zone by the plain rule: 0.3 + 75 px x 0.004.
+    mModel.WriteData(kRegion, Bytes(0.2f, 0.3f));
+    Press(*knob, 80.0f);
+    DragTo(*knob, 5.0f);
+    knob->mouseUp(MouseEventFor(*knob, {{20.0f, 5.0f}, juce::ModifierKeys(), 1, {20.0f, 80.0f}, true}));
+    EXPECT_NEAR(Upper(), 0.6f, 1e-5f);
+    // The knob's own value, with the region not editable, goes through the
+    // zones: the same travel does not give the linear 0.6.
+    mModel.Write(kEdit, 0.0f);
+    mModel.Write(kLevel, 0.3f);
+    mModel.mWrites.clear();
+    Press(*knob, 80.0f);
+    DragTo(*knob, 5.0f);
+    knob->mouseUp(MouseEventFor(*knob, {{20.0f, 5.0f}, juce::ModifierKeys(), 1, {20.0f, 80.0f}, true}));
+    EXPECT_NE(Value(kLevel), 0.6f);
+    EXPECT_NE(Value(kLevel), 0.3f);
+    EXPECT_EQ(mModel.CheckGestures(false), "");
 }
 
 } // namespace

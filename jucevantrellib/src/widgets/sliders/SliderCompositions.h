@@ -45,7 +45,9 @@ VANTREL_SLIDER_COMPOSITIONS(TextSlider)
     extern template class SliderComposer<View, WithMagnetism, WithModulationDisplay>;                              \
     extern template class SliderComposer<View, WithModulationDisplay, WithFader>;                                  \
     extern template class SliderComposer<View, WithModulationDisplay, WithSecondaryParam>;                         \
-    extern template class SliderComposer<View, WithModulationDisplay, WithFader, WithSecondaryParam>;
+    extern template class SliderComposer<View, WithModulationDisplay, WithFader, WithSecondaryParam>;            \
+    extern template class SliderComposer<View, WithModulationDisplay, WithHighlightedRegion>;                      \
+    extern template class SliderComposer<View, WithMagnetism, WithModulationDisplay, WithHighlightedRegion>;
 
 VANTREL_SLIDER_MODULATION_COMPOSITIONS(ISlider)
 VANTREL_SLIDER_MODULATION_COMPOSITIONS(SoftKnob)
@@ -118,6 +120,8 @@ struct SModulationCompositions
     SliderCreator mModFader = nullptr;
     SliderCreator mDoubleAndMod = nullptr;
     SliderCreator mDoubleModFader = nullptr;
+    SliderCreator mModulationHighlight = nullptr;
+    SliderCreator mMagneticModulationHighlight = nullptr;
 };
 
 // What a modulation unit holds: the instances and their creation routines.
@@ -127,13 +131,17 @@ struct SModulationCompositions
     template class SliderComposer<View, WithModulationDisplay, WithFader>;                                         \
     template class SliderComposer<View, WithModulationDisplay, WithSecondaryParam>;                                \
     template class SliderComposer<View, WithModulationDisplay, WithFader, WithSecondaryParam>;                     \
+    template class SliderComposer<View, WithModulationDisplay, WithHighlightedRegion>;                             \
+    template class SliderComposer<View, WithMagnetism, WithModulationDisplay, WithHighlightedRegion>;              \
     SModulationCompositions View##ModulationCompositions()                                                         \
     {                                                                                                              \
         return {&SliderComposer<View, WithModulationDisplay>::Create,                                              \
                 &SliderComposer<View, WithMagnetism, WithModulationDisplay>::Create,                               \
                 &SliderComposer<View, WithModulationDisplay, WithFader>::Create,                                   \
                 &SliderComposer<View, WithModulationDisplay, WithSecondaryParam>::Create,                          \
-                &SliderComposer<View, WithModulationDisplay, WithFader, WithSecondaryParam>::Create};              \
+                &SliderComposer<View, WithModulationDisplay, WithFader, WithSecondaryParam>::Create,               \
+                &SliderComposer<View, WithModulationDisplay, WithHighlightedRegion>::Create,                       \
+                &SliderComposer<View, WithMagnetism, WithModulationDisplay, WithHighlightedRegion>::Create};       \
     }
 
 SModulationCompositions ISliderModulationCompositions();

@@ -70,6 +70,8 @@ void AddModulationKeys(std::array<SViewRow, 8>& rows)
         rows[view].mKeys[KeyIndex("modfader")] = family[view].mModFader;
         rows[view].mKeys[KeyIndex("doubleandmod")] = family[view].mDoubleAndMod;
         rows[view].mKeys[KeyIndex("doublemodfader")] = family[view].mDoubleModFader;
+        rows[view].mKeys[KeyIndex("modulationhighlight")] = family[view].mModulationHighlight;
+        rows[view].mKeys[KeyIndex("magneticmodulationhighlight")] = family[view].mMagneticModulationHighlight;
     }
 }
 
