@@ -119,16 +119,22 @@ protected:
         {
             return;
         }
-        mX.Click(no->second.mBounds.getCentre());
-        EXPECT_TRUE(PluginHost::Pump(kPatienceMs,
-                                     [this]
-                                     {
-                                         std::string ignored;
-                                         const auto now = ReadUiMap(UiMap(), ignored);
-                                         const auto shown = now.find("First Start MessagePopup");
-                                         return shown != now.end() && !shown->second.mShowing;
-                                     }))
-            << "the welcome question did not close";
+        // A loaded machine can lose a click that arrives while the popup is
+        // still being laid out, so it is answered again while it shows.
+        const auto closed = [this]
+        {
+            std::string ignored;
+            const auto now = ReadUiMap(UiMap(), ignored);
+            const auto shown = now.find("First Start MessagePopup");
+            return shown != now.end() && !shown->second.mShowing;
+        };
+        bool answered = false;
+        for (int attempt = 0; attempt < 3 && !answered; ++attempt)
+        {
+            mX.Click(no->second.mBounds.getCentre());
+            answered = PluginHost::Pump(kPatienceMs / 3, closed);
+        }
+        EXPECT_TRUE(answered) << "the welcome question did not close";
         Settle();
     }
 
