@@ -68,7 +68,7 @@ std::string ConfigureBundleLogs(const std::string& fileName, const std::string& 
         std::ofstream(file, std::ios::trunc) << text;
     };
     write(product / "log.conf", "OutputFile " + fileName + "\nExtendedFilename 0\n" + categoryLines);
-    write(product / "resources" / "log.conf", "OutputFile processor-" + fileName + "\nExtendedFilename 0\n");
+    write(product / "resources" / "log.conf", "OutputFile " + fileName + "\nExtendedFilename 0\n");
     return (std::filesystem::path(data) / "Vantrel" / "logs" / fileName).string();
 }
 

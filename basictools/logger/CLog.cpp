@@ -1,4 +1,5 @@
 #include "basictools/logger/CLog.h"
+#include "basictools/logger/LogFilePrefix.h"
 
 #include "basictools/Resources.h"
 #include "basictools/UserFolders.h"
@@ -22,6 +23,33 @@ constexpr int kLevelCount = 7;
 constexpr int kDefaultThreshold = 3;
 constexpr int kUnknownLevelThreshold = 4;
 constexpr size_t kMaxConfLine = 255;
+// No configured value holds a line break (ReadConf strips them): it marks a
+// configuration that names no output file.
+const char* const kNoFileNamed = "\n";
+
+std::mutex& PrefixMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::string& FilePrefix()
+{
+    static std::string prefix;
+    return prefix;
+}
+
+std::string WithFilePrefix(const std::string& name)
+{
+    std::lock_guard<std::mutex> lock(PrefixMutex());
+    if (FilePrefix().empty())
+    {
+        return name;
+    }
+    const size_t slash = name.find_last_of("/\\");
+    const size_t start = slash == std::string::npos ? 0 : slash + 1;
+    return name.substr(0, start) + FilePrefix() + name.substr(start);
+}
 
 void AppendPadded(std::string& line, std::string_view field, size_t width)
 {
@@ -335,7 +363,10 @@ void CLog::LoadConf(const std::string& path)
     else
     {
         std::fclose(probe);
+        conf.outputFileName = kNoFileNamed;
         ReadConf(path, conf);
+        conf.outputFileName =
+            conf.outputFileName == kNoFileNamed ? mOutputFileName : WithFilePrefix(conf.outputFileName);
     }
     {
         // The new thresholds replace the old ones at once, so a thread that
@@ -410,6 +441,12 @@ void CLog::OpenOutputFileLocked(std::string& fileName, bool extendedFilename)
     {
         WriteAll(fd, "#### Stdout redirected to file " + fileName + "\n");
     }
+}
+
+void SetLogFilePrefix(const std::string& prefix)
+{
+    std::lock_guard<std::mutex> lock(PrefixMutex());
+    FilePrefix() = prefix;
 }
 
 void SplitString(const std::string& text, std::vector<std::string>& tokens, const std::string& delimiters,

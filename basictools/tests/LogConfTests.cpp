@@ -1,6 +1,7 @@
 #include "LogTestSupport.h"
 
 #include "basictools/Resources.h"
+#include "basictools/logger/LogFilePrefix.h"
 #include "testsupport/ScopedEnv.h"
 #include "testsupport/TempFolder.h"
 
@@ -222,6 +223,27 @@ TEST_F(OutputFile, BareNameGoesToTheLogFolder)
     EXPECT_TRUE(Log().IsOutputFileOpen());
     struct stat info;
     EXPECT_EQ(::stat(expected.c_str(), &info), 0);
+}
+
+// A library's prefix goes before the last component of the configured name,
+// a path or a bare name; a reload that names no file keeps the name it had.
+TEST_F(OutputFile, PrefixGoesBeforeTheLastComponentOfTheName)
+{
+    SetLogFilePrefix("processor-");
+    struct SReset
+    {
+        ~SReset() { SetLogFilePrefix(""); }
+    } reset;
+    testing::internal::CaptureStdout();
+    Log().LoadConf(WriteConf(mTemp / "path.log", 0));
+    Log().LoadConf(mTemp.WriteFile("nofile.conf", "file info\n"));
+    const std::string path = Log().GetOutputFileName();
+    DestroyLog();
+    Log().LoadConf(WriteConf("bare.log", 0));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(path, mTemp / "processor-path.log");
+    EXPECT_EQ(Log().GetOutputFileName(), mUser.DataHome() + "/Vantrel/logs//processor-bare.log");
+    EXPECT_TRUE(Log().IsOutputFileOpen());
 }
 
 TEST_F(OutputFile, NoUserFolderOpensNothing)

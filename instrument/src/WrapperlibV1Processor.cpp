@@ -9,6 +9,7 @@
 #include "basictools/UserFolders.h"
 #include "basictools/dsp/ScopedDenormalFlush.h"
 #include "basictools/logger/CLog.h"
+#include "basictools/logger/LogFilePrefix.h"
 
 #include <algorithm>
 #include <cmath>
@@ -58,6 +59,9 @@ WrapperlibV1Processor::WrapperlibV1Processor() : mCommunicator(this), mMidiEvent
     mInfo = {0, 2, 0, 0, kBlockSize, 4, 0};
     CSingleton<Vantrel::Resources>::GetInstance()->AddNewResourcesPath(
         Vantrel::UserFolders::GetProcessorResourcesFolder());
+    // The plug-in's own logger may read the same log.conf: this library's
+    // log is a file of its own beside it.
+    SetLogFilePrefix("processor-");
     AcquireLog();
 }
 

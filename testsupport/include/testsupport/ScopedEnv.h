@@ -49,8 +49,8 @@ void UsePrivateUserFolders();
 // Log configurations in the private user folders for a hosted bundle: the
 // bundle's logger writes fileName (no time suffix) into the log folder, with
 // the category lines given ("gui info\n..."); the processor library's own
-// logger, which reads its resources folder first, writes a file of its own
-// ("processor-" and fileName), so neither logger cuts the other's file.
+// logger, which reads its resources folder first, writes its file of its own
+// ("processor-" and fileName) without a time suffix either.
 // Answers the bundle's log file, or an empty text without private folders.
 std::string ConfigureBundleLogs(const std::string& fileName, const std::string& categoryLines);
 

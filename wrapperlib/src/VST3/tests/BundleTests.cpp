@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <set>
@@ -774,6 +775,57 @@ TEST_F(BundleFixture, UnansweredHandshakeReleasesTheAudio)
     }
     EXPECT_GT(peak, 1e-3f);
     Shutdown();
+}
+
+// One log.conf for the two loggers in the process, the plug-in's and its
+// processor library's: each writes a whole file of its own, neither cut nor
+// overwritten by the other. (The processor library writes only its header
+// at these thresholds; the plug-in's lines follow its own.)
+TEST_F(BundleFixture, OneLogConfGivesEachLoggerAWholeFileOfItsOwn)
+{
+    const char* data = std::getenv("XDG_DATA_HOME");
+    ASSERT_NE(data, nullptr);
+    const std::filesystem::path conf = std::filesystem::path(data) / "Vantrel" / "Corvana" / "resources" / "log.conf";
+    const std::filesystem::path logs = std::filesystem::path(data) / "Vantrel" / "logs";
+    std::filesystem::create_directories(conf.parent_path());
+    std::ofstream(conf) << "OutputFile shared.log\nExtendedFilename 0\n";
+    struct SRemove
+    {
+        std::filesystem::path mPath;
+        ~SRemove() { std::filesystem::remove(mPath); }
+    } removeConf{conf};
+
+    MakeComponent();
+    Block block(256);
+    Play(block, 20, true);
+    Shutdown();
+    mProcessor = nullptr;
+    mComponent = nullptr;
+
+    struct SCase
+    {
+        const char* mName;
+        bool mLines;
+    };
+    for (const SCase& each : {SCase{"shared.log", true}, SCase{"processor-shared.log", false}})
+    {
+        const std::string name = each.mName;
+        const std::filesystem::path file = logs / name;
+        std::ifstream input(file, std::ios::binary);
+        ASSERT_TRUE(input.good()) << "no log " << file;
+        const std::string text((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(text.find('\0'), std::string::npos) << file << " holds overwritten bytes";
+        const std::string header = "#### Stdout redirected to file ";
+        const size_t headerEnd = text.find('\n');
+        ASSERT_NE(headerEnd, std::string::npos) << file;
+        EXPECT_EQ(text.compare(0, header.size(), header), 0) << file << " starts " << text.substr(0, 200);
+        EXPECT_EQ(std::filesystem::path(text.substr(header.size(), headerEnd - header.size())).filename(), name)
+            << text.substr(0, headerEnd);
+        EXPECT_EQ(text.find("#### Stdout redirected", 1), std::string::npos) << file << " was opened twice";
+        EXPECT_EQ(text.find("\n[LOG] ") != std::string::npos, each.mLines) << text;
+        EXPECT_TRUE(text.empty() || text.back() == '\n') << file << " ends in a cut line";
+        std::filesystem::remove(file);
+    }
 }
 
 TEST_F(BundleFixture, SteadyStateProcessingDoesNotAllocate)
