@@ -1161,3 +1161,79 @@ TEST_F(SliderRegionTest, DefaultRegionsRemovalSignalAndStoredValues)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(SliderTest, MappedSensitivityFollowsTheValueWithinOneDrag)
+{
+    const auto rate = [&](ISlider& knob, float value, juce::ModifierKeys mods = LeftButton())
+    {
+        mModel.Write(kLevel, value);
+        return knob.GetDragSensitivity(MouseEventFor(knob, {{20, 50}, mods}), static_cast<int>(kLevel));
+    };
+    auto plain = Make(R"(<softknob title="S" param="Level" type="mapped_sensitivity"/>)");
+    EXPECT_FLOAT_EQ(rate(*plain, 0.3f), 0.004f);
+    EXPECT_FLOAT_EQ(rate(*plain, 0.3f, juce::ModifierKeys(juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::leftButtonModifier)),
+                    0.00025f);
+    EXPECT_FLOAT_EQ(rate(*plain, 0.3f, juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier)), 0.00025f);
+
+    struct SCase
+    {
+        const char* mAttributes;
+        float mValue;
+        float mRate;
+    };
+    const SCase cases[] = {
+        {R"(min-sensitivity="0.001" max-sensitivity="0.01")", 0.0f, 0.001f},
+        {R"(min-sensitivity="0.001" max-sensitivity="0.01")", 0.5f, 0.0055f},
+        {R"(min-sensitivity="0.001" max-sensitivity="0.01")", 1.0f, 0.01f},
+        {R"(min-sensitivity="0.001" max-sensitivity="0.01" bipolar-sensitivity="1")", 0.25f, 0.001f},
+        {R"(min-sensitivity="0.001" max-sensitivity="0.01" bipolar-sensitivity="1")", 0.625f, 0.0055f},
+        {R"(min-sensitivity="0.001" max-sensitivity="0.01" bipolar-sensitivity="1")", 0.125f, 0.0055f},
+        {R"(min-sensitivity="0.001" max-sensitivity="0.01" bipolar-sensitivity="1")", 0.0f, 0.01f},
+        {R"(min-sensitivity="0.01" max-sensitivity="0.001")", 1.0f, 0.001f},
+        {R"(min-sensitivity="0.001" max-sensitivity="0.01" fine-tune="0")", 1.0f, 0.01f},
+    };
+    for (const SCase& c : cases)
+    {
+        auto knob = Make(std::string(R"(<softknob title="S" param="Level" type="mapped_sensitivity" )") +
+                         c.mAttributes + "/>");
+        EXPECT_NEAR(rate(*knob, c.mValue), c.mRate, 1e-7f) << c.mAttributes << " at " << c.mValue;
+    }
+    // Not resetable: bipolar behaves as not bipolar.
+    auto bipolar = Make(
+        R"(<softknob title="S" param="Level" type="mapped_sensitivity" min-sensitivity="0.001" max-sensitivity="0.01" bipolar-sensitivity="1"/>)");
+    mModel.Find(kLevel)->mResetable = false;
+    EXPECT_NEAR(rate(*bipolar, 0.25f), 0.001f + 0.25f * 0.009f, 1e-7f);
+    mModel.Find(kLevel)->mResetable = true;
+
+    // The rate rises while the knob is dragged upwards in one drag.
+    auto rising = Make(
+        R"(<softknob title="S" param="Level" type="mapped_sensitivity" min-sensitivity="0.001" max-sensitivity="0.01"/>)");
+    mModel.Write(kLevel, 0.0f);
+    mModel.mWrites.clear();
+    Press(*rising, 20, 90);
+    float last = 0.0f;
+    std::vector<float> steps;
+    for (float y = 80; y >= 0; y -= 10)
+    {
+        DragTo(*rising, 20, y);
+        steps.push_back(Value(kLevel) - last);
+        last = Value(kLevel);
+    }
+    Release(*rising, 20, 0);
+    EXPECT_GT(steps.back(), steps[1]);
+    EXPECT_EQ(mModel.CheckGestures(), "");
+
+    for (auto [attributes, message] :
+         {std::pair{R"(min-sensitivity="0")", "(S) WithMappedSensitivity: Invalid min sensitivity"},
+          std::pair{R"(max-sensitivity="-1")", "(S) WithMappedSensitivity: Invalid max sensitivity"}})
+    {
+        const std::string xml =
+            std::string(R"(<softknob title="S" param="Level" type="mapped_sensitivity" )") + attributes + "/>";
+        EXPECT_NE(Error(xml).find(message), std::string::npos) << Error(xml);
+    }
+}
+
+} // namespace

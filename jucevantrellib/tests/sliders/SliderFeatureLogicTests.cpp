@@ -664,3 +664,37 @@ TEST(SliderRegionLogic, StoredBlocksAndSwitches)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(SliderMappedSensitivityLogic, PositionsPlainAndBipolar)
+{
+    struct SCase
+    {
+        float mPosition;
+        float mValue;
+        float mDefault;
+        bool mBipolar;
+        bool mResetable;
+        float mT;
+    };
+    const SCase cases[] = {
+        {0.0f, 0.0f, 0.25f, false, true, 0.0f},   {0.5f, 0.5f, 0.25f, false, true, 0.5f},
+        {1.0f, 1.0f, 0.25f, false, true, 1.0f},   {0.25f, 0.25f, 0.25f, true, true, 0.0f},
+        {0.625f, 0.625f, 0.25f, true, true, 0.5f}, {0.125f, 0.125f, 0.25f, true, true, 0.5f},
+        {0.0f, 0.0f, 0.25f, true, true, 1.0f},    {1.0f, 1.0f, 0.25f, true, true, 1.0f},
+        {0.625f, 0.625f, 0.25f, true, false, 0.625f}, // not resetable: not bipolar
+        {1.0f, 1.0f, 1.0f, true, true, 0.0f},     // a default of 1 at 1: the minimum
+        {0.0f, 0.0f, 0.0f, true, true, 0.0f},     {0.3f, 0.7f, 0.5f, true, true, 0.4f}, // reversed: own value
+        {1.5f, 1.5f, 0.25f, false, true, 1.0f},   {std::nanf(""), 0.0f, 0.25f, false, true, 0.0f},
+    };
+    for (const SCase& c : cases)
+    {
+        EXPECT_NEAR(MappedSensitivityPosition(c.mPosition, c.mValue, c.mDefault, c.mBipolar, c.mResetable), c.mT,
+                    1e-6f)
+            << c.mPosition << " " << c.mValue << " " << c.mDefault << " " << c.mBipolar << c.mResetable;
+    }
+}
+
+} // namespace

@@ -26,7 +26,8 @@ namespace Vantrel::JuceVantrelLib
     extern template class SliderComposer<View, WithSwitch>;                                                        \
     extern template class SliderComposer<View, WithMagnetism, WithSwitch>;                                         \
     extern template class SliderComposer<View, WithMagnetism, WithFader, WithSwitch>;                              \
-    extern template class SliderComposer<View, WithHighlightedRegion>;
+    extern template class SliderComposer<View, WithHighlightedRegion>;                                             \
+    extern template class SliderComposer<View, WithMappedSensitivity>;
 
 VANTREL_SLIDER_COMPOSITIONS(ISlider)
 VANTREL_SLIDER_COMPOSITIONS(SoftKnob)
@@ -76,6 +77,7 @@ struct SViewCompositions
     SliderCreator mMagneticSwitch = nullptr;
     SliderCreator mMagneticFaderSwitch = nullptr;
     SliderCreator mHighlight = nullptr;
+    SliderCreator mMappedSensitivity = nullptr;
 };
 
 // What a view's unit holds: the instances and their creation routines.
@@ -93,6 +95,7 @@ struct SViewCompositions
     template class SliderComposer<View, WithMagnetism, WithSwitch>;                                                \
     template class SliderComposer<View, WithMagnetism, WithFader, WithSwitch>;                                     \
     template class SliderComposer<View, WithHighlightedRegion>;                                                    \
+    template class SliderComposer<View, WithMappedSensitivity>;                                                    \
     SViewCompositions View##Compositions()                                                                         \
     {                                                                                                              \
         SViewCompositions c;                                                                                       \
@@ -109,6 +112,7 @@ struct SViewCompositions
         c.mMagneticSwitch = &SliderComposer<View, WithMagnetism, WithSwitch>::Create;                              \
         c.mMagneticFaderSwitch = &SliderComposer<View, WithMagnetism, WithFader, WithSwitch>::Create;              \
         c.mHighlight = &SliderComposer<View, WithHighlightedRegion>::Create;                                       \
+        c.mMappedSensitivity = &SliderComposer<View, WithMappedSensitivity>::Create;                               \
         return c;                                                                                                  \
     }
 

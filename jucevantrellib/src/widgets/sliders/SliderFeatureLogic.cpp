@@ -819,4 +819,22 @@ bool RegionHovered(const SRegionSwitches& switches)
     return switches.mHasHover && switches.mHover != 0.0f;
 }
 
+float MappedSensitivityPosition(float position, float value, float defaultValue, bool bipolar, bool resetable)
+{
+    float t = position;
+    if (bipolar && resetable)
+    {
+        if (value >= defaultValue)
+        {
+            const float room = 1.0f - defaultValue;
+            t = room > 0.0f ? (value - defaultValue) / room : 0.0f;
+        }
+        else
+        {
+            t = defaultValue > 0.0f ? (defaultValue - value) / defaultValue : 0.0f;
+        }
+    }
+    return std::isfinite(t) ? std::clamp(t, 0.0f, 1.0f) : 0.0f;
+}
+
 } // namespace Vantrel::JuceVantrelLib::SliderLogic

@@ -248,4 +248,13 @@ bool RegionShown(const SRegionSwitches& switches);
 bool RegionEditable(const SRegionSwitches& switches);
 bool RegionHovered(const SRegionSwitches& switches);
 
+// ---- Mapped sensitivity ----
+
+// Where a knob stands for its sensitivity curve (0..1): its display position,
+// or in bipolar mode on a resetable parameter the distance of its value from
+// the default (0 there, 1 at either end; 0 when the default leaves no room).
+float MappedSensitivityPosition(float position, float value, float defaultValue, bool bipolar, bool resetable);
+// A fine drag (Ctrl or the right button) takes one sixteenth of the rate.
+constexpr float kMappedFineFactor = 0.0625f;
+
 } // namespace Vantrel::JuceVantrelLib::SliderLogic

@@ -513,3 +513,52 @@ void DrawGhost(ISlider& slider, juce::Colour colour, juce::Graphics& g)
 }
 
 } // namespace Vantrel::JuceVantrelLib
+
+// ---------------------------------------------------- WithMappedSensitivity
+
+namespace Vantrel::JuceVantrelLib
+{
+
+void ReadMappedSensitivity(const DeclarativeUI::XmlNode* node, const std::string& name, DeclarativeUI::SShared& shared,
+                           SMappedSensitivityState& state)
+{
+    using namespace DeclarativeUI;
+    using Names = SMappedSensitivityNames;
+    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"), shared.mPredefinedStyles,
+                                                  shared.mStringConstants);
+    const auto& numbers = shared.mNumericConstants;
+    const float minimum = GetBoundedAttribute<float>(NameOf(Names::kMin), node, style, 0.004f, numbers, FLT_MAX);
+    if (!(minimum > 0.0f))
+    {
+        throw CException("(" + name + ") WithMappedSensitivity: Invalid min sensitivity", kSliderFeaturesLocation,
+                         __LINE__);
+    }
+    const float maximum = GetBoundedAttribute<float>(NameOf(Names::kMax), node, style, 0.004f, numbers, FLT_MAX);
+    if (!(maximum > 0.0f))
+    {
+        throw CException("(" + name + ") WithMappedSensitivity: Invalid max sensitivity", kSliderFeaturesLocation,
+                         __LINE__);
+    }
+    const std::string tag = GetStringAttribute(NameOf(Names::kMapping), node, style, "linear", shared.mStringConstants);
+    state.mMapping = MappingTools::Mapping(tag, -1, minimum, maximum);
+    state.mBipolar = GetBoolAttribute(NameOf(Names::kBipolar), node, style, false, numbers);
+}
+
+float MappedSensitivity(ISlider& slider, const SMappedSensitivityState& state, const juce::MouseEvent& e, int paramId)
+{
+    IParameterController& controller = slider.GetParameterController(static_cast<uint32_t>(paramId));
+    const float value = controller.GetValue();
+    const float position = slider.mReverse ? 1.0f - value : value;
+    // In bipolar mode the distance is measured on the parameter's own value,
+    // where its default lives.
+    const float t = SliderLogic::MappedSensitivityPosition(position, value, controller.GetDefaultValue(),
+                                                           state.mBipolar, controller.IsResetable());
+    float s = state.mMapping.NormalisedToValue(t);
+    if (e.mods.isCtrlDown() || e.mods.isRightButtonDown())
+    {
+        s *= SliderLogic::kMappedFineFactor;
+    }
+    return s;
+}
+
+} // namespace Vantrel::JuceVantrelLib

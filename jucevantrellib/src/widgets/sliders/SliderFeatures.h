@@ -205,4 +205,44 @@ public:
     SMagnetismState mMagnetism;
 };
 
+struct SMappedSensitivityNames
+{
+    static constexpr std::string_view kMin = "min-sensitivity";
+    static constexpr std::string_view kMax = "max-sensitivity";
+    static constexpr std::string_view kMapping = "sensitivity-mapping";
+    static constexpr std::string_view kBipolar = "bipolar-sensitivity";
+};
+
+struct SMappedSensitivityState
+{
+    MappingTools::Mapping mMapping{"linear", -1, 0.0f, 1.0f};
+    bool mBipolar = false;
+};
+
+void ReadMappedSensitivity(const DeclarativeUI::XmlNode* node, const std::string& name, DeclarativeUI::SShared& shared,
+                           SMappedSensitivityState& state);
+float MappedSensitivity(ISlider& slider, const SMappedSensitivityState& state, const juce::MouseEvent& e, int paramId);
+
+// A drag rate that follows the value: a mapping between a minimum and a
+// maximum sensitivity, over the knob's position or its distance from the
+// default.
+template <class Composer>
+class WithMappedSensitivity : public SliderFeature<WithMappedSensitivity<Composer>, Composer>
+{
+public:
+    using Names = SMappedSensitivityNames;
+
+    void SetAttributes(const DeclarativeUI::XmlNode* node, const std::string& name, DeclarativeUI::SShared& shared,
+                       const SParameterAttribute&)
+    {
+        ReadMappedSensitivity(node, name, shared, mSensitivity);
+    }
+    float FeatureSensitivity(const juce::MouseEvent& e, int paramId)
+    {
+        return MappedSensitivity(this->Self(), mSensitivity, e, paramId);
+    }
+
+    SMappedSensitivityState mSensitivity;
+};
+
 } // namespace Vantrel::JuceVantrelLib

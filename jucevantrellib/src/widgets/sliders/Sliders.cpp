@@ -50,6 +50,7 @@ SViewRow RowOf(const SViewCompositions& compositions)
     row.mKeys[KeyIndex("magneticswitch")] = compositions.mMagneticSwitch;
     row.mKeys[KeyIndex("magneticfaderswitch")] = compositions.mMagneticFaderSwitch;
     row.mKeys[KeyIndex("highlight")] = compositions.mHighlight;
+    row.mKeys[KeyIndex("mapped_sensitivity")] = compositions.mMappedSensitivity;
     // Interim: the other keys come with the second group of knob
     // compositions.
     return row;
