@@ -217,6 +217,9 @@ juce::Image ProductWindow::PaintSoftware()
     juce::Image image(juce::Image::ARGB, mBase->getWidth(), mBase->getHeight(), true, juce::SoftwareImageType());
     juce::Graphics g(image);
     g.fillAll(juce::Colours::black);
+    // Panels cached in textures paint in software here too, as they do
+    // without OpenGL.
+    const JuceVantrelLib::DeclarativeUI::SmartComponent::SnapshotPaintingScope software;
     mBase->paintEntireComponent(g, false);
     return image;
 }

@@ -143,6 +143,18 @@ public:
     // True while a snapshot of some component is painted on this thread
     // (components drawn from a texture paint themselves in software then).
     static bool IsPaintingSnapshot();
+    // While one lives, this thread paints as a snapshot does. The window's
+    // own painting leaves texture-cached components to their OpenGL
+    // texture, so a complete software picture of a tree holding them is
+    // painted inside one.
+    class SnapshotPaintingScope
+    {
+    public:
+        SnapshotPaintingScope();
+        ~SnapshotPaintingScope();
+        SnapshotPaintingScope(const SnapshotPaintingScope&) = delete;
+        SnapshotPaintingScope& operator=(const SnapshotPaintingScope&) = delete;
+    };
     void SnapshotInto(juce::Image& target, juce::Rectangle<int> area) override;
 
     // Listeners (held once, ordered by address, not owned).

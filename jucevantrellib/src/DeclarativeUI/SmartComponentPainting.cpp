@@ -37,15 +37,17 @@ bool CanCallOpenGL(const OpenGLRenderState& state)
 // Snapshots being painted on this thread.
 thread_local int gSnapshotDepth = 0;
 
-struct SSnapshotScope
-{
-    SSnapshotScope() { ++gSnapshotDepth; }
-    ~SSnapshotScope() { --gSnapshotDepth; }
-    SSnapshotScope(const SSnapshotScope&) = delete;
-    SSnapshotScope& operator=(const SSnapshotScope&) = delete;
-};
-
 } // namespace
+
+SmartComponent::SnapshotPaintingScope::SnapshotPaintingScope()
+{
+    ++gSnapshotDepth;
+}
+
+SmartComponent::SnapshotPaintingScope::~SnapshotPaintingScope()
+{
+    --gSnapshotDepth;
+}
 
 bool SmartComponent::IsPaintingSnapshot()
 {
@@ -249,7 +251,7 @@ float SmartComponent::GetDisplayScaleForSnapshot() const
 
 juce::Image SmartComponent::CreateSnapshot()
 {
-    const SSnapshotScope scope;
+    const SnapshotPaintingScope scope;
     juce::Image snapshot = createComponentSnapshot(getLocalBounds(), true, GetDisplayScaleForSnapshot());
     if (snapshot.isValid())
     {
@@ -321,7 +323,7 @@ void SmartComponent::SnapshotInto(juce::Image& target, juce::Rectangle<int> area
         return;
     }
     part.clear(part.getBounds());
-    const SSnapshotScope scope;
+    const SnapshotPaintingScope scope;
     juce::Graphics g(part);
     g.addTransform(juce::AffineTransform::scale(scale));
     g.setOrigin(-area.getPosition());

@@ -17,10 +17,6 @@ ATopLevelComponent::ATopLevelComponent(const std::string& name, bool closeOnClic
       mTransparentPanel(name + "_TransparentPanel"), mCloseOnClick(closeOnClick), mCloseOnEscape(closeOnEscape),
       mResizeOnNewResOnly(resizeOnNewResOnly), mCenterOnOpening(centerOnOpening)
 {
-    // Panels paint in software for now: drawn from their texture, the
-    // product window does not yet match its software picture.
-    SetOpenGLRendered(false);
-    mTransparentPanel.SetOpenGLRendered(false);
     // A press beside the panel counts as a click at once.
     mTransparentPanel.SetClickOnMouseDown(true);
     mTransparentPanel.AddListener(this);

@@ -1,6 +1,7 @@
 // The texture cache of OpenGL-rendered components, through a recording
 // OpenGL call table (no context needed).
 #include "widgets/OpenGLRenderedSmartComponent.h"
+#include "widgets/ATopLevelComponent.h"
 
 #include "ACachedComponentImage.h"
 #include "DeclarativeUI/OpenGLRenderState.h"
@@ -28,6 +29,7 @@ struct SGlRecord
     int mClears = 0;
     int mReadBacks = 0;
     std::vector<uint32_t> mPrograms;
+    std::vector<std::pair<uint32_t, uint32_t>> mBlends;
     int mWidth = 0;
     int mHeight = 0;
     std::vector<uint32_t> mPixels;
@@ -51,6 +53,7 @@ GLCallTable MakeRecorder()
     table.Clear = [](uint32_t) { ++gGl.mClears; };
     table.ReadPixels = [](int32_t, int32_t, int32_t, int32_t, uint32_t, uint32_t, void*) { ++gGl.mReadBacks; };
     table.UseProgram = [](uint32_t program) { gGl.mPrograms.push_back(program); };
+    table.BlendFunc = [](uint32_t src, uint32_t dst) { gGl.mBlends.emplace_back(src, dst); };
     return table;
 }
 const GLCallTable kRecorder = MakeRecorder();
@@ -198,6 +201,63 @@ TEST_F(TextureCache, ASnapshotOfASubtreeHoldingItReadsNoFrameBuffer)
             EXPECT_TRUE(Vantrel::TestSupport::Ui::Near(snapshot.getPixelAt(50, 60), juce::Colour(0xFF20A040u)));
         }
     }
+}
+
+// The window's own painting leaves a texture-cached panel to its texture: a
+// software picture of the window with a darkening panel open paints the
+// panels inside a snapshot-painting scope, and then shows what the texture,
+// blended as premultiplied colour, shows over the same pixel.
+TEST_F(TextureCache, ASoftwarePictureShowsTheDarkeningPanelAsItsTextureDoes)
+{
+    const juce::Colour under(0xFFE0A040u);
+    SmartComponent parent("Parent");
+    parent.SetBgColour(under);
+    parent.SetRenderState(&mState);
+    parent.setBounds(0, 0, 120, 80);
+    parent.setVisible(true);
+    ATopLevelComponent panel("Panel", false, false, true, false, true);
+    panel.setBounds(0, 0, 40, 20);
+    parent.addChildComponent(panel);
+    panel.UpdateAfterChildrenLoading();
+    panel.OpenComponent({});
+    parent.NotifyOpenGLContextCreated();
+    auto* backdrop = dynamic_cast<OpenGLRenderedSmartComponent*>(panel.GetBackdrop());
+    ASSERT_NE(backdrop, nullptr);
+    ASSERT_NE(backdrop->GetCachedImage(), nullptr);
+    ASSERT_TRUE(backdrop->isVisible());
+    ASSERT_EQ(backdrop->getBounds(), parent.getLocalBounds());
+
+    const auto paint = [&] {
+        juce::Image image(juce::Image::ARGB, 120, 80, true, juce::SoftwareImageType());
+        juce::Graphics g(image);
+        parent.paintEntireComponent(g, false);
+        return image;
+    };
+    // Beside the panel, where only the backdrop covers the parent.
+    EXPECT_EQ(paint().getPixelAt(5, 70), under) << "the window's painting leaves the backdrop to its texture";
+    juce::Image software;
+    {
+        const SmartComponent::SnapshotPaintingScope scope;
+        software = paint();
+    }
+    const juce::Colour darkened = software.getPixelAt(5, 70);
+    EXPECT_TRUE(Vantrel::TestSupport::Ui::Near(darkened, juce::Colour(0xFF705020u))) << darkened.toString();
+
+    backdrop->DrawOpenGL();
+    ASSERT_EQ(gGl.mWidth, 120);
+    ASSERT_FALSE(gGl.mPixels.empty());
+    ASSERT_FALSE(gGl.mBlends.empty());
+    const uint32_t texel = gGl.mPixels[static_cast<size_t>(80 - 1 - 70) * 120 + 5];
+    EXPECT_EQ(texel, 0x7F000000u) << "half black, premultiplied once";
+    // One, one minus source alpha: the premultiplied texel over the parent.
+    EXPECT_EQ(gGl.mBlends.front(), std::make_pair(1u, 0x0303u));
+    const auto blend = [&](int shift, uint8_t dst) {
+        const uint32_t a = texel >> 24;
+        return static_cast<int>(((texel >> shift) & 0xFFu) + (dst * (255u - a) + 127u) / 255u);
+    };
+    EXPECT_NEAR(blend(16, under.getRed()), darkened.getRed(), 1);
+    EXPECT_NEAR(blend(8, under.getGreen()), darkened.getGreen(), 1);
+    EXPECT_NEAR(blend(0, under.getBlue()), darkened.getBlue(), 1);
 }
 
 } // namespace
