@@ -4,11 +4,13 @@
 #include "widgets/sliders/SliderComposer.inl"
 #include "widgets/sliders/SliderCompositions.h"
 #include "widgets/sliders/Sliders.h"
+#include "ColourAlpha.h"
 
 #include "basictools/xml_tools/CException.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -480,8 +482,8 @@ TEST_F(SliderTest, FactoryViewsKeysAndErrors)
     EXPECT_NE(dynamic_cast<SliderComposer<TextSlider>*>(Make(R"(<textslider title="S" param="Level"/>)").get()),
               nullptr);
     // A key of the second group is not built yet.
-    EXPECT_NE(Error(R"(<textslider title="S" param="Level" type="hiddenandvarying"/>)")
-                  .find("ISlider: slider unknown. view:'textslider', type='hiddenandvarying'"),
+    EXPECT_NE(Error(R"(<textslider title="S" param="Level" type="constrained"/>)")
+                  .find("ISlider: slider unknown. view:'textslider', type='constrained'"),
               std::string::npos);
     EXPECT_NE(dynamic_cast<SliderComposer<SoftKnob>*>(Make(R"(<softknob title="S" param="Level" type="slider"/>)").get()),
               nullptr);
@@ -1232,6 +1234,92 @@ TEST_F(SliderTest, MappedSensitivityFollowsTheValueWithinOneDrag)
     {
         const std::string xml =
             std::string(R"(<softknob title="S" param="Level" type="mapped_sensitivity" )") + attributes + "/>";
+        EXPECT_NE(Error(xml).find(message), std::string::npos) << Error(xml);
+    }
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(SliderTest, HiddenAtTheDefaultAndAlphaFollowingThePosition)
+{
+    // At its default (0.25) the knob is covered, inset by its border.
+    auto knob = Make(
+        R"(<softknob title="S" param="Level" type="hiddenandvarying" bg-color="FF303030" fg-color="FFE0A040" hidding-color="FF102030"/>)",
+        40, 40);
+    const auto paint = [&]
+    {
+        juce::Image image(juce::Image::ARGB, 40, 40, true);
+        juce::Graphics g(image);
+        knob->DrawContent(g);
+        return image;
+    };
+    // The builder sets the drawable's border; here it is set as it would.
+    knob->SetBorder(true);
+    knob->SetBorderThickness(3.0f);
+    const float b = knob->GetBorderThickness();
+    ASSERT_EQ(b, 3.0f);
+    mModel.Write(kLevel, 0.25f);
+    juce::Image hidden = paint();
+    const int inside = static_cast<int>(std::ceil(b));
+    EXPECT_EQ(hidden.getPixelAt(inside, inside).getARGB(), 0xFF102030u) << b;
+    EXPECT_EQ(hidden.getPixelAt(39 - inside, 39 - inside).getARGB(), 0xFF102030u);
+    EXPECT_EQ(hidden.getPixelAt(20, 20).getARGB(), 0xFF102030u);
+    if (b >= 1.0f)
+    {
+        EXPECT_NE(hidden.getPixelAt(0, 20).getARGB(), 0xFF102030u);
+    }
+    // The smallest step away shows the knob again.
+    mModel.Write(kLevel, std::nextafter(0.25f, 1.0f));
+    EXPECT_NE(paint().getPixelAt(20, 20).getARGB(), 0xFF102030u);
+    // Without "hidding-color": opaque dark grey.
+    auto grey = Make(R"(<softknob title="S" param="Level" type="hiddenandvarying"/>)", 40, 40);
+    mModel.Write(kLevel, 0.25f);
+    using Hidden = SliderComposer<SoftKnob, WithHideOnDefaultValue, WithVaryingColor>;
+    EXPECT_EQ(dynamic_cast<Hidden*>(grey.get())->mHidingColour.getARGB(), 0xFF555555u);
+
+    struct SCase
+    {
+        const char* mAttributes;
+        float mValue;
+        float mAlpha;
+    };
+    const SCase cases[] = {
+        {"", 0.5f, 0.5f},
+        {"", 0.0f, 1.0f},
+        {"", 1.0f, 1.0f},
+        {"", 0.75f, 0.75f},
+        {R"(min-alpha="0.2" max-alpha="0.8" alpha-origin="0")", 0.4f, 0.5f},
+        {R"(min-alpha="0.2" max-alpha="0.8" alpha-origin="0")", 0.9f, 0.8f},
+        {R"(min-alpha="0.6" max-alpha="0.6" alpha-origin="0.6")", 0.6f, 0.6f}, // a range of 0
+        {R"(reverse="1")", 0.25f, 0.75f},
+    };
+    for (const SCase& c : cases)
+    {
+        auto varying = Make(std::string(R"(<softknob title="S" param="Level" type="hiddenandvarying" bg-color="FF303030" )") +
+                            c.mAttributes + "/>");
+        const juce::uint32 rgb = varying->GetBgColour().withAlpha(1.0f).getARGB();
+        mModel.Write(kLevel, c.mValue);
+        EXPECT_EQ(varying->GetBgColour().getAlpha(), AlphaByteFromFloat(c.mAlpha)) << c.mAttributes << " " << c.mValue;
+        // Only the alpha changes.
+        EXPECT_EQ(varying->GetBgColour().withAlpha(1.0f).getARGB(), rgb);
+        // Another parameter's change leaves the opacity alone.
+        const uint8_t before = varying->GetBgColour().getAlpha();
+        varying->UpdateViewFromModel(kGain);
+        EXPECT_EQ(varying->GetBgColour().getAlpha(), before);
+    }
+
+    for (auto [attributes, message] : {
+             std::pair{R"(min-alpha="-0.1")", "(S) WithVaryingColor: Invalid min alpha"},
+             std::pair{R"(min-alpha="1.2")", "(S) WithVaryingColor: Invalid min alpha"},
+             std::pair{R"(min-alpha="0.5" max-alpha="0.4")", "(S) WithVaryingColor: Invalid max alpha"},
+             std::pair{R"(alpha-origin="1.5")", "(S) WithVaryingColor: Invalid alpha origin"},
+         })
+    {
+        const std::string xml =
+            std::string(R"(<softknob title="S" param="Level" type="hiddenandvarying" )") + attributes + "/>";
         EXPECT_NE(Error(xml).find(message), std::string::npos) << Error(xml);
     }
 }

@@ -698,3 +698,24 @@ TEST(SliderMappedSensitivityLogic, PositionsPlainAndBipolar)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(SliderVaryingAlphaLogic, AlphaOverTheRangeAndARangeOfZero)
+{
+    // min, max, origin, range, position -> alpha
+    const float cases[][6] = {
+        {0.5f, 1.0f, 0.5f, 0.5f, 0.5f, 0.5f},  {0.5f, 1.0f, 0.5f, 0.5f, 0.0f, 1.0f},
+        {0.5f, 1.0f, 0.5f, 0.5f, 0.75f, 0.75f}, {0.2f, 0.8f, 0.0f, 0.8f, 0.4f, 0.5f},
+        {0.2f, 0.8f, 0.0f, 0.8f, 0.9f, 0.8f},  {0.6f, 0.6f, 0.6f, 0.0f, 0.6f, 0.6f},
+        {0.6f, 0.6f, 0.6f, 0.0f, 0.9f, 0.6f},  {0.5f, 1.0f, 0.5f, 0.5f, std::nanf(""), 0.5f},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_NEAR(VaryingAlpha(c[4], c[2], c[0], c[1], c[3]), c[5], 1e-6f) << c[4];
+        EXPECT_FALSE(std::isnan(VaryingAlpha(c[4], c[2], c[0], c[1], c[3])));
+    }
+}
+
+} // namespace

@@ -561,7 +561,7 @@ TEST_F(SliderModulationTest, EveryViewBuildsEveryFirstGroupComposition)
             const bool modulated = key.find("mod") != std::string::npos;
             EXPECT_EQ(dynamic_cast<ModulationManagerDest*>(slider.get()) != nullptr, modulated) << view << " " << key;
         }
-        EXPECT_THROW(make(view, "hiddenandvarying"), Vantrel::CException) << view;
+        EXPECT_THROW(make(view, "constrained"), Vantrel::CException) << view;
     }
     EXPECT_EQ(built, 112u);
     folder.deleteRecursively();

@@ -27,7 +27,8 @@ namespace Vantrel::JuceVantrelLib
     extern template class SliderComposer<View, WithMagnetism, WithSwitch>;                                         \
     extern template class SliderComposer<View, WithMagnetism, WithFader, WithSwitch>;                              \
     extern template class SliderComposer<View, WithHighlightedRegion>;                                             \
-    extern template class SliderComposer<View, WithMappedSensitivity>;
+    extern template class SliderComposer<View, WithMappedSensitivity>;                                             \
+    extern template class SliderComposer<View, WithHideOnDefaultValue, WithVaryingColor>;
 
 VANTREL_SLIDER_COMPOSITIONS(ISlider)
 VANTREL_SLIDER_COMPOSITIONS(SoftKnob)
@@ -78,6 +79,7 @@ struct SViewCompositions
     SliderCreator mMagneticFaderSwitch = nullptr;
     SliderCreator mHighlight = nullptr;
     SliderCreator mMappedSensitivity = nullptr;
+    SliderCreator mHiddenAndVarying = nullptr;
 };
 
 // What a view's unit holds: the instances and their creation routines.
@@ -96,6 +98,7 @@ struct SViewCompositions
     template class SliderComposer<View, WithMagnetism, WithFader, WithSwitch>;                                     \
     template class SliderComposer<View, WithHighlightedRegion>;                                                    \
     template class SliderComposer<View, WithMappedSensitivity>;                                                    \
+    template class SliderComposer<View, WithHideOnDefaultValue, WithVaryingColor>;                                 \
     SViewCompositions View##Compositions()                                                                         \
     {                                                                                                              \
         SViewCompositions c;                                                                                       \
@@ -113,6 +116,7 @@ struct SViewCompositions
         c.mMagneticFaderSwitch = &SliderComposer<View, WithMagnetism, WithFader, WithSwitch>::Create;              \
         c.mHighlight = &SliderComposer<View, WithHighlightedRegion>::Create;                                       \
         c.mMappedSensitivity = &SliderComposer<View, WithMappedSensitivity>::Create;                               \
+        c.mHiddenAndVarying = &SliderComposer<View, WithHideOnDefaultValue, WithVaryingColor>::Create;             \
         return c;                                                                                                  \
     }
 

@@ -837,4 +837,11 @@ float MappedSensitivityPosition(float position, float value, float defaultValue,
     return std::isfinite(t) ? std::clamp(t, 0.0f, 1.0f) : 0.0f;
 }
 
+float VaryingAlpha(float position, float origin, float minimum, float maximum, float range)
+{
+    float t = range > 0.0f ? std::fabs(position - origin) / range : 0.0f;
+    t = std::isfinite(t) ? std::clamp(t, 0.0f, 1.0f) : 0.0f;
+    return minimum + (maximum - minimum) * t;
+}
+
 } // namespace Vantrel::JuceVantrelLib::SliderLogic

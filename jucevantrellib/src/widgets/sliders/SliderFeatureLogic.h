@@ -257,4 +257,11 @@ float MappedSensitivityPosition(float position, float value, float defaultValue,
 // A fine drag (Ctrl or the right button) takes one sixteenth of the rate.
 constexpr float kMappedFineFactor = 0.0625f;
 
+// ---- Varying colour ----
+
+// The alpha at a knob position: from the minimum at the origin to the
+// maximum a range away. A range of 0 (minimum, maximum and origin equal)
+// gives the minimum.
+float VaryingAlpha(float position, float origin, float minimum, float maximum, float range);
+
 } // namespace Vantrel::JuceVantrelLib::SliderLogic

@@ -3,6 +3,7 @@
 #include "ALookAndFeel.h"
 #include "ADrawable.h"
 #include "AColour.h"
+#include "ColourAlpha.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
 #include "DeclarativeUI/UILog.h"
 #include "basictools/xml_tools/CException.h"
@@ -559,6 +560,87 @@ float MappedSensitivity(ISlider& slider, const SMappedSensitivityState& state, c
         s *= SliderLogic::kMappedFineFactor;
     }
     return s;
+}
+
+} // namespace Vantrel::JuceVantrelLib
+
+// ------------------------------------------ WithHideOnDefaultValue, WithVaryingColor
+
+namespace Vantrel::JuceVantrelLib
+{
+
+juce::Colour ReadHidingColour(const DeclarativeUI::XmlNode* node, DeclarativeUI::SShared& shared, juce::Colour colour)
+{
+    using namespace DeclarativeUI;
+    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"), shared.mPredefinedStyles,
+                                                  shared.mStringConstants);
+    return GetColourAttribute(NameOf(SHideNames::kColour), node, style, colour, shared);
+}
+
+void DrawHidingOverlay(ISlider& slider, juce::Colour colour, juce::Graphics& g)
+{
+    const uint32_t id = slider.ShownParamId();
+    IParameterController& controller = slider.GetParameterController(id);
+    // The parameter's own value against its default, also on reversed knobs.
+    const float value = controller.GetValue();
+    const bool held = juce::Desktop::getInstance().getMainMouseSource().isDragging() &&
+                      juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse() == &slider;
+    const bool childFocused = slider.hasKeyboardFocus(true) && !slider.hasKeyboardFocus(false);
+    const bool inUse = held || slider.isMouseButtonDown() || childFocused || !(value == controller.GetDefaultValue());
+    const float b = slider.GetBorderThickness();
+    const juce::Rectangle<float> area(b, b, static_cast<float>(slider.getWidth()) - 2.0f * b,
+                                      static_cast<float>(slider.getHeight()) - 2.0f * b);
+    g.setColour(inUse ? juce::Colour(0x00FFFFFFu) : colour);
+    const float corners = slider.GetRoundedCornersSize();
+    if (corners > 0.0f)
+    {
+        g.fillRoundedRectangle(area, corners);
+    }
+    else
+    {
+        g.fillRect(area);
+    }
+}
+
+void ReadVaryingAttributes(const DeclarativeUI::XmlNode* node, const std::string& name, DeclarativeUI::SShared& shared,
+                           SVaryingState& state)
+{
+    using namespace DeclarativeUI;
+    using Names = SVaryingNames;
+    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"), shared.mPredefinedStyles,
+                                                  shared.mStringConstants);
+    const auto& numbers = shared.mNumericConstants;
+    state.mMinAlpha = GetBoundedAttribute<float>(NameOf(Names::kMin), node, style, 0.5f, numbers, FLT_MAX);
+    if (!(state.mMinAlpha >= 0.0f && state.mMinAlpha <= 1.0f))
+    {
+        throw CException("(" + name + ") WithVaryingColor: Invalid min alpha", kSliderFeaturesLocation, __LINE__);
+    }
+    state.mMaxAlpha = GetBoundedAttribute<float>(NameOf(Names::kMax), node, style, 1.0f, numbers, FLT_MAX);
+    if (!(state.mMaxAlpha >= state.mMinAlpha && state.mMaxAlpha <= 1.0f))
+    {
+        throw CException("(" + name + ") WithVaryingColor: Invalid max alpha", kSliderFeaturesLocation, __LINE__);
+    }
+    state.mOrigin = GetBoundedAttribute<float>(NameOf(Names::kOrigin), node, style, 0.5f, numbers, FLT_MAX);
+    if (!(state.mOrigin >= 0.0f && state.mOrigin <= 1.0f))
+    {
+        throw CException("(" + name + ") WithVaryingColor: Invalid alpha origin", kSliderFeaturesLocation, __LINE__);
+    }
+    state.mRange = std::max(state.mMaxAlpha - state.mOrigin, state.mOrigin - state.mMinAlpha);
+}
+
+void VaryingUpdate(ISlider& slider, const SVaryingState& state, uint32_t paramId)
+{
+    const uint32_t id = slider.ShownParamId();
+    if (paramId != id)
+    {
+        return;
+    }
+    const float value = slider.GetParameterController(id).GetValue();
+    const float position = slider.mReverse ? 1.0f - value : value;
+    const float alpha =
+        SliderLogic::VaryingAlpha(position, state.mOrigin, state.mMinAlpha, state.mMaxAlpha, state.mRange);
+    slider.SetBgColour(WithAlphaOf(slider.GetBgColour(), alpha));
+    slider.repaint();
 }
 
 } // namespace Vantrel::JuceVantrelLib

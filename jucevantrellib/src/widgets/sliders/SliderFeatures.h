@@ -245,4 +245,62 @@ public:
     SMappedSensitivityState mSensitivity;
 };
 
+struct SHideNames
+{
+    static constexpr std::string_view kColour = "hidding-color";
+};
+struct SVaryingNames
+{
+    static constexpr std::string_view kMin = "min-alpha";
+    static constexpr std::string_view kMax = "max-alpha";
+    static constexpr std::string_view kOrigin = "alpha-origin";
+};
+
+struct SVaryingState
+{
+    float mOrigin = 0.5f;
+    float mMinAlpha = 0.5f;
+    float mMaxAlpha = 1.0f;
+    float mRange = 1.0f;
+};
+
+juce::Colour ReadHidingColour(const DeclarativeUI::XmlNode* node, DeclarativeUI::SShared& shared, juce::Colour colour);
+void DrawHidingOverlay(ISlider& slider, juce::Colour colour, juce::Graphics& g);
+void ReadVaryingAttributes(const DeclarativeUI::XmlNode* node, const std::string& name, DeclarativeUI::SShared& shared,
+                           SVaryingState& state);
+void VaryingUpdate(ISlider& slider, const SVaryingState& state, uint32_t paramId);
+
+// Covers the knob with one colour while its parameter rests at its default.
+template <class Composer>
+class WithHideOnDefaultValue : public SliderFeature<WithHideOnDefaultValue<Composer>, Composer>
+{
+public:
+    using Names = SHideNames;
+
+    void SetAttributes(const DeclarativeUI::XmlNode* node, const std::string&, DeclarativeUI::SShared& shared,
+                       const SParameterAttribute&)
+    {
+        mHidingColour = ReadHidingColour(node, shared, mHidingColour);
+    }
+    void FeatureDraw(juce::Graphics& g) { DrawHidingOverlay(this->Self(), mHidingColour, g); }
+
+    juce::Colour mHidingColour{0xFF555555u};
+};
+
+// The knob's background opacity follows its distance from an origin.
+template <class Composer> class WithVaryingColor : public SliderFeature<WithVaryingColor<Composer>, Composer>
+{
+public:
+    using Names = SVaryingNames;
+
+    void SetAttributes(const DeclarativeUI::XmlNode* node, const std::string& name, DeclarativeUI::SShared& shared,
+                       const SParameterAttribute&)
+    {
+        ReadVaryingAttributes(node, name, shared, mVarying);
+    }
+    void FeatureUpdateViewFromModel(uint32_t paramId) { VaryingUpdate(this->Self(), mVarying, paramId); }
+
+    SVaryingState mVarying;
+};
+
 } // namespace Vantrel::JuceVantrelLib

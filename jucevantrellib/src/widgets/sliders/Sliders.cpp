@@ -51,6 +51,7 @@ SViewRow RowOf(const SViewCompositions& compositions)
     row.mKeys[KeyIndex("magneticfaderswitch")] = compositions.mMagneticFaderSwitch;
     row.mKeys[KeyIndex("highlight")] = compositions.mHighlight;
     row.mKeys[KeyIndex("mapped_sensitivity")] = compositions.mMappedSensitivity;
+    row.mKeys[KeyIndex("hiddenandvarying")] = compositions.mHiddenAndVarying;
     // Interim: the other keys come with the second group of knob
     // compositions.
     return row;
