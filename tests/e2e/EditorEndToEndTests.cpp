@@ -8,6 +8,7 @@
 #include "testhost/PluginHost.h"
 #include "testhost/XSession.h"
 #include "testsupport/ScopedEnv.h"
+#include "testsupport/Watchdog.h"
 #include "testsupport/ui/VirtualDisplay.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -528,6 +529,30 @@ TEST_F(EditorInHost, OpenGLDrawsACompleteInterface)
     const juce::Image shot = Screenshot("editor-opengl");
     ASSERT_TRUE(shot.isValid());
     ExpectNotBlank(shot);
+}
+
+// With OpenGL on, the resolution keys resize the editor in the host and it
+// draws completely at both sizes. A hang here is reported by the watchdog,
+// which ends the run instead of leaving it blocked.
+TEST_F(EditorInHost, OpenGLEditorChangesItsResolution)
+{
+    Vantrel::TestSupport::Watchdog watchdog("the OpenGL editor's resolution change", std::chrono::seconds(50));
+    Open();
+    FocusEditor();
+    Tap({"Control_L", "KP_Subtract"});
+    ASSERT_TRUE(SizeBecomes(kSmall)) << EditorSize().getWidth() << " x " << EditorSize().getHeight();
+    Settle();
+    const juce::Image small = Screenshot("editor-opengl-75");
+    ASSERT_TRUE(small.isValid());
+    EXPECT_EQ(small.getBounds(), kSmall);
+    ExpectNotBlank(small);
+    Tap({"Control_L", "KP_Add"});
+    ASSERT_TRUE(SizeBecomes(kFull)) << EditorSize().getWidth() << " x " << EditorSize().getHeight();
+    Settle();
+    const juce::Image full = Screenshot("editor-opengl-100");
+    ASSERT_TRUE(full.isValid());
+    EXPECT_EQ(full.getBounds(), kFull);
+    ExpectNotBlank(full);
 }
 
 // A 50-pixel drag up on the tuning knob retunes the played note by 16 Hz at

@@ -34,6 +34,64 @@ BaseView::~BaseView()
     mToolbar.SetListener(nullptr);
 }
 
+void BaseView::resized()
+{
+    FollowOpenGLAttachability();
+    SmartComponent::resized();
+}
+
+void BaseView::setVisible(bool shouldBeVisible)
+{
+    // Hiding releases the context's resources before anyone hears of it.
+    if (!shouldBeVisible && mRoot != nullptr && mRoot->HasOpenGLContext())
+    {
+        mRoot->DetachOpenGLContext();
+        mOpenGLSuspended = true;
+    }
+    SmartComponent::setVisible(shouldBeVisible);
+}
+
+void BaseView::visibilityChanged()
+{
+    FollowOpenGLAttachability();
+    SmartComponent::visibilityChanged();
+}
+
+// An attached OpenGL context stops by itself once this view is hidden or has
+// an empty size, and that stop waits for the frame in flight, which may be
+// waiting for this (the message) thread. The root detaches its context
+// first, which never waits on a frame (resized and setVisible come before
+// the context hears of the change), and attaches it again once the view can
+// show it.
+void BaseView::FollowOpenGLAttachability()
+{
+    if (mRoot == nullptr)
+    {
+        return;
+    }
+    const bool showable = isVisible() && getWidth() > 0 && getHeight() > 0;
+    if (!showable && mRoot->HasOpenGLContext())
+    {
+        mRoot->DetachOpenGLContext();
+        mOpenGLSuspended = true;
+    }
+    else if (showable && mOpenGLSuspended)
+    {
+        // After the change has run its course: showing the view goes on to
+        // its window, which would stop a context attached here at once.
+        mOpenGLSuspended = false;
+        juce::MessageManager::callAsync(
+            [safe = juce::Component::SafePointer<BaseView>(this)]
+            {
+                if (safe != nullptr && safe->mRoot != nullptr && !safe->mRoot->HasOpenGLContext() &&
+                    safe->isVisible() && safe->getWidth() > 0 && safe->getHeight() > 0)
+                {
+                    safe->mRoot->AttachOpenGLContext();
+                }
+            });
+    }
+}
+
 int BaseView::GetToolbarHeight() const
 {
     return mToolbarShown ? mToolbar.getHeight() : 0;

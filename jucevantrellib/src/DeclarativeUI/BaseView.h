@@ -27,6 +27,9 @@ public:
 
     void LayoutChildren() override;
     void OnViewAttached() override;
+    void resized() override;
+    void setVisible(bool shouldBeVisible) override;
+    void visibilityChanged() override;
 
     int GetToolbarHeight() const;
     void ShowToolbar(bool show);
@@ -49,10 +52,13 @@ public:
     };
 
 private:
+    void FollowOpenGLAttachability();
+
     ViewComp* mRoot;
     UIBuilder* mBuilder = nullptr;
     bool mBuildSucceeded;
     bool mToolbarShown = false;
+    bool mOpenGLSuspended = false;
     DebugToolbar mToolbar;
     RebuildHelper mRebuildHelper;
 };

@@ -79,8 +79,14 @@ if(BUILD_TESTING OR NOT DEFINED BUILD_TESTING)
     find_package(X11 REQUIRED)
     corvana_add_gtest(editorview_tests LABEL unit XVFB
         SOURCES "${_corvana_editor_dir}/tests/EditorViewTests.cpp"
-        LIBS corvanaeditor X11::X11)
+        LIBS corvanaeditor testsupport X11::X11)
     target_include_directories(editorview_tests PRIVATE "${PROJECT_SOURCE_DIR}/platform/vst3/tests")
+    # The discovery gives one label to every case; the OpenGL ones get "gl"
+    # too, read by CTest after it.
+    file(WRITE "${CMAKE_CURRENT_BINARY_DIR}/editorview_gl_labels.cmake"
+        "set_tests_properties(EditorViewOpenGLTest.HidingAndShowingTheViewWhileAFrameWaitsNeverHangs\n"
+        "    PROPERTIES LABELS \"unit;gl\" ENVIRONMENT \"LIBGL_ALWAYS_SOFTWARE=1\")\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${CMAKE_CURRENT_BINARY_DIR}/editorview_gl_labels.cmake")
 
     # The controls' parameter controller and the plug-in's UI builder over
     # the fake parameter manager, one case under the comma locale.

@@ -105,6 +105,12 @@ VuzurBaseView::~VuzurBaseView()
     stopTimer();
     mMouseForwarder.Forget();
     mKeyboard.reset();
+    // Leaving the desktop would stop an attached context by itself, waiting
+    // for a frame that may wait for the message thread: detached first.
+    if (ViewComp* root = GetRootView())
+    {
+        root->DetachOpenGLContext();
+    }
     if (isOnDesktop())
     {
         removeFromDesktop();

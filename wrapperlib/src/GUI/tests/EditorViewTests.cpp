@@ -12,11 +12,16 @@
 #include "vst3/RunLoopBridge.h"
 
 #include "basictools/logger/CLog.h"
+#include "testsupport/Watchdog.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <memory>
+#include <utility>
+#include <chrono>
+#include <thread>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -251,8 +256,9 @@ class EditorViewTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        // The view's embedding without OpenGL drawing (the product's switch).
-        setenv("CORVANA_OPENGL", "0", 1);
+        // The view's embedding without OpenGL drawing (the product's switch)
+        // unless the case draws with it.
+        setenv("CORVANA_OPENGL", OpenGLSetting(), 1);
         CLog::GetInstance()->SetOutput(&mLog);
         Vst3::MessageThread::Acquire();
         ASSERT_TRUE(mWindow.IsOpen());
@@ -279,6 +285,8 @@ protected:
         Vst3::MessageThread::Release();
         CLog::GetInstance()->SetOutput(nullptr);
     }
+
+    virtual const char* OpenGLSetting() const { return "0"; }
 
     Steinberg::tresult OnHost(const std::function<Steinberg::tresult()>& call)
     {
@@ -329,6 +337,51 @@ TEST_F(EditorViewTest, AFrameWithoutRunLoopIsRefused)
     EXPECT_EQ(mWindow.ChildCount(), 0u);
     EXPECT_TRUE(Vst3::MessageThread::IsRunning());
     OnHost([&] { return mView->setFrame(nullptr); });
+}
+
+class EditorViewOpenGLTest : public EditorViewTest
+{
+protected:
+    const char* OpenGLSetting() const override { return "1"; }
+};
+
+// With OpenGL on, the host thread (the message thread while it drives the
+// loop) hides the view and shows it again while a frame waits for it: the
+// context stops and comes back, and nothing waits for ever. The watchdog ends
+// the run if something does.
+TEST_F(EditorViewOpenGLTest, HidingAndShowingTheViewWhileAFrameWaitsNeverHangs)
+{
+    Vantrel::TestSupport::Watchdog watchdog("hiding and showing the OpenGL view", std::chrono::seconds(60));
+    ASSERT_EQ(OnHost([&] { return mView->setFrame(&mFrame); }), Steinberg::kResultOk);
+    ASSERT_EQ(OnHost([&] { return mView->attached(mWindow.Handle(), "X11EmbedWindowID"); }), Steinberg::kResultOk);
+    if (!mRoot->HasOpenGLContext())
+    {
+        OnHost([&] { return mView->removed(); });
+        GTEST_SKIP() << "no OpenGL context on this display";
+    }
+    for (int round = 0; round < 3; ++round)
+    {
+        OnHost(
+            [&]
+            {
+                // A frame asked for, and time for it to wait for this thread.
+                mRoot->repaint();
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                mView->setVisible(false);
+                return Steinberg::kResultOk;
+            });
+        EXPECT_FALSE(mRoot->HasOpenGLContext()) << round;
+        OnHost(
+            [&]
+            {
+                mView->setVisible(true);
+                return Steinberg::kResultOk;
+            });
+        // The context comes back once the change has run its course.
+        EXPECT_TRUE(WaitUntil([&] { return mRoot->HasOpenGLContext(); })) << round;
+    }
+    EXPECT_EQ(OnHost([&] { return mView->removed(); }), Steinberg::kResultOk);
+    EXPECT_FALSE(mRoot->HasOpenGLContext());
 }
 
 TEST_F(EditorViewTest, AttachAndRemoveThreeTimesThroughTheHostLoop)
