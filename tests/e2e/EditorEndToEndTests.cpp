@@ -539,20 +539,23 @@ TEST_F(EditorInHost, OpenGLEditorChangesItsResolution)
     Vantrel::TestSupport::Watchdog watchdog("the OpenGL editor's resolution change", std::chrono::seconds(50));
     Open();
     FocusEditor();
-    Tap({"Control_L", "KP_Subtract"});
-    ASSERT_TRUE(SizeBecomes(kSmall)) << EditorSize().getWidth() << " x " << EditorSize().getHeight();
-    Settle();
-    const juce::Image small = Screenshot("editor-opengl-75");
-    ASSERT_TRUE(small.isValid());
-    EXPECT_EQ(small.getBounds(), kSmall);
-    ExpectNotBlank(small);
-    Tap({"Control_L", "KP_Add"});
-    ASSERT_TRUE(SizeBecomes(kFull)) << EditorSize().getWidth() << " x " << EditorSize().getHeight();
-    Settle();
-    const juce::Image full = Screenshot("editor-opengl-100");
-    ASSERT_TRUE(full.isValid());
-    EXPECT_EQ(full.getBounds(), kFull);
-    ExpectNotBlank(full);
+    struct SStep
+    {
+        const char* mKey;
+        juce::Rectangle<int> mSize;
+        const char* mArtefact;
+    };
+    for (const SStep& step : {SStep{"KP_Subtract", kSmall, "editor-opengl-75"},
+                              SStep{"KP_Add", kFull, "editor-opengl-100"}})
+    {
+        Tap({"Control_L", step.mKey});
+        ASSERT_TRUE(SizeBecomes(step.mSize)) << EditorSize().getWidth() << " x " << EditorSize().getHeight();
+        Settle();
+        const juce::Image shot = Screenshot(step.mArtefact);
+        ASSERT_TRUE(shot.isValid());
+        EXPECT_EQ(shot.getBounds(), step.mSize);
+        ExpectNotBlank(shot);
+    }
 }
 
 // A 50-pixel drag up on the tuning knob retunes the played note by 16 Hz at
