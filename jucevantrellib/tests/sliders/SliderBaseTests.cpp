@@ -1325,3 +1325,57 @@ TEST_F(SliderTest, HiddenAtTheDefaultAndAlphaFollowingThePosition)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(SliderTest, ACustomResetValueReplacesTheDefaultOnADoubleClick)
+{
+    const auto doubleClick = [](ISlider& knob, juce::ModifierKeys mods = LeftButton())
+    { knob.mouseDoubleClick(MouseEventFor(knob, {{20, 50}, mods, 2})); };
+    struct SCase
+    {
+        const char* mAttributes;
+        uint32_t mParam;
+        float mExpected;
+    };
+    const SCase cases[] = {
+        {"", kLevel, 0.5f},                                  // not the default 0.25
+        {R"(custom-reset-value="0.25" reverse="1")", kLevel, 0.75f},
+        {R"(custom-reset-value="0.3")", kLevel, 0.3f},
+        {R"(custom-reset-value="1.7")", kLevel, 1.0f},       // clamped to the travel
+        {R"(custom-reset-value="0.3")", kMode, 0.25f},       // to the parameter's steps
+    };
+    for (const SCase& c : cases)
+    {
+        const std::string param = c.mParam == kMode ? "Mode" : "Level";
+        auto knob = Make(std::string(R"(<softknob title="S" param=")") + param + R"(" type="customreset" )" +
+                         c.mAttributes + "/>");
+        mModel.Write(c.mParam, 0.9f);
+        doubleClick(*knob);
+        EXPECT_NEAR(Value(c.mParam), c.mExpected, 1e-6f) << c.mAttributes;
+    }
+
+    auto knob = Make(R"(<softknob title="S" param="Level" type="customreset" custom-reset-value="0.4"/>)");
+    // Ctrl: the slider's own double click (the current value stays).
+    mModel.Write(kLevel, 0.9f);
+    doubleClick(*knob, juce::ModifierKeys(juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::leftButtonModifier));
+    EXPECT_NEAR(Value(kLevel), 0.9f, 1e-6f);
+    // The slot turns it off (0 or below) and on (above 0).
+    for (auto [use, expected] : {std::pair{0, 0.25f}, std::pair{3, 0.4f}, std::pair{-2, 0.25f}, std::pair{1, 0.4f}})
+    {
+        SlotOf<void(int)>(*knob, "UseCustomReset")(use);
+        mModel.Write(kLevel, 0.9f);
+        doubleClick(*knob);
+        EXPECT_NEAR(Value(kLevel), expected, 1e-6f) << use;
+    }
+    // Not resetable: neither the feature nor the slider writes.
+    mModel.Find(kLevel)->mResetable = false;
+    mModel.Write(kLevel, 0.9f);
+    mModel.mWrites.clear();
+    doubleClick(*knob);
+    EXPECT_TRUE(mModel.ValuesWrittenTo(kLevel).empty());
+    mModel.Find(kLevel)->mResetable = true;
+}
+
+} // namespace

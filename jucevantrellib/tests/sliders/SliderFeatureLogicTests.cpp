@@ -719,3 +719,18 @@ TEST(SliderVaryingAlphaLogic, AlphaOverTheRangeAndARangeOfZero)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(SliderCustomResetLogic, PositionsWithinTheTravel)
+{
+    const std::pair<float, float> cases[] = {{0.25f, 0.25f}, {0.0f, 0.0f}, {1.0f, 1.0f}, {-0.5f, 0.0f},
+                                             {3.0f, 1.0f},   {std::nanf(""), 0.5f}};
+    for (const auto& [value, position] : cases)
+    {
+        EXPECT_EQ(CustomResetPosition(value), position) << value;
+    }
+}
+
+} // namespace

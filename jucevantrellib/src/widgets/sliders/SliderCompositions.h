@@ -28,7 +28,8 @@ namespace Vantrel::JuceVantrelLib
     extern template class SliderComposer<View, WithMagnetism, WithFader, WithSwitch>;                              \
     extern template class SliderComposer<View, WithHighlightedRegion>;                                             \
     extern template class SliderComposer<View, WithMappedSensitivity>;                                             \
-    extern template class SliderComposer<View, WithHideOnDefaultValue, WithVaryingColor>;
+    extern template class SliderComposer<View, WithHideOnDefaultValue, WithVaryingColor>;                          \
+    extern template class SliderComposer<View, WithCustomResetValue>;
 
 VANTREL_SLIDER_COMPOSITIONS(ISlider)
 VANTREL_SLIDER_COMPOSITIONS(SoftKnob)
@@ -80,6 +81,7 @@ struct SViewCompositions
     SliderCreator mHighlight = nullptr;
     SliderCreator mMappedSensitivity = nullptr;
     SliderCreator mHiddenAndVarying = nullptr;
+    SliderCreator mCustomReset = nullptr;
 };
 
 // What a view's unit holds: the instances and their creation routines.
@@ -99,6 +101,7 @@ struct SViewCompositions
     template class SliderComposer<View, WithHighlightedRegion>;                                                    \
     template class SliderComposer<View, WithMappedSensitivity>;                                                    \
     template class SliderComposer<View, WithHideOnDefaultValue, WithVaryingColor>;                                 \
+    template class SliderComposer<View, WithCustomResetValue>;                                                     \
     SViewCompositions View##Compositions()                                                                         \
     {                                                                                                              \
         SViewCompositions c;                                                                                       \
@@ -117,6 +120,7 @@ struct SViewCompositions
         c.mHighlight = &SliderComposer<View, WithHighlightedRegion>::Create;                                       \
         c.mMappedSensitivity = &SliderComposer<View, WithMappedSensitivity>::Create;                               \
         c.mHiddenAndVarying = &SliderComposer<View, WithHideOnDefaultValue, WithVaryingColor>::Create;             \
+        c.mCustomReset = &SliderComposer<View, WithCustomResetValue>::Create;                                      \
         return c;                                                                                                  \
     }
 

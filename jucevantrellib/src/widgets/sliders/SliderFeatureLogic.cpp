@@ -844,4 +844,9 @@ float VaryingAlpha(float position, float origin, float minimum, float maximum, f
     return minimum + (maximum - minimum) * t;
 }
 
+float CustomResetPosition(float value)
+{
+    return std::isfinite(value) ? std::clamp(value, 0.0f, 1.0f) : 0.5f;
+}
+
 } // namespace Vantrel::JuceVantrelLib::SliderLogic

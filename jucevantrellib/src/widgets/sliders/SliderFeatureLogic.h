@@ -264,4 +264,10 @@ constexpr float kMappedFineFactor = 0.0625f;
 // gives the minimum.
 float VaryingAlpha(float position, float origin, float minimum, float maximum, float range);
 
+// ---- Custom reset value ----
+
+// The position a double click writes: the description's value within 0..1
+// (the middle when it is not a number).
+float CustomResetPosition(float value);
+
 } // namespace Vantrel::JuceVantrelLib::SliderLogic

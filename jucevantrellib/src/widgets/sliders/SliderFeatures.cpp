@@ -644,3 +644,36 @@ void VaryingUpdate(ISlider& slider, const SVaryingState& state, uint32_t paramId
 }
 
 } // namespace Vantrel::JuceVantrelLib
+
+// ------------------------------------------------------ WithCustomResetValue
+
+namespace Vantrel::JuceVantrelLib
+{
+
+float ReadCustomResetValue(const DeclarativeUI::XmlNode* node, DeclarativeUI::SShared& shared)
+{
+    using namespace DeclarativeUI;
+    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"), shared.mPredefinedStyles,
+                                                  shared.mStringConstants);
+    return GetBoundedAttribute<float>(NameOf(SCustomResetNames::kValue), node, style, 0.5f, shared.mNumericConstants,
+                                      FLT_MAX);
+}
+
+bool CustomResetPick(ISlider& slider, bool use, float value, int gesture, const juce::MouseEvent& e, int paramId)
+{
+    if (gesture != ISlider::kDoubleClick || !use || e.mods.isCtrlDown())
+    {
+        return false;
+    }
+    const auto id = static_cast<uint32_t>(paramId);
+    if (!slider.GetParameterController(id).IsResetable())
+    {
+        return false;
+    }
+    // A value outside the travel is taken at the nearer end.
+    slider.mGuiOldValueNormalized =
+        slider.WriteValue(paramId, slider.MappingFor(id), false, SliderLogic::CustomResetPosition(value));
+    return true;
+}
+
+} // namespace Vantrel::JuceVantrelLib

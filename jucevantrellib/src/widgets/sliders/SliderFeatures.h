@@ -303,4 +303,37 @@ public:
     SVaryingState mVarying;
 };
 
+struct SCustomResetNames
+{
+    static constexpr std::string_view kValue = "custom-reset-value";
+    static constexpr std::string_view kSlot = "UseCustomReset";
+};
+
+float ReadCustomResetValue(const DeclarativeUI::XmlNode* node, DeclarativeUI::SShared& shared);
+bool CustomResetPick(ISlider& slider, bool use, float value, int gesture, const juce::MouseEvent& e, int paramId);
+
+// A double click sets the knob to a position of the description instead of
+// the parameter's default; a slot turns that on and off.
+template <class Composer>
+class WithCustomResetValue : public SliderFeature<WithCustomResetValue<Composer>, Composer>
+{
+public:
+    using Names = SCustomResetNames;
+
+    void SetAttributes(const DeclarativeUI::XmlNode* node, const std::string&, DeclarativeUI::SShared& shared,
+                       const SParameterAttribute&)
+    {
+        mCustomResetValue = ReadCustomResetValue(node, shared);
+        this->Self().template RegisterSlot<void(int)>(NameOf(Names::kSlot), DeclarativeUI::e_void_int,
+                                                      [this](int use) { mUseCustomReset = use > 0; });
+    }
+    bool FeaturePick(int gesture, const juce::MouseEvent& e, int& paramId)
+    {
+        return CustomResetPick(this->Self(), mUseCustomReset, mCustomResetValue, gesture, e, paramId);
+    }
+
+    bool mUseCustomReset = true;
+    float mCustomResetValue = 0.5f;
+};
+
 } // namespace Vantrel::JuceVantrelLib

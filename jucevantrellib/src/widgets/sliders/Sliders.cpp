@@ -52,6 +52,7 @@ SViewRow RowOf(const SViewCompositions& compositions)
     row.mKeys[KeyIndex("highlight")] = compositions.mHighlight;
     row.mKeys[KeyIndex("mapped_sensitivity")] = compositions.mMappedSensitivity;
     row.mKeys[KeyIndex("hiddenandvarying")] = compositions.mHiddenAndVarying;
+    row.mKeys[KeyIndex("customreset")] = compositions.mCustomReset;
     // Interim: the other keys come with the second group of knob
     // compositions.
     return row;
