@@ -41,6 +41,10 @@ TEST(WidgetGallery, EveryElementBuildsWhereTheDescriptionPutsIt)
     model.Add(3, "Mode", {"A", "B", "C"});
     model.Add(4, "Progress", {}, 0.0f);
     model.Add(5, "Amount", {"Off", "On"});
+    model.Add(6, "Drive", {"Off", "On"}, 1.0f);
+    model.Add(7, "Sync", {"Off", "On"});
+    model.Add(8, "Sync_Amount", {"Off", "On"});
+    model.Add(9, "Sync_Source", {"Off", "Assigned Off", "Assigned On", "On"});
     DeliverUpdatesToViews(model);
 
     std::ifstream file(CORVANA_WIDGET_GALLERY);
@@ -70,7 +74,8 @@ TEST(WidgetGallery, EveryElementBuildsWhereTheDescriptionPutsIt)
         {"Bar", {20, 132, 340, 22}},    {"Ring", {380, 112, 64, 64}},  {"Log", {20, 222, 420, 150}},
         {"Settings", {480, 200, 300, 180}}, {"Message Manager", {20, 560, 440, 24}},
         {"Copy", {20, 420, 30, 30}},         {"Modulated", {60, 420, 100, 30}}, {"Reset", {170, 420, 100, 30}},
-        {"Textured", {280, 420, 160, 30}},
+        {"Textured", {280, 420, 160, 30}},   {"Switch", {480, 132, 64, 28}},    {"Assigned", {560, 132, 64, 28}},
+        {"Image_Lamp", {640, 134, 24, 24}},
     };
     for (const SPlace& place : places)
     {
@@ -86,6 +91,42 @@ TEST(WidgetGallery, EveryElementBuildsWhereTheDescriptionPutsIt)
     EXPECT_NE(dynamic_cast<ConfirmationButton*>(builder.GetComponent("Reset")), nullptr);
     EXPECT_NE(dynamic_cast<OpenGLRenderedSmartComponent*>(builder.GetComponent("Textured")), nullptr);
     EXPECT_NE(builder.GetComponent("MessagePopup"), nullptr);
+
+    // The image button, the modulable button's assign faces and the image lamp
+    // draw the generated skin images pixel for pixel at their own size; each
+    // probe sits where the image differs from its counterpart.
+    struct SProbe
+    {
+        const char* mComponent;
+        float mSource;
+        const char* mImage;
+        const char* mOther;
+        int mX, mY;
+    };
+    const SProbe probes[] = {
+        {"Switch", 0.0f, "switchOn.png", "switchOff.png", 32, 14},
+        {"Assigned", 0.0f, "switchOff.png", "switchOn.png", 32, 14},
+        {"Assigned", 2.0f / 3.0f, "switch-assigned-on.png", "switch-assigned-off.png", 52, 14},
+        {"Assigned", 1.0f / 3.0f, "switch-assigned-off.png", "switch-assigned-on.png", 52, 14},
+        {"Image_Lamp", 0.0f, "led-lamp.png", "switchOff.png", 12, 12},
+    };
+    const auto skinImage = [](const std::string& name)
+    { return juce::ImageFileFormat::loadFrom(juce::File(UiResourcesFolder() + "/bitmap/Dark/100%/" + name)); };
+    model.Write(6, 1.0f);
+    // With its assign source focused the button shows the source's state.
+    dynamic_cast<ModulableButton*>(builder.GetComponent("Assigned"))->SetSourceFocused(true);
+    for (const SProbe& probe : probes)
+    {
+        model.Write(9, probe.mSource);
+        const juce::Image expected = skinImage(probe.mImage);
+        const juce::Image other = skinImage(probe.mOther);
+        ASSERT_TRUE(expected.isValid() && other.isValid()) << probe.mImage;
+        const juce::Colour want = expected.getPixelAt(probe.mX, probe.mY);
+        ASSERT_FALSE(Near(want, other.getPixelAt(probe.mX, probe.mY), 8)) << probe.mImage;
+        const juce::Image drawn = Render(*builder.GetComponent(probe.mComponent));
+        EXPECT_TRUE(Near(Pixel(drawn, probe.mX, probe.mY), want)) << probe.mComponent << " " << probe.mImage;
+    }
+    model.Write(9, 2.0f / 3.0f);
 
     // Progress, a lamp and a few log lines to show.
     model.Write(4, 0.0f);

@@ -1003,13 +1003,15 @@ TEST(UiResources, GeneratorsGiveTheSameBytesEveryTime)
     // 140 (two film strips of 64 frames, a digit strip of 12 from frame 0),
     // the on-screen keyboard's 123 (61 keys up and down, its info file) and the
     // drawn keyboard's four key images in two skins and two sizes, five
-    // predefined images, the font.
-    EXPECT_EQ(first.size(), 1666u);
+    // predefined images, the image buttons' seven (a switch in four states, its
+    // two assigned faces, a lamp), the font.
+    EXPECT_EQ(first.size(), 1694u);
     EXPECT_EQ(first.count("bitmap/Dark/75%/digits_120.png"), 1u);
     EXPECT_EQ(first.count("bitmap/Dark/75%/digits_1212.png"), 0u);
     EXPECT_EQ(first.count("bitmap/Light/100%/amp-knob-hover_6464.png"), 1u);
     EXPECT_EQ(first.count("bitmap/Light/75%/control-knob-hover_6464.png"), 1u);
     EXPECT_EQ(first.count("bitmap/predefined/CrossBtn_Hover.png"), 1u);
+    EXPECT_EQ(first.count("bitmap/Light/75%/switchHoverOn.png"), 1u);
     EXPECT_TRUE(first == FilesBelow(folder / "second"));
     // The build renders from the same sources.
     EXPECT_EQ(first.at("bitmap/Dark/100%/header.png"), ReadBytes(kBuild + "/bitmap/Dark/100%/header.png"));
