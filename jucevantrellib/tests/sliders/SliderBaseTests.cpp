@@ -1379,3 +1379,52 @@ TEST_F(SliderTest, ACustomResetValueReplacesTheDefaultOnADoubleClick)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(SliderTest, TheSecondaryReceivesTheValueAtEachReleaseInItsOwnGesture)
+{
+    const std::string params = R"(<multiple_params param="Gain" title="secondary"/>)";
+    auto knob = Make(R"(<softknob title="S" param="Level" type="mouseupnotifier" automatic-reset-ms="10">)" + params +
+                     "</softknob>");
+    mModel.Write(kLevel, 0.2f);
+    mModel.Write(kGain, 0.0f);
+    mModel.mWrites.clear();
+    // Dragged from 0.2 to 0.7: the secondary keeps its value, then gets 0.7.
+    Press(*knob, 20, 100);
+    DragTo(*knob, 20, -25);
+    EXPECT_NEAR(Value(kLevel), 0.7f, 1e-5f);
+    EXPECT_EQ(Value(kGain), 0.0f);
+    Release(*knob, 20, -25);
+    EXPECT_NEAR(Value(kGain), 0.7f, 1e-5f);
+    EXPECT_FALSE(knob->GetResetTimer().isTimerRunning());
+    // Ten clicks: the secondary gets the unchanged value each time, no gesture stays open.
+    for (int i = 0; i < 10; ++i)
+    {
+        mModel.Write(kGain, 0.0f);
+        mModel.mWrites.clear();
+        Press(*knob, 20, 50);
+        knob->mouseUp(MouseEventFor(*knob, {{20, 50}, juce::ModifierKeys(), 1, {20, 50}, false}));
+        EXPECT_NEAR(Value(kGain), 0.7f, 1e-5f) << i;
+        EXPECT_EQ(mModel.CheckGestures(), "") << i;
+    }
+    // A reversed knob writes the value itself, not its position.
+    auto reversed = Make(R"(<softknob title="S" param="Level" type="mouseupnotifier" reverse="1">)" + params +
+                         "</softknob>");
+    mModel.Write(kLevel, 0.3f);
+    Press(*reversed, 20, 50);
+    Release(*reversed, 20, 50);
+    EXPECT_NEAR(Value(kGain), 0.3f, 1e-5f);
+
+    for (const char* title : {"Secondary", "secondaryx"})
+    {
+        const std::string xml = std::string(R"(<softknob title="S" param="Level" type="mouseupnotifier"><multiple_params param="Gain" title=")") +
+                                title + R"("/></softknob>)";
+        EXPECT_NE(Error(xml).find("(S) WithNotifyOnMouseUp requires a multiple-param with title \"secondary\" "),
+                  std::string::npos)
+            << Error(xml);
+    }
+}
+
+} // namespace

@@ -29,7 +29,8 @@ namespace Vantrel::JuceVantrelLib
     extern template class SliderComposer<View, WithHighlightedRegion>;                                             \
     extern template class SliderComposer<View, WithMappedSensitivity>;                                             \
     extern template class SliderComposer<View, WithHideOnDefaultValue, WithVaryingColor>;                          \
-    extern template class SliderComposer<View, WithCustomResetValue>;
+    extern template class SliderComposer<View, WithCustomResetValue>;                                              \
+    extern template class SliderComposer<View, WithNotifyOnMouseUp>;
 
 VANTREL_SLIDER_COMPOSITIONS(ISlider)
 VANTREL_SLIDER_COMPOSITIONS(SoftKnob)
@@ -82,6 +83,7 @@ struct SViewCompositions
     SliderCreator mMappedSensitivity = nullptr;
     SliderCreator mHiddenAndVarying = nullptr;
     SliderCreator mCustomReset = nullptr;
+    SliderCreator mMouseUpNotifier = nullptr;
 };
 
 // What a view's unit holds: the instances and their creation routines.
@@ -102,6 +104,7 @@ struct SViewCompositions
     template class SliderComposer<View, WithMappedSensitivity>;                                                    \
     template class SliderComposer<View, WithHideOnDefaultValue, WithVaryingColor>;                                 \
     template class SliderComposer<View, WithCustomResetValue>;                                                     \
+    template class SliderComposer<View, WithNotifyOnMouseUp>;                                                      \
     SViewCompositions View##Compositions()                                                                         \
     {                                                                                                              \
         SViewCompositions c;                                                                                       \
@@ -121,6 +124,7 @@ struct SViewCompositions
         c.mMappedSensitivity = &SliderComposer<View, WithMappedSensitivity>::Create;                               \
         c.mHiddenAndVarying = &SliderComposer<View, WithHideOnDefaultValue, WithVaryingColor>::Create;             \
         c.mCustomReset = &SliderComposer<View, WithCustomResetValue>::Create;                                      \
+        c.mMouseUpNotifier = &SliderComposer<View, WithNotifyOnMouseUp>::Create;                                   \
         return c;                                                                                                  \
     }
 

@@ -677,3 +677,42 @@ bool CustomResetPick(ISlider& slider, bool use, float value, int gesture, const 
 }
 
 } // namespace Vantrel::JuceVantrelLib
+
+// ------------------------------------------------------- WithNotifyOnMouseUp
+
+namespace Vantrel::JuceVantrelLib
+{
+
+int32_t ReadNotifiedIndex(const std::string& name, const SParameterAttribute& params)
+{
+    const int32_t index = TitleIndexOf(params, SNotifyOnMouseUpNames::kSecondary);
+    if (index < 0)
+    {
+        throw CException("(" + name + ") WithNotifyOnMouseUp requires a multiple-param with title \"secondary\" ",
+                         kSliderFeaturesLocation, __LINE__);
+    }
+    return index;
+}
+
+bool NotifyOnMouseUpPick(ISlider& slider, int32_t secondaryIndex, int gesture, int paramId)
+{
+    if (gesture != ISlider::kRelease)
+    {
+        return false;
+    }
+    const uint32_t secondary = slider.GetParamIdFromIdx(static_cast<size_t>(secondaryIndex));
+    IParameterController& edited = slider.GetParameterController(static_cast<uint32_t>(paramId));
+    const float value = edited.GetValue();
+    const float position = slider.mReverse ? 1.0f - value : value;
+    // The release is ours, so the slider does not close the gesture its press
+    // opened: the secondary's write is an edit of its own, then the edited
+    // parameter's gesture is closed here. The automatic reset stays unarmed.
+    IParameterController& target = slider.GetParameterController(secondary);
+    target.BeginEdit();
+    slider.WriteValue(static_cast<int>(secondary), slider.MappingFor(secondary), false, position);
+    target.EndEdit();
+    edited.EndEdit();
+    return true;
+}
+
+} // namespace Vantrel::JuceVantrelLib

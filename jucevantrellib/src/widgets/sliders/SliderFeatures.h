@@ -336,4 +336,34 @@ public:
     float mCustomResetValue = 0.5f;
 };
 
+struct SNotifyOnMouseUpNames
+{
+    // The same text as the secondary parameter's, a name of this feature's own.
+    static constexpr std::string_view kSecondary = "secondary";
+};
+
+int32_t ReadNotifiedIndex(const std::string& name, const SParameterAttribute& params);
+bool NotifyOnMouseUpPick(ISlider& slider, int32_t secondaryIndex, int gesture, int paramId);
+
+// The "secondary" parameter receives the edited parameter's value once, at
+// each release of the mouse button.
+template <class Composer>
+class WithNotifyOnMouseUp : public SliderFeature<WithNotifyOnMouseUp<Composer>, Composer>
+{
+public:
+    using Names = SNotifyOnMouseUpNames;
+
+    void SetAttributes(const DeclarativeUI::XmlNode*, const std::string& name, DeclarativeUI::SShared&,
+                       const SParameterAttribute& params)
+    {
+        mSecondaryIndex = ReadNotifiedIndex(name, params);
+    }
+    bool FeaturePick(int gesture, const juce::MouseEvent&, int& paramId)
+    {
+        return NotifyOnMouseUpPick(this->Self(), mSecondaryIndex, gesture, paramId);
+    }
+
+    int32_t mSecondaryIndex = 0;
+};
+
 } // namespace Vantrel::JuceVantrelLib

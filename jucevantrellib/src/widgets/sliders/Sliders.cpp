@@ -53,6 +53,7 @@ SViewRow RowOf(const SViewCompositions& compositions)
     row.mKeys[KeyIndex("mapped_sensitivity")] = compositions.mMappedSensitivity;
     row.mKeys[KeyIndex("hiddenandvarying")] = compositions.mHiddenAndVarying;
     row.mKeys[KeyIndex("customreset")] = compositions.mCustomReset;
+    row.mKeys[KeyIndex("mouseupnotifier")] = compositions.mMouseUpNotifier;
     // Interim: the other keys come with the second group of knob
     // compositions.
     return row;
