@@ -118,7 +118,9 @@ tresult PLUGIN_API BaseController::initialize(Steinberg::FUnknown* context)
         mProjectManager = std::make_unique<ProjectManager>(this, mPresetManager.get());
         std::vector<int32_t> instrumentIds;
         InitDatabase(instrumentIds);
-        CreateAndAddAllParamActions(0, std::string());
+        // The actions listen to parameters that already receive messages on
+        // the message thread, and some write at once: they are made there.
+        RunOnMessageThreadAndWait([this] { CreateAndAddAllParamActions(0, std::string()); });
         LoadMidiLearnFiles();
         // From here on the parameters have listeners and receive messages:
         // the rest runs on the message thread, as every change of them does.
