@@ -199,7 +199,9 @@ TEST(ShellEndToEnd, ProcessFailureIsLoggedOffTheAudioThread)
         const float rate = 48000.0f;
         EXPECT_TRUE(caller.Processor()->SetSampleRate(&rate));
     }
-    const std::string log = Vantrel::TestSupport::TempFolder::ReadFile(temp / "data/Vantrel/logs/shell.log");
+    // The processor library keeps a file of its own beside the plug-in's.
+    const std::string log =
+        Vantrel::TestSupport::TempFolder::ReadFile(temp / "data/Vantrel/logs/processor-shell.log");
     EXPECT_NE(log.find("Unknown error in BaseProcessr DoProcessing"), std::string::npos) << log;
 }
 
