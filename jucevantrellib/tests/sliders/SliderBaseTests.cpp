@@ -481,9 +481,9 @@ TEST_F(SliderTest, FactoryViewsKeysAndErrors)
               std::string::npos);
     EXPECT_NE(dynamic_cast<SliderComposer<TextSlider>*>(Make(R"(<textslider title="S" param="Level"/>)").get()),
               nullptr);
-    // A key of the second group is not built yet.
-    EXPECT_NE(Error(R"(<textslider title="S" param="Level" type="constrained"/>)")
-                  .find("ISlider: slider unknown. view:'textslider', type='constrained'"),
+    // A key no composition answers to.
+    EXPECT_NE(Error(R"(<textslider title="S" param="Level" type="springy"/>)")
+                  .find("ISlider: slider unknown. view:'textslider', type='springy'"),
               std::string::npos);
     EXPECT_NE(dynamic_cast<SliderComposer<SoftKnob>*>(Make(R"(<softknob title="S" param="Level" type="slider"/>)").get()),
               nullptr);
@@ -1424,6 +1424,103 @@ TEST_F(SliderTest, TheSecondaryReceivesTheValueAtEachReleaseInItsOwnGesture)
         EXPECT_NE(Error(xml).find("(S) WithNotifyOnMouseUp requires a multiple-param with title \"secondary\" "),
                   std::string::npos)
             << Error(xml);
+    }
+}
+
+} // namespace
+
+namespace
+{
+
+// The knob is dragged from 0.2 up by 0.5 and down by 0.5 (0.004 a pixel on
+// a 100 px knob); the bounds reach it as the model tells their changes.
+TEST_F(SliderTest, DragsStayBetweenTheBoundingParameters)
+{
+    struct SCase
+    {
+        const char* mAttributes;
+        const char* mParams;
+        float mUpper, mLower;  // the bounds' values, told to the knob
+        float mUp, mDown;      // where the two drags end
+    };
+    const char* upper = R"(<multiple_params param="Gain" title="constrain-upper"/>)";
+    const char* both = R"(<multiple_params param="Gain" title="constrain-upper"/><multiple_params param="Wide" title="constrain-lower"/>)";
+    const char* lower = R"(<multiple_params param="Wide" title="constrain-lower"/>)";
+    const SCase cases[] = {
+        {R"(constrain-upper-margin="0.1")", upper, 0.6f, -1.0f, 0.5f, 0.0f},
+        {"", both, 0.7f, 0.2f, 0.7f, 0.2f},
+        {"", both, 0.3f, 0.5f, 0.5f, 0.5f},  // crossed: the lower bound wins
+        {"", both, 0.4f, 0.4f, 0.4f, 0.4f},
+        {R"(constrain-lower-margin="0.05")", lower, -1.0f, 0.1f, 0.7f, 0.15f},
+        {R"(constrain-upper-margin="-0.1")", upper, 0.5f, -1.0f, 0.6f, 0.0f},  // a negative margin lets it pass
+        // Reversed: the limits act on positions, so an upper bound at 0.3
+        // with margin 0.1 keeps the knob's own value at or above 0.4.
+        {R"(reverse="1" constrain-upper-margin="0.1")", upper, 0.3f, -1.0f, 0.4f, 0.7f},
+    };
+    for (const SCase& c : cases)
+    {
+        auto knob = Make(std::string(R"(<softknob title="S" param="Level" type="constrained" )") + c.mAttributes +
+                         ">" + c.mParams + "</softknob>");
+        if (c.mUpper >= 0.0f)
+        {
+            mModel.Write(kGain, c.mUpper);
+        }
+        if (c.mLower >= 0.0f)
+        {
+            mModel.Write(kWide, c.mLower);
+        }
+        for (const auto& [y, expected] : {std::pair{-25.0f, c.mUp}, std::pair{225.0f, c.mDown}})
+        {
+            mModel.Write(kLevel, 0.2f);
+            mModel.mWrites.clear();
+            Press(*knob, 20, 100);
+            DragTo(*knob, 20, y);
+            Release(*knob, 20, y);
+            EXPECT_NEAR(Value(kLevel), expected, 1e-5f) << c.mAttributes << " " << c.mParams << " " << y;
+            EXPECT_EQ(mModel.CheckGestures(), "") << c.mAttributes;
+        }
+    }
+
+    auto knob = Make(R"(<softknob title="S" param="Level" type="constrained" constrain-upper-margin="0.1">)" +
+                     std::string(upper) + "</softknob>");
+    // Free until a value of the bound reaches the knob.
+    mModel.Find(kGain)->mValue = 0.6f;
+    mModel.Write(kLevel, 0.2f);
+    Press(*knob, 20, 100);
+    DragTo(*knob, 20, -25);
+    Release(*knob, 20, -25);
+    EXPECT_NEAR(Value(kLevel), 0.7f, 1e-5f);
+    // Within one drag the knob waits at the limit until the pointer comes
+    // back to where the step crosses it.
+    mModel.Write(kGain, 0.6f);
+    mModel.Write(kLevel, 0.2f);
+    Press(*knob, 20, 100);
+    for (const auto& [y, expected] : {std::pair{-25.0f, 0.5f}, std::pair{0.0f, 0.5f}, std::pair{25.0f, 0.5f},
+                                      std::pair{50.0f, 0.4f}, std::pair{-50.0f, 0.5f}})
+    {
+        DragTo(*knob, 20, y);
+        EXPECT_NEAR(Value(kLevel), expected, 1e-5f) << y;
+    }
+    Release(*knob, 20, -50);
+    // A bound dragged through the knob is not held; a double click resets
+    // past the limit, and a bound moving past the value does not push it.
+    EXPECT_NEAR(knob->GetDraggedValue(static_cast<int>(kGain), 0.55f, 0.2f).mValue, 0.75f, 1e-6f);
+    EXPECT_NEAR(knob->GetDraggedValue(static_cast<int>(kLevel), 0.55f, 0.2f).mValue, 0.5f, 1e-6f);
+    mModel.Write(kGain, 0.1f);
+    EXPECT_NEAR(Value(kLevel), 0.5f, 1e-5f);
+    mModel.Write(kGain, 0.6f);
+    knob->mouseDoubleClick(MouseEventFor(*knob, {{20, 50}, LeftButton(), 2}));
+    EXPECT_NEAR(Value(kLevel), 0.25f, 1e-6f);
+
+    for (const char* params : {"", R"(<multiple_params param="Gain" title="Constrain-upper"/>)",
+                               R"(<multiple_params param="Gain" title="secondary"/>)"})
+    {
+        EXPECT_NE(Error(std::string(R"(<softknob title="S" param="Level" type="constrained">)") + params +
+                        "</softknob>")
+                      .find("(S) WithParamConstrainer requires at least a multiple-param with title "
+                            "\"constrain-upper\" or \"constrain-lower\""),
+                  std::string::npos)
+            << params;
     }
 }
 

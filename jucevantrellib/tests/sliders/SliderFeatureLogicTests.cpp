@@ -734,3 +734,30 @@ TEST(SliderCustomResetLogic, PositionsWithinTheTravel)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(SliderConstrainerLogic, PositionsBetweenTheLimits)
+{
+    struct SCase
+    {
+        float mPosition, mUpper, mLower, mExpected;
+    };
+    const SCase cases[] = {
+        {0.8f, 1.0f, 0.0f, 0.8f},  // no limit known yet
+        {1.3f, 1.0f, 0.0f, 1.0f},  // the free limits are the travel's ends
+        {0.8f, 0.5f, 0.0f, 0.5f},  // upper bound 0.6 with margin 0.1
+        {0.1f, 0.5f, 0.0f, 0.1f},  // free downwards
+        {0.9f, 0.7f, 0.2f, 0.7f},  {0.05f, 0.7f, 0.2f, 0.2f}, {0.4f, 0.7f, 0.2f, 0.4f},
+        {0.1f, 0.3f, 0.5f, 0.5f},  // crossed: the lower limit wins
+        {0.9f, 0.3f, 0.5f, 0.5f},  {0.9f, 0.4f, 0.4f, 0.4f}, {0.0f, 0.4f, 0.4f, 0.4f},
+    };
+    for (const SCase& c : cases)
+    {
+        EXPECT_EQ(ConstrainedPosition(c.mPosition, c.mUpper, c.mLower), c.mExpected)
+            << c.mPosition << " " << c.mUpper << " " << c.mLower;
+    }
+}
+
+} // namespace

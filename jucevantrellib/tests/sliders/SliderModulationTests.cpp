@@ -17,6 +17,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -108,6 +109,7 @@ constexpr uint32_t kAssigned = 4;
 constexpr uint32_t kData = 5;
 constexpr uint32_t kValue = 6;
 constexpr uint32_t kOther = 7;
+constexpr uint32_t kSteps = 8;
 
 juce::ModifierKeys Mods(int flags)
 {
@@ -174,6 +176,72 @@ protected:
         slider.PickEditedParam(gesture, MouseEventFor(slider, {{20.0f, 50.0f}, Mods(flags)}), id);
         return id;
     }
+
+    // The factory's compositions on every view, the strip views reading
+    // strips generated on first use.
+    void MakeStrips()
+    {
+        if (mFolder.isDirectory())
+        {
+            return;
+        }
+        mFolder.createDirectory();
+        for (const auto& [stem, first, last] : {std::tuple{"knob_4", 1, 4}, std::tuple{"digits_12", 0, 11}})
+        {
+            for (int k = first; k <= last; ++k)
+            {
+                juce::Image frame(juce::Image::ARGB, 10, 10, true);
+                frame.clear(frame.getBounds(), juce::Colours::grey);
+                juce::FileOutputStream out(mFolder.getChildFile(stem + std::to_string(k) + ".png"));
+                ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(frame, out));
+            }
+        }
+        mModel.Add(kSteps, "Steps", {"-1", "0", "1"}, 0.5f);
+    }
+    void TearDown() override { mFolder.deleteRecursively(); }
+
+    // The main parameter of a view: the digit view shows a short list.
+    static uint32_t MainOf(const std::string& view) { return view == "imagetextslider" ? kSteps : kMain; }
+
+    // A slider of the key on the view, its children and attributes given.
+    std::unique_ptr<ISlider> OnView(const std::string& view, const std::string& key, const std::string& children,
+                                    const std::string& attributes = R"( fader-size="8")")
+    {
+        MakeStrips();
+        std::string image;
+        if (view == "imageslider" || view == "imagetextslider")
+        {
+            image = " image=\"" +
+                    mFolder.getChildFile(view == "imageslider" ? "knob_4.png" : "digits_12.png")
+                        .getFullPathName()
+                        .toStdString() +
+                    "\"";
+        }
+        const std::string element = R"(<slider title="S" param=")" +
+                                    std::string(MainOf(view) == kMain ? "Cutoff" : "Steps") + R"(" view=")" + view +
+                                    R"(" type=")" + key + "\"" + attributes + image + ">" + children + "</slider>";
+        auto slider = mWidgets.Create<ISlider>(element, "S",
+                                               [](const XmlNode* node, const std::string& name, SShared& shared)
+                                               { return CreateSlider(node, name, nullptr, shared); });
+        slider->setSize(40, 100);
+        return slider;
+    }
+
+    // The construction's error, "no error" when it builds.
+    std::string ErrorOnView(const std::string& view, const std::string& key, const std::string& children)
+    {
+        try
+        {
+            OnView(view, key, children);
+        }
+        catch (const Vantrel::CException& e)
+        {
+            return e.what();
+        }
+        return "no error";
+    }
+
+    const juce::File mFolder = juce::File::createTempFile("strips");
 
     FakeParamModel mModel;
     WidgetBuilder mWidgets{mModel};
@@ -498,50 +566,16 @@ TEST_F(SliderModulationTest, GesturesEditTheAmountWithItsOwnSensitivityAndSticky
     EXPECT_EQ(entries.size(), 1u);
 }
 
-// Every view builds every first-group key (the strip views from strips
-// generated here); the modulation family is a modulation destination. The
-// second group is not built yet.
+// Every view builds every first-group key; the modulation family is a
+// modulation destination.
 TEST_F(SliderModulationTest, EveryViewBuildsEveryFirstGroupComposition)
 {
-    const juce::File folder = juce::File::createTempFile("strips");
-    folder.createDirectory();
-    const auto strip = [&](const std::string& stem, int first, int last)
-    {
-        for (int k = first; k <= last; ++k)
-        {
-            juce::Image frame(juce::Image::ARGB, 10, 10, true);
-            frame.clear(frame.getBounds(), juce::Colours::grey);
-            juce::FileOutputStream out(folder.getChildFile(stem + std::to_string(k) + ".png"));
-            ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(frame, out));
-        }
-    };
-    strip("knob_4", 1, 4);
-    strip("digits_12", 0, 11);
-    mModel.Add(kOther + 1, "Steps", {"-1", "0", "1"}, 0.5f);
     const std::string firstGroup[] = {"",       "fader",          "discretized",   "double",
                                       "modulation", "ghost",      "ghostfader",    "magnetic",
                                       "doublemagnetic", "magneticfader", "magneticmodulation", "doubleandmod",
                                       "modfader", "doublemodfader"};
     const std::string params = Params(R"(<multiple_params param="Other amount" title="secondary"/>)");
     const std::string zone = R"(<zone from="0" to="1" val-from="0" val-to="1"/>)";
-    const auto make = [&](const std::string& view, const std::string& key)
-    {
-        std::string image;
-        if (view == "imageslider" || view == "imagetextslider")
-        {
-            image = " image=\"" +
-                    folder.getChildFile(view == "imageslider" ? "knob_4.png" : "digits_12.png")
-                        .getFullPathName()
-                        .toStdString() +
-                    "\"";
-        }
-        const std::string element = R"(<slider title="S" param=")" +
-                                    std::string(view == "imagetextslider" ? "Steps" : "Cutoff") + R"(" view=")" +
-                                    view + R"(" type=")" + key + R"(" fader-size="8")" + image + ">" + params + zone +
-                                    "</slider>";
-        return mWidgets.Create<ISlider>(element, "S", [](const XmlNode* node, const std::string& name, SShared& shared)
-                                        { return CreateSlider(node, name, nullptr, shared); });
-    };
     size_t built = 0;
     for (const std::string& view : SliderElementNames())
     {
@@ -550,7 +584,7 @@ TEST_F(SliderModulationTest, EveryViewBuildsEveryFirstGroupComposition)
             std::unique_ptr<ISlider> slider;
             try
             {
-                slider = make(view, key);
+                slider = OnView(view, key, params + zone);
             }
             catch (const Vantrel::CException& e)
             {
@@ -561,10 +595,9 @@ TEST_F(SliderModulationTest, EveryViewBuildsEveryFirstGroupComposition)
             const bool modulated = key.find("mod") != std::string::npos;
             EXPECT_EQ(dynamic_cast<ModulationManagerDest*>(slider.get()) != nullptr, modulated) << view << " " << key;
         }
-        EXPECT_THROW(make(view, "constrained"), Vantrel::CException) << view;
+        EXPECT_THROW(OnView(view, "springy", params), Vantrel::CException) << view;
     }
     EXPECT_EQ(built, 112u);
-    folder.deleteRecursively();
 
     // The magnetism reads its zones before the modulation display looks for
     // its amount.
@@ -580,6 +613,71 @@ TEST_F(SliderModulationTest, EveryViewBuildsEveryFirstGroupComposition)
         error = e.what();
     }
     EXPECT_NE(error.find("(S) WithMagnetism: need at least one <zone>."), std::string::npos) << error;
+}
+
+// Every second-group key on every view, from one description holding every
+// child a key may need: a drag writes the edited parameter in balanced
+// gestures, and a description without the children fails as on the ring
+// knob.
+TEST_F(SliderModulationTest, EveryViewBuildsEverySecondGroupComposition)
+{
+    constexpr uint32_t kToggle = 20;
+    constexpr uint32_t kRegion = 21;
+    constexpr uint32_t kCeiling = 22;
+    mModel.Add(kToggle, "Toggle", {}, 0.0f);
+    const float none[2] = {-1.0f, -1.0f};
+    std::vector<uint8_t> noRegion(sizeof(none));
+    std::memcpy(noRegion.data(), none, sizeof(none));
+    mModel.AddData(kRegion, "Region", noRegion);
+    mModel.Add(kCeiling, "Ceiling", {}, 1.0f);
+    const std::string secondGroup[] = {"magneticmodulation", "hiddenandvarying", "mapped_sensitivity",
+                                       "doubleandmod",       "modfader",         "doublemodfader",
+                                       "constrained",        "customreset",      "switch",
+                                       "discretized",        "highlight",        "modulationhighlight",
+                                       "magneticmodulationhighlight", "mouseupnotifier", "magneticswitch",
+                                       "magneticfaderswitch"};
+    const std::string children =
+        Params(R"(<multiple_params param="Other amount" title="secondary"/>)"
+               R"(<multiple_params param="Toggle" title="Switch"/>)"
+               R"(<multiple_params param="Region" title="highlighted-region"/>)"
+               R"(<multiple_params param="Ceiling" title="constrain-upper"/>)") +
+        R"(<zone from="0" to="1" val-from="0" val-to="1"/>)";
+    size_t built = 0;
+    size_t failing = 0;
+    for (const std::string& view : SliderElementNames())
+    {
+        const uint32_t main = MainOf(view);
+        for (const std::string& key : secondGroup)
+        {
+            const std::string what = view + " " + key;
+            std::unique_ptr<ISlider> slider;
+            try
+            {
+                slider = OnView(view, key, children);
+            }
+            catch (const Vantrel::CException& e)
+            {
+                ADD_FAILURE() << what << ": " << e.what();
+                continue;
+            }
+            ++built;
+            mModel.Write(main, 0.5f);
+            mModel.Write(kToggle, 0.0f);
+            mModel.mWrites.clear();
+            slider->mouseDown(MouseEventFor(*slider, {{20.0f, 50.0f}, Mods(juce::ModifierKeys::leftButtonModifier), 1, {20.0f, 50.0f}}));
+            slider->mouseDrag(MouseEventFor(*slider, {{40.0f, 0.0f}, Mods(juce::ModifierKeys::leftButtonModifier), 1, {20.0f, 50.0f}, true}));
+            slider->mouseUp(MouseEventFor(*slider, {{40.0f, 0.0f}, Mods(0), 1, {20.0f, 50.0f}, true}));
+            EXPECT_GT(mModel.Find(main)->mValue, 0.5f) << what;
+            EXPECT_EQ(mModel.CheckGestures(), "") << what;
+
+            const std::string error = ErrorOnView(view, key, "");
+            EXPECT_EQ(error, ErrorOnView("softknob", key, "")) << what;
+            failing += error != "no error" ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(built, 128u);
+    // Every key but the four that need no child.
+    EXPECT_EQ(failing, 12u * 8u);
 }
 
 } // namespace

@@ -29,6 +29,7 @@ namespace Vantrel::JuceVantrelLib
     extern template class SliderComposer<View, WithHighlightedRegion>;                                             \
     extern template class SliderComposer<View, WithMappedSensitivity>;                                             \
     extern template class SliderComposer<View, WithHideOnDefaultValue, WithVaryingColor>;                          \
+    extern template class SliderComposer<View, WithParamConstrainer>;                                              \
     extern template class SliderComposer<View, WithCustomResetValue>;                                              \
     extern template class SliderComposer<View, WithNotifyOnMouseUp>;
 
@@ -82,6 +83,7 @@ struct SViewCompositions
     SliderCreator mHighlight = nullptr;
     SliderCreator mMappedSensitivity = nullptr;
     SliderCreator mHiddenAndVarying = nullptr;
+    SliderCreator mConstrained = nullptr;
     SliderCreator mCustomReset = nullptr;
     SliderCreator mMouseUpNotifier = nullptr;
 };
@@ -103,6 +105,7 @@ struct SViewCompositions
     template class SliderComposer<View, WithHighlightedRegion>;                                                    \
     template class SliderComposer<View, WithMappedSensitivity>;                                                    \
     template class SliderComposer<View, WithHideOnDefaultValue, WithVaryingColor>;                                 \
+    template class SliderComposer<View, WithParamConstrainer>;                                                     \
     template class SliderComposer<View, WithCustomResetValue>;                                                     \
     template class SliderComposer<View, WithNotifyOnMouseUp>;                                                      \
     SViewCompositions View##Compositions()                                                                         \
@@ -123,6 +126,7 @@ struct SViewCompositions
         c.mHighlight = &SliderComposer<View, WithHighlightedRegion>::Create;                                       \
         c.mMappedSensitivity = &SliderComposer<View, WithMappedSensitivity>::Create;                               \
         c.mHiddenAndVarying = &SliderComposer<View, WithHideOnDefaultValue, WithVaryingColor>::Create;             \
+        c.mConstrained = &SliderComposer<View, WithParamConstrainer>::Create;                                      \
         c.mCustomReset = &SliderComposer<View, WithCustomResetValue>::Create;                                      \
         c.mMouseUpNotifier = &SliderComposer<View, WithNotifyOnMouseUp>::Create;                                   \
         return c;                                                                                                  \

@@ -844,6 +844,11 @@ float VaryingAlpha(float position, float origin, float minimum, float maximum, f
     return minimum + (maximum - minimum) * t;
 }
 
+float ConstrainedPosition(float position, float upperLimit, float lowerLimit)
+{
+    return std::max(lowerLimit, std::min(upperLimit, position));
+}
+
 float CustomResetPosition(float value)
 {
     return std::isfinite(value) ? std::clamp(value, 0.0f, 1.0f) : 0.5f;

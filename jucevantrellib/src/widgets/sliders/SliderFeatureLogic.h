@@ -264,6 +264,12 @@ constexpr float kMappedFineFactor = 0.0625f;
 // gives the minimum.
 float VaryingAlpha(float position, float origin, float minimum, float maximum, float range);
 
+// ---- Parameter constrainer ----
+
+// A dragged position kept between two limits; when they cross, the lower
+// limit wins.
+float ConstrainedPosition(float position, float upperLimit, float lowerLimit);
+
 // ---- Custom reset value ----
 
 // The position a double click writes: the description's value within 0..1

@@ -645,6 +645,76 @@ void VaryingUpdate(ISlider& slider, const SVaryingState& state, uint32_t paramId
 
 } // namespace Vantrel::JuceVantrelLib
 
+// ------------------------------------------------------ WithParamConstrainer
+
+namespace Vantrel::JuceVantrelLib
+{
+
+void ReadConstrainerAttributes(const DeclarativeUI::XmlNode* node, const std::string& name,
+                               DeclarativeUI::SShared& shared, const SParameterAttribute& params,
+                               SConstrainerState& state)
+{
+    using namespace DeclarativeUI;
+    using Names = SConstrainerNames;
+    state.mUpperIndex = TitleIndexOf(params, Names::kUpper);
+    state.mLowerIndex = TitleIndexOf(params, Names::kLower);
+    if (state.mUpperIndex < 0 && state.mLowerIndex < 0)
+    {
+        throw CException("(" + name + ") WithParamConstrainer requires at least a multiple-param with title \"" +
+                             NameOf(Names::kUpper) + "\" or \"" + NameOf(Names::kLower) + "\"",
+                         kSliderFeaturesLocation, __LINE__);
+    }
+    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"), shared.mPredefinedStyles,
+                                                  shared.mStringConstants);
+    const auto& numbers = shared.mNumericConstants;
+    state.mUpperMargin = GetBoundedAttribute<float>(NameOf(Names::kUpperMargin), node, style, 0.0f, numbers, FLT_MAX);
+    state.mLowerMargin = GetBoundedAttribute<float>(NameOf(Names::kLowerMargin), node, style, 0.0f, numbers, FLT_MAX);
+}
+
+namespace
+{
+
+// Whether the entry at index (absent when negative) is the parameter id.
+bool IsBound(ISlider& slider, int32_t index, uint32_t id)
+{
+    return index >= 0 && slider.GetParamIdFromIdx(static_cast<size_t>(index)) == id;
+}
+
+} // namespace
+
+void ConstrainerUpdate(ISlider& slider, SConstrainerState& state, uint32_t paramId)
+{
+    const bool upper = IsBound(slider, state.mUpperIndex, paramId);
+    if (!upper && !IsBound(slider, state.mLowerIndex, paramId))
+    {
+        return;
+    }
+    const float value = slider.GetParameterController(paramId).GetValue();
+    const float position = slider.mReverse ? 1.0f - value : value;
+    if (upper)
+    {
+        state.mUpperLimit = position - state.mUpperMargin;
+    }
+    else
+    {
+        state.mLowerLimit = position + state.mLowerMargin;
+    }
+}
+
+SDraggedValue ConstrainedValue(ISlider& slider, const SConstrainerState& state, int paramId, float start,
+                               float delta)
+{
+    const auto id = static_cast<uint32_t>(paramId);
+    // A bound edited through this knob moves freely.
+    if (IsBound(slider, state.mUpperIndex, id) || IsBound(slider, state.mLowerIndex, id))
+    {
+        return {SliderLogic::kDraggedValueNotMine, false};
+    }
+    return {SliderLogic::ConstrainedPosition(start + delta, state.mUpperLimit, state.mLowerLimit), false};
+}
+
+} // namespace Vantrel::JuceVantrelLib
+
 // ------------------------------------------------------ WithCustomResetValue
 
 namespace Vantrel::JuceVantrelLib

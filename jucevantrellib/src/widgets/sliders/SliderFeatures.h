@@ -303,6 +303,56 @@ public:
     SVaryingState mVarying;
 };
 
+struct SConstrainerNames
+{
+    static constexpr std::string_view kUpper = "constrain-upper";
+    static constexpr std::string_view kLower = "constrain-lower";
+    static constexpr std::string_view kUpperMargin = "constrain-upper-margin";
+    static constexpr std::string_view kLowerMargin = "constrain-lower-margin";
+};
+
+struct SConstrainerState
+{
+    // Positions in the slider's parameter list, -1 when absent.
+    int32_t mUpperIndex = -1;
+    int32_t mLowerIndex = -1;
+    // Knob positions; the travel's ends until a bound's value arrives.
+    float mUpperLimit = 1.0f;
+    float mLowerLimit = 0.0f;
+    float mUpperMargin = 0.0f;
+    float mLowerMargin = 0.0f;
+};
+
+void ReadConstrainerAttributes(const DeclarativeUI::XmlNode* node, const std::string& name,
+                               DeclarativeUI::SShared& shared, const SParameterAttribute& params,
+                               SConstrainerState& state);
+void ConstrainerUpdate(ISlider& slider, SConstrainerState& state, uint32_t paramId);
+SDraggedValue ConstrainedValue(ISlider& slider, const SConstrainerState& state, int paramId, float start,
+                               float delta);
+
+// Drags keep the knob between the values of two other parameters of its
+// list, each with a margin; resets and values set from elsewhere are left
+// alone.
+template <class Composer>
+class WithParamConstrainer : public SliderFeature<WithParamConstrainer<Composer>, Composer>
+{
+public:
+    using Names = SConstrainerNames;
+
+    void SetAttributes(const DeclarativeUI::XmlNode* node, const std::string& name, DeclarativeUI::SShared& shared,
+                       const SParameterAttribute& params)
+    {
+        ReadConstrainerAttributes(node, name, shared, params, mConstrainer);
+    }
+    void FeatureUpdateViewFromModel(uint32_t paramId) { ConstrainerUpdate(this->Self(), mConstrainer, paramId); }
+    SDraggedValue FeatureDraggedValue(int paramId, float start, float delta)
+    {
+        return ConstrainedValue(this->Self(), mConstrainer, paramId, start, delta);
+    }
+
+    SConstrainerState mConstrainer;
+};
+
 struct SCustomResetNames
 {
     static constexpr std::string_view kValue = "custom-reset-value";

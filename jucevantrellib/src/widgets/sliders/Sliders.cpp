@@ -21,7 +21,7 @@ constexpr const char* kLocation = "jucevantrellib/src/widgets/sliders/Sliders";
 constexpr size_t kKeyCount = 24;
 
 // One row per view: the feature-less composition, then one creator per type
-// key in the order of SliderTypeKeys (null: not built yet).
+// key in the order of SliderTypeKeys.
 struct SViewRow
 {
     SliderCreator mPlain = nullptr;
@@ -52,10 +52,9 @@ SViewRow RowOf(const SViewCompositions& compositions)
     row.mKeys[KeyIndex("highlight")] = compositions.mHighlight;
     row.mKeys[KeyIndex("mapped_sensitivity")] = compositions.mMappedSensitivity;
     row.mKeys[KeyIndex("hiddenandvarying")] = compositions.mHiddenAndVarying;
+    row.mKeys[KeyIndex("constrained")] = compositions.mConstrained;
     row.mKeys[KeyIndex("customreset")] = compositions.mCustomReset;
     row.mKeys[KeyIndex("mouseupnotifier")] = compositions.mMouseUpNotifier;
-    // Interim: the other keys come with the second group of knob
-    // compositions.
     return row;
 }
 
