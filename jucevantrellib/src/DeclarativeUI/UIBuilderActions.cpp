@@ -186,21 +186,17 @@ void UIBuilder::BuildTabbedGroupActions(ISmartComponentListener* action, const X
     {
         if (const XmlAttribute* component = defaultNode->first_attribute("component"))
         {
-            group->SelectComponent(GetComponentFromAttribute(component, "component", name, true));
+            group->SetActiveByComponent(GetComponentFromAttribute(component, "component", name, true));
         }
-        else
+        else if (group->IsSetActiveOnShow())
         {
             const XmlAttribute* idx = defaultNode->first_attribute("idx");
-            const int index = idx != nullptr ? std::atoi(Text(idx).c_str()) : -1;
-            if (group->IsSetActiveOnShow())
-            {
-                group->SelectTab(index, false);
-            }
+            group->SetActive(idx != nullptr ? std::atoi(Text(idx).c_str()) : -1, false);
         }
     }
     if (mFlags.mStrictParams)
     {
-        group->Refresh();
+        group->ValidateConnections();
     }
 }
 

@@ -16,6 +16,7 @@
 #include "widgets/TextTooltipManager.h"
 #include "widgets/CircularStatusBar.h"
 #include "widgets/StatusBar.h"
+#include "widgets/TabbedGroup.h"
 #include "widgets/logic/WidgetNames.h"
 
 namespace Vantrel::JuceVantrelLib
@@ -79,6 +80,7 @@ void RegisterWidgetBaseCreators()
                                { return OpenGLRenderedSmartComponent::Create(context.mName); });
     registry.RegisterComponent(WidgetNames::kLoggerOutput, [](const SCreationContext& context)
                                { return LoggerOutputView::Create(context.mNode, context.mName, context.mShared); });
+    RegisterTabbedGroupCreators();
 }
 
 } // namespace Vantrel::JuceVantrelLib

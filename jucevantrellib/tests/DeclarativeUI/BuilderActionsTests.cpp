@@ -195,8 +195,19 @@ TEST_F(BuilderFixture, TabbedGroupWiring)
 {
     const std::string components = R"(<components><button title="B0"/><button title="B1"/><button title="B2"/>
         <label title="P0"/><label title="P1"/><label title="P2"/><label title="Off"/></components>)";
-    const std::string tabs = R"(<controller control="B0" component="P0" component_off="Off"/>
+    const std::string tabs = R"(<controller control="B0" component="P0"/>
         <controller control="B1" component="P1"/><controller control="B2" component="P2"/>)";
+    auto shown = [&]
+    {
+        int page = -1;
+        for (int i = 0; i < 3; ++i)
+        {
+            const bool open = Get("P" + std::to_string(i))->isVisible();
+            EXPECT_EQ(dynamic_cast<Button*>(Get("B" + std::to_string(i)))->GetToggleState(), open) << i;
+            page = open ? (page == -1 ? i : -2) : page;
+        }
+        return page;
+    };
     const struct
     {
         const char* label;
@@ -205,8 +216,7 @@ TEST_F(BuilderFixture, TabbedGroupWiring)
     } rows[] = {
         {"third tab", R"(<default idx="2"/>)", 2},
         {"by component", R"(<default component="P1"/>)", 1},
-        {"no index", R"(<default/>)", -1},
-        {"no default", "", -1},
+        {"no default: the first connection", "", 0},
         {"not a number", R"(<default idx="x"/>)", 0},
     };
     for (const auto& row : rows)
@@ -218,30 +228,33 @@ TEST_F(BuilderFixture, TabbedGroupWiring)
             << mBuilder->GetLastError();
         auto* group = dynamic_cast<TabbedGroup*>(mBuilder->GetAction("G"));
         ASSERT_NE(group, nullptr) << row.label;
-        EXPECT_EQ(group->GetTabCount(), 3u) << row.label;
-        EXPECT_EQ(group->GetSelectedTab(), row.selected) << row.label;
-        if (row.selected == 2)
-        {
-            EXPECT_TRUE(Get("P2")->isVisible());
-            EXPECT_FALSE(Get("P0")->isVisible());
-            EXPECT_TRUE(Get("Off")->isVisible());
-            EXPECT_TRUE(dynamic_cast<Button*>(Get("B2"))->GetToggleState());
-            // A tab button switched on selects its page.
-            dynamic_cast<Button*>(Get("B0"))->SetToggleState(true);
-            EXPECT_EQ(group->GetSelectedTab(), 0);
-            EXPECT_FALSE(Get("Off")->isVisible());
-            EXPECT_FALSE(dynamic_cast<Button*>(Get("B2"))->GetToggleState());
-        }
+        EXPECT_EQ(group->GetConnectionCount(), 3u) << row.label;
+        EXPECT_EQ(shown(), row.selected) << row.label;
     }
-    EXPECT_FALSE(
-        Build(components + R"(<actions><tabbed_group title="G"><controller control="P0" component="P1"/>
-        </tabbed_group></actions>)"));
-    EXPECT_EQ(ErrorText(mBuilder->GetLastError(), mPath),
-              "Controller (P0) on group G should be a toggle button");
-    EXPECT_FALSE(
-        Build(components +
-              R"(<actions><tabbed_group title="G"><controller control="Ghost"/></tabbed_group></actions>)"));
-    EXPECT_EQ(ErrorText(mBuilder->GetLastError(), mPath), "Widget (Ghost) not found on node G");
+    const struct
+    {
+        const char* label;
+        std::string actions;
+        const char* error;
+    } failures[] = {
+        {"default without idx", R"(<tabbed_group title="G">)" + tabs + R"(<default/></tabbed_group>)",
+         "Idx -1 not valid for tabbed button group G"},
+        {"not a button", R"(<tabbed_group title="G"><controller control="P0" component="P1"/></tabbed_group>)",
+         "Controller (P0) on group G should be a toggle button"},
+        {"unknown", R"(<tabbed_group title="G"><controller control="Ghost"/></tabbed_group>)",
+         "Widget (Ghost) not found on node G"},
+        {"after a single toggle",
+         R"(<tabbed_group title="G"><controller control="B0" component="P0" component_off="Off"/>
+            <controller control="B1" component="P1"/></tabbed_group>)",
+         "Cannot add another connection when using a tabbed group controlled by one toggle for component G"},
+    };
+    for (const auto& row : failures)
+    {
+        mRoot = std::make_unique<SmartComponent>("View Component");
+        mRoot->setSize(800, 600);
+        EXPECT_FALSE(Build(components + "<actions>" + row.actions + "</actions>")) << row.label;
+        EXPECT_EQ(ErrorText(mBuilder->GetLastError(), mPath), row.error) << row.label;
+    }
 
     // The "Quillane" slot builds a sliding group as a plain one.
     mRoot = std::make_unique<SmartComponent>("View Component");
@@ -251,8 +264,11 @@ TEST_F(BuilderFixture, TabbedGroupWiring)
         "slot.xml", WithBounds(components + R"(<actions><sliding_tabbed_group title="G">)" + tabs +
                                R"(<default idx="1"/></sliding_tabbed_group></actions>)"));
     ASSERT_TRUE(slot.BuildUI(path, "Quillane", false)) << slot.GetLastError();
-    ASSERT_NE(dynamic_cast<TabbedGroup*>(slot.GetAction("G")), nullptr);
-    EXPECT_EQ(dynamic_cast<TabbedGroup*>(slot.GetAction("G"))->GetSelectedTab(), 1);
+    auto* group = dynamic_cast<TabbedGroup*>(slot.GetAction("G"));
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(dynamic_cast<TabbedGroupControlled*>(group), nullptr);
+    EXPECT_TRUE(group->GetPage(1)->isVisible());
+    EXPECT_FALSE(group->GetPage(0)->isVisible());
 }
 
 TEST_F(BuilderFixture, ProductDescription)

@@ -85,8 +85,7 @@ inline std::string WithBounds(const std::string& sections)
 }
 
 // The builder's own creators plus test ones on real rows: "knob" a probe
-// component, "layout" a probe
-// action and "tabbed_group" an interim tabbed group.
+// component and "layout" a probe action.
 class BuilderFixture : public ::testing::Test
 {
 protected:
@@ -108,8 +107,6 @@ protected:
             mRealLayout = *real;
         }
         registry.RegisterAction("layout", [](const SCreationContext& c) { return new ProbeAction(c.mName); });
-        registry.RegisterAction("tabbed_group",
-                                [](const SCreationContext& c) { return new TabbedGroup(c.mName); });
         mRoot = std::make_unique<SmartComponent>("View Component");
         mRoot->setSize(800, 600);
         Log().Clear();
@@ -126,7 +123,6 @@ protected:
         {
             registry.RegisterAction("layout", mRealLayout);
         }
-        registry.UnregisterAction("tabbed_group");
     }
 
     TestUIBuilder& MakeBuilder(int32_t slot = 0)

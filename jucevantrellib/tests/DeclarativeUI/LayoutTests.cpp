@@ -352,7 +352,7 @@ TEST_F(AnimatedLayoutFixture, TabbedGroupKeepsThePageShownUntilTheMovementsEnd)
     auto& layout = *dynamic_cast<AnimatedLayout*>(mBuilder->GetAction("L"));
     layout.SetClock(mClock);
     auto* group = dynamic_cast<TabbedGroup*>(mBuilder->GetAction("G"));
-    group->SelectTab(1);
+    group->SetActive(1, false);
     EXPECT_TRUE(Get("P0")->isVisible()) << "hidden only when the movements end";
     EXPECT_FALSE(Get("P0")->GetRequestedVisibility());
     ASSERT_FALSE(layout.GetMovements().empty());
