@@ -2,6 +2,7 @@
 #include "basictools/xml_tools/CException.h"
 #include "widgets/TabbedGroup.h"
 
+#include "../TestLog.h"
 #include "testsupport/ui/ActionProbes.h"
 #include "testsupport/ui/ActionsSnippet.h"
 #include "testsupport/ui/UiTestSupport.h"
@@ -202,11 +203,13 @@ TEST_F(Tabs, SingleToggleAndDefaults)
     EXPECT_FALSE(mPages[0]->isVisible());
     EXPECT_TRUE(mSnippet.CallSlot<void()>("G", "SetActivePage_1"));
     EXPECT_TRUE(mPages[0]->isVisible());
-    Ui::Log().Clear();
-    EXPECT_TRUE(mSnippet.CallSlot<void()>("G", "HidePage_1"));
-    EXPECT_TRUE(mPages[0]->isVisible());
-    EXPECT_TRUE(Ui::Log().Contains("Inavlid index for TabbedGroup::HidePage \n[LOG] ## inIdx = 1\n[LOG] ## mName = G"))
-        << Ui::Log().Text();
+    {
+        LogCapture log("gui debug\n");
+        EXPECT_TRUE(mSnippet.CallSlot<void()>("G", "HidePage_1"));
+        EXPECT_TRUE(mPages[0]->isVisible());
+        EXPECT_TRUE(log.Contains("Inavlid index for TabbedGroup::HidePage \n[LOG] ## inIdx = 1\n[LOG] ## mName = G"))
+            << log.Text();
+    }
     // By component: the off page selects the off state.
     mSnippet.DestroyActions();
     ASSERT_NE(Group("", R"(<controller control="B0" component="A" component_off="Off"/><default component="Off"/>)"),
