@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FakePresetManager presets;
     FakeMidiAssignmentManager midi;
     auto root = std::make_unique<SmartComponent>("View Component");
-    root->setSize(1000, 620);
+    root->setSize(1000, 700);
     {
         TestUIBuilder builder(model, presets, midi, root.get());
         builder.SetStrict(size % 2 == 0);

@@ -1,4 +1,4 @@
-// Milliseconds per frame of the product's window at 1000 x 620:
+// Milliseconds per frame of the product's window at 1000 x 700:
 // (a) the base view painted in software into an image; (b) OpenGL frames
 // (the tree painted through JUCE's OpenGL renderer, then the OpenGL pass)
 // rendered back to back on the render thread, under whatever renderer the
@@ -89,7 +89,7 @@ int main(int argc, char** argv)
         juce::ScopedJuceInitialiser_GUI gui;
         Vantrel::JuceVantrelLib::InstallGuiLibraryLookAndFeel();
         const double software = SoftwareFrameMs(quick ? 10 : 100);
-        std::printf("software painting, 1000 x 620: %.2f ms per frame (target 16 ms)\n", software);
+        std::printf("software painting, 1000 x 700: %.2f ms per frame (target 16 ms)\n", software);
         if (!Vantrel::JuceVantrelLib::DeclarativeUI::ViewComp::IsOpenGLAllowed())
         {
             std::printf("OpenGL frame: not measured (OpenGL is off)\n");
@@ -97,7 +97,7 @@ int main(int argc, char** argv)
         else
         {
             const double openGL = OpenGLFrameMs(quick ? 10 : 100);
-            std::printf("OpenGL frame, 1000 x 620: %.2f ms per frame\n", openGL);
+            std::printf("OpenGL frame, 1000 x 700: %.2f ms per frame\n", openGL);
             if (software > 0.0 && openGL > 0.0)
             {
                 std::printf("OpenGL / software: %.2f\n", openGL / software);

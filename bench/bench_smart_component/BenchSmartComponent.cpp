@@ -3,7 +3,7 @@
 // every child moves); (b) microseconds per GetSmartComponentAttribute of a
 // typical element (bounds after the previous sibling, background colour,
 // text, font, border); (c) milliseconds to paint 200 decorated components
-// into a 1000 x 620 image. Prints each; the target for (a) is 200 ns.
+// into a 1000 x 700 image. Prints each; the target for (a) is 200 ns.
 #include "DeclarativeUI/SShared.h"
 #include "DeclarativeUI/SmartComponent.h"
 #include "DeclarativeUI/SmartComponentAttributes.h"
@@ -31,7 +31,7 @@ double NanosecondsPerChild(int rounds)
 {
     constexpr int kChildren = 1000;
     SmartComponent parent("Parent");
-    parent.setSize(1000, 620);
+    parent.setSize(1000, 700);
     for (int i = 0; i < kChildren; ++i)
     {
         auto* child = new SmartComponent("Child" + std::to_string(i));
@@ -42,7 +42,7 @@ double NanosecondsPerChild(int rounds)
     const auto start = Clock::now();
     for (int round = 0; round < rounds; ++round)
     {
-        parent.setSize(round % 2 == 0 ? 1200 : 1000, round % 2 == 0 ? 744 : 620);
+        parent.setSize(round % 2 == 0 ? 1200 : 1000, round % 2 == 0 ? 840 : 700);
     }
     const std::chrono::duration<double, std::nano> elapsed = Clock::now() - start;
     return elapsed.count() / rounds / kChildren;
@@ -83,7 +83,7 @@ double MicrosecondsPerAttributeRead(int count)
 double MillisecondsPerTreePaint(int count)
 {
     SmartComponent root("Root");
-    root.setSize(1000, 620);
+    root.setSize(1000, 700);
     root.SetBgColour(juce::Colour(0xFF141619u));
     for (int i = 0; i < 200; ++i)
     {
@@ -103,7 +103,7 @@ double MillisecondsPerTreePaint(int count)
         root.AddChild(panel);
     }
     root.UpdateDrawablesSize();
-    juce::Image image(juce::Image::ARGB, 1000, 620, true, juce::SoftwareImageType());
+    juce::Image image(juce::Image::ARGB, 1000, 700, true, juce::SoftwareImageType());
     {
         juce::Graphics warm(image);
         root.paintEntireComponent(warm, true);
@@ -133,6 +133,6 @@ int main(int argc, char** argv)
     const double paint = MillisecondsPerTreePaint(quick ? 2 : 50);
     std::printf("(a) LayoutChildren, 1000 children, resizing:  %8.1f ns per child (target 200)\n", layout);
     std::printf("(b) GetSmartComponentAttribute, typical:      %8.2f us per element\n", attributes);
-    std::printf("(c) paint 200 decorated components, 1000x620: %8.2f ms per tree\n", paint);
+    std::printf("(c) paint 200 decorated components, 1000x700: %8.2f ms per tree\n", paint);
     return 0;
 }

@@ -42,7 +42,7 @@ std::string Generated()
                 "\" w=\"CELL\" h=\"CELL\" bg-color=\"FF" + std::to_string(100000 + s * 37) +
                 "\" text-color=\"INK\"/>";
     }
-    text += "</predefined-styles><components x=\"0\" y=\"0\" w=\"1000\" h=\"620\">";
+    text += "</predefined-styles><components x=\"0\" y=\"0\" w=\"1000\" h=\"700\">";
     int index = 0;
     for (int p = 0; p < kPanels; ++p)
     {

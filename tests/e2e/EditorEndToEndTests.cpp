@@ -35,8 +35,8 @@ constexpr double kRate = 48000.0;
 // How long a wait for the editor's answer may take on a loaded machine; the
 // waits end as soon as the answer is there.
 constexpr int kPatienceMs = 10000;
-const juce::Rectangle<int> kFull{0, 0, 1000, 620};
-const juce::Rectangle<int> kSmall{0, 0, 750, 465};
+const juce::Rectangle<int> kFull{0, 0, 1000, 700};
+const juce::Rectangle<int> kSmall{0, 0, 750, 525};
 
 juce::File Folder(const char* variable)
 {
@@ -317,7 +317,6 @@ protected:
     {
         auto* recorder = mHost.Recorder();
         const auto pressed = Clock::now();
-        const int64_t from = recorder->FrameAt(pressed);
         Press(keys);
         PluginHost::Pump(holdMs);
         const auto up = Clock::now();
@@ -326,7 +325,13 @@ protected:
         {
             *released = up;
         }
-        const int64_t to = recorder->FrameAt(up);
+        return Recorded(recorder->FrameAt(pressed), recorder->FrameAt(up));
+    }
+
+    // What the recording shows of a note pressed at frame from and released at to.
+    SNote Recorded(int64_t from, int64_t to)
+    {
+        auto* recorder = mHost.Recorder();
         PluginHost::Pump(150, [&] { return recorder->Frames() >= to + 4800; });
         const std::vector<float> left = recorder->Channel(0, from, to + 4800);
         SNote note;
@@ -468,6 +473,44 @@ TEST_F(EditorInHost, OctaveKeyRaisesTheNoteAndShiftBlocksThePlayer)
     const SNote raised = Play({"a"}, 300);
     ASSERT_GE(raised.mOnset, 0) << "no note after the octave key";
     EXPECT_NEAR(raised.mFrequency, 261.63, 261.63 * 0.01);
+}
+
+// A key of the on-screen keyboard, pressed with the mouse, plays its note
+// through its key parameter and shows pressed while it is held.
+TEST_F(EditorInHost, AClickedKeyOfTheOnScreenKeyboardPlaysItsNote)
+{
+    Open();
+    mHost.StartAudio();
+    PluginHost::Pump(300);
+    std::string error;
+    const auto map = ReadUiMap(UiMap(), error);
+    ASSERT_TRUE(error.empty()) << error;
+    const auto key = map.find("Keyboard_60");
+    ASSERT_NE(key, map.end()) << "no key for note 60 in the UI map";
+    ASSERT_TRUE(key->second.mShowing);
+    const auto toggled = [this](bool down)
+    {
+        std::string ignored;
+        const auto now = ReadUiMap(UiMap(), ignored);
+        const auto found = now.find("Keyboard_60");
+        return found != now.end() && found->second.mToggled == down;
+    };
+    // Low on the white key, left of the black key that covers its right side.
+    const juce::Rectangle<int> bounds = key->second.mBounds;
+    mX.MoveTo({bounds.getX() + bounds.getWidth() / 4, bounds.getY() + bounds.getHeight() * 7 / 8});
+    PluginHost::Pump(100);
+    auto* recorder = mHost.Recorder();
+    const int64_t from = recorder->FrameAt(Clock::now());
+    mX.Button(1, true);
+    EXPECT_TRUE(PluginHost::Pump(kPatienceMs, [&] { return toggled(true); })) << "the key did not show pressed";
+    PluginHost::Pump(300);
+    const int64_t to = recorder->FrameAt(Clock::now());
+    mX.Button(1, false);
+    const SNote note = Recorded(from, to);
+    ASSERT_GE(note.mOnset, 0) << "no note in the recording";
+    EXPECT_NEAR(note.mFrequency, 261.63, 261.63 * 0.01);
+    EXPECT_GT(note.mLevelDb, -60.0);
+    EXPECT_TRUE(PluginHost::Pump(kPatienceMs, [&] { return toggled(false); })) << "the key stayed pressed";
 }
 
 TEST_F(EditorInHost, ResolutionKeysResizeTheHostWindow)

@@ -147,14 +147,9 @@ void Keyboard::ReadKeyImageFolder(const std::string& folder, int nbKeys, int mid
 Keyboard* Keyboard::Create(const XmlNode* node, const std::string& name, SShared& shared)
 {
     const SParameterAttribute parameters = GetParametersAttributes(node, name, shared);
-    std::string folder = GetRequiredStringAttribute(Names::kImgPath, node, nullptr, shared.mStringConstants, name);
-    const std::string sizeMacro = "__SIZE__";
-    for (size_t at = folder.find(sizeMacro); at != std::string::npos; at = folder.find(sizeMacro, at))
-    {
-        const std::string size = VantrelImageManager::GetInstance()->GetSize();
-        folder.replace(at, sizeMacro.size(), size);
-        at += size.size();
-    }
+    // The folder of the current skin and size, as the images' own paths are resolved.
+    const std::string folder = VantrelImageManager::GetInstance()->ExpandMacros(
+        GetRequiredStringAttribute(Names::kImgPath, node, nullptr, shared.mStringConstants, name));
     GetRequiredStringAttribute("midi-first", node, nullptr, shared.mStringConstants, name);
     GetRequiredStringAttribute("nb-keys", node, nullptr, shared.mStringConstants, name);
     const int midiFirst = PlainInt(node, "midi-first", 0);

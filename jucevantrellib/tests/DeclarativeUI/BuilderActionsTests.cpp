@@ -297,7 +297,9 @@ TEST_F(BuilderFixture, ProductDescription)
         {"Section_Engine", {25, 20, 300, 460}},
         {"Section_Output", {675, 20, 300, 460}},
         {"Build_Info_Panel", {280, 282, 440, 96}},
-        {"Footer", {0, 580, 1000, 40}},
+        {"Keys_Strip", {0, 580, 1000, 80}},
+        {"Keyboard", {14, 4, 971, 72}},
+        {"Footer", {0, 660, 1000, 40}},
         {"Footer_Info_Slot", {940, 0, 24, 40}},
         {"Footer_Info", {0, 8, 24, 24}},
         {"Footer_Version", {36, 0, 300, 40}},
@@ -316,12 +318,12 @@ TEST_F(BuilderFixture, ProductDescription)
     builder.SetResolution("75%");
     EXPECT_EQ(builder.GetShared().mScale, 0.75f);
     EXPECT_EQ(mRoot->getWidth(), 750);
-    EXPECT_EQ(mRoot->getHeight(), 465);
+    EXPECT_EQ(mRoot->getHeight(), 525);
     EXPECT_EQ(builder.GetComponent("Header")->getWidth(), 750);
     EXPECT_EQ(builder.GetComponent("Header")->getHeight(), 60);
-    EXPECT_EQ(builder.GetComponent("Footer")->getY(), 435);
+    EXPECT_EQ(builder.GetComponent("Footer")->getY(), 495);
     builder.SetResolution("100%");
-    EXPECT_EQ(builder.GetComponent("Footer")->getBounds(), juce::Rectangle<int>(0, 580, 1000, 40));
+    EXPECT_EQ(builder.GetComponent("Footer")->getBounds(), juce::Rectangle<int>(0, 660, 1000, 40));
 
     // The skin slot reloads the header's image.
     SmartComponent* header = builder.GetComponent("Header");

@@ -60,8 +60,8 @@ TEST(DebugToolbar, ShowsAboveTheProductWindowAndSavesTheSelectedComponent)
     DebugToolbar& toolbar = base.GetToolbar();
     EXPECT_EQ(window.Builder().GetComponentsListener(), toolbar.GetPanel());
     EXPECT_EQ(toolbar.getBounds(), juce::Rectangle<int>(0, 0, 1000, DebugToolbar::kHeight));
-    EXPECT_EQ(window.View().getBounds(), juce::Rectangle<int>(0, DebugToolbar::kHeight, 1000, 620));
-    EXPECT_EQ(base.getHeight(), 620 + DebugToolbar::kHeight);
+    EXPECT_EQ(window.View().getBounds(), juce::Rectangle<int>(0, DebugToolbar::kHeight, 1000, 700));
+    EXPECT_EQ(base.getHeight(), 700 + DebugToolbar::kHeight);
 
     window.Show();
     ASSERT_TRUE(window.WaitForFrames(2, 10000));

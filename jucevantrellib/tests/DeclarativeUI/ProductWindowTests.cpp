@@ -25,7 +25,7 @@ TEST_F(BuilderFixture, ProductWindowPaintsCompleteInSoftware)
         ProductWindow window(WindowChecks::Options(CORVANA_CONTENT_FILE, c.mResolution, c.mSkin));
         ASSERT_TRUE(window.Build()) << window.Error();
         ASSERT_EQ(window.Base().getWidth(), static_cast<int>(1000 * c.mScale));
-        ASSERT_EQ(window.Base().getHeight(), static_cast<int>(620 * c.mScale));
+        ASSERT_EQ(window.Base().getHeight(), static_cast<int>(700 * c.mScale));
 
         const juce::Image image = window.PaintSoftware();
         EXPECT_TRUE(SavePng(image, std::string(CORVANA_UI_OUTPUT) + "/window_software_" + c.mSkin + "_"

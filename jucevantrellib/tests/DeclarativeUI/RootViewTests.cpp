@@ -51,10 +51,10 @@ TEST(RootView, SlotSizesAndHost)
     view.SetBaseView(&base);
     EXPECT_EQ(view.getParentComponent(), &base);
     EXPECT_TRUE(view.isVisible());
-    view.SetSize(1000, 620);
-    EXPECT_EQ(view.getBounds(), juce::Rectangle<int>(0, 0, 1000, 620));
+    view.SetSize(1000, 700);
+    EXPECT_EQ(view.getBounds(), juce::Rectangle<int>(0, 0, 1000, 700));
     EXPECT_EQ(base.getBounds().getWidth(), 1000);
-    EXPECT_EQ(base.getBounds().getHeight(), 620);
+    EXPECT_EQ(base.getBounds().getHeight(), 700);
     // A height beyond the display's user area is clamped; the request stays.
     const int available = view.GetAvailableHeight();
     view.SetSize(1000, available + 500);

@@ -73,7 +73,7 @@ protected:
         AFont::DestroyInstance();
         UseUiResources();
         mDescription = mShared.ProductDescription(UiResourcesFolder());
-        mRoot.setSize(1000, 620);
+        mRoot.setSize(1000, 700);
     }
     void TearDown() override
     {

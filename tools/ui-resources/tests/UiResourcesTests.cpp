@@ -116,7 +116,8 @@ const std::set<std::string> kKnownKeywords = {"rootnode",
                                               "combobox",
                                               "knob",
                                               "zone",
-                                              "param-selector"};
+                                              "param-selector",
+                                              "keyboard"};
 
 // Names the builder and the actions define themselves.
 const std::vector<std::string> kReservedNames = {"PW",
@@ -623,6 +624,8 @@ TEST_F(ProductDescription, ComponentsAndActionsExpandWithUniqueTitles)
                                                "Macro_3_Target",
                                                "Macro_4_Selector",
                                                "Macro_4_Target",
+                                               "Keys_Strip",
+                                               "Keyboard",
                                                "Slot 1 View",
                                                "Slot 2 View",
                                                "Slot 1 Toolbar_Specific",
@@ -769,8 +772,9 @@ TEST_F(ProductDescription, ComponentsAndActionsExpandWithUniqueTitles)
                                                   "animation Build_Info_Panel", "animation AboutPanel"}));
 
     // Each image exists for every skin and size (the eight image knobs' plates
-    // and the two zoom icons and the toolbar's three icon buttons among them).
-    ASSERT_EQ(images.size(), 21u);
+    // and the two zoom icons, the toolbar's three icon buttons and the
+    // keyboard's plate among them).
+    ASSERT_EQ(images.size(), 22u);
     for (std::string image : images)
     {
         if (image.find("__SKIN__") == std::string::npos)
@@ -997,15 +1001,15 @@ TEST(UiResources, GeneratorsGiveTheSameBytesEveryTime)
                   0);
     }
     const auto first = FilesBelow(folder / "first");
-    // Sixteen skin images (four of them the image knobs', two the zoom icons,
-    // six the toolbar's), the parameter controls' 132 (two knob strips of
+    // Seventeen skin images (four of them the image knobs', two the zoom icons,
+    // six the toolbar's, one the on-screen keyboard's plate), the parameter controls' 132 (two knob strips of
     // 64 frames, two fader cursors, two power-button faces) and the amplifier's
     // 140 (two film strips of 64 frames, a digit strip of 12 from frame 0),
     // the on-screen keyboard's 123 (61 keys up and down, its info file) and the
     // drawn keyboard's four key images in two skins and two sizes, five
     // predefined images, the image buttons' seven (a switch in four states, its
     // two assigned faces, a lamp), the font.
-    EXPECT_EQ(first.size(), 1694u);
+    EXPECT_EQ(first.size(), 1698u);
     EXPECT_EQ(first.count("bitmap/Dark/75%/digits_120.png"), 1u);
     EXPECT_EQ(first.count("bitmap/Dark/75%/digits_1212.png"), 0u);
     EXPECT_EQ(first.count("bitmap/Light/100%/amp-knob-hover_6464.png"), 1u);

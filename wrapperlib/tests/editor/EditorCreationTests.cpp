@@ -73,11 +73,11 @@ protected:
     void WriteDescription(const std::string& shared = "", const std::string& components = "")
     {
         mFolder.WriteFile("Resources/Corvana_gui.xml",
-                          R"(<rootnode><resolutions><resolution name="75%" w="750" h="465"/>)"
-                          R"(<resolution name="100%" w="1000" h="620"/></resolutions>)"
+                          R"(<rootnode><resolutions><resolution name="75%" w="750" h="525"/>)"
+                          R"(<resolution name="100%" w="1000" h="700"/></resolutions>)"
                           R"(<constants><string name="__SIZE__" param="GUI Size" internal="1"/></constants>)"
                           "<sharedcomponents>" + shared + "</sharedcomponents>" +
-                              R"(<components x="0" y="0" w="1000" h="620">)" + components +
+                              R"(<components x="0" y="0" w="1000" h="700">)" + components +
                               "</components></rootnode>");
     }
     static UIBuilder& MainBuilder(BaseController& controller)
@@ -104,10 +104,10 @@ private:
 TEST_F(EditorCreation, ASecondViewWrapsTheSameRoot)
 {
     mFolder.WriteFile("Resources/Corvana_gui.xml",
-                      R"(<rootnode><resolutions><resolution name="75%" w="750" h="465"/>)"
-                      R"(<resolution name="100%" w="1000" h="620"/></resolutions>)"
+                      R"(<rootnode><resolutions><resolution name="75%" w="750" h="525"/>)"
+                      R"(<resolution name="100%" w="1000" h="700"/></resolutions>)"
                       R"(<constants><string name="__SIZE__" param="GUI Size" internal="1"/></constants>)"
-                      R"(<components x="0" y="0" w="1000" h="620"/></rootnode>)");
+                      R"(<components x="0" y="0" w="1000" h="700"/></rootnode>)");
     BaseController* controller = Create();
     Steinberg::IPlugView* first = controller->createView("editor");
     ASSERT_NE(first, nullptr) << mLog->All();

@@ -55,7 +55,7 @@ public:
         mDisplay = XOpenDisplay(nullptr);
         if (mDisplay != nullptr)
         {
-            mWindow = XCreateSimpleWindow(mDisplay, DefaultRootWindow(mDisplay), 0, 0, 1000, 620, 0, 0, 0);
+            mWindow = XCreateSimpleWindow(mDisplay, DefaultRootWindow(mDisplay), 0, 0, 1000, 700, 0, 0, 0);
             XMapWindow(mDisplay, mWindow);
             XSync(mDisplay, False);
         }
@@ -266,8 +266,8 @@ protected:
             [this]
             {
                 mRoot = std::make_unique<VuzurViewComp>();
-                mRoot->setSize(1000, 620);
-                Steinberg::ViewRect rect(0, 0, 1000, 620);
+                mRoot->setSize(1000, 700);
+                Steinberg::ViewRect rect(0, 0, 1000, 700);
                 mView = new VuzurBaseView(nullptr, &rect, nullptr, mRoot.get(), true);
                 mRoot->SetBaseView(mView);
             });
@@ -310,11 +310,11 @@ TEST_F(EditorViewTest, SizesBeforeAttachingAndBadArguments)
     EXPECT_EQ(size.left, 0);
     EXPECT_EQ(size.top, 0);
     EXPECT_EQ(size.right, 1000);
-    EXPECT_EQ(size.bottom, 620);
+    EXPECT_EQ(size.bottom, 700);
     Steinberg::ViewRect constraint(100, 50, 7, 9);
     EXPECT_EQ(OnHost([&] { return mView->checkSizeConstraint(&constraint); }), Steinberg::kResultOk);
     EXPECT_EQ(constraint.right, 1100);
-    EXPECT_EQ(constraint.bottom, 670);
+    EXPECT_EQ(constraint.bottom, 750);
     EXPECT_EQ(OnHost([&] { return mView->getSize(nullptr); }), Steinberg::kResultFalse);
     EXPECT_EQ(OnHost([&] { return mView->checkSizeConstraint(nullptr); }), Steinberg::kResultFalse);
     EXPECT_EQ(OnHost([&] { return mView->onSize(nullptr); }), Steinberg::kResultOk);

@@ -121,7 +121,7 @@ public:
         mDisplay = XOpenDisplay(nullptr);
         if (mDisplay != nullptr)
         {
-            mWindow = XCreateSimpleWindow(mDisplay, DefaultRootWindow(mDisplay), 0, 0, 1000, 620, 0, 0, 0);
+            mWindow = XCreateSimpleWindow(mDisplay, DefaultRootWindow(mDisplay), 0, 0, 1000, 700, 0, 0, 0);
             XMapWindow(mDisplay, mWindow);
             XSync(mDisplay, False);
         }
