@@ -18,6 +18,7 @@
 #include "actions/ActionCreators.h"
 #include "actions/ParameterActionCreators.h"
 #include "dialogs/DialogCreators.h"
+#include "widgets/EnvelopeCreators.h"
 #include "widgets/KeyboardsAndMetersCreators.h"
 #include "widgets/ParameterControlCreators.h"
 #include "widgets/WidgetBaseCreators.h"
@@ -116,6 +117,7 @@ void StartUIFactories()
     RegisterParameterUICreators();
     RegisterDialogCreators();
     RegisterKeyboardsAndMetersCreators();
+    RegisterEnvelopeCreators();
     RegisterWidgetBaseCreators();
     RegisterParameterControlCreators();
     RegisterViewActionCreators();

@@ -1,0 +1,20 @@
+#include "widgets/EnvelopeCreators.h"
+
+#include "DeclarativeUI/FactoryRegistry.h"
+#include "widgets/NoteCurveEditor.h"
+
+namespace Vantrel::JuceVantrelLib
+{
+
+using DeclarativeUI::FactoryRegistry;
+using DeclarativeUI::SCreationContext;
+
+void RegisterEnvelopeCreators()
+{
+    FactoryRegistry& registry = FactoryRegistry::Get();
+    registry.RegisterComponent(
+        "notecurveeditor", [](const SCreationContext& context)
+        { return NoteCurveEditor::Create(context.mNode, context.mName, context.mShared); });
+}
+
+} // namespace Vantrel::JuceVantrelLib
