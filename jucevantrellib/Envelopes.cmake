@@ -3,6 +3,7 @@
 target_sources(declarativeui PRIVATE
     src/widgets/DraggablePoint.cpp
     src/widgets/IMultiPointEnvelopeEditor.cpp
+    src/widgets/BasicMultiPointEnvelopEditor.cpp
     src/widgets/EnvelopeCreators.cpp
     src/widgets/NoteCurveEditor.cpp)
 target_link_libraries(declarativeui PUBLIC widgetmodels)
@@ -13,6 +14,7 @@ if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
             "${_env_tests}/DraggablePointTests.cpp"
             "${_env_tests}/EnvelopeEngineTests.cpp"
             "${_env_tests}/NoteCurveEditorTests.cpp"
+            "${_env_tests}/MultiSegmentEditorTests.cpp"
         LIBS declarativeui ui_test_support)
     target_compile_definitions(envelopes_tests PRIVATE CORVANA_UI_OUTPUT="${CMAKE_BINARY_DIR}/ui")
 endif()

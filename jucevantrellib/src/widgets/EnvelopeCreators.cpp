@@ -1,6 +1,7 @@
 #include "widgets/EnvelopeCreators.h"
 
 #include "DeclarativeUI/FactoryRegistry.h"
+#include "widgets/BasicMultiPointEnvelopEditor.h"
 #include "widgets/NoteCurveEditor.h"
 
 namespace Vantrel::JuceVantrelLib
@@ -15,6 +16,9 @@ void RegisterEnvelopeCreators()
     registry.RegisterComponent(
         "notecurveeditor", [](const SCreationContext& context)
         { return NoteCurveEditor::Create(context.mNode, context.mName, context.mShared); });
+    registry.RegisterComponent(
+        "multisegment", [](const SCreationContext& context)
+        { return BasicMultiPointEnvelopEditor::Create(context.mNode, context.mName, context.mShared); });
 }
 
 } // namespace Vantrel::JuceVantrelLib

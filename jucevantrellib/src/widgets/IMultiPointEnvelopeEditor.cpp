@@ -889,12 +889,12 @@ void IMultiPointEnvelopeEditor::PointReleased(DraggablePoint*, int i, juce::Poin
 void IMultiPointEnvelopeEditor::PointEntered(DraggablePoint*, int i, const juce::MouseEvent&)
 {
     mRememberedPoint = mEditedPoint;
-    SetEditedPoint(i);
+    SetEditedPoint(i, true);
 }
 
 void IMultiPointEnvelopeEditor::PointExited(DraggablePoint*, int, const juce::MouseEvent&)
 {
-    SetEditedPoint(mRememberedPoint);
+    SetEditedPoint(mRememberedPoint, true);
 }
 
 void IMultiPointEnvelopeEditor::PointDoubleClicked(DraggablePoint*, int i, const juce::MouseEvent&)
