@@ -96,6 +96,7 @@ public:
     // Places the centre at the same fraction of the owner's size as when built.
     void RestoreRelativePosition();
     juce::Point<float> GetRelativePosition() const { return mRelativePosition; }
+    void SetRelativePosition(juce::Point<float> position) { mRelativePosition = position; }
 
     void SetFilled(bool filled);
     bool IsFilled() const { return mFilled; }

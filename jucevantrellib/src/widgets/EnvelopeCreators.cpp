@@ -1,6 +1,7 @@
 #include "widgets/EnvelopeCreators.h"
 
 #include "DeclarativeUI/FactoryRegistry.h"
+#include "widgets/ADSREnvelope.h"
 #include "widgets/BasicMultiPointEnvelopEditor.h"
 #include "widgets/NoteCurveEditor.h"
 
@@ -19,6 +20,8 @@ void RegisterEnvelopeCreators()
     registry.RegisterComponent(
         "multisegment", [](const SCreationContext& context)
         { return BasicMultiPointEnvelopEditor::Create(context.mNode, context.mName, context.mShared); });
+    registry.RegisterComponent("adsrenvelope", [](const SCreationContext& context)
+                               { return ADSREnvelope::Create(context.mNode, context.mName, context.mShared); });
 }
 
 } // namespace Vantrel::JuceVantrelLib
