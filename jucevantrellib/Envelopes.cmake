@@ -17,6 +17,17 @@ if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
             "${_env_tests}/NoteCurveEditorTests.cpp"
             "${_env_tests}/MultiSegmentEditorTests.cpp"
             "${_env_tests}/ADSREnvelopeTests.cpp"
+            "${_env_tests}/EnvelopesGalleryTests.cpp"
         LIBS declarativeui ui_test_support)
-    target_compile_definitions(envelopes_tests PRIVATE CORVANA_UI_OUTPUT="${CMAKE_BINARY_DIR}/ui")
+    target_compile_definitions(envelopes_tests PRIVATE CORVANA_UI_OUTPUT="${CMAKE_BINARY_DIR}/ui"
+        CORVANA_ENVELOPE_GALLERY="${CMAKE_CURRENT_LIST_DIR}/tests/data/gui/envelopes.xml")
 endif()
+
+# The gallery's generated images (tools/, configured after this folder).
+function(_corvana_envelope_resources)
+    if(TARGET envelopes_tests AND TARGET corvana_ui_resources)
+        add_dependencies(envelopes_tests corvana_ui_resources)
+        target_compile_definitions(envelopes_tests PRIVATE CORVANA_UI_RESOURCES="${CMAKE_BINARY_DIR}/resources")
+    endif()
+endfunction()
+cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL _corvana_envelope_resources)
