@@ -6,7 +6,8 @@ target_sources(declarativeui PRIVATE
     src/widgets/BasicMultiPointEnvelopEditor.cpp
     src/widgets/EnvelopeCreators.cpp
     src/widgets/NoteCurveEditor.cpp
-    src/widgets/ADSREnvelope.cpp)
+    src/widgets/ADSREnvelope.cpp
+    src/widgets/MsegShapeDrawer.cpp)
 target_link_libraries(declarativeui PUBLIC widgetmodels)
 if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
     set(_env_tests "${CMAKE_CURRENT_LIST_DIR}/tests/widgets")
@@ -17,6 +18,7 @@ if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
             "${_env_tests}/NoteCurveEditorTests.cpp"
             "${_env_tests}/MultiSegmentEditorTests.cpp"
             "${_env_tests}/ADSREnvelopeTests.cpp"
+            "${_env_tests}/MsegShapeToolsTests.cpp"
             "${_env_tests}/EnvelopesGalleryTests.cpp"
         LIBS declarativeui ui_test_support)
     target_compile_definitions(envelopes_tests PRIVATE CORVANA_UI_OUTPUT="${CMAKE_BINARY_DIR}/ui"

@@ -3,6 +3,7 @@
 #include "DeclarativeUI/FactoryRegistry.h"
 #include "widgets/ADSREnvelope.h"
 #include "widgets/BasicMultiPointEnvelopEditor.h"
+#include "widgets/MsegShapeDrawer.h"
 #include "widgets/NoteCurveEditor.h"
 
 namespace Vantrel::JuceVantrelLib
@@ -22,6 +23,10 @@ void RegisterEnvelopeCreators()
         { return BasicMultiPointEnvelopEditor::Create(context.mNode, context.mName, context.mShared); });
     registry.RegisterComponent("adsrenvelope", [](const SCreationContext& context)
                                { return ADSREnvelope::Create(context.mNode, context.mName, context.mShared); });
+    registry.RegisterComponent("msegshapedrawer", [](const SCreationContext& context)
+                               { return MsegShapeDrawer::Create(context.mNode, context.mName, context.mShared); });
+    registry.RegisterComponent("msegshapetool", [](const SCreationContext& context)
+                               { return MsegShapeTool::Create(context.mNode, context.mName, context.mShared); });
 }
 
 } // namespace Vantrel::JuceVantrelLib
