@@ -1512,6 +1512,13 @@ TEST_F(SliderTest, DragsStayBetweenTheBoundingParameters)
     knob->mouseDoubleClick(MouseEventFor(*knob, {{20, 50}, LeftButton(), 2}));
     EXPECT_NEAR(Value(kLevel), 0.25f, 1e-6f);
 
+    // Limits that give exactly -1 leave the step to the slider.
+    auto odd = Make(R"(<softknob title="S" param="Level" type="constrained" constrain-upper-margin="1" constrain-lower-margin="-1">)" +
+                    std::string(both) + "</softknob>");
+    mModel.Write(kGain, 0.0f);
+    mModel.Write(kWide, 0.0f);
+    EXPECT_NEAR(odd->GetDraggedValue(static_cast<int>(kLevel), 0.3f, 0.1f).mValue, 0.4f, 1e-6f);
+
     for (const char* params : {"", R"(<multiple_params param="Gain" title="Constrain-upper"/>)",
                                R"(<multiple_params param="Gain" title="secondary"/>)"})
     {
