@@ -22,6 +22,11 @@ target_sources(declarativeui PRIVATE
     src/widgets/ModulableButton.cpp
     src/widgets/TextTooltipManager.cpp
     src/widgets/ParamTooltipManager.cpp
+    src/widgets/ResizableTabbedGroup.cpp
+    src/widgets/ResizableCornerComponent.cpp
+    src/widgets/SlidingTabbedGroup.cpp
+    src/widgets/BlurableComponent.cpp
+    src/widgets/Shadower.cpp
     src/DeclarativeUI/TooltipManager.cpp)
 target_link_libraries(declarativeui PUBLIC widgetlogic corvana_juce_gui_extra)
 if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
@@ -40,6 +45,7 @@ if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
             "${_wb_tests}/OpenGLRenderedTests.cpp"
             "${_wb_tests}/CopyIconTests.cpp"
             "${_wb_tests}/TabbedGroupTests.cpp"
+            "${_wb_tests}/TabbedGroupVariantsTests.cpp"
         LIBS declarativeui ui_test_support)
     target_compile_definitions(widgetbase_tests PRIVATE
         CORVANA_WIDGET_GALLERY="${_wb_tests}/data/widget_base_1.xml"

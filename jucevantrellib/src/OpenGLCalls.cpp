@@ -47,6 +47,13 @@ const GLCallTable kNoOp{
         }
     },
     [](int32_t, const uint32_t*) {},
+    [](int32_t n, uint32_t* framebuffers) {
+        for (int32_t i = 0; i < n; ++i)
+        {
+            framebuffers[i] = 0;
+        }
+    },
+    [](int32_t, const uint32_t*) {},
 };
 
 #if CORVANA_WITH_OPENGL
@@ -88,6 +95,8 @@ const GLCallTable kDefault{
     [](uint32_t name) -> const uint8_t* { return glGetString(name); },
     [](int32_t n, uint32_t* textures) { glGenTextures(n, textures); },
     [](int32_t n, const uint32_t* textures) { glDeleteTextures(n, textures); },
+    [](int32_t n, uint32_t* framebuffers) { glGenFramebuffers(n, framebuffers); },
+    [](int32_t n, const uint32_t* framebuffers) { glDeleteFramebuffers(n, framebuffers); },
 };
 #else
 // Without OpenGL every call does nothing.

@@ -41,6 +41,8 @@ struct GLCallTable
     const uint8_t* (*GetString)(uint32_t name);
     void (*GenTextures)(int32_t n, uint32_t* textures);
     void (*DeleteTextures)(int32_t n, const uint32_t* textures);
+    void (*GenFramebuffers)(int32_t n, uint32_t* framebuffers);
+    void (*DeleteFramebuffers)(int32_t n, const uint32_t* framebuffers);
 };
 
 // The table in use.

@@ -5,6 +5,9 @@
 #include "DeclarativeUI/SmartComponent.h"
 #include "DeclarativeUI/UILog.h"
 #include "widgets/Button.h"
+#include "widgets/ResizableCornerComponent.h"
+#include "widgets/ResizableTabbedGroup.h"
+#include "widgets/SlidingTabbedGroup.h"
 #include "widgets/logic/TabbedGroupLogic.h"
 
 #include "basictools/xml_tools/CException.h"
@@ -428,28 +431,69 @@ void TabbedGroupControlled::InitAfterAllGUILoaded()
     mInitialised = true;
 }
 
-TabbedGroup* TabbedGroup::Create(const XmlNode* node, const std::string& name, SShared& shared)
+TabbedGroup* TabbedGroup::Create(const XmlNode* node, const std::string& name, SShared& shared, EKind kind)
 {
     const XmlNode* defaultNode = node->first_node("default");
-    std::unique_ptr<TabbedGroup> group;
-    if (defaultNode != nullptr && defaultNode->first_attribute("param") != nullptr)
+    const bool bound = defaultNode != nullptr && defaultNode->first_attribute("param") != nullptr;
+    if (kind == EKind::kSliding && !bound)
     {
-        const SParameterAttribute parameter = GetParametersAttributes(defaultNode, name, shared);
-        group = std::make_unique<TabbedGroupControlled>(name, shared.mParameterControllerGenerator,
-                                                        parameter.mParamId);
+        throw CException("sliding_tabbed_group " + name + ": needs a default child with a param", kUnit, __LINE__);
     }
-    else
+    uint32_t paramId = IViewControlled::kInvalidId;
+    if (bound)
     {
-        group = std::make_unique<TabbedGroup>(name);
+        paramId = GetParametersAttributes(defaultNode, name, shared).mParamId;
+    }
+    IParameterControllerGenerator* generator = shared.mParameterControllerGenerator;
+    std::unique_ptr<TabbedGroup> group;
+    ResizableTabbedGroupBase* resizable = nullptr;
+    switch (kind)
+    {
+    case EKind::kPlain:
+        group = bound ? std::make_unique<TabbedGroupControlled>(name, generator, paramId)
+                      : std::make_unique<TabbedGroup>(name);
+        break;
+    case EKind::kResizable:
+        if (bound)
+        {
+            auto made = std::make_unique<ResizableTabbedGroupControlled>(name, generator, paramId);
+            resizable = made.get();
+            group = std::move(made);
+        }
+        else
+        {
+            auto made = std::make_unique<ResizableTabbedGroup>(name);
+            resizable = made.get();
+            group = std::move(made);
+        }
+        break;
+    case EKind::kSliding:
+        group = std::make_unique<SlidingTabbedGroupControlled>(name, generator, paramId);
+        break;
     }
     group->ReadAttributes(node, name, shared);
+    if (resizable != nullptr)
+    {
+        resizable->ReadBaseAttributes(node, shared);
+    }
     return group.release();
 }
 
 void RegisterTabbedGroupCreators()
 {
-    FactoryRegistry::Get().RegisterAction("tabbed_group", [](const SCreationContext& context)
-                                          { return TabbedGroup::Create(context.mNode, context.mName, context.mShared); });
+    FactoryRegistry& registry = FactoryRegistry::Get();
+    const std::pair<const char*, TabbedGroup::EKind> kinds[] = {
+        {"tabbed_group", TabbedGroup::EKind::kPlain},
+        {"resizable_tabbed_group", TabbedGroup::EKind::kResizable},
+        {"sliding_tabbed_group", TabbedGroup::EKind::kSliding},
+    };
+    for (const auto& [keyword, kind] : kinds)
+    {
+        registry.RegisterAction(keyword, [kind = kind](const SCreationContext& context)
+                                { return TabbedGroup::Create(context.mNode, context.mName, context.mShared, kind); });
+    }
+    registry.RegisterComponent("resizablecornercomponent", [](const SCreationContext& context)
+                               { return ResizableCornerComponent::Create(context.mNode, context.mName, context.mShared); });
 }
 
 } // namespace Vantrel::JuceVantrelLib

@@ -36,10 +36,17 @@ public:
     explicit TabbedGroup(const std::string& name);
     ~TabbedGroup() override;
 
+    enum class EKind
+    {
+        kPlain,
+        kResizable,
+        kSliding,
+    };
     // The builder's creators of "tabbed_group", "resizable_tabbed_group" and
-    // "sliding_tabbed_group".
+    // "sliding_tabbed_group": bound to the parameter of the first "default"
+    // child when it has one (a sliding group needs one).
     static TabbedGroup* Create(const DeclarativeUI::XmlNode* node, const std::string& name,
-                               DeclarativeUI::SShared& shared);
+                               DeclarativeUI::SShared& shared, EKind kind = EKind::kPlain);
 
     // Any pointer may be null. Throws CException when the group is already a
     // single toggle (before anything is added).

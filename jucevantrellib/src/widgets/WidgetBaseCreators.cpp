@@ -16,6 +16,7 @@
 #include "widgets/TextTooltipManager.h"
 #include "widgets/CircularStatusBar.h"
 #include "widgets/StatusBar.h"
+#include "widgets/Shadower.h"
 #include "widgets/TabbedGroup.h"
 #include "widgets/logic/WidgetNames.h"
 
@@ -81,6 +82,7 @@ void RegisterWidgetBaseCreators()
     registry.RegisterComponent(WidgetNames::kLoggerOutput, [](const SCreationContext& context)
                                { return LoggerOutputView::Create(context.mNode, context.mName, context.mShared); });
     RegisterTabbedGroupCreators();
+    RegisterEffectCreators();
 }
 
 } // namespace Vantrel::JuceVantrelLib

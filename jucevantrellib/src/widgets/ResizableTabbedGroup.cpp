@@ -1,0 +1,170 @@
+#include "widgets/ResizableTabbedGroup.h"
+
+#include "DeclarativeUI/SmartComponent.h"
+#include "DeclarativeUI/UIBuilderUtils.h"
+
+namespace Vantrel::JuceVantrelLib
+{
+
+using namespace DeclarativeUI;
+
+namespace
+{
+
+int ReadInt(const XmlNode* node, const char* attribute, int defaultValue, const SShared& shared)
+{
+    const XmlAttribute* found = node->first_attribute(attribute);
+    if (found == nullptr)
+    {
+        return defaultValue;
+    }
+    return static_cast<int>(EvaluateExpression(std::string(found->value(), found->value_size()),
+                                               shared.mNumericConstants));
+}
+
+} // namespace
+
+void ResizableTabbedGroupBase::ReadBaseAttributes(const XmlNode* node, SShared& shared)
+{
+    if (const XmlAttribute* base = node->first_attribute("base-component"))
+    {
+        const auto found = shared.mComponents.find(std::string(base->value(), base->value_size()));
+        mBaseComponent = found != shared.mComponents.end() ? found->second : nullptr;
+    }
+    mBaseWidth = ReadInt(node, "base-w", 0, shared);
+    mBaseHeight = ReadInt(node, "base-h", 0, shared);
+    mResizeFlags = ReadInt(node, "resize-flags", kFollowHeight, shared);
+}
+
+void ResizableTabbedGroupBase::FollowPage(SmartComponent* page)
+{
+    mCurrentPage = page;
+    SmartComponent* base = mBaseComponent.getComponent();
+    if (base == nullptr)
+    {
+        return;
+    }
+    const int pageWidth = page != nullptr ? page->getWidth() : 0;
+    const int pageHeight = page != nullptr ? page->getHeight() : 0;
+    const int width = (mResizeFlags & kFollowWidth) != 0 ? mBaseWidth + pageWidth : base->getWidth();
+    const int height = (mResizeFlags & kFollowHeight) != 0 ? mBaseHeight + pageHeight : base->getHeight();
+    base->setSize(width, height);
+}
+
+SmartComponent* ResizableTabbedGroupBase::ShownPage(const TabbedGroup& group)
+{
+    if (SmartComponent* off = group.GetOffPage(); off != nullptr && off->isVisible())
+    {
+        return off;
+    }
+    for (size_t i = 0; i < group.GetConnectionCount(); ++i)
+    {
+        if (SmartComponent* page = group.GetPage(i); page != nullptr && page->isVisible())
+        {
+            return page;
+        }
+    }
+    return nullptr;
+}
+
+void ResizableTabbedGroupBase::StoreBaseComponent(SmartComponent* component, int width, int height,
+                                                  ISmartComponentListener* listener)
+{
+    mBaseComponent = component;
+    if (component == nullptr)
+    {
+        return;
+    }
+    mBaseWidth = width > 0 ? width : component->getWidth();
+    mBaseHeight = height > 0 ? height : component->getHeight();
+    component->AddListener(listener);
+}
+
+bool ResizableTabbedGroupBase::ForgetIfBase(SmartComponent* component)
+{
+    if (component != nullptr && component == mBaseComponent.getComponent())
+    {
+        mBaseComponent = nullptr;
+        return true;
+    }
+    return false;
+}
+
+void ResizableTabbedGroup::SetActive(int index, bool byClick)
+{
+    TabbedGroup::SetActive(index, byClick);
+    if (mConnections.size() != 1)
+    {
+        FollowPage(mConnections[static_cast<size_t>(index)].second);
+    }
+}
+
+void ResizableTabbedGroup::SetSingleToggle(bool on)
+{
+    TabbedGroup::SetSingleToggle(on);
+    if (!mConnections.empty())
+    {
+        FollowPage(on ? mConnections[0].second : mOffPage);
+    }
+}
+
+void ResizableTabbedGroup::SetBaseComponent(SmartComponent* component, int width, int height)
+{
+    StoreBaseComponent(component, width, height, this);
+}
+
+void ResizableTabbedGroup::onSmartComponentResized(SmartComponent* component)
+{
+    if (component != nullptr && component == ShownPage(*this))
+    {
+        FollowPage(component);
+    }
+}
+
+void ResizableTabbedGroup::onSmartComponentDeleted(SmartComponent* component)
+{
+    if (!ForgetIfBase(component))
+    {
+        TabbedGroup::onSmartComponentDeleted(component);
+    }
+}
+
+void ResizableTabbedGroupControlled::SyncWithParameter()
+{
+    const int index = CurrentIndex();
+    if (!IsLocked())
+    {
+        TabbedGroup::SetActive(index, false);
+    }
+    if (mConnections.size() == 1)
+    {
+        FollowPage(index > 0 ? mConnections[0].second : mOffPage);
+    }
+    else if (index >= 0 && static_cast<size_t>(index) < mConnections.size())
+    {
+        FollowPage(mConnections[static_cast<size_t>(index)].second);
+    }
+}
+
+void ResizableTabbedGroupControlled::SetBaseComponent(SmartComponent* component, int width, int height)
+{
+    StoreBaseComponent(component, width, height, this);
+}
+
+void ResizableTabbedGroupControlled::onSmartComponentResized(SmartComponent* component)
+{
+    if (component != nullptr && component == ShownPage(*this))
+    {
+        FollowPage(component);
+    }
+}
+
+void ResizableTabbedGroupControlled::onSmartComponentDeleted(SmartComponent* component)
+{
+    if (!ForgetIfBase(component))
+    {
+        TabbedGroup::onSmartComponentDeleted(component);
+    }
+}
+
+} // namespace Vantrel::JuceVantrelLib
