@@ -46,6 +46,7 @@ if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
             "${_wb_tests}/CopyIconTests.cpp"
             "${_wb_tests}/TabbedGroupTests.cpp"
             "${_wb_tests}/TabbedGroupVariantsTests.cpp"
+            "${_wb_tests}/EffectsTests.cpp"
         LIBS declarativeui ui_test_support)
     target_compile_definitions(widgetbase_tests PRIVATE
         CORVANA_WIDGET_GALLERY="${_wb_tests}/data/widget_base_1.xml"
