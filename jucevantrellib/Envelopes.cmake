@@ -5,6 +5,7 @@ target_sources(declarativeui PRIVATE
     src/widgets/IMultiPointEnvelopeEditor.cpp
     src/widgets/BasicMultiPointEnvelopEditor.cpp
     src/widgets/EnvelopeCreators.cpp
+    src/widgets/LoopableMultipointEnvelopEditor.cpp
     src/widgets/NoteCurveEditor.cpp
     src/widgets/ADSREnvelope.cpp
     src/widgets/MsegShapeDrawer.cpp)
@@ -17,6 +18,7 @@ if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
             "${_env_tests}/EnvelopeEngineTests.cpp"
             "${_env_tests}/NoteCurveEditorTests.cpp"
             "${_env_tests}/MultiSegmentEditorTests.cpp"
+            "${_env_tests}/LoopableEditorTests.cpp"
             "${_env_tests}/ADSREnvelopeTests.cpp"
             "${_env_tests}/MsegShapeToolsTests.cpp"
             "${_env_tests}/EnvelopesGalleryTests.cpp"

@@ -105,6 +105,7 @@ public:
     void SetColour(juce::Colour colour);
     juce::Colour GetColour() const { return mColour; }
     void SetDisplayImage(bool display);
+    bool IsDisplayingImage() const { return mDisplayImage; }
     void SetShadow(bool shadow);
     void SetDesaturated(bool desaturated);
     void SetDisplayedOnHover(bool displayed) { mDisplayOnHover = displayed; }

@@ -3,6 +3,7 @@
 #include "DeclarativeUI/FactoryRegistry.h"
 #include "widgets/ADSREnvelope.h"
 #include "widgets/BasicMultiPointEnvelopEditor.h"
+#include "widgets/LoopableMultipointEnvelopEditor.h"
 #include "widgets/MsegShapeDrawer.h"
 #include "widgets/NoteCurveEditor.h"
 
@@ -27,6 +28,9 @@ void RegisterEnvelopeCreators()
                                { return MsegShapeDrawer::Create(context.mNode, context.mName, context.mShared); });
     registry.RegisterComponent("msegshapetool", [](const SCreationContext& context)
                                { return MsegShapeTool::Create(context.mNode, context.mName, context.mShared); });
+    registry.RegisterComponent(
+        "loopablemultisegment", [](const SCreationContext& context)
+        { return LoopableMultipointEnvelopEditor::Create(context.mNode, context.mName, context.mShared); });
 }
 
 } // namespace Vantrel::JuceVantrelLib
