@@ -1,7 +1,10 @@
 // The envelope editors' gallery through the real UI builder: every keyword
 // builds where the description puts it, the actions reach the editors, and
 // the picture is not blank.
+#include "WidgetModels/NoteCurveBlock.h"
 #include "widgets/ADSREnvelope.h"
+#include "widgets/LoopableMultipointEnvelopEditor.h"
+#include "widgets/NoteCurveEditor.h"
 #include "widgets/TimeRuler.h"
 
 #include "VantrelImageManager.h"
@@ -16,6 +19,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #if defined(CORVANA_UI_RESOURCES) && defined(CORVANA_ENVELOPE_GALLERY)
 using namespace Vantrel::TestSupport::Ui;
@@ -48,8 +53,65 @@ private:
     std::string mPreviousSize;
 };
 
+std::vector<uint8_t> StoredNoteCurve()
+{
+    WidgetModels::SNoteCurve curve;
+    curve.mCount = 4;
+    const float xs[] = {0.0f, 0.3f, 0.65f, 1.0f};
+    const float ys[] = {0.8f, 0.25f, 0.45f, 0.1f};
+    const float bends[] = {-4.0f, 2.0f, 5.0f};
+    std::copy(std::begin(xs), std::end(xs), curve.mX.begin());
+    std::copy(std::begin(ys), std::end(ys), curve.mY.begin());
+    std::copy(std::begin(bends), std::end(bends), curve.mBend.begin());
+    std::array<uint8_t, WidgetModels::kPointBlockSize> block{};
+    WidgetModels::WritePointBlock(curve, block);
+    return std::vector<uint8_t>(block.begin(), block.end());
+}
+
+// Five points of a multi-segment envelope: X, Y, then tensions.
+void AddSegments(FakeParamModel& model, uint32_t& id, const std::string& prefix, const std::vector<float>& xs,
+                 const std::vector<float>& ys, const std::vector<float>& tensions)
+{
+    for (size_t i = 0; i < xs.size(); ++i)
+    {
+        model.Add(id++, prefix + " P" + std::to_string(i) + " X", {}, xs[i]);
+        model.Add(id++, prefix + " P" + std::to_string(i) + " Y", {}, ys[i]);
+    }
+    for (size_t k = 0; k < tensions.size(); ++k)
+    {
+        model.Add(id++, prefix + " T" + std::to_string(k), {}, tensions[k]);
+    }
+}
+
+// The note curve's 128 activities and two blocks, and the two multi-segment
+// envelopes with their role parameters.
+void AddCurveEditorParameters(FakeParamModel& model)
+{
+    uint32_t id = 1000;
+    for (int n = 0; n < 128; ++n)
+    {
+        model.Add(id++, "Note_" + std::to_string(n));
+    }
+    model.AddData(id++, "Curve", StoredNoteCurve());
+    model.AddData(id++, "Table", std::vector<uint8_t>(WidgetModels::kNoteTableSize, 0));
+    const std::vector<std::string> five{"1", "2", "3", "4", "5"};
+    AddSegments(model, id, "M", {0.0f, 0.15f, 0.4f, 0.7f, 1.0f}, {0.0f, 1.0f, 0.6f, 0.6f, 0.0f},
+                {0.2f, 0.5f, 0.5f, 0.8f});
+    model.Add(id++, "M Count", five, 1.0f);
+    model.Add(id++, "M Snap To Grid", {}, 1.0f);
+    model.Add(id++, "M Feedback Current Phase", five, 0.5f);
+    model.Add(id++, "M Current Phase Position", {}, 0.4f);
+    AddSegments(model, id, "L", {0.0f, 0.2f, 0.45f, 0.7f, 1.0f}, {0.0f, 0.9f, 0.7f, 0.7f, 0.0f},
+                {0.3f, 0.5f, 0.5f, 0.7f});
+    model.Add(id++, "L Count", five, 1.0f);
+    model.Add(id++, "L Sustain Point", five, 3.0f / 4.0f);
+    model.Add(id++, "L Loop Start", five, 1.0f / 4.0f);
+    model.Add(id++, "L Display Sust Point", {}, 1.0f);
+}
+
 void AddEnvelopeParameters(FakeParamModel& model)
 {
+    AddCurveEditorParameters(model);
     const std::pair<const char*, float> params[] = {
         {"AmpDelay", 0.2f},     {"AmpAttack", 0.4f},   {"AmpDecay", 0.5f},    {"AmpSustain", 0.6f},
         {"AmpRelease", 0.7f},   {"AmpAttCurve", 0.3f}, {"AmpInitial", 0.2f},  {"FilterAttack", 0.1f},
@@ -108,7 +170,44 @@ TEST(EnvelopesGallery, EveryKeywordBuildsWhereTheDescriptionPutsIt)
     (*reset)();
     EXPECT_NE(ruler->GetModel().GetZoom(), zoom);
 
+    // The curve editors show what their parameters hold.
+    auto* notes = dynamic_cast<NoteCurveEditor*>(builder.GetComponent("NoteCurve"));
+    auto* multi = dynamic_cast<BasicMultiPointEnvelopEditor*>(builder.GetComponent("Multi"));
+    auto* loop = dynamic_cast<LoopableMultipointEnvelopEditor*>(builder.GetComponent("Loop"));
+    ASSERT_NE(notes, nullptr);
+    ASSERT_NE(multi, nullptr);
+    ASSERT_NE(loop, nullptr);
+    EXPECT_EQ(notes->getBounds(), juce::Rectangle<int>(0, 0, 760, 130));
+    EXPECT_EQ(multi->getBounds(), juce::Rectangle<int>(0, 0, 370, 130));
+    EXPECT_EQ(loop->getBounds(), juce::Rectangle<int>(0, 0, 370, 130));
+    EXPECT_EQ(notes->GetCount(), 4);
+    EXPECT_EQ(multi->GetCount(), 5);
+    EXPECT_EQ(loop->GetCount(), 5);
+    EXPECT_TRUE(loop->ArePinsDisplayed());
+    EXPECT_EQ(loop->GetSustain(), 3);
+    EXPECT_EQ(loop->GetLoopStart(), 1);
+    for (const char* name : {"M Snap To Grid", "M Feedback Current Phase", "M Current Phase Position"})
+    {
+        multi->UpdateViewFromModel(model.IdOf(name));
+    }
+    EXPECT_TRUE(multi->IsSnapping());
+    EXPECT_FALSE(multi->GetPhaseMarkerBounds().isEmpty());
+    for (const int note : {48, 60, 64, 67})
+    {
+        const uint32_t activity = model.IdOf("Note_" + std::to_string(note));
+        model.Find(activity)->mValue = 1.0f;
+        notes->UpdateViewFromModel(activity);
+    }
+    DriveTimer(*notes, 6);
+
     const juce::Image shot = root.createComponentSnapshot(root.getLocalBounds());
+    const juce::Colour gap = Pixel(shot, 400, 449);
+    for (const juce::Rectangle<int> area : {juce::Rectangle<int>(20, 312, 760, 130),
+                                            juce::Rectangle<int>(20, 456, 370, 130),
+                                            juce::Rectangle<int>(410, 456, 370, 130)})
+    {
+        EXPECT_FALSE(Near(RegionColour(shot, area), gap, 4)) << area.toString();
+    }
     // Each envelope's line shows over its area.
     int lit = 0;
     for (int y = 76; y < 296; ++y)
