@@ -7,6 +7,7 @@
 #include "widgets/SoftKeyboard.h"
 #include "widgets/LiveClock.h"
 #include "widgets/OpenGLOscilloscope.h"
+#include "widgets/PianoRoll.h"
 #include "widgets/Oscilloscope.h"
 #include "widgets/SyncedTimeRuler.h"
 #include "widgets/TimeRuler.h"
@@ -59,6 +60,8 @@ void RegisterKeyboardCreators(FactoryRegistry& registry)
                                { return Keyboard::Create(context.mNode, context.mName, context.mShared); });
     registry.RegisterComponent("soft-keyboard", [](const SCreationContext& context)
                                { return SoftKeyboard::Create(context.mNode, context.mName, context.mShared); });
+    registry.RegisterComponent("pianoroll", [](const SCreationContext& context)
+                               { return PianoRoll::Create(context.mNode, context.mName, context.mShared); });
 }
 
 } // namespace Vantrel::JuceVantrelLib

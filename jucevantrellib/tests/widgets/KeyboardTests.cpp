@@ -1,4 +1,5 @@
 #include "widgets/Keyboard.h"
+#include "widgets/PianoRoll.h"
 #include "widgets/SoftKeyboard.h"
 
 #include "VantrelImageManager.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -349,6 +351,25 @@ TEST(KeyboardGallery, EveryKeywordBuildsWhereTheDescriptionPutsIt)
 {
     Ui::FakeParamModel model;
     AddKeyParameters(model);
+    // The piano roll's 12 x 32 grids and its per-row arrays.
+    const auto floats = [](size_t count, float value)
+    {
+        std::vector<uint8_t> bytes(count * sizeof(float));
+        for (size_t i = 0; i < count; ++i)
+        {
+            std::memcpy(bytes.data() + i * sizeof(float), &value, sizeof(float));
+        }
+        return bytes;
+    };
+    model.Add(400, "SeqRunning");
+    model.Add(401, "SeqStep");
+    model.AddData(402, "SeqInStep", floats(12, 0.0f));
+    model.AddData(403, "SeqState", floats(12 * 32, 0.0f));
+    model.AddData(404, "SeqNote", floats(12 * 32, 0.0f));
+    model.AddData(405, "SeqVelocity", floats(12 * 32, 0.0f));
+    model.AddData(406, "SeqTrackLength", floats(12, 32.0f));
+    model.Add(407, "SeqOn", {}, 1.0f);
+    Ui::DeliverUpdatesToViews(model);
     Ui::WidgetBuilder widgets(model);
     const GeneratedKeys keys(widgets);
     std::ifstream file(CORVANA_KEYBOARD_GALLERY);
@@ -380,8 +401,45 @@ TEST(KeyboardGallery, EveryKeywordBuildsWhereTheDescriptionPutsIt)
     model.Write(kFirstId + 24, 0.7f); // note 60 on both keyboards
     EXPECT_TRUE(soft->IsPressed(24));
     EXPECT_TRUE(dynamic_cast<Keyboard*>(builder.GetComponent("Keys"))->GetKeys().at(60).mKey->GetToggleState());
+    auto* roll = dynamic_cast<PianoRoll*>(builder.GetComponent("Roll"));
+    ASSERT_NE(roll, nullptr);
+    EXPECT_EQ(roll->getBounds(), juce::Rectangle<int>(36, 290, 728, 240));
+    // A phrase from the host: start, length, note and velocity per note (row 11 is a C).
+    std::vector<float> lengths(12 * 32, 0.0f), notes(12 * 32, 0.0f), velocities(12 * 32, 1.0f);
+    const struct
+    {
+        int mRow, mStart, mLength, mNote;
+        float mVelocity;
+    } phrase[] = {{11, 0, 4, 48, 1.0f}, {7, 4, 2, 52, 0.8f}, {4, 6, 2, 55, 0.6f}, {0, 8, 6, 59, 1.0f},
+                  {2, 16, 3, 57, 0.7f}, {4, 19, 1, 55, 0.5f}, {7, 20, 4, 52, 0.9f}, {11, 24, 8, 48, 0.75f}};
+    for (const auto& note : phrase)
+    {
+        const size_t at = static_cast<size_t>(note.mRow * 32 + note.mStart);
+        lengths[at] = static_cast<float>(note.mLength);
+        for (int s = 0; s < note.mLength; ++s)
+        {
+            notes[at + static_cast<size_t>(s)] = static_cast<float>(note.mNote) / 127.0f;
+            velocities[at + static_cast<size_t>(s)] = note.mVelocity;
+        }
+    }
+    const auto bytes = [](const std::vector<float>& values)
+    {
+        std::vector<uint8_t> out(values.size() * sizeof(float));
+        std::memcpy(out.data(), values.data(), out.size());
+        return out;
+    };
+    model.WriteData(404, bytes(notes));
+    model.WriteData(405, bytes(velocities));
+    model.WriteData(403, bytes(lengths));
+    model.WriteData(406, floats(12, 28.0f));
+    model.Write(401, 10.5f / 31.0f);
+    model.Write(400, 1.0f);
+    EXPECT_EQ(roll->Model().FindNoteStart(0, 13), 8);
+
     const juce::Image shot = root.createComponentSnapshot(root.getLocalBounds());
     EXPECT_NE(shot.getPixelAt(60, 85), shot.getPixelAt(60, 20)); // a white key over the panel
+    // The first note's fill, away from its text, against the empty grid beside it.
+    EXPECT_NE(shot.getPixelAt(36 + 80, 290 + 235), shot.getPixelAt(36 + 200, 290 + 235));
     juce::File out = juce::File(CORVANA_UI_OUTPUT).getChildFile("keyboards_gallery.png");
     out.deleteFile();
     juce::FileOutputStream stream(out);
