@@ -4,6 +4,7 @@
 #include "widgets/FeedbackTracer.h"
 #include "widgets/Histogram.h"
 #include "widgets/Keyboard.h"
+#include "widgets/KeyboardSelector.h"
 #include "widgets/SoftKeyboard.h"
 #include "widgets/LiveClock.h"
 #include "widgets/OpenGLOscilloscope.h"
@@ -62,6 +63,8 @@ void RegisterKeyboardCreators(FactoryRegistry& registry)
                                { return SoftKeyboard::Create(context.mNode, context.mName, context.mShared); });
     registry.RegisterComponent("pianoroll", [](const SCreationContext& context)
                                { return PianoRoll::Create(context.mNode, context.mName, context.mShared); });
+    registry.RegisterComponent("keyboardselector", [](const SCreationContext& context)
+                               { return KeyboardSelector::Create(context.mNode, context.mName, context.mShared); });
 }
 
 } // namespace Vantrel::JuceVantrelLib

@@ -1,4 +1,5 @@
 #include "widgets/Keyboard.h"
+#include "widgets/KeyboardSelector.h"
 #include "widgets/PianoRoll.h"
 #include "widgets/SoftKeyboard.h"
 
@@ -350,6 +351,9 @@ TEST(ProductKeyboard, GeneratedKeysTileAndPlay)
 TEST(KeyboardGallery, EveryKeywordBuildsWhereTheDescriptionPutsIt)
 {
     Ui::FakeParamModel model;
+    model.Add(1, "Zone First", {}, 48.0f / 127.0f);
+    model.Add(2, "Zone Last", {}, 72.0f / 127.0f);
+    model.Add(3, "Zone Root", {}, 60.0f / 127.0f);
     AddKeyParameters(model);
     // The piano roll's 12 x 32 grids and its per-row arrays.
     const auto floats = [](size_t count, float value)
@@ -398,8 +402,20 @@ TEST(KeyboardGallery, EveryKeywordBuildsWhereTheDescriptionPutsIt)
     auto* soft = dynamic_cast<SoftKeyboard*>(builder.GetComponent("Soft"));
     ASSERT_NE(soft, nullptr);
     EXPECT_EQ(soft->getBounds(), juce::Rectangle<int>(36, 200, 500, 60));
+    for (const char* name : {"Range", "RangeKeys"})
+    {
+        auto* selector = dynamic_cast<KeyboardSelector*>(builder.GetComponent(name));
+        ASSERT_NE(selector, nullptr) << name;
+        EXPECT_EQ(selector->getWidth(), 360) << name;
+        EXPECT_EQ(selector->GetGeometry().mWhiteKeyCount, 36) << name;
+    }
+    const auto* range = dynamic_cast<KeyboardSelector*>(builder.GetComponent("Range"));
+    EXPECT_EQ(range->GetZoneFirst(), 48);
+    EXPECT_EQ(range->GetZoneLast(), 72);
+    EXPECT_EQ(range->GetRootNote(), 60);
     model.Write(kFirstId + 24, 0.7f); // note 60 on both keyboards
     EXPECT_TRUE(soft->IsPressed(24));
+    EXPECT_TRUE(range->IsNoteHeld(60));
     EXPECT_TRUE(dynamic_cast<Keyboard*>(builder.GetComponent("Keys"))->GetKeys().at(60).mKey->GetToggleState());
     auto* roll = dynamic_cast<PianoRoll*>(builder.GetComponent("Roll"));
     ASSERT_NE(roll, nullptr);
