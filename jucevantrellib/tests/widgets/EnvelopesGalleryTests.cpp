@@ -3,12 +3,15 @@
 // the picture is not blank.
 #include "WidgetModels/NoteCurveBlock.h"
 #include "widgets/ADSREnvelope.h"
+#include "widgets/BasicMultiPointEnvelopEditor.h"
 #include "widgets/LoopableMultipointEnvelopEditor.h"
+#include "widgets/MsegShapeDrawer.h"
 #include "widgets/NoteCurveEditor.h"
 #include "widgets/TimeRuler.h"
 
 #include "VantrelImageManager.h"
 #include "testsupport/ui/ImageProbes.h"
+#include "testsupport/ui/MouseEvents.h"
 #include "testsupport/ui/UiTestSupport.h"
 #include "testsupport/ui/WidgetBuilder.h"
 
@@ -122,6 +125,24 @@ void AddEnvelopeParameters(FakeParamModel& model)
     {
         model.Add(id++, name, {}, value);
     }
+    // A four-point multi-segment envelope of at most 16 points.
+    const float xs[] = {0.0f, 0.2f, 0.6f, 1.0f};
+    const float ys[] = {0.0f, 1.0f, 0.5f, 0.0f};
+    for (int i = 0; i < 16; ++i)
+    {
+        model.Add(id++, "MsegX" + std::to_string(i), {}, i < 4 ? xs[i] : 1.0f);
+        model.Add(id++, "MsegY" + std::to_string(i), {}, i < 4 ? ys[i] : 0.0f);
+    }
+    for (int k = 0; k < 15; ++k)
+    {
+        model.Add(id++, "MsegT" + std::to_string(k), {}, 0.5f);
+    }
+    std::vector<std::string> counts;
+    for (int n = 1; n <= 16; ++n)
+    {
+        counts.push_back(std::to_string(n));
+    }
+    model.Add(id++, "MsegCount", counts, 3.0f / 15.0f);
     model.mOnViewUpdate = [](IViewControlled* view, uint32_t paramId) { view->UpdateViewFromModel(paramId); };
 }
 
@@ -141,7 +162,7 @@ TEST(EnvelopesGallery, EveryKeywordBuildsWhereTheDescriptionPutsIt)
     FakePresetManager presets;
     FakeMidiAssignmentManager midi;
     DeclarativeUI::SmartComponent root("View Component");
-    root.setSize(800, 600);
+    root.setSize(800, 880);
     TestUIBuilder builder(model, presets, midi, &root);
     ASSERT_TRUE(builder.BuildUI(path, "", false)) << builder.GetLastError();
 
@@ -200,11 +221,39 @@ TEST(EnvelopesGallery, EveryKeywordBuildsWhereTheDescriptionPutsIt)
     }
     DriveTimer(*notes, 6);
 
+    // The shape drawer found its editor and tool; with Shift a drag draws a
+    // cell of four points into the editor's parameters.
+    auto* drawer = dynamic_cast<MsegShapeDrawer*>(builder.GetComponent("Drawer"));
+    ASSERT_NE(drawer, nullptr);
+    EXPECT_EQ(drawer->getBounds(), juce::Rectangle<int>(20, 600, 760, 264));
+    auto* mseg = dynamic_cast<BasicMultiPointEnvelopEditor*>(builder.GetComponent("Mseg"));
+    ASSERT_NE(mseg, nullptr);
+    EXPECT_EQ(drawer->GetEditor(), mseg);
+    ASSERT_NE(drawer->GetTool(), nullptr);
+    EXPECT_EQ(drawer->GetTool()->GetButtons().size(), 3u);
+    EXPECT_FALSE(drawer->GetTool()->isVisible());
+    ASSERT_EQ(mseg->GetCount(), 4);
+    drawer->modifierKeysChanged(juce::ModifierKeys(juce::ModifierKeys::shiftModifier));
+    drawer->mouseEnter(MouseEventAt(*drawer, 500.0f, 120.0f));
+    EXPECT_TRUE(drawer->GetTool()->isVisible());
+    drawer->mouseDown(MouseEventAt(*drawer, 500.0f, 120.0f, LeftButton()));
+    drawer->mouseDrag(MouseEventFor(*drawer, {{500.0f, 120.0f}, LeftButton(), 1, {500.0f, 120.0f}, true}));
+    drawer->mouseUp(MouseEventAt(*drawer, 500.0f, 120.0f, LeftButton()));
+    EXPECT_EQ(mseg->GetCount(), 8);
+    EXPECT_FALSE(model.ValuesWrittenTo(model.IdOf("MsegX7")).empty());
+    EXPECT_NEAR(model.Find(model.IdOf("MsegCount"))->mValue, 7.0f / 15.0f, 1e-6f);
+    // The tool shows in the picture, faded in under the mouse.
+    drawer->mouseEnter(MouseEventAt(*drawer, 640.0f, 200.0f));
+    drawer->GetTool()->mouseEnter(MouseEventAt(*drawer->GetTool(), 5.0f, 5.0f));
+    DriveTimer(*drawer->GetTool(), 11);
+    EXPECT_FLOAT_EQ(drawer->GetTool()->getAlpha(), 1.0f);
+
     const juce::Image shot = root.createComponentSnapshot(root.getLocalBounds());
     const juce::Colour gap = Pixel(shot, 400, 449);
     for (const juce::Rectangle<int> area : {juce::Rectangle<int>(20, 312, 760, 130),
                                             juce::Rectangle<int>(20, 456, 370, 130),
-                                            juce::Rectangle<int>(410, 456, 370, 130)})
+                                            juce::Rectangle<int>(410, 456, 370, 130),
+                                            juce::Rectangle<int>(20, 600, 760, 264)})
     {
         EXPECT_FALSE(Near(RegionColour(shot, area), gap, 4)) << area.toString();
     }
