@@ -45,14 +45,15 @@ int NumberAfterPrefix(const std::string& name)
 } // namespace
 
 BasicMultiPointEnvelopEditor::NotBendableSegment::NotBendableSegment(const std::string& name,
-                                                                     IMultiPointEnvelopeEditor* editor, int index)
+                                                                     IMultiPointEnvelopeEditor* editor,
+                                                                     int index)
     : BendableSegment(name, editor, index)
 {
     setInterceptsMouseClicks(false, false);
 }
 
-BasicMultiPointEnvelopEditor* BasicMultiPointEnvelopEditor::Create(const XmlNode* node, const std::string& name,
-                                                                   SShared& shared)
+BasicMultiPointEnvelopEditor* BasicMultiPointEnvelopEditor::Create(const XmlNode* node,
+                                                                   const std::string& name, SShared& shared)
 {
     const SParameterAttribute parameters = DeclarativeUI::GetParametersAttributes(node, name, shared);
     auto editor = std::make_unique<BasicMultiPointEnvelopEditor>(name, shared.mParameterControllerGenerator,
@@ -61,9 +62,9 @@ BasicMultiPointEnvelopEditor* BasicMultiPointEnvelopEditor::Create(const XmlNode
     return editor.release();
 }
 
-BasicMultiPointEnvelopEditor::BasicMultiPointEnvelopEditor(const std::string& name,
-                                                           DeclarativeUI::IParameterControllerGenerator* generator,
-                                                           const std::vector<uint32_t>& paramIds)
+BasicMultiPointEnvelopEditor::BasicMultiPointEnvelopEditor(
+    const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator,
+    const std::vector<uint32_t>& paramIds)
     : IMultiPointEnvelopeEditor(name), IViewControlled(generator, paramIds, this)
 {
     mFillAlpha = 0.3f;
@@ -189,15 +190,16 @@ void BasicMultiPointEnvelopEditor::InitFromXML(const SParameterAttribute& parame
             }
         }
     }
-    const XmlNode* style = DeclarativeUI::GetPredefinedStyleNode(node->first_attribute("predefined-style"),
-                                                                 shared.mPredefinedStyles, shared.mStringConstants);
+    const XmlNode* style = DeclarativeUI::GetPredefinedStyleNode(
+        node->first_attribute("predefined-style"), shared.mPredefinedStyles, shared.mStringConstants);
     const auto& numeric = shared.mNumericConstants;
     if (const auto index = DeclarativeUI::GetNumberAttribute("index", node, style, numeric); index.first)
     {
         mEditorIndex = static_cast<int>(index.second);
     }
     mHasTension = DeclarativeUI::GetBoolAttribute("has-tension", node, style, true, numeric);
-    mDisplayColour = GetColourAttribute("display-color", node, style, juce::Colours::transparentBlack, shared);
+    mDisplayColour =
+        GetColourAttribute("display-color", node, style, juce::Colours::transparentBlack, shared);
     mHighlightColour = GetColourAttribute("hl-color", node, style, juce::Colours::transparentBlack, shared);
     mOwnSegmentColour = GetSegmentColour();
     mLinkFirstAndLast = DeclarativeUI::GetBoolAttribute("link-first-last", node, style, false, numeric);
@@ -252,7 +254,8 @@ void BasicMultiPointEnvelopEditor::BuildParameterTables()
     const size_t needed = mPointParams.size() + mTensionParams.size();
     if (GetNbParams() < needed)
     {
-        throw CException(getName().toStdString() + ": parameter list shorter than the point and tension tables",
+        throw CException(getName().toStdString() +
+                             ": parameter list shorter than the point and tension tables",
                          kUnit, __LINE__);
     }
 }
@@ -261,8 +264,9 @@ void BasicMultiPointEnvelopEditor::BuildParameterTables()
 
 uint32_t BasicMultiPointEnvelopEditor::IdAt(int index) const
 {
-    return index >= 0 && static_cast<size_t>(index) < GetNbParams() ? GetParamIdFromIdx(index)
-                                                                     : DeclarativeUI::IViewControlled::kInvalidId;
+    return index >= 0 && static_cast<size_t>(index) < GetNbParams()
+               ? GetParamIdFromIdx(index)
+               : DeclarativeUI::IViewControlled::kInvalidId;
 }
 
 void BasicMultiPointEnvelopEditor::WriteAt(int index, float value)
@@ -318,8 +322,9 @@ int BasicMultiPointEnvelopEditor::GetActivePointCount()
 
 float BasicMultiPointEnvelopEditor::GetPointXValue(int i)
 {
-    return i >= 0 && 2 * i < static_cast<int>(mPointParams.size()) ? ReadAt(mPointParams[static_cast<size_t>(2 * i)])
-                                                                    : 0.0f;
+    return i >= 0 && 2 * i < static_cast<int>(mPointParams.size())
+               ? ReadAt(mPointParams[static_cast<size_t>(2 * i)])
+               : 0.0f;
 }
 
 float BasicMultiPointEnvelopEditor::GetPointYValue(int i)
@@ -335,8 +340,9 @@ float BasicMultiPointEnvelopEditor::GetSegmentTension(int k)
     {
         return 0.5f;
     }
-    return k >= 0 && k < static_cast<int>(mTensionParams.size()) ? ReadAt(mTensionParams[static_cast<size_t>(k)])
-                                                                  : 0.5f;
+    return k >= 0 && k < static_cast<int>(mTensionParams.size())
+               ? ReadAt(mTensionParams[static_cast<size_t>(k)])
+               : 0.5f;
 }
 
 float BasicMultiPointEnvelopEditor::GetRandomXValue(int i)
@@ -382,7 +388,8 @@ int BasicMultiPointEnvelopEditor::XValueToPixel(int i)
 int BasicMultiPointEnvelopEditor::YValueToPixel(int i)
 {
     const int h = GetPointSize();
-    return static_cast<int>(static_cast<float>(getHeight() - h) * (1.0f - GetYValue(i)) + static_cast<float>(h / 2));
+    return static_cast<int>(static_cast<float>(getHeight() - h) * (1.0f - GetYValue(i)) +
+                            static_cast<float>(h / 2));
 }
 
 int BasicMultiPointEnvelopEditor::ConstrainX(int i, int x, bool push)
@@ -535,8 +542,8 @@ void BasicMultiPointEnvelopEditor::SetEditedPoint(int i, bool send)
     }
 }
 
-std::unique_ptr<IMultiPointEnvelopeEditor::BendableSegment> BasicMultiPointEnvelopEditor::CreateSegment(
-    const std::string& name, int k)
+std::unique_ptr<IMultiPointEnvelopeEditor::BendableSegment>
+BasicMultiPointEnvelopEditor::CreateSegment(const std::string& name, int k)
 {
     if (mHasTension)
     {

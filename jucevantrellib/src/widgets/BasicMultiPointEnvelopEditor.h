@@ -39,7 +39,8 @@ public:
     static BasicMultiPointEnvelopEditor* Create(const DeclarativeUI::XmlNode* node, const std::string& name,
                                                 DeclarativeUI::SShared& shared);
 
-    BasicMultiPointEnvelopEditor(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator,
+    BasicMultiPointEnvelopEditor(const std::string& name,
+                                 DeclarativeUI::IParameterControllerGenerator* generator,
                                  const std::vector<uint32_t>& paramIds);
 
     using IMultiPointEnvelopeEditor::InitFromXML;

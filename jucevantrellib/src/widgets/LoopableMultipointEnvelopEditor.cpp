@@ -58,12 +58,12 @@ void LoopableMultipointEnvelopEditor::LooperPin::mouseUp(const juce::MouseEvent&
 
 // ---- building ----
 
-LoopableMultipointEnvelopEditor* LoopableMultipointEnvelopEditor::Create(const XmlNode* node, const std::string& name,
-                                                                         SShared& shared)
+LoopableMultipointEnvelopEditor*
+LoopableMultipointEnvelopEditor::Create(const XmlNode* node, const std::string& name, SShared& shared)
 {
     const SParameterAttribute parameters = DeclarativeUI::GetParametersAttributes(node, name, shared);
-    auto editor = std::make_unique<LoopableMultipointEnvelopEditor>(name, shared.mParameterControllerGenerator,
-                                                                    parameters.mParamIds);
+    auto editor = std::make_unique<LoopableMultipointEnvelopEditor>(
+        name, shared.mParameterControllerGenerator, parameters.mParamIds);
     editor->InitFromXML(parameters, node, shared);
     return editor.release();
 }
@@ -104,8 +104,8 @@ void LoopableMultipointEnvelopEditor::InitFromXML(const SParameterAttribute& par
             mDisplayRole = static_cast<int>(j);
         }
     }
-    const XmlNode* style = DeclarativeUI::GetPredefinedStyleNode(node->first_attribute("predefined-style"),
-                                                                 shared.mPredefinedStyles, shared.mStringConstants);
+    const XmlNode* style = DeclarativeUI::GetPredefinedStyleNode(
+        node->first_attribute("predefined-style"), shared.mPredefinedStyles, shared.mStringConstants);
     mPinColour = GetColourAttribute("pin-color", node, style, juce::Colours::transparentBlack, shared);
     mLoopColour = GetColourAttribute("loop-color", node, style, juce::Colours::transparentBlack, shared);
 }
@@ -294,7 +294,8 @@ void LoopableMultipointEnvelopEditor::LoopEndChanged(uint32_t paramId)
     {
         mSustain = n - 2;
         WriteIndex(mSustainRole, mSustain);
-        CLog::GetInstance()->Log("gui", 3, "LoopableMultiPointEnvelopEditor LoopEndChanged: [MSEG] Pt ", mSustain);
+        CLog::GetInstance()->Log("gui", 3, "LoopableMultiPointEnvelopEditor LoopEndChanged: [MSEG] Pt ",
+                                 mSustain);
     }
     PlacePin(1);
     repaint();
@@ -403,7 +404,8 @@ void LoopableMultipointEnvelopEditor::SetStatus(int status)
 
 // ---- points ----
 
-int LoopableMultipointEnvelopEditor::AddPoint(int x, int y, bool send, float tensionBefore, float tensionAfter)
+int LoopableMultipointEnvelopEditor::AddPoint(int x, int y, bool send, float tensionBefore,
+                                              float tensionAfter)
 {
     const int a = IMultiPointEnvelopeEditor::AddPoint(x, y, send, tensionBefore, tensionAfter);
     const int n = GetCount();

@@ -39,10 +39,11 @@ public:
     static constexpr int kPinWidth = 22;
     static constexpr int kPinHeight = 19;
 
-    static LoopableMultipointEnvelopEditor* Create(const DeclarativeUI::XmlNode* node, const std::string& name,
-                                                   DeclarativeUI::SShared& shared);
+    static LoopableMultipointEnvelopEditor* Create(const DeclarativeUI::XmlNode* node,
+                                                   const std::string& name, DeclarativeUI::SShared& shared);
 
-    LoopableMultipointEnvelopEditor(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator,
+    LoopableMultipointEnvelopEditor(const std::string& name,
+                                    DeclarativeUI::IParameterControllerGenerator* generator,
                                     const std::vector<uint32_t>& paramIds);
     ~LoopableMultipointEnvelopEditor() override;
 

@@ -36,12 +36,14 @@ NoteCurveEditor* NoteCurveEditor::Create(const XmlNode* node, const std::string&
     {
         ThrowWrongCount();
     }
-    auto editor = std::make_unique<NoteCurveEditor>(name, shared.mParameterControllerGenerator, parameters.mParamIds);
+    auto editor =
+        std::make_unique<NoteCurveEditor>(name, shared.mParameterControllerGenerator, parameters.mParamIds);
     editor->InitFromXML(parameters, node, shared);
     return editor.release();
 }
 
-NoteCurveEditor::NoteCurveEditor(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator,
+NoteCurveEditor::NoteCurveEditor(const std::string& name,
+                                 DeclarativeUI::IParameterControllerGenerator* generator,
                                  const std::vector<uint32_t>& paramIds)
     : IMultiPointEnvelopeEditor(name), IViewControlled(generator, paramIds, this)
 {
@@ -66,9 +68,10 @@ void NoteCurveEditor::InitFromXML(const SParameterAttribute& parameters, const X
                                  GetMaxPoints(), " reduced to ", WidgetModels::kBlockMaxPoints);
         SetMaxPoints(WidgetModels::kBlockMaxPoints);
     }
-    const XmlNode* style = DeclarativeUI::GetPredefinedStyleNode(node->first_attribute("predefined-style"),
-                                                                 shared.mPredefinedStyles, shared.mStringConstants);
-    if (const auto send = DeclarativeUI::GetNumberAttribute("send-to-processor", node, style, shared.mNumericConstants);
+    const XmlNode* style = DeclarativeUI::GetPredefinedStyleNode(
+        node->first_attribute("predefined-style"), shared.mPredefinedStyles, shared.mStringConstants);
+    if (const auto send =
+            DeclarativeUI::GetNumberAttribute("send-to-processor", node, style, shared.mNumericConstants);
         send.first)
     {
         mSendToProcessor = send.second > 0.0;
@@ -83,7 +86,8 @@ void NoteCurveEditor::InitFromXML(const SParameterAttribute& parameters, const X
     mNoteTableParamId = mSendToProcessor ? ids[kNoteTableIndex] : DeclarativeUI::kInvalidParamId;
     // The stored curve; the points are made after the children are built.
     const SDataBlock stored = GetParameterController(mGuiDataParamId).GetData();
-    WidgetModels::ReadPointBlock(static_cast<const uint8_t*>(stored.mData), stored.mSize, GetMaxPoints(), mCurve);
+    WidgetModels::ReadPointBlock(static_cast<const uint8_t*>(stored.mData), stored.mSize, GetMaxPoints(),
+                                 mCurve);
 }
 
 int NoteCurveEditor::HandleSize()
@@ -105,7 +109,8 @@ float NoteCurveEditor::GetPointYValue(int i)
 
 float NoteCurveEditor::GetSegmentTension(int k)
 {
-    const float bend = k >= 0 && k < WidgetModels::kBlockMaxPoints - 1 ? mCurve.mBend[static_cast<size_t>(k)] : 0.0f;
+    const float bend =
+        k >= 0 && k < WidgetModels::kBlockMaxPoints - 1 ? mCurve.mBend[static_cast<size_t>(k)] : 0.0f;
     return WidgetModels::BendToTension(bend, GetMaxTension());
 }
 
@@ -129,9 +134,9 @@ int NoteCurveEditor::XValueToPixel(int i)
 int NoteCurveEditor::YValueToPixel(int i)
 {
     const int u = HandleSize();
-    return i >= 0 && i < GetCount()
-               ? static_cast<int>(static_cast<float>(getHeight() - u) * GetYValue(i) + static_cast<float>(u / 2))
-               : 0;
+    return i >= 0 && i < GetCount() ? static_cast<int>(static_cast<float>(getHeight() - u) * GetYValue(i) +
+                                                       static_cast<float>(u / 2))
+                                    : 0;
 }
 
 void NoteCurveEditor::SendPointValues(int)
@@ -233,11 +238,12 @@ void NoteCurveEditor::WriteNoteTable()
 bool NoteCurveEditor::ConsumeGuiData(const SDataBlock& block)
 {
     WidgetModels::SNoteCurve curve = mCurve;
-    const WidgetModels::EBlockRead read =
-        WidgetModels::ReadPointBlock(static_cast<const uint8_t*>(block.mData), block.mSize, GetMaxPoints(), curve);
+    const WidgetModels::EBlockRead read = WidgetModels::ReadPointBlock(
+        static_cast<const uint8_t*>(block.mData), block.mSize, GetMaxPoints(), curve);
     if (read != WidgetModels::EBlockRead::kOk)
     {
-        CLog::GetInstance()->Log("preset", 4, kUnit, " ConsumeGuiData: Note curve editor : corrupted preset data");
+        CLog::GetInstance()->Log("preset", 4, kUnit,
+                                 " ConsumeGuiData: Note curve editor : corrupted preset data");
     }
     if (read == WidgetModels::EBlockRead::kTooShort)
     {

@@ -25,7 +25,9 @@ namespace Vantrel::JuceVantrelLib
 //
 // Parameter list: 0..127 note activity, 128 the point block, 129 the note
 // table (only with "send-to-processor").
-class NoteCurveEditor : public IMultiPointEnvelopeEditor, public DeclarativeUI::IViewControlled, public juce::Timer
+class NoteCurveEditor : public IMultiPointEnvelopeEditor,
+                        public DeclarativeUI::IViewControlled,
+                        public juce::Timer
 {
 public:
     static constexpr int kFlashSteps = 20;
@@ -57,7 +59,8 @@ public:
     void SendTension(int k) override;
     void SendAllFrom(int first) override;
     void EmitPointMoved(int i) override;
-    void PointDragged(DraggablePoint* point, int i, juce::Point<int> centre, const juce::MouseEvent& event) override;
+    void PointDragged(DraggablePoint* point, int i, juce::Point<int> centre,
+                      const juce::MouseEvent& event) override;
 
     void UpdateViewFromModel(uint32_t paramId) override;
     // Takes a stored point block (any size). False when it was corrupted:

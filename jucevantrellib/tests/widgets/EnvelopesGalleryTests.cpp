@@ -220,6 +220,14 @@ TEST(EnvelopesGallery, EveryKeywordBuildsWhereTheDescriptionPutsIt)
         notes->UpdateViewFromModel(activity);
     }
     DriveTimer(*notes, 6);
+    // With the pins hidden the sustain handle shows its image instead.
+    model.Write(model.IdOf("L Display Sust Point"), 0.0f);
+    EXPECT_FALSE(loop->ArePinsDisplayed());
+    EXPECT_TRUE(loop->GetPoint(3)->IsDisplayingImage());
+    SavePng(root.createComponentSnapshot({410, 456, 370, 130}),
+            std::string(CORVANA_UI_OUTPUT) + "/loop_sustain_image.png");
+    model.Write(model.IdOf("L Display Sust Point"), 1.0f);
+    EXPECT_FALSE(loop->GetPoint(3)->IsDisplayingImage());
 
     // The shape drawer found its editor and tool; with Shift a drag draws a
     // cell of four points into the editor's parameters.

@@ -65,8 +65,8 @@ struct LoopFixture
         {
             xml += R"(<multiple_params param=")" + name + R"(" title=")" + name + R"("/>)";
         }
-        auto editor = widgets.Create<LoopableMultipointEnvelopEditor>(xml + "</loopablemultisegment>", "L",
-                                                                      &LoopableMultipointEnvelopEditor::Create);
+        auto editor = widgets.Create<LoopableMultipointEnvelopEditor>(
+            xml + "</loopablemultisegment>", "L", &LoopableMultipointEnvelopEditor::Create);
         editor->setSize(400, 200);
         if (load)
         {
@@ -84,8 +84,10 @@ void DragPinTo(LoopableMultipointEnvelopEditor& editor, int pin, int x)
     auto& handle = editor.GetPin(pin);
     const float from = static_cast<float>(handle.getX());
     handle.mouseDown(MouseEventFor(handle, {{0.0f, 0.0f}, LeftButton()}));
-    handle.mouseDrag(MouseEventFor(handle, {{static_cast<float>(x) - from, 0.0f}, LeftButton(), 1, {0.0f, 0.0f}, true}));
-    handle.mouseUp(MouseEventFor(handle, {{static_cast<float>(x) - from, 0.0f}, LeftButton(), 1, {0.0f, 0.0f}, true}));
+    handle.mouseDrag(
+        MouseEventFor(handle, {{static_cast<float>(x) - from, 0.0f}, LeftButton(), 1, {0.0f, 0.0f}, true}));
+    handle.mouseUp(
+        MouseEventFor(handle, {{static_cast<float>(x) - from, 0.0f}, LeftButton(), 1, {0.0f, 0.0f}, true}));
 }
 
 } // namespace

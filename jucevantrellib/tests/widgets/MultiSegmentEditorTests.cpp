@@ -51,7 +51,8 @@ struct MultiSegmentFixture
         }
         for (const std::string& role : roles)
         {
-            const bool discrete = role.find("Point") != std::string::npos || role.find("Index") != std::string::npos ||
+            const bool discrete = role.find("Point") != std::string::npos ||
+                                  role.find("Index") != std::string::npos ||
                                   role.find("Feedback") != std::string::npos;
             // The count parameter starts at item 1: two points.
             Param(role, role.rfind("EnvelopLastActivePointIndex", 0) == 0 ? 1.0f / 3.0f : 0.0f,
@@ -70,7 +71,8 @@ struct MultiSegmentFixture
 
     std::string Xml(const std::string& attributes) const
     {
-        std::string xml = R"(<multisegment title="M" segment-color="FF40C0A0" max-points="4" )" + attributes + ">";
+        std::string xml =
+            R"(<multisegment title="M" segment-color="FF40C0A0" max-points="4" )" + attributes + ">";
         for (const std::string& name : names)
         {
             xml += R"(<multiple_params param=")" + name + R"(" title=")" + name + R"("/>)";
@@ -110,23 +112,26 @@ std::vector<float> Ys(const BasicMultiPointEnvelopEditor& editor)
 
 TEST(MultiSegmentEditor, FindsItsRolesByNameAndRefusesBadDescriptions)
 {
-    MultiSegmentFixture f({"EnvelopLastActivePointIndex2", "Env1 Edited X", "MyRandX3", "RandY2", "RandX",
-                           "RandY9"});
+    MultiSegmentFixture f(
+        {"EnvelopLastActivePointIndex2", "Env1 Edited X", "MyRandX3", "RandY2", "RandX", "RandY9"});
     f.model.Find(f.model.IdOf("MyRandX3"))->mValue = 0.6f;
     f.model.Find(f.model.IdOf("RandY2"))->mValue = 0.4f;
     Log().Clear();
     auto editor = f.Make();
     // Not the count parameter: all four points, and nothing writes the count.
     EXPECT_EQ(editor->GetCount(), 4);
-    EXPECT_EQ(editor->GetRandomX(2), 0.0f);          // a random name must begin with the prefix
-    EXPECT_FLOAT_EQ(editor->GetRandomY(1), 0.4f);     // RandY2 is point 1's
+    EXPECT_EQ(editor->GetRandomX(2), 0.0f);       // a random name must begin with the prefix
+    EXPECT_FLOAT_EQ(editor->GetRandomY(1), 0.4f); // RandY2 is point 1's
     EXPECT_EQ(Log().Count("'RandX' has no point number"), 1);
     // "Edited X" anywhere in the name: the edited point follows it.
     editor->SetEditedPoint(1, false);
     f.Write("Env1 Edited X", 0.5f);
     EXPECT_FLOAT_EQ(editor->GetXValue(1), 0.5f);
     EXPECT_FLOAT_EQ(f.Value("P1 X"), 0.5f);
-    editor->AddPoint(10, 10, true, 0.5f, 0.5f); // full: nothing to add, nothing written
+    // An addition or a removal writes no count in its place.
+    editor->AddPoint(10, 10, true, 0.5f, 0.5f);
+    editor->RemovePoint(1, true);
+    EXPECT_EQ(editor->GetCount(), 3);
     EXPECT_TRUE(f.model.WritesOf(f.model.IdOf("EnvelopLastActivePointIndex2")).empty());
 
     struct SCase
@@ -155,10 +160,11 @@ TEST(MultiSegmentEditor, FindsItsRolesByNameAndRefusesBadDescriptions)
     }
     // Too few points for an envelope, and a list shorter than the tables.
     MultiSegmentFixture g(std::vector<std::string>{});
-    EXPECT_THROW(g.widgets.Create<BasicMultiPointEnvelopEditor>(
-                     R"(<multisegment title="M" segment-color="FF40C0A0" max-points="1"><multiple_params param="P0 X"/></multisegment>)",
-                     "M", &BasicMultiPointEnvelopEditor::Create),
-                 std::logic_error);
+    EXPECT_THROW(
+        g.widgets.Create<BasicMultiPointEnvelopEditor>(
+            R"(<multisegment title="M" segment-color="FF40C0A0" max-points="1"><multiple_params param="P0 X"/></multisegment>)",
+            "M", &BasicMultiPointEnvelopEditor::Create),
+        std::logic_error);
     try
     {
         g.widgets.Create<BasicMultiPointEnvelopEditor>(
@@ -179,7 +185,7 @@ TEST(MultiSegmentEditor, EditedPointFollowsItsParametersWithinItsNeighbours)
 {
     MultiSegmentFixture f;
     auto editor = f.Make();
-    ASSERT_EQ(editor->GetCount(), 2); // the count parameter holds item 1
+    ASSERT_EQ(editor->GetCount(), 2);             // the count parameter holds item 1
     f.Write("EnvelopLastActivePointIndex", 1.0f); // item 3: four points
     ASSERT_EQ(editor->GetCount(), 4);
     f.Write("Env1 Edited Point", 1.0f / 3.0f);
@@ -234,7 +240,10 @@ TEST(MultiSegmentEditor, EndPointRulesOfItsAttributes)
     const SCase cases[] = {
         {"free", "", 3, {0.0f, 1.0f, 0.5f, 1.0f}},
         {"zero first and last: the last point stays", R"(zero-first-last="1")", 3, {0.0f, 1.0f, 0.5f, 0.25f}},
-        {"zero first and last: the first point stays", R"(zero-first-last="1")", 0, {0.0f, 1.0f, 0.5f, 0.25f}},
+        {"zero first and last: the first point stays",
+         R"(zero-first-last="1")",
+         0,
+         {0.0f, 1.0f, 0.5f, 0.25f}},
         {"zero last y", R"(zero-last-y="1")", 3, {0.0f, 1.0f, 0.5f, 0.0f}},
         {"linked: the first point drags the last", R"(link-first-last="1")", 0, {1.0f, 1.0f, 0.5f, 1.0f}},
     };
@@ -288,8 +297,8 @@ TEST(MultiSegmentEditor, GridSnapsAndFollowsItsSlot)
     EXPECT_EQ(editor->ConstrainX(2, 195, false), 200);
     EXPECT_FLOAT_EQ(editor->XPixelToValue(170, 0), 0.425f);
     const auto setGrid = SlotOf<void(double, double)>(*editor, "SetGridSize");
-    for (const auto& [g, size] : std::vector<std::pair<double, int>>{{0.0, 128}, {0.5, 64}, {1.0, 32}, {2.0, 32},
-                                                                      {-1.0, 128}})
+    for (const auto& [g, size] :
+         std::vector<std::pair<double, int>>{{0.0, 128}, {0.5, 64}, {1.0, 32}, {2.0, 32}, {-1.0, 128}})
     {
         setGrid(g, 0.0);
         EXPECT_EQ(editor->GetGridSize(), size) << g;
@@ -358,7 +367,7 @@ TEST(MultiSegmentEditor, PhaseMarkerRunsAlongTheCurve)
     EXPECT_FLOAT_EQ(marker.getCentreX(), (a.x + b.x) / 2.0f);
     EXPECT_FLOAT_EQ(marker.getCentreY(), (a.y + b.y) / 2.0f); // a straight segment
     EXPECT_FLOAT_EQ(marker.getWidth(), 0.4f * 64.0f);
-    f.Write("Feedback Current Phase", 1.0f); // item 3: the segment index equals n
+    f.Write("Feedback Current Phase", 1.0f);                // item 3: the segment index equals n
     EXPECT_FALSE(editor->GetPhaseMarkerBounds().isEmpty()); // four points, segment 3 exists
     editor->RemovePoint(2, true);
     EXPECT_TRUE(editor->GetPhaseMarkerBounds().isEmpty());

@@ -64,7 +64,8 @@ struct NoteCurveFixture
     FakeParamModel model;
     WidgetBuilder widgets{model};
 
-    explicit NoteCurveFixture(std::vector<uint8_t> stored = PointBlock(3, {0.0f, 0.5f, 1.0f}, {0.9f, 0.1f, 0.5f}))
+    explicit NoteCurveFixture(std::vector<uint8_t> stored = PointBlock(3, {0.0f, 0.5f, 1.0f},
+                                                                       {0.9f, 0.1f, 0.5f}))
     {
         for (uint32_t n = 0; n < 128; ++n)
         {
@@ -78,7 +79,8 @@ struct NoteCurveFixture
 
     static std::string Xml(const std::string& attributes, int params)
     {
-        std::string xml = R"(<notecurveeditor title="N" segment-color="FF40C0A0" max-points="8" )" + attributes + ">";
+        std::string xml =
+            R"(<notecurveeditor title="N" segment-color="FF40C0A0" max-points="8" )" + attributes + ">";
         for (int i = 0; i < params; ++i)
         {
             const std::string name = i < 128 ? "Note" + std::to_string(i) : (i == 128 ? "Curve" : "Table");
@@ -107,8 +109,11 @@ TEST(NoteCurveEditor, NeedsTheTableParameterOnlyWhenItSendsTheTable)
         bool mThrows;
     };
     const SCase cases[] = {
-        {"", 129, true},   {"", 130, false}, {R"(send-to-processor="1")", 129, true},
-        {R"(send-to-processor="0")", 129, false}, {R"(send-to-processor="2 - 2")", 129, false},
+        {"", 129, true},
+        {"", 130, false},
+        {R"(send-to-processor="1")", 129, true},
+        {R"(send-to-processor="0")", 129, false},
+        {R"(send-to-processor="2 - 2")", 129, false},
         {"", 128, true},
     };
     for (const SCase& c : cases)
@@ -155,7 +160,8 @@ TEST(NoteCurveEditor, RepairsStoredCountsAndRefusesShortBlocks)
         f.model.WriteData(kCurveId, PointBlock(c.mStored, xs, std::vector<float>(8, 0.5f)));
         EXPECT_EQ(editor->GetCount(), c.mShown) << c.mStored;
         EXPECT_EQ(editor->GetCurve().mCount, c.mShown);
-        EXPECT_EQ(Log().Count("Note curve editor : corrupted preset data"), c.mCorrupted ? 1 : 0) << c.mStored;
+        EXPECT_EQ(Log().Count("Note curve editor : corrupted preset data"), c.mCorrupted ? 1 : 0)
+            << c.mStored;
         // A repaired count goes back into the parameter, without notification
         // (the first write is the preset's).
         const auto writes = f.model.WritesOf(kCurveId);
@@ -204,9 +210,9 @@ TEST(NoteCurveEditor, EveryDragStepWritesBothBlocks)
         EXPECT_FLOAT_EQ(FloatAt(block, 4 + 4), static_cast<float>(centre.x) / 508.0f); // x[1]
         EXPECT_FLOAT_EQ(FloatAt(block, 132 + 4),
                         static_cast<float>(centre.y - u / 2) / static_cast<float>(200 - u)); // y[1]
-        EXPECT_FLOAT_EQ(FloatAt(block, 4 + 8), 1.0f);  // the last point pinned right
-        EXPECT_EQ(FloatAt(block, 4 + 12), 0.0f);       // nothing past the count
-        EXPECT_EQ(FloatAt(block, 260 + 8), 0.0f);      // nor past the last segment
+        EXPECT_FLOAT_EQ(FloatAt(block, 4 + 8), 1.0f); // the last point pinned right
+        EXPECT_EQ(FloatAt(block, 4 + 12), 0.0f);      // nothing past the count
+        EXPECT_EQ(FloatAt(block, 260 + 8), 0.0f);     // nor past the last segment
 
         // The table samples the drawn curve: note 127 takes the last point's
         // value, a note on point 1's column its value.
@@ -226,8 +232,10 @@ TEST(NoteCurveEditor, EveryDragStepWritesBothBlocks)
     ASSERT_EQ(curves.size(), 1u);
     EXPECT_NEAR(FloatAt(curves[0].mBytes, 260), 4.0f, 1e-5f);
     std::array<float, Models::kNoteCount> expected{};
-    const int32_t xs[] = {editor->GetPointCentre(0).x, editor->GetPointCentre(1).x, editor->GetPointCentre(2).x};
-    const int32_t ys[] = {editor->GetPointCentre(0).y, editor->GetPointCentre(1).y, editor->GetPointCentre(2).y};
+    const int32_t xs[] = {editor->GetPointCentre(0).x, editor->GetPointCentre(1).x,
+                          editor->GetPointCentre(2).x};
+    const int32_t ys[] = {editor->GetPointCentre(0).y, editor->GetPointCentre(1).y,
+                          editor->GetPointCentre(2).y};
     const float bends[] = {4.0f, 0.0f};
     Models::SampleNoteTable(xs, ys, bends, 3, 508, 200, expected);
     const auto table = f.model.WritesOf(kTableId).back().mBytes;
