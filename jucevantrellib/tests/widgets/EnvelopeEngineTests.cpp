@@ -11,6 +11,7 @@
 #include "testsupport/ui/WidgetBuilder.h"
 
 #include "FakeParamModel.h"
+#include "PanelPicture.h"
 
 #include "basictools/xml_tools/CException.h"
 
@@ -299,17 +300,8 @@ TEST(EnvelopeEngine, PaintsTheEnvelopeFillAndStroke)
     EXPECT_EQ(Pixel(image, 200, 5).getAlpha(), 0);
     // The stroke through point 1's centre.
     EXPECT_GT(Pixel(image, 100, 32).getAlpha(), 200);
-#ifdef CORVANA_UI_OUTPUT
     env->SetPointsVisible(true);
-    juce::Image panel = BlankImage(400, 200);
-    {
-        juce::Graphics g(panel);
-        g.fillAll(juce::Colour(0xff1c1f24));
-        g.drawImageAt(Render(*env), 0, 0);
-    }
-    juce::File(CORVANA_UI_OUTPUT).createDirectory();
-    EXPECT_TRUE(SavePng(panel, std::string(CORVANA_UI_OUTPUT) + "/envelope_engine.png"));
-#endif
+    EXPECT_TRUE(SaveOnDarkPanel(*env, "envelope_engine.png"));
 }
 
 TEST(EnvelopeEngine, ReadsItsAttributesAndNamesTheMissingOnes)

@@ -9,6 +9,7 @@
 #include "testsupport/ui/WidgetBuilder.h"
 
 #include "FakeParamModel.h"
+#include "PanelPicture.h"
 
 #include <gtest/gtest.h>
 
@@ -270,15 +271,6 @@ TEST(LoopableEditor, PinsScaleWithTheEditorAndDrawTheLoop)
     EXPECT_TRUE(Near(Pixel(image, r - 3, 9), juce::Colour(0xFFFFC040), 8)) << Hex(Pixel(image, r - 3, 9));
     EXPECT_GT(Pixel(image, (s + r) / 2, 195).getAlpha(), 0x30);
     EXPECT_EQ(Pixel(image, r + 20, 5).getAlpha(), 0);
-#ifdef CORVANA_UI_OUTPUT
     editor->SetPointsVisible(true);
-    juce::Image panel = BlankImage(400, 200);
-    {
-        juce::Graphics g(panel);
-        g.fillAll(juce::Colour(0xff1c1f24));
-        g.drawImageAt(Render(*editor), 0, 0);
-    }
-    juce::File(CORVANA_UI_OUTPUT).createDirectory();
-    EXPECT_TRUE(SavePng(panel, std::string(CORVANA_UI_OUTPUT) + "/loopable_editor.png"));
-#endif
+    EXPECT_TRUE(SaveOnDarkPanel(*editor, "loopable_editor.png"));
 }

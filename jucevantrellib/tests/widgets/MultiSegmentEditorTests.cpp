@@ -10,6 +10,7 @@
 #include "testsupport/ui/WidgetBuilder.h"
 
 #include "FakeParamModel.h"
+#include "PanelPicture.h"
 
 #include "basictools/xml_tools/CException.h"
 
@@ -388,15 +389,6 @@ TEST(MultiSegmentEditor, PaintsGridCurveAndMarker)
     // The marker in the middle of segment 0, opaque in the edit state.
     const juce::Point<float> centre = editor->GetPhaseMarkerBounds().getCentre();
     EXPECT_GT(Pixel(image, static_cast<int>(centre.x), static_cast<int>(centre.y)).getAlpha(), 240);
-#ifdef CORVANA_UI_OUTPUT
     editor->SetPointsVisible(true);
-    juce::Image panel = BlankImage(400, 200);
-    {
-        juce::Graphics g(panel);
-        g.fillAll(juce::Colour(0xff1c1f24));
-        g.drawImageAt(Render(*editor), 0, 0);
-    }
-    juce::File(CORVANA_UI_OUTPUT).createDirectory();
-    EXPECT_TRUE(SavePng(panel, std::string(CORVANA_UI_OUTPUT) + "/multisegment_editor.png"));
-#endif
+    EXPECT_TRUE(SaveOnDarkPanel(*editor, "multisegment_editor.png"));
 }

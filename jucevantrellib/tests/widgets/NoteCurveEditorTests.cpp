@@ -10,6 +10,7 @@
 #include "testsupport/ui/WidgetBuilder.h"
 
 #include "FakeParamModel.h"
+#include "PanelPicture.h"
 
 #include "basictools/xml_tools/CException.h"
 
@@ -77,10 +78,10 @@ struct NoteCurveFixture
         model.mOnViewUpdate = [](IViewControlled* view, uint32_t id) { view->UpdateViewFromModel(id); };
     }
 
-    static std::string Xml(const std::string& attributes, int params)
+    static std::string Xml(const std::string& attributes, int params, int maxPoints = 8)
     {
-        std::string xml =
-            R"(<notecurveeditor title="N" segment-color="FF40C0A0" max-points="8" )" + attributes + ">";
+        std::string xml = R"(<notecurveeditor title="N" segment-color="FF40C0A0" max-points=")" +
+                          std::to_string(maxPoints) + R"(" )" + attributes + ">";
         for (int i = 0; i < params; ++i)
         {
             const std::string name = i < 128 ? "Note" + std::to_string(i) : (i == 128 ? "Curve" : "Table");
@@ -89,9 +90,11 @@ struct NoteCurveFixture
         return xml + "</notecurveeditor>";
     }
 
-    std::unique_ptr<NoteCurveEditor> Make(const std::string& attributes = "", int params = 130)
+    std::unique_ptr<NoteCurveEditor> Make(const std::string& attributes = "", int params = 130,
+                                          int maxPoints = 8)
     {
-        auto editor = widgets.Create<NoteCurveEditor>(Xml(attributes, params), "N", &NoteCurveEditor::Create);
+        auto editor = widgets.Create<NoteCurveEditor>(Xml(attributes, params, maxPoints), "N",
+                                                      &NoteCurveEditor::Create);
         editor->setSize(508, 200);
         editor->UpdateAfterChildrenLoading();
         return editor;
@@ -172,6 +175,15 @@ TEST(NoteCurveEditor, RepairsStoredCountsAndRefusesShortBlocks)
             EXPECT_FALSE(writes[1].mNotify);
             EXPECT_EQ(CountOf(f.model.Find(kCurveId)->mBytes), c.mShown);
         }
+    }
+
+    // The block holds 32 points at the most: a larger "max-points" is reduced.
+    {
+        NoteCurveFixture f;
+        Log().Clear();
+        auto editor = f.Make("", 130, 40);
+        EXPECT_EQ(editor->GetMaxPoints(), 32);
+        EXPECT_EQ(Log().Count("max-points 40 reduced to 32"), 1);
     }
 
     // A block too short for the format keeps the current curve.
@@ -287,16 +299,7 @@ TEST(NoteCurveEditor, PaintsOctaveLinesBarsAndTheCurve)
     // bipolar editor; nothing under the centre line there.
     EXPECT_GT(Pixel(image, 230, 70).getAlpha(), 0);
     EXPECT_EQ(Pixel(image, 230, 150).getAlpha(), 0);
-#ifdef CORVANA_UI_OUTPUT
     editor->SetPointsVisible(true);
     editor->SetTextColour(juce::Colour(0xffb8c0c8));
-    juce::Image panel = BlankImage(508, 200);
-    {
-        juce::Graphics g(panel);
-        g.fillAll(juce::Colour(0xff1c1f24));
-        g.drawImageAt(Render(*editor), 0, 0);
-    }
-    juce::File(CORVANA_UI_OUTPUT).createDirectory();
-    EXPECT_TRUE(SavePng(panel, std::string(CORVANA_UI_OUTPUT) + "/note_curve_editor.png"));
-#endif
+    EXPECT_TRUE(SaveOnDarkPanel(*editor, "note_curve_editor.png"));
 }
