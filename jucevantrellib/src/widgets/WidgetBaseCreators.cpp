@@ -14,6 +14,7 @@
 #include "widgets/MessageManager.h"
 #include "widgets/OpenGLRenderedSmartComponent.h"
 #include "widgets/TextTooltipManager.h"
+#include "widgets/WidgetViewCreators.h"
 #include "widgets/CircularStatusBar.h"
 #include "widgets/StatusBar.h"
 #include "widgets/Shadower.h"
@@ -83,6 +84,7 @@ void RegisterWidgetBaseCreators()
                                { return LoggerOutputView::Create(context.mNode, context.mName, context.mShared); });
     RegisterTabbedGroupCreators();
     RegisterEffectCreators();
+    RegisterWidgetViewCreators();
 }
 
 } // namespace Vantrel::JuceVantrelLib

@@ -142,12 +142,14 @@ TEST(TutoFocusComp, SoftwarePaintAndHitTest)
 
     // Clipped to a viewport with a visible scroll bar: outside it the overlay
     // takes the clicks, the scroll bar lets them through.
-    ZoomableComponent zoomable("Zoom");
+    ZoomableComponent zoomable("Zoom", "Content", "", true, false, true, true, true);
     zoomable.setBounds(100, 50, 400, 300);
     tree.editor.addAndMakeVisible(zoomable);
-    SmartComponent content("Content");
-    content.setSize(380, 1000);
-    zoomable.SetAttachedComponent(&content);
+    auto* content = new SmartComponent("Content");
+    zoomable.addAndMakeVisible(content);
+    zoomable.AddChild(content);
+    zoomable.UpdateAfterChildrenLoading();
+    content->setSize(380, 1000);
     tree.overlay->toFront(false);
     tree.overlay->SetViewport(&zoomable);
     tree.overlay->SetFocusComponent(&knob, true);
@@ -184,7 +186,7 @@ TEST(TutoFocusComp, LayoutRecomputesLaterAndTheRendererDrawsTheSnapshot)
 
     // The OpenGL pass: projection over the overlay, veil and glow; with a
     // viewport, the scissor in device pixels.
-    ZoomableComponent zoomable("Zoom");
+    ZoomableComponent zoomable("Zoom", "Content", "", true, false, true, true, true);
     zoomable.setBounds(100, 50, 400, 300);
     tree.editor.addAndMakeVisible(zoomable);
     tree.overlay->SetViewport(&zoomable);

@@ -1,0 +1,19 @@
+#include "widgets/WidgetViewCreators.h"
+
+#include "DeclarativeUI/FactoryRegistry.h"
+#include "widgets/ZoomableComponent.h"
+
+namespace Vantrel::JuceVantrelLib
+{
+
+using DeclarativeUI::FactoryRegistry;
+using DeclarativeUI::SCreationContext;
+
+void RegisterWidgetViewCreators()
+{
+    FactoryRegistry& registry = FactoryRegistry::Get();
+    registry.RegisterComponent("zoomablecomponent", [](const SCreationContext& context)
+                               { return ZoomableComponent::Create(context.mNode, context.mName, context.mShared); });
+}
+
+} // namespace Vantrel::JuceVantrelLib
