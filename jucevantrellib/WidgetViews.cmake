@@ -3,12 +3,14 @@
 # widgetlogic, their tests run under a virtual display.
 target_sources(declarativeui PRIVATE
     src/widgets/WidgetViewCreators.cpp
-    src/widgets/ZoomableComponent.cpp)
+    src/widgets/ZoomableComponent.cpp
+    src/widgets/ComponentFlasher.cpp)
 if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
     set(_wv_tests "${CMAKE_CURRENT_LIST_DIR}/tests/widgets")
     corvana_add_gtest(widgetviews_tests LABEL unit XVFB
         SOURCES
             "${_wv_tests}/ZoomableComponentTests.cpp"
+            "${_wv_tests}/ComponentFlasherTests.cpp"
         LIBS declarativeui ui_test_support)
     target_compile_definitions(widgetviews_tests PRIVATE
         CORVANA_UI_OUTPUT="${CMAKE_BINARY_DIR}/ui")

@@ -1,6 +1,7 @@
 #include "widgets/WidgetViewCreators.h"
 
 #include "DeclarativeUI/FactoryRegistry.h"
+#include "widgets/ComponentFlasher.h"
 #include "widgets/ZoomableComponent.h"
 
 namespace Vantrel::JuceVantrelLib
@@ -14,6 +15,8 @@ void RegisterWidgetViewCreators()
     FactoryRegistry& registry = FactoryRegistry::Get();
     registry.RegisterComponent("zoomablecomponent", [](const SCreationContext& context)
                                { return ZoomableComponent::Create(context.mNode, context.mName, context.mShared); });
+    registry.RegisterAction("component-flasher", [](const SCreationContext& context)
+                            { return ComponentFlasher::Create(context.mNode, context.mName, context.mShared); });
 }
 
 } // namespace Vantrel::JuceVantrelLib
