@@ -1,6 +1,7 @@
 #include "BuilderFixture.h"
 
 #include "DeclarativeUI/Animation.h"
+#include "DeclarativeUI/FactoryRegistry.h"
 
 #include "DeclarativeUI/SignalConnector.h"
 #include "DeclarativeUI/SmartComponentMouseGroup.h"
@@ -132,6 +133,30 @@ TEST_F(BuilderFixture, ActionsAndConnections)
 
     const std::string connect =
         R"(<connect title="c" src="KnobA" signal="Probe_e_void_int" slot="Record_e_void_int" )";
+    // A keyword of the table whose creator is taken away for the case.
+    const std::string uncreated = "component-flasher";
+    struct SWithoutCreator
+    {
+        explicit SWithoutCreator(const std::string& keyword) : mKeyword(keyword)
+        {
+            if (const ActionCreator* creator = FactoryRegistry::Get().FindActionCreator(keyword))
+            {
+                mSaved = *creator;
+                FactoryRegistry::Get().UnregisterAction(keyword);
+            }
+        }
+        ~SWithoutCreator()
+        {
+            if (mSaved)
+            {
+                FactoryRegistry::Get().RegisterAction(mKeyword, mSaved);
+            }
+        }
+        std::string mKeyword;
+        ActionCreator mSaved;
+    };
+    StartUIFactories();
+    const SWithoutCreator withoutCreator(uncreated);
     const struct
     {
         const char* label;
@@ -143,8 +168,8 @@ TEST_F(BuilderFixture, ActionsAndConnections)
         {"title of a component", R"(<layout title="Plain"/>)", "Name already used for component Plain."},
         {"no title", R"(<layout/>)", "Attribute (title) required not defined"},
         {"unknown action", R"(<sparkle title="s"/>)", "Actions - Node not existing sparkle title = s"},
-        {"row without a creator", R"(<component-flasher title="p"/>)",
-         "Actions - Node not existing component-flasher title = p"},
+        {"row without a creator", "<" + uncreated + R"( title="p"/>)",
+         "Actions - Node not existing " + uncreated + " title = p"},
         {"converter without a type", R"(<discrete_signal_converter title="d"/>)",
          "Attribute (type) required not defined"},
         {"driven component missing", R"(<animation title="an"/>)",
