@@ -47,8 +47,10 @@ if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
             "${_wb_tests}/TabbedGroupTests.cpp"
             "${_wb_tests}/TabbedGroupVariantsTests.cpp"
             "${_wb_tests}/EffectsTests.cpp"
+            "${_wb_tests}/WidgetGallery2Tests.cpp"
         LIBS declarativeui ui_test_support)
     target_compile_definitions(widgetbase_tests PRIVATE
         CORVANA_WIDGET_GALLERY="${_wb_tests}/data/widget_base_1.xml"
+        CORVANA_WIDGET_GALLERY_2="${_wb_tests}/data/widget_base_2.xml"
         CORVANA_UI_OUTPUT="${CMAKE_BINARY_DIR}/ui")
 endif()

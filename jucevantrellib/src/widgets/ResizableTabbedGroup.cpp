@@ -108,6 +108,18 @@ void ResizableTabbedGroup::SetSingleToggle(bool on)
     }
 }
 
+void ResizableTabbedGroup::SelectFromButton(SmartComponent* component)
+{
+    TabbedGroup::SelectFromButton(component);
+    if (mConnections.size() != 1)
+    {
+        if (SmartComponent* shown = ShownPage(*this))
+        {
+            FollowPage(shown);
+        }
+    }
+}
+
 void ResizableTabbedGroup::SetBaseComponent(SmartComponent* component, int width, int height)
 {
     StoreBaseComponent(component, width, height, this);

@@ -59,6 +59,9 @@ public:
     void onSmartComponentDeleted(SmartComponent* component) override;
     void SetActive(int index, bool byClick) override;
     void SetSingleToggle(bool on) override;
+    // A click selects through the plain group's switch; the base follows
+    // the page it opened as well.
+    void SelectFromButton(SmartComponent* component) override;
     void SetBaseComponent(SmartComponent* component, int width, int height) override;
 };
 

@@ -68,6 +68,14 @@ const GLCallTable kRecorder{
         t[0] = 7;
     },
     [](int32_t n, const uint32_t*) { Record("DeleteTextures", {double(n)}); },
+    [](int32_t n, uint32_t* framebuffers) {
+        Record("GenFramebuffers", {double(n)});
+        for (int32_t i = 0; i < n; ++i)
+        {
+            framebuffers[i] = 0;
+        }
+    },
+    [](int32_t n, const uint32_t*) { Record("DeleteFramebuffers", {double(n)}); },
 };
 
 class OpenGLRecording : public ::testing::Test

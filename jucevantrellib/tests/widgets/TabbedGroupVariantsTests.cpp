@@ -112,6 +112,11 @@ TEST_F(ResizableGroup, TheBaseFollowsThePageShown)
     mPages[2]->setSize(200, 900);
     EXPECT_EQ(mBase->getHeight(), 540);
     EXPECT_EQ(group->GetCurrentPage(), mPages[0]);
+    // A click selects through the plain switch; the base follows it too.
+    mButtons[3]->mouseDown(Ui::MouseEventAt(*mButtons[3], 1, 1, Ui::LeftButton()));
+    mButtons[3]->mouseUp(Ui::MouseEventAt(*mButtons[3], 1, 1, Ui::LeftButton()));
+    EXPECT_TRUE(mPages[3]->isVisible());
+    EXPECT_EQ(mBase->getHeight(), 640);
     // The base going away leaves the group working.
     mSnippet.Delete("Base");
     mBase = nullptr;
