@@ -182,10 +182,22 @@ TEST(ADSREnvelope, DragsWriteTimesAndLevelsAndShiftKeepsTheFollowingPoints)
                                 R"(shift-drag-enable="1")");
     ASSERT_NE(env, nullptr);
     DraggablePoint* p2 = env->GetPoint(2);
+    std::vector<int> edited;
+    std::vector<std::pair<int, float>> told;
+    if (auto* signal = SignalOf<void(int)>(*env, "DiscreteParameterValueChanged"))
+    {
+        signal->connect([&](int index) { edited.push_back(index); });
+    }
+    if (auto* signal = SignalOf<void(int, float)>(*env, "ParameterValueChangedWithParamId"))
+    {
+        signal->connect([&](int id, float value) { told.emplace_back(id, value); });
+    }
     // Beyond one share: attack 1.0, and the refresh settles P2 at one share.
     env->PointPressed(p2, 2, env->GetPointCentre(2), Event(*p2));
     EXPECT_EQ(f.model.ValuesWrittenTo(kEdited), (std::vector<float>{1.0f / 3.0f}));
+    EXPECT_EQ(edited, (std::vector<int>{1}));
     env->PointDragged(p2, 2, {300, 32}, Event(*p2));
+    EXPECT_EQ(told, (std::vector<std::pair<int, float>>{{kAttack, 1.0f}, {kPeak, 1.0f}}));
     EXPECT_EQ(f.model.ValuesWrittenTo(kAttack).back(), 1.0f);
     EXPECT_EQ(f.model.ValuesWrittenTo(kPeak).back(), 1.0f);
     EXPECT_EQ(env->GetPointCentre(2).x, 133);

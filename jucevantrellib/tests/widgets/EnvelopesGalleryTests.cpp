@@ -48,6 +48,13 @@ public:
         {
             std::filesystem::copy(generated + image, widgets.Files().Path(std::string("bitmap/Dark/75%/") + image));
         }
+        // The shape drawer's pen and eraser cursors.
+        std::filesystem::create_directories(widgets.Files().Path("bitmap/predefined"));
+        for (const char* image : {"PenCursor.png", "EraserCursor.png"})
+        {
+            std::filesystem::copy(std::string(CORVANA_UI_RESOURCES) + "/bitmap/predefined/" + image,
+                                  widgets.Files().Path(std::string("bitmap/predefined/") + image));
+        }
     }
     ~GeneratedEnvelopeImages() { mImages.SetSize(mPreviousSize); }
 
@@ -247,6 +254,7 @@ TEST(EnvelopesGallery, EveryKeywordBuildsWhereTheDescriptionPutsIt)
     drawer->mouseDown(MouseEventAt(*drawer, 500.0f, 120.0f, LeftButton()));
     drawer->mouseDrag(MouseEventFor(*drawer, {{500.0f, 120.0f}, LeftButton(), 1, {500.0f, 120.0f}, true}));
     drawer->mouseUp(MouseEventAt(*drawer, 500.0f, 120.0f, LeftButton()));
+    EXPECT_NE(drawer->getMouseCursor(), juce::MouseCursor()); // the pen, from its predefined image
     EXPECT_EQ(mseg->GetCount(), 8);
     EXPECT_FALSE(model.ValuesWrittenTo(model.IdOf("MsegX7")).empty());
     EXPECT_NEAR(model.Find(model.IdOf("MsegCount"))->mValue, 7.0f / 15.0f, 1e-6f);
