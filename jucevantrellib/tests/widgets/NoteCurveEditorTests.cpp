@@ -235,6 +235,20 @@ TEST(NoteCurveEditor, EveryDragStepWritesBothBlocks)
         EXPECT_FLOAT_EQ(FloatAt(table, 0), 1.0f - static_cast<float>(editor->GetPointCentre(0).y) / 200.0f);
         EXPECT_FALSE(tables.back().mNotify);
     }
+    // A real gesture on the handle: each drag event writes both blocks once.
+    f.model.mWrites.clear();
+    point->mouseDown(MouseEventFor(*point, {{32.0f, 32.0f}, LeftButton()}));
+    for (const float dx : {-10.0f, -20.0f})
+    {
+        point->mouseDrag(MouseEventFor(*point, {{32.0f + dx, 32.0f}, LeftButton(), 1, {32.0f, 32.0f}, true}));
+    }
+    EXPECT_EQ(f.model.WritesOf(kCurveId).size(), 2u);
+    EXPECT_EQ(f.model.WritesOf(kTableId).size(), 2u);
+    EXPECT_EQ(editor->GetPointCentre(1).x, 340 - 20);
+    // The release writes them once more, as "set-value-on-mouse-up" asks.
+    point->mouseUp(MouseEventFor(*point, {{12.0f, 32.0f}, LeftButton(), 1, {32.0f, 32.0f}, true}));
+    EXPECT_EQ(f.model.WritesOf(kCurveId).size(), 3u);
+
     // Bent segments land in the block in tension units and in the table.
     f.model.mWrites.clear();
     editor->GetSegment(0)->SetBend(4.0f);
