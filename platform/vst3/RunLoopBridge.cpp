@@ -34,7 +34,10 @@ void LogError(const char* text)
     }
 }
 
-// Forwards the host's "descriptor ready" to JUCE's callback for it.
+std::atomic<RunLoopBridge::QueuedInputDispatcher> gQueuedInputDispatcher{nullptr};
+
+// Forwards the host's "descriptor ready" to JUCE's callback for it, then
+// hands over what that callback left queued.
 class EventHandler final : public IEventHandler
 {
 public:
@@ -43,6 +46,10 @@ public:
         try
         {
             juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd(fd);
+            if (const RunLoopBridge::QueuedInputDispatcher dispatch = gQueuedInputDispatcher.load())
+            {
+                dispatch();
+            }
         }
         catch (...)
         {
@@ -243,6 +250,11 @@ uint32_t RunLoopBridge::GetUserCount()
 bool RunLoopBridge::IsActive()
 {
     return GetUserCount() > 0;
+}
+
+void RunLoopBridge::SetQueuedInputDispatcher(QueuedInputDispatcher dispatcher)
+{
+    gQueuedInputDispatcher.store(dispatcher);
 }
 
 } // namespace Vantrel::Vst3

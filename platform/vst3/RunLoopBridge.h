@@ -27,6 +27,13 @@ public:
 
     static uint32_t GetUserCount();
     static bool IsActive();
+
+    // Runs after every callback the host loop dispatches for us, for input a
+    // reader took in ahead of time: Xlib moves the events that come in while
+    // it waits for a reply into its own queue, where the descriptor no longer
+    // wakes the loop. The function dispatches what is queued (null: none).
+    using QueuedInputDispatcher = void (*)();
+    static void SetQueuedInputDispatcher(QueuedInputDispatcher dispatcher);
 };
 
 } // namespace Vantrel::Vst3

@@ -163,6 +163,29 @@ TEST_F(RunLoopBridgeTest, MessagesPostedAroundTheSwitchesArriveOnce)
     EXPECT_EQ(arrived, posted);
 }
 
+// Input a reader took in ahead of time (Xlib's queue) is handed over after
+// each callback the host loop dispatches, on the host thread.
+std::atomic<int> gQueuedInputCalls{0};
+std::atomic<std::thread::id> gQueuedInputThread{};
+
+TEST_F(RunLoopBridgeTest, TheQueuedInputDispatcherRunsAfterEachDispatch)
+{
+    RunLoopBridge::SetQueuedInputDispatcher(
+        []
+        {
+            ++gQueuedInputCalls;
+            gQueuedInputThread = std::this_thread::get_id();
+        });
+    ASSERT_TRUE(Attach());
+    std::atomic<int> seen{-1};
+    juce::MessageManager::callAsync([&] { seen = gQueuedInputCalls.load(); });
+    ASSERT_TRUE(WaitUntil([&] { return seen >= 0; }));
+    EXPECT_TRUE(WaitUntil([&] { return gQueuedInputCalls > seen; }));
+    EXPECT_EQ(gQueuedInputThread.load(), mHost.GetThreadId());
+    RunLoopBridge::SetQueuedInputDispatcher(nullptr);
+    Detach();
+}
+
 TEST_F(RunLoopBridgeTest, RegistrationsFollowDescriptorsJuceAddsLater)
 {
     ASSERT_TRUE(Attach());

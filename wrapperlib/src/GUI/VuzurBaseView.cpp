@@ -170,6 +170,7 @@ bool VuzurBaseView::TakeHostLoop()
         return false;
     }
     auto* runLoop = static_cast<Steinberg::Linux::IRunLoop*>(loop);
+    Vst3::RunLoopBridge::SetQueuedInputDispatcher(&Platform::DispatchQueuedInput);
     if (!Vst3::RunLoopBridge::Attach(runLoop))
     {
         runLoop->release();

@@ -28,6 +28,8 @@
 
 // Last: Xlib's macros clash with the names above.
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#undef KeyPress
 
 using namespace Vantrel;
 using namespace Vantrel::WrapperLib;
@@ -98,10 +100,44 @@ public:
         }
         XSync(mDisplay, False);
     }
+    // The keyboard focus, and a key through XTest: both done, their events
+    // sent, when the call returns.
+    void Focus(unsigned long window)
+    {
+        XSetInputFocus(mDisplay, window, RevertToParent, CurrentTime);
+        XSync(mDisplay, False);
+    }
+    void Key(const char* keysym, bool down)
+    {
+        XTestFakeKeyEvent(mDisplay, XKeysymToKeycode(mDisplay, XStringToKeysym(keysym)), down ? True : False,
+                          CurrentTime);
+        XSync(mDisplay, False);
+    }
 
 private:
     Display* mDisplay = nullptr;
     Window mWindow = 0;
+};
+
+// Counts the key presses and key-ups that reach a component.
+class KeyRecorder final : public juce::KeyListener
+{
+public:
+    bool keyPressed(const juce::KeyPress&, juce::Component*) override
+    {
+        ++mPresses;
+        return true;
+    }
+    bool keyStateChanged(bool isKeyDown, juce::Component*) override
+    {
+        if (!isKeyDown)
+        {
+            ++mReleases;
+        }
+        return false;
+    }
+    std::atomic<int> mPresses{0};
+    std::atomic<int> mReleases{0};
 };
 
 // The host's frame: records resizeView and offers the run loop, or not.
@@ -417,6 +453,51 @@ TEST_F(EditorViewTest, VisibilityFollowsTheParentsMapState)
     mWindow.SetMapped(true);
     EXPECT_TRUE(WaitUntil([&] { return mView->IsGuiVisible(); }));
     OnHost([&] { return mView->removed(); });
+}
+
+// Xlib reads in the events that arrive while it waits for a reply (JUCE asks
+// for the pointer, its repaints wait for their completion) and keeps them in
+// its queue, where the display's descriptor no longer wakes the host loop: a
+// key press or release left there waits for the next X event, and the note
+// starts late or never stops. The view gets them after the dispatch that
+// read them in.
+TEST_F(EditorViewTest, KeysReadInWhileJuceWaitsForAReplyReachTheView)
+{
+    OnHost([&] { return mView->setFrame(&mFrame); });
+    ASSERT_EQ(OnHost([&] { return mView->attached(mWindow.Handle(), "X11EmbedWindowID"); }), Steinberg::kResultOk);
+    KeyRecorder keys;
+    unsigned long window = 0;
+    OnHost(
+        [&]
+        {
+            mView->addKeyListener(&keys);
+            window = reinterpret_cast<unsigned long>(mView->getPeer()->getNativeHandle());
+            return Steinberg::kResultOk;
+        });
+    ASSERT_NE(window, 0u);
+    mWindow.Focus(window);
+    // The focus change's own events come and go first.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // On the message thread, as JUCE's timers and repaints run.
+    const auto keyThenReply = [this](bool down)
+    {
+        juce::MessageManager::callAsync(
+            [this, down]
+            {
+                mWindow.Key("a", down);
+                juce::Desktop::getMousePosition();
+            });
+    };
+    keyThenReply(true);
+    EXPECT_TRUE(WaitUntil([&] { return keys.mPresses.load() == 1; })) << "the key press stayed in the queue";
+    keyThenReply(false);
+    EXPECT_TRUE(WaitUntil([&] { return keys.mReleases.load() == 1; })) << "the key-up stayed in the queue";
+    OnHost(
+        [&]
+        {
+            mView->removeKeyListener(&keys);
+            return mView->removed();
+        });
 }
 
 // The host releases the view without removing it: the host loop is handed

@@ -1,4 +1,8 @@
+// JUCE's X11 layer (its display and its Xlib table) for the queued events.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include "GUI/platform/linux/LinuxPlatform.h"
+
+#include <juce_events/native/juce_linux_EventLoopInternal.h>
 
 #include <xcb/xcb.h>
 
@@ -109,6 +113,28 @@ bool IsViewVisible(juce::Component& component, void* native)
         return true;
     }
     return GetMapState(reinterpret_cast<unsigned long>(window)) == XCB_MAP_STATE_VIEWABLE;
+}
+
+void DispatchQueuedInput()
+{
+    juce::XWindowSystem* system = juce::XWindowSystem::getInstanceWithoutCreating();
+    ::Display* display = system != nullptr ? system->getDisplay() : nullptr;
+    if (display == nullptr)
+    {
+        return;
+    }
+    int fd = -1;
+    {
+        juce::XWindowSystemUtilities::ScopedXLock lock;
+        // Already in Xlib's queue: no read, no round trip.
+        if (juce::X11Symbols::getInstance()->xEventsQueued(display, QueuedAlready) <= 0)
+        {
+            return;
+        }
+        fd = juce::X11Symbols::getInstance()->xConnectionNumber(display);
+    }
+    // JUCE's own callback for the display takes every queued event.
+    juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd(fd);
 }
 
 void CloseDisplayConnection()

@@ -35,6 +35,12 @@ bool IsViewVisible(juce::Component& component, void* native);
 // 1 unviewable, 2 viewable), or -1 when it cannot be read.
 int GetMapState(unsigned long window);
 
+// Dispatches the events of JUCE's display that Xlib holds in its queue
+// (read in while JUCE waited for a reply, so its descriptor stays quiet and
+// a host loop would not wake for them: a key press or release left there
+// waits for the next event). Does nothing when the queue is empty.
+void DispatchQueuedInput();
+
 // Closes the module's own display connection (when the bundle's GUI library
 // shuts down); the next query opens it again.
 void CloseDisplayConnection();
