@@ -53,4 +53,9 @@ if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
         CORVANA_WIDGET_GALLERY="${_wb_tests}/data/widget_base_1.xml"
         CORVANA_WIDGET_GALLERY_2="${_wb_tests}/data/widget_base_2.xml"
         CORVANA_UI_OUTPUT="${CMAKE_BINARY_DIR}/ui")
+    # The blur's shaders in a live context of Mesa's software renderer.
+    corvana_add_gtest(widgetbase_gl_tests LABEL unit GL
+        SOURCES "${_wb_tests}/BlurOpenGLTests.cpp"
+        LIBS declarativeui ui_test_support)
+    target_compile_definitions(widgetbase_gl_tests PRIVATE CORVANA_UI_OUTPUT="${CMAKE_BINARY_DIR}/ui")
 endif()

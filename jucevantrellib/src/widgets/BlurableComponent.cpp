@@ -19,6 +19,11 @@ namespace
 {
 constexpr const char* kUnit = "widgets/BlurableComponent";
 constexpr uint32_t kTexture0 = 0x84C0;
+constexpr uint32_t kScissorTest = 0x0C11;
+constexpr uint32_t kTexture2D = 0x0DE1;
+constexpr uint32_t kWrapS = 0x2802;
+constexpr uint32_t kWrapT = 0x2803;
+constexpr int32_t kClampToEdge = 0x812F;
 } // namespace
 
 BlurableComponent::BlurableComponent(const std::string& name)
@@ -129,9 +134,21 @@ void BlurableComponent::DrawOpenGL()
         {
             gl.GenTextures(1, &mIntermediateTexture);
             gl.GenFramebuffers(1, &mFramebuffer);
+            // Clamped like the source: the second pass must not wrap round
+            // to the opposite edge.
+            gl.BindTexture(kTexture2D, mIntermediateTexture);
+            gl.TexParameteri(kTexture2D, kWrapS, kClampToEdge);
+            gl.TexParameteri(kTexture2D, kWrapT, kClampToEdge);
+            gl.BindTexture(kTexture2D, 0);
         }
-        OpenGLGraphicalUtility::RenderToTexture(mSource->GetId(), mIntermediateTexture, mFramebuffer, area, true,
+        // The intermediate texture is the component's own size: drawn into
+        // without the window's clip and viewport, which come back after. Our
+        // textures keep OpenGL's bottom-up rows, so the pass needs no flip.
+        gl.Disable(kScissorTest);
+        gl.Viewport(0, 0, area.getWidth(), area.getHeight());
+        OpenGLGraphicalUtility::RenderToTexture(mSource->GetId(), mIntermediateTexture, mFramebuffer, area, false,
                                                 true);
+        state->ReapplyClip();
         input = mIntermediateTexture;
     }
     if (mMode == kHorizontal)
