@@ -436,8 +436,15 @@ std::vector<std::string> RenderSources(const SSkinSet& skins, const std::vector<
                 throw std::runtime_error(source + ": an image needs a plain name, 1 to 1000 frames and a first "
                                                   "frame of 0 or 1");
             }
-            auto render = [&](const SSkin& skin, float scale, const std::string& folder)
+            // Images a widget reads by number sit in a plain sub-folder of their own.
+            const std::string sub = Attribute(*image, "folder");
+            if (sub.find('/') != std::string::npos || sub.find("..") != std::string::npos)
             {
+                throw std::runtime_error(source + ": an image's folder must be a plain name");
+            }
+            auto render = [&](const SSkin& skin, float scale, const std::string& base)
+            {
+                const std::string folder = sub.empty() ? base : base + "/" + sub;
                 for (int frame = 0; frame < frames; ++frame)
                 {
                     const double t = frames > 1 ? static_cast<double>(frame) / (frames - 1) : 0.0;

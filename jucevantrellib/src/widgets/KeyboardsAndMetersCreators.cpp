@@ -9,6 +9,7 @@
 #include "widgets/LiveClock.h"
 #include "widgets/OpenGLOscilloscope.h"
 #include "widgets/PianoRoll.h"
+#include "widgets/SaltrinoWaveDrawer.h"
 #include "widgets/Oscilloscope.h"
 #include "widgets/SyncedTimeRuler.h"
 #include "widgets/TimeRuler.h"
@@ -65,6 +66,9 @@ void RegisterKeyboardCreators(FactoryRegistry& registry)
                                { return PianoRoll::Create(context.mNode, context.mName, context.mShared); });
     registry.RegisterComponent("keyboardselector", [](const SCreationContext& context)
                                { return KeyboardSelector::Create(context.mNode, context.mName, context.mShared); });
+    registry.RegisterComponent(
+        "saltrino-wavedrawer", [](const SCreationContext& context)
+        { return SaltrinoWaveDrawer::Create(context.mNode, context.mName, context.mShared); });
 }
 
 } // namespace Vantrel::JuceVantrelLib

@@ -1,6 +1,7 @@
 #include "widgets/Keyboard.h"
 #include "widgets/KeyboardSelector.h"
 #include "widgets/PianoRoll.h"
+#include "widgets/SaltrinoWaveDrawer.h"
 #include "widgets/SoftKeyboard.h"
 
 #include "VantrelImageManager.h"
@@ -280,6 +281,7 @@ public:
         std::filesystem::create_directories(widgets.Files().Path("bitmap/Dark/75%"));
         const std::string generated = std::string(CORVANA_UI_RESOURCES) + "/bitmap/Dark/75%/";
         std::filesystem::copy(generated + "keyboard", widgets.Files().Path("bitmap/Dark/75%/keyboard"));
+        std::filesystem::copy(generated + "drawbars", widgets.Files().Path("bitmap/Dark/75%/drawbars"));
         for (const char* image : {"softkey-white-up.png", "softkey-white-down.png", "softkey-black-up.png",
                                   "softkey-black-down.png"})
         {
@@ -373,6 +375,12 @@ TEST(KeyboardGallery, EveryKeywordBuildsWhereTheDescriptionPutsIt)
     model.AddData(405, "SeqVelocity", floats(12 * 32, 0.0f));
     model.AddData(406, "SeqTrackLength", floats(12, 32.0f));
     model.Add(407, "SeqOn", {}, 1.0f);
+    // The drawbars, pulled out to a registration of the organ's.
+    const float drawbars[] = {1.0f, 0.875f, 1.0f, 0.5f, 0.0f, 0.25f, 0.0f, 0.125f, 0.625f};
+    for (uint32_t k = 0; k < 9; ++k)
+    {
+        model.Add(420 + k, "Drawbar" + std::to_string(k + 1), {}, drawbars[k]);
+    }
     Ui::DeliverUpdatesToViews(model);
     Ui::WidgetBuilder widgets(model);
     const GeneratedKeys keys(widgets);
@@ -384,7 +392,7 @@ TEST(KeyboardGallery, EveryKeywordBuildsWhereTheDescriptionPutsIt)
     Ui::FakePresetManager presets;
     Ui::FakeMidiAssignmentManager midi;
     DeclarativeUI::SmartComponent root("View Component");
-    root.setSize(800, 600);
+    root.setSize(800, 800);
     Ui::TestUIBuilder builder(model, presets, midi, &root);
     ASSERT_TRUE(builder.BuildUI(path, "", false)) << builder.GetLastError();
     const std::pair<const char*, juce::Rectangle<int>> places[] = {
@@ -451,6 +459,13 @@ TEST(KeyboardGallery, EveryKeywordBuildsWhereTheDescriptionPutsIt)
     model.Write(401, 10.5f / 31.0f);
     model.Write(400, 1.0f);
     EXPECT_EQ(roll->Model().FindNoteStart(0, 13), 8);
+
+    auto* drawer = dynamic_cast<SaltrinoWaveDrawer*>(builder.GetComponent("Drawbars"));
+    ASSERT_NE(drawer, nullptr);
+    EXPECT_EQ(drawer->getBounds(), juce::Rectangle<int>(36, 610, 330, 170));
+    // The first drawbar fully out at the top, the fifth pushed in at the bottom.
+    EXPECT_EQ(drawer->GetSlider(0)->getY(), 0);
+    EXPECT_EQ(drawer->GetSlider(4)->getBottom(), 170);
 
     const juce::Image shot = root.createComponentSnapshot(root.getLocalBounds());
     EXPECT_NE(shot.getPixelAt(60, 85), shot.getPixelAt(60, 20)); // a white key over the panel
