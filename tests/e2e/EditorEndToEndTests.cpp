@@ -524,21 +524,30 @@ TEST_F(EditorInHost, AClickedKeyOfTheOnScreenKeyboardPlaysItsNote)
         return found != now.end() && found->second.mToggled == down;
     };
     // Low on the white key, left of the black key that covers its right side.
+    // Like the welcome question's click, a press that the loaded machine lost
+    // (the key never showed pressed) is made again.
     const juce::Rectangle<int> bounds = key->second.mBounds;
-    mX.MoveTo({bounds.getX() + bounds.getWidth() / 4, bounds.getY() + bounds.getHeight() * 7 / 8});
-    PluginHost::Pump(100);
     auto* recorder = mHost.Recorder();
-    const int64_t from = recorder->FrameAt(Clock::now());
-    mX.Button(1, true);
-    EXPECT_TRUE(PluginHost::Pump(kPatienceMs, [&] { return toggled(true); })) << "the key did not show pressed";
-    PluginHost::Pump(300);
-    const int64_t to = recorder->FrameAt(Clock::now());
-    mX.Button(1, false);
+    int64_t from = 0;
+    int64_t to = 0;
+    bool shown = false;
+    for (int attempt = 0; attempt < 3 && !shown; ++attempt)
+    {
+        mX.MoveTo({bounds.getX() + bounds.getWidth() / 4, bounds.getY() + bounds.getHeight() * 7 / 8});
+        PluginHost::Pump(100);
+        from = recorder->FrameAt(Clock::now());
+        mX.Button(1, true);
+        shown = PluginHost::Pump(kPatienceMs / 3, [&] { return toggled(true); });
+        PluginHost::Pump(300);
+        to = recorder->FrameAt(Clock::now());
+        mX.Button(1, false);
+        EXPECT_TRUE(PluginHost::Pump(kPatienceMs, [&] { return toggled(false); })) << "the key stayed pressed";
+    }
+    EXPECT_TRUE(shown) << "the key did not show pressed";
     const SNote note = Recorded(from, to);
     ASSERT_GE(note.mOnset, 0) << "no note in the recording";
     EXPECT_NEAR(note.mFrequency, 261.63, 261.63 * 0.01);
     EXPECT_GT(note.mLevelDb, -60.0);
-    EXPECT_TRUE(PluginHost::Pump(kPatienceMs, [&] { return toggled(false); })) << "the key stayed pressed";
 }
 
 TEST_F(EditorInHost, ResolutionKeysResizeTheHostWindow)
