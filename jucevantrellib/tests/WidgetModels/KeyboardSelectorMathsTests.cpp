@@ -76,6 +76,12 @@ TEST(KeyboardSelectorMaths, KeyRectanglesAndNoteUnderThePointer)
     }
     // A keyboard that ends at 127 answers 127 past its last key.
     EXPECT_EQ(SelectorNoteAt(ComputeSelectorKeyRects(67, 61, 0.7f, 0.5f, 720, 100), 900), 127);
+    // No keys at all (nb-keys 0 passes the key checks): nothing is laid out,
+    // and no marker or note is found on it.
+    const SSelectorGeometry empty = ComputeSelectorKeyRects(0, 0, 0.7f, 0.5f, 720, 100);
+    EXPECT_EQ(empty.mWhiteKeyCount, 0);
+    EXPECT_EQ(SelectorNoteAt(empty, 10), 0);
+    EXPECT_TRUE(ComputeRootMarker(empty, 0, 0.5f).IsEmpty());
 }
 
 TEST(KeyboardSelectorMaths, RootMarker)
