@@ -2,6 +2,9 @@
 
 #include "DeclarativeUI/FactoryRegistry.h"
 #include "widgets/ComponentFlasher.h"
+#include "widgets/HighlightContainer.h"
+#include "widgets/HighlightMenu.h"
+#include "widgets/HighlightOverlay.h"
 #include "widgets/ZoomableComponent.h"
 
 namespace Vantrel::JuceVantrelLib
@@ -15,6 +18,12 @@ void RegisterWidgetViewCreators()
     FactoryRegistry& registry = FactoryRegistry::Get();
     registry.RegisterComponent("zoomablecomponent", [](const SCreationContext& context)
                                { return ZoomableComponent::Create(context.mNode, context.mName, context.mShared); });
+    registry.RegisterComponent("highlightcontainer", [](const SCreationContext& context)
+                               { return HighlightContainer::Create(context.mNode, context.mName, context.mShared); });
+    registry.RegisterComponent("highlightmenu", [](const SCreationContext& context)
+                               { return HighlightMenu::Create(context.mNode, context.mName, context.mShared); });
+    registry.RegisterComponent("highlight_overlay", [](const SCreationContext& context)
+                               { return HighlightOverlay::Create(context.mNode, context.mName, context.mShared); });
     registry.RegisterAction("component-flasher", [](const SCreationContext& context)
                             { return ComponentFlasher::Create(context.mNode, context.mName, context.mShared); });
 }

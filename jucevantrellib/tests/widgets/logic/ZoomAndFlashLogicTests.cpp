@@ -1,10 +1,12 @@
 #include "widgets/logic/FlashSteps.h"
+#include "widgets/logic/TipLogic.h"
 #include "widgets/logic/ZoomMaths.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace
@@ -114,6 +116,61 @@ TEST(FlashSteps, PhasesTable)
     steps.Start(1.0f);
     EXPECT_FALSE(steps.Tick(1.0f).mFinished);
     EXPECT_TRUE(steps.Tick(1.0f).mFinished);
+}
+
+} // namespace
+
+namespace
+{
+
+using namespace Vantrel::JuceVantrelLib::Widgets;
+
+TEST(TipLogic, RegionDecoding)
+{
+    const auto set = [](float a, float b)
+    {
+        const float v[2] = {a, b};
+        return TipLogic::RegionSet(v, sizeof(v));
+    };
+    EXPECT_FALSE(set(-1.0f, -1.0f));
+    EXPECT_TRUE(set(0.0f, 1.0f));
+    EXPECT_TRUE(set(-1.0f, 5.0f)); // either float is enough
+    EXPECT_FALSE(set(std::numeric_limits<float>::quiet_NaN(), 0.5f));
+    EXPECT_FALSE(set(0.5f, std::numeric_limits<float>::infinity()));
+    const float three[3] = {0.0f, 1.0f, 0.0f};
+    EXPECT_FALSE(TipLogic::RegionSet(three, sizeof(three)));
+    EXPECT_FALSE(TipLogic::RegionSet(nullptr, 8));
+}
+
+TEST(TipLogic, DerivedStatesTable)
+{
+    struct SCase
+    {
+        TipLogic::SRoles mRoles;
+        bool mHoverOnly;
+        bool mRegion;
+        bool mShown, mEditing, mActive, mHas;
+    };
+    const SCase cases[] = {
+        {{0, 0, 0}, false, true, false, false, false, false},
+        {{1, 0, 0}, false, true, true, false, true, false},
+        {{1, 1, 0}, false, true, true, true, true, true},
+        {{1, 1, 0}, false, false, true, true, false, false},
+        {{0, 0, 1}, false, true, true, false, true, true},
+        {{0, 0, 0.3f}, false, true, false, false, false, true}, // hover not 0 counts for the signal
+        {{1, 0, 0}, true, true, false, false, false, false},   // hover only: on alone shows nothing
+        {{0, 0, 1}, true, true, true, false, true, true},
+        {{1, 1, 0}, true, true, true, true, true, true},       // editing shows it again
+    };
+    for (const SCase& c : cases)
+    {
+        const std::string what = std::to_string(c.mRoles.mOn) + "/" + std::to_string(c.mRoles.mEdit) + "/" +
+                                 std::to_string(c.mRoles.mHover) + (c.mHoverOnly ? " hover-only" : "");
+        EXPECT_EQ(TipLogic::IsShown(c.mRoles, c.mHoverOnly), c.mShown) << what;
+        EXPECT_EQ(TipLogic::IsEditing(c.mRoles, c.mHoverOnly), c.mEditing) << what;
+        EXPECT_EQ(TipLogic::IsActive(c.mRoles, c.mHoverOnly, c.mRegion), c.mActive) << what;
+        EXPECT_EQ(TipLogic::HasHighlight(c.mRoles, c.mRegion), c.mHas) << what;
+    }
 }
 
 } // namespace
