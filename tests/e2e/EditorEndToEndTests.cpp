@@ -329,20 +329,9 @@ protected:
     // released is the moment they went up.
     SNote PlayUntilHeard(const std::vector<std::string>& keys, int holdMs, Clock::time_point* released = nullptr)
     {
-        auto* recorder = mHost.Recorder();
-        const int64_t from = recorder->FrameAt(Clock::now());
+        const int64_t from = mHost.Recorder()->FrameAt(Clock::now());
         Press(keys);
-        int64_t scanned = from;
-        bool heard = false;
-        PluginHost::Pump(kPatienceMs,
-                         [&]
-                         {
-                             const int64_t now = recorder->Frames();
-                             heard = FirstAbove(recorder->Channel(0, scanned, now)) >= 0;
-                             scanned = std::max(scanned, now);
-                             return heard;
-                         });
-        if (heard)
+        if (Heard(from))
         {
             PluginHost::Pump(holdMs);
         }
@@ -352,7 +341,45 @@ protected:
         {
             *released = up;
         }
-        return Recorded(from, recorder->FrameAt(up));
+        return Recorded(from, mHost.Recorder()->FrameAt(up));
+    }
+
+    // Whether a note sounds after frame from, waiting for it up to the patience.
+    bool Heard(int64_t from)
+    {
+        auto* recorder = mHost.Recorder();
+        int64_t scanned = from;
+        return PluginHost::Pump(kPatienceMs,
+                                [&]
+                                {
+                                    const int64_t now = recorder->Frames();
+                                    const bool heard = FirstAbove(recorder->Channel(0, scanned, now)) >= 0;
+                                    scanned = std::max(scanned, now);
+                                    return heard;
+                                });
+    }
+
+    // Whether the level falls 20 dB below that of the 100 ms before the
+    // moment within the 1.5 s after it (a released note decays, a stuck one
+    // keeps ringing).
+    bool FallsAfter(Clock::time_point moment)
+    {
+        auto* recorder = mHost.Recorder();
+        const int64_t up = recorder->FrameAt(moment);
+        PluginHost::Pump(2500, [&] { return recorder->Frames() >= up + static_cast<int64_t>(1.6 * kRate); });
+        const auto before = recorder->Channel(0, up - 4800, up);
+        EXPECT_EQ(before.size(), 4800u);
+        const double reference = Rms(before.data(), before.size());
+        const size_t window = 2400;
+        const auto after = recorder->Channel(0, up, up + static_cast<int64_t>(1.5 * kRate) + window);
+        for (size_t at = 0; at + window <= after.size(); at += window)
+        {
+            if (Rms(after.data() + at, window) <= reference * 0.1)
+            {
+                return true;
+            }
+        }
+        return false;
     }
 
     // The first frame above the floor, -1 without one.
@@ -471,21 +498,27 @@ TEST_F(EditorInHost, AHeldKeyPlaysItsNoteAndItsReleaseDecays)
     ASSERT_GE(note.mOnset, 0) << "no note in the recording";
     EXPECT_NEAR(note.mFrequency, 130.81, 130.81 * 0.01);
 
-    // From the level just before the release: 20 dB down within 1.5 s.
-    auto* recorder = mHost.Recorder();
-    const int64_t up = recorder->FrameAt(released);
-    PluginHost::Pump(2500, [&] { return recorder->Frames() >= up + static_cast<int64_t>(1.6 * kRate); });
-    const auto before = recorder->Channel(0, up - 4800, up);
-    ASSERT_EQ(before.size(), 4800u);
-    const double reference = Rms(before.data(), before.size());
-    const size_t window = 2400;
-    const auto after = recorder->Channel(0, up, up + static_cast<int64_t>(1.5 * kRate) + window);
-    bool fell = false;
-    for (size_t at = 0; at + window <= after.size() && !fell; at += window)
-    {
-        fell = Rms(after.data() + at, window) <= reference * 0.1;
-    }
-    EXPECT_TRUE(fell) << "the release kept its level for 1.5 s";
+    EXPECT_TRUE(FallsAfter(released)) << "the release kept its level for 1.5 s";
+}
+
+// No note is sent while a modifier is held, so a key let go under Shift
+// keeps its note until Shift goes up, and not beyond.
+TEST_F(EditorInHost, AKeyLetGoUnderShiftEndsItsNoteWhenShiftGoesUp)
+{
+    Open();
+    mHost.StartAudio();
+    FocusEditor();
+    PluginHost::Pump(300);
+    const int64_t from = mHost.Recorder()->FrameAt(Clock::now());
+    Press({"a"});
+    ASSERT_TRUE(Heard(from)) << "no note in the recording";
+    Press({"Shift_L"});
+    PluginHost::Pump(100);
+    Release({"a"});
+    PluginHost::Pump(200);
+    const auto up = Clock::now();
+    Release({"Shift_L"});
+    EXPECT_TRUE(FallsAfter(up)) << "the note kept its level for 1.5 s after Shift went up";
 }
 
 TEST_F(EditorInHost, OctaveKeyRaisesTheNoteAndShiftBlocksThePlayer)

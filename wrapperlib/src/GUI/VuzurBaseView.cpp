@@ -474,6 +474,17 @@ bool VuzurBaseView::keyStateChanged(bool isKeyDown)
     return false;
 }
 
+// The player sends nothing while a modifier is held, and a modifier's key-up
+// is no key-up to JUCE: the keys let go under it are freed once it goes up.
+void VuzurBaseView::modifierKeysChanged(const juce::ModifierKeys& modifiers)
+{
+    if (mKeyboard != nullptr)
+    {
+        mKeyboard->ReleaseReleasedKeys();
+    }
+    BaseView::modifierKeysChanged(modifiers);
+}
+
 void VuzurBaseView::focusLost(FocusChangeType)
 {
     if (mKeyboard != nullptr)
