@@ -1,29 +1,17 @@
 #include "OpenGLGraphicalUtility.h"
 
 #include "OpenGLCalls.h"
+#include "OpenGLNames.h"
 
 #include <cmath>
 
 namespace Vantrel::JuceVantrelLib
 {
 
+using namespace GLNames;
+
 namespace
 {
-
-// The values of the OpenGL names used here (fixed by the OpenGL headers; kept
-// local so that the helper builds without them).
-constexpr uint32_t kQuads = 0x0007;
-constexpr uint32_t kTriangles = 0x0004;
-constexpr uint32_t kTexture2D = 0x0DE1;
-constexpr uint32_t kColourBufferBit = 0x00004000;
-constexpr uint32_t kTexture0 = 0x84C0;
-constexpr uint32_t kFramebuffer = 0x8D40;
-constexpr uint32_t kColourAttachment0 = 0x8CE0;
-constexpr uint32_t kMinFilter = 0x2801;
-constexpr uint32_t kMagFilter = 0x2800;
-constexpr int32_t kLinear = 0x2601;
-constexpr int32_t kRgba = 0x1908;
-constexpr uint32_t kUnsignedByte = 0x1401;
 
 // GLSL 1.20: the compatibility context's fixed-function built-ins (the
 // matrices and texture coordinate 0) are read directly.

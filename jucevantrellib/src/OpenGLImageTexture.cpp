@@ -1,26 +1,14 @@
 #include "OpenGLImageTexture.h"
 
 #include "OpenGLCalls.h"
+#include "OpenGLNames.h"
 
 #include <cstring>
 
 namespace Vantrel::JuceVantrelLib
 {
 
-namespace
-{
-constexpr uint32_t kTexture2D = 0x0DE1;
-constexpr uint32_t kMinFilter = 0x2801;
-constexpr uint32_t kMagFilter = 0x2800;
-constexpr uint32_t kWrapS = 0x2802;
-constexpr uint32_t kWrapT = 0x2803;
-constexpr int32_t kLinear = 0x2601;
-constexpr int32_t kClampToEdge = 0x812F;
-constexpr uint32_t kUnpackAlignment = 0x0CF5;
-constexpr int32_t kRgba = 0x1908;
-constexpr uint32_t kBgra = 0x80E1;
-constexpr uint32_t kUnsignedByte = 0x1401;
-} // namespace
+using namespace GLNames;
 
 OpenGLImageTexture::~OpenGLImageTexture() = default;
 
