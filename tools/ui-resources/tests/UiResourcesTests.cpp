@@ -557,6 +557,7 @@ TEST_F(ProductDescription, ComponentsAndActionsExpandWithUniqueTitles)
                                                "Text_Polyphony_Label",
                                                "Text_Polyphony",
                                                "Digits_CurvePoints_Label",
+                                               "Digits_CurvePoints_Field",
                                                "Digits_CurvePoints",
                                                "Combo_SpectrumProfile_Label",
                                                "Combo_SpectrumProfile",
