@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 // The narrow interfaces through which the builder reaches the display and
 // widgets that later parts of the user interface provide.
@@ -28,6 +29,8 @@ class IDisplayInfo
 public:
     virtual ~IDisplayInfo() = default;
     virtual std::optional<SDisplay> DisplayAt(juce::Point<int> point) const = 0;
+    // Every display; the one at the origin when only that is known.
+    virtual std::vector<SDisplay> AllDisplays() const;
 };
 
 // JUCE's display list.
@@ -35,6 +38,7 @@ class JuceDisplayInfo : public IDisplayInfo
 {
 public:
     std::optional<SDisplay> DisplayAt(juce::Point<int> point) const override;
+    std::vector<SDisplay> AllDisplays() const override;
 };
 
 // The preset browser's search bar: editing state and keyboard focus.

@@ -140,6 +140,26 @@ std::optional<SDisplay> JuceDisplayInfo::DisplayAt(juce::Point<int> point) const
     return SDisplay{static_cast<float>(display->scale), display->userArea};
 }
 
+std::vector<SDisplay> IDisplayInfo::AllDisplays() const
+{
+    std::vector<SDisplay> all;
+    if (const std::optional<SDisplay> display = DisplayAt({0, 0}))
+    {
+        all.push_back(*display);
+    }
+    return all;
+}
+
+std::vector<SDisplay> JuceDisplayInfo::AllDisplays() const
+{
+    std::vector<SDisplay> all;
+    for (const juce::Displays::Display& display : juce::Desktop::getInstance().getDisplays().displays)
+    {
+        all.push_back(SDisplay{static_cast<float>(display.scale), display.userArea});
+    }
+    return all;
+}
+
 std::string GetParentFolder(const std::string& path)
 {
     return Vantrel::ParentFolder(path);

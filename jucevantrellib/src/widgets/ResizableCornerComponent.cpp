@@ -104,10 +104,19 @@ void ResizableCornerComponent::PrepareLimits(SmartComponent& parent)
     int64_t available = std::numeric_limits<int32_t>::max();
     const JuceDisplayInfo juceDisplays;
     const IDisplayInfo& displays = mDisplays != nullptr ? *mDisplays : juceDisplays;
-    if (const std::optional<SDisplay> display = displays.DisplayAt(parent.getScreenPosition()))
+    const std::vector<SDisplay> all = displays.AllDisplays();
+    if (!all.empty())
     {
-        available = static_cast<int64_t>(display->mUserArea.getY()) + display->mUserArea.getHeight() -
-                    parent.getScreenY();
+        // The screens' span from the highest top edge to the lowest bottom edge.
+        int64_t top = std::numeric_limits<int64_t>::max();
+        int64_t bottom = std::numeric_limits<int64_t>::min();
+        for (const SDisplay& display : all)
+        {
+            top = std::min<int64_t>(top, display.mUserArea.getY());
+            bottom = std::max<int64_t>(bottom, static_cast<int64_t>(display.mUserArea.getY()) +
+                                                   display.mUserArea.getHeight());
+        }
+        available = bottom - parent.getScreenY();
     }
     const int32_t space = static_cast<int32_t>(
         std::max<int64_t>(std::numeric_limits<int32_t>::min(), std::min<int64_t>(available, INT32_MAX)));

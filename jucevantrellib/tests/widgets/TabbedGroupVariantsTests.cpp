@@ -117,6 +117,14 @@ TEST_F(ResizableGroup, TheBaseFollowsThePageShown)
     mButtons[3]->mouseUp(Ui::MouseEventAt(*mButtons[3], 1, 1, Ui::LeftButton()));
     EXPECT_TRUE(mPages[3]->isVisible());
     EXPECT_EQ(mBase->getHeight(), 640);
+    // Set in code: margins of 0 take the base's own size, and the group
+    // listens to the base (which is no page: its resizes change nothing).
+    group->SetBaseComponent(mBase, 0, 15);
+    EXPECT_EQ(group->GetBaseWidth(), 500);
+    EXPECT_EQ(group->GetBaseHeight(), 15);
+    EXPECT_EQ(mBase->GetListeners().count(group), 1u);
+    mBase->setSize(480, 90);
+    EXPECT_EQ(mBase->getHeight(), 90);
     // The base going away leaves the group working.
     mSnippet.Delete("Base");
     mBase = nullptr;
@@ -160,11 +168,22 @@ TEST_F(ResizableGroup, SingleToggleAndParameter)
     EXPECT_EQ(mBase->getHeight(), 210);
 }
 
-// A display of 1000 x 800 from (0, 0), or none.
+// A display of 1000 x 800 from (0, 0) with a second one below it that is
+// 300 high, or none.
 struct SFakeDisplays : IDisplayInfo
 {
     std::optional<SDisplay> mDisplay;
+    bool mSecond = false;
     std::optional<SDisplay> DisplayAt(juce::Point<int>) const override { return mDisplay; }
+    std::vector<SDisplay> AllDisplays() const override
+    {
+        std::vector<SDisplay> all = IDisplayInfo::AllDisplays();
+        if (mSecond)
+        {
+            all.push_back(SDisplay{1.0f, {200, 800, 600, 300}});
+        }
+        return all;
+    }
 };
 
 TEST(ResizableCorner, DragsWithinTheLimits)
@@ -176,20 +195,21 @@ TEST(ResizableCorner, DragsWithinTheLimits)
         const char* corner;
         juce::Rectangle<int> start;
         float scale;
-        bool display;
+        int displays;
         juce::Point<int> drag;
         int width, height;
     } rows[] = {
-        {R"(mode="vertical")", {0, 0, 400, 300}, 1.0f, false, {50, 30}, 400, 330},
-        {R"(mode="horizontal")", {0, 0, 400, 300}, 1.0f, false, {50, 30}, 450, 300},
-        {R"(mode="uniform")", {0, 0, 400, 200}, 1.0f, false, {100, 0}, 500, 250},
-        {"", {0, 0, 400, 200}, 1.0f, false, {-100, 40}, 300, 240},
-        {R"(min-width="300")", {0, 0, 500, 200}, 1.5f, false, {-400, 0}, 450, 200},
-        {R"(min-height="50 * 2")", {0, 0, 500, 200}, 1.0f, false, {0, -400}, 500, 100},
-        {R"(max-height="1000")", {0, 100, 400, 300}, 1.0f, true, {0, 2000}, 400, 700},
-        {"", {0, 100, 400, 300}, 1.0f, true, {0, 2000}, 400, 700},
-        {"", {0, 100, 400, 300}, 2.0f, false, {0, 2000}, 400, 2300},
-        {R"(max-height="250")", {0, 100, 400, 300}, 2.0f, false, {0, 2000}, 400, 500},
+        {R"(mode="vertical")", {0, 0, 400, 300}, 1.0f, 0, {50, 30}, 400, 330},
+        {R"(mode="horizontal")", {0, 0, 400, 300}, 1.0f, 0, {50, 30}, 450, 300},
+        {R"(mode="uniform")", {0, 0, 400, 200}, 1.0f, 0, {100, 0}, 500, 250},
+        {"", {0, 0, 400, 200}, 1.0f, 0, {-100, 40}, 300, 240},
+        {R"(min-width="300")", {0, 0, 500, 200}, 1.5f, 0, {-400, 0}, 450, 200},
+        {R"(min-height="50 * 2")", {0, 0, 500, 200}, 1.0f, 0, {0, -400}, 500, 100},
+        {R"(max-height="1000")", {0, 100, 400, 300}, 1.0f, 1, {0, 2000}, 400, 700},
+        {"", {0, 100, 400, 300}, 1.0f, 1, {0, 2000}, 400, 700},
+        {"", {0, 100, 400, 300}, 1.0f, 2, {0, 2000}, 400, 1000},
+        {"", {0, 100, 400, 300}, 2.0f, 0, {0, 2000}, 400, 2300},
+        {R"(max-height="250")", {0, 100, 400, 300}, 2.0f, 0, {0, 2000}, 400, 500},
     };
     for (const auto& row : rows)
     {
@@ -201,9 +221,10 @@ TEST(ResizableCorner, DragsWithinTheLimits)
         auto* corner = dynamic_cast<ResizableCornerComponent*>(widgets.Builder()->GetComponent("C"));
         ASSERT_NE(corner, nullptr);
         SFakeDisplays displays;
-        if (row.display)
+        if (row.displays > 0)
         {
             displays.mDisplay = SDisplay{1.0f, {0, 0, 1000, 800}};
+            displays.mSecond = row.displays > 1;
         }
         corner->SetDisplayInfo(&displays);
         OpenGLRenderState state;
