@@ -3,6 +3,7 @@
 #include "DeclarativeUI/BuilderSeams.h"
 #include "DeclarativeUI/OpenGLRenderState.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
+#include "widgets/ExpressionAttribute.h"
 
 #include "Tools/CTiming.h"
 
@@ -14,24 +15,6 @@ namespace Vantrel::JuceVantrelLib
 
 using namespace DeclarativeUI;
 
-namespace
-{
-
-int ReadInt(const XmlNode* node, const char* attribute, int defaultValue, const SShared& shared)
-{
-    const XmlAttribute* found = node->first_attribute(attribute);
-    if (found == nullptr)
-    {
-        return defaultValue;
-    }
-    const double value =
-        EvaluateExpression(std::string(found->value(), found->value_size()), shared.mNumericConstants);
-    constexpr double kMax = static_cast<double>(std::numeric_limits<int>::max());
-    constexpr double kMin = static_cast<double>(std::numeric_limits<int>::min());
-    return value == value ? static_cast<int>(std::max(kMin, std::min(kMax, value))) : defaultValue;
-}
-
-} // namespace
 
 ResizableCornerComponent* ResizableCornerComponent::Create(const XmlNode* node, const std::string& name,
                                                            SShared& shared)
@@ -45,9 +28,9 @@ ResizableCornerComponent* ResizableCornerComponent::Create(const XmlNode* node, 
                : text == "horizontal" ? EMode::kHorizontal
                                       : EMode::kFree;
     }
-    return new ResizableCornerComponent(name, mode, ReadInt(node, "min-width", 0, shared),
-                                        ReadInt(node, "min-height", 0, shared),
-                                        ReadInt(node, "max-height", kDefaultMaxHeight, shared));
+    return new ResizableCornerComponent(name, mode, ExpressionIntAttribute(node, "min-width", 0, shared),
+                                        ExpressionIntAttribute(node, "min-height", 0, shared),
+                                        ExpressionIntAttribute(node, "max-height", kDefaultMaxHeight, shared));
 }
 
 ResizableCornerComponent::ResizableCornerComponent(const std::string& name, EMode mode, int minWidth,

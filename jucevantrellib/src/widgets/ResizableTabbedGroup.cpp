@@ -2,27 +2,17 @@
 
 #include "DeclarativeUI/SmartComponent.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
+#include "widgets/ExpressionAttribute.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 
 namespace Vantrel::JuceVantrelLib
 {
 
 using namespace DeclarativeUI;
 
-namespace
-{
-
-int ReadInt(const XmlNode* node, const char* attribute, int defaultValue, const SShared& shared)
-{
-    const XmlAttribute* found = node->first_attribute(attribute);
-    if (found == nullptr)
-    {
-        return defaultValue;
-    }
-    return static_cast<int>(EvaluateExpression(std::string(found->value(), found->value_size()),
-                                               shared.mNumericConstants));
-}
-
-} // namespace
 
 void ResizableTabbedGroupBase::ReadBaseAttributes(const XmlNode* node, SShared& shared)
 {
@@ -31,9 +21,9 @@ void ResizableTabbedGroupBase::ReadBaseAttributes(const XmlNode* node, SShared& 
         const auto found = shared.mComponents.find(std::string(base->value(), base->value_size()));
         mBaseComponent = found != shared.mComponents.end() ? found->second : nullptr;
     }
-    mBaseWidth = ReadInt(node, "base-w", 0, shared);
-    mBaseHeight = ReadInt(node, "base-h", 0, shared);
-    mResizeFlags = ReadInt(node, "resize-flags", kFollowHeight, shared);
+    mBaseWidth = ExpressionIntAttribute(node, "base-w", 0, shared);
+    mBaseHeight = ExpressionIntAttribute(node, "base-h", 0, shared);
+    mResizeFlags = ExpressionIntAttribute(node, "resize-flags", kFollowHeight, shared);
 }
 
 void ResizableTabbedGroupBase::FollowPage(SmartComponent* page)
@@ -46,8 +36,14 @@ void ResizableTabbedGroupBase::FollowPage(SmartComponent* page)
     }
     const int pageWidth = page != nullptr ? page->getWidth() : 0;
     const int pageHeight = page != nullptr ? page->getHeight() : 0;
-    const int width = (mResizeFlags & kFollowWidth) != 0 ? mBaseWidth + pageWidth : base->getWidth();
-    const int height = (mResizeFlags & kFollowHeight) != 0 ? mBaseHeight + pageHeight : base->getHeight();
+    // Summed in 64 bits: a margin near the int range must not wrap round.
+    auto sum = [](int margin, int size)
+    {
+        const int64_t total = static_cast<int64_t>(margin) + size;
+        return static_cast<int>(std::max<int64_t>(0, std::min<int64_t>(total, std::numeric_limits<int>::max())));
+    };
+    const int width = (mResizeFlags & kFollowWidth) != 0 ? sum(mBaseWidth, pageWidth) : base->getWidth();
+    const int height = (mResizeFlags & kFollowHeight) != 0 ? sum(mBaseHeight, pageHeight) : base->getHeight();
     base->setSize(width, height);
 }
 
