@@ -17,7 +17,8 @@ constexpr float kMinimumRatio = 1.0f / 127.0f;
 const std::string kMalformedPrefix =
     "Keyboard bitmap name not well formed : key_up_MIDI_bounds_POSXSTART_POSXEND ";
 
-// A whole decimal integer of int range, or false.
+} // namespace
+
 bool ParseInt(const std::string& text, long& value)
 {
     if (text.empty())
@@ -29,8 +30,6 @@ bool ParseInt(const std::string& text, long& value)
     value = std::strtol(text.c_str(), &end, 10);
     return errno == 0 && end != nullptr && *end == '\0' && value >= INT_MIN && value <= INT_MAX;
 }
-
-} // namespace
 
 bool IsWhiteKey(int note)
 {

@@ -29,6 +29,9 @@ int PreviousWhiteKeyDistance(int note);
 // when that lies after the last "/").
 std::string BaseNameOf(const std::string& path);
 
+// A whole decimal integer of int range (the tokens of key image names), or false.
+bool ParseInt(const std::string& text, long& value);
+
 // The base name split on "_" (runs count as one separator, no empty tokens).
 std::vector<std::string> SplitOnUnderscore(const std::string& baseName);
 
