@@ -2,7 +2,8 @@
 # maths (widgetmodels); their tests form one binary under a virtual display.
 target_sources(declarativeui PRIVATE src/widgets/Keyboard.cpp src/widgets/SoftKeyboard.cpp
     src/widgets/IModifierSource.cpp src/widgets/PianoRoll.cpp
-    src/widgets/KeyboardSelector.cpp src/widgets/SaltrinoWaveDrawer.cpp)
+    src/widgets/KeyboardSelector.cpp src/widgets/SaltrinoWaveDrawer.cpp
+    src/widgets/EightPositionsKeyboard.cpp)
 if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
     set(_kb_tests "${CMAKE_CURRENT_LIST_DIR}/tests/widgets")
     corvana_add_gtest(keyboardwidgets_tests LABEL unit XVFB
@@ -12,6 +13,7 @@ if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
             "${_kb_tests}/PianoRollTests.cpp"
             "${_kb_tests}/KeyboardSelectorTests.cpp"
             "${_kb_tests}/SaltrinoWaveDrawerTests.cpp"
+            "${_kb_tests}/EightPositionsKeyboardTests.cpp"
         LIBS declarativeui ui_test_support)
     target_compile_definitions(keyboardwidgets_tests PRIVATE
         CORVANA_KEYBOARD_GALLERY="${CMAKE_CURRENT_LIST_DIR}/tests/data/gui/keyboards.xml")

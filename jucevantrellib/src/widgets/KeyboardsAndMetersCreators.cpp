@@ -1,6 +1,7 @@
 #include "widgets/KeyboardsAndMetersCreators.h"
 
 #include "DeclarativeUI/FactoryRegistry.h"
+#include "widgets/EightPositionsKeyboard.h"
 #include "widgets/FeedbackTracer.h"
 #include "widgets/Histogram.h"
 #include "widgets/Keyboard.h"
@@ -62,6 +63,9 @@ void RegisterKeyboardCreators(FactoryRegistry& registry)
                                { return Keyboard::Create(context.mNode, context.mName, context.mShared); });
     registry.RegisterComponent("soft-keyboard", [](const SCreationContext& context)
                                { return SoftKeyboard::Create(context.mNode, context.mName, context.mShared); });
+    registry.RegisterComponent(
+        "eight-positions-keyboard", [](const SCreationContext& context)
+        { return EightPositionsKeyboard::Create(context.mNode, context.mName, context.mShared); });
     registry.RegisterComponent("pianoroll", [](const SCreationContext& context)
                                { return PianoRoll::Create(context.mNode, context.mName, context.mShared); });
     registry.RegisterComponent("keyboardselector", [](const SCreationContext& context)
