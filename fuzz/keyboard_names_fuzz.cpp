@@ -1,7 +1,9 @@
 // The file names of a keyboard's image folder, which come from outside: one
 // name per line, the first byte choosing the x scale. Whatever the bytes, the
-// reader never throws, and a name it takes as a key has the key form.
+// readers never throw, a name taken as a key has the key form, and a name
+// taken as an eight-position image names a position of 1 to 8.
 #include "FuzzSupport.h"
+#include "WidgetModels/EightPositionMaths.h"
 #include "WidgetModels/KeyboardMaths.h"
 
 #include <algorithm>
@@ -38,6 +40,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             {
                 std::abort();
             }
+        }
+        SPositionImageName position;
+        if (ParsePositionImageName(base, position) &&
+            (position.mPosition < 0 || position.mPosition >= kEightPositions))
+        {
+            std::abort();
         }
         start = end + 1;
     }

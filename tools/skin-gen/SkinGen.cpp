@@ -389,6 +389,154 @@ void RenderKeyboard(const Node& keyboard, const SSkin& skin, float scale, const 
     }
 }
 
+// The eight-position keyboard's key set: one folder per key with an image per
+// position (bit 1 the key down, bit 2 the black key below down, bit 4 the
+// white key below down). A white key has an upper image (notched where the
+// black keys lie) and a lower one (its front, below the black keys); a black
+// key has its two positions. Every image has the full keyboard height.
+void RenderEightKeys(const Node& keys, const SSkin& skin, float scale, const juce::File& folder,
+                     std::vector<std::string>& written, const std::string& relative)
+{
+    const SContext context{skin, {}};
+    SKeyboardSpec spec;
+    spec.mFirst = static_cast<int>(Number(keys, "first", context, 60));
+    spec.mLast = static_cast<int>(Number(keys, "last", context, 72));
+    spec.mWhiteWidth = Number(keys, "white-w", context, spec.mWhiteWidth);
+    spec.mGap = Number(keys, "gap", context, spec.mGap);
+    spec.mHeight = Number(keys, "h", context, spec.mHeight);
+    spec.mBlackWidth = Number(keys, "black-w", context, spec.mBlackWidth);
+    spec.mBlackHeight = Number(keys, "black-h", context, spec.mBlackHeight);
+    if (spec.mFirst < 0 || spec.mLast > 127 || spec.mFirst > spec.mLast || spec.mLast - spec.mFirst > 24 ||
+        !IsWhite(spec.mFirst) || !IsWhite(spec.mLast) || spec.mWhiteWidth < 4 || spec.mHeight < 8 ||
+        spec.mBlackWidth < 2 || spec.mBlackWidth >= spec.mWhiteWidth + spec.mGap || spec.mBlackHeight < 2 ||
+        spec.mBlackHeight >= spec.mHeight)
+    {
+        Fail(keys, "needs at most two octaves between white first and last notes and black keys narrower and "
+                   "shorter than white");
+    }
+    const auto colour = [&](const char* name, const char* fallback)
+    { return ColourOf(keys, Attribute(keys, name, fallback), context); };
+    const juce::Colour whiteTop = colour("white-top", "FFF4F0E6");
+    const juce::Colour whiteBottom = colour("white-bottom", "FFDCD6C8");
+    const juce::Colour whiteEdge = colour("white-edge", "FF6E6A62");
+    const juce::Colour blackTop = colour("black-top", "FF2A2C31");
+    const juce::Colour blackBottom = colour("black-bottom", "FF121316");
+    const juce::Colour shade = colour("shade", "40000000");
+    const juce::Colour accent = colour("accent", "FFE0A040");
+
+    const double pitch = spec.mWhiteWidth + spec.mGap;
+    const auto px = [scale](double value) { return static_cast<int>(std::lround(value * scale)); };
+    const int height = std::max(1, px(spec.mHeight));
+    const float blackHeight = static_cast<float>(px(spec.mBlackHeight));
+    folder.createDirectory();
+    folder.getChildFile("info.txt").replaceWithText("key images of the eight-position keyboard\n");
+    written.push_back(relative + "/info.txt");
+    int whiteIndex = 0;
+    for (int note = spec.mFirst; note <= spec.mLast; ++note)
+    {
+        const bool white = IsWhite(note);
+        const double x = white ? whiteIndex * pitch : whiteIndex * pitch - spec.mGap / 2 - spec.mBlackWidth / 2;
+        const int left = px(x);
+        const int pixelsWide = std::max(1, px(x + (white ? spec.mWhiteWidth : spec.mBlackWidth)) - left);
+        const std::string keyFolder = "key_" + std::to_string(note);
+        const float w = static_cast<float>(pixelsWide);
+        const float h = static_cast<float>(height);
+        for (int position = 0; position < (white ? 8 : 2); ++position)
+        {
+            const bool down = (position & 1) != 0;
+            const bool blackBelow = (position & 2) != 0;
+            const bool whiteBelow = (position & 4) != 0;
+            const auto write = [&](const juce::Image& picture, const std::string& prefix)
+            {
+                const std::string file = keyFolder + "/" + prefix + "pos_" + std::to_string(position + 1) + "_x_" +
+                                         std::to_string(left) + ".png";
+                WritePng(picture, folder.getChildFile(file));
+                written.push_back(relative + "/" + file);
+            };
+            // A pressed key sinks: darker, with the accent line near its front.
+            const juce::Colour top = down ? whiteTop.darker(0.18f) : whiteTop;
+            const juce::Colour bottom = down ? whiteBottom.darker(0.22f) : whiteBottom;
+            if (!white)
+            {
+                juce::Image picture(juce::Image::ARGB, pixelsWide, height, true, juce::SoftwareImageType());
+                juce::Graphics g(picture);
+                g.setGradientFill(juce::ColourGradient(down ? blackTop.brighter(0.25f) : blackTop, 0.0f, 0.0f,
+                                                       blackBottom, 0.0f, blackHeight, false));
+                g.fillRoundedRectangle(0.0f, 0.0f, w, blackHeight, 2.0f * scale);
+                g.setColour(juce::Colours::white.withAlpha(down ? 0.05f : 0.12f));
+                g.fillRect(juce::Rectangle<float>(2.0f * scale, 1.0f, w - 4.0f * scale, blackHeight - 5.0f * scale));
+                if (down)
+                {
+                    g.setColour(accent.withAlpha(0.8f));
+                    g.fillRect(juce::Rectangle<float>(2.0f * scale, blackHeight - 5.0f * scale, w - 4.0f * scale,
+                                                      2.0f * scale));
+                }
+                write(picture, "");
+                continue;
+            }
+            const float notch = static_cast<float>((spec.mBlackWidth + spec.mGap) / 2 * scale);
+            const bool notchLeft = note > spec.mFirst && !IsWhite(note - 1);
+            const bool notchRight = note < spec.mLast && !IsWhite(note + 1);
+            // The upper part: between the black keys, down to their foot.
+            juce::Image upper(juce::Image::ARGB, pixelsWide, height, true, juce::SoftwareImageType());
+            {
+                juce::Graphics g(upper);
+                const float l = notchLeft ? notch : 0.0f;
+                const float r = notchRight ? w - notch : w;
+                const juce::Rectangle<float> part(l, 0.0f, r - l, blackHeight + 1.0f);
+                g.setGradientFill(juce::ColourGradient(top, 0.0f, 0.0f, bottom, 0.0f, h, false));
+                g.fillRect(part);
+                // Edges at the sides only: the front part continues below.
+                g.setColour(whiteEdge);
+                const float edge = std::max(1.0f, scale);
+                g.fillRect(juce::Rectangle<float>(l, 0.0f, edge, part.getHeight()));
+                g.fillRect(juce::Rectangle<float>(r - edge, 0.0f, edge, part.getHeight()));
+                if (blackBelow)
+                {
+                    g.setColour(shade);
+                    g.fillRect(juce::Rectangle<float>(l, 0.0f, 3.0f * scale, blackHeight));
+                }
+                if (whiteBelow)
+                {
+                    g.setColour(shade);
+                    g.fillRect(juce::Rectangle<float>(l, 0.0f, 2.0f * scale, blackHeight + 1.0f));
+                }
+            }
+            write(upper, "");
+            // The front part, below the black keys.
+            juce::Image lower(juce::Image::ARGB, pixelsWide, height, true, juce::SoftwareImageType());
+            {
+                juce::Graphics g(lower);
+                juce::Path front;
+                front.addRoundedRectangle(0.0f, blackHeight, w, h - blackHeight, 2.0f * scale, 2.0f * scale, false,
+                                          false, true, true);
+                g.setGradientFill(juce::ColourGradient(top, 0.0f, 0.0f, bottom, 0.0f, h, false));
+                g.fillPath(front);
+                g.setColour(whiteEdge);
+                const float edge = std::max(1.0f, scale);
+                g.fillRect(juce::Rectangle<float>(0.0f, blackHeight, edge, h - blackHeight));
+                g.fillRect(juce::Rectangle<float>(w - edge, blackHeight, edge, h - blackHeight));
+                g.fillRect(juce::Rectangle<float>(0.0f, h - edge, w, edge));
+                if (whiteBelow)
+                {
+                    g.setColour(shade);
+                    g.fillRect(juce::Rectangle<float>(0.0f, blackHeight, 2.0f * scale, h - blackHeight));
+                }
+                if (down)
+                {
+                    g.setColour(accent.withAlpha(0.8f));
+                    g.fillRect(juce::Rectangle<float>(2.0f * scale, h - 6.0f * scale, w - 4.0f * scale, 2.0f * scale));
+                }
+            }
+            write(lower, "lower_");
+        }
+        if (white)
+        {
+            ++whiteIndex;
+        }
+    }
+}
+
 } // namespace
 
 std::vector<std::string> RenderSources(const SSkinSet& skins, const std::vector<std::string>& sources,
@@ -420,6 +568,23 @@ std::vector<std::string> RenderSources(const SSkinSet& skins, const std::vector<
                 {
                     const std::string relative = "bitmap/" + skin.mName + "/" + size.mName + "/" + name;
                     RenderKeyboard(*keyboard, skin, size.mScale, root.getChildFile(relative), written, relative);
+                }
+            }
+        }
+        for (const Node* keys = rootNode->first_node("eightkeys"); keys != nullptr;
+             keys = keys->next_sibling("eightkeys"))
+        {
+            const std::string name = Attribute(*keys, "name", "eightkeys");
+            if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos)
+            {
+                throw std::runtime_error(source + ": a key set needs a plain folder name");
+            }
+            for (const SSkin& skin : skins.mSkins)
+            {
+                for (const SSize& size : skins.mSizes)
+                {
+                    const std::string relative = "bitmap/" + skin.mName + "/" + size.mName + "/" + name;
+                    RenderEightKeys(*keys, skin, size.mScale, root.getChildFile(relative), written, relative);
                 }
             }
         }

@@ -78,7 +78,8 @@ bool ParsePositionImageName(const std::string& baseName, SPositionImageName& nam
     return true;
 }
 
-SKeyFolderScan ReadKeyPositionFolder(const std::string& folder, int nbKeys, int midiFirst, KeyPositionMap& keys)
+SKeyFolderScan ReadKeyPositionFolder(const std::string& folder, int nbKeys, int midiFirst,
+                                     KeyPositionMap& keys)
 {
     keys.clear();
     std::error_code error;
@@ -123,17 +124,17 @@ SKeyFolderScan ReadKeyPositionFolder(const std::string& folder, int nbKeys, int 
     if (static_cast<long long>(keys.size()) != nbKeys)
     {
         const size_t found = keys.size();
-        SKeyFolderScan failed = Failed(keys, "Nb keys in xml (" + std::to_string(nbKeys) +
-                                                 ") is different of nb resources files (" + std::to_string(found) +
-                                                 ")");
+        SKeyFolderScan failed =
+            Failed(keys, "Nb keys in xml (" + std::to_string(nbKeys) +
+                             ") is different of nb resources files (" + std::to_string(found) + ")");
         failed.mNotAKey = scan.mNotAKey;
         return failed;
     }
     if (!keys.empty() && static_cast<int>(keys.begin()->first) != midiFirst)
     {
         const uint32_t lowest = keys.begin()->first;
-        return Failed(keys, "Midi Note found in xml (" + std::to_string(midiFirst) + ") is not in the file (" +
-                                std::to_string(lowest) + ")");
+        return Failed(keys, "Midi Note found in xml (" + std::to_string(midiFirst) +
+                                ") is not in the file (" + std::to_string(lowest) + ")");
     }
     return scan;
 }
@@ -169,8 +170,8 @@ bool GlissandoSwitches(int d, int e, int x, int lastSwitchX, int relY, int lastS
 {
     const bool dWhite = IsWhiteKey(d);
     const bool eWhite = IsWhiteKey(e);
-    return (d > e && x > lastSwitchX) || (d < e && x < lastSwitchX) || (dWhite && !eWhite && relY > lastSwitchY) ||
-           (!dWhite && eWhite && relY < lastSwitchY);
+    return (d > e && x > lastSwitchX) || (d < e && x < lastSwitchX) ||
+           (dWhite && !eWhite && relY > lastSwitchY) || (!dWhite && eWhite && relY < lastSwitchY);
 }
 
 } // namespace Vantrel::JuceVantrelLib::WidgetModels

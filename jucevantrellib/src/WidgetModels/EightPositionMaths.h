@@ -54,7 +54,8 @@ struct SKeyFolderScan
 // are skipped, a folder not named key_<note>[_...] stops the scan, folders of
 // notes outside midiFirst .. midiFirst + nbKeys - 1 are not read. Then the
 // count and the lowest note are checked.
-SKeyFolderScan ReadKeyPositionFolder(const std::string& folder, int nbKeys, int midiFirst, KeyPositionMap& keys);
+SKeyFolderScan ReadKeyPositionFolder(const std::string& folder, int nbKeys, int midiFirst,
+                                     KeyPositionMap& keys);
 
 // (down ? 1 : 0) + (black key below down ? 2 : 0) + (white key below down ? 4 : 0).
 int KeyPositionIndex(bool down, bool blackBelowDown, bool whiteBelowDown);

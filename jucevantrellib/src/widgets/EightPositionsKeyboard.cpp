@@ -42,14 +42,16 @@ float PlainFloat(const XmlNode* node, const char* name, float defaultValue)
 // ---- EightPositionsKeyboardKey ----
 
 EightPositionsKeyboardKey::EightPositionsKeyboardKey(const std::string& name, unsigned note,
-                                                     IParameterControllerGenerator* generator, uint32_t paramId)
+                                                     IParameterControllerGenerator* generator,
+                                                     uint32_t paramId)
     : ButtonControlled(name, true, generator, paramId), mNote(note)
 {
     if (GetParameterController().IsDiscrete())
     {
-        throw CException("Do not use a discrete parameter for EightPositionsKeyboard keys - it makes the top part "
-                         "of the keys inactive due to a velocity < 0.5",
-                         "EightPositionsKeyboardKey", __LINE__);
+        throw CException(
+            "Do not use a discrete parameter for EightPositionsKeyboard keys - it makes the top part "
+            "of the keys inactive due to a velocity < 0.5",
+            "EightPositionsKeyboardKey", __LINE__);
     }
     SetHoverColour(juce::Colour(0x00FFFFFFu));
     SetClickOnMouseDown(true);
@@ -60,14 +62,16 @@ std::string EightPositionsKeyboardKey::GetKeyPositionImagePath(int index) const
     if (index < 0 || static_cast<size_t>(index) >= mPositionPaths.size())
     {
         UILog("internal", 4, VANTREL_UI_WHERE(kUnit),
-              "[EightPositionsKeyboard] Trying to access an element at an invalid position, mPositionPaths size : ",
+              "[EightPositionsKeyboard] Trying to access an element at an invalid position, mPositionPaths "
+              "size : ",
               mPositionPaths.size(), " , position : ", index);
         return std::string();
     }
     const std::string& path = mPositionPaths[static_cast<size_t>(index)];
     if (path.empty())
     {
-        UILog("internal", 4, VANTREL_UI_WHERE(kUnit), "[EightPositionsKeyboard] Position path is an empty string");
+        UILog("internal", 4, VANTREL_UI_WHERE(kUnit),
+              "[EightPositionsKeyboard] Position path is an empty string");
         return path;
     }
     return VantrelImageManager::GetInstance()->ExpandMacros(path);
@@ -82,7 +86,8 @@ void EightPositionsKeyboardKey::UpdateImage()
 
 void EightPositionsKeyboardKey::UpdatePositionIndex()
 {
-    const int index = WidgetModels::KeyPositionIndex(GetToggleState(), mPreviousBlackKeyDown, mPreviousWhiteKeyDown);
+    const int index =
+        WidgetModels::KeyPositionIndex(GetToggleState(), mPreviousBlackKeyDown, mPreviousWhiteKeyDown);
     if (index != mPositionIndex || !mImage.isValid())
     {
         mPositionIndex = index;
@@ -130,7 +135,8 @@ void EightPositionsKeyboardKey::WriteVelocity(int velocity)
 {
     IParameterController& controller = GetParameterController();
     const float value = static_cast<float>(velocity) / 127.0f;
-    UILog("gui_event", 2, "EightPositionsKeyboard key clicked, param:", controller.GetName(), " velocity:", value);
+    UILog("gui_event", 2, "EightPositionsKeyboard key clicked, param:", controller.GetName(),
+          " velocity:", value);
     controller.BeginEdit();
     SetValue(true, value);
     controller.EndEdit();
@@ -177,17 +183,12 @@ void EightPositionsKeyboardKey::DrawContent(juce::Graphics& g)
 // ---- EightPositionsKeyboard ----
 
 EightPositionsKeyboard::EightPositionsKeyboard(const std::string& name, const std::string& imageFolder,
-                                               uint32_t firstParamId, int midiFirst, int nbKeys, float scaleKeysPosX,
-                                               IParameterControllerGenerator* generator, bool fit, bool transparency)
-    : SmartComponent(name),
-      ISmartComponentListener(name + "_Listener"),
-      mGenerator(generator),
-      mFit(fit),
-      mFirstParamId(firstParamId),
-      mMidiFirst(midiFirst),
-      mTransparency(transparency),
-      mScaleKeysPosX(scaleKeysPosX),
-      mContainer(name + "_Transformed")
+                                               uint32_t firstParamId, int midiFirst, int nbKeys,
+                                               float scaleKeysPosX, IParameterControllerGenerator* generator,
+                                               bool fit, bool transparency)
+    : SmartComponent(name), ISmartComponentListener(name + "_Listener"), mGenerator(generator), mFit(fit),
+      mFirstParamId(firstParamId), mMidiFirst(midiFirst), mTransparency(transparency),
+      mScaleKeysPosX(scaleKeysPosX), mContainer(name + "_Transformed")
 {
     std::string found;
     std::string folder;
@@ -217,7 +218,8 @@ void EightPositionsKeyboard::DetachFromKeys()
     }
 }
 
-void EightPositionsKeyboard::FillMapKeysInfos(const std::string& folder, int nbKeys, int midiFirst, bool located)
+void EightPositionsKeyboard::FillMapKeysInfos(const std::string& folder, int nbKeys, int midiFirst,
+                                              bool located)
 {
     mKeys.clear();
     if (!located)
@@ -225,11 +227,12 @@ void EightPositionsKeyboard::FillMapKeysInfos(const std::string& folder, int nbK
         throw CException("EightPositionsKeyboard image folder not found: " + folder, kLocation, __LINE__);
     }
     WidgetModels::KeyPositionMap files;
-    const WidgetModels::SKeyFolderScan scan = WidgetModels::ReadKeyPositionFolder(folder, nbKeys, midiFirst, files);
+    const WidgetModels::SKeyFolderScan scan =
+        WidgetModels::ReadKeyPositionFolder(folder, nbKeys, midiFirst, files);
     if (!scan.mNotAKey.empty())
     {
-        UILog("gui", 4, VANTREL_UI_WHERE(kUnit), "Folder found in EightPositionsKeyboard path is not a key : ",
-              scan.mNotAKey);
+        UILog("gui", 4, VANTREL_UI_WHERE(kUnit),
+              "Folder found in EightPositionsKeyboard path is not a key : ", scan.mNotAKey);
     }
     if (!scan.mError.empty())
     {
@@ -243,7 +246,8 @@ void EightPositionsKeyboard::FillMapKeysInfos(const std::string& folder, int nbK
     }
 }
 
-EightPositionsKeyboard* EightPositionsKeyboard::Create(const XmlNode* node, const std::string& name, SShared& shared)
+EightPositionsKeyboard* EightPositionsKeyboard::Create(const XmlNode* node, const std::string& name,
+                                                       SShared& shared)
 {
     const SParameterAttribute parameters = GetParametersAttributes(node, name, shared);
     const std::string folder = VantrelImageManager::GetInstance()->ExpandMacros(
@@ -257,8 +261,8 @@ EightPositionsKeyboard* EightPositionsKeyboard::Create(const XmlNode* node, cons
     }
     auto keyboard = std::make_unique<EightPositionsKeyboard>(
         name, folder, parameters.mParamId, PlainInt(node, "midi-first", 0), nbKeys,
-        PlainFloat(node, "scale-keys-pos-x", 1.0f), shared.mParameterControllerGenerator, PlainInt(node, "fit", 0) > 0,
-        PlainInt(node, "transparency", 0) > 0);
+        PlainFloat(node, "scale-keys-pos-x", 1.0f), shared.mParameterControllerGenerator,
+        PlainInt(node, "fit", 0) > 0, PlainInt(node, "transparency", 0) > 0);
     if (node->first_attribute("black-key-height") != nullptr)
     {
         keyboard->SetBlackKeyHeight(PlainInt(node, "black-key-height", 0));
@@ -431,7 +435,8 @@ void EightPositionsKeyboard::UpdateKeysTransform()
             infos.mLowerKey->UpdateImage();
         }
     }
-    mDisplayScale = mImageSetWidth > 0 ? static_cast<float>(getWidth()) / static_cast<float>(mImageSetWidth) : 1.0f;
+    mDisplayScale =
+        mImageSetWidth > 0 ? static_cast<float>(getWidth()) / static_cast<float>(mImageSetWidth) : 1.0f;
     mContainer.setTransform(juce::AffineTransform::scale(mDisplayScale * mScaleKeysPosX));
     mContainer.repaint();
     repaint();
@@ -498,7 +503,8 @@ void EightPositionsKeyboard::onSmartComponentMouseUp(SmartComponent*, const juce
     NoteOffMouse();
 }
 
-void EightPositionsKeyboard::onSmartComponentMouseDrag(SmartComponent* component, const juce::MouseEvent& event)
+void EightPositionsKeyboard::onSmartComponentMouseDrag(SmartComponent* component,
+                                                       const juce::MouseEvent& event)
 {
     auto* pressed = dynamic_cast<EightPositionsKeyboardKey*>(component);
     if (pressed == nullptr)
@@ -508,7 +514,8 @@ void EightPositionsKeyboard::onSmartComponentMouseDrag(SmartComponent* component
     const int x = pressed->getX() + event.x;
     const int y = pressed->getY() + event.y;
     const float scale = mDisplayScale * mScaleKeysPosX;
-    const juce::Point<int> at(static_cast<int>(static_cast<float>(x) * scale), static_cast<int>(static_cast<float>(y) * scale));
+    const juce::Point<int> at(static_cast<int>(static_cast<float>(x) * scale),
+                              static_cast<int>(static_cast<float>(y) * scale));
     auto* target = dynamic_cast<EightPositionsKeyboardKey*>(getComponentAt(at));
     if (target == nullptr)
     {

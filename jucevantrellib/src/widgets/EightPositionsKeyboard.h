@@ -79,7 +79,8 @@ public:
     // are made in InitAsynchronouslyAtTheEnd.
     EightPositionsKeyboard(const std::string& name, const std::string& imageFolder, uint32_t firstParamId,
                            int midiFirst, int nbKeys, float scaleKeysPosX,
-                           DeclarativeUI::IParameterControllerGenerator* generator, bool fit, bool transparency);
+                           DeclarativeUI::IParameterControllerGenerator* generator, bool fit,
+                           bool transparency);
     ~EightPositionsKeyboard() override;
 
     static EightPositionsKeyboard* Create(const DeclarativeUI::XmlNode* node, const std::string& name,
@@ -90,9 +91,12 @@ public:
     void LayoutChildren() override;
     void OnViewAttached() override;
 
-    void onSmartComponentClicked(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
-    void onSmartComponentMouseUp(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
-    void onSmartComponentMouseDrag(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
+    void onSmartComponentClicked(DeclarativeUI::SmartComponent* component,
+                                 const juce::MouseEvent& event) override;
+    void onSmartComponentMouseUp(DeclarativeUI::SmartComponent* component,
+                                 const juce::MouseEvent& event) override;
+    void onSmartComponentMouseDrag(DeclarativeUI::SmartComponent* component,
+                                   const juce::MouseEvent& event) override;
     void onSmartComponentToggled(DeclarativeUI::SmartComponent* component) override;
     int GetVelocityFromPosition(bool isBlack, bool flag2, int y, int height) override;
 

@@ -51,12 +51,13 @@ TEST(EightPositionMaths, ImageNames)
         bool mLower;
         int mPosition, mX;
     };
-    for (const SCase& c : {SCase{"lower_pos_3_x_12", true, true, 2, 12}, SCase{"pos_3_x_12", true, false, 2, 12},
-                           SCase{"upper_pos_3_x_12", true, false, 2, 12}, SCase{"pos_8_x_0", true, false, 7, 0},
-                           SCase{"key_up_3", false, false, 0, 0}, SCase{"pos_9_x_0", false, false, 0, 0},
-                           SCase{"lower_pos_0_x_0", false, false, 0, 0}, SCase{"pos_a_x_0", false, false, 0, 0},
-                           SCase{"pos_1_x_", false, false, 0, 0}, SCase{"pos_1_y_4", false, false, 0, 0},
-                           SCase{"lower_pos_2_x_1e3", false, false, 0, 0}})
+    for (const SCase& c :
+         {SCase{"lower_pos_3_x_12", true, true, 2, 12}, SCase{"pos_3_x_12", true, false, 2, 12},
+          SCase{"upper_pos_3_x_12", true, false, 2, 12}, SCase{"pos_8_x_0", true, false, 7, 0},
+          SCase{"key_up_3", false, false, 0, 0}, SCase{"pos_9_x_0", false, false, 0, 0},
+          SCase{"lower_pos_0_x_0", false, false, 0, 0}, SCase{"pos_a_x_0", false, false, 0, 0},
+          SCase{"pos_1_x_", false, false, 0, 0}, SCase{"pos_1_y_4", false, false, 0, 0},
+          SCase{"lower_pos_2_x_1e3", false, false, 0, 0}})
     {
         SPositionImageName name;
         EXPECT_EQ(ParsePositionImageName(c.mName, name), c.mOk) << c.mName;
@@ -95,7 +96,8 @@ TEST(EightPositionMaths, ReadsTheKeyFolders)
     const std::string prefix = "EightPositionsKeyboard bitmap name not well formed : "
                                "key_up_MIDI_bounds_POSXSTART_POSXEND ";
     const SCase cases[] = {
-        {"a key_up name in range", "key_62_C/key_up_3.png", prefix + (folder / "key_62_C" / "key_up_3.png").string()},
+        {"a key_up name in range", "key_62_C/key_up_3.png",
+         prefix + (folder / "key_62_C" / "key_up_3.png").string()},
         {"position 9", "key_62_C/pos_9_x_0.png", prefix + (folder / "key_62_C" / "pos_9_x_0.png").string()},
         {"position 0", "key_62_C/lower_pos_0_x_0.png",
          prefix + (folder / "key_62_C" / "lower_pos_0_x_0.png").string()},
@@ -139,9 +141,9 @@ TEST(EightPositionMaths, PositionsNeighboursRatiosAndSwitching)
         int mNote, mTarget;
         bool mWhiteBelow;
     };
-    for (const SNeighbourCase& c : {SNeighbourCase{64, 65, true}, SNeighbourCase{61, 62, false},
-                                    SNeighbourCase{71, 72, true}, SNeighbourCase{60, 62, true},
-                                    SNeighbourCase{72, -1, true}, SNeighbourCase{70, 71, false}})
+    for (const SNeighbourCase& c :
+         {SNeighbourCase{64, 65, true}, SNeighbourCase{61, 62, false}, SNeighbourCase{71, 72, true},
+          SNeighbourCase{60, 62, true}, SNeighbourCase{72, -1, true}, SNeighbourCase{70, 71, false}})
     {
         const SNeighbour n = KeyPositionNeighbour(c.mNote, octave);
         EXPECT_EQ(n.mNote, c.mTarget) << c.mNote;

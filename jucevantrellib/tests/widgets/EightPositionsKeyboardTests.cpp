@@ -42,7 +42,8 @@ protected:
         WriteFolder("eight");
     }
 
-    void Png(const std::string& relative, int w, int h, const std::function<bool(int, int)>& ink, juce::Colour colour)
+    void Png(const std::string& relative, int w, int h, const std::function<bool(int, int)>& ink,
+             juce::Colour colour)
     {
         juce::Image image(juce::Image::ARGB, w, h, true);
         for (int y = 0; y < h; ++y)
@@ -81,18 +82,20 @@ protected:
                         const int at = left + x;
                         return y < 60 && !(at >= 14 && at < 26) && !(at >= 34 && at < 46);
                     };
-                    Png(key + "pos_" + std::to_string(n) + "_x_" + std::to_string(left) + ".png", 20, 100, upper,
-                        PositionColour(n));
-                    Png(key + "lower_pos_" + std::to_string(n) + "_x_" + std::to_string(left) + ".png", 20, 100,
-                        [](int, int y) { return y >= 60; }, PositionColour(n));
+                    Png(key + "pos_" + std::to_string(n) + "_x_" + std::to_string(left) + ".png", 20, 100,
+                        upper, PositionColour(n));
+                    Png(
+                        key + "lower_pos_" + std::to_string(n) + "_x_" + std::to_string(left) + ".png", 20,
+                        100, [](int, int y) { return y >= 60; }, PositionColour(n));
                 }
             }
             else
             {
                 for (int n = 1; n <= 2; ++n)
                 {
-                    Png(key + "pos_" + std::to_string(n) + "_x_" + std::to_string(blackX[i]) + ".png", 12, 100,
-                        [](int, int y) { return y < 60; }, PositionColour(n));
+                    Png(
+                        key + "pos_" + std::to_string(n) + "_x_" + std::to_string(blackX[i]) + ".png", 12,
+                        100, [](int, int y) { return y < 60; }, PositionColour(n));
                 }
             }
         }
@@ -107,11 +110,23 @@ protected:
             "E");
     }
 
-    static Key* Upper(EightPositionsKeyboard& keyboard, uint32_t note) { return keyboard.GetKeys().at(note).mUpperKey; }
-    static Key* Lower(EightPositionsKeyboard& keyboard, uint32_t note) { return keyboard.GetKeys().at(note).mLowerKey; }
+    static Key* Upper(EightPositionsKeyboard& keyboard, uint32_t note)
+    {
+        return keyboard.GetKeys().at(note).mUpperKey;
+    }
+    static Key* Lower(EightPositionsKeyboard& keyboard, uint32_t note)
+    {
+        return keyboard.GetKeys().at(note).mLowerKey;
+    }
 
-    static void Press(Key& key, int x, int y) { key.mouseDown(Ui::MouseEventAt(key, x, y, Ui::LeftButton())); }
-    static void Release(Key& key, int x, int y) { key.mouseUp(Ui::MouseEventAt(key, x, y, Ui::LeftButton())); }
+    static void Press(Key& key, int x, int y)
+    {
+        key.mouseDown(Ui::MouseEventAt(key, x, y, Ui::LeftButton()));
+    }
+    static void Release(Key& key, int x, int y)
+    {
+        key.mouseUp(Ui::MouseEventAt(key, x, y, Ui::LeftButton()));
+    }
 
     Ui::FakeParamModel mModel;
     Ui::WidgetBuilder mWidgets{mModel};
@@ -224,8 +239,10 @@ TEST_F(EightPositionsKeyboardWidget, GlissandoSwitchesPastTheLastSwitchPoint)
     EXPECT_EQ(keyboard->GetCurrentKey(), 61);
     Release(c, 22, 30);
     EXPECT_EQ(keyboard->GetCurrentKey(), -1);
-    EXPECT_EQ(mModel.ValuesWrittenTo(kFirstId), (std::vector<float>{101.0f / 127.0f, 0.0f, 101.0f / 127.0f, 0.0f}));
-    EXPECT_EQ(mModel.ValuesWrittenTo(kFirstId + 2), (std::vector<float>{101.0f / 127.0f, 0.0f, 101.0f / 127.0f, 0.0f}));
+    EXPECT_EQ(mModel.ValuesWrittenTo(kFirstId),
+              (std::vector<float>{101.0f / 127.0f, 0.0f, 101.0f / 127.0f, 0.0f}));
+    EXPECT_EQ(mModel.ValuesWrittenTo(kFirstId + 2),
+              (std::vector<float>{101.0f / 127.0f, 0.0f, 101.0f / 127.0f, 0.0f}));
     EXPECT_EQ(mModel.ValuesWrittenTo(kFirstId + 1), (std::vector<float>{63.0f / 127.0f, 0.0f}));
     EXPECT_TRUE(mModel.CheckGestures().empty()) << mModel.CheckGestures();
 }
@@ -241,7 +258,8 @@ TEST_F(EightPositionsKeyboardWidget, BuildErrors)
     const std::string malformed = "EightPositionsKeyboard bitmap name not well formed : "
                                   "key_up_MIDI_bounds_POSXSTART_POSXEND ";
     const std::vector<SCase> cases = {
-        {"no keys", R"(param="Key60" img-path="eight" midi-first="60" nb-keys="0")", "E: nb-keys must be at least 1"},
+        {"no keys", R"(param="Key60" img-path="eight" midi-first="60" nb-keys="0")",
+         "E: nb-keys must be at least 1"},
         {"count", R"(param="Key60" img-path="eight" midi-first="60" nb-keys="7")",
          "Nb keys in xml (7) is different of nb resources files (6)"},
         // Notes outside the range are not read, so a wrong first note shows as a count.
@@ -251,21 +269,24 @@ TEST_F(EightPositionsKeyboardWidget, BuildErrors)
          "EightPositionsKeyboard image folder not found"},
         {"discrete key", R"(param="Stepped" img-path="eight" midi-first="60" nb-keys="6")",
          "Do not use a discrete parameter for EightPositionsKeyboard keys"},
-        {"no midi-first", R"(param="Key60" img-path="eight" nb-keys="6")", "Attribute (midi-first) required not defined"},
+        {"no midi-first", R"(param="Key60" img-path="eight" nb-keys="6")",
+         "Attribute (midi-first) required not defined"},
     };
     for (const SCase& c : cases)
     {
-        EXPECT_EQ(mWidgets.Build(R"(<eight-positions-keyboard title="E" x="0" y="0" w="80" h="100" )" + c.mAttributes +
-                                     "/>",
+        EXPECT_EQ(mWidgets.Build(R"(<eight-positions-keyboard title="E" x="0" y="0" w="80" h="100" )" +
+                                     c.mAttributes + "/>",
                                  "E"),
                   nullptr)
             << c.mName;
-        EXPECT_NE(mWidgets.LastError().find(c.mError), std::string::npos) << c.mName << ": " << mWidgets.LastError();
+        EXPECT_NE(mWidgets.LastError().find(c.mError), std::string::npos)
+            << c.mName << ": " << mWidgets.LastError();
     }
     // Positions outside 1..8 in a key folder of the range.
     for (const char* file : {"key_62/pos_9_x_0.png", "key_62/lower_pos_0_x_0.png"})
     {
-        Png(std::string("eight/") + file, 2, 2, [](int, int) { return true; }, juce::Colours::red);
+        Png(
+            std::string("eight/") + file, 2, 2, [](int, int) { return true; }, juce::Colours::red);
         EXPECT_EQ(Build(), nullptr) << file;
         EXPECT_NE(mWidgets.LastError().find(malformed), std::string::npos) << mWidgets.LastError();
         juce::File(mWidgets.Files().Path(std::string("eight/") + file)).deleteFile();

@@ -1,3 +1,4 @@
+#include "widgets/EightPositionsKeyboard.h"
 #include "widgets/Keyboard.h"
 #include "widgets/KeyboardSelector.h"
 #include "widgets/PianoRoll.h"
@@ -282,6 +283,8 @@ public:
         const std::string generated = std::string(CORVANA_UI_RESOURCES) + "/bitmap/Dark/75%/";
         std::filesystem::copy(generated + "keyboard", widgets.Files().Path("bitmap/Dark/75%/keyboard"));
         std::filesystem::copy(generated + "drawbars", widgets.Files().Path("bitmap/Dark/75%/drawbars"));
+        std::filesystem::copy(generated + "eightkeys", widgets.Files().Path("bitmap/Dark/75%/eightkeys"),
+                              std::filesystem::copy_options::recursive);
         for (const char* image : {"softkey-white-up.png", "softkey-white-down.png", "softkey-black-up.png",
                                   "softkey-black-down.png"})
         {
@@ -466,6 +469,14 @@ TEST(KeyboardGallery, EveryKeywordBuildsWhereTheDescriptionPutsIt)
     // The first drawbar fully out at the top, the fifth pushed in at the bottom.
     EXPECT_EQ(drawer->GetSlider(0)->getY(), 0);
     EXPECT_EQ(drawer->GetSlider(4)->getBottom(), 170);
+
+    auto* eight = dynamic_cast<EightPositionsKeyboard*>(builder.GetComponent("Eight"));
+    ASSERT_NE(eight, nullptr);
+    ASSERT_EQ(eight->GetKeys().size(), 13u);
+    // Note 60 is down from the host: its upper neighbour D shows the white-below position.
+    EXPECT_TRUE(eight->GetKeys().at(60).mUpperKey->GetToggleState());
+    EXPECT_EQ(eight->GetKeys().at(62).mUpperKey->GetPositionIndex(), 4);
+    EXPECT_FLOAT_EQ(eight->GetDisplayScale() * static_cast<float>(eight->GetImageSetWidth()), 324.0f);
 
     const juce::Image shot = root.createComponentSnapshot(root.getLocalBounds());
     EXPECT_NE(shot.getPixelAt(60, 85), shot.getPixelAt(60, 20)); // a white key over the panel

@@ -1006,13 +1006,15 @@ TEST(UiResources, GeneratorsGiveTheSameBytesEveryTime)
     // six the toolbar's, one the on-screen keyboard's plate), the parameter controls' 132 (two knob strips of
     // 64 frames, two fader cursors, two power-button faces) and the amplifier's
     // 140 (two film strips of 64 frames, a digit strip of 12 from frame 0),
-    // the on-screen keyboard's 123 (61 keys up and down, its info file) and the
+    // the on-screen keyboard's 123 (61 keys up and down, its info file), the
+    // eight-position keyboard's 139 (an octave: eight upper and eight front
+    // images of each white key, two of each black key, its info file) and the
     // drawn keyboard's four key images and the organ drawer's nine drawbars in two skins and two sizes, five
     // predefined images, the image buttons' seven (a switch in four states, its
     // two assigned faces, a lamp), the ring knobs' switch face and fader thumb
     // in two skins and two sizes, the envelope editors' five (two point discs,
     // three shape buttons), the font.
-    EXPECT_EQ(first.size(), 1762u);
+    EXPECT_EQ(first.size(), 2318u);
     EXPECT_EQ(first.count("bitmap/Dark/75%/digits_120.png"), 1u);
     EXPECT_EQ(first.count("bitmap/Dark/75%/digits_1212.png"), 0u);
     EXPECT_EQ(first.count("bitmap/Light/100%/amp-knob-hover_6464.png"), 1u);
