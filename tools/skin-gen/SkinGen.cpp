@@ -282,24 +282,34 @@ bool IsWhite(int note)
     return ((0xAB5 >> (note % 12)) & 1) != 0;
 }
 
+// The key layout of a key-set source; Fail()s on one that cannot be drawn.
+SKeyboardSpec ReadKeyboardSpec(const Node& node, const SContext& context, int first, int last, int maxSpan)
+{
+    SKeyboardSpec spec;
+    spec.mFirst = static_cast<int>(Number(node, "first", context, first));
+    spec.mLast = static_cast<int>(Number(node, "last", context, last));
+    spec.mWhiteWidth = Number(node, "white-w", context, spec.mWhiteWidth);
+    spec.mGap = Number(node, "gap", context, spec.mGap);
+    spec.mHeight = Number(node, "h", context, spec.mHeight);
+    spec.mBlackWidth = Number(node, "black-w", context, spec.mBlackWidth);
+    spec.mBlackHeight = Number(node, "black-h", context, spec.mBlackHeight);
+    if (spec.mFirst < 0 || spec.mLast > 127 || spec.mFirst > spec.mLast ||
+        spec.mLast - spec.mFirst > maxSpan || !IsWhite(spec.mFirst) || !IsWhite(spec.mLast) ||
+        spec.mWhiteWidth < 4 || spec.mHeight < 8 || spec.mBlackWidth < 2 ||
+        spec.mBlackWidth >= spec.mWhiteWidth + spec.mGap || spec.mBlackHeight < 2 ||
+        spec.mBlackHeight >= spec.mHeight)
+    {
+        Fail(node, "needs white first and last notes in 0..127 at most " + std::to_string(maxSpan) +
+                       " apart and black keys narrower and shorter than white");
+    }
+    return spec;
+}
+
 void RenderKeyboard(const Node& keyboard, const SSkin& skin, float scale, const juce::File& folder,
                     std::vector<std::string>& written, const std::string& relative)
 {
     const SContext context{skin, {}};
-    SKeyboardSpec spec;
-    spec.mFirst = static_cast<int>(Number(keyboard, "first", context, 36));
-    spec.mLast = static_cast<int>(Number(keyboard, "last", context, 96));
-    spec.mWhiteWidth = Number(keyboard, "white-w", context, spec.mWhiteWidth);
-    spec.mGap = Number(keyboard, "gap", context, spec.mGap);
-    spec.mHeight = Number(keyboard, "h", context, spec.mHeight);
-    spec.mBlackWidth = Number(keyboard, "black-w", context, spec.mBlackWidth);
-    spec.mBlackHeight = Number(keyboard, "black-h", context, spec.mBlackHeight);
-    if (spec.mFirst < 0 || spec.mLast > 127 || spec.mFirst > spec.mLast || !IsWhite(spec.mFirst) ||
-        !IsWhite(spec.mLast) || spec.mWhiteWidth < 4 || spec.mHeight < 8 || spec.mBlackWidth < 2 ||
-        spec.mBlackWidth >= spec.mWhiteWidth + spec.mGap || spec.mBlackHeight < 2 || spec.mBlackHeight >= spec.mHeight)
-    {
-        Fail(keyboard, "needs white first and last notes in 0..127 and black keys narrower and shorter than white");
-    }
+    const SKeyboardSpec spec = ReadKeyboardSpec(keyboard, context, 36, 96, 127);
     const auto colour = [&](const char* name, const char* fallback)
     { return ColourOf(keyboard, Attribute(keyboard, name, fallback), context); };
     const juce::Colour whiteTop = colour("white-top", "FFF4F0E6");
@@ -324,7 +334,8 @@ void RenderKeyboard(const Node& keyboard, const SSkin& skin, float scale, const 
     {
         const bool white = IsWhite(note);
         // A black key is centred on the boundary of the white keys around it.
-        const double x = white ? whiteIndex * pitch : whiteIndex * pitch - spec.mGap / 2 - spec.mBlackWidth / 2;
+        const double x =
+            white ? whiteIndex * pitch : whiteIndex * pitch - spec.mGap / 2 - spec.mBlackWidth / 2;
         const double width = white ? spec.mWhiteWidth : spec.mBlackWidth;
         const int left = px(x);
         const int pixelsWide = std::max(1, px(x + width) - left);
@@ -337,7 +348,8 @@ void RenderKeyboard(const Node& keyboard, const SSkin& skin, float scale, const 
             if (white)
             {
                 juce::Path shape;
-                shape.addRoundedRectangle(0.0f, 0.0f, w, h, 2.0f * scale, 2.0f * scale, false, false, true, true);
+                shape.addRoundedRectangle(0.0f, 0.0f, w, h, 2.0f * scale, 2.0f * scale, false, false, true,
+                                          true);
                 // Notches where the black keys of the range lie.
                 const float notch = static_cast<float>((spec.mBlackWidth + spec.mGap) / 2 * scale);
                 const float notchHeight = static_cast<float>(blackHeight) + 1.0f;
@@ -352,33 +364,37 @@ void RenderKeyboard(const Node& keyboard, const SSkin& skin, float scale, const 
                     shape.addRectangle(w - notch, 0.0f, notch, notchHeight);
                 }
                 g.setGradientFill(juce::ColourGradient(down ? whiteDown : whiteTop, 0.0f, 0.0f,
-                                                       down ? whiteDown.darker(0.15f) : whiteBottom, 0.0f, h, false));
+                                                       down ? whiteDown.darker(0.15f) : whiteBottom, 0.0f, h,
+                                                       false));
                 g.fillPath(shape);
                 g.setColour(whiteEdge);
                 g.strokePath(shape, juce::PathStrokeType(std::max(1.0f, scale)));
                 if (down)
                 {
                     g.setColour(accent.withAlpha(0.8f));
-                    g.fillRect(juce::Rectangle<float>(2.0f * scale, h - 6.0f * scale, w - 4.0f * scale, 2.0f * scale));
+                    g.fillRect(juce::Rectangle<float>(2.0f * scale, h - 6.0f * scale, w - 4.0f * scale,
+                                                      2.0f * scale));
                 }
             }
             else
             {
                 const float bh = static_cast<float>(blackHeight);
                 g.setGradientFill(juce::ColourGradient(down ? blackDown : blackTop, 0.0f, 0.0f,
-                                                       down ? blackDown.darker(0.3f) : blackBottom, 0.0f, bh, false));
+                                                       down ? blackDown.darker(0.3f) : blackBottom, 0.0f, bh,
+                                                       false));
                 g.fillRoundedRectangle(0.0f, 0.0f, w, bh, 2.0f * scale);
                 g.setColour(juce::Colours::white.withAlpha(down ? 0.05f : 0.12f));
                 g.fillRect(juce::Rectangle<float>(2.0f * scale, 1.0f, w - 4.0f * scale, bh - 5.0f * scale));
                 if (down)
                 {
                     g.setColour(accent.withAlpha(0.8f));
-                    g.fillRect(juce::Rectangle<float>(2.0f * scale, bh - 5.0f * scale, w - 4.0f * scale, 2.0f * scale));
+                    g.fillRect(juce::Rectangle<float>(2.0f * scale, bh - 5.0f * scale, w - 4.0f * scale,
+                                                      2.0f * scale));
                 }
             }
-            const std::string file = std::string("key_") + (down ? "down" : "up") + "_" + std::to_string(note) +
-                                     "_bounds_" + std::to_string(left) + "_" + std::to_string(left + pixelsWide) +
-                                     ".png";
+            const std::string file = std::string("key_") + (down ? "down" : "up") + "_" +
+                                     std::to_string(note) + "_bounds_" + std::to_string(left) + "_" +
+                                     std::to_string(left + pixelsWide) + ".png";
             WritePng(picture, folder.getChildFile(file));
             written.push_back(relative + "/" + file);
         }
@@ -398,22 +414,7 @@ void RenderEightKeys(const Node& keys, const SSkin& skin, float scale, const juc
                      std::vector<std::string>& written, const std::string& relative)
 {
     const SContext context{skin, {}};
-    SKeyboardSpec spec;
-    spec.mFirst = static_cast<int>(Number(keys, "first", context, 60));
-    spec.mLast = static_cast<int>(Number(keys, "last", context, 72));
-    spec.mWhiteWidth = Number(keys, "white-w", context, spec.mWhiteWidth);
-    spec.mGap = Number(keys, "gap", context, spec.mGap);
-    spec.mHeight = Number(keys, "h", context, spec.mHeight);
-    spec.mBlackWidth = Number(keys, "black-w", context, spec.mBlackWidth);
-    spec.mBlackHeight = Number(keys, "black-h", context, spec.mBlackHeight);
-    if (spec.mFirst < 0 || spec.mLast > 127 || spec.mFirst > spec.mLast || spec.mLast - spec.mFirst > 24 ||
-        !IsWhite(spec.mFirst) || !IsWhite(spec.mLast) || spec.mWhiteWidth < 4 || spec.mHeight < 8 ||
-        spec.mBlackWidth < 2 || spec.mBlackWidth >= spec.mWhiteWidth + spec.mGap || spec.mBlackHeight < 2 ||
-        spec.mBlackHeight >= spec.mHeight)
-    {
-        Fail(keys, "needs at most two octaves between white first and last notes and black keys narrower and "
-                   "shorter than white");
-    }
+    const SKeyboardSpec spec = ReadKeyboardSpec(keys, context, 60, 72, 24);
     const auto colour = [&](const char* name, const char* fallback)
     { return ColourOf(keys, Attribute(keys, name, fallback), context); };
     const juce::Colour whiteTop = colour("white-top", "FFF4F0E6");
@@ -435,7 +436,8 @@ void RenderEightKeys(const Node& keys, const SSkin& skin, float scale, const juc
     for (int note = spec.mFirst; note <= spec.mLast; ++note)
     {
         const bool white = IsWhite(note);
-        const double x = white ? whiteIndex * pitch : whiteIndex * pitch - spec.mGap / 2 - spec.mBlackWidth / 2;
+        const double x =
+            white ? whiteIndex * pitch : whiteIndex * pitch - spec.mGap / 2 - spec.mBlackWidth / 2;
         const int left = px(x);
         const int pixelsWide = std::max(1, px(x + (white ? spec.mWhiteWidth : spec.mBlackWidth)) - left);
         const std::string keyFolder = "key_" + std::to_string(note);
@@ -448,8 +450,8 @@ void RenderEightKeys(const Node& keys, const SSkin& skin, float scale, const juc
             const bool whiteBelow = (position & 4) != 0;
             const auto write = [&](const juce::Image& picture, const std::string& prefix)
             {
-                const std::string file = keyFolder + "/" + prefix + "pos_" + std::to_string(position + 1) + "_x_" +
-                                         std::to_string(left) + ".png";
+                const std::string file = keyFolder + "/" + prefix + "pos_" + std::to_string(position + 1) +
+                                         "_x_" + std::to_string(left) + ".png";
                 WritePng(picture, folder.getChildFile(file));
                 written.push_back(relative + "/" + file);
             };
@@ -464,12 +466,13 @@ void RenderEightKeys(const Node& keys, const SSkin& skin, float scale, const juc
                                                        blackBottom, 0.0f, blackHeight, false));
                 g.fillRoundedRectangle(0.0f, 0.0f, w, blackHeight, 2.0f * scale);
                 g.setColour(juce::Colours::white.withAlpha(down ? 0.05f : 0.12f));
-                g.fillRect(juce::Rectangle<float>(2.0f * scale, 1.0f, w - 4.0f * scale, blackHeight - 5.0f * scale));
+                g.fillRect(
+                    juce::Rectangle<float>(2.0f * scale, 1.0f, w - 4.0f * scale, blackHeight - 5.0f * scale));
                 if (down)
                 {
                     g.setColour(accent.withAlpha(0.8f));
-                    g.fillRect(juce::Rectangle<float>(2.0f * scale, blackHeight - 5.0f * scale, w - 4.0f * scale,
-                                                      2.0f * scale));
+                    g.fillRect(juce::Rectangle<float>(2.0f * scale, blackHeight - 5.0f * scale,
+                                                      w - 4.0f * scale, 2.0f * scale));
                 }
                 write(picture, "");
                 continue;
@@ -508,8 +511,8 @@ void RenderEightKeys(const Node& keys, const SSkin& skin, float scale, const juc
             {
                 juce::Graphics g(lower);
                 juce::Path front;
-                front.addRoundedRectangle(0.0f, blackHeight, w, h - blackHeight, 2.0f * scale, 2.0f * scale, false,
-                                          false, true, true);
+                front.addRoundedRectangle(0.0f, blackHeight, w, h - blackHeight, 2.0f * scale, 2.0f * scale,
+                                          false, false, true, true);
                 g.setGradientFill(juce::ColourGradient(top, 0.0f, 0.0f, bottom, 0.0f, h, false));
                 g.fillPath(front);
                 g.setColour(whiteEdge);
@@ -525,7 +528,8 @@ void RenderEightKeys(const Node& keys, const SSkin& skin, float scale, const juc
                 if (down)
                 {
                     g.setColour(accent.withAlpha(0.8f));
-                    g.fillRect(juce::Rectangle<float>(2.0f * scale, h - 6.0f * scale, w - 4.0f * scale, 2.0f * scale));
+                    g.fillRect(juce::Rectangle<float>(2.0f * scale, h - 6.0f * scale, w - 4.0f * scale,
+                                                      2.0f * scale));
                 }
             }
             write(lower, "lower_");
@@ -554,40 +558,30 @@ std::vector<std::string> RenderSources(const SSkinSet& skins, const std::vector<
         {
             throw std::runtime_error("cannot read source " + source);
         }
-        for (const Node* keyboard = rootNode->first_node("keyboard"); keyboard != nullptr;
-             keyboard = keyboard->next_sibling("keyboard"))
+        // Key sets: a folder of their own in every skin and size.
+        const auto keySets = [&](const char* kind, auto render)
         {
-            const std::string name = Attribute(*keyboard, "name", "keyboard");
-            if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos)
+            for (const Node* keys = rootNode->first_node(kind); keys != nullptr;
+                 keys = keys->next_sibling(kind))
             {
-                throw std::runtime_error(source + ": a keyboard needs a plain folder name");
-            }
-            for (const SSkin& skin : skins.mSkins)
-            {
-                for (const SSize& size : skins.mSizes)
+                const std::string name = Attribute(*keys, "name", kind);
+                if (name.empty() || name.find('/') != std::string::npos ||
+                    name.find("..") != std::string::npos)
                 {
-                    const std::string relative = "bitmap/" + skin.mName + "/" + size.mName + "/" + name;
-                    RenderKeyboard(*keyboard, skin, size.mScale, root.getChildFile(relative), written, relative);
+                    throw std::runtime_error(source + ": a " + kind + " needs a plain folder name");
+                }
+                for (const SSkin& skin : skins.mSkins)
+                {
+                    for (const SSize& size : skins.mSizes)
+                    {
+                        const std::string relative = "bitmap/" + skin.mName + "/" + size.mName + "/" + name;
+                        render(*keys, skin, size.mScale, root.getChildFile(relative), written, relative);
+                    }
                 }
             }
-        }
-        for (const Node* keys = rootNode->first_node("eightkeys"); keys != nullptr;
-             keys = keys->next_sibling("eightkeys"))
-        {
-            const std::string name = Attribute(*keys, "name", "eightkeys");
-            if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos)
-            {
-                throw std::runtime_error(source + ": a key set needs a plain folder name");
-            }
-            for (const SSkin& skin : skins.mSkins)
-            {
-                for (const SSize& size : skins.mSizes)
-                {
-                    const std::string relative = "bitmap/" + skin.mName + "/" + size.mName + "/" + name;
-                    RenderEightKeys(*keys, skin, size.mScale, root.getChildFile(relative), written, relative);
-                }
-            }
-        }
+        };
+        keySets("keyboard", RenderKeyboard);
+        keySets("eightkeys", RenderEightKeys);
         for (const Node* image = rootNode->first_node("image"); image != nullptr;
              image = image->next_sibling("image"))
         {
@@ -595,11 +589,12 @@ std::vector<std::string> RenderSources(const SSkinSet& skins, const std::vector<
             const int frames = std::stoi(Attribute(*image, "frames", "1"));
             // Strips number their frames from 1 unless they say otherwise (a digit strip starts at 0).
             const int first = std::stoi(Attribute(*image, "first-frame", "1"));
-            if (name.empty() || name.find('/') != std::string::npos || frames < 1 || frames > 1000 || first < 0 ||
-                first > 1)
+            if (name.empty() || name.find('/') != std::string::npos || frames < 1 || frames > 1000 ||
+                first < 0 || first > 1)
             {
-                throw std::runtime_error(source + ": an image needs a plain name, 1 to 1000 frames and a first "
-                                                  "frame of 0 or 1");
+                throw std::runtime_error(source +
+                                         ": an image needs a plain name, 1 to 1000 frames and a first "
+                                         "frame of 0 or 1");
             }
             // Images a widget reads by number sit in a plain sub-folder of their own.
             const std::string sub = Attribute(*image, "folder");
@@ -613,7 +608,8 @@ std::vector<std::string> RenderSources(const SSkinSet& skins, const std::vector<
                 for (int frame = 0; frame < frames; ++frame)
                 {
                     const double t = frames > 1 ? static_cast<double>(frame) / (frames - 1) : 0.0;
-                    const std::string file = folder + "/" + (frames > 1 ? FrameName(name, first + frame) : name);
+                    const std::string file =
+                        folder + "/" + (frames > 1 ? FrameName(name, first + frame) : name);
                     WritePng(RenderImage(*image, skin, scale, t, first + frame), root.getChildFile(file));
                     written.push_back(file);
                 }

@@ -46,15 +46,7 @@ EightPositionsKeyboardKey::EightPositionsKeyboardKey(const std::string& name, un
                                                      uint32_t paramId)
     : ButtonControlled(name, true, generator, paramId), mNote(note)
 {
-    if (GetParameterController().IsDiscrete())
-    {
-        throw CException(
-            "Do not use a discrete parameter for EightPositionsKeyboard keys - it makes the top part "
-            "of the keys inactive due to a velocity < 0.5",
-            "EightPositionsKeyboardKey", __LINE__);
-    }
-    SetHoverColour(juce::Colour(0x00FFFFFFu));
-    SetClickOnMouseDown(true);
+    PrepareKeyboardKey(*this, kUnit);
 }
 
 std::string EightPositionsKeyboardKey::GetKeyPositionImagePath(int index) const
@@ -133,13 +125,7 @@ float EightPositionsKeyboardKey::GetBlackKeyHeightRatio() const
 
 void EightPositionsKeyboardKey::WriteVelocity(int velocity)
 {
-    IParameterController& controller = GetParameterController();
-    const float value = static_cast<float>(velocity) / 127.0f;
-    UILog("gui_event", 2, "EightPositionsKeyboard key clicked, param:", controller.GetName(),
-          " velocity:", value);
-    controller.BeginEdit();
-    SetValue(true, value);
-    controller.EndEdit();
+    WriteKeyVelocity(*this, kUnit, velocity);
 }
 
 void EightPositionsKeyboardKey::mouseDown(const juce::MouseEvent& event)

@@ -1,8 +1,8 @@
 #include "widgets/Keyboard.h"
 
 #include "DeclarativeUI/ParametersAttributes.h"
-#include "DeclarativeUI/UILog.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
+#include "DeclarativeUI/UILog.h"
 #include "VantrelImageManager.h"
 #include "widgets/logic/WidgetNames.h"
 
@@ -48,28 +48,38 @@ std::string ResourcePathOf(const std::string& imageFolder, const std::string& fu
 
 // ---- KeyboardKey ----
 
+void PrepareKeyboardKey(ButtonControlled& key, const std::string& keyboard)
+{
+    if (key.GetParameterController().IsDiscrete())
+    {
+        throw CException("Do not use a discrete parameter for " + keyboard +
+                             " keys - it makes the top part of the keys inactive due to a velocity < 0.5",
+                         (keyboard + "Key").c_str(), __LINE__);
+    }
+    key.SetHoverColour(juce::Colour(0x00FFFFFFu));
+    key.SetClickOnMouseDown(true);
+}
+
+void WriteKeyVelocity(ButtonControlled& key, const std::string& keyboard, int velocity)
+{
+    IParameterController& controller = key.GetParameterController();
+    const float value = static_cast<float>(velocity) / 127.0f;
+    UILog("gui_event", 2, keyboard + " key clicked, param:", controller.GetName(), " velocity:", value);
+    controller.BeginEdit();
+    key.SetValue(true, value);
+    controller.EndEdit();
+}
+
 KeyboardKey::KeyboardKey(const std::string& name, int note, IParameterControllerGenerator* generator,
                          uint32_t paramId)
     : ButtonControlled(name, true, generator, paramId), mNote(note)
 {
-    if (GetParameterController().IsDiscrete())
-    {
-        throw CException("Do not use a discrete parameter for Keyboard keys - it makes the top part of the keys "
-                         "inactive due to a velocity < 0.5",
-                         "KeyboardKey", __LINE__);
-    }
-    SetHoverColour(juce::Colour(0x00FFFFFFu));
-    SetClickOnMouseDown(true);
+    PrepareKeyboardKey(*this, kUnit);
 }
 
 void KeyboardKey::WriteVelocity(int velocity)
 {
-    IParameterController& controller = GetParameterController();
-    const float value = static_cast<float>(velocity) / 127.0f;
-    UILog("gui_event", 2, "Keyboard key clicked, param:", controller.GetName(), " velocity:", value);
-    controller.BeginEdit();
-    SetValue(true, value);
-    controller.EndEdit();
+    WriteKeyVelocity(*this, kUnit, velocity);
 }
 
 void KeyboardKey::mouseDown(const juce::MouseEvent& event)
@@ -84,19 +94,12 @@ void KeyboardKey::mouseUp(const juce::MouseEvent& event)
 
 // ---- Keyboard ----
 
-Keyboard::Keyboard(const std::string& name, const std::string& imageFolder, uint32_t firstParamId, int midiFirst,
-                   int nbKeys, float scaleKeysPosX, IParameterControllerGenerator* generator, bool fit,
-                   bool transparency, bool adjustSpacing, int minimalSpacing)
-    : SmartComponent(name),
-      ISmartComponentListener(name + "_Listener"),
-      mGenerator(generator),
-      mFit(fit),
-      mFirstParamId(firstParamId),
-      mMidiFirst(midiFirst),
-      mTransparency(transparency),
-      mAdjustSpacing(adjustSpacing),
-      mMinimalSpacing(minimalSpacing),
-      mScaleKeysPosX(scaleKeysPosX)
+Keyboard::Keyboard(const std::string& name, const std::string& imageFolder, uint32_t firstParamId,
+                   int midiFirst, int nbKeys, float scaleKeysPosX, IParameterControllerGenerator* generator,
+                   bool fit, bool transparency, bool adjustSpacing, int minimalSpacing)
+    : SmartComponent(name), ISmartComponentListener(name + "_Listener"), mGenerator(generator), mFit(fit),
+      mFirstParamId(firstParamId), mMidiFirst(midiFirst), mTransparency(transparency),
+      mAdjustSpacing(adjustSpacing), mMinimalSpacing(minimalSpacing), mScaleKeysPosX(scaleKeysPosX)
 {
     // The folder is the one holding its marker file "info.txt".
     std::string found;
@@ -129,9 +132,9 @@ void Keyboard::ReadKeyImageFolder(const std::string& folder, int nbKeys, int mid
 {
     mKeys.clear();
     WidgetModels::KeyImageMap files;
-    const std::string error = located ? WidgetModels::ReadKeyImageFolder(folder, nbKeys, midiFirst,
-                                                                          mScaleKeysPosX, files)
-                                      : "Keyboard image folder not found: " + folder;
+    const std::string error =
+        located ? WidgetModels::ReadKeyImageFolder(folder, nbKeys, midiFirst, mScaleKeysPosX, files)
+                : "Keyboard image folder not found: " + folder;
     if (!error.empty())
     {
         throw CException(error, kUnit, __LINE__);
@@ -165,7 +168,8 @@ Keyboard* Keyboard::Create(const XmlNode* node, const std::string& name, SShared
     const int minimalSpacing =
         GetBoundedAttribute<int>("minimal-spacing", node, nullptr, 0, shared.mNumericConstants, INT_MAX);
     return new Keyboard(name, folder, parameters.mParamId, midiFirst, nbKeys, scale,
-                        shared.mParameterControllerGenerator, fit, transparency, adjustSpacing, minimalSpacing);
+                        shared.mParameterControllerGenerator, fit, transparency, adjustSpacing,
+                        minimalSpacing);
 }
 
 void Keyboard::LoadKeysImages()
@@ -342,12 +346,11 @@ void Keyboard::onSmartComponentMouseDrag(SmartComponent* component, const juce::
     }
     UILog("gui_event", 2, "Drag kbd - release note ", mCurrentKey);
     NoteOffMouse();
-    const int velocity =
-        WidgetModels::VelocityFromRatio(target->getHeight() > 0 ? static_cast<float>(event.y) /
-                                                                      static_cast<float>(target->getHeight())
-                                                                : 0.0f);
-    UILog("gui_event", 2, "Drag event from ", source->GetNote(), " to ", target->GetNote(), "(velo:", velocity,
-          ")");
+    const int velocity = WidgetModels::VelocityFromRatio(
+        target->getHeight() > 0 ? static_cast<float>(event.y) / static_cast<float>(target->getHeight())
+                                : 0.0f);
+    UILog("gui_event", 2, "Drag event from ", source->GetNote(), " to ", target->GetNote(),
+          "(velo:", velocity, ")");
     NoteOnMouse(target->GetNote(), velocity);
 }
 
@@ -364,8 +367,9 @@ void Keyboard::NoteOnMouse(int inKeyNum, int velocity)
     const auto found = inKeyNum >= 0 ? mKeys.find(static_cast<uint32_t>(inKeyNum)) : mKeys.end();
     if (found == mKeys.end() || found->second.mKey == nullptr)
     {
-        UILog("midi", 4, VANTREL_UI_WHERE(kUnit), "Midi Note sent not enabled on Keyboard\n[LOG] ## inKeyNum = ",
-              inKeyNum, "\n[LOG] ## mCurrentKey = ", mCurrentKey);
+        UILog("midi", 4, VANTREL_UI_WHERE(kUnit),
+              "Midi Note sent not enabled on Keyboard\n[LOG] ## inKeyNum = ", inKeyNum,
+              "\n[LOG] ## mCurrentKey = ", mCurrentKey);
         return;
     }
     mCurrentKey = inKeyNum;
@@ -377,8 +381,8 @@ void Keyboard::NoteOffMouse()
     const auto found = mCurrentKey >= 0 ? mKeys.find(static_cast<uint32_t>(mCurrentKey)) : mKeys.end();
     if (found == mKeys.end() || found->second.mKey == nullptr)
     {
-        UILog("midi", 4, VANTREL_UI_WHERE(kUnit), "Midi Note sent not enabled on Keyboard\n[LOG] ## mCurrentKey = ",
-              mCurrentKey);
+        UILog("midi", 4, VANTREL_UI_WHERE(kUnit),
+              "Midi Note sent not enabled on Keyboard\n[LOG] ## mCurrentKey = ", mCurrentKey);
         return;
     }
     found->second.mKey->WriteVelocity(0);

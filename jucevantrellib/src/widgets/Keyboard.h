@@ -22,6 +22,13 @@ public:
     virtual int GetVelocityFromPosition(bool isBlack, bool flag2, int y, int height) = 0;
 };
 
+// What the keys of the image keyboards share: a key refuses a discrete
+// parameter (its upper half would never play), hovers transparently and
+// clicks on press; a press writes velocity / 127 as one edit gesture that
+// notifies the key itself. keyboard names the widget in the texts.
+void PrepareKeyboardKey(ButtonControlled& key, const std::string& keyboard);
+void WriteKeyVelocity(ButtonControlled& key, const std::string& keyboard, int velocity);
+
 // One key of the bitmap keyboard: a bound button showing its parameter
 // (pressed while above 0) whose presses the keyboard turns into velocities.
 class KeyboardKey : public ButtonControlled
@@ -64,8 +71,8 @@ public:
     // Locates and reads the folder (throws CException on any fault); the
     // keys are made in InitAsynchronouslyAtTheEnd.
     Keyboard(const std::string& name, const std::string& imageFolder, uint32_t firstParamId, int midiFirst,
-             int nbKeys, float scaleKeysPosX, DeclarativeUI::IParameterControllerGenerator* generator, bool fit,
-             bool transparency, bool adjustSpacing, int minimalSpacing);
+             int nbKeys, float scaleKeysPosX, DeclarativeUI::IParameterControllerGenerator* generator,
+             bool fit, bool transparency, bool adjustSpacing, int minimalSpacing);
     ~Keyboard() override;
 
     static Keyboard* Create(const DeclarativeUI::XmlNode* node, const std::string& name,
@@ -74,9 +81,12 @@ public:
     void InitAsynchronouslyAtTheEnd() override;
     void LayoutChildren() override;
 
-    void onSmartComponentClicked(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
-    void onSmartComponentMouseUp(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
-    void onSmartComponentMouseDrag(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
+    void onSmartComponentClicked(DeclarativeUI::SmartComponent* component,
+                                 const juce::MouseEvent& event) override;
+    void onSmartComponentMouseUp(DeclarativeUI::SmartComponent* component,
+                                 const juce::MouseEvent& event) override;
+    void onSmartComponentMouseDrag(DeclarativeUI::SmartComponent* component,
+                                   const juce::MouseEvent& event) override;
     void onSmartComponentToggled(DeclarativeUI::SmartComponent* component) override;
     int GetVelocityFromPosition(bool isBlack, bool flag2, int y, int height) override;
 
