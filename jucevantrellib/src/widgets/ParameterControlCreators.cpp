@@ -9,6 +9,7 @@
 #include "widgets/OpenGLSlider.h"
 #include "widgets/Slider.h"
 #include "widgets/ParamLabel.h"
+#include "widgets/SCList.h"
 #include "widgets/Spinner.h"
 #include "widgets/TextBox.h"
 
@@ -78,6 +79,9 @@ void RegisterParameterControlCreators()
                                { return Spinner::Create(context.mNode, context.mName, context.mShared); });
     registry.RegisterComponent("param-label", [](const SCreationContext& context)
                                { return ParamLabel::Create(context.mNode, context.mName, context.mShared); });
+    // Lists.
+    registry.RegisterComponent("sclist", [](const SCreationContext& context)
+                               { return SCList::Create(context.mNode, context.mName, context.mShared); });
 }
 
 } // namespace Vantrel::JuceVantrelLib
