@@ -260,6 +260,15 @@ protected:
         }
     }
 
+    // The editor open with the audio running and the keyboard focus in it.
+    void OpenToPlay()
+    {
+        Open();
+        mHost.StartAudio();
+        FocusEditor();
+        PluginHost::Pump(300);
+    }
+
     // Keyboard input goes to the editor's own window, below the host's
     // embedding window; the click lands on the gap between two panels.
     void FocusEditor()
@@ -489,10 +498,7 @@ TEST_F(EditorInHost, LogsNoInterfaceError)
 
 TEST_F(EditorInHost, AHeldKeyPlaysItsNoteAndItsReleaseDecays)
 {
-    Open();
-    mHost.StartAudio();
-    FocusEditor();
-    PluginHost::Pump(300);
+    OpenToPlay();
     Clock::time_point released;
     const SNote note = PlayUntilHeard({"a"}, 300, &released);
     ASSERT_GE(note.mOnset, 0) << "no note in the recording";
@@ -505,10 +511,7 @@ TEST_F(EditorInHost, AHeldKeyPlaysItsNoteAndItsReleaseDecays)
 // keeps its note until Shift goes up, and not beyond.
 TEST_F(EditorInHost, AKeyLetGoUnderShiftEndsItsNoteWhenShiftGoesUp)
 {
-    Open();
-    mHost.StartAudio();
-    FocusEditor();
-    PluginHost::Pump(300);
+    OpenToPlay();
     const int64_t from = mHost.Recorder()->FrameAt(Clock::now());
     Press({"a"});
     ASSERT_TRUE(Heard(from)) << "no note in the recording";
@@ -523,10 +526,7 @@ TEST_F(EditorInHost, AKeyLetGoUnderShiftEndsItsNoteWhenShiftGoesUp)
 
 TEST_F(EditorInHost, OctaveKeyRaisesTheNoteAndShiftBlocksThePlayer)
 {
-    Open();
-    mHost.StartAudio();
-    FocusEditor();
-    PluginHost::Pump(300);
+    OpenToPlay();
     const SNote shifted = Play({"Shift_L", "a"}, 300);
     EXPECT_LT(shifted.mOnset, 0) << "Shift+a played a note";
 
