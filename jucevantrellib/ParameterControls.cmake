@@ -17,7 +17,11 @@ target_sources(declarativeui PRIVATE
     src/widgets/ParamLabel.cpp
     src/widgets/ComboboxCustom.cpp
     src/widgets/ClickAndDragSelector.cpp
-    src/widgets/OpenGLSlider.cpp)
+    src/widgets/OpenGLSlider.cpp
+    src/widgets/Joystick.cpp
+    src/widgets/XYParameterPin.cpp
+    src/widgets/VocalFilterComponentXY.cpp
+    src/widgets/VantrelXYController.cpp)
 if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
     set(_pc_tests "${CMAKE_CURRENT_LIST_DIR}/tests/widgets")
     corvana_add_gtest(parametercontrols_tests LABEL unit GL
@@ -31,6 +35,7 @@ if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
             "${_pc_tests}/SpinnerAndLabelTests.cpp"
             "${_pc_tests}/ComboboxCustomTests.cpp"
             "${_pc_tests}/ClickAndDragSelectorTests.cpp"
+            "${_pc_tests}/XYControlsTests.cpp"
         LIBS declarativeui ui_test_support)
     target_compile_definitions(parametercontrols_tests PRIVATE
         CORVANA_PARAMETER_CONTROLS_GALLERY="${_pc_tests}/data/parameter_controls.xml"

@@ -6,12 +6,15 @@
 #include "widgets/ComboboxCustom.h"
 #include "widgets/DoubleSlider.h"
 #include "widgets/HoverableSlider.h"
+#include "widgets/Joystick.h"
 #include "widgets/OpenGLSlider.h"
 #include "widgets/Slider.h"
 #include "widgets/ParamLabel.h"
 #include "widgets/SCList.h"
 #include "widgets/Spinner.h"
 #include "widgets/TextBox.h"
+#include "widgets/VocalFilterComponentXY.h"
+#include "widgets/XYParameterPin.h"
 
 namespace Vantrel::JuceVantrelLib
 {
@@ -82,6 +85,19 @@ void RegisterParameterControlCreators()
     // Lists.
     registry.RegisterComponent("sclist", [](const SCreationContext& context)
                                { return SCList::Create(context.mNode, context.mName, context.mShared); });
+
+    // Two-parameter controls.
+    registry.RegisterComponent("joystick",
+                               [](const SCreationContext& context)
+                               {
+                                   return Joystick::Create(context.mNode, context.mName,
+                                                           context.mMidiAssignmentManager, context.mShared);
+                               });
+    registry.RegisterComponent("xyparameterpin", [](const SCreationContext& context)
+                               { return XYParameterPin::Create(context.mNode, context.mName, context.mShared); });
+    registry.RegisterComponent("vocalfilter",
+                               [](const SCreationContext& context)
+                               { return VocalFilterComponentXY::Create(context.mNode, context.mName, context.mShared); });
 }
 
 } // namespace Vantrel::JuceVantrelLib
