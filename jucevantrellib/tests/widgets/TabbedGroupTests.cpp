@@ -204,12 +204,14 @@ TEST_F(Tabs, SingleToggleAndDefaults)
     EXPECT_TRUE(mSnippet.CallSlot<void()>("G", "SetActivePage_1"));
     EXPECT_TRUE(mPages[0]->isVisible());
     {
-        LogCapture log("gui debug\n");
+        LogCapture log("gui debug\ngui_event debug\ndescription debug\n");
         EXPECT_TRUE(mSnippet.CallSlot<void()>("G", "HidePage_1"));
         EXPECT_TRUE(mPages[0]->isVisible());
         EXPECT_TRUE(log.Contains("Inavlid index for TabbedGroup::HidePage \n[LOG] ## inIdx = 1\n[LOG] ## mName = G"))
             << log.Text();
     }
+    // Back to the environment's capture for the tests that follow.
+    CLog::GetInstance()->SetOutput(&Ui::Log());
     // By component: the off page selects the off state.
     mSnippet.DestroyActions();
     ASSERT_NE(Group("", R"(<controller control="B0" component="A" component_off="Off"/><default component="Off"/>)"),

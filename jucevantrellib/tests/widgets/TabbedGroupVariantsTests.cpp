@@ -6,6 +6,7 @@
 #include "widgets/ResizableTabbedGroup.h"
 #include "widgets/SlidingTabbedGroup.h"
 
+#include "../TestLog.h"
 #include "testsupport/ui/ActionProbes.h"
 #include "testsupport/ui/ActionsSnippet.h"
 #include "testsupport/ui/UiTestSupport.h"
@@ -242,7 +243,13 @@ TEST(ResizableCorner, DragsWithinTheLimits)
         drag.mDownPosition = press.mPosition;
         drag.mDragged = true;
         corner->mouseDrag(Ui::MouseEventFor(*corner, drag));
-        corner->mouseUp(Ui::MouseEventFor(*corner, drag));
+        {
+            // The release only records how long the change took.
+            LogCapture log("gui debug\ngui_event debug\ndescription debug\ntiming debug\n");
+            corner->mouseUp(Ui::MouseEventFor(*corner, drag));
+            EXPECT_TRUE(log.Contains("Reload Cache after ResizableCornerComponent change : ")) << log.Text();
+        }
+        CLog::GetInstance()->SetOutput(&Ui::Log());
         EXPECT_EQ(parent->getWidth(), row.width) << row.corner << " scale " << row.scale;
         EXPECT_EQ(parent->getHeight(), row.height) << row.corner << " scale " << row.scale;
         EXPECT_EQ(parent->getPosition(), row.start.getPosition());
