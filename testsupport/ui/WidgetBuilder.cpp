@@ -1,5 +1,12 @@
 #include "testsupport/ui/WidgetBuilder.h"
 
+#include "testsupport/ui/GuiEnvironment.h"
+
+#include "basictools/Resources.h"
+
+#include <fstream>
+#include <sstream>
+
 namespace Vantrel::TestSupport::Ui
 {
 
@@ -50,6 +57,42 @@ SmartComponent* WidgetBuilder::Build(const std::string& elementXml, const std::s
 const std::string& WidgetBuilder::LastError() const
 {
     return mError;
+}
+
+GalleryBuild::GalleryBuild(FakeParamModel& model) : mModel(model)
+{
+    mRoot.setSize(800, 600);
+}
+
+GalleryBuild::~GalleryBuild()
+{
+    mBuilder.reset();
+}
+
+bool GalleryBuild::Build(const std::string& descriptionPath, bool strict)
+{
+    std::ifstream file(descriptionPath);
+    if (!file.good())
+    {
+        mError = "cannot read " + descriptionPath;
+        return false;
+    }
+    std::stringstream text;
+    text << file.rdbuf();
+    const std::string path = mFiles.Write("gallery_gui.xml", text.str());
+    // The copy's folder is searched first; fonts and images come from the
+    // assembled resources.
+    Vantrel::Resources::GetInstance()->AddNewResourcesPath(UiResourcesFolder());
+    mBuilder.reset();
+    mBuilder = std::make_unique<TestUIBuilder>(mModel, mPresets, mMidi, &mRoot);
+    mBuilder->SetStrict(strict);
+    if (!mBuilder->BuildUI(path, "", false))
+    {
+        mError = mBuilder->GetLastError();
+        return false;
+    }
+    mError.clear();
+    return true;
 }
 
 } // namespace Vantrel::TestSupport::Ui

@@ -76,6 +76,14 @@ void ResizableTabbedGroupBase::StoreBaseComponent(SmartComponent* component, int
     component->AddListener(listener);
 }
 
+void ResizableTabbedGroupBase::FollowIfShown(const TabbedGroup& group, SmartComponent* component)
+{
+    if (component != nullptr && component == ShownPage(group))
+    {
+        FollowPage(component);
+    }
+}
+
 bool ResizableTabbedGroupBase::ForgetIfBase(SmartComponent* component)
 {
     if (component != nullptr && component == mBaseComponent.getComponent())
@@ -116,27 +124,6 @@ void ResizableTabbedGroup::SelectFromButton(SmartComponent* component)
     }
 }
 
-void ResizableTabbedGroup::SetBaseComponent(SmartComponent* component, int width, int height)
-{
-    StoreBaseComponent(component, width, height, this);
-}
-
-void ResizableTabbedGroup::onSmartComponentResized(SmartComponent* component)
-{
-    if (component != nullptr && component == ShownPage(*this))
-    {
-        FollowPage(component);
-    }
-}
-
-void ResizableTabbedGroup::onSmartComponentDeleted(SmartComponent* component)
-{
-    if (!ForgetIfBase(component))
-    {
-        TabbedGroup::onSmartComponentDeleted(component);
-    }
-}
-
 void ResizableTabbedGroupControlled::SyncWithParameter()
 {
     const int index = CurrentIndex();
@@ -151,27 +138,6 @@ void ResizableTabbedGroupControlled::SyncWithParameter()
     else if (index >= 0 && static_cast<size_t>(index) < mConnections.size())
     {
         FollowPage(mConnections[static_cast<size_t>(index)].second);
-    }
-}
-
-void ResizableTabbedGroupControlled::SetBaseComponent(SmartComponent* component, int width, int height)
-{
-    StoreBaseComponent(component, width, height, this);
-}
-
-void ResizableTabbedGroupControlled::onSmartComponentResized(SmartComponent* component)
-{
-    if (component != nullptr && component == ShownPage(*this))
-    {
-        FollowPage(component);
-    }
-}
-
-void ResizableTabbedGroupControlled::onSmartComponentDeleted(SmartComponent* component)
-{
-    if (!ForgetIfBase(component))
-    {
-        TabbedGroup::onSmartComponentDeleted(component);
     }
 }
 

@@ -40,6 +40,8 @@ protected:
     static SmartComponent* ShownPage(const TabbedGroup& group);
     void StoreBaseComponent(SmartComponent* component, int width, int height,
                             DeclarativeUI::ISmartComponentListener* listener);
+    // A resize of the page shown moves the base; any other changes nothing.
+    void FollowIfShown(const TabbedGroup& group, SmartComponent* component);
     bool ForgetIfBase(SmartComponent* component);
 
     juce::Component::SafePointer<SmartComponent> mBaseComponent;
@@ -55,14 +57,24 @@ public:
     using TabbedGroup::TabbedGroup;
     using SmartComponent = DeclarativeUI::SmartComponent;
 
-    void onSmartComponentResized(SmartComponent* component) override;
-    void onSmartComponentDeleted(SmartComponent* component) override;
+    void onSmartComponentResized(SmartComponent* component) override { FollowIfShown(*this, component); }
+    // The base is only forgotten; any other component as in a tabbed group.
+    void onSmartComponentDeleted(SmartComponent* component) override
+    {
+        if (!ForgetIfBase(component))
+        {
+            TabbedGroup::onSmartComponentDeleted(component);
+        }
+    }
     void SetActive(int index, bool byClick) override;
     void SetSingleToggle(bool on) override;
     // A click selects through the plain group's switch; the base follows
     // the page it opened as well.
     void SelectFromButton(SmartComponent* component) override;
-    void SetBaseComponent(SmartComponent* component, int width, int height) override;
+    void SetBaseComponent(SmartComponent* component, int width, int height) override
+    {
+        StoreBaseComponent(component, width, height, this);
+    }
 };
 
 class ResizableTabbedGroupControlled : public TabbedGroupControlled, public ResizableTabbedGroupBase
@@ -71,10 +83,20 @@ public:
     using TabbedGroupControlled::TabbedGroupControlled;
     using SmartComponent = DeclarativeUI::SmartComponent;
 
-    void onSmartComponentResized(SmartComponent* component) override;
-    void onSmartComponentDeleted(SmartComponent* component) override;
+    void onSmartComponentResized(SmartComponent* component) override { FollowIfShown(*this, component); }
+    // The base is only forgotten; any other component as in a tabbed group.
+    void onSmartComponentDeleted(SmartComponent* component) override
+    {
+        if (!ForgetIfBase(component))
+        {
+            TabbedGroup::onSmartComponentDeleted(component);
+        }
+    }
     void SyncWithParameter() override;
-    void SetBaseComponent(SmartComponent* component, int width, int height) override;
+    void SetBaseComponent(SmartComponent* component, int width, int height) override
+    {
+        StoreBaseComponent(component, width, height, this);
+    }
 };
 
 } // namespace Vantrel::JuceVantrelLib

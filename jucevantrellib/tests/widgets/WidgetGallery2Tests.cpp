@@ -10,12 +10,8 @@
 #include "testsupport/ui/UiTestSupport.h"
 #include "testsupport/ui/WidgetBuilder.h"
 
-#include "basictools/Resources.h"
-
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 
 namespace
 {
@@ -40,20 +36,9 @@ TEST(WidgetGallery2, PagesEffectsAndCornerFromTheDescription)
     model.Add(2, "Bank", {"A", "B", "C"});
     DeliverUpdatesToViews(model);
 
-    std::ifstream file(CORVANA_WIDGET_GALLERY_2);
-    ASSERT_TRUE(file.good());
-    std::stringstream text;
-    text << file.rdbuf();
-    WidgetBuilder widgets(model);
-    const std::string path = widgets.Files().Write("widgets2_gui.xml", text.str());
-    FakePresetManager presets;
-    FakeMidiAssignmentManager midi;
-    SmartComponent root("View Component");
-    root.setSize(800, 600);
-    Vantrel::Resources::GetInstance()->AddNewResourcesPath(UiResourcesFolder());
-    TestUIBuilder builder(model, presets, midi, &root);
-    builder.SetStrict(true);
-    ASSERT_TRUE(builder.BuildUI(path, "", false)) << builder.GetLastError();
+    GalleryBuild gallery(model);
+    ASSERT_TRUE(gallery.Build(CORVANA_WIDGET_GALLERY_2)) << gallery.Error();
+    TestUIBuilder& builder = gallery.Builder();
     auto get = [&](const char* name)
     {
         SmartComponent* component = builder.GetComponent(name);
@@ -121,7 +106,7 @@ TEST(WidgetGallery2, PagesEffectsAndCornerFromTheDescription)
         {"Drawer_Page_Tall", {30, 310, 360, 110}}, {"Shadow", {420, 262, 170, 110}},
         {"Glow", {610, 262, 170, 110}},          {"Resizable_Panel", {20, 472, 200, 120}},
     };
-    const juce::Image image = Render(root);
+    const juce::Image image = Render(gallery.Root());
     SavePng(image, std::string(CORVANA_UI_OUTPUT) + "/widgets-gallery-2.png");
     const juce::Colour panel = Pixel(image, 790, 590);
     for (const SPlace& place : places)

@@ -84,4 +84,33 @@ private:
     std::string mError;
 };
 
+// A whole description file (a gallery) built by the real builder into an
+// 800 x 600 root, over the model, with the assembled resources searched
+// after the copy's own folder (call UseUiResources first).
+//
+//   GalleryBuild gallery (model);
+//   ASSERT_TRUE (gallery.Build (CORVANA_WIDGET_GALLERY_2)) << gallery.Error ();
+//   gallery.Builder ().GetComponent ("Page");
+class GalleryBuild
+{
+public:
+    explicit GalleryBuild(FakeParamModel& model);
+    ~GalleryBuild();
+
+    // False with Error () set when the file cannot be read or the build failed.
+    bool Build(const std::string& descriptionPath, bool strict = true);
+    const std::string& Error() const { return mError; }
+    TestUIBuilder& Builder() { return *mBuilder; }
+    SmartComponent& Root() { return mRoot; }
+
+private:
+    FakeParamModel& mModel;
+    DescriptionFixture mFiles;
+    FakePresetManager mPresets;
+    FakeMidiAssignmentManager mMidi;
+    SmartComponent mRoot{"View Component"};
+    std::unique_ptr<TestUIBuilder> mBuilder;
+    std::string mError;
+};
+
 } // namespace Vantrel::TestSupport::Ui
