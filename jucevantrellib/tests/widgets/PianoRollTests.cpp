@@ -407,6 +407,23 @@ TEST_F(PianoRollWidget, PolyrhythmOffEvensTheTrackLengths)
     mModel.WriteData(kStep, Bytes({3.0f, 1.0f, 2.0f, 0.0f}));
     mModel.WriteData(kStep, Bytes({3.0f, 1.0f, 2.0f, 0.0f}));
     EXPECT_EQ(steps, std::vector<int>{3});
+
+    // Per-row blocks of another size (m - 4 and m + 4 bytes) are refused with one line each.
+    for (const auto& [id, role] : {std::pair<uint32_t, const char*>{kStep, "PositionPointerCurrentStep"},
+                                   std::pair<uint32_t, const char*>{kTrack, "TrackLength"}})
+    {
+        for (size_t floats : {size_t{3}, size_t{5}})
+        {
+            Ui::Log().Clear();
+            mModel.WriteData(id, Bytes(std::vector<float>(floats, 9.0f)));
+            const std::string line = std::string("Piano Roll : Parameter ") + role + " received " +
+                                     std::to_string(floats * 4) + " bytes, expected 16";
+            EXPECT_EQ(Ui::Log().Count(line), 1) << line;
+        }
+    }
+    EXPECT_EQ(roll->Model().CurrentSteps(), (std::vector<float>{3.0f, 1.0f, 2.0f, 0.0f}));
+    EXPECT_EQ(roll->Model().TrackLengths(), std::vector<float>(4, 16.0f));
+    EXPECT_EQ(steps, std::vector<int>{3});
 }
 
 TEST_F(PianoRollWidget, NoteTextsAndVelocityShading)
