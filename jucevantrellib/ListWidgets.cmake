@@ -14,6 +14,7 @@ if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
         SOURCES
             "${_lw_tests}/SCListTests.cpp"
             "${_lw_tests}/ResultListTests.cpp"
+            "${_lw_tests}/ListWidgetsGalleryTests.cpp"
         LIBS declarativeui ui_test_support)
     target_compile_definitions(listwidgets_tests PRIVATE
         CORVANA_LIST_WIDGETS_GALLERY="${_lw_tests}/data/list_widgets.xml"
