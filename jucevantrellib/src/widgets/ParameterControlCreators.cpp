@@ -9,6 +9,7 @@
 #include "widgets/Joystick.h"
 #include "widgets/OpenGLSlider.h"
 #include "widgets/Slider.h"
+#include "widgets/LocalPresetComboboxBrowser.h"
 #include "widgets/ParamLabel.h"
 #include "widgets/SCList.h"
 #include "widgets/Spinner.h"
@@ -98,6 +99,15 @@ void RegisterParameterControlCreators()
     registry.RegisterComponent("vocalfilter",
                                [](const SCreationContext& context)
                                { return VocalFilterComponentXY::Create(context.mNode, context.mName, context.mShared); });
+    // Small preset browsers.
+    registry.RegisterComponent("localpresetcombobrowser",
+                               [](const SCreationContext& context)
+                               { return LocalPresetComboboxBrowser::Create(context.mNode, context.mName, context.mShared); });
+    registry.RegisterComponent("localpresetcombobrowser_controlled",
+                               [](const SCreationContext& context) {
+                                   return LocalPresetComboboxBrowserControlled::Create(context.mNode, context.mName,
+                                                                                       context.mShared);
+                               });
 }
 
 } // namespace Vantrel::JuceVantrelLib
