@@ -17,6 +17,11 @@
 // blocks are mostly time other programs took (they fall elsewhere each run),
 // the least of several is what the chain itself needs. --worst N lists the N
 // blocks with the largest least CPU time and where they fall in the file.
+// A "quiet" row gives the CPU times of the blocks of the last run in which
+// the rendering thread took no page fault, waited for nothing and was not
+// preempted, and a line counts the blocks with each: a chain that allocates,
+// locks or first-touches memory in steady state shows faults or waits; the
+// rest of a loaded machine shows as preemptions.
 
 #include "ChainConfigurations.h"
 #include "Renderer.h"
@@ -124,6 +129,7 @@ int main(int argc, char** argv)
             const std::string parameters = std::string(folder) + "/" + c.mName + ".txt";
             std::ofstream(parameters) << c.mParameters;
             std::vector<double> seconds, cpuSeconds, least;
+            std::vector<SBlockEvents> events;
             SRenderOptions options;
             options.mInput = midi;
             options.mParameterFile = parameters;
@@ -135,6 +141,7 @@ int main(int argc, char** argv)
             options.mMaxSeconds = quick ? 4.0 : 0.0;
             options.mBlockSeconds = &seconds;
             options.mBlockCpuSeconds = &cpuSeconds;
+            options.mBlockEvents = &events;
             options.mPaced = true;
             SRenderResult result;
             std::string error;
@@ -163,16 +170,31 @@ int main(int argc, char** argv)
                                                                                     {"cpu", &cpuSeconds}};
             if (runs > 1)
                 rows.emplace_back("least", &least);
+            std::vector<double> quiet;
+            std::size_t faulted = 0, waited = 0, preempted = 0;
+            for (std::size_t k = warmUp; k < events.size() && k < cpuSeconds.size(); ++k)
+            {
+                const SBlockEvents& e = events[k];
+                faulted += e.mFaults > 0;
+                waited += e.mWaits > 0;
+                preempted += e.mPreemptions > 0;
+                if (e.mFaults == 0 && e.mWaits == 0 && e.mPreemptions == 0)
+                    quiet.push_back(cpuSeconds[k]);
+            }
+            // Already past the warm-up.
+            rows.emplace_back("quiet", &quiet);
             for (const auto& [label, times] : rows)
             {
-                std::vector<double> measured(times->begin() + std::ptrdiff_t(std::min(warmUp, times->size())),
-                                             times->end());
+                const std::size_t skip = times == &quiet ? 0 : std::min(warmUp, times->size());
+                std::vector<double> measured(times->begin() + std::ptrdiff_t(skip), times->end());
                 std::sort(measured.begin(), measured.end());
-                empty = empty || measured.empty();
+                empty = empty || (measured.empty() && times != &quiet);
                 std::printf("%-12s %7d %5s %8zu %8.3f %8.3f %8.3f %8.3f\n", c.mName, kRate, label, measured.size(),
                             Quantile(measured, 0.5) / block, Quantile(measured, 0.99) / block,
                             Quantile(measured, 0.999) / block, measured.empty() ? 0.0 : measured.back() / block);
             }
+            std::printf("  blocks after the warm-up with page faults %zu, with waits %zu, preempted %zu\n", faulted,
+                        waited, preempted);
             // Where the slowest blocks after the warm-up fall in the file, by
             // the least CPU time of the runs.
             std::vector<std::size_t> order;

@@ -1,5 +1,7 @@
 #include "ProcessorHost.h"
 
+#include "Renderer.h"
+
 #include "basictools/dsp/ScopedDenormalFlush.h"
 
 #include <dlfcn.h>
@@ -10,6 +12,8 @@
 #include <cerrno>
 #include <exception>
 #include <ctime>
+
+#include <sys/resource.h>
 
 namespace Vantrel::Render
 {
@@ -171,10 +175,12 @@ bool ProcessorHost::Start(double sampleRate, bool realtime)
     return true;
 }
 
-void ProcessorHost::MeasureBlocks(std::vector<double>* times, std::vector<double>* cpuTimes, bool paced)
+void ProcessorHost::MeasureBlocks(std::vector<double>* times, std::vector<double>* cpuTimes, bool paced,
+                                  std::vector<SBlockEvents>* events)
 {
     mBlockTimes = times;
     mBlockCpuTimes = cpuTimes;
+    mBlockEvents = events;
     mPaced = paced;
     mBlocksDone = 0;
 }
@@ -222,7 +228,8 @@ bool ProcessorHost::RenderHostBlock(float* left, float* right, int frames)
             for (; m < mMidi.size() && mMidi[m].mFrame < end; ++m)
                 mProcessor->PushMidiEvent(&mMidi[m].mPacket);
             int64_t began = 0, cpuBegan = 0;
-            const bool measuring = mBlockTimes || mBlockCpuTimes;
+            rusage usageBegan{};
+            const bool measuring = mBlockTimes || mBlockCpuTimes || mBlockEvents;
             if (measuring)
             {
                 if (mPaced)
@@ -235,6 +242,8 @@ bool ProcessorHost::RenderHostBlock(float* left, float* right, int frames)
                     {
                     }
                 }
+                if (mBlockEvents)
+                    getrusage(RUSAGE_THREAD, &usageBegan);
                 began = MonotonicNs();
                 cpuBegan = ClockNs(CLOCK_THREAD_CPUTIME_ID);
             }
@@ -251,6 +260,17 @@ bool ProcessorHost::RenderHostBlock(float* left, float* right, int frames)
             {
                 const int64_t cpuEnded = ClockNs(CLOCK_THREAD_CPUTIME_ID);
                 const int64_t ended = MonotonicNs();
+                if (mBlockEvents && mBlockEvents->size() < mBlockEvents->capacity())
+                {
+                    rusage usage{};
+                    getrusage(RUSAGE_THREAD, &usage);
+                    auto delta = [](long a, long b) { return uint16_t(std::clamp(a - b, 0L, 65535L)); };
+                    SBlockEvents e;
+                    e.mFaults = delta(usage.ru_minflt + usage.ru_majflt, usageBegan.ru_minflt + usageBegan.ru_majflt);
+                    e.mWaits = delta(usage.ru_nvcsw, usageBegan.ru_nvcsw);
+                    e.mPreemptions = delta(usage.ru_nivcsw, usageBegan.ru_nivcsw);
+                    mBlockEvents->push_back(e);
+                }
                 if (mBlockTimes && mBlockTimes->size() < mBlockTimes->capacity())
                     mBlockTimes->push_back(double(ended - began) * 1e-9);
                 if (mBlockCpuTimes && mBlockCpuTimes->size() < mBlockCpuTimes->capacity())

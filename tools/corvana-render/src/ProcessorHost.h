@@ -9,6 +9,8 @@
 namespace Vantrel::Render
 {
 
+struct SBlockEvents;
+
 // Loads a processor library and drives one of its processors through the
 // version-4 block protocol, the way the plug-in's bridge does.
 class ProcessorHost
@@ -44,8 +46,10 @@ public:
     // calling thread's CPU time into `cpuTimes` (seconds; the caller reserves
     // room, so that measuring never allocates; either may be null). Paced, a
     // block starts no earlier than its place on the audio clock, as a host's
-    // audio callback would call it.
-    void MeasureBlocks(std::vector<double>* times, std::vector<double>* cpuTimes, bool paced);
+    // audio callback would call it. `events` (may be null) gets what the
+    // system did to the thread during each block.
+    void MeasureBlocks(std::vector<double>* times, std::vector<double>* cpuTimes, bool paced,
+                       std::vector<SBlockEvents>* events = nullptr);
 
     int64_t OutgoingParameterPackets() const { return mOutgoing; }
     const std::string& Error() const { return mError; }
@@ -80,6 +84,7 @@ private:
     int64_t mOutgoing = 0;
     std::vector<double>* mBlockTimes = nullptr;
     std::vector<double>* mBlockCpuTimes = nullptr;
+    std::vector<SBlockEvents>* mBlockEvents = nullptr;
     bool mPaced = false;
     int64_t mBlocksDone = 0;
     int64_t mClockStart = 0; // ns of CLOCK_MONOTONIC at the first paced block

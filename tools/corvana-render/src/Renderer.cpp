@@ -67,15 +67,21 @@ bool Render(const SRenderOptions& options, const AudioSink& sink, SRenderResult&
     const int64_t tailLimit = lastEventFrame + int64_t(std::llround(options.mTailSeconds * rate));
 
     std::vector<float> left(ProcessorHost::kHostBlock), right(ProcessorHost::kHostBlock);
-    if (options.mBlockSeconds || options.mBlockCpuSeconds)
+    if (options.mBlockSeconds || options.mBlockCpuSeconds || options.mBlockEvents)
     {
+        const std::size_t blocks = std::size_t(tailLimit / host.BlockSize() + 1);
         for (std::vector<double>* v : {options.mBlockSeconds, options.mBlockCpuSeconds})
             if (v)
             {
                 v->clear();
-                v->reserve(std::size_t(tailLimit / host.BlockSize() + 1));
+                v->reserve(blocks);
             }
-        host.MeasureBlocks(options.mBlockSeconds, options.mBlockCpuSeconds, options.mPaced);
+        if (options.mBlockEvents)
+        {
+            options.mBlockEvents->clear();
+            options.mBlockEvents->reserve(blocks);
+        }
+        host.MeasureBlocks(options.mBlockSeconds, options.mBlockCpuSeconds, options.mPaced, options.mBlockEvents);
     }
     OutputMeter meter(rate, preRoll, lastEventFrame, tailLimit, sink, options.mProgress);
 

@@ -10,6 +10,16 @@
 namespace Vantrel::Render
 {
 
+// What the system did to the rendering thread during one measured block:
+// page faults (first touch of memory), voluntary context switches (the
+// thread waited: a lock, a sleep) and involuntary ones (it was preempted).
+struct SBlockEvents
+{
+    uint16_t mFaults = 0;
+    uint16_t mWaits = 0;
+    uint16_t mPreemptions = 0;
+};
+
 struct SRenderOptions
 {
     std::string mInput;
@@ -27,6 +37,7 @@ struct SRenderOptions
     // the audio clock.
     std::vector<double>* mBlockSeconds = nullptr;
     std::vector<double>* mBlockCpuSeconds = nullptr;
+    std::vector<SBlockEvents>* mBlockEvents = nullptr;
     bool mPaced = false;
 };
 

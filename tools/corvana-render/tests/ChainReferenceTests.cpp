@@ -100,5 +100,58 @@ TEST(ChainReference, DenseExcerptKeepsItsLevelAndSpectrum)
     }
 }
 
+// The chain in a host's audio callback: the real-time flag, 32-frame blocks
+// at the pace of the audio clock. Past the first second (voices, lines and
+// the convolution worker warmed up) no block may take a page fault (memory
+// touched for the first time, as by an allocation) or a voluntary context
+// switch (a wait on a lock or a sleep): either would put the block's time at
+// the mercy of the system. Preemptions are the machine's and not checked.
+TEST(ChainRealtime, BlocksNeitherFaultNorWaitAfterTheWarmUp)
+{
+#if defined(CORVANA_SANITIZED_BUILD) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer runtimes map their shadow memory and allocate on their own";
+#endif
+    TestSupport::TempFolder temp;
+    CopyProcessorLibraries(temp.Path());
+    for (const auto& c : Vantrel::Bench::kConfigurations)
+    {
+        const std::string parameters = temp / (std::string(c.mName) + ".txt");
+        std::ofstream(parameters) << c.mParameters;
+        SRenderOptions options;
+        options.mInput = DENSE_MIDI_PATH;
+        options.mParameterFile = parameters;
+        options.mProcessorPath = temp / "libcorvanaProcessor.so";
+        options.mSampleRate = 48000;
+        options.mRealtime = true;
+        options.mPaced = true;
+        options.mProgress = false;
+        options.mTailSeconds = 0.5;
+        options.mMaxSeconds = 1.5;
+        std::vector<double> cpu;
+        std::vector<SBlockEvents> events;
+        options.mBlockCpuSeconds = &cpu;
+        options.mBlockEvents = &events;
+        SRenderResult result;
+        std::string error;
+        ASSERT_TRUE(Render(options, AudioSink(), result, error)) << c.mName << ": " << error;
+        EXPECT_FALSE(result.mNonFinite) << c.mName;
+        EXPECT_GT(result.mPeakDb, -40.0) << c.mName;
+        ASSERT_EQ(events.size(), cpu.size()) << c.mName;
+        const std::size_t warmUp = 48000 / 32;
+        ASSERT_GT(events.size(), 2 * warmUp) << c.mName;
+        std::size_t faulted = 0, waited = 0, first = 0;
+        for (std::size_t k = warmUp; k < events.size(); ++k)
+        {
+            const bool bad = events[k].mFaults > 0 || events[k].mWaits > 0;
+            if (bad && faulted + waited == 0)
+                first = k;
+            faulted += events[k].mFaults > 0;
+            waited += events[k].mWaits > 0;
+        }
+        EXPECT_EQ(faulted, 0u) << c.mName << ": first at block " << first;
+        EXPECT_EQ(waited, 0u) << c.mName << ": first at block " << first;
+    }
+}
+
 } // namespace
 } // namespace Vantrel::Render
