@@ -9,6 +9,12 @@
 // file writing in the measurement). One render takes a fraction of a second
 // and a busy machine moves a single figure by a third: each figure printed
 // is the median of the runs.
+//
+// The plug-in reads the user's preferences (MIDI mappings among them) from
+// the XDG folders and the direct mode does not, so preferences left by other
+// programs would have the two modes render different sounds: the benchmark
+// gives the plug-in empty folders of its own, and says so if the two renders
+// still differ in level.
 
 #include "PluginRenderer.h"
 #include "Renderer.h"
@@ -16,8 +22,10 @@
 #include <juce_events/juce_events.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -37,8 +45,9 @@ double Median(std::vector<double> values)
     return values.size() % 2 != 0 ? values[middle] : 0.5 * (values[middle - 1] + values[middle]);
 }
 
-// The real-time factor of one render; 0 when it failed.
-template <typename RenderFn> double RealTimeFactor(RenderFn render)
+// The real-time factor of one render; 0 when it failed. `rmsDb` gets the
+// render's level.
+template <typename RenderFn> double RealTimeFactor(RenderFn render, double& rmsDb)
 {
     SRenderResult result;
     std::string error;
@@ -47,6 +56,7 @@ template <typename RenderFn> double RealTimeFactor(RenderFn render)
         std::fprintf(stderr, "bench_render: %s\n", error.c_str());
         return 0.0;
     }
+    rmsDb = result.mRmsDb;
     return result.mWallSeconds > 0.0 ? result.mAudioSeconds / result.mWallSeconds : 0.0;
 }
 
@@ -60,6 +70,29 @@ int main(int argc, char** argv)
         return 2;
     }
     const int runs = argc > 4 ? std::max(1, std::atoi(argv[4])) : 9;
+    // Empty preference folders, before JUCE or the plug-in read the variables.
+    char folder[] = "/tmp/bench_render.XXXXXX";
+    if (mkdtemp(folder) == nullptr)
+    {
+        std::perror("bench_render: mkdtemp");
+        return 1;
+    }
+    for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+    {
+        const std::string path = std::string(folder) + "/" + variable;
+        std::filesystem::create_directories(path);
+        setenv(variable, path.c_str(), 1);
+    }
+    struct SRemove
+    {
+        const char* mPath;
+        ~SRemove()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(mPath, ignored);
+        }
+    } remove{folder};
+
     SRenderOptions options;
     options.mInput = argv[3];
     options.mProcessorPath = argv[1];
@@ -68,15 +101,23 @@ int main(int argc, char** argv)
     const juce::ScopedJuceInitialiser_GUI library;
 
     std::vector<double> direct, plugin, pluginLarge, ratio, ratioLarge;
+    double levelDifference = 0.0;
     for (int run = 0; run < runs; ++run)
     {
+        double directDb = 0.0;
         const double d = RealTimeFactor([&](SRenderResult& result, std::string& error)
-                                        { return Render(options, AudioSink(), result, error); });
+                                        { return Render(options, AudioSink(), result, error); },
+                                        directDb);
         auto throughPlugin = [&](int block)
         {
             const SPluginOptions plug{argv[2], block};
-            return RealTimeFactor([&](SRenderResult& result, std::string& error)
-                                  { return RenderThroughPlugin(options, plug, AudioSink(), result, error); });
+            double pluginDb = 0.0;
+            const double f =
+                RealTimeFactor([&](SRenderResult& result, std::string& error)
+                               { return RenderThroughPlugin(options, plug, AudioSink(), result, error); },
+                               pluginDb);
+            levelDifference = std::max(levelDifference, std::fabs(pluginDb - directDb));
+            return f;
         };
         const double p = throughPlugin(512);
         const double pl = throughPlugin(4096);
@@ -97,5 +138,9 @@ int main(int argc, char** argv)
     std::printf("ratio plug-in / direct at 512-frame host blocks:  %.3f\n", Median(ratio));
     std::printf("ratio plug-in / direct at 4096-frame host blocks: %.3f (target at least 0.95)\n",
                 Median(ratioLarge));
+    if (levelDifference > 0.01)
+        std::printf("warning: the plug-in renders differ from the direct one by up to %.2f dB in level, "
+                    "so the ratios compare different work\n",
+                    levelDifference);
     return 0;
 }
