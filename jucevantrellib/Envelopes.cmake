@@ -8,7 +8,8 @@ target_sources(declarativeui PRIVATE
     src/widgets/LoopableMultipointEnvelopEditor.cpp
     src/widgets/NoteCurveEditor.cpp
     src/widgets/ADSREnvelope.cpp
-    src/widgets/MsegShapeDrawer.cpp)
+    src/widgets/MsegShapeDrawer.cpp
+    src/widgets/ParamEQEditor.cpp)
 target_link_libraries(declarativeui PUBLIC widgetmodels)
 if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
     set(_env_tests "${CMAKE_CURRENT_LIST_DIR}/tests/widgets")
@@ -22,6 +23,7 @@ if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
             "${_env_tests}/ADSREnvelopeTests.cpp"
             "${_env_tests}/MsegShapeToolsTests.cpp"
             "${_env_tests}/EnvelopesGalleryTests.cpp"
+            "${_env_tests}/ParamEQEditorTests.cpp"
         LIBS declarativeui ui_test_support)
     target_compile_definitions(envelopes_tests PRIVATE CORVANA_UI_OUTPUT="${CMAKE_BINARY_DIR}/ui"
         CORVANA_ENVELOPE_GALLERY="${CMAKE_CURRENT_LIST_DIR}/tests/data/gui/envelopes.xml")

@@ -6,6 +6,7 @@
 #include "widgets/LoopableMultipointEnvelopEditor.h"
 #include "widgets/MsegShapeDrawer.h"
 #include "widgets/NoteCurveEditor.h"
+#include "widgets/ParamEQEditor.h"
 
 namespace Vantrel::JuceVantrelLib
 {
@@ -31,6 +32,8 @@ void RegisterEnvelopeCreators()
     registry.RegisterComponent(
         "loopablemultisegment", [](const SCreationContext& context)
         { return LoopableMultipointEnvelopEditor::Create(context.mNode, context.mName, context.mShared); });
+    registry.RegisterComponent("param-eq", [](const SCreationContext& context)
+                               { return ParamEQ::Create(context.mNode, context.mName, context.mShared); });
 }
 
 } // namespace Vantrel::JuceVantrelLib
