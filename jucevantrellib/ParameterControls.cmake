@@ -39,5 +39,6 @@ if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
         LIBS declarativeui ui_test_support)
     target_compile_definitions(parametercontrols_tests PRIVATE
         CORVANA_PARAMETER_CONTROLS_GALLERY="${_pc_tests}/data/parameter_controls.xml"
+        CORVANA_PARAMETER_CONTROLS_GALLERY_2="${_pc_tests}/data/parameter_controls_2.xml"
         CORVANA_UI_OUTPUT="${CMAKE_BINARY_DIR}/ui")
 endif()

@@ -9,7 +9,12 @@
 #include "testsupport/ui/UiTestSupport.h"
 #include "testsupport/ui/WidgetBuilder.h"
 
+#include "basictools/Resources.h"
+
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
 
 #include <memory>
 #include <string>
@@ -35,6 +40,17 @@ void WritePng(const std::string& path, int w, int h, juce::Colour colour)
     file.deleteFile();
     juce::FileOutputStream stream(file);
     juce::PNGImageFormat().writeImageToStream(image, stream);
+}
+
+juce::MouseEvent Drag(juce::Component& c, float fromX, float fromY, float x, float y,
+                             juce::ModifierKeys mods = Ui::LeftButton())
+{
+    Ui::SMouseEventSpec spec;
+    spec.mPosition = {x, y};
+    spec.mDownPosition = {fromX, fromY};
+    spec.mModifiers = mods;
+    spec.mDragged = true;
+    return Ui::MouseEventFor(c, spec);
 }
 
 struct SManualClock : ISteadyClock
@@ -67,16 +83,6 @@ protected:
                                           "J");
     }
 
-    static juce::MouseEvent Drag(juce::Component& c, float fromX, float fromY, float x, float y,
-                                 juce::ModifierKeys mods = Ui::LeftButton())
-    {
-        Ui::SMouseEventSpec spec;
-        spec.mPosition = {x, y};
-        spec.mDownPosition = {fromX, fromY};
-        spec.mModifiers = mods;
-        spec.mDragged = true;
-        return Ui::MouseEventFor(c, spec);
-    }
 
     Ui::FakeParamModel mModel;
     Ui::WidgetBuilder mWidgets{mModel};
@@ -383,6 +389,85 @@ TEST_F(XYControls, FreePadPlacesAndDragsDots)
     const juce::Colour dotPixel = picture.getPixelAt(98, 1);
     EXPECT_NEAR(dotPixel.getRed(), 255, 4);
     EXPECT_NEAR(dotPixel.getGreen(), juce::Colours::pink.getGreen(), 4);
+}
+
+// The gallery built by the real builder: each control in its place, over
+// the generated joystick strip, and the picture shows them.
+TEST(XYControlsGallery, EveryControlBuildsAndShows)
+{
+    Ui::UseUiResources();
+    Ui::FakeParamModel model;
+    const char* names[] = {"StickX", "StickY", "PinX", "PinY", "VowelX", "VowelY"};
+    const float values[] = {0.8f, 0.7f, 0.3f, 0.6f, 0.75f, 0.8f};
+    for (uint32_t i = 0; i < 6; ++i)
+    {
+        model.Add(20 + i, names[i], {}, values[i]);
+    }
+    Ui::DeliverUpdatesToViews(model);
+    std::ifstream file(CORVANA_PARAMETER_CONTROLS_GALLERY_2);
+    ASSERT_TRUE(file.good());
+    std::stringstream text;
+    text << file.rdbuf();
+    Ui::WidgetBuilder widgets(model);
+    const std::string path = widgets.Files().Write("parameter_controls_2_gui.xml", text.str());
+    Ui::FakePresetManager presets;
+    Ui::FakeMidiAssignmentManager midi;
+    SmartComponent root("View Component");
+    root.setSize(560, 252);
+    Vantrel::Resources::GetInstance()->AddNewResourcesPath(Ui::UiResourcesFolder());
+    Ui::TestUIBuilder builder(model, presets, midi, &root);
+    ASSERT_TRUE(builder.BuildUI(path, "", false)) << builder.GetLastError();
+
+    auto* stick = dynamic_cast<Joystick*>(builder.GetComponent("Stick"));
+    ASSERT_NE(stick, nullptr);
+    EXPECT_EQ(stick->GetFrameCount(), 49);
+    EXPECT_EQ(stick->GetCurrentFrame(), Widgets::JoystickFrameIndex(49, 0.8f, 0.7f, false));
+    auto* pin = dynamic_cast<XYParameterPin*>(builder.GetComponent("Pin"));
+    ASSERT_NE(pin, nullptr);
+    EXPECT_EQ(pin->GetGlideTime(), 120);
+    EXPECT_EQ(pin->getPosition(), juce::Point<int>(54, 37)); // 180 x 0.3, 92 - int (0.6 x 92)
+    auto* vowel = dynamic_cast<VocalFilterComponentXY*>(builder.GetComponent("Vowel"));
+    ASSERT_NE(vowel, nullptr);
+    // The pad follows its parameters while showing; off screen a drag places the point.
+    vowel->mouseDown(Ui::MouseEventAt(*vowel, 78, 30, Ui::LeftButton()));
+    vowel->mouseDrag(Drag(*vowel, 78, 30, 78, 30));
+    vowel->mouseUp(Ui::MouseEventAt(*vowel, 78, 30, Ui::LeftButton()));
+
+    // The free pad is made in code: two dots beside the others.
+    VantrelXYController pad;
+    pad.setBounds(24, 204, 112, 36);
+    VantrelDot first;
+    VantrelDot second;
+    pad.AddDot(&first, 30, 18);
+    pad.AddDot(&second, 90, 12);
+    root.addAndMakeVisible(pad);
+
+    const juce::Image image = Ui::Render(root);
+    Ui::SavePng(image, std::string(CORVANA_UI_OUTPUT) + "/parameter-controls-gallery-2.png");
+    // The stick's cap is lit right of and above the centre; the pin sits where
+    // its values put it; the pad's dot lies towards its upper right.
+    const auto lit = [&](juce::Rectangle<int> area)
+    {
+        int bright = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+        {
+            for (int x = area.getX(); x < area.getRight(); ++x)
+            {
+                bright += image.getPixelAt(x, y).getBrightness() > 0.35f ? 1 : 0;
+            }
+        }
+        return bright;
+    };
+    EXPECT_GT(lit({24 + 70, 56 + 20, 30, 30}), 20) << "joystick cap";
+    EXPECT_EQ(lit({24 + 8, 56 + 80, 20, 20}), 0) << "joystick's far corner";
+    const juce::Colour amber(0xFFE0A040);
+    EXPECT_TRUE(Ui::Near(Ui::Pixel(image, 176 + 54 + 10, 56 + 36 + 10), amber, 30)) << "pin";
+    // The pad's dot at ((112 - 24) x point + 12), its disc dimmer.
+    const int dotX = 416 + static_cast<int>(88.0f * vowel->GetPointX() + 12.0f);
+    const int dotY = 56 + static_cast<int>(88.0f * vowel->GetPointY() + 12.0f);
+    EXPECT_GT(Ui::Pixel(image, dotX, dotY).getRed(), 170) << "round pad's dot";
+    EXPECT_LT(Ui::Pixel(image, 416 + 56, 56 + 56).getRed(), 120) << "round pad's disc";
+    EXPECT_EQ(Ui::Pixel(image, 70, 230), juce::Colours::darkcyan);
 }
 
 } // namespace

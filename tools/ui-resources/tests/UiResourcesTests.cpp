@@ -1013,9 +1013,11 @@ TEST(UiResources, GeneratorsGiveTheSameBytesEveryTime)
     // predefined images, the image buttons' seven (a switch in four states, its
     // two assigned faces, a lamp), the ring knobs' switch face and fader thumb
     // in two skins and two sizes, the envelope editors' five (two point discs,
-    // three shape buttons), the font.
-    EXPECT_EQ(first.size(), 2318u);
+    // three shape buttons), the joystick's strip of 49 frames in two skins and
+    // two sizes, the font.
+    EXPECT_EQ(first.size(), 2514u);
     EXPECT_EQ(first.count("bitmap/Dark/75%/digits_120.png"), 1u);
+    EXPECT_EQ(first.count("bitmap/Light/100%/joystick_4949.png"), 1u);
     EXPECT_EQ(first.count("bitmap/Dark/75%/digits_1212.png"), 0u);
     EXPECT_EQ(first.count("bitmap/Light/100%/amp-knob-hover_6464.png"), 1u);
     EXPECT_EQ(first.count("bitmap/Light/75%/control-knob-hover_6464.png"), 1u);
