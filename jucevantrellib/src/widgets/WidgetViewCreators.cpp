@@ -5,6 +5,7 @@
 #include "widgets/HighlightContainer.h"
 #include "widgets/HighlightMenu.h"
 #include "widgets/HighlightOverlay.h"
+#include "widgets/Ribbon.h"
 #include "widgets/ZoomableComponent.h"
 
 namespace Vantrel::JuceVantrelLib
@@ -24,6 +25,8 @@ void RegisterWidgetViewCreators()
                                { return HighlightMenu::Create(context.mNode, context.mName, context.mShared); });
     registry.RegisterComponent("highlight_overlay", [](const SCreationContext& context)
                                { return HighlightOverlay::Create(context.mNode, context.mName, context.mShared); });
+    registry.RegisterComponent("ribbon", [](const SCreationContext& context)
+                               { return Ribbon::Create(context.mNode, context.mName, context.mShared); });
     registry.RegisterAction("component-flasher", [](const SCreationContext& context)
                             { return ComponentFlasher::Create(context.mNode, context.mName, context.mShared); });
 }

@@ -1,4 +1,5 @@
 #include "widgets/logic/FlashSteps.h"
+#include "widgets/logic/RibbonMaths.h"
 #include "widgets/logic/TipLogic.h"
 #include "widgets/logic/ZoomMaths.h"
 
@@ -171,6 +172,31 @@ TEST(TipLogic, DerivedStatesTable)
         EXPECT_EQ(TipLogic::IsActive(c.mRoles, c.mHoverOnly, c.mRegion), c.mActive) << what;
         EXPECT_EQ(TipLogic::HasHighlight(c.mRoles, c.mRegion), c.mHas) << what;
     }
+}
+
+} // namespace
+
+namespace
+{
+
+using namespace Vantrel::JuceVantrelLib::Widgets;
+
+TEST(RibbonMaths, DragValuesAndCursorPositions)
+{
+    // A 200 wide ribbon with a 20 wide cursor: 180 of travel.
+    EXPECT_EQ(RibbonMaths::Start(-1, 180), 90);
+    EXPECT_EQ(RibbonMaths::Start(12, 180), 12);
+    EXPECT_EQ(RibbonMaths::DragValue(180, 90, 180), 0.75f);
+    EXPECT_EQ(RibbonMaths::DragValue(90, 90, 180), 0.5f);
+    EXPECT_EQ(RibbonMaths::DragValue(200, 0, 180), 1.0f);
+    EXPECT_EQ(RibbonMaths::DragValue(-50, 180, 180), 0.0f);
+    EXPECT_FALSE(RibbonMaths::DragValue(100, 0, 0).has_value());
+    EXPECT_FALSE(RibbonMaths::DragValue(100, 0, -40).has_value());
+    EXPECT_EQ(RibbonMaths::CursorX(0.75f, 90, 180), 180);
+    EXPECT_EQ(RibbonMaths::CursorX(0.6f, 90, 180), 126);
+    EXPECT_EQ(RibbonMaths::CursorX(1.0f, 90, 180), 180);
+    EXPECT_EQ(RibbonMaths::CursorX(0.0f, 90, 180), 0);
+    EXPECT_EQ(RibbonMaths::CursorX(0.5f, 0, -40), 0);
 }
 
 } // namespace
