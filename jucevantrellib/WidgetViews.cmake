@@ -8,7 +8,8 @@ target_sources(declarativeui PRIVATE
     src/widgets/HighlightContainer.cpp
     src/widgets/HighlightMenu.cpp
     src/widgets/HighlightOverlay.cpp
-    src/widgets/Ribbon.cpp)
+    src/widgets/Ribbon.cpp
+    src/widgets/WebBrowser.cpp)
 if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
     set(_wv_tests "${CMAKE_CURRENT_LIST_DIR}/tests/widgets")
     corvana_add_gtest(widgetviews_tests LABEL unit XVFB
@@ -17,6 +18,7 @@ if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
             "${_wv_tests}/ComponentFlasherTests.cpp"
             "${_wv_tests}/PresetTipsTests.cpp"
             "${_wv_tests}/RibbonTests.cpp"
+            "${_wv_tests}/WebBrowserTests.cpp"
         LIBS declarativeui ui_test_support)
     target_compile_definitions(widgetviews_tests PRIVATE
         CORVANA_UI_OUTPUT="${CMAKE_BINARY_DIR}/ui")

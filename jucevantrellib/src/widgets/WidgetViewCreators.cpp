@@ -6,6 +6,7 @@
 #include "widgets/HighlightMenu.h"
 #include "widgets/HighlightOverlay.h"
 #include "widgets/Ribbon.h"
+#include "widgets/WebBrowser.h"
 #include "widgets/ZoomableComponent.h"
 
 namespace Vantrel::JuceVantrelLib
@@ -27,6 +28,8 @@ void RegisterWidgetViewCreators()
                                { return HighlightOverlay::Create(context.mNode, context.mName, context.mShared); });
     registry.RegisterComponent("ribbon", [](const SCreationContext& context)
                                { return Ribbon::Create(context.mNode, context.mName, context.mShared); });
+    registry.RegisterComponent("webbrowser", [](const SCreationContext& context)
+                               { return WebBrowser::Create(context.mNode, context.mName, context.mShared); });
     registry.RegisterAction("component-flasher", [](const SCreationContext& context)
                             { return ComponentFlasher::Create(context.mNode, context.mName, context.mShared); });
 }

@@ -1,6 +1,7 @@
 #include "widgets/logic/FlashSteps.h"
 #include "widgets/logic/RibbonMaths.h"
 #include "widgets/logic/TipLogic.h"
+#include "widgets/logic/WebAllowList.h"
 #include "widgets/logic/ZoomMaths.h"
 
 #include <gtest/gtest.h>
@@ -197,6 +198,31 @@ TEST(RibbonMaths, DragValuesAndCursorPositions)
     EXPECT_EQ(RibbonMaths::CursorX(1.0f, 90, 180), 180);
     EXPECT_EQ(RibbonMaths::CursorX(0.0f, 90, 180), 0);
     EXPECT_EQ(RibbonMaths::CursorX(0.5f, 0, -40), 0);
+}
+
+} // namespace
+
+namespace
+{
+
+using namespace Vantrel::JuceVantrelLib::Widgets;
+
+TEST(WebAllowList, HostsAndAddresses)
+{
+    EXPECT_EQ(WebAllowList::HttpsHost("https://A.Example.org:8443/p?q#f"), "a.example.org");
+    EXPECT_EQ(WebAllowList::HttpsHost("https://user@b.example.org"), "b.example.org");
+    EXPECT_EQ(WebAllowList::HttpsHost("https://a.example.org\\@evil.example"), "a.example.org");
+    EXPECT_EQ(WebAllowList::HttpsHost("http://a.example.org/"), "");
+    EXPECT_EQ(WebAllowList::HttpsHost("https://"), "");
+    EXPECT_EQ(WebAllowList::HttpsHost("https://bad host/"), "");
+    EXPECT_EQ(WebAllowList::ParseHosts(" a.com,,B.org , "), (std::vector<std::string>{"a.com", "b.org"}));
+    const std::vector<std::string> allowed{"cdn.example.net"};
+    EXPECT_TRUE(WebAllowList::IsAllowed("about:blank", "", {}));
+    EXPECT_TRUE(WebAllowList::IsAllowed("https://home.example.org/x", "https://home.example.org/", {}));
+    EXPECT_TRUE(WebAllowList::IsAllowed("https://cdn.example.net/x", "https://home.example.org/", allowed));
+    EXPECT_FALSE(WebAllowList::IsAllowed("https://cdn.example.net.evil.example/", "https://home.example.org/", allowed));
+    EXPECT_FALSE(WebAllowList::IsAllowed("file:///tmp/x", "https://home.example.org/", allowed));
+    EXPECT_FALSE(WebAllowList::IsAllowed("https://x.example/", "file:///tmp/", {}));
 }
 
 } // namespace
