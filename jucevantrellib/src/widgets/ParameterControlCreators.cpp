@@ -10,6 +10,7 @@
 #include "widgets/OpenGLSlider.h"
 #include "widgets/Slider.h"
 #include "widgets/LocalPresetComboboxBrowser.h"
+#include "widgets/MsegPresetBrowser.h"
 #include "widgets/ParamLabel.h"
 #include "widgets/SCList.h"
 #include "widgets/Spinner.h"
@@ -108,6 +109,8 @@ void RegisterParameterControlCreators()
                                    return LocalPresetComboboxBrowserControlled::Create(context.mNode, context.mName,
                                                                                        context.mShared);
                                });
+    registry.RegisterComponent("msegpresetbrowser", [](const SCreationContext& context)
+                               { return MsegPresetBrowser::Create(context.mNode, context.mName, context.mShared); });
 }
 
 } // namespace Vantrel::JuceVantrelLib
