@@ -9,7 +9,8 @@ target_sources(declarativeui PRIVATE
     src/widgets/ResultListHeader.cpp
     src/widgets/ResultListFooter.cpp
     src/widgets/LocalPresetComboboxBrowser.cpp
-    src/widgets/MsegPresetBrowser.cpp)
+    src/widgets/MsegPresetBrowser.cpp
+    src/widgets/VelocityCurvePopupMenu.cpp)
 if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
     set(_lw_tests "${CMAKE_CURRENT_LIST_DIR}/tests/widgets")
     corvana_add_gtest(listwidgets_tests LABEL unit XVFB
@@ -19,6 +20,7 @@ if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
             "${_lw_tests}/ListWidgetsGalleryTests.cpp"
             "${_lw_tests}/LocalPresetBrowserTests.cpp"
             "${_lw_tests}/MsegPresetBrowserTests.cpp"
+            "${_lw_tests}/VelocityCurvePopupMenuTests.cpp"
         LIBS declarativeui ui_test_support)
     target_compile_definitions(listwidgets_tests PRIVATE
         CORVANA_LIST_WIDGETS_GALLERY="${_lw_tests}/data/list_widgets.xml"
