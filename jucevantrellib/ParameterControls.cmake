@@ -21,7 +21,8 @@ target_sources(declarativeui PRIVATE
     src/widgets/Joystick.cpp
     src/widgets/XYParameterPin.cpp
     src/widgets/VocalFilterComponentXY.cpp
-    src/widgets/VantrelXYController.cpp)
+    src/widgets/VantrelXYController.cpp
+    src/widgets/GraduationComponent.cpp)
 if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
     set(_pc_tests "${CMAKE_CURRENT_LIST_DIR}/tests/widgets")
     corvana_add_gtest(parametercontrols_tests LABEL unit GL
@@ -36,6 +37,7 @@ if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
             "${_pc_tests}/ComboboxCustomTests.cpp"
             "${_pc_tests}/ClickAndDragSelectorTests.cpp"
             "${_pc_tests}/XYControlsTests.cpp"
+            "${_pc_tests}/GraduationTests.cpp"
         LIBS declarativeui ui_test_support)
     target_compile_definitions(parametercontrols_tests PRIVATE
         CORVANA_PARAMETER_CONTROLS_GALLERY="${_pc_tests}/data/parameter_controls.xml"

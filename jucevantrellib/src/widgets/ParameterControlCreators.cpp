@@ -5,6 +5,7 @@
 #include "widgets/Combobox.h"
 #include "widgets/ComboboxCustom.h"
 #include "widgets/DoubleSlider.h"
+#include "widgets/GraduationComponent.h"
 #include "widgets/HoverableSlider.h"
 #include "widgets/Joystick.h"
 #include "widgets/OpenGLSlider.h"
@@ -100,6 +101,8 @@ void RegisterParameterControlCreators()
     registry.RegisterComponent("vocalfilter",
                                [](const SCreationContext& context)
                                { return VocalFilterComponentXY::Create(context.mNode, context.mName, context.mShared); });
+    registry.RegisterComponent("graduation", [](const SCreationContext& context)
+                               { return GraduationComponent::Create(context.mNode, context.mName, context.mShared); });
     // Small preset browsers.
     registry.RegisterComponent("localpresetcombobrowser",
                                [](const SCreationContext& context)
