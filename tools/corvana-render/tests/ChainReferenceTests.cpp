@@ -41,7 +41,10 @@ struct SExcerpt
     std::vector<float> mLeft, mRight;
 };
 
-SExcerpt RenderExcerpt(const Vantrel::Bench::SConfiguration& c, const TestSupport::TempFolder& temp)
+// The first seconds of the dense file at 48 kHz in configuration c, through
+// the processor copied into temp.
+SRenderOptions ExcerptOptions(const Vantrel::Bench::SConfiguration& c, const TestSupport::TempFolder& temp,
+                              double seconds)
 {
     const std::string parameters = temp / (std::string(c.mName) + ".txt");
     std::ofstream(parameters) << c.mParameters;
@@ -52,7 +55,13 @@ SExcerpt RenderExcerpt(const Vantrel::Bench::SConfiguration& c, const TestSuppor
     options.mSampleRate = 48000;
     options.mProgress = false;
     options.mTailSeconds = 0.5;
-    options.mMaxSeconds = 2.0;
+    options.mMaxSeconds = seconds;
+    return options;
+}
+
+SExcerpt RenderExcerpt(const Vantrel::Bench::SConfiguration& c, const TestSupport::TempFolder& temp)
+{
+    const SRenderOptions options = ExcerptOptions(c, temp, 2.0);
     SExcerpt excerpt;
     SRenderResult result;
     std::string error;
@@ -115,18 +124,9 @@ TEST(ChainRealtime, BlocksNeitherFaultNorWaitAfterTheWarmUp)
     CopyProcessorLibraries(temp.Path());
     for (const auto& c : Vantrel::Bench::kConfigurations)
     {
-        const std::string parameters = temp / (std::string(c.mName) + ".txt");
-        std::ofstream(parameters) << c.mParameters;
-        SRenderOptions options;
-        options.mInput = DENSE_MIDI_PATH;
-        options.mParameterFile = parameters;
-        options.mProcessorPath = temp / "libcorvanaProcessor.so";
-        options.mSampleRate = 48000;
+        SRenderOptions options = ExcerptOptions(c, temp, 1.5);
         options.mRealtime = true;
         options.mPaced = true;
-        options.mProgress = false;
-        options.mTailSeconds = 0.5;
-        options.mMaxSeconds = 1.5;
         std::vector<double> cpu;
         std::vector<SBlockEvents> events;
         options.mBlockCpuSeconds = &cpu;
