@@ -5,6 +5,7 @@
 #include "widgets/BasicMultiPointEnvelopEditor.h"
 #include "widgets/LoopableMultipointEnvelopEditor.h"
 #include "widgets/MsegShapeDrawer.h"
+#include "widgets/MultiBandEQ.h"
 #include "widgets/NoteCurveEditor.h"
 #include "widgets/ParamEQEditor.h"
 
@@ -32,6 +33,8 @@ void RegisterEnvelopeCreators()
     registry.RegisterComponent(
         "loopablemultisegment", [](const SCreationContext& context)
         { return LoopableMultipointEnvelopEditor::Create(context.mNode, context.mName, context.mShared); });
+    registry.RegisterComponent("multibandeq", [](const SCreationContext& context)
+                               { return MultiBandEQ::Create(context.mNode, context.mName, context.mShared); });
     registry.RegisterComponent("param-eq", [](const SCreationContext& context)
                                { return ParamEQ::Create(context.mNode, context.mName, context.mShared); });
 }
