@@ -13,6 +13,7 @@
 #include "widgets/LocalPresetComboboxBrowser.h"
 #include "widgets/MsegPresetBrowser.h"
 #include "widgets/ParamLabel.h"
+#include "widgets/RangeSelector.h"
 #include "widgets/SCList.h"
 #include "widgets/Spinner.h"
 #include "widgets/TextBox.h"
@@ -103,6 +104,8 @@ void RegisterParameterControlCreators()
                                { return VocalFilterComponentXY::Create(context.mNode, context.mName, context.mShared); });
     registry.RegisterComponent("graduation", [](const SCreationContext& context)
                                { return GraduationComponent::Create(context.mNode, context.mName, context.mShared); });
+    registry.RegisterComponent("rangeselector", [](const SCreationContext& context)
+                               { return RangeSelector::Create(context.mNode, context.mName, context.mShared); });
     // Small preset browsers.
     registry.RegisterComponent("localpresetcombobrowser",
                                [](const SCreationContext& context)
