@@ -8,6 +8,7 @@
 #include "widgets/MultiBandEQ.h"
 #include "widgets/NoteCurveEditor.h"
 #include "widgets/ParamEQEditor.h"
+#include "widgets/quillane1/DeprecatedParamEQ.h"
 
 namespace Vantrel::JuceVantrelLib
 {
@@ -35,8 +36,16 @@ void RegisterEnvelopeCreators()
         { return LoopableMultipointEnvelopEditor::Create(context.mNode, context.mName, context.mShared); });
     registry.RegisterComponent("multibandeq", [](const SCreationContext& context)
                                { return MultiBandEQ::Create(context.mNode, context.mName, context.mShared); });
-    registry.RegisterComponent("param-eq", [](const SCreationContext& context)
-                               { return ParamEQ::Create(context.mNode, context.mName, context.mShared); });
+    // The older slot views ("Quillane" in a slot builder) keep their own equaliser.
+    registry.RegisterComponent("param-eq",
+                               [](const SCreationContext& context) -> DeclarativeUI::SmartComponent*
+                               {
+                                   if (context.mDeprecatedVariant)
+                                   {
+                                       return DeprecatedParamEQ::Create(context.mNode, context.mName, context.mShared);
+                                   }
+                                   return ParamEQ::Create(context.mNode, context.mName, context.mShared);
+                               });
 }
 
 } // namespace Vantrel::JuceVantrelLib
