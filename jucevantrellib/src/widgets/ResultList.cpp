@@ -219,7 +219,9 @@ void ResultList::SelectPreviousRow()
 
 void ResultList::FindScrollHost()
 {
-    if (auto* host = dynamic_cast<ZoomableComponent*>(getParentComponent()))
+    // The zoomable component shows the list through its viewport, so it is
+    // the nearest such ancestor rather than the direct parent.
+    if (auto* host = findParentComponentOfClass<ZoomableComponent>())
     {
         if (host->GetAttachedComponentName() == getName().toStdString())
         {

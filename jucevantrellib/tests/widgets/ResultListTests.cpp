@@ -2,6 +2,7 @@
 #include "widgets/IModifierSource.h"
 #include "widgets/ResultList.h"
 #include "widgets/ResultListHeader.h"
+#include "widgets/ZoomableComponent.h"
 
 #include "testsupport/ui/UiTestSupport.h"
 #include "testsupport/ui/WidgetBuilder.h"
@@ -254,6 +255,37 @@ TEST_F(ResultListWidget, PaintsSelectionHoverAndDimmedRowsWithTheIcon)
     EXPECT_EQ(mList.GetSelectedRows(), (std::vector<int32_t>{1}));
     // The signal follows every double click; the disabled row is not activated.
     EXPECT_EQ(mRecorder.mLog, std::vector<std::string>{"ListDoubleClicked"});
+}
+
+TEST(ResultListScrolling, TheZoomableHostScrollsToTheRowOfInterestAndBoundsThePaintedRows)
+{
+    Ui::UseUiResources();
+    Rows rows;
+    for (int i = 0; i < 200; ++i)
+    {
+        rows.mRows.push_back("Row " + std::to_string(i));
+    }
+    ZoomableComponent host("Host", "List", "", false, false, false, false, false);
+    host.setSize(300, 100);
+    auto* list = new TestList(rows);
+    list->SetXmlBounds({0, 0, 300, 100});
+    list->setSize(300, 100);
+    host.addAndMakeVisible(list);
+    host.AddChild(list);
+    host.UpdateAfterChildrenLoading();
+    list->UpdateAfterChildrenLoading();
+    list->InitAfterAllGUILoaded(nullptr);
+    list->LayoutChildren();
+    ASSERT_EQ(list->GetScrollHost(), &host);
+    EXPECT_EQ(list->getHeight(), 201 * 20);
+    host.resized();
+    list->SetSelectedRows({150}, true);
+    const juce::Rectangle<int> view = host.GetViewArea();
+    EXPECT_GT(view.getY(), 0);
+    EXPECT_GE(150 * 20, view.getY());
+    EXPECT_LE(151 * 20, view.getBottom());
+    list->SetSelectedRows({150}, true); // already selected: no scroll
+    EXPECT_EQ(host.GetViewArea(), view);
 }
 
 TEST_F(ResultListWidget, SlotsRecolourTheList)
