@@ -1,0 +1,220 @@
+// The curve views' arithmetic: steps, rows, the tracking ages (with readers
+// outside the curve), the drawing tools and the bounded undo history.
+#include "WidgetModels/CurveTools.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+using namespace Vantrel::JuceVantrelLib::WidgetModels;
+
+TEST(CurveTools, StepsRowsAndSamples)
+{
+    const int expected[] = {0, 16, 12, 8, 6, 4, 3, 2, 0};
+    for (int index = 0; index <= 8; ++index)
+    {
+        EXPECT_EQ(CurveStepCount(index), expected[index]) << index;
+    }
+    EXPECT_EQ(CurveStepCount(-1), 0);
+    EXPECT_EQ(CurveStepWidth(16), 3);
+    EXPECT_EQ(CurveStepWidth(0), 1);
+    // 16 steps of 3 samples over 48.
+    for (int i = 0; i < 48; ++i)
+    {
+        EXPECT_EQ(QuantisedSample(i, 3), (i / 3) * 3);
+        EXPECT_EQ(QuantisedSample(i, 1), i);
+    }
+    EXPECT_EQ(CurveValueToRow(1.0f, 100), 0);
+    EXPECT_EQ(CurveValueToRow(0.0f, 100), 50);
+    EXPECT_EQ(CurveValueToRow(-1.0f, 100), 100);
+    EXPECT_EQ(CurveValueToRow(-3.0f, 100), 100);
+    EXPECT_EQ(CurveValueToRow(std::nanf(""), 100), 0);
+    EXPECT_EQ(CurvePositionToSample(-1.0f, 23.5f), 0);
+    EXPECT_EQ(CurvePositionToSample(1.0f, 23.5f), 47);
+    EXPECT_EQ(CurvePositionToSample(0.0f, 23.5f), 24); // 23.5 rounds away from zero
+}
+
+TEST(CurveTools, TrackingValuesAndAges)
+{
+    struct SCase
+    {
+        float mValue;
+        int mDirection;
+        float mPosition;
+    };
+    for (const SCase& c : {SCase{100.5f, 1, 0.5f}, SCase{-100.5f, -1, -0.5f}, SCase{0.5f, 0, 0.5f}})
+    {
+        const STrackingPosition p = DecodeTracking(c.mValue);
+        EXPECT_EQ(p.mDirection, c.mDirection) << c.mValue;
+        EXPECT_FLOAT_EQ(p.mPosition, c.mPosition) << c.mValue;
+    }
+
+    std::vector<int32_t> ages(48, 50);
+    int32_t last = 10;
+    // Forward from 10 to round(1.5 × 23.5) = 35: 10..35 lit, the rest older.
+    AdvanceTrackingAges(ages, last, 100.5f);
+    EXPECT_EQ(last, 35);
+    for (int i = 0; i < 48; ++i)
+    {
+        EXPECT_EQ(ages[static_cast<size_t>(i)], i >= 10 && i <= 35 ? 0 : 51) << i;
+    }
+    // Wrapping forward to the start (p = -1 → 0): 35..47 lit, 0..-1 none.
+    AdvanceTrackingAges(ages, last, 99.0f);
+    EXPECT_EQ(last, 0);
+    EXPECT_EQ(ages[47], 0);
+    EXPECT_EQ(ages[35], 0);
+    EXPECT_EQ(ages[34], 1);
+    EXPECT_EQ(ages[0], 52);
+    // Wrapping forward from 40 to 5: both ends lit, the middle not.
+    last = 40;
+    AdvanceTrackingAges(ages, last, 100.0f - 0.8f);
+    EXPECT_EQ(last, 5);
+    EXPECT_EQ(ages[40], 0);
+    EXPECT_EQ(ages[47], 0);
+    EXPECT_EQ(ages[0], 0);
+    EXPECT_EQ(ages[4], 0);
+    EXPECT_EQ(ages[5], 53);
+    EXPECT_EQ(ages[39], 1);
+    // Backward from 5 to 2; standing still lights everything.
+    AdvanceTrackingAges(ages, last, -100.0f - 0.9f);
+    EXPECT_EQ(last, 2);
+    EXPECT_EQ(ages[1], 1);
+    EXPECT_EQ(ages[2], 0);
+    EXPECT_EQ(ages[5], 0);
+    EXPECT_EQ(ages[6], 54);
+    AdvanceTrackingAges(ages, last, 0.5f);
+    for (const int32_t age : ages)
+    {
+        EXPECT_EQ(age, 0);
+    }
+    // Readers beyond the curve are clamped into it; ages stop at 100.
+    for (const float outside : {100.0f + 7.0f, -100.0f - 9.0f, 1e30f, std::nanf("")})
+    {
+        AdvanceTrackingAges(ages, last, outside);
+        EXPECT_GE(last, 0);
+        EXPECT_LE(last, 47);
+    }
+    std::vector<int32_t> old(4, 100);
+    int32_t none = 0;
+    AdvanceTrackingAges(old, none, 99.0f);
+    EXPECT_EQ(old[1], 100);
+}
+
+TEST(CurveTools, GradientStopsMarkFallingAndRisingAges)
+{
+    // Forward: lit 0..3, old from 4: a stop where the ages start rising
+    // (3 → 4 in walk order is a rise of the age).
+    const std::vector<int32_t> ages = {0, 0, 0, 0, 100, 100, 100, 100};
+    const auto forward = TrackingGradientStops(ages, 1);
+    ASSERT_EQ(forward.size(), 2u);
+    EXPECT_FLOAT_EQ(forward[0].first, 3.0f / 8.0f);
+    EXPECT_FLOAT_EQ(forward[0].second, 1.0f);
+    EXPECT_FLOAT_EQ(forward[1].first, 4.0f / 8.0f);
+    EXPECT_FLOAT_EQ(forward[1].second, 0.0f);
+    // Backward over the same ages: a fall from 4 to 3 in walk order.
+    const auto backward = TrackingGradientStops(ages, -1);
+    ASSERT_EQ(backward.size(), 1u);
+    EXPECT_FLOAT_EQ(backward[0].first, 4.0f / 8.0f);
+    EXPECT_FLOAT_EQ(backward[0].second, 0.0f);
+    EXPECT_TRUE(TrackingGradientStops(ages, 0).empty());
+    // A long fade gets an extra stop every 12 samples.
+    std::vector<int32_t> fade(30);
+    for (size_t i = 0; i < fade.size(); ++i)
+    {
+        fade[i] = 60 - static_cast<int32_t>(i);
+    }
+    EXPECT_EQ(TrackingGradientStops(fade, 1).size(), 3u);
+}
+
+TEST(CurveTools, ToolsWriteTheirShapes)
+{
+    const float half = 23.5f;
+    std::vector<float> buffer(48, 9.0f);
+    // A ramp from the left edge at -1 to the right edge at 1.
+    WriteLineTool(buffer, {-1.0f, 1.0f, -1.0f, 1.0f}, half);
+    for (int i = 0; i < 48; ++i)
+    {
+        EXPECT_NEAR(buffer[static_cast<size_t>(i)], -1.0f + static_cast<float>(i) / half, 1e-5f) << i;
+    }
+    std::vector<float> untouched(48, 9.0f);
+    WriteLineTool(untouched, {0.5f, 0.5f, -1.0f, 1.0f}, half);
+    EXPECT_EQ(untouched, std::vector<float>(48, 9.0f));
+
+    WriteExponentialTool(buffer, 4, 14, 0.8f);
+    for (int i = 4; i <= 14; ++i)
+    {
+        const double t = (i - 4) / 10.0;
+        EXPECT_FLOAT_EQ(buffer[static_cast<size_t>(i)],
+                        static_cast<float>((1.0 - std::exp(-t)) / (1.0 - std::exp(-1.0)) * 0.8));
+    }
+    EXPECT_FLOAT_EQ(buffer[14], 0.8f);
+
+    WriteSineTool(buffer, 0, 8, 0.5f);
+    EXPECT_NEAR(buffer[0], 0.0f, 1e-6f);
+    EXPECT_NEAR(buffer[2], 0.5f, 1e-6f);
+    EXPECT_NEAR(buffer[6], -0.5f, 1e-6f);
+    EXPECT_NEAR(buffer[8], 0.0f, 1e-5f);
+
+    WriteSquareTool(buffer, 10, 19, 0.25f); // middle at 14.5
+    EXPECT_EQ(buffer[10], -0.25f);
+    EXPECT_EQ(buffer[14], -0.25f);
+    EXPECT_EQ(buffer[15], 0.25f);
+    EXPECT_EQ(buffer[19], 0.25f);
+
+    // Noise: state × 1e-10 × y added to the curve, the generator carried on.
+    const std::vector<float> curve(48, 0.1f);
+    int32_t state = WriteNoiseTool(buffer, curve, 0, 2, 1.0f, 0);
+    EXPECT_FLOAT_EQ(buffer[0], 0.1f);
+    EXPECT_FLOAT_EQ(buffer[1], 907633515.0f * 1e-10f + 0.1f);
+    uint32_t s = 907633515u;
+    s = s * 196314165u + 907633515u;
+    EXPECT_FLOAT_EQ(buffer[2], static_cast<float>(static_cast<int32_t>(s)) * 1e-10f + 0.1f);
+    s = s * 196314165u + 907633515u;
+    EXPECT_EQ(state, static_cast<int32_t>(s));
+
+    // Freehand and flatten write the curve between two positions.
+    std::vector<float> drawn(48, 0.5f);
+    WriteStraightStretch(drawn, 1.0f, 1.0f, -1.0f, -1.0f, half);
+    EXPECT_FLOAT_EQ(drawn[0], -1.0f);
+    EXPECT_NEAR(drawn[47], 1.0f, 1e-5f);
+    FlattenStretch(drawn, 0.0f, -1.0f, half);
+    for (int i = 0; i <= 24; ++i)
+    {
+        EXPECT_EQ(drawn[static_cast<size_t>(i)], 0.0f);
+    }
+    EXPECT_NE(drawn[25], 0.0f);
+    // Stretches past the buffer and a one-sample curve stay inside and finite.
+    std::vector<float> one(1, 0.3f);
+    WriteStraightStretch(one, -1.0f, 0.2f, 1.0f, 0.4f, 0.0f);
+    EXPECT_FLOAT_EQ(one[0], 0.2f);
+    WriteSquareTool(one, 0, 60, 1.0f);
+    EXPECT_EQ(one.size(), 1u);
+}
+
+TEST(CurveTools, HistoryKeepsTheLastHundredSnapshots)
+{
+    CurveHistory history;
+    EXPECT_TRUE(history.Record({0.0f}));
+    EXPECT_FALSE(history.Record({0.0f})); // equal to the last one
+    EXPECT_EQ(history.Undo(), nullptr);   // one entry: nothing to go back to
+    for (int stroke = 1; stroke <= 150; ++stroke)
+    {
+        EXPECT_TRUE(history.Record({static_cast<float>(stroke)}));
+    }
+    EXPECT_EQ(history.HistorySize(), kCurveHistoryLimit);
+    const std::vector<float>* restored = nullptr;
+    for (int undo = 0; undo < 99; ++undo)
+    {
+        restored = history.Undo();
+        ASSERT_NE(restored, nullptr);
+    }
+    EXPECT_EQ(*restored, std::vector<float>{51.0f}); // the oldest kept snapshot
+    EXPECT_EQ(history.Undo(), nullptr);
+    EXPECT_EQ(*history.Redo(), std::vector<float>{52.0f});
+    EXPECT_EQ(*history.Redo(), std::vector<float>{53.0f});
+    EXPECT_EQ(history.RedoSize(), 97u);
+    EXPECT_TRUE(history.Record({-1.0f}));
+    EXPECT_EQ(history.RedoSize(), 0u);
+    EXPECT_EQ(history.Redo(), nullptr);
+}
