@@ -18,6 +18,7 @@
 #include "actions/ActionCreators.h"
 #include "actions/ParameterActionCreators.h"
 #include "dialogs/DialogCreators.h"
+#include "widgets/CurveViewCreators.h"
 #include "widgets/EnvelopeCreators.h"
 #include "widgets/KeyboardsAndMetersCreators.h"
 #include "widgets/ParameterControlCreators.h"
@@ -118,6 +119,7 @@ void StartUIFactories()
     RegisterDialogCreators();
     RegisterKeyboardsAndMetersCreators();
     RegisterEnvelopeCreators();
+    RegisterCurveViewCreators();
     RegisterWidgetBaseCreators();
     RegisterParameterControlCreators();
     RegisterViewActionCreators();

@@ -1,0 +1,22 @@
+#include "widgets/CurveViewCreators.h"
+
+#include "DeclarativeUI/FactoryRegistry.h"
+#include "widgets/CurveEditor.h"
+#include "widgets/CurveSmallView.h"
+
+namespace Vantrel::JuceVantrelLib
+{
+
+using DeclarativeUI::FactoryRegistry;
+using DeclarativeUI::SCreationContext;
+
+void RegisterCurveViewCreators()
+{
+    FactoryRegistry& registry = FactoryRegistry::Get();
+    registry.RegisterComponent("curve-small-view", [](const SCreationContext& context)
+                               { return CurveSmallView::Create(context.mNode, context.mName, context.mShared); });
+    registry.RegisterComponent("curve-editor", [](const SCreationContext& context)
+                               { return CurveEditor::Create(context.mNode, context.mName, context.mShared); });
+}
+
+} // namespace Vantrel::JuceVantrelLib

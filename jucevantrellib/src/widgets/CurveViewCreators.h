@@ -1,0 +1,10 @@
+#pragma once
+
+namespace Vantrel::JuceVantrelLib
+{
+
+// Registers the creators of the curve view and curve editor keywords in the
+// UI builder's factory.
+void RegisterCurveViewCreators();
+
+} // namespace Vantrel::JuceVantrelLib
