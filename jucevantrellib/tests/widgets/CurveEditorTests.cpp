@@ -329,6 +329,11 @@ TEST(CurveEditor, UndoRedoWalkTheStrokesAndOutsideChanges)
     CurveFixture f;
     auto editor = f.Editor();
     const std::vector<float> initial = f.Stored();
+    // Right after loading: one snapshot, nothing to redo; neither slot writes.
+    f.model.mWrites.clear();
+    CallSlot<void()>(*editor, "Undo");
+    CallSlot<void()>(*editor, "Redo");
+    EXPECT_TRUE(f.model.WritesOf(kCurveId).empty());
     CallSlot<void(int)>(*editor, "SetActive", 1);
     std::vector<std::vector<float>> states{initial};
     for (int stroke = 0; stroke < 3; ++stroke)
