@@ -28,9 +28,12 @@ if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
             "${_env_tests}/ParamEQEditorTests.cpp"
             "${_env_tests}/MultiBandEQTests.cpp"
             "${_env_tests}/DeprecatedParamEQTests.cpp"
+            "${_env_tests}/CurvesGalleryTests.cpp"
         LIBS declarativeui ui_test_support)
     target_compile_definitions(envelopes_tests PRIVATE CORVANA_UI_OUTPUT="${CMAKE_BINARY_DIR}/ui"
-        CORVANA_ENVELOPE_GALLERY="${CMAKE_CURRENT_LIST_DIR}/tests/data/gui/envelopes.xml")
+        CORVANA_ENVELOPE_GALLERY="${CMAKE_CURRENT_LIST_DIR}/tests/data/gui/envelopes.xml"
+        CORVANA_CURVES_GALLERY="${CMAKE_CURRENT_LIST_DIR}/tests/data/gui/curves.xml"
+        CORVANA_QUILLANE_GALLERY="${CMAKE_CURRENT_LIST_DIR}/tests/data/gui/Quillane_gui.xml")
 endif()
 
 # The gallery's generated images (tools/, configured after this folder).
