@@ -19,6 +19,7 @@
 #include "actions/ParameterActionCreators.h"
 #include "dialogs/DialogCreators.h"
 #include "widgets/CurveViewCreators.h"
+#include "widgets/EffectWidgetCreators.h"
 #include "widgets/EnvelopeCreators.h"
 #include "widgets/KeyboardsAndMetersCreators.h"
 #include "widgets/ParameterControlCreators.h"
@@ -120,6 +121,7 @@ void StartUIFactories()
     RegisterKeyboardsAndMetersCreators();
     RegisterEnvelopeCreators();
     RegisterCurveViewCreators();
+    RegisterEffectWidgetCreators();
     RegisterWidgetBaseCreators();
     RegisterParameterControlCreators();
     RegisterViewActionCreators();

@@ -1,0 +1,24 @@
+#include "widgets/EffectWidgetCreators.h"
+
+#include "DeclarativeUI/FactoryRegistry.h"
+#include "widgets/EffectPedals.h"
+#include "widgets/Stomps.h"
+
+namespace Vantrel::JuceVantrelLib
+{
+
+using DeclarativeUI::FactoryRegistry;
+using DeclarativeUI::SCreationContext;
+
+void RegisterEffectWidgetCreators()
+{
+    FactoryRegistry& registry = FactoryRegistry::Get();
+    registry.RegisterComponent("effect-pedals", [](const SCreationContext& context)
+                               { return EffectPedals::Create(context.mNode, context.mName, context.mShared); });
+    registry.RegisterComponent("stomps", [](const SCreationContext& context)
+                               { return Stomps::Create(context.mNode, context.mName, context.mShared); });
+    registry.RegisterComponent("stomp-cable", [](const SCreationContext& context)
+                               { return StompCable::Create(context.mNode, context.mName, context.mShared); });
+}
+
+} // namespace Vantrel::JuceVantrelLib
