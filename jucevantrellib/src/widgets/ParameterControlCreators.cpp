@@ -5,6 +5,7 @@
 #include "widgets/Combobox.h"
 #include "widgets/ComboboxCustom.h"
 #include "widgets/DoubleSlider.h"
+#include "widgets/FileDropTarget.h"
 #include "widgets/GraduationComponent.h"
 #include "widgets/HoverableSlider.h"
 #include "widgets/Joystick.h"
@@ -106,6 +107,8 @@ void RegisterParameterControlCreators()
                                { return GraduationComponent::Create(context.mNode, context.mName, context.mShared); });
     registry.RegisterComponent("rangeselector", [](const SCreationContext& context)
                                { return RangeSelector::Create(context.mNode, context.mName, context.mShared); });
+    registry.RegisterComponent("filedroptarget", [](const SCreationContext& context)
+                               { return FileDropTarget::Create(context.mNode, context.mName, context.mShared); });
     // Small preset browsers.
     registry.RegisterComponent("localpresetcombobrowser",
                                [](const SCreationContext& context)
