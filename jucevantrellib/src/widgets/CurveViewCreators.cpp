@@ -3,6 +3,7 @@
 #include "DeclarativeUI/FactoryRegistry.h"
 #include "widgets/CurveEditor.h"
 #include "widgets/CurveSmallView.h"
+#include "widgets/EnvelopeEditor.h"
 
 namespace Vantrel::JuceVantrelLib
 {
@@ -17,6 +18,8 @@ void RegisterCurveViewCreators()
                                { return CurveSmallView::Create(context.mNode, context.mName, context.mShared); });
     registry.RegisterComponent("curve-editor", [](const SCreationContext& context)
                                { return CurveEditor::Create(context.mNode, context.mName, context.mShared); });
+    registry.RegisterComponent("envelopeeditor", [](const SCreationContext& context)
+                               { return EnvelopeEditor::Create(context.mNode, context.mName, context.mShared); });
 }
 
 } // namespace Vantrel::JuceVantrelLib

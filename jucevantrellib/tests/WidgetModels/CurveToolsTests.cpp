@@ -1,6 +1,7 @@
 // The curve views' arithmetic: steps, rows, the tracking ages (with readers
 // outside the curve), the drawing tools and the bounded undo history.
 #include "WidgetModels/CurveTools.h"
+#include "WidgetModels/EnvelopeEditorMaths.h"
 
 #include <gtest/gtest.h>
 
@@ -217,4 +218,45 @@ TEST(CurveTools, HistoryKeepsTheLastHundredSnapshots)
     EXPECT_TRUE(history.Record({-1.0f}));
     EXPECT_EQ(history.RedoSize(), 0u);
     EXPECT_EQ(history.Redo(), nullptr);
+}
+
+TEST(EnvelopeEditorMaths, TimesPixelsAndHandles)
+{
+    SFiveHandleEnvelope e;
+    e.mLevels = {0.0f, 1.0f, 0.6f, 0.4f, 0.0f};
+    e.mTimes = {0.5f, 0.25f, 1.0f, 0.75f};
+    const auto times = EnvelopeHandleTimes(e);
+    EXPECT_FLOAT_EQ(times[3], 1.75f);
+    EXPECT_FLOAT_EQ(times[4], 1.75f + 0.2f + 0.75f);
+    // All times 0: four handles on one line, the last at the plateau's end.
+    SFiveHandleEnvelope zero;
+    EXPECT_EQ(EnvelopeHandleTimes(zero), (std::array<float, 5>{0.0f, 0.0f, 0.0f, 0.0f, 0.2f}));
+
+    EXPECT_EQ(EnvelopeTimeToPixel(-0.05f, 430), 0);
+    EXPECT_EQ(EnvelopeTimeToPixel(4.24f, 430), 429);
+    EXPECT_EQ(EnvelopeLevelToPixel(1.03f, 107), 0);
+    EXPECT_EQ(EnvelopeLevelToPixel(-0.03f, 107), 106);
+    EXPECT_FLOAT_EQ(EnvelopePixelToTime(0, 429), -0.05f);
+    EXPECT_FLOAT_EQ(EnvelopePixelToTime(429, 429), 4.24f); // divided by W, not W - 1
+    EXPECT_NEAR(EnvelopePixelToLevel(106, 106), -0.03f, 1e-6f);
+
+    struct SCase
+    {
+        float mTime;
+        float mLevel;
+        int mHandle;
+    };
+    for (const SCase& c : {SCase{0.0f, 0.0f, 1}, SCase{0.55f, 0.95f, 2}, SCase{2.7f, 0.05f, 5},
+                           SCase{0.0f, 0.11f, -1}, SCase{3.5f, 0.5f, -1}})
+    {
+        EXPECT_EQ(EnvelopeHitHandle(e, c.mTime, c.mLevel), c.mHandle) << c.mTime << " " << c.mLevel;
+    }
+    // Handles at one place: the lower one.
+    e.mTimes[1] = 0.0f;
+    e.mLevels[2] = 1.0f;
+    EXPECT_EQ(EnvelopeHitHandle(e, 0.5f, 1.0f), 2);
+
+    EXPECT_FLOAT_EQ(EnvelopeDragValue(0.5f, 0.7f, 0.2f, -1), 1.0f);
+    EXPECT_FLOAT_EQ(EnvelopeDragValue(0.5f, 0.7f, 0.2f, -5), 0.6f);
+    EXPECT_FLOAT_EQ(EnvelopeDragValue(0.5f, -9.0f, 0.0f, -1), 0.0f);
 }

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <array>
+
+// The five-handle envelope ("envelopeeditor"): a start level, three timed
+// segments, a plateau of fixed width and a timed end segment, all values in
+// 0..1. Times add up along the axis; the view shows time -0.05..4.24 and
+// level -0.03..1.03. No JUCE.
+namespace Vantrel::JuceVantrelLib::WidgetModels
+{
+
+constexpr int kEnvelopeHandles = 5;
+constexpr float kPlateauWidth = 0.2f;
+
+struct SFiveHandleEnvelope
+{
+    std::array<float, kEnvelopeHandles> mLevels{}; // level0 .. level4
+    std::array<float, 4> mTimes{};                 // t1 .. t4
+};
+
+// The handles' times: 0, t1, t1 + t2, t1 + t2 + t3, then past the plateau.
+std::array<float, kEnvelopeHandles> EnvelopeHandleTimes(const SFiveHandleEnvelope& envelope);
+
+int EnvelopeTimeToPixel(float time, int width);
+int EnvelopeLevelToPixel(float level, int height);
+float EnvelopePixelToTime(int x, int width);
+float EnvelopePixelToLevel(int y, int height);
+
+// The handle (1..5) nearest to the position in model units, the lower one on
+// a tie; -1 when none lies within 0.1.
+int EnvelopeHitHandle(const SFiveHandleEnvelope& envelope, float time, float level);
+
+// A dragged value: the start moved by the mouse's travel divided by the
+// (signed) precision, limited to 0..1.
+float EnvelopeDragValue(float start, float now, float down, int precision);
+
+} // namespace Vantrel::JuceVantrelLib::WidgetModels
