@@ -2,6 +2,7 @@
 
 #include "DeclarativeUI/FactoryRegistry.h"
 #include "widgets/EffectPedals.h"
+#include "widgets/EffectScreens.h"
 #include "widgets/Stomps.h"
 
 namespace Vantrel::JuceVantrelLib
@@ -19,6 +20,10 @@ void RegisterEffectWidgetCreators()
                                { return Stomps::Create(context.mNode, context.mName, context.mShared); });
     registry.RegisterComponent("stomp-cable", [](const SCreationContext& context)
                                { return StompCable::Create(context.mNode, context.mName, context.mShared); });
+    registry.RegisterComponent("distortion-screen", [](const SCreationContext& context)
+                               { return DistortionScreen::Create(context.mNode, context.mName, context.mShared); });
+    registry.RegisterComponent("reverb-screen", [](const SCreationContext& context)
+                               { return ReverbScreen::Create(context.mNode, context.mName, context.mShared); });
 }
 
 } // namespace Vantrel::JuceVantrelLib
