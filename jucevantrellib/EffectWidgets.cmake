@@ -5,7 +5,8 @@ target_sources(declarativeui PRIVATE
     src/widgets/EffectWidgetCreators.cpp
     src/widgets/EffectPedals.cpp
     src/widgets/Stomps.cpp
-    src/widgets/EffectScreens.cpp)
+    src/widgets/EffectScreens.cpp
+    src/widgets/ModuleManager.cpp)
 target_link_libraries(declarativeui PUBLIC widgetmodels)
 if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
     set(_fx_tests "${CMAKE_CURRENT_LIST_DIR}/tests/widgets")
@@ -14,6 +15,7 @@ if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
             "${_fx_tests}/EffectPedalsTests.cpp"
             "${_fx_tests}/StompsTests.cpp"
             "${_fx_tests}/EffectScreensTests.cpp"
+            "${_fx_tests}/ModuleManagerTests.cpp"
         LIBS declarativeui ui_test_support)
     target_compile_definitions(effect_widgets_tests PRIVATE CORVANA_UI_OUTPUT="${CMAKE_BINARY_DIR}/ui"
         CORVANA_EFFECT_GALLERY="${CMAKE_CURRENT_LIST_DIR}/tests/data/gui/effect_widgets.xml")

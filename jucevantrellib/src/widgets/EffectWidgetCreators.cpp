@@ -3,6 +3,7 @@
 #include "DeclarativeUI/FactoryRegistry.h"
 #include "widgets/EffectPedals.h"
 #include "widgets/EffectScreens.h"
+#include "widgets/ModuleManager.h"
 #include "widgets/Stomps.h"
 
 namespace Vantrel::JuceVantrelLib
@@ -24,6 +25,8 @@ void RegisterEffectWidgetCreators()
                                { return DistortionScreen::Create(context.mNode, context.mName, context.mShared); });
     registry.RegisterComponent("reverb-screen", [](const SCreationContext& context)
                                { return ReverbScreen::Create(context.mNode, context.mName, context.mShared); });
+    registry.RegisterComponent("modulemanager", [](const SCreationContext& context)
+                               { return ModuleManager::Create(context.mNode, context.mName, context.mShared); });
 }
 
 } // namespace Vantrel::JuceVantrelLib

@@ -95,10 +95,17 @@ TEST_F(EffectScreensTest, TheReverbRoomFollowsSizeAndFill)
     screen->mouseUp(MouseEventAt(*screen, 50, 50, LeftButton()));
     screen->RemoveListener(&listener);
 
-    EXPECT_THROW(widgets.Create<ReverbScreen>(
-                     R"(<reverb-screen title="One" x="0" y="0" w="20" h="20" param="Room Size"/>)", "One",
-                     &ReverbScreen::Create),
-                 Vantrel::CException);
+    try
+    {
+        widgets.Create<ReverbScreen>(
+            R"(<reverb-screen title="One" x="0" y="0" w="20" h="20"><multiple_params param="Room Size"/></reverb-screen>)",
+            "One", &ReverbScreen::Create);
+        ADD_FAILURE();
+    }
+    catch (const Vantrel::CException& error)
+    {
+        EXPECT_NE(std::string(error.what()).find("One: needs two parameters"), std::string::npos) << error.what();
+    }
 }
 
 } // namespace
