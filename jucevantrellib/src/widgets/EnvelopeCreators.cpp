@@ -2,6 +2,7 @@
 
 #include "DeclarativeUI/FactoryRegistry.h"
 #include "widgets/ADSREnvelope.h"
+#include "widgets/BasicCurveEditor.h"
 #include "widgets/BasicMultiPointEnvelopEditor.h"
 #include "widgets/LoopableMultipointEnvelopEditor.h"
 #include "widgets/MsegShapeDrawer.h"
@@ -34,6 +35,8 @@ void RegisterEnvelopeCreators()
     registry.RegisterComponent(
         "loopablemultisegment", [](const SCreationContext& context)
         { return LoopableMultipointEnvelopEditor::Create(context.mNode, context.mName, context.mShared); });
+    registry.RegisterComponent("basiccurveeditor", [](const SCreationContext& context)
+                               { return BasicCurveEditor::Create(context.mNode, context.mName, context.mShared); });
     registry.RegisterComponent("multibandeq", [](const SCreationContext& context)
                                { return MultiBandEQ::Create(context.mNode, context.mName, context.mShared); });
     // The older slot views ("Quillane" in a slot builder) keep their own equaliser.

@@ -1,6 +1,7 @@
 // The equaliser galleries through the real UI builder: the product's builder
 // gives the current classes where the description puts them, a Quillane slot
 // builder the older equaliser, and neither picture is blank.
+#include "widgets/BasicCurveEditor.h"
 #include "widgets/MultiBandEQ.h"
 #include "widgets/ParamEQEditor.h"
 #include "widgets/quillane1/DeprecatedParamEQ.h"
@@ -101,7 +102,7 @@ TEST(CurvesGallery, EqualisersBuildWhereTheDescriptionsPutThem)
     FakeMidiAssignmentManager midi;
 
     DeclarativeUI::SmartComponent root("View Component");
-    root.setSize(800, 560);
+    root.setSize(800, 780);
     TestUIBuilder builder(model, presets, midi, &root);
     ASSERT_TRUE(builder.BuildUI(files.Write("curves_gui.xml", ReadFile(CORVANA_CURVES_GALLERY)), "", false))
         << builder.GetLastError();
@@ -119,6 +120,13 @@ TEST(CurvesGallery, EqualisersBuildWhereTheDescriptionsPutThem)
     ASSERT_FALSE(rows.empty());
     EXPECT_LT(rows.front(), eq->Maths().GainToPixel(4.0));
     EXPECT_GT(*std::max_element(rows.begin(), rows.end()) - *std::min_element(rows.begin(), rows.end()), 20.0f);
+    auto* curve = dynamic_cast<BasicCurveEditor*>(builder.GetComponent("Curve"));
+    ASSERT_NE(curve, nullptr);
+    curve->AddPoint(250.0f, 60.0f);
+    curve->AddPoint(520.0f, 140.0f);
+    curve->UpdatePath();
+    EXPECT_EQ(curve->GetPointCount(), 4u);
+    EXPECT_EQ(curve->GetPointCentre(3), juce::Point<int>(760, 0));
     const juce::Image picture = root.createComponentSnapshot(root.getLocalBounds());
     EXPECT_GE(Colours(picture), 20);
     SavePng(picture, std::string(CORVANA_UI_OUTPUT) + "/curves_gallery.png");

@@ -1,0 +1,351 @@
+#include "widgets/BasicCurveEditor.h"
+
+#include "ALookAndFeel.h"
+#include "DeclarativeUI/UIBuilderUtils.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+namespace Vantrel::JuceVantrelLib
+{
+
+using namespace DeclarativeUI;
+
+BasicCurveEditor::BasicCurveEditor(const std::string& name, bool seqXAxis, bool firstXFixed, bool lastXFixed,
+                                   int gapSize)
+    : SmartComponent(name), mSeqXAxis(seqXAxis), mFirstXFixed(firstXFixed), mLastXFixed(lastXFixed), mGapSize(gapSize)
+{
+}
+
+BasicCurveEditor::~BasicCurveEditor()
+{
+    for (auto& point : mPoints)
+    {
+        removeChildComponent(point.get());
+    }
+}
+
+BasicCurveEditor* BasicCurveEditor::Create(const XmlNode* node, const std::string& name, SShared& shared)
+{
+    // Plain integers read straight from the node: "true" reads as 0.
+    const auto integer = [node](const char* attribute) {
+        const XmlAttribute* a = node->first_attribute(attribute);
+        return a != nullptr ? std::atoi(a->value()) : 0;
+    };
+    auto editor = std::make_unique<BasicCurveEditor>(name, integer("seqxaxisconstraint") == 1,
+                                                     integer("firstxaxisfixed") == 1, integer("lastxaxisfixed") == 1,
+                                                     integer("gap-size"));
+    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"), shared.mPredefinedStyles,
+                                                  shared.mStringConstants);
+    editor->SetHoverImagePath(GetStringAttribute("bg-image-hover", node, style, "", shared.mStringConstants));
+    return editor.release();
+}
+
+juce::Point<int> BasicCurveEditor::GetPointCentre(size_t index) const
+{
+    const DraggablePoint* point = GetPoint(index);
+    if (point == nullptr)
+    {
+        return {};
+    }
+    const int h = point->getWidth() / 2;
+    return {point->getX() + h, point->getY() + h};
+}
+
+void BasicCurveEditor::PlaceCentre(DraggablePoint& point, int x, int y)
+{
+    if (getWidth() > 0 && getHeight() > 0)
+    {
+        point.SetRelativePosition({static_cast<float>(x) / static_cast<float>(getWidth()),
+                                   static_cast<float>(y) / static_cast<float>(getHeight())});
+    }
+    const int h = point.getWidth() / 2;
+    point.setTopLeftPosition(x - h, y - h);
+}
+
+void BasicCurveEditor::SetPointPosition(unsigned index, int x, int y)
+{
+    const size_t n = mPoints.size();
+    if (index >= n)
+    {
+        return;
+    }
+    int lower;
+    int upper;
+    if (index == 0)
+    {
+        lower = 0;
+        // A single point has no neighbour to keep it left of.
+        upper = mFirstXFixed ? 0 : (n > 1 ? GetPointCentre(1).x : getWidth());
+    }
+    else if (index == n - 1)
+    {
+        upper = getWidth();
+        lower = mLastXFixed ? getWidth() : GetPointCentre(n - 2).x;
+    }
+    else
+    {
+        lower = GetPointCentre(index - 1).x;
+        upper = GetPointCentre(index + 1).x;
+    }
+    const int px = std::min(upper, std::max(lower, x));
+    const int py = std::min(getHeight(), std::max(0, y));
+    PlaceCentre(*mPoints[index], px, py);
+}
+
+void BasicCurveEditor::Renumber()
+{
+    for (size_t i = 0; i < mPoints.size(); ++i)
+    {
+        mPoints[i]->SetIndex(static_cast<int>(i));
+    }
+}
+
+void BasicCurveEditor::ReplaceAllPoints()
+{
+    for (size_t i = 0; i < mPoints.size(); ++i)
+    {
+        const juce::Point<int> c = GetPointCentre(i);
+        SetPointPosition(static_cast<unsigned>(i), c.x, c.y);
+    }
+}
+
+int BasicCurveEditor::AddPoint(float fx, float fy)
+{
+    const int x = static_cast<int>(fx);
+    const int y = static_cast<int>(fy);
+    const size_t before = mPoints.size();
+    const int size = mReferenceHeight > 0 ? getHeight() * mBasePointSize / mReferenceHeight : mBasePointSize;
+    auto point = std::make_unique<DraggablePoint>(getName().toStdString() + std::to_string(before), this,
+                                                  static_cast<int>(before), juce::Point<int>(0, 0),
+                                                  kPointReferenceSize);
+    point->setSize(size, size);
+    PlaceCentre(*point, x, y);
+    const std::string image = GetBackgroundImagePath();
+    if (!image.empty())
+    {
+        point->SetBackgroundImage(image, size <= 0);
+    }
+    if (!mHoverImagePath.empty())
+    {
+        point->SetBackgroundHoverImage(mHoverImagePath);
+    }
+    addAndMakeVisible(point.get());
+    size_t at = 0;
+    while (at < mPoints.size() && GetPointCentre(at).x <= x)
+    {
+        ++at;
+    }
+    mPoints.insert(mPoints.begin() + static_cast<std::ptrdiff_t>(at), std::move(point));
+    Renumber();
+    return static_cast<int>(at);
+}
+
+void BasicCurveEditor::RemovePoint(int index)
+{
+    if (index < 1 || static_cast<size_t>(index) + 1 >= mPoints.size())
+    {
+        return;
+    }
+    removeChildComponent(mPoints[static_cast<size_t>(index)].get());
+    mPoints.erase(mPoints.begin() + index);
+    if (mDraggedIndex >= static_cast<int>(mPoints.size()))
+    {
+        mDraggedIndex = -1;
+    }
+    Renumber();
+    UpdatePath();
+}
+
+void BasicCurveEditor::ResetPoints()
+{
+    for (auto& point : mPoints)
+    {
+        removeChildComponent(point.get());
+    }
+    mPoints.clear();
+    mDraggedIndex = -1;
+    AddPoint(0.0f, static_cast<float>(getHeight()));
+    AddPoint(static_cast<float>(getWidth()), 0.0f);
+    ReplaceAllPoints();
+    UpdatePath();
+}
+
+void BasicCurveEditor::UpdatePath()
+{
+    if (mPoints.empty())
+    {
+        // Nothing to join: no line and no fill.
+        mLinePath.clear();
+        mFillPath.clear();
+        repaint();
+        return;
+    }
+    std::vector<juce::Point<int>> centres;
+    for (size_t i = 0; i < mPoints.size(); ++i)
+    {
+        centres.push_back(GetPointCentre(i));
+    }
+    const int w = getWidth();
+    const int h = getHeight();
+    if (mGapSize <= 0)
+    {
+        mLinePath.clear();
+        mLinePath.startNewSubPath(centres[0].toFloat());
+        for (size_t i = 1; i < centres.size(); ++i)
+        {
+            mLinePath.lineTo(centres[i].toFloat());
+        }
+    }
+    else
+    {
+        if (centres.size() < 2 || mReferenceHeight <= 0)
+        {
+            return;
+        }
+        const double gap = std::trunc(static_cast<double>(h * mGapSize) / mReferenceHeight);
+        std::vector<std::pair<juce::Point<int>, juce::Point<int>>> pieces;
+        for (size_t k = 0; k + 1 < centres.size(); ++k)
+        {
+            const double dx = centres[k + 1].x - centres[k].x;
+            const double dy = centres[k + 1].y - centres[k].y;
+            const double length = std::sqrt(dx * dx + dy * dy);
+            if (length == 0.0)
+            {
+                continue;
+            }
+            const double ox = dx * gap / length;
+            const double oy = dy * gap / length;
+            pieces.push_back({{static_cast<int>(centres[k].x + ox), static_cast<int>(centres[k].y + oy)},
+                              {static_cast<int>(centres[k + 1].x - ox), static_cast<int>(centres[k + 1].y - oy)}});
+        }
+        if (pieces.empty())
+        {
+            return;
+        }
+        mLinePath.clear();
+        for (const auto& [from, to] : pieces)
+        {
+            mLinePath.startNewSubPath(from.toFloat());
+            mLinePath.lineTo(to.toFloat());
+        }
+    }
+    mFillPath.clear();
+    mFillPath.startNewSubPath(0.0f, static_cast<float>(h));
+    mFillPath.lineTo(0.0f, static_cast<float>(centres.front().y));
+    for (const auto& c : centres)
+    {
+        mFillPath.lineTo(c.toFloat());
+    }
+    mFillPath.lineTo(static_cast<float>(w), static_cast<float>(centres.back().y));
+    mFillPath.lineTo(static_cast<float>(w), static_cast<float>(h));
+    repaint();
+}
+
+void BasicCurveEditor::PointDragged(DraggablePoint*, int index, juce::Point<int> centre, const juce::MouseEvent&)
+{
+    if (index < 0 || static_cast<size_t>(index) >= mPoints.size())
+    {
+        return;
+    }
+    SetPointPosition(static_cast<unsigned>(index), centre.x, centre.y);
+    UpdatePath();
+}
+
+void BasicCurveEditor::PointPressed(DraggablePoint*, int index, juce::Point<int>, const juce::MouseEvent& event)
+{
+    if (event.mods.isRightButtonDown() && index >= 0 && static_cast<size_t>(index) < mPoints.size())
+    {
+        RemovePoint(index);
+        UpdatePath();
+    }
+}
+
+void BasicCurveEditor::mouseDown(const juce::MouseEvent& event)
+{
+    SmartComponent::mouseDown(event);
+    if (!event.mods.isLeftButtonDown() || mPoints.size() >= mMaxPoints)
+    {
+        return;
+    }
+    mDraggedIndex = AddPoint(static_cast<float>(event.x), static_cast<float>(event.y));
+    mPoints[static_cast<size_t>(mDraggedIndex)]->mouseDown(event);
+    ReplaceAllPoints();
+    UpdatePath();
+}
+
+void BasicCurveEditor::mouseDrag(const juce::MouseEvent& event)
+{
+    SmartComponent::mouseDrag(event);
+    if (mDraggedIndex >= 0 && static_cast<size_t>(mDraggedIndex) < mPoints.size())
+    {
+        mPoints[static_cast<size_t>(mDraggedIndex)]->mouseDrag(event);
+    }
+}
+
+void BasicCurveEditor::mouseUp(const juce::MouseEvent& event)
+{
+    SmartComponent::mouseUp(event);
+    mDraggedIndex = -1;
+}
+
+void BasicCurveEditor::UpdateAfterChildrenLoading()
+{
+    mReferenceHeight = getHeight();
+    mLastLayoutBounds = getBounds();
+    const juce::Image* image = GetBackgroundImage();
+    mBasePointSize = image != nullptr && image->isValid() ? image->getHeight() : kDefaultPointSize;
+    ResetPoints();
+}
+
+void BasicCurveEditor::LayoutChildren()
+{
+    if (mPoints.empty() || mReferenceHeight <= 0)
+    {
+        return;
+    }
+    const int w = getWidth();
+    const int h = getHeight();
+    int size = static_cast<int>(static_cast<float>(mBasePointSize) *
+                                (static_cast<float>(h) / static_cast<float>(mReferenceHeight)));
+    if (size % 2 != 0)
+    {
+        ++size;
+    }
+    const float lastW = static_cast<float>(std::max(1, mLastLayoutBounds.getWidth()));
+    const float lastH = static_cast<float>(std::max(1, mLastLayoutBounds.getHeight()));
+    for (size_t i = 0; i < mPoints.size(); ++i)
+    {
+        const juce::Point<int> c = GetPointCentre(i);
+        const int x = static_cast<int>(static_cast<float>(w) * (static_cast<float>(c.x) / lastW));
+        const int y = static_cast<int>(static_cast<float>(h) * (static_cast<float>(c.y) / lastH));
+        mPoints[i]->setSize(size, size);
+        PlaceCentre(*mPoints[i], x, y);
+    }
+    mLastLayoutBounds = getBounds();
+    ReplaceAllPoints();
+    UpdatePath();
+}
+
+void BasicCurveEditor::DrawContent(juce::Graphics& g)
+{
+    const float h = static_cast<float>(getHeight());
+    const float s = mReferenceHeight > 0 ? h / static_cast<float>(mReferenceHeight) : 1.0f;
+    const juce::Colour colour = GetFgColour();
+    if (auto* look = dynamic_cast<ALookAndFeel*>(&getLookAndFeel()))
+    {
+        look->StrokePathWithGlow(g, mLinePath, colour, 3.0f * s, 30.0f * s);
+    }
+    else
+    {
+        g.setColour(colour);
+        g.strokePath(mLinePath, juce::PathStrokeType(3.0f * s));
+    }
+    g.setGradientFill(juce::ColourGradient(colour.withMultipliedAlpha(0.0f), 0.0f, h,
+                                           colour.withMultipliedAlpha(0.5f), 0.0f, 0.0f, false));
+    g.fillPath(mFillPath);
+}
+
+} // namespace Vantrel::JuceVantrelLib
