@@ -1,6 +1,7 @@
 #include "WidgetModels/EnvelopeEditorMaths.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Vantrel::JuceVantrelLib::WidgetModels
 {
@@ -67,6 +68,83 @@ float EnvelopeDragValue(float start, float now, float down, int precision)
         return std::clamp(start, 0.0f, 1.0f);
     }
     return std::clamp(start - (now - down) / static_cast<float>(precision), 0.0f, 1.0f);
+}
+
+namespace
+{
+SMixerPoint Turn(SMixerPoint p, float angle, float scale)
+{
+    const float u = p.mX - 0.5f;
+    const float v = p.mY - 0.5f;
+    const float c = std::cos(angle);
+    const float s = std::sin(angle);
+    return {0.5f + scale * (u * c - v * s), 0.5f + scale * (u * s + v * c)};
+}
+constexpr float kMixerMin = -0.08f;
+constexpr float kMixerSpan = 1.16f;
+} // namespace
+
+SMixerPoint MixerSquareToScreen(SMixerPoint p)
+{
+    return Turn(p, -0.785379f, 0.70710677f);
+}
+
+SMixerPoint MixerScreenToSquare(SMixerPoint p)
+{
+    return Turn(p, 0.785379f, 1.4142135f);
+}
+
+SMixerPoint MixerSquareToPixel(SMixerPoint p, int width, int height)
+{
+    const SMixerPoint r = MixerSquareToScreen(p);
+    return {static_cast<float>(static_cast<int>(static_cast<float>(width - 1) * (r.mX - kMixerMin) / kMixerSpan + 0.5f)),
+            static_cast<float>(
+                static_cast<int>(static_cast<float>(height - 1) * (r.mY - kMixerMin) / kMixerSpan + 0.5f))};
+}
+
+SMixerPoint MixerPixelToSquare(int x, int y, int width, int height)
+{
+    if (width <= 0 || height <= 0)
+    {
+        return {};
+    }
+    return MixerScreenToSquare({kMixerMin + static_cast<float>(x) * kMixerSpan / static_cast<float>(width),
+                                kMixerMin + static_cast<float>(y) * kMixerSpan / static_cast<float>(height)});
+}
+
+int MixerHitPoint(const std::array<SMixerPoint, kMixerPoints>& points, SMixerPoint at)
+{
+    int best = -1;
+    float bestDistance = 0.0f;
+    for (int k = 0; k < kMixerPoints; ++k)
+    {
+        const float dx = points[static_cast<size_t>(k)].mX - at.mX;
+        const float dy = points[static_cast<size_t>(k)].mY - at.mY;
+        const float distance = dx * dx + dy * dy;
+        if (best < 0 || distance < bestDistance)
+        {
+            best = k + 1;
+            bestDistance = distance;
+        }
+    }
+    return bestDistance <= 0.013f ? best : -1;
+}
+
+std::array<float, 4> MixerCornerWeights(SMixerPoint p)
+{
+    return {(1.0f - p.mX) * (1.0f - p.mY), p.mX * (1.0f - p.mY), p.mX * p.mY, (1.0f - p.mX) * p.mY};
+}
+
+int MixerHighlightedSegment(const std::array<bool, 4>& flags)
+{
+    for (size_t i = 0; i < flags.size(); ++i)
+    {
+        if (flags[i])
+        {
+            return static_cast<int>(i) + 1;
+        }
+    }
+    return 0;
 }
 
 } // namespace Vantrel::JuceVantrelLib::WidgetModels

@@ -34,4 +34,25 @@ int EnvelopeHitHandle(const SFiveHandleEnvelope& envelope, float time, float lev
 // (signed) precision, limited to 0..1.
 float EnvelopeDragValue(float start, float now, float down, int precision);
 
+// The envelope mixer ("envelopemixer"): five points in the unit square, shown
+// turned by 45 degrees as a diamond over the view range -0.08..1.08.
+struct SMixerPoint
+{
+    float mX = 0.0f;
+    float mY = 0.0f;
+};
+constexpr int kMixerPoints = 5;
+SMixerPoint MixerSquareToScreen(SMixerPoint p);
+SMixerPoint MixerScreenToSquare(SMixerPoint p);
+// Pixel centre of a square point; a mouse pixel back in the square.
+SMixerPoint MixerSquareToPixel(SMixerPoint p, int width, int height);
+SMixerPoint MixerPixelToSquare(int x, int y, int width, int height);
+// The point (1..5) nearest in the square, the lower on a tie; -1 when none
+// lies within a squared distance of 0.013.
+int MixerHitPoint(const std::array<SMixerPoint, kMixerPoints>& points, SMixerPoint at);
+// The bilinear weights of corners (0, 0), (1, 0), (1, 1), (0, 1).
+std::array<float, 4> MixerCornerWeights(SMixerPoint p);
+// The one segment (1..4) drawn highlighted: the lowest flagged, 0 when none.
+int MixerHighlightedSegment(const std::array<bool, 4>& flags);
+
 } // namespace Vantrel::JuceVantrelLib::WidgetModels

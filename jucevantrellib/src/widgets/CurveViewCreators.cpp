@@ -4,6 +4,7 @@
 #include "widgets/CurveEditor.h"
 #include "widgets/CurveSmallView.h"
 #include "widgets/EnvelopeEditor.h"
+#include "widgets/EnvelopeMixer.h"
 
 namespace Vantrel::JuceVantrelLib
 {
@@ -20,6 +21,8 @@ void RegisterCurveViewCreators()
                                { return CurveEditor::Create(context.mNode, context.mName, context.mShared); });
     registry.RegisterComponent("envelopeeditor", [](const SCreationContext& context)
                                { return EnvelopeEditor::Create(context.mNode, context.mName, context.mShared); });
+    registry.RegisterComponent("envelopemixer", [](const SCreationContext& context)
+                               { return EnvelopeMixer::Create(context.mNode, context.mName, context.mShared); });
 }
 
 } // namespace Vantrel::JuceVantrelLib

@@ -3,7 +3,7 @@
 namespace Vantrel::JuceVantrelLib
 {
 
-// Registers the creators of the curve view, curve editor and envelope editor keywords in the
+// Registers the creators of the curve view, curve editor, envelope editor and mixer keywords in the
 // UI builder's factory.
 void RegisterCurveViewCreators();
 

@@ -260,3 +260,45 @@ TEST(EnvelopeEditorMaths, TimesPixelsAndHandles)
     EXPECT_FLOAT_EQ(EnvelopeDragValue(0.5f, 0.7f, 0.2f, -5), 0.6f);
     EXPECT_FLOAT_EQ(EnvelopeDragValue(0.5f, -9.0f, 0.0f, -1), 0.0f);
 }
+
+TEST(EnvelopeMixerMaths, DiamondWeightsHitsAndHighlight)
+{
+    // The square's corners land on the diamond's vertices.
+    struct SCorner
+    {
+        SMixerPoint mSquare;
+        SMixerPoint mScreen;
+    };
+    for (const SCorner& c : {SCorner{{0, 0}, {0, 0.5f}}, SCorner{{1, 0}, {0.5f, 0}}, SCorner{{1, 1}, {1, 0.5f}},
+                             SCorner{{0, 1}, {0.5f, 1}}})
+    {
+        const SMixerPoint r = MixerSquareToScreen(c.mSquare);
+        EXPECT_NEAR(r.mX, c.mScreen.mX, 1e-4f);
+        EXPECT_NEAR(r.mY, c.mScreen.mY, 1e-4f);
+        const SMixerPoint back = MixerScreenToSquare(r);
+        EXPECT_NEAR(back.mX, c.mSquare.mX, 1e-4f);
+        EXPECT_NEAR(back.mY, c.mSquare.mY, 1e-4f);
+    }
+    const SMixerPoint centre = MixerSquareToPixel({0.5f, 0.5f}, 117, 117);
+    EXPECT_EQ(centre.mX, 58.0f);
+    const SMixerPoint there = MixerPixelToSquare(58, 58, 116, 116);
+    EXPECT_NEAR(there.mX, 0.5f, 1e-3f);
+    EXPECT_NEAR(there.mY, 0.5f, 1e-3f);
+
+    for (const float w : MixerCornerWeights({0.5f, 0.5f}))
+    {
+        EXPECT_FLOAT_EQ(w, 0.25f);
+    }
+    EXPECT_EQ(MixerCornerWeights({1.0f, 0.0f}), (std::array<float, 4>{0.0f, 1.0f, 0.0f, 0.0f}));
+
+    const std::array<SMixerPoint, 5> points = {
+        SMixerPoint{0, 0}, SMixerPoint{0.5f, 0.5f}, SMixerPoint{0.5f, 0.5f}, SMixerPoint{1, 1}, SMixerPoint{1, 0}};
+    EXPECT_EQ(MixerHitPoint(points, {0.55f, 0.5f}), 2); // tie with 3: the lower
+    EXPECT_EQ(MixerHitPoint(points, {0.1f, 0.05f}), 1);
+    EXPECT_EQ(MixerHitPoint(points, {0.0f, 0.12f}), -1); // 0.0144 > 0.013
+    EXPECT_EQ(MixerHitPoint(points, {0.0f, 0.11f}), 1);
+
+    EXPECT_EQ(MixerHighlightedSegment({false, false, true, false}), 3);
+    EXPECT_EQ(MixerHighlightedSegment({true, false, true, false}), 1);
+    EXPECT_EQ(MixerHighlightedSegment({}), 0);
+}
