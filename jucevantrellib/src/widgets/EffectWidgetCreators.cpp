@@ -3,6 +3,7 @@
 #include "DeclarativeUI/FactoryRegistry.h"
 #include "widgets/EffectPedals.h"
 #include "widgets/EffectScreens.h"
+#include "widgets/MatrixLine.h"
 #include "widgets/ModuleManager.h"
 #include "widgets/Stomps.h"
 
@@ -27,6 +28,14 @@ void RegisterEffectWidgetCreators()
                                { return ReverbScreen::Create(context.mNode, context.mName, context.mShared); });
     registry.RegisterComponent("modulemanager", [](const SCreationContext& context)
                                { return ModuleManager::Create(context.mNode, context.mName, context.mShared); });
+    registry.RegisterComponent("matrixline",
+                               [](const SCreationContext& context)
+                               {
+                                   return MatrixLine::Create(context.mNode, context.mName,
+                                                             &context.mMidiAssignmentManager, context.mShared);
+                               });
+    registry.RegisterComponent("matrixhighlight", [](const SCreationContext& context)
+                               { return MatrixHighlight::Create(context.mNode, context.mName, context.mShared); });
 }
 
 } // namespace Vantrel::JuceVantrelLib
