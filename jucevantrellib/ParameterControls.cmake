@@ -24,7 +24,8 @@ target_sources(declarativeui PRIVATE
     src/widgets/VantrelXYController.cpp
     src/widgets/GraduationComponent.cpp
     src/widgets/RangeSelector.cpp
-    src/widgets/FileDropTarget.cpp)
+    src/widgets/FileDropTarget.cpp
+    src/widgets/FileNavigator.cpp)
 if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
     set(_pc_tests "${CMAKE_CURRENT_LIST_DIR}/tests/widgets")
     corvana_add_gtest(parametercontrols_tests LABEL unit GL
@@ -42,6 +43,7 @@ if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
             "${_pc_tests}/GraduationTests.cpp"
             "${_pc_tests}/RangeSelectorTests.cpp"
             "${_pc_tests}/FileDropTargetTests.cpp"
+            "${_pc_tests}/FileNavigatorTests.cpp"
         LIBS declarativeui ui_test_support)
     target_compile_definitions(parametercontrols_tests PRIVATE
         CORVANA_PARAMETER_CONTROLS_GALLERY="${_pc_tests}/data/parameter_controls.xml"

@@ -42,6 +42,16 @@ public:
         }
         return chooser.getResult().getFullPathName().toStdString();
     }
+
+    std::optional<std::string> BrowseForDirectory(const std::string& title, const std::string& start) override
+    {
+        juce::FileChooser chooser(Utf8(title), StartFile(start));
+        if (!chooser.browseForDirectory())
+        {
+            return std::nullopt;
+        }
+        return chooser.getResult().getFullPathName().toStdString();
+    }
 };
 
 IFilePicker* gInstalled = nullptr;

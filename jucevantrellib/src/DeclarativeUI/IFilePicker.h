@@ -19,6 +19,12 @@ public:
                                                     const std::string& patterns) = 0;
     virtual std::optional<std::string> BrowseToSave(const std::string& title, const std::string& start,
                                                     const std::string& patterns, bool warnOverwrite) = 0;
+    // The chosen folder's full path, none when cancelled (or when the picker
+    // offers no folder choice).
+    virtual std::optional<std::string> BrowseForDirectory(const std::string& /*title*/, const std::string& /*start*/)
+    {
+        return std::nullopt;
+    }
 
     // The installed picker, else JUCE's chooser.
     static IFilePicker& Get();

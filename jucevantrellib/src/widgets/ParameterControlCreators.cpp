@@ -6,6 +6,7 @@
 #include "widgets/ComboboxCustom.h"
 #include "widgets/DoubleSlider.h"
 #include "widgets/FileDropTarget.h"
+#include "widgets/FileNavigator.h"
 #include "widgets/GraduationComponent.h"
 #include "widgets/HoverableSlider.h"
 #include "widgets/Joystick.h"
@@ -109,6 +110,8 @@ void RegisterParameterControlCreators()
                                { return RangeSelector::Create(context.mNode, context.mName, context.mShared); });
     registry.RegisterComponent("filedroptarget", [](const SCreationContext& context)
                                { return FileDropTarget::Create(context.mNode, context.mName, context.mShared); });
+    registry.RegisterComponent("file_navigator", [](const SCreationContext& context)
+                               { return FileNavigator::Create(context.mNode, context.mName, context.mShared); });
     // Small preset browsers.
     registry.RegisterComponent("localpresetcombobrowser",
                                [](const SCreationContext& context)
