@@ -1,5 +1,6 @@
 #include "BuilderFixture.h"
 
+#include "DeclarativeUI/FactoryRegistry.h"
 #include "DeclarativeUI/SignalConnector.h"
 #include "testsupport/TempFolder.h"
 
@@ -36,6 +37,18 @@ public:
 
 TEST_F(BuilderFixture, SectionsAndTheirFailures)
 {
+    // A keyword of the table that no widget library has given a creator yet.
+    std::string unbuilt;
+    for (const char* keyword : {"soundstore", "stomp-cable", "stomps", "pack-info-viewer", "purchasablepacksfilter",
+                                "storeresultlist", "effect-pedals", "reverb-screen"})
+    {
+        if (unbuilt.empty() && Vantrel::JuceVantrelLib::DeclarativeUI::FindComponentRow(keyword) != nullptr &&
+            Vantrel::JuceVantrelLib::DeclarativeUI::FactoryRegistry::Get().FindComponentCreator(keyword) == nullptr)
+        {
+            unbuilt = keyword;
+        }
+    }
+    ASSERT_FALSE(unbuilt.empty()) << "every listed keyword has a creator now: name one that has none";
     const struct
     {
         const char* label;
@@ -55,8 +68,8 @@ TEST_F(BuilderFixture, SectionsAndTheirFailures)
         {"unknown keyword at depth 2",
          R"(<components><smartcomponent title="A"><smartcomponent title="B"><gizmo title="x"/></smartcomponent></smartcomponent></components>)",
          false, "[XML]         (2) Node not existing gizmo title = x"},
-        {"registered row without a creator", R"(<components><reverb-screen title="s"/></components>)", false,
-         "[XML] (0) Node not existing reverb-screen title = s"},
+        {"registered row without a creator", "<components><" + unbuilt + R"( title="s"/></components>)", false,
+         "[XML] (0) Node not existing " + unbuilt + " title = s"},
         {"name used twice", R"(<components><label title="A"/><smartcomponent title="A"/></components>)",
          false, "Component A already found."},
         {"constants stop at an unknown element",
