@@ -85,18 +85,51 @@ void HighlightOverlay::InitAfterAllGUILoaded(SmartComponent* root)
     }
 }
 
+namespace
+{
+
+// Showing as isShowing () answers, asking the window system about the
+// top-level window once per paint rather than once per component.
+class ShowingTest
+{
+public:
+    explicit ShowingTest(juce::Component& overlay)
+        : mTop(overlay.getTopLevelComponent()), mTopShowing(mTop->isShowing())
+    {
+    }
+    bool operator()(juce::Component& component) const
+    {
+        juce::Component* c = &component;
+        for (; c->getParentComponent() != nullptr; c = c->getParentComponent())
+        {
+            if (!c->isVisible())
+            {
+                return false;
+            }
+        }
+        return c == mTop ? mTopShowing : c->isShowing();
+    }
+
+private:
+    juce::Component* mTop;
+    bool mTopShowing;
+};
+
+} // namespace
+
 void HighlightOverlay::ExcludeHighlights(juce::RectangleList<int>& area)
 {
+    const ShowingTest showing(*this);
     for (const auto& container : mContainers)
     {
-        if (container != nullptr && container->HasHighlightedRegion() && container->isShowing())
+        if (container != nullptr && container->HasHighlightedRegion() && showing(*container))
         {
             area.subtract(getLocalArea(container.getComponent(), container->getLocalBounds()));
         }
     }
     for (const auto& led : mLeds)
     {
-        if (led != nullptr && led->isShowing())
+        if (led != nullptr && showing(*led))
         {
             area.subtract(getLocalArea(led.getComponent(), led->getLocalBounds()));
         }
@@ -105,14 +138,20 @@ void HighlightOverlay::ExcludeHighlights(juce::RectangleList<int>& area)
 
 void HighlightOverlay::DrawContent(juce::Graphics& g)
 {
-    juce::RectangleList<int> area;
-    if (getWidth() > 0 && getHeight() > 0)
+    if (getWidth() <= 0 || getHeight() <= 0)
     {
-        area.add(getLocalBounds());
+        return;
     }
-    ExcludeHighlights(area);
-    g.setColour(GetBgColour());
-    g.fillRectList(area);
+    // The holes cut out of the clip, then one fill: subtracting hundreds of
+    // holes from a rectangle list and filling its pieces costs far more.
+    juce::RectangleList<int> kept(getLocalBounds());
+    ExcludeHighlights(kept);
+    const juce::Graphics::ScopedSaveState state(g);
+    if (g.reduceClipRegion(kept))
+    {
+        g.setColour(GetBgColour());
+        g.fillRect(getLocalBounds());
+    }
 }
 
 void HighlightOverlay::OpenComponent(const std::string& argument)
