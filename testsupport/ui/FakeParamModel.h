@@ -3,6 +3,7 @@
 #include "DeclarativeUI/IParameterControllerGenerator.h"
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -145,5 +146,15 @@ private:
     std::map<uint32_t, std::vector<FakeController*>> mBound;
     std::vector<FakeController*> mAll;
 };
+
+// The 8 bytes of a data parameter holding two floats (a knob's highlighted
+// region, a preset tip), in host byte order.
+inline std::vector<uint8_t> TwoFloatBytes(float first, float second)
+{
+    std::vector<uint8_t> bytes(2 * sizeof(float));
+    std::memcpy(bytes.data(), &first, sizeof(float));
+    std::memcpy(bytes.data() + sizeof(float), &second, sizeof(float));
+    return bytes;
+}
 
 } // namespace Vantrel::TestSupport::Ui

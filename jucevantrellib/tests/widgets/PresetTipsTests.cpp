@@ -40,10 +40,7 @@ enum : uint32_t
 
 std::vector<uint8_t> Tip(float a, float b)
 {
-    std::vector<uint8_t> bytes(8);
-    std::memcpy(bytes.data(), &a, 4);
-    std::memcpy(bytes.data() + 4, &b, 4);
-    return bytes;
+    return Ui::TwoFloatBytes(a, b);
 }
 
 const std::string kRoles = R"(<multiple_params param="TipsOn" title="highlight-on"/>

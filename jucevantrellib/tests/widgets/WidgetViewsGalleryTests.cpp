@@ -11,13 +11,9 @@
 #include "testsupport/ui/UiTestSupport.h"
 #include "testsupport/ui/WidgetBuilder.h"
 
-#include "basictools/Resources.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 namespace
 {
@@ -28,10 +24,7 @@ using namespace Vantrel::TestSupport::Ui;
 
 std::vector<uint8_t> Tip(float a, float b)
 {
-    std::vector<uint8_t> bytes(8);
-    std::memcpy(bytes.data(), &a, 4);
-    std::memcpy(bytes.data() + 4, &b, 4);
-    return bytes;
+    return TwoFloatBytes(a, b);
 }
 
 TEST(WidgetViewsGallery, EveryElementBuildsAndThePanelShowsThem)
@@ -51,19 +44,10 @@ TEST(WidgetViewsGallery, EveryElementBuildsAndThePanelShowsThem)
     model.AddData(11, "ToneTipUnused", Tip(-1.0f, -1.0f));
     DeliverUpdatesToViews(model);
 
-    std::ifstream file(CORVANA_WIDGET_VIEWS_GALLERY);
-    ASSERT_TRUE(file.good());
-    std::stringstream text;
-    text << file.rdbuf();
-    WidgetBuilder widgets(model);
-    const std::string path = widgets.Files().Write("widgets_gui.xml", text.str());
-    FakePresetManager presets;
-    FakeMidiAssignmentManager midi;
-    SmartComponent root("View Component");
-    root.setSize(800, 600);
-    Vantrel::Resources::GetInstance()->AddNewResourcesPath(UiResourcesFolder());
-    TestUIBuilder builder(model, presets, midi, &root);
-    ASSERT_TRUE(builder.BuildUI(path, "", false)) << builder.GetLastError();
+    GalleryBuild gallery(model);
+    ASSERT_TRUE(gallery.Build(CORVANA_WIDGET_VIEWS_GALLERY)) << gallery.Error();
+    TestUIBuilder& builder = gallery.Builder();
+    SmartComponent& root = gallery.Root();
 
     auto* strip = dynamic_cast<ZoomableComponent*>(builder.GetComponent("Strip"));
     auto* ribbon = dynamic_cast<Ribbon*>(builder.GetComponent("Ribbon"));
