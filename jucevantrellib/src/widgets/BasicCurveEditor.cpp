@@ -159,7 +159,7 @@ void BasicCurveEditor::RemovePoint(int index)
     UpdatePath();
 }
 
-void BasicCurveEditor::ResetPoints()
+void BasicCurveEditor::ClearPoints()
 {
     for (auto& point : mPoints)
     {
@@ -167,6 +167,11 @@ void BasicCurveEditor::ResetPoints()
     }
     mPoints.clear();
     mDraggedIndex = -1;
+}
+
+void BasicCurveEditor::ResetPoints()
+{
+    ClearPoints();
     AddPoint(0.0f, static_cast<float>(getHeight()));
     AddPoint(static_cast<float>(getWidth()), 0.0f);
     ReplaceAllPoints();

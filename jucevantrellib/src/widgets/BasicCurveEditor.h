@@ -61,13 +61,16 @@ public:
 
 protected:
     void ReplaceAllPoints();
+    // Deletes every point.
+    void ClearPoints();
+    // Moves a point's centre there, without limits.
+    void PlaceCentre(DraggablePoint& point, int x, int y);
+    int GetBasePointSize() const { return mBasePointSize; }
     void Renumber();
     void SetMaxPoints(size_t count) { mMaxPoints = count; }
     int GetReferenceHeight() const { return mReferenceHeight; }
 
 private:
-    void PlaceCentre(DraggablePoint& point, int x, int y);
-
     bool mSeqXAxis;
     bool mFirstXFixed;
     bool mLastXFixed;

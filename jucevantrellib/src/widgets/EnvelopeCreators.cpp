@@ -9,6 +9,7 @@
 #include "widgets/MultiBandEQ.h"
 #include "widgets/NoteCurveEditor.h"
 #include "widgets/ParamEQEditor.h"
+#include "widgets/VelocityCurveEditor.h"
 #include "widgets/quillane1/DeprecatedParamEQ.h"
 
 namespace Vantrel::JuceVantrelLib
@@ -37,6 +38,8 @@ void RegisterEnvelopeCreators()
         { return LoopableMultipointEnvelopEditor::Create(context.mNode, context.mName, context.mShared); });
     registry.RegisterComponent("basiccurveeditor", [](const SCreationContext& context)
                                { return BasicCurveEditor::Create(context.mNode, context.mName, context.mShared); });
+    registry.RegisterComponent("velocitycurveeditor", [](const SCreationContext& context)
+                               { return VelocityCurveEditor::Create(context.mNode, context.mName, context.mShared); });
     registry.RegisterComponent("multibandeq", [](const SCreationContext& context)
                                { return MultiBandEQ::Create(context.mNode, context.mName, context.mShared); });
     // The older slot views ("Quillane" in a slot builder) keep their own equaliser.

@@ -4,17 +4,20 @@
 #include "widgets/BasicCurveEditor.h"
 #include "widgets/MultiBandEQ.h"
 #include "widgets/ParamEQEditor.h"
+#include "widgets/VelocityCurveEditor.h"
 #include "widgets/quillane1/DeprecatedParamEQ.h"
 
 #include "FakeParamModel.h"
 #include "basictools/math/mapping/Mapping.h"
 #include "testsupport/ui/BuilderSupport.h"
 #include "testsupport/ui/ImageProbes.h"
+#include "testsupport/ui/MouseEvents.h"
 #include "testsupport/ui/UiTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <set>
 #include <memory>
@@ -63,6 +66,18 @@ void AddEqualiserParameters(FakeParamModel& model)
         add(base + "Q", 0.3f)->mMapping = std::make_shared<Mapping>("linear", 1, 0.3f, 6.0f);
         add(base + "On", 1.0f);
     }
+
+    for (int i = 0; i < 128; ++i)
+    {
+        add("VelFb" + std::to_string(i), 0.0f);
+    }
+    model.Add(id++, "VelCount", {"0", "1", "2", "3", "4", "5"}, 1.0f);
+    const float xy[10] = {0.0f, 0.05f, 0.2f, 0.45f, 0.45f, 0.6f, 0.7f, 0.78f, 1.0f, 0.95f};
+    for (int k = 0; k < 5; ++k)
+    {
+        add("VelX" + std::to_string(k), xy[2 * k]);
+        add("VelY" + std::to_string(k), xy[2 * k + 1]);
+    }
 }
 
 std::string ReadFile(const char* path)
@@ -102,7 +117,7 @@ TEST(CurvesGallery, EqualisersBuildWhereTheDescriptionsPutThem)
     FakeMidiAssignmentManager midi;
 
     DeclarativeUI::SmartComponent root("View Component");
-    root.setSize(800, 780);
+    root.setSize(800, 1000);
     TestUIBuilder builder(model, presets, midi, &root);
     ASSERT_TRUE(builder.BuildUI(files.Write("curves_gui.xml", ReadFile(CORVANA_CURVES_GALLERY)), "", false))
         << builder.GetLastError();
@@ -127,6 +142,18 @@ TEST(CurvesGallery, EqualisersBuildWhereTheDescriptionsPutThem)
     curve->UpdatePath();
     EXPECT_EQ(curve->GetPointCount(), 4u);
     EXPECT_EQ(curve->GetPointCentre(3), juce::Point<int>(760, 0));
+    // Five points from the parameters, the ends at the edges; a drag writes
+    // the pairs in steps of 1/127.
+    auto* velocity = dynamic_cast<VelocityCurveEditor*>(builder.GetComponent("Velocity"));
+    ASSERT_NE(velocity, nullptr);
+    ASSERT_EQ(velocity->GetPointCount(), 5u);
+    EXPECT_EQ(velocity->GetPointCentre(0).x, 0);
+    EXPECT_EQ(velocity->GetPointCentre(4).x, 760);
+    EXPECT_EQ(velocity->GetPointCentre(2).x, static_cast<int>(760 * 0.45f));
+    model.mWrites.clear();
+    velocity->PointDragged(velocity->GetPoint(2), 2, {400, 90}, MouseEventFor(*velocity, {{400.0f, 90.0f}, LeftButton()}));
+    EXPECT_EQ(model.ValuesWrittenTo(model.IdOf("VelX2")), std::vector<float>{std::round(400.0f / 760.0f * 127.0f) / 127.0f});
+    EXPECT_EQ(model.ValuesWrittenTo(model.IdOf("VelY2")), std::vector<float>{std::round(110.0f / 200.0f * 127.0f) / 127.0f});
     const juce::Image picture = root.createComponentSnapshot(root.getLocalBounds());
     EXPECT_GE(Colours(picture), 20);
     SavePng(picture, std::string(CORVANA_UI_OUTPUT) + "/curves_gallery.png");
