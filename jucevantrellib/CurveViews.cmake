@@ -1,11 +1,13 @@
-# The curve view, the curve editor, the five-handle envelope editor and the
-# envelope mixer join the UI builder's library over their GUI-free
-# arithmetic (widgetmodels); their tests run under a virtual display.
+# The curve view, the curve editor, the five-handle envelope editor, the
+# envelope mixer and the modulation curve join the UI builder's library over
+# their GUI-free arithmetic (widgetmodels); their tests run under a virtual
+# display.
 target_sources(declarativeui PRIVATE
     src/widgets/CurveSmallView.cpp
     src/widgets/CurveEditor.cpp
     src/widgets/EnvelopeEditor.cpp
     src/widgets/EnvelopeMixer.cpp
+    src/widgets/ModulationCurve.cpp
     src/widgets/CurveViewCreators.cpp)
 target_link_libraries(declarativeui PUBLIC widgetmodels)
 if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
@@ -13,6 +15,7 @@ if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
         SOURCES "${CMAKE_CURRENT_LIST_DIR}/tests/widgets/CurveEditorTests.cpp"
             "${CMAKE_CURRENT_LIST_DIR}/tests/widgets/EnvelopeEditorTests.cpp"
             "${CMAKE_CURRENT_LIST_DIR}/tests/widgets/EnvelopeMixerTests.cpp"
+            "${CMAKE_CURRENT_LIST_DIR}/tests/widgets/ModulationCurveTests.cpp"
         LIBS declarativeui ui_test_support)
     target_compile_definitions(curveviews_tests PRIVATE CORVANA_UI_OUTPUT="${CMAKE_BINARY_DIR}/ui")
 endif()

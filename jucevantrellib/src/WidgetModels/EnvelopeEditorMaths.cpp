@@ -147,4 +147,40 @@ int MixerHighlightedSegment(const std::array<bool, 4>& flags)
     return 0;
 }
 
+SMixerPoint ModulationToPixel(SMixerPoint p, int width, int height)
+{
+    return {static_cast<float>(static_cast<int>(static_cast<float>(width - 1) * (p.mX + 0.055f) / 1.1f + 0.5f)),
+            static_cast<float>(static_cast<int>(static_cast<float>(height - 1) * (1.1f - p.mY) / 1.2f + 0.5f))};
+}
+
+SMixerPoint ModulationPixelToModel(int x, int y, int width, int height)
+{
+    if (width <= 0 || height <= 0)
+    {
+        return {};
+    }
+    return {-0.055f + static_cast<float>(x) * 1.1f / static_cast<float>(width),
+            1.1f - static_cast<float>(y) * 1.2f / static_cast<float>(height)};
+}
+
+int ModulationHitPoint(const std::array<float, 4>& values, SMixerPoint at)
+{
+    const std::array<SMixerPoint, 3> points = {SMixerPoint{0.0f, values[0]}, SMixerPoint{values[1], values[2]},
+                                               SMixerPoint{1.0f, values[3]}};
+    int best = -1;
+    float bestDistance = 0.0f;
+    for (int k = 0; k < 3; ++k)
+    {
+        const float dx = points[static_cast<size_t>(k)].mX - at.mX;
+        const float dy = points[static_cast<size_t>(k)].mY - at.mY;
+        const float distance = dx * dx + dy * dy;
+        if (best < 0 || distance < bestDistance)
+        {
+            best = k + 1;
+            bestDistance = distance;
+        }
+    }
+    return bestDistance <= 0.02f ? best : -1;
+}
+
 } // namespace Vantrel::JuceVantrelLib::WidgetModels

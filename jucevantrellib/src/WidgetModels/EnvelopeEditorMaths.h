@@ -55,4 +55,13 @@ std::array<float, 4> MixerCornerWeights(SMixerPoint p);
 // The one segment (1..4) drawn highlighted: the lowest flagged, 0 when none.
 int MixerHighlightedSegment(const std::array<bool, 4>& flags);
 
+// The modulation curve ("modulation-curve"): a quadratic from (0, p0) to
+// (1, p3) with its control point at (p1, p2), over x -0.055..1.045 and
+// y -0.1..1.1 (y up).
+SMixerPoint ModulationToPixel(SMixerPoint p, int width, int height);
+SMixerPoint ModulationPixelToModel(int x, int y, int width, int height);
+// The point (1 start, 2 control, 3 end) nearest, the lower on a tie; -1
+// when none lies within a squared distance of 0.02.
+int ModulationHitPoint(const std::array<float, 4>& values, SMixerPoint at);
+
 } // namespace Vantrel::JuceVantrelLib::WidgetModels

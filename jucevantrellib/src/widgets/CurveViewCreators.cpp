@@ -5,6 +5,7 @@
 #include "widgets/CurveSmallView.h"
 #include "widgets/EnvelopeEditor.h"
 #include "widgets/EnvelopeMixer.h"
+#include "widgets/ModulationCurve.h"
 
 namespace Vantrel::JuceVantrelLib
 {
@@ -23,6 +24,8 @@ void RegisterCurveViewCreators()
                                { return EnvelopeEditor::Create(context.mNode, context.mName, context.mShared); });
     registry.RegisterComponent("envelopemixer", [](const SCreationContext& context)
                                { return EnvelopeMixer::Create(context.mNode, context.mName, context.mShared); });
+    registry.RegisterComponent("modulation-curve", [](const SCreationContext& context)
+                               { return ModulationCurve::Create(context.mNode, context.mName, context.mShared); });
 }
 
 } // namespace Vantrel::JuceVantrelLib

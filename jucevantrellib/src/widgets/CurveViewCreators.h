@@ -3,8 +3,8 @@
 namespace Vantrel::JuceVantrelLib
 {
 
-// Registers the creators of the curve view, curve editor, envelope editor and mixer keywords in the
-// UI builder's factory.
+// Registers the creators of the curve view, curve editor, envelope editor,
+// envelope mixer and modulation curve keywords in the UI builder's factory.
 void RegisterCurveViewCreators();
 
 } // namespace Vantrel::JuceVantrelLib

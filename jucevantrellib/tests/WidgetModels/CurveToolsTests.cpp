@@ -302,3 +302,25 @@ TEST(EnvelopeMixerMaths, DiamondWeightsHitsAndHighlight)
     EXPECT_EQ(MixerHighlightedSegment({true, false, true, false}), 1);
     EXPECT_EQ(MixerHighlightedSegment({}), 0);
 }
+
+TEST(ModulationCurveMaths, PixelsAndHits)
+{
+    EXPECT_EQ(ModulationToPixel({-0.055f, 1.1f}, 111, 121).mX, 0.0f);
+    EXPECT_EQ(ModulationToPixel({-0.055f, 1.1f}, 111, 121).mY, 0.0f);
+    EXPECT_EQ(ModulationToPixel({1.045f, -0.1f}, 111, 121).mX, 110.0f);
+    EXPECT_EQ(ModulationToPixel({1.045f, -0.1f}, 111, 121).mY, 120.0f);
+    const SMixerPoint m = ModulationPixelToModel(55, 60, 110, 120);
+    EXPECT_NEAR(m.mX, 0.495f, 1e-6f);
+    EXPECT_NEAR(m.mY, 0.5f, 1e-6f);
+    const std::array<float, 4> values = {0.2f, 0.5f, 0.9f, 0.8f};
+    struct SCase
+    {
+        SMixerPoint mAt;
+        int mPoint;
+    };
+    for (const SCase& c : {SCase{{0.05f, 0.25f}, 1}, SCase{{0.45f, 0.95f}, 2}, SCase{{1.0f, 0.7f}, 3},
+                           SCase{{0.0f, 0.34f}, 1}, SCase{{0.0f, 0.35f}, -1}, SCase{{0.5f, 0.4f}, -1}})
+    {
+        EXPECT_EQ(ModulationHitPoint(values, c.mAt), c.mPoint) << c.mAt.mX << " " << c.mAt.mY;
+    }
+}
