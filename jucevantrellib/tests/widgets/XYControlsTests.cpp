@@ -397,9 +397,9 @@ TEST(XYControlsGallery, EveryControlBuildsAndShows)
 {
     Ui::UseUiResources();
     Ui::FakeParamModel model;
-    const char* names[] = {"StickX", "StickY", "PinX", "PinY", "VowelX", "VowelY"};
-    const float values[] = {0.8f, 0.7f, 0.3f, 0.6f, 0.75f, 0.8f};
-    for (uint32_t i = 0; i < 6; ++i)
+    const char* names[] = {"StickX", "StickY", "PinX", "PinY", "VowelX", "VowelY", "ZoneLo", "ZoneHi"};
+    const float values[] = {0.8f, 0.7f, 0.3f, 0.6f, 0.75f, 0.8f, 0.25f, 0.7f};
+    for (uint32_t i = 0; i < 8; ++i)
     {
         model.Add(20 + i, names[i], {}, values[i]);
     }
@@ -413,7 +413,7 @@ TEST(XYControlsGallery, EveryControlBuildsAndShows)
     Ui::FakePresetManager presets;
     Ui::FakeMidiAssignmentManager midi;
     SmartComponent root("View Component");
-    root.setSize(560, 252);
+    root.setSize(560, 440);
     Vantrel::Resources::GetInstance()->AddNewResourcesPath(Ui::UiResourcesFolder());
     Ui::TestUIBuilder builder(model, presets, midi, &root);
     ASSERT_TRUE(builder.BuildUI(path, "", false)) << builder.GetLastError();
@@ -468,6 +468,18 @@ TEST(XYControlsGallery, EveryControlBuildsAndShows)
     EXPECT_GT(Ui::Pixel(image, dotX, dotY).getRed(), 170) << "round pad's dot";
     EXPECT_LT(Ui::Pixel(image, 416 + 56, 56 + 56).getRed(), 120) << "round pad's disc";
     EXPECT_EQ(Ui::Pixel(image, 70, 230), juce::Colours::darkcyan);
+
+    // The second row: every element built, the range dimmed outside its handles.
+    for (const char* name : {"Scale", "Zone", "Sample", "Drop"})
+    {
+        EXPECT_NE(builder.GetComponent(name), nullptr) << name;
+    }
+    EXPECT_EQ(builder.GetComponent("file_selector")->GetText(), "Choose a sample...");
+    const int zoneStart = 112 + static_cast<int>(0.25f * 255.0f);
+    EXPECT_LT(Ui::Pixel(image, 112 + 20, 320).getBrightness(), Ui::Pixel(image, 112 + 128, 320).getBrightness());
+    EXPECT_TRUE(Ui::Near(Ui::Pixel(image, zoneStart, 30 + 288), amber, 30)) << "range start marker";
+    EXPECT_GT(lit({24, 288, 40, 132}), 20) << "graduation labels";
+    EXPECT_GT(lit({400 + 10, 288 + 50, 108, 20}), 10) << "drop area text";
 }
 
 } // namespace
