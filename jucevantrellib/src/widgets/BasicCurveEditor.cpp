@@ -1,7 +1,7 @@
 #include "widgets/BasicCurveEditor.h"
 
-#include "ALookAndFeel.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
+#include "widgets/CurveStroke.h"
 
 #include <algorithm>
 #include <cmath>
@@ -339,15 +339,7 @@ void BasicCurveEditor::DrawContent(juce::Graphics& g)
     const float h = static_cast<float>(getHeight());
     const float s = mReferenceHeight > 0 ? h / static_cast<float>(mReferenceHeight) : 1.0f;
     const juce::Colour colour = GetFgColour();
-    if (auto* look = dynamic_cast<ALookAndFeel*>(&getLookAndFeel()))
-    {
-        look->StrokePathWithGlow(g, mLinePath, colour, 3.0f * s, 30.0f * s);
-    }
-    else
-    {
-        g.setColour(colour);
-        g.strokePath(mLinePath, juce::PathStrokeType(3.0f * s));
-    }
+    StrokeCurve(g, *this, mLinePath, colour, 3.0f * s, 30.0f * s, true);
     g.setGradientFill(juce::ColourGradient(colour.withMultipliedAlpha(0.0f), 0.0f, h,
                                            colour.withMultipliedAlpha(0.5f), 0.0f, 0.0f, false));
     g.fillPath(mFillPath);

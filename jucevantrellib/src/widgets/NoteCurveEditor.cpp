@@ -2,6 +2,7 @@
 
 #include "DeclarativeUI/UIBuilderUtils.h"
 #include "WidgetModels/EnvelopeCurve.h"
+#include "WidgetModels/FadeCounters.h"
 #include "basictools/logger/CLog.h"
 #include "basictools/xml_tools/CException.h"
 
@@ -294,16 +295,7 @@ void NoteCurveEditor::UpdateViewFromModel(uint32_t paramId)
 
 void NoteCurveEditor::timerCallback()
 {
-    bool any = false;
-    for (int& counter : mFlashCounters)
-    {
-        if (counter > 0)
-        {
-            --counter;
-        }
-        any = any || counter > 0;
-    }
-    if (!any)
+    if (!WidgetModels::CountDown(mFlashCounters))
     {
         stopTimer();
     }

@@ -1,10 +1,10 @@
 #include "widgets/ParamEQEditor.h"
 
-#include "ALookAndFeel.h"
 #include "AColour.h"
 #include "DeclarativeUI/ParametersAttributes.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
 #include "VantrelImageManager.h"
+#include "widgets/CurveStroke.h"
 #include "basictools/xml_tools/CException.h"
 
 #include <algorithm>
@@ -392,16 +392,7 @@ void ParamEQ::DrawContent(juce::Graphics& g)
         DrawFrequencyGrid(g, maths, k);
         DrawGainGrid(g, maths, k);
     }
-    auto* look = dynamic_cast<ALookAndFeel*>(&getLookAndFeel());
-    if (mAttributes.mDrawGlow && look != nullptr)
-    {
-        look->StrokePathWithGlow(g, mCurvePath, mAttributes.mColour, 3.0f * k, 30.0f * k);
-    }
-    else
-    {
-        g.setColour(mAttributes.mColour);
-        g.strokePath(mCurvePath, juce::PathStrokeType(3.0f * k));
-    }
+    StrokeCurve(g, *this, mCurvePath, mAttributes.mColour, 3.0f * k, 30.0f * k, mAttributes.mDrawGlow);
     g.setColour(mAttributes.mColour.withMultipliedAlpha(0.2f));
     g.fillPath(mAreaPath);
 }

@@ -1,6 +1,7 @@
 #include "widgets/VelocityCurveEditor.h"
 
 #include "DeclarativeUI/ParametersAttributes.h"
+#include "WidgetModels/FadeCounters.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
 #include "basictools/xml_tools/CException.h"
 
@@ -232,16 +233,7 @@ VelocityCurveEditor::Points VelocityCurveEditor::GetPoints() const
 
 void VelocityCurveEditor::timerCallback()
 {
-    bool any = false;
-    for (int& counter : mCounters)
-    {
-        if (counter > 0)
-        {
-            --counter;
-        }
-        any = any || counter > 0;
-    }
-    if (!any)
+    if (!WidgetModels::CountDown(mCounters))
     {
         stopTimer();
     }

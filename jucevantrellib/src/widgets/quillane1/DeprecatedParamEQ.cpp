@@ -1,12 +1,12 @@
 #include "widgets/quillane1/DeprecatedParamEQ.h"
 
-#include "ALookAndFeel.h"
 #include "AColour.h"
 #include "DeclarativeUI/ParametersAttributes.h"
 #include "DeclarativeUI/ParametersAttributesView.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
 #include "VantrelImageManager.h"
 #include "basictools/xml_tools/CException.h"
+#include "widgets/CurveStroke.h"
 
 #include <algorithm>
 #include <cmath>
@@ -376,16 +376,7 @@ void DeprecatedParamEQ::DrawContent(juce::Graphics& g)
         g.drawRoundedRectangle(static_cast<float>(maths.LeftMargin()), static_cast<float>(maths.TopMargin()),
                                length - 1.0f, static_cast<float>(maths.PlotHeight() - 1), 4.0f, 2.0f);
     }
-    auto* look = dynamic_cast<ALookAndFeel*>(&getLookAndFeel());
-    if (mAttributes.mDrawGlow && look != nullptr)
-    {
-        look->StrokePathWithGlow(g, mCurvePath, mAttributes.mColour, 3.0f * k, 30.0f * k);
-    }
-    else
-    {
-        g.setColour(mAttributes.mColour);
-        g.strokePath(mCurvePath, juce::PathStrokeType(3.0f * k));
-    }
+    StrokeCurve(g, *this, mCurvePath, mAttributes.mColour, 3.0f * k, 30.0f * k, mAttributes.mDrawGlow);
     const juce::Colour fg = GetFgColour();
     juce::ColourGradient gradient(fg.withMultipliedAlpha(0.5f), 0.0f, 0.75f * height, fg, 0.0f, 0.25f * height,
                                   false);
