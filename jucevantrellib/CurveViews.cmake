@@ -16,6 +16,8 @@ if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
             "${CMAKE_CURRENT_LIST_DIR}/tests/widgets/EnvelopeEditorTests.cpp"
             "${CMAKE_CURRENT_LIST_DIR}/tests/widgets/EnvelopeMixerTests.cpp"
             "${CMAKE_CURRENT_LIST_DIR}/tests/widgets/ModulationCurveTests.cpp"
+            "${CMAKE_CURRENT_LIST_DIR}/tests/widgets/CurveViewsGalleryTests.cpp"
         LIBS declarativeui ui_test_support)
-    target_compile_definitions(curveviews_tests PRIVATE CORVANA_UI_OUTPUT="${CMAKE_BINARY_DIR}/ui")
+    target_compile_definitions(curveviews_tests PRIVATE CORVANA_UI_OUTPUT="${CMAKE_BINARY_DIR}/ui"
+        CORVANA_CURVE_VIEWS_GALLERY="${CMAKE_CURRENT_LIST_DIR}/tests/data/gui/curve_views.xml")
 endif()
