@@ -18,6 +18,7 @@ if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
             "${_fx_tests}/EffectScreensTests.cpp"
             "${_fx_tests}/ModuleManagerTests.cpp"
             "${_fx_tests}/MatrixLineTests.cpp"
+            "${_fx_tests}/EffectWidgetsGalleryTests.cpp"
         LIBS declarativeui ui_test_support)
     target_compile_definitions(effect_widgets_tests PRIVATE CORVANA_UI_OUTPUT="${CMAKE_BINARY_DIR}/ui"
         CORVANA_EFFECT_GALLERY="${CMAKE_CURRENT_LIST_DIR}/tests/data/gui/effect_widgets.xml")

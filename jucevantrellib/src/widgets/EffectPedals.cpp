@@ -178,6 +178,16 @@ float EffectPedals::SlotPixels() const
 
 void EffectPedals::UpdateAfterChildrenLoading()
 {
+    CreateCables();
+    // The board opens on the current chain, not on every cable at once.
+    if (!mPedals.empty() && !mEffects.empty())
+    {
+        UpdateViewFromModel(kInvalidId);
+    }
+}
+
+void EffectPedals::CreateCables()
+{
     std::vector<SmartComponent*> children;
     for (const auto& entry : GetChildEntries())
     {

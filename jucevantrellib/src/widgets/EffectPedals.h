@@ -57,6 +57,8 @@ public:
     SmartComponent* GetNoStompDirectCable() const { return mNoStompDirectCable; }
 
 private:
+    // Sorts the children and makes the cables, logging each missing image.
+    void CreateCables();
     void UpdateCables();
     int IndexOf(uint32_t id);
     float SlotPixels() const;

@@ -121,6 +121,15 @@ TEST_F(EffectPedalsTest, FourPositionsMakeTheirCablesInOrder)
 {
     EffectPedals* board = BuildBoard();
     ASSERT_NE(board, nullptr) << widgets.LastError();
+    // It opens on the current chain: the pedal alone, joined in and out.
+    for (const auto& entry : board->GetChildEntries())
+    {
+        const SmartComponent* c = entry.mComponent.get();
+        const std::string name = c->getName().toStdString();
+        const bool expected = name == "Pedal Drive" || name == "Effect None" || c == board->GetInCables()[0] ||
+                              c == board->GetOutCables()[0];
+        EXPECT_EQ(c->isVisible(), expected) << name;
+    }
     EXPECT_EQ(board->GetPositionCount(), 4);
     ASSERT_EQ(board->GetPedals().size(), 3u);
     ASSERT_EQ(board->GetEffects().size(), 4u);
