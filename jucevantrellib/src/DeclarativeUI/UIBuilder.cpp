@@ -21,6 +21,7 @@
 #include "widgets/CurveViewCreators.h"
 #include "widgets/EffectWidgetCreators.h"
 #include "widgets/EnvelopeCreators.h"
+#include "widgets/SampleWidgetCreators.h"
 #include "widgets/KeyboardsAndMetersCreators.h"
 #include "widgets/ParameterControlCreators.h"
 #include "widgets/WidgetBaseCreators.h"
@@ -122,6 +123,7 @@ void StartUIFactories()
     RegisterEnvelopeCreators();
     RegisterCurveViewCreators();
     RegisterEffectWidgetCreators();
+    RegisterSampleWidgetCreators();
     RegisterWidgetBaseCreators();
     RegisterParameterControlCreators();
     RegisterViewActionCreators();

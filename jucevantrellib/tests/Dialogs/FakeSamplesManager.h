@@ -21,7 +21,12 @@ public:
         return true;
     }
     bool FindPath(const std::string&, std::string&, std::string&, int32_t&) override { return false; }
-    uint32_t ResolveSample(const AudioSample&, std::string&) override { return 0; }
+    uint32_t ResolveSample(const AudioSample& sample, std::string& path) override
+    {
+        mResolved.push_back(sample.GetPath());
+        path = sample.GetPath();
+        return mResolveCode;
+    }
     bool SetPath(int32_t, int32_t, const std::string&, int32_t) override { return true; }
     uint32_t ApplySample(const AudioSample&, uint32_t, bool, std::string&) override { return 0; }
     uint32_t SetSampleFromFile(const std::string& path, uint32_t id, bool write) override
@@ -38,7 +43,11 @@ public:
     }
     uint32_t SetProcessorPath(const std::string&, uint32_t) override { return 0; }
     std::string GetSamplesRootFolder() override { return mRoot; }
-    AudioSample GetSample(uint32_t) override { return {}; }
+    AudioSample GetSample(uint32_t id) override
+    {
+        const auto found = mSamples.find(id);
+        return found == mSamples.end() ? AudioSample{} : found->second;
+    }
     const std::vector<uint32_t>& GetSampleParamIds() override { return mIds; }
     const std::vector<std::string>& GetExtensions() override { return mExtensions; }
 
@@ -57,4 +66,8 @@ public:
     std::map<std::string, uint32_t> mCodes;
     bool mReportDuring = false;
     std::vector<std::pair<std::string, uint32_t>> mCalls;
+    // The stored sample of each parameter, and what resolving one answers.
+    std::map<uint32_t, AudioSample> mSamples;
+    uint32_t mResolveCode = 0;
+    std::vector<std::string> mResolved;
 };

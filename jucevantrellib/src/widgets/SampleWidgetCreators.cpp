@@ -1,0 +1,19 @@
+#include "widgets/SampleWidgetCreators.h"
+
+#include "DeclarativeUI/FactoryRegistry.h"
+#include "widgets/SampleLoader.h"
+
+namespace Vantrel::JuceVantrelLib
+{
+
+using DeclarativeUI::FactoryRegistry;
+using DeclarativeUI::SCreationContext;
+
+void RegisterSampleWidgetCreators()
+{
+    FactoryRegistry& registry = FactoryRegistry::Get();
+    registry.RegisterComponent("sampleloader", [](const SCreationContext& context)
+                               { return SampleLoader::Create(context.mNode, context.mName, context.mShared); });
+}
+
+} // namespace Vantrel::JuceVantrelLib

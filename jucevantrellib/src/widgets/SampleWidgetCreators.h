@@ -1,0 +1,9 @@
+#pragma once
+
+namespace Vantrel::JuceVantrelLib
+{
+
+// The sample widgets' elements.
+void RegisterSampleWidgetCreators();
+
+} // namespace Vantrel::JuceVantrelLib
