@@ -42,7 +42,6 @@ SmartComponent* WidgetBuilder::Build(const std::string& elementXml, const std::s
     mRoot = std::make_unique<SmartComponent>("View Component");
     mRoot->setSize(800, 600);
     mBuilder = std::make_unique<TestUIBuilder>(mModel, mPresets, mMidi, mRoot.get());
-    mBuilder->GetShared().mSamplesManager = mSamplesManager;
     const std::string path = mFiles.WriteDescription(
         "widget_gui.xml", "<components x=\"0\" y=\"0\" w=\"800\" h=\"600\">" + elementXml +
                               "</components><actions>" + actions + "</actions>");

@@ -14,7 +14,6 @@ namespace Vantrel::JuceVantrelLib
 class MessageManager;
 class ParamTooltipManager;
 class TextTooltipManager;
-class ISamplesManager;
 } // namespace Vantrel::JuceVantrelLib
 
 namespace Vantrel::JuceVantrelLib::DeclarativeUI
@@ -79,8 +78,6 @@ struct SShared
     std::map<std::string, SmartComponent*> mComponents;
     std::map<std::string, ISmartComponentListener*> mActions;
     IParameterControllerGenerator* mParameterControllerGenerator = nullptr;
-    // The slot's samples manager, for the sample widgets; null when none.
-    ISamplesManager* mSamplesManager = nullptr;
     bool mRecordUsage = false;
     std::set<std::string> mUsedNames;
     ParamIdResolver mGetParamId;

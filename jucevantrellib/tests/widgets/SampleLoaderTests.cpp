@@ -25,9 +25,9 @@ const char* const kPopup =
     R"(<message-popup title="MessagePopup" x="40" y="40" w="400" h="200" hide="1" bg-color="F81C1E22">
          <icon-button title="MessagePopup Title" icon-font="Vantrel.ttf" x="0" y="0" w="400" h="36" bg-color="FF2A2E35" text-color="FFE8E2D0"/>
          <label title="MessagePopup Message" x="24" y="44" w="352" h="90" text-color="FFE8E2D0"/>
-         <button title="MessagePopup Buttons 1" x="290" y="154" w="90" h="30"/>
-         <button title="MessagePopup Buttons 2" x="190" y="154" w="90" h="30"/>
-         <button title="MessagePopup Buttons 3" x="90" y="154" w="90" h="30"/>
+         <button title="MessagePopup Buttons 1" x="290" y="154" w="90" h="30" text-color="FFE8E2D0"/>
+         <button title="MessagePopup Buttons 2" x="190" y="154" w="90" h="30" text-color="FFE8E2D0"/>
+         <button title="MessagePopup Buttons 3" x="90" y="154" w="90" h="30" text-color="FFE8E2D0"/>
        </message-popup>)";
 
 constexpr uint32_t kSampleId = 100;
@@ -42,12 +42,14 @@ protected:
         Vantrel::Resources::GetInstance()->AddNewResourcesPath(Ui::UiResourcesFolder());
         mModel.AddData(kSampleId, "Sample", std::vector<uint8_t>(16, 0));
         mModel.AddData(kNameId, "Short name", std::vector<uint8_t>(8, 0xAA));
-        mWidgets.SetSamplesManager(&mManager);
+        SetSamplesManagerProvider([this](const DeclarativeUI::SShared&)
+                                  { return mManagerShown ? &mManager : nullptr; });
         mOne = mFolder / "one.wav";
         Files::WriteTone(mOne, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 48000, 48047);
         mOver = mFolder / "over.wav";
         Files::WriteTone(mOver, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 48000, 48048);
     }
+    ~SampleLoaderTest() override { SetSamplesManagerProvider(nullptr); }
 
     SampleLoader* Build(const std::string& attributes, bool popup = true, const std::string& children = "")
     {
@@ -70,6 +72,7 @@ protected:
 
     Vantrel::TestSupport::TempFolder mFolder;
     FakeSamplesManager mManager;
+    bool mManagerShown = true;
     Ui::FakeParamModel mModel;
     Ui::WidgetBuilder mWidgets{mModel};
     std::string mOne;
@@ -200,11 +203,11 @@ TEST_F(SampleLoaderTest, BuildFailures)
     };
     for (const auto& c : cases)
     {
-        mWidgets.SetSamplesManager(c.manager ? &mManager : nullptr);
+        mManagerShown = c.manager;
         EXPECT_EQ(Build(c.attributes, c.popup), nullptr) << c.attributes;
         EXPECT_NE(mWidgets.LastError().find(c.error), std::string::npos) << mWidgets.LastError();
     }
-    mWidgets.SetSamplesManager(&mManager);
+    mManagerShown = true;
     EXPECT_EQ(mWidgets.Build(R"(<sampleloader title="Bare" x="0" y="0" w="50" h="20"/>)" + std::string(kPopup),
                              "Bare"),
               nullptr);

@@ -68,8 +68,6 @@ public:
     }
 
     const std::string& LastError() const;
-    // The samples manager the next builds share (null: none).
-    void SetSamplesManager(JuceVantrelLib::ISamplesManager* manager) { mSamplesManager = manager; }
     TestUIBuilder* Builder() const { return mBuilder.get(); }
     SmartComponent& Root() const { return *mRoot; }
     SharedBuilder& Shared() { return mShared; }
@@ -84,7 +82,6 @@ private:
     std::unique_ptr<SmartComponent> mRoot;
     std::unique_ptr<TestUIBuilder> mBuilder;
     std::string mError;
-    JuceVantrelLib::ISamplesManager* mSamplesManager = nullptr;
 };
 
 // A whole description file (a gallery) built by the real builder into an
