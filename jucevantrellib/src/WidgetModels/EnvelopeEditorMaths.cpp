@@ -12,6 +12,26 @@ constexpr float kTimeMin = -0.05f;
 constexpr float kTimeSpan = 4.29f;
 constexpr float kLevelMax = 1.03f;
 constexpr float kLevelSpan = 1.06f;
+
+// The 1-based index of the point nearest to at (the lower on a tie); -1 when
+// its squared distance is above the limit.
+template <size_t N> int NearestWithin(const std::array<SMixerPoint, N>& points, SMixerPoint at, float limit)
+{
+    int best = -1;
+    float bestDistance = 0.0f;
+    for (size_t k = 0; k < N; ++k)
+    {
+        const float dx = points[k].mX - at.mX;
+        const float dy = points[k].mY - at.mY;
+        const float distance = dx * dx + dy * dy;
+        if (best < 0 || distance < bestDistance)
+        {
+            best = static_cast<int>(k) + 1;
+            bestDistance = distance;
+        }
+    }
+    return bestDistance <= limit ? best : -1;
+}
 } // namespace
 
 std::array<float, kEnvelopeHandles> EnvelopeHandleTimes(const SFiveHandleEnvelope& e)
@@ -45,20 +65,12 @@ float EnvelopePixelToLevel(int y, int height)
 int EnvelopeHitHandle(const SFiveHandleEnvelope& envelope, float time, float level)
 {
     const std::array<float, kEnvelopeHandles> times = EnvelopeHandleTimes(envelope);
-    int best = -1;
-    float bestDistance = 0.0f;
-    for (int h = 0; h < kEnvelopeHandles; ++h)
+    std::array<SMixerPoint, kEnvelopeHandles> points{};
+    for (size_t h = 0; h < points.size(); ++h)
     {
-        const float dt = times[static_cast<size_t>(h)] - time;
-        const float dl = envelope.mLevels[static_cast<size_t>(h)] - level;
-        const float distance = dt * dt + dl * dl;
-        if (best < 0 || distance < bestDistance)
-        {
-            best = h + 1;
-            bestDistance = distance;
-        }
+        points[h] = {times[h], envelope.mLevels[h]};
     }
-    return bestDistance <= 0.01f ? best : -1;
+    return NearestWithin(points, {time, level}, 0.01f);
 }
 
 float EnvelopeDragValue(float start, float now, float down, int precision)
@@ -114,20 +126,7 @@ SMixerPoint MixerPixelToSquare(int x, int y, int width, int height)
 
 int MixerHitPoint(const std::array<SMixerPoint, kMixerPoints>& points, SMixerPoint at)
 {
-    int best = -1;
-    float bestDistance = 0.0f;
-    for (int k = 0; k < kMixerPoints; ++k)
-    {
-        const float dx = points[static_cast<size_t>(k)].mX - at.mX;
-        const float dy = points[static_cast<size_t>(k)].mY - at.mY;
-        const float distance = dx * dx + dy * dy;
-        if (best < 0 || distance < bestDistance)
-        {
-            best = k + 1;
-            bestDistance = distance;
-        }
-    }
-    return bestDistance <= 0.013f ? best : -1;
+    return NearestWithin(points, at, 0.013f);
 }
 
 std::array<float, 4> MixerCornerWeights(SMixerPoint p)
@@ -167,20 +166,7 @@ int ModulationHitPoint(const std::array<float, 4>& values, SMixerPoint at)
 {
     const std::array<SMixerPoint, 3> points = {SMixerPoint{0.0f, values[0]}, SMixerPoint{values[1], values[2]},
                                                SMixerPoint{1.0f, values[3]}};
-    int best = -1;
-    float bestDistance = 0.0f;
-    for (int k = 0; k < 3; ++k)
-    {
-        const float dx = points[static_cast<size_t>(k)].mX - at.mX;
-        const float dy = points[static_cast<size_t>(k)].mY - at.mY;
-        const float distance = dx * dx + dy * dy;
-        if (best < 0 || distance < bestDistance)
-        {
-            best = k + 1;
-            bestDistance = distance;
-        }
-    }
-    return bestDistance <= 0.02f ? best : -1;
+    return NearestWithin(points, at, 0.02f);
 }
 
 } // namespace Vantrel::JuceVantrelLib::WidgetModels

@@ -26,31 +26,40 @@ constexpr size_t kModeIndex = 10;
 constexpr size_t kOtherTimeIndex = 9;
 } // namespace
 
+void ReadDragPrecisions(const XmlNode* node, const XmlNode* style, const std::string& name, int32_t& precision,
+                        int32_t& finePrecision)
+{
+    if (const auto* a = DeclarativeUI::GetAttribute("mouse-precision", node, style))
+    {
+        precision = std::atoi(a->value());
+    }
+    if (const auto* a = DeclarativeUI::GetAttribute("mouse-precision-finetune", node, style))
+    {
+        finePrecision = std::atoi(a->value());
+    }
+    if (precision == 0 || finePrecision == 0)
+    {
+        throw CException(name + ": mouse-precision must not be 0", kUnit, __LINE__);
+    }
+}
+
+void RequireParameters(size_t count, size_t needed, const std::string& name)
+{
+    if (count < needed)
+    {
+        throw CException(name + ": expected at least " + std::to_string(needed) + " parameters", kUnit, __LINE__);
+    }
+}
+
 EnvelopeEditor* EnvelopeEditor::Create(const XmlNode* node, const std::string& name, SShared& shared)
 {
     const SParameterAttribute parameters = DeclarativeUI::GetParametersAttributes(node, name, shared);
     // Every role is read at construction: a shorter list is refused here.
-    if (parameters.mParamIds.size() < kParamCount)
-    {
-        throw CException(name + ": expected at least " + std::to_string(kParamCount) + " parameters", kUnit,
-                         __LINE__);
-    }
+    RequireParameters(parameters.mParamIds.size(), kParamCount, name);
     const XmlNode* style = DeclarativeUI::GetPredefinedStyleNode(node->first_attribute("predefined-style"),
                                                                  shared.mPredefinedStyles, shared.mStringConstants);
     SEnvelopeEditorAttribute attribute;
-    if (const auto* a = DeclarativeUI::GetAttribute("mouse-precision", node, style))
-    {
-        attribute.mPrecision = std::atoi(a->value());
-    }
-    if (const auto* a = DeclarativeUI::GetAttribute("mouse-precision-finetune", node, style))
-    {
-        attribute.mFinePrecision = std::atoi(a->value());
-    }
-    if (attribute.mPrecision == 0 || attribute.mFinePrecision == 0)
-    {
-        // A drag divides by the precision.
-        throw CException(name + ": mouse-precision must not be 0", kUnit, __LINE__);
-    }
+    ReadDragPrecisions(node, style, name, attribute.mPrecision, attribute.mFinePrecision);
     if (const auto* a = DeclarativeUI::GetAttribute("y5-locked", node, style))
     {
         attribute.mLastPointLocked = xml_tools::ParseBoolAttribute(a->value(), name, "y5-locked");

@@ -21,6 +21,14 @@ struct SEnvelopeEditorAttribute
     juce::Colour mLineColour{0x00000000u};
 };
 
+// The drag precisions of the point editors ("mouse-precision",
+// "mouse-precision-finetune", looked up on the node, then its style); 0 is
+// refused, as a drag divides by them.
+void ReadDragPrecisions(const DeclarativeUI::XmlNode* node, const DeclarativeUI::XmlNode* style,
+                        const std::string& name, int32_t& precision, int32_t& finePrecision);
+// Refuses a parameter list shorter than the roles the editor reads.
+void RequireParameters(size_t count, size_t needed, const std::string& name);
+
 // The element "envelopeeditor": a five-handle envelope over eleven
 // parameters (0 level0, 1 t1, 2 level1, 3 t2, 4 level2, 5 t3, 6 level3,
 // 7 t4, 8 level4, 9 the other t4, 10 the mode choosing between them),

@@ -1,5 +1,7 @@
 #include "widgets/EnvelopeMixer.h"
 
+#include "widgets/EnvelopeEditor.h"
+
 #include "AColour.h"
 #include "DeclarativeUI/ParametersAttributes.h"
 #include "DeclarativeUI/ParametersAttributesView.h"
@@ -7,7 +9,6 @@
 #include "basictools/xml_tools/CException.h"
 #include "basictools/xml_tools/XMLTools.h"
 
-#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -41,19 +42,7 @@ EnvelopeMixer* EnvelopeMixer::Create(const XmlNode* node, const std::string& nam
             attribute.mImageFiles.push_back(prefix + std::to_string(point) + "On.png");
         }
     }
-    if (const auto* a = DeclarativeUI::GetAttribute("mouse-precision", node, style))
-    {
-        attribute.mPrecision = std::atoi(a->value());
-    }
-    if (const auto* a = DeclarativeUI::GetAttribute("mouse-precision-finetune", node, style))
-    {
-        attribute.mFinePrecision = std::atoi(a->value());
-    }
-    if (attribute.mPrecision == 0 || attribute.mFinePrecision == 0)
-    {
-        // A drag divides by the precision.
-        throw CException(name + ": mouse-precision must not be 0", kUnit, __LINE__);
-    }
+    ReadDragPrecisions(node, style, name, attribute.mPrecision, attribute.mFinePrecision);
     if (const auto* a = DeclarativeUI::GetAttribute("compute-coeff", node, style))
     {
         attribute.mComputeCoefficients = xml_tools::ParseBoolAttribute(a->value(), name, "compute-coeff");
@@ -68,10 +57,7 @@ EnvelopeMixer* EnvelopeMixer::Create(const XmlNode* node, const std::string& nam
     }
     // The points are read at construction and the weights written by drags.
     const size_t needed = attribute.mComputeCoefficients ? kWeightsIndex + 4 : kCoordinates;
-    if (parameters.mParamIds.size() < needed)
-    {
-        throw CException(name + ": expected at least " + std::to_string(needed) + " parameters", kUnit, __LINE__);
-    }
+    RequireParameters(parameters.mParamIds.size(), needed, name);
     auto mixer =
         std::make_unique<EnvelopeMixer>(name, attribute, shared.mParameterControllerGenerator, parameters.mParamIds);
     for (size_t i = 0; i < attribute.mImageFiles.size(); ++i)

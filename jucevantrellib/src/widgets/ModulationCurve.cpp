@@ -1,10 +1,11 @@
 #include "widgets/ModulationCurve.h"
 
+#include "widgets/EnvelopeEditor.h"
+
 #include "AColour.h"
 #include "DeclarativeUI/ParametersAttributes.h"
 #include "DeclarativeUI/ParametersAttributesView.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
-#include "basictools/xml_tools/CException.h"
 
 #include <algorithm>
 #include <memory>
@@ -16,19 +17,10 @@ using DeclarativeUI::SShared;
 using DeclarativeUI::XmlNode;
 namespace Models = WidgetModels;
 
-namespace
-{
-constexpr const char* kUnit = "src/widgets/ModulationCurve";
-} // namespace
-
 ModulationCurve* ModulationCurve::Create(const XmlNode* node, const std::string& name, SShared& shared)
 {
     const SParameterAttribute parameters = DeclarativeUI::GetParametersAttributes(node, name, shared);
-    if (parameters.mParamIds.size() < kParamCount)
-    {
-        throw CException(name + ": expected at least " + std::to_string(kParamCount) + " parameters", kUnit,
-                         __LINE__);
-    }
+    RequireParameters(parameters.mParamIds.size(), kParamCount, name);
     const XmlNode* style = DeclarativeUI::GetPredefinedStyleNode(node->first_attribute("predefined-style"),
                                                                  shared.mPredefinedStyles, shared.mStringConstants);
     SModulationCurveAttribute attribute;
