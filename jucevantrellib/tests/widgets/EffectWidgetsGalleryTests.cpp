@@ -7,8 +7,6 @@
 #include "testsupport/ui/UiTestSupport.h"
 #include "testsupport/ui/WidgetBuilder.h"
 
-#include "basictools/Resources.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -134,8 +132,9 @@ TEST(EffectWidgetsGallery, EveryWidgetBuildsAndTheStompsSwap)
         model.Add(route);
     }
 
-    WidgetBuilder widgets(model);
-    DrawImages(widgets.Files().Folder());
+    // The images go to their own folder, named in the description.
+    DescriptionFixture images;
+    DrawImages(images.Folder());
     std::ifstream file(CORVANA_EFFECT_GALLERY);
     ASSERT_TRUE(file.good());
     std::stringstream text;
@@ -143,16 +142,12 @@ TEST(EffectWidgetsGallery, EveryWidgetBuildsAndTheStompsSwap)
     std::string description = text.str();
     for (size_t at = description.find("__IMG__"); at != std::string::npos; at = description.find("__IMG__", at))
     {
-        description.replace(at, 7, widgets.Files().Folder());
+        description.replace(at, 7, images.Folder());
     }
-    const std::string path = widgets.Files().Write("effect_widgets_gui.xml", description);
-    FakePresetManager presets;
-    FakeMidiAssignmentManager midi;
-    SmartComponent root("View Component");
-    root.setSize(800, 600);
-    Vantrel::Resources::GetInstance()->AddNewResourcesPath(UiResourcesFolder());
-    TestUIBuilder builder(model, presets, midi, &root);
-    ASSERT_TRUE(builder.BuildUI(path, "", false)) << builder.GetLastError();
+    GalleryBuild gallery(model);
+    ASSERT_TRUE(gallery.Build(images.Write("effect_widgets_gui.xml", description))) << gallery.Error();
+    TestUIBuilder& builder = gallery.Builder();
+    SmartComponent& root = gallery.Root();
 
     auto* board = dynamic_cast<EffectPedals*>(builder.GetComponent("Board"));
     auto* row = dynamic_cast<Stomps*>(builder.GetComponent("Stomp Row"));
