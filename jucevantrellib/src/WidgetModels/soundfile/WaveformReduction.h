@@ -1,0 +1,32 @@
+#pragma once
+
+#include <vector>
+
+namespace Vantrel::SoundFile
+{
+
+// What a sample waveform display draws for its width and zoom: one point per
+// sample while there are fewer samples than columns, otherwise a lower and an
+// upper edge per column. Values are negated and clamped to [-1, 1] (screen y
+// grows downwards).
+struct SWaveformReduction
+{
+    struct SPoint
+    {
+        double x = 0.0;
+        double y = 0.0;
+    };
+    bool mEnvelope = false;
+    std::vector<SPoint> mPoints;
+    std::vector<float> mLower;
+    std::vector<float> mUpper;
+
+    bool IsEmpty() const { return mEnvelope ? mLower.empty() : mPoints.empty(); }
+};
+
+// Rebuilds reduction for width pixels over the zoom range [zoomStart, zoomEnd]
+// (shares of the whole sample).
+void ReduceWaveform(const std::vector<float>& samples, double width, double zoomStart, double zoomEnd,
+                    SWaveformReduction& reduction);
+
+} // namespace Vantrel::SoundFile
