@@ -6,6 +6,7 @@
 #include "widgets/MatrixLine.h"
 #include "widgets/ModuleManager.h"
 #include "widgets/Stomps.h"
+#include "widgets/VoiceModulator.h"
 
 namespace Vantrel::JuceVantrelLib
 {
@@ -36,6 +37,8 @@ void RegisterEffectWidgetCreators()
                                });
     registry.RegisterComponent("matrixhighlight", [](const SCreationContext& context)
                                { return MatrixHighlight::Create(context.mNode, context.mName, context.mShared); });
+    registry.RegisterComponent("voicemodulator", [](const SCreationContext& context)
+                               { return VoiceModulator::Create(context.mNode, context.mName, context.mShared); });
 }
 
 } // namespace Vantrel::JuceVantrelLib
