@@ -2,6 +2,7 @@
 // outside the curve), the drawing tools and the bounded undo history.
 #include "WidgetModels/CurveTools.h"
 #include "WidgetModels/EnvelopeEditorMaths.h"
+#include "WidgetModels/StepSequencerMaths.h"
 
 #include <gtest/gtest.h>
 
@@ -323,4 +324,42 @@ TEST(ModulationCurveMaths, PixelsAndHits)
     {
         EXPECT_EQ(ModulationHitPoint(values, c.mAt), c.mPoint) << c.mAt.mX << " " << c.mAt.mY;
     }
+}
+
+TEST(StepSequencerMaths, CountsStepsAndLines)
+{
+    // N = 16, minimum 1: 0.5 gives 8.5, taken away from zero to 9.
+    EXPECT_EQ(ActiveStepCount(0.5f, 16, 1), 9);
+    EXPECT_EQ(ActiveStepCount(0.0f, 16, 1), 1);
+    EXPECT_EQ(ActiveStepCount(1.0f, 16, 1), 16);
+    // Values from outside stay within 0..N.
+    EXPECT_EQ(ActiveStepCount(7.0f, 16, 1), 16);
+    EXPECT_EQ(ActiveStepCount(-7.0f, 16, 1), 0);
+    EXPECT_EQ(ActiveStepCount(std::nanf(""), 16, 1), 1);
+    EXPECT_EQ(CurrentStep(1.0f, 16), 15);
+    EXPECT_EQ(CurrentStep(0.49f, 16), 7);
+    EXPECT_EQ(CurrentStep(-1.0f, 16), 0);
+    EXPECT_EQ(CurrentStep(0.5f, 0), 0);
+
+    const std::vector<int> lefts = {0, 20, 40, 60};
+    EXPECT_EQ(StepUnderMouse(lefts, 5), 0);
+    EXPECT_EQ(StepUnderMouse(lefts, 20), 1);
+    EXPECT_EQ(StepUnderMouse(lefts, 500), 3);
+    EXPECT_EQ(StepValueAt(0, 100), 1.0f);
+    EXPECT_EQ(StepValueAt(150, 100), 0.0f);
+
+    // From step 2 at the top to step 6 at the bottom: 1, 0.75, 0.5, 0.25, 0;
+    // dragging back to step 4 changes steps 2..4 only.
+    const auto line = StepLine(2, 1.0f, 6, 0.0f);
+    ASSERT_EQ(line.size(), 5u);
+    const float expected[] = {1.0f, 0.75f, 0.5f, 0.25f, 0.0f};
+    for (size_t i = 0; i < line.size(); ++i)
+    {
+        EXPECT_EQ(line[i].first, static_cast<int>(i) + 2);
+        EXPECT_FLOAT_EQ(line[i].second, expected[i]);
+    }
+    const auto back = StepLine(2, 1.0f, 4, 0.5f);
+    ASSERT_EQ(back.size(), 3u);
+    EXPECT_EQ(back.back().first, 4);
+    EXPECT_EQ(StepLine(3, 0.2f, 3, 0.9f), (std::vector<std::pair<int, float>>{{3, 0.9f}}));
 }
