@@ -22,6 +22,7 @@
 #include "widgets/EffectWidgetCreators.h"
 #include "widgets/EnvelopeCreators.h"
 #include "widgets/SampleWidgetCreators.h"
+#include "widgets/FilterItem.h"
 #include "widgets/KeyboardsAndMetersCreators.h"
 #include "widgets/ParameterControlCreators.h"
 #include "widgets/WidgetBaseCreators.h"
@@ -126,6 +127,7 @@ void StartUIFactories()
     RegisterSampleWidgetCreators();
     RegisterWidgetBaseCreators();
     RegisterParameterControlCreators();
+    RegisterBrowserWidgetCreators();
     RegisterViewActionCreators();
     RegisterParameterActionCreators();
     RegisterSliderCreators();
