@@ -1,13 +1,21 @@
-# The preset browser's widgets (editable buttons and filter items) over the
+# The preset browser's widgets (editable buttons, filter items, the combobox) over the
 # GUI-free maths in widgetmodels; their tests run under a virtual display.
 target_sources(declarativeui PRIVATE
     src/widgets/EditableButton.cpp
-    src/widgets/FilterItem.cpp)
+    src/widgets/FilterItem.cpp
+    src/widgets/BrowserCombobox.cpp
+    src/widgets/BrowserWidgetCreators.cpp)
 target_link_libraries(declarativeui PUBLIC widgetmodels)
 if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
     set(_bw_tests "${CMAKE_CURRENT_LIST_DIR}/tests/widgets")
     corvana_add_gtest(browserwidgets_tests LABEL unit XVFB
         SOURCES "${_bw_tests}/EditableButtonTests.cpp"
         LIBS declarativeui ui_test_support)
+    # The combobox lists the names of a real catalogue.
+    if(TARGET presetdatabase)
+        target_sources(browserwidgets_tests PRIVATE "${_bw_tests}/BrowserComboboxTests.cpp")
+        target_link_libraries(browserwidgets_tests PRIVATE presetdatabase testsupport)
+        target_include_directories(browserwidgets_tests PRIVATE "${CMAKE_CURRENT_LIST_DIR}/tests")
+    endif()
     target_compile_definitions(browserwidgets_tests PRIVATE CORVANA_UI_OUTPUT="${CMAKE_BINARY_DIR}/ui")
 endif()

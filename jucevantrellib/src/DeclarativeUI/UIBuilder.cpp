@@ -22,7 +22,7 @@
 #include "widgets/EffectWidgetCreators.h"
 #include "widgets/EnvelopeCreators.h"
 #include "widgets/SampleWidgetCreators.h"
-#include "widgets/FilterItem.h"
+#include "widgets/BrowserWidgetCreators.h"
 #include "widgets/KeyboardsAndMetersCreators.h"
 #include "widgets/ParameterControlCreators.h"
 #include "widgets/WidgetBaseCreators.h"

@@ -101,6 +101,12 @@ public:
     // browser, the hot-swap slot (0: none), and the refresh of the window's
     // current preset and of the toolbar's part-2 state.
     virtual IPresetManager* GetPresetManager() const { return nullptr; }
+    // The names the browser's selectors offer: packs of a mode (0 factory,
+    // 1 user, 2 all), the type names of an instrument category (0 every one),
+    // and whether the pack selectors offer every pack.
+    virtual std::vector<std::string> ListPackNames(int32_t /*mode*/) { return {}; }
+    virtual std::vector<std::string> ListTypeNames(int32_t /*category*/) { return {}; }
+    virtual bool GetShowAllPacks() const { return false; }
     virtual int32_t GetHotswapSlot() const { return 0; }
     virtual void RefreshBrowserCurrentPreset() {}
     virtual void UpdateToolbarPart2Active() {}

@@ -270,6 +270,16 @@ public:
     IPlaylistController* GetPlaylistController() override { return mPlaylistController.get(); }
     PlaylistController& GetPlaylists() { return *mPlaylistController; }
     IPresetManager* GetPresetManager() const override { return mPresetManager; }
+    std::vector<std::string> ListPackNames(int32_t mode) override { return GetPackNames(mode); }
+    std::vector<std::string> ListTypeNames(int32_t category) override
+    {
+        std::vector<std::string> names;
+        GetTypeNames(names, category);
+        return names;
+    }
+    bool GetShowAllPacks() const override { return mShowAllPacks; }
+    // Set by the preset toolbar.
+    void SetShowAllPacks(bool on) { mShowAllPacks = on; }
 
     // What the result list and its header report.
     bool OnResultClicked(int32_t row) override;
@@ -560,6 +570,7 @@ private:
     std::shared_ptr<std::atomic<PresetBrowserController*>> mSelf;
     // Seeded once per controller for the random result order.
     std::mt19937 mShuffleGenerator{std::random_device{}()};
+    bool mShowAllPacks = false;
 };
 
 } // namespace Vantrel::JuceVantrelLib

@@ -1,6 +1,5 @@
 #include "widgets/FilterItem.h"
 
-#include "DeclarativeUI/FactoryRegistry.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
 #include "WidgetModels/BrowserWidgetMaths.h"
 
@@ -71,12 +70,6 @@ void FilterItem::DrawOutline(juce::Graphics& g, juce::Colour first, juce::Colour
         corner({right, bottom - r}, {right, bottom - k}, {right - k, bottom}, {right - r, bottom}, dark, second);
         corner({left, bottom - r}, {left, bottom - k}, {left + k, bottom}, {left + r, bottom}, dark, second);
     }
-}
-
-void RegisterBrowserWidgetCreators()
-{
-    FactoryRegistry::Get().RegisterComponent("filteritem", [](const SCreationContext& context)
-                                             { return FilterItem::Create(context.mNode, context.mName, context.mShared); });
 }
 
 } // namespace Vantrel::JuceVantrelLib

@@ -20,7 +20,4 @@ public:
                      float width, float height, float cornerSize) override;
 };
 
-// Registers "filteritem" with the component factory.
-void RegisterBrowserWidgetCreators();
-
 } // namespace Vantrel::JuceVantrelLib

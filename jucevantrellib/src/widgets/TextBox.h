@@ -74,6 +74,9 @@ public:
     void SetText(const std::string& text) override;
     void SetEditable(bool editable);
     bool IsEditable() const { return mEditable; }
+    // The "ellipsize" option, and whether its shortening cuts the text now.
+    bool GetEllipsize() const { return mEllipsize; }
+    bool IsTextShortened() const { return mEllipsize && EllipsizeToWidth(GetText()) != GetText(); }
     void ShowEditor(bool open) override;
     bool IsEditorShown() const { return mEditorOpen; }
     void MoveCaretToEnd();
