@@ -25,16 +25,19 @@ EditableButton* EditableButton::Create(const XmlNode* node, const std::string& n
 {
     const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"),
                                                   shared.mPredefinedStyles, shared.mStringConstants);
-    const SToggleAttributes toggle = GetToggleAttribute(node, shared);
-    const bool editable = GetBoolAttribute("editable", node, style, false, shared.mNumericConstants);
-    auto button = std::make_unique<EditableButton>(name, editable);
-    button->SetEditable(editable);
-    SetToggleAttributes(*button, toggle);
-    button->SetBorderColour(juce::Colour(0x00FFFFFFu));
-    button->SetTextFilter(Maths::kBrowserNameMaxLength, Maths::kBrowserNameCharacters);
-    button->mRespectTextDisplay =
-        GetBoolAttribute("respect-text-display", node, style, false, shared.mNumericConstants);
+    auto button = std::make_unique<EditableButton>(
+        name, GetBoolAttribute("editable", node, style, false, shared.mNumericConstants));
+    button->ApplyDescription(node, style, shared);
     return button.release();
+}
+
+void EditableButton::ApplyDescription(const XmlNode* node, const XmlNode* style, SShared& shared)
+{
+    SetEditable(mEditable);
+    SetToggleAttributes(*this, GetToggleAttribute(node, shared));
+    SetBorderColour(juce::Colour(0x00FFFFFFu));
+    SetTextFilter(Maths::kBrowserNameMaxLength, Maths::kBrowserNameCharacters);
+    mRespectTextDisplay = GetBoolAttribute("respect-text-display", node, style, false, shared.mNumericConstants);
 }
 
 EditableButton::EditableButton(const std::string& name, bool editable)

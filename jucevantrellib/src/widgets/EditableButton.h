@@ -78,6 +78,12 @@ public:
     void textEditorEscapeKeyPressed(juce::TextEditor& editor) override;
     void textEditorFocusLost(juce::TextEditor& editor) override;
 
+protected:
+    // The toggle attributes, the name filter and "respect-text-display" of
+    // the element (style: its predefined style, may be null).
+    void ApplyDescription(const DeclarativeUI::XmlNode* node, const DeclarativeUI::XmlNode* style,
+                          DeclarativeUI::SShared& shared);
+
 private:
     Button* MakeIconButton(const std::string& suffix, const std::string& glyph, const std::string& onGlyph,
                            float size);

@@ -1,7 +1,6 @@
 #include "widgets/FilterItem.h"
 
 #include "DeclarativeUI/UIBuilderUtils.h"
-#include "WidgetModels/BrowserWidgetMaths.h"
 
 #include <algorithm>
 
@@ -12,15 +11,9 @@ using namespace DeclarativeUI;
 
 FilterItem* FilterItem::Create(const XmlNode* node, const std::string& name, SShared& shared)
 {
-    const SToggleAttributes toggle = GetToggleAttribute(node, shared);
-    const bool editable = GetBoolAttribute("editable", node, nullptr, false, shared.mNumericConstants);
-    auto item = std::make_unique<FilterItem>(name, editable);
-    item->SetEditable(editable);
-    SetToggleAttributes(*item, toggle);
-    item->SetBorderColour(juce::Colour(0x00FFFFFFu));
-    item->SetTextFilter(WidgetModels::kBrowserNameMaxLength, WidgetModels::kBrowserNameCharacters);
-    item->SetRespectTextDisplay(
-        GetBoolAttribute("respect-text-display", node, nullptr, false, shared.mNumericConstants));
+    auto item = std::make_unique<FilterItem>(
+        name, GetBoolAttribute("editable", node, nullptr, false, shared.mNumericConstants));
+    item->ApplyDescription(node, nullptr, shared);
     return item.release();
 }
 
