@@ -100,6 +100,18 @@ void VocalFilterComponentXY::LayoutChildren()
     UpdateViewFromModel(kInvalidId);
 }
 
+void VocalFilterComponentXY::ResetParamsToDefault(bool notify)
+{
+    IViewControlled::ResetParamsToDefault(notify);
+    for (const SChildEntry& entry : GetChildEntries())
+    {
+        if (auto* bound = dynamic_cast<IViewControlled*>(entry.mComponent.get()))
+        {
+            bound->ResetParamsToDefault(notify);
+        }
+    }
+}
+
 void VocalFilterComponentXY::UpdateViewFromModel(uint32_t)
 {
     if (!isShowing())

@@ -31,6 +31,9 @@ public:
     void DrawContent(juce::Graphics& g) override;
     void LayoutChildren() override;
     void UpdateViewFromModel(uint32_t paramId) override;
+    // Its own parameters to their defaults, then those of every bound child
+    // (a pin laid over the pad resets with it).
+    void ResetParamsToDefault(bool notify) override;
 
     float GetPointX() const { return mPointX; }
     float GetPointY() const { return mPointY; }

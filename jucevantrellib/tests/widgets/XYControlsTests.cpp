@@ -354,6 +354,28 @@ TEST_F(XYControls, RoundPadLimitsClampsAndDraws)
     EXPECT_EQ(picture.getPixelAt(2, 2).getAlpha(), 0);                    // outside the circle
 }
 
+TEST_F(XYControls, RoundPadResetsItsOwnParametersAndThoseOfItsChildren)
+{
+    mModel.Add(12, "PinX", {}, 0.9f).mDefault = 0.25f;
+    mModel.Add(13, "PinY", {}, 0.1f).mDefault = 0.75f;
+    mModel.Find(kX)->mDefault = 0.5f;
+    mModel.Find(kY)->mDefault = 0.5f;
+    mModel.Find(kX)->mValue = 0.2f;
+    mModel.Find(kY)->mValue = 0.8f;
+    auto* pad = mWidgets.BuildAs<VocalFilterComponentXY>(
+        R"(<vocalfilter title="V" x="0" y="0" w="100" h="100" fg-color="FFE0A040">)" + kTwoParams +
+            R"(<xyparameterpin title="VPin" x="0" y="0" w="20" h="20">)"
+            R"(<multiple_params param="PinX"/><multiple_params param="PinY"/></xyparameterpin></vocalfilter>)",
+        "V");
+    ASSERT_NE(pad, nullptr) << mWidgets.LastError();
+    ASSERT_EQ(pad->GetNumChildEntries(), 1);
+    pad->ResetParamsToDefault(true);
+    for (const auto& [id, expected] : std::vector<std::pair<uint32_t, float>>{{kX, 0.5f}, {kY, 0.5f}, {12, 0.25f}, {13, 0.75f}})
+    {
+        EXPECT_FLOAT_EQ(mModel.Find(id)->mValue, expected) << id;
+    }
+}
+
 TEST_F(XYControls, FreePadPlacesAndDragsDots)
 {
     VantrelXYController pad;
