@@ -20,7 +20,8 @@ if(NOT TARGET corvana_juce_events)
             JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1
             JUCE_STANDALONE_APPLICATION=0
             JUCE_USE_CURL=0
-            JUCE_WEB_BROWSER=0
+            # JUCE's page view; on Linux it opens GTK and WebKit at run time.
+            JUCE_WEB_BROWSER=1
             JUCE_INCLUDE_ZLIB_CODE=0
             JUCE_DISPLAY_SPLASH_SCREEN=0
             JUCE_MODAL_LOOPS_PERMITTED=1

@@ -12,6 +12,8 @@ if(CORVANA_WITH_GUI AND NOT TARGET corvana_juce_gui)
     find_package(PkgConfig QUIET)
     if(PkgConfig_FOUND)
         pkg_check_modules(CORVANA_GUI_DEPS QUIET IMPORTED_TARGET freetype2 fontconfig x11 libpng libjpeg)
+        # The page view's headers only: JUCE opens GTK and WebKit itself.
+        pkg_check_modules(CORVANA_WEBVIEW QUIET webkit2gtk-4.0 gtk+-x11-3.0)
         if(CORVANA_WITH_OPENGL)
             pkg_check_modules(CORVANA_GL QUIET IMPORTED_TARGET gl)
         endif()
@@ -28,10 +30,14 @@ if(CORVANA_WITH_GUI AND NOT TARGET corvana_juce_gui)
             JUCE_MODULE_AVAILABLE_juce_graphics=1
             JUCE_MODULE_AVAILABLE_juce_gui_basics=1
             JUCE_MODULE_AVAILABLE_juce_gui_extra=1
-            JUCE_WEB_BROWSER=0
             JUCE_INCLUDE_PNGLIB_CODE=0 JUCE_INCLUDE_JPEGLIB_CODE=0
             JUCE_USE_XRANDR=1 JUCE_USE_XINERAMA=1 JUCE_USE_XSHM=1 JUCE_USE_XRENDER=1 JUCE_USE_XCURSOR=1)
         target_compile_options(corvana_juce_gui PRIVATE -w)
+        if(NOT CORVANA_WEBVIEW_FOUND)
+            message(FATAL_ERROR "webkit2gtk-4.0 and gtk+-x11-3.0 headers not found (scripts/install-deps.sh)")
+        endif()
+        set_source_files_properties(/usr/share/juce/modules/juce_gui_extra/juce_gui_extra.cpp
+            TARGET_DIRECTORY corvana_juce_gui PROPERTIES COMPILE_OPTIONS "${CORVANA_WEBVIEW_CFLAGS}")
         target_link_libraries(corvana_juce_gui PUBLIC corvana_juce_events PkgConfig::CORVANA_GUI_DEPS)
         if(TARGET PkgConfig::CORVANA_GL)
             target_sources(corvana_juce_gui PRIVATE /usr/share/juce/modules/juce_opengl/juce_opengl.cpp)
@@ -48,13 +54,9 @@ if(CORVANA_WITH_GUI AND NOT TARGET corvana_juce_gui)
     endif()
 endif()
 
-# JUCE's extra GUI module (the colour selector), only for the libraries that
-# use it; the web browser stays off.
+# JUCE's extra GUI module (colour selector, page view) for the libraries that
+# use it: it is compiled once, in corvana_juce_gui, so every user sees one build.
 if(TARGET corvana_juce_gui AND NOT TARGET corvana_juce_gui_extra)
-    add_library(corvana_juce_gui_extra STATIC /usr/share/juce/modules/juce_gui_extra/juce_gui_extra.cpp)
-    set_target_properties(corvana_juce_gui_extra PROPERTIES POSITION_INDEPENDENT_CODE ON)
-    target_compile_definitions(corvana_juce_gui_extra PUBLIC JUCE_MODULE_AVAILABLE_juce_gui_extra=1
-)
-    target_compile_options(corvana_juce_gui_extra PRIVATE -w)
-    target_link_libraries(corvana_juce_gui_extra PUBLIC corvana_juce_gui)
+    add_library(corvana_juce_gui_extra INTERFACE)
+    target_link_libraries(corvana_juce_gui_extra INTERFACE corvana_juce_gui)
 endif()

@@ -8,6 +8,8 @@ packages=(
     cmake g++ ninja-build pkg-config ccache binutils
     # JUCE and the codecs Debian's JUCE links from the system
     juce-modules-source libpng-dev libjpeg-dev libflac-dev libvorbis-dev libogg-dev zlib1g-dev
+    # headers of JUCE's page view (JUCE opens the libraries at run time)
+    libwebkit2gtk-4.0-dev libgtk-3-dev
     # Boost, Poco, RapidXml, utfcpp
     libboost1.74-dev libboost-filesystem1.74-dev libboost-serialization1.74-dev
     libpoco-dev librapidxml-dev libutfcpp-dev

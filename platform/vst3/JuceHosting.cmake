@@ -11,6 +11,8 @@ if(NOT TARGET corvana_juce_hosting AND CORVANA_WITH_GUI)
     find_package(PkgConfig QUIET)
     if(TARGET juce::juce_audio_processors AND PkgConfig_FOUND)
         pkg_check_modules(CORVANA_JUCE_HOSTING_DEPS QUIET IMPORTED_TARGET libpng libjpeg zlib freetype2 x11)
+        # Same page-view setting as the editor's JUCE build; headers only.
+        pkg_check_modules(CORVANA_HOSTING_WEBVIEW QUIET webkit2gtk-4.0 gtk+-x11-3.0)
     endif()
     if(TARGET juce::juce_audio_processors AND TARGET PkgConfig::CORVANA_JUCE_HOSTING_DEPS)
         add_library(corvana_juce_hosting STATIC)
@@ -24,7 +26,7 @@ if(NOT TARGET corvana_juce_hosting AND CORVANA_WITH_GUI)
             JUCE_PLUGINHOST_LV2=0
             JUCE_PLUGINHOST_LADSPA=0
             JUCE_PLUGINHOST_AU=0
-            JUCE_WEB_BROWSER=0
+            JUCE_WEB_BROWSER=1
             JUCE_USE_CURL=0
             JUCE_INCLUDE_ZLIB_CODE=0
             JUCE_INCLUDE_PNGLIB_CODE=0
@@ -42,7 +44,7 @@ if(NOT TARGET corvana_juce_hosting AND CORVANA_WITH_GUI)
             $<$<CONFIG:Debug>:DEBUG=1 _DEBUG=1>
             $<$<NOT:$<CONFIG:Debug>>:NDEBUG=1>)
         target_compile_definitions(corvana_juce_hosting PUBLIC ${_hosting_definitions})
-        target_compile_options(corvana_juce_hosting PRIVATE -w)
+        target_compile_options(corvana_juce_hosting PRIVATE -w ${CORVANA_HOSTING_WEBVIEW_CFLAGS})
         target_include_directories(corvana_juce_hosting SYSTEM PUBLIC /usr/share/juce/modules)
         target_link_libraries(corvana_juce_hosting PUBLIC
             PkgConfig::CORVANA_JUCE_HOSTING_DEPS Threads::Threads ${CMAKE_DL_LIBS} rt)

@@ -3,6 +3,8 @@
 #include "testsupport/ui/UiTestSupport.h"
 #include "testsupport/ui/WidgetBuilder.h"
 
+#include <juce_gui_extra/juce_gui_extra.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -128,6 +130,16 @@ TEST_F(WebView, WithoutAPageViewTheWidgetShowsItsOwnText)
     EXPECT_EQ(browser->GetWebView(), nullptr);
     const juce::Image image = Ui::Render(*browser);
     EXPECT_EQ(Ui::Pixel(image, 2, 2), juce::Colour(0xFFFFFFFFu));
+}
+
+// The build compiles JUCE's page view, which the widget's own factory makes
+// (it is not started here: JUCE runs the page in a child of the process).
+TEST(WebViewBuild, JucesPageViewIsCompiledIn)
+{
+    static_assert(JUCE_WEB_BROWSER == 1, "the page view is part of the build");
+    void (juce::WebBrowserComponent::*goTo)(const juce::String&, const juce::StringArray*,
+                                             const juce::MemoryBlock*) = &juce::WebBrowserComponent::goToURL;
+    EXPECT_NE(goTo, nullptr);
 }
 
 } // namespace

@@ -30,6 +30,13 @@ std::vector<uint8_t> Tip(float a, float b)
 TEST(WidgetViewsGallery, EveryElementBuildsAndThePanelShowsThem)
 {
     UseUiResources();
+    // JUCE's page view would run in a child process: the gallery shows the
+    // widget's own text instead.
+    struct SNoPageView
+    {
+        SNoPageView() { WebBrowser::SetWebViewFactory([](WebBrowser&) { return std::unique_ptr<IWebView>(); }); }
+        ~SNoPageView() { WebBrowser::SetWebViewFactory(nullptr); }
+    } noPageView;
     FakeParamModel model;
     model.Add(1, "TipsOn", {"Off", "On"});
     model.Add(2, "TipsEdit", {"Off", "On"});
