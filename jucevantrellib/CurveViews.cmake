@@ -1,5 +1,5 @@
 # The curve view, the curve editor, the five-handle envelope editor, the
-# envelope mixer and the modulation curve join the UI builder's library over
+# envelope mixer, the modulation curve and the step sequencer join the UI builder's library over
 # their GUI-free arithmetic (widgetmodels); their tests run under a virtual
 # display.
 target_sources(declarativeui PRIVATE
@@ -8,6 +8,7 @@ target_sources(declarativeui PRIVATE
     src/widgets/EnvelopeEditor.cpp
     src/widgets/EnvelopeMixer.cpp
     src/widgets/ModulationCurve.cpp
+    src/widgets/StepSequencer.cpp
     src/widgets/CurveViewCreators.cpp)
 target_link_libraries(declarativeui PUBLIC widgetmodels)
 if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
@@ -16,6 +17,7 @@ if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
             "${CMAKE_CURRENT_LIST_DIR}/tests/widgets/EnvelopeEditorTests.cpp"
             "${CMAKE_CURRENT_LIST_DIR}/tests/widgets/EnvelopeMixerTests.cpp"
             "${CMAKE_CURRENT_LIST_DIR}/tests/widgets/ModulationCurveTests.cpp"
+            "${CMAKE_CURRENT_LIST_DIR}/tests/widgets/StepSequencerTests.cpp"
             "${CMAKE_CURRENT_LIST_DIR}/tests/widgets/CurveViewsGalleryTests.cpp"
         LIBS declarativeui ui_test_support)
     target_compile_definitions(curveviews_tests PRIVATE CORVANA_UI_OUTPUT="${CMAKE_BINARY_DIR}/ui"

@@ -6,6 +6,7 @@
 #include "widgets/EnvelopeEditor.h"
 #include "widgets/EnvelopeMixer.h"
 #include "widgets/ModulationCurve.h"
+#include "widgets/StepSequencer.h"
 
 namespace Vantrel::JuceVantrelLib
 {
@@ -26,6 +27,12 @@ void RegisterCurveViewCreators()
                                { return EnvelopeMixer::Create(context.mNode, context.mName, context.mShared); });
     registry.RegisterComponent("modulation-curve", [](const SCreationContext& context)
                                { return ModulationCurve::Create(context.mNode, context.mName, context.mShared); });
+    registry.RegisterComponent("step-sequencer",
+                               [](const SCreationContext& context)
+                               {
+                                   return StepSequencer::Create(context.mNode, context.mName,
+                                                                context.mMidiAssignmentManager, context.mShared);
+                               });
 }
 
 } // namespace Vantrel::JuceVantrelLib

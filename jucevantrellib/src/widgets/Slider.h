@@ -139,6 +139,8 @@ public:
     int32_t GetDiscreteCount() const { return mDiscreteCount; }
     bool IsOwnDragSuspended() const { return mOwnDragSuspended; }
     void SetOwnDragSuspended(bool on) { mOwnDragSuspended = on; }
+    bool IsUnboundedDrag() const { return mUnboundedDrag; }
+    void SetUnboundedDrag(bool on) { mUnboundedDrag = on; }
     bool GetFaderPress() const { return mFaderPress; }
     void SetFaderPress(bool on) { mFaderPress = on; }
     bool GetReleaseHandling() const { return mReleaseHandling; }
