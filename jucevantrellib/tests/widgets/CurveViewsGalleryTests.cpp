@@ -7,6 +7,7 @@
 #include "widgets/EnvelopeEditor.h"
 #include "widgets/EnvelopeMixer.h"
 #include "widgets/ModulationCurve.h"
+#include "widgets/StepSequencer.h"
 
 #include "FakeParamModel.h"
 #include "WidgetModels/CurveTools.h"
@@ -69,6 +70,20 @@ void AddParameters(FakeParamModel& model)
     model.Add(id++, "ModBendX", {}, 0.2f);
     model.Add(id++, "ModBendY", {}, 0.9f);
     model.Add(id++, "ModEnd", {}, 0.8f);
+    model.Add(id++, "SeqActive", {}, 0.75f);
+    model.Add(id++, "SeqCurrent", {}, 0.3f);
+    for (int i = 0; i < 16; ++i)
+    {
+        model.Add(id++, "SeqLink" + std::to_string(i), {}, i == 6 ? 1.0f : 0.0f);
+    }
+    for (int i = 0; i < 16; ++i)
+    {
+        model.Add(id++, "SeqAccent" + std::to_string(i), {}, i == 9 || i == 13 ? 1.0f : 0.0f);
+    }
+    for (int i = 0; i < 16; ++i)
+    {
+        model.Add(id++, "SeqStep" + std::to_string(i), {}, 0.5f + 0.4f * std::sin(0.7f * static_cast<float>(i)));
+    }
     model.mOnViewUpdate = [](DeclarativeUI::IViewControlled* view, uint32_t changed)
     { view->UpdateViewFromModel(changed); };
 }
@@ -104,7 +119,7 @@ TEST(CurveViewsGallery, EveryEditorBuildsAndTheCurveIsShared)
     FakePresetManager presets;
     FakeMidiAssignmentManager midi;
     DeclarativeUI::SmartComponent root("View Component");
-    root.setSize(800, 520);
+    root.setSize(800, 720);
     TestUIBuilder builder(model, presets, midi, &root);
     ASSERT_TRUE(builder.BuildUI(files.Write("curve_views_gui.xml", ReadFile(CORVANA_CURVE_VIEWS_GALLERY)), "", false))
         << builder.GetLastError();
@@ -119,6 +134,12 @@ TEST(CurveViewsGallery, EveryEditorBuildsAndTheCurveIsShared)
     ASSERT_NE(envelope, nullptr);
     ASSERT_NE(mixer, nullptr);
     ASSERT_NE(modulation, nullptr);
+    auto* sequencer = dynamic_cast<StepSequencer*>(builder.GetComponent("Sequencer"));
+    ASSERT_NE(sequencer, nullptr);
+    sequencer->UpdateViewFromModel(DeclarativeUI::IViewControlled::kInvalidId);
+    // (16 - 1) x 0.75 + 1 = 12.25 active steps; 0.3 x 16 = 4.8 gives step 4.
+    EXPECT_EQ(sequencer->GetActiveStepCount(), 12);
+    EXPECT_EQ(sequencer->GetCurrentStep(), 4);
     EXPECT_EQ(editor->getBounds(), juce::Rectangle<int>(10, 10, 520, 200));
     EXPECT_EQ(mixer->getBounds(), juce::Rectangle<int>(390, 10, 220, 220));
     EXPECT_EQ(editor->GetSampleCount(), 64);
