@@ -2,6 +2,7 @@
 
 #include "AColour.h"
 #include "ALookAndFeel.h"
+#include "widgets/CurveStroke.h"
 #include "DeclarativeUI/ISmartComponentListener.h"
 #include "DeclarativeUI/ParametersAttributes.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
@@ -679,16 +680,7 @@ void ADSREnvelope::DrawContent(juce::Graphics& g)
         }
         g.fillPath(area);
     }
-    auto* look = dynamic_cast<ALookAndFeel*>(&getLookAndFeel());
-    if (mStatus == 3 && mDrawGlow && look != nullptr)
-    {
-        look->StrokePathWithGlow(g, mEnvelopePath, line, 4.0f * s, 32.0f * s);
-    }
-    else
-    {
-        g.setColour(line);
-        g.strokePath(mEnvelopePath, juce::PathStrokeType(4.0f * s));
-    }
+    StrokeCurve(g, *this, mEnvelopePath, line, 4.0f * s, 32.0f * s, mStatus == 3 && mDrawGlow);
     const int phase = RoleInt(kAdsrCurrentPhase);
     if (phase >= 1 && phase <= 5)
     {

@@ -1,6 +1,7 @@
 #include "widgets/CurveEditor.h"
 
 #include "ALookAndFeel.h"
+#include "widgets/CurveStroke.h"
 #include "AColour.h"
 #include "DeclarativeUI/ParametersAttributes.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
@@ -290,17 +291,8 @@ void CurveEditor::DrawContent(juce::Graphics& g)
 {
     const float s = ReferenceScale();
     const float glow = mGlowSize * 50.0f * s;
-    auto* look = dynamic_cast<ALookAndFeel*>(&getLookAndFeel());
     const auto glowing = [&](const juce::Path& path, juce::Colour colour)
-    {
-        if (look != nullptr)
-        {
-            look->StrokePathWithGlow(g, path, colour, 3.0f * s, glow);
-            return;
-        }
-        g.setColour(colour);
-        g.strokePath(path, juce::PathStrokeType(3.0f * s));
-    };
+    { StrokeCurve(g, *this, path, colour, 3.0f * s, glow, true); };
     if (!isEnabled())
     {
         const juce::Colour faint = mLineColour.withAlpha(0.05f);

@@ -2,6 +2,7 @@
 
 #include "AColour.h"
 #include "ALookAndFeel.h"
+#include "widgets/CurveStroke.h"
 #include "DeclarativeUI/ParametersAttributes.h"
 #include "DeclarativeUI/ParametersAttributesView.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
@@ -253,15 +254,7 @@ void EnvelopeEditor::DrawContent(juce::Graphics& g)
     area.closeSubPath();
 
     const juce::Colour line = mAttribute.mLineColour;
-    if (auto* look = dynamic_cast<ALookAndFeel*>(&getLookAndFeel()))
-    {
-        look->StrokePathWithGlow(g, outline, line, 0.007f * h, 0.03f * h);
-    }
-    else
-    {
-        g.setColour(line);
-        g.strokePath(outline, juce::PathStrokeType(0.007f * h));
-    }
+    StrokeCurve(g, *this, outline, line, 0.007f * h, 0.03f * h, true);
     g.setGradientFill(juce::ColourGradient(line.withAlpha(0.13f), 0.0f, 0.0f, line.withAlpha(0.0f), 0.0f, h, false));
     g.fillPath(area);
     const int d = mHandleSize;

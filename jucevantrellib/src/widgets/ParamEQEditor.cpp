@@ -162,6 +162,7 @@ void ParamEQ::UpdateViewFromModel(uint32_t paramId)
     {
         UpdateBand(b);
     }
+    UpdateCoefficients();
     UpdateResponseCurve();
     repaint();
 }
@@ -188,7 +189,6 @@ void ParamEQ::UpdateBand(int b)
                                    static_cast<float>(y) / static_cast<float>(getHeight())});
     }
     mPoints[static_cast<size_t>(b)]->setVisible(band.mOn);
-    UpdateCoefficients();
 }
 
 void ParamEQ::UpdateCoefficients()

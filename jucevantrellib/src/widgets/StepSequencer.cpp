@@ -5,6 +5,7 @@
 
 #include "AColour.h"
 #include "ALookAndFeel.h"
+#include "widgets/CurveStroke.h"
 #include "DeclarativeUI/ParametersAttributes.h"
 #include "DeclarativeUI/ParametersAttributesView.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
@@ -407,16 +408,7 @@ void StepSequencer::DrawOverChildren(juce::Graphics& g)
     juce::Path axis;
     axis.startNewSubPath(0.0f, h / 2.0f);
     axis.lineTo(static_cast<float>(getWidth()), h / 2.0f);
-    auto* look = dynamic_cast<ALookAndFeel*>(&getLookAndFeel());
-    if (mAttribute.mGlowOnAxis && look != nullptr)
-    {
-        look->StrokePathWithGlow(g, axis, mAttribute.mAxisColour, 2.0f, 16.0f);
-    }
-    else
-    {
-        g.setColour(mAttribute.mAxisColour);
-        g.strokePath(axis, juce::PathStrokeType(2.0f));
-    }
+    StrokeCurve(g, *this, axis, mAttribute.mAxisColour, 2.0f, 16.0f, mAttribute.mGlowOnAxis);
 
     if (mAttribute.mDrawGradient && mCurrentStep >= 0 && mCurrentStep < GetNumChildEntries())
     {
