@@ -3,6 +3,7 @@
 // per note-curve drag step: the curve sampled at the 128 notes and both
 // blocks (384-byte points, 512-byte table) written. Each is printed with its
 // share of a 16.7 ms frame (target below 5 %).
+#include "BenchTiming.h"
 #include "WidgetModels/NoteCurveBlock.h"
 #include "widgets/IMultiPointEnvelopeEditor.h"
 
@@ -68,9 +69,9 @@ double MicrosecondsPerNoteStep(BenchEnvelope& envelope, int rounds)
     std::array<float, WidgetModels::kNoteCount> table{};
     std::array<uint8_t, WidgetModels::kPointBlockSize> points{};
     std::array<uint8_t, WidgetModels::kNoteTableSize> bytes{};
-    const auto start = Clock::now();
-    for (int round = 0; round < rounds; ++round)
-    {
+    int round = 0;
+    const double us = Vantrel::Bench::MicrosecondsPerCall(rounds, [&] {
+        ++round;
         for (int i = 0; i < 32; ++i)
         {
             const juce::Point<int> c = envelope.GetPointCentre(i);
@@ -87,8 +88,7 @@ double MicrosecondsPerNoteStep(BenchEnvelope& envelope, int rounds)
         WidgetModels::WritePointBlock(curve, points);
         WidgetModels::SampleNoteTable(xs.data(), ys.data(), bends.data(), 32, 1600, 300, table);
         WidgetModels::WriteNoteTable(table, bytes);
-    }
-    const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count() / rounds;
+    });
     // Keeps the writes from being optimised away.
     volatile uint8_t sink = static_cast<uint8_t>(bytes[4] ^ points[4]);
     (void)sink;

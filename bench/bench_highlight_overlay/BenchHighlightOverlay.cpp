@@ -2,6 +2,7 @@
 // and 300 tipped containers on the panel (each a hole in the dark layer).
 // Prints milliseconds per paint and the 300/0 ratio; the target is under
 // 5 ms per paint with 300 containers. "--quick" paints fewer times.
+#include "BenchTiming.h"
 #include "FakeParamModel.h"
 #include "testsupport/ui/VirtualDisplay.h"
 #include "widgets/HighlightContainer.h"
@@ -9,7 +10,6 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -21,8 +21,6 @@ using Vantrel::TestSupport::Ui::FakeParamModel;
 
 namespace
 {
-
-using Clock = std::chrono::steady_clock;
 
 std::vector<uint8_t> Tip(float a, float b)
 {
@@ -65,18 +63,17 @@ double MillisecondsPerPaint(int containers, int paints, bool onDesktop)
         panel.setVisible(true);
     }
     juce::Image image(juce::Image::ARGB, 1280, 800, true, juce::SoftwareImageType());
-    const auto start = Clock::now();
-    for (int i = 0; i < paints; ++i)
-    {
-        juce::Graphics g(image);
-        overlay.DrawContent(g);
-    }
-    const std::chrono::duration<double, std::milli> elapsed = Clock::now() - start;
+    const double milliseconds = Vantrel::Bench::MicrosecondsPerCall(paints,
+                                                                    [&] {
+                                                                        juce::Graphics g(image);
+                                                                        overlay.DrawContent(g);
+                                                                    }) /
+                                1000.0;
     if (onDesktop)
     {
         panel.removeFromDesktop();
     }
-    return elapsed.count() / paints;
+    return milliseconds;
 }
 
 } // namespace

@@ -114,12 +114,6 @@ juce::Image Settled(PluginHost& host, const XSession& x)
 }
 
 // Keys to the editor: a click on the gap between two of its panels first.
-void FocusEditor(PluginHost& host, XSession& x)
-{
-    const auto area = host.EditorScreenBounds();
-    host.FocusEditor(x, {area.getX() + area.getWidth() * 337 / 1000, area.getY() + area.getHeight() / 2});
-}
-
 bool ResolutionStep(XSession& x, const char* key)
 {
     const bool sent = x.Key("Control_L", true) && x.Key(key, true);
@@ -151,7 +145,7 @@ bool EditorTimes(double& open, double& step)
     juce::Image small;
     for (int attempt = 0; attempt < 3 && (!small.isValid() || small.getBounds() == full.getBounds()); ++attempt)
     {
-        FocusEditor(host, x);
+        host.FocusEditor(x);
         ResolutionStep(x, "KP_Subtract");
         small = Settled(host, x);
     }
@@ -171,7 +165,7 @@ bool EditorTimes(double& open, double& step)
         const auto t0 = Clock::now();
         host.OpenEditor();
         opens.push_back(UntilPicture(host, x, full, t0));
-        FocusEditor(host, x);
+        host.FocusEditor(x);
         // One step down, timed; back up untimed for the next opening.
         const auto t1 = Clock::now();
         ResolutionStep(x, "KP_Subtract");

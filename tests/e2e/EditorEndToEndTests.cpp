@@ -273,10 +273,7 @@ protected:
     // embedding window; the click lands on the gap between two panels.
     void FocusEditor()
     {
-        const auto area = mHost.EditorScreenBounds();
-        ASSERT_TRUE(mHost.FocusEditor(mX, {area.getX() + area.getWidth() * 337 / 1000,
-                                           area.getY() + area.getHeight() / 2}))
-            << XSession::Format(mX.Tree(mHost.WindowId()));
+        ASSERT_TRUE(mHost.FocusEditor(mX)) << XSession::Format(mX.Tree(mHost.WindowId()));
     }
 
     void Press(const std::vector<std::string>& keys)

@@ -143,6 +143,12 @@ bool PluginHost::FocusEditor(XSession& x, juce::Point<int> screenPoint)
     return true;
 }
 
+bool PluginHost::FocusEditor(XSession& x)
+{
+    const auto area = EditorScreenBounds();
+    return FocusEditor(x, {area.getX() + area.getWidth() * 337 / 1000, area.getY() + area.getHeight() / 2});
+}
+
 juce::Image PluginHost::EditorScreenshot(const XSession& x) const
 {
     const juce::Image window = x.Screenshot(WindowId());

@@ -58,6 +58,8 @@ public:
     // front, the keyboard focus on the embedding component and the X focus
     // on the editor's window. False without an editor window.
     bool FocusEditor(XSession& x, juce::Point<int> screenPoint);
+    // The same, clicking the product panel's gap between two panels.
+    bool FocusEditor(XSession& x);
 
     // The editor's part of an X screenshot of the window (children
     // included); invalid without a shown editor.
