@@ -1,5 +1,7 @@
 #include "widgets/logic/TabbedGroupLogic.h"
 
+#include "widgets/logic/DiscreteSteps.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -8,29 +10,13 @@ namespace Vantrel::JuceVantrelLib::TabbedGroupLogic
 
 int PageOfValue(float value, int count)
 {
-    if (count <= 0 || !(std::isfinite(value)))
-    {
-        return 0;
-    }
-    const float product = value * static_cast<float>(count);
-    if (product <= 0.0f)
-    {
-        return 0;
-    }
-    if (product >= static_cast<float>(count - 1))
-    {
-        return count - 1;
-    }
-    return static_cast<int>(product);
+    // An infinite value is no page choice at all.
+    return std::isfinite(value) ? Widgets::DiscreteIndexOf(value, count) : 0;
 }
 
 float ValueOfPage(int page, int count)
 {
-    if (count <= 1)
-    {
-        return 0.0f;
-    }
-    return static_cast<float>(page) / static_cast<float>(count - 1);
+    return Widgets::DiscreteValueOf(page, count);
 }
 
 bool SlidesFromLeft(int current, int target, int count, bool circular)
