@@ -12,6 +12,8 @@ target_sources(declarativeui PRIVATE
     src/widgets/ParamEQEditor.cpp
     src/widgets/MultiBandEQ.cpp
     src/widgets/quillane1/DeprecatedParamEQ.cpp
+    src/widgets/quillane1/DeprecatedBasicCurveEditor.cpp
+    src/widgets/quillane1/DeprecatedVelocityCurveEditor.cpp
     src/widgets/BasicCurveEditor.cpp
     src/widgets/VelocityCurveEditor.cpp)
 target_link_libraries(declarativeui PUBLIC widgetmodels)
@@ -33,6 +35,7 @@ if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
             "${_env_tests}/CurvesGalleryTests.cpp"
             "${_env_tests}/BasicCurveEditorTests.cpp"
             "${_env_tests}/VelocityCurveEditorTests.cpp"
+            "${_env_tests}/DeprecatedCurveEditorsTests.cpp"
         LIBS declarativeui ui_test_support)
     target_compile_definitions(envelopes_tests PRIVATE CORVANA_UI_OUTPUT="${CMAKE_BINARY_DIR}/ui"
         CORVANA_ENVELOPE_GALLERY="${CMAKE_CURRENT_LIST_DIR}/tests/data/gui/envelopes.xml"

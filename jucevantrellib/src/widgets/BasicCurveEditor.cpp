@@ -1,6 +1,7 @@
 #include "widgets/BasicCurveEditor.h"
 
 #include "DeclarativeUI/UIBuilderUtils.h"
+#include "widgets/CurvePaths.h"
 #include "widgets/CurveStroke.h"
 
 #include <algorithm>
@@ -180,73 +181,22 @@ void BasicCurveEditor::ResetPoints()
 
 void BasicCurveEditor::UpdatePath()
 {
-    if (mPoints.empty())
-    {
-        // Nothing to join: no line and no fill.
-        mLinePath.clear();
-        mFillPath.clear();
-        repaint();
-        return;
-    }
     std::vector<juce::Point<int>> centres;
     for (size_t i = 0; i < mPoints.size(); ++i)
     {
         centres.push_back(GetPointCentre(i));
     }
-    const int w = getWidth();
-    const int h = getHeight();
-    if (mGapSize <= 0)
+    const bool cut = mGapSize > 0;
+    if (cut && !mPoints.empty() && (centres.size() < 2 || mReferenceHeight <= 0))
     {
-        mLinePath.clear();
-        mLinePath.startNewSubPath(centres[0].toFloat());
-        for (size_t i = 1; i < centres.size(); ++i)
-        {
-            mLinePath.lineTo(centres[i].toFloat());
-        }
+        return;
     }
-    else
+    const double gap = cut ? std::trunc(static_cast<double>(getHeight() * mGapSize) / mReferenceHeight) : 0.0;
+    if (BuildPointCurvePaths(centres, cut, gap, static_cast<float>(getWidth()), static_cast<float>(getHeight()),
+                             mLinePath, mFillPath))
     {
-        if (centres.size() < 2 || mReferenceHeight <= 0)
-        {
-            return;
-        }
-        const double gap = std::trunc(static_cast<double>(h * mGapSize) / mReferenceHeight);
-        std::vector<std::pair<juce::Point<int>, juce::Point<int>>> pieces;
-        for (size_t k = 0; k + 1 < centres.size(); ++k)
-        {
-            const double dx = centres[k + 1].x - centres[k].x;
-            const double dy = centres[k + 1].y - centres[k].y;
-            const double length = std::sqrt(dx * dx + dy * dy);
-            if (length == 0.0)
-            {
-                continue;
-            }
-            const double ox = dx * gap / length;
-            const double oy = dy * gap / length;
-            pieces.push_back({{static_cast<int>(centres[k].x + ox), static_cast<int>(centres[k].y + oy)},
-                              {static_cast<int>(centres[k + 1].x - ox), static_cast<int>(centres[k + 1].y - oy)}});
-        }
-        if (pieces.empty())
-        {
-            return;
-        }
-        mLinePath.clear();
-        for (const auto& [from, to] : pieces)
-        {
-            mLinePath.startNewSubPath(from.toFloat());
-            mLinePath.lineTo(to.toFloat());
-        }
+        repaint();
     }
-    mFillPath.clear();
-    mFillPath.startNewSubPath(0.0f, static_cast<float>(h));
-    mFillPath.lineTo(0.0f, static_cast<float>(centres.front().y));
-    for (const auto& c : centres)
-    {
-        mFillPath.lineTo(c.toFloat());
-    }
-    mFillPath.lineTo(static_cast<float>(w), static_cast<float>(centres.back().y));
-    mFillPath.lineTo(static_cast<float>(w), static_cast<float>(h));
-    repaint();
 }
 
 void BasicCurveEditor::PointDragged(DraggablePoint*, int index, juce::Point<int> centre, const juce::MouseEvent&)

@@ -11,6 +11,7 @@
 #include "widgets/ParamEQEditor.h"
 #include "widgets/VelocityCurveEditor.h"
 #include "widgets/quillane1/DeprecatedParamEQ.h"
+#include "widgets/quillane1/DeprecatedVelocityCurveEditor.h"
 
 namespace Vantrel::JuceVantrelLib
 {
@@ -38,8 +39,17 @@ void RegisterEnvelopeCreators()
         { return LoopableMultipointEnvelopEditor::Create(context.mNode, context.mName, context.mShared); });
     registry.RegisterComponent("basiccurveeditor", [](const SCreationContext& context)
                                { return BasicCurveEditor::Create(context.mNode, context.mName, context.mShared); });
-    registry.RegisterComponent("velocitycurveeditor", [](const SCreationContext& context)
-                               { return VelocityCurveEditor::Create(context.mNode, context.mName, context.mShared); });
+    // The older slot views keep their own velocity curve too.
+    registry.RegisterComponent("velocitycurveeditor",
+                               [](const SCreationContext& context) -> DeclarativeUI::SmartComponent*
+                               {
+                                   if (context.mDeprecatedVariant)
+                                   {
+                                       return DeprecatedVelocityCurveEditor::Create(context.mNode, context.mName,
+                                                                                    context.mShared);
+                                   }
+                                   return VelocityCurveEditor::Create(context.mNode, context.mName, context.mShared);
+                               });
     registry.RegisterComponent("multibandeq", [](const SCreationContext& context)
                                { return MultiBandEQ::Create(context.mNode, context.mName, context.mShared); });
     // The older slot views ("Quillane" in a slot builder) keep their own equaliser.

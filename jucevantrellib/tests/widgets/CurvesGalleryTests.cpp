@@ -6,6 +6,7 @@
 #include "widgets/ParamEQEditor.h"
 #include "widgets/VelocityCurveEditor.h"
 #include "widgets/quillane1/DeprecatedParamEQ.h"
+#include "widgets/quillane1/DeprecatedVelocityCurveEditor.h"
 
 #include "FakeParamModel.h"
 #include "basictools/math/mapping/Mapping.h"
@@ -160,7 +161,7 @@ TEST(CurvesGallery, EqualisersBuildWhereTheDescriptionsPutThem)
 
     // The same keyword in an older instrument's slot view.
     DeclarativeUI::SmartComponent slotRoot("View Component");
-    slotRoot.setSize(520, 260);
+    slotRoot.setSize(520, 430);
     TestUIBuilder slot(model, presets, midi, &slotRoot, 1);
     ASSERT_TRUE(slot.BuildUI(files.Write("Quillane_gui.xml", ReadFile(CORVANA_QUILLANE_GALLERY)), "Quillane", false))
         << slot.GetLastError();
@@ -168,6 +169,12 @@ TEST(CurvesGallery, EqualisersBuildWhereTheDescriptionsPutThem)
     ASSERT_NE(legacy, nullptr);
     EXPECT_EQ(legacy->getBounds(), juce::Rectangle<int>(10, 10, 500, 240));
     EXPECT_FALSE(legacy->GetCurve().mColumnY.empty());
+    auto* slotVelocity = dynamic_cast<DeprecatedVelocityCurveEditor*>(slot.GetComponent("SlotVelocity"));
+    ASSERT_NE(slotVelocity, nullptr);
+    // The count reads 5: five handles, the ends held at the edges.
+    ASSERT_EQ(slotVelocity->GetPointCount(), 5u);
+    EXPECT_EQ(slotVelocity->GetPoint(0)->getX(), 0);
+    EXPECT_EQ(slotVelocity->GetPoint(4)->getRight(), 500);
     const juce::Image slotPicture = slotRoot.createComponentSnapshot(slotRoot.getLocalBounds());
     EXPECT_GE(Colours(slotPicture), 10);
     SavePng(slotPicture, std::string(CORVANA_UI_OUTPUT) + "/quillane_slot_eq.png");
