@@ -5,6 +5,7 @@
 #include "widgets/EffectScreens.h"
 #include "widgets/MatrixLine.h"
 #include "widgets/ModuleManager.h"
+#include "widgets/PartialSelector.h"
 #include "widgets/Stomps.h"
 #include "widgets/VoiceModulator.h"
 
@@ -37,6 +38,8 @@ void RegisterEffectWidgetCreators()
                                });
     registry.RegisterComponent("matrixhighlight", [](const SCreationContext& context)
                                { return MatrixHighlight::Create(context.mNode, context.mName, context.mShared); });
+    registry.RegisterComponent("partialselector", [](const SCreationContext& context)
+                               { return PartialSelector::Create(context.mNode, context.mName, context.mShared); });
     registry.RegisterComponent("voicemodulator", [](const SCreationContext& context)
                                { return VoiceModulator::Create(context.mNode, context.mName, context.mShared); });
 }
