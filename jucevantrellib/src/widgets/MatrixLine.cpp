@@ -37,8 +37,9 @@ void RequireColumns(int count, const std::string& name, const char* attribute)
 
 MatrixLine::MatrixLine(const std::string& name, const MatrixLineAttributes& attributes,
                        IParameterControllerGenerator* generator, uint32_t paramId)
-    : SmartComponent(name), IViewControlled(generator, paramId, this), mParamId(paramId), mMask(attributes.mMask),
-      mColumnCount(attributes.mColumnCount), mMouseToParent(attributes.mMouseToParent)
+    : SmartComponent(name), IViewControlled(generator, paramId, this), mParamId(paramId),
+      mMask(attributes.mMask), mColumnCount(attributes.mColumnCount),
+      mMouseToParent(attributes.mMouseToParent)
 {
     mCurrentBits = static_cast<int>(GetParameterController(paramId).GetValue());
 }
@@ -87,8 +88,8 @@ MatrixLine* MatrixLine::Create(const XmlNode* node, const std::string& name, IMi
     }
     auto line = std::make_unique<MatrixLine>(name, attributes, shared.mParameterControllerGenerator,
                                              parameters.mParamId);
-    for (const auto& [key, path] : {std::make_pair("img-on", attributes.mOnImage),
-                                    std::make_pair("img-off", attributes.mOffImage)})
+    for (const auto& [key, path] :
+         {std::make_pair("img-on", attributes.mOnImage), std::make_pair("img-off", attributes.mOffImage)})
     {
         if (!path.empty() && !line->AddImage(key, path, true))
         {
@@ -293,14 +294,19 @@ void MatrixHighlight::onSmartComponentMouseMove(SmartComponent* component, const
     SmartComponent::mouseMove(here);
 }
 
-void MatrixHighlight::onSmartComponentClicked(SmartComponent* /*component*/, const juce::MouseEvent& /*event*/) {}
+void MatrixHighlight::onSmartComponentClicked(SmartComponent* /*component*/,
+                                              const juce::MouseEvent& /*event*/)
+{
+}
 
-void MatrixHighlight::onSmartComponentMouseEnter(SmartComponent* /*component*/, const juce::MouseEvent& /*event*/)
+void MatrixHighlight::onSmartComponentMouseEnter(SmartComponent* /*component*/,
+                                                 const juce::MouseEvent& /*event*/)
 {
     mMouseOver = true;
 }
 
-void MatrixHighlight::onSmartComponentMouseExit(SmartComponent* /*component*/, const juce::MouseEvent& /*event*/)
+void MatrixHighlight::onSmartComponentMouseExit(SmartComponent* /*component*/,
+                                                const juce::MouseEvent& /*event*/)
 {
     mMouseOver = false;
 }
@@ -317,6 +323,111 @@ void MatrixHighlight::mouseExit(const juce::MouseEvent& event)
     mMouseOver = false;
     repaint();
     SmartComponent::mouseExit(event);
+}
+
+InstrumentViewer::InstrumentViewer(const std::string& name, const std::string& attachedName, bool fit)
+    : SmartComponent(name), ISmartComponentListener(name + "_Listener"),
+      mViewport(std::make_unique<juce::Viewport>("Viewport")), mAttachedName(attachedName), mFit(fit)
+{
+    setBufferedToImage(false);
+}
+
+InstrumentViewer::~InstrumentViewer()
+{
+    // The attached component outlives this part of the widget: it must not
+    // call back into it.
+    if (mAttached != nullptr)
+    {
+        for (int i = 0; i < mAttached->GetNumChildEntries(); ++i)
+        {
+            if (SmartComponent* child = mAttached->GetChild(i))
+            {
+                child->RemoveListener(this);
+            }
+        }
+    }
+    mViewport->setViewedComponent(nullptr, false);
+}
+
+InstrumentViewer* InstrumentViewer::Create(const XmlNode* node, const std::string& name)
+{
+    std::string attached;
+    if (const XmlAttribute* attribute = node->first_attribute("attached_comp"))
+    {
+        attached.assign(attribute->value(), attribute->value_size());
+    }
+    bool fit = true;
+    if (const XmlAttribute* attribute = node->first_attribute("fit-instrument"))
+    {
+        fit = xml_tools::ParseBoolAttribute(attribute->value(), name, "fit-instrument");
+    }
+    return new InstrumentViewer(name, attached, fit);
+}
+
+void InstrumentViewer::UpdateAfterChildrenLoading()
+{
+    SmartComponent* attached = GetChildByName(mAttachedName, false, 1);
+    if (attached == nullptr)
+    {
+        return;
+    }
+    removeChildComponent(attached);
+    for (int i = 0; i < attached->GetNumChildEntries(); ++i)
+    {
+        if (SmartComponent* child = attached->GetChild(i))
+        {
+            child->AddListener(this);
+        }
+    }
+    mAttached = attached;
+    mViewport->setViewedComponent(attached, false);
+    addAndMakeVisible(mViewport.get());
+    mViewport->toBack();
+}
+
+void InstrumentViewer::LayoutChildren()
+{
+    mViewport->setBounds(0, 0, getWidth(), getHeight());
+    SmartComponent::LayoutChildren();
+}
+
+void InstrumentViewer::onSmartComponentClicked(SmartComponent* /*component*/,
+                                               const juce::MouseEvent& /*event*/)
+{
+}
+
+void InstrumentViewer::onSmartComponentResized(SmartComponent* /*component*/)
+{
+    FitAttached(nullptr);
+}
+
+bool InstrumentViewer::onSmartComponentVisibilityChanging(SmartComponent* component, bool visible)
+{
+    FitAttached(visible ? component : nullptr);
+    return true;
+}
+
+void InstrumentViewer::FitAttached(SmartComponent* component)
+{
+    if (mAttached == nullptr || !mFit || mAttached->GetNumChildEntries() == 0)
+    {
+        return;
+    }
+    int right = 0;
+    int bottom = 0;
+    for (int i = 0; i < mAttached->GetNumChildEntries(); ++i)
+    {
+        SmartComponent* child = mAttached->GetChild(i);
+        if (child != nullptr && (child->isVisible() || child == component))
+        {
+            right = std::max(right, child->getRight());
+            bottom = std::max(bottom, child->getBottom());
+        }
+    }
+    if (right > 0 && bottom > 0)
+    {
+        mAttached->setSize(right, bottom);
+    }
 }
 
 } // namespace Vantrel::JuceVantrelLib

@@ -5,6 +5,7 @@
 #include "DeclarativeUI/SmartComponent.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,40 @@ private:
     std::vector<int> mRowY;
     juce::Colour mColour;
     juce::Colour mHighlightColour;
+};
+
+// A scrolling view (a viewport named "Viewport") showing one of its own
+// children, the attached component, which it can keep sized to the area
+// that component's visible children cover. Built only through Create; no
+// element keyword makes one.
+class InstrumentViewer : public DeclarativeUI::SmartComponent, public DeclarativeUI::ISmartComponentListener
+{
+public:
+    InstrumentViewer(const std::string& name, const std::string& attachedName, bool fit);
+    ~InstrumentViewer() override;
+    // Reads "attached_comp" and "fit-instrument"; throws for a
+    // "fit-instrument" other than "0" or "1".
+    static InstrumentViewer* Create(const DeclarativeUI::XmlNode* node, const std::string& name);
+
+    void UpdateAfterChildrenLoading() override;
+    void LayoutChildren() override;
+
+    void onSmartComponentClicked(SmartComponent* component, const juce::MouseEvent& event) override;
+    void onSmartComponentResized(SmartComponent* component) override;
+    bool onSmartComponentVisibilityChanging(SmartComponent* component, bool visible) override;
+
+    // Sizes the attached component to the right and bottom edges of its
+    // children that are visible or are the one given.
+    void FitAttached(SmartComponent* component);
+
+    juce::Viewport& GetViewport() { return *mViewport; }
+    SmartComponent* GetAttached() const { return mAttached; }
+
+private:
+    std::unique_ptr<juce::Viewport> mViewport;
+    std::string mAttachedName;
+    SmartComponent* mAttached = nullptr;
+    bool mFit = true;
 };
 
 } // namespace Vantrel::JuceVantrelLib

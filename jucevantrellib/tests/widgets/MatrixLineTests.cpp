@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace
@@ -33,7 +34,8 @@ protected:
         routes.mValue = 48.0f;
         model.Add(routes);
         const std::string folder = widgets.Files().Folder() + "/";
-        for (const auto& [name, colour] : {std::make_pair("cellOn.png", kOn), std::make_pair("cellOff.png", kOff)})
+        for (const auto& [name, colour] :
+             {std::make_pair("cellOn.png", kOn), std::make_pair("cellOff.png", kOff)})
         {
             juce::Image image(juce::Image::ARGB, 20, 20, true);
             image.clear(image.getBounds(), colour);
@@ -44,12 +46,13 @@ protected:
 
     MatrixLine* BuildLine(const std::string& attributes)
     {
-        return widgets.BuildAs<MatrixLine>("<matrixhighlight title=\"Grid\" x=\"0\" y=\"0\" w=\"200\" h=\"400\" "
-                                           "columns=\"8\" color=\"FF808080\" hl-color=\"FFFFFFFF\">"
-                                           "<matrixline title=\"Row\" x=\"0\" y=\"0\" w=\"160\" h=\"20\" "
-                                           "param=\"Routes\" img-path=\"" +
-                                               prefix + "\" " + attributes + "/></matrixhighlight>",
-                                           "Row");
+        return widgets.BuildAs<MatrixLine>(
+            "<matrixhighlight title=\"Grid\" x=\"0\" y=\"0\" w=\"200\" h=\"400\" "
+            "columns=\"8\" color=\"FF808080\" hl-color=\"FFFFFFFF\">"
+            "<matrixline title=\"Row\" x=\"0\" y=\"0\" w=\"160\" h=\"20\" "
+            "param=\"Routes\" img-path=\"" +
+                prefix + "\" " + attributes + "/></matrixhighlight>",
+            "Row");
     }
 
     FakeParamModel model;
@@ -114,7 +117,8 @@ TEST_F(MatrixLineTest, TheFrameHighlightsTheColumnUnderThePointer)
     EXPECT_TRUE(Near(Pixel(image, 180, 10), juce::Colours::white, 30)) << Pixel(image, 180, 10).toString();
     grid->mouseExit(MouseEventAt(*grid, 5, 5, juce::ModifierKeys()));
     image = Render(*grid);
-    EXPECT_TRUE(Near(Pixel(image, 180, 10), juce::Colour(0xFF808080u), 30)) << Pixel(image, 180, 10).toString();
+    EXPECT_TRUE(Near(Pixel(image, 180, 10), juce::Colour(0xFF808080u), 30))
+        << Pixel(image, 180, 10).toString();
 }
 
 TEST_F(MatrixLineTest, RefusedAndDefaultedAttributes)
@@ -126,19 +130,109 @@ TEST_F(MatrixLineTest, RefusedAndDefaultedAttributes)
 
     Log().Clear();
     MatrixLine* masked = widgets.BuildAs<MatrixLine>(
-        R"(<matrixline title="M" x="0" y="0" w="160" h="20" param="Routes" nb-column="8" mask="cells"/>)", "M");
+        R"(<matrixline title="M" x="0" y="0" w="160" h="20" param="Routes" nb-column="8" mask="cells"/>)",
+        "M");
     ASSERT_NE(masked, nullptr) << widgets.LastError();
     EXPECT_EQ(masked->GetMask(), 0);
     EXPECT_TRUE(Log().Contains("unknown mask :cells")) << Log().Text();
 
-    EXPECT_EQ(widgets.Build(R"(<matrixline title="N" x="0" y="0" w="160" h="20" param="Routes" nb-column="1"/>)", "N"),
+    EXPECT_EQ(widgets.Build(
+                  R"(<matrixline title="N" x="0" y="0" w="160" h="20" param="Routes" nb-column="1"/>)", "N"),
               nullptr);
-    EXPECT_EQ(widgets.Build(R"(<matrixline title="I" x="0" y="0" w="160" h="20" param="Routes" img-on="no/such.png"/>)",
-                            "I"),
-              nullptr);
+    EXPECT_EQ(
+        widgets.Build(
+            R"(<matrixline title="I" x="0" y="0" w="160" h="20" param="Routes" img-on="no/such.png"/>)", "I"),
+        nullptr);
     EXPECT_NE(widgets.LastError().find("Can't find image no/such.png for matrixline I"), std::string::npos)
         << widgets.LastError();
-    EXPECT_EQ(widgets.Build(R"(<matrixhighlight title="H" x="0" y="0" w="160" h="20" columns="1"/>)", "H"), nullptr);
+    EXPECT_EQ(widgets.Build(R"(<matrixhighlight title="H" x="0" y="0" w="160" h="20" columns="1"/>)", "H"),
+              nullptr);
+}
+
+// A rack of two modules in a viewer, placed as the builder places children.
+class InstrumentViewerTest : public ::testing::Test
+{
+protected:
+    InstrumentViewer* Make(const std::string& attributes)
+    {
+        viewer.reset(
+            InstrumentViewer::Create(widgets.Shared().Parse("<viewer " + attributes + "/>"), "Viewer"));
+        viewer->setBounds(0, 0, 200, 100);
+        auto* rack = Add(*viewer, "Rack", {0, 0, 100, 100}, true);
+        first = Add(*rack, "First", {0, 0, 300, 80}, true);
+        second = Add(*rack, "Second", {200, 0, 300, 120}, false);
+        viewer->UpdateAfterChildrenLoading();
+        return viewer.get();
+    }
+
+    static SmartComponent* Add(SmartComponent& parent, const std::string& name, juce::Rectangle<int> bounds,
+                               bool visible)
+    {
+        auto* child = new SmartComponent(name);
+        // Pixel sizes at scale 1, as the product lays out its modules.
+        child->SetResizeMode(SmartComponent::kUsingScale);
+        child->setBounds(bounds);
+        parent.AddChild(child);
+        parent.addChildComponent(child);
+        child->setVisible(visible);
+        return child;
+    }
+
+    // A module's new size, kept by its parent's layout.
+    void Resize(SmartComponent* module, int w, int h)
+    {
+        viewer->GetAttached()->SetChildBounds(module, module->getX(), module->getY(), w, h);
+        module->setSize(w, h);
+    }
+
+    FakeParamModel model;
+    WidgetBuilder widgets{model};
+    std::unique_ptr<InstrumentViewer> viewer;
+    SmartComponent* first = nullptr;
+    SmartComponent* second = nullptr;
+};
+
+TEST_F(InstrumentViewerTest, TheAttachedRackFollowsItsVisibleModules)
+{
+    InstrumentViewer* view = Make(R"(attached_comp="Rack")");
+    SmartComponent* rack = view->GetAttached();
+    ASSERT_NE(rack, nullptr);
+    EXPECT_EQ(view->GetViewport().getViewedComponent(), rack);
+    EXPECT_EQ(view->GetViewport().getName(), "Viewport");
+    EXPECT_EQ(view->getIndexOfChildComponent(&view->GetViewport()), 0);
+    EXPECT_EQ(view->getIndexOfChildComponent(rack), -1);
+    view->setBounds(0, 0, 180, 90);
+    EXPECT_EQ(view->GetViewport().getBounds(), juce::Rectangle<int>(0, 0, 180, 90));
+
+    // A module resized: the hidden one does not count.
+    Resize(first, 300, 90);
+    EXPECT_EQ(rack->getBounds(), juce::Rectangle<int>(0, 0, 300, 90));
+    // About to be shown: counted at once.
+    second->setVisible(true);
+    EXPECT_EQ(rack->getWidth(), 500);
+    EXPECT_EQ(rack->getHeight(), 120);
+    // Hidden again: nothing shrinks until the next module event.
+    second->setVisible(false);
+    EXPECT_EQ(rack->getWidth(), 500);
+    Resize(first, 300, 80);
+    EXPECT_EQ(rack->getBounds(), juce::Rectangle<int>(0, 0, 300, 80));
+}
+
+TEST_F(InstrumentViewerTest, WithoutFitOrAttachedComponentNothingIsSized)
+{
+    InstrumentViewer* view = Make(R"(attached_comp="Rack" fit-instrument="0")");
+    ASSERT_NE(view->GetAttached(), nullptr);
+    Resize(first, 300, 90);
+    EXPECT_EQ(view->GetAttached()->getWidth(), 100);
+
+    view = Make(R"(attached_comp="Shelf")");
+    EXPECT_EQ(view->GetAttached(), nullptr);
+    EXPECT_EQ(view->GetViewport().getViewedComponent(), nullptr);
+    view->FitAttached(second);
+    EXPECT_EQ(view->GetChild(0)->getWidth(), 100);
+
+    EXPECT_THROW(InstrumentViewer::Create(widgets.Shared().Parse(R"(<viewer fit-instrument="yes"/>)"), "Bad"),
+                 std::exception);
 }
 
 } // namespace
