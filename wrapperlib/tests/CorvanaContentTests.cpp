@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -242,6 +243,51 @@ TEST_F(CorvanaContentTest, TwoComponentsReadItOnce)
     EXPECT_EQ(results[0], 0) << "one of them parses";
     EXPECT_TRUE(results[1] == 2 || results[1] == 1) << "the other waits or finds it read: " << results[1];
     EXPECT_EQ(Desc().GetNbVstDescriptors(), 92u + 17u + 2080u);
-    // The macros' four controls and 4 x 4 links and amounts, and the editor's size.
-    EXPECT_EQ(Desc().GetNbInternalDescriptors(), 6u + 18u + 256u + 6u + 46u + 4u + 32u + 1u);
+    // The macros' four controls and 4 x 4 links and amounts, the preset tips' three switches and
+    // fifteen tips, and the editor's size.
+    EXPECT_EQ(Desc().GetNbInternalDescriptors(), 6u + 18u + 256u + 6u + 46u + 4u + 32u + 18u + 1u);
+}
+
+// The tips' switches are editor state (two items, neither saved nor
+// transmitted); each tip is two floats saved with the preset, {-1, -1} (no
+// tip) by default, and never sent to the engine.
+TEST_F(CorvanaContentTest, PresetTipsAreEditorStateAndPresetData)
+{
+    ASSERT_EQ(LoadFile(mPath), 0) << mLog.All();
+    std::map<std::string, const SParamDescriptor*> byName;
+    for (const auto& [id, descriptor] : AllDescriptors())
+    {
+        byName[descriptor->mName] = descriptor;
+    }
+    for (const char* name : {"highlight-on", "highlight-edit", "highlight-hover"})
+    {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(byName.count(name), 1u);
+        const SParamDescriptor& descriptor = *byName[name];
+        EXPECT_TRUE(descriptor.mIsDiscrete);
+        EXPECT_EQ(descriptor.mItemNames, (std::vector<std::string>{"Off", "On"}));
+        EXPECT_EQ(descriptor.mData.GetFloat(), 0.0f);
+        EXPECT_EQ(descriptor.mFlags & (kParamFlagSavedInPreset | kParamFlagSavedInState), 0u);
+        EXPECT_NE(descriptor.mFlags & kParamFlagNotSetModified, 0u);
+        EXPECT_FALSE(descriptor.mShouldBeSentToEngine);
+    }
+    const float none[2] = {-1.0f, -1.0f};
+    int tips = 0;
+    for (const auto& [name, descriptor] : byName)
+    {
+        if (name.size() < 4 || name.compare(name.size() - 4, 4, " Tip") != 0)
+        {
+            continue;
+        }
+        SCOPED_TRACE(name);
+        ++tips;
+        const void* data = nullptr;
+        uint32_t size = 0;
+        descriptor->mData.GetDataAndSize(data, size);
+        ASSERT_EQ(size, 8u);
+        EXPECT_EQ(std::memcmp(data, none, sizeof none), 0);
+        EXPECT_NE(descriptor->mFlags & kParamFlagSavedInPreset, 0u);
+        EXPECT_FALSE(descriptor->mShouldBeSentToEngine);
+    }
+    EXPECT_EQ(tips, 15);
 }

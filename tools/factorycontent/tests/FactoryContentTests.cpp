@@ -46,6 +46,27 @@ TEST(FactoryContent, FreshDataFolderIsSeededWithTheInitPresetAndFeaturedList)
         EXPECT_GE(value.second, 0.0f) << value.first;
         EXPECT_LE(value.second, 1.0f) << value.first;
     }
+
+    // Every preset tip, as none; the tips' switches are not the preset's.
+    const float none[2] = {-1.0f, -1.0f};
+    const std::string noTip(reinterpret_cast<const char*>(none), sizeof none);
+    int tips = 0;
+    for (const auto& [name, bytes] : init.mStringParams)
+    {
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, " Tip") == 0)
+        {
+            ++tips;
+            EXPECT_EQ(bytes, noTip) << name;
+        }
+    }
+    EXPECT_EQ(tips, 15);
+    EXPECT_EQ(init.mStringParams.count("Keyboard Model Tip"), 1u);
+    EXPECT_EQ(init.mStringParams.count("Chorus Amount Tip"), 1u);
+    for (const char* name : {"highlight-on", "highlight-edit", "highlight-hover"})
+    {
+        EXPECT_EQ(init.mParamValues.count(name), 0u) << name;
+        EXPECT_EQ(init.mStringParams.count(name), 0u) << name;
+    }
 }
 
 // The init preset as the host-facing components load it: the shipped

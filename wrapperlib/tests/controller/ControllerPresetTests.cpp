@@ -193,3 +193,76 @@ TEST_F(PresetTest, BankSelectProgramChangeAndStateReachTheRealBrowser)
     EXPECT_EQ(browser->GetModel().GetCurrentRow(), rowOf[1]) << mLog->All();
     EXPECT_EQ(browser->GetModel().GetCurrentFilePath(), presets[1].mPath);
 }
+
+// Tips travel with the preset: a saved preset holds each tip but not the
+// tips' switches, and a preset written before the tips existed loads with no
+// tip rather than keeping the tips of the sound before it.
+TEST_F(PresetTest, TipsAreSavedWithThePresetAndAnOlderPresetLoadsWithNone)
+{
+    mFolder.WriteFile("Resources/Corvana_gui.xml", "<rootnode/>");
+    BaseController* controller = Create();
+    PresetManager* manager = controller->GetPresetManager();
+    const uint32_t tip = IdOf("Chorus Amount Tip");
+    const uint32_t mark = IdOf("Keyboard Model Tip");
+    const uint32_t shown = IdOf("highlight-on");
+    const float band[2] = {0.25f, 0.75f};
+    const float set[2] = {0.0f, 1.0f};
+    const float none[2] = {-1.0f, -1.0f};
+    const float on = 1.0f;
+    const auto bytes = [](const float (&floats)[2])
+    { return std::string(reinterpret_cast<const char*>(floats), sizeof floats); };
+    EXPECT_EQ(Bytes(tip), bytes(none));
+    OnMessageThread(
+        [&]
+        {
+            EXPECT_TRUE(controller->SetInternalValue(tip, sizeof band, band, 2));
+            EXPECT_TRUE(controller->SetInternalValue(mark, sizeof set, set, 2));
+            EXPECT_TRUE(controller->SetInternalValue(shown, sizeof on, &on, 2));
+        });
+    EXPECT_EQ(Bytes(tip), bytes(band));
+    EXPECT_FLOAT_EQ(Value(shown), 1.0f);
+
+    Vantrel::JuceVantrelLib::PresetData saved;
+    saved.mId.mName = "Tipped";
+    saved.mId.mPack = "Gig";
+    saved.mId.mInstrumentId = static_cast<int32_t>(GetThisInstrumentId());
+    bool ok = false;
+    OnMessageThread([&] { ok = manager->SavePreset(saved, 0); });
+    ASSERT_TRUE(ok) << mLog->All();
+    const std::string folder = manager->mPresetsFolder + "/" +
+                               Vantrel::JuceVantrelLib::GetInstrumentFullName(GetThisInstrumentId());
+    Vantrel::JuceVantrelLib::PresetData stored;
+    ASSERT_TRUE(Vantrel::JuceVantrelLib::ReadPresetFile(
+        Vantrel::JuceVantrelLib::GetPresetFilePath(saved.mId, folder), stored, true, true));
+    EXPECT_EQ(stored.mStringParams["Chorus Amount Tip"], bytes(band));
+    EXPECT_EQ(stored.mStringParams["Keyboard Model Tip"], bytes(set));
+    EXPECT_EQ(stored.mParamValues.count("highlight-on"), 0u);
+    EXPECT_EQ(stored.mStringParams.count("highlight-on"), 0u);
+
+    // The same preset as it was written before the tips: without their keys.
+    Vantrel::JuceVantrelLib::PresetData older = stored;
+    older.mId.mName = "Before Tips";
+    for (auto key = older.mStringParams.begin(); key != older.mStringParams.end();)
+    {
+        const bool isTip = key->first.size() > 4 && key->first.compare(key->first.size() - 4, 4, " Tip") == 0;
+        key = isTip ? older.mStringParams.erase(key) : std::next(key);
+    }
+    ASSERT_EQ(older.mStringParams.count("Chorus Amount Tip"), 0u);
+    const std::string file = Vantrel::JuceVantrelLib::GetPresetFilePath(older.mId, folder);
+    ASSERT_TRUE(Vantrel::JuceVantrelLib::WritePresetFile(file, older));
+    int started = -1;
+    OnMessageThread(
+        [&]
+        {
+            Vantrel::JuceVantrelLib::PresetLoader& loader = manager->GetPresetLoader();
+            started =
+                loader.InitPresetToLoad(0, file, 0, static_cast<int32_t>(GetThisInstrumentId()), true, false);
+            loader.LoadPendingPresetNow();
+        });
+    ASSERT_EQ(started, Vantrel::JuceVantrelLib::PresetLoader::kPending);
+    SyncMessageThread();
+    EXPECT_EQ(manager->mPresetState.mPreset.mId.mName, "Before Tips");
+    EXPECT_EQ(Bytes(tip), bytes(none));
+    EXPECT_EQ(Bytes(mark), bytes(none));
+    EXPECT_FLOAT_EQ(Value(shown), 1.0f) << "showing the tips is the editor's, not the preset's";
+}
