@@ -3,11 +3,14 @@
 if(TARGET soundfile)
     target_sources(declarativeui PRIVATE
         src/widgets/SampleLoader.cpp
+        src/widgets/SampleMarker.cpp
+        src/widgets/SampleWaveformViewer.cpp
         src/widgets/SampleWidgetCreators.cpp)
     target_link_libraries(declarativeui PUBLIC soundfile)
     if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
         corvana_add_gtest(samplewidgets_tests LABEL unit XVFB
             SOURCES "${CMAKE_CURRENT_LIST_DIR}/tests/widgets/SampleLoaderTests.cpp"
+                "${CMAKE_CURRENT_LIST_DIR}/tests/widgets/SampleViewTests.cpp"
             LIBS declarativeui ui_test_support PkgConfig::CORVANA_SNDFILE
             PROPERTIES TIMEOUT 30)
         target_include_directories(samplewidgets_tests PRIVATE

@@ -5,6 +5,7 @@
 #include "DeclarativeUI/UIBuilderUtils.h"
 #include "DeclarativeUI/UILog.h"
 #include "dialogs/MessagePopup.h"
+#include "widgets/NamedSignal.h"
 
 #include "basictools/xml_tools/CException.h"
 
@@ -23,18 +24,6 @@ const std::vector<std::string>& RoleNames()
 {
     static const std::vector<std::string> names{"sample-object", "sample-short-name"};
     return names;
-}
-
-template <typename Sig>
-bool MakeLoaderSignal(SmartComponent& owner, const std::string& name,
-                      std::unique_ptr<boost::signals2::signal<Sig>>& member)
-{
-    if (member == nullptr)
-    {
-        member = std::make_unique<boost::signals2::signal<Sig>>();
-    }
-    owner.RegisterSignal<Sig>(name, FunctionTypeOf<Sig>::kValue, member.get());
-    return true;
 }
 
 uint64_t ReadMaximumDuration(const XmlAttribute* attribute)
@@ -151,7 +140,7 @@ bool ISampleLoader::RegisterSignalImpl(const std::string& name)
 {
     if (name == "SampleLoaded")
     {
-        return MakeLoaderSignal(*this, name, mSampleLoaded);
+        return RegisterNamedSignal(*this, name, mSampleLoaded);
     }
     return Button::RegisterSignalImpl(name);
 }
@@ -277,11 +266,11 @@ bool SampleLoader::RegisterSignalImpl(const std::string& name)
 {
     if (name == "SampleNameLoaded")
     {
-        return MakeLoaderSignal(*this, name, mNameLoaded);
+        return RegisterNamedSignal(*this, name, mNameLoaded);
     }
     if (name == "SampleNameLoadedNoExt")
     {
-        return MakeLoaderSignal(*this, name, mNameLoadedNoExt);
+        return RegisterNamedSignal(*this, name, mNameLoadedNoExt);
     }
     return ISampleLoader::RegisterSignalImpl(name);
 }
