@@ -202,6 +202,7 @@ bool SampleWaveformViewer::LoadSampleFile(const std::string& path)
         mWorker->Cancel();
         mPendingRequest = 0;
         mSamples.clear();
+        mSummary = {};
         mSamplePath.clear();
         mFrameCount = 0.0;
         ComputeDisplayData();
@@ -222,6 +223,7 @@ void SampleWaveformViewer::Receive(SoundFile::SWaveformLoad&& load)
             UILog("internal", 4, "Failed to read file ", load.mPath, " with error: ", load.mError);
         }
         mSamples.clear();
+        mSummary = {};
         mFrameCount = 0.0;
         if (load.mForgetPath)
         {
@@ -232,6 +234,7 @@ void SampleWaveformViewer::Receive(SoundFile::SWaveformLoad&& load)
         return;
     }
     mSamples = std::move(load.mSamples);
+    mSummary = std::move(load.mSummary);
     mFrameCount = load.mFrames;
     mZoomStart = 0.0;
     mZoomEnd = 1.0;
@@ -259,7 +262,8 @@ void SampleWaveformViewer::StartGrowIn()
 void SampleWaveformViewer::ComputeDisplayData()
 {
     auto reduction = std::make_shared<SoundFile::SWaveformReduction>();
-    SoundFile::ReduceWaveform(mSamples, static_cast<double>(getWidth()), mZoomStart, mZoomEnd, *reduction);
+    SoundFile::ReduceWaveform(mSamples, static_cast<double>(getWidth()), mZoomStart, mZoomEnd, *reduction,
+                              &mSummary);
     mReduction = std::move(reduction);
     Publish();
     // Reported here, on the message thread, so a connected slot never runs

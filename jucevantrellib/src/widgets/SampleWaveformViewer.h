@@ -89,6 +89,7 @@ private:
     std::string mSamplePath;
     std::string mLoadedPath;
     std::vector<float> mSamples;
+    SoundFile::SWaveformSummary mSummary;
     double mZoomStart = 0.0;
     double mZoomEnd = 1.0;
     double mFrameCount = 0.0;

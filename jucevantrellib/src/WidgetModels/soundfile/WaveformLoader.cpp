@@ -44,6 +44,7 @@ SWaveformLoad LoadWaveform(SndFileHandle& handle, const std::string& path, int64
             load.mSamples.clear();
             load.mSamples.shrink_to_fit();
         }
+        load.mSummary = SummariseWaveform(load.mSamples);
         load.mFrames = static_cast<double>(load.mSamples.size());
         load.mSampleRate = static_cast<double>(info.samplerate);
         load.mLoaded = true;

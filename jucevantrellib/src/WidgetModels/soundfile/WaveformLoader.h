@@ -1,6 +1,7 @@
 #pragma once
 
 #include "WidgetModels/soundfile/SndFileLibrary.h"
+#include "WidgetModels/soundfile/WaveformReduction.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -29,6 +30,8 @@ struct SWaveformLoad
     std::string mError;
     // One channel: a mono file's only one, a stereo file's second.
     std::vector<float> mSamples;
+    // Built beside the samples, for the display's columns.
+    SWaveformSummary mSummary;
     // Frames read; 0 when fewer frames arrived than the file announced.
     double mFrames = 0.0;
     double mSampleRate = 0.0;

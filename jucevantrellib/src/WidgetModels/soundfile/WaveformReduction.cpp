@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace Vantrel::SoundFile
 {
@@ -14,10 +15,57 @@ float Flip(float value)
     return -std::clamp(value, -1.0f, 1.0f);
 }
 
+// The minimum and maximum of samples [a, end), end > a.
+std::pair<float, float> MinMax(const std::vector<float>& samples, const SWaveformSummary* summary, size_t a, size_t end)
+{
+    constexpr size_t kBlock = SWaveformSummary::kBlock;
+    const auto scan = [&](size_t from, size_t to, float& low, float& high)
+    {
+        for (size_t k = from; k < to; ++k)
+        {
+            low = std::min(low, samples[k]);
+            high = std::max(high, samples[k]);
+        }
+    };
+    float low = samples[a];
+    float high = samples[a];
+    const size_t firstBlock = (a + kBlock - 1) / kBlock;
+    const size_t lastBlock = end / kBlock;
+    if (summary == nullptr || firstBlock >= lastBlock || lastBlock > summary->mMin.size())
+    {
+        scan(a, end, low, high);
+        return {low, high};
+    }
+    scan(a, firstBlock * kBlock, low, high);
+    for (size_t b = firstBlock; b < lastBlock; ++b)
+    {
+        low = std::min(low, summary->mMin[b]);
+        high = std::max(high, summary->mMax[b]);
+    }
+    scan(lastBlock * kBlock, end, low, high);
+    return {low, high};
+}
+
 } // namespace
 
+SWaveformSummary SummariseWaveform(const std::vector<float>& samples)
+{
+    SWaveformSummary summary;
+    const size_t blocks = samples.size() / SWaveformSummary::kBlock;
+    summary.mMin.resize(blocks);
+    summary.mMax.resize(blocks);
+    for (size_t b = 0; b < blocks; ++b)
+    {
+        const auto first = samples.begin() + static_cast<std::ptrdiff_t>(b * SWaveformSummary::kBlock);
+        const auto [low, high] = std::minmax_element(first, first + SWaveformSummary::kBlock);
+        summary.mMin[b] = *low;
+        summary.mMax[b] = *high;
+    }
+    return summary;
+}
+
 void ReduceWaveform(const std::vector<float>& samples, double width, double zoomStart, double zoomEnd,
-                    SWaveformReduction& reduction)
+                    SWaveformReduction& reduction, const SWaveformSummary* summary)
 {
     reduction.mPoints.clear();
     reduction.mLower.clear();
@@ -49,10 +97,9 @@ void ReduceWaveform(const std::vector<float>& samples, double width, double zoom
             }
             const auto a = static_cast<size_t>(std::min(n - 1.0, lo));
             const auto b = static_cast<size_t>(std::min(n - 1.0, hi));
-            const auto end = samples.begin() + static_cast<std::ptrdiff_t>(std::max(b, a + 1));
-            const auto [low, high] = std::minmax_element(samples.begin() + static_cast<std::ptrdiff_t>(a), end);
-            reduction.mLower[i] = Flip(*low);
-            reduction.mUpper[i] = Flip(*high);
+            const auto [low, high] = MinMax(samples, summary, a, std::max(b, a + 1));
+            reduction.mLower[i] = Flip(low);
+            reduction.mUpper[i] = Flip(high);
         }
         return;
     }

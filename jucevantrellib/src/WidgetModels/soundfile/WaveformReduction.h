@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 namespace Vantrel::SoundFile
@@ -24,9 +25,22 @@ struct SWaveformReduction
     bool IsEmpty() const { return mEnvelope ? mLower.empty() : mPoints.empty(); }
 };
 
+// The minimum and maximum of each block of samples, so that a column over
+// many samples reads the blocks it covers whole and only the samples at its
+// two ends. Columns come out exactly as from the samples alone.
+struct SWaveformSummary
+{
+    static constexpr size_t kBlock = 256;
+    std::vector<float> mMin;
+    std::vector<float> mMax;
+};
+
+SWaveformSummary SummariseWaveform(const std::vector<float>& samples);
+
 // Rebuilds reduction for width pixels over the zoom range [zoomStart, zoomEnd]
 // (shares of the whole sample).
+// A summary of these samples, when given, speeds up the columns.
 void ReduceWaveform(const std::vector<float>& samples, double width, double zoomStart, double zoomEnd,
-                    SWaveformReduction& reduction);
+                    SWaveformReduction& reduction, const SWaveformSummary* summary = nullptr);
 
 } // namespace Vantrel::SoundFile

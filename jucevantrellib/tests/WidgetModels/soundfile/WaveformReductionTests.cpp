@@ -70,3 +70,43 @@ TEST(WaveformReduction, NothingToShow)
     EXPECT_TRUE(r.mEnvelope);
     EXPECT_TRUE(r.IsEmpty());
 }
+
+TEST(WaveformReduction, TheSummaryGivesTheSameColumns)
+{
+    // Noise with a few spikes, over zooms whose columns start and end
+    // inside, on and across the summary's blocks.
+    std::vector<float> samples(100003);
+    uint32_t state = 12345u;
+    for (float& s : samples)
+    {
+        state = state * 1664525u + 1013904223u;
+        s = static_cast<float>(state >> 8) / static_cast<float>(1u << 24) * 1.6f - 0.8f;
+    }
+    samples[777] = 3.0f;
+    samples[51200] = -2.0f;
+    samples[100002] = 0.95f;
+    const SWaveformSummary summary = SummariseWaveform(samples);
+    EXPECT_EQ(summary.mMin.size(), samples.size() / SWaveformSummary::kBlock);
+    const struct
+    {
+        double width, start, end;
+    } cases[] = {{1000.0, 0.0, 1.0}, {997.0, 0.0, 1.0}, {50.0, 0.0, 1.0},  {640.0, 0.3, 0.7},
+                 {333.0, 0.5, 0.512}, {2.0, 0.0, 1.0}, {1200.0, 0.9, 1.0}};
+    for (const auto& c : cases)
+    {
+        SWaveformReduction plain;
+        SWaveformReduction fast;
+        ReduceWaveform(samples, c.width, c.start, c.end, plain);
+        ReduceWaveform(samples, c.width, c.start, c.end, fast, &summary);
+        ASSERT_TRUE(plain.mEnvelope) << c.width;
+        EXPECT_EQ(fast.mLower, plain.mLower) << c.width << " " << c.start;
+        EXPECT_EQ(fast.mUpper, plain.mUpper) << c.width << " " << c.start;
+    }
+    // A summary shorter than the samples is never read past its end.
+    const SWaveformSummary shorter = SummariseWaveform(std::vector<float>(1000, 0.0f));
+    SWaveformReduction plain;
+    SWaveformReduction fast;
+    ReduceWaveform(samples, 100.0, 0.0, 1.0, plain);
+    ReduceWaveform(samples, 100.0, 0.0, 1.0, fast, &shorter);
+    EXPECT_EQ(fast.mUpper.size(), plain.mUpper.size());
+}
