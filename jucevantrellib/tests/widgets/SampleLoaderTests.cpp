@@ -225,6 +225,18 @@ TEST_F(SampleLoaderTest, Screenshot)
     EXPECT_EQ(loader->GetStatus(), "Error");
     const juce::Image image = Ui::Render(mWidgets.Root());
     EXPECT_TRUE(Ui::SavePng(image, std::string(CORVANA_UI_OUTPUT) + "/sample_loader.png"));
+
+    // The generated button face: a waveform and a drop arrow on the face.
+    auto* icon = mWidgets.BuildAs<SampleLoader>(
+        R"(<sampleloader title="Icon" x="10" y="10" w="64" h="28" param="Sample" img-path="bitmap/Dark/100%/sample-load"/>)" +
+            std::string(kPopup),
+        "Icon");
+    ASSERT_NE(icon, nullptr) << mWidgets.LastError();
+    const juce::Image face = Ui::Render(*icon);
+    EXPECT_TRUE(Ui::SavePng(face, std::string(CORVANA_UI_OUTPUT) + "/sample_loader_icon.png"));
+    const juce::Colour glyph = Ui::Pixel(face, 45, 10);
+    const juce::Colour plain = Ui::Pixel(face, 58, 10);
+    EXPECT_GT(glyph.getBrightness(), plain.getBrightness() + 0.3f) << Ui::Hex(glyph) << " " << Ui::Hex(plain);
 }
 
 } // namespace
