@@ -1,8 +1,12 @@
 // Writes the factory content shipped in the bundle's "presets/" folder: the
 // init preset "Corvana/Factory/Factory/Init" with the defaults of every
-// parameter the content description saves in presets, and the featured list
-// "Corvana/presets.featured.xml". The output depends only on the content
-// description, so it is reproducible byte for byte.
+// parameter the content description saves in presets, the factory packs
+// "Corvana/Factory/<pack>/<name>" of the bank table (the init preset with
+// the table's values), and the featured list "Corvana/presets.featured.xml".
+// The output depends only on the content description and the table, so it
+// is reproducible byte for byte.
+#include "FactoryBank.h"
+
 #include "Preset/PresetData.h"
 #include "Preset/PresetFiles.h"
 #include "Preset/PresetUtils.h"
@@ -46,6 +50,38 @@ void AddDefault(const SParamDescriptor& descriptor, PresetData& preset)
     uint32_t size = 0;
     descriptor.mData.GetDataAndSize(data, size);
     preset.mStringParams[descriptor.mName] = std::string(static_cast<const char*>(data), size);
+}
+bool WriteBankPreset(const Vantrel::FactoryContent::SFactoryPreset& entry, const PresetData& init,
+                     const fs::path& productFolder)
+{
+    PresetData preset;
+    preset.mId = PresetDataId(entry.mPack, entry.mName, entry.mType, kProduct, 0);
+    preset.mId.mInstrumentId = init.mId.mInstrumentId;
+    preset.mId.mFactory = true;
+    preset.mId.mInstrumentVersion = kThisInstrumentVersion;
+    preset.mId.mCharacteristics = entry.mCharacteristics;
+    preset.mId.mComment = entry.mComment;
+    preset.mParamValues = init.mParamValues;
+    preset.mStringParams = init.mStringParams;
+    for (const auto& [name, value] : entry.mValues)
+    {
+        const auto found = preset.mParamValues.find(name);
+        if (found == preset.mParamValues.end() || !(value >= 0.0f && value <= 1.0f))
+        {
+            std::cerr << "corvana-factorycontent: " << entry.mName << ": no preset value \"" << name << "\" = "
+                      << value << "\n";
+            return false;
+        }
+        found->second = value;
+    }
+    preset.UpdateVariation();
+    const std::string path = GetPresetFilePath(preset.mId, productFolder.string());
+    if (!WritePresetFile(path, preset))
+    {
+        std::cerr << "corvana-factorycontent: cannot write " << path << "\n";
+        return false;
+    }
+    return true;
 }
 } // namespace
 
@@ -96,6 +132,13 @@ int main(int argc, char** argv)
         std::cerr << "corvana-factorycontent: cannot write " << presetPath << "\n";
         return 1;
     }
+    for (const auto& entry : Vantrel::FactoryContent::FactoryBank())
+    {
+        if (!WriteBankPreset(entry, preset, productFolder))
+        {
+            return 1;
+        }
+    }
     const std::string featured = std::string("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
                                              "<rootnode version=\"1\">\n"
                                              "\t<item path=\"/") +
@@ -110,7 +153,8 @@ int main(int argc, char** argv)
         return 1;
     }
     std::cout << "corvana-factorycontent: " << preset.mParamValues.size() << " values, "
-              << preset.mStringParams.size() << " texts into " << presetPath << "\n";
+              << preset.mStringParams.size() << " texts into " << presetPath << ", "
+              << Vantrel::FactoryContent::FactoryBank().size() << " factory pack presets\n";
     CLog::GetInstance()->SetOutput(nullptr);
     return 0;
 }

@@ -398,6 +398,9 @@ TEST_F(ProjectTest, FailuresKeepTheUsersData)
 #ifdef CORVANA_PROJECTS_RESOURCES
 TEST_F(ProjectTest, ShippedDemoConcertIsSeededAndLoads)
 {
+    // The shipped file meets the product's archive limits, not the fixture's
+    // small ones.
+    SetArchiveLimits(SArchiveLimits());
     // The bundle's resources hold the generated demo under projects/reserved/.
     fs::create_directories(mFolder.Path() + "/resources");
     fs::copy(CORVANA_PROJECTS_RESOURCES, mFolder.Path() + "/resources/projects", fs::copy_options::recursive);
