@@ -14,9 +14,10 @@ target_sources(declarativeui PRIVATE
     src/widgets/quillane1/DeprecatedParamEQ.cpp
     src/widgets/quillane1/DeprecatedBasicCurveEditor.cpp
     src/widgets/quillane1/DeprecatedVelocityCurveEditor.cpp
+    src/widgets/quillane1/BrowsableVelocityEditor.cpp
     src/widgets/BasicCurveEditor.cpp
     src/widgets/VelocityCurveEditor.cpp)
-target_link_libraries(declarativeui PUBLIC widgetmodels)
+target_link_libraries(declarativeui PUBLIC widgetmodels velocityprofiles)
 if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
     set(_env_tests "${CMAKE_CURRENT_LIST_DIR}/tests/widgets")
     corvana_add_gtest(envelopes_tests LABEL unit XVFB
@@ -36,6 +37,7 @@ if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
             "${_env_tests}/BasicCurveEditorTests.cpp"
             "${_env_tests}/VelocityCurveEditorTests.cpp"
             "${_env_tests}/DeprecatedCurveEditorsTests.cpp"
+            "${_env_tests}/BrowsableVelocityEditorTests.cpp"
         LIBS declarativeui ui_test_support)
     target_compile_definitions(envelopes_tests PRIVATE CORVANA_UI_OUTPUT="${CMAKE_BINARY_DIR}/ui"
         CORVANA_ENVELOPE_GALLERY="${CMAKE_CURRENT_LIST_DIR}/tests/data/gui/envelopes.xml"

@@ -10,6 +10,7 @@
 #include "widgets/NoteCurveEditor.h"
 #include "widgets/ParamEQEditor.h"
 #include "widgets/VelocityCurveEditor.h"
+#include "widgets/quillane1/BrowsableVelocityEditor.h"
 #include "widgets/quillane1/DeprecatedParamEQ.h"
 #include "widgets/quillane1/DeprecatedVelocityCurveEditor.h"
 
@@ -50,6 +51,9 @@ void RegisterEnvelopeCreators()
                                    }
                                    return VelocityCurveEditor::Create(context.mNode, context.mName, context.mShared);
                                });
+    registry.RegisterComponent(
+        "browsablevelocityeditor", [](const SCreationContext& context)
+        { return BrowsableVelocityEditor::Create(context.mNode, context.mName, context.mShared); });
     registry.RegisterComponent("multibandeq", [](const SCreationContext& context)
                                { return MultiBandEQ::Create(context.mNode, context.mName, context.mShared); });
     // The older slot views ("Quillane" in a slot builder) keep their own equaliser.

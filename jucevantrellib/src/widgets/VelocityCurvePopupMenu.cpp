@@ -1,6 +1,5 @@
 #include "widgets/VelocityCurvePopupMenu.h"
 
-#include "AFont.h"
 #include "DeclarativeUI/IMenuRunner.h"
 #include "DeclarativeUI/UILog.h"
 #include "widgets/logic/PresetFilePaths.h"
@@ -13,36 +12,6 @@ namespace Vantrel::JuceVantrelLib
 
 using namespace DeclarativeUI;
 
-VelocityCurvePopupItem::VelocityCurvePopupItem(const std::string& presetName, bool userPreset)
-    : SmartComponent(presetName), mUserPreset(userPreset)
-{
-}
-
-void VelocityCurvePopupItem::mouseDown(const juce::MouseEvent& event)
-{
-    if (mUserPreset && mMenu != nullptr && static_cast<float>(event.x) > 0.93f * static_cast<float>(getWidth()))
-    {
-        mMenu->RequestDelete();
-    }
-}
-
-void VelocityCurvePopupItem::DrawContent(juce::Graphics& g)
-{
-    const int w = getWidth();
-    const int h = getHeight();
-    g.fillAll(mHighlighted ? GetHoverColour() : GetBgColour());
-    g.setColour(GetTextColour());
-    g.setFont(GetFont());
-    g.drawText(juce::String::fromUTF8(getName().toRawUTF8()), h / 2, 0, static_cast<int>(0.93 * w) - h / 2, h,
-               juce::Justification::centredLeft, true);
-    if (mUserPreset)
-    {
-        g.setFont(AFont::GetInstance()->GetFont("Vantrel.ttf").withHeight(0.6f * static_cast<float>(h)));
-        g.drawText(juce::String::fromUTF8("\xEE\xA4\x85"), static_cast<int>(0.93 * w), 0, w - static_cast<int>(0.93 * w),
-                   h, juce::Justification::centred, false);
-    }
-}
-
 VelocityCurvePopupMenu::VelocityCurvePopupMenu(const std::string& presetsFolder) : mUserFolder(presetsFolder + "/User")
 {
 }
@@ -52,11 +21,26 @@ VelocityCurvePopupItem* VelocityCurvePopupMenu::GetItem(int k) const
     return k >= 1 && k <= static_cast<int>(mItems.size()) ? mItems[static_cast<size_t>(k - 1)].get() : nullptr;
 }
 
+juce::Colour VelocityCurvePopupMenu::CurrentRowColour(juce::Colour highlight)
+{
+    const auto brighter = [](juce::uint8 c) {
+        return static_cast<juce::uint8>(255.0f - (255.0f - static_cast<float>(c)) / 1.2f);
+    };
+    return juce::Colour(brighter(highlight.getRed()), brighter(highlight.getGreen()), brighter(highlight.getBlue()),
+                        highlight.getAlpha());
+}
+
 void VelocityCurvePopupMenu::StyleItem(VelocityCurvePopupItem& item) const
 {
     item.SetFont(mItemFont);
+    item.SetHoverColour(mHighlightColour);
+    item.setRepaintsOnMouseActivity(!mHighlightColour.isTransparent());
     item.SetTextColour(mTextColour);
-    item.SetHoverColour(mHighlightColour.withAlpha(0.2f));
+    item.mSelectedTextColour = mSelectedTextColour;
+    if (item.mCurrent)
+    {
+        item.SetBgColour(CurrentRowColour(mHighlightColour));
+    }
     item.setSize(item.getWidth() > 0 ? item.getWidth() : 160, mItemHeight);
 }
 
@@ -66,7 +50,7 @@ void VelocityCurvePopupMenu::AddItemToMenu(int id, VelocityCurvePopupItem& item)
                   juce::String::fromUTF8(item.getName().toRawUTF8()));
 }
 
-void VelocityCurvePopupMenu::SetItem(int k, const std::string& name, bool userPreset, bool highlighted)
+void VelocityCurvePopupMenu::SetItem(int k, const std::string& name, bool userPreset, bool current)
 {
     if (k < 1)
     {
@@ -77,7 +61,7 @@ void VelocityCurvePopupMenu::SetItem(int k, const std::string& name, bool userPr
     mItems.resize(static_cast<size_t>(k));
     auto item = std::make_unique<VelocityCurvePopupItem>(name, userPreset);
     item->mMenu = this;
-    item->mHighlighted = highlighted;
+    item->mCurrent = current;
     StyleItem(*item);
     mItems[static_cast<size_t>(k - 1)] = std::move(item);
     for (size_t i = 0; i < mItems.size(); ++i)
@@ -92,7 +76,7 @@ void VelocityCurvePopupMenu::SetItem(int k, const std::string& name, bool userPr
 bool VelocityCurvePopupMenu::DeletePreset(int k)
 {
     VelocityCurvePopupItem* item = GetItem(k);
-    if (item == nullptr || !item->IsUserPreset())
+    if (item == nullptr || !item->IsUserProfile())
     {
         return false;
     }

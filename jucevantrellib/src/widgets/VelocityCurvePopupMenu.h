@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/VelocityCurvePopupItem.h"
+#include "widgets/quillane1/BrowsableVelocityEditor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -20,7 +20,7 @@ public:
     explicit VelocityCurvePopupMenu(const std::string& presetsFolder);
 
     // Items are set in increasing order of k (from 1); later items go.
-    void SetItem(int k, const std::string& name, bool userPreset, bool highlighted);
+    void SetItem(int k, const std::string& name, bool userPreset, bool current);
     // The chosen id, 0 when dismissed; counter goes down by one for every
     // preset actually deleted while the menu was open.
     int ShowMenu(juce::Component& attachTo, int& counter);
@@ -33,11 +33,15 @@ public:
     size_t GetItemCount() const { return mItems.size(); }
     VelocityCurvePopupItem* GetItem(int k) const;
 
-    // Applied to every item.
+    // The look applied to every item.
     juce::Font mItemFont;
+    juce::Colour mHighlightColour{0x00000000u};
     juce::Colour mTextColour{0xFFFFFFFFu};
-    juce::Colour mHighlightColour{0xFFFFFFFFu};
+    juce::Colour mSelectedTextColour{0xFFFFFFFFu};
     int mItemHeight = 24;
+
+    // The current profile's row background: the highlight made brighter.
+    static juce::Colour CurrentRowColour(juce::Colour highlight);
 
 private:
     void StyleItem(VelocityCurvePopupItem& item) const;

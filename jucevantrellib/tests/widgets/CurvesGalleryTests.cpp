@@ -5,6 +5,7 @@
 #include "widgets/MultiBandEQ.h"
 #include "widgets/ParamEQEditor.h"
 #include "widgets/VelocityCurveEditor.h"
+#include "widgets/quillane1/BrowsableVelocityEditor.h"
 #include "widgets/quillane1/DeprecatedParamEQ.h"
 #include "widgets/quillane1/DeprecatedVelocityCurveEditor.h"
 
@@ -161,7 +162,7 @@ TEST(CurvesGallery, EqualisersBuildWhereTheDescriptionsPutThem)
 
     // The same keyword in an older instrument's slot view.
     DeclarativeUI::SmartComponent slotRoot("View Component");
-    slotRoot.setSize(520, 430);
+    slotRoot.setSize(820, 430);
     TestUIBuilder slot(model, presets, midi, &slotRoot, 1);
     ASSERT_TRUE(slot.BuildUI(files.Write("Quillane_gui.xml", ReadFile(CORVANA_QUILLANE_GALLERY)), "Quillane", false))
         << slot.GetLastError();
@@ -175,6 +176,10 @@ TEST(CurvesGallery, EqualisersBuildWhereTheDescriptionsPutThem)
     ASSERT_EQ(slotVelocity->GetPointCount(), 5u);
     EXPECT_EQ(slotVelocity->GetPoint(0)->getX(), 0);
     EXPECT_EQ(slotVelocity->GetPoint(4)->getRight(), 500);
+    auto* browsable = dynamic_cast<BrowsableVelocityEditor*>(slot.GetComponent("SlotCurves"));
+    ASSERT_NE(browsable, nullptr);
+    ASSERT_NE(browsable->GetCurveEditor(), nullptr);
+    EXPECT_EQ(browsable->GetCurveEditor()->GetPointCount(), 5u);
     const juce::Image slotPicture = slotRoot.createComponentSnapshot(slotRoot.getLocalBounds());
     EXPECT_GE(Colours(slotPicture), 10);
     SavePng(slotPicture, std::string(CORVANA_UI_OUTPUT) + "/quillane_slot_eq.png");
