@@ -1,11 +1,14 @@
-# The preset browser's widgets (editable buttons, filter items, the combobox) over the
-# GUI-free maths in widgetmodels; their tests run under a virtual display.
+# The preset browser's widgets (editable buttons, filter items, the combobox, the search
+# bar and its result dialog) over the GUI-free maths in widgetmodels and the search
+# filters of the catalogue; their tests run under a virtual display.
 target_sources(declarativeui PRIVATE
     src/widgets/EditableButton.cpp
     src/widgets/FilterItem.cpp
     src/widgets/BrowserCombobox.cpp
+    src/widgets/SmartSearchBar.cpp
+    src/widgets/SearchResultDialog.cpp
     src/widgets/BrowserWidgetCreators.cpp)
-target_link_libraries(declarativeui PUBLIC widgetmodels)
+target_link_libraries(declarativeui PUBLIC widgetmodels presetdatabase)
 if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
     set(_bw_tests "${CMAKE_CURRENT_LIST_DIR}/tests/widgets")
     corvana_add_gtest(browserwidgets_tests LABEL unit XVFB
@@ -13,7 +16,8 @@ if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
         LIBS declarativeui ui_test_support)
     # The combobox lists the names of a real catalogue.
     if(TARGET presetdatabase)
-        target_sources(browserwidgets_tests PRIVATE "${_bw_tests}/BrowserComboboxTests.cpp")
+        target_sources(browserwidgets_tests PRIVATE "${_bw_tests}/BrowserComboboxTests.cpp"
+            "${_bw_tests}/SearchBarTests.cpp")
         target_link_libraries(browserwidgets_tests PRIVATE presetdatabase testsupport)
         target_include_directories(browserwidgets_tests PRIVATE "${CMAKE_CURRENT_LIST_DIR}/tests")
     endif()

@@ -3,6 +3,8 @@
 #include "DeclarativeUI/FactoryRegistry.h"
 #include "widgets/BrowserCombobox.h"
 #include "widgets/FilterItem.h"
+#include "widgets/SearchResultDialog.h"
+#include "widgets/SmartSearchBar.h"
 
 namespace Vantrel::JuceVantrelLib
 {
@@ -20,6 +22,20 @@ void RegisterBrowserWidgetCreators()
                                {
                                    return BrowserCombobox::Create(context.mNode, context.mName,
                                                                   context.mPresetManager, context.mShared);
+                               });
+    registry.RegisterComponent("smartsearchbar", [](const SCreationContext& context)
+                               { return SmartSearchBar::Create(context.mNode, context.mName, context.mShared); });
+    registry.RegisterComponent("smartsearchbarpresetbrowser",
+                               [](const SCreationContext& context)
+                               {
+                                   return SmartSearchBarPresetBrowser::Create(context.mNode, context.mName,
+                                                                              context.mPresetManager, context.mShared);
+                               });
+    registry.RegisterComponent("search-result-dialog",
+                               [](const SCreationContext& context)
+                               {
+                                   return SearchResultDialog::Create(context.mNode, context.mName,
+                                                                     context.mPresetManager, context.mShared);
                                });
 }
 

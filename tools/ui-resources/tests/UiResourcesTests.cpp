@@ -37,7 +37,8 @@ const std::string kSource = CORVANA_SOURCE_RESOURCES;
 const std::vector<std::string> kDescriptionFiles = {"Corvana_gui.xml", "gui_xml/corvana-constants.xml",
                                                     "gui_xml/corvana-styles.xml",
                                                     "gui_xml/corvana-footer.xml",
-                                                    "gui_xml/gui-about-generated.xml"};
+                                                    "gui_xml/gui-about-generated.xml",
+                                                    "gui_xml/corvana-search-dialog.xml"};
 
 // Keywords that the user interface's own issues build: sections, look and
 // feel, constants, styles, components, drawables, macros and connections.
@@ -66,6 +67,7 @@ const std::set<std::string> kKnownKeywords = {"rootnode",
                                               "components",
                                               "smartcomponent",
                                               "label",
+                                              "search-result-dialog",
                                               "localpresetcombobrowser",
                                               "smartcomponentover",
                                               "smartcomponentmousegroup",
