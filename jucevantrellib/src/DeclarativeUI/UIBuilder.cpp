@@ -19,6 +19,7 @@
 #include "actions/ParameterActionCreators.h"
 #include "dialogs/DialogCreators.h"
 #include "widgets/CurveViewCreators.h"
+#include "widgets/CableWidgetCreators.h"
 #include "widgets/EffectWidgetCreators.h"
 #include "widgets/EnvelopeCreators.h"
 #include "widgets/SampleWidgetCreators.h"
@@ -125,6 +126,7 @@ void StartUIFactories()
     RegisterCurveViewCreators();
     RegisterEffectWidgetCreators();
     RegisterSampleWidgetCreators();
+    RegisterCableWidgetCreators();
     RegisterWidgetBaseCreators();
     RegisterParameterControlCreators();
     RegisterBrowserWidgetCreators();
