@@ -40,12 +40,12 @@ template <typename T>
 T* CableInput::Build(const XmlNode* node, const std::string& name, SShared& shared)
 {
     const SParameterAttribute parameters = GetParametersAttributes(node, name, shared);
-    if (parameters.mParamIds.empty())
+    if (parameters.mParamId == kInvalidParamId)
     {
         throw CException("Cable input " + name + " has no parameter", kUnit, __LINE__);
     }
     const XmlNode* style = StyleOf(node, shared);
-    auto* input = new T(name, parameters.mParamIds.front());
+    auto* input = new T(name, parameters.mParamId);
     input->SetNoneIndex(IndexAttribute("none-index", node, style));
     input->SetBypassIndex(IndexAttribute("bypass-index", node, style));
     return input;
