@@ -17,11 +17,13 @@ if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
             "${_wv_tests}/ZoomableComponentTests.cpp"
             "${_wv_tests}/ComponentFlasherTests.cpp"
             "${_wv_tests}/PresetTipsTests.cpp"
+            "${_wv_tests}/ProductTipsTests.cpp"
             "${_wv_tests}/RibbonTests.cpp"
             "${_wv_tests}/WebBrowserTests.cpp"
             "${_wv_tests}/WidgetViewsGalleryTests.cpp"
         LIBS declarativeui ui_test_support)
     target_compile_definitions(widgetviews_tests PRIVATE
         CORVANA_WIDGET_VIEWS_GALLERY="${_wv_tests}/data/widget_views.xml"
+        CORVANA_CONTENT_FILE="${PROJECT_SOURCE_DIR}/resources/Corvana.xml"
         CORVANA_UI_OUTPUT="${CMAKE_BINARY_DIR}/ui")
 endif()
