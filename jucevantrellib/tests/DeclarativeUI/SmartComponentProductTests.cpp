@@ -91,7 +91,9 @@ protected:
         parent.AddChild(component);
         for (const XmlNode* child = element->first_node(); child != nullptr; child = child->next_sibling())
         {
-            if (std::string(child->name()) != "graphics")
+            // Drawings and parameter bindings are no components.
+            const std::string name = child->name();
+            if (name != "graphics" && name != "multiple_params")
             {
                 Build(child, *component);
             }

@@ -157,7 +157,8 @@ TEST_P(ProductTips, TippedControlsTheVeilAndRemoveAll)
                     12)
             << uncovered;
     }
-    for (const char* covered : {"Knob_Dynamics", "Knob_ChorusMix", "Combo_SpectrumProfile", "Toolbar_AB_Switch"})
+    for (const char* covered : {"Knob_Dynamics", "Knob_ChorusMix", "Combo_SpectrumProfile", "Toolbar_AB_Switch", "Keyboard",
+                                "Macro_1_Selector"})
     {
         EXPECT_LT(Brightness(CentreOf(window, tipped, covered)) * 2, Brightness(CentreOf(window, plain, covered)) + 6)
             << covered;
