@@ -5,6 +5,7 @@
 #include "DeclarativeUI/UIBuilderUtils.h"
 #include "OpenGLCalls.h"
 #include "OpenGLGraphicalUtility.h"
+#include "widgets/SnapshotPainting.h"
 
 #include "basictools/xml_tools/CException.h"
 
@@ -390,11 +391,7 @@ void SampleMarker::Publish()
 void SampleMarker::DrawContent(juce::Graphics& g)
 {
     SmartComponent::DrawContent(g);
-    if (GetRenderState() != nullptr && !IsSnapshotMode())
-    {
-        return; // the OpenGL frame draws it
-    }
-    const std::shared_ptr<const SFrame> frame = mFrames.Take();
+    const std::shared_ptr<const SFrame> frame = SnapshotToPaint(*this, mFrames);
     if (frame == nullptr)
     {
         return;

@@ -7,6 +7,7 @@
 #include "DeclarativeUI/UILog.h"
 #include "OpenGLCalls.h"
 #include "OpenGLGraphicalUtility.h"
+#include "widgets/SnapshotPainting.h"
 #include "widgets/NamedSignal.h"
 
 #include <cmath>
@@ -329,11 +330,7 @@ bool SampleWaveformViewer::RegisterSlotImpl(const std::string& name)
 void SampleWaveformViewer::DrawContent(juce::Graphics& g)
 {
     SmartComponent::DrawContent(g);
-    if (GetRenderState() != nullptr && !IsSnapshotMode())
-    {
-        return; // the OpenGL frame draws it
-    }
-    const std::shared_ptr<const SFrame> frame = mFrames.Take();
+    const std::shared_ptr<const SFrame> frame = SnapshotToPaint(*this, mFrames);
     if (frame == nullptr)
     {
         return;

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <sys/stat.h>
 #include <thread>
@@ -50,6 +51,27 @@ std::vector<uint8_t> PathBlock(const std::string& path, size_t size = 512)
     std::vector<uint8_t> bytes(std::max(size, path.size()), 0);
     std::copy(path.begin(), path.end(), bytes.begin());
     return bytes;
+}
+
+// What a frame sends through the OpenGL call table, without a context.
+struct SGLRecord
+{
+    std::vector<std::array<double, 6>> mOrtho;
+    std::vector<uint32_t> mBegins;
+    std::vector<juce::Point<float>> mVertices;
+    std::vector<std::array<float, 4>> mColours;
+};
+SGLRecord gRecord;
+
+GLCallTable RecordingTable()
+{
+    GLCallTable table = NoOpGLCallTable();
+    table.Ortho = [](double l, double r, double b, double t, double n, double f)
+    { gRecord.mOrtho.push_back({l, r, b, t, n, f}); };
+    table.Begin = [](uint32_t mode) { gRecord.mBegins.push_back(mode); };
+    table.Vertex2f = [](float x, float y) { gRecord.mVertices.emplace_back(x, y); };
+    table.Color4f = [](float r, float g, float b, float a) { gRecord.mColours.push_back({r, g, b, a}); };
+    return table;
 }
 
 class SampleViewTest : public ::testing::Test
@@ -441,6 +463,60 @@ TEST_F(SampleViewTest, PaintedWaveAndMarkers)
         filled += c.getRed() > 180 && c.getBlue() < 140 ? 1 : 0;
     }
     EXPECT_GT(filled, 30) << "a column spans the tone's range";
+}
+
+TEST_F(SampleViewTest, OpenGLFramesDrawTheSnapshotInTheWidgetsPixels)
+{
+    const std::string overlay =
+        R"(<samplemarker title="Marker" x="0" y="0" w="500" h="120">)" + std::string(kMarkerParams) + "</samplemarker>";
+    SampleWaveformViewer* viewer = BuildViewer(overlay);
+    ASSERT_NE(viewer, nullptr) << mWidgets.LastError();
+    auto* marker = dynamic_cast<SampleMarker*>(mWidgets.Root().GetChildByName("Marker", true, 1));
+    ASSERT_NE(marker, nullptr);
+    const std::string tone = mFolder / "short.wav";
+    Files::WriteTone(tone, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, 48000, 480);
+    ASSERT_TRUE(Load(*viewer, tone));
+    for (int i = 0; i < 11; ++i)
+        viewer->timerCallback(SampleWaveformViewer::kAnimationTimer);
+
+    const GLCallTable table = RecordingTable();
+    SetGLCallTable(&table);
+    gRecord = {};
+    viewer->DrawOpenGL();
+    SetGLCallTable(nullptr);
+    // Top-left origin over the widget; everything finite and on the widget
+    // (the last point reaches one pixel past the edge, the glow g = 6 pixels).
+    ASSERT_EQ(gRecord.mOrtho.size(), 1u);
+    EXPECT_EQ(gRecord.mOrtho[0][1], 499.0);
+    EXPECT_EQ(gRecord.mOrtho[0][2], 120.0);
+    EXPECT_EQ(gRecord.mOrtho[0][3], 0.0);
+    ASSERT_GT(gRecord.mVertices.size(), 480u * 4u);
+    for (const auto& v : gRecord.mVertices)
+    {
+        ASSERT_TRUE(std::isfinite(v.x) && std::isfinite(v.y));
+        EXPECT_GE(v.x, -2.0f);
+        EXPECT_LE(v.x, 503.0f);
+        EXPECT_GE(v.y, 60.0f - 48.0f - 8.0f);
+        EXPECT_LE(v.y, 60.0f + 48.0f + 8.0f);
+    }
+    // The centre line first: half the line width around the middle, in the
+    // curve colour at half its alpha.
+    EXPECT_FLOAT_EQ(gRecord.mVertices[0].y, 60.5f);
+    EXPECT_FLOAT_EQ(gRecord.mVertices[2].y, 59.5f);
+    EXPECT_NEAR(gRecord.mColours[0][3], 0.5f, 0.01f);
+
+    mModel.Write(kStartId, 0.2f);
+    gRecord = {};
+    SetGLCallTable(&table);
+    marker->DrawOpenGL();
+    SetGLCallTable(nullptr);
+    // The dimmed area from 0 to sample start's column, four marker lines and
+    // handles, the tune line; no feedback line at 0.
+    ASSERT_GE(gRecord.mVertices.size(), 4u);
+    EXPECT_FLOAT_EQ(gRecord.mVertices[0].x, 0.0f);
+    EXPECT_FLOAT_EQ(gRecord.mVertices[1].x, 100.0f);
+    EXPECT_EQ(std::count(gRecord.mBegins.begin(), gRecord.mBegins.end(), 0x0004u), 4);
+    EXPECT_EQ(std::count(gRecord.mBegins.begin(), gRecord.mBegins.end(), 0x0007u), 1 + 4 + 1);
 }
 
 } // namespace

@@ -272,3 +272,21 @@ TEST(WaveformLoadWorker, ManyRequestsWhileDelivering)
     EXPECT_EQ(last, b);
     EXPECT_TRUE(std::is_sorted(requests.begin(), requests.end()));
 }
+
+TEST(WaveformLoad, AMissingLibraryIsAReasonNotAThrow)
+{
+    TempFolder folder;
+    const std::string path = folder / "tone.wav";
+    Files::WriteTone(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000, 800);
+    SndFileLibrary::SetFactoryForTests(
+        [] { return SndFileLibrary::Create({}, [](Vantrel::WrapperLib::DynamicLibrary&) { return false; }); });
+    SndFileHandle handle;
+    SWaveformLoad load = LoadWaveform(handle, path);
+    EXPECT_FALSE(load.mLoaded);
+    EXPECT_EQ(load.mError, "ERROR : unable to find libsndfile folder");
+    // The library appears: the next read finds it.
+    SndFileLibrary::SetFactoryForTests(nullptr);
+    load = LoadWaveform(handle, path);
+    EXPECT_TRUE(load.mLoaded);
+    EXPECT_EQ(load.mFrames, 800.0);
+}
