@@ -197,38 +197,32 @@ CableManager* CableManager::Create(const XmlNode* node, const std::string& name,
 
 void CableManager::AddInputSubMenu(const std::string& title, const std::string& displayOrder)
 {
-    const std::vector<int> order = WidgetModels::ParseDisplayOrder(displayOrder);
-    const std::string error =
-        WidgetModels::CheckInputSubMenuOrder(displayOrder, order, GetNbDiscreteValues(mParamIds.front()),
-                                             static_cast<int>(mParamIds.size()), getName().toStdString());
-    if (!error.empty())
-    {
-        throw CException(error, "CableManager::AddInputSubMenu", __LINE__);
-    }
-    WidgetModels::SCableSubMenu record{title, {}, true};
-    for (const int index : order)
-    {
-        record.mEntries.push_back({index, true});
-    }
-    mInputSubMenus.push_back(record);
+    AddSubMenu(mInputSubMenus, title, displayOrder, &WidgetModels::CheckInputSubMenuOrder,
+               "CableManager::AddInputSubMenu");
 }
 
 void CableManager::AddOutputSubMenu(const std::string& title, const std::string& displayOrder)
 {
+    AddSubMenu(mOutputSubMenus, title, displayOrder, &WidgetModels::CheckOutputSubMenuOrder,
+               "CableManager::AddOutputSubMenu");
+}
+
+void CableManager::AddSubMenu(std::vector<WidgetModels::SCableSubMenu>& menus, const std::string& title,
+                              const std::string& displayOrder, OrderCheck check, const char* location)
+{
     const std::vector<int> order = WidgetModels::ParseDisplayOrder(displayOrder);
-    const std::string error =
-        WidgetModels::CheckOutputSubMenuOrder(displayOrder, order, GetNbDiscreteValues(mParamIds.front()),
-                                              static_cast<int>(mParamIds.size()), getName().toStdString());
+    const std::string error = check(displayOrder, order, GetNbDiscreteValues(mParamIds.front()),
+                                    static_cast<int>(mParamIds.size()), getName().toStdString());
     if (!error.empty())
     {
-        throw CException(error, "CableManager::AddOutputSubMenu", __LINE__);
+        throw CException(error, location, __LINE__);
     }
     WidgetModels::SCableSubMenu record{title, {}, true};
     for (const int index : order)
     {
         record.mEntries.push_back({index, true});
     }
-    mOutputSubMenus.push_back(record);
+    menus.push_back(record);
 }
 
 void CableManager::UpdateAfterChildrenLoading()

@@ -78,6 +78,9 @@ public:
     const std::vector<WidgetModels::SCableSubMenu>& GetOutputSubMenus() const { return mOutputSubMenus; }
 
 private:
+    using OrderCheck = std::string (*)(const std::string&, const std::vector<int>&, int, int, const std::string&);
+    void AddSubMenu(std::vector<WidgetModels::SCableSubMenu>& menus, const std::string& title,
+                    const std::string& displayOrder, OrderCheck check, const char* location);
     int IndexOfParam(int input);
     std::vector<int> InputIndexes();
     void WriteIndex(int input, int index);

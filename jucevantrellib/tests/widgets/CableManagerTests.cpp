@@ -232,6 +232,23 @@ TEST_F(CableManagerTest, CableEndsArePickedUpAndDroppedOnJacks)
     EXPECT_TRUE(model.mWrites.empty());
 }
 
+// Two outputs for one value leave another value without a jack: its input
+// draws no cable, and picking that cable up hangs it from the input itself.
+TEST_F(CableManagerTest, AValueWithoutAnOutputJackDrawsNothingAndIsPickedUpAtTheInput)
+{
+    std::string xml = Description();
+    xml.replace(xml.find(R"(out-target="Env")"), 16, R"(out-target="Osc")");
+    manager = widgets.BuildAs<CableManager>(xml, "Patch");
+    ASSERT_NE(manager, nullptr) << widgets.LastError();
+    EXPECT_EQ(manager->GetOutputs()[2], nullptr);
+    EXPECT_FALSE(manager->GetCable(0)->GetStyle().isVisible());
+    DragTo(*Jack("In 2"), {150, 200});
+    EXPECT_EQ(manager->GetDragMode(), ECableDrag::kFromConnectedInput);
+    EXPECT_EQ(Front(manager->GetCurrentCable()), juce::Point<int>(90, 250));
+    ReleaseAt(*Jack("In 2"), {30, 250});
+    EXPECT_EQ(Indexes(), (std::vector<int>{0, 2, 1}));
+}
+
 TEST_F(CableManagerTest, OutputMenusConnectInputsAndRemoveTheirConnections)
 {
     Reset(2, 0, 2);
