@@ -232,7 +232,6 @@ void CableManager::UpdateAfterChildrenLoading()
     mInputs.assign(static_cast<size_t>(std::max(mInputCount, 0)), nullptr);
     mCables.clear();
     mCables.resize(mInputs.size());
-    mOutputs.assign(static_cast<size_t>(std::max(mOutputCount, 0)), nullptr);
     for (int h = 1; h <= mInputCount; ++h)
     {
         const std::string jack = name + " In " + std::to_string(h);
@@ -258,6 +257,9 @@ void CableManager::UpdateAfterChildrenLoading()
     }
     mCurrentCable->GetStyle().toFront(false);
     const std::vector<std::string> values = GetParameterController(mParamIds.front()).GetTextArray();
+    // Outputs stand at positions of the value list, so the table never needs
+    // more entries than there are values, whatever "nb-outputs" says.
+    mOutputs.assign(std::min(static_cast<size_t>(std::max(mOutputCount, 0)), values.size()), nullptr);
     for (int h = 1; h <= mOutputCount; ++h)
     {
         const std::string jack = name + " Out " + std::to_string(h);
@@ -274,7 +276,7 @@ void CableManager::UpdateAfterChildrenLoading()
                              kUnit, __LINE__);
         }
         const auto position = found - values.begin();
-        if (position >= static_cast<long>(mOutputs.size()))
+        if (position >= static_cast<long>(mOutputCount))
         {
             throw CException("Cable Manager - Target : " + output->GetOutTarget() + ", for cable ouput: " + jack +
                                  " lies beyond the outputs table",

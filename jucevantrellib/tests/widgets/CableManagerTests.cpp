@@ -418,6 +418,9 @@ TEST_F(CableManagerTest, RefusedDescriptions)
         // Out 3 stands for value 3; a table of three outputs ends before it.
         {replaced(replaced(base, R"(nb-outputs="4")", R"(nb-outputs="3")"), R"(out-target="Off")", R"(out-target="Lfo")"),
          "Cable Manager - Target : Lfo, for cable ouput: Patch Out 3 lies beyond the outputs table"},
+        // No table of two billion entries is made before the jacks are looked for.
+        {replaced(base, R"(nb-outputs="4")", R"(nb-outputs="2000000000")"),
+         "Cable Manager - Cable output not found: Patch Out 5"},
         {replaced(base, R"(display-order="1_2_3")", R"(display-order="1_2_3_0")"),
          "display-order 1_2_3_0 attribute on component Patch not well formed (idxVstX_idxVstY_...)"},
         {replaced(base, R"(display-order="0_2")", R"(display-order="0_3")"),
