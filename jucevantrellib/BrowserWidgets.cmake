@@ -7,7 +7,10 @@ target_sources(declarativeui PRIVATE
     src/widgets/BrowserCombobox.cpp
     src/widgets/SmartSearchBar.cpp
     src/widgets/SearchResultDialog.cpp
+    src/widgets/SmartFilledComponent.cpp
+    src/widgets/SmartFilledVariants.cpp
     src/widgets/BrowserWidgetCreators.cpp)
+# The search bar and the filter lists read and change the browser's filter models.
 target_link_libraries(declarativeui PUBLIC widgetmodels presetdatabase)
 if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
     set(_bw_tests "${CMAKE_CURRENT_LIST_DIR}/tests/widgets")
@@ -17,8 +20,8 @@ if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
     # The combobox lists the names of a real catalogue.
     if(TARGET presetdatabase)
         target_sources(browserwidgets_tests PRIVATE "${_bw_tests}/BrowserComboboxTests.cpp"
-            "${_bw_tests}/SearchBarTests.cpp")
-        target_link_libraries(browserwidgets_tests PRIVATE presetdatabase testsupport)
+            "${_bw_tests}/SearchBarTests.cpp" "${_bw_tests}/FilterListTests.cpp")
+        target_link_libraries(browserwidgets_tests PRIVATE presetdatabase testsupport presettreegen)
         target_include_directories(browserwidgets_tests PRIVATE "${CMAKE_CURRENT_LIST_DIR}/tests")
     endif()
     target_compile_definitions(browserwidgets_tests PRIVATE CORVANA_UI_OUTPUT="${CMAKE_BINARY_DIR}/ui")

@@ -386,6 +386,17 @@ bool SmartFilledController::HasName(const std::string& name) const
     return std::find(mNames.begin(), mNames.end(), name) != mNames.end();
 }
 
+void SmartFilledController::AddName(const std::string& name)
+{
+    if (!HasName(name))
+    {
+        mNames.push_back(name);
+    }
+    mMatching.insert(name);
+    mSelected.insert(name);
+    RefreshView();
+}
+
 void SmartFilledController::SetEnabled(bool enabled)
 {
     mEnabled = enabled;

@@ -89,6 +89,9 @@ public:
     bool HasSelection() const { return !mSelected.empty(); }
     bool IsSelected(const std::string& name) const { return mSelected.count(name) != 0; }
     bool HasName(const std::string& name) const;
+    // A name the user typed into the family's list: listed once, matching
+    // and selected; the view is refilled.
+    void AddName(const std::string& name);
     void SetActive(bool active);
     std::vector<std::string> GetSelectedItems() const { return {mSelected.begin(), mSelected.end()}; }
 

@@ -192,7 +192,7 @@ bool RelativePositionner::ApplyRule(const SRelativePositionnerInfo& rule)
         if (rule.mDirection == ActionMath::kReplaceLast)
         {
             const auto* list = dynamic_cast<SmartFilledComponent*>(rule.mReferenceComp);
-            mComponent->setBounds(list != nullptr ? list->GetItemBounds(list->GetNbItemsShown() - 1)
+            mComponent->setBounds(list != nullptr ? list->GetItemBounds(list->GetVisibleItemCount() - 1)
                                                   : juce::Rectangle<int>());
             mComponent->toFront(false);
         }

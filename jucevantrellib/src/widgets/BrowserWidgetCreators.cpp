@@ -5,6 +5,7 @@
 #include "widgets/FilterItem.h"
 #include "widgets/SearchResultDialog.h"
 #include "widgets/SmartSearchBar.h"
+#include "widgets/SmartFilledVariants.h"
 
 namespace Vantrel::JuceVantrelLib
 {
@@ -37,6 +38,19 @@ void RegisterBrowserWidgetCreators()
                                    return SearchResultDialog::Create(context.mNode, context.mName,
                                                                      context.mPresetManager, context.mShared);
                                });
+    const auto list = [&registry](const char* keyword, auto create)
+    {
+        registry.RegisterComponent(keyword,
+                                   [create](const SCreationContext& context)
+                                   {
+                                       return create(context.mNode, context.mName, context.mPresetManager,
+                                                     context.mShared);
+                                   });
+    };
+    list("smartfilledcomponent", &SmartFilledComponent::Create);
+    list("editablesmartfilledcomponent", &EditableSmartFilledComponent::Create);
+    list("smartfilledicon", &SmartFilledIcon::Create);
+    list("smartfilledbank", &SmartFilledBank::Create);
 }
 
 } // namespace Vantrel::JuceVantrelLib

@@ -1,6 +1,7 @@
 // The positioner and the relative positioner on real, unshown components.
 #include "actions/Positionner.h"
 #include "actions/RelativePositionner.h"
+#include "dialogs/MessagePopup.h"
 
 #include "testsupport/ui/ActionsSnippet.h"
 #include "testsupport/ui/UiTestSupport.h"
@@ -155,8 +156,19 @@ TEST_F(Positioners, RelativeOffsetsAdaptSizeAndReplaceLast)
         << mSnippet->Error();
     EXPECT_EQ(positioned.getBounds(), juce::Rectangle<int>(30, 100 - 40, 80, 20));
 
-    auto list = std::make_unique<SmartFilledComponent>("List");
-    list->SetItemBounds({{0, 0, 10, 10}, {12, 0, 10, 10}});
+    // Two items of a grid row: 10 wide, 2 apart.
+    SmartFilledComponent::SFilledComponentData data;
+    data.mElementsPerRow = 2;
+    data.mPadding = 2;
+    data.mItemHeight = 10;
+    auto list = std::make_unique<SmartFilledComponent>("List", data);
+    list->setSize(22, 10);
+    list->FillWithNames({"a", "b"}, false, true);
+    list->UpdateLayout();
+    // The list finds the shared popup when the interface is complete.
+    auto* popup = new MessagePopup("MessagePopup", false);
+    mSnippet->Root().addChildComponent(popup);
+    mSnippet->Root().AddChild(popup);
     mSnippet->Own(std::move(list));
     ASSERT_TRUE(mSnippet->Build(R"(<actions><relative-positionner title="L" comp="B" reference_comp="List"
         direction="replacelast" adapt_visibility="0"/></actions>)"))
