@@ -418,6 +418,21 @@ TEST_F(ResultList, FilterFamilyOperations)
         types.SetActive(true);
         types.SetComponent(nullptr);
     }
+
+    // A name typed into the list joins the family once, matching and
+    // selected, and the view is refilled.
+    RecordingView view;
+    types.SetComponent(&view);
+    const std::size_t before = types.GetNames().size();
+    types.AddName("Typed Name");
+    types.AddName("Typed Name");
+    EXPECT_EQ(types.GetNames().size(), before + 1);
+    EXPECT_EQ(types.GetNames().back(), "Typed Name");
+    EXPECT_TRUE(types.IsSelected("Typed Name"));
+    EXPECT_EQ(types.GetMatching().count("Typed Name"), 1u);
+    EXPECT_EQ(view.mCalls, (std::vector<std::string>{"fill " + std::to_string(before + 1), "items",
+                                                     "fill " + std::to_string(before + 1), "items"}));
+    types.SetComponent(nullptr);
 }
 
 TEST_F(ResultList, FamilyConditions)

@@ -541,3 +541,71 @@ TEST_F(FilterLists, FreeBankHasNoMenuOnFactoryAndOkDoesNothing)
 }
 
 } // namespace
+
+namespace
+{
+
+// The three kinds of list as the browser shows them, painted on one dark
+// panel: a flow of types with a selection and dimmed names, a grid of banks
+// and an editable list of tags ending in " + ".
+TEST_F(AttachedFilterLists, PaintedListsOnAPanel)
+{
+    SmartFilledController& types = mController->GetTypesController();
+    const std::vector<std::string> names = types.GetNames();
+    ASSERT_GE(names.size(), 4u);
+    auto* flow = Build("smartfilledcomponent", R"(w="360")");
+    ASSERT_NE(flow, nullptr) << mWidgets.LastError();
+    flow->AttachFilterModel(&types);
+    types.SetSelectedItems({names[1]}, false);
+    types.SetMatchingNames({names[0], names[1], names[3]});
+
+    auto* grid = Build<SmartFilledBank>("smartfilledbank", R"(w="360" elem-by-row="3")");
+    ASSERT_NE(grid, nullptr) << mWidgets.LastError();
+    grid->FillWithNames({"Factory", "Night Drive", "Studio Set", "Stage Keys", "Late Session"}, false, true);
+    grid->SetSelectedNames({"Studio Set"}, false);
+
+    auto* tags = Build<EditableSmartFilledComponent>(
+        "editablesmartfilledcomponent", R"(w="360" last-element="1" last-element-name=" + ")");
+    ASSERT_NE(tags, nullptr) << mWidgets.LastError();
+    tags->FillWithNames({"Mellow", "Percussive", "Vintage"}, false, true);
+    tags->SetSelectedNames({"Vintage"}, false);
+
+    juce::Image panel(juce::Image::ARGB, 380, 40 + flow->getHeight() + grid->getHeight() + tags->getHeight() + 40,
+                      true);
+    {
+        juce::Graphics g(panel);
+        g.fillAll(juce::Colour(0xFF17191Cu));
+        int y = 10;
+        for (SmartFilledComponent* list : {static_cast<SmartFilledComponent*>(flow),
+                                           static_cast<SmartFilledComponent*>(grid),
+                                           static_cast<SmartFilledComponent*>(tags)})
+        {
+            g.drawImageAt(Ui::Render(*list), 10, y);
+            y += list->getHeight() + 20;
+        }
+    }
+    Ui::SavePng(panel, std::string(CORVANA_UI_OUTPUT) + "/filter_lists.png");
+
+    // The brightest pixel of an item is its text: the dimmed one is fainter.
+    const juce::Image flowImage = Ui::Render(*flow);
+    const auto brightest = [&](int index)
+    {
+        const juce::Rectangle<int> box = flow->GetItemBounds(index).reduced(2);
+        float best = 0.0f;
+        for (int y = box.getY(); y < box.getBottom(); ++y)
+        {
+            for (int x = box.getX(); x < box.getRight(); ++x)
+            {
+                best = std::max(best, flowImage.getPixelAt(x, y).getBrightness());
+            }
+        }
+        return best;
+    };
+    EXPECT_FALSE(flow->GetItem(2)->isEnabled());
+    EXPECT_TRUE(flow->GetItem(3)->isEnabled());
+    EXPECT_GT(brightest(0), 0.8f);
+    EXPECT_LT(brightest(2), brightest(0) - 0.2f);
+    flow->AttachFilterModel(nullptr);
+}
+
+} // namespace
