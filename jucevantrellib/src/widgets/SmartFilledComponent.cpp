@@ -357,7 +357,9 @@ FilterItem* SmartFilledComponent::MakeItem(int index)
         mIconSizeMadeRelative = true;
         item->SetIconAttributes(mData.mIcon);
     }
-    const juce::Font font = GetFont();
+    // The stored font: the list's own height follows its lines and says
+    // nothing about the text size.
+    const juce::Font font = GetStoredFont();
     item->SetFont(font.withHeight(font.getHeight() * mScale));
 
     SToggleAttributes toggle;
@@ -543,7 +545,10 @@ void SmartFilledComponent::RefreshItem(int32_t index)
         item.setVisible(true);
         item.SetToggleState(selected);
         const bool usable = selected || matching;
-        item.SetTextColoursOnOff(item.GetTextColourOn(), usable ? text : text.withAlpha(0.4f));
+        const juce::Colour off = usable ? text : text.withAlpha(0.4f);
+        // A disabled item paints with its disabled text colour.
+        item.SetTextDisableColour(off);
+        item.SetTextColoursOnOff(item.GetTextColourOn(), off);
         item.setEnabled(usable);
         background();
     }

@@ -552,21 +552,27 @@ TEST_F(AttachedFilterLists, PaintedListsOnAPanel)
 {
     SmartFilledController& types = mController->GetTypesController();
     const std::vector<std::string> names = types.GetNames();
-    ASSERT_GE(names.size(), 4u);
-    auto* flow = Build("smartfilledcomponent", R"(w="360")");
-    ASSERT_NE(flow, nullptr) << mWidgets.LastError();
+    ASSERT_GE(names.size(), 3u);
+    // One description holds the three lists (each build starts a new root).
+    const auto element = [](const std::string& keyword, const std::string& title, const std::string& attributes)
+    { return "<" + keyword + R"( title=")" + title + "\" " + attributes + " " + kLook + "/>"; };
+    ASSERT_NE(mWidgets.Build(element("smartfilledcomponent", "Types", R"(w="360")") +
+                                 element("smartfilledbank", "Banks", R"(w="360" elem-by-row="3")") +
+                                 element("editablesmartfilledcomponent", "Tags",
+                                         R"(w="360" last-element="1" last-element-name=" + ")") +
+                                 kPopup,
+                             "Types"),
+              nullptr)
+        << mWidgets.LastError();
+    auto* flow = dynamic_cast<SmartFilledComponent*>(mWidgets.Builder()->GetComponent("Types"));
+    auto* grid = dynamic_cast<SmartFilledBank*>(mWidgets.Builder()->GetComponent("Banks"));
+    auto* tags = dynamic_cast<EditableSmartFilledComponent*>(mWidgets.Builder()->GetComponent("Tags"));
+    ASSERT_TRUE(flow != nullptr && grid != nullptr && tags != nullptr);
     flow->AttachFilterModel(&types);
     types.SetSelectedItems({names[1]}, false);
-    types.SetMatchingNames({names[0], names[1], names[3]});
-
-    auto* grid = Build<SmartFilledBank>("smartfilledbank", R"(w="360" elem-by-row="3")");
-    ASSERT_NE(grid, nullptr) << mWidgets.LastError();
+    types.SetMatchingNames({names[0], names[1]});
     grid->FillWithNames({"Factory", "Night Drive", "Studio Set", "Stage Keys", "Late Session"}, false, true);
     grid->SetSelectedNames({"Studio Set"}, false);
-
-    auto* tags = Build<EditableSmartFilledComponent>(
-        "editablesmartfilledcomponent", R"(w="360" last-element="1" last-element-name=" + ")");
-    ASSERT_NE(tags, nullptr) << mWidgets.LastError();
     tags->FillWithNames({"Mellow", "Percussive", "Vintage"}, false, true);
     tags->SetSelectedNames({"Vintage"}, false);
 
@@ -602,7 +608,7 @@ TEST_F(AttachedFilterLists, PaintedListsOnAPanel)
         return best;
     };
     EXPECT_FALSE(flow->GetItem(2)->isEnabled());
-    EXPECT_TRUE(flow->GetItem(3)->isEnabled());
+    EXPECT_TRUE(flow->GetItem(0)->isEnabled());
     EXPECT_GT(brightest(0), 0.8f);
     EXPECT_LT(brightest(2), brightest(0) - 0.2f);
     flow->AttachFilterModel(nullptr);
