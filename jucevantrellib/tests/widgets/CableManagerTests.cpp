@@ -187,6 +187,8 @@ TEST_F(CableManagerTest, CableEndsArePickedUpAndDroppedOnJacks)
     const juce::Point<int> out3(470, 50);
     const std::vector<SCase> cases = {
         {"free input onto an output", "In 1", out3, ECableDrag::kFromFreeInput, false, {2, 3, 1}},
+        // Pitch's cable ends over Out 2: cables never catch the drop.
+        {"free input onto a used output", "In 1", out2, ECableDrag::kFromFreeInput, false, {2, 2, 1}},
         {"free input onto an input", "In 1", {150, 250}, ECableDrag::kFromFreeInput, false, {2, 0, 1}},
         {"connected input onto another input", "In 2", in1, ECableDrag::kFromConnectedInput, true, {0, 2, 1}},
         {"connected input onto empty space", "In 2", {300, 200}, ECableDrag::kFromConnectedInput, true, {0, 0, 1}},
