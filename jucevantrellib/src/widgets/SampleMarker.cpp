@@ -124,9 +124,22 @@ SampleMarker::SampleMarker(const std::string& name, IParameterControllerGenerato
 {
     SetOpenGLRendered(true);
     setInterceptsMouseClicks(true, false);
+    // Every stored value is placed before any rule runs: a marker read first
+    // must not push the others from their initial places and write those
+    // back over the values the preset holds.
+    mUpdateLock = true;
     for (const uint32_t id : paramIds)
     {
         UpdateViewFromModel(id);
+    }
+    mUpdateLock = false;
+    for (const int32_t role : {kRoleSampleStart, kRoleSampleEnd, kRoleLoopStart, kRoleLoopEnd})
+    {
+        const uint32_t id = RoleParam(role);
+        if (id != kInvalidId)
+        {
+            SetMarkerFromParameter(id, false, mModel.GetPosition(MarkerOfRole(role)));
+        }
     }
     Publish();
 }

@@ -2,6 +2,8 @@
 #include "widgets/CableEndpoints.h"
 #include "widgets/CableManager.h"
 #include "widgets/SampleLoader.h"
+#include "widgets/SampleMarker.h"
+#include "widgets/SampleWaveformViewer.h"
 
 #include "testsupport/ui/ActionProbes.h"
 #include "testsupport/ui/UiTestSupport.h"
@@ -42,6 +44,14 @@ TEST(ModularGallery, EveryWidgetBuildsAndTheCablesHang)
     model.Add(3, "Amp Src", sources, item(2));
     model.Add(4, "Pan Src", sources, item(0));
     model.AddData(5, "Sample", std::vector<uint8_t>(16, 0));
+    model.AddData(6, "Sample Path", std::vector<uint8_t>(64, 0));
+    const char* const markers[] = {"Sample Start", "Sample End", "Loop Active", "Loop Start",
+                                   "Loop End",     "Tune Position", "Feedback"};
+    const float values[] = {0.05f, 0.95f, 1.0f, 0.3f, 0.7f, 0.5f, 0.0f};
+    for (uint32_t k = 0; k < 7; ++k)
+    {
+        model.Add(10 + k, markers[k], {}, values[k]);
+    }
 
     GalleryBuild gallery(model);
     ASSERT_TRUE(gallery.Build(CORVANA_MODULAR_GALLERY)) << gallery.Error();
@@ -49,6 +59,15 @@ TEST(ModularGallery, EveryWidgetBuildsAndTheCablesHang)
     auto* patch = dynamic_cast<CableManager*>(builder.GetComponent("Patch"));
     ASSERT_NE(patch, nullptr);
     ASSERT_NE(dynamic_cast<SampleLoader*>(builder.GetComponent("Loader")), nullptr);
+    auto* wave = dynamic_cast<SampleWaveformViewer*>(builder.GetComponent("Wave"));
+    auto* marker = dynamic_cast<SampleMarker*>(builder.GetComponent("Marker"));
+    ASSERT_NE(wave, nullptr);
+    ASSERT_NE(marker, nullptr);
+    // The description's connection: the viewer's zoom reaches the marker.
+    SignalOf<void(double, double)>(*wave, "ZoomChanged")->operator()(0.5, 0.25);
+    EXPECT_FLOAT_EQ(marker->GetModel().GetZoomStart(), 0.25f);
+    SignalOf<void(double, double)>(*wave, "ZoomChanged")->operator()(1.0, 0.0);
+    EXPECT_FLOAT_EQ(marker->GetMarkerPosition(WidgetModels::kLoopStartMarker), 0.3f);
     auto* noise = dynamic_cast<StackableCableOutput*>(builder.GetComponent("Patch Out 4"));
     auto* pan = dynamic_cast<StackableCableInput*>(builder.GetComponent("Patch In 4"));
     ASSERT_NE(noise, nullptr);

@@ -323,6 +323,37 @@ TEST_F(SampleViewTest, MarkerDragsAndValuesKeepTheOrderAndWriteBack)
     EXPECT_EQ(marker->GetHovered(), kNoMarker);
 }
 
+TEST_F(SampleViewTest, AMarkerOpensOnTheStoredValuesAndCorrectsOnlyWhatBreaksTheRules)
+{
+    // Read one by one against the initial places, sample start 0.05 would
+    // push loop start from 0 and write 0.05 over its stored 0.3.
+    const std::pair<uint32_t, float> stored[] = {
+        {kStartId, 0.05f}, {kEndId, 0.95f}, {kLoopStartId, 0.3f}, {kLoopEndId, 0.7f}};
+    for (const auto& [id, value] : stored)
+    {
+        mModel.Find(id)->mValue = value;
+    }
+    SampleMarker* marker = BuildMarker("");
+    ASSERT_NE(marker, nullptr) << mWidgets.LastError();
+    for (const auto& [id, value] : stored)
+    {
+        EXPECT_TRUE(mModel.ValuesWrittenTo(id).empty()) << id;
+        EXPECT_FLOAT_EQ(mModel.Find(id)->mValue, value) << id;
+    }
+    EXPECT_FLOAT_EQ(marker->GetMarkerPosition(kLoopStartMarker), 0.3f);
+    EXPECT_FLOAT_EQ(marker->GetMarkerPosition(kSampleEndMarker), 0.95f);
+    EXPECT_FALSE(marker->IsUpdateLocked());
+
+    // A stored loop end beyond the stored sample end is corrected and written.
+    mModel.Find(kLoopEndId)->mValue = 0.99f;
+    marker = BuildMarker("");
+    ASSERT_NE(marker, nullptr) << mWidgets.LastError();
+    EXPECT_FLOAT_EQ(marker->GetMarkerPosition(kLoopEndMarker), 0.95f);
+    ASSERT_FALSE(mModel.ValuesWrittenTo(kLoopEndId).empty());
+    EXPECT_FLOAT_EQ(mModel.ValuesWrittenTo(kLoopEndId).back(), 0.95f);
+    EXPECT_FLOAT_EQ(mModel.Find(kLoopStartId)->mValue, 0.3f);
+}
+
 TEST_F(SampleViewTest, MarkerHoverAndRefusedDescriptions)
 {
     SampleMarker* marker = BuildMarker("");
