@@ -184,6 +184,7 @@ void HighlightContainer::SetHighlightAttributes(const XmlNode* node, const XmlNo
                          __LINE__);
     }
     overlay->AddHighlightContainer(this);
+    mOverlay = overlay;
 }
 
 void HighlightContainer::SetEditButtonBounds(int x, int y, int w, int h)
@@ -438,6 +439,12 @@ void HighlightContainer::UpdateViewFromModel(uint32_t paramId)
         UpdateEditButton();
         mEditButton.SetToggleState(HasHighlightedRegion());
         ApplyHighlight();
+        // The open veil keeps its picture (a texture with OpenGL) until it is
+        // asked to redraw: a tip set or cleared opens or closes its hole.
+        if (mOverlay != nullptr && mOverlay->isVisible())
+        {
+            mOverlay->repaint(mOverlay->getLocalArea(this, getLocalBounds()));
+        }
     }
     const bool has = Tip::HasHighlight(Roles(), HasHighlightedRegion());
     if (has != mHasHighlight)

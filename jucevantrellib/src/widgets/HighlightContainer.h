@@ -15,6 +15,7 @@ namespace Vantrel::JuceVantrelLib
 {
 
 class Highlightable;
+class HighlightOverlay;
 
 // The small bulb with which a user who edits tips adds or removes the tip
 // of one control; the bulb takes the button's text colour.
@@ -132,6 +133,7 @@ private:
     int mEditH = -1;
     juce::Component::SafePointer<DeclarativeUI::SmartComponent> mTarget;
     juce::Component::SafePointer<DeclarativeUI::SmartComponent> mLabel;
+    juce::Component::SafePointer<HighlightOverlay> mOverlay;
     Highlightable* mHighlightable = nullptr;
     juce::Colour mSavedBorderColour{0x00FFFFFFu};
     juce::Colour mSavedLabelColour{0x00FFFFFFu};

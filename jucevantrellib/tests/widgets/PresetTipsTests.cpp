@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -359,6 +360,51 @@ TEST_F(PresetTips, TheOverlayLeavesTippedShowingContainersAndLedsUncovered)
     mOverlay->DrawContent(g);
     EXPECT_EQ(Ui::Pixel(empty, 5, 5).getAlpha(), 0);
     root.removeFromDesktop();
+}
+
+// The open overlay keeps its picture until it is asked to redraw (with
+// OpenGL a texture that a sibling's repaint leaves alone): a tip set or
+// cleared asks for the container's area, a hidden overlay is left alone.
+TEST_F(PresetTips, ATipChangeRedrawsTheOpenOverlayOverItsContainer)
+{
+    ASSERT_TRUE(Build()) << mWidgets->LastError();
+    class Recorder : public juce::CachedComponentImage
+    {
+    public:
+        explicit Recorder(std::vector<juce::Rectangle<int>>& areas) : mAreas(areas) {}
+        void paint(juce::Graphics&) override {}
+        bool invalidateAll() override { return true; }
+        bool invalidate(const juce::Rectangle<int>& area) override
+        {
+            mAreas.push_back(area);
+            return true;
+        }
+        void releaseResources() override {}
+
+    private:
+        std::vector<juce::Rectangle<int>>& mAreas;
+    };
+    std::vector<juce::Rectangle<int>> areas;
+    mOverlay->setCachedComponentImage(new Recorder(areas));
+    mOverlay->CloseComponent("");
+    areas.clear();
+    mModel.WriteData(kModeTip, Tip(0.0f, 1.0f));
+    EXPECT_TRUE(areas.empty()) << "a hidden overlay is not redrawn";
+
+    mOverlay->OpenComponent("");
+    areas.clear();
+    const juce::Rectangle<int> mode = mOverlay->getLocalArea(mMode, mMode->getLocalBounds());
+    const juce::Rectangle<int> cutoff = mOverlay->getLocalArea(mCutoff, mCutoff->getLocalBounds());
+    const auto asked = [&](juce::Rectangle<int> area)
+    { return std::any_of(areas.begin(), areas.end(), [&](const auto& a) { return a.contains(area); }); };
+    mModel.WriteData(kModeTip, Tip(-1.0f, -1.0f));
+    EXPECT_TRUE(asked(mode));
+    areas.clear();
+    // A knob's tip is its band, reached through the rebound role.
+    mModel.WriteData(kCutoffRegion, Tip(0.3f, 0.5f));
+    EXPECT_TRUE(asked(cutoff));
+    EXPECT_FALSE(asked(mode));
+    mOverlay->setCachedComponentImage(nullptr);
 }
 
 TEST_F(PresetTips, DescriptionErrors)
