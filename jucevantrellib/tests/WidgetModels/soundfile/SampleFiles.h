@@ -113,4 +113,24 @@ inline void Truncate(const std::string& path, double share)
     WriteBytes(path, bytes);
 }
 
+// Files whose headers lie about their length, and one cut in its data: each
+// is written as a tone, then patched.
+struct SLyingFile
+{
+    const char* name;
+    int format;
+    void (*patch)(const std::string&);
+};
+
+inline const std::vector<SLyingFile>& LyingFiles()
+{
+    static const std::vector<SLyingFile> files{
+        {"sizes.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, &PatchWavSizes},
+        {"frames.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, &PatchAiffFrames},
+        {"total.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, &PatchFlacTotal},
+        {"cut.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, [](const std::string& p) { Truncate(p, 0.5); }},
+    };
+    return files;
+}
+
 } // namespace Vantrel::TestSupport::SampleFiles

@@ -134,19 +134,8 @@ TEST(WaveformLoad, FilesGiveTheirChannelOrTheirReason)
 TEST(WaveformLoad, LyingOrCutFilesHoldNoMoreThanTheirFrames)
 {
     TempFolder folder;
-    const struct
-    {
-        const char* name;
-        int format;
-        void (*patch)(const std::string&);
-    } cases[] = {
-        {"sizes.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, &Files::PatchWavSizes},
-        {"frames.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, &Files::PatchAiffFrames},
-        {"total.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, &Files::PatchFlacTotal},
-        {"cut.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, [](const std::string& p) { Files::Truncate(p, 0.5); }},
-    };
     SndFileHandle handle;
-    for (const auto& c : cases)
+    for (const auto& c : Files::LyingFiles())
     {
         SCOPED_TRACE(c.name);
         const std::string path = folder / c.name;
