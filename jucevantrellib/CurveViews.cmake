@@ -21,5 +21,13 @@ if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
             "${CMAKE_CURRENT_LIST_DIR}/tests/widgets/CurveViewsGalleryTests.cpp"
         LIBS declarativeui ui_test_support)
     target_compile_definitions(curveviews_tests PRIVATE CORVANA_UI_OUTPUT="${CMAKE_BINARY_DIR}/ui"
-        CORVANA_CURVE_VIEWS_GALLERY="${CMAKE_CURRENT_LIST_DIR}/tests/data/gui/curve_views.xml")
+        CORVANA_CURVES_GALLERY="${CMAKE_CURRENT_LIST_DIR}/tests/data/gui/curves.xml")
 endif()
+
+# The gallery's generated images (tools/, configured after this folder).
+function(_corvana_curve_view_resources)
+    if(TARGET curveviews_tests AND TARGET corvana_ui_resources)
+        add_dependencies(curveviews_tests corvana_ui_resources)
+    endif()
+endfunction()
+cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL _corvana_curve_view_resources)

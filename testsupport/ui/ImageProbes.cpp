@@ -1,5 +1,7 @@
 #include "testsupport/ui/ImageProbes.h"
 
+#include <set>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -108,6 +110,23 @@ juce::Rectangle<int> InkBounds(const juce::Image& image, int alphaThreshold)
         }
     }
     return ink;
+}
+
+int DistinctColours(const juce::Image& image, int cap)
+{
+    std::set<juce::uint32> seen;
+    for (int y = 0; y < image.getHeight(); y += 3)
+    {
+        for (int x = 0; x < image.getWidth(); x += 3)
+        {
+            seen.insert(image.getPixelAt(x, y).getARGB());
+            if (static_cast<int>(seen.size()) >= cap)
+            {
+                return cap;
+            }
+        }
+    }
+    return static_cast<int>(seen.size());
 }
 
 bool SavePng(const juce::Image& image, const std::string& path)

@@ -127,7 +127,9 @@ int BasicCurveEditor::AddPoint(float fx, float fy)
     const std::string image = GetBackgroundImagePath();
     if (!image.empty())
     {
+        // The editor's "bg-image" is its handles' face.
         point->SetBackgroundImage(image, size <= 0);
+        point->SetDisplayImage(true);
     }
     if (!mHoverImagePath.empty())
     {

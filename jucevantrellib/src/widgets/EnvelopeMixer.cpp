@@ -115,11 +115,11 @@ void EnvelopeMixer::UpdateViewFromModel(uint32_t)
 
 void EnvelopeMixer::UpdateAfterChildrenLoading()
 {
-    if (HasImage("img-path0") && getWidth() > 0 && getHeight() > 0)
+    const juce::Image* image = FindImage("img-path0");
+    if (image != nullptr && image->isValid() && getWidth() > 0 && getHeight() > 0)
     {
-        const juce::Image image = GetImage("img-path0", 0);
-        mHandleWidth = static_cast<float>(image.getWidth()) / static_cast<float>(getWidth());
-        mHandleHeight = static_cast<float>(image.getHeight()) / static_cast<float>(getHeight());
+        mHandleWidth = static_cast<float>(image->getWidth()) / static_cast<float>(getWidth());
+        mHandleHeight = static_cast<float>(image->getHeight()) / static_cast<float>(getHeight());
     }
 }
 
@@ -145,14 +145,15 @@ void EnvelopeMixer::DrawContent(juce::Graphics& g)
     for (int point = 1; point <= Models::kMixerPoints; ++point)
     {
         const std::string name = "img-path" + std::to_string(2 * (point - 1) + (point == mDragged ? 1 : 0));
-        if (!HasImage(name))
+        // Plain handle images, cached by the image manager.
+        const juce::Image* image = FindImage(name);
+        if (image == nullptr || !image->isValid())
         {
             continue;
         }
         const juce::Point<int> c = GetPointCentre(point);
         g.setOpacity(1.0f);
-        g.drawImage(GetImage(name, 0), c.x - w / 2, c.y - h / 2, w, h, 0, 0, GetImage(name, 0).getWidth(),
-                    GetImage(name, 0).getHeight());
+        g.drawImage(*image, c.x - w / 2, c.y - h / 2, w, h, 0, 0, image->getWidth(), image->getHeight());
     }
 }
 

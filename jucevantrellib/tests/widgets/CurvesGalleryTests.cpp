@@ -2,6 +2,7 @@
 // gives the current classes where the description puts them, a Quillane slot
 // builder the older equaliser, and neither picture is blank.
 #include "widgets/BasicCurveEditor.h"
+#include "widgets/EnvelopeMixer.h"
 #include "widgets/MultiBandEQ.h"
 #include "widgets/ParamEQEditor.h"
 #include "widgets/VelocityCurveEditor.h"
@@ -9,8 +10,11 @@
 #include "widgets/quillane1/DeprecatedParamEQ.h"
 #include "widgets/quillane1/DeprecatedVelocityCurveEditor.h"
 
+#include "CurvesGalleryParameters.h"
 #include "FakeParamModel.h"
-#include "basictools/math/mapping/Mapping.h"
+#include "basictools/Resources.h"
+#include "testsupport/TempFolder.h"
+#include "testsupport/ui/GuiEnvironment.h"
 #include "testsupport/ui/BuilderSupport.h"
 #include "testsupport/ui/ImageProbes.h"
 #include "testsupport/ui/MouseEvents.h"
@@ -20,100 +24,22 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <set>
 #include <memory>
-#include <sstream>
 #include <string>
+#include <vector>
 
 #if defined(CORVANA_CURVES_GALLERY) && defined(CORVANA_QUILLANE_GALLERY)
 using namespace Vantrel::TestSupport::Ui;
 using namespace Vantrel::JuceVantrelLib;
 
-namespace
-{
-
-void AddEqualiserParameters(FakeParamModel& model)
-{
-    uint32_t id = 1;
-    const auto add = [&](const std::string& name, float value) { return &model.Add(id++, name, {}, value); };
-    for (const char* name : {"LsFreq", "LsGain", "LsOn", "P1Freq", "P1Gain", "P1Q", "P1On", "P2Freq", "P2Gain", "P2Q",
-                             "P2On", "P3Freq", "P3Gain", "P3Q", "P3On", "HsFreq", "HsGain", "HsOn"})
-    {
-        const std::string n = name;
-        const bool on = n.size() > 2 && n.substr(n.size() - 2) == "On";
-        add(n, on ? 1.0f : 0.5f);
-    }
-    model.Add(id++, "EqBand", {"1", "2", "3", "4", "5"}, 0.0f);
-    // Some shape on the curves.
-    model.Find(model.IdOf("LsGain"))->mValue = 0.6f;
-    model.Find(model.IdOf("P2Freq"))->mValue = 0.55f;
-    model.Find(model.IdOf("P2Gain"))->mValue = 0.3f;
-    model.Find(model.IdOf("HsFreq"))->mValue = 0.85f;
-    model.Find(model.IdOf("HsGain"))->mValue = 0.58f;
-
-    using Vantrel::MappingTools::Log10Mapping;
-    using Vantrel::MappingTools::Mapping;
-    model.Add(id++, "MbEdited", {"low", "mid 1", "mid 2", "high"}, 0.0f);
-    const struct
-    {
-        const char* mName;
-        float mFreq, mGain;
-    } bands[] = {{"MbLow", 0.25f, 0.6f}, {"MbMid1", 0.5f, 0.3f}, {"MbMid2", 0.7f, 0.75f}, {"MbHigh", 0.9f, 0.45f}};
-    for (const auto& band : bands)
-    {
-        const std::string base = band.mName;
-        add(base + "Freq", band.mFreq)->mMapping = std::make_shared<Log10Mapping>(0, 20.0f, 20000.0f);
-        add(base + "Gain", band.mGain)->mMapping = std::make_shared<Mapping>("linear", 1, -12.0f, 12.0f);
-        add(base + "Q", 0.3f)->mMapping = std::make_shared<Mapping>("linear", 1, 0.3f, 6.0f);
-        add(base + "On", 1.0f);
-    }
-
-    for (int i = 0; i < 128; ++i)
-    {
-        add("VelFb" + std::to_string(i), 0.0f);
-    }
-    model.Add(id++, "VelCount", {"0", "1", "2", "3", "4", "5"}, 1.0f);
-    const float xy[10] = {0.0f, 0.05f, 0.2f, 0.45f, 0.45f, 0.6f, 0.7f, 0.78f, 1.0f, 0.95f};
-    for (int k = 0; k < 5; ++k)
-    {
-        add("VelX" + std::to_string(k), xy[2 * k]);
-        add("VelY" + std::to_string(k), xy[2 * k + 1]);
-    }
-}
-
-std::string ReadFile(const char* path)
-{
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-// Distinct colours in a picture, capped: a blank one has one.
-int Colours(const juce::Image& image)
-{
-    std::set<juce::uint32> seen;
-    for (int y = 0; y < image.getHeight(); y += 3)
-    {
-        for (int x = 0; x < image.getWidth(); x += 3)
-        {
-            seen.insert(image.getPixelAt(x, y).getARGB());
-            if (seen.size() > 50)
-            {
-                return 50;
-            }
-        }
-    }
-    return static_cast<int>(seen.size());
-}
-
-} // namespace
 
 TEST(CurvesGallery, EqualisersBuildWhereTheDescriptionsPutThem)
 {
+    // The generated handle images are searched after the description's folder.
+    UseUiResources();
+    Vantrel::Resources::GetInstance()->AddNewResourcesPath(UiResourcesFolder());
     FakeParamModel model;
-    AddEqualiserParameters(model);
+    CurvesGallery::AddParameters(model);
     DescriptionFixture files;
     FakePresetManager presets;
     FakeMidiAssignmentManager midi;
@@ -121,7 +47,7 @@ TEST(CurvesGallery, EqualisersBuildWhereTheDescriptionsPutThem)
     DeclarativeUI::SmartComponent root("View Component");
     root.setSize(800, 1000);
     TestUIBuilder builder(model, presets, midi, &root);
-    ASSERT_TRUE(builder.BuildUI(files.Write("curves_gui.xml", ReadFile(CORVANA_CURVES_GALLERY)), "", false))
+    ASSERT_TRUE(builder.BuildUI(files.Write("curves_gui.xml", Vantrel::TestSupport::TempFolder::ReadFile(CORVANA_CURVES_GALLERY)), "", false))
         << builder.GetLastError();
     auto* eq = dynamic_cast<ParamEQ*>(builder.GetComponent("ParamEq"));
     auto* multi = dynamic_cast<MultiBandEQ*>(builder.GetComponent("MultiBand"));
@@ -156,15 +82,47 @@ TEST(CurvesGallery, EqualisersBuildWhereTheDescriptionsPutThem)
     velocity->PointDragged(velocity->GetPoint(2), 2, {400, 90}, MouseEventFor(*velocity, {{400.0f, 90.0f}, LeftButton()}));
     EXPECT_EQ(model.ValuesWrittenTo(model.IdOf("VelX2")), std::vector<float>{std::round(400.0f / 760.0f * 127.0f) / 127.0f});
     EXPECT_EQ(model.ValuesWrittenTo(model.IdOf("VelY2")), std::vector<float>{std::round(110.0f / 200.0f * 127.0f) / 127.0f});
+    // Handles wear their generated images (the amber ring of the Dark skin).
+    const auto amberIn = [](const juce::Image& image, juce::Rectangle<int> area) {
+        for (int y = std::max(0, area.getY()); y < std::min(image.getHeight(), area.getBottom()); ++y)
+        {
+            for (int x = std::max(0, area.getX()); x < std::min(image.getWidth(), area.getRight()); ++x)
+            {
+                if (Near(Pixel(image, x, y), juce::Colour(0xFFD9963Au), 40))
+                {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    const juce::Image handle = Render(*curve->GetPoint(1));
+    EXPECT_TRUE(amberIn(handle, handle.getBounds()));
+    auto* mixer = dynamic_cast<EnvelopeMixer*>(builder.GetComponent("Mixer"));
+    ASSERT_NE(mixer, nullptr);
+    const juce::Image mixerPicture = Render(*mixer);
+    for (int point = 1; point <= 5; ++point)
+    {
+        const juce::Point<int> c = mixer->GetPointCentre(point);
+        EXPECT_TRUE(amberIn(mixerPicture, {c.x - 10, c.y - 10, 20, 20})) << point;
+    }
+    // The drawn curve's first refresh, as its controller gives it.
+    for (const char* title : {"DrawnCurve", "CurveSmall"})
+    {
+        if (auto* view = dynamic_cast<DeclarativeUI::IViewControlled*>(builder.GetComponent(title)))
+        {
+            view->UpdateViewFromModel(DeclarativeUI::IViewControlled::kInvalidId);
+        }
+    }
     const juce::Image picture = root.createComponentSnapshot(root.getLocalBounds());
-    EXPECT_GE(Colours(picture), 20);
+    EXPECT_GE(DistinctColours(picture), 20);
     SavePng(picture, std::string(CORVANA_UI_OUTPUT) + "/curves_gallery.png");
 
     // The same keyword in an older instrument's slot view.
     DeclarativeUI::SmartComponent slotRoot("View Component");
     slotRoot.setSize(820, 430);
     TestUIBuilder slot(model, presets, midi, &slotRoot, 1);
-    ASSERT_TRUE(slot.BuildUI(files.Write("Quillane_gui.xml", ReadFile(CORVANA_QUILLANE_GALLERY)), "Quillane", false))
+    ASSERT_TRUE(slot.BuildUI(files.Write("Quillane_gui.xml", Vantrel::TestSupport::TempFolder::ReadFile(CORVANA_QUILLANE_GALLERY)), "Quillane", false))
         << slot.GetLastError();
     auto* legacy = dynamic_cast<DeprecatedParamEQ*>(slot.GetComponent("SlotEq"));
     ASSERT_NE(legacy, nullptr);
@@ -181,7 +139,46 @@ TEST(CurvesGallery, EqualisersBuildWhereTheDescriptionsPutThem)
     ASSERT_NE(browsable->GetCurveEditor(), nullptr);
     EXPECT_EQ(browsable->GetCurveEditor()->GetPointCount(), 5u);
     const juce::Image slotPicture = slotRoot.createComponentSnapshot(slotRoot.getLocalBounds());
-    EXPECT_GE(Colours(slotPicture), 10);
+    EXPECT_GE(DistinctColours(slotPicture), 10);
     SavePng(slotPicture, std::string(CORVANA_UI_OUTPUT) + "/quillane_slot_eq.png");
+}
+
+TEST(CurvesGallery, HandleImagesExistForEverySkinAndSize)
+{
+    std::vector<std::string> names = {"curve-point", "curve-point-hover", "eq-pin", "velocity-list",
+                                      "velocity-list-hover"};
+    for (int point = 0; point < 5; ++point)
+    {
+        names.push_back("mixer-point-" + std::to_string(point) + "Off");
+        names.push_back("mixer-point-" + std::to_string(point) + "On");
+    }
+    for (const char* skin : {"Dark", "Light"})
+    {
+        // A sheet of the 100 % images six times larger, to look at.
+        juce::Image sheet(juce::Image::ARGB, static_cast<int>(names.size()) * 180, 180, true);
+        {
+            juce::Graphics g(sheet);
+            g.fillAll(std::string(skin) == "Dark" ? juce::Colour(0xFF24272Bu) : juce::Colour(0xFFE6E2DAu));
+        }
+        for (const char* size : {"75%", "100%"})
+        {
+            for (size_t i = 0; i < names.size(); ++i)
+            {
+                const std::string path = std::string(CORVANA_UI_RESOURCES) + "/bitmap/" + skin + "/" + size + "/" +
+                                         names[i] + ".png";
+                const juce::Image image = juce::ImageFileFormat::loadFrom(juce::File(path));
+                ASSERT_TRUE(image.isValid()) << path;
+                EXPECT_FALSE(InkBounds(image).isEmpty()) << path;
+                if (std::string(size) == "100%")
+                {
+                    juce::Graphics g(sheet);
+                    g.setImageResamplingQuality(juce::Graphics::lowResamplingQuality);
+                    g.drawImage(image, static_cast<int>(i) * 180 + 6, 6, image.getWidth() * 6, image.getHeight() * 6,
+                                0, 0, image.getWidth(), image.getHeight());
+                }
+            }
+        }
+        SavePng(sheet, std::string(CORVANA_UI_OUTPUT) + "/curve_handles_" + skin + ".png");
+    }
 }
 #endif

@@ -1061,8 +1061,11 @@ TEST(UiResources, GeneratorsGiveTheSameBytesEveryTime)
     // in two skins and two sizes, the envelope editors' five (two point discs,
     // three shape buttons), the joystick's strip of 49 frames in two skins and
     // two sizes, the sample loader's button in four states in two skins and
-    // two sizes, the patch-cable jacks' two in two skins and two sizes, the font.
-    EXPECT_EQ(first.size(), 2538u);
+    // two sizes, the patch-cable jacks' two in two skins and two sizes, the
+    // curve editors' fifteen (the curve handle and its hover, the envelope
+    // mixer's ten handles, the equaliser pin, the velocity-curve list button
+    // and its hover) in two skins and two sizes, the font.
+    EXPECT_EQ(first.size(), 2598u);
     EXPECT_EQ(first.count("bitmap/Dark/75%/digits_120.png"), 1u);
     EXPECT_EQ(first.count("bitmap/Light/100%/joystick_4949.png"), 1u);
     EXPECT_EQ(first.count("bitmap/Dark/75%/digits_1212.png"), 0u);

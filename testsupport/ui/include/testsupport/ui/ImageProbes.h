@@ -26,6 +26,9 @@ bool Near(juce::Colour actual, juce::Colour expected, int tolerance = 2);
 std::string Hex(juce::Colour colour);
 // Bounds of the pixels whose alpha is above the threshold; empty when none.
 juce::Rectangle<int> InkBounds(const juce::Image& image, int alphaThreshold = 16);
+// Distinct colours over every third pixel of every third row, counting up
+// to cap: a blank picture has one.
+int DistinctColours(const juce::Image& image, int cap = 50);
 // Writes a PNG (screenshots to look at); false when it cannot.
 bool SavePng(const juce::Image& image, const std::string& path);
 
