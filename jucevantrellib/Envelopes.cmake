@@ -16,7 +16,8 @@ target_sources(declarativeui PRIVATE
     src/widgets/quillane1/DeprecatedVelocityCurveEditor.cpp
     src/widgets/quillane1/BrowsableVelocityEditor.cpp
     src/widgets/BasicCurveEditor.cpp
-    src/widgets/VelocityCurveEditor.cpp)
+    src/widgets/VelocityCurveEditor.cpp
+    src/widgets/VelocityCurveParts.cpp)
 target_link_libraries(declarativeui PUBLIC widgetmodels velocityprofiles)
 if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
     set(_env_tests "${CMAKE_CURRENT_LIST_DIR}/tests/widgets")

@@ -3,10 +3,10 @@
 #include "DeclarativeUI/UIBuilderUtils.h"
 #include "widgets/CurvePaths.h"
 #include "widgets/CurveStroke.h"
+#include "widgets/VelocityCurveParts.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <vector>
 
 namespace Vantrel::JuceVantrelLib
@@ -30,14 +30,9 @@ BasicCurveEditor::~BasicCurveEditor()
 
 BasicCurveEditor* BasicCurveEditor::Create(const XmlNode* node, const std::string& name, SShared& shared)
 {
-    // Plain integers read straight from the node: "true" reads as 0.
-    const auto integer = [node](const char* attribute) {
-        const XmlAttribute* a = node->first_attribute(attribute);
-        return a != nullptr ? std::atoi(a->value()) : 0;
-    };
-    auto editor = std::make_unique<BasicCurveEditor>(name, integer("seqxaxisconstraint") == 1,
-                                                     integer("firstxaxisfixed") == 1, integer("lastxaxisfixed") == 1,
-                                                     integer("gap-size"));
+    const SCurveFlags flags = SCurveFlags::Read(node);
+    auto editor = std::make_unique<BasicCurveEditor>(name, flags.mSeqXAxis, flags.mFirstXFixed, flags.mLastXFixed,
+                                                     flags.mGap);
     const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"), shared.mPredefinedStyles,
                                                   shared.mStringConstants);
     editor->SetHoverImagePath(GetStringAttribute("bg-image-hover", node, style, "", shared.mStringConstants));

@@ -1,7 +1,7 @@
 #include "widgets/VelocityCurveEditor.h"
 
 #include "DeclarativeUI/ParametersAttributes.h"
-#include "WidgetModels/FadeCounters.h"
+#include "widgets/EnvelopeEditor.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
 #include "basictools/xml_tools/CException.h"
 
@@ -27,20 +27,10 @@ float Quantised(float value)
 VelocityCurveEditor::VelocityCurveEditor(const std::string& name, IParameterControllerGenerator* generator,
                                          const std::vector<uint32_t>& ids, bool seqXAxis, bool firstXFixed,
                                          bool lastXFixed, int gapSize)
-    : BasicCurveEditor(name, seqXAxis, firstXFixed, lastXFixed, gapSize), IViewControlled(generator, ids, this)
+    : BasicCurveEditor(name, seqXAxis, firstXFixed, lastXFixed, gapSize), IViewControlled(generator, ids, this),
+      mIds(SVelocityCurveIds::Split(ids, kUnit))
 {
-    const size_t feedback = std::min<size_t>(ids.size(), kFeedbackCount);
-    mFeedbackIds.assign(ids.begin(), ids.begin() + static_cast<std::ptrdiff_t>(feedback));
-    if (ids.size() > static_cast<size_t>(kFeedbackCount))
-    {
-        mCountId = ids[kFeedbackCount];
-        mPointIds.assign(ids.begin() + kFeedbackCount + 1, ids.end());
-    }
-    if (mPointIds.size() % 2 != 0)
-    {
-        throw CException("Velocity curve editor - Wrong number of curve parameters", kUnit, 33);
-    }
-    SetMaxPoints(mPointIds.size() / 2);
+    SetMaxPoints(mIds.mPoints.size() / 2);
 }
 
 VelocityCurveEditor::~VelocityCurveEditor()
@@ -52,18 +42,11 @@ VelocityCurveEditor* VelocityCurveEditor::Create(const XmlNode* node, const std:
 {
     const SParameterAttribute parameters = GetParametersAttributes(node, name, shared);
     // The ids are read by position: feedback, count, then pairs.
-    if (parameters.mParamIds.size() < static_cast<size_t>(kMinimumParams))
-    {
-        throw CException(name + ": expected at least " + std::to_string(kMinimumParams) + " parameters", kUnit,
-                         __LINE__);
-    }
-    const auto integer = [node](const char* attribute) {
-        const XmlAttribute* a = node->first_attribute(attribute);
-        return a != nullptr ? std::atoi(a->value()) : 0;
-    };
-    auto editor = std::make_unique<VelocityCurveEditor>(
-        name, shared.mParameterControllerGenerator, parameters.mParamIds, integer("seqxaxisconstraint") == 1,
-        integer("firstxaxisfixed") == 1, integer("lastxaxisfixed") == 1, integer("gap-size"));
+    RequireParameters(parameters.mParamIds.size(), static_cast<size_t>(kMinimumParams), name);
+    const SCurveFlags flags = SCurveFlags::Read(node);
+    auto editor = std::make_unique<VelocityCurveEditor>(name, shared.mParameterControllerGenerator,
+                                                        parameters.mParamIds, flags.mSeqXAxis, flags.mFirstXFixed,
+                                                        flags.mLastXFixed, flags.mGap);
     const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"), shared.mPredefinedStyles,
                                                   shared.mStringConstants);
     editor->SetHoverImagePath(GetStringAttribute("bg-image-hover", node, style, "", shared.mStringConstants));
@@ -78,8 +61,8 @@ float VelocityCurveEditor::ValueOf(uint32_t id)
 void VelocityCurveEditor::UpdateAfterChildrenLoading()
 {
     BasicCurveEditor::UpdateAfterChildrenLoading();
-    UpdateViewFromModel(mCountId);
-    for (uint32_t id : mPointIds)
+    UpdateViewFromModel(mIds.mCount);
+    for (uint32_t id : mIds.mPoints)
     {
         UpdateViewFromModel(id);
     }
@@ -91,30 +74,26 @@ void VelocityCurveEditor::UpdateViewFromModel(uint32_t id)
     {
         return;
     }
-    const auto feedback = std::find(mFeedbackIds.begin(), mFeedbackIds.end(), id);
-    if (feedback != mFeedbackIds.end())
+    const int feedback = mIds.MarkerOf(id);
+    if (feedback >= 0)
     {
-        const float v = ValueOf(id);
-        if (!(v > 0.0f && v <= 1.0f))
+        if (!mMarkers.Report(static_cast<size_t>(feedback), ValueOf(id)))
         {
             return;
         }
-        const size_t i = static_cast<size_t>(feedback - mFeedbackIds.begin());
-        mCounters[i] = kFadeTicks;
-        mValues[i] = v;
         startTimer(kTimerMs);
     }
-    const auto point = std::find(mPointIds.begin(), mPointIds.end(), id);
-    if (point != mPointIds.end())
+    const int point = mIds.PointOf(id);
+    if (point >= 0)
     {
-        const size_t d = static_cast<size_t>(point - mPointIds.begin()) / 2;
+        const size_t d = static_cast<size_t>(point) / 2;
         const size_t count = GetPointCount();
         if (d >= count)
         {
             return;
         }
-        float x = ValueOf(mPointIds[2 * d]);
-        const float y = ValueOf(mPointIds[2 * d + 1]);
+        float x = ValueOf(mIds.mPoints[2 * d]);
+        const float y = ValueOf(mIds.mPoints[2 * d + 1]);
         if (d == 0)
         {
             x = 0.0f;
@@ -132,7 +111,7 @@ void VelocityCurveEditor::UpdateViewFromModel(uint32_t id)
         PlaceCentre(*GetPoint(d), target.x, target.y);
         UpdatePath();
     }
-    if (id == mCountId)
+    if (id == mIds.mCount)
     {
         // A count above the pairs would leave points without parameters.
         const int n = std::min(GetParameterController(id).GetItemIndex(), static_cast<int>(GetMaxPoints()));
@@ -152,15 +131,15 @@ void VelocityCurveEditor::UpdateViewFromModel(uint32_t id)
 void VelocityCurveEditor::WriteCurveToParameters()
 {
     const size_t maximum = GetMaxPoints();
-    SetValueOf(mCountId, false,
+    SetValueOf(mIds.mCount, false,
                maximum == 0 ? 0.0f : static_cast<float>(GetPointCount()) / static_cast<float>(maximum));
     const float w = static_cast<float>(std::max(1, getWidth()));
     const float h = static_cast<float>(std::max(1, getHeight()));
-    for (size_t k = 0; k < GetPointCount() && 2 * k + 1 < mPointIds.size(); ++k)
+    for (size_t k = 0; k < GetPointCount() && 2 * k + 1 < mIds.mPoints.size(); ++k)
     {
         const juce::Point<int> c = GetPointCentre(k);
-        SetValueOf(mPointIds[2 * k], false, Quantised(static_cast<float>(c.x) / w));
-        SetValueOf(mPointIds[2 * k + 1], false, Quantised(1.0f - static_cast<float>(c.y) / h));
+        SetValueOf(mIds.mPoints[2 * k], false, Quantised(static_cast<float>(c.x) / w));
+        SetValueOf(mIds.mPoints[2 * k + 1], false, Quantised(1.0f - static_cast<float>(c.y) / h));
     }
 }
 
@@ -233,7 +212,7 @@ VelocityCurveEditor::Points VelocityCurveEditor::GetPoints() const
 
 void VelocityCurveEditor::timerCallback()
 {
-    if (!WidgetModels::CountDown(mCounters))
+    if (!mMarkers.Tick())
     {
         stopTimer();
     }
@@ -246,7 +225,7 @@ juce::Point<float> VelocityCurveEditor::MarkerTop(int entry) const
     const int reference = std::max(1, GetReferenceHeight());
     const int s = getHeight() * GetBasePointSize() / reference;
     const int half = s / 2;
-    const int x = static_cast<int>(static_cast<float>(getWidth() - s) * mValues[static_cast<size_t>(entry)] +
+    const int x = static_cast<int>(static_cast<float>(getWidth() - s) * mMarkers.mValues[static_cast<size_t>(entry)] +
                                    static_cast<float>(half));
     size_t j = n - 2;
     for (size_t k = 0; k + 3 <= n; ++k)
@@ -275,12 +254,11 @@ void VelocityCurveEditor::DrawContent(juce::Graphics& g)
     }
     for (int i = 0; i < kFeedbackCount; ++i)
     {
-        const int c = mCounters[static_cast<size_t>(i)];
-        if (c <= 0)
+        if (mMarkers.mCounters[static_cast<size_t>(i)] <= 0)
         {
             continue;
         }
-        g.setColour(juce::Colours::lightgrey.withAlpha(static_cast<float>(c) / static_cast<float>(kFadeTicks)));
+        g.setColour(juce::Colours::lightgrey.withAlpha(mMarkers.Alpha(static_cast<size_t>(i))));
         const juce::Point<float> top = MarkerTop(i);
         g.drawVerticalLine(static_cast<int>(top.x), top.y, static_cast<float>(getHeight()));
     }

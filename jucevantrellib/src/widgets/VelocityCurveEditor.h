@@ -2,6 +2,7 @@
 
 #include "DeclarativeUI/IViewControlled.h"
 #include "widgets/BasicCurveEditor.h"
+#include "widgets/VelocityCurveParts.h"
 
 #include <array>
 #include <cstdint>
@@ -21,7 +22,7 @@ public:
     static constexpr int kFeedbackCount = 128;
     // The feedback entries, the count and two points.
     static constexpr int kMinimumParams = kFeedbackCount + 1 + 4;
-    static constexpr int kFadeTicks = 20;
+    static constexpr int kFadeTicks = SVelocityMarkers::kFadeTicks;
     static constexpr int kTimerMs = 60;
 
     using Points = std::vector<std::pair<float, float>>;
@@ -51,7 +52,7 @@ public:
     void LoadPoints(const Points& points);
     Points GetPoints() const;
 
-    int GetFadeCounter(int entry) const { return mCounters[static_cast<size_t>(entry)]; }
+    int GetFadeCounter(int entry) const { return mMarkers.mCounters[static_cast<size_t>(entry)]; }
     bool IsFading() const { return isTimerRunning(); }
     // Where the marker of an entry meets the curve (column, row).
     juce::Point<float> MarkerTop(int entry) const;
@@ -59,11 +60,8 @@ public:
 private:
     float ValueOf(uint32_t id);
 
-    uint32_t mCountId = kInvalidId;
-    std::vector<uint32_t> mPointIds;
-    std::vector<uint32_t> mFeedbackIds;
-    std::array<int, kFeedbackCount> mCounters{};
-    std::array<float, kFeedbackCount> mValues{};
+    SVelocityCurveIds mIds;
+    SVelocityMarkers mMarkers;
 };
 
 } // namespace Vantrel::JuceVantrelLib

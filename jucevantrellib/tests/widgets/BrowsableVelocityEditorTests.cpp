@@ -10,6 +10,7 @@
 #include "../Dialogs/ScriptedModalRunner.h"
 #include "../TestLog.h"
 #include "FakeParamModel.h"
+#include "VelocityCurveParams.h"
 #include "basictools/Resources.h"
 #include "dialogs/OkCancelDialog.h"
 #include "testsupport/ScopedEnv.h"
@@ -121,16 +122,7 @@ struct BrowsableFixture
         fs::create_directories(temp / "res");
         fs::create_directory_symlink(UiResourcesFolder() + "/fonts", temp / "res/fonts");
         Vantrel::Resources::GetInstance()->SetResourcesFolder(temp / "res/");
-        for (uint32_t i = 0; i < 128; ++i)
-        {
-            model.Add(i + 1, "Fb" + std::to_string(i));
-        }
-        model.Add(200, "VelCount", {"0", "1", "2", "3", "4", "5"}, 0.4f);
-        for (uint32_t i = 0; i < 10; ++i)
-        {
-            model.Add(201 + i, (i % 2 == 0 ? "VelX" : "VelY") + std::to_string(i / 2), {}, i % 2 == 0 ? 0.0f : 0.5f);
-        }
-        model.mOnViewUpdate = [](DeclarativeUI::IViewControlled* view, uint32_t id) { view->UpdateViewFromModel(id); };
+        VelocityCurveParams::Add(model, 0.4f, {0.0f, 0.5f, 0.0f, 0.5f, 0.0f, 0.5f, 0.0f, 0.5f, 0.0f, 0.5f});
         root.setSize(400, 300);
     }
     ~BrowsableFixture() { Vantrel::Resources::GetInstance()->SetResourcesFolder(mPreviousResources); }
@@ -147,18 +139,8 @@ struct BrowsableFixture
 
     static std::string Editor(const std::string& keyword = "velocitycurveeditor")
     {
-        std::string xml = "<" + keyword + R"( title="Bve Editor" x="0" y="30" w="254" h="128">)";
-        for (int i = 0; i < 128; ++i)
-        {
-            xml += R"(<multiple_params param="Fb)" + std::to_string(i) + R"("/>)";
-        }
-        xml += R"(<multiple_params param="VelCount"/>)";
-        for (int i = 0; i < 10; ++i)
-        {
-            xml += std::string(R"(<multiple_params param=")") + (i % 2 == 0 ? "VelX" : "VelY") +
-                   std::to_string(i / 2) + R"("/>)";
-        }
-        return xml + "</" + keyword + ">";
+        return "<" + keyword + R"( title="Bve Editor" x="0" y="30" w="254" h="128">)" + VelocityCurveParams::Xml() +
+               "</" + keyword + ">";
     }
     static std::string Button() { return R"(<button title="Bve List Button" x="0" y="0" w="100" h="26" text="Curves"/>)"; }
 
@@ -407,6 +389,17 @@ TEST(BrowsableVelocityEditor, SaveAsWritesAUserProfileUnderAPlainName)
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(f.UserFolder()), fs::directory_iterator()), 1);
     EXPECT_FALSE(fs::exists(f.temp / "env/data/Vantrel/Corvana/escape.vel"));
+
+    // A user folder that cannot be made (a file holds its place): not saved, logged, the dialog stays.
+    fs::remove_all(f.temp / "env/data/Vantrel/Corvana/vel_profiles");
+    f.temp.WriteFile("env/data/Vantrel/Corvana/vel_profiles", "not a folder");
+    bool stayedOpen = false;
+    LogCapture log("midi debug\ndescription debug\n");
+    TypeAndSave(modal, "other", &stayedOpen);
+    f.Click(*bve, runner, {{2}});
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_TRUE(log.Contains(" Failed to save midi config pref on file ")) << log.Text();
+    EXPECT_TRUE(log.Contains("SaveVelocityCurveFile")) << log.Text();
 }
 
 TEST(BrowsableVelocityEditor, DeletingAUserRowKeepsFilesElsewhereAndTheChoiceInStep)

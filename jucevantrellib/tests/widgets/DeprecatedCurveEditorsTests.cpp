@@ -6,6 +6,7 @@
 #include "widgets/quillane1/DeprecatedVelocityCurveEditor.h"
 
 #include "FakeParamModel.h"
+#include "VelocityCurveParams.h"
 #include "testsupport/ui/BuilderSupport.h"
 #include "testsupport/ui/ImageProbes.h"
 #include "testsupport/ui/MouseEvents.h"
@@ -23,8 +24,8 @@ using namespace Vantrel::JuceVantrelLib;
 namespace
 {
 
-constexpr uint32_t kCount = 200;
-constexpr uint32_t kFirstPair = 201; // x0, y0, x1, y1, ...
+using VelocityCurveParams::kCount;
+using VelocityCurveParams::kFirstPair;
 // No handle image: 40 pixels, so the handles' corners span 214 x 88.
 constexpr int kSpanX = 254 - 40;
 constexpr int kSpanY = 128 - 40;
@@ -33,34 +34,8 @@ struct LegacyFixture
 {
     explicit LegacyFixture(float count = 0.4f)
     {
-        for (uint32_t i = 0; i < 128; ++i)
-        {
-            model.Add(i + 1, "Fb" + std::to_string(i));
-        }
-        model.Add(kCount, "VelCount", {"0", "1", "2", "3", "4", "5"}, count);
-        const float values[10] = {0.0f, 0.25f, 0.5f, 0.5f, 1.0f, 0.75f, 0.0f, 0.0f, 0.0f, 0.0f};
-        for (uint32_t i = 0; i < 10; ++i)
-        {
-            model.Add(kFirstPair + i, (i % 2 == 0 ? "VelX" : "VelY") + std::to_string(i / 2), {}, values[i]);
-        }
-        model.mOnViewUpdate = [](DeclarativeUI::IViewControlled* view, uint32_t id) { view->UpdateViewFromModel(id); };
+        VelocityCurveParams::Add(model, count, {0.0f, 0.25f, 0.5f, 0.5f, 1.0f, 0.75f, 0.0f, 0.0f, 0.0f, 0.0f});
         root.setSize(400, 300);
-    }
-
-    static std::string Params(int markers, int pairIds)
-    {
-        std::string xml;
-        for (int i = 0; i < markers; ++i)
-        {
-            xml += R"(<multiple_params param="Fb)" + std::to_string(i) + R"("/>)";
-        }
-        xml += R"(<multiple_params param="VelCount"/>)";
-        for (int i = 0; i < pairIds; ++i)
-        {
-            xml += std::string(R"(<multiple_params param=")") + (i % 2 == 0 ? "VelX" : "VelY") +
-                   std::to_string(i / 2) + R"("/>)";
-        }
-        return xml;
     }
 
     // Null with Error () set when the build fails.
@@ -71,7 +46,7 @@ struct LegacyFixture
         const std::string path = files.WriteDescription(
             "slot.xml", R"(<components x="0" y="0" w="400" h="300"><velocitycurveeditor title="Vel" x="0" y="0" )"
                         R"(w="254" h="128" fg-color="FF3060C0" )" +
-                            attributes + ">" + Params(markers, pairIds) + "</velocitycurveeditor></components>");
+                            attributes + ">" + VelocityCurveParams::Xml(markers, pairIds) + "</velocitycurveeditor></components>");
         if (!builder->BuildUI(path, instrument, false))
         {
             error = builder->GetLastError();

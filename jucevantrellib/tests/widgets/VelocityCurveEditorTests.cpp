@@ -4,6 +4,7 @@
 #include "widgets/VelocityCurveEditor.h"
 
 #include "FakeParamModel.h"
+#include "VelocityCurveParams.h"
 #include "testsupport/ui/ImageProbes.h"
 #include "testsupport/ui/MouseEvents.h"
 #include "testsupport/ui/UiTestSupport.h"
@@ -20,41 +21,17 @@ using namespace Vantrel::JuceVantrelLib;
 namespace
 {
 
-constexpr uint32_t kCount = 200;
-constexpr uint32_t kFirstPoint = 201; // x0, y0, x1, y1, ...
+using VelocityCurveParams::kCount;
+using VelocityCurveParams::kFirstPoint;
 
 struct VelocityFixture
 {
     VelocityFixture()
     {
-        for (uint32_t i = 0; i < 128; ++i)
-        {
-            model.Add(i + 1, "Fb" + std::to_string(i));
-        }
-        model.Add(kCount, "VelCount", {"0", "1", "2", "3", "4", "5"}, 3.0f / 5.0f);
-        const float values[10] = {0.4f, 0.1f, 0.5f, 0.7f, 0.2f, 0.9f, 0.0f, 0.0f, 0.0f, 0.0f};
-        for (uint32_t i = 0; i < 10; ++i)
-        {
-            model.Add(kFirstPoint + i, (i % 2 == 0 ? "VelX" : "VelY") + std::to_string(i / 2), {}, values[i]);
-        }
-        model.mOnViewUpdate = [](IViewControlled* view, uint32_t id) { view->UpdateViewFromModel(id); };
+        VelocityCurveParams::Add(model, 3.0f / 5.0f, {0.4f, 0.1f, 0.5f, 0.7f, 0.2f, 0.9f, 0.0f, 0.0f, 0.0f, 0.0f});
     }
 
-    static std::string Params(int feedback, int pointIds)
-    {
-        std::string xml;
-        for (int i = 0; i < feedback; ++i)
-        {
-            xml += R"(<multiple_params param="Fb)" + std::to_string(i) + R"("/>)";
-        }
-        xml += R"(<multiple_params param="VelCount"/>)";
-        for (int i = 0; i < pointIds; ++i)
-        {
-            xml += std::string(R"(<multiple_params param=")") + (i % 2 == 0 ? "VelX" : "VelY") +
-                   std::to_string(i / 2) + R"("/>)";
-        }
-        return xml;
-    }
+    static std::string Params(int feedback, int pointIds) { return VelocityCurveParams::Xml(feedback, pointIds); }
 
     VelocityCurveEditor* Build(int pointIds = 10, int feedback = 128)
     {

@@ -2,10 +2,10 @@
 
 #include "widgets/CurvePaths.h"
 #include "widgets/CurveStroke.h"
+#include "widgets/VelocityCurveParts.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <vector>
 
 namespace Vantrel::JuceVantrelLib
@@ -89,12 +89,8 @@ DeprecatedBasicCurveEditor::~DeprecatedBasicCurveEditor()
 
 DeprecatedBasicCurveEditor* DeprecatedBasicCurveEditor::Create(const XmlNode* node, const std::string& name)
 {
-    const auto integer = [node](const char* attribute) {
-        const XmlAttribute* a = node->first_attribute(attribute);
-        return a != nullptr ? std::atoi(a->value()) : 0;
-    };
-    return new DeprecatedBasicCurveEditor(name, integer("seqxaxisconstraint") == 1, integer("firstxaxisfixed") == 1,
-                                          integer("lastxaxisfixed") == 1, integer("gap-size"));
+    const SCurveFlags flags = SCurveFlags::Read(node);
+    return new DeprecatedBasicCurveEditor(name, flags.mSeqXAxis, flags.mFirstXFixed, flags.mLastXFixed, flags.mGap);
 }
 
 int DeprecatedBasicCurveEditor::PointSize() const

@@ -1,12 +1,11 @@
 #include "widgets/quillane1/DeprecatedVelocityCurveEditor.h"
 
 #include "DeclarativeUI/ParametersAttributes.h"
-#include "WidgetModels/FadeCounters.h"
+#include "widgets/EnvelopeEditor.h"
 #include "basictools/xml_tools/CException.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 namespace Vantrel::JuceVantrelLib
 {
@@ -22,20 +21,10 @@ DeprecatedVelocityCurveEditor::DeprecatedVelocityCurveEditor(const std::string& 
                                                              IParameterControllerGenerator* generator,
                                                              const std::vector<uint32_t>& ids, bool seqXAxis,
                                                              bool firstXFixed, bool lastXFixed, int gap)
-    : DeprecatedBasicCurveEditor(name, seqXAxis, firstXFixed, lastXFixed, gap), IViewControlled(generator, ids, this)
+    : DeprecatedBasicCurveEditor(name, seqXAxis, firstXFixed, lastXFixed, gap), IViewControlled(generator, ids, this),
+      mIds(SVelocityCurveIds::Split(ids, kUnit))
 {
-    const size_t markers = std::min<size_t>(ids.size(), kMarkerCount);
-    mMarkerIds.assign(ids.begin(), ids.begin() + static_cast<std::ptrdiff_t>(markers));
-    if (ids.size() > static_cast<size_t>(kMarkerCount))
-    {
-        mCountId = ids[kMarkerCount];
-        mPointIds.assign(ids.begin() + kMarkerCount + 1, ids.end());
-    }
-    if (mPointIds.size() % 2 != 0)
-    {
-        throw CException("Velocity curve editor - Wrong number of curve parameters", kUnit, __LINE__);
-    }
-    SetMaxPoints(mPointIds.size() / 2);
+    SetMaxPoints(mIds.mPoints.size() / 2);
 }
 
 DeprecatedVelocityCurveEditor::~DeprecatedVelocityCurveEditor()
@@ -47,25 +36,17 @@ DeprecatedVelocityCurveEditor* DeprecatedVelocityCurveEditor::Create(const XmlNo
                                                                      SShared& shared)
 {
     const SParameterAttribute parameters = GetParametersAttributes(node, name, shared);
-    if (parameters.mParamIds.size() < static_cast<size_t>(kMinimumParams))
-    {
-        throw CException(name + ": expected at least " + std::to_string(kMinimumParams) + " parameters", kUnit,
-                         __LINE__);
-    }
-    const auto integer = [node](const char* attribute) {
-        const XmlAttribute* a = node->first_attribute(attribute);
-        return a != nullptr ? std::atoi(a->value()) : 0;
-    };
+    RequireParameters(parameters.mParamIds.size(), static_cast<size_t>(kMinimumParams), name);
+    const SCurveFlags flags = SCurveFlags::Read(node);
     return new DeprecatedVelocityCurveEditor(name, shared.mParameterControllerGenerator, parameters.mParamIds,
-                                             integer("seqxaxisconstraint") == 1, integer("firstxaxisfixed") == 1,
-                                             integer("lastxaxisfixed") == 1, integer("gap-size"));
+                                             flags.mSeqXAxis, flags.mFirstXFixed, flags.mLastXFixed, flags.mGap);
 }
 
 void DeprecatedVelocityCurveEditor::UpdateAfterChildrenLoading()
 {
     DeprecatedBasicCurveEditor::UpdateAfterChildrenLoading();
-    UpdateViewFromModel(mCountId);
-    for (uint32_t id : mPointIds)
+    UpdateViewFromModel(mIds.mCount);
+    for (uint32_t id : mIds.mPoints)
     {
         UpdateViewFromModel(id);
     }
@@ -77,29 +58,25 @@ void DeprecatedVelocityCurveEditor::UpdateViewFromModel(uint32_t id)
     {
         return;
     }
-    const auto marker = std::find(mMarkerIds.begin(), mMarkerIds.end(), id);
-    if (marker != mMarkerIds.end())
+    const int marker = mIds.MarkerOf(id);
+    if (marker >= 0)
     {
-        const float v = GetParameterController(id).GetValue();
-        if (!(v > 0.0f && v <= 1.0f))
+        if (!mMarkers.Report(static_cast<size_t>(marker), GetParameterController(id).GetValue()))
         {
             return;
         }
-        const size_t i = static_cast<size_t>(marker - mMarkerIds.begin());
-        mCounters[i] = kFadeTicks;
-        mMarkers[i] = v;
         startTimer(kTimerMs);
     }
-    const auto point = std::find(mPointIds.begin(), mPointIds.end(), id);
-    if (point != mPointIds.end())
+    const int point = mIds.PointOf(id);
+    if (point >= 0)
     {
-        const size_t k = static_cast<size_t>(point - mPointIds.begin()) / 2;
+        const size_t k = static_cast<size_t>(point) / 2;
         if (k >= GetPointCount())
         {
             return;
         }
-        const float x = GetParameterController(mPointIds[2 * k]).GetValue();
-        const float y = GetParameterController(mPointIds[2 * k + 1]).GetValue();
+        const float x = GetParameterController(mIds.mPoints[2 * k]).GetValue();
+        const float y = GetParameterController(mIds.mPoints[2 * k + 1]).GetValue();
         const int s = PointSize();
         const juce::Point<int> target(static_cast<int>(static_cast<float>(getWidth() - s) * x),
                                       static_cast<int>(static_cast<float>(getHeight() - s) * (1.0f - y)));
@@ -111,7 +88,7 @@ void DeprecatedVelocityCurveEditor::UpdateViewFromModel(uint32_t id)
         p->setTopLeftPosition(target);
         UpdatePointPositions();
     }
-    if (id == mCountId)
+    if (id == mIds.mCount)
     {
         // A count above the pairs would leave points that no parameter holds.
         const int n = std::min(GetParameterController(id).GetItemIndex(), static_cast<int>(GetMaxPoints()));
@@ -131,16 +108,16 @@ void DeprecatedVelocityCurveEditor::UpdateViewFromModel(uint32_t id)
 void DeprecatedVelocityCurveEditor::WritePointsToParameters()
 {
     const size_t maximum = GetMaxPoints();
-    SetValueOf(mCountId, false,
+    SetValueOf(mIds.mCount, false,
                maximum == 0 ? 0.0f : static_cast<float>(GetPointCount()) / static_cast<float>(maximum));
     const int s = PointSize();
     const float w = static_cast<float>(std::max(1, getWidth() - s));
     const float h = static_cast<float>(std::max(1, getHeight() - s));
-    for (size_t i = 0; i < GetPointCount() && 2 * i + 1 < mPointIds.size(); ++i)
+    for (size_t i = 0; i < GetPointCount() && 2 * i + 1 < mIds.mPoints.size(); ++i)
     {
         const DeprecatedBasicPoint* p = GetPoint(i);
-        SetValueOf(mPointIds[2 * i], false, static_cast<float>(p->getX()) / w);
-        SetValueOf(mPointIds[2 * i + 1], false, 1.0f - static_cast<float>(p->getY()) / h);
+        SetValueOf(mIds.mPoints[2 * i], false, static_cast<float>(p->getX()) / w);
+        SetValueOf(mIds.mPoints[2 * i + 1], false, 1.0f - static_cast<float>(p->getY()) / h);
     }
 }
 
@@ -188,7 +165,7 @@ void DeprecatedVelocityCurveEditor::PointClicked(int index, const juce::MouseEve
 
 void DeprecatedVelocityCurveEditor::timerCallback()
 {
-    if (!WidgetModels::CountDown(mCounters))
+    if (!mMarkers.Tick())
     {
         stopTimer();
     }
@@ -205,7 +182,7 @@ juce::Point<float> DeprecatedVelocityCurveEditor::MarkerTop(int marker) const
                                   static_cast<float>(p->getY()) + 0.5f * static_cast<float>(s));
     };
     const int x =
-        static_cast<int>(static_cast<float>(getWidth() - s) * mMarkers[static_cast<size_t>(marker)] +
+        static_cast<int>(static_cast<float>(getWidth() - s) * mMarkers.mValues[static_cast<size_t>(marker)] +
                          static_cast<float>(s / 2));
     size_t k = n - 2;
     for (size_t j = 0; j + 2 <= n; ++j)
@@ -234,12 +211,11 @@ void DeprecatedVelocityCurveEditor::DrawContent(juce::Graphics& g)
     }
     for (int i = 0; i < kMarkerCount; ++i)
     {
-        const int c = mCounters[static_cast<size_t>(i)];
-        if (c <= 0)
+        if (mMarkers.mCounters[static_cast<size_t>(i)] <= 0)
         {
             continue;
         }
-        g.setColour(juce::Colour(0xFFD3D3D3u).withAlpha(static_cast<float>(c) / static_cast<float>(kFadeTicks)));
+        g.setColour(juce::Colour(0xFFD3D3D3u).withAlpha(mMarkers.Alpha(static_cast<size_t>(i))));
         const juce::Point<float> top = MarkerTop(i);
         g.drawVerticalLine(static_cast<int>(top.x), top.y, static_cast<float>(getHeight()));
     }

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "DeclarativeUI/IViewControlled.h"
+#include "widgets/VelocityCurveParts.h"
 #include "widgets/quillane1/DeprecatedBasicCurveEditor.h"
 
-#include <array>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -23,7 +23,7 @@ public:
     static constexpr int kMarkerCount = 128;
     // The markers, the count and two points.
     static constexpr int kMinimumParams = kMarkerCount + 1 + 4;
-    static constexpr int kFadeTicks = 20;
+    static constexpr int kFadeTicks = SVelocityMarkers::kFadeTicks;
     static constexpr int kTimerMs = 60;
 
     // (x, y) with y upwards, 0..1.
@@ -52,16 +52,13 @@ public:
     void UpdateViewFromModel(uint32_t paramId) override;
     void timerCallback() override;
 
-    int GetMarkerCounter(int marker) const { return mCounters[static_cast<size_t>(marker)]; }
+    int GetMarkerCounter(int marker) const { return mMarkers.mCounters[static_cast<size_t>(marker)]; }
     // Column and row where a marker's line starts.
     juce::Point<float> MarkerTop(int marker) const;
 
 private:
-    uint32_t mCountId = kInvalidId;
-    std::vector<uint32_t> mPointIds;
-    std::vector<uint32_t> mMarkerIds;
-    std::array<int, kMarkerCount> mCounters{};
-    std::array<float, kMarkerCount> mMarkers{};
+    SVelocityCurveIds mIds;
+    SVelocityMarkers mMarkers;
 };
 
 } // namespace Vantrel::JuceVantrelLib
