@@ -356,6 +356,17 @@ TEST(BrowsableVelocityEditor, SaveAsWritesAUserProfileUnderAPlainName)
     ProfileMenuRunner runner;
     ScriptedModalRunner modal;
     // "Save As" is the item after the one profile; the user folder is created.
+    modal.Then([&modal] {
+        OkCancelDialog* dialog = FindDialog(modal.mWindow);
+        ASSERT_NE(dialog, nullptr);
+        // The dialog as it opens: its name field holds the current profile.
+        EXPECT_EQ(dialog->GetTextEditor(0)->getText(), juce::String("soft"));
+        EXPECT_EQ(dialog->getWidth(), 300);
+        EXPECT_EQ(dialog->getHeight(), 130);
+        const juce::Image picture = modal.mWindow->createComponentSnapshot(modal.mWindow->getLocalBounds());
+        EXPECT_GE(DistinctColours(picture), 4);
+        SavePng(picture, std::string(CORVANA_UI_OUTPUT) + "/velocity_save_dialog.png");
+    });
     TypeAndSave(modal, "mine");
     f.Click(*bve, runner, {{2}});
     const std::string saved = f.UserFolder() + "/mine.vel";

@@ -244,6 +244,14 @@ TEST(DeprecatedVelocityCurveEditor, GapsAndLoadedCurves)
     EXPECT_EQ(Corner(*vel, 2), juce::Point<int>(kSpanX, 0));
     EXPECT_TRUE(f.model.mWrites.empty());
     EXPECT_FALSE(vel->IsModified());
+    // Twice the size: corners scaled, handles twice as large (rounded up to even).
+    vel->setSize(508, 256);
+    vel->LayoutChildren();
+    EXPECT_EQ(vel->GetPoint(1)->getWidth(), 80);
+    EXPECT_EQ(Corner(*vel, 1), juce::Point<int>(kSpanX, static_cast<int>(kSpanY * (1.0f - 0.7f)) * 2));
+    EXPECT_EQ(Corner(*vel, 2), juce::Point<int>(508 - 80, 0));
+    vel->setSize(254, 128);
+    vel->LayoutChildren();
     for (const auto& [count, message] :
          {std::pair<size_t, std::string>{6, "Trying to load too many points"}, {1, "Trying to load too few points"}})
     {
