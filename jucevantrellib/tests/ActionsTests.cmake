@@ -20,4 +20,5 @@ corvana_add_gtest(actions_tests LABEL unit XVFB
         "${_act_tests}/ProductActionsTests.cpp"
     LIBS declarativeui ui_test_support)
 target_include_directories(actions_tests PRIVATE "${_act_tests}")
-target_compile_definitions(actions_tests PRIVATE CORVANA_CONTENT_FILE="${PROJECT_SOURCE_DIR}/resources/Corvana.xml")
+target_compile_definitions(actions_tests PRIVATE CORVANA_CONTENT_FILE="${PROJECT_SOURCE_DIR}/resources/Corvana.xml"
+    CORVANA_UI_OUTPUT="${CMAKE_BINARY_DIR}/ui")

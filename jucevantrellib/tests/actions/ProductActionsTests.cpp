@@ -9,6 +9,9 @@
 #include "testsupport/ui/MouseEvents.h"
 #include "testsupport/ui/ProductWindow.h"
 #include "testsupport/ui/UiTestSupport.h"
+#include "testsupport/ui/WindowChecks.h"
+#include "widgets/Button.h"
+#include "widgets/Stomps.h"
 
 #include "Tools/XmlTypes.h"
 
@@ -53,6 +56,79 @@ TEST(ProductActions, EffectSlotHeadersShowTheirEffect)
         std::unique_ptr<IParameterController> writer(model.CreateParameterController(id, nullptr, nullptr));
         writer->SetValue(false, 1.0f);
         EXPECT_EQ(header->GetText(), param.mItems.back());
+    }
+}
+
+// The chain behind the pedal: four stomp boxes over "FX in slot 2" to "FX in
+// slot 5", each effect at most once, at both sizes.
+TEST(ProductActions, TheEffectsChainSwapsAnEffectChosenTwice)
+{
+    const std::vector<std::string> effects = {"Flanger", "Phaser", "Chorus", "Delay", "Compressor", "Overdrive"};
+    for (const char* resolution : {"100%", "75%"})
+    {
+        SCOPED_TRACE(resolution);
+        ProductWindow window(WindowChecks::Options(CORVANA_CONTENT_FILE, resolution));
+        ASSERT_TRUE(window.Build()) << window.Error();
+        FakeParamModel& model = window.Model();
+        auto* chain = dynamic_cast<Stomps*>(window.Builder().GetComponent("Stomps_Chain"));
+        ASSERT_NE(chain, nullptr);
+        SmartComponent* section = window.Builder().GetComponent("Section_Effects");
+        ASSERT_NE(section, nullptr);
+        EXPECT_TRUE(section->getBounds().contains(chain->getBounds())) << chain->getBounds().toString();
+
+        std::vector<uint32_t> slots;
+        std::vector<std::unique_ptr<IParameterController>> writers;
+        for (int slot = 2; slot <= 5; ++slot)
+        {
+            slots.push_back(model.IdOf("FX in slot " + std::to_string(slot)));
+            ASSERT_NE(slots.back(), kInvalidId);
+            ASSERT_EQ(model.Find(slots.back())->mItems, effects);
+            writers.emplace_back(model.CreateParameterController(slots.back(), nullptr, nullptr));
+        }
+        const auto choose = [&](size_t slot, int effect) { writers[slot]->SetValue(false, effect / 5.0f); };
+        const auto shown = [&]
+        {
+            std::vector<std::string> names;
+            for (int digit = 1; digit <= 4; ++digit)
+            {
+                for (const std::string& effect : effects)
+                {
+                    SmartComponent* panel = chain->GetChildByName("Effect" + effect + std::to_string(digit), false, 1);
+                    EXPECT_NE(panel, nullptr) << effect << digit;
+                    if (panel != nullptr && panel->isVisible())
+                    {
+                        names.push_back(effect);
+                        EXPECT_TRUE(chain->getLocalBounds().contains(panel->getBounds())) << effect << digit;
+                    }
+                }
+            }
+            return names;
+        };
+        EXPECT_EQ(shown(), (std::vector<std::string>{"Flanger", "Flanger", "Flanger", "Flanger"}));
+
+        choose(0, 2);
+        choose(1, 1);
+        choose(2, 3);
+        choose(3, 5);
+        EXPECT_EQ(shown(), (std::vector<std::string>{"Chorus", "Phaser", "Delay", "Overdrive"}));
+        // Delay in the first chain slot while the third holds it: the third
+        // takes the chorus.
+        choose(0, 3);
+        EXPECT_EQ(shown(), (std::vector<std::string>{"Delay", "Phaser", "Chorus", "Overdrive"}));
+        EXPECT_EQ(model.Find(slots[2])->mValue, 2 / 5.0f);
+        EXPECT_EQ(window.Builder().GetComponent("Effects_Slot2_Title")->GetText(), "Delay");
+        EXPECT_EQ(window.Builder().GetComponent("Effects_Slot4_Title")->GetText(), "Chorus");
+        // The chosen effect's switch comes on, and with it the effect.
+        auto* delaySwitch = dynamic_cast<Button*>(window.Builder().GetComponent("Switch_Delay_1"));
+        ASSERT_NE(delaySwitch, nullptr);
+        EXPECT_TRUE(delaySwitch->GetToggleState());
+        EXPECT_EQ(model.Find(model.IdOf("Delay On/Off"))->mValue, 1.0f);
+
+        choose(1, 4);
+        const juce::Image image = window.PaintSoftware();
+        EXPECT_TRUE(SavePng(image, std::string(CORVANA_UI_OUTPUT) + "/product_stomps_" +
+                                       (std::string(resolution) == "75%" ? "75" : "100") + ".png"));
+        WindowChecks::ExpectComplete(window, image, std::string(resolution) == "100%");
     }
 }
 

@@ -56,6 +56,16 @@ TEST(ProductSliders, BuildInsideTheirPanelsDrawAndEditInWholeHertz)
                       window.Base().getLocalArea(section->getParentComponent(), section->getBounds()).contains(area);
         }
         EXPECT_TRUE(inPanel) << slider->getName() << " " << area.toString();
+        // The stomp boxes of one chain slot share its place; only the shown one counts.
+        bool shown = true;
+        for (juce::Component* c = slider; c != nullptr && c != &window.Base(); c = c->getParentComponent())
+        {
+            shown = shown && c->isVisible();
+        }
+        if (!shown)
+        {
+            continue;
+        }
         for (const juce::Rectangle<int>& other : areas)
         {
             EXPECT_FALSE(other.intersects(area)) << slider->getName() << " " << area.toString();
@@ -165,7 +175,7 @@ TEST(ProductSliders, TypedValuesSecondRatesAndGhostKnobs)
     }
     EXPECT_GT(InkBounds(Render(*digits)).getWidth(), 10);
 
-    auto* rate = dynamic_cast<SliderComposer<SoftKnob, WithSecondaryParam>*>(window.Builder().GetComponent("Knob_ChorusRate"));
+    auto* rate = dynamic_cast<SliderComposer<SoftKnob, WithSecondaryParam>*>(window.Builder().GetComponent("Knob_ChorusRate_1"));
     ASSERT_NE(rate, nullptr);
     EXPECT_EQ(rate->GetParamIdFromIdx(static_cast<size_t>(rate->mSecondary.mIndex)), model.IdOf("Chorus Stereo Rate"));
     EXPECT_TRUE(rate->mSecondary.mShowBoth);
