@@ -240,7 +240,12 @@ void Stomps::UpdateViewFromModel(uint32_t paramId)
     }
     const int k = IndexOf(paramId);
     const auto& panels = mEffectsBySlot[static_cast<size_t>(slot - mSlotParams.begin())];
-    if (k >= 0 && k < static_cast<int>(panels.size()) && !mLoading)
+    // Only a new selection switches its effect on: a host or an editor
+    // refresh that repeats the slot's effect must not change the sound.
+    const auto last = mLastValues.find(paramId);
+    const bool chosen =
+        last == mLastValues.end() || ItemIndexOf(last->second, GetParameterController(paramId).GetNbItems()) != k;
+    if (chosen && k >= 0 && k < static_cast<int>(panels.size()) && !mLoading)
     {
         if (Button* button = OnOffButtonOf(*panels[static_cast<size_t>(k)]))
         {

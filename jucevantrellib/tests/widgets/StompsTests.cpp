@@ -125,6 +125,15 @@ TEST_F(StompsTest, ChoosingAnEffectAnotherSlotHoldsSwapsThem)
     EXPECT_EQ(row->GetEffectsBySlot()[1].size(), 5u);
     EXPECT_EQ(ShownPanels(*row), (std::vector<std::string>{"EffectFlanger1", "EffectPhaser2", "EffectDelay3"}));
 
+    // A refresh that repeats the slots' effects (a host sending its state
+    // as the editor opens) switches nothing on.
+    for (int s = 0; s < 3; ++s)
+    {
+        model.Write(kSlot + static_cast<uint32_t>(s), Item(s + 1));
+    }
+    EXPECT_TRUE(model.ValuesWrittenTo(kOn + 1).empty());
+    EXPECT_FALSE(ButtonOn(*row, 1, 1));
+
     model.mWrites.clear();
     model.Write(kSlot, Item(3));
     EXPECT_EQ(model.ValuesWrittenTo(kSlot + 2), (std::vector<float>{Item(1)}));
