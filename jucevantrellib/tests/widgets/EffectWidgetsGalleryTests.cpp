@@ -1,6 +1,7 @@
 #include "widgets/EffectPedals.h"
 #include "widgets/MatrixLine.h"
 #include "widgets/ModuleManager.h"
+#include "widgets/PartialSelector.h"
 #include "widgets/Stomps.h"
 
 #include "testsupport/ui/ActionProbes.h"
@@ -10,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <functional>
 #include <sstream>
 #include <string>
 
@@ -22,76 +22,6 @@ using namespace Vantrel::JuceVantrelLib::DeclarativeUI;
 using namespace Vantrel::TestSupport::Ui;
 
 const juce::Colour kCable(0xFFD9963Au);
-const juce::Colour kDirect(0xFF40C0A0u);
-
-void Draw(const std::string& path, int w, int h, const std::function<void(juce::Graphics&)>& paint)
-{
-    juce::Image image(juce::Image::ARGB, w, h, true);
-    juce::Graphics g(image);
-    paint(g);
-    ASSERT_TRUE(SavePng(image, path));
-}
-
-// An arched cable from one point to another with a plug at the end.
-void Cable(juce::Graphics& g, juce::Colour colour, juce::Point<float> from, juce::Point<float> to, float lift)
-{
-    juce::Path path;
-    path.startNewSubPath(from);
-    path.cubicTo(from.translated(0.0f, -lift), to.translated(0.0f, -lift), to);
-    g.setColour(colour.darker(0.6f));
-    g.strokePath(path, juce::PathStrokeType(6.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
-    g.setColour(colour);
-    g.strokePath(path, juce::PathStrokeType(3.5f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
-    g.setColour(juce::Colour(0xFFB8B2A7u));
-    g.fillEllipse(to.x - 4.0f, to.y - 4.0f, 8.0f, 8.0f);
-}
-
-// The cable and cell pictures of the gallery, drawn for the pedalboard's
-// geometry (150 px slots, pieces 80 px down).
-void DrawImages(const std::string& folder)
-{
-    Draw(folder + "/in1.png", 16, 50, [](juce::Graphics& g) { Cable(g, kCable, {8.0f, 0.0f}, {8.0f, 44.0f}, 0.0f); });
-    for (int k = 1; k <= 3; ++k)
-    {
-        const int w = 150 * k;
-        Draw(folder + "/link" + std::to_string(k) + ".png", w, 34,
-             [w](juce::Graphics& g)
-             { Cable(g, kCable, {6.0f, 32.0f}, {static_cast<float>(w) - 6.0f, 32.0f}, 26.0f); });
-    }
-    for (int n = 1; n <= 4; ++n)
-    {
-        const int start = 150 * (n - 1) + 10;
-        const int w = start + 150;
-        for (const auto& [name, colour] : {std::make_pair("/out", kCable), std::make_pair("/direct", kDirect)})
-        {
-            Draw(folder + name + std::to_string(n) + ".png", w, 40,
-                 [start, w, colour = colour](juce::Graphics& g)
-                 {
-                     Cable(g, colour, {static_cast<float>(start), 38.0f}, {static_cast<float>(w) - 6.0f, 8.0f},
-                           20.0f);
-                 });
-        }
-    }
-    Draw(folder + "/nostomp.png", 220, 20,
-         [](juce::Graphics& g) { Cable(g, kCable, {4.0f, 10.0f}, {214.0f, 10.0f}, 0.0f); });
-    Draw(folder + "/nostompdirect.png", 220, 20,
-         [](juce::Graphics& g) { Cable(g, kDirect, {4.0f, 10.0f}, {214.0f, 10.0f}, 0.0f); });
-    Draw(folder + "/cellOn.png", 24, 24,
-         [](juce::Graphics& g)
-         {
-             g.setColour(kCable);
-             g.fillRoundedRectangle(3.0f, 3.0f, 18.0f, 18.0f, 4.0f);
-         });
-    Draw(folder + "/cellOff.png", 24, 24,
-         [](juce::Graphics& g)
-         {
-             g.setColour(juce::Colour(0xFF24272Du));
-             g.fillRoundedRectangle(3.0f, 3.0f, 18.0f, 18.0f, 4.0f);
-             g.setColour(juce::Colour(0xFF4A505A));
-             g.drawRoundedRectangle(3.5f, 3.5f, 17.0f, 17.0f, 4.0f, 1.0f);
-         });
-}
-
 float Item(int k, int n)
 {
     return (static_cast<float>(k) + 0.5f) / static_cast<float>(n);
@@ -132,9 +62,16 @@ TEST(EffectWidgetsGallery, EveryWidgetBuildsAndTheStompsSwap)
         model.Add(route);
     }
 
-    // The images go to their own folder, named in the description.
+    model.Add(50, "Partial Edited", {"None", "1", "2", "3", "4", "5", "6"}, 2.0f / 6.0f);
+    for (uint32_t p = 0; p < 6; ++p)
+    {
+        model.Add(51 + p, "Partial Selected " + std::to_string(p + 1), {}, 0.0f);
+        model.Add(57 + p, "Partial Disabled " + std::to_string(p + 1), {}, p == 4 ? 1.0f : 0.0f);
+    }
+
+    // The generated pictures' folder is named in the description.
+    const std::string folder = CORVANA_EFFECT_IMAGES;
     DescriptionFixture images;
-    DrawImages(images.Folder());
     std::ifstream file(CORVANA_EFFECT_GALLERY);
     ASSERT_TRUE(file.good());
     std::stringstream text;
@@ -142,7 +79,7 @@ TEST(EffectWidgetsGallery, EveryWidgetBuildsAndTheStompsSwap)
     std::string description = text.str();
     for (size_t at = description.find("__IMG__"); at != std::string::npos; at = description.find("__IMG__", at))
     {
-        description.replace(at, 7, images.Folder());
+        description.replace(at, 7, folder);
     }
     GalleryBuild gallery(model);
     ASSERT_TRUE(gallery.Build(images.Write("effect_widgets_gui.xml", description))) << gallery.Error();
@@ -170,6 +107,17 @@ TEST(EffectWidgetsGallery, EveryWidgetBuildsAndTheStompsSwap)
     EXPECT_EQ(ItemIndexOf(model.Find(12)->mValue, 4), 1);
     EXPECT_TRUE(row->GetEffectsBySlot()[2][1]->isVisible());
     EXPECT_TRUE(row->GetEffectsBySlot()[0][3]->isVisible());
+
+    // The edited partial and the disabled one show their generated looks.
+    auto* partials = dynamic_cast<PartialSelector*>(builder.GetComponent("Partials"));
+    ASSERT_NE(partials, nullptr);
+    for (const auto& [item, picture] : {std::make_pair(1, "/partials/2_a.png"), std::make_pair(4, "/partials/5_d.png"),
+                                        std::make_pair(0, "/partials/1_n.png")})
+    {
+        const juce::String path(partials->GetItem(item)->GetBackgroundImagePath());
+        EXPECT_TRUE(path.endsWith(folder + picture)) << path;
+        EXPECT_TRUE(partials->GetItem(item)->GetBackgroundImage() != nullptr) << path;
+    }
 
     const juce::Image image = Render(root);
     SavePng(image, std::string(CORVANA_UI_OUTPUT) + "/effect-widgets-gallery.png");
