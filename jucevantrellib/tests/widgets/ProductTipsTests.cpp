@@ -35,14 +35,21 @@ struct STipped
 };
 
 const STipped kTipped[] = {
-    {"Knob_PickupDistance", "Pickup Distance Tip", 2},  {"Knob_PickupAlignment", "Pickup Alignment Tip", 2},
-    {"Knob_TonebarResonance", "Tonebar Resonance Tip", 2}, {"Knob_DamperDistance", "Damper Distance Tip", 2},
-    {"Knob_Dynamics", "Dynamics Tip", 2},                {"Knob_HammerHardness", "Hammer Hardness Tip", 2},
-    {"Knob_HammerNoise", "Hammer Noise Tip", 2},         {"Combo_SpectrumProfile", "Spectrum Profile Tip", 1},
-    {"Combo_KeyboardModel", "Keyboard Model Tip", 1},    {"Knob_ChorusAmount", "Chorus Amount Tip", 0},
-    {"Knob_ChorusMix", "Chorus Mix Tip", 0},             {"Knob_PhaserRate", "Phaser Rate Tip", 0},
-    {"Knob_DelayTime", "Delay Time Tip", 0},             {"Knob_DelayFeedback", "Delay Feedback Tip", 0},
-    {"Knob_OverdriveDrive", "Overdrive Drive Tip", 0},
+    {"Knob_PickupDistance", "Pickup Distance Tip", 2},
+    {"Knob_PickupAlignment", "Pickup Alignment Tip", 2},
+    {"Knob_TonebarResonance", "Tonebar Resonance Tip", 2},
+    {"Knob_DamperDistance", "Damper Distance Tip", 2},
+    {"Knob_Dynamics", "Dynamics Tip", 2},
+    {"Knob_HammerHardness", "Hammer Hardness Tip", 2},
+    {"Knob_HammerNoise", "Hammer Noise Tip", 2},
+    {"Combo_SpectrumProfile", "Spectrum Profile Tip", 1},
+    {"Combo_KeyboardModel", "Keyboard Model Tip", 1},
+    {"Knob_ChorusAmount_1", "Chorus Amount Tip", 0},
+    {"Knob_ChorusMix_1", "Chorus Mix Tip", 0},
+    {"Knob_PhaserRate_1", "Phaser Rate Tip", 0},
+    {"Knob_DelayTime_1", "Delay Time Tip", 0},
+    {"Knob_DelayFeedback_1", "Delay Feedback Tip", 0},
+    {"Knob_OverdriveDrive_1", "Overdrive Drive Tip", 0},
 };
 
 int Brightness(juce::Colour colour)
@@ -106,18 +113,22 @@ TEST_P(ProductTips, TippedControlsTheVeilAndRemoveAll)
     auto* menu = dynamic_cast<HighlightMenu*>(window.Builder().GetComponent("Header_Tips"));
     ASSERT_NE(overlay, nullptr);
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(overlay->GetNumContainers(), std::size(kTipped));
+    // The effect knobs' tips sit in every slot of the chain: three more
+    // copies of the six.
+    EXPECT_EQ(overlay->GetNumContainers(), std::size(kTipped) + 3 * 6);
     EXPECT_EQ(overlay->GetNumLeds(), 2u) << "the tips button and the messages stay uncovered";
     EXPECT_EQ(menu->GetWatched(), menu) << "resting on the tips button shows them";
     EXPECT_FALSE(overlay->isVisible());
+    // The chorus in the chain's first slot, so that its knobs show.
+    model.Write(model.IdOf("FX in slot 2"), 2.0f / 5.0f);
     const juce::Image plain = window.PaintSoftware();
 
     // Every container is bound to its control's own tip; a knob's is its band.
     for (const STipped& tipped : kTipped)
     {
         SCOPED_TRACE(tipped.mControl);
-        auto* container =
-            dynamic_cast<HighlightContainer*>(window.Builder().GetComponent(std::string(tipped.mControl) + " bg"));
+        auto* container = dynamic_cast<HighlightContainer*>(
+            window.Builder().GetComponent(std::string(tipped.mControl) + " bg"));
         ASSERT_NE(container, nullptr);
         EXPECT_EQ(container->GetHighlightMethod(), tipped.mMethod);
         ASSERT_NE(container->GetTarget(), nullptr);
@@ -149,22 +160,24 @@ TEST_P(ProductTips, TippedControlsTheVeilAndRemoveAll)
     EXPECT_TRUE(overlay->isVisible());
     EXPECT_TRUE(overlay->isAlwaysOnTop());
     const juce::Image tipped = window.PaintSoftware();
-    SavePng(tipped, std::string(CORVANA_UI_OUTPUT) + "/product_tips_" + resolution.substr(0, resolution.size() - 1) +
-                        ".png");
-    for (const char* uncovered : {"Knob_PickupDistance", "Combo_KeyboardModel", "Knob_ChorusAmount", "Header_Tips"})
+    SavePng(tipped, std::string(CORVANA_UI_OUTPUT) + "/product_tips_" +
+                        resolution.substr(0, resolution.size() - 1) + ".png");
+    for (const char* uncovered :
+         {"Knob_PickupDistance", "Combo_KeyboardModel", "Knob_ChorusAmount_1", "Header_Tips"})
     {
-        EXPECT_NEAR(Brightness(CentreOf(window, tipped, uncovered)), Brightness(CentreOf(window, plain, uncovered)),
-                    12)
+        EXPECT_NEAR(Brightness(CentreOf(window, tipped, uncovered)),
+                    Brightness(CentreOf(window, plain, uncovered)), 12)
             << uncovered;
     }
-    for (const char* covered : {"Knob_Dynamics", "Knob_ChorusMix", "Combo_SpectrumProfile", "Toolbar_AB_Switch", "Keyboard",
-                                "Macro_1_Selector"})
+    for (const char* covered : {"Knob_Dynamics", "Knob_ChorusMix_1", "Combo_SpectrumProfile",
+                                "Toolbar_AB_Switch", "Keyboard", "Macro_1_Selector"})
     {
-        EXPECT_LT(Brightness(CentreOf(window, tipped, covered)) * 2, Brightness(CentreOf(window, plain, covered)) + 6)
+        EXPECT_LT(Brightness(CentreOf(window, tipped, covered)) * 2,
+                  Brightness(CentreOf(window, plain, covered)) + 6)
             << covered;
     }
-    EXPECT_EQ(TipPixels(window, plain, "Knob_ChorusAmount"), 0);
-    EXPECT_GT(TipPixels(window, tipped, "Knob_ChorusAmount"), 20) << "the knob draws its band";
+    EXPECT_EQ(TipPixels(window, plain, "Knob_ChorusAmount_1"), 0);
+    EXPECT_GT(TipPixels(window, tipped, "Knob_ChorusAmount_1"), 20) << "the knob draws its band";
     EXPECT_GT(TipPixels(window, tipped, "Combo_KeyboardModel"), 20) << "the border lights";
 
     // "Remove All", confirmed, clears every tip; hiding the tips closes the veil.
