@@ -280,6 +280,15 @@ TEST_F(PartialSelectorTest, OwnColoursAndRefusedDescriptions)
     selector = Build("partial-img-path=\"" + folder + "\" partial-default-img=\"_n\"");
     ASSERT_NE(selector, nullptr) << widgets.LastError();
     EXPECT_EQ(SuffixOf(*selector, 1), "n");
+
+    // Opened with a partial already exclusive: the others show disabled at once.
+    model.Find(kExclusive + 3)->mValue = 1.0f;
+    selector =
+        Build("partial-img-path=\"" + folder + "\" partial-default-img=\"_n\" partial-disabled-img=\"_d\"");
+    ASSERT_NE(selector, nullptr) << widgets.LastError();
+    EXPECT_TRUE(selector->GetAnyExclusive());
+    EXPECT_EQ(SuffixOf(*selector, 0), "d");
+    EXPECT_EQ(SuffixOf(*selector, 3), "n");
 }
 
 } // namespace
