@@ -9,6 +9,8 @@ target_sources(declarativeui PRIVATE
     src/widgets/SearchResultDialog.cpp
     src/widgets/SmartFilledComponent.cpp
     src/widgets/SmartFilledVariants.cpp
+    src/widgets/PresetBrowserResultList.cpp
+    src/widgets/DropPresetComponent.cpp
     src/widgets/BrowserWidgetCreators.cpp)
 # The search bar and the filter lists read and change the browser's filter models.
 target_link_libraries(declarativeui PUBLIC widgetmodels presetdatabase)
@@ -20,7 +22,8 @@ if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
     # The combobox lists the names of a real catalogue.
     if(TARGET presetdatabase)
         target_sources(browserwidgets_tests PRIVATE "${_bw_tests}/BrowserComboboxTests.cpp"
-            "${_bw_tests}/SearchBarTests.cpp" "${_bw_tests}/FilterListTests.cpp")
+            "${_bw_tests}/SearchBarTests.cpp" "${_bw_tests}/FilterListTests.cpp"
+            "${_bw_tests}/ResultListDropTests.cpp")
         target_link_libraries(browserwidgets_tests PRIVATE presetdatabase testsupport presettreegen)
         target_include_directories(browserwidgets_tests PRIVATE "${CMAKE_CURRENT_LIST_DIR}/tests")
     endif()

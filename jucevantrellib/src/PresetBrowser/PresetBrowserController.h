@@ -125,8 +125,8 @@ std::unique_ptr<IPresetBrowserController> CreatePresetBrowserControllerOrNull(
 // instance. This part holds the catalogue's rows, lookups, folder scan and
 // name lists.
 class PresetBrowserController : public juce::MultiTimer,
-                                public PresetBrowserResultList::IListener,
-                                public PresetBrowserResultListHeader::IListener,
+                                public IPresetBrowserResultListListener,
+                                public IPresetBrowserResultListHeaderListener,
                                 public IPresetBrowserController
 {
 public:

@@ -212,35 +212,29 @@ struct SBrowserRow
 
 // The result list view and its column header tell their listener what the
 // user does. The notifications that the browser does not answer stay empty.
-class PresetBrowserResultList
+// (The list and header widgets name them PresetBrowserResultList::IListener
+// and PresetBrowserResultListHeader::IListener.)
+class IPresetBrowserResultListListener
 {
 public:
-    class IListener
-    {
-    public:
-        virtual ~IListener() = default;
-        // The load's result.
-        virtual bool OnResultClicked(int32_t /*row*/) { return false; }
-        virtual void OnResultRowEntered(int32_t /*row*/) {}
-        virtual void OnResultRowExited(int32_t /*row*/) {}
-        virtual void OnResultSelectionChanged() {}
-        virtual void OnResultListScrolled() {}
-        // The list has flipped the row's favourite mark already.
-        virtual void OnResultFavoriteToggled(int32_t /*row*/, const SBrowserRow& /*listRow*/) {}
-    };
+    virtual ~IPresetBrowserResultListListener() = default;
+    // The load's result.
+    virtual bool OnResultClicked(int32_t /*row*/) { return false; }
+    virtual void OnResultRowEntered(int32_t /*row*/) {}
+    virtual void OnResultRowExited(int32_t /*row*/) {}
+    virtual void OnResultSelectionChanged() {}
+    virtual void OnResultListScrolled() {}
+    // The list has flipped the row's favourite mark already.
+    virtual void OnResultFavoriteToggled(int32_t /*row*/, const SBrowserRow& /*listRow*/) {}
 };
 
-class PresetBrowserResultListHeader
+class IPresetBrowserResultListHeaderListener
 {
 public:
-    class IListener
-    {
-    public:
-        virtual ~IListener() = default;
-        virtual void OnColumnTypeChanged(int32_t /*column*/, int32_t /*choice*/) {}
-        virtual void OnColumnSortChanged(int32_t /*column*/, int32_t /*choice*/, bool /*ascending*/) {}
-        virtual void OnFavoritesFirstChanged(bool /*on*/) {}
-    };
+    virtual ~IPresetBrowserResultListHeaderListener() = default;
+    virtual void OnColumnTypeChanged(int32_t /*column*/, int32_t /*choice*/) {}
+    virtual void OnColumnSortChanged(int32_t /*column*/, int32_t /*choice*/, bool /*ascending*/) {}
+    virtual void OnFavoritesFirstChanged(bool /*on*/) {}
 };
 
 } // namespace Vantrel::JuceVantrelLib

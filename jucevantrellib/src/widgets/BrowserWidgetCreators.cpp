@@ -2,7 +2,9 @@
 
 #include "DeclarativeUI/FactoryRegistry.h"
 #include "widgets/BrowserCombobox.h"
+#include "widgets/DropPresetComponent.h"
 #include "widgets/FilterItem.h"
+#include "widgets/PresetBrowserResultList.h"
 #include "widgets/SearchResultDialog.h"
 #include "widgets/SmartSearchBar.h"
 #include "widgets/SmartFilledVariants.h"
@@ -31,6 +33,24 @@ void RegisterBrowserWidgetCreators()
                                {
                                    return SmartSearchBarPresetBrowser::Create(context.mNode, context.mName,
                                                                               context.mPresetManager, context.mShared);
+                               });
+    registry.RegisterComponent("presetbrowserresultlist",
+                               [](const SCreationContext& context)
+                               {
+                                   return PresetBrowserResultList::Create(context.mNode, context.mName,
+                                                                          context.mPresetManager, context.mShared);
+                               });
+    registry.RegisterComponent("presetbrowserresultlistheader",
+                               [](const SCreationContext& context)
+                               {
+                                   return PresetBrowserResultListHeader::Create(context.mNode, context.mName,
+                                                                                context.mShared);
+                               });
+    registry.RegisterComponent("droppresetcomponent",
+                               [](const SCreationContext& context)
+                               {
+                                   return DropPresetComponent::Create(context.mNode, context.mName, context.mShared,
+                                                                      context.mPresetManager);
                                });
     registry.RegisterComponent("search-result-dialog",
                                [](const SCreationContext& context)

@@ -69,6 +69,7 @@ private:
         }
     }
 
+protected:
     bool mBuilt = false;
     juce::Colour mTitleColour, mHeaderColour, mBarColour, mTextActiveColour, mTextGreyColour;
     std::string mTitleFontName, mFontName;
