@@ -348,13 +348,10 @@ FilterItem* SmartFilledComponent::MakeItem(int index)
                                              false);
     const int height = ScaledItemHeight();
     item->setSize(height, height);
+    // Only a list with an icon makes its items icon buttons (the icon mode
+    // brings a look of its own, replaced by the list's below).
     if (mData.mHasIcon)
     {
-        if (!mIconSizeMadeRelative && height > 0 && mData.mIcon.mIconW == mData.mIcon.mIconFontSize)
-        {
-            mData.mIcon.mIconW = mData.mIcon.mIconFontSize / static_cast<float>(height);
-        }
-        mIconSizeMadeRelative = true;
         item->SetIconAttributes(mData.mIcon);
     }
     // The stored font: the list's own height follows its lines and says

@@ -184,7 +184,6 @@ private:
     bool mCollapsed = false;
     bool mRecordChanges = false;
     bool mCommandKeyGate = true;
-    bool mIconSizeMadeRelative = false;
     std::vector<std::pair<std::string, bool>> mPendingChanges;
     int mEditWidth = 100;
     int mRenameMaxLength = 0;

@@ -2,6 +2,7 @@
 #include "widgets/SmartFilledVariants.h"
 #include "widgets/TextBox.h"
 
+#include "DeclarativeUI/ISmartComponentListener.h"
 #include "dialogs/MessagePopup.h"
 #include "PresetBrowser/CatalogueTestSupport.h"
 #include "PresetTreeGenerator.h"
@@ -340,6 +341,33 @@ TEST_F(FilterLists, EditableListTakesATypedName)
     EXPECT_EQ(Texts(*list), (std::vector<std::string>{"Warm", "Airy", " + "}));
     EXPECT_FALSE(next->IsEditing());
 
+    // Rename restrictions reach the items made before and after.
+    list->SetItemRenameRestrictions(4, "ab");
+    list->FillWithNames({"Warm", "Airy", "Soft"}, false, true);
+    FilterItem* last = list->GetItem(list->GetVisibleItemCount() - 1);
+    Click(*last);
+    juce::TextEditor* editor = EditorOf(*last);
+    ASSERT_NE(editor, nullptr);
+    editor->insertTextAtCaret("abxaba");
+    EXPECT_EQ(editor->getText().toStdString(), "abab");
+    Commit(*last, "");
+
+    // An item's double click is the list's own.
+    struct DoubleClicks : DeclarativeUI::ISmartComponentListener
+    {
+        DoubleClicks() : ISmartComponentListener("probe") {}
+        void onSmartComponentClicked(DeclarativeUI::SmartComponent*, const juce::MouseEvent&) override {}
+        void onSmartComponentDoubleClicked(DeclarativeUI::SmartComponent* component, const juce::MouseEvent&) override
+        {
+            mFrom.push_back(component);
+        }
+        std::vector<DeclarativeUI::SmartComponent*> mFrom;
+    } probe;
+    list->AddListener(&probe);
+    list->GetItem(0)->mouseDoubleClick(Ui::MouseEventAt(*list->GetItem(0), 3, 3, Ui::LeftButton()));
+    list->RemoveListener(&probe);
+    EXPECT_EQ(probe.mFrom, (std::vector<DeclarativeUI::SmartComponent*>{list}));
+
     // A Command-click is a plain click here.
     juce::ModifierKeys::currentModifiers = juce::ModifierKeys(juce::ModifierKeys::commandModifier);
     Click(*list->GetItem(0));
@@ -388,6 +416,26 @@ struct GeneratedCatalogue
 class AttachedFilterLists : public GeneratedCatalogue, public FilterLists
 {
 };
+
+TEST_F(AttachedFilterLists, DefaultSelectionIsAppliedWhenTheInterfaceIsComplete)
+{
+    SmartFilledController& types = mController->GetTypesController();
+    const std::vector<std::string> names = types.GetNames();
+    ASSERT_GE(names.size(), 2u);
+    auto* list = Build("smartfilledcomponent", R"(default-selected=")" + names[1] + "\"");
+    ASSERT_NE(list, nullptr) << mWidgets.LastError();
+    SignalLog log;
+    log.Watch(*list);
+    list->AttachFilterModel(&types);
+    types.SetSelectedItems({names[0]}, false);
+    list->InitAfterAllGUILoaded(&mWidgets.Root());
+    EXPECT_EQ(types.GetSelectedItems(), (std::vector<std::string>{names[1]}));
+    EXPECT_EQ(log.Of("SelectedNames"), (std::vector<std::string>{"SelectedNames(" + names[1] + ")"}));
+    EXPECT_EQ(log.Of("IsEmpty").back(), "IsEmpty(0)");
+    EXPECT_TRUE(list->GetItem(1)->GetToggleState());
+    EXPECT_FALSE(list->GetItem(0)->GetToggleState());
+    list->AttachFilterModel(nullptr);
+}
 
 TEST_F(AttachedFilterLists, ClicksChangeTheModelAndUnmatchedNamesAreObscured)
 {
