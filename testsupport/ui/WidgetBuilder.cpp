@@ -10,6 +10,31 @@
 namespace Vantrel::TestSupport::Ui
 {
 
+const char* const kMessagePopupXml =
+    R"(<message-popup title="MessagePopup" x="200" y="100" w="400" h="200" hide="1" bg-color="F81C1E22">
+         <icon-button title="MessagePopup Title" icon-font="Vantrel.ttf" x="0" y="0" w="400" h="36"/>
+         <label title="MessagePopup Message" x="24" y="44" w="352" h="90"/>
+         <button title="MessagePopup Buttons 1" x="290" y="154" w="90" h="30"/>
+         <button title="MessagePopup Buttons 2" x="190" y="154" w="90" h="30"/>
+         <button title="MessagePopup Buttons 3" x="90" y="154" w="90" h="30"/>
+       </message-popup>)";
+
+juce::TextEditor* TextEditorIn(juce::Component* parent)
+{
+    if (parent == nullptr)
+    {
+        return nullptr;
+    }
+    for (juce::Component* child : parent->getChildren())
+    {
+        if (auto* editor = dynamic_cast<juce::TextEditor*>(child))
+        {
+            return editor;
+        }
+    }
+    return nullptr;
+}
+
 void DriveTimer(juce::Timer& timer, int ticks)
 {
     for (int i = 0; i < ticks; ++i)

@@ -5,6 +5,7 @@
 #include "DeclarativeUI/ISmartComponentListener.h"
 #include "PresetBrowser/CatalogueTestSupport.h"
 #include "testsupport/ui/UiTestSupport.h"
+#include "testsupport/ui/WidgetBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -155,11 +156,7 @@ TEST_F(Comboboxes, ChildrenOfTheWrongKindFailTheBuild)
 TEST_F(Comboboxes, TextBoxTakesOnlyNameCharactersAndForwardsItsRestrictions)
 {
     auto combobox = Make(BrowserCombobox::kTypes, false);
-    juce::TextEditor* editor = nullptr;
-    for (juce::Component* child : combobox->GetTextBox()->getChildren())
-    {
-        editor = editor != nullptr ? editor : dynamic_cast<juce::TextEditor*>(child);
-    }
+    juce::TextEditor* editor = Ui::TextEditorIn(combobox->GetTextBox());
     ASSERT_NE(editor, nullptr);
     auto typed = [editor](const std::string& text)
     {

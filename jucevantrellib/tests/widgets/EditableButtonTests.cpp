@@ -39,22 +39,7 @@ protected:
         component.mouseUp(Ui::MouseEventAt(component, 30, 10, Ui::LeftButton()));
     }
 
-    static juce::TextEditor* EditorOf(EditableButton& button)
-    {
-        TextBox* box = button.GetEditor();
-        if (box == nullptr)
-        {
-            return nullptr;
-        }
-        for (juce::Component* child : box->getChildren())
-        {
-            if (auto* editor = dynamic_cast<juce::TextEditor*>(child))
-            {
-                return editor;
-            }
-        }
-        return nullptr;
-    }
+    static juce::TextEditor* EditorOf(EditableButton& button) { return Ui::TextEditorIn(button.GetEditor()); }
 
     Ui::FakeParamModel mModel;
     Ui::WidgetBuilder mWidgets{mModel};

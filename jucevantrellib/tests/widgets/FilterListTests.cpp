@@ -20,14 +20,7 @@ namespace
 using namespace Vantrel::JuceVantrelLib;
 namespace Ui = Vantrel::TestSupport::Ui;
 
-const char* const kPopup =
-    R"(<message-popup title="MessagePopup" x="200" y="100" w="400" h="200" hide="1" bg-color="F81C1E22">
-         <icon-button title="MessagePopup Title" icon-font="Vantrel.ttf" x="0" y="0" w="400" h="36"/>
-         <label title="MessagePopup Message" x="24" y="44" w="352" h="90"/>
-         <button title="MessagePopup Buttons 1" x="290" y="154" w="90" h="30"/>
-         <button title="MessagePopup Buttons 2" x="190" y="154" w="90" h="30"/>
-         <button title="MessagePopup Buttons 3" x="90" y="154" w="90" h="30"/>
-       </message-popup>)";
+const char* const kPopup = Ui::kMessagePopupXml;
 
 // The look of the lists below: dark items, a lit selection.
 const char* const kLook =
@@ -49,19 +42,7 @@ void Click(juce::Component& item, juce::ModifierKeys mods = Ui::LeftButton())
 
 juce::TextEditor* EditorOf(FilterItem& item)
 {
-    TextBox* box = item.GetEditor();
-    if (box == nullptr)
-    {
-        return nullptr;
-    }
-    for (juce::Component* child : box->getChildren())
-    {
-        if (auto* editor = dynamic_cast<juce::TextEditor*>(child))
-        {
-            return editor;
-        }
-    }
-    return nullptr;
+    return Ui::TextEditorIn(item.GetEditor());
 }
 
 // Types a text into the item's open editor and presses Return (the editor

@@ -8,6 +8,7 @@
 #include <boost/signals2/signal.hpp>
 
 #include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
 #include <string>
@@ -34,6 +35,14 @@ boost::signals2::signal<Sig>* SignalOf(JuceVantrelLib::DeclarativeUI::Signals& o
     return owner.GetSignal(name, info) ? boost::any_cast<boost::signals2::signal<Sig>*>(info.mFunction)
                                        : nullptr;
 }
+
+// A "message-popup" element with every child the popup looks up, placed
+// after a widget that needs the shared popup.
+extern const char* const kMessagePopupXml;
+
+// The text editor among the component's direct children (a text box's
+// editor), or null.
+juce::TextEditor* TextEditorIn(juce::Component* parent);
 
 // Makes widgets from one-element description snippets over a fake parameter
 // model, either through the real UI builder (the element inside the
