@@ -1,6 +1,10 @@
+#include "dialogs/MessagePopup.h"
+#include "widgets/Button.h"
 #include "widgets/DropPresetComponent.h"
 #include "widgets/PresetBrowserResultList.h"
 #include "widgets/TextBox.h"
+
+#include "basictools/xml_tools/CException.h"
 
 #include "PresetBrowser/CatalogueTestSupport.h"
 #include "testsupport/ui/BuilderSupport.h"
@@ -32,6 +36,12 @@ struct Recorded : PresetBrowserResultList::IListener
         mFavorites.emplace_back(row, listRow.mFavorite);
     }
     std::vector<std::pair<int32_t, bool>> mFavorites;
+};
+
+struct FavouritesSwitch : PresetBrowserResultListHeader::IListener
+{
+    void OnFavoritesFirstChanged(bool on) override { mCalls.push_back(on); }
+    std::vector<bool> mCalls;
 };
 
 struct PlaylistRow : juce::Component, IDraggedPlaylistEntry
@@ -344,6 +354,61 @@ TEST_F(ResultListDrops, DropSlotAttributesAndPlaylistRowsDroppedOnTheList)
     mList->itemDragEnter(playlistDrag);
     mList->itemDropped(playlistDrag);
     EXPECT_EQ(entries(), 0u);
+}
+
+TEST_F(ResultListDrops, HeaderSwitchesFavouritesAndNeedsItsParts)
+{
+    struct SChoices
+    {
+        int32_t mInstrument;
+        std::vector<std::string> mChoices;
+    };
+    const SChoices table[] = {
+        {1, {"Type", "Designer", "Bank", "Instrument"}}, {29, {"Type", "Designer"}}, {42, {"Type", "Designer"}},
+        {17, {"Type", "Designer", "Bank"}},             {0, {"Type", "Designer", "Bank"}},
+    };
+    for (const SChoices& c : table)
+    {
+        EXPECT_EQ(PresetBrowserResultListHeader::DetailChoices(c.mInstrument), c.mChoices) << c.mInstrument;
+    }
+
+    SResultListInfos infos;
+    infos.font = "RobotoCondensed-Regular.ttf";
+    PresetBrowserResultListHeader header("PRL Header", infos);
+    ASSERT_EQ(header.mColumns.size(), 2u);
+    EXPECT_EQ(header.mColumns[0].mChoices, (std::vector<std::string>{"Featured", "Name"}));
+    header.setSize(400, 40);
+    try
+    {
+        header.UpdateAfterChildrenLoading();
+        ADD_FAILURE() << "no favourites button";
+    }
+    catch (const Vantrel::CException& error)
+    {
+        EXPECT_NE(std::string(error.what()).find("PRL component is missing : PRL Header Fav Button"),
+                  std::string::npos);
+    }
+    auto* favourites = new Button("PRL Header Fav Button", true);
+    favourites->setBounds(360, 0, 40, 40);
+    header.addAndMakeVisible(favourites);
+    header.AddChild(favourites);
+    header.UpdateAfterChildrenLoading();
+    EXPECT_EQ(header.GetFavoritesButton(), favourites);
+    EXPECT_THROW(header.InitAfterAllGUILoaded(&mRoot), std::runtime_error); // no MessagePopup
+    auto* popup = new MessagePopup("MessagePopup", false);
+    mRoot.addChildComponent(popup);
+    mRoot.AddChild(popup);
+    header.InitAfterAllGUILoaded(&mRoot);
+    EXPECT_EQ(header.GetMessagePopup(), popup);
+
+    FavouritesSwitch listener;
+    header.AddPresetListener(&listener);
+    favourites->SetToggleState(true);
+    header.onSmartComponentClicked(favourites, Ui::MouseEventAt(*favourites, 5, 5, Ui::LeftButton()));
+    favourites->SetToggleState(false);
+    header.onSmartComponentClicked(favourites, Ui::MouseEventAt(*favourites, 5, 5, Ui::LeftButton()));
+    EXPECT_EQ(listener.mCalls, (std::vector<bool>{true, false}));
+    header.RemovePresetListener(&listener);
 }
 
 } // namespace
