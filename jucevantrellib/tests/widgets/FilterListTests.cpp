@@ -476,6 +476,31 @@ TEST_F(AttachedFilterLists, ClicksChangeTheModelAndUnmatchedNamesAreObscured)
     EXPECT_EQ(types.GetComponent(), nullptr);
 }
 
+TEST_F(AttachedFilterLists, NotMatchingModesShowDimOrHide)
+{
+    SmartFilledController& types = mController->GetTypesController();
+    const std::vector<std::string> names = types.GetNames();
+    ASSERT_GE(names.size(), 3u);
+    struct SCase
+    {
+        const char* mMode;
+        bool mVisible;
+        bool mEnabled;
+    };
+    for (const SCase& c : {SCase{"show", true, true}, SCase{"obscure", true, false}, SCase{"hide", false, true}})
+    {
+        auto* list = Build("smartfilledcomponent", std::string(R"(not-matching=")") + c.mMode + "\"");
+        ASSERT_NE(list, nullptr) << mWidgets.LastError();
+        list->AttachFilterModel(&types);
+        types.SetMatchingNames({names[0]});
+        FilterItem* unmatched = list->GetItem(2);
+        EXPECT_EQ(unmatched->isVisible(), c.mVisible) << c.mMode;
+        EXPECT_EQ(unmatched->isEnabled(), c.mEnabled) << c.mMode;
+        list->AttachFilterModel(nullptr);
+        types.SetMatchingNames(names);
+    }
+}
+
 TEST_F(AttachedFilterLists, EditableListAddsToTheModel)
 {
     FilterTagsController& tags = mController->GetTagsController();
