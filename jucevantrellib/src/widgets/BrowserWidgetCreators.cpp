@@ -5,6 +5,7 @@
 #include "widgets/DropPresetComponent.h"
 #include "widgets/FilterItem.h"
 #include "widgets/PresetBrowserResultList.h"
+#include "widgets/PresetSavePopup.h"
 #include "widgets/SearchResultDialog.h"
 #include "widgets/SmartSearchBar.h"
 #include "widgets/SmartFilledVariants.h"
@@ -57,6 +58,12 @@ void RegisterBrowserWidgetCreators()
                                {
                                    return SearchResultDialog::Create(context.mNode, context.mName,
                                                                      context.mPresetManager, context.mShared);
+                               });
+    registry.RegisterComponent("preset-save-popup",
+                               [](const SCreationContext& context)
+                               {
+                                   return PresetSavePopup::Create(context.mNode, context.mName, context.mShared,
+                                                                  context.mPresetManager);
                                });
     const auto list = [&registry](const char* keyword, auto create)
     {

@@ -38,7 +38,8 @@ const std::vector<std::string> kDescriptionFiles = {"Corvana_gui.xml", "gui_xml/
                                                     "gui_xml/corvana-styles.xml",
                                                     "gui_xml/corvana-footer.xml",
                                                     "gui_xml/gui-about-generated.xml",
-                                                    "gui_xml/corvana-search-dialog.xml"};
+                                                    "gui_xml/corvana-search-dialog.xml",
+                                                    "gui_xml/corvana-save-popup.xml"};
 
 // Keywords that the user interface's own issues build: sections, look and
 // feel, constants, styles, components, drawables, macros and connections.
@@ -68,6 +69,9 @@ const std::set<std::string> kKnownKeywords = {"rootnode",
                                               "smartcomponent",
                                               "label",
                                               "search-result-dialog",
+                                              "preset-save-popup",
+                                              "browsercombobox",
+                                              "editablesmartfilledcomponent",
                                               "localpresetcombobrowser",
                                               "smartcomponentover",
                                               "smartcomponentmousegroup",
