@@ -15,6 +15,7 @@
 #include "PresetBrowser/CatalogueTestSupport.h"
 #include "testsupport/ui/BuilderSupport.h"
 #include "testsupport/ui/UiTestSupport.h"
+#include "testsupport/ui/WidgetBuilder.h"
 
 #include "basictools/Resources.h"
 
@@ -32,15 +33,6 @@ using namespace Vantrel::JuceVantrelLib;
 namespace Ui = Vantrel::TestSupport::Ui;
 namespace fs = std::filesystem;
 
-const char* const kMessagePopup =
-    R"(<message-popup title="MessagePopup" x="200" y="150" w="400" h="200" hide="1" bg-color="F81C1E22">
-         <icon-button title="MessagePopup Title" icon-font="Vantrel.ttf" x="0" y="0" w="400" h="36"/>
-         <label title="MessagePopup Message" x="24" y="44" w="352" h="90"/>
-         <button title="MessagePopup Buttons 1" x="290" y="154" w="90" h="30"/>
-         <button title="MessagePopup Buttons 2" x="190" y="154" w="90" h="30"/>
-         <button title="MessagePopup Buttons 3" x="90" y="154" w="90" h="30"/>
-       </message-popup>)";
-
 std::string Description(const std::string& fragment, bool withMessagePopup)
 {
     return std::string(R"(<?xml version="1.0" encoding="utf-8"?>
@@ -48,7 +40,7 @@ std::string Description(const std::string& fragment, bool withMessagePopup)
   <constants><xmlfile filename="gui_xml/corvana-constants.xml"/></constants>
   <components x="0" y="0" w="800" h="600" bg-color="FF141619">
     <xmlfile_component title="Save" filename=")") +
-           fragment + "\"/>\n" + (withMessagePopup ? kMessagePopup : "") + "\n  </components>\n</rootnode>\n";
+           fragment + "\"/>\n" + (withMessagePopup ? Ui::kMessagePopupXml : "") + "\n  </components>\n</rootnode>\n";
 }
 
 struct Recorder : SavePopupListener
