@@ -266,7 +266,9 @@ void PresetBrowserResultList::mouseMove(const juce::MouseEvent& event)
     ResultList::mouseMove(event);
     const int h = GetRowHeight();
     bool over = false;
-    if (!GetSelectedRows().empty() && WM::IsInRecommendationSquare(event.x, getWidth(), h))
+    // Only over the button as it is drawn: the host's list, one row selected.
+    const bool drawn = IsMultiHost() && !mRecommendationHidden && GetSelectedRows().size() == 1;
+    if (drawn && WM::IsInRecommendationSquare(event.x, getWidth(), h))
     {
         const int top = GetSelectedRows().front() * h;
         over = event.y > top && event.y < top + h;

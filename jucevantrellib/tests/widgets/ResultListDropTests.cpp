@@ -179,6 +179,15 @@ TEST_F(ResultListDrops, AStarClickFlipsTheFavouriteEvenWithStarsHidden)
     EXPECT_EQ(mRecorded.mFavorites.size(), 2u);
     EXPECT_EQ(mList->GetSelectedRows(), (std::vector<int32_t>{0}));
 
+    // This product is not the multi-instrument host: no recommendation
+    // button, so no tooltip over its square.
+    std::vector<std::string> tips;
+    Ui::SignalOf<void(const std::string&)>(*mList, "NewTooltipMessage")
+        ->connect([&](const std::string& text) { tips.push_back(text); });
+    mList->SetRecommendationHidden(false);
+    mList->mouseMove(Ui::MouseEventAt(*mList, 370.0f, 5.0f));
+    EXPECT_TRUE(tips.empty());
+
     // Tab goes to the search bar.
     EXPECT_TRUE(mList->keyPressed(juce::KeyPress(juce::KeyPress::tabKey)));
     EXPECT_TRUE(mSearch->IsEditorShown());
