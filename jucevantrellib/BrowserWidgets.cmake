@@ -31,3 +31,16 @@ if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
     endif()
     target_compile_definitions(browserwidgets_tests PRIVATE CORVANA_UI_OUTPUT="${CMAKE_BINARY_DIR}/ui")
 endif()
+
+# The playlist views: the list with its rows and drops, and the live view.
+target_sources(declarativeui PRIVATE
+    src/widgets/PlaylistRows.cpp
+    src/widgets/PlaylistComponent.cpp
+    src/widgets/PlaylistLivePanel.cpp)
+if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support AND TARGET presetdatabase)
+    corvana_add_gtest(playlistviews_tests LABEL unit XVFB
+        SOURCES "${CMAKE_CURRENT_LIST_DIR}/tests/widgets/PlaylistViewsTests.cpp"
+        LIBS declarativeui ui_test_support presetdatabase testsupport)
+    target_include_directories(playlistviews_tests PRIVATE "${CMAKE_CURRENT_LIST_DIR}/tests")
+    target_compile_definitions(playlistviews_tests PRIVATE CORVANA_UI_OUTPUT="${CMAKE_BINARY_DIR}/ui")
+endif()

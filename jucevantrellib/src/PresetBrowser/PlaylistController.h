@@ -141,6 +141,10 @@ public:
     const std::vector<SPlaylistRow>& GetRowModel() const { return mRows; }
     const std::vector<SPlaylistInfo>& GetPlaylists() const { return mPlaylists; }
     int32_t GetCurrentEntry() const { return mCurrentEntry; }
+    // The selected row (-1 none); the setter only moves the mark, as the
+    // live view's arrow keys do over playlist rows.
+    int32_t GetSelectedRow() const { return mSelectedRow; }
+    void SetSelectedRow(int32_t row) { mSelectedRow = row; }
 
     void SetListView(IPlaylistListView* view) { mListView = view; }
     IPlaylistListView* GetListView() const { return mListView; }

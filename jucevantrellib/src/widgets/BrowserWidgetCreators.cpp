@@ -9,6 +9,8 @@
 #include "widgets/SearchResultDialog.h"
 #include "widgets/SmartSearchBar.h"
 #include "widgets/SmartFilledVariants.h"
+#include "widgets/PlaylistComponent.h"
+#include "widgets/PlaylistLivePanel.h"
 
 namespace Vantrel::JuceVantrelLib
 {
@@ -78,6 +80,8 @@ void RegisterBrowserWidgetCreators()
     list("editablesmartfilledcomponent", &EditableSmartFilledComponent::Create);
     list("smartfilledicon", &SmartFilledIcon::Create);
     list("smartfilledbank", &SmartFilledBank::Create);
+    list("playlistcomponent", &PlaylistComponent::Create);
+    list("liveplaylistpanel", &PlaylistLivePanel::Create);
 }
 
 } // namespace Vantrel::JuceVantrelLib

@@ -316,6 +316,15 @@ void Button::SetBgColourOff(juce::Colour colour)
     repaint();
 }
 
+void Button::SetBgColoursOnOff(juce::Colour on, juce::Colour off)
+{
+    mBgColourOn = on;
+    mBgColourOff = off;
+    mBgColoursSet = true;
+    SetBgColour(mState ? on : off);
+    repaint();
+}
+
 void Button::ApplyTextColour(bool on)
 {
     SetTextColor(on ? mTextColourOn : mTextColourOff);

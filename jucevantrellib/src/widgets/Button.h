@@ -103,6 +103,8 @@ public:
     virtual void SetToggleState(bool on);
     bool GetToggleState() const { return mState; }
     bool IsToggle() const { return mToggle; }
+    // A button that is no toggle returns to released after each release.
+    void SetToggleMode(bool toggle) { mToggle = toggle; }
     bool IsRightClickOnly() const { return mRightClickOnly; }
     void ApplyTextColour(bool on);
 
@@ -122,7 +124,10 @@ public:
     // colours): the button has state colours from then on, an unset on colour
     // being its background so far; applied at once unless the button is on.
     void SetBgColourOff(juce::Colour colour);
+    // Both backgrounds; the one of the current state is applied.
+    void SetBgColoursOnOff(juce::Colour on, juce::Colour off);
     juce::Colour GetBgColourOff() const { return mBgColourOff; }
+    juce::Colour GetBgColourOn() const { return mBgColourOn; }
     void SetTextHoverColour(juce::Colour colour) { mTextHoverColour = colour; }
 
     juce::Image* GetImageForState(bool on);

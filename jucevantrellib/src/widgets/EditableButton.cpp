@@ -382,12 +382,18 @@ void EditableButton::mouseDrag(const juce::MouseEvent& event)
     }
 }
 
+bool EditableButton::TakeDragStarted()
+{
+    const bool started = mDragEnabled && mDragStarted;
+    mDragStarted = false;
+    return started;
+}
+
 void EditableButton::mouseUp(const juce::MouseEvent& event)
 {
-    if (mDragEnabled && mDragStarted)
+    if (TakeDragStarted())
     {
         // A drag is no click.
-        mDragStarted = false;
         return;
     }
     const juce::Component::SafePointer<juce::Component> alive(this);

@@ -83,6 +83,9 @@ protected:
     // the element (style: its predefined style, may be null).
     void ApplyDescription(const DeclarativeUI::XmlNode* node, const DeclarativeUI::XmlNode* style,
                           DeclarativeUI::SShared& shared);
+    // True once after a drag started since the mouse went down (the release
+    // that ends a drag is no click); clears the mark.
+    bool TakeDragStarted();
 
 private:
     Button* MakeIconButton(const std::string& suffix, const std::string& glyph, const std::string& onGlyph,
