@@ -89,6 +89,13 @@ void PlaylistController::MoveEntryRow(int32_t source, int32_t target)
     {
         --targetPlaylist;
     }
+    // A target past the rows is the end of the last playlist, the entry's own
+    // one included; there is no playlist after it to move the entry into.
+    if (target >= static_cast<int32_t>(mRows.size()) &&
+        targetPlaylist == static_cast<int32_t>(mPlaylists.size()))
+    {
+        --targetPlaylist;
+    }
     if (sourcePlaylist < 0 || targetPlaylist < 0)
     {
         return;

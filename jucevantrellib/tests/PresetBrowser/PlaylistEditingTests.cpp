@@ -386,6 +386,23 @@ TEST_F(PlaylistEditing, MovesOfPlaylistsAndEntries)
     EXPECT_EQ(mPlaylists->GetRowModel()[mPlaylists->GetCurrentEntry()].mFilePath, moved);
 }
 
+TEST_F(PlaylistEditing, MovingAnEntryPastTheLastRowEndsTheLastPlaylist)
+{
+    mPlaylists->CreateOrRenamePlaylist("One", 0, true);
+    mPlaylists->CreateOrRenamePlaylist("Two", 1, true);
+    mPlaylists->AppendPresetsToPlaylist({mPaths[0], mPaths[1]}, 0, true);
+    mPlaylists->AppendPresetsToPlaylist({mPaths[2]}, 1, true);
+    // Rows: 0 One, 1 Alpha, 2 Beta, 3 Two, 4 a_b.
+    mPlaylists->MoveEntryRow(1, 5);
+    EXPECT_EQ(Entries(0), "0|Beta");
+    EXPECT_EQ(Entries(1), "0|a_b,1|Alpha");
+    EXPECT_EQ(mPlaylists->GetRowModel()[4].mFilePath.rfind(mFolder + "Two/", 0), 0u);
+    // Inside the last playlist: a_b (row 3) to its end.
+    mPlaylists->MoveEntryRow(3, 5);
+    EXPECT_EQ(Entries(1), "0|Alpha,1|a_b");
+    EXPECT_EQ(mPlaylists->GetRowModel().size(), 5u);
+}
+
 TEST_F(PlaylistEditing, RenamePresetWritesTheNewFileAndCleansUp)
 {
     CatalogueTest::LogSink log;

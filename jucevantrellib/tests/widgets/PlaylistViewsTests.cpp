@@ -88,6 +88,7 @@ protected:
         fs::create_directories(fs::path(path).parent_path());
         EXPECT_TRUE(WritePresetFile(path, preset));
         mController->addOrUpdatePreset(preset.mId, path, 100, true);
+        mIds.push_back(preset.mId);
         return path;
     }
     // Playlists "Set A" (Alpha, Beta) and "Set B" (Gamma).
@@ -138,6 +139,7 @@ protected:
     PlaylistController* mPlaylists = nullptr;
     Ui::FakePresetManager mPresets;
     std::vector<std::string> mPaths;
+    std::vector<PresetDataId> mIds;
     std::vector<int> mRenumber;
     boost::signals2::scoped_connection mConnection;
     SmartComponent mRoot{"Root"};
@@ -409,6 +411,278 @@ TEST_F(PlaylistViews, SeparatorsFollowTheScale)
         EXPECT_EQ(lines, static_cast<int>(scale)) << scale;
     }
     Ui::SavePng(Ui::Render(*mList), std::string(CORVANA_UI_OUTPUT) + "/playlist_list.png");
+}
+
+// Three result rows of the browser (Alpha, Beta, Gamma by name) dragged out
+// of a result list onto the playlist list.
+class PlaylistDrops : public PlaylistViews
+{
+protected:
+    void SetUp() override
+    {
+        PlaylistViews::SetUp();
+        // The browser lists the five presets and one row with no pack.
+        std::vector<SPresetResultRow> rows;
+        for (std::size_t i = 0; i < mIds.size(); ++i)
+        {
+            rows.push_back({mIds[i], 0, mPaths[i], false});
+        }
+        rows.push_back({PresetDataId("", "Loose", "Standard", "Someone", 0), 0, mPaths[0], false});
+        mController->GetModel().mResultRows = rows;
+        mRows.mCount = static_cast<int>(rows.size());
+        mDragged = {0, 1, 2};
+        mResults.SetSelectedRows(mDragged, false);
+        mPlaylists->CreateOrRenamePlaylist("Set A", 0, true);
+        mPlaylists->AppendPresetsToPlaylist({mPaths[3], mPaths[4]}, 0, true);
+        mPresets.mPreferences["Pref_WarnAboutPresetDuplication"] = 0.0f;
+    }
+    // The entries' names of playlist 0, in slot order.
+    std::vector<std::string> EntryNames(int32_t playlist)
+    {
+        std::vector<std::string> names;
+        for (const PlaylistEntry& entry : mPlaylists->GetPlaylistEntries(playlist))
+        {
+            names.push_back(entry.mName);
+        }
+        return names;
+    }
+    int RowY(int row, int offset) const { return mList->GetRowTop(row) + offset; }
+    void Drop(int row, int offset) { mList->itemDropped(Drag("ROW_PRESET_DRAG", &mResults, RowY(row, offset))); }
+
+    ResultRows mRows;
+    ResultList mResults{"Results", SResultListInfos{}, mRows};
+    std::vector<int32_t> mDragged;
+};
+
+TEST_F(PlaylistDrops, ResultRowsGoBeforeOrAfterTheEntryUnderThePointer)
+{
+    // Rows: 0 Set A, 1 Delta, 2 Epsilon (last entry, 71 high).
+    Drop(2, 50);
+    EXPECT_EQ(EntryNames(0), (std::vector<std::string>{"Delta", "Epsilon", "Alpha", "Beta", "Gamma"}));
+    EXPECT_FALSE(mList->GetDraggingLine()->isVisible());
+    mPlaylists->DeleteAllPlaylists();
+    mPlaylists->CreateOrRenamePlaylist("Set A", 0, true);
+    mPlaylists->AppendPresetsToPlaylist({mPaths[3], mPaths[4]}, 0, true);
+    Drop(2, 10);
+    EXPECT_EQ(EntryNames(0), (std::vector<std::string>{"Delta", "Alpha", "Beta", "Gamma", "Epsilon"}));
+    // The playlist's own row appends.
+    mPlaylists->CreateOrRenamePlaylist("Set B", 1, true);
+    Drop(mList->GetItemCount() - 2, 10);
+    EXPECT_EQ(EntryNames(1), (std::vector<std::string>{"Alpha", "Beta", "Gamma"}));
+}
+
+TEST_F(PlaylistDrops, NewPlaylistRowCreatesAndFillsAPlaylistAndFoldedPlaylistsOpen)
+{
+    Drop(3, 20);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"0:Set A", "1:New playlist"}));
+    EXPECT_EQ(EntryNames(1), (std::vector<std::string>{"Alpha", "Beta", "Gamma"}));
+
+    ASSERT_TRUE(mList->TogglePlaylistFoldingAt(0));
+    EXPECT_FALSE(mList->IsRowVisible(1));
+    Drop(0, 10);
+    EXPECT_TRUE(mList->IsPlaylistOpen(0));
+    EXPECT_TRUE(mList->IsRowVisible(1));
+    EXPECT_EQ(EntryNames(0).size(), 5u);
+}
+
+TEST_F(PlaylistDrops, TheDuplicationNoticeShowsUntilTurnedOff)
+{
+    mPresets.mPreferences.clear();
+    Drop(0, 10);
+    ASSERT_TRUE(mPopup->isVisible());
+    EXPECT_EQ(mPopup->GetTitle()->GetText(), "Add to playlist");
+    EXPECT_EQ(mPopup->GetMessage()->GetText(), "Adding a preset to a playlist will make a copy.\nAny change you make "
+                                               "in the playlist won't affect the original preset.");
+    // The presets are added while the notice shows.
+    EXPECT_EQ(EntryNames(0).size(), 5u);
+    ClickPopup(0); // unticked: nothing is written
+    EXPECT_EQ(mPresets.mPreferences.count("Pref_WarnAboutPresetDuplication"), 0u);
+    mList->OpenPopupPresetDuplication();
+    mPopup->GetCheckbox().checkbox->SetToggleState(true);
+    ClickPopup(0);
+    EXPECT_EQ(mPresets.mPreferences["Pref_WarnAboutPresetDuplication"], 0.0f);
+    mList->OpenPopupPresetDuplication();
+    EXPECT_FALSE(mPopup->isVisible());
+}
+
+TEST_F(PlaylistDrops, DragsFromElsewhereOrBeyondTheLimitChangeNothing)
+{
+    SmartComponent stranger("Stranger");
+    mList->itemDropped(Drag("ROW_PRESET_DRAG", &stranger, RowY(0, 10)));
+    EXPECT_EQ(EntryNames(0).size(), 2u);
+    EXPECT_FALSE(mList->isInterestedInDragSource(Drag("SOMETHING", &mResults, 10)));
+    for (const char* description : {"ROW_PRESET_DRAG", "DRAG_PRESETS", "DRAG_PLAYLIST"})
+    {
+        EXPECT_TRUE(mList->isInterestedInDragSource(Drag(description, &mResults, 10))) << description;
+    }
+    // Outside every row.
+    mList->itemDropped(Drag("ROW_PRESET_DRAG", &mResults, 5000));
+    EXPECT_EQ(EntryNames(0).size(), 2u);
+}
+
+TEST_F(PlaylistDrops, MovingEntriesAndPlaylists)
+{
+    // Dragging an entry onto its own row or the upper half of the next row
+    // shows no line and moves nothing.
+    SmartComponent* delta = mList->GetItem(1);
+    for (const int y : {RowY(1, 10), RowY(2, 10)})
+    {
+        mList->itemDragMove(Drag("DRAG_PRESETS", delta, y));
+        EXPECT_FALSE(mList->GetDraggingLine()->isVisible()) << y;
+        mList->itemDropped(Drag("DRAG_PRESETS", delta, y));
+        EXPECT_EQ(EntryNames(0), (std::vector<std::string>{"Delta", "Epsilon"})) << y;
+    }
+    // Below the last entry: the line under it, and Delta moves last.
+    mList->itemDragMove(Drag("DRAG_PRESETS", delta, RowY(2, 60)));
+    EXPECT_TRUE(mList->GetDraggingLine()->isVisible());
+    EXPECT_EQ(mList->GetDraggingLine()->getBounds(), juce::Rectangle<int>(0, RowY(3, 0) - 2, 400, 5));
+    mList->itemDropped(Drag("DRAG_PRESETS", delta, RowY(2, 60)));
+    EXPECT_EQ(EntryNames(0), (std::vector<std::string>{"Epsilon", "Delta"}));
+
+    // Playlists: the upper third of another playlist row moves there, the
+    // middle third does nothing.
+    mPlaylists->CreateOrRenamePlaylist("Set B", 1, true);
+    mPlaylists->CreateOrRenamePlaylist("Set C", 2, true);
+    const int setC = mList->GetItemCount() - 2;
+    SmartComponent* source = mList->GetItem(setC);
+    mList->itemDragMove(Drag("DRAG_PLAYLIST", source, RowY(setC - 1, 44)));
+    EXPECT_FALSE(mList->GetDraggingLine()->isVisible());
+    mList->itemDropped(Drag("DRAG_PLAYLIST", source, RowY(setC - 1, 44)));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"0:Set A", "1:Set B", "2:Set C"}));
+    mList->itemDropped(Drag("DRAG_PLAYLIST", source, RowY(0, 5)));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"0:Set C", "1:Set A", "2:Set B"}));
+}
+
+TEST_F(PlaylistDrops, StartOfADragFlashesThePlaylistsThatCanTakeIt)
+{
+    Ui::SlotOf<void(int)>(*mList, "StartDraggingPresetList")(3);
+    EXPECT_EQ(mList->GetDropFlags(), (std::vector<bool>{true}));
+    EXPECT_TRUE(mList->isTimerRunning(PlaylistComponent::kFlashTimer));
+    mList->SetActiveColour(juce::Colour(0xFF3A4150u));
+    mList->timerCallback(PlaylistComponent::kFlashTimer);
+    EXPECT_EQ(mList->GetFlashCountdown(), 9);
+    EXPECT_EQ(mList->getTimerInterval(PlaylistComponent::kFlashTimer), 100);
+    for (int i = 0; i < 12; ++i)
+    {
+        mList->timerCallback(PlaylistComponent::kFlashTimer);
+    }
+    EXPECT_EQ(mList->GetFlashCountdown(), 0);
+    EXPECT_EQ(Row(0)->GetBgColour(), mList->GetBgColour());
+
+    // Passing over with presets and leaving restores every playlist row.
+    mList->itemDragMove(Drag("ROW_PRESET_DRAG", &mResults, RowY(0, 10)));
+    EXPECT_EQ(Row(0)->GetBgColour(), mList->GetListHoverColour());
+    mList->itemDragMove(Drag("ROW_PRESET_DRAG", &mResults, RowY(1, 50)));
+    EXPECT_TRUE(mList->GetDraggingLine()->isVisible());
+    mList->itemDragExit(Drag("ROW_PRESET_DRAG", &mResults, RowY(1, 50)));
+    EXPECT_EQ(Row(0)->GetBgColour(), mList->GetBgColour());
+    EXPECT_FALSE(mList->GetDraggingLine()->isVisible());
+}
+
+// The live view over the same controller, in its viewport.
+class LiveView : public PlaylistViews
+{
+protected:
+    void SetUp() override
+    {
+        PlaylistViews::SetUp();
+        mViewport = AddChildAt(&mRoot, new ZoomableComponent("Playlist Live Viewport", "", "", false, false, false,
+                                                             false, false),
+                               {0, 0, 400, 600});
+        mPanel = AddChildAt(&mRoot, new PlaylistLivePanel("Live Playlist Panel", mPlaylists), {0, 0, 400, 600});
+        mPanel->SetBgColour(juce::Colour(0xFF1C1F24u));
+        PlaylistLivePanel::SAttributes a;
+        a.mPlaylistText = juce::Colour(0xFFF0B040u);
+        a.mEntryTextActive = juce::Colour(0xFF101010u);
+        a.mEntryTextInactive = juce::Colour(0xFFE6E1D8u);
+        a.mEntryBackgroundActive = juce::Colour(0xFFF0B040u);
+        a.mEntryHover = juce::Colour(0xFF3A4150u);
+        a.mSeparator = juce::Colour(0xFF555B66u);
+        a.mPlaylistMargin = 10;
+        mPanel->SetAttributes(a);
+        mPanel->SetFont(mPanel->GetFont().withHeight(18.0f));
+        mPanel->InitAfterAllGUILoaded(&mRoot);
+        mPlaylists->SetLivePanel(mPanel);
+        mPlaylists->Refresh();
+    }
+    PlaylistLivePanel* mPanel = nullptr;
+    ZoomableComponent* mViewport = nullptr;
+};
+
+TEST_F(LiveView, BlocksStackAndAClickLoadsItsRow)
+{
+    EXPECT_FALSE(mPanel->isVisible());
+    EXPECT_EQ(mPanel->getHeight(), 1);
+    mPlaylists->CreateOrRenamePlaylist("Set A", 0, true);
+    mPlaylists->CreateOrRenamePlaylist("Set B", 1, true);
+    mPlaylists->AppendPresetsToPlaylist({mPaths[0], mPaths[1], mPaths[2]}, 0, true);
+    mPlaylists->AppendPresetsToPlaylist({mPaths[3], mPaths[4]}, 1, true);
+    ASSERT_EQ(mPanel->GetBlocks().size(), 2u);
+    const PlaylistLiveComponent& second = *mPanel->GetBlocks()[1];
+    EXPECT_EQ(mPanel->GetBlocks()[0]->getHeight(), 60 + 3 * 50);
+    EXPECT_EQ(second.getY(), 210);
+    EXPECT_EQ(second.getHeight(), 60 + 2 * 50);
+    EXPECT_EQ(mPanel->getHeight(), 370);
+    EXPECT_TRUE(mPanel->isVisible());
+    ASSERT_EQ(second.GetButtons().size(), 2u);
+    EXPECT_EQ(second.GetButtons()[0]->GetText(), "1 - Delta");
+    EXPECT_EQ(second.GetButtons()[0]->getName().toStdString(), "Set B_Delta");
+    // One separator below each entry and one above the first.
+    EXPECT_EQ(second.GetSeparators().size(), 3u);
+
+    PresetLiveComponent* slot0 = second.GetButtons()[0];
+    mPanel->onSmartComponentClicked(slot0, Ui::MouseEventFor(*slot0));
+    EXPECT_EQ(mPlaylists->GetCurrentEntry(), 5);
+    EXPECT_EQ(mPanel->GetCurrentBlock(), 1);
+    EXPECT_TRUE(mPanel->GetBlocks()[1]->GetButtons()[0]->GetToggleState());
+    // A rebuild keeps the loaded entry pressed; its background is the active one.
+    mPanel->Rebuild();
+    PresetLiveComponent* pressed = mPanel->GetBlocks()[1]->GetButtons()[0];
+    EXPECT_TRUE(pressed->GetToggleState());
+    const juce::Image image = Ui::Render(*mPanel);
+    EXPECT_TRUE(Ui::Near(Ui::Pixel(image, 200, 210 + 60 + 5), juce::Colour(0xFFF0B040u), 8))
+        << Ui::Hex(Ui::Pixel(image, 200, 210 + 60 + 5));
+    EXPECT_FALSE(Ui::Near(Ui::Pixel(image, 200, 60 + 5), juce::Colour(0xFFF0B040u), 8));
+
+    // The browsed entry takes the hover colour; a header row marks nothing.
+    mPanel->SelectPreset(2);
+    EXPECT_EQ(mPanel->GetBlocks()[0]->GetHighlightedIndex(), 1);
+    EXPECT_EQ(mPanel->GetBlocks()[0]->GetButtons()[1]->GetBgColour(), juce::Colour(0xFF3A4150u));
+    mPanel->SelectPreset(4);
+    EXPECT_EQ(mPanel->GetBlocks()[0]->GetHighlightedIndex(), -1);
+    EXPECT_EQ(mPanel->GetBlocks()[0]->GetButtons()[1]->GetBgColour(), mPanel->GetBlocks()[0]->GetBgColour());
+    Ui::SavePng(image, std::string(CORVANA_UI_OUTPUT) + "/playlist_live.png");
+}
+
+TEST_F(LiveView, ArrowKeysStepOverPlaylistRows)
+{
+    TwoPlaylists();
+    // Rows: 0 Set A, 1 Alpha, 2 Beta, 3 Set B, 4 Gamma.
+    EXPECT_TRUE(mPanel->KeyPressed(juce::KeyPress::upKey));
+    EXPECT_EQ(mPlaylists->GetCurrentEntry(), -1);
+    EXPECT_TRUE(mPanel->keyPressed(juce::KeyPress(juce::KeyPress::downKey)));
+    EXPECT_EQ(mPlaylists->GetCurrentEntry(), 1);
+    EXPECT_TRUE(mPanel->KeyPressed(juce::KeyPress::upKey));
+    EXPECT_EQ(mPlaylists->GetCurrentEntry(), 1);
+    EXPECT_EQ(mPlaylists->GetSelectedRow(), 0);
+    mPlaylists->SelectPreset(2);
+    EXPECT_TRUE(mPanel->KeyPressed(juce::KeyPress::downKey));
+    EXPECT_EQ(mPlaylists->GetCurrentEntry(), 4);
+    EXPECT_TRUE(mPanel->KeyPressed(juce::KeyPress::downKey));
+    EXPECT_EQ(mPlaylists->GetCurrentEntry(), 4);
+    EXPECT_FALSE(mPanel->KeyPressed(juce::KeyPress::leftKey));
+}
+
+TEST_F(LiveView, MissingViewportIsRaised)
+{
+    PlaylistLivePanel orphan("Orphan", mPlaylists);
+    SmartComponent empty("Empty");
+    EXPECT_THROW(orphan.InitAfterAllGUILoaded(&empty), std::runtime_error);
+    PlaylistComponent list("Lonely", mController.get(), 0);
+    EXPECT_THROW(list.InitAfterAllGUILoaded(&empty), std::runtime_error);
+    // Another UI slot never looks its children up.
+    PlaylistComponent slotted("Slotted", mController.get(), 1);
+    EXPECT_NO_THROW(slotted.InitAfterAllGUILoaded(&empty));
 }
 
 } // namespace
