@@ -32,11 +32,13 @@ if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
     target_compile_definitions(browserwidgets_tests PRIVATE CORVANA_UI_OUTPUT="${CMAKE_BINARY_DIR}/ui")
 endif()
 
-# The playlist views: the list with its rows and drops, and the live view.
+# The playlist views: the list with its rows and drops, and the live view,
+# over the playlist controller of the preset catalogue.
 target_sources(declarativeui PRIVATE
     src/widgets/PlaylistRows.cpp
     src/widgets/PlaylistComponent.cpp
     src/widgets/PlaylistLivePanel.cpp)
+target_link_libraries(declarativeui PUBLIC presetdatabase)
 if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support AND TARGET presetdatabase)
     corvana_add_gtest(playlistviews_tests LABEL unit XVFB
         SOURCES "${CMAKE_CURRENT_LIST_DIR}/tests/widgets/PlaylistViewsTests.cpp"
