@@ -91,7 +91,7 @@ SLiveLayout LayoutLiveBlocks(int32_t panelWidth, float scale, int32_t playlistHe
     int32_t y = 0;
     for (const int32_t count : blockEntryCounts)
     {
-        SLiveBlockBox box{inset, y, panelWidth - 2 * inset, layout.mEntry * count + layout.mHeader};
+        SBox box{inset, y, panelWidth - 2 * inset, layout.mEntry * count + layout.mHeader};
         layout.mBlocks.push_back(box);
         y += box.mH;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "WidgetModels/BrowserWidgetMaths.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -52,20 +54,13 @@ SBlockEntry RowToBlockEntry(const std::vector<int32_t>& blockEntryCounts, int32_
 // The flat row of entry slot of block; -1 outside the blocks.
 int32_t LiveEntryRow(const std::vector<int32_t>& blockEntryCounts, int32_t block, int32_t slot);
 
-struct SLiveBlockBox
-{
-    int32_t mX = 0;
-    int32_t mY = 0;
-    int32_t mW = 0;
-    int32_t mH = 0;
-};
 struct SLiveLayout
 {
     // Header height, entry height and text margin after scaling.
     int32_t mHeader = 0;
     int32_t mEntry = 0;
     int32_t mMargin = 0;
-    std::vector<SLiveBlockBox> mBlocks;
+    std::vector<SBox> mBlocks;
     int32_t mTotalHeight = 0;
 };
 // Blocks stacked from y 0: x = width x 0.015 truncated, width - 2x wide,

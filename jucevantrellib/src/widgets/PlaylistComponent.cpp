@@ -831,7 +831,7 @@ void PlaylistComponent::SetLastActive(int32_t row, bool notify)
     }
     else if (IsPlaylistRow(row))
     {
-        const int32_t highlighted = mHighlightedRow;
+        const int32_t highlighted = mPlaylists->GetBrowsedEntry();
         if (IsPlaylistRow(highlighted))
         {
             TogglePlaylistFoldingAt(PlaylistRowAt(highlighted)->GetPlaylistIndex());

@@ -243,7 +243,7 @@ void PlaylistLivePanel::Rebuild()
     look.mFont = GetFont();
     for (std::size_t i = 0; i < playlists.size(); ++i)
     {
-        const Maths::SLiveBlockBox& box = layout.mBlocks[i];
+        const Maths::SBox& box = layout.mBlocks[i];
         auto block = std::make_unique<PlaylistLiveComponent>(playlists[i].mName, playlists[i]);
         block->setBounds(box.mX, box.mY, box.mW, box.mH);
         block->SetBgColoursOnOff(GetBgColour(), GetBgColour());

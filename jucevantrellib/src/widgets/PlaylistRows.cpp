@@ -90,11 +90,21 @@ void PresetsDetailComponent::mouseUp(const juce::MouseEvent& event)
 void PresetsDetailComponent::textEditorReturnKeyPressed(juce::TextEditor& editor)
 {
     const std::string text = editor.getText().toStdString();
-    if (mController != nullptr && !text.empty())
+    if (mController == nullptr || text.empty())
     {
-        // The refresh that follows rebuilds the list and deletes this row.
-        mController->RenamePreset(mPlaylistIndex, mSlot, text);
+        return;
     }
+    // The refresh that follows the rename rebuilds the list and deletes this
+    // row with its editor: it runs once the editor's own callback is over.
+    const juce::Component::SafePointer<PresetsDetailComponent> self(this);
+    juce::MessageManager::callAsync(
+        [self, text]
+        {
+            if (self != nullptr)
+            {
+                self->mController->RenamePreset(self->mPlaylistIndex, self->mSlot, text);
+            }
+        });
 }
 
 void PresetsDetailComponent::CloseWithoutRename()

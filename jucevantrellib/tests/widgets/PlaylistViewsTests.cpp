@@ -283,6 +283,8 @@ TEST_F(PlaylistViews, EntryRenameGoesThroughTheController)
     EXPECT_TRUE(entry->IsEditing());
     editor->setText("Alpha Two", false);
     entry->textEditorReturnKeyPressed(*editor);
+    EXPECT_EQ(mList->GetRowText(1), "1 - Alpha"); // renamed once the editor's callback is over
+    Ui::RunDispatchLoop(50);
     mPlaylists->WaitForRenameCleanup();
     EXPECT_EQ(mList->GetRowText(1), "1 - Alpha Two");
     // Escape closes an entry editor without a rename.
