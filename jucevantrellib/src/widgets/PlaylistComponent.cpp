@@ -9,6 +9,7 @@
 #include "WidgetModels/PlaylistViewMaths.h"
 #include "dialogs/MessagePopup.h"
 #include "widgets/PlaylistRows.h"
+#include "widgets/PresetBrowserResultList.h"
 #include "widgets/ResultList.h"
 #include "widgets/TextBox.h"
 #include "widgets/ZoomableComponent.h"
@@ -1159,7 +1160,10 @@ std::vector<int32_t> PlaylistComponent::DraggedResultRows(juce::Component* sourc
     {
         return {};
     }
-    std::vector<int32_t> rows = list->GetSelectedRows();
+    // The browser's result list knows which rows it dragged (an unselected
+    // row drags alone); a plain result list drags its selection.
+    auto* results = dynamic_cast<PresetBrowserResultList*>(list);
+    std::vector<int32_t> rows = results != nullptr ? results->GetDraggedRows() : list->GetSelectedRows();
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     return rows;

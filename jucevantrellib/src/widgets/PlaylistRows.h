@@ -2,6 +2,7 @@
 
 #include "Preset/PlaylistRecords.h"
 #include "widgets/EditableButton.h"
+#include "widgets/PresetBrowserResultList.h"
 
 #include <cstdint>
 #include <string>
@@ -42,7 +43,7 @@ private:
 
 // One entry of a playlist: a toggle dragged as "DRAG_PRESETS", renamed
 // through the controller when the list opens its editor.
-class PresetsDetailComponent : public EditableButton
+class PresetsDetailComponent : public EditableButton, public IDraggedPlaylistEntry
 {
 public:
     PresetsDetailComponent(const std::string& name, const SPresetInfo& entry, int32_t playlistIndex,
@@ -51,6 +52,10 @@ public:
     SPresetInfo GetPresetInfo() const { return {mSlot, mPath, mName}; }
     const std::string& GetPath() const { return mPath; }
     int32_t GetPlaylistIndex() const { return mPlaylistIndex; }
+    // IDraggedPlaylistEntry: dropped onto the result list, the entry leaves
+    // its playlist.
+    std::string GetDraggedPresetPath() const override { return mPath; }
+    int32_t GetDraggedPlaylistIndex() const override { return mPlaylistIndex; }
     bool IsSelected() const { return mSelected; }
     void SetSelected(bool selected) { mSelected = selected; }
 

@@ -161,7 +161,11 @@ TEST_F(PlaylistViews, RowsFollowTheModel)
     EXPECT_EQ(RowTexts(), (std::vector<std::string>{"Set A", "1 - Alpha", "2 - Beta", "Set B", "1 - Gamma",
                                                      "New playlist"}));
     EXPECT_EQ(mList->GetItem(4)->getName().toStdString(), "Playlists_Item_4");
-    EXPECT_NE(dynamic_cast<PresetsDetailComponent*>(mList->GetItem(1)), nullptr);
+    // An entry dragged onto the result list names its file and playlist.
+    auto* gamma = dynamic_cast<IDraggedPlaylistEntry*>(mList->GetItem(4));
+    ASSERT_NE(gamma, nullptr);
+    EXPECT_EQ(gamma->GetDraggedPlaylistIndex(), 1);
+    EXPECT_EQ(gamma->GetDraggedPresetPath(), mPlaylists->GetRowModel()[4].mFilePath);
     auto* trailing = dynamic_cast<PlaylistDetailComponent*>(mList->GetItem(5));
     ASSERT_NE(trailing, nullptr);
     EXPECT_TRUE(trailing->IsNewPlaylistRow());
