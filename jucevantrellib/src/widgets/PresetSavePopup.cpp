@@ -59,13 +59,20 @@ PresetSavePopup::PresetSavePopup(const std::string& name, IPresetManager& preset
 PresetSavePopup::~PresetSavePopup()
 {
     stopTimer();
-    for (Button* button : {mCancel, mOk})
+    // The children outlive the popup's own destructor (the base deletes
+    // them): none may call back into it.
+    for (SmartComponent* child : Listened())
     {
-        if (button != nullptr)
+        if (child != nullptr)
         {
-            button->RemoveListener(this);
+            child->RemoveListener(this);
         }
     }
+}
+
+std::array<SmartComponent*, 8> PresetSavePopup::Listened() const
+{
+    return {mNameBox, mAuthorBox, mPackSelector, mTypeSelector, mCommentBox, mCharacteristics, mCancel, mOk};
 }
 
 void PresetSavePopup::UpdateAfterChildrenLoading()
@@ -93,8 +100,7 @@ void PresetSavePopup::UpdateAfterChildrenLoading()
     mTypeSelector->SetInputRestrictions(kTypeLength, kNameCharacters);
     mCommentBox->SetInputRestrictions(kCommentLength, names + kCommentExtraCharacters);
     mCharacteristics->SetItemRenameRestrictions(kCharacteristicLength, kNameCharacters);
-    for (SmartComponent* child : std::initializer_list<SmartComponent*>{
-             mNameBox, mAuthorBox, mPackSelector, mTypeSelector, mCommentBox, mCharacteristics, mCancel, mOk})
+    for (SmartComponent* child : Listened())
     {
         child->AddListener(this);
     }

@@ -5,6 +5,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <array>
 #include <string>
 
 namespace Vantrel::JuceVantrelLib
@@ -82,6 +83,8 @@ private:
     void ShowMessage(const std::string& title, const std::string& message);
     void Validate();
     bool IsSelector(const DeclarativeUI::SmartComponent* component) const;
+    // The children the popup listens to.
+    std::array<DeclarativeUI::SmartComponent*, 8> Listened() const;
 
     IPresetManager& mPresetManager;
     SavePopupListener* mListener = nullptr;
