@@ -17,6 +17,7 @@ if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
             "${_wv_tests}/ZoomableComponentTests.cpp"
             "${_wv_tests}/ComponentFlasherTests.cpp"
             "${_wv_tests}/PresetTipsTests.cpp"
+            "${_wv_tests}/ProductPagesTests.cpp"
             "${_wv_tests}/ProductTipsTests.cpp"
             "${_wv_tests}/RibbonTests.cpp"
             "${_wv_tests}/WebBrowserTests.cpp"

@@ -633,6 +633,52 @@ TEST_F(EditorInHost, ReopeningTheEditorKeepsTheInterface)
     EXPECT_GE(MatchingShare(first, second, 8), 0.99);
 }
 
+// A click on the output panel's "Macros" tab shows the macros page in place
+// of the tone page, and the page stays shown when the resolution changes.
+TEST_F(EditorInHost, TheMacrosTabShowsItsPageAtBothResolutions)
+{
+    Open();
+    std::string error;
+    const auto map = ReadUiMap(UiMap(), error);
+    ASSERT_TRUE(error.empty()) << error;
+    for (const char* name : {"Output_Tab_Macros", "Fader_EQ1", "Macro_1_Selector"})
+    {
+        ASSERT_EQ(map.count(name), 1u) << name;
+    }
+    ASSERT_TRUE(map.at("Fader_EQ1").mShowing);
+    ASSERT_FALSE(map.at("Macro_1_Selector").mShowing);
+    const auto macrosShown = [this]
+    {
+        std::string ignored;
+        const auto now = ReadUiMap(UiMap(), ignored);
+        return now.count("Macro_1_Selector") == 1 && now.at("Macro_1_Selector").mShowing &&
+               now.count("Fader_EQ1") == 1 && !now.at("Fader_EQ1").mShowing &&
+               now.count("Output_Tab_Macros") == 1 && now.at("Output_Tab_Macros").mToggled;
+    };
+    // A click the loaded machine lost is made again.
+    bool shown = false;
+    for (int attempt = 0; attempt < 3 && !shown; ++attempt)
+    {
+        mX.Click(map.at("Output_Tab_Macros").mBounds.getCentre());
+        shown = PluginHost::Pump(kPatienceMs / 3, macrosShown);
+    }
+    ASSERT_TRUE(shown) << "the tab did not show the macros page";
+    Settle();
+    const juce::Image full = Screenshot("editor-100-macros");
+    ASSERT_TRUE(full.isValid());
+    ExpectNotBlank(full);
+
+    FocusEditor();
+    Tap({"Control_L", "KP_Subtract"});
+    ASSERT_TRUE(SizeBecomes(kSmall));
+    Settle();
+    EXPECT_TRUE(macrosShown()) << "the resolution change left the macros page";
+    const juce::Image small = Screenshot("editor-75-macros");
+    ASSERT_TRUE(small.isValid());
+    EXPECT_EQ(small.getBounds(), kSmall);
+    ExpectNotBlank(small);
+}
+
 TEST_F(EditorInHost, OpenGLDrawsACompleteInterface)
 {
     Open();

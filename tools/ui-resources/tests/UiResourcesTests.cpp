@@ -129,7 +129,10 @@ const std::set<std::string> kKnownKeywords = {"rootnode",
                                               "highlight_overlay",
                                               "highlightmenu",
                                               "highlightcontainer",
-                                              "child"};
+                                              "child",
+                                              "tabbed_group",
+                                              "controller",
+                                              "default"};
 
 // Names the builder and the actions define themselves.
 const std::vector<std::string> kReservedNames = {"PW",
@@ -845,6 +848,10 @@ TEST_F(ProductDescription, ComponentsAndActionsExpandWithUniqueTitles)
                                                "Knob_OverdriveOutput_4",
                                                "Knob_OverdriveOutput_4_Label",
                                                "Switch_AutoWah",
+                                               "Output_Tab_Tone",
+                                               "Output_Tab_Macros",
+                                               "Output_Page_Tone",
+                                               "Output_Page_Tone_Caption",
                                                "Fader_EQ1",
                                                "Fader_EQ1_Label",
                                                "Fader_EQ2",
@@ -878,6 +885,8 @@ TEST_F(ProductDescription, ComponentsAndActionsExpandWithUniqueTitles)
                                                "Effects_Slot3_Title",
                                                "Effects_Slot4_Title",
                                                "Effects_Slot5_Title",
+                                               "Output_Page_Macros",
+                                               "Output_Page_Macros_Caption",
                                                "Macro_1_Selector",
                                                "Macro_1_Target",
                                                "Macro_2_Selector",
@@ -886,6 +895,7 @@ TEST_F(ProductDescription, ComponentsAndActionsExpandWithUniqueTitles)
                                                "Macro_3_Target",
                                                "Macro_4_Selector",
                                                "Macro_4_Target",
+                                               "Output_Page_Macros_Hint",
                                                "Keys_Strip",
                                                "Keyboard",
                                                "Slot 1 View",
@@ -970,6 +980,7 @@ TEST_F(ProductDescription, ComponentsAndActionsExpandWithUniqueTitles)
     std::vector<std::string> animated;
     std::vector<std::string> converted;
     std::vector<std::string> tours;
+    std::vector<std::string> paged;
     std::vector<std::string> actionTitles;
     ForEachChildNode(
         mFiles["Corvana_gui.xml"]->mRoot->first_node("actions"), mShared,
@@ -995,6 +1006,27 @@ TEST_F(ProductDescription, ComponentsAndActionsExpandWithUniqueTitles)
                     GetRequiredStringAttribute("dest", action, nullptr, mShared.mStringConstants, "");
                 EXPECT_NE(std::find(titles.begin(), titles.end(), name), titles.end()) << name;
                 converted.push_back(name);
+                return;
+            }
+            // A tabbed group pairs tabs with pages, both components.
+            if (std::string(action->name()) == "tabbed_group")
+            {
+                ForEachElement(action,
+                               [&](const XmlNode* pair)
+                               {
+                                   if (std::string(pair->name()) != "controller")
+                                   {
+                                       return;
+                                   }
+                                   for (const char* end : {"control", "component"})
+                                   {
+                                       const std::string name = GetRequiredStringAttribute(
+                                           end, pair, nullptr, mShared.mStringConstants, "");
+                                       EXPECT_NE(std::find(titles.begin(), titles.end(), name), titles.end())
+                                           << name;
+                                       paged.push_back(name);
+                                   }
+                               });
                 return;
             }
             // The parameter actions name parameters only.
@@ -1051,6 +1083,8 @@ TEST_F(ProductDescription, ComponentsAndActionsExpandWithUniqueTitles)
                                                    "Effects_Slot4_Title", "Effects_Slot5_Title",
                                                    "Highlight Overlay"}));
     EXPECT_EQ(tours, std::vector<std::string>{"tutorials/corvana_tour.xml"});
+    EXPECT_EQ(paged, (std::vector<std::string>{"Output_Tab_Tone", "Output_Page_Tone", "Output_Tab_Macros",
+                                               "Output_Page_Macros"}));
     EXPECT_EQ(animated, (std::vector<std::string>{"layout Header_Brand", "layout Footer", "animation Build_Info_Panel",
                                                   "animation Build_Info_Panel", "animation AboutPanel"}));
 

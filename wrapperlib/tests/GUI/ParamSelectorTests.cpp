@@ -12,6 +12,7 @@
 
 #include "basictools/xml_tools/CException.h"
 
+#include "testsupport/ui/MouseEvents.h"
 #include "testsupport/ui/ProductWindow.h"
 #include "testsupport/ui/UiTestSupport.h"
 #include "testsupport/ui/WidgetBuilder.h"
@@ -451,8 +452,8 @@ TEST_F(ParamSelectorTest, ThePluginBuilderCreatesItFromTheElement)
 }
 
 // The product's window with the macro strip built from the description by
-// real selectors on the product's mapping configuration: every selector in
-// the output panel, none overlapping another, the assigned targets shown and
+// real selectors on the product's mapping configuration: on the output
+// panel's macros page every selector in the panel, none overlapping another, the assigned targets shown and
 // the arrows drawn. The picture goes to the build tree.
 TEST_F(ParamSelectorTest, TheProductWindowShowsTheMacroStrip)
 {
@@ -473,6 +474,12 @@ TEST_F(ParamSelectorTest, TheProductWindowShowsTheMacroStrip)
     ASSERT_TRUE(mManager->AssignParamToMappedByName("Macro 1", "Tuning", 0, 0));
     ASSERT_TRUE(mManager->AssignParamToMappedByName("Macro 2", "Auto Wah Modulation Depth", 0, 0));
     mManager->ReloadCurrentSlot();
+    // The macros have a page of their own in the output panel.
+    Vantrel::JuceVantrelLib::DeclarativeUI::SmartComponent* tab = window.Builder().GetComponent("Output_Tab_Macros");
+    ASSERT_NE(tab, nullptr);
+    tab->mouseDown(MouseEventAt(*tab, 5, 5, LeftButton()));
+    tab->mouseUp(MouseEventAt(*tab, 5, 5, LeftButton()));
+    ASSERT_TRUE(window.Builder().GetComponent("Output_Page_Macros")->isVisible());
 
     const juce::Image image = window.PaintSoftware();
     EXPECT_TRUE(SavePng(image, std::string(CORVANA_EDITOR_OUTPUT) + "/macro_strip.png"));
