@@ -75,8 +75,9 @@ TEST_F(BuilderFixture, ComponentFactoryRules)
         }
         else
         {
-            EXPECT_EQ(ErrorText(slot.GetLastError(), path),
-                      "[XML] (0) Node not existing preset-save-popup title = Save");
+            // Elsewhere the real popup is built, and refuses a popup without its fields.
+            EXPECT_NE(slot.GetLastError().find("Missing mandatory button in PresetSavePopup"), std::string::npos)
+                << slot.GetLastError();
         }
     }
     registry.UnregisterComponent("param-eq");
