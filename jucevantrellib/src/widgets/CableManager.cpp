@@ -538,7 +538,13 @@ void CableManager::ShowOutputMenu(int output, CableOutput& jack)
     const std::vector<int> indexes = InputIndexes();
     const juce::PopupMenu menu = ToPopupMenu(WidgetModels::OutputMenu(
         output, GetParameterController(mParamIds.front()).GetTextArray(), mInputSubMenus, names, indexes));
+    // The editor may be closed while the menu runs.
+    const juce::Component::SafePointer<juce::Component> alive(this);
     const int result = IMenuRunner::Get().Show(menu, &jack);
+    if (alive == nullptr)
+    {
+        return;
+    }
     for (const WidgetModels::SInputWrite& write : WidgetModels::OutputMenuChoice(output, result, indexes, mNoneIndex))
     {
         WriteIndex(write.mInput, write.mIndex);
@@ -552,7 +558,12 @@ void CableManager::ShowInputMenu(int input, CableInput& jack)
     const std::vector<std::string> values = parameter.GetTextArray();
     const juce::PopupMenu menu =
         ToPopupMenu(WidgetModels::InputMenu(parameter.GetName(), values, mOutputSubMenus, state, mNoneIndex));
+    const juce::Component::SafePointer<juce::Component> alive(this);
     const int result = IMenuRunner::Get().Show(menu, &jack);
+    if (alive == nullptr)
+    {
+        return;
+    }
     if (const std::optional<int> index =
             WidgetModels::InputMenuChoice(result, state, static_cast<int>(values.size())))
     {

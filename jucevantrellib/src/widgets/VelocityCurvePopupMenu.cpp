@@ -114,9 +114,16 @@ void VelocityCurvePopupMenu::RebuildMenu()
 
 int VelocityCurvePopupMenu::ShowMenu(juce::Component& attachTo, int& counter)
 {
+    const juce::Component::SafePointer<juce::Component> target(&attachTo);
     for (;;)
     {
         const int result = IMenuRunner::Get().Show(*this, juce::PopupMenu::Options().withTargetComponent(&attachTo));
+        // A target closed with its editor ends the loop: nothing to show it on again.
+        if (target == nullptr)
+        {
+            mDeleteRequested = false;
+            return 0;
+        }
         if (!mDeleteRequested)
         {
             return result;

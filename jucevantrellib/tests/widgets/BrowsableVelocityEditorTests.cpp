@@ -28,6 +28,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace Vantrel::TestSupport::Ui;
@@ -98,9 +99,15 @@ public:
             mCurrentRows.push_back(row->mCurrent);
             mRowLooks.push_back({row->getHeight(), row->GetBgColour(), row->mSelectedTextColour});
         }
+        if (mBeforeAnswer)
+        {
+            std::exchange(mBeforeAnswer, nullptr)();
+        }
         return ScriptedMenuRunner::Show(menu, options);
     }
     std::vector<SStep> mSteps;
+    // Runs once before the next answer (a host closing the editor).
+    std::function<void()> mBeforeAnswer;
     std::vector<VelocityCurvePopupItem*> mRows;
     struct SRowLook
     {
@@ -411,6 +418,46 @@ TEST(BrowsableVelocityEditor, SaveAsWritesAUserProfileUnderAPlainName)
     EXPECT_TRUE(stayedOpen);
     EXPECT_TRUE(log.Contains(" Failed to save midi config pref on file ")) << log.Text();
     EXPECT_TRUE(log.Contains("SaveVelocityCurveFile")) << log.Text();
+}
+
+TEST(BrowsableVelocityEditor, ClosingTheEditorUnderItsMenuOrDialogLoadsAndSavesNothing)
+{
+    const auto close = [](BrowsableVelocityEditor* bve)
+    {
+        bve->FindParentSmartComponent()->ReleaseChild(bve);
+        delete bve;
+    };
+    {
+        BrowsableFixture f;
+        f.Factory("soft.vel", Profile({{"0", "0"}, {"0.5", "0.7"}, {"1", "1"}}));
+        BrowsableVelocityEditor* bve = f.Build();
+        ASSERT_NE(bve, nullptr) << f.error;
+        f.model.mWrites.clear();
+        ProfileMenuRunner runner;
+        runner.mBeforeAnswer = [&] { close(bve); };
+        f.Click(*bve, runner, {{1}});
+        EXPECT_TRUE(f.model.mWrites.empty());
+    }
+    // The dialog outlives the editor: its Ok writes no file.
+    BrowsableFixture f;
+    f.Factory("soft.vel", Profile({{"0", "0"}, {"0.5", "0.7"}, {"1", "1"}}));
+    BrowsableVelocityEditor* bve = f.Build();
+    ASSERT_NE(bve, nullptr) << f.error;
+    ProfileMenuRunner runner;
+    ScriptedModalRunner modal;
+    modal.Then([&] {
+        OkCancelDialog* dialog = FindDialog(modal.mWindow);
+        ASSERT_NE(dialog, nullptr);
+        close(bve);
+        dialog->GetTextEditor(0)->setText("mine", false);
+        dialog->buttonClicked(dialog->GetButton(OkCancelDialog::kOkButton));
+        if (FindDialog(modal.mWindow) != nullptr && dialog->GetWindow() != nullptr)
+        {
+            dialog->buttonClicked(dialog->GetButton(OkCancelDialog::kCancelButton));
+        }
+    });
+    f.Click(*bve, runner, {{2}});
+    EXPECT_FALSE(fs::exists(f.UserFolder() + "/mine.vel"));
 }
 
 TEST(BrowsableVelocityEditor, DeletingAUserRowKeepsFilesElsewhereAndTheChoiceInStep)

@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -394,6 +396,47 @@ TEST_F(CableManagerTest, TheTimerSimulatesOnlyTheShowingCables)
     SavePng(image, std::string(CORVANA_UI_OUTPUT) + "/cable_manager.png");
 }
 
+// Answers as scripted, but first closes the editor, as a host may while a
+// menu is open.
+class ClosingMenuRunner : public ScriptedMenuRunner
+{
+public:
+    int Show(const juce::PopupMenu& menu, juce::Component* target) override
+    {
+        const int result = ScriptedMenuRunner::Show(menu, target);
+        if (mClose)
+        {
+            std::exchange(mClose, nullptr)();
+        }
+        return result;
+    }
+    std::function<void()> mClose;
+};
+
+TEST_F(CableManagerTest, AMenuAnsweredAfterTheEditorClosedWritesNothing)
+{
+    ClosingMenuRunner menus;
+    const auto close = [this]
+    {
+        manager->FindParentSmartComponent()->ReleaseChild(manager);
+        delete manager;
+        manager = nullptr;
+    };
+    for (const char* jack : {"Out 2", "In 1"})
+    {
+        ASSERT_NE(Build(), nullptr) << widgets.LastError();
+        SmartComponent* clicked = Jack(jack);
+        ASSERT_NE(clicked, nullptr) << jack;
+        menus.mClose = close;
+        menus.Choose(std::string(jack) == "Out 2" ? "Cut Src" : "Env");
+        // The manager's own handler: the jack goes with the manager.
+        manager->onSmartComponentClicked(clicked, MouseEventAt(*clicked, 5.0f, 5.0f,
+                                                               juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier)));
+        EXPECT_EQ(manager, nullptr) << jack;
+        EXPECT_TRUE(model.mWrites.empty()) << jack;
+    }
+}
+
 TEST_F(CableManagerTest, RefusedDescriptions)
 {
     model.Add(9, "Level", {}, 0.5f);
@@ -434,6 +477,10 @@ TEST_F(CableManagerTest, RefusedDescriptions)
          "is not discrete"},
         {replaced(base, R"(none-index="0" )", R"(none-index="0" gravity="heavy" )"), "stof"},
         {replaced(base, R"(none-index="0" )", R"(none-index="0" finger_active="2" )"), "finger_active"},
+        // The menus read the first parameter: a manager without one is refused.
+        {R"(<cablemanager title="Patch" x="0" y="0" w="600" h="300" nb-inputs="0" nb-outputs="4" none-index="0">)"
+         R"(<output-submenu title="Sources" display-order="1"/></cablemanager>)",
+         "no param id defined for componentPatch"},
     };
     for (const auto& [xml, text] : cases)
     {

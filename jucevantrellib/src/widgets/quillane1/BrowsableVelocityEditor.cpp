@@ -203,7 +203,13 @@ void BrowsableVelocityEditor::onSmartComponentClicked(SmartComponent* component,
     VelocityCurvePopupMenu menu(Profiles::VelocityProfilesUserRoot());
     FillMenu(menu);
     int deleted = 0;
+    // The editor may be closed while the menu runs.
+    const juce::Component::SafePointer<juce::Component> alive(this);
     const int result = menu.ShowMenu(*mListButton, deleted);
+    if (alive == nullptr)
+    {
+        return;
+    }
     RefreshProfileList();
     // The menu numbers "Save As" after the rows it still holds.
     const int saveAs = static_cast<int>(menu.GetItemCount()) + 1;
@@ -224,7 +230,10 @@ void BrowsableVelocityEditor::onSmartComponentClicked(SmartComponent* component,
 void BrowsableVelocityEditor::OpenSaveDialog()
 {
     OkCancelDialog dialog("Save current velocity curve", "Please choose a new name \nfor this velocity curve",
-                          [this](VantrelDialog* d) { return SaveVelocityCurveFile(d); }, "", "", false,
+                          // The dialog is its own window: Ok may come after the editor has gone.
+                          [alive = juce::Component::SafePointer<BrowsableVelocityEditor>(this)](VantrelDialog* d)
+                          { return alive == nullptr || alive->SaveVelocityCurveFile(d); },
+                          "", "", false,
                           [](VantrelDialog*) { return true; });
     dialog.setSize(300, 130);
     dialog.mMargin = 20;
