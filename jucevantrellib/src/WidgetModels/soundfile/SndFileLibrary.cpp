@@ -234,7 +234,8 @@ sf_count_t SndFileHandle::ReadFrames(float* buffer, sf_count_t frames)
     return Library().sf_readf_float(mFile, buffer, frames);
 }
 
-bool SndFileHandle::ReadAll(std::vector<float>& left, std::vector<float>& right, uint64_t maxMs, int64_t frameCap)
+bool SndFileHandle::ReadAll(std::vector<float>& left, std::vector<float>& right, uint64_t maxMs, int64_t frameCap,
+                            const std::atomic<bool>* abort)
 {
     const int channels = mInfo.channels;
     if (mFile == nullptr || (channels != 1 && channels != 2))
@@ -264,6 +265,10 @@ bool SndFileHandle::ReadAll(std::vector<float>& left, std::vector<float>& right,
     int64_t done = 0;
     while (done < wanted)
     {
+        if (abort != nullptr && abort->load(std::memory_order_relaxed))
+        {
+            return false;
+        }
         const sf_count_t got = ReadFrames(block, std::min(kBlock, wanted - done));
         if (got <= 0)
         {

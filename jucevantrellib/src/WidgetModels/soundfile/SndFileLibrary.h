@@ -4,6 +4,7 @@
 // run time, never linked.
 #include <sndfile.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -110,9 +111,10 @@ public:
     // leaves the right channel. Nothing is sized from the header: the vectors
     // grow with what is read. More than frameCap frames throw
     // std::length_error "sample too long to display". True when every
-    // announced frame arrived.
+    // announced frame arrived. A set abort flag, looked at before each
+    // block, stops the read (false).
     bool ReadAll(std::vector<float>& left, std::vector<float>& right, uint64_t maxMs,
-                 int64_t frameCap = INT64_MAX);
+                 int64_t frameCap = INT64_MAX, const std::atomic<bool>* abort = nullptr);
 
     // libsndfile's text of the last error not tied to an open file.
     const char* GetErrorText();

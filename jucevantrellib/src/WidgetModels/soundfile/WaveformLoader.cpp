@@ -7,7 +7,8 @@
 namespace Vantrel::SoundFile
 {
 
-SWaveformLoad LoadWaveform(SndFileHandle& handle, const std::string& path, int64_t frameCap)
+SWaveformLoad LoadWaveform(SndFileHandle& handle, const std::string& path, int64_t frameCap,
+                           const std::atomic<bool>* abort)
 {
     SWaveformLoad load;
     load.mPath = path;
@@ -37,7 +38,7 @@ SWaveformLoad LoadWaveform(SndFileHandle& handle, const std::string& path, int64
             return load;
         }
         // One vector for both channels keeps a stereo file's second one.
-        const bool complete = handle.ReadAll(load.mSamples, load.mSamples, 0, frameCap);
+        const bool complete = handle.ReadAll(load.mSamples, load.mSamples, 0, frameCap, abort);
         if (!complete)
         {
             // The display shows a flat line rather than a part of the file.
@@ -87,6 +88,7 @@ WaveformLoadWorker::~WaveformLoadWorker()
         std::lock_guard<std::mutex> lock(mMutex);
         mStop = true;
         mPending.reset();
+        mAbort = true;
     }
     mWake.notify_one();
     mThread.join();
@@ -100,6 +102,7 @@ uint64_t WaveformLoadWorker::Request(const std::string& path)
         std::lock_guard<std::mutex> lock(mMutex);
         request = mNewest.fetch_add(1) + 1;
         mPending = SPending{request, path};
+        mAbort = true;
     }
     mWake.notify_one();
     return request;
@@ -110,6 +113,7 @@ void WaveformLoadWorker::Cancel()
     std::lock_guard<std::mutex> lock(mMutex);
     mNewest.fetch_add(1);
     mPending.reset();
+    mAbort = true;
 }
 
 void WaveformLoadWorker::Run()
@@ -124,10 +128,12 @@ void WaveformLoadWorker::Run()
         }
         SPending pending = std::move(*mPending);
         mPending.reset();
+        mAbort = false;
         lock.unlock();
-        auto load = std::make_shared<SWaveformLoad>(LoadWaveform(mHandle, pending.mPath, mFrameCap));
+        auto load = std::make_shared<SWaveformLoad>(LoadWaveform(mHandle, pending.mPath, mFrameCap, &mAbort));
         load->mRequest = pending.mRequest;
-        if (load->mRequest == mNewest.load())
+        // A stopped read has nothing to show.
+        if (load->mRequest == mNewest.load() && !mAbort.load())
         {
             std::weak_ptr<SInbox> inbox = mInboxRef;
             mPost(

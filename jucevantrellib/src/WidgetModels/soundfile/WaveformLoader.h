@@ -39,9 +39,11 @@ struct SWaveformLoad
 
 // Reads path for a waveform display through handle: the path check first (a
 // FIFO or device would block), at most two channels, nothing sized from the
-// header and at most frameCap frames. Never throws.
+// header and at most frameCap frames. Never throws. A set abort flag stops
+// the read between blocks (no samples).
 SWaveformLoad LoadWaveform(SndFileHandle& handle, const std::string& path,
-                           int64_t frameCap = SndFileHandle::kDisplayFrameCap);
+                           int64_t frameCap = SndFileHandle::kDisplayFrameCap,
+                           const std::atomic<bool>* abort = nullptr);
 
 // Reads a waveform display's sample files on one background thread, which
 // alone uses its sound file, so a slow or large file never stalls the
@@ -95,6 +97,9 @@ private:
     std::condition_variable mWake;
     std::optional<SPending> mPending;
     bool mStop = false;
+    // Set when the read in progress is no longer wanted (a newer request, a
+    // cancel, the worker going); cleared when the next request is taken.
+    std::atomic<bool> mAbort{false};
     std::thread mThread;
 };
 

@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <deque>
 #include <sys/stat.h>
 #include <thread>
+#include <vector>
 
 using namespace Vantrel::SoundFile;
 namespace Files = Vantrel::TestSupport::SampleFiles;
@@ -129,6 +131,16 @@ TEST(WaveformLoad, FilesGiveTheirChannelOrTheirReason)
     EXPECT_FALSE(load.mLoaded);
     EXPECT_EQ(load.mError, "sample too long to display");
     EXPECT_EQ(load.mSamples.capacity(), 0u);
+
+    // A read whose abort flag is set stops before its first block.
+    const std::atomic<bool> abort{true};
+    load = LoadWaveform(handle, mono, SndFileHandle::kDisplayFrameCap, &abort);
+    EXPECT_TRUE(load.mSamples.empty());
+    EXPECT_EQ(load.mFrames, 0.0);
+    std::vector<float> samples;
+    ASSERT_TRUE(handle.Open(mono, SFM_READ, nullptr));
+    EXPECT_FALSE(handle.ReadAll(samples, samples, 0, INT64_MAX, &abort));
+    EXPECT_TRUE(samples.empty());
 }
 
 TEST(WaveformLoad, LyingOrCutFilesHoldNoMoreThanTheirFrames)
