@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Preset/IPresetManager.h"
 #include "PresetBrowser/Database.h"
 #include "PresetBrowser/PresetBrowserController.h"
 
@@ -42,7 +43,8 @@ struct Folders
 
 // A controller on a catalogue whose population lock another instance holds
 // now: it starts no task, so the test drives every step itself.
-inline std::unique_ptr<Vantrel::JuceVantrelLib::PresetBrowserController> IdleController(const Folders& folders)
+inline std::unique_ptr<Vantrel::JuceVantrelLib::PresetBrowserController>
+IdleController(const Folders& folders)
 {
     {
         Vantrel::JuceVantrelLib::PresetBrowserModel model(folders.Catalogue(), {});
@@ -50,6 +52,34 @@ inline std::unique_ptr<Vantrel::JuceVantrelLib::PresetBrowserController> IdleCon
     }
     return std::make_unique<Vantrel::JuceVantrelLib::PresetBrowserController>(
         folders.Catalogue(), nullptr, std::vector<std::string>{"Corvana"});
+}
+
+// An idle controller handed to the manager, which owns it from now on.
+inline Vantrel::JuceVantrelLib::PresetBrowserController*
+IdleControllerOf(const Folders& folders, Vantrel::JuceVantrelLib::IPresetManager& manager)
+{
+    {
+        Vantrel::JuceVantrelLib::PresetBrowserModel model(folders.Catalogue(), {});
+        model.SetStatus(model.GetDatabase(), "DBUpdate", "1");
+    }
+    auto controller = std::make_unique<Vantrel::JuceVantrelLib::PresetBrowserController>(
+        folders.Catalogue(), &manager, std::vector<std::string>{"Corvana"});
+    auto* raw = controller.get();
+    manager.SetPresetBrowserController(std::move(controller));
+    return raw;
+}
+
+// Catalogues one preset row (no file) under a path of its own below the root.
+inline void AddPresetRow(Vantrel::JuceVantrelLib::PresetBrowserController& controller, const Folders& folders,
+                         const std::string& pack, bool factory, const std::string& type,
+                         const std::string& name, int32_t instrument, int32_t mode = 0)
+{
+    static int count = 0;
+    Vantrel::JuceVantrelLib::PresetDataId id(pack, name, type, "Someone", mode);
+    id.mFactory = factory;
+    id.mInstrumentId = instrument;
+    controller.addOrUpdatePreset(
+        id, folders.mRoot + "/" + pack + "/" + type + "/" + name + "-" + std::to_string(count++), 10, true);
 }
 
 // Runs an idle controller's population steps on a thread of their own while
@@ -87,7 +117,8 @@ inline int32_t StorePlaylists(Vantrel::JuceVantrelLib::PlaylistController& playl
 }
 
 // A second, plain connection for arranging and inspecting the file.
-inline std::string Query(Vantrel::JuceVantrelLib::Database& database, const Vantrel::JuceVantrelLib::SqlText& sql)
+inline std::string Query(Vantrel::JuceVantrelLib::Database& database,
+                         const Vantrel::JuceVantrelLib::SqlText& sql)
 {
     std::string text;
     database.executeToString(sql, text);

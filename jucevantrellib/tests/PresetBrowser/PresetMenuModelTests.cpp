@@ -101,14 +101,7 @@ protected:
     void SetUp() override
     {
         juce::MessageManager::getInstance();
-        {
-            PresetBrowserModel model(mFolders.Catalogue(), {});
-            model.SetStatus(model.GetDatabase(), "DBUpdate", "1");
-        }
-        auto controller = std::make_unique<PresetBrowserController>(mFolders.Catalogue(), &mManager,
-                                                                    std::vector<std::string>{"Corvana"});
-        mController = controller.get();
-        mManager.SetPresetBrowserController(std::move(controller));
+        mController = CatalogueTest::IdleControllerOf(mFolders, mManager);
         Edit(kOwn, 0);
     }
     void TearDown() override
@@ -125,12 +118,7 @@ protected:
     void Add(const std::string& pack, bool factory, const std::string& type, const std::string& name,
              int32_t instrument = kOwn, int32_t mode = 0)
     {
-        PresetDataId id(pack, name, type, "Someone", mode);
-        id.mFactory = factory;
-        id.mInstrumentId = instrument;
-        mController->addOrUpdatePreset(
-            id, mFolders.mRoot + "/" + pack + "/" + type + "/" + name + "-" + std::to_string(mCount++), 10,
-            true);
+        CatalogueTest::AddPresetRow(*mController, mFolders, pack, factory, type, name, instrument, mode);
     }
     // Two factory packs, one user pack, and presets of another instrument
     // that no menu of this one shows.
@@ -159,7 +147,6 @@ protected:
     Folders mFolders;
     IPresetManager mManager;
     PresetBrowserController* mController = nullptr;
-    int mCount = 0;
 };
 } // namespace
 
