@@ -42,7 +42,9 @@ void AppendProfiles(const fs::path& folder, bool user, std::vector<SVelocityProf
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
     {
         const fs::path& path = it->path();
-        if (path.extension() == kVelocityProfileExtension && !path.stem().empty() && IsPlainFile(path))
+        // Only names the menu can also load and delete.
+        if (path.extension() == kVelocityProfileExtension && IsValidVelocityProfileName(path.stem().string()) &&
+            IsPlainFile(path))
         {
             names.push_back(path.stem().string());
         }
@@ -109,7 +111,9 @@ std::vector<SVelocityProfile> ListVelocityProfiles(const std::string& factoryFol
 
 bool IsValidVelocityProfileName(const std::string& name)
 {
-    if (name.empty() || name.size() > kMaxVelocityProfileNameBytes || name.front() == '.')
+    // ".." anywhere is refused as the delete path refuses it.
+    if (name.empty() || name.size() > kMaxVelocityProfileNameBytes || name.front() == '.' ||
+        name.find("..") != std::string::npos)
     {
         return false;
     }

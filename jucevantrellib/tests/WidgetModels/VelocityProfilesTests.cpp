@@ -53,6 +53,10 @@ TEST(VelocityProfiles, ListsExactVelFilesFactoryFirstAndNothingWithoutFactory)
     temp.MakeFolder("vel_profiles/Factory/folder.vel");
     fs::create_symlink(temp / "vel_profiles/Factory/hard.vel", temp / "vel_profiles/Factory/link.vel");
     temp.WriteFile("vel_profiles/User/Soft.VEL", kSoft);
+    // Names a save refuses are not listed either: they could not be loaded or deleted.
+    temp.WriteFile("vel_profiles/User/.hidden.vel", kSoft);
+    temp.WriteFile("vel_profiles/User/a..b.vel", kSoft);
+    temp.WriteFile("vel_profiles/User/" + std::string(33, 'x') + ".vel", kSoft);
     EXPECT_EQ(Names(ListVelocityProfiles(factory, user)),
               (std::vector<std::string>{"factory:hard", "factory:soft", "user:mine"}));
     EXPECT_EQ(Names(ListVelocityProfiles(factory, "")), (std::vector<std::string>{"factory:hard", "factory:soft"}));
@@ -78,7 +82,7 @@ TEST(VelocityProfiles, OnlyPlainFileNamesMaySave)
                            SCase{std::string(33, 'a'), false}, SCase{"", false}, SCase{".", false},
                            SCase{"..", false}, SCase{".hidden", false}, SCase{"a/b", false}, SCase{"a\\b", false},
                            SCase{"../../x", false}, SCase{"tab\there", false}, SCase{"del\x7f", false},
-                           SCase{"line\nfeed", false}})
+                           SCase{"line\nfeed", false}, SCase{"a..b", false}, SCase{"a.b", true}})
     {
         EXPECT_EQ(IsValidVelocityProfileName(c.mName), c.mValid) << c.mName;
         EXPECT_EQ(VelocityProfilePath("/u", c.mName).empty(), !c.mValid) << c.mName;

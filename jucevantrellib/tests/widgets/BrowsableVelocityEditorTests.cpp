@@ -227,6 +227,29 @@ void TypeAndSave(ScriptedModalRunner& modal, const std::string& name, bool* stay
     });
 }
 
+// Types a name that is taken and presses Ok; the question asked then, in a
+// loop of its own, is answered Replace or Cancel. The name dialog is not
+// looked at after its press: the question has been the runner's window since.
+void TypeTakenNameAndAnswer(ScriptedModalRunner& modal, const std::string& name, bool replace,
+                            std::string* question = nullptr)
+{
+    modal.Then([&modal, name] {
+        OkCancelDialog* dialog = FindDialog(modal.mWindow);
+        ASSERT_NE(dialog, nullptr);
+        dialog->GetTextEditor(0)->setText(juce::String::fromUTF8(name.c_str()), false);
+        dialog->buttonClicked(dialog->GetButton(OkCancelDialog::kOkButton));
+    });
+    modal.Then([&modal, replace, question] {
+        OkCancelDialog* ask = FindDialog(modal.mWindow);
+        ASSERT_NE(ask, nullptr);
+        if (question != nullptr)
+        {
+            *question = ask->GetDescriptionLabel().getText().toStdString();
+        }
+        ask->buttonClicked(ask->GetButton(replace ? OkCancelDialog::kOkButton : OkCancelDialog::kCancelButton));
+    });
+}
+
 std::vector<std::string> Names(const BrowsableVelocityEditor& bve)
 {
     std::vector<std::string> names;
@@ -386,9 +409,9 @@ TEST(BrowsableVelocityEditor, SaveAsWritesAUserProfileUnderAPlainName)
     bve->RefreshProfileList();
     EXPECT_EQ(Names(*bve), (std::vector<std::string>{"soft", "user:mine"}));
 
-    // Saving again under that name replaces the file with the new curve.
+    // Saving again under that name, once confirmed, replaces the file with the new curve.
     bve->GetCurveEditor()->SetPoints({{0.0f, 0.25f}, {1.0f, 0.75f}});
-    TypeAndSave(modal, "mine");
+    TypeTakenNameAndAnswer(modal, "mine", true);
     f.Click(*bve, runner, {{3}});
     EXPECT_EQ(std::distance(fs::directory_iterator(f.UserFolder()), fs::directory_iterator()), 1);
     EXPECT_NE(TempFolder::ReadFile(saved).find(R"(<velocity-curve-point x="0.000000" y="0.250000"/>)"), std::string::npos);
@@ -418,6 +441,28 @@ TEST(BrowsableVelocityEditor, SaveAsWritesAUserProfileUnderAPlainName)
     EXPECT_TRUE(stayedOpen);
     EXPECT_TRUE(log.Contains(" Failed to save midi config pref on file ")) << log.Text();
     EXPECT_TRUE(log.Contains("SaveVelocityCurveFile")) << log.Text();
+}
+
+TEST(BrowsableVelocityEditor, SaveAsOverAUserProfileAsksFirst)
+{
+    BrowsableFixture f;
+    f.Factory("soft.vel", Profile({{"0", "0"}, {"0.5", "0.7"}, {"1", "1"}}));
+    const std::string mine = f.User("mine.vel", Profile({{"0", "1"}, {"1", "0"}}));
+    const std::string before = TempFolder::ReadFile(mine);
+    BrowsableVelocityEditor* bve = f.Build();
+    ASSERT_NE(bve, nullptr) << f.error;
+    bve->LoadProfile("soft", false, 0);
+    ProfileMenuRunner runner;
+    for (const bool replace : {false, true})
+    {
+        ScriptedModalRunner modal;
+        std::string question;
+        TypeTakenNameAndAnswer(modal, "mine", replace, &question);
+        // Rows: soft, mine, then "Save As".
+        f.Click(*bve, runner, {{3}});
+        EXPECT_NE(question.find("\"mine\" exists"), std::string::npos) << question;
+        EXPECT_EQ(TempFolder::ReadFile(mine) == before, !replace) << replace;
+    }
 }
 
 TEST(BrowsableVelocityEditor, ClosingTheEditorUnderItsMenuOrDialogLoadsAndSavesNothing)

@@ -38,6 +38,17 @@ std::string ResourcesFolder()
     return folder;
 }
 
+// Asks before a profile the user saved earlier is written over.
+bool ConfirmReplace(const std::string& name)
+{
+    OkCancelDialog ask("Replace velocity curve", "A velocity curve named \"" + name + "\" exists.\nReplace it?",
+                       [](VantrelDialog*) { return true; }, "Replace", "Cancel");
+    ask.setSize(300, 130);
+    ask.mMargin = 20;
+    ask.SetDescription("A velocity curve named \"" + name + "\" exists.\nReplace it?", 50);
+    return ask.ShowModal() == static_cast<int>(OkCancelDialog::kOkButton);
+}
+
 std::string ErrorSuffix(const std::string& text)
 {
     return text.empty() ? std::string() : " : " + text;
@@ -282,6 +293,15 @@ bool BrowsableVelocityEditor::SaveVelocityCurveFile(VantrelDialog* dialog)
             dialog->ShowError("Please choose a plain name of at most 32 characters", true);
         }
         return false;
+    }
+    std::error_code error;
+    if (std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found)
+    {
+        const juce::Component::SafePointer<juce::Component> alive(this);
+        if (!ConfirmReplace(name) || alive == nullptr)
+        {
+            return alive == nullptr;
+        }
     }
     try
     {
