@@ -38,7 +38,7 @@ std::string VelocityProfilesUserRoot();
 std::vector<SVelocityProfile> ListVelocityProfiles(const std::string& factoryFolder, const std::string& userFolder);
 
 // A name that stays one plain file in its folder: not empty, at most 32
-// bytes, no leading dot, no "/" or "\", no control character.
+// bytes, no leading dot, no "..", no "/" or "\", no control character.
 bool IsValidVelocityProfileName(const std::string& name);
 // folder/name.vel, or empty for a name that is not valid.
 std::string VelocityProfilePath(const std::string& folder, const std::string& name);
