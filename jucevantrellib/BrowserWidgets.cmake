@@ -12,6 +12,7 @@ target_sources(declarativeui PRIVATE
     src/widgets/PresetBrowserResultList.cpp
     src/widgets/DropPresetComponent.cpp
     src/widgets/PresetSavePopup.cpp
+    src/widgets/PresetInfoViewer.cpp
     src/widgets/BrowserWidgetCreators.cpp
     src/widgets/PresetPopupMenu.cpp)
 # The search bar and the filter lists read and change the browser's filter models.
@@ -26,7 +27,8 @@ if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
         target_sources(browserwidgets_tests PRIVATE "${_bw_tests}/BrowserComboboxTests.cpp"
             "${_bw_tests}/SearchBarTests.cpp" "${_bw_tests}/FilterListTests.cpp"
             "${_bw_tests}/ResultListDropTests.cpp"
-            "${_bw_tests}/PresetSavePopupTests.cpp" "${_bw_tests}/PresetPopupMenuTests.cpp")
+            "${_bw_tests}/PresetSavePopupTests.cpp" "${_bw_tests}/PresetPopupMenuTests.cpp"
+            "${_bw_tests}/PresetInfoViewerTests.cpp")
         target_link_libraries(browserwidgets_tests PRIVATE presetdatabase testsupport presettreegen)
         target_include_directories(browserwidgets_tests PRIVATE "${CMAKE_CURRENT_LIST_DIR}/tests")
     endif()

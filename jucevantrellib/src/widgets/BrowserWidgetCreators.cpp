@@ -6,6 +6,7 @@
 #include "widgets/FilterItem.h"
 #include "widgets/PresetBrowserResultList.h"
 #include "widgets/PresetSavePopup.h"
+#include "widgets/PresetInfoViewer.h"
 #include "widgets/SearchResultDialog.h"
 #include "widgets/SmartSearchBar.h"
 #include "widgets/SmartFilledVariants.h"
@@ -66,6 +67,12 @@ void RegisterBrowserWidgetCreators()
                                {
                                    return PresetSavePopup::Create(context.mNode, context.mName, context.mShared,
                                                                   context.mPresetManager);
+                               });
+    registry.RegisterComponent("preset-viewer",
+                               [](const SCreationContext& context)
+                               {
+                                   return PresetInfoViewer::Create(context.mNode, context.mName,
+                                                                   context.mPresetManager, context.mShared);
                                });
     const auto list = [&registry](const char* keyword, auto create)
     {
