@@ -12,6 +12,7 @@
 #include "Preset/PresetFiles.h"
 #include "Preset/PresetUtils.h"
 #include "testsupport/ui/BuilderSupport.h"
+#include "testsupport/ui/ImageProbes.h"
 #include "testsupport/ui/MouseEvents.h"
 #include "testsupport/ui/UiTestSupport.h"
 #include "testsupport/ui/WidgetBuilder.h"
@@ -495,6 +496,24 @@ TEST_F(InfoViewer, PlaylistCopyCannotChangePack)
     mViewer->UpdateInfo();
     EXPECT_FALSE(mPack->isEnabled());
     EXPECT_TRUE(mType->isEnabled());
+}
+
+// The panel as a musician sees it: the fields filled, the lists and the
+// two buttons inside the panel.
+TEST_F(InfoViewer, ThePanelLooksFinished)
+{
+    mViewer->UpdateInfo();
+    const juce::Image image = Ui::Render(*mViewer);
+    Ui::SavePng(image, std::string(CORVANA_UI_OUTPUT) + "/preset_info_viewer.png");
+    EXPECT_GT(Ui::DistinctColours(image), 6);
+    for (juce::Component* part : std::vector<juce::Component*>{mName, mFavorite, mPack, mComment, mCharacteristicsSet,
+                                                               mTagsSet, mDelete})
+    {
+        const juce::Rectangle<int> area = mViewer->getLocalArea(part, part->getLocalBounds());
+        EXPECT_TRUE(mViewer->getLocalBounds().contains(area)) << part->getName();
+        EXPECT_GT(area.getWidth(), 0) << part->getName();
+    }
+    EXPECT_GT(mCharacteristicsSet->GetVisibleItemCount(), 1);
 }
 
 // Without the two tag lists the panel logs two notices, works, and never
