@@ -8,7 +8,6 @@
 
 #include "FakeParamModel.h"
 #include "PresetBrowser/CatalogueTestSupport.h"
-#include "PresetBrowser/PresetInfoRules.h"
 #include "Preset/PresetFiles.h"
 #include "Preset/PresetUtils.h"
 #include "testsupport/ui/BuilderSupport.h"
@@ -345,38 +344,6 @@ TEST_F(InfoViewer, ApplyInfoChangesRefusesThenCommits)
     EXPECT_TRUE(fs::exists(mController->GetFilePathByKey(mKeyA)));
     EXPECT_EQ(mCounter.mCount, notified + 1);
     EXPECT_FALSE(mPresets.mInfoEditing);
-}
-
-// The same typed-value checks without the panel, for the rule table itself.
-TEST_F(InfoViewer, RulesMaskKeptFieldsAndCheckOnlyTypedNames)
-{
-    PresetInfoFields shown;
-    shown.mPresetKeys = {mKeyA, mKeyD};
-    shown.mInstrumentName = GetInstrumentDisplayName(static_cast<uint32_t>(mOwn));
-    shown.mDiffersMask = (1u << 0) | (1u << 9) | (1u << 2);
-    PresetInfoFields edited;
-    edited.mPackName = "PackA";
-    edited.mComment = "Typed.";
-    edited.mDiffersMask = EditedDiffersMask(shown, edited);
-    EXPECT_EQ(edited.mDiffersMask, (1u << 0) | (1u << 2)) << "a typed comment applies to all";
-    EXPECT_FALSE(CheckPresetInfoEdit(*mController, mPresets, shown, edited, true).IsRefused())
-        << "a name left empty on a selection keeps each preset's name";
-    edited.mPackName = "..";
-    EXPECT_EQ(CheckPresetInfoEdit(*mController, mPresets, shown, edited, true).mMessage,
-              "Pack name is not allowed.");
-    // Moving both into the pack that already holds a Beta is fine; into one
-    // holding an Alpha is not, as a whole.
-    Add("PackC", "Delta", false, "", {});
-    edited.mPackName = "PackC";
-    const SPresetInfoRefusal moved = CheckPresetInfoEdit(*mController, mPresets, shown, edited, true);
-    EXPECT_EQ(moved.mTitle, "Overwriting");
-    EXPECT_EQ(moved.mMessage,
-              "You are trying to move a multiple selection, but one of the preset is already existing.\nOperation "
-              "not permitted.");
-    edited.mPackName = "PackD";
-    EXPECT_FALSE(CheckPresetInfoEdit(*mController, mPresets, shown, edited, true).IsRefused());
-    edited.mPackName = kMultipleSelectionText;
-    EXPECT_FALSE(CheckPresetInfoEdit(*mController, mPresets, shown, edited, true).IsRefused());
 }
 
 // Several rows: differing fields show the placeholder and stay each
