@@ -39,7 +39,8 @@ const std::vector<std::string> kDescriptionFiles = {"Corvana_gui.xml", "gui_xml/
                                                     "gui_xml/corvana-footer.xml",
                                                     "gui_xml/gui-about-generated.xml",
                                                     "gui_xml/corvana-search-dialog.xml",
-                                                    "gui_xml/corvana-save-popup.xml"};
+                                                    "gui_xml/corvana-save-popup.xml",
+                                                    "gui_xml/corvana-preset-viewer.xml"};
 
 // Keywords that the user interface's own issues build: sections, look and
 // feel, constants, styles, components, drawables, macros and connections.
@@ -71,6 +72,8 @@ const std::set<std::string> kKnownKeywords = {"rootnode",
                                               "search-result-dialog",
                                               "preset-save-popup",
                                               "browsercombobox",
+                                              "preset-viewer",
+                                              "smartfilledcomponent",
                                               "editablesmartfilledcomponent",
                                               "localpresetcombobrowser",
                                               "smartcomponentover",
