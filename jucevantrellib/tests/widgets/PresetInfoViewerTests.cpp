@@ -33,15 +33,6 @@ using namespace Vantrel::JuceVantrelLib;
 namespace Ui = Vantrel::TestSupport::Ui;
 namespace fs = std::filesystem;
 
-const char* const kPopup =
-    R"(<message-popup title="MessagePopup" x="200" y="100" w="400" h="200" hide="1" bg-color="F81C1E22">
-         <icon-button title="MessagePopup Title" icon-font="Vantrel.ttf" x="0" y="0" w="400" h="36"/>
-         <label title="MessagePopup Message" x="24" y="44" w="352" h="90"/>
-         <button title="MessagePopup Buttons 1" x="290" y="154" w="90" h="30"/>
-         <button title="MessagePopup Buttons 2" x="190" y="154" w="90" h="30"/>
-         <button title="MessagePopup Buttons 3" x="90" y="154" w="90" h="30"/>
-       </message-popup>)";
-
 // The panel's fragment (the resources' own by default) beside the shared popup.
 std::string Description(const std::string& fragment)
 {
@@ -51,7 +42,7 @@ std::string Description(const std::string& fragment)
   <components x="0" y="0" w="800" h="600" bg-color="FF141619">
     <smartcomponent title="Info Column" x="20" y="20" w="320" h="560">)") +
            R"(<xmlfile_component title="Info" filename=")" + fragment + R"("/>)" +
-           "</smartcomponent>" + kPopup + "</components></rootnode>";
+           "</smartcomponent>" + Ui::kMessagePopupXml + "</components></rootnode>";
 }
 
 // The browser window as the controller sees it: a result list whose
