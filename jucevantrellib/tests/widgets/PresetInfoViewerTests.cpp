@@ -10,6 +10,7 @@
 #include "PresetBrowser/CatalogueTestSupport.h"
 #include "Preset/PresetFiles.h"
 #include "Preset/PresetUtils.h"
+#include "PresetBrowser/PlaylistController.h"
 #include "testsupport/ui/BuilderSupport.h"
 #include "testsupport/ui/ImageProbes.h"
 #include "testsupport/ui/MouseEvents.h"
@@ -447,13 +448,28 @@ TEST_F(InfoViewer, ConfirmedDeleteRemovesTheSelection)
     EXPECT_NE(mController->GetFilePathByKey(mKeyA), "");
 }
 
-// A playlist copy keeps its pack.
-TEST_F(InfoViewer, PlaylistCopyCannotChangePack)
+// A playlist copy keeps its pack; with an entry selected, a confirmed delete takes it out of the
+// playlist and leaves the preset.
+TEST_F(InfoViewer, PlaylistCopyKeepsItsPackAndLosesOnlyItsEntry)
 {
+    PlaylistController& playlists = mController->GetPlaylists();
+    const std::string alpha = mController->GetFilePathByKey(mKeyA);
+    playlists.CreateOrRenamePlaylist("Set", 0, true);
+    playlists.AppendPresetsToPlaylist({alpha, mController->GetFilePathByKey(mKeyB)}, 0, true);
+    playlists.SelectPreset(1);
+    ASSERT_EQ(playlists.GetSelectedEntry().mName, "Alpha");
     mPresets.mPresetState.mPreset.mId.mPlaylistPreset = 1;
     mViewer->UpdateInfo();
     EXPECT_FALSE(mPack->isEnabled());
     EXPECT_TRUE(mType->isEnabled());
+
+    Ui::SlotOf<void(int)>(*mViewer, "delete-preset")(1);
+    EXPECT_EQ(PopupMessage(), "Are you sure you want to delete 1 preset ?");
+    mPopup->onSmartComponentClicked(mPopup->GetButton(0), Ui::MouseEventAt(*mPopup->GetButton(0), 2, 2));
+    playlists.SelectPreset(1);
+    EXPECT_EQ(playlists.GetSelectedEntry().mName, "Beta") << "the entry left its playlist";
+    EXPECT_TRUE(fs::exists(alpha));
+    EXPECT_EQ(Column(mKeyA, "name"), "Alpha");
 }
 
 // The panel as a musician sees it: the fields filled, the lists and the
