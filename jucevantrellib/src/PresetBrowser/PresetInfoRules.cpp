@@ -1,8 +1,8 @@
 #include "PresetBrowser/PresetInfoRules.h"
 
 #include "PresetBrowser/PresetBrowserController.h"
+#include "PresetBrowser/SavePopupRules.h"
 #include "Preset/IPresetManager.h"
-#include "Preset/PresetFiles.h"
 #include "Preset/PresetUtils.h"
 
 namespace Vantrel::JuceVantrelLib
@@ -37,13 +37,11 @@ SPresetInfoRefusal CheckPresetInfoEdit(PresetBrowserController& controller, IPre
 {
     // A name kept from each preset is not typed and needs no check.
     const auto typed = [&edited](unsigned index) { return (edited.mDiffersMask & (1u << index)) == 0; };
-    if (typed(0) && !IsSafeName(edited.mPresetName))
+    const bool packTyped = typed(4) && edited.mPackName != kMultipleSelectionText;
+    if (std::optional<SSaveRefusal> unsafe =
+            CheckSafeNames(typed(0) ? &edited.mPresetName : nullptr, packTyped ? &edited.mPackName : nullptr))
     {
-        return {"Invalid name", "Preset name is not allowed."};
-    }
-    if (typed(4) && edited.mPackName != kMultipleSelectionText && !IsSafeName(edited.mPackName))
-    {
-        return {"Invalid name", "Pack name is not allowed."};
+        return {unsafe->mTitle, unsafe->mMessage};
     }
     const bool soundDesign = manager.IsSoundDesignMode();
     const PresetDataId& current = manager.GetCurrentEditedPreset();

@@ -29,6 +29,19 @@ std::string TrimTrailingSpaces(const std::string& text)
     return end == std::string::npos ? std::string() : text.substr(0, end + 1);
 }
 
+std::optional<SSaveRefusal> CheckSafeNames(const std::string* name, const std::string* pack)
+{
+    if (name != nullptr && !IsSafeName(*name))
+    {
+        return SSaveRefusal{"Invalid name", "Preset name is not allowed."};
+    }
+    if (pack != nullptr && !IsSafeName(*pack))
+    {
+        return SSaveRefusal{"Invalid name", "Bank name is not allowed."};
+    }
+    return std::nullopt;
+}
+
 std::optional<SSaveRefusal> CheckSaveFields(const SSaveFields& fields, bool soundDesignMode)
 {
     const std::pair<const std::string*, const char*> required[] = {{&fields.mName, "Preset Name"},
@@ -46,13 +59,9 @@ std::optional<SSaveRefusal> CheckSaveFields(const SSaveFields& fields, bool soun
     // "." or ".." would write beside or above the bank's folder.
     const std::string name = TrimTrailingSpaces(fields.mName);
     const std::string pack = TrimTrailingSpaces(fields.mPack);
-    if (!IsSafeName(name))
+    if (std::optional<SSaveRefusal> unsafe = CheckSafeNames(&name, &pack))
     {
-        return SSaveRefusal{"Invalid name", "Preset name is not allowed."};
-    }
-    if (!IsSafeName(pack))
-    {
-        return SSaveRefusal{"Invalid name", "Bank name is not allowed."};
+        return unsafe;
     }
     // Checked as saved: "Factory " would otherwise be saved as "Factory".
     if (!soundDesignMode && Lower(pack) == "factory")

@@ -26,6 +26,10 @@ struct SSaveRefusal
 // The text without its trailing spaces (leading ones stay).
 std::string TrimTrailingSpaces(const std::string& text);
 
+// A preset name or bank (null: not checked) that could not be one folder
+// entry under the preset root.
+std::optional<SSaveRefusal> CheckSafeNames(const std::string* name, const std::string* pack);
+
 // In order: a missing field (empty or spaces only: name, author, bank,
 // type); a name or bank that could not be one folder entry; outside sound
 // design, the reserved bank "Factory" in any letter case. Name and bank are

@@ -106,8 +106,8 @@ TEST_F(InfoRules, SinglePresetRefusals)
         {".", "PackA", "Invalid name", "Preset name is not allowed."},
         {"..", "PackA", "Invalid name", "Preset name is not allowed."},
         {"", "PackA", "Invalid name", "Preset name is not allowed."},
-        {"Beta", "..", "Invalid name", "Pack name is not allowed."},
-        {"Alpha", "", "Invalid name", "Pack name is not allowed."},
+        {"Beta", "..", "Invalid name", "Bank name is not allowed."},
+        {"Alpha", "", "Invalid name", "Bank name is not allowed."},
         {"Beta", "PackA", "Overwriting", existing},
         {"Delta", "PackC", "Overwriting", existing},
         {"Alpha", "PackA", "", ""},
@@ -137,5 +137,5 @@ TEST_F(InfoRules, MovingASelection)
     EXPECT_FALSE(Check("", "PackF", true).IsRefused());
     EXPECT_FALSE(Check("", kMultipleSelectionText, true).IsRefused());
     EXPECT_FALSE(Check("", "PackA", true).IsRefused()) << "the current pack moves nothing";
-    EXPECT_EQ(Check("", "..", true).mMessage, "Pack name is not allowed.");
+    EXPECT_EQ(Check("", "..", true).mMessage, "Bank name is not allowed.");
 }

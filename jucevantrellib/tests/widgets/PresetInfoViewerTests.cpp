@@ -293,8 +293,8 @@ TEST_F(InfoViewer, ApplyInfoChangesRefusesThenCommits)
         {".", "PackA", false, "Invalid name", "Preset name is not allowed."},
         {"..", "PackA", false, "Invalid name", "Preset name is not allowed."},
         {"", "PackA", false, "Invalid name", "Preset name is not allowed."},
-        {"Alpha", "..", false, "Invalid name", "Pack name is not allowed."},
-        {"Alpha", ".", false, "Invalid name", "Pack name is not allowed."},
+        {"Alpha", "..", false, "Invalid name", "Bank name is not allowed."},
+        {"Alpha", ".", false, "Invalid name", "Bank name is not allowed."},
         {"Stray", "PackB", false, "Overwriting (Case-Sensitive)", existing},
         {"Gamma", "Factory", true, "Overwriting (SD Mode)",
          "You are trying to save a modified USER preset under a FACTORY preset with the SAME PRESET and BANK "
