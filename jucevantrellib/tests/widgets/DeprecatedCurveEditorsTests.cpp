@@ -215,6 +215,10 @@ TEST(DeprecatedVelocityCurveEditor, HandlesStayInTheirLimitsAndEditsAreWrittenBa
     vel->mouseDown(MouseEventAt(*vel, 180.0f, 64.0f, LeftButton()));
     vel->mouseDown(MouseEventAt(*vel, 200.0f, 64.0f, LeftButton()));
     EXPECT_EQ(vel->GetPointCount(), 5u);
+    // ... and writes nothing over the stored curve.
+    f.model.mWrites.clear();
+    vel->mouseDown(MouseEventAt(*vel, 90.0f, 30.0f, LeftButton()));
+    EXPECT_TRUE(f.model.mWrites.empty());
 }
 
 TEST(DeprecatedVelocityCurveEditor, GapsAndLoadedCurves)

@@ -141,8 +141,11 @@ void DeprecatedVelocityCurveEditor::SetPoints(const Points& points)
 
 void DeprecatedVelocityCurveEditor::mouseDown(const juce::MouseEvent& event)
 {
+    const size_t before = GetPointCount();
     DeprecatedBasicCurveEditor::mouseDown(event);
-    if (event.mods.isLeftButtonDown())
+    // Only an added handle is written: the handles are whole pixels, and a
+    // bare click must not write their rounding over the stored curve.
+    if (event.mods.isLeftButtonDown() && GetPointCount() != before)
     {
         WritePointsToParameters();
     }
