@@ -14,7 +14,8 @@ target_sources(declarativeui PRIVATE
     src/widgets/PresetSavePopup.cpp
     src/widgets/PresetInfoViewer.cpp
     src/widgets/BrowserWidgetCreators.cpp
-    src/widgets/PresetPopupMenu.cpp)
+    src/widgets/PresetPopupMenu.cpp
+    src/widgets/PresetLoaderComponent.cpp)
 # The search bar and the filter lists read and change the browser's filter models.
 target_link_libraries(declarativeui PUBLIC widgetmodels presetdatabase)
 if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
@@ -28,7 +29,8 @@ if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
             "${_bw_tests}/SearchBarTests.cpp" "${_bw_tests}/FilterListTests.cpp"
             "${_bw_tests}/ResultListDropTests.cpp"
             "${_bw_tests}/PresetSavePopupTests.cpp" "${_bw_tests}/PresetPopupMenuTests.cpp"
-            "${_bw_tests}/PresetInfoViewerTests.cpp")
+            "${_bw_tests}/PresetInfoViewerTests.cpp"
+            "${_bw_tests}/PresetLoaderTests.cpp")
         target_link_libraries(browserwidgets_tests PRIVATE presetdatabase testsupport presettreegen)
         target_include_directories(browserwidgets_tests PRIVATE "${CMAKE_CURRENT_LIST_DIR}/tests")
     endif()

@@ -84,6 +84,8 @@ public:
     const Entries& GetEntries() const { return mEntries; }
     // The menu built last.
     const SPresetMenu& GetMenu() const { return mMenu; }
+    int32_t GetMode() const { return mMode; }
+    bool GetDisplayMultiChild() const { return mDisplayMultiChild; }
     int32_t GetInstrumentId() const { return mInstrumentId; }
     int32_t GetPresetMode() const { return mPresetMode; }
 

@@ -4,6 +4,7 @@
 #include "widgets/BrowserCombobox.h"
 #include "widgets/DropPresetComponent.h"
 #include "widgets/FilterItem.h"
+#include "widgets/PresetLoaderComponent.h"
 #include "widgets/PresetBrowserResultList.h"
 #include "widgets/PresetSavePopup.h"
 #include "widgets/PresetInfoViewer.h"
@@ -87,6 +88,7 @@ void RegisterBrowserWidgetCreators()
     list("editablesmartfilledcomponent", &EditableSmartFilledComponent::Create);
     list("smartfilledicon", &SmartFilledIcon::Create);
     list("smartfilledbank", &SmartFilledBank::Create);
+    list("presetloader", &PresetLoaderComponent::Create);
     list("playlistcomponent", &PlaylistComponent::Create);
     list("liveplaylistpanel", &PlaylistLivePanel::Create);
 }
