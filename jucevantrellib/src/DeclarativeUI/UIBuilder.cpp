@@ -24,6 +24,7 @@
 #include "widgets/EnvelopeCreators.h"
 #include "widgets/SampleWidgetCreators.h"
 #include "widgets/BrowserWidgetCreators.h"
+#include "widgets/ConcertWidgetCreators.h"
 #include "widgets/KeyboardsAndMetersCreators.h"
 #include "widgets/ParameterControlCreators.h"
 #include "widgets/WidgetBaseCreators.h"
@@ -130,6 +131,7 @@ void StartUIFactories()
     RegisterWidgetBaseCreators();
     RegisterParameterControlCreators();
     RegisterBrowserWidgetCreators();
+    RegisterConcertWidgetCreators();
     RegisterViewActionCreators();
     RegisterParameterActionCreators();
     RegisterSliderCreators();

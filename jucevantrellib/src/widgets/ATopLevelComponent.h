@@ -28,6 +28,8 @@ public:
     void SetDarkeningParent(bool darkening);
     void SetCloseOnClick(bool on) { mCloseOnClick = on; }
     bool GetCloseOnClick() const { return mCloseOnClick; }
+    void SetResizeOnNewResOnly(bool on) { mResizeOnNewResOnly = on; }
+    bool GetResizeOnNewResOnly() const { return mResizeOnNewResOnly; }
 
     // Attaches to the parent (a smart component, else CException).
     void UpdateAfterChildrenLoading() override;

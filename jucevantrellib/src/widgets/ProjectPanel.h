@@ -1,0 +1,78 @@
+#pragma once
+
+#include "DeclarativeUI/SmartComponent.h"
+#include "PresetBrowser/PresetBrowserViews.h"
+
+#include <string>
+#include <vector>
+
+namespace Vantrel::JuceVantrelLib
+{
+
+class IPresetManager;
+class MessagePopup;
+class ProjectList;
+class ProjectSavePopup;
+class PresetBrowserController;
+
+// The concert panel: shows the current concert's name and turns new, save,
+// save as, load, delete, import, export and reload into signals for the view
+// component, asking through the shared popup where work or a file would be
+// lost. It writes no file itself; it keeps the concert list in step. Message
+// thread only.
+class ProjectPanel : public DeclarativeUI::SmartComponent, public IConcertPanel
+{
+public:
+    static ProjectPanel* Create(const DeclarativeUI::XmlNode* node, const std::string& name,
+                                IPresetManager* presetManager, DeclarativeUI::SShared& shared);
+
+    ProjectPanel(const std::string& name, IPresetManager* presetManager);
+    ~ProjectPanel() override;
+
+    std::string GetCurrentProjectName() const;
+    const std::string& GetPattern() const { return mPattern; }
+
+    // The slots.
+    void SaveProject();
+    void SaveProjectAs();
+    void DeleteProject();
+    void LoadProject();
+    void ImportProject();
+    void ExportProject();
+    void ReloadProject();
+    void NewProject();
+
+    // IConcertPanel
+    void SendLoadProject(const std::string& name) override;
+    void EmitNewProject() override;
+    void SaveProjectAsName(const std::string& name) override;
+
+    // SmartComponent
+    void UpdateAfterChildrenLoading() override;
+    void InitAfterAllGUILoaded(DeclarativeUI::SmartComponent* root) override;
+
+private:
+    std::vector<std::string> Projects() const;
+    // The question before the current concert is closed, then what follows.
+    void AskToSave(std::function<void()> onNo, std::function<void()> onYes);
+    void Load(const std::string& name);
+
+    IPresetManager* mPresetManager;
+    std::string mPattern;
+    DeclarativeUI::SmartComponent* mCurrentText = nullptr;
+    MessagePopup* mMessagePopup = nullptr;
+    ProjectSavePopup* mSavePopup = nullptr;
+    ProjectList* mList = nullptr;
+    PresetBrowserController* mBrowser = nullptr;
+    VoidSignal mSaveProject;
+    StringSignal mSaveProjectAs;
+    StringSignal mDeleteProject;
+    StringSignal mLoadProject;
+    VoidSignal mProjectLoaded;
+    StringSignal mImportProject;
+    boost::signals2::signal<void(const std::string&, const std::string&)> mExportProject;
+    VoidSignal mReloadProject;
+    VoidSignal mNewProject;
+};
+
+} // namespace Vantrel::JuceVantrelLib
