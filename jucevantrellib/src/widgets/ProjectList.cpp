@@ -79,6 +79,21 @@ ProjectList::ProjectList(const std::string& name, IPresetManager* presetManager)
 ProjectList::~ProjectList()
 {
     // The rows go before the signals they could reach.
+    RemoveRows();
+}
+
+void ProjectList::RemoveRows()
+{
+    // The list stops listening to the buttons first: a listened component's
+    // deletion would make the base list forget every item mid-removal.
+    for (int i = 0; i < GetItemCount(); ++i)
+    {
+        if (ProjectItemComponent* row = GetRow(i))
+        {
+            row->GetLoadButton()->RemoveListener(this);
+            row->GetStageButton()->RemoveListener(this);
+        }
+    }
     RemoveAllItems();
 }
 
@@ -126,7 +141,7 @@ void ProjectList::ShowShadowers(bool shown)
 
 void ProjectList::Refresh()
 {
-    RemoveAllItems();
+    RemoveRows();
     SCList::ClearSelection();
     ShowShadowers(false);
     const std::vector<std::string> names = ListProjects(mPresetManager);

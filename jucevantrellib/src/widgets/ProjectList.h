@@ -65,6 +65,7 @@ private:
     void LoadSelected(bool goOnStage);
     void RequestLoad(bool goOnStage);
     void ShowShadowers(bool shown);
+    void RemoveRows();
 
     IPresetManager* mPresetManager;
     std::string mCurrentName;
