@@ -1,9 +1,9 @@
 #include "widgets/PlaylistWorkflowEnhancer.h"
 
 #include "DeclarativeUI/UIBuilderUtils.h"
-#include "PresetBrowser/PresetBrowserViews.h"
 #include "basictools/xml_tools/CException.h"
 #include "widgets/Button.h"
+#include "widgets/PresetBrowserResultList.h"
 
 namespace Vantrel::JuceVantrelLib
 {
@@ -71,7 +71,8 @@ void PlaylistWorkflowEnhancer::onSmartComponentDeleted(SmartComponent* component
 bool PlaylistWorkflowEnhancer::isInterestedInDragSource(const SourceDetails& details)
 {
     // Only rows of the browser's own result list, from a source still alive.
-    return details.description.toString() == "ROW_PRESET_DRAG" && details.sourceComponent != nullptr &&
+    return details.description.toString() == PresetBrowserResultList::kRowDragDescription &&
+           details.sourceComponent != nullptr &&
            dynamic_cast<const PresetBrowserResultList*>(details.sourceComponent.get()) != nullptr;
 }
 

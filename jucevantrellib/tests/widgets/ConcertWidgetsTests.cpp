@@ -8,7 +8,7 @@
 #include "widgets/TextBox.h"
 
 #include "../Dialogs/ScriptedFilePicker.h"
-#include "PresetBrowser/PresetBrowserViews.h"
+#include "widgets/PresetBrowserResultList.h"
 #include "dialogs/MessagePopup.h"
 #include "testsupport/ScopedEnv.h"
 #include "testsupport/TempFolder.h"
@@ -27,15 +27,6 @@ using namespace Vantrel::JuceVantrelLib;
 using DeclarativeUI::SmartComponent;
 namespace Ui = Vantrel::TestSupport::Ui;
 namespace fs = std::filesystem;
-
-const char* const kPopup =
-    R"(<message-popup title="MessagePopup" x="200" y="100" w="400" h="200" hide="1" bg-color="F81C1E22">
-         <icon-button title="MessagePopup Title" icon-font="Vantrel.ttf" x="0" y="0" w="400" h="36"/>
-         <label title="MessagePopup Message" x="24" y="44" w="352" h="90"/>
-         <button title="MessagePopup Buttons 1" x="290" y="154" w="90" h="30"/>
-         <button title="MessagePopup Buttons 2" x="190" y="154" w="90" h="30"/>
-         <button title="MessagePopup Buttons 3" x="90" y="154" w="90" h="30"/>
-       </message-popup>)";
 
 // The concert page: the panel with its name, the list with its shadowers,
 // the drop area with its message, the workflow enhancer around an open
@@ -68,7 +59,7 @@ std::string ConcertPage(const std::string& popupAttributes = "")
         <button title="Project Save Button Cancel" x="170" y="130" w="100" h="32" text="Cancel" toggle="0"/>
         <button title="Project Save Button Ok" x="280" y="130" w="100" h="32" text="Ok" toggle="0"/>
       </project-save-popup>
-    </smartcomponent>)" + kPopup;
+    </smartcomponent>)" + Ui::kMessagePopupXml;
 }
 
 void Click(juce::Component& component)
@@ -577,11 +568,6 @@ TEST_F(ConcertWidgets, NamePopupDarkeningAndMissingChildren)
         << missing.LastError();
 }
 
-// A stand-in for the browser's result list as a drag source.
-class FakeResultList : public juce::Component, public PresetBrowserResultList
-{
-};
-
 TEST_F(ConcertWidgets, DragCueAndWorkflowEnhancer)
 {
     ASSERT_TRUE(Build()) << mWidgets.LastError();
@@ -603,7 +589,7 @@ TEST_F(ConcertWidgets, DragCueAndWorkflowEnhancer)
     ASSERT_NE(enhancer, nullptr);
     Button* open = enhancer->GetOpenButton();
     ASSERT_NE(open, nullptr);
-    FakeResultList results;
+    PresetBrowserResultList results("Result List", nullptr, SResultListInfos{});
     const juce::DragAndDropTarget::SourceDetails rows(juce::var("ROW_PRESET_DRAG"), &results, {});
     const juce::DragAndDropTarget::SourceDetails foreign(juce::var("ROW_PRESET_DRAG"), &other, {});
     EXPECT_TRUE(enhancer->isInterestedInDragSource(rows));
