@@ -67,6 +67,7 @@ SmartComponent* WidgetBuilder::Build(const std::string& elementXml, const std::s
     mRoot = std::make_unique<SmartComponent>("View Component");
     mRoot->setSize(800, 600);
     mBuilder = std::make_unique<TestUIBuilder>(mModel, mPresets, mMidi, mRoot.get());
+    mBuilder->GetShared().mSamplesManager = mSamplesManager;
     const std::string path = mFiles.WriteDescription(
         "widget_gui.xml", "<components x=\"0\" y=\"0\" w=\"800\" h=\"600\">" + elementXml +
                               "</components><actions>" + actions + "</actions>");
@@ -77,6 +78,12 @@ SmartComponent* WidgetBuilder::Build(const std::string& elementXml, const std::s
     }
     mError.clear();
     return mBuilder->GetComponent(title);
+}
+
+void WidgetBuilder::SetSamplesManager(JuceVantrelLib::ISamplesManager* manager)
+{
+    mSamplesManager = manager;
+    mShared->mSamplesManager = manager;
 }
 
 const std::string& WidgetBuilder::LastError() const
@@ -111,6 +118,7 @@ bool GalleryBuild::Build(const std::string& descriptionPath, bool strict)
     mBuilder.reset();
     mBuilder = std::make_unique<TestUIBuilder>(mModel, mPresets, mMidi, &mRoot);
     mBuilder->SetStrict(strict);
+    mBuilder->GetShared().mSamplesManager = mSamplesManager;
     if (!mBuilder->BuildUI(path, "", false))
     {
         mError = mBuilder->GetLastError();

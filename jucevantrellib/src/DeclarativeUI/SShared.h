@@ -11,6 +11,7 @@
 
 namespace Vantrel::JuceVantrelLib
 {
+class ISamplesManager;
 class MessageManager;
 class ParamTooltipManager;
 class TextTooltipManager;
@@ -74,6 +75,9 @@ struct SShared
     ParamTooltipManager* mParamTooltipManager = nullptr;
     TextTooltipManager* mTextTooltipManager = nullptr;
     void* mHostContext = nullptr;
+    // The samples manager of the slot being built, for the sample widgets;
+    // null when the plug-in has none.
+    ISamplesManager* mSamplesManager = nullptr;
     std::map<std::string, const XmlNode*> mPredefinedStyles;
     std::map<std::string, SmartComponent*> mComponents;
     std::map<std::string, ISmartComponentListener*> mActions;

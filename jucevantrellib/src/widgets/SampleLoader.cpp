@@ -40,23 +40,7 @@ uint64_t ReadMaximumDuration(const XmlAttribute* attribute)
     return value;
 }
 
-SamplesManagerProvider& Provider()
-{
-    static SamplesManagerProvider provider;
-    return provider;
-}
-
 } // namespace
-
-void SetSamplesManagerProvider(SamplesManagerProvider provider)
-{
-    Provider() = std::move(provider);
-}
-
-ISamplesManager* FindSamplesManager(const SShared& shared)
-{
-    return Provider() ? Provider()(shared) : nullptr;
-}
 
 ISampleLoader::ISampleLoader(const std::string& name, ISamplesManager* manager)
     : Button(name, false),
@@ -196,7 +180,7 @@ SampleLoader* SampleLoader::Create(const XmlNode* node, const std::string& name,
         ids.insert(ids.begin(), parameters.mParamId);
         titles.insert(titles.begin(), RoleNames()[kSampleObject]);
     }
-    auto loader = std::make_unique<SampleLoader>(name, FindSamplesManager(shared), shared.mParameterControllerGenerator,
+    auto loader = std::make_unique<SampleLoader>(name, shared.mSamplesManager, shared.mParameterControllerGenerator,
                                                  ids, titles);
     SToggleAttributes toggle = GetToggleAttribute(node, shared);
     toggle.mToggle = false;

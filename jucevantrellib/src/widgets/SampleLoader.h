@@ -17,12 +17,6 @@ namespace Vantrel::JuceVantrelLib
 
 class MessagePopup;
 
-// Where a sample widget being built finds the samples manager of its
-// instrument slot; without a provider, or when it answers null, there is none.
-using SamplesManagerProvider = std::function<ISamplesManager*(const DeclarativeUI::SShared&)>;
-void SetSamplesManagerProvider(SamplesManagerProvider provider);
-ISamplesManager* FindSamplesManager(const DeclarativeUI::SShared& shared);
-
 // A momentary button through which the user puts a sample file of his own
 // into a sample parameter: paths arrive through its slots, a checked load
 // opens the file with libsndfile first, and the samples manager stores it.

@@ -34,7 +34,6 @@ TEST(ModularGallery, EveryWidgetBuildsAndTheCablesHang)
 {
     UseUiResources();
     FakeSamplesManager samples;
-    SetSamplesManagerProvider([&samples](const SShared&) { return &samples; });
     FakeParamModel model;
     DeliverUpdatesToViews(model);
     const std::vector<std::string> sources = {"Off", "Osc", "Env", "Lfo", "Noise"};
@@ -54,6 +53,7 @@ TEST(ModularGallery, EveryWidgetBuildsAndTheCablesHang)
     }
 
     GalleryBuild gallery(model);
+    gallery.SetSamplesManager(&samples);
     ASSERT_TRUE(gallery.Build(CORVANA_MODULAR_GALLERY)) << gallery.Error();
     TestUIBuilder& builder = gallery.Builder();
     auto* patch = dynamic_cast<CableManager*>(builder.GetComponent("Patch"));
@@ -111,7 +111,6 @@ TEST(ModularGallery, EveryWidgetBuildsAndTheCablesHang)
     // The pan input's highlighted ring.
     const juce::Point<int> ring = root.getLocalPoint(pan, juce::Point<int>(12 + 8, 12));
     EXPECT_GT(Pixel(image, ring.x, ring.y).getRed(), 200);
-    SetSamplesManagerProvider(nullptr);
 }
 
 } // namespace

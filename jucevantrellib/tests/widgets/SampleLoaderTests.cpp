@@ -42,14 +42,12 @@ protected:
         Vantrel::Resources::GetInstance()->AddNewResourcesPath(Ui::UiResourcesFolder());
         mModel.AddData(kSampleId, "Sample", std::vector<uint8_t>(16, 0));
         mModel.AddData(kNameId, "Short name", std::vector<uint8_t>(8, 0xAA));
-        SetSamplesManagerProvider([this](const DeclarativeUI::SShared&)
-                                  { return mManagerShown ? &mManager : nullptr; });
+        mWidgets.SetSamplesManager(&mManager);
         mOne = mFolder / "one.wav";
         Files::WriteTone(mOne, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 48000, 48047);
         mOver = mFolder / "over.wav";
         Files::WriteTone(mOver, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 48000, 48048);
     }
-    ~SampleLoaderTest() override { SetSamplesManagerProvider(nullptr); }
 
     SampleLoader* Build(const std::string& attributes, bool popup = true, const std::string& children = "")
     {
@@ -72,7 +70,6 @@ protected:
 
     Vantrel::TestSupport::TempFolder mFolder;
     FakeSamplesManager mManager;
-    bool mManagerShown = true;
     Ui::FakeParamModel mModel;
     Ui::WidgetBuilder mWidgets{mModel};
     std::string mOne;
@@ -203,11 +200,11 @@ TEST_F(SampleLoaderTest, BuildFailures)
     };
     for (const auto& c : cases)
     {
-        mManagerShown = c.manager;
+        mWidgets.SetSamplesManager(c.manager ? &mManager : nullptr);
         EXPECT_EQ(Build(c.attributes, c.popup), nullptr) << c.attributes;
         EXPECT_NE(mWidgets.LastError().find(c.error), std::string::npos) << mWidgets.LastError();
     }
-    mManagerShown = true;
+    mWidgets.SetSamplesManager(&mManager);
     EXPECT_EQ(mWidgets.Build(R"(<sampleloader title="Bare" x="0" y="0" w="50" h="20"/>)" + std::string(kPopup),
                              "Bare"),
               nullptr);

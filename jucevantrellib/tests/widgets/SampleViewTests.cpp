@@ -1,6 +1,7 @@
 #include "widgets/SampleMarker.h"
 #include "widgets/SampleWaveformViewer.h"
 
+#include "DeclarativeUI/OpenGLRenderState.h"
 #include "OpenGLCalls.h"
 #include "SampleFiles.h"
 #include "testsupport/TempFolder.h"
@@ -548,6 +549,35 @@ TEST_F(SampleViewTest, OpenGLFramesDrawTheSnapshotInTheWidgetsPixels)
     EXPECT_FLOAT_EQ(gRecord.mVertices[1].x, 100.0f);
     EXPECT_EQ(std::count(gRecord.mBegins.begin(), gRecord.mBegins.end(), 0x0004u), 4);
     EXPECT_EQ(std::count(gRecord.mBegins.begin(), gRecord.mBegins.end(), 0x0007u), 1 + 4 + 1);
+}
+
+// The viewer's lines are as many pixels wider as the display scale: the
+// centre line is half the trace's width, the trace 2 x scale.
+TEST_F(SampleViewTest, OpenGLLinesWidenWithTheDisplayScale)
+{
+    SampleWaveformViewer* viewer = BuildViewer();
+    ASSERT_NE(viewer, nullptr) << mWidgets.LastError();
+    const std::string tone = mFolder / "short.wav";
+    Files::WriteTone(tone, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, 48000, 480);
+    ASSERT_TRUE(Load(*viewer, tone));
+    for (int i = 0; i < 11; ++i)
+        viewer->timerCallback(SampleWaveformViewer::kAnimationTimer);
+    OpenGLRenderState state;
+    viewer->SetRenderState(&state);
+    const GLCallTable table = RecordingTable();
+    for (const float scale : {1.0f, 2.0f, 1.5f})
+    {
+        state.SetScale(scale);
+        gRecord = {};
+        SetGLCallTable(&table);
+        viewer->DrawOpenGL();
+        SetGLCallTable(nullptr);
+        ASSERT_GT(gRecord.mVertices.size(), 8u) << scale;
+        const auto& v = gRecord.mVertices;
+        EXPECT_FLOAT_EQ(v[0].y - v[3].y, scale) << "centre line at scale " << scale;
+        EXPECT_FLOAT_EQ(v[4].getDistanceFrom(v[7]), 2.0f * scale) << "trace at scale " << scale;
+    }
+    viewer->SetRenderState(nullptr);
 }
 
 } // namespace

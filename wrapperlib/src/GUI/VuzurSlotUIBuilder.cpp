@@ -18,6 +18,9 @@ void VuzurSlotUIBuilder::ApplySettings(const SSlotBuilderSettings& settings)
 {
     mBuilder->SetHosted(settings.mHosted);
     mBuilder->SetStandalone(settings.mStandalone);
+    // The sample widgets of this slot's interface find its manager here.
+    mBuilder->GetShared().mSamplesManager =
+        settings.mSamplesManager != nullptr ? settings.mSamplesManager->AsSamplesManager() : nullptr;
     if (!settings.mDescriptionFolder.empty())
     {
         mBuilder->SetResourcesFolder(settings.mDescriptionFolder);

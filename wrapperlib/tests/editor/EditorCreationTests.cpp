@@ -2,6 +2,7 @@
 // process (under Xvfb): the interface is built once, every later view wraps
 // the same root; a missing description is logged and the view still opens.
 #include "ControllerHarness.h"
+#include "SamplesContent.h"
 
 #include "DeclarativeUI/UIBuilder.h"
 #include "GUI/ControllerEditor.h"
@@ -10,7 +11,9 @@
 #include "testsupport/NullPresetBrowser.h"
 #include "GUI/VuzurBaseView.h"
 #include "GUI/VuzurRootView.h"
+#include "VST3/ParamActionFactory.h"
 #include "VST3/PresetManager.h"
+#include "widgets/SampleLoader.h"
 
 #include <public.sdk/source/vst/vsteditcontroller.h>
 
@@ -140,6 +143,27 @@ TEST_F(EditorCreation, AMissingDescriptionStillOpensTheView)
     auto* editor = dynamic_cast<VuzurBaseView*>(view);
     ASSERT_NE(editor, nullptr);
     EXPECT_FALSE(editor->BuildSucceeded());
+    Release(view);
+}
+
+// The editor builds its interface with the slot's samples manager in the
+// build context, where the sample loader of the description finds it.
+TEST_F(EditorCreation, TheSampleWidgetsFindTheSlotsSamplesManager)
+{
+    ScopedSamplesManager samples(mContent, mFolder);
+    BaseController* controller = Create();
+    ASSERT_NE(controller->GetSamplesManager(0), nullptr) << mLog->All();
+    Vantrel::JuceVantrelLib::ISamplesManager* manager = controller->GetSamplesManager(0)->AsSamplesManager();
+    ASSERT_NE(manager, nullptr);
+    WriteDescription("", R"(<sampleloader title="Loader" x="10" y="10" w="120" h="28" show-message-popup="0" param=")" +
+                             std::to_string(IdOf("Sample1")) + R"("/>)");
+    Steinberg::IPlugView* view = controller->createView("editor");
+    ASSERT_NE(view, nullptr);
+    SyncMessageThread();
+    UIBuilder& builder = MainBuilder(*controller);
+    EXPECT_EQ(builder.GetShared().mSamplesManager, manager);
+    EXPECT_NE(dynamic_cast<Vantrel::JuceVantrelLib::SampleLoader*>(builder.GetComponent("Loader")), nullptr)
+        << builder.GetLastError() << "\n" << mLog->All();
     Release(view);
 }
 

@@ -76,6 +76,10 @@ public:
         return std::unique_ptr<T>(create(mShared.Parse(elementXml), title, mShared.Get()));
     }
 
+    // The samples manager the next builds hand to their sample widgets (not
+    // owned; null: none), as the editor hands its slot's manager.
+    void SetSamplesManager(JuceVantrelLib::ISamplesManager* manager);
+
     const std::string& LastError() const;
     TestUIBuilder* Builder() const { return mBuilder.get(); }
     SmartComponent& Root() const { return *mRoot; }
@@ -90,6 +94,7 @@ private:
     SharedBuilder mShared;
     std::unique_ptr<SmartComponent> mRoot;
     std::unique_ptr<TestUIBuilder> mBuilder;
+    JuceVantrelLib::ISamplesManager* mSamplesManager = nullptr;
     std::string mError;
 };
 
@@ -108,6 +113,8 @@ public:
 
     // False with Error () set when the file cannot be read or the build failed.
     bool Build(const std::string& descriptionPath, bool strict = true);
+    // As WidgetBuilder's.
+    void SetSamplesManager(JuceVantrelLib::ISamplesManager* manager) { mSamplesManager = manager; }
     const std::string& Error() const { return mError; }
     TestUIBuilder& Builder() { return *mBuilder; }
     SmartComponent& Root() { return mRoot; }
@@ -119,6 +126,7 @@ private:
     FakeMidiAssignmentManager mMidi;
     SmartComponent mRoot{"View Component"};
     std::unique_ptr<TestUIBuilder> mBuilder;
+    JuceVantrelLib::ISamplesManager* mSamplesManager = nullptr;
     std::string mError;
 };
 
