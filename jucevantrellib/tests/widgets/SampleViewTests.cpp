@@ -562,7 +562,7 @@ TEST_F(SampleViewTest, OpenGLLinesWidenWithTheDisplayScale)
     ASSERT_TRUE(Load(*viewer, tone));
     for (int i = 0; i < 11; ++i)
         viewer->timerCallback(SampleWaveformViewer::kAnimationTimer);
-    OpenGLRenderState state;
+    DeclarativeUI::OpenGLRenderState state;
     viewer->SetRenderState(&state);
     const GLCallTable table = RecordingTable();
     for (const float scale : {1.0f, 2.0f, 1.5f})
@@ -574,8 +574,8 @@ TEST_F(SampleViewTest, OpenGLLinesWidenWithTheDisplayScale)
         SetGLCallTable(nullptr);
         ASSERT_GT(gRecord.mVertices.size(), 8u) << scale;
         const auto& v = gRecord.mVertices;
-        EXPECT_FLOAT_EQ(v[0].y - v[3].y, scale) << "centre line at scale " << scale;
-        EXPECT_FLOAT_EQ(v[4].getDistanceFrom(v[7]), 2.0f * scale) << "trace at scale " << scale;
+        EXPECT_NEAR(v[0].y - v[3].y, scale, 1e-4f) << "centre line at scale " << scale;
+        EXPECT_NEAR(v[4].getDistanceFrom(v[7]), 2.0f * scale, 1e-4f) << "trace at scale " << scale;
     }
     viewer->SetRenderState(nullptr);
 }

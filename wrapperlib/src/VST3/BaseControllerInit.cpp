@@ -243,10 +243,15 @@ tresult PLUGIN_API BaseController::terminate()
                 {
                     mSlots[slot].mUIBuilder.reset();
                     DeleteSlotActions(slot);
-                    mSlots[slot].mSamplesManager.reset();
                 }
                 mRootView.reset();
                 mEditor.reset();
+                // The interface's sample loaders listen to their slot's
+                // manager until they go with the root view.
+                for (uint32_t slot = 0; slot < kSlotCount; ++slot)
+                {
+                    mSlots[slot].mSamplesManager.reset();
+                }
                 mKeyColourUpdaterTimer.reset();
             });
         // The project modules refer to the browser's playlists and the

@@ -150,13 +150,14 @@ TEST_F(EditorCreation, AMissingDescriptionStillOpensTheView)
 // build context, where the sample loader of the description finds it.
 TEST_F(EditorCreation, TheSampleWidgetsFindTheSlotsSamplesManager)
 {
+    SetPluginUIBuilderFactory(nullptr);
     ScopedSamplesManager samples(mContent, mFolder);
+    WriteDescription("", R"(<sampleloader title="Loader" x="10" y="10" w="120" h="28" show-message-popup="0" )"
+                         R"(param="Sample1" internal="1"/>)");
     BaseController* controller = Create();
     ASSERT_NE(controller->GetSamplesManager(0), nullptr) << mLog->All();
     Vantrel::JuceVantrelLib::ISamplesManager* manager = controller->GetSamplesManager(0)->AsSamplesManager();
     ASSERT_NE(manager, nullptr);
-    WriteDescription("", R"(<sampleloader title="Loader" x="10" y="10" w="120" h="28" show-message-popup="0" param=")" +
-                             std::to_string(IdOf("Sample1")) + R"("/>)");
     Steinberg::IPlugView* view = controller->createView("editor");
     ASSERT_NE(view, nullptr);
     SyncMessageThread();
