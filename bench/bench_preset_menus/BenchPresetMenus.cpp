@@ -12,6 +12,7 @@
 #include "testsupport/ScopedEnv.h"
 #include "testsupport/TempFolder.h"
 #if CORVANA_BENCH_JUCE_MENU
+#include "DeclarativeUI/IMenuRunner.h"
 #include "widgets/PresetPopupMenu.h"
 #endif
 
@@ -96,7 +97,7 @@ int main(int argc, char** argv)
 #if CORVANA_BENCH_JUCE_MENU
         const SPresetMenu tree = menu.GetMenu();
         const double juceMs =
-            Vantrel::Bench::MicrosecondsPerCall(rounds, [&] { (void)PresetPopupMenu::ToPopupMenu(tree); }) /
+            Vantrel::Bench::MicrosecondsPerCall(rounds, [&] { (void)Vantrel::JuceVantrelLib::DeclarativeUI::ToPopupMenu(tree); }) /
             1000.0;
         std::printf("JUCE menu from that tree:               %9.2f ms\n", juceMs);
 #endif

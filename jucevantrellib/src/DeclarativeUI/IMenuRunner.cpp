@@ -75,4 +75,29 @@ void IMenuRunner::AnnounceMenuOpening()
     }
 }
 
+juce::PopupMenu ToPopupMenu(const WidgetModels::SMenuTree& items)
+{
+    juce::PopupMenu menu;
+    for (const WidgetModels::SMenuTreeItem& item : items)
+    {
+        const juce::String text = juce::String::fromUTF8(item.mText.c_str());
+        switch (item.mKind)
+        {
+            case WidgetModels::SMenuTreeItem::EKind::kHeader:
+                menu.addSectionHeader(text);
+                break;
+            case WidgetModels::SMenuTreeItem::EKind::kSeparator:
+                menu.addSeparator();
+                break;
+            case WidgetModels::SMenuTreeItem::EKind::kItem:
+                menu.addItem(item.mId, text, item.mEnabled, item.mTicked);
+                break;
+            case WidgetModels::SMenuTreeItem::EKind::kSubMenu:
+                menu.addSubMenu(text, ToPopupMenu(item.mChildren), item.mEnabled, juce::Image(), item.mTicked);
+                break;
+        }
+    }
+    return menu;
+}
+
 } // namespace Vantrel::JuceVantrelLib::DeclarativeUI

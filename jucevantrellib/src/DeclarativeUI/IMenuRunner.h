@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "WidgetModels/MenuTree.h"
+
 #include <functional>
 
 namespace Vantrel::JuceVantrelLib::DeclarativeUI
@@ -37,5 +39,8 @@ public:
     static void RemoveOpeningListener(int token);
     static void AnnounceMenuOpening();
 };
+
+// The JUCE menu of a menu built without a toolkit (texts in UTF-8).
+juce::PopupMenu ToPopupMenu(const WidgetModels::SMenuTree& items);
 
 } // namespace Vantrel::JuceVantrelLib::DeclarativeUI

@@ -2,6 +2,7 @@
 
 #include "Preset/IPresetManager.h"
 #include "Preset/PresetData.h"
+#include "WidgetModels/MenuTree.h"
 
 #include <cstdint>
 #include <string>
@@ -21,23 +22,8 @@ struct PresetMenuEntry
     int32_t childIndex = 0;
 };
 
-// One item of a preset menu, without a toolkit: the view turns the tree into
-// its own menu.
-struct SPresetMenuItem
-{
-    enum class EKind
-    {
-        kItem,
-        kSubMenu,
-        kSeparator
-    };
-    EKind mKind = EKind::kItem;
-    int32_t mId = 0;
-    std::string mText;
-    bool mEnabled = true;
-    bool mTicked = false;
-    std::vector<SPresetMenuItem> mChildren;
-};
+// One item of a preset menu.
+using SPresetMenuItem = WidgetModels::SMenuTreeItem;
 using SPresetMenu = std::vector<SPresetMenuItem>;
 
 // Whether the menu holds an enabled item, looking into its sub-menus.

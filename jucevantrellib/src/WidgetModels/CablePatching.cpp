@@ -166,7 +166,7 @@ std::vector<SCableMenuItem> OutputMenu(int output, const std::vector<std::string
         sub.mKind = SCableMenuItem::EKind::kSubMenu;
         for (const SCableMenuEntry& entry : record.mEntries)
         {
-            sub.mItems.push_back(Item(entry.mIndex + kEntryResultBase, NameAt(inputNames, entry.mIndex), entry.mEnabled));
+            sub.mChildren.push_back(Item(entry.mIndex + kEntryResultBase, NameAt(inputNames, entry.mIndex), entry.mEnabled));
         }
         menu.push_back(sub);
     }
@@ -209,7 +209,7 @@ std::vector<SCableMenuItem> InputMenu(const std::string& paramName, const std::v
         {
             const bool ticked = entry.mIndex == jack.mCurrent;
             sub.mTicked = sub.mTicked || ticked;
-            sub.mItems.push_back(
+            sub.mChildren.push_back(
                 Item(entry.mIndex + kEntryResultBase, NameAt(valueNames, entry.mIndex), entry.mEnabled, ticked));
         }
         menu.push_back(sub);

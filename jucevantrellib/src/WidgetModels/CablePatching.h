@@ -1,5 +1,7 @@
 #pragma once
 
+#include "WidgetModels/MenuTree.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,22 +49,7 @@ void SetEntryEnabledAcross(std::vector<SCableSubMenu>& menus, int index, bool en
 void SetSubMenuEnabled(std::vector<SCableSubMenu>& menus, int index, bool enabled);
 
 // A menu as it is shown.
-struct SCableMenuItem
-{
-    enum class EKind
-    {
-        kHeader,
-        kItem,
-        kSeparator,
-        kSubMenu
-    };
-    EKind mKind = EKind::kItem;
-    int mId = 0;
-    std::string mText;
-    bool mEnabled = true;
-    bool mTicked = false;
-    std::vector<SCableMenuItem> mItems;
-};
+using SCableMenuItem = SMenuTreeItem;
 
 constexpr int kBypassResult = 1;
 constexpr int kRemoveResult = 2;

@@ -63,30 +63,6 @@ void ReadPhysics(const XmlNode* node, const std::string& name, Physics& physics)
     }
 }
 
-juce::PopupMenu ToPopupMenu(const std::vector<SCableMenuItem>& items)
-{
-    juce::PopupMenu menu;
-    for (const SCableMenuItem& item : items)
-    {
-        switch (item.mKind)
-        {
-            case SCableMenuItem::EKind::kHeader:
-                menu.addSectionHeader(item.mText);
-                break;
-            case SCableMenuItem::EKind::kSeparator:
-                menu.addSeparator();
-                break;
-            case SCableMenuItem::EKind::kItem:
-                menu.addItem(item.mId, item.mText, item.mEnabled, item.mTicked);
-                break;
-            case SCableMenuItem::EKind::kSubMenu:
-                menu.addSubMenu(item.mText, ToPopupMenu(item.mItems), item.mEnabled, juce::Image(), item.mTicked);
-                break;
-        }
-    }
-    return menu;
-}
-
 template <typename T> T* At(const std::vector<T*>& list, int index)
 {
     return index >= 0 && index < static_cast<int>(list.size()) ? list[static_cast<size_t>(index)] : nullptr;

@@ -19,9 +19,6 @@ public:
     void SetAttachComponent(juce::Component* component) { mAttachComponent = component; }
     juce::Component* GetAttachComponent() const { return mAttachComponent; }
 
-    // The JUCE menu of a built tree.
-    static juce::PopupMenu ToPopupMenu(const SPresetMenu& menu);
-
 protected:
     int RunMenu(const SPresetMenu& menu) override;
 

@@ -29,7 +29,7 @@ void Describe(const std::vector<SCableMenuItem>& items, std::vector<std::string>
         line += item.mEnabled ? "" : " [off]";
         line += item.mTicked ? " [x]" : "";
         lines.push_back(line);
-        Describe(item.mItems, lines, indent + "  ");
+        Describe(item.mChildren, lines, indent + "  ");
     }
 }
 
