@@ -19,7 +19,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -236,14 +238,30 @@ protected:
         }
         EXPECT_GT(checked, 10);
 
+        for (const std::string& miss : ProbeMisses(shot, map, ratio))
+        {
+            ADD_FAILURE() << miss;
+        }
+    }
+
+    // Every probe whose colour the screenshot does not show, described.
+    std::vector<std::string> ProbeMisses(const juce::Image& shot, const std::map<std::string, SMapEntry>& map,
+                                         double ratio) const
+    {
+        std::vector<std::string> misses;
+        std::string error;
         const auto probes = ReadProbes(juce::File(CORVANA_E2E_PROBES), error);
-        ASSERT_TRUE(error.empty()) << error;
+        if (!error.empty())
+        {
+            return {error};
+        }
+        const juce::Rectangle<int> editor = mHost.EditorScreenBounds();
         for (const SProbe& probe : probes)
         {
             const auto entry = map.find(probe.mComponent);
             if (entry == map.end())
             {
-                ADD_FAILURE() << "probe of " << probe.mComponent << ": not in the UI map";
+                misses.push_back("probe of " + probe.mComponent + ": not in the UI map");
                 continue;
             }
             const auto bounds = entry->second.mBounds - editor.getPosition();
@@ -252,12 +270,37 @@ protected:
                 const int x = bounds.getX() + static_cast<int>(point.mAt.x * (bounds.getWidth() - 1) + 0.5);
                 const int y = bounds.getY() + static_cast<int>(point.mAt.y * (bounds.getHeight() - 1) + 0.5);
                 const juce::Colour seen = shot.getPixelAt(x, y);
-                EXPECT_LE(ColourDistance(seen, point.mColour), probe.mTolerance)
-                    << probe.mComponent << " at (" << point.mAt.x << ", " << point.mAt.y << ") = (" << x
-                    << ", " << y << ") at " << ratio << ": " << seen.toDisplayString(false) << " instead of "
-                    << point.mColour.toDisplayString(false);
+                if (ColourDistance(seen, point.mColour) > probe.mTolerance)
+                {
+                    std::ostringstream text;
+                    text << probe.mComponent << " at (" << point.mAt.x << ", " << point.mAt.y << ") = (" << x << ", "
+                         << y << ") at " << ratio << ": " << seen.toDisplayString(false) << " instead of "
+                         << point.mColour.toDisplayString(false);
+                    misses.push_back(text.str());
+                }
             }
         }
+        return misses;
+    }
+
+    // An OpenGL editor shows its new size once its render thread has drawn a
+    // frame at that size: until then the window holds the last frame. The
+    // screenshot is taken again until the probes see the new frame.
+    juce::Image ScreenshotOnceDrawn(const std::string& artefact, double ratio)
+    {
+        std::string error;
+        const auto map = ReadUiMap(UiMap(), error);
+        const auto until = Clock::now() + std::chrono::milliseconds(kPatienceMs);
+        while (error.empty() && Clock::now() < until)
+        {
+            const juce::Image shot = mHost.EditorScreenshot(mX);
+            if (shot.isValid() && ProbeMisses(shot, map, ratio).empty())
+            {
+                break;
+            }
+            PluginHost::Pump(100);
+        }
+        return Screenshot(artefact);
     }
 
     // The editor open with the audio running and the keyboard focus in it.
@@ -682,14 +725,16 @@ TEST_F(EditorInHost, TheMacrosTabShowsItsPageAtBothResolutions)
 TEST_F(EditorInHost, OpenGLDrawsACompleteInterface)
 {
     Open();
-    const juce::Image shot = Screenshot("editor-opengl");
+    const juce::Image shot = ScreenshotOnceDrawn("editor-opengl", 1.0);
     ASSERT_TRUE(shot.isValid());
     ExpectNotBlank(shot);
+    ExpectLayoutAndProbes(shot, 1.0);
 }
 
 // With OpenGL on, the resolution keys resize the editor in the host and it
-// draws completely at both sizes. A hang here is reported by the watchdog,
-// which ends the run instead of leaving it blocked.
+// draws completely at both sizes: every placed component at its scaled place
+// and every probe colour in a frame drawn at the new size. A hang here is
+// reported by the watchdog, which ends the run instead of leaving it blocked.
 TEST_F(EditorInHost, OpenGLEditorChangesItsResolution)
 {
     Vantrel::TestSupport::Watchdog watchdog("the OpenGL editor's resolution change", std::chrono::seconds(50));
@@ -699,18 +744,20 @@ TEST_F(EditorInHost, OpenGLEditorChangesItsResolution)
     {
         const char* mKey;
         juce::Rectangle<int> mSize;
+        double mRatio;
         const char* mArtefact;
     };
-    for (const SStep& step : {SStep{"KP_Subtract", kSmall, "editor-opengl-75"},
-                              SStep{"KP_Add", kFull, "editor-opengl-100"}})
+    for (const SStep& step : {SStep{"KP_Subtract", kSmall, 0.75, "editor-opengl-75"},
+                              SStep{"KP_Add", kFull, 1.0, "editor-opengl-100"}})
     {
         Tap({"Control_L", step.mKey});
         ASSERT_TRUE(SizeBecomes(step.mSize)) << EditorSize().getWidth() << " x " << EditorSize().getHeight();
         Settle();
-        const juce::Image shot = Screenshot(step.mArtefact);
+        const juce::Image shot = ScreenshotOnceDrawn(step.mArtefact, step.mRatio);
         ASSERT_TRUE(shot.isValid());
         EXPECT_EQ(shot.getBounds(), step.mSize);
         ExpectNotBlank(shot);
+        ExpectLayoutAndProbes(shot, step.mRatio);
     }
 }
 
