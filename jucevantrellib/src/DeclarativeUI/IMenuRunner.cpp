@@ -75,7 +75,7 @@ void IMenuRunner::AnnounceMenuOpening()
     }
 }
 
-juce::PopupMenu ToPopupMenu(const WidgetModels::SMenuTree& items)
+juce::PopupMenu ToPopupMenu(const WidgetModels::SMenuTree& items, const MenuIconMaker& icons)
 {
     juce::PopupMenu menu;
     for (const WidgetModels::SMenuTreeItem& item : items)
@@ -90,11 +90,25 @@ juce::PopupMenu ToPopupMenu(const WidgetModels::SMenuTree& items)
                 menu.addSeparator();
                 break;
             case WidgetModels::SMenuTreeItem::EKind::kItem:
-                menu.addItem(item.mId, text, item.mEnabled, item.mTicked);
-                break;
             case WidgetModels::SMenuTreeItem::EKind::kSubMenu:
-                menu.addSubMenu(text, ToPopupMenu(item.mChildren), item.mEnabled, juce::Image(), item.mTicked);
+            {
+                juce::PopupMenu::Item entry(text);
+                entry.setEnabled(item.mEnabled).setTicked(item.mTicked);
+                if (item.mKind == WidgetModels::SMenuTreeItem::EKind::kItem)
+                {
+                    entry.setID(item.mId);
+                }
+                else
+                {
+                    entry.subMenu = std::make_unique<juce::PopupMenu>(ToPopupMenu(item.mChildren, icons));
+                }
+                if (!item.mIcon.empty() && icons)
+                {
+                    entry.setImage(icons(item.mIcon));
+                }
+                menu.addItem(std::move(entry));
                 break;
+            }
         }
     }
     return menu;

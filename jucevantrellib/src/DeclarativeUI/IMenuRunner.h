@@ -5,6 +5,8 @@
 #include "WidgetModels/MenuTree.h"
 
 #include <functional>
+#include <memory>
+#include <string>
 
 namespace Vantrel::JuceVantrelLib::DeclarativeUI
 {
@@ -40,7 +42,11 @@ public:
     static void AnnounceMenuOpening();
 };
 
-// The JUCE menu of a menu built without a toolkit (texts in UTF-8).
-juce::PopupMenu ToPopupMenu(const WidgetModels::SMenuTree& items);
+// Makes the drawable of an item's icon name; null leaves the item plain.
+using MenuIconMaker = std::function<std::unique_ptr<juce::Drawable>(const std::string& icon)>;
+
+// The JUCE menu of a menu built without a toolkit (texts in UTF-8); icons
+// only when a maker is given.
+juce::PopupMenu ToPopupMenu(const WidgetModels::SMenuTree& items, const MenuIconMaker& icons = {});
 
 } // namespace Vantrel::JuceVantrelLib::DeclarativeUI

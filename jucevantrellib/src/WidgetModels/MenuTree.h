@@ -23,6 +23,8 @@ struct SMenuTreeItem
     std::string mText;
     bool mEnabled = true;
     bool mTicked = false;
+    // The name of a predefined image shown beside the text; empty for none.
+    std::string mIcon;
     std::vector<SMenuTreeItem> mChildren;
 };
 using SMenuTree = std::vector<SMenuTreeItem>;
