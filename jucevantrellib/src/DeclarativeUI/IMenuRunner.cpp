@@ -94,11 +94,9 @@ juce::PopupMenu ToPopupMenu(const WidgetModels::SMenuTree& items, const MenuIcon
             {
                 juce::PopupMenu::Item entry(text);
                 entry.setEnabled(item.mEnabled).setTicked(item.mTicked);
-                if (item.mKind == WidgetModels::SMenuTreeItem::EKind::kItem)
-                {
-                    entry.setID(item.mId);
-                }
-                else
+                // A sub-menu's own number is 0, as addSubMenu gives it.
+                entry.setID(item.mKind == WidgetModels::SMenuTreeItem::EKind::kItem ? item.mId : 0);
+                if (item.mKind == WidgetModels::SMenuTreeItem::EKind::kSubMenu)
                 {
                     entry.subMenu = std::make_unique<juce::PopupMenu>(ToPopupMenu(item.mChildren, icons));
                 }
