@@ -85,6 +85,15 @@ bool KnownAlias(const char* alias)
 }
 } // namespace
 
+SmartFilledController::~SmartFilledController()
+{
+    if (IFilterFamilyView* view = mComponent)
+    {
+        mComponent = nullptr;
+        view->OnFamilyDestroyed(this);
+    }
+}
+
 void SmartFilledController::Configure(const SFilterFamilyRecord& record, PresetBrowserController* owner)
 {
     mRecord = record;

@@ -43,6 +43,8 @@ public:
     virtual int32_t GetRowHeight() const { return 0; }
     virtual float GetZoomFactor() const { return 1.0f; }
     virtual int32_t GetScreenY() const { return 0; }
+    // The family goes: a view that keeps it must forget it.
+    virtual void OnFamilyDestroyed(class SmartFilledController* /*family*/) {}
 };
 
 // What the owner passes to a family.
@@ -64,7 +66,7 @@ class SmartFilledController
 {
 public:
     SmartFilledController() = default;
-    virtual ~SmartFilledController() = default;
+    virtual ~SmartFilledController();
     SmartFilledController(const SmartFilledController&) = delete;
     SmartFilledController& operator=(const SmartFilledController&) = delete;
 

@@ -9,9 +9,10 @@ namespace
 {
 constexpr int kTextMargin = 10;
 
-double Gap(const SFilterListMetrics& metrics)
+// At least one pixel between two cells, at every scale.
+double Gap(int padding, float scale)
 {
-    return std::max(1.0, static_cast<double>(metrics.mPadding) * static_cast<double>(metrics.mScale));
+    return std::max(1.0, static_cast<double>(padding) * static_cast<double>(scale));
 }
 } // namespace
 
@@ -21,9 +22,7 @@ int FilterGridItemWidth(int width, int perRow, int padding, float scale)
     {
         return width;
     }
-    return static_cast<int>((static_cast<double>(width) -
-                             static_cast<double>(perRow - 1) * padding * static_cast<double>(scale)) /
-                            perRow);
+    return static_cast<int>((static_cast<double>(width) - Gap(padding, scale) * (perRow - 1)) / perRow);
 }
 
 SFilterListLayout LayoutFilterGrid(const SFilterListMetrics& metrics, int perRow, const std::vector<bool>& visible)
@@ -33,8 +32,8 @@ SFilterListLayout LayoutFilterGrid(const SFilterListMetrics& metrics, int perRow
     {
         return layout;
     }
-    double gap = Gap(metrics);
-    const int w = static_cast<int>((static_cast<double>(metrics.mWidth) - gap * (perRow - 1)) / perRow);
+    double gap = Gap(metrics.mPadding, metrics.mScale);
+    const int w = FilterGridItemWidth(metrics.mWidth, perRow, metrics.mPadding, metrics.mScale);
     if (perRow >= 2)
     {
         // The row fills the whole width.
@@ -69,7 +68,7 @@ SFilterListLayout LayoutFilterFlow(const SFilterListMetrics& metrics, std::size_
                                    const std::function<int(std::size_t)>& textWidth)
 {
     SFilterListLayout layout;
-    const double gap = Gap(metrics);
+    const double gap = Gap(metrics.mPadding, metrics.mScale);
     const double lineHeight = static_cast<double>(metrics.mItemHeight) * static_cast<double>(metrics.mScale);
     const int h = static_cast<int>(lineHeight);
     int x = 0;

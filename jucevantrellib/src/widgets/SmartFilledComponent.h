@@ -99,6 +99,13 @@ public:
     void Close() override {}
     void SetVisible(bool visible) override { setVisible(visible); }
     bool IsVisible() const override { return isVisible(); }
+    void OnFamilyDestroyed(SmartFilledController* family) override
+    {
+        if (mModel == family)
+        {
+            mModel = nullptr;
+        }
+    }
     bool HasSection() const override { return false; }
     void SetSectionVisible(bool) override {}
     void Repaint() override { repaint(); }

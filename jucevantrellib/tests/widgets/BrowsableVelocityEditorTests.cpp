@@ -535,6 +535,34 @@ TEST(BrowsableVelocityEditor, DeletingAUserRowKeepsFilesElsewhereAndTheChoiceInS
     EXPECT_EQ(Names(*bve), (std::vector<std::string>{"hard", "mine", "user:zed"}));
 }
 
+// Deleting a row above the current profile moves the current mark with it;
+// deleting the current profile leaves no row current.
+TEST(BrowsableVelocityEditor, TheCurrentRowFollowsDeletesInTheMenu)
+{
+    BrowsableFixture f;
+    f.Factory("hard.vel", Profile({{"0", "0"}, {"1", "1"}}));
+    f.Factory("mine.vel", Profile({{"0", "0"}, {"1", "1"}}));
+    f.User("mine.vel", Profile({{"0", "0"}, {"1", "1"}}));
+    f.User("zed.vel", Profile({{"0", "0.4"}, {"0.5", "0.5"}, {"1", "0.6"}}));
+    BrowsableVelocityEditor* bve = f.Build();
+    ASSERT_NE(bve, nullptr) << f.error;
+    ProfileMenuRunner runner;
+    f.Click(*bve, runner, {{4}});
+    ASSERT_EQ(bve->GetCurrentIndex(), 3);
+
+    f.Click(*bve, runner, {{3, 3}, {0}});
+    EXPECT_EQ(bve->GetCurrentProfile(), "zed");
+    EXPECT_EQ(bve->GetCurrentIndex(), 2);
+    f.Click(*bve, runner, {{0}});
+    EXPECT_EQ(runner.mCurrentRows, (std::vector<bool>{false, false, true}));
+
+    f.Click(*bve, runner, {{3, 3}, {0}});
+    EXPECT_EQ(bve->GetCurrentIndex(), -1);
+    EXPECT_EQ(bve->GetCurrentProfile(), "");
+    f.Click(*bve, runner, {{0}});
+    EXPECT_EQ(runner.mCurrentRows, (std::vector<bool>{false, false}));
+}
+
 TEST(BrowsableVelocityEditor, RowsDrawTheNameAndTheUsersDeleteMark)
 {
     UseUiResources();

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace
 {
@@ -474,6 +475,29 @@ TEST_F(AttachedFilterLists, ClicksChangeTheModelAndUnmatchedNamesAreObscured)
     EXPECT_TRUE(Ui::Near(Ui::Pixel(image, plain.getX() + 3, plain.getCentreY()), juce::Colour(0xFF2A2E35u), 8));
     list->AttachFilterModel(nullptr);
     EXPECT_EQ(types.GetComponent(), nullptr);
+}
+
+// A family that goes before its list leaves the list without a model, so the
+// list's later calls and its destructor reach nothing freed.
+TEST_F(AttachedFilterLists, AFamilyDestroyedFirstDetachesItself)
+{
+    auto* list = Build("smartfilledcomponent", "");
+    ASSERT_NE(list, nullptr) << mWidgets.LastError();
+    auto family = std::make_unique<SmartFilledController>();
+    list->AttachFilterModel(family.get());
+    ASSERT_EQ(family->GetComponent(), list);
+    family.reset();
+    EXPECT_EQ(list->GetFilterModel(), nullptr);
+    list->AttachFilterModel(nullptr);
+
+    // A family detached from its list earlier leaves the list's new model alone.
+    SmartFilledController& types = mController->GetTypesController();
+    auto earlier = std::make_unique<SmartFilledController>();
+    list->AttachFilterModel(earlier.get());
+    list->AttachFilterModel(&types);
+    earlier.reset();
+    EXPECT_EQ(list->GetFilterModel(), &types);
+    list->AttachFilterModel(nullptr);
 }
 
 TEST_F(AttachedFilterLists, NotMatchingModesShowDimOrHide)

@@ -184,6 +184,21 @@ std::string BrowsableVelocityEditor::UserFolder() const
 void BrowsableVelocityEditor::RefreshProfileList()
 {
     mProfiles = Profiles::ListVelocityProfiles(FactoryFolder(), UserFolder());
+    // Rows may have come or gone (a delete in the menu): the current profile
+    // is its name in its folder, found again; a deleted one is current no more.
+    mCurrentIndex = -1;
+    for (size_t i = 0; i < mProfiles.size() && !mCurrentName.empty(); ++i)
+    {
+        if (mProfiles[i].mName == mCurrentName && mProfiles[i].mUser == mCurrentUser)
+        {
+            mCurrentIndex = static_cast<int>(i);
+            break;
+        }
+    }
+    if (mCurrentIndex < 0)
+    {
+        mCurrentName.clear();
+    }
 }
 
 void BrowsableVelocityEditor::FillMenu(VelocityCurvePopupMenu& menu) const
@@ -372,6 +387,7 @@ void BrowsableVelocityEditor::LoadProfile(const std::string& name, bool user, in
     mEditor->WritePointsToParameters();
     mEditor->SetModified(false);
     mCurrentName = name;
+    mCurrentUser = user;
     mCurrentIndex = index;
 }
 

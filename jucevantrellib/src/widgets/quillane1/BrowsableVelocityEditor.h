@@ -84,6 +84,7 @@ private:
     Button* mListButton = nullptr;
     std::vector<WidgetModels::SVelocityProfile> mProfiles;
     std::string mCurrentName;
+    bool mCurrentUser = false;
     int mCurrentIndex = -1;
     float mItemHeightFactor = 1.0f;
 };
