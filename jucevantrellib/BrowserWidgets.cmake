@@ -15,7 +15,8 @@ target_sources(declarativeui PRIVATE
     src/widgets/PresetInfoViewer.cpp
     src/widgets/BrowserWidgetCreators.cpp
     src/widgets/PresetPopupMenu.cpp
-    src/widgets/PresetLoaderComponent.cpp)
+    src/widgets/PresetLoaderComponent.cpp
+    src/widgets/PresetMultiLoaderComponent.cpp)
 # The search bar and the filter lists read and change the browser's filter models.
 target_link_libraries(declarativeui PUBLIC widgetmodels presetdatabase)
 if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
@@ -30,11 +31,13 @@ if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
             "${_bw_tests}/ResultListDropTests.cpp"
             "${_bw_tests}/PresetSavePopupTests.cpp" "${_bw_tests}/PresetPopupMenuTests.cpp"
             "${_bw_tests}/PresetInfoViewerTests.cpp"
-            "${_bw_tests}/PresetLoaderTests.cpp")
+            "${_bw_tests}/PresetLoaderTests.cpp"
+            "${_bw_tests}/PresetSelectorsTests.cpp")
         target_link_libraries(browserwidgets_tests PRIVATE presetdatabase testsupport presettreegen)
         target_include_directories(browserwidgets_tests PRIVATE "${CMAKE_CURRENT_LIST_DIR}/tests")
     endif()
-    target_compile_definitions(browserwidgets_tests PRIVATE CORVANA_UI_OUTPUT="${CMAKE_BINARY_DIR}/ui")
+    target_compile_definitions(browserwidgets_tests PRIVATE CORVANA_UI_OUTPUT="${CMAKE_BINARY_DIR}/ui"
+        CORVANA_SELECTORS_GALLERY="${CMAKE_CURRENT_LIST_DIR}/tests/data/gui/preset_selectors.xml")
 endif()
 
 # The playlist views: the list with its rows and drops, and the live view,

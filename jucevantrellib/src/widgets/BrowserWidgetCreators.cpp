@@ -5,6 +5,7 @@
 #include "widgets/DropPresetComponent.h"
 #include "widgets/FilterItem.h"
 #include "widgets/PresetLoaderComponent.h"
+#include "widgets/PresetMultiLoaderComponent.h"
 #include "widgets/PresetBrowserResultList.h"
 #include "widgets/PresetSavePopup.h"
 #include "widgets/PresetInfoViewer.h"
@@ -89,6 +90,7 @@ void RegisterBrowserWidgetCreators()
     list("smartfilledicon", &SmartFilledIcon::Create);
     list("smartfilledbank", &SmartFilledBank::Create);
     list("presetloader", &PresetLoaderComponent::Create);
+    list("presetmultiloader", &PresetMultiLoaderComponent::Create);
     list("playlistcomponent", &PlaylistComponent::Create);
     list("liveplaylistpanel", &PlaylistLivePanel::Create);
 }
