@@ -427,6 +427,40 @@ TEST_F(InfoViewer, FactoryPresetIsReadOnlyOutsideSoundDesign)
     EXPECT_TRUE(mDelete->isVisible());
 }
 
+// The sound designer's keys act only in sound-design mode: "q" opens the
+// fields (a factory preset's too), "z" writes what was typed and closes them,
+// "d" steps to the next preset and starts its delayed load.
+TEST_F(InfoViewer, SoundDesignKeysEditWriteAndStep)
+{
+    SetCurrent(mKeyG);
+    mViewer->setVisible(true);
+    mViewer->UpdateInfo();
+    for (const char key : {'q', 'z', 'd'})
+    {
+        EXPECT_FALSE(mViewer->keyPressed(juce::KeyPress(key, 0, key))) << key << " outside sound-design mode";
+    }
+    EXPECT_FALSE(mComment->isEnabled());
+
+    mPresets.mSoundDesign = true;
+    mController->SetSoundDesignMode(true);
+    mViewer->UpdateInfo();
+    EXPECT_TRUE(mViewer->keyPressed(juce::KeyPress('q', 0, 'q')));
+    EXPECT_TRUE(mViewer->IsInEditMode());
+    EXPECT_TRUE(mComment->isEnabled());
+    mComment->SetText("Stock sound, revoiced.");
+    EXPECT_TRUE(mViewer->keyPressed(juce::KeyPress('z', 0, 'z')));
+    EXPECT_FALSE(mViewer->IsInEditMode());
+    EXPECT_EQ(Column(mKeyG, "comment"), "Stock sound, revoiced.");
+
+    EXPECT_FALSE(mController->isTimerRunning(1));
+    EXPECT_TRUE(mViewer->keyPressed(juce::KeyPress('d', 0, 'd')));
+    EXPECT_TRUE(mController->isTimerRunning(1)) << "the next preset's load is on its way";
+    mController->stopTimer(1);
+    EXPECT_FALSE(mViewer->keyPressed(juce::KeyPress('x', 0, 'x')));
+    mPresets.mSoundDesign = false;
+    mController->SetSoundDesignMode(false);
+}
+
 // A confirmed delete of a selection removes its files and rows.
 TEST_F(InfoViewer, ConfirmedDeleteRemovesTheSelection)
 {
@@ -452,6 +486,8 @@ TEST_F(InfoViewer, ConfirmedDeleteRemovesTheSelection)
 // playlist and leaves the preset.
 TEST_F(InfoViewer, PlaylistCopyKeepsItsPackAndLosesOnlyItsEntry)
 {
+    // The concert file of this test's user, as the plug-in sets it at start.
+    PlaylistController::InitPaths();
     PlaylistController& playlists = mController->GetPlaylists();
     const std::string alpha = mController->GetFilePathByKey(mKeyA);
     playlists.CreateOrRenamePlaylist("Set", 0, true);
@@ -462,6 +498,15 @@ TEST_F(InfoViewer, PlaylistCopyKeepsItsPackAndLosesOnlyItsEntry)
     mViewer->UpdateInfo();
     EXPECT_FALSE(mPack->isEnabled());
     EXPECT_TRUE(mType->isEnabled());
+
+    // A name typed for the copy renames its entry only: the preset itself
+    // keeps its name and file.
+    mName->SetText("Alpha Live");
+    mViewer->onSmartComponentEditEnded(mName, true);
+    playlists.SelectPreset(1);
+    EXPECT_EQ(playlists.GetSelectedEntry().mName, "Alpha Live");
+    EXPECT_TRUE(fs::exists(alpha));
+    EXPECT_EQ(Column(mKeyA, "name"), "Alpha");
 
     Ui::SlotOf<void(int)>(*mViewer, "delete-preset")(1);
     EXPECT_EQ(PopupMessage(), "Are you sure you want to delete 1 preset ?");
