@@ -32,7 +32,8 @@ if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
             "${_bw_tests}/PresetSavePopupTests.cpp" "${_bw_tests}/PresetPopupMenuTests.cpp"
             "${_bw_tests}/PresetInfoViewerTests.cpp"
             "${_bw_tests}/PresetLoaderTests.cpp"
-            "${_bw_tests}/PresetSelectorsTests.cpp")
+            "${_bw_tests}/PresetSelectorsTests.cpp"
+            "${_bw_tests}/BrowserFragmentsTests.cpp")
         target_link_libraries(browserwidgets_tests PRIVATE presetdatabase testsupport presettreegen)
         target_include_directories(browserwidgets_tests PRIVATE "${CMAKE_CURRENT_LIST_DIR}/tests")
     endif()

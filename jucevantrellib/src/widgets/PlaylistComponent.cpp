@@ -68,7 +68,11 @@ PlaylistComponent* PlaylistComponent::Create(const XmlNode* node, const std::str
                                                    std::numeric_limits<int>::max());
     SIconAttributes icon = GetIconAttribute(node, shared);
     list->mIcon = icon;
-    list->mFontHeight = static_cast<int>(list->GetFont().getHeight());
+    // The builder applies the common attributes after this: the font height
+    // is the description's own, not the default font's.
+    list->mFontHeight = static_cast<int>(GetBoundedAttribute<float>("fontsize", node, style, list->GetFont().getHeight(),
+                                                                    shared.mNumericConstants,
+                                                                    std::numeric_limits<float>::max()));
     return list.release();
 }
 

@@ -18,6 +18,21 @@ namespace Vantrel::JuceVantrelLib
 using namespace DeclarativeUI;
 namespace Maths = WidgetModels;
 
+void StepThroughPlaylistRows(PlaylistController& controller, bool up)
+{
+    std::vector<bool> kinds;
+    for (const SPlaylistRow& row : controller.GetRowModel())
+    {
+        kinds.push_back(row.mIsPlaylist);
+    }
+    const Maths::SLiveStep step = Maths::LiveArrowStep(kinds, controller.GetSelectedRow(), up);
+    controller.SetSelectedRow(step.mSelectedRow);
+    if (step.mLoadRow >= 0)
+    {
+        controller.SelectPreset(step.mLoadRow);
+    }
+}
+
 PresetLiveComponent::PresetLiveComponent(const std::string& name, const SPresetInfo& entry)
     : Button(name, true), mSlot(entry.mIndex), mPath(entry.mPath), mName(entry.mName)
 {
@@ -381,21 +396,9 @@ bool PlaylistLivePanel::KeyPressed(int32_t key)
     {
         return false;
     }
-    if (mController == nullptr)
+    if (mController != nullptr)
     {
-        return true;
-    }
-    std::vector<bool> kinds;
-    for (const SPlaylistRow& row : mController->GetRowModel())
-    {
-        kinds.push_back(row.mIsPlaylist);
-    }
-    const Maths::SLiveStep step =
-        Maths::LiveArrowStep(kinds, mController->GetSelectedRow(), key == juce::KeyPress::upKey);
-    mController->SetSelectedRow(step.mSelectedRow);
-    if (step.mLoadRow >= 0)
-    {
-        mController->SelectPreset(step.mLoadRow);
+        StepThroughPlaylistRows(*mController, key == juce::KeyPress::upKey);
     }
     return true;
 }

@@ -17,6 +17,11 @@ class IPresetManager;
 class PlaylistController;
 class ZoomableComponent;
 
+// One arrow step through the controller's rows: playlist rows passed become
+// its selected row, the first entry row reached is loaded (SelectPreset). Up
+// from row 0 or less, or a walk that finds no entry, loads nothing.
+void StepThroughPlaylistRows(PlaylistController& controller, bool up);
+
 // One entry button of the live view.
 class PresetLiveComponent : public Button
 {

@@ -9,6 +9,7 @@
 #include "WidgetModels/BrowserListMaths.h"
 #include "dialogs/MessagePopup.h"
 #include "widgets/Button.h"
+#include "widgets/PlaylistLivePanel.h"
 #include "widgets/TextBox.h"
 #include "widgets/ZoomableComponent.h"
 
@@ -67,7 +68,9 @@ SResultListColumn MakeColumn(float width, float inset)
 
 PresetBrowserResultList::PresetBrowserResultList(const std::string& name, PresetBrowserController* controller,
                                                  const SResultListInfos& infos)
-    : ResultList(name, infos, *this), mController(controller)
+    : ResultList(name, infos, *this),
+      mController(controller),
+      mPlaylistController(controller != nullptr ? &controller->GetPlaylists() : nullptr)
 {
     RowData().resize(1);
     RegisterSignal<void(int)>("StartDraggingPreset", e_void_int, &mStartDraggingPreset);
@@ -381,6 +384,18 @@ bool PresetBrowserResultList::keyPressed(const juce::KeyPress& key)
         if (mPlaylistController != nullptr && mPlaylistController->GetLivePanel() != nullptr)
         {
             return mPlaylistController->GetLivePanel()->KeyPressed(key.getKeyCode());
+        }
+    }
+    // While a playlist row is selected the arrows walk the playlists, not the results.
+    const bool arrow = key.isKeyCode(juce::KeyPress::upKey) || key.isKeyCode(juce::KeyPress::downKey);
+    if (arrow && mPlaylistController != nullptr)
+    {
+        const int32_t selected = mPlaylistController->GetSelectedRow();
+        const auto rows = static_cast<int32_t>(mPlaylistController->GetRowModel().size());
+        if (selected >= 0 && selected < rows)
+        {
+            StepThroughPlaylistRows(*mPlaylistController, key.isKeyCode(juce::KeyPress::upKey));
+            return true;
         }
     }
     return ResultList::keyPressed(key);

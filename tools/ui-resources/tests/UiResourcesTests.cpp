@@ -40,7 +40,10 @@ const std::vector<std::string> kDescriptionFiles = {"Corvana_gui.xml", "gui_xml/
                                                     "gui_xml/gui-about-generated.xml",
                                                     "gui_xml/corvana-search-dialog.xml",
                                                     "gui_xml/corvana-save-popup.xml",
-                                                    "gui_xml/corvana-preset-viewer.xml"};
+                                                    "gui_xml/corvana-preset-viewer.xml",
+                                                    "gui_xml/corvana-playlists.xml",
+                                                    "gui_xml/corvana-live.xml",
+                                                    "gui_xml/corvana-concert.xml"};
 
 // Keywords that the user interface's own issues build: sections, look and
 // feel, constants, styles, components, drawables, macros and connections.
@@ -73,6 +76,17 @@ const std::set<std::string> kKnownKeywords = {"rootnode",
                                               "preset-save-popup",
                                               "browsercombobox",
                                               "preset-viewer",
+                                              "playlistcomponent",
+                                              "playlist-workflow-enhancer",
+                                              "liveplaylistpanel",
+                                              "zoomablecomponent",
+                                              "project-panel",
+                                              "project-list",
+                                              "project-draganddrop",
+                                              "project-save-popup",
+                                              "shadower",
+                                              "src",
+                                              "dest",
                                               "smartfilledcomponent",
                                               "editablesmartfilledcomponent",
                                               "localpresetcombobrowser",
