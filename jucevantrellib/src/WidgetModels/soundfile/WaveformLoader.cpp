@@ -116,19 +116,29 @@ void WaveformLoadWorker::Cancel()
     mAbort = true;
 }
 
+void WaveformLoadWorker::WaitIdle()
+{
+    std::unique_lock<std::mutex> lock(mMutex);
+    mIdle.wait(lock, [this] { return mStop || (!mPending.has_value() && !mReading); });
+}
+
 void WaveformLoadWorker::Run()
 {
     std::unique_lock<std::mutex> lock(mMutex);
     for (;;)
     {
+        mReading = false;
+        mIdle.notify_all();
         mWake.wait(lock, [this] { return mStop || mPending.has_value(); });
         if (mStop)
         {
+            mIdle.notify_all();
             return;
         }
         SPending pending = std::move(*mPending);
         mPending.reset();
         mAbort = false;
+        mReading = true;
         lock.unlock();
         auto load = std::make_shared<SWaveformLoad>(LoadWaveform(mHandle, pending.mPath, mFrameCap, &mAbort));
         load->mRequest = pending.mRequest;

@@ -69,6 +69,9 @@ public:
     // Drops the pending request and the result of the running one.
     void Cancel();
     uint64_t GetNewestRequest() const { return mNewest.load(); }
+    // Blocks until no request is pending or being read; what was read is
+    // posted by then.
+    void WaitIdle();
 
 private:
     struct SInbox
@@ -96,6 +99,8 @@ private:
     std::mutex mMutex;
     std::condition_variable mWake;
     std::optional<SPending> mPending;
+    std::condition_variable mIdle;
+    bool mReading = false;
     bool mStop = false;
     // Set when the read in progress is no longer wanted (a newer request, a
     // cancel, the worker going); cleared when the next request is taken.

@@ -190,8 +190,7 @@ TEST(WaveformLoadWorker, OnlyTheNewestRequestIsDelivered)
     {
         worker.Request(path);
     }
-    ASSERT_TRUE(queue.DrainUntil([&] { return !delivered.empty(); }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    worker.WaitIdle();
     queue.Drain();
     ASSERT_EQ(delivered.size(), 1u);
     EXPECT_EQ(delivered[0].mPath, paths[3]);
@@ -202,15 +201,10 @@ TEST(WaveformLoadWorker, OnlyTheNewestRequestIsDelivered)
     // A result read and posted, then made stale by a newer request before
     // the message thread runs it, is dropped there.
     worker.Request(paths[0]);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (queue.Size() == 0 && std::chrono::steady_clock::now() < end)
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    worker.WaitIdle();
     ASSERT_EQ(queue.Size(), 1u);
     worker.Request(paths[1]);
-    ASSERT_TRUE(queue.DrainUntil([&] { return delivered.size() >= 2; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    worker.WaitIdle();
     queue.Drain();
     ASSERT_EQ(delivered.size(), 2u);
     EXPECT_EQ(delivered[1].mPath, paths[1]);
@@ -218,7 +212,7 @@ TEST(WaveformLoadWorker, OnlyTheNewestRequestIsDelivered)
     // Cancelled: nothing arrives.
     worker.Request(paths[2]);
     worker.Cancel();
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    worker.WaitIdle();
     queue.Drain();
     EXPECT_EQ(delivered.size(), 2u);
 }
