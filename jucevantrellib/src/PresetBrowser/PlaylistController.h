@@ -231,6 +231,16 @@ public:
     // and its presets copied in; the number of playlists processed.
     int32_t ImportLegacyPlaylists(const std::vector<SPlaylistInfo>& playlists);
     void SetConcertPanel(IConcertPanel* panel) { mConcertPanel = panel; }
+    // Playlist archives (".svplaylist"): the playlist folder zipped under one
+    // top folder named after the archive's file, links left out, written to
+    // a temporary file beside the target and renamed over it; false (logged)
+    // when nothing was written, an existing target then stays.
+    bool ExportPlaylists(const std::string& archivePath);
+    // Adds an archive's playlists after the stored ones, renaming those whose
+    // name is taken ("_0", "_1", ...). The archive, its names and presets are
+    // all checked before the playlist folder changes; false (logged) with
+    // nothing changed when any check or step fails.
+    bool ImportPlaylists(const std::string& archivePath);
 
     // Forgets the views: the editor calls it before its views go.
     void DetachViews()
@@ -280,6 +290,8 @@ public:
 
 private:
     uint32_t InstrumentId() const;
+    // ImportPlaylists(archivePath) without its catch-all.
+    bool ImportPlaylistArchive(const std::string& archivePath);
     // Places the pending imported entries: with no stored presets, those
     // that name presets already in the catalogue; with them, those that name
     // the bundle's own presets.

@@ -1,0 +1,420 @@
+// Playlist archives: the whole playlist folder zipped under one top folder,
+// and the checked import of such an archive from another user.
+
+#include "PresetBrowser/PlaylistController.h"
+
+#include "Preset/PresetFiles.h"
+#include "PresetBrowser/FileCopy.h"
+#include "PresetBrowser/PlaylistFiles.h"
+#include "PresetBrowser/PresetBrowserController.h"
+#include "VST3/FolderArchive.h"
+
+#include "basictools/logger/CLog.h"
+#include "basictools/logger/LogHandler.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <set>
+#include <stdexcept>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace Vantrel::JuceVantrelLib
+{
+
+namespace
+{
+const std::string kArchiveExtension = ".svplaylist";
+const std::string kConcertFileName = "plugin.concert.xml";
+
+template <typename... Values> void LogArchive(int level, const Values&... values)
+{
+    CLog::GetInstance()->Log("playlist", level, values...);
+}
+
+std::string WithoutTrailingSeparator(std::string folder)
+{
+    while (folder.size() > 1 && folder.back() == '/')
+    {
+        folder.pop_back();
+    }
+    return folder;
+}
+
+std::string RandomSuffix()
+{
+    static const char kDigits[] = "0123456789abcdef";
+    std::random_device device("/dev/urandom");
+    std::mt19937 generator(device());
+    std::uniform_int_distribution<int> draw(0, 15);
+    std::string suffix(8, '0');
+    for (char& c : suffix)
+    {
+        c = kDigits[draw(generator)];
+    }
+    return suffix;
+}
+
+bool EndsWithNoCase(const std::string& text, const std::string& suffix)
+{
+    if (text.size() < suffix.size())
+    {
+        return false;
+    }
+    return std::equal(suffix.begin(), suffix.end(), text.end() - static_cast<std::ptrdiff_t>(suffix.size()),
+                      [](char a, char b) {
+                          return std::tolower(static_cast<unsigned char>(a)) ==
+                                 std::tolower(static_cast<unsigned char>(b));
+                      });
+}
+
+bool Exists(const fs::path& path)
+{
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(path, error);
+    return fs::exists(status) || fs::is_symlink(status);
+}
+
+void RemoveTree(const fs::path& path)
+{
+    std::error_code error;
+    fs::remove_all(path, error);
+    if (error)
+    {
+        LogArchive(3, "Could not remove ", path.string(), ": ", error.message());
+    }
+}
+
+// Removes the folder when it goes out of scope, whatever happened before.
+class RemovedOnExit
+{
+public:
+    explicit RemovedOnExit(fs::path path) : mPath(std::move(path)) {}
+    ~RemovedOnExit() { RemoveTree(mPath); }
+    RemovedOnExit(const RemovedOnExit&) = delete;
+    RemovedOnExit& operator=(const RemovedOnExit&) = delete;
+
+private:
+    fs::path mPath;
+};
+
+// An entry path of an archived concert file: relative, every component a
+// plain name, so that it stays inside its playlist's folder.
+bool IsPlainRelativePath(const std::string& path)
+{
+    if (path.empty() || path.front() == '/')
+    {
+        return false;
+    }
+    std::size_t start = 0;
+    while (start <= path.size())
+    {
+        const std::size_t slash = path.find('/', start);
+        const std::string part =
+            path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        if (!IsSafeName(part))
+        {
+            return false;
+        }
+        if (slash == std::string::npos)
+        {
+            break;
+        }
+        start = slash + 1;
+    }
+    return true;
+}
+
+// One playlist of an archive once every check passed: its name in the
+// archive, the name it takes here, the number it is created with and the
+// identities of its entries' presets.
+struct SCheckedPlaylist
+{
+    SPlaylistInfo mInfo;
+    std::string mNewName;
+    int32_t mNumber = 0;
+    std::vector<PresetDataId> mIds;
+};
+} // namespace
+
+bool PlaylistController::ExportPlaylists(const std::string& archivePath)
+{
+    const std::string folder = WithoutTrailingSeparator(GetPlaylistFolder());
+    if (folder.empty() || archivePath.empty())
+    {
+        LogError("internal", "Failed to Export playlists: no playlist folder or no archive path");
+        return false;
+    }
+    const fs::path source(folder);
+    const fs::path staging = source.parent_path() / "PlaylistExport";
+    // A copy left by an interrupted export is ours and only stale.
+    if (Exists(staging))
+    {
+        LogArchive(3, "Removing the stale export folder ", staging.string());
+        RemoveTree(staging);
+    }
+    RemovedOnExit removeStaging(staging);
+    std::error_code error;
+    fs::create_directories(staging, error);
+    if (error || !CopyFolderContents(folder, staging.string()))
+    {
+        LogError("internal", "Failed to Export playlists: " + folder + " cannot be copied:" +
+                                 (error ? error.message() : std::string("an item was not copied")));
+        return false;
+    }
+    // Written beside the target and renamed over it: a failed export keeps
+    // the file that was there.
+    const fs::path target(archivePath);
+    const std::string topName = target.filename().string();
+    const fs::path temporary = target.parent_path() / ("." + topName + ".tmp-" + RandomSuffix());
+    std::string reason;
+    if (!WrapperLib::WriteFolderArchive(temporary.string(), staging.string(), topName, reason))
+    {
+        fs::remove(temporary, error);
+        LogError("internal", "Failed to Export playlists: " + reason);
+        return false;
+    }
+    fs::rename(temporary, target, error);
+    if (error)
+    {
+        std::error_code ignored;
+        fs::remove(temporary, ignored);
+        LogError("internal",
+                 "Failed to Export playlists: " + archivePath + " cannot be written:" + error.message());
+        return false;
+    }
+    return true;
+}
+
+bool PlaylistController::ImportPlaylists(const std::string& archivePath)
+{
+    try
+    {
+        return ImportPlaylistArchive(archivePath);
+    }
+    catch (const std::exception& error)
+    {
+        LogError("internal", "Failed to import playlists from " + archivePath + ": " + error.what());
+    }
+    catch (...)
+    {
+        LogError("internal", "Failed to import playlists from " + archivePath);
+    }
+    return false;
+}
+
+bool PlaylistController::ImportPlaylistArchive(const std::string& archivePath)
+{
+    std::error_code error;
+    if (archivePath.empty() || !fs::exists(fs::status(archivePath, error)))
+    {
+        return false;
+    }
+    const std::string folder = WithoutTrailingSeparator(GetPlaylistFolder());
+    if (folder.empty())
+    {
+        LogError("internal", "Failed to import playlists: no playlist folder");
+        return false;
+    }
+    const fs::path playlistFolder(folder);
+    // What an earlier import left behind is never mixed in, and nothing of
+    // this one stays.
+    const fs::path extraction = playlistFolder / "tmp";
+    RemoveTree(extraction);
+    RemovedOnExit removeExtraction(extraction);
+    const fs::path archive = fs::canonical(archivePath, error);
+    if (error)
+    {
+        return false;
+    }
+
+    // Every check comes before anything in the playlist folder changes.
+    std::string top;
+    if (!WrapperLib::CheckArchive(archive.string(), std::string(), top))
+    {
+        return false;
+    }
+    // The archive's file may have been renamed since it was written; its one
+    // top folder still carries the name it had.
+    if (!EndsWithNoCase(top, kArchiveExtension))
+    {
+        LogArchive(4, "Refused archive ", archivePath, ": top folder ", top, " is not a playlist archive");
+        return false;
+    }
+    fs::create_directories(extraction, error);
+    if (error || !WrapperLib::ExtractArchive(archive.string(), extraction.string()))
+    {
+        return false;
+    }
+    const fs::path root = extraction / top;
+    const fs::path concert = root / kConcertFileName;
+    if (!IsFolderInside(root.string(), extraction.string()) ||
+        !fs::is_regular_file(fs::symlink_status(concert, error)))
+    {
+        LogArchive(4, "Refused archive ", archivePath, ": no ", kConcertFileName, " in ", top);
+        return false;
+    }
+    std::vector<SPlaylistInfo> playlists;
+    if (!ParseConcertFile(playlists, concert.string(), std::string()))
+    {
+        return false;
+    }
+
+    std::set<std::string> takenNames;
+    for (const PlaylistSummary& summary : ListPlaylists())
+    {
+        takenNames.insert(summary.mName);
+    }
+    std::set<int32_t> usedNumbers;
+    for (const PlaylistSummary& summary : ListPlaylists())
+    {
+        usedNumbers.insert(summary.mIndex);
+    }
+    int32_t nextNumber = 0;
+    std::vector<SCheckedPlaylist> checked;
+    for (const SPlaylistInfo& playlist : playlists)
+    {
+        if (!IsAllowedPlaylistName(playlist.mName))
+        {
+            LogArchive(4, "Refused archive ", archivePath, ": playlist name ", playlist.mName);
+            return false;
+        }
+        const fs::path playlistRoot = root / playlist.mName;
+        if (!IsFolderInside(playlistRoot.string(), root.string()))
+        {
+            LogArchive(4, "Refused archive ", archivePath, ": no folder for playlist ", playlist.mName);
+            return false;
+        }
+        SCheckedPlaylist entry;
+        entry.mInfo = playlist;
+        for (const SPresetInfo& preset : playlist.mPresets)
+        {
+            const fs::path file = playlistRoot / preset.mPath;
+            if (!IsPlainRelativePath(preset.mPath) ||
+                !IsAcceptedPresetFile(file.string(), playlistRoot.string(), std::string()))
+            {
+                LogArchive(4, "Refused archive ", archivePath, ": entry ", preset.mPath, " of playlist ",
+                           playlist.mName);
+                return false;
+            }
+            std::ifstream stream(file, std::ios::binary);
+            PresetData data;
+            try
+            {
+                ReadPresetArchive(data, stream);
+            }
+            catch (const std::exception& readError)
+            {
+                LogArchive(4, "Refused archive ", archivePath, ": preset ", preset.mPath, " of playlist ",
+                           playlist.mName, " cannot be read (", readError.what(), ")");
+                return false;
+            }
+            entry.mIds.push_back(data.mId);
+        }
+        // The name of a folder or playlist already here gets the first free
+        // "_<n>" suffix.
+        const auto isTaken = [&](const std::string& name)
+        { return takenNames.count(name) != 0 || Exists(playlistFolder / name); };
+        entry.mNewName = playlist.mName;
+        for (int number = 0; isTaken(entry.mNewName); ++number)
+        {
+            entry.mNewName = playlist.mName + "_" + std::to_string(number);
+        }
+        if (!IsAllowedPlaylistName(entry.mNewName))
+        {
+            LogArchive(4, "Refused archive ", archivePath, ": playlist name ", entry.mNewName);
+            return false;
+        }
+        takenNames.insert(entry.mNewName);
+        while (usedNumbers.count(nextNumber) != 0)
+        {
+            ++nextNumber;
+        }
+        if (nextNumber >= static_cast<int32_t>(kMaxPlaylists))
+        {
+            LogArchive(4, "Refused archive ", archivePath, ": not enough room for its playlists");
+            return false;
+        }
+        entry.mNumber = nextNumber;
+        usedNumbers.insert(nextNumber);
+        checked.push_back(std::move(entry));
+    }
+
+    // Copied into a staging folder first, then renamed into place; a failure
+    // takes back what was placed so far.
+    const fs::path staging = playlistFolder / (".import-" + RandomSuffix());
+    RemovedOnExit removeStaging(staging);
+    std::vector<fs::path> placed;
+    std::vector<int32_t> created;
+    const auto undo = [&]()
+    {
+        for (const int32_t number : created)
+        {
+            DeletePlaylist(number, false);
+        }
+        for (const fs::path& path : placed)
+        {
+            RemoveTree(path);
+        }
+        Refresh();
+    };
+    try
+    {
+        for (const SCheckedPlaylist& playlist : checked)
+        {
+            const fs::path copy = staging / playlist.mNewName;
+            fs::create_directories(copy);
+            if (!CopyFolderContents((root / playlist.mInfo.mName).string(), copy.string()))
+            {
+                throw std::runtime_error("the folder of playlist " + playlist.mInfo.mName +
+                                         " cannot be copied");
+            }
+        }
+        for (const SCheckedPlaylist& playlist : checked)
+        {
+            const fs::path target = playlistFolder / playlist.mNewName;
+            fs::rename(staging / playlist.mNewName, target);
+            placed.push_back(target);
+        }
+        for (const SCheckedPlaylist& playlist : checked)
+        {
+            CreateOrRenamePlaylist(playlist.mNewName, playlist.mNumber, false);
+            if (PlaylistKey(playlist.mNumber) < 0)
+            {
+                throw std::runtime_error("playlist " + playlist.mNewName + " cannot be created");
+            }
+            created.push_back(playlist.mNumber);
+            const fs::path base = playlistFolder / playlist.mNewName;
+            for (std::size_t i = 0; i < playlist.mInfo.mPresets.size(); ++i)
+            {
+                const SPresetInfo& preset = playlist.mInfo.mPresets[i];
+                const std::string path = (base / preset.mPath).string();
+                PresetDataId id = playlist.mIds[i];
+                id.mPlaylistPreset = 1;
+                id.mFactory = true;
+                // Catalogued hidden, as every playlist copy is.
+                if (mOwner != nullptr)
+                {
+                    mOwner->addPresetFromFile(id, path, 0, true, true);
+                }
+                PlacePresetsInSlots({path}, playlist.mNumber, preset.mIndex, false);
+            }
+        }
+    }
+    catch (const std::exception& failure)
+    {
+        LogError("internal", std::string("Failed to import playlist: ") + failure.what());
+        undo();
+        return false;
+    }
+    NormalizePlaylistIndices();
+    Refresh();
+    SaveToFile(false);
+    return true;
+}
+
+} // namespace Vantrel::JuceVantrelLib
