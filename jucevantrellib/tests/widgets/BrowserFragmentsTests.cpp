@@ -427,6 +427,34 @@ TEST_F(BrowserFragments, PagesLookFinished)
     EXPECT_EQ(image.getPixelAt(face.getX() + 3, face.getY() + 4).getARGB(), 0xFFE0A04Au);
     // The playlist list has its rows and the trailing "New playlist" row.
     EXPECT_EQ(mList->GetItemCount(), 6);
+
+    // The name popup over the concert page, and the drop cue while presets pass.
+    Ui::SlotOf<void()>(*mConcert, "SaveProjectAs")();
+    auto* popup = Get<ProjectSavePopup>("ProjectSavePopup");
+    ASSERT_TRUE(popup->isVisible());
+    auto* cue = Get<ProjectDragAndDropHelper>("Project Drop Area");
+    const juce::DragAndDropTarget::SourceDetails rows(juce::var("ROW_PRESET_DRAG"), mResults, {20, 10});
+    cue->itemDragEnter(rows);
+    EXPECT_TRUE(cue->GetMessageContainer()->isVisible());
+    const juce::Image concert = Ui::Render(*mRoot.GetChildByName("Concert Host", true));
+    ASSERT_TRUE(Ui::SavePng(concert, std::string(CORVANA_UI_OUTPUT) + "/concert_fragment_popup.png"));
+    const juce::Rectangle<int> ok = BoundsIn("Concert Host", "Project Save Button Ok");
+    EXPECT_EQ(concert.getPixelAt(ok.getX() + 6, ok.getY() + 6).getARGB(), 0xFFE0A040u);
+    cue->itemDropped(rows);
+    EXPECT_FALSE(cue->GetMessageContainer()->isVisible());
+}
+
+TEST_F(BrowserFragments, PlaylistSectionNeedsTheResultListBeforeIt)
+{
+    std::string page = HostPage();
+    const std::size_t list = page.find("    <presetbrowserresultlist");
+    page.erase(list, page.find("/>", list) + 3 - list);
+    SmartComponent root("View Component");
+    root.setSize(1520, 460);
+    Ui::TestUIBuilder builder(mModel, mPresets, mMidi, &root);
+    EXPECT_FALSE(builder.BuildUI(mFiles.Write("no_results_gui.xml", page), "", false));
+    EXPECT_NE(builder.GetLastError().find("Connector src (PRL Body) not found"), std::string::npos)
+        << builder.GetLastError();
 }
 
 } // namespace
