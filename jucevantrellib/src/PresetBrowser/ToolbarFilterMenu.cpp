@@ -8,6 +8,7 @@ namespace Vantrel::JuceVantrelLib
 
 namespace
 {
+using WidgetModels::MakeMenuTreeItem;
 using WidgetModels::SMenuTreeItem;
 
 // Factory state and mode 2: every origin, every mode.
@@ -15,30 +16,21 @@ constexpr int32_t kEveryOrigin = 2;
 constexpr int32_t kEveryMode = 2;
 constexpr int32_t kAllId = 1;
 
-SMenuTreeItem Item(SMenuTreeItem::EKind kind, int32_t id, const std::string& text, bool ticked)
-{
-    SMenuTreeItem item;
-    item.mKind = kind;
-    item.mId = id;
-    item.mText = text;
-    item.mTicked = ticked;
-    return item;
-}
-
 std::string FirstSelected(const SmartFilledController& family)
 {
     const std::vector<std::string> selected = family.GetSelectedItems();
     return selected.empty() ? std::string() : selected.front();
 }
 
-SMenuTreeItem SubMenu(const char* title, const std::vector<std::string>& names, int32_t firstId, bool tickable,
-                      const std::string& current)
+SMenuTreeItem SubMenu(const char* title, const std::vector<std::string>& names, int32_t firstId,
+                      bool tickable, const std::string& current)
 {
-    SMenuTreeItem menu = Item(SMenuTreeItem::EKind::kSubMenu, 0, title, false);
+    SMenuTreeItem menu = MakeMenuTreeItem(SMenuTreeItem::EKind::kSubMenu, 0, title);
     int32_t id = firstId;
     for (const std::string& name : names)
     {
-        menu.mChildren.push_back(Item(SMenuTreeItem::EKind::kItem, id++, name, tickable && name == current));
+        menu.mChildren.push_back(
+            MakeMenuTreeItem(SMenuTreeItem::EKind::kItem, id++, name, true, tickable && name == current));
     }
     return menu;
 }
@@ -51,12 +43,14 @@ WidgetModels::SMenuTree ToolbarFilterMenu::Build()
     mTypes = mController.GetTypesOfPack(kEveryMode, std::string(), kEveryOrigin, instrument);
     const bool nothing = mBanks.empty() && mTypes.empty();
     WidgetModels::SMenuTree menu;
-    menu.push_back(Item(SMenuTreeItem::EKind::kItem, kAllId, "ALL", mFilterMode == kAll || nothing));
-    menu.push_back(Item(SMenuTreeItem::EKind::kSeparator, 0, std::string(), false));
+    menu.push_back(
+        MakeMenuTreeItem(SMenuTreeItem::EKind::kItem, kAllId, "ALL", true, mFilterMode == kAll || nothing));
+    menu.push_back(MakeMenuTreeItem(SMenuTreeItem::EKind::kSeparator));
     const int32_t firstBank = kAllId + 1;
-    menu.push_back(SubMenu("Banks", mBanks, firstBank, mFilterMode == kBank, FirstSelected(mController.GetPacksController())));
-    menu.push_back(SubMenu("Types", mTypes, firstBank + static_cast<int32_t>(mBanks.size()), mFilterMode == kType,
-                           FirstSelected(mController.GetTypesController())));
+    menu.push_back(SubMenu("Banks", mBanks, firstBank, mFilterMode == kBank,
+                           FirstSelected(mController.GetPacksController())));
+    menu.push_back(SubMenu("Types", mTypes, firstBank + static_cast<int32_t>(mBanks.size()),
+                           mFilterMode == kType, FirstSelected(mController.GetTypesController())));
     return menu;
 }
 

@@ -29,4 +29,17 @@ struct SMenuTreeItem
 };
 using SMenuTree = std::vector<SMenuTreeItem>;
 
+// One item of the kind, for the builders of the trees.
+inline SMenuTreeItem MakeMenuTreeItem(SMenuTreeItem::EKind kind, int32_t id = 0, const std::string& text = {},
+                                      bool enabled = true, bool ticked = false)
+{
+    SMenuTreeItem item;
+    item.mKind = kind;
+    item.mId = id;
+    item.mText = text;
+    item.mEnabled = enabled;
+    item.mTicked = ticked;
+    return item;
+}
+
 } // namespace Vantrel::JuceVantrelLib::WidgetModels

@@ -29,20 +29,10 @@ constexpr const char* kLoaderSlot = "presetchanged";
 // shown disabled under an id that moves nothing.
 constexpr int kNoFreePlaceId = -1;
 
-Groups::SMenuTreeItem MenuItem(Groups::SMenuTreeItem::EKind kind, int id = 0, const std::string& text = {},
-                               bool enabled = true)
-{
-    Groups::SMenuTreeItem item;
-    item.mKind = kind;
-    item.mId = id;
-    item.mText = text;
-    item.mEnabled = enabled;
-    return item;
-}
-
 bool EndsWith(const std::string& text, const std::string& end)
 {
-    return !end.empty() && text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    return !end.empty() && text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 } // namespace
 
@@ -52,7 +42,8 @@ PresetMultiLoaderComponent* PresetMultiLoaderComponent::Create(const XmlNode* no
     PresetMultiLoaderAttributes attributes;
     attributes.mChildCount =
         GetRequiredBoundedAttribute<int>("nb-child", node, nullptr, shared.mNumericConstants, name, INT_MAX);
-    attributes.mSingleType = GetStringAttribute("single-type", node, nullptr, "single", shared.mStringConstants);
+    attributes.mSingleType =
+        GetStringAttribute("single-type", node, nullptr, "single", shared.mStringConstants);
     attributes.mResetPresetName =
         GetStringAttribute("reset-preset-name", node, nullptr, "", shared.mStringConstants);
     const unsigned slot = shared.mSlotIndex > 0 ? static_cast<unsigned>(shared.mSlotIndex) : 0U;
@@ -62,8 +53,8 @@ PresetMultiLoaderComponent* PresetMultiLoaderComponent::Create(const XmlNode* no
 PresetMultiLoaderComponent::PresetMultiLoaderComponent(const std::string& name, IPresetManager& presetManager,
                                                        const PresetMultiLoaderAttributes& attributes,
                                                        unsigned slotIndex)
-    : SmartComponent(name), ISmartComponentListener(name + "_Listener"), PresetMultiLoaderAttributes(attributes),
-      mPresetManager(presetManager), mSlotIndex(slotIndex)
+    : SmartComponent(name), ISmartComponentListener(name + "_Listener"),
+      PresetMultiLoaderAttributes(attributes), mPresetManager(presetManager), mSlotIndex(slotIndex)
 {
     mPresetManager.AddListener(this);
     RegisterSignal("Children_State_Changed", e_void_int_int, &mChildrenStateChanged);
@@ -73,12 +64,13 @@ PresetMultiLoaderComponent::PresetMultiLoaderComponent(const std::string& name, 
     RegisterSlot(kLoaderSlot, e_void_string,
                  std::function<void(const std::string&)>([this](const std::string& loader)
                                                          { OnRowPresetChanged(loader); }));
-    RegisterSlot("presetmodified", e_void_int, std::function<void(int)>(
-                                                   [this](int row)
-                                                   {
-                                                       mPresetManager.SetPresetModified(row);
-                                                       RefreshRowMarkers(row);
-                                                   }));
+    RegisterSlot("presetmodified", e_void_int,
+                 std::function<void(int)>(
+                     [this](int row)
+                     {
+                         mPresetManager.SetPresetModified(row);
+                         RefreshRowMarkers(row);
+                     }));
     RegisterSlot("EditPreviousGroup", e_void_string,
                  std::function<void(const std::string&)>([this](const std::string&) { StepGroup(-1); }));
     RegisterSlot("EditNextGroup", e_void_string,
@@ -92,11 +84,11 @@ PresetMultiLoaderComponent::~PresetMultiLoaderComponent()
 {
     for (PresetMultiLoaderRow& row : mRows)
     {
-        for (SmartComponent* listened : {static_cast<SmartComponent*>(row.singleButton),
-                                         static_cast<SmartComponent*>(row.previousButton),
-                                         static_cast<SmartComponent*>(row.nextButton),
-                                         static_cast<SmartComponent*>(row.saveButton),
-                                         static_cast<SmartComponent*>(row.resetButton), row.groupComponent})
+        for (SmartComponent* listened :
+             {static_cast<SmartComponent*>(row.singleButton),
+              static_cast<SmartComponent*>(row.previousButton), static_cast<SmartComponent*>(row.nextButton),
+              static_cast<SmartComponent*>(row.saveButton), static_cast<SmartComponent*>(row.resetButton),
+              row.groupComponent})
         {
             if (listened != nullptr)
             {
@@ -165,11 +157,13 @@ void PresetMultiLoaderComponent::UpdateAfterChildrenLoading()
 void PresetMultiLoaderComponent::InitAfterAllGUILoaded(SmartComponent* root)
 {
     SmartComponent::InitAfterAllGUILoaded(root);
-    mSavePopup = root != nullptr ? dynamic_cast<PresetSavePopup*>(root->GetChildByName(PresetSavePopup::kName, true))
-                                 : nullptr;
+    mSavePopup = root != nullptr
+                     ? dynamic_cast<PresetSavePopup*>(root->GetChildByName(PresetSavePopup::kName, true))
+                     : nullptr;
     if (mSavePopup == nullptr)
     {
-        throw std::runtime_error("Mandatory component preset save popup not found in PresetMultiLoaderComponent");
+        throw std::runtime_error(
+            "Mandatory component preset save popup not found in PresetMultiLoaderComponent");
     }
     bool resets = false;
     for (const PresetMultiLoaderRow& row : mRows)
@@ -209,7 +203,10 @@ const std::vector<PresetDataId>& PresetMultiLoaderComponent::ChildList() const
     return current.mChildren;
 }
 
-bool PresetMultiLoaderComponent::SlotIsMulti() const { return SlotPreset().mMode == 1; }
+bool PresetMultiLoaderComponent::SlotIsMulti() const
+{
+    return SlotPreset().mMode == 1;
+}
 
 std::vector<Groups::SMultiLoaderRow> PresetMultiLoaderComponent::GroupRows() const
 {
@@ -264,10 +261,10 @@ void PresetMultiLoaderComponent::OnCurrentPresetChanged()
         row.identity = index < children.size() ? children[index] : SlotPreset();
         ShowOnRow(row, row.identity);
         row.loader->setEnabled(hasChildren);
-        for (SmartComponent* shown : {static_cast<SmartComponent*>(row.nextButton),
-                                      static_cast<SmartComponent*>(row.previousButton),
-                                      static_cast<SmartComponent*>(row.saveButton),
-                                      static_cast<SmartComponent*>(row.resetButton), row.groupComponent})
+        for (SmartComponent* shown :
+             {static_cast<SmartComponent*>(row.nextButton), static_cast<SmartComponent*>(row.previousButton),
+              static_cast<SmartComponent*>(row.saveButton), static_cast<SmartComponent*>(row.resetButton),
+              row.groupComponent})
         {
             if (shown != nullptr)
             {
@@ -307,12 +304,14 @@ void PresetMultiLoaderComponent::SendSingleStateChanged()
     const int first = Groups::FirstRowOfGroup(rows, mCurrentGroup);
     if (first >= 0)
     {
-        mCurrentGroupName(mRows[static_cast<size_t>(first)].identity.mName + mPresetManager.GetModifiedMarker());
+        mCurrentGroupName(mRows[static_cast<size_t>(first)].identity.mName +
+                          mPresetManager.GetModifiedMarker());
         mCurrentGroupId(std::to_string(mCurrentGroup + 1));
     }
 }
 
-void PresetMultiLoaderComponent::OnPresetInfoChanged(const PresetDataId& /*id*/, int32_t slot, int32_t childIndex)
+void PresetMultiLoaderComponent::OnPresetInfoChanged(const PresetDataId& /*id*/, int32_t slot,
+                                                     int32_t childIndex)
 {
     if (childIndex != -1 && slot >= 0 && static_cast<unsigned>(slot) == mSlotIndex)
     {
@@ -517,15 +516,15 @@ void PresetMultiLoaderComponent::OpenGroupMenu(int row)
     const Groups::SGroupMenu groups = Groups::BuildMultiLoaderGroupMenu(GroupRows());
     Groups::SMenuTree tree;
     using EKind = Groups::SMenuTreeItem::EKind;
-    tree.push_back(MenuItem(EKind::kHeader, 0, Groups::kGroupMenuHeader));
+    tree.push_back(Groups::MakeMenuTreeItem(EKind::kHeader, 0, Groups::kGroupMenuHeader));
     for (const Groups::SGroupMenuItem& item : groups.mGroups)
     {
-        tree.push_back(MenuItem(EKind::kItem, item.mId, item.mText));
+        tree.push_back(Groups::MakeMenuTreeItem(EKind::kItem, item.mId, item.mText));
     }
-    tree.push_back(MenuItem(EKind::kSeparator));
+    tree.push_back(Groups::MakeMenuTreeItem(EKind::kSeparator));
     const bool free = groups.mCreateNewId != 0;
-    tree.push_back(
-        MenuItem(EKind::kItem, free ? groups.mCreateNewId : kNoFreePlaceId, Groups::kCreateNewGroupText, free));
+    tree.push_back(Groups::MakeMenuTreeItem(EKind::kItem, free ? groups.mCreateNewId : kNoFreePlaceId,
+                                            Groups::kCreateNewGroupText, free));
     const juce::Component::SafePointer<juce::Component> alive(this);
     const int chosen = IMenuRunner::Get().Show(ToPopupMenu(tree), labelled->groupComponent);
     if (alive != nullptr)
@@ -552,26 +551,26 @@ void PresetMultiLoaderComponent::AssignRowToGroup(int row, int group)
     }
     switch (moved.mKind)
     {
-        case Groups::SGroupAssignment::EKind::kNewGroupRenamed:
-            UILog("gui", 2, moved.mLogs.back());
-            target.groupSuffixed = true;
-            target.identity.mName = rows[static_cast<size_t>(row)].mName;
-            ShowOnRow(target, target.identity);
-            PushRowIdentities();
-            break;
-        case Groups::SGroupAssignment::EKind::kCopy:
-        {
-            UILog("gui", 2, moved.mLogs.back());
-            const PresetDataId copied = mRows[static_cast<size_t>(moved.mSourceRow)].identity;
-            ShowOnRow(target, copied);
-            target.identity = copied;
-            PushRowIdentities();
-            SendSingleStateChanged();
-            mPresetManager.CopyPart(moved.mSourceRow, row);
-            break;
-        }
-        default:
-            break;
+    case Groups::SGroupAssignment::EKind::kNewGroupRenamed:
+        UILog("gui", 2, moved.mLogs.back());
+        target.groupSuffixed = true;
+        target.identity.mName = rows[static_cast<size_t>(row)].mName;
+        ShowOnRow(target, target.identity);
+        PushRowIdentities();
+        break;
+    case Groups::SGroupAssignment::EKind::kCopy:
+    {
+        UILog("gui", 2, moved.mLogs.back());
+        const PresetDataId copied = mRows[static_cast<size_t>(moved.mSourceRow)].identity;
+        ShowOnRow(target, copied);
+        target.identity = copied;
+        PushRowIdentities();
+        SendSingleStateChanged();
+        mPresetManager.CopyPart(moved.mSourceRow, row);
+        break;
+    }
+    default:
+        break;
     }
 }
 
@@ -619,13 +618,16 @@ void PresetMultiLoaderComponent::OpenReset(int row)
 {
     if (mMessagePopup == nullptr)
     {
-        throw std::runtime_error("PresetMultiLoaderComponent: MessagePopup not found. (Required if you have Reset buttons)");
+        throw std::runtime_error(
+            "PresetMultiLoaderComponent: MessagePopup not found. (Required if you have Reset buttons)");
     }
     mMessagePopup->Reset();
     mMessagePopup->SetTitle("Reset");
     mMessagePopup->SetMessage(Groups::MultiLoaderResetQuestion(mSingleType));
-    mMessagePopup->SetButton(0, "Reset", [this, row] { return ConfirmReset(row); }, true, true);
-    mMessagePopup->SetButton(1, "Cancel", [] { return true; }, true, true);
+    mMessagePopup->SetButton(
+        0, "Reset", [this, row] { return ConfirmReset(row); }, true, true);
+    mMessagePopup->SetButton(
+        1, "Cancel", [] { return true; }, true, true);
     mMessagePopup->OpenComponent({});
 }
 

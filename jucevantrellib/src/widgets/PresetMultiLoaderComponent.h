@@ -73,7 +73,8 @@ public:
     // then shows the current preset.
     void InitAfterAllGUILoaded(DeclarativeUI::SmartComponent* root) override;
 
-    void onSmartComponentClicked(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
+    void onSmartComponentClicked(DeclarativeUI::SmartComponent* component,
+                                 const juce::MouseEvent& event) override;
     // A row child that goes first is forgotten.
     void onSmartComponentDeleted(DeclarativeUI::SmartComponent* component) override;
     void OnPresetManagerChanged() override;

@@ -33,21 +33,21 @@ std::vector<std::string> Describe(const SMenuTree& menu, const std::string& inde
     {
         switch (item.mKind)
         {
-            case SMenuTreeItem::EKind::kSeparator:
-                lines.push_back(indent + "---");
-                break;
-            case SMenuTreeItem::EKind::kSubMenu:
+        case SMenuTreeItem::EKind::kSeparator:
+            lines.push_back(indent + "---");
+            break;
+        case SMenuTreeItem::EKind::kSubMenu:
+        {
+            lines.push_back(indent + item.mText + ":");
+            for (const std::string& line : Describe(item.mChildren, indent + "  "))
             {
-                lines.push_back(indent + item.mText + ":");
-                for (const std::string& line : Describe(item.mChildren, indent + "  "))
-                {
-                    lines.push_back(line);
-                }
-                break;
+                lines.push_back(line);
             }
-            default:
-                lines.push_back(indent + std::to_string(item.mId) + " " + item.mText +
-                                (item.mTicked ? " [ticked]" : ""));
+            break;
+        }
+        default:
+            lines.push_back(indent + std::to_string(item.mId) + " " + item.mText +
+                            (item.mTicked ? " [ticked]" : ""));
         }
     }
     return lines;
@@ -59,7 +59,8 @@ class RecordingList : public IFilterFamilyView
 public:
     void FillWithNames(const std::vector<std::string>& names, bool keep, bool clear) override
     {
-        mCalls.push_back("fill " + std::to_string(names.size()) + (keep ? " keep" : "") + (clear ? " clear" : ""));
+        mCalls.push_back("fill " + std::to_string(names.size()) + (keep ? " keep" : "") +
+                         (clear ? " clear" : ""));
     }
     void RefreshItem(int32_t) override {}
     void UpdateLayout() override {}
@@ -142,7 +143,10 @@ protected:
         mMenus.mAnswers.push_back(id);
         mMenu.Open(mHost, mMenus);
     }
-    std::vector<std::string> Selected(SmartFilledController& family) const { return family.GetSelectedItems(); }
+    std::vector<std::string> Selected(SmartFilledController& family) const
+    {
+        return family.GetSelectedItems();
+    }
     CatalogueTest::Folders mFolders;
     std::unique_ptr<PresetBrowserController> mController = CatalogueTest::IdleController(mFolders);
     RecordingList mPackList;
@@ -159,7 +163,8 @@ TEST_F(ToolbarFilter, AnEmptyCatalogueOffersOnlyAllAndTicksIt)
 {
     mMenu.Open(mHost, mMenus);
     ASSERT_EQ(mMenus.mShown.size(), 1U);
-    EXPECT_EQ(Describe(mMenus.mShown.back()), (std::vector<std::string>{"1 ALL [ticked]", "---", "Banks:", "Types:"}));
+    EXPECT_EQ(Describe(mMenus.mShown.back()),
+              (std::vector<std::string>{"1 ALL [ticked]", "---", "Banks:", "Types:"}));
     EXPECT_EQ(mMenus.mAnchors.back().mMinimumWidth, 140) << "as wide as the type button";
     EXPECT_EQ(mHost.mToggles[EToolbarButton::kType], (std::vector<bool>{true, false}));
     EXPECT_EQ(mMenu.GetFilterMode(), ToolbarFilterMenu::kAll);
@@ -202,9 +207,11 @@ TEST_F(ToolbarFilter, ABankChosenAfterATypeClearsTheType)
     mMenu.Open(mHost, mMenus);
     const std::vector<std::string> ticked = Describe(mMenus.mShown.back());
     EXPECT_EQ(ticked[0], "1 ALL");
-    EXPECT_EQ(ticked[2 + mBanks.size()], "  " + std::to_string(BankId(mBanks.size() - 1)) + " " + bank + " [ticked]");
+    EXPECT_EQ(ticked[2 + mBanks.size()],
+              "  " + std::to_string(BankId(mBanks.size() - 1)) + " " + bank + " [ticked]");
     EXPECT_EQ(std::count_if(ticked.begin(), ticked.end(),
-                            [](const std::string& line) { return line.find("[ticked]") != std::string::npos; }),
+                            [](const std::string& line)
+                            { return line.find("[ticked]") != std::string::npos; }),
               1);
 
     Choose(1);

@@ -184,7 +184,10 @@ protected:
         mManager.SetVoices(voices, multi);
     }
 
-    static std::string Gallery() { return Vantrel::TestSupport::TempFolder::ReadFile(CORVANA_SELECTORS_GALLERY); }
+    static std::string Gallery()
+    {
+        return Vantrel::TestSupport::TempFolder::ReadFile(CORVANA_SELECTORS_GALLERY);
+    }
 
     // Builds the description (the gallery unless given); empty when it
     // built, else the error.
@@ -210,7 +213,8 @@ protected:
         const size_t at = text.find(from);
         const size_t end = text.find(to, at);
         EXPECT_TRUE(at != std::string::npos && end != std::string::npos) << from;
-        return at == std::string::npos || end == std::string::npos ? text : text.erase(at, end + to.size() - at);
+        return at == std::string::npos || end == std::string::npos ? text
+                                                                   : text.erase(at, end + to.size() - at);
     }
     static std::string Replaced(std::string text, const std::string& from, const std::string& to)
     {
@@ -247,7 +251,8 @@ protected:
     void ClickMessageButton(size_t index)
     {
         Button* button = mPanel->GetMessagePopup()->GetButton(index);
-        mPanel->GetMessagePopup()->onSmartComponentClicked(button, Ui::MouseEventAt(*button, 4, 4, Ui::LeftButton()));
+        mPanel->GetMessagePopup()->onSmartComponentClicked(button,
+                                                           Ui::MouseEventAt(*button, 4, 4, Ui::LeftButton()));
     }
 
     CatalogueTest::Folders mFolders;
@@ -309,8 +314,8 @@ TEST_F(PresetSelectors, EveryRowNeedsItsSelectorAndThePanelNeedsItsPopups)
     EXPECT_NE(mPanel->GetSavePopup(), nullptr);
     for (const PresetMultiLoaderRow& row : mPanel->GetRows())
     {
-        EXPECT_TRUE(row.singleButton && row.previousButton && row.nextButton && row.saveButton && row.resetButton &&
-                    row.groupComponent)
+        EXPECT_TRUE(row.singleButton && row.previousButton && row.nextButton && row.saveButton &&
+                    row.resetButton && row.groupComponent)
             << row.index;
     }
 }
@@ -324,7 +329,8 @@ TEST_F(PresetSelectors, RowsShowTheVoicesAndSameNamesFormAGroup)
     EXPECT_EQ(Shown()[0], "Warm Bark");
     EXPECT_EQ(Shown()[1], "Grit");
     const std::vector<std::string> labels = Labels();
-    EXPECT_EQ(std::vector<std::string>(labels.begin(), labels.begin() + 3), (std::vector<std::string>{"1", "2", "1"}));
+    EXPECT_EQ(std::vector<std::string>(labels.begin(), labels.begin() + 3),
+              (std::vector<std::string>{"1", "2", "1"}));
     EXPECT_EQ(labels[11], "1");
     std::vector<int> states(kRows, 1);
     states[1] = 0;
@@ -342,8 +348,8 @@ TEST_F(PresetSelectors, RowsShowTheVoicesAndSameNamesFormAGroup)
     const auto step = Ui::SlotOf<void(const std::string&)>(*mPanel, "EditNextGroup");
     step("ignored");
     EXPECT_EQ(mPanel->GetCurrentGroup(), 1);
-    EXPECT_EQ(heard.Take(), (std::vector<std::string>{"CurrentGroupChanged_PresetName:Grit",
-                                                      "CurrentGroupChanged_Id:2"}));
+    EXPECT_EQ(heard.Take(),
+              (std::vector<std::string>{"CurrentGroupChanged_PresetName:Grit", "CurrentGroupChanged_Id:2"}));
     Row(0).singleButton->SetToggleState(false);
     step("");
     EXPECT_EQ(mPanel->GetCurrentGroup(), 1) << "kept: group 0 is switched off";
@@ -494,8 +500,8 @@ TEST_F(PresetSelectors, TheGroupMenuMovesARowIntoANewOrAnExistingGroup)
     mMenus.Choose("Create New group");
     Click(*Row(1).groupComponent);
     ASSERT_EQ(mMenus.Count(), 1U);
-    EXPECT_EQ(mMenus.LastText(), (std::vector<std::string>{"# Assign To", "1 G1: Warm Bark", "2 G2: Grit", "---",
-                                                           "3 Create New group"}));
+    EXPECT_EQ(mMenus.LastText(), (std::vector<std::string>{"# Assign To", "1 G1: Warm Bark", "2 G2: Grit",
+                                                           "---", "3 Create New group"}));
     EXPECT_EQ(mMenus.mTargets.back(), Row(1).groupComponent);
     EXPECT_EQ(Row(1).group, 2);
     EXPECT_EQ(Row(1).groupComponent->GetText(), "3");
@@ -575,7 +581,8 @@ TEST_F(PresetSelectors, ResetAsksFirstThenClearsOrLoadsTheVoice)
     EXPECT_EQ(mPanel->mSingleType, "voice");
     mManager.mLoads.clear();
     Click(*Row(6).resetButton);
-    EXPECT_EQ(mPanel->GetMessagePopup()->GetMessage()->GetText(), "Are you sure you want to reset this voice ?");
+    EXPECT_EQ(mPanel->GetMessagePopup()->GetMessage()->GetText(),
+              "Are you sure you want to reset this voice ?");
     ClickMessageButton(0);
     EXPECT_EQ(mManager.mLoads, (std::vector<std::string>{"Init:0>6"}));
     EXPECT_EQ(mManager.mPresetState.mPreset.mChildren[6].mPack, "Factory");
