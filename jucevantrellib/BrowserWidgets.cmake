@@ -16,7 +16,8 @@ target_sources(declarativeui PRIVATE
     src/widgets/BrowserWidgetCreators.cpp
     src/widgets/PresetPopupMenu.cpp
     src/widgets/PresetLoaderComponent.cpp
-    src/widgets/PresetMultiLoaderComponent.cpp)
+    src/widgets/PresetMultiLoaderComponent.cpp
+    src/widgets/BrowserToolbarPreset.cpp)
 # The search bar and the filter lists read and change the browser's filter models.
 target_link_libraries(declarativeui PUBLIC widgetmodels presetdatabase)
 if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
@@ -33,7 +34,8 @@ if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
             "${_bw_tests}/PresetInfoViewerTests.cpp"
             "${_bw_tests}/PresetLoaderTests.cpp"
             "${_bw_tests}/PresetSelectorsTests.cpp"
-            "${_bw_tests}/BrowserFragmentsTests.cpp")
+            "${_bw_tests}/BrowserFragmentsTests.cpp"
+            "${_bw_tests}/BrowserToolbarPresetTests.cpp")
         target_link_libraries(browserwidgets_tests PRIVATE presetdatabase testsupport presettreegen)
         target_include_directories(browserwidgets_tests PRIVATE "${CMAKE_CURRENT_LIST_DIR}/tests")
     endif()

@@ -77,6 +77,8 @@ public:
     virtual std::string GetDefaultPresetPath(int32_t instrument);
     virtual bool IsSpecialParameter(uint32_t parameterId);
     virtual bool IsSoundDesignMode();
+    // True while the editor's MIDI assignment mode is on; the base has none.
+    virtual bool IsMidiAssignActive() { return false; }
     virtual void SetLiveValue(float value);
     virtual bool IsPresetLoading();
     virtual void SetPresetLoading(bool loading, int32_t slot);

@@ -151,6 +151,7 @@ public:
     void SetLivePanel(ILivePanelView* panel) { mLivePanel = panel; }
     ILivePanelView* GetLivePanel() const { return mLivePanel; }
     void SetPresetSaver(IPlaylistPresetSaver* saver) { mPresetSaver = saver; }
+    IPlaylistPresetSaver* GetPresetSaver() const { return mPresetSaver; }
     // Editing. Names must pass IsAllowedPlaylistName; folders are acted on
     // only when they are real folders inside the playlist folder.
     // The playlist's own folder, created when missing (empty when refused).

@@ -422,6 +422,10 @@ public:
     void SetMetadataFilter(const std::string& name, const std::string& value);
     void SetRandomOrder(bool random) { mRandomOrder = random; }
     void SetShowLegacyPresets(bool show) { mShowLegacyPresets = show; }
+    bool GetShowLegacyPresets() const { return mShowLegacyPresets; }
+    // More than one type, or any pack, characteristic or variation selected,
+    // or a search text: the result list is narrowed beyond one type.
+    bool IsFilterActive() const;
     void SetSearchText(const std::string& text) { mResultQuery.mSearchText = text; }
     void SetInstrumentCategory(uint32_t category);
     int32_t GetCurrentInstrumentCategory() const { return mInstrumentCategory; }

@@ -120,6 +120,12 @@ void PresetBrowserController::SetInstrumentCategory(uint32_t category)
     }
 }
 
+bool PresetBrowserController::IsFilterActive() const
+{
+    return mTypes.GetSelectedCount() > 1 || mPacks.HasSelection() || mCharacteristics.HasSelection() ||
+           mVariations.HasSelection() || !mResultQuery.mSearchText.empty();
+}
+
 void PresetBrowserController::ClearAllFilters(bool refilter)
 {
     mResultQuery.mSearchText.clear();

@@ -2,6 +2,7 @@
 
 #include "DeclarativeUI/FactoryRegistry.h"
 #include "widgets/BrowserCombobox.h"
+#include "widgets/BrowserToolbarPreset.h"
 #include "widgets/DropPresetComponent.h"
 #include "widgets/FilterItem.h"
 #include "widgets/PresetLoaderComponent.h"
@@ -69,6 +70,13 @@ void RegisterBrowserWidgetCreators()
                                {
                                    return PresetSavePopup::Create(context.mNode, context.mName, context.mShared,
                                                                   context.mPresetManager);
+                               });
+    registry.RegisterComponent("browser_toolbar_preset",
+                               [](const SCreationContext& context)
+                               {
+                                   return BrowserToolbarPreset::Create(context.mNode, context.mName,
+                                                                       context.mPresetManager, context.mShared,
+                                                                       &context.mBuilder);
                                });
     registry.RegisterComponent("preset-viewer",
                                [](const SCreationContext& context)

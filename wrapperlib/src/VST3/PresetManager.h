@@ -74,6 +74,8 @@ public:
     std::string GetDefaultPresetPath(int32_t instrument) override;
     bool IsSpecialParameter(uint32_t instrumentId) override { return instrumentId == kExcludedInstrumentId; }
     bool IsSoundDesignMode() override { return mSoundDesignMode; }
+    // The edit controller's "MIDI Assign" mode; off without a controller.
+    bool IsMidiAssignActive() override { return mHost != nullptr && mHost->IsMIDILearnActive(); }
     void SetLiveValue(float value) override;
     bool IsPresetLoading() override { return mLoadInProgress; }
     void SetPresetLoading(bool loading, int32_t slot) override { LoadPresetOnEngine(loading, slot); }
