@@ -176,7 +176,7 @@ BrowserToolbarPreset::BrowserToolbarPreset(const std::string& name, IPresetManag
     if (mRegisteredController != nullptr)
     {
         mRegisteredController->SetPresetToolbar(this);
-        mRegisteredController->GetPlaylistController()->SetPresetSaver(this);
+        mRegisteredController->GetPlaylists().SetPresetSaver(this);
     }
     RegisterSignalsAndSlots();
 }
@@ -202,7 +202,7 @@ BrowserToolbarPreset::~BrowserToolbarPreset()
         {
             mRegisteredController->SetPresetToolbar(nullptr);
         }
-        PlaylistController* playlists = mRegisteredController->GetPlaylistController();
+        PlaylistController* playlists = &mRegisteredController->GetPlaylists();
         if (playlists->GetPresetSaver() == this)
         {
             playlists->SetPresetSaver(nullptr);
@@ -643,7 +643,7 @@ void BrowserToolbarPreset::UpdateTypeCaption()
     }
     bool fromPlaylist = false;
     std::string text;
-    const PlaylistController& playlists = *controller->GetPlaylistController();
+    const PlaylistController& playlists = controller->GetPlaylists();
     const std::vector<SPlaylistRow>& rows = playlists.GetRowModel();
     const int32_t selected = playlists.GetSelectedRow();
     if (selected >= 0)

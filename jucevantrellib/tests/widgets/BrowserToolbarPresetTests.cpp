@@ -11,6 +11,7 @@
 #include "Preset/PresetFiles.h"
 #include "Preset/PresetUtils.h"
 #include "PresetBrowser/CatalogueTestSupport.h"
+#include "PresetBrowser/Database.h"
 #include "PresetBrowser/PlaylistController.h"
 #include "testsupport/ui/BuilderSupport.h"
 #include "testsupport/ui/ImageProbes.h"
@@ -488,11 +489,17 @@ TEST_F(PresetToolbar, LoadResultsShowTheirMessageOnlyWhileVisible)
 
 TEST_F(PresetToolbar, AClosedCatalogueShowsTheCorruptedFilesMessage)
 {
-    // The catalogue's folder is a file: the database cannot open.
-    const std::string blocked = mFolders.mTemp.Path() + "/blocked";
-    std::ofstream(blocked) << "not a folder";
+    ASSERT_EQ(Build(), "");
+    EXPECT_EQ(Message(), "") << "an open catalogue shows nothing";
+    // Without the database library the catalogue cannot open.
+    struct SLibraryGuard
+    {
+        SLibraryGuard() { Database::SetSystemLibraryNameForTesting("libcorvana-no-such-sqlite.so.0"); }
+        ~SLibraryGuard() { Database::SetSystemLibraryNameForTesting(""); }
+    } guard;
+    mRoot.ClearChildren();
     mPresets.SetPresetBrowserController(std::make_unique<PresetBrowserController>(
-        blocked + "/db.db3", &mPresets, std::vector<std::string>{"Corvana"}));
+        mFolders.mTemp.MakeFolder("closed") + "/db.db3", &mPresets, std::vector<std::string>{"Corvana"}));
     mController = dynamic_cast<PresetBrowserController*>(&mPresets.GetPresetBrowserController());
     ASSERT_FALSE(mController->GetModel().GetDatabase().IsLoaded());
     ASSERT_EQ(Build(), "");

@@ -43,7 +43,8 @@ const std::vector<std::string> kDescriptionFiles = {"Corvana_gui.xml", "gui_xml/
                                                     "gui_xml/corvana-preset-viewer.xml",
                                                     "gui_xml/corvana-playlists.xml",
                                                     "gui_xml/corvana-live.xml",
-                                                    "gui_xml/corvana-concert.xml"};
+                                                    "gui_xml/corvana-concert.xml",
+                                                    "gui_xml/corvana-preset-toolbar.xml"};
 
 // Keywords that the user interface's own issues build: sections, look and
 // feel, constants, styles, components, drawables, macros and connections.
@@ -87,6 +88,7 @@ const std::set<std::string> kKnownKeywords = {"rootnode",
                                               "shadower",
                                               "src",
                                               "dest",
+                                              "browser_toolbar_preset",
                                               "smartfilledcomponent",
                                               "editablesmartfilledcomponent",
                                               "localpresetcombobrowser",
@@ -1313,7 +1315,7 @@ TEST(UiResources, FontsAreBundledWithTheIconGlyphs)
             table.insert(static_cast<uint32_t>(std::stoul(line.substr(0, line.find('\t')), nullptr, 16)));
         }
     }
-    ASSERT_EQ(table.size(), 15u);
+    ASSERT_EQ(table.size(), 18u);
     EXPECT_EQ(DrawnCodePoints(ReadBytes(kBuild + "/fonts/Vantrel.ttf")), table);
     // The packaged icon font draws the info mark the footer shows.
     EXPECT_EQ(DrawnCodePoints(ReadBytes(kBuild + "/fonts/fontawesome-webfont.ttf")).count(0xF05A), 1u);
