@@ -620,6 +620,44 @@ TEST_F(ResultList, InstrumentCategoryAndClearing)
     c.SetBrowserView(nullptr);
 }
 
+// One selected type (or a tag) still counts as no filter; anything more does.
+TEST_F(ResultList, FilterIsActiveBeyondOneType)
+{
+    PresetBrowserController& c = *mController;
+    const std::vector<std::string> types = c.GetTypesController().GetNames();
+    const std::vector<std::string> packs = c.GetPacksController().GetNames();
+    ASSERT_GE(types.size(), 2U);
+    ASSERT_FALSE(packs.empty());
+    struct SCase
+    {
+        const char* mWhat;
+        std::vector<std::string> mTypes;
+        std::vector<std::string> mPacks;
+        std::vector<std::string> mVariations;
+        std::string mSearch;
+        bool mActive;
+    };
+    for (const SCase& row : {SCase{"nothing", {}, {}, {}, "", false},
+                             SCase{"one type", {types[0]}, {}, {}, "", false},
+                             SCase{"two types", {types[0], types[1]}, {}, {}, "", true},
+                             SCase{"a pack", {}, {packs[0]}, {}, "", true},
+                             SCase{"a variation", {}, {}, {"Any"}, "", true},
+                             SCase{"a search text", {types[0]}, {}, {}, "warm", true}})
+    {
+        SCOPED_TRACE(row.mWhat);
+        c.GetTypesController().SetSelectedItems(row.mTypes, false);
+        c.GetPacksController().SetSelectedItems(row.mPacks, false);
+        c.GetVariationsController().SetSelectedItems(row.mVariations, false);
+        c.SetSearchText(row.mSearch);
+        EXPECT_EQ(c.IsFilterActive(), row.mActive);
+    }
+    c.ClearAllFilters(false);
+    c.GetCharacteristicsController().SetSelectedItems({"Bright"}, false);
+    EXPECT_TRUE(c.IsFilterActive()) << "a characteristic";
+    c.ClearAllFilters(false);
+    EXPECT_FALSE(c.IsFilterActive());
+}
+
 TEST_F(ResultList, LookupsAndCounts)
 {
     PresetBrowserController& c = *mController;
