@@ -274,37 +274,9 @@ void BrowserToolbarPreset::RegisterSignalsAndSlots()
                  VoidSlot([this] { mManager.ConvertCurrentEditedPresetFromSingleToMulti(false); }));
     RegisterSlot("ConvertMultiToSingle", e_void_void,
                  VoidSlot([this] { mManager.ConvertCurrentEditedPresetFromMultiToSingle(); }));
-    RegisterSlot("ResetSlot", e_void_int,
-                 IntSlot(
-                     [this](int slot)
-                     {
-                         if (PresetBrowserController* controller = Controller())
-                         {
-                             controller->SetHotswapSlot(0);
-                             if (slot != 0)
-                             {
-                                 controller->LoadPresetFile(slot, std::string(), true);
-                             }
-                         }
-                     }));
-    RegisterSlot("SetHotswappedSlot", e_void_int,
-                 IntSlot(
-                     [this](int slot)
-                     {
-                         if (PresetBrowserController* controller = Controller())
-                         {
-                             controller->SetHotswapSlot(slot);
-                         }
-                     }));
-    RegisterSlot("ResetHotswap", e_void_void,
-                 VoidSlot(
-                     [this]
-                     {
-                         if (PresetBrowserController* controller = Controller())
-                         {
-                             controller->SetHotswapSlot(0);
-                         }
-                     }));
+    RegisterSlot("ResetSlot", e_void_int, IntSlot([this](int slot) { ResetSlot(slot); }));
+    RegisterSlot("SetHotswappedSlot", e_void_int, IntSlot([this](int slot) { SetHotswapSlot(slot); }));
+    RegisterSlot("ResetHotswap", e_void_void, VoidSlot([this] { SetHotswapSlot(0); }));
     RegisterSlot("SaveSlot", e_void_int, IntSlot([this](int part) { SavePreset(true, part); }));
     RegisterSlot("UpdateToSingleOrMultiMode", e_void_void,
                  VoidSlot(
@@ -322,6 +294,25 @@ void BrowserToolbarPreset::RegisterSignalsAndSlots()
     RegisterSlot("SetPresetName", e_void_string_int,
                  StringIntSlot([this](const std::string& name, int part) { mManager.SetSlotPresetName(name, part); }));
     RegisterSlot("ConvertSingleToMultiUsingSlots", e_void_void, VoidSlot([this] { ConvertSingleToMultiUsingSlots(); }));
+}
+
+void BrowserToolbarPreset::SetHotswapSlot(int32_t slot)
+{
+    if (PresetBrowserController* controller = Controller())
+    {
+        controller->SetHotswapSlot(slot);
+    }
+}
+
+void BrowserToolbarPreset::ResetSlot(int32_t slot)
+{
+    SetHotswapSlot(0);
+    PresetBrowserController* controller = Controller();
+    if (controller != nullptr && slot != 0)
+    {
+        // An empty path empties the part.
+        controller->LoadPresetFile(slot, std::string(), true);
+    }
 }
 
 PresetBrowserController* BrowserToolbarPreset::Controller() const
@@ -875,10 +866,7 @@ void BrowserToolbarPreset::ConvertSingleToMultiUsingSlots()
     {
         return;
     }
-    if (PresetBrowserController* controller = Controller())
-    {
-        controller->SetHotswapSlot(2);
-    }
+    SetHotswapSlot(2);
     if (mBrowserView != nullptr)
     {
         mBrowserView->RefreshResultList(true);

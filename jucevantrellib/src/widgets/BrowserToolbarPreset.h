@@ -206,6 +206,9 @@ private:
     // The displayed or the notified name with the modified marker.
     void ShowPresetText(const std::string& text);
     bool IsStepBlocked(bool next) const;
+    void SetHotswapSlot(int32_t slot);
+    // "ResetSlot": the hot-swap slot back to 0, and part slot emptied.
+    void ResetSlot(int32_t slot);
     bool IsStoreOpen() const;
     void OpenMessage(const std::string& title, const std::string& message);
     // Removes the part-copy file, and only it, from the preset root's "tmp".

@@ -563,6 +563,15 @@ TEST_F(PresetToolbar, LoadRequestsOfAPartToolbarAndTheMainOne)
     EXPECT_TRUE(mPresets.GetPresetLoader().GetPendingPreset().mId.mName.empty());
     load("Night Drive/Standard/Missing", 0);
     EXPECT_TRUE(log.Contains("the toolbar of part 1 hands its load to the main browser")) << log.Text();
+
+    // The hot-swap slot, set and reset through the main toolbar.
+    Ui::SlotOf<void(int)>(*mToolbar, "SetHotswappedSlot")(2);
+    EXPECT_EQ(mController->GetHotswapSlot(), 2);
+    Ui::SlotOf<void()>(*mToolbar, "ResetHotswap")();
+    EXPECT_EQ(mController->GetHotswapSlot(), 0);
+    Ui::SlotOf<void(int)>(*mToolbar, "SetHotswappedSlot")(2);
+    Ui::SlotOf<void(int)>(*mToolbar, "ResetSlot")(0);
+    EXPECT_EQ(mController->GetHotswapSlot(), 0);
 }
 
 TEST_F(PresetToolbar, TearDownWithdrawsTheToolbarFromTheController)
