@@ -427,6 +427,46 @@ TEST_F(PresetToolbar, TypeCaptionFollowsFiltersAndThePlaylistRow)
     }
 }
 
+// The toolbar's own members and slots under the names of its commands.
+TEST_F(PresetToolbar, MembersForwardToTheCommandsUnderTheirNames)
+{
+    ASSERT_EQ(Build(), "");
+    PresetDataId id = Identity("Warm Keys");
+    struct SCase
+    {
+        std::function<void()> mCall;
+        std::string mForwarded;
+    };
+    const std::vector<SCase> cases{
+        {[this] { mToolbar->LoadPendingSelectionNow(); }, "LoadPendingPreset"},
+        {[this] { Ui::SlotOf<void()>(*mToolbar, "Save")(); }, "Save 0"},
+        {[this] { Ui::SlotOf<void()>(*mToolbar, "SaveAs")(); }, "Save as 0"},
+        {[this] { Ui::SlotOf<void(int)>(*mToolbar, "SaveSlot")(2); }, "Save as 2"},
+        {[this] { mController->GetPlaylists().GetPresetSaver()->SavePreset(false, 0); }, "Save 0"},
+        {[this, &id] { mToolbar->OnSavePopupValidated(id); }, "PopupSaveOk"},
+        {[this] { mToolbar->OnSavePopupClosed(); }, "PopupClosed"},
+        {[this] { Ui::SlotOf<void(const std::string&)>(*mToolbar, "ExportPack")("Night Drive"); },
+         "onExportPack Night Drive"},
+        {[this] { mToolbar->onExportPreset(); }, "onExportPreset"},
+        {[this] { mToolbar->Import(mToolbar->GetPresetWildcard()); }, "Import *.svpreset"},
+        {[this] { mToolbar->GetSelectedPackName(); }, "GetSelectedPackName"},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.mForwarded);
+        c.mCall();
+        EXPECT_EQ(TakeForwarded(), std::vector<std::string>{c.mForwarded});
+    }
+    // The commands' signals by name; an unknown name is logged.
+    SignalLog signals(*mToolbar);
+    CatalogueTest::LogSink log;
+    mToolbar->EmitSignal("SaveDone");
+    mToolbar->EmitSignal("Save", 1);
+    mToolbar->EmitSignal("NoSuchSignal");
+    EXPECT_EQ(signals.Take(), (std::vector<std::string>{"SaveDone", "Save:1"}));
+    EXPECT_TRUE(log.Contains("the toolbar has no signal NoSuchSignal")) << log.Text();
+}
+
 TEST_F(PresetToolbar, PresetNameCarriesTheModifiedMarkerAndSignalsComeInOrder)
 {
     ASSERT_EQ(Build(), "");
@@ -447,9 +487,32 @@ TEST_F(PresetToolbar, PresetNameCarriesTheModifiedMarkerAndSignalsComeInOrder)
                                         "ChangeCurrentPresetName:Warm Keys",
                                         "ChangeCurrentInstrumentName:" +
                                             GetInstrumentDisplayName(GetThisInstrumentId())}));
-    // A Single is no Multi: part 2 is off.
+    // A Single is no Multi: part 2 is off; a Multi of two parts asks its
+    // second part, the hot-swap slot and a requested new preset.
     mToolbar->UpdatePart2Active();
     EXPECT_EQ(signals.Take(), (std::vector<std::string>{"Part2_Active:0"}));
+    PresetData& current = mPresets.mPresetState.mPreset;
+    current.mId.mMode = 1;
+    struct SPart2
+    {
+        size_t mChildren;
+        int32_t mSecondInstrument;
+        int32_t mHotswap;
+        bool mNewPreset;
+        std::vector<std::string> mHeard;
+    };
+    for (const SPart2& c : {SPart2{2, 0, 0, false, {"Part2_Active:0"}}, SPart2{2, 5, 0, false, {"Part2_Active:1"}},
+                            SPart2{2, 0, 2, false, {"Part2_Active:1"}}, SPart2{2, 0, 0, true, {"Part2_Active:1"}},
+                            SPart2{3, 5, 0, false, {}}})
+    {
+        SCOPED_TRACE(c.mChildren);
+        current.mChildren.assign(c.mChildren, Identity("Part"));
+        current.mChildren[1].mInstrumentId = c.mSecondInstrument;
+        mController->SetHotswapSlotValue(c.mHotswap);
+        mToolbar->SetNewPresetLoaded(c.mNewPreset);
+        mController->GetPresetToolbar()->RefreshAfterPresetLoad();
+        EXPECT_EQ(signals.Take(), c.mHeard);
+    }
     // The manager's own notification reaches it as a listener.
     EXPECT_EQ(mPresets.GetListeners().count(mToolbar), 1U);
 }
