@@ -842,14 +842,11 @@ void BrowserToolbarPreset::SaveAs()
     if (GetThisInstrumentId() == static_cast<int32_t>(kPresetHostInstrumentId) &&
         IsMulti(mManager.mPresetState.mPreset.mId))
     {
-        WidgetModels::SMenuTree menu;
-        for (const char* text : {"Save As Multi", "Save Part 1", "Save Part 2"})
-        {
-            WidgetModels::SMenuTreeItem item;
-            item.mId = static_cast<int32_t>(menu.size()) + 1;
-            item.mText = text;
-            menu.push_back(item);
-        }
+        using WidgetModels::MakeMenuTreeItem;
+        constexpr auto kItem = WidgetModels::SMenuTreeItem::EKind::kItem;
+        const WidgetModels::SMenuTree menu{MakeMenuTreeItem(kItem, 1, "Save As Multi"),
+                                           MakeMenuTreeItem(kItem, 2, "Save Part 1"),
+                                           MakeMenuTreeItem(kItem, 3, "Save Part 2")};
         const int32_t chosen = mPresenters->Show(menu, GetMenuAnchor(EToolbarButton::kSettings));
         if (chosen >= 1 && chosen <= 3)
         {
