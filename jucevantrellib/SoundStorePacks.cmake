@@ -4,6 +4,8 @@
 if(TARGET presetdatabase)
     find_package(Poco REQUIRED COMPONENTS Foundation)
     target_sources(presetdatabase PRIVATE
-        src/SoundStore/PackInstallGuard.cpp)
+        src/SoundStore/PackInstallGuard.cpp
+        src/SoundStore/Local/LocalPackService.cpp
+        src/SoundStore/Local/ScriptedPackService.cpp)
     target_link_libraries(presetdatabase PUBLIC Poco::Foundation)
 endif()

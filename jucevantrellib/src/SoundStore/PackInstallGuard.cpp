@@ -22,19 +22,6 @@ void LogInstallError(const std::string& what)
     CLog::GetInstance()->Log("internal", 4, "Error when installing downloaded preset pack:", what);
 }
 
-std::string RandomSuffix()
-{
-    std::random_device device;
-    std::mt19937_64 generator((static_cast<uint64_t>(device()) << 32) ^ device());
-    static const char kDigits[] = "0123456789abcdef";
-    std::string text;
-    for (uint64_t value = generator(), i = 0; i < 12; ++i, value >>= 4)
-    {
-        text += kDigits[value & 15u];
-    }
-    return text;
-}
-
 bool IsBelow(const fs::path& path, const fs::path& root)
 {
     auto p = path.begin();
@@ -61,7 +48,7 @@ public:
     {
         fs::create_directories(mPath);
         mCanonical = fs::canonical(mPath);
-        mStaging = mCanonical / (".install-" + RandomSuffix());
+        mStaging = mCanonical / (".install-" + MakeRandomSuffix());
     }
     ~InstallRoot()
     {
@@ -283,6 +270,19 @@ void RemoveSource(const fs::path& source)
 }
 
 } // namespace
+
+std::string MakeRandomSuffix()
+{
+    std::random_device device;
+    std::mt19937_64 generator((static_cast<uint64_t>(device()) << 32) ^ device());
+    static const char kDigits[] = "0123456789abcdef";
+    std::string text;
+    for (uint64_t value = generator(), i = 0; i < 12; ++i, value >>= 4)
+    {
+        text += kDigits[value & 15u];
+    }
+    return text;
+}
 
 bool IsInstallablePackName(const std::string& name)
 {

@@ -322,9 +322,20 @@ bool CheckArchive(const std::string& path, const std::string& topSuffix, std::st
     }
 }
 
-bool ExtractArchive(const std::string& path, const std::string& destination)
+namespace
 {
-    const SArchiveLimits limits = GetArchiveLimits();
+
+// Extracts every entry below root, counting the bytes actually inflated;
+// with exact sizes an entry must inflate to exactly its stated size.
+bool ExtractEntries(const std::string& path, const std::string& destination, uint64_t maxEntryBytes,
+                    uint64_t maxTotalBytes, bool exactSizes, const std::function<bool(uint64_t)>& progress,
+                    std::string& error)
+{
+    const auto fail = [&](const std::string& rule)
+    {
+        error = rule;
+        return Refuse(path, rule);
+    };
     const fs::path root(destination);
     fs::path current;
     try
@@ -332,7 +343,7 @@ bool ExtractArchive(const std::string& path, const std::string& destination)
         std::ifstream in(path, std::ios::binary);
         if (!in)
         {
-            return Refuse(path, "cannot be opened");
+            return fail("cannot be opened");
         }
         const Poco::Zip::ZipArchive archive(in);
         uint64_t total = 0;
@@ -343,7 +354,7 @@ bool ExtractArchive(const std::string& path, const std::string& destination)
             const fs::path target = root / fs::path(it->first);
             if (!rule.empty() || !IsLexicallyInside(target, root))
             {
-                return Refuse(path, rule.empty() ? "entry outside the destination" : rule);
+                return fail(rule.empty() ? "entry outside the destination" : rule);
             }
             if (it->second.isDirectory())
             {
@@ -360,6 +371,7 @@ bool ExtractArchive(const std::string& path, const std::string& destination)
             in.clear();
             Poco::Zip::ZipInputStream data(in, it->second, true);
             uint64_t written = 0;
+            const uint64_t stated = it->second.getUncompressedSize();
             while (data)
             {
                 data.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
@@ -370,32 +382,164 @@ bool ExtractArchive(const std::string& path, const std::string& destination)
                 }
                 written += got;
                 total += got;
-                if (written > limits.mMaxEntryBytes || total > limits.mMaxTotalBytes)
+                if (written > maxEntryBytes || total > maxTotalBytes || (exactSizes && written > stated))
                 {
                     out.close();
                     fs::remove(target);
-                    return Refuse(path, "entry above the size limit when extracted: " + it->first);
+                    return fail((exactSizes && written > stated ? "entry larger than its stated size: "
+                                                                : "entry above the size limit when extracted: ") +
+                                it->first);
                 }
                 out.write(buffer.data(), static_cast<std::streamsize>(got));
+                if (progress && !progress(total))
+                {
+                    out.close();
+                    fs::remove(target);
+                    return fail("extraction stopped");
+                }
             }
             out.close();
             if (!out || data.bad())
             {
                 throw std::runtime_error("cannot extract " + it->first);
             }
+            if (exactSizes && written != stated)
+            {
+                fs::remove(target);
+                return fail("entry smaller than its stated size: " + it->first);
+            }
             current.clear();
         }
         return true;
     }
-    catch (const std::exception& error)
+    catch (const std::exception& exception)
     {
         std::error_code ignored;
         if (!current.empty())
         {
             fs::remove(current, ignored);
         }
-        return Refuse(path, std::string("extraction failed (") + error.what() + ")");
+        return fail(std::string("extraction failed (") + exception.what() + ")");
     }
+}
+
+bool IsDriveLetter(const std::string& part)
+{
+    return part.size() >= 2 && part[1] == ':' &&
+           ((part[0] >= 'A' && part[0] <= 'Z') || (part[0] >= 'a' && part[0] <= 'z'));
+}
+
+} // namespace
+
+bool ExtractArchive(const std::string& path, const std::string& destination)
+{
+    const SArchiveLimits limits = GetArchiveLimits();
+    std::string error;
+    return ExtractEntries(path, destination, limits.mMaxEntryBytes, limits.mMaxTotalBytes, false, nullptr, error);
+}
+
+bool CheckArchive(const std::string& path, const SArchiveRules& rules, std::string& error)
+{
+    const auto fail = [&](const std::string& rule)
+    {
+        error = rule;
+        return Refuse(path, rule);
+    };
+    try
+    {
+        std::error_code code;
+        if (!fs::is_regular_file(fs::symlink_status(path, code)))
+        {
+            return fail("not a regular file");
+        }
+        std::ifstream in(path, std::ios::binary);
+        if (!in)
+        {
+            return fail("cannot be opened");
+        }
+        const Poco::Zip::ZipArchive archive(in);
+        const auto checkName = [&](const std::string& name) -> std::string
+        {
+            if (name.size() > rules.mMaxNameBytes)
+            {
+                return "entry name longer than " + std::to_string(rules.mMaxNameBytes) + " bytes";
+            }
+            const std::vector<std::string> parts = SplitEntryName(name);
+            if (IsDriveLetter(parts.front()))
+            {
+                return "entry name with a drive letter: " + name;
+            }
+            const std::string rule = NameRule(name);
+            if (!rule.empty())
+            {
+                return rule;
+            }
+            if (parts.size() < 2 ||
+                std::find(rules.mTopFolders.begin(), rules.mTopFolders.end(), parts.front()) ==
+                    rules.mTopFolders.end())
+            {
+                return "entry outside the top folders: " + name;
+            }
+            return std::string();
+        };
+        uint64_t count = 0;
+        uint64_t total = 0;
+        for (auto it = archive.headerBegin(); it != archive.headerEnd(); ++it)
+        {
+            if (++count > rules.mMaxEntries)
+            {
+                return fail("more than " + std::to_string(rules.mMaxEntries) + " entries");
+            }
+            const std::string rule = checkName(it->first);
+            if (!rule.empty())
+            {
+                return fail(rule);
+            }
+            total += it->second.getUncompressedSize();
+            if (total > rules.mMaxTotalBytes)
+            {
+                return fail("more than " + std::to_string(rules.mMaxTotalBytes) + " bytes in all");
+            }
+        }
+        uint64_t infos = 0;
+        for (auto it = archive.fileInfoBegin(); it != archive.fileInfoEnd(); ++it)
+        {
+            if (++infos > rules.mMaxEntries)
+            {
+                return fail("more than " + std::to_string(rules.mMaxEntries) + " entries");
+            }
+            const std::string rule = checkName(it->first);
+            if (!rule.empty())
+            {
+                return fail(rule);
+            }
+            if (IsSymbolicLink(it->second))
+            {
+                return fail("symbolic link entry " + it->first);
+            }
+            const auto header = archive.findHeader(it->first);
+            if (header == archive.headerEnd() ||
+                header->second.getUncompressedSize() != it->second.getUncompressedSize())
+            {
+                return fail("entry whose records state different sizes: " + it->first);
+            }
+        }
+        if (count == 0 || infos != count)
+        {
+            return fail(count == 0 ? "no entry" : "local and central records differ");
+        }
+        return true;
+    }
+    catch (const std::exception& exception)
+    {
+        return fail(std::string("not a readable ZIP archive (") + exception.what() + ")");
+    }
+}
+
+bool ExtractArchive(const std::string& path, const std::string& destination, const SArchiveRules& rules,
+                    const std::function<bool(uint64_t)>& progress, std::string& error)
+{
+    return ExtractEntries(path, destination, rules.mMaxTotalBytes, rules.mMaxTotalBytes, true, progress, error);
 }
 
 } // namespace Vantrel::WrapperLib

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace Vantrel::WrapperLib
 {
@@ -39,5 +41,32 @@ bool CheckArchive(const std::string& path, const std::string& topSuffix, std::st
 // actually inflated against the limits; stops and answers false (logged) at
 // the first entry that exceeds them or fails.
 bool ExtractArchive(const std::string& path, const std::string& destination);
+
+// The rules of an archive whose entries lie under a few named top folders
+// (a store pack: "Presets", "Samples", "Shared").
+struct SArchiveRules
+{
+    std::vector<std::string> mTopFolders;
+    uint64_t mMaxEntries = 65536;
+    uint64_t mMaxTotalBytes = 4ull << 30;
+    uint64_t mMaxNameBytes = 1024;
+};
+
+// Accepts an archive only when every entry lies under one of the top
+// folders, no name is absolute, has a ".." component, a backslash, a NUL or
+// a drive letter, or is longer than the limit, no entry is a link, the local
+// and central records state the same size, and the count and the stated
+// total stay within the limits. A refusal logs one line and gives the rule
+// in error.
+bool CheckArchive(const std::string& path, const SArchiveRules& rules, std::string& error);
+
+// Extracts an archive that CheckArchive accepted with the same rules below
+// the destination folder. Every entry must inflate to exactly its stated
+// size and the bytes written stay within the total. progress hears the bytes
+// written so far and stops the extraction by answering false. False (logged,
+// with the reason in error) at the first entry that breaks a rule or fails;
+// what was written stays for the caller to remove.
+bool ExtractArchive(const std::string& path, const std::string& destination, const SArchiveRules& rules,
+                    const std::function<bool(uint64_t)>& progress, std::string& error);
 
 } // namespace Vantrel::WrapperLib
