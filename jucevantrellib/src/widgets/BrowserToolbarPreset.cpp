@@ -12,6 +12,7 @@
 #include "Preset/PresetLoader.h"
 #include "Preset/PresetUtils.h"
 #include "PresetBrowser/PresetBrowserController.h"
+#include "PresetBrowser/PresetToolbarRules.h"
 #include "SoundStore/SoundStoreController.h"
 #include "VantrelImageManager.h"
 #include "basictools/xml_tools/CException.h"
@@ -21,9 +22,7 @@
 #include "widgets/ButtonControlled.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <stdexcept>
-#include <system_error>
 
 namespace Vantrel::JuceVantrelLib
 {
@@ -623,51 +622,12 @@ void BrowserToolbarPreset::UpdatePart2Active()
 
 void BrowserToolbarPreset::UpdateTypeCaption()
 {
-    if (mTypeButton == nullptr)
-    {
-        return;
-    }
     PresetBrowserController* controller = Controller();
-    if (controller == nullptr)
+    if (mTypeButton == nullptr || controller == nullptr)
     {
         return;
     }
-    bool fromPlaylist = false;
-    std::string text;
-    const PlaylistController& playlists = controller->GetPlaylists();
-    const std::vector<SPlaylistRow>& rows = playlists.GetRowModel();
-    const int32_t selected = playlists.GetSelectedRow();
-    if (selected >= 0)
-    {
-        if (static_cast<std::size_t>(selected) >= rows.size())
-        {
-            fromPlaylist = true;
-        }
-        else
-        {
-            for (int32_t row = selected; row >= 0; --row)
-            {
-                const SPlaylistRow& candidate = rows[static_cast<std::size_t>(row)];
-                if (candidate.mIsPlaylist)
-                {
-                    const std::vector<SPlaylistInfo>& summaries = playlists.GetPlaylists();
-                    const int32_t position = candidate.mPlaylistIndex;
-                    if (position >= 0 && static_cast<std::size_t>(position) < summaries.size())
-                    {
-                        text = summaries[static_cast<std::size_t>(position)].mName;
-                    }
-                    fromPlaylist = true;
-                    break;
-                }
-            }
-        }
-    }
-    if (!fromPlaylist)
-    {
-        const std::set<std::string>& types = controller->GetTypesController().GetSelected();
-        text = controller->IsFilterActive() ? "FILTER" : types.size() == 1 ? *types.begin() : "ALL TYPES";
-    }
-    mTypeButton->SetText(text);
+    mTypeButton->SetText(ToolbarTypeCaption(*controller));
     mTypeButton->repaint();
 }
 
@@ -680,13 +640,9 @@ bool BrowserToolbarPreset::IsStoreOpen() const
 bool BrowserToolbarPreset::IsStepBlocked(bool next) const
 {
     PresetBrowserController* controller = Controller();
-    if (controller != nullptr &&
-        (controller->GetControllerButtonState(1) || controller->GetControllerButtonState(2) ||
-         (next ? controller->IsNextPressed() : controller->IsPreviousPressed())))
-    {
-        return true;
-    }
-    return IsStoreOpen() || mManager.IsMidiAssignActive();
+    return controller != nullptr
+               ? IsToolbarStepBlocked(*controller, next, IsStoreOpen(), mManager.IsMidiAssignActive())
+               : mManager.IsMidiAssignActive();
 }
 
 void BrowserToolbarPreset::OnNextFromSignal(double value)
@@ -820,21 +776,14 @@ bool BrowserToolbarPreset::OnCopySlotCancelled()
 
 bool BrowserToolbarPreset::RemoveCopyFile()
 {
-    // The preset root's "tmp" folder also holds files of the store: only the
-    // copy file goes, and only when it really lies in that folder.
-    namespace fs = std::filesystem;
-    std::error_code error;
-    const fs::path folder = fs::weakly_canonical(fs::path(GetPresetsRootFolder()) / "tmp", error);
-    const fs::path file = fs::weakly_canonical(fs::path(mCopyFilePath), error);
-    const bool inside = !mCopyFilePath.empty() && !error && file.parent_path() == folder;
     const std::string path = mCopyFilePath;
     mCopyFilePath.clear();
-    if (!inside || !fs::is_regular_file(fs::symlink_status(file, error)))
+    if (!RemovePartCopyFile(path, GetPresetsRootFolder()))
     {
         UILog("preset", 3, VANTREL_UI_WHERE(kUnit), "the part copy file is not removed: ", path);
         return false;
     }
-    return fs::remove(file, error) && !error;
+    return true;
 }
 
 void BrowserToolbarPreset::SaveAs()
