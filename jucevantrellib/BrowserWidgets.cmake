@@ -17,7 +17,8 @@ target_sources(declarativeui PRIVATE
     src/widgets/PresetPopupMenu.cpp
     src/widgets/PresetLoaderComponent.cpp
     src/widgets/PresetMultiLoaderComponent.cpp
-    src/widgets/BrowserToolbarPreset.cpp)
+    src/widgets/BrowserToolbarPreset.cpp
+    src/widgets/SimpleBrowserToolbarPreset.cpp)
 # The search bar and the filter lists read and change the browser's filter models.
 target_link_libraries(declarativeui PUBLIC widgetmodels presetdatabase)
 if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)

@@ -26,7 +26,12 @@ public:
         kType = 2
     };
 
-    explicit ToolbarFilterMenu(PresetBrowserController& controller) : mController(controller) {}
+    // The filter mode the menu starts from (the owner keeps it between
+    // menus).
+    explicit ToolbarFilterMenu(PresetBrowserController& controller, int32_t filterMode = kAll)
+        : mController(controller), mFilterMode(filterMode)
+    {
+    }
 
     // The type button is on while the menu shows; a dismissed menu changes
     // nothing.

@@ -133,29 +133,40 @@ public:
 BrowserToolbarPreset* BrowserToolbarPreset::Create(const XmlNode* node, const std::string& name,
                                                    IPresetManager& manager, SShared& shared, UIBuilder* builder)
 {
-    std::string extension;
-    if (const XmlAttribute* attribute = node->first_attribute("extension"))
-    {
-        extension = xml_tools::ResolveConstants(attribute->value(), shared.mStringConstants);
-    }
-    auto toolbar = std::make_unique<BrowserToolbarPreset>(name, manager, extension,
-                                                          static_cast<uint32_t>(std::max(0, shared.mSlotIndex)));
+    auto toolbar = std::make_unique<BrowserToolbarPreset>(name, manager, ReadExtension(node, shared), SlotOf(shared));
+    ApplyAttributes(*toolbar, node, name, shared, builder);
+    return toolbar.release();
+}
+
+std::string BrowserToolbarPreset::ReadExtension(const XmlNode* node, SShared& shared)
+{
+    const XmlAttribute* attribute = node->first_attribute("extension");
+    return attribute != nullptr ? xml_tools::ResolveConstants(attribute->value(), shared.mStringConstants)
+                                : std::string();
+}
+
+uint32_t BrowserToolbarPreset::SlotOf(const SShared& shared)
+{
+    return static_cast<uint32_t>(std::max(0, shared.mSlotIndex));
+}
+
+void BrowserToolbarPreset::ApplyAttributes(BrowserToolbarPreset& toolbar, const XmlNode* node,
+                                           const std::string& name, SShared& shared, UIBuilder* builder)
+{
     if (const XmlAttribute* attribute = node->first_attribute("inline-delete"))
     {
-        toolbar->mInlineDelete = xml_tools::ParseBoolAttribute(attribute->value(), name, "inline-delete");
+        toolbar.mInlineDelete = xml_tools::ParseBoolAttribute(attribute->value(), name, "inline-delete");
     }
     if (const XmlAttribute* attribute = node->first_attribute("show-playlist-io"))
     {
-        toolbar->mShowPlaylistIo =
+        toolbar.mShowPlaylistIo =
             GetAttributeBoolValueResolved(attribute, name, shared.mNumericConstants, shared.mStringConstants);
     }
     const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"),
                                                   shared.mPredefinedStyles, shared.mStringConstants);
-    toolbar->mEnableSave = GetBoolAttribute("enable-save", node, style, true, shared.mNumericConstants);
-    toolbar->mSelectAfterImport =
-        GetBoolAttribute("select-after-import", node, style, true, shared.mNumericConstants);
-    toolbar->mBuilder = builder;
-    return toolbar.release();
+    toolbar.mEnableSave = GetBoolAttribute("enable-save", node, style, true, shared.mNumericConstants);
+    toolbar.mSelectAfterImport = GetBoolAttribute("select-after-import", node, style, true, shared.mNumericConstants);
+    toolbar.mBuilder = builder;
 }
 
 BrowserToolbarPreset::BrowserToolbarPreset(const std::string& name, IPresetManager& manager,

@@ -192,6 +192,15 @@ public:
     const std::string& GetMenuIconPath(eMenuIcon icon) const { return mIconPaths[icon]; }
     juce::Drawable* GetMenuIcon(eMenuIcon icon) const { return mIcons[icon]; }
 
+protected:
+    // What Create reads, for the toolbars built on this one: "extension",
+    // the slot of the build, then the other attributes onto the toolbar.
+    static std::string ReadExtension(const DeclarativeUI::XmlNode* node, DeclarativeUI::SShared& shared);
+    static uint32_t SlotOf(const DeclarativeUI::SShared& shared);
+    static void ApplyAttributes(BrowserToolbarPreset& toolbar, const DeclarativeUI::XmlNode* node,
+                                const std::string& name, DeclarativeUI::SShared& shared,
+                                DeclarativeUI::UIBuilder* builder);
+
 private:
     class MessagePopupAdapter;
     class Presenters;

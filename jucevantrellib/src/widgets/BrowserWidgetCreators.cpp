@@ -3,6 +3,7 @@
 #include "DeclarativeUI/FactoryRegistry.h"
 #include "widgets/BrowserCombobox.h"
 #include "widgets/BrowserToolbarPreset.h"
+#include "widgets/SimpleBrowserToolbarPreset.h"
 #include "widgets/DropPresetComponent.h"
 #include "widgets/FilterItem.h"
 #include "widgets/PresetLoaderComponent.h"
@@ -77,6 +78,13 @@ void RegisterBrowserWidgetCreators()
                                    return BrowserToolbarPreset::Create(context.mNode, context.mName,
                                                                        context.mPresetManager, context.mShared,
                                                                        &context.mBuilder);
+                               });
+    registry.RegisterComponent("simple_browser_toolbar_preset",
+                               [](const SCreationContext& context)
+                               {
+                                   return SimpleBrowserToolbarPreset::Create(context.mNode, context.mName,
+                                                                             context.mPresetManager, context.mShared,
+                                                                             &context.mBuilder);
                                });
     registry.RegisterComponent("preset-viewer",
                                [](const SCreationContext& context)

@@ -8,11 +8,14 @@
 #include "widgets/Button.h"
 #include "widgets/PresetLoaderComponent.h"
 #include "widgets/PresetSavePopup.h"
+#include "widgets/SimpleBrowserToolbarPreset.h"
 
 #include "FakeParamModel.h"
 #include "Preset/PresetFiles.h"
 #include "Preset/PresetUtils.h"
 #include "PresetBrowser/CatalogueTestSupport.h"
+#include "PresetBrowser/FilterControllers.h"
+#include "PresetBrowser/PresetBrowserController.h"
 #include "testsupport/ui/BuilderSupport.h"
 #include "testsupport/ui/UiTestSupport.h"
 #include "testsupport/ui/WidgetBuilder.h"
@@ -283,7 +286,9 @@ TEST_F(PresetSelectors, EveryRowNeedsItsSelectorAndThePanelNeedsItsPopups)
         {Replaced(gallery, "<presetloader title=\"PresetMultiLoader_Preset_Single5\"",
                   "<button title=\"PresetMultiLoader_Preset_Single5\""),
          "The PresetLoaderComponent has not been defined - PresetMultiLoader_Preset_Single5"},
-        {Cut(gallery, "<xmlfile_component title=\"Save\"", "/>"),
+        // (The preset bar needs the save popup too: without it here.)
+        {Cut(Cut(gallery, "<simple_browser_toolbar_preset", "</simple_browser_toolbar_preset>"),
+             "<xmlfile_component title=\"Save\"", "/>"),
          "Mandatory component preset save popup not found in PresetMultiLoaderComponent"},
         // The save popup needs it too and asks first.
         {Cut(gallery, "<message-popup", "</message-popup>"), "Mandatory component MessagePopup not found"},
@@ -652,6 +657,70 @@ TEST_F(PresetSelectors, TheGalleryLooksFinished)
     // The selectors' text is drawn inside them.
     const juce::Rectangle<int> loader = Row(0).loader->getBoundsInParent() + panel.getPosition();
     EXPECT_GT(Ui::DistinctColours(image.getClippedImage(loader.reduced(3))), 2);
+    // The simple preset bar below it is drawn too.
+    const juce::Rectangle<int> bar = mBuilder->GetComponent("Simple Preset Toolbar")->getBounds();
+    EXPECT_FALSE(bar.intersects(panel));
+    EXPECT_GT(Ui::DistinctColours(image.getClippedImage(bar)), 6);
+}
+
+// The simple preset bar of the gallery: its type button opens the filter
+// menu and a choice filters the browser by one bank or one type.
+class SimpleToolbar : public PresetSelectors
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(Build(), "");
+        mToolbar = dynamic_cast<SimpleBrowserToolbarPreset*>(mBuilder->GetComponent("Simple Preset Toolbar"));
+        ASSERT_NE(mToolbar, nullptr);
+    }
+    std::vector<std::string> Selected(SmartFilledController& family) const { return family.GetSelectedItems(); }
+    void ClickType(int chosen)
+    {
+        mMenus.Choose(chosen);
+        Click(*mToolbar->GetTypeButton());
+    }
+    SimpleBrowserToolbarPreset* mToolbar = nullptr;
+};
+
+TEST_F(SimpleToolbar, TheTypeButtonFiltersByOneBankOrOneType)
+{
+    // The catalogue holds this product's presets of two banks.
+    const int32_t own = GetThisInstrumentId();
+    CatalogueTest::AddPresetRow(*mController, mFolders, "Amber", true, "Standard", "Warm Bark", own);
+    CatalogueTest::AddPresetRow(*mController, mFolders, "Night Drive", false, "Processed", "Tape Keys", own);
+    ClickType(0);
+    ASSERT_EQ(mMenus.Count(), 1U);
+    EXPECT_EQ(mMenus.LastText(), (std::vector<std::string>{"1 ALL [ticked]", "---", "0 Banks", "  2 Amber",
+                                                           "  3 Night Drive", "0 Types", "  4 Processed",
+                                                           "  5 Standard"}));
+    const juce::PopupMenu::Options& options = mMenus.mOptions.back();
+    EXPECT_EQ(options.getTargetComponent(), mToolbar->GetTypeButton());
+    EXPECT_EQ(options.getMinimumWidth(), mToolbar->GetTypeButton()->getWidth());
+    EXPECT_EQ(options.getMaximumNumColumns(), 5);
+    EXPECT_FALSE(mToolbar->GetTypeButton()->GetToggleState());
+    EXPECT_EQ(mToolbar->GetFilterMode(), 0) << "dismissed";
+
+    ClickType(4);
+    EXPECT_EQ(mToolbar->GetFilterMode(), 2);
+    EXPECT_EQ(Selected(mController->GetTypesController()), std::vector<std::string>{"Processed"});
+    ClickType(2);
+    EXPECT_EQ(mToolbar->GetFilterMode(), 1);
+    EXPECT_EQ(Selected(mController->GetPacksController()), std::vector<std::string>{"Amber"});
+    EXPECT_TRUE(Selected(mController->GetTypesController()).empty()) << "the bank clears the type";
+    ClickType(0);
+    EXPECT_EQ(mToolbar->GetFilterMode(), 1);
+    EXPECT_EQ(Selected(mController->GetPacksController()), std::vector<std::string>{"Amber"});
+    EXPECT_EQ(mMenus.LastText()[3], "  2 Amber [ticked]");
+    ClickType(1);
+    EXPECT_EQ(mToolbar->GetFilterMode(), 0);
+    EXPECT_TRUE(Selected(mController->GetPacksController()).empty());
+}
+
+TEST_F(SimpleToolbar, AnEmptyCatalogueTicksAll)
+{
+    ClickType(0);
+    EXPECT_EQ(mMenus.LastText(), (std::vector<std::string>{"1 ALL [ticked]", "---", "0 Banks", "0 Types"}));
 }
 
 } // namespace
