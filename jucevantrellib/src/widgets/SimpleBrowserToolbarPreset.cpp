@@ -54,9 +54,10 @@ SimpleBrowserToolbarPreset* SimpleBrowserToolbarPreset::Create(const XmlNode* no
 void SimpleBrowserToolbarPreset::OnTypeButtonClicked()
 {
     // Looked up at each click: the manager may replace its browser.
-    auto* controller = mPresetManager.HasPresetBrowserController()
-                           ? dynamic_cast<PresetBrowserController*>(&mPresetManager.GetPresetBrowserController())
-                           : nullptr;
+    auto* controller =
+        mPresetManager.HasPresetBrowserController()
+            ? dynamic_cast<PresetBrowserController*>(&mPresetManager.GetPresetBrowserController())
+            : nullptr;
     if (controller == nullptr)
     {
         UILog("gui", 4, VANTREL_UI_WHERE(kUnit), getName().toStdString(), ": no preset browser to filter");

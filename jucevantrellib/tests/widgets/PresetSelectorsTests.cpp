@@ -194,14 +194,14 @@ protected:
 
     // Builds the description (the gallery unless given); empty when it
     // built, else the error.
-    std::string Build(const std::string& description = Gallery())
+    std::string Build(const std::string& description = Gallery(), int32_t slot = 0)
     {
         mBuilder.reset();
         mPanel = nullptr;
         // A fresh root: look-ups from the root must not find an earlier build.
         mRoot = std::make_unique<DeclarativeUI::SmartComponent>("View Component");
         mRoot->setSize(800, 600);
-        mBuilder = std::make_unique<Ui::TestUIBuilder>(mModel, mManager, mMidi, mRoot.get());
+        mBuilder = std::make_unique<Ui::TestUIBuilder>(mModel, mManager, mMidi, mRoot.get(), slot);
         const std::string file = "selectors_" + std::to_string(++mBuilds) + "_gui.xml";
         if (!mBuilder->BuildUI(mFiles.Write(file, description), "", false))
         {
@@ -495,6 +495,42 @@ TEST_F(PresetSelectors, AChoiceLoadsEveryVoiceOfItsGroupAndPushesTheIdentities)
     EXPECT_EQ(Row(3).identity.mName, "Dusk");
 }
 
+TEST_F(PresetSelectors, MarkersFollowTheSlotsNotificationsAndASlotViewShowsItsChildsVoices)
+{
+    SetVoices(Voices("Warm Bark", "Grit", "Warm Bark"));
+    ASSERT_EQ(Build(), "");
+    Heard heard(*mPanel);
+    mManager.mPresetState.mModified = true;
+    // Another slot, or the slot's own preset (no voice): nothing is marked.
+    mPanel->OnPresetInfoChanged(PresetDataId(), 1, 2);
+    mPanel->OnPresetInfoChanged(PresetDataId(), 0, -1);
+    EXPECT_EQ(Shown()[2], "Warm Bark");
+    EXPECT_TRUE(heard.Take().empty());
+    mPanel->OnPresetInfoChanged(PresetDataId(), 0, 2);
+    EXPECT_EQ(Shown()[0], "Warm Bark*");
+    EXPECT_EQ(Shown()[1], "Grit");
+    EXPECT_EQ(heard.Take(), (std::vector<std::string>{"CurrentGroupChanged_PresetName:Warm Bark*"}));
+
+    // The view of child slot 1 shows that child's own voices.
+    PresetData& current = mManager.mPresetState.mPreset;
+    PresetDataId split("Amber", "Split", "Standard", "Someone", 1);
+    split.mInstrumentId = kVoices;
+    current.mChildren = {split, PresetDataId()};
+    current.mGroups = {{}, {}};
+    for (const std::string& name : Voices("Felt", "Glass", "Felt"))
+    {
+        PresetDataId voice("Amber", name, "Standard", "Someone", 0);
+        voice.mInstrumentId = kVoices;
+        current.mGroups[0].push_back(voice);
+    }
+    ASSERT_EQ(Build(Gallery(), 1), "");
+    EXPECT_EQ(mPanel->GetSlotIndex(), 1U);
+    EXPECT_EQ(Shown()[0], "Felt");
+    EXPECT_EQ(Shown()[1], "Glass");
+    EXPECT_EQ(Row(2).group, 0) << "the child is a multi: same names share a group";
+    EXPECT_EQ(Row(1).group, 1);
+}
+
 TEST_F(PresetSelectors, TheGroupMenuMovesARowIntoANewOrAnExistingGroup)
 {
     SetVoices(Voices("Warm Bark", "Warm Bark", "Grit"));
@@ -674,7 +710,10 @@ protected:
         mToolbar = dynamic_cast<SimpleBrowserToolbarPreset*>(mBuilder->GetComponent("Simple Preset Toolbar"));
         ASSERT_NE(mToolbar, nullptr);
     }
-    std::vector<std::string> Selected(SmartFilledController& family) const { return family.GetSelectedItems(); }
+    std::vector<std::string> Selected(SmartFilledController& family) const
+    {
+        return family.GetSelectedItems();
+    }
     void ClickType(int chosen)
     {
         mMenus.Choose(chosen);
@@ -691,9 +730,9 @@ TEST_F(SimpleToolbar, TheTypeButtonFiltersByOneBankOrOneType)
     CatalogueTest::AddPresetRow(*mController, mFolders, "Night Drive", false, "Processed", "Tape Keys", own);
     ClickType(0);
     ASSERT_EQ(mMenus.Count(), 1U);
-    EXPECT_EQ(mMenus.LastText(), (std::vector<std::string>{"1 ALL [ticked]", "---", "0 Banks", "  2 Amber",
-                                                           "  3 Night Drive", "0 Types", "  4 Processed",
-                                                           "  5 Standard"}));
+    EXPECT_EQ(mMenus.LastText(),
+              (std::vector<std::string>{"1 ALL [ticked]", "---", "0 Banks", "  2 Amber", "  3 Night Drive",
+                                        "0 Types", "  4 Processed", "  5 Standard"}));
     const juce::PopupMenu::Options& options = mMenus.mOptions.back();
     EXPECT_EQ(options.getTargetComponent(), mToolbar->GetTypeButton());
     EXPECT_EQ(options.getMinimumWidth(), mToolbar->GetTypeButton()->getWidth());
