@@ -135,6 +135,13 @@ public:
     void SetCurrentPresetId(const PresetDataId& id, int32_t instrument);
     void PostPresetMessage(int32_t kind);
     const PresetDataId& GetCurrentEditedPreset() const;
+    // The instrument whose packs the pack lists show: the current preset's,
+    // every instrument (45) for the multi-instrument format (1).
+    int32_t GetPackListInstrumentId() const
+    {
+        const int32_t instrument = mPresetState.mPreset.mId.mInstrumentId;
+        return instrument == 1 ? 45 : instrument;
+    }
     const std::vector<PresetDataId>& GetEditedPresetChildren() const;
     void SetEditedPresetChildren(const std::vector<PresetDataId>& children);
     std::string GetModifiedMarker() const;

@@ -390,6 +390,16 @@ public:
     void SetFavoriteOnSelectedRows(bool favorite);
     void SelectNextPresetWithFile(int32_t start);
     void SelectPreviousPresetWithFile(int32_t start);
+    // One step of the toolbar through the results, or through the live
+    // playlist when it has a current entry (which then loads the preset
+    // itself): the new current row, -1 when nothing is left to load here.
+    int32_t SelectNextResult();
+    int32_t SelectPreviousResult();
+    const std::vector<SPresetResultRow>& GetResults() const { return mModel.GetRows(); }
+    bool IsSoundDesignerMode() const { return mSoundDesignMode; }
+    // The factory argument of the pack lists: every pack in sound-design
+    // mode, else the user packs.
+    int32_t GetPackFactoryChoice() const { return mSoundDesignMode ? 2 : 1; }
     void ClearCurrentPreset();
     bool IsSoundStoreController() const override { return false; }
     std::vector<std::string> GetInstrumentList() const override { return mModel.GetInstrumentIds(); }

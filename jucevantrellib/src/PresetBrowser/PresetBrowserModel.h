@@ -20,6 +20,8 @@ struct SPresetResultRow
     std::string mFilePath;
     // The featured index is not 10000; a missing index is not featured.
     bool mFeatured = false;
+
+    const PresetDataId& GetPresetId() const { return mId; }
 };
 
 // The catalogue side of the preset browser: the connection, the catalogue
@@ -59,6 +61,7 @@ public:
     // The default identity, no path, no row; the browsed row stays.
     void ResetCurrentPreset();
     const std::vector<SPresetResultRow>& GetRows() const { return mResultRows; }
+    std::size_t GetResultCount() const { return mResultRows.size(); }
     int32_t GetCurrentRow() const { return mSelectedRow; }
     int32_t GetBrowsedRow() const { return mBrowsedRow; }
     const std::string& GetCurrentFilePath() const { return mCurrentFilePath; }

@@ -477,6 +477,67 @@ void PresetBrowserController::SelectPreviousPresetWithFile(int32_t start)
     }
 }
 
+int32_t PresetBrowserController::SelectNextResult()
+{
+    const auto rowCount = static_cast<int32_t>(mModel.mResultRows.size());
+    if (mModel.mCurrentId.mName.empty() && rowCount > 0)
+    {
+        SelectNextPresetWithFile(0);
+        return 0;
+    }
+    if (mPlaylistController->GetCurrentEntry() >= 0)
+    {
+        // The playlist loads the entry it steps onto.
+        mPlaylistController->SelectNextEntry();
+        return -1;
+    }
+    const int32_t found = FindPresetInResults(mModel.mCurrentId, mModel.mSelectedRow);
+    if (found == -1)
+    {
+        if (rowCount == 0)
+        {
+            return -1;
+        }
+        SelectNextPresetWithFile(0);
+        return 0;
+    }
+    if (found + 1 >= rowCount)
+    {
+        return -1;
+    }
+    SelectNextPresetWithFile(found + 1);
+    return mModel.mSelectedRow;
+}
+
+int32_t PresetBrowserController::SelectPreviousResult()
+{
+    const auto rowCount = static_cast<int32_t>(mModel.mResultRows.size());
+    // Without a selection both directions start at the first row that has a
+    // file (a backward walk from row 0 would find none when row 0 has none).
+    if (mModel.mCurrentId.mName.empty() && rowCount > 0)
+    {
+        SelectNextPresetWithFile(0);
+        return 0;
+    }
+    if (mPlaylistController->GetCurrentEntry() >= 0)
+    {
+        mPlaylistController->SelectPreviousEntry();
+        return -1;
+    }
+    const int32_t found = FindPresetInResults(mModel.mCurrentId, mModel.mSelectedRow);
+    if (found > 0)
+    {
+        SelectPreviousPresetWithFile(found - 1);
+        return mModel.mSelectedRow;
+    }
+    if (found == 0 || rowCount == 0)
+    {
+        return -1;
+    }
+    SelectNextPresetWithFile(0);
+    return 0;
+}
+
 void PresetBrowserController::ClearCurrentPreset()
 {
     mModel.ResetCurrentPreset();

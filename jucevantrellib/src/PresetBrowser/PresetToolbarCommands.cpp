@@ -1,6 +1,12 @@
 #include "PresetBrowser/PresetToolbarCommands.h"
 
 #include "DeclarativeUI/UILog.h"
+#include "Preset/IPresetManager.h"
+#include "PresetBrowser/PresetBrowserController.h"
+#include "PresetBrowser/PresetMenuModel.h"
+
+#include <algorithm>
+#include <cctype>
 
 namespace Vantrel::JuceVantrelLib
 {
@@ -13,6 +19,18 @@ void NotAvailable(const char* command)
 }
 } // namespace
 
+bool IToolbarCommandHost::GetFlag(const std::string& name, bool fallback) const
+{
+    std::string text = GetAttribute(name, "");
+    if (text.empty())
+    {
+        return fallback;
+    }
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text == "true" || text == "1" || text == "yes" || text == "on";
+}
+
 PresetToolbarCommands::PresetToolbarCommands(IPresetManager& manager, IToolbarCommandHost& host,
                                              IMenuPresenter& menus, DeclarativeUI::IFilePicker& files,
                                              DeclarativeUI::IUrlOpener& urls)
@@ -22,26 +40,21 @@ PresetToolbarCommands::PresetToolbarCommands(IPresetManager& manager, IToolbarCo
 
 PresetToolbarCommands::~PresetToolbarCommands() = default;
 
-void PresetToolbarCommands::GoToNextPreset(double /*value*/) { NotAvailable("GoToNextPreset"); }
-void PresetToolbarCommands::GoToPreviousPreset(double /*value*/) { NotAvailable("GoToPreviousPreset"); }
-void PresetToolbarCommands::PreviousNextReloadTimer() { NotAvailable("PreviousNextReloadTimer"); }
-void PresetToolbarCommands::OnReloadTimer() { NotAvailable("OnReloadTimer"); }
-
-bool PresetToolbarCommands::LoadPendingPreset()
+PresetBrowserController* PresetToolbarCommands::Browser() const
 {
-    NotAvailable("LoadPendingPreset");
-    return false;
+    auto* browser = mManager.HasPresetBrowserController()
+                        ? dynamic_cast<PresetBrowserController*>(&mManager.GetPresetBrowserController())
+                        : nullptr;
+    if (browser == nullptr)
+    {
+        DeclarativeUI::UILog("gui", 4, "[Toolbar] no preset browser for the toolbar's command");
+    }
+    return browser;
 }
 
-void PresetToolbarCommands::OpenTypeMenu() { NotAvailable("OpenTypeMenu"); }
-void PresetToolbarCommands::Save(bool /*saveAs*/, int32_t /*slot*/) { NotAvailable("Save"); }
-void PresetToolbarCommands::PopupSaveOk(const PresetDataId& /*id*/) { NotAvailable("PopupSaveOk"); }
-void PresetToolbarCommands::PopupClosed() { NotAvailable("PopupClosed"); }
-
-bool PresetToolbarCommands::IsPopupShowing() const
+IToolbarMessagePopup* PresetToolbarCommands::Popup()
 {
-    NotAvailable("IsPopupShowing");
-    return false;
+    return mHost.GetMessagePopup();
 }
 
 void PresetToolbarCommands::OpenSettingsMenu() { NotAvailable("OpenSettingsMenu"); }
@@ -56,12 +69,5 @@ void PresetToolbarCommands::onExportPreset() { NotAvailable("onExportPreset"); }
 void PresetToolbarCommands::onExportPack(const std::string& /*pack*/) { NotAvailable("onExportPack"); }
 void PresetToolbarCommands::onExportPlaylists() { NotAvailable("onExportPlaylists"); }
 void PresetToolbarCommands::Import(const std::string& /*pattern*/) { NotAvailable("Import"); }
-void PresetToolbarCommands::OpenResultList() { NotAvailable("OpenResultList"); }
-
-PresetDataId PresetToolbarCommands::GetEditedPresetId() const
-{
-    NotAvailable("GetEditedPresetId");
-    return {};
-}
 
 } // namespace Vantrel::JuceVantrelLib

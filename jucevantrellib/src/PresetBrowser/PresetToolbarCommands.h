@@ -5,7 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,17 @@ class IUrlOpener;
 
 class IPresetManager;
 class PresetBrowserController;
+class PresetMenuModel;
+
+// The local date and time as "20240131_14h05", for default export names.
+std::string MakeDateStamp(std::time_t when = std::time(nullptr));
+// The identity a save of the slot starts from; a single preset of the
+// multi-instrument format saves from slot 1, so slot may change.
+PresetDataId GetSlotPresetId(const PresetData& current, int32_t& slot);
+// The preset a confirmed save writes: the current preset's children and
+// groups, with the confirmed identity in the saved place; no parameters.
+PresetData BuildPresetToSave(const PresetDataId& confirmed, const PresetData& current, int32_t slot,
+                             int32_t instrument);
 
 // The toolbar elements the commands drive.
 enum class EToolbarButton
@@ -90,6 +103,9 @@ public:
     // A description attribute of the toolbar ("extension", "enable-save",
     // "select-after-import", "inline-delete"), fallback when absent.
     virtual std::string GetAttribute(const std::string& name, const std::string& fallback) const = 0;
+    // A yes/no attribute: "true", "1", "yes" or "on" (any case) is set,
+    // another text is not, an absent or empty one is the fallback.
+    bool GetFlag(const std::string& name, bool fallback) const;
 
     // The toolbar's named signals.
     virtual void EmitSignal(const std::string& name) = 0;
@@ -130,8 +146,6 @@ public:
 // the type menu, save and save as, the settings menu, export and import,
 // and the result-list menu. The toolbar owns one and forwards its members
 // to it. Message thread only.
-// A stand-in until the toolbar commands are built: each member logs that it
-// is not available yet and does nothing.
 class PresetToolbarCommands
 {
 public:
@@ -177,6 +191,14 @@ public:
     PresetDataId GetEditedPresetId() const;
 
 private:
+    // The catalogue controller, null (logged) when the manager has none.
+    PresetBrowserController* Browser() const;
+    IToolbarMessagePopup* Popup();
+    void Step(bool forward, double value);
+    // Asks before the edited preset is deleted (refused for a factory preset
+    // outside sound-design mode).
+    void ConfirmDeleteCurrent();
+
     IPresetManager& mManager;
     IToolbarCommandHost& mHost;
     IMenuPresenter& mMenus;
@@ -184,6 +206,7 @@ private:
     DeclarativeUI::IUrlOpener& mUrls;
     std::string mPendingPath;
     int32_t mSlotBeingSaved = 0;
+    std::unique_ptr<PresetMenuModel> mTypeMenu;
 };
 
 } // namespace Vantrel::JuceVantrelLib

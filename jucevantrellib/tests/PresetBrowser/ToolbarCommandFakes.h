@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -31,6 +32,8 @@ class ScriptedMenuPresenter : public Vantrel::JuceVantrelLib::IMenuPresenter
 {
 public:
     std::deque<int32_t> mAnswers;
+    // When set, answers from the menu itself (the scripted numbers wait).
+    std::function<int32_t(const SMenuTree&)> mChooser;
     std::vector<SMenuTree> mShown;
     std::vector<SMenuAnchor> mAnchors;
 
@@ -38,6 +41,10 @@ public:
     {
         mShown.push_back(menu);
         mAnchors.push_back(anchor);
+        if (mChooser)
+        {
+            return mChooser(menu);
+        }
         if (mAnswers.empty())
         {
             return 0;
@@ -51,6 +58,34 @@ public:
     const SMenuTreeItem* FindInLast(int32_t id) const
     {
         return mShown.empty() ? nullptr : Find(mShown.back(), id);
+    }
+
+    // The number of the item with the text inside the sub-menu with that
+    // text (anywhere in the tree), 0 when there is none.
+    static int32_t FindIn(const SMenuTree& menu, const std::string& subMenu, const std::string& text)
+    {
+        for (const SMenuTreeItem& item : menu)
+        {
+            if (item.mKind != SMenuTreeItem::EKind::kSubMenu)
+            {
+                continue;
+            }
+            if (item.mText == subMenu)
+            {
+                for (const SMenuTreeItem& child : item.mChildren)
+                {
+                    if (child.mKind == SMenuTreeItem::EKind::kItem && child.mText == text)
+                    {
+                        return child.mId;
+                    }
+                }
+            }
+            if (const int32_t found = FindIn(item.mChildren, subMenu, text))
+            {
+                return found;
+            }
+        }
+        return 0;
     }
 
     static const SMenuTreeItem* Find(const SMenuTree& menu, int32_t id)
@@ -156,6 +191,7 @@ public:
                                             {EToolbarButton::kSettings, false},
                                             {EToolbarButton::kPresetName, false}};
     std::map<EToolbarButton, std::string> mTexts;
+    std::map<EToolbarButton, std::vector<std::string>> mTextHistory;
     std::map<EToolbarButton, std::vector<bool>> mToggles;
     std::map<EToolbarButton, int32_t> mWidths;
     std::map<std::string, std::string> mAttributes;
@@ -190,6 +226,7 @@ public:
         if (HasButton(button))
         {
             mTexts[button] = text;
+            mTextHistory[button].push_back(text);
         }
     }
     SMenuAnchor GetMenuAnchor(EToolbarButton button) const override

@@ -1,0 +1,119 @@
+// The preset toolbar's result-list menu and its "Delete current".
+
+#include "PresetBrowser/PresetToolbarCommands.h"
+
+#include "DeclarativeUI/UILog.h"
+#include "Preset/IPresetManager.h"
+#include "PresetBrowser/PresetBrowserController.h"
+
+#include <exception>
+
+namespace Vantrel::JuceVantrelLib
+{
+
+namespace
+{
+constexpr int32_t kDeleteCurrent = -1;
+} // namespace
+
+void PresetToolbarCommands::OpenResultList()
+{
+    PresetBrowserController* browser = Browser();
+    if (browser == nullptr)
+    {
+        return;
+    }
+    const PresetBrowserModel& model = browser->GetModel();
+    const std::vector<SPresetResultRow>& rows = model.GetRows();
+    WidgetModels::SMenuTree menu;
+    for (std::size_t row = 0; row < rows.size(); ++row)
+    {
+        if (rows[row].mId.mName.empty())
+        {
+            continue;
+        }
+        WidgetModels::SMenuTreeItem item;
+        item.mId = static_cast<int32_t>(row) + 1;
+        item.mText = rows[row].mId.mName;
+        item.mTicked = static_cast<int32_t>(row) == model.GetCurrentRow();
+        menu.push_back(std::move(item));
+    }
+    if (!rows.empty() && mHost.GetFlag("inline-delete", false))
+    {
+        WidgetModels::SMenuTreeItem separator;
+        separator.mKind = WidgetModels::SMenuTreeItem::EKind::kSeparator;
+        menu.push_back(separator);
+        WidgetModels::SMenuTreeItem remove;
+        remove.mId = kDeleteCurrent;
+        remove.mText = "Delete current";
+        menu.push_back(remove);
+    }
+    const int32_t chosen = mMenus.Show(menu, mHost.GetMenuAnchor(EToolbarButton::kPresetName));
+    if (chosen >= 1 && static_cast<std::size_t>(chosen) <= rows.size())
+    {
+        const SPresetResultRow row = rows[static_cast<std::size_t>(chosen) - 1];
+        browser->GetModel().SetCurrentPreset(row.mId, row.mFilePath, -1);
+        PreviousNextReloadTimer();
+    }
+    else if (chosen == kDeleteCurrent)
+    {
+        ConfirmDeleteCurrent();
+    }
+}
+
+void PresetToolbarCommands::ConfirmDeleteCurrent()
+{
+    IToolbarMessagePopup* popup = Popup();
+    if (popup == nullptr)
+    {
+        DeclarativeUI::UILog("gui", 4, "[Toolbar] no message popup to confirm the deletion");
+        return;
+    }
+    const PresetDataId id = GetEditedPresetId();
+    popup->Reset();
+    popup->SetTitle("Delete Presets");
+    if (id.mFactory && !mManager.IsSoundDesignMode())
+    {
+        popup->SetMessage("You are not allowed to delete the selected preset");
+        popup->SetButton(0, "Ok", [] { return true; }, true, true);
+        popup->Open();
+        return;
+    }
+    popup->SetMessage("Are you sure you want to delete preset " + id.mName + "?");
+    popup->SetButton(
+        0, "Ok",
+        [this, id] {
+            // The copy taken now: the preset named in the question goes, even
+            // when another one has been loaded since.
+            if (PresetBrowserController* browser = Browser())
+            {
+                try
+                {
+                    browser->DeletePresetByPath(browser->GetFilePathOfPreset(id));
+                    browser->filterResultList(true, true);
+                }
+                catch (const std::exception& error)
+                {
+                    DeclarativeUI::UILog("preset", 4, "could not delete preset ", id.ToString(), ": ",
+                                         error.what());
+                }
+            }
+            return true;
+        },
+        true, true);
+    popup->SetButton(1, "Cancel", [] { return true; }, true, true);
+    popup->Open();
+}
+
+PresetDataId PresetToolbarCommands::GetEditedPresetId() const
+{
+    const PresetData& current = mManager.mPresetState.mPreset;
+    const uint32_t slot = mHost.GetToolbarSlot();
+    if (slot != 0 && current.mChildren.size() >= slot)
+    {
+        return current.mChildren[slot - 1];
+    }
+    return current.mId;
+}
+
+} // namespace Vantrel::JuceVantrelLib
