@@ -372,3 +372,331 @@ TEST_F(ToolbarCommands, TypeMenuSectionsSetTheTypeFilter)
 }
 
 } // namespace
+
+namespace
+{
+
+// What one save leads to: the popup or a save in place, what reached the
+// preset manager and whether the toolbar heard "SaveDone".
+TEST_F(ToolbarCommands, SaveRefusesInPlaceWhereItMustAndSavesTheRest)
+{
+    struct SCase
+    {
+        std::string mLabel;
+        std::function<void(CommandsManager&)> mArrange;
+        bool mSaveAs;
+        // Confirmed in the popup when it opens; none leaves it open.
+        std::optional<PresetDataId> mConfirm;
+        bool mPopup;
+        std::string mSavedName;
+    };
+    auto confirmed = [](const std::string& name) {
+        PresetDataId id("Mine", name, "Keys", "Me", 0);
+        return id;
+    };
+    const std::vector<SCase> cases{
+        {"user preset in place", [](CommandsManager&) {}, false, std::nullopt, false, "Edited"},
+        {"factory preset outside sound design",
+         [](CommandsManager& m) { m.mPresetState.mPreset.mId.mFactory = true; }, false, std::nullopt, true,
+         ""},
+        {"factory preset in sound design",
+         [](CommandsManager& m) {
+             m.mPresetState.mPreset.mId.mFactory = true;
+             m.mSoundDesign = true;
+         },
+         false, std::nullopt, false, "Edited"},
+        {"empty pack, confirmed without a name",
+         [](CommandsManager& m) { m.mPresetState.mPreset.mId.mPack.clear(); }, false, confirmed(""), true,
+         ""},
+        {"playlist copy whose entry is gone",
+         [](CommandsManager& m) { m.mPresetState.mPreset.mId.mPlaylistPreset = 3; }, false,
+         confirmed("Kept"), true, "Kept"},
+        {"save as", [](CommandsManager&) {}, true, confirmed("New One"), true, "New One"},
+        {"save as under a name that names a folder", [](CommandsManager&) {}, true, confirmed("../Escape"), true,
+         ""},
+    };
+    for (const SCase& c : cases)
+    {
+        SetCurrent(PresetDataId("Mine", "Edited", "Keys", "Someone", 0));
+        mManager.mSoundDesign = false;
+        mManager.mSaved.clear();
+        mHost.mSignals.clear();
+        mHost.mSavePopupOpens.clear();
+        c.mArrange(mManager);
+
+        mCommands.Save(c.mSaveAs, 0);
+        ASSERT_EQ(mHost.mSavePopupOpens.size(), c.mPopup ? 1U : 0U) << c.mLabel;
+        if (c.mPopup)
+        {
+            const auto& [opened, slot] = mHost.mSavePopupOpens[0];
+            EXPECT_EQ(slot, 0) << c.mLabel;
+            EXPECT_EQ(opened.mName, "Edited") << c.mLabel;
+            EXPECT_EQ(opened.mPlaylistPreset, 0) << c.mLabel;
+            EXPECT_TRUE(mManager.mSaved.empty()) << c.mLabel;
+            if (c.mConfirm)
+            {
+                mCommands.PopupSaveOk(*c.mConfirm);
+            }
+        }
+        const bool saved = !c.mSavedName.empty();
+        EXPECT_EQ(mHost.Count("SaveDone"), saved ? 1 : 0) << c.mLabel;
+        if (saved)
+        {
+            ASSERT_FALSE(mManager.mSaved.empty()) << c.mLabel;
+            EXPECT_EQ(mManager.mSaved.back().mId.mName, c.mSavedName) << c.mLabel;
+            PresetDataId stored = mManager.mSaved.back().mId;
+            const std::string path = mController->GetFilePathOfPreset(stored);
+            EXPECT_FALSE(path.empty()) << c.mLabel;
+            EXPECT_TRUE(fs::exists(path)) << c.mLabel << " " << path;
+            EXPECT_EQ(mManager.mPresetState.mPreset.mId.mPlaylistPreset, 0) << c.mLabel;
+        }
+        if (c.mLabel == "save as under a name that names a folder")
+        {
+            EXPECT_FALSE(fs::exists(fs::path(mFolders.mRoot).parent_path() / "Escape.svpreset"));
+        }
+    }
+}
+
+// The identity a save starts from and the preset it writes, per slot.
+TEST(PresetToolbarSave, SlotIdentityAndPresetToSave)
+{
+    PresetData single;
+    single.mId = PresetDataId("Pack", "Single", "Keys", "Someone", 0);
+    single.mId.mInstrumentId = 1;
+    PresetData multi = single;
+    multi.mId.mName = "Multi";
+    multi.mId.mMode = 1;
+    multi.mChildren = {PresetDataId("Pack", "Lower", "Keys", "A", 0), PresetDataId("Pack", "Upper", "Keys", "B", 0)};
+    PresetData other = multi;
+    other.mId.mInstrumentId = 17;
+
+    struct SCase
+    {
+        const PresetData* mPreset;
+        int32_t mSlot;
+        std::string mName;
+        int32_t mCorrectedSlot;
+    };
+    const std::vector<SCase> cases{
+        {&single, 0, "Single", 1}, {&single, 2, "Single", 1}, {&multi, 0, "Multi", 0},
+        {&multi, 2, "Upper", 2},   {&multi, 3, "Multi", 3},   {&other, 2, "Multi", 0},
+    };
+    for (const SCase& c : cases)
+    {
+        int32_t slot = c.mSlot;
+        EXPECT_EQ(GetSlotPresetId(*c.mPreset, slot).mName, c.mName) << c.mPreset->mId.mName << " " << c.mSlot;
+        EXPECT_EQ(slot, c.mCorrectedSlot) << c.mPreset->mId.mName << " " << c.mSlot;
+    }
+
+    PresetDataId confirmed("Mine", "Chosen", "Pad", "Me", 0);
+    confirmed.mInstrumentId = 17;
+    confirmed.mLoadedSlot = 3;
+    confirmed.mConvertedToMulti = true;
+    // Slot 2 of a single: the second child and the preset's own identity.
+    const PresetData written = BuildPresetToSave(confirmed, single, 2, 17);
+    EXPECT_EQ(written.mId.mName, "Chosen");
+    EXPECT_EQ(written.mId.mInstrumentId, 1);
+    EXPECT_EQ(written.mId.mMode, 0);
+    ASSERT_EQ(written.mChildren.size(), 2U);
+    EXPECT_EQ(written.mChildren[1].mName, "Chosen");
+    EXPECT_EQ(written.mId.mLoadedSlot, 0);
+    EXPECT_FALSE(written.mId.mConvertedToMulti);
+    EXPECT_TRUE(written.mParamValues.empty());
+
+    // Slot 2 of a multi: only that child changes.
+    const PresetData child = BuildPresetToSave(confirmed, multi, 2, 17);
+    EXPECT_EQ(child.mId.mName, "Multi");
+    EXPECT_EQ(child.mChildren[0].mName, "Lower");
+    EXPECT_EQ(child.mChildren[1].mName, "Chosen");
+
+    // Slot 0: the confirmed identity for this instrument.
+    const PresetData whole = BuildPresetToSave(confirmed, multi, 0, 17);
+    EXPECT_EQ(whole.mId.mName, "Chosen");
+    EXPECT_EQ(whole.mId.mInstrumentId, 17);
+    EXPECT_EQ(whole.mChildren.size(), multi.mChildren.size());
+}
+
+TEST(PresetToolbarSave, DateStampOfTheLocalClock)
+{
+    Vantrel::TestSupport::ScopedEnvVar zone("TZ", std::string("UTC"));
+    tzset();
+    // 31 January 2024, 14:05:59 UTC.
+    EXPECT_EQ(MakeDateStamp(1706709959), "20240131_14h05");
+    EXPECT_EQ(MakeDateStamp(0), "19700101_00h00");
+}
+
+// After the popup closes the step buttons are off.
+TEST_F(ToolbarCommands, PopupClosedSwitchesTheStepButtonsOff)
+{
+    mHost.mButtons[EToolbarButton::kNext] = true;
+    mHost.mButtons.erase(EToolbarButton::kPrevious);
+    mCommands.PopupClosed();
+    EXPECT_FALSE(mHost.mButtons[EToolbarButton::kNext]);
+    EXPECT_EQ(mHost.mButtons.count(EToolbarButton::kPrevious), 0U);
+
+    EXPECT_FALSE(mCommands.IsPopupShowing());
+    mHost.mPopup.Open();
+    EXPECT_TRUE(mCommands.IsPopupShowing());
+    mHost.mPopup.Close();
+    mHost.mSavePopupShowing = true;
+    EXPECT_TRUE(mCommands.IsPopupShowing());
+}
+
+} // namespace
+
+namespace
+{
+
+std::vector<std::string> Describe(const ToolbarFakes::SMenuTree& menu)
+{
+    std::vector<std::string> lines;
+    for (const ToolbarFakes::SMenuTreeItem& item : menu)
+    {
+        if (item.mKind == ToolbarFakes::SMenuTreeItem::EKind::kSeparator)
+        {
+            lines.emplace_back("---");
+            continue;
+        }
+        lines.push_back(std::to_string(item.mId) + " " + item.mText + (item.mTicked ? " [ticked]" : "") +
+                        (item.mEnabled ? "" : " [disabled]"));
+    }
+    return lines;
+}
+
+// The result list by name, rows without a name left out without shifting
+// the numbers; "Delete current" only with "inline-delete" and rows.
+TEST_F(ToolbarCommands, ResultListMenuItems)
+{
+    const std::string a = mFolders.mRoot + "/Mine/A.svpreset";
+    const std::string c = mFolders.mRoot + "/Mine/C.svpreset";
+    struct SCase
+    {
+        std::vector<SPresetResultRow> mRows;
+        std::string mInlineDelete;
+        std::vector<std::string> mMenu;
+    };
+    const std::vector<SCase> cases{
+        {{Row("A", a, mOwn), Row("", "", mOwn), Row("C", c, mOwn)}, "true",
+         {"1 A", "3 C [ticked]", "---", "-1 Delete current"}},
+        {{Row("A", a, mOwn), Row("", "", mOwn), Row("C", c, mOwn)}, "", {"1 A", "3 C [ticked]"}},
+        {{Row("A", a, mOwn), Row("", "", mOwn), Row("C", c, mOwn)}, "false", {"1 A", "3 C [ticked]"}},
+        {{}, "true", {}},
+    };
+    mHost.mWidths[EToolbarButton::kPresetName] = 210;
+    for (const SCase& k : cases)
+    {
+        mController->GetModel().mResultRows = k.mRows;
+        mController->GetModel().mSelectedRow = 2;
+        mHost.mAttributes["inline-delete"] = k.mInlineDelete;
+        mCommands.OpenResultList();
+        EXPECT_EQ(Describe(mMenus.mShown.back()), k.mMenu) << k.mRows.size() << " " << k.mInlineDelete;
+        EXPECT_EQ(mMenus.mAnchors.back().mMinimumWidth, 210);
+    }
+    EXPECT_EQ(mHost.mTimerStarts, 0);
+
+    // A pick selects the row and starts the reload timer.
+    mController->GetModel().mResultRows = cases[0].mRows;
+    mMenus.mAnswers = {3};
+    mCommands.OpenResultList();
+    EXPECT_EQ(SelectedName(), "C");
+    EXPECT_EQ(mController->GetModel().GetCurrentRow(), -1);
+    EXPECT_EQ(mCommands.GetPendingPath(), c);
+    EXPECT_EQ(mHost.mTexts[EToolbarButton::kPresetName], "C");
+    EXPECT_EQ(mHost.mTimerStarts, 1);
+    // The row without a file is not selected; the timer restarts all the same.
+    mMenus.mAnswers = {2};
+    mCommands.OpenResultList();
+    EXPECT_EQ(SelectedName(), "C");
+    EXPECT_EQ(mHost.mTimerStarts, 2);
+}
+
+// Who may delete what: factory presets only in sound-design mode, and a
+// child-slot toolbar the child's preset when the preset has that child.
+TEST_F(ToolbarCommands, DeleteCurrentRefusesFactoryPresetsAndNamesTheEditedOne)
+{
+    mController->GetModel().mResultRows = {Row("A", mFolders.mRoot + "/A.svpreset", mOwn)};
+    mHost.mAttributes["inline-delete"] = "true";
+    PresetDataId factory("Amber", "Shipped", "Keys", "Someone", 0);
+    factory.mFactory = true;
+    struct SCase
+    {
+        PresetDataId mPreset;
+        std::vector<PresetDataId> mChildren;
+        uint32_t mSlot;
+        bool mSoundDesign;
+        std::string mMessage;
+        std::vector<std::string> mButtons;
+    };
+    const std::vector<SCase> cases{
+        {factory, {}, 0, false, "You are not allowed to delete the selected preset", {"Ok"}},
+        {factory, {}, 0, true, "Are you sure you want to delete preset Shipped?", {"Ok", "Cancel"}},
+        {PresetDataId("Mine", "Whole", "Keys", "Me", 1),
+         {PresetDataId("Mine", "Lower", "Keys", "Me", 0), PresetDataId("Mine", "Upper", "Keys", "Me", 0)},
+         2,
+         false,
+         "Are you sure you want to delete preset Upper?",
+         {"Ok", "Cancel"}},
+        {PresetDataId("Mine", "Whole", "Keys", "Me", 1),
+         {PresetDataId("Mine", "Lower", "Keys", "Me", 0)},
+         2,
+         false,
+         "Are you sure you want to delete preset Whole?",
+         {"Ok", "Cancel"}},
+    };
+    for (const SCase& c : cases)
+    {
+        SetCurrent(c.mPreset, c.mChildren);
+        mHost.mSlot = c.mSlot;
+        mManager.mSoundDesign = c.mSoundDesign;
+        mHost.mPopup.mCalls.clear();
+        mMenus.mAnswers = {-1};
+        mCommands.OpenResultList();
+        ToolbarFakes::FakeMessagePopup& popup = mHost.mPopup;
+        EXPECT_EQ(popup.mCalls.front(), "Reset") << c.mMessage;
+        EXPECT_EQ(popup.mCalls.back(), "Open") << c.mMessage;
+        EXPECT_EQ(popup.mTitle, "Delete Presets");
+        EXPECT_EQ(popup.mMessage, c.mMessage);
+        std::vector<std::string> buttons;
+        for (const auto& [index, button] : popup.mButtons)
+        {
+            buttons.push_back(button.mText);
+            EXPECT_TRUE(button.mVisible);
+            EXPECT_TRUE(button.mCloseOnClick);
+        }
+        EXPECT_EQ(buttons, c.mButtons) << c.mMessage;
+        EXPECT_TRUE(popup.Click(c.mButtons.back()));
+    }
+}
+
+// Cancel keeps everything; Ok removes the file and its rows of the preset
+// the question named (here the second child, for a toolbar of slot 2), even
+// after another preset was loaded, and the loaded preset stays.
+TEST_F(ToolbarCommands, DeleteCurrentRemovesTheFileAndRowsOnlyOnOk)
+{
+    const std::string doomed = AddPreset("Mine", "Doomed", "Keys");
+    AddPreset("Mine", "Stays", "Keys");
+    Refilter();
+    PresetDataId edited = mController->GetResults().at(0).mId;
+    ASSERT_EQ(edited.mName, "Doomed");
+    const PresetDataId whole("Mine", "Whole", "Keys", "Someone", 1);
+    SetCurrent(whole, {PresetDataId("Mine", "Lower", "Keys", "Someone", 0), edited});
+    mHost.mSlot = 2;
+    mHost.mAttributes["inline-delete"] = "1";
+
+    mMenus.mAnswers = {-1};
+    mCommands.OpenResultList();
+    ASSERT_TRUE(mHost.mPopup.Click("Cancel"));
+    EXPECT_TRUE(fs::exists(doomed));
+    EXPECT_EQ(ResultNames(), (std::vector<std::string>{"Doomed", "Stays"}));
+
+    mMenus.mAnswers = {-1};
+    mCommands.OpenResultList();
+    SetCurrent(PresetDataId("Mine", "Stays", "Keys", "Someone", 0));
+    ASSERT_TRUE(mHost.mPopup.Click("Ok"));
+    EXPECT_FALSE(fs::exists(doomed));
+    EXPECT_EQ(ResultNames(), (std::vector<std::string>{"Stays"}));
+    EXPECT_TRUE(mController->GetFilePathOfPreset(edited).empty());
+    EXPECT_EQ(mManager.mPresetState.mPreset.mId.mName, "Stays");
+}
+
+} // namespace

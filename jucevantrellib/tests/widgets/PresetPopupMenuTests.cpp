@@ -1,5 +1,7 @@
 #include "widgets/PresetPopupMenu.h"
 
+#include "DeclarativeUI/IMenuRunner.h"
+
 #include "PresetBrowser/CatalogueTestSupport.h"
 #include "testsupport/ui/UiTestSupport.h"
 
@@ -84,6 +86,57 @@ TEST_F(PopupMenus, ShowsTheTreeUnderItsComponentAndTakesTheChoice)
     }
     EXPECT_EQ(menu.ShowPopupMenu(1, true), 0);
     EXPECT_EQ(mMenus.mOptions.back().getTargetComponent(), nullptr);
+}
+
+// An item's icon name becomes its image only through the given maker; a
+// sub-menu keeps the number 0 and its own items.
+TEST(MenuTreeConversion, IconsComeFromTheMakerAndSubMenusKeepTheirItems)
+{
+    using Item = WidgetModels::SMenuTreeItem;
+    Item save;
+    save.mId = 3;
+    save.mText = "Save";
+    save.mIcon = "save";
+    save.mTicked = true;
+    Item plain;
+    plain.mId = 4;
+    plain.mText = "Plain";
+    Item sub;
+    sub.mKind = Item::EKind::kSubMenu;
+    sub.mText = "More";
+    sub.mIcon = "zoom";
+    sub.mEnabled = false;
+    sub.mChildren = {plain};
+    const WidgetModels::SMenuTree tree{save, sub};
+
+    std::vector<std::string> asked;
+    const DeclarativeUI::MenuIconMaker maker = [&asked](const std::string& icon) {
+        asked.push_back(icon);
+        auto drawable = std::make_unique<juce::DrawableRectangle>();
+        drawable->setRectangle(juce::Rectangle<float>(0, 0, 8, 8));
+        return std::unique_ptr<juce::Drawable>(std::move(drawable));
+    };
+    for (const bool withIcons : {false, true})
+    {
+        const juce::PopupMenu menu = DeclarativeUI::ToPopupMenu(tree, withIcons ? maker : nullptr);
+        juce::PopupMenu::MenuItemIterator items(menu);
+        ASSERT_TRUE(items.next());
+        EXPECT_EQ(items.getItem().itemID, 3);
+        EXPECT_TRUE(items.getItem().isTicked);
+        EXPECT_EQ(items.getItem().image != nullptr, withIcons);
+        ASSERT_TRUE(items.next());
+        const juce::PopupMenu::Item& more = items.getItem();
+        EXPECT_EQ(more.itemID, 0);
+        EXPECT_FALSE(more.isEnabled);
+        EXPECT_EQ(more.image != nullptr, withIcons);
+        ASSERT_NE(more.subMenu, nullptr);
+        juce::PopupMenu::MenuItemIterator children(*more.subMenu);
+        ASSERT_TRUE(children.next());
+        EXPECT_EQ(children.getItem().itemID, 4);
+        EXPECT_EQ(children.getItem().image, nullptr);
+        EXPECT_FALSE(items.next());
+    }
+    EXPECT_EQ(asked, (std::vector<std::string>{"save", "zoom"}));
 }
 
 } // namespace
