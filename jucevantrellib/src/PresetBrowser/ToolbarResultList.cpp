@@ -25,28 +25,21 @@ void PresetToolbarCommands::OpenResultList()
     }
     const PresetBrowserModel& model = browser->GetModel();
     const std::vector<SPresetResultRow>& rows = model.GetRows();
+    using WidgetModels::MakeMenuTreeItem;
+    using EKind = WidgetModels::SMenuTreeItem::EKind;
     WidgetModels::SMenuTree menu;
     for (std::size_t row = 0; row < rows.size(); ++row)
     {
-        if (rows[row].mId.mName.empty())
+        if (!rows[row].mId.mName.empty())
         {
-            continue;
+            menu.push_back(MakeMenuTreeItem(EKind::kItem, static_cast<int32_t>(row) + 1, rows[row].mId.mName,
+                                            true, static_cast<int32_t>(row) == model.GetCurrentRow()));
         }
-        WidgetModels::SMenuTreeItem item;
-        item.mId = static_cast<int32_t>(row) + 1;
-        item.mText = rows[row].mId.mName;
-        item.mTicked = static_cast<int32_t>(row) == model.GetCurrentRow();
-        menu.push_back(std::move(item));
     }
     if (!rows.empty() && mHost.GetFlag("inline-delete", false))
     {
-        WidgetModels::SMenuTreeItem separator;
-        separator.mKind = WidgetModels::SMenuTreeItem::EKind::kSeparator;
-        menu.push_back(separator);
-        WidgetModels::SMenuTreeItem remove;
-        remove.mId = kDeleteCurrent;
-        remove.mText = "Delete current";
-        menu.push_back(remove);
+        menu.push_back(MakeMenuTreeItem(EKind::kSeparator));
+        menu.push_back(MakeMenuTreeItem(EKind::kItem, kDeleteCurrent, "Delete current"));
     }
     const int32_t chosen = mMenus.Show(menu, mHost.GetMenuAnchor(EToolbarButton::kPresetName));
     if (chosen >= 1 && static_cast<std::size_t>(chosen) <= rows.size())
