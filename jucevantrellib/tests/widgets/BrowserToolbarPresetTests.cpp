@@ -56,6 +56,11 @@ class ToolbarPresets : public Ui::FakePresetManager
 {
 public:
     bool IsMidiAssignActive() override { return mMidiAssign; }
+    bool Load(const PresetData& preset, int32_t slot) override
+    {
+        mLoaded.push_back(preset.mId.mName);
+        return IPresetManager::Load(preset, slot);
+    }
     bool SaveSlotToTemporaryFile(std::string& path, int32_t slot) override
     {
         mWrittenSlots.push_back(slot);
@@ -72,6 +77,7 @@ public:
 
     bool mMidiAssign = false;
     bool mWriteCopy = true;
+    std::vector<std::string> mLoaded;
     std::vector<int32_t> mWrittenSlots;
 };
 
@@ -635,6 +641,38 @@ TEST_F(PresetToolbar, LoadRequestsOfAPartToolbarAndTheMainOne)
     Ui::SlotOf<void(int)>(*mToolbar, "SetHotswappedSlot")(2);
     Ui::SlotOf<void(int)>(*mToolbar, "ResetSlot")(0);
     EXPECT_EQ(mController->GetHotswapSlot(), 0);
+}
+
+// A click on "next" shows the next name at once and loads that preset only
+// when the reload timer has run in the message loop.
+TEST_F(PresetToolbar, NextClickLoadsTheNextPresetOnceTheReloadTimerHasRun)
+{
+    const int32_t own = GetThisInstrumentId();
+    mController->InsertOrReplaceInstrument(static_cast<uint32_t>(own));
+    mController->RegisterInstrumentVariations();
+    for (const char* name : {"Alpha", "Beta"})
+    {
+        PresetData preset;
+        preset.mId = Identity(name);
+        preset.mParamValues["Volume"] = 0.5F;
+        const std::string path = mFolders.mRoot + "/Night Drive/Standard/" + name;
+        fs::create_directories(fs::path(path).parent_path());
+        ASSERT_TRUE(WritePresetFile(path, preset));
+        mController->addOrUpdatePreset(preset.mId, path, 10, true);
+    }
+    ASSERT_EQ(Build(), "");
+    mController->UpdateSmartFilledControllers(false);
+    mController->filterResultList(true, false);
+    ASSERT_EQ(mController->GetResults().size(), 2U);
+    ASSERT_TRUE(mController->SelectResultAtIndex(0));
+    Click(*mToolbar->GetNextButton());
+    EXPECT_EQ(mController->GetModel().mCurrentId.mName, "Beta");
+    EXPECT_EQ(mToolbar->GetPresetButton()->GetText(), "Beta");
+    EXPECT_TRUE(mPresets.mLoaded.empty());
+    EXPECT_TRUE(Ui::RunDispatchLoopUntil([&] { return !mPresets.mLoaded.empty(); }, 5000));
+    // Once: the timer stopped itself.
+    Ui::RunDispatchLoop(400);
+    EXPECT_EQ(mPresets.mLoaded, std::vector<std::string>{"Beta"});
 }
 
 TEST_F(PresetToolbar, TearDownWithdrawsTheToolbarFromTheController)
