@@ -65,9 +65,5 @@ std::string PresetToolbarCommands::GetSelectedPackName()
     return {};
 }
 
-void PresetToolbarCommands::onExportPreset() { NotAvailable("onExportPreset"); }
-void PresetToolbarCommands::onExportPack(const std::string& /*pack*/) { NotAvailable("onExportPack"); }
-void PresetToolbarCommands::onExportPlaylists() { NotAvailable("onExportPlaylists"); }
-void PresetToolbarCommands::Import(const std::string& /*pattern*/) { NotAvailable("Import"); }
 
 } // namespace Vantrel::JuceVantrelLib

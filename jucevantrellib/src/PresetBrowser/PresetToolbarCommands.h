@@ -33,6 +33,9 @@ PresetDataId GetSlotPresetId(const PresetData& current, int32_t& slot);
 // groups, with the confirmed identity in the saved place; no parameters.
 PresetData BuildPresetToSave(const PresetDataId& confirmed, const PresetData& current, int32_t slot,
                              int32_t instrument);
+// Where the export and import choosers start until the user confirmed a
+// choice: the user's documents folder, or the home folder without one.
+std::string GetDefaultLastUsedFolder();
 
 // The toolbar elements the commands drive.
 enum class EToolbarButton
@@ -185,6 +188,8 @@ public:
     void onExportPack(const std::string& pack);
     void onExportPlaylists();
     void Import(const std::string& pattern);
+    // The clock of the default export names; the system's when empty.
+    void SetClockForTesting(std::function<std::time_t()> clock);
 
     // Result-list menu.
     void OpenResultList();
@@ -198,6 +203,23 @@ private:
     // Asks before the edited preset is deleted (refused for a factory preset
     // outside sound-design mode).
     void ConfirmDeleteCurrent();
+    // Export and import.
+    std::string DateStamp() const;
+    // The host's folder, else the default one.
+    std::string LastUsedFolder() const;
+    // "*." and the "extension" attribute, "*" without one.
+    std::string FilePattern() const;
+    // Reset, title, message, at most one button (none when button is empty)
+    // and open.
+    void ShowMessage(const std::string& title, const std::string& text, const std::string& button,
+                     std::function<bool()> action, bool buttonShown);
+    void ShowWaiting(const std::string& title, const std::string& text);
+    void ShowError(const std::string& text);
+    void ClosePopup();
+    bool CanImportSysex();
+    // Imports an export bundle and selects its packs; false (reported) when
+    // it could not be imported.
+    bool ImportBundle(const std::string& path);
 
     IPresetManager& mManager;
     IToolbarCommandHost& mHost;
@@ -207,6 +229,7 @@ private:
     std::string mPendingPath;
     int32_t mSlotBeingSaved = 0;
     std::unique_ptr<PresetMenuModel> mTypeMenu;
+    std::function<std::time_t()> mClock;
 };
 
 } // namespace Vantrel::JuceVantrelLib

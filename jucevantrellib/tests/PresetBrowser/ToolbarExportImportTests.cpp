@@ -1,0 +1,423 @@
+#include "PresetBrowser/PresetToolbarCommands.h"
+
+#include "CatalogueTestSupport.h"
+#include "ToolbarCommandFakes.h"
+
+#include "Preset/IPresetManager.h"
+#include "Preset/PresetBundle.h"
+#include "Preset/PresetFiles.h"
+#include "Preset/PresetUtils.h"
+#include "PresetBrowser/FilterControllers.h"
+#include "PresetBrowser/PlaylistController.h"
+
+#include <gtest/gtest.h>
+
+#include <juce_events/juce_events.h>
+
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+namespace
+{
+
+using namespace Vantrel::JuceVantrelLib;
+namespace fs = std::filesystem;
+
+// 31 January 2024, 14:05 local time.
+std::time_t PinnedTime()
+{
+    std::tm local{};
+    local.tm_year = 2024 - 1900;
+    local.tm_mon = 0;
+    local.tm_mday = 31;
+    local.tm_hour = 14;
+    local.tm_min = 5;
+    local.tm_isdst = -1;
+    return std::mktime(&local);
+}
+
+// A manager whose SysEx converter the test plays: it may offer one and
+// answers each conversion with the scripted presets.
+class ExportManager : public IPresetManager
+{
+public:
+    bool IsSoundDesignMode() override { return mSoundDesign; }
+    bool CanImportBankFile(const std::string& path, std::vector<PresetData>&) override
+    {
+        mAsked.push_back(path);
+        return mHasConverter;
+    }
+    void ImportBankFile(const std::string& path, std::vector<PresetData>& presets) override
+    {
+        mConverted.push_back(path);
+        presets = mConversion;
+    }
+
+    bool mSoundDesign = false;
+    bool mHasConverter = false;
+    std::vector<PresetData> mConversion;
+    std::vector<std::string> mAsked;
+    std::vector<std::string> mConverted;
+};
+
+// Records what the packs filter asks of its view.
+class PacksView : public IFilterFamilyView
+{
+public:
+    void FillWithNames(const std::vector<std::string>& names, bool keep, bool clear) override
+    {
+        mCalls.push_back("fill " + std::to_string(names.size()) + (keep ? " keep" : "") +
+                         (clear ? " clear" : ""));
+    }
+    void RefreshItem(int32_t) override {}
+    void UpdateLayout() override {}
+    void UpdateItems() override { mCalls.push_back("items"); }
+    void SetShowSelectedOnly(bool) override {}
+    int32_t GetItemCount() const override { return 0; }
+    bool IsEnabled() const override { return true; }
+    void Open() override {}
+    void Close() override {}
+    void SetVisible(bool) override {}
+    bool IsVisible() const override { return true; }
+    bool HasSection() const override { return false; }
+    void SetSectionVisible(bool) override {}
+    void Repaint() override {}
+    std::vector<std::string> mCalls;
+};
+
+// The export and import commands over a real catalogue and real bundle
+// files, with a recording toolbar, scripted choosers and the clock pinned.
+class ToolbarExportImport : public ::testing::Test
+{
+protected:
+    ToolbarExportImport()
+    {
+        juce::MessageManager::getInstance();
+        PlaylistController::InitPaths();
+        mOwn = GetThisInstrumentId();
+        mManager.mPresetsFolder = mFolders.mRoot;
+        mManager.mPresetState.mPreset = MakePreset("Mine", "Warm");
+        mController->InsertOrReplaceInstrument(static_cast<uint32_t>(mOwn));
+        mCommands.SetClockForTesting(PinnedTime);
+        mHost.mLastFolder = mFolders.mTemp.MakeFolder("last");
+        mOut = mFolders.mTemp.MakeFolder("out");
+    }
+    ~ToolbarExportImport() override
+    {
+        mController->GetPacksController().SetComponent(nullptr);
+        mManager.ReleasePresetBrowserController();
+        juce::DeletedAtShutdown::deleteAll();
+        juce::MessageManager::deleteInstance();
+    }
+
+    PresetData MakePreset(const std::string& pack, const std::string& name, bool factory = false)
+    {
+        PresetData preset;
+        preset.mId = PresetDataId(pack, name, "Keys", "Someone", 0);
+        preset.mId.mInstrumentId = mOwn;
+        preset.mId.mFactory = factory;
+        preset.mParamValues["Volume"] = 0.25F;
+        return preset;
+    }
+    // A catalogued preset file (none written when missing is set).
+    void AddPreset(const std::string& pack, const std::string& name, bool factory, bool missing = false)
+    {
+        const PresetData preset = MakePreset(pack, name, factory);
+        const fs::path folder = fs::path(mFolders.mRoot) / (factory ? "Factory" : "User") / pack;
+        fs::create_directories(folder);
+        const std::string path = (folder / name).string();
+        if (!missing)
+        {
+            EXPECT_TRUE(WritePresetFile(path, preset));
+        }
+        mController->addOrUpdatePreset(preset.mId, path, 10, true);
+    }
+    // The names of the presets a bundle holds, sorted.
+    static std::set<std::string> BundleNames(const std::string& path)
+    {
+        std::vector<PresetData> presets;
+        SPlaylists playlists;
+        EXPECT_TRUE(Vantrel::JuceVantrelLib::Import(path, presets, playlists,
+                                                    [](PresetData&, std::vector<FileToImport>&) {}));
+        std::set<std::string> names;
+        for (const PresetData& preset : presets)
+        {
+            names.insert(preset.mId.mName);
+        }
+        return names;
+    }
+    std::string WriteBundle(const std::string& name, const std::vector<PresetData>& contents)
+    {
+        std::vector<PresetData> presets = contents;
+        const std::string path = mOut + "/" + name;
+        EXPECT_TRUE(Vantrel::JuceVantrelLib::Export(path, presets, SPlaylists(), nullptr));
+        return path;
+    }
+    std::string WriteText(const std::string& name)
+    {
+        const std::string path = mOut + "/" + name;
+        std::ofstream(path) << "neither a bundle nor an archive";
+        return path;
+    }
+    ToolbarFakes::FakeMessagePopup& Popup() { return mHost.mPopup; }
+
+    CatalogueTest::Folders mFolders;
+    CatalogueTest::LogSink mLog{"preset debug\nplaylist debug\ngui debug\ninternal debug\n"};
+    ExportManager mManager;
+    PresetBrowserController* mController = CatalogueTest::IdleControllerOf(mFolders, mManager);
+    ToolbarFakes::RecordingToolbarHost mHost;
+    ToolbarFakes::ScriptedMenuPresenter mMenus;
+    ToolbarFakes::ScriptedFilePicker mFiles;
+    ToolbarFakes::RecordingUrlOpener mUrls;
+    PresetToolbarCommands mCommands{mManager, mHost, mMenus, mFiles, mUrls};
+    int32_t mOwn = 0;
+    std::string mOut;
+};
+
+} // namespace
+
+TEST_F(ToolbarExportImport, CancelledChoosersShowTheDefaultNamesTitlesAndPatterns)
+{
+    mHost.mAttributes["extension"] = "svbundle";
+    const std::string last = mHost.mLastFolder;
+    const std::string display = GetInstrumentDisplayName(static_cast<uint32_t>(mOwn));
+    const std::string full = GetInstrumentFullName(static_cast<uint32_t>(mOwn));
+    struct SCase
+    {
+        const char* mLabel;
+        std::function<void()> mRun;
+        bool mSave;
+        std::string mTitle;
+        std::string mStart;
+        std::string mPatterns;
+        std::string mWaitingTitle;
+        std::string mWaitingText;
+    };
+    const std::vector<SCase> cases = {
+        {"preset", [&] { mCommands.onExportPreset(); }, true, "Export Preset User/Mine/Warm",
+         last + "/" + display + "_Preset_Warm_20240131_14h05", "*.svbundle", "Export Preset",
+         "Exporting , please wait . . ."},
+        {"bank of a factory preset",
+         [&]
+         {
+             mManager.mPresetState.mPreset.mId.mFactory = true;
+             mCommands.onExportPack("Other");
+             mManager.mPresetState.mPreset.mId.mFactory = false;
+         },
+         true, "Export Bank Factory/Other", last + "/" + full + "_Bank_Other_20240131_14h05", "*.svbundle",
+         "Export Bank", "Exporting, please wait . . ."},
+        {"playlists", [&] { mCommands.onExportPlaylists(); }, true, "Export Playlists: ", "", "*.svplaylist",
+         "", ""},
+        {"import", [&] { mCommands.Import("*.svbundle"); }, false, "Import", last, "*.svbundle;*.svplaylist",
+         "Import", "Importing, please wait . . ."},
+    };
+    for (const SCase& test : cases)
+    {
+        SCOPED_TRACE(test.mLabel);
+        mFiles.mRequests.clear();
+        Popup() = ToolbarFakes::FakeMessagePopup();
+        test.mRun();
+        ASSERT_EQ(mFiles.mRequests.size(), 1u);
+        const auto& request = mFiles.mRequests.front();
+        EXPECT_EQ(request.mSave, test.mSave);
+        EXPECT_EQ(request.mWarnOverwrite, test.mSave);
+        EXPECT_EQ(request.mTitle, test.mTitle);
+        EXPECT_EQ(request.mStart, test.mStart);
+        EXPECT_EQ(request.mPatterns, test.mPatterns);
+        // A waiting message with no visible button stays up while the chooser is open.
+        if (!test.mWaitingTitle.empty())
+        {
+            EXPECT_EQ(Popup().mCalls, (std::vector<std::string>{"Reset", "SetTitle", "SetMessage",
+                                                                "SetButton", "Open", "Close"}));
+            EXPECT_EQ(Popup().mTitle, test.mWaitingTitle);
+            EXPECT_EQ(Popup().mMessage, test.mWaitingText);
+            EXPECT_EQ(Popup().mButtons.at(0).mText, "Please wait");
+            EXPECT_FALSE(Popup().mButtons.at(0).mVisible);
+        }
+        EXPECT_FALSE(Popup().mShowing);
+        EXPECT_EQ(mHost.mLastFolder, last);
+    }
+    // Without the attribute any file goes.
+    mHost.mAttributes.clear();
+    mCommands.onExportPreset();
+    EXPECT_EQ(mFiles.mRequests.back().mPatterns, "*");
+}
+
+TEST_F(ToolbarExportImport, LastUsedFolderFollowsConfirmedChoicesOnly)
+{
+    // Before any choice: the documents folder, else the home folder.
+    const std::string home = mFolders.mTemp.MakeFolder("user-home");
+    Vantrel::TestSupport::ScopedEnvVar homeVariable("HOME", home);
+    Vantrel::TestSupport::ScopedEnvVar config("XDG_CONFIG_HOME", mFolders.mTemp.MakeFolder("user-config"));
+    mHost.mLastFolder.clear();
+    EXPECT_EQ(GetDefaultLastUsedFolder(), home);
+    fs::create_directories(home + "/Documents");
+    mCommands.Import("*");
+    EXPECT_EQ(mFiles.mRequests.back().mStart, home + "/Documents");
+    std::ofstream(mFolders.mTemp.Path() + "/user-config/user-dirs.dirs")
+        << "XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n";
+    fs::create_directories(home + "/Papers");
+    EXPECT_EQ(GetDefaultLastUsedFolder(), home + "/Papers");
+
+    const std::string a = mFolders.mTemp.MakeFolder("a");
+    const std::string b = mFolders.mTemp.MakeFolder("b");
+    const std::string d = mFolders.mTemp.MakeFolder("d");
+    AddPreset("Mine", "Warm", false);
+    mFiles.mAnswers = {a + "/one", b + "/bank", WriteText("Song.txt"), d + "/Live.svplaylist"};
+    mCommands.onExportPreset();
+    EXPECT_EQ(mHost.mLastFolder, a);
+    mCommands.onExportPack("Mine");
+    EXPECT_EQ(mHost.mLastFolder, b);
+    mCommands.Import("*");
+    EXPECT_EQ(mHost.mLastFolder, mOut);
+    mCommands.onExportPlaylists();
+    EXPECT_EQ(mHost.mLastFolder, mOut) << "a playlists export leaves it";
+    EXPECT_TRUE(fs::is_regular_file(d + "/Live.svplaylist"));
+}
+
+TEST_F(ToolbarExportImport, PresetAndBankExportsWriteReadableBundles)
+{
+    AddPreset("Mine", "Warm", false);
+    AddPreset("Mine", "Bright", false);
+    AddPreset("Mine", "Gone", false, true);
+    AddPreset("Mine", "Shipped", true);
+    AddPreset("Other", "Elsewhere", false);
+    mFiles.mAnswers = {mOut + "/preset.bundle", mOut + "/user.bundle", mOut + "/design.bundle"};
+    mCommands.onExportPreset();
+    EXPECT_EQ(BundleNames(mOut + "/preset.bundle"), (std::set<std::string>{"Warm"}));
+    EXPECT_FALSE(Popup().mShowing);
+
+    // Outside sound-design mode only the user presets that can be read go.
+    mCommands.onExportPack("Mine");
+    EXPECT_EQ(BundleNames(mOut + "/user.bundle"), (std::set<std::string>{"Bright", "Warm"}));
+    EXPECT_TRUE(mLog.Contains("Export Bank : skipped a preset that cannot be read : p : Gone"))
+        << mLog.Text();
+    mManager.mSoundDesign = true;
+    mCommands.onExportPack("Mine");
+    EXPECT_EQ(BundleNames(mOut + "/design.bundle"), (std::set<std::string>{"Bright", "Shipped", "Warm"}));
+    EXPECT_FALSE(Popup().mShowing);
+
+    // A bundle that cannot be written is reported.
+    const std::string nowhere = mOut + "/missing/folder/x.bundle";
+    for (const bool bank : {false, true})
+    {
+        mFiles.mAnswers = {nowhere};
+        bank ? mCommands.onExportPack("Mine") : mCommands.onExportPreset();
+        EXPECT_TRUE(Popup().mShowing);
+        EXPECT_EQ(Popup().mTitle, "Error");
+        EXPECT_TRUE(Popup().mButtons.empty());
+        EXPECT_EQ(Popup().mMessage, bank ? "An error occured while exporting the bank."
+                                         : "An error occured while exporting the preset(s).");
+    }
+}
+
+TEST_F(ToolbarExportImport, ImportDispatchesByExtension)
+{
+    // The product offers no SysEx converter, so ".syx" is not offered.
+    mCommands.Import("*.x");
+    EXPECT_EQ(mFiles.mRequests.back().mPatterns, "*.x;*.svplaylist");
+    mManager.mHasConverter = true;
+    mCommands.Import("*.x");
+    EXPECT_EQ(mFiles.mRequests.back().mPatterns, "*.x;*.svplaylist;*.syx");
+
+    const std::string sysex = WriteText("Song.SYX");
+    // A bundle cut short: its reader gives up.
+    const std::string text = WriteBundle("Song.txt", {MakePreset("Shared", "One")});
+    fs::resize_file(text, fs::file_size(text) / 2);
+    const std::string badArchive = WriteText("Live.SVPLAYLIST");
+    const std::string archive = mOut + "/Set.svplaylist";
+    mController->GetPlaylists().CreateOrRenamePlaylist("Live", 0, true);
+    ASSERT_TRUE(mController->GetPlaylists().ExportPlaylists(archive));
+    struct SCase
+    {
+        const char* mLabel;
+        std::string mPath;
+        std::vector<PresetData> mConversion;
+        std::string mTitle;
+        std::string mMessage;
+        std::string mLogLine;
+    };
+    const std::vector<SCase> cases = {
+        {"sysex not converted", sysex, {}, "Error", "The Sysex file could not be converted.", ""},
+        {"sysex converted",
+         sysex,
+         {MakePreset("Song_Sysex", "01 Piano")},
+         "Import",
+         "Presets imported successfully.",
+         ""},
+        {"missing sysex",
+         mOut + "/none.syx",
+         {MakePreset("X", "Y")},
+         "Error",
+         "The Sysex file could not be converted.",
+         ""},
+        {"playlist archive", archive, {}, "Import", "Presets imported successfully.", ""},
+        {"not a playlist archive",
+         badArchive,
+         {},
+         "Error",
+         "An error occured while importing " + badArchive,
+         "[ Import ] An error occured while importing " + badArchive},
+        {"not a bundle",
+         text,
+         {},
+         "Error",
+         "An error occured while importing " + text,
+         "[ Import ] An error occured while importing " + text + " : "},
+    };
+    for (const SCase& test : cases)
+    {
+        SCOPED_TRACE(test.mLabel);
+        mLog.Clear();
+        mManager.mConverted.clear();
+        mManager.mConversion = test.mConversion;
+        mFiles.mAnswers = {test.mPath};
+        mCommands.Import("*");
+        EXPECT_EQ(Popup().mTitle, test.mTitle);
+        EXPECT_EQ(Popup().mMessage, test.mMessage);
+        EXPECT_TRUE(Popup().mShowing);
+        const bool sysexCase = std::string(test.mLabel).find("sysex") != std::string::npos;
+        EXPECT_EQ(mManager.mConverted.size(), sysexCase && fs::exists(test.mPath) ? 1u : 0u);
+        if (!test.mLogLine.empty())
+        {
+            EXPECT_TRUE(mLog.Contains("BrowserToolbarPreset:")) << mLog.Text();
+            EXPECT_TRUE(mLog.Contains(test.mLogLine)) << mLog.Text();
+        }
+    }
+}
+
+TEST_F(ToolbarExportImport, BundleImportSelectsItsPacksAndOkSignalsOncePerClick)
+{
+    PacksView view;
+    mController->GetPacksController().SetComponent(&view);
+    mFiles.mAnswers = {
+        WriteBundle("first.bundle", {MakePreset("Shared", "One"), MakePreset("Shared", "Two")})};
+    mCommands.Import("*");
+    EXPECT_EQ(mController->GetPacksController().GetSelectedItems(), std::vector<std::string>{"Shared"});
+    // The view is refilled before the family filters again.
+    ASSERT_GE(view.mCalls.size(), 2u);
+    EXPECT_EQ(view.mCalls[0], "fill 0 clear");
+    EXPECT_EQ(view.mCalls[1], "items");
+    EXPECT_EQ(Popup().mTitle, "Import");
+    EXPECT_EQ(Popup().mMessage, "Presets imported successfully.");
+    EXPECT_EQ(Popup().mButtons.at(0).mText, "Ok");
+    EXPECT_TRUE(Popup().mButtons.at(0).mVisible);
+    EXPECT_EQ(mHost.Count("ImportSuccessful"), 0) << "only the click emits it";
+    ASSERT_TRUE(Popup().Click("Ok"));
+    EXPECT_EQ(mHost.Count("ImportSuccessful"), 1);
+    ASSERT_TRUE(Popup().Click("Ok"));
+    EXPECT_EQ(mHost.Count("ImportSuccessful"), 2);
+
+    // Switched off, or a bundle without presets: the selection stays.
+    mController->GetPacksController().ClearSelection(false);
+    mHost.mAttributes["select-after-import"] = "0";
+    mFiles.mAnswers = {WriteBundle("second.bundle", {MakePreset("Again", "Three")})};
+    mCommands.Import("*");
+    mHost.mAttributes.clear();
+    mFiles.mAnswers = {WriteBundle("empty.bundle", {})};
+    mCommands.Import("*");
+    EXPECT_TRUE(mController->GetPacksController().GetSelectedItems().empty());
+    EXPECT_EQ(Popup().mMessage, "Presets imported successfully.");
+}
