@@ -7,6 +7,7 @@
 #include "widgets/Button.h"
 #include "widgets/ButtonControlled.h"
 
+#include "Dialogs/ScriptedFilePicker.h"
 #include "FakeParamModel.h"
 #include "Preset/PresetFiles.h"
 #include "Preset/PresetUtils.h"
@@ -223,6 +224,8 @@ protected:
     }
 
     CatalogueTest::Folders mFolders;
+    // The export and import commands' choosers are cancelled.
+    ScriptedFilePicker mPicker;
     Ui::DescriptionFixture mFiles;
     PresetBrowserController* mController = nullptr;
     ToolbarPresets mPresets;
