@@ -62,31 +62,6 @@ public:
     std::vector<std::string> mConverted;
 };
 
-// Records what the packs filter asks of its view.
-class PacksView : public IFilterFamilyView
-{
-public:
-    void FillWithNames(const std::vector<std::string>& names, bool keep, bool clear) override
-    {
-        mCalls.push_back("fill " + std::to_string(names.size()) + (keep ? " keep" : "") +
-                         (clear ? " clear" : ""));
-    }
-    void RefreshItem(int32_t) override {}
-    void UpdateLayout() override {}
-    void UpdateItems() override { mCalls.push_back("items"); }
-    void SetShowSelectedOnly(bool) override {}
-    int32_t GetItemCount() const override { return 0; }
-    bool IsEnabled() const override { return true; }
-    void Open() override {}
-    void Close() override {}
-    void SetVisible(bool) override {}
-    bool IsVisible() const override { return true; }
-    bool HasSection() const override { return false; }
-    void SetSectionVisible(bool) override {}
-    void Repaint() override {}
-    std::vector<std::string> mCalls;
-};
-
 // The export and import commands over a real catalogue and real bundle
 // files, with a recording toolbar, scripted choosers and the clock pinned.
 class ToolbarExportImport : public ::testing::Test
@@ -390,7 +365,7 @@ TEST_F(ToolbarExportImport, ImportDispatchesByExtension)
 
 TEST_F(ToolbarExportImport, BundleImportSelectsItsPacksAndOkSignalsOncePerClick)
 {
-    PacksView view;
+    ToolbarFakes::RecordingList view;
     mController->GetPacksController().SetComponent(&view);
     mFiles.mAnswers = {
         WriteBundle("first.bundle", {MakePreset("Shared", "One"), MakePreset("Shared", "Two")})};
@@ -399,7 +374,7 @@ TEST_F(ToolbarExportImport, BundleImportSelectsItsPacksAndOkSignalsOncePerClick)
     // The view is refilled before the family filters again.
     ASSERT_GE(view.mCalls.size(), 2u);
     EXPECT_EQ(view.mCalls[0], "fill 0 clear");
-    EXPECT_EQ(view.mCalls[1], "items");
+    EXPECT_EQ(view.mCalls[1], "title colour");
     EXPECT_EQ(Popup().mTitle, "Import");
     EXPECT_EQ(Popup().mMessage, "Presets imported successfully.");
     EXPECT_EQ(Popup().mButtons.at(0).mText, "Ok");

@@ -53,36 +53,7 @@ std::vector<std::string> Describe(const SMenuTree& menu, const std::string& inde
     return lines;
 }
 
-// Records what a filter family asks of its list.
-class RecordingList : public IFilterFamilyView
-{
-public:
-    void FillWithNames(const std::vector<std::string>& names, bool keep, bool clear) override
-    {
-        mCalls.push_back("fill " + std::to_string(names.size()) + (keep ? " keep" : "") +
-                         (clear ? " clear" : ""));
-    }
-    void RefreshItem(int32_t) override {}
-    void UpdateLayout() override {}
-    void UpdateItems() override { mCalls.push_back("title colour"); }
-    void SetShowSelectedOnly(bool) override {}
-    int32_t GetItemCount() const override { return 0; }
-    bool IsEnabled() const override { return true; }
-    void Open() override {}
-    void Close() override {}
-    void SetVisible(bool) override {}
-    bool IsVisible() const override { return true; }
-    bool HasSection() const override { return false; }
-    void SetSectionVisible(bool) override {}
-    void Repaint() override {}
-    std::vector<std::string> Take()
-    {
-        std::vector<std::string> calls;
-        calls.swap(mCalls);
-        return calls;
-    }
-    std::vector<std::string> mCalls;
-};
+using ToolbarFakes::RecordingList;
 
 class ToolbarFilter : public ::testing::Test
 {
