@@ -4,6 +4,7 @@
 #include "RawZip.h"
 #include "TestLog.h"
 #include "VST3/FolderArchive.h"
+#include "testsupport/PostQueue.h"
 #include "testsupport/TempFolder.h"
 
 #include <Poco/DigestEngine.h>
@@ -20,54 +21,15 @@
 #include <vector>
 
 using namespace Vantrel::JuceVantrelLib;
+using Vantrel::TestSupport::PostQueue;
 using Vantrel::TestSupport::TempFolder;
 namespace fs = std::filesystem;
 
 namespace
 {
 
-// Stands in for the message thread: services post here, the test thread drains.
-class PostQueue
-{
-public:
-    MessageThreadPost Poster()
-    {
-        return [this](std::function<void()> f)
-        {
-            std::lock_guard<std::mutex> lock(mMutex);
-            mQueue.push_back(std::move(f));
-        };
-    }
-    size_t Drain()
-    {
-        std::deque<std::function<void()>> queue;
-        {
-            std::lock_guard<std::mutex> lock(mMutex);
-            queue.swap(mQueue);
-        }
-        for (auto& f : queue)
-        {
-            f();
-        }
-        return queue.size();
-    }
-    template <typename Pred> bool DrainUntil(Pred pred)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!pred() && std::chrono::steady_clock::now() < end)
-        {
-            if (Drain() == 0)
-            {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
-        }
-        return pred();
-    }
-
-private:
-    std::mutex mMutex;
-    std::deque<std::function<void()>> mQueue;
-};
+// Archives of tens of megabytes take a while in the sanitizer trees.
+constexpr std::chrono::seconds kWait(60);
 
 // Records the reports and the thread they came on.
 struct Recorder : IPackDownloadListener
@@ -164,7 +126,7 @@ TEST(LocalPackService, GoodArchiveArrivesInPlace)
     Recorder recorder;
     LocalPackService service(f.tmp, f.Lookup(), queue.Poster());
     ASSERT_TRUE(service.Request(7, f.tmp + "/Warm Keys", recorder));
-    ASSERT_TRUE(queue.DrainUntil([&] { return !recorder.mFinished.empty(); }));
+    ASSERT_TRUE(queue.DrainUntil([&] { return !recorder.mFinished.empty(); }, kWait));
     queue.Drain();
     EXPECT_EQ(recorder.mFinished, std::vector<bool>{true});
     EXPECT_FALSE(recorder.mOffThread);
@@ -254,7 +216,7 @@ TEST(LocalPackService, CraftedArchivesFailAndLeaveNothing)
         {
             LocalPackService service(f.tmp, f.Lookup(), queue.Poster());
             ASSERT_TRUE(service.Request(3, f.tmp + "/Warm Keys", recorder)) << c.name;
-            ASSERT_TRUE(queue.DrainUntil([&] { return !recorder.mFinished.empty(); })) << c.name;
+            ASSERT_TRUE(queue.DrainUntil([&] { return !recorder.mFinished.empty(); }, kWait)) << c.name;
         }
         queue.Drain();
         EXPECT_EQ(recorder.mFinished, std::vector<bool>{false}) << c.name;
@@ -281,7 +243,7 @@ TEST(LocalPackService, EntryCountAndTotalLimitsApply)
         Recorder recorder;
         LocalPackService service(f.tmp, f.Lookup(), queue.Poster(), rules);
         ASSERT_TRUE(service.Request(3, f.tmp + "/Warm Keys", recorder));
-        ASSERT_TRUE(queue.DrainUntil([&] { return !recorder.mFinished.empty(); }));
+        ASSERT_TRUE(queue.DrainUntil([&] { return !recorder.mFinished.empty(); }, kWait));
         EXPECT_EQ(recorder.mFinished, std::vector<bool>{false}) << countLimit;
         EXPECT_TRUE(f.TmpEntries().empty()) << countLimit;
     }
@@ -299,7 +261,7 @@ TEST(LocalPackService, CancelReportsEachRequestOnce)
     ASSERT_TRUE(service.Request(1, f.tmp + "/One", first));
     ASSERT_TRUE(service.Request(2, f.tmp + "/Two", second));
     service.CancelAll();
-    ASSERT_TRUE(queue.DrainUntil([&] { return !first.mFinished.empty() && !second.mFinished.empty(); }));
+    ASSERT_TRUE(queue.DrainUntil([&] { return !first.mFinished.empty() && !second.mFinished.empty(); }, kWait));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     queue.Drain();
     EXPECT_EQ(second.mFinished, std::vector<bool>{false});
@@ -321,7 +283,7 @@ TEST(LocalPackService, DestructionMidDownloadDeliversNothing)
     {
         LocalPackService service(f.tmp, f.Lookup(), queue.Poster());
         ASSERT_TRUE(service.Request(1, f.tmp + "/Big", recorder));
-        ASSERT_TRUE(queue.DrainUntil([&] { return !recorder.mProgress.empty(); }));
+        ASSERT_TRUE(queue.DrainUntil([&] { return !recorder.mProgress.empty(); }, kWait));
     }
     const std::size_t seen = recorder.mProgress.size();
     queue.Drain();

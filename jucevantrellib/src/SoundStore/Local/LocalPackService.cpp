@@ -265,30 +265,25 @@ bool LocalPackService::Download(const Job& job)
 
 void LocalPackService::PostProgress(const Job& job, float fraction)
 {
-    std::shared_ptr<std::atomic<bool>> alive = mAlive;
-    IPackDownloadListener* listener = job.mListener;
-    const int32_t id = job.mProductId;
-    mPost(
-        [alive, listener, id, fraction]
-        {
-            if (alive->load())
-            {
-                listener->OnDownloadProgress(id, fraction);
-            }
-        });
+    Post(job, [fraction](IPackDownloadListener& listener, int32_t id) { listener.OnDownloadProgress(id, fraction); });
 }
 
 void LocalPackService::PostFinished(const Job& job, bool success)
+{
+    Post(job, [success](IPackDownloadListener& listener, int32_t id) { listener.OnDownloadFinished(id, success); });
+}
+
+void LocalPackService::Post(const Job& job, std::function<void(IPackDownloadListener&, int32_t)> report)
 {
     std::shared_ptr<std::atomic<bool>> alive = mAlive;
     IPackDownloadListener* listener = job.mListener;
     const int32_t id = job.mProductId;
     mPost(
-        [alive, listener, id, success]
+        [alive, listener, id, report = std::move(report)]
         {
             if (alive->load())
             {
-                listener->OnDownloadFinished(id, success);
+                report(*listener, id);
             }
         });
 }

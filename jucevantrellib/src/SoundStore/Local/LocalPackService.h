@@ -68,6 +68,8 @@ private:
     bool Cancelled(const Job& job) const { return mGeneration.load() != job.mGeneration; }
     void PostProgress(const Job& job, float fraction);
     void PostFinished(const Job& job, bool success);
+    // Posts a report that reaches the listener only while the service lives.
+    void Post(const Job& job, std::function<void(IPackDownloadListener&, int32_t)> report);
 
     const std::string mTemporaryFolder;
     const PackArchiveLookup mLookup;

@@ -1,6 +1,7 @@
 #include "SampleFiles.h"
 
 #include "WidgetModels/soundfile/WaveformLoader.h"
+#include "testsupport/PostQueue.h"
 #include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -14,61 +15,8 @@
 
 using namespace Vantrel::SoundFile;
 namespace Files = Vantrel::TestSupport::SampleFiles;
+using Vantrel::TestSupport::PostQueue;
 using Vantrel::TestSupport::TempFolder;
-
-namespace
-{
-
-// Stands in for the message thread: the worker posts here, the test drains.
-class PostQueue
-{
-public:
-    WaveformLoadWorker::Post Poster()
-    {
-        return [this](std::function<void()> f)
-        {
-            std::lock_guard<std::mutex> lock(mMutex);
-            mQueue.push_back(std::move(f));
-        };
-    }
-    size_t Drain()
-    {
-        std::deque<std::function<void()>> queue;
-        {
-            std::lock_guard<std::mutex> lock(mMutex);
-            queue.swap(mQueue);
-        }
-        for (auto& f : queue)
-        {
-            f();
-        }
-        return queue.size();
-    }
-    size_t Size()
-    {
-        std::lock_guard<std::mutex> lock(mMutex);
-        return mQueue.size();
-    }
-    // Drains until pred holds or a few seconds pass.
-    template <typename Pred> bool DrainUntil(Pred pred)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!pred() && std::chrono::steady_clock::now() < end)
-        {
-            if (Drain() == 0)
-            {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
-        }
-        return pred();
-    }
-
-private:
-    std::mutex mMutex;
-    std::deque<std::function<void()>> mQueue;
-};
-
-} // namespace
 
 TEST(WaveformLoad, FilesGiveTheirChannelOrTheirReason)
 {
