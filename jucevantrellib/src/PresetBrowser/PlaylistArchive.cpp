@@ -89,6 +89,24 @@ void RemoveTree(const fs::path& path)
     }
 }
 
+// A new, empty hidden folder in the parent, named so that it is none of the
+// folders there: a playlist may have any name, so no fixed name is ours to
+// clear. Empty when none can be created.
+fs::path MakeFreshFolder(const fs::path& parent, const std::string& prefix)
+{
+    for (int attempt = 0; attempt < 16; ++attempt)
+    {
+        const fs::path folder = parent / (prefix + RandomSuffix());
+        std::error_code error;
+        if (!Exists(folder) && fs::create_directory(folder, error) && !error)
+        {
+            return folder;
+        }
+    }
+    LogArchive(4, "Could not create a working folder in ", parent.string());
+    return fs::path();
+}
+
 // Removes the folder when it goes out of scope, whatever happened before.
 class RemovedOnExit
 {
@@ -221,11 +239,6 @@ bool PlaylistController::ImportPlaylistArchive(const std::string& archivePath)
         return false;
     }
     const fs::path playlistFolder(folder);
-    // What an earlier import left behind is never mixed in, and nothing of
-    // this one stays.
-    const fs::path extraction = playlistFolder / "tmp";
-    RemoveTree(extraction);
-    RemovedOnExit removeExtraction(extraction);
     const fs::path archive = fs::canonical(archivePath, error);
     if (error)
     {
@@ -245,8 +258,16 @@ bool PlaylistController::ImportPlaylistArchive(const std::string& archivePath)
         LogArchive(4, "Refused archive ", archivePath, ": top folder ", top, " is not a playlist archive");
         return false;
     }
-    fs::create_directories(extraction, error);
-    if (error || !WrapperLib::ExtractArchive(archive.string(), extraction.string()))
+    // A folder of this import alone: nothing an earlier one left is mixed in,
+    // and nothing of this one stays.
+    fs::create_directories(playlistFolder, error);
+    const fs::path extraction = MakeFreshFolder(playlistFolder, ".extract-");
+    if (extraction.empty())
+    {
+        return false;
+    }
+    RemovedOnExit removeExtraction(extraction);
+    if (!WrapperLib::ExtractArchive(archive.string(), extraction.string()))
     {
         return false;
     }
@@ -346,7 +367,11 @@ bool PlaylistController::ImportPlaylistArchive(const std::string& archivePath)
 
     // Copied into a staging folder first, then renamed into place; a failure
     // takes back what was placed so far.
-    const fs::path staging = playlistFolder / (".import-" + RandomSuffix());
+    const fs::path staging = MakeFreshFolder(playlistFolder, ".import-");
+    if (staging.empty())
+    {
+        return false;
+    }
     RemovedOnExit removeStaging(staging);
     std::vector<fs::path> placed;
     std::vector<int32_t> created;

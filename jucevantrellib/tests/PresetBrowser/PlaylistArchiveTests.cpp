@@ -275,7 +275,7 @@ TEST_F(PlaylistArchive, HostileArchivesChangeNothing)
          100,
          "top folder Live.zip is not a playlist archive"},
     };
-    // An earlier failed import left its extraction folder: it is never mixed in.
+    // A folder "tmp" beside the playlists is neither mixed in nor removed.
     fs::create_directories(mFolder + "tmp/Live.svplaylist/Live");
     std::ofstream(mFolder + "tmp/Live.svplaylist/Live/a.vpreset") << presetBytes;
     for (const SCase& test : cases)
@@ -284,11 +284,7 @@ TEST_F(PlaylistArchive, HostileArchivesChangeNothing)
         limits.mMaxEntries = test.mMaxEntries;
         Vantrel::WrapperLib::SetArchiveLimits(limits);
         const std::string path = Zip("Live.svplaylist", test.mEntries);
-        auto before = Snapshot();
-        for (auto it = before.begin(); it != before.end();)
-        {
-            it = it->first.find("/Playlist/tmp") != std::string::npos ? before.erase(it) : std::next(it);
-        }
+        const auto before = Snapshot();
         mLog.Clear();
         EXPECT_FALSE(mPlaylists->ImportPlaylists(path)) << test.mLabel;
         EXPECT_TRUE(mLog.Contains(test.mReason)) << test.mLabel << "\n" << mLog.Text();
@@ -296,5 +292,34 @@ TEST_F(PlaylistArchive, HostileArchivesChangeNothing)
         EXPECT_EQ(PlaylistNames(), "Live:2") << test.mLabel;
         EXPECT_FALSE(fs::exists("/evil") || fs::exists(fs::path(mFolder).parent_path() / "evil"))
             << test.mLabel;
+    }
+}
+
+TEST_F(PlaylistArchive, StoredPlaylistNamedTmpSurvivesImport)
+{
+    std::vector<std::string> paths;
+    for (const PlaylistEntry& entry : mPlaylists->GetPlaylistEntries(0))
+    {
+        paths.push_back(entry.mPath);
+    }
+    ASSERT_EQ(paths.size(), 2u);
+    mPlaylists->CreateOrRenamePlaylist("tmp", 1, true);
+    mPlaylists->AppendPresetsToPlaylist(paths, 1, true);
+    const std::vector<PlaylistEntry> stored = mPlaylists->GetPlaylistEntries(1);
+    ASSERT_EQ(stored.size(), 2u);
+    const std::string archive = mExports + "/Live.svplaylist";
+    ASSERT_TRUE(mPlaylists->ExportPlaylists(archive)) << mLog.Text();
+
+    ASSERT_TRUE(mPlaylists->ImportPlaylists(archive)) << mLog.Text();
+    EXPECT_EQ(PlaylistNames(), "Live:2,tmp:2,Live_0:2,tmp_0:2");
+    for (const PlaylistEntry& entry : stored)
+    {
+        EXPECT_EQ(entry.mPath.rfind(mFolder + "tmp/", 0), 0u) << entry.mPath;
+        EXPECT_TRUE(fs::is_regular_file(entry.mPath)) << entry.mPath;
+    }
+    // Nothing of the import's own working folders stays.
+    for (const auto& item : fs::directory_iterator(mFolder))
+    {
+        EXPECT_NE(item.path().filename().string().front(), '.') << item.path();
     }
 }
