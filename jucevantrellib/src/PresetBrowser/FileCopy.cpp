@@ -17,8 +17,11 @@ void LogCopyError(const std::string& what)
     CLog::GetInstance()->Log("internal", 4, "Error when copying file:", what);
 }
 
-// Throws fs::filesystem_error; the public functions catch it.
-void CopyEntry(const fs::path& source, const fs::path& targetFolder)
+bool CopyPath(const fs::path& source, const fs::path& targetFolder, bool& complete);
+
+// Throws fs::filesystem_error; the public functions catch it. An entry below
+// source that fails clears complete.
+void CopyEntry(const fs::path& source, const fs::path& targetFolder, bool& complete)
 {
     const fs::path target = targetFolder / source.filename();
     const fs::file_status sourceStatus = fs::symlink_status(source);
@@ -60,16 +63,18 @@ void CopyEntry(const fs::path& source, const fs::path& targetFolder)
     // Each entry on its own: one that fails is logged and the others go on.
     for (const fs::directory_entry& entry : fs::directory_iterator(source))
     {
-        CopyPathRecursively(entry.path().string(), target.string());
+        if (!CopyPath(entry.path(), target, complete))
+        {
+            complete = false;
+        }
     }
 }
-} // namespace
 
-bool CopyPathRecursively(const std::string& source, const std::string& targetFolder)
+bool CopyPath(const fs::path& source, const fs::path& targetFolder, bool& complete)
 {
     try
     {
-        CopyEntry(fs::path(source), fs::path(targetFolder));
+        CopyEntry(source, targetFolder, complete);
         return true;
     }
     catch (const fs::filesystem_error& error)
@@ -79,7 +84,9 @@ bool CopyPathRecursively(const std::string& source, const std::string& targetFol
     }
 }
 
-bool CopyFolderContents(const std::string& source, const std::string& targetFolder)
+// Every entry of source into targetFolder; complete is cleared when any entry
+// of the tree failed.
+bool CopyContents(const std::string& source, const std::string& targetFolder, bool& complete)
 {
     try
     {
@@ -89,7 +96,10 @@ bool CopyFolderContents(const std::string& source, const std::string& targetFold
         }
         for (const fs::directory_entry& entry : fs::directory_iterator(source))
         {
-            CopyPathRecursively(entry.path().string(), targetFolder);
+            if (!CopyPath(entry.path(), fs::path(targetFolder), complete))
+            {
+                complete = false;
+            }
         }
         return true;
     }
@@ -98,6 +108,25 @@ bool CopyFolderContents(const std::string& source, const std::string& targetFold
         LogCopyError(error.what());
         return false;
     }
+}
+} // namespace
+
+bool CopyPathRecursively(const std::string& source, const std::string& targetFolder)
+{
+    bool complete = true;
+    return CopyPath(fs::path(source), fs::path(targetFolder), complete);
+}
+
+bool CopyFolderContents(const std::string& source, const std::string& targetFolder)
+{
+    bool complete = true;
+    return CopyContents(source, targetFolder, complete);
+}
+
+bool CopyFolderContentsCompletely(const std::string& source, const std::string& targetFolder)
+{
+    bool complete = true;
+    return CopyContents(source, targetFolder, complete) && complete;
 }
 
 } // namespace Vantrel::JuceVantrelLib

@@ -16,5 +16,8 @@ bool CopyPathRecursively(const std::string& source, const std::string& targetFol
 // Every entry of the source folder copied into targetFolder as above; false
 // when source is not a folder or on a file system error.
 bool CopyFolderContents(const std::string& source, const std::string& targetFolder);
+// As CopyFolderContents, but also false when any file or folder anywhere in
+// the tree failed to copy (skipped links and special entries are no failure).
+bool CopyFolderContentsCompletely(const std::string& source, const std::string& targetFolder);
 
 } // namespace Vantrel::JuceVantrelLib

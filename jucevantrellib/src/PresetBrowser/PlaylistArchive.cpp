@@ -178,7 +178,7 @@ bool PlaylistController::ExportPlaylists(const std::string& archivePath)
     RemovedOnExit removeStaging(staging);
     std::error_code error;
     fs::create_directories(staging, error);
-    if (error || !CopyFolderContents(folder, staging.string()))
+    if (error || !CopyFolderContentsCompletely(folder, staging.string()))
     {
         LogError("internal", "Failed to Export playlists: " + folder + " cannot be copied:" +
                                  (error ? error.message() : std::string("an item was not copied")));
@@ -393,7 +393,7 @@ bool PlaylistController::ImportPlaylistArchive(const std::string& archivePath)
         {
             const fs::path copy = staging / playlist.mNewName;
             fs::create_directories(copy);
-            if (!CopyFolderContents((root / playlist.mInfo.mName).string(), copy.string()))
+            if (!CopyFolderContentsCompletely((root / playlist.mInfo.mName).string(), copy.string()))
             {
                 throw std::runtime_error("the folder of playlist " + playlist.mInfo.mName +
                                          " cannot be copied");

@@ -1,5 +1,6 @@
 #include "../TestLog.h"
 
+#include "DeepFile.h"
 #include "PresetBrowser/FileCopy.h"
 #include "PresetBrowser/PresetRenameCleanupTask.h"
 #include "testsupport/TempFolder.h"
@@ -73,6 +74,35 @@ TEST(FileCopy, MergesReplacesAndNeverFollowsLinks)
     EXPECT_FALSE(CopyFolderContents(temp / "src/linked-nowhere", temp / "flat"));
     EXPECT_FALSE(CopyPathRecursively(temp / "src/missing", temp / "flat"));
     EXPECT_TRUE(log.Contains("Error when copying file:"));
+}
+
+TEST(FileCopy, CompleteCopyFailsWhenAnyEntryOfTheTreeFails)
+{
+    LogCapture log;
+    TempFolder temp;
+    temp.WriteFile("src/ok", "copied");
+    const fs::path deep = MakeDeepFile(temp / "src", 4090);
+    ASSERT_TRUE(fs::is_regular_file(deep));
+    const fs::path shortTarget = temp / "t";
+    const fs::path longTarget = temp / "target-folder-with-a-longer-name";
+    fs::create_directory(shortTarget);
+    fs::create_directory(longTarget);
+
+    EXPECT_TRUE(CopyFolderContentsCompletely(temp / "src", shortTarget));
+    EXPECT_EQ(Read(shortTarget / "ok"), "copied");
+    // The lenient copy goes on past the failed entry and says so only in the log.
+    EXPECT_TRUE(CopyFolderContents(temp / "src", longTarget));
+    EXPECT_TRUE(log.Contains("Error when copying file:"));
+    fs::remove_all(longTarget);
+    fs::create_directory(longTarget);
+    EXPECT_FALSE(CopyFolderContentsCompletely(temp / "src", longTarget));
+    EXPECT_EQ(Read(longTarget / "ok"), "copied");
+    // Skipped links are no failure.
+    temp.WriteFile("src2/a", "a");
+    fs::create_symlink("/etc/passwd", temp / "src2/link");
+    fs::create_directory(temp / "t2");
+    EXPECT_TRUE(CopyFolderContentsCompletely(temp / "src2", temp / "t2"));
+    EXPECT_FALSE(CopyFolderContentsCompletely(temp / "src2/a", temp / "t2"));
 }
 
 TEST(PresetRenameCleanup, RemovesAtOnceOrRetriesTenTimes)

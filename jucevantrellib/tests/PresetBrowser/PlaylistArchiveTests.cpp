@@ -1,4 +1,5 @@
 #include "CatalogueTestSupport.h"
+#include "DeepFile.h"
 #include "RawZip.h"
 
 #include "Preset/PresetFiles.h"
@@ -322,4 +323,17 @@ TEST_F(PlaylistArchive, StoredPlaylistNamedTmpSurvivesImport)
     {
         EXPECT_NE(item.path().filename().string().front(), '.') << item.path();
     }
+}
+
+TEST_F(PlaylistArchive, ExportWithAFileThatCannotBeCopiedFailsAndKeepsTheTarget)
+{
+    // The export's copy lies in a folder with a longer path than the
+    // playlist folder: this file cannot be named there.
+    MakeDeepFile(mFolder + "Live", 4090);
+    const std::string archive = mExports + "/Set.svplaylist";
+    std::ofstream(archive) << "an older archive";
+    EXPECT_FALSE(mPlaylists->ExportPlaylists(archive));
+    EXPECT_TRUE(mLog.Contains("cannot be copied")) << mLog.Text();
+    EXPECT_EQ(ReadAll(archive), "an older archive");
+    EXPECT_FALSE(fs::exists(fs::path(mFolder).parent_path().parent_path() / "PlaylistExport"));
 }
