@@ -14,6 +14,13 @@ namespace Vantrel::JuceVantrelLib
 namespace
 {
 constexpr int32_t kDeleteCurrent = -1;
+
+// The fields the catalogue finds a preset's file by.
+bool SameCatalogueIdentity(const PresetDataId& a, const PresetDataId& b)
+{
+    return a.mName == b.mName && a.mPack == b.mPack && a.mInstrumentId == b.mInstrumentId &&
+           a.mFactory == b.mFactory;
+}
 } // namespace
 
 void PresetToolbarCommands::OpenResultList()
@@ -72,17 +79,27 @@ void PresetToolbarCommands::ConfirmDeleteCurrent()
         popup->Open();
         return;
     }
+    // Copies of one preset in several playlists share that identity: a
+    // loaded copy goes by its own file, not by the first match.
+    std::string loadedCopy;
+    if (PresetBrowserController* browser = Browser();
+        browser != nullptr && id.mPlaylistPreset != 0 &&
+        SameCatalogueIdentity(browser->GetModel().mCurrentId, id))
+    {
+        loadedCopy = browser->GetModel().GetCurrentFilePath();
+    }
     popup->SetMessage("Are you sure you want to delete preset " + id.mName + "?");
     popup->SetButton(
         0, "Ok",
-        [this, id] {
+        [this, id, loadedCopy] {
             // The copy taken now: the preset named in the question goes, even
             // when another one has been loaded since.
             if (PresetBrowserController* browser = Browser())
             {
                 try
                 {
-                    browser->DeletePresetByPath(browser->GetFilePathOfPreset(id));
+                    browser->DeletePresetByPath(loadedCopy.empty() ? browser->GetFilePathOfPreset(id)
+                                                                   : loadedCopy);
                     browser->filterResultList(true, true);
                 }
                 catch (const std::exception& error)

@@ -699,4 +699,36 @@ TEST_F(ToolbarCommands, DeleteCurrentRemovesTheFileAndRowsOnlyOnOk)
     EXPECT_EQ(mManager.mPresetState.mPreset.mId.mName, "Stays");
 }
 
+// Copies of one preset in three playlists answer to one identity (hidden
+// rows of one name, pack and instrument): the loaded copy, neither the first
+// nor the last row, is the one deleted.
+TEST_F(ToolbarCommands, DeleteCurrentOnAPlaylistCopyRemovesTheLoadedCopyOnly)
+{
+    AddPreset("Mine", "Shown", "Keys");
+    PresetData copy;
+    copy.mId = PresetDataId("Mine", "Shared", "Keys", "Someone", 0);
+    copy.mId.mInstrumentId = mOwn;
+    copy.mId.mPlaylistPreset = 1;
+    std::vector<std::string> copies;
+    for (const char* playlist : {"A", "B", "C"})
+    {
+        const fs::path folder = fs::path(mFolders.mRoot) / "Playlist" / playlist / "0123456789";
+        fs::create_directories(folder);
+        copies.push_back((folder / "Shared").string());
+        ASSERT_TRUE(WritePresetFile(copies.back(), copy));
+        mController->addPresetFromFile(copy.mId, copies.back(), 0, true, true);
+    }
+    Refilter();
+    SetCurrent(copy.mId);
+    mController->GetModel().SetCurrentPreset(copy.mId, copies[1], -1);
+    mHost.mAttributes["inline-delete"] = "1";
+
+    mMenus.mAnswers = {-1};
+    mCommands.OpenResultList();
+    ASSERT_TRUE(mHost.mPopup.Click("Ok"));
+    EXPECT_FALSE(fs::exists(copies[1]));
+    EXPECT_TRUE(fs::exists(copies[0]));
+    EXPECT_TRUE(fs::exists(copies[2]));
+}
+
 } // namespace
