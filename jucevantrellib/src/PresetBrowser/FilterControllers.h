@@ -11,6 +11,7 @@ namespace Vantrel::JuceVantrelLib
 {
 
 class PresetBrowserController;
+class SmartFilledController;
 
 // The view of one filter family. The browser's filter lists implement it;
 // a family without one works on its data alone.
@@ -35,6 +36,9 @@ public:
     virtual bool HasSection() const = 0;
     virtual void SetSectionVisible(bool visible) = 0;
     virtual void Repaint() = 0;
+    // Makes the view the family's list and the family its model; a view
+    // without a model of its own only needs the family's pointer.
+    virtual void AttachFilterModel(SmartFilledController* /*model*/) {}
 
     // Where an item's row lies, for the hardware focus; the defaults answer
     // as a view with no rows (a null row gives top 0).

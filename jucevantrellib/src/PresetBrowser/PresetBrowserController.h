@@ -75,6 +75,22 @@ struct SHardwareItem
     int32_t mKind = 0;
 };
 
+// The parts of the browser window that it hands over when it wires itself
+// to the controller; each is null when the window has none.
+struct SBrowserWindowParts
+{
+    IPresetBrowserView* mWindow = nullptr;
+    IConcertPanel* mProjectPanel = nullptr;
+    // Packs, Types, Characteristics, Variations.
+    std::array<IFilterFamilyView*, 4> mFilterLists{};
+    // Category 0 ("All") is the clear-filter button.
+    std::array<ICategoryButton*, 5> mCategoryButtons{};
+    bool mHasPlaylistsLabel = false;
+    // AARRGGBB: the label's text colour and its highlighted form.
+    uint32_t mPlaylistsLabelColour = 0;
+    uint32_t mPlaylistsLabelHighlight = 0;
+};
+
 // The last result query.
 struct SResultQuery
 {
@@ -446,15 +462,23 @@ public:
     int32_t FindPresetInResults(const PresetDataId& id, int32_t hint) const;
     bool SelectResultByName(const std::string& name);
     void SelectResultByPath(const PresetDataId& id, const std::string& path);
-    void SetViewAttached(bool attached) override
-    {
-        mViewAttached = attached;
-        if (!attached)
-        {
-            mBrowserView = nullptr;
-        }
-    }
+    void SetViewAttached(bool attached) override { SetBrowserViewReady(attached); }
     bool IsViewAttached() const { return mViewAttached; }
+    // The browser window's wiring. A null window throws std::runtime_error
+    // "Failed to load preset browser".
+    void InitBrowserView(const SBrowserWindowParts& parts);
+    // Sets the window-wired flag; false also forgets every view: the window
+    // with its category buttons and filter lists, the toolbar, the concert
+    // panel and the playlist views.
+    void SetBrowserViewReady(bool ready);
+    bool IsBrowserViewReady() const { return mViewAttached; }
+    // The playlist list (rebuilt at once) and the live panel.
+    void SetPlaylistViews(IPlaylistListView* list, ILivePanelView* live);
+    // The search text and the sound-design filter text of the window.
+    void SetSearchTexts(const std::string& text, const std::string& designerText);
+    bool HasPlaylistsLabel() const { return mHasPlaylistsLabel; }
+    // The playlists label's text colour and its highlighted form.
+    std::pair<uint32_t, uint32_t> GetPlaylistsLabelColours() const { return mPlaylistsLabelColours; }
     void SetBrowserView(IPresetBrowserView* view) { mBrowserView = view; }
     IPresetBrowserView* GetBrowserView() const { return mBrowserView; }
     void SetCategoryButton(std::size_t category, ICategoryButton* button)
@@ -552,7 +576,10 @@ private:
     bool mLiveMode = false;
     bool mRandomOrder = false;
     IPresetBrowserView* mBrowserView = nullptr;
-    bool mViewAttached = true;
+    // No window is wired until one wires itself.
+    bool mViewAttached = false;
+    bool mHasPlaylistsLabel = false;
+    std::pair<uint32_t, uint32_t> mPlaylistsLabelColours{0, 0};
     IPresetToolbarView* mPresetToolbar = nullptr;
     IConcertPanel* mProjectPanel = nullptr;
     PacksController mPacks;

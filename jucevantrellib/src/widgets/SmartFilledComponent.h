@@ -83,7 +83,7 @@ public:
 
     // The filter model whose names this list shows (null: free). The model
     // is told about the list and forgets it when the list goes.
-    void AttachFilterModel(SmartFilledController* model);
+    void AttachFilterModel(SmartFilledController* model) override;
     SmartFilledController* GetFilterModel() const { return mModel; }
 
     // IFilterFamilyView
