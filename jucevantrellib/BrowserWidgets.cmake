@@ -10,6 +10,7 @@ target_sources(declarativeui PRIVATE
     src/widgets/SmartFilledComponent.cpp
     src/widgets/SmartFilledVariants.cpp
     src/widgets/PresetBrowserResultList.cpp
+    src/widgets/PresetBrowser.cpp
     src/widgets/DropPresetComponent.cpp
     src/widgets/PresetSavePopup.cpp
     src/widgets/PresetInfoViewer.cpp
@@ -34,6 +35,7 @@ if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
             "${_bw_tests}/PresetSavePopupTests.cpp" "${_bw_tests}/PresetPopupMenuTests.cpp"
             "${_bw_tests}/PresetInfoViewerTests.cpp"
             "${_bw_tests}/PresetLoaderTests.cpp"
+            "${_bw_tests}/PresetBrowserWindowTests.cpp"
             "${_bw_tests}/PresetSelectorsTests.cpp"
             "${_bw_tests}/BrowserFragmentsTests.cpp"
             "${_bw_tests}/BrowserToolbarPresetTests.cpp")
@@ -42,6 +44,9 @@ if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
     endif()
     target_compile_definitions(browserwidgets_tests PRIVATE CORVANA_UI_OUTPUT="${CMAKE_BINARY_DIR}/ui"
         CORVANA_SELECTORS_GALLERY="${CMAKE_CURRENT_LIST_DIR}/tests/data/gui/preset_selectors.xml")
+    # The browser window's description with every part it looks up.
+    target_compile_definitions(browserwidgets_tests PRIVATE
+        CORVANA_PRESET_BROWSER_GALLERY="${CMAKE_CURRENT_LIST_DIR}/tests/data/gui/preset_browser.xml")
 endif()
 
 # The playlist views: the list with its rows and drops, and the live view,

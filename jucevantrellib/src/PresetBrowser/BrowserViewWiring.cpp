@@ -40,6 +40,8 @@ void PresetBrowserController::InitBrowserView(const SBrowserWindowParts& parts)
     }
     mHasPlaylistsLabel = parts.mHasPlaylistsLabel;
     mPlaylistsLabelColours = {parts.mPlaylistsLabelColour, parts.mPlaylistsLabelHighlight};
+    // The lists were built empty: they show their families' names now.
+    UpdateSmartFilledControllers(false);
     filterResultList(false, false);
 }
 

@@ -8,6 +8,7 @@
 #include "widgets/FilterItem.h"
 #include "widgets/PresetLoaderComponent.h"
 #include "widgets/PresetMultiLoaderComponent.h"
+#include "widgets/PresetBrowser.h"
 #include "widgets/PresetBrowserResultList.h"
 #include "widgets/PresetSavePopup.h"
 #include "widgets/PresetInfoViewer.h"
@@ -85,6 +86,12 @@ void RegisterBrowserWidgetCreators()
                                    return SimpleBrowserToolbarPreset::Create(context.mNode, context.mName,
                                                                              context.mPresetManager, context.mShared,
                                                                              &context.mBuilder);
+                               });
+    registry.RegisterComponent("presetbrowser",
+                               [](const SCreationContext& context)
+                               {
+                                   return PresetBrowser::Create(context.mNode, context.mName, context.mPresetManager,
+                                                                context.mShared);
                                });
     registry.RegisterComponent("preset-viewer",
                                [](const SCreationContext& context)
