@@ -1,11 +1,13 @@
 // Milliseconds of one build of the by-pack preset menu over a real catalogue
 // of 5,000 presets in 50 packs of 3 types (the database queried once per pack
 // and once per type of each pack), without the FILTER sub-menu and with it
-// over a result list of every preset; then the JUCE menu made from the tree.
+// over a result list of every preset; then the JUCE menu made from the tree,
+// and the browser window's rows built from that result list.
 // The numbers are figures to compare between changes, not limits.
 #include "BenchTiming.h"
 #include "Preset/IPresetManager.h"
 #include "Preset/PresetUtils.h"
+#include "PresetBrowser/BrowserWindowRows.h"
 #include "PresetBrowser/Database.h"
 #include "PresetBrowser/PresetBrowserController.h"
 #include "PresetBrowser/PresetMenuModel.h"
@@ -89,11 +91,25 @@ int main(int argc, char** argv)
             Vantrel::Bench::MicrosecondsPerCall(rounds, [&] { menu.ShowPopupMenu(0, false); }) / 1000.0;
         const std::size_t filterEntries = menu.GetEntries().size();
 
+        // The window's rows as after a refilter, from an empty list: the type
+        // beside the name.
+        std::vector<SBrowserRow> rows;
+        const int32_t column = BrowserInformationColumn(6, 2);
+        const double rowsMs = Vantrel::Bench::MicrosecondsPerCall(rounds * 10,
+                                                                  [&]
+                                                                  {
+                                                                      rows.clear();
+                                                                      BuildBrowserRows(controller.GetModel().GetRows(),
+                                                                                       column, rows);
+                                                                  }) /
+                              1000.0;
+
         std::printf("presets %d, packs %d, types %d\n", kPresets, kPacks, kTypes);
         std::printf("by-pack menu build, no FILTER:          %9.2f ms (%zu entries)\n", plainMs,
                     plainEntries);
         std::printf("by-pack menu build, FILTER of %d rows: %9.2f ms (%zu entries)\n", kPresets, filterMs,
                     filterEntries);
+        std::printf("window rows for %zu results:          %9.3f ms (target 10 ms)\n", rows.size(), rowsMs);
 #if CORVANA_BENCH_JUCE_MENU
         const SPresetMenu tree = menu.GetMenu();
         const double juceMs =
