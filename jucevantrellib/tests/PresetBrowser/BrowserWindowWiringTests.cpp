@@ -398,17 +398,22 @@ TEST_F(BrowserWiring, ViewsAreForgottenWhenTheWindowIsNoLongerReady)
         EXPECT_EQ(family->GetComponent(), nullptr) << family->GetTitle();
     }
 
-    const int counts[] = {mWindow.mCalls, mToolbar.mCalls, mList.mCalls, mLive.mCalls, mConcert.mCalls};
-    int buttons = 0;
-    int families = 0;
-    for (const CountingButton& button : mButtons)
+    // Every view's calls so far: the window, toolbar, playlist list, live
+    // panel, concert panel, then the buttons and the filter lists together.
+    const auto calls = [this]
     {
-        buttons += button.mCalls;
-    }
-    for (const CountingFamily& family : mFamilies)
-    {
-        families += family.mCalls;
-    }
+        std::vector<int> all = {mWindow.mCalls, mToolbar.mCalls, mList.mCalls, mLive.mCalls, mConcert.mCalls, 0, 0};
+        for (const CountingButton& button : mButtons)
+        {
+            all[5] += button.mCalls;
+        }
+        for (const CountingFamily& family : mFamilies)
+        {
+            all[6] += family.mCalls;
+        }
+        return all;
+    };
+    const std::vector<int> before = calls();
     playlists.Refresh();
     EXPECT_TRUE(mController->LoadResultAtIndex(1)) << "the load itself goes on";
     EXPECT_EQ(mManager.mLoader.mRequests, 2);
@@ -416,23 +421,7 @@ TEST_F(BrowserWiring, ViewsAreForgottenWhenTheWindowIsNoLongerReady)
     mController->SetLiveMode(false);
     mController->filterResultList(true, true);
     mController->UpdateSmartFilledControllers(true);
-    const int after[] = {mWindow.mCalls, mToolbar.mCalls, mList.mCalls, mLive.mCalls, mConcert.mCalls};
-    for (std::size_t i = 0; i < std::size(counts); ++i)
-    {
-        EXPECT_EQ(after[i], counts[i]) << "view " << i;
-    }
-    int buttonsAfter = 0;
-    int familiesAfter = 0;
-    for (const CountingButton& button : mButtons)
-    {
-        buttonsAfter += button.mCalls;
-    }
-    for (const CountingFamily& family : mFamilies)
-    {
-        familiesAfter += family.mCalls;
-    }
-    EXPECT_EQ(buttonsAfter, buttons);
-    EXPECT_EQ(familiesAfter, families);
+    EXPECT_EQ(calls(), before);
 
     // A window built with the next editor wires itself again.
     mController->SetBrowserViewReady(true);
