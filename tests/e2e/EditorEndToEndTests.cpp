@@ -3,6 +3,9 @@
 // computer keyboard and resized with the resolution keys. The program runs as
 // "Standalone Vantrel" (a link in the build tree), the host name under which
 // the editor plays notes from the computer keyboard.
+#include "Preset/PresetData.h"
+#include "Preset/PresetFiles.h"
+#include "Preset/PresetUtils.h"
 #include "audioanalysis/AudioAnalysis.h"
 #include "testhost/EditorChecks.h"
 #include "testhost/PluginHost.h"
@@ -977,6 +980,125 @@ TEST_F(EditorInHost, HoveredAndTurnedSlidersLogNoError)
     {
         const bool slider = juce::String(problems[i]).containsIgnoreCase("slider");
         EXPECT_TRUE(i < atOpen && !slider) << problems[i];
+    }
+}
+
+} // namespace
+
+// --------------------------------------------------------------- Preset bar
+namespace
+{
+
+// Two presets of this instrument in the private presets folder before the
+// plug-in starts, each with its own tuning (neither the default), so the host
+// sees which one the editor loaded.
+class PresetBarInHost : public EditorInHost
+{
+protected:
+    struct SPreset
+    {
+        const char* mName;
+        float mTuning;
+    };
+    static constexpr SPreset kPresets[] = {{"Alpha", 0.25F}, {"Beta", 0.75F}};
+
+    void SetUp() override
+    {
+        const juce::File bank = Folder("XDG_DATA_HOME")
+                                    .getChildFile("Vantrel/Presets")
+                                    .getChildFile(Vantrel::JuceVantrelLib::GetInstrumentFullName(
+                                        static_cast<uint32_t>(Vantrel::JuceVantrelLib::GetThisInstrumentId())))
+                                    .getChildFile("User/Night Drive");
+        ASSERT_TRUE(bank.createDirectory());
+        for (const SPreset& preset : kPresets)
+        {
+            Vantrel::JuceVantrelLib::PresetData data;
+            data.mId = Vantrel::JuceVantrelLib::PresetDataId("Night Drive", preset.mName, "Standard", "Ann", 0);
+            data.mId.mInstrumentId = Vantrel::JuceVantrelLib::GetThisInstrumentId();
+            data.mParamValues["Tuning"] = preset.mTuning;
+            const juce::File file = bank.getChildFile(preset.mName);
+            ASSERT_TRUE(Vantrel::JuceVantrelLib::WritePresetFile(file.getFullPathName().toStdString(), data))
+                << file.getFullPathName();
+        }
+        EditorInHost::SetUp();
+    }
+
+    // The entry of that name in the current UI map (empty when absent).
+    SMapEntry Entry(const std::string& name) const
+    {
+        std::string ignored;
+        const auto map = ReadUiMap(UiMap(), ignored);
+        const auto found = map.find(name);
+        return found != map.end() ? found->second : SMapEntry();
+    }
+};
+
+// A click on "next" shows the next preset's name and, once the reload timer
+// has run in the message loop, loads that preset: the host reads its tuning.
+TEST_F(PresetBarInHost, AClickOnNextLoadsTheNextPreset)
+{
+    Open();
+    juce::AudioProcessorParameter* tuning = FindParameter("Tuning");
+    ASSERT_NE(tuning, nullptr);
+    ASSERT_NEAR(tuning->getValue(), 0.5f, 1e-4f);
+    const SMapEntry next = Entry("Toolbar_Preset_Next");
+    ASSERT_TRUE(next.mShowing) << "no showing Toolbar_Preset_Next in the UI map";
+    const std::string before = Entry("Toolbar_Preset_Preset").mText;
+
+    // The catalogue is filled in the background after the start: a click
+    // that found it empty (or that the loaded machine lost) is made again.
+    const SPreset* shown = nullptr;
+    const auto named = [&]
+    {
+        const std::string text = Entry("Toolbar_Preset_Preset").mText;
+        for (const SPreset& preset : kPresets)
+        {
+            if (text != before && text == preset.mName)
+            {
+                shown = &preset;
+            }
+        }
+        return shown != nullptr;
+    };
+    for (int attempt = 0; attempt < 5 && shown == nullptr; ++attempt)
+    {
+        mX.Click(next.mBounds.getCentre());
+        PluginHost::Pump(kPatienceMs / 5, named);
+    }
+    ASSERT_NE(shown, nullptr) << "the bar still shows \"" << Entry("Toolbar_Preset_Preset").mText << "\"";
+    EXPECT_TRUE(PluginHost::Pump(kPatienceMs,
+                                 [&] { return std::fabs(tuning->getValue() - shown->mTuning) <= 1e-3f; }))
+        << shown->mName << " not loaded: the tuning is " << tuning->getValue();
+    // Loaded once: the timer stopped and the name stays.
+    PluginHost::Pump(500);
+    EXPECT_EQ(Entry("Toolbar_Preset_Preset").mText, shown->mName);
+    EXPECT_NEAR(tuning->getValue(), shown->mTuning, 1e-3f);
+}
+
+// The bar's part of the editor's screenshot is not a flat field, and each of
+// its buttons shows its mark.
+TEST_F(PresetBarInHost, TheBarIsDrawnInTheScreenshot)
+{
+    Open();
+    const SMapEntry bar = Entry("Preset Toolbar");
+    ASSERT_TRUE(bar.mShowing) << "no showing Preset Toolbar in the UI map";
+    const juce::Image shot = Screenshot("editor-preset-bar");
+    ASSERT_TRUE(shot.isValid());
+    const juce::Rectangle<int> area = bar.mBounds - mHost.EditorScreenBounds().getPosition();
+    ASSERT_TRUE(shot.getBounds().contains(area)) << "the bar lies outside the editor";
+    const juce::Image part = shot.getClippedImage(area);
+    SavePng(part, juce::File(CORVANA_E2E_ARTEFACTS).getChildFile("editor-preset-bar-area.png"));
+    const SColourStats stats = ColourStats(part);
+    EXPECT_GT(stats.mDistinct, 16);
+    EXPECT_LE(stats.mLargestShare, 0.9);
+    // Each button draws its icon or caption over its face.
+    for (const char* button : {"Toolbar_Preset_Previous", "Toolbar_Preset_Next", "Toolbar_Preset_Type",
+                               "Toolbar_Settings_Button"})
+    {
+        const SMapEntry entry = Entry(button);
+        ASSERT_TRUE(entry.mShowing) << button;
+        const juce::Rectangle<int> face = (entry.mBounds - mHost.EditorScreenBounds().getPosition()).reduced(4);
+        EXPECT_GT(ColourStats(shot.getClippedImage(face)).mDistinct, 8) << button << " draws nothing";
     }
 }
 
