@@ -1002,8 +1002,28 @@ protected:
     };
     static constexpr SPreset kPresets[] = {{"Alpha", 0.25F}, {"Beta", 0.75F}};
 
+    // Whether the product's description places the preset bar (its fragment
+    // named by another description file).
+    static bool DescriptionHasTheBar()
+    {
+        const juce::File main(CORVANA_GUI_DESCRIPTION);
+        juce::Array<juce::File> files{main};
+        files.addArray(main.getSiblingFile("gui_xml").findChildFiles(juce::File::findFiles, false, "*.xml"));
+        return std::any_of(files.begin(), files.end(),
+                           [](const juce::File& file)
+                           {
+                               return file.getFileName() != kBarFragment &&
+                                      file.loadFileAsString().contains(kBarFragment);
+                           });
+    }
+    static constexpr const char* kBarFragment = "corvana-preset-toolbar.xml";
+
     void SetUp() override
     {
+        if (!DescriptionHasTheBar())
+        {
+            GTEST_SKIP() << "the editor's description does not place the preset bar";
+        }
         const juce::File bank = Folder("XDG_DATA_HOME")
                                     .getChildFile("Vantrel/Presets")
                                     .getChildFile(Vantrel::JuceVantrelLib::GetInstrumentFullName(
