@@ -120,7 +120,12 @@ int PresetMenuModel::ShowPopupMenu(int kind, bool show)
     {
         return -1;
     }
+    const std::weak_ptr<char> alive = mAlive;
     const int result = RunMenu(mMenu);
+    if (alive.expired())
+    {
+        return 0;
+    }
     if (result <= 0)
     {
         return result;

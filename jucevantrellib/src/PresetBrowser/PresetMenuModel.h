@@ -5,6 +5,7 @@
 #include "WidgetModels/MenuTree.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,9 @@ private:
     bool mShowFilterMenu = true;
     PresetDataId mCurrentPreset;
     int32_t mCurrentChildIndex = 0;
+    // Expires with the model: a menu's nested loop may return after its
+    // owner was destroyed.
+    std::shared_ptr<char> mAlive = std::make_shared<char>(0);
     Entries mEntries;
     int32_t mAllTypesFirst = 0;
     int32_t mAllTypesCount = 0;

@@ -143,6 +143,13 @@ public:
     virtual void SetResolution(const std::string& name) = 0;
     // Set when "New Preset..." loads the init preset.
     virtual void SetNewPresetLoaded(bool loaded) = 0;
+
+    // Expires when the host is destroyed: a menu runs a nested loop, and the
+    // host (a window) may be closed before it returns.
+    std::weak_ptr<void> GetAliveToken() const { return mAliveToken; }
+
+private:
+    std::shared_ptr<char> mAliveToken = std::make_shared<char>(0);
 };
 
 // The preset toolbar's commands: previous and next with the reload timer,
@@ -196,6 +203,22 @@ public:
     PresetDataId GetEditedPresetId() const;
 
 private:
+    // Both the commands and their host still exist after a menu returned.
+    class CAliveCheck
+    {
+    public:
+        CAliveCheck(std::weak_ptr<void> commands, std::weak_ptr<void> host)
+            : mCommands(std::move(commands)), mHost(std::move(host))
+        {
+        }
+        bool Alive() const { return !mCommands.expired() && !mHost.expired(); }
+
+    private:
+        std::weak_ptr<void> mCommands;
+        std::weak_ptr<void> mHost;
+    };
+    CAliveCheck TakeAliveCheck() const { return {mAlive, mHost.GetAliveToken()}; }
+
     // The catalogue controller, null (logged) when the manager has none.
     PresetBrowserController* Browser() const;
     IToolbarMessagePopup* Popup();
@@ -230,6 +253,7 @@ private:
     int32_t mSlotBeingSaved = 0;
     std::unique_ptr<PresetMenuModel> mTypeMenu;
     std::function<std::time_t()> mClock;
+    std::shared_ptr<char> mAlive = std::make_shared<char>(0);
 };
 
 } // namespace Vantrel::JuceVantrelLib

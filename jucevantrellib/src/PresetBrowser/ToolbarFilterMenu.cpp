@@ -86,13 +86,19 @@ void ToolbarFilterMenu::Apply(int32_t chosen)
     mController.filterResultList(true, true);
 }
 
-void ToolbarFilterMenu::Open(IToolbarCommandHost& host, IMenuPresenter& menus)
+bool ToolbarFilterMenu::Open(IToolbarCommandHost& host, IMenuPresenter& menus)
 {
     const WidgetModels::SMenuTree menu = Build();
     host.SetButtonToggle(EToolbarButton::kType, true);
+    const std::weak_ptr<void> alive = host.GetAliveToken();
     const int32_t chosen = menus.Show(menu, host.GetMenuAnchor(EToolbarButton::kType));
+    if (alive.expired())
+    {
+        return false;
+    }
     host.SetButtonToggle(EToolbarButton::kType, false);
     Apply(chosen);
+    return true;
 }
 
 } // namespace Vantrel::JuceVantrelLib

@@ -34,8 +34,9 @@ public:
     }
 
     // The type button is on while the menu shows; a dismissed menu changes
-    // nothing.
-    void Open(IToolbarCommandHost& host, IMenuPresenter& menus);
+    // nothing. False, with nothing touched after the menu, when the host was
+    // destroyed while it showed.
+    bool Open(IToolbarCommandHost& host, IMenuPresenter& menus);
     // The menu of the current banks and types ("ALL" is 1, the banks follow
     // from 2, then the types).
     WidgetModels::SMenuTree Build();

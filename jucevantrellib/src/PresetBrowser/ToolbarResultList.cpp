@@ -48,7 +48,12 @@ void PresetToolbarCommands::OpenResultList()
         menu.push_back(MakeMenuTreeItem(EKind::kSeparator));
         menu.push_back(MakeMenuTreeItem(EKind::kItem, kDeleteCurrent, "Delete current"));
     }
+    const CAliveCheck alive = TakeAliveCheck();
     const int32_t chosen = mMenus.Show(menu, mHost.GetMenuAnchor(EToolbarButton::kPresetName));
+    if (!alive.Alive())
+    {
+        return;
+    }
     if (chosen >= 1 && static_cast<std::size_t>(chosen) <= rows.size())
     {
         const SPresetResultRow row = rows[static_cast<std::size_t>(chosen) - 1];

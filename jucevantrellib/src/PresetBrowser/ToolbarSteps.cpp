@@ -212,6 +212,7 @@ void PresetToolbarCommands::OpenTypeMenu()
     menu.SetCurrentPreset(browser->GetModel().mCurrentId);
     mHost.SetButtonToggle(EToolbarButton::kType, true);
     int chosen = 0;
+    const CAliveCheck alive = TakeAliveCheck();
     try
     {
         chosen = menu.ShowPopupMenu(1, true);
@@ -219,6 +220,10 @@ void PresetToolbarCommands::OpenTypeMenu()
     catch (const std::exception& error)
     {
         DeclarativeUI::UILog("gui", 4, VANTREL_UI_WHERE(kUnit), error.what());
+    }
+    if (!alive.Alive())
+    {
+        return;
     }
     mHost.SetButtonToggle(EToolbarButton::kType, false);
     if (chosen < 1)

@@ -481,8 +481,13 @@ void BrowserToolbarPreset::onSmartComponentClicked(SmartComponent* component, co
     else if (component == mPresetButton)
     {
         mPresetButton->SetToggleState(true);
+        // The editor may be closed while the menu runs.
+        const juce::Component::SafePointer<juce::Component> alive(this);
         OpenResultList();
-        mPresetButton->SetToggleState(false);
+        if (alive != nullptr)
+        {
+            mPresetButton->SetToggleState(false);
+        }
     }
 }
 
@@ -807,8 +812,9 @@ void BrowserToolbarPreset::SaveAs()
         const WidgetModels::SMenuTree menu{MakeMenuTreeItem(kItem, 1, "Save As Multi"),
                                            MakeMenuTreeItem(kItem, 2, "Save Part 1"),
                                            MakeMenuTreeItem(kItem, 3, "Save Part 2")};
+        const juce::Component::SafePointer<juce::Component> alive(this);
         const int32_t chosen = mPresenters->Show(menu, GetMenuAnchor(EToolbarButton::kSettings));
-        if (chosen >= 1 && chosen <= 3)
+        if (alive != nullptr && chosen >= 1 && chosen <= 3)
         {
             SavePreset(true, chosen - 1);
         }

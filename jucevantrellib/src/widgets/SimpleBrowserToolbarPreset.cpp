@@ -65,7 +65,12 @@ void SimpleBrowserToolbarPreset::OnTypeButtonClicked()
     }
     ToolbarFilterMenu menu(*controller, mFilterMode);
     TypeButtonMenu presenter;
-    menu.Open(*this, presenter);
+    // The editor may be closed while the menu runs.
+    const juce::Component::SafePointer<juce::Component> alive(this);
+    if (!menu.Open(*this, presenter) || alive == nullptr)
+    {
+        return;
+    }
     mFilterMode = menu.GetFilterMode();
 }
 

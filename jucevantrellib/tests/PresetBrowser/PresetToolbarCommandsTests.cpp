@@ -731,4 +731,40 @@ TEST_F(ToolbarCommands, DeleteCurrentOnAPlaylistCopyRemovesTheLoadedCopyOnly)
     EXPECT_TRUE(fs::exists(copies[2]));
 }
 
+// The window that owns the toolbar may be closed while one of its menus
+// shows: once the menu returns, neither the commands nor their host is
+// touched and the choice is dropped.
+TEST_F(ToolbarCommands, MenusReturningAfterTheToolbarWasDestroyedTouchNothing)
+{
+    AddPreset("Mine", "A", "Keys");
+    AddPreset("Mine", "B", "Fuzz");
+    Refilter();
+    ASSERT_TRUE(mController->SelectResultAtIndex(0));
+    struct SCase
+    {
+        const char* mLabel;
+        void (PresetToolbarCommands::*mOpen)();
+        int32_t mAnswer;
+    };
+    const std::vector<SCase> cases{{"result list", &PresetToolbarCommands::OpenResultList, 2},
+                                   {"type menu", &PresetToolbarCommands::OpenTypeMenu, 1}};
+    for (const SCase& c : cases)
+    {
+        auto host = std::make_unique<RecordingToolbarHost>();
+        auto commands = std::make_unique<PresetToolbarCommands>(mManager, *host, mMenus, mFiles, mUrls);
+        mMenus.mChooser = [&](const ToolbarFakes::SMenuTree&)
+        {
+            commands.reset();
+            host.reset();
+            return c.mAnswer;
+        };
+        PresetToolbarCommands* const raw = commands.get();
+        (raw->*c.mOpen)();
+        EXPECT_EQ(commands, nullptr) << c.mLabel;
+        EXPECT_EQ(SelectedName(), "A") << c.mLabel;
+        EXPECT_TRUE(mManager.mLoader.mLoads.empty()) << c.mLabel;
+    }
+    mMenus.mChooser = nullptr;
+}
+
 } // namespace

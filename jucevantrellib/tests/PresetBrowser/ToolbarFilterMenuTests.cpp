@@ -216,3 +216,22 @@ TEST_F(ToolbarFilter, ADismissedMenuChangesNothing)
 }
 
 } // namespace
+
+// The window that opened the menu may be closed while it shows: neither the
+// host nor the filter is touched after it returns.
+TEST_F(ToolbarFilter, AHostDestroyedWhileTheMenuShowsIsNotTouched)
+{
+    AddPresets();
+    const size_t before = RowCount();
+    auto host = std::make_unique<ToolbarFakes::RecordingToolbarHost>();
+    mMenus.mChooser = [&](const SMenuTree&)
+    {
+        host.reset();
+        return TypeId(0);
+    };
+    EXPECT_FALSE(mMenu.Open(*host, mMenus));
+    EXPECT_EQ(host, nullptr);
+    EXPECT_EQ(mMenu.GetFilterMode(), ToolbarFilterMenu::kAll);
+    EXPECT_EQ(RowCount(), before);
+}
+

@@ -19,12 +19,14 @@
 #include "testsupport/ui/UiTestSupport.h"
 #include "testsupport/ui/WidgetBuilder.h"
 
+#include "DeclarativeUI/IMenuRunner.h"
 #include "basictools/Resources.h"
 #include "basictools/xml_tools/CException.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -690,6 +692,57 @@ TEST_F(PresetToolbar, TearDownWithdrawsTheToolbarFromTheController)
     EXPECT_TRUE(mPresets.GetListeners().empty());
     // A load through the controller now runs without a toolbar.
     EXPECT_NO_FATAL_FAILURE(mController->LoadPresetFile(0, "Night Drive/Standard/Missing", true));
+}
+
+// Closes the editor while its menu shows, as a host may, then answers the
+// first item.
+class ClosingMenuRunner : public DeclarativeUI::IMenuRunner
+{
+public:
+    explicit ClosingMenuRunner(std::function<void()> close) : mClose(std::move(close)) { Install(this); }
+    ~ClosingMenuRunner() override { Install(nullptr); }
+    ClosingMenuRunner(const ClosingMenuRunner&) = delete;
+    ClosingMenuRunner& operator=(const ClosingMenuRunner&) = delete;
+    int Show(const juce::PopupMenu& /*menu*/, juce::Component* /*target*/) override
+    {
+        ++mShown;
+        mClose();
+        return 1;
+    }
+    int mShown = 0;
+
+private:
+    std::function<void()> mClose;
+};
+
+TEST_F(PresetToolbar, MenusThatOutliveTheEditorTouchNothingAfterwards)
+{
+    SPresetResultRow row;
+    row.mId = Identity("Warm Keys");
+    row.mFilePath = mFolders.mRoot + "/Warm Keys";
+    for (const char* which : {"preset", "type"})
+    {
+        ASSERT_EQ(Build(), "");
+        mController->GetModel().mResultRows = {row};
+        Button* button = std::string(which) == "preset" ? mToolbar->GetPresetButton() : mToolbar->GetTypeButton();
+        ClosingMenuRunner runner(
+            [this]
+            {
+                mRoot.ClearChildren();
+                mBuilder.reset();
+                mToolbar = nullptr;
+            });
+        const juce::Component::SafePointer<Button> pressed(button);
+        button->mouseDown(Ui::MouseEventAt(*button, 5, 5, Ui::LeftButton()));
+        if (pressed != nullptr)
+        {
+            button->mouseUp(Ui::MouseEventAt(*button, 5, 5, Ui::LeftButton()));
+        }
+        EXPECT_EQ(pressed, nullptr) << which;
+        EXPECT_EQ(runner.mShown, 1) << which;
+        EXPECT_EQ(mController->GetPresetToolbar(), nullptr) << which;
+        EXPECT_TRUE(mPresets.mLoaded.empty()) << which;
+    }
 }
 
 // The bar as a musician sees it.
