@@ -1,4 +1,5 @@
 #include "PresetBrowser/PresetBrowserController.h"
+#include "SoundStore/SoundStoreController.h"
 
 #include "Preset/IPresetManager.h"
 #include "Preset/PresetFiles.h"
@@ -175,12 +176,12 @@ std::unique_ptr<IPresetBrowserController> CreatePresetBrowserControllerOrNull(
     const std::string& databasePath, IPresetManager& manager, const std::vector<std::string>& instruments,
     bool /*isDefault*/, int32_t /*value*/, bool soundStore)
 {
-    if (soundStore)
-    {
-        CLog::GetInstance()->Log("init", 3, "No sound store in this build: a plain preset browser is used");
-    }
     try
     {
+        if (soundStore)
+        {
+            return std::make_unique<SoundStoreController>(databasePath, &manager, instruments);
+        }
         return std::make_unique<PresetBrowserController>(databasePath, &manager, instruments);
     }
     catch (const std::exception& error)

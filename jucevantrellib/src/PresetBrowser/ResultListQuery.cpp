@@ -168,6 +168,11 @@ std::vector<std::string> PresetBrowserController::CollectNames(const SqlText& st
     return names;
 }
 
+SqlText BuildResultJoins()
+{
+    return SqlText(kResultJoins);
+}
+
 SqlText PresetBrowserController::GetVisibilityCondition(bool /*baseOnly*/) const
 {
     return SqlText("(pi.hide_in_browser = 0)");

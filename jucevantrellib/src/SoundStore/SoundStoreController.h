@@ -1,35 +1,169 @@
 #pragma once
 
-// INTERIM sound store controller: only the class that the browser views
-// compile against. "Sound store with a local pack service, and the editor
-// end-to-end test" replaces it with the store itself. Nothing creates it yet:
-// the browser-controller creator builds a store controller only once that
-// issue registers one, so IPresetManager::GetSoundStoreController answers
-// null until then.
-
 #include "PresetBrowser/PresetBrowserController.h"
+#include "SoundStore/PurchasablePacksController.h"
+#include "SoundStore/SoundStorePackInfo.h"
+#include "SoundStore/StoreViews.h"
 
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace Vantrel::JuceVantrelLib
 {
 
+class ICatalogueSource;
+
+// The sound store: a preset browser controller that also owns the pack
+// catalogue in the preset database, the four pack lists of the store pages,
+// the store search and result list, the current pack and the store's
+// temporary folder. Built in place of the plain browser controller when the
+// browser is created with the store flag. Message thread only.
 class SoundStoreController : public PresetBrowserController
 {
 public:
-    SoundStoreController(const std::string& databasePath, IPresetManager* presetManager,
-                         const std::vector<std::string>& instruments)
-        : PresetBrowserController(databasePath, presetManager, instruments)
+    // Timers of the store on the browser's multi-timer; the base keeps 0-2.
+    enum eStoreTimer : int
     {
-    }
+        kCloseTimer = 3,
+        kRetryTimer = 4,
+        kInstallQueueTimer = 6,
+        kPreviewTimer = 7,
+    };
+
+    SoundStoreController(const std::string& databasePath, IPresetManager* presetManager,
+                         const std::vector<std::string>& instruments);
+    ~SoundStoreController() override;
 
     bool IsSoundStoreController() const override { return true; }
-    // The store page is never open here.
-    bool IsStoreOpen() const { return false; }
-    // Opening the store on a pack, and on a preset of it, does nothing yet.
-    void SelectFilterItem(const std::string& /*packName*/) {}
-    bool SelectResultByName(const std::string& /*presetName*/) { return false; }
+    void timerCallback(int timerId) override;
+    SqlText GetVisibilityCondition(bool baseOnly) const override;
+
+    // Called by the edit controller at the end of its initialisation: the
+    // catalogue source reads its first catalogue.
+    void OnControllerInitialized();
+    // The source of the catalogue; the controller owns it. Null: none.
+    void SetCatalogueSource(std::unique_ptr<ICatalogueSource> source);
+    ICatalogueSource* GetCatalogueSource() const { return mCatalogueSource.get(); }
+
+    // Views.
+    void AttachStoreView(ISoundStoreView* view);
+    void SetViewsBound(bool bound);
+    bool AreViewsBound() const { return mViewsBound; }
+    ISoundStoreView* GetStoreView() const { return mStoreView; }
+    bool IsStoreOpen() const { return mStoreView != nullptr && mStoreOpen; }
+    // Opens the store page (the closing work is the store view's).
+    void SetStoreOpen(bool open);
+
+    // Lists.
+    PurchasablePacksController& GetPromosList() { return mPromosList; }
+    PurchasablePacksController& GetLatestList() { return mLatestList; }
+    PurchasablePacksController& GetBanksList() { return mBanksList; }
+    PurchasablePacksController& GetLibraryList() { return mLibraryList; }
+    SmartFilledController* GetCurrentList() const { return mCurrentList; }
+    void SetCurrentList(SmartFilledController* list) { mCurrentList = list; }
+
+    // Catalogue.
+    void StorePackRecord(const SoundStorePackInfo& pack);
+    void UpdatePackRecord(const SoundStorePackInfo& pack);
+    void RemovePacksNotIn(const std::vector<int32_t>& productIds);
+    void UpdateTestPack();
+    void InitCurrentPresetPackInfo();
+    void OnCatalogueUpdated();
+    const SoundStorePackInfo& GetCurrentPackInfo() const { return mCurrentPack; }
+    int32_t GetCurrentProductId() const { return mCurrentPack.productId; }
+    int32_t GetCurrentPackState() const { return mCurrentPackState; }
+    // The test pack's folder: "Shared/Test Pack" beside the preset root.
+    std::string GetTestPackFolder() const;
+
+    // Look-ups by name and product id, for this instrument.
+    SoundStorePackInfo GetPackInfo(const std::string& name);
+    int32_t GetProductId(const std::string& name);
+    std::string GetPackName(int32_t productId);
+    bool IsPackInstalled(int32_t productId);
+    bool IsPackDownloaded(int32_t productId);
+    bool IsDownloading(int32_t productId) const;
+    int32_t GetPackState(int32_t productId) const;
+
+    // Display states of the packs.
+    void SetPackState(int32_t productId, int32_t state);
+    void RefreshPackState(int32_t productId);
+    void UpdateCurrentPackDisplayState();
+
+    // Reads the pack's presets (installed: from the preset root; else from
+    // its downloaded folder) into the database, hidden when asked.
+    void AddPackPresetsToDB(int32_t productId, bool hidden);
+
+    // Search, pack lists and result list.
+    void SetSearchText(const std::string& text);
+    const std::string& GetSearchText() const { return mSearchText; }
+    void RefreshPackLists();
+    void RefreshResultList();
+    void SetSort(int32_t column, bool ascending);
+    static const char* GetSortColumnName(int32_t column);
+    // Opens the store on a pack: selected in the first list that holds it.
+    void SelectFilterItem(const std::string& packName);
+    // Selects a preset of the store's result list through the store view.
+    bool SelectResultByName(const std::string& presetName);
+    const std::vector<StoreResultListRow>& GetResultRows() const { return mResultRows; }
+
+    // The temporary folder.
+    const std::string& GetTemporaryFolder() const { return mTemporaryFolder; }
+    std::string GetCurrentPackTemporaryFolder();
+    // A fresh path "<data>/Vantrel/Corvana/tmp/xxxx-xxxx-xxxx-xxxx" that does
+    // not exist yet; empty without a data folder (logged).
+    static std::string MakeTemporaryFolderPath();
+    static void CreateTemporaryFolder(std::string& path);
+    static void EnsureFolderExists(const std::string& path);
+    static void DeleteTemporaryFolder(const std::string& path);
+
+private:
+    // The instrument of the catalogue rows and queries.
+    int64_t InstrumentId() const { return static_cast<int64_t>(GetOwnInstrumentId()); }
+    // The rank column and its condition for a search text.
+    static void BuildSearchRank(const std::string& text, SqlText& column, SqlText& condition);
+    void WritePreviewRows(const SoundStorePackInfo& pack);
+    void SendSignal(const char* name, int32_t value);
+    bool IsPresetsFolderMarker(const std::string& packName, bool installed);
+
+    bool mViewsBound = false;
+    ISoundStoreView* mStoreView = nullptr;
+    PurchasablePacksController mPromosList;
+    PurchasablePacksController mLatestList;
+    PurchasablePacksController mBanksList;
+    PurchasablePacksController mLibraryList;
+    SmartFilledController* mCurrentList = nullptr;
+    bool mStoreOpen = false;
+    bool mStoreWasOpened = false;
+    std::string mSearchText;
+    std::string mPresetPathBeforeStore;
+    bool mPresetFlagBeforeStore = false;
+    std::string mLastSelectedPackName;
+    SoundStorePackInfo mCurrentPack;
+    int32_t mCurrentPackState = 0;
+    bool mCurrentPackBusy = false;
+    int32_t mDownloadRetries = 1;
+    std::map<int32_t, bool> mDownloading;
+    std::deque<int32_t> mInstallQueue;
+    std::map<int32_t, int32_t> mPackStates;
+    int32_t mSortColumn = 0;
+    bool mSortAscending = true;
+    std::string mTemporaryFolder;
+    std::vector<StoreResultListRow> mResultRows{StoreResultListRow()};
+    std::unique_ptr<ICatalogueSource> mCatalogueSource;
+};
+
+// Where the store's catalogue comes from. The controller starts it when the
+// edit controller has initialised; it reports through StorePackRecord,
+// RemovePacksNotIn and OnCatalogueUpdated on the message thread.
+class ICatalogueSource
+{
+public:
+    virtual ~ICatalogueSource() = default;
+    virtual void Start(SoundStoreController& store) = 0;
 };
 
 } // namespace Vantrel::JuceVantrelLib
