@@ -11,6 +11,8 @@ if(TARGET presetdatabase)
         src/SoundStore/PurchasablePacksController.cpp
         src/SoundStore/SoundStoreController.cpp
         src/SoundStore/StoreCatalogue.cpp
-        src/SoundStore/StoreLists.cpp)
+        src/SoundStore/StoreLists.cpp
+        src/SoundStore/Local/LocalCatalogue.cpp
+        src/SoundStore/Local/LocalCatalogueSource.cpp)
     target_link_libraries(presetdatabase PUBLIC Boost::headers)
 endif()

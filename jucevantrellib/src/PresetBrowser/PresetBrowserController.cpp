@@ -1,4 +1,5 @@
 #include "PresetBrowser/PresetBrowserController.h"
+#include "SoundStore/Local/LocalCatalogueSource.h"
 #include "SoundStore/SoundStoreController.h"
 
 #include "Preset/IPresetManager.h"
@@ -180,7 +181,9 @@ std::unique_ptr<IPresetBrowserController> CreatePresetBrowserControllerOrNull(
     {
         if (soundStore)
         {
-            return std::make_unique<SoundStoreController>(databasePath, &manager, instruments);
+            auto store = std::make_unique<SoundStoreController>(databasePath, &manager, instruments);
+            store->SetCatalogueSource(std::make_unique<LocalCatalogueSource>());
+            return store;
         }
         return std::make_unique<PresetBrowserController>(databasePath, &manager, instruments);
     }

@@ -73,7 +73,7 @@ bool ParseStoreJson(const std::string& text, std::size_t maxBytes, pt::ptree& tr
     return false;
 }
 
-bool ReadStoreJsonFile(const std::string& path, std::size_t maxBytes, pt::ptree& tree, std::string& error)
+bool ReadBoundedFile(const std::string& path, std::size_t maxBytes, std::string& text, std::string& error)
 {
     std::error_code status;
     if (!std::filesystem::is_regular_file(path, status))
@@ -88,8 +88,7 @@ bool ReadStoreJsonFile(const std::string& path, std::size_t maxBytes, pt::ptree&
         return false;
     }
     std::ifstream file(path, std::ios::binary);
-    std::string text;
-    text.resize(static_cast<std::size_t>(size));
+    text.assign(static_cast<std::size_t>(size), '\0');
     if (!file.read(text.data(), static_cast<std::streamsize>(text.size())))
     {
         error = "could not be read";
@@ -102,7 +101,13 @@ bool ReadStoreJsonFile(const std::string& path, std::size_t maxBytes, pt::ptree&
         error = "larger than " + std::to_string(maxBytes) + " bytes";
         return false;
     }
-    return ParseStoreJson(text, maxBytes, tree, error);
+    return true;
+}
+
+bool ReadStoreJsonFile(const std::string& path, std::size_t maxBytes, pt::ptree& tree, std::string& error)
+{
+    std::string text;
+    return ReadBoundedFile(path, maxBytes, text, error) && ParseStoreJson(text, maxBytes, tree, error);
 }
 
 void ReadSharedPackFields(const pt::ptree& node, SoundStorePackInfo& pack)

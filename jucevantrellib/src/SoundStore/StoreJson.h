@@ -13,6 +13,8 @@ namespace Vantrel::JuceVantrelLib
 // Parses a JSON text of at most maxBytes; false with the reason otherwise.
 bool ParseStoreJson(const std::string& text, std::size_t maxBytes, boost::property_tree::ptree& tree,
                     std::string& error);
+// The bytes of a regular file of at most maxBytes; false with the reason.
+bool ReadBoundedFile(const std::string& path, std::size_t maxBytes, std::string& text, std::string& error);
 // Reads a regular file of at most maxBytes and parses it as above.
 bool ReadStoreJsonFile(const std::string& path, std::size_t maxBytes, boost::property_tree::ptree& tree,
                        std::string& error);
