@@ -111,11 +111,26 @@ void SoundStoreController::timerCallback(int timerId)
     switch (timerId)
     {
     case kCloseTimer:
+        // A tick that an opening has cancelled closes nothing.
+        if (!isTimerRunning(kCloseTimer))
+        {
+            break;
+        }
+        stopTimer(kCloseTimer);
+        try
+        {
+            CloseStoreNow();
+        }
+        catch (const std::exception& error)
+        {
+            CLog::GetInstance()->Log("gui", 4, "SoundStoreController: closing the store: ", error.what());
+        }
+        break;
     case kRetryTimer:
     case kInstallQueueTimer:
     case kPreviewTimer:
-        // Their work comes with the store's closing, download and preview
-        // steps; until then a tick only ends the timer.
+        // Their work comes with the store's download and preview steps;
+        // until then a tick only ends the timer.
         stopTimer(timerId);
         break;
     default:
@@ -182,6 +197,44 @@ void SoundStoreController::SetStoreOpen(bool open)
         return;
     }
     startTimer(kCloseTimer, 20);
+}
+
+void SoundStoreController::CloseStoreNow()
+{
+    SetCurrentPackState(0);
+    mStoreOpen = false;
+    mSearchText.clear();
+    if (mStoreView != nullptr)
+    {
+        mStoreView->ClearSearch();
+    }
+    if (mCurrentList != nullptr && mCurrentList->HasSelection())
+    {
+        mCurrentList->ClearSelection(true);
+    }
+}
+
+void SoundStoreController::SetCurrentPackState(int32_t state)
+{
+    if (state == mCurrentPackState)
+    {
+        return;
+    }
+    const int32_t old = mCurrentPackState;
+    mCurrentPackState = state;
+    if (state == 0)
+    {
+        mCurrentPack = SoundStorePackInfo();
+    }
+    if (old == 3 || (old == 2 && state != 3))
+    {
+        SendSignal("PackDownloading", 0);
+    }
+    else if (state == 2)
+    {
+        SendSignal("PackDownloading", 1);
+    }
+    UpdateCurrentPackDisplayState();
 }
 
 void SoundStoreController::SendSignal(const char* name, int32_t value)

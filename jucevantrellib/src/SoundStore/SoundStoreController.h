@@ -55,7 +55,8 @@ public:
     bool AreViewsBound() const { return mViewsBound; }
     ISoundStoreView* GetStoreView() const { return mStoreView; }
     bool IsStoreOpen() const { return mStoreView != nullptr && mStoreOpen; }
-    // Opens the store page (the closing work is the store view's).
+    // Opens the store page; closing runs 20 ms later (timer 3), so that an
+    // opening meanwhile cancels it.
     void SetStoreOpen(bool open);
 
     // Lists.
@@ -87,6 +88,9 @@ public:
     bool IsPackDownloaded(int32_t productId);
     bool IsDownloading(int32_t productId) const;
     int32_t GetPackState(int32_t productId) const;
+
+    // The current pack's progress state: 0 clears the current pack.
+    void SetCurrentPackState(int32_t state);
 
     // Display states of the packs.
     void SetPackState(int32_t productId, int32_t state);
@@ -127,6 +131,9 @@ private:
     static void BuildSearchRank(const std::string& text, SqlText& column, SqlText& condition);
     void WritePreviewRows(const SoundStorePackInfo& pack);
     void SendSignal(const char* name, int32_t value);
+    // Timer 3: the current pack, the open flag, the search and the list's
+    // selection are cleared.
+    void CloseStoreNow();
     bool IsPresetsFolderMarker(const std::string& packName, bool installed);
 
     bool mViewsBound = false;

@@ -344,3 +344,44 @@ TEST(StoreVisibility, TemporaryFolderPresetsOnlyWhileOpen)
 }
 
 } // namespace
+
+namespace
+{
+// Closing runs on timer 3: an opening before it fires cancels it; when it
+// fires the search, the selection and the current pack are cleared and the
+// browser's own conditions are back.
+TEST(StoreClosing, ClosesOnTimerThree)
+{
+    StoreFixture fixture;
+    auto store = fixture.MakeStore();
+    store->StorePackRecord(Pack(5, "Five"));
+    fixture.Open(*store);
+    store->SetSearchText("fi");
+    store->GetBanksList().SetSelectedItems({"Five"}, false);
+    store->InitCurrentPresetPackInfo();
+    store->SetCurrentPackState(1);
+    EXPECT_EQ(store->GetPackState(5), 2);
+
+    store->SetStoreOpen(false);
+    EXPECT_TRUE(store->IsStoreOpen());
+    store->SetStoreOpen(true);
+    store->timerCallback(SoundStoreController::kCloseTimer);
+    EXPECT_TRUE(store->IsStoreOpen());
+    EXPECT_EQ(store->GetSearchText(), "fi");
+    store->SetStoreOpen(false);
+    store->timerCallback(SoundStoreController::kCloseTimer);
+    EXPECT_FALSE(store->IsStoreOpen());
+    EXPECT_EQ(store->GetSearchText(), "");
+    EXPECT_FALSE(store->GetBanksList().HasSelection());
+    EXPECT_EQ(store->GetCurrentProductId(), 0);
+    EXPECT_EQ(store->GetCurrentPackState(), 0);
+    EXPECT_EQ(store->GetVisibilityCondition(false).GetText(), "(pi.hide_in_browser = 0)");
+
+    // Views gone: nothing reaches the old view.
+    store->SetViewsBound(false);
+    EXPECT_EQ(store->GetStoreView(), nullptr);
+    fixture.mView.mSignals.clear();
+    store->RefreshPackLists();
+    EXPECT_TRUE(fixture.mView.mSignals.empty());
+}
+} // namespace
