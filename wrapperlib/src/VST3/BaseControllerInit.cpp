@@ -165,6 +165,12 @@ tresult PLUGIN_API BaseController::initialize(Steinberg::FUnknown* context)
                 // The changes above acted before the controller counts as
                 // initialised, as they do when the host calls on the message thread.
                 mInitialized = true;
+                // Only a store controller acts on it; this product's browser
+                // is never one.
+                if (JuceVantrelLib::IPresetBrowserController* store = mPresetManager->GetSoundStoreController())
+                {
+                    store->OnControllerInitialized();
+                }
             });
         if (missingAssignmentParameter)
         {
