@@ -12,14 +12,16 @@ SoundStoreController* PurchasablePacksController::ConfigureList(const SFilterFam
     mOwner = owner;
     // The catalogue table has no key column of its own: the base's check of
     // a family table does not apply, only the table and its columns.
-    mValid = FindCatalogueTable(mRecord.mTable, mTableId) && IsCatalogueColumn(mRecord.mTable, "name") &&
-             IsCatalogueColumn(mRecord.mTable, "product_id") &&
-             (mRecord.mConditionColumn.empty() || IsCatalogueColumn(mRecord.mTable, mRecord.mConditionColumn));
+    mValid =
+        FindCatalogueTable(mRecord.mTable, mTableId) && IsCatalogueColumn(mRecord.mTable, "name") &&
+        IsCatalogueColumn(mRecord.mTable, "product_id") &&
+        (mRecord.mConditionColumn.empty() || IsCatalogueColumn(mRecord.mTable, mRecord.mConditionColumn));
     mStoreController = dynamic_cast<SoundStoreController*>(owner);
     return mStoreController;
 }
 
-SqlText PurchasablePacksController::GetNamesQuery(const SqlText& extraColumns, const SqlText& extraCondition) const
+SqlText PurchasablePacksController::GetNamesQuery(const SqlText& extraColumns,
+                                                  const SqlText& extraCondition) const
 {
     if (!mValid)
     {

@@ -308,8 +308,8 @@ bool SoundStoreController::IsPresetsFolderMarker(const std::string& packName, bo
     {
         return false;
     }
-    const std::string folder = installed ? GetModel().GetDatabasePath()
-                                         : mTemporaryFolder + "/" + packName + "/Presets";
+    const std::string folder =
+        installed ? GetModel().GetDatabasePath() : mTemporaryFolder + "/" + packName + "/Presets";
     if (folder.empty() || (!installed && mTemporaryFolder.empty()))
     {
         return false;
@@ -392,8 +392,8 @@ std::string SoundStoreController::MakeTemporaryFolderPath()
     }
     catch (const fs::filesystem_error& error)
     {
-        CLog::GetInstance()->Log("init", 4, "SoundStoreController: failed to get temporary directory path: ",
-                                 error.what());
+        CLog::GetInstance()->Log(
+            "init", 4, "SoundStoreController: failed to get temporary directory path: ", error.what());
     }
     return std::string();
 }
@@ -418,8 +418,8 @@ void SoundStoreController::EnsureFolderExists(const std::string& path)
         fs::create_directories(path, error);
         if (error)
         {
-            CLog::GetInstance()->Log("init", 4, "SoundStoreController: failed to create temporary directory: ",
-                                     error.message());
+            CLog::GetInstance()->Log(
+                "init", 4, "SoundStoreController: failed to create temporary directory: ", error.message());
         }
     }
 }
@@ -436,8 +436,8 @@ void SoundStoreController::DeleteTemporaryFolder(const std::string& path)
         fs::remove_all(path, error);
         if (error)
         {
-            CLog::GetInstance()->Log("exit", 4, "SoundStoreController: failed to delete temporary directory: ",
-                                     error.message());
+            CLog::GetInstance()->Log(
+                "exit", 4, "SoundStoreController: failed to delete temporary directory: ", error.message());
         }
     }
 }

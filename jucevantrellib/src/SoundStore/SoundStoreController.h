@@ -78,7 +78,7 @@ public:
     int32_t GetCurrentProductId() const { return mCurrentPack.productId; }
     int32_t GetCurrentPackState() const { return mCurrentPackState; }
     // The test pack's folder: "Shared/Test Pack" beside the preset root.
-    std::string GetTestPackFolder() const;
+    std::string GetTestPackFolder();
 
     // Look-ups by name and product id, for this instrument.
     SoundStorePackInfo GetPackInfo(const std::string& name);

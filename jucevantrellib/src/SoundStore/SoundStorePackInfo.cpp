@@ -61,7 +61,7 @@ void ParseParentsText(const std::string& text, std::vector<std::pair<int32_t, st
                 const std::size_t next = piece.find(',', comma + 1);
                 parents.emplace_back(ReadColumnInteger(piece.substr(0, comma)),
                                      piece.substr(comma + 1, next == std::string::npos ? std::string::npos
-                                                                                      : next - comma - 1));
+                                                                                       : next - comma - 1));
             }
         }
         start = end + 1;

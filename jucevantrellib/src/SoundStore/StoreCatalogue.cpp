@@ -49,11 +49,35 @@ void LogFolderError(const std::error_code& error)
 {
     CLog::GetInstance()->Log("gui", 4, "filesystem::exists failed: ", error.message());
 }
+
+// "(product[, instrument], name)" per name, all in one statement.
+void AppendNameRows(SqlText& insert, int32_t product, const int64_t* instrument,
+                    const std::vector<std::string>& names)
+{
+    for (std::size_t i = 0; i < names.size(); ++i)
+    {
+        if (i != 0)
+        {
+            insert << ",";
+        }
+        insert << "(";
+        insert.Int(product);
+        insert << ",";
+        if (instrument != nullptr)
+        {
+            insert.Int(*instrument);
+            insert << ",";
+        }
+        insert.Text(names[i]);
+        insert << ")";
+    }
+}
+
 } // namespace
 
-std::string SoundStoreController::GetTestPackFolder() const
+std::string SoundStoreController::GetTestPackFolder()
 {
-    const std::string root = const_cast<SoundStoreController*>(this)->GetModel().GetDatabasePath();
+    const std::string root = GetModel().GetDatabasePath();
     if (root.empty())
     {
         return std::string();
@@ -70,30 +94,20 @@ void SoundStoreController::WritePreviewRows(const SoundStorePackInfo& pack)
     {
         return;
     }
-    SqlText insert("INSERT OR IGNORE INTO `Purchasable_Packs_Preview` (product_id, instrument_id, name) VALUES ");
-    for (std::size_t i = 0; i < pack.previewPresets.size(); ++i)
-    {
-        if (i != 0)
-        {
-            insert << ",";
-        }
-        insert << "(";
-        insert.Int(pack.productId);
-        insert << ",";
-        insert.Int(InstrumentId());
-        insert << ",";
-        insert.Text(pack.previewPresets[i]);
-        insert << ")";
-    }
+    SqlText insert(
+        "INSERT OR IGNORE INTO `Purchasable_Packs_Preview` (product_id, instrument_id, name) VALUES ");
+    const int64_t instrument = InstrumentId();
+    AppendNameRows(insert, pack.productId, &instrument, pack.previewPresets);
     Db().execute(insert);
 }
 
 void SoundStoreController::StorePackRecord(const SoundStorePackInfo& pack)
 {
     SendSignal("StoreInitializing", 0);
-    Db().InsertOrUpdate("Purchasable_Packs",
-                        {{"product_id", SqlValue::Int(pack.productId)}, {"instrument_id", SqlValue::Int(InstrumentId())}},
-                        PackColumns(pack));
+    Db().InsertOrUpdate(
+        "Purchasable_Packs",
+        {{"product_id", SqlValue::Int(pack.productId)}, {"instrument_id", SqlValue::Int(InstrumentId())}},
+        PackColumns(pack));
     WritePreviewRows(pack);
     SqlText remove("DELETE FROM `Purchasable_Packs_Presets` WHERE product_id=");
     remove.Int(pack.productId);
@@ -101,18 +115,7 @@ void SoundStoreController::StorePackRecord(const SoundStorePackInfo& pack)
     if (!pack.presetNames.empty())
     {
         SqlText insert("INSERT OR IGNORE INTO `Purchasable_Packs_Presets` (product_id, name) VALUES ");
-        for (std::size_t i = 0; i < pack.presetNames.size(); ++i)
-        {
-            if (i != 0)
-        {
-            insert << ",";
-        }
-        insert << "(";
-            insert.Int(pack.productId);
-            insert << ",";
-            insert.Text(pack.presetNames[i]);
-            insert << ")";
-        }
+        AppendNameRows(insert, pack.productId, nullptr, pack.presetNames);
         Db().execute(insert);
     }
     RefreshPackState(pack.productId);
@@ -261,9 +264,10 @@ void SoundStoreController::InitCurrentPresetPackInfo()
     {
         return;
     }
-    SqlText query("SELECT name, description, price, base_price, is_free, preset_count, icons_folder, product_id, "
-                  "parents, baseline, is_currently_free, offer_label, discount, sound_designer FROM "
-                  "`Purchasable_Packs` WHERE name=");
+    SqlText query(
+        "SELECT name, description, price, base_price, is_free, preset_count, icons_folder, product_id, "
+        "parents, baseline, is_currently_free, offer_label, discount, sound_designer FROM "
+        "`Purchasable_Packs` WHERE name=");
     query.Text(selected.front());
     query << " AND instrument_id=";
     query.Int(InstrumentId());
@@ -345,8 +349,8 @@ void SoundStoreController::AddPackPresetsToDB(int32_t productId, bool hidden)
         }
         if (error && error != std::errc::no_such_file_or_directory)
         {
-            CLog::GetInstance()->Log("internal", 4, "Error when adding presets from downloaded pack:",
-                                     error.message());
+            CLog::GetInstance()->Log("internal", 4,
+                                     "Error when adding presets from downloaded pack:", error.message());
         }
     }
     RefreshPackLists();

@@ -218,7 +218,8 @@ void SoundStoreController::RefreshResultList()
                          entry.mSoundDesigner = row.String(6);
                          const int32_t instrument = ReadColumnInteger(row.String(11));
                          entry.mInstrumentName =
-                             instrument < 0 ? std::string() : GetInstrumentDisplayName(static_cast<uint32_t>(instrument));
+                             instrument < 0 ? std::string()
+                                            : GetInstrumentDisplayName(static_cast<uint32_t>(instrument));
                          entry.mEnabled = true;
                          rows.push_back(std::move(entry));
                          return 0;
@@ -250,7 +251,8 @@ SqlText SoundStoreController::GetVisibilityCondition(bool baseOnly) const
     }
     if (error)
     {
-        CLog::GetInstance()->Log("init", 4, "SoundStoreController: temporary directory error: ", error.message());
+        CLog::GetInstance()->Log("init", 4,
+                                 "SoundStoreController: temporary directory error: ", error.message());
         return base;
     }
     // A prefix compared as text: quotes, "%" and "_" in the folder's path

@@ -26,12 +26,13 @@ TEST(LocalCatalogue, ReadsPacksAndSkipsInvalidOnes)
 {
     SLocalCatalogue catalogue;
     std::string error;
-    const std::string full = std::string(R"({"product_id":7,"name":"Warm Tines","price":"9","base_price":"12",)") +
-                             R"("is_free":false,"is_currently_free":true,"discount":"-25%","preset_count":2,)" +
-                             R"("icons":"icons/7/","baseline":"Soft","offer_label":"Now","parents":[{"id":17,)" +
-                             R"("name":"Corvana"}],"sound_designer":"Studio","description":"Long text",)" +
-                             R"("preview_presets":["A"],"preset_names":["A","B"],"archive":"packs/7.zip",)" +
-                             R"("size":1234,"sha256":")" + kHash + "\"}";
+    const std::string full =
+        std::string(R"({"product_id":7,"name":"Warm Tines","price":"9","base_price":"12",)") +
+        R"("is_free":false,"is_currently_free":true,"discount":"-25%","preset_count":2,)" +
+        R"("icons":"icons/7/","baseline":"Soft","offer_label":"Now","parents":[{"id":17,)" +
+        R"("name":"Corvana"}],"sound_designer":"Studio","description":"Long text",)" +
+        R"("preview_presets":["A"],"preset_names":["A","B"],"archive":"packs/7.zip",)" +
+        R"("size":1234,"sha256":")" + kHash + "\"}";
     ASSERT_TRUE(ParseLocalCatalogue(Catalogue(full), "/m/", catalogue, error)) << error;
     ASSERT_EQ(catalogue.mPacks.size(), 1u);
     const SLocalCataloguePack& pack = catalogue.mPacks.front();

@@ -28,10 +28,11 @@ namespace fs = std::filesystem;
 
 std::string Row(Database& db, int32_t product, int32_t instrument)
 {
-    SqlText query("SELECT name || '|' || baseline || '|' || description || '|' || price || '|' || base_price || '|' "
-                  "|| is_free || '|' || is_currently_free || '|' || offer_label || '|' || preset_count || '|' || "
-                  "icons_folder || '|' || parents || '|' || discount || '|' || sound_designer FROM "
-                  "Purchasable_Packs WHERE product_id=");
+    SqlText query(
+        "SELECT name || '|' || baseline || '|' || description || '|' || price || '|' || base_price || '|' "
+        "|| is_free || '|' || is_currently_free || '|' || offer_label || '|' || preset_count || '|' || "
+        "icons_folder || '|' || parents || '|' || discount || '|' || sound_designer FROM "
+        "Purchasable_Packs WHERE product_id=");
     query.Int(product);
     query << " AND instrument_id=";
     query.Int(instrument);
@@ -167,10 +168,12 @@ TEST(StoreCatalogue, StoresPacksPerInstrument)
     store->StorePackRecord(pack);
 
     EXPECT_EQ(Products(db, own), std::vector<std::string>{"7"});
-    EXPECT_EQ(Row(db, 7, own),
-              "Night 'Keys'|Tines and bars|Warm; \"bright\"|9 $|12 $|1|0|Offer|12|/icons/7|17,Corvana;3,Other|-25%|"
-              "Someone");
-    EXPECT_EQ(Previews(db, 7), (std::vector<std::string>{"C@" + std::to_string(own), "D@" + std::to_string(own)}));
+    EXPECT_EQ(
+        Row(db, 7, own),
+        "Night 'Keys'|Tines and bars|Warm; \"bright\"|9 $|12 $|1|0|Offer|12|/icons/7|17,Corvana;3,Other|-25%|"
+        "Someone");
+    EXPECT_EQ(Previews(db, 7),
+              (std::vector<std::string>{"C@" + std::to_string(own), "D@" + std::to_string(own)}));
     EXPECT_EQ(PresetNames(db, 7), std::vector<std::string>{"D"});
     EXPECT_EQ(store->GetPackState(7), 2);
 
@@ -184,16 +187,24 @@ TEST(StoreCatalogue, StoresPacksPerInstrument)
     EXPECT_EQ(Previews(db, 7), std::vector<std::string>{"E@5"});
 }
 
-// The removal keeps the listed products and the other instrument's rows, binds
-// the ids as numbers, and re-reads the test pack afterwards.
-TEST(StoreCatalogue, RemovesPacksNotListedAndReaddsTheTestPack)
+// Two plug-ins of two instruments (this one and instrument 5) on one
+// catalogue.
+class TwoInstruments : public ::testing::Test
 {
+protected:
+    TwoInstruments() { other->SetOwnInstrumentId(5); }
+
     StoreFixture fixture;
-    auto store = fixture.MakeStore();
-    auto other = fixture.MakeStore();
-    other->SetOwnInstrumentId(5);
+    std::unique_ptr<SoundStoreController> store = fixture.MakeStore();
+    std::unique_ptr<SoundStoreController> other = fixture.MakeStore();
     Database& db = store->Db();
     const int32_t own = GetThisInstrumentId();
+};
+
+// The removal keeps the listed products and the other instrument's rows, binds
+// the ids as numbers, and re-reads the test pack afterwards.
+TEST_F(TwoInstruments, RemovePacksNotListedAndReaddsTheTestPack)
+{
     for (int32_t id : {1, 2, 3})
     {
         store->StorePackRecord(Pack(id, "Pack " + std::to_string(id)));
@@ -204,7 +215,8 @@ TEST(StoreCatalogue, RemovesPacksNotListedAndReaddsTheTestPack)
     store->RemovePacksNotIn({3, 1});
     db.SetStatementObserver(nullptr);
     ASSERT_FALSE(statements.empty());
-    EXPECT_EQ(statements.front(), "DELETE FROM `Purchasable_Packs` WHERE instrument_id = ? AND product_id NOT IN (?,?)");
+    EXPECT_EQ(statements.front(),
+              "DELETE FROM `Purchasable_Packs` WHERE instrument_id = ? AND product_id NOT IN (?,?)");
     EXPECT_EQ(Products(db, own), (std::vector<std::string>{"1", "3"}));
     EXPECT_EQ(Products(db, 5), (std::vector<std::string>{"1", "2", "3"}));
 
@@ -218,16 +230,12 @@ TEST(StoreCatalogue, RemovesPacksNotListedAndReaddsTheTestPack)
 
 // Two plug-ins of two instruments on one catalogue: each keeps its own
 // test-pack row when the test pack is read again.
-TEST(StoreCatalogue, TestPackRowStaysPerInstrument)
+TEST_F(TwoInstruments, TestPackRowStaysPerInstrument)
 {
-    StoreFixture fixture;
-    auto store = fixture.MakeStore();
-    auto other = fixture.MakeStore();
-    other->SetOwnInstrumentId(5);
-    Database& db = store->Db();
-    const int32_t own = GetThisInstrumentId();
 
-    WriteTestPack(fixture, R"({"baseline":"first","preset_count":3,"is_free":true,"parents":[{"id":2,"name":"B"},{"id":1,"name":"A"}]})");
+    WriteTestPack(
+        fixture,
+        R"({"baseline":"first","preset_count":3,"is_free":true,"parents":[{"id":2,"name":"B"},{"id":1,"name":"A"}]})");
     store->UpdateTestPack();
     other->UpdateTestPack();
     WriteTestPack(fixture, R"({"baseline":"second","is_currently_free":1,"price":"1","unknown":5})");
@@ -257,7 +265,8 @@ TEST(StoreCatalogue, MalformedTestPackWritesNothing)
         WriteTestPack(fixture, text);
         CatalogueTest::LogSink log;
         store->UpdateTestPack();
-        EXPECT_TRUE(log.Contains("Failed to read " + store->GetTestPackFolder() + "/properties.json: ")) << label;
+        EXPECT_TRUE(log.Contains("Failed to read " + store->GetTestPackFolder() + "/properties.json: "))
+            << label;
         EXPECT_TRUE(Products(store->Db(), GetThisInstrumentId()).empty()) << label;
         EXPECT_FALSE(fs::exists(fs::path(store->GetTemporaryFolder()) / "Test Pack")) << label;
     }

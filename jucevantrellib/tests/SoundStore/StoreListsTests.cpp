@@ -154,15 +154,16 @@ TEST(StoreLists, SearchRanksMatchesAndTakesWildcardsLiterally)
     SoundStorePackInfo lookalike = Pack(7, "axb");
     SoundStorePackInfo percent = Pack(8, "100% tines");
     SoundStorePackInfo noPercent = Pack(9, "100 tines");
-    for (const SoundStorePackInfo& pack :
-         {byDescription, byParents, byName, byDesigner, byBaseline, underscore, lookalike, percent, noPercent})
+    for (const SoundStorePackInfo& pack : {byDescription, byParents, byName, byDesigner, byBaseline,
+                                           underscore, lookalike, percent, noPercent})
     {
         store->StorePackRecord(pack);
     }
     fixture.Open(*store);
 
     store->SetSearchText("velVET");
-    EXPECT_EQ(Names(store->GetBanksList()), (std::vector<std::string>{"Vel Vet Keys", "Delta", "Gamma", "Alpha", "Beta"}));
+    EXPECT_EQ(Names(store->GetBanksList()),
+              (std::vector<std::string>{"Vel Vet Keys", "Delta", "Gamma", "Alpha", "Beta"}));
     EXPECT_EQ(Names(store->GetLibraryList()), Names(store->GetBanksList()));
     EXPECT_EQ(store->GetBanksList().GetListFlags(), 0);
     EXPECT_EQ(store->GetBanksList().GetExtraOrder(), " search_found ASC");
@@ -171,12 +172,8 @@ TEST(StoreLists, SearchRanksMatchesAndTakesWildcardsLiterally)
     EXPECT_EQ(fixture.mView.mTexts["CollectionTitle"], "SEARCH RESULTS");
 
     const std::pair<const char*, std::vector<std::string>> cases[] = {
-        {"_", {"a_b"}},
-        {"a_b", {"a_b"}},
-        {"%", {"100% tines"}},
-        {"0 T", {"100 tines"}},
-        {"ALPHA", {"Alpha"}},
-        {"nothing at all", {}},
+        {"_", {"a_b"}},         {"a_b", {"a_b"}},     {"%", {"100% tines"}},
+        {"0 T", {"100 tines"}}, {"ALPHA", {"Alpha"}}, {"nothing at all", {}},
     };
     for (const auto& [text, expected] : cases)
     {
@@ -206,10 +203,8 @@ TEST(StoreLists, PromotionsWithoutDoubleQuotedStrings)
         const char* mBasePrice;
     };
     const Case cases[] = {
-        {"Plain", false, "", "5", "5"},
-        {"Free now", true, "", "5", "5"},
-        {"Discounted", false, "-10%", "5", "5"},
-        {"Space discount", false, " ", "5", "5"},
+        {"Plain", false, "", "5", "5"},          {"Free now", true, "", "5", "5"},
+        {"Discounted", false, "-10%", "5", "5"}, {"Space discount", false, " ", "5", "5"},
         {"Cheaper", false, "", "4", "5"},
     };
     int32_t id = 1;
@@ -261,16 +256,15 @@ TEST(StoreLists, ResultListOfTheSelectedPack)
     store->RegisterInstrumentVariations();
     const int32_t own = GetThisInstrumentId();
     int count = 0;
-    for (const auto& [product, name, type] :
-         std::vector<std::tuple<int32_t, std::string, std::string>>{
+    for (const auto& [product, name, type] : std::vector<std::tuple<int32_t, std::string, std::string>>{
              {11, "Zeta", "Standard"}, {11, "Alpha", "Processed"}, {12, "Other", "Standard"}})
     {
         PresetDataId id("Tines", name, type, "Designer", 0);
         id.mInstrumentId = own;
         id.mFactory = true;
         id.mProductIds = {product};
-        AddPreset(*store, id, fixture.mFolders.mRoot + "/Corvana/Factory/Tines/" + name + std::to_string(count++),
-                  false);
+        AddPreset(*store, id,
+                  fixture.mFolders.mRoot + "/Corvana/Factory/Tines/" + name + std::to_string(count++), false);
     }
     store->GetBanksList().UpdateNames(store->GetBanksList().GetNamesQuery({}, {}));
     store->GetBanksList().SetSelectedItems({"Tines"}, false);

@@ -74,7 +74,8 @@ struct StoreFixture
 };
 
 // Catalogues a preset row (no file), hidden from the browser when asked.
-inline void AddPreset(SoundStoreController& store, const PresetDataId& id, const std::string& path, bool hidden)
+inline void AddPreset(SoundStoreController& store, const PresetDataId& id, const std::string& path,
+                      bool hidden)
 {
     store.addOrUpdatePreset(id, path, 10, true);
     if (hidden)

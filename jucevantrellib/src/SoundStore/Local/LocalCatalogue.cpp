@@ -162,7 +162,8 @@ SLocalCataloguePack ReadPack(const pt::ptree& node, const std::string& mirrorFol
 
 std::string ConfinedMirrorPath(const std::string& mirrorFolder, const std::string& relative)
 {
-    if (mirrorFolder.empty() || relative.empty() || relative.size() > kMaxPathBytes || relative.front() == '/')
+    if (mirrorFolder.empty() || relative.empty() || relative.size() > kMaxPathBytes ||
+        relative.front() == '/')
     {
         return std::string();
     }

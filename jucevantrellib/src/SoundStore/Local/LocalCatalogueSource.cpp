@@ -60,7 +60,9 @@ std::string LocalCatalogueSource::FindMirrorFolder()
                 if (mirror && mirror->empty() && !mirror->data().empty())
                 {
                     const fs::path path(mirror->data());
-                    return (path.is_absolute() ? path : fs::path(configuration) / path).lexically_normal().string();
+                    return (path.is_absolute() ? path : fs::path(configuration) / path)
+                        .lexically_normal()
+                        .string();
                 }
             }
             else
@@ -155,10 +157,12 @@ void LocalCatalogueSource::Refresh()
         {
             continue;
         }
-        pack.mInfo.iconsFolder = mirrorError ? std::string() : ConfineToMirror(pack.mInfo.iconsFolder, mirror);
+        pack.mInfo.iconsFolder =
+            mirrorError ? std::string() : ConfineToMirror(pack.mInfo.iconsFolder, mirror);
         if (pack.mInfo.iconsFolder.empty())
         {
-            CLog::GetInstance()->Log("gui", 3, "[SoundStore] Icons folder outside the mirror left out for pack ",
+            CLog::GetInstance()->Log("gui", 3,
+                                     "[SoundStore] Icons folder outside the mirror left out for pack ",
                                      pack.mInfo.productId);
         }
     }
