@@ -4,6 +4,7 @@
 // and a refused file gives no pack.
 #include "FuzzSupport.h"
 #include "SoundStore/Local/LocalCatalogue.h"
+#include "SoundStore/PackInstallGuard.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -23,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const SLocalCataloguePack& pack : catalogue.mPacks)
     {
         CORVANA_FUZZ_CHECK(pack.mInfo.productId > 0 && pack.mInfo.productId != kTestPackProductId);
-        CORVANA_FUZZ_CHECK(IsSafePackName(pack.mInfo.name));
+        CORVANA_FUZZ_CHECK(IsInstallablePackName(pack.mInfo.name));
         for (const std::string* path : {&pack.mInfo.iconsFolder, &pack.mArchive})
         {
             CORVANA_FUZZ_CHECK(path->empty() || (path->rfind(mirror + "/", 0) == 0 &&

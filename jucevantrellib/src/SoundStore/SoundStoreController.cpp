@@ -1,4 +1,5 @@
 #include "SoundStore/SoundStoreController.h"
+#include "SoundStore/PackInstallGuard.h"
 
 #include "Preset/IPresetManager.h"
 #include "basictools/UserFolders.h"
@@ -304,7 +305,7 @@ SoundStorePackInfo SoundStoreController::GetPackInfo(const std::string& name)
 bool SoundStoreController::IsPresetsFolderMarker(const std::string& packName, bool installed)
 {
     // A name that cannot be a file name marks nothing.
-    if (!IsSafePackName(packName))
+    if (!IsInstallablePackName(packName))
     {
         return false;
     }
@@ -445,7 +446,7 @@ void SoundStoreController::DeleteTemporaryFolder(const std::string& path)
 std::string SoundStoreController::GetCurrentPackTemporaryFolder()
 {
     const std::string name = GetPackName(mCurrentPack.productId);
-    if (mTemporaryFolder.empty() || !IsSafePackName(name))
+    if (mTemporaryFolder.empty() || !IsInstallablePackName(name))
     {
         return mTemporaryFolder;
     }

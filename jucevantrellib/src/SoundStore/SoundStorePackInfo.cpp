@@ -1,7 +1,5 @@
 #include "SoundStore/SoundStorePackInfo.h"
 
-#include "Preset/PresetFiles.h"
-
 #include <algorithm>
 #include <charconv>
 
@@ -67,16 +65,6 @@ void ParseParentsText(const std::string& text, std::vector<std::pair<int32_t, st
         start = end + 1;
     }
     SortParents(parents);
-}
-
-bool IsSafePackName(const std::string& name)
-{
-    if (!IsSafeName(name) || name.front() == '.')
-    {
-        return false;
-    }
-    return std::none_of(name.begin(), name.end(),
-                        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
 }
 
 } // namespace Vantrel::JuceVantrelLib

@@ -46,8 +46,4 @@ void SortParents(std::vector<std::pair<int32_t, std::string>>& parents);
 // Leading decimal digits (with a sign) of a column text; 0 otherwise.
 int32_t ReadColumnInteger(const std::string& text);
 
-// A pack name that may name a folder and a marker file: a safe file name,
-// not starting with "." and without control characters.
-bool IsSafePackName(const std::string& name);
-
 } // namespace Vantrel::JuceVantrelLib

@@ -1,4 +1,5 @@
 #include "PresetBrowser/FileCopy.h"
+#include "SoundStore/PackInstallGuard.h"
 #include "SoundStore/SoundStoreController.h"
 #include "SoundStore/StoreJson.h"
 
@@ -324,11 +325,11 @@ void SoundStoreController::AddPackPresetsToDB(int32_t productId, bool hidden)
     {
         folder = GetModel().GetDatabasePath();
     }
-    else if (!mTemporaryFolder.empty() && IsSafePackName(packName))
+    else if (!mTemporaryFolder.empty() && IsInstallablePackName(packName))
     {
         folder = (fs::path(mTemporaryFolder) / packName / "Presets").string();
     }
-    if (!folder.empty() && IsSafePackName(packName))
+    if (!folder.empty() && IsInstallablePackName(packName))
     {
         std::error_code error;
         const fs::path canonical = fs::canonical(folder, error);

@@ -1,4 +1,5 @@
 #include "SoundStore/Local/LocalCatalogue.h"
+#include "SoundStore/PackInstallGuard.h"
 
 #include "SoundStore/StoreJson.h"
 
@@ -119,7 +120,7 @@ SLocalCataloguePack ReadPack(const pt::ptree& node, const std::string& mirrorFol
     }
     info.productId = static_cast<int32_t>(id);
     info.name = Text(node, "name");
-    if (!IsSafePackName(info.name))
+    if (!IsInstallablePackName(info.name))
     {
         throw std::runtime_error("unsafe pack name");
     }
