@@ -92,9 +92,6 @@ public:
     virtual int32_t GetSelectedPart() const = 0;
     // True for the controller of the sound store.
     virtual bool IsSoundStoreController() const { return false; }
-    // The edit controller has finished its initialisation (the store reads
-    // its first catalogue then).
-    virtual void OnControllerInitialized() {}
     // Whether the browser's views are attached to the controller; false also
     // makes it forget them (before the interface that holds them is rebuilt).
     virtual void SetViewAttached(bool /*attached*/) {}

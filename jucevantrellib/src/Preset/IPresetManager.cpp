@@ -205,19 +205,6 @@ bool IPresetManager::ExportToInAppFormat(const std::string&, const std::vector<P
     return true;
 }
 
-bool IPresetManager::RequestPackDownload(int32_t /*productId*/, const std::string& /*destination*/)
-{
-    return false;
-}
-void IPresetManager::SendUsageEvent(const std::string& /*name*/,
-                                    const std::map<std::string, std::string>& /*properties*/)
-{
-}
-bool IPresetManager::IsOwnInstrument(int32_t instrument) const
-{
-    return instrument == GetThisInstrumentId();
-}
-
 IPresetBrowserController& IPresetManager::GetPresetBrowserController()
 {
     if (!mPresetBrowserController)

@@ -12,7 +12,6 @@
 #include <juce_events/juce_events.h>
 
 #include <iosfwd>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -116,12 +115,6 @@ public:
     virtual void PrepareImportedFiles(PresetData& preset, std::vector<FileToImport>& files);
     virtual bool ExportToInAppFormat(const std::string& path, const std::vector<PresetDataId>& ids,
                                      std::vector<std::string>& files);
-    // The sound store's services. Without a download service a request is
-    // refused; usage events go nowhere unless a plug-in has a channel.
-    virtual bool RequestPackDownload(int32_t productId, const std::string& destination);
-    virtual void SendUsageEvent(const std::string& name, const std::map<std::string, std::string>& properties);
-    // True only for this plug-in's own instrument id.
-    bool IsOwnInstrument(int32_t instrument) const;
 
     // Listeners (not owned; each adds itself when built and removes itself
     // before it goes).
@@ -204,9 +197,6 @@ public:
     // Set while the preset information panel applies edits to a preset: the
     // browser loads nothing from a file meanwhile.
     bool mInfoEditing = false;
-    // The flag of the preset the store saved when it opened, handed back
-    // when that preset is reloaded.
-    bool mPresetFlagBeforeStore = false;
 
     PresetLoader& GetPresetLoader() { return mPresetLoader; }
     // What the preset browser loads through: the loader above.

@@ -129,14 +129,10 @@ SqlText BuildInstrumentCondition(const std::vector<int64_t>& instrumentIds, bool
 // Restricts a list of conditions to a preset mode (2 is any) and an
 // instrument (the instrument count is any).
 void AppendModeAndInstrument(SqlText& conditions, int32_t mode, int32_t instrument);
-// The result statement's inner joins of the types, instruments, packs,
-// variations and sound designers of Preset_Id pi.
-SqlText BuildResultJoins();
 
-// The creator that the preset manager's registry takes: a controller (the
-// sound store's when the store flag is set), or null with a logged error
-// when the catalogue cannot be opened or its task cannot start, so that the
-// plug-in goes on without a browser.
+// The creator that the preset manager's registry takes: a controller, or
+// null with a logged error when the catalogue cannot be opened or its task
+// cannot start, so that the plug-in goes on without a browser.
 std::unique_ptr<IPresetBrowserController> CreatePresetBrowserControllerOrNull(
     const std::string& databasePath, IPresetManager& manager, const std::vector<std::string>& instruments,
     bool isDefault, int32_t value, bool soundStore);

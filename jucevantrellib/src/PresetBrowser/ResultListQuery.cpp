@@ -1,4 +1,5 @@
 #include "PresetBrowser/PresetBrowserController.h"
+#include "PresetBrowser/ResultJoins.h"
 
 #include "Preset/PresetUtils.h"
 #include "Tools/CTiming.h"

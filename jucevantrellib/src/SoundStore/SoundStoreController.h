@@ -44,7 +44,7 @@ public:
 
     // Called by the edit controller at the end of its initialisation: the
     // catalogue source reads its first catalogue.
-    void OnControllerInitialized() override;
+    void OnControllerInitialized();
     // The source of the catalogue; the controller owns it. Null: none.
     void SetCatalogueSource(std::unique_ptr<ICatalogueSource> source);
     ICatalogueSource* GetCatalogueSource() const { return mCatalogueSource.get(); }

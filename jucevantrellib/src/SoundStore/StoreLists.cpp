@@ -1,5 +1,7 @@
 #include "SoundStore/SoundStoreController.h"
 
+#include "PresetBrowser/ResultJoins.h"
+
 #include "Preset/PresetUtils.h"
 #include "basictools/logger/CLog.h"
 

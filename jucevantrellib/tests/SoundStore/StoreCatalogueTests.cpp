@@ -100,14 +100,6 @@ TEST(StoreCreator, BuildsTheStoreOnlyWithTheStoreFlag)
         manager.ReleasePresetBrowserController();
     }
     RegisterPresetBrowserControllerCreator(nullptr);
-
-    // What the store's services answer without a download service.
-    IPresetManager manager;
-    EXPECT_FALSE(manager.RequestPackDownload(1, fixture.mFolders.mRoot));
-    manager.SendUsageEvent("SoundStore", {{"Opened", "1"}});
-    EXPECT_TRUE(manager.IsOwnInstrument(GetThisInstrumentId()));
-    EXPECT_FALSE(manager.IsOwnInstrument(1));
-    EXPECT_FALSE(manager.mPresetFlagBeforeStore);
 }
 
 // Each controller draws a folder of its own below the per-user data folder

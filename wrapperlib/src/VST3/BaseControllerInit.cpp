@@ -4,6 +4,7 @@
 #include "VST3/PluginFiles.h"
 
 #include "PresetBrowser/PlaylistController.h"
+#include "SoundStore/SoundStoreController.h"
 
 #include "Midi/MidiConfigFiles.h"
 #include "Params/WrapperHelpers.h"
@@ -167,7 +168,8 @@ tresult PLUGIN_API BaseController::initialize(Steinberg::FUnknown* context)
                 mInitialized = true;
                 // Only a store controller acts on it; this product's browser
                 // is never one.
-                if (JuceVantrelLib::IPresetBrowserController* store = mPresetManager->GetSoundStoreController())
+                if (auto* store = dynamic_cast<JuceVantrelLib::SoundStoreController*>(
+                        mPresetManager->GetSoundStoreController()))
                 {
                     store->OnControllerInitialized();
                 }
