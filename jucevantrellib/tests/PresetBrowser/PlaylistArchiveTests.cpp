@@ -337,3 +337,20 @@ TEST_F(PlaylistArchive, ExportWithAFileThatCannotBeCopiedFailsAndKeepsTheTarget)
     EXPECT_EQ(ReadAll(archive), "an older archive");
     EXPECT_FALSE(fs::exists(fs::path(mFolder).parent_path().parent_path() / "PlaylistExport"));
 }
+
+TEST_F(PlaylistArchive, AFailureAfterTheChecksTakesBackThePlacedFolders)
+{
+    const std::string archive = mExports + "/Live.svplaylist";
+    ASSERT_TRUE(mPlaylists->ExportPlaylists(archive));
+    // The catalogue loses its playlist table under the controller: the
+    // checks pass, creating the playlist fails.
+    {
+        Database other(mFolders.Catalogue(), 1000);
+        ASSERT_EQ(other.execute(SqlText("DROP TABLE Preset_Playlists")), 0);
+        ASSERT_EQ(other.execute(SqlText("DROP TABLE Playlists")), 0);
+    }
+    const auto before = Snapshot();
+    EXPECT_FALSE(mPlaylists->ImportPlaylists(archive));
+    EXPECT_TRUE(mLog.Contains("Failed to import playlist: playlist Live_0 cannot be created")) << mLog.Text();
+    EXPECT_EQ(Snapshot(), before);
+}
