@@ -83,6 +83,7 @@ SResult BuildMedian(const std::string& path, int runs, bool addFolders)
     // The product's description binds actions to the product's parameters.
     model.LoadContent(CORVANA_CONTENT_FILE);
     FakePresetManager presets;
+    presets.UseIdleCatalogue();
     FakeMidiAssignmentManager midi;
     std::vector<double> times;
     SResult result;

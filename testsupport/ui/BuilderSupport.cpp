@@ -1,7 +1,10 @@
 #include "testsupport/ui/BuilderSupport.h"
 
+#include "PresetBrowser/PresetBrowserController.h"
+#include "PresetBrowser/PresetBrowserModel.h"
 #include "basictools/Resources.h"
 #include "basictools/xml_tools/CException.h"
+#include "testsupport/ScopedEnv.h"
 
 namespace Vantrel::TestSupport::Ui
 {
@@ -11,6 +14,34 @@ void FakePresetManager::SetInstruments(std::vector<std::string> ids)
     auto controller = std::make_unique<FakeBrowserController>();
     controller->mInstruments = std::move(ids);
     SetPresetBrowserController(std::move(controller));
+}
+
+struct FakePresetManager::SIdleCatalogue
+{
+    TempFolder mFolder;
+    ScopedUserFolders mUser{mFolder.Path()};
+};
+
+FakePresetManager::~FakePresetManager()
+{
+    // The controller goes while its catalogue and user folders still exist.
+    if (mIdleCatalogue != nullptr)
+    {
+        SetPresetBrowserController(nullptr);
+    }
+}
+
+void FakePresetManager::UseIdleCatalogue()
+{
+    mIdleCatalogue = std::make_shared<SIdleCatalogue>();
+    const std::string catalogue = mIdleCatalogue->mFolder.MakeFolder("presets") + "/db.db3";
+    {
+        // Marked as being populated by another instance: this one starts nothing.
+        JuceVantrelLib::PresetBrowserModel model(catalogue, {});
+        model.SetStatus(model.GetDatabase(), "DBUpdate", "1");
+    }
+    SetPresetBrowserController(std::make_unique<JuceVantrelLib::PresetBrowserController>(
+        catalogue, this, std::vector<std::string>{"Corvana"}));
 }
 
 bool FakePresetManager::CopyPart(int32_t sourcePart, int32_t destinationPart)

@@ -99,6 +99,7 @@ bool ProductWindow::Build()
     };
     const std::string description =
         mOptions.mDescription.empty() ? mOptions.mResources + "/Corvana_gui.xml" : mOptions.mDescription;
+    mPresets.UseIdleCatalogue();
     if (!mOptions.mFirstStart)
     {
         mPresets.SetPreferenceValue(JuceVantrelLib::TutorialAction::kPreference, 0.0f);

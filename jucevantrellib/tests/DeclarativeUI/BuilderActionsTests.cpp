@@ -300,6 +300,7 @@ TEST_F(BuilderFixture, TabbedGroupWiring)
 TEST_F(BuilderFixture, ProductDescription)
 {
     UseUiResources();
+    mPresets.UseIdleCatalogue();
     ASSERT_TRUE(mModel.LoadContent(CORVANA_CONTENT_FILE));
     ASSERT_GT(mModel.Size(), 100u);
     mRoot->setSize(0, 0);
@@ -328,7 +329,7 @@ TEST_F(BuilderFixture, ProductDescription)
         {"Footer", {0, 660, 1000, 40}},
         {"Footer_Info_Slot", {940, 0, 24, 40}},
         {"Footer_Info", {0, 8, 24, 24}},
-        {"Footer_Version", {36, 0, 300, 40}},
+        {"Footer_Version", {36, 0, 190, 40}},
         {"Header_Brand", {32, 22, 180, 36}},
         {"Header_Title", {48, 0, 132, 36}},
     };

@@ -30,6 +30,7 @@ int BarsOf(const juce::Image& image, juce::Colour bar)
 TEST_F(BuilderFixture, ProductMeterAndAboutPanel)
 {
     UseUiResources();
+    mPresets.UseIdleCatalogue();
     ASSERT_TRUE(mModel.LoadContent(CORVANA_CONTENT_FILE));
     mModel.mOnViewUpdate = [](IViewControlled* view, uint32_t id) { view->UpdateViewFromModel(id); };
     mRoot->setSize(0, 0);

@@ -91,9 +91,9 @@ protected:
         parent.AddChild(component);
         for (const XmlNode* child = element->first_node(); child != nullptr; child = child->next_sibling())
         {
-            // Drawings and parameter bindings are no components.
+            // Drawings, parameter bindings and included files are no components here.
             const std::string name = child->name();
-            if (name != "graphics" && name != "multiple_params")
+            if (name != "graphics" && name != "multiple_params" && name != "xmlfile_component")
             {
                 Build(child, *component);
             }

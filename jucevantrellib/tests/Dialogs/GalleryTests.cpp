@@ -128,6 +128,7 @@ TEST(ProductTour, NamesResolveInTheProductDescription)
     FakeParamModel params;
     ASSERT_TRUE(params.LoadContent(CORVANA_CONTENT_FILE));
     FakePresetManager presets;
+    presets.UseIdleCatalogue();
     FakeMidiAssignmentManager midi;
     SmartComponent root("View Component");
     root.setSize(1000, 620);

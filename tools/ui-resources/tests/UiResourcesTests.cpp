@@ -77,6 +77,7 @@ const std::set<std::string> kKnownKeywords = {"rootnode",
                                               "preset-save-popup",
                                               "browsercombobox",
                                               "preset-viewer",
+                                              "droppresetcomponent",
                                               "playlistcomponent",
                                               "playlist-workflow-enhancer",
                                               "liveplaylistpanel",
@@ -491,10 +492,18 @@ protected:
             }
             if (keyword == "xmlfile_component")
             {
-                const auto file =
-                    Load(kSource + "/" +
-                         GetStringAttribute("filename", node, nullptr, "", mShared.mStringConstants));
+                // Kept: the styles it brings point into it.
+                mIncluded.push_back(Load(kSource + "/" +
+                                         GetStringAttribute("filename", node, nullptr, "", mShared.mStringConstants)));
+                const LoadedFile* file = mIncluded.back().get();
                 ASSERT_NE(file->mRoot, nullptr);
+                // An included file brings its own constants and styles, as in the build.
+                LoadConstants(file->mRoot->first_node("constants"), mShared, mNames);
+                if (const XmlNode* styles = file->mRoot->first_node("predefined-styles"))
+                {
+                    ForEachElement(styles, [&](const XmlNode* style)
+                                   { mShared.mPredefinedStyles[Text(style->first_attribute("title"))] = style; });
+                }
                 const XmlNode* included = file->mRoot->first_node("components");
                 ASSERT_NE(included, nullptr);
                 titles.push_back(GetStringAttribute("title", node, nullptr, "", mShared.mStringConstants));
@@ -512,6 +521,7 @@ protected:
     }
 
     std::map<std::string, std::unique_ptr<LoadedFile>> mFiles;
+    std::vector<std::unique_ptr<LoadedFile>> mIncluded;
     std::vector<const XmlNode*> mRoots;
     SShared mShared;
     SNames mNames;
@@ -931,6 +941,16 @@ TEST_F(ProductDescription, ComponentsAndActionsExpandWithUniqueTitles)
                                                "Footer_Margin_Left",
                                                "Footer_Version",
                                                "Footer_Spacer",
+                                               "Footer_Presets",
+                                               "Toolbar_Browser",
+                                               "Footer_Preset_Bar",
+                                               "Preset Bar",
+                                               "Preset Toolbar",
+                                               "Toolbar_Preset_Previous",
+                                               "Toolbar_Preset_Next",
+                                               "Toolbar_Preset_Type",
+                                               "Toolbar_Preset_Preset",
+                                               "Toolbar_Settings_Button",
                                                "Footer_Cpu_Slot",
                                                "Footer_CpuCaption",
                                                "Footer_CpuMeter",
@@ -962,6 +982,27 @@ TEST_F(ProductDescription, ComponentsAndActionsExpandWithUniqueTitles)
                                                "Save LocalPreset Name Editor",
                                                "LocalPreset Save Buttons Ok",
                                                "LocalPreset Save Buttons Cancel",
+                                               "Preset Save",
+                                               "PresetSavePopup",
+                                               "Toolbar_Save_Title",
+                                               "Save Name Label",
+                                               "Save Preset Name Editor",
+                                               "Save Author Label",
+                                               "Save Author Name Editor",
+                                               "Save Pack Label",
+                                               "Save Pack Selector",
+                                               "Save Pack Selector text",
+                                               "Save Pack Selector button",
+                                               "Save Type Label",
+                                               "Save Type Selector",
+                                               "Save Type Selector text",
+                                               "Save Type Selector button",
+                                               "Save Comment Label",
+                                               "Save Comment Name Editor",
+                                               "Save Characteristics Label",
+                                               "Save Viewer Characteristics",
+                                               "Save Buttons Cancel",
+                                               "Save Buttons Ok",
                                                "MessagePopup",
                                                "MessagePopup Title",
                                                "MessagePopup Message",
@@ -1077,7 +1118,7 @@ TEST_F(ProductDescription, ComponentsAndActionsExpandWithUniqueTitles)
         },
         kMacroDefineNumeric);
     EXPECT_EQ(connected,
-              (std::vector<std::string>{"Footer_Info", "Build_Info_Panel", "Header_Mark", "AboutPanel", "Header_Title",
+              (std::vector<std::string>{"Body", "Preset Toolbar", "Footer_Info", "Build_Info_Panel", "Header_Mark", "AboutPanel", "Header_Title",
                                         "View Component", "Footer_ZoomOut", "View Component", "Footer_ZoomIn",
                                         "View Component",
                                         "Header_Tips", "Knob_PickupDistance bg",

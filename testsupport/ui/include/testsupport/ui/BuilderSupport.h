@@ -47,9 +47,18 @@ public:
 class FakePresetManager : public JuceVantrelLib::IPresetManager
 {
 public:
+    FakePresetManager() = default;
+    ~FakePresetManager() override;
+    FakePresetManager(const FakePresetManager&) = delete;
+    FakePresetManager& operator=(const FakePresetManager&) = delete;
     bool IsSoundDesignMode() override { return mSoundDesign; }
     // Attaches a browser controller listing the ids.
     void SetInstruments(std::vector<std::string> ids);
+    // Attaches the real browser controller on an empty catalogue of its own,
+    // with user folders of its own, starting no population task: what the
+    // product's description needs (its preset bar and browser page find their
+    // controller while they are built). Gone with the manager.
+    void UseIdleCatalogue();
 
     bool IsPresetLoading() override { return mLoading; }
     // Logs the copy (source, destination) and answers mCopyPartAnswer;
@@ -65,6 +74,10 @@ public:
     bool mCopyPartAnswer = true;
     std::vector<std::pair<int32_t, int32_t>> mCopiedParts;
     std::map<std::string, float> mPreferences;
+
+private:
+    struct SIdleCatalogue;
+    std::shared_ptr<SIdleCatalogue> mIdleCatalogue;
 };
 
 class FakeMidiAssignmentManager : public JuceVantrelLib::IMidiAssignmentManager
