@@ -5,6 +5,7 @@ if(TARGET presetdatabase)
     find_package(Poco REQUIRED COMPONENTS Foundation)
     target_sources(presetdatabase PRIVATE
         src/SoundStore/PackInstallGuard.cpp
+        src/SoundStore/StorePackStates.cpp
         src/SoundStore/Local/LocalPackService.cpp
         src/SoundStore/Local/ScriptedPackService.cpp)
     target_link_libraries(presetdatabase PUBLIC Poco::Foundation)

@@ -37,6 +37,9 @@ public:
     // The condition and joins that the selected packs add to the store's
     // preset query.
     void GetCondition(const char* separator, SqlText& condition, SqlText& joins) override;
+    // A change of the selection makes the first selected pack the store's
+    // current pack (the browser's own refilter without a store controller).
+    void Refilter() override;
     // The store's lists keep their items.
     void DeletePack(const std::string& /*name*/) override {}
 

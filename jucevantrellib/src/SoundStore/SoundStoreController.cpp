@@ -128,7 +128,17 @@ void SoundStoreController::timerCallback(int timerId)
         }
         break;
     case kRetryTimer:
+        stopTimer(kRetryTimer);
+        // The retry repeats the current pack's request, and only while it
+        // is still looking for its files.
+        if (mCurrentPackState == 1)
+        {
+            DownloadPack(mCurrentPack.productId, mCurrentPack.name, mDownloadRetries);
+        }
+        break;
     case kInstallQueueTimer:
+        RunInstallQueue();
+        break;
     case kPreviewTimer:
         // Their work comes with the store's download and preview steps;
         // until then a tick only ends the timer.
@@ -213,6 +223,34 @@ void SoundStoreController::CloseStoreNow()
     {
         mCurrentList->ClearSelection(true);
     }
+    RestorePresetBeforeStore();
+}
+
+void SoundStoreController::SetPresetBeforeStore(const std::string& path, bool flag)
+{
+    mPresetPathBeforeStore = path;
+    mPresetFlagBeforeStore = flag;
+}
+
+void SoundStoreController::RestorePresetBeforeStore()
+{
+    if (mPresetPathBeforeStore.empty())
+    {
+        return;
+    }
+    if (IPresetManager* manager = GetPresetManager())
+    {
+        // The user's preset comes back; a load left pending runs at once.
+        IPresetLoader& loader = manager->GetBrowserPresetLoader();
+        if (loader.InitPresetToLoad(0, mPresetPathBeforeStore, GetHotswapSlot(), static_cast<int32_t>(InstrumentId()),
+                                    mPresetFlagBeforeStore, false) == 0)
+        {
+            loader.LoadPendingNow();
+        }
+    }
+    std::error_code ignored;
+    fs::remove(mPresetPathBeforeStore, ignored);
+    mPresetPathBeforeStore.clear();
 }
 
 void SoundStoreController::SetCurrentPackState(int32_t state)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PresetBrowser/PresetBrowserController.h"
+#include "SoundStore/Local/PackDownloadService.h"
 #include "SoundStore/PurchasablePacksController.h"
 #include "SoundStore/SoundStorePackInfo.h"
 #include "SoundStore/StoreViews.h"
@@ -22,7 +23,7 @@ class ICatalogueSource;
 // the store search and result list, the current pack and the store's
 // temporary folder. Built in place of the plain browser controller when the
 // browser is created with the store flag. Message thread only.
-class SoundStoreController : public PresetBrowserController
+class SoundStoreController : public PresetBrowserController, public IPackDownloadListener
 {
 public:
     // Timers of the store on the browser's multi-timer; the base keeps 0-2.
@@ -101,6 +102,30 @@ public:
     // its downloaded folder) into the database, hidden when asked.
     void AddPackPresetsToDB(int32_t productId, bool hidden);
 
+    // The current pack's state machine and the downloads. The download
+    // service's reports arrive here, on the message thread.
+    void PurchasablePackSelected(SmartFilledController& list);
+    void AdvanceCurrentPack();
+    void DownloadPack(int32_t productId, const std::string& packName, int32_t retries);
+    void SetDownloading(int32_t productId, bool downloading);
+    void OnDownloadProgress(int32_t productId, float fraction) override;
+    void OnDownloadFinished(int32_t productId, bool success) override;
+    bool IsCurrentPackDownloading() const { return mCurrentPackState == 2; }
+    bool IsCurrentPackBusy() const { return mCurrentPackBusy; }
+    const std::deque<int32_t>& GetInstallQueue() const { return mInstallQueue; }
+
+    // Installation of downloaded packs, through the install guard.
+    bool IsPackDownloadedOrInstalled(int32_t productId);
+    bool IsCurrentPackDownloaded();
+    bool IsCurrentPackInstalled();
+    void InstallPack(int32_t productId, const std::string& packName);
+    void InstallCurrentPack();
+
+    // The preset file saved when the store opened, given back to the user
+    // (through the preset loader) and removed when the store closes.
+    void SetPresetBeforeStore(const std::string& path, bool flag);
+    const std::string& GetPresetBeforeStore() const { return mPresetPathBeforeStore; }
+
     // Search, pack lists and result list.
     void SetSearchText(const std::string& text);
     const std::string& GetSearchText() const { return mSearchText; }
@@ -134,7 +159,16 @@ private:
     // Timer 3: the current pack, the open flag, the search and the list's
     // selection are cleared.
     void CloseStoreNow();
+    void RestorePresetBeforeStore();
     bool IsPresetsFolderMarker(const std::string& packName, bool installed);
+    // A change of the current pack's state without the full setter's status
+    // bar step; "PackDownloading" 0 is sent when leaving a state in
+    // leavingSends (bit 1 << state).
+    void ChangeCurrentPackState(int32_t state, uint32_t leavingSends);
+    // The copies of an install; true when the presets and the marker are in
+    // place. The downloaded folders that were copied are removed.
+    bool CopyDownloadedPack(const std::string& packName);
+    void RunInstallQueue();
 
     bool mViewsBound = false;
     ISoundStoreView* mStoreView = nullptr;

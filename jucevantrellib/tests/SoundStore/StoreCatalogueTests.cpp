@@ -11,19 +11,6 @@ namespace
 {
 using namespace StoreTest;
 
-// One message manager for the whole run, for the controllers' timers.
-class MessageManagerEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override { juce::MessageManager::getInstance(); }
-    void TearDown() override
-    {
-        juce::DeletedAtShutdown::deleteAll();
-        juce::MessageManager::deleteInstance();
-    }
-};
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new MessageManagerEnvironment);
-
 namespace fs = std::filesystem;
 
 std::string Row(Database& db, int32_t product, int32_t instrument)

@@ -4,6 +4,7 @@
 
 #include "SoundStore/SoundStoreController.h"
 
+#include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
 #include <map>
@@ -16,6 +17,21 @@ namespace StoreTest
 {
 
 using namespace Vantrel::JuceVantrelLib;
+
+// One message manager for the whole run, for the controllers' timers; taken
+// down at the end so that no timer thread outlives it.
+class MessageManagerEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override { juce::MessageManager::getInstance(); }
+    void TearDown() override
+    {
+        juce::DeletedAtShutdown::deleteAll();
+        juce::MessageManager::deleteInstance();
+    }
+};
+inline const auto* const kMessageManagerEnvironment =
+    ::testing::AddGlobalTestEnvironment(new MessageManagerEnvironment);
 
 // The store page as the controller sees it: every signal recorded.
 class FakeStoreView : public ISoundStoreView
