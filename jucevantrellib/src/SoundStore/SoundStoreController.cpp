@@ -91,8 +91,10 @@ SoundStoreController::~SoundStoreController()
     {
         stopTimer(timer);
     }
-    // The source may still call in while it goes.
+    // The source may still call in while it goes; the download service's
+    // worker stops before the temporary folder is removed.
     mCatalogueSource.reset();
+    mDownloadService.reset();
     if (mStoreWasOpened)
     {
         try

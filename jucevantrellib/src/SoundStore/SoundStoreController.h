@@ -104,6 +104,10 @@ public:
 
     // The current pack's state machine and the downloads. The download
     // service's reports arrive here, on the message thread.
+    // The service that fetches packs; the controller owns it and hears its
+    // reports. Without one every download request is refused.
+    void SetPackDownloadService(std::unique_ptr<IPackDownloadService> service);
+    IPackDownloadService* GetPackDownloadService() const { return mDownloadService.get(); }
     void PurchasablePackSelected(SmartFilledController& list);
     void AdvanceCurrentPack();
     void DownloadPack(int32_t productId, const std::string& packName, int32_t retries);
@@ -195,6 +199,7 @@ private:
     std::string mTemporaryFolder;
     std::vector<StoreResultListRow> mResultRows{StoreResultListRow()};
     std::unique_ptr<ICatalogueSource> mCatalogueSource;
+    std::unique_ptr<IPackDownloadService> mDownloadService;
 };
 
 // Where the store's catalogue comes from. The controller starts it when the

@@ -32,6 +32,11 @@ void RemoveIfPresent(const fs::path& path)
 }
 } // namespace
 
+void SoundStoreController::SetPackDownloadService(std::unique_ptr<IPackDownloadService> service)
+{
+    mDownloadService = std::move(service);
+}
+
 void SoundStoreController::ChangeCurrentPackState(int32_t state, uint32_t leavingSends)
 {
     if (state == mCurrentPackState)
@@ -134,8 +139,8 @@ void SoundStoreController::DownloadPack(int32_t productId, const std::string& pa
     SetPackState(productId, 5);
     CLog::GetInstance()->Log("timing", 2, "[SoundStore] Download starting...");
     mDownloadRetries = retries;
-    IPresetManager* manager = GetPresetManager();
-    if (productId == 0 || manager == nullptr || mTemporaryFolder.empty() || !IsInstallablePackName(packName))
+    if (productId == 0 || mDownloadService == nullptr || mTemporaryFolder.empty() ||
+        !IsInstallablePackName(packName))
     {
         if (mCurrentPack.productId != 0)
         {
@@ -146,7 +151,7 @@ void SoundStoreController::DownloadPack(int32_t productId, const std::string& pa
     EnsureFolderExists(mTemporaryFolder);
     const std::string destination = (fs::path(mTemporaryFolder) / packName).string();
     SetDownloading(productId, true);
-    if (manager->RequestPackDownload(productId, destination))
+    if (mDownloadService->Request(productId, destination, *this))
     {
         if (productId == mCurrentPack.productId)
         {

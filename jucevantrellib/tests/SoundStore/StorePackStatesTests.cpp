@@ -1,10 +1,15 @@
 #include "StoreTestSupport.h"
 
 #include "Preset/PresetFiles.h"
+#include "SoundStore/Local/LocalPackService.h"
 #include "SoundStore/Local/ScriptedPackService.h"
+#include "VST3/FolderArchive.h"
+#include "testsupport/PostQueue.h"
 #include "TestLog.h"
 #include "testsupport/TempFolder.h"
 
+#include <Poco/DigestEngine.h>
+#include <Poco/SHA2Engine.h>
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -18,20 +23,10 @@ namespace fs = std::filesystem;
 namespace
 {
 
-// The plug-in's preset manager with a download service installed: requests
-// go to the scripted service, its reports to the store.
-class ServiceManager : public IPresetManager
+// The message thread of the scripted service's reports.
+struct PostedReports
 {
-public:
-    bool RequestPackDownload(int32_t productId, const std::string& destination) override
-    {
-        return mService.Request(productId, destination, *mListener);
-    }
-
     std::deque<std::function<void()>> mPosted;
-    ScriptedPackService mService{[this](std::function<void()> f) { mPosted.push_back(std::move(f)); }};
-    IPackDownloadListener* mListener = nullptr;
-
     void Drain()
     {
         while (!mPosted.empty())
@@ -45,13 +40,22 @@ public:
 
 struct StatesFixture : StoreFixture
 {
-    ServiceManager manager;
-    std::unique_ptr<SoundStoreController> store = MakeStore(&manager);
+    PostedReports reports;
+    std::unique_ptr<SoundStoreController> store = MakeStore();
+    ScriptedPackService& service = InstallService();
     TempFolder packs;
+
+    ScriptedPackService& InstallService()
+    {
+        auto scripted = std::make_unique<ScriptedPackService>(
+            [this](std::function<void()> f) { reports.mPosted.push_back(std::move(f)); });
+        ScriptedPackService& result = *scripted;
+        store->SetPackDownloadService(std::move(scripted));
+        return result;
+    }
 
     StatesFixture()
     {
-        manager.mListener = store.get();
         for (const auto& [id, name] : {std::pair<int32_t, const char*>{7, "Warm Keys"}, {8, "Alpha"}, {9, "Beta"}})
         {
             store->StorePackRecord(Pack(id, name));
@@ -81,7 +85,7 @@ TEST(StorePackStates, InstalledPackIsDoneWithoutADownload)
     f.Select("Warm Keys");
     EXPECT_EQ(f.store->GetCurrentPackState(), 8);
     EXPECT_EQ(f.store->GetPackState(7), 3);
-    EXPECT_TRUE(f.manager.mService.GetRequests().empty());
+    EXPECT_TRUE(f.service.GetRequests().empty());
 }
 
 TEST(StorePackStates, DownloadedPackWaitsForTheInstall)
@@ -107,8 +111,8 @@ TEST(StorePackStates, DownloadedPackWaitsForTheInstall)
 TEST(StorePackStates, BusyDownloadIsInstalledWhenItEnds)
 {
     StatesFixture f;
-    f.manager.mService.SetMode(ScriptedPackService::Mode::SucceedOnComplete);
-    f.manager.mService.SetPackFolder(f.packs / "Warm Keys");
+    f.service.SetMode(ScriptedPackService::Mode::SucceedOnComplete);
+    f.service.SetPackFolder(f.packs / "Warm Keys");
     f.Select("Warm Keys");
     EXPECT_EQ(f.store->GetCurrentPackState(), 2);
     EXPECT_EQ(f.mView.mSignals["PackDownloading"], 1);
@@ -118,8 +122,8 @@ TEST(StorePackStates, BusyDownloadIsInstalledWhenItEnds)
     EXPECT_EQ(f.store->GetCurrentPackState(), 2);
 
     LogCapture log("timing debug\ninternal debug\n");
-    ASSERT_TRUE(f.manager.mService.Complete(7));
-    f.manager.Drain();
+    ASSERT_TRUE(f.service.Complete(7));
+    f.reports.Drain();
     EXPECT_EQ(f.store->GetCurrentPackState(), 8);
     EXPECT_TRUE(f.Installed("Warm Keys"));
     EXPECT_FALSE(f.store->IsDownloading(7));
@@ -132,12 +136,12 @@ TEST(StorePackStates, BusyDownloadIsInstalledWhenItEnds)
 TEST(StorePackStates, RefusedRequestIsRetriedOnceInStateOne)
 {
     StatesFixture f;
-    f.manager.mService.RefuseNext(5);
+    f.service.RefuseNext(5);
     f.Select("Warm Keys");
     EXPECT_EQ(f.store->GetCurrentPackState(), 1);
     EXPECT_TRUE(f.store->isTimerRunning(SoundStoreController::kRetryTimer));
     f.store->timerCallback(SoundStoreController::kRetryTimer);
-    EXPECT_EQ(f.manager.mService.GetRequests().size(), 2u);
+    EXPECT_EQ(f.service.GetRequests().size(), 2u);
     EXPECT_FALSE(f.store->isTimerRunning(SoundStoreController::kRetryTimer));
     EXPECT_FALSE(f.store->IsDownloading(7));
     EXPECT_EQ(f.store->GetPackState(7), 5);
@@ -145,18 +149,18 @@ TEST(StorePackStates, RefusedRequestIsRetriedOnceInStateOne)
     f.store->startTimer(SoundStoreController::kRetryTimer, 500);
     f.store->SetCurrentPackState(3);
     f.store->timerCallback(SoundStoreController::kRetryTimer);
-    EXPECT_EQ(f.manager.mService.GetRequests().size(), 2u);
+    EXPECT_EQ(f.service.GetRequests().size(), 2u);
 }
 
 TEST(StorePackStates, FailedDownloadGoesBackToStateOne)
 {
     StatesFixture f;
-    f.manager.mService.SetMode(ScriptedPackService::Mode::Fail);
+    f.service.SetMode(ScriptedPackService::Mode::Fail);
     f.Select("Warm Keys");
     EXPECT_EQ(f.store->GetCurrentPackState(), 2);
     f.store->InstallCurrentPack();
     LogCapture log("timing debug\ninternal debug\n");
-    f.manager.Drain();
+    f.reports.Drain();
     EXPECT_EQ(f.store->GetCurrentPackState(), 1);
     EXPECT_FALSE(f.store->IsDownloading(7));
     EXPECT_FALSE(f.store->IsCurrentPackBusy());
@@ -172,15 +176,15 @@ TEST(StorePackStates, DownloadsOfOtherPacksInstallInArrivalOrder)
     StatesFixture f;
     std::ofstream(f.Root() + "/Warm Keys.json") << "{}";
     f.Select("Warm Keys");
-    f.manager.mService.SetMode(ScriptedPackService::Mode::SucceedOnComplete);
+    f.service.SetMode(ScriptedPackService::Mode::SucceedOnComplete);
     f.store->InstallPack(8, "Alpha");
     f.store->InstallPack(9, "Beta");
     EXPECT_EQ(f.store->GetPackState(8), 5);
-    f.manager.mService.SetPackFolder(f.packs / "Beta");
-    f.manager.mService.Complete(9);
-    f.manager.mService.SetPackFolder(f.packs / "Alpha");
-    f.manager.mService.Complete(8);
-    f.manager.Drain();
+    f.service.SetPackFolder(f.packs / "Beta");
+    f.service.Complete(9);
+    f.service.SetPackFolder(f.packs / "Alpha");
+    f.service.Complete(8);
+    f.reports.Drain();
     EXPECT_EQ(f.store->GetInstallQueue(), (std::deque<int32_t>{9, 8}));
     EXPECT_TRUE(f.store->isTimerRunning(SoundStoreController::kInstallQueueTimer));
 
@@ -275,4 +279,54 @@ TEST(StoreClosing, GivesTheSavedPresetBack)
     EXPECT_EQ(manager.mLoader.mLoadsNow, 1);
     EXPECT_FALSE(fs::exists(saved));
     EXPECT_EQ(store->GetPresetBeforeStore(), "");
+}
+
+// The local service downloads into the store's temporary folder; destroying
+// the store mid-download stops the worker and delivers nothing afterwards.
+TEST(StorePackStates, LocalDownloadArrivesAndDestructionDeliversNothing)
+{
+    for (const bool destroyEarly : {false, true})
+    {
+        StoreFixture fixture;
+        TempFolder mirror;
+        mirror.WriteFile("pack/Presets/Corvana/Factory/Warm Keys/Preset", "p");
+        mirror.WriteFile("pack/Presets/Warm Keys.json", "{}");
+        mirror.WriteFile("pack/Samples/big.wav", std::string(destroyEarly ? (24u << 20) : 1000u, 's'));
+        std::string error;
+        ASSERT_TRUE(Vantrel::WrapperLib::WriteFolderArchive(mirror / "7.zip", mirror / "pack", "", error, 0));
+        Poco::SHA2Engine sha(Poco::SHA2Engine::SHA_256);
+        const std::string bytes = TempFolder::ReadFile(mirror / "7.zip");
+        sha.update(bytes.data(), bytes.size());
+        const SPackArchive archive{mirror / "7.zip", bytes.size(), Poco::DigestEngine::digestToHex(sha.digest())};
+
+        Vantrel::TestSupport::PostQueue queue;
+        auto store = fixture.MakeStore();
+        store->SetPackDownloadService(std::make_unique<LocalPackService>(
+            store->GetTemporaryFolder(),
+            [archive](int32_t id, SPackArchive& out)
+            {
+                out = archive;
+                return id == 7;
+            },
+            queue.Poster()));
+        store->StorePackRecord(Pack(7, "Warm Keys"));
+        fixture.Open(*store);
+        store->GetBanksList().SetSelectedItems({"Warm Keys"}, false);
+        store->PurchasablePackSelected(store->GetBanksList());
+        ASSERT_EQ(store->GetCurrentPackState(), 2);
+        if (destroyEarly)
+        {
+            ASSERT_TRUE(queue.DrainUntil([&] { return store->GetPackState(7) == 2 && queue.Size() == 0; }));
+            store.reset();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            queue.Drain();
+            continue;
+        }
+        ASSERT_TRUE(queue.DrainUntil([&] { return store->GetCurrentPackState() == 7; }, std::chrono::seconds(60)));
+        EXPECT_TRUE(store->IsCurrentPackDownloaded());
+        EXPECT_FALSE(store->IsDownloading(7));
+        store->InstallCurrentPack();
+        EXPECT_EQ(store->GetCurrentPackState(), 8);
+        EXPECT_TRUE(fs::is_regular_file(store->GetModel().GetDatabasePath() + "/Warm Keys.json"));
+    }
 }
