@@ -153,7 +153,8 @@ TEST(LocalPackService, RequestsItCannotServeAreRefused)
     EXPECT_FALSE(service.Request(7, f.tmp + "/../Warm Keys", recorder));
     EXPECT_FALSE(service.Request(7, f.tmp + "/.hidden", recorder));
     EXPECT_FALSE(noFolder.Request(7, "/Warm Keys", recorder));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    service.WaitIdle();
+    noFolder.WaitIdle();
     queue.Drain();
     EXPECT_TRUE(recorder.mProgress.empty());
     EXPECT_TRUE(recorder.mFinished.empty());
@@ -262,7 +263,9 @@ TEST(LocalPackService, CancelReportsEachRequestOnce)
     ASSERT_TRUE(service.Request(2, f.tmp + "/Two", second));
     service.CancelAll();
     ASSERT_TRUE(queue.DrainUntil([&] { return !first.mFinished.empty() && !second.mFinished.empty(); }, kWait));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Every report is posted once the service is idle: a late duplicate
+    // would be in the queue now.
+    service.WaitIdle();
     queue.Drain();
     EXPECT_EQ(second.mFinished, std::vector<bool>{false});
     ASSERT_EQ(first.mFinished.size(), 1u);
@@ -270,6 +273,35 @@ TEST(LocalPackService, CancelReportsEachRequestOnce)
     // reached it or left nothing.
     EXPECT_FALSE(fs::exists(f.tmp + "/Two"));
     EXPECT_EQ(fs::exists(f.tmp + "/One"), first.mFinished[0]);
+}
+
+// A cancel that arrives in the last phase, after the archive was extracted,
+// still ends the request as failed and leaves no pack.
+TEST(LocalPackService, CancelInTheLastPhaseFailsAndLeavesNothing)
+{
+    ServiceFixture f;
+    f.Add(1, f.GoodArchive("one"));
+    LocalPackService* running = nullptr;
+    struct CancellingRecorder : Recorder
+    {
+        LocalPackService** mService = nullptr;
+        void OnDownloadProgress(int32_t id, float fraction) override
+        {
+            Recorder::OnDownloadProgress(id, fraction);
+            if (fraction >= 0.9f && fraction < 1.0f)
+            {
+                (*mService)->CancelAll();
+            }
+        }
+    } recorder;
+    recorder.mService = &running;
+    // Reports run at once on the worker: the cancel lands inside the phase.
+    LocalPackService service(f.tmp, f.Lookup(), [](std::function<void()> report) { report(); });
+    running = &service;
+    ASSERT_TRUE(service.Request(1, f.tmp + "/One", recorder));
+    service.WaitIdle();
+    EXPECT_EQ(recorder.mFinished, std::vector<bool>{false});
+    EXPECT_TRUE(f.TmpEntries().empty());
 }
 
 // Destroying the service mid-download joins its worker and delivers

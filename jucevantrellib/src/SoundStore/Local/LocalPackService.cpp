@@ -137,6 +137,12 @@ void LocalPackService::CancelAll()
     }
 }
 
+void LocalPackService::WaitIdle()
+{
+    std::unique_lock<std::mutex> lock(mMutex);
+    mIdle.wait(lock, [this] { return mStop || (mJobs.empty() && !mRunning); });
+}
+
 void LocalPackService::Run()
 {
     for (;;)
@@ -144,6 +150,8 @@ void LocalPackService::Run()
         Job job;
         {
             std::unique_lock<std::mutex> lock(mMutex);
+            mRunning = false;
+            mIdle.notify_all();
             mWake.wait(lock, [this] { return mStop || !mJobs.empty(); });
             if (mStop)
             {
@@ -151,6 +159,7 @@ void LocalPackService::Run()
             }
             job = std::move(mJobs.front());
             mJobs.pop_front();
+            mRunning = true;
         }
         PostProgress(job, 0.0f);
         const bool success = Download(job);
@@ -255,6 +264,13 @@ bool LocalPackService::Download(const Job& job)
         // The temporary folder is the store's own: an older copy is replaced.
         fs::remove_all(job.mDestination);
         fs::rename(part, job.mDestination);
+        // A cancel that came while the pack was moved in still ends it as
+        // failed, with nothing left.
+        if (Cancelled(job))
+        {
+            RemoveLeftover(job.mDestination);
+            return fail("cancelled");
+        }
         return true;
     }
     catch (const std::exception& exception)

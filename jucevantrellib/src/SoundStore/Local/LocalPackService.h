@@ -52,6 +52,9 @@ public:
     // pack folder directly inside the temporary folder.
     bool Request(int32_t productId, const std::string& destination, IPackDownloadListener& listener) override;
     void CancelAll() override;
+    // Returns once no request is queued or running: every report of the
+    // requests so far has been posted.
+    void WaitIdle();
 
 private:
     struct Job
@@ -81,6 +84,9 @@ private:
     std::condition_variable mWake;
     std::deque<Job> mJobs;
     bool mStop = false;
+    // A job taken from the queue and not yet reported finished.
+    bool mRunning = false;
+    std::condition_variable mIdle;
     // Raised by every cancel: a job of an older generation stops.
     std::atomic<uint64_t> mGeneration{0};
     std::thread mWorker;
