@@ -91,3 +91,35 @@ TEST(InstrumentTable, SlotAffixesAndCounts)
     EXPECT_GT(GetCurrentTimeOfDay(), 1600000000);
     EXPECT_EQ(ToString(4294967295u), "4294967295");
 }
+
+TEST(InstrumentTable, HelpPageAddresses)
+{
+    // The build default names no site: nothing to open.
+    EXPECT_EQ(GetInstrumentHelpBaseUrl(), "");
+    EXPECT_EQ(GetInstrumentResourcesUrl(17), "");
+    EXPECT_EQ(GetInstrumentFaqUrl(17), "");
+
+    struct Case
+    {
+        std::string base;
+        int32_t instrument;
+        std::string resources;
+        std::string faq;
+    };
+    const Case cases[] = {
+        {"https://help.example.test", 17, "https://help.example.test/corvana/resources",
+         "https://help.example.test/corvana/faq"},
+        {"https://help.example.test/pages/", 17, "https://help.example.test/pages/corvana/resources",
+         "https://help.example.test/pages/corvana/faq"},
+        {"https://help.example.test", 0, "", ""},
+        {"https://help.example.test", 45, "", ""},
+        {"https://help.example.test", -3, "", ""},
+    };
+    for (const Case& c : cases)
+    {
+        SetInstrumentHelpBaseUrl(c.base);
+        EXPECT_EQ(GetInstrumentResourcesUrl(c.instrument), c.resources) << c.base << " " << c.instrument;
+        EXPECT_EQ(GetInstrumentFaqUrl(c.instrument), c.faq) << c.base << " " << c.instrument;
+    }
+    SetInstrumentHelpBaseUrl("");
+}

@@ -353,6 +353,51 @@ int32_t GetThisInstrumentId()
     return static_cast<int32_t>(FindInstrumentByFullName("Corvana"));
 }
 
+#ifndef CORVANA_HELP_BASE_URL
+#define CORVANA_HELP_BASE_URL ""
+#endif
+
+namespace
+{
+std::string& HelpBaseUrl()
+{
+    static std::string base = CORVANA_HELP_BASE_URL;
+    return base;
+}
+
+std::string ComposeInstrumentPageUrl(int32_t instrument, const char* page)
+{
+    const std::string& base = HelpBaseUrl();
+    const std::string identifier =
+        instrument > 0 ? GetInstrumentIdentifier(static_cast<uint32_t>(instrument)) : std::string();
+    if (base.empty() || identifier.empty())
+    {
+        return std::string();
+    }
+    return base + (base.back() == '/' ? "" : "/") + identifier + page;
+}
+} // namespace
+
+std::string GetInstrumentResourcesUrl(int32_t instrument)
+{
+    return ComposeInstrumentPageUrl(instrument, "/resources");
+}
+
+std::string GetInstrumentFaqUrl(int32_t instrument)
+{
+    return ComposeInstrumentPageUrl(instrument, "/faq");
+}
+
+const std::string& GetInstrumentHelpBaseUrl()
+{
+    return HelpBaseUrl();
+}
+
+void SetInstrumentHelpBaseUrl(const std::string& base)
+{
+    HelpBaseUrl() = base;
+}
+
 std::pair<std::string, std::string> GetSlotParameterAffixes(int32_t slot, int32_t instrument)
 {
     const std::string s = std::to_string(slot);

@@ -115,6 +115,16 @@ int32_t ComputeVariation(const SInstrumentVariations& entry, float value);
 // This product's row, found by its full name "Corvana".
 int32_t GetThisInstrumentId();
 
+// The web pages of an instrument: the help site's base address, the
+// instrument's identifier and "/resources" or "/faq". Empty when no base
+// address is set (the build setting CORVANA_HELP_BASE_URL is empty unless a
+// packager gives one) or the instrument has no row.
+std::string GetInstrumentResourcesUrl(int32_t instrument);
+std::string GetInstrumentFaqUrl(int32_t instrument);
+// The build setting until replaced (tests point it at their own site).
+const std::string& GetInstrumentHelpBaseUrl();
+void SetInstrumentHelpBaseUrl(const std::string& base);
+
 // Parameter-name prefix and label of a slot or part of an instrument.
 std::pair<std::string, std::string> GetSlotParameterAffixes(int32_t slot, int32_t instrument);
 uint32_t GetInstrumentChildSlotCount(int32_t instrument);
