@@ -5,6 +5,7 @@
 #include "widgets/BrowserToolbarPreset.h"
 #include "widgets/SimpleBrowserToolbarPreset.h"
 #include "widgets/DropPresetComponent.h"
+#include "widgets/EditableButton.h"
 #include "widgets/FilterItem.h"
 #include "widgets/PresetLoaderComponent.h"
 #include "widgets/PresetMultiLoaderComponent.h"
@@ -27,6 +28,8 @@ using DeclarativeUI::SCreationContext;
 void RegisterBrowserWidgetCreators()
 {
     FactoryRegistry& registry = FactoryRegistry::Get();
+    registry.RegisterComponent("editablebutton", [](const SCreationContext& context)
+                               { return EditableButton::Create(context.mNode, context.mName, context.mShared); });
     registry.RegisterComponent("filteritem", [](const SCreationContext& context)
                                { return FilterItem::Create(context.mNode, context.mName, context.mShared); });
     registry.RegisterComponent("browsercombobox",
