@@ -11,14 +11,6 @@
 namespace Vantrel::JuceVantrelLib
 {
 
-namespace
-{
-void NotAvailable(const char* command)
-{
-    DeclarativeUI::UILog("gui", 3, "[Toolbar] command not available yet: ", command);
-}
-} // namespace
-
 bool IToolbarCommandHost::GetFlag(const std::string& name, bool fallback) const
 {
     std::string text = GetAttribute(name, "");
@@ -56,14 +48,5 @@ IToolbarMessagePopup* PresetToolbarCommands::Popup()
 {
     return mHost.GetMessagePopup();
 }
-
-void PresetToolbarCommands::OpenSettingsMenu() { NotAvailable("OpenSettingsMenu"); }
-
-std::string PresetToolbarCommands::GetSelectedPackName()
-{
-    NotAvailable("GetSelectedPackName");
-    return {};
-}
-
 
 } // namespace Vantrel::JuceVantrelLib
