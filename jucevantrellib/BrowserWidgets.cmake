@@ -4,6 +4,7 @@
 target_sources(declarativeui PRIVATE
     src/widgets/EditableButton.cpp
     src/widgets/CategoryButtonAdapter.cpp
+    src/widgets/ToolbarPresenters.cpp
     src/widgets/FilterItem.cpp
     src/widgets/BrowserCombobox.cpp
     src/widgets/SmartSearchBar.cpp
@@ -40,7 +41,8 @@ if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
             "${_bw_tests}/PresetSelectorsTests.cpp"
             "${_bw_tests}/BrowserFragmentsTests.cpp"
             "${_bw_tests}/BrowserToolbarPresetTests.cpp"
-            "${_bw_tests}/BrowserButtonTests.cpp")
+            "${_bw_tests}/BrowserButtonTests.cpp"
+            "${_bw_tests}/ToolbarPresentersTests.cpp")
         target_link_libraries(browserwidgets_tests PRIVATE presetdatabase testsupport presettreegen)
         target_include_directories(browserwidgets_tests PRIVATE "${CMAKE_CURRENT_LIST_DIR}/tests")
     endif()
