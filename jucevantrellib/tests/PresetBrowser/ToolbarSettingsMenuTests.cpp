@@ -347,6 +347,15 @@ TEST_F(SettingsMenu, FixedNumbersDispatch)
         EXPECT_TRUE(mUrls.mOpened.empty()) << c.mNumber;
     }
     EXPECT_TRUE(mManager.mLoader.mLoads.empty());
+    EXPECT_TRUE(mHost.mSavePopupOpens.empty());
+
+    // "Save Preset As..." opens the save popup for the whole preset.
+    mManager.mPresetState.mPreset.mId = PresetDataId("Mine", "Warm Keys", "Keys", "Someone", 0);
+    mManager.mPresetState.mPreset.mId.mInstrumentId = GetThisInstrumentId();
+    Open(2);
+    ASSERT_EQ(mHost.mSavePopupOpens.size(), 1u);
+    EXPECT_EQ(mHost.mSavePopupOpens[0].first.mName, "Warm Keys");
+    EXPECT_EQ(mHost.mSavePopupOpens[0].second, 0);
 
     // "New Preset..." loads the init preset as an ordinary, checked load.
     std::ofstream(mManager.mInitPreset) << "init";
