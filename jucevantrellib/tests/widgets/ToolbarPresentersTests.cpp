@@ -4,10 +4,12 @@
 #include "DeclarativeUI/IUrlOpener.h"
 #include "Preset/IPresetManager.h"
 #include "dialogs/MessagePopup.h"
+#include "ALookAndFeel.h"
 
 #include "FakeParamModel.h"
 #include "PresetBrowser/ToolbarCommandFakes.h"
 #include "basictools/Resources.h"
+#include "testsupport/ui/ImageProbes.h"
 #include "testsupport/ui/MenuRunner.h"
 #include "testsupport/ui/MouseEvents.h"
 #include "testsupport/ui/UiTestSupport.h"
@@ -131,6 +133,58 @@ TEST_F(ToolbarPresenters, SettingsMenuThroughTheJuceMenu)
     EXPECT_EQ(host.mSignals[0].first, "OpenAbout");
     EXPECT_EQ(host.mSignals[1].first, "ZoomIn");
     EXPECT_EQ(runner.LastText().front(), "1 Save Preset");
+}
+
+// Shows the menu for real in the product's look, keeps a picture of its
+// window and dismisses it.
+class SnapshotRunner : public DeclarativeUI::IMenuRunner
+{
+public:
+    SnapshotRunner() { Install(this); }
+    ~SnapshotRunner() override { Install(nullptr); }
+
+    int Show(const juce::PopupMenu& menu, juce::Component*) override { return Show(menu, {}); }
+    int Show(const juce::PopupMenu& menu, const juce::PopupMenu::Options& options) override
+    {
+        juce::PopupMenu shown(menu);
+        shown.setLookAndFeel(ALookAndFeel::GetInstance());
+        shown.showMenuAsync(options.withTargetComponent(nullptr).withTargetScreenArea({40, 40, 1, 1}));
+        Ui::RunDispatchLoop(200);
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+        {
+            juce::Component* window = desktop.getComponent(i);
+            if (window != nullptr && window->isVisible() && window->getWidth() >= options.getMinimumWidth())
+            {
+                mPicture = window->createComponentSnapshot(window->getLocalBounds());
+            }
+        }
+        juce::PopupMenu::dismissAllActiveMenus();
+        Ui::RunDispatchLoop(50);
+        return 0;
+    }
+
+    juce::Image mPicture;
+};
+
+TEST_F(ToolbarPresenters, SettingsMenuLooksFinished)
+{
+    SnapshotRunner runner;
+    IPresetManager manager;
+    ToolbarFakes::RecordingToolbarHost host;
+    host.mAudioSettings = true;
+    host.mWidths[EToolbarButton::kSettings] = 180;
+    ToolbarFakes::ScriptedFilePicker files;
+    ToolbarFakes::RecordingUrlOpener urls;
+    JuceMenuPresenter presenter;
+    PresetToolbarCommands commands(manager, host, presenter, files, urls);
+    commands.OpenSettingsMenu();
+    ASSERT_TRUE(runner.mPicture.isValid());
+    Ui::SavePng(runner.mPicture, std::string(CORVANA_UI_OUTPUT) + "/toolbar_settings_menu.png");
+    EXPECT_GE(runner.mPicture.getWidth(), 180);
+    // Eight rows and two separators of text and icons, not one flat colour.
+    EXPECT_GE(runner.mPicture.getHeight(), 150);
+    EXPECT_GT(Ui::DistinctColours(runner.mPicture), 8);
 }
 
 TEST_F(ToolbarPresenters, MessagePopupSeamDrivesTheSharedPopup)
