@@ -268,6 +268,12 @@ void PresetToolbarCommands::OpenSettingsMenu()
         menu.push_back(Item(kInAppItem, "Export " + shown + " to InApp format"));
     }
 
+    // A closing line under the last item only frames nothing.
+    if (menu.back().mKind == SMenuTreeItem::EKind::kSeparator)
+    {
+        menu.pop_back();
+    }
+
     mHost.SetButtonToggle(EToolbarButton::kSettings, true);
     SMenuAnchor anchor = mHost.GetMenuAnchor(EToolbarButton::kSettings);
     const int32_t chosen = mMenus.Show(menu, anchor);

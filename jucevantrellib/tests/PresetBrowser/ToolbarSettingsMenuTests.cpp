@@ -165,7 +165,7 @@ TEST_F(SettingsMenu, GeneratedItemsAreNumberedAfterTheFixedOnes)
 
     const SMenuTree& menu = Open();
     EXPECT_EQ(Texts(menu), (std::vector<std::string>{"Save Preset", "Save Preset As...", "Import...", "Export", "-",
-                                                      "Resize Window", "Tutorials", "Help", "About", "-"}));
+                                                      "Resize Window", "Tutorials", "Help", "About"}));
     struct SCase
     {
         int32_t mNumber;
@@ -208,7 +208,7 @@ TEST_F(SettingsMenu, ConditionalItems)
     mManager.mInitPreset = mFolders.mRoot + "/Init.corvpreset";
     const SMenuTree& menu = Open();
     EXPECT_EQ(Texts(menu), (std::vector<std::string>{"New Preset...", "-", "Resize Window", "Audio Midi Settings",
-                                                      "Help", "About", "-"}));
+                                                      "Help", "About"}));
     EXPECT_EQ(ScriptedMenuPresenter::Find(menu, 3)->mIcon, "bitmap/predefined/Import.svg");
 }
 

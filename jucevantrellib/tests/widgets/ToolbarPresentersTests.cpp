@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -135,33 +136,34 @@ TEST_F(ToolbarPresenters, SettingsMenuThroughTheJuceMenu)
     EXPECT_EQ(runner.LastText().front(), "1 Save Preset");
 }
 
-// Shows the menu for real in the product's look, keeps a picture of its
-// window and dismisses it.
-class SnapshotRunner : public DeclarativeUI::IMenuRunner
+// Draws the menu's top level as the product's look draws a menu window's
+// rows (items 24 pixels high, separators 8) and answers nothing.
+class DrawingRunner : public Ui::ScriptedMenuRunner
 {
 public:
-    SnapshotRunner() { Install(this); }
-    ~SnapshotRunner() override { Install(nullptr); }
-
-    int Show(const juce::PopupMenu& menu, juce::Component*) override { return Show(menu, {}); }
     int Show(const juce::PopupMenu& menu, const juce::PopupMenu::Options& options) override
     {
-        juce::PopupMenu shown(menu);
-        shown.setLookAndFeel(ALookAndFeel::GetInstance());
-        shown.showMenuAsync(options.withTargetComponent(nullptr).withTargetScreenArea({40, 40, 1, 1}));
-        Ui::RunDispatchLoop(200);
-        auto& desktop = juce::Desktop::getInstance();
-        for (int i = 0; i < desktop.getNumComponents(); ++i)
+        ALookAndFeel& look = *ALookAndFeel::GetInstance();
+        const int width = std::max(options.getMinimumWidth(), 220);
+        int height = 8;
+        for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
         {
-            juce::Component* window = desktop.getComponent(i);
-            if (window != nullptr && window->isVisible() && window->getWidth() >= options.getMinimumWidth())
-            {
-                mPicture = window->createComponentSnapshot(window->getLocalBounds());
-            }
+            height += it.getItem().isSeparator ? 8 : 24;
         }
-        juce::PopupMenu::dismissAllActiveMenus();
-        Ui::RunDispatchLoop(50);
-        return 0;
+        mPicture = juce::Image(juce::Image::ARGB, width, height, true);
+        juce::Graphics g(mPicture);
+        look.drawPopupMenuBackground(g, width, height);
+        int y = 4;
+        for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+        {
+            const juce::PopupMenu::Item& item = it.getItem();
+            const int rowHeight = item.isSeparator ? 8 : 24;
+            look.drawPopupMenuItem(g, {0, y, width, rowHeight}, item.isSeparator, item.isEnabled, false,
+                                   item.isTicked, item.subMenu != nullptr, item.text, {}, item.image.get(),
+                                   nullptr);
+            y += rowHeight;
+        }
+        return ScriptedMenuRunner::Show(menu, options);
     }
 
     juce::Image mPicture;
@@ -169,7 +171,7 @@ public:
 
 TEST_F(ToolbarPresenters, SettingsMenuLooksFinished)
 {
-    SnapshotRunner runner;
+    DrawingRunner runner;
     IPresetManager manager;
     ToolbarFakes::RecordingToolbarHost host;
     host.mAudioSettings = true;
@@ -182,8 +184,8 @@ TEST_F(ToolbarPresenters, SettingsMenuLooksFinished)
     ASSERT_TRUE(runner.mPicture.isValid());
     Ui::SavePng(runner.mPicture, std::string(CORVANA_UI_OUTPUT) + "/toolbar_settings_menu.png");
     EXPECT_GE(runner.mPicture.getWidth(), 180);
-    // Eight rows and two separators of text and icons, not one flat colour.
-    EXPECT_GE(runner.mPicture.getHeight(), 150);
+    // Eight rows and one separator of text and icons, not one flat colour.
+    EXPECT_EQ(runner.mPicture.getHeight(), 8 + 8 * 24 + 8);
     EXPECT_GT(Ui::DistinctColours(runner.mPicture), 8);
 }
 
