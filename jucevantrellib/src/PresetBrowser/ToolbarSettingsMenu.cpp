@@ -59,11 +59,7 @@ const std::string kIconHelp = "bitmap/predefined/Help.svg";
 SMenuTreeItem Item(int32_t id, const std::string& text, bool enabled = true, const std::string& icon = {},
                    bool ticked = false)
 {
-    SMenuTreeItem item;
-    item.mId = id;
-    item.mText = text;
-    item.mEnabled = enabled;
-    item.mTicked = ticked;
+    SMenuTreeItem item = WidgetModels::MakeMenuTreeItem(SMenuTreeItem::EKind::kItem, id, text, enabled, ticked);
     item.mIcon = icon;
     return item;
 }
@@ -71,10 +67,7 @@ SMenuTreeItem Item(int32_t id, const std::string& text, bool enabled = true, con
 // Shown disabled when it has no items, as the toolkit shows an empty one.
 SMenuTreeItem SubMenu(const std::string& text, SMenuTree children, const std::string& icon)
 {
-    SMenuTreeItem item;
-    item.mKind = SMenuTreeItem::EKind::kSubMenu;
-    item.mText = text;
-    item.mEnabled = !children.empty();
+    SMenuTreeItem item = WidgetModels::MakeMenuTreeItem(SMenuTreeItem::EKind::kSubMenu, 0, text, !children.empty());
     item.mIcon = icon;
     item.mChildren = std::move(children);
     return item;
@@ -85,9 +78,7 @@ void AddSeparator(SMenuTree& menu)
 {
     if (!menu.empty() && menu.back().mKind != SMenuTreeItem::EKind::kSeparator)
     {
-        SMenuTreeItem separator;
-        separator.mKind = SMenuTreeItem::EKind::kSeparator;
-        menu.push_back(std::move(separator));
+        menu.push_back(WidgetModels::MakeMenuTreeItem(SMenuTreeItem::EKind::kSeparator));
     }
 }
 

@@ -20,6 +20,7 @@
 #include "dialogs/MessagePopup.h"
 #include "widgets/Button.h"
 #include "widgets/ButtonControlled.h"
+#include "widgets/ToolbarPresenters.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -77,42 +78,11 @@ bool IsPendingMainMulti(IPresetManager& manager)
 }
 } // namespace
 
-// The shared message popup as the commands use it.
-class BrowserToolbarPreset::MessagePopupAdapter : public IToolbarMessagePopup
-{
-public:
-    explicit MessagePopupAdapter(MessagePopup& popup) : mPopup(popup) {}
-    void Reset() override { mPopup.Reset(); }
-    void SetTitle(const std::string& text) override { mPopup.SetTitle(text); }
-    void SetMessage(const std::string& text) override { mPopup.SetMessage(text); }
-    void SetButton(std::size_t index, const std::string& text, Action onClick, bool visible,
-                   bool closeOnClick) override
-    {
-        mPopup.SetButton(index, text, std::move(onClick), visible, closeOnClick);
-    }
-    void Open() override { mPopup.OpenComponent({}); }
-    void Close() override { mPopup.CloseComponent({}); }
-    bool IsShowing() const override { return mPopup.isVisible(); }
-
-private:
-    MessagePopup& mPopup;
-};
-
 // What the commands show menus and choosers with: the process-wide runner,
 // picker and opener at the moment of each call, so that tests can script them.
-class BrowserToolbarPreset::Presenters : public IMenuPresenter, public IFilePicker, public IUrlOpener
+class BrowserToolbarPreset::Presenters : public JuceMenuPresenter, public IFilePicker, public IUrlOpener
 {
 public:
-    int32_t Show(const WidgetModels::SMenuTree& menu, const SMenuAnchor& anchor) override
-    {
-        juce::PopupMenu::Options options;
-        if (auto* target = static_cast<juce::Component*>(anchor.mView))
-        {
-            options = options.withTargetComponent(target);
-        }
-        options = options.withMinimumWidth(std::max(0, anchor.mMinimumWidth));
-        return IMenuRunner::Get().Show(ToPopupMenu(menu), options);
-    }
     std::optional<std::string> BrowseToOpen(const std::string& title, const std::string& start,
                                             const std::string& patterns) override
     {
@@ -442,7 +412,7 @@ void BrowserToolbarPreset::InitAfterAllGUILoaded(SmartComponent* root)
             throw std::runtime_error(std::string("Mandatory component ") + "MessagePopup" +
                                      " not found  in BrowserToolbarPreset");
         }
-        mPopupAdapter = std::make_unique<MessagePopupAdapter>(*mMessagePopup);
+        mPopupAdapter = std::make_unique<MessagePopupPresenter>(*mMessagePopup);
     }
     OnCurrentPresetChanged();
     PresetBrowserController* controller = Controller();

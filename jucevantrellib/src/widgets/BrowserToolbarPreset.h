@@ -28,6 +28,7 @@ class UIBuilder;
 class Button;
 class ButtonControlled;
 class MessagePopup;
+class MessagePopupPresenter;
 class PresetBrowserController;
 
 // The preset bar of the instrument's window ("browser_toolbar_preset"): the
@@ -202,7 +203,6 @@ protected:
                                 DeclarativeUI::UIBuilder* builder);
 
 private:
-    class MessagePopupAdapter;
     class Presenters;
 
     void timerCallback() override;
@@ -288,7 +288,7 @@ private:
     std::map<std::string, IntSignal*> mIntSignals;
 
     std::function<void(const std::string&)> mForwardObserver;
-    std::unique_ptr<MessagePopupAdapter> mPopupAdapter;
+    std::unique_ptr<MessagePopupPresenter> mPopupAdapter;
     std::unique_ptr<Presenters> mPresenters;
     // Last: it refers to the toolbar's host part and the presenters.
     std::unique_ptr<PresetToolbarCommands> mCommands;
