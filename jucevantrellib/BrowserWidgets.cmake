@@ -3,7 +3,6 @@
 # filters of the catalogue; their tests run under a virtual display.
 target_sources(declarativeui PRIVATE
     src/widgets/EditableButton.cpp
-    src/widgets/CategoryButtonAdapter.cpp
     src/widgets/ToolbarPresenters.cpp
     src/widgets/FilterItem.cpp
     src/widgets/BrowserCombobox.cpp

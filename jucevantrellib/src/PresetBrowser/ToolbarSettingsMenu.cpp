@@ -267,7 +267,12 @@ void PresetToolbarCommands::OpenSettingsMenu()
 
     mHost.SetButtonToggle(EToolbarButton::kSettings, true);
     SMenuAnchor anchor = mHost.GetMenuAnchor(EToolbarButton::kSettings);
+    const CAliveCheck alive = TakeAliveCheck();
     const int32_t chosen = mMenus.Show(menu, anchor);
+    if (!alive.Alive())
+    {
+        return;
+    }
     mHost.SetButtonToggle(EToolbarButton::kSettings, false);
 
     // Nothing a menu action raises may reach the toolkit's event loop.

@@ -1,6 +1,6 @@
 #include "widgets/Button.h"
-#include "widgets/CategoryButtonAdapter.h"
 #include "widgets/EditableButton.h"
+#include "widgets/PresetBrowser.h"
 #include "widgets/TextBox.h"
 
 #include "FakeParamModel.h"
