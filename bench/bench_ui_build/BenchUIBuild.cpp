@@ -90,6 +90,7 @@ SResult BuildMedian(const std::string& path, int runs, bool addFolders)
     for (int run = 0; run < runs; ++run)
     {
         auto root = std::make_unique<SmartComponent>("View Component");
+        ProductRootRequests requests(*root);
         auto builder = std::make_unique<TestUIBuilder>(model, presets, midi, root.get());
         const auto start = std::chrono::steady_clock::now();
         const bool built = builder->BuildUI(path, "", addFolders);

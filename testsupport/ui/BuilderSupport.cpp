@@ -44,6 +44,24 @@ void FakePresetManager::UseIdleCatalogue()
         catalogue, this, std::vector<std::string>{"Corvana"}));
 }
 
+ProductRootRequests::ProductRootRequests(SmartComponent& root)
+{
+    using namespace JuceVantrelLib::DeclarativeUI;
+    for (const char* name : {"SaveProject", "ReloadProject", "NewProject"})
+    {
+        root.RegisterSlot<void()>(name, e_void_void, std::function<void()>([] {}));
+    }
+    for (const char* name : {"SaveProjectAs", "DeleteProject", "LoadProject", "ImportProject"})
+    {
+        root.RegisterSlot<void(const std::string&)>(name, e_void_string,
+                                                    std::function<void(const std::string&)>([](const std::string&) {}));
+    }
+    root.RegisterSlot<void(const std::string&, const std::string&)>(
+        "ExportProject", e_void_string_string,
+        std::function<void(const std::string&, const std::string&)>([](const std::string&, const std::string&) {}));
+    root.RegisterSignal("ProjectNameChanged", e_void_string, &mProjectNameChanged);
+}
+
 bool FakePresetManager::CopyPart(int32_t sourcePart, int32_t destinationPart)
 {
     mCopiedParts.emplace_back(sourcePart, destinationPart);

@@ -113,6 +113,7 @@ bool ProductWindow::Build()
                                 std::function<void()>([this] { mBuilder->SetNextResolution(); }));
     mView->RegisterSlot<void()>("ZoomOut", e_void_void,
                                 std::function<void()>([this] { mBuilder->SetPreviousResolution(); }));
+    mRootRequests = std::make_unique<ProductRootRequests>(*mView);
     mBuilder = std::make_unique<TestUIBuilder>(mModel, mPresets, mMidi, mView.get(), 0);
     mBuilder->mCustomComponent = mOptions.mCustomComponent;
     mBuilder->SetStrict(true);

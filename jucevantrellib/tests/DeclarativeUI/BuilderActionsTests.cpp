@@ -301,6 +301,7 @@ TEST_F(BuilderFixture, ProductDescription)
 {
     UseUiResources();
     mPresets.UseIdleCatalogue();
+    ProductRootRequests requests(*mRoot);
     ASSERT_TRUE(mModel.LoadContent(CORVANA_CONTENT_FILE));
     ASSERT_GT(mModel.Size(), 100u);
     mRoot->setSize(0, 0);

@@ -31,6 +31,7 @@ TEST_F(BuilderFixture, ProductMeterAndAboutPanel)
 {
     UseUiResources();
     mPresets.UseIdleCatalogue();
+    ProductRootRequests requests(*mRoot);
     ASSERT_TRUE(mModel.LoadContent(CORVANA_CONTENT_FILE));
     mModel.mOnViewUpdate = [](IViewControlled* view, uint32_t id) { view->UpdateViewFromModel(id); };
     mRoot->setSize(0, 0);

@@ -6,6 +6,9 @@
 
 #include "testsupport/ui/ProductWindow.h"
 #include "testsupport/ui/WindowChecks.h"
+#include "widgets/Button.h"
+
+#include <set>
 
 namespace BuilderTest
 {
@@ -45,6 +48,55 @@ TEST_F(BuilderFixture, ProductWindowPaintsCompleteInSoftware)
             EXPECT_NE(header, darkHeader);
         }
     }
+}
+
+// The footer's "Browse" button opens the preset browser page over the
+// panels and the keyboard: it is drawn, and its result list and the preset
+// bar's name field sit where the description places them.
+TEST_F(BuilderFixture, BrowseOpensThePresetBrowserPage)
+{
+    ProductWindow window(WindowChecks::Options(CORVANA_CONTENT_FILE, "100%", "Dark"));
+    ASSERT_TRUE(window.Build()) << window.Error();
+    SmartComponent* page = window.Builder().GetComponent("Preset Browser");
+    SmartComponent* toggle = window.Builder().GetComponent("Toolbar_Browser");
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_FALSE(page->isVisible());
+    auto* button = dynamic_cast<Vantrel::JuceVantrelLib::Button*>(toggle);
+    ASSERT_NE(button, nullptr);
+    button->SetToggleState(true);
+    ASSERT_TRUE(page->isVisible());
+
+    const juce::Image image = window.PaintSoftware();
+    EXPECT_TRUE(SavePng(image, std::string(CORVANA_UI_OUTPUT) + "/window_preset_browser.png"));
+    auto placed = [&](const char* name) {
+        SmartComponent* component = window.Builder().GetComponent(name);
+        return component == nullptr ? juce::Rectangle<int>()
+                                    : window.Base().getLocalArea(component->getParentComponent(), component->getBounds());
+    };
+    // The results column: 10 + 240 + 8 across and 402 wide, under its header
+    // (the list's height follows its rows).
+    const juce::Rectangle<int> results = placed("PRL Body");
+    EXPECT_EQ(results.getX(), 258);
+    EXPECT_EQ(results.getWidth(), 402);
+    EXPECT_GE(results.getY(), placed("PRL Header").getBottom());
+    EXPECT_LE(results.getBottom(), 660);
+    const juce::Rectangle<int> name = placed("Toolbar_Preset_Preset");
+    EXPECT_EQ(name.getWidth(), 204);
+    EXPECT_EQ(name.getHeight(), 28);
+    EXPECT_GE(name.getY(), 660);
+    // The page is painted: its own background over the panels, and more than
+    // a few colours (lists, fields, text).
+    EXPECT_EQ(image.getPixelAt(5, 300), juce::Colour(0xFF141619u));
+    std::set<juce::uint32> colours;
+    for (int y = 90; y < 650; y += 3)
+    {
+        for (int x = 0; x < 1000; x += 3)
+        {
+            colours.insert(image.getPixelAt(x, y).getARGB());
+        }
+    }
+    EXPECT_GT(colours.size(), 40u);
 }
 
 } // namespace BuilderTest

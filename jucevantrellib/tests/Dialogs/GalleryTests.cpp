@@ -131,6 +131,7 @@ TEST(ProductTour, NamesResolveInTheProductDescription)
     presets.UseIdleCatalogue();
     FakeMidiAssignmentManager midi;
     SmartComponent root("View Component");
+    ProductRootRequests requests(root);
     root.setSize(1000, 620);
     TestUIBuilder builder(params, presets, midi, &root);
     ASSERT_TRUE(builder.BuildUI(UiResourcesFolder() + "/Corvana_gui.xml", "", false))

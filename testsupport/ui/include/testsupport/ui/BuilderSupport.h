@@ -80,6 +80,18 @@ private:
     std::shared_ptr<SIdleCatalogue> mIdleCatalogue;
 };
 
+// The concert requests that the product's description connects to the
+// plug-in's root ("View Component"), served by nothing, and the root's
+// "ProjectNameChanged" signal: a root to build the product's description into.
+class ProductRootRequests
+{
+public:
+    explicit ProductRootRequests(SmartComponent& root);
+
+private:
+    boost::signals2::signal<void(const std::string&)> mProjectNameChanged;
+};
+
 class FakeMidiAssignmentManager : public JuceVantrelLib::IMidiAssignmentManager
 {
 public:

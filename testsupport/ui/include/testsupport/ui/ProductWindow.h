@@ -88,6 +88,7 @@ private:
     FakePresetManager mPresets;
     FakeMidiAssignmentManager mMidi;
     std::unique_ptr<JuceVantrelLib::DeclarativeUI::ViewComp> mView;
+    std::unique_ptr<ProductRootRequests> mRootRequests;
     std::unique_ptr<TestUIBuilder> mBuilder;
     std::unique_ptr<JuceVantrelLib::DeclarativeUI::BaseView> mBase;
     std::unique_ptr<Frame> mFrame;
