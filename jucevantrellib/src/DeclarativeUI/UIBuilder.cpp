@@ -23,6 +23,7 @@
 #include "widgets/EffectWidgetCreators.h"
 #include "widgets/EnvelopeCreators.h"
 #include "widgets/SampleWidgetCreators.h"
+#include "widgets/StoreWidgetCreators.h"
 #include "widgets/BrowserWidgetCreators.h"
 #include "widgets/ConcertWidgetCreators.h"
 #include "widgets/KeyboardsAndMetersCreators.h"
@@ -131,6 +132,7 @@ void StartUIFactories()
     RegisterWidgetBaseCreators();
     RegisterParameterControlCreators();
     RegisterBrowserWidgetCreators();
+    RegisterStoreWidgetCreators();
     RegisterConcertWidgetCreators();
     RegisterViewActionCreators();
     RegisterParameterActionCreators();

@@ -40,7 +40,7 @@ TEST_F(BuilderFixture, SectionsAndTheirFailures)
     // A keyword of the table that no widget library has given a creator yet.
     std::string unbuilt;
     for (const char* keyword : {"soundstore", "stomp-cable", "stomps", "pack-info-viewer", "purchasablepacksfilter",
-                                "storeresultlist", "effect-pedals", "reverb-screen"})
+                                "storeresultlist", "effect-pedals", "reverb-screen", "paramtext"})
     {
         if (unbuilt.empty() && Vantrel::JuceVantrelLib::DeclarativeUI::FindComponentRow(keyword) != nullptr &&
             Vantrel::JuceVantrelLib::DeclarativeUI::FactoryRegistry::Get().FindComponentCreator(keyword) == nullptr)

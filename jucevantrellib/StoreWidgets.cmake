@@ -1,0 +1,15 @@
+# The sound store's widgets (the store's result list and header, the pack
+# tiles), registered by RegisterStoreWidgetCreators over the store models of
+# presetdatabase; their tests run under a virtual display.
+target_sources(declarativeui PRIVATE
+    src/widgets/StoreResultList.cpp
+    src/widgets/StoreWidgetCreators.cpp)
+target_link_libraries(declarativeui PUBLIC presetdatabase)
+if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
+    set(_sw_tests "${CMAKE_CURRENT_LIST_DIR}/tests/widgets")
+    corvana_add_gtest(storewidgets_tests LABEL unit XVFB
+        SOURCES "${_sw_tests}/StoreResultListTests.cpp"
+        LIBS declarativeui ui_test_support presetdatabase testsupport)
+    target_include_directories(storewidgets_tests PRIVATE "${CMAKE_CURRENT_LIST_DIR}/tests")
+    target_compile_definitions(storewidgets_tests PRIVATE CORVANA_UI_OUTPUT="${CMAKE_BINARY_DIR}/ui")
+endif()
