@@ -49,6 +49,9 @@ public:
     std::string mSubtitle;
     std::vector<SResultListColumn> mColumns;
 
+    // The subtitle (the owner's count of results): the text the header shows.
+    std::string GetText() const override { return mSubtitle; }
+
     // SmartComponent
     void UpdateAfterChildrenLoading() override;
     void DrawContent(juce::Graphics& g) override;

@@ -1,0 +1,472 @@
+// A new user's first session with the plug-in, end to end: the built bundle
+// in JUCE's VST 3 host on a 1920 x 1200 virtual screen, driven only through
+// the screen (XTest clicks, drags and keys at the places the editor's UI map
+// gives), with fresh data, configuration and home folders, so the first start
+// seeds the factory bank. The editor runs as in the product, without a sound
+// store. Every step leaves a screenshot in the e2e artefacts.
+#include "FactoryBank.h"
+#include "audioanalysis/AudioAnalysis.h"
+#include "testhost/EditorChecks.h"
+#include "testhost/EditorSteps.h"
+#include "testhost/PluginHost.h"
+#include "testhost/XSession.h"
+#include "testsupport/ScopedEnv.h"
+#include "testsupport/ui/VirtualDisplay.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using namespace Vantrel::TestSupport::Host;
+using Vantrel::TestSupport::Analysis::Centroid;
+using Vantrel::TestSupport::Analysis::Rms;
+
+constexpr double kRate = 48000.0;
+constexpr int kBlock = 512;
+// How long a wait for the editor's answer may take on a loaded machine; the
+// waits end as soon as the answer is there.
+constexpr int kPatienceMs = 10000;
+// The word searched for: in the comments of two factory presets.
+constexpr const char* kSearchWord = "hard";
+// The result list's row height at the editor's full resolution.
+constexpr int kResultRowHeight = 24;
+
+juce::File Folder(const char* variable)
+{
+    const char* value = std::getenv(variable);
+    return value != nullptr ? juce::File(value) : juce::File();
+}
+
+std::string Squeezed(const std::string& text)
+{
+    std::string out;
+    for (const char c : text)
+    {
+        if (c != ' ')
+        {
+            out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+    }
+    return out;
+}
+
+// The factory presets the search finds: the word in the name or in the
+// comment, case and spaces ignored (the Init preset has no such word).
+std::vector<std::string> FactoryMatches(const std::string& word)
+{
+    std::vector<std::string> names;
+    for (const auto& preset : Vantrel::FactoryContent::FactoryBank())
+    {
+        if (Squeezed(preset.mName).find(Squeezed(word)) != std::string::npos ||
+            Squeezed(preset.mComment).find(Squeezed(word)) != std::string::npos)
+        {
+            names.push_back(preset.mName);
+        }
+    }
+    return names;
+}
+
+// The catalogue as the plug-in left it, through the system's SQLite opened
+// read-only; each query answers its rows as texts.
+class ReadOnlyCatalogue
+{
+public:
+    explicit ReadOnlyCatalogue(const std::string& path)
+    {
+        mLibrary = dlopen("libsqlite3.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (mLibrary == nullptr)
+        {
+            return;
+        }
+        Bind(mOpen, "sqlite3_open_v2");
+        Bind(mClose, "sqlite3_close");
+        Bind(mPrepare, "sqlite3_prepare_v2");
+        Bind(mStep, "sqlite3_step");
+        Bind(mColumns, "sqlite3_column_count");
+        Bind(mText, "sqlite3_column_text");
+        Bind(mFinalize, "sqlite3_finalize");
+        if (mOpen == nullptr || mOpen(path.c_str(), &mDb, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        {
+            mDb = nullptr;
+        }
+    }
+    ~ReadOnlyCatalogue()
+    {
+        if (mDb != nullptr)
+        {
+            mClose(mDb);
+        }
+        if (mLibrary != nullptr)
+        {
+            dlclose(mLibrary);
+        }
+    }
+    ReadOnlyCatalogue(const ReadOnlyCatalogue&) = delete;
+    ReadOnlyCatalogue& operator=(const ReadOnlyCatalogue&) = delete;
+
+    bool IsOpen() const { return mDb != nullptr; }
+
+    // Constant statements only (the test writes them); a null column reads "".
+    std::vector<std::vector<std::string>> Rows(const std::string& statement) const
+    {
+        std::vector<std::vector<std::string>> rows;
+        sqlite3_stmt* prepared = nullptr;
+        if (mDb == nullptr || mPrepare(mDb, statement.c_str(), -1, &prepared, nullptr) != SQLITE_OK)
+        {
+            ADD_FAILURE() << "cannot run " << statement;
+            return rows;
+        }
+        while (mStep(prepared) == SQLITE_ROW)
+        {
+            std::vector<std::string>& row = rows.emplace_back();
+            for (int column = 0; column < mColumns(prepared); ++column)
+            {
+                const unsigned char* text = mText(prepared, column);
+                row.emplace_back(text != nullptr ? reinterpret_cast<const char*>(text) : "");
+            }
+        }
+        mFinalize(prepared);
+        return rows;
+    }
+
+private:
+    template <typename F> void Bind(F& function, const char* name)
+    {
+        function = reinterpret_cast<F>(dlsym(mLibrary, name));
+    }
+
+    void* mLibrary = nullptr;
+    sqlite3* mDb = nullptr;
+    decltype(&sqlite3_open_v2) mOpen = nullptr;
+    decltype(&sqlite3_close) mClose = nullptr;
+    decltype(&sqlite3_prepare_v2) mPrepare = nullptr;
+    decltype(&sqlite3_step) mStep = nullptr;
+    decltype(&sqlite3_column_count) mColumns = nullptr;
+    decltype(&sqlite3_column_text) mText = nullptr;
+    decltype(&sqlite3_finalize) mFinalize = nullptr;
+};
+
+struct SRender
+{
+    double mRmsDb = -300.0;
+    double mCentroid = 0.0;
+    bool mFinite = true;
+};
+
+class EditorJourney : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        Vantrel::TestSupport::UsePrivateUserFolders();
+        // Every line of the interface's categories, so that a store line
+        // would show.
+        Log() = juce::File(
+            Vantrel::TestSupport::ConfigureBundleLogs("editor-e2e.log", "gui info\ndescription info\n"));
+        UiMap() = Folder("XDG_DATA_HOME").getChildFile("editor-e2e-ui-map.json");
+        setenv("CORVANA_UI_MAP", UiMap().getFullPathName().toRawUTF8(), 1);
+        Vantrel::TestSupport::Ui::PrepareVirtualDisplay();
+        Library() = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+    }
+    static void TearDownTestSuite() { Library().reset(); }
+
+    void SetUp() override
+    {
+        SHostOptions options;
+        options.mBundle = CORVANA_BUNDLE_DIR;
+        options.mRate = kRate;
+        options.mBlockSize = kBlock;
+        juce::String error;
+        ASSERT_TRUE(mHost.Load(options, error)) << error;
+        ASSERT_TRUE(mHost.HasEditor()) << "the bundle offers no editor";
+        ASSERT_TRUE(mX.IsOpen() && mX.HasXTest()) << "no X display with XTest";
+        mX.DisablePointerAcceleration();
+    }
+    void TearDown() override { mHost.Unload(); }
+
+    static std::unique_ptr<juce::ScopedJuceInitialiser_GUI>& Library()
+    {
+        static std::unique_ptr<juce::ScopedJuceInitialiser_GUI> library;
+        return library;
+    }
+    static juce::File& Log()
+    {
+        static juce::File log;
+        return log;
+    }
+    static juce::File& UiMap()
+    {
+        static juce::File map;
+        return map;
+    }
+
+    SMapEntry Entry(const std::string& name) const { return MapEntry(UiMap(), name); }
+
+    // Waits until the named component shows in the map.
+    bool Shows(const std::string& name, int ms = kPatienceMs) const
+    {
+        return PluginHost::Pump(ms, [&] { return Entry(name).mShowing; });
+    }
+
+    // Clicks the component's centre until until() holds (a loaded machine
+    // can lose a click that comes while the editor is busy).
+    bool ClickUntil(const std::string& name, const std::function<bool()>& until)
+    {
+        const SMapEntry entry = Entry(name);
+        if (!entry.mShowing)
+        {
+            ADD_FAILURE() << name << " does not show in the UI map";
+            return false;
+        }
+        return ClickAtUntil(entry.mBounds.getCentre(), until);
+    }
+    bool ClickAtUntil(juce::Point<int> at, const std::function<bool()>& until)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            mX.Click(at);
+            if (PluginHost::Pump(kPatienceMs / 3, until))
+            {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // The editor's screenshot, saved as an artefact, with the not-blank rule
+    // (more than 16 colours, none above 90 % of the pixels).
+    juce::Image Shot(const std::string& artefact)
+    {
+        WaitUntilMapSettles(UiMap());
+        PluginHost::Pump(200);
+        const juce::Image shot = mHost.EditorScreenshot(mX);
+        if (!shot.isValid())
+        {
+            ADD_FAILURE() << "no screenshot; the window tree:\n" << XSession::Format(mX.Tree(mHost.WindowId()));
+            return shot;
+        }
+        const juce::File file = juce::File(CORVANA_E2E_ARTEFACTS).getChildFile(artefact + ".png");
+        EXPECT_TRUE(SavePng(shot, file)) << file.getFullPathName();
+        const SColourStats stats = ColourStats(shot);
+        EXPECT_GT(stats.mDistinct, 16) << artefact;
+        EXPECT_LE(stats.mLargestShare, 0.9) << artefact;
+        return shot;
+    }
+
+    // One second of a held middle C rendered through the hosted plug-in
+    // (the recorder's audio thread is not running: the test thread is the
+    // audio thread), then the note let go and its tail played out, so the
+    // next render starts from silence.
+    SRender RenderHeldNote()
+    {
+        juce::AudioPluginInstance& plugin = *mHost.Plugin();
+        const int channels = std::max(plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels());
+        juce::AudioBuffer<float> buffer(std::max(2, channels), kBlock);
+        juce::MidiBuffer midi;
+        std::vector<float> left;
+        const int held = static_cast<int>(kRate);
+        const int tail = static_cast<int>(2.5 * kRate);
+        for (int frame = 0; frame < held + tail; frame += kBlock)
+        {
+            buffer.clear();
+            midi.clear();
+            if (frame == 0)
+            {
+                midi.addEvent(juce::MidiMessage::noteOn(1, 60, static_cast<juce::uint8>(100)), 0);
+            }
+            if (frame < held && frame + kBlock >= held)
+            {
+                midi.addEvent(juce::MidiMessage::noteOff(1, 60), held - frame - 1);
+            }
+            plugin.processBlock(buffer, midi);
+            if (frame < held)
+            {
+                const int count = std::min(kBlock, held - frame);
+                left.insert(left.end(), buffer.getReadPointer(0), buffer.getReadPointer(0) + count);
+            }
+        }
+        SRender render;
+        render.mFinite = std::all_of(left.begin(), left.end(), [](float v) { return std::isfinite(v); });
+        if (render.mFinite)
+        {
+            render.mRmsDb = 20.0 * std::log10(std::max(1e-12, Rms(left.data(), left.size())));
+            render.mCentroid = Centroid(left.data(), left.size(), kRate);
+        }
+        return render;
+    }
+
+    // Presses the left button at from, moves to to in small steps (JUCE
+    // starts a drag after a few pixels and follows the pointer) and lets go.
+    void Drag(juce::Point<int> from, juce::Point<int> to)
+    {
+        mX.MoveTo(from);
+        PluginHost::Pump(100);
+        mX.Button(1, true);
+        PluginHost::Pump(100);
+        constexpr int kSteps = 40;
+        for (int step = 1; step <= kSteps; ++step)
+        {
+            mX.MoveTo(from + (to - from) * step / kSteps);
+            PluginHost::Pump(25);
+        }
+        PluginHost::Pump(300);
+        mX.Button(1, false);
+        PluginHost::Pump(300);
+    }
+
+    // The showing entry whose name starts with prefix and whose text is
+    // text; empty without one.
+    static std::string NamedByText(const std::string& prefix, const std::string& text)
+    {
+        std::string error;
+        for (const auto& [name, entry] : ReadUiMap(UiMap(), error))
+        {
+            if (entry.mShowing && entry.mText == text && name.rfind(prefix, 0) == 0)
+            {
+                return name;
+            }
+        }
+        return {};
+    }
+
+    static std::string MapNames()
+    {
+        std::string error;
+        std::string out;
+        for (const auto& [name, entry] : ReadUiMap(UiMap(), error))
+        {
+            {
+                out += std::string(entry.mShowing ? "  " : "  (hidden) ") + name + " (" + entry.mBounds.toString().toStdString() + ") \"" + entry.mText + "\"\n";
+            }
+        }
+        return out;
+    }
+
+    PluginHost mHost;
+    XSession mX;
+};
+
+TEST_F(EditorJourney, ANewUserFindsAPresetCollectsItInAPlaylistAndPlaysItLive)
+{
+    const std::vector<std::string> matches = FactoryMatches(kSearchWord);
+    ASSERT_GE(matches.size(), 2u) << "the factory bank has too few presets with \"" << kSearchWord << "\"";
+
+    // 1. The editor opens complete, with the preset toolbar and no store.
+    ASSERT_TRUE(mHost.OpenEditor());
+    ASSERT_TRUE(PluginHost::Pump(kPatienceMs, [] { return UiMap().existsAsFile(); }))
+        << "the editor wrote no UI map to " << UiMap().getFullPathName();
+    WaitUntilMapSettles(UiMap());
+    EXPECT_TRUE(DeclineFirstStartTour(mX, UiMap(), kPatienceMs)) << "the welcome question did not close";
+    Shot("editor-e2e-1-open");
+    EXPECT_TRUE(Entry("Preset Toolbar").mShowing) << MapNames();
+    EXPECT_TRUE(Entry("Toolbar_Preset_Preset").mShowing);
+    {
+        // The search dialog keeps a (hidden) group for store presets; nothing
+        // else of the store is built.
+        const std::set<std::string> searchGroup{"SoundStore Filter Zone", "SoundStore Filter Zone Title",
+                                                "SoundStore Filter Result"};
+        std::string error;
+        for (const auto& [name, entry] : ReadUiMap(UiMap(), error))
+        {
+            if (searchGroup.count(name) != 0)
+            {
+                EXPECT_FALSE(entry.mShowing) << name;
+                continue;
+            }
+            EXPECT_FALSE(juce::String(name).containsIgnoreCase("store")) << name << " is a store component";
+        }
+    }
+
+    // 2. "Browse" opens the browser page with the seeded factory bank.
+    ASSERT_TRUE(ClickUntil("Toolbar_Browser", [this] { return Entry("PRL Body").mShowing; }))
+        << "the browser page did not open:\n"
+        << MapNames();
+    // The factory packs and the Init preset.
+    const std::string allCount = std::to_string(Vantrel::FactoryContent::FactoryBank().size() + 1) + " presets";
+    EXPECT_TRUE(PluginHost::Pump(kPatienceMs, [&] { return Entry("PRL Header").mText == allCount; }))
+        << "the header reads \"" << Entry("PRL Header").mText << "\" instead of \"" << allCount << "\"";
+    Shot("editor-e2e-2-browser");
+
+    // 3. A word typed into the search field narrows the results.
+    ASSERT_TRUE(ClickUntil("searchbar", [] { return true; }));
+    PluginHost::Pump(200);
+    for (const char* c = kSearchWord; *c != '\0'; ++c)
+    {
+        const std::string key(1, *c);
+        ASSERT_TRUE(mX.Key(key, true) && mX.Key(key, false)) << key;
+        PluginHost::Pump(40);
+    }
+    const std::string foundCount = std::to_string(matches.size()) + " presets";
+    EXPECT_TRUE(PluginHost::Pump(kPatienceMs, [&] { return Entry("PRL Header").mText == foundCount; }))
+        << "the header reads \"" << Entry("PRL Header").mText << "\" instead of \"" << foundCount << "\"";
+    EXPECT_EQ(Entry("searchbar").mText, kSearchWord);
+    Shot("editor-e2e-3-search");
+
+    // 4. The first result loads: the toolbar names it and it sounds unlike
+    // the preset before.
+    const SRender before = RenderHeldNote();
+    const std::string startName = Entry("Toolbar_Preset_Preset").mText;
+    const SMapEntry body = Entry("PRL Body");
+    const juce::Point<int> firstRow{body.mBounds.getCentreX(), body.mBounds.getY() + kResultRowHeight / 2};
+    std::string loaded;
+    const auto namesAMatch = [&]
+    {
+        const std::string shown = Entry("Toolbar_Preset_Preset").mText;
+        if (std::find(matches.begin(), matches.end(), shown) != matches.end())
+        {
+            loaded = shown;
+        }
+        return !loaded.empty();
+    };
+    ASSERT_TRUE(ClickAtUntil(firstRow, namesAMatch))
+        << "the toolbar shows \"" << Entry("Toolbar_Preset_Preset").mText << "\"";
+    PluginHost::Pump(500);
+    const SRender after = RenderHeldNote();
+    Shot("editor-e2e-4-loaded");
+    EXPECT_NE(loaded, startName);
+    EXPECT_TRUE(PluginHost::Pump(kPatienceMs, [&] { return Entry("Preset Name Editor").mText == loaded; }))
+        << "the information panel shows \"" << Entry("Preset Name Editor").mText << "\"";
+    for (const SRender* render : {&before, &after})
+    {
+        EXPECT_TRUE(render->mFinite) << "NaN or infinity in the render";
+        EXPECT_GT(render->mRmsDb, -60.0) << "a silent render";
+    }
+    const double centroidRatio = after.mCentroid / std::max(1.0, before.mCentroid);
+    EXPECT_TRUE(std::fabs(after.mRmsDb - before.mRmsDb) > 1.0 || std::fabs(centroidRatio - 1.0) > 0.05)
+        << loaded << " sounds like " << startName << ": " << before.mRmsDb << " / " << after.mRmsDb << " dB, "
+        << before.mCentroid << " / " << after.mCentroid << " Hz";
+
+    // 5. The row dragged onto "New playlist" makes a playlist with a hidden
+    // copy of the preset in the playlist folder. The section starts folded:
+    // its header's button opens it.
+    ASSERT_TRUE(ClickUntil("Fold Playlists Filter", [this] { return Entry("Playlists Zoomable").mShowing; }))
+        << MapNames();
+    const std::string newRow = NamedByText("Playlists Filter_Item_", "New playlist");
+    ASSERT_FALSE(newRow.empty()) << MapNames();
+    Drag(firstRow, Entry(newRow).mBounds.getCentre());
+    const std::string popup = NamedByText("", "Add to playlist");
+    ASSERT_FALSE(popup.empty()) << "no duplication popup:\n" << MapNames();
+    const std::string popupBase = popup.substr(0, popup.size() - std::string(" Title").size());
+    Shot("editor-e2e-5-duplication");
+    ASSERT_EQ(Entry(popupBase + " Buttons 1").mText, "Ok");
+    ASSERT_TRUE(ClickUntil(popupBase + " Buttons 1", [&] { return !Entry(popup).mShowing; }));
+}
+
+} // namespace
