@@ -324,7 +324,10 @@ void PresetInfoViewer::UpdateInfo()
             record.mFilePath = entry.mPath;
             if (mPlaylistTitle != nullptr)
             {
-                mPlaylistTitle->SetText(Controller().GetPlaylists().GetBrowsedPlaylistName() + ": " + entry.mName);
+                // The selected row's playlist and entry: the entry may be selected without being
+                // browsed (a click, the live view).
+                const auto [playlist, name] = Controller().GetPlaylists().GetCurrentEntryTexts();
+                mPlaylistTitle->SetText(playlist + ": " + name);
                 mPlaylistTitle->repaint();
             }
         }

@@ -498,6 +498,11 @@ TEST_F(InfoViewer, PlaylistCopyKeepsItsPackAndLosesOnlyItsEntry)
     mViewer->UpdateInfo();
     EXPECT_FALSE(mPack->isEnabled());
     EXPECT_TRUE(mType->isEnabled());
+    // The title names the selected entry's playlist, which a click selects
+    // without browsing it.
+    DeclarativeUI::SmartComponent* title = mBuilder->GetComponent("Preset Playlist Title");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->GetText(), "Set: Alpha");
 
     // A name typed for the copy renames its entry only: the preset itself
     // keeps its name and file.

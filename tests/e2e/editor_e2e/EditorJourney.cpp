@@ -467,6 +467,85 @@ TEST_F(EditorJourney, ANewUserFindsAPresetCollectsItInAPlaylistAndPlaysItLive)
     Shot("editor-e2e-5-duplication");
     ASSERT_EQ(Entry(popupBase + " Buttons 1").mText, "Ok");
     ASSERT_TRUE(ClickUntil(popupBase + " Buttons 1", [&] { return !Entry(popup).mShowing; }));
+
+    // The catalogue, read-only: one playlist of that name, its one entry a
+    // hidden copy whose file lies in the playlist folder.
+    const juce::File presets = Folder("XDG_DATA_HOME").getChildFile("Vantrel/Presets");
+    ReadOnlyCatalogue catalogue(presets.getChildFile("db.db3").getFullPathName().toStdString());
+    ASSERT_TRUE(catalogue.IsOpen());
+    const auto playlists = catalogue.Rows("SELECT key_id FROM Playlists WHERE name = 'New playlist'");
+    ASSERT_EQ(playlists.size(), 1u);
+    const auto entries =
+        catalogue.Rows("SELECT pi.name, pi.hide_in_browser, pi.file_path FROM Preset_Playlists pp JOIN Preset_Id pi "
+                       "ON pi.key_id = pp.preset_key WHERE pp.playlist_key = " +
+                       playlists[0][0]);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0][0], loaded);
+    EXPECT_EQ(entries[0][1], "1");
+    const juce::File copy(entries[0][2]);
+    EXPECT_TRUE(copy.existsAsFile()) << entries[0][2];
+    EXPECT_TRUE(copy.isAChildOf(Folder("XDG_DATA_HOME")) &&
+                entries[0][2].find("/Playlist/New playlist/") != std::string::npos)
+        << entries[0][2];
+    Shot("editor-e2e-5-playlist");
+
+    // 6. The live view shows the playlist as a block and, going on stage,
+    // loads its first entry; a click on the entry shows it in the toolbar.
+    // Another preset is loaded first, so that the entry's load shows.
+    const juce::Point<int> secondRow = firstRow + juce::Point<int>(0, kResultRowHeight);
+    ASSERT_TRUE(ClickAtUntil(secondRow,
+                             [&]
+                             {
+                                 const std::string shown = Entry("Toolbar_Preset_Preset").mText;
+                                 return shown != loaded &&
+                                        std::find(matches.begin(), matches.end(), shown) != matches.end();
+                             }))
+        << "the toolbar shows \"" << Entry("Toolbar_Preset_Preset").mText << "\"";
+    ASSERT_TRUE(ClickUntil("Browser_Stage", [this] { return Entry("Live Playlist Panel").mShowing; }))
+        << MapNames();
+    const std::string block = "New playlist";
+    const std::string entry = block + "_" + loaded;
+    EXPECT_TRUE(Shows(block)) << MapNames();
+    ASSERT_TRUE(Shows(entry)) << MapNames();
+    EXPECT_EQ(Entry(entry).mText, "1 - " + loaded);
+    EXPECT_TRUE(Entry("Live Playlist Panel").mBounds.contains(Entry(entry).mBounds));
+    EXPECT_TRUE(PluginHost::Pump(kPatienceMs, [&] { return Entry("Toolbar_Preset_Preset").mText == loaded; }))
+        << "going on stage loaded \"" << Entry("Toolbar_Preset_Preset").mText << "\"";
+    ASSERT_TRUE(ClickUntil(entry, [&] { return Entry("Toolbar_Preset_Preset").mText == loaded; }));
+    EXPECT_TRUE(PluginHost::Pump(kPatienceMs,
+                                 [&] { return Entry("Preset Playlist Title").mText == block + ": " + loaded; }))
+        << "the information panel's title reads \"" << Entry("Preset Playlist Title").mText << "\"";
+    const juce::Image live = Shot("editor-e2e-6-live");
+
+    // 7. Escape, which would leave a store, changes nothing: no store is
+    // attached, and the log holds no line of one.
+    std::string error;
+    const auto mapBefore = ReadUiMap(UiMap(), error);
+    ASSERT_TRUE(mX.Key("Escape", true) && mX.Key("Escape", false));
+    PluginHost::Pump(500);
+    const juce::Image afterEscape = Shot("editor-e2e-7-escape");
+    const auto mapAfter = ReadUiMap(UiMap(), error);
+    ASSERT_EQ(mapAfter.size(), mapBefore.size());
+    for (const auto& [name, before] : mapBefore)
+    {
+        const auto now = mapAfter.find(name);
+        ASSERT_NE(now, mapAfter.end()) << name;
+        EXPECT_EQ(now->second.mShowing, before.mShowing) << name;
+        EXPECT_EQ(now->second.mText, before.mText) << name;
+        EXPECT_EQ(now->second.mBounds, before.mBounds) << name;
+    }
+    EXPECT_GE(MatchingShare(live, afterEscape, 8), 0.99);
+    ASSERT_TRUE(Log().existsAsFile()) << Log().getFullPathName();
+    // The store's own lines name it ("[SoundStore] ...", "SoundStoreController: ..."); the result
+    // list's lookup of the store's list, which this product does not place, is not one.
+    const std::regex storeLine(R"(sound ?store)", std::regex::icase);
+    juce::StringArray lines;
+    lines.addLines(Log().loadFileAsString());
+    EXPECT_TRUE(lines.joinIntoString("\n").contains("VuzurBaseView::attached")) << "not the editor's log";
+    for (const juce::String& line : lines)
+    {
+        EXPECT_FALSE(std::regex_search(line.toStdString(), storeLine)) << line;
+    }
 }
 
 } // namespace
