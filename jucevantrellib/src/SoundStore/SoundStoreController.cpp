@@ -193,6 +193,7 @@ void SoundStoreController::SetViewsBound(bool bound)
     if (!bound)
     {
         mStoreView = nullptr;
+        mPackInfoViewer = nullptr;
         for (PurchasablePacksController* list : {&mPromosList, &mLatestList, &mBanksList, &mLibraryList})
         {
             list->SetComponent(nullptr);

@@ -55,6 +55,9 @@ public:
     void SetViewsBound(bool bound);
     bool AreViewsBound() const { return mViewsBound; }
     ISoundStoreView* GetStoreView() const { return mStoreView; }
+    // The pack page; null: none. Forgotten with the store view.
+    void SetPackInfoViewer(IPackInfoView* viewer) { mPackInfoViewer = viewer; }
+    IPackInfoView* GetPackInfoViewer() const { return mPackInfoViewer; }
     bool IsStoreOpen() const { return mStoreView != nullptr && mStoreOpen; }
     // Opens the store page; closing runs 20 ms later (timer 3), so that an
     // opening meanwhile cancels it.
@@ -176,6 +179,7 @@ private:
 
     bool mViewsBound = false;
     ISoundStoreView* mStoreView = nullptr;
+    IPackInfoView* mPackInfoViewer = nullptr;
     PurchasablePacksController mPromosList;
     PurchasablePacksController mLatestList;
     PurchasablePacksController mBanksList;

@@ -371,9 +371,12 @@ TEST(StoreClosing, ClosesOnTimerThree)
     EXPECT_EQ(store->GetCurrentPackState(), 0);
     EXPECT_EQ(store->GetVisibilityCondition(false).GetText(), "(pi.hide_in_browser = 0)");
 
-    // Views gone: nothing reaches the old view.
+    // Views gone: nothing reaches the old view or the old pack page.
+    FakePackInfoView page;
+    store->SetPackInfoViewer(&page);
     store->SetViewsBound(false);
     EXPECT_EQ(store->GetStoreView(), nullptr);
+    EXPECT_EQ(store->GetPackInfoViewer(), nullptr);
     fixture.mView.mSignals.clear();
     store->RefreshPackLists();
     EXPECT_TRUE(fixture.mView.mSignals.empty());

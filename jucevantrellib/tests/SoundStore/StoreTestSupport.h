@@ -9,6 +9,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,19 +34,58 @@ public:
 inline const auto* const kMessageManagerEnvironment =
     ::testing::AddGlobalTestEnvironment(new MessageManagerEnvironment);
 
-// The store page as the controller sees it: every signal recorded.
+// The store page as the controller sees it: every signal and call
+// recorded; its result list holds the rows last shown.
 class FakeStoreView : public ISoundStoreView
 {
 public:
     void SendSignal(const std::string& name, int32_t value) override { mSignals[name] = value; }
     void SendTextSignal(const std::string& name, const std::string& text) override { mTexts[name] = text; }
-    IFilterFamilyView* FindPackListView(const std::string& /*name*/) override { return nullptr; }
+    void ShowHomePage() override { ++mHomePageShown; }
+    int32_t GetCurrentPage() const override { return mPage; }
+    void OpenPackPage() override { ++mPackPageOpened; }
+    void SelectFirstPreset() override { ++mFirstPresetSelected; }
+    IFilterFamilyView* FindPackListView(const std::string& name) override
+    {
+        const auto found = mListViews.find(name);
+        return found == mListViews.end() ? nullptr : found->second;
+    }
+    void ScrollBanksViewport(int32_t y, int32_t border, int32_t maxSpeed,
+                             std::optional<int32_t> referenceScreenY) override
+    {
+        mScrolls.push_back({y, border, maxSpeed, referenceScreenY});
+    }
     bool ShowResultRows(const std::vector<StoreResultListRow>& rows) override
     {
         mRows = rows;
         ++mRowUpdates;
+        return mHasResultList;
+    }
+    bool HasResultList() const override { return mHasResultList; }
+    int32_t GetResultRowCount() const override { return mHasResultList ? static_cast<int32_t>(mRows.size()) : 0; }
+    bool GetResultRow(int32_t row, StoreResultListRow& out) const override
+    {
+        if (!mHasResultList || row < 0 || row >= static_cast<int32_t>(mRows.size()))
+        {
+            return false;
+        }
+        out = mRows[static_cast<std::size_t>(row)];
         return true;
     }
+    int32_t GetNavigationRow() const override { return mNavigationRow; }
+    std::vector<int32_t> GetSelectedResultRows() const override { return mSelection; }
+    void SetSelectedResultRow(int32_t row) override
+    {
+        mSelection = {row};
+        mNavigationRow = row;
+    }
+    void SetSelectedResultRows(const std::vector<int32_t>& rows) override
+    {
+        mSelection = rows;
+        mNavigationRow = -1;
+        ++mListChanged;
+    }
+    void HoveredRowChanged(int32_t row) override { mHovered.push_back(row); }
     void OpenStore() override { ++mOpened; }
     bool SelectPreset(const std::string& name) override
     {
@@ -53,12 +93,83 @@ public:
         return true;
     }
 
+    struct SScroll
+    {
+        int32_t mY = 0;
+        int32_t mBorder = 0;
+        int32_t mMaxSpeed = 0;
+        std::optional<int32_t> mReference;
+    };
+
     std::map<std::string, int32_t> mSignals;
     std::map<std::string, std::string> mTexts;
+    std::map<std::string, IFilterFamilyView*> mListViews;
     std::vector<StoreResultListRow> mRows;
+    bool mHasResultList = true;
+    int32_t mPage = kStoreOtherPage;
+    int32_t mNavigationRow = -1;
+    std::vector<int32_t> mSelection;
+    std::vector<int32_t> mHovered;
+    std::vector<SScroll> mScrolls;
+    int mListChanged = 0;
     int mRowUpdates = 0;
     int mOpened = 0;
+    int mHomePageShown = 0;
+    int mPackPageOpened = 0;
+    int mFirstPresetSelected = 0;
     std::string mSelectedPreset;
+};
+
+// The pack page as the controller sees it.
+class FakePackInfoView : public IPackInfoView
+{
+public:
+    void UpdateActionButton(int32_t displayState) override { mActionStates.push_back(displayState); }
+    void UpdatePriceText(int32_t packState) override { mPriceStates.push_back(packState); }
+    void SetProgress(float fraction) override { mProgress.push_back(fraction); }
+
+    std::vector<int32_t> mActionStates;
+    std::vector<int32_t> mPriceStates;
+    std::vector<float> mProgress;
+};
+
+// A pack list's view with tiles: rows at fixed places, every tile call
+// recorded as "call:pack:value".
+class FakePackTiles : public IFilterFamilyView, public IPackTilesView
+{
+public:
+    void FillWithNames(const std::vector<std::string>& names, bool, bool) override { mNames = names; }
+    void RefreshItem(int32_t) override {}
+    void UpdateLayout() override {}
+    void UpdateItems() override {}
+    void SetShowSelectedOnly(bool) override {}
+    int32_t GetItemCount() const override { return static_cast<int32_t>(mNames.size()); }
+    bool IsEnabled() const override { return true; }
+    void Open() override {}
+    void Close() override {}
+    void SetVisible(bool) override {}
+    bool IsVisible() const override { return true; }
+    bool HasSection() const override { return false; }
+    void SetSectionVisible(bool) override {}
+    void Repaint() override {}
+    bool HasRow(int32_t index) const override { return index >= 0 && index < GetItemCount(); }
+    int32_t GetRowTop(int32_t index) const override { return 40 * index; }
+    int32_t GetRowHeight() const override { return 40; }
+    int32_t GetScreenY() const override { return mScreenY; }
+
+    void ShowPackState(const std::string& pack, int32_t state) override
+    {
+        mCalls.push_back("state:" + pack + ":" + std::to_string(state));
+    }
+    void RefreshDownloadState(const std::string& pack) override { mCalls.push_back("download:" + pack); }
+    void ShowDownloadProgress(const std::string& pack, float fraction) override
+    {
+        mCalls.push_back("progress:" + pack + ":" + std::to_string(static_cast<int>(fraction * 100.0f)));
+    }
+
+    std::vector<std::string> mNames;
+    std::vector<std::string> mCalls;
+    int32_t mScreenY = 0;
 };
 
 // A store controller on a real catalogue in private user folders; the
