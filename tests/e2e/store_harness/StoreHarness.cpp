@@ -1,0 +1,298 @@
+#include "StoreHarness.h"
+
+#include "FakeRunLoop.h"
+
+#include "GUI/ControllerEditor.h"
+#include "PresetBrowser/PresetBrowserController.h"
+#include "SoundStore/Local/LocalCatalogueSource.h"
+#include "SoundStore/Local/LocalPackService.h"
+#include "VST3/ControllerSamples.h"
+#include "VST3/ParamActionFactory.h"
+#include "VST3/PresetManager.h"
+#include "testsupport/ui/VirtualDisplay.h"
+#include "vst3/MessageThread.h"
+
+#include <filesystem>
+#include <fstream>
+
+// Last: Xlib's macros clash with the names above.
+#include <X11/Xlib.h>
+
+namespace fs = std::filesystem;
+using namespace Vantrel;
+using namespace Vantrel::WrapperLib;
+using Vantrel::JuceVantrelLib::SoundStoreController;
+
+namespace StoreHarness
+{
+
+// The host's parent window on the virtual display.
+class HostWindow
+{
+public:
+    HostWindow(int width, int height)
+    {
+        mDisplay = XOpenDisplay(nullptr);
+        if (mDisplay != nullptr)
+        {
+            mWindow = XCreateSimpleWindow(mDisplay, DefaultRootWindow(mDisplay), 0, 0, static_cast<unsigned>(width),
+                                          static_cast<unsigned>(height), 0, 0, 0);
+            XStoreName(mDisplay, mWindow, "Corvana Store Harness");
+            XMapWindow(mDisplay, mWindow);
+            XSync(mDisplay, False);
+        }
+    }
+    ~HostWindow()
+    {
+        if (mDisplay != nullptr)
+        {
+            XDestroyWindow(mDisplay, mWindow);
+            XCloseDisplay(mDisplay);
+        }
+    }
+    HostWindow(const HostWindow&) = delete;
+    HostWindow& operator=(const HostWindow&) = delete;
+
+    bool IsOpen() const { return mDisplay != nullptr; }
+    unsigned long Id() const { return mWindow; }
+    // Follows the view's size, as a host's editor window does.
+    void Resize(int width, int height)
+    {
+        XResizeWindow(mDisplay, mWindow, static_cast<unsigned>(width), static_cast<unsigned>(height));
+        XSync(mDisplay, False);
+    }
+
+private:
+    Display* mDisplay = nullptr;
+    Window mWindow = 0;
+};
+
+// The host's frame: offers the run loop and follows the view's size.
+class HostFrame final : public Steinberg::IPlugFrame
+{
+public:
+    HostFrame(Steinberg::Linux::IRunLoop& loop, HostWindow& window) : mLoop(loop), mWindow(window) {}
+    Steinberg::tresult PLUGIN_API resizeView(Steinberg::IPlugView* view, Steinberg::ViewRect* rect) override
+    {
+        if (view == nullptr || rect == nullptr)
+        {
+            return Steinberg::kResultFalse;
+        }
+        mWindow.Resize(rect->getWidth(), rect->getHeight());
+        return view->onSize(rect);
+    }
+    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override
+    {
+        if (Steinberg::FUnknownPrivate::iidEqual(iid, Steinberg::Linux::IRunLoop_iid))
+        {
+            return mLoop.queryInterface(iid, obj);
+        }
+        if (Steinberg::FUnknownPrivate::iidEqual(iid, Steinberg::FUnknown_iid) ||
+            Steinberg::FUnknownPrivate::iidEqual(iid, Steinberg::IPlugFrame_iid))
+        {
+            *obj = static_cast<Steinberg::IPlugFrame*>(this);
+            return Steinberg::kResultOk;
+        }
+        *obj = nullptr;
+        return Steinberg::kNoInterface;
+    }
+    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
+    Steinberg::uint32 PLUGIN_API release() override { return 1; }
+
+private:
+    Steinberg::Linux::IRunLoop& mLoop;
+    HostWindow& mWindow;
+};
+
+StoreHarnessFixture::StoreHarnessFixture() = default;
+StoreHarnessFixture::~StoreHarnessFixture() = default;
+
+void StoreHarnessFixture::SetUp()
+{
+    // Before the bundle's message thread opens JUCE's display.
+    TestSupport::Ui::PrepareVirtualDisplay();
+    ControllerFixture::SetUp();
+    // What the bundle's module start installs, with the preset-host
+    // product's browser: the creator builds the store whatever the flag.
+    InstallControllerEditor();
+    SetPluginUIBuilderFactory(nullptr);
+    InstallSamplesManager();
+    JuceVantrelLib::RegisterPresetBrowserControllerCreator(
+        [](const std::string& databasePath, JuceVantrelLib::IPresetManager& manager,
+           const std::vector<std::string>& instruments, bool isDefault, int32_t value, bool /*soundStore*/)
+        {
+            return JuceVantrelLib::CreatePresetBrowserControllerOrNull(databasePath, manager, instruments,
+                                                                       isDefault, value, true);
+        });
+    AssembleResources();
+
+    const std::string configuration = mUserFolders->ConfigHome() + "/Vantrel/Corvana";
+    fs::create_directories(configuration);
+    std::ofstream(configuration + "/store.json") << R"({"mirror": "demo-mirror"})" << "\n";
+    mMirror = configuration + "/demo-mirror";
+    fs::copy(STORE_MIRROR_DIR, mMirror, fs::copy_options::recursive);
+
+    mUiMap = mFolder / "ui-map.json";
+    mUiMapVar = std::make_unique<TestSupport::ScopedEnvVar>("CORVANA_UI_MAP", mUiMap);
+    // Drawn without OpenGL: the virtual display's software renderer is slow.
+    mOpenGlVar = std::make_unique<TestSupport::ScopedEnvVar>("CORVANA_OPENGL", "0");
+}
+
+void StoreHarnessFixture::TearDown()
+{
+    CloseWindow();
+    ControllerFixture::TearDown();
+    mHost.reset();
+    mFrame.reset();
+    mWindow.reset();
+    mUiMapVar.reset();
+    mOpenGlVar.reset();
+    JuceVantrelLib::RegisterPresetBrowserControllerCreator(&JuceVantrelLib::CreatePresetBrowserControllerOrNull);
+    RegisterSamplesManagerFunctions({});
+    SetPluginUIBuilderFactory(nullptr);
+    RegisterControllerEditorCreator(nullptr);
+    RegisterGuiLibraryHooks(nullptr, nullptr);
+}
+
+void StoreHarnessFixture::AssembleResources()
+{
+    // The product's assembled resources and factory presets, with the
+    // harness description in place of the product's and the store page.
+    const fs::path resources = mFolder / "Resources";
+    for (const auto& entry : fs::directory_iterator(CORVANA_BUILD_RESOURCES))
+    {
+        const std::string name = entry.path().filename().string();
+        if (name == "Corvana_gui.xml" || name == "Corvana.xml" || name.front() == '.')
+        {
+            continue;
+        }
+        fs::copy(entry.path(), resources / name, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    }
+    fs::copy(CORVANA_FACTORY_PRESETS, resources / "presets",
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::copy_file(STORE_HOST_DESCRIPTION, resources / "Corvana_gui.xml", fs::copy_options::overwrite_existing);
+    fs::create_directories(resources / "store");
+    mHasStorePage = fs::exists(STORE_PAGE_DESCRIPTION);
+    if (mHasStorePage)
+    {
+        fs::copy_file(STORE_PAGE_DESCRIPTION, resources / "store" / "soundstore.xml",
+                      fs::copy_options::overwrite_existing);
+    }
+    else
+    {
+        // A tree without the store page: the rest of the description still builds.
+        std::ofstream(resources / "store" / "soundstore.xml")
+            << R"(<?xml version="1.0" encoding="utf-8"?><rootnode><components x="0" y="0" w="1" h="1" hide="1"/></rootnode>)";
+    }
+}
+
+BaseController* StoreHarnessFixture::StartStore()
+{
+    BaseController* controller = Create();
+    SoundStoreController* store = Store();
+    if (store == nullptr)
+    {
+        return nullptr;
+    }
+    OnJuce(
+        [store]
+        {
+            auto* source = dynamic_cast<JuceVantrelLib::LocalCatalogueSource*>(store->GetCatalogueSource());
+            store->SetPackDownloadService(std::make_unique<JuceVantrelLib::LocalPackService>(
+                store->GetTemporaryFolder(),
+                [source](int32_t productId, JuceVantrelLib::SPackArchive& archive)
+                {
+                    const JuceVantrelLib::SLocalCataloguePack* pack =
+                        source != nullptr ? source->FindPack(productId) : nullptr;
+                    if (pack == nullptr || pack->mArchive.empty())
+                    {
+                        return false;
+                    }
+                    archive = {pack->mArchive, pack->mSize, pack->mSha256};
+                    return true;
+                }));
+        });
+    return controller;
+}
+
+SoundStoreController* StoreHarnessFixture::Store() const
+{
+    if (mController == nullptr || mController->GetPresetManager() == nullptr)
+    {
+        return nullptr;
+    }
+    return dynamic_cast<SoundStoreController*>(mController->GetPresetManager()->GetSoundStoreController());
+}
+
+std::string StoreHarnessFixture::PresetRoot() const
+{
+    return mController != nullptr && mController->GetPresetManager() != nullptr
+               ? mController->GetPresetManager()->mPresetsFolder
+               : std::string();
+}
+
+bool StoreHarnessFixture::OpenWindow()
+{
+    if (mController == nullptr || mView != nullptr)
+    {
+        return false;
+    }
+    if (!mWindow)
+    {
+        mWindow = std::make_unique<HostWindow>(1000, 700);
+        mHost = std::make_unique<Testing::FakeRunLoop>();
+        mFrame = std::make_unique<HostFrame>(*mHost, *mWindow);
+    }
+    if (!mWindow->IsOpen())
+    {
+        return false;
+    }
+    mView = mController->createView(Steinberg::Vst::ViewType::kEditor);
+    if (mView == nullptr)
+    {
+        return false;
+    }
+    Steinberg::tresult result = Steinberg::kResultFalse;
+    mHost->Run(
+        [&]
+        {
+            mView->setFrame(mFrame.get());
+            result = mView->attached(reinterpret_cast<void*>(mWindow->Id()), Steinberg::kPlatformTypeX11EmbedWindowID);
+            Steinberg::ViewRect size;
+            if (result == Steinberg::kResultOk && mView->getSize(&size) == Steinberg::kResultOk)
+            {
+                mWindow->Resize(size.getWidth(), size.getHeight());
+            }
+        });
+    return result == Steinberg::kResultOk;
+}
+
+void StoreHarnessFixture::CloseWindow()
+{
+    if (mView == nullptr)
+    {
+        return;
+    }
+    Steinberg::IPlugView* view = mView;
+    mView = nullptr;
+    mHost->Run(
+        [view]
+        {
+            view->removed();
+            view->setFrame(nullptr);
+            view->release();
+        });
+    ControllerTest::SyncMessageThread();
+}
+
+unsigned long StoreHarnessFixture::WindowId() const
+{
+    return mWindow ? mWindow->Id() : 0;
+}
+
+void StoreHarnessFixture::OnJuce(const std::function<void()>& function)
+{
+    Vst3::MessageThread::CallAndWait(function);
+}
+
+} // namespace StoreHarness
