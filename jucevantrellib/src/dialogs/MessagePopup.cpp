@@ -229,6 +229,17 @@ void MessagePopup::FitToMessage(const std::string& text)
             distances[i] = getHeight() - mButtons[i].button->getY();
         }
     }
+    // The checkbox row sits beside the buttons: it keeps its distance from
+    // the bottom too, or a short message would leave it below the popup.
+    std::array<SmartComponent*, 2> checkboxRow{mCheckbox.checkbox, mCheckbox.text};
+    std::array<int, 2> checkboxDistances{};
+    for (size_t i = 0; i < checkboxRow.size(); ++i)
+    {
+        if (checkboxRow[i] != nullptr)
+        {
+            checkboxDistances[i] = getHeight() - checkboxRow[i]->getY();
+        }
+    }
     const int popupHeight = messageHeight + mVerticalMargin;
     setSize(getWidth(), popupHeight);
     if (auto* parent = dynamic_cast<SmartComponent*>(getParentComponent()))
@@ -243,6 +254,14 @@ void MessagePopup::FitToMessage(const std::string& text)
         {
             button->setTopLeftPosition(button->getX(), popupHeight - distances[i]);
             SetChildBounds(button, button->getX(), button->getY(), button->getWidth(), button->getHeight());
+        }
+    }
+    for (size_t i = 0; i < checkboxRow.size(); ++i)
+    {
+        if (SmartComponent* part = checkboxRow[i])
+        {
+            part->setTopLeftPosition(part->getX(), popupHeight - checkboxDistances[i]);
+            SetChildBounds(part, part->getX(), part->getY(), part->getWidth(), part->getHeight());
         }
     }
     if (getWidth() > 0)

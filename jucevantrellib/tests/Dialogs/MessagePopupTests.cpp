@@ -138,6 +138,12 @@ TEST(MessagePopup, GrowsWithItsMessage)
     const int emptyPopup = popup.getHeight();
     const int emptyMessage = popup.GetMessage()->getHeight();
     const int buttonGap = popup.getHeight() - popup.GetButton(0)->getY();
+    // The fixture's checkbox row starts 10 px above the buttons; it stays
+    // beside them, inside the popup, however short the message is.
+    const int checkboxGap = popup.getHeight() - popup.GetCheckbox().checkbox->getY();
+    const int checkboxTextGap = popup.getHeight() - popup.GetCheckbox().text->getY();
+    EXPECT_EQ(checkboxGap, buttonGap + 10);
+    EXPECT_TRUE(popup.getLocalBounds().contains(popup.GetCheckbox().checkbox->getBounds()));
 
     const std::string text =
         "The MIDI configuration could not be written to /home/player/Documents/Live.midi "
@@ -147,6 +153,8 @@ TEST(MessagePopup, GrowsWithItsMessage)
     EXPECT_GT(growth, 30);
     EXPECT_EQ(popup.getHeight() - emptyPopup, growth);
     EXPECT_EQ(popup.getHeight() - popup.GetButton(0)->getY(), buttonGap);
+    EXPECT_EQ(popup.getHeight() - popup.GetCheckbox().checkbox->getY(), checkboxGap);
+    EXPECT_EQ(popup.getHeight() - popup.GetCheckbox().text->getY(), checkboxTextGap);
     EXPECT_EQ(popup.GetMessage()->getHeight(),
               static_cast<int>(static_cast<float>(margin) * 0.15f + popup.MeasureMessageHeight(text)));
     // The parent keeps the new bounds through its next layout.
