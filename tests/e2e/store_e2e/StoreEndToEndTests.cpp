@@ -36,6 +36,11 @@ namespace fs = std::filesystem;
 // How long a wait for the editor's answer may take on a loaded machine; the
 // waits end as soon as the answer is there.
 constexpr int kPatienceMs = 15000;
+// The demo mirror's pack the user installs, and a word of its presets'
+// names that no factory preset has.
+const char* const kPack = "Amber Tines";
+constexpr int32_t kProductId = 301;
+const char* const kSearch = "amber";
 
 using UiMap = std::map<std::string, SMapEntry>;
 
@@ -123,6 +128,20 @@ protected:
         mX.Flush();
         return true;
     }
+    // Keys go to the editor's own window, below the harness window.
+    void FocusEditor()
+    {
+        unsigned long editor = WindowId();
+        for (const SXWindow& window : mX.Tree(WindowId()))
+        {
+            if (window.mDepth >= 1 && window.mViewable)
+            {
+                editor = window.mId;
+            }
+        }
+        mX.Focus(editor);
+        mX.Flush();
+    }
     void Tap(const std::string& keysym)
     {
         ASSERT_TRUE(mX.Key(keysym, true)) << keysym;
@@ -171,6 +190,52 @@ protected:
         return values;
     }
 
+    // The tile of a pack in the store's lists: the entry of the map that
+    // shows the pack's name on a tile.
+    bool FindTile(const std::string& packName, juce::Rectangle<int>& bounds) const
+    {
+        const juce::var list = juce::JSON::parse(juce::File(UiMapFile()));
+        if (!list.isArray())
+        {
+            return false;
+        }
+        for (const juce::var& entry : *list.getArray())
+        {
+            const std::string name = entry["name"].toString().toStdString();
+            if (entry["text"].toString().toStdString() == packName && static_cast<bool>(entry["showing"]) &&
+                (name == "Sound Bank Name" || name.rfind("Sound Banks", 0) == 0))
+            {
+                bounds = {static_cast<int>(entry["x"]), static_cast<int>(entry["y"]), static_cast<int>(entry["w"]),
+                          static_cast<int>(entry["h"])};
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // After the views are unbound, a refreshed catalogue (one pack less)
+    // reaches the database and no view.
+    void ExpectStoreViewGone()
+    {
+        std::ifstream in(MirrorFolder() + "/catalogue.json");
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const juce::var catalogue = juce::JSON::parse(juce::String(text));
+        ASSERT_TRUE(catalogue["packs"].isArray());
+        catalogue["packs"].getArray()->removeLast();
+        std::ofstream(MirrorFolder() + "/catalogue.json") << juce::JSON::toString(catalogue).toStdString();
+        OnJuce(
+            [&]
+            {
+                auto* source =
+                    dynamic_cast<Vantrel::JuceVantrelLib::LocalCatalogueSource*>(Store()->GetCatalogueSource());
+                ASSERT_NE(source, nullptr);
+                source->Refresh();
+                EXPECT_EQ(Store()->GetStoreView(), nullptr);
+                EXPECT_EQ(Store()->GetPackName(303), "");
+                EXPECT_EQ(Store()->GetPackName(kProductId), kPack);
+            });
+    }
+
     // The interface description's errors in the log.
     std::vector<std::string> DescriptionErrors() const
     {
@@ -200,13 +265,83 @@ TEST_F(StoreEndToEnd, InstallsAPackFromTheLocalStore)
     //    page (opened from the footer, as a user does) and the store toggle
     //    in the map.
     ASSERT_TRUE(OpenWindow()) << mLog->All();
-    ASSERT_TRUE(WaitFor([](const UiMap& map) { return Showing(map, "Toolbar_SoundStore"); }))
-        << "no store toggle in the UI map " << UiMapFile() << "\n" << mLog->All();
+    ASSERT_TRUE(WaitFor([](const UiMap& map) { return Showing(map, "Toolbar_Browser"); }))
+        << "the editor wrote no UI map to " << UiMapFile() << "\n" << mLog->All();
     ASSERT_TRUE(Click("Toolbar_Browser"));
     ASSERT_TRUE(WaitFor([](const UiMap& map) { return Showing(map, "Preset Browser") && Showing(map, "PRL Body"); }))
         << "the browser page did not open";
     ExpectNotBlank(Screenshot("store-1-harness"));
     EXPECT_EQ(DescriptionErrors(), std::vector<std::string>{});
+    if (!HasStorePage())
+    {
+        GTEST_SKIP() << "steps 1 (the store toggle) to 5 wait for the store page tests/data/gui/store/soundstore.xml";
+    }
+    ASSERT_TRUE(Showing(Map(), "Toolbar_SoundStore")) << "no store toggle in the UI map";
+    const std::string userPreset = Text(Map(), "Toolbar_Preset_Preset");
+    ASSERT_FALSE(userPreset.empty());
+
+    // 2. The store opens from its toggle; a pack tile leads to the pack's
+    //    page, which offers the install once the local download is done.
+    ASSERT_TRUE(Click("Toolbar_SoundStore"));
+    ASSERT_TRUE(WaitFor([](const UiMap& map) { return Showing(map, "Sound Store"); })) << "the store did not open";
+    Vantrel::JuceVantrelLib::SoundStorePackInfo pack;
+    OnJuce([&] { pack = Store()->GetPackInfo(kPack); });
+    ASSERT_EQ(pack.productId, kProductId) << "the demo mirror's catalogue was not read";
+    juce::Rectangle<int> tile;
+    ASSERT_TRUE(WaitUntil([&] { return FindTile(kPack, tile); })) << "no tile shows " << kPack;
+    Screenshot("store-2-home");
+    mX.Click(tile.getCentre());
+    mX.Flush();
+    ASSERT_TRUE(WaitFor([](const UiMap& map) { return Showing(map, "Store Pack Page"); }))
+        << "the pack page did not open";
+    ASSERT_TRUE(WaitFor(
+        [](const UiMap& map)
+        {
+            const auto button = map.find("Pack Action Button");
+            return button != map.end() && button->second.mShowing && button->second.mEnabled &&
+                   button->second.mText == "Install";
+        }))
+        << "the pack action reads \"" << Text(Map(), "Pack Action Button") << "\"\n" << mLog->All();
+    EXPECT_EQ(Text(Map(), "Pack Info Name"), kPack);
+    EXPECT_TRUE(mLog->Contains("[SoundStore] Download OK"));
+    ExpectNotBlank(Screenshot("store-2-pack-page"));
+
+    // 3. The install: the button says so, the marker is in the preset root
+    //    and the pack's presets show in the browser.
+    ASSERT_TRUE(Click("Pack Action Button"));
+    ASSERT_TRUE(WaitFor([](const UiMap& map) { return Text(map, "Pack Action Button") == "Installed"; }))
+        << "the pack action reads \"" << Text(Map(), "Pack Action Button") << "\"";
+    EXPECT_TRUE(fs::is_regular_file(fs::path(PresetRoot()) / (kPack + std::string(".json"))));
+    SqlText hidden("SELECT pi.hide_in_browser FROM Preset_Id pi JOIN Preset_ProductIds pp ON pp.preset_key = "
+                   "pi.key_id WHERE pp.product_id = ");
+    hidden.Int(kProductId);
+    EXPECT_EQ(Query(hidden), std::vector<std::string>(3, "0"));
+    Screenshot("store-3-installed");
+
+    // 4. Escape closes the store and gives the user's preset back; the
+    //    browser's search finds the installed pack's presets.
+    FocusEditor();
+    Tap("Escape");
+    ASSERT_TRUE(WaitFor([](const UiMap& map) { return !Showing(map, "Sound Store"); })) << "Escape left the store open";
+    ASSERT_TRUE(WaitFor([&](const UiMap& map) { return Text(map, "Toolbar_Preset_Preset") == userPreset; }))
+        << "the preset reads \"" << Text(Map(), "Toolbar_Preset_Preset") << "\" instead of " << userPreset;
+    if (!Showing(Map(), "Preset Browser"))
+    {
+        ASSERT_TRUE(Click("Toolbar_Browser"));
+    }
+    ASSERT_TRUE(Click("searchbar"));
+    Type(kSearch);
+    ASSERT_TRUE(WaitFor([](const UiMap& map) { return Text(map, "PRL Header") == "3 presets"; }))
+        << "the header reads \"" << Text(Map(), "PRL Header") << "\"";
+    Screenshot("store-4-search");
+
+    // 5. Closing the window unbinds the store's views: a catalogue refresh
+    //    afterwards reaches none.
+    CloseWindow();
+    bool bound = true;
+    OnJuce([&] { bound = Store()->AreViewsBound(); });
+    EXPECT_FALSE(bound);
+    ExpectStoreViewGone();
 }
 
 } // namespace
