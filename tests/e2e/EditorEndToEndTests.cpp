@@ -7,12 +7,12 @@
 #include "Preset/PresetFiles.h"
 #include "Preset/PresetUtils.h"
 #include "audioanalysis/AudioAnalysis.h"
+#include "EditorTestProcess.h"
 #include "testhost/EditorChecks.h"
+#include "testhost/EditorSteps.h"
 #include "testhost/PluginHost.h"
 #include "testhost/XSession.h"
-#include "testsupport/ScopedEnv.h"
 #include "testsupport/Watchdog.h"
-#include "testsupport/ui/VirtualDisplay.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -52,19 +52,8 @@ juce::File Folder(const char* variable)
 class EditorInHost : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        // Preferences, presets and the log in folders of this run; the log
-        // configuration lets every warning of the interface's categories through.
-        Vantrel::TestSupport::UsePrivateUserFolders();
-        const juce::File data = Folder("XDG_DATA_HOME");
-        Log() = juce::File(Vantrel::TestSupport::ConfigureBundleLogs("corvana-e2e.log", "gui info\ndescription info\n"));
-        UiMap() = data.getChildFile("ui-map.json");
-        setenv("CORVANA_UI_MAP", UiMap().getFullPathName().toRawUTF8(), 1);
-        Vantrel::TestSupport::Ui::PrepareVirtualDisplay();
-        Library() = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
-    }
-    static void TearDownTestSuite() { Library().reset(); }
+    static void SetUpTestSuite() { StartEditorTestProcess("corvana-e2e.log", "ui-map.json"); }
+    static void TearDownTestSuite() { StopEditorTestProcess(); }
 
     void SetUp() override
     {
@@ -86,21 +75,8 @@ protected:
 
     void TearDown() override { mHost.Unload(); }
 
-    static std::unique_ptr<juce::ScopedJuceInitialiser_GUI>& Library()
-    {
-        static std::unique_ptr<juce::ScopedJuceInitialiser_GUI> library;
-        return library;
-    }
-    static juce::File& Log()
-    {
-        static juce::File log;
-        return log;
-    }
-    static juce::File& UiMap()
-    {
-        static juce::File map;
-        return map;
-    }
+    static juce::File& Log() { return EditorTestProcess().mLog; }
+    static juce::File& UiMap() { return EditorTestProcess().mUiMap; }
 
     // The editor open, painted and its UI map written.
     void Open()
@@ -113,35 +89,10 @@ protected:
     }
 
     // The private user folders make every run a first start: the welcome
-    // question (a veil over the interface that takes the input) is answered
-    // "No" as a musician would.
+    // question is answered "No" as a musician would.
     void DeclineTheTour()
     {
-        std::string error;
-        const auto map = ReadUiMap(UiMap(), error);
-        const auto popup = map.find("First Start MessagePopup");
-        const auto no = map.find("First Start MessagePopup Buttons 2");
-        if (popup == map.end() || !popup->second.mShowing || no == map.end())
-        {
-            return;
-        }
-        // A loaded machine can lose a click that arrives while the popup is
-        // still being laid out, so it is answered again while it shows.
-        const auto closed = [this]
-        {
-            std::string ignored;
-            const auto now = ReadUiMap(UiMap(), ignored);
-            const auto shown = now.find("First Start MessagePopup");
-            return shown != now.end() && !shown->second.mShowing;
-        };
-        bool answered = false;
-        for (int attempt = 0; attempt < 3 && !answered; ++attempt)
-        {
-            mX.Click(no->second.mBounds.getCentre());
-            answered = PluginHost::Pump(kPatienceMs / 3, closed);
-        }
-        EXPECT_TRUE(answered) << "the welcome question did not close";
-        Settle();
+        EXPECT_TRUE(DeclineFirstStartTour(mX, UiMap(), kPatienceMs)) << "the welcome question did not close";
     }
 
     bool EditorShowing() const
@@ -157,22 +108,7 @@ protected:
 
     // Until the UI map and the picture stop changing (the map is written
     // 100 ms after the last change).
-    void Settle()
-    {
-        juce::Time last = UiMap().getLastModificationTime();
-        auto stableSince = Clock::now();
-        PluginHost::Pump(3000,
-                         [&]
-                         {
-                             const juce::Time now = UiMap().getLastModificationTime();
-                             if (now != last)
-                             {
-                                 last = now;
-                                 stableSince = Clock::now();
-                             }
-                             return Clock::now() - stableSince > std::chrono::milliseconds(400);
-                         });
-    }
+    void Settle() { WaitUntilMapSettles(UiMap()); }
 
     juce::Rectangle<int> EditorSize() const
     {
@@ -1043,14 +979,7 @@ protected:
         EditorInHost::SetUp();
     }
 
-    // The entry of that name in the current UI map (empty when absent).
-    SMapEntry Entry(const std::string& name) const
-    {
-        std::string ignored;
-        const auto map = ReadUiMap(UiMap(), ignored);
-        const auto found = map.find(name);
-        return found != map.end() ? found->second : SMapEntry();
-    }
+    SMapEntry Entry(const std::string& name) const { return MapEntry(UiMap(), name); }
 };
 
 // A click on "next" shows the next preset's name and, once the reload timer

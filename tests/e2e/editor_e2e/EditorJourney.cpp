@@ -6,12 +6,11 @@
 // store. Every step leaves a screenshot in the e2e artefacts.
 #include "FactoryBank.h"
 #include "audioanalysis/AudioAnalysis.h"
+#include "EditorTestProcess.h"
 #include "testhost/EditorChecks.h"
 #include "testhost/EditorSteps.h"
 #include "testhost/PluginHost.h"
 #include "testhost/XSession.h"
-#include "testsupport/ScopedEnv.h"
-#include "testsupport/ui/VirtualDisplay.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -173,19 +172,8 @@ struct SRender
 class EditorJourney : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        Vantrel::TestSupport::UsePrivateUserFolders();
-        // Every line of the interface's categories, so that a store line
-        // would show.
-        Log() = juce::File(
-            Vantrel::TestSupport::ConfigureBundleLogs("editor-e2e.log", "gui info\ndescription info\n"));
-        UiMap() = Folder("XDG_DATA_HOME").getChildFile("editor-e2e-ui-map.json");
-        setenv("CORVANA_UI_MAP", UiMap().getFullPathName().toRawUTF8(), 1);
-        Vantrel::TestSupport::Ui::PrepareVirtualDisplay();
-        Library() = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
-    }
-    static void TearDownTestSuite() { Library().reset(); }
+    static void SetUpTestSuite() { StartEditorTestProcess("editor-e2e.log", "editor-e2e-ui-map.json"); }
+    static void TearDownTestSuite() { StopEditorTestProcess(); }
 
     void SetUp() override
     {
@@ -201,21 +189,8 @@ protected:
     }
     void TearDown() override { mHost.Unload(); }
 
-    static std::unique_ptr<juce::ScopedJuceInitialiser_GUI>& Library()
-    {
-        static std::unique_ptr<juce::ScopedJuceInitialiser_GUI> library;
-        return library;
-    }
-    static juce::File& Log()
-    {
-        static juce::File log;
-        return log;
-    }
-    static juce::File& UiMap()
-    {
-        static juce::File map;
-        return map;
-    }
+    static juce::File& Log() { return EditorTestProcess().mLog; }
+    static juce::File& UiMap() { return EditorTestProcess().mUiMap; }
 
     SMapEntry Entry(const std::string& name) const { return MapEntry(UiMap(), name); }
 
