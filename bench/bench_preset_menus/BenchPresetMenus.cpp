@@ -105,7 +105,7 @@ int main(int argc, char** argv)
                               1000.0;
 
         std::printf("presets %d, packs %d, types %d\n", kPresets, kPacks, kTypes);
-        std::printf("by-pack menu build, no FILTER:          %9.2f ms (%zu entries)\n", plainMs,
+        std::printf("by-pack menu build, no FILTER:          %9.2f ms (%zu entries; target 150 ms)\n", plainMs,
                     plainEntries);
         std::printf("by-pack menu build, FILTER of %d rows: %9.2f ms (%zu entries)\n", kPresets, filterMs,
                     filterEntries);

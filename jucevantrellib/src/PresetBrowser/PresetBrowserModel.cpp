@@ -54,6 +54,12 @@ PresetBrowserModel::PresetBrowserModel(const std::string& databasePath, const st
     {
         CreateTables();
     }
+    // Also for a file made before the index existed; a file of a newer
+    // schema is left as it is.
+    if (mDatabase.GetUserVersion() <= kCatalogueSchemaVersion && mDatabase.execute(SqlText(kPresetPackIndex)) != 0)
+    {
+        Log(2, "Creating the pack index -> fail");
+    }
     AddInstruments(instruments, true);
     mResultRows.reserve(10000);
 }

@@ -141,6 +141,7 @@ enum class eStart
     kGarbage,
     kRollbackJournal,
     kGarbageWithStaleWal,
+    kCurrentWithoutPackIndex,
 };
 
 void Arrange(eStart start, const std::string& path, const std::string& scratch)
@@ -165,6 +166,13 @@ void Arrange(eStart start, const std::string& path, const std::string& scratch)
             fs::copy_file(scratch + "-wal", path + "-wal");
         }
         std::ofstream(path, std::ios::binary) << std::string(8192, 'g');
+        return;
+    }
+    case eStart::kCurrentWithoutPackIndex:
+    {
+        // As an earlier build made it: the current schema, no pack index.
+        PresetBrowserModel earlier(path, {"Corvana"});
+        earlier.GetDatabase().execute("DROP INDEX Preset_Id_pack");
         return;
     }
     default:
@@ -195,15 +203,19 @@ TEST(CatalogueOpening, StartStates)
         int tables;
         int version;
         bool rowsKept;
+        // The index of the presets by pack (not in a newer file, nor where
+        // the preset table has no pack column).
+        bool packIndex;
     };
     const SCase cases[] = {
-        {"no file", eStart::kNoFile, 21, 26, false},
-        {"version 0 with tables", eStart::kVersion0WithTables, 1, 26, true},
-        {"version 25 with rows", eStart::kVersion25WithRows, 21, 26, false},
-        {"version 27", eStart::kVersion27, 1, 27, true},
-        {"garbage", eStart::kGarbage, 21, 26, false},
-        {"rollback journal", eStart::kRollbackJournal, 1, 26, false},
-        {"garbage beside a stale write-ahead log", eStart::kGarbageWithStaleWal, 21, 26, false},
+        {"no file", eStart::kNoFile, 21, 26, false, true},
+        {"version 0 with tables", eStart::kVersion0WithTables, 1, 26, true, false},
+        {"version 25 with rows", eStart::kVersion25WithRows, 21, 26, false, true},
+        {"version 27", eStart::kVersion27, 1, 27, true, false},
+        {"garbage", eStart::kGarbage, 21, 26, false, true},
+        {"rollback journal", eStart::kRollbackJournal, 1, 26, false, false},
+        {"garbage beside a stale write-ahead log", eStart::kGarbageWithStaleWal, 21, 26, false, true},
+        {"current version without the pack index", eStart::kCurrentWithoutPackIndex, 21, 26, false, true},
     };
     for (const SCase& c : cases)
     {
@@ -218,6 +230,8 @@ TEST(CatalogueOpening, StartStates)
         EXPECT_EQ(Query(db, "PRAGMA integrity_check"), "ok");
         EXPECT_EQ(Query(db, "PRAGMA journal_mode"), "wal");
         EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'stale'"), "0");
+        EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = 'Preset_Id_pack'"),
+                  c.packIndex ? "1" : "0");
         if (c.tables == 21)
         {
             std::vector<std::string> booleans;
