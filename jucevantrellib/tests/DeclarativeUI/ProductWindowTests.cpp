@@ -4,8 +4,15 @@
 // for inspection.
 #include "BuilderFixture.h"
 
+#include "Preset/PresetFiles.h"
+#include "Preset/PresetUtils.h"
+#include "PresetBrowser/PresetBrowserController.h"
+#include "testsupport/ui/MenuRunner.h"
+#include "testsupport/ui/MouseEvents.h"
 #include "testsupport/ui/ProductWindow.h"
+#include "testsupport/ui/WidgetBuilder.h"
 #include "testsupport/ui/WindowChecks.h"
+#include "widgets/BrowserToolbarPreset.h"
 #include "widgets/Button.h"
 
 #include <set>
@@ -97,6 +104,84 @@ TEST_F(BuilderFixture, BrowseOpensThePresetBrowserPage)
         }
     }
     EXPECT_GT(colours.size(), 40u);
+}
+
+// A save asked from the preset bar's settings menu passes through the
+// information panel and comes back to the bar's plain save; the panel's own
+// save reaches the bar once. Each ends after exactly one save: nothing is
+// emitted back.
+TEST_F(BuilderFixture, SaveFromTheBarOrThePanelSavesOnce)
+{
+    ProductWindow window(WindowChecks::Options(CORVANA_CONTENT_FILE, "100%", "Dark"));
+    ASSERT_TRUE(window.Build()) << window.Error();
+    auto* toolbar =
+        dynamic_cast<BrowserToolbarPreset*>(window.Builder().GetComponent("Preset Toolbar"));
+    SmartComponent* panel = window.Builder().GetComponent("preset-viewer");
+    ASSERT_NE(toolbar, nullptr);
+    ASSERT_NE(panel, nullptr);
+    auto* barSave = SignalOf<void(int)>(*toolbar, "Save");
+    auto* panelSave = SignalOf<void()>(*panel, "Save");
+    const std::function<void(int)> panelSlot = SlotOf<void(int)>(*panel, "SavePreset");
+    ASSERT_NE(barSave, nullptr);
+    ASSERT_NE(panelSave, nullptr);
+    ASSERT_TRUE(panelSlot);
+
+    // The panel shows the current preset, a user preset of the catalogue, as
+    // after a change of the result list.
+    FakePresetManager& presets = window.Presets();
+    auto* controller = dynamic_cast<PresetBrowserController*>(&presets.GetPresetBrowserController());
+    ASSERT_NE(controller, nullptr);
+    PresetDataId current("Night Drive", "Warm Keys", "Standard", "Ann", 0);
+    current.mInstrumentId = GetThisInstrumentId();
+    ASSERT_GT(controller->addOrUpdatePreset(current, GetPresetsRootFolder() + "/Night Drive/Warm Keys", 100, true), 0);
+    presets.mPresetState.mPreset.mId = current;
+    const std::function<void()> updateInfo = SlotOf<void()>(*panel, "UpdateInfo");
+    ASSERT_TRUE(updateInfo);
+    updateInfo();
+
+    // Heard in the order of causes: ahead of the description's own slots.
+    std::vector<std::string> heard;
+    const boost::signals2::scoped_connection fromBar = barSave->connect(
+        [&](int value) { heard.push_back("bar emits Save " + std::to_string(value)); }, boost::signals2::at_front);
+    const boost::signals2::scoped_connection fromPanel =
+        panelSave->connect([&] { heard.push_back("panel emits Save"); }, boost::signals2::at_front);
+    toolbar->SetForwardObserver(
+        [&](const std::string& command)
+        {
+            if (command.rfind("Save", 0) == 0)
+            {
+                heard.push_back("bar runs " + command);
+            }
+        });
+
+    struct SCase
+    {
+        const char* mName;
+        std::function<void()> mAsk;
+        std::vector<std::string> mHeard;
+    };
+    ScriptedMenuRunner menus;
+    const SCase cases[] = {
+        {"settings menu",
+         [&]
+         {
+             menus.Choose("Save Preset");
+             Vantrel::JuceVantrelLib::Button& settings = *toolbar->GetSettingsButton();
+             settings.mouseDown(MouseEventAt(settings, 5, 5, LeftButton()));
+             settings.mouseUp(MouseEventAt(settings, 5, 5, LeftButton()));
+         },
+         {"bar emits Save 1", "panel emits Save", "bar runs Save 0"}},
+        {"information panel", [&] { panelSlot(1); }, {"panel emits Save", "bar runs Save 0"}},
+        {"information panel, nothing asked", [&] { panelSlot(0); }, {}},
+    };
+    for (const SCase& c : cases)
+    {
+        heard.clear();
+        c.mAsk();
+        EXPECT_EQ(heard, c.mHeard) << c.mName;
+    }
+    EXPECT_EQ(menus.Count(), 1u);
+    toolbar->SetForwardObserver({});
 }
 
 } // namespace BuilderTest

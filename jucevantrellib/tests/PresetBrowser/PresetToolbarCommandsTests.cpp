@@ -440,6 +440,10 @@ TEST_F(ToolbarCommands, SaveRefusesInPlaceWhereItMustAndSavesTheRest)
         }
         const bool saved = !c.mSavedName.empty();
         EXPECT_EQ(mHost.Count("SaveDone"), saved ? 1 : 0) << c.mLabel;
+        // The bar's "Save" signal comes back to this command through the
+        // information panel: a save that emitted it would never end.
+        EXPECT_EQ(mHost.Count("Save"), 0) << c.mLabel;
+        EXPECT_LE(mManager.mSaved.size(), 1U) << c.mLabel;
         if (saved)
         {
             ASSERT_FALSE(mManager.mSaved.empty()) << c.mLabel;

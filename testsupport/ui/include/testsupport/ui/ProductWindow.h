@@ -77,6 +77,7 @@ public:
     JuceVantrelLib::DeclarativeUI::BaseView& Base() { return *mBase; }
     TestUIBuilder& Builder() { return *mBuilder; }
     FakeParamModel& Model() { return mModel; }
+    FakePresetManager& Presets() { return mPresets; }
     juce::DocumentWindow& Window() { return *mWindow; }
 
 private:
