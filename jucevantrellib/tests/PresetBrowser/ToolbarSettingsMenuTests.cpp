@@ -309,32 +309,42 @@ TEST_F(SettingsMenu, WithoutAResourcesFolderTheMenuStillOpens)
 
 TEST_F(SettingsMenu, FixedNumbersDispatch)
 {
+    // One user pack: its "Export Bank" item takes 19, the sizes follow.
+    AddPacks({{"Mine", false}});
     mHost.mResolutions = {{"75%", "", 75}, {"100%", "", 100}};
+    mHost.mAttributes["extension"] = "corvpreset";
     mManager.mInitPreset = mFolders.mRoot + "/Init.corvpreset";
     struct SCase
     {
         int32_t mNumber;
         std::vector<std::string> mSignals;
         std::vector<std::string> mResolutions;
+        // The chooser the item asks (every one is dismissed): kind, title, patterns.
+        std::string mChooser;
     };
     const SCase cases[] = {
-        {1, {"Save=1"}, {}},
-        {7, {"OpenAudioSettings"}, {}},
-        {8, {"OpenAbout"}, {}},
-        {17, {"ZoomIn"}, {}},
-        {18, {"ZoomOut"}, {}},
-        {19, {}, {"75%"}},
-        {20, {}, {"100%"}},
-        {0, {}, {}},
-        {9, {}, {}},
-        {16, {}, {}},
-        {99, {}, {}},
-        {-4, {}, {}},
+        {1, {"Save=1"}, {}, ""},
+        {4, {}, {}, "open|Import|*.corvpreset;*.svplaylist"},
+        {5, {}, {}, "save|Export Preset User//|*.corvpreset"},
+        {6, {}, {}, "save|Export Playlists: |*.svplaylist"},
+        {7, {"OpenAudioSettings"}, {}, ""},
+        {8, {"OpenAbout"}, {}, ""},
+        {17, {"ZoomIn"}, {}, ""},
+        {18, {"ZoomOut"}, {}, ""},
+        {19, {}, {}, "save|Export Bank User/Mine|*.corvpreset"},
+        {20, {}, {"75%"}, ""},
+        {21, {}, {"100%"}, ""},
+        {0, {}, {}, ""},
+        {9, {}, {}, ""},
+        {16, {}, {}, ""},
+        {99, {}, {}, ""},
+        {-4, {}, {}, ""},
     };
     for (const SCase& c : cases)
     {
         mHost.mSignals.clear();
         mHost.mResolutionsSet.clear();
+        mFiles.mRequests.clear();
         Open(c.mNumber);
         std::vector<std::string> signals;
         for (const auto& [name, value] : mHost.mSignals)
@@ -343,8 +353,19 @@ TEST_F(SettingsMenu, FixedNumbersDispatch)
         }
         EXPECT_EQ(signals, c.mSignals) << c.mNumber;
         EXPECT_EQ(mHost.mResolutionsSet, c.mResolutions) << c.mNumber;
+        std::string chooser;
+        for (const ToolbarFakes::ScriptedFilePicker::SRequest& request : mFiles.mRequests)
+        {
+            chooser += std::string(chooser.empty() ? "" : " + ") + (request.mSave ? "save|" : "open|") +
+                       request.mTitle + "|" + request.mPatterns;
+            // Export choosers warn before a file is replaced.
+            EXPECT_EQ(request.mWarnOverwrite, request.mSave) << c.mNumber;
+        }
+        EXPECT_EQ(chooser, c.mChooser) << c.mNumber;
         EXPECT_FALSE(mHost.mNewPresetLoaded) << c.mNumber;
         EXPECT_TRUE(mUrls.mOpened.empty()) << c.mNumber;
+        // A dismissed chooser leaves no message behind.
+        EXPECT_FALSE(mHost.mPopup.IsShowing()) << c.mNumber;
     }
     EXPECT_TRUE(mManager.mLoader.mLoads.empty());
     EXPECT_TRUE(mHost.mSavePopupOpens.empty());
