@@ -16,6 +16,7 @@
 #include "PresetBrowser/PlaylistController.h"
 #include "testsupport/ui/BuilderSupport.h"
 #include "testsupport/ui/ImageProbes.h"
+#include "testsupport/ui/MenuRunner.h"
 #include "testsupport/ui/UiTestSupport.h"
 #include "testsupport/ui/WidgetBuilder.h"
 
@@ -758,6 +759,38 @@ TEST_F(PresetToolbar, Picture)
     const juce::Rectangle<int> name = mToolbar->GetPresetButton()->getBoundsInParent() * 2;
     const juce::Image field = image.getClippedImage(name.reduced(6));
     EXPECT_GT(Ui::DistinctColours(field), 3) << "the preset's name is drawn";
+}
+
+// The settings button's menu, through JUCE's menu, exports the current preset:
+// the chosen bundle holds it and reads back as that preset.
+TEST_F(PresetToolbar, SettingsButtonExportsTheCurrentPresetToABundle)
+{
+    ASSERT_EQ(Build(), "");
+    mPresets.mPresetState.mPreset.mParamValues["Tuning"] = 0.25F;
+    mPresets.mPresetState.mPreset.mParamValues["Dynamics"] = 0.8F;
+    Ui::ScriptedMenuRunner menus;
+    menus.Choose("Export Preset...");
+    const std::string bundle = mFolders.mTemp.Path() + "/Warm Keys export.svpreset";
+    mPicker.Answer(bundle);
+    Click(*mToolbar->GetSettingsButton());
+    Ui::RunDispatchLoopUntil([&] { return !mPicker.mAsked.empty() && fs::exists(bundle); }, 5000);
+    ASSERT_EQ(menus.Count(), 1U) << "the settings button showed no menu";
+    ASSERT_EQ(mPicker.mAsked.size(), 1U) << "no file was asked for";
+    EXPECT_TRUE(mPicker.mAsked[0].save);
+    EXPECT_TRUE(mPicker.mAsked[0].warnOverwrite);
+    EXPECT_EQ(mPicker.mAsked[0].title, "Export Preset User/Night Drive/Warm Keys");
+    ASSERT_TRUE(fs::is_regular_file(bundle));
+    std::vector<PresetData> presets;
+    SPlaylists playlists;
+    ASSERT_TRUE(mPresets.Import(bundle, presets, playlists));
+    ASSERT_EQ(presets.size(), 1U);
+    EXPECT_EQ(presets[0].mId.mName, "Warm Keys");
+    EXPECT_EQ(presets[0].mId.mPack, "Night Drive");
+    EXPECT_EQ(presets[0].mId.mType, "Standard");
+    EXPECT_EQ(presets[0].mParamValues, mPresets.mPresetState.mPreset.mParamValues);
+    EXPECT_TRUE(playlists.mPlaylists.empty());
+    EXPECT_FALSE(mToolbar->GetSettingsButton()->GetToggleState());
+    EXPECT_EQ(Message(), "") << "the export left a message open";
 }
 
 } // namespace
