@@ -1,5 +1,6 @@
 #include "dsp/AnalogDualPhaser.h"
 
+#include "dsp/ChannelLanes.h"
 #include "dsp/CpuClones.h"
 #include "dsp/PitchRatio.h"
 
@@ -53,6 +54,46 @@ inline float RunPhaser(float v, float (&s)[5], const PhaserSweep& sw, float feed
     }
     return u;
 }
+
+#if defined(__SSE2__)
+// The two phasers of the parallel mode, one per lane: the same operations as
+// Flushed, SaturateFeedback and RunPhaser, lane by lane, so that the two
+// feedback loops' latencies overlap instead of adding up.
+using Lanes = lanes::Pair;
+using LaneT = Lanes::T;
+
+inline LaneT FlushedLanes(LaneT v)
+{
+    const LaneT a = Lanes::Abs(v);
+    return Lanes::Select((a < kTiny) | ~(a <= 3.4e38f), LaneT{}, v);
+}
+
+inline LaneT SaturateFeedbackLanes(LaneT A)
+{
+    const LaneT A2 = A * A;
+    const LaneT t = A * (((A2 + 378.0f) * A2 + 17325.0f) * A2 + 135135.0f) /
+                    (((28.0f * A2 + 3150.0f) * A2 + 62370.0f) * A2 + 135135.0f);
+    const LaneT lower = Lanes::Select(t > -1.0f, t, Lanes::Splat(-1.0f));
+    return Lanes::Select(lower < 1.0f, lower, Lanes::Splat(1.0f));
+}
+
+inline LaneT RunPhaserLanes(LaneT v, LaneT (&s)[5], LaneT t, LaneT P, LaneT feedback)
+{
+    LaneT w = FlushedLanes(v * t);
+    LaneT y = s[0] + w;
+    const LaneT f = SaturateFeedbackLanes(feedback);
+    LaneT u = FlushedLanes(v + y - f);
+    s[0] = FlushedLanes(P * y + w);
+    for (int k = 1; k < 5; ++k)
+    {
+        w = FlushedLanes(u * t);
+        y = s[k] + w;
+        u = u + y;
+        s[k] = FlushedLanes(P * y + w);
+    }
+    return u;
+}
+#endif
 } // namespace
 
 AnalogDualPhaser::AnalogDualPhaser(float dryWetTime) : mDryWet(dryWetTime)
@@ -225,6 +266,47 @@ CORVANA_AVX2_CLONES int32_t AnalogDualPhaser::Process(float* const* in, int32_t,
     const float* inR = in[1];
     float* outL = out[0];
     float* outR = out[1];
+#if defined(__SSE2__)
+    if (mDual == 0)
+    {
+        // Parallel mode: the left channel through the first phaser, the right
+        // through the second, in the two lanes of one vector.
+        LaneT s[5];
+        for (int k = 0; k < 5; ++k)
+            s[k] = LaneT{mAllpass[0][k], mAllpass[1][k], 0.0f, 0.0f};
+        const LaneT t = {sweep[0].t, sweep[1].t, 0.0f, 0.0f};
+        const LaneT P = {sweep[0].P, sweep[1].P, 0.0f, 0.0f};
+        const LaneT gain = {mFeedback1, mFeedback2, 0.0f, 0.0f};
+        LaneT state = {mFeedbackState[0], mFeedbackState[1], 0.0f, 0.0f};
+        float fade = mFade;
+        for (int32_t i = 0; i < n; ++i)
+        {
+            const float L = inL[i];
+            const float R = inR[i];
+            const LaneT u = RunPhaserLanes(LaneT{L + dual * R, single * R, 0.0f, 0.0f}, s, t, P, state * gain);
+            state = FlushedLanes(fade * u);
+            fade = fade + (1.0f - fade) * 0.08f;
+            const float F = u[0];
+            const float O = u[1];
+
+            mDryWet.next();
+            const float w = mDryWet.current;
+            const float D = 1.0f - w * w;
+            const float W = (2.0f * w - w * w) * (1.0f + 2.0f * w - 2.0f * w * w);
+            outL[i] = L * D + (dual * O + single * F) * W;
+            outR[i] = R * D + O * W;
+        }
+        for (int k = 0; k < 5; ++k)
+        {
+            mAllpass[0][k] = s[k][0];
+            mAllpass[1][k] = s[k][1];
+        }
+        mFeedbackState[0] = state[0];
+        mFeedbackState[1] = state[1];
+        mFade = fade;
+        return 0;
+    }
+#endif
     for (int32_t i = 0; i < n; ++i)
     {
         const float L = inL[i];

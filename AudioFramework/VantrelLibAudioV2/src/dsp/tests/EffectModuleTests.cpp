@@ -197,6 +197,41 @@ TEST(DualPhaser, DepthZeroResponseMatchesTheAllPassChain)
     }
 }
 
+// In the parallel mode each channel has its own phaser; with both set alike
+// and no stereo offset, swapping the inputs swaps the outputs bit for bit,
+// with a sweep and feedback running.
+TEST(DualPhaser, ParallelChannelsAreIndependentAndAlike)
+{
+    const float fs = 48000.0f;
+    auto run = [&](const std::vector<float>& a, const std::vector<float>& b, std::vector<float>& l,
+                   std::vector<float>& r)
+    {
+        AnalogDualPhaser ph;
+        ph.Init(0);
+        ph.SetSampleRate(fs);
+        float cells[AnalogDualPhaser::kParamCount] = {};
+        cells[AnalogDualPhaser::kDepth1] = cells[AnalogDualPhaser::kDepth2] = 0.7f;
+        cells[AnalogDualPhaser::kRate1] = cells[AnalogDualPhaser::kRate2] = 0.6f;
+        cells[AnalogDualPhaser::kFeedback1] = cells[AnalogDualPhaser::kFeedback2] = 0.8f;
+        cells[AnalogDualPhaser::kDryWet] = 0.7f;
+        for (int k = 0; k < AnalogDualPhaser::kParamCount; ++k)
+            ph.BindParameter(AnalogDualPhaser::kParamNames[k], &cells[k], 39 + k);
+        RunModule(ph, a, b, l, r, fs);
+    };
+    const std::size_t n = Blocks(0.5, fs);
+    const std::vector<float> a = Sine(330.0, fs, n, 0.8);
+    std::vector<float> b = Sine(1870.0, fs, n, 0.3);
+    b[n / 2] = 4.0f; // a click in one channel only
+    std::vector<float> l1, r1, l2, r2, l3, r3;
+    run(a, b, l1, r1);
+    run(b, a, l2, r2);
+    EXPECT_EQ(l1, r2);
+    EXPECT_EQ(r1, l2);
+    run(a, std::vector<float>(n, 0.0f), l3, r3);
+    EXPECT_EQ(l1, l3) << "the right channel does not reach the left";
+    EXPECT_GT(*std::max_element(r1.begin(), r1.end()), 0.1f);
+}
+
 TEST(DualPhaser, SweepStaysInItsRangeAndSyncedRatesFollowTheTempo)
 {
     const float fs = 48000.0f;
