@@ -452,14 +452,8 @@ void CircuitConvolver::UpdateControls(bool force)
 }
 
 // Inlined into RunBlock with the stages it calls.
-__attribute__((always_inline)) inline float CircuitConvolver::ProcessSample(float x)
+__attribute__((always_inline)) inline float CircuitConvolver::CircuitSample(float x)
 {
-    if (mPos == 0)
-    {
-        UpdateControls(false);
-        mCabinet->ProcessBlock(mBlock, 32, 0.0f, 1.0f);
-    }
-
     // Input network.
     const float gin = mInB * x + mInZ;
     mInZ = mInB * x - mInA * gin;
@@ -496,8 +490,12 @@ __attribute__((always_inline)) inline float CircuitConvolver::ProcessSample(floa
         mLdr = mLdrSlowG * (target + mLdrTargetPrev) - mLdrSlowA * mLdr;
     mLdrTargetPrev = target;
 
-    const float cone = mOutput.Process(mLdr, g3);
+    mPos = (mPos + 1) & mMask;
+    return mOutput.Process(mLdr, g3);
+}
 
+__attribute__((always_inline)) inline float CircuitConvolver::RadiationSample(float cone)
+{
     // Radiation of the cone to the microphone.
     const float m = mMic;
     const float a = cone - mVPrev;
@@ -535,19 +533,34 @@ __attribute__((always_inline)) inline float CircuitConvolver::ProcessSample(floa
     mLpZ = mLpB * y - mLpA * l;
     const float q1 = mQ1.Process(y);
     const float q2 = mQ2.Process(y);
-
-    mPos = (mPos + 1) & mMask;
     return 0.5f * (l + q1 + q2);
 }
 
 CORVANA_AVX2_CLONES bool CircuitConvolver::RunBlock(const float* x, float* y, int32_t n)
 {
     bool finite = true;
-    for (int32_t i = 0; i < n; ++i)
+    for (int32_t start = 0; start < n;)
     {
-        const float v = ProcessSample(x[i]);
-        finite = finite && std::isfinite(v);
-        y[i] = v;
+        if (mPos == 0)
+        {
+            UpdateControls(false);
+            mCabinet->ProcessBlock(mBlock, 32, 0.0f, 1.0f);
+        }
+        // Up to the next control period. The radiation does not feed back
+        // into the circuit, so the circuit runs over the stretch first and
+        // the radiation after it: two short loops whose recursions overlap
+        // better than one long one.
+        const int32_t count = std::min(n - start, mMask + 1 - mPos);
+        float cone[32];
+        for (int32_t k = 0; k < count; ++k)
+            cone[k] = CircuitSample(x[start + k]);
+        for (int32_t k = 0; k < count; ++k)
+        {
+            const float v = RadiationSample(cone[k]);
+            finite = finite && std::isfinite(v);
+            y[start + k] = v;
+        }
+        start += count;
     }
     return finite;
 }

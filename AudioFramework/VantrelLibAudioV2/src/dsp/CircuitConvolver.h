@@ -137,8 +137,11 @@ private:
 
     void ApplyMicrophone();
     void UpdatePathRead();
-    float ProcessSample(float x);
-    // The per-sample loop, compiled once per instruction set; false when an
+    // The circuit up to the loudspeaker cone, and the cone's radiation to the
+    // microphone with the output filters, one sample each.
+    float CircuitSample(float x);
+    float RadiationSample(float cone);
+    // The per-sample loops, compiled once per instruction set; false when an
     // output sample is not finite.
     bool RunBlock(const float* x, float* y, int32_t n);
 
