@@ -124,32 +124,42 @@ void AmpPeakingSection::Set(float B, float G, float F, float fs)
 
 void CircuitConvolver::KernelLine::Clear()
 {
-    std::memset(buffer, 0, sizeof(buffer));
-    pos = 0;
+    std::memset(history, 0, sizeof(history));
 }
 
-inline float CircuitConvolver::KernelLine::Process(float x)
+inline void CircuitConvolver::KernelLine::Run(const float* x, float* y, int count)
 {
-    buffer[pos] = x;
-    buffer[pos + taps] = x;
-    // The window of the last taps samples, oldest first; the kernel is
-    // symmetric, so the order of the taps does not matter.
-    const float* window = buffer + pos + 1;
-    // Four partial sums in a fixed order; the taps beyond the kernel are zero.
+    float* const line = history;
+    std::copy(x, x + count, line + taps - 1);
+    // Output n is the kernel over line[n .. n + taps), oldest first; the
+    // kernel is symmetric, so the order of the taps does not matter. Each
+    // output keeps four partial sums over the taps in a fixed order, four
+    // outputs at a time; the taps beyond the kernel are zero and their reads
+    // land on finite samples.
 #if defined(__SSE2__)
-    __m128 acc = _mm_setzero_ps();
-    for (int k = 0; k < taps; k += 4)
-        acc = _mm_add_ps(acc, _mm_mul_ps(_mm_load_ps(h + k), _mm_loadu_ps(window + k)));
-    alignas(16) float s[4];
-    _mm_store_ps(s, acc);
+    for (int n = 0; n < count; n += 4)
+    {
+        __m128 acc[4] = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps()};
+        for (int k = 0; k < taps; k += 4)
+            for (int lane = 0; lane < 4; ++lane)
+                acc[lane] = _mm_add_ps(acc[lane], _mm_mul_ps(_mm_set1_ps(h[k + lane]),
+                                                             _mm_loadu_ps(line + n + k + lane)));
+        alignas(16) float s[4];
+        _mm_store_ps(s, _mm_add_ps(_mm_add_ps(acc[0], acc[1]), _mm_add_ps(acc[2], acc[3])));
+        for (int lane = 0; lane < 4 && n + lane < count; ++lane)
+            y[n + lane] = s[lane];
+    }
 #else
-    float s[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    for (int k = 0; k < taps; k += 4)
-        for (int lane = 0; lane < 4; ++lane)
-            s[lane] += h[k + lane] * window[k + lane];
+    for (int n = 0; n < count; ++n)
+    {
+        float s[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        for (int k = 0; k < taps; k += 4)
+            for (int lane = 0; lane < 4; ++lane)
+                s[lane] += h[k + lane] * line[n + k + lane];
+        y[n] = (s[0] + s[1]) + (s[2] + s[3]);
+    }
 #endif
-    pos = pos + 1 == taps ? 0 : pos + 1;
-    return (s[0] + s[1]) + (s[2] + s[3]);
+    std::memmove(line, line + count, sizeof(float) * static_cast<std::size_t>(taps - 1));
 }
 
 CircuitConvolver::CircuitConvolver() : mCabinet(std::make_unique<CabinetConvolver>())
@@ -494,46 +504,61 @@ __attribute__((always_inline)) inline float CircuitConvolver::CircuitSample(floa
     return mOutput.Process(mLdr, g3);
 }
 
-__attribute__((always_inline)) inline float CircuitConvolver::RadiationSample(float cone)
+__attribute__((always_inline)) inline void CircuitConvolver::Radiation(const float* cone, float* out,
+                                                                     int32_t count)
 {
-    // Radiation of the cone to the microphone.
+    // Radiation of the cone to the microphone: the kernels over the stretch,
+    // then the paths and filters sample by sample.
     const float m = mMic;
-    const float a = cone - mVPrev;
-    mVPrev = cone;
-    const float xr = mGainReflected * a;
-    const float xd = mGainDirect * a;
-    const float p2 = m != 0.0f ? mLines[1].Process(xr) : 0.0f;
-    float k1 = 0.0f;
-    float p3 = 0.0f;
+    float xr[32], xd[32], p2[32], k1[32], p3[32];
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const float a = cone[i] - mVPrev;
+        mVPrev = cone[i];
+        xr[i] = mGainReflected * a;
+        xd[i] = mGainDirect * a;
+    }
+    if (m != 0.0f)
+        mLines[1].Run(xr, p2, count);
+    else
+        std::fill(p2, p2 + count, 0.0f);
     if (m != 1.0f)
     {
-        k1 = mLines[0].Process(xd);
-        p3 = mLines[2].Process(xr);
+        mLines[0].Run(xd, k1, count);
+        mLines[2].Run(xr, p3, count);
     }
-    mPath[mPathWrite] = (1.0f - m) * p3 + m * p2;
-    const float L = mPath[mPathRead] + (mPath[mPathRead2] - mPath[mPathRead]) * mPathFraction;
-    mPathWrite = mPathWrite + 1 == mPathLength ? 0 : mPathWrite + 1;
-    mPathRead = mPathRead + 1 == mPathLength ? 0 : mPathRead + 1;
-    mPathRead2 = mPathRead2 + 1 == mPathLength ? 0 : mPathRead2 + 1;
-    const float R = (1.0f - m) * k1 + m * xd;
+    else
+    {
+        std::fill(k1, k1 + count, 0.0f);
+        std::fill(p3, p3 + count, 0.0f);
+    }
     auto sections = [&](int point, float value)
     {
         if (!mPointHasPeaks[point])
             return value;
         return mPointPeaks[point][1].Process(mPointPeaks[point][0].Process(value));
     };
-    const float onAxis = m != 0.0f ? R + sections(1, L) : 0.0f;
-    const float offAxis = m != 1.0f ? sections(0, R) + sections(2, L) : 0.0f;
-    float y = (1.0f - m) * offAxis + m * onAxis;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        mPath[mPathWrite] = (1.0f - m) * p3[i] + m * p2[i];
+        const float L = mPath[mPathRead] + (mPath[mPathRead2] - mPath[mPathRead]) * mPathFraction;
+        mPathWrite = mPathWrite + 1 == mPathLength ? 0 : mPathWrite + 1;
+        mPathRead = mPathRead + 1 == mPathLength ? 0 : mPathRead + 1;
+        mPathRead2 = mPathRead2 + 1 == mPathLength ? 0 : mPathRead2 + 1;
+        const float R = (1.0f - m) * k1[i] + m * xd[i];
+        const float onAxis = m != 0.0f ? R + sections(1, L) : 0.0f;
+        const float offAxis = m != 1.0f ? sections(0, R) + sections(2, L) : 0.0f;
+        float y = (1.0f - m) * offAxis + m * onAxis;
 
-    // Output filter set.
-    for (auto& section : mOutPeaks)
-        y = section.Process(y);
-    const float l = mLpB * y + mLpZ;
-    mLpZ = mLpB * y - mLpA * l;
-    const float q1 = mQ1.Process(y);
-    const float q2 = mQ2.Process(y);
-    return 0.5f * (l + q1 + q2);
+        // Output filter set.
+        for (auto& section : mOutPeaks)
+            y = section.Process(y);
+        const float l = mLpB * y + mLpZ;
+        mLpZ = mLpB * y - mLpA * l;
+        const float q1 = mQ1.Process(y);
+        const float q2 = mQ2.Process(y);
+        out[i] = 0.5f * (l + q1 + q2);
+    }
 }
 
 CORVANA_AVX2_CLONES bool CircuitConvolver::RunBlock(const float* x, float* y, int32_t n)
@@ -554,12 +579,9 @@ CORVANA_AVX2_CLONES bool CircuitConvolver::RunBlock(const float* x, float* y, in
         float cone[32];
         for (int32_t k = 0; k < count; ++k)
             cone[k] = CircuitSample(x[start + k]);
+        Radiation(cone, y + start, count);
         for (int32_t k = 0; k < count; ++k)
-        {
-            const float v = RadiationSample(cone[k]);
-            finite = finite && std::isfinite(v);
-            y[start + k] = v;
-        }
+            finite = finite && std::isfinite(y[start + k]);
         start += count;
     }
     return finite;

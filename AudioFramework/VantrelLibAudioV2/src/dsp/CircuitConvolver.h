@@ -116,11 +116,13 @@ private:
     struct KernelLine
     {
         int taps = 1;
-        int pos = 0;
         alignas(16) float h[kMaxTaps] = {};
-        float buffer[2 * kMaxTaps] = {};
+        // The last taps - 1 inputs, oldest first, then room for a control
+        // period's inputs and for the reads of the taps beyond the kernel.
+        float history[2 * kMaxTaps + 40] = {};
         void Clear();
-        float Process(float x);
+        // Filters count <= 32 inputs.
+        void Run(const float* x, float* y, int count);
     };
 
     struct Biquad
@@ -140,7 +142,7 @@ private:
     // The circuit up to the loudspeaker cone, and the cone's radiation to the
     // microphone with the output filters, one sample each.
     float CircuitSample(float x);
-    float RadiationSample(float cone);
+    void Radiation(const float* cone, float* y, int32_t count);
     // The per-sample loops, compiled once per instruction set; false when an
     // output sample is not finite.
     bool RunBlock(const float* x, float* y, int32_t n);
