@@ -83,15 +83,18 @@ void ModularChorus::UpdateParameters(float sampleRate)
     mCoefficient = static_cast<float>(1.0 - std::exp(-1.0 / (0.02 * static_cast<double>(sampleRate))));
 }
 
-float ModularChorus::Oscillator(int index, float rate, float sampleRate)
+namespace
 {
-    float phase = mPhase[index] + rate * 6.2831855f / sampleRate;
+
+// One step of an oscillator's phase, wrapped to one turn.
+inline float AdvancePhase(float phase, float step)
+{
+    phase = phase + step;
     phase = phase - std::trunc(phase * 0.15915494f) * 6.2831855f;
-    if (!std::isfinite(phase))
-        phase = 0.0f;
-    mPhase[index] = phase;
-    return std::sin(phase);
+    return std::isfinite(phase) ? phase : 0.0f;
 }
+
+} // namespace
 
 CORVANA_AVX2_CLONES int32_t ModularChorus::Process(float* const* in, int32_t, float* const* out, int32_t,
                                                    const ModuleProcessInfo& info)
@@ -122,11 +125,24 @@ CORVANA_AVX2_CLONES int32_t ModularChorus::Process(float* const* in, int32_t, fl
     for (int32_t start = 0; start < info.frameCount; start += kStretch)
     {
         const int32_t frames = std::min(kStretch, info.frameCount - start);
+        // All oscillators in one loop, their phases in locals: the phase
+        // recursions of the oscillators overlap, and the sine calls cannot
+        // force them through memory.
+        float phase[4] = {mPhase[0], mPhase[1], mPhase[2], mPhase[3]};
+        const float steps[4] = {rates[0] * 6.2831855f / fs, rates[1] * 6.2831855f / fs,
+                                rates[2] * 6.2831855f / fs, v[kStereoRate] * 6.2831855f / fs};
         for (int32_t k = 0; k < frames; ++k)
-            waves[3][k] = Oscillator(3, v[kStereoRate], fs);
-        for (int o = 0; o < voices; ++o)
-            for (int32_t k = 0; k < frames; ++k)
-                waves[o][k] = Oscillator(o, rates[o], fs);
+        {
+            phase[3] = AdvancePhase(phase[3], steps[3]);
+            waves[3][k] = std::sin(phase[3]);
+            for (int o = 0; o < voices; ++o)
+            {
+                phase[o] = AdvancePhase(phase[o], steps[o]);
+                waves[o][k] = std::sin(phase[o]);
+            }
+        }
+        for (int o = 0; o < 4; ++o)
+            mPhase[o] = phase[o];
 
         for (int32_t k = 0; k < frames; ++k)
         {

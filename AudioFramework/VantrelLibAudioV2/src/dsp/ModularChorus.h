@@ -68,7 +68,6 @@ public:
 
 private:
     void UpdateParameters(float sampleRate);
-    float Oscillator(int index, float rate, float sampleRate);
 
     float mCoefficient = 0.0f;
     float mSmoothed[4] = {}; // dry/wet, amount, stereo width, delay
