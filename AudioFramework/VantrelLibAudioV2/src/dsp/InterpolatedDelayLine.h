@@ -41,6 +41,10 @@ public:
     float ReadLinear(float seconds, float sampleRate);
     float ReadQuadratic(float seconds, float sampleRate);
     float ReadNone(float seconds, float sampleRate);
+    // Quadratic reads of two lines at once, one per lane of a vector: the
+    // same operations as ReadQuadratic on each line.
+    static void ReadQuadraticPair(const InterpolatedDelayLine& a, float secondsA, const InterpolatedDelayLine& b,
+                                  float secondsB, float sampleRate, float& ya, float& yb);
 
     int64_t Length() const { return mLength; }
     int32_t InterpolationKind() const { return mKind; }
@@ -102,6 +106,26 @@ inline float InterpolatedDelayLine::ReadQuadratic(float seconds, float sampleRat
     const double y =
         mBuffer[p] * (f * f - f) / 2.0 + mBuffer[p - 1] * (1.0 - f * f) + mBuffer[p - 2] * (f + f * f) / 2.0;
     return static_cast<float>(y);
+}
+
+inline void InterpolatedDelayLine::ReadQuadraticPair(const InterpolatedDelayLine& a, float secondsA,
+                                                     const InterpolatedDelayLine& b, float secondsB,
+                                                     float sampleRate, float& ya, float& yb)
+{
+    typedef double D2 __attribute__((vector_size(16)));
+    int64_t pa, pb;
+    float fa, fb;
+    a.Split(secondsA, sampleRate, pa, fa);
+    b.Split(secondsB, sampleRate, pb, fb);
+    const float* x = a.mBuffer.data();
+    const float* z = b.mBuffer.data();
+    const D2 f = {fa, fb};
+    const D2 x0 = {x[pa], z[pb]};
+    const D2 x1 = {x[pa - 1], z[pb - 1]};
+    const D2 x2 = {x[pa - 2], z[pb - 2]};
+    const D2 y = x0 * (f * f - f) / 2.0 + x1 * (1.0 - f * f) + x2 * (f + f * f) / 2.0;
+    ya = static_cast<float>(y[0]);
+    yb = static_cast<float>(y[1]);
 }
 
 inline float InterpolatedDelayLine::ReadNone(float seconds, float sampleRate)

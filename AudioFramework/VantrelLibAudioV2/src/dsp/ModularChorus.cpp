@@ -118,6 +118,8 @@ CORVANA_AVX2_CLONES int32_t ModularChorus::Process(float* const* in, int32_t, fl
     constexpr int32_t kStretch = 64;
     alignas(16) float waves[4][kStretch];
     const int voices = VoiceCount();
+    const bool quadratic = mLeft.InterpolationKind() == InterpolatedDelayLine::kQuadratic &&
+                           mRight.InterpolationKind() == InterpolatedDelayLine::kQuadratic;
     const float rates[3] = {rate, rate * 0.70710677f, rate * 0.35355338f};
     const float dryWetTarget = v[kDryWet], amountTarget = v[kAmount], widthTarget = v[kStereoWidth],
                 delayTarget = v[kDelay];
@@ -166,8 +168,17 @@ CORVANA_AVX2_CLONES int32_t ModularChorus::Process(float* const* in, int32_t, fl
             for (int o = 0; o < voices; ++o)
             {
                 const float m = table.Lookup(waves[o][k] * amount);
-                const float l = mLeft.Read(delay * m + offsetL, fs);
-                const float r = mRight.Read(delay * m + offsetR, fs);
+                float l, r;
+                if (quadratic)
+                {
+                    InterpolatedDelayLine::ReadQuadraticPair(mLeft, delay * m + offsetL, mRight, delay * m + offsetR,
+                                                             fs, l, r);
+                }
+                else
+                {
+                    l = mLeft.Read(delay * m + offsetL, fs);
+                    r = mRight.Read(delay * m + offsetR, fs);
+                }
                 wetL = o == 0 ? l : wetL + l;
                 wetR = o == 0 ? r : wetR + r;
             }
