@@ -6,6 +6,7 @@
 // The output depends only on the content description and the table, so it
 // is reproducible byte for byte.
 #include "FactoryBank.h"
+#include "FactoryPresetWriter.h"
 
 #include "Preset/PresetData.h"
 #include "Preset/PresetFiles.h"
@@ -50,38 +51,6 @@ void AddDefault(const SParamDescriptor& descriptor, PresetData& preset)
     uint32_t size = 0;
     descriptor.mData.GetDataAndSize(data, size);
     preset.mStringParams[descriptor.mName] = std::string(static_cast<const char*>(data), size);
-}
-bool WriteBankPreset(const Vantrel::FactoryContent::SFactoryPreset& entry, const PresetData& init,
-                     const fs::path& productFolder)
-{
-    PresetData preset;
-    preset.mId = PresetDataId(entry.mPack, entry.mName, entry.mType, kProduct, 0);
-    preset.mId.mInstrumentId = init.mId.mInstrumentId;
-    preset.mId.mFactory = true;
-    preset.mId.mInstrumentVersion = kThisInstrumentVersion;
-    preset.mId.mCharacteristics = entry.mCharacteristics;
-    preset.mId.mComment = entry.mComment;
-    preset.mParamValues = init.mParamValues;
-    preset.mStringParams = init.mStringParams;
-    for (const auto& [name, value] : entry.mValues)
-    {
-        const auto found = preset.mParamValues.find(name);
-        if (found == preset.mParamValues.end() || !(value >= 0.0f && value <= 1.0f))
-        {
-            std::cerr << "corvana-factorycontent: " << entry.mName << ": no preset value \"" << name << "\" = "
-                      << value << "\n";
-            return false;
-        }
-        found->second = value;
-    }
-    preset.UpdateVariation();
-    const std::string path = GetPresetFilePath(preset.mId, productFolder.string());
-    if (!WritePresetFile(path, preset))
-    {
-        std::cerr << "corvana-factorycontent: cannot write " << path << "\n";
-        return false;
-    }
-    return true;
 }
 } // namespace
 
@@ -134,8 +103,9 @@ int main(int argc, char** argv)
     }
     for (const auto& entry : Vantrel::FactoryContent::FactoryBank())
     {
-        if (!WriteBankPreset(entry, preset, productFolder))
+        if (!Vantrel::FactoryContent::WriteTablePreset(entry, preset, kProduct, {}, productFolder.string()))
         {
+            std::cerr << "corvana-factorycontent: the factory bank's preset " << entry.mName << " failed\n";
             return 1;
         }
     }

@@ -2,7 +2,9 @@
 
 // The packs of the demo store mirror: each preset is the init preset with
 // the values listed here (normalised, by parameter name) in place of the
-// defaults, like the factory bank.
+// defaults, written like the factory bank's.
+#include "FactoryBank.h"
+
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -10,15 +12,6 @@
 
 namespace Vantrel::StoreMirror
 {
-
-struct SDemoPreset
-{
-    std::string mName;
-    std::string mType;
-    std::vector<std::string> mCharacteristics;
-    std::string mComment;
-    std::vector<std::pair<std::string, float>> mValues;
-};
 
 struct SDemoParent
 {
@@ -37,7 +30,8 @@ struct SDemoPack
     std::string mSoundDesigner;
     std::string mDescription;
     std::vector<SDemoParent> mParents;
-    std::vector<SDemoPreset> mPresets;
+    // Each preset's pack is this pack (left empty in the table).
+    std::vector<FactoryContent::SFactoryPreset> mPresets;
     // Names of the presets the store previews.
     std::vector<std::string> mPreviews;
     // Files of "Shared/<pack name>/" (name, content); none: no such folder.

@@ -7,6 +7,7 @@
 // Entries are sorted and carry one fixed time, so that the output depends
 // only on the init preset and the pack table, byte for byte.
 #include "DemoPacks.h"
+#include "FactoryPresetWriter.h"
 
 #include "Preset/PresetData.h"
 #include "Preset/PresetFiles.h"
@@ -26,7 +27,7 @@
 namespace fs = std::filesystem;
 using namespace Vantrel::JuceVantrelLib;
 using Vantrel::StoreMirror::SDemoPack;
-using Vantrel::StoreMirror::SDemoPreset;
+using Vantrel::FactoryContent::SFactoryPreset;
 
 namespace
 {
@@ -91,42 +92,6 @@ std::string Sha256Of(const std::string& path, uint64_t& size)
     return Poco::DigestEngine::digestToHex(sha.digest());
 }
 
-bool WritePackPreset(const SDemoPack& pack, const SDemoPreset& entry, const PresetData& init,
-                     const fs::path& instrumentFolder)
-{
-    PresetData preset;
-    preset.mId = PresetDataId(pack.mName, entry.mName, entry.mType, pack.mSoundDesigner, 0);
-    preset.mId.mInstrumentId = init.mId.mInstrumentId;
-    preset.mId.mInstrumentVersion = init.mId.mInstrumentVersion;
-    preset.mId.mFactory = true;
-    preset.mId.mCharacteristics = entry.mCharacteristics;
-    preset.mId.mComment = entry.mComment;
-    // The store's result list finds a pack's presets through these.
-    preset.mId.mProductIds = {pack.mProductId};
-    preset.mParamValues = init.mParamValues;
-    preset.mStringParams = init.mStringParams;
-    for (const auto& [name, value] : entry.mValues)
-    {
-        const auto found = preset.mParamValues.find(name);
-        if (found == preset.mParamValues.end() || !(value >= 0.0f && value <= 1.0f))
-        {
-            std::cerr << "corvana-store-mirror: " << entry.mName << ": no preset value \"" << name << "\" = "
-                      << value << "\n";
-            return false;
-        }
-        found->second = value;
-    }
-    preset.UpdateVariation();
-    const std::string path = GetPresetFilePath(preset.mId, instrumentFolder.string());
-    fs::create_directories(fs::path(path).parent_path());
-    if (!WritePresetFile(path, preset))
-    {
-        std::cerr << "corvana-store-mirror: cannot write " << path << "\n";
-        return false;
-    }
-    return true;
-}
-
 void WriteText(const fs::path& path, const std::string& text)
 {
     fs::create_directories(path.parent_path());
@@ -143,10 +108,14 @@ bool WritePackFolder(const SDemoPack& pack, const PresetData& init, const fs::pa
 {
     fs::remove_all(staging);
     const fs::path presets = staging / "Presets";
-    for (const SDemoPreset& preset : pack.mPresets)
+    for (SFactoryPreset preset : pack.mPresets)
     {
-        if (!WritePackPreset(pack, preset, init, presets / kInstrumentFolder))
+        preset.mPack = pack.mName;
+        // The store's result list finds a pack's presets through its product id.
+        if (!Vantrel::FactoryContent::WriteTablePreset(preset, init, pack.mSoundDesigner, {pack.mProductId},
+                                                       (presets / kInstrumentFolder).string()))
         {
+            std::cerr << "corvana-store-mirror: the preset " << preset.mName << " of " << pack.mName << " failed\n";
             return false;
         }
     }
@@ -162,7 +131,7 @@ bool WritePackFolder(const SDemoPack& pack, const PresetData& init, const fs::pa
 std::string CatalogueEntry(const SDemoPack& pack, uint64_t size, const std::string& sha256)
 {
     std::vector<std::string> names;
-    for (const SDemoPreset& preset : pack.mPresets)
+    for (const SFactoryPreset& preset : pack.mPresets)
     {
         names.push_back(preset.mName);
     }
