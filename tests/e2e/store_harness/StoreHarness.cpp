@@ -1,6 +1,7 @@
 #include "StoreHarness.h"
 
 #include "FakeRunLoop.h"
+#include "RecordingFrame.h"
 
 #include "GUI/ControllerEditor.h"
 #include "PresetBrowser/PresetBrowserController.h"
@@ -67,42 +68,6 @@ private:
     Window mWindow = 0;
 };
 
-// The host's frame: offers the run loop and follows the view's size.
-class HostFrame final : public Steinberg::IPlugFrame
-{
-public:
-    HostFrame(Steinberg::Linux::IRunLoop& loop, HostWindow& window) : mLoop(loop), mWindow(window) {}
-    Steinberg::tresult PLUGIN_API resizeView(Steinberg::IPlugView* view, Steinberg::ViewRect* rect) override
-    {
-        if (view == nullptr || rect == nullptr)
-        {
-            return Steinberg::kResultFalse;
-        }
-        mWindow.Resize(rect->getWidth(), rect->getHeight());
-        return view->onSize(rect);
-    }
-    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override
-    {
-        if (Steinberg::FUnknownPrivate::iidEqual(iid, Steinberg::Linux::IRunLoop_iid))
-        {
-            return mLoop.queryInterface(iid, obj);
-        }
-        if (Steinberg::FUnknownPrivate::iidEqual(iid, Steinberg::FUnknown_iid) ||
-            Steinberg::FUnknownPrivate::iidEqual(iid, Steinberg::IPlugFrame_iid))
-        {
-            *obj = static_cast<Steinberg::IPlugFrame*>(this);
-            return Steinberg::kResultOk;
-        }
-        *obj = nullptr;
-        return Steinberg::kNoInterface;
-    }
-    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
-    Steinberg::uint32 PLUGIN_API release() override { return 1; }
-
-private:
-    Steinberg::Linux::IRunLoop& mLoop;
-    HostWindow& mWindow;
-};
 
 StoreHarnessFixture::StoreHarnessFixture() = default;
 StoreHarnessFixture::~StoreHarnessFixture() = default;
@@ -241,7 +206,12 @@ bool StoreHarnessFixture::OpenWindow()
     {
         mWindow = std::make_unique<HostWindow>(1000, 700);
         mHost = std::make_unique<Testing::FakeRunLoop>();
-        mFrame = std::make_unique<HostFrame>(*mHost, *mWindow);
+        // The frame answers a resize as a host's editor window does: the
+        // window takes the new size, then the view hears it.
+        HostWindow* window = mWindow.get();
+        mFrame = std::make_unique<Testing::RecordingFrame>(
+            mHost.get(), true,
+            [window](const Steinberg::ViewRect& rect) { window->Resize(rect.getWidth(), rect.getHeight()); });
     }
     if (!mWindow->IsOpen())
     {

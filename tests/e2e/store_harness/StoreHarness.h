@@ -25,13 +25,13 @@
 namespace Vantrel::Testing
 {
 class FakeRunLoop;
+class RecordingFrame;
 }
 
 namespace StoreHarness
 {
 
 class HostWindow;
-class HostFrame;
 
 class StoreHarnessFixture : public ControllerTest::ControllerFixture
 {
@@ -80,7 +80,7 @@ private:
     std::unique_ptr<Vantrel::TestSupport::ScopedEnvVar> mOpenGlVar;
     std::unique_ptr<HostWindow> mWindow;
     std::unique_ptr<Vantrel::Testing::FakeRunLoop> mHost;
-    std::unique_ptr<HostFrame> mFrame;
+    std::unique_ptr<Vantrel::Testing::RecordingFrame> mFrame;
     Steinberg::IPlugView* mView = nullptr;
 };
 

@@ -3,6 +3,7 @@
 // own X parent window on the virtual display.
 
 #include "FakeRunLoop.h"
+#include "RecordingFrame.h"
 
 #include "GUI/MouseMoveForwarder.h"
 #include "GUI/VuzurBaseView.h"
@@ -34,6 +35,7 @@
 using namespace Vantrel;
 using namespace Vantrel::WrapperLib;
 using Vantrel::Testing::FakeRunLoop;
+using Vantrel::Testing::RecordingFrame;
 using Vantrel::Testing::WaitUntil;
 
 namespace
@@ -140,45 +142,6 @@ public:
     std::atomic<int> mReleases{0};
 };
 
-// The host's frame: records resizeView and offers the run loop, or not.
-class RecordingFrame final : public Steinberg::IPlugFrame
-{
-public:
-    explicit RecordingFrame(Steinberg::Linux::IRunLoop* loop) : mLoop(loop) {}
-    Steinberg::tresult PLUGIN_API resizeView(Steinberg::IPlugView*, Steinberg::ViewRect* rect) override
-    {
-        std::lock_guard<std::mutex> lock(mMutex);
-        mResizes.push_back(*rect);
-        return Steinberg::kResultOk;
-    }
-    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override
-    {
-        if (mLoop != nullptr && Steinberg::FUnknownPrivate::iidEqual(iid, Steinberg::Linux::IRunLoop_iid))
-        {
-            return mLoop->queryInterface(iid, obj);
-        }
-        if (Steinberg::FUnknownPrivate::iidEqual(iid, Steinberg::FUnknown_iid) ||
-            Steinberg::FUnknownPrivate::iidEqual(iid, Steinberg::IPlugFrame_iid))
-        {
-            *obj = static_cast<Steinberg::IPlugFrame*>(this);
-            return Steinberg::kResultOk;
-        }
-        *obj = nullptr;
-        return Steinberg::kNoInterface;
-    }
-    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
-    Steinberg::uint32 PLUGIN_API release() override { return 1; }
-    size_t ResizeCount()
-    {
-        std::lock_guard<std::mutex> lock(mMutex);
-        return mResizes.size();
-    }
-
-private:
-    Steinberg::Linux::IRunLoop* mLoop;
-    std::mutex mMutex;
-    std::vector<Steinberg::ViewRect> mResizes;
-};
 
 // Log lines of the "gui" category.
 class LogLines : public CLog::Output

@@ -4,6 +4,7 @@
 
 #include "BundleHost.h"
 #include "FakeRunLoop.h"
+#include "RecordingFrame.h"
 
 #include "testsupport/ScopedEnv.h"
 
@@ -30,6 +31,7 @@
 
 using namespace BundleTest;
 using Vantrel::Testing::FakeRunLoop;
+using Vantrel::Testing::RecordingFrame;
 using Vantrel::Testing::WaitUntil;
 
 namespace
@@ -54,46 +56,6 @@ public:
     }
 };
 
-class RecordingFrame final : public IPlugFrame
-{
-public:
-    explicit RecordingFrame(Linux::IRunLoop* loop) : mLoop(loop) {}
-    tresult PLUGIN_API resizeView(IPlugView* view, ViewRect* rect) override
-    {
-        {
-            std::lock_guard<std::mutex> lock(mMutex);
-            mResizes.push_back(*rect);
-        }
-        // A host answers with onSize once its window has the new size.
-        return view != nullptr ? view->onSize(rect) : kResultFalse;
-    }
-    tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override
-    {
-        if (FUnknownPrivate::iidEqual(iid, Linux::IRunLoop_iid))
-        {
-            return mLoop->queryInterface(iid, obj);
-        }
-        if (FUnknownPrivate::iidEqual(iid, FUnknown_iid) || FUnknownPrivate::iidEqual(iid, IPlugFrame_iid))
-        {
-            *obj = static_cast<IPlugFrame*>(this);
-            return kResultOk;
-        }
-        *obj = nullptr;
-        return kNoInterface;
-    }
-    uint32 PLUGIN_API addRef() override { return 1; }
-    uint32 PLUGIN_API release() override { return 1; }
-    std::vector<ViewRect> Resizes()
-    {
-        std::lock_guard<std::mutex> lock(mMutex);
-        return mResizes;
-    }
-
-private:
-    Linux::IRunLoop* mLoop;
-    std::mutex mMutex;
-    std::vector<ViewRect> mResizes;
-};
 
 // The host's own X error handler, as GUI toolkits install one: without a
 // window manager some window properties JUCE sets name atoms that do not
@@ -274,7 +236,7 @@ protected:
     BundleLibrary mLibrary;
     NamedHost mHostContext;
     FakeRunLoop mHost;
-    RecordingFrame mFrame{&mHost};
+    RecordingFrame mFrame{&mHost, true};
     IPluginFactory* mFactory = nullptr;
     IEditController* mController = nullptr;
     IPlugView* mView = nullptr;
@@ -465,7 +427,7 @@ TEST(X11HarnessModule, HostErrorHandlerRunsAfterThreeOpenCloseUnloadCycles)
         if (IPlugView* view = controller->createView(ViewType::kEditor))
         {
             FakeRunLoop host;
-            RecordingFrame frame(&host);
+            RecordingFrame frame(&host, true);
             host.Run(
                 [&]
                 {
