@@ -17,7 +17,7 @@
 #include <fstream>
 
 // Last: Xlib's macros clash with the names above.
-#include <X11/Xlib.h>
+#include "X11ParentWindow.h"
 
 namespace fs = std::filesystem;
 using namespace Vantrel;
@@ -27,45 +27,22 @@ using Vantrel::JuceVantrelLib::SoundStoreController;
 namespace StoreHarness
 {
 
-// The host's parent window on the virtual display.
-class HostWindow
+// The host's parent window on the virtual display, resized with the view.
+class HostWindow : public Testing::X11ParentWindow
 {
 public:
-    HostWindow(int width, int height)
+    HostWindow() : X11ParentWindow(nullptr, 1000, 700)
     {
-        mDisplay = XOpenDisplay(nullptr);
         if (mDisplay != nullptr)
         {
-            mWindow = XCreateSimpleWindow(mDisplay, DefaultRootWindow(mDisplay), 0, 0, static_cast<unsigned>(width),
-                                          static_cast<unsigned>(height), 0, 0, 0);
             XStoreName(mDisplay, mWindow, "Corvana Store Harness");
-            XMapWindow(mDisplay, mWindow);
-            XSync(mDisplay, False);
         }
     }
-    ~HostWindow()
-    {
-        if (mDisplay != nullptr)
-        {
-            XDestroyWindow(mDisplay, mWindow);
-            XCloseDisplay(mDisplay);
-        }
-    }
-    HostWindow(const HostWindow&) = delete;
-    HostWindow& operator=(const HostWindow&) = delete;
-
-    bool IsOpen() const { return mDisplay != nullptr; }
-    unsigned long Id() const { return mWindow; }
-    // Follows the view's size, as a host's editor window does.
     void Resize(int width, int height)
     {
         XResizeWindow(mDisplay, mWindow, static_cast<unsigned>(width), static_cast<unsigned>(height));
         XSync(mDisplay, False);
     }
-
-private:
-    Display* mDisplay = nullptr;
-    Window mWindow = 0;
 };
 
 
@@ -204,7 +181,7 @@ bool StoreHarnessFixture::OpenWindow()
     }
     if (!mWindow)
     {
-        mWindow = std::make_unique<HostWindow>(1000, 700);
+        mWindow = std::make_unique<HostWindow>();
         mHost = std::make_unique<Testing::FakeRunLoop>();
         // The frame answers a resize as a host's editor window does: the
         // window takes the new size, then the view hears it.

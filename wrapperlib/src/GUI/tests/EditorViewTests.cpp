@@ -29,6 +29,7 @@
 
 // Last: Xlib's macros clash with the names above.
 #include <X11/Xlib.h>
+#include "X11ParentWindow.h"
 #include <X11/extensions/XTest.h>
 #undef KeyPress
 
@@ -50,30 +51,10 @@ int RecordXError(Display*, XErrorEvent*)
 }
 
 // Our host's parent window, on a connection of the test's own.
-class HostWindow
+class HostWindow : public Vantrel::Testing::X11ParentWindow
 {
 public:
-    HostWindow()
-    {
-        XSetErrorHandler(RecordXError);
-        mDisplay = XOpenDisplay(nullptr);
-        if (mDisplay != nullptr)
-        {
-            mWindow = XCreateSimpleWindow(mDisplay, DefaultRootWindow(mDisplay), 0, 0, 1000, 700, 0, 0, 0);
-            XMapWindow(mDisplay, mWindow);
-            XSync(mDisplay, False);
-        }
-    }
-    ~HostWindow()
-    {
-        if (mDisplay != nullptr)
-        {
-            XDestroyWindow(mDisplay, mWindow);
-            XCloseDisplay(mDisplay);
-        }
-    }
-    bool IsOpen() const { return mDisplay != nullptr; }
-    void* Handle() const { return reinterpret_cast<void*>(mWindow); }
+    HostWindow() : X11ParentWindow(RecordXError) {}
     size_t ChildCount()
     {
         Window root = 0, parent = 0;
@@ -116,9 +97,6 @@ public:
         XSync(mDisplay, False);
     }
 
-private:
-    Display* mDisplay = nullptr;
-    Window mWindow = 0;
 };
 
 // Counts the key presses and key-ups that reach a component.

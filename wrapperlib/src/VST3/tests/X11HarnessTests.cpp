@@ -26,6 +26,7 @@
 
 // Last: Xlib's macros clash with the names above.
 #include <X11/Xlib.h>
+#include "X11ParentWindow.h"
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
@@ -74,30 +75,10 @@ bool HostHandlerSaw(unsigned long resource)
     return std::find(gErrorResources.begin(), gErrorResources.end(), resource) != gErrorResources.end();
 }
 
-class HostWindow
+class HostWindow : public Vantrel::Testing::X11ParentWindow
 {
 public:
-    HostWindow()
-    {
-        XSetErrorHandler(HostErrorHandler);
-        mDisplay = XOpenDisplay(nullptr);
-        if (mDisplay != nullptr)
-        {
-            mWindow = XCreateSimpleWindow(mDisplay, DefaultRootWindow(mDisplay), 0, 0, 1000, 700, 0, 0, 0);
-            XMapWindow(mDisplay, mWindow);
-            XSync(mDisplay, False);
-        }
-    }
-    ~HostWindow()
-    {
-        if (mDisplay != nullptr)
-        {
-            XDestroyWindow(mDisplay, mWindow);
-            XCloseDisplay(mDisplay);
-        }
-    }
-    Display* GetDisplay() const { return mDisplay; }
-    void* Handle() const { return reinterpret_cast<void*>(mWindow); }
+    HostWindow() : X11ParentWindow(HostErrorHandler) {}
     std::vector<Window> Children()
     {
         Window root = 0, parent = 0;
@@ -134,9 +115,6 @@ public:
         XSync(mDisplay, False);
     }
 
-private:
-    Display* mDisplay = nullptr;
-    Window mWindow = 0;
 };
 
 class X11Harness : public ::testing::Test
