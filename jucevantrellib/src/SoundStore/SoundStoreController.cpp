@@ -268,13 +268,24 @@ void SoundStoreController::SetCurrentPackState(int32_t state)
     {
         mCurrentPack = SoundStorePackInfo();
     }
-    if (old == 3 || (old == 2 && state != 3))
+    if (mStoreView != nullptr)
     {
-        SendSignal("PackDownloading", 0);
+        if (old == 3 || (old == 2 && state != 3))
+        {
+            SendSignal("PackDownloading", 0);
+        }
+        else if (state == 2)
+        {
+            if (mPackInfoViewer != nullptr)
+            {
+                mPackInfoViewer->SetProgress(0.0f);
+            }
+            SendSignal("PackDownloading", 1);
+        }
     }
-    else if (state == 2)
+    if (mPackInfoViewer != nullptr)
     {
-        SendSignal("PackDownloading", 1);
+        mPackInfoViewer->UpdatePriceText(mCurrentPackState);
     }
     UpdateCurrentPackDisplayState();
 }
@@ -390,6 +401,10 @@ void SoundStoreController::SetPackState(int32_t productId, int32_t state)
     if (old != state && productId == mCurrentPack.productId)
     {
         mCurrentPack.state = state;
+        if (mPackInfoViewer != nullptr)
+        {
+            mPackInfoViewer->UpdateActionButton(state);
+        }
     }
 }
 

@@ -127,6 +127,11 @@ public:
     bool IsCurrentPackInstalled();
     void InstallPack(int32_t productId, const std::string& packName);
     void InstallCurrentPack();
+    // The pack page's action button: installs the current pack in display
+    // state 2, does nothing in any other.
+    void PerformPackAction();
+    // True for the plug-in's own instrument; false without a preset manager.
+    bool IsOwnInstrument(int32_t instrumentId) const;
 
     // The preset file saved when the store opened, given back to the user
     // (through the preset loader) and removed when the store closes.

@@ -49,6 +49,10 @@ void SoundStoreController::ChangeCurrentPackState(int32_t state, uint32_t leavin
     {
         SendSignal("PackDownloading", 0);
     }
+    if (mPackInfoViewer != nullptr)
+    {
+        mPackInfoViewer->UpdatePriceText(mCurrentPackState);
+    }
     UpdateCurrentPackDisplayState();
 }
 
@@ -176,10 +180,12 @@ void SoundStoreController::SetDownloading(int32_t productId, bool downloading)
     OnDownloadProgress(productId, 0.0f);
 }
 
-void SoundStoreController::OnDownloadProgress(int32_t /*productId*/, float /*fraction*/)
+void SoundStoreController::OnDownloadProgress(int32_t productId, float fraction)
 {
-    // The tiles and the pack page's status bar show the progress; they come
-    // with the store's views.
+    if (mPackInfoViewer != nullptr && productId != 0 && productId == mCurrentPack.productId)
+    {
+        mPackInfoViewer->SetProgress(fraction);
+    }
 }
 
 void SoundStoreController::OnDownloadFinished(int32_t productId, bool success)
@@ -327,6 +333,22 @@ void SoundStoreController::InstallCurrentPack()
     removeMissingPresets();
     AddPackPresetsToDB(mCurrentPack.productId, false);
     mCurrentPackBusy = false;
+}
+
+void SoundStoreController::PerformPackAction()
+{
+    // A product without a display state gets one, 0, as the map lookup did.
+    const int32_t state = mPackStates[mCurrentPack.productId];
+    if (state == 2)
+    {
+        InstallCurrentPack();
+    }
+}
+
+bool SoundStoreController::IsOwnInstrument(int32_t instrumentId) const
+{
+    return GetPresetManager() != nullptr && instrumentId >= 0 &&
+           static_cast<uint32_t>(instrumentId) == GetOwnInstrumentId();
 }
 
 void PurchasablePacksController::Refilter()

@@ -15,6 +15,9 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace StoreTest;
 using Vantrel::TestSupport::TempFolder;
@@ -329,4 +332,95 @@ TEST(StorePackStates, LocalDownloadArrivesAndDestructionDeliversNothing)
         EXPECT_EQ(store->GetCurrentPackState(), 8);
         EXPECT_TRUE(fs::is_regular_file(store->GetModel().GetDatabasePath() + "/Warm Keys.json"));
     }
+}
+
+namespace
+{
+
+// The pack page as the controller sees it: every call recorded in order.
+struct FakePackPage : IPackInfoView
+{
+    void UpdateActionButton(int32_t state) override { mCalls.push_back("button " + std::to_string(state)); }
+    void UpdatePriceText(int32_t state) override { mCalls.push_back("price " + std::to_string(state)); }
+    void SetProgress(float progress) override { mCalls.push_back("progress " + std::to_string(progress)); }
+    std::vector<std::string> Take() { return std::exchange(mCalls, {}); }
+    std::vector<std::string> mCalls;
+};
+
+struct PackPageFixture : StatesFixture
+{
+    FakePackPage page;
+    PackPageFixture() { store->SetPackInfoViewer(&page); }
+};
+
+} // namespace
+
+// The page hears every change of the current pack: its price label with each
+// progress state, its button with each display state, its bar reset when
+// the download starts and the fractions of the current pack only.
+TEST(StorePackPage, FollowsTheCurrentPackThroughDownloadAndInstall)
+{
+    PackPageFixture f;
+    f.service.SetMode(ScriptedPackService::Mode::SucceedOnComplete);
+    f.service.SetPackFolder(f.packs / "Warm Keys");
+    f.Select("Warm Keys");
+    // The catalogue left the pack in display state 2: the button hears 5
+    // (requested) and 2 again (downloading).
+    EXPECT_EQ(f.page.Take(), (std::vector<std::string>{"price 1", "button 5", "progress 0.000000",
+                                                       "progress 0.000000", "price 2", "button 2"}));
+
+    f.store->OnDownloadProgress(7, 0.5f);
+    f.store->OnDownloadProgress(8, 0.25f);
+    EXPECT_EQ(f.page.Take(), (std::vector<std::string>{"progress 0.500000"}));
+
+    ASSERT_TRUE(f.service.Complete(7));
+    f.reports.Drain();
+    EXPECT_EQ(f.store->GetCurrentPackState(), 7);
+    EXPECT_EQ(f.page.Take(), (std::vector<std::string>{"progress 0.000000", "progress 0.500000", "progress 1.000000",
+                                                       "price 3", "progress 0.000000", "price 7"}));
+
+    f.store->PerformPackAction();
+    EXPECT_EQ(f.store->GetCurrentPackState(), 8);
+    EXPECT_TRUE(f.Installed("Warm Keys"));
+    EXPECT_EQ(f.page.Take(), (std::vector<std::string>{"price 8", "button 3"}));
+}
+
+// The button installs only in display state 2; 3 (installed), 5 (busy) and a
+// pack without a state do nothing.
+TEST(StorePackPage, ActionInstallsOnlyInStateTwo)
+{
+    struct Case
+    {
+        int32_t state;
+        bool installs;
+    };
+    for (const Case& c : {Case{2, true}, Case{3, false}, Case{5, false}, Case{0, false}})
+    {
+        SCOPED_TRACE(c.state);
+        PackPageFixture f;
+        f.Downloaded("Warm Keys");
+        f.Select("Warm Keys");
+        ASSERT_EQ(f.store->GetCurrentPackState(), 7);
+        f.store->SetPackState(7, c.state);
+        f.store->PerformPackAction();
+        EXPECT_EQ(f.Installed("Warm Keys"), c.installs);
+        EXPECT_EQ(f.store->GetCurrentPackState(), c.installs ? 8 : 7);
+    }
+}
+
+TEST(StorePackPage, ForgottenWithTheViewsAndOwnInstrumentNeedsAManager)
+{
+    PackPageFixture f;
+    f.store->SetViewsBound(false);
+    EXPECT_EQ(f.store->GetPackInfoViewer(), nullptr);
+    f.Select("Warm Keys");
+    EXPECT_TRUE(f.page.mCalls.empty());
+
+    const int32_t own = static_cast<int32_t>(f.store->GetOwnInstrumentId());
+    EXPECT_FALSE(f.store->IsOwnInstrument(own)) << "no preset manager";
+    IPresetManager manager;
+    std::unique_ptr<SoundStoreController> managed = f.MakeStore(&manager);
+    EXPECT_TRUE(managed->IsOwnInstrument(own));
+    EXPECT_FALSE(managed->IsOwnInstrument(own + 1));
+    EXPECT_FALSE(managed->IsOwnInstrument(-1));
 }
