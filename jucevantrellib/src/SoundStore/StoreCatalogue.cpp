@@ -1,4 +1,5 @@
 #include "PresetBrowser/FileCopy.h"
+#include "SoundStore/PackIcons.h"
 #include "SoundStore/PackInstallGuard.h"
 #include "SoundStore/SoundStoreController.h"
 #include "SoundStore/StoreJson.h"
@@ -26,6 +27,13 @@ using ColumnValues = std::vector<std::pair<std::string, SqlValue>>;
 // (it has no default).
 ColumnValues PackColumns(const SoundStorePackInfo& pack)
 {
+    // The icons folder is read as a path later: only an absolute folder that
+    // names no parent is kept.
+    const std::string icons = StorableIconsFolder(pack.iconsFolder);
+    if (icons.empty() && !pack.iconsFolder.empty())
+    {
+        CLog::GetInstance()->Log("gui", 3, "[SoundStore] Icons folder left out for pack ", pack.productId);
+    }
     return {
         {"name", SqlValue::Text(pack.name)},
         {"buy_url", SqlValue::Text("")},
@@ -37,7 +45,7 @@ ColumnValues PackColumns(const SoundStorePackInfo& pack)
         {"is_currently_free", SqlValue::Int(pack.isCurrentlyFree ? 1 : 0)},
         {"offer_label", SqlValue::Text(pack.offerLabel)},
         {"preset_count", SqlValue::Int(pack.presetCount)},
-        {"icons_folder", SqlValue::Text(pack.iconsFolder)},
+        {"icons_folder", SqlValue::Text(icons)},
         {"parents", SqlValue::Text(ComposeParentsText(pack.parents))},
         {"title_color", SqlValue::Text("")},
         {"bg_color", SqlValue::Text("")},
