@@ -3,13 +3,15 @@
 # presetdatabase; their tests run under a virtual display.
 target_sources(declarativeui PRIVATE
     src/widgets/StoreResultList.cpp
+    src/widgets/PackInfoViewer.cpp
     src/widgets/StoreWidgetCreators.cpp)
 target_link_libraries(declarativeui PUBLIC presetdatabase)
 if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
     set(_sw_tests "${CMAKE_CURRENT_LIST_DIR}/tests/widgets")
     corvana_add_gtest(storewidgets_tests LABEL unit XVFB
-        SOURCES "${_sw_tests}/StoreResultListTests.cpp"
+        SOURCES "${_sw_tests}/StoreResultListTests.cpp" "${_sw_tests}/PackInfoViewerTests.cpp"
         LIBS declarativeui ui_test_support presetdatabase testsupport)
     target_include_directories(storewidgets_tests PRIVATE "${CMAKE_CURRENT_LIST_DIR}/tests")
-    target_compile_definitions(storewidgets_tests PRIVATE CORVANA_UI_OUTPUT="${CMAKE_BINARY_DIR}/ui")
+    target_compile_definitions(storewidgets_tests PRIVATE CORVANA_UI_OUTPUT="${CMAKE_BINARY_DIR}/ui"
+        CORVANA_PACK_INFO_VIEWER_XML="${PROJECT_SOURCE_DIR}/tests/data/gui/store/pack_info_viewer.xml")
 endif()

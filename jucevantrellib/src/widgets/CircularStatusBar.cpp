@@ -75,6 +75,12 @@ void CircularStatusBar::Hide()
     repaint();
 }
 
+void CircularStatusBar::Reset()
+{
+    mActive = false;
+    IStatusBar::Reset();
+}
+
 void CircularStatusBar::timerCallback(int timerId)
 {
     if (timerId != kRefreshTimer)

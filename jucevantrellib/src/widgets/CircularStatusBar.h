@@ -21,6 +21,8 @@ public:
 
     void ShowValue(const double* value, bool showPercentage, const std::string& text) override;
     void Hide() override;
+    // Also clears the running flag: the ring is drawn again with the next value.
+    void Reset() override;
     bool IsActive() const override { return mActive; }
     float GetRadius() const { return mRadius; }
     float GetThickness() const { return mThickness; }

@@ -11,6 +11,13 @@ void IStatusBar::SetValue(bool showPercentage, double value)
     ShowValue(&mValue, showPercentage, std::string());
 }
 
+void IStatusBar::Reset()
+{
+    stopTimer(kRefreshTimer);
+    mValue = 0.0;
+    repaint();
+}
+
 void IStatusBar::timerCallback(int timerId)
 {
     if (timerId == kHideTimer)

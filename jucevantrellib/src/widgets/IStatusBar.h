@@ -29,6 +29,9 @@ public:
     void SetValue(bool showPercentage, double value);
     virtual void ShowValue(const double* value, bool showPercentage, const std::string& text) = 0;
     virtual void Hide() = 0;
+    // Stops the running display (its refresh timer); a bar that shows its
+    // own value shows 0.
+    virtual void Reset();
     virtual bool IsActive() const = 0;
     // The text last given to ShowValue.
     const std::string& GetStatusText() const { return mStatusText; }

@@ -1,6 +1,7 @@
 #include "widgets/StoreWidgetCreators.h"
 
 #include "DeclarativeUI/FactoryRegistry.h"
+#include "widgets/PackInfoViewer.h"
 #include "widgets/StoreResultList.h"
 
 namespace Vantrel::JuceVantrelLib
@@ -18,6 +19,11 @@ void RegisterStoreWidgetCreators()
     registry.RegisterComponent(
         "storeresultlistheader", [](const SCreationContext& context)
         { return StoreResultListHeader::Create(context.mNode, context.mName, context.mShared); });
+    registry.RegisterComponent("pack-info-viewer",
+                               [](const SCreationContext& context) {
+                                   return PackInfoViewer::Create(context.mNode, context.mName,
+                                                                 context.mShared, context.mPresetManager);
+                               });
 }
 
 } // namespace Vantrel::JuceVantrelLib
