@@ -119,6 +119,9 @@ void StoreHarnessFixture::AssembleResources()
     {
         fs::copy_file(STORE_PAGE_DESCRIPTION, resources / "store" / "soundstore.xml",
                       fs::copy_options::overwrite_existing);
+        // The pack page's part, which the store page includes.
+        fs::copy_file(fs::path(STORE_PAGE_DESCRIPTION).parent_path() / "pack_info_viewer.xml",
+                      resources / "store" / "pack_info_viewer.xml", fs::copy_options::overwrite_existing);
     }
     else
     {
