@@ -200,10 +200,10 @@ TEST_F(BrowserFragments, NamedWidgetsStandWhereTheDescriptionsPutThem)
     };
     const SPlace places[] = {
         {"Playlists Host", "Playlists Section", {0, 0, 240, 280}},
-        {"Playlists Host", "Playlists Workflow", {0, 0, 240, 30}},
-        {"Playlists Host", "Playlists Filter Label", {10, 0, 196, 30}},
-        {"Playlists Host", "Fold Playlists Filter", {208, 2, 30, 26}},
-        {"Playlists Host", "Playlists Zoomable", {0, 30, 240, 250}},
+        {"Playlists Host", "Playlists Workflow", {0, 250, 240, 30}},
+        {"Playlists Host", "Playlists Filter Label", {10, 250, 196, 30}},
+        {"Playlists Host", "Fold Playlists Filter", {208, 252, 30, 26}},
+        {"Playlists Host", "Playlists Zoomable", {0, 0, 240, 250}},
         {"Live Host", "Playlist Live Viewport", {0, 0, 620, 440}},
         {"Concert Host", "Project Main Panel", {0, 0, 620, 88}},
         {"Concert Host", "Current Project Text", {14, 6, 592, 36}},
