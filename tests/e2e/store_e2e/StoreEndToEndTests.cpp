@@ -272,11 +272,11 @@ TEST_F(StoreEndToEnd, InstallsAPackFromTheLocalStore)
         << "the browser page did not open";
     ExpectNotBlank(Screenshot("store-1-harness"));
     EXPECT_EQ(DescriptionErrors(), std::vector<std::string>{});
+    ASSERT_TRUE(Showing(Map(), "Toolbar_SoundStore")) << "no store toggle in the UI map";
     if (!HasStorePage())
     {
-        GTEST_SKIP() << "steps 1 (the store toggle) to 5 wait for the store page tests/data/gui/store/soundstore.xml";
+        GTEST_SKIP() << "steps 2 to 5 wait for the store page tests/data/gui/store/soundstore.xml";
     }
-    ASSERT_TRUE(Showing(Map(), "Toolbar_SoundStore")) << "no store toggle in the UI map";
     const std::string userPreset = Text(Map(), "Toolbar_Preset_Preset");
     ASSERT_FALSE(userPreset.empty());
 

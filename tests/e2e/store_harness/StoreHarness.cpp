@@ -114,16 +114,18 @@ void StoreHarnessFixture::AssembleResources()
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     fs::copy_file(STORE_HOST_DESCRIPTION, resources / "Corvana_gui.xml", fs::copy_options::overwrite_existing);
     fs::create_directories(resources / "store");
+    // The store page and the parts it includes, beside each other as in the source tree.
+    const fs::path pages = fs::path(STORE_PAGE_DESCRIPTION).parent_path();
     mHasStorePage = fs::exists(STORE_PAGE_DESCRIPTION);
-    if (mHasStorePage)
+    for (const auto& entry : fs::directory_iterator(pages))
     {
-        fs::copy_file(STORE_PAGE_DESCRIPTION, resources / "store" / "soundstore.xml",
-                      fs::copy_options::overwrite_existing);
-        // The pack page's part, which the store page includes.
-        fs::copy_file(fs::path(STORE_PAGE_DESCRIPTION).parent_path() / "pack_info_viewer.xml",
-                      resources / "store" / "pack_info_viewer.xml", fs::copy_options::overwrite_existing);
+        if (entry.path().extension() == ".xml" && entry.path() != fs::path(STORE_HOST_DESCRIPTION))
+        {
+            fs::copy_file(entry.path(), resources / "store" / entry.path().filename(),
+                          fs::copy_options::overwrite_existing);
+        }
     }
-    else
+    if (!mHasStorePage)
     {
         // A tree without the store page: the rest of the description still builds.
         std::ofstream(resources / "store" / "soundstore.xml")
