@@ -24,6 +24,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <regex>
 #include <set>
@@ -424,6 +425,8 @@ TEST_F(EditorJourney, ANewUserFindsAPresetCollectsItInAPlaylistAndPlaysItLive)
         EXPECT_GT(render->mRmsDb, -60.0) << "a silent render";
     }
     const double centroidRatio = after.mCentroid / std::max(1.0, before.mCentroid);
+    std::cout << "held note: " << startName << " " << before.mRmsDb << " dB, " << before.mCentroid << " Hz; " << loaded
+              << " " << after.mRmsDb << " dB, " << after.mCentroid << " Hz\n";
     EXPECT_TRUE(std::fabs(after.mRmsDb - before.mRmsDb) > 1.0 || std::fabs(centroidRatio - 1.0) > 0.05)
         << loaded << " sounds like " << startName << ": " << before.mRmsDb << " / " << after.mRmsDb << " dB, "
         << before.mCentroid << " / " << after.mCentroid << " Hz";
