@@ -74,6 +74,21 @@ void WriteIcon(const std::string& path, juce::Colour colour, int size = 96)
     ASSERT_TRUE(Ui::SavePng(image, path));
 }
 
+// A store controller on the folders' catalogue, handed to the manager; its
+// population lock is held by "another instance", so no task runs.
+SoundStoreController* GiveIdleStore(const CatalogueTest::Folders& folders, IPresetManager& manager)
+{
+    {
+        PresetBrowserModel model(folders.Catalogue(), {});
+        model.SetStatus(model.GetDatabase(), "DBUpdate", "1");
+    }
+    auto store = std::make_unique<SoundStoreController>(folders.Catalogue(), &manager,
+                                                        std::vector<std::string>{"Corvana"});
+    SoundStoreController* raw = store.get();
+    manager.SetPresetBrowserController(std::move(store));
+    return raw;
+}
+
 SoundStorePackInfo MakePack(int32_t id, const std::string& name, int32_t count, const std::string& icons)
 {
     SoundStorePackInfo pack;
@@ -100,14 +115,7 @@ protected:
         WriteIcon(mIcons + "/default.png", juce::Colour(0xFF6B5A3Au));
         WriteIcon(mIcons + "/5.png", juce::Colour(0xFF7E4A6Bu), 32);
         WriteIcon(mIcons + "/17.png", juce::Colour(0xFF4A7E52u), 32);
-        {
-            PresetBrowserModel model(mFolders.Catalogue(), {});
-            model.SetStatus(model.GetDatabase(), "DBUpdate", "1");
-        }
-        auto store = std::make_unique<SoundStoreController>(mFolders.Catalogue(), &mPresets,
-                                                            std::vector<std::string>{"Corvana"});
-        mStore = store.get();
-        mPresets.SetPresetBrowserController(std::move(store));
+        mStore = GiveIdleStore(mFolders, mPresets);
         auto service = std::make_unique<ScriptedPackService>([this](std::function<void()> f)
                                                              { mPosted.push_back(std::move(f)); });
         mService = service.get();
@@ -412,12 +420,7 @@ TEST(PackPageBuilder, NeedsTheStoreConstantsAndAStoreController)
         Ui::FakePresetManager presets;
         if (c.store)
         {
-            {
-                PresetBrowserModel catalogue(folders.Catalogue(), {});
-                catalogue.SetStatus(catalogue.GetDatabase(), "DBUpdate", "1");
-            }
-            presets.SetPresetBrowserController(std::make_unique<SoundStoreController>(
-                folders.Catalogue(), &presets, std::vector<std::string>{"Corvana"}));
+            GiveIdleStore(folders, presets);
         }
         DeclarativeUI::SmartComponent root("View Component");
         root.setSize(800, 600);
