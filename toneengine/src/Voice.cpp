@@ -484,8 +484,10 @@ void Voice::Render(float* left, float* right, int frames, const SVoiceControl& c
     if (mPhase == Phase::kFree)
         return;
     mFresh = false;
+    // x[0] is the sample before the chunk; the first pass over the chunk
+    // writes xs as 0 + its terms (the sum a cleared buffer would give), so
+    // that the buffer needs no clearing on the common path.
     alignas(16) float x[kBlock + 1];
-    std::fill(x, x + kBlock + 1, 0.0f);
     float* xs = x + 1;
 
     if (mContactPos < mContactLength)
@@ -500,6 +502,7 @@ void Voice::Render(float* left, float* right, int frames, const SVoiceControl& c
                            : 0.0f;
         }
         mContactPos += frames;
+        std::fill(xs, xs + frames, 0.0f);
         for (uint32_t bits = mActive; bits; bits &= bits - 1)
         {
             const int l = __builtin_ctz(bits);
@@ -523,6 +526,8 @@ void Voice::Render(float* left, float* right, int frames, const SVoiceControl& c
         int count = 0;
         for (uint32_t bits = mActive; bits; bits &= bits - 1)
             lanes[count++] = __builtin_ctz(bits);
+        if (count == 0)
+            std::fill(xs, xs + frames, 0.0f);
         int k = 0;
         for (; k + 1 < count; k += 2)
         {
@@ -532,12 +537,22 @@ void Voice::Render(float* left, float* right, int frames, const SVoiceControl& c
             const float* tai = mTi[a];
             const float* tbr = mTr[b];
             const float* tbi = mTi[b];
-            if (frames == kBlock)
+            auto pair = [&](int i) { return (tar[i] * wai + tai[i] * war) + (tbr[i] * wbi + tbi[i] * wbr); };
+            if (k == 0)
+            {
+                if (frames == kBlock)
+                    for (int i = 0; i < kBlock; ++i)
+                        xs[i] = 0.0f + pair(i);
+                else
+                    for (int i = 0; i < frames; ++i)
+                        xs[i] = 0.0f + pair(i);
+            }
+            else if (frames == kBlock)
                 for (int i = 0; i < kBlock; ++i)
-                    xs[i] += (tar[i] * wai + tai[i] * war) + (tbr[i] * wbi + tbi[i] * wbr);
+                    xs[i] += pair(i);
             else
                 for (int i = 0; i < frames; ++i)
-                    xs[i] += (tar[i] * wai + tai[i] * war) + (tbr[i] * wbi + tbi[i] * wbr);
+                    xs[i] += pair(i);
             mWr[a] = tar[frames] * war - tai[frames] * wai;
             mWi[a] = tar[frames] * wai + tai[frames] * war;
             mWr[b] = tbr[frames] * wbr - tbi[frames] * wbi;
@@ -549,8 +564,12 @@ void Voice::Render(float* left, float* right, int frames, const SVoiceControl& c
             const float wr = mWr[l], wi = mWi[l];
             const float* tr = mTr[l];
             const float* ti = mTi[l];
-            for (int i = 0; i < frames; ++i)
-                xs[i] += tr[i] * wi + ti[i] * wr;
+            if (k == 0)
+                for (int i = 0; i < frames; ++i)
+                    xs[i] = 0.0f + (tr[i] * wi + ti[i] * wr);
+            else
+                for (int i = 0; i < frames; ++i)
+                    xs[i] += tr[i] * wi + ti[i] * wr;
             mWr[l] = tr[frames] * wr - ti[frames] * wi;
             mWi[l] = tr[frames] * wi + ti[frames] * wr;
         }
