@@ -20,6 +20,7 @@ public:
     void SetStraightLine(bool on) { mStraightLine = on; }
     void SetThickness(float px) { mThickness = px; }
     void SetLineColour(juce::Colour colour) { mLineColour = colour; }
+    juce::Colour GetLineColour() const { return mLineColour; }
     // Head width as a fraction of the parent width, length of its height.
     void SetArrow(float relWidth, float relLength);
 

@@ -129,6 +129,10 @@ public:
     juce::Colour GetBgColourOff() const { return mBgColourOff; }
     juce::Colour GetBgColourOn() const { return mBgColourOn; }
     void SetTextHoverColour(juce::Colour colour) { mTextHoverColour = colour; }
+    // The text shown while on, and the border colours of both states.
+    const std::string& GetTextOn() const { return mTextOn; }
+    juce::Colour GetBorderColourOn() const { return mBorderColourOn; }
+    juce::Colour GetBorderColourOff() const { return mBorderColourOff; }
 
     juce::Image* GetImageForState(bool on);
     juce::Image* GetCurrentImage() { return GetImageForState(mState); }

@@ -2,6 +2,7 @@
 
 #include "DeclarativeUI/FactoryRegistry.h"
 #include "widgets/PackInfoViewer.h"
+#include "widgets/PurchasablePacksFilter.h"
 #include "widgets/StoreResultList.h"
 
 namespace Vantrel::JuceVantrelLib
@@ -23,6 +24,12 @@ void RegisterStoreWidgetCreators()
                                [](const SCreationContext& context) {
                                    return PackInfoViewer::Create(context.mNode, context.mName,
                                                                  context.mShared, context.mPresetManager);
+                               });
+    registry.RegisterComponent("purchasablepacksfilter",
+                               [](const SCreationContext& context)
+                               {
+                                   return PurchasablePacksFilter::Create(
+                                       context.mNode, context.mName, context.mPresetManager, context.mShared);
                                });
 }
 
