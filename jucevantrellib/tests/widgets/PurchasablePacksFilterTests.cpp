@@ -275,6 +275,35 @@ TEST_F(PackTiles, TilesShowTheirPacksNewestFirstWithOneSetOfExtras)
     EXPECT_FALSE(mBuilder->GetComponent("Sound Banks List Action Template")->isVisible());
 }
 
+TEST_F(PackTiles, OnlySmallPngFilesInsideThePackIconsFolderAreShown)
+{
+    const std::string outside = mTemp.MakeFolder("elsewhere");
+    WritePng(outside + "/any.png", juce::Colours::red);
+    const struct
+    {
+        const char* mLabel;
+        std::function<void(const std::string&)> mMake;
+        bool mShown;
+    } rows[] = {
+        {"a PNG file", [](const std::string& path) { WritePng(path, juce::Colours::green); }, true},
+        {"text named .png", [](const std::string& path) { std::ofstream(path) << "not an image"; }, false},
+        {"a link out of the folder",
+         [&](const std::string& path) { fs::create_symlink(outside + "/any.png", path); }, false},
+        {"a folder", [](const std::string& path) { fs::create_directories(path); }, false},
+    };
+    auto* icon = dynamic_cast<DrawableImage*>(Tile("Glass Bars").FindDrawable("Sound Bank Icon"));
+    ASSERT_NE(icon, nullptr);
+    for (const auto& row : rows)
+    {
+        fs::remove_all(mIcons + "/302.png");
+        row.mMake(mIcons + "/302.png");
+        // A changed path is read again: show another pack's icon in between.
+        icon->SetImagePath({}, false);
+        FilterBanks("");
+        EXPECT_EQ(!icon->GetImagePath().empty(), row.mShown) << row.mLabel;
+    }
+}
+
 TEST_F(PackTiles, TheActionButtonFollowsTheDisplayState)
 {
     const struct
