@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SoundStore/StoreViews.h"
 #include "widgets/Button.h"
 #include "widgets/SmartFilledComponent.h"
 
@@ -22,7 +23,7 @@ class Spinner;
 // a progress ring. The buttons turn into store actions; the pack's state,
 // download and progress come from the store controller. Holds no pack state
 // of its own. Message thread only.
-class PurchasablePacksFilter : public SmartFilledComponent
+class PurchasablePacksFilter : public SmartFilledComponent, public IPackTilesView
 {
 public:
     // The action button's labels of an installable and an available pack.
@@ -60,9 +61,9 @@ public:
     // The first tile of that pack: its action button follows the display
     // state, its download button and marker the download, its ring the
     // progress (hidden at exactly 0). Nothing when no tile shows the pack.
-    void ShowPackState(const std::string& packName, int32_t state);
-    void RefreshDownloadState(const std::string& packName);
-    void ShowDownloadProgress(const std::string& packName, float fraction);
+    void ShowPackState(const std::string& packName, int32_t state) override;
+    void RefreshDownloadState(const std::string& packName) override;
+    void ShowDownloadProgress(const std::string& packName, float fraction) override;
 
     // The shown tile of that pack, or null.
     FilterItem* FindTile(const std::string& packName) const;

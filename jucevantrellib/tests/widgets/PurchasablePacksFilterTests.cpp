@@ -316,15 +316,19 @@ TEST_F(PackTiles, TheActionButtonFollowsTheDisplayState)
         {0, true, "Install", true},    {2, true, "Available", false}, {3, true, "Installed", false},
         {5, true, "Available", false}, {7, false, nullptr, false},    {12, false, nullptr, false},
     };
+    // Driven as the store drives the list it finds by name.
+    IFilterFamilyView* found = mList;
+    auto* tiles = dynamic_cast<IPackTilesView*>(found);
+    ASSERT_NE(tiles, nullptr);
     auto* action = Extra<Button>("Warm Tines", " action");
     auto* busy = Extra<Spinner>("Warm Tines", " busy");
     ASSERT_NE(action, nullptr);
     ASSERT_NE(busy, nullptr);
     for (const auto& row : rows)
     {
-        mList->ShowPackState("Warm Tines", 0);
+        tiles->ShowPackState("Warm Tines", 0);
         busy->setVisible(true);
-        mList->ShowPackState("Warm Tines", row.mState);
+        tiles->ShowPackState("Warm Tines", row.mState);
         EXPECT_EQ(action->isVisible(), row.mVisible) << row.mState;
         EXPECT_FALSE(busy->isVisible()) << row.mState;
         if (row.mVisible)
@@ -461,7 +465,7 @@ TEST_F(PackTiles, TheTileListIsPaintedInTheStoreLook)
     Ui::SavePng(image, std::string(CORVANA_UI_OUTPUT) + "/store_pack_tiles.png");
     EXPECT_GT(Ui::DistinctColours(image), 16);
     // Text and icons inside each tile.
-    for (const std::string& name : {"Warm Tines", "Glass Bars", "Night Pads"})
+    for (const char* name : {"Warm Tines", "Glass Bars", "Night Pads"})
     {
         const juce::Rectangle<int> box = Tile(name).getBounds() + mList->getPosition();
         EXPECT_GT(Ui::DistinctColours(image.getClippedImage(box)), 6) << name;
