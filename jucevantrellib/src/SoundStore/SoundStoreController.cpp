@@ -182,6 +182,9 @@ void SoundStoreController::AttachStoreView(ISoundStoreView* view)
     {
         if (IFilterFamilyView* component = view->FindPackListView(name))
         {
+            // The tiles read and select through their list, as the
+            // browser's filter lists do.
+            component->AttachFilterModel(list);
             list->SetComponent(component);
         }
     }

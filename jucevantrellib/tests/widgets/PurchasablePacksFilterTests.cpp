@@ -81,6 +81,23 @@ std::string WriteDescription(const Ui::DescriptionFixture& files)
     return files.Write("tiles_gui.xml", Description());
 }
 
+// The store page as far as the tiles go: it finds the tile list by name.
+class TilesPage : public ISoundStoreView
+{
+public:
+    void SendSignal(const std::string&, int32_t) override {}
+    void SendTextSignal(const std::string&, const std::string&) override {}
+    IFilterFamilyView* FindPackListView(const std::string& name) override
+    {
+        return name == "Sound Banks List" ? mTiles : nullptr;
+    }
+    bool ShowResultRows(const std::vector<StoreResultListRow>&) override { return false; }
+    void OpenStore() override {}
+    bool SelectPreset(const std::string&) override { return false; }
+
+    IFilterFamilyView* mTiles = nullptr;
+};
+
 // A store controller on a real catalogue in private user folders with three
 // packs, the tile list built from the description and bound to the store's
 // banks list, and a scripted download service.
@@ -117,13 +134,21 @@ protected:
         ASSERT_TRUE(mBuilder->BuildUI(WriteDescription(*mFiles), "", false)) << mBuilder->GetLastError();
         mList = dynamic_cast<PurchasablePacksFilter*>(mBuilder->GetComponent("Sound Banks List"));
         ASSERT_NE(mList, nullptr);
-        mList->AttachFilterModel(&mStore->GetBanksList());
+        // Bound by the store as its page finds the list.
+        mPage.mTiles = mList;
+        mStore->AttachStoreView(&mPage);
+        mStore->SetViewsBound(true);
+        ASSERT_EQ(mList->GetFilterModel(), &mStore->GetBanksList());
         FilterBanks("");
         ASSERT_EQ(mList->GetVisibleItemCount(), 3);
     }
 
     void TearDown() override
     {
+        if (mStore != nullptr)
+        {
+            mStore->SetViewsBound(false);
+        }
         mBuilder.reset();
         mPresets.ReleasePresetBrowserController();
     }
@@ -202,6 +227,7 @@ protected:
     ScriptedPackService* mService = nullptr;
     std::deque<std::function<void()>> mReports;
     PurchasablePacksFilter* mList = nullptr;
+    TilesPage mPage;
 };
 
 TEST(PackTilesWithoutStore, TheBuilderRefusesTheList)
@@ -423,8 +449,13 @@ TEST_F(PackTiles, TileButtonsGiveStoreActions)
     mList->ShowPackState("Night Pads", 0);
     Click(*Extra<Button>("Night Pads", " action"));
     EXPECT_EQ(RequestedProducts(), (std::vector<int32_t>{302, 301}));
-    // A click on a tile button selects nothing.
+    // A click on a tile button selects nothing; a click on the tile of the
+    // open store makes its pack the current one.
     EXPECT_TRUE(mStore->GetBanksList().GetSelectedItems().empty());
+    mStore->SetStoreOpen(true);
+    Click(Tile("Glass Bars"));
+    EXPECT_EQ(mStore->GetBanksList().GetSelectedItems(), (std::vector<std::string>{"Glass Bars"}));
+    EXPECT_EQ(mStore->GetCurrentProductId(), 302);
 }
 
 TEST_F(PackTiles, FilterBanksNarrowsByNameNewestFirst)
