@@ -163,6 +163,8 @@ TEST_F(BrowserWindow, WiresItsPartsAndShowsTheCurrentPreset)
     EXPECT_EQ(list->RowData()[1].mText2, "Cobalt");
     EXPECT_EQ(list->GetSelectedRows(), std::vector<int32_t>{0});
     EXPECT_EQ(mWindow->GetCountText(), "3 presets");
+    // The header's text is the count it shows (what the editor's UI map reports).
+    EXPECT_EQ(mWindow->GetResultHeader()->GetText(), "3 presets");
     EXPECT_EQ(mController->GetModel().GetCurrentFilePath(), mCurrentPath);
     // Column types 1 and 5 show as header choices 1 and 2.
     EXPECT_EQ(mWindow->GetResultHeader()->mColumns.at(0).mChoiceIndex, 1);
