@@ -63,7 +63,7 @@ void CopyFragment(const Ui::DescriptionFixture& files)
 }
 
 // A flat square icon of one colour.
-void WriteIcon(const std::string& path, juce::Colour colour, int size = 96)
+void WriteIcon(const std::string& path, juce::Colour colour, int size = 128)
 {
     juce::Image image(juce::Image::ARGB, size, size, true);
     juce::Graphics g(image);
@@ -267,7 +267,7 @@ TEST_F(PackPage, IconFollowsThePackIconRule)
 {
     mViewer->SetPackInfo(MakePack(301, "Warm Tines", 2, mIcons));
     EXPECT_EQ(IconPath(), mIcons + "/301.png");
-    EXPECT_EQ(Child("Pack Info Icon")->getWidth(), 96) << "sized to the image";
+    EXPECT_EQ(Child("Pack Info Icon")->getWidth(), 128) << "sized to the image";
 
     mViewer->SetPackInfo(MakePack(302, "Dry Reeds", 2, mIcons));
     EXPECT_EQ(IconPath(), mIcons + "/default.png");
