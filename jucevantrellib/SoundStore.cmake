@@ -13,6 +13,7 @@ if(TARGET presetdatabase)
         src/SoundStore/StoreCatalogue.cpp
         src/SoundStore/StoreLists.cpp
         src/SoundStore/PackIcons.cpp
+        src/SoundStore/StorePages.cpp
         src/SoundStore/Local/LocalCatalogue.cpp
         src/SoundStore/Local/LocalCatalogueSource.cpp)
     target_link_libraries(presetdatabase PUBLIC Boost::headers)

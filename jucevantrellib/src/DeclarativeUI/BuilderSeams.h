@@ -50,12 +50,13 @@ public:
     virtual void TakeKeyboardFocus() = 0;
 };
 
-// The sound store's own opening operation.
+// The sound store's own opening and closing operations.
 class ISoundStoreOpener
 {
 public:
     virtual ~ISoundStoreOpener() = default;
     virtual void OpenSoundStore() = 0;
+    virtual void CloseSoundStore() = 0;
 };
 
 // Marks the about panel among the registered components.

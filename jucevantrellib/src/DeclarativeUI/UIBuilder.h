@@ -183,6 +183,8 @@ public:
     void OpenAboutBox();
     void FocusSearchBar();
     void OpenSoundStore();
+    // The Escape key: the store page closes when there is one.
+    void CloseSoundStore();
 
     SFlags mFlags;
 

@@ -564,4 +564,12 @@ void UIBuilder::OpenSoundStore()
     }
 }
 
+void UIBuilder::CloseSoundStore()
+{
+    if (auto* store = dynamic_cast<ISoundStoreOpener*>(GetComponent("Sound Store")))
+    {
+        store->CloseSoundStore();
+    }
+}
+
 } // namespace Vantrel::JuceVantrelLib::DeclarativeUI

@@ -55,6 +55,11 @@ public:
     virtual void OnLiveStopped() {}
     // Refreshes the information and selection after a load.
     virtual void OnPresetLoaded() {}
+    // The store's new-packs indicator, against the pack count the user has
+    // seen: true when the catalogue holds more; the first call stores the
+    // count and answers false.
+    virtual bool IsNewPacksAvailable(int32_t /*packCount*/) { return false; }
+    virtual void SetViewedPacksCount(int32_t /*packCount*/) {}
 };
 
 // One button of the instrument-category selector. Colours are AARRGGBB.

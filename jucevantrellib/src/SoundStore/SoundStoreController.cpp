@@ -206,14 +206,42 @@ void SoundStoreController::SetViewsBound(bool bound)
 
 void SoundStoreController::SetStoreOpen(bool open)
 {
-    if (open)
+    if (!open)
     {
-        stopTimer(kCloseTimer);
-        mStoreOpen = true;
-        mStoreWasOpened = true;
+        // A second close within the interval restarts the same timer.
+        startTimer(kCloseTimer, 20);
         return;
     }
-    startTimer(kCloseTimer, 20);
+    stopTimer(kCloseTimer);
+    mStoreOpen = true;
+    mStoreWasOpened = true;
+    SendSignal("ShowHomePage", 0);
+    RefreshPackLists();
+    const int32_t packs = CountCataloguePacks();
+    if (IPresetBrowserView* browser = GetBrowserView())
+    {
+        browser->SetViewedPacksCount(packs);
+    }
+    SendSignal("StoreInitializing", packs == 0 ? 1 : 0);
+    if (mCurrentList != nullptr && mCurrentList->HasSelection())
+    {
+        mCurrentList->ClearSelection(true);
+    }
+}
+
+int32_t SoundStoreController::CountCataloguePacks()
+{
+    const uint64_t count = Db().executeToInteger(SqlText("SELECT COUNT(DISTINCT pp.product_id) FROM Purchasable_Packs pp"));
+    return count > 2147483647u ? 2147483647 : static_cast<int32_t>(count);
+}
+
+std::string SoundStoreController::GetPresetComment(const std::string& presetPath)
+{
+    SqlText query("SELECT comment FROM `Preset_Id` WHERE file_path=");
+    query.Text(ResolvePath(presetPath));
+    std::string comment;
+    Db().executeToString(query, comment);
+    return comment;
 }
 
 void SoundStoreController::CloseStoreNow()

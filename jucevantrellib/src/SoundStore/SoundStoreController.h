@@ -62,6 +62,10 @@ public:
     // Opens the store page; closing runs 20 ms later (timer 3), so that an
     // opening meanwhile cancels it.
     void SetStoreOpen(bool open);
+    // The distinct packs of the catalogue, every instrument's.
+    int32_t CountCataloguePacks();
+    // The catalogued comment of a preset file; empty when none.
+    std::string GetPresetComment(const std::string& presetPath);
 
     // Lists.
     PurchasablePacksController& GetPromosList() { return mPromosList; }

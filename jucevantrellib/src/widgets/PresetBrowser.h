@@ -126,6 +126,8 @@ public:
     void OnLiveStarted() override { ShowLiveView(true); }
     void OnLiveStopped() override { ShowLiveView(false); }
     void OnPresetLoaded() override;
+    bool IsNewPacksAvailable(int32_t packCount) override { return HasUnviewedPacks(packCount); }
+    void SetViewedPacksCount(int32_t packCount) override { SetPacksViewedCount(packCount); }
 
     void SelectCurrentPreset(bool firstChild);
     // The search bar's filter tags in line with the Types and Characteristics

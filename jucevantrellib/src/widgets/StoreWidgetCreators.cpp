@@ -3,6 +3,7 @@
 #include "DeclarativeUI/FactoryRegistry.h"
 #include "widgets/PackInfoViewer.h"
 #include "widgets/PurchasablePacksFilter.h"
+#include "widgets/SoundStore.h"
 #include "widgets/StoreResultList.h"
 
 namespace Vantrel::JuceVantrelLib
@@ -30,6 +31,12 @@ void RegisterStoreWidgetCreators()
                                {
                                    return PurchasablePacksFilter::Create(
                                        context.mNode, context.mName, context.mPresetManager, context.mShared);
+                               });
+    registry.RegisterComponent("soundstore",
+                               [](const SCreationContext& context)
+                               {
+                                   return SoundStore::Create(context.mNode, context.mName, context.mPresetManager,
+                                                             context.mShared);
                                });
 }
 

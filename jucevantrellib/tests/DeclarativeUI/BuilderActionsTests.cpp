@@ -426,6 +426,7 @@ public:
     void EnterEditingState() override { mCalls.push_back("edit"); }
     void TakeKeyboardFocus() override { mCalls.push_back("focus"); }
     void OpenSoundStore() override { mCalls.push_back("store"); }
+    void CloseSoundStore() override { mCalls.push_back("close store"); }
     void OpenComponent(const std::string&) override { mCalls.push_back("open"); }
     std::vector<std::string> mCalls;
 };
@@ -481,12 +482,14 @@ TEST_F(BuilderFixture, DiscreteConvertersAndViewSeams)
     mBuilder->FocusSearchBar();
     EXPECT_TRUE(Log().Contains("No component called searchbar"));
     mBuilder->OpenSoundStore();
+    mBuilder->CloseSoundStore();
     mBuilder->GetShared().mComponents["searchbar"] = &seams;
     mBuilder->GetShared().mComponents["Sound Store"] = &seams;
     mBuilder->GetShared().mComponents["AboutPanel"] = &seams;
     mBuilder->FocusSearchBar();
     mBuilder->OpenSoundStore();
+    mBuilder->CloseSoundStore();
     mBuilder->OpenAboutBox();
-    EXPECT_EQ(seams.mCalls, (std::vector<std::string>{"edit", "focus", "store", "open"}));
+    EXPECT_EQ(seams.mCalls, (std::vector<std::string>{"edit", "focus", "store", "close store", "open"}));
     mBuilder.reset();
 }

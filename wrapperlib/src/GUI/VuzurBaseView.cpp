@@ -9,6 +9,7 @@
 
 #include "DeclarativeUI/UIBuilder.h"
 #include "DeclarativeUI/ViewComp.h"
+#include "SoundStore/SoundStoreController.h"
 #include "dialogs/ParamMidiAssignDialog.h"
 
 #include "basictools/logger/CLog.h"
@@ -103,6 +104,7 @@ VuzurBaseView::~VuzurBaseView()
 {
     LockForTeardown();
     stopTimer();
+    ForgetStoreViews();
     mMouseForwarder.Forget();
     mKeyboard.reset();
     // Leaving the desktop would stop an attached context by itself, waiting
@@ -114,6 +116,26 @@ VuzurBaseView::~VuzurBaseView()
     if (isOnDesktop())
     {
         removeFromDesktop();
+    }
+}
+
+void VuzurBaseView::ForgetStoreViews()
+{
+    try
+    {
+        PresetManager* presets = mController != nullptr ? mController->GetPresetManager() : nullptr;
+        if (presets == nullptr)
+        {
+            return;
+        }
+        if (auto* store = dynamic_cast<JuceVantrelLib::SoundStoreController*>(presets->GetSoundStoreController()))
+        {
+            store->SetViewsBound(false);
+        }
+    }
+    catch (const std::exception& error)
+    {
+        Log().Log("gui", 4, "store views: ", error.what());
     }
 }
 
@@ -390,6 +412,8 @@ void VuzurBaseView::Rebuild()
                 store->SetViewAttached(false);
             }
         }
+        // The rebuilt store page binds again.
+        ForgetStoreViews();
         // The build hands this view the new builder and root.
         mController->BuildGUI(0);
         if (ViewComp* root = GetRootView())
@@ -519,7 +543,11 @@ bool VuzurBaseView::keyPressed(const juce::KeyPress& key)
         }
         if (code == juce::KeyPress::escapeKey && modifiers.getRawFlags() == 0)
         {
-            // Taken: the sound store has no pages of its own to leave.
+            // Taken in every case: it closes the sound store when there is one.
+            if (mBuilder != nullptr)
+            {
+                mBuilder->CloseSoundStore();
+            }
             return true;
         }
         if (mKeyboard != nullptr && mKeyboard->keyPressed(key))

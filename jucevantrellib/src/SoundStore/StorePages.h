@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+
+namespace Vantrel::JuceVantrelLib
+{
+
+// The store page's pages, as the store view and the controller number them.
+enum eStorePage : int32_t
+{
+    kStoreHomePage = 0,
+    kStoreBrowsePage = 1,
+    kStoreLibraryPage = 2,
+    // None of the three is visible (the pack page may be).
+    kStoreNoPage = 3,
+};
+
+// The first visible of the home, browse and library pages.
+int32_t FirstVisibleStorePage(bool homeVisible, bool browseVisible, bool libraryVisible);
+
+// Where "back" leads from the pack page: the page on which the last pack
+// was chosen. Home at first.
+class StorePageHistory
+{
+public:
+    // A pack was chosen while that page showed; kStoreNoPage keeps the
+    // page remembered before.
+    void OnPackChosen(int32_t page);
+    int32_t GetLastPage() const { return mLastPage; }
+    // The signal that shows the page again: "ShowHomePage",
+    // "ShowLibraryPage", or null after the browse page (which has no
+    // signal of its own: back does nothing there).
+    const char* GoBackSignal() const;
+
+private:
+    int32_t mLastPage = kStoreHomePage;
+};
+
+} // namespace Vantrel::JuceVantrelLib

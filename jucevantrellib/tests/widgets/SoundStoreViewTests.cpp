@@ -1,0 +1,370 @@
+#include "widgets/SoundStore.h"
+
+#include "SoundStore/SoundStoreController.h"
+#include "widgets/Button.h"
+#include "widgets/PresetBrowser.h"
+#include "widgets/SmartSearchBar.h"
+
+#include "FakeParamModel.h"
+#include "PresetBrowser/CatalogueTestSupport.h"
+#include "testsupport/ui/BuilderSupport.h"
+#include "testsupport/ui/ImageProbes.h"
+#include "testsupport/ui/MouseEvents.h"
+#include "testsupport/ui/UiTestSupport.h"
+#include "testsupport/ui/WidgetBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using namespace Vantrel::JuceVantrelLib;
+namespace Ui = Vantrel::TestSupport::Ui;
+
+std::string ReadStorePage()
+{
+    std::ifstream file(CORVANA_STORE_PAGE);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+constexpr const char* kListLook =
+    R"(font="RobotoCondensed-Regular.ttf" fontsize="13" font-title="RobotoCondensed-Regular.ttf"
+       fontsize-title="15" title-color="FFD8D4CC" header-color="FF8C929B" text-color="FFC8C8C8"
+       text-color-grey="FF8C929B" text-active-color="FFF0B040" text-hover-color="FFE0E0E0"
+       bg-active-color="FF3A3020" bg-hover-color="FF26292E" bar-color="FF505560" row-height="24"
+       scrollbar-width="6")";
+
+// The store page with a hidden browser window beside it, as a host's
+// description holds both: the window is the controller's browser view,
+// which keeps the count of packs the user has seen.
+std::string StoreHostDescription()
+{
+    std::string text = ReadStorePage();
+    const std::string opening = "<components x=\"0\" y=\"0\" w=\"1000\" h=\"620\">";
+    const std::size_t at = text.find(opening);
+    if (at == std::string::npos)
+    {
+        return text;
+    }
+    const std::string look = kListLook;
+    text.insert(at + opening.size(),
+                "\n<presetbrowser title=\"Preset Browser\" x=\"0\" y=\"0\" w=\"1000\" h=\"620\" hide=\"1\">"
+                "<textbox title=\"searchbar\" x=\"0\" y=\"0\" w=\"100\" h=\"20\"/>"
+                "<presetbrowserresultlistheader title=\"PRL Header\" x=\"0\" y=\"0\" w=\"200\" h=\"40\" " +
+                    look + "><button title=\"PRL Header Fav Button\" x=\"170\" y=\"8\" w=\"24\" h=\"24\"/>"
+                "</presetbrowserresultlistheader>" + std::string(Ui::kMessagePopupXml) + "<presetbrowserresultlist title=\"PRL Body\" x=\"0\" y=\"40\" w=\"200\" h=\"60\" " +
+                    look + "/></presetbrowser>");
+    return text;
+}
+
+void Click(juce::Component& component)
+{
+    component.mouseDown(Ui::MouseEventAt(component, 5, 5, Ui::LeftButton()));
+    component.mouseUp(Ui::MouseEventAt(component, 5, 5, Ui::LeftButton()));
+}
+
+// One editor: the store page built by the real builder.
+struct BuiltStore
+{
+    BuiltStore(Ui::FakeParamModel& model, IPresetManager& presets, Ui::FakeMidiAssignmentManager& midi,
+               const Ui::DescriptionFixture& files, const std::string& description)
+    {
+        mRoot.setSize(1000, 620);
+        mBuilder = std::make_unique<Ui::TestUIBuilder>(model, presets, midi, &mRoot, 0);
+        mBuilt = mBuilder->BuildUI(files.Write("store_gui.xml", description), "", false);
+        mStore = dynamic_cast<SoundStore*>(mBuilder->GetComponent("Sound Store"));
+    }
+    template <class T = DeclarativeUI::SmartComponent> T* Find(const std::string& name)
+    {
+        return dynamic_cast<T*>(mBuilder->GetComponent(name));
+    }
+    bool Visible(const std::string& name) { return Find(name) != nullptr && Find(name)->isVisible(); }
+
+    DeclarativeUI::SmartComponent mRoot{"View Component"};
+    std::unique_ptr<Ui::TestUIBuilder> mBuilder;
+    bool mBuilt = false;
+    SoundStore* mStore = nullptr;
+};
+
+// A store controller over a real catalogue in private folders, the
+// preset manager's browser controller.
+class StorePage : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Ui::UseUiResources();
+        {
+            PresetBrowserModel model(mFolders.Catalogue(), {});
+            model.SetStatus(model.GetDatabase(), "DBUpdate", "1");
+        }
+        auto store = std::make_unique<SoundStoreController>(mFolders.Catalogue(), &mPresets,
+                                                            std::vector<std::string>{"Corvana"});
+        mStore = store.get();
+        mPresets.SetPresetBrowserController(std::move(store));
+    }
+
+    void TearDown() override
+    {
+        mEditors.clear();
+        mPresets.ReleasePresetBrowserController();
+    }
+
+    BuiltStore& Open()
+    {
+        mEditors.push_back(std::make_unique<BuiltStore>(mModel, mPresets, mMidi, mFiles, StoreHostDescription()));
+        BuiltStore& editor = *mEditors.back();
+        if (!editor.mBuilt || editor.mStore == nullptr)
+        {
+            throw std::runtime_error("the store page was not built: " + editor.mBuilder->GetLastError());
+        }
+        return editor;
+    }
+
+    // What the editor's view does when it goes: the browser window and the
+    // store page are unbound, then the interface goes.
+    void CloseEditors()
+    {
+        mStore->SetViewAttached(false);
+        mStore->SetViewsBound(false);
+        mEditors.clear();
+    }
+
+    void AddPacks(int32_t first, int32_t last)
+    {
+        for (int32_t id = first; id <= last; ++id)
+        {
+            SoundStorePackInfo pack;
+            pack.productId = id;
+            pack.name = "Pack " + std::to_string(id);
+            mStore->StorePackRecord(pack);
+        }
+    }
+
+    Ui::DescriptionFixture mFiles;
+    CatalogueTest::Folders mFolders;
+    Ui::FakePresetManager mPresets;
+    Ui::FakeMidiAssignmentManager mMidi;
+    Ui::FakeParamModel mModel;
+    SoundStoreController* mStore = nullptr;
+    std::vector<std::unique_ptr<BuiltStore>> mEditors;
+};
+
+} // namespace
+
+// Without a store controller behind the preset manager the element cannot
+// be built, and the builder says why.
+TEST(StorePageBuilder, NeedsAStoreController)
+{
+    Ui::DescriptionFixture files;
+    Ui::UseUiResources();
+    CatalogueTest::Folders folders;
+    Ui::FakePresetManager presets;
+    Ui::FakeMidiAssignmentManager midi;
+    Ui::FakeParamModel model;
+    CatalogueTest::IdleControllerOf(folders, presets);
+    {
+        BuiltStore editor(model, presets, midi, files, ReadStorePage());
+        EXPECT_FALSE(editor.mBuilt);
+        EXPECT_NE(editor.mBuilder->GetLastError().find("Can't use the SoundStore if there's no SoundStoreController !"),
+                  std::string::npos)
+            << editor.mBuilder->GetLastError();
+    }
+    presets.ReleasePresetBrowserController();
+}
+
+// Only the first store page of an editor binds; once the editor has gone
+// (its tear-down unbinds), the next editor's page binds again. A page that
+// goes without that tear-down leaves the controller no pointer to it.
+TEST_F(StorePage, BindsOncePerEditor)
+{
+    BuiltStore& first = Open();
+    EXPECT_TRUE(first.mStore->IsBound());
+    EXPECT_TRUE(mStore->AreViewsBound());
+    EXPECT_EQ(mStore->GetStoreView(), static_cast<ISoundStoreView*>(first.mStore));
+    EXPECT_EQ(&first.mStore->GetController(), mStore);
+
+    BuiltStore& second = Open();
+    EXPECT_FALSE(second.mStore->IsBound());
+    EXPECT_EQ(second.mStore->GetCurrentPage(), kStoreNoPage) << "its pages were never looked up";
+    EXPECT_EQ(mStore->GetStoreView(), static_cast<ISoundStoreView*>(first.mStore));
+
+    // The editor's tear-down, then the editors go.
+    mStore->SetViewsBound(false);
+    EXPECT_EQ(mStore->GetStoreView(), nullptr);
+    mEditors.clear();
+    EXPECT_FALSE(mStore->AreViewsBound());
+
+    BuiltStore& third = Open();
+    EXPECT_TRUE(third.mStore->IsBound());
+    EXPECT_EQ(mStore->GetStoreView(), static_cast<ISoundStoreView*>(third.mStore));
+    mEditors.clear();
+    EXPECT_EQ(mStore->GetStoreView(), nullptr);
+    EXPECT_FALSE(mStore->AreViewsBound());
+    mStore->RefreshPackLists();
+}
+
+// The toggle opens the store on its home page; the store's signals switch
+// the pages and sections, the search field reaches "FilterBanks", and back
+// returns to the page the pack was chosen on (nothing after browse).
+TEST_F(StorePage, PagesAndSectionsFollowTheStoreSignals)
+{
+    BuiltStore& editor = Open();
+    SoundStore& store = *editor.mStore;
+    auto* toggle = editor.Find<Button>("Toolbar_SoundStore");
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_FALSE(editor.Visible("Sound Store"));
+
+    Click(*toggle);
+    EXPECT_TRUE(toggle->GetToggleState());
+    EXPECT_TRUE(mStore->IsStoreOpen());
+    EXPECT_TRUE(editor.Visible("Sound Store"));
+    EXPECT_TRUE(editor.Visible("Store Home Page"));
+    EXPECT_EQ(store.GetCurrentPage(), kStoreHomePage);
+    EXPECT_TRUE(editor.Visible("Store Initializing Label")) << "the catalogue is empty";
+    EXPECT_FALSE(editor.Visible("Store Latest Section"));
+
+    AddPacks(1, 7);
+    EXPECT_FALSE(editor.Visible("Store Initializing Label"));
+    mStore->RefreshPackLists();
+    EXPECT_FALSE(editor.Visible("Store Promos Section"));
+    EXPECT_TRUE(editor.Visible("Store Latest Section"));
+    EXPECT_TRUE(editor.Visible("Store Collection Section"));
+    EXPECT_EQ(editor.Find("Store Collection Title")->GetText(), "COLLECTION");
+
+    auto* search = editor.Find<SmartSearchBar>("SearchBar SoundStore");
+    ASSERT_NE(search, nullptr);
+    search->SetText("pack 3");
+    search->timerCallback();
+    EXPECT_EQ(mStore->GetSearchText(), "pack 3");
+    EXPECT_FALSE(editor.Visible("Store Latest Section"));
+    EXPECT_EQ(editor.Find("Store Collection Title")->GetText(), "SEARCH RESULTS");
+    store.ClearSearch();
+    EXPECT_EQ(search->GetText(), "");
+    search->timerCallback();
+    EXPECT_EQ(editor.Find("Store Collection Title")->GetText(), "COLLECTION");
+
+    const struct
+    {
+        const char* tab;
+        int32_t page;
+        const char* afterBack;
+    } rows[] = {
+        {"Store Library Tab", kStoreLibraryPage, "Store Library Page"},
+        {"Store Browse Tab", kStoreBrowsePage, "Store Pack Page"},
+        {"Store Home Tab", kStoreHomePage, "Store Home Page"},
+    };
+    const char* pages[] = {"Store Home Page", "Store Browse Page", "Store Library Page", "Store Pack Page"};
+    for (const auto& row : rows)
+    {
+        Click(*editor.Find(row.tab));
+        EXPECT_EQ(store.GetCurrentPage(), row.page) << row.tab;
+        store.OpenPackPage();
+        EXPECT_EQ(store.GetLastPage(), row.page) << row.tab;
+        EXPECT_EQ(store.GetCurrentPage(), kStoreNoPage) << row.tab;
+        EXPECT_TRUE(editor.Visible("Store Pack Page")) << row.tab;
+        EXPECT_FALSE(editor.Visible("Sound Banks Viewport")) << row.tab;
+        Click(*editor.Find("Store Back Button"));
+        for (const char* page : pages)
+        {
+            EXPECT_EQ(editor.Find(page)->isVisible(), std::string(page) == row.afterBack) << row.tab << " " << page;
+        }
+    }
+
+    // The download of the current pack shows the busy mark.
+    store.SendSignal("PackDownloading", 1);
+    EXPECT_TRUE(editor.Find("Pack Action Busy")->isVisible());
+    store.SendSignal("PackDownloading", 0);
+    EXPECT_FALSE(editor.Find("Pack Action Busy")->isVisible());
+
+    // The comment container shows exactly while there is a comment.
+    store.SetPresetComment("Soft hammer");
+    EXPECT_TRUE(editor.Find("Sound Store Comments Container")->isVisible());
+    EXPECT_EQ(editor.Find("Sound Store Preset Comments")->GetText(), "Soft hammer");
+    store.SetPresetComment("");
+    EXPECT_FALSE(editor.Find("Sound Store Comments Container")->isVisible());
+}
+
+// The new-packs mark: the first binding only stores the count; a catalogue
+// with more packs shows the mark at the next editor's binding; opening the
+// store hides it and stores the new count.
+TEST_F(StorePage, NewPacksMark)
+{
+    AddPacks(1, 3);
+    {
+        BuiltStore& editor = Open();
+        EXPECT_FALSE(editor.Visible("Toolbar_SoundStore_New_Icon"));
+        EXPECT_EQ(mPresets.mPreferences[PresetBrowser::kPacksViewedPreference], 3.0f);
+        CloseEditors();
+    }
+    {
+        BuiltStore& editor = Open();
+        EXPECT_FALSE(editor.Visible("Toolbar_SoundStore_New_Icon")) << "nothing new";
+        CloseEditors();
+    }
+    AddPacks(4, 5);
+    BuiltStore& editor = Open();
+    EXPECT_TRUE(editor.Find("Toolbar_SoundStore_New_Icon")->isVisible());
+    EXPECT_EQ(mPresets.mPreferences[PresetBrowser::kPacksViewedPreference], 3.0f);
+    Click(*editor.Find("Toolbar_SoundStore"));
+    EXPECT_FALSE(editor.Find("Toolbar_SoundStore_New_Icon")->isVisible());
+    EXPECT_EQ(mPresets.mPreferences[PresetBrowser::kPacksViewedPreference], 5.0f);
+}
+
+// Escape reaches the store through the builder: the toggle goes off and the
+// store closes 20 ms later, on timer 3; an opening in between keeps it open.
+TEST_F(StorePage, EscapeClosesTheStore)
+{
+    BuiltStore& editor = Open();
+    auto* toggle = editor.Find<Button>("Toolbar_SoundStore");
+    editor.mBuilder->OpenSoundStore();
+    EXPECT_TRUE(toggle->GetToggleState());
+    EXPECT_TRUE(mStore->IsStoreOpen());
+
+    editor.mBuilder->CloseSoundStore();
+    EXPECT_FALSE(toggle->GetToggleState());
+    EXPECT_FALSE(editor.Visible("Sound Store"));
+    EXPECT_TRUE(mStore->isTimerRunning(SoundStoreController::kCloseTimer));
+    editor.mBuilder->OpenSoundStore();
+    mStore->timerCallback(SoundStoreController::kCloseTimer);
+    EXPECT_TRUE(mStore->IsStoreOpen());
+
+    editor.mBuilder->CloseSoundStore();
+    mStore->timerCallback(SoundStoreController::kCloseTimer);
+    EXPECT_FALSE(mStore->IsStoreOpen());
+    editor.mBuilder->CloseSoundStore();
+    EXPECT_FALSE(toggle->GetToggleState());
+}
+
+// The page as a musician sees it, one picture per page.
+TEST_F(StorePage, Screenshots)
+{
+    AddPacks(1, 7);
+    BuiltStore& editor = Open();
+    SoundStore& store = *editor.mStore;
+    Click(*editor.Find("Toolbar_SoundStore"));
+    const auto save = [&](const std::string& file)
+    {
+        const juce::Image image = Ui::Render(editor.mRoot);
+        EXPECT_GT(Ui::DistinctColours(image), 4) << file;
+        Ui::SavePng(image, std::string(CORVANA_UI_OUTPUT) + "/" + file);
+    };
+    save("store_home.png");
+    Click(*editor.Find("Store Browse Tab"));
+    save("store_browse.png");
+    Click(*editor.Find("Store Library Tab"));
+    save("store_library.png");
+    store.OpenPackPage();
+    editor.Find("Pack Info Name")->SetText("Pack 7");
+    editor.Find("Pack Info Count")->SetText("12 presets");
+    editor.Find("Pack Action Button")->SetText("Install");
+    store.SetPresetComment("A warm tine sound with a slow tremolo.");
+    save("store_pack.png");
+}
