@@ -64,8 +64,9 @@ SoundStore::~SoundStore()
     {
         mResultListHeader->mListeners.erase(this);
     }
-    // A view that goes without the editor's tear-down (a rebuild) leaves the
-    // controller no pointer to it; the next view binds again.
+    // The interface outlives each editor window and goes with a rebuild or
+    // the edit controller: the controller then forgets this page and the
+    // pack page, so that the next interface's page binds.
     if (mBound && mController.GetStoreView() == static_cast<ISoundStoreView*>(this))
     {
         mController.SetViewsBound(false);

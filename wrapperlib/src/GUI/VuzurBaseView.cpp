@@ -9,7 +9,6 @@
 
 #include "DeclarativeUI/UIBuilder.h"
 #include "DeclarativeUI/ViewComp.h"
-#include "SoundStore/SoundStoreController.h"
 #include "dialogs/ParamMidiAssignDialog.h"
 
 #include "basictools/logger/CLog.h"
@@ -104,7 +103,6 @@ VuzurBaseView::~VuzurBaseView()
 {
     LockForTeardown();
     stopTimer();
-    ForgetStoreViews();
     mMouseForwarder.Forget();
     mKeyboard.reset();
     // Leaving the desktop would stop an attached context by itself, waiting
@@ -116,26 +114,6 @@ VuzurBaseView::~VuzurBaseView()
     if (isOnDesktop())
     {
         removeFromDesktop();
-    }
-}
-
-void VuzurBaseView::ForgetStoreViews()
-{
-    try
-    {
-        PresetManager* presets = mController != nullptr ? mController->GetPresetManager() : nullptr;
-        if (presets == nullptr)
-        {
-            return;
-        }
-        if (auto* store = dynamic_cast<JuceVantrelLib::SoundStoreController*>(presets->GetSoundStoreController()))
-        {
-            store->SetViewsBound(false);
-        }
-    }
-    catch (const std::exception& error)
-    {
-        Log().Log("gui", 4, "store views: ", error.what());
     }
 }
 
@@ -412,8 +390,6 @@ void VuzurBaseView::Rebuild()
                 store->SetViewAttached(false);
             }
         }
-        // The rebuilt store page binds again.
-        ForgetStoreViews();
         // The build hands this view the new builder and root.
         mController->BuildGUI(0);
         if (ViewComp* root = GetRootView())

@@ -121,9 +121,6 @@ public:
     const MouseMoveForwarder& GetMouseForwarder() const { return mMouseForwarder; }
 
 private:
-    // The store controller forgets this editor's store page and pack
-    // page, so that the next editor's (or the rebuilt) ones bind.
-    void ForgetStoreViews();
     // Runs a host call's body on JUCE's message thread; an exception is
     // logged and answered with kResultFalse.
     template <typename Function>

@@ -11,6 +11,8 @@
 #include "testsupport/NullPresetBrowser.h"
 #include "GUI/VuzurBaseView.h"
 #include "GUI/VuzurRootView.h"
+#include "PresetBrowser/PresetBrowserModel.h"
+#include "SoundStore/SoundStoreController.h"
 #include "VST3/ParamActionFactory.h"
 #include "VST3/PresetManager.h"
 #include "widgets/SampleLoader.h"
@@ -301,4 +303,69 @@ TEST_F(EditorCreation, AnOutOfRangeSizePreferenceSelectsTheNearestResolution)
         EXPECT_EQ(controller->GetSlotUIBuilder(0)->GetCurrentResolution(), c.mResolution) << c.mPreference;
         Release(view);
     }
+}
+
+// Escape in the editor closes the sound store through the builder (its
+// toggle goes off, the store closes on timer 3). The interface outlives the
+// window and keeps its store page bound; when the interface is rebuilt the
+// old page unbinds as it goes and the new one binds.
+TEST_F(EditorCreation, EscapeClosesTheStoreAndARebuiltStorePageBindsAgain)
+{
+    using Vantrel::JuceVantrelLib::SoundStoreController;
+    mFolder.WriteFile("Resources/Corvana_gui.xml",
+                      R"(<rootnode><resolutions><resolution name="100%" w="1000" h="700"/></resolutions>)"
+                      R"(<components x="0" y="0" w="1000" h="700">)"
+                      R"(<button title="Toolbar_SoundStore" x="10" y="10" w="100" h="30"/>)"
+                      R"(<soundstore title="Sound Store" x="0" y="50" w="1000" h="600" hide="1">)"
+                      R"(<smartcomponent title="Store Home Page" x="0" y="0" w="1000" h="600"/></soundstore>)"
+                      R"(</components><actions>)"
+                      R"(<connect title="Store_Toggle" src="Toolbar_SoundStore" signal="ToggleStateChanged")"
+                      R"( dest="Sound Store" slot="SoundStoreOpened"/></actions></rootnode>)");
+    BaseController* controller = Create();
+    const std::string catalogue = mFolder.Path() + "/store.db3";
+    {
+        Vantrel::JuceVantrelLib::PresetBrowserModel model(catalogue, {});
+        model.SetStatus(model.GetDatabase(), "DBUpdate", "1");
+    }
+    SoundStoreController* store = nullptr;
+    OnMessageThread(
+        [&]
+        {
+            auto owned = std::make_unique<SoundStoreController>(catalogue, controller->GetPresetManager(),
+                                                                std::vector<std::string>{"Corvana"});
+            store = owned.get();
+            controller->GetPresetManager()->SetPresetBrowserController(std::move(owned));
+        });
+    Steinberg::IPlugView* view = controller->createView("editor");
+    ASSERT_NE(view, nullptr) << mLog->All();
+    auto* editor = dynamic_cast<VuzurBaseView*>(view);
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(editor->BuildSucceeded()) << mLog->All();
+    OnMessageThread(
+        [&]
+        {
+            ASSERT_TRUE(store->AreViewsBound());
+            MainBuilder(*controller).OpenSoundStore();
+            EXPECT_TRUE(store->IsStoreOpen());
+            EXPECT_TRUE(editor->keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)));
+            EXPECT_TRUE(store->isTimerRunning(SoundStoreController::kCloseTimer));
+            store->timerCallback(SoundStoreController::kCloseTimer);
+            EXPECT_FALSE(store->IsStoreOpen());
+        });
+    const auto* page = store->GetStoreView();
+    EXPECT_NE(page, nullptr);
+    Release(view);
+    SyncMessageThread();
+    EXPECT_TRUE(store->AreViewsBound()) << "the interface stays for the next window";
+
+    view = controller->createView("editor");
+    ASSERT_NE(view, nullptr);
+    editor = dynamic_cast<VuzurBaseView*>(view);
+    ASSERT_NE(editor, nullptr);
+    OnMessageThread([&] { editor->Rebuild(); });
+    EXPECT_TRUE(store->AreViewsBound());
+    EXPECT_NE(store->GetStoreView(), nullptr);
+    EXPECT_NE(store->GetStoreView(), page);
+    Release(view);
+    OnMessageThread([&] { controller->GetPresetManager()->ReleasePresetBrowserController(); });
 }
