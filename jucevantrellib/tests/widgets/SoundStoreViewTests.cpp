@@ -4,8 +4,10 @@
 #include "widgets/Button.h"
 #include "widgets/PresetBrowser.h"
 #include "widgets/SmartSearchBar.h"
+#include "widgets/StoreResultList.h"
 
 #include "FakeParamModel.h"
+#include "Preset/IPresetLoader.h"
 #include "PresetBrowser/CatalogueTestSupport.h"
 #include "testsupport/ui/BuilderSupport.h"
 #include "testsupport/ui/ImageProbes.h"
@@ -69,6 +71,24 @@ void Click(juce::Component& component)
     component.mouseDown(Ui::MouseEventAt(component, 5, 5, Ui::LeftButton()));
     component.mouseUp(Ui::MouseEventAt(component, 5, 5, Ui::LeftButton()));
 }
+
+// The preset manager of the tests, whose browser loader records the files
+// it is asked to load.
+class RecordingPresets : public Ui::FakePresetManager, public IPresetLoader
+{
+public:
+    IPresetLoader& GetBrowserPresetLoader() override { return *this; }
+    int32_t InitPresetToLoad(int32_t slot, const std::string& path, int32_t, int32_t, bool, bool) override
+    {
+        mLoads.push_back(std::to_string(slot) + ":" + path);
+        return kCannotOpen;
+    }
+    const PresetData& GetPendingPreset() const override { return mPending; }
+    void LoadPendingNow() override {}
+
+    std::vector<std::string> mLoads;
+    PresetData mPending;
+};
 
 // One editor: the store page built by the real builder.
 struct BuiltStore
@@ -150,7 +170,7 @@ protected:
 
     Ui::DescriptionFixture mFiles;
     CatalogueTest::Folders mFolders;
-    Ui::FakePresetManager mPresets;
+    RecordingPresets mPresets;
     Ui::FakeMidiAssignmentManager mMidi;
     Ui::FakeParamModel mModel;
     SoundStoreController* mStore = nullptr;
@@ -343,6 +363,88 @@ TEST_F(StorePage, EscapeClosesTheStore)
     EXPECT_FALSE(toggle->GetToggleState());
 }
 
+// The pack page's presets: a row the list reports as clicked (or that the
+// store selects) is loaded and its comment shown; hovering shows each row's
+// comment, leaving falls back to the selected row's, or hides the comment.
+TEST_F(StorePage, ResultRowsLoadTheirPresetsAndShowTheirComments)
+{
+    BuiltStore& editor = Open();
+    SoundStore& store = *editor.mStore;
+    auto* list = editor.Find<StoreResultList>("Store PRL Body");
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(store.GetResultList(), list);
+    auto* header = editor.Find<ResultListHeader>("Store PRL Header");
+    ASSERT_EQ(store.GetResultListHeader(), header);
+    ASSERT_FALSE(header->mColumns.empty());
+
+    std::vector<StoreResultListRow> rows;
+    const struct
+    {
+        const char* name;
+        const char* comment;
+    } presets[] = {{"Velvet", "Round and soft"}, {"Glass", ""}, {"Bark", "Growling drive"}};
+    for (const auto& preset : presets)
+    {
+        const std::string path = mFiles.Write(std::string("Pack 9/") + preset.name, "preset");
+        PresetDataId id("Pack 9", preset.name, "Standard", "Ann", 0);
+        id.mInstrumentId = GetThisInstrumentId();
+        id.mComment = preset.comment;
+        mStore->addOrUpdatePreset(id, path, 10, true);
+        StoreResultListRow row;
+        row.mPresetName = preset.name;
+        row.mFilePath = path;
+        row.mEnabled = true;
+        rows.push_back(row);
+    }
+    ASSERT_TRUE(store.ShowResultRows(rows));
+    EXPECT_EQ(list->GetRows().size(), 3u);
+
+    list->NotifyRowActivated(2, true);
+    ASSERT_EQ(mPresets.mLoads.size(), 1u);
+    EXPECT_EQ(mPresets.mLoads.back(), "0:" + rows[2].mFilePath);
+    EXPECT_TRUE(editor.Visible("Sound Store Comments Container"));
+    EXPECT_EQ(editor.Find("Sound Store Preset Comments")->GetText(), "Growling drive");
+    list->NotifyRowActivated(1, false);
+    EXPECT_EQ(mPresets.mLoads.back(), "0:" + rows[1].mFilePath) << "double clicks load too";
+    EXPECT_FALSE(editor.Find("Sound Store Comments Container")->isVisible()) << "no comment";
+
+    list->SetSelectedRows({2}, false);
+    const struct
+    {
+        int hovered;
+        const char* comment;
+    } hovers[] = {{0, "Round and soft"}, {1, ""}, {-1, "Growling drive"}};
+    for (const auto& hover : hovers)
+    {
+        list->NotifyHoveredRowChanged(hover.hovered);
+        EXPECT_EQ(editor.Find("Sound Store Preset Comments")->GetText(), hover.comment) << hover.hovered;
+    }
+    list->SetSelectedRows({}, false);
+    list->NotifyHoveredRowChanged(-1);
+    EXPECT_FALSE(editor.Find("Sound Store Comments Container")->isVisible());
+
+    // By name through the controller, and the first row after a pack was
+    // chosen; an unknown name changes nothing.
+    const std::size_t loads = mPresets.mLoads.size();
+    EXPECT_FALSE(mStore->SelectResultByName("Nothing"));
+    EXPECT_EQ(mPresets.mLoads.size(), loads);
+    EXPECT_TRUE(list->GetSelectedRows().empty());
+    EXPECT_TRUE(mStore->SelectResultByName("Glass"));
+    EXPECT_EQ(list->GetSelectedRows(), std::vector<int32_t>{1});
+    EXPECT_EQ(mPresets.mLoads.back(), "0:" + rows[1].mFilePath);
+    store.SelectFirstPreset();
+    EXPECT_EQ(list->GetSelectedRows(), std::vector<int32_t>{0});
+    EXPECT_EQ(mPresets.mLoads.back(), "0:" + rows[0].mFilePath);
+
+    // A chosen pack starts unselected, sorted by name, without a comment.
+    header->SetColumnSortFlag(2, false);
+    store.OpenPackPage();
+    EXPECT_TRUE(list->GetSelectedRows().empty());
+    EXPECT_EQ(header->GetActiveColumn(), 0);
+    EXPECT_TRUE(header->mColumns[0].mSortFlag);
+    EXPECT_FALSE(editor.Find("Sound Store Comments Container")->isVisible());
+}
+
 // The page as a musician sees it, one picture per page.
 TEST_F(StorePage, Screenshots)
 {
@@ -362,6 +464,19 @@ TEST_F(StorePage, Screenshots)
     Click(*editor.Find("Store Library Tab"));
     save("store_library.png");
     store.OpenPackPage();
+    std::vector<StoreResultListRow> rows;
+    for (const char* name : {"Velvet Room", "Glass Bell", "Bark Drive", "Night Tines"})
+    {
+        StoreResultListRow row;
+        row.mPresetName = name;
+        row.mSoundDesigner = "Studio A";
+        row.mInstrumentName = "Corvana";
+        row.mTypeName = "Standard";
+        row.mEnabled = true;
+        rows.push_back(row);
+    }
+    store.ShowResultRows(rows);
+    editor.Find<StoreResultList>("Store PRL Body")->SetSelectedRows({1}, false);
     editor.Find("Pack Info Name")->SetText("Pack 7");
     editor.Find("Pack Info Count")->SetText("12 presets");
     editor.Find("Pack Action Button")->SetText("Install");
