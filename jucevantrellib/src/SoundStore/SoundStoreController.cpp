@@ -215,7 +215,10 @@ void SoundStoreController::SetStoreOpen(bool open)
     stopTimer(kCloseTimer);
     mStoreOpen = true;
     mStoreWasOpened = true;
-    SendSignal("ShowHomePage", 0);
+    if (mStoreView != nullptr)
+    {
+        mStoreView->ShowHomePage();
+    }
     RefreshPackLists();
     const int32_t packs = CountCataloguePacks();
     if (IPresetBrowserView* browser = GetBrowserView())

@@ -13,12 +13,12 @@ int32_t FirstVisibleStorePage(bool homeVisible, bool browseVisible, bool library
     {
         return kStoreBrowsePage;
     }
-    return libraryVisible ? kStoreLibraryPage : kStoreNoPage;
+    return libraryVisible ? kStoreLibraryPage : kStoreOtherPage;
 }
 
 void StorePageHistory::OnPackChosen(int32_t page)
 {
-    if (page >= kStoreHomePage && page < kStoreNoPage)
+    if (page >= kStoreHomePage && page < kStoreOtherPage)
     {
         mLastPage = page;
     }

@@ -1,19 +1,11 @@
 #pragma once
 
+#include "SoundStore/StoreViews.h"
+
 #include <cstdint>
 
 namespace Vantrel::JuceVantrelLib
 {
-
-// The store page's pages, as the store view and the controller number them.
-enum eStorePage : int32_t
-{
-    kStoreHomePage = 0,
-    kStoreBrowsePage = 1,
-    kStoreLibraryPage = 2,
-    // None of the three is visible (the pack page may be).
-    kStoreNoPage = 3,
-};
 
 // The first visible of the home, browse and library pages.
 int32_t FirstVisibleStorePage(bool homeVisible, bool browseVisible, bool libraryVisible);
@@ -23,7 +15,7 @@ int32_t FirstVisibleStorePage(bool homeVisible, bool browseVisible, bool library
 class StorePageHistory
 {
 public:
-    // A pack was chosen while that page showed; kStoreNoPage keeps the
+    // A pack was chosen while that page showed; kStoreOtherPage keeps the
     // page remembered before.
     void OnPackChosen(int32_t page);
     int32_t GetLastPage() const { return mLastPage; }

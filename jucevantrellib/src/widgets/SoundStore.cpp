@@ -238,20 +238,21 @@ void SoundStore::OpenPackPage()
     mShowPackPage();
 }
 
-void SoundStore::ScrollBanksViewport(int y, int border, int maximumSpeed, juce::Component* reference)
+void SoundStore::ScrollBanksViewport(int32_t y, int32_t border, int32_t maxSpeed,
+                                     std::optional<int32_t> referenceScreenY)
 {
     if (mBanksViewport == nullptr)
     {
         return;
     }
-    if (reference != nullptr)
+    if (referenceScreenY.has_value())
     {
         if (juce::Component* attached = mBanksViewport->GetAttachedComponent())
         {
-            y += reference->getScreenY() - attached->getScreenY();
+            y += *referenceScreenY - attached->getScreenY();
         }
     }
-    mBanksViewport->AutoScroll(0, y, border, maximumSpeed);
+    mBanksViewport->AutoScroll(0, y, border, maxSpeed);
 }
 
 // ------------------------------------------------------------------ lists
@@ -268,7 +269,7 @@ std::vector<StoreResultListRow>* SoundStore::Rows() const
     return rows != nullptr ? &rows->mRows : nullptr;
 }
 
-const StoreResultListRow* SoundStore::GetResultRow(int row) const
+const StoreResultListRow* SoundStore::RowAt(int row) const
 {
     const std::vector<StoreResultListRow>* rows = Rows();
     if (rows == nullptr || row < 0 || static_cast<std::size_t>(row) >= rows->size())
@@ -276,6 +277,55 @@ const StoreResultListRow* SoundStore::GetResultRow(int row) const
         return nullptr;
     }
     return &(*rows)[static_cast<std::size_t>(row)];
+}
+
+int32_t SoundStore::GetResultRowCount() const
+{
+    const std::vector<StoreResultListRow>* rows = Rows();
+    return rows != nullptr ? static_cast<int32_t>(rows->size()) : 0;
+}
+
+bool SoundStore::GetResultRow(int32_t row, StoreResultListRow& out) const
+{
+    const StoreResultListRow* record = RowAt(row);
+    if (record == nullptr)
+    {
+        return false;
+    }
+    out = *record;
+    return true;
+}
+
+std::vector<int32_t> SoundStore::GetSelectedResultRows() const
+{
+    return mResultList != nullptr ? mResultList->GetSelectedRows() : std::vector<int32_t>();
+}
+
+void SoundStore::SetSelectedResultRow(int32_t row)
+{
+    if (mResultList != nullptr)
+    {
+        mResultList->SetSelectedRows({row}, true);
+        mNavigationRow = row;
+    }
+}
+
+void SoundStore::SetSelectedResultRows(const std::vector<int32_t>& rows)
+{
+    if (mResultList == nullptr)
+    {
+        return;
+    }
+    mResultList->SetSelectedRows(rows, false);
+    mNavigationRow = -1;
+    DeclarativeUI::SFunctionInfo info;
+    if (mResultList->GetSignal("ListChanged", info))
+    {
+        if (auto* const* changed = boost::any_cast<boost::signals2::signal<void()>*>(&info.mFunction))
+        {
+            (**changed)();
+        }
+    }
 }
 
 bool SoundStore::ShowResultRows(const std::vector<StoreResultListRow>& rows)
@@ -286,6 +336,7 @@ bool SoundStore::ShowResultRows(const std::vector<StoreResultListRow>& rows)
         return false;
     }
     *own = rows;
+    mNavigationRow = -1;
     mResultList->Refresh();
     return true;
 }
@@ -337,7 +388,7 @@ void SoundStore::onColumnSortChanged(int column, int /*choiceIndex*/, bool ascen
 
 void SoundStore::OnResultRowClicked(int row)
 {
-    const StoreResultListRow* record = GetResultRow(row);
+    const StoreResultListRow* record = RowAt(row);
     if (record == nullptr)
     {
         return;
@@ -361,7 +412,7 @@ void SoundStore::OnHoveredRowChanged(int row)
     {
         row = mResultList->GetSelectedRows().front();
     }
-    const StoreResultListRow* record = row >= 0 ? GetResultRow(row) : nullptr;
+    const StoreResultListRow* record = row >= 0 ? RowAt(row) : nullptr;
     SetPresetComment(record != nullptr ? mController.GetPresetComment(record->mFilePath) : std::string());
 }
 

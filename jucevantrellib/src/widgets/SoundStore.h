@@ -11,6 +11,7 @@
 #include <boost/signals2/signal.hpp>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,11 +62,28 @@ public:
     // ISoundStoreView
     void SendSignal(const std::string& name, int32_t value) override;
     void SendTextSignal(const std::string& name, const std::string& text) override;
-    IFilterFamilyView* FindPackListView(const std::string& name) override;
-    bool ShowResultRows(const std::vector<StoreResultListRow>& rows) override;
+    void ShowHomePage() override { mShowHomePage(); }
+    int32_t GetCurrentPage() const override;
+    // A pack was chosen: the pack page shows, sorted by name, nothing
+    // selected, no comment.
+    void OpenPackPage() override;
+    // Focus to the result list; its first row is selected and loaded.
+    void SelectFirstPreset() override;
     void OpenStore() override;
-    bool SelectPreset(const std::string& presetName) override;
     void ClearSearch() override;
+    IFilterFamilyView* FindPackListView(const std::string& name) override;
+    void ScrollBanksViewport(int32_t y, int32_t border, int32_t maxSpeed,
+                             std::optional<int32_t> referenceScreenY) override;
+    bool ShowResultRows(const std::vector<StoreResultListRow>& rows) override;
+    bool HasResultList() const override { return Rows() != nullptr; }
+    int32_t GetResultRowCount() const override;
+    bool GetResultRow(int32_t row, StoreResultListRow& out) const override;
+    int32_t GetNavigationRow() const override { return mNavigationRow; }
+    std::vector<int32_t> GetSelectedResultRows() const override;
+    void SetSelectedResultRow(int32_t row) override;
+    void SetSelectedResultRows(const std::vector<int32_t>& rows) override;
+    void HoveredRowChanged(int32_t row) override { OnHoveredRowChanged(row); }
+    bool SelectPreset(const std::string& presetName) override;
 
     // ISoundStoreOpener
     void OpenSoundStore() override { OpenStore(); }
@@ -77,22 +95,13 @@ public:
     // Back from the pack page to the page the pack was chosen on; nothing
     // after the browse page.
     void GoBack();
-    // A pack was chosen: the pack page shows, sorted by name, nothing
-    // selected, no comment.
-    void OpenPackPage();
-    // Focus to the result list; its first row is selected and loaded.
-    void SelectFirstPreset();
     void OnResultRowClicked(int row);
     void OnHoveredRowChanged(int row);
     void SetPresetComment(const std::string& text);
-    int32_t GetCurrentPage() const;
-    void ScrollBanksViewport(int y, int border, int maximumSpeed, juce::Component* reference);
 
     SoundStoreController& GetController() const { return mController; }
     ResultList* GetResultList() const { return mResultList; }
     ResultListHeader* GetResultListHeader() const { return mResultListHeader; }
-    // The row record of the result list; null outside its rows.
-    const StoreResultListRow* GetResultRow(int row) const;
     int32_t GetLastPage() const { return mPages.GetLastPage(); }
     // Whether this view bound to the controller (the first of its editor).
     bool IsBound() const { return mBound; }
@@ -100,6 +109,8 @@ public:
 private:
     template <class T> T* FindInside(const std::string& name);
     std::vector<StoreResultListRow>* Rows() const;
+    // The row record of the result list; null outside its rows.
+    const StoreResultListRow* RowAt(int row) const;
 
     Button* mStoreButton = nullptr;
     Button* mNewPacksIcon = nullptr;
@@ -116,6 +127,7 @@ private:
     IPresetManager& mManager;
     SoundStoreController& mController;
     StorePageHistory mPages;
+    int32_t mNavigationRow = -1;
     bool mBound = false;
 
     boost::signals2::signal<void(int)> mPackDownloading;

@@ -21,7 +21,7 @@ TEST(StorePages, VisiblePageAndBack)
         int32_t page;
     } visible[] = {
         {true, true, true, kStoreHomePage},     {false, true, true, kStoreBrowsePage},
-        {false, false, true, kStoreLibraryPage}, {false, false, false, kStoreNoPage},
+        {false, false, true, kStoreLibraryPage}, {false, false, false, kStoreOtherPage},
         {true, false, true, kStoreHomePage},
     };
     for (const auto& row : visible)
@@ -42,7 +42,7 @@ TEST(StorePages, VisiblePageAndBack)
         const char* back;
     } steps[] = {
         {kStoreLibraryPage, kStoreLibraryPage, "ShowLibraryPage"},
-        {kStoreNoPage, kStoreLibraryPage, "ShowLibraryPage"},
+        {kStoreOtherPage, kStoreLibraryPage, "ShowLibraryPage"},
         {kStoreBrowsePage, kStoreBrowsePage, "nothing"},
         {-1, kStoreBrowsePage, "nothing"},
         {kStoreHomePage, kStoreHomePage, "ShowHomePage"},
@@ -68,7 +68,7 @@ TEST(StoreOpening, SignalsTheHomePageAndTheCatalogueState)
 
     store->SetStoreOpen(true);
     EXPECT_TRUE(store->IsStoreOpen());
-    EXPECT_EQ(fixture.mView.mSignals.count("ShowHomePage"), 1u);
+    EXPECT_EQ(fixture.mView.mHomePageShown, 1);
     EXPECT_EQ(fixture.mView.mSignals["StoreInitializing"], 1);
     EXPECT_EQ(fixture.mView.mTexts["CollectionTitle"], "COLLECTION");
 

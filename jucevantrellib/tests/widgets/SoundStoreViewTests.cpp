@@ -5,6 +5,7 @@
 #include "widgets/PresetBrowser.h"
 #include "widgets/SmartSearchBar.h"
 #include "widgets/StoreResultList.h"
+#include "widgets/ZoomableComponent.h"
 
 #include "FakeParamModel.h"
 #include "Preset/IPresetLoader.h"
@@ -20,6 +21,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -213,7 +215,7 @@ TEST_F(StorePage, BindsOncePerEditor)
 
     BuiltStore& second = Open();
     EXPECT_FALSE(second.mStore->IsBound());
-    EXPECT_EQ(second.mStore->GetCurrentPage(), kStoreNoPage) << "its pages were never looked up";
+    EXPECT_EQ(second.mStore->GetCurrentPage(), kStoreOtherPage) << "its pages were never looked up";
     EXPECT_EQ(mStore->GetStoreView(), static_cast<ISoundStoreView*>(first.mStore));
 
     // The editor's tear-down, then the editors go.
@@ -271,6 +273,18 @@ TEST_F(StorePage, PagesAndSectionsFollowTheStoreSignals)
     search->timerCallback();
     EXPECT_EQ(editor.Find("Store Collection Title")->GetText(), "COLLECTION");
 
+    // The banks viewport scrolls towards a content position, moved by the
+    // reference's screen position against its content's.
+    auto* viewport = editor.Find<ZoomableComponent>("Sound Banks Viewport");
+    ASSERT_NE(viewport, nullptr);
+    const int contentScreenY = editor.Find("Sound Banks Content")->getScreenY();
+    store.ScrollBanksViewport(5, 20, 30, std::nullopt);
+    EXPECT_EQ(viewport->GetViewArea().getY(), 0);
+    store.ScrollBanksViewport(5, 20, 30, contentScreenY);
+    EXPECT_EQ(viewport->GetViewArea().getY(), 0);
+    store.ScrollBanksViewport(5, 20, 30, contentScreenY + 1000);
+    EXPECT_GT(viewport->GetViewArea().getY(), 0);
+
     const struct
     {
         const char* tab;
@@ -288,7 +302,7 @@ TEST_F(StorePage, PagesAndSectionsFollowTheStoreSignals)
         EXPECT_EQ(store.GetCurrentPage(), row.page) << row.tab;
         store.OpenPackPage();
         EXPECT_EQ(store.GetLastPage(), row.page) << row.tab;
-        EXPECT_EQ(store.GetCurrentPage(), kStoreNoPage) << row.tab;
+        EXPECT_EQ(store.GetCurrentPage(), kStoreOtherPage) << row.tab;
         EXPECT_TRUE(editor.Visible("Store Pack Page")) << row.tab;
         EXPECT_FALSE(editor.Visible("Sound Banks Viewport")) << row.tab;
         Click(*editor.Find("Store Back Button"));
@@ -422,6 +436,21 @@ TEST_F(StorePage, ResultRowsLoadTheirPresetsAndShowTheirComments)
     list->SetSelectedRows({}, false);
     list->NotifyHoveredRowChanged(-1);
     EXPECT_FALSE(editor.Find("Sound Store Comments Container")->isVisible());
+
+    // The controller's row navigation: one row with the navigation mark, or
+    // a selection without one.
+    EXPECT_TRUE(store.HasResultList());
+    EXPECT_EQ(store.GetResultRowCount(), 3);
+    StoreResultListRow copy;
+    EXPECT_TRUE(store.GetResultRow(2, copy));
+    EXPECT_EQ(copy.mPresetName, "Bark");
+    EXPECT_FALSE(store.GetResultRow(3, copy));
+    store.SetSelectedResultRow(1);
+    EXPECT_EQ(store.GetNavigationRow(), 1);
+    EXPECT_EQ(store.GetSelectedResultRows(), std::vector<int32_t>{1});
+    store.SetSelectedResultRows({});
+    EXPECT_EQ(store.GetNavigationRow(), -1);
+    EXPECT_TRUE(store.GetSelectedResultRows().empty());
 
     // By name through the controller, and the first row after a pack was
     // chosen; an unknown name changes nothing.
