@@ -106,7 +106,7 @@ void SoundStore::InitAfterAllGUILoaded(SmartComponent* root)
     mLibraryPage = FindInside<SmartComponent>("Store Library Page");
     mPackPage = FindInside<SmartComponent>("Store Pack Page");
     mStoreButton = FindBelow<Button>(whole, "Toolbar_SoundStore");
-    mNewPacksIcon = FindBelow<Button>(whole, "Toolbar_SoundStore_New_Icon");
+    mNewPacksIcon = FindBelow<SmartComponent>(whole, "Toolbar_SoundStore_New_Icon");
 
     // The icon shows when the catalogue holds more packs than the user has
     // seen; the very first count is only stored.

@@ -113,7 +113,8 @@ private:
     const StoreResultListRow* RowAt(int row) const;
 
     Button* mStoreButton = nullptr;
-    Button* mNewPacksIcon = nullptr;
+    // Any component: only its visibility is used.
+    DeclarativeUI::SmartComponent* mNewPacksIcon = nullptr;
     SmartSearchBar* mSearchBar = nullptr;
     ResultList* mResultList = nullptr;
     ResultListHeader* mResultListHeader = nullptr;

@@ -45,26 +45,39 @@ constexpr const char* kListLook =
        bg-active-color="FF3A3020" bg-hover-color="FF26292E" bar-color="FF505560" row-height="24"
        scrollbar-width="6")";
 
-// The store page with a hidden browser window beside it, as a host's
-// description holds both: the window is the controller's browser view,
-// which keeps the count of packs the user has seen.
+// The store page as a host holds it: a toolbar band with the store's toggle
+// and its new-packs mark over the page, and a hidden browser window beside
+// them (the controller's browser view, which keeps the count of packs the
+// user has seen).
 std::string StoreHostDescription()
 {
     std::string text = ReadStorePage();
-    const std::string opening = "<components x=\"0\" y=\"0\" w=\"1000\" h=\"620\">";
-    const std::size_t at = text.find(opening);
-    if (at == std::string::npos)
+    const std::size_t open = text.find("<components ");
+    const std::size_t openEnd = text.find('>', open);
+    const std::size_t close = text.rfind("</components>");
+    if (open == std::string::npos || openEnd == std::string::npos || close == std::string::npos)
     {
         return text;
     }
     const std::string look = kListLook;
-    text.insert(at + opening.size(),
-                "\n<presetbrowser title=\"Preset Browser\" x=\"0\" y=\"0\" w=\"1000\" h=\"620\" hide=\"1\">"
-                "<textbox title=\"searchbar\" x=\"0\" y=\"0\" w=\"100\" h=\"20\"/>"
-                "<presetbrowserresultlistheader title=\"PRL Header\" x=\"0\" y=\"0\" w=\"200\" h=\"40\" " +
-                    look + "><button title=\"PRL Header Fav Button\" x=\"170\" y=\"8\" w=\"24\" h=\"24\"/>"
-                "</presetbrowserresultlistheader>" + std::string(Ui::kMessagePopupXml) + "<presetbrowserresultlist title=\"PRL Body\" x=\"0\" y=\"40\" w=\"200\" h=\"60\" " +
-                    look + "/></presetbrowser>");
+    const std::string host =
+        R"(<components x="0" y="0" w="1000" h="660" bg-color="FF101214">)"
+        R"(<presetbrowser title="Preset Browser" x="0" y="80" w="1000" h="580" hide="1">)"
+        R"(<textbox title="searchbar" x="0" y="0" w="100" h="20"/>)"
+        R"(<presetbrowserresultlistheader title="PRL Header" x="0" y="0" w="200" h="40" )" +
+        look + R"(><button title="PRL Header Fav Button" x="170" y="8" w="24" h="24"/>)"
+               R"(</presetbrowserresultlistheader>)" +
+        std::string(Ui::kMessagePopupXml) + R"(<presetbrowserresultlist title="PRL Body" x="0" y="40" w="200" h="60" )" +
+        look + R"(/></presetbrowser>)"
+               R"(<smartcomponent title="Host Toolbar" x="0" y="0" w="1000" h="80" bg-color="FF1A1D21">)"
+               R"(<button title="Toolbar_SoundStore" x="840" y="26" w="120" h="28" text="Sound Store")"
+               R"( font="RobotoCondensed-Bold.ttf" fontsize="14" text-color="FFE8E3DA" text-color-active="FF16181C")"
+               R"( bg-color="FF2A2E35" bg-active-color="FFE0A04A" rounded-corners-size="4"/>)"
+               R"(<button title="Toolbar_SoundStore_New_Icon" x="952" y="20" w="12" h="12" hide="1" monostable="1")"
+               R"( bg-color="FFE0A04A" rounded-corners-size="6"/></smartcomponent>)"
+               R"(<smartcomponent title="Store Area" x="0" y="80" w="1000" h="580">)";
+    text.replace(close, std::string("</components>").size(), "</smartcomponent></components>");
+    text.replace(open, openEnd + 1 - open, host);
     return text;
 }
 
@@ -98,7 +111,7 @@ struct BuiltStore
     BuiltStore(Ui::FakeParamModel& model, IPresetManager& presets, Ui::FakeMidiAssignmentManager& midi,
                const Ui::DescriptionFixture& files, const std::string& description)
     {
-        mRoot.setSize(1000, 620);
+        mRoot.setSize(1000, 660);
         mBuilder = std::make_unique<Ui::TestUIBuilder>(model, presets, midi, &mRoot, 0);
         mBuilt = mBuilder->BuildUI(files.Write("store_gui.xml", description), "", false);
         mStore = dynamic_cast<SoundStore*>(mBuilder->GetComponent("Sound Store"));
@@ -193,7 +206,7 @@ TEST(StorePageBuilder, NeedsAStoreController)
     Ui::FakeParamModel model;
     CatalogueTest::IdleControllerOf(folders, presets);
     {
-        BuiltStore editor(model, presets, midi, files, ReadStorePage());
+        BuiltStore editor(model, presets, midi, files, StoreHostDescription());
         EXPECT_FALSE(editor.mBuilt);
         EXPECT_NE(editor.mBuilder->GetLastError().find("Can't use the SoundStore if there's no SoundStoreController !"),
                   std::string::npos)
