@@ -55,11 +55,11 @@ public:
     virtual void OnLiveStopped() {}
     // Refreshes the information and selection after a load.
     virtual void OnPresetLoaded() {}
-    // The store's new-packs indicator, against the pack count the user has
-    // seen: true when the catalogue holds more; the first call stores the
-    // count and answers false.
-    virtual bool IsNewPacksAvailable(int32_t /*packCount*/) { return false; }
-    virtual void SetViewedPacksCount(int32_t /*packCount*/) {}
+    // The number of store packs the user has seen: stored by the first, and
+    // compared by the second (true when fewer were seen; when none is stored
+    // yet, stores the count and answers false).
+    virtual void SetViewedPacksCount(int32_t /*count*/) {}
+    virtual bool IsNewPacksAvailable(int32_t /*count*/) { return false; }
 };
 
 // One button of the instrument-category selector. Colours are AARRGGBB.

@@ -208,7 +208,6 @@ void SoundStoreController::SetStoreOpen(bool open)
 {
     if (!open)
     {
-        // A second close within the interval restarts the same timer.
         startTimer(kCloseTimer, 20);
         return;
     }
@@ -220,7 +219,8 @@ void SoundStoreController::SetStoreOpen(bool open)
         mStoreView->ShowHomePage();
     }
     RefreshPackLists();
-    const int32_t packs = CountCataloguePacks();
+    const auto packs = static_cast<int32_t>(
+        Db().executeToInteger(SqlText("SELECT COUNT(DISTINCT pp.product_id) FROM Purchasable_Packs pp")));
     if (IPresetBrowserView* browser = GetBrowserView())
     {
         browser->SetViewedPacksCount(packs);
@@ -230,21 +230,6 @@ void SoundStoreController::SetStoreOpen(bool open)
     {
         mCurrentList->ClearSelection(true);
     }
-}
-
-int32_t SoundStoreController::CountCataloguePacks()
-{
-    const uint64_t count = Db().executeToInteger(SqlText("SELECT COUNT(DISTINCT pp.product_id) FROM Purchasable_Packs pp"));
-    return count > 2147483647u ? 2147483647 : static_cast<int32_t>(count);
-}
-
-std::string SoundStoreController::GetPresetComment(const std::string& presetPath)
-{
-    SqlText query("SELECT comment FROM `Preset_Id` WHERE file_path=");
-    query.Text(ResolvePath(presetPath));
-    std::string comment;
-    Db().executeToString(query, comment);
-    return comment;
 }
 
 void SoundStoreController::CloseStoreNow()

@@ -751,12 +751,12 @@ void PresetBrowser::AutoScrollFilterViewport(int y, int activeBorder, int maximu
 
 // ------------------------------------------------------------------ preferences
 
-void PresetBrowser::SetPacksViewedCount(int count)
+void PresetBrowser::SetViewedPacksCount(int32_t count)
 {
     mManager.SetPreferenceValue(kPacksViewedPreference, static_cast<float>(count));
 }
 
-bool PresetBrowser::HasUnviewedPacks(int count)
+bool PresetBrowser::IsNewPacksAvailable(int32_t count)
 {
     float stored = 0.0f;
     if (mManager.GetPreferenceValue(kPacksViewedPreference, stored))

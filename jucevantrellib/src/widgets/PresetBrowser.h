@@ -126,8 +126,6 @@ public:
     void OnLiveStarted() override { ShowLiveView(true); }
     void OnLiveStopped() override { ShowLiveView(false); }
     void OnPresetLoaded() override;
-    bool IsNewPacksAvailable(int32_t packCount) override { return HasUnviewedPacks(packCount); }
-    void SetViewedPacksCount(int32_t packCount) override { SetPacksViewedCount(packCount); }
 
     void SelectCurrentPreset(bool firstChild);
     // The search bar's filter tags in line with the Types and Characteristics
@@ -143,8 +141,8 @@ public:
     void GoLive();
     void AutoScrollFilterViewport(int y, int activeBorder, int maximumSpeed, juce::Component* relativeTo);
     void ListenToChild(const std::string& name);
-    void SetPacksViewedCount(int count);
-    bool HasUnviewedPacks(int count);
+    void SetViewedPacksCount(int32_t count) override;
+    bool IsNewPacksAvailable(int32_t count) override;
     // Opens or closes the playlist section (when it has its fold button).
     void SetPlaylistSectionOpen(bool open);
 

@@ -100,6 +100,8 @@ void SoundStore::InitAfterAllGUILoaded(SmartComponent* root)
     mController.SetViewsBound(true);
     mBound = true;
     SmartComponent* whole = root != nullptr ? root : this;
+    // The pack page, when the page has one of that kind.
+    mController.SetPackInfoViewer(FindInside<IPackInfoView>("Pack Info Viewer"));
 
     mHomePage = FindInside<SmartComponent>("Store Home Page");
     mBrowsePage = FindInside<SmartComponent>("Store Browse Page");

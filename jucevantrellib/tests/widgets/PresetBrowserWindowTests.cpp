@@ -288,7 +288,7 @@ TEST_F(BrowserWindow, GoingLiveWithAModifiedPresetAsksFirst)
 TEST_F(BrowserWindow, UnviewedPacksFollowTheStoredCount)
 {
     const std::string key = PresetBrowser::kPacksViewedPreference;
-    EXPECT_FALSE(mWindow->HasUnviewedPacks(4));
+    EXPECT_FALSE(mWindow->IsNewPacksAvailable(4));
     EXPECT_FLOAT_EQ(mPresets.mPreferences.at(key), 4.0f);
     const struct
     {
@@ -299,9 +299,9 @@ TEST_F(BrowserWindow, UnviewedPacksFollowTheStoredCount)
     for (const auto& c : cases)
     {
         mPresets.mPreferences[key] = c.mStored;
-        EXPECT_EQ(mWindow->HasUnviewedPacks(c.mCount), c.mUnviewed) << c.mStored << " " << c.mCount;
+        EXPECT_EQ(mWindow->IsNewPacksAvailable(c.mCount), c.mUnviewed) << c.mStored << " " << c.mCount;
     }
-    mWindow->SetPacksViewedCount(7);
+    mWindow->SetViewedPacksCount(7);
     EXPECT_FLOAT_EQ(mPresets.mPreferences.at(key), 7.0f);
 }
 

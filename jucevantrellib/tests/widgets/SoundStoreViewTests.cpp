@@ -225,6 +225,7 @@ TEST_F(StorePage, BindsOncePerEditor)
     EXPECT_TRUE(mStore->AreViewsBound());
     EXPECT_EQ(mStore->GetStoreView(), static_cast<ISoundStoreView*>(first.mStore));
     EXPECT_EQ(&first.mStore->GetController(), mStore);
+    EXPECT_EQ(mStore->GetPackInfoViewer(), nullptr) << "the page holds no pack page of that kind";
 
     BuiltStore& second = Open();
     EXPECT_FALSE(second.mStore->IsBound());
