@@ -2,6 +2,7 @@
 
 #include "SoundStore/SoundStoreController.h"
 #include "widgets/Button.h"
+#include "widgets/PackInfoViewer.h"
 #include "widgets/PresetBrowser.h"
 #include "widgets/SmartSearchBar.h"
 #include "widgets/StoreResultList.h"
@@ -10,7 +11,10 @@
 #include "FakeParamModel.h"
 #include "Preset/IPresetLoader.h"
 #include "PresetBrowser/CatalogueTestSupport.h"
+#include "basictools/Resources.h"
+#include "testsupport/TempFolder.h"
 #include "testsupport/ui/BuilderSupport.h"
+#include "testsupport/ui/GuiEnvironment.h"
 #include "testsupport/ui/ImageProbes.h"
 #include "testsupport/ui/MouseEvents.h"
 #include "testsupport/ui/UiTestSupport.h"
@@ -18,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -31,12 +36,7 @@ namespace
 
 using namespace Vantrel::JuceVantrelLib;
 namespace Ui = Vantrel::TestSupport::Ui;
-
-std::string ReadStorePage()
-{
-    std::ifstream file(CORVANA_STORE_PAGE);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
+namespace fs = std::filesystem;
 
 constexpr const char* kListLook =
     R"(font="RobotoCondensed-Regular.ttf" fontsize="13" font-title="RobotoCondensed-Regular.ttf"
@@ -45,40 +45,67 @@ constexpr const char* kListLook =
        bg-active-color="FF3A3020" bg-hover-color="FF26292E" bar-color="FF505560" row-height="24"
        scrollbar-width="6")";
 
-// The store page as a host holds it: a toolbar band with the store's toggle
-// and its new-packs mark over the page, and a hidden browser window beside
-// them (the controller's browser view, which keeps the count of packs the
-// user has seen).
+// The product's resources with the store's pages beside them in "store/",
+// as a host that holds the store page ships them; the resource finder looks
+// here while it lives.
+class StoreResources
+{
+public:
+    StoreResources()
+    {
+        Ui::UseUiResources();
+        for (const fs::directory_entry& entry : fs::directory_iterator(Ui::UiResourcesFolder()))
+        {
+            fs::create_symlink(entry.path(), fs::path(mFolder.Path()) / entry.path().filename());
+        }
+        for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(CORVANA_STORE_PAGE).parent_path()))
+        {
+            mFolder.WriteFile("store/" + entry.path().filename().string(),
+                              Vantrel::TestSupport::TempFolder::ReadFile(entry.path().string()));
+        }
+        Vantrel::Resources::GetInstance()->SetResourcesFolder(mFolder.Path() + "/");
+    }
+    ~StoreResources() { Vantrel::Resources::GetInstance()->SetResourcesFolder(Ui::UiResourcesFolder()); }
+    StoreResources(const StoreResources&) = delete;
+    StoreResources& operator=(const StoreResources&) = delete;
+
+    std::string Write(const std::string& name, const std::string& text) const { return mFolder.WriteFile(name, text); }
+
+private:
+    Vantrel::TestSupport::TempFolder mFolder;
+};
+
+// A host's interface around the store page: its toolbar with the store's
+// toggle and new-packs mark, and a hidden browser window (the controller's
+// browser view, which keeps the count of packs the user has seen).
 std::string StoreHostDescription()
 {
-    std::string text = ReadStorePage();
-    const std::size_t open = text.find("<components ");
-    const std::size_t openEnd = text.find('>', open);
-    const std::size_t close = text.rfind("</components>");
-    if (open == std::string::npos || openEnd == std::string::npos || close == std::string::npos)
-    {
-        return text;
-    }
     const std::string look = kListLook;
-    const std::string host =
-        R"(<components x="0" y="0" w="1000" h="660" bg-color="FF101214">)"
-        R"(<presetbrowser title="Preset Browser" x="0" y="80" w="1000" h="580" hide="1">)"
-        R"(<textbox title="searchbar" x="0" y="0" w="100" h="20"/>)"
-        R"(<presetbrowserresultlistheader title="PRL Header" x="0" y="0" w="200" h="40" )" +
-        look + R"(><button title="PRL Header Fav Button" x="170" y="8" w="24" h="24"/>)"
-               R"(</presetbrowserresultlistheader>)" +
-        std::string(Ui::kMessagePopupXml) + R"(<presetbrowserresultlist title="PRL Body" x="0" y="40" w="200" h="60" )" +
-        look + R"(/></presetbrowser>)"
-               R"(<smartcomponent title="Host Toolbar" x="0" y="0" w="1000" h="80" bg-color="FF1A1D21">)"
-               R"(<button title="Toolbar_SoundStore" x="840" y="26" w="120" h="28" text="Sound Store")"
-               R"( font="RobotoCondensed-Bold.ttf" fontsize="14" text-color="FFE8E3DA" text-color-active="FF16181C")"
-               R"( bg-color="FF2A2E35" bg-active-color="FFE0A04A" rounded-corners-size="4"/>)"
-               R"(<button title="Toolbar_SoundStore_New_Icon" x="952" y="20" w="12" h="12" hide="1" monostable="1")"
-               R"( bg-color="FFE0A04A" rounded-corners-size="6"/></smartcomponent>)"
-               R"(<smartcomponent title="Store Area" x="0" y="80" w="1000" h="580">)";
-    text.replace(close, std::string("</components>").size(), "</smartcomponent></components>");
-    text.replace(open, openEnd + 1 - open, host);
-    return text;
+    return R"(<?xml version="1.0" encoding="utf-8"?>
+<rootnode>
+  <components x="0" y="0" w="1000" h="660" bg-color="FF101214">
+    <presetbrowser title="Preset Browser" x="0" y="80" w="1000" h="580" hide="1">
+      <textbox title="searchbar" x="0" y="0" w="100" h="20"/>
+      <presetbrowserresultlistheader title="PRL Header" x="0" y="0" w="200" h="40" )" +
+           look + R"(>
+        <button title="PRL Header Fav Button" x="170" y="8" w="24" h="24"/>
+      </presetbrowserresultlistheader>
+      <presetbrowserresultlist title="PRL Body" x="0" y="40" w="200" h="60" )" +
+           look + R"(/>
+      )" + Ui::kMessagePopupXml +
+           R"(
+    </presetbrowser>
+    <smartcomponent title="Host Toolbar" x="0" y="0" w="1000" h="80" bg-color="FF1A1D21">
+      <button title="Toolbar_SoundStore" x="840" y="26" w="120" h="28" text="Sound Store"
+              font="RobotoCondensed-Bold.ttf" fontsize="14" text-color="FFE8E3DA" text-color-active="FF16181C"
+              bg-color="FF2A2E35" bg-active-color="FFE0A04A" rounded-corners-size="4"/>
+      <smartcomponent title="Toolbar_SoundStore_New_Icon" x="952" y="20" w="12" h="12" hide="1"
+                      bg-color="FFE0A04A" rounded-corners-size="6" intercept-mouse="0"/>
+    </smartcomponent>
+    <xmlfile_component title="Store" filename="store/soundstore.xml"/>
+  </components>
+</rootnode>
+)";
 }
 
 void Click(juce::Component& component)
@@ -109,7 +136,7 @@ public:
 struct BuiltStore
 {
     BuiltStore(Ui::FakeParamModel& model, IPresetManager& presets, Ui::FakeMidiAssignmentManager& midi,
-               const Ui::DescriptionFixture& files, const std::string& description)
+               const StoreResources& files, const std::string& description)
     {
         mRoot.setSize(1000, 660);
         mBuilder = std::make_unique<Ui::TestUIBuilder>(model, presets, midi, &mRoot, 0);
@@ -135,7 +162,6 @@ class StorePage : public ::testing::Test
 protected:
     void SetUp() override
     {
-        Ui::UseUiResources();
         {
             PresetBrowserModel model(mFolders.Catalogue(), {});
             model.SetStatus(model.GetDatabase(), "DBUpdate", "1");
@@ -183,7 +209,7 @@ protected:
         }
     }
 
-    Ui::DescriptionFixture mFiles;
+    StoreResources mFiles;
     CatalogueTest::Folders mFolders;
     RecordingPresets mPresets;
     Ui::FakeMidiAssignmentManager mMidi;
@@ -198,8 +224,7 @@ protected:
 // be built, and the builder says why.
 TEST(StorePageBuilder, NeedsAStoreController)
 {
-    Ui::DescriptionFixture files;
-    Ui::UseUiResources();
+    StoreResources files;
     CatalogueTest::Folders folders;
     Ui::FakePresetManager presets;
     Ui::FakeMidiAssignmentManager midi;
@@ -225,7 +250,8 @@ TEST_F(StorePage, BindsOncePerEditor)
     EXPECT_TRUE(mStore->AreViewsBound());
     EXPECT_EQ(mStore->GetStoreView(), static_cast<ISoundStoreView*>(first.mStore));
     EXPECT_EQ(&first.mStore->GetController(), mStore);
-    EXPECT_EQ(mStore->GetPackInfoViewer(), nullptr) << "the page holds no pack page of that kind";
+    EXPECT_EQ(mStore->GetPackInfoViewer(), static_cast<IPackInfoView*>(first.Find<PackInfoViewer>("Pack Info Viewer")));
+    EXPECT_NE(mStore->GetPackInfoViewer(), nullptr);
 
     BuiltStore& second = Open();
     EXPECT_FALSE(second.mStore->IsBound());
