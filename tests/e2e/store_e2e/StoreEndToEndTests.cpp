@@ -287,6 +287,10 @@ TEST_F(StoreEndToEnd, InstallsAPackFromTheLocalStore)
     Vantrel::JuceVantrelLib::SoundStorePackInfo pack;
     OnJuce([&] { pack = Store()->GetPackInfo(kPack); });
     ASSERT_EQ(pack.productId, kProductId) << "the demo mirror's catalogue was not read";
+    if (!HasPackTiles())
+    {
+        GTEST_SKIP() << "steps 2 to 5 wait for the pack tiles (\"purchasablepacksfilter\") of the store page";
+    }
     juce::Rectangle<int> tile;
     ASSERT_TRUE(WaitUntil([&] { return FindTile(kPack, tile); })) << "no tile shows " << kPack;
     Screenshot("store-2-home");

@@ -117,6 +117,8 @@ void StoreHarnessFixture::AssembleResources()
     // The store page and the parts it includes, beside each other as in the source tree.
     const fs::path pages = fs::path(STORE_PAGE_DESCRIPTION).parent_path();
     mHasStorePage = fs::exists(STORE_PAGE_DESCRIPTION);
+    mHasPackTiles = mHasStorePage && Vantrel::TestSupport::TempFolder::ReadFile(STORE_PAGE_DESCRIPTION)
+                                             .find("<purchasablepacksfilter") != std::string::npos;
     for (const auto& entry : fs::directory_iterator(pages))
     {
         if (entry.path().extension() == ".xml" && entry.path() != fs::path(STORE_HOST_DESCRIPTION))

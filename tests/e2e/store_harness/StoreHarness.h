@@ -67,6 +67,8 @@ protected:
     const std::string& UiMapFile() const { return mUiMap; }
     // False while the source tree has no store page (an empty one stands in).
     bool HasStorePage() const { return mHasStorePage; }
+    // Whether the store page lists its packs as tiles yet.
+    bool HasPackTiles() const { return mHasPackTiles; }
     // The user's preset root (db.db3 lies in it).
     std::string PresetRoot() const;
 
@@ -76,6 +78,7 @@ private:
     std::string mMirror;
     std::string mUiMap;
     bool mHasStorePage = false;
+    bool mHasPackTiles = false;
     std::unique_ptr<Vantrel::TestSupport::ScopedEnvVar> mUiMapVar;
     std::unique_ptr<Vantrel::TestSupport::ScopedEnvVar> mOpenGlVar;
     std::unique_ptr<HostWindow> mWindow;
