@@ -453,6 +453,9 @@ TEST_F(PackTiles, TileButtonsGiveStoreActions)
     // open store makes its pack the current one.
     EXPECT_TRUE(mStore->GetBanksList().GetSelectedItems().empty());
     mStore->SetStoreOpen(true);
+    // Opening refreshes the lists, and the three packs are all among the
+    // newest: the collection shows one only while a search finds it.
+    mStore->SetSearchText("Glass");
     Click(Tile("Glass Bars"));
     EXPECT_EQ(mStore->GetBanksList().GetSelectedItems(), (std::vector<std::string>{"Glass Bars"}));
     EXPECT_EQ(mStore->GetCurrentProductId(), 302);
