@@ -142,7 +142,6 @@ void BrowserToolbarPreset::ApplyAttributes(BrowserToolbarPreset& toolbar, const 
 BrowserToolbarPreset::BrowserToolbarPreset(const std::string& name, IPresetManager& manager,
                                            const std::string& extension, uint32_t slot)
     : SmartComponent(name), ISmartComponentListener(name + "_Listener"), mManager(manager),
-      mLastFolder(juce::File::getSpecialLocation(juce::File::userDocumentsDirectory).getFullPathName().toStdString()),
       mSlot(slot), mExtension(extension), mPresetWildcard(extension.empty() ? "*" : "*." + extension),
       mPresenters(std::make_unique<Presenters>())
 {

@@ -237,6 +237,9 @@ private:
     Button* mPreviousButton = nullptr;
     ButtonControlled* mShowLegacyButton = nullptr;
     bool mAudioSettingsEnabled = false;
+    // Empty until a chooser answers: the commands then start in the
+    // documents folder when there is one, else in the home folder (a
+    // documents folder that does not exist would fail the export).
     std::string mLastFolder;
     PresetSavePopup* mSavePopup = nullptr;
     int32_t mWorkingSlot = 0;

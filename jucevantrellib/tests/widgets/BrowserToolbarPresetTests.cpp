@@ -779,6 +779,9 @@ TEST_F(PresetToolbar, SettingsButtonExportsTheCurrentPresetToABundle)
     EXPECT_TRUE(mPicker.mAsked[0].save);
     EXPECT_TRUE(mPicker.mAsked[0].warnOverwrite);
     EXPECT_EQ(mPicker.mAsked[0].title, "Export Preset User/Night Drive/Warm Keys");
+    // The offered file lies in a folder that exists (this home has no
+    // documents folder), so accepting it as offered can succeed.
+    EXPECT_TRUE(fs::is_directory(fs::path(mPicker.mAsked[0].start).parent_path())) << mPicker.mAsked[0].start;
     ASSERT_TRUE(fs::is_regular_file(bundle));
     std::vector<PresetData> presets;
     SPlaylists playlists;
