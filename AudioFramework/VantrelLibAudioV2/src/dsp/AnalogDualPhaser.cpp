@@ -55,6 +55,19 @@ inline float RunPhaser(float v, float (&s)[5], const PhaserSweep& sw, float feed
     return u;
 }
 
+// One frame of the dry/wet mix; in the series mode both channels' wet
+// signal is the second phaser's output.
+inline void MixFrame(Smoother& dryWet, float L, float R, float F, float O, float dual, float single, float& outL,
+                     float& outR)
+{
+    dryWet.next();
+    const float w = dryWet.current;
+    const float D = 1.0f - w * w;
+    const float W = (2.0f * w - w * w) * (1.0f + 2.0f * w - 2.0f * w * w);
+    outL = L * D + (dual * O + single * F) * W;
+    outR = R * D + O * W;
+}
+
 #if defined(__SSE2__)
 // The two phasers of the parallel mode, one per lane: the same operations as
 // Flushed, SaturateFeedback and RunPhaser, lane by lane, so that the two
@@ -289,12 +302,7 @@ CORVANA_AVX2_CLONES int32_t AnalogDualPhaser::Process(float* const* in, int32_t,
             const float F = u[0];
             const float O = u[1];
 
-            mDryWet.next();
-            const float w = mDryWet.current;
-            const float D = 1.0f - w * w;
-            const float W = (2.0f * w - w * w) * (1.0f + 2.0f * w - 2.0f * w * w);
-            outL[i] = L * D + (dual * O + single * F) * W;
-            outR[i] = R * D + O * W;
+            MixFrame(mDryWet, L, R, F, O, dual, single, outL[i], outR[i]);
         }
         for (int k = 0; k < 5; ++k)
         {
@@ -318,12 +326,7 @@ CORVANA_AVX2_CLONES int32_t AnalogDualPhaser::Process(float* const* in, int32_t,
         mFeedbackState[1] = Flushed(mFade * O);
         mFade = mFade + (1.0f - mFade) * 0.08f;
 
-        mDryWet.next();
-        const float w = mDryWet.current;
-        const float D = 1.0f - w * w;
-        const float W = (2.0f * w - w * w) * (1.0f + 2.0f * w - 2.0f * w * w);
-        outL[i] = L * D + (dual * O + single * F) * W;
-        outR[i] = R * D + O * W;
+        MixFrame(mDryWet, L, R, F, O, dual, single, outL[i], outR[i]);
     }
     return 0;
 }
