@@ -320,6 +320,19 @@ TEST_F(StoreEndToEnd, InstallsAPackFromTheLocalStore)
                    "pi.key_id WHERE pp.product_id = ");
     hidden.Int(kProductId);
     EXPECT_EQ(Query(hidden), std::vector<std::string>(3, "0"));
+    // A preset of the pack tried from the store's result list, as a user
+    // listens before leaving: the preset in use changes.
+    const UiMap page = Map();
+    const auto rows = page.find("Store PRL Body");
+    ASSERT_TRUE(rows != page.end() && rows->second.mShowing) << "no result list on the pack page";
+    mX.Click({rows->second.mBounds.getX() + rows->second.mBounds.getWidth() / 3, rows->second.mBounds.getY() + 12});
+    mX.Flush();
+    EXPECT_TRUE(WaitFor([&](const UiMap& map)
+                        {
+                            const std::string shown = Text(map, "Toolbar_Preset_Preset");
+                            return shown != userPreset && shown.rfind("Amber", 0) == 0;
+                        }))
+        << "the preset in use reads \"" << Text(Map(), "Toolbar_Preset_Preset") << "\"";
     Screenshot("store-3-installed");
 
     // 4. Escape closes the store and gives the user's preset back; the
