@@ -54,6 +54,13 @@ protected:
         fs::create_directories(CORVANA_E2E_ARTEFACTS);
     }
 
+    void TearDown() override
+    {
+        // The run's log beside the screenshots, for a look at what happened.
+        std::ofstream(std::string(CORVANA_E2E_ARTEFACTS) + "/store-e2e.log") << mLog->All();
+        StoreHarnessFixture::TearDown();
+    }
+
     UiMap Map() const
     {
         std::string error;
