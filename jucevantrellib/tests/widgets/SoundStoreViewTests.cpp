@@ -366,6 +366,22 @@ TEST_F(StorePage, PagesAndSectionsFollowTheStoreSignals)
     EXPECT_FALSE(editor.Find("Sound Store Comments Container")->isVisible());
 }
 
+// Opening the pack page shows the controller's current pack on it.
+TEST_F(StorePage, PackPageShowsTheChosenPack)
+{
+    BuiltStore& editor = Open();
+    Click(*editor.Find<Button>("Toolbar_SoundStore"));
+    AddPacks(1, 3);
+    mStore->GetBanksList().SetSelectedItems({"Pack 2"}, false);
+    mStore->PurchasablePackSelected(mStore->GetBanksList());
+    ASSERT_EQ(mStore->GetCurrentProductId(), 2);
+    EXPECT_EQ(editor.Find("Pack Info Name")->GetText(), "");
+    editor.mStore->OpenPackPage();
+    EXPECT_TRUE(editor.Visible("Store Pack Page"));
+    EXPECT_EQ(editor.Find("Pack Info Name")->GetText(), "Pack 2");
+    EXPECT_EQ(editor.Find("Pack Info Count")->GetText(), "0 presets");
+}
+
 // The new-packs mark: the first binding only stores the count; a catalogue
 // with more packs shows the mark at the next editor's binding; opening the
 // store hides it and stores the new count.
