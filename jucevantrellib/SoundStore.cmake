@@ -16,5 +16,6 @@ if(TARGET presetdatabase)
         src/SoundStore/StorePages.cpp
         src/SoundStore/Local/LocalCatalogue.cpp
         src/SoundStore/Local/LocalCatalogueSource.cpp)
-    target_link_libraries(presetdatabase PUBLIC Boost::headers)
+    # Pack icons are checked by their header's pixel size before decoding.
+    target_link_libraries(presetdatabase PUBLIC Boost::headers PRIVATE imageheader)
 endif()

@@ -1,5 +1,7 @@
 #include "SoundStore/PackIcons.h"
 
+#include "ImageFileSize.h"
+
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -95,7 +97,11 @@ bool IsLoadablePackIcon(const std::string& path, const std::string& iconsFolder)
             return false;
         }
     }
-    return true;
+    // The pixel size is read from the header before anything decodes it.
+    int32_t width = 0;
+    int32_t height = 0;
+    return ReadImageFileSize(file.string(), width, height) && width > 0 && width <= kMaxPackIconSide &&
+           height > 0 && height <= kMaxPackIconSide;
 }
 
 std::string StorableIconsFolder(const std::string& folder)

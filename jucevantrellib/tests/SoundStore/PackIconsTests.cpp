@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 using namespace StoreTest;
 using Vantrel::TestSupport::TempFolder;
@@ -15,7 +17,21 @@ namespace fs = std::filesystem;
 namespace
 {
 
-const std::string kPng("\x89PNG\r\n\x1a\n....", 12);
+// The PNG signature and an image header declaring the given pixel size.
+std::string PngHeader(uint32_t width, uint32_t height)
+{
+    std::string bytes("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    for (const uint32_t side : {width, height})
+    {
+        for (const int shift : {24, 16, 8, 0})
+        {
+            bytes += static_cast<char>((side >> shift) & 0xFF);
+        }
+    }
+    return bytes + std::string("\x08\x06\0\0\0", 5);
+}
+
+const std::string kPng = PngHeader(64, 64);
 
 // A mirror's icons folder with the pack's own icon, a default, an offer
 // image, a link to an image outside and that outside image.
@@ -89,6 +105,18 @@ TEST(PackIconPath, OnlyConfinedSmallPngFilesAreLoaded)
     fs::resize_file(big, kMaxPackIconBytes + 1);
     const std::string limit = f.temp.WriteFile("icons/limit.png", kPng);
     fs::resize_file(limit, kMaxPackIconBytes);
+    // Declared pixel sizes: a small file may announce a huge picture.
+    const std::pair<const char*, std::string> headers[] = {
+        {"huge", PngHeader(20000, 20000)},  {"wide", PngHeader(kMaxPackIconSide + 1, 1)},
+        {"tall", PngHeader(1, kMaxPackIconSide + 1)}, {"no width", PngHeader(0, 64)},
+        {"no height", PngHeader(64, 0)},    {"negative", PngHeader(0x80000000u, 64)},
+        {"largest", PngHeader(kMaxPackIconSide, kMaxPackIconSide)},
+        {"no header", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(16, '.')},
+    };
+    for (const auto& [name, bytes] : headers)
+    {
+        f.temp.WriteFile("icons/" + std::string(name) + ".png", bytes);
+    }
     struct Case
     {
         std::string path;
@@ -99,6 +127,14 @@ TEST(PackIconPath, OnlyConfinedSmallPngFilesAreLoaded)
         {icons + "/42.png", icons, true},
         {limit, icons, true},
         {big, icons, false},
+        {icons + "/huge.png", icons, false},
+        {icons + "/wide.png", icons, false},
+        {icons + "/tall.png", icons, false},
+        {icons + "/no width.png", icons, false},
+        {icons + "/no height.png", icons, false},
+        {icons + "/negative.png", icons, false},
+        {icons + "/largest.png", icons, true},
+        {icons + "/no header.png", icons, false},
         {icons + "/notes.txt", icons, false},
         {icons + "/folder.png", icons, false},
         {icons + "/link.png", icons, false},

@@ -280,8 +280,9 @@ TEST_F(PackPage, IconFollowsThePackIconRule)
     EXPECT_EQ(IconPath(), "");
     EXPECT_EQ(Child("Pack Info Icon")->GetBackgroundImage(), nullptr);
 
-    // Present but refused: an oversize file, a text file and a link out of
-    // the folder, each named as the product's icon.
+    // Present but refused: an oversize file, a text file, a link out of the
+    // folder and a picture larger than an icon, each named as the product's
+    // icon.
     const std::string hostile = mFolders.mTemp.MakeFolder("mirror/hostile");
     const std::string outside = mFolders.mTemp.Path() + "/outside.png";
     WriteIcon(outside, juce::Colours::red);
@@ -289,7 +290,8 @@ TEST_F(PackPage, IconFollowsThePackIconRule)
     fs::resize_file(hostile + "/401.png", kMaxPackIconBytes + 1);
     std::ofstream(hostile + "/402.png") << "not an image";
     fs::create_symlink(outside, hostile + "/403.png");
-    for (int32_t id : {401, 402, 403})
+    WriteIcon(hostile + "/404.png", juce::Colours::red, kMaxPackIconSide + 1);
+    for (int32_t id : {401, 402, 403, 404})
     {
         mViewer->SetPackInfo(MakePack(301, "Warm Tines", 2, mIcons));
         ASSERT_NE(Child("Pack Info Icon")->GetBackgroundImage(), nullptr);

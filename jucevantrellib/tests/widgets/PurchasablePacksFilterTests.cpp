@@ -3,6 +3,7 @@
 #include "DrawableImage.h"
 #include "DrawableLine.h"
 #include "SoundStore/Local/ScriptedPackService.h"
+#include "SoundStore/PackIcons.h"
 #include "SoundStore/SoundStoreController.h"
 #include "widgets/CircularStatusBar.h"
 #include "widgets/FilterItem.h"
@@ -164,9 +165,9 @@ protected:
         mStore->StorePackRecord(pack);
     }
 
-    static void WritePng(const std::string& path, juce::Colour colour)
+    static void WritePng(const std::string& path, juce::Colour colour, int width = 64, int height = 64)
     {
-        juce::Image image(juce::Image::ARGB, 64, 64, true);
+        juce::Image image(juce::Image::ARGB, width, height, true);
         juce::Graphics(image).fillAll(colour);
         juce::FileOutputStream out{juce::File(path)};
         ASSERT_TRUE(out.openedOk());
@@ -316,6 +317,8 @@ TEST_F(PackTiles, OnlySmallPngFilesInsideThePackIconsFolderAreShown)
         {"a link out of the folder",
          [&](const std::string& path) { fs::create_symlink(outside + "/any.png", path); }, false},
         {"a folder", [](const std::string& path) { fs::create_directories(path); }, false},
+        {"a PNG wider than an icon",
+         [](const std::string& path) { WritePng(path, juce::Colours::green, kMaxPackIconSide + 1, 4); }, false},
     };
     auto* icon = dynamic_cast<DrawableImage*>(Tile("Glass Bars").FindDrawable("Sound Bank Icon"));
     ASSERT_NE(icon, nullptr);
