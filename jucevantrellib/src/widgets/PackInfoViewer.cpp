@@ -67,6 +67,12 @@ PackInfoViewer::PackInfoViewer(const std::string& name, SoundStoreController& co
 
 PackInfoViewer::~PackInfoViewer()
 {
+    // The controller reports downloads to its page: it must not keep one
+    // that is gone (editor closed, description rebuilt).
+    if (mController.GetPackInfoViewer() == this)
+    {
+        mController.SetPackInfoViewer(nullptr);
+    }
     if (mActionButton != nullptr)
     {
         mActionButton->RemoveListener(this);

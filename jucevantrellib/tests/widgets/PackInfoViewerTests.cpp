@@ -371,6 +371,27 @@ TEST_F(PackPage, ProgressRingShowsTheCurrentDownload)
     EXPECT_EQ(Ui::InkBounds(reset), juce::Rectangle<int>()) << "nothing drawn after a reset";
 }
 
+// A destroyed page is forgotten by the controller, whose later reports on
+// the current pack then reach no page; a page it does not hold leaves its
+// binding alone.
+TEST_F(PackPage, DestroyedPageIsForgottenByTheController)
+{
+    Choose(MakePack(301, "Warm Tines", 1, mIcons));
+    ASSERT_EQ(mStore->GetCurrentPackState(), 2);
+    {
+        PackInfoViewer other("Other Pack Info Viewer", *mStore, {}, {});
+    }
+    EXPECT_EQ(mStore->GetPackInfoViewer(), mViewer);
+
+    // The built page goes with the editor's components.
+    mBuilder.reset();
+    mRoot.ClearChildren();
+    ASSERT_EQ(mStore->GetPackInfoViewer(), nullptr);
+    mStore->OnDownloadProgress(301, 0.5f);
+    mStore->SetPackState(301, 3);
+    mStore->SetCurrentPackState(2);
+}
+
 // "UpdatePackInfo" and opening the page show the controller's current pack;
 // "PackStateChanged" touches only the price line.
 TEST_F(PackPage, SlotsAndOpeningShowTheCurrentPack)
