@@ -333,6 +333,22 @@ TEST_F(PackTiles, OnlySmallPngFilesInsideThePackIconsFolderAreShown)
     }
 }
 
+TEST_F(PackTiles, ATileWithoutACatalogueRowShowsNothingAndAsksForNothing)
+{
+    mList->FillWithNames({"Ghost"}, false, true);
+    ASSERT_EQ(mList->GetVisibleItemCount(), 1);
+    EXPECT_EQ(Drawable("Ghost", "Sound Bank Name")->GetText(), "");
+    EXPECT_EQ(Drawable("Ghost", "Sound Bank Count")->GetText(), "0 presets");
+    EXPECT_EQ(Drawable("Ghost", "Sound Bank Baseline")->GetText(), "");
+    auto* action = Extra<Button>("Ghost", " action");
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->GetText(), "Install");
+    EXPECT_TRUE(action->isEnabled());
+    Click(*action);
+    Click(*Extra<Button>("Ghost", " download"));
+    EXPECT_TRUE(mService->GetRequests().empty());
+}
+
 TEST_F(PackTiles, TheActionButtonFollowsTheDisplayState)
 {
     const struct
