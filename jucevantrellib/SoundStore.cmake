@@ -14,6 +14,7 @@ if(TARGET presetdatabase)
         src/SoundStore/StoreLists.cpp
         src/SoundStore/PackIcons.cpp
         src/SoundStore/StorePages.cpp
+        src/SoundStore/StoreResultSteps.cpp
         src/SoundStore/Local/LocalCatalogue.cpp
         src/SoundStore/Local/LocalCatalogueSource.cpp)
     # Pack icons are checked by their header's pixel size before decoding.

@@ -12,6 +12,7 @@
 #include <juce_events/juce_events.h>
 
 #include <iosfwd>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -116,6 +117,18 @@ public:
     virtual bool ExportToInAppFormat(const std::string& path, const std::vector<PresetDataId>& ids,
                                      std::vector<std::string>& files);
 
+    // The sound store's services. A download request for a store pack into
+    // the destination folder: true when a download service accepted it; the
+    // base has no service and refuses.
+    virtual bool RequestPackDownload(int32_t /*productId*/, const std::string& /*destination*/) { return false; }
+    // A usage event for the plug-in's usage statistics; the base keeps none.
+    virtual void SendUsageEvent(const std::string& /*name*/,
+                                const std::map<std::string, std::string>& /*properties*/)
+    {
+    }
+    // True only for the plug-in's own instrument.
+    virtual bool IsOwnInstrument(int32_t instrument) const { return instrument == GetThisInstrumentId(); }
+
     // Listeners (not owned; each adds itself when built and removes itself
     // before it goes).
     void AddListener(IListener* listener) { mListeners.insert(listener); }
@@ -197,6 +210,9 @@ public:
     // Set while the preset information panel applies edits to a preset: the
     // browser loads nothing from a file meanwhile.
     bool mInfoEditing = false;
+    // The loader flag that the store saves with the user's preset when it
+    // opens and hands back when it reloads that preset.
+    bool mPresetFlagBeforeStore = false;
 
     PresetLoader& GetPresetLoader() { return mPresetLoader; }
     // What the preset browser loads through: the loader above.

@@ -531,6 +531,15 @@ public:
 protected:
     // The category entries, for a derived controller's item list.
     std::array<SCategoryEntry, 5>& CategoryEntries() { return mCategoryEntries; }
+    // The previous (0) and next (1) buttons' pressed states, for a derived
+    // controller's own stepping.
+    void SetStepButtonPressed(std::size_t button, bool pressed)
+    {
+        if (button < 2)
+        {
+            mButtonStates[button] = pressed;
+        }
+    }
 
 private:
     // Takes the "DBUpdate" lock and starts the task, or polls for another

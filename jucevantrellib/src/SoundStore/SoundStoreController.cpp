@@ -142,9 +142,7 @@ void SoundStoreController::timerCallback(int timerId)
         RunInstallQueue();
         break;
     case kPreviewTimer:
-        // Their work comes with the store's download and preview steps;
-        // until then a tick only ends the timer.
-        stopTimer(timerId);
+        LoadSteppedResultRow();
         break;
     default:
         PresetBrowserController::timerCallback(timerId);
@@ -219,8 +217,8 @@ void SoundStoreController::SetStoreOpen(bool open)
         mStoreView->ShowHomePage();
     }
     RefreshPackLists();
-    const auto packs = static_cast<int32_t>(
-        Db().executeToInteger(SqlText("SELECT COUNT(DISTINCT pp.product_id) FROM Purchasable_Packs pp")));
+    SavePresetBeforeStore();
+    const int32_t packs = CountCataloguePacks();
     if (IPresetBrowserView* browser = GetBrowserView())
     {
         browser->SetViewedPacksCount(packs);
@@ -230,6 +228,40 @@ void SoundStoreController::SetStoreOpen(bool open)
     {
         mCurrentList->ClearSelection(true);
     }
+    if (IPresetManager* manager = GetPresetManager())
+    {
+        manager->SendUsageEvent("SoundStore", {{"Opened", "1"}});
+    }
+}
+
+void SoundStoreController::SavePresetBeforeStore()
+{
+    IPresetManager* manager = GetPresetManager();
+    // An opening that cancelled a pending close keeps the sound saved at the
+    // first opening: saving again would keep a store preview instead.
+    if (manager == nullptr || !mPresetPathBeforeStore.empty())
+    {
+        return;
+    }
+    mPresetFlagBeforeStore = manager->mPresetFlagBeforeStore;
+    try
+    {
+        std::string path;
+        if (manager->SaveSlotToTemporaryFile(path, 0))
+        {
+            mPresetPathBeforeStore = path;
+        }
+    }
+    catch (const std::exception& error)
+    {
+        CLog::GetInstance()->Log("gui", 4, "SoundStoreController: the current preset was not saved: ", error.what());
+    }
+}
+
+bool SoundStoreController::IsOwnInstrument(int32_t instrument) const
+{
+    const IPresetManager* manager = GetPresetManager();
+    return manager != nullptr && manager->IsOwnInstrument(instrument);
 }
 
 void SoundStoreController::CloseStoreNow()
@@ -425,6 +457,10 @@ void SoundStoreController::SetPackState(int32_t productId, int32_t state)
             mPackInfoViewer->UpdateActionButton(state);
         }
     }
+    // The library's tiles show no state.
+    const std::string name = GetPackName(productId);
+    ForEachPackTiles({&mPromosList, &mLatestList, &mBanksList},
+                     [&name, state](IPackTilesView& tiles) { tiles.ShowPackState(name, state); });
 }
 
 void SoundStoreController::UpdateCurrentPackDisplayState()

@@ -8,8 +8,11 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +20,11 @@ namespace Vantrel::JuceVantrelLib
 {
 
 class ICatalogueSource;
+
+// The row reader of the store's preset query (Database::execute): appends
+// one StoreResultListRow to the vector<StoreResultListRow> context per row of
+// 17 to 19 columns and skips any other row; always 0.
+int ReadStoreResultRow(void* context, int columnCount, char** values, char** names);
 
 // The sound store: a preset browser controller that also owns the pack
 // catalogue in the preset database, the four pack lists of the store pages,
@@ -42,6 +50,18 @@ public:
     bool IsSoundStoreController() const override { return true; }
     void timerCallback(int timerId) override;
     SqlText GetVisibilityCondition(bool baseOnly) const override;
+
+    // While the store is open the previous and next steps go through the
+    // store's result list (the next step only on the pack page), and the
+    // stepped row's preset loads 1000 ms after the last step (timer 7).
+    void LoadPreviousPreset(bool pressed, bool stepPresets) override;
+    void LoadNextPreset(bool pressed, bool stepPresets) override;
+    // While the store is open the hardware browses the pack lists of the
+    // visible page (home: promotions 9, latest 10, banks 11; library: 12),
+    // with no filter sections, and its focus scrolls the banks viewport.
+    std::vector<std::pair<SmartFilledController*, int32_t>> GetFilterControllers() override;
+    std::vector<SHardwareItem> GetFilterSections() override;
+    void ScrollFilterPanelToItem(const SHardwareItem& item) override;
 
     // Called by the edit controller at the end of its initialisation: the
     // catalogue source reads its first catalogue.
@@ -115,6 +135,10 @@ public:
     // reports. Without one every download request is refused.
     void SetPackDownloadService(std::unique_ptr<IPackDownloadService> service);
     IPackDownloadService* GetPackDownloadService() const { return mDownloadService.get(); }
+    // The installed service's request, with this controller as its
+    // listener; false without a service. The plug-in's preset manager
+    // forwards its download requests here.
+    bool RequestFromInstalledService(int32_t productId, const std::string& destination);
     void PurchasablePackSelected(SmartFilledController& list);
     void AdvanceCurrentPack();
     void DownloadPack(int32_t productId, const std::string& packName, int32_t retries);
@@ -134,12 +158,12 @@ public:
     // The pack page's action button: installs the current pack in display
     // state 2, does nothing in any other.
     void PerformPackAction();
-    // True for the plug-in's own instrument; false without a preset manager.
-    bool IsOwnInstrument(int32_t instrumentId) const;
 
     // The preset file saved when the store opened, given back to the user
     // (through the preset loader) and removed when the store closes.
     void SetPresetBeforeStore(const std::string& path, bool flag);
+    // The preset manager's answer; false without one.
+    bool IsOwnInstrument(int32_t instrument) const;
     const std::string& GetPresetBeforeStore() const { return mPresetPathBeforeStore; }
 
     // Search, pack lists and result list.
@@ -176,6 +200,18 @@ private:
     // selection are cleared.
     void CloseStoreNow();
     void RestorePresetBeforeStore();
+    // Saves the user's current sound once per opening: a pending close that
+    // an opening cancelled keeps the preset saved first.
+    void SavePresetBeforeStore();
+    // Where a step through the result list starts: the navigation row, else
+    // the first selected row; none when nothing is selected.
+    std::optional<int32_t> GetResultStepOrigin() const;
+    void StepResultRow(int32_t row);
+    // Timer 7: the stepped row becomes the selection and its preset loads.
+    void LoadSteppedResultRow();
+    // The tile views of the lists (those whose view has tiles).
+    void ForEachPackTiles(std::initializer_list<PurchasablePacksController*> lists,
+                          const std::function<void(IPackTilesView&)>& call);
     bool IsPresetsFolderMarker(const std::string& packName, bool installed);
     // A change of the current pack's state without the full setter's status
     // bar step; "PackDownloading" 0 is sent when leaving a state in
@@ -185,6 +221,8 @@ private:
     // place. The downloaded folders that were copied are removed.
     bool CopyDownloadedPack(const std::string& packName);
     void RunInstallQueue();
+    // The store page opens the pack page on its first preset.
+    void ShowPackPage();
 
     bool mViewsBound = false;
     ISoundStoreView* mStoreView = nullptr;

@@ -202,30 +202,7 @@ void SoundStoreController::RefreshResultList()
         }
     }
     std::vector<StoreResultListRow> rows;
-    Db().executeRows(query,
-                     [&rows](const SqlRow& row)
-                     {
-                         // The browser's result columns, with or without the
-                         // flag column and the rank.
-                         if (row.Count() < 17 || row.Count() > 19)
-                         {
-                             return 0;
-                         }
-                         StoreResultListRow entry;
-                         entry.mPresetName = row.String(1);
-                         entry.mTypeName = row.String(2);
-                         entry.mPackName = row.String(3);
-                         entry.mPresetKey = ReadColumnInteger(row.String(4));
-                         entry.mFilePath = row.String(5);
-                         entry.mSoundDesigner = row.String(6);
-                         const int32_t instrument = ReadColumnInteger(row.String(11));
-                         entry.mInstrumentName =
-                             instrument < 0 ? std::string()
-                                            : GetInstrumentDisplayName(static_cast<uint32_t>(instrument));
-                         entry.mEnabled = true;
-                         rows.push_back(std::move(entry));
-                         return 0;
-                     });
+    Db().execute(query, ReadStoreResultRow, &rows);
     mResultRows = std::move(rows);
     if (mStoreView != nullptr)
     {

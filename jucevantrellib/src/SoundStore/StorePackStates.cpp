@@ -84,10 +84,21 @@ void SoundStoreController::PurchasablePackSelected(SmartFilledController& list)
         ChangeCurrentPackState(1, kLeaving2);
         mCurrentPackBusy = false;
         RefreshResultList();
+        ShowPackPage();
         AdvanceCurrentPack();
         return;
     }
     RefreshResultList();
+    ShowPackPage();
+}
+
+void SoundStoreController::ShowPackPage()
+{
+    if (mStoreView != nullptr)
+    {
+        mStoreView->OpenPackPage();
+        mStoreView->SelectFirstPreset();
+    }
 }
 
 void SoundStoreController::AdvanceCurrentPack()
@@ -143,8 +154,8 @@ void SoundStoreController::DownloadPack(int32_t productId, const std::string& pa
     SetPackState(productId, 5);
     CLog::GetInstance()->Log("timing", 2, "[SoundStore] Download starting...");
     mDownloadRetries = retries;
-    if (productId == 0 || mDownloadService == nullptr || mTemporaryFolder.empty() ||
-        !IsInstallablePackName(packName))
+    IPresetManager* manager = GetPresetManager();
+    if (productId == 0 || manager == nullptr || mTemporaryFolder.empty() || !IsInstallablePackName(packName))
     {
         if (mCurrentPack.productId != 0)
         {
@@ -155,7 +166,7 @@ void SoundStoreController::DownloadPack(int32_t productId, const std::string& pa
     EnsureFolderExists(mTemporaryFolder);
     const std::string destination = (fs::path(mTemporaryFolder) / packName).string();
     SetDownloading(productId, true);
-    if (mDownloadService->Request(productId, destination, *this))
+    if (manager->RequestPackDownload(productId, destination))
     {
         if (productId == mCurrentPack.productId)
         {
@@ -174,15 +185,26 @@ void SoundStoreController::DownloadPack(int32_t productId, const std::string& pa
     }
 }
 
+bool SoundStoreController::RequestFromInstalledService(int32_t productId, const std::string& destination)
+{
+    return mDownloadService != nullptr && mDownloadService->Request(productId, destination, *this);
+}
+
 void SoundStoreController::SetDownloading(int32_t productId, bool downloading)
 {
     mDownloading[productId] = downloading;
     OnDownloadProgress(productId, 0.0f);
+    const std::string name = GetPackName(productId);
+    ForEachPackTiles({&mLibraryList, &mPromosList, &mLatestList, &mBanksList},
+                     [&name](IPackTilesView& tiles) { tiles.RefreshDownloadState(name); });
 }
 
 void SoundStoreController::OnDownloadProgress(int32_t productId, float fraction)
 {
-    if (mPackInfoViewer != nullptr && productId != 0 && productId == mCurrentPack.productId)
+    const std::string name = GetPackName(productId);
+    ForEachPackTiles({&mLibraryList, &mBanksList, &mPromosList, &mLatestList},
+                     [&name, fraction](IPackTilesView& tiles) { tiles.ShowDownloadProgress(name, fraction); });
+    if (productId != 0 && productId == mCurrentPack.productId && mPackInfoViewer != nullptr)
     {
         mPackInfoViewer->SetProgress(fraction);
     }
@@ -210,6 +232,11 @@ void SoundStoreController::OnDownloadFinished(int32_t productId, bool success)
         AddPackPresetsToDB(productId, true);
         SetDownloading(productId, false);
         AdvanceCurrentPack();
+        // The pack page shows: its first preset plays.
+        if (mStoreView != nullptr && mStoreView->GetCurrentPage() == kStoreOtherPage)
+        {
+            mStoreView->SelectFirstPreset();
+        }
         return;
     }
     if (current)
@@ -343,12 +370,6 @@ void SoundStoreController::PerformPackAction()
     {
         InstallCurrentPack();
     }
-}
-
-bool SoundStoreController::IsOwnInstrument(int32_t instrumentId) const
-{
-    return GetPresetManager() != nullptr && instrumentId >= 0 &&
-           static_cast<uint32_t>(instrumentId) == GetOwnInstrumentId();
 }
 
 void PurchasablePacksController::Refilter()

@@ -372,7 +372,7 @@ TEST(StoreClosing, ClosesOnTimerThree)
     EXPECT_EQ(store->GetVisibilityCondition(false).GetText(), "(pi.hide_in_browser = 0)");
 
     // Views gone: nothing reaches the old view or the old pack page.
-    FakePackInfoView page;
+    FakePackPage page;
     store->SetPackInfoViewer(&page);
     store->SetViewsBound(false);
     EXPECT_EQ(store->GetStoreView(), nullptr);

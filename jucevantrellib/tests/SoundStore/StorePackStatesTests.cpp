@@ -1,6 +1,7 @@
 #include "StoreTestSupport.h"
 
 #include "Preset/PresetFiles.h"
+#include "SoundStore/Local/LocalCatalogueSource.h"
 #include "SoundStore/Local/LocalPackService.h"
 #include "SoundStore/Local/ScriptedPackService.h"
 #include "VST3/FolderArchive.h"
@@ -44,12 +45,14 @@ struct PostedReports
 struct StatesFixture : StoreFixture
 {
     PostedReports reports;
-    std::unique_ptr<SoundStoreController> store = MakeStore();
+    LoaderManager manager;
+    std::unique_ptr<SoundStoreController> store = MakeStore(&manager);
     ScriptedPackService& service = InstallService();
     TempFolder packs;
 
     ScriptedPackService& InstallService()
     {
+        manager.mStore = store.get();
         auto scripted = std::make_unique<ScriptedPackService>(
             [this](std::function<void()> f) { reports.mPosted.push_back(std::move(f)); });
         ScriptedPackService& result = *scripted;
@@ -231,32 +234,6 @@ TEST(StorePackStates, InstalledPresetsAreShownFromThePresetRoot)
               std::vector<std::string>{"0 " + fs::canonical(f.Root()).string() + "/Corvana/Factory/Warm Keys/Glass"});
 }
 
-namespace
-{
-// The browser's preset loader, recorded; it leaves every load pending.
-class RecordingLoader : public IPresetLoader
-{
-public:
-    int32_t InitPresetToLoad(int32_t slot, const std::string& path, int32_t, int32_t, bool, bool) override
-    {
-        mCalls.push_back(std::to_string(slot) + " " + path);
-        return kLoadPending;
-    }
-    const PresetData& GetPendingPreset() const override { return mPending; }
-    void LoadPendingNow() override { ++mLoadsNow; }
-
-    std::vector<std::string> mCalls;
-    int mLoadsNow = 0;
-    PresetData mPending;
-};
-
-class LoaderManager : public IPresetManager
-{
-public:
-    IPresetLoader& GetBrowserPresetLoader() override { return mLoader; }
-    RecordingLoader mLoader;
-};
-} // namespace
 
 // Closing gives the user's saved preset back through the loader and deletes
 // its file; an opening within the delay keeps everything.
@@ -284,8 +261,10 @@ TEST(StoreClosing, GivesTheSavedPresetBack)
     EXPECT_EQ(store->GetPresetBeforeStore(), "");
 }
 
-// The local service downloads into the store's temporary folder; destroying
-// the store mid-download stops the worker and delivers nothing afterwards.
+// The local service over the mirror's catalogue, reached through the preset
+// manager as the plug-in reaches it: the pack downloads into the store's
+// temporary folder; destroying the store mid-download stops the worker and
+// delivers nothing afterwards.
 TEST(StorePackStates, LocalDownloadArrivesAndDestructionDeliversNothing)
 {
     for (const bool destroyEarly : {false, true})
@@ -296,23 +275,36 @@ TEST(StorePackStates, LocalDownloadArrivesAndDestructionDeliversNothing)
         mirror.WriteFile("pack/Presets/Warm Keys.json", "{}");
         mirror.WriteFile("pack/Samples/big.wav", std::string(destroyEarly ? (24u << 20) : 1000u, 's'));
         std::string error;
-        ASSERT_TRUE(Vantrel::WrapperLib::WriteFolderArchive(mirror / "7.zip", mirror / "pack", "", error, 0));
+        fs::create_directories(mirror / "packs");
+        ASSERT_TRUE(Vantrel::WrapperLib::WriteFolderArchive(mirror / "packs/7.zip", mirror / "pack", "", error, 0));
         Poco::SHA2Engine sha(Poco::SHA2Engine::SHA_256);
-        const std::string bytes = TempFolder::ReadFile(mirror / "7.zip");
+        const std::string bytes = TempFolder::ReadFile(mirror / "packs/7.zip");
         sha.update(bytes.data(), bytes.size());
-        const SPackArchive archive{mirror / "7.zip", bytes.size(), Poco::DigestEngine::digestToHex(sha.digest())};
+        mirror.WriteFile("catalogue.json", R"({"version":1,"packs":[{"product_id":7,"name":"Warm Keys",)"
+                                           R"("archive":"packs/7.zip","size":)" +
+                                               std::to_string(bytes.size()) + R"(,"sha256":")" +
+                                               Poco::DigestEngine::digestToHex(sha.digest()) +
+                                               R"("},{"product_id":8,"name":"No Archive"}]})");
+        const std::string config = fixture.mFolders.mUser.ConfigHome() + "/Vantrel/Corvana";
+        fs::create_directories(config);
+        std::ofstream(config + "/store.json") << R"({"mirror":")" + std::string(mirror.Path()) + R"("})";
 
         Vantrel::TestSupport::PostQueue queue;
-        auto store = fixture.MakeStore();
-        store->SetPackDownloadService(std::make_unique<LocalPackService>(
-            store->GetTemporaryFolder(),
-            [archive](int32_t id, SPackArchive& out)
-            {
-                out = archive;
-                return id == 7;
-            },
-            queue.Poster()));
-        store->StorePackRecord(Pack(7, "Warm Keys"));
+        LoaderManager manager;
+        auto store = fixture.MakeStore(&manager);
+        manager.mStore = store.get();
+        auto source = std::make_unique<LocalCatalogueSource>();
+        const PackArchiveLookup lookup = source->GetArchiveLookup();
+        store->SetCatalogueSource(std::move(source));
+        store->OnControllerInitialized();
+        SPackArchive archive;
+        EXPECT_FALSE(lookup(8, archive));
+        EXPECT_FALSE(lookup(9, archive));
+        ASSERT_TRUE(lookup(7, archive));
+        EXPECT_EQ(archive.mPath, mirror / "packs/7.zip");
+        EXPECT_EQ(archive.mSize, bytes.size());
+        store->SetPackDownloadService(
+            std::make_unique<LocalPackService>(store->GetTemporaryFolder(), lookup, queue.Poster()));
         fixture.Open(*store);
         store->GetBanksList().SetSelectedItems({"Warm Keys"}, false);
         store->PurchasablePackSelected(store->GetBanksList());
@@ -321,7 +313,7 @@ TEST(StorePackStates, LocalDownloadArrivesAndDestructionDeliversNothing)
         {
             ASSERT_TRUE(queue.DrainUntil([&] { return store->GetPackState(7) == 2 && queue.Size() == 0; }));
             store.reset();
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            // The service was joined with the store: what it queued is dropped.
             queue.Drain();
             continue;
         }
@@ -336,16 +328,6 @@ TEST(StorePackStates, LocalDownloadArrivesAndDestructionDeliversNothing)
 
 namespace
 {
-
-// The pack page as the controller sees it: every call recorded in order.
-struct FakePackPage : IPackInfoView
-{
-    void UpdateActionButton(int32_t state) override { mCalls.push_back("button " + std::to_string(state)); }
-    void UpdatePriceText(int32_t state) override { mCalls.push_back("price " + std::to_string(state)); }
-    void SetProgress(float progress) override { mCalls.push_back("progress " + std::to_string(progress)); }
-    std::vector<std::string> Take() { return std::exchange(mCalls, {}); }
-    std::vector<std::string> mCalls;
-};
 
 struct PackPageFixture : StatesFixture
 {
@@ -417,10 +399,133 @@ TEST(StorePackPage, ForgottenWithTheViewsAndOwnInstrumentNeedsAManager)
     EXPECT_TRUE(f.page.mCalls.empty());
 
     const int32_t own = static_cast<int32_t>(f.store->GetOwnInstrumentId());
-    EXPECT_FALSE(f.store->IsOwnInstrument(own)) << "no preset manager";
+    EXPECT_FALSE(f.MakeStore()->IsOwnInstrument(own)) << "no preset manager";
     IPresetManager manager;
     std::unique_ptr<SoundStoreController> managed = f.MakeStore(&manager);
     EXPECT_TRUE(managed->IsOwnInstrument(own));
     EXPECT_FALSE(managed->IsOwnInstrument(own + 1));
     EXPECT_FALSE(managed->IsOwnInstrument(-1));
+}
+
+namespace
+{
+bool Has(const std::vector<std::string>& calls, const std::string& call)
+{
+    return std::find(calls.begin(), calls.end(), call) != calls.end();
+}
+} // namespace
+
+// The views follow the packs: choosing a pack opens the pack page on its
+// first preset; the tiles of the promotions, latest and banks lists show the
+// display states, those of all four lists the download marks and progress.
+// A download that ends while the pack page shows plays its first preset.
+TEST(StorePackStates, PagesAndTilesFollowThePacks)
+{
+    StatesFixture f;
+    const char* const names[] = {"Sound Banks Promos List", "Sound Banks Latest List", "Sound Banks List",
+                                 "My Library List"};
+    std::map<std::string, FakePackTiles> tiles;
+    for (const char* name : names)
+    {
+        f.mView.mListViews[name] = &tiles[name];
+    }
+    f.store->AttachStoreView(&f.mView);
+    f.service.SetMode(ScriptedPackService::Mode::SucceedOnComplete);
+    f.service.SetPackFolder(f.packs / "Warm Keys");
+
+    f.Select("Warm Keys");
+    ASSERT_EQ(f.store->GetCurrentPackState(), 2);
+    EXPECT_EQ(f.mView.mPackPageOpened, 1);
+    EXPECT_EQ(f.mView.mFirstPresetSelected, 1);
+    for (const char* name : names)
+    {
+        const std::vector<std::string>& calls = tiles[name].mCalls;
+        const bool library = std::string(name) == "My Library List";
+        EXPECT_EQ(Has(calls, "state:Warm Keys:5"), !library) << name;
+        EXPECT_TRUE(Has(calls, "download:Warm Keys")) << name;
+        EXPECT_TRUE(Has(calls, "progress:Warm Keys:0")) << name;
+    }
+
+    // Another pack's state and progress reach its tiles.
+    f.store->SetPackState(8, 3);
+    f.store->OnDownloadProgress(8, 0.5f);
+    EXPECT_TRUE(Has(tiles["Sound Banks List"].mCalls, "state:Alpha:3"));
+    EXPECT_TRUE(Has(tiles["My Library List"].mCalls, "progress:Alpha:50"));
+
+    f.mView.mPage = kStoreOtherPage;
+    ASSERT_TRUE(f.service.Complete(7));
+    f.reports.Drain();
+    EXPECT_EQ(f.store->GetCurrentPackState(), 7);
+    EXPECT_EQ(f.mView.mFirstPresetSelected, 2);
+
+    // Choosing it again only shows the page again; back on the home page a
+    // finished download plays nothing.
+    f.Select("Warm Keys");
+    EXPECT_EQ(f.mView.mPackPageOpened, 2);
+    EXPECT_EQ(f.mView.mFirstPresetSelected, 3);
+    EXPECT_EQ(f.store->GetCurrentPackState(), 7);
+    f.mView.mPage = kStoreHomePage;
+    f.Select("Alpha");
+    ASSERT_TRUE(f.service.Complete(8));
+    f.reports.Drain();
+    EXPECT_EQ(f.mView.mFirstPresetSelected, 4);
+
+    // Unbound: the lists forget their tiles.
+    f.store->SetViewsBound(false);
+    for (PurchasablePacksController* list : {&f.store->GetPromosList(), &f.store->GetLatestList(),
+                                             &f.store->GetBanksList(), &f.store->GetLibraryList()})
+    {
+        EXPECT_EQ(list->GetComponent(), nullptr);
+    }
+}
+
+// Opening the store: the home page, the user's sound saved once (an opening
+// that cancels a pending close keeps the first save), "StoreInitializing"
+// from the catalogue's size, the list's selection cleared and the usage
+// event; closing gives back the first save only.
+TEST(StoreOpening, SavesTheUsersSoundOncePerVisit)
+{
+    StoreFixture fixture;
+    LoaderManager manager;
+    TempFolder saves;
+    manager.mSaveFolder = saves.Path();
+    manager.mPresetFlagBeforeStore = true;
+    auto store = fixture.MakeStore(&manager);
+    store->AttachStoreView(&fixture.mView);
+    store->SetViewsBound(true);
+
+    store->SetStoreOpen(true);
+    EXPECT_EQ(fixture.mView.mHomePageShown, 1);
+    EXPECT_EQ(fixture.mView.mSignals["StoreInitializing"], 1);
+    EXPECT_EQ(manager.mEvents, std::vector<std::string>{"SoundStore Opened=1"});
+    const std::string first = saves / "saved-1-slot0";
+    EXPECT_EQ(store->GetPresetBeforeStore(), first);
+
+    store->SetStoreOpen(false);
+    store->SetStoreOpen(true);
+    EXPECT_EQ(store->GetPresetBeforeStore(), first);
+    EXPECT_EQ(manager.mSaves, 1);
+    EXPECT_EQ(manager.mEvents.size(), 2u);
+    store->SetStoreOpen(false);
+    store->timerCallback(SoundStoreController::kCloseTimer);
+    EXPECT_EQ(manager.mLoader.mCalls, std::vector<std::string>{"0 " + first});
+    EXPECT_FALSE(fs::exists(first));
+
+    // A catalogue with a pack: the store stops waiting; a selection made
+    // before is cleared.
+    store->StorePackRecord(Pack(5, "Five"));
+    store->GetBanksList().SetSelectedItems({"Five"}, false);
+    store->SetStoreOpen(true);
+    EXPECT_EQ(fixture.mView.mSignals["StoreInitializing"], 0);
+    EXPECT_FALSE(store->GetBanksList().HasSelection());
+    EXPECT_EQ(store->GetPresetBeforeStore(), saves / "saved-2-slot0");
+
+    // The own instrument is the manager's; without one nothing is.
+    EXPECT_TRUE(store->IsOwnInstrument(GetThisInstrumentId()));
+    EXPECT_FALSE(store->IsOwnInstrument(1));
+    auto alone = fixture.MakeStore();
+    EXPECT_FALSE(alone->IsOwnInstrument(GetThisInstrumentId()));
+    alone->AttachStoreView(&fixture.mView);
+    alone->SetStoreOpen(true);
+    EXPECT_EQ(alone->GetPresetBeforeStore(), "");
 }

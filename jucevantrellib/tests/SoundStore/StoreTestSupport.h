@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
+#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -120,17 +121,14 @@ public:
     std::string mSelectedPreset;
 };
 
-// The pack page as the controller sees it.
-class FakePackInfoView : public IPackInfoView
+// The pack page as the controller sees it: every call recorded in order.
+struct FakePackPage : IPackInfoView
 {
-public:
-    void UpdateActionButton(int32_t displayState) override { mActionStates.push_back(displayState); }
-    void UpdatePriceText(int32_t packState) override { mPriceStates.push_back(packState); }
-    void SetProgress(float fraction) override { mProgress.push_back(fraction); }
-
-    std::vector<int32_t> mActionStates;
-    std::vector<int32_t> mPriceStates;
-    std::vector<float> mProgress;
+    void UpdateActionButton(int32_t state) override { mCalls.push_back("button " + std::to_string(state)); }
+    void UpdatePriceText(int32_t state) override { mCalls.push_back("price " + std::to_string(state)); }
+    void SetProgress(float progress) override { mCalls.push_back("progress " + std::to_string(progress)); }
+    std::vector<std::string> Take() { return std::exchange(mCalls, {}); }
+    std::vector<std::string> mCalls;
 };
 
 // A pack list's view with tiles: rows at fixed places, every tile call
@@ -170,6 +168,63 @@ public:
     std::vector<std::string> mNames;
     std::vector<std::string> mCalls;
     int32_t mScreenY = 0;
+};
+
+// The browser's preset loader, recorded as "slot path"; it leaves every
+// load pending.
+class RecordingLoader : public IPresetLoader
+{
+public:
+    int32_t InitPresetToLoad(int32_t slot, const std::string& path, int32_t, int32_t, bool, bool) override
+    {
+        mCalls.push_back(std::to_string(slot) + " " + path);
+        return kLoadPending;
+    }
+    const PresetData& GetPendingPreset() const override { return mPending; }
+    void LoadPendingNow() override { ++mLoadsNow; }
+
+    std::vector<std::string> mCalls;
+    int mLoadsNow = 0;
+    PresetData mPending;
+};
+
+// The preset manager as the store sees it: the loader and the usage events
+// recorded, the current sound saved as a numbered file of mSaveFolder (none
+// while it is empty), and download requests handed to the store's service
+// as the plug-in's manager hands them.
+class LoaderManager : public IPresetManager
+{
+public:
+    IPresetLoader& GetBrowserPresetLoader() override { return mLoader; }
+    void SendUsageEvent(const std::string& name, const std::map<std::string, std::string>& properties) override
+    {
+        std::string event = name;
+        for (const auto& [key, value] : properties)
+        {
+            event += " " + key + "=" + value;
+        }
+        mEvents.push_back(event);
+    }
+    bool SaveSlotToTemporaryFile(std::string& path, int32_t slot) override
+    {
+        if (mSaveFolder.empty())
+        {
+            return false;
+        }
+        path = mSaveFolder + "/saved-" + std::to_string(++mSaves) + "-slot" + std::to_string(slot);
+        std::ofstream(path) << "preset";
+        return true;
+    }
+    bool RequestPackDownload(int32_t productId, const std::string& destination) override
+    {
+        return mStore != nullptr && mStore->RequestFromInstalledService(productId, destination);
+    }
+
+    RecordingLoader mLoader;
+    std::vector<std::string> mEvents;
+    std::string mSaveFolder;
+    int mSaves = 0;
+    SoundStoreController* mStore = nullptr;
 };
 
 // A store controller on a real catalogue in private user folders; the

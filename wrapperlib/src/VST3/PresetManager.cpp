@@ -3,6 +3,7 @@
 #include "Params/IParametersModifier.h"
 #include "Preset/PresetFiles.h"
 #include "Preset/PresetUtils.h"
+#include "SoundStore/SoundStoreController.h"
 #include "VantrelProcessor/ThisInstrument.h"
 
 #include "basictools/Resources.h"
@@ -428,6 +429,12 @@ void PresetManager::SetEditedSlot(int32_t slot)
     {
         mHost->ShowSlotGUI(slot);
     }
+}
+
+bool PresetManager::RequestPackDownload(int32_t productId, const std::string& destination)
+{
+    auto* store = dynamic_cast<JuceVantrelLib::SoundStoreController*>(GetSoundStoreController());
+    return store != nullptr && store->RequestFromInstalledService(productId, destination);
 }
 
 std::string PresetManager::GetDefaultPresetPath(int32_t instrument)

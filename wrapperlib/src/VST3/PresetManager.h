@@ -72,6 +72,9 @@ public:
 
     // The base's operations.
     std::string GetDefaultPresetPath(int32_t instrument) override;
+    // A store pack goes to the download service installed on the store
+    // controller; without a store controller or a service: refused.
+    bool RequestPackDownload(int32_t productId, const std::string& destination) override;
     bool IsSpecialParameter(uint32_t instrumentId) override { return instrumentId == kExcludedInstrumentId; }
     bool IsSoundDesignMode() override { return mSoundDesignMode; }
     // The edit controller's "MIDI Assign" mode; off without a controller.

@@ -119,6 +119,20 @@ const SLocalCataloguePack* LocalCatalogueSource::FindPack(int32_t productId) con
     return found == mPacks.end() ? nullptr : &found->second;
 }
 
+PackArchiveLookup LocalCatalogueSource::GetArchiveLookup() const
+{
+    return [this](int32_t productId, SPackArchive& archive)
+    {
+        const SLocalCataloguePack* pack = FindPack(productId);
+        if (pack == nullptr || pack->mArchive.empty())
+        {
+            return false;
+        }
+        archive = SPackArchive{pack->mArchive, pack->mSize, pack->mSha256};
+        return true;
+    };
+}
+
 void LocalCatalogueSource::Refresh()
 {
     if (mStore == nullptr)

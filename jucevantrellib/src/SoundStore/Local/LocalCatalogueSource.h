@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SoundStore/Local/LocalCatalogue.h"
+#include "SoundStore/Local/LocalPackService.h"
 #include "SoundStore/SoundStoreController.h"
 
 #include <juce_events/juce_events.h>
@@ -37,6 +38,10 @@ public:
     const std::string& GetMirrorFolder() const { return mMirror; }
     // The pack of the last catalogue read; null when it has none.
     const SLocalCataloguePack* FindPack(int32_t productId) const;
+    // The pack service's look-up over FindPack: a product's archive with its
+    // size and SHA-256; false for a product without an archive. The source
+    // must outlive the service's requests.
+    PackArchiveLookup GetArchiveLookup() const;
 
 private:
     void timerCallback() override;
