@@ -2,6 +2,7 @@
 
 #include "PresetBrowser/PresetBrowserController.h"
 #include "PresetBrowser/PresetBrowserModel.h"
+#include "SoundStore/SoundStoreController.h"
 #include "basictools/Resources.h"
 #include "basictools/xml_tools/CException.h"
 #include "testsupport/ScopedEnv.h"
@@ -77,6 +78,12 @@ bool FakePresetManager::GetPreferenceValue(const std::string& name, float& value
     }
     value = it->second;
     return true;
+}
+
+bool FakePresetManager::RequestPackDownload(int32_t productId, const std::string& destination)
+{
+    auto* store = dynamic_cast<JuceVantrelLib::SoundStoreController*>(GetSoundStoreController());
+    return store != nullptr && store->RequestFromInstalledService(productId, destination);
 }
 
 float FakePresetManager::SetPreferenceValue(const std::string& name, float value)

@@ -147,19 +147,11 @@ BaseController* StoreHarnessFixture::StartStore()
         [store]
         {
             auto* source = dynamic_cast<JuceVantrelLib::LocalCatalogueSource*>(store->GetCatalogueSource());
-            store->SetPackDownloadService(std::make_unique<JuceVantrelLib::LocalPackService>(
-                store->GetTemporaryFolder(),
-                [source](int32_t productId, JuceVantrelLib::SPackArchive& archive)
-                {
-                    const JuceVantrelLib::SLocalCataloguePack* pack =
-                        source != nullptr ? source->FindPack(productId) : nullptr;
-                    if (pack == nullptr || pack->mArchive.empty())
-                    {
-                        return false;
-                    }
-                    archive = {pack->mArchive, pack->mSize, pack->mSha256};
-                    return true;
-                }));
+            if (source != nullptr)
+            {
+                store->SetPackDownloadService(std::make_unique<JuceVantrelLib::LocalPackService>(
+                    store->GetTemporaryFolder(), source->GetArchiveLookup()));
+            }
         });
     return controller;
 }

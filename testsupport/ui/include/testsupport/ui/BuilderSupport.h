@@ -66,6 +66,9 @@ public:
     bool CopyPart(int32_t sourcePart, int32_t destinationPart) override;
     bool GetPreferenceValue(const std::string& name, float& value) override;
     float SetPreferenceValue(const std::string& name, float value) override;
+    // Store pack downloads go to the store controller's installed service,
+    // as the plug-in's manager hands them; refused without one.
+    bool RequestPackDownload(int32_t productId, const std::string& destination) override;
     // The flag behind GetModifiedMarker () ("*" when set).
     void SetModified(bool modified) { mPresetState.mModified = modified; }
 
