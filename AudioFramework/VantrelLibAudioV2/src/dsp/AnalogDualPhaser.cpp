@@ -280,7 +280,7 @@ CORVANA_AVX2_CLONES int32_t AnalogDualPhaser::Process(float* const* in, int32_t,
     float* outL = out[0];
     float* outR = out[1];
 #if defined(__SSE2__)
-    if (mDual == 0)
+    if (mDual == 0 && mSingleLaneLoop == 0)
     {
         // Parallel mode: the left channel through the first phaser, the right
         // through the second, in the two lanes of one vector.

@@ -49,6 +49,11 @@ public:
 
     void SetFreeRate(int index, float value);
 
+    // The parallel mode runs its two phasers in the lanes of one vector; this
+    // runs it through the one-phaser-at-a-time loop of the series mode
+    // instead, so that the two can be compared sample for sample (tests).
+    void UseSingleLaneLoop(bool on) { mSingleLaneLoop = on ? 1 : 0; }
+
     bool IsInitialised() const { return mInitialised != 0; }
     void SetInitialised(bool on) { mInitialised = on ? 1 : 0; }
 
@@ -88,6 +93,7 @@ private:
     Smoother mDryWet;
     float mSweepHz[2] = {0.0f, 0.0f};
     uint8_t mInitialised = 0;
+    uint8_t mSingleLaneLoop = 0;
 };
 
 } // namespace Vantrel::dsp

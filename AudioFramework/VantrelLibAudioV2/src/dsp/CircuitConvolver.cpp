@@ -162,6 +162,24 @@ inline void CircuitConvolver::KernelLine::Run(const float* x, float* y, int coun
     std::memmove(line, line + count, sizeof(float) * static_cast<std::size_t>(taps - 1));
 }
 
+int CircuitConvolver::RadiationKernel(int point, const float*& h) const
+{
+    const KernelLine& line = mLines[std::clamp(point, 0, 2)];
+    h = line.h;
+    return line.taps;
+}
+
+void CircuitConvolver::RunRadiationKernel(int point, const float* x, float* y, int n, int stretch) const
+{
+    auto line = std::make_unique<KernelLine>();
+    const KernelLine& own = mLines[std::clamp(point, 0, 2)];
+    line->taps = own.taps;
+    std::copy(std::begin(own.h), std::end(own.h), line->h);
+    const int step = std::clamp(stretch, 1, 32);
+    for (int pos = 0; pos < n; pos += step)
+        line->Run(x + pos, y + pos, std::min(step, n - pos));
+}
+
 CircuitConvolver::CircuitConvolver() : mCabinet(std::make_unique<CabinetConvolver>())
 {
     mParams.Clear();

@@ -109,6 +109,12 @@ public:
     // The output filter set's three branches on one input sample, from cleared
     // state, for checks of its formulas.
     void OutputBranchCoefficients(float* lowpass, float* q1, float* q2) const;
+    // The radiation kernel of a microphone point (0-2) at the current rate,
+    // its taps in h; and that kernel's line run over n inputs from a cleared
+    // history in stretches of at most `stretch` (1-32) inputs, as the block
+    // loop runs it. For checks against a direct convolution; set-up threads.
+    int RadiationKernel(int point, const float*& h) const;
+    void RunRadiationKernel(int point, const float* x, float* y, int n, int stretch) const;
     // Replaces the reverb with a fixed impulse (test hook), on a set-up thread.
     void SetReverbImpulseForTest(const Platform::ImpulseBuffer& impulse);
 

@@ -196,6 +196,58 @@ TEST(AmpPeakingSection, GainAtCentreIsG)
     }
 }
 
+// The radiation kernels' vector loop is a convolution with the symmetric
+// kernel, whatever the stretch lengths, and it sums in its documented order:
+// four partial sums over the taps, four apart, added pairwise.
+TEST(CircuitConvolver, RadiationKernelsConvolveInTheirOrder)
+{
+    const int n = 700;
+    std::vector<float> x(n);
+    uint32_t seed = 12345u;
+    for (float& v : x)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        v = static_cast<float>(static_cast<int32_t>(seed)) * 4.656613e-10f;
+    }
+    std::vector<int> seenTaps;
+    for (float fs : {44100.0f, 96000.0f, 192000.0f})
+    {
+        auto amp = MakeAmp(fs);
+        for (int point = 0; point < 3; ++point)
+        {
+            const float* h = nullptr;
+            const int taps = amp->RadiationKernel(point, h);
+            ASSERT_TRUE(taps % 2 == 1 && taps < CircuitConvolver::kMaxTaps) << taps;
+            seenTaps.push_back(taps);
+            for (int j = 0; j < taps; ++j)
+                ASSERT_EQ(h[j], h[taps - 1 - j]) << "symmetric kernel";
+            for (int stretch : {1, 3, 4, 5, 17, 32})
+            {
+                std::vector<float> y(n, -1.0f);
+                amp->RunRadiationKernel(point, x.data(), y.data(), n, stretch);
+                for (int i = 0; i < n; ++i)
+                {
+                    auto at = [&](int k) { return k < 0 ? 0.0f : x[static_cast<std::size_t>(k)]; };
+                    double direct = 0.0, size = 0.0;
+                    float s[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+                    for (int j = 0; j < taps; ++j)
+                    {
+                        direct += static_cast<double>(h[j]) * at(i - j);
+                        size += std::fabs(static_cast<double>(h[j]) * at(i - j));
+                        s[j % 4] += h[j] * at(i - (taps - 1) + j);
+                    }
+                    const float ordered = (s[0] + s[1]) + (s[2] + s[3]);
+                    ASSERT_NEAR(y[i], direct, 1e-6 * size + 1e-30) << fs << " point " << point << " at " << i;
+                    ASSERT_EQ(y[i], ordered) << fs << " point " << point << " stretch " << stretch << " at " << i;
+                }
+            }
+        }
+    }
+    EXPECT_GT(*std::max_element(seenTaps.begin(), seenTaps.end()),
+              *std::min_element(seenTaps.begin(), seenTaps.end()))
+        << "the rates give kernels of several lengths";
+}
+
 TEST(CircuitConvolver, OutputFilterSetMatchesItsFormulas)
 {
     for (float fs : {44100.0f, 96000.0f})

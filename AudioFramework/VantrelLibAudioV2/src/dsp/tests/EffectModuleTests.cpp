@@ -5,6 +5,7 @@
 #include "dsp/AnalogDualPhaser.h"
 #include "dsp/Compressor.h"
 #include "dsp/FlangerStereo.h"
+#include "dsp/InterpolatedDelayLine.h"
 #include "dsp/ModularChorus.h"
 #include "dsp/TS808.h"
 #include "testsupport/AllocationCounter.h"
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <iterator>
 #include <limits>
 #include <memory>
 
@@ -232,6 +234,75 @@ TEST(DualPhaser, ParallelChannelsAreIndependentAndAlike)
     EXPECT_GT(*std::max_element(r1.begin(), r1.end()), 0.1f);
 }
 
+// The parallel mode's vector loop does what the one-phaser-at-a-time loop
+// does, sample for sample: with sine and noise sweeps, a stereo offset, full
+// feedback, loud input and the knobs turned halfway through.
+TEST(DualPhaser, ParallelLanesMatchTheSingleLaneLoop)
+{
+    const float fs = 44100.0f;
+    const struct
+    {
+        const char* label;
+        float type1, type2, stereo, feedback1, feedback2, gain;
+    } rows[] = {
+        {"sine sweeps", 0.0f, 0.0f, 0.0f, 0.8f, 0.3f, 0.8f},
+        {"noise sweeps", 1.0f, 1.0f, 0.6f, 0.5f, 0.9f, 0.8f},
+        {"mixed, stereo offset", 0.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.8f},
+        {"full feedback, loud", 1.0f, 0.0f, 0.4f, 1.0f, 1.0f, 30.0f},
+    };
+    const std::size_t n = Blocks(0.4, fs);
+    const std::vector<float> left = Noise(n, 7u, 1.0f);
+    const std::vector<float> right = Sine(913.0, fs, n, 0.9);
+    for (const auto& row : rows)
+    {
+        std::vector<float> out[2][2];
+        for (int single = 0; single < 2; ++single)
+        {
+            AnalogDualPhaser ph;
+            ph.Init(0);
+            ph.SetSampleRate(fs);
+            ph.UseSingleLaneLoop(single == 1);
+            float cells[AnalogDualPhaser::kParamCount] = {};
+            cells[AnalogDualPhaser::kRate1] = 0.7f;
+            cells[AnalogDualPhaser::kRate2] = 0.4f;
+            cells[AnalogDualPhaser::kDepth1] = 0.9f;
+            cells[AnalogDualPhaser::kDepth2] = 0.5f;
+            cells[AnalogDualPhaser::kType1] = row.type1;
+            cells[AnalogDualPhaser::kType2] = row.type2;
+            cells[AnalogDualPhaser::kStereo] = row.stereo;
+            cells[AnalogDualPhaser::kFeedback1] = row.feedback1;
+            cells[AnalogDualPhaser::kFeedback2] = row.feedback2;
+            cells[AnalogDualPhaser::kDryWet] = 0.8f;
+            for (int k = 0; k < AnalogDualPhaser::kParamCount; ++k)
+                ph.BindParameter(AnalogDualPhaser::kParamNames[k], &cells[k], 39 + k);
+            out[single][0].assign(n, 0.0f);
+            out[single][1].assign(n, 0.0f);
+            std::vector<float> inL(left), inR(right);
+            for (std::size_t i = 0; i < n; ++i)
+            {
+                inL[i] *= row.gain;
+                inR[i] *= row.gain;
+            }
+            for (std::size_t pos = 0; pos < n; pos += kBlock)
+            {
+                if (pos == n / 2 / kBlock * kBlock)
+                {
+                    cells[AnalogDualPhaser::kFeedback1] = 1.0f - row.feedback1;
+                    cells[AnalogDualPhaser::kDepth2] = 1.0f;
+                    cells[AnalogDualPhaser::kDryWet] = 0.3f;
+                }
+                float* in[2] = {inL.data() + pos, inR.data() + pos};
+                float* outs[2] = {out[single][0].data() + pos, out[single][1].data() + pos};
+                ph.Process(in, 2, outs, 2, Info(fs));
+            }
+        }
+        EXPECT_EQ(out[0][0], out[1][0]) << row.label;
+        EXPECT_EQ(out[0][1], out[1][1]) << row.label;
+        EXPECT_GT(MaxAbs(out[0][0]), 0.1) << row.label;
+        EXPECT_GT(MaxAbs(out[0][1]), 0.1) << row.label;
+    }
+}
+
 TEST(DualPhaser, SweepStaysInItsRangeAndSyncedRatesFollowTheTempo)
 {
     const float fs = 48000.0f;
@@ -405,6 +476,40 @@ struct ChorusRig
     std::unique_ptr<ModularChorus> chorus;
     float cells[ModularChorus::kParamCount] = {};
 };
+
+// The chorus reads its two lines in one vector; each lane gives what a
+// quadratic read of its own line gives, bit for bit, for delays inside,
+// at the ends of and outside the lines, after the writes have wrapped.
+TEST(Chorus, PairedQuadraticReadsMatchSingleReads)
+{
+    const float fs = 48000.0f;
+    InterpolatedDelayLine a, b;
+    a.Init(InterpolatedDelayLine::kQuadratic, 0.01f);
+    b.Init(InterpolatedDelayLine::kQuadratic, 0.004f);
+    const std::vector<float> x = Noise(5000, 3u, 1.0f);
+    const std::vector<float> z = Sine(1234.5, fs, 5000, 0.7);
+    const float longest = static_cast<float>(a.Length()) / fs;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float delays[] = {0.0f,   1.0f / fs,    2.5f / fs, 0.00123f,    0.0031f,  0.0047f, longest,
+                            -0.001f, 2.0f * longest, nan,      0.004f,      1e-9f,    0.0099f, 17.3f / fs};
+    for (std::size_t i = 0; i < x.size(); ++i)
+    {
+        a.Push(x[i]);
+        b.Push(z[i]);
+        if (i % 97 != 0)
+            continue;
+        for (float da : delays)
+        {
+            for (float db : {da, delays[(i / 97) % std::size(delays)]})
+            {
+                float ya = 0.0f, yb = 0.0f;
+                InterpolatedDelayLine::ReadQuadraticPair(a, da, b, db, fs, ya, yb);
+                ASSERT_EQ(ya, a.ReadQuadratic(da, fs)) << "sample " << i << " delay " << da;
+                ASSERT_EQ(yb, b.ReadQuadratic(db, fs)) << "sample " << i << " delay " << db;
+            }
+        }
+    }
+}
 
 TEST(Chorus, AmountZeroIsAFixedDelayAndTypeSelectsTheVoices)
 {
