@@ -11,6 +11,7 @@
 #include <Poco/SHA2Engine.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <filesystem>
@@ -363,4 +364,114 @@ TEST(ScriptedPackService, ScriptsRefusalsFailuresAndCompletions)
     EXPECT_TRUE(fs::is_regular_file(folder / "tmp/C/Presets/Warm Keys.json"));
     EXPECT_FALSE(fs::exists(folder / "tmp/D"));
     EXPECT_EQ(service.GetRequests().size(), 6u);
+}
+
+// A temporary folder named with trailing separators is the same folder: its
+// pack folders are accepted, and a path out of it is still refused.
+TEST(LocalPackService, TemporaryFolderWithTrailingSeparators)
+{
+    for (const char* spelling : {"/", "//", "/./"})
+    {
+        ServiceFixture f;
+        f.Add(7, f.GoodArchive("seven"));
+        Recorder recorder;
+        LocalPackService service(f.tmp + spelling, f.Lookup(), [](std::function<void()> report) { report(); });
+        EXPECT_FALSE(service.Request(7, f.tmp + "/../Warm Keys", recorder)) << spelling;
+        ASSERT_TRUE(service.Request(7, f.tmp + "/Warm Keys", recorder)) << spelling;
+        service.WaitIdle();
+        EXPECT_EQ(recorder.mFinished, std::vector<bool>{true}) << spelling;
+        EXPECT_TRUE(fs::is_regular_file(f.tmp + "/Warm Keys/Presets/Warm Keys.json")) << spelling;
+        EXPECT_EQ(f.TmpEntries(), std::vector<std::string>{"Warm Keys"}) << spelling;
+    }
+}
+
+// An older copy of the pack gives way only once the new one is complete: it
+// is moved aside and removed after the report. A cancel before the move keeps
+// the old copy; a cancel after the report stops its removal at once, so that
+// neither a cancel nor the destructor waits for a large removal (what is left
+// lies in the store's temporary folder, which the store removes).
+TEST(LocalPackService, OlderCopyGoesAfterTheNewOneIsInPlace)
+{
+    enum Cancel
+    {
+        kNever,
+        kBeforeTheMove,
+        kAfterTheReport
+    };
+    for (const Cancel cancel : {kNever, kBeforeTheMove, kAfterTheReport})
+    {
+        ServiceFixture f;
+        f.Add(1, f.GoodArchive("one"));
+        for (int i = 0; i < 50; ++i)
+        {
+            f.folder.WriteFile("tmp/0123-4567-89ab-cdef/One/Samples/old" + std::to_string(i) + ".wav", "old");
+        }
+        LocalPackService* running = nullptr;
+        struct CancellingRecorder : Recorder
+        {
+            Cancel mCancel = kNever;
+            LocalPackService** mService = nullptr;
+            void OnDownloadProgress(int32_t id, float fraction) override
+            {
+                Recorder::OnDownloadProgress(id, fraction);
+                if (mCancel == kBeforeTheMove && fraction >= 0.9f && fraction < 1.0f)
+                {
+                    (*mService)->CancelAll();
+                }
+            }
+            void OnDownloadFinished(int32_t id, bool success) override
+            {
+                Recorder::OnDownloadFinished(id, success);
+                if (mCancel == kAfterTheReport)
+                {
+                    (*mService)->CancelAll();
+                }
+            }
+        } recorder;
+        recorder.mCancel = cancel;
+        recorder.mService = &running;
+        // Reports run at once on the worker, inside the phase they report.
+        LocalPackService service(f.tmp, f.Lookup(), [](std::function<void()> report) { report(); });
+        running = &service;
+        ASSERT_TRUE(service.Request(1, f.tmp + "/One", recorder));
+        service.WaitIdle();
+
+        const bool replaced = cancel != kBeforeTheMove;
+        EXPECT_EQ(recorder.mFinished, std::vector<bool>{replaced}) << cancel;
+        EXPECT_EQ(fs::is_regular_file(f.tmp + "/One/Presets/Warm Keys.json"), replaced) << cancel;
+        EXPECT_EQ(fs::exists(f.tmp + "/One/Samples/old0.wav"), !replaced) << cancel;
+        std::vector<std::string> entries = f.TmpEntries();
+        std::sort(entries.begin(), entries.end());
+        if (cancel != kAfterTheReport)
+        {
+            EXPECT_EQ(entries, std::vector<std::string>{"One"}) << cancel;
+            continue;
+        }
+        ASSERT_EQ(entries.size(), 2u);
+        EXPECT_EQ(entries[0], "One");
+        EXPECT_EQ(entries[1].rfind("One.old-", 0), 0u) << entries[1];
+        EXPECT_TRUE(fs::exists(f.tmp + "/" + entries[1] + "/Samples/old49.wav"));
+    }
+}
+
+// The removal goes entry by entry: it stops as soon as it is asked to,
+// removes links without following them, and a missing path counts as
+// removed.
+TEST(LocalPackService, TreeRemovalStopsWhenAsked)
+{
+    TempFolder folder;
+    for (int i = 0; i < 10; ++i)
+    {
+        folder.WriteFile("tree/a/f" + std::to_string(i), "x");
+    }
+    folder.WriteFile("outside/keep", "k");
+    fs::create_directory_symlink(folder / "outside", folder / "tree/link");
+    int asked = 0;
+    EXPECT_FALSE(RemoveTreeWhile(folder / "tree", [&asked] { return ++asked <= 3; }));
+    EXPECT_EQ(asked, 4);
+    EXPECT_TRUE(fs::is_directory(folder / "tree/a"));
+    EXPECT_TRUE(RemoveTreeWhile(folder / "tree", [] { return true; }));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(folder / "tree")));
+    EXPECT_EQ(TempFolder::ReadFile(folder / "outside/keep"), "k");
+    EXPECT_TRUE(RemoveTreeWhile(folder / "missing", [] { return false; }));
 }

@@ -35,19 +35,57 @@ std::string Lower(std::string text)
     return text;
 }
 
-// Removes a file or folder that a download left; errors are only logged.
-void RemoveLeftover(const fs::path& path)
+void LogRemovalError(const fs::path& path, const std::error_code& error)
 {
-    std::error_code error;
-    fs::remove_all(path, error);
-    if (error)
+    CLog::GetInstance()->Log("internal", 4, "[SoundStore] Could not remove ", path.string(), ": ", error.message());
+}
+
+// The folder without trailing separators: "<tmp>/" names "<tmp>".
+fs::path WithoutTrailingSeparator(const fs::path& folder)
+{
+    fs::path normal = folder.lexically_normal();
+    while (!normal.has_filename() && normal.has_relative_path())
     {
-        CLog::GetInstance()->Log("internal", 4, "[SoundStore] Could not remove ", path.string(), ": ",
-                                 error.message());
+        normal = normal.parent_path();
     }
+    return normal;
 }
 
 } // namespace
+
+bool RemoveTreeWhile(const fs::path& path, const std::function<bool()>& keepGoing)
+{
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(path, error);
+    if (error || !fs::exists(status))
+    {
+        return true;
+    }
+    if (fs::is_directory(status))
+    {
+        fs::directory_iterator entry(path, error);
+        for (const fs::directory_iterator end; !error && entry != end; entry.increment(error))
+        {
+            if (!keepGoing() || !RemoveTreeWhile(entry->path(), keepGoing))
+            {
+                return false;
+            }
+        }
+        if (error)
+        {
+            LogRemovalError(path, error);
+            return false;
+        }
+    }
+    // A link goes as a link; what it names stays.
+    fs::remove(path, error);
+    if (error)
+    {
+        LogRemovalError(path, error);
+        return false;
+    }
+    return true;
+}
 
 MessageThreadPost PostToJuceMessageThread()
 {
@@ -101,7 +139,7 @@ bool LocalPackService::Request(int32_t productId, const std::string& destination
         return Fail(productId, "no temporary folder");
     }
     const fs::path target(destination);
-    if (target.parent_path().lexically_normal() != fs::path(mTemporaryFolder).lexically_normal() ||
+    if (target.parent_path().lexically_normal() != WithoutTrailingSeparator(mTemporaryFolder) ||
         !IsInstallablePackName(target.filename().string()))
     {
         return Fail(productId, "destination outside the temporary folder: " + destination);
@@ -162,25 +200,36 @@ void LocalPackService::Run()
             mRunning = true;
         }
         PostProgress(job, 0.0f);
-        const bool success = Download(job);
+        fs::path replaced;
+        const bool success = Download(job, replaced);
         if (success)
         {
             PostProgress(job, 1.0f);
         }
         PostFinished(job, success);
+        // The copy the download replaced goes after the report, one entry at
+        // a time, and stops at a cancel or when the service goes; what is
+        // left lies in the store's temporary folder, which the store removes.
+        if (!replaced.empty())
+        {
+            RemoveTreeWhile(replaced, [this, &job] { return !Cancelled(job); });
+        }
     }
 }
 
-bool LocalPackService::Download(const Job& job)
+bool LocalPackService::Download(const Job& job, fs::path& replaced)
 {
     const int32_t id = job.mProductId;
     const std::string suffix = MakeRandomSuffix();
     const fs::path staging = fs::path(mTemporaryFolder) / (".download-" + std::to_string(id) + "-" + suffix);
     const fs::path part = job.mDestination + ".part-" + suffix;
+    const fs::path old = job.mDestination + ".old-" + suffix;
+    // What this download wrote goes with a failure: nothing is left.
+    const auto removeLeftover = [](const fs::path& path) { RemoveTreeWhile(path, [] { return true; }); };
     const auto fail = [&](const std::string& reason)
     {
-        RemoveLeftover(staging);
-        RemoveLeftover(part);
+        removeLeftover(staging);
+        removeLeftover(part);
         return Fail(id, reason);
     };
     try
@@ -255,26 +304,55 @@ bool LocalPackService::Download(const Job& job)
         {
             return fail(error);
         }
-        RemoveLeftover(staging);
+        removeLeftover(staging);
         PostProgress(job, 0.9f);
         if (Cancelled(job))
         {
             return fail("cancelled");
         }
         // The temporary folder is the store's own: an older copy is replaced.
-        fs::remove_all(job.mDestination);
-        fs::rename(part, job.mDestination);
-        // A cancel that came while the pack was moved in still ends it as
-        // failed, with nothing left.
+        // It is moved aside first and removed after the report, so that no
+        // removal of a large old copy holds up the move or a cancel.
+        std::error_code status;
+        const bool hadOld = fs::exists(fs::symlink_status(job.mDestination, status));
+        if (hadOld)
+        {
+            fs::rename(job.mDestination, old);
+        }
         if (Cancelled(job))
         {
-            RemoveLeftover(job.mDestination);
+            if (hadOld)
+            {
+                fs::rename(old, job.mDestination);
+            }
             return fail("cancelled");
+        }
+        fs::rename(part, job.mDestination);
+        // A cancel that came while the pack was moved in still ends it as
+        // failed: the new copy goes and the old one comes back.
+        if (Cancelled(job))
+        {
+            fs::rename(job.mDestination, part);
+            if (hadOld)
+            {
+                fs::rename(old, job.mDestination);
+            }
+            return fail("cancelled");
+        }
+        if (hadOld)
+        {
+            replaced = old;
         }
         return true;
     }
     catch (const std::exception& exception)
     {
+        // An older copy moved aside comes back when nothing took its place.
+        std::error_code error;
+        if (fs::exists(fs::symlink_status(old, error)) && !fs::exists(fs::symlink_status(job.mDestination, error)))
+        {
+            fs::rename(old, job.mDestination, error);
+        }
         return fail(exception.what());
     }
 }

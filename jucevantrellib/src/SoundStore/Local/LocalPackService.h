@@ -7,6 +7,8 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -31,6 +33,11 @@ using PackArchiveLookup = std::function<bool(int32_t productId, SPackArchive& ar
 // "Shared", at most 65,536 entries, names of at most 1,024 bytes, 4 GiB in all.
 WrapperLib::SArchiveRules GetStorePackArchiveRules();
 
+// Removes a file or a folder tree entry by entry while keepGoing answers
+// true; links are removed, never followed. False when it stopped early or an
+// entry could not be removed (logged); what was not reached stays.
+bool RemoveTreeWhile(const std::filesystem::path& path, const std::function<bool()>& keepGoing);
+
 // Downloads from a local store mirror. One worker thread copies the archive
 // into a staging file of the temporary folder while hashing it, checks its
 // size and SHA-256, checks and extracts it into "<destination>.part-<random>"
@@ -49,7 +56,8 @@ public:
     LocalPackService& operator=(const LocalPackService&) = delete;
 
     // Accepts only products with an archive, and a destination that is a
-    // pack folder directly inside the temporary folder.
+    // pack folder directly inside the temporary folder (given with or
+    // without a trailing separator).
     bool Request(int32_t productId, const std::string& destination, IPackDownloadListener& listener) override;
     void CancelAll() override;
     // Returns once no request is queued or running: every report of the
@@ -67,7 +75,9 @@ private:
     };
 
     void Run();
-    bool Download(const Job& job);
+    // True with the pack in place; `replaced` names the older copy moved
+    // aside, for removal after the report.
+    bool Download(const Job& job, std::filesystem::path& replaced);
     bool Cancelled(const Job& job) const { return mGeneration.load() != job.mGeneration; }
     void PostProgress(const Job& job, float fraction);
     void PostFinished(const Job& job, bool success);
