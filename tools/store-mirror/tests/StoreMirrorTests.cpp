@@ -9,6 +9,7 @@
 #include "SoundStore/Local/LocalCatalogueSource.h"
 #include "SoundStore/Local/LocalPackService.h"
 #include "testsupport/PostQueue.h"
+#include "testsupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -30,10 +31,7 @@ namespace
 
 std::string ReadAll(const fs::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return Vantrel::TestSupport::TempFolder::ReadFile(path.string());
 }
 
 struct Recorder : IPackDownloadListener
