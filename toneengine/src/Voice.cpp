@@ -4,6 +4,10 @@
 #include <cmath>
 #include <complex>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace Vantrel::ToneEngine
 {
 namespace F = Format;
@@ -41,6 +45,64 @@ float FadeShape(float position)
 {
     return position * position * (3.0f - 2.0f * position);
 }
+
+#if defined(__x86_64__)
+// A full chunk of free ringing with the chunk held in four registers over
+// every mode, so that the sum is stored once instead of once per mode pair,
+// and each term is one fused multiply-add. The terms round differently from
+// the baseline loop only at the last bit of each sum.
+__attribute__((target("avx2,fma"))) void FreeRingingAvx2(const int* lanes, int count, const float (*tr)[kTable],
+                                                        const float (*ti)[kTable], const float* wr,
+                                                        const float* wi, float* xs)
+{
+    static_assert(kBlock == 32, "four registers of eight hold one chunk");
+    __m256 a0 = _mm256_setzero_ps(), a1 = a0, a2 = a0, a3 = a0;
+    for (int k = 0; k < count; ++k)
+    {
+        const int l = lanes[k];
+        const __m256 mwr = _mm256_set1_ps(wr[l]), mwi = _mm256_set1_ps(wi[l]);
+        const float* r = tr[l];
+        const float* i = ti[l];
+        a0 = _mm256_fmadd_ps(_mm256_loadu_ps(i), mwr, _mm256_fmadd_ps(_mm256_loadu_ps(r), mwi, a0));
+        a1 = _mm256_fmadd_ps(_mm256_loadu_ps(i + 8), mwr, _mm256_fmadd_ps(_mm256_loadu_ps(r + 8), mwi, a1));
+        a2 = _mm256_fmadd_ps(_mm256_loadu_ps(i + 16), mwr, _mm256_fmadd_ps(_mm256_loadu_ps(r + 16), mwi, a2));
+        a3 = _mm256_fmadd_ps(_mm256_loadu_ps(i + 24), mwr, _mm256_fmadd_ps(_mm256_loadu_ps(r + 24), mwi, a3));
+    }
+    _mm256_storeu_ps(xs, a0);
+    _mm256_storeu_ps(xs + 8, a1);
+    _mm256_storeu_ps(xs + 16, a2);
+    _mm256_storeu_ps(xs + 24, a3);
+}
+
+// The pickup's flux polynomial (Horner, fused) over a full chunk and the
+// sample before it: x[0..32] -> phi[0..32]. The last register starts at 25 so
+// that it ends at 32; the seven values it repeats come out the same.
+__attribute__((target("avx2,fma"))) void PickupFluxAvx2(const float* x, float lo, float hi, const float* d,
+                                                       float* phi)
+{
+    const __m256 vlo = _mm256_set1_ps(lo), vhi = _mm256_set1_ps(hi);
+    __m256 c[8];
+    for (int j = 0; j < 8; ++j)
+        c[j] = _mm256_set1_ps(d[j]);
+    for (int start : {0, 8, 16, 24, 25})
+    {
+        const __m256 v = _mm256_min_ps(_mm256_max_ps(_mm256_loadu_ps(x + start), vlo), vhi);
+        __m256 p = _mm256_fmadd_ps(c[7], v, c[6]);
+        for (int j = 5; j >= 0; --j)
+            p = _mm256_fmadd_ps(p, v, c[j]);
+        _mm256_storeu_ps(phi + start, _mm256_mul_ps(p, v));
+    }
+}
+
+bool HasAvx2Fma()
+{
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    }();
+    return has;
+}
+#endif
 } // namespace
 
 // distance is the instance's (0.8 / distance)^0.6; closer gives a larger,
@@ -529,6 +591,19 @@ void Voice::Render(float* left, float* right, int frames, const SVoiceControl& c
         if (count == 0)
             std::fill(xs, xs + frames, 0.0f);
         int k = 0;
+#if defined(__x86_64__)
+        if (frames == kBlock && count > 0 && HasAvx2Fma())
+        {
+            FreeRingingAvx2(lanes, count, mTr, mTi, mWr, mWi, xs);
+            for (; k < count; ++k)
+            {
+                const int l = lanes[k];
+                const float wr = mWr[l], wi = mWi[l];
+                mWr[l] = mTr[l][kBlock] * wr - mTi[l][kBlock] * wi;
+                mWi[l] = mTr[l][kBlock] * wi + mTi[l][kBlock] * wr;
+            }
+        }
+#endif
         for (; k + 1 < count; k += 2)
         {
             const int a = lanes[k], b = lanes[k + 1];
@@ -610,7 +685,15 @@ void Voice::Render(float* left, float* right, int frames, const SVoiceControl& c
     const float hi = (kPickupRange - mExpandedOffset) / mExpandedSensitivity;
     alignas(16) float phi[kBlock + 1];
     const float scale = mOutScale;
-    for (int i = 0; i <= frames; ++i)
+    int first = 0; // the first sample the baseline loop below computes
+#if defined(__x86_64__)
+    if (frames == kBlock && HasAvx2Fma())
+    {
+        PickupFluxAvx2(x, lo, hi, mD, phi);
+        first = kBlock + 1;
+    }
+#endif
+    for (int i = first; i <= frames; ++i)
     {
         float v = x[i];
         v = v < lo ? lo : v; // written as selects so the loop vectorises
