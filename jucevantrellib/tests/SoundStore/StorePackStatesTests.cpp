@@ -529,3 +529,60 @@ TEST(StoreOpening, SavesTheUsersSoundOncePerVisit)
     alone->SetStoreOpen(true);
     EXPECT_EQ(alone->GetPresetBeforeStore(), "");
 }
+
+// The tiles follow a download that fails and a pack that is installed: the
+// promotions, latest and banks lists hear the display states (the library's
+// tiles show none); all four hear the progress and the download marks, in
+// the order they happen, so a failed download leaves no ring running and no
+// download button held down.
+TEST(StorePackStates, TilesFollowDownloadAndInstall)
+{
+    // The views outlive the store, which holds them until it goes.
+    std::map<std::string, FakePackTiles> tiles;
+    StatesFixture f;
+    const std::string library = "My Library List";
+    const std::string names[] = {"Sound Banks Promos List", "Sound Banks Latest List", "Sound Banks List", library};
+    for (const std::string& name : names)
+    {
+        f.mView.mListViews[name] = &tiles[name];
+    }
+    f.store->AttachStoreView(&f.mView);
+    f.service.SetMode(ScriptedPackService::Mode::SucceedOnComplete);
+    // The calls the three lists with states hear, and those of the library.
+    auto expectCalls = [&](const char* step, const std::vector<std::string>& shown,
+                           const std::vector<std::string>& libraryCalls)
+    {
+        for (const std::string& name : names)
+        {
+            EXPECT_EQ(std::exchange(tiles[name].mCalls, {}), name == library ? libraryCalls : shown)
+                << step << ", " << name;
+        }
+    };
+
+    f.Select("Warm Keys");
+    ASSERT_EQ(f.store->GetCurrentPackState(), 2);
+    for (auto& [name, view] : tiles)
+    {
+        view.mCalls.clear();
+    }
+    f.store->OnDownloadProgress(7, 0.5f);
+    expectCalls("progress", {"progress:Warm Keys:50"}, {"progress:Warm Keys:50"});
+
+    ASSERT_TRUE(f.service.Complete(7, false));
+    f.reports.Drain();
+    ASSERT_FALSE(f.store->IsDownloading(7));
+    expectCalls("failed download",
+                {"progress:Warm Keys:0", "state:Warm Keys:2", "progress:Warm Keys:0", "download:Warm Keys"},
+                {"progress:Warm Keys:0", "progress:Warm Keys:0", "download:Warm Keys"});
+
+    f.Downloaded("Alpha");
+    f.Select("Alpha");
+    ASSERT_EQ(f.store->GetCurrentPackState(), 7);
+    for (auto& [name, view] : tiles)
+    {
+        view.mCalls.clear();
+    }
+    f.store->InstallCurrentPack();
+    ASSERT_EQ(f.store->GetPackState(8), 3);
+    expectCalls("install", {"state:Alpha:3"}, {});
+}
