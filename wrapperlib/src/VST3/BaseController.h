@@ -258,6 +258,9 @@ public:
     void ShiftPartOctave(int32_t part, int32_t step);
     void SetHardwareFilterDisplay(int32_t skip, float index) override;
     bool IsDorvikController() const;
+    // True while the preset manager's browser is a store controller whose
+    // store page is open; never in this product, whose browser has no store.
+    bool IsSoundStoreOpen();
     void ResetSplitAssignState() override;
     // The browse helpers of hardware encoders: preset and filter browsing
     // swap with the browser's filter mode; an encoder value becomes -1, 0, +1.

@@ -1,6 +1,7 @@
 // The parameter actions file of a slot: the element walk, included files, the
 // slot's samples manager and the description of an instrument's manager.
 #include "VST3/BaseController.h"
+#include "SoundStore/SoundStoreController.h"
 
 #include "Preset/PresetUtils.h"
 #include "VST3/ActionsFileWalker.h"
@@ -108,6 +109,19 @@ void BaseController::HandleActionElement(uint32_t slot, const XmlNode& element, 
         // The popup forgets the manager it held before that one is deleted.
         ReleaseSlotSamplesManager(slot);
         mSlots[slot].mSamplesManager = std::move(manager);
+        // With a store, a downloaded pack plays with its own samples before
+        // it is installed; the manager asks for the current pack's folder at
+        // each look-up. This product's browser has no store.
+        if (mSlots[slot].mSamplesManager && mPresetManager &&
+            dynamic_cast<JuceVantrelLib::SoundStoreController*>(mPresetManager->GetSoundStoreController()) != nullptr)
+        {
+            mSlots[slot].mSamplesManager->SetPackSamplesFolder(
+                [presets = mPresetManager.get()]
+                {
+                    auto* store = dynamic_cast<JuceVantrelLib::SoundStoreController*>(presets->GetSoundStoreController());
+                    return store != nullptr ? store->GetCurrentPackTemporaryFolder() : std::string();
+                });
+        }
         if (mRootView && mSlots[0].mUIBuilder && mSlots[slot].mSamplesManager)
         {
             mSlots[0].mUIBuilder->AddSamplesManagerToPopup(mSlots[slot].mSamplesManager.get());

@@ -7,6 +7,7 @@
 #include "VST3/DisplayRules.h"
 
 #include "PresetBrowser/PlaylistController.h"
+#include "SoundStore/SoundStoreController.h"
 
 #include "basictools/MidiNoteTable.h"
 #include "basictools/logger/CLog.h"
@@ -258,7 +259,11 @@ void BaseController::ApplyDisplayRules(uint32_t id, const ParamValue& value, int
             {
                 browser->LoadNextPreset(v > 0.0f, !IsDorvikController());
             }
-            if (browser->IsLiveMode())
+            if (IsSoundStoreOpen())
+            {
+                // The store's own steps leave the hardware display as it is.
+            }
+            else if (browser->IsLiveMode())
             {
                 const auto* playlists =
                     dynamic_cast<const JuceVantrelLib::PlaylistController*>(browser->GetPlaylistController());
@@ -589,6 +594,14 @@ void BaseController::StartKeyColourRefresh()
 {
     mKeyColourUpdaterTimer = std::make_unique<KeyColourUpdaterTimer>(*this);
     mKeyColourUpdaterTimer->startTimer(500);
+}
+
+bool BaseController::IsSoundStoreOpen()
+{
+    const auto* store = mPresetManager != nullptr ? dynamic_cast<const JuceVantrelLib::SoundStoreController*>(
+                                                        mPresetManager->GetSoundStoreController())
+                                                  : nullptr;
+    return store != nullptr && store->IsStoreOpen();
 }
 
 bool BaseController::IsDorvikController() const

@@ -91,6 +91,8 @@ if(TARGET wrapperlib AND TARGET vst3sdk AND TARGET vst3support AND TARGET corvan
         endif()
         target_compile_definitions(corvanacontroller_tests PRIVATE
             CORVANA_CONTENT_FILE="${PROJECT_SOURCE_DIR}/resources/Corvana.xml"
+            CORVANA_GUI_DESCRIPTION="${PROJECT_SOURCE_DIR}/resources/Corvana_gui.xml"
+            CORVANA_GUI_FRAGMENTS="${PROJECT_SOURCE_DIR}/resources/gui_xml"
             CORVANA_MAPPING_FILE="${PROJECT_SOURCE_DIR}/resources/mapping.pref.xml"
             CORVANA_CONTROLLER_FIXTURES="${_corvana_controller_tests}/fixtures")
 

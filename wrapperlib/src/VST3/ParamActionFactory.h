@@ -35,6 +35,9 @@ public:
     virtual JuceVantrelLib::ISamplesManager* AsSamplesManager() { return nullptr; }
     // Reports every sample to the manager's listeners.
     virtual void RefreshAllSamples() {}
+    // The folder of a store pack that is downloaded but not installed yet,
+    // asked at each look-up; empty: none. A stand-in ignores it.
+    virtual void SetPackSamplesFolder(std::function<std::string()> /*folder*/) {}
 };
 
 // The arguments of a parameter action's creation.

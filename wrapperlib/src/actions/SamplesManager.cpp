@@ -407,17 +407,52 @@ uint32_t SamplesManager::ResolveSample(const AudioSample& sample, std::string& p
     {
         return 5;
     }
-    const std::string extension = LowerExtension(path);
-    const fs::file_status fileStatus = fs::status(path, error);
+    fs::file_status fileStatus = fs::status(path, error);
     if (!fs::exists(fileStatus))
     {
-        return 6;
+        if (!FindInPackFolder(path))
+        {
+            return 6;
+        }
+        fileStatus = fs::status(path, error);
     }
+    const std::string extension = LowerExtension(path);
     if (!fs::is_regular_file(fileStatus))
     {
         return 7;
     }
     return std::find(mExtensions.begin(), mExtensions.end(), extension) == mExtensions.end() ? 7 : 0;
+}
+
+bool SamplesManager::FindInPackFolder(std::string& path) const
+{
+    const std::string pack = mPackFolder ? mPackFolder() : std::string();
+    if (pack.empty())
+    {
+        return false;
+    }
+    try
+    {
+        const fs::path shared = fs::path(UserFolders::GetSamplesFolder("")).lexically_normal();
+        const fs::path relative = fs::path(path).lexically_normal().lexically_relative(shared);
+        if (relative.empty() || *relative.begin() == "..")
+        {
+            return false;
+        }
+        const fs::path candidate = fs::path(pack) / "Samples" / relative;
+        std::error_code error;
+        if (!fs::is_regular_file(candidate, error))
+        {
+            return false;
+        }
+        path = candidate.string();
+        return true;
+    }
+    catch (const std::exception& exception)
+    {
+        Log().Log("internal", 4, "[SAMPLES MANAGER] no pack samples: ", exception.what());
+    }
+    return false;
 }
 
 void SamplesManager::Write(uint32_t id, const std::string& bytes)

@@ -85,6 +85,10 @@ public:
     SSamplesDescription GetDescription() const override;
     JuceVantrelLib::ISamplesManager* AsSamplesManager() override { return this; }
     void RefreshAllSamples() override;
+    // A sample missing from the samples folders is looked for in the
+    // "Samples" folder of that pack folder, at its place below the shared
+    // samples folder, so that a downloaded pack plays before it is installed.
+    void SetPackSamplesFolder(std::function<std::string()> folder) override { mPackFolder = std::move(folder); }
 
     const FilePathIndexer* FindIndexer(int32_t id) const;
     bool SetIndexerParent(int32_t id, int32_t parentId);
@@ -140,6 +144,8 @@ private:
     void Unregister();
 
     BaseParameter* FindParameter(uint32_t id);
+    // The missing file's place in the pack folder, when a file is there.
+    bool FindInPackFolder(std::string& path) const;
 
     IActionHost* mHost;
     ParamForwarder mForwarder{*this};
@@ -155,6 +161,7 @@ private:
     bool mRebaseSamplesFolder;
     bool mBusy = false;
     bool mPresetListener = false;
+    std::function<std::string()> mPackFolder;
 };
 
 } // namespace Vantrel::WrapperLib

@@ -149,6 +149,52 @@ TEST_F(SamplesManagerTest, StoresAndResolvesSamples)
     EXPECT_TRUE(mA.mListener.mReports.empty());
 }
 
+// A sample missing from the samples folders is looked for in the "Samples"
+// folder of the store pack that is downloaded but not installed yet, at its
+// place below the shared samples folder; the pack's folder is asked at each
+// look-up, and an installed copy comes first.
+TEST_F(SamplesManagerTest, MissingSamplesAreLookedForInThePacksFolder)
+{
+    SamplesManager& manager = mA.Make();
+    const std::string folder = manager.GetSamplesRootFolder();
+    const std::string pack = mTemp.Path() + "/pack";
+    const std::string packed = pack + "/Samples/Corvana/Kit/p.wav";
+    Sample("pack/Samples/Corvana/Kit/p.wav");
+    Sample("pack/Samples/Corvana/Kit/p.aif");
+    fs::create_directories(pack + "/Samples/Corvana/Kit/dir.wav");
+    std::string current;
+    manager.SetPackSamplesFolder([&current] { return current; });
+
+    const struct
+    {
+        std::string mPack;
+        const char* mRecord;
+        uint32_t mCode;
+        std::string mPath;
+    } cases[] = {
+        {"", "Kit/p.wav", 6, folder + "/Kit/p.wav"},
+        {pack, "Kit/p.wav", 0, packed},
+        {pack, "Kit/p.aif", 7, pack + "/Samples/Corvana/Kit/p.aif"},
+        {pack, "Kit/dir.wav", 6, folder + "/Kit/dir.wav"},
+        {pack, "Kit/none.wav", 6, folder + "/Kit/none.wav"},
+        {mTemp.Path() + "/other", "Kit/p.wav", 6, folder + "/Kit/p.wav"},
+    };
+    for (const auto& entry : cases)
+    {
+        current = entry.mPack;
+        std::string path;
+        EXPECT_EQ(manager.ResolveSample(AudioSample(entry.mRecord, 0, 0), path), entry.mCode)
+            << entry.mPack << " " << entry.mRecord;
+        EXPECT_EQ(path, entry.mPath) << entry.mPack << " " << entry.mRecord;
+    }
+
+    current = pack;
+    Sample("A/data/Vantrel/Samples/Corvana/Kit/p.wav");
+    std::string path;
+    EXPECT_EQ(manager.ResolveSample(AudioSample("Kit/p.wav", 0, 0), path), 0u);
+    EXPECT_EQ(path, folder + "/Kit/p.wav");
+}
+
 // A missing file is stored but not reported as a success; paths too long for
 // the processor path are refused there.
 TEST_F(SamplesManagerTest, StoringReportsWhatTheRecordResolvesTo)

@@ -15,6 +15,8 @@
 #include "basictools/UserFolders.h"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <ostream>
 
 using namespace Vantrel::WrapperLib;
@@ -335,6 +337,64 @@ TEST_F(InitTest, PresetBrowserLivesOnTheMessageThread)
     mControllers.pop_back();
     mController = nullptr;
     Vantrel::JuceVantrelLib::RegisterPresetBrowserControllerCreator(nullptr);
+}
+
+// The product's own description builds the browser without the store: the
+// creator hears the store flag false, no store controller exists, the store
+// counts as closed for the display updates and the browser, nothing asks for
+// pack downloads, and the description and its fragments name no store part.
+TEST_F(InitTest, StoreStaysOffInTheProduct)
+{
+    std::vector<bool> storeFlags;
+    Vantrel::JuceVantrelLib::RegisterPresetBrowserControllerCreator(
+        [&storeFlags](const std::string& path, Vantrel::JuceVantrelLib::IPresetManager& manager,
+                      const std::vector<std::string>& instruments, bool isDefault, int32_t value,
+                      bool soundStore) -> std::unique_ptr<Vantrel::JuceVantrelLib::IPresetBrowserController>
+        {
+            storeFlags.push_back(soundStore);
+            return Vantrel::JuceVantrelLib::CreatePresetBrowserControllerOrNull(path, manager, instruments,
+                                                                                 isDefault, value, soundStore);
+        });
+    std::filesystem::create_directories(mFolder / "Resources");
+    std::filesystem::copy_file(CORVANA_GUI_DESCRIPTION, mFolder / "Resources/Corvana_gui.xml",
+                               std::filesystem::copy_options::overwrite_existing);
+    // Keeps the logger (and its capture) in use while the controller comes and goes.
+    Construct();
+    BaseController* controller = Construct();
+    mController = controller;
+    ASSERT_EQ(Initialize(controller), Steinberg::kResultOk);
+    EXPECT_EQ(storeFlags, std::vector<bool>{false});
+    auto* manager = controller->GetPresetManager();
+    ASSERT_TRUE(manager->HasPresetBrowserController());
+    EXPECT_EQ(manager->GetSoundStoreController(), nullptr);
+    EXPECT_FALSE(manager->GetPresetBrowserController().IsSoundStoreController());
+    EXPECT_FALSE(controller->IsSoundStoreOpen());
+    EXPECT_FALSE(manager->RequestPackDownload(7, mFolder / "tmp/Pack"));
+    Destroy(controller);
+    mControllers.pop_back();
+    mController = nullptr;
+    Vantrel::JuceVantrelLib::RegisterPresetBrowserControllerCreator(nullptr);
+
+    std::vector<std::filesystem::path> files{CORVANA_GUI_DESCRIPTION};
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(CORVANA_GUI_FRAGMENTS))
+    {
+        if (entry.path().extension() == ".xml")
+        {
+            files.push_back(entry.path());
+        }
+    }
+    ASSERT_GT(files.size(), 1u);
+    for (const auto& file : files)
+    {
+        std::ifstream in(file);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(text.empty()) << file;
+        for (const char* part : {"<soundstore", "<pack-info-viewer", "<purchasablepacksfilter", "<storeresultlist",
+                                 "Toolbar_SoundStore", "title=\"Sound Store\"", "SoundStoreOpened"})
+        {
+            EXPECT_EQ(text.find(part), std::string::npos) << part << " in " << file;
+        }
+    }
 }
 
 TEST_F(InitTest, UserMidiLearnCopyIsReadAfterTheFactoryFileAndWrittenAtTerminate)
