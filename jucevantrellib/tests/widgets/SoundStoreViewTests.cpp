@@ -4,6 +4,7 @@
 #include "widgets/Button.h"
 #include "widgets/PackInfoViewer.h"
 #include "widgets/PresetBrowser.h"
+#include "widgets/PurchasablePacksFilter.h"
 #include "widgets/SmartSearchBar.h"
 #include "widgets/StoreResultList.h"
 #include "widgets/ZoomableComponent.h"
@@ -252,6 +253,19 @@ TEST_F(StorePage, BindsOncePerEditor)
     EXPECT_EQ(&first.mStore->GetController(), mStore);
     EXPECT_EQ(mStore->GetPackInfoViewer(), static_cast<IPackInfoView*>(first.Find<PackInfoViewer>("Pack Info Viewer")));
     EXPECT_NE(mStore->GetPackInfoViewer(), nullptr);
+
+    const std::pair<const char*, PurchasablePacksController*> lists[] = {
+        {"Sound Banks Promos List", &mStore->GetPromosList()},
+        {"Sound Banks Latest List", &mStore->GetLatestList()},
+        {"Sound Banks List", &mStore->GetBanksList()},
+        {"My Library List", &mStore->GetLibraryList()},
+    };
+    for (const auto& [name, list] : lists)
+    {
+        auto* view = first.Find<PurchasablePacksFilter>(name);
+        ASSERT_NE(view, nullptr) << name;
+        EXPECT_EQ(list->GetComponent(), static_cast<IFilterFamilyView*>(view)) << name;
+    }
 
     BuiltStore& second = Open();
     EXPECT_FALSE(second.mStore->IsBound());
