@@ -15,6 +15,7 @@ namespace Vantrel::JuceVantrelLib::DeclarativeUI
 
 class Signals;
 class Slots;
+class SmartComponent;
 
 struct SDisplay
 {
@@ -50,13 +51,15 @@ public:
     virtual void TakeKeyboardFocus() = 0;
 };
 
-// The sound store's own opening and closing operations.
+// The sound store's own opening and closing operations, and its binding to
+// the store controller for an editor window that shows the interface again.
 class ISoundStoreOpener
 {
 public:
     virtual ~ISoundStoreOpener() = default;
     virtual void OpenSoundStore() = 0;
     virtual void CloseSoundStore() = 0;
+    virtual void BindSoundStore(SmartComponent* root) = 0;
 };
 
 // Marks the about panel among the registered components.

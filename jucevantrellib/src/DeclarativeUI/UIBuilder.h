@@ -185,6 +185,9 @@ public:
     void OpenSoundStore();
     // The Escape key: the store page closes when there is one.
     void CloseSoundStore();
+    // An editor window shows the interface again: its store page binds to
+    // the store controller when no page is bound.
+    void BindSoundStore();
 
     SFlags mFlags;
 

@@ -572,4 +572,12 @@ void UIBuilder::CloseSoundStore()
     }
 }
 
+void UIBuilder::BindSoundStore()
+{
+    if (auto* store = dynamic_cast<ISoundStoreOpener*>(GetComponent("Sound Store")))
+    {
+        store->BindSoundStore(mViewComponent);
+    }
+}
+
 } // namespace Vantrel::JuceVantrelLib::DeclarativeUI

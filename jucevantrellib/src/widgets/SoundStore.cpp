@@ -64,9 +64,9 @@ SoundStore::~SoundStore()
     {
         mResultListHeader->mListeners.erase(this);
     }
-    // The interface outlives each editor window and goes with a rebuild or
-    // the edit controller: the controller then forgets this page and the
-    // pack page, so that the next interface's page binds.
+    // A page that goes while it is bound (a rebuild, the end of the edit
+    // controller) leaves the controller no pointer to it or its pack page,
+    // so that the next interface's page binds.
     if (mBound && mController.GetStoreView() == static_cast<ISoundStoreView*>(this))
     {
         mController.SetViewsBound(false);

@@ -88,6 +88,8 @@ public:
     // ISoundStoreOpener
     void OpenSoundStore() override { OpenStore(); }
     void CloseSoundStore() override { CloseStore(); }
+    // Binds as after the build, when no page of the controller is bound.
+    void BindSoundStore(DeclarativeUI::SmartComponent* root) override { InitAfterAllGUILoaded(root); }
 
     // Through the store button when there is one (its toggle signal reaches
     // "SoundStoreOpened"), else straight to the controller.

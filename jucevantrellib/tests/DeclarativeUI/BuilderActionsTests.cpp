@@ -427,6 +427,10 @@ public:
     void TakeKeyboardFocus() override { mCalls.push_back("focus"); }
     void OpenSoundStore() override { mCalls.push_back("store"); }
     void CloseSoundStore() override { mCalls.push_back("close store"); }
+    void BindSoundStore(SmartComponent* root) override
+    {
+        mCalls.push_back(root != nullptr ? "bind store" : "bind store without root");
+    }
     void OpenComponent(const std::string&) override { mCalls.push_back("open"); }
     std::vector<std::string> mCalls;
 };
@@ -483,13 +487,15 @@ TEST_F(BuilderFixture, DiscreteConvertersAndViewSeams)
     EXPECT_TRUE(Log().Contains("No component called searchbar"));
     mBuilder->OpenSoundStore();
     mBuilder->CloseSoundStore();
+    mBuilder->BindSoundStore();
     mBuilder->GetShared().mComponents["searchbar"] = &seams;
     mBuilder->GetShared().mComponents["Sound Store"] = &seams;
     mBuilder->GetShared().mComponents["AboutPanel"] = &seams;
     mBuilder->FocusSearchBar();
     mBuilder->OpenSoundStore();
     mBuilder->CloseSoundStore();
+    mBuilder->BindSoundStore();
     mBuilder->OpenAboutBox();
-    EXPECT_EQ(seams.mCalls, (std::vector<std::string>{"edit", "focus", "store", "close store", "open"}));
+    EXPECT_EQ(seams.mCalls, (std::vector<std::string>{"edit", "focus", "store", "close store", "bind store", "open"}));
     mBuilder.reset();
 }

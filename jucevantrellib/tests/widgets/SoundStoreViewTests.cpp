@@ -272,9 +272,15 @@ TEST_F(StorePage, BindsOncePerEditor)
     EXPECT_EQ(second.mStore->GetCurrentPage(), kStoreOtherPage) << "its pages were never looked up";
     EXPECT_EQ(mStore->GetStoreView(), static_cast<ISoundStoreView*>(first.mStore));
 
-    // The editor's tear-down, then the editors go.
+    // The window's tear-down; a window that shows the same interface again
+    // binds its page again.
     mStore->SetViewsBound(false);
     EXPECT_EQ(mStore->GetStoreView(), nullptr);
+    first.mBuilder->BindSoundStore();
+    EXPECT_EQ(mStore->GetStoreView(), static_cast<ISoundStoreView*>(first.mStore));
+    EXPECT_EQ(mStore->GetBanksList().GetComponent(),
+              static_cast<IFilterFamilyView*>(first.Find<PurchasablePacksFilter>("Sound Banks List")));
+    mStore->SetViewsBound(false);
     mEditors.clear();
     EXPECT_FALSE(mStore->AreViewsBound());
 

@@ -9,6 +9,7 @@
 
 #include "DeclarativeUI/UIBuilder.h"
 #include "DeclarativeUI/ViewComp.h"
+#include "SoundStore/SoundStoreController.h"
 #include "dialogs/ParamMidiAssignDialog.h"
 
 #include "basictools/logger/CLog.h"
@@ -103,6 +104,7 @@ VuzurBaseView::~VuzurBaseView()
 {
     LockForTeardown();
     stopTimer();
+    ForgetStoreViews();
     mMouseForwarder.Forget();
     mKeyboard.reset();
     // Leaving the desktop would stop an attached context by itself, waiting
@@ -114,6 +116,26 @@ VuzurBaseView::~VuzurBaseView()
     if (isOnDesktop())
     {
         removeFromDesktop();
+    }
+}
+
+void VuzurBaseView::ForgetStoreViews()
+{
+    try
+    {
+        PresetManager* presets = mController != nullptr ? mController->GetPresetManager() : nullptr;
+        if (presets == nullptr)
+        {
+            return;
+        }
+        if (auto* store = dynamic_cast<JuceVantrelLib::SoundStoreController*>(presets->GetSoundStoreController()))
+        {
+            store->SetViewsBound(false);
+        }
+    }
+    catch (const std::exception& error)
+    {
+        Log().Log("gui", 4, "store views: ", error.what());
     }
 }
 
@@ -239,6 +261,12 @@ tresult PLUGIN_API VuzurBaseView::attached(void* parent, Steinberg::FIDString ty
                    [this, parent, type]
                    {
                        Log().Log("gui", 2, "In : ", "VuzurBaseView::attached");
+                       // The interface outlives each window: the store page of
+                       // a window shown again binds again.
+                       if (mBuilder != nullptr)
+                       {
+                           mBuilder->BindSoundStore();
+                       }
                        if (isOnDesktop())
                        {
                            removeFromDesktop();

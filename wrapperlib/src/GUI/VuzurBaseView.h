@@ -121,6 +121,9 @@ public:
     const MouseMoveForwarder& GetMouseForwarder() const { return mMouseForwarder; }
 
 private:
+    // The store controller forgets the store page and the pack page when
+    // the window goes; the next window's attach binds them again.
+    void ForgetStoreViews();
     // Runs a host call's body on JUCE's message thread; an exception is
     // logged and answered with kResultFalse.
     template <typename Function>

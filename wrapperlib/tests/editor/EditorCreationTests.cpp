@@ -306,9 +306,10 @@ TEST_F(EditorCreation, AnOutOfRangeSizePreferenceSelectsTheNearestResolution)
 }
 
 // Escape in the editor closes the sound store through the builder (its
-// toggle goes off, the store closes on timer 3). The interface outlives the
-// window and keeps its store page bound; when the interface is rebuilt the
-// old page unbinds as it goes and the new one binds.
+// toggle goes off, the store closes on timer 3). The window's tear-down
+// unbinds the store page; the interface outlives the window, and the next
+// window binds the same page again. When the interface is rebuilt the old
+// page unbinds as it goes and the new one binds.
 TEST_F(EditorCreation, EscapeClosesTheStoreAndARebuiltStorePageBindsAgain)
 {
     using Vantrel::JuceVantrelLib::SoundStoreController;
@@ -356,7 +357,12 @@ TEST_F(EditorCreation, EscapeClosesTheStoreAndARebuiltStorePageBindsAgain)
     EXPECT_NE(page, nullptr);
     Release(view);
     SyncMessageThread();
-    EXPECT_TRUE(store->AreViewsBound()) << "the interface stays for the next window";
+    EXPECT_FALSE(store->AreViewsBound()) << "the window's tear-down unbinds the store page";
+    EXPECT_EQ(store->GetStoreView(), nullptr);
+    // The next window shows the same interface; its attach binds the page
+    // again (the builder's step that attach runs).
+    OnMessageThread([&] { MainBuilder(*controller).BindSoundStore(); });
+    EXPECT_EQ(store->GetStoreView(), page);
 
     view = controller->createView("editor");
     ASSERT_NE(view, nullptr);
