@@ -395,7 +395,9 @@ TEST_F(StorePage, PackPageShowsTheChosenPack)
     mStore->GetBanksList().SetSelectedItems({"Pack 2"}, false);
     mStore->PurchasablePackSelected(mStore->GetBanksList());
     ASSERT_EQ(mStore->GetCurrentProductId(), 2);
-    EXPECT_EQ(editor.Find("Pack Info Name")->GetText(), "");
+    // The controller opened the pack page on the chosen pack; opening it
+    // again shows the same pack.
+    EXPECT_EQ(editor.Find("Pack Info Name")->GetText(), "Pack 2");
     editor.mStore->OpenPackPage();
     EXPECT_TRUE(editor.Visible("Store Pack Page"));
     EXPECT_EQ(editor.Find("Pack Info Name")->GetText(), "Pack 2");
