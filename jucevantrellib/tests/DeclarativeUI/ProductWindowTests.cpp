@@ -7,6 +7,7 @@
 #include "Preset/PresetFiles.h"
 #include "Preset/PresetUtils.h"
 #include "PresetBrowser/PresetBrowserController.h"
+#include "dialogs/MessagePopup.h"
 #include "testsupport/ui/MenuRunner.h"
 #include "testsupport/ui/MouseEvents.h"
 #include "testsupport/ui/ProductWindow.h"
@@ -106,6 +107,15 @@ TEST_F(BuilderFixture, BrowseOpensThePresetBrowserPage)
     EXPECT_GT(colours.size(), 40u);
 }
 
+namespace
+{
+void Click(juce::Component& button)
+{
+    button.mouseDown(MouseEventAt(button, 5, 5, LeftButton()));
+    button.mouseUp(MouseEventAt(button, 5, 5, LeftButton()));
+}
+} // namespace
+
 // A save asked from the preset bar's settings menu passes through the
 // information panel and comes back to the bar's plain save; the panel's own
 // save reaches the bar once. Each ends after exactly one save: nothing is
@@ -122,9 +132,11 @@ TEST_F(BuilderFixture, SaveFromTheBarOrThePanelSavesOnce)
     auto* barSave = SignalOf<void(int)>(*toolbar, "Save");
     auto* panelSave = SignalOf<void()>(*panel, "Save");
     const std::function<void(int)> panelSlot = SlotOf<void(int)>(*panel, "SavePreset");
+    SmartComponent* panelButton = window.Builder().GetComponent("edit save preset view button");
     ASSERT_NE(barSave, nullptr);
     ASSERT_NE(panelSave, nullptr);
     ASSERT_TRUE(panelSlot);
+    ASSERT_NE(panelButton, nullptr);
 
     // The panel shows the current preset, a user preset of the catalogue, as
     // after a change of the result list.
@@ -166,12 +178,11 @@ TEST_F(BuilderFixture, SaveFromTheBarOrThePanelSavesOnce)
          [&]
          {
              menus.Choose("Save Preset");
-             Vantrel::JuceVantrelLib::Button& settings = *toolbar->GetSettingsButton();
-             settings.mouseDown(MouseEventAt(settings, 5, 5, LeftButton()));
-             settings.mouseUp(MouseEventAt(settings, 5, 5, LeftButton()));
+             Click(*toolbar->GetSettingsButton());
          },
          {"bar emits Save 1", "panel emits Save", "bar runs Save 0"}},
         {"information panel", [&] { panelSlot(1); }, {"panel emits Save", "bar runs Save 0"}},
+        {"information panel's button", [&] { Click(*panelButton); }, {"panel emits Save", "bar runs Save 0"}},
         {"information panel, nothing asked", [&] { panelSlot(0); }, {}},
     };
     for (const SCase& c : cases)
@@ -182,6 +193,58 @@ TEST_F(BuilderFixture, SaveFromTheBarOrThePanelSavesOnce)
     }
     EXPECT_EQ(menus.Count(), 1u);
     toolbar->SetForwardObserver({});
+}
+
+// The information panel's Delete button asks for a confirmation of the shown
+// preset's deletion, and deletes nothing before the answer. A factory preset
+// cannot be deleted: the button is hidden and disabled, and a click does nothing.
+TEST_F(BuilderFixture, InformationPanelDeleteButtonAsksFirst)
+{
+    struct SCase
+    {
+        const char* mName;
+        bool mFactory;
+        const char* mMessage; // empty: no confirmation opens
+    };
+    for (const SCase& c : {SCase{"Night Drive", false, "Are you sure you want to delete 1 preset ?"},
+                           SCase{"Old Stage", true, ""}})
+    {
+        SCOPED_TRACE(c.mName);
+        ProductWindow window(WindowChecks::Options(CORVANA_CONTENT_FILE, "100%", "Dark"));
+        ASSERT_TRUE(window.Build()) << window.Error();
+        SmartComponent* panel = window.Builder().GetComponent("preset-viewer");
+        SmartComponent* button = window.Builder().GetComponent("delete cancel preset button");
+        auto* popup = dynamic_cast<MessagePopup*>(window.Builder().GetComponent("MessagePopup"));
+        ASSERT_NE(panel, nullptr);
+        ASSERT_NE(button, nullptr);
+        ASSERT_NE(popup, nullptr);
+        FakePresetManager& presets = window.Presets();
+        auto* controller = dynamic_cast<PresetBrowserController*>(&presets.GetPresetBrowserController());
+        ASSERT_NE(controller, nullptr);
+        PresetDataId current(c.mName, "Warm Keys", "Standard", "Ann", 0);
+        current.mInstrumentId = GetThisInstrumentId();
+        current.mFactory = c.mFactory;
+        ASSERT_GT(controller->addOrUpdatePreset(current, GetPresetsRootFolder() + "/" + c.mName + "/Warm Keys", 100,
+                                                true),
+                  0);
+        presets.mPresetState.mPreset.mId = current;
+        SlotOf<void()>(*panel, "UpdateInfo")();
+        ASSERT_FALSE(popup->isVisible());
+        const uint32_t count = controller->GetPresetCount();
+        const bool deletable = *c.mMessage != 0;
+        EXPECT_EQ(button->isVisible(), deletable);
+        EXPECT_EQ(button->isEnabled(), deletable);
+
+        Click(*button);
+        EXPECT_EQ(popup->isVisible(), deletable);
+        if (deletable)
+        {
+            EXPECT_EQ(popup->GetTitle()->GetText(), "Delete Presets");
+            EXPECT_EQ(popup->GetMessage()->GetText(), c.mMessage);
+            popup->CloseComponent("");
+        }
+        EXPECT_EQ(controller->GetPresetCount(), count) << "nothing deleted before the answer";
+    }
 }
 
 } // namespace BuilderTest
