@@ -1,6 +1,8 @@
 #include "PathTools.h"
 
+#include <cstdint>
 #include <iterator>
+#include <random>
 
 namespace Vantrel
 {
@@ -21,6 +23,24 @@ bool IsPathInside(const std::filesystem::path& path, const std::filesystem::path
         }
     }
     return true;
+}
+
+bool IsPathStrictlyInside(const std::filesystem::path& path, const std::filesystem::path& root)
+{
+    return IsPathInside(path, root) && !IsPathInside(root, path);
+}
+
+std::string MakeRandomSuffix()
+{
+    std::random_device device;
+    std::mt19937_64 generator((static_cast<uint64_t>(device()) << 32) ^ device());
+    static const char kDigits[] = "0123456789abcdef";
+    std::string text;
+    for (uint64_t value = generator(), i = 0; i < 12; ++i, value >>= 4)
+    {
+        text += kDigits[value & 15u];
+    }
+    return text;
 }
 
 } // namespace Vantrel

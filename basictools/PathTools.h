@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 namespace Vantrel
 {
@@ -9,5 +10,12 @@ namespace Vantrel
 // trailing separator included). Purely lexical: callers normalise or
 // canonicalise both sides first.
 bool IsPathInside(const std::filesystem::path& path, const std::filesystem::path& root);
+
+// Inside and not the root itself (a trailing separator alone does not count).
+bool IsPathStrictlyInside(const std::filesystem::path& path, const std::filesystem::path& root);
+
+// Twelve random hexadecimal digits for the names of temporary files and
+// folders, drawn from a generator seeded with 64 bits of the system's entropy.
+std::string MakeRandomSuffix();
 
 } // namespace Vantrel

@@ -9,6 +9,7 @@
 #include "PresetBrowser/PresetBrowserController.h"
 #include "VST3/FolderArchive.h"
 
+#include "basictools/PathTools.h"
 #include "basictools/logger/CLog.h"
 #include "basictools/logger/LogHandler.h"
 
@@ -16,7 +17,6 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <set>
 #include <stdexcept>
 #include <system_error>
@@ -43,20 +43,6 @@ std::string WithoutTrailingSeparator(std::string folder)
         folder.pop_back();
     }
     return folder;
-}
-
-std::string RandomSuffix()
-{
-    static const char kDigits[] = "0123456789abcdef";
-    std::random_device device("/dev/urandom");
-    std::mt19937 generator(device());
-    std::uniform_int_distribution<int> draw(0, 15);
-    std::string suffix(8, '0');
-    for (char& c : suffix)
-    {
-        c = kDigits[draw(generator)];
-    }
-    return suffix;
 }
 
 bool EndsWithNoCase(const std::string& text, const std::string& suffix)
@@ -96,7 +82,7 @@ fs::path MakeFreshFolder(const fs::path& parent, const std::string& prefix)
 {
     for (int attempt = 0; attempt < 16; ++attempt)
     {
-        const fs::path folder = parent / (prefix + RandomSuffix());
+        const fs::path folder = parent / (prefix + MakeRandomSuffix());
         std::error_code error;
         if (!Exists(folder) && fs::create_directory(folder, error) && !error)
         {
@@ -188,7 +174,7 @@ bool PlaylistController::ExportPlaylists(const std::string& archivePath)
     // the file that was there.
     const fs::path target(archivePath);
     const std::string topName = target.filename().string();
-    const fs::path temporary = target.parent_path() / ("." + topName + ".tmp-" + RandomSuffix());
+    const fs::path temporary = target.parent_path() / ("." + topName + ".tmp-" + MakeRandomSuffix());
     std::string reason;
     if (!WrapperLib::WriteFolderArchive(temporary.string(), staging.string(), topName, reason))
     {

@@ -4,6 +4,7 @@
 #include "Preset/PresetUtils.h"
 #include "Tools/XMLWriter.h"
 #include "Tools/XmlRequire.h"
+#include "basictools/PathTools.h"
 #include "basictools/logger/CLog.h"
 #include "basictools/xml_tools/XMLTools.h"
 
@@ -168,31 +169,6 @@ std::string RelativeToPlaylist(const std::string& path, const std::string& base)
     return error || relative.empty() ? path : relative.generic_string();
 }
 
-bool IsBelow(const fs::path& path, const fs::path& folder)
-{
-    auto inner = path.begin();
-    for (const fs::path& part : folder)
-    {
-        if (part.empty())
-        {
-            continue; // a trailing separator
-        }
-        if (inner == path.end() || *inner != part)
-        {
-            return false;
-        }
-        ++inner;
-    }
-    // Strictly below: something must follow, and not only a separator.
-    for (; inner != path.end(); ++inner)
-    {
-        if (!inner->empty())
-        {
-            return true;
-        }
-    }
-    return false;
-}
 } // namespace
 
 std::string ApplyPlaylistPathRenames(std::string path)
@@ -332,7 +308,7 @@ bool IsFolderInside(const std::string& folder, const std::string& base)
     const fs::path lexical = fs::path(folder).lexically_normal();
     const fs::path resolved = fs::weakly_canonical(folder, error);
     const fs::path resolvedBase = fs::weakly_canonical(base, error);
-    return !error && IsBelow(lexical, fs::path(base).lexically_normal()) && IsBelow(resolved, resolvedBase);
+    return !error && IsPathStrictlyInside(lexical, fs::path(base).lexically_normal()) && IsPathStrictlyInside(resolved, resolvedBase);
 }
 
 bool IsAcceptedPresetFile(const std::string& path, const std::string& playlistFolder,
@@ -352,7 +328,7 @@ bool IsAcceptedPresetFile(const std::string& path, const std::string& playlistFo
             continue;
         }
         const fs::path base = fs::weakly_canonical(fs::path(folder), error);
-        if (!error && IsBelow(resolved, base) && IsBelow(candidate, fs::path(folder).lexically_normal()))
+        if (!error && IsPathStrictlyInside(resolved, base) && IsPathStrictlyInside(candidate, fs::path(folder).lexically_normal()))
         {
             return true;
         }

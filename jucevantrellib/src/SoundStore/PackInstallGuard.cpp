@@ -2,11 +2,11 @@
 
 #include "Preset/PresetFiles.h"
 #include "PresetBrowser/FileCopy.h"
+#include "basictools/PathTools.h"
 #include "basictools/logger/CLog.h"
 
 #include <filesystem>
 #include <memory>
-#include <random>
 #include <system_error>
 
 namespace Vantrel::JuceVantrelLib
@@ -22,22 +22,6 @@ void LogInstallError(const std::string& what)
     CLog::GetInstance()->Log("internal", 4, "Error when installing downloaded preset pack:", what);
 }
 
-bool IsBelow(const fs::path& path, const fs::path& root)
-{
-    auto p = path.begin();
-    for (auto r = root.begin(); r != root.end(); ++r, ++p)
-    {
-        if (r->empty())
-        {
-            continue;
-        }
-        if (p == path.end() || *p != *r)
-        {
-            return false;
-        }
-    }
-    return true;
-}
 
 // One install root: its canonical path, and a hidden folder inside it where
 // each file is copied before it is renamed into place.
@@ -67,7 +51,7 @@ public:
         }
         return mStaging;
     }
-    bool Contains(const fs::path& path) const { return IsBelow(fs::weakly_canonical(path), mCanonical); }
+    bool Contains(const fs::path& path) const { return IsPathInside(fs::weakly_canonical(path), mCanonical); }
 
 private:
     fs::path mPath;
@@ -270,19 +254,6 @@ void RemoveSource(const fs::path& source)
 }
 
 } // namespace
-
-std::string MakeRandomSuffix()
-{
-    std::random_device device;
-    std::mt19937_64 generator((static_cast<uint64_t>(device()) << 32) ^ device());
-    static const char kDigits[] = "0123456789abcdef";
-    std::string text;
-    for (uint64_t value = generator(), i = 0; i < 12; ++i, value >>= 4)
-    {
-        text += kDigits[value & 15u];
-    }
-    return text;
-}
 
 bool IsInstallablePackName(const std::string& name)
 {

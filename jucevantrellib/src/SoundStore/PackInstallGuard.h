@@ -10,9 +10,6 @@ namespace Vantrel::JuceVantrelLib
 // characters.
 bool IsInstallablePackName(const std::string& name);
 
-// Twelve random hexadecimal digits for the temporary names of store files.
-std::string MakeRandomSuffix();
-
 // Where an install puts a downloaded pack's parts.
 struct SPackInstallTargets
 {

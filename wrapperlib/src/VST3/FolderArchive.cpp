@@ -1,5 +1,6 @@
 #include "VST3/FolderArchive.h"
 
+#include "basictools/PathTools.h"
 #include "basictools/logger/CLog.h"
 
 #include <Poco/DateTime.h>
@@ -115,21 +116,7 @@ bool EndsWith(const std::string& text, const std::string& suffix)
 
 bool IsLexicallyInside(const fs::path& child, const fs::path& parent)
 {
-    const fs::path normalChild = child.lexically_normal();
-    const fs::path normalParent = parent.lexically_normal();
-    auto c = normalChild.begin();
-    for (auto p = normalParent.begin(); p != normalParent.end(); ++p, ++c)
-    {
-        if (p->empty())
-        {
-            continue;
-        }
-        if (c == normalChild.end() || *c != *p)
-        {
-            return false;
-        }
-    }
-    return true;
+    return IsPathInside(child.lexically_normal(), parent.lexically_normal());
 }
 
 } // namespace

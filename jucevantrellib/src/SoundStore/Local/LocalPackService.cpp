@@ -1,6 +1,7 @@
 #include "SoundStore/Local/LocalPackService.h"
 
 #include "SoundStore/PackInstallGuard.h"
+#include "basictools/PathTools.h"
 #include "basictools/logger/CLog.h"
 
 #include <Poco/DigestEngine.h>
