@@ -8,6 +8,7 @@
 #include "PresetBrowser/PresetBrowserController.h"
 #include "widgets/PlaylistLivePanel.h"
 
+#include "testsupport/IdleCatalogue.h"
 #include "testsupport/ScopedEnv.h"
 #include "testsupport/TempFolder.h"
 
@@ -64,18 +65,12 @@ int main(int argc, char** argv)
     {
         inMemory.emplace("TMPDIR", std::string("/dev/shm"));
     }
-    Vantrel::TestSupport::TempFolder temp;
-    Vantrel::TestSupport::ScopedUserFolders user(temp.Path());
-    const std::string root = temp.MakeFolder("presets");
-    const std::string catalogue = root + "/db.db3";
-    {
-        // Another instance holds the population: the catalogue is filled here.
-        PresetBrowserModel model(catalogue, {});
-        model.SetStatus(model.GetDatabase(), "DBUpdate", "1");
-    }
+    const Vantrel::TestSupport::CatalogueFolders folders;
     PlaylistController::InitPaths();
-    PresetBrowserController controller(catalogue, nullptr, std::vector<std::string>{"Corvana"});
-    const std::vector<std::string> paths = CataloguePresets(controller, root);
+    // Another instance holds the population: the catalogue is filled here.
+    const auto owned = Vantrel::TestSupport::MakeIdleController(folders.Catalogue(), nullptr);
+    PresetBrowserController& controller = *owned;
+    const std::vector<std::string> paths = CataloguePresets(controller, folders.mRoot);
     PlaylistController& playlists = controller.GetPlaylists();
     for (int p = 0; p < kPlaylists; ++p)
     {

@@ -7,6 +7,7 @@
 #include "PresetBrowser/PresetBrowserController.h"
 #include "widgets/SearchResultDialog.h"
 
+#include "testsupport/IdleCatalogue.h"
 #include "testsupport/ScopedEnv.h"
 #include "testsupport/TempFolder.h"
 
@@ -102,17 +103,11 @@ int main(int argc, char** argv)
     juce::ScopedJuceInitialiser_GUI gui;
     const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
     const int calls = quick ? 5 : 50;
-    Vantrel::TestSupport::TempFolder temp;
-    Vantrel::TestSupport::ScopedUserFolders user(temp.Path());
-    const std::string root = temp.MakeFolder("presets");
-    const std::string catalogue = root + "/db.db3";
-    {
-        // Another instance holds the population: the catalogue is filled here.
-        PresetBrowserModel model(catalogue, {});
-        model.SetStatus(model.GetDatabase(), "DBUpdate", "1");
-    }
-    PresetBrowserController controller(catalogue, nullptr, std::vector<std::string>{"Corvana"});
-    FillCatalogue(controller, root);
+    const Vantrel::TestSupport::CatalogueFolders folders;
+    // Another instance holds the population: the catalogue is filled here.
+    const auto owned = Vantrel::TestSupport::MakeIdleController(folders.Catalogue(), nullptr);
+    PresetBrowserController& controller = *owned;
+    FillCatalogue(controller, folders.mRoot);
     auto dialog = MakeDialog(controller);
 
     dialog->Search("warm", 0, 0, 600);

@@ -11,6 +11,7 @@
 #include "PresetBrowser/Database.h"
 #include "PresetBrowser/PresetBrowserController.h"
 #include "PresetBrowser/PresetMenuModel.h"
+#include "testsupport/IdleCatalogue.h"
 #include "testsupport/ScopedEnv.h"
 #include "testsupport/TempFolder.h"
 #if CORVANA_BENCH_JUCE_MENU
@@ -60,15 +61,10 @@ int main(int argc, char** argv)
         Vantrel::TestSupport::TempFolder temp;
         Vantrel::TestSupport::ScopedUserFolders folders(temp.Path());
         const std::string root = temp.MakeFolder("presets");
-        {
-            PresetBrowserModel model(root + "/db.db3", {});
-            model.SetStatus(model.GetDatabase(), "DBUpdate", "1");
-        }
         IPresetManager manager;
         const int32_t instrument = GetThisInstrumentId();
         manager.mPresetState.mPreset.mId.mInstrumentId = instrument;
-        auto owned = std::make_unique<PresetBrowserController>(root + "/db.db3", &manager,
-                                                               std::vector<std::string>{"Corvana"});
+        auto owned = Vantrel::TestSupport::MakeIdleController(root + "/db.db3", &manager);
         PresetBrowserController& controller = *owned;
         manager.SetPresetBrowserController(std::move(owned));
         Fill(controller, root, instrument);

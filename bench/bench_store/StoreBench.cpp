@@ -5,6 +5,7 @@
 // printed with its target and the ratio.
 #include "BenchTiming.h"
 #include "SoundStore/SoundStoreController.h"
+#include "testsupport/IdleCatalogue.h"
 #include "testsupport/ScopedEnv.h"
 #include "testsupport/TempFolder.h"
 
@@ -48,10 +49,7 @@ int main(int argc, char** argv)
         Vantrel::TestSupport::TempFolder temp;
         Vantrel::TestSupport::ScopedUserFolders folders(temp.Path());
         const std::string root = temp.MakeFolder("presets");
-        {
-            PresetBrowserModel model(root + "/db.db3", {});
-            model.SetStatus(model.GetDatabase(), "DBUpdate", "1");
-        }
+        Vantrel::TestSupport::MarkCataloguePopulatedElsewhere(root + "/db.db3");
         SoundStoreController store(root + "/db.db3", nullptr, {"Corvana"});
         {
             DatabaseTransaction transaction(store.Db());

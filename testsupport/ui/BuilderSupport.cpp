@@ -5,6 +5,7 @@
 #include "SoundStore/SoundStoreController.h"
 #include "basictools/Resources.h"
 #include "basictools/xml_tools/CException.h"
+#include "testsupport/IdleCatalogue.h"
 #include "testsupport/ScopedEnv.h"
 
 namespace Vantrel::TestSupport::Ui
@@ -19,8 +20,7 @@ void FakePresetManager::SetInstruments(std::vector<std::string> ids)
 
 struct FakePresetManager::SIdleCatalogue
 {
-    TempFolder mFolder;
-    ScopedUserFolders mUser{mFolder.Path()};
+    CatalogueFolders mFolders;
 };
 
 FakePresetManager::~FakePresetManager()
@@ -35,14 +35,7 @@ FakePresetManager::~FakePresetManager()
 void FakePresetManager::UseIdleCatalogue()
 {
     mIdleCatalogue = std::make_shared<SIdleCatalogue>();
-    const std::string catalogue = mIdleCatalogue->mFolder.MakeFolder("presets") + "/db.db3";
-    {
-        // Marked as being populated by another instance: this one starts nothing.
-        JuceVantrelLib::PresetBrowserModel model(catalogue, {});
-        model.SetStatus(model.GetDatabase(), "DBUpdate", "1");
-    }
-    SetPresetBrowserController(std::make_unique<JuceVantrelLib::PresetBrowserController>(
-        catalogue, this, std::vector<std::string>{"Corvana"}));
+    SetPresetBrowserController(MakeIdleController(mIdleCatalogue->mFolders.Catalogue(), this));
 }
 
 ProductRootRequests::ProductRootRequests(SmartComponent& root)

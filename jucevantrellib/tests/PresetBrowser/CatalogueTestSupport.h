@@ -6,6 +6,7 @@
 
 #include "../TestLog.h"
 #include "basictools/logger/CLog.h"
+#include "testsupport/IdleCatalogue.h"
 #include "testsupport/ScopedEnv.h"
 #include "testsupport/TempFolder.h"
 
@@ -32,38 +33,21 @@ public:
     }
 };
 
-// A temporary folder with user folders of its own and a preset root in it.
-struct Folders
-{
-    Vantrel::TestSupport::TempFolder mTemp;
-    Vantrel::TestSupport::ScopedUserFolders mUser{mTemp.Path()};
-    std::string mRoot = mTemp.MakeFolder("presets");
-    std::string Catalogue() const { return mRoot + "/db.db3"; }
-};
+using Folders = Vantrel::TestSupport::CatalogueFolders;
 
 // A controller on a catalogue whose population lock another instance holds
 // now: it starts no task, so the test drives every step itself.
 inline std::unique_ptr<Vantrel::JuceVantrelLib::PresetBrowserController>
 IdleController(const Folders& folders)
 {
-    {
-        Vantrel::JuceVantrelLib::PresetBrowserModel model(folders.Catalogue(), {});
-        model.SetStatus(model.GetDatabase(), "DBUpdate", "1");
-    }
-    return std::make_unique<Vantrel::JuceVantrelLib::PresetBrowserController>(
-        folders.Catalogue(), nullptr, std::vector<std::string>{"Corvana"});
+    return Vantrel::TestSupport::MakeIdleController(folders.Catalogue(), nullptr);
 }
 
 // An idle controller handed to the manager, which owns it from now on.
 inline Vantrel::JuceVantrelLib::PresetBrowserController*
 IdleControllerOf(const Folders& folders, Vantrel::JuceVantrelLib::IPresetManager& manager)
 {
-    {
-        Vantrel::JuceVantrelLib::PresetBrowserModel model(folders.Catalogue(), {});
-        model.SetStatus(model.GetDatabase(), "DBUpdate", "1");
-    }
-    auto controller = std::make_unique<Vantrel::JuceVantrelLib::PresetBrowserController>(
-        folders.Catalogue(), &manager, std::vector<std::string>{"Corvana"});
+    auto controller = Vantrel::TestSupport::MakeIdleController(folders.Catalogue(), &manager);
     auto* raw = controller.get();
     manager.SetPresetBrowserController(std::move(controller));
     return raw;
