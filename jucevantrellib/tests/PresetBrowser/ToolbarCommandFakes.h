@@ -7,6 +7,7 @@
 #include "DeclarativeUI/IUrlOpener.h"
 #include "PresetBrowser/FilterControllers.h"
 #include "PresetBrowser/PresetToolbarCommands.h"
+#include "QuietFilterFamilyView.h"
 
 #include <cstddef>
 #include <deque>
@@ -338,7 +339,7 @@ public:
 };
 
 // Records what a filter family asks of its list.
-class RecordingList : public Vantrel::JuceVantrelLib::IFilterFamilyView
+class RecordingList : public Vantrel::JuceVantrelLib::Testing::QuietFilterFamilyView
 {
 public:
     void FillWithNames(const std::vector<std::string>& names, bool keep, bool clear) override
@@ -346,19 +347,7 @@ public:
         mCalls.push_back("fill " + std::to_string(names.size()) + (keep ? " keep" : "") +
                          (clear ? " clear" : ""));
     }
-    void RefreshItem(int32_t) override {}
-    void UpdateLayout() override {}
     void UpdateItems() override { mCalls.push_back("title colour"); }
-    void SetShowSelectedOnly(bool) override {}
-    int32_t GetItemCount() const override { return 0; }
-    bool IsEnabled() const override { return true; }
-    void Open() override {}
-    void Close() override {}
-    void SetVisible(bool) override {}
-    bool IsVisible() const override { return true; }
-    bool HasSection() const override { return false; }
-    void SetSectionVisible(bool) override {}
-    void Repaint() override {}
     std::vector<std::string> Take()
     {
         std::vector<std::string> calls;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CatalogueTestSupport.h"
+#include "QuietFilterFamilyView.h"
 
 #include "SoundStore/SoundStoreController.h"
 
@@ -133,23 +134,11 @@ struct FakePackPage : IPackInfoView
 
 // A pack list's view with tiles: rows at fixed places, every tile call
 // recorded as "call:pack:value".
-class FakePackTiles : public IFilterFamilyView, public IPackTilesView
+class FakePackTiles : public Vantrel::JuceVantrelLib::Testing::QuietFilterFamilyView, public IPackTilesView
 {
 public:
     void FillWithNames(const std::vector<std::string>& names, bool, bool) override { mNames = names; }
-    void RefreshItem(int32_t) override {}
-    void UpdateLayout() override {}
-    void UpdateItems() override {}
-    void SetShowSelectedOnly(bool) override {}
     int32_t GetItemCount() const override { return static_cast<int32_t>(mNames.size()); }
-    bool IsEnabled() const override { return true; }
-    void Open() override {}
-    void Close() override {}
-    void SetVisible(bool) override {}
-    bool IsVisible() const override { return true; }
-    bool HasSection() const override { return false; }
-    void SetSectionVisible(bool) override {}
-    void Repaint() override {}
     bool HasRow(int32_t index) const override { return index >= 0 && index < GetItemCount(); }
     int32_t GetRowTop(int32_t index) const override { return 40 * index; }
     int32_t GetRowHeight() const override { return 40; }
