@@ -1,5 +1,7 @@
 #include "dsp/AmpOutputStage.h"
 
+#include "dsp/CpuClones.h"
+
 
 #include <cstring>
 
@@ -63,6 +65,46 @@ void AmpOutputStage::SetIntensity(float intensity)
     mRi = 50000.0f * intensity;
     mZs = 1.0f / (1e-7f * mK) + 50000.0f - mRi;
     mSc = 1.0f / (1.0f + 1e-7f * mK * (50000.0f - mRi));
+}
+
+CORVANA_AVX2_CLONES void AmpOutputStage::PrepareLoads(const float* ldr, int count)
+{
+    if (count <= 0)
+        return;
+    const float ri = mRi, zs = mZs, gp = mGp, sc = mSc;
+    float zl[kStretch];
+    for (int i = 0; i < count; ++i)
+    {
+        const float R = ldr[i];
+        const float Rp = R * ri / (R + ri);
+        const float Z = zs + Rp;
+        const float E = 1.0f / (gp * Z + 1.0f);
+        mLanes.e[i] = E;
+        mLanes.gpZ[i] = gp * Z;
+        mLanes.share[i] = (1.0f - Rp / Z) * sc;
+        zl[i] = Z * E;
+    }
+    // Without tremolo the load stays the same from stretch to stretch and
+    // its coefficients are only copied.
+    bool same = mLoadValid;
+    for (int i = 0; i < count; ++i)
+    {
+        uint32_t bits;
+        std::memcpy(&bits, &zl[i], sizeof(bits));
+        same = same && bits == mLoadBits;
+    }
+    if (same)
+    {
+        for (int i = 0; i < count; ++i)
+            mLanes.Set(i, mLoad);
+        return;
+    }
+    const AmpValveStage valve = mValve;
+    for (int i = 0; i < count; ++i)
+        mLanes.Set(i, valve.CoefficientsInline(zl[i]));
+    mLoad = valve.CoefficientsInline(zl[count - 1]);
+    std::memcpy(&mLoadBits, &zl[count - 1], sizeof(mLoadBits));
+    mLoadValid = true;
 }
 
 void AmpOutputStage::Reset()

@@ -32,7 +32,59 @@ public:
     // Returns the cone velocity.
     float Process(float ldr, float g3);
 
+    // The same over a stretch of at most 32 samples in two steps. The part of
+    // the network that depends only on the light-dependent resistance (the
+    // shunt, the valve's load and its coefficients, with their divisions) is
+    // computed for the whole stretch in one pass that vectorises; then
+    // ProcessPrepared(i, g3[i]) runs sample i of the stretch and gives exactly
+    // what Process(ldr[i], g3[i]) would.
+    void PrepareLoads(const float* ldr, int count);
+    float ProcessPrepared(int i, float g3);
+
 private:
+    static constexpr int kStretch = 32;
+    // The circuit from the open-circuit voltage on: E, Gp Z and the shunt's
+    // share of the pull current are the load's, c its valve coefficients.
+    template <class C>
+    __attribute__((always_inline)) float Run(float E, float gpZ, float share, const C& c, float g3);
+
+    struct LoadLanes
+    {
+        float e[kStretch], gpZ[kStretch], share[kStretch];
+        float a[kStretch], oneMinusA[kStretch], p[kStretch], oneMinusP[kStretch], q[kStretch];
+        float invDenominator[kStretch], hGg[kStretch], hGcNeg[kStretch], hGb[kStretch], cIw[kStretch];
+        float fourI[kStretch], kGg[kStretch], k1[kStretch], k2[kStretch], kGb[kStretch];
+        void Set(int i, const AmpValveCoefficients& c)
+        {
+            a[i] = c.a;
+            oneMinusA[i] = c.oneMinusA;
+            p[i] = c.p;
+            oneMinusP[i] = c.oneMinusP;
+            q[i] = c.q;
+            invDenominator[i] = c.invDenominator;
+            hGg[i] = c.hGg;
+            hGcNeg[i] = c.hGcNeg;
+            hGb[i] = c.hGb;
+            cIw[i] = c.cIw;
+            fourI[i] = c.fourI;
+            kGg[i] = c.kGg;
+            k1[i] = c.k1;
+            k2[i] = c.k2;
+            kGb[i] = c.kGb;
+        }
+        // Sample i's coefficients in place, for the valve's solve.
+        struct View
+        {
+            const float &a, &oneMinusA, &p, &oneMinusP, &q, &invDenominator, &hGg, &hGcNeg, &hGb, &cIw, &fourI,
+                &kGg, &k1, &k2, &kGb;
+        };
+        View At(int i) const
+        {
+            return {a[i],   oneMinusA[i], p[i],   oneMinusP[i], q[i],  invDenominator[i], hGg[i], hGcNeg[i],
+                    hGb[i], cIw[i],       fourI[i], kGg[i],     k1[i], k2[i],             kGb[i]};
+        }
+    };
+
     AmpValveStage mValve;
     float mK = 0;
     float mLa = 0, mLb = 0, mLc = 0, mLd = 0, mLe = 0, mLf = 0;
@@ -52,6 +104,8 @@ private:
     float mS[10] = {};
     float mPa_[4] = {};
     float mPb_[4] = {};
+
+    LoadLanes mLanes{};
 };
 
 // Inline for the amplifier's per-sample loop, like the valve's solve.
@@ -61,9 +115,7 @@ __attribute__((always_inline)) inline float AmpOutputStage::Process(float R, flo
     const float Rp = R * mRi / (R + mRi);
     const float Z = mZs + Rp;
     const float E = 1.0f / (mGp * Z + 1.0f);
-    const float u = E * (mH1 - mGp * Z * mH2);
     const float Zl = Z * E;
-    float w;
     uint32_t bits;
     std::memcpy(&bits, &Zl, sizeof(bits));
     if (!mLoadValid || bits != mLoadBits)
@@ -72,10 +124,24 @@ __attribute__((always_inline)) inline float AmpOutputStage::Process(float R, flo
         mLoadBits = bits;
         mLoadValid = true;
     }
-    const float v = mValve.Solve(mLoad, u, g3, w);
+    return Run(E, mGp * Z, (1.0f - Rp / Z) * mSc, mLoad, g3);
+}
+
+__attribute__((always_inline)) inline float AmpOutputStage::ProcessPrepared(int i, float g3)
+{
+    return Run(mLanes.e[i], mLanes.gpZ[i], mLanes.share[i], mLanes.At(i), g3);
+}
+
+template <class C>
+__attribute__((always_inline)) inline float AmpOutputStage::Run(float E, float gpZ, float share, const C& c,
+                                                               float g3)
+{
+    const float u = E * (mH1 - gpZ * mH2);
+    float w;
+    const float v = mValve.Solve(c, u, g3, w);
     const float F = w + v;
     const float x = F - 2.0f * mH1;
-    const float j = (1.0f - Rp / Z) * mSc * x;
+    const float j = share * x;
     mH1 = mH1 + j;
     mH2 = mPb * F + mPa * mH2;
     const float x3 = x - j;

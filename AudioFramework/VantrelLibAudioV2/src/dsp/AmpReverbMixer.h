@@ -34,7 +34,7 @@ private:
 };
 
 // Inline for the amplifier's per-sample loop, like the valve's solve.
-inline float AmpReverbMixer::Process(float aX, float rr, float& send)
+__attribute__((always_inline)) inline float AmpReverbMixer::Process(float aX, float rr, float& send)
 {
     const float* R = mR;
     const float bb = R[3] * rr + R[2] * mM1 + R[1] * mM3 + R[0] * mM2;

@@ -57,7 +57,7 @@ private:
 };
 
 // Inline for the amplifier's per-sample loop, like the valve's solve.
-inline float AmpToneStack::Process(float gin)
+__attribute__((always_inline)) inline float AmpToneStack::Process(float gin)
 {
     const float o = mF2 * mHb + mF1 * mHa;
     const double q = (mD4 + mD3 - mD1) * static_cast<double>(mKe) + mD1 - (mD3 - mD1);

@@ -58,6 +58,7 @@ public:
 
     // From the Thevenin resistance Z of the load network.
     AmpValveCoefficients Coefficients(float Z) const;
+    inline AmpValveCoefficients CoefficientsInline(float Z) const;
 
     // The supply's power-on rise, one sample.
     void AdvanceSupply() { mSupply = mSupply + (kSupplyVolts - mSupply) * mKs; }
@@ -65,7 +66,8 @@ public:
 
     // Plate voltage for the open-circuit voltage u of the load network and the
     // grid voltage g; w receives the open-circuit plate voltage.
-    float Solve(const AmpValveCoefficients& c, float u, float g, float& w);
+    // C is AmpValveCoefficients or a view with the same fields.
+    template <class C> __attribute__((always_inline)) float Solve(const C& c, float u, float g, float& w);
 
 private:
     float mRk;
@@ -77,9 +79,35 @@ private:
     float mSupply = 0.0f;
 };
 
+// Inline, so that a loop over many loads (the third section's, which follow
+// the tremolo) compiles to one vectorised pass.
+inline AmpValveCoefficients AmpValveStage::CoefficientsInline(float Z) const
+{
+    AmpValveCoefficients c;
+    c.a = kPlateResistor / (Z + kPlateResistor);
+    c.oneMinusA = 1.0f - c.a;
+    const float E = Z * c.a;
+    c.q = mM / E;
+    c.p = (mM - E) / (mM + E);
+    c.oneMinusP = 1.0f - c.p;
+    const float H = kMu * mM + E;
+    const float I = kG0 * H;
+    c.invDenominator = 1.0f / (mM2 * (1.0f + kHalfMu * c.q) + kG0 * E);
+    c.hGg = H * kGg;
+    c.hGcNeg = -H * kGc;
+    c.hGb = H * kGb;
+    c.cIw = (1.0f - kMu * c.q) * I;
+    c.fourI = 4.0f * I;
+    c.kGg = -(E / I) * kGg;
+    c.k1 = 1.0f - 2.0f * E / H;
+    c.k2 = 2.0f * E / H * kMu;
+    c.kGb = -(E / I) * kGb;
+    return c;
+}
+
 // Inline, so that the amplifier's per-sample loop, compiled once per
 // instruction set, holds the whole circuit without calls.
-inline float AmpValveStage::Solve(const AmpValveCoefficients& c, float u, float g, float& w)
+template <class C> inline float AmpValveStage::Solve(const C& c, float u, float g, float& w)
 {
     w = c.oneMinusA * mSupply + c.a * u;
     const float bQ = (1.0f - mE) * mCathode;

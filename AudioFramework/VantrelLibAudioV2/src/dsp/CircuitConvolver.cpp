@@ -479,8 +479,34 @@ void CircuitConvolver::UpdateControls(bool force)
     }
 }
 
-// Inlined into RunBlock with the stages it calls.
-__attribute__((always_inline)) inline float CircuitConvolver::CircuitSample(float x)
+// The tremolo does not depend on the signal: its oscillator, bulb and
+// light-dependent resistor run over the stretch first.
+__attribute__((always_inline)) inline void CircuitConvolver::Tremolo(float* ldr, int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i)
+    {
+        mPhase += mPhaseInc;
+        if (mPhase >= kTwoPi)
+            mPhase -= kTwoPi;
+        if (!(mPhase < kTwoPi) || mPhase < 0.0f)
+            mPhase = std::isfinite(mPhase) ? std::fmod(std::fabs(mPhase), kTwoPi) : 0.0f;
+        const float s = std::max(0.0f, mTremoloAmplitude * TremoloSine(mPhase));
+        float u = mBulbB0 * s + mBulbZ;
+        mBulbZ = mBulbB1 * s - mBulbA1 * u;
+        u = std::max(u, 0.0f);
+        const float target = (1148.0284f * u + 4.1531715f) / (u + 0.00015690111f);
+        if (target < mLdr)
+            mLdr = mLdrFastG * (target + mLdrTargetPrev) - mLdrFastA * mLdr;
+        else
+            mLdr = mLdrSlowG * (target + mLdrTargetPrev) - mLdrSlowA * mLdr;
+        mLdrTargetPrev = target;
+        ldr[i] = mLdr;
+    }
+}
+
+// Inlined into RunBlock with the stages it calls; i is the sample's place in
+// the stretch whose loads the output stage has prepared.
+__attribute__((always_inline)) inline float CircuitConvolver::CircuitSample(float x, int32_t i)
 {
     // Input network.
     const float gin = mInB * x + mInZ;
@@ -501,25 +527,8 @@ __attribute__((always_inline)) inline float CircuitConvolver::CircuitSample(floa
     mSendTrace[mPos] = send;
     mReturnTrace[mPos] = rr;
 
-    // Tremolo: oscillator, bulb and light-dependent resistor.
-    mPhase += mPhaseInc;
-    if (mPhase >= kTwoPi)
-        mPhase -= kTwoPi;
-    if (!(mPhase < kTwoPi) || mPhase < 0.0f)
-        mPhase = std::isfinite(mPhase) ? std::fmod(std::fabs(mPhase), kTwoPi) : 0.0f;
-    const float s = std::max(0.0f, mTremoloAmplitude * TremoloSine(mPhase));
-    float u = mBulbB0 * s + mBulbZ;
-    mBulbZ = mBulbB1 * s - mBulbA1 * u;
-    u = std::max(u, 0.0f);
-    const float target = (1148.0284f * u + 4.1531715f) / (u + 0.00015690111f);
-    if (target < mLdr)
-        mLdr = mLdrFastG * (target + mLdrTargetPrev) - mLdrFastA * mLdr;
-    else
-        mLdr = mLdrSlowG * (target + mLdrTargetPrev) - mLdrSlowA * mLdr;
-    mLdrTargetPrev = target;
-
     mPos = (mPos + 1) & mMask;
-    return mOutput.Process(mLdr, g3);
+    return mOutput.ProcessPrepared(i, g3);
 }
 
 __attribute__((always_inline)) inline void CircuitConvolver::Radiation(const float* cone, float* out,
@@ -594,9 +603,11 @@ CORVANA_AVX2_CLONES bool CircuitConvolver::RunBlock(const float* x, float* y, in
         // the radiation after it: two short loops whose recursions overlap
         // better than one long one.
         const int32_t count = std::min(n - start, mMask + 1 - mPos);
-        float cone[32];
+        float cone[32], ldr[32];
+        Tremolo(ldr, count);
+        mOutput.PrepareLoads(ldr, count);
         for (int32_t k = 0; k < count; ++k)
-            cone[k] = CircuitSample(x[start + k]);
+            cone[k] = CircuitSample(x[start + k], k);
         Radiation(cone, y + start, count);
         for (int32_t k = 0; k < count; ++k)
             finite = finite && std::isfinite(y[start + k]);

@@ -1,3 +1,4 @@
+#include "dsp/AmpOutputStage.h"
 #include "dsp/AmpValveStage.h"
 #include "dsp/CabinetConvolver.h"
 #include "dsp/CircuitConvolver.h"
@@ -17,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+using Vantrel::dsp::AmpOutputStage;
 using Vantrel::dsp::AmpPeakingSection;
 using Vantrel::dsp::AmpValveCoefficients;
 using Vantrel::dsp::AmpValveStage;
@@ -177,6 +179,85 @@ TEST(AmpValveStage, RuleOutcomesOverOperatingPoints)
             }
     for (int o = 0; o < kOutcomes; ++o)
         EXPECT_GT(seen[o], 0) << "outcome " << o << " never met";
+}
+
+// The output stage run in stretches, its loads prepared for a whole stretch
+// first, against the same stage run sample by sample: the same bits, over a
+// table of rates, tremolo intensities, pull settings, resistance courses and
+// stretch lengths (the grid voltage drives the valve through cut-off).
+TEST(AmpOutputStage, PreparedStretchesMatchThePlainSampleLoop)
+{
+    enum Course
+    {
+        kDark,
+        kSweep,
+        kJumps
+    };
+    struct Case
+    {
+        float rate;
+        float intensity;
+        float pull;
+        Course course;
+        int stretch;
+    };
+    const Case cases[] = {
+        {44100.0f, 0.0f, 0.0f, kSweep, 32}, {48000.0f, 0.5f, 0.0f, kSweep, 32}, {48000.0f, 1.0f, 1.0f, kJumps, 7},
+        {96000.0f, 0.5f, 0.5f, kDark, 32},  {48000.0f, 0.3f, 0.0f, kJumps, 1}, {192000.0f, 0.8f, 1.0f, kSweep, 13},
+    };
+    for (const Case& c : cases)
+    {
+        AmpOutputStage plain, stretched;
+        for (AmpOutputStage* stage : {&plain, &stretched})
+        {
+            const float K = 2.0f * c.rate;
+            stage->SetSampleRate(K, static_cast<float>(1.0 - std::exp(-1.0 / (0.2 * c.rate))));
+            stage->SetIntensity(c.intensity);
+            stage->SetPull(c.pull);
+            stage->SetMaster(0.7f);
+            stage->Reset();
+        }
+        const int n = 6000;
+        std::vector<float> ldr(n), g3(n), expected(n), got(n);
+        for (int i = 0; i < n; ++i)
+        {
+            const double t = i / static_cast<double>(c.rate);
+            g3[static_cast<size_t>(i)] = static_cast<float>(6.0 * std::sin(2 * kPi * 330.0 * t) +
+                                                            2.0 * std::sin(2 * kPi * 1234.0 * t));
+            float R = 26469.994f;
+            if (c.course == kSweep)
+                R = static_cast<float>(1148.0 + 25000.0 * (0.5 + 0.5 * std::sin(2 * kPi * 6.0 * t)));
+            else if (c.course == kJumps)
+                R = (i / 45) % 3 == 0 ? 1148.0f : (i / 45) % 3 == 1 ? 26469.994f : 5000.0f;
+            ldr[static_cast<size_t>(i)] = R;
+        }
+        for (int i = 0; i < n; ++i)
+        {
+            plain.Valve().AdvanceSupply();
+            expected[static_cast<size_t>(i)] = plain.Process(ldr[static_cast<size_t>(i)], g3[static_cast<size_t>(i)]);
+        }
+        for (int pos = 0; pos < n; pos += c.stretch)
+        {
+            const int count = std::min(c.stretch, n - pos);
+            stretched.PrepareLoads(ldr.data() + pos, count);
+            for (int i = 0; i < count; ++i)
+            {
+                stretched.Valve().AdvanceSupply();
+                got[static_cast<size_t>(pos + i)] = stretched.ProcessPrepared(i, g3[static_cast<size_t>(pos + i)]);
+            }
+        }
+        double energy = 0.0;
+        for (int i = 0; i < n; ++i)
+        {
+            ASSERT_EQ(got[static_cast<size_t>(i)], expected[static_cast<size_t>(i)])
+                << "sample " << i << " at " << c.rate << " Hz, intensity " << c.intensity << ", stretch "
+                << c.stretch;
+            energy += static_cast<double>(expected[static_cast<size_t>(i)]) * expected[static_cast<size_t>(i)];
+        }
+        // The comparison is of a moving cone, not of silence.
+        EXPECT_GT(energy, 0.0);
+        EXPECT_TRUE(std::isfinite(energy));
+    }
 }
 
 TEST(AmpPeakingSection, GainAtCentreIsG)
