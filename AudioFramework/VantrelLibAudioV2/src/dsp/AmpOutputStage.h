@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Vantrel::dsp
 {
 
@@ -45,7 +49,9 @@ private:
     static constexpr int kStretch = 32;
     // The circuit from the open-circuit voltage on: E, Gp Z and the shunt's
     // share of the pull current are the load's, c its valve coefficients.
-    template <class C>
+    // kPairs: the loudspeaker's four state pairs as one vector (the stretch
+    // form) or one by one (the plain form); both give the same bits.
+    template <bool kPairs, class C>
     __attribute__((always_inline)) float Run(float E, float gpZ, float share, const C& c, float g3);
 
     struct LoadLanes
@@ -102,8 +108,8 @@ private:
 
     float mH1 = 0, mH2 = 0;
     float mS[10] = {};
-    float mPa_[4] = {};
-    float mPb_[4] = {};
+    alignas(16) float mPa_[4] = {};
+    alignas(16) float mPb_[4] = {};
 
     LoadLanes mLanes{};
 };
@@ -124,15 +130,19 @@ __attribute__((always_inline)) inline float AmpOutputStage::Process(float R, flo
         mLoadBits = bits;
         mLoadValid = true;
     }
-    return Run(E, mGp * Z, (1.0f - Rp / Z) * mSc, mLoad, g3);
+    return Run<false>(E, mGp * Z, (1.0f - Rp / Z) * mSc, mLoad, g3);
 }
 
 __attribute__((always_inline)) inline float AmpOutputStage::ProcessPrepared(int i, float g3)
 {
-    return Run(mLanes.e[i], mLanes.gpZ[i], mLanes.share[i], mLanes.At(i), g3);
+#if defined(__SSE2__)
+    return Run<true>(mLanes.e[i], mLanes.gpZ[i], mLanes.share[i], mLanes.At(i), g3);
+#else
+    return Run<false>(mLanes.e[i], mLanes.gpZ[i], mLanes.share[i], mLanes.At(i), g3);
+#endif
 }
 
-template <class C>
+template <bool kPairs, class C>
 __attribute__((always_inline)) inline float AmpOutputStage::Run(float E, float gpZ, float share, const C& c,
                                                                float g3)
 {
@@ -148,12 +158,32 @@ __attribute__((always_inline)) inline float AmpOutputStage::Run(float E, float g
 
     // Output section, transformer and loudspeaker.
     float* S = mS;
-    const float hA = mLa * mPa_[0] + mLb * mPb_[0];
-    const float hB = mLa * mPa_[1] + mLb * mPb_[1];
-    const float hC = mLa * mPa_[2] + mLb * mPb_[2];
-    const float hD = mLa * mPa_[3] + mLb * mPb_[3];
-    const float ct = 0.04909f * (hA - hB) + S[5] + S[6];
-    const float cs = 0.04909f * (hC - hD) + S[8] + S[9];
+    float hA, hB = 0.0f, hC = 0.0f, hD = 0.0f, dAB, dCD;
+#if defined(__SSE2__)
+    __m128 pa, pb, h;
+    if constexpr (kPairs)
+    {
+        pa = _mm_load_ps(mPa_);
+        pb = _mm_load_ps(mPb_);
+        h = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(mLa), pa), _mm_mul_ps(_mm_set1_ps(mLb), pb));
+        // Lanes 0 and 2: hA - hB and hC - hD.
+        const __m128 diff = _mm_sub_ps(h, _mm_shuffle_ps(h, h, _MM_SHUFFLE(3, 3, 1, 1)));
+        hA = _mm_cvtss_f32(h);
+        dAB = _mm_cvtss_f32(diff);
+        dCD = _mm_cvtss_f32(_mm_movehl_ps(diff, diff));
+    }
+    else
+#endif
+    {
+        hA = mLa * mPa_[0] + mLb * mPb_[0];
+        hB = mLa * mPa_[1] + mLb * mPb_[1];
+        hC = mLa * mPa_[2] + mLb * mPb_[2];
+        hD = mLa * mPa_[3] + mLb * mPb_[3];
+        dAB = hA - hB;
+        dCD = hC - hD;
+    }
+    const float ct = 0.04909f * dAB + S[5] + S[6];
+    const float cs = 0.04909f * dCD + S[8] + S[9];
     const float ua = mUa * ct - S[4];
     const float ub = mUa * cs - S[7];
     const float cv = 0.5f * (ua + ub);
@@ -175,12 +205,25 @@ __attribute__((always_inline)) inline float AmpOutputStage::Run(float E, float g
     const float cB = mUc * ub2 + mUd * cs;
     S[8] = cB - S[8];
     S[9] = mUe * cB + S[9];
-    const float h[4] = {hA, hB, hC, hD};
+#if defined(__SSE2__)
+    if constexpr (kPairs)
+    {
+        // d = h - Uf cC, h + Uf cC, h - Uf cB, h + Uf cB: a subtraction is the
+        // addition of the negated product, bit for bit.
+        const __m128 m = _mm_mul_ps(_mm_set1_ps(mUf), _mm_set_ps(cB, cB, cC, cC));
+        const __m128 d = _mm_add_ps(h, _mm_xor_ps(m, _mm_set_ps(0.0f, -0.0f, 0.0f, -0.0f)));
+        _mm_store_ps(mPa_, _mm_add_ps(_mm_add_ps(pa, h), d));
+        _mm_store_ps(mPb_, _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(mLc), d), _mm_mul_ps(_mm_set1_ps(mLd), pa)),
+                                      _mm_mul_ps(_mm_set1_ps(mLe), pb)));
+        return mLf * (_mm_cvtss_f32(d) - hA);
+    }
+#endif
+    const float h4[4] = {hA, hB, hC, hD};
     const float d[4] = {hA - mUf * cC, hB + mUf * cC, hC - mUf * cB, hD + mUf * cB};
     for (int k = 0; k < 4; ++k)
     {
         const float paOld = mPa_[k];
-        mPa_[k] = mPa_[k] + h[k] + d[k];
+        mPa_[k] = mPa_[k] + h4[k] + d[k];
         mPb_[k] = mLc * d[k] + mLd * paOld + mLe * mPb_[k];
     }
     return mLf * (d[0] - hA);
