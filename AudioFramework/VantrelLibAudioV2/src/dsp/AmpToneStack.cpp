@@ -94,6 +94,17 @@ void AmpToneStack::UpdateCombined()
     mT = {-(V * w + aY), V * P - mp * uq, -(a0 + aZ), mp * w + a0, 1.0f - a1 - aZ - a0 - aY, aY + a1};
     mX = {vU + a6, aXc, -(P + aZ + a5), a5 - tP, tP + vU + U * a3 + U * Q, 1.0f - a6 - vU - aXc};
 
+    const Row* rows[4] = {&mW, &mD, &mX, &mT};
+    for (int k = 0; k < 4; ++k)
+    {
+        mColO[k] = rows[k]->o;
+        mColR[k] = rows[k]->r;
+        mColQ[k] = rows[k]->q;
+        mColV[k] = rows[k]->v;
+        mColT[k] = rows[k]->t;
+        mColU[k] = rows[k]->u;
+    }
+
     mValveCoefficients = mValve.Coefficients(S * Q);
 }
 

@@ -2,6 +2,10 @@
 
 #include "dsp/AmpValveStage.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Vantrel::dsp
 {
 
@@ -26,10 +30,15 @@ public:
 
     AmpValveStage& Valve() { return mValve; }
     const AmpValveStage& Valve() const { return mValve; }
-    // One sample: gin is the input network's output; returns aX.
-    float Process(float gin);
+    // One sample: gin is the input network's output; returns aX. Process is
+    // the plain form; ProcessRows gives the same bits with four of the
+    // network's rows (W, D, X, T) as one vector.
+    float Process(float gin) { return Run<false>(gin); }
+    float ProcessRows(float gin) { return Run<true>(gin); }
 
 private:
+    template <bool kRows> __attribute__((always_inline)) float Run(float gin);
+
     struct Row
     {
         float o, r, q, v, t, u;
@@ -51,13 +60,16 @@ private:
     float mRb = 0, mMm = 0, mKi = 0;
     float mKg = 0;
     Row mN{}, mW{}, mD{}, mG{}, mT{}, mX{};
+    // The rows W, D, X and T by column: each lane sums its row's products in
+    // the row's own order.
+    alignas(16) float mColO[4] = {}, mColR[4] = {}, mColQ[4] = {}, mColV[4] = {}, mColT[4] = {}, mColU[4] = {};
 
     double mD1 = 0, mD2 = 0, mD3 = 0, mD4 = 0;
     float mHa = 0, mHb = 0, mSv = 0, mSt = 0, mSt2 = 0, mSu = 0, mSu2 = 0;
 };
 
 // Inline for the amplifier's per-sample loop, like the valve's solve.
-__attribute__((always_inline)) inline float AmpToneStack::Process(float gin)
+template <bool kRows> __attribute__((always_inline)) inline float AmpToneStack::Run(float gin)
 {
     const float o = mF2 * mHb + mF1 * mHa;
     const double q = (mD4 + mD3 - mD1) * static_cast<double>(mKe) + mD1 - (mD3 - mD1);
@@ -74,15 +86,37 @@ __attribute__((always_inline)) inline float AmpToneStack::Process(float gin)
     const float pv = mValve.Solve(mValveCoefficients, r, gin, w);
     const float r2 = (mValveCoefficients.a - 1.0f) * (r - V1) + pv;
 
-    const float aW = mW.Apply(o, r2, qf, sv, st, su);
+    float aW, aD, aX4, aT;
+#if defined(__SSE2__)
+    if constexpr (kRows)
+    {
+        __m128 acc = _mm_add_ps(_mm_mul_ps(_mm_load_ps(mColO), _mm_set1_ps(o)),
+                                _mm_mul_ps(_mm_load_ps(mColR), _mm_set1_ps(r2)));
+        acc = _mm_sub_ps(acc, _mm_mul_ps(_mm_load_ps(mColQ), _mm_set1_ps(qf)));
+        acc = _mm_sub_ps(acc, _mm_mul_ps(_mm_load_ps(mColV), _mm_set1_ps(sv)));
+        acc = _mm_sub_ps(acc, _mm_mul_ps(_mm_load_ps(mColT), _mm_set1_ps(st)));
+        acc = _mm_sub_ps(acc, _mm_mul_ps(_mm_load_ps(mColU), _mm_set1_ps(su)));
+        aW = _mm_cvtss_f32(acc);
+        aD = _mm_cvtss_f32(_mm_shuffle_ps(acc, acc, _MM_SHUFFLE(1, 1, 1, 1)));
+        aX4 = _mm_cvtss_f32(_mm_movehl_ps(acc, acc));
+        aT = _mm_cvtss_f32(_mm_shuffle_ps(acc, acc, _MM_SHUFFLE(3, 3, 3, 3)));
+    }
+    else
+#endif
+    {
+        aW = mW.Apply(o, r2, qf, sv, st, su);
+        aD = mD.Apply(o, r2, qf, sv, st, su);
+        aX4 = mX.Apply(o, r2, qf, sv, st, su);
+        aT = mT.Apply(o, r2, qf, sv, st, su);
+    }
     const float aX = mH6 * mHa + mH5 * mHb + mH4 * aW;
 
     const double d1Old = mD1;
-    mD1 = q - (static_cast<double>(mD.Apply(o, r2, qf, sv, st, su)) + q) * static_cast<double>(mKf);
-    const float suNew = su - (mX.Apply(o, r2, qf, sv, st, su) + su) * mKh;
+    mD1 = q - (static_cast<double>(aD) + q) * static_cast<double>(mKf);
+    const float suNew = su - (aX4 + su) * mKh;
     const float haOld = mHa;
     mHa = aX - mHa;
-    const float stNew = st - (mT.Apply(o, r2, qf, sv, st, su) + st) * mKg;
+    const float stNew = st - (aT + st) * mKg;
     mHb = mH3 * haOld + mH2 * mHb + mH1 * aW - mHb;
     mSv = sv - (mG.Apply(o, r2, qf, sv, st, su) + sv) * mKi;
     mD4 = d1Old - q;

@@ -516,7 +516,7 @@ __attribute__((always_inline)) inline float CircuitConvolver::CircuitSample(floa
     mMixer.Valve().AdvanceSupply();
     mOutput.Valve().AdvanceSupply();
 
-    const float aX = mTone.Process(gin);
+    const float aX = mTone.ProcessRows(gin);
 
     // Reverb: the return of this position comes out of the block buffer, the
     // send goes back into it.

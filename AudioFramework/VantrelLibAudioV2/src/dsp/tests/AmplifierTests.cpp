@@ -1,4 +1,5 @@
 #include "dsp/AmpOutputStage.h"
+#include "dsp/AmpToneStack.h"
 #include "dsp/AmpValveStage.h"
 #include "dsp/CabinetConvolver.h"
 #include "dsp/CircuitConvolver.h"
@@ -20,6 +21,7 @@
 
 using Vantrel::dsp::AmpOutputStage;
 using Vantrel::dsp::AmpPeakingSection;
+using Vantrel::dsp::AmpToneStack;
 using Vantrel::dsp::AmpValveCoefficients;
 using Vantrel::dsp::AmpValveStage;
 using Vantrel::dsp::CabinetConvolver;
@@ -255,6 +257,59 @@ TEST(AmpOutputStage, PreparedStretchesMatchThePlainSampleLoop)
             energy += static_cast<double>(expected[static_cast<size_t>(i)]) * expected[static_cast<size_t>(i)];
         }
         // The comparison is of a moving cone, not of silence.
+        EXPECT_GT(energy, 0.0);
+        EXPECT_TRUE(std::isfinite(energy));
+    }
+}
+
+// The tone stack with four of its rows as one vector against its plain form:
+// the same bits over a table of rates and knob settings (extremes included),
+// with the knobs moving halfway through, on an input that drives the first
+// valve through cut-off.
+TEST(AmpToneStack, VectorRowsMatchThePlainForm)
+{
+    struct Case
+    {
+        float rate;
+        float volume, bright, treble, mid, bass;
+    };
+    const Case cases[] = {
+        {48000.0f, 0.5f, 0.0f, 0.5f, 0.5f, 0.5f},   {44100.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f},
+        {96000.0f, 0.05f, 0.6f, 0.0f, 0.0f, 1e-4f}, {48000.0f, 0.8f, 1.0f, 0.0f, 1.0f, 0.3f},
+        {192000.0f, 0.3f, 0.0f, 0.7f, 0.2f, 0.9f},
+    };
+    for (const Case& c : cases)
+    {
+        AmpToneStack plain, rows;
+        for (AmpToneStack* stage : {&plain, &rows})
+        {
+            stage->SetSampleRate(2.0f * c.rate, static_cast<float>(1.0 - std::exp(-1.0 / (0.2 * c.rate))));
+            stage->SetVolumeBright(c.volume, c.bright);
+            stage->SetTone(c.treble, c.mid);
+            stage->SetBass(c.bass);
+            stage->UpdateCombined();
+            stage->Reset();
+        }
+        const int n = 8000;
+        double energy = 0.0;
+        for (int i = 0; i < n; ++i)
+        {
+            if (i == n / 2)
+                for (AmpToneStack* stage : {&plain, &rows})
+                {
+                    stage->SetVolumeBright(1.0f - c.volume, 1.0f - c.bright);
+                    stage->SetTone(c.mid, c.treble);
+                    stage->UpdateCombined();
+                }
+            const double t = i / static_cast<double>(c.rate);
+            const float x = static_cast<float>(3.0 * std::sin(2 * kPi * 220.0 * t) + std::sin(2 * kPi * 2900.0 * t));
+            plain.Valve().AdvanceSupply();
+            rows.Valve().AdvanceSupply();
+            const float expected = plain.Process(x);
+            const float got = rows.ProcessRows(x);
+            ASSERT_EQ(got, expected) << "sample " << i << " at " << c.rate << " Hz, volume " << c.volume;
+            energy += static_cast<double>(expected) * expected;
+        }
         EXPECT_GT(energy, 0.0);
         EXPECT_TRUE(std::isfinite(energy));
     }
