@@ -62,6 +62,9 @@ public:
 
     // The supply's power-on rise, one sample.
     void AdvanceSupply() { mSupply = mSupply + (kSupplyVolts - mSupply) * mKs; }
+    // True when the rise has come to rest: a further step would leave the
+    // supply's bits as they are, and so would every step after it.
+    bool SupplySettled() const { return mSupply + (kSupplyVolts - mSupply) * mKs == mSupply; }
     float Supply() const { return mSupply; }
 
     // Plate voltage for the open-circuit voltage u of the load network and the

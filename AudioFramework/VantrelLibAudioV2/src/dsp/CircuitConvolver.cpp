@@ -506,15 +506,19 @@ __attribute__((always_inline)) inline void CircuitConvolver::Tremolo(float* ldr,
 
 // Inlined into RunBlock with the stages it calls; i is the sample's place in
 // the stretch whose loads the output stage has prepared.
+template <bool kSupplyRising>
 __attribute__((always_inline)) inline float CircuitConvolver::CircuitSample(float x, int32_t i)
 {
     // Input network.
     const float gin = mInB * x + mInZ;
     mInZ = mInB * x - mInA * gin;
 
-    mTone.Valve().AdvanceSupply();
-    mMixer.Valve().AdvanceSupply();
-    mOutput.Valve().AdvanceSupply();
+    if constexpr (kSupplyRising)
+    {
+        mTone.Valve().AdvanceSupply();
+        mMixer.Valve().AdvanceSupply();
+        mOutput.Valve().AdvanceSupply();
+    }
 
     const float aX = mTone.ProcessRows(gin);
 
@@ -537,7 +541,10 @@ __attribute__((always_inline)) inline void CircuitConvolver::Radiation(const flo
     // Radiation of the cone to the microphone: the kernels over the stretch,
     // then the paths and filters sample by sample.
     const float m = mMic;
-    float xr[32], xd[32], p2[32], k1[32], p3[32];
+    // The results collect in a local array: a store through the output
+    // pointer could alias any of the filter states, which would then have to
+    // go through memory at every sample.
+    float xr[32], xd[32], p2[32], k1[32], p3[32], result[32];
     for (int32_t i = 0; i < count; ++i)
     {
         const float a = cone[i] - mVPrev;
@@ -584,8 +591,9 @@ __attribute__((always_inline)) inline void CircuitConvolver::Radiation(const flo
         mLpZ = mLpB * y - mLpA * l;
         const float q1 = mQ1.Process(y);
         const float q2 = mQ2.Process(y);
-        out[i] = 0.5f * (l + q1 + q2);
+        result[i] = 0.5f * (l + q1 + q2);
     }
+    std::copy(result, result + count, out);
 }
 
 CORVANA_AVX2_CLONES bool CircuitConvolver::RunBlock(const float* x, float* y, int32_t n)
@@ -606,8 +614,14 @@ CORVANA_AVX2_CLONES bool CircuitConvolver::RunBlock(const float* x, float* y, in
         float cone[32], ldr[32];
         Tremolo(ldr, count);
         mOutput.PrepareLoads(ldr, count);
-        for (int32_t k = 0; k < count; ++k)
-            cone[k] = CircuitSample(x[start + k], k);
+        // Once the supplies have come to rest (a second or two after a reset)
+        // their steps are skipped, which leaves every bit as it is.
+        if (mTone.Valve().SupplySettled() && mMixer.Valve().SupplySettled() && mOutput.Valve().SupplySettled())
+            for (int32_t k = 0; k < count; ++k)
+                cone[k] = CircuitSample<false>(x[start + k], k);
+        else
+            for (int32_t k = 0; k < count; ++k)
+                cone[k] = CircuitSample<true>(x[start + k], k);
         Radiation(cone, y + start, count);
         for (int32_t k = 0; k < count; ++k)
             finite = finite && std::isfinite(y[start + k]);

@@ -149,7 +149,7 @@ private:
     // loudspeaker cone, and the cone's radiation to the microphone with the
     // output filters, one sample each.
     void Tremolo(float* ldr, int32_t count);
-    float CircuitSample(float x, int32_t i);
+    template <bool kSupplyRising> float CircuitSample(float x, int32_t i);
     void Radiation(const float* cone, float* y, int32_t count);
     // The per-sample loops, compiled once per instruction set; false when an
     // output sample is not finite.

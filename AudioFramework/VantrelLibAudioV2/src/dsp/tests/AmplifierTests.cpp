@@ -315,6 +315,32 @@ TEST(AmpToneStack, VectorRowsMatchThePlainForm)
     }
 }
 
+// The supply's rise comes to rest within a few seconds at every rate, close
+// to its 345 V, and from then on a step changes no bit: the amplifier skips
+// the steps of a settled supply.
+TEST(AmpValveStage, SettledSupplyStaysPut)
+{
+    for (float rate : {22050.0f, 44100.0f, 48000.0f, 96000.0f, 192000.0f})
+    {
+        AmpValveStage stage(820.0f);
+        stage.SetSampleRate(2.0f * rate, static_cast<float>(1.0 - std::exp(-1.0 / (0.2 * rate))));
+        stage.Reset();
+        long steps = 0;
+        while (!stage.SupplySettled() && steps < static_cast<long>(10 * rate))
+        {
+            stage.AdvanceSupply();
+            ++steps;
+        }
+        ASSERT_TRUE(stage.SupplySettled()) << rate;
+        EXPECT_LT(steps, static_cast<long>(4 * rate)) << rate;
+        EXPECT_NEAR(stage.Supply(), 345.0f, 1.0f) << rate;
+        const float settled = stage.Supply();
+        for (int k = 0; k < 10000; ++k)
+            stage.AdvanceSupply();
+        EXPECT_EQ(stage.Supply(), settled) << rate;
+    }
+}
+
 TEST(AmpPeakingSection, GainAtCentreIsG)
 {
     for (const auto& [B, G, F, fs] : {std::tuple{4642.183f, 2.7863677f, 609.3476f, 44100.0f},
