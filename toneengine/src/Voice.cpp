@@ -1,6 +1,7 @@
 #include "Voice.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <complex>
 
@@ -535,6 +536,25 @@ void Voice::Control(const SVoiceControl& control)
         mPhase = Phase::kFree;
 }
 
+namespace
+{
+std::atomic<bool> gBaselineOnly{false};
+} // namespace
+
+void Voice::ForceBaselinePath(bool baseline)
+{
+    gBaselineOnly.store(baseline, std::memory_order_relaxed);
+}
+
+bool Voice::HasWidePath()
+{
+#if defined(__x86_64__)
+    return HasAvx2Fma();
+#else
+    return false;
+#endif
+}
+
 // Cloned for AVX2/FMA machines; the SSE2 baseline serves the others. The
 // build turns cloning off for compilers that cannot clone a member function
 // called from another unit (CORVANA_TARGET_CLONES=0).
@@ -542,6 +562,25 @@ void Voice::Control(const SVoiceControl& control)
 __attribute__((target_clones("arch=x86-64-v3", "default")))
 #endif
 void Voice::Render(float* left, float* right, int frames, const SVoiceControl& control)
+{
+    if (gBaselineOnly.load(std::memory_order_relaxed))
+    {
+        RenderBaseline(left, right, frames, control);
+        return;
+    }
+    RenderWith<true>(left, right, frames, control);
+}
+
+void Voice::RenderBaseline(float* left, float* right, int frames, const SVoiceControl& control)
+{
+    RenderWith<false>(left, right, frames, control);
+}
+
+// kWide allows the wide sums and pickup on full chunks where the processor
+// has AVX2 and FMA.
+template <bool kWide>
+inline __attribute__((always_inline)) void Voice::RenderWith(float* left, float* right, int frames,
+                                                             const SVoiceControl& control)
 {
     if (mPhase == Phase::kFree)
         return;
@@ -592,7 +631,7 @@ void Voice::Render(float* left, float* right, int frames, const SVoiceControl& c
             std::fill(xs, xs + frames, 0.0f);
         int k = 0;
 #if defined(__x86_64__)
-        if (frames == kBlock && count > 0 && HasAvx2Fma())
+        if (kWide && frames == kBlock && count > 0 && HasAvx2Fma())
         {
             FreeRingingAvx2(lanes, count, mTr, mTi, mWr, mWi, xs);
             for (; k < count; ++k)
@@ -687,7 +726,7 @@ void Voice::Render(float* left, float* right, int frames, const SVoiceControl& c
     const float scale = mOutScale;
     int first = 0; // the first sample the baseline loop below computes
 #if defined(__x86_64__)
-    if (frames == kBlock && HasAvx2Fma())
+    if (kWide && frames == kBlock && HasAvx2Fma())
     {
         PickupFluxAvx2(x, lo, hi, mD, phi);
         first = kBlock + 1;

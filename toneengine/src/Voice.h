@@ -63,6 +63,11 @@ public:
     void Control(const SVoiceControl& control);
     void Render(float* left, float* right, int frames, const SVoiceControl& control);
 
+    // For tests: every voice renders on the SSE2 baseline even where the
+    // AVX2/FMA path is available (which HasWidePath tells).
+    static void ForceBaselinePath(bool baseline);
+    static bool HasWidePath();
+
     Phase GetPhase() const { return mPhase; }
     int Note() const { return mNote; }
     bool KeyDown() const { return mKeyDown; }
@@ -76,6 +81,9 @@ private:
     void PickupCoefficients(float align, float distance, float& offset, float& sensitivity);
     void ExpandPickup(float align, float distance);
     double CurrentFactor(const SVoiceControl& control) const;
+    template <bool kWide>
+    __attribute__((always_inline)) inline void RenderWith(float* left, float* right, int frames, const SVoiceControl& control);
+    void RenderBaseline(float* left, float* right, int frames, const SVoiceControl& control);
 
     alignas(16) float mTr[kLanes][kTable];
     alignas(16) float mTi[kLanes][kTable];
