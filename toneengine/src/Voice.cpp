@@ -75,23 +75,37 @@ __attribute__((target("avx2,fma"))) void FreeRingingAvx2(const int* lanes, int c
     _mm256_storeu_ps(xs + 24, a3);
 }
 
-// The pickup's flux polynomial (Horner, fused) over a full chunk and the
-// sample before it: x[0..32] -> phi[0..32]. The last register starts at 25 so
-// that it ends at 32; the seven values it repeats come out the same.
-__attribute__((target("avx2,fma"))) void PickupFluxAvx2(const float* x, float lo, float hi, const float* d,
-                                                       float* phi)
+// The pickup's flux polynomial (Horner, fused) of the clamped displacement.
+__attribute__((target("avx2,fma"), always_inline)) inline __m256 FluxAvx2(__m256 x, __m256 lo, __m256 hi,
+                                                                         const __m256* c)
 {
-    const __m256 vlo = _mm256_set1_ps(lo), vhi = _mm256_set1_ps(hi);
+    const __m256 v = _mm256_min_ps(_mm256_max_ps(x, lo), hi);
+    __m256 p = _mm256_fmadd_ps(c[7], v, c[6]);
+    for (int j = 5; j >= 0; --j)
+        p = _mm256_fmadd_ps(p, v, c[j]);
+    return _mm256_mul_ps(p, v);
+}
+
+// The pickup's output over a full chunk, y[i] = (F(xs[i]) - F(xs[i - 1]))
+// * scale with xs[-1] = before, the flux kept in registers: each register's
+// predecessors are its own flux moved up by one lane, with the last flux
+// of the register before in front.
+__attribute__((target("avx2,fma"))) void PickupDifferenceAvx2(const float* xs, float before, float lo, float hi,
+                                                             const float* d, float scale, float* y)
+{
+    const __m256 vlo = _mm256_set1_ps(lo), vhi = _mm256_set1_ps(hi), vscale = _mm256_set1_ps(scale);
     __m256 c[8];
     for (int j = 0; j < 8; ++j)
         c[j] = _mm256_set1_ps(d[j]);
-    for (int start : {0, 8, 16, 24, 25})
+    const __m256i up = _mm256_setr_epi32(7, 0, 1, 2, 3, 4, 5, 6);
+    __m256 carried = FluxAvx2(_mm256_set1_ps(before), vlo, vhi, c);
+    for (int q = 0; q < 4; ++q)
     {
-        const __m256 v = _mm256_min_ps(_mm256_max_ps(_mm256_loadu_ps(x + start), vlo), vhi);
-        __m256 p = _mm256_fmadd_ps(c[7], v, c[6]);
-        for (int j = 5; j >= 0; --j)
-            p = _mm256_fmadd_ps(p, v, c[j]);
-        _mm256_storeu_ps(phi + start, _mm256_mul_ps(p, v));
+        const __m256 flux = FluxAvx2(_mm256_loadu_ps(xs + 8 * q), vlo, vhi, c);
+        const __m256 moved = _mm256_permutevar8x32_ps(flux, up);
+        const __m256 previous = _mm256_blend_ps(moved, carried, 0x01);
+        carried = moved;
+        _mm256_storeu_ps(y + 8 * q, _mm256_mul_ps(_mm256_sub_ps(flux, previous), vscale));
     }
 }
 
@@ -722,26 +736,29 @@ inline __attribute__((always_inline)) void Voice::RenderWith(float* left, float*
     // the range the flux polynomial models.
     const float lo = (-kPickupRange - mExpandedOffset) / mExpandedSensitivity;
     const float hi = (kPickupRange - mExpandedOffset) / mExpandedSensitivity;
-    alignas(16) float phi[kBlock + 1];
     const float scale = mOutScale;
-    int first = 0; // the first sample the baseline loop below computes
+    alignas(32) float y[kBlock];
+    bool wide = false;
 #if defined(__x86_64__)
     if (kWide && frames == kBlock && HasAvx2Fma())
     {
-        PickupFluxAvx2(x, lo, hi, mD, phi);
-        first = kBlock + 1;
+        PickupDifferenceAvx2(xs, x[0], lo, hi, mD, scale, y);
+        wide = true;
     }
 #endif
-    for (int i = first; i <= frames; ++i)
+    if (!wide)
     {
-        float v = x[i];
-        v = v < lo ? lo : v; // written as selects so the loop vectorises
-        v = v > hi ? hi : v;
-        phi[i] = (((((((d8 * v + d7) * v + d6) * v + d5) * v + d4) * v + d3) * v + d2) * v + d1) * v;
+        alignas(16) float phi[kBlock + 1];
+        for (int i = 0; i <= frames; ++i)
+        {
+            float v = x[i];
+            v = v < lo ? lo : v; // written as selects so the loop vectorises
+            v = v > hi ? hi : v;
+            phi[i] = (((((((d8 * v + d7) * v + d6) * v + d5) * v + d4) * v + d3) * v + d2) * v + d1) * v;
+        }
+        for (int i = 0; i < frames; ++i)
+            y[i] = (phi[i + 1] - phi[i]) * scale;
     }
-    alignas(16) float y[kBlock];
-    for (int i = 0; i < frames; ++i)
-        y[i] = (phi[i + 1] - phi[i]) * scale;
     const float inv = 1.0f / float(frames);
 
     // The level ramps linearly over the chunk, a fade along its shape.
