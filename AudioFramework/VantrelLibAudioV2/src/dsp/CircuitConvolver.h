@@ -151,6 +151,7 @@ private:
     void Tremolo(float* ldr, int32_t count);
     template <bool kSupplyRising> float CircuitSample(float x, int32_t i);
     void Radiation(const float* cone, float* y, int32_t count);
+    void OutputPeaks(float* y, int32_t count);
     // The per-sample loops, compiled once per instruction set; false when an
     // output sample is not finite.
     bool RunBlock(const float* x, float* y, int32_t n);
