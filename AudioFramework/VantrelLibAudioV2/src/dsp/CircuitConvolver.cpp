@@ -123,6 +123,74 @@ void AmpPeakingSection::Set(float B, float G, float F, float fs)
     a2 = (1.0f - t) / (1.0f + t);
 }
 
+// The sections run as the four lanes of one vector, each a sample behind the
+// one before it: at step t section k filters sample t - k, which section k - 1
+// produced at step t - 1. Each lane computes exactly what its section's own
+// sample loop would; the steps at the ends of the stretch, where some lanes
+// have no sample, leave those lanes' states untouched.
+void RunPeakingCascade(AmpPeakingSection* sections, float* y, int32_t count)
+{
+#if defined(__SSE2__)
+    const AmpPeakingSection* p = sections;
+    const __m128 b0 = _mm_set_ps(p[3].b0, p[2].b0, p[1].b0, p[0].b0);
+    const __m128 a1 = _mm_set_ps(p[3].a1, p[2].a1, p[1].a1, p[0].a1);
+    const __m128 b2 = _mm_set_ps(p[3].b2, p[2].b2, p[1].b2, p[0].b2);
+    const __m128 a2 = _mm_set_ps(p[3].a2, p[2].a2, p[1].a2, p[0].a2);
+    __m128 z1 = _mm_set_ps(p[3].z1, p[2].z1, p[1].z1, p[0].z1);
+    __m128 z2 = _mm_set_ps(p[3].z2, p[2].z2, p[1].z2, p[0].z2);
+    __m128 out = _mm_setzero_ps();
+    auto step = [&](float in) __attribute__((always_inline))
+    {
+        const __m128 x = _mm_move_ss(_mm_shuffle_ps(out, out, _MM_SHUFFLE(2, 1, 0, 0)), _mm_set_ss(in));
+        out = _mm_add_ps(_mm_mul_ps(b0, x), z1);
+        const __m128 n1 = _mm_add_ps(z2, _mm_mul_ps(a1, _mm_sub_ps(x, out)));
+        const __m128 n2 = _mm_sub_ps(_mm_mul_ps(b2, x), _mm_mul_ps(a2, out));
+        return std::make_pair(n1, n2);
+    };
+    // Lane k holds a sample at step t when 0 <= t - k < count.
+    auto partial = [&](int32_t t) __attribute__((always_inline))
+    {
+        alignas(16) uint32_t bits[4];
+        for (int k = 0; k < 4; ++k)
+            bits[k] = t - k >= 0 && t - k < count ? 0xFFFFFFFFu : 0u;
+        const __m128 mask = _mm_load_ps(reinterpret_cast<const float*>(bits));
+        const auto [n1, n2] = step(t < count ? y[t] : 0.0f);
+        z1 = _mm_or_ps(_mm_and_ps(mask, n1), _mm_andnot_ps(mask, z1));
+        z2 = _mm_or_ps(_mm_and_ps(mask, n2), _mm_andnot_ps(mask, z2));
+    };
+    auto last = [&]() __attribute__((always_inline))
+    { return _mm_cvtss_f32(_mm_shuffle_ps(out, out, _MM_SHUFFLE(3, 3, 3, 3))); };
+    int32_t t = 0;
+    for (; t < std::min<int32_t>(3, count); ++t)
+        partial(t);
+    for (; t < count; ++t)
+    {
+        const auto [n1, n2] = step(y[t]);
+        z1 = n1;
+        z2 = n2;
+        y[t - 3] = last();
+    }
+    for (; t < count + 3; ++t)
+    {
+        partial(t);
+        if (t >= 3)
+            y[t - 3] = last();
+    }
+    alignas(16) float s1[4], s2[4];
+    _mm_store_ps(s1, z1);
+    _mm_store_ps(s2, z2);
+    for (int k = 0; k < 4; ++k)
+    {
+        sections[k].z1 = s1[k];
+        sections[k].z2 = s2[k];
+    }
+#else
+    for (int32_t i = 0; i < count; ++i)
+        for (int k = 0; k < 4; ++k)
+            y[i] = sections[k].Process(y[i]);
+#endif
+}
+
 void CircuitConvolver::KernelLine::Clear()
 {
     std::memset(history, 0, sizeof(history));
@@ -536,75 +604,6 @@ __attribute__((always_inline)) inline float CircuitConvolver::CircuitSample(floa
     return mOutput.ProcessPrepared(i, g3);
 }
 
-// The output set's four peaking sections in series over a stretch, in place.
-// The sections run as the four lanes of one vector, each a sample behind the
-// one before it: at step t section k filters sample t - k, which section k - 1
-// produced at step t - 1. Each lane computes exactly what its section's own
-// sample loop would; the steps at the ends of the stretch, where some lanes
-// have no sample, leave those lanes' states untouched.
-__attribute__((always_inline)) inline void CircuitConvolver::OutputPeaks(float* y, int32_t count)
-{
-#if defined(__SSE2__)
-    const AmpPeakingSection* p = mOutPeaks;
-    const __m128 b0 = _mm_set_ps(p[3].b0, p[2].b0, p[1].b0, p[0].b0);
-    const __m128 a1 = _mm_set_ps(p[3].a1, p[2].a1, p[1].a1, p[0].a1);
-    const __m128 b2 = _mm_set_ps(p[3].b2, p[2].b2, p[1].b2, p[0].b2);
-    const __m128 a2 = _mm_set_ps(p[3].a2, p[2].a2, p[1].a2, p[0].a2);
-    __m128 z1 = _mm_set_ps(p[3].z1, p[2].z1, p[1].z1, p[0].z1);
-    __m128 z2 = _mm_set_ps(p[3].z2, p[2].z2, p[1].z2, p[0].z2);
-    __m128 out = _mm_setzero_ps();
-    auto step = [&](float in) __attribute__((always_inline))
-    {
-        const __m128 x = _mm_move_ss(_mm_shuffle_ps(out, out, _MM_SHUFFLE(2, 1, 0, 0)), _mm_set_ss(in));
-        out = _mm_add_ps(_mm_mul_ps(b0, x), z1);
-        const __m128 n1 = _mm_add_ps(z2, _mm_mul_ps(a1, _mm_sub_ps(x, out)));
-        const __m128 n2 = _mm_sub_ps(_mm_mul_ps(b2, x), _mm_mul_ps(a2, out));
-        return std::make_pair(n1, n2);
-    };
-    // Lane k holds a sample at step t when 0 <= t - k < count.
-    auto partial = [&](int32_t t) __attribute__((always_inline))
-    {
-        alignas(16) uint32_t bits[4];
-        for (int k = 0; k < 4; ++k)
-            bits[k] = t - k >= 0 && t - k < count ? 0xFFFFFFFFu : 0u;
-        const __m128 mask = _mm_load_ps(reinterpret_cast<const float*>(bits));
-        const auto [n1, n2] = step(t < count ? y[t] : 0.0f);
-        z1 = _mm_or_ps(_mm_and_ps(mask, n1), _mm_andnot_ps(mask, z1));
-        z2 = _mm_or_ps(_mm_and_ps(mask, n2), _mm_andnot_ps(mask, z2));
-    };
-    auto last = [&]() __attribute__((always_inline))
-    { return _mm_cvtss_f32(_mm_shuffle_ps(out, out, _MM_SHUFFLE(3, 3, 3, 3))); };
-    int32_t t = 0;
-    for (; t < std::min<int32_t>(3, count); ++t)
-        partial(t);
-    for (; t < count; ++t)
-    {
-        const auto [n1, n2] = step(y[t]);
-        z1 = n1;
-        z2 = n2;
-        y[t - 3] = last();
-    }
-    for (; t < count + 3; ++t)
-    {
-        partial(t);
-        if (t >= 3)
-            y[t - 3] = last();
-    }
-    alignas(16) float s1[4], s2[4];
-    _mm_store_ps(s1, z1);
-    _mm_store_ps(s2, z2);
-    for (int k = 0; k < 4; ++k)
-    {
-        mOutPeaks[k].z1 = s1[k];
-        mOutPeaks[k].z2 = s2[k];
-    }
-#else
-    for (int32_t i = 0; i < count; ++i)
-        for (auto& section : mOutPeaks)
-            y[i] = section.Process(y[i]);
-#endif
-}
-
 __attribute__((always_inline)) inline void CircuitConvolver::Radiation(const float* cone, float* out,
                                                                      int32_t count)
 {
@@ -657,7 +656,7 @@ __attribute__((always_inline)) inline void CircuitConvolver::Radiation(const flo
 
     // Output filter set: four peaking sections in series, then three
     // branches on their result.
-    OutputPeaks(result, count);
+    RunPeakingCascade(mOutPeaks, result, count);
     for (int32_t i = 0; i < count; ++i)
     {
         const float y = result[i];

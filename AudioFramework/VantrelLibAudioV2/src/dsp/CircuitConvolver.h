@@ -36,6 +36,10 @@ struct AmpPeakingSection
     }
 };
 
+// Four peaking sections in series over count (1-32) samples of y, in place:
+// the same bits as each sample through sections[0] .. sections[3] in turn.
+void RunPeakingCascade(AmpPeakingSection* sections, float* y, int32_t count);
+
 // The guitar amplifier of the effects chain: a mono circuit model of a valve
 // amplifier with a spring-reverb channel (a convolution through the
 // CabinetConvolver), an optical tremolo, a master volume with pull switch, an
@@ -151,7 +155,6 @@ private:
     void Tremolo(float* ldr, int32_t count);
     template <bool kSupplyRising> float CircuitSample(float x, int32_t i);
     void Radiation(const float* cone, float* y, int32_t count);
-    void OutputPeaks(float* y, int32_t count);
     // The per-sample loops, compiled once per instruction set; false when an
     // output sample is not finite.
     bool RunBlock(const float* x, float* y, int32_t n);

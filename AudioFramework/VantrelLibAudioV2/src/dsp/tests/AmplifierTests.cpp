@@ -410,6 +410,59 @@ TEST(CircuitConvolver, RadiationKernelsConvolveInTheirOrder)
         << "the rates give kernels of several lengths";
 }
 
+// The output set's peaking sections as the lanes of one vector against the
+// sections run one after the other: the same bits for stretches of every
+// length that the block loop uses, the short ones included, and the same
+// states afterwards.
+TEST(CircuitConvolver, PeakingCascadeLanesMatchTheSectionsInTurn)
+{
+    struct Case
+    {
+        float rate;
+        int stretch;
+    };
+    const Case cases[] = {{48000.0f, 32}, {44100.0f, 1}, {44100.0f, 2}, {96000.0f, 3},
+                          {48000.0f, 4},  {192000.0f, 7}, {22050.0f, 31}};
+    for (const Case& c : cases)
+    {
+        auto amp = MakeAmp(c.rate);
+        AmpPeakingSection plain[4], lanes[4];
+        for (int k = 0; k < 4; ++k)
+        {
+            plain[k] = amp->OutputPeak(k);
+            plain[k].Clear();
+            lanes[k] = plain[k];
+        }
+        const int n = 3000;
+        std::vector<float> x = Sine(n, 997.0, c.rate, 0.8f), expected(n);
+        uint32_t seed = 12345u;
+        for (float& v : x)
+        {
+            seed = seed * 1664525u + 1013904223u;
+            v += static_cast<float>(seed >> 8) / 16777216.0f - 0.5f;
+        }
+        for (int i = 0; i < n; ++i)
+        {
+            float y = x[static_cast<size_t>(i)];
+            for (auto& section : plain)
+                y = section.Process(y);
+            expected[static_cast<size_t>(i)] = y;
+        }
+        std::vector<float> got = x;
+        for (int pos = 0; pos < n; pos += c.stretch)
+            Vantrel::dsp::RunPeakingCascade(lanes, got.data() + pos, std::min(c.stretch, n - pos));
+        for (int i = 0; i < n; ++i)
+            ASSERT_EQ(got[static_cast<size_t>(i)], expected[static_cast<size_t>(i)])
+                << "sample " << i << " at " << c.rate << " Hz in stretches of " << c.stretch;
+        for (int k = 0; k < 4; ++k)
+        {
+            EXPECT_EQ(lanes[k].z1, plain[k].z1) << k;
+            EXPECT_EQ(lanes[k].z2, plain[k].z2) << k;
+        }
+        EXPECT_GT(Rms(expected, 0, expected.size()), 0.1);
+    }
+}
+
 TEST(CircuitConvolver, OutputFilterSetMatchesItsFormulas)
 {
     for (float fs : {44100.0f, 96000.0f})
