@@ -9,6 +9,10 @@
 #include <cstring>
 #include <iterator>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 
 namespace Vantrel::dsp
 {
@@ -228,6 +232,140 @@ bool AnalogDelay::SameControls(const AnalogDelay& o) const
            mModWrite == o.mModWrite && mModLength == o.mModLength && mInitialised == o.mInitialised;
 }
 
+namespace
+{
+
+// A period's values of one quantity, lane after lane for each sample.
+template <class L> __attribute__((always_inline)) inline typename L::T LoadPacked(const float* p)
+{
+    return *p;
+}
+template <class L> __attribute__((always_inline)) inline void StorePacked(float* p, typename L::T v)
+{
+    *p = v;
+}
+#if defined(__SSE2__)
+template <> __attribute__((always_inline)) inline Pair::T LoadPacked<Pair>(const float* p)
+{
+    return reinterpret_cast<Pair::T>(_mm_load_sd(reinterpret_cast<const double*>(p)));
+}
+template <> __attribute__((always_inline)) inline void StorePacked<Pair>(float* p, Pair::T v)
+{
+    _mm_storel_pi(reinterpret_cast<__m64*>(p), reinterpret_cast<__m128>(v));
+}
+#endif
+
+// Eight values of a period at a time for the sections without memory. Each
+// lane runs the same IEEE operations as the per-sample form: SoftClip's
+// cases become selections, as in the channel lanes.
+typedef float V8 __attribute__((vector_size(32)));
+typedef int32_t M8 __attribute__((vector_size(32)));
+typedef float V4 __attribute__((vector_size(16)));
+
+__attribute__((always_inline)) inline V8 Select8(M8 m, V8 a, V8 b)
+{
+    return reinterpret_cast<V8>((reinterpret_cast<M8>(a) & m) | (reinterpret_cast<M8>(b) & ~m));
+}
+__attribute__((always_inline)) inline V8 Abs8(V8 v)
+{
+    return reinterpret_cast<V8>(reinterpret_cast<M8>(v) & 0x7fffffff);
+}
+__attribute__((always_inline)) inline V8 Clip8(V8 v)
+{
+    const V8 a = Abs8(v);
+    const V8 p1 = a + a * a * (-0.10321397f * a - 0.13519187f);
+    const V8 p2 = ((0.085758321f * a - 0.560574174f) * a + 1.28384781f) * a - 0.0474377386f;
+    const V8 p3 = (a - 1.50915778f) / (a - 1.49084222f);
+    const V8 r = Select8(a <= 1.0f, p1, Select8(a <= 2.0f, p2, p3));
+    const V8 y = reinterpret_cast<V8>(reinterpret_cast<M8>(r) | (reinterpret_cast<M8>(v) & int32_t(0x80000000u)));
+    return Select8(v == v, y, v); // NaN passes through
+}
+// 0 below 1e-6, k / sqrt(e) above.
+__attribute__((always_inline)) inline V8 ScaleBySqrt8(V8 e, float k)
+{
+#if defined(__SSE2__)
+    const V4 lo = __builtin_shufflevector(e, e, 0, 1, 2, 3), hi = __builtin_shufflevector(e, e, 4, 5, 6, 7);
+    const V4 rlo = reinterpret_cast<V4>(_mm_sqrt_ps(reinterpret_cast<__m128>(lo)));
+    const V4 rhi = reinterpret_cast<V4>(_mm_sqrt_ps(reinterpret_cast<__m128>(hi)));
+    const V8 root = __builtin_shufflevector(rlo, rhi, 0, 1, 2, 3, 4, 5, 6, 7);
+#else
+    V8 root;
+    for (int l = 0; l < 8; ++l)
+        root[l] = std::sqrt(e[l]);
+#endif
+    return Select8(e < 1e-6f, V8{}, k / root);
+}
+
+// Runs Op over n values of its sources, eight at a time; the last, partial
+// vector is padded with zeros. Op::Apply is inlined like everything here, so
+// the eight-wide vectors never pass through a call, whose convention would
+// differ between the AVX2 clone and the baseline.
+template <class Op, int S>
+__attribute__((always_inline)) inline void Batch(const float* const (&src)[S], float* dst, int n)
+{
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        V8 v[S];
+        for (int k = 0; k < S; ++k)
+            std::memcpy(&v[k], src[k] + i, sizeof(V8));
+        const V8 r = Op::Apply(v);
+        std::memcpy(dst + i, &r, sizeof(V8));
+    }
+    if (i < n)
+    {
+        const std::size_t rest = static_cast<std::size_t>(n - i) * sizeof(float);
+        V8 v[S];
+        for (int k = 0; k < S; ++k)
+        {
+            v[k] = V8{};
+            std::memcpy(&v[k], src[k] + i, rest);
+        }
+        const V8 r = Op::Apply(v);
+        std::memcpy(dst + i, &r, rest);
+    }
+}
+
+// The bucket line's output clipper.
+struct BucketClipOp
+{
+    __attribute__((always_inline)) static V8 Apply(const V8* v) { return 3.0f * Clip8(0.41666666f * v[0]); }
+};
+// The expander: the envelope times the signal, clipped.
+struct ExpanderOp
+{
+    __attribute__((always_inline)) static V8 Apply(const V8* v)
+    {
+        return 7.5f * Clip8(0.13333334f * 1.96428573f * v[0] * v[1]);
+    }
+};
+// The compressor: the signal over the square root of its envelope, clipped.
+struct CompressorOp
+{
+    __attribute__((always_inline)) static V8 Apply(const V8* v)
+    {
+        return 7.5f * Clip8(0.13333334f * ScaleBySqrt8(v[0], 0.95177853f) * v[1]);
+    }
+};
+
+__attribute__((always_inline)) inline void ClipBucketOutput(const float* r, float* mo, int n)
+{
+    const float* src[1] = {r};
+    Batch<BucketClipOp>(src, mo, n);
+}
+__attribute__((always_inline)) inline void Expand(const float* e, const float* y, float* o, int n)
+{
+    const float* src[2] = {e, y};
+    Batch<ExpanderOp>(src, o, n);
+}
+__attribute__((always_inline)) inline void Compress(const float* e, const float* w, float* c, int n)
+{
+    const float* src[2] = {e, w};
+    Batch<CompressorOp>(src, c, n);
+}
+
+} // namespace
+
 // The clock, the LFO and the glides come from the first delay and are shared
 // by all lanes; each delay keeps its own signal path. The signal state lives
 // in locals during the loop, so that the bucket writes cannot force it back
@@ -286,15 +424,18 @@ inline void AnalogDelay::Run(AnalogDelay* const* delays, float* const* in, float
     int32_t wi = d.mWi, ni = d.mNi;
     std::size_t modWrite = d.mModWrite;
     float freq = d.mFreq, depth = d.mDepth, lfoPhase = d.mLfoPhase;
-    // Per control period the clock is fixed, so the loop is split in three
-    // passes over the period: the bucket clock with the line reads and the
-    // swept short line, then the recursive filters, then the bucket writes.
-    // The reads address the oldest buckets, which the period's writes cannot
-    // reach before 32,767 more buckets, so they see the same values as when
-    // reads and writes alternate; each value is computed by the same
-    // operations as before. The recursive pass has no branch left.
-    T y4s[kBlockFrames];
-    T ubs[kBlockFrames];
+    // Per control period the clock is fixed, so the loop is split in passes
+    // over the period: the bucket clock with the line reads, the swept short
+    // line, the recursive filters, and the bucket writes. The reads address
+    // the oldest buckets, which the period's writes cannot reach before
+    // 32,767 more buckets, so they see the same values as when reads and
+    // writes alternate; each value is computed by the same operations as
+    // before. The soft clippers and the compressor gain have no memory: they
+    // run between the recursive passes over the whole period at once, several
+    // samples per vector, and leave the recursive passes short.
+    constexpr int kWidth = kBlockFrames * N;
+    float rs[kWidth], mos[kWidth], y4s[kWidth], y6s[kWidth], es[kWidth], o2s[kWidth];
+    float ws[kWidth], cls[kWidth], ubs[kWidth], fbs[kWidth + N];
     for (int32_t start = 0; start < frames;)
     {
         // The controls glide once per control period and hold within it.
@@ -303,18 +444,16 @@ inline void AnalogDelay::Run(AnalogDelay* const* delays, float* const* in, float
                 delays[c]->UpdateControls(false);
         const int32_t end = std::min({frames, (start | mask) + 1, start + kBlockFrames});
         const int32_t count = end - start;
+        const int width = count * N;
         const float clockStep = d.mClockStep, invClockStep = d.mInvClockStep;
         const float freqTarget = d.mFreqTarget, depthTarget = d.mDepthTarget;
         const T t0 = L::Splat(d.mT0), t1 = L::Splat(d.mT1), bf = L::Splat(d.mBf), wet = L::Splat(d.mWetNow);
 
-        // The clock and the reads of the bucket line, the LFO and the short line.
+        // The clock and the reads of the bucket line.
         const float phStart = ph;
         const int32_t wiStart = wi, niStart = ni;
         for (int32_t k = 0; k < count; ++k)
         {
-            freq = kLfoA * freqTarget + kLfoE * freq;
-            depth = FlushTiny(kLfoA * depthTarget + kLfoE * depth);
-
             while (ph < 1.0f)
             {
                 wi = ni;
@@ -332,8 +471,15 @@ inline void AnalogDelay::Run(AnalogDelay* const* delays, float* const* in, float
                 const T lw = L::Load(line, wi), ln = L::Load(line, ni);
                 r = ln + (lw - ln) * (ph * invClockStep);
             }
-            const T mo = 3.0f * L::Clip(0.41666666f * r);
+            StorePacked<L>(rs + k * N, r);
+        }
+        ClipBucketOutput(rs, mos, width);
 
+        // The LFO and the short line.
+        for (int32_t k = 0; k < count; ++k)
+        {
+            freq = kLfoA * freqTarget + kLfoE * freq;
+            depth = FlushTiny(kLfoA * depthTarget + kLfoE * depth);
             lfoPhase += freq * kInvFs;
             if (lfoPhase >= 1.0f)
                 lfoPhase -= 1.0f;
@@ -347,7 +493,7 @@ inline void AnalogDelay::Run(AnalogDelay* const* delays, float* const* in, float
             else if (Dm > maxMod)
                 Dm = maxMod;
 
-            L::Store(modLine, static_cast<std::ptrdiff_t>(modWrite), mo);
+            L::Store(modLine, static_cast<std::ptrdiff_t>(modWrite), LoadPacked<L>(mos + k * N));
             const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(Dm);
             const float fr = Dm - static_cast<float>(n);
             std::ptrdiff_t jj = static_cast<std::ptrdiff_t>(modWrite) - n;
@@ -362,20 +508,17 @@ inline void AnalogDelay::Run(AnalogDelay* const* delays, float* const* in, float
                 jp = M - 1;
             }
             const T mj = L::Load(modLine, jj);
-            y4s[k] = mj + (L::Load(modLine, jp) - mj) * fr;
+            StorePacked<L>(y4s + k * N, mj + (L::Load(modLine, jp) - mj) * fr);
             if (++modWrite >= static_cast<std::size_t>(M))
                 modWrite = 0;
         }
 
-        // The recursive sections. The output path, from the short line to
-        // the feedback, does not depend on this period's input; the input
-        // path up to the bucket line needs the feedback of the sample before.
-        T fbs[kBlockFrames + 1];
-        fbs[0] = fb;
+        // The output path, from the short line to the feedback; it does not
+        // depend on this period's input. First the reconstruction low-pass
+        // and the expander's envelope.
         for (int32_t k = 0; k < count; ++k)
         {
-            const int32_t i = start + k;
-            const T y4 = y4s[k];
+            const T y4 = LoadPacked<L>(y4s + k * N);
             const T xr = kR0 * y4;
             const T y5 = z1 + xr;
             z1 = L::Flush(2.0f * xr - kR1 * y5 + z2);
@@ -388,8 +531,16 @@ inline void AnalogDelay::Run(AnalogDelay* const* delays, float* const* in, float
             const T ay6 = L::Abs(y6);
             const T E2 = ee + kEnvG * ay6;
             ee = L::Flush(kEnvG * ay6 - kEnvH * E2);
-            const T o2 = 7.5f * L::Clip(0.13333334f * 1.96428573f * E2 * y6);
-
+            StorePacked<L>(y6s + k * N, y6);
+            StorePacked<L>(es + k * N, E2);
+        }
+        Expand(es, y6s, o2s, width);
+        // Then the tone filter, the feedback band-pass and the mix.
+        StorePacked<L>(fbs, fb);
+        for (int32_t k = 0; k < count; ++k)
+        {
+            const int32_t i = start + k;
+            const T o2 = LoadPacked<L>(o2s + k * N);
             const T R = t0 * o2 + t3;
             t3 = L::Flush(t1 * o2 - kT2 * R);
 
@@ -397,11 +548,15 @@ inline void AnalogDelay::Run(AnalogDelay* const* delays, float* const* in, float
             fb = L::Flush(f1 + xf);
             f1 = L::Flush(f2 - kB1 * fb);
             f2 = L::Flush(-(kB2 * fb + xf));
-            fbs[k + 1] = fb;
+            StorePacked<L>(fbs + (k + 1) * N, fb);
 
             const T x = L::Load(in, i);
             L::Store(out, i, x - (R + x) * wet);
         }
+
+        // The input path up to the bucket line; it needs the feedback of the
+        // sample before. First the input band-pass, the pre-emphasis and the
+        // compressor's envelope.
         for (int32_t k = 0; k < count; ++k)
         {
             const T x = L::Load(in, start + k);
@@ -410,7 +565,7 @@ inline void AnalogDelay::Run(AnalogDelay* const* delays, float* const* in, float
             u1 = L::Flush(u2 - kBpC1 * y1);
             u2 = L::Flush(-(kBpC2 * y1 + bx));
 
-            const T f = 2.0f * fbs[k];
+            const T f = 2.0f * LoadPacked<L>(fbs + k * N);
             const T x2 = 2.0f * y1 - f;
             const T y2 = kP0 * x2 + pa;
             pa = L::Flush((x2 - y2) * kP1 + pb);
@@ -420,10 +575,14 @@ inline void AnalogDelay::Run(AnalogDelay* const* delays, float* const* in, float
             const T aw = L::Abs(w);
             const T E1 = ec + kEnvG * aw;
             ec = L::Flush(kEnvG * aw - kEnvH * E1);
-            const T G1 = L::ScaleBySqrt(E1, 0.95177853f);
-            const T cl = 7.5f * L::Clip(0.13333334f * G1 * w);
-
-            const T xa = kK0 * cl;
+            StorePacked<L>(ws + k * N, w);
+            StorePacked<L>(es + k * N, E1);
+        }
+        Compress(es, ws, cls, width);
+        // Then the anti-aliasing low-pass and the attenuator.
+        for (int32_t k = 0; k < count; ++k)
+        {
+            const T xa = kK0 * LoadPacked<L>(cls + k * N);
             const T y3 = w1 + xa;
             w1 = L::Flush(2.0f * xa - kK1 * y3 + w2);
             w2 = L::Flush(xa - kK2 * y3);
@@ -431,7 +590,7 @@ inline void AnalogDelay::Run(AnalogDelay* const* delays, float* const* in, float
             const T xb = kQ0 * y3;
             const T ub = w3 + xb;
             w3 = L::Flush(xb - kQ1 * ub);
-            ubs[k] = ub;
+            StorePacked<L>(ubs + k * N, ub);
         }
 
         // The bucket writes, on the same clock again.
@@ -440,7 +599,7 @@ inline void AnalogDelay::Run(AnalogDelay* const* delays, float* const* in, float
         ni = niStart;
         for (int32_t k = 0; k < count; ++k)
         {
-            const T ub = ubs[k];
+            const T ub = LoadPacked<L>(ubs + k * N);
             while (ph < 1.0f)
             {
                 L::Store(line, wi, xp + (ub - xp) * ph);

@@ -3,6 +3,7 @@
 #include "basictools/dsp/ScopedDenormalFlush.h"
 #include "dsp/AnalogDelay.h"
 #include "dsp/AnalogDualPhaser.h"
+#include "dsp/CircuitMath.h"
 #include "dsp/Compressor.h"
 #include "dsp/FlangerStereo.h"
 #include "dsp/InterpolatedDelayLine.h"
@@ -18,6 +19,7 @@
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <string>
 
 namespace Vantrel::dsp::test
 {
@@ -914,6 +916,301 @@ TEST(AnalogDelayModule, PairSoundsExactlyLikeTwoSingleDelays)
             EXPECT_GT(MaxAbs(want[c], Blocks(1.0, fs)), 0.05);
         }
         EXPECT_NE(want[0], want[1]);
+    }
+}
+
+// One channel of the echo sample by sample, every step in the circuit's
+// order and the bucket writes and reads interleaved: the plain form the
+// delay's passes over a control period must reproduce bit for bit.
+class PlainDelay
+{
+public:
+    explicit PlainDelay(float rate)
+    {
+        fs = ClampSampleRate(rate);
+        lfoA = 1.0f / (0.01f * fs);
+        lfoE = std::exp(-lfoA);
+        slew = 32.0f / (0.05f * 2.0f * fs);
+        float d = 1.0f / (1.10376e-6f * fs * fs + 0.020055188f * fs + 1.0f);
+        bpB = 0.020055188f * fs * d;
+        bpC1 = (2.0f - 2.20752e-6f * fs * fs) * d;
+        bpC2 = (1.10376e-6f * fs * fs - 0.020055188f * fs + 1.0f) * d;
+        const float j = 1.056e-6f * fs;
+        d = 1.0f / ((0.00904f + j) * fs + 1.0f);
+        p0 = ((0.00464f + j) * fs + 1.0f) * d;
+        p1 = (2.0f - 2.112e-6f * fs * fs) * d;
+        p2 = ((j - 0.00464f) * fs + 1.0f) * d;
+        p3 = ((j - 0.00904f) * fs + 1.0f) * d;
+        const float f = 0.02f * fs;
+        envG = 1.0f / (f + 1.0f);
+        envH = envG * (1.0f - f);
+        d = 1.0f / ((8.64e-5f + 7.6142594e-9f * fs) * fs + 1.0f);
+        k0 = 1.36f * d;
+        k1 = (2.0f - 1.5228519e-8f * fs * fs) * d;
+        k2 = ((7.6142594e-9f * fs - 8.64e-5f) * fs + 1.0f) * d;
+        d = 1.0f / (6.526123e-5f * fs + 1.0f);
+        q0 = 0.0712220594f * d;
+        q1 = (1.0f - 6.526123e-5f * fs) * d;
+        rateRatio = fs / 32768.0f;
+        invFs = 1.0f / fs;
+        modLine.assign(std::min<std::size_t>(static_cast<std::size_t>(std::ceil(0.103553384f * fs)) + 1,
+                                             AnalogDelay::kMaxModLength),
+                       0.0f);
+        d = 1.0f / ((5.472898e-5f + 7.461335e-9f * fs) * fs + 1.0f);
+        r0 = 2.3645737f * d;
+        r1 = (2.0f - 1.492267e-8f * fs * fs) * d;
+        r2 = ((7.461335e-9f * fs - 5.472898e-5f) * fs + 1.0f) * d;
+        d = 1.0f / ((0.00013992323f + 7.3517135e-9f * fs) * fs + 1.0f);
+        r3 = 1.38396883f * d;
+        r4 = (2.0f - 1.4703427e-8f * fs * fs) * d;
+        r5 = ((7.3517135e-9f * fs - 0.00013992323f) * fs + 1.0f) * d;
+        d = 1.0f / ((0.01128f + 8.836e-7f * fs) * fs + 1.0f);
+        B0 = 0.03525f * d * fs;
+        B1 = (2.0f - 1.7672e-6f * fs * fs) * d;
+        B2 = ((8.836e-7f * fs - 0.01128f) * fs + 1.0f) * d;
+        const float u = 1.0f / (fs + 942.477844f);
+        tP = 942.477844f * u;
+        tQ300 = 300.0f * u * fs;
+        t2 = tP - u * fs;
+        line.assign(AnalogDelay::kBuckets, 0.0f);
+        Controls(true);
+    }
+
+    // The knobs as the module's change poll takes them at a block's start.
+    float knobs[AnalogDelay::kParamCount] = {};
+
+    void Block(const float* x, float* y, int frames)
+    {
+        for (int i = 0; i < frames; ++i)
+        {
+            if ((i & 31) == 0)
+                Controls(false);
+            y[i] = Sample(x[i]);
+        }
+    }
+
+private:
+    void Controls(bool force)
+    {
+        const float* v = knobs;
+        if (force || v[AnalogDelay::kRate] != lastRate)
+        {
+            freqTarget = 1.0f + 19.0f * LogTaper(ClampForIndex(v[AnalogDelay::kRate], 0.0f, 1.0f));
+            lastRate = v[AnalogDelay::kRate];
+        }
+        if (force || v[AnalogDelay::kDepth] != lastDepth)
+        {
+            depthTarget = LogTaper(ClampForIndex(v[AnalogDelay::kDepth], 0.0f, 1.0f));
+            lastDepth = v[AnalogDelay::kDepth];
+        }
+        if (force || v[AnalogDelay::kDelay] != lastDelay)
+            delayTarget = lastDelay = v[AnalogDelay::kDelay];
+        if (force || v[AnalogDelay::kFeedback] != lastFeedback)
+            feedbackTarget = lastFeedback = v[AnalogDelay::kFeedback];
+        if (force || v[AnalogDelay::kFbTone] != lastTone)
+        {
+            toneTarget = ReverseTaper(v[AnalogDelay::kFbTone]);
+            lastTone = v[AnalogDelay::kFbTone];
+        }
+        if (force || v[AnalogDelay::kWet] != lastWet)
+            wetTarget = lastWet = v[AnalogDelay::kWet];
+        if (force || delayNow != delayTarget)
+        {
+            Glide(delayNow, delayTarget, slew);
+            const float delay = ClampForIndex(delayNow, 0.0f, 1.0f);
+            clockStep = (delay * AnalogDelay::kDelaySpan + AnalogDelay::kDelayMin) * rateRatio;
+            invClockStep = 1.0f / clockStep;
+        }
+        if (force || feedbackNow != feedbackTarget)
+        {
+            Glide(feedbackNow, feedbackTarget, slew);
+            bf = feedbackNow * B0;
+        }
+        if (force || toneNow != toneTarget)
+        {
+            Glide(toneNow, toneTarget, slew);
+            const float c = tQ300 / (5000.0f - 4700.0f * toneNow);
+            t0 = tP + c;
+            t1 = tP - c;
+        }
+        if (force || wetNow != wetTarget)
+            Glide(wetNow, wetTarget, slew);
+    }
+
+    float Sample(float x)
+    {
+        freq = lfoA * freqTarget + lfoE * freq;
+        depth = FlushTiny(lfoA * depthTarget + lfoE * depth);
+
+        const float bx = bpB * x;
+        const float y1 = u1 + bx;
+        u1 = FlushTiny(u2 - bpC1 * y1);
+        u2 = FlushTiny(-(bpC2 * y1 + bx));
+        const float f = 2.0f * fb;
+        const float x2 = 2.0f * y1 - f;
+        const float y2 = p0 * x2 + pa;
+        pa = FlushTiny((x2 - y2) * p1 + pb);
+        pb = FlushTiny(p2 * x2 - p3 * y2);
+        const float w = f + y2;
+        const float aw = std::fabs(w);
+        const float E1 = ec + envG * aw;
+        ec = FlushTiny(envG * aw - envH * E1);
+        const float G1 = E1 < 1e-6f ? 0.0f : 0.95177853f / std::sqrt(E1);
+        const float c = 7.5f * SoftClip(0.13333334f * G1 * w);
+        const float xa = k0 * c;
+        const float y3 = w1 + xa;
+        w1 = FlushTiny(2.0f * xa - k1 * y3 + w2);
+        w2 = FlushTiny(xa - k2 * y3);
+        const float xb = q0 * y3;
+        const float ub = w3 + xb;
+        w3 = FlushTiny(xb - q1 * ub);
+
+        while (ph < 1.0f)
+        {
+            line[static_cast<std::size_t>(wi)] = xp + (ub - xp) * ph;
+            wi = ni;
+            ni = ni + 1 < AnalogDelay::kBuckets ? ni + 1 : 0;
+            ph += clockStep;
+        }
+        ph -= 1.0f;
+        const float lw = line[static_cast<std::size_t>(wi)], ln = line[static_cast<std::size_t>(ni)];
+        const float r = ph >= clockStep ? lw : ln + (lw - ln) * (ph * invClockStep);
+        xp = ub;
+        const float mo = 3.0f * SoftClip(0.41666666f * r);
+
+        lfoPhase += freq * invFs;
+        if (lfoPhase >= 1.0f)
+            lfoPhase -= 1.0f;
+        if (!(lfoPhase >= 0.0f && lfoPhase < 1.0f))
+            lfoPhase = 0.0f;
+        const float q = 0.5f - lfoPhase;
+        const float wave = q * (1.0f - 2.0f * std::fabs(q));
+        const std::ptrdiff_t M = static_cast<std::ptrdiff_t>(modLine.size());
+        float Dm = (AnalogDelay::kModCentre + wave * AnalogDelay::kModScale * depth / freq) * fs;
+        if (!(Dm >= 0.0f))
+            Dm = 0.0f;
+        else if (Dm > static_cast<float>(M - 1))
+            Dm = static_cast<float>(M - 1);
+        modLine[static_cast<std::size_t>(mw)] = mo;
+        const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(Dm);
+        const float fr = Dm - static_cast<float>(n);
+        std::ptrdiff_t j = mw - n, jp = j - 1;
+        if (j < 0)
+        {
+            j += M;
+            jp += M;
+        }
+        else if (j == 0)
+        {
+            jp = M - 1;
+        }
+        const float mj = modLine[static_cast<std::size_t>(j)];
+        const float y4 = mj + (modLine[static_cast<std::size_t>(jp)] - mj) * fr;
+        mw = mw + 1 >= M ? 0 : mw + 1;
+
+        const float xr = r0 * y4;
+        const float y5 = z1 + xr;
+        z1 = FlushTiny(2.0f * xr - r1 * y5 + z2);
+        z2 = FlushTiny(xr - r2 * y5);
+        const float xs = r3 * y5;
+        const float y6 = z3 + xs;
+        z3 = FlushTiny(2.0f * xs - r4 * y6 + z4);
+        z4 = FlushTiny(xs - r5 * y6);
+        const float ay6 = std::fabs(y6);
+        const float E2 = ee + envG * ay6;
+        ee = FlushTiny(envG * ay6 - envH * E2);
+        const float o2 = 7.5f * SoftClip(0.13333334f * 1.96428573f * E2 * y6);
+        const float R = t0 * o2 + t3;
+        t3 = FlushTiny(t1 * o2 - t2 * R);
+        const float xf = bf * R;
+        fb = FlushTiny(f1 + xf);
+        f1 = FlushTiny(f2 - B1 * fb);
+        f2 = FlushTiny(-(B2 * fb + xf));
+        return x - (R + x) * wetNow;
+    }
+
+    float fs, lfoA, lfoE, slew, bpB, bpC1, bpC2, p0, p1, p2, p3, envG, envH, k0, k1, k2, q0, q1;
+    float rateRatio, invFs, r0, r1, r2, r3, r4, r5, B0, B1, B2, tP, tQ300, t2;
+    float lastRate = -1.0f, lastDepth = -1.0f, lastDelay = -1.0f, lastFeedback = -1.0f, lastTone = -1.0f;
+    float lastWet = -1.0f, freqTarget = 1.0f, depthTarget = 0.0f, delayTarget = 0.0f, feedbackTarget = 0.0f;
+    float toneTarget = 0.0f, wetTarget = 0.0f, freq = 1.0f, depth = 0.0f, delayNow = 0.0f, feedbackNow = 0.0f;
+    float toneNow = 0.0f, wetNow = 0.0f, clockStep = 1.0f, invClockStep = 1.0f, bf = 0.0f, t0 = 0.0f, t1 = 0.0f;
+    float u1 = 0, u2 = 0, fb = 0, pa = 0, pb = 0, ec = 0, ee = 0, w1 = 0, w2 = 0, w3 = 0, xp = 0, ph = 0;
+    float z1 = 0, z2 = 0, z3 = 0, z4 = 0, f1 = 0, f2 = 0, t3 = 0, lfoPhase = 0;
+    int32_t wi = 0, ni = 1;
+    std::ptrdiff_t mw = 0;
+    std::vector<float> line, modLine;
+};
+
+// The delay runs a control period in passes, the clippers several samples
+// per vector and a stereo pair in the lanes of one vector; one delay alone
+// and each half of a pair must give exactly the plain form's samples, also
+// for blocks shorter than a control period and while every knob glides.
+TEST(AnalogDelayModule, SoundsExactlyLikeThePlainPerSampleForm)
+{
+    Vantrel::ScopedDenormalFlush flush;
+    struct Case
+    {
+        float fs;
+        int frames; // per call
+        float early[AnalogDelay::kParamCount];
+        float late[AnalogDelay::kParamCount];
+    };
+    // delay, feedback, rate, depth, fb_tone, wet
+    const Case cases[] = {
+        {44100.0f, 32, {0.0f, 0.6f, 0.2f, 0.8f, 0.5f, 0.7f}, {0.05f, 0.9f, 0.9f, 1.0f, 0.0f, 1.0f}},
+        {48000.0f, 32, {0.3f, 0.3f, 0.5f, 0.5f, 0.5f, 0.3f}, {0.5f, 0.7f, 0.8f, 0.3f, 0.1f, 0.6f}},
+        {96000.0f, 20, {1.0f, 0.8f, 0.0f, 1.0f, 1.0f, 1.0f}, {0.7f, 0.2f, 1.0f, 0.0f, 0.4f, 0.5f}},
+        {192000.0f, 7, {0.15f, 1.0f, 1.0f, 0.6f, 0.8f, 0.9f}, {0.0f, 0.5f, 0.3f, 0.9f, 1.0f, 0.2f}},
+        {11025.0f, 32, {0.1f, 0.95f, 0.4f, 1.0f, 0.9f, 0.8f}, {0.2f, 0.0f, 0.6f, 0.2f, 0.3f, 0.4f}},
+    };
+    for (const Case& c : cases)
+    {
+        const std::size_t n = static_cast<std::size_t>(2.0 * c.fs);
+        const std::size_t moveAt = n / 4;
+        // A loud burst that drives the clippers hard, then noise and a tail.
+        std::vector<float> x[2] = {Noise(n, 61u, 0.6f), Noise(n, 62u, 0.4f)};
+        for (std::size_t i = 0; i < n / 20; ++i)
+            x[0][i] *= 12.0f, x[1][i] *= 9.0f;
+        std::fill(x[0].begin() + static_cast<std::ptrdiff_t>(n * 3 / 4), x[0].end(), 0.0f);
+
+        DelayRig single(c.fs);
+        DelayRig pair[2] = {DelayRig(c.fs), DelayRig(c.fs)};
+        PlainDelay plain[2] = {PlainDelay(c.fs), PlainDelay(c.fs)};
+        std::vector<float> want[2], one, got[2];
+        for (int ch = 0; ch < 2; ++ch)
+            want[ch].assign(n, 0.0f), got[ch].assign(n, 0.0f);
+        one.assign(n, 0.0f);
+        const ModuleProcessInfo info{120.0f, c.fs, c.frames, 0};
+        for (std::size_t b = 0; b + static_cast<std::size_t>(c.frames) <= n; b += static_cast<std::size_t>(c.frames))
+        {
+            const float* knobs = b >= moveAt ? c.late : c.early;
+            for (int k = 0; k < AnalogDelay::kParamCount; ++k)
+            {
+                single.cells[k] = pair[0].cells[k] = pair[1].cells[k] = knobs[k];
+                plain[0].knobs[k] = plain[1].knobs[k] = knobs[k];
+            }
+            for (int ch = 0; ch < 2; ++ch)
+                plain[ch].Block(x[ch].data() + b, want[ch].data() + b, c.frames);
+            float* in1[1] = {x[0].data() + b};
+            float* out1[1] = {one.data() + b};
+            single.delay->Process(in1, 1, out1, 1, info);
+            float* in[2] = {x[0].data() + b, x[1].data() + b};
+            float* out[2] = {got[0].data() + b, got[1].data() + b};
+            AnalogDelay::ProcessPair(*pair[0].delay, *pair[1].delay, in, out, info);
+        }
+        const std::string where = "fs " + std::to_string(c.fs) + ", " + std::to_string(c.frames) + " frames";
+        EXPECT_EQ(one, want[0]) << "one delay, " << where;
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            EXPECT_EQ(got[ch], want[ch]) << "pair channel " << ch << ", " << where;
+            EXPECT_TRUE(AllFinite(want[ch]));
+            // The echo is there: the wet signal departs from the dry one well
+            // after the first echo time, and the tail still rings.
+            EXPECT_GT(MaxAbs(want[ch], n / 2), 0.01) << where;
+        }
+        std::vector<float> tail(want[0].begin() + static_cast<std::ptrdiff_t>(n * 3 / 4) + 64, want[0].end());
+        EXPECT_GT(MaxAbs(tail), 1e-4) << "the echo outlives the input, " << where;
     }
 }
 
