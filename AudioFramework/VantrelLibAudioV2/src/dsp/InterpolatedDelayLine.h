@@ -46,7 +46,14 @@ public:
     static void ReadQuadraticPair(const InterpolatedDelayLine& a, float secondsA, const InterpolatedDelayLine& b,
                                   float secondsB, float sampleRate, float& ya, float& yb);
 
+    // The quadratic read of a delay already split into whole samples and a
+    // fraction.
+    float ReadQuadraticAt(int64_t whole, float fraction) const;
+
     int64_t Length() const { return mLength; }
+    // Position of the sample pushed last; a read d whole samples behind it
+    // starts at Data()[LastPosition() - d].
+    int64_t LastPosition() const { return mLast; }
     int32_t InterpolationKind() const { return mKind; }
     const float* Data() const { return mBuffer.data(); }
 
@@ -102,6 +109,12 @@ inline float InterpolatedDelayLine::ReadQuadratic(float seconds, float sampleRat
     int64_t p;
     float fr;
     Split(seconds, sampleRate, p, fr);
+    return ReadQuadraticAt(mLast - p, fr);
+}
+
+inline float InterpolatedDelayLine::ReadQuadraticAt(int64_t whole, float fr) const
+{
+    const int64_t p = mLast - whole;
     const double f = fr;
     const double y =
         mBuffer[p] * (f * f - f) / 2.0 + mBuffer[p - 1] * (1.0 - f * f) + mBuffer[p - 2] * (f + f * f) / 2.0;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace Vantrel::dsp
 {
@@ -96,13 +97,26 @@ inline float AdvancePhase(float phase, float step)
 
 } // namespace
 
-CORVANA_AVX2_CLONES int32_t ModularChorus::Process(float* const* in, int32_t, float* const* out, int32_t,
-                                                   const ModuleProcessInfo& info)
+int32_t ModularChorus::Process(float* const* in, int32_t, float* const* out, int32_t,
+                               const ModuleProcessInfo& info)
 {
     const float fs = ClampSampleRate(info.sampleRate);
     UpdateParameters(fs);
     if (mLeft.Length() == 0)
         return 0; // lines not sized yet: Init has not run
+    const bool quadratic = mLeft.InterpolationKind() == InterpolatedDelayLine::kQuadratic &&
+                           mRight.InterpolationKind() == InterpolatedDelayLine::kQuadratic &&
+                           mLeft.Length() == mRight.Length();
+    if (quadratic && mPlainLoop == 0)
+        ProcessStretches(in, out, info.frameCount, fs);
+    else
+        ProcessPlain(in, out, info.frameCount, fs);
+    return 0;
+}
+
+CORVANA_AVX2_CLONES void ModularChorus::ProcessPlain(float* const* in, float* const* out, int32_t frameCount,
+                                                     float fs)
+{
     const ChorusModulationTable& table = ChorusModulationTable::Get();
     const float* v = mParams.values;
     const float c = mCoefficient;
@@ -124,9 +138,9 @@ CORVANA_AVX2_CLONES int32_t ModularChorus::Process(float* const* in, int32_t, fl
     const float dryWetTarget = v[kDryWet], amountTarget = v[kAmount], widthTarget = v[kStereoWidth],
                 delayTarget = v[kDelay];
     float dryWet = mSmoothed[0], amount = mSmoothed[1], width = mSmoothed[2], delay = mSmoothed[3];
-    for (int32_t start = 0; start < info.frameCount; start += kStretch)
+    for (int32_t start = 0; start < frameCount; start += kStretch)
     {
-        const int32_t frames = std::min(kStretch, info.frameCount - start);
+        const int32_t frames = std::min(kStretch, frameCount - start);
         // All oscillators in one loop, their phases in locals: the phase
         // recursions of the oscillators overlap, and the sine calls cannot
         // force them through memory.
@@ -171,8 +185,8 @@ CORVANA_AVX2_CLONES int32_t ModularChorus::Process(float* const* in, int32_t, fl
                 float l, r;
                 if (quadratic)
                 {
-                    InterpolatedDelayLine::ReadQuadraticPair(mLeft, delay * m + offsetL, mRight, delay * m + offsetR,
-                                                             fs, l, r);
+                    InterpolatedDelayLine::ReadQuadraticPair(mLeft, delay * m + offsetL, mRight,
+                                                             delay * m + offsetR, fs, l, r);
                 }
                 else
                 {
@@ -190,7 +204,230 @@ CORVANA_AVX2_CLONES int32_t ModularChorus::Process(float* const* in, int32_t, fl
     mSmoothed[1] = amount;
     mSmoothed[2] = width;
     mSmoothed[3] = delay;
-    return 0;
+}
+
+// Eight-lane helpers of the stretch loop, all inlined into it: they are
+// file-local, so the note on vector arguments' ABI does not apply here (the
+// compiler gives it for the clones at the end of the unit, hence no pop).
+#pragma GCC diagnostic ignored "-Wpsabi"
+namespace
+{
+typedef float F8 __attribute__((vector_size(32)));
+typedef int32_t I8 __attribute__((vector_size(32)));
+typedef double D8 __attribute__((vector_size(64)));
+
+[[gnu::always_inline]] inline F8 Select(I8 m, F8 a, F8 b)
+{
+    return reinterpret_cast<F8>((reinterpret_cast<I8>(a) & m) | (reinterpret_cast<I8>(b) & ~m));
+}
+
+[[gnu::always_inline]] inline F8 Load8(const float* p)
+{
+    F8 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+[[gnu::always_inline]] inline void Store8(float* p, F8 v)
+{
+    std::memcpy(p, &v, sizeof v);
+}
+
+// Eight frames of ChorusModulationTable::Lookup. The index x lies in
+// 0..8191, where truncation is floor and ceil is floor plus one unless x is
+// whole.
+[[gnu::always_inline]] inline F8 Lookup8(const float* table, F8 u)
+{
+    u = Select(u >= -1.0f, Select(u > 1.0f, F8{} + 1.0f, u), Select(u == u, F8{} - 1.0f, F8{}));
+    const F8 x = (u + 1.0f) * 4095.5f;
+    const I8 k0 = __builtin_convertvector(x, I8);
+    const F8 k0f = __builtin_convertvector(k0, F8);
+    const I8 k1 = k0 - (x > k0f); // a true comparison is -1
+    const F8 r = x - k0f;
+    const F8 t0 = {table[k0[0]], table[k0[1]], table[k0[2]], table[k0[3]],
+                   table[k0[4]], table[k0[5]], table[k0[6]], table[k0[7]]};
+    const F8 t1 = {table[k1[0]], table[k1[1]], table[k1[2]], table[k1[3]],
+                   table[k1[4]], table[k1[5]], table[k1[6]], table[k1[7]]};
+    return (1.0f - r) * t0 + r * t1;
+}
+
+// Eight frames of InterpolatedDelayLine::Split: the whole samples behind
+// the last write and the fraction.
+[[gnu::always_inline]] inline I8 Split8(F8 seconds, float fs, float maxDistance, float* fraction)
+{
+    F8 d = seconds * fs;
+    d = Select(d >= 0.0f, Select(d > maxDistance, F8{} + maxDistance, d), F8{});
+    const I8 i = __builtin_convertvector(d, I8);
+    Store8(fraction, d - __builtin_convertvector(i, F8));
+    return i;
+}
+
+// Eight frames of InterpolatedDelayLine::ReadQuadratic of one line, the
+// read of frame l starting at line[p[l]]: (f^2 - f) / 2, 1 - f^2 and
+// (f + f^2) / 2 weigh the samples 0, 1 and 2 further back, in double
+// precision. Halving a product in double precision gives the same bits as
+// halving its factor.
+[[gnu::always_inline]] inline F8 ReadQuadratic8(const float* line, I8 p, F8 fraction)
+{
+    const F8 s0 = {line[p[0]], line[p[1]], line[p[2]], line[p[3]],
+                   line[p[4]], line[p[5]], line[p[6]], line[p[7]]};
+    const I8 q = p - 1;
+    const F8 s1 = {line[q[0]], line[q[1]], line[q[2]], line[q[3]],
+                   line[q[4]], line[q[5]], line[q[6]], line[q[7]]};
+    const I8 r = p - 2;
+    const F8 s2 = {line[r[0]], line[r[1]], line[r[2]], line[r[3]],
+                   line[r[4]], line[r[5]], line[r[6]], line[r[7]]};
+    const D8 f = __builtin_convertvector(fraction, D8);
+    const D8 y = __builtin_convertvector(s0, D8) * ((f * f - f) / 2.0) +
+                 __builtin_convertvector(s1, D8) * (1.0 - f * f) +
+                 __builtin_convertvector(s2, D8) * ((f + f * f) / 2.0);
+    return __builtin_convertvector(y, F8);
+}
+} // namespace
+
+CORVANA_AVX2_CLONES void ModularChorus::ProcessStretches(float* const* in, float* const* out,
+                                                         int32_t frameCount, float fs)
+{
+    const float* table = ChorusModulationTable::Get().Data();
+    const float* v = mParams.values;
+    const float c = mCoefficient;
+    const float rate = v[kRate];
+    const float* inL = in[0];
+    const float* inR = in[1];
+    float* outL = out[0];
+    float* outR = out[1];
+    constexpr int32_t kStretch = 64;
+    alignas(32) float waves[4][kStretch];
+    alignas(32) float amounts[kStretch], delays[kStretch], offsets[2][kStretch], mixes[kStretch];
+    alignas(32) int32_t whole[3][2][kStretch], positions[kStretch];
+    alignas(32) float fractions[3][2][kStretch], wet[2][kStretch];
+    const int voices = VoiceCount();
+    const float rates[3] = {rate, rate * 0.70710677f, rate * 0.35355338f};
+    const float dryWetTarget = v[kDryWet], amountTarget = v[kAmount], widthTarget = v[kStereoWidth],
+                delayTarget = v[kDelay];
+    const int64_t length = mLeft.Length();
+    const float maxDistance = static_cast<float>(length - 2);
+    float dryWet = mSmoothed[0], amount = mSmoothed[1], width = mSmoothed[2], delay = mSmoothed[3];
+    for (int32_t start = 0; start < frameCount; start += kStretch)
+    {
+        const int32_t frames = std::min(kStretch, frameCount - start);
+        const int32_t padded = (frames + 7) & ~7;
+
+        // Oscillators and glides: recursions, one frame after the other.
+        float phase[4] = {mPhase[0], mPhase[1], mPhase[2], mPhase[3]};
+        const float steps[4] = {rates[0] * 6.2831855f / fs, rates[1] * 6.2831855f / fs,
+                                rates[2] * 6.2831855f / fs, v[kStereoRate] * 6.2831855f / fs};
+        for (int32_t k = 0; k < frames; ++k)
+        {
+            phase[3] = AdvancePhase(phase[3], steps[3]);
+            waves[3][k] = std::sin(phase[3]);
+            for (int o = 0; o < voices; ++o)
+            {
+                phase[o] = AdvancePhase(phase[o], steps[o]);
+                waves[o][k] = std::sin(phase[o]);
+            }
+        }
+        for (int o = 0; o < 4; ++o)
+            mPhase[o] = phase[o];
+        for (int32_t k = 0; k < frames; ++k)
+        {
+            dryWet = FlushTiny(dryWet + c * (dryWetTarget - dryWet));
+            amount = FlushTiny(amount + c * (amountTarget - amount));
+            width = FlushTiny(width + c * (widthTarget - width));
+            delay = FlushTiny(delay + c * (delayTarget - delay));
+            const float stereo = waves[3][k];
+            const float w = width * 0.05f;
+            mixes[k] = dryWet;
+            amounts[k] = amount;
+            delays[k] = delay;
+            offsets[0][k] = (1.0f + stereo) * w;
+            offsets[1][k] = (1.0f - stereo) * w;
+        }
+        for (int32_t k = frames; k < padded; ++k)
+        {
+            for (int o = 0; o < 3; ++o)
+                waves[o][k] = 0.0f;
+            amounts[k] = delays[k] = offsets[0][k] = offsets[1][k] = 0.0f;
+        }
+
+        // Table lookups and read positions, eight frames at a time.
+        I8 farthest = {};
+        for (int o = 0; o < voices; ++o)
+            for (int32_t k = 0; k < padded; k += 8)
+            {
+                const F8 m = Lookup8(table, Load8(&waves[o][k]) * Load8(&amounts[k]));
+                const F8 base = Load8(&delays[k]) * m;
+                for (int ch = 0; ch < 2; ++ch)
+                {
+                    const I8 i = Split8(base + Load8(&offsets[ch][k]), fs, maxDistance, &fractions[o][ch][k]);
+                    std::memcpy(&whole[o][ch][k], &i, sizeof i);
+                    farthest = farthest > i ? farthest : i;
+                }
+            }
+        int32_t maxWhole = 0;
+        for (int l = 0; l < 8; ++l)
+            maxWhole = std::max(maxWhole, farthest[l]);
+
+        const float* x = mLeft.Data();
+        const float* z = mRight.Data();
+        if (maxWhole + kStretch + 2 < length && mLeft.LastPosition() == mRight.LastPosition())
+        {
+            // No read of the stretch reaches back to where a later frame of
+            // it writes (both copies of the history): all frames are written
+            // first, then read eight at a time.
+            for (int32_t k = 0; k < frames; ++k)
+            {
+                mLeft.Push(inL[start + k]);
+                mRight.Push(inR[start + k]);
+                positions[k] = static_cast<int32_t>(mLeft.LastPosition());
+            }
+            for (int32_t k = frames; k < padded; ++k)
+                positions[k] = positions[frames - 1];
+            for (int o = 0; o < voices; ++o)
+                for (int32_t k = 0; k < padded; k += 8)
+                {
+                    I8 p, iL, iR;
+                    std::memcpy(&p, &positions[k], sizeof p);
+                    std::memcpy(&iL, &whole[o][0][k], sizeof iL);
+                    std::memcpy(&iR, &whole[o][1][k], sizeof iR);
+                    const F8 l = ReadQuadratic8(x, p - iL, Load8(&fractions[o][0][k]));
+                    const F8 r = ReadQuadratic8(z, p - iR, Load8(&fractions[o][1][k]));
+                    Store8(&wet[0][k], o == 0 ? l : Load8(&wet[0][k]) + l);
+                    Store8(&wet[1][k], o == 0 ? r : Load8(&wet[1][k]) + r);
+                }
+        }
+        else
+        {
+            // Frame by frame: each frame's reads see the lines as written
+            // up to that frame.
+            for (int32_t k = 0; k < frames; ++k)
+            {
+                mLeft.Push(inL[start + k]);
+                mRight.Push(inR[start + k]);
+                float wetL = 0.0f, wetR = 0.0f;
+                for (int o = 0; o < voices; ++o)
+                {
+                    const float l = mLeft.ReadQuadraticAt(whole[o][0][k], fractions[o][0][k]);
+                    const float r = mRight.ReadQuadraticAt(whole[o][1][k], fractions[o][1][k]);
+                    wetL = o == 0 ? l : wetL + l;
+                    wetR = o == 0 ? r : wetR + r;
+                }
+                wet[0][k] = wetL;
+                wet[1][k] = wetR;
+            }
+        }
+        for (int32_t k = 0; k < frames; ++k)
+        {
+            const int32_t i = start + k;
+            const float mix = mixes[k];
+            outL[i] = (1.0f - mix) * inL[i] + mix * wet[0][k];
+            outR[i] = (1.0f - mix) * inR[i] + mix * wet[1][k];
+        }
+    }
+    mSmoothed[0] = dryWet;
+    mSmoothed[1] = amount;
+    mSmoothed[2] = width;
+    mSmoothed[3] = delay;
 }
 
 } // namespace Vantrel::dsp

@@ -64,10 +64,19 @@ public:
     float SmoothedDryWet() const { return mSmoothed[0]; }
     const InterpolatedDelayLine& LeftLine() const { return mLeft; }
 
+    // The quadratic reads run in stretches: the oscillators, glides, table
+    // lookups and read positions of a stretch are worked out first, several
+    // frames at a time, then the lines are written and read frame by frame.
+    // This runs the plain frame-by-frame loop instead, so that the two can be
+    // compared sample for sample (tests).
+    void UsePlainLoop(bool on) { mPlainLoop = on ? 1 : 0; }
+
     ModuleParamSlots<kParamCount> mParams{};
 
 private:
     void UpdateParameters(float sampleRate);
+    void ProcessPlain(float* const* in, float* const* out, int32_t frameCount, float fs);
+    void ProcessStretches(float* const* in, float* const* out, int32_t frameCount, float fs);
 
     float mCoefficient = 0.0f;
     float mSmoothed[4] = {}; // dry/wet, amount, stereo width, delay
@@ -83,6 +92,7 @@ public:
 
 private:
     uint8_t mInitialised = 0;
+    uint8_t mPlainLoop = 0;
 };
 
 } // namespace Vantrel::dsp

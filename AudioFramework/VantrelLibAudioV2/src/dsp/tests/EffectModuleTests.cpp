@@ -600,6 +600,79 @@ TEST(Chorus, ResetRestartsTheWritePositionsWithoutAllocating)
     EXPECT_EQ(l, x);
 }
 
+// The stretch loop (oscillators, lookups and read positions worked out
+// several frames at a time, the lines written a stretch ahead of their
+// reads) gives what the plain frame-by-frame loop gives, bit for bit: one to
+// three voices, blocks shorter and longer than a stretch, in place, reads at
+// no delay, delays beyond the line (which take the frame-by-frame reads),
+// out-of-range controls, and the knobs turned halfway through.
+TEST(Chorus, StretchesMatchThePlainLoop)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct
+    {
+        const char* label;
+        float type, rate, amount, delay, width, stereoRate;
+        std::size_t block;
+        bool inPlace;
+        float fs;
+    } rows[] = {
+        {"one voice, chain blocks", 0.0f, 0.3f, 0.5f, 0.5f, 0.5f, 0.5f, 32, false, 48000.0f},
+        {"two voices, odd blocks", 0.5f, 2.0f, 1.0f, 0.2f, 1.0f, 1.0f, 23, false, 44100.0f},
+        {"three voices, long blocks in place", 1.0f, 5.0f, 1.0f, 1.0f, 1.0f, 0.3f, 200, true, 96000.0f},
+        {"single frames", 0.75f, 1.0f, 0.7f, 0.6f, 0.4f, 0.8f, 1, false, 48000.0f},
+        {"no delay, no width", 1.0f, 0.5f, 0.0f, 0.0f, 0.0f, 0.0f, 32, false, 48000.0f},
+        {"delay beyond the line", 1.0f, 0.4f, 0.5f, 200.0f, 1.0f, 1.0f, 64, false, 48000.0f},
+        {"out-of-range amount, NaN rate", 1.0f, nan, 10.0f, 0.5f, 1.0f, 1.0f, 32, false, 48000.0f},
+    };
+    for (const auto& row : rows)
+    {
+        const std::size_t n = Blocks(0.4, row.fs);
+        const std::vector<float> left = Noise(n, 5u, 0.9f);
+        const std::vector<float> right = Sine(733.0, row.fs, n, 0.8);
+        std::vector<float> out[2][2];
+        for (int plain = 0; plain < 2; ++plain)
+        {
+            ChorusRig rig;
+            rig.chorus->UsePlainLoop(plain == 1);
+            rig.cells[ModularChorus::kType] = row.type;
+            rig.cells[ModularChorus::kRate] = row.rate;
+            rig.cells[ModularChorus::kAmount] = row.amount;
+            rig.cells[ModularChorus::kDelay] = row.delay;
+            rig.cells[ModularChorus::kStereoWidth] = row.width;
+            rig.cells[ModularChorus::kStereoRate] = row.stereoRate;
+            rig.cells[ModularChorus::kDryWet] = 0.7f;
+            std::vector<float> inL(left), inR(right);
+            out[plain][0].assign(n, 0.0f);
+            out[plain][1].assign(n, 0.0f);
+            for (std::size_t pos = 0; pos < n; pos += row.block)
+            {
+                if (pos <= n / 2 && n / 2 < pos + row.block)
+                {
+                    rig.cells[ModularChorus::kDryWet] = 0.4f;
+                    rig.cells[ModularChorus::kDelay] = 0.5f * row.delay;
+                    rig.cells[ModularChorus::kAmount] = 0.5f * row.amount;
+                }
+                const std::size_t frames = std::min(row.block, n - pos);
+                float* in[2] = {inL.data() + pos, inR.data() + pos};
+                float* outs[2] = {out[plain][0].data() + pos, out[plain][1].data() + pos};
+                ModuleProcessInfo info = Info(row.fs);
+                info.frameCount = static_cast<int32_t>(frames);
+                rig.chorus->Process(in, 2, row.inPlace ? in : outs, 2, info);
+            }
+            if (row.inPlace)
+            {
+                out[plain][0] = inL;
+                out[plain][1] = inR;
+            }
+        }
+        EXPECT_TRUE(AllFinite(out[0][0]) && AllFinite(out[0][1])) << row.label;
+        EXPECT_GT(MaxAbs(out[0][0], 0, n), 0.1) << row.label;
+        EXPECT_EQ(out[0][0], out[1][0]) << row.label;
+        EXPECT_EQ(out[0][1], out[1][1]) << row.label;
+    }
+}
+
 // ---- Stereo flanger ---------------------------------------------------------
 
 struct FlangerRig
