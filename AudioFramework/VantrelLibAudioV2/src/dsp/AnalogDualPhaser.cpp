@@ -70,15 +70,35 @@ inline void MixFrame(Smoother& dryWet, float L, float R, float F, float O, float
 
 #if defined(__SSE2__)
 // The two phasers of the parallel mode, one per lane: the same operations as
-// Flushed, SaturateFeedback and RunPhaser, lane by lane, so that the two
-// feedback loops' latencies overlap instead of adding up.
+// Flushed, SaturateFeedback and RunPhaser, lane by lane, arranged so that
+// the feedback loop, which bounds this effect's speed, is as short as it can
+// be while giving the same bits:
+// - a lane is kept by Flushed when the bits of its magnitude lie between
+//   those of 2^-54 and 3.4e38 (NaN and infinity lie above), which one
+//   integer comparison tells;
+// - sections 2 to 5 form both sums, the one with the product u t and the one
+//   with that product flushed, while the product is being checked, and keep
+//   one (a flushed product adds +0, and a section state is never -0);
+// - the feedback product of the next sample is formed likewise, beside the
+//   check of the flushed feedback state it multiplies.
 using Lanes = lanes::Pair;
 using LaneT = Lanes::T;
+using LaneM = Lanes::M;
+typedef uint32_t LaneU __attribute__((vector_size(16)));
+
+constexpr uint32_t kTinyBits = 0x24800000u;    // 2^-54
+constexpr uint32_t kLargestBits = 0x7f7fc99eu; // 3.4e38f
+
+inline LaneM KeptLanes(LaneT v)
+{
+    const LaneU bits = reinterpret_cast<LaneU>(v) & 0x7fffffffu;
+    const LaneU shifted = bits + (0x80000000u - kTinyBits);
+    return reinterpret_cast<LaneM>(shifted) < static_cast<int32_t>(0x80000000u + (kLargestBits - kTinyBits) + 1u);
+}
 
 inline LaneT FlushedLanes(LaneT v)
 {
-    const LaneT a = Lanes::Abs(v);
-    return Lanes::Select((a < kTiny) | ~(a <= 3.4e38f), LaneT{}, v);
+    return reinterpret_cast<LaneT>(reinterpret_cast<LaneM>(v) & KeptLanes(v));
 }
 
 inline LaneT SaturateFeedbackLanes(LaneT A)
@@ -86,23 +106,31 @@ inline LaneT SaturateFeedbackLanes(LaneT A)
     const LaneT A2 = A * A;
     const LaneT t = A * (((A2 + 378.0f) * A2 + 17325.0f) * A2 + 135135.0f) /
                     (((28.0f * A2 + 3150.0f) * A2 + 62370.0f) * A2 + 135135.0f);
-    const LaneT lower = Lanes::Select(t > -1.0f, t, Lanes::Splat(-1.0f));
-    return Lanes::Select(lower < 1.0f, lower, Lanes::Splat(1.0f));
+    // max(t, -1) is t > -1 ? t : -1 and min(lower, 1) is lower < 1 ? lower : 1,
+    // NaN giving the second operand.
+    const __m128 lower = _mm_max_ps(reinterpret_cast<__m128>(t), _mm_set1_ps(-1.0f));
+    return reinterpret_cast<LaneT>(_mm_min_ps(lower, _mm_set1_ps(1.0f)));
 }
 
-inline LaneT RunPhaserLanes(LaneT v, LaneT (&s)[5], LaneT t, LaneT P, LaneT feedback)
+// One sample of both phasers; A is the feedback state times its gain.
+inline LaneT RunPhaserLanes(LaneT v, LaneT (&s)[5], LaneT t, LaneT P, LaneT A)
 {
     LaneT w = FlushedLanes(v * t);
     LaneT y = s[0] + w;
-    const LaneT f = SaturateFeedbackLanes(feedback);
-    LaneT u = FlushedLanes(v + y - f);
+    const LaneT vy = v + y;
+    const LaneT f = SaturateFeedbackLanes(A);
+    LaneT u = FlushedLanes(vy - f);
     s[0] = FlushedLanes(P * y + w);
     for (int k = 1; k < 5; ++k)
     {
-        w = FlushedLanes(u * t);
-        y = s[k] + w;
-        u = u + y;
+        const LaneT product = u * t;
+        const LaneM kept = KeptLanes(product);
+        const LaneT sum = s[k] + product;
+        const LaneT next = Lanes::Select(kept, u + sum, u + s[k]);
+        y = Lanes::Select(kept, sum, s[k]);
+        w = reinterpret_cast<LaneT>(reinterpret_cast<LaneM>(product) & kept);
         s[k] = FlushedLanes(P * y + w);
+        u = next;
     }
     return u;
 }
@@ -291,13 +319,18 @@ CORVANA_AVX2_CLONES int32_t AnalogDualPhaser::Process(float* const* in, int32_t,
         const LaneT P = {sweep[0].P, sweep[1].P, 0.0f, 0.0f};
         const LaneT gain = {mFeedback1, mFeedback2, 0.0f, 0.0f};
         LaneT state = {mFeedbackState[0], mFeedbackState[1], 0.0f, 0.0f};
+        const LaneT flushedGain = 0.0f * gain; // a flushed state times the gain
+        LaneT A = state * gain;
         float fade = mFade;
         for (int32_t i = 0; i < n; ++i)
         {
             const float L = inL[i];
             const float R = inR[i];
-            const LaneT u = RunPhaserLanes(LaneT{L + dual * R, single * R, 0.0f, 0.0f}, s, t, P, state * gain);
-            state = FlushedLanes(fade * u);
+            const LaneT u = RunPhaserLanes(LaneT{L + dual * R, single * R, 0.0f, 0.0f}, s, t, P, A);
+            const LaneT faded = fade * u;
+            const LaneM kept = KeptLanes(faded);
+            A = Lanes::Select(kept, faded * gain, flushedGain);
+            state = reinterpret_cast<LaneT>(reinterpret_cast<LaneM>(faded) & kept);
             fade = fade + (1.0f - fade) * 0.08f;
             const float F = u[0];
             const float O = u[1];

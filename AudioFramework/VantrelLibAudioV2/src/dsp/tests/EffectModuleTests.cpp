@@ -237,8 +237,10 @@ TEST(DualPhaser, ParallelChannelsAreIndependentAndAlike)
 }
 
 // The parallel mode's vector loop does what the one-phaser-at-a-time loop
-// does, sample for sample: with sine and noise sweeps, a stereo offset, full
-// feedback, loud input and the knobs turned halfway through.
+// does, bit for bit: with sine and noise sweeps, a stereo offset, full
+// feedback, loud input and the knobs turned halfway through; with input so
+// quiet that the sections' terms cross the flush threshold, and a negative
+// feedback gain on flushed states.
 TEST(DualPhaser, ParallelLanesMatchTheSingleLaneLoop)
 {
     const float fs = 44100.0f;
@@ -246,11 +248,14 @@ TEST(DualPhaser, ParallelLanesMatchTheSingleLaneLoop)
     {
         const char* label;
         float type1, type2, stereo, feedback1, feedback2, gain;
+        double level; // least peak of each output
     } rows[] = {
-        {"sine sweeps", 0.0f, 0.0f, 0.0f, 0.8f, 0.3f, 0.8f},
-        {"noise sweeps", 1.0f, 1.0f, 0.6f, 0.5f, 0.9f, 0.8f},
-        {"mixed, stereo offset", 0.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.8f},
-        {"full feedback, loud", 1.0f, 0.0f, 0.4f, 1.0f, 1.0f, 30.0f},
+        {"sine sweeps", 0.0f, 0.0f, 0.0f, 0.8f, 0.3f, 0.8f, 0.1},
+        {"noise sweeps", 1.0f, 1.0f, 0.6f, 0.5f, 0.9f, 0.8f, 0.1},
+        {"mixed, stereo offset", 0.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.8f, 0.1},
+        {"full feedback, loud", 1.0f, 0.0f, 0.4f, 1.0f, 1.0f, 30.0f, 0.1},
+        {"at the flush threshold", 0.0f, 1.0f, 0.5f, 0.9f, 0.7f, 1e-15f, 1e-17},
+        {"negative feedback on flushed states", 1.0f, 0.0f, 0.2f, -0.5f, -1.0f, 1e-16f, 1e-18},
     };
     const std::size_t n = Blocks(0.4, fs);
     const std::vector<float> left = Noise(n, 7u, 1.0f);
@@ -298,10 +303,11 @@ TEST(DualPhaser, ParallelLanesMatchTheSingleLaneLoop)
                 ph.Process(in, 2, outs, 2, Info(fs));
             }
         }
-        EXPECT_EQ(out[0][0], out[1][0]) << row.label;
-        EXPECT_EQ(out[0][1], out[1][1]) << row.label;
-        EXPECT_GT(MaxAbs(out[0][0]), 0.1) << row.label;
-        EXPECT_GT(MaxAbs(out[0][1]), 0.1) << row.label;
+        for (int c = 0; c < 2; ++c)
+        {
+            EXPECT_EQ(out[0][c], out[1][c]) << row.label << ", channel " << c;
+            EXPECT_GT(MaxAbs(out[0][c]), row.level) << row.label << ", channel " << c;
+        }
     }
 }
 
