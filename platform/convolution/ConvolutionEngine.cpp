@@ -218,16 +218,17 @@ struct TailLevel
     struct Channel
     {
         float* in = nullptr;     // [previous L | current L]
-        float* stage = nullptr;  // copy of in for the round in flight
+        float* stage = nullptr;  // the previous in, read by the round in flight
         float* ringRe = nullptr; // Q spectra
         float* ringIm = nullptr;
         float* itemRe = nullptr; // one partial sum per item
         float* itemIm = nullptr;
         float* sumRe = nullptr;
         float* sumIm = nullptr;
-        float* time = nullptr;   // 2 L
-        float* out = nullptr;    // L, the level's output block now playing
-        float* result = nullptr; // L, written by the round in flight
+        // Second halves of 2 L inverse transforms: the level's output block
+        // now playing, and the one the round in flight writes.
+        float* out = nullptr;
+        float* result = nullptr;
         int filled = 0;
         int roundValid = 0; // spectra the round in flight may use
     } ch[2];
@@ -296,7 +297,7 @@ struct ConvolutionCore
         float* headAccRe = nullptr;
         float* headAccIm = nullptr;
         float* headTime = nullptr; // 2 kHead
-        float* headOut = nullptr;  // kHead
+        float* headOut = nullptr;  // kHead, the second half of headTime when there is one
         int headFilled = 0;
         int headNewest = 0;
     } ch[2];
@@ -425,22 +426,42 @@ void TailLevel::Finalize()
     for (int c = 0; c < roundChannels; ++c)
     {
         auto& s = ch[c];
-        std::memcpy(s.sumRe, s.itemRe, sizeof(float) * static_cast<size_t>(stride));
-        std::memcpy(s.sumIm, s.itemIm, sizeof(float) * static_cast<size_t>(stride));
-        for (int item = 1; item < items; ++item)
+        // The item sums added in item order; a single item is the sum.
+        const float* sumRe = s.itemRe;
+        const float* sumIm = s.itemIm;
+        if (items > 1)
         {
-            const float* __restrict ar = s.itemRe + static_cast<size_t>(item) * stride;
-            const float* __restrict ai = s.itemIm + static_cast<size_t>(item) * stride;
-            float* __restrict sr = s.sumRe;
-            float* __restrict si = s.sumIm;
-            for (int k = 0; k < stride; ++k)
             {
-                sr[k] += ar[k];
-                si[k] += ai[k];
+                const float* __restrict ar = s.itemRe;
+                const float* __restrict ai = s.itemIm;
+                const float* __restrict br = s.itemRe + static_cast<size_t>(stride);
+                const float* __restrict bi = s.itemIm + static_cast<size_t>(stride);
+                float* __restrict sr = s.sumRe;
+                float* __restrict si = s.sumIm;
+                for (int k = 0; k < stride; ++k)
+                {
+                    sr[k] = ar[k] + br[k];
+                    si[k] = ai[k] + bi[k];
+                }
             }
+            for (int item = 2; item < items; ++item)
+            {
+                const float* __restrict ar = s.itemRe + static_cast<size_t>(item) * stride;
+                const float* __restrict ai = s.itemIm + static_cast<size_t>(item) * stride;
+                float* __restrict sr = s.sumRe;
+                float* __restrict si = s.sumIm;
+                for (int k = 0; k < stride; ++k)
+                {
+                    sr[k] += ar[k];
+                    si[k] += ai[k];
+                }
+            }
+            sumRe = s.sumRe;
+            sumIm = s.sumIm;
         }
-        InverseSplit(inverse, s.sumRe, s.sumIm, complex, s.time, block + 1);
-        std::memcpy(s.result, s.time + block, sizeof(float) * static_cast<size_t>(block));
+        // The inverse lands whole in the result's transform buffer; its second
+        // half is the result.
+        InverseSplit(inverse, sumRe, sumIm, complex, s.result - block, block + 1);
     }
 }
 
@@ -516,8 +537,8 @@ void ConvolutionCore::HeadBlockDone(int activeChannels, bool threaded, sem_t* wa
                 // Padding bins are zero: the whole stride vectorises.
                 Pick().multiplyAdd(accRe, accIm, br, bi, hr, hi, kHeadStride);
             }
+            // Its second half is headOut.
             InverseSplit(headInverse, accRe, accIm, headComplex, s.headTime, kHeadBins);
-            std::memcpy(s.headOut, s.headTime + kHead, sizeof(float) * kHead);
         }
         for (int l = 0; l < levelCount; ++l)
             std::memcpy(levels[l].ch[c].in + levels[l].block + levels[l].pos, s.window + kHead,
@@ -569,8 +590,10 @@ void TailLevel::BlockDone(int activeChannels, int impulseChannels, bool threaded
     for (int c = 0; c < activeChannels; ++c)
     {
         auto& s = ch[c];
-        std::memcpy(s.stage, s.in, sizeof(float) * static_cast<size_t>(fft));
-        std::memcpy(s.in, s.in + block, sizeof(float) * static_cast<size_t>(block));
+        // The completed input goes to the round as it is; the next input
+        // starts with its second half.
+        std::swap(s.stage, s.in);
+        std::memcpy(s.in, s.stage + block, sizeof(float) * static_cast<size_t>(block));
         s.filled = std::min(s.filled + 1, partitions);
         s.roundValid = s.filled;
     }
@@ -644,7 +667,6 @@ ConvolutionCorePtr ConvolutionEngine::Prepare(const ImpulseBuffer* impulse, int 
         for (auto& s : core->ch)
         {
             s.window = core->Alloc(kHeadFft);
-            s.headOut = core->Alloc(kHead);
             if (ring > 0)
             {
                 s.headRingRe = core->Alloc(hs * ring);
@@ -652,6 +674,12 @@ ConvolutionCorePtr ConvolutionEngine::Prepare(const ImpulseBuffer* impulse, int 
                 s.headAccRe = core->Alloc(hs);
                 s.headAccIm = core->Alloc(hs);
                 s.headTime = core->Alloc(kHeadFft);
+                // The inverse transform's second half is the output itself.
+                s.headOut = s.headTime ? s.headTime + kHead : nullptr;
+            }
+            else
+            {
+                s.headOut = core->Alloc(kHead);
             }
         }
         for (int l = 0; l < levelCount; ++l)
@@ -677,9 +705,12 @@ ConvolutionCorePtr ConvolutionEngine::Prepare(const ImpulseBuffer* impulse, int 
                 s.itemIm = core->Alloc(ts * static_cast<size_t>(level.items));
                 s.sumRe = core->Alloc(ts);
                 s.sumIm = core->Alloc(ts);
-                s.time = core->Alloc(n);
-                s.out = core->Alloc(L);
-                s.result = core->Alloc(L);
+                // Output blocks are the second halves of whole inverse
+                // transforms, which are written in place.
+                float* outTime = core->Alloc(n);
+                float* resultTime = core->Alloc(n);
+                s.out = outTime ? outTime + L : nullptr;
+                s.result = resultTime ? resultTime + L : nullptr;
             }
             level.complex = reinterpret_cast<fftwf_complex*>(core->Alloc(2 * (L + 1)));
         }
