@@ -1,5 +1,6 @@
 #include "convolution/ConvolutionEngine.h"
 
+#include "convolution/EngineKernels.h"
 #include "convolution/FftwPlanner.h"
 #include "convolution/ImpulseBuffer.h"
 
@@ -98,101 +99,6 @@ inline void CpuPause()
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_ia32_pause();
 #endif
-}
-
-// The two hot loops of the engine, written once and compiled for the x86-64
-// baseline and for AVX2, picked at run time. Each output element keeps its
-// own order of operations (no fused multiply-add), so both give the same bits.
-
-// direct[k] = h[0] x[k] + h[1] x[k + 1] + ... in tap order, k < seg.
-__attribute__((always_inline)) inline void DirectFormLoop(const float* __restrict h, const float* __restrict x,
-                                                          float* __restrict direct, int seg)
-{
-    constexpr int kLanes = 32;
-    int k = 0;
-    for (; k + kLanes <= seg; k += kLanes)
-    {
-        // A run of outputs stays in registers across the taps.
-        float acc[kLanes] = {};
-        for (int j = 0; j < kHead; ++j)
-        {
-            const float tap = h[j];
-            for (int l = 0; l < kLanes; ++l)
-                acc[l] += tap * x[k + l + j];
-        }
-        for (int l = 0; l < kLanes; ++l)
-            direct[k + l] = acc[l];
-    }
-    for (; k < seg; ++k)
-    {
-        float acc = 0.0f;
-        for (int j = 0; j < kHead; ++j)
-            acc += h[j] * x[k + j];
-        direct[k] = acc;
-    }
-}
-
-// acc += x h over n bins of split complex spectra.
-__attribute__((always_inline)) inline void MultiplyAddLoop(float* __restrict accRe, float* __restrict accIm,
-                                                           const float* __restrict xr, const float* __restrict xi,
-                                                           const float* __restrict hr, const float* __restrict hi,
-                                                           int n)
-{
-    for (int k = 0; k < n; ++k)
-    {
-        accRe[k] += xr[k] * hr[k] - xi[k] * hi[k];
-        accIm[k] += xr[k] * hi[k] + xi[k] * hr[k];
-    }
-}
-
-void DirectFormBase(const float* h, const float* x, float* direct, int seg)
-{
-    DirectFormLoop(h, x, direct, seg);
-}
-
-void MultiplyAddBase(float* accRe, float* accIm, const float* xr, const float* xi, const float* hr,
-                     const float* hi, int n)
-{
-    MultiplyAddLoop(accRe, accIm, xr, xi, hr, hi, n);
-}
-
-#if defined(__x86_64__)
-__attribute__((target("avx2"))) void DirectFormAvx2(const float* h, const float* x, float* direct, int seg)
-{
-    DirectFormLoop(h, x, direct, seg);
-}
-
-__attribute__((target("avx2"))) void MultiplyAddAvx2(float* accRe, float* accIm, const float* xr,
-                                                     const float* xi, const float* hr, const float* hi, int n)
-{
-    MultiplyAddLoop(accRe, accIm, xr, xi, hr, hi, n);
-}
-#endif
-
-struct Kernels
-{
-    void (*directForm)(const float*, const float*, float*, int) = DirectFormBase;
-    void (*multiplyAdd)(float*, float*, const float*, const float*, const float*, const float*, int) =
-        MultiplyAddBase;
-
-    Kernels()
-    {
-#if defined(__x86_64__)
-        __builtin_cpu_init();
-        if (__builtin_cpu_supports("avx2"))
-        {
-            directForm = DirectFormAvx2;
-            multiplyAdd = MultiplyAddAvx2;
-        }
-#endif
-    }
-};
-
-// Chosen on first use, so that no order of static initialisation can see it unset.
-const Kernels& Pick()
-{
-    static const Kernels kernels;
-    return kernels;
 }
 
 } // namespace
@@ -402,16 +308,28 @@ void TailLevel::RunItem(int item, int impulseChannels)
         std::memset(accRe, 0, sizeof(float) * static_cast<size_t>(stride));
         std::memset(accIm, 0, sizeof(float) * static_cast<size_t>(stride));
         const int end = std::min(last, s.roundValid);
-        for (int q = first; q < end; ++q)
+        // Partitions in order, two at a time.
+        for (int q = first; q < end; q += 2)
         {
-            int slot = newest - q;
-            if (slot < 0)
-                slot += partitions;
-            const float* __restrict xr = s.ringRe + static_cast<size_t>(slot) * stride;
-            const float* __restrict xi = s.ringIm + static_cast<size_t>(slot) * stride;
-            const float* __restrict hr = re[ic] + static_cast<size_t>(q) * stride;
-            const float* __restrict hi = im[ic] + static_cast<size_t>(q) * stride;
-            Pick().multiplyAdd(accRe, accIm, xr, xi, hr, hi, stride);
+            const int pair = std::min(2, end - q);
+            const float* xr[2];
+            const float* xi[2];
+            const float* hr[2];
+            const float* hi[2];
+            for (int j = 0; j < pair; ++j)
+            {
+                int slot = newest - (q + j);
+                if (slot < 0)
+                    slot += partitions;
+                xr[j] = s.ringRe + static_cast<size_t>(slot) * stride;
+                xi[j] = s.ringIm + static_cast<size_t>(slot) * stride;
+                hr[j] = re[ic] + static_cast<size_t>(q + j) * stride;
+                hi[j] = im[ic] + static_cast<size_t>(q + j) * stride;
+            }
+            if (pair == 2)
+                EngineKernels::MultiplyAdd2(accRe, accIm, xr, xi, hr, hi, stride);
+            else
+                EngineKernels::MultiplyAdd(accRe, accIm, xr[0], xi[0], hr[0], hi[0], stride);
         }
     }
     if (completed.fetch_add(1, std::memory_order_acq_rel) + 1 == items)
@@ -524,18 +442,30 @@ void ConvolutionCore::HeadBlockDone(int activeChannels, bool threaded, sem_t* wa
             float* __restrict accIm = s.headAccIm;
             std::memset(accRe, 0, sizeof(float) * kHeadStride);
             std::memset(accIm, 0, sizeof(float) * kHeadStride);
-            // Spectrum of block k-p+1 meets partition p (p = 1 .. P-1).
-            for (int p = 1; p <= s.headFilled; ++p)
+            // Spectrum of block k-p+1 meets partition p (p = 1 .. P-1), in
+            // order, two at a time. Padding bins are zero: the whole stride
+            // vectorises.
+            for (int p = 1; p <= s.headFilled; p += 2)
             {
-                int slot = s.headNewest - (p - 1);
-                if (slot < 0)
-                    slot += ring;
-                const float* __restrict br = s.headRingRe + static_cast<size_t>(slot) * kHeadStride;
-                const float* __restrict bi = s.headRingIm + static_cast<size_t>(slot) * kHeadStride;
-                const float* __restrict hr = headRe[ic] + static_cast<size_t>(p - 1) * kHeadStride;
-                const float* __restrict hi = headIm[ic] + static_cast<size_t>(p - 1) * kHeadStride;
-                // Padding bins are zero: the whole stride vectorises.
-                Pick().multiplyAdd(accRe, accIm, br, bi, hr, hi, kHeadStride);
+                const int pair = std::min(2, s.headFilled + 1 - p);
+                const float* br[2];
+                const float* bi[2];
+                const float* hr[2];
+                const float* hi[2];
+                for (int j = 0; j < pair; ++j)
+                {
+                    int slot = s.headNewest - (p + j - 1);
+                    if (slot < 0)
+                        slot += ring;
+                    br[j] = s.headRingRe + static_cast<size_t>(slot) * kHeadStride;
+                    bi[j] = s.headRingIm + static_cast<size_t>(slot) * kHeadStride;
+                    hr[j] = headRe[ic] + static_cast<size_t>(p + j - 1) * kHeadStride;
+                    hi[j] = headIm[ic] + static_cast<size_t>(p + j - 1) * kHeadStride;
+                }
+                if (pair == 2)
+                    EngineKernels::MultiplyAdd2(accRe, accIm, br, bi, hr, hi, kHeadStride);
+                else
+                    EngineKernels::MultiplyAdd(accRe, accIm, br[0], bi[0], hr[0], hi[0], kHeadStride);
             }
             // Its second half is headOut.
             InverseSplit(headInverse, accRe, accIm, headComplex, s.headTime, kHeadBins);
@@ -1022,7 +952,7 @@ void ConvolutionEngine::ProcessPiece(ConvolutionCore& core, const float* const* 
             // The first partition in direct form, accumulated per output in tap
             // order so that the result does not depend on how input is cut.
             float direct[kHead];
-            Pick().directForm(h, s.window + 1 + pos, direct, seg);
+            EngineKernels::DirectForm(h, kHead, s.window + 1 + pos, direct, seg);
             for (int k = 0; k < seg; ++k)
             {
                 float y = direct[k] + s.headOut[pos + k];
