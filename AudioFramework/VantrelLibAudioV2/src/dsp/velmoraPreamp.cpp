@@ -2,6 +2,7 @@
 
 #include "dsp/CircuitMath.h"
 #include "dsp/CpuClones.h"
+#include "dsp/VectorMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,6 +25,13 @@ inline float Clamp8(float v)
 {
     const float lower = v > -8.0f ? v : -8.0f;
     return lower < 8.0f ? lower : 8.0f;
+}
+
+// std::exp, with the arguments far below its underflow threshold (where it
+// returns 0 by way of its error path) answered at once.
+inline float ExpOrZero(float v)
+{
+    return v < -104.0f ? 0.0f : std::exp(v);
 }
 
 // Controls of the passive network stay inside the pots' travel.
@@ -51,6 +59,30 @@ float velmoraPreamp::LdrResistance(float i)
         return kLdrDark;
     const float R = 0.0077567487f * std::pow(x, -2.1311924f) + 690.4372f;
     return R < kLdrDark ? R : kLdrDark; // fmin, NaN giving the dark value
+}
+
+CORVANA_AVX2_CLONES void velmoraPreamp::LdrResistances(const float* current, float* resistance, int count)
+{
+    constexpr int kSpan = 64;
+    alignas(16) float base[kSpan];
+    alignas(16) float power[kSpan];
+    for (int pos = 0; pos < count; pos += kSpan)
+    {
+        const int n = std::min(kSpan, count - pos);
+        const int padded = (n + 3) & ~3;
+        for (int k = 0; k < padded; ++k)
+        {
+            const float x = k < n ? current[pos + k] - kLdrKnee : 1.0f;
+            base[k] = x >= kLdrKnee ? x : 1.0f; // a dark lamp's power is not used
+        }
+        vmath::PowBlock(base, -2.1311924f, power, padded);
+        for (int k = 0; k < n; ++k)
+        {
+            const float x = current[pos + k] - kLdrKnee;
+            const float R = 0.0077567487f * power[k] + 690.4372f;
+            resistance[pos + k] = !(x >= kLdrKnee) ? kLdrDark : (R < kLdrDark ? R : kLdrDark);
+        }
+    }
 }
 
 void velmoraPreamp::SetSampleRate(float rate)
@@ -240,146 +272,166 @@ void velmoraPreamp::UpdateCoefficients(bool force)
         mStack.SetVolume(mV);
 }
 
+// Per block of 32 samples (one coefficient update): the oscillator and the
+// lamp network run sample by sample and keep the two lamp currents; the
+// light-dependent resistances, which do not feed back into the network, are
+// then computed for the whole block, four at a time; last, the resistance
+// filters, the audio path and the panning network run sample by sample.
 CORVANA_AVX2_CLONES int32_t velmoraPreamp::Process(float* const* in, float* const* out,
                                                    const ModuleProcessInfo& info)
 {
     PollParameters(mParams);
-    const float* x = in[0];
-    float* outL = out[0];
-    float* outR = out[1];
+    constexpr int kChunk = 32; // the update interval: mMask + 1
+    alignas(16) float lit[2 * kChunk];
+    alignas(16) float resistance[2 * kChunk];
     const double* sb = mStack.B();
     const double* sa = mStack.A();
-    for (int32_t i = 0; i < info.frameCount; ++i)
+    for (int32_t pos = 0; pos < info.frameCount; pos += kChunk)
     {
-        if ((i & mMask) == 0)
-            UpdateCoefficients(false);
+        const int n = std::min<int32_t>(kChunk, info.frameCount - pos);
+        UpdateCoefficients(false);
+        const float* x = in[0] + pos;
+        float* outL = out[0] + pos;
+        float* outR = out[1] + pos;
 
-        // Vibrato oscillator: a delay-free loop solved exactly, then clipped.
-        const float o = Clamp8(mQ[4] * mS1);
-        const float y = mQ[0] * o + mS1;
-        mS1 = (o - y) * mQ[1] + mS2;
-        mS2 = mQ[2] * o - y * mQ[3];
-        float vib = Clamp8(mR[2] * mOscU + (o * mR[1] + mR[0] * mOscT));
-        mOscT = mOscT * mR[5] + (mOscU * mR[4] + mR[3] * vib);
-        mOscU = vib;
+        for (int k = 0; k < n; ++k)
+        {
+            // Vibrato oscillator: a delay-free loop solved exactly, then clipped.
+            const float o = Clamp8(mQ[4] * mS1);
+            const float y = mQ[0] * o + mS1;
+            mS1 = (o - y) * mQ[1] + mS2;
+            mS2 = mQ[2] * o - y * mQ[3];
+            float vib = Clamp8(mR[2] * mOscU + (o * mR[1] + mR[0] * mOscT));
+            mOscT = mOscT * mR[5] + (mOscU * mR[4] + mR[3] * vib);
+            mOscU = vib;
 
-        // Lamps driven in opposite phase.
-        vib *= mDriveScale;
-        const float C = vib + mDriveOffset;
-        const float W = vib - mDriveOffset;
-        const float X = mDriveExp;
-        const float p = mNodeP;
-        const float pd = mNodePd;
-        float b;
-        if (mNodeB > 0.0f)
-        {
-            b = C - kVt * WrightOmega((C - p) * kInvVt + X);
-            if (b < 0.0f)
-                b = W + kVt * WrightOmega(X + (pd - W) * kInvVt);
-        }
-        else
-        {
-            b = W + kVt * WrightOmega((pd - W) * kInvVt + X);
-            if (b > 0.0f)
-                b = C - kVt * WrightOmega(X + (C - p) * kInvVt);
-        }
+            // Lamps driven in opposite phase.
+            vib *= mDriveScale;
+            const float C = vib + mDriveOffset;
+            const float W = vib - mDriveOffset;
+            const float X = mDriveExp;
+            const float p = mNodeP;
+            const float pd = mNodePd;
+            float b;
+            if (mNodeB > 0.0f)
+            {
+                b = C - kVt * WrightOmega((C - p) * kInvVt + X);
+                if (b < 0.0f)
+                    b = W + kVt * WrightOmega(X + (pd - W) * kInvVt);
+            }
+            else
+            {
+                b = W + kVt * WrightOmega((pd - W) * kInvVt + X);
+                if (b > 0.0f)
+                    b = C - kVt * WrightOmega(X + (C - p) * kInvVt);
+            }
 
-        auto dark1 = [&]
-        {
-            const float c1 = mA[0] * mJ1 + p;
-            return c1 + kVt * WrightOmega((b - c1) * kInvVt + mA[1]);
-        };
-        auto lit1 = [&]
-        {
-            const float c2 = mA[3] * p + (1000.0f * mJ1 + kVf) * mA[2];
-            return c2 + kVt * WrightOmega((b - c2) * kInvVt + mA[4]);
-        };
-        float c;
-        if (p < kVf)
-        {
-            c = dark1();
-            if (c > kVf)
-                c = lit1();
-        }
-        else
-        {
-            c = lit1();
-            if (c < kVf)
+            auto dark1 = [&]
+            {
+                const float c1 = mA[0] * mJ1 + p;
+                return c1 + kVt * WrightOmega((b - c1) * kInvVt + mA[1]);
+            };
+            auto lit1 = [&]
+            {
+                const float c2 = mA[3] * p + (1000.0f * mJ1 + kVf) * mA[2];
+                return c2 + kVt * WrightOmega((b - c2) * kInvVt + mA[4]);
+            };
+            float c;
+            if (p < kVf)
+            {
                 c = dark1();
-        }
+                if (c > kVf)
+                    c = lit1();
+            }
+            else
+            {
+                c = lit1();
+                if (c < kVf)
+                    c = dark1();
+            }
 
-        auto dark2 = [&]
-        {
-            const float d1 = mA[0] * mJ2 + pd;
-            return d1 - kVt * WrightOmega((d1 - b) * kInvVt + mA[1]);
-        };
-        auto lit2 = [&]
-        {
-            const float d2 = mA[3] * pd + (1000.0f * mJ2 - kVf) * mA[2];
-            return d2 - kVt * WrightOmega((d2 - b) * kInvVt + mA[4]);
-        };
-        float d;
-        if (pd > -kVf)
-        {
-            d = dark2();
-            if (d < -kVf)
-                d = lit2();
-        }
-        else
-        {
-            d = lit2();
-            if (d > -kVf)
+            auto dark2 = [&]
+            {
+                const float d1 = mA[0] * mJ2 + pd;
+                return d1 - kVt * WrightOmega((d1 - b) * kInvVt + mA[1]);
+            };
+            auto lit2 = [&]
+            {
+                const float d2 = mA[3] * pd + (1000.0f * mJ2 - kVf) * mA[2];
+                return d2 - kVt * WrightOmega((d2 - b) * kInvVt + mA[4]);
+            };
+            float d;
+            if (pd > -kVf)
+            {
                 d = dark2();
+                if (d < -kVf)
+                    d = lit2();
+            }
+            else
+            {
+                d = lit2();
+                if (d > -kVf)
+                    d = dark2();
+            }
+
+            const float i1 = 1.0476608e-4f * WrightOmega((c - kVf) * 9.545075f);
+            const float i2 = 1.0476608e-4f * WrightOmega((-kVf - d) * 9.545075f);
+            mJ1 = ExpOrZero((b - c) * kInvVt + kLs) - i1;
+            mJ2 = i2 - ExpOrZero((d - b) * kInvVt + kLs);
+            mNodeB = b;
+            mNodeP = c;
+            mNodePd = d;
+            lit[k] = i2;
+            lit[kChunk + k] = i1;
+
         }
+        for (int k = n; k < kChunk; ++k)
+            lit[k] = lit[kChunk + k] = 0.0f;
+        LdrResistances(lit, resistance, 2 * kChunk);
 
-        const float i1 = 1.0476608e-4f * WrightOmega((c - kVf) * 9.545075f);
-        const float i2 = 1.0476608e-4f * WrightOmega((-kVf - d) * 9.545075f);
-        mJ1 = std::exp((b - c) * kInvVt + kLs) - i1;
-        mJ2 = i2 - std::exp((d - b) * kInvVt + kLs);
-        mNodeB = b;
-        mNodeP = c;
-        mNodePd = d;
+        for (int i = 0; i < n; ++i)
+        {
+            // Light-dependent resistors, each low-passed with a rise and a fall time.
+            const float RA = resistance[i];
+            const float RB = resistance[kChunk + i];
+            const bool riseA = RA > mRfA;
+            mRfA = (riseA ? mCr0 : mCf0) * (RA + mRprevA) - (riseA ? mCr1 : mCf1) * mRfA;
+            mRprevA = RA;
+            const bool riseB = RB > mRfB;
+            mRfB = (riseB ? mCr0 : mCf0) * (RB + mRprevB) - (riseB ? mCr1 : mCf1) * mRfB;
+            mRprevB = RB;
 
-        // Light-dependent resistors, each low-passed with a rise and a fall time.
-        const float RA = LdrResistance(i2);
-        const float RB = LdrResistance(i1);
-        const bool riseA = RA > mRfA;
-        mRfA = (riseA ? mCr0 : mCf0) * (RA + mRprevA) - (riseA ? mCr1 : mCf1) * mRfA;
-        mRprevA = RA;
-        const bool riseB = RB > mRfB;
-        mRfB = (riseB ? mCr0 : mCf0) * (RB + mRprevB) - (riseB ? mCr1 : mCf1) * mRfB;
-        mRprevB = RB;
+            // Input band-pass.
+            const float n = mBp0 * x[i];
+            const float yb = n + mSb1;
+            mSb1 = FlushTiny(mSb2 - mBp1 * yb);
+            mSb2 = FlushTiny(-(yb * mBp2 + n));
 
-        // Input band-pass.
-        const float n = mBp0 * x[i];
-        const float yb = n + mSb1;
-        mSb1 = FlushTiny(mSb2 - mBp1 * yb);
-        mSb2 = FlushTiny(-(yb * mBp2 + n));
+            // Tone stack, transposed direct form II in double precision.
+            const double yd = yb;
+            const double Q = sb[0] * yd + mW[0];
+            for (int k = 0; k < 4; ++k)
+                mW[k] = FlushTiny(mW[k + 1] + sb[k + 1] * yd - sa[k + 1] * Q);
+            mW[4] = FlushTiny(sb[5] * yd - sa[5] * Q);
 
-        // Tone stack, transposed direct form II in double precision.
-        const double yd = yb;
-        const double Q = sb[0] * yd + mW[0];
-        for (int k = 0; k < 4; ++k)
-            mW[k] = FlushTiny(mW[k + 1] + sb[k + 1] * yd - sa[k + 1] * Q);
-        mW[4] = FlushTiny(sb[5] * yd - sa[5] * Q);
+            // Panning network.
+            const float* P = mPanActive;
+            const float J = mRfA;
+            const float Kr = mRfB;
+            const float g = 1.0f / (P[2] * Kr + ((P[4] * Kr + P[2]) * J + P[0]));
+            const float Wn = P[9] * Kr * J + P[6];
+            const float q = static_cast<float>(Q);
+            const float XL = (J * P[8] + (Kr * P[7] + Wn)) * g * q;
+            const float XR = (J * P[7] + (Kr * P[8] + Wn)) * g * q;
+            const float S = (P[3] * Kr + ((P[5] * Kr + P[3]) * J + P[1])) * g;
+            const float yL = mOutL + XL;
+            mOutL = FlushTiny(-(S * yL + XL));
+            const float yR = mOutR + XR;
+            mOutR = FlushTiny(-(S * yR + XR));
 
-        // Panning network.
-        const float* P = mPanActive;
-        const float J = mRfA;
-        const float Kr = mRfB;
-        const float g = 1.0f / (P[2] * Kr + ((P[4] * Kr + P[2]) * J + P[0]));
-        const float Wn = P[9] * Kr * J + P[6];
-        const float q = static_cast<float>(Q);
-        const float XL = (J * P[8] + (Kr * P[7] + Wn)) * g * q;
-        const float XR = (J * P[7] + (Kr * P[8] + Wn)) * g * q;
-        const float S = (P[3] * Kr + ((P[5] * Kr + P[3]) * J + P[1])) * g;
-        const float yL = mOutL + XL;
-        mOutL = FlushTiny(-(S * yL + XL));
-        const float yR = mOutR + XR;
-        mOutR = FlushTiny(-(S * yR + XR));
-
-        outL[i] = 0.02f * yL;
-        outR[i] = 0.02f * yR;
+            outL[i] = 0.02f * yL;
+            outR[i] = 0.02f * yR;
+        }
     }
     return 0;
 }

@@ -63,6 +63,8 @@ public:
 
     // Resistance of a light-dependent resistor lit by a lamp current.
     static float LdrResistance(float current);
+    // The same for a block of currents, four at a time.
+    static void LdrResistances(const float* current, float* resistance, int count);
 
 private:
     void ClearStates();
