@@ -1,6 +1,11 @@
 #include "dsp/velmoraPowerAmp.h"
 
 #include "dsp/CircuitMath.h"
+#include "dsp/CpuClones.h"
+#include "dsp/VectorMath.h"
+
+#include <algorithm>
+#include <cstring>
 
 namespace Vantrel::dsp
 {
@@ -37,23 +42,50 @@ float velmoraPowerAmp::Saturate(float u)
     return SoftClip(u);
 }
 
-int32_t velmoraPowerAmp::Process(float* const* in, float* const* out, const ModuleProcessInfo& info)
+// The two channels' high-pass recursions run side by side, sample by sample;
+// the saturation, which does not feed back, then runs over the filtered
+// chunk eight samples at a time.
+CORVANA_AVX2_CLONES int32_t velmoraPowerAmp::Process(float* const* in, float* const* out,
+                                                     const ModuleProcessInfo& info)
 {
     PollParameters(mParams);
-    for (int c = 0; c < 2; ++c)
+    constexpr int kChunk = 64;
+    alignas(32) float filtered[2][kChunk];
+    alignas(32) float clipped[kChunk];
+    float s0 = mState[0];
+    float s1 = mState[1];
+    for (int32_t pos = 0; pos < info.frameCount; pos += kChunk)
     {
-        const float* x = in[c];
-        float* y = out[c];
-        float s = mState[c];
-        for (int32_t i = 0; i < info.frameCount; ++i)
+        const int n = std::min<int32_t>(kChunk, info.frameCount - pos);
+        const float* x0 = in[0] + pos;
+        const float* x1 = in[1] + pos;
+        for (int i = 0; i < n; ++i)
         {
-            const float d = mGain * x[i];
-            const float v = s + d;
-            s = FlushTiny(-(mCoef * v + d));
-            y[i] = SoftClip(7.0f * v) / 7.0f;
+            const float d0 = mGain * x0[i];
+            const float d1 = mGain * x1[i];
+            const float v0 = s0 + d0;
+            const float v1 = s1 + d1;
+            s0 = FlushTiny(-(mCoef * v0 + d0));
+            s1 = FlushTiny(-(mCoef * v1 + d1));
+            filtered[0][i] = v0;
+            filtered[1][i] = v1;
         }
-        mState[c] = s;
+        for (int c = 0; c < 2; ++c)
+        {
+            for (int i = n; i < kChunk && (i & 7) != 0; ++i)
+                filtered[c][i] = 0.0f;
+            for (int i = 0; i < n; i += 8)
+            {
+                vmath::F8 v;
+                std::memcpy(&v, filtered[c] + i, sizeof(v));
+                const vmath::F8 r = vmath::SoftClip(7.0f * v) / 7.0f;
+                std::memcpy(clipped + i, &r, sizeof(r));
+            }
+            std::copy(clipped, clipped + n, out[c] + pos);
+        }
     }
+    mState[0] = s0;
+    mState[1] = s1;
     return 0;
 }
 
