@@ -2,6 +2,9 @@
 
 #include "dsp/CircuitMath.h"
 #include "dsp/CpuClones.h"
+#include "dsp/VectorMath.h"
+
+#include <algorithm>
 
 #include <cmath>
 
@@ -85,6 +88,10 @@ void Compressor::Update(bool force)
     }
 }
 
+// Per chunk of the block: the envelope follows the detector sample by
+// sample; its logarithms and the gains of the samples above the threshold,
+// which do not feed back, are then computed for the whole chunk, four at a
+// time (dsp/VectorMath.h).
 CORVANA_AVX2_CLONES int32_t Compressor::Process(float* const* in, int32_t, float* const* out, int32_t,
                                                 const ModuleProcessInfo& info)
 {
@@ -94,27 +101,57 @@ CORVANA_AVX2_CLONES int32_t Compressor::Process(float* const* in, int32_t, float
     const float* inR = in[1];
     float* outL = out[0];
     float* outR = out[1];
+    constexpr int kChunk = 32;
+    alignas(16) float envelope[kChunk];
+    alignas(16) float logArgument[kChunk];
+    alignas(16) float logarithm[kChunk];
+    alignas(16) float exponent[kChunk];
+    alignas(16) float power[kChunk];
+    bool above[kChunk];
     float reduction = 0.0f;
     bool reached = false;
-    for (int32_t i = 0; i < info.frameCount; ++i)
+    for (int32_t pos = 0; pos < info.frameCount; pos += kChunk)
     {
-        const float a = inL[i] * mInputGain;
-        const float b = inR[i] * mInputGain;
-        const float d = std::fabs(a) + std::fabs(b);
-        if (d > mEnvelope)
-            mEnvelope += (d - mEnvelope) * mAttackCoef;
-        else if (d < mEnvelope)
-            mEnvelope = FlushTiny(mEnvelope + (d - mEnvelope) * mReleaseCoef);
-        const float level = mEnvelope < 1e-7f ? -140.0f : 8.685889f * std::log(mEnvelope);
-        float g = mOutputGain;
-        if (level >= mThreshold)
+        const int n = std::min<int32_t>(kChunk, info.frameCount - pos);
+        const int padded = (n + 3) & ~3;
+        for (int i = 0; i < n; ++i)
         {
-            reduction = (level - mThreshold) / mRatio + mThreshold - level;
-            reached = true;
-            g = std::pow(10.0f, reduction / 20.0f) * mOutputGain;
+            const float a = inL[pos + i] * mInputGain;
+            const float b = inR[pos + i] * mInputGain;
+            const float d = std::fabs(a) + std::fabs(b);
+            if (d > mEnvelope)
+                mEnvelope += (d - mEnvelope) * mAttackCoef;
+            else if (d < mEnvelope)
+                mEnvelope = FlushTiny(mEnvelope + (d - mEnvelope) * mReleaseCoef);
+            envelope[i] = mEnvelope;
+            logArgument[i] = mEnvelope < 1e-7f ? 1.0f : mEnvelope; // the silence floor takes no logarithm
         }
-        outL[i] = a * g;
-        outR[i] = b * g;
+        for (int i = n; i < padded; ++i)
+            logArgument[i] = 1.0f;
+        vmath::LogBlock(logArgument, logarithm, padded);
+        for (int i = 0; i < n; ++i)
+        {
+            const float level = envelope[i] < 1e-7f ? -140.0f : 8.685889f * logarithm[i];
+            above[i] = level >= mThreshold;
+            exponent[i] = 0.0f;
+            if (above[i])
+            {
+                reduction = (level - mThreshold) / mRatio + mThreshold - level;
+                reached = true;
+                exponent[i] = reduction / 20.0f;
+            }
+        }
+        for (int i = n; i < padded; ++i)
+            exponent[i] = 0.0f;
+        vmath::Pow10Block(exponent, power, padded);
+        for (int i = 0; i < n; ++i)
+        {
+            const float a = inL[pos + i] * mInputGain;
+            const float b = inR[pos + i] * mInputGain;
+            const float g = above[i] ? power[i] * mOutputGain : mOutputGain;
+            outL[pos + i] = a * g;
+            outR[pos + i] = b * g;
+        }
     }
     const float r = reached ? reduction : 0.0f;
     mParams.values[kGainReduction] = std::fmin(std::fmax(-r, 0.0f), 60.0f) / 60.0f;

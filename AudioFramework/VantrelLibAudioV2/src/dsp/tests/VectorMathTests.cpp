@@ -2,6 +2,7 @@
 
 #include "basictools/dsp/ScopedDenormalFlush.h"
 #include "dsp/CircuitMath.h"
+#include "dsp/Compressor.h"
 #include "dsp/VectorMath.h"
 #include "dsp/velmoraPowerAmp.h"
 #include "dsp/velmoraPreamp.h"
@@ -238,6 +239,92 @@ TEST(VectorMath, LdrResistancesMatchThePerSampleCurve)
         differ += Bits(r[i]) != Bits(want) ? 1 : 0;
     }
     EXPECT_LT(static_cast<double>(differ), 0.005 * static_cast<double>(r.size()));
+}
+
+// The compressor against its per-sample form with the library's logarithm
+// and power: its output within 2e-6 of the plain result (a level one unit
+// apart can move the rounding of a reduction of tens of decibels by one of
+// its units, 0.0004 % of gain) and mostly the same bits, its envelope and gain reduction alike, for levels
+// below, around and far above the threshold, block lengths on and off the
+// vector width, in place and not.
+TEST(VectorMath, CompressorMatchesItsPerSampleForm)
+{
+    ScopedDenormalFlush flush;
+    const float fs = 48000.0f;
+    struct Case
+    {
+        float amplitude;
+        float threshold;
+        float ratio;
+        int frames;
+        bool inPlace;
+    };
+    const Case cases[] = {
+        {0.5f, 0.6f, 0.5f, 32, false}, {0.05f, 0.6f, 1.0f, 32, true}, {2.0f, 0.2f, 0.8f, 7, false},
+        {0.001f, 0.9f, 0.3f, 100, true}, {0.3f, 0.0f, 1.0f, 64, false},
+    };
+    for (const Case& c : cases)
+    {
+        Compressor comp;
+        comp.SetSampleRate(fs);
+        comp.Init(0);
+        float cells[Compressor::kParamCount] = {0.5f, 0.6f, 0.2f, 0.4f, c.threshold, c.ratio, 0.0f};
+        for (int k = 0; k < Compressor::kParamCount - 1; ++k)
+            comp.BindParameter(Compressor::kParamNames[k], &cells[k], k);
+        const std::size_t n = 9600;
+        std::vector<float> left = Sine(220.0, fs, n, c.amplitude);
+        std::vector<float> right = Noise(n, 9u, c.amplitude);
+        for (std::size_t i = 3000; i < 4000; ++i)
+            left[i] = right[i] = 0.0f; // a silent stretch: the release and the floor
+        const std::vector<float> dryL = left, dryR = right;
+        auto coefficient = [&](float v, float scale, float floor)
+        {
+            const float t = (std::exp(3.0f * v) - 1.0f) * 0.052395698f * scale + floor;
+            return 1.0f - std::exp(-1.0f / (t * fs));
+        };
+        const float attack = coefficient(cells[2], 0.9999f, 0.0001f);
+        const float release = coefficient(cells[3], 1.995f, 0.005f);
+        std::vector<float> outL(n), outR(n);
+        float env = 0.0f;
+        std::size_t same = 0, compared = 0;
+        for (std::size_t pos = 0; pos + c.frames <= n; pos += c.frames)
+        {
+            float* in[2] = {left.data() + pos, right.data() + pos};
+            float* out[2] = {outL.data() + pos, outR.data() + pos};
+            comp.Process(in, 2, c.inPlace ? in : out, 2, Info(fs, c.frames));
+            const float* gotL = (c.inPlace ? left.data() : outL.data()) + pos;
+            const float* gotR = (c.inPlace ? right.data() : outR.data()) + pos;
+            float reduction = 0.0f;
+            for (int i = 0; i < c.frames; ++i)
+            {
+                const float a = dryL[pos + i] * comp.InputGain();
+                const float b = dryR[pos + i] * comp.InputGain();
+                const float d = std::fabs(a) + std::fabs(b);
+                if (d > env)
+                    env += (d - env) * attack;
+                else if (d < env)
+                    env = FlushTiny(env + (d - env) * release);
+                const float level = env < 1e-7f ? -140.0f : 8.685889f * std::log(env);
+                float g = comp.OutputGain();
+                if (level >= comp.ThresholdDb())
+                {
+                    reduction = (level - comp.ThresholdDb()) / comp.Ratio() + comp.ThresholdDb() - level;
+                    g = std::pow(10.0f, reduction / 20.0f) * comp.OutputGain();
+                }
+                for (auto [got, want] : {std::pair{gotL[i], a * g}, std::pair{gotR[i], b * g}})
+                {
+                    ASSERT_LE(std::fabs(got - want), 2e-6f * std::fabs(want)) << pos + i;
+                    same += got == want ? 1 : 0;
+                    ++compared;
+                }
+            }
+            ASSERT_EQ(comp.Envelope(), env) << pos;
+            EXPECT_NEAR(comp.mParams.values[Compressor::kGainReduction],
+                        std::fmin(std::fmax(-reduction, 0.0f), 60.0f) / 60.0f, 1e-6f)
+                << pos;
+        }
+        EXPECT_GT(static_cast<double>(same), 0.99 * static_cast<double>(compared)) << c.amplitude;
+    }
 }
 
 } // namespace
