@@ -202,21 +202,23 @@ inline void CircuitConvolver::KernelLine::Run(const float* x, float* y, int coun
     std::copy(x, x + count, line + taps - 1);
     // Output n is the kernel over line[n .. n + taps), oldest first; the
     // kernel is symmetric, so the order of the taps does not matter. Each
-    // output keeps four partial sums over the taps in a fixed order, four
-    // outputs at a time; the taps beyond the kernel are zero and their reads
-    // land on finite samples.
-#if defined(__SSE2__)
-    for (int n = 0; n < count; n += 4)
+    // output keeps four partial sums over the taps in a fixed order; the taps
+    // beyond the kernel are zero and their reads land on finite samples.
+#if defined(__GNUC__)
+    // Eight outputs at a time in the compiler's generic vectors: two SSE
+    // registers on the baseline, one AVX register in the AVX2 build, with the
+    // same sums in the same order in each lane.
+    typedef float V8 __attribute__((vector_size(32)));
+    typedef float V8u __attribute__((vector_size(32), aligned(4)));
+    for (int n = 0; n < count; n += 8)
     {
-        __m128 acc[4] = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps()};
+        V8 acc[4] = {};
         for (int k = 0; k < taps; k += 4)
             for (int lane = 0; lane < 4; ++lane)
-                acc[lane] = _mm_add_ps(acc[lane], _mm_mul_ps(_mm_set1_ps(h[k + lane]),
-                                                             _mm_loadu_ps(line + n + k + lane)));
-        alignas(16) float s[4];
-        _mm_store_ps(s, _mm_add_ps(_mm_add_ps(acc[0], acc[1]), _mm_add_ps(acc[2], acc[3])));
-        for (int lane = 0; lane < 4 && n + lane < count; ++lane)
-            y[n + lane] = s[lane];
+                acc[lane] += h[k + lane] * *reinterpret_cast<const V8u*>(line + n + k + lane);
+        const V8 sum = (acc[0] + acc[1]) + (acc[2] + acc[3]);
+        for (int lane = 0; lane < 8 && n + lane < count; ++lane)
+            y[n + lane] = sum[lane];
     }
 #else
     for (int n = 0; n < count; ++n)
