@@ -167,10 +167,28 @@ void AnalogDelay::UpdateControls(bool force)
         Glide(mWetNow, mWetTarget, mSlew);
 }
 
-#if defined(__SSE2__)
-using lanes::Pair;
-#endif
 using lanes::Scalar;
+#if defined(__SSE2__)
+namespace
+{
+// The stereo pair's lanes. The magnitude and the flush of the recursive
+// states stay in the floating-point unit: on the recursive paths a move to
+// the integer unit and back costs more than the operation itself.
+struct StereoLanes : lanes::Pair
+{
+    static T Abs(T v)
+    {
+        return reinterpret_cast<T>(_mm_and_ps(reinterpret_cast<__m128>(v), _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff))));
+    }
+    static T Flush(T v)
+    {
+        const __m128 x = reinterpret_cast<__m128>(v);
+        const __m128 tiny = _mm_cmplt_ps(reinterpret_cast<__m128>(Abs(v)), _mm_set1_ps(1e-25f));
+        return reinterpret_cast<T>(_mm_andnot_ps(tiny, x));
+    }
+};
+} // namespace
+#endif
 
 CORVANA_AVX2_CLONES int32_t AnalogDelay::Process(float* const* in, int32_t, float* const* out, int32_t,
                                                  const ModuleProcessInfo& info)
@@ -190,7 +208,7 @@ CORVANA_AVX2_CLONES void AnalogDelay::ProcessPair(AnalogDelay& left, AnalogDelay
     if (left.SameControls(right))
     {
         AnalogDelay* pair[2] = {&left, &right};
-        Run<Pair>(pair, in, out, info.frameCount);
+        Run<StereoLanes>(pair, in, out, info.frameCount);
         return;
     }
 #endif
@@ -245,11 +263,11 @@ template <class L> __attribute__((always_inline)) inline void StorePacked(float*
     *p = v;
 }
 #if defined(__SSE2__)
-template <> __attribute__((always_inline)) inline Pair::T LoadPacked<Pair>(const float* p)
+template <> __attribute__((always_inline)) inline StereoLanes::T LoadPacked<StereoLanes>(const float* p)
 {
-    return reinterpret_cast<Pair::T>(_mm_load_sd(reinterpret_cast<const double*>(p)));
+    return reinterpret_cast<StereoLanes::T>(_mm_load_sd(reinterpret_cast<const double*>(p)));
 }
-template <> __attribute__((always_inline)) inline void StorePacked<Pair>(float* p, Pair::T v)
+template <> __attribute__((always_inline)) inline void StorePacked<StereoLanes>(float* p, StereoLanes::T v)
 {
     _mm_storel_pi(reinterpret_cast<__m64*>(p), reinterpret_cast<__m128>(v));
 }
