@@ -382,6 +382,48 @@ __attribute__((always_inline)) inline void Compress(const float* e, const float*
     Batch<CompressorOp>(src, c, n);
 }
 
+// The short line's delay in samples from the LFO's phase, depth and
+// frequency, clamped to the line, as whole samples and fraction.
+__attribute__((always_inline)) inline void SweepDelays(const float* phase, const float* depth, const float* freq,
+                                                       int32_t* whole, float* fraction, int n, float fs,
+                                                       float maxDelay)
+{
+    int i = 0;
+    const auto sweep = [&](const V8& p, const V8& d, const V8& f, V8& fr, M8& w)
+    {
+        const V8 q = 0.5f - p;
+        const V8 wave = q * (1.0f - 2.0f * Abs8(q));
+        const V8 dm = (AnalogDelay::kModCentre + wave * AnalogDelay::kModScale * d / f) * fs;
+        const V8 clamped = Select8(dm >= 0.0f, Select8(dm > maxDelay, V8{} + maxDelay, dm), V8{});
+        w = __builtin_convertvector(clamped, M8);
+        fr = clamped - __builtin_convertvector(w, V8);
+    };
+    for (; i + 8 <= n; i += 8)
+    {
+        V8 p, d, f, fr;
+        M8 w;
+        std::memcpy(&p, phase + i, sizeof(V8));
+        std::memcpy(&d, depth + i, sizeof(V8));
+        std::memcpy(&f, freq + i, sizeof(V8));
+        sweep(p, d, f, fr, w);
+        std::memcpy(whole + i, &w, sizeof(M8));
+        std::memcpy(fraction + i, &fr, sizeof(V8));
+    }
+    if (i < n)
+    {
+        const std::size_t rest = static_cast<std::size_t>(n - i) * sizeof(float);
+        V8 p{}, d{}, f{}, fr;
+        M8 w;
+        f += 1.0f;
+        std::memcpy(&p, phase + i, rest);
+        std::memcpy(&d, depth + i, rest);
+        std::memcpy(&f, freq + i, rest);
+        sweep(p, d, f, fr, w);
+        std::memcpy(whole + i, &w, rest);
+        std::memcpy(fraction + i, &fr, rest);
+    }
+}
+
 } // namespace
 
 // The clock, the LFO and the glides come from the first delay and are shared
@@ -454,6 +496,8 @@ inline void AnalogDelay::Run(AnalogDelay* const* delays, float* const* in, float
     constexpr int kWidth = kBlockFrames * N;
     float rs[kWidth], mos[kWidth], y4s[kWidth], y6s[kWidth], es[kWidth], o2s[kWidth];
     float ws[kWidth], cls[kWidth], ubs[kWidth], fbs[kWidth + N];
+    float lfoFreqs[kBlockFrames], lfoDepths[kBlockFrames], lfoPhases[kBlockFrames], sweepFraction[kBlockFrames];
+    int32_t sweepWhole[kBlockFrames];
     for (int32_t start = 0; start < frames;)
     {
         // The controls glide once per control period and hold within it.
@@ -493,7 +537,7 @@ inline void AnalogDelay::Run(AnalogDelay* const* delays, float* const* in, float
         }
         ClipBucketOutput(rs, mos, width);
 
-        // The LFO and the short line.
+        // The LFO, then the sweep of the short line from it, then the line.
         for (int32_t k = 0; k < count; ++k)
         {
             freq = kLfoA * freqTarget + kLfoE * freq;
@@ -503,17 +547,16 @@ inline void AnalogDelay::Run(AnalogDelay* const* delays, float* const* in, float
                 lfoPhase -= 1.0f;
             if (!(lfoPhase >= 0.0f && lfoPhase < 1.0f))
                 lfoPhase = 0.0f;
-            const float q = 0.5f - lfoPhase;
-            const float wave = q * (1.0f - 2.0f * std::fabs(q));
-            float Dm = (kModCentre + wave * kModScale * depth / freq) * kFs;
-            if (!(Dm >= 0.0f))
-                Dm = 0.0f;
-            else if (Dm > maxMod)
-                Dm = maxMod;
-
+            lfoFreqs[k] = freq;
+            lfoDepths[k] = depth;
+            lfoPhases[k] = lfoPhase;
+        }
+        SweepDelays(lfoPhases, lfoDepths, lfoFreqs, sweepWhole, sweepFraction, count, kFs, maxMod);
+        for (int32_t k = 0; k < count; ++k)
+        {
             L::Store(modLine, static_cast<std::ptrdiff_t>(modWrite), LoadPacked<L>(mos + k * N));
-            const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(Dm);
-            const float fr = Dm - static_cast<float>(n);
+            const std::ptrdiff_t n = sweepWhole[k];
+            const float fr = sweepFraction[k];
             std::ptrdiff_t jj = static_cast<std::ptrdiff_t>(modWrite) - n;
             std::ptrdiff_t jp = jj - 1;
             if (jj < 0)
