@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace Vantrel::dsp
 {
@@ -149,12 +150,21 @@ void FlangerStereo::UpdateControls(bool force)
     }
 }
 
-CORVANA_AVX2_CLONES int32_t FlangerStereo::Process(float* const* in, int32_t, float* const* out, int32_t,
-                                                   const ModuleProcessInfo& info)
+int32_t FlangerStereo::Process(float* const* in, int32_t, float* const* out, int32_t,
+                               const ModuleProcessInfo& info)
 {
     PollParameters();
     if (mDryLength == 0)
         return 0; // no rate given yet: the lines have no length
+    if (mPlainLoop != 0)
+        ProcessPlain(in, out, info.frameCount);
+    else
+        ProcessPeriods(in, out, info.frameCount);
+    return 0;
+}
+
+CORVANA_AVX2_CLONES void FlangerStereo::ProcessPlain(float* const* in, float* const* out, int32_t frameCount)
+{
     const float* inL = in[0];
     const float* inR = in[1];
     float* outL = out[0];
@@ -163,7 +173,7 @@ CORVANA_AVX2_CLONES int32_t FlangerStereo::Process(float* const* in, int32_t, fl
     // line writes cannot force them back to memory on every sample;
     // UpdateControls reads none of them.
     float depthNow = mDepthNow, delayNow = mDelayNow, phaseLeft = mPhaseLeft, phaseRight = mPhaseRight;
-    for (int32_t i = 0; i < info.frameCount; ++i)
+    for (int32_t i = 0; i < frameCount; ++i)
     {
         if ((i & mControlMask) == 0)
             UpdateControls(false);
@@ -207,7 +217,169 @@ CORVANA_AVX2_CLONES int32_t FlangerStereo::Process(float* const* in, int32_t, fl
     mDelayNow = delayNow;
     mPhaseLeft = phaseLeft;
     mPhaseRight = phaseRight;
-    return 0;
+}
+
+// Eight-lane helper of the period loop, inlined into it: file-local, so the
+// note on vector arguments' ABI does not apply here (the compiler gives it
+// for the clones at the end of the unit).
+#pragma GCC diagnostic ignored "-Wpsabi"
+namespace
+{
+typedef float F8 __attribute__((vector_size(32)));
+typedef int32_t I8 __attribute__((vector_size(32)));
+
+// Eight delays split as ReadLine splits them: limited to 0..maxD (NaN giving
+// 0), whole samples and fraction.
+[[gnu::always_inline]] inline void Split8(const float* delays, float maxD, int32_t* whole, float* fraction)
+{
+    F8 d;
+    std::memcpy(&d, delays, sizeof d);
+    const I8 above = d > maxD;
+    const I8 inside = d >= 0.0f;
+    const F8 limited = reinterpret_cast<F8>((reinterpret_cast<I8>(d) & ~above) |
+                                            (reinterpret_cast<I8>(F8{} + maxD) & above));
+    d = reinterpret_cast<F8>(reinterpret_cast<I8>(limited) & inside);
+    const I8 k = __builtin_convertvector(d, I8);
+    const F8 r = d - __builtin_convertvector(k, F8);
+    std::memcpy(whole, &k, sizeof k);
+    std::memcpy(fraction, &r, sizeof r);
+}
+
+// ReadLine with the delay already split.
+inline float ReadSplit(const float* line, int32_t n, int32_t write, int32_t k, float r)
+{
+    int32_t j = write - k;
+    if (j < 0)
+        j += n;
+    int32_t j1 = j - 1;
+    if (j <= 0)
+        j1 += n;
+    return line[j] + r * (line[j1] - line[j]);
+}
+} // namespace
+
+CORVANA_AVX2_CLONES void FlangerStereo::ProcessPeriods(float* const* in, float* const* out,
+                                                       int32_t frameCount)
+{
+    const float* inL = in[0];
+    const float* inR = in[1];
+    float* outL = out[0];
+    float* outR = out[1];
+    constexpr int32_t kChunk = 32;
+    alignas(32) float delays[3][kChunk], sweeps[kChunk], phases[2][kChunk];
+    alignas(32) int32_t whole[3][kChunk];
+    alignas(32) float fractions[3][kChunk];
+    const int32_t dryLength = static_cast<int32_t>(mDryLength);
+    const int32_t modLength = static_cast<int32_t>(mModLength);
+    const float maxDry = static_cast<float>(mDryLength - 1);
+    const float maxMod = static_cast<float>(mModLength - 1);
+    float* dryLeft = mDryLeft.data();
+    float* dryRight = mDryRight.data();
+    float* modLeft = mModLeft.data();
+    float* modRight = mModRight.data();
+    int32_t dryWrite = static_cast<int32_t>(mDryWrite);
+    int32_t modWrite = static_cast<int32_t>(mModWrite);
+    float depthNow = mDepthNow, delayNow = mDelayNow, phaseLeft = mPhaseLeft, phaseRight = mPhaseRight;
+    for (int32_t start = 0; start < frameCount;)
+    {
+        // Up to the next control update, and no further than one chunk.
+        if ((start & mControlMask) == 0)
+            UpdateControls(false);
+        int32_t end = start + 1;
+        while (end < frameCount && end - start < kChunk && (end & mControlMask) != 0)
+            ++end;
+        const int32_t frames = end - start;
+
+        // The glides and the LFO phases: recursions, one sample after the
+        // other. A glide that one step leaves where it is has settled: it
+        // stays there for the rest of the period.
+        const float smoothCoef = mSmoothCoef, negPole = mNegPole, increment = mPhaseIncrement;
+        const float depthTarget = mDepthTarget, delayTarget = mDelayTarget, maxSweep = mMaxSweep;
+        const float depthNext = FlushTiny(AtMostOne(smoothCoef * depthTarget - negPole * depthNow));
+        const float delayNext = FlushTiny(AtMostOne(smoothCoef * delayTarget - negPole * delayNow));
+        if (depthNext == depthNow && delayNext == delayNow)
+        {
+            const float D = depthNow * maxSweep;
+            const float f = delayNow * D + 1.0f;
+            for (int32_t k = 0; k < frames; ++k)
+            {
+                sweeps[k] = D;
+                delays[0][k] = f;
+            }
+        }
+        else
+        {
+            for (int32_t k = 0; k < frames; ++k)
+            {
+                depthNow = FlushTiny(AtMostOne(smoothCoef * depthTarget - negPole * depthNow));
+                delayNow = FlushTiny(AtMostOne(smoothCoef * delayTarget - negPole * delayNow));
+                const float D = depthNow * maxSweep;
+                sweeps[k] = D;
+                delays[0][k] = delayNow * D + 1.0f;
+            }
+        }
+        for (int32_t k = 0; k < frames; ++k)
+        {
+            phaseLeft += increment;
+            phaseRight += increment;
+            if (!(phaseLeft < 1.0f))
+                phaseLeft -= 1.0f;
+            if (!(phaseRight < 1.0f))
+                phaseRight -= 1.0f;
+            if (phaseLeft < 0.0f)
+                phaseLeft += 1.0f;
+            if (phaseRight < 0.0f)
+                phaseRight += 1.0f;
+            phases[0][k] = phaseLeft;
+            phases[1][k] = phaseRight;
+        }
+        for (int32_t k = 0; k < frames; ++k)
+        {
+            const float D = sweeps[k];
+            delays[1][k] = D + D * Triangle(phases[0][k]) + 1.0f;
+            delays[2][k] = D + D * Triangle(phases[1][k]) + 1.0f;
+        }
+        for (int32_t k = frames; k < kChunk; ++k)
+            delays[0][k] = delays[1][k] = delays[2][k] = 1.0f;
+
+        // The splits of the dry and the two modulated delays, eight at a time.
+        for (int32_t k = 0; k < frames; k += 8)
+        {
+            Split8(&delays[0][k], maxDry, &whole[0][k], &fractions[0][k]);
+            Split8(&delays[1][k], maxMod, &whole[1][k], &fractions[1][k]);
+            Split8(&delays[2][k], maxMod, &whole[2][k], &fractions[2][k]);
+        }
+
+        // The lines, read before they are written, sample by sample.
+        const float dryGain = mDryGain, wetGain = mWetGain, feedbackGain = mFeedbackGain;
+        for (int32_t k = 0; k < frames; ++k)
+        {
+            const int32_t i = start + k;
+            const float dryL = ReadSplit(dryLeft, dryLength, dryWrite, whole[0][k], fractions[0][k]);
+            const float dryR = ReadSplit(dryRight, dryLength, dryWrite, whole[0][k], fractions[0][k]);
+            const float wetL = ReadSplit(modLeft, modLength, modWrite, whole[1][k], fractions[1][k]);
+            const float wetR = ReadSplit(modRight, modLength, modWrite, whole[2][k], fractions[2][k]);
+            const float xl = inL[i];
+            const float xr = inR[i];
+            outL[i] = dryGain * dryL + wetGain * wetL;
+            outR[i] = dryGain * dryR + wetGain * wetR;
+            dryLeft[dryWrite] = xl;
+            dryRight[dryWrite] = xr;
+            if (++dryWrite >= dryLength)
+                dryWrite = 0;
+            modLeft[modWrite] = FlushTiny(xl + feedbackGain * wetL);
+            modRight[modWrite] = FlushTiny(xr + feedbackGain * wetR);
+            if (++modWrite >= modLength)
+                modWrite = 0;
+        }
+        start = end;
+    }
+    mDryWrite = static_cast<std::size_t>(dryWrite);
+    mModWrite = static_cast<std::size_t>(modWrite);
+    mDepthNow = depthNow;
+    mDelayNow = delayNow;
+    mPhaseLeft = phaseLeft;
+    mPhaseRight = phaseRight;
 }
 
 } // namespace Vantrel::dsp

@@ -43,6 +43,12 @@ public:
 
     bool IsInitialised() const { return mInitialised != 0; }
 
+    // Each control period's glides, LFO steps and read positions are worked
+    // out first, several samples at a time, then the lines are read and
+    // written sample by sample. This runs the plain one-sample-at-a-time loop
+    // instead, so that the two can be compared sample for sample (tests).
+    void UsePlainLoop(bool on) { mPlainLoop = on ? 1 : 0; }
+
     std::size_t DryLength() const { return mDryLength; }
     std::size_t ModLength() const { return mModLength; }
     float MaxSweep() const { return mMaxSweep; }
@@ -59,6 +65,9 @@ public:
     ModuleParamSlots<kParamCount> mParams{};
 
 private:
+    void ProcessPlain(float* const* in, float* const* out, int32_t frameCount);
+    void ProcessPeriods(float* const* in, float* const* out, int32_t frameCount);
+
     float mControlPeriod = 32.0f;
     int32_t mControlMask = 31;
     float mSampleRate = 44100.0f;
@@ -82,6 +91,7 @@ private:
     float mLastWet = -1.0f, mWetNow = 0.0f, mWetTarget = 0.0f;
     float mDryGain = 0.0f, mWetGain = 0.0f;
     uint8_t mInitialised = 0;
+    uint8_t mPlainLoop = 0;
 };
 
 } // namespace Vantrel::dsp

@@ -779,6 +779,72 @@ TEST(Flanger, DepthZeroReadsOneSampleBackAndFeedbackMapsToItsGain)
     }
 }
 
+// The period loop (glides, LFO steps and read positions of a control period
+// worked out first, then the lines read and written) gives what the plain
+// one-sample-at-a-time loop gives, bit for bit: chain blocks and blocks that
+// end inside a control period, reads at both ends of the lines, both
+// feedback extremes, settled and moving glides (the knobs are turned
+// halfway through), a NaN depth and several rates.
+TEST(Flanger, PeriodsMatchThePlainLoop)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct
+    {
+        const char* label;
+        float delay, feedback, rate, depth, wet;
+        std::size_t block;
+        float fs;
+    } rows[] = {
+        {"chain blocks", 0.5f, 0.8f, 0.3f, 0.5f, 0.7f, 32, 48000.0f},
+        {"odd blocks", 0.2f, 0.1f, 0.9f, 0.8f, 1.0f, 23, 44100.0f},
+        {"long blocks, full sweep", 1.0f, 1.0f, 1.0f, 1.0f, 0.5f, 100, 96000.0f},
+        {"no depth, no feedback", 0.0f, 0.5f, 0.0f, 0.0f, 1.0f, 32, 48000.0f},
+        {"single samples, strong negative feedback", 0.7f, 0.0f, 0.6f, 0.9f, 0.8f, 1, 48000.0f},
+        {"NaN depth", 0.5f, 0.7f, 0.4f, nan, 0.6f, 32, 44100.0f},
+    };
+    for (const auto& row : rows)
+    {
+        const std::size_t n = Blocks(0.5, row.fs);
+        const std::vector<float> left = Noise(n, 21u, 0.9f);
+        const std::vector<float> right = Sine(517.0, row.fs, n, 0.8);
+        std::vector<float> out[2][2];
+        for (int plain = 0; plain < 2; ++plain)
+        {
+            FlangerRig rig(row.fs);
+            rig.flanger->UsePlainLoop(plain == 1);
+            rig.cells[FlangerStereo::kDelay] = row.delay;
+            rig.cells[FlangerStereo::kFeedback] = row.feedback;
+            rig.cells[FlangerStereo::kRate] = row.rate;
+            rig.cells[FlangerStereo::kDepth] = row.depth;
+            rig.cells[FlangerStereo::kWet] = row.wet;
+            out[plain][0].assign(n, 0.0f);
+            out[plain][1].assign(n, 0.0f);
+            for (std::size_t pos = 0; pos < n; pos += row.block)
+            {
+                if (pos <= n / 2 && n / 2 < pos + row.block)
+                {
+                    rig.cells[FlangerStereo::kDelay] = 1.0f - row.delay;
+                    rig.cells[FlangerStereo::kDepth] = 0.5f * row.depth;
+                    rig.cells[FlangerStereo::kFeedback] = 1.0f - row.feedback;
+                    rig.cells[FlangerStereo::kWet] = 0.5f;
+                }
+                const std::size_t frames = std::min(row.block, n - pos);
+                float* in[2] = {const_cast<float*>(left.data() + pos), const_cast<float*>(right.data() + pos)};
+                float* outs[2] = {out[plain][0].data() + pos, out[plain][1].data() + pos};
+                ModuleProcessInfo info = Info(row.fs);
+                info.frameCount = static_cast<int32_t>(frames);
+                rig.flanger->Process(in, 2, outs, 2, info);
+            }
+        }
+        for (int c = 0; c < 2; ++c)
+        {
+            EXPECT_TRUE(AllFinite(out[0][c])) << row.label << ", channel " << c;
+            EXPECT_GT(MaxAbs(out[0][c]), 0.1) << row.label << ", channel " << c;
+            EXPECT_EQ(out[0][c], out[1][c]) << row.label << ", channel " << c;
+        }
+    }
+}
+
 TEST(Flanger, RightSweepLeadsByAQuarterPeriod)
 {
     const float fs = 44100.0f;
