@@ -643,16 +643,34 @@ __attribute__((always_inline)) inline void CircuitConvolver::Radiation(const flo
             return value;
         return mPointPeaks[point][1].Process(mPointPeaks[point][0].Process(value));
     };
+    // The path-difference line over the stretch: its contents oldest first,
+    // then the stretch's inputs, so that both reads of each sample are plain
+    // offsets and the interpolation runs as one loop; the ring takes the
+    // inputs afterwards. The same reads and the same arithmetic as a ring
+    // advanced sample by sample.
+    const int length = mPathLength;
+    float line[kPathLineSize + 32], L[32];
+    std::copy(mPath + mPathWrite, mPath + length, line);
+    std::copy(mPath, mPath + mPathWrite, line + (length - mPathWrite));
+    float* const now = line + length;
+    for (int32_t i = 0; i < count; ++i)
+        now[i] = (1.0f - m) * p3[i] + m * p2[i];
+    const int back = mPathWrite - mPathRead + (mPathWrite < mPathRead ? length : 0);
+    const int back2 = mPathWrite - mPathRead2 + (mPathWrite < mPathRead2 ? length : 0);
+    const float fraction = mPathFraction;
+    for (int32_t i = 0; i < count; ++i)
+        L[i] = now[i - back] + (now[i - back2] - now[i - back]) * fraction;
+    // The ring keeps the newest samples, the oldest at the new write position.
+    mPathWrite = (mPathWrite + count) % length;
+    mPathRead = (mPathRead + count) % length;
+    mPathRead2 = (mPathRead2 + count) % length;
+    std::copy(line + count, line + count + (length - mPathWrite), mPath + mPathWrite);
+    std::copy(line + count + (length - mPathWrite), line + count + length, mPath);
     for (int32_t i = 0; i < count; ++i)
     {
-        mPath[mPathWrite] = (1.0f - m) * p3[i] + m * p2[i];
-        const float L = mPath[mPathRead] + (mPath[mPathRead2] - mPath[mPathRead]) * mPathFraction;
-        mPathWrite = mPathWrite + 1 == mPathLength ? 0 : mPathWrite + 1;
-        mPathRead = mPathRead + 1 == mPathLength ? 0 : mPathRead + 1;
-        mPathRead2 = mPathRead2 + 1 == mPathLength ? 0 : mPathRead2 + 1;
         const float R = (1.0f - m) * k1[i] + m * xd[i];
-        const float onAxis = m != 0.0f ? R + sections(1, L) : 0.0f;
-        const float offAxis = m != 1.0f ? sections(0, R) + sections(2, L) : 0.0f;
+        const float onAxis = m != 0.0f ? R + sections(1, L[i]) : 0.0f;
+        const float offAxis = m != 1.0f ? sections(0, R) + sections(2, L[i]) : 0.0f;
         result[i] = (1.0f - m) * offAxis + m * onAxis;
     }
 

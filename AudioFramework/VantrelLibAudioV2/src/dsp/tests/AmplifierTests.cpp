@@ -820,6 +820,45 @@ TEST(CircuitConvolver, FullScaleInputStaysBounded)
     EXPECT_GT(peak, 0.01f);
 }
 
+// The model runs sample by sample; the host's block size only decides where
+// the stretches of the block loop (up to the next 32-sample control period)
+// begin and end. Blocks of other and of changing sizes give the same bits,
+// with the tremolo on and the microphone crossfading onto the axis.
+TEST(CircuitConvolver, HostBlockSizesChangeNoBit)
+{
+    const float fs = 48000.0f;
+    const int n = 48000;
+    const auto x = Sine(n, 196.0, fs);
+    auto render = [&](const std::vector<int>& sizes)
+    {
+        auto amp = MakeAmp(fs);
+        // The crossfade starts at the first control period.
+        amp->SetParameter(CircuitConvolver::kOnAxis, 1.0f);
+        std::vector<float> y(static_cast<size_t>(n));
+        int pos = 0;
+        for (size_t b = 0; pos < n; ++b)
+        {
+            const int count = std::min(sizes[b % sizes.size()], n - pos);
+            ModuleProcessInfo info{120.0f, fs, count, 1};
+            const float* in[1] = {x.data() + pos};
+            float* out[1] = {y.data() + pos};
+            amp->Process(in, 1, out, 1, &info);
+            pos += count;
+        }
+        return y;
+    };
+    const auto reference = render({32});
+    EXPECT_GT(Rms(reference, n / 2, n), 1e-3);
+    for (const std::vector<int>& sizes : {std::vector<int>{13}, std::vector<int>{1, 5, 64, 3, 31},
+                                          std::vector<int>{96}, std::vector<int>{32, 7, 32, 25}})
+    {
+        const auto y = render(sizes);
+        for (int i = 0; i < n; ++i)
+            ASSERT_EQ(y[static_cast<size_t>(i)], reference[static_cast<size_t>(i)])
+                << "sample " << i << " in blocks of " << sizes[0] << " ..";
+    }
+}
+
 TEST(CircuitConvolver, RealTimeAndOfflineAreBitIdentical)
 {
     const float fs = 48000.0f;
