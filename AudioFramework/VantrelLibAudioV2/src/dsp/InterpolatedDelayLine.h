@@ -35,6 +35,31 @@ public:
             mLower = 0;
         }
     }
+    // Pushes count samples; where lastPositions is given, it receives each
+    // sample's position as LastPosition() gives it after its push.
+    void PushAll(const float* x, int32_t count, int32_t* lastPositions)
+    {
+        float* buffer = mBuffer.data();
+        int64_t upper = mUpper, lower = mLower, last = mLast;
+        for (int32_t k = 0; k < count; ++k)
+        {
+            buffer[upper] = x[k];
+            buffer[lower] = x[k];
+            last = upper;
+            if (lastPositions != nullptr)
+                lastPositions[k] = static_cast<int32_t>(last);
+            ++upper;
+            ++lower;
+            if (upper >= mWrap)
+            {
+                upper = mLength;
+                lower = 0;
+            }
+        }
+        mUpper = upper;
+        mLower = lower;
+        mLast = last;
+    }
     float Read(float seconds, float sampleRate);
 
     float ReadAllpass(float seconds, float sampleRate);

@@ -329,19 +329,40 @@ CORVANA_AVX2_CLONES void ModularChorus::ProcessStretches(float* const* in, float
         }
         for (int o = 0; o < 4; ++o)
             mPhase[o] = phase[o];
-        for (int32_t k = 0; k < frames; ++k)
+        // Glides that one step leaves where they are have settled: they
+        // stay there for the rest of the block.
+        if (FlushTiny(dryWet + c * (dryWetTarget - dryWet)) == dryWet &&
+            FlushTiny(amount + c * (amountTarget - amount)) == amount &&
+            FlushTiny(width + c * (widthTarget - width)) == width &&
+            FlushTiny(delay + c * (delayTarget - delay)) == delay)
         {
-            dryWet = FlushTiny(dryWet + c * (dryWetTarget - dryWet));
-            amount = FlushTiny(amount + c * (amountTarget - amount));
-            width = FlushTiny(width + c * (widthTarget - width));
-            delay = FlushTiny(delay + c * (delayTarget - delay));
-            const float stereo = waves[3][k];
             const float w = width * 0.05f;
-            mixes[k] = dryWet;
-            amounts[k] = amount;
-            delays[k] = delay;
-            offsets[0][k] = (1.0f + stereo) * w;
-            offsets[1][k] = (1.0f - stereo) * w;
+            for (int32_t k = 0; k < frames; ++k)
+            {
+                const float stereo = waves[3][k];
+                mixes[k] = dryWet;
+                amounts[k] = amount;
+                delays[k] = delay;
+                offsets[0][k] = (1.0f + stereo) * w;
+                offsets[1][k] = (1.0f - stereo) * w;
+            }
+        }
+        else
+        {
+            for (int32_t k = 0; k < frames; ++k)
+            {
+                dryWet = FlushTiny(dryWet + c * (dryWetTarget - dryWet));
+                amount = FlushTiny(amount + c * (amountTarget - amount));
+                width = FlushTiny(width + c * (widthTarget - width));
+                delay = FlushTiny(delay + c * (delayTarget - delay));
+                const float stereo = waves[3][k];
+                const float w = width * 0.05f;
+                mixes[k] = dryWet;
+                amounts[k] = amount;
+                delays[k] = delay;
+                offsets[0][k] = (1.0f + stereo) * w;
+                offsets[1][k] = (1.0f - stereo) * w;
+            }
         }
         for (int32_t k = frames; k < padded; ++k)
         {
@@ -375,12 +396,8 @@ CORVANA_AVX2_CLONES void ModularChorus::ProcessStretches(float* const* in, float
             // No read of the stretch reaches back to where a later frame of
             // it writes (both copies of the history): all frames are written
             // first, then read eight at a time.
-            for (int32_t k = 0; k < frames; ++k)
-            {
-                mLeft.Push(inL[start + k]);
-                mRight.Push(inR[start + k]);
-                positions[k] = static_cast<int32_t>(mLeft.LastPosition());
-            }
+            mLeft.PushAll(inL + start, frames, positions);
+            mRight.PushAll(inR + start, frames, nullptr);
             for (int32_t k = frames; k < padded; ++k)
                 positions[k] = positions[frames - 1];
             for (int o = 0; o < voices; ++o)

@@ -611,7 +611,8 @@ TEST(Chorus, ResetRestartsTheWritePositionsWithoutAllocating)
 // reads) gives what the plain frame-by-frame loop gives, bit for bit: one to
 // three voices, blocks shorter and longer than a stretch, in place, reads at
 // no delay, delays beyond the line (which take the frame-by-frame reads),
-// out-of-range controls, and the knobs turned halfway through.
+// out-of-range controls, and gliding and settled controls (the knobs are
+// turned halfway through).
 TEST(Chorus, StretchesMatchThePlainLoop)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -633,7 +634,7 @@ TEST(Chorus, StretchesMatchThePlainLoop)
     };
     for (const auto& row : rows)
     {
-        const std::size_t n = Blocks(0.4, row.fs);
+        const std::size_t n = Blocks(0.8, row.fs); // the glides settle in each half
         const std::vector<float> left = Noise(n, 5u, 0.9f);
         const std::vector<float> right = Sine(733.0, row.fs, n, 0.8);
         std::vector<float> out[2][2];
