@@ -349,6 +349,11 @@ void Voice::Excite(float velocity, const SVoiceSetup& setup)
     const double contactMs = key[F::kKeyContactMs] * h[F::kHammerContactScale] * p[26] / std::sqrt(stiffness);
     mContactLength = std::max(2, int(std::lround(contactMs * fs / 1000.0)));
     mContactPos = 0;
+    // The raised cosine's phase 2 pi (k + 1/2) / length, turned sample by sample.
+    mContactStepCos = std::cos(kTwoPi / mContactLength);
+    mContactStepSin = std::sin(kTwoPi / mContactLength);
+    mContactCos = std::cos(M_PI / mContactLength);
+    mContactSin = std::sin(M_PI / mContactLength);
     const double drive = h[F::kHammerVelocityDrive];
     const double hammerAmp = drive + (1.0 - drive) * v;
     mContactAmp = 2.0 * hammerAmp / mContactLength;
@@ -365,6 +370,11 @@ void Voice::Excite(float velocity, const SVoiceSetup& setup)
 
     mNoiseLength = key[F::kKeyNoiseMs] * fs / 1000.0;
     mNoiseTime = 0.0;
+    // The noise window's phase pi t / length, turned sample by sample.
+    mNoiseStepCos = std::cos(M_PI / mNoiseLength);
+    mNoiseStepSin = std::sin(M_PI / mNoiseLength);
+    mNoiseCos = 1.0;
+    mNoiseSin = 0.0;
     mNoisePos = double(setup.mSeed % mNoiseTableLength);
     mNoiseAmp = float(0.03 * p[27] * h[F::kHammerNoiseLevel] * v * level);
 }
@@ -515,7 +525,11 @@ void Voice::Control(const SVoiceControl& control)
             mDamping = true;
             mDampedFrom = modal;
             if (mThudAmp > 0.0f)
+            {
                 mThudPos = 0.0;
+                mThudCos = 1.0;
+                mThudSin = 0.0;
+            }
         }
         else if (target == 0.0f)
             mDamping = false;
@@ -612,9 +626,10 @@ inline __attribute__((always_inline)) void Voice::RenderWith(float* left, float*
         for (int i = 0; i < frames; ++i)
         {
             const int k = mContactPos + i;
-            force[i] = k < mContactLength
-                           ? float(mContactAmp * 0.5 * (1.0 - std::cos(kTwoPi * (k + 0.5) / mContactLength)))
-                           : 0.0f;
+            force[i] = k < mContactLength ? float(mContactAmp * 0.5 * (1.0 - mContactCos)) : 0.0f;
+            const double c = mContactCos * mContactStepCos - mContactSin * mContactStepSin;
+            mContactSin = mContactSin * mContactStepCos + mContactCos * mContactStepSin;
+            mContactCos = c;
         }
         mContactPos += frames;
         std::fill(xs, xs + frames, 0.0f);
@@ -777,6 +792,13 @@ inline __attribute__((always_inline)) void Voice::RenderWith(float* left, float*
         hasExtra = true;
         const double step = 48000.0 / control.mSampleRate;
         const uint32_t len = mNoiseTableLength;
+        // The thud's window sin(pi pos / span) turns by pi step / span a sample.
+        double thudCos = 1.0, thudSin = 0.0;
+        if (mThudPos >= 0.0)
+        {
+            thudCos = std::cos(M_PI * step / (kThudSeconds * 48000.0));
+            thudSin = std::sin(M_PI * step / (kThudSeconds * 48000.0));
+        }
         for (int i = 0; i < frames; ++i)
         {
             float v = 0.0f;
@@ -791,7 +813,10 @@ inline __attribute__((always_inline)) void Voice::RenderWith(float* left, float*
                 const float frac = float(mNoisePos - std::floor(mNoisePos));
                 const float a = mNoiseA[k0] + (mNoiseA[k1] - mNoiseA[k0]) * frac;
                 const float b = mNoiseB[k0] + (mNoiseB[k1] - mNoiseB[k0]) * frac;
-                const float s = float(std::sin(M_PI * mNoiseTime / mNoiseLength));
+                const float s = float(mNoiseSin);
+                const double c = mNoiseCos * mNoiseStepCos - mNoiseSin * mNoiseStepSin;
+                mNoiseSin = mNoiseSin * mNoiseStepCos + mNoiseCos * mNoiseStepSin;
+                mNoiseCos = c;
                 v += mNoiseAmp * s * s * (a + (b - a) * mNoiseMix);
                 mNoisePos += step;
                 if (mNoisePos >= len)
@@ -802,7 +827,10 @@ inline __attribute__((always_inline)) void Voice::RenderWith(float* left, float*
             {
                 const double span = kThudSeconds * 48000.0;
                 const uint32_t k = std::min<uint32_t>(uint32_t(mThudPos), mThudTableLength - 1);
-                const float s = float(std::sin(M_PI * mThudPos / span));
+                const float s = float(mThudSin);
+                const double c = mThudCos * thudCos - mThudSin * thudSin;
+                mThudSin = mThudSin * thudCos + mThudCos * thudSin;
+                mThudCos = c;
                 v += mThudAmp * mThudLevel * s * s * mThud[k];
                 mThudPos += step;
                 if (mThudPos >= span || mThudPos >= mThudTableLength)

@@ -116,6 +116,7 @@ private:
     int mContactPos = 0;
     int mContactLength = 0;
     double mContactAmp = 0.0;
+    double mContactCos = 1.0, mContactSin = 0.0, mContactStepCos = 1.0, mContactStepSin = 0.0;
 
     // Contact and damper noise.
     const float* mNoiseA = nullptr;
@@ -125,12 +126,14 @@ private:
     double mNoisePos = 0.0;
     double mNoiseLength = 0.0;
     double mNoiseTime = 0.0;
+    double mNoiseCos = 1.0, mNoiseSin = 0.0, mNoiseStepCos = 1.0, mNoiseStepSin = 0.0;
     float mNoiseAmp = 0.0f;
     const float* mThud = nullptr;
     uint32_t mThudTableLength = 0;
     double mThudPos = -1.0;
     float mThudAmp = 0.0f;
     float mThudLevel = 0.0f;
+    double mThudCos = 1.0, mThudSin = 0.0;
 
     // Pickup flux coefficients, and the same polynomial re-expanded around
     // the rest position for the current alignment and distance.
