@@ -424,6 +424,9 @@ void EngineInstance::RenderChunk(float* left, float* right, int frames)
     {
         const int slot = mActive[k];
         Voice& v = mVoices[slot];
+        // The voice after next: its state arrives while these two render.
+        if (k + 2 < mActive.size())
+            mVoices[mActive[k + 2]].Prefetch();
         v.Control(control);
         if (v.GetPhase() == Voice::Phase::kFree)
         {

@@ -68,6 +68,17 @@ public:
     static void ForceBaselinePath(bool baseline);
     static bool HasWidePath();
 
+    // Asks the cache for the state Control reads first.
+    void Prefetch() const
+    {
+        __builtin_prefetch(&mWr[0]);
+        __builtin_prefetch(&mWi[0]);
+        __builtin_prefetch(&mRatio[0]);
+        __builtin_prefetch(&mPhase);
+        __builtin_prefetch(&mDamp);
+        __builtin_prefetch(&mGain);
+    }
+
     Phase GetPhase() const { return mPhase; }
     int Note() const { return mNote; }
     bool KeyDown() const { return mKeyDown; }
