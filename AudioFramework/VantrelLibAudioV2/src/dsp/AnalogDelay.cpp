@@ -495,7 +495,7 @@ inline void AnalogDelay::Run(AnalogDelay* const* delays, float* const* in, float
     // samples per vector, and leave the recursive passes short.
     constexpr int kWidth = kBlockFrames * N;
     float rs[kWidth], mos[kWidth], y4s[kWidth], y6s[kWidth], es[kWidth], o2s[kWidth];
-    float ws[kWidth], cls[kWidth], ubs[kWidth], fbs[kWidth + N];
+    float ws[kWidth], cls[kWidth], ubs[kWidth];
     float lfoFreqs[kBlockFrames], lfoDepths[kBlockFrames], lfoPhases[kBlockFrames], sweepFraction[kBlockFrames];
     int32_t sweepWhole[kBlockFrames];
     for (int32_t start = 0; start < frames;)
@@ -596,37 +596,21 @@ inline void AnalogDelay::Run(AnalogDelay* const* delays, float* const* in, float
             StorePacked<L>(es + k * N, E2);
         }
         Expand(es, y6s, o2s, width);
-        // Then the tone filter, the feedback band-pass and the mix.
-        StorePacked<L>(fbs, fb);
+        // Then, in one loop, the tone filter, the feedback band-pass and the
+        // mix, and the input path up to the compressor: the input band-pass,
+        // the pre-emphasis around the feedback of the sample before, and the
+        // compressor's envelope. Their recursions are independent of each
+        // other, so they overlap.
         for (int32_t k = 0; k < count; ++k)
         {
             const int32_t i = start + k;
-            const T o2 = LoadPacked<L>(o2s + k * N);
-            const T R = t0 * o2 + t3;
-            t3 = L::Flush(t1 * o2 - kT2 * R);
-
-            const T xf = bf * R;
-            fb = L::Flush(f1 + xf);
-            f1 = L::Flush(f2 - kB1 * fb);
-            f2 = L::Flush(-(kB2 * fb + xf));
-            StorePacked<L>(fbs + (k + 1) * N, fb);
-
             const T x = L::Load(in, i);
-            L::Store(out, i, x - (R + x) * wet);
-        }
-
-        // The input path up to the bucket line; it needs the feedback of the
-        // sample before. First the input band-pass, the pre-emphasis and the
-        // compressor's envelope.
-        for (int32_t k = 0; k < count; ++k)
-        {
-            const T x = L::Load(in, start + k);
             const T bx = kBpB * x;
             const T y1 = u1 + bx;
             u1 = L::Flush(u2 - kBpC1 * y1);
             u2 = L::Flush(-(kBpC2 * y1 + bx));
 
-            const T f = 2.0f * LoadPacked<L>(fbs + k * N);
+            const T f = 2.0f * fb;
             const T x2 = 2.0f * y1 - f;
             const T y2 = kP0 * x2 + pa;
             pa = L::Flush((x2 - y2) * kP1 + pb);
@@ -638,6 +622,17 @@ inline void AnalogDelay::Run(AnalogDelay* const* delays, float* const* in, float
             ec = L::Flush(kEnvG * aw - kEnvH * E1);
             StorePacked<L>(ws + k * N, w);
             StorePacked<L>(es + k * N, E1);
+
+            const T o2 = LoadPacked<L>(o2s + k * N);
+            const T R = t0 * o2 + t3;
+            t3 = L::Flush(t1 * o2 - kT2 * R);
+
+            const T xf = bf * R;
+            fb = L::Flush(f1 + xf);
+            f1 = L::Flush(f2 - kB1 * fb);
+            f2 = L::Flush(-(kB2 * fb + xf));
+
+            L::Store(out, i, x - (R + x) * wet);
         }
         Compress(es, ws, cls, width);
         // Then the anti-aliasing low-pass and the attenuator.
