@@ -438,33 +438,30 @@ inline void AnalogDelay::Run(AnalogDelay* const* delays, float* const* in, float
     AnalogDelay& d = *delays[0];
 
     // The signal state, one lane per delay.
-    enum
-    {
-        kU1, kU2, kFb, kPa, kPb, kEc, kEe, kW1, kW2, kW3, kXp, kZ1, kZ2, kZ3, kZ4, kF1, kF2, kT3, kStates
-    };
-    float* members[N][kStates];
+    static constexpr float AnalogDelay::*kState[] = {
+        &AnalogDelay::mU1, &AnalogDelay::mU2, &AnalogDelay::mFb, &AnalogDelay::mPa, &AnalogDelay::mPb,
+        &AnalogDelay::mEc, &AnalogDelay::mEe, &AnalogDelay::mW1, &AnalogDelay::mW2, &AnalogDelay::mW3,
+        &AnalogDelay::mXp, &AnalogDelay::mZ1, &AnalogDelay::mZ2, &AnalogDelay::mZ3, &AnalogDelay::mZ4,
+        &AnalogDelay::mF1, &AnalogDelay::mF2, &AnalogDelay::mT3};
+    constexpr int kStates = static_cast<int>(std::size(kState));
     float* line[N];
     float* modLine[N];
     for (int c = 0; c < N; ++c)
     {
-        AnalogDelay& e = *delays[c];
-        float* m[kStates] = {&e.mU1, &e.mU2, &e.mFb, &e.mPa, &e.mPb, &e.mEc, &e.mEe, &e.mW1, &e.mW2,
-                             &e.mW3, &e.mXp, &e.mZ1, &e.mZ2, &e.mZ3, &e.mZ4, &e.mF1, &e.mF2, &e.mT3};
-        std::copy(std::begin(m), std::end(m), members[c]);
-        line[c] = e.mLine;
-        modLine[c] = e.mModLine.data();
+        line[c] = delays[c]->mLine;
+        modLine[c] = delays[c]->mModLine.data();
     }
     T st[kStates];
     for (int k = 0; k < kStates; ++k)
     {
-        const float* lanes[N];
+        float lanes[N];
         for (int c = 0; c < N; ++c)
-            lanes[c] = members[c][k];
-        st[k] = L::Load(lanes, 0);
+            lanes[c] = delays[c]->*kState[k];
+        st[k] = LoadPacked<L>(lanes);
     }
-    T u1 = st[kU1], u2 = st[kU2], fb = st[kFb], pa = st[kPa], pb = st[kPb], ec = st[kEc], ee = st[kEe];
-    T w1 = st[kW1], w2 = st[kW2], w3 = st[kW3], xp = st[kXp], z1 = st[kZ1], z2 = st[kZ2], z3 = st[kZ3];
-    T z4 = st[kZ4], f1 = st[kF1], f2 = st[kF2], t3 = st[kT3];
+    T u1 = st[0], u2 = st[1], fb = st[2], pa = st[3], pb = st[4], ec = st[5], ee = st[6], w1 = st[7];
+    T w2 = st[8], w3 = st[9], xp = st[10], z1 = st[11], z2 = st[12], z3 = st[13], z4 = st[14], f1 = st[15];
+    T f2 = st[16], t3 = st[17];
 
     // Rate constants, fixed for the call, in every lane; locals, so that
     // stores to the lines do not reload them.
@@ -672,10 +669,10 @@ inline void AnalogDelay::Run(AnalogDelay* const* delays, float* const* in, float
     const T done[kStates] = {u1, u2, fb, pa, pb, ec, ee, w1, w2, w3, xp, z1, z2, z3, z4, f1, f2, t3};
     for (int k = 0; k < kStates; ++k)
     {
-        float* lanes[N];
+        float lanes[N];
+        StorePacked<L>(lanes, done[k]);
         for (int c = 0; c < N; ++c)
-            lanes[c] = members[c][k];
-        L::Store(lanes, 0, done[k]);
+            delays[c]->*kState[k] = lanes[c];
     }
     for (int c = 0; c < N; ++c)
     {
