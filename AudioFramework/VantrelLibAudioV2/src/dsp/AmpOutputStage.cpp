@@ -93,6 +93,7 @@ CORVANA_AVX2_CLONES void AmpOutputStage::PrepareLoads(const float* ldr, int coun
         std::memcpy(&bits, &zl[i], sizeof(bits));
         same = same && bits == mLoadBits;
     }
+    mLoadSteady = same;
     if (same)
     {
         for (int i = 0; i < count; ++i)

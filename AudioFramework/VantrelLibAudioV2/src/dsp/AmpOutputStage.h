@@ -44,6 +44,18 @@ public:
     // what Process(ldr[i], g3[i]) would.
     void PrepareLoads(const float* ldr, int count);
     float ProcessPrepared(int i, float g3);
+    // ProcessPrepared in two halves around the valve's solve: Begin returns
+    // the open-circuit voltage, Finish takes the valve's plate voltage v and
+    // open-circuit plate voltage w. LoadSteady: the last PrepareLoads found
+    // the load unchanged, so that every sample of the stretch has the
+    // coefficients Load().
+    __attribute__((always_inline)) float BeginPrepared(int i) const
+    {
+        return mLanes.e[i] * (mH1 - mLanes.gpZ[i] * mH2);
+    }
+    __attribute__((always_inline)) float FinishPrepared(int i, float v, float w);
+    bool LoadSteady() const { return mLoadSteady; }
+    const AmpValveCoefficients& Load() const { return mLoad; }
 
 private:
     static constexpr int kStretch = 32;
@@ -53,6 +65,7 @@ private:
     // form) or one by one (the plain form); both give the same bits.
     template <bool kPairs, class C>
     __attribute__((always_inline)) float Run(float E, float gpZ, float share, const C& c, float g3);
+    template <bool kPairs> __attribute__((always_inline)) float Finish(float share, float v, float w);
 
     struct LoadLanes
     {
@@ -112,6 +125,7 @@ private:
     alignas(16) float mPb_[4] = {};
 
     LoadLanes mLanes{};
+    bool mLoadSteady = false;
 };
 
 // Inline for the amplifier's per-sample loop, like the valve's solve.
@@ -149,6 +163,21 @@ __attribute__((always_inline)) inline float AmpOutputStage::Run(float E, float g
     const float u = E * (mH1 - gpZ * mH2);
     float w;
     const float v = mValve.Solve(c, u, g3, w);
+    return Finish<kPairs>(share, v, w);
+}
+
+__attribute__((always_inline)) inline float AmpOutputStage::FinishPrepared(int i, float v, float w)
+{
+#if defined(__SSE2__)
+    return Finish<true>(mLanes.share[i], v, w);
+#else
+    return Finish<false>(mLanes.share[i], v, w);
+#endif
+}
+
+template <bool kPairs>
+__attribute__((always_inline)) inline float AmpOutputStage::Finish(float share, float v, float w)
+{
     const float F = w + v;
     const float x = F - 2.0f * mH1;
     const float j = share * x;

@@ -25,6 +25,17 @@ public:
     // reverb send and returns the third section's grid voltage.
     float Process(float aX, float rr, float& send);
 
+    // Process in two halves around the valve's solve: Begin returns the
+    // open-circuit voltage (the grid voltage is 0.5 aX), Finish takes the
+    // valve's plate voltage.
+    struct Pending
+    {
+        float bb, u, rr;
+    };
+    __attribute__((always_inline)) float Begin(float rr, Pending& p);
+    __attribute__((always_inline)) float Finish(const Pending& p, float v, float& send);
+    const AmpValveCoefficients& ValveCoefficients() const { return mValveCoefficients; }
+
 private:
     AmpValveStage mValve;
     AmpValveCoefficients mValveCoefficients;
@@ -34,14 +45,29 @@ private:
 };
 
 // Inline for the amplifier's per-sample loop, like the valve's solve.
-__attribute__((always_inline)) inline float AmpReverbMixer::Process(float aX, float rr, float& send)
+__attribute__((always_inline)) inline float AmpReverbMixer::Begin(float rr, Pending& p)
 {
     const float* R = mR;
-    const float bb = R[3] * rr + R[2] * mM1 + R[1] * mM3 + R[0] * mM2;
-    const float u = -(mM4 + bb);
-    const float V2 = mValve.Supply();
+    p.rr = rr;
+    p.bb = R[3] * rr + R[2] * mM1 + R[1] * mM3 + R[0] * mM2;
+    p.u = -(mM4 + p.bb);
+    return p.u;
+}
+
+__attribute__((always_inline)) inline float AmpReverbMixer::Process(float aX, float rr, float& send)
+{
+    Pending p;
+    const float u = Begin(rr, p);
     float w;
     const float v = mValve.Solve(mValveCoefficients, u, 0.5f * aX, w);
+    return Finish(p, v, send);
+}
+
+__attribute__((always_inline)) inline float AmpReverbMixer::Finish(const Pending& p, float v, float& send)
+{
+    const float* R = mR;
+    const float bb = p.bb, u = p.u, rr = p.rr;
+    const float V2 = mValve.Supply();
     const float Bn = v + (mValveCoefficients.a - 1.0f) * (u - V2) + mM4;
     send = 0.002f * (R[20] * mM3 + R[22] * Bn + R[21] * bb);
     const float m1 = R[18] * mM1 + R[14] * mM2 + R[15] * mM3 + R[17] * Bn + R[16] * bb + R[19] * rr;

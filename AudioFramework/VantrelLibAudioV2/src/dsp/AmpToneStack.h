@@ -36,6 +36,18 @@ public:
     float Process(float gin) { return Run<false>(gin); }
     float ProcessRows(float gin) { return Run<true>(gin); }
 
+    // ProcessRows in two halves around the valve's solve, for a loop that
+    // solves several valves at once: Begin returns the open-circuit voltage
+    // for the valve, Finish takes the valve's plate voltage and returns aX.
+    struct Pending
+    {
+        double q;
+        float o, qf, sv, st, su, r;
+    };
+    __attribute__((always_inline)) float Begin(Pending& p);
+    template <bool kRows> __attribute__((always_inline)) float Finish(const Pending& p, float pv);
+    const AmpValveCoefficients& ValveCoefficients() const { return mValveCoefficients; }
+
 private:
     template <bool kRows> __attribute__((always_inline)) float Run(float gin);
 
@@ -69,21 +81,34 @@ private:
 };
 
 // Inline for the amplifier's per-sample loop, like the valve's solve.
-template <bool kRows> __attribute__((always_inline)) inline float AmpToneStack::Run(float gin)
+__attribute__((always_inline)) inline float AmpToneStack::Begin(Pending& p)
 {
-    const float o = mF2 * mHb + mF1 * mHa;
-    const double q = (mD4 + mD3 - mD1) * static_cast<double>(mKe) + mD1 - (mD3 - mD1);
-    const float qf = static_cast<float>(q);
+    p.o = mF2 * mHb + mF1 * mHa;
+    p.q = (mD4 + mD3 - mD1) * static_cast<double>(mKe) + mD1 - (mD3 - mD1);
+    p.qf = static_cast<float>(p.q);
     mSt = mSt - (mSt2 + mSt) * mKe;
     mSu = mSu - (mSu2 + mSu) * mKe;
-    const float sv = mSv;
-    const float st = mSt;
-    const float su = mSu;
+    p.sv = mSv;
+    p.st = mSt;
+    p.su = mSu;
+    p.r = mN.Apply(p.o, 0.0f, p.qf, p.sv, p.st, p.su);
+    return p.r;
+}
 
-    const float r = mN.Apply(o, 0.0f, qf, sv, st, su);
+template <bool kRows> __attribute__((always_inline)) inline float AmpToneStack::Run(float gin)
+{
+    Pending p;
+    const float r = Begin(p);
     float w;
-    const float V1 = mValve.Supply();
     const float pv = mValve.Solve(mValveCoefficients, r, gin, w);
+    return Finish<kRows>(p, pv);
+}
+
+template <bool kRows> __attribute__((always_inline)) inline float AmpToneStack::Finish(const Pending& p, float pv)
+{
+    const double q = p.q;
+    const float o = p.o, qf = p.qf, sv = p.sv, st = p.st, su = p.su, r = p.r;
+    const float V1 = mValve.Supply();
     const float r2 = (mValveCoefficients.a - 1.0f) * (r - V1) + pv;
 
     float aW, aD, aX4, aT;

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Vantrel::dsp
 {
 
@@ -62,6 +66,11 @@ public:
 
     // The supply's power-on rise, one sample.
     void AdvanceSupply() { mSupply = mSupply + (kSupplyVolts - mSupply) * mKs; }
+    // The cathode network's state and constant, for solutions run side by
+    // side with other stages' (AmpValveLanes).
+    float Cathode() const { return mCathode; }
+    void SetCathode(float cathode) { mCathode = cathode; }
+    float CathodeE() const { return mE; }
     // True when the rise has come to rest: a further step would leave the
     // supply's bits as they are, and so would every step after it.
     bool SupplySettled() const { return mSupply + (kSupplyVolts - mSupply) * mKs == mSupply; }
@@ -81,6 +90,62 @@ private:
     float mCathode = 0.0f;
     float mSupply = 0.0f;
 };
+
+#if defined(__SSE2__)
+// Up to four valve solutions side by side, one per lane, each with its own
+// coefficients, cathode constant, supply and cathode state: lane by lane the
+// arithmetic of AmpValveStage::Solve, in the same order, so the same bits.
+struct AmpValveLanes
+{
+    __m128 a, oneMinusA, p, oneMinusP, q, invDenominator, hGg, hGcNeg, hGb, cIw, fourI, kGg, k1, k2, kGb, e;
+
+    void Set(const AmpValveCoefficients* const c[4], const float e4[4])
+    {
+        auto lanes = [&](float AmpValveCoefficients::*field)
+        { return _mm_set_ps(c[3]->*field, c[2]->*field, c[1]->*field, c[0]->*field); };
+        a = lanes(&AmpValveCoefficients::a);
+        oneMinusA = lanes(&AmpValveCoefficients::oneMinusA);
+        p = lanes(&AmpValveCoefficients::p);
+        oneMinusP = lanes(&AmpValveCoefficients::oneMinusP);
+        q = lanes(&AmpValveCoefficients::q);
+        invDenominator = lanes(&AmpValveCoefficients::invDenominator);
+        hGg = lanes(&AmpValveCoefficients::hGg);
+        hGcNeg = lanes(&AmpValveCoefficients::hGcNeg);
+        hGb = lanes(&AmpValveCoefficients::hGb);
+        cIw = lanes(&AmpValveCoefficients::cIw);
+        fourI = lanes(&AmpValveCoefficients::fourI);
+        kGg = lanes(&AmpValveCoefficients::kGg);
+        k1 = lanes(&AmpValveCoefficients::k1);
+        k2 = lanes(&AmpValveCoefficients::k2);
+        kGb = lanes(&AmpValveCoefficients::kGb);
+        e = _mm_set_ps(e4[3], e4[2], e4[1], e4[0]);
+    }
+
+    // Plate voltages for the open-circuit voltages u and grid voltages g;
+    // w receives the open-circuit plate voltages, cathode is advanced.
+    __attribute__((always_inline)) __m128 Solve(__m128 supply, __m128& cathode, __m128 u, __m128 g, __m128& w) const
+    {
+        const __m128 one = _mm_set1_ps(1.0f);
+        w = _mm_add_ps(_mm_mul_ps(oneMinusA, supply), _mm_mul_ps(a, u));
+        const __m128 bQ = _mm_mul_ps(_mm_sub_ps(one, e), cathode);
+        const __m128 cut = _mm_add_ps(_mm_mul_ps(p, w), _mm_mul_ps(oneMinusP, bQ));
+        const __m128 J = _mm_add_ps(_mm_add_ps(_mm_mul_ps(hGg, g), _mm_mul_ps(hGcNeg, bQ)), hGb);
+        const __m128 D = _mm_add_ps(_mm_add_ps(_mm_mul_ps(fourI, w), _mm_mul_ps(_mm_set1_ps(2.0f), J)), one);
+        // max(D, 0) and max(cut, r) as std::max takes them: the first operand
+        // unless it is below the second.
+        const __m128 root = _mm_sqrt_ps(_mm_max_ps(_mm_setzero_ps(), D));
+        const __m128 r = _mm_mul_ps(_mm_sub_ps(root, _mm_add_ps(_mm_add_ps(J, one), _mm_mul_ps(cIw, w))), invDenominator);
+        const __m128 k =
+            _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(k2, bQ), _mm_mul_ps(k1, w)), _mm_mul_ps(kGg, g)), kGb);
+        const __m128 conducts = _mm_and_ps(_mm_and_ps(_mm_cmpgt_ps(w, cut), _mm_cmpge_ps(D, _mm_setzero_ps())),
+                                           _mm_and_ps(_mm_cmpgt_ps(w, r), _mm_cmplt_ps(k, r)));
+        const __m128 v = _mm_or_ps(_mm_and_ps(conducts, _mm_max_ps(r, cut)), _mm_andnot_ps(conducts, w));
+        const __m128 negE = _mm_xor_ps(e, _mm_set1_ps(-0.0f));
+        cathode = _mm_add_ps(_mm_add_ps(_mm_mul_ps(negE, cathode), bQ), _mm_mul_ps(q, _mm_sub_ps(w, v)));
+        return v;
+    }
+};
+#endif
 
 // Inline, so that a loop over many loads (the third section's, which follow
 // the tremolo) compiles to one vectorised pass.

@@ -606,6 +606,90 @@ __attribute__((always_inline)) inline float CircuitConvolver::CircuitSample(floa
     return mOutput.ProcessPrepared(i, g3);
 }
 
+// The circuit over a stretch once the supplies have settled and the third
+// section's load is steady (no tremolo). The three valve sections form a
+// chain, each with a long serial recursion around its valve; the loop runs
+// them skewed by one sample each (at step t the tone stack's sample t, the
+// reverb mixer's t - 1, the output stage's t - 2), so that the three valves
+// of a step are independent and solve as the lanes of one vector. Every
+// section still sees its samples in order and computes what CircuitSample
+// does; the first and last steps, which hold fewer sections, run plainly.
+__attribute__((always_inline)) inline void CircuitConvolver::CircuitLanes(const float* x, float* cone,
+                                                                        int32_t count)
+{
+#if defined(__SSE2__)
+    float aX[32], g3[32];
+    const int pos0 = mPos;
+    auto input = [&](int32_t i) __attribute__((always_inline))
+    {
+        const float gin = mInB * x[i] + mInZ;
+        mInZ = mInB * x[i] - mInA * gin;
+        return gin;
+    };
+    auto keep = [&](int32_t i, float rr, float send) __attribute__((always_inline))
+    {
+        mBlock[pos0 + i] = send;
+        mSendTrace[pos0 + i] = send;
+        mReturnTrace[pos0 + i] = rr;
+    };
+    auto mixer = [&](int32_t i) __attribute__((always_inline))
+    {
+        const float rr = mBlock[pos0 + i];
+        float send;
+        g3[i] = mMixer.Process(aX[i], rr, send);
+        keep(i, rr, send);
+    };
+    aX[0] = mTone.ProcessRows(input(0));
+    aX[1] = mTone.ProcessRows(input(1));
+    mixer(0);
+
+    AmpValveStage& v1 = mTone.Valve();
+    AmpValveStage& v2 = mMixer.Valve();
+    AmpValveStage& v3 = mOutput.Valve();
+    AmpValveLanes valves;
+    {
+        const AmpValveCoefficients* const c[4] = {&mTone.ValveCoefficients(), &mMixer.ValveCoefficients(),
+                                                  &mOutput.Load(), &mOutput.Load()};
+        const float e[4] = {v1.CathodeE(), v2.CathodeE(), v3.CathodeE(), v3.CathodeE()};
+        valves.Set(c, e);
+    }
+    const __m128 supply = _mm_set_ps(v3.Supply(), v3.Supply(), v2.Supply(), v1.Supply());
+    __m128 cathode = _mm_set_ps(v3.Cathode(), v3.Cathode(), v2.Cathode(), v1.Cathode());
+    for (int32_t t = 2; t < count; ++t)
+    {
+        const float gin = input(t);
+        AmpToneStack::Pending tone;
+        const float ut = mTone.Begin(tone);
+        const float rr = mBlock[pos0 + t - 1];
+        AmpReverbMixer::Pending mix;
+        const float um = mMixer.Begin(rr, mix);
+        const float uo = mOutput.BeginPrepared(t - 2);
+        __m128 w;
+        const __m128 v = valves.Solve(supply, cathode, _mm_set_ps(uo, uo, um, ut),
+                                      _mm_set_ps(g3[t - 2], g3[t - 2], 0.5f * aX[t - 1], gin), w);
+        aX[t] = mTone.Finish<true>(tone, _mm_cvtss_f32(v));
+        float send;
+        g3[t - 1] = mMixer.Finish(mix, _mm_cvtss_f32(_mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 1, 1, 1))), send);
+        keep(t - 1, rr, send);
+        cone[t - 2] = mOutput.FinishPrepared(t - 2, _mm_cvtss_f32(_mm_movehl_ps(v, v)),
+                                             _mm_cvtss_f32(_mm_movehl_ps(w, w)));
+    }
+    alignas(16) float state[4];
+    _mm_store_ps(state, cathode);
+    v1.SetCathode(state[0]);
+    v2.SetCathode(state[1]);
+    v3.SetCathode(state[2]);
+
+    mixer(count - 1);
+    cone[count - 2] = mOutput.ProcessPrepared(count - 2, g3[count - 2]);
+    cone[count - 1] = mOutput.ProcessPrepared(count - 1, g3[count - 1]);
+    mPos = (mPos + count) & mMask;
+#else
+    for (int32_t k = 0; k < count; ++k)
+        cone[k] = CircuitSample<false>(x[k], k);
+#endif
+}
+
 __attribute__((always_inline)) inline void CircuitConvolver::Radiation(const float* cone, float* out,
                                                                      int32_t count)
 {
@@ -709,7 +793,11 @@ CORVANA_AVX2_CLONES bool CircuitConvolver::RunBlock(const float* x, float* y, in
         mOutput.PrepareLoads(ldr, count);
         // Once the supplies have come to rest (a second or two after a reset)
         // their steps are skipped, which leaves every bit as it is.
-        if (mTone.Valve().SupplySettled() && mMixer.Valve().SupplySettled() && mOutput.Valve().SupplySettled())
+        const bool settled =
+            mTone.Valve().SupplySettled() && mMixer.Valve().SupplySettled() && mOutput.Valve().SupplySettled();
+        if (settled && mOutput.LoadSteady() && count >= 3 && !mPlainLoop)
+            CircuitLanes(x + start, cone, count);
+        else if (settled)
             for (int32_t k = 0; k < count; ++k)
                 cone[k] = CircuitSample<false>(x[start + k], k);
         else

@@ -119,6 +119,9 @@ public:
     // loop runs it. For checks against a direct convolution; set-up threads.
     int RadiationKernel(int point, const float*& h) const;
     void RunRadiationKernel(int point, const float* x, float* y, int n, int stretch) const;
+    // Test hook: the circuit always runs sample by sample, never with its
+    // valves solved side by side; the output is the same.
+    void UsePlainCircuitLoop(bool plain) { mPlainLoop = plain; }
     // Replaces the reverb with a fixed impulse (test hook), on a set-up thread.
     void SetReverbImpulseForTest(const Platform::ImpulseBuffer& impulse);
 
@@ -154,6 +157,7 @@ private:
     // output filters, one sample each.
     void Tremolo(float* ldr, int32_t count);
     template <bool kSupplyRising> float CircuitSample(float x, int32_t i);
+    void CircuitLanes(const float* x, float* cone, int32_t count);
     void Radiation(const float* cone, float* y, int32_t count);
     // The per-sample loops, compiled once per instruction set; false when an
     // output sample is not finite.
@@ -204,6 +208,7 @@ private:
     float mLpB = 0, mLpA = 0, mLpZ = 0;
     Biquad mQ1, mQ2;
 
+    bool mPlainLoop = false;
     float mSeenRate = 0.0f;
     bool mRatePending = false;
     float mRequestedRate = 0.0f;

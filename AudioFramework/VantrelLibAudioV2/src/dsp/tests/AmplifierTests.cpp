@@ -859,6 +859,51 @@ TEST(CircuitConvolver, HostBlockSizesChangeNoBit)
     }
 }
 
+// Once the supplies have settled and without tremolo the three valves solve
+// side by side; against the plain sample loop that gives the same bits, on
+// and off the cone's axis, at several rates and with blocks that cut the
+// control periods into stretches of every length.
+TEST(CircuitConvolver, SideBySideValvesMatchThePlainLoop)
+{
+    struct Case
+    {
+        float rate;
+        float onAxis;
+        int block;
+    };
+    const Case cases[] = {{48000.0f, 0.0f, 32}, {44100.0f, 1.0f, 32}, {96000.0f, 0.0f, 13}, {48000.0f, 1.0f, 7}};
+    for (const Case& c : cases)
+    {
+        // Two and a half seconds: the supplies come to rest after about 1.6.
+        const int n = static_cast<int>(2.5f * c.rate);
+        auto x = Sine(n, 220.0, c.rate, 0.9f);
+        const auto y2 = Sine(n, 1250.0, c.rate, 0.3f);
+        for (size_t i = 0; i < x.size(); ++i)
+            x[i] += y2[i];
+        std::vector<float> out[2];
+        for (int plain = 0; plain < 2; ++plain)
+        {
+            auto amp = std::make_unique<CircuitConvolver>();
+            SetControls(*amp, {0.6f, 0.4f, 0.7f, 0.8f, 1.0f, 0.5f, 0.3f, 0.0f, 0.0f, 0.7f, c.onAxis});
+            amp->PrepareForRate(c.rate);
+            amp->UsePlainCircuitLoop(plain == 1);
+            out[plain].resize(static_cast<size_t>(n));
+            for (int pos = 0; pos < n; pos += c.block)
+            {
+                const int count = std::min(c.block, n - pos);
+                ModuleProcessInfo info{120.0f, c.rate, count, 1};
+                const float* in[1] = {x.data() + pos};
+                float* o[1] = {out[plain].data() + pos};
+                amp->Process(in, 1, o, 1, &info);
+            }
+        }
+        for (int i = 0; i < n; ++i)
+            ASSERT_EQ(out[0][static_cast<size_t>(i)], out[1][static_cast<size_t>(i)])
+                << "sample " << i << " at " << c.rate << " Hz, on axis " << c.onAxis << ", blocks of " << c.block;
+        EXPECT_GT(Rms(out[1], static_cast<size_t>(2 * c.rate), static_cast<size_t>(n)), 1e-3);
+    }
+}
+
 TEST(CircuitConvolver, RealTimeAndOfflineAreBitIdentical)
 {
     const float fs = 48000.0f;
