@@ -95,6 +95,19 @@ inline float AdvancePhase(float phase, float step)
     return std::isfinite(phase) ? phase : 0.0f;
 }
 
+// The same step, the wrap taken only where the phase has left its first
+// turn: inside it the whole turns are 0 and the subtraction leaves the
+// phase as it is, so the phase recursion is one addition long.
+inline float AdvancePhaseInTurn(float phase, float step)
+{
+    phase = phase + step;
+    const float turns = phase * 0.15915494f;
+    if (__builtin_expect(turns > 0.0f && turns < 1.0f, 1))
+        return phase;
+    phase = phase - std::trunc(turns) * 6.2831855f;
+    return std::isfinite(phase) ? phase : 0.0f;
+}
+
 } // namespace
 
 int32_t ModularChorus::Process(float* const* in, int32_t, float* const* out, int32_t,
@@ -319,11 +332,11 @@ CORVANA_AVX2_CLONES void ModularChorus::ProcessStretches(float* const* in, float
                                 rates[2] * 6.2831855f / fs, v[kStereoRate] * 6.2831855f / fs};
         for (int32_t k = 0; k < frames; ++k)
         {
-            phase[3] = AdvancePhase(phase[3], steps[3]);
+            phase[3] = AdvancePhaseInTurn(phase[3], steps[3]);
             waves[3][k] = std::sin(phase[3]);
             for (int o = 0; o < voices; ++o)
             {
-                phase[o] = AdvancePhase(phase[o], steps[o]);
+                phase[o] = AdvancePhaseInTurn(phase[o], steps[o]);
                 waves[o][k] = std::sin(phase[o]);
             }
         }
