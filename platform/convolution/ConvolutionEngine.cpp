@@ -50,21 +50,13 @@ int PaddedBins(int bins)
 void ForwardSplit(fftwf_plan plan, float* in, fftwf_complex* scratch, float* re, float* im, int bins)
 {
     fftwf_execute_dft_r2c(plan, in, scratch);
-    for (int k = 0; k < bins; ++k)
-    {
-        re[k] = scratch[k][0];
-        im[k] = scratch[k][1];
-    }
+    EngineKernels::Deinterleave(&scratch[0][0], re, im, bins);
 }
 
 void InverseSplit(fftwf_plan plan, const float* re, const float* im, fftwf_complex* scratch, float* out,
                   int bins)
 {
-    for (int k = 0; k < bins; ++k)
-    {
-        scratch[k][0] = re[k];
-        scratch[k][1] = im[k];
-    }
+    EngineKernels::Interleave(re, im, &scratch[0][0], bins);
     fftwf_execute_dft_c2r(plan, scratch, out);
 }
 
@@ -303,12 +295,15 @@ void TailLevel::RunItem(int item, int impulseChannels)
         if (item == 0)
             ForwardSplit(forward, s.stage, complex, s.ringRe + static_cast<size_t>(newest) * stride,
                          s.ringIm + static_cast<size_t>(newest) * stride, block + 1);
-        float* __restrict accRe = s.itemRe + static_cast<size_t>(item) * stride;
-        float* __restrict accIm = s.itemIm + static_cast<size_t>(item) * stride;
-        std::memset(accRe, 0, sizeof(float) * static_cast<size_t>(stride));
-        std::memset(accIm, 0, sizeof(float) * static_cast<size_t>(stride));
+        float* accRe = s.itemRe + static_cast<size_t>(item) * stride;
+        float* accIm = s.itemIm + static_cast<size_t>(item) * stride;
         const int end = std::min(last, s.roundValid);
-        // Partitions in order, two at a time.
+        if (end <= first)
+        {
+            std::memset(accRe, 0, sizeof(float) * static_cast<size_t>(stride));
+            std::memset(accIm, 0, sizeof(float) * static_cast<size_t>(stride));
+        }
+        // Partitions in order, two at a time, the first pass adding to zero.
         for (int q = first; q < end; q += 2)
         {
             const int pair = std::min(2, end - q);
@@ -327,9 +322,9 @@ void TailLevel::RunItem(int item, int impulseChannels)
                 hi[j] = im[ic] + static_cast<size_t>(q + j) * stride;
             }
             if (pair == 2)
-                EngineKernels::MultiplyAdd2(accRe, accIm, xr, xi, hr, hi, stride);
+                EngineKernels::MultiplyAdd2(accRe, accIm, xr, xi, hr, hi, stride, q == first);
             else
-                EngineKernels::MultiplyAdd(accRe, accIm, xr[0], xi[0], hr[0], hi[0], stride);
+                EngineKernels::MultiplyAdd(accRe, accIm, xr[0], xi[0], hr[0], hi[0], stride, q == first);
         }
     }
     if (completed.fetch_add(1, std::memory_order_acq_rel) + 1 == items)
@@ -438,13 +433,11 @@ void ConvolutionCore::HeadBlockDone(int activeChannels, bool threaded, sem_t* wa
             float* xr = s.headRingRe + static_cast<size_t>(s.headNewest) * kHeadStride;
             float* xi = s.headRingIm + static_cast<size_t>(s.headNewest) * kHeadStride;
             ForwardSplit(headForward, s.window, headComplex, xr, xi, kHeadBins);
-            float* __restrict accRe = s.headAccRe;
-            float* __restrict accIm = s.headAccIm;
-            std::memset(accRe, 0, sizeof(float) * kHeadStride);
-            std::memset(accIm, 0, sizeof(float) * kHeadStride);
+            float* accRe = s.headAccRe;
+            float* accIm = s.headAccIm;
             // Spectrum of block k-p+1 meets partition p (p = 1 .. P-1), in
-            // order, two at a time. Padding bins are zero: the whole stride
-            // vectorises.
+            // order, two at a time, the first pass adding to zero. Padding
+            // bins are zero: the whole stride vectorises.
             for (int p = 1; p <= s.headFilled; p += 2)
             {
                 const int pair = std::min(2, s.headFilled + 1 - p);
@@ -463,9 +456,9 @@ void ConvolutionCore::HeadBlockDone(int activeChannels, bool threaded, sem_t* wa
                     hi[j] = headIm[ic] + static_cast<size_t>(p + j - 1) * kHeadStride;
                 }
                 if (pair == 2)
-                    EngineKernels::MultiplyAdd2(accRe, accIm, br, bi, hr, hi, kHeadStride);
+                    EngineKernels::MultiplyAdd2(accRe, accIm, br, bi, hr, hi, kHeadStride, p == 1);
                 else
-                    EngineKernels::MultiplyAdd(accRe, accIm, br[0], bi[0], hr[0], hi[0], kHeadStride);
+                    EngineKernels::MultiplyAdd(accRe, accIm, br[0], bi[0], hr[0], hi[0], kHeadStride, p == 1);
             }
             // Its second half is headOut.
             InverseSplit(headInverse, accRe, accIm, headComplex, s.headTime, kHeadBins);

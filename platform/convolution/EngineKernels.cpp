@@ -10,6 +10,7 @@ namespace
 
 // Eight floats; the baseline build runs each as two SSE halves.
 typedef float Vec __attribute__((vector_size(32)));
+typedef int Lanes __attribute__((vector_size(32)));
 
 // Unaligned moves; references keep vectors out of the baseline calling
 // convention.
@@ -68,8 +69,17 @@ __attribute__((always_inline)) inline void DirectFormLoop(const float* __restric
 __attribute__((always_inline)) inline void MultiplyAddLoop(float* __restrict accRe, float* __restrict accIm,
                                                            const float* __restrict xr, const float* __restrict xi,
                                                            const float* __restrict hr, const float* __restrict hi,
-                                                           int n)
+                                                           int n, bool clear)
 {
+    if (clear)
+    {
+        for (int k = 0; k < n; ++k)
+        {
+            accRe[k] = 0.0f + (xr[k] * hr[k] - xi[k] * hi[k]);
+            accIm[k] = 0.0f + (xr[k] * hi[k] + xi[k] * hr[k]);
+        }
+        return;
+    }
     for (int k = 0; k < n; ++k)
     {
         accRe[k] += xr[k] * hr[k] - xi[k] * hi[k];
@@ -82,7 +92,7 @@ __attribute__((always_inline)) inline void MultiplyAddLoop(float* __restrict acc
 __attribute__((always_inline)) inline void MultiplyAdd2Loop(float* __restrict accRe, float* __restrict accIm,
                                                             const float* const xr[2], const float* const xi[2],
                                                             const float* const hr[2], const float* const hi[2],
-                                                            int n)
+                                                            int n, bool clear)
 {
     const float* __restrict ar = xr[0];
     const float* __restrict ai = xi[0];
@@ -95,9 +105,12 @@ __attribute__((always_inline)) inline void MultiplyAdd2Loop(float* __restrict ac
     int k = 0;
     for (; k + 8 <= n; k += 8)
     {
-        Vec re, im, a, b, c, d;
-        CORVANA_LOAD(re, accRe + k);
-        CORVANA_LOAD(im, accIm + k);
+        Vec re = {}, im = {}, a, b, c, d;
+        if (!clear)
+        {
+            CORVANA_LOAD(re, accRe + k);
+            CORVANA_LOAD(im, accIm + k);
+        }
         CORVANA_LOAD(a, ar + k);
         CORVANA_LOAD(b, ai + k);
         CORVANA_LOAD(c, cr + k);
@@ -115,8 +128,8 @@ __attribute__((always_inline)) inline void MultiplyAdd2Loop(float* __restrict ac
     }
     for (; k < n; ++k)
     {
-        float re = accRe[k];
-        float im = accIm[k];
+        float re = clear ? 0.0f : accRe[k];
+        float im = clear ? 0.0f : accIm[k];
         re = re + (ar[k] * cr[k] - ai[k] * ci[k]);
         im = im + (ar[k] * ci[k] + ai[k] * cr[k]);
         re = re + (br[k] * dr[k] - bi[k] * di[k]);
@@ -126,21 +139,73 @@ __attribute__((always_inline)) inline void MultiplyAdd2Loop(float* __restrict ac
     }
 }
 
+__attribute__((always_inline)) inline void DeinterleaveLoop(const float* __restrict pairs, float* __restrict re,
+                                                            float* __restrict im, int n)
+{
+    int k = 0;
+    for (; k + 8 <= n; k += 8)
+    {
+        Vec a, b;
+        CORVANA_LOAD(a, pairs + 2 * k);
+        CORVANA_LOAD(b, pairs + 2 * k + 8);
+        const Vec r = __builtin_shuffle(a, b, Lanes{0, 2, 4, 6, 8, 10, 12, 14});
+        const Vec i = __builtin_shuffle(a, b, Lanes{1, 3, 5, 7, 9, 11, 13, 15});
+        CORVANA_STORE(re + k, r);
+        CORVANA_STORE(im + k, i);
+    }
+    for (; k < n; ++k)
+    {
+        re[k] = pairs[2 * k];
+        im[k] = pairs[2 * k + 1];
+    }
+}
+
+__attribute__((always_inline)) inline void InterleaveLoop(const float* __restrict re, const float* __restrict im,
+                                                          float* __restrict pairs, int n)
+{
+    int k = 0;
+    for (; k + 8 <= n; k += 8)
+    {
+        Vec r, i;
+        CORVANA_LOAD(r, re + k);
+        CORVANA_LOAD(i, im + k);
+        const Vec a = __builtin_shuffle(r, i, Lanes{0, 8, 1, 9, 2, 10, 3, 11});
+        const Vec b = __builtin_shuffle(r, i, Lanes{4, 12, 5, 13, 6, 14, 7, 15});
+        CORVANA_STORE(pairs + 2 * k, a);
+        CORVANA_STORE(pairs + 2 * k + 8, b);
+    }
+    for (; k < n; ++k)
+    {
+        pairs[2 * k] = re[k];
+        pairs[2 * k + 1] = im[k];
+    }
+}
+
 void DirectFormBase(const float* h, int taps, const float* x, float* direct, int count)
 {
     DirectFormLoop(h, taps, x, direct, count);
 }
 
 void MultiplyAddBase(float* accRe, float* accIm, const float* xr, const float* xi, const float* hr,
-                     const float* hi, int n)
+                     const float* hi, int n, bool clear)
 {
-    MultiplyAddLoop(accRe, accIm, xr, xi, hr, hi, n);
+    MultiplyAddLoop(accRe, accIm, xr, xi, hr, hi, n, clear);
 }
 
 void MultiplyAdd2Base(float* accRe, float* accIm, const float* const xr[2], const float* const xi[2],
-                      const float* const hr[2], const float* const hi[2], int n)
+                      const float* const hr[2], const float* const hi[2], int n, bool clear)
 {
-    MultiplyAdd2Loop(accRe, accIm, xr, xi, hr, hi, n);
+    MultiplyAdd2Loop(accRe, accIm, xr, xi, hr, hi, n, clear);
+}
+
+void DeinterleaveBase(const float* pairs, float* re, float* im, int n)
+{
+    DeinterleaveLoop(pairs, re, im, n);
+}
+
+void InterleaveBase(const float* re, const float* im, float* pairs, int n)
+{
+    InterleaveLoop(re, im, pairs, n);
 }
 
 #if defined(__x86_64__)
@@ -151,26 +216,39 @@ __attribute__((target("avx2"))) void DirectFormAvx2(const float* h, int taps, co
 }
 
 __attribute__((target("avx2"))) void MultiplyAddAvx2(float* accRe, float* accIm, const float* xr,
-                                                     const float* xi, const float* hr, const float* hi, int n)
+                                                     const float* xi, const float* hr, const float* hi, int n,
+                                                     bool clear)
 {
-    MultiplyAddLoop(accRe, accIm, xr, xi, hr, hi, n);
+    MultiplyAddLoop(accRe, accIm, xr, xi, hr, hi, n, clear);
 }
 
 __attribute__((target("avx2"))) void MultiplyAdd2Avx2(float* accRe, float* accIm, const float* const xr[2],
                                                       const float* const xi[2], const float* const hr[2],
-                                                      const float* const hi[2], int n)
+                                                      const float* const hi[2], int n, bool clear)
 {
-    MultiplyAdd2Loop(accRe, accIm, xr, xi, hr, hi, n);
+    MultiplyAdd2Loop(accRe, accIm, xr, xi, hr, hi, n, clear);
+}
+
+__attribute__((target("avx2"))) void DeinterleaveAvx2(const float* pairs, float* re, float* im, int n)
+{
+    DeinterleaveLoop(pairs, re, im, n);
+}
+
+__attribute__((target("avx2"))) void InterleaveAvx2(const float* re, const float* im, float* pairs, int n)
+{
+    InterleaveLoop(re, im, pairs, n);
 }
 #endif
 
 struct Kernels
 {
     void (*directForm)(const float*, int, const float*, float*, int) = DirectFormBase;
-    void (*multiplyAdd)(float*, float*, const float*, const float*, const float*, const float*, int) =
+    void (*multiplyAdd)(float*, float*, const float*, const float*, const float*, const float*, int, bool) =
         MultiplyAddBase;
     void (*multiplyAdd2)(float*, float*, const float* const[2], const float* const[2], const float* const[2],
-                         const float* const[2], int) = MultiplyAdd2Base;
+                         const float* const[2], int, bool) = MultiplyAdd2Base;
+    void (*deinterleave)(const float*, float*, float*, int) = DeinterleaveBase;
+    void (*interleave)(const float*, const float*, float*, int) = InterleaveBase;
 
     Kernels()
     {
@@ -181,6 +259,8 @@ struct Kernels
             directForm = DirectFormAvx2;
             multiplyAdd = MultiplyAddAvx2;
             multiplyAdd2 = MultiplyAdd2Avx2;
+            deinterleave = DeinterleaveAvx2;
+            interleave = InterleaveAvx2;
         }
 #endif
     }
@@ -204,15 +284,25 @@ void DirectForm(const float* h, int taps, const float* x, float* direct, int cou
 }
 
 void MultiplyAdd(float* accRe, float* accIm, const float* xr, const float* xi, const float* hr, const float* hi,
-                 int n)
+                 int n, bool clear)
 {
-    Pick().multiplyAdd(accRe, accIm, xr, xi, hr, hi, n);
+    Pick().multiplyAdd(accRe, accIm, xr, xi, hr, hi, n, clear);
 }
 
 void MultiplyAdd2(float* accRe, float* accIm, const float* const xr[2], const float* const xi[2],
-                  const float* const hr[2], const float* const hi[2], int n)
+                  const float* const hr[2], const float* const hi[2], int n, bool clear)
 {
-    Pick().multiplyAdd2(accRe, accIm, xr, xi, hr, hi, n);
+    Pick().multiplyAdd2(accRe, accIm, xr, xi, hr, hi, n, clear);
+}
+
+void Deinterleave(const float* pairs, float* re, float* im, int n)
+{
+    Pick().deinterleave(pairs, re, im, n);
+}
+
+void Interleave(const float* re, const float* im, float* pairs, int n)
+{
+    Pick().interleave(re, im, pairs, n);
 }
 
 void DirectFormPlain(const float* h, int taps, const float* x, float* direct, int count)
