@@ -750,12 +750,60 @@ __attribute__((always_inline)) inline void CircuitConvolver::Radiation(const flo
     mPathRead2 = (mPathRead2 + count) % length;
     std::copy(line + count, line + count + (length - mPathWrite), mPath + mPathWrite);
     std::copy(line + count + (length - mPathWrite), line + count + length, mPath);
-    for (int32_t i = 0; i < count; ++i)
+#if defined(__SSE2__)
+    if (m == 0.0f && mPointHasPeaks[0] && mPointHasPeaks[2] && !mPlainLoop)
     {
-        const float R = (1.0f - m) * k1[i] + m * xd[i];
-        const float onAxis = m != 0.0f ? R + sections(1, L[i]) : 0.0f;
-        const float offAxis = m != 1.0f ? sections(0, R) + sections(2, L[i]) : 0.0f;
-        result[i] = (1.0f - m) * offAxis + m * onAxis;
+        // Off the axis only points 1 and 3 sound: their section pairs run as
+        // the lanes of one vector (lanes 2 and 3 repeat 0 and 1), each lane as
+        // its own sections would.
+        struct Lanes
+        {
+            __m128 b0, a1, b2, a2, z1, z2;
+            Lanes(const AmpPeakingSection& p, const AmpPeakingSection& q)
+                : b0(_mm_setr_ps(p.b0, q.b0, p.b0, q.b0)), a1(_mm_setr_ps(p.a1, q.a1, p.a1, q.a1)),
+                  b2(_mm_setr_ps(p.b2, q.b2, p.b2, q.b2)), a2(_mm_setr_ps(p.a2, q.a2, p.a2, q.a2)),
+                  z1(_mm_setr_ps(p.z1, q.z1, p.z1, q.z1)), z2(_mm_setr_ps(p.z2, q.z2, p.z2, q.z2))
+            {
+            }
+            __attribute__((always_inline)) __m128 Process(__m128 x)
+            {
+                const __m128 y = _mm_add_ps(_mm_mul_ps(b0, x), z1);
+                z1 = _mm_add_ps(z2, _mm_mul_ps(a1, _mm_sub_ps(x, y)));
+                z2 = _mm_sub_ps(_mm_mul_ps(b2, x), _mm_mul_ps(a2, y));
+                return y;
+            }
+            void Store(AmpPeakingSection& p, AmpPeakingSection& q) const
+            {
+                alignas(16) float s1[4], s2[4];
+                _mm_store_ps(s1, z1);
+                _mm_store_ps(s2, z2);
+                p.z1 = s1[0];
+                q.z1 = s1[1];
+                p.z2 = s2[0];
+                q.z2 = s2[1];
+            }
+        };
+        Lanes first(mPointPeaks[0][0], mPointPeaks[2][0]), second(mPointPeaks[0][1], mPointPeaks[2][1]);
+        for (int32_t i = 0; i < count; ++i)
+        {
+            const float R = (1.0f - m) * k1[i] + m * xd[i];
+            const __m128 y = second.Process(first.Process(_mm_unpacklo_ps(_mm_set1_ps(R), _mm_set1_ps(L[i]))));
+            const float offAxis = _mm_cvtss_f32(y) + _mm_cvtss_f32(_mm_shuffle_ps(y, y, _MM_SHUFFLE(1, 1, 1, 1)));
+            result[i] = (1.0f - m) * offAxis + m * 0.0f;
+        }
+        first.Store(mPointPeaks[0][0], mPointPeaks[2][0]);
+        second.Store(mPointPeaks[0][1], mPointPeaks[2][1]);
+    }
+    else
+#endif
+    {
+        for (int32_t i = 0; i < count; ++i)
+        {
+            const float R = (1.0f - m) * k1[i] + m * xd[i];
+            const float onAxis = m != 0.0f ? R + sections(1, L[i]) : 0.0f;
+            const float offAxis = m != 1.0f ? sections(0, R) + sections(2, L[i]) : 0.0f;
+            result[i] = (1.0f - m) * offAxis + m * onAxis;
+        }
     }
 
     // Output filter set: four peaking sections in series, then three

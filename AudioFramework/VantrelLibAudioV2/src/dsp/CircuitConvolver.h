@@ -119,8 +119,9 @@ public:
     // loop runs it. For checks against a direct convolution; set-up threads.
     int RadiationKernel(int point, const float*& h) const;
     void RunRadiationKernel(int point, const float* x, float* y, int n, int stretch) const;
-    // Test hook: the circuit always runs sample by sample, never with its
-    // valves solved side by side; the output is the same.
+    // Test hook: the circuit and the radiation's sections always run sample
+    // by sample and section by section, never side by side in vector lanes;
+    // the output is the same.
     void UsePlainCircuitLoop(bool plain) { mPlainLoop = plain; }
     // Replaces the reverb with a fixed impulse (test hook), on a set-up thread.
     void SetReverbImpulseForTest(const Platform::ImpulseBuffer& impulse);

@@ -860,10 +860,11 @@ TEST(CircuitConvolver, HostBlockSizesChangeNoBit)
 }
 
 // Once the supplies have settled and without tremolo the three valves solve
-// side by side; against the plain sample loop that gives the same bits, on
-// and off the cone's axis, at several rates and with blocks that cut the
-// control periods into stretches of every length.
-TEST(CircuitConvolver, SideBySideValvesMatchThePlainLoop)
+// side by side, and off the cone's axis the two points' sections run as
+// vector lanes; against the plain loops that gives the same bits, on and off
+// the axis, at several rates and with blocks that cut the control periods
+// into stretches of every length.
+TEST(CircuitConvolver, SideBySideLanesMatchThePlainLoops)
 {
     struct Case
     {
