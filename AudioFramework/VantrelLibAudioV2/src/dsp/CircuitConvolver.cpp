@@ -809,14 +809,52 @@ __attribute__((always_inline)) inline void CircuitConvolver::Radiation(const flo
     // Output filter set: four peaking sections in series, then three
     // branches on their result.
     RunPeakingCascade(mOutPeaks, result, count);
-    for (int32_t i = 0; i < count; ++i)
+#if defined(__SSE2__)
+    if (!mPlainLoop)
     {
-        const float y = result[i];
-        const float l = mLpB * y + mLpZ;
-        mLpZ = mLpB * y - mLpA * l;
-        const float q1 = mQ1.Process(y);
-        const float q2 = mQ2.Process(y);
-        result[i] = 0.5f * (l + q1 + q2);
+        // The three branches as the lanes of one biquad: the low-pass is the
+        // biquad whose second state stays -0, which adds nothing to any value.
+        const __m128 b0 = _mm_setr_ps(mLpB, mQ1.b0, mQ2.b0, 0.0f);
+        const __m128 b1 = _mm_setr_ps(mLpB, mQ1.b1, mQ2.b1, 0.0f);
+        const __m128 a1 = _mm_setr_ps(mLpA, mQ1.a1, mQ2.a1, 0.0f);
+        const __m128 b2 = _mm_setr_ps(0.0f, mQ1.b2, mQ2.b2, 0.0f);
+        const __m128 a2 = _mm_setr_ps(0.0f, mQ1.a2, mQ2.a2, 0.0f);
+        const __m128 keep = _mm_castsi128_ps(_mm_setr_epi32(0, -1, -1, 0));
+        const __m128 minusZero = _mm_setr_ps(-0.0f, 0.0f, 0.0f, 0.0f);
+        __m128 z1 = _mm_setr_ps(mLpZ, mQ1.z1, mQ2.z1, 0.0f);
+        __m128 z2 = _mm_setr_ps(-0.0f, mQ1.z2, mQ2.z2, 0.0f);
+        for (int32_t i = 0; i < count; ++i)
+        {
+            const __m128 x = _mm_set1_ps(result[i]);
+            const __m128 y = _mm_add_ps(_mm_mul_ps(b0, x), z1);
+            z1 = _mm_add_ps(_mm_sub_ps(_mm_mul_ps(b1, x), _mm_mul_ps(a1, y)), z2);
+            z2 = _mm_or_ps(_mm_and_ps(keep, _mm_sub_ps(_mm_mul_ps(b2, x), _mm_mul_ps(a2, y))), minusZero);
+            const float l = _mm_cvtss_f32(y);
+            const float q1 = _mm_cvtss_f32(_mm_shuffle_ps(y, y, _MM_SHUFFLE(1, 1, 1, 1)));
+            const float q2 = _mm_cvtss_f32(_mm_movehl_ps(y, y));
+            result[i] = 0.5f * (l + q1 + q2);
+        }
+        alignas(16) float s1[4], s2[4];
+        _mm_store_ps(s1, z1);
+        _mm_store_ps(s2, z2);
+        mLpZ = s1[0];
+        mQ1.z1 = s1[1];
+        mQ2.z1 = s1[2];
+        mQ1.z2 = s2[1];
+        mQ2.z2 = s2[2];
+    }
+    else
+#endif
+    {
+        for (int32_t i = 0; i < count; ++i)
+        {
+            const float y = result[i];
+            const float l = mLpB * y + mLpZ;
+            mLpZ = mLpB * y - mLpA * l;
+            const float q1 = mQ1.Process(y);
+            const float q2 = mQ2.Process(y);
+            result[i] = 0.5f * (l + q1 + q2);
+        }
     }
     std::copy(result, result + count, out);
 }
