@@ -16,6 +16,7 @@ void AmpReverbMixer::SetSampleRate(float K, float ks)
     mR[5] = 1.0f - 2.0f * mHh;
     mR[8] = mZg / mRm;
     mR[20] = mHh - 1.0f;
+    UpdateLanes();
     mValve.SetSampleRate(K, ks);
 }
 
@@ -53,7 +54,19 @@ void AmpReverbMixer::SetReverb(float r)
     R[19] = bi * r * bh - bg * ac2;
     R[21] = 0.5f * (R[4] - R[7] - 1.0f);
     R[22] = 0.5f * (R[4] + 1.0f - R[6]);
+    UpdateLanes();
     mValveCoefficients = mValve.Coefficients(ab2);
+}
+
+void AmpReverbMixer::UpdateLanes()
+{
+    const float* R = mR;
+    const float lanes[6][4] = {{R[18], R[12], 0.0f, 0.0f},  {R[14], R[11], 0.0f, 0.0f}, {R[15], R[8], R[5], R[20]},
+                               {R[17], R[10], R[6], R[22]}, {R[16], R[9], R[7], R[21]},  {R[19], R[13], 0.0f, 0.0f}};
+    float* const dst[6] = {mLaneM1, mLaneM2, mLaneM3, mLaneBn, mLaneBb, mLaneRr};
+    for (int k = 0; k < 6; ++k)
+        for (int lane = 0; lane < 4; ++lane)
+            dst[k][lane] = lanes[k][lane];
 }
 
 void AmpReverbMixer::Reset()

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -597,7 +598,7 @@ __attribute__((always_inline)) inline float CircuitConvolver::CircuitSample(floa
     // send goes back into it.
     const float rr = mBlock[mPos];
     float send;
-    const float g3 = mMixer.Process(aX, rr, send);
+    const float g3 = mMixer.ProcessLanes(aX, rr, send);
     mBlock[mPos] = send;
     mSendTrace[mPos] = send;
     mReturnTrace[mPos] = rr;
@@ -636,7 +637,7 @@ __attribute__((always_inline)) inline void CircuitConvolver::CircuitLanes(const 
     {
         const float rr = mBlock[pos0 + i];
         float send;
-        g3[i] = mMixer.Process(aX[i], rr, send);
+        g3[i] = mMixer.ProcessLanes(aX[i], rr, send);
         keep(i, rr, send);
     };
     aX[0] = mTone.ProcessRows(input(0));
@@ -669,7 +670,7 @@ __attribute__((always_inline)) inline void CircuitConvolver::CircuitLanes(const 
                                       _mm_set_ps(g3[t - 2], g3[t - 2], 0.5f * aX[t - 1], gin), w);
         aX[t] = mTone.Finish<true>(tone, _mm_cvtss_f32(v));
         float send;
-        g3[t - 1] = mMixer.Finish(mix, _mm_cvtss_f32(_mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 1, 1, 1))), send);
+        g3[t - 1] = mMixer.Finish<true>(mix, _mm_cvtss_f32(_mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 1, 1, 1))), send);
         keep(t - 1, rr, send);
         cone[t - 2] = mOutput.FinishPrepared(t - 2, _mm_cvtss_f32(_mm_movehl_ps(v, v)),
                                              _mm_cvtss_f32(_mm_movehl_ps(w, w)));
@@ -890,8 +891,12 @@ CORVANA_AVX2_CLONES bool CircuitConvolver::RunBlock(const float* x, float* y, in
             for (int32_t k = 0; k < count; ++k)
                 cone[k] = CircuitSample<true>(x[start + k], k);
         Radiation(cone, y + start, count);
+        // |y| <= the largest float holds exactly for the finite samples; the
+        // test of the whole stretch needs no branch.
+        bool stretchFinite = true;
         for (int32_t k = 0; k < count; ++k)
-            finite = finite && std::isfinite(y[start + k]);
+            stretchFinite &= std::fabs(y[start + k]) <= std::numeric_limits<float>::max();
+        finite = finite && stretchFinite;
         start += count;
     }
     return finite;

@@ -1,4 +1,5 @@
 #include "dsp/AmpOutputStage.h"
+#include "dsp/AmpReverbMixer.h"
 #include "dsp/AmpToneStack.h"
 #include "dsp/AmpValveStage.h"
 #include "dsp/CabinetConvolver.h"
@@ -21,6 +22,7 @@
 
 using Vantrel::dsp::AmpOutputStage;
 using Vantrel::dsp::AmpPeakingSection;
+using Vantrel::dsp::AmpReverbMixer;
 using Vantrel::dsp::AmpToneStack;
 using Vantrel::dsp::AmpValveCoefficients;
 using Vantrel::dsp::AmpValveStage;
@@ -338,6 +340,42 @@ TEST(AmpValveStage, SettledSupplyStaysPut)
         for (int k = 0; k < 10000; ++k)
             stage.AdvanceSupply();
         EXPECT_EQ(stage.Supply(), settled) << rate;
+    }
+}
+
+// The reverb mixer with its four output sums as one vector against its plain
+// form: the same grid voltage, send and states over a table of rates and
+// reverb settings (the ends included), with a return that jumps.
+TEST(AmpReverbMixer, VectorSumsMatchThePlainForm)
+{
+    const float settings[][2] = {{48000.0f, 0.5f}, {44100.0f, 0.0f}, {96000.0f, 1.0f}, {192000.0f, 0.25f}};
+    for (const auto& c : settings)
+    {
+        const float rate = c[0];
+        AmpReverbMixer plain, lanes;
+        for (AmpReverbMixer* stage : {&plain, &lanes})
+        {
+            stage->SetSampleRate(2.0f * rate, static_cast<float>(1.0 - std::exp(-1.0 / (0.2 * rate))));
+            stage->SetReverb(c[1]);
+            stage->Reset();
+        }
+        double energy = 0.0;
+        for (int i = 0; i < 8000; ++i)
+        {
+            const double t = i / static_cast<double>(rate);
+            const float aX = static_cast<float>(40.0 * std::sin(2 * kPi * 330.0 * t));
+            const float rr = (i / 64) % 2 == 0 ? static_cast<float>(0.5 * std::sin(2 * kPi * 1700.0 * t)) : -0.3f;
+            plain.Valve().AdvanceSupply();
+            lanes.Valve().AdvanceSupply();
+            float sendPlain, sendLanes;
+            const float expected = plain.Process(aX, rr, sendPlain);
+            const float got = lanes.ProcessLanes(aX, rr, sendLanes);
+            ASSERT_EQ(got, expected) << "sample " << i << " at " << rate << " Hz, reverb " << c[1];
+            ASSERT_EQ(sendLanes, sendPlain) << "sample " << i << " at " << rate << " Hz, reverb " << c[1];
+            energy += static_cast<double>(expected) * expected;
+        }
+        EXPECT_GT(energy, 0.0);
+        EXPECT_TRUE(std::isfinite(energy));
     }
 }
 
