@@ -49,31 +49,38 @@ void Compressor::SetSampleRate(float rate)
     Update(true);
 }
 
+namespace
+{
+// One smoothing step of a control toward its parameter. The derived value
+// depends on the smoothed one alone, so it is recomputed only when that
+// moved: close to the parameter the step can round to nothing, and the
+// control then rests a unit or so short of it, block after block.
+template <class Derive>
+void Smooth(bool force, float parameter, float smoothing, float& smoothed, float& derived, Derive derive)
+{
+    if (!force && parameter == smoothed)
+        return;
+    const float next = smoothed + (parameter - smoothed) * smoothing;
+    if (!force && next == smoothed)
+        return;
+    smoothed = next;
+    derived = derive(next);
+}
+} // namespace
+
 void Compressor::Update(bool force)
 {
     force = force || mForceNext;
     mForceNext = false;
     const float* v = mParams.values;
-    if (force || v[kInputGain] != mSmoothInput)
-    {
-        mSmoothInput += (v[kInputGain] - mSmoothInput) * mSmoothing;
-        mInputGain = std::pow(10.0f, (24.0f * mSmoothInput - 12.0f) / 20.0f);
-    }
-    if (force || v[kOutputGain] != mSmoothOutput)
-    {
-        mSmoothOutput += (v[kOutputGain] - mSmoothOutput) * mSmoothing;
-        mOutputGain = std::pow(10.0f, (72.0f * mSmoothOutput - 24.0f) / 20.0f);
-    }
-    if (force || v[kRatio] != mSmoothRatio)
-    {
-        mSmoothRatio += (v[kRatio] - mSmoothRatio) * mSmoothing;
-        mRatio = (std::exp(3.0f * mSmoothRatio) - 1.0f) * kInvEExp3Minus1 * 19.0f + 1.0f;
-    }
-    if (force || v[kThreshold] != mSmoothThreshold)
-    {
-        mSmoothThreshold += (v[kThreshold] - mSmoothThreshold) * mSmoothing;
-        mThreshold = 50.0f * mSmoothThreshold - 50.0f;
-    }
+    Smooth(force, v[kInputGain], mSmoothing, mSmoothInput, mInputGain,
+           [](float s) { return std::pow(10.0f, (24.0f * s - 12.0f) / 20.0f); });
+    Smooth(force, v[kOutputGain], mSmoothing, mSmoothOutput, mOutputGain,
+           [](float s) { return std::pow(10.0f, (72.0f * s - 24.0f) / 20.0f); });
+    Smooth(force, v[kRatio], mSmoothing, mSmoothRatio, mRatio,
+           [](float s) { return (std::exp(3.0f * s) - 1.0f) * kInvEExp3Minus1 * 19.0f + 1.0f; });
+    Smooth(force, v[kThreshold], mSmoothing, mSmoothThreshold, mThreshold,
+           [](float s) { return 50.0f * s - 50.0f; });
     if (force || v[kAttack] != mLastAttack)
     {
         mLastAttack = v[kAttack];
@@ -88,10 +95,6 @@ void Compressor::Update(bool force)
     }
 }
 
-// Per chunk of the block: the envelope follows the detector sample by
-// sample; its logarithms and the gains of the samples above the threshold,
-// which do not feed back, are then computed for the whole chunk, four at a
-// time (dsp/VectorMath.h).
 CORVANA_AVX2_CLONES int32_t Compressor::Process(float* const* in, int32_t, float* const* out, int32_t,
                                                 const ModuleProcessInfo& info)
 {

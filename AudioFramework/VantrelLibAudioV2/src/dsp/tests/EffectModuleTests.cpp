@@ -469,6 +469,40 @@ TEST(CompressorModule, GainReductionAndStereoDetection)
     EXPECT_EQ(c.ThresholdDb(), -50.0f);
 }
 
+// The controls glide toward their parameters by the same step every block,
+// and each derived value is that of its smoothed control, also once the
+// steps have become too small to move it.
+TEST(CompressorModule, SmoothedControlsFollowTheirOneStepGlide)
+{
+    const float fs = 44100.0f;
+    CompressorRig rig(fs);
+    const float m = 1.0f - std::exp(-32.0f / (fs * 0.05f));
+    float s[4] = {0.0f, 0.0f, 0.0f, 0.0f}; // input, output, ratio, threshold
+    const int index[4] = {Compressor::kInputGain, Compressor::kOutputGain, Compressor::kRatio,
+                          Compressor::kThreshold};
+    float in[kBlock] = {}, outL[kBlock], outR[kBlock];
+    float* ins[2] = {in, in};
+    float* outs[2] = {outL, outR};
+    for (int block = 0; block < 6000; ++block)
+    {
+        const float target = block < 3000 ? 0.7f : 0.2f;
+        for (int k = 0; k < 4; ++k)
+            rig.cells[index[k]] = k == 1 ? 1.0f - target : target;
+        rig.comp.Process(ins, 2, outs, 2, Info(fs));
+        for (int k = 0; k < 4; ++k)
+        {
+            const float p = rig.cells[index[k]];
+            if (block == 0 || p != s[k])
+                s[k] += (p - s[k]) * m;
+        }
+        ASSERT_EQ(rig.comp.InputGain(), std::pow(10.0f, (24.0f * s[0] - 12.0f) / 20.0f)) << block;
+        ASSERT_EQ(rig.comp.OutputGain(), std::pow(10.0f, (72.0f * s[1] - 24.0f) / 20.0f)) << block;
+        ASSERT_EQ(rig.comp.Ratio(), (std::exp(3.0f * s[2]) - 1.0f) * 0.052395698f * 19.0f + 1.0f) << block;
+        ASSERT_EQ(rig.comp.ThresholdDb(), 50.0f * s[3] - 50.0f) << block;
+    }
+    EXPECT_NEAR(rig.comp.ThresholdDb(), -40.0f, 1e-3f);
+}
+
 // ---- Modular chorus ---------------------------------------------------------
 
 struct ChorusRig
