@@ -198,6 +198,107 @@ CORVANA_VMATH_INLINE void Pow10Block(const float* x, float* y, int n)
                 y[i] = std::pow(10.0f, x[i]);
 }
 
+// Scalar natural logarithm and exponential for a serial loop, inline: a
+// library call there spills and reloads every live register around it.
+// Both work in double and round once, like the block forms; the arguments
+// outside their ranges go to the library.
+namespace detail
+{
+struct LogInterval
+{
+    double inverse; // 1 / c
+    double log;     // ln c
+};
+
+// ln c for c in [0.69, 1.41] by 2 atanh((c - 1) / (c + 1)) to s^41, and
+// e^w for |w| <= 0.7 by its Taylor series to w^30: for the tables, computed
+// by the compiler.
+constexpr double ConstLog(double c)
+{
+    const double s = (c - 1.0) / (c + 1.0);
+    const double z = s * s;
+    double sum = 0.0;
+    for (int k = 41; k >= 1; k -= 2)
+        sum = sum * z + 1.0 / k;
+    return 2.0 * s * sum;
+}
+constexpr double ConstExp(double w)
+{
+    double sum = 1.0;
+    for (int k = 30; k >= 1; --k)
+        sum = 1.0 + sum * w / k;
+    return sum;
+}
+
+constexpr uint32_t kLogOffset = 0x3f330000u;
+
+struct ScalarTables
+{
+    LogInterval log[128];
+    double exp2[32]; // 2^(j / 32)
+    constexpr ScalarTables() : log(), exp2()
+    {
+        for (int i = 0; i < 128; ++i)
+        {
+            // ln x = k ln 2 + ln z, z in [0.699, 1.398) cut into 128 intervals
+            // of equal bit range; c is the float in the middle of interval i.
+            const uint32_t bits = kLogOffset + (static_cast<uint32_t>(i) << 16) + (1u << 15);
+            const int exponent = static_cast<int>(bits >> 23) - 127;
+            double c = (1.0 + static_cast<double>(bits & 0x7fffffu) / 8388608.0) * (exponent < 0 ? 0.5 : 1.0);
+            if (bits >> 16 == 0x3f80u)
+                c = 1.0; // the interval that begins at 1 is taken from 1, so that ln 1 is exactly 0
+            log[i].inverse = 1.0 / c;
+            log[i].log = ConstLog(c);
+        }
+        for (int j = 0; j < 32; ++j)
+            exp2[j] = ConstExp(kLn2 * j / 32.0);
+    }
+};
+inline constexpr ScalarTables kScalarTables{};
+} // namespace detail
+
+// ln x: x = 2^k z, z = c (1 + r) with |r| < 0.008, ln(1 + r) to r^5.
+CORVANA_VMATH_INLINE float Log(float x)
+{
+    uint32_t u;
+    __builtin_memcpy(&u, &x, sizeof(u));
+    if (__builtin_expect(u - 0x00800000u >= 0x7f000000u, 0))
+        return std::log(x);
+    const uint32_t t = u - detail::kLogOffset;
+    const detail::LogInterval& e = detail::kScalarTables.log[(t >> 16) & 127];
+    const int32_t k = static_cast<int32_t>(t) >> 23;
+    const uint32_t zb = u - (t & 0xff800000u);
+    float z;
+    __builtin_memcpy(&z, &zb, sizeof(z));
+    const double r = static_cast<double>(z) * e.inverse - 1.0;
+    const double r2 = r * r;
+    const double p = (r + r2 * (-0.5 + r * (1.0 / 3.0))) + (r2 * r2) * (-0.25 + r * 0.2);
+    return static_cast<float>((static_cast<double>(k) * kLn2 + e.log) + p);
+}
+
+// e^x: x 32 / ln 2 = 32 k + j + f with |f| <= 1/2, e^x = 2^k 2^(j/32) e^w,
+// w = f ln 2 / 32 (|w| < 0.011), e^w to w^5.
+CORVANA_VMATH_INLINE float Exp(float x)
+{
+    if (__builtin_expect(!(x > -87.0f && x < 88.0f), 0))
+        return std::exp(x);
+    const double shift = 0x1.8p52;
+    const double z = static_cast<double>(x) * (32.0 * kInvLn2);
+    const double kd = z + shift;
+    uint64_t ki;
+    __builtin_memcpy(&ki, &kd, sizeof(ki));
+    const double w = (z - (kd - shift)) * (kLn2 / 32.0);
+    const double w2 = w * w;
+    const double p = (1.0 + w) + w2 * ((0.5 + w * (1.0 / 6.0)) + w2 * (1.0 / 24.0 + w * (1.0 / 120.0)));
+    uint64_t sb;
+    const double s = detail::kScalarTables.exp2[ki & 31];
+    __builtin_memcpy(&sb, &s, sizeof(sb));
+    sb += (ki >> 5) << 52;
+    double scale;
+    __builtin_memcpy(&scale, &sb, sizeof(scale));
+    return static_cast<float>(scale * p);
+}
+
 #undef CORVANA_VMATH_INLINE
 
 } // namespace Vantrel::dsp::vmath

@@ -27,11 +27,20 @@ inline float Clamp8(float v)
     return lower < 8.0f ? lower : 8.0f;
 }
 
-// std::exp, with the arguments far below its underflow threshold (where it
-// returns 0 by way of its error path) answered at once.
+// The exponential of the lamp currents, inline (dsp/VectorMath.h), with the
+// arguments far below the underflow threshold (where std::exp returns 0 by
+// way of its error path) answered at once.
 inline float ExpOrZero(float v)
 {
-    return v < -104.0f ? 0.0f : std::exp(v);
+    return v < -104.0f ? 0.0f : vmath::Exp(v);
+}
+
+// WrightOmega with the logarithm of its top range inline: the lamp network
+// is one serial chain, and library calls on it would spill and reload every
+// live register.
+inline float Omega(float x)
+{
+    return x > 20.0f ? x - vmath::Log(x) : WrightOmega(x);
 }
 
 // Controls of the passive network stay inside the pots' travel.
@@ -315,26 +324,26 @@ CORVANA_AVX2_CLONES int32_t velmoraPreamp::Process(float* const* in, float* cons
             float b;
             if (mNodeB > 0.0f)
             {
-                b = C - kVt * WrightOmega((C - p) * kInvVt + X);
+                b = C - kVt * Omega((C - p) * kInvVt + X);
                 if (b < 0.0f)
-                    b = W + kVt * WrightOmega(X + (pd - W) * kInvVt);
+                    b = W + kVt * Omega(X + (pd - W) * kInvVt);
             }
             else
             {
-                b = W + kVt * WrightOmega((pd - W) * kInvVt + X);
+                b = W + kVt * Omega((pd - W) * kInvVt + X);
                 if (b > 0.0f)
-                    b = C - kVt * WrightOmega(X + (C - p) * kInvVt);
+                    b = C - kVt * Omega(X + (C - p) * kInvVt);
             }
 
             auto dark1 = [&]
             {
                 const float c1 = mA[0] * mJ1 + p;
-                return c1 + kVt * WrightOmega((b - c1) * kInvVt + mA[1]);
+                return c1 + kVt * Omega((b - c1) * kInvVt + mA[1]);
             };
             auto lit1 = [&]
             {
                 const float c2 = mA[3] * p + (1000.0f * mJ1 + kVf) * mA[2];
-                return c2 + kVt * WrightOmega((b - c2) * kInvVt + mA[4]);
+                return c2 + kVt * Omega((b - c2) * kInvVt + mA[4]);
             };
             float c;
             if (p < kVf)
@@ -353,12 +362,12 @@ CORVANA_AVX2_CLONES int32_t velmoraPreamp::Process(float* const* in, float* cons
             auto dark2 = [&]
             {
                 const float d1 = mA[0] * mJ2 + pd;
-                return d1 - kVt * WrightOmega((d1 - b) * kInvVt + mA[1]);
+                return d1 - kVt * Omega((d1 - b) * kInvVt + mA[1]);
             };
             auto lit2 = [&]
             {
                 const float d2 = mA[3] * pd + (1000.0f * mJ2 - kVf) * mA[2];
-                return d2 - kVt * WrightOmega((d2 - b) * kInvVt + mA[4]);
+                return d2 - kVt * Omega((d2 - b) * kInvVt + mA[4]);
             };
             float d;
             if (pd > -kVf)
@@ -374,8 +383,8 @@ CORVANA_AVX2_CLONES int32_t velmoraPreamp::Process(float* const* in, float* cons
                     d = dark2();
             }
 
-            const float i1 = 1.0476608e-4f * WrightOmega((c - kVf) * 9.545075f);
-            const float i2 = 1.0476608e-4f * WrightOmega((-kVf - d) * 9.545075f);
+            const float i1 = 1.0476608e-4f * Omega((c - kVf) * 9.545075f);
+            const float i2 = 1.0476608e-4f * Omega((-kVf - d) * 9.545075f);
             mJ1 = ExpOrZero((b - c) * kInvVt + kLs) - i1;
             mJ2 = i2 - ExpOrZero((d - b) * kInvVt + kLs);
             mNodeB = b;

@@ -327,5 +327,42 @@ TEST(VectorMath, CompressorMatchesItsPerSampleForm)
     }
 }
 
+// The inline scalar logarithm and exponential against the library, on
+// sweeps over all the float range they take themselves and on the special
+// arguments they hand on: within one unit, nearly always the same bits.
+TEST(VectorMath, ScalarLogAndExpMatchTheLibrary)
+{
+    struct Case
+    {
+        const char* name;
+        float (*inline_)(float);
+        float (*library)(float);
+        float from, to;
+        bool negative;
+    };
+    const Case cases[] = {
+        {"log", vmath::Log, [](float v) { return std::log(v); }, 1.17549435e-38f, 3.4e38f, false},
+        {"exp", vmath::Exp, [](float v) { return std::exp(v); }, 1e-30f, 87.0f, false},
+        {"exp negative", vmath::Exp, [](float v) { return std::exp(v); }, 1e-30f, 87.0f, true},
+    };
+    for (const Case& c : cases)
+    {
+        std::size_t differ = 0, count = 0;
+        for (float v : Sweep(c.from, c.to, 1543))
+        {
+            const float x = c.negative ? -v : v;
+            const float got = c.inline_(x);
+            const float want = c.library(x);
+            ASSERT_LE(Ulps(got, want), 1) << c.name << " of " << x;
+            differ += Bits(got) != Bits(want) ? 1 : 0;
+            ++count;
+        }
+        EXPECT_GT(count, 100000u);
+        EXPECT_LT(static_cast<double>(differ), 0.002 * static_cast<double>(count)) << c.name;
+        for (float x : {0.0f, -0.0f, -1.0f, 1e-40f, kInf, -kInf, kNaN, 88.5f, -87.5f, -200.0f, 1.0f})
+            EXPECT_TRUE(SameFloat(c.inline_(x), c.library(x))) << c.name << " of " << x;
+    }
+}
+
 } // namespace
 } // namespace Vantrel::dsp::test
