@@ -508,6 +508,14 @@ inline void AnalogDelay::Run(AnalogDelay* const* delays, float* const* in, float
         const float freqTarget = d.mFreqTarget, depthTarget = d.mDepthTarget;
         const T t0 = L::Splat(d.mT0), t1 = L::Splat(d.mT1), bf = L::Splat(d.mBf), wet = L::Splat(d.mWetNow);
 
+        // The period reads (and then overwrites) the oldest buckets, last
+        // touched 32,768 ticks ago and long gone from the cache in a full
+        // chain: fetch the ones the next period will need.
+        const int32_t ahead = static_cast<int32_t>(static_cast<float>(count) * invClockStep) + 2;
+        for (int32_t b = 0; b <= ahead; b += 16)
+            for (int c = 0; c < N; ++c)
+                __builtin_prefetch(line[c] + ((wi + ahead + b) & (kBuckets - 1)), 1);
+
         // The clock and the reads of the bucket line.
         const float phStart = ph;
         const int32_t wiStart = wi, niStart = ni;
