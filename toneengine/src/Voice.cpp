@@ -444,11 +444,19 @@ void Voice::BeginFade(double seconds, double sampleRate)
 
 void Voice::UpdateCoefficients(double fs, double factor)
 {
+    // The decay per sample depends on the rate alone: a pitch glide keeps it.
+    const bool rateChanged = fs != mRate;
     mRate = fs;
     mFactor = factor;
     const double limit = kTwoPi * 0.45;
+    // Each lane's rotator mu and its powers 0..32 in double, all lanes side
+    // by side so that the recurrences run together (a lane left out keeps
+    // mu = 0).
+    alignas(16) double cr[kLanes] = {}, ci[kLanes] = {};
     for (uint32_t l = 0; l < mLanes; ++l)
     {
+        if (rateChanged)
+            mDecay[l] = std::exp(-mSigma[l] / fs);
         const double w = mOmega[l] * factor / fs;
         if (w >= limit)
         {
@@ -460,19 +468,45 @@ void Voice::UpdateCoefficients(double fs, double factor)
             continue;
         }
         mUsable |= 1u << l;
-        const double r = std::exp(-mSigma[l] / fs);
-        const double cr = r * std::cos(w), ci = r * std::sin(w);
-        mMr[l] = float(cr);
-        mMi[l] = float(ci);
-        double tr = 1.0, ti = 0.0;
-        for (int i = 0; i <= kBlock; ++i)
+        const double r = mDecay[l];
+        cr[l] = r * std::cos(w);
+        ci[l] = r * std::sin(w);
+        mMr[l] = float(cr[l]);
+        mMi[l] = float(ci[l]);
+    }
+    // Two lanes a register (the baseline's doubles); a lane's table is
+    // only read while it is usable.
+    alignas(16) double tr[kLanes], ti[kLanes];
+    for (int l = 0; l < kLanes; ++l)
+    {
+        tr[l] = 1.0;
+        ti[l] = 0.0;
+    }
+    for (int i = 0; i <= kBlock; ++i)
+    {
+#if defined(__x86_64__)
+        for (int l = 0; l < kLanes; l += 2)
         {
-            mTr[l][i] = float(tr);
-            mTi[l][i] = float(ti);
-            const double nr = tr * cr - ti * ci;
-            ti = tr * ci + ti * cr;
-            tr = nr;
+            const __m128d r = _mm_load_pd(tr + l), m = _mm_load_pd(ti + l);
+            const __m128d c = _mm_load_pd(cr + l), d = _mm_load_pd(ci + l);
+            const __m128 rf = _mm_cvtpd_ps(r), mf = _mm_cvtpd_ps(m);
+            _mm_store_ss(&mTr[l][i], rf);
+            _mm_store_ss(&mTr[l + 1][i], _mm_shuffle_ps(rf, rf, 1));
+            _mm_store_ss(&mTi[l][i], mf);
+            _mm_store_ss(&mTi[l + 1][i], _mm_shuffle_ps(mf, mf, 1));
+            _mm_store_pd(tr + l, _mm_sub_pd(_mm_mul_pd(r, c), _mm_mul_pd(m, d)));
+            _mm_store_pd(ti + l, _mm_add_pd(_mm_mul_pd(r, d), _mm_mul_pd(m, c)));
         }
+#else
+        for (int l = 0; l < kLanes; ++l)
+        {
+            mTr[l][i] = float(tr[l]);
+            mTi[l][i] = float(ti[l]);
+            const double nr = tr[l] * cr[l] - ti[l] * ci[l];
+            ti[l] = tr[l] * ci[l] + ti[l] * cr[l];
+            tr[l] = nr;
+        }
+#endif
     }
     mActive &= mUsable;
     mOutScale = float(fs / (mOmega[0] * factor));

@@ -103,6 +103,7 @@ private:
     float mMr[kLanes], mMi[kLanes]; // rotator per sample
     float mGr[kLanes], mGi[kLanes]; // force input gain
     double mSigma[kLanes];          // natural decay rate, 1/s
+    double mDecay[kLanes];          // exp(-sigma / rate), at the rate mRate
     double mOmega[kLanes];          // angular frequency at the note-on tuning, rad/s
     float mRatio[kLanes];           // frequency relative to the first mode
     uint32_t mLanes = 0;            // lanes in use
