@@ -1,6 +1,7 @@
 // Rendering cost of the tone engine: N sounding voices (sustain held, notes
 // re-struck in turn so they keep sounding), 32-frame blocks, one thread.
 // Counters: voice-seconds per CPU second, real-time factor, average voices.
+// The bend case moves the pitch wheel while the voices sound.
 
 #include "tone_engine.h"
 #include "tone_engine_data.h"
@@ -41,7 +42,7 @@ float Get(void* h, int index)
     return b.f;
 }
 
-void RenderVoices(benchmark::State& state, int rate, bool wah)
+void RenderVoices(benchmark::State& state, int rate, bool wah, bool bend = false)
 {
     const int voices = int(state.range(0));
     ToneBlock b = Block();
@@ -110,6 +111,9 @@ void RenderVoices(benchmark::State& state, int rate, bool wah)
             next = (next + 1) % count;
             strikes -= 1.0;
         }
+        // The bend wheel moving: a new position every eighth block.
+        if (bend && blocks % 8 == 0)
+            Set(h, TONE_PARAM_PITCH_BEND, 100.0f * float((blocks / 8) % 7) / 6.0f);
         std::memset(left, 0, sizeof left);
         std::memset(right, 0, sizeof right);
         tone_callback(TONE_OP_RENDER, h, &render);
@@ -141,9 +145,15 @@ void BM_AutoWah48k(benchmark::State& state)
     RenderVoices(state, 48000, true);
 }
 
+void BM_Bend48k(benchmark::State& state)
+{
+    RenderVoices(state, 48000, false, true);
+}
+
 BENCHMARK(BM_Voices48k)->Arg(1)->Arg(16)->Arg(64)->Arg(256);
 BENCHMARK(BM_Voices44k)->Arg(64);
 BENCHMARK(BM_AutoWah48k)->Arg(64);
+BENCHMARK(BM_Bend48k)->Arg(64);
 } // namespace
 
 BENCHMARK_MAIN();
