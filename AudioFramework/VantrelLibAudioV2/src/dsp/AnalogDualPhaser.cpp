@@ -134,6 +134,47 @@ inline LaneT RunPhaserLanes(LaneT v, LaneT (&s)[5], LaneT t, LaneT P, LaneT A)
     }
     return u;
 }
+
+// Zero for +-0 and for magnitudes that Flushed keeps, else all ones.
+inline LaneM FlushedAwayLanes(LaneT v)
+{
+    const LaneU bits = reinterpret_cast<LaneU>(v) & 0x7fffffffu;
+    return ~KeptLanes(v) & (bits != 0u);
+}
+
+// RunPhaserLanes for a sample none of whose flushes in the signal path
+// changes a value: the input of the second section is kept, and every
+// product u t of sections 2 to 5 is kept or zero (a zero product adds to a
+// state, which is never -0, without changing it, and the state's own flush
+// makes up for its sign). Then no flush and no selection lies on the
+// feedback loop. Returns false, s left as it was, where the sample needs
+// them; only the lanes of the active mask count.
+inline bool RunPhaserLanesUnflushed(LaneT v, LaneT (&s)[5], LaneT t, LaneT P, LaneT A, LaneM active, LaneT& out)
+{
+    const LaneT w = FlushedLanes(v * t);
+    const LaneT y = s[0] + w;
+    const LaneT vy = v + y;
+    const LaneT f = SaturateFeedbackLanes(A);
+    LaneT u = vy - f;
+    LaneM away = ~KeptLanes(u);
+    LaneT next[5];
+    next[0] = FlushedLanes(P * y + w);
+    for (int k = 1; k < 5; ++k)
+    {
+        const LaneT product = u * t;
+        away |= FlushedAwayLanes(product);
+        const LaneT sum = s[k] + product;
+        next[k] = FlushedLanes(P * sum + product);
+        u = u + sum;
+    }
+    away &= active;
+    if (__builtin_expect((away[0] | away[1] | away[2] | away[3]) != 0, 0))
+        return false;
+    for (int k = 0; k < 5; ++k)
+        s[k] = next[k];
+    out = u;
+    return true;
+}
 #endif
 } // namespace
 
@@ -320,13 +361,17 @@ CORVANA_AVX2_CLONES int32_t AnalogDualPhaser::Process(float* const* in, int32_t,
         const LaneT gain = {mFeedback1, mFeedback2, 0.0f, 0.0f};
         LaneT state = {mFeedbackState[0], mFeedbackState[1], 0.0f, 0.0f};
         const LaneT flushedGain = 0.0f * gain; // a flushed state times the gain
+        const LaneM kActive = {-1, -1, 0, 0};
         LaneT A = state * gain;
         float fade = mFade;
         for (int32_t i = 0; i < n; ++i)
         {
             const float L = inL[i];
             const float R = inR[i];
-            const LaneT u = RunPhaserLanes(LaneT{L + dual * R, single * R, 0.0f, 0.0f}, s, t, P, A);
+            const LaneT input = {L + dual * R, single * R, 0.0f, 0.0f};
+            LaneT u;
+            if (!RunPhaserLanesUnflushed(input, s, t, P, A, kActive, u))
+                u = RunPhaserLanes(input, s, t, P, A);
             const LaneT faded = fade * u;
             const LaneM kept = KeptLanes(faded);
             A = Lanes::Select(kept, faded * gain, flushedGain);

@@ -239,8 +239,8 @@ TEST(DualPhaser, ParallelChannelsAreIndependentAndAlike)
 // The parallel mode's vector loop does what the one-phaser-at-a-time loop
 // does, bit for bit: with sine and noise sweeps, a stereo offset, full
 // feedback, loud input and the knobs turned halfway through; with input so
-// quiet that the sections' terms cross the flush threshold, and a negative
-// feedback gain on flushed states.
+// quiet that the sections' terms cross the flush threshold, a negative
+// feedback gain on flushed states, and silence.
 TEST(DualPhaser, ParallelLanesMatchTheSingleLaneLoop)
 {
     const float fs = 44100.0f;
@@ -248,7 +248,7 @@ TEST(DualPhaser, ParallelLanesMatchTheSingleLaneLoop)
     {
         const char* label;
         float type1, type2, stereo, feedback1, feedback2, gain;
-        double level; // least peak of each output
+        double level; // least peak of each output (below 0 for silence)
     } rows[] = {
         {"sine sweeps", 0.0f, 0.0f, 0.0f, 0.8f, 0.3f, 0.8f, 0.1},
         {"noise sweeps", 1.0f, 1.0f, 0.6f, 0.5f, 0.9f, 0.8f, 0.1},
@@ -256,6 +256,7 @@ TEST(DualPhaser, ParallelLanesMatchTheSingleLaneLoop)
         {"full feedback, loud", 1.0f, 0.0f, 0.4f, 1.0f, 1.0f, 30.0f, 0.1},
         {"at the flush threshold", 0.0f, 1.0f, 0.5f, 0.9f, 0.7f, 1e-15f, 1e-17},
         {"negative feedback on flushed states", 1.0f, 0.0f, 0.2f, -0.5f, -1.0f, 1e-16f, 1e-18},
+        {"silence", 0.0f, 1.0f, 0.3f, 0.8f, 0.8f, 0.0f, -1.0},
     };
     const std::size_t n = Blocks(0.4, fs);
     const std::vector<float> left = Noise(n, 7u, 1.0f);
