@@ -607,14 +607,16 @@ __attribute__((always_inline)) inline float CircuitConvolver::CircuitSample(floa
     return mOutput.ProcessPrepared(i, g3);
 }
 
-// The circuit over a stretch once the supplies have settled and the third
-// section's load is steady (no tremolo). The three valve sections form a
-// chain, each with a long serial recursion around its valve; the loop runs
-// them skewed by one sample each (at step t the tone stack's sample t, the
-// reverb mixer's t - 1, the output stage's t - 2), so that the three valves
-// of a step are independent and solve as the lanes of one vector. Every
-// section still sees its samples in order and computes what CircuitSample
-// does; the first and last steps, which hold fewer sections, run plainly.
+// The circuit over a stretch once the supplies have settled. The three valve
+// sections form a chain, each with a long serial recursion around its valve;
+// the loop runs them skewed by one sample each (at step t the tone stack's
+// sample t, the reverb mixer's t - 1, the output stage's t - 2), so that the
+// three valves of a step are independent and solve as the lanes of one
+// vector (kSteadyLoad: the third section's load stays as it was, no tremolo;
+// otherwise the third valve solves on its own). Every section still sees its
+// samples in order and computes what CircuitSample does; the first and last
+// steps, which hold fewer sections, run plainly.
+template <bool kSteadyLoad>
 __attribute__((always_inline)) inline void CircuitConvolver::CircuitLanes(const float* x, float* cone,
                                                                         int32_t count)
 {
@@ -664,22 +666,35 @@ __attribute__((always_inline)) inline void CircuitConvolver::CircuitLanes(const 
         const float rr = mBlock[pos0 + t - 1];
         AmpReverbMixer::Pending mix;
         const float um = mMixer.Begin(rr, mix);
-        const float uo = mOutput.BeginPrepared(t - 2);
-        __m128 w;
-        const __m128 v = valves.Solve(supply, cathode, _mm_set_ps(uo, uo, um, ut),
-                                      _mm_set_ps(g3[t - 2], g3[t - 2], 0.5f * aX[t - 1], gin), w);
+        __m128 w, v;
+        if constexpr (kSteadyLoad)
+        {
+            const float uo = mOutput.BeginPrepared(t - 2);
+            v = valves.Solve(supply, cathode, _mm_set_ps(uo, uo, um, ut),
+                             _mm_set_ps(g3[t - 2], g3[t - 2], 0.5f * aX[t - 1], gin), w);
+            cone[t - 2] = mOutput.FinishPrepared(t - 2, _mm_cvtss_f32(_mm_movehl_ps(v, v)),
+                                                 _mm_cvtss_f32(_mm_movehl_ps(w, w)));
+        }
+        else
+        {
+            // With the tremolo the output stage's load moves from sample to
+            // sample: its valve solves on its own, the other two side by side
+            // (lanes 2 and 3 idle).
+            v = valves.Solve(supply, cathode, _mm_set_ps(0.0f, 0.0f, um, ut),
+                             _mm_set_ps(0.0f, 0.0f, 0.5f * aX[t - 1], gin), w);
+            cone[t - 2] = mOutput.ProcessPrepared(t - 2, g3[t - 2]);
+        }
         aX[t] = mTone.Finish<true>(tone, _mm_cvtss_f32(v));
         float send;
         g3[t - 1] = mMixer.Finish<true>(mix, _mm_cvtss_f32(_mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 1, 1, 1))), send);
         keep(t - 1, rr, send);
-        cone[t - 2] = mOutput.FinishPrepared(t - 2, _mm_cvtss_f32(_mm_movehl_ps(v, v)),
-                                             _mm_cvtss_f32(_mm_movehl_ps(w, w)));
     }
     alignas(16) float state[4];
     _mm_store_ps(state, cathode);
     v1.SetCathode(state[0]);
     v2.SetCathode(state[1]);
-    v3.SetCathode(state[2]);
+    if constexpr (kSteadyLoad)
+        v3.SetCathode(state[2]);
 
     mixer(count - 1);
     cone[count - 2] = mOutput.ProcessPrepared(count - 2, g3[count - 2]);
@@ -882,8 +897,13 @@ CORVANA_AVX2_CLONES bool CircuitConvolver::RunBlock(const float* x, float* y, in
         // their steps are skipped, which leaves every bit as it is.
         const bool settled =
             mTone.Valve().SupplySettled() && mMixer.Valve().SupplySettled() && mOutput.Valve().SupplySettled();
-        if (settled && mOutput.LoadSteady() && count >= 3 && !mPlainLoop)
-            CircuitLanes(x + start, cone, count);
+        if (settled && count >= 3 && !mPlainLoop)
+        {
+            if (mOutput.LoadSteady())
+                CircuitLanes<true>(x + start, cone, count);
+            else
+                CircuitLanes<false>(x + start, cone, count);
+        }
         else if (settled)
             for (int32_t k = 0; k < count; ++k)
                 cone[k] = CircuitSample<false>(x[start + k], k);

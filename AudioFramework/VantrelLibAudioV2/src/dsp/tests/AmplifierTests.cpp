@@ -897,8 +897,8 @@ TEST(CircuitConvolver, HostBlockSizesChangeNoBit)
     }
 }
 
-// Once the supplies have settled and without tremolo the three valves solve
-// side by side, and off the cone's axis the two points' sections run as
+// Once the supplies have settled the valves solve side by side (all three
+// without tremolo, the first two with it), and off the cone's axis the two points' sections run as
 // vector lanes; against the plain loops that gives the same bits, on and off
 // the axis, at several rates and with blocks that cut the control periods
 // into stretches of every length.
@@ -908,9 +908,11 @@ TEST(CircuitConvolver, SideBySideLanesMatchThePlainLoops)
     {
         float rate;
         float onAxis;
+        float intensity;
         int block;
     };
-    const Case cases[] = {{48000.0f, 0.0f, 32}, {44100.0f, 1.0f, 32}, {96000.0f, 0.0f, 13}, {48000.0f, 1.0f, 7}};
+    const Case cases[] = {{48000.0f, 0.0f, 0.0f, 32}, {44100.0f, 1.0f, 0.0f, 32}, {96000.0f, 0.0f, 0.0f, 13},
+                          {48000.0f, 1.0f, 0.0f, 7},  {48000.0f, 0.0f, 0.7f, 32}, {44100.0f, 1.0f, 1.0f, 5}};
     for (const Case& c : cases)
     {
         // Two and a half seconds: the supplies come to rest after about 1.6.
@@ -923,7 +925,7 @@ TEST(CircuitConvolver, SideBySideLanesMatchThePlainLoops)
         for (int plain = 0; plain < 2; ++plain)
         {
             auto amp = std::make_unique<CircuitConvolver>();
-            SetControls(*amp, {0.6f, 0.4f, 0.7f, 0.8f, 1.0f, 0.5f, 0.3f, 0.0f, 0.0f, 0.7f, c.onAxis});
+            SetControls(*amp, {0.6f, 0.4f, 0.7f, 0.8f, 1.0f, 0.5f, 0.3f, c.intensity, 0.0f, 0.7f, c.onAxis});
             amp->PrepareForRate(c.rate);
             amp->UsePlainCircuitLoop(plain == 1);
             out[plain].resize(static_cast<size_t>(n));
@@ -938,7 +940,8 @@ TEST(CircuitConvolver, SideBySideLanesMatchThePlainLoops)
         }
         for (int i = 0; i < n; ++i)
             ASSERT_EQ(out[0][static_cast<size_t>(i)], out[1][static_cast<size_t>(i)])
-                << "sample " << i << " at " << c.rate << " Hz, on axis " << c.onAxis << ", blocks of " << c.block;
+                << "sample " << i << " at " << c.rate << " Hz, on axis " << c.onAxis << ", tremolo " << c.intensity
+                << ", blocks of " << c.block;
         EXPECT_GT(Rms(out[1], static_cast<size_t>(2 * c.rate), static_cast<size_t>(n)), 1e-3);
     }
 }
