@@ -607,16 +607,16 @@ __attribute__((always_inline)) inline float CircuitConvolver::CircuitSample(floa
     return mOutput.ProcessPrepared(i, g3);
 }
 
-// The circuit over a stretch once the supplies have settled. The three valve
-// sections form a chain, each with a long serial recursion around its valve;
-// the loop runs them skewed by one sample each (at step t the tone stack's
-// sample t, the reverb mixer's t - 1, the output stage's t - 2), so that the
-// three valves of a step are independent and solve as the lanes of one
-// vector (kSteadyLoad: the third section's load stays as it was, no tremolo;
-// otherwise the third valve solves on its own). Every section still sees its
-// samples in order and computes what CircuitSample does; the first and last
-// steps, which hold fewer sections, run plainly.
-template <bool kSteadyLoad>
+// The circuit over a stretch (kSupplyRising: the supplies still step). The
+// three valve sections form a chain, each with a long serial recursion around
+// its valve; the loop runs them skewed by one sample each (at step t the tone
+// stack's sample t, the reverb mixer's t - 1, the output stage's t - 2), so
+// that the three valves of a step are independent and solve as the lanes of
+// one vector (kSteadyLoad: the third section's load stays as it was, no
+// tremolo; otherwise the third valve solves on its own). Every section still
+// sees its samples in order and computes what CircuitSample does; the first
+// and last steps, which hold fewer sections, run plainly.
+template <bool kSteadyLoad, bool kSupplyRising>
 __attribute__((always_inline)) inline void CircuitConvolver::CircuitLanes(const float* x, float* cone,
                                                                         int32_t count)
 {
@@ -635,20 +635,36 @@ __attribute__((always_inline)) inline void CircuitConvolver::CircuitLanes(const 
         mSendTrace[pos0 + i] = send;
         mReturnTrace[pos0 + i] = rr;
     };
+    AmpValveStage& v1 = mTone.Valve();
+    AmpValveStage& v2 = mMixer.Valve();
+    AmpValveStage& v3 = mOutput.Valve();
+    // Each section steps its own supply before its own sample.
+    auto rise = [&](AmpValveStage& valve) __attribute__((always_inline))
+    {
+        if constexpr (kSupplyRising)
+            valve.AdvanceSupply();
+    };
+    auto output = [&](int32_t i) __attribute__((always_inline))
+    {
+        rise(v3);
+        cone[i] = mOutput.ProcessPrepared(i, g3[i]);
+    };
     auto mixer = [&](int32_t i) __attribute__((always_inline))
     {
+        rise(v2);
         const float rr = mBlock[pos0 + i];
         float send;
         g3[i] = mMixer.ProcessLanes(aX[i], rr, send);
         keep(i, rr, send);
     };
-    aX[0] = mTone.ProcessRows(input(0));
-    aX[1] = mTone.ProcessRows(input(1));
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        const float gin = input(i);
+        rise(v1);
+        aX[i] = mTone.ProcessRows(gin);
+    }
     mixer(0);
 
-    AmpValveStage& v1 = mTone.Valve();
-    AmpValveStage& v2 = mMixer.Valve();
-    AmpValveStage& v3 = mOutput.Valve();
     AmpValveLanes valves;
     {
         const AmpValveCoefficients* const c[4] = {&mTone.ValveCoefficients(), &mMixer.ValveCoefficients(),
@@ -656,11 +672,18 @@ __attribute__((always_inline)) inline void CircuitConvolver::CircuitLanes(const 
         const float e[4] = {v1.CathodeE(), v2.CathodeE(), v3.CathodeE(), v3.CathodeE()};
         valves.Set(c, e);
     }
-    const __m128 supply = _mm_set_ps(v3.Supply(), v3.Supply(), v2.Supply(), v1.Supply());
+    __m128 supply = _mm_set_ps(v3.Supply(), v3.Supply(), v2.Supply(), v1.Supply());
     __m128 cathode = _mm_set_ps(v3.Cathode(), v3.Cathode(), v2.Cathode(), v1.Cathode());
     for (int32_t t = 2; t < count; ++t)
     {
         const float gin = input(t);
+        if constexpr (kSupplyRising)
+        {
+            v1.AdvanceSupply();
+            v2.AdvanceSupply();
+            v3.AdvanceSupply();
+            supply = _mm_set_ps(v3.Supply(), v3.Supply(), v2.Supply(), v1.Supply());
+        }
         AmpToneStack::Pending tone;
         const float ut = mTone.Begin(tone);
         const float rr = mBlock[pos0 + t - 1];
@@ -697,12 +720,12 @@ __attribute__((always_inline)) inline void CircuitConvolver::CircuitLanes(const 
         v3.SetCathode(state[2]);
 
     mixer(count - 1);
-    cone[count - 2] = mOutput.ProcessPrepared(count - 2, g3[count - 2]);
-    cone[count - 1] = mOutput.ProcessPrepared(count - 1, g3[count - 1]);
+    output(count - 2);
+    output(count - 1);
     mPos = (mPos + count) & mMask;
 #else
     for (int32_t k = 0; k < count; ++k)
-        cone[k] = CircuitSample<false>(x[k], k);
+        cone[k] = CircuitSample<kSupplyRising>(x[k], k);
 #endif
 }
 
@@ -897,12 +920,17 @@ CORVANA_AVX2_CLONES bool CircuitConvolver::RunBlock(const float* x, float* y, in
         // their steps are skipped, which leaves every bit as it is.
         const bool settled =
             mTone.Valve().SupplySettled() && mMixer.Valve().SupplySettled() && mOutput.Valve().SupplySettled();
-        if (settled && count >= 3 && !mPlainLoop)
+        if (count >= 3 && !mPlainLoop)
         {
-            if (mOutput.LoadSteady())
-                CircuitLanes<true>(x + start, cone, count);
+            const bool steady = mOutput.LoadSteady();
+            if (settled && steady)
+                CircuitLanes<true, false>(x + start, cone, count);
+            else if (settled)
+                CircuitLanes<false, false>(x + start, cone, count);
+            else if (steady)
+                CircuitLanes<true, true>(x + start, cone, count);
             else
-                CircuitLanes<false>(x + start, cone, count);
+                CircuitLanes<false, true>(x + start, cone, count);
         }
         else if (settled)
             for (int32_t k = 0; k < count; ++k)
