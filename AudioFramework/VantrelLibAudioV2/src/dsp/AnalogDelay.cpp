@@ -478,7 +478,11 @@ inline void AnalogDelay::Run(AnalogDelay* const* delays, float* const* in, float
     const std::ptrdiff_t M = static_cast<std::ptrdiff_t>(d.mModLength);
     const int32_t mask = d.mMask;
     float ph = d.mPh;
-    int32_t wi = d.mWi, ni = d.mNi;
+    // The next bucket always follows the oldest one, wi, so it is not kept
+    // apart during the loop.
+    int32_t wi = d.mWi;
+    constexpr int32_t kBucketMask = kBuckets - 1;
+    static_assert((kBuckets & kBucketMask) == 0, "the bucket count is a power of two");
     std::size_t modWrite = d.mModWrite;
     float freq = d.mFreq, depth = d.mDepth, lfoPhase = d.mLfoPhase;
     // Per control period the clock is fixed, so the loop is split in passes
@@ -518,16 +522,16 @@ inline void AnalogDelay::Run(AnalogDelay* const* delays, float* const* in, float
 
         // The clock and the reads of the bucket line.
         const float phStart = ph;
-        const int32_t wiStart = wi, niStart = ni;
+        const int32_t wiStart = wi;
         for (int32_t k = 0; k < count; ++k)
         {
             while (ph < 1.0f)
             {
-                wi = ni;
-                ni = ni + 1 < kBuckets ? ni + 1 : 0;
+                wi = (wi + 1) & kBucketMask;
                 ph += clockStep;
             }
             ph -= 1.0f;
+            const int32_t ni = (wi + 1) & kBucketMask;
             T r;
             if (ph >= clockStep)
             {
@@ -657,15 +661,13 @@ inline void AnalogDelay::Run(AnalogDelay* const* delays, float* const* in, float
         // The bucket writes, on the same clock again.
         ph = phStart;
         wi = wiStart;
-        ni = niStart;
         for (int32_t k = 0; k < count; ++k)
         {
             const T ub = LoadPacked<L>(ubs + k * N);
             while (ph < 1.0f)
             {
                 L::Store(line, wi, xp + (ub - xp) * ph);
-                wi = ni;
-                ni = ni + 1 < kBuckets ? ni + 1 : 0;
+                wi = (wi + 1) & kBucketMask;
                 ph += clockStep;
             }
             ph -= 1.0f;
@@ -687,7 +689,7 @@ inline void AnalogDelay::Run(AnalogDelay* const* delays, float* const* in, float
         AnalogDelay& e = *delays[c];
         e.mPh = ph;
         e.mWi = wi;
-        e.mNi = ni;
+        e.mNi = (wi + 1) & kBucketMask;
         e.mModWrite = modWrite;
         e.mFreq = freq;
         e.mDepth = depth;
