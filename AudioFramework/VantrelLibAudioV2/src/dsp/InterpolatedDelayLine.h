@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -59,6 +60,13 @@ public:
         mUpper = upper;
         mLower = lower;
         mLast = last;
+        // The next pushes land on both copies' history of about a second
+        // ago, long gone from the caches: fetch their lines ahead.
+        for (int64_t k = 0; k < 64; k += 16)
+        {
+            __builtin_prefetch(buffer + std::min(upper + k, mWrap - 1), 1);
+            __builtin_prefetch(buffer + std::min(lower + k, mWrap - 1), 1);
+        }
     }
     float Read(float seconds, float sampleRate);
 

@@ -96,15 +96,18 @@ inline float AdvancePhase(float phase, float step)
 }
 
 // The same step, the wrap taken only where the phase has left its first
-// turn: inside it the whole turns are 0 and the subtraction leaves the
-// phase as it is, so the phase recursion is one addition long.
+// turn: from +0 (where an oscillator at rate 0 stays) up to 6.28318501, the
+// largest float whose whole turns phase x 0.15915494 are 0, the subtraction
+// leaves the phase as it is, so the phase recursion is one addition and an
+// integer comparison of its bits long.
 inline float AdvancePhaseInTurn(float phase, float step)
 {
     phase = phase + step;
-    const float turns = phase * 0.15915494f;
-    if (__builtin_expect(turns > 0.0f && turns < 1.0f, 1))
+    uint32_t bits;
+    std::memcpy(&bits, &phase, sizeof bits);
+    if (__builtin_expect(bits <= 0x40c90fdau, 1))
         return phase;
-    phase = phase - std::trunc(turns) * 6.2831855f;
+    phase = phase - std::trunc(phase * 0.15915494f) * 6.2831855f;
     return std::isfinite(phase) ? phase : 0.0f;
 }
 

@@ -646,9 +646,9 @@ TEST(Chorus, ResetRestartsTheWritePositionsWithoutAllocating)
 // reads) gives what the plain frame-by-frame loop gives, bit for bit: one to
 // three voices, blocks shorter and longer than a stretch, in place, reads at
 // no delay, delays beyond the line (which take the frame-by-frame reads),
-// out-of-range controls, oscillators running backwards or far beyond one
-// turn per frame, and gliding and settled controls (the knobs are turned
-// halfway through).
+// out-of-range controls, oscillators at rest, running backwards or far
+// beyond one turn per frame, and gliding and settled controls (the knobs
+// are turned halfway through).
 TEST(Chorus, StretchesMatchThePlainLoop)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -668,6 +668,7 @@ TEST(Chorus, StretchesMatchThePlainLoop)
         {"delay beyond the line", 1.0f, 0.4f, 0.5f, 200.0f, 1.0f, 1.0f, 64, false, 48000.0f},
         {"out-of-range amount, NaN rate", 1.0f, nan, 10.0f, 0.5f, 1.0f, 1.0f, 32, false, 48000.0f},
         {"negative and runaway rates", 1.0f, -3.0f, 0.6f, 0.5f, 1.0f, 1e6f, 32, false, 44100.0f},
+        {"oscillators at rest", 0.5f, 0.0f, 0.6f, 0.5f, 1.0f, 0.0f, 32, false, 48000.0f},
     };
     for (const auto& row : rows)
     {
