@@ -93,6 +93,21 @@ inline void CpuPause()
 #endif
 }
 
+// out = direct + head (+ tail) (+ far), added in that order, per sample.
+void CombineLevels(float* __restrict out, const float* __restrict direct, const float* __restrict head,
+                   const float* __restrict tail, const float* __restrict far, int n)
+{
+    if (tail && far)
+        for (int k = 0; k < n; ++k)
+            out[k] = direct[k] + head[k] + tail[k] + far[k];
+    else if (tail)
+        for (int k = 0; k < n; ++k)
+            out[k] = direct[k] + head[k] + tail[k];
+    else
+        for (int k = 0; k < n; ++k)
+            out[k] = direct[k] + head[k];
+}
+
 } // namespace
 
 // One level of uniformly partitioned long partitions: blocks of L samples,
@@ -946,15 +961,7 @@ void ConvolutionEngine::ProcessPiece(ConvolutionCore& core, const float* const* 
             // order so that the result does not depend on how input is cut.
             float direct[kHead];
             EngineKernels::DirectForm(h, kHead, s.window + 1 + pos, direct, seg);
-            for (int k = 0; k < seg; ++k)
-            {
-                float y = direct[k] + s.headOut[pos + k];
-                if (tail)
-                    y += tail[k];
-                if (far)
-                    y += far[k];
-                out[k] = y;
-            }
+            CombineLevels(out, direct, s.headOut + pos, tail, far, seg);
         }
         core.headPos += seg;
         i += seg;
