@@ -48,7 +48,8 @@ CORVANA_VMATH_INLINE F8 SoftClip(F8 v)
     const F8 p2 = ((0.085758321f * a - 0.560574174f) * a + 1.28384781f) * a - 0.0474377386f;
     const F8 p3 = (a - 1.50915778f) / (a - 1.49084222f);
     const F8 r = Select(a <= 1.0f, p1, Select(a <= 2.0f, p2, p3));
-    const F8 y = reinterpret_cast<F8>(reinterpret_cast<I8>(r) | (reinterpret_cast<I8>(v) & int32_t(0x80000000u)));
+    const F8 y =
+        reinterpret_cast<F8>(reinterpret_cast<I8>(r) | (reinterpret_cast<I8>(v) & int32_t(0x80000000u)));
     return Select(v == v, y, v);
 }
 

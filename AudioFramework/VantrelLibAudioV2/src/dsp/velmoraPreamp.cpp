@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace Vantrel::dsp
 {
@@ -91,6 +92,28 @@ CORVANA_AVX2_CLONES void velmoraPreamp::LdrResistances(const float* current, flo
             const float R = 0.0077567487f * power[k] + 690.4372f;
             resistance[pos + k] = !(x >= kLdrKnee) ? kLdrDark : (R < kLdrDark ? R : kLdrDark);
         }
+    }
+}
+
+CORVANA_AVX2_CLONES void velmoraPreamp::PanningGains(const float* P, const float* J, const float* K,
+                                                     const float* q, float* left, float* right, float* slope,
+                                                     int count)
+{
+    // The same IEEE operations as the per-sample form, lane by lane.
+    for (int i = 0; i < count; i += 8)
+    {
+        vmath::F8 j, k, t;
+        std::memcpy(&j, J + i, sizeof(j));
+        std::memcpy(&k, K + i, sizeof(k));
+        std::memcpy(&t, q + i, sizeof(t));
+        const vmath::F8 g = 1.0f / (P[2] * k + ((P[4] * k + P[2]) * j + P[0]));
+        const vmath::F8 Wn = P[9] * k * j + P[6];
+        const vmath::F8 XL = (j * P[8] + (k * P[7] + Wn)) * g * t;
+        const vmath::F8 XR = (j * P[7] + (k * P[8] + Wn)) * g * t;
+        const vmath::F8 S = (P[3] * k + ((P[5] * k + P[3]) * j + P[1])) * g;
+        std::memcpy(left + i, &XL, sizeof(XL));
+        std::memcpy(right + i, &XR, sizeof(XR));
+        std::memcpy(slope + i, &S, sizeof(S));
     }
 }
 
@@ -293,6 +316,8 @@ CORVANA_AVX2_CLONES int32_t velmoraPreamp::Process(float* const* in, float* cons
     constexpr int kChunk = 32; // the update interval: mMask + 1
     alignas(16) float lit[2 * kChunk];
     alignas(16) float resistance[2 * kChunk];
+    alignas(32) float J[kChunk], K[kChunk], q[kChunk];
+    alignas(32) float left[kChunk], right[kChunk], slope[kChunk];
     const double* sb = mStack.B();
     const double* sa = mStack.A();
     for (int32_t pos = 0; pos < info.frameCount; pos += kChunk)
@@ -392,7 +417,6 @@ CORVANA_AVX2_CLONES int32_t velmoraPreamp::Process(float* const* in, float* cons
             mNodePd = d;
             lit[k] = i2;
             lit[kChunk + k] = i1;
-
         }
         for (int k = n; k < kChunk; ++k)
             lit[k] = lit[kChunk + k] = 0.0f;
@@ -423,24 +447,28 @@ CORVANA_AVX2_CLONES int32_t velmoraPreamp::Process(float* const* in, float* cons
                 mW[k] = FlushTiny(mW[k + 1] + sb[k + 1] * yd - sa[k + 1] * Q);
             mW[4] = FlushTiny(sb[5] * yd - sa[5] * Q);
 
-            // Panning network.
-            const float* P = mPanActive;
-            const float J = mRfA;
-            const float Kr = mRfB;
-            const float g = 1.0f / (P[2] * Kr + ((P[4] * Kr + P[2]) * J + P[0]));
-            const float Wn = P[9] * Kr * J + P[6];
-            const float q = static_cast<float>(Q);
-            const float XL = (J * P[8] + (Kr * P[7] + Wn)) * g * q;
-            const float XR = (J * P[7] + (Kr * P[8] + Wn)) * g * q;
-            const float S = (P[3] * Kr + ((P[5] * Kr + P[3]) * J + P[1])) * g;
-            const float yL = mOutL + XL;
-            mOutL = FlushTiny(-(S * yL + XL));
-            const float yR = mOutR + XR;
-            mOutR = FlushTiny(-(S * yR + XR));
+            J[i] = mRfA;
+            K[i] = mRfB;
+            q[i] = static_cast<float>(Q);
+        }
 
+        // Panning network: its gains, which do not feed back, eight samples
+        // at a time, then the two output sections sample by sample.
+        for (int i = n; i < kChunk && (i & 7) != 0; ++i)
+            J[i] = K[i] = q[i] = 0.0f;
+        PanningGains(mPanActive, J, K, q, left, right, slope, (n + 7) & ~7);
+        float oL = mOutL, oR = mOutR;
+        for (int i = 0; i < n; ++i)
+        {
+            const float yL = oL + left[i];
+            oL = FlushTiny(-(slope[i] * yL + left[i]));
+            const float yR = oR + right[i];
+            oR = FlushTiny(-(slope[i] * yR + right[i]));
             outL[i] = 0.02f * yL;
             outR[i] = 0.02f * yR;
         }
+        mOutL = oL;
+        mOutR = oR;
     }
     return 0;
 }

@@ -65,6 +65,12 @@ public:
     static float LdrResistance(float current);
     // The same for a block of currents, four at a time.
     static void LdrResistances(const float* current, float* resistance, int count);
+    // The panning network's gains for a block (count a multiple of 8): with
+    // the coefficient set P, the resistances J (lit by lamp 2) and K (lit by
+    // lamp 1) and the tone stack's output q, the two channels' inputs
+    // (left, right) and the feedback factor (slope) of their sections.
+    static void PanningGains(const float* P, const float* J, const float* K, const float* q, float* left,
+                             float* right, float* slope, int count);
 
 private:
     void ClearStates();

@@ -97,8 +97,10 @@ TEST(VectorMath, BlockFormsMatchTheLibraryFunctions)
          [](float v) { return std::pow(v, 3.0f); }, Sweep(1e-12f, 1e12f, 4099)},
         {"pow 10", [](const float* x, float* y, int n) { vmath::Pow10Block(x, y, n); },
          [](float v) { return std::pow(10.0f, v); }, Sweep(1e-6f, 36.0f, 1009)},
-        {"pow 10 negative", [](const float* x, float* y, int n) { vmath::Pow10Block(x, y, n); },
-         [](float v) { return std::pow(10.0f, v); }, {}},
+        {"pow 10 negative",
+         [](const float* x, float* y, int n) { vmath::Pow10Block(x, y, n); },
+         [](float v) { return std::pow(10.0f, v); },
+         {}},
     };
     for (MathCase c : cases)
     {
@@ -129,7 +131,8 @@ TEST(VectorMath, BlockFormsMatchTheLibraryFunctions)
             if (std::isfinite(want) && std::isfinite(z[i]) && std::fabs(want) > 1e-30f)
                 EXPECT_LE(Ulps(z[i], want), 1) << c.name << " of " << odd[i];
             else
-                EXPECT_TRUE(SameFloat(z[i], want)) << c.name << " of " << odd[i] << ": " << z[i] << " vs " << want;
+                EXPECT_TRUE(SameFloat(z[i], want))
+                    << c.name << " of " << odd[i] << ": " << z[i] << " vs " << want;
         }
     }
 }
@@ -260,7 +263,7 @@ TEST(VectorMath, CompressorMatchesItsPerSampleForm)
         bool inPlace;
     };
     const Case cases[] = {
-        {0.5f, 0.6f, 0.5f, 32, false}, {0.05f, 0.6f, 1.0f, 32, true}, {2.0f, 0.2f, 0.8f, 7, false},
+        {0.5f, 0.6f, 0.5f, 32, false},   {0.05f, 0.6f, 1.0f, 32, true}, {2.0f, 0.2f, 0.8f, 7, false},
         {0.001f, 0.9f, 0.3f, 100, true}, {0.3f, 0.0f, 1.0f, 64, false},
     };
     for (const Case& c : cases)
@@ -361,6 +364,38 @@ TEST(VectorMath, ScalarLogAndExpMatchTheLibrary)
         EXPECT_LT(static_cast<double>(differ), 0.002 * static_cast<double>(count)) << c.name;
         for (float x : {0.0f, -0.0f, -1.0f, 1e-40f, kInf, -kInf, kNaN, 88.5f, -87.5f, -200.0f, 1.0f})
             EXPECT_TRUE(SameFloat(c.inline_(x), c.library(x))) << c.name << " of " << x;
+    }
+}
+
+// The panning network's gains for a block against the per-sample formulas,
+// bit for bit: both coefficient sets, resistances from lit to dark, signals
+// of every size.
+TEST(VectorMath, PanningGainsMatchThePerSampleForm)
+{
+    velmoraPreamp preamp;
+    preamp.SetSampleRate(48000.0f);
+    const std::vector<float> noise = Noise(3 * 256, 21u, 1.0f);
+    std::vector<float> J(256), K(256), q(256);
+    for (std::size_t i = 0; i < 256; ++i)
+    {
+        J[i] = 690.0f * std::pow(7e4f, 0.5f + 0.5f * noise[i]); // 690 Ohm .. 5e7 Ohm
+        K[i] = 690.0f * std::pow(7e4f, 0.5f + 0.5f * noise[256 + i]);
+        q[i] = noise[512 + i] * (i % 3 == 0 ? 1e-20f : 3.0f);
+    }
+    J[5] = K[6] = 5e7f;
+    for (const float* P : {preamp.VibratoOnPanSet(), preamp.VibratoOffPanSet()})
+    {
+        std::vector<float> left(256), right(256), slope(256);
+        velmoraPreamp::PanningGains(P, J.data(), K.data(), q.data(), left.data(), right.data(), slope.data(),
+                                    256);
+        for (std::size_t i = 0; i < 256; ++i)
+        {
+            const float g = 1.0f / (P[2] * K[i] + ((P[4] * K[i] + P[2]) * J[i] + P[0]));
+            const float Wn = P[9] * K[i] * J[i] + P[6];
+            ASSERT_TRUE(SameFloat(left[i], (J[i] * P[8] + (K[i] * P[7] + Wn)) * g * q[i])) << i;
+            ASSERT_TRUE(SameFloat(right[i], (J[i] * P[7] + (K[i] * P[8] + Wn)) * g * q[i])) << i;
+            ASSERT_TRUE(SameFloat(slope[i], (P[3] * K[i] + ((P[5] * K[i] + P[3]) * J[i] + P[1])) * g)) << i;
+        }
     }
 }
 
