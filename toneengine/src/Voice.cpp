@@ -47,6 +47,9 @@ float FadeShape(float position)
     return position * position * (3.0f - 2.0f * position);
 }
 
+// Set by tests: the voices keep to the SSE2 baseline.
+std::atomic<bool> gBaselineOnly{false};
+
 #if defined(__x86_64__)
 // A full chunk of free ringing with the chunk held in four registers over
 // every mode, so that the sum is stored once instead of once per mode pair,
@@ -106,6 +109,40 @@ __attribute__((target("avx2,fma"))) void PickupDifferenceAvx2(const float* xs, f
         const __m256 previous = _mm256_blend_ps(moved, carried, 0x01);
         carried = moved;
         _mm256_storeu_ps(y + 8 * q, _mm256_mul_ps(_mm256_sub_ps(flux, previous), vscale));
+    }
+}
+
+// The powers 0..32 of every lane's rotator c + i d into the tables, four
+// lanes a register; every four powers are turned into rows and written at
+// once (the fourth of the last group lands in the tables' padding). No FMA
+// here: the products and sums round as in the baseline loop.
+__attribute__((target("avx2"))) void PowerTablesAvx2(const double* cr, const double* ci, float (*tr)[kTable],
+                                                    float (*ti)[kTable])
+{
+    static_assert(kTable >= kBlock + 4, "the last group of four powers fits the padding");
+    for (int g = 0; g < kLanes; g += 4)
+    {
+        const __m256d c = _mm256_loadu_pd(cr + g), d = _mm256_loadu_pd(ci + g);
+        __m256d r = _mm256_set1_pd(1.0), m = _mm256_setzero_pd();
+        for (int i = 0; i <= kBlock; i += 4)
+        {
+            __m128 rf[4], mf[4];
+            for (int j = 0; j < 4; ++j)
+            {
+                rf[j] = _mm256_cvtpd_ps(r);
+                mf[j] = _mm256_cvtpd_ps(m);
+                const __m256d nr = _mm256_sub_pd(_mm256_mul_pd(r, c), _mm256_mul_pd(m, d));
+                m = _mm256_add_pd(_mm256_mul_pd(r, d), _mm256_mul_pd(m, c));
+                r = nr;
+            }
+            _MM_TRANSPOSE4_PS(rf[0], rf[1], rf[2], rf[3]);
+            _MM_TRANSPOSE4_PS(mf[0], mf[1], mf[2], mf[3]);
+            for (int k = 0; k < 4; ++k)
+            {
+                _mm_storeu_ps(&tr[g + k][i], rf[k]);
+                _mm_storeu_ps(&ti[g + k][i], mf[k]);
+            }
+        }
     }
 }
 
@@ -482,6 +519,11 @@ void Voice::UpdateCoefficients(double fs, double factor)
         tr[l] = 1.0;
         ti[l] = 0.0;
     }
+#if defined(__x86_64__)
+    if (HasAvx2Fma() && !gBaselineOnly.load(std::memory_order_relaxed))
+        PowerTablesAvx2(cr, ci, mTr, mTi);
+    else
+#endif
     for (int i = 0; i <= kBlock; ++i)
     {
 #if defined(__x86_64__)
@@ -597,11 +639,6 @@ void Voice::Control(const SVoiceControl& control)
     else if (!excitation && mLevelBound < 5e-7f)
         mPhase = Phase::kFree;
 }
-
-namespace
-{
-std::atomic<bool> gBaselineOnly{false};
-} // namespace
 
 void Voice::ForceBaselinePath(bool baseline)
 {
