@@ -329,20 +329,27 @@ CORVANA_AVX2_CLONES void ModularChorus::ProcessStretches(float* const* in, float
         const int32_t frames = std::min(kStretch, frameCount - start);
         const int32_t padded = (frames + 7) & ~7;
 
-        // Oscillators and glides: recursions, one frame after the other.
+        // Oscillators and glides: recursions, one frame after the other. The
+        // phases run first, free of the sine calls (which would force them
+        // through memory), and the sines are taken after.
         float phase[4] = {mPhase[0], mPhase[1], mPhase[2], mPhase[3]};
         const float steps[4] = {rates[0] * 6.2831855f / fs, rates[1] * 6.2831855f / fs,
                                 rates[2] * 6.2831855f / fs, v[kStereoRate] * 6.2831855f / fs};
         for (int32_t k = 0; k < frames; ++k)
         {
             phase[3] = AdvancePhaseInTurn(phase[3], steps[3]);
-            waves[3][k] = std::sin(phase[3]);
+            waves[3][k] = phase[3];
             for (int o = 0; o < voices; ++o)
             {
                 phase[o] = AdvancePhaseInTurn(phase[o], steps[o]);
-                waves[o][k] = std::sin(phase[o]);
+                waves[o][k] = phase[o];
             }
         }
+        for (int32_t k = 0; k < frames; ++k)
+            waves[3][k] = std::sin(waves[3][k]);
+        for (int o = 0; o < voices; ++o)
+            for (int32_t k = 0; k < frames; ++k)
+                waves[o][k] = std::sin(waves[o][k]);
         for (int o = 0; o < 4; ++o)
             mPhase[o] = phase[o];
         // Glides that one step leaves where they are have settled: they
