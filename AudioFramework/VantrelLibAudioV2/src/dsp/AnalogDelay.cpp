@@ -314,33 +314,34 @@ __attribute__((always_inline)) inline V8 ScaleBySqrt8(V8 e, float k)
     return Select8(e < 1e-6f, V8{}, k / root);
 }
 
-// Runs Op over n values of its sources, eight at a time; the last, partial
-// vector is padded with zeros. Op::Apply is inlined like everything here, so
-// the eight-wide vectors never pass through a call, whose convention would
-// differ between the AVX2 clone and the baseline.
-template <class Op, int S>
-__attribute__((always_inline)) inline void Batch(const float* const (&src)[S], float* dst, int n)
+// Fills a period's values after the n-th up to a whole number of vectors,
+// so that the vector passes need no partial last vector; the arrays have
+// room for that.
+__attribute__((always_inline)) inline int PadToVectors(float* values, int n, float fill = 0.0f)
 {
-    int i = 0;
-    for (; i + 8 <= n; i += 8)
+    const int whole = (n + 7) & ~7;
+    for (int i = n; i < whole; ++i)
+        values[i] = fill;
+    return whole;
+}
+
+// Runs Op over n values of its sources, eight at a time. Op::Apply is
+// inlined like everything here, so the eight-wide vectors never pass through
+// a call, whose convention would differ between the AVX2 clone and the
+// baseline.
+template <class Op, int S>
+__attribute__((always_inline)) inline void Batch(float* const (&src)[S], float* dst, int n)
+{
+    int whole = n;
+    for (int k = 0; k < S; ++k)
+        whole = PadToVectors(src[k], n);
+    for (int i = 0; i < whole; i += 8)
     {
         V8 v[S];
         for (int k = 0; k < S; ++k)
             std::memcpy(&v[k], src[k] + i, sizeof(V8));
         const V8 r = Op::Apply(v);
         std::memcpy(dst + i, &r, sizeof(V8));
-    }
-    if (i < n)
-    {
-        const std::size_t rest = static_cast<std::size_t>(n - i) * sizeof(float);
-        V8 v[S];
-        for (int k = 0; k < S; ++k)
-        {
-            v[k] = V8{};
-            std::memcpy(&v[k], src[k] + i, rest);
-        }
-        const V8 r = Op::Apply(v);
-        std::memcpy(dst + i, &r, rest);
     }
 }
 
@@ -366,61 +367,44 @@ struct CompressorOp
     }
 };
 
-__attribute__((always_inline)) inline void ClipBucketOutput(const float* r, float* mo, int n)
+__attribute__((always_inline)) inline void ClipBucketOutput(float* r, float* mo, int n)
 {
-    const float* src[1] = {r};
+    float* const src[1] = {r};
     Batch<BucketClipOp>(src, mo, n);
 }
-__attribute__((always_inline)) inline void Expand(const float* e, const float* y, float* o, int n)
+__attribute__((always_inline)) inline void Expand(float* e, float* y, float* o, int n)
 {
-    const float* src[2] = {e, y};
+    float* const src[2] = {e, y};
     Batch<ExpanderOp>(src, o, n);
 }
-__attribute__((always_inline)) inline void Compress(const float* e, const float* w, float* c, int n)
+__attribute__((always_inline)) inline void Compress(float* e, float* w, float* c, int n)
 {
-    const float* src[2] = {e, w};
+    float* const src[2] = {e, w};
     Batch<CompressorOp>(src, c, n);
 }
 
 // The short line's delay in samples from the LFO's phase, depth and
 // frequency, clamped to the line, as whole samples and fraction.
-__attribute__((always_inline)) inline void SweepDelays(const float* phase, const float* depth, const float* freq,
-                                                       int32_t* whole, float* fraction, int n, float fs,
-                                                       float maxDelay)
+__attribute__((always_inline)) inline void SweepDelays(float* phase, float* depth, float* freq, int32_t* whole,
+                                                       float* fraction, int n, float fs, float maxDelay)
 {
-    int i = 0;
-    const auto sweep = [&](const V8& p, const V8& d, const V8& f, V8& fr, M8& w)
+    PadToVectors(phase, n);
+    PadToVectors(depth, n);
+    const int vectors = PadToVectors(freq, n, 1.0f);
+    for (int i = 0; i < vectors; i += 8)
     {
+        V8 p, d, f;
+        std::memcpy(&p, phase + i, sizeof(V8));
+        std::memcpy(&d, depth + i, sizeof(V8));
+        std::memcpy(&f, freq + i, sizeof(V8));
         const V8 q = 0.5f - p;
         const V8 wave = q * (1.0f - 2.0f * Abs8(q));
         const V8 dm = (AnalogDelay::kModCentre + wave * AnalogDelay::kModScale * d / f) * fs;
         const V8 clamped = Select8(dm >= 0.0f, Select8(dm > maxDelay, V8{} + maxDelay, dm), V8{});
-        w = __builtin_convertvector(clamped, M8);
-        fr = clamped - __builtin_convertvector(w, V8);
-    };
-    for (; i + 8 <= n; i += 8)
-    {
-        V8 p, d, f, fr;
-        M8 w;
-        std::memcpy(&p, phase + i, sizeof(V8));
-        std::memcpy(&d, depth + i, sizeof(V8));
-        std::memcpy(&f, freq + i, sizeof(V8));
-        sweep(p, d, f, fr, w);
+        const M8 w = __builtin_convertvector(clamped, M8);
+        const V8 fr = clamped - __builtin_convertvector(w, V8);
         std::memcpy(whole + i, &w, sizeof(M8));
         std::memcpy(fraction + i, &fr, sizeof(V8));
-    }
-    if (i < n)
-    {
-        const std::size_t rest = static_cast<std::size_t>(n - i) * sizeof(float);
-        V8 p{}, d{}, f{}, fr;
-        M8 w;
-        f += 1.0f;
-        std::memcpy(&p, phase + i, rest);
-        std::memcpy(&d, depth + i, rest);
-        std::memcpy(&f, freq + i, rest);
-        sweep(p, d, f, fr, w);
-        std::memcpy(whole + i, &w, rest);
-        std::memcpy(fraction + i, &fr, rest);
     }
 }
 
