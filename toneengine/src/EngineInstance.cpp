@@ -361,9 +361,16 @@ void EngineInstance::RenderChunk(float* left, float* right, int frames)
     // Control rate: glides and the voice limit.
     SVoiceControl control{};
     control.mSampleRate = fs;
-    const double glide = 1.0 - std::exp(-frames / (0.010 * fs));
+    if (fs != mGlideRate || frames != mGlideFrames)
+    {
+        mGlideRate = fs;
+        mGlideFrames = frames;
+        mBendGlide = 1.0 - std::exp(-frames / (0.010 * fs));
+        mDampGlide = float(frames / (0.005 * fs)); // the felt lands within 5 ms
+        mPickupGlide = float(1.0 - std::exp(-frames / (0.020 * fs)));
+    }
     const double bendTarget = mParams[TONE_PARAM_PITCH_BEND];
-    mBend += (bendTarget - mBend) * glide;
+    mBend += (bendTarget - mBend) * mBendGlide;
     if (std::fabs(bendTarget - mBend) < 0.01)
         mBend = bendTarget;
     const double tuning = mParams[TONE_PARAM_TUNING];
@@ -376,13 +383,6 @@ void EngineInstance::RenderChunk(float* left, float* right, int frames)
     control.mPitch = mPitch;
     control.mSustain = mParams[TONE_PARAM_SUSTAIN];
     control.mDamperDistance = mParams[TONE_PARAM_DAMPER_DISTANCE];
-    if (fs != mGlideRate || frames != mGlideFrames)
-    {
-        mGlideRate = fs;
-        mGlideFrames = frames;
-        mDampGlide = float(frames / (0.005 * fs)); // the felt lands within 5 ms
-        mPickupGlide = float(1.0 - std::exp(-frames / (0.020 * fs)));
-    }
     control.mDampGlide = mDampGlide;
     control.mAlignFrom = mAlign;
     control.mDistanceFrom = mDistanceFactor;

@@ -86,6 +86,7 @@ private:
     double mLastTuning = 0.0, mLastBend = 0.0, mPitch = 440.0;
     double mGlideRate = 0.0;
     int mGlideFrames = 0;
+    double mBendGlide = 0.0;
     float mDampGlide = 0.0f, mPickupGlide = 0.0f;
 
     uint64_t mRng = 0;
