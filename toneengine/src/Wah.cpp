@@ -51,13 +51,29 @@ void Wah::Process(float* left, float* right, int frames, const SWahParams& param
     }
     else
         modulation = envelope;
+    // The smoothing factors depend on the rate and the chunk alone.
+    if (fs != mFactorRate || frames != mFactorFrames)
+    {
+        mFactorRate = fs;
+        mFactorFrames = frames;
+        mGlide = float(1.0 - std::exp(-frames / (0.008 * fs)));
+        mAttack = float(1.0 - std::exp(-1.0 / (0.003 * fs)));
+        mRelease = float(1.0 - std::exp(-1.0 / (0.12 * fs)));
+    }
     const float target = std::clamp(params.mPosition + params.mDepth * modulation, 0.0f, 1.0f);
     if (mPosition < 0.0f)
         mPosition = target;
     else
-        mPosition += (target - mPosition) * float(1.0 - std::exp(-frames / (0.008 * fs)));
-    const double fc = std::min(350.0 * std::pow(2500.0 / 350.0, double(mPosition)), 0.45 * fs);
-    const double g = std::tan(M_PI * fc / fs);
+        mPosition += (target - mPosition) * mGlide;
+    // A resting pedal keeps its tuning.
+    if (mPosition != mTunedPosition || fs != mTunedRate)
+    {
+        mTunedPosition = mPosition;
+        mTunedRate = fs;
+        const double fc = std::min(350.0 * std::pow(2500.0 / 350.0, double(mPosition)), 0.45 * fs);
+        mTuning = std::tan(M_PI * fc / fs);
+    }
+    const double g = mTuning;
     const double k = 1.0 / std::max(0.5f, params.mResonance);
     const float a1 = float(1.0 / (1.0 + g * (g + k)));
     const float a2 = float(g) * a1;
@@ -65,8 +81,8 @@ void Wah::Process(float* left, float* right, int frames, const SWahParams& param
     const float bandGain = float(k) * 1.5f; // resonant peak at +3.5 dB, everything else below
 
     const float fadeStep = float(frames / (0.010 * fs)) / float(frames);
-    const float attack = float(1.0 - std::exp(-1.0 / (0.003 * fs)));
-    const float release = float(1.0 - std::exp(-1.0 / (0.12 * fs)));
+    const float attack = mAttack;
+    const float release = mRelease;
     for (int i = 0; i < frames; ++i)
     {
         const float inL = left[i], inR = right[i];

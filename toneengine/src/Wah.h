@@ -40,6 +40,14 @@ private:
     float mMix = 0.0f;
     bool mTargetOn = false;
     bool mSnap = true; // the first block after rest takes the switch state at once
+    // Smoothing factors for mFactorRate and mFactorFrames, and the filter's
+    // tan(pi fc / fs) for mTunedPosition at mTunedRate.
+    double mFactorRate = 0.0;
+    int mFactorFrames = 0;
+    float mGlide = 0.0f, mAttack = 0.0f, mRelease = 0.0f;
+    float mTunedPosition = -1.0f;
+    double mTunedRate = 0.0;
+    double mTuning = 0.0;
 };
 
 } // namespace Vantrel::ToneEngine
