@@ -212,11 +212,10 @@ CORVANA_AVX2_CLONES void AnalogDelay::ProcessPair(AnalogDelay& left, AnalogDelay
         return;
     }
 #endif
-    for (int c = 0; c < 2; ++c)
-    {
-        AnalogDelay* one[1] = {c == 0 ? &left : &right};
-        Run<Scalar>(one, &in[c], &out[c], info.frameCount);
-    }
+    // One by one through Process, whose own poll finds nothing new: the
+    // single-channel loop stays out of this function's hot code.
+    left.Process(&in[0], 1, &out[0], 1, info);
+    right.Process(&in[1], 1, &out[1], 1, info);
 }
 
 namespace
