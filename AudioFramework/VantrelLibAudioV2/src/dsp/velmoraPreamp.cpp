@@ -28,6 +28,19 @@ inline float Clamp8(float v)
     return lower < 8.0f ? lower : 8.0f;
 }
 
+// The vibrato oscillator runs free: its phase carries every rounding of its
+// past, so a product on its loop must round on its own on every machine, even
+// where the lamp network after it fuses multiplies and adds (dsp/CpuClones.h).
+// The empty statement hides the product from the compiler's contraction.
+inline float Product(float a, float b)
+{
+    float v = a * b;
+#if defined(__GNUC__) && defined(__SSE2__)
+    __asm__("" : "+x"(v));
+#endif
+    return v;
+}
+
 // The exponential of the lamp currents, inline (dsp/VectorMath.h), with the
 // arguments far below the underflow threshold (where std::exp returns 0 by
 // way of its error path) answered at once.
@@ -309,6 +322,7 @@ void velmoraPreamp::UpdateCoefficients(bool force)
 // light-dependent resistances, which do not feed back into the network, are
 // then computed for the whole block, four at a time; last, the resistance
 // filters, the audio path and the panning network run sample by sample.
+CORVANA_CONTRACT_BEGIN
 CORVANA_AVX2_CLONES int32_t velmoraPreamp::Process(float* const* in, float* const* out,
                                                    const ModuleProcessInfo& info)
 {
@@ -332,11 +346,11 @@ CORVANA_AVX2_CLONES int32_t velmoraPreamp::Process(float* const* in, float* cons
         {
             // Vibrato oscillator: a delay-free loop solved exactly, then clipped.
             const float o = Clamp8(mQ[4] * mS1);
-            const float y = mQ[0] * o + mS1;
-            mS1 = (o - y) * mQ[1] + mS2;
-            mS2 = mQ[2] * o - y * mQ[3];
-            float vib = Clamp8(mR[2] * mOscU + (o * mR[1] + mR[0] * mOscT));
-            mOscT = mOscT * mR[5] + (mOscU * mR[4] + mR[3] * vib);
+            const float y = Product(mQ[0], o) + mS1;
+            mS1 = Product(o - y, mQ[1]) + mS2;
+            mS2 = Product(mQ[2], o) - Product(y, mQ[3]);
+            float vib = Clamp8(Product(mR[2], mOscU) + (Product(o, mR[1]) + Product(mR[0], mOscT)));
+            mOscT = Product(mOscT, mR[5]) + (Product(mOscU, mR[4]) + Product(mR[3], vib));
             mOscU = vib;
 
             // Lamps driven in opposite phase.
@@ -472,6 +486,7 @@ CORVANA_AVX2_CLONES int32_t velmoraPreamp::Process(float* const* in, float* cons
     }
     return 0;
 }
+CORVANA_CONTRACT_END
 
 void velmoraPreamp::Init(int32_t)
 {
