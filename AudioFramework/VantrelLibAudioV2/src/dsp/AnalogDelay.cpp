@@ -178,7 +178,8 @@ struct StereoLanes : lanes::Pair
 {
     static T Abs(T v)
     {
-        return reinterpret_cast<T>(_mm_and_ps(reinterpret_cast<__m128>(v), _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff))));
+        return reinterpret_cast<T>(
+            _mm_and_ps(reinterpret_cast<__m128>(v), _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff))));
     }
     static T Flush(T v)
     {
@@ -294,7 +295,8 @@ __attribute__((always_inline)) inline V8 Clip8(V8 v)
     const V8 p2 = ((0.085758321f * a - 0.560574174f) * a + 1.28384781f) * a - 0.0474377386f;
     const V8 p3 = (a - 1.50915778f) / (a - 1.49084222f);
     const V8 r = Select8(a <= 1.0f, p1, Select8(a <= 2.0f, p2, p3));
-    const V8 y = reinterpret_cast<V8>(reinterpret_cast<M8>(r) | (reinterpret_cast<M8>(v) & int32_t(0x80000000u)));
+    const V8 y =
+        reinterpret_cast<V8>(reinterpret_cast<M8>(r) | (reinterpret_cast<M8>(v) & int32_t(0x80000000u)));
     return Select8(v == v, y, v); // NaN passes through
 }
 // 0 below 1e-6, k / sqrt(e) above.
@@ -384,8 +386,9 @@ __attribute__((always_inline)) inline void Compress(float* e, float* w, float* c
 
 // The short line's delay in samples from the LFO's phase, depth and
 // frequency, clamped to the line, as whole samples and fraction.
-__attribute__((always_inline)) inline void SweepDelays(float* phase, float* depth, float* freq, int32_t* whole,
-                                                       float* fraction, int n, float fs, float maxDelay)
+__attribute__((always_inline)) inline void SweepDelays(float* phase, float* depth, float* freq,
+                                                       int32_t* whole, float* fraction, int n, float fs,
+                                                       float maxDelay)
 {
     PadToVectors(phase, n);
     PadToVectors(depth, n);
@@ -480,7 +483,8 @@ inline void AnalogDelay::Run(AnalogDelay* const* delays, float* const* in, float
     constexpr int kWidth = kBlockFrames * N;
     float rs[kWidth], mos[kWidth], y4s[kWidth], y6s[kWidth], es[kWidth], o2s[kWidth];
     float ws[kWidth], cls[kWidth], ubs[kWidth];
-    float lfoFreqs[kBlockFrames], lfoDepths[kBlockFrames], lfoPhases[kBlockFrames], sweepFraction[kBlockFrames];
+    float lfoFreqs[kBlockFrames], lfoDepths[kBlockFrames], lfoPhases[kBlockFrames],
+        sweepFraction[kBlockFrames];
     int32_t sweepWhole[kBlockFrames];
     for (int32_t start = 0; start < frames;)
     {

@@ -1318,7 +1318,8 @@ private:
     float lastRate = -1.0f, lastDepth = -1.0f, lastDelay = -1.0f, lastFeedback = -1.0f, lastTone = -1.0f;
     float lastWet = -1.0f, freqTarget = 1.0f, depthTarget = 0.0f, delayTarget = 0.0f, feedbackTarget = 0.0f;
     float toneTarget = 0.0f, wetTarget = 0.0f, freq = 1.0f, depth = 0.0f, delayNow = 0.0f, feedbackNow = 0.0f;
-    float toneNow = 0.0f, wetNow = 0.0f, clockStep = 1.0f, invClockStep = 1.0f, bf = 0.0f, t0 = 0.0f, t1 = 0.0f;
+    float toneNow = 0.0f, wetNow = 0.0f, clockStep = 1.0f, invClockStep = 1.0f, bf = 0.0f, t0 = 0.0f,
+          t1 = 0.0f;
     float u1 = 0, u2 = 0, fb = 0, pa = 0, pb = 0, ec = 0, ee = 0, w1 = 0, w2 = 0, w3 = 0, xp = 0, ph = 0;
     float z1 = 0, z2 = 0, z3 = 0, z4 = 0, f1 = 0, f2 = 0, t3 = 0, lfoPhase = 0;
     int32_t wi = 0, ni = 1;
@@ -1366,7 +1367,8 @@ TEST(AnalogDelayModule, SoundsExactlyLikeThePlainPerSampleForm)
             want[ch].assign(n, 0.0f), got[ch].assign(n, 0.0f);
         one.assign(n, 0.0f);
         const ModuleProcessInfo info{120.0f, c.fs, c.frames, 0};
-        for (std::size_t b = 0; b + static_cast<std::size_t>(c.frames) <= n; b += static_cast<std::size_t>(c.frames))
+        for (std::size_t b = 0; b + static_cast<std::size_t>(c.frames) <= n;
+             b += static_cast<std::size_t>(c.frames))
         {
             const float* knobs = b >= moveAt ? c.late : c.early;
             for (int k = 0; k < AnalogDelay::kParamCount; ++k)
