@@ -20,14 +20,18 @@ public:
     ScopedDenormalFlush()
     {
 #ifdef VANTREL_HAS_MXCSR
+        // A caller that already flushes keeps its register untouched:
+        // writing MXCSR stalls the pipeline.
         mSaved = _mm_getcsr();
-        _mm_setcsr(mSaved | kFlushBits);
+        if ((mSaved & kFlushBits) != kFlushBits)
+            _mm_setcsr(mSaved | kFlushBits);
 #endif
     }
     ~ScopedDenormalFlush()
     {
 #ifdef VANTREL_HAS_MXCSR
-        _mm_setcsr(mSaved);
+        if ((mSaved & kFlushBits) != kFlushBits)
+            _mm_setcsr(mSaved);
 #endif
     }
     ScopedDenormalFlush(const ScopedDenormalFlush&) = delete;

@@ -199,8 +199,18 @@ int64_t Destroy(void* handle)
 class ScopedFlushDenormals
 {
 public:
-    ScopedFlushDenormals() : mSaved(_mm_getcsr()) { _mm_setcsr(mSaved | 0x8040u); }
-    ~ScopedFlushDenormals() { _mm_setcsr(mSaved); }
+    // A caller that already flushes keeps its register untouched: writing
+    // MXCSR stalls the pipeline, and the processor sets the mode per block.
+    ScopedFlushDenormals() : mSaved(_mm_getcsr())
+    {
+        if ((mSaved & 0x8040u) != 0x8040u)
+            _mm_setcsr(mSaved | 0x8040u);
+    }
+    ~ScopedFlushDenormals()
+    {
+        if ((mSaved & 0x8040u) != 0x8040u)
+            _mm_setcsr(mSaved);
+    }
     ScopedFlushDenormals(const ScopedFlushDenormals&) = delete;
     ScopedFlushDenormals& operator=(const ScopedFlushDenormals&) = delete;
 

@@ -23,14 +23,18 @@ constexpr const char* kSource = "AudioFramework/VantrelLibAudioV2/src/Software/S
 constexpr unsigned int kFlushDenormals = 0x8040u;
 } // namespace
 
+// Writing MXCSR stalls the pipeline: a caller that already flushes (the
+// processor sets the mode around every block) keeps its register untouched.
 ScopedDenormalMode::ScopedDenormalMode() : mSaved(_mm_getcsr())
 {
-    _mm_setcsr(mSaved | kFlushDenormals);
+    if ((mSaved & kFlushDenormals) != kFlushDenormals)
+        _mm_setcsr(mSaved | kFlushDenormals);
 }
 
 ScopedDenormalMode::~ScopedDenormalMode()
 {
-    _mm_setcsr(mSaved);
+    if ((mSaved & kFlushDenormals) != kFlushDenormals)
+        _mm_setcsr(mSaved);
 }
 
 SoftwareAudioKernel::SoftwareAudioKernel(AudioThreadIOCommunicator* communicator)
