@@ -115,15 +115,24 @@ public:
     void RestartProgram(int32_t program) override { mKernel.RestartProgram(program); }
     void ControlStep() override { mKernel.Process(nullptr); }
 
+    // The kernel's record is kept between blocks rather than cleared whole
+    // (two tables of 32 channels) for each one: the channels past this
+    // block's counts are null, as in a fresh record.
     void Process(const ProcessorKernelFrame& frame) override
     {
-        KernelProcessFrame kernelFrame{};
-        kernelFrame.mInputCount = std::clamp<int32_t>(frame.mInputCount, 0, 32);
-        for (int32_t i = 0; i < kernelFrame.mInputCount; ++i)
+        KernelProcessFrame& kernelFrame = mFrame;
+        const int32_t inputs = std::clamp<int32_t>(frame.mInputCount, 0, 32);
+        for (int32_t i = 0; i < inputs; ++i)
             kernelFrame.mInputs[i] = frame.mInputs[i];
-        kernelFrame.mOutputCount = std::clamp<int32_t>(frame.mOutputCount, 0, 32);
-        for (int32_t i = 0; i < kernelFrame.mOutputCount; ++i)
+        for (int32_t i = inputs; i < kernelFrame.mInputCount; ++i)
+            kernelFrame.mInputs[i] = nullptr;
+        kernelFrame.mInputCount = inputs;
+        const int32_t outputs = std::clamp<int32_t>(frame.mOutputCount, 0, 32);
+        for (int32_t i = 0; i < outputs; ++i)
             kernelFrame.mOutputs[i] = frame.mOutputs[i];
+        for (int32_t i = outputs; i < kernelFrame.mOutputCount; ++i)
+            kernelFrame.mOutputs[i] = nullptr;
+        kernelFrame.mOutputCount = outputs;
         kernelFrame.mMidiEvents = frame.mMidiEvents;
         kernelFrame.mRealtime = frame.mRealtime ? 1 : 0;
         mKernel.ProcessFrames(&kernelFrame, frame.mFrameCount);
@@ -131,6 +140,7 @@ public:
 
 private:
     MerrowinSoftwareAudioKernel& mKernel;
+    KernelProcessFrame mFrame{};
 };
 
 MerrowinProcessor::MerrowinProcessor()

@@ -1,5 +1,6 @@
 #include "WrapperlibV1Processor.h"
 
+#include "NonFiniteMending.h"
 #include "ProcessorState.h"
 
 #include "StaticLib/BaseProduct2LibAParamMapper.h"
@@ -531,15 +532,9 @@ bool WrapperlibV1Processor::ProcessBlock(ProcessData* data)
 
     for (uint32_t channel = 0; channel < 2; ++channel)
     {
-        float* samples = data->mOutputs[channel];
-        for (int32_t i = 0; i < kBlockSize; ++i)
-        {
-            if (!std::isfinite(samples[i]))
-            {
-                samples[i] = 0.0f;
-                mCounters.mNonFiniteSamples.fetch_add(1, std::memory_order_relaxed);
-            }
-        }
+        const uint32_t mended = MendNonFinite(data->mOutputs[channel], kBlockSize);
+        if (mended != 0)
+            mCounters.mNonFiniteSamples.fetch_add(mended, std::memory_order_relaxed);
     }
     return true;
 }

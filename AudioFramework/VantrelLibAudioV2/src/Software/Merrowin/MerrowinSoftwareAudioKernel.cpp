@@ -464,17 +464,23 @@ int MerrowinSoftwareAudioKernel::ProcessFrames(KernelProcessFrame* frame, int32_
     if (mMute)
         return result;
 
-    alignas(16) float engineLeft[32] = {};
-    alignas(16) float engineRight[32] = {};
+    // The engine writes every frame of a block it renders, and the chain every
+    // frame of its outputs: only a refused render leaves the block to clear.
+    alignas(16) float engineLeft[32];
+    alignas(16) float engineRight[32];
     float* pair[2] = {engineLeft, engineRight};
     ToneBlock block{};
     block.a = pair;
     block.i0 = 32;
     block.i1 = frame->mRealtime != 0 ? 1 : 0;
-    Engine(TONE_OP_RENDER, Instance(), &block);
+    if (Engine(TONE_OP_RENDER, Instance(), &block) != TONE_OK)
+    {
+        std::memset(engineLeft, 0, sizeof engineLeft);
+        std::memset(engineRight, 0, sizeof engineRight);
+    }
 
-    alignas(16) float chainLeft[32] = {};
-    alignas(16) float chainRight[32] = {};
+    alignas(16) float chainLeft[32];
+    alignas(16) float chainRight[32];
     mFx.Process(engineLeft, engineRight, chainLeft, chainRight, frame->mRealtime != 0);
 
     // The record may hold fewer frames than the engine's block.
