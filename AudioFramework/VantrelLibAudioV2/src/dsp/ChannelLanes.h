@@ -94,6 +94,17 @@ struct Pair
                     r[l] = x[l] - std::log(x[l]);
         return Select(x == x, r, x); // NaN passes through
     }
+    // WrightOmegaEstrin lane by lane.
+    static T OmegaEstrin(T x)
+    {
+        T r = Select(x > 0.0f, OmegaEstrinAbove(x), Select(x >= -7.0f, OmegaEstrinBelow(x), T{}));
+        const M top = x > 20.0f;
+        if (top[0] | top[1])
+            for (int l = 0; l < kLanes; ++l)
+                if (top[l])
+                    r[l] = x[l] - std::log(x[l]);
+        return Select(x == x, r, x); // NaN passes through
+    }
 };
 #endif
 

@@ -82,4 +82,40 @@ inline float WrightOmega(float x)
     return x; // NaN passes through
 }
 
+// WrightOmega's two polynomials by Estrin's scheme instead of Horner's, for
+// loops that are one serial chain through the omega function: with x^2 and
+// x^4 the three pairs of terms run side by side, at about half of Horner's
+// latency. The same polynomials, rounded in another order. Written for a
+// float or a vector of floats.
+template <class T>
+inline T OmegaEstrin(T x, float c0, float c1, float c2, float c3, float c4, float c5)
+{
+    const T x2 = x * x;
+    const T x4 = x2 * x2;
+    return ((c0 + c1 * x) + x2 * (c2 + c3 * x)) + x4 * (c4 + c5 * x);
+}
+template <class T>
+inline T OmegaEstrinAbove(T x)
+{
+    return OmegaEstrin(x, 0.56714326f, 0.36189625f, 0.07086761f, -0.004629406f, 1.4539552e-4f, -1.6799623e-6f);
+}
+template <class T>
+inline T OmegaEstrinBelow(T x)
+{
+    return OmegaEstrin(x, 0.56714326f, 0.36189625f, 0.08612126f, 0.008224752f, 1.16507035e-4f, -1.7108663e-5f);
+}
+
+inline float WrightOmegaEstrin(float x)
+{
+    if (x > 20.0f)
+        return x - std::log(x);
+    if (x > 0.0f)
+        return OmegaEstrinAbove(x);
+    if (x >= -7.0f)
+        return OmegaEstrinBelow(x);
+    if (x < -7.0f)
+        return 0.0f;
+    return x; // NaN passes through
+}
+
 } // namespace Vantrel::dsp

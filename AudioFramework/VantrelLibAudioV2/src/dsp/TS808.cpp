@@ -94,7 +94,7 @@ void TS808::Update(bool force)
         mDiodeB = std::log(5.5620887e-8f * R) + 5.5620887e-8f * R;
         // What the approximate omega leaves over at q = 0; removing it keeps
         // a silent input silent instead of settling on a small DC offset.
-        mDiodeRest = mDiodeA - 0.09061344f * WrightOmega(mDiodeB);
+        mDiodeRest = mDiodeA - 0.09061344f * WrightOmegaEstrin(mDiodeB);
     }
     if (force || mToneSmoothed != mToneTarget)
     {
@@ -118,12 +118,13 @@ void TS808::Update(bool force)
 namespace
 {
 
-// The diode pair's limiting of q, one case per sign.
+// The diode pair's limiting of q, one case per sign. The clipper's loop is
+// one serial chain through the omega function, hence its Estrin form.
 inline float Diode(float q, float a, float b, float rest)
 {
     if (q >= 0.0f)
-        return q + a - 0.09061344f * WrightOmega(22.071781f * q + b) - rest;
-    return q - a + 0.09061344f * WrightOmega(-22.071781f * q + b) + rest;
+        return q + a - 0.09061344f * WrightOmegaEstrin(22.071781f * q + b) - rest;
+    return q - a + 0.09061344f * WrightOmegaEstrin(-22.071781f * q + b) + rest;
 }
 
 #if defined(__SSE2__)
@@ -133,7 +134,7 @@ inline lanes::Pair::T Diode(lanes::Pair::T q, float a, float b, float rest)
 {
     using P = lanes::Pair;
     const P::T m = P::Abs(q);
-    const P::T l = m + a - 0.09061344f * P::Omega(22.071781f * m + b) - rest;
+    const P::T l = m + a - 0.09061344f * P::OmegaEstrin(22.071781f * m + b) - rest;
     return P::Select(q >= 0.0f, l, -l);
 }
 #endif

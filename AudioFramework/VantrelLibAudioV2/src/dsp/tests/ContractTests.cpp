@@ -1,5 +1,6 @@
 #include "dsp/AnalogDelay.h"
 #include "dsp/AnalogDualPhaser.h"
+#include "dsp/ChannelLanes.h"
 #include "dsp/CircuitMath.h"
 #include "dsp/Compressor.h"
 #include "dsp/FlangerStereo.h"
@@ -281,6 +282,67 @@ TEST(SharedBlocks, TapersClipperAndOmega)
     EXPECT_NEAR(WrightOmega(std::nextafter(0.0f, 1.0f)), WrightOmega(0.0f), 1e-6f);
     EXPECT_NEAR(WrightOmega(std::nextafter(20.0f, 30.0f)), WrightOmega(20.0f), 0.1f);
     EXPECT_EQ(WrightOmega(-8.0f), 0.0f);
+}
+
+// The Estrin form of the omega polynomials differs from the Horner form only
+// by rounding: within a few roundings of the largest term, the same outside
+// the polynomial ranges, and the lane form gives the scalar form's bits.
+TEST(SharedBlocks, OmegaEstrinFormMatchesHorner)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    std::vector<float> xs = {-inf,
+                             -1e30f,
+                             -8.0f,
+                             std::nextafter(-7.0f, -8.0f),
+                             -7.0f,
+                             std::nextafter(-7.0f, 0.0f),
+                             -0.0f,
+                             0.0f,
+                             std::nextafter(0.0f, 1.0f),
+                             1e-30f,
+                             19.999998f,
+                             20.0f,
+                             std::nextafter(20.0f, 30.0f),
+                             1e30f,
+                             inf};
+    for (float x = -7.5f; x < 25.0f; x += 0.0011f)
+        xs.push_back(x);
+    const double above[] = {0.56714326, 0.36189625, 0.07086761, 0.004629406, 1.4539552e-4, 1.6799623e-6};
+    const double below[] = {0.56714326, 0.36189625, 0.08612126, 0.008224752, 1.16507035e-4, 1.7108663e-5};
+    for (float x : xs)
+    {
+        const float horner = WrightOmega(x);
+        const float estrin = WrightOmegaEstrin(x);
+        if ((x > 0.0f && x <= 20.0f) || (x <= 0.0f && x >= -7.0f))
+        {
+            const double* c = x > 0.0f ? above : below;
+            double terms = 0.0, power = 1.0;
+            for (int i = 0; i < 6; ++i, power *= std::fabs(x))
+                terms += c[i] * power;
+            EXPECT_NEAR(estrin, horner, 4.0 * std::numeric_limits<float>::epsilon() * terms) << x;
+        }
+        else if (std::isnan(horner))
+            EXPECT_TRUE(std::isnan(estrin)) << x;
+        else
+            EXPECT_EQ(estrin, horner) << x;
+    }
+    EXPECT_TRUE(std::isnan(WrightOmegaEstrin(nan)));
+#if defined(__SSE2__)
+    using P = lanes::Pair;
+    for (std::size_t i = 0; i + 1 < xs.size(); ++i)
+    {
+        const P::T w = P::OmegaEstrin(P::T{xs[i], xs[i + 1], 0.0f, 0.0f});
+        for (int l = 0; l < 2; ++l)
+        {
+            const float want = WrightOmegaEstrin(xs[i + l]);
+            EXPECT_EQ(std::memcmp(&w[l], &want, sizeof want), 0) << xs[i + l];
+        }
+    }
+    const P::T w = P::OmegaEstrin(P::T{nan, 3.0f, 0.0f, 0.0f});
+    EXPECT_TRUE(std::isnan(w[0]));
+    EXPECT_EQ(w[1], WrightOmegaEstrin(3.0f));
+#endif
 }
 
 } // namespace
