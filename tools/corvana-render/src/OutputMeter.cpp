@@ -4,6 +4,8 @@
 #include <cmath>
 #include <ctime>
 
+#include <emmintrin.h>
+
 namespace Vantrel::Render
 {
 
@@ -25,6 +27,59 @@ double CpuNow()
     timespec ts{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
     return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+// The peak, the count of samples at or above full scale and the sum of
+// squares of frames [from, to) of both channels. Four frames at a time in
+// SSE2 registers: the peak and the count are the same in any order (a NaN
+// sample is passed over by both, as a comparison with it is false), and the
+// sum is taken in four running sums (one per lane of frames), added at the
+// end, instead of one serial chain of additions per sample; the sum of a
+// frame's two squares is formed in double as before.
+void Measure(const float* left, const float* right, int from, int to, float& peak, int64_t& clipped,
+             double& sumSquares)
+{
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+    const __m128 one = _mm_set1_ps(1.0f);
+    __m128 peaks = _mm_setzero_ps();
+    __m128i counts = _mm_setzero_si128();
+    __m128d sums01 = _mm_setzero_pd(), sums23 = _mm_setzero_pd();
+    int i = from;
+    for (; i + 4 <= to; i += 4)
+    {
+        const __m128 l = _mm_and_ps(_mm_loadu_ps(left + i), magnitude);
+        const __m128 r = _mm_and_ps(_mm_loadu_ps(right + i), magnitude);
+        // The running peak is the second operand: MAXPS returns it when the
+        // sample is NaN.
+        peaks = _mm_max_ps(l, peaks);
+        peaks = _mm_max_ps(r, peaks);
+        counts = _mm_sub_epi32(counts, _mm_castps_si128(_mm_cmpge_ps(l, one)));
+        counts = _mm_sub_epi32(counts, _mm_castps_si128(_mm_cmpge_ps(r, one)));
+        const __m128d l01 = _mm_cvtps_pd(l), r01 = _mm_cvtps_pd(r);
+        const __m128d l23 = _mm_cvtps_pd(_mm_movehl_ps(l, l)), r23 = _mm_cvtps_pd(_mm_movehl_ps(r, r));
+        sums01 = _mm_add_pd(sums01, _mm_add_pd(_mm_mul_pd(l01, l01), _mm_mul_pd(r01, r01)));
+        sums23 = _mm_add_pd(sums23, _mm_add_pd(_mm_mul_pd(l23, l23), _mm_mul_pd(r23, r23)));
+    }
+    alignas(16) float lanePeaks[4];
+    alignas(16) int32_t laneCounts[4];
+    alignas(16) double laneSums[4];
+    _mm_store_ps(lanePeaks, peaks);
+    _mm_store_si128(reinterpret_cast<__m128i*>(laneCounts), counts);
+    _mm_store_pd(laneSums, sums01);
+    _mm_store_pd(laneSums + 2, sums23);
+    for (int lane = 0; lane < 4; ++lane)
+    {
+        peak = std::max(peak, lanePeaks[lane]);
+        clipped += laneCounts[lane];
+    }
+    sumSquares += (laneSums[0] + laneSums[1]) + (laneSums[2] + laneSums[3]);
+    for (; i < to; ++i)
+    {
+        const float l = std::fabs(left[i]), r = std::fabs(right[i]);
+        peak = std::max(peak, std::max(l, r));
+        clipped += (l >= 1.0f) + (r >= 1.0f);
+        sumSquares += double(l) * l + double(r) * r;
+    }
 }
 
 } // namespace
@@ -61,13 +116,7 @@ bool OutputMeter::Take(int64_t start, const float* left, const float* right, int
     float peak = 0.0f;
     double sumSquares = 0.0;
     int64_t clipped = 0;
-    for (int i = skip; i < frames; ++i)
-    {
-        const float l = std::fabs(left[i]), r = std::fabs(right[i]);
-        peak = std::max(peak, std::max(l, r));
-        clipped += (l >= 1.0f) + (r >= 1.0f);
-        sumSquares += double(l) * l + double(r) * r;
-    }
+    Measure(left, right, skip, frames, peak, clipped, sumSquares);
     // Squares of finite floats cannot overflow a double: a non-finite sum
     // means a non-finite sample.
     result.mNonFinite = result.mNonFinite || !std::isfinite(sumSquares);

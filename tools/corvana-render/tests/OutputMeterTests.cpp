@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace Vantrel::Render
@@ -91,6 +92,66 @@ TEST(OutputMeter, SilenceBeforeItsStartDoesNotCountAndBadSamplesAreFound)
     EXPECT_FALSE(b.mDone);
     EXPECT_TRUE(b.mResult.mNonFinite);
     EXPECT_EQ(b.mResult.mClipped, 4); // two samples, both channels
+}
+
+// The measures against a plain per-sample reckoning, on two different
+// channels, in blocks of sizes that do and do not fill whole groups of four
+// frames, with a dropped start inside a block: the peak and the clipped
+// count are exact, the RMS equal to rounding, a NaN or infinity is found.
+TEST(OutputMeter, MeasuresAsThePlainSumWhateverTheBlockSizeAndSkip)
+{
+    using L = std::numeric_limits<float>;
+    struct SCase
+    {
+        const char* mName;
+        int mAt;
+        float mValue;
+    };
+    const SCase cases[] = {{"ordinary", 0, 0.0f},        {"full scale", 203, -1.0f},
+                           {"just below", 206, 0.99999994f}, {"loud", 211, 3.5f},
+                           {"NaN", 209, L::quiet_NaN()},  {"infinity", 207, -L::infinity()},
+                           {"peak in the tail", 398, 0.9f}};
+    for (const SCase& c : cases)
+        for (int size : {1, 3, 4, 5, 32, 37})
+            for (int64_t dropped : {0, 2, 13})
+            {
+                SCOPED_TRACE(std::string(c.mName) + " size " + std::to_string(size) + " dropped " +
+                             std::to_string(dropped));
+                std::vector<float> left(399), right(399);
+                for (size_t i = 0; i < left.size(); ++i)
+                {
+                    left[i] = 0.6f * float(std::sin(0.05 * double(i)));
+                    right[i] = 0.3f * float(std::cos(0.11 * double(i)));
+                }
+                right[size_t(c.mAt)] = c.mValue;
+
+                float peak = 0.0f;
+                int64_t clipped = 0;
+                double sum = 0.0;
+                for (size_t i = size_t(dropped); i < left.size(); ++i)
+                    for (float v : {std::fabs(left[i]), std::fabs(right[i])})
+                    {
+                        peak = std::max(peak, v);
+                        clipped += v >= 1.0f;
+                        sum += double(v) * v;
+                    }
+                const double frames = double(left.size()) - double(dropped);
+
+                const AudioSink none; // the meter keeps a reference to its sink
+                OutputMeter meter(kRate, dropped, 100000, int64_t(left.size()), none, false);
+                SRenderResult result;
+                for (int64_t start = 0; start < int64_t(left.size()); start += size)
+                {
+                    const int n = int(std::min<int64_t>(size, int64_t(left.size()) - start));
+                    ASSERT_TRUE(meter.Take(start, left.data() + start, right.data() + start, n, result));
+                }
+                meter.Finish(result);
+                EXPECT_EQ(result.mPeakDb, 20.0 * std::log10(double(peak)));
+                EXPECT_EQ(result.mClipped, clipped);
+                EXPECT_EQ(result.mNonFinite, !std::isfinite(sum));
+                if (std::isfinite(sum))
+                    EXPECT_NEAR(result.mRmsDb, 20.0 * std::log10(std::sqrt(sum / (2.0 * frames))), 1e-9);
+            }
 }
 
 } // namespace
