@@ -4,6 +4,7 @@
 #include "dsp/AnalogDualPhaser.h"
 #include "dsp/CircuitConvolver.h"
 #include "dsp/Compressor.h"
+#include "dsp/CpuClones.h"
 #include "dsp/FlangerStereo.h"
 #include "dsp/ModularChorus.h"
 #include "dsp/TS808.h"
@@ -344,8 +345,11 @@ void FxProcessor::RunSlot(int type, const float* const* in, float* const* out)
     }
 }
 
-void FxProcessor::Process(const float* inLeft, const float* inRight, float* outLeft, float* outRight,
-                          bool realtime)
+// The chain's own loops over the block (mixes, fades, copies) run eight
+// lanes wide on AVX2 machines; the file is built without floating-point
+// contraction, so both versions give the same bits.
+CORVANA_AVX2_CLONES void FxProcessor::Process(const float* inLeft, const float* inRight, float* outLeft,
+                                              float* outRight, bool realtime)
 {
     mContext.offline = realtime ? 0 : 1;
     const float level = mLevel;
