@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <tuple>
 #include <vector>
 
 using namespace BridgeTest;
@@ -230,4 +232,100 @@ TEST(RebufferizerTest, ResetSizesAndRecordChecks)
     EXPECT_EQ(tooMany.mLeft[0], -1.0f);
     ReportAudioEvents();
     EXPECT_TRUE(lines.Contains("Data input (3) bigger than rebufferizer init (2)"));
+}
+
+namespace
+{
+
+// The packets each processor block carried, as (block, offset, id).
+struct SPacketLog
+{
+    int mCalls = 0;
+    std::vector<std::tuple<int, int32_t, uint32_t>> mParameters;
+    std::vector<std::tuple<int, int32_t, uint32_t>> mMidi;
+
+    static bool Callback(void* context, ProcessData* block)
+    {
+        auto* self = static_cast<SPacketLog*>(context);
+        for (uint32_t i = 0; i < block->mParameterPacketCount; ++i)
+        {
+            self->mParameters.emplace_back(self->mCalls, block->mParameterPackets[i].mSampleOffset,
+                                           block->mParameterPackets[i].mId);
+        }
+        for (uint32_t i = 0; i < block->mMidiPacketCount; ++i)
+        {
+            self->mMidi.emplace_back(self->mCalls, block->mMidiPackets[i].mSampleOffset,
+                                     block->mMidiPackets[i].mData);
+        }
+        ++self->mCalls;
+        return true;
+    }
+};
+
+} // namespace
+
+// Packets in any order, clustered or spread, before, inside and past the host
+// block, with host blocks that start anywhere in a processor block: each
+// lands in the processor block of its frame (the last frame for one past the
+// end), in host order within a block; a negative offset is dropped.
+TEST(RebufferizerTest, PacketsLandInTheBlockOfTheirFrameWhateverTheHostBlocks)
+{
+    struct SCase
+    {
+        uint32_t mHostFrames;
+        std::vector<int32_t> mOffsets;
+    };
+    const SCase cases[] = {
+        {4096, {4095, 0, 31, 32, 2000, 2000, 4096, 9000, -1, 33}},
+        {4096, {}},
+        {4096, {100, 101, 102}},
+        {512, {511, 511, 0, 600, 256}},
+        {100, {99, 0, 50, 150, -3}},
+        {7, {6, 0, 3, 7}},
+        {45, {44, 13, 12}},
+        {1, {0, 1, 0}},
+    };
+    for (const SCase& c : cases)
+    {
+        Rebufferizer rebufferizer;
+        ASSERT_TRUE(rebufferizer.Init(Info()));
+        SPacketLog log;
+        std::vector<std::tuple<int, int32_t, uint32_t>> expected;
+        uint64_t position = 0;
+        // Six host blocks in a row, so that they start at several fill positions.
+        for (int call = 0; call < 6; ++call)
+        {
+            Host host(c.mHostFrames);
+            ASSERT_LE(c.mOffsets.size(), 16u);
+            std::vector<std::tuple<uint64_t, size_t, uint32_t>> landing;
+            for (size_t i = 0; i < c.mOffsets.size(); ++i)
+            {
+                const uint32_t id = static_cast<uint32_t>(call * 100 + i);
+                host.mParameters[i] = ParameterPacket{id, c.mOffsets[i], 0.0f};
+                host.mMidi[i] = MIDIPacket{id, c.mOffsets[i], 3, 0};
+                if (c.mOffsets[i] >= 0)
+                {
+                    const int32_t frame = std::min<int32_t>(c.mOffsets[i], int32_t(c.mHostFrames) - 1);
+                    landing.emplace_back(position + uint64_t(frame), i, id);
+                }
+            }
+            host.mData.mParameterPacketCount = static_cast<uint32_t>(c.mOffsets.size());
+            host.mData.mMidiPacketCount = static_cast<uint32_t>(c.mOffsets.size());
+            std::stable_sort(landing.begin(), landing.end(), [](const auto& a, const auto& b)
+                             { return std::get<0>(a) / 32 < std::get<0>(b) / 32; });
+            for (const auto& [frame, index, id] : landing)
+            {
+                (void)index;
+                expected.emplace_back(int(frame / 32), int32_t(frame % 32), id);
+            }
+            ASSERT_TRUE(rebufferizer.Process(host.mData, &log, &SPacketLog::Callback));
+            position += c.mHostFrames;
+        }
+        // Only the blocks completed so far have run.
+        expected.erase(std::remove_if(expected.begin(), expected.end(),
+                                      [&](const auto& e) { return std::get<0>(e) >= log.mCalls; }),
+                       expected.end());
+        EXPECT_EQ(log.mParameters, expected) << "host block of " << c.mHostFrames;
+        EXPECT_EQ(log.mMidi, expected) << "host block of " << c.mHostFrames;
+    }
 }
