@@ -4,6 +4,18 @@
 // frames, the direct mode's own, which leaves the plug-in's shell (JUCE's
 // hosting, the component, the bridge) as the only difference.
 //
+// Both modes time the same span, from the first block of the render to its
+// last: loading the library or the bundle, instantiating and activating the
+// plug-in and reading a parameter file happen before that span in both, and
+// writing the output is left out (no sink). The plug-in figures do count the
+// shell's real cost, per host block and per event: JUCE's hosting looks at
+// every published parameter once per host block (most of the gap at
+// 512-frame blocks), the component and the rebufferiser pass the block on in
+// 32-frame pieces, and each controller change that the plug-in maps to a
+// parameter (the demo's sustain pedal) reaches the edit controller on the
+// rendering thread, which waits there until the controller's message thread
+// has taken the change.
+//
 // Both modes run in this process, taking turns, so that each plug-in render
 // is compared with the direct render next to it; the audio goes nowhere (no
 // file writing in the measurement). One render takes a fraction of a second
