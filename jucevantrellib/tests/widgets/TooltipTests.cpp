@@ -209,6 +209,10 @@ TEST_F(Tooltips, DefaultRulesTrackTheHoveredComponentAndHideOnMenuClicks)
                 manager.onSmartComponentMouseEnter(component, event);
                 manager.mShown.clear();
                 manager.onSmartComponentDeleted(component);
+                // A component that really went would not call its listeners
+                // again; this one lives on, so it must forget the manager
+                // before the manager goes at the end of the case.
+                component->RemoveListener(&manager);
                 break;
         }
         EXPECT_EQ(manager.GetHovered() == component, c.mHovered);
