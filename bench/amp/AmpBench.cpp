@@ -24,6 +24,42 @@
 using Vantrel::dsp::CircuitConvolver;
 using Vantrel::dsp::ModuleProcessInfo;
 
+namespace
+{
+
+// Seconds per 32-sample block of amp on a 220 Hz sine: a tenth of `seconds`
+// to settle, then the fastest of ten slices, the least disturbed by other
+// load on the machine.
+double FastestBlockSeconds(CircuitConvolver& amp, float rate, const ModuleProcessInfo& info, double seconds)
+{
+    std::vector<float> x(32), y(32);
+    const float* in[1] = {x.data()};
+    float* out[1] = {y.data()};
+    const long slice = static_cast<long>(seconds * rate / 32) / 10;
+    long n = 0;
+    auto render = [&](long count)
+    {
+        for (long b = 0; b < count; ++b)
+        {
+            for (int i = 0; i < 32; ++i, ++n)
+                x[static_cast<size_t>(i)] = 0.3f * std::sin(2.0f * 3.14159265f * 220.0f * (n % 48000) / rate);
+            amp.Process(in, 1, out, 1, &info);
+        }
+    };
+    render(slice);
+    double perBlock = 1e9;
+    for (int k = 0; k < 10; ++k)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        render(slice);
+        perBlock = std::min(perBlock, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+                                          static_cast<double>(slice));
+    }
+    return perBlock;
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     bool quick = false, circuitOnly = false;
@@ -45,35 +81,8 @@ int main(int argc, char** argv)
             for (int k = 0; k < CircuitConvolver::kNumParameters; ++k)
                 amp->SetParameter(k, controls[k]);
             amp->PrepareForRate(rate);
-            ModuleProcessInfo info{120.0f, rate, 32, threaded ? 0 : 1};
-            std::vector<float> x(32), y(32);
-            const float* in[1] = {x.data()};
-            float* out[1] = {y.data()};
-            const long blocks = static_cast<long>(seconds * rate / 32);
-            long n = 0;
-            auto render = [&](long count)
-            {
-                for (long b = 0; b < count; ++b)
-                {
-                    for (int i = 0; i < 32; ++i, ++n)
-                        x[static_cast<size_t>(i)] =
-                            0.3f * std::sin(2.0f * 3.14159265f * 220.0f * (n % 48000) / rate);
-                    amp->Process(in, 1, out, 1, &info);
-                }
-            };
-            render(blocks / 10);
-            // The fastest of ten slices: the least disturbed by other load on
-            // the machine.
-            double perBlock = 1e9;
-            for (int slice = 0; slice < 10; ++slice)
-            {
-                const auto start = std::chrono::steady_clock::now();
-                render(blocks / 10);
-                perBlock =
-                    std::min(perBlock,
-                             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
-                                 static_cast<double>(blocks / 10));
-            }
+            const ModuleProcessInfo info{120.0f, rate, 32, threaded ? 0 : 1};
+            const double perBlock = FastestBlockSeconds(*amp, rate, info, seconds);
             std::printf("%6.0f Hz %-8s %7.0f ns/block  real-time factor %6.1f\n", rate,
                         threaded ? "threaded" : "inline", perBlock * 1e9, (32.0 / rate) / perBlock);
         }
@@ -99,31 +108,8 @@ int main(int argc, char** argv)
             amp->SetParameter(k, controls[k]);
         amp->PrepareForRate(rate);
         amp->SetReverbImpulseForTest(unit);
-        ModuleProcessInfo info{120.0f, rate, 32, 1};
-        std::vector<float> x(32), y(32);
-        const float* in[1] = {x.data()};
-        float* out[1] = {y.data()};
-        const long blocks = static_cast<long>(seconds * rate / 32);
-        long n = 0;
-        auto render = [&](long count)
-        {
-            for (long b = 0; b < count; ++b)
-            {
-                for (int i = 0; i < 32; ++i, ++n)
-                    x[static_cast<size_t>(i)] = 0.3f * std::sin(2.0f * 3.14159265f * 220.0f * (n % 48000) / rate);
-                amp->Process(in, 1, out, 1, &info);
-            }
-        };
-        render(blocks / 10);
-        double perBlock = 1e9;
-        for (int slice = 0; slice < 10; ++slice)
-        {
-            const auto start = std::chrono::steady_clock::now();
-            render(blocks / 10);
-            perBlock = std::min(perBlock,
-                                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
-                                    static_cast<double>(blocks / 10));
-        }
+        const ModuleProcessInfo info{120.0f, rate, 32, 1};
+        const double perBlock = FastestBlockSeconds(*amp, rate, info, seconds);
         std::printf("circuit alone, %s: %7.0f ns/block (%5.1f ns/sample)\n", setting.name, perBlock * 1e9,
                     perBlock * 1e9 / 32.0);
     }
