@@ -3,6 +3,7 @@
 #include "dsp/ChannelLanes.h"
 #include "dsp/CircuitMath.h"
 #include "dsp/CpuClones.h"
+#include "dsp/VectorMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -280,24 +281,9 @@ typedef float V8 __attribute__((vector_size(32)));
 typedef int32_t M8 __attribute__((vector_size(32)));
 typedef float V4 __attribute__((vector_size(16)));
 
-__attribute__((always_inline)) inline V8 Select8(M8 m, V8 a, V8 b)
-{
-    return reinterpret_cast<V8>((reinterpret_cast<M8>(a) & m) | (reinterpret_cast<M8>(b) & ~m));
-}
 __attribute__((always_inline)) inline V8 Abs8(V8 v)
 {
     return reinterpret_cast<V8>(reinterpret_cast<M8>(v) & 0x7fffffff);
-}
-__attribute__((always_inline)) inline V8 Clip8(V8 v)
-{
-    const V8 a = Abs8(v);
-    const V8 p1 = a + a * a * (-0.10321397f * a - 0.13519187f);
-    const V8 p2 = ((0.085758321f * a - 0.560574174f) * a + 1.28384781f) * a - 0.0474377386f;
-    const V8 p3 = (a - 1.50915778f) / (a - 1.49084222f);
-    const V8 r = Select8(a <= 1.0f, p1, Select8(a <= 2.0f, p2, p3));
-    const V8 y =
-        reinterpret_cast<V8>(reinterpret_cast<M8>(r) | (reinterpret_cast<M8>(v) & int32_t(0x80000000u)));
-    return Select8(v == v, y, v); // NaN passes through
 }
 // 0 below 1e-6, k / sqrt(e) above.
 __attribute__((always_inline)) inline V8 ScaleBySqrt8(V8 e, float k)
@@ -312,7 +298,7 @@ __attribute__((always_inline)) inline V8 ScaleBySqrt8(V8 e, float k)
     for (int l = 0; l < 8; ++l)
         root[l] = std::sqrt(e[l]);
 #endif
-    return Select8(e < 1e-6f, V8{}, k / root);
+    return vmath::Select(e < 1e-6f, V8{}, k / root);
 }
 
 // Fills a period's values after the n-th up to a whole number of vectors,
@@ -349,14 +335,17 @@ __attribute__((always_inline)) inline void Batch(float* const (&src)[S], float* 
 // The bucket line's output clipper.
 struct BucketClipOp
 {
-    __attribute__((always_inline)) static V8 Apply(const V8* v) { return 3.0f * Clip8(0.41666666f * v[0]); }
+    __attribute__((always_inline)) static V8 Apply(const V8* v)
+    {
+        return 3.0f * vmath::SoftClip(0.41666666f * v[0]);
+    }
 };
 // The expander: the envelope times the signal, clipped.
 struct ExpanderOp
 {
     __attribute__((always_inline)) static V8 Apply(const V8* v)
     {
-        return 7.5f * Clip8(0.13333334f * 1.96428573f * v[0] * v[1]);
+        return 7.5f * vmath::SoftClip(0.13333334f * 1.96428573f * v[0] * v[1]);
     }
 };
 // The compressor: the signal over the square root of its envelope, clipped.
@@ -364,7 +353,7 @@ struct CompressorOp
 {
     __attribute__((always_inline)) static V8 Apply(const V8* v)
     {
-        return 7.5f * Clip8(0.13333334f * ScaleBySqrt8(v[0], 0.95177853f) * v[1]);
+        return 7.5f * vmath::SoftClip(0.13333334f * ScaleBySqrt8(v[0], 0.95177853f) * v[1]);
     }
 };
 
@@ -402,7 +391,7 @@ __attribute__((always_inline)) inline void SweepDelays(float* phase, float* dept
         const V8 q = 0.5f - p;
         const V8 wave = q * (1.0f - 2.0f * Abs8(q));
         const V8 dm = (AnalogDelay::kModCentre + wave * AnalogDelay::kModScale * d / f) * fs;
-        const V8 clamped = Select8(dm >= 0.0f, Select8(dm > maxDelay, V8{} + maxDelay, dm), V8{});
+        const V8 clamped = vmath::Select(dm >= 0.0f, vmath::Select(dm > maxDelay, V8{} + maxDelay, dm), V8{});
         const M8 w = __builtin_convertvector(clamped, M8);
         const V8 fr = clamped - __builtin_convertvector(w, V8);
         std::memcpy(whole + i, &w, sizeof(M8));
