@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace Vantrel::dsp
@@ -42,6 +43,19 @@ public:
     {
         float* buffer = mBuffer.data();
         int64_t upper = mUpper, lower = mLower, last = mLast;
+        if (count > 0 && upper + count < mWrap)
+        {
+            // No wrap on the way: two plain copies.
+            std::memcpy(buffer + upper, x, sizeof(float) * static_cast<std::size_t>(count));
+            std::memcpy(buffer + lower, x, sizeof(float) * static_cast<std::size_t>(count));
+            if (lastPositions != nullptr)
+                for (int32_t k = 0; k < count; ++k)
+                    lastPositions[k] = static_cast<int32_t>(upper + k);
+            upper += count;
+            lower += count;
+            last = upper - 1;
+            count = 0;
+        }
         for (int32_t k = 0; k < count; ++k)
         {
             buffer[upper] = x[k];

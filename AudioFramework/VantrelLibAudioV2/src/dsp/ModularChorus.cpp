@@ -278,26 +278,73 @@ typedef double D8 __attribute__((vector_size(64)));
     return i;
 }
 
-// Eight frames of InterpolatedDelayLine::ReadQuadratic of one line, the
-// read of frame l starting at line[p[l]]: (f^2 - f) / 2, 1 - f^2 and
-// (f + f^2) / 2 weigh the samples 0, 1 and 2 further back, in double
-// precision. Halving a product in double precision gives the same bits as
-// halving its factor.
-[[gnu::always_inline]] inline F8 ReadQuadratic8(const float* line, I8 p, F8 fraction)
+// The weights (f^2 - f) / 2, 1 - f^2 and (f + f^2) / 2 of eight quadratic
+// reads, in double precision, for the samples 0, 1 and 2 further back.
+// Halving a product in double precision gives the same bits as halving its
+// factor.
+struct Weights8
 {
-    const F8 s0 = {line[p[0]], line[p[1]], line[p[2]], line[p[3]],
-                   line[p[4]], line[p[5]], line[p[6]], line[p[7]]};
-    const I8 q = p - 1;
-    const F8 s1 = {line[q[0]], line[q[1]], line[q[2]], line[q[3]],
-                   line[q[4]], line[q[5]], line[q[6]], line[q[7]]};
-    const I8 r = p - 2;
-    const F8 s2 = {line[r[0]], line[r[1]], line[r[2]], line[r[3]],
-                   line[r[4]], line[r[5]], line[r[6]], line[r[7]]};
+    D8 w0, w1, w2;
+};
+
+[[gnu::always_inline]] inline Weights8 QuadraticWeights8(F8 fraction)
+{
     const D8 f = __builtin_convertvector(fraction, D8);
-    const D8 y = __builtin_convertvector(s0, D8) * ((f * f - f) / 2.0) +
-                 __builtin_convertvector(s1, D8) * (1.0 - f * f) +
-                 __builtin_convertvector(s2, D8) * ((f + f * f) / 2.0);
+    return Weights8{(f * f - f) / 2.0, 1.0 - f * f, (f + f * f) / 2.0};
+}
+
+// Eight frames of InterpolatedDelayLine::ReadQuadraticAt of one line, the
+// read of frame l starting at line[p[l]]. Where the eight reads start at
+// consecutive samples (steady: a delay whose whole part stays put while the
+// frames are written one after the other), their samples are three plain
+// loads instead of three gathers.
+[[gnu::always_inline]] inline F8 ReadQuadratic8(const float* line, I8 p, const Weights8& w, bool steady)
+{
+    F8 s0, s1, s2;
+    if (steady)
+    {
+        s0 = Load8(line + p[0]);
+        s1 = Load8(line + p[0] - 1);
+        s2 = Load8(line + p[0] - 2);
+    }
+    else
+    {
+        s0 = F8{line[p[0]], line[p[1]], line[p[2]], line[p[3]], line[p[4]], line[p[5]], line[p[6]], line[p[7]]};
+        const I8 q = p - 1;
+        s1 = F8{line[q[0]], line[q[1]], line[q[2]], line[q[3]], line[q[4]], line[q[5]], line[q[6]], line[q[7]]};
+        const I8 r = p - 2;
+        s2 = F8{line[r[0]], line[r[1]], line[r[2]], line[r[3]], line[r[4]], line[r[5]], line[r[6]], line[r[7]]};
+    }
+    const D8 y = __builtin_convertvector(s0, D8) * w.w0 + __builtin_convertvector(s1, D8) * w.w1 +
+                 __builtin_convertvector(s2, D8) * w.w2;
     return __builtin_convertvector(y, F8);
+}
+
+// Whether a stretch of whole delays is one value throughout.
+[[gnu::always_inline]] inline bool AllEqual(const int32_t* v, int32_t count)
+{
+    I8 differ = {};
+    for (int32_t k = 0; k < count; k += 8)
+    {
+        I8 x;
+        std::memcpy(&x, v + k, sizeof x);
+        differ |= x ^ v[0];
+    }
+    return (differ[0] | differ[1] | differ[2] | differ[3] | differ[4] | differ[5] | differ[6] | differ[7]) == 0;
+}
+
+// Whether two stretches of offsets hold the same bits.
+[[gnu::always_inline]] inline bool SameBits(const float* a, const float* b, int32_t count)
+{
+    I8 differ = {};
+    for (int32_t k = 0; k < count; k += 8)
+    {
+        I8 x, y;
+        std::memcpy(&x, a + k, sizeof x);
+        std::memcpy(&y, b + k, sizeof y);
+        differ |= x ^ y;
+    }
+    return (differ[0] | differ[1] | differ[2] | differ[3] | differ[4] | differ[5] | differ[6] | differ[7]) == 0;
 }
 } // namespace
 
@@ -335,6 +382,15 @@ CORVANA_AVX2_CLONES void ModularChorus::ProcessStretches(float* const* in, float
         float phase[4] = {mPhase[0], mPhase[1], mPhase[2], mPhase[3]};
         const float steps[4] = {rates[0] * 6.2831855f / fs, rates[1] * 6.2831855f / fs,
                                 rates[2] * 6.2831855f / fs, v[kStereoRate] * 6.2831855f / fs};
+        // An oscillator whose step is zero and whose phase lies in its first
+        // turn keeps that phase: phase + 0 is the phase, and no wrap follows.
+        bool atRest[4];
+        for (int o = 0; o < 4; ++o)
+        {
+            uint32_t bits;
+            std::memcpy(&bits, &phase[o], sizeof bits);
+            atRest[o] = steps[o] == 0.0f && bits <= 0x40c90fdau;
+        }
         for (int32_t k = 0; k < frames; ++k)
         {
             phase[3] = AdvancePhaseInTurn(phase[3], steps[3]);
@@ -345,11 +401,21 @@ CORVANA_AVX2_CLONES void ModularChorus::ProcessStretches(float* const* in, float
                 waves[o][k] = phase[o];
             }
         }
-        for (int32_t k = 0; k < frames; ++k)
-            waves[3][k] = std::sin(waves[3][k]);
-        for (int o = 0; o < voices; ++o)
-            for (int32_t k = 0; k < frames; ++k)
-                waves[o][k] = std::sin(waves[o][k]);
+        static constexpr int kOscillators[4] = {3, 0, 1, 2}; // the stereo one, then the voices'
+        for (int n = 0; n <= voices; ++n)
+        {
+            const int o = kOscillators[n];
+            if (atRest[o])
+            {
+                // One sine for the stretch: its phase does not move.
+                const float wave = std::sin(waves[o][0]);
+                for (int32_t k = 0; k < frames; ++k)
+                    waves[o][k] = wave;
+            }
+            else
+                for (int32_t k = 0; k < frames; ++k)
+                    waves[o][k] = std::sin(waves[o][k]);
+        }
         for (int o = 0; o < 4; ++o)
             mPhase[o] = phase[o];
         // Glides that one step leaves where they are have settled: they
@@ -394,20 +460,26 @@ CORVANA_AVX2_CLONES void ModularChorus::ProcessStretches(float* const* in, float
             amounts[k] = delays[k] = offsets[0][k] = offsets[1][k] = 0.0f;
         }
 
-        // Table lookups and read positions, eight frames at a time.
+        // Table lookups and read positions, eight frames at a time. Where
+        // both channels' offsets agree bit for bit (no stereo width, or the
+        // stereo oscillator at rest in the middle), so do their splits: the
+        // right channel's are the left's.
+        const bool shared = SameBits(offsets[0], offsets[1], padded);
+        const int channels = shared ? 1 : 2;
         I8 farthest = {};
         for (int o = 0; o < voices; ++o)
             for (int32_t k = 0; k < padded; k += 8)
             {
                 const F8 m = Lookup8(table, Load8(&waves[o][k]) * Load8(&amounts[k]));
                 const F8 base = Load8(&delays[k]) * m;
-                for (int ch = 0; ch < 2; ++ch)
+                for (int ch = 0; ch < channels; ++ch)
                 {
                     const I8 i = Split8(base + Load8(&offsets[ch][k]), fs, maxDistance, &fractions[o][ch][k]);
                     std::memcpy(&whole[o][ch][k], &i, sizeof i);
                     farthest = farthest > i ? farthest : i;
                 }
             }
+        const int right = shared ? 0 : 1;
         int32_t maxWhole = 0;
         for (int l = 0; l < 8; ++l)
             maxWhole = std::max(maxWhole, farthest[l]);
@@ -423,18 +495,32 @@ CORVANA_AVX2_CLONES void ModularChorus::ProcessStretches(float* const* in, float
             mRight.PushAll(inR + start, frames, nullptr);
             for (int32_t k = frames; k < padded; ++k)
                 positions[k] = positions[frames - 1];
+            // The frames were written one after the other when the positions
+            // rise by one throughout (a wrap or the padding breaks that).
+            const bool inOrder = positions[padded - 1] - positions[0] == padded - 1;
             for (int o = 0; o < voices; ++o)
+            {
+                const bool steadyL = inOrder && AllEqual(whole[o][0], padded);
+                const bool steadyR = shared ? steadyL : inOrder && AllEqual(whole[o][1], padded);
                 for (int32_t k = 0; k < padded; k += 8)
                 {
                     I8 p, iL, iR;
                     std::memcpy(&p, &positions[k], sizeof p);
                     std::memcpy(&iL, &whole[o][0][k], sizeof iL);
-                    std::memcpy(&iR, &whole[o][1][k], sizeof iR);
-                    const F8 l = ReadQuadratic8(x, p - iL, Load8(&fractions[o][0][k]));
-                    const F8 r = ReadQuadratic8(z, p - iR, Load8(&fractions[o][1][k]));
+                    const Weights8 wL = QuadraticWeights8(Load8(&fractions[o][0][k]));
+                    const F8 l = ReadQuadratic8(x, p - iL, wL, steadyL);
+                    F8 r;
+                    if (shared)
+                        r = ReadQuadratic8(z, p - iL, wL, steadyL);
+                    else
+                    {
+                        std::memcpy(&iR, &whole[o][1][k], sizeof iR);
+                        r = ReadQuadratic8(z, p - iR, QuadraticWeights8(Load8(&fractions[o][1][k])), steadyR);
+                    }
                     Store8(&wet[0][k], o == 0 ? l : Load8(&wet[0][k]) + l);
                     Store8(&wet[1][k], o == 0 ? r : Load8(&wet[1][k]) + r);
                 }
+            }
         }
         else
         {
@@ -448,7 +534,7 @@ CORVANA_AVX2_CLONES void ModularChorus::ProcessStretches(float* const* in, float
                 for (int o = 0; o < voices; ++o)
                 {
                     const float l = mLeft.ReadQuadraticAt(whole[o][0][k], fractions[o][0][k]);
-                    const float r = mRight.ReadQuadraticAt(whole[o][1][k], fractions[o][1][k]);
+                    const float r = mRight.ReadQuadraticAt(whole[o][right][k], fractions[o][right][k]);
                     wetL = o == 0 ? l : wetL + l;
                     wetR = o == 0 ? r : wetR + r;
                 }

@@ -647,8 +647,11 @@ TEST(Chorus, ResetRestartsTheWritePositionsWithoutAllocating)
 // three voices, blocks shorter and longer than a stretch, in place, reads at
 // no delay, delays beyond the line (which take the frame-by-frame reads),
 // out-of-range controls, oscillators at rest, running backwards or far
-// beyond one turn per frame, and gliding and settled controls (the knobs
-// are turned halfway through).
+// beyond one turn per frame, or stopped halfway (at rest away from their
+// start), both channels reading at the same delay (no width, or the stereo
+// oscillator at rest in the middle), delays whose whole part stays put for
+// stretches, and gliding and settled controls (the knobs are turned halfway
+// through).
 TEST(Chorus, StretchesMatchThePlainLoop)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -659,6 +662,7 @@ TEST(Chorus, StretchesMatchThePlainLoop)
         std::size_t block;
         bool inPlace;
         float fs;
+        bool stopHalfway = false;
     } rows[] = {
         {"one voice, chain blocks", 0.0f, 0.3f, 0.5f, 0.5f, 0.5f, 0.5f, 32, false, 48000.0f},
         {"two voices, odd blocks", 0.5f, 2.0f, 1.0f, 0.2f, 1.0f, 1.0f, 23, false, 44100.0f},
@@ -669,6 +673,11 @@ TEST(Chorus, StretchesMatchThePlainLoop)
         {"out-of-range amount, NaN rate", 1.0f, nan, 10.0f, 0.5f, 1.0f, 1.0f, 32, false, 48000.0f},
         {"negative and runaway rates", 1.0f, -3.0f, 0.6f, 0.5f, 1.0f, 1e6f, 32, false, 44100.0f},
         {"oscillators at rest", 0.5f, 0.0f, 0.6f, 0.5f, 1.0f, 0.0f, 32, false, 48000.0f},
+        {"the chain's settings", 0.0f, 0.0765f, 0.5f, 0.0f, 0.0f, 0.0f, 32, false, 48000.0f},
+        {"slow sweep, no width", 0.5f, 0.05f, 0.05f, 0.4f, 0.0f, 0.7f, 32, false, 44100.0f},
+        {"width, stereo oscillator at rest", 1.0f, 0.02f, 0.1f, 0.3f, 0.8f, 0.0f, 64, false, 48000.0f},
+        {"oscillators stopped halfway", 1.0f, 1.3f, 0.6f, 0.5f, 0.6f, 0.9f, 32, false, 48000.0f, true},
+        {"stopped halfway, odd blocks", 0.0f, 0.4f, 0.3f, 0.2f, 0.3f, 0.2f, 23, true, 96000.0f, true},
     };
     for (const auto& row : rows)
     {
@@ -697,6 +706,8 @@ TEST(Chorus, StretchesMatchThePlainLoop)
                     rig.cells[ModularChorus::kDryWet] = 0.4f;
                     rig.cells[ModularChorus::kDelay] = 0.5f * row.delay;
                     rig.cells[ModularChorus::kAmount] = 0.5f * row.amount;
+                    if (row.stopHalfway)
+                        rig.cells[ModularChorus::kRate] = rig.cells[ModularChorus::kStereoRate] = 0.0f;
                 }
                 const std::size_t frames = std::min(row.block, n - pos);
                 float* in[2] = {inL.data() + pos, inR.data() + pos};
