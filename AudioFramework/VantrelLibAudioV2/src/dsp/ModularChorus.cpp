@@ -320,6 +320,20 @@ struct Weights8
     return __builtin_convertvector(y, F8);
 }
 
+// Whether a stretch of values is +0 or -0 throughout.
+[[gnu::always_inline]] inline bool AllZero(const float* v, int32_t count)
+{
+    I8 bits = {};
+    for (int32_t k = 0; k < count; k += 8)
+    {
+        I8 x;
+        std::memcpy(&x, v + k, sizeof x);
+        bits |= x;
+    }
+    bits &= 0x7fffffff;
+    return (bits[0] | bits[1] | bits[2] | bits[3] | bits[4] | bits[5] | bits[6] | bits[7]) == 0;
+}
+
 // Whether a stretch of whole delays is one value throughout.
 [[gnu::always_inline]] inline bool AllEqual(const int32_t* v, int32_t count)
 {
@@ -401,13 +415,12 @@ CORVANA_AVX2_CLONES void ModularChorus::ProcessStretches(float* const* in, float
                 waves[o][k] = phase[o];
             }
         }
-        static constexpr int kOscillators[4] = {3, 0, 1, 2}; // the stereo one, then the voices'
-        for (int n = 0; n <= voices; ++n)
+        // The sines of an oscillator's phases; one for the stretch where its
+        // phase does not move.
+        const auto sines = [&](int o)
         {
-            const int o = kOscillators[n];
             if (atRest[o])
             {
-                // One sine for the stretch: its phase does not move.
                 const float wave = std::sin(waves[o][0]);
                 for (int32_t k = 0; k < frames; ++k)
                     waves[o][k] = wave;
@@ -415,7 +428,8 @@ CORVANA_AVX2_CLONES void ModularChorus::ProcessStretches(float* const* in, float
             else
                 for (int32_t k = 0; k < frames; ++k)
                     waves[o][k] = std::sin(waves[o][k]);
-        }
+        };
+        sines(3);
         for (int o = 0; o < 4; ++o)
             mPhase[o] = phase[o];
         // Glides that one step leaves where they are have settled: they
@@ -459,6 +473,14 @@ CORVANA_AVX2_CLONES void ModularChorus::ProcessStretches(float* const* in, float
                 waves[o][k] = 0.0f;
             amounts[k] = delays[k] = offsets[0][k] = offsets[1][k] = 0.0f;
         }
+        // A delay of zero throughout leaves the voices' modulation nothing to
+        // scale: the table holds finite positive values only, so delay x m
+        // is the delay's own zero for every m, and the voices' sines and
+        // lookups can go.
+        const bool noDelay = AllZero(delays, padded);
+        if (!noDelay)
+            for (int o = 0; o < voices; ++o)
+                sines(o);
 
         // Table lookups and read positions, eight frames at a time. Where
         // both channels' offsets agree bit for bit (no stereo width, or the
@@ -470,8 +492,8 @@ CORVANA_AVX2_CLONES void ModularChorus::ProcessStretches(float* const* in, float
         for (int o = 0; o < voices; ++o)
             for (int32_t k = 0; k < padded; k += 8)
             {
-                const F8 m = Lookup8(table, Load8(&waves[o][k]) * Load8(&amounts[k]));
-                const F8 base = Load8(&delays[k]) * m;
+                const F8 base = noDelay ? Load8(&delays[k])
+                                        : Load8(&delays[k]) * Lookup8(table, Load8(&waves[o][k]) * Load8(&amounts[k]));
                 for (int ch = 0; ch < channels; ++ch)
                 {
                     const I8 i = Split8(base + Load8(&offsets[ch][k]), fs, maxDistance, &fractions[o][ch][k]);

@@ -650,8 +650,9 @@ TEST(Chorus, ResetRestartsTheWritePositionsWithoutAllocating)
 // beyond one turn per frame, or stopped halfway (at rest away from their
 // start), both channels reading at the same delay (no width, or the stereo
 // oscillator at rest in the middle), delays whose whole part stays put for
-// stretches, and gliding and settled controls (the knobs are turned halfway
-// through).
+// stretches, a delay at zero (the voices' modulation then scales nothing)
+// or closed to zero halfway, and gliding and settled controls (the knobs are
+// turned halfway through).
 TEST(Chorus, StretchesMatchThePlainLoop)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -663,6 +664,8 @@ TEST(Chorus, StretchesMatchThePlainLoop)
         bool inPlace;
         float fs;
         bool stopHalfway = false;
+        bool closeHalfway = false; // the delay turned to zero
+        double seconds = 0.8;      // the glides settle in each half
     } rows[] = {
         {"one voice, chain blocks", 0.0f, 0.3f, 0.5f, 0.5f, 0.5f, 0.5f, 32, false, 48000.0f},
         {"two voices, odd blocks", 0.5f, 2.0f, 1.0f, 0.2f, 1.0f, 1.0f, 23, false, 44100.0f},
@@ -678,10 +681,13 @@ TEST(Chorus, StretchesMatchThePlainLoop)
         {"width, stereo oscillator at rest", 1.0f, 0.02f, 0.1f, 0.3f, 0.8f, 0.0f, 64, false, 48000.0f},
         {"oscillators stopped halfway", 1.0f, 1.3f, 0.6f, 0.5f, 0.6f, 0.9f, 32, false, 48000.0f, true},
         {"stopped halfway, odd blocks", 0.0f, 0.4f, 0.3f, 0.2f, 0.3f, 0.2f, 23, true, 96000.0f, true},
+        {"delay closed halfway", 1.0f, 0.8f, 0.7f, 0.6f, 0.5f, 0.4f, 32, false, 48000.0f, false, true, 2.6},
+        {"delay closed halfway, no width", 0.0f, 0.3f, 0.5f, 0.3f, 0.0f, 0.0f, 17, false, 44100.0f, false, true,
+         2.6},
     };
     for (const auto& row : rows)
     {
-        const std::size_t n = Blocks(0.8, row.fs); // the glides settle in each half
+        const std::size_t n = Blocks(row.seconds, row.fs);
         const std::vector<float> left = Noise(n, 5u, 0.9f);
         const std::vector<float> right = Sine(733.0, row.fs, n, 0.8);
         std::vector<float> out[2][2];
@@ -704,7 +710,7 @@ TEST(Chorus, StretchesMatchThePlainLoop)
                 if (pos <= n / 2 && n / 2 < pos + row.block)
                 {
                     rig.cells[ModularChorus::kDryWet] = 0.4f;
-                    rig.cells[ModularChorus::kDelay] = 0.5f * row.delay;
+                    rig.cells[ModularChorus::kDelay] = row.closeHalfway ? 0.0f : 0.5f * row.delay;
                     rig.cells[ModularChorus::kAmount] = 0.5f * row.amount;
                     if (row.stopHalfway)
                         rig.cells[ModularChorus::kRate] = rig.cells[ModularChorus::kStereoRate] = 0.0f;
