@@ -55,9 +55,10 @@ std::atomic<bool> gBaselineOnly{false};
 // every mode, so that the sum is stored once instead of once per mode pair,
 // and each term is one fused multiply-add. The terms round differently from
 // the baseline loop only at the last bit of each sum.
-__attribute__((target("avx2,fma"))) void FreeRingingAvx2(const int* lanes, int count, const float (*tr)[kTable],
-                                                        const float (*ti)[kTable], const float* wr,
-                                                        const float* wi, float* xs)
+// powers holds each lane's 32 real parts and then its 32 imaginary parts,
+// 64-byte aligned.
+__attribute__((target("avx2,fma"))) void FreeRingingAvx2(const int* lanes, int count, const float* powers,
+                                                        const float* wr, const float* wi, float* xs)
 {
     static_assert(kBlock == 32, "four registers of eight hold one chunk");
     __m256 a0 = _mm256_setzero_ps(), a1 = a0, a2 = a0, a3 = a0;
@@ -65,12 +66,12 @@ __attribute__((target("avx2,fma"))) void FreeRingingAvx2(const int* lanes, int c
     {
         const int l = lanes[k];
         const __m256 mwr = _mm256_set1_ps(wr[l]), mwi = _mm256_set1_ps(wi[l]);
-        const float* r = tr[l];
-        const float* i = ti[l];
-        a0 = _mm256_fmadd_ps(_mm256_loadu_ps(i), mwr, _mm256_fmadd_ps(_mm256_loadu_ps(r), mwi, a0));
-        a1 = _mm256_fmadd_ps(_mm256_loadu_ps(i + 8), mwr, _mm256_fmadd_ps(_mm256_loadu_ps(r + 8), mwi, a1));
-        a2 = _mm256_fmadd_ps(_mm256_loadu_ps(i + 16), mwr, _mm256_fmadd_ps(_mm256_loadu_ps(r + 16), mwi, a2));
-        a3 = _mm256_fmadd_ps(_mm256_loadu_ps(i + 24), mwr, _mm256_fmadd_ps(_mm256_loadu_ps(r + 24), mwi, a3));
+        const float* r = powers + 2 * kBlock * l;
+        const float* i = r + kBlock;
+        a0 = _mm256_fmadd_ps(_mm256_load_ps(i), mwr, _mm256_fmadd_ps(_mm256_load_ps(r), mwi, a0));
+        a1 = _mm256_fmadd_ps(_mm256_load_ps(i + 8), mwr, _mm256_fmadd_ps(_mm256_load_ps(r + 8), mwi, a1));
+        a2 = _mm256_fmadd_ps(_mm256_load_ps(i + 16), mwr, _mm256_fmadd_ps(_mm256_load_ps(r + 16), mwi, a2));
+        a3 = _mm256_fmadd_ps(_mm256_load_ps(i + 24), mwr, _mm256_fmadd_ps(_mm256_load_ps(r + 24), mwi, a3));
     }
     _mm256_storeu_ps(xs, a0);
     _mm256_storeu_ps(xs + 8, a1);
@@ -112,19 +113,19 @@ __attribute__((target("avx2,fma"))) void PickupDifferenceAvx2(const float* xs, f
     }
 }
 
-// The powers 0..32 of every lane's rotator c + i d into the tables, four
-// lanes a register; every four powers are turned into rows and written at
-// once (the fourth of the last group lands in the tables' padding). No FMA
-// here: the products and sums round as in the baseline loop.
-__attribute__((target("avx2"))) void PowerTablesAvx2(const double* cr, const double* ci, float (*tr)[kTable],
-                                                    float (*ti)[kTable])
+// The powers 0..31 of every lane's rotator c + i d into the tables (laid
+// out as FreeRingingAvx2 reads them), four lanes a register; every four
+// powers are turned into rows and written at once. Power 32 goes to er, ei.
+// No FMA here: the products and sums round as in the baseline loop.
+__attribute__((target("avx2"))) void PowerTablesAvx2(const double* cr, const double* ci, float* powers, float* er,
+                                                    float* ei)
 {
-    static_assert(kTable >= kBlock + 4, "the last group of four powers fits the padding");
+    static_assert(kBlock % 4 == 0, "the powers come in groups of four");
     for (int g = 0; g < kLanes; g += 4)
     {
         const __m256d c = _mm256_loadu_pd(cr + g), d = _mm256_loadu_pd(ci + g);
         __m256d r = _mm256_set1_pd(1.0), m = _mm256_setzero_pd();
-        for (int i = 0; i <= kBlock; i += 4)
+        for (int i = 0; i < kBlock; i += 4)
         {
             __m128 rf[4], mf[4];
             for (int j = 0; j < 4; ++j)
@@ -139,10 +140,13 @@ __attribute__((target("avx2"))) void PowerTablesAvx2(const double* cr, const dou
             _MM_TRANSPOSE4_PS(mf[0], mf[1], mf[2], mf[3]);
             for (int k = 0; k < 4; ++k)
             {
-                _mm_storeu_ps(&tr[g + k][i], rf[k]);
-                _mm_storeu_ps(&ti[g + k][i], mf[k]);
+                float* row = powers + 2 * kBlock * (g + k);
+                _mm_store_ps(row + i, rf[k]);
+                _mm_store_ps(row + kBlock + i, mf[k]);
             }
         }
+        _mm_storeu_ps(er + g, _mm256_cvtpd_ps(r));
+        _mm_storeu_ps(ei + g, _mm256_cvtpd_ps(m));
     }
 }
 
@@ -521,7 +525,7 @@ void Voice::UpdateCoefficients(double fs, double factor)
     }
 #if defined(__x86_64__)
     if (HasAvx2Fma() && !gBaselineOnly.load(std::memory_order_relaxed))
-        PowerTablesAvx2(cr, ci, mTr, mTi);
+        PowerTablesAvx2(cr, ci, mT[0].mR, mEr, mEi);
     else
 #endif
     for (int i = 0; i <= kBlock; ++i)
@@ -532,18 +536,18 @@ void Voice::UpdateCoefficients(double fs, double factor)
             const __m128d r = _mm_load_pd(tr + l), m = _mm_load_pd(ti + l);
             const __m128d c = _mm_load_pd(cr + l), d = _mm_load_pd(ci + l);
             const __m128 rf = _mm_cvtpd_ps(r), mf = _mm_cvtpd_ps(m);
-            _mm_store_ss(&mTr[l][i], rf);
-            _mm_store_ss(&mTr[l + 1][i], _mm_shuffle_ps(rf, rf, 1));
-            _mm_store_ss(&mTi[l][i], mf);
-            _mm_store_ss(&mTi[l + 1][i], _mm_shuffle_ps(mf, mf, 1));
+            _mm_store_ss(i < kBlock ? &mT[l].mR[i] : &mEr[l], rf);
+            _mm_store_ss(i < kBlock ? &mT[l + 1].mR[i] : &mEr[l + 1], _mm_shuffle_ps(rf, rf, 1));
+            _mm_store_ss(i < kBlock ? &mT[l].mI[i] : &mEi[l], mf);
+            _mm_store_ss(i < kBlock ? &mT[l + 1].mI[i] : &mEi[l + 1], _mm_shuffle_ps(mf, mf, 1));
             _mm_store_pd(tr + l, _mm_sub_pd(_mm_mul_pd(r, c), _mm_mul_pd(m, d)));
             _mm_store_pd(ti + l, _mm_add_pd(_mm_mul_pd(r, d), _mm_mul_pd(m, c)));
         }
 #else
         for (int l = 0; l < kLanes; ++l)
         {
-            mTr[l][i] = float(tr[l]);
-            mTi[l][i] = float(ti[l]);
+            (i < kBlock ? mT[l].mR[i] : mEr[l]) = float(tr[l]);
+            (i < kBlock ? mT[l].mI[i] : mEi[l]) = float(ti[l]);
             const double nr = tr[l] * cr[l] - ti[l] * ci[l];
             ti[l] = tr[l] * ci[l] + ti[l] * cr[l];
             tr[l] = nr;
@@ -733,13 +737,13 @@ inline __attribute__((always_inline)) void Voice::RenderWith(float* left, float*
 #if defined(__x86_64__)
         if (kWide && frames == kBlock && count > 0 && HasAvx2Fma())
         {
-            FreeRingingAvx2(lanes, count, mTr, mTi, mWr, mWi, xs);
+            FreeRingingAvx2(lanes, count, mT[0].mR, mWr, mWi, xs);
             for (; k < count; ++k)
             {
                 const int l = lanes[k];
                 const float wr = mWr[l], wi = mWi[l];
-                mWr[l] = mTr[l][kBlock] * wr - mTi[l][kBlock] * wi;
-                mWi[l] = mTr[l][kBlock] * wi + mTi[l][kBlock] * wr;
+                mWr[l] = mEr[l] * wr - mEi[l] * wi;
+                mWi[l] = mEr[l] * wi + mEi[l] * wr;
             }
         }
 #endif
@@ -747,10 +751,10 @@ inline __attribute__((always_inline)) void Voice::RenderWith(float* left, float*
         {
             const int a = lanes[k], b = lanes[k + 1];
             const float war = mWr[a], wai = mWi[a], wbr = mWr[b], wbi = mWi[b];
-            const float* tar = mTr[a];
-            const float* tai = mTi[a];
-            const float* tbr = mTr[b];
-            const float* tbi = mTi[b];
+            const float* tar = mT[a].mR;
+            const float* tai = mT[a].mI;
+            const float* tbr = mT[b].mR;
+            const float* tbi = mT[b].mI;
             auto pair = [&](int i) { return (tar[i] * wai + tai[i] * war) + (tbr[i] * wbi + tbi[i] * wbr); };
             if (k == 0)
             {
@@ -767,25 +771,28 @@ inline __attribute__((always_inline)) void Voice::RenderWith(float* left, float*
             else
                 for (int i = 0; i < frames; ++i)
                     xs[i] += pair(i);
-            mWr[a] = tar[frames] * war - tai[frames] * wai;
-            mWi[a] = tar[frames] * wai + tai[frames] * war;
-            mWr[b] = tbr[frames] * wbr - tbi[frames] * wbi;
-            mWi[b] = tbr[frames] * wbi + tbi[frames] * wbr;
+            const float ear = PowerR(a, frames), eai = PowerI(a, frames);
+            const float ebr = PowerR(b, frames), ebi = PowerI(b, frames);
+            mWr[a] = ear * war - eai * wai;
+            mWi[a] = ear * wai + eai * war;
+            mWr[b] = ebr * wbr - ebi * wbi;
+            mWi[b] = ebr * wbi + ebi * wbr;
         }
         if (k < count)
         {
             const int l = lanes[k];
             const float wr = mWr[l], wi = mWi[l];
-            const float* tr = mTr[l];
-            const float* ti = mTi[l];
+            const float* tr = mT[l].mR;
+            const float* ti = mT[l].mI;
             if (k == 0)
                 for (int i = 0; i < frames; ++i)
                     xs[i] = 0.0f + (tr[i] * wi + ti[i] * wr);
             else
                 for (int i = 0; i < frames; ++i)
                     xs[i] += tr[i] * wi + ti[i] * wr;
-            mWr[l] = tr[frames] * wr - ti[frames] * wi;
-            mWi[l] = tr[frames] * wi + ti[frames] * wr;
+            const float er = PowerR(l, frames), ei = PowerI(l, frames);
+            mWr[l] = er * wr - ei * wi;
+            mWi[l] = er * wi + ei * wr;
         }
     }
 

@@ -14,7 +14,6 @@ namespace Vantrel::ToneEngine
 
 constexpr int kBlock = 32; // control period and largest render chunk
 constexpr int kLanes = 16; // tine/tonebar pair + upper modes
-constexpr int kTable = 36; // powers 0..32, padded
 
 // What a note-on reads from the instance.
 struct SVoiceSetup
@@ -96,8 +95,22 @@ private:
     __attribute__((always_inline)) inline void RenderWith(float* left, float* right, int frames, const SVoiceControl& control);
     void RenderBaseline(float* left, float* right, int frames, const SVoiceControl& control);
 
-    alignas(16) float mTr[kLanes][kTable];
-    alignas(16) float mTi[kLanes][kTable];
+    // Each lane's powers 0..31 of its rotator, real parts then imaginary
+    // parts in four whole cache lines, so that a chunk's sum streams
+    // through one lane after the other; power 32 (the step over a full
+    // chunk) beside them.
+    struct alignas(64) SPowers
+    {
+        float mR[kBlock];
+        float mI[kBlock];
+    };
+    SPowers mT[kLanes];
+    alignas(16) float mEr[kLanes];
+    alignas(16) float mEi[kLanes];
+    static_assert(sizeof(SPowers) == 2 * kBlock * sizeof(float), "the lanes' powers follow without a gap");
+    // Lane l's rotator to the power i, 0 <= i <= kBlock.
+    float PowerR(int l, int i) const { return i < kBlock ? mT[l].mR[i] : mEr[l]; }
+    float PowerI(int l, int i) const { return i < kBlock ? mT[l].mI[i] : mEi[l]; }
     alignas(16) float mWr[kLanes];
     alignas(16) float mWi[kLanes];
     float mMr[kLanes], mMi[kLanes]; // rotator per sample
