@@ -94,16 +94,23 @@ struct Pair
                     r[l] = x[l] - std::log(x[l]);
         return Select(x == x, r, x); // NaN passes through
     }
-    // WrightOmegaEstrin lane by lane.
+    // WrightOmegaEstrin lane by lane. Its cases (above 0, -7..0, below -7,
+    // NaN) exclude one another, so their masks are formed beside the
+    // polynomials and the result is one level of and/or after them.
     static T OmegaEstrin(T x)
     {
-        T r = Select(x > 0.0f, OmegaEstrinAbove(x), Select(x >= -7.0f, OmegaEstrinBelow(x), T{}));
+        const M above = x > 0.0f;
+        const M below = (x >= -7.0f) & ~above;
+        const M nan = ~(x == x);
+        T r = reinterpret_cast<T>((reinterpret_cast<M>(OmegaEstrinAbove(x)) & above) |
+                                  (reinterpret_cast<M>(OmegaEstrinBelow(x)) & below) |
+                                  (reinterpret_cast<M>(x) & nan));
         const M top = x > 20.0f;
         if (top[0] | top[1])
             for (int l = 0; l < kLanes; ++l)
                 if (top[l])
                     r[l] = x[l] - std::log(x[l]);
-        return Select(x == x, r, x); // NaN passes through
+        return r; // NaN passes through
     }
 };
 #endif

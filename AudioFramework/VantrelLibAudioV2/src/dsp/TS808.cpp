@@ -127,15 +127,34 @@ inline float Diode(float q, float a, float b, float rest)
     return q - a + 0.09061344f * WrightOmegaEstrin(-22.071781f * q + b) + rest;
 }
 
+// The clipper state's flush, FlushTiny.
+inline float FlushState(float v)
+{
+    return FlushTiny(v);
+}
+
 #if defined(__SSE2__)
 // The same lane by lane: the negative case is exactly the negated positive
-// case of -q, so both are the positive case on |q|, negated where q < 0.
+// case of -q, so both are the positive case on |q|, negated where q < 0 (or
+// NaN): its sign bit flipped by a mask formed while the omega function runs.
 inline lanes::Pair::T Diode(lanes::Pair::T q, float a, float b, float rest)
 {
     using P = lanes::Pair;
     const P::T m = P::Abs(q);
+    const P::M negate = ~(q >= 0.0f) & static_cast<int32_t>(0x80000000u);
     const P::T l = m + a - 0.09061344f * P::OmegaEstrin(22.071781f * m + b) - rest;
-    return P::Select(q >= 0.0f, l, -l);
+    return reinterpret_cast<P::T>(reinterpret_cast<P::M>(l) ^ negate);
+}
+
+// Pair::Flush with the magnitude compared as an integer, which is shorter on
+// the clipper's loop than a float comparison: the bits of non-negative
+// floats order as the floats do, and NaNs lie above every number.
+inline lanes::Pair::T FlushState(lanes::Pair::T v)
+{
+    using P = lanes::Pair;
+    constexpr int32_t kTinyBits = 0x15f79688; // 1e-25f
+    const P::M magnitude = reinterpret_cast<P::M>(v) & 0x7fffffff;
+    return reinterpret_cast<P::T>(reinterpret_cast<P::M>(v) & ~(magnitude < kTinyBits));
 }
 #endif
 
@@ -209,34 +228,45 @@ inline void TS808::Run(TS808* const* units, float* const* in, float* const* out,
         st[k] = L::Load(lanes, 0);
     }
     T hpState = st[0], s1 = st[1], s2 = st[2], s3 = st[3], w1 = st[4], w2 = st[5];
-    for (int32_t i = 0; i < frames; ++i)
+    for (int32_t start = 0; start < frames;)
     {
-        if ((i & d.mMask) == 0)
+        // Up to the next control update; the controls stay put in between,
+        // in locals, and no call is left on the samples' path.
+        if ((start & d.mMask) == 0)
             for (int c = 0; c < N; ++c)
                 units[c]->Update(false);
-        const T a = d.mHpB0 * L::Load(in, i);
-        const T hp = hpState + a;
-        hpState = L::Flush(-(d.mHpA1 * hp + a));
+        const int32_t end = std::min(frames, (start | d.mMask) + 1);
+        const float hpB0 = d.mHpB0, hpA1 = d.mHpA1, kLow = d.mKLow, kMid = d.mKMid, kCap = d.mKCap,
+                    rDrive = d.mRDrive, kPar = d.mKPar, diodeA = d.mDiodeA, diodeB = d.mDiodeB,
+                    diodeRest = d.mDiodeRest, kOut = d.mKOut, b0 = d.mB0, b1 = d.mB1, b2 = d.mB2, a1 = d.mA1,
+                    a2 = d.mA2, outGain = d.mOutGain;
+        for (int32_t i = start; i < end; ++i)
+        {
+            const T a = hpB0 * L::Load(in, i);
+            const T hp = hpState + a;
+            hpState = L::Flush(-(hpA1 * hp + a));
 
-        const T u = hp + s1;
-        const T k = d.mKLow * u;
-        const T v = u - k;
-        s1 = L::Flush(s1 - 2.0f * k);
+            const T u = hp + s1;
+            const T k = kLow * u;
+            const T v = u - k;
+            s1 = L::Flush(s1 - 2.0f * k);
 
-        const T w = (v + s2) * d.mKMid;
-        s2 = L::Flush(s2 - w);
-        const T g = w * d.mKCap * d.mRDrive;
+            const T w = (v + s2) * kMid;
+            s2 = L::Flush(s2 - w);
+            const T g = w * kCap * rDrive;
 
-        const T q = (g - s3) * d.mKPar - g;
-        const T l = Diode(q, d.mDiodeA, d.mDiodeB, d.mDiodeRest);
-        const T r = (q - l) * d.mKOut - q;
-        s3 = L::Flush(2.0f * r - s3);
+            const T q = (g - s3) * kPar - g;
+            const T l = Diode(q, diodeA, diodeB, diodeRest);
+            const T r = (q - l) * kOut - q;
+            s3 = FlushState(2.0f * r - s3);
 
-        const T z = v + r;
-        const T o = d.mB0 * z + w1;
-        w1 = L::Flush(d.mB1 * z - d.mA1 * o + w2);
-        w2 = L::Flush(d.mB2 * z - d.mA2 * o);
-        L::Store(out, i, o * d.mOutGain);
+            const T z = v + r;
+            const T o = b0 * z + w1;
+            w1 = L::Flush(b1 * z - a1 * o + w2);
+            w2 = L::Flush(b2 * z - a2 * o);
+            L::Store(out, i, o * outGain);
+        }
+        start = end;
     }
     const T done[6] = {hpState, s1, s2, s3, w1, w2};
     for (int k = 0; k < 6; ++k)

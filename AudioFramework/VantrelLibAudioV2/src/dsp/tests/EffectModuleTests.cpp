@@ -85,18 +85,32 @@ TEST(Overdrive, LevelScalesTheOutputAndZeroIsSilence)
 
 // The chain runs its two overdrives as a pair; the pair must sound exactly like
 // two overdrives run one by one, with the knobs moving, with inputs loud enough
-// for every range of the diodes' curve, and when its halves are set apart.
+// for every range of the diodes' curve, so faint that the states hover about
+// their flush threshold, and when its halves are set apart.
 TEST(Overdrive, PairSoundsExactlyLikeTwoSingleOverdrives)
 {
     const float fs = 48000.0f;
-    for (bool sameControls : {true, false})
+    const struct
     {
+        bool sameControls;
+        float gain[2];
+        float floor; // the least output peak expected
+    } rows[] = {
+        {true, {1.0f, 40.0f}, 0.05f},
+        {false, {1.0f, 40.0f}, 0.05f},
+        {true, {2e-24f, 5e-25f}, 1e-27f},
+        {false, {3e-25f, 1.0f}, 1e-28f},
+    };
+    for (const auto& row : rows)
+    {
+        const bool sameControls = row.sameControls;
         TS808 single[2], pair[2];
         for (TS808* od : {&single[0], &single[1], &pair[0], &pair[1]})
             od->SetSampleRate(fs);
         std::vector<float> x[2] = {Noise(Blocks(2.0, fs), 61u, 0.9f), Noise(Blocks(2.0, fs), 62u, 0.9f)};
-        for (float& v : x[1])
-            v *= 40.0f;
+        for (int c = 0; c < 2; ++c)
+            for (float& v : x[c])
+                v *= row.gain[c];
         std::vector<float> want[2], got[2];
         const ModuleProcessInfo info{120.0f, fs, kBlock, 0};
         for (std::size_t b = 0; b + kBlock <= x[0].size(); b += kBlock)
@@ -128,8 +142,9 @@ TEST(Overdrive, PairSoundsExactlyLikeTwoSingleOverdrives)
         }
         for (int c = 0; c < 2; ++c)
         {
-            EXPECT_EQ(got[c], want[c]) << "channel " << c << (sameControls ? ", same controls" : ", own controls");
-            EXPECT_GT(MaxAbs(want[c]), 0.05);
+            EXPECT_EQ(got[c], want[c]) << "channel " << c << (sameControls ? ", same controls" : ", own controls")
+                                       << ", input gain " << row.gain[c];
+            EXPECT_GT(MaxAbs(want[c]), row.floor) << row.gain[c];
         }
     }
 }
