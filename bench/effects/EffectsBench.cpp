@@ -188,6 +188,14 @@ void DelayPair(benchmark::State& state)
     cells[AnalogDelay::kDelay] = 0.3f;
     RunPair<AnalogDelay>(state, cells);
 }
+// The chain's own echo time: its Delay Time knob at 0.3 sets the module's
+// delay to 0.09, a few bucket ticks per frame.
+void DelayPairChainTime(benchmark::State& state)
+{
+    std::vector<float> cells(AnalogDelay::kParamCount, 0.5f);
+    cells[AnalogDelay::kDelay] = 0.09f;
+    RunPair<AnalogDelay>(state, cells);
+}
 void OverdrivePair(benchmark::State& state)
 {
     RunPair<TS808>(state, std::vector<float>(TS808::kParamCount, 0.5f));
@@ -244,6 +252,7 @@ BENCHMARK(Chorus)->Arg(48000)->Arg(192000);
 BENCHMARK(DelayShortest)->Arg(48000)->Arg(192000);
 BENCHMARK(DelayLongest)->Arg(48000)->Arg(192000);
 BENCHMARK(DelayPair)->Arg(48000);
+BENCHMARK(DelayPairChainTime)->Arg(48000);
 BENCHMARK(OverdrivePair)->Arg(48000);
 BENCHMARK(CompressorBench)->Name("Compressor")->Arg(48000);
 BENCHMARK(Overdrive)->Arg(48000);

@@ -471,7 +471,16 @@ inline void AnalogDelay::Run(AnalogDelay* const* delays, float* const* in, float
     // samples per vector, and leave the recursive passes short.
     constexpr int kWidth = kBlockFrames * N;
     float rs[kWidth], mos[kWidth], y4s[kWidth], y6s[kWidth], es[kWidth], o2s[kWidth];
-    float ws[kWidth], cls[kWidth], ubs[kWidth];
+    // The attenuator's output one sample late: ubx[k] is the sample before
+    // frame k and ubx[k + 1] frame k's own, the two each tick of frame k
+    // interpolates between.
+    float ws[kWidth], cls[kWidth], ubx[kWidth + N];
+    // The read pass lists each tick's phase and frame, so that the writes
+    // need not run the clock again; a period with more ticks than the list
+    // holds (the shortest delays at the lowest rates) runs it again.
+    constexpr int kMaxTicks = 12 * kBlockFrames;
+    float tickPh[kMaxTicks];
+    int32_t tickFrame[kMaxTicks];
     float lfoFreqs[kBlockFrames], lfoDepths[kBlockFrames], lfoPhases[kBlockFrames],
         sweepFraction[kBlockFrames];
     int32_t sweepWhole[kBlockFrames];
@@ -499,13 +508,22 @@ inline void AnalogDelay::Run(AnalogDelay* const* delays, float* const* in, float
         // The clock and the reads of the bucket line.
         const float phStart = ph;
         const int32_t wiStart = wi;
+        // Whole ticks per frame are at most 1 / step + 1.
+        const bool listed = static_cast<float>(count) * (invClockStep + 2.0f) <= static_cast<float>(kMaxTicks);
+        int32_t ticks = 0;
         for (int32_t k = 0; k < count; ++k)
         {
             while (ph < 1.0f)
             {
-                wi = (wi + 1) & kBucketMask;
+                if (listed)
+                {
+                    tickPh[ticks] = ph;
+                    tickFrame[ticks] = k;
+                }
+                ++ticks;
                 ph += clockStep;
             }
+            wi = (wiStart + ticks) & kBucketMask;
             ph -= 1.0f;
             const int32_t ni = (wi + 1) & kBucketMask;
             T r;
@@ -621,6 +639,7 @@ inline void AnalogDelay::Run(AnalogDelay* const* delays, float* const* in, float
         }
         Compress(es, ws, cls, width);
         // Then the anti-aliasing low-pass and the attenuator.
+        StorePacked<L>(ubx, xp);
         for (int32_t k = 0; k < count; ++k)
         {
             const T xa = kK0 * LoadPacked<L>(cls + k * N);
@@ -631,24 +650,36 @@ inline void AnalogDelay::Run(AnalogDelay* const* delays, float* const* in, float
             const T xb = kQ0 * y3;
             const T ub = w3 + xb;
             w3 = L::Flush(xb - kQ1 * ub);
-            StorePacked<L>(ubs + k * N, ub);
+            StorePacked<L>(ubx + (k + 1) * N, ub);
         }
 
         // The bucket writes, on the same clock again.
-        ph = phStart;
-        wi = wiStart;
-        for (int32_t k = 0; k < count; ++k)
+        if (listed)
         {
-            const T ub = LoadPacked<L>(ubs + k * N);
-            while (ph < 1.0f)
+            for (int32_t t = 0; t < ticks; ++t)
             {
-                L::Store(line, wi, xp + (ub - xp) * ph);
-                wi = (wi + 1) & kBucketMask;
-                ph += clockStep;
+                const float* const at = ubx + tickFrame[t] * N;
+                const T before = LoadPacked<L>(at), now = LoadPacked<L>(at + N);
+                L::Store(line, (wiStart + t) & kBucketMask, before + (now - before) * tickPh[t]);
             }
-            ph -= 1.0f;
-            xp = ub;
         }
+        else
+        {
+            float p = phStart;
+            int32_t w = wiStart;
+            for (int32_t k = 0; k < count; ++k)
+            {
+                const T before = LoadPacked<L>(ubx + k * N), now = LoadPacked<L>(ubx + (k + 1) * N);
+                while (p < 1.0f)
+                {
+                    L::Store(line, w, before + (now - before) * p);
+                    w = (w + 1) & kBucketMask;
+                    p += clockStep;
+                }
+                p -= 1.0f;
+            }
+        }
+        xp = LoadPacked<L>(ubx + count * N);
         start = end;
     }
 
