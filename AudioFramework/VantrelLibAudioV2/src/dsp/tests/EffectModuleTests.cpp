@@ -1380,6 +1380,8 @@ TEST(AnalogDelayModule, SoundsExactlyLikeThePlainPerSampleForm)
         {96000.0f, 20, {1.0f, 0.8f, 0.0f, 1.0f, 1.0f, 1.0f}, {0.7f, 0.2f, 1.0f, 0.0f, 0.4f, 0.5f}},
         {192000.0f, 7, {0.15f, 1.0f, 1.0f, 0.6f, 0.8f, 0.9f}, {0.0f, 0.5f, 0.3f, 0.9f, 1.0f, 0.2f}},
         {11025.0f, 32, {0.1f, 0.95f, 0.4f, 1.0f, 0.9f, 0.8f}, {0.2f, 0.0f, 0.6f, 0.2f, 0.3f, 0.4f}},
+        // The chain's echo time, a few ticks a frame, then nearly ten.
+        {48000.0f, 32, {0.09f, 0.3f, 0.5f, 0.5f, 0.5f, 0.3f}, {0.02f, 0.6f, 0.7f, 0.8f, 0.3f, 0.5f}},
     };
     for (const Case& c : cases)
     {
