@@ -420,22 +420,32 @@ void EngineInstance::RenderChunk(float* left, float* right, int frames)
     alignas(16) float mixR[kBlock] = {};
     bool any = false;
     size_t kept = 0;
-    for (size_t k = 0; k < mActive.size(); ++k)
+    // Control runs for a group of voices at once, then the group renders;
+    // the next group's state is asked for while this one renders.
+    const size_t active = mActive.size();
+    for (size_t k = 0; k < active; k += Voice::kControlGroup)
     {
-        const int slot = mActive[k];
-        Voice& v = mVoices[slot];
-        // The voice after next: its state arrives while these two render.
-        if (k + 2 < mActive.size())
-            mVoices[mActive[k + 2]].Prefetch();
-        v.Control(control);
-        if (v.GetPhase() == Voice::Phase::kFree)
+        const int count = int(std::min<size_t>(Voice::kControlGroup, active - k));
+        Voice* group[Voice::kControlGroup];
+        for (int j = 0; j < count; ++j)
+            group[j] = &mVoices[mActive[k + size_t(j)]];
+        Voice::ControlGroup(group, count, control);
+        for (int j = 0; j < count; ++j)
         {
-            mFree.push_back(slot);
-            continue;
+            const size_t ahead = k + size_t(Voice::kControlGroup + j);
+            if (ahead < active)
+                mVoices[mActive[ahead]].Prefetch();
+            const int slot = mActive[k + size_t(j)];
+            Voice& v = *group[j];
+            if (v.GetPhase() == Voice::Phase::kFree)
+            {
+                mFree.push_back(slot);
+                continue;
+            }
+            mActive[kept++] = slot;
+            any = true;
+            v.Render(mixL, mixR, frames, control);
         }
-        mActive[kept++] = slot;
-        any = true;
-        v.Render(mixL, mixR, frames, control);
     }
     mActive.resize(kept);
     mSounding = CountNoteVoices();

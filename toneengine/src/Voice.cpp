@@ -159,6 +159,179 @@ bool HasAvx2Fma()
     return has;
 }
 #endif
+
+// Set by tests: ControlGroup runs Control voice by voice.
+std::atomic<bool> gPlainControl{false};
+
+// Control's per-voice inputs and results for a group of voices, one voice
+// per column; the mode rows are read in place and turned into columns.
+struct SControlLanes
+{
+    static constexpr int kColumns = Voice::kControlGroup;
+    const float* mWr[kColumns];
+    const float* mWi[kColumns];
+    const float* mRatio[kColumns];
+    const float* mC[kColumns];
+    alignas(32) uint32_t mActive[kColumns];
+    alignas(32) uint32_t mContact[kColumns]; // all ones while the felt touches
+    alignas(32) float mGainMax[kColumns];    // max(gain, gain target)
+    alignas(32) float mFade[kColumns];       // the fade's shape
+    alignas(32) float mSensitivity[kColumns];
+    alignas(32) float mOffset[kColumns];
+    alignas(32) double mTuning[kColumns]; // tuning at the note-on
+    double mPitch;
+    alignas(32) float mModal[kColumns];
+    alignas(32) float mLevel[kColumns];
+    alignas(32) float mPruneBelow[kColumns];
+    alignas(32) uint32_t mDropping[kColumns]; // all ones where a mode falls below the threshold
+    alignas(32) double mFactor[kColumns];
+
+    // A column without a voice: no mode, rows of zeros.
+    void Clear(int i)
+    {
+        alignas(32) static const float kZeros[kLanes] = {};
+        mWr[i] = mWi[i] = mRatio[i] = mC[i] = kZeros;
+        mActive[i] = mContact[i] = 0;
+        mGainMax[i] = mFade[i] = mSensitivity[i] = mOffset[i] = 0.0f;
+        mTuning[i] = 1.0;
+    }
+};
+static_assert(F::kPickupOrder <= kLanes, "a cleared column's rows cover the pickup coefficients");
+
+#if defined(__x86_64__)
+// Four lanes of SSE2.
+struct SPack4
+{
+    using V = __m128;
+    using I = __m128i;
+    static constexpr int kWidth = 4;
+    static V Zero() { return _mm_setzero_ps(); }
+    static V Set(float x) { return _mm_set1_ps(x); }
+    static V Load(const float* p) { return _mm_load_ps(p); }
+    static void Store(float* p, V x) { _mm_store_ps(p, x); }
+    static V Add(V a, V b) { return _mm_add_ps(a, b); }
+    static V Mul(V a, V b) { return _mm_mul_ps(a, b); }
+    static V Div(V a, V b) { return _mm_div_ps(a, b); }
+    static V Sqrt(V a) { return _mm_sqrt_ps(a); }
+    static V Max(V a, V b) { return _mm_max_ps(a, b); } // a > b ? a : b
+    static V Less(V a, V b) { return _mm_cmplt_ps(a, b); }
+    static V And(V a, V b) { return _mm_and_ps(a, b); }
+    static V AndNot(V a, V b) { return _mm_andnot_ps(a, b); } // ~a & b
+    static V Or(V a, V b) { return _mm_or_ps(a, b); }
+    static V Abs(V a) { return _mm_and_ps(a, _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF))); }
+    static I ZeroI() { return _mm_setzero_si128(); }
+    static I SetI(uint32_t x) { return _mm_set1_epi32(int(x)); }
+    static I LoadI(const uint32_t* p) { return _mm_load_si128(reinterpret_cast<const __m128i*>(p)); }
+    static void StoreI(uint32_t* p, I x) { _mm_store_si128(reinterpret_cast<__m128i*>(p), x); }
+    static I AndI(I a, I b) { return _mm_and_si128(a, b); }
+    static I OrI(I a, I b) { return _mm_or_si128(a, b); }
+    static I EqualI(I a, I b) { return _mm_cmpeq_epi32(a, b); }
+    static V Cast(I a) { return _mm_castsi128_ps(a); }
+    static I CastI(V a) { return _mm_castps_si128(a); }
+    static constexpr int kDoubles = 2;
+    static __m128d SetD(double x) { return _mm_set1_pd(x); }
+    static __m128d LoadD(const double* p) { return _mm_load_pd(p); }
+    static void StoreD(double* p, __m128d x) { _mm_store_pd(p, x); }
+    static __m128d DivD(__m128d a, __m128d b) { return _mm_div_pd(a, b); }
+    // out[j] holds element column + j of rows[0..3].
+    static void Transpose(const float* const* rows, int column, V* out)
+    {
+        V r0 = _mm_loadu_ps(rows[0] + column), r1 = _mm_loadu_ps(rows[1] + column);
+        V r2 = _mm_loadu_ps(rows[2] + column), r3 = _mm_loadu_ps(rows[3] + column);
+        _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+        out[0] = r0;
+        out[1] = r1;
+        out[2] = r2;
+        out[3] = r3;
+    }
+};
+
+namespace lanes4
+{
+using P = SPack4;
+#include "ControlLanes.inc"
+} // namespace lanes4
+
+void ControlLanes(SControlLanes& b, int first, uint32_t modes)
+{
+    lanes4::Run(b, first, modes);
+}
+
+#pragma GCC push_options
+#pragma GCC target("avx2")
+// Eight lanes of AVX2 (no FMA).
+struct SPack8
+{
+    using V = __m256;
+    using I = __m256i;
+    static constexpr int kWidth = 8;
+    static V Zero() { return _mm256_setzero_ps(); }
+    static V Set(float x) { return _mm256_set1_ps(x); }
+    static V Load(const float* p) { return _mm256_load_ps(p); }
+    static void Store(float* p, V x) { _mm256_store_ps(p, x); }
+    static V Add(V a, V b) { return _mm256_add_ps(a, b); }
+    static V Mul(V a, V b) { return _mm256_mul_ps(a, b); }
+    static V Div(V a, V b) { return _mm256_div_ps(a, b); }
+    static V Sqrt(V a) { return _mm256_sqrt_ps(a); }
+    static V Max(V a, V b) { return _mm256_max_ps(a, b); } // a > b ? a : b
+    static V Less(V a, V b) { return _mm256_cmp_ps(a, b, _CMP_LT_OQ); }
+    static V And(V a, V b) { return _mm256_and_ps(a, b); }
+    static V AndNot(V a, V b) { return _mm256_andnot_ps(a, b); } // ~a & b
+    static V Or(V a, V b) { return _mm256_or_ps(a, b); }
+    static V Abs(V a) { return _mm256_and_ps(a, _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF))); }
+    static I ZeroI() { return _mm256_setzero_si256(); }
+    static I SetI(uint32_t x) { return _mm256_set1_epi32(int(x)); }
+    static I LoadI(const uint32_t* p) { return _mm256_load_si256(reinterpret_cast<const __m256i*>(p)); }
+    static void StoreI(uint32_t* p, I x) { _mm256_store_si256(reinterpret_cast<__m256i*>(p), x); }
+    static I AndI(I a, I b) { return _mm256_and_si256(a, b); }
+    static I OrI(I a, I b) { return _mm256_or_si256(a, b); }
+    static I EqualI(I a, I b) { return _mm256_cmpeq_epi32(a, b); }
+    static V Cast(I a) { return _mm256_castsi256_ps(a); }
+    static I CastI(V a) { return _mm256_castps_si256(a); }
+    static constexpr int kDoubles = 4;
+    static __m256d SetD(double x) { return _mm256_set1_pd(x); }
+    static __m256d LoadD(const double* p) { return _mm256_load_pd(p); }
+    static void StoreD(double* p, __m256d x) { _mm256_store_pd(p, x); }
+    static __m256d DivD(__m256d a, __m256d b) { return _mm256_div_pd(a, b); }
+    // out[j] holds element column + j of rows[0..7].
+    static void Transpose(const float* const* rows, int column, V* out)
+    {
+        V r[8];
+        for (int i = 0; i < 8; ++i)
+            r[i] = _mm256_loadu_ps(rows[i] + column);
+        V t[8], s[8];
+        for (int i = 0; i < 8; i += 2)
+        {
+            t[i] = _mm256_unpacklo_ps(r[i], r[i + 1]);
+            t[i + 1] = _mm256_unpackhi_ps(r[i], r[i + 1]);
+        }
+        for (int i = 0; i < 8; i += 4)
+        {
+            s[i] = _mm256_shuffle_ps(t[i], t[i + 2], 0x44);
+            s[i + 1] = _mm256_shuffle_ps(t[i], t[i + 2], 0xEE);
+            s[i + 2] = _mm256_shuffle_ps(t[i + 1], t[i + 3], 0x44);
+            s[i + 3] = _mm256_shuffle_ps(t[i + 1], t[i + 3], 0xEE);
+        }
+        for (int j = 0; j < 4; ++j)
+        {
+            out[j] = _mm256_permute2f128_ps(s[j], s[j + 4], 0x20);
+            out[j + 4] = _mm256_permute2f128_ps(s[j], s[j + 4], 0x31);
+        }
+    }
+};
+
+namespace lanes8
+{
+using P = SPack8;
+#include "ControlLanes.inc"
+} // namespace lanes8
+
+void ControlLanesAvx2(SControlLanes& b, uint32_t modes)
+{
+    lanes8::Run(b, 0, modes);
+}
+#pragma GCC pop_options
+#endif
 } // namespace
 
 // distance is the instance's (0.8 / distance)^0.6; closer gives a larger,
@@ -558,12 +731,8 @@ void Voice::UpdateCoefficients(double fs, double factor)
     mOutScale = float(fs / (mOmega[0] * factor));
 }
 
-void Voice::Control(const SVoiceControl& control)
+inline __attribute__((always_inline)) float Voice::ControlBegin(const SVoiceControl& control)
 {
-    if (mPhase == Phase::kFree)
-        return;
-    const double fs = control.mSampleRate;
-
     // Dampers: a released key adds the damper's decay rate to every mode,
     // ramped in sample by sample so the waveform's slope never jumps; the
     // pedal scales the damping by (1 - sustain).
@@ -576,6 +745,15 @@ void Voice::Control(const SVoiceControl& control)
 
     float offset, sensitivity;
     PickupCoefficients(control.mAlignTo, control.mDistanceTo, offset, sensitivity);
+    return offset;
+}
+
+void Voice::Control(const SVoiceControl& control)
+{
+    if (mPhase == Phase::kFree)
+        return;
+    const float offset = ControlBegin(control);
+    const float sensitivity = mSensitivityValue;
 
     // Modes whose contribution has fallen below -140 dBFS are dropped.
     const float pruneBelow = 1e-7f / std::max(1e-9f, std::max(mGain, mGainTarget) * mSensitivityValue * 2.0f);
@@ -583,6 +761,7 @@ void Voice::Control(const SVoiceControl& control)
     for (int l = 0; l < kLanes; ++l)
         magnitude[l] = std::sqrt(mWr[l] * mWr[l] + mWi[l] * mWi[l]);
     float modal = 0.0f, weighted = 0.0f;
+    uint32_t dropped = 0;
     const bool contact = mContactPos < mContactLength;
     for (uint32_t bits = mActive; bits; bits &= bits - 1)
     {
@@ -590,14 +769,50 @@ void Voice::Control(const SVoiceControl& control)
         const float m = magnitude[l];
         if (m * mRatio[l] < pruneBelow && !contact)
         {
-            mActive &= ~(1u << l);
-            mWr[l] = mWi[l] = 0.0f;
+            dropped |= 1u << l;
             continue;
         }
         modal += m;
         weighted += m * mRatio[l];
     }
 
+    // The bound of the pickup's output: the slope of the flux polynomial
+    // at the largest displacement the modes can reach.
+    const float u = std::fabs(offset) + sensitivity * modal;
+    float slope = 0.0f, up = 1.0f;
+    for (uint32_t k = 1; k <= F::kPickupOrder; ++k)
+    {
+        slope += float(k) * std::fabs(mC[k - 1]) * up;
+        up *= u;
+    }
+    const float level = std::max(mGain, mGainTarget) * FadeShape(mFade) * slope * sensitivity * weighted;
+    ControlEnd(control, modal, level, dropped, CurrentFactor(control));
+}
+
+uint32_t Voice::DroppedModes(float pruneBelow) const
+{
+    uint32_t dropped = 0;
+    for (uint32_t bits = mActive; bits; bits &= bits - 1)
+    {
+        const int l = __builtin_ctz(bits);
+        if (std::sqrt(mWr[l] * mWr[l] + mWi[l] * mWi[l]) * mRatio[l] < pruneBelow)
+            dropped |= 1u << l;
+    }
+    return dropped;
+}
+
+inline __attribute__((always_inline)) void Voice::ControlEnd(const SVoiceControl& control, float modal,
+                                                             float level, uint32_t dropped, double factor)
+{
+    const double fs = control.mSampleRate;
+    mActive &= ~dropped;
+    for (; dropped; dropped &= dropped - 1)
+    {
+        const int l = __builtin_ctz(dropped);
+        mWr[l] = mWi[l] = 0.0f;
+    }
+
+    const float target = mKeyDown ? 0.0f : 1.0f - control.mSustain;
     if (mPhase == Phase::kNote)
     {
         if (target > 0.0f && !mDamping)
@@ -621,20 +836,11 @@ void Voice::Control(const SVoiceControl& control)
         mSigmaDamper =
             kLn1000 / (mDamperMin * std::pow(mDamperMax / mDamperMin, double(control.mDamperDistance)));
     }
-    const double factor = CurrentFactor(control);
     if (fs != mRate || factor != mFactor)
         UpdateCoefficients(fs, factor);
 
-    const float u = std::fabs(offset) + sensitivity * modal;
-    float slope = 0.0f, up = 1.0f;
-    for (uint32_t k = 1; k <= F::kPickupOrder; ++k)
-    {
-        slope += float(k) * std::fabs(mC[k - 1]) * up;
-        up *= u;
-    }
     const bool excitation = mContactPos < mContactLength || mNoiseTime < mNoiseLength || mThudPos >= 0.0;
-    mLevelBound = std::max(mGain, mGainTarget) * FadeShape(mFade) * slope * sensitivity * weighted +
-                  (excitation ? mNoiseAmp + mThudAmp * mThudLevel + 1e-6f : 0.0f);
+    mLevelBound = level + (excitation ? mNoiseAmp + mThudAmp * mThudLevel + 1e-6f : 0.0f);
 
     if (mPhase == Phase::kNote && mDamping && mDamp > 0.5f && modal < mDampedFrom * 1e-3f)
         BeginFade(0.010, fs); // the damper has stopped the tine: -60 dB below the release
@@ -644,9 +850,72 @@ void Voice::Control(const SVoiceControl& control)
         mPhase = Phase::kFree;
 }
 
+void Voice::ControlGroup(Voice* const* voices, int count, const SVoiceControl& control)
+{
+#if defined(__x86_64__)
+    if (count < 2 || gPlainControl.load(std::memory_order_relaxed))
+#endif
+    {
+        for (int i = 0; i < count; ++i)
+            voices[i]->Control(control);
+        return;
+    }
+#if defined(__x86_64__)
+    SControlLanes b;
+    Voice* live[kControlGroup];
+    int n = 0;
+    uint32_t modes = 0;
+    for (int i = 0; i < count && i < kControlGroup; ++i)
+    {
+        Voice& v = *voices[i];
+        if (v.mPhase == Phase::kFree)
+            continue;
+        const float offset = v.ControlBegin(control);
+        live[n] = &v;
+        b.mWr[n] = v.mWr;
+        b.mWi[n] = v.mWi;
+        b.mRatio[n] = v.mRatio;
+        b.mC[n] = v.mC;
+        b.mActive[n] = v.mActive;
+        modes |= v.mActive;
+        b.mContact[n] = v.mContactPos < v.mContactLength ? ~0u : 0u;
+        b.mGainMax[n] = std::max(v.mGain, v.mGainTarget);
+        b.mFade[n] = FadeShape(v.mFade);
+        b.mSensitivity[n] = v.mSensitivityValue;
+        b.mOffset[n] = offset;
+        b.mTuning[n] = v.mTuningAtStart;
+        ++n;
+    }
+    for (int i = n; i < kControlGroup; ++i)
+        b.Clear(i);
+    b.mPitch = control.mPitch;
+    if (HasAvx2Fma() && !gBaselineOnly.load(std::memory_order_relaxed))
+        ControlLanesAvx2(b, modes);
+    else
+    {
+        ControlLanes(b, 0, modes);
+        if (n > 4)
+            ControlLanes(b, 4, modes);
+    }
+    for (int i = 0; i < n; ++i)
+    {
+        Voice& v = *live[i];
+        const uint32_t dropped = b.mDropping[i] ? v.DroppedModes(b.mPruneBelow[i]) : 0u;
+        v.ControlEnd(control, b.mModal[i], b.mLevel[i], dropped, b.mFactor[i]);
+    }
+    for (int i = kControlGroup; i < count; ++i)
+        voices[i]->Control(control);
+#endif
+}
+
 void Voice::ForceBaselinePath(bool baseline)
 {
     gBaselineOnly.store(baseline, std::memory_order_relaxed);
+}
+
+void Voice::ForcePlainControl(bool plain)
+{
+    gPlainControl.store(plain, std::memory_order_relaxed);
 }
 
 bool Voice::HasWidePath()

@@ -60,12 +60,19 @@ public:
 
     // Once per chunk, before Render: damping, coefficients, voice end.
     void Control(const SVoiceControl& control);
+    // Control for up to kControlGroup voices at once, one voice per vector
+    // lane (eight with AVX2, four on the SSE2 baseline); each voice ends in
+    // the same state, to the bit, as after its own Control.
+    static constexpr int kControlGroup = 8;
+    static void ControlGroup(Voice* const* voices, int count, const SVoiceControl& control);
     void Render(float* left, float* right, int frames, const SVoiceControl& control);
 
     // For tests: every voice renders on the SSE2 baseline even where the
     // AVX2/FMA path is available (which HasWidePath tells).
     static void ForceBaselinePath(bool baseline);
     static bool HasWidePath();
+    // For tests: ControlGroup runs Control voice by voice.
+    static void ForcePlainControl(bool plain);
 
     // Asks the cache for the state Control reads first.
     void Prefetch() const
@@ -91,6 +98,14 @@ private:
     void PickupCoefficients(float align, float distance, float& offset, float& sensitivity);
     void ExpandPickup(float align, float distance);
     double CurrentFactor(const SVoiceControl& control) const;
+    // Control's steps around the modal sums: the damper glide and pickup
+    // before them (returning the pickup offset), and after them the modes
+    // the sums dropped, the damping, the coefficients and the voice's end;
+    // level is the level bound without the excitation.
+    float ControlBegin(const SVoiceControl& control);
+    void ControlEnd(const SVoiceControl& control, float modal, float level, uint32_t dropped, double factor);
+    // The modes in use whose magnitude times frequency ratio is below pruneBelow.
+    uint32_t DroppedModes(float pruneBelow) const;
     template <bool kWide>
     __attribute__((always_inline)) inline void RenderWith(float* left, float* right, int frames, const SVoiceControl& control);
     void RenderBaseline(float* left, float* right, int frames, const SVoiceControl& control);
