@@ -11,6 +11,7 @@
 #include <cstring>
 #include <random>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include <xmmintrin.h>
@@ -163,21 +164,23 @@ TEST(ConvolutionEngine, TransformSizeAndImpulseWindow)
 
 // A long impulse runs its far part through the far level: the whole of it,
 // the joins between the levels included, is the same convolution, with one or
-// two input channels, inline and on the worker.
+// two input channels, inline and on the worker, for the real-time head (4096)
+// and the offline one (2048).
 TEST(ConvolutionEngine, LongImpulseThroughTheFarLevel)
 {
     const auto h = RandomSignal(70000, 81, 30000.0f);
     ImpulseBuffer impulse;
     FillImpulse(impulse, {h});
     const std::vector<std::vector<float>> x{RandomSignal(110000, 82), RandomSignal(110000, 83)};
-    for (bool threaded : {false, true})
+    for (const auto& [maxFft, threaded] :
+         {std::pair{4096, false}, std::pair{4096, true}, std::pair{2048, false}, std::pair{2048, true}})
     {
         ConvolutionEngine engine;
-        engine.SetImpulse(&impulse);
+        engine.SetImpulse(&impulse, maxFft);
         engine.SetThreaded(threaded);
         const ConvolutionEngine::Layout layout = engine.GetLayout();
-        ASSERT_EQ(layout.tailBlock, 2048);
-        ASSERT_EQ(layout.farBlock, 8 * 2048);
+        ASSERT_EQ(layout.tailBlock, maxFft / 2);
+        ASSERT_EQ(layout.farBlock, 8 * layout.tailBlock);
         ASSERT_EQ(layout.tailPartitions, (2 * layout.farBlock - 2 * layout.tailBlock) / layout.tailBlock);
         ASSERT_EQ(layout.farPartitions, (70000 - 2 * layout.farBlock + layout.farBlock - 1) / layout.farBlock);
         const auto y = Render(engine, x, {32, 100, 7});
@@ -190,7 +193,8 @@ TEST(ConvolutionEngine, LongImpulseThroughTheFarLevel)
                 peak = std::max(peak, std::fabs(ref));
                 maxError = std::max(maxError, std::fabs(ref - y[static_cast<size_t>(c)][static_cast<size_t>(t)]));
             }
-            EXPECT_LE(maxError, 1e-5 * peak) << "channel " << c << (threaded ? ", threaded" : ", inline");
+            EXPECT_LE(maxError, 1e-5 * peak)
+                << "transform " << maxFft << ", channel " << c << (threaded ? ", threaded" : ", inline");
         }
     }
 }
@@ -243,39 +247,44 @@ TEST(ConvolutionEngine, EmptyImpulseGivesZeros)
     EXPECT_EQ(engine.SetImpulse(nullptr), 0);
 }
 
+// For the real-time head (4096) and the offline one (2048).
 TEST(ConvolutionEngine, ThreadedAndInlineAreBitIdentical)
 {
     ImpulseBuffer impulse;
     FillImpulse(impulse, {RandomSignal(100000, 31, 30000.0f)});
     const std::vector<std::vector<float>> x{RandomSignal(48000 * 5, 32)};
 
-    ConvolutionEngine inlineEngine;
-    inlineEngine.SetImpulse(&impulse);
-    const auto reference = Render(inlineEngine, x, {32});
-
-    ConvolutionEngine threaded;
-    threaded.SetImpulse(&impulse);
-    threaded.SetThreaded(true);
-    EXPECT_EQ(Render(threaded, x, {32}), reference);
-
-    // A stalled worker leaves the whole tail to the caller.
-    threaded.Reset();
-    threaded.StallWorkerForTest(true);
-    EXPECT_EQ(Render(threaded, x, {32}), reference);
-    threaded.StallWorkerForTest(false);
-
-    // Switching mid-stream changes nothing either.
-    threaded.Reset();
-    std::vector<std::vector<float>> y(1, std::vector<float>(x[0].size()));
-    for (size_t pos = 0; pos < x[0].size(); pos += 32)
+    for (int maxFft : {4096, 2048})
     {
-        threaded.SetThreaded((pos / 4096) % 2 == 0);
-        const float* in[1] = {x[0].data() + pos};
-        threaded.Add(in, 32, 1);
-        std::memcpy(y[0].data() + pos, threaded.Get()[0], sizeof(float) * 32);
-        threaded.Advance(32);
+        SCOPED_TRACE(maxFft);
+        ConvolutionEngine inlineEngine;
+        inlineEngine.SetImpulse(&impulse, maxFft);
+        const auto reference = Render(inlineEngine, x, {32});
+
+        ConvolutionEngine threaded;
+        threaded.SetImpulse(&impulse, maxFft);
+        threaded.SetThreaded(true);
+        EXPECT_EQ(Render(threaded, x, {32}), reference);
+
+        // A stalled worker leaves the whole tail to the caller.
+        threaded.Reset();
+        threaded.StallWorkerForTest(true);
+        EXPECT_EQ(Render(threaded, x, {32}), reference);
+        threaded.StallWorkerForTest(false);
+
+        // Switching mid-stream changes nothing either.
+        threaded.Reset();
+        std::vector<std::vector<float>> y(1, std::vector<float>(x[0].size()));
+        for (size_t pos = 0; pos < x[0].size(); pos += 32)
+        {
+            threaded.SetThreaded((pos / 4096) % 2 == 0);
+            const float* in[1] = {x[0].data() + pos};
+            threaded.Add(in, 32, 1);
+            std::memcpy(y[0].data() + pos, threaded.Get()[0], sizeof(float) * 32);
+            threaded.Advance(32);
+        }
+        EXPECT_EQ(y, reference);
     }
-    EXPECT_EQ(y, reference);
 }
 
 // Tiny signals whose products are subnormal: the tail gives the same bits

@@ -72,7 +72,7 @@ CabinetConvolver::~CabinetConvolver()
     delete mReady.exchange(nullptr);
     FreeRetired(mRetired.exchange(nullptr));
     // The engine's core goes with the current set.
-    mCurrent->core = mEngine.Exchange(nullptr);
+    mEngine.Exchange(nullptr);
     delete mCurrent;
 }
 
@@ -159,9 +159,14 @@ CabinetImpulses* CabinetConvolver::Build(const CabinetRequest& request)
             complete = FillSlot(set->slot[k], k, request) && complete;
         set->complete = complete;
         if (request.active == 0 || request.active == 1)
-            set->core = Platform::ConvolutionEngine::Prepare(&set->slot[request.active], 4096);
+        {
+            set->core = Platform::ConvolutionEngine::Prepare(&set->slot[request.active], kRealtimeFft);
+            set->offlineCore = Platform::ConvolutionEngine::Prepare(&set->slot[request.active], kOfflineFft);
+        }
         else
-            set->core = Platform::ConvolutionEngine::Prepare(nullptr, 4096);
+        {
+            set->core = Platform::ConvolutionEngine::Prepare(nullptr, kRealtimeFft);
+        }
         if (!set->core)
             set->complete = false;
     }
@@ -223,12 +228,13 @@ bool CabinetConvolver::RebuildActiveImpulse()
         delete set;
         return false;
     }
-    set->core = Platform::ConvolutionEngine::Prepare(&set->slot[activeIndex], 4096);
+    set->core = Platform::ConvolutionEngine::Prepare(&set->slot[activeIndex], kRealtimeFft);
     if (!set->core)
     {
         delete set;
         return false;
     }
+    set->offlineCore = Platform::ConvolutionEngine::Prepare(&set->slot[activeIndex], kOfflineFft);
     set->complete = true;
     Adopt(set);
     return true;
@@ -238,11 +244,27 @@ void CabinetConvolver::Adopt(CabinetImpulses* prepared)
 {
     CabinetImpulses* previous = mCurrent;
     mCurrent = prepared;
-    previous->core = mEngine.Exchange(std::move(prepared->core));
+    const bool offline = !mEngine.IsThreaded() && prepared->offlineCore;
+    Platform::ConvolutionCorePtr returned =
+        mEngine.Exchange(std::move(offline ? prepared->offlineCore : prepared->core));
+    (mEngineOffline ? previous->offlineCore : previous->core) = std::move(returned);
+    mEngineOffline = offline;
     activeIndex = prepared->request.active;
     sampleRate = prepared->request.rate;
     mMuted = false;
     Retire(previous);
+}
+
+void CabinetConvolver::SetThreaded(bool threaded)
+{
+    mEngine.SetThreaded(threaded);
+    const bool offline = !threaded && (mEngineOffline || mCurrent->offlineCore);
+    if (offline == mEngineOffline)
+        return;
+    Platform::ConvolutionCorePtr& incoming = offline ? mCurrent->offlineCore : mCurrent->core;
+    Platform::ConvolutionCorePtr& outgoing = offline ? mCurrent->core : mCurrent->offlineCore;
+    outgoing = mEngine.Exchange(std::move(incoming));
+    mEngineOffline = offline;
 }
 
 void CabinetConvolver::Retire(CabinetImpulses* old)

@@ -32,11 +32,16 @@ struct CabinetRequest
 
 // Both impulse slots prepared for one rate, with the partition spectra of the
 // active one: everything a rate change needs, built off the audio thread.
+// The active impulse is partitioned twice: for real time (the work of each
+// worker round stays small) and for rendering offline (partition sizes chosen
+// for the least work per sample). The engine holds the one its mode uses; that
+// field is empty meanwhile.
 struct CabinetImpulses
 {
     CabinetRequest request;
     Platform::ImpulseBuffer slot[2];
     Platform::ConvolutionCorePtr core;
+    Platform::ConvolutionCorePtr offlineCore; // null: core serves both modes
     bool complete = false; // every slot reached its length
     CabinetImpulses* nextRetired = nullptr;
 };
@@ -57,6 +62,12 @@ class CabinetConvolver
 public:
     static constexpr float kSourceRate = 44100.0f;
     static constexpr float kMaxRate = 1536000.0f;
+    // Transform sizes of the engine's head, in real time and offline. Offline,
+    // with no worker to share the tail, a smaller head and smaller levels
+    // cost less per sample (measured in the guitar chain at 44.1 and 48 kHz);
+    // the real-time partitions stay the ones the worker is scheduled for.
+    static constexpr int kRealtimeFft = 4096;
+    static constexpr int kOfflineFft = 2048;
 
     CabinetConvolver();
     ~CabinetConvolver();
@@ -77,7 +88,11 @@ public:
 
     // The engine's reset: history cleared, tail restarted. Audio thread.
     void ResetEngine() { mEngine.Reset(); }
-    void SetThreaded(bool threaded) { mEngine.SetThreaded(threaded); }
+    // On: real time, the tail on the engine's worker. Off: offline, the tail
+    // inline. A change of mode hands the engine the impulse partitioned for
+    // the new mode where the set has one, which restarts the engine's history.
+    // Audio thread, no allocation.
+    void SetThreaded(bool threaded);
     bool IsThreaded() const { return mEngine.IsThreaded(); }
 
     // Posts a preparation for the rate with the current factors and active
@@ -118,6 +133,7 @@ private:
 
     Platform::ConvolutionEngine mEngine;
     CabinetImpulses* mCurrent = nullptr;
+    bool mEngineOffline = false; // the engine holds mCurrent's offline core
     bool mMuted = false;
 
     std::atomic<float> mRequestRate{44100.0f};

@@ -946,26 +946,51 @@ TEST(CircuitConvolver, SideBySideLanesMatchThePlainLoops)
     }
 }
 
-TEST(CircuitConvolver, RealTimeAndOfflineAreBitIdentical)
+// Offline the spring response is cut into smaller partitions than in real
+// time (the work per sample is less); the two renders are the same
+// convolution and differ only by the rounding of their transforms: by less
+// than -94 dB of the output, and by far less than the reverb itself adds.
+TEST(CircuitConvolver, RealTimeAndOfflineDifferOnlyByRounding)
 {
-    const float fs = 48000.0f;
-    const auto x = Sine(2 * 48000, 196.0, fs);
-    auto offline = MakeAmp(fs);
-    auto realtime = MakeAmp(fs);
-    const auto a = Render(*offline, x, fs, true);
-    const auto b = Render(*realtime, x, fs, false);
-    EXPECT_TRUE(a == b);
+    for (const float fs : {44100.0f, 48000.0f, 96000.0f})
+    {
+        const auto x = Sine(static_cast<int>(2 * fs), 196.0, fs);
+        auto offline = MakeAmp(fs);
+        auto realtime = MakeAmp(fs);
+        auto dry = MakeAmp(fs);
+        dry->SetParameter(5, 0.0f);
+        const auto a = Render(*offline, x, fs, true);
+        const auto b = Render(*realtime, x, fs, false);
+        const auto d = Render(*dry, x, fs, true);
+        EXPECT_EQ(offline->Cabinet().Engine().GetLayout().tailBlock, CabinetConvolver::kOfflineFft / 2) << fs;
+        EXPECT_EQ(realtime->Cabinet().Engine().GetLayout().tailBlock, CabinetConvolver::kRealtimeFft / 2) << fs;
+        const size_t begin = static_cast<size_t>(fs), end = a.size();
+        std::vector<float> diff(a.size()), reverb(a.size());
+        for (size_t i = 0; i < a.size(); ++i)
+        {
+            diff[i] = a[i] - b[i];
+            reverb[i] = b[i] - d[i];
+        }
+        const double reverbRms = Rms(reverb, begin, end);
+        EXPECT_GT(reverbRms, 1e-3) << fs;
+        // The circuit carries the engine's rounding on into the whole output.
+        const double diffRms = Rms(diff, begin, end);
+        EXPECT_LT(diffRms, 2e-5 * Rms(b, begin, end)) << fs;
+        EXPECT_LT(diffRms, 1e-3 * reverbRms) << fs;
+    }
 }
 
-// A mode switch restarts the reverb tail, exactly like an engine reset at the
-// same block in a render that never switches.
+// A mode switch restarts the reverb tail like an engine reset at the same
+// block in a render that never switches; the parts in real time differ from
+// that render only by the rounding of their partitions.
 TEST(CircuitConvolver, ModeSwitchRestartsTheTail)
 {
     const float fs = 48000.0f;
     const auto x = Sine(4 * 12000, 196.0, fs);
     auto switching = MakeAmp(fs);
     auto steady = MakeAmp(fs);
-    std::vector<float> a, b;
+    auto unreset = MakeAmp(fs);
+    std::vector<float> a, b, c;
     for (int part = 0; part < 4; ++part)
     {
         const std::vector<float> piece(x.begin() + part * 12000, x.begin() + (part + 1) * 12000);
@@ -973,10 +998,22 @@ TEST(CircuitConvolver, ModeSwitchRestartsTheTail)
             steady->Cabinet().ResetEngine();
         const auto pa = Render(*switching, piece, fs, part % 2 == 0);
         const auto pb = Render(*steady, piece, fs, true);
+        const auto pc = Render(*unreset, piece, fs, true);
         a.insert(a.end(), pa.begin(), pa.end());
         b.insert(b.end(), pb.begin(), pb.end());
+        c.insert(c.end(), pc.begin(), pc.end());
     }
-    EXPECT_TRUE(a == b);
+    // The reference is told from a render that keeps its tail by far more than
+    // the rounding.
+    std::vector<float> diff(a.size()), kept(a.size());
+    for (size_t i = 0; i < a.size(); ++i)
+    {
+        diff[i] = a[i] - b[i];
+        kept[i] = c[i] - b[i];
+    }
+    const double keptRms = Rms(kept, 12000, kept.size());
+    EXPECT_GT(keptRms, 1e-4);
+    EXPECT_LT(Rms(diff, 0, diff.size()), 1e-4 * keptRms);
 }
 
 TEST(CircuitConvolver, AudioThreadNeitherAllocatesNorStartsThreads)
