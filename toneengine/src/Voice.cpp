@@ -349,16 +349,17 @@ void Voice::PickupCoefficients(float align, float distance, float& offset, float
 
 // F(offset + s x) - F(offset) as a polynomial in x: d[j-1] = s^j * sum over
 // k >= j of c[k-1] * C(k, j) * offset^(k-j).
-void Voice::ExpandPickup(float align, float distance)
+// The tine cannot swing through the magnet: the displacement stays in the
+// range the flux polynomial models, kept as its bounds in x.
+void Voice::ExpandPickupAt(float align, float distance)
 {
-    if (align == mExpandedAlign && distance == mExpandedDistance)
-        return;
     mExpandedAlign = align;
     mExpandedDistance = distance;
     float offset, sensitivity;
     PickupCoefficients(align, distance, offset, sensitivity);
-    mExpandedOffset = offset;
-    mExpandedSensitivity = std::max(sensitivity, 1e-3f);
+    const float expandedSensitivity = std::max(sensitivity, 1e-3f);
+    mPickupLo = (-kPickupRange - offset) / expandedSensitivity;
+    mPickupHi = (kPickupRange - offset) / expandedSensitivity;
     constexpr int n = int(F::kPickupOrder);
     double binomial[n + 1][n + 1] = {};
     for (int k = 0; k <= n; ++k)
@@ -1094,10 +1095,7 @@ inline __attribute__((always_inline)) void Voice::RenderWith(float* left, float*
                 d8 = mD[7];
     x[0] = mPrevX;
     mPrevX = xs[frames - 1];
-    // The tine cannot swing through the magnet: the displacement stays in
-    // the range the flux polynomial models.
-    const float lo = (-kPickupRange - mExpandedOffset) / mExpandedSensitivity;
-    const float hi = (kPickupRange - mExpandedOffset) / mExpandedSensitivity;
+    const float lo = mPickupLo, hi = mPickupHi;
     const float scale = mOutScale;
     alignas(32) float y[kBlock];
     bool wide = false;

@@ -96,7 +96,12 @@ private:
     void Excite(float velocity, const SVoiceSetup& setup);
     void UpdateCoefficients(double sampleRate, double factor);
     void PickupCoefficients(float align, float distance, float& offset, float& sensitivity);
-    void ExpandPickup(float align, float distance);
+    void ExpandPickup(float align, float distance)
+    {
+        if (align != mExpandedAlign || distance != mExpandedDistance)
+            ExpandPickupAt(align, distance);
+    }
+    void ExpandPickupAt(float align, float distance);
     double CurrentFactor(const SVoiceControl& control) const;
     // Control's steps around the modal sums: the damper glide and pickup
     // before them (returning the pickup offset), and after them the modes
@@ -180,7 +185,7 @@ private:
     float mC[Format::kPickupOrder] = {};
     float mD[Format::kPickupOrder] = {};
     float mExpandedAlign = -1.0f, mExpandedDistance = -1.0f;
-    float mExpandedOffset = 0.0f, mExpandedSensitivity = 1.0f;
+    float mPickupLo = -2.2f, mPickupHi = 2.2f; // the displacement's range, set with the expansion
     float mOffsetMin = 0.1f, mOffsetMax = 0.6f, mSensitivity = 0.6f;
     float mPrevX = 0.0f;
     float mSensitivityKey = -1.0f, mSensitivityValue = 0.0f;
