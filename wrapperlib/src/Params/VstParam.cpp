@@ -94,8 +94,40 @@ void VstParam::SetMapping(const MappingTools::Mapping& mapping)
 
 const ParamValue& VstParam::GetValue()
 {
-    mValue.SetFloat(static_cast<float>(getNormalized()));
+    mValue.SetFloat(static_cast<float>(LoadNormalized()));
     return mValue;
+}
+
+Steinberg::Vst::ParamValue VstParam::LoadNormalized() const
+{
+    Steinberg::Vst::ParamValue value = 0.0;
+    __atomic_load(&valueNormalized, &value, __ATOMIC_SEQ_CST);
+    return value;
+}
+
+void VstParam::StoreNormalized(Steinberg::Vst::ParamValue value)
+{
+    __atomic_store(&valueNormalized, &value, __ATOMIC_SEQ_CST);
+}
+
+bool VstParam::setNormalized(Steinberg::Vst::ParamValue value)
+{
+    // The SDK's limits and its change notification, with an atomic store.
+    if (value > 1.0)
+    {
+        value = 1.0;
+    }
+    else if (value < 0.0)
+    {
+        value = 0.0;
+    }
+    if (value == LoadNormalized())
+    {
+        return false;
+    }
+    StoreNormalized(value);
+    changed();
+    return true;
 }
 
 void VstParam::OnValueSet(const ParamValue& value, int32_t origin)
@@ -103,7 +135,10 @@ void VstParam::OnValueSet(const ParamValue& value, int32_t origin)
     const float normalised = value.GetType() == Processor::ParamInfo::kType_Float ? value.GetFloat() : 0.0f;
     if (static_cast<uint32_t>(origin) <= 1)
     {
-        valueNormalized = normalised;
+        if (origin != 0 || !mHoldHostValue)
+        {
+            StoreNormalized(normalised);
+        }
     }
     else
     {

@@ -33,6 +33,17 @@ public:
     void OnValueSet(const ParamValue& value, int32_t origin) override;
     void SetName(const std::string& name) override;
 
+    // The normalised value is written on the message thread and on host
+    // threads and read on both: every access is atomic. Use these, not the
+    // SDK's plain getNormalized, where another thread may write.
+    Steinberg::Vst::ParamValue LoadNormalized() const;
+    void StoreNormalized(Steinberg::Vst::ParamValue value);
+    bool setNormalized(Steinberg::Vst::ParamValue value) override;
+    // Message thread: while held, a host-origin value is taken as already in
+    // the normalised value (the host wrote it there itself, and may have
+    // written a newer one since), so it is not stored again.
+    void HoldHostValue(bool hold) { mHoldHostValue = hold; }
+
     void SetMapping(const MappingTools::Mapping& mapping);
     const MappingTools::Mapping& GetMapping() const { return mMapping; }
 
@@ -40,6 +51,7 @@ private:
     void WriteTitles(const std::string& name);
 
     MappingTools::Mapping mMapping;
+    bool mHoldHostValue = false;
 };
 
 // UTF-8 to UTF-16 into a 128-unit buffer (at most 127 units, terminated);

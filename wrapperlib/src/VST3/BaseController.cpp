@@ -116,6 +116,11 @@ void BaseControllerMessageListener::handleMessage(const juce::Message& message)
         display->Run(*mController);
         return;
     }
+    if (dynamic_cast<const ApplyHostChangesMessage*>(&message) != nullptr)
+    {
+        mController->ApplyWaitingHostChanges();
+        return;
+    }
     const auto* post = dynamic_cast<const PostParamMessage*>(&message);
     if (post == nullptr)
     {
@@ -433,6 +438,9 @@ void BaseController::CreateAndAddAllParameters(uint32_t slot, int32_t instrument
                 id, descriptor.mIsDiscrete, descriptor.mDisplayName, descriptor.mUnit, descriptor.mVstFlags,
                 normalised, descriptor.mItemNames, descriptor.mVstUnitId, descriptor.mMapping));
         }
+        // Slot 0's host ids are their indices.
+        mHostChanges.Reset(vstCount);
+        mTakenHostChanges.reserve(vstCount);
     }
     InitSlotParamIds(slot);
     mParamMappingMgr.InitMappingParams(slot, record.mInstrumentIndex);
@@ -630,15 +638,10 @@ bool BaseController::SetParamFromX(int32_t origin, uint32_t id, const ParamValue
     const bool marksModified = uorigin == 0 || uorigin == 5 || uorigin == 7 || uorigin >= 9;
     const uint64_t savedFlags = kParamFlagSavedInState | kParamFlagSavedInPreset | kParamFlagSavedInPrefFile;
     bool differs = parameter->GetValue() != value;
-    if (origin == kOriginHost)
+    if (origin == kOriginHost && mHostPrevious.mSet && mHostPrevious.mId == id)
     {
-        std::lock_guard<std::mutex> lock(mHostPreviousMutex);
-        const auto previous = mHostPrevious.find(id);
-        if (previous != mHostPrevious.end())
-        {
-            differs = value.GetType() != kTypeFloat || value.GetFloat() != previous->second;
-            mHostPrevious.erase(previous);
-        }
+        differs = value.GetType() != kTypeFloat || value.GetFloat() != mHostPrevious.mValue;
+        mHostPrevious.mSet = false;
     }
     if (marksModified && (descriptor.mFlags & savedFlags) != 0 &&
         (descriptor.mFlags & kParamFlagNotSetModified) == 0 && mPresetManager &&
@@ -787,8 +790,9 @@ Steinberg::Vst::ParamValue PLUGIN_API BaseController::getParamNormalized(Steinbe
             Log().SoftAssert(false, "This id is Not a vst ParamId", __LINE__, kLocation, "internal");
             return 0.0;
         }
-        Steinberg::Vst::Parameter* parameter = parameters.getParameter(id);
-        return parameter == nullptr ? 0.0 : static_cast<float>(parameter->getNormalized());
+        // Atomic: a host thread may write it meanwhile, the message thread too.
+        const auto* parameter = dynamic_cast<const VstParam*>(parameters.getParameter(id));
+        return parameter == nullptr ? 0.0 : static_cast<float>(parameter->LoadNormalized());
     }
     catch (...)
     {
@@ -826,6 +830,7 @@ tresult PLUGIN_API BaseController::setParamNormalized(Steinberg::Vst::ParamID id
         {
             return HelperParamChanged(id, static_cast<float>(value));
         }
+        const bool onMessageThread = IsMessageThread();
         int32_t cc = -1;
         int32_t channel = -1;
         FindCCForParam(static_cast<int32_t>(id), cc, channel, false);
@@ -833,31 +838,38 @@ tresult PLUGIN_API BaseController::setParamNormalized(Steinberg::Vst::ParamID id
         {
             Log().Log("midi", 1, "setParamNormalized", "[", __LINE__, "] Unassigned param id ", id, " cc ",
                       cc, " chan ", channel);
-            ParamValue unassigned;
-            unassigned.SetFloat(-1.0f);
-            RunOnMessageThreadAndWait(
-                [&]
-                {
-                    PostParamMessage(0, kOriginController,
-                                     first + static_cast<uint32_t>(channel) * kMidiControllerCount +
-                                         static_cast<uint32_t>(cc),
-                                     unassigned);
-                });
+            const uint32_t helper =
+                first + static_cast<uint32_t>(channel) * kMidiControllerCount + static_cast<uint32_t>(cc);
+            if (onMessageThread || !QueueHostChange(helper, HostChangeQueue::kUnassign, 0.0, 0.0f))
+            {
+                ParamValue unassigned;
+                unassigned.SetFloat(-1.0f);
+                PostParamMessage(0, kOriginController, helper, unassigned);
+            }
         }
-        if (Steinberg::Vst::Parameter* previous = parameters.getParameter(id))
+        auto* parameter = dynamic_cast<VstParam*>(parameters.getParameter(id));
+        if (parameter == nullptr)
         {
-            std::lock_guard<std::mutex> lock(mHostPreviousMutex);
-            mHostPrevious.emplace(id, static_cast<float>(previous->getNormalized()));
+            return kResultFalse;
         }
+        // The parameter holds the host's value at once, so that the host
+        // reads back what it set; the rest of the change is made on the
+        // message thread, at once here or, from any other thread, later.
+        const float previous = static_cast<float>(parameter->LoadNormalized());
         if (EditControllerEx1::setParamNormalized(id, value) != kResultOk)
         {
             return kResultFalse;
         }
-        // Taken on the message thread before this returns: the parameters
-        // are written there, and the host reads them on its own thread.
-        ParamValue posted;
-        posted.SetFloat(static_cast<float>(value));
-        RunOnMessageThreadAndWait([&] { PostParamMessage(1, kOriginHost, id, posted); });
+        if (onMessageThread)
+        {
+            ApplyHostValue(*parameter, id, value, previous);
+        }
+        else if (!QueueHostChange(id, HostChangeQueue::kValue, value, previous))
+        {
+            ParamValue posted;
+            posted.SetFloat(static_cast<float>(value));
+            PostParamMessage(1, kOriginHost, id, posted);
+        }
         FlushHostCalls();
         return kResultOk;
     }
@@ -871,6 +883,88 @@ tresult PLUGIN_API BaseController::setParamNormalized(Steinberg::Vst::ParamID id
         Log().SoftAssert(false, "false", __LINE__, kLocation, "internal");
         return kResultFalse;
     }
+}
+
+// A host sets parameters from any of its threads, its audio thread among
+// them, which must not wait for the message thread. Off the message thread
+// the parameter takes the value at once (atomically, so the host reads it
+// back) and the rest of the change waits in a lock-free queue for one drain
+// on the message thread, which applies it like a change made there.
+//
+// The order of changes is the order of writes to the parameter's value:
+// several host values for one parameter before a drain make one change with
+// the last value; a change made on the message thread after the host's value
+// and before the drain replaced that value, so the drain finds the parameter
+// no longer holding the host's value and drops the host's change: the later
+// change stands, as it would have had the host's change been applied at once.
+bool BaseController::QueueHostChange(uint32_t id, uint8_t kind, double value, float previous)
+{
+    if (!mMessageListener || juce::MessageManager::getInstanceWithoutCreating() == nullptr)
+    {
+        return false;
+    }
+    const bool recorded = kind == HostChangeQueue::kValue ? mHostChanges.RecordValue(id, value, previous)
+                                                          : mHostChanges.RecordUnassign(id);
+    if (!recorded)
+    {
+        return false;
+    }
+    if (mHostChanges.TakeDrainRequest())
+    {
+        // The one message is posted again for each drain: no allocation.
+        mMessageListener->postMessage(mApplyHostChangesMessage.get());
+    }
+    return true;
+}
+
+void BaseController::ApplyWaitingHostChanges()
+{
+    mHostChanges.TakeAll(mTakenHostChanges);
+    for (const HostChangeQueue::STaken& change : mTakenHostChanges)
+    {
+        try
+        {
+            if ((change.mKinds & HostChangeQueue::kUnassign) != 0)
+            {
+                ParamValue unassigned;
+                unassigned.SetFloat(-1.0f);
+                PostParamMessage(0, kOriginController, change.mIndex, unassigned);
+            }
+            if ((change.mKinds & HostChangeQueue::kValue) == 0)
+            {
+                continue;
+            }
+            auto* parameter = dynamic_cast<VstParam*>(parameters.getParameter(change.mIndex));
+            // Another value written since the host's replaced it: that one stands.
+            if (parameter != nullptr && parameter->LoadNormalized() == change.mValue)
+            {
+                ApplyHostValue(*parameter, change.mIndex, change.mValue, change.mPrevious);
+            }
+        }
+        catch (const std::exception& error)
+        {
+            Log().SoftAssert(false, error.what(), __LINE__, kLocation, "internal");
+        }
+    }
+}
+
+void BaseController::ApplyHostValue(VstParam& parameter, uint32_t id, double value, float previous)
+{
+    struct SHold
+    {
+        VstParam& mParameter;
+        SHostPrevious& mPrevious;
+        ~SHold()
+        {
+            mParameter.HoldHostValue(false);
+            mPrevious.mSet = false;
+        }
+    } hold{parameter, mHostPrevious};
+    mHostPrevious = SHostPrevious{id, previous, true};
+    parameter.HoldHostValue(true);
+    ParamValue posted;
+    posted.SetFloat(static_cast<float>(value));
+    PostParamMessage(1, kOriginHost, id, posted);
 }
 
 uint32_t BaseController::GetFirstMidiHelperId() const

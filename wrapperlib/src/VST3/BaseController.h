@@ -17,6 +17,7 @@
 #include "VST3/ComputerKeyboardNotes.h"
 #include "VST3/ControllerChannel.h"
 #include "VST3/EditorSeam.h"
+#include "VST3/HostChangeQueue.h"
 #include "VST3/HostKeyColourNotifier.h"
 #include "VST3/IPresetManagerHost.h"
 #include "VST3/ParamActionFactory.h"
@@ -76,6 +77,12 @@ public:
         uint32_t mId;
         ParamValue mValue;
         int32_t mOrigin;
+    };
+
+    // Asks the message thread to apply the host changes waiting for it. One
+    // message is made per controller and posted again for every drain.
+    class ApplyHostChangesMessage : public juce::Message
+    {
     };
 
     explicit BaseControllerMessageListener(BaseController* controller) : mController(controller) {}
@@ -559,6 +566,20 @@ private:
     // and waits; its exception is rethrown on the calling thread.
     static void RunOnMessageThreadAndWait(const std::function<void()>& function);
     Steinberg::tresult HelperParamChanged(uint32_t id, float value);
+    // A host value that the parameter already holds, applied on the message
+    // thread as the host's change; previous is what it held before the host
+    // wrote it (for the modified mark).
+    void ApplyHostValue(VstParam& parameter, uint32_t id, double value, float previous);
+    // Off the message thread: the change waits for the message thread, which
+    // is asked once to apply everything waiting. False when it cannot wait
+    // (no room for the id, no message thread).
+    bool QueueHostChange(uint32_t id, uint8_t kind, double value, float previous);
+
+public:
+    // Message thread: applies the host changes waiting, oldest first.
+    void ApplyWaitingHostChanges();
+
+private:
     void PostAssignmentRecord(int32_t paramId, int32_t cc, int32_t channel, bool controller);
     bool IsAaxWrapperHost() const { return mHostName == kAaxWrapperHostName; }
     int32_t ChannelItemIndex(uint32_t id);
@@ -658,9 +679,21 @@ private:
     std::atomic<bool> mPendingFinish{false};
     std::atomic<bool> mPendingCheckModified{false};
     // The SDK parameter takes a host value before the change reaches the
-    // message thread: the value it replaced, for the modified mark.
-    std::mutex mHostPreviousMutex;
-    std::unordered_map<uint32_t, float> mHostPrevious;
+    // message thread: while the message thread applies it, the value it
+    // replaced, for the modified mark (message thread only).
+    struct SHostPrevious
+    {
+        uint32_t mId = 0;
+        float mValue = 0.0f;
+        bool mSet = false;
+    };
+    SHostPrevious mHostPrevious;
+    // Host changes of slot 0's parameters made off the message thread (the
+    // index is the id), the message that asks for their drain, and the
+    // message thread's list of those taken.
+    HostChangeQueue mHostChanges;
+    juce::Message::Ptr mApplyHostChangesMessage{new BaseControllerMessageListener::ApplyHostChangesMessage()};
+    std::vector<HostChangeQueue::STaken> mTakenHostChanges;
     struct SHostCall
     {
         eHostCall mKind;

@@ -1,0 +1,251 @@
+// Host parameter changes from a thread other than the message thread, as a
+// host's audio thread makes them for mapped MIDI controllers: the host never
+// waits for the message thread, reads back what it set at once, and the
+// changes reach the controller later in the order of the writes.
+#include "ControllerHarness.h"
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
+#include <vector>
+
+using namespace Vantrel::WrapperLib;
+using namespace ControllerTest;
+
+namespace
+{
+
+struct SNotice
+{
+    float mValue;
+    int32_t mOrigin;
+};
+
+// Records the changes a parameter tells its listeners, on the message thread.
+class RecordingListener : public IParamListener
+{
+public:
+    void OnParamChanged(uint32_t, const ParamValue& value, int32_t origin) override
+    {
+        mNotices.push_back(SNotice{value.GetType() == 1 ? value.GetFloat() : -2.0f, origin});
+    }
+    std::vector<SNotice> mNotices;
+};
+
+class HostThreadTest : public ControllerFixture
+{
+protected:
+    void SetFromUi(uint32_t id, float value)
+    {
+        OnMessageThread(
+            [&]
+            {
+                ParamValue posted;
+                posted.SetFloat(value);
+                mController->SetParamFromX(BaseController::kOriginController, id, posted);
+            });
+    }
+
+    // Runs the function on the message thread, which then waits until the
+    // latch opens (a bound keeps a fault from hanging the test: it fails).
+    std::future<bool> HoldMessageThread(std::shared_future<void> latch, std::function<void()> then = {})
+    {
+        auto held = std::make_shared<std::promise<bool>>();
+        std::future<bool> released = held->get_future();
+        juce::MessageManager::callAsync(
+            [latch, held, then]
+            {
+                const bool opened = latch.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+                if (then)
+                {
+                    then();
+                }
+                held->set_value(opened);
+            });
+        return released;
+    }
+};
+
+// While the message thread is held, a host thread sets and reads back many
+// values: it finishes (it never waits), reads its own values, and once the
+// message thread runs the changes are applied with the last values.
+TEST_F(HostThreadTest, AHostThreadNeverWaitsForTheMessageThread)
+{
+    Create();
+    const uint32_t tuning = IdOf("Tuning");
+    const uint32_t dynamics = IdOf("Dynamics");
+    mController->SetPresetModified(false);
+    RecordingListener listener;
+    OnMessageThread([&] { mController->RegisterController(tuning, &listener); });
+
+    std::promise<void> open;
+    std::future<bool> held = HoldMessageThread(open.get_future().share());
+    bool readBack = true;
+    std::thread host(
+        [&]
+        {
+            for (int step = 1; step <= 200; ++step)
+            {
+                const double value = step / 256.0;
+                readBack = readBack && mController->setParamNormalized(tuning, value) == Steinberg::kResultOk;
+                readBack = readBack && mController->getParamNormalized(tuning) == value;
+                readBack = readBack && mController->setParamNormalized(dynamics, 1.0 - value) == Steinberg::kResultOk;
+                readBack = readBack && mController->getParamNormalized(dynamics) == 1.0 - value;
+            }
+            open.set_value();
+        });
+    host.join();
+    EXPECT_TRUE(held.get()) << "the host thread waited for the held message thread";
+    EXPECT_TRUE(readBack);
+
+    SyncMessageThread();
+    EXPECT_FLOAT_EQ(Value(tuning), 200 / 256.0f);
+    EXPECT_FLOAT_EQ(Value(dynamics), 1.0f - 200 / 256.0f);
+    // The 200 values waited as one change, applied as the host's.
+    OnMessageThread([&] { mController->UnregisterController(tuning, &listener); });
+    ASSERT_EQ(listener.mNotices.size(), 1u);
+    EXPECT_FLOAT_EQ(listener.mNotices[0].mValue, 200 / 256.0f);
+    EXPECT_EQ(listener.mNotices[0].mOrigin, BaseController::kOriginHost);
+    EXPECT_TRUE(mController->IsPresetModified());
+    // A host change is not echoed to the host.
+    EXPECT_TRUE(mHandler.Performs(tuning).empty());
+}
+
+// A change made on the message thread between the host's value and the drain
+// replaces the host's value and stands; one made before it is replaced by the
+// host's. Either way the listeners' last word is the value the parameter holds.
+TEST_F(HostThreadTest, TheLastWriteOfAValueStands)
+{
+    const struct
+    {
+        const char* mName;
+        bool mUiAfterHost;
+        float mFinal;
+        std::vector<int32_t> mOrigins;
+    } rows[] = {
+        {"the editor's change after the host's", true, 0.2f, {BaseController::kOriginController}},
+        {"the editor's change before the host's", false, 0.7f,
+         {BaseController::kOriginController, BaseController::kOriginHost}},
+    };
+    for (const auto& row : rows)
+    {
+        mController = Create();
+        const uint32_t tuning = IdOf("Tuning");
+        RecordingListener listener;
+        OnMessageThread([&] { mController->RegisterController(tuning, &listener); });
+        mHandler.Clear();
+        if (row.mUiAfterHost)
+        {
+            // Queued ahead of the drain that the host's change posts.
+            std::promise<void> open;
+            std::future<bool> held = HoldMessageThread(
+                open.get_future().share(),
+                [&]
+                {
+                    ParamValue posted;
+                    posted.SetFloat(0.2f);
+                    mController->SetParamFromX(BaseController::kOriginController, tuning, posted);
+                });
+            EXPECT_EQ(mController->setParamNormalized(tuning, 0.7), Steinberg::kResultOk);
+            EXPECT_FLOAT_EQ(static_cast<float>(mController->getParamNormalized(tuning)), 0.7f) << row.mName;
+            open.set_value();
+            EXPECT_TRUE(held.get());
+        }
+        else
+        {
+            SetFromUi(tuning, 0.2f);
+            EXPECT_EQ(mController->setParamNormalized(tuning, 0.7), Steinberg::kResultOk);
+        }
+        SyncMessageThread();
+        EXPECT_FLOAT_EQ(Value(tuning), row.mFinal) << row.mName;
+        EXPECT_FLOAT_EQ(static_cast<float>(mController->getParamNormalized(tuning)), row.mFinal) << row.mName;
+        OnMessageThread([&] { mController->UnregisterController(tuning, &listener); });
+        ASSERT_EQ(listener.mNotices.size(), row.mOrigins.size()) << row.mName;
+        for (size_t i = 0; i < row.mOrigins.size(); ++i)
+        {
+            EXPECT_EQ(listener.mNotices[i].mOrigin, row.mOrigins[i]) << row.mName << " #" << i;
+        }
+        EXPECT_FLOAT_EQ(listener.mNotices.back().mValue, row.mFinal) << row.mName;
+        // The editor's change went to the host, the host's did not come back.
+        const auto performs = mHandler.Performs(tuning);
+        ASSERT_EQ(performs.size(), 1u) << row.mName;
+        EXPECT_FLOAT_EQ(static_cast<float>(performs[0].mValue), 0.2f) << row.mName;
+        mController = nullptr;
+    }
+}
+
+// A host value equal to the one held does not mark the preset modified, a
+// different one does, whichever thread the host calls from.
+TEST_F(HostThreadTest, OnlyAChangedHostValueMarksThePresetModified)
+{
+    const struct
+    {
+        bool mFromMessageThread;
+        bool mSame;
+        bool mModified;
+    } rows[] = {{false, true, false}, {false, false, true}, {true, true, false}, {true, false, true}};
+    for (const auto& row : rows)
+    {
+        mController = Create();
+        const uint32_t tuning = IdOf("Tuning");
+        const double held = mController->getParamNormalized(tuning);
+        const double value = row.mSame ? held : (held < 0.5 ? 0.875 : 0.125);
+        mController->SetPresetModified(false);
+        if (row.mFromMessageThread)
+        {
+            OnMessageThread([&] { EXPECT_EQ(mController->setParamNormalized(tuning, value), Steinberg::kResultOk); });
+        }
+        else
+        {
+            EXPECT_EQ(mController->setParamNormalized(tuning, value), Steinberg::kResultOk);
+        }
+        SyncMessageThread();
+        EXPECT_EQ(mController->IsPresetModified(), row.mModified)
+            << row.mFromMessageThread << " " << row.mSame;
+        EXPECT_FLOAT_EQ(Value(tuning), static_cast<float>(value));
+        mController = nullptr;
+    }
+}
+
+// A host thread and the editor on the message thread change parameters at the
+// same time while the message thread drains: every parameter ends with its
+// last value, in the controller and for the host.
+TEST_F(HostThreadTest, HostAndEditorChangesMeetWithoutLoss)
+{
+    Create();
+    const uint32_t tuning = IdOf("Tuning");
+    const uint32_t dynamics = IdOf("Dynamics");
+    const uint32_t hardness = IdOf("Hammer Hardness");
+    std::atomic<bool> torn{false};
+    std::thread host(
+        [&]
+        {
+            for (int step = 1; step <= 2000; ++step)
+            {
+                const double value = (step % 1000) / 1000.0;
+                mController->setParamNormalized(tuning, value);
+                mController->setParamNormalized(dynamics, 1.0 - value);
+                if (static_cast<float>(mController->getParamNormalized(tuning)) != static_cast<float>(value))
+                {
+                    torn = true;
+                }
+            }
+            mController->setParamNormalized(tuning, 0.375);
+            mController->setParamNormalized(dynamics, 0.625);
+        });
+    for (int step = 1; step <= 200; ++step)
+    {
+        SetFromUi(hardness, step / 256.0f);
+    }
+    host.join();
+    SyncMessageThread();
+    EXPECT_FALSE(torn);
+    EXPECT_FLOAT_EQ(Value(tuning), 0.375f);
+    EXPECT_FLOAT_EQ(Value(dynamics), 0.625f);
+    EXPECT_FLOAT_EQ(Value(hardness), 200 / 256.0f);
+    EXPECT_DOUBLE_EQ(mController->getParamNormalized(tuning), 0.375);
+    EXPECT_DOUBLE_EQ(mController->getParamNormalized(hardness), static_cast<float>(200 / 256.0));
+}
+
+} // namespace
