@@ -13,8 +13,8 @@
 // 512-frame blocks), the component and the rebufferiser pass the block on in
 // 32-frame pieces, and each controller change that the plug-in maps to a
 // parameter (the demo's sustain pedal) reaches the edit controller on the
-// rendering thread, which waits there until the controller's message thread
-// has taken the change.
+// rendering thread, which records it there without waiting for the
+// controller's message thread.
 //
 // Both modes run in this process, taking turns, so that each plug-in render
 // is compared with the direct render next to it; the audio goes nowhere (no
