@@ -423,6 +423,7 @@ void EngineInstance::RenderChunk(float* left, float* right, int frames)
     // Control runs for a group of voices at once, then the group renders;
     // the next group's state is asked for while this one renders.
     const size_t active = mActive.size();
+    Voice* waiting = nullptr;
     for (size_t k = 0; k < active; k += Voice::kControlGroup)
     {
         const int count = int(std::min<size_t>(Voice::kControlGroup, active - k));
@@ -444,9 +445,18 @@ void EngineInstance::RenderChunk(float* left, float* right, int frames)
             }
             mActive[kept++] = slot;
             any = true;
-            v.Render(mixL, mixR, frames, control);
+            // Two at a time, in their order.
+            if (!waiting)
+                waiting = &v;
+            else
+            {
+                Voice::RenderPair(*waiting, v, mixL, mixR, frames, control);
+                waiting = nullptr;
+            }
         }
     }
+    if (waiting)
+        waiting->Render(mixL, mixR, frames, control);
     mActive.resize(kept);
     mSounding = CountNoteVoices();
     mParams[TONE_PARAM_SOUNDING_VOICES] = float(mSounding);

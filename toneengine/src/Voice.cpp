@@ -49,6 +49,8 @@ float FadeShape(float position)
 
 // Set by tests: the voices keep to the SSE2 baseline.
 std::atomic<bool> gBaselineOnly{false};
+// Set by tests: voices render one at a time.
+std::atomic<bool> gSingleRender{false};
 
 #if defined(__x86_64__)
 // A full chunk of free ringing with the chunk held in four registers over
@@ -914,6 +916,11 @@ void Voice::ForceBaselinePath(bool baseline)
     gBaselineOnly.store(baseline, std::memory_order_relaxed);
 }
 
+void Voice::ForceSingleRender(bool single)
+{
+    gSingleRender.store(single, std::memory_order_relaxed);
+}
+
 void Voice::ForcePlainControl(bool plain)
 {
     gPlainControl.store(plain, std::memory_order_relaxed);
@@ -949,19 +956,90 @@ void Voice::RenderBaseline(float* left, float* right, int frames, const SVoiceCo
     RenderWith<false>(left, right, frames, control);
 }
 
+// Two voices in turn, the first mixed in first. On full chunks where the
+// processor has AVX2 and FMA, both tines are summed before either pickup
+// runs, so that the two pickups' polynomial chains overlap.
+#if !defined(CORVANA_TARGET_CLONES) || CORVANA_TARGET_CLONES
+__attribute__((target_clones("arch=x86-64-v3", "default")))
+#endif
+void Voice::RenderPair(Voice& a, Voice& b, float* left, float* right, int frames, const SVoiceControl& control)
+{
+#if defined(__x86_64__)
+    if (!gBaselineOnly.load(std::memory_order_relaxed) && !gSingleRender.load(std::memory_order_relaxed) &&
+        frames == kBlock && HasAvx2Fma())
+    {
+        alignas(32) float xa[kBlock + 1], xb[kBlock + 1];
+        SPickupInput pa, pb;
+        const bool ra = a.RenderModes<true>(xa, frames, control, pa);
+        const bool rb = b.RenderModes<true>(xb, frames, control, pb);
+        alignas(32) float ya[kBlock], yb[kBlock];
+        if (ra)
+            PickupDifferenceAvx2(xa + 1, xa[0], pa.mLo, pa.mHi, a.mD, pa.mScale, ya);
+        if (rb)
+            PickupDifferenceAvx2(xb + 1, xb[0], pb.mLo, pb.mHi, b.mD, pb.mScale, yb);
+        if (ra)
+            a.RenderOutput(ya, left, right, frames, control);
+        if (rb)
+            b.RenderOutput(yb, left, right, frames, control);
+        return;
+    }
+#endif
+    a.Render(left, right, frames, control);
+    b.Render(left, right, frames, control);
+}
+
 // kWide allows the wide sums and pickup on full chunks where the processor
 // has AVX2 and FMA.
 template <bool kWide>
 inline __attribute__((always_inline)) void Voice::RenderWith(float* left, float* right, int frames,
                                                              const SVoiceControl& control)
 {
-    if (mPhase == Phase::kFree)
+    // x[0] is the sample before the chunk.
+    alignas(32) float x[kBlock + 1];
+    SPickupInput pickup;
+    if (!RenderModes<kWide>(x, frames, control, pickup))
         return;
+    alignas(32) float y[kBlock];
+    bool wide = false;
+#if defined(__x86_64__)
+    if (kWide && frames == kBlock && HasAvx2Fma())
+    {
+        PickupDifferenceAvx2(x + 1, x[0], pickup.mLo, pickup.mHi, mD, pickup.mScale, y);
+        wide = true;
+    }
+#endif
+    if (!wide)
+    {
+        const float d1 = mD[0], d2 = mD[1], d3 = mD[2], d4 = mD[3], d5 = mD[4], d6 = mD[5], d7 = mD[6],
+                    d8 = mD[7];
+        const float lo = pickup.mLo, hi = pickup.mHi, scale = pickup.mScale;
+        alignas(16) float phi[kBlock + 1];
+        for (int i = 0; i <= frames; ++i)
+        {
+            float v = x[i];
+            v = v < lo ? lo : v; // written as selects so the loop vectorises
+            v = v > hi ? hi : v;
+            phi[i] = (((((((d8 * v + d7) * v + d6) * v + d5) * v + d4) * v + d3) * v + d2) * v + d1) * v;
+        }
+        for (int i = 0; i < frames; ++i)
+            y[i] = (phi[i + 1] - phi[i]) * scale;
+    }
+    RenderOutput(y, left, right, frames, control);
+}
+
+// The tine's displacement over the chunk into x[1..frames] (x[0] is the
+// sample before), damping included, and what the pickup needs for it.
+// False for a free voice.
+template <bool kWide>
+inline __attribute__((always_inline)) bool Voice::RenderModes(float* x, int frames, const SVoiceControl& control,
+                                                              SPickupInput& pickup)
+{
+    if (mPhase == Phase::kFree)
+        return false;
     mFresh = false;
-    // x[0] is the sample before the chunk; the first pass over the chunk
-    // writes xs as 0 + its terms (the sum a cleared buffer would give), so
-    // that the buffer needs no clearing on the common path.
-    alignas(16) float x[kBlock + 1];
+    // The first pass over the chunk writes xs as 0 + its terms (the sum a
+    // cleared buffer would give), so that the buffer needs no clearing on
+    // the common path.
     float* xs = x + 1;
 
     if (mContactPos < mContactLength)
@@ -1091,34 +1169,19 @@ inline __attribute__((always_inline)) void Voice::RenderWith(float* left, float*
     // around the rest position each chunk, so the difference of two samples
     // never subtracts large constants and a gliding offset cannot step.
     ExpandPickup(control.mAlignTo, control.mDistanceTo);
-    const float d1 = mD[0], d2 = mD[1], d3 = mD[2], d4 = mD[3], d5 = mD[4], d6 = mD[5], d7 = mD[6],
-                d8 = mD[7];
     x[0] = mPrevX;
     mPrevX = xs[frames - 1];
-    const float lo = mPickupLo, hi = mPickupHi;
-    const float scale = mOutScale;
-    alignas(32) float y[kBlock];
-    bool wide = false;
-#if defined(__x86_64__)
-    if (kWide && frames == kBlock && HasAvx2Fma())
-    {
-        PickupDifferenceAvx2(xs, x[0], lo, hi, mD, scale, y);
-        wide = true;
-    }
-#endif
-    if (!wide)
-    {
-        alignas(16) float phi[kBlock + 1];
-        for (int i = 0; i <= frames; ++i)
-        {
-            float v = x[i];
-            v = v < lo ? lo : v; // written as selects so the loop vectorises
-            v = v > hi ? hi : v;
-            phi[i] = (((((((d8 * v + d7) * v + d6) * v + d5) * v + d4) * v + d3) * v + d2) * v + d1) * v;
-        }
-        for (int i = 0; i < frames; ++i)
-            y[i] = (phi[i + 1] - phi[i]) * scale;
-    }
+    pickup.mLo = mPickupLo;
+    pickup.mHi = mPickupHi;
+    pickup.mScale = mOutScale;
+    return true;
+}
+
+// The pickup's output y of the chunk, at its level, fade and pan, with the
+// contact and damper noise, added into left and right.
+inline __attribute__((always_inline)) void Voice::RenderOutput(const float* y, float* left, float* right,
+                                                               int frames, const SVoiceControl& control)
+{
     const float inv = 1.0f / float(frames);
 
     // The level ramps linearly over the chunk, a fade along its shape.

@@ -66,11 +66,15 @@ public:
     static constexpr int kControlGroup = 8;
     static void ControlGroup(Voice* const* voices, int count, const SVoiceControl& control);
     void Render(float* left, float* right, int frames, const SVoiceControl& control);
+    // a.Render, then b.Render, with the same result.
+    static void RenderPair(Voice& a, Voice& b, float* left, float* right, int frames, const SVoiceControl& control);
 
     // For tests: every voice renders on the SSE2 baseline even where the
     // AVX2/FMA path is available (which HasWidePath tells).
     static void ForceBaselinePath(bool baseline);
     static bool HasWidePath();
+    // For tests: RenderPair renders its voices one after the other.
+    static void ForceSingleRender(bool single);
     // For tests: ControlGroup runs Control voice by voice.
     static void ForcePlainControl(bool plain);
 
@@ -111,6 +115,16 @@ private:
     void ControlEnd(const SVoiceControl& control, float modal, float level, uint32_t dropped, double factor);
     // The modes in use whose magnitude times frequency ratio is below pruneBelow.
     uint32_t DroppedModes(float pruneBelow) const;
+    struct SPickupInput
+    {
+        float mLo, mHi; // the displacement's range
+        float mScale;   // output per unit of flux change
+    };
+    template <bool kWide>
+    __attribute__((always_inline)) inline bool RenderModes(float* x, int frames, const SVoiceControl& control,
+                                                           SPickupInput& pickup);
+    __attribute__((always_inline)) inline void RenderOutput(const float* y, float* left, float* right, int frames,
+                                                            const SVoiceControl& control);
     template <bool kWide>
     __attribute__((always_inline)) inline void RenderWith(float* left, float* right, int frames, const SVoiceControl& control);
     void RenderBaseline(float* left, float* right, int frames, const SVoiceControl& control);

@@ -142,7 +142,11 @@ struct SCase
 class VoicePath : public ::testing::TestWithParam<SCase>
 {
 protected:
-    void TearDown() override { Voice::ForceBaselinePath(false); }
+    void TearDown() override
+    {
+        Voice::ForceBaselinePath(false);
+        Voice::ForceSingleRender(false);
+    }
 };
 
 TEST_P(VoicePath, WideMatchesBaselineWithinRounding)
@@ -169,6 +173,25 @@ TEST_P(VoicePath, WideMatchesBaselineWithinRounding)
     EXPECT_LT(residualDb, -100.0) << "dBFS";
     // The paths differ only in how their sums round, never by a sample.
     EXPECT_LT(A::Peak(difference.data(), difference.size()), 1e-4);
+}
+
+// Two voices rendered together (the wide path's full chunks) mix in
+// exactly what they give one at a time.
+TEST_P(VoicePath, PairsMatchOneAtATimeToTheBit)
+{
+    if (!Voice::HasWidePath())
+        GTEST_SKIP() << "no AVX2/FMA on this processor: voices render one at a time";
+    const SCase c = GetParam();
+    Voice::ForceSingleRender(true);
+    const std::vector<float> single = Passage(c.mRate, c.mBlock);
+    Voice::ForceSingleRender(false);
+    const std::vector<float> paired = Passage(c.mRate, c.mBlock);
+    ASSERT_EQ(single.size(), paired.size());
+    EXPECT_GT(A::Rms(paired.data(), paired.size()), 0.01) << "the passage is not silent";
+    size_t differing = 0;
+    for (size_t i = 0; i < paired.size(); ++i)
+        differing += std::memcmp(&single[i], &paired[i], sizeof(float)) != 0;
+    EXPECT_EQ(differing, 0u) << "samples differ";
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, VoicePath,
