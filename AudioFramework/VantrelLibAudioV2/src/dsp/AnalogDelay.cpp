@@ -223,7 +223,7 @@ CORVANA_AVX2_CLONES void AnalogDelay::ProcessPair(AnalogDelay& left, AnalogDelay
 namespace
 {
 
-bool SameBits(float a, float b)
+__attribute__((always_inline)) inline bool SameBits(float a, float b)
 {
     return std::memcmp(&a, &b, sizeof(float)) == 0;
 }
@@ -541,18 +541,41 @@ inline void AnalogDelay::Run(AnalogDelay* const* delays, float* const* in, float
         ClipBucketOutput(rs, mos, width);
 
         // The LFO, then the sweep of the short line from it, then the line.
-        for (int32_t k = 0; k < count; ++k)
+        // The smoothing of its frequency and depth settles on values that
+        // one more step leaves as they are; from then on a period holds them
+        // and only the phase moves, by the same increment each sample.
+        const bool lfoSettled = SameBits(kLfoA * freqTarget + kLfoE * freq, freq) &&
+                                SameBits(FlushTiny(kLfoA * depthTarget + kLfoE * depth), depth);
+        if (lfoSettled)
         {
-            freq = kLfoA * freqTarget + kLfoE * freq;
-            depth = FlushTiny(kLfoA * depthTarget + kLfoE * depth);
-            lfoPhase += freq * kInvFs;
-            if (lfoPhase >= 1.0f)
-                lfoPhase -= 1.0f;
-            if (!(lfoPhase >= 0.0f && lfoPhase < 1.0f))
-                lfoPhase = 0.0f;
-            lfoFreqs[k] = freq;
-            lfoDepths[k] = depth;
-            lfoPhases[k] = lfoPhase;
+            const float increment = freq * kInvFs;
+            for (int32_t k = 0; k < count; ++k)
+            {
+                lfoPhase += increment;
+                if (lfoPhase >= 1.0f)
+                    lfoPhase -= 1.0f;
+                if (!(lfoPhase >= 0.0f && lfoPhase < 1.0f))
+                    lfoPhase = 0.0f;
+                lfoFreqs[k] = freq;
+                lfoDepths[k] = depth;
+                lfoPhases[k] = lfoPhase;
+            }
+        }
+        else
+        {
+            for (int32_t k = 0; k < count; ++k)
+            {
+                freq = kLfoA * freqTarget + kLfoE * freq;
+                depth = FlushTiny(kLfoA * depthTarget + kLfoE * depth);
+                lfoPhase += freq * kInvFs;
+                if (lfoPhase >= 1.0f)
+                    lfoPhase -= 1.0f;
+                if (!(lfoPhase >= 0.0f && lfoPhase < 1.0f))
+                    lfoPhase = 0.0f;
+                lfoFreqs[k] = freq;
+                lfoDepths[k] = depth;
+                lfoPhases[k] = lfoPhase;
+            }
         }
         SweepDelays(lfoPhases, lfoDepths, lfoFreqs, sweepWhole, sweepFraction, count, kFs, maxMod);
         for (int32_t k = 0; k < count; ++k)
