@@ -153,6 +153,34 @@ void Chorus(benchmark::State& state)
                                    c[ModularChorus::kType] = 1.0f; // three voices
                                });
 }
+// The chain's settings: one voice, a slow sweep, no delay, no stereo width.
+void ChorusChain(benchmark::State& state)
+{
+    RunRegistry<ModularChorus>(state, static_cast<float>(state.range(0)),
+                               [](ModularChorus& m, std::vector<float>& c)
+                               {
+                                   m.SetInitialised(true);
+                                   m.Init(0);
+                                   c[ModularChorus::kType] = 0.0f;
+                                   c[ModularChorus::kRate] = 0.0765f;
+                                   c[ModularChorus::kDelay] = c[ModularChorus::kStereoWidth] = 0.0f;
+                                   c[ModularChorus::kStereoRate] = 0.0f;
+                               });
+}
+// The chain's settings: the shortest delay and the strongest negative
+// feedback, a slow quarter-depth sweep (reads one sample behind the write at
+// the sweep's low end), all wet.
+void FlangerChain(benchmark::State& state)
+{
+    RunRegistry<FlangerStereo>(state, static_cast<float>(state.range(0)),
+                               [](FlangerStereo&, std::vector<float>& c)
+                               {
+                                   c[FlangerStereo::kDelay] = c[FlangerStereo::kFeedback] = 0.0f;
+                                   c[FlangerStereo::kRate] = 0.0236f;
+                                   c[FlangerStereo::kDepth] = 0.25f;
+                                   c[FlangerStereo::kWet] = 1.0f;
+                               });
+}
 void DelayShortest(benchmark::State& state)
 {
     RunRegistry<AnalogDelay>(state, static_cast<float>(state.range(0)),
@@ -249,6 +277,8 @@ void PowerAmp(benchmark::State& state)
 BENCHMARK(Flanger)->Arg(48000)->Arg(192000);
 BENCHMARK(Phaser)->Arg(48000);
 BENCHMARK(Chorus)->Arg(48000)->Arg(192000);
+BENCHMARK(ChorusChain)->Arg(48000);
+BENCHMARK(FlangerChain)->Arg(48000);
 BENCHMARK(DelayShortest)->Arg(48000)->Arg(192000);
 BENCHMARK(DelayLongest)->Arg(48000)->Arg(192000);
 BENCHMARK(DelayPair)->Arg(48000);

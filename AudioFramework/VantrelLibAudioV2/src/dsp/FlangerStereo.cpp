@@ -7,14 +7,21 @@
 #include <cmath>
 #include <cstring>
 
+#include <emmintrin.h>
+
 namespace Vantrel::dsp
 {
 namespace
 {
 constexpr std::size_t kMaxDryLength = 961;  // ceil(0.005 x 192000) + 1
 constexpr std::size_t kMaxModLength = 1921; // ceil(0.01 x 192000) + 1
+// The two channels of a line share one buffer, frame by frame (left, right),
+// and a line of length n holds its frames twice, at k and at n + k, so that
+// a read up to n - 1 frames behind the write position needs no wrap: it
+// starts at frame n + write - delay.
 
-// Linear read d samples behind the write position of a line of length n.
+// Linear read d samples behind the write position of one channel of a line
+// of length n (line points to the channel's first sample, a frame apart).
 // d is limited to 1..n-1 so that no index leaves the line.
 inline float ReadLine(const float* line, std::size_t n, std::size_t write, float d)
 {
@@ -31,7 +38,14 @@ inline float ReadLine(const float* line, std::size_t n, std::size_t write, float
     std::ptrdiff_t j1 = j - 1;
     if (j <= 0)
         j1 += static_cast<std::ptrdiff_t>(n);
-    return line[j] + r * (line[j1] - line[j]);
+    return line[2 * j] + r * (line[2 * j1] - line[2 * j]);
+}
+
+// Writes one frame to both copies of a line.
+inline void WriteFrame(float* line, std::size_t n, std::size_t write, float left, float right)
+{
+    line[2 * write] = line[2 * (n + write)] = left;
+    line[2 * write + 1] = line[2 * (n + write) + 1] = right;
 }
 
 // fmin(v, 1), NaN giving 1, as a select rather than a library call.
@@ -47,8 +61,7 @@ inline float Triangle(float p)
 } // namespace
 
 FlangerStereo::FlangerStereo()
-    : mDryLeft(kMaxDryLength, 0.0f), mDryRight(kMaxDryLength, 0.0f), mModLeft(kMaxModLength, 0.0f),
-      mModRight(kMaxModLength, 0.0f)
+    : mDry(2 * 2 * kMaxDryLength, 0.0f), mMod(2 * 2 * kMaxModLength, 0.0f)
 {
     Clear();
 }
@@ -68,10 +81,8 @@ void FlangerStereo::Clear()
 void FlangerStereo::Reset()
 {
     mDelayNow = mDepthNow = mFeedbackNow = mWetNow = 0.0f;
-    std::fill(mDryLeft.begin(), mDryLeft.end(), 0.0f);
-    std::fill(mDryRight.begin(), mDryRight.end(), 0.0f);
-    std::fill(mModLeft.begin(), mModLeft.end(), 0.0f);
-    std::fill(mModRight.begin(), mModRight.end(), 0.0f);
+    std::fill(mDry.begin(), mDry.end(), 0.0f);
+    std::fill(mMod.begin(), mMod.end(), 0.0f);
     mDryWrite = mModWrite = 0;
     mPhaseLeft = 0.0f;
     mPhaseRight = 0.25f;
@@ -181,8 +192,8 @@ CORVANA_AVX2_CLONES void FlangerStereo::ProcessPlain(float* const* in, float* co
         delayNow = FlushTiny(AtMostOne(mSmoothCoef * mDelayTarget - mNegPole * delayNow));
         const float D = depthNow * mMaxSweep;
         const float f = delayNow * D + 1.0f;
-        const float dryL = ReadLine(mDryLeft.data(), mDryLength, mDryWrite, f);
-        const float dryR = ReadLine(mDryRight.data(), mDryLength, mDryWrite, f);
+        const float dryL = ReadLine(mDry.data(), mDryLength, mDryWrite, f);
+        const float dryR = ReadLine(mDry.data() + 1, mDryLength, mDryWrite, f);
 
         phaseLeft += mPhaseIncrement;
         phaseRight += mPhaseIncrement;
@@ -196,20 +207,19 @@ CORVANA_AVX2_CLONES void FlangerStereo::ProcessPlain(float* const* in, float* co
             phaseRight += 1.0f;
         const float mL = D + D * Triangle(phaseLeft) + 1.0f;
         const float mR = D + D * Triangle(phaseRight) + 1.0f;
-        const float wetL = ReadLine(mModLeft.data(), mModLength, mModWrite, mL);
-        const float wetR = ReadLine(mModRight.data(), mModLength, mModWrite, mR);
+        const float wetL = ReadLine(mMod.data(), mModLength, mModWrite, mL);
+        const float wetR = ReadLine(mMod.data() + 1, mModLength, mModWrite, mR);
 
         const float xl = inL[i];
         const float xr = inR[i];
         outL[i] = mDryGain * dryL + mWetGain * wetL;
         outR[i] = mDryGain * dryR + mWetGain * wetR;
 
-        mDryLeft[mDryWrite] = xl;
-        mDryRight[mDryWrite] = xr;
+        WriteFrame(mDry.data(), mDryLength, mDryWrite, xl, xr);
         if (++mDryWrite >= mDryLength)
             mDryWrite = 0;
-        mModLeft[mModWrite] = FlushTiny(xl + mFeedbackGain * wetL);
-        mModRight[mModWrite] = FlushTiny(xr + mFeedbackGain * wetR);
+        WriteFrame(mMod.data(), mModLength, mModWrite, FlushTiny(xl + mFeedbackGain * wetL),
+                   FlushTiny(xr + mFeedbackGain * wetR));
         if (++mModWrite >= mModLength)
             mModWrite = 0;
     }
@@ -245,16 +255,29 @@ typedef int32_t I8 __attribute__((vector_size(32)));
     std::memcpy(fraction, &r, sizeof r);
 }
 
-// ReadLine with the delay already split.
-inline float ReadSplit(const float* line, int32_t n, int32_t write, int32_t k, float r)
+typedef float F4 __attribute__((vector_size(16)));
+typedef int32_t I4 __attribute__((vector_size(16)));
+
+// Both channels' samples of one frame of a line, in lanes 0 and 1, as one
+// 64-bit load or store.
+[[gnu::always_inline]] inline F4 LoadFrame(const float* p)
 {
-    int32_t j = write - k;
-    if (j < 0)
-        j += n;
-    int32_t j1 = j - 1;
-    if (j <= 0)
-        j1 += n;
-    return line[j] + r * (line[j1] - line[j]);
+    return reinterpret_cast<F4>(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
+}
+
+[[gnu::always_inline]] inline void StoreFrame(float* p, F4 v)
+{
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), reinterpret_cast<__m128i>(v));
+}
+
+// FlushTiny lane by lane, with the magnitude compared as an integer, which
+// is shorter on the feedback loop than a float comparison: the bits of
+// non-negative floats order as the floats do, and NaNs lie above every
+// number.
+[[gnu::always_inline]] inline F4 FlushFeedback(F4 v)
+{
+    const I4 bits = reinterpret_cast<I4>(v);
+    return reinterpret_cast<F4>(bits & ((bits & 0x7fffffff) >= 0x15f79688)); // 1e-25f
 }
 } // namespace
 
@@ -273,10 +296,8 @@ CORVANA_AVX2_CLONES void FlangerStereo::ProcessPeriods(float* const* in, float* 
     const int32_t modLength = static_cast<int32_t>(mModLength);
     const float maxDry = static_cast<float>(mDryLength - 1);
     const float maxMod = static_cast<float>(mModLength - 1);
-    float* dryLeft = mDryLeft.data();
-    float* dryRight = mDryRight.data();
-    float* modLeft = mModLeft.data();
-    float* modRight = mModRight.data();
+    float* dry = mDry.data();
+    float* mod = mMod.data();
     int32_t dryWrite = static_cast<int32_t>(mDryWrite);
     int32_t modWrite = static_cast<int32_t>(mModWrite);
     float depthNow = mDepthNow, delayNow = mDelayNow, phaseLeft = mPhaseLeft, phaseRight = mPhaseRight;
@@ -350,25 +371,33 @@ CORVANA_AVX2_CLONES void FlangerStereo::ProcessPeriods(float* const* in, float* 
             Split8(&delays[2][k], maxMod, &whole[2][k], &fractions[2][k]);
         }
 
-        // The lines, read before they are written, sample by sample.
-        const float dryGain = mDryGain, wetGain = mWetGain, feedbackGain = mFeedbackGain;
+        // The lines, read before they are written, frame by frame, both
+        // channels in the lanes of one vector: the dry reads share their
+        // position, each frame's two samples sit side by side.
+        const F4 dryGain = F4{} + mDryGain, wetGain = F4{} + mWetGain, feedbackGain = F4{} + mFeedbackGain;
         for (int32_t k = 0; k < frames; ++k)
         {
             const int32_t i = start + k;
-            const float dryL = ReadSplit(dryLeft, dryLength, dryWrite, whole[0][k], fractions[0][k]);
-            const float dryR = ReadSplit(dryRight, dryLength, dryWrite, whole[0][k], fractions[0][k]);
-            const float wetL = ReadSplit(modLeft, modLength, modWrite, whole[1][k], fractions[1][k]);
-            const float wetR = ReadSplit(modRight, modLength, modWrite, whole[2][k], fractions[2][k]);
-            const float xl = inL[i];
-            const float xr = inR[i];
-            outL[i] = dryGain * dryL + wetGain * wetL;
-            outR[i] = dryGain * dryR + wetGain * wetR;
-            dryLeft[dryWrite] = xl;
-            dryRight[dryWrite] = xr;
+            const float* d = dry + 2 * (dryLength + dryWrite - whole[0][k]);
+            const F4 d0 = LoadFrame(d);
+            const F4 dryLR = d0 + fractions[0][k] * (LoadFrame(d - 2) - d0);
+            const float* mL = mod + 2 * (modLength + modWrite - whole[1][k]);
+            const float* mR = mod + 2 * (modLength + modWrite - whole[2][k]) + 1;
+            const F4 m0 = {mL[0], mR[0], 0.0f, 0.0f};
+            const F4 m1 = {mL[-2], mR[-2], 0.0f, 0.0f};
+            const F4 r = {fractions[1][k], fractions[2][k], 0.0f, 0.0f};
+            const F4 wetLR = m0 + r * (m1 - m0);
+            const F4 x = {inL[i], inR[i], 0.0f, 0.0f};
+            const F4 y = dryGain * dryLR + wetGain * wetLR;
+            outL[i] = y[0];
+            outR[i] = y[1];
+            StoreFrame(dry + 2 * dryWrite, x);
+            StoreFrame(dry + 2 * (dryLength + dryWrite), x);
             if (++dryWrite >= dryLength)
                 dryWrite = 0;
-            modLeft[modWrite] = FlushTiny(xl + feedbackGain * wetL);
-            modRight[modWrite] = FlushTiny(xr + feedbackGain * wetR);
+            const F4 feed = FlushFeedback(x + feedbackGain * wetLR);
+            StoreFrame(mod + 2 * modWrite, feed);
+            StoreFrame(mod + 2 * (modLength + modWrite), feed);
             if (++modWrite >= modLength)
                 modWrite = 0;
         }

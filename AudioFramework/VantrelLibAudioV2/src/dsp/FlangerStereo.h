@@ -76,7 +76,8 @@ private:
     float mSlewStep = 0.0f;
     float mLastFeedback = -1.0f, mFeedbackNow = 0.0f, mFeedbackTarget = 0.0f, mFeedbackGain = 0.0f;
     float mLastDelay = -1.0f, mDelayNow = 0.0f, mDelayTarget = 0.0f;
-    std::vector<float> mDryLeft, mDryRight;
+    // Both channels, frame by frame, each frame twice (see the source).
+    std::vector<float> mDry;
     std::size_t mDryLength = 0;
     std::size_t mDryWrite = 0;
     float mLastRate = -1.0f, mLastDepth = -1.0f;
@@ -84,7 +85,7 @@ private:
     float mPhaseIncrement = 0.0f;
     float mInverseRate = 0.0f;
     float mMaxSweep = 0.0f;
-    std::vector<float> mModLeft, mModRight;
+    std::vector<float> mMod;
     std::size_t mModLength = 0;
     std::size_t mModWrite = 0;
     float mPhaseLeft = 0.0f, mPhaseRight = 0.25f;

@@ -865,8 +865,12 @@ TEST(Flanger, PeriodsMatchThePlainLoop)
         float delay, feedback, rate, depth, wet;
         std::size_t block;
         float fs;
+        float gain = 1.0f; // of the input
     } rows[] = {
         {"chain blocks", 0.5f, 0.8f, 0.3f, 0.5f, 0.7f, 32, 48000.0f},
+        {"the chain's settings", 0.0f, 0.0f, 0.0236f, 0.25f, 1.0f, 32, 48000.0f},
+        {"faint input, feedback about the flush threshold", 0.1f, 0.05f, 0.8f, 0.6f, 0.9f, 32, 44100.0f, 3e-25f},
+        {"faint input, shortest delays", 0.0f, 1.0f, 0.3f, 0.2f, 1.0f, 17, 48000.0f, 1e-24f},
         {"odd blocks", 0.2f, 0.1f, 0.9f, 0.8f, 1.0f, 23, 44100.0f},
         {"long blocks, full sweep", 1.0f, 1.0f, 1.0f, 1.0f, 0.5f, 100, 96000.0f},
         {"no depth, no feedback", 0.0f, 0.5f, 0.0f, 0.0f, 1.0f, 32, 48000.0f},
@@ -876,8 +880,13 @@ TEST(Flanger, PeriodsMatchThePlainLoop)
     for (const auto& row : rows)
     {
         const std::size_t n = Blocks(0.5, row.fs);
-        const std::vector<float> left = Noise(n, 21u, 0.9f);
-        const std::vector<float> right = Sine(517.0, row.fs, n, 0.8);
+        std::vector<float> left = Noise(n, 21u, 0.9f);
+        std::vector<float> right = Sine(517.0, row.fs, n, 0.8);
+        for (std::size_t i = 0; i < n; ++i)
+        {
+            left[i] *= row.gain;
+            right[i] *= row.gain;
+        }
         std::vector<float> out[2][2];
         for (int plain = 0; plain < 2; ++plain)
         {
@@ -910,7 +919,7 @@ TEST(Flanger, PeriodsMatchThePlainLoop)
         for (int c = 0; c < 2; ++c)
         {
             EXPECT_TRUE(AllFinite(out[0][c])) << row.label << ", channel " << c;
-            EXPECT_GT(MaxAbs(out[0][c]), 0.1) << row.label << ", channel " << c;
+            EXPECT_GT(MaxAbs(out[0][c]), 0.1 * row.gain) << row.label << ", channel " << c;
             EXPECT_EQ(out[0][c], out[1][c]) << row.label << ", channel " << c;
         }
     }
