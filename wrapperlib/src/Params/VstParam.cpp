@@ -112,7 +112,10 @@ void VstParam::StoreNormalized(Steinberg::Vst::ParamValue value)
 
 bool VstParam::setNormalized(Steinberg::Vst::ParamValue value)
 {
-    // The SDK's limits and its change notification, with an atomic store.
+    // The SDK's limits with an atomic store. The SDK's change notification
+    // is left out: no object depends on a parameter here (nothing registers
+    // a dependent), and it takes the update handler's lock and counts
+    // references, which a host's audio thread setting a value must not.
     if (value > 1.0)
     {
         value = 1.0;
@@ -126,7 +129,6 @@ bool VstParam::setNormalized(Steinberg::Vst::ParamValue value)
         return false;
     }
     StoreNormalized(value);
-    changed();
     return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <future>
 #include <thread>
 #include <vector>
@@ -209,14 +210,23 @@ TEST_F(HostThreadTest, OnlyAChangedHostValueMarksThePresetModified)
 }
 
 // A host thread and the editor on the message thread change parameters at the
-// same time while the message thread drains: every parameter ends with its
-// last value, in the controller and for the host.
+// same time, one of them both, while the message thread drains: the host only
+// ever reads a value someone wrote, and every parameter ends with its last
+// value, in the controller and for the host.
 TEST_F(HostThreadTest, HostAndEditorChangesMeetWithoutLoss)
 {
     Create();
     const uint32_t tuning = IdOf("Tuning");
     const uint32_t dynamics = IdOf("Dynamics");
     const uint32_t hardness = IdOf("Hammer Hardness");
+    // The host writes thousandths, the editor 256ths: anything else is torn.
+    auto written = [](double read)
+    {
+        const double thousandths = read * 1000.0;
+        const double fraction256 = read * 256.0;
+        return std::abs(thousandths - std::round(thousandths)) < 1e-3 ||
+               std::abs(fraction256 - std::round(fraction256)) < 1e-4;
+    };
     std::atomic<bool> torn{false};
     std::thread host(
         [&]
@@ -226,26 +236,27 @@ TEST_F(HostThreadTest, HostAndEditorChangesMeetWithoutLoss)
                 const double value = (step % 1000) / 1000.0;
                 mController->setParamNormalized(tuning, value);
                 mController->setParamNormalized(dynamics, 1.0 - value);
-                if (static_cast<float>(mController->getParamNormalized(tuning)) != static_cast<float>(value))
+                if (!written(mController->getParamNormalized(tuning)))
                 {
                     torn = true;
                 }
             }
-            mController->setParamNormalized(tuning, 0.375);
-            mController->setParamNormalized(dynamics, 0.625);
         });
     for (int step = 1; step <= 200; ++step)
     {
         SetFromUi(hardness, step / 256.0f);
+        SetFromUi(tuning, step / 256.0f);
     }
     host.join();
+    mController->setParamNormalized(tuning, 0.375);
+    mController->setParamNormalized(dynamics, 0.625);
     SyncMessageThread();
     EXPECT_FALSE(torn);
     EXPECT_FLOAT_EQ(Value(tuning), 0.375f);
     EXPECT_FLOAT_EQ(Value(dynamics), 0.625f);
     EXPECT_FLOAT_EQ(Value(hardness), 200 / 256.0f);
     EXPECT_DOUBLE_EQ(mController->getParamNormalized(tuning), 0.375);
-    EXPECT_DOUBLE_EQ(mController->getParamNormalized(hardness), static_cast<float>(200 / 256.0));
+    EXPECT_DOUBLE_EQ(mController->getParamNormalized(hardness), 200 / 256.0);
 }
 
 } // namespace
