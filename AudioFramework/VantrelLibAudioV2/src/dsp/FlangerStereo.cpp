@@ -255,6 +255,26 @@ typedef int32_t I8 __attribute__((vector_size(32)));
     std::memcpy(fraction, &r, sizeof r);
 }
 
+[[gnu::always_inline]] inline F8 Load8(const float* p)
+{
+    F8 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+[[gnu::always_inline]] inline void Store8(float* p, F8 v)
+{
+    std::memcpy(p, &v, sizeof v);
+}
+
+// Triangle of eight phases, both of its cases formed and one selected.
+[[gnu::always_inline]] inline F8 Triangle8(F8 p)
+{
+    const I8 rising = p < 0.5f;
+    return reinterpret_cast<F8>((reinterpret_cast<I8>(4.0f * p - 1.0f) & rising) |
+                                (reinterpret_cast<I8>(3.0f - 4.0f * p) & ~rising));
+}
+
 typedef float F4 __attribute__((vector_size(16)));
 typedef int32_t I4 __attribute__((vector_size(16)));
 
@@ -303,12 +323,11 @@ CORVANA_AVX2_CLONES void FlangerStereo::ProcessPeriods(float* const* in, float* 
     float depthNow = mDepthNow, delayNow = mDelayNow, phaseLeft = mPhaseLeft, phaseRight = mPhaseRight;
     for (int32_t start = 0; start < frameCount;)
     {
-        // Up to the next control update, and no further than one chunk.
+        // Up to the next control update (the mask is one less than a power
+        // of two), and no further than one chunk.
         if ((start & mControlMask) == 0)
             UpdateControls(false);
-        int32_t end = start + 1;
-        while (end < frameCount && end - start < kChunk && (end & mControlMask) != 0)
-            ++end;
+        const int32_t end = std::min(std::min(frameCount, start + kChunk), (start | mControlMask) + 1);
         const int32_t frames = end - start;
 
         // The glides and the LFO phases: recursions, one sample after the
@@ -354,11 +373,18 @@ CORVANA_AVX2_CLONES void FlangerStereo::ProcessPeriods(float* const* in, float* 
             phases[0][k] = phaseLeft;
             phases[1][k] = phaseRight;
         }
-        for (int32_t k = 0; k < frames; ++k)
+        int32_t g = 0;
+        for (; g + 8 <= frames; g += 8)
         {
-            const float D = sweeps[k];
-            delays[1][k] = D + D * Triangle(phases[0][k]) + 1.0f;
-            delays[2][k] = D + D * Triangle(phases[1][k]) + 1.0f;
+            const F8 D = Load8(&sweeps[g]);
+            Store8(&delays[1][g], D + D * Triangle8(Load8(&phases[0][g])) + 1.0f);
+            Store8(&delays[2][g], D + D * Triangle8(Load8(&phases[1][g])) + 1.0f);
+        }
+        for (; g < frames; ++g)
+        {
+            const float D = sweeps[g];
+            delays[1][g] = D + D * Triangle(phases[0][g]) + 1.0f;
+            delays[2][g] = D + D * Triangle(phases[1][g]) + 1.0f;
         }
         for (int32_t k = frames; k < kChunk; ++k)
             delays[0][k] = delays[1][k] = delays[2][k] = 1.0f;
