@@ -475,12 +475,13 @@ inline void AnalogDelay::Run(AnalogDelay* const* delays, float* const* in, float
     // frame k and ubx[k + 1] frame k's own, the two each tick of frame k
     // interpolates between.
     float ws[kWidth], cls[kWidth], ubx[kWidth + N];
-    // The read pass lists each tick's phase and frame, so that the writes
-    // need not run the clock again; a period with more ticks than the list
-    // holds (the shortest delays at the lowest rates) runs it again.
+    // The read pass lists each tick's phase and where each frame's ticks
+    // begin, so that the writes need not run the clock again; a period with
+    // more ticks than the list holds (the shortest delays at the lowest
+    // rates) runs it again.
     constexpr int kMaxTicks = 12 * kBlockFrames;
     float tickPh[kMaxTicks];
-    int32_t tickFrame[kMaxTicks];
+    int32_t frameTicks[kBlockFrames + 1];
     float lfoFreqs[kBlockFrames], lfoDepths[kBlockFrames], lfoPhases[kBlockFrames],
         sweepFraction[kBlockFrames];
     int32_t sweepWhole[kBlockFrames];
@@ -509,20 +510,20 @@ inline void AnalogDelay::Run(AnalogDelay* const* delays, float* const* in, float
         const float phStart = ph;
         const int32_t wiStart = wi;
         // Whole ticks per frame are at most 1 / step + 1.
-        const bool listed = static_cast<float>(count) * (invClockStep + 2.0f) <= static_cast<float>(kMaxTicks);
+        const bool listed =
+            static_cast<float>(count + 1) * (invClockStep + 2.0f) <= static_cast<float>(kMaxTicks);
         int32_t ticks = 0;
+        frameTicks[0] = 0;
         for (int32_t k = 0; k < count; ++k)
         {
             while (ph < 1.0f)
             {
                 if (listed)
-                {
                     tickPh[ticks] = ph;
-                    tickFrame[ticks] = k;
-                }
                 ++ticks;
                 ph += clockStep;
             }
+            frameTicks[k + 1] = ticks;
             wi = (wiStart + ticks) & kBucketMask;
             ph -= 1.0f;
             const int32_t ni = (wi + 1) & kBucketMask;
@@ -538,6 +539,9 @@ inline void AnalogDelay::Run(AnalogDelay* const* delays, float* const* in, float
             }
             StorePacked<L>(rs + k * N, r);
         }
+        const int32_t slots = static_cast<int32_t>(invClockStep) + 2;
+        if (listed)
+            std::fill_n(tickPh + ticks, slots, 0.0f);
         ClipBucketOutput(rs, mos, width);
 
         // The LFO, then the sweep of the short line from it, then the line.
@@ -661,8 +665,13 @@ inline void AnalogDelay::Run(AnalogDelay* const* delays, float* const* in, float
             L::Store(out, i, x - (R + x) * wet);
         }
         Compress(es, ws, cls, width);
-        // Then the anti-aliasing low-pass and the attenuator.
+        // Then the anti-aliasing low-pass and the attenuator, and the bucket
+        // writes. With the ticks listed, each frame writes its own while the
+        // recursion runs: a fixed number of slots, those past the frame's
+        // ticks into a spare place, so that no branch follows the tick count.
         StorePacked<L>(ubx, xp);
+        T before = xp;
+        float spare[N];
         for (int32_t k = 0; k < count; ++k)
         {
             const T xa = kK0 * LoadPacked<L>(cls + k * N);
@@ -674,28 +683,38 @@ inline void AnalogDelay::Run(AnalogDelay* const* delays, float* const* in, float
             const T ub = w3 + xb;
             w3 = L::Flush(xb - kQ1 * ub);
             StorePacked<L>(ubx + (k + 1) * N, ub);
-        }
+            if (!listed)
+                continue;
 
-        // The bucket writes, on the same clock again.
-        if (listed)
-        {
-            for (int32_t t = 0; t < ticks; ++t)
+            const int32_t first = frameTicks[k], n = frameTicks[k + 1] - first;
+            for (int32_t j = 0; j < slots; ++j)
             {
-                const float* const at = ubx + tickFrame[t] * N;
-                const T before = LoadPacked<L>(at), now = LoadPacked<L>(at + N);
-                L::Store(line, (wiStart + t) & kBucketMask, before + (now - before) * tickPh[t]);
+                const bool real = j < n;
+                const int32_t at = (wiStart + first + j) & kBucketMask;
+                const T v = before + (ub - before) * tickPh[first + j];
+                if constexpr (N == 1)
+                {
+                    *(real ? line[0] + at : spare) = v;
+                }
+                else
+                {
+                    for (int c = 0; c < N; ++c)
+                        *(real ? line[c] + at : spare + c) = v[c];
+                }
             }
+            before = ub;
         }
-        else
+        // Otherwise on the same clock again.
+        if (!listed)
         {
             float p = phStart;
             int32_t w = wiStart;
             for (int32_t k = 0; k < count; ++k)
             {
-                const T before = LoadPacked<L>(ubx + k * N), now = LoadPacked<L>(ubx + (k + 1) * N);
+                const T from = LoadPacked<L>(ubx + k * N), to = LoadPacked<L>(ubx + (k + 1) * N);
                 while (p < 1.0f)
                 {
-                    L::Store(line, w, before + (now - before) * p);
+                    L::Store(line, w, from + (to - from) * p);
                     w = (w + 1) & kBucketMask;
                     p += clockStep;
                 }
