@@ -420,6 +420,7 @@ void EngineInstance::RenderChunk(float* left, float* right, int frames)
     alignas(16) float mixR[kBlock] = {};
     bool any = false;
     size_t kept = 0;
+    int sounding = 0; // voices still holding a note after their control step
     // Control runs for a group of voices at once, then the group renders;
     // the next group's state is asked for while this one renders.
     const size_t active = mActive.size();
@@ -445,6 +446,7 @@ void EngineInstance::RenderChunk(float* left, float* right, int frames)
             }
             mActive[kept++] = slot;
             any = true;
+            sounding += v.GetPhase() == Voice::Phase::kNote;
             // Two at a time, in their order.
             if (!waiting)
                 waiting = &v;
@@ -458,7 +460,7 @@ void EngineInstance::RenderChunk(float* left, float* right, int frames)
     if (waiting)
         waiting->Render(mixL, mixR, frames, control);
     mActive.resize(kept);
-    mSounding = CountNoteVoices();
+    mSounding = sounding;
     mParams[TONE_PARAM_SOUNDING_VOICES] = float(mSounding);
 
     if (!any)

@@ -1179,8 +1179,9 @@ inline __attribute__((always_inline)) bool Voice::RenderModes(float* x, int fram
 
 // The pickup's output y of the chunk, at its level, fade and pan, with the
 // contact and damper noise, added into left and right.
-inline __attribute__((always_inline)) void Voice::RenderOutput(const float* y, float* left, float* right,
-                                                               int frames, const SVoiceControl& control)
+inline __attribute__((always_inline)) void Voice::RenderOutput(const float* __restrict y, float* __restrict left,
+                                                               float* __restrict right, int frames,
+                                                               const SVoiceControl& control)
 {
     const float inv = 1.0f / float(frames);
 

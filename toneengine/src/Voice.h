@@ -123,7 +123,8 @@ private:
     template <bool kWide>
     __attribute__((always_inline)) inline bool RenderModes(float* x, int frames, const SVoiceControl& control,
                                                            SPickupInput& pickup);
-    __attribute__((always_inline)) inline void RenderOutput(const float* y, float* left, float* right, int frames,
+    __attribute__((always_inline)) inline void RenderOutput(const float* __restrict y, float* __restrict left,
+                                                            float* __restrict right, int frames,
                                                             const SVoiceControl& control);
     template <bool kWide>
     __attribute__((always_inline)) inline void RenderWith(float* left, float* right, int frames, const SVoiceControl& control);
