@@ -161,7 +161,8 @@ CabinetImpulses* CabinetConvolver::Build(const CabinetRequest& request)
         if (request.active == 0 || request.active == 1)
         {
             set->core = Platform::ConvolutionEngine::Prepare(&set->slot[request.active], kRealtimeFft);
-            set->offlineCore = Platform::ConvolutionEngine::Prepare(&set->slot[request.active], kOfflineFft);
+            if (request.offline)
+                set->offlineCore = Platform::ConvolutionEngine::Prepare(&set->slot[request.active], kOfflineFft);
         }
         else
         {
@@ -185,6 +186,7 @@ CabinetRequest CabinetConvolver::CurrentRequest(float rate) const
     request.roomSize = roomSizeFactor;
     request.decay = decay;
     request.active = activeIndex;
+    request.offline = mOfflineWanted.load(std::memory_order_relaxed);
     return request;
 }
 
@@ -234,7 +236,8 @@ bool CabinetConvolver::RebuildActiveImpulse()
         delete set;
         return false;
     }
-    set->offlineCore = Platform::ConvolutionEngine::Prepare(&set->slot[activeIndex], kOfflineFft);
+    if (request.offline)
+        set->offlineCore = Platform::ConvolutionEngine::Prepare(&set->slot[activeIndex], kOfflineFft);
     set->complete = true;
     Adopt(set);
     return true;
@@ -249,6 +252,7 @@ void CabinetConvolver::Adopt(CabinetImpulses* prepared)
         mEngine.Exchange(std::move(offline ? prepared->offlineCore : prepared->core));
     (mEngineOffline ? previous->offlineCore : previous->core) = std::move(returned);
     mEngineOffline = offline;
+    mOfflineAsked = false;
     activeIndex = prepared->request.active;
     sampleRate = prepared->request.rate;
     mMuted = false;
@@ -258,7 +262,12 @@ void CabinetConvolver::Adopt(CabinetImpulses* prepared)
 void CabinetConvolver::SetThreaded(bool threaded)
 {
     mEngine.SetThreaded(threaded);
-    const bool offline = !threaded && (mEngineOffline || mCurrent->offlineCore);
+    LendCoreForMode();
+}
+
+void CabinetConvolver::LendCoreForMode()
+{
+    const bool offline = !mEngine.IsThreaded() && (mEngineOffline || mCurrent->offlineCore);
     if (offline == mEngineOffline)
         return;
     Platform::ConvolutionCorePtr& incoming = offline ? mCurrent->offlineCore : mCurrent->core;
@@ -283,6 +292,7 @@ uint32_t CabinetConvolver::RequestRate(float rate)
     mRequestRoomSize.store(roomSizeFactor, std::memory_order_relaxed);
     mRequestDecay.store(decay, std::memory_order_relaxed);
     mRequestActive.store(activeIndex == 2 ? 0 : activeIndex, std::memory_order_relaxed);
+    mRequestOffline.store(mOfflineWanted.load(std::memory_order_relaxed), std::memory_order_relaxed);
     const uint32_t serial = mRequestSerial.fetch_add(1, std::memory_order_release) + 1;
     sem_post(&mWake);
     return serial;
@@ -314,6 +324,32 @@ bool CabinetConvolver::AdoptPrepared(float rate)
     return true;
 }
 
+void CabinetConvolver::UseOfflinePartitions()
+{
+    WantOfflinePartitions();
+    if (mCurrent->request.offline || mOfflineAsked || mEngine.GetLength() == 0)
+        return;
+    mOfflineAsked = true;
+    // The preparer partitions the current set's active impulse while this
+    // thread waits, so nothing else touches the set meanwhile.
+    CabinetImpulses* set = mCurrent;
+    mPartitionJob.store(set, std::memory_order_release);
+    sem_post(&mWake);
+    {
+        std::unique_lock<std::mutex> lock(mDoneMutex);
+        mDoneCondition.wait(lock, [&] { return mPartitioned == set; });
+        mPartitioned = nullptr;
+    }
+    set->request.offline = true;
+    LendCoreForMode();
+}
+
+void CabinetConvolver::SetEngineImpulseForTest(const Platform::ImpulseBuffer& impulse)
+{
+    mEngine.SetImpulse(&impulse);
+    mOfflineAsked = true; // the current set is not partitioned again
+}
+
 void CabinetConvolver::PreparerLoop()
 {
     pthread_setname_np(pthread_self(), "impulse prep");
@@ -326,6 +362,21 @@ void CabinetConvolver::PreparerLoop()
         FreeRetired(mRetired.exchange(nullptr, std::memory_order_acquire));
         if (mQuit.load())
             return;
+        if (CabinetImpulses* set = mPartitionJob.exchange(nullptr, std::memory_order_acq_rel))
+        {
+            {
+                // The same bits whichever thread partitions, as in Build.
+                ScopedDenormalsAllowed ieeeMode;
+                const int active = set->request.active;
+                if (active == 0 || active == 1)
+                    set->offlineCore = Platform::ConvolutionEngine::Prepare(&set->slot[active], kOfflineFft);
+            }
+            {
+                std::lock_guard<std::mutex> lock(mDoneMutex);
+                mPartitioned = set;
+            }
+            mDoneCondition.notify_all();
+        }
         const uint32_t serial = mRequestSerial.load(std::memory_order_acquire);
         if (serial == built)
             continue;
@@ -335,6 +386,7 @@ void CabinetConvolver::PreparerLoop()
         request.roomSize = mRequestRoomSize.load(std::memory_order_relaxed);
         request.decay = mRequestDecay.load(std::memory_order_relaxed);
         request.active = mRequestActive.load(std::memory_order_relaxed);
+        request.offline = mRequestOffline.load(std::memory_order_relaxed);
         CabinetImpulses* set = Build(request);
         built = serial;
         if (set)

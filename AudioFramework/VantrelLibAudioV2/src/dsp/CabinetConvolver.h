@@ -28,13 +28,14 @@ struct CabinetRequest
     float roomSize = 1.0f;
     float decay = 1.0f;
     int32_t active = 2;
+    bool offline = false; // the active impulse also partitioned for rendering offline
 };
 
 // Both impulse slots prepared for one rate, with the partition spectra of the
 // active one: everything a rate change needs, built off the audio thread.
-// The active impulse is partitioned twice: for real time (the work of each
-// worker round stays small) and for rendering offline (partition sizes chosen
-// for the least work per sample). The engine holds the one its mode uses; that
+// Once a convolver has rendered offline, the active impulse is partitioned
+// twice: for real time and for rendering offline (partition sizes chosen for
+// the least work per sample). The engine holds the one its mode uses; that
 // field is empty meanwhile.
 struct CabinetImpulses
 {
@@ -104,6 +105,15 @@ public:
     // Adopts a prepared set for exactly this rate; false when none is ready.
     // Audio thread, no allocation.
     bool AdoptPrepared(float rate);
+    // Rendering offline: every set prepared from now on is also partitioned
+    // for it.
+    void WantOfflinePartitions() { mOfflineWanted.store(true, std::memory_order_relaxed); }
+    // The same, and where the current set has no such partitions, has the
+    // preparer partition its active impulse and waits for it (offline may
+    // wait), then hands the engine those partitions, which restarts its
+    // history. Asked once per set: without memory for them the set goes on
+    // as it is. Audio thread, no allocation.
+    void UseOfflinePartitions();
     // While muted the engine is bypassed and the output is the input times dry:
     // the state of a rate change whose impulses are not ready yet.
     void SetMuted(bool muted) { mMuted = muted; }
@@ -119,6 +129,10 @@ public:
     int EngineLength() const { return mEngine.GetLength(); }
     Platform::ConvolutionEngine& Engine() { return mEngine; }
 
+    // Test hook: the engine convolves with this impulse until another set is
+    // adopted or the mode changes. Set-up thread.
+    void SetEngineImpulseForTest(const Platform::ImpulseBuffer& impulse);
+
     // Builds the set a request describes. Allocates; null when out of memory.
     static CabinetImpulses* Build(const CabinetRequest& request);
     // Test hook: threads started by preparers in this process.
@@ -127,6 +141,9 @@ public:
 private:
     static bool FillSlot(Platform::ImpulseBuffer& slot, int source, const CabinetRequest& request);
     void Adopt(CabinetImpulses* prepared);
+    // Gives the engine the current set's core for its mode, if it holds the
+    // other one.
+    void LendCoreForMode();
     void Retire(CabinetImpulses* old);
     void PreparerLoop();
     CabinetRequest CurrentRequest(float rate) const;
@@ -134,6 +151,8 @@ private:
     Platform::ConvolutionEngine mEngine;
     CabinetImpulses* mCurrent = nullptr;
     bool mEngineOffline = false; // the engine holds mCurrent's offline core
+    bool mOfflineAsked = false;   // asked for the current set once already
+    std::atomic<bool> mOfflineWanted{false}; // sets are also partitioned for offline
     bool mMuted = false;
 
     std::atomic<float> mRequestRate{44100.0f};
@@ -141,6 +160,7 @@ private:
     std::atomic<float> mRequestRoomSize{1.0f};
     std::atomic<float> mRequestDecay{1.0f};
     std::atomic<int32_t> mRequestActive{2};
+    std::atomic<bool> mRequestOffline{false};
     std::atomic<uint32_t> mRequestSerial{0};
 
     std::atomic<CabinetImpulses*> mReady{nullptr};
@@ -151,6 +171,10 @@ private:
     std::mutex mDoneMutex;
     std::condition_variable mDoneCondition;
     uint32_t mDoneSerial = 0;
+    // A set whose active impulse the preparer is to partition for offline,
+    // and the set it last did so for (guarded by mDoneMutex).
+    std::atomic<CabinetImpulses*> mPartitionJob{nullptr};
+    CabinetImpulses* mPartitioned = nullptr;
 
     sem_t mWake;
     std::atomic<bool> mQuit{false};

@@ -965,6 +965,8 @@ int32_t CircuitConvolver::Process(const float* const* in, int32_t, float* const*
         mCabinet->SetThreaded(!offline);
         mCabinet->ResetEngine();
     }
+    if (offline)
+        mCabinet->WantOfflinePartitions();
 
     const float rate = info->sampleRate;
     if (rate > 0.0f && std::isfinite(rate) && rate != mSeenRate)
@@ -1000,6 +1002,10 @@ int32_t CircuitConvolver::Process(const float* const* in, int32_t, float* const*
             mCabinet->SetMuted(mRatePending);
         }
     }
+    // The first offline block takes the impulse partitioned for rendering
+    // offline, from the start of the block: the same as if it had been ready.
+    if (offline && !mRatePending)
+        mCabinet->UseOfflinePartitions();
 
     const int32_t n = info->frameCount;
     const float* x = in[0];
@@ -1032,7 +1038,7 @@ void CircuitConvolver::OutputBranchCoefficients(float* lowpass, float* q1, float
 
 void CircuitConvolver::SetReverbImpulseForTest(const Platform::ImpulseBuffer& impulse)
 {
-    mCabinet->Engine().SetImpulse(&impulse);
+    mCabinet->SetEngineImpulseForTest(impulse);
 }
 
 } // namespace Vantrel::dsp

@@ -1057,8 +1057,11 @@ TEST(CircuitConvolver, OfflineRateChangeMatchesAFreshAmplifier)
     changed->SetSampleRate(fs);
     auto fresh = MakeAmp(fs);
     const auto x = Sine(48000, 700.0, fs);
-    // Offline, the first block at the new rate waits for its impulses.
+    // Offline, the first block at the new rate waits for its impulses, which
+    // are partitioned for rendering offline.
     EXPECT_TRUE(Render(*changed, x, fs, true) == Render(*fresh, x, fs, true));
+    for (auto* amp : {changed.get(), fresh.get()})
+        EXPECT_EQ(amp->Cabinet().Engine().GetLayout().tailBlock, CabinetConvolver::kOfflineFft / 2);
 }
 
 TEST(CircuitConvolver, BadRatesAndBindings)
