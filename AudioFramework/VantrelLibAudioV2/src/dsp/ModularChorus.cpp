@@ -320,20 +320,6 @@ struct Weights8
     return __builtin_convertvector(y, F8);
 }
 
-// Whether a stretch of values is +0 or -0 throughout.
-[[gnu::always_inline]] inline bool AllZero(const float* v, int32_t count)
-{
-    I8 bits = {};
-    for (int32_t k = 0; k < count; k += 8)
-    {
-        I8 x;
-        std::memcpy(&x, v + k, sizeof x);
-        bits |= x;
-    }
-    bits &= 0x7fffffff;
-    return (bits[0] | bits[1] | bits[2] | bits[3] | bits[4] | bits[5] | bits[6] | bits[7]) == 0;
-}
-
 // Whether a stretch of whole delays is one value throughout.
 [[gnu::always_inline]] inline bool AllEqual(const int32_t* v, int32_t count)
 {
@@ -405,16 +391,33 @@ CORVANA_AVX2_CLONES void ModularChorus::ProcessStretches(float* const* in, float
             std::memcpy(&bits, &phase[o], sizeof bits);
             atRest[o] = steps[o] == 0.0f && bits <= 0x40c90fdau;
         }
-        for (int32_t k = 0; k < frames; ++k)
+        // The phases of oscillators at rest need no steps: their sines are
+        // taken once, from the phase in the first frame.
+        bool voicesAtRest = true;
+        for (int o = 0; o < 4; ++o)
         {
-            phase[3] = AdvancePhaseInTurn(phase[3], steps[3]);
-            waves[3][k] = phase[3];
-            for (int o = 0; o < voices; ++o)
-            {
-                phase[o] = AdvancePhaseInTurn(phase[o], steps[o]);
-                waves[o][k] = phase[o];
-            }
+            if (atRest[o])
+                waves[o][0] = phase[o];
+            voicesAtRest = voicesAtRest && (o >= voices || o == 3 || atRest[o]);
         }
+        if (!atRest[3])
+            for (int32_t k = 0; k < frames; ++k)
+            {
+                phase[3] = AdvancePhaseInTurn(phase[3], steps[3]);
+                waves[3][k] = phase[3];
+                for (int o = 0; o < voices; ++o)
+                {
+                    phase[o] = AdvancePhaseInTurn(phase[o], steps[o]);
+                    waves[o][k] = phase[o];
+                }
+            }
+        else if (!voicesAtRest)
+            for (int32_t k = 0; k < frames; ++k)
+                for (int o = 0; o < voices; ++o)
+                {
+                    phase[o] = AdvancePhaseInTurn(phase[o], steps[o]);
+                    waves[o][k] = phase[o];
+                }
         // The sines of an oscillator's phases; one for the stretch where its
         // phase does not move.
         const auto sines = [&](int o)
@@ -429,7 +432,18 @@ CORVANA_AVX2_CLONES void ModularChorus::ProcessStretches(float* const* in, float
                 for (int32_t k = 0; k < frames; ++k)
                     waves[o][k] = std::sin(waves[o][k]);
         };
+        // A delay settled at zero leaves the voices' modulation nothing to
+        // scale: the table holds finite positive values only, so delay x m
+        // is the delay's own zero for every m, and the voices' sines and
+        // lookups can go.
+        uint32_t delayBits;
+        std::memcpy(&delayBits, &delay, sizeof delayBits);
+        const bool noDelay =
+            (delayBits & 0x7fffffffu) == 0 && FlushTiny(delay + c * (delayTarget - delay)) == delay;
         sines(3);
+        if (!noDelay)
+            for (int o = 0; o < voices; ++o)
+                sines(o);
         for (int o = 0; o < 4; ++o)
             mPhase[o] = phase[o];
         // Glides that one step leaves where they are have settled: they
@@ -473,14 +487,6 @@ CORVANA_AVX2_CLONES void ModularChorus::ProcessStretches(float* const* in, float
                 waves[o][k] = 0.0f;
             amounts[k] = delays[k] = offsets[0][k] = offsets[1][k] = 0.0f;
         }
-        // A delay of zero throughout leaves the voices' modulation nothing to
-        // scale: the table holds finite positive values only, so delay x m
-        // is the delay's own zero for every m, and the voices' sines and
-        // lookups can go.
-        const bool noDelay = AllZero(delays, padded);
-        if (!noDelay)
-            for (int o = 0; o < voices; ++o)
-                sines(o);
 
         // Table lookups and read positions, eight frames at a time. Where
         // both channels' offsets agree bit for bit (no stereo width, or the
