@@ -548,18 +548,20 @@ inline void AnalogDelay::Run(AnalogDelay* const* delays, float* const* in, float
         // The smoothing of its frequency and depth settles on values that
         // one more step leaves as they are; from then on a period holds them
         // and only the phase moves, by the same increment each sample.
+        // A phase in [0, 1) moved on by an increment in (0, 1) and wrapped
+        // once stays in [0, 1), so then the guard against a runaway phase has
+        // nothing to catch.
+        const float increment = freq * kInvFs;
         const bool lfoSettled = SameBits(kLfoA * freqTarget + kLfoE * freq, freq) &&
-                                SameBits(FlushTiny(kLfoA * depthTarget + kLfoE * depth), depth);
+                                SameBits(FlushTiny(kLfoA * depthTarget + kLfoE * depth), depth) &&
+                                lfoPhase >= 0.0f && lfoPhase < 1.0f && increment > 0.0f && increment < 1.0f;
         if (lfoSettled)
         {
-            const float increment = freq * kInvFs;
             for (int32_t k = 0; k < count; ++k)
             {
                 lfoPhase += increment;
                 if (lfoPhase >= 1.0f)
                     lfoPhase -= 1.0f;
-                if (!(lfoPhase >= 0.0f && lfoPhase < 1.0f))
-                    lfoPhase = 0.0f;
                 lfoFreqs[k] = freq;
                 lfoDepths[k] = depth;
                 lfoPhases[k] = lfoPhase;
