@@ -168,7 +168,7 @@ inline bool RunPhaserLanesUnflushed(LaneT v, LaneT (&s)[5], LaneT t, LaneT P, La
         u = u + sum;
     }
     away &= active;
-    if (__builtin_expect((away[0] | away[1] | away[2] | away[3]) != 0, 0))
+    if (__builtin_expect(_mm_movemask_ps(reinterpret_cast<__m128>(away)) != 0, 0))
         return false;
     for (int k = 0; k < 5; ++k)
         s[k] = next[k];
