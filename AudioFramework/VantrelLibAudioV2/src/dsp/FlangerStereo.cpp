@@ -237,6 +237,8 @@ namespace
 {
 typedef float F8 __attribute__((vector_size(32)));
 typedef int32_t I8 __attribute__((vector_size(32)));
+typedef float F4 __attribute__((vector_size(16)));
+typedef int32_t I4 __attribute__((vector_size(16)));
 
 // Eight delays split as ReadLine splits them: limited to 0..maxD (NaN giving
 // 0), whole samples and fraction.
@@ -274,9 +276,6 @@ typedef int32_t I8 __attribute__((vector_size(32)));
     return reinterpret_cast<F8>((reinterpret_cast<I8>(4.0f * p - 1.0f) & rising) |
                                 (reinterpret_cast<I8>(3.0f - 4.0f * p) & ~rising));
 }
-
-typedef float F4 __attribute__((vector_size(16)));
-typedef int32_t I4 __attribute__((vector_size(16)));
 
 // Both channels' samples of one frame of a line, in lanes 0 and 1, as one
 // 64-bit load or store.
@@ -358,21 +357,27 @@ CORVANA_AVX2_CLONES void FlangerStereo::ProcessPeriods(float* const* in, float* 
                 delays[0][k] = delayNow * D + 1.0f;
             }
         }
+        // Both phases in the lanes of one vector; the wraps are rare, and
+        // taken lane by lane where a phase leaves 0..1.
+        F4 phase = {phaseLeft, phaseRight, 0.5f, 0.5f};
+        const F4 step = {increment, increment, 0.0f, 0.0f};
         for (int32_t k = 0; k < frames; ++k)
         {
-            phaseLeft += increment;
-            phaseRight += increment;
-            if (!(phaseLeft < 1.0f))
-                phaseLeft -= 1.0f;
-            if (!(phaseRight < 1.0f))
-                phaseRight -= 1.0f;
-            if (phaseLeft < 0.0f)
-                phaseLeft += 1.0f;
-            if (phaseRight < 0.0f)
-                phaseRight += 1.0f;
-            phases[0][k] = phaseLeft;
-            phases[1][k] = phaseRight;
+            phase += step;
+            const I4 outside = ~(phase < 1.0f) | (phase < 0.0f);
+            if (__builtin_expect((outside[0] | outside[1]) != 0, 0))
+                for (int c = 0; c < 2; ++c)
+                {
+                    if (!(phase[c] < 1.0f))
+                        phase[c] -= 1.0f;
+                    if (phase[c] < 0.0f)
+                        phase[c] += 1.0f;
+                }
+            phases[0][k] = phase[0];
+            phases[1][k] = phase[1];
         }
+        phaseLeft = phase[0];
+        phaseRight = phase[1];
         int32_t g = 0;
         for (; g + 8 <= frames; g += 8)
         {
