@@ -81,6 +81,28 @@ __attribute__((target("avx2,fma"))) void FreeRingingAvx2(const int* lanes, int c
     _mm256_storeu_ps(xs + 24, a3);
 }
 
+// Every mode in active steps over the full chunk, w = e w with e its
+// rotator's 32nd power, eight lanes a register; the other lanes keep their
+// phasor. The products are fused as in the scalar step the compiler forms
+// on this path.
+__attribute__((target("avx2,fma"))) void StepModesAvx2(uint32_t active, const float* er, const float* ei, float* wr,
+                                                      float* wi)
+{
+    static_assert(kLanes == 16, "two registers of eight hold the lanes");
+    const __m256i bit = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
+    for (int h = 0; h < kLanes; h += 8)
+    {
+        const __m256i lanes = _mm256_and_si256(_mm256_set1_epi32(int(active >> h)), bit);
+        const __m256 use = _mm256_castsi256_ps(_mm256_cmpeq_epi32(lanes, bit));
+        const __m256 r = _mm256_loadu_ps(wr + h), i = _mm256_loadu_ps(wi + h);
+        const __m256 c = _mm256_loadu_ps(er + h), d = _mm256_loadu_ps(ei + h);
+        const __m256 nr = _mm256_fmsub_ps(r, c, _mm256_mul_ps(d, i));
+        const __m256 ni = _mm256_fmadd_ps(i, c, _mm256_mul_ps(d, r));
+        _mm256_storeu_ps(wr + h, _mm256_blendv_ps(r, nr, use));
+        _mm256_storeu_ps(wi + h, _mm256_blendv_ps(i, ni, use));
+    }
+}
+
 // The pickup's flux polynomial (Horner, fused) of the clamped displacement.
 __attribute__((target("avx2,fma"), always_inline)) inline __m256 FluxAvx2(__m256 x, __m256 lo, __m256 hi,
                                                                          const __m256* c)
@@ -1086,13 +1108,8 @@ inline __attribute__((always_inline)) bool Voice::RenderModes(float* x, int fram
         if (kWide && frames == kBlock && count > 0 && HasAvx2Fma())
         {
             FreeRingingAvx2(lanes, count, mT[0].mR, mWr, mWi, xs);
-            for (; k < count; ++k)
-            {
-                const int l = lanes[k];
-                const float wr = mWr[l], wi = mWi[l];
-                mWr[l] = mEr[l] * wr - mEi[l] * wi;
-                mWi[l] = mEr[l] * wi + mEi[l] * wr;
-            }
+            StepModesAvx2(mActive, mEr, mEi, mWr, mWi);
+            k = count;
         }
 #endif
         for (; k + 1 < count; k += 2)
