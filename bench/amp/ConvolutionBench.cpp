@@ -1,5 +1,6 @@
 // Cost of the zero-latency convolution with the built-in spring response
-// resampled to 44.1, 48, 96 and 192 kHz, inline and threaded. Prints, per run:
+// resampled to 44.1, 48, 96 and 192 kHz, inline and threaded, and inline in the
+// amplifier's layout for rendering offline. Prints, per run:
 // ns per 32-sample block on the calling thread; the speed-up over a direct
 // FIR of the same length (measured on 4096 taps, scaled linearly); the ratio
 // of measured to theoretical cost, the theory being the transforms at the
@@ -176,10 +177,20 @@ int main(int argc, char** argv)
         impulse.SetLength(length);
         Vantrel::Platform::ResampleImpulse(Vantrel::dsp::kSpringImpulse, Vantrel::dsp::kSpringImpulseLength,
                                            impulse.Channel(0), length, nullptr, 44100.0, rate, 64);
-        for (bool threaded : {false, true})
+        // Real time: the 4096-point head, inline and threaded. Offline: the
+        // amplifier's layout for rendering offline, a 2048-point head, inline.
+        struct Mode
         {
+            const char* name;
+            int maxFft;
+            bool threaded;
+        };
+        for (const Mode& mode :
+             {Mode{"inline", 4096, false}, Mode{"threaded", 4096, true}, Mode{"offline", 2048, false}})
+        {
+            const bool threaded = mode.threaded;
             ConvolutionEngine engine;
-            engine.SetImpulse(&impulse);
+            engine.SetImpulse(&impulse, mode.maxFft);
             engine.SetThreaded(threaded);
             const ConvolutionEngine::Layout layout = engine.GetLayout();
             std::vector<float> x(32);
@@ -192,9 +203,10 @@ int main(int argc, char** argv)
                 engine.Add(in, 32, 1);
                 engine.Advance(32);
             }
-            // The fastest of ten slices, each a whole number of tail periods.
+            // The fastest of ten slices, each at least two periods of the largest
+            // level, so that no slice misses that level's rounds.
             double perBlock = 1e9;
-            const long slice = std::max<long>(blocks / 10, 2L * layout.tailBlock / 32);
+            const long slice = std::max<long>(blocks / 10, 2L * std::max(layout.tailBlock, layout.farBlock) / 32);
             for (int k = 0; k < 10; ++k)
             {
                 const auto start = Clock::now();
@@ -250,7 +262,7 @@ int main(int argc, char** argv)
                     tailBlocks * pairTail * 1e9, tailMacs, tailMac * 1e9);
             std::printf("%6.0f Hz %-8s length %6d: %7.0f ns/block  speed-up over direct FIR %6.0fx  "
                         "measured/theoretical %.2f  %.2f GFLOP/s\n",
-                        rate, threaded ? "threaded" : "inline", length, perBlock * 1e9, direct / perBlock,
+                        rate, mode.name, length, perBlock * 1e9, direct / perBlock,
                         perBlock / theory, flops / perBlock * 1e-9);
         }
     }
