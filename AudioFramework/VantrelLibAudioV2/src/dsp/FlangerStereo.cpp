@@ -311,6 +311,7 @@ CORVANA_AVX2_CLONES void FlangerStereo::ProcessPeriods(float* const* in, float* 
     alignas(32) float delays[3][kChunk], sweeps[kChunk], phases[2][kChunk];
     alignas(32) int32_t whole[3][kChunk];
     alignas(32) float fractions[3][kChunk];
+    alignas(32) int32_t offsets[5][kChunk];
     const int32_t dryLength = static_cast<int32_t>(mDryLength);
     const int32_t modLength = static_cast<int32_t>(mModLength);
     const float maxDry = static_cast<float>(mDryLength - 1);
@@ -401,6 +402,25 @@ CORVANA_AVX2_CLONES void FlangerStereo::ProcessPeriods(float* const* in, float* 
             Split8(&delays[1][k], maxMod, &whole[1][k], &fractions[1][k]);
             Split8(&delays[2][k], maxMod, &whole[2][k], &fractions[2][k]);
         }
+        // Where each frame reads and writes, in floats from the lines' starts:
+        // a period is shorter than the shortest line, so the write positions
+        // wrap at most once in it.
+        for (int32_t k = 0; k < frames; k += 8)
+        {
+            const I8 step = k + I8{0, 1, 2, 3, 4, 5, 6, 7};
+            I8 dw = dryWrite + step;
+            dw -= (dw >= dryLength) & dryLength; // a true comparison is -1
+            I8 mw = modWrite + step;
+            mw -= (mw >= modLength) & modLength;
+            I8 w0, w1, w2;
+            std::memcpy(&w0, &whole[0][k], sizeof w0);
+            std::memcpy(&w1, &whole[1][k], sizeof w1);
+            std::memcpy(&w2, &whole[2][k], sizeof w2);
+            const I8 at[5] = {2 * (dryLength + dw - w0), 2 * (modLength + mw - w1), 2 * (modLength + mw - w2) + 1,
+                              2 * dw, 2 * mw};
+            for (int j = 0; j < 5; ++j)
+                std::memcpy(&offsets[j][k], &at[j], sizeof at[j]);
+        }
 
         // The lines, read before they are written, frame by frame, both
         // channels in the lanes of one vector: the dry reads share their
@@ -409,11 +429,11 @@ CORVANA_AVX2_CLONES void FlangerStereo::ProcessPeriods(float* const* in, float* 
         for (int32_t k = 0; k < frames; ++k)
         {
             const int32_t i = start + k;
-            const float* d = dry + 2 * (dryLength + dryWrite - whole[0][k]);
+            const float* d = dry + offsets[0][k];
             const F4 d0 = LoadFrame(d);
             const F4 dryLR = d0 + fractions[0][k] * (LoadFrame(d - 2) - d0);
-            const float* mL = mod + 2 * (modLength + modWrite - whole[1][k]);
-            const float* mR = mod + 2 * (modLength + modWrite - whole[2][k]) + 1;
+            const float* mL = mod + offsets[1][k];
+            const float* mR = mod + offsets[2][k];
             const F4 m0 = {mL[0], mR[0], 0.0f, 0.0f};
             const F4 m1 = {mL[-2], mR[-2], 0.0f, 0.0f};
             const F4 r = {fractions[1][k], fractions[2][k], 0.0f, 0.0f};
@@ -422,16 +442,18 @@ CORVANA_AVX2_CLONES void FlangerStereo::ProcessPeriods(float* const* in, float* 
             const F4 y = dryGain * dryLR + wetGain * wetLR;
             outL[i] = y[0];
             outR[i] = y[1];
-            StoreFrame(dry + 2 * dryWrite, x);
-            StoreFrame(dry + 2 * (dryLength + dryWrite), x);
-            if (++dryWrite >= dryLength)
-                dryWrite = 0;
+            StoreFrame(dry + offsets[3][k], x);
+            StoreFrame(dry + offsets[3][k] + 2 * dryLength, x);
             const F4 feed = FlushFeedback(x + feedbackGain * wetLR);
-            StoreFrame(mod + 2 * modWrite, feed);
-            StoreFrame(mod + 2 * (modLength + modWrite), feed);
-            if (++modWrite >= modLength)
-                modWrite = 0;
+            StoreFrame(mod + offsets[4][k], feed);
+            StoreFrame(mod + offsets[4][k] + 2 * modLength, feed);
         }
+        dryWrite += frames;
+        if (dryWrite >= dryLength)
+            dryWrite -= dryLength;
+        modWrite += frames;
+        if (modWrite >= modLength)
+            modWrite -= modLength;
         start = end;
     }
     mDryWrite = static_cast<std::size_t>(dryWrite);

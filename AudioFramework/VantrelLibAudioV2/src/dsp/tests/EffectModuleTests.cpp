@@ -877,6 +877,7 @@ TEST(Flanger, PeriodsMatchThePlainLoop)
         {"single samples, strong negative feedback", 0.7f, 0.0f, 0.6f, 0.9f, 0.8f, 1, 48000.0f},
         {"NaN depth", 0.5f, 0.7f, 0.4f, nan, 0.6f, 32, 44100.0f},
         {"out-of-range rate, the sweep running backwards", 0.3f, 0.6f, -0.5f, 0.7f, 0.8f, 32, 48000.0f},
+        {"the lines at their full length, full sweep", 1.0f, 0.9f, 0.8f, 1.0f, 0.6f, 64, 192000.0f},
     };
     for (const auto& row : rows)
     {
