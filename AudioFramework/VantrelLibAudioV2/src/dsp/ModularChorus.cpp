@@ -535,14 +535,17 @@ CORVANA_AVX2_CLONES void ModularChorus::ProcessStretches(float* const* in, float
                     I8 p, iL, iR;
                     std::memcpy(&p, &positions[k], sizeof p);
                     std::memcpy(&iL, &whole[o][0][k], sizeof iL);
-                    const Weights8 wL = QuadraticWeights8(Load8(&fractions[o][0][k]));
-                    const F8 l = ReadQuadratic8(x, p - iL, wL, steadyL);
-                    F8 r;
+                    F8 l, r;
                     if (shared)
+                    {
+                        const Weights8 wL = QuadraticWeights8(Load8(&fractions[o][0][k]));
+                        l = ReadQuadratic8(x, p - iL, wL, steadyL);
                         r = ReadQuadratic8(z, p - iL, wL, steadyL);
+                    }
                     else
                     {
                         std::memcpy(&iR, &whole[o][1][k], sizeof iR);
+                        l = ReadQuadratic8(x, p - iL, QuadraticWeights8(Load8(&fractions[o][0][k])), steadyL);
                         r = ReadQuadratic8(z, p - iR, QuadraticWeights8(Load8(&fractions[o][1][k])), steadyR);
                     }
                     Store8(&wet[0][k], o == 0 ? l : Load8(&wet[0][k]) + l);
