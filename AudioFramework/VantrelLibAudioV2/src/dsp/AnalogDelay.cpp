@@ -471,15 +471,12 @@ inline void AnalogDelay::Run(AnalogDelay* const* delays, float* const* in, float
     // samples per vector, and leave the recursive passes short.
     constexpr int kWidth = kBlockFrames * N;
     float rs[kWidth], mos[kWidth], y4s[kWidth], y6s[kWidth], es[kWidth], o2s[kWidth];
-    // The attenuator's output one sample late: ubx[k] is the sample before
-    // frame k and ubx[k + 1] frame k's own, the two each tick of frame k
-    // interpolates between.
-    float ws[kWidth], cls[kWidth], ubx[kWidth + N];
+    float ws[kWidth], cls[kWidth];
     // The read pass lists each tick's phase and where each frame's ticks
-    // begin, so that the writes need not run the clock again; a period with
-    // more ticks than the list holds (the shortest delays at the lowest
-    // rates) runs it again.
-    constexpr int kMaxTicks = 12 * kBlockFrames;
+    // begin, so that the writes need not run the clock again. A pass covers
+    // no more frames than the list holds ticks for: with the shortest delays
+    // at the lowest rates a control period takes several passes.
+    constexpr int32_t kMaxTicks = 18 * kBlockFrames;
     float tickPh[kMaxTicks];
     int32_t frameTicks[kBlockFrames + 1];
     float lfoFreqs[kBlockFrames], lfoDepths[kBlockFrames], lfoPhases[kBlockFrames],
@@ -491,10 +488,15 @@ inline void AnalogDelay::Run(AnalogDelay* const* delays, float* const* in, float
         if ((start & mask) == 0)
             for (int c = 0; c < N; ++c)
                 delays[c]->UpdateControls(false);
-        const int32_t end = std::min({frames, (start | mask) + 1, start + kBlockFrames});
+        const float clockStep = d.mClockStep, invClockStep = d.mInvClockStep;
+        // The phase never drops below zero, so a frame has at most 1 / step
+        // + 2 ticks: each frame gets that many slots in the list, and a pass
+        // the frames whose slots fit.
+        const int32_t slots = static_cast<int32_t>(invClockStep) + 2;
+        const int32_t fit = kMaxTicks / slots - 1;
+        const int32_t end = std::min({frames, (start | mask) + 1, start + kBlockFrames, start + fit});
         const int32_t count = end - start;
         const int width = count * N;
-        const float clockStep = d.mClockStep, invClockStep = d.mInvClockStep;
         const float freqTarget = d.mFreqTarget, depthTarget = d.mDepthTarget;
         const T t0 = L::Splat(d.mT0), t1 = L::Splat(d.mT1), bf = L::Splat(d.mBf), wet = L::Splat(d.mWetNow);
 
@@ -507,19 +509,14 @@ inline void AnalogDelay::Run(AnalogDelay* const* delays, float* const* in, float
                 __builtin_prefetch(line[c] + ((wi + ahead + b) & (kBuckets - 1)), 1);
 
         // The clock and the reads of the bucket line.
-        const float phStart = ph;
         const int32_t wiStart = wi;
-        // Whole ticks per frame are at most 1 / step + 1.
-        const bool listed =
-            static_cast<float>(count + 1) * (invClockStep + 2.0f) <= static_cast<float>(kMaxTicks);
         int32_t ticks = 0;
         frameTicks[0] = 0;
         for (int32_t k = 0; k < count; ++k)
         {
             while (ph < 1.0f)
             {
-                if (listed)
-                    tickPh[ticks] = ph;
+                tickPh[ticks] = ph;
                 ++ticks;
                 ph += clockStep;
             }
@@ -539,9 +536,7 @@ inline void AnalogDelay::Run(AnalogDelay* const* delays, float* const* in, float
             }
             StorePacked<L>(rs + k * N, r);
         }
-        const int32_t slots = static_cast<int32_t>(invClockStep) + 2;
-        if (listed)
-            std::fill_n(tickPh + ticks, slots, 0.0f);
+        std::fill_n(tickPh + ticks, slots, 0.0f);
         ClipBucketOutput(rs, mos, width);
 
         // The LFO, then the sweep of the short line from it, then the line.
@@ -668,10 +663,9 @@ inline void AnalogDelay::Run(AnalogDelay* const* delays, float* const* in, float
         }
         Compress(es, ws, cls, width);
         // Then the anti-aliasing low-pass and the attenuator, and the bucket
-        // writes. With the ticks listed, each frame writes its own while the
-        // recursion runs: a fixed number of slots, those past the frame's
-        // ticks into a spare place, so that no branch follows the tick count.
-        StorePacked<L>(ubx, xp);
+        // writes: each frame writes its own ticks while the recursion runs,
+        // in a fixed number of slots, those past the frame's ticks into a
+        // spare place, so that no branch follows the tick count.
         T before = xp;
         float spare[N];
         for (int32_t k = 0; k < count; ++k)
@@ -684,9 +678,6 @@ inline void AnalogDelay::Run(AnalogDelay* const* delays, float* const* in, float
             const T xb = kQ0 * y3;
             const T ub = w3 + xb;
             w3 = L::Flush(xb - kQ1 * ub);
-            StorePacked<L>(ubx + (k + 1) * N, ub);
-            if (!listed)
-                continue;
 
             const int32_t first = frameTicks[k], n = frameTicks[k + 1] - first;
             for (int32_t j = 0; j < slots; ++j)
@@ -706,24 +697,7 @@ inline void AnalogDelay::Run(AnalogDelay* const* delays, float* const* in, float
             }
             before = ub;
         }
-        // Otherwise on the same clock again.
-        if (!listed)
-        {
-            float p = phStart;
-            int32_t w = wiStart;
-            for (int32_t k = 0; k < count; ++k)
-            {
-                const T from = LoadPacked<L>(ubx + k * N), to = LoadPacked<L>(ubx + (k + 1) * N);
-                while (p < 1.0f)
-                {
-                    L::Store(line, w, from + (to - from) * p);
-                    w = (w + 1) & kBucketMask;
-                    p += clockStep;
-                }
-                p -= 1.0f;
-            }
-        }
-        xp = LoadPacked<L>(ubx + count * N);
+        xp = before;
         start = end;
     }
 
