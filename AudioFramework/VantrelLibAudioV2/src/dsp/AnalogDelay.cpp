@@ -322,6 +322,10 @@ __attribute__((always_inline)) inline void Batch(float* const (&src)[S], float* 
     int whole = n;
     for (int k = 0; k < S; ++k)
         whole = PadToVectors(src[k], n);
+    // Not unrolled: a period is a few vectors, the loop waits on its
+    // divisions, and the copies would only crowd the instruction cache that
+    // the rest of a chain evicts between calls.
+#pragma GCC unroll 1
     for (int i = 0; i < whole; i += 8)
     {
         V8 v[S];
@@ -382,6 +386,7 @@ __attribute__((always_inline)) inline void SweepDelays(float* phase, float* dept
     PadToVectors(phase, n);
     PadToVectors(depth, n);
     const int vectors = PadToVectors(freq, n, 1.0f);
+#pragma GCC unroll 1
     for (int i = 0; i < vectors; i += 8)
     {
         V8 p, d, f;
