@@ -364,6 +364,13 @@ CORVANA_AVX2_CLONES int32_t AnalogDualPhaser::Process(float* const* in, int32_t,
         const LaneM kActive = {-1, -1, 0, 0};
         LaneT A = state * gain;
         float fade = mFade;
+        // A dry/wet glide that has ended stays on its target through the whole
+        // block (the snap keeps every bit), so the mix weights are the block's.
+        const bool mixSettled = FloatBits(mDryWet.current) == FloatBits(mDryWet.target) &&
+                                mDryWet.snapThreshold > 0.0f;
+        const float w = mDryWet.current;
+        const float settledD = 1.0f - w * w;
+        const float settledW = (2.0f * w - w * w) * (1.0f + 2.0f * w - 2.0f * w * w);
         for (int32_t i = 0; i < n; ++i)
         {
             const float L = inL[i];
@@ -380,7 +387,15 @@ CORVANA_AVX2_CLONES int32_t AnalogDualPhaser::Process(float* const* in, int32_t,
             const float F = u[0];
             const float O = u[1];
 
-            MixFrame(mDryWet, L, R, F, O, dual, single, outL[i], outR[i]);
+            if (mixSettled)
+            {
+                outL[i] = L * settledD + (dual * O + single * F) * settledW;
+                outR[i] = R * settledD + O * settledW;
+            }
+            else
+            {
+                MixFrame(mDryWet, L, R, F, O, dual, single, outL[i], outR[i]);
+            }
         }
         for (int k = 0; k < 5; ++k)
         {
