@@ -312,7 +312,8 @@ __attribute__((always_inline)) inline int PadToVectors(float* values, int n, flo
     return whole;
 }
 
-// Runs Op over n values of its sources, eight at a time. Op::Apply is
+// Runs Op over n values of its sources, eight at a time; dst may be one of
+// the sources. Op::Apply is
 // inlined like everything here, so the eight-wide vectors never pass through
 // a call, whose convention would differ between the AVX2 clone and the
 // baseline.
@@ -475,8 +476,12 @@ inline void AnalogDelay::Run(AnalogDelay* const* delays, float* const* in, float
     // run between the recursive passes over the whole period at once, several
     // samples per vector, and leave the recursive passes short.
     constexpr int kWidth = kBlockFrames * N;
-    float rs[kWidth], mos[kWidth], y4s[kWidth], y6s[kWidth], es[kWidth], o2s[kWidth];
-    float ws[kWidth], cls[kWidth];
+    // Each array is overwritten in place by the next stage, which keeps the
+    // stack the period touches small: rs holds the bucket line's output, then
+    // clipped, then the short line's; y6s the reconstruction's, then the
+    // expander's; ws the input path's, then the compressor's; es the
+    // expander's envelope, then the compressor's.
+    float rs[kWidth], y6s[kWidth], es[kWidth], ws[kWidth];
     // The read pass lists each tick's phase and where each frame's ticks
     // begin, so that the writes need not run the clock again. A pass covers
     // no more frames than the list holds ticks for: with the shortest delays
@@ -542,7 +547,7 @@ inline void AnalogDelay::Run(AnalogDelay* const* delays, float* const* in, float
             StorePacked<L>(rs + k * N, r);
         }
         std::fill_n(tickPh + ticks, slots, 0.0f);
-        ClipBucketOutput(rs, mos, width);
+        ClipBucketOutput(rs, rs, width);
 
         // The LFO, then the sweep of the short line from it, then the line.
         // The smoothing of its frequency and depth settles on values that
@@ -586,7 +591,7 @@ inline void AnalogDelay::Run(AnalogDelay* const* delays, float* const* in, float
         SweepDelays(lfoPhases, lfoDepths, lfoFreqs, sweepWhole, sweepFraction, count, kFs, maxMod);
         for (int32_t k = 0; k < count; ++k)
         {
-            L::Store(modLine, static_cast<std::ptrdiff_t>(modWrite), LoadPacked<L>(mos + k * N));
+            L::Store(modLine, static_cast<std::ptrdiff_t>(modWrite), LoadPacked<L>(rs + k * N));
             const std::ptrdiff_t n = sweepWhole[k];
             const float fr = sweepFraction[k];
             std::ptrdiff_t jj = static_cast<std::ptrdiff_t>(modWrite) - n;
@@ -601,7 +606,7 @@ inline void AnalogDelay::Run(AnalogDelay* const* delays, float* const* in, float
                 jp = M - 1;
             }
             const T mj = L::Load(modLine, jj);
-            StorePacked<L>(y4s + k * N, mj + (L::Load(modLine, jp) - mj) * fr);
+            StorePacked<L>(rs + k * N, mj + (L::Load(modLine, jp) - mj) * fr);
             if (++modWrite >= static_cast<std::size_t>(M))
                 modWrite = 0;
         }
@@ -611,7 +616,7 @@ inline void AnalogDelay::Run(AnalogDelay* const* delays, float* const* in, float
         // and the expander's envelope.
         for (int32_t k = 0; k < count; ++k)
         {
-            const T y4 = LoadPacked<L>(y4s + k * N);
+            const T y4 = LoadPacked<L>(rs + k * N);
             const T xr = kR0 * y4;
             const T y5 = z1 + xr;
             z1 = L::Flush(2.0f * xr - kR1 * y5 + z2);
@@ -627,7 +632,7 @@ inline void AnalogDelay::Run(AnalogDelay* const* delays, float* const* in, float
             StorePacked<L>(y6s + k * N, y6);
             StorePacked<L>(es + k * N, E2);
         }
-        Expand(es, y6s, o2s, width);
+        Expand(es, y6s, y6s, width);
         // Then, in one loop, the tone filter, the feedback band-pass and the
         // mix, and the input path up to the compressor: the input band-pass,
         // the pre-emphasis around the feedback of the sample before, and the
@@ -655,7 +660,7 @@ inline void AnalogDelay::Run(AnalogDelay* const* delays, float* const* in, float
             StorePacked<L>(ws + k * N, w);
             StorePacked<L>(es + k * N, E1);
 
-            const T o2 = LoadPacked<L>(o2s + k * N);
+            const T o2 = LoadPacked<L>(y6s + k * N);
             const T R = t0 * o2 + t3;
             t3 = L::Flush(t1 * o2 - kT2 * R);
 
@@ -666,7 +671,7 @@ inline void AnalogDelay::Run(AnalogDelay* const* delays, float* const* in, float
 
             L::Store(out, i, x - (R + x) * wet);
         }
-        Compress(es, ws, cls, width);
+        Compress(es, ws, ws, width);
         // Then the anti-aliasing low-pass and the attenuator, and the bucket
         // writes: each frame writes its own ticks while the recursion runs,
         // in a fixed number of slots, those past the frame's ticks into a
@@ -675,7 +680,7 @@ inline void AnalogDelay::Run(AnalogDelay* const* delays, float* const* in, float
         float spare[N];
         for (int32_t k = 0; k < count; ++k)
         {
-            const T xa = kK0 * LoadPacked<L>(cls + k * N);
+            const T xa = kK0 * LoadPacked<L>(ws + k * N);
             const T y3 = w1 + xa;
             w1 = L::Flush(2.0f * xa - kK1 * y3 + w2);
             w2 = L::Flush(xa - kK2 * y3);
