@@ -441,6 +441,7 @@ void BaseController::CreateAndAddAllParameters(uint32_t slot, int32_t instrument
         // Slot 0's host ids are their indices.
         mHostChanges.Reset(vstCount);
         mTakenHostChanges.reserve(vstCount);
+        mControllerChanges.Reset(kWaitingControllerCapacity);
     }
     InitSlotParamIds(slot);
     mParamMappingMgr.InitMappingParams(slot, record.mInstrumentIndex);
@@ -826,11 +827,17 @@ tresult PLUGIN_API BaseController::setParamNormalized(Steinberg::Vst::ParamID id
     try
     {
         const uint32_t first = GetFirstMidiHelperId();
+        const bool onMessageThread = IsMessageThread();
         if (id >= first && id < first + kMidiChannelCount * kMidiControllerCount)
         {
-            return HelperParamChanged(id, static_cast<float>(value));
+            // Off the message thread the helper holds the host's value at
+            // once; what the value does waits for the message thread.
+            if (onMessageThread || !QueueControllerChange(id, static_cast<float>(value)))
+            {
+                return HelperParamChanged(id, static_cast<float>(value));
+            }
+            return kResultOk;
         }
-        const bool onMessageThread = IsMessageThread();
         int32_t cc = -1;
         int32_t channel = -1;
         FindCCForParam(static_cast<int32_t>(id), cc, channel, false);
@@ -909,12 +916,67 @@ bool BaseController::QueueHostChange(uint32_t id, uint8_t kind, double value, fl
     {
         return false;
     }
+    RequestHostChangesDrain();
+    return true;
+}
+
+void BaseController::RequestHostChangesDrain()
+{
     if (mHostChanges.TakeDrainRequest())
     {
         // The one message is posted again for each drain: no allocation.
         mMessageListener->postMessage(mApplyHostChangesMessage.get());
     }
+}
+
+// A MIDI controller's changes are not merged like other host values: a
+// relative encoder's steps add up, so every change waits, in order, and the
+// message thread applies each as if it had come there (the target's value
+// is read there, MIDI learn and the takeover run there). They are applied
+// after the host values waiting with them.
+bool BaseController::QueueControllerChange(uint32_t id, float value)
+{
+    if (!mMessageListener || juce::MessageManager::getInstanceWithoutCreating() == nullptr ||
+        mControllerChanges.GetCapacity() < 2)
+    {
+        return false;
+    }
+    if (Steinberg::Vst::Parameter* helper = parameters.getParameter(id))
+    {
+        helper->setNormalized(value);
+    }
+    // A change that finds no room is dropped, and the drain reports it.
+    mControllerChanges.Push(id, value);
+    RequestHostChangesDrain();
     return true;
+}
+
+void BaseController::ApplyWaitingControllerChanges()
+{
+    // No more than a ring's worth at a time: a host that keeps sending does
+    // not keep the message thread here; the rest waits for the next drain.
+    ControllerStepQueue::SStep step;
+    uint32_t applied = 0;
+    for (; applied < mControllerChanges.GetCapacity() && mControllerChanges.Pop(step); ++applied)
+    {
+        try
+        {
+            HelperParamChanged(step.mId, step.mValue, true);
+        }
+        catch (const std::exception& error)
+        {
+            Log().SoftAssert(false, error.what(), __LINE__, kLocation, "internal");
+        }
+    }
+    if (applied == mControllerChanges.GetCapacity())
+    {
+        RequestHostChangesDrain();
+    }
+    if (const uint64_t lost = mControllerChanges.TakeLost())
+    {
+        Log().Log("midi", 4, lost, " host MIDI controller changes were dropped: ", kWaitingControllerCapacity,
+                  " were already waiting for the message thread");
+    }
 }
 
 void BaseController::ApplyWaitingHostChanges()
@@ -946,6 +1008,7 @@ void BaseController::ApplyWaitingHostChanges()
             Log().SoftAssert(false, error.what(), __LINE__, kLocation, "internal");
         }
     }
+    ApplyWaitingControllerChanges();
 }
 
 void BaseController::ApplyHostValue(VstParam& parameter, uint32_t id, double value, float previous)

@@ -17,6 +17,7 @@
 #include "VST3/ComputerKeyboardNotes.h"
 #include "VST3/ControllerChannel.h"
 #include "VST3/EditorSeam.h"
+#include "VST3/ControllerStepQueue.h"
 #include "VST3/HostChangeQueue.h"
 #include "VST3/HostKeyColourNotifier.h"
 #include "VST3/IPresetManagerHost.h"
@@ -478,6 +479,9 @@ public:
     uint32_t GetPreferencesWriteCount() const { return mPreferenceWrites; }
     uint32_t GetFirstMidiHelperId() const;
     static uint32_t GetGuiUserCount();
+    // How many host MIDI controller changes made off the message thread can
+    // wait for it; a change beyond them is dropped and reported.
+    static constexpr uint32_t kWaitingControllerCapacity = 4096;
 
     OBJ_METHODS(BaseController, EditControllerEx1)
     DEFINE_INTERFACES
@@ -565,7 +569,8 @@ private:
     // Runs the function on the message thread (at once when called there)
     // and waits; its exception is rethrown on the calling thread.
     static void RunOnMessageThreadAndWait(const std::function<void()>& function);
-    Steinberg::tresult HelperParamChanged(uint32_t id, float value);
+    // helperHeld: the helper took the value already, when the host set it.
+    Steinberg::tresult HelperParamChanged(uint32_t id, float value, bool helperHeld = false);
     // A host value that the parameter already holds, applied on the message
     // thread as the host's change; previous is what it held before the host
     // wrote it (for the modified mark).
@@ -574,9 +579,17 @@ private:
     // is asked once to apply everything waiting. False when it cannot wait
     // (no room for the id, no message thread).
     bool QueueHostChange(uint32_t id, uint8_t kind, double value, float previous);
+    // Off the message thread: a MIDI helper's value waits, in order, for the
+    // message thread. False when there is no message thread to wait for.
+    bool QueueControllerChange(uint32_t id, float value);
+    // Asks the message thread, once, to apply everything waiting.
+    void RequestHostChangesDrain();
+    // Message thread: the MIDI helpers' values waiting, in order.
+    void ApplyWaitingControllerChanges();
 
 public:
-    // Message thread: applies the host changes waiting, oldest first.
+    // Message thread: applies the host changes waiting, oldest first, then
+    // the MIDI controllers' changes waiting, in the order they came.
     void ApplyWaitingHostChanges();
 
 private:
@@ -694,6 +707,9 @@ private:
     HostChangeQueue mHostChanges;
     juce::Message::Ptr mApplyHostChangesMessage{new BaseControllerMessageListener::ApplyHostChangesMessage()};
     std::vector<HostChangeQueue::STaken> mTakenHostChanges;
+    // The MIDI helpers' values set off the message thread (every one, in
+    // order), applied by the same drain.
+    ControllerStepQueue mControllerChanges;
     struct SHostCall
     {
         eHostCall mKind;

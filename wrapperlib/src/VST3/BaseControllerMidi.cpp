@@ -130,11 +130,14 @@ tresult PLUGIN_API BaseController::getMidiControllerAssignment(Steinberg::int32 
     }
 }
 
-tresult BaseController::HelperParamChanged(uint32_t id, float value)
+tresult BaseController::HelperParamChanged(uint32_t id, float value, bool helperHeld)
 {
-    if (Steinberg::Vst::Parameter* helper = parameters.getParameter(id))
+    if (!helperHeld)
     {
-        helper->setNormalized(value);
+        if (Steinberg::Vst::Parameter* helper = parameters.getParameter(id))
+        {
+            helper->setNormalized(value);
+        }
     }
     const uint32_t first = GetFirstMidiHelperId();
     const int32_t channel = static_cast<int32_t>((id - first) / kMidiControllerCount);

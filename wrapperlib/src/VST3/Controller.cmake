@@ -21,6 +21,7 @@ if(TARGET wrapperlib AND TARGET vst3sdk AND TARGET vst3support AND TARGET corvan
         ${_corvana_controller_dir}/BaseControllerMessages.cpp
         ${_corvana_controller_dir}/BaseControllerMidi.cpp
         ${_corvana_controller_dir}/HostChangeQueue.cpp
+        ${_corvana_controller_dir}/ControllerStepQueue.cpp
         ${_corvana_controller_dir}/BaseControllerState.cpp
         ${_corvana_controller_dir}/ProjectManager.cpp
         ${_corvana_controller_dir}/ProjectModule.cpp
@@ -60,6 +61,7 @@ if(TARGET wrapperlib AND TARGET vst3sdk AND TARGET vst3support AND TARGET corvan
                 ${_corvana_controller_tests}/ControllerEditTests.cpp
                 ${_corvana_controller_tests}/ControllerHostThreadTests.cpp
                 ${_corvana_controller_tests}/HostChangeQueueTests.cpp
+                ${_corvana_controller_tests}/ControllerStepQueueTests.cpp
                 ${_corvana_controller_tests}/ControllerMidiTests.cpp
                 ${_corvana_controller_tests}/ControllerStateTests.cpp
                 ${_corvana_controller_tests}/ControllerPresetTests.cpp

@@ -259,4 +259,75 @@ TEST_F(HostThreadTest, HostAndEditorChangesMeetWithoutLoss)
     EXPECT_DOUBLE_EQ(mController->getParamNormalized(hardness), 200 / 256.0);
 }
 
+// A host thread turns a relative encoder assigned by MIDI learn while the
+// message thread is held: the host never waits, every step waits in order
+// and, once the message thread runs, moves the parameter by the sum of the
+// steps, one change per step; steps beyond the waiting room are dropped and
+// reported, never waited for.
+TEST_F(HostThreadTest, EveryRelativeStepFromAHostThreadArrivesInOrder)
+{
+    constexpr uint32_t kRoom = BaseController::kWaitingControllerCapacity;
+    const struct
+    {
+        uint32_t mSteps;
+        uint32_t mLost;
+    } rows[] = {{300, 0}, {kRoom, 0}, {kRoom + 25, 25}};
+    // Up 1, up 2, down 3: the position after each step tells the order.
+    const int kPattern[] = {1, 2, -3};
+    for (const auto& row : rows)
+    {
+        mController = Create();
+        const uint32_t tuning = IdOf("Tuning");
+        const uint32_t helper = mController->GetFirstMidiHelperId() + 7;
+        OnMessageThread(
+            [&]
+            {
+                mController->SetMIDICCAssigned(static_cast<int32_t>(tuning), 7, 0, false);
+                mController->SetMIDICCRelative(true, 7, 0, false);
+            });
+        SetFromUi(tuning, 0.5f);
+        mController->SetPresetModified(false);
+        RecordingListener listener;
+        OnMessageThread([&] { mController->RegisterController(tuning, &listener); });
+
+        std::promise<void> open;
+        std::future<bool> held = HoldMessageThread(open.get_future().share());
+        bool readBack = true;
+        std::thread host(
+            [&]
+            {
+                for (uint32_t step = 0; step < row.mSteps; ++step)
+                {
+                    const double value = (64 + kPattern[step % 3]) / 127.0;
+                    readBack = readBack && mController->setParamNormalized(helper, value) == Steinberg::kResultOk;
+                    readBack = readBack && mController->getParamNormalized(helper) == static_cast<float>(value);
+                }
+                open.set_value();
+            });
+        host.join();
+        EXPECT_TRUE(held.get()) << "the host thread waited for the held message thread, " << row.mSteps;
+        EXPECT_TRUE(readBack) << row.mSteps;
+        SyncMessageThread();
+        OnMessageThread([&] { mController->UnregisterController(tuning, &listener); });
+
+        const uint32_t applied = row.mSteps - row.mLost;
+        ASSERT_EQ(listener.mNotices.size(), applied) << row.mSteps;
+        int position = 0;
+        bool inOrder = true;
+        for (uint32_t step = 0; step < applied; ++step)
+        {
+            position += kPattern[step % 3];
+            inOrder = inOrder && std::abs(listener.mNotices[step].mValue - (0.5f + position / 127.0f)) < 1e-4f &&
+                      listener.mNotices[step].mOrigin == BaseController::kOriginHostMidi;
+        }
+        EXPECT_TRUE(inOrder) << row.mSteps;
+        EXPECT_NEAR(Value(tuning), 0.5f + position / 127.0f, 1e-4f) << row.mSteps;
+        EXPECT_TRUE(mController->IsPresetModified()) << row.mSteps;
+        EXPECT_EQ(mLog->Contains(std::to_string(row.mLost) + " host MIDI controller changes were dropped"),
+                  row.mLost > 0)
+            << row.mSteps;
+        mController = nullptr;
+    }
+}
+
 } // namespace

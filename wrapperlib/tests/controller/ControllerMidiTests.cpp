@@ -154,9 +154,31 @@ TEST_F(MidiTest, IgnoredAndUnavailableControllers)
     EXPECT_EQ(mController->setParamNormalized(Helper(32, 0), 0.9), Steinberg::kResultOk);
     SyncMessageThread();
     EXPECT_FLOAT_EQ(Value(tuning), before);
-    // Bank select without a preset browser cannot select a bank.
-    EXPECT_EQ(mController->setParamNormalized(Helper(0, 0), 1.0), Steinberg::kResultFalse);
-    EXPECT_TRUE(mLog->Contains(" Midi message catch to select a bank "));
+    // Bank select without a preset browser cannot select a bank: the host
+    // hears so on the message thread; from another thread the change only
+    // waits for the message thread, which then finds no bank to select.
+    const struct
+    {
+        bool mOnMessageThread;
+        Steinberg::tresult mResult;
+    } banks[] = {{true, Steinberg::kResultFalse}, {false, Steinberg::kResultOk}};
+    for (const auto& bank : banks)
+    {
+        mLog->Clear();
+        Steinberg::tresult result = Steinberg::kNotImplemented;
+        if (bank.mOnMessageThread)
+        {
+            OnMessageThread([&] { result = mController->setParamNormalized(Helper(0, 0), 1.0); });
+        }
+        else
+        {
+            result = mController->setParamNormalized(Helper(0, 0), 1.0);
+        }
+        EXPECT_EQ(result, bank.mResult) << bank.mOnMessageThread;
+        SyncMessageThread();
+        EXPECT_TRUE(mLog->Contains(" Midi message catch to select a bank ")) << bank.mOnMessageThread;
+        EXPECT_TRUE(mLog->Contains("no preset browser: bank 127 not selected")) << bank.mOnMessageThread;
+    }
     // An unassigned pair is only logged.
     EXPECT_EQ(mController->setParamNormalized(Helper(20, 0), 0.5), Steinberg::kResultOk);
 }
@@ -284,8 +306,13 @@ TEST_F(MidiTest, BankSelectAndProgramChangeReachTheBrowser)
     mFolder.WriteFile("Resources/Corvana_gui.xml", "<rootnode/>");
     Create();
     ASSERT_TRUE(mController->GetPresetManager()->HasPresetBrowserController());
-    EXPECT_EQ(mController->setParamNormalized(Helper(0, 0), 1.0 / 127.0), Steinberg::kResultOk);
-    EXPECT_EQ(mController->setParamNormalized(Helper(0, 0), 5.0 / 127.0), Steinberg::kResultFalse);
+    // On the message thread, where the browser's answer reaches the host.
+    OnMessageThread(
+        [&]
+        {
+            EXPECT_EQ(mController->setParamNormalized(Helper(0, 0), 1.0 / 127.0), Steinberg::kResultOk);
+            EXPECT_EQ(mController->setParamNormalized(Helper(0, 0), 5.0 / 127.0), Steinberg::kResultFalse);
+        });
     SetInternal(IdOf("VST_ProgramChange"), 3.0f / 127.0f);
     SyncMessageThread();
     EXPECT_EQ(*calls, (std::vector<std::string>{"playlist 1", "playlist 5", "entry 3"}));
