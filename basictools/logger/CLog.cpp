@@ -4,6 +4,7 @@
 #include "basictools/Resources.h"
 #include "basictools/UserFolders.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -154,6 +155,10 @@ const char* CLog::LevelName(int level)
 
 bool CLog::Passes(const char* category, int level)
 {
+    if (level < mLowestThreshold.load(std::memory_order_acquire))
+    {
+        return false;
+    }
     const std::string_view name(category != nullptr ? category : "(null)");
     {
         std::shared_lock<std::shared_mutex> lock(mThresholdMutex);
@@ -181,6 +186,29 @@ int CLog::GetThreshold(const char* category)
     }
     std::unique_lock<std::shared_mutex> lock(mThresholdMutex);
     return mThresholds.try_emplace(std::string(name), kDefaultThreshold).first->second;
+}
+
+// Replaces the thresholds with these (swapped in), or adds these to them (an
+// existing entry wins); under the threshold lock.
+void CLog::SetThresholdsLocked(Thresholds& thresholds, bool replace)
+{
+    if (replace)
+    {
+        mThresholds.swap(thresholds);
+    }
+    else
+    {
+        for (auto& entry : thresholds)
+        {
+            mThresholds.try_emplace(entry.first, entry.second);
+        }
+    }
+    int lowest = kDefaultThreshold;
+    for (const auto& entry : mThresholds)
+    {
+        lowest = std::min(lowest, entry.second);
+    }
+    mLowestThreshold.store(lowest, std::memory_order_release);
 }
 
 void CLog::WritePointer(std::ostream& stream, const void* pointer)
@@ -372,7 +400,7 @@ void CLog::LoadConf(const std::string& path)
         // The new thresholds replace the old ones at once, so a thread that
         // logs meanwhile sees either set, never a half-read file.
         std::unique_lock<std::shared_mutex> lock(mThresholdMutex);
-        mThresholds.swap(conf.thresholds);
+        SetThresholdsLocked(conf.thresholds, true);
     }
     mOutputFileName = conf.outputFileName;
     mExtendedFilename = conf.extendedFilename;
@@ -388,10 +416,7 @@ void CLog::ParseConf(const std::string& path)
     ReadConf(path, conf);
     {
         std::unique_lock<std::shared_mutex> lock(mThresholdMutex);
-        for (auto& entry : conf.thresholds)
-        {
-            mThresholds.try_emplace(entry.first, entry.second);
-        }
+        SetThresholdsLocked(conf.thresholds, false);
     }
     mOutputFileName = conf.outputFileName;
     mExtendedFilename = conf.extendedFilename;

@@ -158,6 +158,12 @@ private:
     mutable std::shared_mutex mOutputMutex;
     Thresholds mThresholds;
     mutable std::shared_mutex mThresholdMutex;
+    // The lowest threshold of all, a new category's among them, set with the
+    // thresholds: a message below it is dropped without looking its category
+    // up, so a dropped message takes no lock (it neither enters a new
+    // category: the next message that is looked up does).
+    std::atomic<int> mLowestThreshold{3};
+    void SetThresholdsLocked(Thresholds& thresholds, bool replace);
     std::string mOutputFileName;
     bool mExtendedFilename = true;
     std::atomic<int> mFile{-1};

@@ -56,6 +56,105 @@ TEST_F(LogConf, CategoryLinesAndMessages)
                    "## ExtendedFilename : 0\n");
 }
 
+// Each configuration change decides the very next message, the lowest
+// threshold as much as the category's own: a new, lower threshold lets its
+// category's low messages through at once, and raising it again drops them.
+TEST_F(LogConf, AThresholdChangeDecidesTheNextMessage)
+{
+    const struct
+    {
+        const char* mConf;
+        bool mLoad; // LoadConf (replaces) or ParseConf (adds)
+        const char* mCategory;
+        int mLevel;
+        bool mPasses;
+    } rows[] = {
+        {nullptr, false, "x", 2, false},
+        {"x debug\n", true, "x", 0, true},
+        {nullptr, false, "y", 2, false},
+        {nullptr, false, "y", 3, true},
+        {"x warning\n", true, "x", 0, false},
+        {nullptr, false, "x", 2, false},
+        {nullptr, false, "x", 3, true},
+        {"z info\nx debug\n", false, "z", 1, true},
+        {nullptr, false, "z", 0, false},
+        {nullptr, false, "x", 2, false}, // the existing entry won
+        {"", true, "z", 1, false},
+        {"DebugAllFlag 1\nw error\n", true, "w", 0, true},
+        {nullptr, false, "v", 2, false},
+    };
+    int number = 0;
+    for (const auto& row : rows)
+    {
+        if (row.mConf != nullptr)
+        {
+            const std::string path = mTemp.WriteFile("change" + std::to_string(number) + ".conf", row.mConf);
+            testing::internal::CaptureStdout();
+            if (row.mLoad)
+            {
+                Log().LoadConf(path);
+            }
+            else
+            {
+                Log().ParseConf(path);
+            }
+            testing::internal::GetCapturedStdout();
+        }
+        mOutput.Clear();
+        const std::string message = "message " + std::to_string(number);
+        Log().Log(row.mCategory, row.mLevel, message);
+        EXPECT_EQ(mOutput.Messages() == std::vector<std::string>{message}, row.mPasses)
+            << "row " << number << ": " << row.mCategory << " at " << row.mLevel;
+        ++number;
+    }
+}
+
+// Configurations change while other threads log (under ThreadSanitizer: the
+// thresholds are read without a race): a message below every threshold is
+// always dropped, one above them always kept.
+TEST_F(LogConf, ThresholdsChangeWhileOtherThreadsLog)
+{
+    const std::string low = mTemp.WriteFile("low.conf", "busy info\n");
+    const std::string high = mTemp.WriteFile("high.conf", "busy error\n");
+    constexpr int kThreads = 3;
+    std::atomic<int> finished{0};
+    std::vector<std::thread> loggers;
+    for (int thread = 0; thread < kThreads; ++thread)
+    {
+        loggers.emplace_back(
+            [&]
+            {
+                for (int message = 0; message < 3000; ++message)
+                {
+                    Log().Log("busy", 0, "never");
+                    Log().Log("busy", 1, "sometimes");
+                    Log().Log("busy", 5, "always");
+                }
+                finished.fetch_add(1);
+            });
+    }
+    testing::internal::CaptureStdout();
+    for (int change = 0; change < 2 || finished.load() < kThreads; ++change)
+    {
+        Log().LoadConf(change % 2 == 0 ? low : high);
+        Log().ParseConf(low);
+    }
+    testing::internal::GetCapturedStdout();
+    for (std::thread& logger : loggers)
+    {
+        logger.join();
+    }
+    bool always = false;
+    bool never = false;
+    for (const std::string& message : mOutput.Messages())
+    {
+        always = always || message == "always";
+        never = never || message == "never";
+    }
+    EXPECT_TRUE(always);
+    EXPECT_FALSE(never);
+}
+
 TEST_F(LogConf, CrLfAndMissingFinalLineFeed)
 {
     Log().ParseConf(kData + "/crlf_no_final_lf.conf");
