@@ -780,7 +780,8 @@ TEST_F(BundleFixture, UnansweredHandshakeReleasesTheAudio)
 // One log.conf for the two loggers in the process, the plug-in's and its
 // processor library's: each writes a whole file of its own, neither cut nor
 // overwritten by the other. (The processor library writes only its header
-// at these thresholds; the plug-in's lines follow its own.)
+// at these thresholds; the plug-in's lines follow its own, among them the
+// error that a state it cannot read makes, written within the host's call.)
 TEST_F(BundleFixture, OneLogConfGivesEachLoggerAWholeFileOfItsOwn)
 {
     const char* data = std::getenv("XDG_DATA_HOME");
@@ -798,6 +799,14 @@ TEST_F(BundleFixture, OneLogConfGivesEachLoggerAWholeFileOfItsOwn)
     MakeComponent();
     Block block(256);
     Play(block, 20, true);
+    // The plug-in's own line, whatever earlier tests left to report.
+    const std::string junk = "not an archive";
+    IPtr<MemoryStream> stream = owned(new MemoryStream);
+    int32 written = 0;
+    stream->write(const_cast<char*>(junk.data()), static_cast<int32>(junk.size()), &written);
+    stream->seek(0, IBStream::kIBSeekSet, nullptr);
+    EXPECT_EQ(mComponent->setState(stream), kResultFalse);
+    Play(block, 4, true);
     Shutdown();
     mProcessor = nullptr;
     mComponent = nullptr;
@@ -807,6 +816,7 @@ TEST_F(BundleFixture, OneLogConfGivesEachLoggerAWholeFileOfItsOwn)
         const char* mName;
         bool mLines;
     };
+    bool ownLine = false;
     for (const SCase& each : {SCase{"shared.log", true}, SCase{"processor-shared.log", false}})
     {
         const std::string name = each.mName;
@@ -824,8 +834,12 @@ TEST_F(BundleFixture, OneLogConfGivesEachLoggerAWholeFileOfItsOwn)
         EXPECT_EQ(text.find("#### Stdout redirected", 1), std::string::npos) << file << " was opened twice";
         EXPECT_EQ(text.find("\n[LOG] ") != std::string::npos, each.mLines) << text;
         EXPECT_TRUE(text.empty() || text.back() == '\n') << file << " ends in a cut line";
+        const size_t own = text.find(" | state ");
+        ownLine = ownLine || (each.mLines && own != std::string::npos &&
+                              text.find("assert fail  => false", own) != std::string::npos);
         std::filesystem::remove(file);
     }
+    EXPECT_TRUE(ownLine) << "the unreadable state's error is not in shared.log";
 }
 
 TEST_F(BundleFixture, SteadyStateProcessingDoesNotAllocate)
