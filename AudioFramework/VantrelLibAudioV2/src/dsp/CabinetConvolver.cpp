@@ -144,6 +144,14 @@ bool CabinetConvolver::FillSlot(Platform::ImpulseBuffer& slot, int source, const
     return slot.GetLength() == src.length;
 }
 
+Platform::ConvolutionCorePtr CabinetConvolver::PrepareOffline(const Platform::ImpulseBuffer& slot)
+{
+    const int fft = OfflineFft(slot.GetLength());
+    if (fft == kRealtimeFft)
+        return nullptr;
+    return Platform::ConvolutionEngine::Prepare(&slot, fft);
+}
+
 CabinetImpulses* CabinetConvolver::Build(const CabinetRequest& request)
 {
     // The same bits whichever thread builds, whatever its floating-point mode.
@@ -162,7 +170,7 @@ CabinetImpulses* CabinetConvolver::Build(const CabinetRequest& request)
         {
             set->core = Platform::ConvolutionEngine::Prepare(&set->slot[request.active], kRealtimeFft);
             if (request.offline)
-                set->offlineCore = Platform::ConvolutionEngine::Prepare(&set->slot[request.active], kOfflineFft);
+                set->offlineCore = PrepareOffline(set->slot[request.active]);
         }
         else
         {
@@ -237,7 +245,7 @@ bool CabinetConvolver::RebuildActiveImpulse()
         return false;
     }
     if (request.offline)
-        set->offlineCore = Platform::ConvolutionEngine::Prepare(&set->slot[activeIndex], kOfflineFft);
+        set->offlineCore = PrepareOffline(set->slot[activeIndex]);
     set->complete = true;
     Adopt(set);
     return true;
@@ -369,7 +377,7 @@ void CabinetConvolver::PreparerLoop()
                 ScopedDenormalsAllowed ieeeMode;
                 const int active = set->request.active;
                 if (active == 0 || active == 1)
-                    set->offlineCore = Platform::ConvolutionEngine::Prepare(&set->slot[active], kOfflineFft);
+                    set->offlineCore = PrepareOffline(set->slot[active]);
             }
             {
                 std::lock_guard<std::mutex> lock(mDoneMutex);

@@ -65,10 +65,18 @@ public:
     static constexpr float kMaxRate = 1536000.0f;
     // Transform sizes of the engine's head, in real time and offline. Offline,
     // with no worker to share the tail, a smaller head and smaller levels
-    // cost less per sample (measured in the guitar chain at 44.1 and 48 kHz);
-    // the real-time partitions stay the ones the worker is scheduled for.
+    // cost less per sample (measured in the guitar chain at 44.1 and 48 kHz)
+    // up to impulses of kOfflineLengthLimit samples: beyond that the far
+    // level's extra partitions (one per 16384 samples) cost more than the
+    // sixteen head partitions saved, and offline keeps the real-time layout.
+    // The real-time partitions stay the ones the worker is scheduled for.
     static constexpr int kRealtimeFft = 4096;
     static constexpr int kOfflineFft = 2048;
+    static constexpr int kOfflineLengthLimit = 262144;
+    static int OfflineFft(int impulseLength)
+    {
+        return impulseLength <= kOfflineLengthLimit ? kOfflineFft : kRealtimeFft;
+    }
 
     CabinetConvolver();
     ~CabinetConvolver();
@@ -140,6 +148,9 @@ public:
 
 private:
     static bool FillSlot(Platform::ImpulseBuffer& slot, int source, const CabinetRequest& request);
+    // The slot partitioned for rendering offline; null where that layout is the
+    // real-time one or memory ran out.
+    static Platform::ConvolutionCorePtr PrepareOffline(const Platform::ImpulseBuffer& slot);
     void Adopt(CabinetImpulses* prepared);
     // Gives the engine the current set's core for its mode, if it holds the
     // other one.

@@ -947,12 +947,15 @@ TEST(CircuitConvolver, SideBySideLanesMatchThePlainLoops)
 }
 
 // Offline the spring response is cut into smaller partitions than in real
-// time (the work per sample is less); the two renders are the same
-// convolution and differ only by the rounding of their transforms: by less
-// than -94 dB of the output, and by far less than the reverb itself adds.
+// time (the work per sample is less) while it is short enough (44.1 and
+// 48 kHz; at 96 kHz both keep the real-time layout); the two renders are the
+// same convolution and differ only by the rounding of their transforms: by
+// less than -94 dB of the output, and by far less than the reverb itself adds.
 TEST(CircuitConvolver, RealTimeAndOfflineDifferOnlyByRounding)
 {
-    for (const float fs : {44100.0f, 48000.0f, 96000.0f})
+    for (const auto& [fs, offlineFft] : {std::pair{44100.0f, CabinetConvolver::kOfflineFft},
+                                         std::pair{48000.0f, CabinetConvolver::kOfflineFft},
+                                         std::pair{96000.0f, CabinetConvolver::kRealtimeFft}})
     {
         const auto x = Sine(static_cast<int>(2 * fs), 196.0, fs);
         auto offline = MakeAmp(fs);
@@ -962,7 +965,7 @@ TEST(CircuitConvolver, RealTimeAndOfflineDifferOnlyByRounding)
         const auto a = Render(*offline, x, fs, true);
         const auto b = Render(*realtime, x, fs, false);
         const auto d = Render(*dry, x, fs, true);
-        EXPECT_EQ(offline->Cabinet().Engine().GetLayout().tailBlock, CabinetConvolver::kOfflineFft / 2) << fs;
+        EXPECT_EQ(offline->Cabinet().Engine().GetLayout().tailBlock, offlineFft / 2) << fs;
         EXPECT_EQ(realtime->Cabinet().Engine().GetLayout().tailBlock, CabinetConvolver::kRealtimeFft / 2) << fs;
         const size_t begin = static_cast<size_t>(fs), end = a.size();
         std::vector<float> diff(a.size()), reverb(a.size());
@@ -1049,19 +1052,23 @@ TEST(CircuitConvolver, AudioThreadNeitherAllocatesNorStartsThreads)
     EXPECT_EQ(ConvolutionEngine::ThreadStartsForTest() + CabinetConvolver::ThreadStartsForTest(), threads);
 }
 
+// Offline, the first block at the new rate waits for its impulses, which
+// are partitioned for rendering offline: a 2048-point head at 48 kHz, the
+// real-time layout for the longer response at 96 kHz.
 TEST(CircuitConvolver, OfflineRateChangeMatchesAFreshAmplifier)
 {
-    const float fs = 96000.0f;
-    auto changed = MakeAmp(44100.0f);
-    Render(*changed, Sine(44100, 300.0, 44100.0), 44100.0f, true);
-    changed->SetSampleRate(fs);
-    auto fresh = MakeAmp(fs);
-    const auto x = Sine(48000, 700.0, fs);
-    // Offline, the first block at the new rate waits for its impulses, which
-    // are partitioned for rendering offline.
-    EXPECT_TRUE(Render(*changed, x, fs, true) == Render(*fresh, x, fs, true));
-    for (auto* amp : {changed.get(), fresh.get()})
-        EXPECT_EQ(amp->Cabinet().Engine().GetLayout().tailBlock, CabinetConvolver::kOfflineFft / 2);
+    for (const auto& [fs, fft] : {std::pair{48000.0f, CabinetConvolver::kOfflineFft},
+                                  std::pair{96000.0f, CabinetConvolver::kRealtimeFft}})
+    {
+        auto changed = MakeAmp(44100.0f);
+        Render(*changed, Sine(44100, 300.0, 44100.0), 44100.0f, true);
+        changed->SetSampleRate(fs);
+        auto fresh = MakeAmp(fs);
+        const auto x = Sine(48000, 700.0, fs);
+        EXPECT_TRUE(Render(*changed, x, fs, true) == Render(*fresh, x, fs, true)) << fs;
+        for (auto* amp : {changed.get(), fresh.get()})
+            EXPECT_EQ(amp->Cabinet().Engine().GetLayout().tailBlock, fft / 2) << fs;
+    }
 }
 
 TEST(CircuitConvolver, BadRatesAndBindings)
