@@ -320,6 +320,25 @@ struct Weights8
     return __builtin_convertvector(y, F8);
 }
 
+// The gathered read with its weights formed after the gathers, for reads
+// whose weights serve no other read.
+[[gnu::always_inline]] inline F8 GatherQuadratic8(const float* line, I8 p, F8 fraction)
+{
+    const F8 s0 = {line[p[0]], line[p[1]], line[p[2]], line[p[3]],
+                   line[p[4]], line[p[5]], line[p[6]], line[p[7]]};
+    const I8 q = p - 1;
+    const F8 s1 = {line[q[0]], line[q[1]], line[q[2]], line[q[3]],
+                   line[q[4]], line[q[5]], line[q[6]], line[q[7]]};
+    const I8 r = p - 2;
+    const F8 s2 = {line[r[0]], line[r[1]], line[r[2]], line[r[3]],
+                   line[r[4]], line[r[5]], line[r[6]], line[r[7]]};
+    const D8 f = __builtin_convertvector(fraction, D8);
+    const D8 y = __builtin_convertvector(s0, D8) * ((f * f - f) / 2.0) +
+                 __builtin_convertvector(s1, D8) * (1.0 - f * f) +
+                 __builtin_convertvector(s2, D8) * ((f + f * f) / 2.0);
+    return __builtin_convertvector(y, F8);
+}
+
 // Whether a stretch of whole delays is one value throughout.
 [[gnu::always_inline]] inline bool AllEqual(const int32_t* v, int32_t count)
 {
@@ -545,8 +564,9 @@ CORVANA_AVX2_CLONES void ModularChorus::ProcessStretches(float* const* in, float
                     else
                     {
                         std::memcpy(&iR, &whole[o][1][k], sizeof iR);
-                        l = ReadQuadratic8(x, p - iL, QuadraticWeights8(Load8(&fractions[o][0][k])), steadyL);
-                        r = ReadQuadratic8(z, p - iR, QuadraticWeights8(Load8(&fractions[o][1][k])), steadyR);
+                        const F8 fL = Load8(&fractions[o][0][k]), fR = Load8(&fractions[o][1][k]);
+                        l = steadyL ? ReadQuadratic8(x, p - iL, QuadraticWeights8(fL), true) : GatherQuadratic8(x, p - iL, fL);
+                        r = steadyR ? ReadQuadratic8(z, p - iR, QuadraticWeights8(fR), true) : GatherQuadratic8(z, p - iR, fR);
                     }
                     Store8(&wet[0][k], o == 0 ? l : Load8(&wet[0][k]) + l);
                     Store8(&wet[1][k], o == 0 ? r : Load8(&wet[1][k]) + r);
