@@ -1393,6 +1393,8 @@ TEST(AnalogDelayModule, SoundsExactlyLikeThePlainPerSampleForm)
         {11025.0f, 32, {0.1f, 0.95f, 0.4f, 1.0f, 0.9f, 0.8f}, {0.2f, 0.0f, 0.6f, 0.2f, 0.3f, 0.4f}},
         // The chain's echo time, a few ticks a frame, then nearly ten.
         {48000.0f, 32, {0.09f, 0.3f, 0.5f, 0.5f, 0.5f, 0.3f}, {0.02f, 0.6f, 0.7f, 0.8f, 0.3f, 0.5f}},
+        // Calls longer than a control period, starting anywhere in one.
+        {22050.0f, 75, {0.0f, 0.7f, 0.6f, 0.7f, 0.2f, 0.9f}, {0.4f, 0.4f, 0.1f, 0.4f, 0.7f, 0.6f}},
     };
     for (const Case& c : cases)
     {
