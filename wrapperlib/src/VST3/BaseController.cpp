@@ -838,30 +838,34 @@ tresult PLUGIN_API BaseController::setParamNormalized(Steinberg::Vst::ParamID id
             }
             return kResultOk;
         }
-        int32_t cc = -1;
-        int32_t channel = -1;
-        FindCCForParam(static_cast<int32_t>(id), cc, channel, false);
-        if (cc >= 0 && channel >= 0)
-        {
-            Log().Log("midi", 1, "setParamNormalized", "[", __LINE__, "] Unassigned param id ", id, " cc ",
-                      cc, " chan ", channel);
-            const uint32_t helper =
-                first + static_cast<uint32_t>(channel) * kMidiControllerCount + static_cast<uint32_t>(cc);
-            if (onMessageThread || !QueueHostChange(helper, HostChangeQueue::kUnassign, 0.0, 0.0f))
-            {
-                ParamValue unassigned;
-                unassigned.SetFloat(-1.0f);
-                PostParamMessage(0, kOriginController, helper, unassigned);
-            }
-        }
         auto* parameter = dynamic_cast<VstParam*>(parameters.getParameter(id));
+        if (!onMessageThread && parameter != nullptr && CanQueueHostChanges())
+        {
+            // The parameter holds the host's value at once, so that the host
+            // reads back what it set; the rest of the change, the MIDI
+            // assignment's reset among it, is made later on the message
+            // thread (the MIDI configuration is the message thread's).
+            const float previous = static_cast<float>(parameter->LoadNormalized());
+            if (EditControllerEx1::setParamNormalized(id, value) != kResultOk)
+            {
+                return kResultFalse;
+            }
+            if (QueueHostChange(id, HostChangeQueue::kValue, value, previous))
+            {
+                FlushHostCalls();
+                return kResultOk;
+            }
+            ParamValue posted;
+            posted.SetFloat(static_cast<float>(value));
+            PostParamMessage(1, kOriginHost, id, posted);
+            FlushHostCalls();
+            return kResultOk;
+        }
+        ForgetHelperPosition(id);
         if (parameter == nullptr)
         {
             return kResultFalse;
         }
-        // The parameter holds the host's value at once, so that the host
-        // reads back what it set; the rest of the change is made on the
-        // message thread, at once here or, from any other thread, later.
         const float previous = static_cast<float>(parameter->LoadNormalized());
         if (EditControllerEx1::setParamNormalized(id, value) != kResultOk)
         {
@@ -871,7 +875,7 @@ tresult PLUGIN_API BaseController::setParamNormalized(Steinberg::Vst::ParamID id
         {
             ApplyHostValue(*parameter, id, value, previous);
         }
-        else if (!QueueHostChange(id, HostChangeQueue::kValue, value, previous))
+        else
         {
             ParamValue posted;
             posted.SetFloat(static_cast<float>(value));
@@ -904,9 +908,34 @@ tresult PLUGIN_API BaseController::setParamNormalized(Steinberg::Vst::ParamID id
 // and before the drain replaced that value, so the drain finds the parameter
 // no longer holding the host's value and drops the host's change: the later
 // change stands, as it would have had the host's change been applied at once.
+bool BaseController::CanQueueHostChanges() const
+{
+    return mMessageListener && juce::MessageManager::getInstanceWithoutCreating() != nullptr;
+}
+
+// A host edit of a parameter assigned to a MIDI controller forgets the
+// helper's last position.
+void BaseController::ForgetHelperPosition(uint32_t id)
+{
+    int32_t cc = -1;
+    int32_t channel = -1;
+    FindCCForParam(static_cast<int32_t>(id), cc, channel, false);
+    if (cc < 0 || channel < 0)
+    {
+        return;
+    }
+    Log().Log("midi", 1, "setParamNormalized", "[", __LINE__, "] Unassigned param id ", id, " cc ", cc, " chan ",
+              channel);
+    const uint32_t helper = GetFirstMidiHelperId() + static_cast<uint32_t>(channel) * kMidiControllerCount +
+                            static_cast<uint32_t>(cc);
+    ParamValue unassigned;
+    unassigned.SetFloat(-1.0f);
+    PostParamMessage(0, kOriginController, helper, unassigned);
+}
+
 bool BaseController::QueueHostChange(uint32_t id, uint8_t kind, double value, float previous)
 {
-    if (!mMessageListener || juce::MessageManager::getInstanceWithoutCreating() == nullptr)
+    if (!CanQueueHostChanges())
     {
         return false;
     }
@@ -996,6 +1025,7 @@ void BaseController::ApplyWaitingHostChanges()
             {
                 continue;
             }
+            ForgetHelperPosition(change.mIndex);
             auto* parameter = dynamic_cast<VstParam*>(parameters.getParameter(change.mIndex));
             // Another value written since the host's replaced it: that one stands.
             if (parameter != nullptr && parameter->LoadNormalized() == change.mValue)

@@ -579,6 +579,11 @@ private:
     // is asked once to apply everything waiting. False when it cannot wait
     // (no room for the id, no message thread).
     bool QueueHostChange(uint32_t id, uint8_t kind, double value, float previous);
+    // Whether changes made off the message thread can wait for it.
+    bool CanQueueHostChanges() const;
+    // Message thread: a host value for the parameter resets the position of
+    // the MIDI helper assigned to it, if any.
+    void ForgetHelperPosition(uint32_t id);
     // Off the message thread: a MIDI helper's value waits, in order, for the
     // message thread. False when there is no message thread to wait for.
     bool QueueControllerChange(uint32_t id, float value);

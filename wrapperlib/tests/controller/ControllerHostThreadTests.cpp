@@ -259,6 +259,51 @@ TEST_F(HostThreadTest, HostAndEditorChangesMeetWithoutLoss)
     EXPECT_DOUBLE_EQ(mController->getParamNormalized(hardness), 200 / 256.0);
 }
 
+// A host thread edits a parameter while the editor assigns it to a MIDI
+// controller and removes the assignment again on the message thread: the MIDI configuration is
+// read only there (under ThreadSanitizer: no race), and each host value
+// still resets the position of the helper assigned at the time it is applied.
+TEST_F(HostThreadTest, HostEditsMeetMidiAssignmentChangesWithoutARace)
+{
+    Create();
+    const uint32_t tuning = IdOf("Tuning");
+    std::atomic<bool> done{false};
+    std::thread host(
+        [&]
+        {
+            for (int step = 0; step < 2000; ++step)
+            {
+                mController->setParamNormalized(tuning, (step % 100) / 100.0);
+            }
+            done = true;
+        });
+    for (int change = 0; change < 100 || !done.load(); ++change)
+    {
+        // Assigned to controller 7, then to none: the configuration alone
+        // (the controller's own override also tells the host and the audio
+        // component, through the host's message objects).
+        const bool assign = change % 2 == 0;
+        OnMessageThread(
+            [&]
+            {
+                mController->Vantrel::JuceVantrelLib::MidiConfigManager::SetMIDICCAssigned(
+                    static_cast<int32_t>(tuning), assign ? 7 : -1, assign ? 0 : -1, false);
+            });
+    }
+    host.join();
+    OnMessageThread(
+        [&]
+        {
+            mController->SetMIDICCAssigned(static_cast<int32_t>(tuning), -1, -1, false);
+            mController->SetMIDICCAssigned(static_cast<int32_t>(tuning), 9, 0, false);
+        });
+    mLog->Clear();
+    mController->setParamNormalized(tuning, 0.625);
+    SyncMessageThread();
+    EXPECT_FLOAT_EQ(Value(tuning), 0.625f);
+    EXPECT_TRUE(mLog->Contains("Unassigned param id " + std::to_string(tuning) + " cc 9 chan 0"));
+}
+
 // A host thread turns a relative encoder assigned by MIDI learn while the
 // message thread is held: the host never waits, every step waits in order
 // and, once the message thread runs, moves the parameter by the sum of the
