@@ -839,12 +839,16 @@ tresult PLUGIN_API BaseController::setParamNormalized(Steinberg::Vst::ParamID id
             return kResultOk;
         }
         auto* parameter = dynamic_cast<VstParam*>(parameters.getParameter(id));
-        if (!onMessageThread && parameter != nullptr && CanQueueHostChanges())
+        if (!onMessageThread && CanQueueHostChanges())
         {
             // The parameter holds the host's value at once, so that the host
             // reads back what it set; the rest of the change, the MIDI
             // assignment's reset among it, is made later on the message
             // thread (the MIDI configuration is the message thread's).
+            if (parameter == nullptr)
+            {
+                return kResultFalse;
+            }
             const float previous = static_cast<float>(parameter->LoadNormalized());
             if (EditControllerEx1::setParamNormalized(id, value) != kResultOk)
             {
