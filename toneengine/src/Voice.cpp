@@ -184,9 +184,6 @@ bool HasAvx2Fma()
 }
 #endif
 
-// Set by tests: ControlGroup runs Control voice by voice.
-std::atomic<bool> gPlainControl{false};
-
 // Control's per-voice inputs and results for a group of voices, one voice
 // per column; the mode rows are read in place and turned into columns.
 struct SControlLanes
@@ -878,7 +875,7 @@ inline __attribute__((always_inline)) void Voice::ControlEnd(const SVoiceControl
 void Voice::ControlGroup(Voice* const* voices, int count, const SVoiceControl& control)
 {
 #if defined(__x86_64__)
-    if (count < 2 || gPlainControl.load(std::memory_order_relaxed))
+    if (count < 2)
 #endif
     {
         for (int i = 0; i < count; ++i)
@@ -941,11 +938,6 @@ void Voice::ForceBaselinePath(bool baseline)
 void Voice::ForceSingleRender(bool single)
 {
     gSingleRender.store(single, std::memory_order_relaxed);
-}
-
-void Voice::ForcePlainControl(bool plain)
-{
-    gPlainControl.store(plain, std::memory_order_relaxed);
 }
 
 bool Voice::HasWidePath()

@@ -75,8 +75,6 @@ public:
     static bool HasWidePath();
     // For tests: RenderPair renders its voices one after the other.
     static void ForceSingleRender(bool single);
-    // For tests: ControlGroup runs Control voice by voice.
-    static void ForcePlainControl(bool plain);
 
     // Asks the cache for the state Control reads first.
     void Prefetch() const

@@ -106,11 +106,7 @@ SVoiceControl ControlAt(const SCase& c, const SRig& rig, int chunk)
 class ControlLanes : public ::testing::TestWithParam<SCase>
 {
 protected:
-    void TearDown() override
-    {
-        Voice::ForceBaselinePath(false);
-        Voice::ForcePlainControl(false);
-    }
+    void TearDown() override { Voice::ForceBaselinePath(false); }
 };
 
 // Runs the case with the lane form on the baseline (SSE2) or the wide path
