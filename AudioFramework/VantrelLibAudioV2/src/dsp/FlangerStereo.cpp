@@ -2,6 +2,7 @@
 
 #include "dsp/CircuitMath.h"
 #include "dsp/CpuClones.h"
+#include "dsp/VectorMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -235,46 +236,30 @@ CORVANA_AVX2_CLONES void FlangerStereo::ProcessPlain(float* const* in, float* co
 #pragma GCC diagnostic ignored "-Wpsabi"
 namespace
 {
-typedef float F8 __attribute__((vector_size(32)));
-typedef int32_t I8 __attribute__((vector_size(32)));
-typedef float F4 __attribute__((vector_size(16)));
-typedef int32_t I4 __attribute__((vector_size(16)));
+using vmath::F4;
+using vmath::F8;
+using vmath::I4;
+using vmath::I8;
+using vmath::Load8;
+using vmath::Select;
+using vmath::Store8;
 
 // Eight delays split as ReadLine splits them: limited to 0..maxD (NaN giving
 // 0), whole samples and fraction.
 [[gnu::always_inline]] inline void Split8(const float* delays, float maxD, int32_t* whole, float* fraction)
 {
-    F8 d;
-    std::memcpy(&d, delays, sizeof d);
-    const I8 above = d > maxD;
-    const I8 inside = d >= 0.0f;
-    const F8 limited = reinterpret_cast<F8>((reinterpret_cast<I8>(d) & ~above) |
-                                            (reinterpret_cast<I8>(F8{} + maxD) & above));
-    d = reinterpret_cast<F8>(reinterpret_cast<I8>(limited) & inside);
+    F8 d = Load8(delays);
+    d = Select(d >= 0.0f, Select(d > maxD, F8{} + maxD, d), F8{});
     const I8 k = __builtin_convertvector(d, I8);
     const F8 r = d - __builtin_convertvector(k, F8);
     std::memcpy(whole, &k, sizeof k);
     std::memcpy(fraction, &r, sizeof r);
 }
 
-[[gnu::always_inline]] inline F8 Load8(const float* p)
-{
-    F8 v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-[[gnu::always_inline]] inline void Store8(float* p, F8 v)
-{
-    std::memcpy(p, &v, sizeof v);
-}
-
 // Triangle of eight phases, both of its cases formed and one selected.
 [[gnu::always_inline]] inline F8 Triangle8(F8 p)
 {
-    const I8 rising = p < 0.5f;
-    return reinterpret_cast<F8>((reinterpret_cast<I8>(4.0f * p - 1.0f) & rising) |
-                                (reinterpret_cast<I8>(3.0f - 4.0f * p) & ~rising));
+    return Select(p < 0.5f, 4.0f * p - 1.0f, 3.0f - 4.0f * p);
 }
 
 // Both channels' samples of one frame of a line, in lanes 0 and 1, as one

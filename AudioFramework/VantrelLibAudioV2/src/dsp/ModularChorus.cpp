@@ -2,6 +2,7 @@
 
 #include "dsp/CircuitMath.h"
 #include "dsp/CpuClones.h"
+#include "dsp/VectorMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -228,26 +229,12 @@ CORVANA_AVX2_CLONES void ModularChorus::ProcessPlain(float* const* in, float* co
 #pragma GCC diagnostic ignored "-Wpsabi"
 namespace
 {
-typedef float F8 __attribute__((vector_size(32)));
-typedef int32_t I8 __attribute__((vector_size(32)));
+using vmath::F8;
+using vmath::I8;
+using vmath::Load8;
+using vmath::Select;
+using vmath::Store8;
 typedef double D8 __attribute__((vector_size(64)));
-
-[[gnu::always_inline]] inline F8 Select(I8 m, F8 a, F8 b)
-{
-    return reinterpret_cast<F8>((reinterpret_cast<I8>(a) & m) | (reinterpret_cast<I8>(b) & ~m));
-}
-
-[[gnu::always_inline]] inline F8 Load8(const float* p)
-{
-    F8 v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-[[gnu::always_inline]] inline void Store8(float* p, F8 v)
-{
-    std::memcpy(p, &v, sizeof v);
-}
 
 // Eight frames of ChorusModulationTable::Lookup. The index x lies in
 // 0..8191, where truncation is floor and ceil is floor plus one unless x is

@@ -138,6 +138,16 @@ CORVANA_VMATH_INLINE void Store4(float* p, F4 v)
 {
     __builtin_memcpy(p, &v, sizeof(v));
 }
+CORVANA_VMATH_INLINE F8 Load8(const float* p)
+{
+    F8 v;
+    __builtin_memcpy(&v, p, sizeof(v));
+    return v;
+}
+CORVANA_VMATH_INLINE void Store8(float* p, F8 v)
+{
+    __builtin_memcpy(p, &v, sizeof(v));
+}
 
 // The lanes that need the library function are collected over the whole
 // block and looked up once at its end: a test inside the loop would cost
