@@ -56,6 +56,16 @@ struct Pair
     }
     static T Abs(T v) { return reinterpret_cast<T>(reinterpret_cast<M>(v) & 0x7fffffff); }
     static T Flush(T v) { return Select(Abs(v) < 1e-25f, T{}, v); }
+    // Flush with the magnitude compared as an integer, to the same bits: the
+    // bits of non-negative floats order as the floats do, and NaNs lie above
+    // every number. On some recursions it is the shorter path, on others the
+    // move to the integer unit and back costs more.
+    static T FlushByBits(T v)
+    {
+        constexpr int32_t kTinyBits = 0x15f79688; // 1e-25f
+        const M magnitude = reinterpret_cast<M>(v) & 0x7fffffff;
+        return reinterpret_cast<T>(reinterpret_cast<M>(v) & ~(magnitude < kTinyBits));
+    }
     static T ScaleBySqrt(T e, float k)
     {
         return Select(e < 1e-6f, T{}, k / reinterpret_cast<T>(_mm_sqrt_ps(reinterpret_cast<__m128>(e))));

@@ -1,5 +1,6 @@
 #include "dsp/FlangerStereo.h"
 
+#include "dsp/ChannelLanes.h"
 #include "dsp/CircuitMath.h"
 #include "dsp/CpuClones.h"
 #include "dsp/VectorMath.h"
@@ -274,15 +275,6 @@ using vmath::Store8;
     _mm_storel_epi64(reinterpret_cast<__m128i*>(p), reinterpret_cast<__m128i>(v));
 }
 
-// FlushTiny lane by lane, with the magnitude compared as an integer, which
-// is shorter on the feedback loop than a float comparison: the bits of
-// non-negative floats order as the floats do, and NaNs lie above every
-// number.
-[[gnu::always_inline]] inline F4 FlushFeedback(F4 v)
-{
-    const I4 bits = reinterpret_cast<I4>(v);
-    return reinterpret_cast<F4>(bits & ((bits & 0x7fffffff) >= 0x15f79688)); // 1e-25f
-}
 } // namespace
 
 CORVANA_AVX2_CLONES void FlangerStereo::ProcessPeriods(float* const* in, float* const* out,
@@ -429,7 +421,9 @@ CORVANA_AVX2_CLONES void FlangerStereo::ProcessPeriods(float* const* in, float* 
             outR[i] = y[1];
             StoreFrame(dry + offsets[3][k], x);
             StoreFrame(dry + offsets[3][k] + 2 * dryLength, x);
-            const F4 feed = FlushFeedback(x + feedbackGain * wetLR);
+            // The flush by the magnitude's bits is shorter on the feedback
+            // loop than a float comparison.
+            const F4 feed = lanes::Pair::FlushByBits(x + feedbackGain * wetLR);
             StoreFrame(mod + offsets[4][k], feed);
             StoreFrame(mod + offsets[4][k] + 2 * modLength, feed);
         }

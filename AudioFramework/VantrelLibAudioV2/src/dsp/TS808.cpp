@@ -146,15 +146,11 @@ inline lanes::Pair::T Diode(lanes::Pair::T q, float a, float b, float rest)
     return reinterpret_cast<P::T>(reinterpret_cast<P::M>(l) ^ negate);
 }
 
-// Pair::Flush with the magnitude compared as an integer, which is shorter on
-// the clipper's loop than a float comparison: the bits of non-negative
-// floats order as the floats do, and NaNs lie above every number.
+// The flush by the magnitude's bits, which is shorter on the clipper's loop
+// than a float comparison.
 inline lanes::Pair::T FlushState(lanes::Pair::T v)
 {
-    using P = lanes::Pair;
-    constexpr int32_t kTinyBits = 0x15f79688; // 1e-25f
-    const P::M magnitude = reinterpret_cast<P::M>(v) & 0x7fffffff;
-    return reinterpret_cast<P::T>(reinterpret_cast<P::M>(v) & ~(magnitude < kTinyBits));
+    return lanes::Pair::FlushByBits(v);
 }
 #endif
 
