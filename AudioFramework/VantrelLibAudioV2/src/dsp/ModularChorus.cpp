@@ -96,17 +96,21 @@ inline float AdvancePhase(float phase, float step)
     return std::isfinite(phase) ? phase : 0.0f;
 }
 
-// The same step, the wrap taken only where the phase has left its first
-// turn: from +0 (where an oscillator at rate 0 stays) up to 6.28318501, the
-// largest float whose whole turns phase x 0.15915494 are 0, the subtraction
-// leaves the phase as it is, so the phase recursion is one addition and an
-// integer comparison of its bits long.
+// Whether a phase lies in its first turn: from +0 (where an oscillator at
+// rate 0 stays) up to 6.28318501, the largest float whose whole turns
+// phase x 0.15915494 are 0, so that AdvancePhase's subtraction leaves it as
+// it is. One integer comparison of its bits.
+inline bool InFirstTurn(float phase)
+{
+    return FloatBits(phase) <= 0x40c90fdau;
+}
+
+// AdvancePhase, the wrap taken only where the phase has left its first
+// turn, so the phase recursion is one addition and a comparison long.
 inline float AdvancePhaseInTurn(float phase, float step)
 {
     phase = phase + step;
-    uint32_t bits;
-    std::memcpy(&bits, &phase, sizeof bits);
-    if (__builtin_expect(bits <= 0x40c90fdau, 1))
+    if (__builtin_expect(InFirstTurn(phase), 1))
         return phase;
     phase = phase - std::trunc(phase * 0.15915494f) * 6.2831855f;
     return std::isfinite(phase) ? phase : 0.0f;
@@ -393,9 +397,8 @@ CORVANA_AVX2_CLONES void ModularChorus::ProcessStretches(float* const* in, float
         bool atRest[4];
         for (int o = 0; o < 4; ++o)
         {
-            uint32_t bits;
-            std::memcpy(&bits, &phase[o], sizeof bits);
-            atRest[o] = steps[o] == 0.0f && bits <= 0x40c90fdau;
+            const bool inTurn = InFirstTurn(phase[o]);
+            atRest[o] = steps[o] == 0.0f && inTurn;
         }
         // The phases of oscillators at rest need no steps: their sines are
         // taken once, from the phase in the first frame.
@@ -442,10 +445,8 @@ CORVANA_AVX2_CLONES void ModularChorus::ProcessStretches(float* const* in, float
         // scale: the table holds finite positive values only, so delay x m
         // is the delay's own zero for every m, and the voices' sines and
         // lookups can go.
-        uint32_t delayBits;
-        std::memcpy(&delayBits, &delay, sizeof delayBits);
         const bool noDelay =
-            (delayBits & 0x7fffffffu) == 0 && FlushTiny(delay + c * (delayTarget - delay)) == delay;
+            (FloatBits(delay) & 0x7fffffffu) == 0 && FlushTiny(delay + c * (delayTarget - delay)) == delay;
         sines(3);
         if (!noDelay)
             for (int o = 0; o < voices; ++o)
