@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <future>
 #include <thread>
 #include <vector>
@@ -66,6 +67,23 @@ protected:
             });
         return released;
     }
+
+    // Makes the host's calls on a thread of its own while the message thread
+    // is held; true when they finished before it was released (the host
+    // never waited for it).
+    bool CallFromHostWhileHeld(const std::function<void()>& calls)
+    {
+        std::promise<void> open;
+        std::future<bool> held = HoldMessageThread(open.get_future().share());
+        std::thread host(
+            [&]
+            {
+                calls();
+                open.set_value();
+            });
+        host.join();
+        return held.get();
+    }
 };
 
 // While the message thread is held, a host thread sets and reads back many
@@ -80,10 +98,8 @@ TEST_F(HostThreadTest, AHostThreadNeverWaitsForTheMessageThread)
     RecordingListener listener;
     OnMessageThread([&] { mController->RegisterController(tuning, &listener); });
 
-    std::promise<void> open;
-    std::future<bool> held = HoldMessageThread(open.get_future().share());
     bool readBack = true;
-    std::thread host(
+    EXPECT_TRUE(CallFromHostWhileHeld(
         [&]
         {
             for (int step = 1; step <= 200; ++step)
@@ -94,10 +110,8 @@ TEST_F(HostThreadTest, AHostThreadNeverWaitsForTheMessageThread)
                 readBack = readBack && mController->setParamNormalized(dynamics, 1.0 - value) == Steinberg::kResultOk;
                 readBack = readBack && mController->getParamNormalized(dynamics) == 1.0 - value;
             }
-            open.set_value();
-        });
-    host.join();
-    EXPECT_TRUE(held.get()) << "the host thread waited for the held message thread";
+        }))
+        << "the host thread waited for the held message thread";
     EXPECT_TRUE(readBack);
 
     SyncMessageThread();
@@ -335,10 +349,8 @@ TEST_F(HostThreadTest, EveryRelativeStepFromAHostThreadArrivesInOrder)
         RecordingListener listener;
         OnMessageThread([&] { mController->RegisterController(tuning, &listener); });
 
-        std::promise<void> open;
-        std::future<bool> held = HoldMessageThread(open.get_future().share());
         bool readBack = true;
-        std::thread host(
+        EXPECT_TRUE(CallFromHostWhileHeld(
             [&]
             {
                 for (uint32_t step = 0; step < row.mSteps; ++step)
@@ -347,10 +359,8 @@ TEST_F(HostThreadTest, EveryRelativeStepFromAHostThreadArrivesInOrder)
                     readBack = readBack && mController->setParamNormalized(helper, value) == Steinberg::kResultOk;
                     readBack = readBack && mController->getParamNormalized(helper) == static_cast<float>(value);
                 }
-                open.set_value();
-            });
-        host.join();
-        EXPECT_TRUE(held.get()) << "the host thread waited for the held message thread, " << row.mSteps;
+            }))
+            << "the host thread waited for the held message thread, " << row.mSteps;
         EXPECT_TRUE(readBack) << row.mSteps;
         SyncMessageThread();
         OnMessageThread([&] { mController->UnregisterController(tuning, &listener); });
