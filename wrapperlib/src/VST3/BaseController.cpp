@@ -854,7 +854,7 @@ tresult PLUGIN_API BaseController::setParamNormalized(Steinberg::Vst::ParamID id
             {
                 return kResultFalse;
             }
-            if (QueueHostChange(id, HostChangeQueue::kValue, value, previous))
+            if (QueueHostValue(id, value, previous))
             {
                 FlushHostCalls();
                 return kResultOk;
@@ -937,15 +937,9 @@ void BaseController::ForgetHelperPosition(uint32_t id)
     PostParamMessage(0, kOriginController, helper, unassigned);
 }
 
-bool BaseController::QueueHostChange(uint32_t id, uint8_t kind, double value, float previous)
+bool BaseController::QueueHostValue(uint32_t id, double value, float previous)
 {
-    if (!CanQueueHostChanges())
-    {
-        return false;
-    }
-    const bool recorded = kind == HostChangeQueue::kValue ? mHostChanges.RecordValue(id, value, previous)
-                                                          : mHostChanges.RecordUnassign(id);
-    if (!recorded)
+    if (!CanQueueHostChanges() || !mHostChanges.RecordValue(id, value, previous))
     {
         return false;
     }
@@ -969,8 +963,7 @@ void BaseController::RequestHostChangesDrain()
 // after the host values waiting with them.
 bool BaseController::QueueControllerChange(uint32_t id, float value)
 {
-    if (!mMessageListener || juce::MessageManager::getInstanceWithoutCreating() == nullptr ||
-        mControllerChanges.GetCapacity() < 2)
+    if (!CanQueueHostChanges() || mControllerChanges.GetCapacity() < 2)
     {
         return false;
     }
@@ -1019,16 +1012,6 @@ void BaseController::ApplyWaitingHostChanges()
     {
         try
         {
-            if ((change.mKinds & HostChangeQueue::kUnassign) != 0)
-            {
-                ParamValue unassigned;
-                unassigned.SetFloat(-1.0f);
-                PostParamMessage(0, kOriginController, change.mIndex, unassigned);
-            }
-            if ((change.mKinds & HostChangeQueue::kValue) == 0)
-            {
-                continue;
-            }
             ForgetHelperPosition(change.mIndex);
             auto* parameter = dynamic_cast<VstParam*>(parameters.getParameter(change.mIndex));
             // Another value written since the host's replaced it: that one stands.

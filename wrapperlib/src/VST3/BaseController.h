@@ -575,10 +575,10 @@ private:
     // thread as the host's change; previous is what it held before the host
     // wrote it (for the modified mark).
     void ApplyHostValue(VstParam& parameter, uint32_t id, double value, float previous);
-    // Off the message thread: the change waits for the message thread, which
-    // is asked once to apply everything waiting. False when it cannot wait
-    // (no room for the id, no message thread).
-    bool QueueHostChange(uint32_t id, uint8_t kind, double value, float previous);
+    // Off the message thread: the host's value waits for the message thread,
+    // which is asked once to apply everything waiting. False when it cannot
+    // wait (no room for the id, no message thread).
+    bool QueueHostValue(uint32_t id, double value, float previous);
     // Whether changes made off the message thread can wait for it.
     bool CanQueueHostChanges() const;
     // Message thread: a host value for the parameter resets the position of
