@@ -839,33 +839,15 @@ tresult PLUGIN_API BaseController::setParamNormalized(Steinberg::Vst::ParamID id
             return kResultOk;
         }
         auto* parameter = dynamic_cast<VstParam*>(parameters.getParameter(id));
-        if (!onMessageThread && CanQueueHostChanges())
+        // Off the message thread, while one runs, the parameter takes the
+        // host's value at once, so that the host reads back what it set, and
+        // the rest of the change waits for the message thread, the MIDI
+        // assignment's reset among it (the MIDI configuration is the message
+        // thread's); otherwise the reset is made here.
+        if (onMessageThread || !CanQueueHostChanges())
         {
-            // The parameter holds the host's value at once, so that the host
-            // reads back what it set; the rest of the change, the MIDI
-            // assignment's reset among it, is made later on the message
-            // thread (the MIDI configuration is the message thread's).
-            if (parameter == nullptr)
-            {
-                return kResultFalse;
-            }
-            const float previous = static_cast<float>(parameter->LoadNormalized());
-            if (EditControllerEx1::setParamNormalized(id, value) != kResultOk)
-            {
-                return kResultFalse;
-            }
-            if (QueueHostValue(id, value, previous))
-            {
-                FlushHostCalls();
-                return kResultOk;
-            }
-            ParamValue posted;
-            posted.SetFloat(static_cast<float>(value));
-            PostParamMessage(1, kOriginHost, id, posted);
-            FlushHostCalls();
-            return kResultOk;
+            ForgetHelperPosition(id);
         }
-        ForgetHelperPosition(id);
         if (parameter == nullptr)
         {
             return kResultFalse;
@@ -879,7 +861,7 @@ tresult PLUGIN_API BaseController::setParamNormalized(Steinberg::Vst::ParamID id
         {
             ApplyHostValue(*parameter, id, value, previous);
         }
-        else
+        else if (!QueueHostValue(id, value, previous))
         {
             ParamValue posted;
             posted.SetFloat(static_cast<float>(value));
