@@ -313,10 +313,9 @@ __attribute__((always_inline)) inline int PadToVectors(float* values, int n, flo
 }
 
 // Runs Op over n values of its sources, eight at a time; dst may be one of
-// the sources. Op::Apply is
-// inlined like everything here, so the eight-wide vectors never pass through
-// a call, whose convention would differ between the AVX2 clone and the
-// baseline.
+// the sources. Op::Apply is inlined like everything here, so the eight-wide
+// vectors never pass through a call, whose convention would differ between
+// the AVX2 clone and the baseline.
 template <class Op, int S>
 __attribute__((always_inline)) inline void Batch(float* const (&src)[S], float* dst, int n)
 {

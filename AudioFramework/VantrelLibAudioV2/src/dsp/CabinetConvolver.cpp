@@ -71,7 +71,7 @@ CabinetConvolver::~CabinetConvolver()
     sem_destroy(&mWake);
     delete mReady.exchange(nullptr);
     FreeRetired(mRetired.exchange(nullptr));
-    // The engine's core goes with the current set.
+    // The engine's core (one of the current set's) is freed before the set.
     mEngine.Exchange(nullptr);
     delete mCurrent;
 }
