@@ -61,14 +61,22 @@ tresult PLUGIN_API BaseController::getState(Steinberg::IBStream* stream)
             Log().Log("state", 4, "no state to write: ", stream == nullptr ? "no stream" : "not initialised");
             return kResultFalse;
         }
-        PresetParamWrapper& wrapper = mPresetManager->GetWrapper();
-        wrapper.SetRequiredFlags(kParamFlagSavedInState);
-        JuceVantrelLib::PresetData record = wrapper.BuildPresetDataFromParameters(0);
-        const JuceVantrelLib::PresetData& current = mPresetManager->mPresetState.mPreset;
-        record.mId = current.mId;
-        record.mChildren = current.mChildren;
-        record.mGroups = current.mGroups;
-        record.mStringParams[kStateModifiedKey] = mPresetManager->mPresetState.mModified ? "1" : "0";
+        // The parameters are the message thread's: host changes made off it
+        // wait there in a queue, so the state is read there too, after the
+        // changes the host made before asking for it.
+        JuceVantrelLib::PresetData record;
+        RunOnMessageThreadAndWait(
+            [this, &record]
+            {
+                PresetParamWrapper& wrapper = mPresetManager->GetWrapper();
+                wrapper.SetRequiredFlags(kParamFlagSavedInState);
+                record = wrapper.BuildPresetDataFromParameters(0);
+                const JuceVantrelLib::PresetData& current = mPresetManager->mPresetState.mPreset;
+                record.mId = current.mId;
+                record.mChildren = current.mChildren;
+                record.mGroups = current.mGroups;
+                record.mStringParams[kStateModifiedKey] = mPresetManager->mPresetState.mModified ? "1" : "0";
+            });
         std::ostringstream text;
         JuceVantrelLib::WritePresetArchive(text, record);
         const std::string bytes = text.str();
