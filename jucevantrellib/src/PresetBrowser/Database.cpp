@@ -191,7 +191,7 @@ Database::Database(const std::string& path, int32_t busyTimeoutMs)
     if (HasForeignHeader(mPath))
     {
         Log(2, "ReCreateDatabase");
-        RemoveDatabaseFiles();
+        KeepDamagedFiles();
     }
     openDatabase(mPath, busyTimeoutMs);
     if (IsCorrupted())
@@ -355,15 +355,51 @@ bool Database::IsCorrupted()
     return false;
 }
 
-void Database::RemoveDatabaseFiles()
+void Database::KeepDamagedFiles()
 {
-    // The side files go with the file: a stale write-ahead log would be
-    // replayed onto the new one.
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+    mRecreated = true;
+    std::error_code error;
+    if (!fs::exists(fs::symlink_status(mPath, error)))
     {
-        std::error_code error;
-        fs::remove(mPath + suffix, error);
+        return;
     }
+    // Kept aside rather than deleted: it may still hold what the user made.
+    // The side files go with it, a stale write-ahead log would otherwise be
+    // replayed onto the new file.
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char stamp[32] = {};
+    std::strftime(stamp, sizeof(stamp), "%Y%m%dT%H%M%SZ", &utc);
+    std::string aside = mPath + ".damaged-" + stamp;
+    for (int n = 1; fs::exists(fs::symlink_status(aside, error)); ++n)
+    {
+        aside = mPath + ".damaged-" + stamp + "-" + std::to_string(n);
+    }
+    fs::rename(mPath, aside, error);
+    if (error)
+    {
+        Log(4, "Could not keep the damaged catalogue aside (", error.message(), "): it is removed: ", mPath);
+        fs::remove(mPath, error);
+    }
+    else
+    {
+        Log(3, "Damaged catalogue kept as ", aside);
+    }
+    for (const char* suffix : {"-wal", "-journal"})
+    {
+        std::error_code sideError;
+        if (!fs::exists(fs::symlink_status(mPath + suffix, sideError)))
+        {
+            continue;
+        }
+        fs::rename(mPath + suffix, aside + suffix, sideError);
+        if (sideError)
+        {
+            fs::remove(mPath + suffix, sideError);
+        }
+    }
+    fs::remove(mPath + "-shm", error);
 }
 
 void Database::ReCreateDatabase()
@@ -374,7 +410,7 @@ void Database::ReCreateDatabase()
     }
     Log(2, "ReCreateDatabase");
     CloseConnection();
-    RemoveDatabaseFiles();
+    KeepDamagedFiles();
     openDatabase(mPath, mBusyTimeout);
 }
 

@@ -91,6 +91,9 @@ public:
     void openDatabase(const std::string& path, int32_t busyTimeoutMs);
     bool IsCorrupted();
     void ReCreateDatabase();
+    // True once this connection replaced a damaged file by a new one: its
+    // tables hold nothing the user made.
+    bool WasRecreated() const { return mRecreated; }
     void SetBusyTimeout(int32_t milliseconds);
 
     // 0, the SQLite result code, or kDatabaseNotLoaded. Never throws.
@@ -139,13 +142,14 @@ private:
     void LogFailure(int result, const std::string& message, const std::string& text);
     void LogStatement(sqlite3_stmt* statement);
     void ApplyConnectionSettings();
-    void RemoveDatabaseFiles();
+    void KeepDamagedFiles();
 
     DynamicLibrary mSharedSQLite;
     sqlite3* mConnection = nullptr;
     std::string mPath;
     int32_t mBusyTimeout = 0;
     bool mLoaded = false;
+    bool mRecreated = false;
     std::unique_ptr<SSqliteFunctions> mApi;
     std::function<void(const std::string&)> mObserver;
 };

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -107,6 +108,29 @@ inline std::string Query(Vantrel::JuceVantrelLib::Database& database,
     std::string text;
     database.executeToString(sql, text);
     return text;
+}
+
+// Flips the first 64 bytes of the second page of a closed catalogue file
+// (checkpointed, no side files), as a failing disk would; the bytes now in
+// the file, or empty when it is too short.
+inline std::string FlipPageBytes(const std::string& path)
+{
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    constexpr std::size_t kPage = 4096;
+    if (bytes.size() < 2 * kPage)
+    {
+        return {};
+    }
+    for (std::size_t i = kPage; i < kPage + 64; ++i)
+    {
+        bytes[i] = static_cast<char>(~bytes[i]);
+    }
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    return bytes;
 }
 
 } // namespace CatalogueTest

@@ -206,16 +206,19 @@ TEST(CatalogueOpening, StartStates)
         // The index of the presets by pack (not in a newer file, nor where
         // the preset table has no pack column).
         bool packIndex;
+        // Bytes of the damaged file kept aside (0: nothing kept aside).
+        std::uintmax_t keptBytes;
+        bool walKept;
     };
     const SCase cases[] = {
-        {"no file", eStart::kNoFile, 21, 26, false, true},
-        {"version 0 with tables", eStart::kVersion0WithTables, 1, 26, true, false},
-        {"version 25 with rows", eStart::kVersion25WithRows, 21, 26, false, true},
-        {"version 27", eStart::kVersion27, 1, 27, true, false},
-        {"garbage", eStart::kGarbage, 21, 26, false, true},
-        {"rollback journal", eStart::kRollbackJournal, 1, 26, false, false},
-        {"garbage beside a stale write-ahead log", eStart::kGarbageWithStaleWal, 21, 26, false, true},
-        {"current version without the pack index", eStart::kCurrentWithoutPackIndex, 21, 26, false, true},
+        {"no file", eStart::kNoFile, 21, 26, false, true, 0, false},
+        {"version 0 with tables", eStart::kVersion0WithTables, 1, 26, true, false, 0, false},
+        {"version 25 with rows", eStart::kVersion25WithRows, 21, 26, false, true, 0, false},
+        {"version 27", eStart::kVersion27, 1, 27, true, false, 0, false},
+        {"garbage", eStart::kGarbage, 21, 26, false, true, 4096, false},
+        {"rollback journal", eStart::kRollbackJournal, 1, 26, false, false, 0, false},
+        {"garbage beside a stale write-ahead log", eStart::kGarbageWithStaleWal, 21, 26, false, true, 8192, true},
+        {"current version without the pack index", eStart::kCurrentWithoutPackIndex, 21, 26, false, true, 0, false},
     };
     for (const SCase& c : cases)
     {
@@ -243,7 +246,56 @@ TEST(CatalogueOpening, StartStates)
         {
             EXPECT_EQ(Query(db, "SELECT name FROM Preset_Id"), "old row");
         }
+        EXPECT_EQ(db.WasRecreated(), c.keptBytes != 0);
+        std::vector<fs::path> aside;
+        std::vector<fs::path> asideWal;
+        for (const auto& entry : fs::directory_iterator(fs::path(folders.Catalogue()).parent_path()))
+        {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("db.db3.damaged-", 0) == 0)
+            {
+                (name.size() > 4 && name.compare(name.size() - 4, 4, "-wal") == 0 ? asideWal : aside)
+                    .push_back(entry.path());
+            }
+        }
+        ASSERT_EQ(aside.size(), c.keptBytes != 0 ? 1u : 0u);
+        EXPECT_EQ(asideWal.size(), c.walKept ? 1u : 0u);
+        if (!aside.empty())
+        {
+            EXPECT_EQ(fs::file_size(aside[0]), c.keptBytes);
+        }
     }
+}
+
+// A file that opens but fails its integrity check is kept aside, byte for
+// byte, before the new catalogue is made.
+TEST(CatalogueOpening, DamagedFileIsKeptAside)
+{
+    Folders folders;
+    {
+        PresetBrowserModel model(folders.Catalogue(), {"Corvana"});
+        Database& db = model.GetDatabase();
+        db.execute("CREATE TABLE filler (v TEXT)");
+        for (int i = 0; i < 200; ++i)
+        {
+            db.execute("INSERT INTO filler VALUES (hex(randomblob(200)))");
+        }
+    }
+    const std::string damaged = CatalogueTest::FlipPageBytes(folders.Catalogue());
+    ASSERT_FALSE(damaged.empty());
+    PresetBrowserModel model(folders.Catalogue(), {"Corvana"});
+    EXPECT_TRUE(model.GetDatabase().WasRecreated());
+    EXPECT_EQ(Query(model.GetDatabase(), "PRAGMA integrity_check"), "ok");
+    std::string kept;
+    for (const auto& entry : fs::directory_iterator(fs::path(folders.Catalogue()).parent_path()))
+    {
+        if (entry.path().filename().string().rfind("db.db3.damaged-", 0) == 0)
+        {
+            std::ifstream in(entry.path(), std::ios::binary);
+            kept.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+    }
+    EXPECT_TRUE(kept == damaged) << "the damaged file is not kept as it was";
 }
 
 // The defaults of a bare row and the two UNIQUE constraints of the schema.
