@@ -220,8 +220,23 @@ bool ZipFile::AddFile(const std::string& name, std::istream& stream)
         CLog::GetInstance()->Log("common", 3, "This file ", name, " is already in the ZipFile");
         return false;
     }
+    // The archive's fields are 16 and 32 bits wide: beyond them the written
+    // file would describe another archive.
+    if (mDirectory.size() >= std::numeric_limits<uint16_t>::max())
+    {
+        CLog::GetInstance()->Log("common", 4, "Too many files in the ZipFile to add ", name);
+        return false;
+    }
     Reader reader(stream.rdbuf());
-    const uint32_t length = static_cast<uint32_t>(reader.Length());
+    const uint64_t length = reader.Length();
+    const uint64_t offset = mNextOffset;
+    const uint64_t next = offset + 30 + name.size() + length;
+    if (length > std::numeric_limits<uint32_t>::max() || name.size() > std::numeric_limits<uint16_t>::max() ||
+        next > std::numeric_limits<uint32_t>::max())
+    {
+        CLog::GetInstance()->Log("common", 4, "The ZipFile cannot hold ", name, " (", length, " bytes)");
+        return false;
+    }
     std::string bytes = reader.ReadBytes(length);
 
     ZipDirectoryEntry entry;
@@ -230,22 +245,10 @@ bool ZipFile::AddFile(const std::string& name, std::istream& stream)
     entry.mCompressedSize = static_cast<uint32_t>(bytes.size());
     entry.mUncompressedSize = static_cast<uint32_t>(bytes.size());
     entry.mFileName = name;
-    mData.emplace(name, std::move(bytes));
-
-    uint64_t offset = 0;
-    for (const ZipDirectoryEntry& existing : mDirectory)
-    {
-        auto found = mData.find(existing.mFileName);
-        if (found == mData.end())
-        {
-            CLog::GetInstance()->Log("common", 3, "This file ", existing.mFileName,
-                                     " is in the directories entry but not in the data map");
-            return false;
-        }
-        offset += 30 + existing.mFileName.size() + found->second.size();
-    }
     entry.mLocalHeaderOffset = static_cast<uint32_t>(offset);
+    mData.emplace(name, std::move(bytes));
     mDirectory.push_back(std::move(entry));
+    mNextOffset = next;
     return true;
 }
 
@@ -388,6 +391,7 @@ ZipFile& ZipFile::ReadFrom(std::istream& stream)
     for (const ZipDirectoryEntry& entry : mDirectory)
     {
         std::string bytes = ReadLocalData(entry, reader);
+        mNextOffset += 30 + entry.mFileName.size() + bytes.size();
         mData.emplace(entry.mFileName, std::move(bytes));
     }
     return *this;

@@ -61,6 +61,8 @@ public:
 private:
     std::map<std::string, std::string> mData;
     std::vector<ZipDirectoryEntry> mDirectory;
+    // Where WriteTo puts the next added entry's local header.
+    uint64_t mNextOffset = 0;
 };
 
 } // namespace Vantrel

@@ -130,6 +130,39 @@ TEST(ZipFile, SecondEntryWithTheSameNameIsRefused)
     EXPECT_EQ(zip.GetData().at("a/b"), "first");
 }
 
+// The entry count is 16 bits wide in the end record: the entry past it is
+// refused instead of an archive whose count wraps. Entries added after a
+// read follow the read ones.
+TEST(ZipFile, EntriesBeyondTheCountFieldAreRefusedAndOffsetsFollowAReadArchive)
+{
+    LogCapture log;
+    ZipFile zip;
+    for (int i = 0; i < 65535; ++i)
+    {
+        ASSERT_TRUE(Add(zip, std::to_string(i), "x")) << i;
+    }
+    EXPECT_FALSE(Add(zip, "one more", "x"));
+    EXPECT_THAT(log.Text(), HasSubstr("Too many files in the ZipFile to add one more"));
+    std::stringstream written;
+    zip.WriteTo(written);
+    ZipFile read;
+    read.ReadFrom(written);
+    ASSERT_EQ(read.GetDirectory().size(), 65535u);
+
+    ZipFile small;
+    ASSERT_TRUE(Add(small, "a", "first"));
+    std::stringstream first;
+    small.WriteTo(first);
+    ZipFile grown;
+    grown.ReadFrom(first);
+    ASSERT_TRUE(Add(grown, "b", "second"));
+    std::stringstream second;
+    grown.WriteTo(second);
+    ZipFile again;
+    again.ReadFrom(second);
+    EXPECT_EQ(again.GetData(), grown.GetData());
+}
+
 TEST(ZipFile, LayoutOfThreeEntries)
 {
     const std::string bytes = ThreeEntryArchive();

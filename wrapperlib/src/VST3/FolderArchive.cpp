@@ -139,14 +139,15 @@ bool WriteFolderArchive(const std::string& zipPath, const std::string& folder, c
     try
     {
         const fs::path root(folder);
-        std::vector<fs::directory_entry> entries;
+        // Each entry's name is made once: made inside the comparison it
+        // cost more than the whole archive at 20,000 entries.
+        std::vector<std::pair<fs::path, fs::directory_entry>> named;
         for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it)
         {
-            entries.push_back(*it);
+            named.emplace_back(it->path().lexically_relative(root), *it);
         }
-        std::sort(entries.begin(), entries.end(),
-                  [&root](const fs::directory_entry& a, const fs::directory_entry& b)
-                  { return a.path().lexically_relative(root) < b.path().lexically_relative(root); });
+        std::sort(named.begin(), named.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
         const auto timeOf = [fixedTime](const fs::path& path)
         {
             if (fixedTime >= 0)
@@ -168,9 +169,9 @@ bool WriteFolderArchive(const std::string& zipPath, const std::string& folder, c
         {
             compress.addDirectory(Poco::Path::forDirectory(prefix, Poco::Path::PATH_UNIX), timeOf(root));
         }
-        for (const fs::directory_entry& entry : entries)
+        for (const auto& [relative, entry] : named)
         {
-            const std::string name = prefix + entry.path().lexically_relative(root).generic_string();
+            const std::string name = prefix + relative.generic_string();
             const fs::file_status status = entry.symlink_status();
             if (fs::is_symlink(status))
             {
