@@ -223,9 +223,11 @@ void InstallGuiLibraryLookAndFeel()
 
 void ReleaseGuiLibrarySingletons()
 {
-    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+    // Without our look and feel no editor was made: JUCE's Desktop, which
+    // the default's reset would create, is left alone.
     if (ALookAndFeel::GetExistingInstance() != nullptr)
     {
+        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
         ALookAndFeel::DestroyInstance();
     }
     if (VantrelImageManager::GetExistingInstance() != nullptr)

@@ -1,6 +1,6 @@
 // The edit controller with this library's hooks registered, as the editor's
-// build will have them: the first controller installs the look and feel, the
-// last one's terminate destroys it and the image manager.
+// build will have them: the first editor's build installs the look and feel,
+// the last controller's terminate destroys it and the image manager.
 #include "ALookAndFeel.h"
 #include "AColour.h"
 #include "VantrelImageManager.h"
@@ -41,6 +41,9 @@ TEST_F(ControllerLookAndFeel, FirstInstallsLastReleases)
 {
     Vantrel::WrapperLib::BaseController* first = Create();
     Vantrel::WrapperLib::BaseController* second = Create();
+    EXPECT_EQ(ALookAndFeel::GetExistingInstance(), nullptr);
+    first->InstallLookAndFeel();
+    second->InstallLookAndFeel();
     const std::string log = mLog->All();
     const size_t once = log.find("JUCE INITIALIZE GUI");
     ASSERT_NE(once, std::string::npos);
@@ -57,5 +60,7 @@ TEST_F(ControllerLookAndFeel, FirstInstallsLastReleases)
     EXPECT_FALSE(DefaultIsOurs());
 
     EXPECT_EQ(Initialize(first), Steinberg::kResultOk);
+    EXPECT_EQ(ALookAndFeel::GetExistingInstance(), nullptr);
+    first->InstallLookAndFeel();
     EXPECT_TRUE(DefaultIsOurs());
 }

@@ -2,6 +2,10 @@
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
+#include <mutex>
+
+#include <unistd.h>
+
 namespace Vantrel::WrapperLib
 {
 
@@ -23,7 +27,15 @@ class JuceMidiOutDevices : public IMidiOutDevices
 public:
     std::vector<std::string> GetDeviceNames() override
     {
-        mDevices = juce::MidiOutput::getAvailableDevices();
+        // Without the sequencer's device ALSA has nothing to list and would
+        // only log its failure to open it.
+        juce::Array<juce::MidiDeviceInfo> devices;
+        if (access("/dev/snd/seq", F_OK) == 0)
+        {
+            devices = juce::MidiOutput::getAvailableDevices();
+        }
+        std::lock_guard<std::mutex> lock(mMutex);
+        mDevices = devices;
         std::vector<std::string> names;
         for (const juce::MidiDeviceInfo& device : mDevices)
         {
@@ -36,11 +48,16 @@ public:
     {
         // The position refers to the list last read; a device that went away
         // since then simply fails to open.
-        if (index < 0 || index >= mDevices.size())
+        juce::String identifier;
         {
-            return nullptr;
+            std::lock_guard<std::mutex> lock(mMutex);
+            if (index < 0 || index >= mDevices.size())
+            {
+                return nullptr;
+            }
+            identifier = mDevices[index].identifier;
         }
-        std::unique_ptr<juce::MidiOutput> output = juce::MidiOutput::openDevice(mDevices[index].identifier);
+        std::unique_ptr<juce::MidiOutput> output = juce::MidiOutput::openDevice(identifier);
         if (output == nullptr)
         {
             return nullptr;
@@ -49,6 +66,8 @@ public:
     }
 
 private:
+    // The list is read by a search thread and the message thread.
+    std::mutex mMutex;
     juce::Array<juce::MidiDeviceInfo> mDevices;
 };
 

@@ -207,7 +207,11 @@ bool OutputMidiManager::HasController(const std::string& name)
 
 std::string OutputMidiManager::FindConnectedController()
 {
-    const std::vector<std::string> devices = mDevices->GetDeviceNames();
+    return FindConnectedController(mDevices->GetDeviceNames());
+}
+
+std::string OutputMidiManager::FindConnectedController(const std::vector<std::string>& devices) const
+{
     for (const std::string& device : devices)
     {
         CLog::GetInstance()->Log("midi", 2, "Device found : ", device);

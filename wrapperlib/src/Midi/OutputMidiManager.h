@@ -113,6 +113,9 @@ public:
     SController& FindController(const std::string& name);
     bool HasController(const std::string& name);
     std::string FindConnectedController();
+    // The first controller with an output port among these device names.
+    std::string FindConnectedController(const std::vector<std::string>& devices) const;
+    const std::shared_ptr<IMidiOutDevices>& GetDevices() const { return mDevices; }
     void GetControllerNames(std::vector<std::string>& names) const;
     std::string GetCurrentControllerName() const { return mCurrentControllerName; }
     std::string GetConnectedPortName();

@@ -260,6 +260,9 @@ namespace
 {
 std::atomic<GuiLibraryHook> gInstallHook{nullptr};
 std::atomic<GuiLibraryHook> gReleaseHook{nullptr};
+// Set and cleared on the message thread, by the first editor's build and
+// the last controller's terminate.
+std::atomic<bool> gLookAndFeelInstalled{false};
 } // namespace
 
 void RegisterGuiLibraryHooks(GuiLibraryHook install, GuiLibraryHook release)
@@ -268,13 +271,20 @@ void RegisterGuiLibraryHooks(GuiLibraryHook install, GuiLibraryHook release)
     gReleaseHook.store(release);
 }
 
-// JUCE's default look and feel asserts the message-manager lock, and the X
-// connection that its Desktop opens belongs to the message thread.
+// JUCE's default look and feel creates its Desktop, which connects to the
+// display and asks the desktop settings in a child process: only an editor
+// needs it, so the first one installs it, on the message thread.
 void BaseController::InstallLookAndFeel()
 {
+    if (gLookAndFeelInstalled.load())
+    {
+        return;
+    }
     if (const GuiLibraryHook install = gInstallHook.load())
     {
+        Log().Log("gui", 2, "JUCE INITIALIZE GUI");
         RunOnMessageThreadAndWait(install);
+        gLookAndFeelInstalled.store(true);
     }
 }
 
@@ -284,21 +294,12 @@ void BaseController::ReleaseSkinSingletons()
     {
         RunOnMessageThreadAndWait(release);
     }
+    gLookAndFeelInstalled.store(false);
 }
 
 void BaseController::AcquireGuiLibrary()
 {
-    std::vector<BaseController*>& users = GuiUsers();
-    if (users.empty())
-    {
-        Log().Log("gui", 2, "JUCE INITIALIZE GUI");
-        InstallLookAndFeel();
-    }
-    else
-    {
-        Log().Log("gui", 4, "JUCE already initialized, ", users.size(), " running.");
-    }
-    users.push_back(this);
+    GuiUsers().push_back(this);
 }
 
 void BaseController::ReleaseGuiLibrary()
@@ -311,7 +312,7 @@ void BaseController::ReleaseGuiLibrary()
     }
     if (!users.empty())
     {
-        Log().Log("gui", 4, "JUCE shutdowned asked, still ", users.size(), " running.");
+        Log().Log("gui", 2, "JUCE shutdowned asked, still ", users.size(), " running.");
         return;
     }
     Log().Log("gui", 2, "JUCE SHUTDOWN GUI ", users.size(), " instance");

@@ -2,6 +2,7 @@
 
 #include "Midi/IHardwareDisplayOwner.h"
 #include "Midi/IMidiAssignmentManager.h"
+#include "Midi/MidiDeviceSearch.h"
 #include "Midi/MidiOutPort.h"
 #include "Midi/OutputHWDisplay.h"
 #include "Midi/OutputMidiManager.h"
@@ -434,6 +435,9 @@ public:
     // The editor (see EditorSeam.h): the main interface, built once and
     // kept until terminate, and the host's editor view around it.
     virtual bool BuildGUI(int32_t option);
+    // The user-interface library's look and feel, installed once per process
+    // by the first editor's build (BuildGUI calls it).
+    void InstallLookAndFeel();
     virtual bool DumpParameterNames(uint32_t slot);
     virtual Steinberg::Vst::EditorView* createView();
     virtual void SetGUIVisible(bool visible);
@@ -471,6 +475,9 @@ public:
     void SetHostKeyColourNotifier(HostKeyColourNotifier* notifier) { mHostKeyColourNotifier = notifier; }
     HostKeyColourNotifier* GetHostKeyColourNotifier() const { return mHostKeyColourNotifier; }
     OutputMidiManager& GetOutputMidiManager() { return mOutputMidiManager; }
+    // Joins the connected-controller search started by initialize; its
+    // answer then waits on the message thread.
+    void WaitForControllerSearch() { mControllerSearch.Wait(); }
     ParamMappingMgr& GetParamMappingMgr() { return mParamMappingMgr; }
     const std::string& GetGuiXmlPath() const { return mGUIXML; }
     const std::string& GetControllersMidiFile() const { return mControllersMidiFile; }
@@ -559,9 +566,8 @@ private:
     void AcquireGuiLibrary();
     void ReleaseGuiLibrary();
     bool IsGuiUser() const;
-    // The user-interface library's look and feel and image singletons,
-    // through the registered hooks.
-    void InstallLookAndFeel();
+    // The user-interface library's image singletons, through the registered
+    // hooks, released by the last controller.
     void ReleaseSkinSingletons();
     // Both wait for the messages posted so far.
     void StartPreferencesTimer();
@@ -631,6 +637,8 @@ private:
     void ForEachWatchedParameter(const std::function<void(uint32_t)>& function);
     void LoadMidiLearnFiles();
     void LoadControllersFile();
+    // "MIDI Controller" set to the item of this controller name, if any.
+    void ShowControllerItem(const std::string& name);
     void SaveUserMidiLearnFile();
     bool HasPresetBrowser() const { return mPresetManager && mPresetManager->HasPresetBrowserController(); }
     bool SelectPresetFromProgramChange(int32_t program);
@@ -669,6 +677,7 @@ private:
     ParamMappingMgr mParamMappingMgr;
     Preferences mPreferences;
     OutputMidiManager mOutputMidiManager;
+    MidiDeviceSearch mControllerSearch;
     OutputHWDisplay mOutputHWDisplay;
     // Split assignment: flag, key (255: none), last key value; the display
     // updates of the editor reset and use it.

@@ -87,6 +87,7 @@ void BaseController::CreateUIBuilder(uint32_t slot, const std::string& name, ISl
 
 bool BaseController::BuildGUI(int32_t option)
 {
+    InstallLookAndFeel();
     if (!mEditor)
     {
         ControllerEditorCreator creator;

@@ -207,6 +207,7 @@ tresult PLUGIN_API BaseController::terminate()
         RunOnMessageThreadAndWait(
             [this]
             {
+                mControllerSearch.Stop();
                 mOutputHWDisplay.ShowText("");
                 if (mWatching)
                 {
@@ -558,11 +559,29 @@ void BaseController::LoadControllersFile()
         Log().Log("midi", 4, "Error when listening to the parameters of ", mControllersMidiFile, ": ",
                   error.what());
     }
-    std::string name = mOutputMidiManager.FindConnectedController();
-    if (name.empty())
-    {
-        name = mOutputMidiManager.GetCurrentControllerName();
-    }
+    // The file's default controller now; a connected one, once the device
+    // search has answered on the message thread, unless something chose
+    // meanwhile (a host's state, the user).
+    const std::string current = mOutputMidiManager.GetCurrentControllerName();
+    ShowControllerItem(current);
+    mControllerSearch.Start(mOutputMidiManager.GetDevices(),
+                            [this, current](const std::vector<std::string>& devices)
+                            {
+                                if (!mInitialized || mHasHostState ||
+                                    mOutputMidiManager.GetCurrentControllerName() != current)
+                                {
+                                    return;
+                                }
+                                const std::string connected = mOutputMidiManager.FindConnectedController(devices);
+                                if (!connected.empty() && connected != current)
+                                {
+                                    ShowControllerItem(connected);
+                                }
+                            });
+}
+
+void BaseController::ShowControllerItem(const std::string& name)
+{
     int32_t id = -1;
     if (!GetHardwareParamId(kMIDIController, id, 0))
     {

@@ -22,7 +22,6 @@
 #include "basictools/logger/CLog.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <new>
@@ -43,22 +42,6 @@ const char* kVst2WrapperHostName = "VST2 Wrapper";
 // The host-side control of the engine's reset.
 const char* kAllSoundsOffName = "VST3_CtrlAllSoundsOff";
 
-// Test hosts may shorten the release of an unanswered state handshake; the
-// setting can only make it shorter.
-uint32_t ReadSyncReleaseTicks()
-{
-    const char* text = std::getenv("CORVANA_TEST_SYNC_RELEASE_TICKS");
-    if (text == nullptr)
-    {
-        return BaseProcessor::kSyncReleaseTicks;
-    }
-    const long value = std::strtol(text, nullptr, 10);
-    if (value < 1 || value > static_cast<long>(BaseProcessor::kSyncReleaseTicks))
-    {
-        return BaseProcessor::kSyncReleaseTicks;
-    }
-    return static_cast<uint32_t>(value);
-}
 } // namespace
 
 BaseProcessor::BaseProcessor()
@@ -81,7 +64,6 @@ BaseProcessor::BaseProcessor()
     mInternalValues.resize(1);
     mVstValues.resize(1);
     mMessageAttributes = owned(new HostAttributeList);
-    mSyncReleaseTicks = ReadSyncReleaseTicks();
     log->Log("init", 0, "In : ", __FILE__, " +", __LINE__, " ", static_cast<const void*>(this));
 }
 
@@ -92,7 +74,6 @@ BaseProcessor::~BaseProcessor()
         CLog::GetInstance()->Log("exit", 0, "In : ", __FILE__, " +", __LINE__, " ",
                                  static_cast<const void*>(this), " FirstCtorLastDtor::Id ",
                                  GetLogUserCount());
-        DestroySyncReleaseTimer();
         mProcessDataManager.reset();
         mPlugInsMixer.reset();
         mPlugInsManager.reset();
@@ -336,9 +317,9 @@ void BaseProcessor::LoadControllersFile()
     const JuceVantrelLib::MidiParamNameResolver configResolver = [&resolver](const std::string& name)
     { return static_cast<int>(resolver(name)); };
     // Only for its controller list and the connected-device search.
-    OutputMidiManager outputs(nullptr);
+    auto outputs = std::make_shared<OutputMidiManager>(nullptr);
     std::vector<std::string> names;
-    const bool loaded = outputs.TryLoadControllersFile(
+    const bool loaded = outputs->TryLoadControllersFile(
         mControllersMidiFile, resolver, names,
         [this, &configResolver](const std::string& path)
         { return JuceVantrelLib::LoadControllerMIDIConfigs(*this, path, configResolver); });
@@ -346,11 +327,31 @@ void BaseProcessor::LoadControllersFile()
     {
         return;
     }
-    std::vector<std::string> controllers;
-    outputs.GetControllerNames(controllers);
-    const std::string connected = outputs.FindConnectedController();
-    if (!connected.empty() &&
-        std::find(controllers.begin(), controllers.end(), connected) != controllers.end())
+    // The MIDI configuration belongs to the host's calls: the connected
+    // controller found by the search is selected inside the next one.
+    mControllerSearch.Start(outputs->GetDevices(),
+                            [this, outputs](const std::vector<std::string>& devices)
+                            {
+                                const std::string connected = outputs->FindConnectedController(devices);
+                                std::lock_guard<std::mutex> lock(mConnectedMutex);
+                                mConnectedController = connected;
+                                mConnectedFound.store(!connected.empty());
+                            });
+}
+
+void BaseProcessor::SelectConnectedController()
+{
+    if (!mConnectedFound.exchange(false))
+    {
+        return;
+    }
+    std::string connected;
+    {
+        std::lock_guard<std::mutex> lock(mConnectedMutex);
+        connected.swap(mConnectedController);
+    }
+    // A restored state has chosen its controller already.
+    if (!mStateReceived && mStateSyncStep.load() == 0)
     {
         SetCurrentControllerMIDIConfig(connected);
     }
@@ -395,8 +396,9 @@ tresult PLUGIN_API BaseProcessor::terminate()
     try
     {
         log->Log("exit", 0, "In : ", __FILE__, " +", __LINE__);
+        mControllerSearch.Stop();
+        mConnectedFound.store(false);
         mInitialized = false;
-        DestroySyncReleaseTimer();
         // The data manager's timer reads the values cleared below.
         if (mProcessDataManager)
         {
@@ -428,6 +430,7 @@ tresult PLUGIN_API BaseProcessor::terminate()
 
 tresult PLUGIN_API BaseProcessor::setActive(TBool state)
 {
+    SelectConnectedController();
     const tresult result = IBaseProcessor::setActive(state);
     if (state)
     {
@@ -438,6 +441,7 @@ tresult PLUGIN_API BaseProcessor::setActive(TBool state)
 
 tresult PLUGIN_API BaseProcessor::setProcessing(TBool state)
 {
+    SelectConnectedController();
     if (state && !mHostProcessing)
     {
         ResetEngineState();
@@ -481,6 +485,7 @@ tresult PLUGIN_API BaseProcessor::setupProcessing(ProcessSetup& setup)
 {
     CLog* log = CLog::GetInstance();
     log->Log("init", 2, __FILE__, " +", __LINE__);
+    SelectConnectedController();
     const tresult result = IBaseProcessor::setupProcessing(setup);
     if (result != kResultOk)
     {
@@ -611,57 +616,6 @@ void BaseProcessor::SilenceBlock(ProcessData& data)
     {
         mPlugInsManager->ResetSlots();
     }
-}
-
-void BaseProcessor::SyncReleaseTimer::timerCallback()
-{
-    if (mOwner.mStateSyncStep.load() != 4)
-    {
-        stopTimer();
-        return;
-    }
-    if (++mTicks >= mOwner.mSyncReleaseTicks)
-    {
-        stopTimer();
-        CLog::GetInstance()->Log("state", 3, "[SYNCHRO] no answer from the controller, audio released");
-        mOwner.ReleaseStateLoading(nullptr);
-    }
-}
-
-void BaseProcessor::DestroySyncReleaseTimer()
-{
-    if (!mSyncReleaseTimer)
-    {
-        return;
-    }
-    // Stopped on the message thread, where its callback runs: once stopped
-    // there, no callback is running or pending, and it can go from here.
-    juce::MessageManager* manager = juce::MessageManager::getInstanceWithoutCreating();
-    if (manager != nullptr && !manager->isThisTheMessageThread())
-    {
-        manager->callFunctionOnMessageThread(
-            [](void* timer) -> void*
-            {
-                static_cast<SyncReleaseTimer*>(timer)->stopTimer();
-                return nullptr;
-            },
-            mSyncReleaseTimer.get());
-    }
-    else
-    {
-        mSyncReleaseTimer->stopTimer();
-    }
-    mSyncReleaseTimer.reset();
-}
-
-void BaseProcessor::StartSyncReleaseTimer()
-{
-    if (!mSyncReleaseTimer)
-    {
-        mSyncReleaseTimer = std::make_unique<SyncReleaseTimer>(*this);
-    }
-    mSyncReleaseTimer->mTicks = 0;
-    mSyncReleaseTimer->startTimer(20);
 }
 
 } // namespace Vantrel::WrapperLib

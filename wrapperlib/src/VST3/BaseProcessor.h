@@ -3,6 +3,7 @@
 #include "VST3/IBaseProcessor.h"
 
 #include "Midi/IMidiAssignmentManager.h"
+#include "Midi/MidiDeviceSearch.h"
 #include "Params/IParametersModifier.h"
 #include "Params/InternalParamValues.h"
 #include "VantrelProcessor/IProcessorOwner.h"
@@ -49,9 +50,6 @@ public:
     static constexpr int32_t kOriginController = 2;
     static constexpr int32_t kOriginProcessor = 3;
     static constexpr int32_t kOriginComponent = 4;
-    // Timer ticks (20 ms) at "processor state loaded" before the audio is
-    // released without the controller's answer.
-    static constexpr uint32_t kSyncReleaseTicks = 250;
     static constexpr uint32_t kMidiAssignmentChangedId = 0x80000004u;
 
     BaseProcessor();
@@ -183,31 +181,20 @@ private:
         BaseProcessor& mOwner;
     };
 
-    // Releases the audio when the controller never answers the state handshake.
-    class SyncReleaseTimer : public juce::Timer
-    {
-    public:
-        explicit SyncReleaseTimer(BaseProcessor& owner) : mOwner(owner) {}
-        void timerCallback() override;
-        std::atomic<uint32_t> mTicks{0};
-
-    private:
-        BaseProcessor& mOwner;
-    };
-
     void AddSideBuses();
     // The controllers file: its MIDI-learn configurations, and the connected
     // controller's configuration selected.
     void LoadControllersFile();
+    // The connected controller's configuration, when the search found one.
+    void SelectConnectedController();
     void SilenceBlock(Steinberg::Vst::ProcessData& data);
     bool IsWellKnown(uint32_t id, uint32_t entry) const;
     void OnStateSynchronisation(float value);
-    void ReleaseStateLoading(const char* reason);
+    // The controller has applied its half: the slots' engine values go to it.
+    void FinishStateSynchronisation();
     // "StateSynchronisation" = 0.4 to the controller, on the host's thread.
     void ReportProcessorStateLoaded();
-    void StartSyncReleaseTimer();
     void ResetEngineState();
-    void DestroySyncReleaseTimer();
     void SelectControllerConfigByItem(const SParamDescriptor& descriptor, float value);
     void ApplyMidiAssignmentRecord(const void* data, uint32_t size);
     std::string ParamName(uint32_t id) const;
@@ -245,8 +232,10 @@ private:
     // The host's last setProcessing.
     bool mHostProcessing = false;
     JuceVantrelLib::PresetData mReceivedState;
-    uint32_t mSyncReleaseTicks = kSyncReleaseTicks;
-    std::unique_ptr<SyncReleaseTimer> mSyncReleaseTimer;
+    MidiDeviceSearch mControllerSearch;
+    std::mutex mConnectedMutex;
+    std::string mConnectedController;
+    std::atomic<bool> mConnectedFound{false};
     OwnerView mOwnerView{*this};
 };
 

@@ -126,11 +126,11 @@ tresult PLUGIN_API BaseProcessor::setState(IBStream* stream)
             return setStateFromPresetData(received, true);
         }
         log->Log("state", 2, "[SYNCHRO] Processor state received");
-        mStateLoading.store(true);
+        // The audio plays the restored state from the next block on, whether
+        // or not a controller ever follows.
         mStateSyncStep.store(3);
-        setStateFromPresetData(received, false);
+        setStateFromPresetData(received, true);
         mStateSyncStep.store(4);
-        StartSyncReleaseTimer();
         // Told inside the host's call: a controller already holding its
         // state answers at once, one that loads later asks again.
         ReportProcessorStateLoaded();
@@ -264,21 +264,20 @@ void BaseProcessor::OnStateSynchronisation(float value)
     if (near(0.1f))
     {
         log->Log("state", 2, "[SYNCHRO] P<-C : Controller state loading");
-        mStateLoading.store(true);
         // The component holds a state already (the one restored, or its
         // own): it is "loaded" for this controller's load, answered within
-        // the controller's host call, since no later call may come.
+        // the controller's host call, since no later call may come. The
+        // audio goes on meanwhile.
         if (mStateSyncStep.load() != 3)
         {
             mStateSyncStep.store(4);
-            StartSyncReleaseTimer();
             ReportProcessorStateLoaded();
         }
     }
     else if (near(0.2f) && mStateSyncStep.load() == 4)
     {
-        log->Log("state", 2, "[SYNCHRO] P<-C : Controller state done and processor state done - process");
-        ReleaseStateLoading(nullptr);
+        log->Log("state", 2, "[SYNCHRO] P<-C : Controller state done and processor state done");
+        FinishStateSynchronisation();
     }
 }
 
@@ -294,9 +293,8 @@ void BaseProcessor::ReportProcessorStateLoaded()
     SendMessageToController(&value, 4, static_cast<uint32_t>(syncId));
 }
 
-void BaseProcessor::ReleaseStateLoading(const char*)
+void BaseProcessor::FinishStateSynchronisation()
 {
-    mStateLoading.store(false);
     mStateSyncStep.store(5);
     if (mPlugInsManager)
     {

@@ -27,6 +27,8 @@ namespace
 constexpr const char* kSourceName = "ProcessDataManager.cpp";
 constexpr uint32_t kMidiChannelParamId = 0x80000003u;
 constexpr float kRelativeCentre = 64.0f / 127.0f;
+// The engine's id of an output that names no parameter.
+constexpr uint32_t kNoEngineParam = 0xFFFFFFFFu;
 
 void FreePayload(const Processor::DataMessage& message)
 {
@@ -732,6 +734,10 @@ bool ProcessDataManager::TearDownVantrelProcessData(Processor::ProcessData& data
     {
         const Processor::DataMessage& message = data.mOutMessages[i];
         uint32_t globalId = 0;
+        if (message.mId == kNoEngineParam)
+        {
+            continue;
+        }
         if (proxy == nullptr || !proxy->FindParamIdByEngineIndex(slot, message.mId, globalId))
         {
             CountAudioEvent(eAudioEvent::kEngineParamNotFound, message.mId);
@@ -757,6 +763,10 @@ bool ProcessDataManager::TearDownVantrelProcessData(Processor::ProcessData& data
         {
             const Processor::ParameterPacket& out = data.mOutParameters[i];
             uint32_t globalId = 0;
+            if (out.mId == kNoEngineParam)
+            {
+                continue;
+            }
             if (!proxy->FindParamIdByEngineIndex(slot, out.mId, globalId))
             {
                 CountAudioEvent(eAudioEvent::kEngineParamNotFound, out.mId);
@@ -892,9 +902,11 @@ void ProcessDataManager::timerCallback()
 {
     CLog* log = CLog::GetInstance();
     ReportAudioEvents();
+    // The timer runs from the component's initialisation, before the host
+    // sets processing up.
     if (!mIsSetUp.load())
     {
-        log->Log("message", 4, "you need to call setup first");
+        log->Log("message", 0, "you need to call setup first");
     }
     log->Log("message", 0, "run ProcessDataManager::timerCallback");
     if (mProcessor == nullptr)

@@ -253,6 +253,8 @@ Steinberg::tresult ControllerFixture::Initialize(BaseController* controller, con
 {
     mHosts.push_back(std::make_unique<NamedHostApplication>(hostName));
     const Steinberg::tresult result = controller->initialize(mHosts.back().get());
+    // The connected-controller search answers before the test goes on.
+    controller->WaitForControllerSearch();
     SyncMessageThread();
     return result;
 }

@@ -78,12 +78,14 @@ TEST_F(LifecycleTest, InitializeStoresTheEmptyAssignmentRecord)
     EXPECT_EQ(fields[2], -1);
 }
 
+// Controllers count as the library's users from initialize to terminate;
+// none installs anything of the desktop before an editor is built.
 TEST_F(LifecycleTest, TwoControllersShareTheGuiLibrary)
 {
     BaseController* first = Create();
-    EXPECT_TRUE(mLog->Contains("JUCE INITIALIZE GUI"));
     BaseController* second = Create();
-    EXPECT_TRUE(mLog->Contains("JUCE already initialized, 1 running."));
+    EXPECT_EQ(BaseController::GetGuiUserCount(), 2u);
+    EXPECT_FALSE(mLog->Contains("JUCE INITIALIZE GUI"));
     mLog->Clear();
     first->terminate();
     EXPECT_TRUE(mLog->Contains("JUCE shutdowned asked, still 1 running."));
@@ -124,8 +126,8 @@ void CountRelease()
 }
 } // namespace
 
-// The first controller to start the library installs, the last to end it
-// releases; without registered hooks nothing runs (the other cases).
+// The first editor's build installs (never initialize), once per process
+// whichever thread asks; the last controller to end releases.
 TEST_F(LifecycleTest, RegisteredLibraryHooksRunOnceOnTheMessageThread)
 {
     RegisterGuiLibraryHooks(CountInstall, CountRelease);
@@ -134,12 +136,17 @@ TEST_F(LifecycleTest, RegisteredLibraryHooksRunOnceOnTheMessageThread)
     gHookCalls.offMessageThread = false;
     BaseController* first = Create();
     BaseController* second = Create();
+    EXPECT_EQ(gHookCalls.installs, 0);
+    first->InstallLookAndFeel();
+    second->InstallLookAndFeel();
     EXPECT_EQ(gHookCalls.installs, 1);
     first->terminate();
     EXPECT_EQ(gHookCalls.releases, 0);
     second->terminate();
     EXPECT_EQ(gHookCalls.releases, 1);
     EXPECT_EQ(Initialize(first), Steinberg::kResultOk);
+    EXPECT_EQ(gHookCalls.installs, 1);
+    first->InstallLookAndFeel();
     EXPECT_EQ(gHookCalls.installs, 2);
     EXPECT_FALSE(gHookCalls.offMessageThread);
     RegisterGuiLibraryHooks(nullptr, nullptr);

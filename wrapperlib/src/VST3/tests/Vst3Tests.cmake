@@ -86,3 +86,15 @@ if(CORVANA_WITH_GUI AND CORVANA_XVFB_RUN AND TARGET X11::X11 AND TARGET X11::Xts
         PROPERTIES TIMEOUT 120 LABELS integration ENVIRONMENT "CORVANA_OPENGL=0"
         DISCOVERY_TIMEOUT 60)
 endif()
+
+# The bundle instantiated headless in a process that stands in for the C
+# library's connect, open and process creation, and records them. The
+# sanitizers stand in for the same calls, so the trees with them skip it.
+if(NOT CORVANA_SANITIZE AND NOT CORVANA_TSAN)
+    corvana_add_gtest(vst3_quiet_load_tests LABEL integration
+        SOURCES "${CMAKE_CURRENT_LIST_DIR}/QuietLoadTests.cpp"
+        LIBS vst3host vst3sdk)
+    target_include_directories(vst3_quiet_load_tests PRIVATE "${CMAKE_CURRENT_LIST_DIR}")
+    add_dependencies(vst3_quiet_load_tests Corvana)
+    target_compile_definitions(vst3_quiet_load_tests PRIVATE CORVANA_BUNDLE_BINARY="$<TARGET_FILE:Corvana>")
+endif()
