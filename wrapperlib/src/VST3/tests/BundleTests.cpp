@@ -738,42 +738,35 @@ TEST_F(BundleFixture, StateHandshakeWithARecordingPeer)
     ASSERT_GT(Play(block, 10, true), 1e-3f);
 
     // "Processor state loaded" answers inside the host's calls: the
-    // controller's 0.1, then the component's own setState.
+    // controller's 0.1, then the component's own setState. The audio plays
+    // on throughout, answered or not.
     const uint32_t sync = ParamId("StateSynchronisation");
     IPtr<MemoryStream> saved = owned(new MemoryStream);
     ASSERT_EQ(mComponent->getState(saved), kResultOk);
     ASSERT_EQ(Send("StateSynchronisation", 0.1f), kResultOk);
     EXPECT_EQ(peer.CountFloat(sync, 0.4f), 1u);
-    EXPECT_EQ(Play(block, 2, true), 0.0f);
+    EXPECT_GT(Play(block, 2, true), 1e-3f);
     saved->seek(0, IBStream::kIBSeekSet, nullptr);
     ASSERT_EQ(mComponent->setState(saved), kResultOk);
     EXPECT_EQ(peer.CountFloat(sync, 0.4f), 2u);
-    EXPECT_EQ(Play(block, 2, true), 0.0f);
+    EXPECT_GT(Play(block, 2, true), 1e-3f);
     ASSERT_EQ(Send("StateSynchronisation", 0.2f), kResultOk);
     EXPECT_GT(Play(block, 10, true), 1e-3f);
     point->disconnect(&peer);
     Shutdown();
 }
 
-TEST_F(BundleFixture, UnansweredHandshakeReleasesTheAudio)
+// A host that restores the component alone, and never its controller, hears
+// the restored state in the first block: no wait for an answer.
+TEST_F(BundleFixture, ComponentOnlyRestoreSoundsInTheFirstBlock)
 {
-    // Five ticks of 20 ms instead of 250 (the setting only shortens it).
-    setenv("CORVANA_TEST_SYNC_RELEASE_TICKS", "5", 1);
     MakeComponent();
-    unsetenv("CORVANA_TEST_SYNC_RELEASE_TICKS");
     Block block(512);
     IPtr<MemoryStream> saved = owned(new MemoryStream);
     ASSERT_EQ(mComponent->getState(saved), kResultOk);
     saved->seek(0, IBStream::kIBSeekSet, nullptr);
     ASSERT_EQ(mComponent->setState(saved), kResultOk);
-    EXPECT_EQ(Play(block, 2, true), 0.0f);
-    float peak = 0.0f;
-    for (int i = 0; i < 100 && peak < 1e-3f; ++i)
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        peak = Play(block, 4, true);
-    }
-    EXPECT_GT(peak, 1e-3f);
+    EXPECT_GT(Play(block, 1, true), 1e-3f);
     Shutdown();
 }
 

@@ -38,8 +38,6 @@ protected:
 
     // Runs the bundle's message thread long enough for the state handshake
     // to complete, or for its (shortened) release.
-    static void WaitForRelease() { std::this_thread::sleep_for(std::chrono::milliseconds(400)); }
-
     static std::vector<SNote> A4(int at = kNoteStart)
     {
         return {{at, juce::MidiMessage::noteOn(1, 69, 0.8f)},
@@ -94,10 +92,8 @@ TEST_F(JuceHosting, AFourSoundsAtItsPitchAfterTheReportedLatency)
 
 TEST_F(JuceHosting, StateOfOneInstanceGivesTheSameAudioInAnother)
 {
-    setenv("CORVANA_TEST_SYNC_RELEASE_TICKS", "5", 1);
     auto first = Create(512, true);
     auto second = Create(512, true);
-    unsetenv("CORVANA_TEST_SYNC_RELEASE_TICKS");
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     juce::MemoryBlock state;
@@ -105,7 +101,6 @@ TEST_F(JuceHosting, StateOfOneInstanceGivesTheSameAudioInAnother)
     ASSERT_GT(state.getSize(), 0u);
     second->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
     first->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
-    WaitForRelease();
     const SRender a = Render(*first, 512, static_cast<int>(kRate * 0.8), A4());
     const SRender b = Render(*second, 512, static_cast<int>(kRate * 0.8), A4());
     EXPECT_GT(Peak(a.mLeft.data(), a.mLeft.size()), 1e-3);

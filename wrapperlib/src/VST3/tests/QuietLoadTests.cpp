@@ -81,9 +81,13 @@ int Absent()
 
 } // namespace
 
+// The build hides symbols by default: the stand-ins must be seen by the
+// libraries the bundle loads.
+#define CORVANA_STAND_IN __attribute__((visibility("default")))
+
 extern "C"
 {
-int connect(int fd, const struct sockaddr* address, socklen_t length)
+CORVANA_STAND_IN int connect(int fd, const struct sockaddr* address, socklen_t length)
 {
     if (IsDisplay(address, length))
     {
@@ -96,7 +100,7 @@ int connect(int fd, const struct sockaddr* address, socklen_t length)
 }
 
 #define CORVANA_OPEN_STAND_IN(name)                                                                              \
-    int name(const char* path, int flags, ...)                                                                  \
+    CORVANA_STAND_IN int name(const char* path, int flags, ...)                                                                  \
     {                                                                                                           \
         mode_t mode = 0;                                                                                        \
         if ((flags & (O_CREAT | O_TMPFILE)) != 0)                                                               \
@@ -118,7 +122,7 @@ CORVANA_OPEN_STAND_IN(open)
 CORVANA_OPEN_STAND_IN(open64)
 
 #define CORVANA_OPENAT_STAND_IN(name)                                                                            \
-    int name(int folder, const char* path, int flags, ...)                                                      \
+    CORVANA_STAND_IN int name(int folder, const char* path, int flags, ...)                                                      \
     {                                                                                                           \
         mode_t mode = 0;                                                                                        \
         if ((flags & (O_CREAT | O_TMPFILE)) != 0)                                                               \
@@ -140,16 +144,16 @@ CORVANA_OPENAT_STAND_IN(openat)
 CORVANA_OPENAT_STAND_IN(openat64)
 
 // The fortified forms that checked builds of libraries call.
-int __open_2(const char* path, int flags)
+CORVANA_STAND_IN int __open_2(const char* path, int flags)
 {
     return open(path, flags);
 }
-int __open64_2(const char* path, int flags)
+CORVANA_STAND_IN int __open64_2(const char* path, int flags)
 {
     return open64(path, flags);
 }
 
-int access(const char* path, int mode)
+CORVANA_STAND_IN int access(const char* path, int mode)
 {
     if (IsSoundDevice(path))
     {
@@ -159,14 +163,14 @@ int access(const char* path, int mode)
     return next(path, mode);
 }
 
-pid_t fork()
+CORVANA_STAND_IN pid_t fork()
 {
     ++gChildren;
     static auto next = Next<pid_t (*)()>("fork");
     return next();
 }
 
-int posix_spawn(pid_t* pid, const char* path, const posix_spawn_file_actions_t* actions,
+CORVANA_STAND_IN int posix_spawn(pid_t* pid, const char* path, const posix_spawn_file_actions_t* actions,
                 const posix_spawnattr_t* attributes, char* const arguments[], char* const environment[])
 {
     ++gChildren;
@@ -175,7 +179,7 @@ int posix_spawn(pid_t* pid, const char* path, const posix_spawn_file_actions_t* 
     return next(pid, path, actions, attributes, arguments, environment);
 }
 
-int posix_spawnp(pid_t* pid, const char* file, const posix_spawn_file_actions_t* actions,
+CORVANA_STAND_IN int posix_spawnp(pid_t* pid, const char* file, const posix_spawn_file_actions_t* actions,
                  const posix_spawnattr_t* attributes, char* const arguments[], char* const environment[])
 {
     ++gChildren;
@@ -184,14 +188,14 @@ int posix_spawnp(pid_t* pid, const char* file, const posix_spawn_file_actions_t*
     return next(pid, file, actions, attributes, arguments, environment);
 }
 
-int execve(const char* path, char* const arguments[], char* const environment[])
+CORVANA_STAND_IN int execve(const char* path, char* const arguments[], char* const environment[])
 {
     ++gChildren;
     static auto next = Next<int (*)(const char*, char* const[], char* const[])>("execve");
     return next(path, arguments, environment);
 }
 
-FILE* popen(const char* command, const char* mode)
+CORVANA_STAND_IN FILE* popen(const char* command, const char* mode)
 {
     ++gChildren;
     static auto next = Next<FILE* (*)(const char*, const char*)>("popen");

@@ -470,3 +470,75 @@ TEST_F(SdkHostFixture, ListParametersNameTheirItems)
     EXPECT_EQ(mInfos.at("Bypass").flags & ParameterInfo::kIsList, 0);
     EXPECT_EQ(mInfos.at("Bypass").stepCount, 1);
 }
+
+// A host that restores the component alone hears the restored state from
+// the first block; its controller, restored a second of audio later (or
+// never), changes nothing the component plays: neither the component's
+// values nor an older controller chunk reach the processor.
+TEST_F(SdkHostFixture, ComponentOnlyRestorePlaysAtOnceAndALateControllerChangesNothing)
+{
+    const ParamID tuning = Id("Tuning");
+    const ParamID dynamics = Id("Dynamics");
+    // The controller's own chunk holds other values than the component's.
+    Edit({{tuning, 0.2}, {dynamics, 0.9}});
+    IPtr<MemoryStream> older = ControllerState();
+    Edit({{tuning, 0.65}, {dynamics, 0.3}});
+    IPtr<MemoryStream> component = ComponentState();
+    Edit({{tuning, 0.2}, {dynamics, 0.9}});
+
+    const struct
+    {
+        const char* mLabel;
+        bool mComponentChunk;
+        bool mControllerChunk;
+    } rows[] = {
+        {"no controller restore", false, false},
+        {"the component's state only", true, false},
+        {"the component's state, then the older controller chunk", true, true},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.mLabel);
+        Stop();
+        component->seek(0, IBStream::kIBSeekSet, nullptr);
+        ASSERT_EQ(mComponent->setState(component), kResultOk);
+        Start();
+        const std::vector<float> restored = Render(40, true, 39);
+        EXPECT_GT(Peak(std::vector<float>(restored.begin(), restored.begin() + kBlock)), 1e-3f)
+            << "silent first block";
+        EXPECT_NEAR(Vantrel::TestSupport::Analysis::Fundamental(restored.data() + 2048, 16384, kRate, 300.0, 700.0),
+                    452.0, 2.0);
+        // The same passage once the restore's glides and tails have settled,
+        // then a second of audio, the controller's late restore and the
+        // passage again: the same samples.
+        const int second = static_cast<int>(kRate) / kBlock + 1;
+        Render(second, false);
+        Stop();
+        Start();
+        const std::vector<float> reference = Render(40, true, 39);
+        Render(second, false);
+        mHandler.Clear();
+        if (row.mComponentChunk)
+        {
+            component->seek(0, IBStream::kIBSeekSet, nullptr);
+            ASSERT_EQ(mController->setComponentState(component), kResultOk);
+        }
+        if (row.mControllerChunk)
+        {
+            older->seek(0, IBStream::kIBSeekSet, nullptr);
+            ASSERT_EQ(mController->setState(older), kResultOk);
+        }
+        EXPECT_EQ(mHandler.Count(ThreadRecordingHandler::eCall::kPerform), 0u);
+        Render(4, false);
+        Stop();
+        Start();
+        const std::vector<float> after = Render(40, true, 39);
+        ASSERT_EQ(after.size(), reference.size());
+        size_t differing = 0;
+        for (size_t i = 0; i < after.size(); ++i)
+        {
+            differing += after[i] != reference[i] ? 1 : 0;
+        }
+        EXPECT_EQ(differing, 0u);
+    }
+}

@@ -1,0 +1,213 @@
+// Milliseconds a host waits for an instance of the bundle, loaded as hosts
+// built on the SDK load it: the binary opened with dlopen and entered, both
+// components created, initialised and connected, the controller given the
+// component's state, the parameters listed, processing set up and started,
+// and the first block processed. The first instance of a process includes
+// the module's load; each run is a process of its own, so min / median / max
+// are printed for the first instance over the runs and for the further
+// instances over all runs.
+//   bench_instantiate [--runs N] [--instances M] [--bundle <binary>]
+#include "BundleHost.h"
+
+#include <pluginterfaces/vst/ivsteditcontroller.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using namespace BundleTest;
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::time_point from, Clock::time_point to)
+{
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+struct SInstance
+{
+    IPtr<IComponent> mComponent;
+    IPtr<IEditController> mController;
+};
+
+bool Instantiate(IPluginFactory* factory, HostApplication& host, SInstance& instance)
+{
+    void* obj = nullptr;
+    if (factory->createInstance(kProcessorCid, IComponent::iid, &obj) != kResultOk)
+    {
+        return false;
+    }
+    instance.mComponent = owned(static_cast<IComponent*>(obj));
+    if (factory->createInstance(kControllerCid, IEditController::iid, &obj) != kResultOk)
+    {
+        return false;
+    }
+    instance.mController = owned(static_cast<IEditController*>(obj));
+    if (instance.mComponent->initialize(&host) != kResultOk || instance.mController->initialize(&host) != kResultOk)
+    {
+        return false;
+    }
+    FUnknownPtr<IConnectionPoint> componentPoint(instance.mComponent);
+    FUnknownPtr<IConnectionPoint> controllerPoint(instance.mController);
+    componentPoint->connect(controllerPoint);
+    controllerPoint->connect(componentPoint);
+    IPtr<MemoryStream> state = owned(new MemoryStream);
+    instance.mComponent->getState(state);
+    state->seek(0, IBStream::kIBSeekSet, nullptr);
+    instance.mController->setComponentState(state);
+    for (int32 i = 0; i < instance.mController->getParameterCount(); ++i)
+    {
+        ParameterInfo info{};
+        instance.mController->getParameterInfo(i, info);
+    }
+    FUnknownPtr<IAudioProcessor> processor(instance.mComponent);
+    ProcessSetup setup{kRealtime, kSample32, 512, 48000.0};
+    if (processor->setupProcessing(setup) != kResultOk)
+    {
+        return false;
+    }
+    instance.mComponent->setActive(true);
+    processor->setProcessing(true);
+    Block block(512);
+    block.mEvents.AddNoteOn(0, 0, 69, 0.8f);
+    return processor->process(block.Data()) == kResultOk;
+}
+
+void Terminate(SInstance& instance)
+{
+    FUnknownPtr<IAudioProcessor> processor(instance.mComponent);
+    processor->setProcessing(false);
+    instance.mComponent->setActive(false);
+    FUnknownPtr<IConnectionPoint> componentPoint(instance.mComponent);
+    FUnknownPtr<IConnectionPoint> controllerPoint(instance.mController);
+    controllerPoint->disconnect(componentPoint);
+    componentPoint->disconnect(controllerPoint);
+    instance.mController->terminate();
+    instance.mComponent->terminate();
+}
+
+// One process: prints "first <ms>" and "next <ms>" lines.
+int RunChild(const std::string& binary, int instances)
+{
+    const Clock::time_point start = Clock::now();
+    BundleLibrary library(binary);
+    if (!library.IsLoaded() || !library.Enter())
+    {
+        std::fprintf(stderr, "cannot load %s: %s\n", binary.c_str(), dlerror());
+        return 1;
+    }
+    IPluginFactory* factory = library.Factory();
+    HostApplication host;
+    std::vector<SInstance> live(static_cast<size_t>(instances));
+    for (int i = 0; i < instances; ++i)
+    {
+        const Clock::time_point from = i == 0 ? start : Clock::now();
+        if (!Instantiate(factory, host, live[static_cast<size_t>(i)]))
+        {
+            std::fprintf(stderr, "instance %d failed\n", i);
+            return 1;
+        }
+        std::printf("%s %.3f\n", i == 0 ? "first" : "next", Ms(from, Clock::now()));
+    }
+    std::fflush(stdout);
+    for (SInstance& instance : live)
+    {
+        Terminate(instance);
+    }
+    live.clear();
+    factory->release();
+    library.Exit();
+    return 0;
+}
+
+void Print(const char* label, std::vector<double> values)
+{
+    if (values.empty())
+    {
+        std::printf("%-28s no figures\n", label);
+        return;
+    }
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    const double median = n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+    std::printf("%-28s min %8.1f  median %8.1f  max %8.1f ms  (%zu)\n", label, values.front(), median,
+                values.back(), n);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int runs = 5;
+    int instances = 5;
+    std::string binary = CORVANA_BUNDLE_BINARY;
+    bool child = false;
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string argument = argv[i];
+        if (argument == "--runs" && i + 1 < argc)
+        {
+            runs = std::max(1, std::atoi(argv[++i]));
+        }
+        else if (argument == "--instances" && i + 1 < argc)
+        {
+            instances = std::max(1, std::atoi(argv[++i]));
+        }
+        else if (argument == "--bundle" && i + 1 < argc)
+        {
+            binary = argv[++i];
+        }
+        else if (argument == "--child")
+        {
+            child = true;
+        }
+    }
+    if (child)
+    {
+        return RunChild(binary, instances);
+    }
+    std::vector<double> first;
+    std::vector<double> next;
+    for (int run = 0; run < runs; ++run)
+    {
+        // The arguments are this program's own: the bundle path is quoted.
+        std::string command = std::string("'") + argv[0] + "' --child --instances " + std::to_string(instances) +
+                              " --bundle '" + binary + "'";
+        FILE* pipe = popen(command.c_str(), "r");
+        if (pipe == nullptr)
+        {
+            std::perror("popen");
+            return 1;
+        }
+        char line[256];
+        while (std::fgets(line, sizeof(line), pipe) != nullptr)
+        {
+            double ms = 0.0;
+            if (std::sscanf(line, "first %lf", &ms) == 1)
+            {
+                first.push_back(ms);
+            }
+            else if (std::sscanf(line, "next %lf", &ms) == 1)
+            {
+                next.push_back(ms);
+            }
+        }
+        if (pclose(pipe) != 0)
+        {
+            std::fprintf(stderr, "run %d failed\n", run);
+            return 1;
+        }
+    }
+    std::printf("Instantiation of %s, %d runs of %d instances\n", binary.c_str(), runs, instances);
+    Print("first instance (module load)", first);
+    Print("each further instance", next);
+    return 0;
+}
