@@ -7,6 +7,8 @@
 // are printed for the first instance over the runs and for the further
 // instances over all runs.
 //   bench_instantiate [--runs N] [--instances M] [--bundle <binary>]
+//   bench_instantiate --child [--phases] ...: one process, each instance's
+//   time (and with --phases the time of each step) printed
 #include "BundleHost.h"
 
 #include <pluginterfaces/vst/ivsteditcontroller.h>
@@ -38,8 +40,18 @@ struct SInstance
     IPtr<IEditController> mController;
 };
 
+// Milliseconds of the steps of the last instance, printed with --phases.
+double gPhases[5] = {};
+
 bool Instantiate(IPluginFactory* factory, HostApplication& host, SInstance& instance)
 {
+    Clock::time_point mark = Clock::now();
+    auto step = [&mark](int index)
+    {
+        const Clock::time_point now = Clock::now();
+        gPhases[index] = Ms(mark, now);
+        mark = now;
+    };
     void* obj = nullptr;
     if (factory->createInstance(kProcessorCid, IComponent::iid, &obj) != kResultOk)
     {
@@ -51,10 +63,16 @@ bool Instantiate(IPluginFactory* factory, HostApplication& host, SInstance& inst
         return false;
     }
     instance.mController = owned(static_cast<IEditController*>(obj));
-    if (instance.mComponent->initialize(&host) != kResultOk || instance.mController->initialize(&host) != kResultOk)
+    if (instance.mComponent->initialize(&host) != kResultOk)
     {
         return false;
     }
+    step(0);
+    if (instance.mController->initialize(&host) != kResultOk)
+    {
+        return false;
+    }
+    step(1);
     FUnknownPtr<IConnectionPoint> componentPoint(instance.mComponent);
     FUnknownPtr<IConnectionPoint> controllerPoint(instance.mController);
     componentPoint->connect(controllerPoint);
@@ -68,6 +86,7 @@ bool Instantiate(IPluginFactory* factory, HostApplication& host, SInstance& inst
         ParameterInfo info{};
         instance.mController->getParameterInfo(i, info);
     }
+    step(2);
     FUnknownPtr<IAudioProcessor> processor(instance.mComponent);
     ProcessSetup setup{kRealtime, kSample32, 512, 48000.0};
     if (processor->setupProcessing(setup) != kResultOk)
@@ -76,9 +95,12 @@ bool Instantiate(IPluginFactory* factory, HostApplication& host, SInstance& inst
     }
     instance.mComponent->setActive(true);
     processor->setProcessing(true);
+    step(3);
     Block block(512);
     block.mEvents.AddNoteOn(0, 0, 69, 0.8f);
-    return processor->process(block.Data()) == kResultOk;
+    const bool processed = processor->process(block.Data()) == kResultOk;
+    step(4);
+    return processed;
 }
 
 void Terminate(SInstance& instance)
@@ -95,7 +117,7 @@ void Terminate(SInstance& instance)
 }
 
 // One process: prints "first <ms>" and "next <ms>" lines.
-int RunChild(const std::string& binary, int instances)
+int RunChild(const std::string& binary, int instances, bool phases)
 {
     const Clock::time_point start = Clock::now();
     BundleLibrary library(binary);
@@ -116,6 +138,12 @@ int RunChild(const std::string& binary, int instances)
             return 1;
         }
         std::printf("%s %.3f\n", i == 0 ? "first" : "next", Ms(from, Clock::now()));
+        if (phases)
+        {
+            std::printf("  component %.1f  controller %.1f  connect, state, parameters %.1f  set-up %.1f  "
+                        "first block %.1f\n",
+                        gPhases[0], gPhases[1], gPhases[2], gPhases[3], gPhases[4]);
+        }
     }
     std::fflush(stdout);
     for (SInstance& instance : live)
@@ -150,6 +178,7 @@ int main(int argc, char** argv)
     int instances = 5;
     std::string binary = CORVANA_BUNDLE_BINARY;
     bool child = false;
+    bool phases = false;
     for (int i = 1; i < argc; ++i)
     {
         const std::string argument = argv[i];
@@ -169,10 +198,14 @@ int main(int argc, char** argv)
         {
             child = true;
         }
+        else if (argument == "--phases")
+        {
+            phases = true;
+        }
     }
     if (child)
     {
-        return RunChild(binary, instances);
+        return RunChild(binary, instances, phases);
     }
     std::vector<double> first;
     std::vector<double> next;
