@@ -124,6 +124,91 @@ std::vector<float> HeldNote(ToneCallbackFn entry, int state, int note, float vel
     return x;
 }
 
+namespace
+{
+// The RMS residual in dB of an envelope (frames of `frame` s) about the
+// closest A e^-at + B e^-bt in power, A, B >= 0. For given rates the
+// amplitudes follow by least squares on the relative error (about the
+// error in dB); the rates are searched on a grid, then refined.
+double TwoSlopeResidualDb(const std::vector<double>& envelopeDb, double frame)
+{
+    const size_t n = envelopeDb.size();
+    if (n < 4)
+        return 0.0;
+    std::vector<double> power(n);
+    for (size_t i = 0; i < n; ++i)
+        power[i] = std::pow(10.0, envelopeDb[i] / 10.0);
+    // Rates in dB/s of the envelope, as their logarithm.
+    auto residual = [&](double logA, double logB)
+    {
+        const double a = std::exp(logA) * std::log(10.0) / 10.0, b = std::exp(logB) * std::log(10.0) / 10.0;
+        double uu = 0, uv = 0, vv = 0, u1 = 0, v1 = 0;
+        for (size_t i = 0; i < n; ++i)
+        {
+            const double t = (double(i) + 0.5) * frame;
+            const double u = std::exp(-a * t) / power[i], v = std::exp(-b * t) / power[i];
+            uu += u * u;
+            uv += u * v;
+            vv += v * v;
+            u1 += u;
+            v1 += v;
+        }
+        const double det = uu * vv - uv * uv;
+        double ca = (u1 * vv - v1 * uv) / det, cb = (v1 * uu - u1 * uv) / det;
+        if (!(det > 0.0) || ca < 0.0 || cb < 0.0)
+        {
+            // One exponential: the better of the two alone.
+            const double ea = u1 / uu, eb = v1 / vv;
+            const bool first = u1 * ea >= v1 * eb; // the larger explained share
+            ca = first ? ea : 0.0;
+            cb = first ? 0.0 : eb;
+        }
+        double sum = 0.0;
+        for (size_t i = 0; i < n; ++i)
+        {
+            const double t = (double(i) + 0.5) * frame;
+            const double fit = ca * std::exp(-a * t) + cb * std::exp(-b * t);
+            const double e = 10.0 * std::log10(std::max(fit, 1e-300)) - envelopeDb[i];
+            sum += e * e;
+        }
+        return std::sqrt(sum / double(n));
+    };
+    const double lo = std::log(0.3), hi = std::log(3000.0);
+    const int steps = 40;
+    double bestA = lo, bestB = lo, best = 1e300;
+    for (int i = 0; i <= steps; ++i)
+        for (int j = i; j <= steps; ++j)
+        {
+            const double la = lo + (hi - lo) * i / steps, lb = lo + (hi - lo) * j / steps;
+            const double r = residual(la, lb);
+            if (r < best)
+            {
+                best = r;
+                bestA = la;
+                bestB = lb;
+            }
+        }
+    for (double step = (hi - lo) / steps; step > 1e-4; step *= 0.5)
+        for (bool moved = true; moved;)
+        {
+            moved = false;
+            const double moves[4][2] = {{step, 0.0}, {-step, 0.0}, {0.0, step}, {0.0, -step}};
+            for (const auto& d : moves)
+            {
+                const double r = residual(bestA + d[0], bestB + d[1]);
+                if (r < best)
+                {
+                    best = r;
+                    bestA += d[0];
+                    bestB += d[1];
+                    moved = true;
+                }
+            }
+        }
+    return best;
+}
+} // namespace
+
 SDecay Decay(ToneCallbackFn entry, int state, int note, float tonebarResonance)
 {
     const double fs = 48000.0, f0 = NoteHz(note);
@@ -138,6 +223,7 @@ SDecay Decay(ToneCallbackFn entry, int state, int note, float tonebarResonance)
     envelope.erase(end, envelope.end());
     SDecay decay;
     decay.mNotchDb = A::NotchDepthDb(envelope);
+    decay.mBeatDb = TwoSlopeResidualDb(envelope, double(frame) / fs);
     decay.mT60 = A::T60(x.data(), x.size(), fs, f0);
     return decay;
 }
@@ -298,6 +384,143 @@ SBell Bell(ToneCallbackFn entry, int state, int note)
     bell.mRatio = partial.mHz / f0;
     bell.mAudible = partial.mHz > 0.0;
     return bell;
+}
+
+const char* KnobName(Knob knob)
+{
+    switch (knob)
+    {
+    case Knob::kPickupDistance:
+        return "Pickup Distance";
+    case Knob::kPickupAlignment:
+        return "Pickup Alignment";
+    case Knob::kTonebarResonance:
+        return "Tonebar Resonance";
+    case Knob::kDamperDistance:
+        return "Damper Distance";
+    case Knob::kDynamics:
+        return "Dynamics";
+    case Knob::kHammerHardness:
+        return "Hammer Hardness";
+    case Knob::kHammerNoise:
+        return "Hammer Noise";
+    }
+    return "?";
+}
+
+void SetKnob(Probe& probe, Knob knob, double travel)
+{
+    auto range = [travel](double lo, double hi) { return float(lo + (hi - lo) * travel); };
+    switch (knob)
+    {
+    case Knob::kPickupDistance:
+        probe.Set(TONE_PARAM_PICKUP_DISTANCE, range(0.2, 2.0));
+        break;
+    case Knob::kPickupAlignment:
+        probe.Set(TONE_PARAM_PICKUP_ALIGNMENT, range(0.0, 1.0));
+        break;
+    case Knob::kTonebarResonance:
+        probe.Set(TONE_PARAM_TONEBAR_RESONANCE, range(0.3, 1.245));
+        break;
+    case Knob::kDamperDistance:
+        probe.Set(TONE_PARAM_DAMPER_DISTANCE, range(0.0, 1.0));
+        break;
+    case Knob::kDynamics:
+        probe.Set(TONE_PARAM_DYNAMICS, range(1.0, 80.0));
+        break;
+    case Knob::kHammerHardness:
+    {
+        const double h = 2.0 * travel;
+        probe.Set(TONE_PARAM_FELT_C1, float(h * 0.13 / 1.22));
+        probe.Set(TONE_PARAM_FELT_C2, float(h * 0.59 / 1.22));
+        probe.Set(TONE_PARAM_FELT_C3, float(h));
+        break;
+    }
+    case Knob::kHammerNoise:
+        probe.Set(TONE_PARAM_HAMMER_NOISE, range(0.2, 1.88));
+        break;
+    }
+}
+
+namespace
+{
+// Seconds until the envelope (frames of `seconds`) last lies within `db` of its peak.
+double SecondsToFall(const std::vector<float>& x, double fs, double db, double seconds)
+{
+    const size_t frame = size_t(seconds * fs);
+    const auto envelope = A::RmsEnvelopeDb(x.data(), x.size(), frame);
+    if (envelope.empty())
+        return 0.0;
+    const double peak = *std::max_element(envelope.begin(), envelope.end());
+    size_t last = 0;
+    for (size_t i = 0; i < envelope.size(); ++i)
+        if (envelope[i] >= peak - db)
+            last = i;
+    return double(last + 1) * double(frame) / fs;
+}
+
+double PowerDb(double sum)
+{
+    return 10.0 * std::log10(sum + 1e-300);
+}
+} // namespace
+
+SKnobNote KnobNote(ToneCallbackFn entry, int state, Knob knob, double travel, int note, float velocity)
+{
+    const double fs = 48000.0, f0 = NoteHz(note);
+    SKnobNote result;
+    {
+        // Held long enough for the bass's sustain to fall 20 dB.
+        Probe probe(entry, state);
+        SetKnob(probe, knob, travel);
+        std::vector<float> x;
+        probe.Render(x, 1024); // lets glides settle before the strike
+        x.clear();
+        probe.NoteOn(note, velocity);
+        probe.Render(x, size_t(12.0 * fs));
+        const size_t early = size_t(0.300 * fs);
+        const auto harmonics = A::HarmonicLevels(x.data(), early, fs, f0, 12);
+        double upper = 0.0;
+        for (int h = 2; h <= 6; ++h)
+            upper += std::pow(10.0, harmonics[h - 1] / 10.0);
+        result.mPartialsDb = PowerDb(upper) - harmonics[0];
+        const double strongest = *std::max_element(harmonics.begin(), harmonics.end());
+        for (double level : harmonics)
+            result.mHarmonicsDb.push_back(level - strongest);
+        result.mLevelDb = 20.0 * std::log10(A::Rms(x.data(), early) + 1e-30);
+        result.mDecay20 = SecondsToFall(x, fs, 20.0, 0.020);
+        result.mAttackDb = PowerDb(A::BandEnergy(x.data(), size_t(0.030 * fs), fs, 4000.0, fs / 2));
+    }
+    {
+        Probe probe(entry, state);
+        SetKnob(probe, knob, travel);
+        std::vector<float> x;
+        probe.Render(x, 1024);
+        probe.NoteOn(note, velocity);
+        probe.Render(x, size_t(0.5 * fs));
+        probe.NoteOff(note);
+        x.clear();
+        probe.Render(x, size_t(4.0 * fs));
+        result.mRelease = SecondsToFall(x, fs, 40.0, 0.002);
+    }
+    return result;
+}
+
+SKnobChange KnobChange(ToneCallbackFn entry, int state, Knob knob, int note, float velocity)
+{
+    const SKnobNote a = KnobNote(entry, state, knob, 0.0, note, velocity);
+    const SKnobNote b = KnobNote(entry, state, knob, 1.0, note, velocity);
+    auto ratio = [](double x, double y) { return std::max(x, y) / std::max(1e-9, std::min(x, y)); };
+    SKnobChange change;
+    change.mPartialsDb = std::fabs(b.mPartialsDb - a.mPartialsDb);
+    change.mLevelDb = std::fabs(b.mLevelDb - a.mLevelDb);
+    change.mDecayRatio = ratio(a.mDecay20, b.mDecay20);
+    change.mAttackDb = std::fabs(b.mAttackDb - a.mAttackDb);
+    change.mReleaseRatio = ratio(a.mRelease, b.mRelease);
+    for (size_t h = 0; h < a.mHarmonicsDb.size(); ++h)
+        if (std::max(a.mHarmonicsDb[h], b.mHarmonicsDb[h]) >= -40.0)
+            change.mLoudPartialDb = std::max(change.mLoudPartialDb, std::fabs(b.mHarmonicsDb[h] - a.mHarmonicsDb[h]));
+    return change;
 }
 
 } // namespace Vantrel::ToneEngine::Voicing

@@ -1,7 +1,8 @@
 #pragma once
 
-// Measurements of the engine's voicing on rendered notes: decay notches,
-// pitch, velocity range, steals and the strike's bell. Shared by the sound
+// Measurements of the engine's voicing on rendered notes: decay notches and
+// beating, pitch, velocity range, steals, the strike's bell and what each
+// voicing knob does. Shared by the sound
 // tests (which assert them) and voicing-report (which prints them). Not
 // real-time code.
 
@@ -46,7 +47,10 @@ std::vector<float> HeldNote(ToneCallbackFn entry, int state, int note, float vel
 struct SDecay
 {
     double mNotchDb = 0.0; // deepest notch of the RMS envelope after 50 ms
-    double mT60 = 0.0;     // of the fundamental, s
+    // RMS residual of that envelope about the closest sum of two decaying
+    // exponentials: beating shows, a smoothly bending decay does not.
+    double mBeatDb = 0.0;
+    double mT60 = 0.0; // of the fundamental, s
 };
 // Held 8 s at velocity 80; envelope frames of whole periods, at least 20 ms.
 SDecay Decay(ToneCallbackFn entry, int state, int note, float tonebarResonance = -1.0f);
@@ -98,5 +102,45 @@ struct SBell
 // Velocity 100; the first 30 ms, or for low notes enough periods to resolve
 // the harmonics.
 SBell Bell(ToneCallbackFn entry, int state, int note);
+
+// The seven voicing knobs a player turns, at their normalised travel 0..1
+// (linear over the parameter's range; hardness drives the three felt
+// coefficients together, as the host does).
+enum class Knob
+{
+    kPickupDistance,
+    kPickupAlignment,
+    kTonebarResonance,
+    kDamperDistance,
+    kDynamics,
+    kHammerHardness,
+    kHammerNoise,
+};
+constexpr int kKnobCount = 7;
+const char* KnobName(Knob knob);
+void SetKnob(Probe& probe, Knob knob, double travel);
+
+// One note at one knob setting: struck, held 0.5 s, released.
+struct SKnobNote
+{
+    double mPartialsDb = 0.0; // harmonics 2-6 together against the fundamental, first 300 ms
+    double mLevelDb = 0.0;    // RMS of the first 300 ms
+    double mDecay20 = 0.0;    // s until the held note's envelope stays 20 dB below its peak
+    double mAttackDb = 0.0;   // energy above 4 kHz in the first 30 ms
+    double mRelease = 0.0;    // s from the release until 40 dB below
+    std::vector<double> mHarmonicsDb; // harmonics 1-12 of the first 300 ms against the strongest
+};
+SKnobNote KnobNote(ToneCallbackFn entry, int state, Knob knob, double travel, int note, float velocity);
+
+// What a knob's whole travel (0 against 1) changes on one note: dB moved,
+// and ratios as the larger over the smaller.
+struct SKnobChange
+{
+    double mPartialsDb = 0.0, mLevelDb = 0.0, mDecayRatio = 1.0, mAttackDb = 0.0, mReleaseRatio = 1.0;
+    // The largest move, against the strongest, of any of the first 12
+    // harmonics that lies within 40 dB of the strongest at either end.
+    double mLoudPartialDb = 0.0;
+};
+SKnobChange KnobChange(ToneCallbackFn entry, int state, Knob knob, int note, float velocity);
 
 } // namespace Vantrel::ToneEngine::Voicing
