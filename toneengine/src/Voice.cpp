@@ -21,9 +21,18 @@ constexpr float kOutputGain = 0.11f;
 constexpr float kMaxSensitivity = 2.0f;
 constexpr float kPickupRange = 2.2f; // |offset + s x| the flux polynomial is fitted over
 constexpr double kThudSeconds = 0.05;
-// Tine-tonebar coupling per unit of index 30, as a fraction of the coupling
-// at which the pair would stop decaying.
-constexpr double kCouplingPerResonance = 0.4;
+// Tine-tonebar coupling as a fraction of the coupling at which the pair
+// would stop decaying: kCouplingAtCentre at the resonance kResonanceCentre,
+// growing as its kCouplingExponent-th power, at most kCouplingMax. The
+// centres here are the host's centre values as it rounds them to float, so
+// that the centre sounds exactly as before.
+constexpr double kResonanceCentre = 0.3f + (1.245f - 0.3f) * 0.5f;
+constexpr double kCouplingAtCentre = 0.4 * kResonanceCentre;
+constexpr double kCouplingExponent = 2.0;
+constexpr double kCouplingMax = 0.9;
+// The host's centre of the felt coefficients 23 and 25: the felt hardness
+// at which the tine's swing and upper modes keep their table values.
+constexpr double kFeltC1Centre = float(0.13 / 1.22), kFeltC3Centre = 1.0;
 // The velocity law: level in dB = -dynamics * ln((1 + e) / (v + e)) / ln((1 + e) / e).
 // Logarithmic in velocity for loud playing, softened towards pianissimo so
 // that no step between adjacent velocities vanishes or jumps.
@@ -38,6 +47,15 @@ float Lerp(float a, float b, float t)
 double Db(double db)
 {
     return std::pow(10.0, db / 20.0);
+}
+
+// The felt's stiffness without the velocity's part, against that at the
+// centre values of indices 23 and 25. It scales how far the tine swings for
+// a given level (how hard it drives the pickup) and the upper modes' level.
+double FeltHardness(const float* hammer, const float* p)
+{
+    const double c1 = hammer[F::kHammerStiffnessC1], c3 = hammer[F::kHammerStiffnessC3];
+    return (1.0 + c1 * p[23] + 0.5 * c3 * p[25]) / (1.0 + c1 * kFeltC1Centre + 0.5 * c3 * kFeltC3Centre);
 }
 
 // Fades follow a smoothstep of their linear position, so that neither the
@@ -471,7 +489,9 @@ void Voice::Start(int note, float velocity, const SVoiceSetup& setup, uint64_t a
     const double sigmaB = kLn1000 / (Lerp(a.mTonebarT60, b.mTonebarT60, t) * p[5] * decayKey);
     const double detune = Lerp(a.mTonebarDetune, b.mTonebarDetune, t) + p[4];
     const double wb = w0 * std::exp2(detune / 1200.0);
-    const double kappa = std::min(0.9, kCouplingPerResonance * p[30]) * std::sqrt(sigmaT * sigmaB);
+    const double coupling =
+        std::min(kCouplingMax, kCouplingAtCentre * std::pow(p[30] / kResonanceCentre, kCouplingExponent));
+    const double kappa = coupling * std::sqrt(sigmaT * sigmaB);
     C muDom(-sigmaT, w0), muOther(-sigmaB, wb), gDom(1.0), gOther(0.0);
     if (kappa > 1e-9)
     {
@@ -518,13 +538,14 @@ void Voice::Start(int note, float velocity, const SVoiceSetup& setup, uint64_t a
     // Upper tine modes, weighted by where the hammer strikes.
     const float strike = std::clamp(key[F::kKeyStrikePosition] + (p[3] - 0.5f) * 0.4f, 0.05f, 0.95f);
     const uint32_t modes = std::min<uint32_t>(model.mModeCount, kLanes - 2);
+    const double upperHardness = FeltHardness(model.mHammer, p);
     for (uint32_t m = 0; m < modes; ++m)
     {
         const uint32_t l = m + 2;
         const double ratio = 1.0 + (Lerp(a.mRatio[m], b.mRatio[m], t) - 1.0) * p[13];
         const double weight = 0.3 + 0.7 * std::fabs(std::sin(M_PI * strike * (m + 1.5)));
         const double amp = Lerp(a.mAmplitude[m], b.mAmplitude[m], t) * p[2] * key[F::kKeyUpperBrightness] *
-                           weight * (m >= 6 ? p[34] : 1.0f);
+                           weight * (m >= 6 ? p[34] : 1.0f) * upperHardness;
         mOmega[l] = w0 * ratio;
         mSigma[l] = kLn1000 / (Lerp(a.mT60[m], b.mT60[m], t) * p[32] * p[1] * std::sqrt(decayKey));
         mGr[l] = float(amp);
@@ -590,8 +611,10 @@ void Voice::Excite(float velocity, const SVoiceSetup& setup)
     mContactStepSin = std::sin(kTwoPi / mContactLength);
     mContactCos = std::cos(M_PI / mContactLength);
     mContactSin = std::sin(M_PI / mContactLength);
+    // A harder felt loses less of the strike: the tine swings further for
+    // the same level and drives the pickup harder, through the whole note.
     const double drive = h[F::kHammerVelocityDrive];
-    const double hammerAmp = drive + (1.0 - drive) * v;
+    const double hammerAmp = (drive + (1.0 - drive) * v) * FeltHardness(h, p);
     mContactAmp = 2.0 * hammerAmp / mContactLength;
     for (uint32_t l = 0; l < mLanes; ++l)
         if (mGr[l] != 0.0f || mGi[l] != 0.0f)

@@ -145,6 +145,63 @@ TEST(ToneEngineSound, HeldNotesDecayWithoutNotches)
     }
 }
 
+// Below key 102 a held note decays without notches on every key; above, the
+// decay is fast and bends, and what must not show is beating: the envelope
+// stays within 1 dB of a smooth two-slope decay, every profile.
+TEST(ToneEngineSound, EveryKeyDecaysWithoutNotchesOrBeating)
+{
+    for (int note = 21; note <= 101; ++note)
+        EXPECT_LE(V::Decay(Entry(), TONE_DEFAULT_STATE, note).mNotchDb, 3.0) << "note " << note;
+    for (int state = 0; state < TONE_STATE_COUNT; ++state)
+        for (int note = 102; note <= 108; ++note)
+            EXPECT_LE(V::Decay(Entry(), state, note).mBeatDb, 1.0) << "state " << state << " note " << note;
+}
+
+// Each voicing knob's travel, 0 against 1, at velocity 80 across the middle
+// of the keyboard: the hammer's hardness moves the sustained partials, the
+// tonebar's resonance the decay (or a loud partial), and the other five do
+// what they are named for.
+TEST(ToneEngineSound, EveryVoicingKnobIsHeardOverItsTravel)
+{
+    using Measure = double (*)(const V::SKnobChange&);
+    struct SGoal
+    {
+        V::Knob mKnob;
+        const char* mWhat;
+        Measure mMeasure;
+        double mAtLeast;
+        int mLastNote; // the goal holds on notes 40 .. this
+    };
+    const Measure partials = [](const V::SKnobChange& c) { return c.mPartialsDb; };
+    const Measure level = [](const V::SKnobChange& c) { return c.mLevelDb; };
+    const Measure decay = [](const V::SKnobChange& c) { return c.mDecayRatio; };
+    const Measure attack = [](const V::SKnobChange& c) { return c.mAttackDb; };
+    const Measure release = [](const V::SKnobChange& c) { return c.mReleaseRatio; };
+    // Either the decay to -20 dB 1.5 times longer, or a loud partial 4 dB
+    // louder or softer: in units of the goal.
+    const Measure tonebar = [](const V::SKnobChange& c)
+    { return std::max(c.mDecayRatio / 1.5, c.mLoudPartialDb / 4.0); };
+    const SGoal goals[] = {
+        {V::Knob::kHammerHardness, "partials 2-6 dB", partials, 6.0, 88},
+        {V::Knob::kTonebarResonance, "decay or loud partial", tonebar, 1.0, 88},
+        {V::Knob::kPickupDistance, "partials 2-6 dB", partials, 8.0, 88},
+        {V::Knob::kPickupDistance, "level dB", level, 5.0, 88},
+        {V::Knob::kPickupAlignment, "partials 2-6 dB", partials, 12.0, 88},
+        {V::Knob::kPickupAlignment, "decay to -20 dB", decay, 1.5, 88},
+        {V::Knob::kDamperDistance, "release", release, 5.0, 88},
+        {V::Knob::kDynamics, "level dB", level, 12.0, 88},
+        // Above, the tone's own upper partials cover the contact noise.
+        {V::Knob::kHammerNoise, "attack above 4 kHz dB", attack, 10.0, 56},
+    };
+    for (const SGoal& goal : goals)
+        for (int note = 40; note <= goal.mLastNote; note += 8)
+        {
+            const auto change = V::KnobChange(Entry(), TONE_DEFAULT_STATE, goal.mKnob, note, 80.0f / 127.0f);
+            EXPECT_GE(goal.mMeasure(change), goal.mAtLeast)
+                << V::KnobName(goal.mKnob) << ", " << goal.mWhat << ", note " << note;
+        }
+}
+
 // Velocity 1 to 127 spans a player's range in even steps, every profile.
 TEST(ToneEngineSound, VelocitySpansTheFullDynamicRange)
 {
