@@ -477,7 +477,7 @@ SKnobNote KnobNote(ToneCallbackFn entry, int state, Knob knob, double travel, in
         probe.Render(x, 1024); // lets glides settle before the strike
         x.clear();
         probe.NoteOn(note, velocity);
-        probe.Render(x, size_t(12.0 * fs));
+        probe.Render(x, size_t(24.0 * fs));
         const size_t early = size_t(0.300 * fs);
         const auto harmonics = A::HarmonicLevels(x.data(), early, fs, f0, 12);
         double upper = 0.0;

@@ -125,7 +125,7 @@ struct SKnobNote
 {
     double mPartialsDb = 0.0; // harmonics 2-6 together against the fundamental, first 300 ms
     double mLevelDb = 0.0;    // RMS of the first 300 ms
-    double mDecay20 = 0.0;    // s until the held note's envelope stays 20 dB below its peak
+    double mDecay20 = 0.0;    // s until the held note's envelope stays 20 dB below its peak (at most 24)
     double mAttackDb = 0.0;   // energy above 4 kHz in the first 30 ms
     double mRelease = 0.0;    // s from the release until 40 dB below
     std::vector<double> mHarmonicsDb; // harmonics 1-12 of the first 300 ms against the strongest
