@@ -542,6 +542,21 @@ tresult PLUGIN_API BaseProcessor::process(ProcessData& data)
         if (data.numSamples == 0 && mInitialized && mProcessDataManager && mPlugInsManager)
         {
             mProcessDataManager->FlushParameterChanges(data, *mPlugInsManager);
+            // Its events join the processor block being filled: none is dropped.
+            if (data.inputEvents != nullptr && data.inputEvents->getEventCount() > 0)
+            {
+                ProcessData events = data;
+                events.inputParameterChanges = nullptr;
+                try
+                {
+                    ProcessBlock(events);
+                }
+                catch (...)
+                {
+                    mIsProcessing.store(false);
+                    return kResultFalse;
+                }
+            }
         }
         return kResultOk;
     }

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 namespace Vantrel::WrapperLib
 {
@@ -154,6 +155,17 @@ public:
             }
         }
     }
+    // Events first .. first + count - 1 of a list in time order.
+    void BindRange(IEventList* source, const SChunkWindow* window, int32 first, int32 count)
+    {
+        mSource = source;
+        mWindow = window;
+        mCount = std::min(count, kMaxEvents);
+        for (int32 i = 0; i < mCount; ++i)
+        {
+            mIndexes[static_cast<size_t>(i)] = first + i;
+        }
+    }
     int32 PLUGIN_API getEventCount() override { return mCount; }
     tresult PLUGIN_API getEvent(int32 index, Event& e) override
     {
@@ -174,8 +186,9 @@ public:
     uint32 PLUGIN_API addRef() override { return 1; }
     uint32 PLUGIN_API release() override { return 1; }
 
-private:
     static constexpr int32 kMaxEvents = 4096;
+
+private:
     IEventList* mSource = nullptr;
     const SChunkWindow* mWindow = nullptr;
     int32 mCount = 0;
@@ -231,6 +244,37 @@ void PlugInsMixer::SetSampleRate(float rate)
     }
 }
 
+namespace
+{
+
+// The host events of one part: what a slot takes in one block.
+constexpr int32 kPartEvents = static_cast<int32>(ProcessDataManager::kBlockMidiPackets);
+
+// Whether the event offsets are in time order, as hosts send them (else the
+// part boundaries follow frames only).
+bool EventsInOrder(IEventList& events, int32 count)
+{
+    int32 previous = std::numeric_limits<int32>::min();
+    for (int32 i = 0; i < count; ++i)
+    {
+        Event event{};
+        if (events.getEvent(i, event) != kResultTrue || event.sampleOffset < previous)
+        {
+            return false;
+        }
+        previous = event.sampleOffset;
+    }
+    return true;
+}
+
+int32 EventOffset(IEventList& events, int32 index)
+{
+    Event event{};
+    return events.getEvent(index, event) == kResultTrue ? event.sampleOffset : 0;
+}
+
+} // namespace
+
 bool PlugInsMixer::Process(const Steinberg::Vst::ProcessData& data)
 {
     const uint64_t start = NowTicks();
@@ -243,77 +287,14 @@ bool PlugInsMixer::Process(const Steinberg::Vst::ProcessData& data)
         return false;
     }
     const int32 total = data.numSamples;
-    if (total <= static_cast<int32>(kMaxFrames))
+    const int32 eventCount = data.inputEvents != nullptr ? data.inputEvents->getEventCount() : 0;
+    if (total <= static_cast<int32>(kMaxFrames) && eventCount <= kPartEvents)
     {
         ProcessChunk(data);
     }
     else
     {
-        // Offline renders use large blocks: run them in chunks.
-        CountAudioEvent(eAudioEvent::kHostBlockChunked, total);
-        ChunkChanges& changes = *mChunkChanges;
-        ChunkEvents& events = *mChunkEvents;
-        SChunkWindow window;
-        window.mHostLength = total;
-        std::array<AudioBusBuffers, 2> inputs{};
-        std::array<AudioBusBuffers, 2> outputs{};
-        std::array<std::array<Sample32*, kMaxBusChannels>, 2> inputChannels{};
-        std::array<std::array<Sample32*, kMaxBusChannels>, 2> outputChannels{};
-        for (int32 offset = 0; offset < total; offset += static_cast<int32>(kMaxFrames))
-        {
-            window.mStart = offset;
-            window.mLength = std::min<int32>(static_cast<int32>(kMaxFrames), total - offset);
-            Steinberg::Vst::ProcessData chunk = data;
-            chunk.numSamples = window.mLength;
-            const int32 inputBuses = std::min<int32>(data.numInputs, 2);
-            for (int32 b = 0; b < inputBuses && data.inputs; ++b)
-            {
-                inputs[static_cast<size_t>(b)] = data.inputs[b];
-                const int32 channels = std::min<int32>(data.inputs[b].numChannels, kMaxBusChannels);
-                inputs[static_cast<size_t>(b)].numChannels = channels;
-                for (int32 c = 0; c < channels; ++c)
-                {
-                    Sample32* base =
-                        data.inputs[b].channelBuffers32 ? data.inputs[b].channelBuffers32[c] : nullptr;
-                    inputChannels[static_cast<size_t>(b)][static_cast<size_t>(c)] =
-                        base ? base + offset : nullptr;
-                }
-                inputs[static_cast<size_t>(b)].channelBuffers32 =
-                    data.inputs[b].channelBuffers32 ? inputChannels[static_cast<size_t>(b)].data() : nullptr;
-            }
-            chunk.numInputs = inputBuses;
-            chunk.inputs = inputBuses > 0 ? inputs.data() : nullptr;
-            const int32 outputBuses = std::min<int32>(data.numOutputs, 2);
-            for (int32 b = 0; b < outputBuses && data.outputs; ++b)
-            {
-                outputs[static_cast<size_t>(b)] = data.outputs[b];
-                const int32 channels = std::min<int32>(data.outputs[b].numChannels, kMaxBusChannels);
-                outputs[static_cast<size_t>(b)].numChannels = channels;
-                for (int32 c = 0; c < channels; ++c)
-                {
-                    Sample32* base =
-                        data.outputs[b].channelBuffers32 ? data.outputs[b].channelBuffers32[c] : nullptr;
-                    outputChannels[static_cast<size_t>(b)][static_cast<size_t>(c)] =
-                        base ? base + offset : nullptr;
-                }
-                outputs[static_cast<size_t>(b)].channelBuffers32 =
-                    data.outputs[b].channelBuffers32 ? outputChannels[static_cast<size_t>(b)].data()
-                                                     : nullptr;
-            }
-            chunk.numOutputs = outputBuses;
-            chunk.outputs = outputBuses > 0 ? outputs.data() : nullptr;
-            if (data.inputParameterChanges != nullptr)
-            {
-                changes.Bind(data.inputParameterChanges, &window);
-                chunk.inputParameterChanges = &changes;
-            }
-            if (data.inputEvents != nullptr)
-            {
-                events.Bind(data.inputEvents, &window);
-                chunk.inputEvents = &events;
-            }
-            ProcessChunk(chunk);
-        }
+        ProcessInParts(data, eventCount);
     }
 
     const float ticks = static_cast<float>(NowTicks() - start);
@@ -330,6 +311,135 @@ bool PlugInsMixer::Process(const Steinberg::Vst::ProcessData& data)
         mProcessDataManager->AddParameterPacketOnOutputQueue(mCpuLoadPacket, 0);
     }
     return true;
+}
+
+
+// A host block longer than the processors' buffers, or with more events than
+// a slot takes in one block, runs as consecutive parts: at most kMaxFrames
+// frames and kPartEvents events each, every part ending where the first event
+// that does not fit lies, so that each event keeps its frame. Events beyond
+// the capacity at one frame go in parts of no frames, which hand them to the
+// processor block being filled. A block within both limits is never split.
+void PlugInsMixer::ProcessInParts(const Steinberg::Vst::ProcessData& data, int32 eventCount)
+{
+    const int32 total = data.numSamples;
+    if (total > static_cast<int32>(kMaxFrames))
+    {
+        CountAudioEvent(eAudioEvent::kHostBlockChunked, total);
+    }
+    const bool ordered = eventCount > 0 && EventsInOrder(*data.inputEvents, eventCount);
+    int32 frame = 0;
+    int32 next = 0;
+    while (frame < total || (ordered && next < eventCount))
+    {
+        int32 end = std::min<int32>(total, frame + static_cast<int32>(kMaxFrames));
+        int32 last = next;
+        if (ordered)
+        {
+            // The last part also takes the events at or past the block's end.
+            const auto inPart = [&](int32 index)
+            { return end >= total || EventOffset(*data.inputEvents, index) < end; };
+            while (last < eventCount && last - next < kPartEvents && inPart(last))
+            {
+                ++last;
+            }
+            if (last < eventCount && last - next == kPartEvents && inPart(last))
+            {
+                const int32 cut = std::clamp(EventOffset(*data.inputEvents, last), frame, total);
+                if (cut > frame)
+                {
+                    end = cut;
+                    while (last > next && EventOffset(*data.inputEvents, last - 1) >= cut)
+                    {
+                        --last;
+                    }
+                }
+                else
+                {
+                    end = frame;
+                }
+            }
+        }
+        ProcessPart(data, frame, end - frame, ordered ? next : -1, last - next);
+        frame = end;
+        next = last;
+    }
+}
+
+void PlugInsMixer::ProcessPart(const Steinberg::Vst::ProcessData& data, int32 offset, int32 length,
+                               int32 firstEvent, int32 events)
+{
+    SChunkWindow window;
+    window.mStart = offset;
+    window.mLength = length;
+    window.mHostLength = data.numSamples;
+    ChunkChanges& changes = *mChunkChanges;
+    ChunkEvents& eventList = *mChunkEvents;
+    std::array<AudioBusBuffers, 2> inputs{};
+    std::array<AudioBusBuffers, 2> outputs{};
+    std::array<std::array<Sample32*, kMaxBusChannels>, 2> inputChannels{};
+    std::array<std::array<Sample32*, kMaxBusChannels>, 2> outputChannels{};
+    Steinberg::Vst::ProcessData chunk = data;
+    chunk.numSamples = window.mLength;
+    const int32 inputBuses = std::min<int32>(data.numInputs, 2);
+    for (int32 b = 0; b < inputBuses && data.inputs; ++b)
+    {
+        inputs[static_cast<size_t>(b)] = data.inputs[b];
+        const int32 channels = std::min<int32>(data.inputs[b].numChannels, kMaxBusChannels);
+        inputs[static_cast<size_t>(b)].numChannels = channels;
+        for (int32 c = 0; c < channels; ++c)
+        {
+            Sample32* base =
+                data.inputs[b].channelBuffers32 ? data.inputs[b].channelBuffers32[c] : nullptr;
+            inputChannels[static_cast<size_t>(b)][static_cast<size_t>(c)] =
+                base ? base + offset : nullptr;
+        }
+        inputs[static_cast<size_t>(b)].channelBuffers32 =
+            data.inputs[b].channelBuffers32 ? inputChannels[static_cast<size_t>(b)].data() : nullptr;
+    }
+    chunk.numInputs = inputBuses;
+    chunk.inputs = inputBuses > 0 ? inputs.data() : nullptr;
+    const int32 outputBuses = std::min<int32>(data.numOutputs, 2);
+    for (int32 b = 0; b < outputBuses && data.outputs; ++b)
+    {
+        outputs[static_cast<size_t>(b)] = data.outputs[b];
+        const int32 channels = std::min<int32>(data.outputs[b].numChannels, kMaxBusChannels);
+        outputs[static_cast<size_t>(b)].numChannels = channels;
+        for (int32 c = 0; c < channels; ++c)
+        {
+            Sample32* base =
+                data.outputs[b].channelBuffers32 ? data.outputs[b].channelBuffers32[c] : nullptr;
+            outputChannels[static_cast<size_t>(b)][static_cast<size_t>(c)] =
+                base ? base + offset : nullptr;
+        }
+        outputs[static_cast<size_t>(b)].channelBuffers32 =
+            data.outputs[b].channelBuffers32 ? outputChannels[static_cast<size_t>(b)].data()
+                                             : nullptr;
+    }
+    chunk.numOutputs = outputBuses;
+    chunk.outputs = outputBuses > 0 ? outputs.data() : nullptr;
+    // A part of no frames carries events only: its parameter points belong
+    // to the part with frames at their offset.
+    chunk.inputParameterChanges = nullptr;
+    if (data.inputParameterChanges != nullptr && window.mLength > 0)
+    {
+        changes.Bind(data.inputParameterChanges, &window);
+        chunk.inputParameterChanges = &changes;
+    }
+    chunk.inputEvents = nullptr;
+    if (data.inputEvents != nullptr)
+    {
+        if (firstEvent >= 0)
+        {
+            eventList.BindRange(data.inputEvents, &window, firstEvent, events);
+        }
+        else
+        {
+            eventList.Bind(data.inputEvents, &window);
+        }
+        chunk.inputEvents = &eventList;
+    }
+    ProcessChunk(chunk);
 }
 
 bool PlugInsMixer::ProcessChunk(const Steinberg::Vst::ProcessData& data)

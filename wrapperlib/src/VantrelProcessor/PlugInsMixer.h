@@ -18,8 +18,10 @@ class ProcessDataManager;
 
 // Drives every processor slot for one host block, last slot first; secondary
 // slots render into the mixer's buffers, which become slot 0's inputs.
-// Host blocks above 4,096 frames are run as chunks of at most 4,096 frames,
-// with event and parameter-point offsets re-based. Nothing is allocated.
+// Host blocks above 4,096 frames, or with more events than a slot takes in
+// one block, are run in parts (at most 4,096 frames and a slot's events
+// each), with event and parameter-point offsets re-based, so that no event is
+// dropped. Nothing is allocated.
 class PlugInsMixer
 {
 public:
@@ -46,6 +48,12 @@ private:
     class ChunkEvents;
 
     bool ProcessChunk(const Steinberg::Vst::ProcessData& data);
+    void ProcessInParts(const Steinberg::Vst::ProcessData& data, int32_t eventCount);
+    // Frames [offset, offset + length) of the host block; with firstEvent >= 0
+    // the host events firstEvent .. firstEvent + events - 1, else those whose
+    // offsets fall in the frames.
+    void ProcessPart(const Steinberg::Vst::ProcessData& data, int32_t offset, int32_t length, int32_t firstEvent,
+                     int32_t events);
 
     ProcessDataManager* mProcessDataManager = nullptr;
     PlugInsManager* mPlugInsManager = nullptr;

@@ -13,6 +13,7 @@
 #include <pluginterfaces/vst/ivstparameterchanges.h>
 #include <pluginterfaces/vst/ivstprocesscontext.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -354,8 +355,15 @@ bool ProcessDataManager::SetUpVantrelProcessData(const Steinberg::Vst::ProcessDa
         ++data.mParameterPacketCount;
     }
     data.mMidiPackets = queues.mBlockMidiPackets[slot].get();
+    // The editor's notes leave room for the host's events (the mixer hands
+    // over at most a block's worth); the rest wait in their ring.
+    const uint32_t hostEvents =
+        host.inputEvents != nullptr
+            ? std::min<uint32_t>(static_cast<uint32_t>(std::max(0, host.inputEvents->getEventCount())),
+                                 kBlockMidiPackets)
+            : 0;
     Processor::MIDIPacket note{};
-    while (data.mMidiPacketCount < kBlockMidiPackets && queues.mMidiInputQueue[slot]->Pop(note))
+    while (data.mMidiPacketCount + hostEvents < kBlockMidiPackets && queues.mMidiInputQueue[slot]->Pop(note))
     {
         ProcessMidiEventInSlots(slot, data, note, true);
     }

@@ -181,6 +181,32 @@ void Rebufferizer::CopyPackets(const Packet* source, uint32_t count, Packet* des
     }
 }
 
+template <typename Packet>
+void Rebufferizer::AppendAtFillPosition(const Packet* source, uint32_t count, Packet* destination,
+                                        uint32_t& destinationCount)
+{
+    if (source == nullptr || destination == nullptr)
+    {
+        return;
+    }
+    uint32_t dropped = 0;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        if (destinationCount >= kMaxPackets)
+        {
+            ++dropped;
+            continue;
+        }
+        destination[destinationCount] = source[i];
+        destination[destinationCount].mSampleOffset = static_cast<int32_t>(mFillPosition);
+        ++destinationCount;
+    }
+    if (dropped != 0)
+    {
+        CountAudioEvent(eAudioEvent::kRebufferPacketOverflow, dropped);
+    }
+}
+
 bool Rebufferizer::Process(Processor::ProcessData& host, void* context, ProcessBlockCallback callback)
 {
     if (!mPrepared)
@@ -237,6 +263,12 @@ bool Rebufferizer::Process(Processor::ProcessData& host, void* context, ProcessB
     const uint32_t frames = std::min(host.mFrameCount, kMaxFrames);
     if (frames == 0)
     {
+        // A host block cut where more events than one call carries share a
+        // frame: they join the block being filled, at the frame it is at.
+        AppendAtFillPosition(host.mParameterPackets, host.mParameterPacketCount, block.mParameterPackets,
+                             block.mParameterPacketCount);
+        AppendAtFillPosition(host.mMidiPackets, host.mMidiPacketCount, block.mMidiPackets,
+                             block.mMidiPacketCount);
         return true;
     }
 
