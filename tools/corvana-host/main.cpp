@@ -11,6 +11,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,11 +25,25 @@ namespace
 using Vantrel::TestSupport::Host::PluginHost;
 using Vantrel::TestSupport::Host::SHostOptions;
 
-void Usage()
+void Usage(FILE* out)
 {
-    std::fprintf(stderr, "usage: corvana-host [--bundle DIR] [--record OUT.wav] [--seconds N] [--rate HZ]\n"
+    std::fprintf(out, "usage: corvana-host [--bundle DIR] [--record OUT.wav] [--seconds N] [--rate HZ]\n"
                          "  plays through the default audio device; without one, records to OUT.wav\n"
                          "  (default corvana-host.wav); runs until the window closes or N seconds pass\n");
+}
+
+// The whole text as a finite number, whatever the locale.
+bool ParseNumber(const char* text, double& out)
+{
+    const char* end = text + std::strlen(text);
+    double value = 0.0;
+    const auto parsed = std::from_chars(text, end, value);
+    if (parsed.ec != std::errc() || parsed.ptr != end || !std::isfinite(value))
+    {
+        return false;
+    }
+    out = value;
+    return true;
 }
 
 // Appends what the recorder played since the last call.
@@ -71,15 +87,28 @@ int main(int argc, char** argv)
         }
         else if (std::strcmp(argv[i], "--seconds") == 0 && hasValue)
         {
-            seconds = std::atof(argv[++i]);
+            if (!ParseNumber(argv[++i], seconds) || seconds < 0.0)
+            {
+                std::fprintf(stderr, "corvana-host: --seconds '%s' is not a number of seconds\n", argv[i]);
+                return 2;
+            }
         }
         else if (std::strcmp(argv[i], "--rate") == 0 && hasValue)
         {
-            options.mRate = std::atof(argv[++i]);
+            if (!ParseNumber(argv[++i], options.mRate))
+            {
+                std::fprintf(stderr, "corvana-host: --rate '%s' is not a number\n", argv[i]);
+                return 2;
+            }
+        }
+        else if (std::strcmp(argv[i], "-h") == 0 || std::strcmp(argv[i], "--help") == 0)
+        {
+            Usage(stdout);
+            return 0;
         }
         else
         {
-            Usage();
+            Usage(stderr);
             return 2;
         }
     }

@@ -1,10 +1,13 @@
 #include "MidiFile.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <string>
 
 namespace Vantrel::Render
 {
@@ -97,8 +100,10 @@ SMidiFile ParseMidiFile(const uint8_t* data, std::size_t size)
 {
     if (size > kMaxMidiFileSize)
         throw MidiFileError("file larger than 64 MiB", kMaxMidiFileSize);
-    if (size < 14 || std::memcmp(data, "MThd", 4) != 0)
+    if (size < 4 || std::memcmp(data, "MThd", 4) != 0)
         throw MidiFileError("not a standard MIDI file (no MThd header)", 0);
+    if (size < 14)
+        throw MidiFileError("truncated header (" + std::to_string(size) + " bytes; a header takes 14)", size);
     const uint32_t headerLength = Be32(data + 4);
     if (headerLength < 6 || headerLength > size - 8)
         throw MidiFileError("bad header length", 4);
@@ -245,6 +250,9 @@ SMidiFile ParseMidiFile(const uint8_t* data, std::size_t size)
 
 SMidiFile ReadMidiFile(const std::string& path)
 {
+    struct stat status{};
+    if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode))
+        throw MidiFileError(S_ISDIR(status.st_mode) ? "is a folder, not a MIDI file" : "not a regular file", 0);
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in)
         throw MidiFileError(std::string("cannot open: ") + std::strerror(errno), 0);

@@ -1,8 +1,11 @@
 #include "ParameterFile.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -45,6 +48,56 @@ bool ParseFloat(const std::string& s, float& out)
 
 } // namespace
 
+std::string Escaped(const std::string& text)
+{
+    constexpr std::size_t kLongest = 80;
+    std::string out;
+    for (std::size_t i = 0; i < text.size() && i < kLongest; ++i)
+    {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c < 0x7F && c != '\\')
+            out += char(c);
+        else
+        {
+            static const char* const kHex = "0123456789abcdef";
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    if (text.size() > kLongest)
+        out += "...";
+    return out;
+}
+
+std::string FormatParameterList(const std::vector<SListedParam>& params, const std::string& heading)
+{
+    std::map<std::string, int> uses;
+    for (const SListedParam& p : params)
+        ++uses[p.mEntry.mName];
+    std::string out = "# " + heading + "\n# name-or-id = default  # id, steps, range\n";
+    for (const SListedParam& p : params)
+    {
+        const std::string& name = p.mEntry.mName;
+        int ignored = 0;
+        const bool byName = !name.empty() && uses[name] == 1 && name.find_first_of("#=") == std::string::npos &&
+                            Trim(name) == name && !ParseInt(name, ignored) && Escaped(name) == name;
+        char value[32];
+        std::snprintf(value, sizeof value, "%.9g", double(p.mDefault));
+        const std::string steps = p.mEntry.mStepCount > 0
+                                      ? std::to_string(p.mEntry.mStepCount) + " steps (step 0.." +
+                                            std::to_string(p.mEntry.mStepCount - 1) + ")"
+                                      : std::string("continuous");
+        const std::string comment = "id " + std::to_string(p.mEntry.mId) + ", " + steps + ", 0..1";
+        if (p.mEntry.mAction)
+            out += "# " + Escaped(name) + ": " + comment + ", an action, not a setting\n";
+        else
+            out += (byName ? name : std::to_string(p.mEntry.mId)) + " = " + value + "  # " +
+                   (byName ? "" : "'" + Escaped(name) + "', ") + comment + "\n";
+    }
+    return out;
+}
+
 bool IsActionParameter(int id)
 {
     return id == 85 || id == 86 || id == 106;
@@ -52,11 +105,14 @@ bool IsActionParameter(int id)
 
 std::map<int, float> ParseParameterText(const std::string& text, const std::string& fileName,
                                         const std::vector<SParamEntry>& params,
-                                        std::vector<std::string>* warnings)
+                                        std::vector<std::string>* warnings, const std::string& numericIdNote)
 {
+    bool noted = numericIdNote.empty();
     std::map<int, float> values;
     std::map<int, int> seenAt;
-    std::istringstream in(text);
+    // A byte-order mark, as some editors write, is not part of the first name.
+    const bool bom = text.compare(0, 3, "\xEF\xBB\xBF") == 0;
+    std::istringstream in(bom ? text.substr(3) : text);
     std::string raw;
     int lineNumber = 0;
     while (std::getline(in, raw))
@@ -76,6 +132,9 @@ std::map<int, float> ParseParameterText(const std::string& text, const std::stri
         int id = -1;
         if (ParseInt(key, id))
         {
+            if (!noted && warnings)
+                warnings->push_back(where + numericIdNote);
+            noted = true;
             for (const SParamEntry& p : params)
                 if (p.mId == id)
                     entry = &p;
@@ -87,8 +146,8 @@ std::map<int, float> ParseParameterText(const std::string& text, const std::stri
                     entry = &p;
         }
         if (!entry)
-            throw ParameterFileError(where + "unknown parameter '" + key + "'");
-        if (IsActionParameter(entry->mId))
+            throw ParameterFileError(where + "unknown parameter '" + Escaped(key) + "'");
+        if (entry->mAction)
             throw ParameterFileError(where + "'" + entry->mName + "' is an action, not a setting");
 
         float value = 0.0f;
@@ -98,12 +157,12 @@ std::map<int, float> ParseParameterText(const std::string& text, const std::stri
             if (entry->mStepCount <= 0)
                 throw ParameterFileError(where + "'" + entry->mName + "' has no steps");
             if (!ParseInt(Trim(valueText.substr(4)), step) || step < 0 || step >= entry->mStepCount)
-                throw ParameterFileError(where + "bad step '" + valueText + "' for '" + entry->mName +
+                throw ParameterFileError(where + "bad step '" + Escaped(valueText) + "' for '" + entry->mName +
                                          "' (0.." + std::to_string(entry->mStepCount - 1) + ")");
             value = (float(step) + 0.5f) / float(entry->mStepCount);
         }
         else if (!ParseFloat(valueText, value) || value < 0.0f || value > 1.0f)
-            throw ParameterFileError(where + "value '" + valueText + "' is not a number in 0..1");
+            throw ParameterFileError(where + "value '" + Escaped(valueText) + "' is not a number in 0..1");
 
         if (seenAt.count(entry->mId) && warnings)
             warnings->push_back(where + "'" + entry->mName + "' was already set on line " +
@@ -115,14 +174,18 @@ std::map<int, float> ParseParameterText(const std::string& text, const std::stri
 }
 
 std::map<int, float> ReadParameterFile(const std::string& path, const std::vector<SParamEntry>& params,
-                                       std::vector<std::string>* warnings)
+                                       std::vector<std::string>* warnings, const std::string& numericIdNote)
 {
+    struct stat status{};
+    if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode))
+        throw ParameterFileError(path + ": " +
+                                 (S_ISDIR(status.st_mode) ? "is a folder, not a parameter file" : "not a regular file"));
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw ParameterFileError(path + ": cannot open: " + std::strerror(errno));
     std::ostringstream text;
     text << in.rdbuf();
-    return ParseParameterText(text.str(), path, params, warnings);
+    return ParseParameterText(text.str(), path, params, warnings, numericIdNote);
 }
 
 } // namespace Vantrel::Render

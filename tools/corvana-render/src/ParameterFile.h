@@ -14,6 +14,7 @@ struct SParamEntry
     int mId = 0;
     std::string mName;
     int mStepCount = 0; // 0 for a continuous parameter
+    bool mAction = false; // triggers an action rather than holding a setting: refused
 };
 
 class ParameterFileError : public std::runtime_error
@@ -25,14 +26,34 @@ public:
 // Parses "name-or-id = value" lines ('#' starts a comment). A value is a
 // normalised number in 0..1 or "step N", which means (N + 0.5) / count.
 // Errors name "file:line"; a repeated parameter keeps its last value and adds
-// a warning. The result maps parameter ids to normalised values.
+// a warning. The result maps parameter ids to normalised values. A leading
+// byte-order mark is skipped. With `numericIdNote`, the first line that names
+// a parameter by its id adds that note as a warning.
 std::map<int, float> ParseParameterText(const std::string& text, const std::string& fileName,
                                         const std::vector<SParamEntry>& params,
-                                        std::vector<std::string>* warnings);
+                                        std::vector<std::string>* warnings, const std::string& numericIdNote = {});
 std::map<int, float> ReadParameterFile(const std::string& path, const std::vector<SParamEntry>& params,
-                                       std::vector<std::string>* warnings);
+                                       std::vector<std::string>* warnings, const std::string& numericIdNote = {});
 
-// Ids of parameters that trigger actions rather than hold settings.
+// Text from outside shown safely: printable ASCII as it is, every other byte
+// as \xNN, cut after 80 characters.
+std::string Escaped(const std::string& text);
+
+// One listed parameter: its row and default (normalised).
+struct SListedParam
+{
+    SParamEntry mEntry;
+    float mDefault = 0.0f;
+};
+
+// The parameters as parameter-file lines that read back as they are: "name =
+// default", with the id, steps and range in a comment; a name the file syntax
+// cannot hold (or that two parameters share) is written as its id, and an
+// action as a comment only.
+std::string FormatParameterList(const std::vector<SListedParam>& params, const std::string& heading);
+
+// Ids of the processor's parameters that trigger actions rather than hold
+// settings.
 bool IsActionParameter(int id);
 
 } // namespace Vantrel::Render

@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 namespace Vantrel::Render
 {
@@ -73,7 +75,111 @@ void QuietSoundLibraryErrors()
     (void)done;
 }
 
+// JUCE's MidiBuffer::addEvent looks for an event's place from the buffer's
+// start, so a block of n events would cost n squared. The schedule hands the
+// events over in time order: each is written after the last, in the layout
+// addEvent writes (time, size, bytes). `last` is the time of the buffer's
+// last event (-1 when it is empty).
+void AppendInOrder(juce::MidiBuffer& buffer, const uint8_t (&bytes)[3], int at, int& last)
+{
+    if (at < last)
+    {
+        buffer.addEvent(bytes, 3, at);
+        return;
+    }
+    last = at;
+    juce::Array<juce::uint8>& data = buffer.data;
+    const int offset = data.size();
+    data.insertMultiple(offset, 0, int(sizeof(juce::int32) + sizeof(juce::uint16) + sizeof(bytes)));
+    juce::uint8* d = data.begin() + offset;
+    juce::writeUnaligned<juce::int32>(d, at);
+    juce::writeUnaligned<juce::uint16>(d + sizeof(juce::int32), juce::uint16(sizeof(bytes)));
+    std::memcpy(d + sizeof(juce::int32) + sizeof(juce::uint16), bytes, sizeof(bytes));
+}
+
+// A note or controller of one host block, at its frame in the block.
+struct SBlockEvent
+{
+    int mAt;
+    uint8_t mBytes[3];
+};
+
+// Loads the bundle's instrument and prepares it for the render; null with
+// `error` set when that fails.
+std::unique_ptr<juce::AudioPluginInstance> CreateInstance(const SRenderOptions& options, const SPluginOptions& plugin,
+                                                          std::string& error)
+{
+    QuietSoundLibraryErrors();
+    juce::AudioPluginFormatManager formats;
+    formats.addFormat(new juce::VST3PluginFormat());
+    juce::OwnedArray<juce::PluginDescription> types;
+    juce::VST3PluginFormat format;
+    if (!juce::File(plugin.mBundlePath).isDirectory())
+    {
+        error = "no plug-in bundle at " + plugin.mBundlePath;
+        return nullptr;
+    }
+    format.findAllTypesForFile(types, plugin.mBundlePath);
+    if (types.size() != 1 || !types[0]->isInstrument)
+    {
+        error = plugin.mBundlePath + ": not a VST 3 bundle with one instrument";
+        return nullptr;
+    }
+    const double rate = options.mSampleRate;
+    const int block = plugin.mBlockSize;
+    juce::String message;
+    std::unique_ptr<juce::AudioPluginInstance> instance =
+        formats.createPluginInstance(*types[0], rate, block, message);
+    if (instance == nullptr)
+    {
+        error = "cannot create the plug-in: " + message.toStdString();
+        return nullptr;
+    }
+    instance->setNonRealtime(!options.mRealtime);
+    instance->enableAllBuses();
+    instance->prepareToPlay(rate, block);
+    if (instance->getTotalNumOutputChannels() < 2)
+    {
+        error = "the plug-in has no stereo output";
+        return nullptr;
+    }
+    return instance;
+}
+
+// The host parameters as parameter-file rows: their indices are their ids.
+std::vector<SParamEntry> HostParameterEntries(juce::AudioPluginInstance& instance)
+{
+    const auto& parameters = instance.getParameters();
+    std::vector<SParamEntry> entries;
+    for (int i = 0; i < parameters.size(); ++i)
+    {
+        const int steps = parameters[i]->getNumSteps();
+        entries.push_back({i, parameters[i]->getName(256).toStdString(), parameters[i]->isDiscrete() ? steps : 0});
+    }
+    return entries;
+}
+
 } // namespace
+
+bool ListPluginParameters(const SRenderOptions& options, const SPluginOptions& plugin, std::string& text,
+                          std::string& error)
+{
+    const juce::ScopedJuceInitialiser_GUI library;
+    std::unique_ptr<juce::AudioPluginInstance> instance = CreateInstance(options, plugin, error);
+    if (instance == nullptr)
+    {
+        return false;
+    }
+    std::vector<SListedParam> listed;
+    for (const SParamEntry& e : HostParameterEntries(*instance))
+    {
+        // A few report no default (-1): listed at 0, where the file's range starts.
+        listed.push_back({e, std::clamp(instance->getParameters()[e.mId]->getDefaultValue(), 0.0f, 1.0f)});
+    }
+    text = FormatParameterList(listed, "the plug-in's host parameters (plug-in mode), with their defaults");
+    instance->releaseResources();
+    return true;
+}
 
 bool RenderThroughPlugin(const SRenderOptions& options, const SPluginOptions& plugin, const AudioSink& sink,
                          SRenderResult& result, std::string& error)
@@ -85,40 +191,13 @@ bool RenderThroughPlugin(const SRenderOptions& options, const SPluginOptions& pl
     }
 
     const juce::ScopedJuceInitialiser_GUI library;
-    QuietSoundLibraryErrors();
-    juce::AudioPluginFormatManager formats;
-    formats.addFormat(new juce::VST3PluginFormat());
-    juce::OwnedArray<juce::PluginDescription> types;
-    juce::VST3PluginFormat format;
-    if (!juce::File(plugin.mBundlePath).isDirectory())
+    std::unique_ptr<juce::AudioPluginInstance> instance = CreateInstance(options, plugin, error);
+    if (instance == nullptr)
     {
-        error = "no plug-in bundle at " + plugin.mBundlePath;
-        return false;
-    }
-    format.findAllTypesForFile(types, plugin.mBundlePath);
-    if (types.size() != 1 || !types[0]->isInstrument)
-    {
-        error = plugin.mBundlePath + ": not a VST 3 bundle with one instrument";
         return false;
     }
     const double rate = options.mSampleRate;
     const int block = plugin.mBlockSize;
-    juce::String message;
-    std::unique_ptr<juce::AudioPluginInstance> instance =
-        formats.createPluginInstance(*types[0], rate, block, message);
-    if (instance == nullptr)
-    {
-        error = "cannot create the plug-in: " + message.toStdString();
-        return false;
-    }
-    instance->setNonRealtime(!options.mRealtime);
-    instance->enableAllBuses();
-    instance->prepareToPlay(rate, block);
-    if (instance->getTotalNumOutputChannels() < 2)
-    {
-        error = "the plug-in has no stereo output";
-        return false;
-    }
 
     if (!options.mParameterFile.empty())
     {
@@ -128,17 +207,13 @@ bool RenderThroughPlugin(const SRenderOptions& options, const SPluginOptions& pl
             error = "this plug-in build publishes no host parameters, so -p cannot set any; use --direct";
             return false;
         }
-        std::vector<SParamEntry> entries;
-        for (int i = 0; i < parameters.size(); ++i)
-        {
-            const int steps = parameters[i]->getNumSteps();
-            entries.push_back(
-                {i, parameters[i]->getName(256).toStdString(), parameters[i]->isDiscrete() ? steps : 0});
-        }
+        const std::vector<SParamEntry> entries = HostParameterEntries(*instance);
         try
         {
             for (const auto& [id, value] :
-                 ReadParameterFile(options.mParameterFile, entries, &result.mWarnings))
+                 ReadParameterFile(options.mParameterFile, entries, &result.mWarnings,
+                                   "in plug-in mode a numeric id is the index of a host parameter, not a "
+                                   "processor id (--list-parameters shows them)"))
                 parameters[id]->setValueNotifyingHost(std::clamp(value, 0.0f, 1.0f));
         }
         catch (const ParameterFileError& e)
@@ -165,25 +240,83 @@ bool RenderThroughPlugin(const SRenderOptions& options, const SPluginOptions& pl
     // JUCE's hosting hands controllers that the plug-in maps to parameters
     // over as one value per block at its start: a block begins at each of
     // them, so that they act at their own frame whatever the block size.
+    // JUCE's hosting hands the plug-in at most kHostEvents MIDI events of a
+    // block and drops the rest: a block with more runs as several calls, each
+    // ending where the first event that does not fit lies, and events beyond
+    // that at one frame go in calls of no frames, which the plug-in adds to
+    // the block it is filling. Controllers (at a block's start) go first in
+    // the first call with frames.
+    constexpr std::size_t kHostEvents = 2048;
+    std::vector<SBlockEvent> notes, controls;
+    notes.reserve(kHostEvents);
+    const auto run = [&](int64_t start, int from, int length, std::size_t first, std::size_t last, bool withControls)
+    {
+        events.clear();
+        int lastEvent = -1;
+        if (withControls)
+            for (const SBlockEvent& e : controls)
+                AppendInOrder(events, e.mBytes, std::max(0, e.mAt - from), lastEvent);
+        for (std::size_t i = first; i < last; ++i)
+            AppendInOrder(events, notes[i].mBytes, notes[i].mAt - from, lastEvent);
+        playHead.SetPosition(start + from - preRoll);
+        juce::AudioBuffer<float> part(buffer.getArrayOfWritePointers(), buffer.getNumChannels(), from, length);
+        instance->processBlock(part, events);
+    };
+
     int frames = 0;
     for (int64_t start = 0; start < tailLimit; start += frames)
     {
         frames = schedule.BlockLength(start, int(std::min<int64_t>(block, tailLimit - start)), true);
-        events.clear();
+        notes.clear();
+        controls.clear();
         schedule.Take(start, frames,
-                      [&events](int at, uint8_t status, uint8_t data1, uint8_t data2)
+                      [&](int at, uint8_t status, uint8_t data1, uint8_t data2)
                       {
+                          // What the direct mode renders, and nothing else.
                           const int type = status & 0xF0;
-                          const uint8_t bytes[3] = {status, data1, data2};
-                          events.addEvent(bytes, (type == 0xC0 || type == 0xD0) ? 2 : 3, at);
+                          if (type == 0x90 || type == 0x80)
+                              notes.push_back({at, {status, data1, data2}});
+                          else if ((type == 0xB0 && data1 == 64) || type == 0xE0)
+                              controls.push_back({at, {status, data1, data2}});
+                          else
+                              ++result.mIgnoredEvents;
                       });
 
-        playHead.SetPosition(start - preRoll);
         // Cleared here in one pass: JUCE's hosting then skips its own clearing
         // of the instrument's output channels, which goes sample by sample.
         buffer.setSize(buffer.getNumChannels(), frames, false, false, true);
         buffer.clear();
-        instance->processBlock(buffer, events);
+        int from = 0;
+        std::size_t next = 0;
+        bool controlsDue = true;
+        for (;;)
+        {
+            const std::size_t budget = kHostEvents - std::min(kHostEvents - 1, controlsDue ? controls.size() : 0);
+            if (notes.size() - next <= budget)
+            {
+                run(start, from, frames - from, next, notes.size(), controlsDue);
+                break;
+            }
+            const int cut = notes[next + budget].mAt;
+            if (cut > from)
+            {
+                std::size_t last = next;
+                while (notes[last].mAt < cut)
+                    ++last;
+                run(start, from, cut - from, next, last, controlsDue);
+                controlsDue = false;
+                from = cut;
+                next = last;
+            }
+            else
+            {
+                std::size_t last = next;
+                while (last < notes.size() && last - next < kHostEvents && notes[last].mAt <= from)
+                    ++last;
+                run(start, from, 0, next, last, false);
+                next = last;
+            }
+        }
 
         if (!meter.Take(start, buffer.getReadPointer(0), buffer.getReadPointer(1), frames, result))
         {

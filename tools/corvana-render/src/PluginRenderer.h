@@ -18,6 +18,11 @@ struct SPluginOptions
 // file's position, notes and controllers at their exact sample offsets, the
 // same pre-roll as the direct mode, and the plug-in's reported latency
 // dropped at the start and rendered at the end.
+// The plug-in's host parameters (their indices are the ids) with their
+// defaults, as parameter-file lines.
+bool ListPluginParameters(const SRenderOptions& options, const SPluginOptions& plugin, std::string& text,
+                          std::string& error);
+
 bool RenderThroughPlugin(const SRenderOptions& options, const SPluginOptions& plugin, const AudioSink& sink,
                          SRenderResult& result, std::string& error);
 

@@ -24,6 +24,41 @@ constexpr double kPreRollSeconds = 0.25;
 
 } // namespace
 
+bool ListProcessorParameters(const SRenderOptions& options, std::string& text, std::string& error)
+{
+    ProcessorHost host;
+    if (!host.Load(options.mProcessorPath) || !host.Start(options.mSampleRate, options.mRealtime))
+    {
+        error = host.Error();
+        return false;
+    }
+    std::vector<SParamEntry> entries;
+    for (std::size_t i = 0; i < host.ParamInfos().size(); ++i)
+        entries.push_back({host.ParamIds()[i], host.ParamInfos()[i].mName, host.ParamInfos()[i].mValuesNb,
+                           IsActionParameter(host.ParamIds()[i])});
+    std::map<int, float> defaults;
+    try
+    {
+        defaults = ParseParameterText(kDefaultParameterText, "built-in defaults", entries, nullptr);
+    }
+    catch (const ParameterFileError& e)
+    {
+        error = e.what();
+        return false;
+    }
+    std::vector<SListedParam> listed;
+    for (const SParamEntry& e : entries)
+    {
+        const auto found = defaults.find(e.mId);
+        listed.push_back({e, found != defaults.end() ? found->second : 0.0f});
+    }
+    std::sort(listed.begin(), listed.end(),
+              [](const SListedParam& a, const SListedParam& b) { return a.mEntry.mId < b.mEntry.mId; });
+    text = FormatParameterList(listed, "the processor's parameters (--direct), with the values of the first block");
+    host.Stop();
+    return true;
+}
+
 bool Render(const SRenderOptions& options, const AudioSink& sink, SRenderResult& result, std::string& error)
 {
     SMidiFile midi;
@@ -41,13 +76,14 @@ bool Render(const SRenderOptions& options, const AudioSink& sink, SRenderResult&
 
     std::vector<SParamEntry> entries;
     for (std::size_t i = 0; i < host.ParamInfos().size(); ++i)
-        entries.push_back({host.ParamIds()[i], host.ParamInfos()[i].mName, host.ParamInfos()[i].mValuesNb});
+        entries.push_back({host.ParamIds()[i], host.ParamInfos()[i].mName, host.ParamInfos()[i].mValuesNb,
+                           IsActionParameter(host.ParamIds()[i])});
     std::map<int, float> settings;
     try
     {
         settings = ParseParameterText(kDefaultParameterText, "built-in defaults", entries, nullptr);
         for (const SParamEntry& e : entries)
-            if (!IsActionParameter(e.mId))
+            if (!e.mAction)
                 settings.emplace(e.mId, 0.0f);
         if (!options.mParameterFile.empty())
             for (const auto& [id, value] :

@@ -39,6 +39,7 @@ struct SRenderOptions
     std::vector<double>* mBlockCpuSeconds = nullptr;
     std::vector<SBlockEvents>* mBlockEvents = nullptr;
     bool mPaced = false;
+    bool mListParameters = false; // print the parameters instead of rendering
 };
 
 struct SRenderResult
@@ -63,5 +64,10 @@ extern const char* const kDefaultParameterText;
 // Reads the MIDI file, loads the processor and renders the file through it.
 // Errors come back as one line of text (without the program name).
 bool Render(const SRenderOptions& options, const AudioSink& sink, SRenderResult& result, std::string& error);
+
+// The processor's parameters with the values the direct mode's first block
+// sends (the built-in defaults, every other parameter at 0), as
+// parameter-file lines.
+bool ListProcessorParameters(const SRenderOptions& options, std::string& text, std::string& error);
 
 } // namespace Vantrel::Render

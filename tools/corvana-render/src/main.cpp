@@ -40,6 +40,8 @@ void Usage(FILE* out)
                       "  --block N                    host block size in plug-in mode, 1..8192 (default 512)\n"
                       "  --processor FILE             processor library of --direct (default: beside this program)\n"
                       "  --no-progress                no progress bar\n"
+                      "  --list-parameters            print the mode's settable parameters (id, name,\n"
+                      "                               steps, default) as parameter-file lines, then exit\n"
                       "  -h, --help, --version\n");
 }
 
@@ -181,9 +183,19 @@ int main(int argc, char** argv)
         {
             pluginMode = true;
             explicitPlugin = true;
-            // The bundle path is optional: only a following *.vst3 is taken.
-            if (i + 1 < argc && argv[i + 1][0] != '-' && EndsWith(argv[i + 1], ".vst3"))
-                bundle = argv[++i];
+            // The bundle path is optional: only a following *.vst3 (or *.vst3/)
+            // is taken.
+            if (i + 1 < argc && argv[i + 1][0] != '-')
+            {
+                std::string next = argv[i + 1];
+                while (next.size() > 1 && next.back() == '/')
+                    next.pop_back();
+                if (EndsWith(next, ".vst3"))
+                {
+                    bundle = next;
+                    ++i;
+                }
+            }
         }
         else if (arg == "--direct")
             pluginMode = false;
@@ -199,6 +211,8 @@ int main(int argc, char** argv)
             options.mRealtime = true;
         else if (arg == "--no-progress")
             options.mProgress = false;
+        else if (arg == "--list-parameters")
+            options.mListParameters = true;
         else if (!arg.empty() && arg[0] == '-')
             return UsageError("unknown option " + arg);
         else if (options.mInput.empty())
@@ -206,7 +220,7 @@ int main(int argc, char** argv)
         else
             return UsageError("more than one input file");
     }
-    if (options.mInput.empty())
+    if (options.mInput.empty() && !options.mListParameters)
         return UsageError("no input file");
     if (options.mOutput.empty())
     {
@@ -218,6 +232,29 @@ int main(int argc, char** argv)
     }
     if (options.mProcessorPath.empty())
         options.mProcessorPath = DefaultProcessor();
+
+    if (options.mListParameters)
+    {
+        std::string text, error;
+        bool listed = false;
+        if (pluginMode)
+        {
+#if CORVANA_RENDER_PLUGIN_MODE
+            listed = ListPluginParameters(options, {bundle.empty() ? DefaultBundle() : bundle, block}, text, error);
+#else
+            error = "this build has no VST 3 hosting (built without the GUI libraries); use --direct";
+#endif
+        }
+        else
+            listed = ListProcessorParameters(options, text, error);
+        if (!listed)
+        {
+            std::fprintf(stderr, "corvana-render: error: %s\n", error.c_str());
+            return 1;
+        }
+        std::fputs(text.c_str(), stdout);
+        return 0;
+    }
 
     WavWriter writer;
     bool opened = false;

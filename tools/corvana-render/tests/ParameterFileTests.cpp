@@ -11,7 +11,7 @@ namespace
 const std::vector<SParamEntry> kParams = {
     {0, "Sustain", 0},
     {3, "Tuning", 0},
-    {85, "Panic", 2},
+    {85, "Panic", 2, true},
     {88, "Polyphony Limit", 10},
     {97, "Velocity Curve Nb Points", 0},
 };

@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -218,4 +219,148 @@ TEST_F(RenderPluginMode, MissingBundleIsAClearError)
     EXPECT_NE(output.find("no plug-in bundle at"), std::string::npos) << output;
     output.clear();
     EXPECT_EQ(Run("--block 0 '" + std::string(CORVANA_DEMO_MIDI) + "'", output), 2);
+}
+
+namespace
+{
+
+// Note events on `channels` channels, every key, all at the first tick.
+Bytes NotesAtOneTick(int channels, bool released)
+{
+    Bytes events;
+    for (int channel = 0; channel < channels; ++channel)
+    {
+        for (int note = 0; note < 128; ++note)
+        {
+            const Bytes on = Ev(0, {uint8_t(0x90 | channel), uint8_t(note), 90});
+            events.insert(events.end(), on.begin(), on.end());
+            if (released)
+            {
+                const Bytes off = Ev(0, {uint8_t(0x80 | channel), uint8_t(note), 0});
+                events.insert(events.end(), off.begin(), off.end());
+            }
+        }
+    }
+    return events;
+}
+
+} // namespace
+
+// Files whose blocks carry more events than the plug-in takes in one of its
+// blocks render as in the direct mode: nothing is dropped on the way, so the
+// held notes' releases and the pedal's lift at the end arrive.
+TEST_F(RenderPluginMode, EventHeavyAndPedalFilesRenderAsInTheDirectMode)
+{
+    struct SCase
+    {
+        const char* mName;
+        Bytes mFile;
+    };
+    const std::vector<SCase> cases = {
+        {"3,072 note events at one tick, then a chord",
+         Smf(0, 480,
+             {Track({NotesAtOneTick(12, true), Ev(240, {0x90, 60, 100}), Ev(0, {0x90, 64, 100}),
+                     Ev(480, {0x80, 60, 0}), Ev(0, {0x80, 64, 0})})})},
+        {"2,048 notes held with the pedal down to the end",
+         Smf(0, 480, {Track({Ev(0, {0xB0, 64, 127}), NotesAtOneTick(16, false), Ev(480, {0xB0, 7, 100})})})},
+        {"notes released under the pedal, a bend, the pedal lifted",
+         Smf(0, 480,
+             {Track({Ev(0, {0xB0, 64, 127}), Ev(0, {0x90, 57, 100}), Ev(0, {0x90, 64, 90}), Ev(120, {0x80, 57, 0}),
+                     Ev(0, {0x80, 64, 0}), Ev(120, {0xE0, 0x00, 0x50}), Ev(240, {0xB0, 64, 0}),
+                     Ev(480, {0x90, 69, 80}), Ev(480, {0x80, 69, 0})})})},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.mName);
+        const std::string path = WriteMidiFile("case.mid", c.mFile);
+        const SWav plugin = Render("'" + path + "'");
+        const SWav direct =
+            Render("--direct --processor '" + std::string(CORVANA_PROCESSOR_LIBRARY) + "' '" + path + "'");
+        ASSERT_FALSE(plugin.mLeft.empty());
+        ASSERT_FALSE(direct.mLeft.empty());
+        EXPECT_GT(Peak(direct.mLeft.data(), direct.mLeft.size()), 0.01);
+        // Both stop at the same first silent half second, long before the
+        // 8 s limit.
+        EXPECT_EQ(plugin.mLeft.size(), direct.mLeft.size());
+        EXPECT_LT(direct.mLeft.size(), static_cast<size_t>(7 * direct.mRate));
+        EXPECT_LT(ResidualDb(direct, plugin, 0), -40.0);
+    }
+}
+
+// Bad input: the exit status and what the tool says, the path and the cause.
+TEST_F(RenderPluginMode, MessagesNameThePathAndTheCause)
+{
+    const std::string midi = WriteNotesFile();
+    const std::string folder = mTemp / "a-folder";
+    std::filesystem::create_directories(folder);
+    const std::string shortFile = WriteMidiFile("short.mid", Bytes{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0});
+    const std::string bom = mTemp.WriteFile("bom.txt", "\xEF\xBB\xBFTuning = 0.5\n");
+    const std::string junk = mTemp.WriteFile("junk.txt", std::string("\x01\xFE\x7F = 1\n", 7));
+    const std::string pedals = mTemp.WriteFile("pedals.txt", "Macro 4 = 0.5\nSustain = 1\n");
+    const std::string numeric = mTemp.WriteFile("numeric.txt", "3 = 0.5\n");
+    const std::string out = " -o '" + (mTemp / "m.wav") + "'";
+    struct SCase
+    {
+        std::string mArguments;
+        int mExit;
+        std::string mSays;
+    };
+    const std::vector<SCase> cases = {
+        {"-p '" + folder + "' '" + midi + "'" + out, 1, folder + ": is a folder, not a parameter file"},
+        {"'" + folder + "'" + out, 1, folder + ": is a folder, not a MIDI file"},
+        {"'" + shortFile + "'" + out, 1, shortFile + ": truncated header (10 bytes"},
+        {"-p '" + bom + "' '" + midi + "'" + out, 0, ""},
+        {"-p '" + junk + "' '" + midi + "'" + out, 1, "junk.txt:1: unknown parameter '\\x01\\xfe\\x7f'"},
+        {"-p '" + pedals + "' '" + midi + "'" + out, 0, ""},
+        {"-p '" + numeric + "' '" + midi + "'" + out, 0, "numeric.txt:1: in plug-in mode a numeric id"},
+        {"--plugin '" + std::string(CORVANA_BUNDLE_DIR) + "/' '" + midi + "'" + out, 0, ""},
+        {"--help", 0, "usage: corvana-render"},
+        {"-r abc '" + midi + "'", 2, "sample rate 'abc'"},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.mArguments);
+        std::string output;
+        EXPECT_EQ(Run(c.mArguments, output), c.mExit) << output;
+        EXPECT_NE(output.find(c.mSays), std::string::npos) << output;
+    }
+#ifdef CORVANA_HOST_PROGRAM
+    const std::vector<SCase> host = {
+        {"--help", 0, "usage: corvana-host"},
+        {"--seconds abc", 2, "--seconds 'abc' is not a number"},
+        {"--rate 48k", 2, "--rate '48k' is not a number"},
+    };
+    for (const SCase& c : host)
+    {
+        SCOPED_TRACE(c.mArguments);
+        const ToolRun::SRun run = ToolRun::Shell("'" + std::string(CORVANA_HOST_PROGRAM) + "' " + c.mArguments);
+        EXPECT_EQ(run.mExit, c.mExit) << run.mOutput;
+        EXPECT_NE(run.mOutput.find(c.mSays), std::string::npos) << run.mOutput;
+    }
+#endif
+}
+
+// --list-parameters prints parameter-file lines that the same mode reads
+// back; the direct mode's list holds the first block's values, so rendering
+// with it changes nothing.
+TEST_F(RenderPluginMode, ParameterListsReadBackInBothModes)
+{
+    const std::string midi = WriteNotesFile();
+    const std::string direct = "--direct --processor '" + std::string(CORVANA_PROCESSOR_LIBRARY) + "' ";
+    for (const std::string& mode : {std::string(), direct})
+    {
+        SCOPED_TRACE(mode.empty() ? "plug-in mode" : "direct mode");
+        const ToolRun::SRun listed = ToolRun::Shell("'" + std::string(CORVANA_RENDER_PROGRAM) + "' " + mode + "--list-parameters");
+        ASSERT_EQ(listed.mExit, 0) << listed.mOutput;
+        EXPECT_NE(listed.mOutput.find("Tuning = 0.5"), std::string::npos);
+        const std::string list = mTemp.WriteFile("list.txt", listed.mOutput);
+        std::string output;
+        EXPECT_EQ(Run(mode + "-p '" + list + "' '" + midi + "' -o '" + (mTemp / "l.wav") + "'", output), 0)
+            << output;
+        EXPECT_EQ(output.find("already set"), std::string::npos) << output;
+    }
+    const SWav plain = Render(direct + "'" + midi + "'");
+    const SWav listed = Render(direct + "-p '" + (mTemp / "list.txt") + "' '" + midi + "'");
+    EXPECT_EQ(plain.mLeft, listed.mLeft);
+    EXPECT_EQ(plain.mRight, listed.mRight);
 }

@@ -52,6 +52,11 @@ if(TARGET corvana-render AND TARGET corvana_test_host AND TARGET audioanalysis)
         CORVANA_PROCESSOR_LIBRARY="$<TARGET_FILE:corvanaProcessor>"
         CORVANA_TONE_ENGINE_LIBRARY="$<TARGET_FILE:toneengine>"
         CORVANA_DEMO_MIDI="${PROJECT_SOURCE_DIR}/resources/demo/demo.mid")
+    if(TARGET corvana-host)
+        add_dependencies(corvana_render_plugin_tests corvana-host)
+        target_compile_definitions(corvana_render_plugin_tests PRIVATE
+            CORVANA_HOST_PROGRAM="$<TARGET_FILE:corvana-host>")
+    endif()
 endif()
 
 # The built bundle in a host made of the SDK's hosting classes (no JUCE), whose
