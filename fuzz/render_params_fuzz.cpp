@@ -31,7 +31,8 @@ std::vector<SParamEntry> ParameterTable()
         std::string name = line.substr(0, equals);
         name.erase(name.find_last_not_of(" \t") + 1);
         const bool stepped = line.find("step", equals) != std::string::npos;
-        table.push_back(SParamEntry{static_cast<int>(table.size()) * 3 + 1, name, stepped ? 5 : 0});
+        const int id = static_cast<int>(table.size()) * 3 + 1;
+        table.push_back(SParamEntry{id, name, stepped ? 5 : 0, IsActionParameter(id)});
     }
     CORVANA_FUZZ_CHECK(!table.empty());
     return table;

@@ -121,6 +121,33 @@ TEST(RebufferizerTest, ShortHostBlocksGatherUntilTheBlockCompletes)
     EXPECT_EQ(rebufferizer.GetFillPosition(), 8u);
 }
 
+// A host call of no frames (the rest of a crowded frame) adds its packets to
+// the block being filled, at the frame it has reached.
+TEST(RebufferizerTest, PacketsOfACallWithoutFramesJoinTheBlockBeingFilled)
+{
+    Rebufferizer rebufferizer;
+    ASSERT_TRUE(rebufferizer.Init(Info()));
+    SBlockLog log;
+    Host first(10);
+    ASSERT_TRUE(rebufferizer.Process(first.mData, &log, &SBlockLog::Callback));
+    Host empty(0);
+    empty.mMidi[0] = MIDIPacket{0x3C90, 0, 3, 0};
+    empty.mMidi[1] = MIDIPacket{0x3C80, 0, 3, 0};
+    empty.mParameters[0] = ParameterPacket{7, 0, 0.25f};
+    empty.mData.mMidiPacketCount = 2;
+    empty.mData.mParameterPacketCount = 1;
+    ASSERT_TRUE(rebufferizer.Process(empty.mData, &log, &SBlockLog::Callback));
+    EXPECT_EQ(rebufferizer.GetFillPosition(), 10u);
+    Host rest(22);
+    rest.mMidi[0] = MIDIPacket{0x4090, 0, 3, 0};
+    rest.mData.mMidiPacketCount = 1;
+    ASSERT_TRUE(rebufferizer.Process(rest.mData, &log, &SBlockLog::Callback));
+    ASSERT_EQ(log.mCalls, 1);
+    EXPECT_EQ(log.mMidiOffsets,
+              (std::vector<std::pair<int, int32_t>>{{0, 10}, {0, 10}, {0, 10}}));
+    EXPECT_EQ(log.mParameterOffsets, (std::vector<std::pair<int, int32_t>>{{0, 10}}));
+}
+
 TEST(RebufferizerTest, PacketOffsetsAreRebasedIntoProcessorBlocks)
 {
     Rebufferizer rebufferizer;
