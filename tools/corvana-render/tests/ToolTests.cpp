@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -284,6 +287,53 @@ TEST_F(Tool, LoaderFailuresAreReported)
     EXPECT_EQ(noEntry.mExit, 1);
     EXPECT_NE(noEntry.mOutput.find("GetProcessorFactory"), std::string::npos) << noEntry.mOutput;
     EXPECT_FALSE(fs::exists(mTemp / "x.wav"));
+}
+
+// The options table of docs/render.md names the options --help prints, no
+// more and no fewer.
+TEST_F(Tool, DocumentedOptionsAreTheOnesHelpPrints)
+{
+    const auto options = [](const std::string& text)
+    {
+        std::set<std::string> found;
+        for (std::size_t at = text.find('-'); at != std::string::npos; at = text.find('-', at + 1))
+        {
+            const bool starts = at == 0 || text[at - 1] == ' ' || text[at - 1] == '`' || text[at - 1] == ',';
+            std::size_t end = at;
+            while (end < text.size() && (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '-'))
+                ++end;
+            if (starts && end > at + 1 && std::isalpha(static_cast<unsigned char>(text[at + 1 + (text[at + 1] == '-')])))
+                found.insert(text.substr(at, end - at));
+            at = end;
+        }
+        return found;
+    };
+    const SRun help = Run("--help");
+    ASSERT_EQ(help.mExit, 0) << help.mOutput;
+    std::set<std::string> printed;
+    std::istringstream lines(help.mOutput);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("  -", 0) == 0)
+            for (const std::string& o : options(line.substr(0, line.find("  ", 2))))
+                printed.insert(o);
+
+    std::ifstream doc(RENDER_DOC);
+    ASSERT_TRUE(doc) << RENDER_DOC;
+    std::set<std::string> documented;
+    bool inTable = false;
+    for (std::string line; std::getline(doc, line);)
+    {
+        if (line == "| option | meaning | default |")
+            inTable = true;
+        else if (inTable && line.rfind("| `", 0) != 0 && line.rfind("|---", 0) != 0)
+            break;
+        else if (inTable && line.rfind("| `", 0) == 0)
+            for (const std::string& o : options(line.substr(2, line.find(" | ", 2) - 2)))
+                documented.insert(o);
+    }
+    for (const char* o : {"-o", "-h", "--help", "--version", "--plugin", "--list-parameters"})
+        EXPECT_EQ(printed.count(o), 1u) << o;
+    EXPECT_EQ(printed, documented);
 }
 
 } // namespace
