@@ -11,8 +11,12 @@
 #include "basictools/logger/CLog.h"
 #include "basictools/logger/LogHandler.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <mutex>
+#include <set>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -35,6 +39,22 @@ bool IsRegularFile(const std::string& path)
 {
     std::error_code error;
     return fs::is_regular_file(path, error);
+}
+
+// The bytes of a concert file; false when there is none or it cannot be
+// read whole (too large, not a regular file).
+bool ReadConcertBytes(const std::string& path, std::string& bytes)
+{
+    bytes.clear();
+    std::error_code error;
+    if (path.empty() || !fs::is_regular_file(path, error) || fs::file_size(path, error) > kMaxPlaylistFileSize ||
+        error)
+    {
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
 }
 } // namespace
 
@@ -92,7 +112,7 @@ PlaylistController::PlaylistController(const std::string& databasePath, PresetBr
 
 PlaylistController::~PlaylistController()
 {
-    SaveToFile(true);
+    SaveToFileOnClose(true);
 }
 
 uint32_t PlaylistController::InstrumentId() const
@@ -306,6 +326,28 @@ std::vector<PlaylistEntry> PlaylistController::GetPlaylistEntries(int32_t index)
 
 bool PlaylistController::SaveToFile(bool storeCurrentIndex)
 {
+    // Called after a change or for a save the user asked for: from now on
+    // the tables hold what the user means.
+    mTablesTrusted = true;
+    return WriteConcert(storeCurrentIndex);
+}
+
+bool PlaylistController::SaveToFileOnClose(bool storeCurrentIndex)
+{
+    const std::string path = GetPlaylistConfFile();
+    std::error_code error;
+    if (!mTablesTrusted && !path.empty() && fs::exists(fs::symlink_status(path, error)))
+    {
+        // The tables were neither read from the file nor changed here (a
+        // catalogue just rebuilt, say): the file is what the user has.
+        CLog::GetInstance()->Log("gui", 2, "[Playlist] The concert file is kept as it is: ", path);
+        return true;
+    }
+    return WriteConcert(storeCurrentIndex);
+}
+
+bool PlaylistController::WriteConcert(bool storeCurrentIndex)
+{
     const std::string path = GetPlaylistConfFile();
     if (path.empty())
     {
@@ -313,8 +355,18 @@ bool PlaylistController::SaveToFile(bool storeCurrentIndex)
                                  " Cannot save playlist to file because sPlaylistConfFile is empty");
         return false;
     }
+    std::string before;
+    const bool existed = ReadConcertBytes(path, before);
+    // A file that is not the one this instance last read or wrote may be
+    // another instance's or the user's own: its old bytes stay in ".bck".
+    if (existed && before != mSyncedBytes)
+    {
+        BackupConcertFile(path);
+    }
     const int32_t stored = ReadConcertCurrentIndex(path);
     std::vector<SPlaylistInfo> playlists;
+    std::set<std::string> names;
+    std::set<int32_t> numbers;
     for (const PlaylistSummary& summary : ListPlaylists())
     {
         SPlaylistInfo playlist;
@@ -324,9 +376,54 @@ bool PlaylistController::SaveToFile(bool storeCurrentIndex)
         {
             playlist.mPresets.push_back({entry.mSlot, entry.mPath, entry.mName});
         }
+        names.insert(playlist.mName);
+        numbers.insert(playlist.mIndex);
         playlists.push_back(std::move(playlist));
     }
-    return WriteConcertFile(path, playlists, GetPlaylistFolder(), storeCurrentIndex ? mCurrentEntry : stored);
+    std::set<std::string> ownNames = names;
+    // A playlist of the file that this instance never saw was written by
+    // another instance or by hand: it stays. One it saw and no longer has
+    // was deleted or renamed.
+    std::vector<SPlaylistInfo> onFile;
+    if (existed && ParseConcertFile(onFile, path, path))
+    {
+        for (SPlaylistInfo& playlist : onFile)
+        {
+            if (names.count(playlist.mName) != 0 || mSyncedNames.count(playlist.mName) != 0)
+            {
+                continue;
+            }
+            if (numbers.count(playlist.mIndex) != 0)
+            {
+                int32_t free = 0;
+                while (free < static_cast<int32_t>(kMaxPlaylists) && numbers.count(free) != 0)
+                {
+                    ++free;
+                }
+                if (free == static_cast<int32_t>(kMaxPlaylists))
+                {
+                    CLog::GetInstance()->Log("gui", 4, "[Playlist] No free number for the playlist ",
+                                             playlist.mName, " of ", path, ": it stays in ", path, ".bck");
+                    BackupConcertFile(path);
+                    continue;
+                }
+                playlist.mIndex = free;
+            }
+            names.insert(playlist.mName);
+            numbers.insert(playlist.mIndex);
+            playlists.push_back(std::move(playlist));
+        }
+        std::sort(playlists.begin(), playlists.end(),
+                  [](const SPlaylistInfo& a, const SPlaylistInfo& b) { return a.mIndex < b.mIndex; });
+    }
+    if (!WriteConcertFile(path, playlists, GetPlaylistFolder(), storeCurrentIndex ? mCurrentEntry : stored))
+    {
+        return false;
+    }
+    ReadConcertBytes(path, mSyncedBytes);
+    // Only the tables' own: a kept playlist is not this instance's to drop.
+    mSyncedNames = std::move(ownNames);
+    return true;
 }
 
 void PlaylistController::LoadPlaylistFile(bool resolvePaths)
@@ -337,15 +434,30 @@ void PlaylistController::LoadPlaylistFile(bool resolvePaths)
         CLog::GetInstance()->Log("init", 4, "Could not create the playlist folder ", folder);
     }
     std::vector<SPlaylistInfo> playlists;
+    std::string bytes;
+    ReadConcertBytes(GetPlaylistConfFile(), bytes);
     if (!ParseFromFile(playlists, ""))
     {
         CLog::GetInstance()->Log("init", 4, "Failed to parse playlist file.");
         return;
     }
+    // Loading writes the file again: one that is not this instance's own
+    // keeps its bytes in ".bck".
+    if (bytes != mSyncedBytes)
+    {
+        BackupConcertFile(GetPlaylistConfFile());
+        mSyncedBytes = bytes;
+    }
     DeleteAllPlaylists();
     LoadFromFileIntoDB(playlists, resolvePaths, false);
     NormalizePlaylistIndices();
     Refresh();
+    mTablesTrusted = true;
+    mSyncedNames.clear();
+    for (const SPlaylistInfo& playlist : playlists)
+    {
+        mSyncedNames.insert(playlist.mName);
+    }
 }
 
 bool PlaylistController::ParseFromFileLegacy(SPlaylists& playlists, const std::string& path)

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -102,8 +103,15 @@ public:
     virtual std::vector<PlaylistSummary> ListPlaylists();
     virtual std::vector<PlaylistEntry> GetPlaylistEntries(int32_t index);
     // Writes every playlist of the catalogue to the default concert file,
-    // with the current entry (storeCurrentIndex) or the one the file had.
+    // with the current entry (storeCurrentIndex) or the one the file had,
+    // after a change. Playlists of the file this instance never saw (another
+    // instance's, the user's own) are kept, with free numbers; a file that
+    // is not the one this instance last read or wrote is copied to ".bck"
+    // first.
     bool SaveToFile(bool storeCurrentIndex) override;
+    // The same when nothing changed (an instance closing): only when the
+    // tables were read from the file or changed here, or there is no file.
+    bool SaveToFileOnClose(bool storeCurrentIndex);
     // Makes sure the playlist folder exists and replaces the stored
     // playlists by those of the default concert file; a file that does not
     // parse changes nothing.
@@ -291,6 +299,7 @@ public:
 
 private:
     uint32_t InstrumentId() const;
+    bool WriteConcert(bool storeCurrentIndex);
     // ImportPlaylists(archivePath) without its catch-all.
     bool ImportPlaylistArchive(const std::string& archivePath);
     // Places the pending imported entries: with no stored presets, those
@@ -331,6 +340,12 @@ private:
     int32_t mSelectedRow = -1;
     int32_t mCurrentPlaylist = -1;
     bool mSelecting = false;
+    // Whether the tables were read from the concert file or changed here;
+    // the file's bytes and playlist names as this instance last read or
+    // wrote them.
+    bool mTablesTrusted = false;
+    std::string mSyncedBytes;
+    std::set<std::string> mSyncedNames;
     // The playlists of the bundle being imported, and the paths by which
     // their entries name the bundle's own presets (one per preset, in the
     // bundle's order); those entries wait until the presets are stored.

@@ -142,6 +142,12 @@ bool ParsePlaylists(std::vector<SPlaylistInfo>& playlists, const std::string& pa
         const XmlNode* root = OpenPlaylistDocument(path, layout.mFunction, document, buffer);
         if (root == nullptr)
         {
+            // The concert file itself that is not XML keeps its bytes aside.
+            std::error_code error;
+            if (backupSource != nullptr && *backupSource == path && fs::exists(fs::symlink_status(path, error)))
+            {
+                BackupConcertFile(path);
+            }
             return false;
         }
         ReadPlaylists(*root, layout, playlists);

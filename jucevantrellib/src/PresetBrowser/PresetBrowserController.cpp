@@ -206,7 +206,7 @@ PresetBrowserController::~PresetBrowserController()
         mPopulationFuture.wait();
     }
     JoinPopulationThread();
-    mPlaylistController->SaveToFile(false);
+    mPlaylistController->SaveToFileOnClose(false);
 }
 
 

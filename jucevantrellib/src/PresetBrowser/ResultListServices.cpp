@@ -96,10 +96,9 @@ void PresetBrowserController::ImportLegacyPlaylistOnce()
         }
         mPresetManager->SetPreferenceValue(kLegacyPlaylistPreference, 1.0f);
     }
-    if (mBrowserView != nullptr)
-    {
-        mPlaylistController->LoadPlaylistFile(true);
-    }
+    // With or without a view: after a rebuild the file is where the
+    // playlists are, and an instance without its editor writes them back.
+    mPlaylistController->LoadPlaylistFile(true);
 }
 
 void PresetBrowserController::ApplySoundDesignFilter()
