@@ -696,7 +696,8 @@ bool BaseController::SetParamFromX(int32_t origin, uint32_t id, const ParamValue
     {
         SaveParamsToPrefFile(static_cast<int32_t>(id));
     }
-    const bool forwards = uorigin == 1 || uorigin == 2 || uorigin == 4 || uorigin == 7 || uorigin >= 9;
+    const bool forwards =
+        uorigin == 1 || uorigin == 2 || uorigin == 4 || uorigin == 5 || uorigin == 7 || uorigin >= 9;
     if (!forwards || !mInitialized)
     {
         return true;
@@ -792,6 +793,9 @@ Steinberg::Vst::ParamValue PLUGIN_API BaseController::getParamNormalized(Steinbe
             Log().SoftAssert(false, "This id is Not a vst ParamId", __LINE__, kLocation, "internal");
             return 0.0;
         }
+        // The edits the message thread made wait for a host call: the host
+        // reading a value back hears of them first.
+        FlushHostCalls();
         // Atomic: a host thread may write it meanwhile, the message thread too.
         const auto* parameter = dynamic_cast<const VstParam*>(parameters.getParameter(id));
         return parameter == nullptr ? 0.0 : static_cast<float>(parameter->LoadNormalized());

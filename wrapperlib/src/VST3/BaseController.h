@@ -678,6 +678,9 @@ private:
     Preferences mPreferences;
     OutputMidiManager mOutputMidiManager;
     MidiDeviceSearch mControllerSearch;
+    // A host restore has chosen the hardware controller: set on the host's
+    // thread, read by the search's answer on the message thread.
+    std::atomic<bool> mHostRestored{false};
     OutputHWDisplay mOutputHWDisplay;
     // Split assignment: flag, key (255: none), last key value; the display
     // updates of the editor reset and use it.

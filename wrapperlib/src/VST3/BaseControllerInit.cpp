@@ -567,7 +567,7 @@ void BaseController::LoadControllersFile()
     mControllerSearch.Start(mOutputMidiManager.GetDevices(),
                             [this, current](const std::vector<std::string>& devices)
                             {
-                                if (!mInitialized || mHasHostState ||
+                                if (!mInitialized || mHostRestored.load() ||
                                     mOutputMidiManager.GetCurrentControllerName() != current)
                                 {
                                     return;

@@ -211,7 +211,20 @@ tresult BaseController::HelperParamChanged(uint32_t id, float value, bool helper
     }
     ParamValue posted;
     posted.SetFloat(v);
+    // The move is an edit for the host (its control, its automation): one
+    // gesture, made in order on the message thread's queue of host calls.
+    juce::MessageManager* messages = juce::MessageManager::getInstanceWithoutCreating();
+    const bool gesture = messages != nullptr && messages->isThisTheMessageThread() &&
+                         !InternalParamIds::IsInternalParam(target);
+    if (gesture)
+    {
+        BeginParamEdit(target);
+    }
     PostParamMessage(1, kOriginHostMidi, target, posted);
+    if (gesture)
+    {
+        EndParamEdit(target);
+    }
     return kResultOk;
 }
 

@@ -148,6 +148,7 @@ tresult BaseController::RestoreFromHost(Steinberg::IBStream* stream, bool compon
             Log().Log("state", 4, "state chunk larger than ", kMaxStateBytes, " bytes refused");
             return kResultFalse;
         }
+        mHostRestored.store(true);
         // Read into a fresh record: a refused chunk changes nothing.
         JuceVantrelLib::PresetData record;
         std::istringstream text(bytes);

@@ -469,6 +469,18 @@ bool ProcessDataManager::SetUpVantrelProcessData(const Steinberg::Vst::ProcessDa
                     }
                 }
                 AddParameterPacketOnAudioEngineQueue(data, manager, paramId, offset, false, value);
+                // A MIDI-learned move is the host's parameter too: reported in
+                // this block, so that its control and automation follow.
+                if (helper && slot == 0 && (paramId & kInternalParamBit) == 0 &&
+                    host.outputParameterChanges != nullptr)
+                {
+                    int32 index = 0;
+                    if (IParamValueQueue* reported =
+                            host.outputParameterChanges->addParameterData(static_cast<ParamID>(paramId), index))
+                    {
+                        reported->addPoint(offset, static_cast<Steinberg::Vst::ParamValue>(value), index);
+                    }
+                }
                 IBridgeMapping* mapping = owner->GetParamMapping();
                 if (mapping != nullptr && !mapping->IsFirstSlotSelectHeld() &&
                     !mapping->IsSecondSlotSelectHeld() && !mapping->IsThirdSlotSelectHeld())

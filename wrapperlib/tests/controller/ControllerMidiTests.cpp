@@ -135,9 +135,21 @@ TEST_F(MidiTest, AssignedControllerMovesItsParameter)
     EXPECT_EQ(mController->setParamNormalized(Helper(7, 2), 0.8), Steinberg::kResultOk);
     SyncMessageThread();
     EXPECT_NEAR(Value(tuning), 0.8f, 1e-6);
-    // A host MIDI change marks the preset modified and is not echoed to the host.
+    // A host MIDI change marks the preset modified and reaches the host as
+    // one gesture, made at the host's next call (here its read-back).
     EXPECT_TRUE(mController->IsPresetModified());
-    EXPECT_TRUE(mHandler.Performs(tuning).empty());
+    EXPECT_NEAR(mController->getParamNormalized(tuning), 0.8, 1e-6);
+    std::vector<char> gesture;
+    for (const SEdit& edit : mHandler.Edits())
+    {
+        if (edit.mId == tuning)
+        {
+            gesture.push_back(edit.mKind);
+        }
+    }
+    EXPECT_EQ(gesture, (std::vector<char>{'b', 'p', 'e'}));
+    ASSERT_EQ(mHandler.Performs(tuning).size(), 1u);
+    EXPECT_NEAR(mHandler.Performs(tuning)[0].mValue, 0.8, 1e-6);
 
     // A host edit of an assigned parameter forgets the helper's last position.
     EXPECT_EQ(mController->setParamNormalized(tuning, 0.3), Steinberg::kResultOk);

@@ -126,6 +126,8 @@ public:
         mData.outputs = &mOutput;
         mData.inputEvents = &mEvents;
         mData.inputParameterChanges = &mChanges;
+        mOutChanges.Clear();
+        mData.outputParameterChanges = &mOutChanges;
         mData.processContext = context;
         return mData;
     }
@@ -160,6 +162,8 @@ public:
 
     Vantrel::HostSide::EventList mEvents;
     Vantrel::HostSide::ParameterChanges mChanges;
+    // What the component reports back in the block (cleared by Data).
+    Vantrel::HostSide::ParameterChanges mOutChanges;
 
 private:
     int32 mFrames = 0;

@@ -542,3 +542,75 @@ TEST_F(SdkHostFixture, ComponentOnlyRestorePlaysAtOnceAndALateControllerChangesN
         EXPECT_EQ(differing, 0u);
     }
 }
+
+// A MIDI-learned controller (CC 74 on Hammer Hardness in the factory set)
+// moves the parameter for the host too: the component reports the move in
+// the block that carried it, and the controller makes one gesture of it for
+// the host on the host's thread, so the host's read-back agrees.
+TEST_F(SdkHostFixture, LearnedControllerMoveReachesTheHost)
+{
+    const ParamID target = Id("Hammer Hardness");
+    FUnknownPtr<IMidiMapping> mapping(mController);
+    ASSERT_TRUE(mapping);
+    ParamID helper = 0;
+    ASSERT_EQ(mapping->getMidiControllerAssignment(0, 0, 74, helper), kResultOk);
+    Edit({{target, 0.5}});
+    mHandler.Clear();
+
+    // As a host delivers a mapped controller: to the component in a block,
+    // to the controller from its own thread.
+    Block block(kBlock);
+    block.mChanges.Add(helper, 0, 1.0);
+    ProcessData& data = block.Data();
+    ASSERT_EQ(mProcessor->process(data), kResultOk);
+    double reported = -1.0;
+    for (int32 i = 0; i < block.mOutChanges.getParameterCount(); ++i)
+    {
+        IParamValueQueue* queue = block.mOutChanges.getParameterData(i);
+        int32 offset = 0;
+        if (queue->getParameterId() == target && queue->getPointCount() > 0)
+        {
+            queue->getPoint(queue->getPointCount() - 1, offset, reported);
+        }
+    }
+    EXPECT_DOUBLE_EQ(reported, 1.0) << "the block reports no move of the target";
+
+    ASSERT_EQ(mController->setParamNormalized(helper, 1.0), kResultOk);
+    // The controller's message thread takes the change; the host's next
+    // calls carry its edits.
+    auto performed = [&]
+    {
+        mController->getParamNormalized(target);
+        for (const ThreadRecordingHandler::SCall& call : mHandler.Calls())
+        {
+            if (call.mCall == ThreadRecordingHandler::eCall::kEnd && call.mId == target)
+            {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (int i = 0; i < 2000 && !performed(); ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    std::vector<ThreadRecordingHandler::eCall> gesture;
+    double performedValue = -1.0;
+    for (const ThreadRecordingHandler::SCall& call : mHandler.Calls())
+    {
+        if (call.mId == target && call.mCall != ThreadRecordingHandler::eCall::kRestart)
+        {
+            gesture.push_back(call.mCall);
+            EXPECT_EQ(call.mThread, std::this_thread::get_id());
+            if (call.mCall == ThreadRecordingHandler::eCall::kPerform)
+            {
+                performedValue = call.mValue;
+            }
+        }
+    }
+    EXPECT_EQ(gesture, (std::vector<ThreadRecordingHandler::eCall>{ThreadRecordingHandler::eCall::kBegin,
+                                                                   ThreadRecordingHandler::eCall::kPerform,
+                                                                   ThreadRecordingHandler::eCall::kEnd}));
+    EXPECT_DOUBLE_EQ(performedValue, 1.0);
+    EXPECT_DOUBLE_EQ(mController->getParamNormalized(target), 1.0);
+}
