@@ -91,6 +91,11 @@ std::string FormatParameterList(const std::vector<SListedParam>& params, const s
         const std::string comment = "id " + std::to_string(p.mEntry.mId) + ", " + steps + ", 0..1";
         if (p.mEntry.mAction)
             out += "# " + Escaped(name) + ": " + comment + ", an action, not a setting\n";
+        else if (!p.mEntry.mRefusal.empty())
+            out += "# " + Escaped(name) + ": " + comment + ", " + p.mEntry.mRefusal + "\n";
+        else if (p.mEntry.mNameOnly)
+            out += byName ? name + " = " + value + "  # " + steps + ", 0..1\n"
+                          : "# '" + Escaped(name) + "': " + steps + ", a name a parameter file cannot hold\n";
         else
             out += (byName ? name : std::to_string(p.mEntry.mId)) + " = " + value + "  # " +
                    (byName ? "" : "'" + Escaped(name) + "', ") + comment + "\n";
@@ -136,7 +141,7 @@ std::map<int, float> ParseParameterText(const std::string& text, const std::stri
                 warnings->push_back(where + numericIdNote);
             noted = true;
             for (const SParamEntry& p : params)
-                if (p.mId == id)
+                if (p.mId == id && !p.mNameOnly)
                     entry = &p;
         }
         else
@@ -149,6 +154,8 @@ std::map<int, float> ParseParameterText(const std::string& text, const std::stri
             throw ParameterFileError(where + "unknown parameter '" + Escaped(key) + "'");
         if (entry->mAction)
             throw ParameterFileError(where + "'" + entry->mName + "' is an action, not a setting");
+        if (!entry->mRefusal.empty())
+            throw ParameterFileError(where + "'" + entry->mName + "' " + entry->mRefusal);
 
         float value = 0.0f;
         if (valueText.rfind("step", 0) == 0)

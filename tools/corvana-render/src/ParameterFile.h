@@ -15,6 +15,8 @@ struct SParamEntry
     std::string mName;
     int mStepCount = 0; // 0 for a continuous parameter
     bool mAction = false; // triggers an action rather than holding a setting: refused
+    bool mNameOnly = false; // reachable by its name only (its id is not the file's)
+    std::string mRefusal;   // when set, why a file may not set it
 };
 
 class ParameterFileError : public std::runtime_error

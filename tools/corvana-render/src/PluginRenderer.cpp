@@ -4,6 +4,7 @@
 #include "MidiFile.h"
 #include "OutputMeter.h"
 #include "ParameterFile.h"
+#include "ProcessorHost.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -12,7 +13,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace Vantrel::Render
@@ -146,17 +149,60 @@ std::unique_ptr<juce::AudioPluginInstance> CreateInstance(const SRenderOptions& 
     return instance;
 }
 
-// The host parameters as parameter-file rows: their indices are their ids.
-std::vector<SParamEntry> HostParameterEntries(juce::AudioPluginInstance& instance)
+// A parameter file's names and ids are the processor's in both modes: here
+// the processor of the bundle tells them, and each maps to the host
+// parameter of the same name. A processor parameter without one (the plug-in
+// keeps it to itself) is refused with the reason; host parameters of the
+// plug-in's own (macros, pedals, controller helpers) are reachable by their
+// host names, under keys from kHostKey on.
+constexpr int kHostKey = 1 << 20;
+
+struct SVocabulary
 {
+    std::vector<SParamEntry> mEntries;
+    std::map<int, int> mHostIndex; // entry id -> host parameter index
+};
+
+bool PluginVocabulary(juce::AudioPluginInstance& instance, const SPluginOptions& plugin, SVocabulary& vocabulary,
+                      std::string& error)
+{
+    ProcessorHost processor;
+    const std::string library = plugin.mBundlePath + "/Contents/x86_64-linux/libcorvanaProcessor.so";
+    if (!processor.Load(library) || !processor.Start(48000.0, false))
+    {
+        error = library + ": cannot read the processor's parameters: " + processor.Error();
+        return false;
+    }
     const auto& parameters = instance.getParameters();
-    std::vector<SParamEntry> entries;
+    std::map<std::string, int> hostByName;
+    for (int i = parameters.size(); i-- > 0;)
+        hostByName[parameters[i]->getName(256).toStdString()] = i;
+    std::set<std::string> processorNames;
+    for (std::size_t i = 0; i < processor.ParamInfos().size(); ++i)
+    {
+        const int id = processor.ParamIds()[i];
+        SParamEntry entry{id, processor.ParamInfos()[i].mName, processor.ParamInfos()[i].mValuesNb,
+                          IsActionParameter(id)};
+        processorNames.insert(entry.mName);
+        const auto host = hostByName.find(entry.mName);
+        if (host != hostByName.end())
+            vocabulary.mHostIndex[id] = host->second;
+        else if (!entry.mAction)
+            entry.mRefusal = "has no host parameter in plug-in mode (the plug-in keeps it to itself); use --direct";
+        vocabulary.mEntries.push_back(entry);
+    }
     for (int i = 0; i < parameters.size(); ++i)
     {
-        const int steps = parameters[i]->getNumSteps();
-        entries.push_back({i, parameters[i]->getName(256).toStdString(), parameters[i]->isDiscrete() ? steps : 0});
+        const std::string name = parameters[i]->getName(256).toStdString();
+        if (processorNames.count(name) != 0)
+            continue;
+        SParamEntry entry{kHostKey + i, name, parameters[i]->isDiscrete() ? parameters[i]->getNumSteps() : 0};
+        entry.mNameOnly = true;
+        vocabulary.mHostIndex[entry.mId] = i;
+        vocabulary.mEntries.push_back(entry);
     }
-    return entries;
+    processor.Stop();
+    return true;
 }
 
 } // namespace
@@ -170,13 +216,23 @@ bool ListPluginParameters(const SRenderOptions& options, const SPluginOptions& p
     {
         return false;
     }
-    std::vector<SListedParam> listed;
-    for (const SParamEntry& e : HostParameterEntries(*instance))
+    SVocabulary vocabulary;
+    if (!PluginVocabulary(*instance, plugin, vocabulary, error))
     {
-        // A few report no default (-1): listed at 0, where the file's range starts.
-        listed.push_back({e, std::clamp(instance->getParameters()[e.mId]->getDefaultValue(), 0.0f, 1.0f)});
+        return false;
     }
-    text = FormatParameterList(listed, "the plug-in's host parameters (plug-in mode), with their defaults");
+    std::vector<SListedParam> listed;
+    for (const SParamEntry& e : vocabulary.mEntries)
+    {
+        const auto host = vocabulary.mHostIndex.find(e.mId);
+        // A few report no default (-1): listed at 0, where the file's range starts.
+        const float value = host != vocabulary.mHostIndex.end()
+                                ? std::clamp(instance->getParameters()[host->second]->getDefaultValue(), 0.0f, 1.0f)
+                                : 0.0f;
+        listed.push_back({e, value});
+    }
+    text = FormatParameterList(listed, "the processor's parameters through the plug-in's host parameters, then the "
+                                       "plug-in's own host parameters (plug-in mode), with their defaults");
     instance->releaseResources();
     return true;
 }
@@ -207,14 +263,18 @@ bool RenderThroughPlugin(const SRenderOptions& options, const SPluginOptions& pl
             error = "this plug-in build publishes no host parameters, so -p cannot set any; use --direct";
             return false;
         }
-        const std::vector<SParamEntry> entries = HostParameterEntries(*instance);
+        SVocabulary vocabulary;
+        if (!PluginVocabulary(*instance, plugin, vocabulary, error))
+        {
+            return false;
+        }
         try
         {
             for (const auto& [id, value] :
-                 ReadParameterFile(options.mParameterFile, entries, &result.mWarnings,
-                                   "in plug-in mode a numeric id is the index of a host parameter, not a "
-                                   "processor id (--list-parameters shows them)"))
-                parameters[id]->setValueNotifyingHost(std::clamp(value, 0.0f, 1.0f));
+                 ReadParameterFile(options.mParameterFile, vocabulary.mEntries, &result.mWarnings,
+                                   "a numeric id is the processor's id in both modes (in plug-in mode it was "
+                                   "the index of a host parameter before; --list-parameters shows them)"))
+                parameters[vocabulary.mHostIndex.at(id)]->setValueNotifyingHost(std::clamp(value, 0.0f, 1.0f));
         }
         catch (const ParameterFileError& e)
         {

@@ -312,7 +312,7 @@ TEST_F(RenderPluginMode, MessagesNameThePathAndTheCause)
         {"-p '" + bom + "' '" + midi + "'" + out, 0, ""},
         {"-p '" + junk + "' '" + midi + "'" + out, 1, "junk.txt:1: unknown parameter '\\x01\\xfe\\x7f'"},
         {"-p '" + pedals + "' '" + midi + "'" + out, 0, ""},
-        {"-p '" + numeric + "' '" + midi + "'" + out, 0, "numeric.txt:1: in plug-in mode a numeric id"},
+        {"-p '" + numeric + "' '" + midi + "'" + out, 0, "numeric.txt:1: a numeric id is the processor's id"},
         {"--plugin '" + std::string(CORVANA_BUNDLE_DIR) + "/' '" + midi + "'" + out, 0, ""},
         {"--help", 0, "usage: corvana-render"},
         {"-r abc '" + midi + "'", 2, "sample rate 'abc'"},
@@ -363,4 +363,54 @@ TEST_F(RenderPluginMode, ParameterListsReadBackInBothModes)
     const SWav listed = Render(direct + "-p '" + (mTemp / "list.txt") + "' '" + midi + "'");
     EXPECT_EQ(plain.mLeft, listed.mLeft);
     EXPECT_EQ(plain.mRight, listed.mRight);
+}
+
+// One vocabulary: a line names the processor's parameter by its name or id
+// and sets the same value in both modes (the renders agree); an action is
+// refused in both; the plug-in's own host parameters (macros, pedals) are
+// reachable by their host names in the plug-in mode, and a processor setting
+// the plug-in keeps to itself is refused there with the reason.
+TEST_F(RenderPluginMode, ParameterLinesMeanTheSameInBothModes)
+{
+    const std::string midi = WriteNotesFile();
+    const std::string direct = "--direct --processor '" + std::string(CORVANA_PROCESSOR_LIBRARY) + "' ";
+    struct SCase
+    {
+        const char* mLine;
+        int mPluginExit;
+        int mDirectExit;
+        const char* mPluginSays;
+    };
+    const std::vector<SCase> cases = {
+        {"Tuning = 0.65", 0, 0, ""},
+        {"3 = 0.65", 0, 0, "a numeric id is the processor's id"},
+        {"Chorus On/Off = step 1", 0, 0, ""},
+        {"86 = 1", 1, 1, "is an action, not a setting"},
+        {"Macro 4 = 0.5", 0, 1, ""},
+        {"Sustain = 1", 0, 1, ""},
+        {"Sustain Pedal = 1", 1, 0, "has no host parameter in plug-in mode"},
+        {"Keyboard Model = step 1", 1, 0, "use --direct"},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.mLine);
+        const std::string file = mTemp.WriteFile("line.txt", std::string(c.mLine) + "\n");
+        std::string pluginSays, directSays;
+        const std::string plugin = mTemp / "plugin.wav";
+        const std::string direct2 = mTemp / "direct.wav";
+        ASSERT_EQ(Run("--format float -p '" + file + "' '" + midi + "' -o '" + plugin + "'", pluginSays),
+                  c.mPluginExit)
+            << pluginSays;
+        EXPECT_NE(pluginSays.find(c.mPluginSays), std::string::npos) << pluginSays;
+        ASSERT_EQ(Run(direct + "--format float -p '" + file + "' '" + midi + "' -o '" + direct2 + "'", directSays),
+                  c.mDirectExit)
+            << directSays;
+        if (c.mPluginExit == 0 && c.mDirectExit == 0)
+        {
+            SWav a, b;
+            ASSERT_TRUE(ReadWav(plugin, a));
+            ASSERT_TRUE(ReadWav(direct2, b));
+            EXPECT_LT(ResidualDb(b, a, 64), -40.0);
+        }
+    }
 }
