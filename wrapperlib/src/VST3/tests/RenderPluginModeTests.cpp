@@ -15,6 +15,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -347,6 +349,8 @@ TEST_F(RenderPluginMode, ParameterListsReadBackInBothModes)
 {
     const std::string midi = WriteNotesFile();
     const std::string direct = "--direct --processor '" + std::string(CORVANA_PROCESSOR_LIBRARY) + "' ";
+    // name -> (value, steps) of the lines a list sets.
+    std::vector<std::map<std::string, std::pair<double, int>>> values;
     for (const std::string& mode : {std::string(), direct})
     {
         SCOPED_TRACE(mode.empty() ? "plug-in mode" : "direct mode");
@@ -354,11 +358,41 @@ TEST_F(RenderPluginMode, ParameterListsReadBackInBothModes)
         ASSERT_EQ(listed.mExit, 0) << listed.mOutput;
         EXPECT_NE(listed.mOutput.find("Tuning = 0.5"), std::string::npos);
         const std::string list = mTemp.WriteFile("list.txt", listed.mOutput);
+        values.emplace_back();
+        std::istringstream lines(listed.mOutput);
+        for (std::string line; std::getline(lines, line);)
+        {
+            const size_t equals = line.find(" = ");
+            const size_t steps = line.find(" steps");
+            if (line.empty() || line[0] == '#' || equals == std::string::npos || line.find("# id ") == std::string::npos)
+                continue;
+            const size_t count = line.rfind(", ", steps);
+            values.back()[line.substr(0, equals)] = {
+                std::atof(line.c_str() + equals + 3),
+                steps == std::string::npos ? 0 : std::atoi(line.c_str() + count + 2)};
+        }
         std::string output;
         EXPECT_EQ(Run(mode + "-p '" + list + "' '" + midi + "' -o '" + (mTemp / "l.wav") + "'", output), 0)
             << output;
         EXPECT_EQ(output.find("already set"), std::string::npos) << output;
     }
+    // The plug-in's initial sound is the direct mode's first block, for every
+    // parameter both reach (a stepped one: the same step).
+    ASSERT_EQ(values.size(), 2u);
+    size_t common = 0;
+    for (const auto& [name, plugin] : values[0])
+    {
+        const auto found = values[1].find(name);
+        if (found == values[1].end())
+            continue;
+        ++common;
+        const auto step = [](double v, int count) { return std::min(count - 1, static_cast<int>(v * count)); };
+        if (plugin.second > 0)
+            EXPECT_EQ(step(plugin.first, plugin.second), step(found->second.first, found->second.second)) << name;
+        else
+            EXPECT_NEAR(plugin.first, found->second.first, 1e-6) << name;
+    }
+    EXPECT_GT(common, 60u);
     const SWav plain = Render(direct + "'" + midi + "'");
     const SWav listed = Render(direct + "-p '" + (mTemp / "list.txt") + "' '" + midi + "'");
     EXPECT_EQ(plain.mLeft, listed.mLeft);
