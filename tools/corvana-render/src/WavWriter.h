@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Vantrel::Render
 {
@@ -13,10 +14,36 @@ enum class ESampleFormat
     kFloat
 };
 
-// Writes a stereo WAV file through a temporary file beside the target, which
-// replaces the target only on Commit(). A writer destroyed without Commit()
-// removes its temporary file, so a failed render leaves any existing file as
-// it was.
+// Where an output path leads. A regular file (or a path where nothing is
+// yet) is replaced as a whole; a symbolic link is followed to what it names;
+// a FIFO or a character device (and "-", standard output) is written as a
+// stream; anything else is refused.
+struct SOutputTarget
+{
+    enum class EKind
+    {
+        kFile,
+        kStream,
+        kStandardOutput
+    };
+    EKind mKind = EKind::kFile;
+    std::string mPath; // the links followed
+};
+
+// Returns false with a one-line reason when nothing may be written at path.
+bool ResolveOutput(const std::string& path, SOutputTarget& target, std::string& error);
+
+// The first of inputs (files, or folders such as a bundle) that the output
+// path would overwrite or write into, or empty when it names none of them.
+std::string InputNamedByOutput(const std::string& output, const std::vector<std::string>& inputs);
+
+// Writes a stereo WAV file. A file target is written to a temporary file
+// beside it, which replaces it only on Commit(); a writer destroyed without
+// Commit() removes its temporary file, so a failed or interrupted render
+// leaves any existing file as it was. Files grow into RF64 past the 4 GiB a
+// WAV header can describe (a plain WAV below). A stream has no way back to
+// its header: its RIFF and data sizes hold the streaming value 0xFFFFFFFF.
+// After a failed write every later Write() and Commit() fails too.
 class WavWriter
 {
 public:
@@ -25,18 +52,34 @@ public:
     WavWriter(const WavWriter&) = delete;
     WavWriter& operator=(const WavWriter&) = delete;
 
-    // Returns false with Error() set when the temporary file cannot be made.
+    // Returns false with Error() set when the output cannot be opened.
     bool Open(const std::string& path, int sampleRate, ESampleFormat format);
     bool Write(const float* left, const float* right, int frames);
     bool Commit();
 
     const std::string& Error() const { return mError; }
     int64_t FramesWritten() const { return mFrames; }
+    bool Streaming() const { return mStream; }
 
 private:
+    bool OpenFile(const std::string& target, int sampleRate, int format);
+    bool OpenStream(const SOutputTarget& target, int sampleRate, ESampleFormat format);
+    void Fail(const std::string& what);
     void Discard();
 
+    static int64_t IoLength(void* self);
+    static int64_t IoSeek(int64_t offset, int whence, void* self);
+    static int64_t IoRead(void* data, int64_t bytes, void* self);
+    static int64_t IoWrite(const void* data, int64_t bytes, void* self);
+    static int64_t IoTell(void* self);
+
     void* mFile = nullptr; // SNDFILE*
+    int mFd = -1;
+    bool mOwnsFd = true;
+    bool mStream = false;
+    bool mFailed = false;
+    int64_t mEnd = 0; // bytes, holes included
+    int mIoErrno = 0;
     std::string mTarget;
     std::string mTemp;
     std::string mError;
