@@ -153,12 +153,11 @@ foreach(_library corvanaProcessor toneengine)
     endif()
 endforeach()
 
-# Installed for the user (~/.vst3) by a target of its own, system-wide by the
-# install rule.
+# Installed for the user running the target (their ~/.vst3, replaced as a
+# whole) by a target of its own, system-wide by the install rule.
 install(DIRECTORY "${CORVANA_BUNDLE_DIR}" DESTINATION lib/vst3 USE_SOURCE_PERMISSIONS)
 add_custom_target(install-vst3-user
-    COMMAND "${CMAKE_COMMAND}" -E make_directory "$ENV{HOME}/.vst3"
-    COMMAND "${CMAKE_COMMAND}" -E copy_directory "${CORVANA_BUNDLE_DIR}" "$ENV{HOME}/.vst3/Corvana.vst3"
+    COMMAND "${CMAKE_COMMAND}" -DBUNDLE=${CORVANA_BUNDLE_DIR} -P "${_vst3_dir}/InstallUserBundle.cmake"
     DEPENDS Corvana
     VERBATIM)
 

@@ -103,3 +103,9 @@ if(NOT CORVANA_SANITIZE AND NOT CORVANA_TSAN)
     add_dependencies(vst3_quiet_load_tests Corvana)
     target_compile_definitions(vst3_quiet_load_tests PRIVATE CORVANA_BUNDLE_BINARY="$<TARGET_FILE:Corvana>")
 endif()
+
+# The user install target's script, into a temporary HOME over a stale bundle.
+add_test(NAME vst3_bundle.install_user_replaces_the_bundle
+    COMMAND "${CMAKE_COMMAND}" "-DSCRIPT=${_vst3_dir}/InstallUserBundle.cmake"
+            "-DWORK=${CMAKE_CURRENT_BINARY_DIR}/install-user-test" -P "${CMAKE_CURRENT_LIST_DIR}/InstallUserBundleTest.cmake")
+set_tests_properties(vst3_bundle.install_user_replaces_the_bundle PROPERTIES TIMEOUT 60 LABELS unit)
