@@ -138,7 +138,7 @@ int main(int argc, char** argv)
             options.mRealtime = true;
             options.mProgress = false;
             options.mTailSeconds = 2.0;
-            options.mMaxSeconds = quick ? 4.0 : 0.0;
+            options.mPrefixSeconds = quick ? 4.0 : 0.0;
             options.mBlockSeconds = &seconds;
             options.mBlockCpuSeconds = &cpuSeconds;
             options.mBlockEvents = &events;
@@ -226,7 +226,7 @@ int main(int argc, char** argv)
             options.mSampleRate = rate;
             options.mProgress = false;
             options.mTailSeconds = 2.0;
-            options.mMaxSeconds = quick ? 4.0 : 0.0;
+            options.mPrefixSeconds = quick ? 4.0 : 0.0;
             SRenderResult result;
             std::string error;
             if (!Render(options, AudioSink(), result, error))

@@ -4,6 +4,7 @@
 //
 //   corvana-host [--bundle DIR] [--record OUT.wav] [--seconds N] [--rate HZ]
 #include "AlsaSink.h"
+#include "StopSignals.h"
 #include "WavWriter.h"
 #include "testhost/PluginHost.h"
 #include "testsupport/ui/VirtualDisplay.h"
@@ -46,23 +47,21 @@ bool ParseNumber(const char* text, double& out)
     return true;
 }
 
-// Appends what the recorder played since the last call.
-void Drain(PluginHost& host, Vantrel::Render::WavWriter& wav, int64_t& written)
+// Appends what the recorder played since the last call; false when the
+// file could not take it (the writer says why).
+bool Drain(PluginHost& host, Vantrel::Render::WavWriter& wav, int64_t& written)
 {
     auto* recorder = host.Recorder();
     if (recorder == nullptr)
     {
-        return;
+        return true;
     }
     const int64_t played = recorder->Frames();
     const auto left = recorder->Channel(0, written, played);
     const auto right = recorder->Channel(1, written, played);
     const int frames = static_cast<int>(std::min(left.size(), right.size()));
-    if (frames > 0)
-    {
-        wav.Write(left.data(), right.data(), frames);
-    }
     written = played;
+    return frames <= 0 || wav.Write(left.data(), right.data(), frames);
 }
 
 } // namespace
@@ -118,6 +117,15 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    if (const std::string named =
+            Vantrel::Render::InputNamedByOutput(record, {options.mBundle.toStdString()});
+        !named.empty())
+    {
+        std::fprintf(stderr, "corvana-host: the recording %s would overwrite the bundle %s\n", record.c_str(),
+                     named.c_str());
+        return 2;
+    }
+
     // Also on a virtual display without a window manager.
     Vantrel::TestSupport::Ui::PrepareVirtualDisplay();
     juce::ScopedJuceInitialiser_GUI library;
@@ -135,6 +143,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "corvana-host: the plug-in has no editor; playing without one\n");
     }
 
+    // From here on Ctrl-C and SIGTERM end the loop below, not the process.
+    Vantrel::Render::CatchStopSignals();
     std::string deviceError;
     auto sink = Vantrel::Host::AlsaSink::OpenDefault(options.mRate, options.mBlockSize, deviceError);
     Vantrel::Render::WavWriter wav;
@@ -157,25 +167,32 @@ int main(int argc, char** argv)
     host.StartAudio(sink.get());
 
     int64_t written = 0;
+    bool recorded = true;
     const auto start = juce::Time::getMillisecondCounterHiRes();
-    while (!quit && (seconds <= 0.0 || juce::Time::getMillisecondCounterHiRes() - start < seconds * 1000.0))
+    while (!quit && recorded && Vantrel::Render::StopSignal() == 0 &&
+           (seconds <= 0.0 || juce::Time::getMillisecondCounterHiRes() - start < seconds * 1000.0))
     {
         PluginHost::Pump(100);
         if (sink == nullptr)
         {
-            Drain(host, wav, written);
+            recorded = Drain(host, wav, written);
         }
     }
     host.StopAudio();
-    if (sink == nullptr)
+    // A recording that failed or was interrupted never replaces the file
+    // there: the writer removes its temporary file as it goes.
+    int status = 0;
+    if (const int signal = Vantrel::Render::StopSignal())
     {
-        Drain(host, wav, written);
-        if (!wav.Commit())
-        {
-            std::fprintf(stderr, "corvana-host: %s\n", wav.Error().c_str());
-            return 1;
-        }
+        std::fprintf(stderr, "corvana-host: interrupted by %s; %s\n", Vantrel::Render::StopSignalName(signal),
+                     sink == nullptr && !wav.Streaming() ? "the recording is not kept" : "stopped");
+        status = Vantrel::Render::StopExitCode(signal);
+    }
+    else if (sink == nullptr && (!recorded || !Drain(host, wav, written) || !wav.Commit()))
+    {
+        std::fprintf(stderr, "corvana-host: the recording failed: %s\n", wav.Error().c_str());
+        status = 1;
     }
     host.Unload();
-    return 0;
+    return status;
 }

@@ -245,6 +245,11 @@ bool RenderThroughPlugin(const SRenderOptions& options, const SPluginOptions& pl
     {
         return false;
     }
+    error = LengthRefusal(options, midi.mLengthSeconds);
+    if (!error.empty())
+    {
+        return false;
+    }
 
     const juce::ScopedJuceInitialiser_GUI library;
     std::unique_ptr<juce::AudioPluginInstance> instance = CreateInstance(options, plugin, error);
@@ -286,7 +291,7 @@ bool RenderThroughPlugin(const SRenderOptions& options, const SPluginOptions& pl
     const int64_t latency = std::max(0, instance->getLatencySamples());
     const int64_t preRoll = int64_t(std::llround(kPreRollSeconds * rate));
     const int64_t dropped = preRoll + latency;
-    EventSchedule schedule(midi, rate, preRoll, options.mMaxSeconds);
+    EventSchedule schedule(midi, rate, preRoll, options.mPrefixSeconds);
     const int64_t lastEventFrame = schedule.LastEventFrame();
     const int64_t tailLimit = lastEventFrame + int64_t(std::llround(options.mTailSeconds * rate)) + latency;
 

@@ -66,6 +66,11 @@ bool Render(const SRenderOptions& options, const AudioSink& sink, SRenderResult&
     {
         return false;
     }
+    error = LengthRefusal(options, midi.mLengthSeconds);
+    if (!error.empty())
+    {
+        return false;
+    }
 
     ProcessorHost host;
     if (!host.Load(options.mProcessorPath) || !host.Start(options.mSampleRate, options.mRealtime))
@@ -98,7 +103,7 @@ bool Render(const SRenderOptions& options, const AudioSink& sink, SRenderResult&
 
     const double rate = options.mSampleRate;
     const int64_t preRoll = int64_t(std::llround(kPreRollSeconds * rate));
-    EventSchedule schedule(midi, rate, preRoll, options.mMaxSeconds);
+    EventSchedule schedule(midi, rate, preRoll, options.mPrefixSeconds);
     const int64_t lastEventFrame = schedule.LastEventFrame();
     const int64_t tailLimit = lastEventFrame + int64_t(std::llround(options.mTailSeconds * rate));
 

@@ -20,6 +20,8 @@ struct SBlockEvents
     uint16_t mPreemptions = 0;
 };
 
+constexpr double kDefaultMaxSeconds = 6.0 * 3600.0;
+
 struct SRenderOptions
 {
     std::string mInput;
@@ -31,7 +33,10 @@ struct SRenderOptions
     double mTailSeconds = 8.0;
     bool mRealtime = false;
     bool mProgress = true;
-    double mMaxSeconds = 0.0; // 0: the whole file (benchmarks render a prefix)
+    // The longest render accepted (the file and its tail); a longer one is
+    // refused before it starts, never cut short.
+    double mMaxSeconds = kDefaultMaxSeconds;
+    double mPrefixSeconds = 0.0; // > 0: only the file's first seconds (benchmarks, tests)
     // Benchmarks: the wall time and the rendering thread's CPU time of every
     // processor block, in seconds; paced, the blocks are called at the pace of
     // the audio clock.
@@ -60,6 +65,10 @@ using AudioSink = std::function<bool(const float* left, const float* right, int 
 
 // The built-in parameter set of the first block, in parameter-file syntax.
 extern const char* const kDefaultParameterText;
+
+// Empty when a file of midiSeconds may be rendered under the options'
+// limit, else the reason it is refused.
+std::string LengthRefusal(const SRenderOptions& options, double midiSeconds);
 
 // Reads the MIDI file, loads the processor and renders the file through it.
 // Errors come back as one line of text (without the program name).

@@ -23,7 +23,9 @@ constexpr int kMaxLinks = 40;
 std::string FolderOf(const std::string& path)
 {
     const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
+    return slash == std::string::npos ? std::string(".")
+           : slash == 0               ? std::string("/")
+                                      : path.substr(0, slash);
 }
 
 std::string NameOf(const std::string& path)
@@ -102,7 +104,7 @@ bool ResolveOutput(const std::string& path, SOutputTarget& target, std::string& 
     // Follows the links by hand: realpath() cannot follow one whose target
     // is still to be made.
     std::string current = path;
-    struct stat st{};
+    struct stat st = {};
     for (int links = 0;; ++links)
     {
         if (lstat(current.c_str(), &st) != 0)
@@ -154,13 +156,13 @@ std::string InputNamedByOutput(const std::string& output, const std::vector<std:
     std::string ignored;
     if (!ResolveOutput(output, target, ignored) || target.mKind != SOutputTarget::EKind::kFile)
         return {};
-    struct stat out{};
+    struct stat out = {};
     const bool exists = stat(target.mPath.c_str(), &out) == 0;
     const std::string folder = RealPath(FolderOf(target.mPath));
     const std::string absolute = folder.empty() ? target.mPath : folder + "/" + NameOf(target.mPath);
     for (const std::string& input : inputs)
     {
-        struct stat in{};
+        struct stat in = {};
         if (input.empty() || stat(input.c_str(), &in) != 0)
             continue;
         if (exists && in.st_dev == out.st_dev && in.st_ino == out.st_ino)
@@ -177,8 +179,9 @@ std::string InputNamedByOutput(const std::string& output, const std::vector<std:
         for (auto it = std::filesystem::recursive_directory_iterator(input, ec);
              !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
         {
-            struct stat entry{};
-            if (lstat(it->path().c_str(), &entry) == 0 && entry.st_dev == out.st_dev && entry.st_ino == out.st_ino)
+            struct stat entry = {};
+            if (lstat(it->path().c_str(), &entry) == 0 && entry.st_dev == out.st_dev &&
+                entry.st_ino == out.st_ino)
                 return input;
         }
     }
@@ -245,8 +248,8 @@ bool WavWriter::OpenFile(const std::string& target, int sampleRate, int format)
     mFile = sf_open_virtual(&io, SFM_WRITE, &info, this);
     if (!mFile)
     {
-        mError = std::string("cannot write WAV: ") +
-                 (mIoErrno ? std::strerror(mIoErrno) : sf_strerror(nullptr));
+        mError =
+            std::string("cannot write WAV: ") + (mIoErrno ? std::strerror(mIoErrno) : sf_strerror(nullptr));
         return false;
     }
     // A plain WAV until the data outgrows its 32-bit sizes.
@@ -291,12 +294,9 @@ bool WavWriter::OpenStream(const SOutputTarget& target, int sampleRate, ESampleF
     std::memcpy(p, "data", 4);
     p += 4;
     Put32(p, 0xFFFFFFFFu);
-    int error = 0;
-    if (!WriteAll(mFd, header, sizeof(header), error))
-    {
-        mError = "cannot write to " + target.mPath + ": " + std::strerror(error);
-        return false;
-    }
+    // Opened before the header is written: at a non-zero offset (standard
+    // output redirected into a file) the library would take the stream for
+    // a file embedded in another.
     SF_INFO info{};
     info.samplerate = sampleRate;
     info.channels = 2;
@@ -305,6 +305,12 @@ bool WavWriter::OpenStream(const SOutputTarget& target, int sampleRate, ESampleF
     if (!mFile)
     {
         mError = std::string("cannot write WAV: ") + sf_strerror(nullptr);
+        return false;
+    }
+    int error = 0;
+    if (!WriteAll(mFd, header, sizeof(header), error))
+    {
+        mError = "cannot write to " + target.mPath + ": " + std::strerror(error);
         return false;
     }
     return true;
@@ -372,7 +378,7 @@ bool WavWriter::Commit()
         return true;
     }
     // Silence at the very end is a hole still to be given its length.
-    struct stat st{};
+    struct stat st = {};
     if (fstat(mFd, &st) != 0 || (st.st_size < mEnd && ftruncate(mFd, mEnd) != 0) || fsync(mFd) != 0)
     {
         Fail("cannot finish " + mTarget + ": " + std::strerror(errno));
@@ -424,7 +430,7 @@ void WavWriter::Discard()
 int64_t WavWriter::IoLength(void* self)
 {
     auto& w = *static_cast<WavWriter*>(self);
-    struct stat st{};
+    struct stat st = {};
     if (fstat(w.mFd, &st) != 0)
         return -1;
     return std::max<int64_t>(st.st_size, w.mEnd);

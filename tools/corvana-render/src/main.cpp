@@ -3,6 +3,7 @@
 // the processor library.
 
 #include "Renderer.h"
+#include "StopSignals.h"
 #include "WavWriter.h"
 #if CORVANA_RENDER_PLUGIN_MODE
 #include "PluginRenderer.h"
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 using namespace Vantrel::Render;
 
@@ -28,11 +30,13 @@ constexpr const char* kVersion = "corvana-render 1.2.0";
 void Usage(FILE* out)
 {
     std::fprintf(out, "usage: corvana-render [options] INPUT.mid\n"
-                      "  -o FILE                      output WAV (default: INPUT's name with .wav, here)\n"
+                      "  -o FILE                      output WAV (default: INPUT's name with .wav, here);\n"
+                      "                               - or a FIFO or device: written as a stream\n"
                       "  -r HZ                        sample rate, 11025..192000 (default 48000)\n"
                       "  -p FILE                      parameter file (name-or-id = value lines)\n"
                       "  --format pcm16|pcm24|float   sample format (default pcm24)\n"
                       "  --tail S                     longest render after the last event (default 8)\n"
+                      "  --max-seconds S              longest render accepted, file and tail (default 21600)\n"
                       "  --realtime                   render with the real-time flag instead of offline\n"
                       "  --plugin [BUNDLE.vst3]       render through the VST 3 plug-in (the default; bundle\n"
                       "                               default: the build tree's Corvana.vst3)\n"
@@ -106,6 +110,7 @@ std::string Absolute(const std::string& path)
 int main(int argc, char** argv)
 {
     SRenderOptions options;
+    std::string error;
 #if CORVANA_RENDER_PLUGIN_MODE
     bool pluginMode = true;
 #else
@@ -178,6 +183,16 @@ int main(int argc, char** argv)
             if (r.ec != std::errc() || r.ptr != v.data() + v.size() || !(tail >= 0.0 && tail <= 600.0))
                 return UsageError("tail '" + v + "' is not a number of seconds in 0..600");
             options.mTailSeconds = tail;
+        }
+        else if (arg == "--max-seconds")
+        {
+            double seconds = 0.0;
+            if (!value(v))
+                return UsageError("--max-seconds needs seconds");
+            const auto r = std::from_chars(v.data(), v.data() + v.size(), seconds);
+            if (r.ec != std::errc() || r.ptr != v.data() + v.size() || !(seconds > 0.0 && seconds < 1e9))
+                return UsageError("--max-seconds '" + v + "' is not a positive number of seconds");
+            options.mMaxSeconds = seconds;
         }
         else if (arg == "--plugin")
         {
@@ -256,12 +271,31 @@ int main(int argc, char** argv)
         return 0;
     }
 
+    // Nothing the render reads is overwritten, and a folder is not written.
+    std::vector<std::string> inputs = {options.mInput, options.mParameterFile};
+    inputs.push_back(pluginMode ? (bundle.empty() ? DefaultBundle() : bundle) : options.mProcessorPath);
+    if (const std::string named = InputNamedByOutput(options.mOutput, inputs); !named.empty())
+    {
+        std::fprintf(stderr,
+                     "corvana-render: error: the output %s would overwrite %s, an input; nothing rendered\n",
+                     options.mOutput.c_str(), named.c_str());
+        return 2;
+    }
+    SOutputTarget target;
+    if (!ResolveOutput(options.mOutput, target, error))
+    {
+        std::fprintf(stderr, "corvana-render: error: %s\n", error.c_str());
+        return 1;
+    }
+    CatchStopSignals();
+
     WavWriter writer;
     bool opened = false;
     SRenderResult result;
-    std::string error;
     const AudioSink sink = [&](const float* l, const float* r, int frames)
     {
+        if (StopSignal())
+            return false;
         if (!opened)
         {
             if (!writer.Open(options.mOutput, options.mSampleRate, options.mFormat))
@@ -284,6 +318,15 @@ int main(int argc, char** argv)
     }
     else
         ok = Render(options, sink, result, error);
+    if (const int signal = StopSignal())
+    {
+        // The writer removes its temporary file as it goes; an existing
+        // output stays as it was.
+        std::fprintf(stderr, "\ncorvana-render: interrupted by %s; %s\n", StopSignalName(signal),
+                     target.mKind == SOutputTarget::EKind::kFile ? "no output written"
+                                                                 : "the stream ends unfinished");
+        return StopExitCode(signal);
+    }
     for (const std::string& w : result.mWarnings)
         std::fprintf(stderr, "corvana-render: warning: %s\n", w.c_str());
     if (!ok && !writer.Error().empty())
@@ -291,7 +334,8 @@ int main(int argc, char** argv)
     if (ok && result.mNonFinite)
     {
         ok = false;
-        error = pluginMode ? "the plug-in produced non-finite samples" : "the processor produced non-finite samples";
+        error = pluginMode ? "the plug-in produced non-finite samples"
+                           : "the processor produced non-finite samples";
     }
     if (ok && !opened && !writer.Open(options.mOutput, options.mSampleRate, options.mFormat))
     {
@@ -308,10 +352,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "corvana-render: error: %s\n", error.c_str());
         return 1;
     }
-    std::printf("%s: %.1f s at %d Hz, peak %.1f dBFS, RMS %.1f dBFS, %lld clipped, %.1fx real time\n",
-                Absolute(options.mOutput).c_str(), result.mAudioSeconds, options.mSampleRate, result.mPeakDb,
-                result.mRmsDb, static_cast<long long>(result.mClipped),
-                result.mWallSeconds > 0.0 ? result.mAudioSeconds / result.mWallSeconds : 0.0);
+    // With the audio on standard output, the summary goes to standard error.
+    std::fprintf(target.mKind == SOutputTarget::EKind::kStandardOutput ? stderr : stdout,
+                 "%s: %.1f s at %d Hz, peak %.1f dBFS, RMS %.1f dBFS, %lld clipped, %.1fx real time\n",
+                 target.mKind == SOutputTarget::EKind::kStandardOutput ? "standard output"
+                                                                       : Absolute(options.mOutput).c_str(),
+                 result.mAudioSeconds, options.mSampleRate, result.mPeakDb, result.mRmsDb,
+                 static_cast<long long>(result.mClipped),
+                 result.mWallSeconds > 0.0 ? result.mAudioSeconds / result.mWallSeconds : 0.0);
     if (result.mIgnoredEvents)
         std::fprintf(stderr,
                      "corvana-render: %lld MIDI events ignored (controllers, program changes, pressure)\n",

@@ -55,7 +55,7 @@ SRenderOptions ExcerptOptions(const Vantrel::Bench::SConfiguration& c, const Tes
     options.mSampleRate = 48000;
     options.mProgress = false;
     options.mTailSeconds = 0.5;
-    options.mMaxSeconds = seconds;
+    options.mPrefixSeconds = seconds;
     return options;
 }
 

@@ -157,7 +157,7 @@ TEST(WavWriter, PastFourGibTheFileBecomesRf64WithTheRightLength)
     ASSERT_EQ(sf_readf_float(f, last, 100), 100);
     sf_close(f);
     EXPECT_FLOAT_EQ(last[2 * 50], tone[50]);
-    struct stat st{};
+    struct stat st = {};
     ASSERT_EQ(stat(path.c_str(), &st), 0);
     EXPECT_GT(st.st_size, int64_t(1) << 32);
     EXPECT_LT(int64_t(st.st_blocks) * 512, int64_t(16) << 20);
@@ -235,7 +235,7 @@ TEST(WavWriter, WritesWhatThePathLeadsToAndNeverReplacesADeviceOrALink)
             EXPECT_NEAR(back[2 * 123], tone[123], 1e-5);
         }
     }
-    struct stat st{};
+    struct stat st = {};
     ASSERT_EQ(lstat(link.c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
     ASSERT_EQ(lstat(dangling.c_str(), &st), 0);
@@ -255,7 +255,7 @@ TEST(WavWriter, RefusesAFolderAndABlockDevice)
     for (const std::string& path : {sub, std::string("/dev/loop0")})
     {
         SCOPED_TRACE(path);
-        struct stat st{};
+        struct stat st = {};
         if (stat(path.c_str(), &st) != 0)
             continue;
         WavWriter writer;
@@ -294,7 +294,7 @@ TEST(WavWriter, AFullDiskFailsTheWriteAndKeepsTheExistingFile)
 
 TEST(WavWriter, AFullDeviceFailsTheStream)
 {
-    struct stat st{};
+    struct stat st = {};
     if (stat("/dev/full", &st) != 0 || !S_ISCHR(st.st_mode))
         GTEST_SKIP() << "no /dev/full";
     const std::vector<float> tone = Tone(48000);

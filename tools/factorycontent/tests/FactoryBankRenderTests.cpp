@@ -117,7 +117,7 @@ TEST(FactoryBankRender, EveryPresetSoundsAndSoundsApart)
         options.mParameterFile = parameters;
         options.mProcessorPath = library;
         options.mProgress = false;
-        options.mMaxSeconds = 1.0;
+        options.mPrefixSeconds = 1.0;
         options.mTailSeconds = 0.5;
         std::vector<float> mono;
         Vantrel::Render::SRenderResult result;
