@@ -60,17 +60,17 @@ int SwitchedType(int32_t channel)
 {
     switch (channel)
     {
-    case 38:
+    case FxChannel::kFlangerOn:
         return FxProcessor::kFlanger;
-    case 44:
+    case FxChannel::kPhaserOn:
         return FxProcessor::kPhaser;
-    case 32:
+    case FxChannel::kChorusOn:
         return FxProcessor::kChorus;
-    case 62:
+    case FxChannel::kDelayOn:
         return FxProcessor::kDelay;
-    case 51:
+    case FxChannel::kCompressorOn:
         return FxProcessor::kCompressor;
-    case 55:
+    case FxChannel::kOverdriveOn:
         return FxProcessor::kOverdrive;
     default:
         return -1;
@@ -109,9 +109,9 @@ FxProcessor::FxProcessor()
         mMix[t] = 0.0f;
         mTarget[t] = 0.0f;
     }
-    mCells[31 - kFirstCellChannel] = 1.0f;
-    mCells[37 - kFirstCellChannel] = 1.0f;
-    mCells[43 - kFirstCellChannel] = 1.0f;
+    mCells[FxChannel::kChorusDryWet - kFirstCellChannel] = 1.0f;
+    mCells[FxChannel::kFlangerWet - kFirstCellChannel] = 1.0f;
+    mCells[FxChannel::kPhaserDryWet - kFirstCellChannel] = 1.0f;
 }
 
 FxProcessor::~FxProcessor() = default;
@@ -166,41 +166,41 @@ void FxProcessor::BindModuleParams()
         int32_t mChannel;
     };
     static const SBinding kBindings[] = {
-        {ModularChorus::kName, "type", 25},
-        {ModularChorus::kName, "rate", 26},
-        {ModularChorus::kName, "amount", 27},
-        {ModularChorus::kName, "stereo rate", 28},
-        {ModularChorus::kName, "stereo width", 29},
-        {ModularChorus::kName, "delay", 30},
-        {ModularChorus::kName, "dry/wet", 31},
-        {FlangerStereo::kName, "rate", 33},
-        {FlangerStereo::kName, "depth", 34},
-        {FlangerStereo::kName, "feedback", 35},
-        {FlangerStereo::kName, "delay", 36},
-        {FlangerStereo::kName, "wet", 37},
-        {AnalogDelay::kName, "delay", 56},
-        {AnalogDelay::kName, "feedback", 57},
-        {AnalogDelay::kName, "fb_tone", 58},
-        {AnalogDelay::kName, "depth", 59},
-        {AnalogDelay::kName, "rate", 60},
-        {AnalogDelay::kName, "wet", 61},
-        {TS808::kName, "drive", 52},
-        {TS808::kName, "tone", 53},
-        {TS808::kName, "level", 54},
-        {AnalogDualPhaser::kName, "rate1", 39},
-        {AnalogDualPhaser::kName, "rate2", 39},
-        {AnalogDualPhaser::kName, "depth1", 40},
-        {AnalogDualPhaser::kName, "depth2", 40},
-        {AnalogDualPhaser::kName, "feedback1", 41},
-        {AnalogDualPhaser::kName, "feedback2", 41},
-        {AnalogDualPhaser::kName, "stereo", 42},
-        {AnalogDualPhaser::kName, "dry/wet", 43},
-        {Compressor::kName, "threshold", 45},
-        {Compressor::kName, "attack", 46},
-        {Compressor::kName, "release", 47},
-        {Compressor::kName, "ratio", 48},
-        {Compressor::kName, "input_gain", 49},
-        {Compressor::kName, "output_gain", 50},
+        {ModularChorus::kName, "type", FxChannel::kChorusType},
+        {ModularChorus::kName, "rate", FxChannel::kChorusRate},
+        {ModularChorus::kName, "amount", FxChannel::kChorusAmount},
+        {ModularChorus::kName, "stereo rate", FxChannel::kChorusStereoRate},
+        {ModularChorus::kName, "stereo width", FxChannel::kChorusStereoWidth},
+        {ModularChorus::kName, "delay", FxChannel::kChorusDelay},
+        {ModularChorus::kName, "dry/wet", FxChannel::kChorusDryWet},
+        {FlangerStereo::kName, "rate", FxChannel::kFlangerRate},
+        {FlangerStereo::kName, "depth", FxChannel::kFlangerDepth},
+        {FlangerStereo::kName, "feedback", FxChannel::kFlangerFeedback},
+        {FlangerStereo::kName, "delay", FxChannel::kFlangerDelay},
+        {FlangerStereo::kName, "wet", FxChannel::kFlangerWet},
+        {AnalogDelay::kName, "delay", FxChannel::kDelayTime},
+        {AnalogDelay::kName, "feedback", FxChannel::kDelayFeedback},
+        {AnalogDelay::kName, "fb_tone", FxChannel::kDelayFeedbackTone},
+        {AnalogDelay::kName, "depth", FxChannel::kDelayDepth},
+        {AnalogDelay::kName, "rate", FxChannel::kDelayRate},
+        {AnalogDelay::kName, "wet", FxChannel::kDelayWet},
+        {TS808::kName, "drive", FxChannel::kOverdriveDrive},
+        {TS808::kName, "tone", FxChannel::kOverdriveTone},
+        {TS808::kName, "level", FxChannel::kOverdriveLevel},
+        {AnalogDualPhaser::kName, "rate1", FxChannel::kPhaserRate},
+        {AnalogDualPhaser::kName, "rate2", FxChannel::kPhaserRate},
+        {AnalogDualPhaser::kName, "depth1", FxChannel::kPhaserDepth},
+        {AnalogDualPhaser::kName, "depth2", FxChannel::kPhaserDepth},
+        {AnalogDualPhaser::kName, "feedback1", FxChannel::kPhaserFeedback},
+        {AnalogDualPhaser::kName, "feedback2", FxChannel::kPhaserFeedback},
+        {AnalogDualPhaser::kName, "stereo", FxChannel::kPhaserStereo},
+        {AnalogDualPhaser::kName, "dry/wet", FxChannel::kPhaserDryWet},
+        {Compressor::kName, "threshold", FxChannel::kCompressorThreshold},
+        {Compressor::kName, "attack", FxChannel::kCompressorAttack},
+        {Compressor::kName, "release", FxChannel::kCompressorRelease},
+        {Compressor::kName, "ratio", FxChannel::kCompressorRatio},
+        {Compressor::kName, "input_gain", FxChannel::kCompressorInputGain},
+        {Compressor::kName, "output_gain", FxChannel::kCompressorOutputGain},
     };
     for (const SBinding& b : kBindings)
         BindModuleParam(b.mModule, b.mParameter, b.mChannel);
@@ -268,7 +268,7 @@ void FxProcessor::ResetType(int type)
 
 bool FxProcessor::SetModuleChannel(int32_t channel, float value)
 {
-    if (channel >= kFirstCellChannel && channel <= 61)
+    if (channel >= kFirstCellChannel && channel <= FxChannel::kLastCell)
         mCells[channel - kFirstCellChannel] = value;
     const int type = SwitchedType(channel);
     if (type < 0)

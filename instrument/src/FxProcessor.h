@@ -27,6 +27,55 @@ class velmoraTone;
 namespace Vantrel
 {
 
+// The internal-parameter channels of the effects chain: each effect's
+// controls, then the channel that switches it on and off.
+namespace FxChannel
+{
+enum : int32_t
+{
+    kChorusType = 25,
+    kChorusRate = 26,
+    kChorusAmount = 27,
+    kChorusStereoRate = 28,
+    kChorusStereoWidth = 29,
+    kChorusDelay = 30,
+    kChorusDryWet = 31,
+    kChorusOn = 32,
+    kFlangerRate = 33,
+    kFlangerDepth = 34,
+    kFlangerFeedback = 35,
+    kFlangerDelay = 36,
+    kFlangerWet = 37,
+    kFlangerOn = 38,
+    kPhaserRate = 39,
+    kPhaserDepth = 40,
+    kPhaserFeedback = 41,
+    kPhaserStereo = 42,
+    kPhaserDryWet = 43,
+    kPhaserOn = 44,
+    kCompressorThreshold = 45,
+    kCompressorAttack = 46,
+    kCompressorRelease = 47,
+    kCompressorRatio = 48,
+    kCompressorInputGain = 49,
+    kCompressorOutputGain = 50,
+    kCompressorOn = 51,
+    kOverdriveDrive = 52,
+    kOverdriveTone = 53,
+    kOverdriveLevel = 54,
+    kOverdriveOn = 55,
+    kDelayTime = 56,
+    kDelayFeedback = 57,
+    kDelayFeedbackTone = 58,
+    kDelayDepth = 59,
+    kDelayRate = 60,
+    kDelayWet = 61,
+    kDelayOn = 62,
+    kFirstCell = kChorusType,
+    kLastCell = kDelayWet
+};
+} // namespace FxChannel
+
 // The instrument's effects chain: input level and tone circuit, four effect
 // slots with cross-faded switching per effect type, and the amplifier section
 // (guitar amplifier, or the piano's preamplifier and power amplifier).
@@ -37,8 +86,8 @@ public:
     static constexpr int kBlockSize = 32;
     static constexpr int kSlotCount = 4;
     static constexpr int kFxTypeCount = 6;
-    static constexpr int kFirstCellChannel = 25;
-    static constexpr int kCellCount = 37;
+    static constexpr int kFirstCellChannel = FxChannel::kFirstCell;
+    static constexpr int kCellCount = FxChannel::kLastCell - FxChannel::kFirstCell + 1;
 
     enum FxType
     {

@@ -4,6 +4,7 @@
 #include "StaticLib/MerrowinPotardMappingFactory.h"
 
 #include "Common/Kernel/FrameworkHelpers.h"
+#include "Common/Kernel/KernelOpcodes.h"
 #include "Common/Kernel/ProgramDataBanks.h"
 #include "Software/LibAParamMappers/MerrowinLibAMappersFactory.h"
 #include "Software/Merrowin/MerrowinSoftwareAudioKernel.h"
@@ -161,10 +162,12 @@ MerrowinProcessor::MerrowinProcessor()
     mPresetGenerator.Generate(*globals.mProgramDataBanks->GetOtherBank());
 
     // The two program set-up commands, each executed at once by a control step.
-    const uint32_t kernelLoad = 0x00008021u;
+    // Bit 15 of each is the load flag; slot 0 is the kernel level.
+    const uint32_t kernelLoad = KernelOp::kActivateSlot | 1u << 15;
     GetCommunicator().SendWords(&kernelLoad, 1);
     mLink->ControlStep();
-    const uint32_t programLoad[2] = {0x000081A3u, 0u};
+    const uint32_t programLoad[2] = {KernelOp::kChangeProgram | KernelOp::kExtensionFlag | 1u << 8 | 1u << 15,
+                                     0u};
     GetCommunicator().SendWords(programLoad, 2);
     mLink->ControlStep();
 

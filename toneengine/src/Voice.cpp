@@ -1,4 +1,5 @@
 #include "Voice.h"
+#include "ParameterTable.h"
 
 #include <algorithm>
 #include <atomic>
@@ -55,7 +56,8 @@ double Db(double db)
 double FeltHardness(const float* hammer, const float* p)
 {
     const double c1 = hammer[F::kHammerStiffnessC1], c3 = hammer[F::kHammerStiffnessC3];
-    return (1.0 + c1 * p[23] + 0.5 * c3 * p[25]) / (1.0 + c1 * kFeltC1Centre + 0.5 * c3 * kFeltC3Centre);
+    return (1.0 + c1 * p[TONE_PARAM_FELT_C1] + 0.5 * c3 * p[TONE_PARAM_FELT_C3]) /
+           (1.0 + c1 * kFeltC1Centre + 0.5 * c3 * kFeltC3Centre);
 }
 
 // Fades follow a smoothstep of their linear position, so that neither the
@@ -435,7 +437,7 @@ void Voice::Start(int note, float velocity, const SVoiceSetup& setup, uint64_t a
     mNote = note;
     mKeyDown = true;
     mAge = age;
-    mTuningAtStart = p[10];
+    mTuningAtStart = p[TONE_PARAM_TUNING];
     mRate = 0.0; // forces coefficients at the next control step
     mDamp = 0.0f;
     mDampFrom = 0.0f;
@@ -473,7 +475,7 @@ void Voice::Start(int note, float velocity, const SVoiceSetup& setup, uint64_t a
     const SRegion& b = model.mRegions[r1];
 
     const double decayKey = key[F::kKeyDecayFactor];
-    const double w0 = kTwoPi * p[10] * std::exp2((note - 69) / 12.0);
+    const double w0 = kTwoPi * p[TONE_PARAM_TUNING] * std::exp2((note - 69) / 12.0);
 
     // First tine mode coupled to the tonebar. A = [[lt, k], [k, lb]] with a
     // real (lossy) coupling k: its Hermitian part [[-st, k], [k, -sb]] is
@@ -485,12 +487,15 @@ void Voice::Start(int note, float velocity, const SVoiceSetup& setup, uint64_t a
     // 4) splits the pair; the tine's frequency is then nudged until the
     // tine-dominant normal mode sits exactly on the note.
     using C = std::complex<double>;
-    const double sigmaT = kLn1000 / (Lerp(a.mFundamentalT60, b.mFundamentalT60, t) * p[1] * decayKey);
-    const double sigmaB = kLn1000 / (Lerp(a.mTonebarT60, b.mTonebarT60, t) * p[5] * decayKey);
-    const double detune = Lerp(a.mTonebarDetune, b.mTonebarDetune, t) + p[4];
+    const double sigmaT =
+        kLn1000 / (Lerp(a.mFundamentalT60, b.mFundamentalT60, t) * p[TONE_PARAM_TINE_DECAY] * decayKey);
+    const double sigmaB =
+        kLn1000 / (Lerp(a.mTonebarT60, b.mTonebarT60, t) * p[TONE_PARAM_TONEBAR_DECAY] * decayKey);
+    const double detune = Lerp(a.mTonebarDetune, b.mTonebarDetune, t) + p[TONE_PARAM_TONEBAR_DETUNE];
     const double wb = w0 * std::exp2(detune / 1200.0);
-    const double coupling =
-        std::min(kCouplingMax, kCouplingAtCentre * std::pow(p[30] / kResonanceCentre, kCouplingExponent));
+    const double coupling = std::min(
+        kCouplingMax,
+        kCouplingAtCentre * std::pow(p[TONE_PARAM_TONEBAR_RESONANCE] / kResonanceCentre, kCouplingExponent));
     const double kappa = coupling * std::sqrt(sigmaT * sigmaB);
     C muDom(-sigmaT, w0), muOther(-sigmaB, wb), gDom(1.0), gOther(0.0);
     if (kappa > 1e-9)
@@ -536,18 +541,21 @@ void Voice::Start(int note, float velocity, const SVoiceSetup& setup, uint64_t a
     mGi[1] = float(gOther.imag());
 
     // Upper tine modes, weighted by where the hammer strikes.
-    const float strike = std::clamp(key[F::kKeyStrikePosition] + (p[3] - 0.5f) * 0.4f, 0.05f, 0.95f);
+    const float strike =
+        std::clamp(key[F::kKeyStrikePosition] + (p[TONE_PARAM_STRIKE_POSITION] - 0.5f) * 0.4f, 0.05f, 0.95f);
     const uint32_t modes = std::min<uint32_t>(model.mModeCount, kLanes - 2);
     const double upperHardness = FeltHardness(model.mHammer, p);
     for (uint32_t m = 0; m < modes; ++m)
     {
         const uint32_t l = m + 2;
-        const double ratio = 1.0 + (Lerp(a.mRatio[m], b.mRatio[m], t) - 1.0) * p[13];
+        const double ratio = 1.0 + (Lerp(a.mRatio[m], b.mRatio[m], t) - 1.0) * p[TONE_PARAM_STRETCH];
         const double weight = 0.3 + 0.7 * std::fabs(std::sin(M_PI * strike * (m + 1.5)));
-        const double amp = Lerp(a.mAmplitude[m], b.mAmplitude[m], t) * p[2] * key[F::kKeyUpperBrightness] *
-                           weight * (m >= 6 ? p[34] : 1.0f) * upperHardness;
+        const double amp = Lerp(a.mAmplitude[m], b.mAmplitude[m], t) * p[TONE_PARAM_UPPER_LEVEL] *
+                           key[F::kKeyUpperBrightness] * weight *
+                           (m >= 6 ? p[TONE_PARAM_ATTACK_TRANSIENT] : 1.0f) * upperHardness;
         mOmega[l] = w0 * ratio;
-        mSigma[l] = kLn1000 / (Lerp(a.mT60[m], b.mT60[m], t) * p[32] * p[1] * std::sqrt(decayKey));
+        mSigma[l] = kLn1000 / (Lerp(a.mT60[m], b.mT60[m], t) * p[TONE_PARAM_UPPER_DECAY] *
+                               p[TONE_PARAM_TINE_DECAY] * std::sqrt(decayKey));
         mGr[l] = float(amp);
         mGi[l] = 0.0f;
     }
@@ -555,8 +563,8 @@ void Voice::Start(int note, float velocity, const SVoiceSetup& setup, uint64_t a
     for (uint32_t l = 0; l < mLanes; ++l)
         mRatio[l] = float(mOmega[l] / w0);
 
-    const double damperMin = key[F::kKeyDamperMinS] * p[15];
-    const double damperMax = key[F::kKeyDamperMaxS] * p[15];
+    const double damperMin = key[F::kKeyDamperMinS] * p[TONE_PARAM_RELEASE_SCALE];
+    const double damperMax = key[F::kKeyDamperMaxS] * p[TONE_PARAM_RELEASE_SCALE];
     mDamperMin = damperMin;
     mDamperMax = damperMax;
 
@@ -565,15 +573,15 @@ void Voice::Start(int note, float velocity, const SVoiceSetup& setup, uint64_t a
     mExpandedAlign = mExpandedDistance = -1.0f;
     mOffsetMin = model.mPickup[F::kPickupOffsetMin];
     mOffsetMax = model.mPickup[F::kPickupOffsetMax];
-    mSensitivity = model.mPickup[F::kPickupSensitivity] * p[6];
+    mSensitivity = model.mPickup[F::kPickupSensitivity] * p[TONE_PARAM_PICKUP_DRIVE];
 
-    const double pan = p[31] * 0.3 * (note - 64) / 64.0;
+    const double pan = p[TONE_PARAM_STEREO_WIDTH] * 0.3 * (note - 64) / 64.0;
     const double theta = (pan + 1.0) * M_PI / 4.0;
     mPanL = float(std::cos(theta) * M_SQRT2);
     mPanR = float(std::sin(theta) * M_SQRT2);
 
     const SExcitation& ex = *setup.mExcitation;
-    const float colour = std::clamp(p[12], 0.0f, 1.0f) * float(ex.mColours - 1);
+    const float colour = std::clamp(p[TONE_PARAM_NOISE_COLOUR], 0.0f, 1.0f) * float(ex.mColours - 1);
     const uint32_t ca = std::min<uint32_t>(uint32_t(colour), ex.mColours - 1);
     const uint32_t cb = std::min<uint32_t>(ca + 1, ex.mColours - 1);
     mNoiseA = ex.mContact.data() + size_t(ca) * ex.mContactLength;
@@ -601,9 +609,12 @@ void Voice::Excite(float velocity, const SVoiceSetup& setup)
     // Felt law: the three hardness coefficients and the velocity stiffen the
     // felt, which shortens the contact and lets more upper modes through.
     const double stiffness =
-        (1.0 + h[F::kHammerStiffnessC1] * p[23] + 0.5 * h[F::kHammerStiffnessC3] * p[25]) *
-        (1.0 + (h[F::kHammerStiffnessC2] * p[24] + p[14]) * v) * std::exp2(p[11] * (mNote - 60) / 48.0);
-    const double contactMs = key[F::kKeyContactMs] * h[F::kHammerContactScale] * p[26] / std::sqrt(stiffness);
+        (1.0 + h[F::kHammerStiffnessC1] * p[TONE_PARAM_FELT_C1] +
+         0.5 * h[F::kHammerStiffnessC3] * p[TONE_PARAM_FELT_C3]) *
+        (1.0 + (h[F::kHammerStiffnessC2] * p[TONE_PARAM_FELT_C2] + p[TONE_PARAM_VELOCITY_BRIGHTNESS]) * v) *
+        std::exp2(p[TONE_PARAM_KEY_BRIGHTNESS] * (mNote - 60) / 48.0);
+    const double contactMs =
+        key[F::kKeyContactMs] * h[F::kHammerContactScale] * p[TONE_PARAM_CONTACT_TIME] / std::sqrt(stiffness);
     mContactLength = std::max(2, int(std::lround(contactMs * fs / 1000.0)));
     mContactPos = 0;
     // The raised cosine's phase 2 pi (k + 1/2) / length, turned sample by sample.
@@ -623,7 +634,8 @@ void Voice::Excite(float velocity, const SVoiceSetup& setup)
     // The velocity law, plus the key trim and output level.
     const double curve = std::log((1.0 + kVelocityKnee) / (v + kVelocityKnee)) /
                          std::log((1.0 + kVelocityKnee) / kVelocityKnee);
-    const double level = Db(-p[9] * curve + key[F::kKeyLevelTrimDb] + p[16]);
+    const double level =
+        Db(-p[TONE_PARAM_DYNAMICS] * curve + key[F::kKeyLevelTrimDb] + p[TONE_PARAM_OUTPUT_LEVEL]);
     mGainTarget = float(kOutputGain * level / hammerAmp);
     mThudLevel = float(level);
 
@@ -635,7 +647,7 @@ void Voice::Excite(float velocity, const SVoiceSetup& setup)
     mNoiseCos = 1.0;
     mNoiseSin = 0.0;
     mNoisePos = double(setup.mSeed % mNoiseTableLength);
-    mNoiseAmp = float(0.03 * p[27] * h[F::kHammerNoiseLevel] * v * level);
+    mNoiseAmp = float(0.03 * p[TONE_PARAM_HAMMER_NOISE] * h[F::kHammerNoiseLevel] * v * level);
 }
 
 void Voice::Restrike(float velocity, const SVoiceSetup& setup, uint64_t age)

@@ -214,10 +214,10 @@ int SoftwareAudioKernel::ParseSoftwareCommand(uint32_t word)
 {
     // Only the software-format opcode carries typed operands; any other
     // unknown opcode takes none, so it cannot swallow the commands behind it.
-    if ((word & 0x7Fu) != 83)
+    if (KernelOp::OpcodeOf(word) != KernelOp::kSoftwareCommand)
         return 0;
     const uint32_t type = (word >> 8) & 0xFFu;
-    if (type == 1)
+    if (type == KernelOp::kSoftwareInternalValue)
     {
         uint32_t ops[2];
         if (!TakeOperands(ops, 2))
@@ -225,7 +225,7 @@ int SoftwareAudioKernel::ParseSoftwareCommand(uint32_t word)
         SetInternalParameter(static_cast<int32_t>(ops[0]), ops[1]);
         return 0;
     }
-    if (type != 0)
+    if (type != KernelOp::kSoftwareProgramModule)
         return 0;
     uint32_t ops[3];
     if (!TakeOperands(ops, 3))

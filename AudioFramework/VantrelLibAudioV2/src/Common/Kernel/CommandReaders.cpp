@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "FrameworkHelpers.h"
+#include "KernelOpcodes.h"
 
 namespace Vantrel
 {
@@ -138,7 +139,7 @@ int BitStream::Feed(uint8_t byte, uint32_t& out)
             message = (message & ~0xF0u) | 0x80u;
         mReceived = 0;
         mHaveStatus = false;
-        out = message << 8 | 18u;
+        out = message << 8 | KernelOp::kMidiMessage;
         return 1;
     }
     if (byte >= 0xF8)
@@ -147,7 +148,7 @@ int BitStream::Feed(uint8_t byte, uint32_t& out)
             return -1;
         if (byte == 0xFE)
             return 0;
-        out = static_cast<uint32_t>(byte) << 8 | 18u;
+        out = static_cast<uint32_t>(byte) << 8 | KernelOp::kMidiMessage;
         return 1;
     }
     if (byte == 0xF7 && mRemaining == -1)

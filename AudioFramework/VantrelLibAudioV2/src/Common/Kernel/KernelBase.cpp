@@ -24,27 +24,27 @@ int FixedOperandCount(uint32_t opcode)
 {
     switch (opcode)
     {
-    case 12:
-    case 13:
-    case 14:
-    case 44:
-    case 26:
-    case 51:
-    case 78:
-    case 99:
-    case 27:
-    case 34:
-    case 35:
-    case 36:
-    case 69:
-    case 82:
-    case 98:
+    case KernelOp::kSetModuleParameter:
+    case KernelOp::kConnectionAmount:
+    case KernelOp::kConnectionAmountHigh:
+    case KernelOp::kConnectionMode:
+    case KernelOp::kStartVoices:
+    case KernelOp::kRetriggerVoices:
+    case KernelOp::kReassignVoices:
+    case KernelOp::kRetuneVoices:
+    case KernelOp::kReleaseVoices:
+    case KernelOp::kModuleLookup:
+    case KernelOp::kChangeProgram:
+    case KernelOp::kSetControllerPair:
+    case KernelOp::kSetGlobalValue:
+    case KernelOp::kSetVoiceCost:
+    case KernelOp::kSetVoiceMask:
         return 1;
-    case 15:
+    case KernelOp::kAddConnection:
         return 11;
-    case 16:
+    case KernelOp::kRemoveConnection:
         return 7;
-    case 95:
+    case KernelOp::kInsertConnection:
         return 3;
     default:
         return 0;
@@ -300,23 +300,23 @@ bool KernelBase::TakeOperands(uint32_t* out, int n)
 
 int KernelBase::OperandCountFor(uint32_t word)
 {
-    const uint32_t opcode = word & 0x7Fu;
+    const uint32_t opcode = KernelOp::OpcodeOf(word);
     uint32_t peek[2] = {};
     switch (opcode)
     {
-    case 83:
+    case KernelOp::kSoftwareCommand:
     {
         const uint32_t type = (word >> 8) & 0xFFu;
         return type == 1 ? 2 : (type == 0 ? 3 : 0);
     }
-    case 84:
+    case KernelOp::kSetModuleParameters:
         return 1 + static_cast<int>((word >> 24) & 0xFFu) + 1;
-    case 25:
+    case KernelOp::kLoadModuleState:
         if (mCommandFifo.Read(peek, 2, true) < 2)
             return 2;
         return 2 + static_cast<int>(peek[1] / 4);
-    case 71:
-    case 72:
+    case KernelOp::kLoadModuleData:
+    case KernelOp::kLoadModuleDataCopyOnly:
     {
         if (mCommandFifo.Read(peek, 1, true) < 1)
             return 1;
@@ -368,35 +368,35 @@ int KernelBase::Parse()
 
 bool KernelBase::ExecuteCommand(uint32_t word, int& result, bool& stop)
 {
-    const uint32_t opcode = word & 0x7Fu;
+    const uint32_t opcode = KernelOp::OpcodeOf(word);
     const int byte1 = static_cast<int>((word >> 8) & 0xFFu);
     const int byte2 = static_cast<int>((word >> 16) & 0xFFu);
     const int byte3 = static_cast<int>((word >> 24) & 0xFFu);
     uint32_t ops[16] = {};
     const int fixed = FixedOperandCount(opcode);
-    if (fixed > 0 && opcode != 84 && !TakeOperands(ops, fixed))
+    if (fixed > 0 && opcode != KernelOp::kSetModuleParameters && !TakeOperands(ops, fixed))
         return false;
     Program* program = mPrograms[0];
     const bool slotOk = byte1 == 1 && program != nullptr;
 
     switch (opcode)
     {
-    case 12:
+    case KernelOp::kSetModuleParameter:
     {
         float v;
         std::memcpy(&v, &ops[0], 4);
         SetModuleParameter(word >> 8, v);
         return false;
     }
-    case 13:
-    case 14:
-    case 44:
+    case KernelOp::kConnectionAmount:
+    case KernelOp::kConnectionAmountHigh:
+    case KernelOp::kConnectionMode:
         if (slotOk && IsSlotRunning())
         {
             ModuleManager& m = program->GetManager();
-            if (opcode == 13)
+            if (opcode == KernelOp::kConnectionAmount)
                 m.SetAmount(byte3, static_cast<int>(ops[0]));
-            else if (opcode == 14)
+            else if (opcode == KernelOp::kConnectionAmountHigh)
                 m.SetAmountHigh(byte3, static_cast<int>(ops[0]));
             else
                 m.SetMode(byte3, static_cast<int>(ops[0]));
@@ -404,7 +404,7 @@ bool KernelBase::ExecuteCommand(uint32_t word, int& result, bool& stop)
             return true;
         }
         return false;
-    case 15:
+    case KernelOp::kAddConnection:
     {
         const int r = ExecuteAddConnection(word, ops);
         if (r == -1)
@@ -412,7 +412,7 @@ bool KernelBase::ExecuteCommand(uint32_t word, int& result, bool& stop)
         result = r;
         return r >= 0;
     }
-    case 95:
+    case KernelOp::kInsertConnection:
     {
         const int r = ExecuteInsertConnection(word, ops);
         if (r < 0 && r != -3)
@@ -427,31 +427,31 @@ bool KernelBase::ExecuteCommand(uint32_t word, int& result, bool& stop)
         }
         return false;
     }
-    case 16:
+    case KernelOp::kRemoveConnection:
         ExecuteRemoveConnection(word, ops);
         return false;
-    case 18:
-    case 96:
-    case 97:
+    case KernelOp::kMidiMessage:
+    case KernelOp::kChildMidiMessage:
+    case KernelOp::kSequencerMidiMessage:
         ExecuteMidiCommand(word, true);
         return false;
-    case 101:
+    case KernelOp::kMidiMessageWithoutNotes:
         ExecuteMidiCommand(word, false);
         return false;
-    case 20:
+    case KernelOp::kDisableSlot:
         if (slotOk)
             SlotWord() &= ~SlotState::kEnabled;
         return false;
-    case 21:
+    case KernelOp::kEnableSlot:
         if (slotOk)
             SlotWord() |= SlotState::kEnabled;
         return false;
-    case 25:
+    case KernelOp::kLoadModuleState:
         ExecuteLoadModuleState(word);
         return false;
-    case 26:
-    case 51:
-    case 78:
+    case KernelOp::kStartVoices:
+    case KernelOp::kRetriggerVoices:
+    case KernelOp::kReassignVoices:
         if ((byte1 & 0xF) != 0)
         {
             result = 0;
@@ -460,7 +460,7 @@ bool KernelBase::ExecuteCommand(uint32_t word, int& result, bool& stop)
         ExecuteVoiceStart(word, ops[0]);
         result = mGlobals->mAbortFlag != 0 ? -1 : 0;
         return true;
-    case 99:
+    case KernelOp::kRetuneVoices:
         if ((byte1 & 0xF) == 0)
             for (int v = 0; v < kMaxVoices; ++v)
                 if ((ops[0] >> v) & 1u)
@@ -471,7 +471,7 @@ bool KernelBase::ExecuteCommand(uint32_t word, int& result, bool& stop)
                     }
         result = 0;
         return true;
-    case 27:
+    case KernelOp::kReleaseVoices:
     {
         const uint32_t mask = SelectUnless(mSelfId != 1, ops[0]);
         if ((byte1 & 0xF) == 0 && GetSlotStateValue() == SlotState::kRunningState && mask != 0)
@@ -491,13 +491,13 @@ bool KernelBase::ExecuteCommand(uint32_t word, int& result, bool& stop)
         }
         return true;
     }
-    case 33:
+    case KernelOp::kActivateSlot:
         if (Activate(word) < 0)
             stop = true;
         return false;
-    case 34:
+    case KernelOp::kModuleLookup:
         return false;
-    case 35:
+    case KernelOp::kChangeProgram:
     {
         const int slot = byte1 & 0x7F;
         ChangeProgram(slot, (word >> 15) & 1);
@@ -505,71 +505,71 @@ bool KernelBase::ExecuteCommand(uint32_t word, int& result, bool& stop)
             SetVoiceCosts(slot - 1, ops[0]);
         return false;
     }
-    case 36:
+    case KernelOp::kSetControllerPair:
         if (slotOk && byte2 <= 2)
         {
             mGlobals->mJoystickX[byte2] = static_cast<float>(ops[0] & 0xFFFFu) / 16256.0f - 0.5f;
             mGlobals->mJoystickY[byte2] = static_cast<float>(ops[0] >> 16) / 16256.0f - 0.5f;
         }
         return false;
-    case 45:
+    case KernelOp::kResetSlot:
         ResetSlot();
         return false;
-    case 49:
+    case KernelOp::kReleaseAllVoices:
         for (Voice* v : mVoices)
             if (v != nullptr && !v->IsFreedBitSet())
                 v->SetNoteState(0);
         return false;
-    case 59:
-    case 67:
-    case 68:
-    case 75:
-    case 81:
+    case KernelOp::kClearCpuStats:
+    case KernelOp::kClearNoteHistory:
+    case KernelOp::kClearCommandHistory:
+    case KernelOp::kNoteEvent:
+    case KernelOp::kNoteOn:
         return false;
-    case 90:
+    case KernelOp::kClockOutput:
         mClockOutput = byte1 != 0 ? 1 : 0;
         return false;
-    case 66:
+    case KernelOp::kProgramHook:
         if ((byte1 & 0xF) == 0 && GetSlotStateValue() == SlotState::kRunningState && program != nullptr)
             program->OnReset(byte2);
         result = 0;
         return true;
-    case 69:
+    case KernelOp::kSetGlobalValue:
         mGlobals->mExpressionPedalValue = static_cast<float>(static_cast<int32_t>(ops[0])) / 16256.0f - 0.5f;
         return false;
-    case 71:
-    case 72:
-        ExecuteModuleData(word, opcode == 72);
+    case KernelOp::kLoadModuleData:
+    case KernelOp::kLoadModuleDataCopyOnly:
+        ExecuteModuleData(word, opcode == KernelOp::kLoadModuleDataCopyOnly);
         return false;
-    case 74:
+    case KernelOp::kClearSlot:
         if (slotOk)
             ClearSlot(1);
         return false;
-    case 76:
-    case 80:
+    case KernelOp::kKillVoice:
+    case KernelOp::kFreeVoice:
         if (byte1 == mSelfId && byte2 < kMaxVoices && mVoices[byte2] != nullptr)
         {
             Voice* v = mVoices[byte2];
             const uint32_t state = v->GetState();
-            if (opcode == 80 || (state != Voice::kAssigned && state != Voice::kFree))
+            if (opcode == KernelOp::kFreeVoice || (state != Voice::kAssigned && state != Voice::kFree))
             {
                 MarkModulesChanged();
                 v->Free(1);
-                if (opcode == 76 && mGlobals->mVoiceInfoList != nullptr)
+                if (opcode == KernelOp::kKillVoice && mGlobals->mVoiceInfoList != nullptr)
                     if (SVoiceInfoRecord* r =
                             mGlobals->mVoiceInfoList->GetRecord(static_cast<uint32_t>(byte2)))
                         r->SetField(40, 0xFF, (state == Voice::kStarted && !((r->mWord >> 51) & 1u)) ? 6 : 7);
             }
         }
         return false;
-    case 77:
+    case KernelOp::kUnloadProgram:
         if (slotOk)
             UnloadProgram(1);
         return false;
-    case 82:
+    case KernelOp::kSetVoiceCost:
         SetVoiceCosts(byte1, ops[0]);
         return false;
-    case 84:
+    case KernelOp::kSetModuleParameters:
     {
         const int n = byte3;
         if (!TakeOperands(ops, 1))
@@ -592,15 +592,15 @@ bool KernelBase::ExecuteCommand(uint32_t word, int& result, bool& stop)
         result = ExecuteModuleParameters(word, ops, count);
         return true;
     }
-    case 85:
+    case KernelOp::kSetSustain:
         if (slotOk)
             SetSustain(0, byte2 != 0 ? 1 : 0);
         return false;
-    case 94:
+    case KernelOp::kProgramLoaded:
         if (byte2 == 1)
             ProgramLoaded(1);
         return false;
-    case 98:
+    case KernelOp::kSetVoiceMask:
         if (byte1 == 0)
         {
             mSlotVoiceMask[0] = ops[0];
@@ -610,7 +610,7 @@ bool KernelBase::ExecuteCommand(uint32_t word, int& result, bool& stop)
                 SlotState::kMaskValid;
         }
         return false;
-    case 100:
+    case KernelOp::kAllocateVoices:
         if (slotOk)
             AllocateVoicesAtLoad(0);
         return false;
@@ -668,7 +668,7 @@ int KernelBase::ExecuteModuleParameters(uint32_t word, const uint32_t* ops, int 
             {
                 StoreAt<uint32_t>(area, 20, 0);
             }
-            if (index == 4 && !mCommandFifo.PushWordToHead(0x0000012Du))
+            if (index == 4 && !mCommandFifo.PushWordToHead(KernelOp::kResetSlot | 1u << 8))
                 return mGlobals->ReportError(71, 3);
             break;
         case 46:
@@ -898,7 +898,7 @@ int KernelBase::ChangeProgram(int slot, int)
             mRequested[0].mWords[1] = res[1];
             mRequested[0].mWords[2] = res[2];
         }
-        if (!mCommandFifo.PushWordToHead(0x0000005Eu + (static_cast<uint32_t>(slot) << 16)))
+        if (!mCommandFifo.PushWordToHead(KernelOp::kProgramLoaded + (static_cast<uint32_t>(slot) << 16)))
             return mGlobals->ReportError(70, 3);
         SetSlotStateValue(SlotState::kLoading);
     }
@@ -1080,13 +1080,13 @@ void KernelBase::StepSlotStateMachine(bool& changed, int32_t& message, bool& bec
             break;
         if (state == SlotState::kDrainingBeforeUnload)
         {
-            mCommandFifo.PushWordToHead(0x0001014Du);
+            mCommandFifo.PushWordToHead(KernelOp::kUnloadProgram | 1u << 8 | 1u << 16);
             mCommandFifo.Commit();
             SetSlotStateValue(SlotState::kUnloadingState);
         }
         else if (mGlobals->IsMonoPlayMode(0))
         {
-            mCommandFifo.PushWordToHead(0x00000164u);
+            mCommandFifo.PushWordToHead(KernelOp::kAllocateVoices | 1u << 8);
             mCommandFifo.Commit();
             SetSlotStateValue(SlotState::kAllocatingVoices);
         }
@@ -1536,9 +1536,10 @@ int KernelBase::FeedByte(uint8_t b)
         std::printf("PARSING: cmd 0x%08x\n", word);
         if (!(word & 0x80u))
         {
-            const uint32_t opcode = word & 0x7Fu;
+            const uint32_t opcode = KernelOp::OpcodeOf(word);
             const int high = static_cast<int>((word >> 12) & 0xFu);
-            if (opcode == 18 || opcode == 96 || opcode == 97)
+            if (opcode == KernelOp::kMidiMessage || opcode == KernelOp::kChildMidiMessage ||
+                opcode == KernelOp::kSequencerMidiMessage)
             {
                 PreMidiEvent(static_cast<int>((word >> 8) & 0xFF), static_cast<int>((word >> 16) & 0xFF),
                              static_cast<int>((word >> 24) & 0xFF), static_cast<int>(opcode));
@@ -1566,41 +1567,41 @@ int KernelBase::FeedByte(uint8_t b)
             return -1;
         switch (mAsmOpcode)
         {
-        case 12:
-        case 36:
-        case 35:
+        case KernelOp::kSetModuleParameter:
+        case KernelOp::kSetControllerPair:
+        case KernelOp::kChangeProgram:
             mAsmTotalLength = 8;
             break;
-        case 13:
-        case 14:
-        case 44:
-        case 69:
+        case KernelOp::kConnectionAmount:
+        case KernelOp::kConnectionAmountHigh:
+        case KernelOp::kConnectionMode:
+        case KernelOp::kSetGlobalValue:
             mAsmTotalLength = 6;
             break;
-        case 15:
+        case KernelOp::kAddConnection:
             mAsmTotalLength = 48;
             break;
-        case 16:
+        case KernelOp::kRemoveConnection:
             mAsmTotalLength = 32;
             break;
-        case 34:
+        case KernelOp::kModuleLookup:
             mAsmTotalLength = 5;
             break;
-        case 46:
-        case 47:
-        case 48:
+        case KernelOp::kReserved46:
+        case KernelOp::kReserved47:
+        case KernelOp::kReserved48:
             mAsmTotalLength = 88;
             break;
-        case 83:
+        case KernelOp::kSoftwareCommand:
             mAsmTotalLength = static_cast<int32_t>(word >> 16);
             break;
-        case 84:
+        case KernelOp::kSetModuleParameters:
             mAsmTotalLength = static_cast<int32_t>((word >> 24) * 4 + 12);
             break;
-        case 22:
-        case 70:
-        case 71:
-        case 72:
+        case KernelOp::kModuleValues:
+        case KernelOp::kAddModule:
+        case KernelOp::kLoadModuleData:
+        case KernelOp::kLoadModuleDataCopyOnly:
             mAsmState = 3;
             return 0;
         default:

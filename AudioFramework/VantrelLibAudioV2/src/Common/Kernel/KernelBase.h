@@ -5,6 +5,7 @@
 #include "Common/Connections/ModuleManager.h"
 #include "Common/Kernel/DspCommandFifo_T.h"
 #include "Common/Kernel/KernelGlobals.h"
+#include "Common/Kernel/KernelOpcodes.h"
 #include "Common/Kernel/KeyboardEventList.h"
 #include "Common/Kernel/Program.h"
 #include "Common/Kernel/VoiceInfoList.h"

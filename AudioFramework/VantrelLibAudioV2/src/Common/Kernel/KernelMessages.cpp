@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Common/Kernel/KernelOpcodes.h"
 #include "Generated/merrowin/MODULES/ModuleTables_merrowin.h"
 
 namespace Vantrel
@@ -52,7 +53,7 @@ void KernelMessageBase::Allocate(int32_t capacity32)
 KernelMessageSetParam::KernelMessageSetParam(int target, int moduleId, int parameterIndex, int16_t value)
 {
     Allocate(2);
-    mWords[0] = Word0(target, 12);
+    mWords[0] = Word0(target, KernelOp::kSetModuleParameter);
     mWords[1] = KindLevel(moduleId);
     mWords[2] = static_cast<uint16_t>(((parameterIndex & 0xFF) << 8) | Inst(moduleId));
     mWords[3] = static_cast<uint16_t>(value);
@@ -62,7 +63,7 @@ KernelMessageSetParam::KernelMessageSetParam(int target, int moduleId, int param
 KernelMessageConnAmount::KernelMessageConnAmount(int target, int connectionIndex, int16_t amount)
 {
     Allocate(2);
-    mWords[0] = Word0(target, 13);
+    mWords[0] = Word0(target, KernelOp::kConnectionAmount);
     mWords[1] = static_cast<uint16_t>((connectionIndex & 0xFF) << 8);
     mWords[2] = static_cast<uint16_t>(amount);
     mLength = 3;
@@ -73,7 +74,7 @@ KernelMessagePresetChunk::KernelMessagePresetChunk(int target, int moduleId, con
     if (n < 0 || n > kMaxWords || (n > 0 && data == nullptr))
         return;
     Allocate((n + 5) / 2);
-    mWords[0] = Word0(target, 22);
+    mWords[0] = Word0(target, KernelOp::kModuleValues);
     mWords[1] = KindLevel(moduleId);
     mWords[2] = static_cast<uint16_t>(((n + 4) << 8) + Inst(moduleId));
     mWords[3] = 1;
@@ -85,7 +86,7 @@ KernelMessagePresetChunk::KernelMessagePresetChunk(int target, int moduleId, con
 uint16_t* KernelMessageConnChunk::WriteHeader(int target, int c, int b, int s)
 {
     Allocate(4 * c + 4);
-    mWords[0] = Word0(target, 22);
+    mWords[0] = Word0(target, KernelOp::kModuleValues);
     mWords[1] = 0x3201;
     mWords[2] = static_cast<uint16_t>((8 * c + 7) << 8);
     mWords[3] = static_cast<uint16_t>(((s & 0xFF) << 8) | (b & 0xFF));
@@ -121,7 +122,7 @@ KernelMessageConnChunk::KernelMessageConnChunk(int target, IConnectionSource* so
 }
 
 KernelMessageConnAdd::KernelMessageConnAdd(int target, int connectionIndex, SConnectionRecord connection)
-    : KernelMessageConnAdd(target, connectionIndex, connection, 15)
+    : KernelMessageConnAdd(target, connectionIndex, connection, KernelOp::kAddConnection)
 {
 }
 
@@ -137,14 +138,14 @@ KernelMessageConnReplace::KernelMessageConnReplace(int target, int connectionInd
                                                    SConnectionRecord connection)
 {
     Allocate(5);
-    WriteConnectionMessage(mWords, target, connectionIndex, connection, 17);
+    WriteConnectionMessage(mWords, target, connectionIndex, connection, KernelOp::kReplaceConnection);
     mLength = 10;
 }
 
 KernelMessageConnRemove::KernelMessageConnRemove(int target, int connectionIndex)
 {
     Allocate(1);
-    mWords[0] = Word0(target, 16);
+    mWords[0] = Word0(target, KernelOp::kRemoveConnection);
     mWords[1] = static_cast<uint16_t>((connectionIndex & 0xFF) << 8);
     mLength = 2;
 }
@@ -152,7 +153,7 @@ KernelMessageConnRemove::KernelMessageConnRemove(int target, int connectionIndex
 KernelMessageAllNotesOff::KernelMessageAllNotesOff(int channel)
 {
     Allocate(2);
-    mWords[0] = static_cast<uint16_t>(((0xB0 | (channel & 0xF)) << 8) | 18);
+    mWords[0] = static_cast<uint16_t>(((0xB0 | (channel & 0xF)) << 8) | KernelOp::kMidiMessage);
     mWords[1] = 123;
     mLength = 2;
 }

@@ -87,7 +87,7 @@ int KernelBase::HandleKeyboardNote(uint32_t word, int)
     KeyboardEventList& list = program->GetKeyboardEvents();
     const uint32_t note = (word >> 16) & 0xFFu;
     const uint32_t velocity = (word >> 24) & 0xFFu;
-    const bool source = (word & 0x7Fu) == 101;
+    const bool source = KernelOp::OpcodeOf(word) == KernelOp::kMidiMessageWithoutNotes;
     const bool off = IsNoteOff(word);
 
     uint32_t keys = list.GetKeysDown();
@@ -387,11 +387,11 @@ int KernelBase::KeyboardEventsToVoiceCommands()
                 {
                 case 4:
                     ReleaseEventVoices(e, 7);
-                    AppendVoiceCommand(27, 0, e);
+                    AppendVoiceCommand(KernelOp::kReleaseVoices, 0, e);
                     break;
                 case 2:
                     ReleaseEventVoices(e, 6);
-                    AppendVoiceCommand(51, 0, e);
+                    AppendVoiceCommand(KernelOp::kRetriggerVoices, 0, e);
                     break;
                 case 1:
                 {
@@ -402,7 +402,7 @@ int KernelBase::KeyboardEventsToVoiceCommands()
                     {
                         e.mVoiceMask = assigned;
                         list.mVoiceMask |= assigned;
-                        AppendVoiceCommand(26, 0, e);
+                        AppendVoiceCommand(KernelOp::kStartVoices, 0, e);
                     }
                     break;
                 }
@@ -432,25 +432,25 @@ int KernelBase::KeyboardEventsToVoiceCommands()
             case 5:
                 e.mVoiceMask = mSlotVoiceMask[0];
                 ReleaseEventVoices(e, 6);
-                AppendVoiceCommand(99, 0, e);
+                AppendVoiceCommand(KernelOp::kRetuneVoices, 0, e);
                 break;
             case 4:
                 e.mVoiceMask = list.mVoiceMask;
                 ReleaseEventVoices(e, 7);
-                AppendVoiceCommand(27, 0, e);
+                AppendVoiceCommand(KernelOp::kReleaseVoices, 0, e);
                 break;
             case 1:
                 if (mGlobals->IsMonoPlayMode(0) && mSlotVoiceMask[0] != 0)
                 {
                     e.mVoiceMask = mSlotVoiceMask[0];
                     ReleaseEventVoices(e, 6);
-                    AppendVoiceCommand(51, 0, e);
+                    AppendVoiceCommand(KernelOp::kRetriggerVoices, 0, e);
                 }
                 else if (list.mVoiceMask != 0)
                 {
                     e.mVoiceMask = list.mVoiceMask;
                     ReleaseEventVoices(e, 6);
-                    AppendVoiceCommand(51, 0, e);
+                    AppendVoiceCommand(KernelOp::kRetriggerVoices, 0, e);
                 }
                 else
                 {
@@ -461,7 +461,7 @@ int KernelBase::KeyboardEventsToVoiceCommands()
                     {
                         e.mVoiceMask = assigned;
                         list.mVoiceMask |= assigned;
-                        AppendVoiceCommand(26, 0, e);
+                        AppendVoiceCommand(KernelOp::kStartVoices, 0, e);
                     }
                 }
                 break;
@@ -561,7 +561,7 @@ int KernelBase::ShareReservedVoices(KeyboardEventList& list)
             if (held[h]->IsPending())
             {
                 ReleaseEventVoices(*held[h], 6);
-                AppendVoiceCommand(51, 0, *held[h]);
+                AppendVoiceCommand(KernelOp::kRetriggerVoices, 0, *held[h]);
             }
     }
     else if (releasedPending)
@@ -569,7 +569,7 @@ int KernelBase::ShareReservedVoices(KeyboardEventList& list)
         for (int r = 0; r < releasedCount; ++r)
         {
             ReleaseEventVoices(*released[r], 7);
-            AppendVoiceCommand(27, 0, *released[r]);
+            AppendVoiceCommand(KernelOp::kReleaseVoices, 0, *released[r]);
         }
     }
     i = list.GetHead();
@@ -838,7 +838,7 @@ void KernelBase::KillSlotVoices(int slotIndex)
         Voice* voice = mVoices[v];
         if (voice != nullptr && voice->GetProgramSlot() == slotIndex)
         {
-            mCommandFifo.PushWordToHead(0x4Cu | (static_cast<uint32_t>(mSelfId) << 8) |
+            mCommandFifo.PushWordToHead(KernelOp::kKillVoice | (static_cast<uint32_t>(mSelfId) << 8) |
                                         (static_cast<uint32_t>(v) << 16));
         }
         else if (list != nullptr)

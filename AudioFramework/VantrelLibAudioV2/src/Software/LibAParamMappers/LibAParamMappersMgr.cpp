@@ -4,6 +4,7 @@
 #include "Common/Kernel/AudioThreadIOCommunicator.h"
 #include "Common/Kernel/FrameworkHelpers.h"
 #include "Common/Kernel/KernelGlobals.h"
+#include "Common/Kernel/KernelOpcodes.h"
 #include "Common/Kernel/ProgramDataBanks.h"
 #include "Generated/merrowin/MODULES/ModuleTables_merrowin.h"
 
@@ -130,9 +131,23 @@ bool LibAParamMappersMgr::SendParam(uint8_t, const LibANormParam& param)
     }
 }
 
+namespace
+{
+// A software-format command word: its type and its length in bytes, the
+// command word included.
+constexpr uint32_t SoftwareCommandWord(uint32_t type, uint32_t bytes)
+{
+    return KernelOp::kSoftwareCommand | KernelOp::kExtensionFlag | type << 8 | bytes << 16;
+}
+constexpr uint32_t kInternalValueCommand = SoftwareCommandWord(KernelOp::kSoftwareInternalValue, 12);
+constexpr uint32_t kProgramModuleCommand = SoftwareCommandWord(KernelOp::kSoftwareProgramModule, 16);
+static_assert(kInternalValueCommand == 0x000C01D3u && kProgramModuleCommand == 0x001000D3u,
+              "the software-format command words");
+} // namespace
+
 bool LibAParamMappersMgr::SendKernelChannel(const LibANormParam& param)
 {
-    const uint32_t words[3] = {0x000C01D3u, param.mUid, param.mValue.ui32};
+    const uint32_t words[3] = {kInternalValueCommand, param.mUid, param.mValue.ui32};
     return SendWords(words, 3);
 }
 
@@ -162,7 +177,8 @@ bool LibAParamMappersMgr::SendModuleParam(const LibANormParam& param)
     const int moduleId = GetModuleId(static_cast<int>(param.Level()), static_cast<int>(param.ModuleKind()),
                                      static_cast<int>(param.Instance()));
     uint32_t words[7] = {};
-    words[0] = 0xD4u | (param.Target() << 8) | ((static_cast<uint32_t>(moduleId) & 0xFFu) << 16) | (n << 24);
+    words[0] = KernelOp::kSetModuleParameters | KernelOp::kExtensionFlag | (param.Target() << 8) |
+               ((static_cast<uint32_t>(moduleId) & 0xFFu) << 16) | (n << 24);
     for (uint32_t i = 0; i < n; ++i)
     {
         words[1] |= static_cast<uint32_t>(indices[i]) << (8 * i);
@@ -185,7 +201,7 @@ bool LibAParamMappersMgr::SendConnectionAmount(const LibANormParam& param)
     const uint32_t firstPort = static_cast<uint32_t>(id >> 20) & 0xFu;
     const uint32_t kind = static_cast<uint32_t>(id >> 24) & 0xFu;
     const uint32_t program = static_cast<uint32_t>(id >> 32) & 0xFFu;
-    const uint32_t words[4] = {0x001000D3u, program | (action << 8),
+    const uint32_t words[4] = {kProgramModuleCommand, program | (action << 8),
                                firstModule | (firstPort << 8) | (secondModule << 16) | (secondPort << 24),
                                AmountField(kind, ConnectionAmount(param.mValue.f))};
     return SendWords(words, 4);
@@ -203,13 +219,13 @@ bool LibAParamMappersMgr::SendConnectionChange(const LibANormParam& param)
     if (action == 0)
     {
         uint32_t words[12] = {};
-        words[0] = 0xFF00008Fu | (program << 8);
+        words[0] = 0xFF000000u | KernelOp::kAddConnection | KernelOp::kExtensionFlag | (program << 8);
         uint16_t packed[kConnectionWords] = {};
         SerializeConnection(*record, packed, 0);
         std::memcpy(&words[1], packed, sizeof(packed));
         return SendWords(words, 12);
     }
-    const uint32_t words[4] = {0x001000D3u, program,
+    const uint32_t words[4] = {kProgramModuleCommand, program,
                                record->GetSourceModule() | (record->GetSourceOutput() << 8) |
                                    (static_cast<uint32_t>(record->mDestModule) << 16) |
                                    (static_cast<uint32_t>(record->mDestInput) << 24),

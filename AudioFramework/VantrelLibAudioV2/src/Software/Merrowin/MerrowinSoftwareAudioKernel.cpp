@@ -155,8 +155,9 @@ int MerrowinSoftwareAudioKernel::FilterCommand(uint32_t word)
     // The instrument's program slot never runs, so a connection or program
     // command held for it would block the ring for good; the product never
     // sends them, and they are dropped and counted instead.
-    const uint32_t opcode = word & 0x7Fu;
-    if (opcode == 15 || opcode == 16 || (opcode == 83 && ((word >> 8) & 0xFFu) == 0))
+    const uint32_t opcode = KernelOp::OpcodeOf(word);
+    if (opcode == KernelOp::kAddConnection || opcode == KernelOp::kRemoveConnection ||
+        (opcode == KernelOp::kSoftwareCommand && ((word >> 8) & 0xFFu) == KernelOp::kSoftwareProgramModule))
     {
         ++mCounters.mDroppedHeldCommands;
         return kFilterDrop;
@@ -339,10 +340,11 @@ int MerrowinSoftwareAudioKernel::SetInternalParameter(int32_t channel, uint32_t 
         SetEngineParameter(18 + (channel - 21), f);
         return 0;
     }
-    if (channel <= 62)
+    if (channel <= FxChannel::kDelayOn)
     {
-        const bool integer = channel == 32 || channel == 38 || channel == 44 || channel == 51 ||
-                             channel == 55 || channel == 62;
+        const bool integer = channel == FxChannel::kChorusOn || channel == FxChannel::kFlangerOn ||
+                             channel == FxChannel::kPhaserOn || channel == FxChannel::kCompressorOn ||
+                             channel == FxChannel::kOverdriveOn || channel == FxChannel::kDelayOn;
         return mFx.SetModuleChannel(channel, integer ? intAsFloat : f) ? 1 : 0;
     }
     switch (channel)
