@@ -5,7 +5,8 @@
 #       allocation counter, every case registered with CTest (120 s timeout).
 #       XVFB: every case (and the discovery) runs under xvfb-run -a.
 #       GL: as XVFB, on a 1920 x 1080 screen of 24 bits with Mesa's software
-#       renderer (LIBGL_ALWAYS_SOFTWARE=1), for the OpenGL tests.
+#       renderer (LIBGL_ALWAYS_SOFTWARE=1) and OpenGL forced on it
+#       (CORVANA_OPENGL=1), for the OpenGL tests.
 #       PROPERTIES: further CTest properties of every case.
 #
 #   corvana_comma_locale(<out-var>)
@@ -43,7 +44,7 @@ function(corvana_add_gtest name)
         find_program(CORVANA_XVFB_RUN xvfb-run)
         if(CORVANA_XVFB_RUN AND ARG_GL)
             set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
-                "env;LIBGL_ALWAYS_SOFTWARE=1;${CORVANA_XVFB_RUN};-a;-s;-screen 0 1920x1080x24")
+                "env;LIBGL_ALWAYS_SOFTWARE=1;CORVANA_OPENGL=1;${CORVANA_XVFB_RUN};-a;-s;-screen 0 1920x1080x24")
         elseif(CORVANA_XVFB_RUN)
             set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${CORVANA_XVFB_RUN};-a")
         endif()

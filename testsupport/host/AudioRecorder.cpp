@@ -14,6 +14,7 @@ AudioRecorder::AudioRecorder(juce::AudioPluginInstance& plugin, double rate, int
     {
         channel.assign(static_cast<size_t>(mCapacity), 0.0f);
     }
+    mBlockMicros.assign(static_cast<size_t>(mCapacity / blockSize + 1), 0.0f);
     const int channels = std::max({2, plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels()});
     mBuffer.setSize(channels, blockSize);
     mMidi.ensureSize(256);
@@ -50,6 +51,20 @@ int64_t AudioRecorder::FrameAt(Clock::time_point time) const
     return std::max<int64_t>(0, static_cast<int64_t>(seconds * mRate));
 }
 
+std::vector<double> AudioRecorder::ProcessMicros(int64_t from, int64_t to) const
+{
+    const int64_t played = Frames();
+    const int64_t slots = static_cast<int64_t>(mBlockMicros.size());
+    from = std::max<int64_t>({from, 0, played - (slots - 1) * mBlock});
+    to = std::min(to, played);
+    std::vector<double> out;
+    for (int64_t block = (from + mBlock - 1) / mBlock; block * mBlock < to; ++block)
+    {
+        out.push_back(mBlockMicros[static_cast<size_t>(block % slots)]);
+    }
+    return out;
+}
+
 std::vector<float> AudioRecorder::Channel(int channel, int64_t from, int64_t to) const
 {
     const int64_t played = Frames();
@@ -84,8 +99,11 @@ void AudioRecorder::Run()
         }
         mBuffer.clear();
         mMidi.clear();
+        const auto started = Clock::now();
         mPlugin.processBlock(mBuffer, mMidi);
         const int64_t at = mFrames.load(std::memory_order_relaxed);
+        mBlockMicros[static_cast<size_t>((at / mBlock) % static_cast<int64_t>(mBlockMicros.size()))] =
+            std::chrono::duration<float, std::micro>(Clock::now() - started).count();
         for (int i = 0; i < mBlock; ++i)
         {
             const size_t slot = static_cast<size_t>((at + i) % mCapacity);

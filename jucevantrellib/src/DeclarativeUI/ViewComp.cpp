@@ -4,6 +4,7 @@
 #include "DeclarativeUI/UILog.h"
 #include "OpenGLCalls.h"
 #include "VantrelImageManager.h"
+#include "widgets/logic/RendererChoice.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -18,6 +19,18 @@ constexpr int kAvailableHeightMargin = 22;
 constexpr int kNotReadyWaitMs = 50;
 constexpr size_t kImageCacheBytes = 31457280;
 constexpr uint32_t kDepthBufferBit = 0x00000100;
+
+namespace RendererChoice = Widgets::RendererChoice;
+
+RendererChoice::ESetting OpenGLSetting()
+{
+    return RendererChoice::ParseSetting(std::getenv("CORVANA_OPENGL"));
+}
+
+// A software renderer found once stays for the process: later editors paint
+// in software at once instead of making a context to learn it again.
+std::atomic<bool> gSoftwareRendererFound{false};
+std::atomic<bool> gRendererChoiceLogged{false};
 } // namespace
 
 bool ViewComp::IsOpenGLAllowed()
@@ -62,8 +75,29 @@ void ViewComp::paint(juce::Graphics& g)
     if (!HasOpenGLContext())
     {
         RefreshSnapshot();
+        mPaintStartMs = juce::Time::getMillisecondCounterHiRes();
+        mPaintArea = g.getClipBounds();
     }
     SmartComponent::paint(g);
+}
+
+void ViewComp::paintOverChildren(juce::Graphics& g)
+{
+    SmartComponent::paintOverChildren(g);
+    if (!HasOpenGLContext() && !IsPaintingSnapshot() && mPaintStartMs > 0.0)
+    {
+        CountFrame("software", mPaintArea, mPaintStartMs, juce::Time::getMillisecondCounterHiRes() - mPaintStartMs);
+    }
+    mPaintStartMs = 0.0;
+}
+
+void ViewComp::CountFrame(const char* how, juce::Rectangle<int> area, double startMs, double messageThreadMs)
+{
+    const uint64_t frame = ++mFrameCount;
+    const double endMs = juce::Time::getMillisecondCounterHiRes();
+    UILog("frames", 1, "frame ", frame, " ", how, " ended at ", static_cast<long long>(endMs * 1000.0),
+          " us: ", endMs - startMs, " ms, ", messageThreadMs, " ms on the message thread, painted ", area.getX(),
+          " ", area.getY(), " ", area.getWidth(), " ", area.getHeight(), " of ", getWidth(), " ", getHeight());
 }
 
 void ViewComp::DetachOpenGLContext()
@@ -94,11 +128,13 @@ void ViewComp::AttachOpenGLContext()
     }
 #if CORVANA_WITH_OPENGL
     if (!IsOpenGLAllowed()
+        || (gSoftwareRendererFound.load() && OpenGLSetting() != RendererChoice::ESetting::kForced)
         || juce::Desktop::getInstance().getDisplays().getDisplayForPoint(getScreenBounds().getCentre()) == nullptr)
     {
         return;
     }
     DetachOpenGLContext();
+    mSoftwareChosen = false;
     mContext = std::make_unique<juce::OpenGLContext>();
     mContext->setContinuousRepainting(false);
     mContext->setImageCacheSize(kImageCacheBytes);
@@ -142,7 +178,7 @@ void ViewComp::newOpenGLContextCreated()
         UILog("gui", 3, "Found OpenGl version : ", digit);
         UILog("timing", 2, "[Images] Total Loading time : ", VantrelImageManager::GetInstance()->GetLoadingTimeMs(),
               " ms.");
-        if (version[0] >= '2')
+        if (version[0] >= '2' && !ChooseSoftwarePainting())
         {
             juce::MessageManager::callAsync([safe = juce::Component::SafePointer<ViewComp>(this)] {
                 if (safe != nullptr)
@@ -160,6 +196,39 @@ void ViewComp::newOpenGLContextCreated()
             safe->DetachOpenGLContext();
         }
     });
+#endif
+}
+
+bool ViewComp::ChooseSoftwarePainting()
+{
+#if CORVANA_WITH_OPENGL
+    const char* renderer = mRendererReader ? mRendererReader()
+                                           : reinterpret_cast<const char*>(GL().GetString(juce::gl::GL_RENDERER));
+    const std::string name = renderer != nullptr ? renderer : "";
+    const RendererChoice::ESetting setting = OpenGLSetting();
+    const bool openGL = RendererChoice::UsesOpenGL(setting, name);
+    if (!gRendererChoiceLogged.exchange(true))
+    {
+        if (openGL)
+        {
+            UILog("gui", 2, "OpenGL renderer \"", name, "\": the editor draws with OpenGL",
+                  RendererChoice::IsSoftwareRenderer(name) ? " (forced by CORVANA_OPENGL=1)" : "");
+        }
+        else
+        {
+            UILog("gui", 2, "OpenGL renderer \"", name,
+                  "\" is a software one: the editor paints in software (CORVANA_OPENGL=1 forces OpenGL)");
+        }
+    }
+    if (openGL)
+    {
+        return false;
+    }
+    gSoftwareRendererFound = true;
+    mSoftwareChosen = true;
+    return true;
+#else
+    return false;
 #endif
 }
 
@@ -201,6 +270,10 @@ void ViewComp::PaceFrame()
 void ViewComp::renderOpenGL()
 {
 #if CORVANA_WITH_OPENGL
+    if (mSoftwareChosen)
+    {
+        return;
+    }
     PaceFrame();
     if (mDetaching || mContext == nullptr)
     {
@@ -208,12 +281,15 @@ void ViewComp::renderOpenGL()
     }
     // The whole frame walks the tree: it holds the message thread, and gives
     // up when the view detaches its context.
+    const double start = juce::Time::getMillisecondCounterHiRes();
     if (!mMessageLock.tryEnter())
     {
         return;
     }
+    const double locked = juce::Time::getMillisecondCounterHiRes();
     RenderFrame();
     mMessageLock.exit();
+    CountFrame("OpenGL", getLocalBounds(), start, juce::Time::getMillisecondCounterHiRes() - locked);
     if (mFrameListener)
     {
         mFrameListener();
@@ -315,6 +391,11 @@ void ViewComp::SetMultisampling(bool on)
 void ViewComp::SetFrameRate(int rate)
 {
     mFrameRate = std::max(1, rate);
+}
+
+void ViewComp::SetFrameLimiter(int value)
+{
+    mFrameLimiter = value;
 }
 
 void ViewComp::FitHostView()

@@ -48,6 +48,7 @@ public:
     virtual void FitHostView();
 
     void paint(juce::Graphics& g) override;
+    void paintOverChildren(juce::Graphics& g) override;
     void DrawOverChildren(juce::Graphics&) override {}
     void AttachOpenGLContext() override;
     void LayoutChildren() override;
@@ -60,6 +61,9 @@ public:
     void SetMultisampling(bool on);
     void SetFrameRate(int rate);
     int GetFrameRate() const { return mFrameRate.load(); }
+    // The "FrameLimiter" setting's item, kept as given; it is no frame rate.
+    void SetFrameLimiter(int value);
+    int GetFrameLimiter() const { return mFrameLimiter; }
     bool IsOpenGLRenderingEnabled() const { return mOpenGLEnabled.load(); }
     int GetRequestedHeight() const { return mRequestedHeight; }
     bool HasOpenGLContext() const;
@@ -70,16 +74,30 @@ public:
     // The version text the context check reads (tests pretend older ones).
     using VersionReader = std::function<const char*()>;
     void SetVersionReader(VersionReader reader) { mVersionReader = std::move(reader); }
+    // The renderer text the choice of software painting reads (tests
+    // pretend other renderers).
+    void SetRendererReader(VersionReader reader) { mRendererReader = std::move(reader); }
     // Called on the render thread after each rendered frame (tests count them).
     void SetFrameListener(std::function<void()> listener) { mFrameListener = std::move(listener); }
+    // Frames presented so far, painted in software or rendered with OpenGL.
+    // With the "frames" category at info level each one is logged: its
+    // number, how it was drawn, when it ended (steady clock, microseconds),
+    // the time it took the message thread and the area it painted.
+    uint64_t GetFrameCount() const { return mFrameCount.load(); }
 
     // Whether OpenGL may be used at all: the build has it and CORVANA_OPENGL
-    // is not "0".
+    // is not "0". On a software renderer the editor paints in software all
+    // the same unless CORVANA_OPENGL is "1".
     static bool IsOpenGLAllowed();
 
 private:
     void PaceFrame();
     void RenderFrame();
+    // Render thread, once the context exists: true when the renderer is a
+    // software one the editor does not draw with; the context is then
+    // detached on the message thread.
+    bool ChooseSoftwarePainting();
+    void CountFrame(const char* how, juce::Rectangle<int> area, double startMs, double messageThreadMs);
 
 #if CORVANA_WITH_OPENGL
     std::unique_ptr<juce::OpenGLContext> mContext;
@@ -87,6 +105,7 @@ private:
     std::atomic<bool> mOpenGLEnabled{true};
     bool mMultisampling = false;
     std::atomic<int> mFrameRate{50};
+    int mFrameLimiter = 1;
     BaseView* mHostView = nullptr;
     bool mResizing = false;
     int mRequestedHeight = 0;
@@ -96,7 +115,13 @@ private:
     std::atomic<bool> mDetaching{false};
     double mLastFrameMs = 0.0;
     VersionReader mVersionReader;
+    VersionReader mRendererReader;
+    std::atomic<bool> mSoftwareChosen{false};
     std::function<void()> mFrameListener;
+    std::atomic<uint64_t> mFrameCount{0};
+    // The software frame being painted: when it started and its area.
+    double mPaintStartMs = 0.0;
+    juce::Rectangle<int> mPaintArea;
 };
 
 } // namespace Vantrel::JuceVantrelLib::DeclarativeUI

@@ -85,7 +85,7 @@ if(BUILD_TESTING OR NOT DEFINED BUILD_TESTING)
     # too, read by CTest after it.
     file(WRITE "${CMAKE_CURRENT_BINARY_DIR}/editorview_gl_labels.cmake"
         "set_tests_properties(EditorViewOpenGLTest.HidingAndShowingTheViewWhileAFrameWaitsNeverHangs\n"
-        "    PROPERTIES LABELS \"unit;gl\" ENVIRONMENT \"LIBGL_ALWAYS_SOFTWARE=1\")\n")
+        "    PROPERTIES LABELS \"unit;gl\" ENVIRONMENT \"LIBGL_ALWAYS_SOFTWARE=1;CORVANA_OPENGL=1\")\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${CMAKE_CURRENT_BINARY_DIR}/editorview_gl_labels.cmake")
 
     # The controls' parameter controller and the plug-in's UI builder over

@@ -239,7 +239,7 @@ void VuzurRootView::SetAntiAliasing(bool on)
 
 void VuzurRootView::SetFrameLimiter(int32_t value)
 {
-    mRoot->SetFrameRate(value);
+    mRoot->SetFrameLimiter(value);
 }
 
 void VuzurRootView::RefreshEditorView()

@@ -375,3 +375,23 @@ TEST_F(EditorCreation, EscapeClosesTheStoreAndARebuiltStorePageBindsAgain)
     Release(view);
     OnMessageThread([&] { controller->GetPresetManager()->ReleasePresetBrowserController(); });
 }
+
+// The "FrameLimiter" item that the controller hands the root view (1 for its
+// default item) is kept as a setting: it is no frame rate, and the OpenGL
+// frames stay at 50 a second instead of one.
+TEST_F(EditorCreation, TheFrameLimiterItemLeavesTheFrameRate)
+{
+    WriteDescription();
+    BaseController* controller = Create();
+    Steinberg::IPlugView* view = controller->createView("editor");
+    ASSERT_NE(view, nullptr) << mLog->All();
+    auto* root = dynamic_cast<VuzurRootView*>(controller->GetRootView());
+    ASSERT_NE(root, nullptr);
+    for (const int item : {1, 4})
+    {
+        OnMessageThread([&] { root->SetFrameLimiter(item); });
+        EXPECT_EQ(root->GetRoot().GetFrameLimiter(), item);
+        EXPECT_EQ(root->GetRoot().GetFrameRate(), 50);
+    }
+    Release(view);
+}

@@ -47,6 +47,9 @@ public:
     double Rate() const { return mRate; }
     // Blocks that started later than their time by more than a block.
     int LateBlocks() const { return mLate.load(); }
+    // Microseconds that processBlock took for each block that started in
+    // frames [from, to) and is still in the ring.
+    std::vector<double> ProcessMicros(int64_t from, int64_t to) const;
 
 private:
     void Run();
@@ -56,6 +59,7 @@ private:
     const int mBlock;
     const int64_t mCapacity;
     std::vector<float> mRing[2];
+    std::vector<float> mBlockMicros; // one a block, a ring beside the frames
     juce::AudioBuffer<float> mBuffer;
     juce::MidiBuffer mMidi;
     IBlockSink* mSink = nullptr;
