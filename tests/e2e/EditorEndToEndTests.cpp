@@ -661,13 +661,53 @@ TEST_F(EditorInHost, TheMacrosTabShowsItsPageAtBothResolutions)
     ExpectNotBlank(small);
 }
 
+// The waits end on conditions (the map settled, a frame drawn with OpenGL, the
+// probes seen in a screenshot), however long a loaded machine takes.
 TEST_F(EditorInHost, OpenGLDrawsACompleteInterface)
 {
     Open();
+    WaitUntilMapSettles(UiMap(), kPatienceMs);
+    ASSERT_TRUE(PluginHost::Pump(kPatienceMs, [] { return LoggedFrames(Log(), "OpenGL") > 0; }))
+        << "the editor drew no frame with OpenGL";
     const juce::Image shot = ScreenshotOnceDrawn("editor-opengl", 1.0);
     ASSERT_TRUE(shot.isValid());
     ExpectNotBlank(shot);
     ExpectLayoutAndProbes(shot, 1.0);
+}
+
+// With OpenGL on, a knob dragged with the mouse shows its moves: the editor
+// presents at least five frames drawn with OpenGL during a drag of a second
+// (longer only while fewer came, up to three seconds), counted by its own
+// frame lines. The knob's value follows the drag.
+TEST_F(EditorInHost, OpenGLPresentsFramesWhileAKnobIsDragged)
+{
+    Open();
+    const SMapEntry knob = MapEntry(UiMap(), "Knob_HammerHardness");
+    ASSERT_TRUE(knob.mShowing) << "Knob_HammerHardness is not shown";
+    ASSERT_TRUE(PluginHost::Pump(kPatienceMs, [] { return LoggedFrames(Log(), "OpenGL") > 0; }))
+        << "the editor drew no frame with OpenGL";
+    juce::AudioProcessorParameter* hardness = FindParameter("Hammer Hardness");
+    ASSERT_NE(hardness, nullptr);
+    const float before = hardness->getValue();
+    mX.DisablePointerAcceleration();
+    const juce::Point<int> centre = knob.mBounds.getCentre();
+    mX.MoveTo(centre);
+    PluginHost::Pump(100);
+    mX.Button(1, true);
+    PluginHost::Pump(100);
+    const size_t atPress = LoggedFrames(Log(), "OpenGL");
+    size_t presented = 0;
+    // A pixel every 10 ms, up and down 40 pixels.
+    for (int step = 0; step < 300 && (step < 100 || presented < 5); ++step)
+    {
+        const int phase = step % 160;
+        mX.MoveTo({centre.x, centre.y - (phase < 80 ? phase / 2 : 80 - phase / 2)});
+        PluginHost::Pump(10);
+        presented = LoggedFrames(Log(), "OpenGL") - atPress;
+    }
+    mX.Button(1, false);
+    EXPECT_GE(presented, 5u);
+    EXPECT_NE(hardness->getValue(), before) << "the drag did not move the knob";
 }
 
 // With OpenGL on, the resolution keys resize the editor in the host and it

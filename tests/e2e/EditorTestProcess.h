@@ -3,7 +3,8 @@
 // The process's side of an end-to-end test of the hosted editor, shared by
 // the e2e programs: preferences, presets and the log in private user folders
 // of this run (every start is a first start), a log configuration that lets
-// every line of the interface's categories through, the editor's UI map in
+// every line of the interface's categories through (its frames among them),
+// the editor's UI map in
 // the data folder, the virtual display's atoms and JUCE's GUI library.
 #include "testsupport/ScopedEnv.h"
 #include "testsupport/ui/VirtualDisplay.h"
@@ -35,7 +36,7 @@ inline void StartEditorTestProcess(const std::string& logName, const std::string
 {
     SEditorTestProcess& process = EditorTestProcess();
     UsePrivateUserFolders();
-    process.mLog = juce::File(ConfigureBundleLogs(logName, "gui info\ndescription info\n"));
+    process.mLog = juce::File(ConfigureBundleLogs(logName, "gui info\ndescription info\nframes info\n"));
     const char* data = std::getenv("XDG_DATA_HOME");
     process.mUiMap = juce::File(data != nullptr ? data : "").getChildFile(mapName);
     setenv("CORVANA_UI_MAP", process.mUiMap.getFullPathName().toRawUTF8(), 1);

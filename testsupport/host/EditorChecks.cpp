@@ -260,4 +260,19 @@ std::vector<std::string> LogProblems(const juce::File& log, const std::vector<st
     return problems;
 }
 
+size_t LoggedFrames(const juce::File& log, const std::string& how)
+{
+    const juce::String mark = juce::String("| frame ");
+    const juce::String kind = juce::String(" ") + how + " ended at ";
+    juce::StringArray lines;
+    lines.addLines(log.loadFileAsString());
+    size_t frames = 0;
+    for (const juce::String& line : lines)
+    {
+        const int at = line.indexOf(mark);
+        frames += at >= 0 && line.indexOf(at, kind) > at ? 1 : 0;
+    }
+    return frames;
+}
+
 } // namespace Vantrel::TestSupport::Host

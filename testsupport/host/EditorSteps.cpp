@@ -29,19 +29,25 @@ void WaitUntilMapSettles(const juce::File& map, int ms)
 bool DeclineFirstStartTour(XSession& x, const juce::File& map, int patienceMs)
 {
     const SMapEntry popup = MapEntry(map, "First Start MessagePopup");
-    const SMapEntry no = MapEntry(map, "First Start MessagePopup Buttons 2");
-    if (!popup.mShowing || no.mBounds.isEmpty())
+    if (!popup.mShowing || MapEntry(map, "First Start MessagePopup Buttons 2").mBounds.isEmpty())
     {
         return true;
     }
     // A loaded machine can lose a click that arrives while the popup is
-    // still being laid out, so it is answered again while it shows.
+    // still being laid out, so it is answered again, at the button's place
+    // as the map tells it then, while it shows.
+    using Clock = std::chrono::steady_clock;
     const auto closed = [&map] { return !MapEntry(map, "First Start MessagePopup").mShowing; };
+    const auto until = Clock::now() + std::chrono::milliseconds(patienceMs);
     bool answered = false;
-    for (int attempt = 0; attempt < 3 && !answered; ++attempt)
+    while (!answered && Clock::now() < until)
     {
-        x.Click(no.mBounds.getCentre());
-        answered = PluginHost::Pump(patienceMs / 3, closed);
+        const SMapEntry no = MapEntry(map, "First Start MessagePopup Buttons 2");
+        if (!no.mBounds.isEmpty())
+        {
+            x.Click(no.mBounds.getCentre());
+        }
+        answered = PluginHost::Pump(1000, closed);
     }
     WaitUntilMapSettles(map);
     return answered;

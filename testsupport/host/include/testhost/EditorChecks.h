@@ -67,4 +67,8 @@ std::vector<SPlacement> ExplicitPlacements(const juce::File& description, std::s
 // the controller's wrong-thread report.
 std::vector<std::string> LogProblems(const juce::File& log, const std::vector<std::string>& categories);
 
+// The frames the editor presented so far, as its "frames" lines at info
+// level count them, of one kind ("OpenGL" or "software").
+size_t LoggedFrames(const juce::File& log, const std::string& how);
+
 } // namespace Vantrel::TestSupport::Host
