@@ -10,7 +10,8 @@
 //     time per frame (median, p99, max) and the share of the frames that
 //     painted less than a tenth of the window;
 //   - the idle open editor: frames and CPU share of the process (host
-//     included) over a quiet stretch;
+//     included) over a quiet stretch, beside the share before the editor
+//     opened (the host's loop and the audio thread);
 //   - processBlock times (median, p99 in microseconds) idle and while
 //     dragging.
 // The frames come from the editor's own log lines ("frames" at info).
@@ -194,6 +195,14 @@ bool RunMode(const SOptions& options, const char* setting, const juce::File& log
     }
     x.DisablePointerAcceleration();
 
+    // The host and the plug-in without an editor, for comparison.
+    const double idleSeconds = options.mQuick ? 1.0 : 3.0;
+    PluginHost::Pump(500);
+    const double bareFrom = NowMs();
+    const double bareCpuFrom = ProcessCpuMs();
+    PluginHost::Pump(static_cast<int>(idleSeconds * 1000.0));
+    const double bareCpu = 100.0 * (ProcessCpuMs() - bareCpuFrom) / (NowMs() - bareFrom);
+
     // Openings: the first of the process apart.
     const int openings = options.mQuick ? 2 : 6;
     std::vector<double> opens;
@@ -227,7 +236,6 @@ bool RunMode(const SOptions& options, const char* setting, const juce::File& log
     host.StartAudio();
     PluginHost::Pump(1000);
     // Idle: no input for a while.
-    const double idleSeconds = options.mQuick ? 1.0 : 3.0;
     x.MoveTo({knob.mBounds.getRight() + 200, knob.mBounds.getBottom() + 300});
     PluginHost::Pump(500);
     const double idleFrom = NowMs();
@@ -295,8 +303,9 @@ bool RunMode(const SOptions& options, const char* setting, const juce::File& log
                 options.mKnob.c_str(), dragSeconds, drag.size() * 1000.0 / (dragTo - dragFrom),
                 Percentile(message, 0.5), Percentile(message, 0.99),
                 message.empty() ? 0.0 : *std::max_element(message.begin(), message.end()), small, drag.size());
-    std::printf("  idle %.1f s: %zu frames, process CPU %.1f %% of a core (goal 2 %%)\n", idleSeconds, idle.size(),
-                100.0 * idleCpu / (idleTo - idleFrom));
+    std::printf("  idle %.1f s: %zu frames, process CPU %.1f %% of a core, %.1f %% without the editor (goal 2 %% "
+                "for the editor)\n",
+                idleSeconds, idle.size(), 100.0 * idleCpu / (idleTo - idleFrom), bareCpu);
     for (const auto& [tid, thread] : options.mDump ? threadsTo : decltype(threadsTo)())
     {
         const auto before = threadsFrom.find(tid);
