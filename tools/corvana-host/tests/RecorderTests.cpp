@@ -74,6 +74,8 @@ protected:
 
 TEST_F(Recorder, AWriteThatFailsKeepsTheOldFileAndFails)
 {
+    if (Shell("command -v prlimit").mExit != 0)
+        GTEST_SKIP() << "no prlimit to limit the file size with";
     const SRun run = Shell(Command("prlimit --fsize=65536 -- ", "--seconds 2"));
     if (PlayedThroughADevice(run.mOutput))
         GTEST_SKIP() << "an audio device opened: nothing recorded";

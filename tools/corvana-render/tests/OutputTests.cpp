@@ -212,7 +212,8 @@ TEST_F(Output, ASignalEndsTheRenderCleanly)
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e)
-            if (std::string(*e).rfind("LD_LIBRARY_PATH=", 0) != 0)
+            if (std::string(*e).rfind("LD_LIBRARY_PATH=", 0) != 0 &&
+                (!*kLeakCheck || std::string(*e).rfind("LSAN_OPTIONS=", 0) != 0))
                 env.emplace_back(*e);
         if (*kLeakCheck)
             env.emplace_back("LSAN_OPTIONS=detect_leaks=0");
