@@ -112,8 +112,9 @@ TEST(MappingTags, Errors)
         {"Inverse(-1,10)", "Inverse Mapping range should not cross 0 "
                            "value(basictools/math/mapping/InversePotardMapping::Line 28)"},
     };
-    for (const auto& [tag, expected] : cases)
+    for (const auto& [name, expected] : cases)
     {
+        const auto& tag = name;
         EXPECT_EQ(Error([&] { GetPotardMapping(tag); }), expected) << tag;
         // A tag that threw is not cached: it throws again.
         EXPECT_EQ(Error([&] { GetPotardMapping(tag); }), expected) << tag;

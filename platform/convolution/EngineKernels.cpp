@@ -10,7 +10,6 @@ namespace
 
 // Eight floats; the baseline build runs each as two SSE halves.
 typedef float Vec __attribute__((vector_size(32)));
-typedef int Lanes __attribute__((vector_size(32)));
 
 // Unaligned moves; references keep vectors out of the baseline calling
 // convention.
@@ -148,8 +147,8 @@ __attribute__((always_inline)) inline void DeinterleaveLoop(const float* __restr
         Vec a, b;
         CORVANA_LOAD(a, pairs + 2 * k);
         CORVANA_LOAD(b, pairs + 2 * k + 8);
-        const Vec r = __builtin_shuffle(a, b, Lanes{0, 2, 4, 6, 8, 10, 12, 14});
-        const Vec i = __builtin_shuffle(a, b, Lanes{1, 3, 5, 7, 9, 11, 13, 15});
+        const Vec r = __builtin_shufflevector(a, b, 0, 2, 4, 6, 8, 10, 12, 14);
+        const Vec i = __builtin_shufflevector(a, b, 1, 3, 5, 7, 9, 11, 13, 15);
         CORVANA_STORE(re + k, r);
         CORVANA_STORE(im + k, i);
     }
@@ -169,8 +168,8 @@ __attribute__((always_inline)) inline void InterleaveLoop(const float* __restric
         Vec r, i;
         CORVANA_LOAD(r, re + k);
         CORVANA_LOAD(i, im + k);
-        const Vec a = __builtin_shuffle(r, i, Lanes{0, 8, 1, 9, 2, 10, 3, 11});
-        const Vec b = __builtin_shuffle(r, i, Lanes{4, 12, 5, 13, 6, 14, 7, 15});
+        const Vec a = __builtin_shufflevector(r, i, 0, 8, 1, 9, 2, 10, 3, 11);
+        const Vec b = __builtin_shufflevector(r, i, 4, 12, 5, 13, 6, 14, 7, 15);
         CORVANA_STORE(pairs + 2 * k, a);
         CORVANA_STORE(pairs + 2 * k + 8, b);
     }

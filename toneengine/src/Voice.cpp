@@ -298,8 +298,14 @@ void ControlLanes(SControlLanes& b, int first, uint32_t modes)
     lanes4::Run(b, first, modes);
 }
 
+// clang has no target pragma: it applies the attribute to every function of
+// the section instead.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 // Eight lanes of AVX2 (no FMA).
 struct SPack8
 {
@@ -371,7 +377,11 @@ void ControlLanesAvx2(SControlLanes& b, uint32_t modes)
 {
     lanes8::Run(b, 0, modes);
 }
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 #endif
 } // namespace
 

@@ -453,9 +453,10 @@ TEST(CustomPanelPlacement, ParseAndComputeTables)
     {
         EXPECT_EQ(ParsePlacement(p.text), p.code) << p.text;
     }
-    for (const auto& [text, named] : std::vector<std::pair<std::string, std::string>>{
+    for (const auto& [placement, named] : std::vector<std::pair<std::string, std::string>>{
              {"", "\"\""}, {"T", "\"T\""}, {"XX", "\"XX\""}, {"BOL", "\"BOL\""}, {"BOZZ", "\"ZZ\""}})
     {
+        const std::string& text = placement;
         EXPECT_EQ(ErrorOf([&] { ParsePlacement(text); }).rfind("bad placement for custom comp: " + named, 0), 0u)
             << text;
     }

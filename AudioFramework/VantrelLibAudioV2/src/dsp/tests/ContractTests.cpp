@@ -336,7 +336,8 @@ TEST(SharedBlocks, OmegaEstrinFormMatchesHorner)
         for (int l = 0; l < 2; ++l)
         {
             const float want = WrightOmegaEstrin(xs[i + l]);
-            EXPECT_EQ(std::memcmp(&w[l], &want, sizeof want), 0) << xs[i + l];
+            const float got = w[l];
+            EXPECT_EQ(std::memcmp(&got, &want, sizeof want), 0) << xs[i + l];
         }
     }
     const P::T w = P::OmegaEstrin(P::T{nan, 3.0f, 0.0f, 0.0f});
