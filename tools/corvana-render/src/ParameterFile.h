@@ -3,6 +3,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Vantrel::Render
@@ -11,6 +12,12 @@ namespace Vantrel::Render
 // What the parameter file is checked against: one row per processor parameter.
 struct SParamEntry
 {
+    SParamEntry() = default;
+    SParamEntry(int id, std::string name, int stepCount, bool action = false)
+        : mId(id), mName(std::move(name)), mStepCount(stepCount), mAction(action)
+    {
+    }
+
     int mId = 0;
     std::string mName;
     int mStepCount = 0; // 0 for a continuous parameter
