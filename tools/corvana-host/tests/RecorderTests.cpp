@@ -128,4 +128,23 @@ TEST_F(Recorder, ASignalEndsTheRecordingAndKeepsTheOldFile)
     EXPECT_FALSE(HasTemporaryFile(mTemp.Path()));
 }
 
+// The bundle is what the host plays: a recording into it is refused before
+// anything is loaded, and nothing in the bundle changes.
+TEST_F(Recorder, ARecordingIntoTheBundleIsRefused)
+{
+    const std::string library = std::string(CORVANA_BUNDLE_DIR) + "/Contents/x86_64-linux/Corvana.so";
+    ASSERT_TRUE(fs::exists(library));
+    const auto size = fs::file_size(library);
+    for (const std::string& path : {library, std::string(CORVANA_BUNDLE_DIR) + "/Contents/new.wav"})
+    {
+        SCOPED_TRACE(path);
+        const SRun run =
+            Shell("'" + std::string(CORVANA_HOST_PROGRAM) + "' --record '" + path + "' --seconds 1");
+        EXPECT_EQ(run.mExit, 2) << run.mOutput;
+        EXPECT_NE(run.mOutput.find("would overwrite the bundle"), std::string::npos) << run.mOutput;
+        EXPECT_FALSE(fs::exists(path) && path != library);
+    }
+    EXPECT_EQ(fs::file_size(library), size);
+}
+
 } // namespace
