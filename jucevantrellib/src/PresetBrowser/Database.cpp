@@ -12,6 +12,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -52,6 +53,7 @@ struct SSqliteFunctions
     decltype(&sqlite3_limit) limit = nullptr;
     decltype(&sqlite3_db_config) db_config = nullptr;
     decltype(&sqlite3_extended_errcode) extended_errcode = nullptr;
+    decltype(&sqlite3_interrupt) interrupt = nullptr;
 };
 
 namespace
@@ -122,6 +124,28 @@ bool HasForeignHeader(const std::string& path)
                         std::memcmp(header, kHeader, sizeof(header)) != 0);
 }
 
+// The catalogue files this process has open, by path: how many connections
+// hold each, whether its full check has run, and whether it found damage.
+struct SOpenFile
+{
+    int mConnections = 0;
+    bool mFullyChecked = false;
+    bool mDamaged = false;
+};
+std::mutex gOpenFilesMutex;
+std::map<std::string, SOpenFile>& OpenFiles()
+{
+    static std::map<std::string, SOpenFile> files;
+    return files;
+}
+
+std::string FileKey(const std::string& path)
+{
+    std::error_code error;
+    const fs::path absolute = fs::absolute(path, error);
+    return error ? path : absolute.lexically_normal().string();
+}
+
 bool EntryExists(const std::string& path)
 {
     std::error_code error;
@@ -178,7 +202,7 @@ void Database::SetSystemLibraryNameForTesting(const std::string& name)
     gSystemLibraryName = name.empty() ? std::string("libsqlite3.so.0") : name;
 }
 
-Database::Database(const std::string& path, int32_t busyTimeoutMs)
+Database::Database(const std::string& path, int32_t busyTimeoutMs, eOpenCheck check)
     : mPath(path), mBusyTimeout(busyTimeoutMs), mApi(std::make_unique<SSqliteFunctions>())
 {
     LoadSqlite();
@@ -186,24 +210,81 @@ Database::Database(const std::string& path, int32_t busyTimeoutMs)
     {
         return;
     }
+    bool shared = false;
+    bool damaged = false;
+    {
+        std::lock_guard<std::mutex> lock(gOpenFilesMutex);
+        SOpenFile& file = OpenFiles()[FileKey(mPath)];
+        shared = file.mConnections > 0;
+        damaged = file.mDamaged;
+        ++file.mConnections;
+        mRegistered = true;
+    }
+    const bool checkShared = check == eOpenCheck::kFull;
     // A file that is not an SQLite database is damaged before it is opened:
     // a write-ahead log left beside it would make it read as another file.
-    if (HasForeignHeader(mPath))
+    if ((!shared || checkShared) && HasForeignHeader(mPath))
     {
         Log(2, "ReCreateDatabase");
         KeepDamagedFiles();
     }
     openDatabase(mPath, busyTimeoutMs);
-    if (IsCorrupted())
+    if (shared && !checkShared)
+    {
+        return;
+    }
+    const bool full = check == eOpenCheck::kFull || damaged;
+    if (IsCorruptedBy(full))
     {
         ReCreateDatabase();
+        std::lock_guard<std::mutex> lock(gOpenFilesMutex);
+        OpenFiles()[FileKey(mPath)].mDamaged = false;
     }
 }
 
 Database::~Database()
 {
     CloseConnection();
+    if (mRegistered)
+    {
+        std::lock_guard<std::mutex> lock(gOpenFilesMutex);
+        auto& files = OpenFiles();
+        const auto file = files.find(FileKey(mPath));
+        if (file != files.end() && --file->second.mConnections <= 0 && !file->second.mDamaged)
+        {
+            files.erase(file);
+        }
+    }
     mSharedSQLite.Close();
+}
+
+bool Database::CheckIntegrityOnce()
+{
+    {
+        std::lock_guard<std::mutex> lock(gOpenFilesMutex);
+        SOpenFile& file = OpenFiles()[FileKey(mPath)];
+        if (file.mFullyChecked)
+        {
+            return !file.mDamaged;
+        }
+        file.mFullyChecked = true;
+    }
+    if (!IsCorruptedBy(true))
+    {
+        return true;
+    }
+    Log(4, "The catalogue is damaged; it is rebuilt when it is next opened unshared: ", mPath);
+    std::lock_guard<std::mutex> lock(gOpenFilesMutex);
+    OpenFiles()[FileKey(mPath)].mDamaged = true;
+    return false;
+}
+
+void Database::Interrupt()
+{
+    if (mLoaded && mConnection != nullptr)
+    {
+        mApi->interrupt(mConnection);
+    }
 }
 
 void Database::LoadSqlite()
@@ -277,6 +358,7 @@ void Database::LoadSqlite()
     all &= Resolve(lib, "sqlite3_limit", api.limit);
     all &= Resolve(lib, "sqlite3_db_config", api.db_config);
     all &= Resolve(lib, "sqlite3_extended_errcode", api.extended_errcode);
+    all &= Resolve(lib, "sqlite3_interrupt", api.interrupt);
     if (!all)
     {
         Log(4, "Failed to load sqlite functions");
@@ -336,12 +418,18 @@ void Database::ApplyConnectionSettings()
 
 bool Database::IsCorrupted()
 {
+    return IsCorruptedBy(true);
+}
+
+bool Database::IsCorruptedBy(bool full)
+{
     if (!mLoaded)
     {
         return false;
     }
     std::string answer;
-    const int result = executeToString("PRAGMA integrity_check", answer);
+    const int result = full ? executeToString("PRAGMA integrity_check", answer)
+                            : executeToString("PRAGMA quick_check", answer);
     const int primary = result & 0xff;
     if (result == SQLITE_OK)
     {

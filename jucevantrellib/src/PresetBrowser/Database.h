@@ -80,7 +80,18 @@ private:
 class Database
 {
 public:
-    Database(const std::string& path, int32_t busyTimeoutMs);
+    // How the file is checked at open. kFull: the integrity check, every
+    // open. kCatalogue: nothing while another connection of this process
+    // holds the file (it was checked when that one opened, and a damage
+    // found now must not delete a file in use), else the quick check; the
+    // full check then runs once per process through CheckIntegrityOnce,
+    // off the message thread.
+    enum class eOpenCheck
+    {
+        kFull,
+        kCatalogue
+    };
+    Database(const std::string& path, int32_t busyTimeoutMs, eOpenCheck check = eOpenCheck::kFull);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -90,6 +101,14 @@ public:
 
     void openDatabase(const std::string& path, int32_t busyTimeoutMs);
     bool IsCorrupted();
+    // The full integrity check of the file, the first time a connection of
+    // this process asks; a damage found is logged and the file rebuilt at
+    // the next open that no other connection of this process shares. False
+    // when the check found damage.
+    bool CheckIntegrityOnce();
+    // Stops the statement running on this connection (from any thread): it
+    // fails with SQLITE_INTERRUPT and its transaction is rolled back.
+    void Interrupt();
     void ReCreateDatabase();
     // True once this connection replaced a damaged file by a new one: its
     // tables hold nothing the user made.
@@ -143,6 +162,8 @@ private:
     void LogStatement(sqlite3_stmt* statement);
     void ApplyConnectionSettings();
     void KeepDamagedFiles();
+    // The check that answers whether the file is damaged.
+    bool IsCorruptedBy(bool full);
 
     DynamicLibrary mSharedSQLite;
     sqlite3* mConnection = nullptr;
@@ -150,6 +171,7 @@ private:
     int32_t mBusyTimeout = 0;
     bool mLoaded = false;
     bool mRecreated = false;
+    bool mRegistered = false;
     std::unique_ptr<SSqliteFunctions> mApi;
     std::function<void(const std::string&)> mObserver;
 };

@@ -86,6 +86,10 @@ void PresetBrowserController::PopulateVariations()
         Db().executeToStrings(select, paths);
         for (const std::string& path : paths)
         {
+            if (mStopRequested.load())
+            {
+                return;
+            }
             RefreshPresetVariation(path);
         }
     }

@@ -100,7 +100,7 @@ std::string PlaylistController::GetPlaylistConfFile()
 }
 
 PlaylistController::PlaylistController(const std::string& databasePath, PresetBrowserController* owner)
-    : mDatabase(databasePath, 1000), mOwner(owner)
+    : mDatabase(databasePath, 1000, Database::eOpenCheck::kCatalogue), mOwner(owner)
 {
     // InitPaths made the folder at start-up; without a per-user folder every
     // playlist file and folder operation refuses.

@@ -8,6 +8,7 @@
 #include "basictools/logger/CLog.h"
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <system_error>
@@ -19,6 +20,9 @@ namespace Vantrel::JuceVantrelLib
 
 namespace
 {
+// How long a close lets the task finish what it writes before interrupting it.
+constexpr auto kStopGrace = std::chrono::milliseconds(100);
+
 thread_local const PresetBrowserController* tConnectionOwner = nullptr;
 thread_local Database* tConnection = nullptr;
 
@@ -201,9 +205,21 @@ PresetBrowserController::~PresetBrowserController()
     mSelf->store(nullptr);
     if (mPopulationFuture.valid())
     {
-        // The task ends the folder it is in and releases the lock.
+        // The task stops after the file it is writing and releases the lock;
+        // a statement that runs longer is interrupted. The task never waits
+        // for the message thread, which is this one.
         mStopRequested.exchange(true);
-        mPopulationFuture.wait();
+        if (mPopulationFuture.wait_for(kStopGrace) != std::future_status::ready)
+        {
+            {
+                std::lock_guard<std::mutex> lock(mTaskConnectionMutex);
+                if (mTaskConnection != nullptr)
+                {
+                    mTaskConnection->Interrupt();
+                }
+            }
+            mPopulationFuture.wait();
+        }
     }
     JoinPopulationThread();
     mPlaylistController->SaveToFileOnClose(false);

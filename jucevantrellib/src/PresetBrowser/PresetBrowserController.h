@@ -23,6 +23,7 @@
 #include <future>
 #include <memory>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <set>
@@ -615,6 +616,9 @@ private:
     std::future<void> mPopulationFuture;
     std::thread mPopulationThread;
     bool mTaskStarted = false;
+    // The task's own connection while it is open, for a close to interrupt.
+    std::mutex mTaskConnectionMutex;
+    Database* mTaskConnection = nullptr;
     // The message thread's posted start of timer 2 finds the controller
     // through this, and nothing once it has gone.
     std::shared_ptr<std::atomic<PresetBrowserController*>> mSelf;

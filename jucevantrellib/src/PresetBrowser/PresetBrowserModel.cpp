@@ -39,7 +39,7 @@ std::string NormalizePathSeparators(const std::string& path)
 }
 
 PresetBrowserModel::PresetBrowserModel(const std::string& databasePath, const std::vector<std::string>& instruments)
-    : mDatabase(databasePath, 1000), mDatabasePath(databasePath)
+    : mDatabase(databasePath, 1000, Database::eOpenCheck::kCatalogue), mDatabasePath(databasePath)
 {
     const int version = mDatabase.GetUserVersion();
     if (NeedsRebuild(version))

@@ -23,7 +23,10 @@ namespace Vantrel::JuceVantrelLib
 
 namespace
 {
-constexpr auto kChangeWait = std::chrono::milliseconds(50);
+// Files read before they are written: the batch that is committed together,
+// so a stopped scan keeps every batch before it and the next one resumes
+// after the last committed file.
+constexpr std::size_t kBatchFiles = 31;
 
 bool SameIgnoringCase(const std::string& a, const std::string& b)
 {
@@ -93,17 +96,9 @@ void PresetBrowserController::processPresetsFiles(const std::string& folder, boo
                                  "[DIR NOT FOUND] Cannot process presets ", folder);
         return;
     }
-    if (!skipWait && mDatabaseChanged.load())
-    {
-        do
-        {
-            if (mStopRequested.load())
-            {
-                break;
-            }
-            std::this_thread::sleep_for(kChangeWait);
-        } while (mDatabaseChanged.load());
-    }
+    // The scan never waits for the message thread to take its changes: a
+    // closing instance would never take them, and its scan would stop.
+    (void)skipWait;
     if (mStopRequested.load())
     {
         return;
@@ -132,15 +127,72 @@ void PresetBrowserController::processPresetsFiles(const std::string& folder, boo
         }
         return ReadPresetIdFromFile(path, id);
     };
+    bool anyWritten = false;
+    // Writes the files read so far, their names and then their rows, in one
+    // transaction.
+    auto flush = [&]() {
+        if (changedFiles.empty() && newFiles.empty())
+        {
+            return;
+        }
+        {
+            std::optional<DatabaseTransaction> transaction;
+            if (useTransactions)
+            {
+                transaction.emplace(Db());
+            }
+            InsertInstruments(instruments);
+            InsertTypes(types);
+            InsertSoundDesigners(soundDesigners);
+            InsertPacks(packs);
+            InsertCharacteristics(characteristics);
+            for (const ScannedPresetFile& file : changedFiles)
+            {
+                updatePresetFromFile(file.mId, file.mText, file.mSaveTime, false, hidden);
+                if (mScanBatchObserver)
+                {
+                    mScanBatchObserver();
+                }
+            }
+            for (const ScannedPresetFile& file : newFiles)
+            {
+                addPresetFromFile(file.mId, file.mText, file.mSaveTime, false, hidden);
+                if (mScanBatchObserver)
+                {
+                    mScanBatchObserver();
+                }
+            }
+            if (transaction)
+            {
+                transaction->Commit();
+            }
+        }
+        anyWritten = true;
+        changedFiles.clear();
+        newFiles.clear();
+        instruments.clear();
+        types.clear();
+        soundDesigners.clear();
+        packs.clear();
+        characteristics.clear();
+    };
 
     for (const fs::directory_entry& level1 : fs::directory_iterator(folder))
     {
+        if (mStopRequested.load())
+        {
+            break;
+        }
         if (!level1.is_directory() || !IsConfined(level1, root))
         {
             continue;
         }
         for (const fs::directory_entry& pack : fs::directory_iterator(level1.path()))
         {
+            if (mStopRequested.load())
+            {
+                break;
+            }
             if (!pack.is_directory() || !IsConfined(pack, root))
             {
                 continue;
@@ -152,6 +204,10 @@ void PresetBrowserController::processPresetsFiles(const std::string& folder, boo
             }
             for (const fs::directory_entry& file : fs::directory_iterator(pack.path()))
             {
+                if (mStopRequested.load())
+                {
+                    break;
+                }
                 const std::string fileName = file.path().filename().string();
                 if (!file.is_regular_file() || (fileName.size() >= 2 && fileName[0] == '.') ||
                     !IsConfined(file, root))
@@ -182,85 +238,34 @@ void PresetBrowserController::processPresetsFiles(const std::string& folder, boo
                         }
                         collect(id);
                     }
-                    continue;
                 }
-                uint64_t storedTime = 0;
-                if (!ReadSavedTime(known->second.first, storedTime))
+                else
                 {
-                    continue;
-                }
-                if (storedTime != saveTime)
-                {
-                    changedFiles.push_back(ScannedPresetFile{PresetDataId(), known->second.second, saveTime});
-                    if (readFile(path, changedFiles.back().mId))
+                    uint64_t storedTime = 0;
+                    if (!ReadSavedTime(known->second.first, storedTime))
                     {
-                        collect(changedFiles.back().mId);
+                        continue;
                     }
+                    if (storedTime != saveTime)
+                    {
+                        changedFiles.push_back(ScannedPresetFile{PresetDataId(), known->second.second, saveTime});
+                        if (readFile(path, changedFiles.back().mId))
+                        {
+                            collect(changedFiles.back().mId);
+                        }
+                    }
+                    knownFiles.erase(known);
                 }
-                knownFiles.erase(known);
-            }
-        }
-    }
-
-    {
-        std::optional<DatabaseTransaction> transaction;
-        if (useTransactions)
-        {
-            transaction.emplace(Db());
-        }
-        InsertInstruments(instruments);
-        InsertTypes(types);
-        InsertSoundDesigners(soundDesigners);
-        InsertPacks(packs);
-        InsertCharacteristics(characteristics);
-        if (transaction)
-        {
-            transaction->Commit();
-        }
-    }
-    {
-        std::optional<DatabaseTransaction> transaction;
-        if (useTransactions)
-        {
-            transaction.emplace(Db());
-        }
-        int batch = 0;
-        auto afterFile = [&]() {
-            if (mScanBatchObserver)
-            {
-                mScanBatchObserver();
-            }
-            if (batch == 30)
-            {
-                batch = 0;
-                if (transaction)
+                if (changedFiles.size() + newFiles.size() >= kBatchFiles)
                 {
-                    transaction->Commit();
-                    transaction.reset();
-                    transaction.emplace(Db());
+                    flush();
                 }
             }
-            else
-            {
-                ++batch;
-            }
-        };
-        for (const ScannedPresetFile& file : changedFiles)
-        {
-            updatePresetFromFile(file.mId, file.mText, file.mSaveTime, false, hidden);
-            afterFile();
-        }
-        for (const ScannedPresetFile& file : newFiles)
-        {
-            addPresetFromFile(file.mId, file.mText, file.mSaveTime, false, hidden);
-            afterFile();
-        }
-        if (transaction)
-        {
-            transaction->Commit();
         }
     }
-    if (!changedFiles.empty() || !newFiles.empty())
+    // The files read before a stop are written too: a next scan starts after them.
+    flush();
+    if (anyWritten)
     {
         IncrementUpdateCounter();
         mDatabaseChanged.exchange(true);
@@ -371,6 +376,12 @@ void PresetBrowserController::removeMissingPresets()
         DatabaseTransaction transaction(Db());
         for (const auto& [key, path] : rows)
         {
+            if (mStopRequested.load())
+            {
+                // What was removed is kept; the next scan goes on.
+                transaction.Commit();
+                return;
+            }
             std::error_code error;
             if (fs::exists(path, error) || (error && error != std::errc::no_such_file_or_directory))
             {

@@ -77,7 +77,7 @@ void PresetBrowserController::populateDatabase()
     std::unique_ptr<Database> own;
     try
     {
-        own = std::make_unique<Database>(mModel.GetDatabaseFilePath(), 1000);
+        own = std::make_unique<Database>(mModel.GetDatabaseFilePath(), 1000, Database::eOpenCheck::kCatalogue);
     }
     catch (const std::exception& error)
     {
@@ -87,8 +87,12 @@ void PresetBrowserController::populateDatabase()
     if (own)
     {
         connection.emplace(*this, *own);
+        std::lock_guard<std::mutex> lock(mTaskConnectionMutex);
+        mTaskConnection = own.get();
     }
-    if (own && !mStopRequested.load())
+    // The full check runs here, off the message thread, once per process; a
+    // damaged file is not written to.
+    if (own && !mStopRequested.load() && own->CheckIntegrityOnce() && !mStopRequested.load())
     {
         std::optional<WrapperLib::CTiming> timing;
         timing.emplace("complete Database update", 2);
@@ -102,7 +106,7 @@ void PresetBrowserController::populateDatabase()
                 KnownPresetFiles known = ReadKnownPresetFiles();
                 const std::string ownFolder = root + "/" + GetInstrumentFullName(mOwnInstrumentId);
                 std::error_code error;
-                if (fs::is_directory(ownFolder, error))
+                if (!mStopRequested.load() && fs::is_directory(ownFolder, error))
                 {
                     processPresetsFiles(ResolvePath(ownFolder), false, known, "", true, false);
                     PopulateFeatured();
@@ -116,8 +120,11 @@ void PresetBrowserController::populateDatabase()
                         processPresetsFiles(ResolvePath(folder), false, known, "", true, false);
                     }
                 }
-                PopulateFeatured();
-                PopulateVariations();
+                if (!mStopRequested.load())
+                {
+                    PopulateFeatured();
+                    PopulateVariations();
+                }
             }
         }
         catch (...)
@@ -127,6 +134,8 @@ void PresetBrowserController::populateDatabase()
         }
     }
     EndDatabaseUpdate();
+    std::lock_guard<std::mutex> lock(mTaskConnectionMutex);
+    mTaskConnection = nullptr;
 }
 
 void PresetBrowserController::EndDatabaseUpdate()

@@ -189,7 +189,8 @@ TEST(CatalogueScan, HostileTree)
     EXPECT_EQ(Query(db, time), std::to_string(info.st_mtime));
 }
 
-// Commits every 31 files across the changed and the new ones.
+// Commits every 31 files across the changed and the new ones, each batch
+// with the names its files bring.
 TEST(CatalogueScan, BatchCommits)
 {
     struct SCase
@@ -200,7 +201,7 @@ TEST(CatalogueScan, BatchCommits)
         std::vector<int> commitAfter; // files written before each commit
     };
     const SCase cases[] = {
-        {"62 new files", 0, 62, {31, 62, 62}},
+        {"62 new files", 0, 62, {31, 62}},
         {"10 changed and 25 new files", 10, 25, {31, 35}},
     };
     for (const SCase& c : cases)

@@ -232,10 +232,87 @@ TEST_F(CataloguePopulation, DestructionDuringAScan)
     EXPECT_EQ(Status("DBUpdate"), "0");
 }
 
-// Two controllers built at the same moment start one task between them.
+namespace
+{
+// Rows and the check of the catalogue file as another connection reads it.
+struct SCatalogueState
+{
+    int64_t mRows = 0;
+    std::string mIntegrity;
+};
+SCatalogueState ReadState(const std::string& catalogue)
+{
+    Database db(catalogue, 1000);
+    return {std::stoll(Query(db, "SELECT COUNT(*) FROM Preset_Id")), Query(db, "PRAGMA integrity_check")};
+}
+} // namespace
+
+// Instances closed in the middle of their scans: each close stops inside the
+// folder (the task reads no file after it) and keeps the batches written,
+// the file stays whole and unlocked, and the next instance goes on from
+// there, so the third one completes the catalogue with every row.
+TEST_F(CataloguePopulation, ScanInterruptedTwiceCompletesOnTheThirdInstance)
+{
+    const auto tree = MakeTree(300);
+    std::size_t catalogued = 0;
+    for (const auto& entry : tree.mEntries)
+    {
+        catalogued += entry.mCatalogued ? 1 : 0;
+    }
+    int64_t previousRows = 0;
+    for (int instance = 0; instance < 2; ++instance)
+    {
+        SCOPED_TRACE(instance);
+        WriteLock(std::string("1"), 0);
+        std::atomic<int> written{0};
+        std::atomic<int> readAfterClose{0};
+        std::atomic<bool> closing{false};
+        {
+            PresetBrowserController controller(mFolders.Catalogue(), nullptr, {"Corvana"});
+            StartTaskWithHooks(controller, [&] {
+                controller.SetScanBatchObserver([&] {
+                    ++written;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                });
+                controller.SetScanReadObserver([&](const std::string&) {
+                    if (closing.load())
+                    {
+                        ++readAfterClose;
+                    }
+                });
+            });
+            const int until = written.load() + 40;
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (written.load() < until && std::chrono::steady_clock::now() < end)
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            ASSERT_GE(written.load(), until);
+            closing = true;
+        }
+        // At most the file being read when the close came.
+        EXPECT_LE(readAfterClose.load(), 1);
+        EXPECT_EQ(Status("DBUpdate"), "0");
+        const SCatalogueState state = ReadState(mFolders.Catalogue());
+        EXPECT_EQ(state.mIntegrity, "ok");
+        EXPECT_GT(state.mRows, previousRows);
+        EXPECT_LT(state.mRows, static_cast<int64_t>(catalogued));
+        previousRows = state.mRows;
+    }
+    PresetBrowserController third(mFolders.Catalogue(), nullptr, {"Corvana"});
+    ASSERT_TRUE(PumpUntilIdle(third));
+    const SCatalogueState state = ReadState(mFolders.Catalogue());
+    EXPECT_EQ(state.mIntegrity, "ok");
+    EXPECT_EQ(state.mRows, static_cast<int64_t>(catalogued));
+    ExpectCatalogued(third, tree);
+}
+
+// Two controllers built at the same moment start one task between them (the
+// tree is large enough that the first task is still scanning when the second
+// controller asks: the scan does not wait for the message thread).
 TEST_F(CataloguePopulation, TwoControllersStartOneTask)
 {
-    MakeTree(30);
+    MakeTree(1500);
     WriteLock(std::nullopt, 0);
     std::unique_ptr<PresetBrowserController> controllers[2];
     std::atomic<int> ready{0};

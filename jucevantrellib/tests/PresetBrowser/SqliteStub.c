@@ -1,6 +1,7 @@
 /* Every function the catalogue resolves but sqlite3_prepare_v2: loading it
    must fail as a whole. None of them is ever called. */
 int sqlite3_close(void) { return 0; }
+void sqlite3_interrupt(void) {}
 int sqlite3_open(void) { return 0; }
 int sqlite3_busy_timeout(void) { return 0; }
 int sqlite3_exec(void) { return 0; }
