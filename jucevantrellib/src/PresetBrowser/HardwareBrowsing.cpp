@@ -80,6 +80,7 @@ void PresetBrowserController::SelectLivePlaylistEntry(int32_t row)
 
 SHardwareDisplayRecord PresetBrowserController::ActivateFilterMode()
 {
+    EnsureResults();
     if (mLiveMode)
     {
         mFilterMode = true;
@@ -411,6 +412,7 @@ void PresetBrowserController::RefreshResults()
 
 SHardwareDisplayRecord PresetBrowserController::BrowseFilter(int32_t step)
 {
+    EnsureResults();
     if (mLiveMode)
     {
         PlaylistController& playlists = *mPlaylistController;
@@ -572,6 +574,7 @@ void PresetBrowserController::ClearHardwareFocus()
 
 void PresetBrowserController::LoadBrowsedPreset()
 {
+    EnsureResults();
     if (mPresetToolbar != nullptr && mPresetToolbar->IsPopupShowing())
     {
         return;

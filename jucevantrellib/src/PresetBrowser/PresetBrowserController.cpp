@@ -162,7 +162,9 @@ PresetBrowserController::PresetBrowserController(const std::string& databasePath
         ReadSortColumnPreference("Pref_presetbrowserresultlist_column2_type", mResultQuery.mSecondaryColumn);
     }
     FillCategoryEntries();
-    UpdateSmartFilledControllers(true);
+    // The names and the result list are read when an editor or a preset
+    // request first needs them, not while the host creates the instance.
+    mResultsStale = true;
 }
 
 void PresetBrowserController::ReadSortColumnPreference(const char* name, int32_t& column)

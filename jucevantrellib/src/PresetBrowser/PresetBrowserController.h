@@ -275,6 +275,10 @@ public:
     bool IsPopulationPending() const { return mPopulationPending.load(); }
     // Filter families and result list.
     void UpdateSmartFilledControllers(bool refilter) override;
+    // Reads the names and the result list when nothing has asked for them
+    // yet (the controller starts without them).
+    void EnsureResults();
+    bool AreResultsStale() const { return mResultsStale; }
 
     // What the preset manager asks of the browser.
     std::string GetStoredPresetFilePath(const PresetDataId& id) override { return GetFilePathOfPreset(id); }
@@ -581,6 +585,7 @@ private:
     int32_t mInstrumentCategory = 0;
     std::array<SCategoryEntry, 5> mCategoryEntries;
     bool mRefilterGuard = false;
+    bool mResultsStale = false;
     bool mFilterMode = true;
     bool mShowLegacyPresets = false;
     bool mLiveMode = false;

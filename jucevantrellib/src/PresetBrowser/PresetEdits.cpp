@@ -479,6 +479,7 @@ void PresetBrowserController::SelectPreviousPresetWithFile(int32_t start)
 
 int32_t PresetBrowserController::SelectNextResult()
 {
+    EnsureResults();
     const auto rowCount = static_cast<int32_t>(mModel.mResultRows.size());
     if (mModel.mCurrentId.mName.empty() && rowCount > 0)
     {
@@ -511,6 +512,7 @@ int32_t PresetBrowserController::SelectNextResult()
 
 int32_t PresetBrowserController::SelectPreviousResult()
 {
+    EnsureResults();
     const auto rowCount = static_cast<int32_t>(mModel.mResultRows.size());
     // Without a selection both directions start at the first row that has a
     // file (a backward walk from row 0 would find none when row 0 has none).

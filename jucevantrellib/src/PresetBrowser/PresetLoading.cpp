@@ -78,6 +78,7 @@ void PresetBrowserController::FinishLoadRequest(IPresetLoader& loader, int32_t r
 
 bool PresetBrowserController::SelectResultAtIndex(int32_t index)
 {
+    EnsureResults();
     const auto& rows = mModel.mResultRows;
     if (index < 0 || static_cast<std::size_t>(index) >= rows.size())
     {
@@ -144,6 +145,7 @@ void PresetBrowserController::OnPresetLoaded(int32_t slot)
 
 void PresetBrowserController::RequestPresetLoad(int32_t step, bool fast)
 {
+    EnsureResults();
     if (mPresetToolbar != nullptr && mPresetToolbar->IsPopupShowing())
     {
         return;
@@ -204,6 +206,7 @@ IPresetBrowserController::DisplayLines PresetBrowserController::BrowsePreset(int
 
 void PresetBrowserController::LoadNextPreset(bool pressed, bool stepPresets)
 {
+    EnsureResults();
     mButtonStates[1] = pressed;
     if (!pressed)
     {
@@ -255,6 +258,7 @@ void PresetBrowserController::LoadNextPreset(bool pressed, bool stepPresets)
 
 void PresetBrowserController::LoadPreviousPreset(bool pressed, bool stepPresets)
 {
+    EnsureResults();
     mButtonStates[0] = pressed;
     if (!pressed)
     {

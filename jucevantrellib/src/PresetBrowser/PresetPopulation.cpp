@@ -173,17 +173,24 @@ void PresetBrowserController::PollPopulation()
     {
         mPopulationFuture.get();
         JoinPopulationThread();
-        UpdateSmartFilledControllers(false);
-        filterResultList(true, true);
         mDatabaseChanged.store(false);
+        if (!mResultsStale)
+        {
+            UpdateSmartFilledControllers(false);
+            filterResultList(true, true);
+        }
         StartTimerIfPossible(*this, 0, kPollMs);
         return;
     }
     if (mDatabaseChanged.load())
     {
-        UpdateSmartFilledControllers(false);
         mDatabaseChanged.exchange(false);
-        filterResultList(true, true);
+        // Lists nobody has asked for yet are read when they are asked for.
+        if (!mResultsStale)
+        {
+            UpdateSmartFilledControllers(false);
+            filterResultList(true, true);
+        }
         return;
     }
     if (mPopulationFuture.valid())
@@ -232,12 +239,18 @@ void PresetBrowserController::PollPopulation()
     {
         mLastSeenCounter = counterRead == 0 ? counter : std::string();
         RegisterInstrumentVariations();
-        UpdateSmartFilledControllers(false);
+        if (!mResultsStale)
+        {
+            UpdateSmartFilledControllers(false);
+        }
     }
     if (finished)
     {
         mPopulationPending.store(false);
-        filterResultList(true, true);
+        if (!mResultsStale)
+        {
+            filterResultList(true, true);
+        }
         ImportLegacyPlaylistOnce();
     }
 }

@@ -384,6 +384,12 @@ void PresetBrowserController::filterResultList(bool requery, bool select)
     }
     mRefilterGuard = true;
     WrapperLib::CTiming timing("filterResultList", 2);
+    if (mResultsStale)
+    {
+        // The first list asked for: the names come first.
+        mResultsStale = false;
+        UpdateSmartFilledControllers(false);
+    }
     if (requery)
     {
         // No sound store in this product, so favourites-first always holds.
@@ -402,6 +408,14 @@ void PresetBrowserController::filterResultList(bool requery, bool select)
 void PresetBrowserController::Refilter()
 {
     filterResultList(true, true);
+}
+
+void PresetBrowserController::EnsureResults()
+{
+    if (mResultsStale)
+    {
+        filterResultList(true, true);
+    }
 }
 
 void PresetBrowserController::UpdateSmartFilledControllers(bool refilter)

@@ -156,6 +156,8 @@ protected:
         }
         mController = std::make_unique<PresetBrowserController>(mFolders.Catalogue(), &mManager,
                                                                  std::vector<std::string>{"Corvana"});
+        // The lists read, as by an editor; the tests then set the rows.
+        mController->EnsureResults();
         mController->SetPresetToolbar(&mToolbar);
         mView.mManager = &mManager;
         mController->SetBrowserView(&mView);

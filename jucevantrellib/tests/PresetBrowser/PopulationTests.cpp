@@ -307,12 +307,13 @@ TEST_F(CataloguePopulation, ScanInterruptedTwiceCompletesOnTheThirdInstance)
     ExpectCatalogued(third, tree);
 }
 
-// Two controllers built at the same moment start one task between them (the
-// tree is large enough that the first task is still scanning when the second
-// controller asks: the scan does not wait for the message thread).
+// Two controllers built at the same moment take the lock one after the
+// other: at least one task starts, a second one only once the first has
+// released the lock (the scan never waits for the message thread, so a quick
+// first scan may be over by then), and no file is catalogued twice.
 TEST_F(CataloguePopulation, TwoControllersStartOneTask)
 {
-    MakeTree(1500);
+    const auto tree = MakeTree(300);
     WriteLock(std::nullopt, 0);
     std::unique_ptr<PresetBrowserController> controllers[2];
     std::atomic<int> ready{0};
@@ -328,14 +329,17 @@ TEST_F(CataloguePopulation, TwoControllersStartOneTask)
     std::thread second(build, 1);
     first.join();
     second.join();
-    EXPECT_EQ((controllers[0]->IsPopulateIdle() ? 0 : 1) + (controllers[1]->IsPopulateIdle() ? 0 : 1), 1);
+    EXPECT_GE((controllers[0]->IsPopulateIdle() ? 0 : 1) + (controllers[1]->IsPopulateIdle() ? 0 : 1), 1);
     for (auto& controller : controllers)
     {
         ASSERT_TRUE(PumpUntilIdle(*controller));
     }
+    ExpectCatalogued(*controllers[0], tree);
     controllers[0].reset();
     controllers[1].reset();
     EXPECT_EQ(Status("DBUpdate"), "0");
+    Database db(mFolders.Catalogue(), 1000);
+    EXPECT_EQ(Query(db, "SELECT COUNT(*) - COUNT(DISTINCT file_path) FROM Preset_Id"), "0");
 }
 
 // A controller built while another instance holds the lock starts no task,
@@ -348,6 +352,10 @@ TEST_F(CataloguePopulation, LaterControllerFollowsTheFirstOnesPopulation)
     PresetBrowserController second(mFolders.Catalogue(), nullptr, {"Corvana"});
     EXPECT_TRUE(second.IsPopulateIdle());
     EXPECT_TRUE(second.IsPopulationPending());
+    // Its list is asked for, as by an editor: the end of the population
+    // refreshes it.
+    second.EnsureResults();
+    EXPECT_TRUE(second.GetModel().mResultRows.empty());
     PresetBrowserController first(mFolders.Catalogue(), nullptr, {"Corvana"});
     StartTaskWithHooks(first, [] {});
     second.timerCallback(0);

@@ -30,13 +30,16 @@ inline void MarkCataloguePopulatedElsewhere(const std::string& catalogue)
     model.SetStatus(model.GetDatabase(), "DBUpdate", "1");
 }
 
-// A controller for the manager (or none) on such a catalogue.
+// A controller for the manager (or none) on such a catalogue, with its lists
+// read as an editor's first request reads them.
 inline std::unique_ptr<JuceVantrelLib::PresetBrowserController>
 MakeIdleController(const std::string& catalogue, JuceVantrelLib::IPresetManager* manager)
 {
     MarkCataloguePopulatedElsewhere(catalogue);
-    return std::make_unique<JuceVantrelLib::PresetBrowserController>(catalogue, manager,
-                                                                     std::vector<std::string>{"Corvana"});
+    auto controller = std::make_unique<JuceVantrelLib::PresetBrowserController>(catalogue, manager,
+                                                                                std::vector<std::string>{"Corvana"});
+    controller->EnsureResults();
+    return controller;
 }
 
 } // namespace Vantrel::TestSupport
