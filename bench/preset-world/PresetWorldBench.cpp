@@ -302,8 +302,8 @@ int main(int argc, char** argv)
             std::printf("(3) instance %zu closed after %d ms of scan: close %9.1f ms, %lld rows\n", i + 1, lifetime,
                         closes[i], static_cast<long long>(rowsAfter[i]));
         }
-        std::printf("(3) close during a scan, median                     %9.1f ms   (goal <= 200)\n",
-                    Median(closes));
+        std::printf("(3) close during a scan, longest                    %9.1f ms   (goal <= 200)\n",
+                    *std::max_element(closes.begin(), closes.end()));
         std::printf("(3) a fourth instance until complete                %9.1f ms, %lld rows (longest hold %.1f ms)\n",
                     fourth, static_cast<long long>(fourthRows), fourthLongest);
         std::printf("(4) the catalogue's share of \"Create View\"          %9.1f ms   (goal <= 300)\n", Median(views));

@@ -386,9 +386,11 @@ void PresetBrowserController::filterResultList(bool requery, bool select)
     WrapperLib::CTiming timing("filterResultList", 2);
     if (mResultsStale)
     {
-        // The first list asked for: the names come first.
+        // The first list asked for: the names come first, and the rows are
+        // read whatever the caller asked.
         mResultsStale = false;
         UpdateSmartFilledControllers(false);
+        requery = true;
     }
     if (requery)
     {
