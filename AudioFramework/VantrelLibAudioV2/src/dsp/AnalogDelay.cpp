@@ -406,6 +406,323 @@ __attribute__((always_inline)) inline void SweepDelays(float* phase, float* dept
 
 } // namespace
 
+namespace
+{
+
+// The rate constants of one call, in every lane: fixed for the call, and
+// locals of Run once its sections are inlined, so that stores to the lines
+// do not reload them.
+template <class T> struct SRates
+{
+    T bpB, bpC1, bpC2, p0, p1, p2, p3, envG, envH, k0, k1, k2, q0, q1;
+    T r0, r1, r2, r3, r4, r5, t2, b1, b2;
+};
+
+// The signal state, one lane per delay.
+template <class T> struct SSignal
+{
+    T u1, u2, fb, pa, pb, ec, ee, w1, w2, w3, xp, z1, z2, z3, z4, f1, f2, t3;
+};
+
+// The controls of one period, shared by the lanes.
+template <class T> struct SPeriod
+{
+    int32_t start, count, width, slots;
+    float clockStep, invClockStep;
+    T t0, t1, bf, wet;
+};
+
+// The LFO's smoothed state, shared by the lanes.
+struct SSweep
+{
+    float freq, depth, lfoPhase, freqTarget, depthTarget;
+    float lfoA, lfoE, invFs, fs, maxMod;
+};
+
+// Where the bucket line's clock is, shared by the lanes.
+struct SClock
+{
+    float ph;
+    int32_t wi, wiStart;
+};
+
+constexpr int32_t kBucketMask = AnalogDelay::kBuckets - 1;
+// Frames of one pass of Run: at most a control period.
+constexpr int32_t kPassFrames = 32;
+static_assert((AnalogDelay::kBuckets & kBucketMask) == 0, "the bucket count is a power of two");
+
+// The clock and the reads of the bucket line: lists each tick's phase and
+// where each frame's ticks begin, so that the writes need not run the clock
+// again, and leaves the clipped line output in rs.
+template <class L>
+__attribute__((always_inline)) inline void ReadBuckets(float* const* line, SClock& clock,
+                                                       const SPeriod<typename L::T>& p, float* tickPh,
+                                                       int32_t* frameTicks, float* rs)
+{
+    using T = typename L::T;
+    constexpr int N = L::kLanes;
+    float ph = clock.ph;
+    int32_t wi = clock.wi;
+    const int32_t wiStart = wi;
+    const float clockStep = p.clockStep, invClockStep = p.invClockStep;
+    int32_t ticks = 0;
+    frameTicks[0] = 0;
+    for (int32_t k = 0; k < p.count; ++k)
+    {
+        while (ph < 1.0f)
+        {
+            tickPh[ticks] = ph;
+            ++ticks;
+            ph += clockStep;
+        }
+        frameTicks[k + 1] = ticks;
+        wi = (wiStart + ticks) & kBucketMask;
+        ph -= 1.0f;
+        const int32_t ni = (wi + 1) & kBucketMask;
+        T r;
+        if (ph >= clockStep)
+        {
+            r = L::Load(line, wi);
+        }
+        else
+        {
+            const T lw = L::Load(line, wi), ln = L::Load(line, ni);
+            r = ln + (lw - ln) * (ph * invClockStep);
+        }
+        StorePacked<L>(rs + k * N, r);
+    }
+    std::fill_n(tickPh + ticks, p.slots, 0.0f);
+    ClipBucketOutput(rs, rs, p.width);
+    clock.ph = ph;
+    clock.wi = wi;
+    clock.wiStart = wiStart;
+}
+
+// The LFO, then the sweep of the short line from it, then the line, which
+// replaces the period's values in rs by its own.
+template <class L>
+__attribute__((always_inline)) inline void RunShortLine(float* const* modLine, std::size_t& modWrite,
+                                                        std::ptrdiff_t M, SSweep& s, int32_t count, float* rs)
+{
+    using T = typename L::T;
+    constexpr int N = L::kLanes;
+    float lfoFreqs[kPassFrames], lfoDepths[kPassFrames], lfoPhases[kPassFrames], sweepFraction[kPassFrames];
+    int32_t sweepWhole[kPassFrames];
+    float freq = s.freq, depth = s.depth, lfoPhase = s.lfoPhase;
+    const float freqTarget = s.freqTarget, depthTarget = s.depthTarget;
+    const float kLfoA = s.lfoA, kLfoE = s.lfoE, kInvFs = s.invFs;
+    // The smoothing of the LFO's frequency and depth settles on values that
+    // one more step leaves as they are; from then on a period holds them and
+    // only the phase moves, by the same increment each sample. A phase in
+    // [0, 1) moved on by an increment in (0, 1) and wrapped once stays in
+    // [0, 1), so then the guard against a runaway phase has nothing to catch.
+    const float increment = freq * kInvFs;
+    const bool lfoSettled = SameBits(kLfoA * freqTarget + kLfoE * freq, freq) &&
+                            SameBits(FlushTiny(kLfoA * depthTarget + kLfoE * depth), depth) &&
+                            lfoPhase >= 0.0f && lfoPhase < 1.0f && increment > 0.0f && increment < 1.0f;
+    if (lfoSettled)
+    {
+        for (int32_t k = 0; k < count; ++k)
+        {
+            lfoPhase += increment;
+            if (lfoPhase >= 1.0f)
+                lfoPhase -= 1.0f;
+            lfoFreqs[k] = freq;
+            lfoDepths[k] = depth;
+            lfoPhases[k] = lfoPhase;
+        }
+    }
+    else
+    {
+        for (int32_t k = 0; k < count; ++k)
+        {
+            freq = kLfoA * freqTarget + kLfoE * freq;
+            depth = FlushTiny(kLfoA * depthTarget + kLfoE * depth);
+            lfoPhase += freq * kInvFs;
+            if (lfoPhase >= 1.0f)
+                lfoPhase -= 1.0f;
+            if (!(lfoPhase >= 0.0f && lfoPhase < 1.0f))
+                lfoPhase = 0.0f;
+            lfoFreqs[k] = freq;
+            lfoDepths[k] = depth;
+            lfoPhases[k] = lfoPhase;
+        }
+    }
+    SweepDelays(lfoPhases, lfoDepths, lfoFreqs, sweepWhole, sweepFraction, count, s.fs, s.maxMod);
+    for (int32_t k = 0; k < count; ++k)
+    {
+        L::Store(modLine, static_cast<std::ptrdiff_t>(modWrite), LoadPacked<L>(rs + k * N));
+        const std::ptrdiff_t n = sweepWhole[k];
+        const float fr = sweepFraction[k];
+        std::ptrdiff_t jj = static_cast<std::ptrdiff_t>(modWrite) - n;
+        std::ptrdiff_t jp = jj - 1;
+        if (jj < 0)
+        {
+            jj += M;
+            jp += M;
+        }
+        else if (jj == 0)
+        {
+            jp = M - 1;
+        }
+        const T mj = L::Load(modLine, jj);
+        StorePacked<L>(rs + k * N, mj + (L::Load(modLine, jp) - mj) * fr);
+        if (++modWrite >= static_cast<std::size_t>(M))
+            modWrite = 0;
+    }
+    s.freq = freq;
+    s.depth = depth;
+    s.lfoPhase = lfoPhase;
+}
+
+// The output path from the short line on, which does not depend on the
+// period's input: the reconstruction low-pass and the expander, whose output
+// replaces the reconstruction's in y6s.
+template <class L>
+__attribute__((always_inline)) inline void Reconstruct(const SRates<typename L::T>& c,
+                                                       SSignal<typename L::T>& s, int32_t count, int width,
+                                                       const float* rs, float* y6s, float* es)
+{
+    using T = typename L::T;
+    constexpr int N = L::kLanes;
+    T z1 = s.z1, z2 = s.z2, z3 = s.z3, z4 = s.z4, ee = s.ee;
+    for (int32_t k = 0; k < count; ++k)
+    {
+        const T y4 = LoadPacked<L>(rs + k * N);
+        const T xr = c.r0 * y4;
+        const T y5 = z1 + xr;
+        z1 = L::Flush(2.0f * xr - c.r1 * y5 + z2);
+        z2 = L::Flush(xr - c.r2 * y5);
+        const T xs = c.r3 * y5;
+        const T y6 = z3 + xs;
+        z3 = L::Flush(2.0f * xs - c.r4 * y6 + z4);
+        z4 = L::Flush(xs - c.r5 * y6);
+
+        const T ay6 = L::Abs(y6);
+        const T E2 = ee + c.envG * ay6;
+        ee = L::Flush(c.envG * ay6 - c.envH * E2);
+        StorePacked<L>(y6s + k * N, y6);
+        StorePacked<L>(es + k * N, E2);
+    }
+    Expand(es, y6s, y6s, width);
+    s.z1 = z1;
+    s.z2 = z2;
+    s.z3 = z3;
+    s.z4 = z4;
+    s.ee = ee;
+}
+
+// In one loop the tone filter, the feedback band-pass and the mix, and the
+// input path up to the compressor: the input band-pass, the pre-emphasis
+// around the feedback of the sample before, and the compressor's envelope.
+// Their recursions are independent of each other, so they overlap. Leaves
+// the compressor's output in ws.
+template <class L>
+__attribute__((always_inline)) inline void
+MixAndCompress(const SRates<typename L::T>& c, SSignal<typename L::T>& s, const SPeriod<typename L::T>& p,
+               float* const* in, float* const* out, const float* y6s, float* ws, float* es)
+{
+    using T = typename L::T;
+    constexpr int N = L::kLanes;
+    T u1 = s.u1, u2 = s.u2, fb = s.fb, pa = s.pa, pb = s.pb, ec = s.ec, t3 = s.t3, f1 = s.f1, f2 = s.f2;
+    const T t0 = p.t0, t1 = p.t1, bf = p.bf, wet = p.wet;
+    for (int32_t k = 0; k < p.count; ++k)
+    {
+        const int32_t i = p.start + k;
+        const T x = L::Load(in, i);
+        const T bx = c.bpB * x;
+        const T y1 = u1 + bx;
+        u1 = L::Flush(u2 - c.bpC1 * y1);
+        u2 = L::Flush(-(c.bpC2 * y1 + bx));
+
+        const T f = 2.0f * fb;
+        const T x2 = 2.0f * y1 - f;
+        const T y2 = c.p0 * x2 + pa;
+        pa = L::Flush((x2 - y2) * c.p1 + pb);
+        pb = L::Flush(c.p2 * x2 - c.p3 * y2);
+        const T w = f + y2;
+
+        const T aw = L::Abs(w);
+        const T E1 = ec + c.envG * aw;
+        ec = L::Flush(c.envG * aw - c.envH * E1);
+        StorePacked<L>(ws + k * N, w);
+        StorePacked<L>(es + k * N, E1);
+
+        const T o2 = LoadPacked<L>(y6s + k * N);
+        const T R = t0 * o2 + t3;
+        t3 = L::Flush(t1 * o2 - c.t2 * R);
+
+        const T xf = bf * R;
+        fb = L::Flush(f1 + xf);
+        f1 = L::Flush(f2 - c.b1 * fb);
+        f2 = L::Flush(-(c.b2 * fb + xf));
+
+        L::Store(out, i, x - (R + x) * wet);
+    }
+    Compress(es, ws, ws, p.width);
+    s.u1 = u1;
+    s.u2 = u2;
+    s.fb = fb;
+    s.pa = pa;
+    s.pb = pb;
+    s.ec = ec;
+    s.t3 = t3;
+    s.f1 = f1;
+    s.f2 = f2;
+}
+
+// The anti-aliasing low-pass and the attenuator, and the bucket writes: each
+// frame writes its own ticks while the recursion runs, in a fixed number of
+// slots, those past the frame's ticks into a spare place, so that no branch
+// follows the tick count.
+template <class L>
+__attribute__((always_inline)) inline void
+WriteBuckets(const SRates<typename L::T>& c, SSignal<typename L::T>& s, const SPeriod<typename L::T>& p,
+             float* const* line, int32_t wiStart, const float* tickPh, const int32_t* frameTicks,
+             const float* ws)
+{
+    using T = typename L::T;
+    constexpr int N = L::kLanes;
+    T w1 = s.w1, w2 = s.w2, w3 = s.w3;
+    T before = s.xp;
+    float spare[N];
+    for (int32_t k = 0; k < p.count; ++k)
+    {
+        const T xa = c.k0 * LoadPacked<L>(ws + k * N);
+        const T y3 = w1 + xa;
+        w1 = L::Flush(2.0f * xa - c.k1 * y3 + w2);
+        w2 = L::Flush(xa - c.k2 * y3);
+
+        const T xb = c.q0 * y3;
+        const T ub = w3 + xb;
+        w3 = L::Flush(xb - c.q1 * ub);
+
+        const int32_t first = frameTicks[k], n = frameTicks[k + 1] - first;
+        for (int32_t j = 0; j < p.slots; ++j)
+        {
+            const bool real = j < n;
+            const int32_t at = (wiStart + first + j) & kBucketMask;
+            const T v = before + (ub - before) * tickPh[first + j];
+            if constexpr (N == 1)
+            {
+                *(real ? line[0] + at : spare) = v;
+            }
+            else
+            {
+                for (int ch = 0; ch < N; ++ch)
+                    *(real ? line[ch] + at : spare + ch) = v[ch];
+            }
+        }
+        before = ub;
+    }
+    s.w1 = w1;
+    s.w2 = w2;
+    s.w3 = w3;
+    s.xp = before;
+}
+
+} // namespace
+
 // The clock, the LFO and the glides come from the first delay and are shared
 // by all lanes; each delay keeps its own signal path. The signal state lives
 // in locals during the loop, so that the bucket writes cannot force it back
@@ -416,8 +733,8 @@ inline void AnalogDelay::Run(AnalogDelay* const* delays, float* const* in, float
     using T = typename L::T;
     constexpr int N = L::kLanes;
     AnalogDelay& d = *delays[0];
+    static_assert(kPassFrames == kBlockFrames, "the sections' arrays hold a pass");
 
-    // The signal state, one lane per delay.
     static constexpr float AnalogDelay::*kState[] = {
         &AnalogDelay::mU1, &AnalogDelay::mU2, &AnalogDelay::mFb, &AnalogDelay::mPa, &AnalogDelay::mPb,
         &AnalogDelay::mEc, &AnalogDelay::mEe, &AnalogDelay::mW1, &AnalogDelay::mW2, &AnalogDelay::mW3,
@@ -439,32 +756,22 @@ inline void AnalogDelay::Run(AnalogDelay* const* delays, float* const* in, float
             lanes[c] = delays[c]->*kState[k];
         st[k] = LoadPacked<L>(lanes);
     }
-    T u1 = st[0], u2 = st[1], fb = st[2], pa = st[3], pb = st[4], ec = st[5], ee = st[6], w1 = st[7];
-    T w2 = st[8], w3 = st[9], xp = st[10], z1 = st[11], z2 = st[12], z3 = st[13], z4 = st[14], f1 = st[15];
-    T f2 = st[16], t3 = st[17];
-
-    // Rate constants, fixed for the call, in every lane; locals, so that
-    // stores to the lines do not reload them.
-    const T kBpB = L::Splat(d.mBpB), kBpC1 = L::Splat(d.mBpC1), kBpC2 = L::Splat(d.mBpC2);
-    const T kP0 = L::Splat(d.mP0), kP1 = L::Splat(d.mP1), kP2 = L::Splat(d.mP2), kP3 = L::Splat(d.mP3);
-    const T kEnvG = L::Splat(d.mEnvG), kEnvH = L::Splat(d.mEnvH);
-    const T kK0 = L::Splat(d.mK0), kK1 = L::Splat(d.mK1), kK2 = L::Splat(d.mK2);
-    const T kQ0 = L::Splat(d.mQ0), kQ1 = L::Splat(d.mQ1);
-    const T kR0 = L::Splat(d.mR0), kR1 = L::Splat(d.mR1), kR2 = L::Splat(d.mR2);
-    const T kR3 = L::Splat(d.mR3), kR4 = L::Splat(d.mR4), kR5 = L::Splat(d.mR5);
-    const T kT2 = L::Splat(d.mT2), kB1 = L::Splat(d.mB1), kB2 = L::Splat(d.mB2);
-    const float kLfoA = d.mLfoA, kLfoE = d.mLfoE, kInvFs = d.mInvFs, kFs = d.mFs;
-    const float maxMod = static_cast<float>(d.mModLength - 1);
+    SSignal<T> sig{st[0], st[1],  st[2],  st[3],  st[4],  st[5],  st[6],  st[7],  st[8],
+                   st[9], st[10], st[11], st[12], st[13], st[14], st[15], st[16], st[17]};
+    const SRates<T> rates{L::Splat(d.mBpB),  L::Splat(d.mBpC1), L::Splat(d.mBpC2), L::Splat(d.mP0),
+                          L::Splat(d.mP1),   L::Splat(d.mP2),   L::Splat(d.mP3),   L::Splat(d.mEnvG),
+                          L::Splat(d.mEnvH), L::Splat(d.mK0),   L::Splat(d.mK1),   L::Splat(d.mK2),
+                          L::Splat(d.mQ0),   L::Splat(d.mQ1),   L::Splat(d.mR0),   L::Splat(d.mR1),
+                          L::Splat(d.mR2),   L::Splat(d.mR3),   L::Splat(d.mR4),   L::Splat(d.mR5),
+                          L::Splat(d.mT2),   L::Splat(d.mB1),   L::Splat(d.mB2)};
+    SSweep sweep{d.mFreq, d.mDepth, d.mLfoPhase, 0.0f,  0.0f,
+                 d.mLfoA, d.mLfoE,  d.mInvFs,    d.mFs, static_cast<float>(d.mModLength - 1)};
     const std::ptrdiff_t M = static_cast<std::ptrdiff_t>(d.mModLength);
     const int32_t mask = d.mMask;
-    float ph = d.mPh;
     // The next bucket always follows the oldest one, wi, so it is not kept
     // apart during the loop.
-    int32_t wi = d.mWi;
-    constexpr int32_t kBucketMask = kBuckets - 1;
-    static_assert((kBuckets & kBucketMask) == 0, "the bucket count is a power of two");
+    SClock clock{d.mPh, d.mWi, d.mWi};
     std::size_t modWrite = d.mModWrite;
-    float freq = d.mFreq, depth = d.mDepth, lfoPhase = d.mLfoPhase;
     // Per control period the clock is fixed, so the loop is split in passes
     // over the period: the bucket clock with the line reads, the swept short
     // line, the recursive filters, and the bucket writes. The reads address
@@ -481,236 +788,56 @@ inline void AnalogDelay::Run(AnalogDelay* const* delays, float* const* in, float
     // expander's; ws the input path's, then the compressor's; es the
     // expander's envelope, then the compressor's.
     float rs[kWidth], y6s[kWidth], es[kWidth], ws[kWidth];
-    // The read pass lists each tick's phase and where each frame's ticks
-    // begin, so that the writes need not run the clock again. A pass covers
-    // no more frames than the list holds ticks for: with the shortest delays
-    // at the lowest rates a control period takes several passes.
+    // A pass covers no more frames than the tick list holds ticks for: with
+    // the shortest delays at the lowest rates a control period takes several
+    // passes.
     constexpr int32_t kMaxTicks = 18 * kBlockFrames;
     float tickPh[kMaxTicks];
     int32_t frameTicks[kBlockFrames + 1];
-    float lfoFreqs[kBlockFrames], lfoDepths[kBlockFrames], lfoPhases[kBlockFrames],
-        sweepFraction[kBlockFrames];
-    int32_t sweepWhole[kBlockFrames];
     for (int32_t start = 0; start < frames;)
     {
         // The controls glide once per control period and hold within it.
         if ((start & mask) == 0)
             for (int c = 0; c < N; ++c)
                 delays[c]->UpdateControls(false);
-        const float clockStep = d.mClockStep, invClockStep = d.mInvClockStep;
+        SPeriod<T> period;
+        period.clockStep = d.mClockStep;
+        period.invClockStep = d.mInvClockStep;
         // The phase never drops below zero, so a frame has at most 1 / step
         // + 2 ticks: each frame gets that many slots in the list, and a pass
         // the frames whose slots fit.
-        const int32_t slots = static_cast<int32_t>(invClockStep) + 2;
-        const int32_t fit = kMaxTicks / slots - 1;
+        period.slots = static_cast<int32_t>(period.invClockStep) + 2;
+        const int32_t fit = kMaxTicks / period.slots - 1;
         const int32_t end = std::min({frames, (start | mask) + 1, start + kBlockFrames, start + fit});
-        const int32_t count = end - start;
-        const int width = count * N;
-        const float freqTarget = d.mFreqTarget, depthTarget = d.mDepthTarget;
-        const T t0 = L::Splat(d.mT0), t1 = L::Splat(d.mT1), bf = L::Splat(d.mBf), wet = L::Splat(d.mWetNow);
+        period.start = start;
+        period.count = end - start;
+        period.width = period.count * N;
+        sweep.freqTarget = d.mFreqTarget;
+        sweep.depthTarget = d.mDepthTarget;
+        period.t0 = L::Splat(d.mT0);
+        period.t1 = L::Splat(d.mT1);
+        period.bf = L::Splat(d.mBf);
+        period.wet = L::Splat(d.mWetNow);
 
         // The period reads (and then overwrites) the oldest buckets, last
         // touched 32,768 ticks ago and long gone from the cache in a full
         // chain: fetch the ones the next period will need.
-        const int32_t ahead = static_cast<int32_t>(static_cast<float>(count) * invClockStep) + 2;
+        const int32_t ahead =
+            static_cast<int32_t>(static_cast<float>(period.count) * period.invClockStep) + 2;
         for (int32_t b = 0; b <= ahead; b += 16)
             for (int c = 0; c < N; ++c)
-                __builtin_prefetch(line[c] + ((wi + ahead + b) & (kBuckets - 1)), 1);
+                __builtin_prefetch(line[c] + ((clock.wi + ahead + b) & kBucketMask), 1);
 
-        // The clock and the reads of the bucket line.
-        const int32_t wiStart = wi;
-        int32_t ticks = 0;
-        frameTicks[0] = 0;
-        for (int32_t k = 0; k < count; ++k)
-        {
-            while (ph < 1.0f)
-            {
-                tickPh[ticks] = ph;
-                ++ticks;
-                ph += clockStep;
-            }
-            frameTicks[k + 1] = ticks;
-            wi = (wiStart + ticks) & kBucketMask;
-            ph -= 1.0f;
-            const int32_t ni = (wi + 1) & kBucketMask;
-            T r;
-            if (ph >= clockStep)
-            {
-                r = L::Load(line, wi);
-            }
-            else
-            {
-                const T lw = L::Load(line, wi), ln = L::Load(line, ni);
-                r = ln + (lw - ln) * (ph * invClockStep);
-            }
-            StorePacked<L>(rs + k * N, r);
-        }
-        std::fill_n(tickPh + ticks, slots, 0.0f);
-        ClipBucketOutput(rs, rs, width);
-
-        // The LFO, then the sweep of the short line from it, then the line.
-        // The smoothing of its frequency and depth settles on values that
-        // one more step leaves as they are; from then on a period holds them
-        // and only the phase moves, by the same increment each sample.
-        // A phase in [0, 1) moved on by an increment in (0, 1) and wrapped
-        // once stays in [0, 1), so then the guard against a runaway phase has
-        // nothing to catch.
-        const float increment = freq * kInvFs;
-        const bool lfoSettled = SameBits(kLfoA * freqTarget + kLfoE * freq, freq) &&
-                                SameBits(FlushTiny(kLfoA * depthTarget + kLfoE * depth), depth) &&
-                                lfoPhase >= 0.0f && lfoPhase < 1.0f && increment > 0.0f && increment < 1.0f;
-        if (lfoSettled)
-        {
-            for (int32_t k = 0; k < count; ++k)
-            {
-                lfoPhase += increment;
-                if (lfoPhase >= 1.0f)
-                    lfoPhase -= 1.0f;
-                lfoFreqs[k] = freq;
-                lfoDepths[k] = depth;
-                lfoPhases[k] = lfoPhase;
-            }
-        }
-        else
-        {
-            for (int32_t k = 0; k < count; ++k)
-            {
-                freq = kLfoA * freqTarget + kLfoE * freq;
-                depth = FlushTiny(kLfoA * depthTarget + kLfoE * depth);
-                lfoPhase += freq * kInvFs;
-                if (lfoPhase >= 1.0f)
-                    lfoPhase -= 1.0f;
-                if (!(lfoPhase >= 0.0f && lfoPhase < 1.0f))
-                    lfoPhase = 0.0f;
-                lfoFreqs[k] = freq;
-                lfoDepths[k] = depth;
-                lfoPhases[k] = lfoPhase;
-            }
-        }
-        SweepDelays(lfoPhases, lfoDepths, lfoFreqs, sweepWhole, sweepFraction, count, kFs, maxMod);
-        for (int32_t k = 0; k < count; ++k)
-        {
-            L::Store(modLine, static_cast<std::ptrdiff_t>(modWrite), LoadPacked<L>(rs + k * N));
-            const std::ptrdiff_t n = sweepWhole[k];
-            const float fr = sweepFraction[k];
-            std::ptrdiff_t jj = static_cast<std::ptrdiff_t>(modWrite) - n;
-            std::ptrdiff_t jp = jj - 1;
-            if (jj < 0)
-            {
-                jj += M;
-                jp += M;
-            }
-            else if (jj == 0)
-            {
-                jp = M - 1;
-            }
-            const T mj = L::Load(modLine, jj);
-            StorePacked<L>(rs + k * N, mj + (L::Load(modLine, jp) - mj) * fr);
-            if (++modWrite >= static_cast<std::size_t>(M))
-                modWrite = 0;
-        }
-
-        // The output path, from the short line to the feedback; it does not
-        // depend on this period's input. First the reconstruction low-pass
-        // and the expander's envelope.
-        for (int32_t k = 0; k < count; ++k)
-        {
-            const T y4 = LoadPacked<L>(rs + k * N);
-            const T xr = kR0 * y4;
-            const T y5 = z1 + xr;
-            z1 = L::Flush(2.0f * xr - kR1 * y5 + z2);
-            z2 = L::Flush(xr - kR2 * y5);
-            const T xs = kR3 * y5;
-            const T y6 = z3 + xs;
-            z3 = L::Flush(2.0f * xs - kR4 * y6 + z4);
-            z4 = L::Flush(xs - kR5 * y6);
-
-            const T ay6 = L::Abs(y6);
-            const T E2 = ee + kEnvG * ay6;
-            ee = L::Flush(kEnvG * ay6 - kEnvH * E2);
-            StorePacked<L>(y6s + k * N, y6);
-            StorePacked<L>(es + k * N, E2);
-        }
-        Expand(es, y6s, y6s, width);
-        // Then, in one loop, the tone filter, the feedback band-pass and the
-        // mix, and the input path up to the compressor: the input band-pass,
-        // the pre-emphasis around the feedback of the sample before, and the
-        // compressor's envelope. Their recursions are independent of each
-        // other, so they overlap.
-        for (int32_t k = 0; k < count; ++k)
-        {
-            const int32_t i = start + k;
-            const T x = L::Load(in, i);
-            const T bx = kBpB * x;
-            const T y1 = u1 + bx;
-            u1 = L::Flush(u2 - kBpC1 * y1);
-            u2 = L::Flush(-(kBpC2 * y1 + bx));
-
-            const T f = 2.0f * fb;
-            const T x2 = 2.0f * y1 - f;
-            const T y2 = kP0 * x2 + pa;
-            pa = L::Flush((x2 - y2) * kP1 + pb);
-            pb = L::Flush(kP2 * x2 - kP3 * y2);
-            const T w = f + y2;
-
-            const T aw = L::Abs(w);
-            const T E1 = ec + kEnvG * aw;
-            ec = L::Flush(kEnvG * aw - kEnvH * E1);
-            StorePacked<L>(ws + k * N, w);
-            StorePacked<L>(es + k * N, E1);
-
-            const T o2 = LoadPacked<L>(y6s + k * N);
-            const T R = t0 * o2 + t3;
-            t3 = L::Flush(t1 * o2 - kT2 * R);
-
-            const T xf = bf * R;
-            fb = L::Flush(f1 + xf);
-            f1 = L::Flush(f2 - kB1 * fb);
-            f2 = L::Flush(-(kB2 * fb + xf));
-
-            L::Store(out, i, x - (R + x) * wet);
-        }
-        Compress(es, ws, ws, width);
-        // Then the anti-aliasing low-pass and the attenuator, and the bucket
-        // writes: each frame writes its own ticks while the recursion runs,
-        // in a fixed number of slots, those past the frame's ticks into a
-        // spare place, so that no branch follows the tick count.
-        T before = xp;
-        float spare[N];
-        for (int32_t k = 0; k < count; ++k)
-        {
-            const T xa = kK0 * LoadPacked<L>(ws + k * N);
-            const T y3 = w1 + xa;
-            w1 = L::Flush(2.0f * xa - kK1 * y3 + w2);
-            w2 = L::Flush(xa - kK2 * y3);
-
-            const T xb = kQ0 * y3;
-            const T ub = w3 + xb;
-            w3 = L::Flush(xb - kQ1 * ub);
-
-            const int32_t first = frameTicks[k], n = frameTicks[k + 1] - first;
-            for (int32_t j = 0; j < slots; ++j)
-            {
-                const bool real = j < n;
-                const int32_t at = (wiStart + first + j) & kBucketMask;
-                const T v = before + (ub - before) * tickPh[first + j];
-                if constexpr (N == 1)
-                {
-                    *(real ? line[0] + at : spare) = v;
-                }
-                else
-                {
-                    for (int c = 0; c < N; ++c)
-                        *(real ? line[c] + at : spare + c) = v[c];
-                }
-            }
-            before = ub;
-        }
-        xp = before;
+        ReadBuckets<L>(line, clock, period, tickPh, frameTicks, rs);
+        RunShortLine<L>(modLine, modWrite, M, sweep, period.count, rs);
+        Reconstruct<L>(rates, sig, period.count, period.width, rs, y6s, es);
+        MixAndCompress<L>(rates, sig, period, in, out, y6s, ws, es);
+        WriteBuckets<L>(rates, sig, period, line, clock.wiStart, tickPh, frameTicks, ws);
         start = end;
     }
 
-    const T done[kStates] = {u1, u2, fb, pa, pb, ec, ee, w1, w2, w3, xp, z1, z2, z3, z4, f1, f2, t3};
+    const T done[kStates] = {sig.u1, sig.u2, sig.fb, sig.pa, sig.pb, sig.ec, sig.ee, sig.w1, sig.w2,
+                             sig.w3, sig.xp, sig.z1, sig.z2, sig.z3, sig.z4, sig.f1, sig.f2, sig.t3};
     for (int k = 0; k < kStates; ++k)
     {
         float lanes[N];
@@ -721,13 +848,13 @@ inline void AnalogDelay::Run(AnalogDelay* const* delays, float* const* in, float
     for (int c = 0; c < N; ++c)
     {
         AnalogDelay& e = *delays[c];
-        e.mPh = ph;
-        e.mWi = wi;
-        e.mNi = (wi + 1) & kBucketMask;
+        e.mPh = clock.ph;
+        e.mWi = clock.wi;
+        e.mNi = (clock.wi + 1) & kBucketMask;
         e.mModWrite = modWrite;
-        e.mFreq = freq;
-        e.mDepth = depth;
-        e.mLfoPhase = lfoPhase;
+        e.mFreq = sweep.freq;
+        e.mDepth = sweep.depth;
+        e.mLfoPhase = sweep.lfoPhase;
     }
 }
 

@@ -17,7 +17,6 @@ namespace Vantrel
 namespace
 {
 constexpr const char* kSource = "AudioFramework/VantrelLibAudioV2/src/Common/Kernel/KernelBase";
-constexpr float kFollowK = -0.0833332986f;
 
 // Operands of the commands whose count is fixed by the command table.
 int FixedOperandCount(uint32_t opcode)
@@ -369,25 +368,57 @@ int KernelBase::Parse()
 bool KernelBase::ExecuteCommand(uint32_t word, int& result, bool& stop)
 {
     const uint32_t opcode = KernelOp::OpcodeOf(word);
-    const int byte1 = static_cast<int>((word >> 8) & 0xFFu);
-    const int byte2 = static_cast<int>((word >> 16) & 0xFFu);
-    const int byte3 = static_cast<int>((word >> 24) & 0xFFu);
     uint32_t ops[16] = {};
     const int fixed = FixedOperandCount(opcode);
     if (fixed > 0 && opcode != KernelOp::kSetModuleParameters && !TakeOperands(ops, fixed))
         return false;
+    switch (opcode)
+    {
+    case KernelOp::kConnectionAmount:
+    case KernelOp::kConnectionAmountHigh:
+    case KernelOp::kConnectionMode:
+    case KernelOp::kAddConnection:
+    case KernelOp::kInsertConnection:
+    case KernelOp::kRemoveConnection:
+        return ExecuteConnectionCommand(word, ops, result, stop);
+    case KernelOp::kStartVoices:
+    case KernelOp::kRetriggerVoices:
+    case KernelOp::kReassignVoices:
+    case KernelOp::kRetuneVoices:
+    case KernelOp::kReleaseVoices:
+    case KernelOp::kReleaseAllVoices:
+    case KernelOp::kKillVoice:
+    case KernelOp::kFreeVoice:
+        return ExecuteVoiceCommand(word, ops, result);
+    case KernelOp::kDisableSlot:
+    case KernelOp::kEnableSlot:
+    case KernelOp::kActivateSlot:
+    case KernelOp::kChangeProgram:
+    case KernelOp::kResetSlot:
+    case KernelOp::kProgramHook:
+    case KernelOp::kClearSlot:
+    case KernelOp::kUnloadProgram:
+    case KernelOp::kSetSustain:
+    case KernelOp::kProgramLoaded:
+    case KernelOp::kSetVoiceMask:
+    case KernelOp::kAllocateVoices:
+        return ExecuteSlotCommand(word, ops, result, stop);
+    default:
+        return ExecuteControlCommand(word, ops, result);
+    }
+}
+
+// The connection commands: amounts and modes, adding, inserting and removing.
+bool KernelBase::ExecuteConnectionCommand(uint32_t word, uint32_t* ops, int& result, bool& stop)
+{
+    const uint32_t opcode = KernelOp::OpcodeOf(word);
+    const int byte1 = static_cast<int>((word >> 8) & 0xFFu);
+    const int byte3 = static_cast<int>((word >> 24) & 0xFFu);
     Program* program = mPrograms[0];
     const bool slotOk = byte1 == 1 && program != nullptr;
 
     switch (opcode)
     {
-    case KernelOp::kSetModuleParameter:
-    {
-        float v;
-        std::memcpy(&v, &ops[0], 4);
-        SetModuleParameter(word >> 8, v);
-        return false;
-    }
     case KernelOp::kConnectionAmount:
     case KernelOp::kConnectionAmountHigh:
     case KernelOp::kConnectionMode:
@@ -430,25 +461,21 @@ bool KernelBase::ExecuteCommand(uint32_t word, int& result, bool& stop)
     case KernelOp::kRemoveConnection:
         ExecuteRemoveConnection(word, ops);
         return false;
-    case KernelOp::kMidiMessage:
-    case KernelOp::kChildMidiMessage:
-    case KernelOp::kSequencerMidiMessage:
-        ExecuteMidiCommand(word, true);
+    default:
         return false;
-    case KernelOp::kMidiMessageWithoutNotes:
-        ExecuteMidiCommand(word, false);
-        return false;
-    case KernelOp::kDisableSlot:
-        if (slotOk)
-            SlotWord() &= ~SlotState::kEnabled;
-        return false;
-    case KernelOp::kEnableSlot:
-        if (slotOk)
-            SlotWord() |= SlotState::kEnabled;
-        return false;
-    case KernelOp::kLoadModuleState:
-        ExecuteLoadModuleState(word);
-        return false;
+    }
+}
+
+// The voice commands: starts, retunes, releases, kills and frees.
+bool KernelBase::ExecuteVoiceCommand(uint32_t word, uint32_t* ops, int& result)
+{
+    const uint32_t opcode = KernelOp::OpcodeOf(word);
+    const int byte1 = static_cast<int>((word >> 8) & 0xFFu);
+    const int byte2 = static_cast<int>((word >> 16) & 0xFFu);
+    const int byte3 = static_cast<int>((word >> 24) & 0xFFu);
+
+    switch (opcode)
+    {
     case KernelOp::kStartVoices:
     case KernelOp::kRetriggerVoices:
     case KernelOp::kReassignVoices:
@@ -491,59 +518,10 @@ bool KernelBase::ExecuteCommand(uint32_t word, int& result, bool& stop)
         }
         return true;
     }
-    case KernelOp::kActivateSlot:
-        if (Activate(word) < 0)
-            stop = true;
-        return false;
-    case KernelOp::kModuleLookup:
-        return false;
-    case KernelOp::kChangeProgram:
-    {
-        const int slot = byte1 & 0x7F;
-        ChangeProgram(slot, (word >> 15) & 1);
-        if (slot != 0)
-            SetVoiceCosts(slot - 1, ops[0]);
-        return false;
-    }
-    case KernelOp::kSetControllerPair:
-        if (slotOk && byte2 <= 2)
-        {
-            mGlobals->mJoystickX[byte2] = static_cast<float>(ops[0] & 0xFFFFu) / 16256.0f - 0.5f;
-            mGlobals->mJoystickY[byte2] = static_cast<float>(ops[0] >> 16) / 16256.0f - 0.5f;
-        }
-        return false;
-    case KernelOp::kResetSlot:
-        ResetSlot();
-        return false;
     case KernelOp::kReleaseAllVoices:
         for (Voice* v : mVoices)
             if (v != nullptr && !v->IsFreedBitSet())
                 v->SetNoteState(0);
-        return false;
-    case KernelOp::kClearCpuStats:
-    case KernelOp::kClearNoteHistory:
-    case KernelOp::kClearCommandHistory:
-    case KernelOp::kNoteEvent:
-    case KernelOp::kNoteOn:
-        return false;
-    case KernelOp::kClockOutput:
-        mClockOutput = byte1 != 0 ? 1 : 0;
-        return false;
-    case KernelOp::kProgramHook:
-        if ((byte1 & 0xF) == 0 && GetSlotStateValue() == SlotState::kRunningState && program != nullptr)
-            program->OnReset(byte2);
-        result = 0;
-        return true;
-    case KernelOp::kSetGlobalValue:
-        mGlobals->mExpressionPedalValue = static_cast<float>(static_cast<int32_t>(ops[0])) / 16256.0f - 0.5f;
-        return false;
-    case KernelOp::kLoadModuleData:
-    case KernelOp::kLoadModuleDataCopyOnly:
-        ExecuteModuleData(word, opcode == KernelOp::kLoadModuleDataCopyOnly);
-        return false;
-    case KernelOp::kClearSlot:
-        if (slotOk)
-            ClearSlot(1);
         return false;
     case KernelOp::kKillVoice:
     case KernelOp::kFreeVoice:
@@ -562,9 +540,141 @@ bool KernelBase::ExecuteCommand(uint32_t word, int& result, bool& stop)
             }
         }
         return false;
+    default:
+        return false;
+    }
+}
+
+// The slot commands: enabling, activation, program changes and loads, resets, clearing, sustain and voice
+// masks.
+bool KernelBase::ExecuteSlotCommand(uint32_t word, uint32_t* ops, int& result, bool& stop)
+{
+    const uint32_t opcode = KernelOp::OpcodeOf(word);
+    const int byte1 = static_cast<int>((word >> 8) & 0xFFu);
+    const int byte2 = static_cast<int>((word >> 16) & 0xFFu);
+    Program* program = mPrograms[0];
+    const bool slotOk = byte1 == 1 && program != nullptr;
+
+    switch (opcode)
+    {
+    case KernelOp::kDisableSlot:
+        if (slotOk)
+            SlotWord() &= ~SlotState::kEnabled;
+        return false;
+    case KernelOp::kEnableSlot:
+        if (slotOk)
+            SlotWord() |= SlotState::kEnabled;
+        return false;
+    case KernelOp::kActivateSlot:
+        if (Activate(word) < 0)
+            stop = true;
+        return false;
+    case KernelOp::kChangeProgram:
+    {
+        const int slot = byte1 & 0x7F;
+        ChangeProgram(slot, (word >> 15) & 1);
+        if (slot != 0)
+            SetVoiceCosts(slot - 1, ops[0]);
+        return false;
+    }
+    case KernelOp::kResetSlot:
+        ResetSlot();
+        return false;
+    case KernelOp::kProgramHook:
+        if ((byte1 & 0xF) == 0 && GetSlotStateValue() == SlotState::kRunningState && program != nullptr)
+            program->OnReset(byte2);
+        result = 0;
+        return true;
+    case KernelOp::kClearSlot:
+        if (slotOk)
+            ClearSlot(1);
+        return false;
     case KernelOp::kUnloadProgram:
         if (slotOk)
             UnloadProgram(1);
+        return false;
+    case KernelOp::kSetSustain:
+        if (slotOk)
+            SetSustain(0, byte2 != 0 ? 1 : 0);
+        return false;
+    case KernelOp::kProgramLoaded:
+        if (byte2 == 1)
+            ProgramLoaded(1);
+        return false;
+    case KernelOp::kSetVoiceMask:
+        if (byte1 == 0)
+        {
+            mSlotVoiceMask[0] = ops[0];
+            SlotWord() =
+                (SlotWord() & ~(0xFu << SlotState::kPendingStartsShift)) |
+                ((static_cast<uint32_t>(CountBits(ops[0])) & 0xFu) << SlotState::kPendingStartsShift) |
+                SlotState::kMaskValid;
+        }
+        return false;
+    case KernelOp::kAllocateVoices:
+        if (slotOk)
+            AllocateVoicesAtLoad(0);
+        return false;
+    default:
+        return false;
+    }
+}
+
+// Every other command: parameters, MIDI, module states and data, controllers, clocks, costs, module
+// parameters; unknown opcodes go to ParseSoftwareCommand.
+bool KernelBase::ExecuteControlCommand(uint32_t word, uint32_t* ops, int& result)
+{
+    const uint32_t opcode = KernelOp::OpcodeOf(word);
+    const int byte1 = static_cast<int>((word >> 8) & 0xFFu);
+    const int byte2 = static_cast<int>((word >> 16) & 0xFFu);
+    const int byte3 = static_cast<int>((word >> 24) & 0xFFu);
+    Program* program = mPrograms[0];
+    const bool slotOk = byte1 == 1 && program != nullptr;
+
+    switch (opcode)
+    {
+    case KernelOp::kSetModuleParameter:
+    {
+        float v;
+        std::memcpy(&v, &ops[0], 4);
+        SetModuleParameter(word >> 8, v);
+        return false;
+    }
+    case KernelOp::kMidiMessage:
+    case KernelOp::kChildMidiMessage:
+    case KernelOp::kSequencerMidiMessage:
+        ExecuteMidiCommand(word, true);
+        return false;
+    case KernelOp::kMidiMessageWithoutNotes:
+        ExecuteMidiCommand(word, false);
+        return false;
+    case KernelOp::kLoadModuleState:
+        ExecuteLoadModuleState(word);
+        return false;
+    case KernelOp::kModuleLookup:
+        return false;
+    case KernelOp::kSetControllerPair:
+        if (slotOk && byte2 <= 2)
+        {
+            mGlobals->mJoystickX[byte2] = static_cast<float>(ops[0] & 0xFFFFu) / 16256.0f - 0.5f;
+            mGlobals->mJoystickY[byte2] = static_cast<float>(ops[0] >> 16) / 16256.0f - 0.5f;
+        }
+        return false;
+    case KernelOp::kClearCpuStats:
+    case KernelOp::kClearNoteHistory:
+    case KernelOp::kClearCommandHistory:
+    case KernelOp::kNoteEvent:
+    case KernelOp::kNoteOn:
+        return false;
+    case KernelOp::kClockOutput:
+        mClockOutput = byte1 != 0 ? 1 : 0;
+        return false;
+    case KernelOp::kSetGlobalValue:
+        mGlobals->mExpressionPedalValue = static_cast<float>(static_cast<int32_t>(ops[0])) / 16256.0f - 0.5f;
+        return false;
+    case KernelOp::kLoadModuleData:
+    case KernelOp::kLoadModuleDataCopyOnly:
+        ExecuteModuleData(word, opcode == KernelOp::kLoadModuleDataCopyOnly);
         return false;
     case KernelOp::kSetVoiceCost:
         SetVoiceCosts(byte1, ops[0]);
@@ -592,28 +702,6 @@ bool KernelBase::ExecuteCommand(uint32_t word, int& result, bool& stop)
         result = ExecuteModuleParameters(word, ops, count);
         return true;
     }
-    case KernelOp::kSetSustain:
-        if (slotOk)
-            SetSustain(0, byte2 != 0 ? 1 : 0);
-        return false;
-    case KernelOp::kProgramLoaded:
-        if (byte2 == 1)
-            ProgramLoaded(1);
-        return false;
-    case KernelOp::kSetVoiceMask:
-        if (byte1 == 0)
-        {
-            mSlotVoiceMask[0] = ops[0];
-            SlotWord() =
-                (SlotWord() & ~(0xFu << SlotState::kPendingStartsShift)) |
-                ((static_cast<uint32_t>(CountBits(ops[0])) & 0xFu) << SlotState::kPendingStartsShift) |
-                SlotState::kMaskValid;
-        }
-        return false;
-    case KernelOp::kAllocateVoices:
-        if (slotOk)
-            AllocateVoicesAtLoad(0);
-        return false;
     default:
     {
         const int r = ParseSoftwareCommand(word);
@@ -815,506 +903,6 @@ int KernelBase::ExecuteModuleData(uint32_t word, bool copyOnly)
     return 0;
 }
 
-int KernelBase::Activate(uint32_t word)
-{
-    const int slot = static_cast<int>((word >> 8) & 0x7Fu);
-    const bool cleared = (SlotWord() & SlotState::kCleared) != 0;
-    if (!(cleared || IsSlotRunning()))
-    {
-        ++mFailedActivations;
-        if (mFailedActivations == 16)
-            mGlobals->ReportError(59, 3);
-        if (!mCommandFifo.RequeueAtTail(word))
-            return mGlobals->ReportError(59, 3);
-        return 0;
-    }
-    mFailedActivations = 0;
-    RefreshResourceSnapshot();
-    Program* program = mPrograms[0];
-    if (slot != 0)
-    {
-        if (slot != 1)
-            return 0;
-        SlotWord() &= ~SlotState::kMaskValid;
-        mKernelBusy = 0;
-        mActivationPending = 1;
-        mPendingSlot = slot - 1;
-        SlotWord() &= ~0x1F0u;
-        mSustain[0] = 0;
-        mSustainChanged[0] = 0;
-        mNoteOffRing[0].mHeader = static_cast<uint32_t>(slot - 1) << 24;
-        if (program != nullptr)
-            program->StartFadeOut();
-        const uint32_t state = GetSlotStateValue();
-        if (state != SlotState::kRunningState && state != SlotState::kEmpty)
-        {
-            mGlobals->ReportError(59, 60);
-            return 0;
-        }
-        SetSlotStateValue(SlotState::kFadeBeforeChange);
-        SetCountdown(4);
-        if (program != nullptr)
-            program->SetSlotField(slot - 1);
-        mCommitted[0] = mRequested[0];
-    }
-    else
-    {
-        mKernelBusy = 1;
-        mActivationPending = 0;
-        SlotWord() &= ~(0x1F0u | SlotState::kMaskValid);
-        mSustain[0] = 0;
-        mSustainChanged[0] = 0;
-        mNoteOffRing[0].mHeader = 0;
-        const uint32_t state = GetSlotStateValue();
-        if (state != SlotState::kRunningState && state != SlotState::kEmpty)
-        {
-            mGlobals->ReportError(59, 61);
-            return 0;
-        }
-        SetSlotStateValue(SlotState::kFadeBeforeChange);
-        SetCountdown(4);
-        if (program != nullptr)
-        {
-            program->StartFadeOut();
-            program->SetSlotField(0);
-        }
-        mCommitted[0] = mRequested[0];
-    }
-    OnSlotActivated(slot, static_cast<int>((word >> 15) & 1u),
-                    static_cast<int>(((word >> 16) & 0xFFu) << 8 | ((word >> 24) & 0xFFu)));
-    return 0;
-}
-
-int KernelBase::ChangeProgram(int slot, int)
-{
-    if (slot != 0)
-    {
-        if (slot != 1)
-            return -1;
-        if (Program* program = mPrograms[0])
-        {
-            const uint32_t* res = program->GetManager().mProgramResources;
-            mRequested[0].mWords[0] = res[0];
-            mRequested[0].mWords[1] = res[1];
-            mRequested[0].mWords[2] = res[2];
-        }
-        if (!mCommandFifo.PushWordToHead(KernelOp::kProgramLoaded + (static_cast<uint32_t>(slot) << 16)))
-            return mGlobals->ReportError(70, 3);
-        SetSlotStateValue(SlotState::kLoading);
-    }
-    mStatusWord |= 0x20000u;
-    return 0;
-}
-
-int KernelBase::UpdateProgramBuffers(bool wanted, bool held)
-{
-    if (wanted == held)
-        return 0;
-    if (wanted)
-    {
-        AnalogBuffer* left = mGlobals->AllocateBuffer(1);
-        AnalogBuffer* right = mGlobals->AllocateBuffer(1);
-        if (left == nullptr || right == nullptr)
-        {
-            mGlobals->ReleaseBuffer(left);
-            mGlobals->ReleaseBuffer(right);
-            return mGlobals->ReportError(5, 15);
-        }
-        left->SetReaderCount(left->GetReaderCount() + 1);
-        right->SetReaderCount(right->GetReaderCount() + 1);
-        mOutputBus[0] = left;
-        mOutputBus[1] = right;
-        mOutputSamples[0] = left->Samples();
-        mOutputSamples[1] = right->Samples();
-        return 2;
-    }
-    mGlobals->ReleaseBuffer(mOutputBus[0]);
-    mGlobals->ReleaseBuffer(mOutputBus[1]);
-    mOutputBus[0] = mOutputBus[1] = KernelGlobals::GetSilentLargeBuffer();
-    mOutputSamples[0] = mOutputSamples[1] = KernelGlobals::GetSilentLargeBuffer()->Samples();
-    return 0;
-}
-
-void KernelBase::ProgramLoaded(int)
-{
-    Program* program = mPrograms[0];
-    for (AnalogBuffer*& b : mArrays.mProgramSources)
-        b = nullptr;
-    if (program != nullptr)
-    {
-        const bool held = mOutputBus[0] != KernelGlobals::GetSilentLargeBuffer();
-        program->Start(mStartValues, mArrays.mProgramSources);
-        if (mGlobals->mAbortFlag == 0)
-        {
-            if (UpdateProgramBuffers(program->GetManager().GetOutputBufferFlag(), held) >= 0)
-            {
-                SlotWord() &= ~(0xFu << SlotState::kPendingStartsShift);
-                SlotWord() |= SlotState::kLoaded;
-                if (mGlobals->IsMonoPlayMode(0))
-                    AllocateVoicesAtLoad(0);
-            }
-        }
-    }
-    SlotWord() |= SlotState::kLoadFinished;
-    MarkModulesChanged();
-}
-
-void KernelBase::UnloadProgram(int slot)
-{
-    Program* program = mPrograms[0];
-    SlotWord() |= SlotState::kUnloading;
-    if (program == nullptr)
-        return;
-    const bool held = mOutputBus[0] != KernelGlobals::GetSilentLargeBuffer();
-    program->Stop(1);
-    if (UpdateProgramBuffers(false, held) < 0)
-        return;
-    mFreeResources.Add(mCommitted[0]);
-    program->SetSlotField(slot - 1);
-    SlotWord() &= ~SlotState::kLoaded;
-    if (uint8_t* chunk = program->GetChunk())
-    {
-        std::memset(chunk + 192, 0, 2808);
-        StoreAt<uint64_t>(chunk, 8 * 74, static_cast<uint64_t>(reinterpret_cast<uintptr_t>(program)));
-    }
-    MarkModulesChanged();
-}
-
-void KernelBase::ClearSlot(int slot)
-{
-    Program* program = mPrograms[0];
-    SlotWord() |= SlotState::kCleared;
-    mRequested[0].Clear();
-    SlotWord() &= ~SlotState::kLoaded;
-    if (program != nullptr)
-    {
-        program->SetSlotField(slot - 1);
-        if (uint8_t* chunk = program->GetChunk())
-        {
-            std::memset(chunk + 192, 0, 2808);
-            StoreAt<uint64_t>(chunk, 8 * 74, static_cast<uint64_t>(reinterpret_cast<uintptr_t>(program)));
-        }
-    }
-    MarkModulesChanged();
-}
-
-void KernelBase::ResetSlot()
-{
-    Program* program = mPrograms[0];
-    if (!IsSlotRunning() || program == nullptr)
-        return;
-    program->OnReset(0);
-    SlotWord() &= ~SlotState::kEnabled;
-    program->GetKeyboardEvents().Reset();
-    program->GetKeyboardEvents().SetOwnerSlot(static_cast<uint32_t>(program->GetSlotField()));
-    SetSlotStateValue(SlotState::kFadeAfterReset);
-    SetCountdown(4);
-    program->StartFadeOut();
-}
-
-int KernelBase::RestartProgram(int slot)
-{
-    if (slot != 0 && slot != 1)
-        return 0;
-    ResetSlot();
-    return 0;
-}
-
-void KernelBase::StepSlotStateMachine(bool& changed, int32_t& message, bool& becameActive)
-{
-    changed = false;
-    message = 0;
-    becameActive = false;
-    Program* program = mPrograms[0];
-    const uint32_t state = GetSlotStateValue();
-    switch (state)
-    {
-    case SlotState::kEmpty:
-    case SlotState::kRunningState:
-        break;
-    case SlotState::kFadeBeforeChange:
-    case SlotState::kFadeBeforeRestart:
-    case SlotState::kFadeAfterReset:
-    {
-        const uint32_t countdown = ((SlotWord() >> SlotState::kCountdownShift) - 1) & 0xFu;
-        SetCountdown(countdown);
-        if (countdown != 0)
-            break;
-        SetSlotStateValue(state == SlotState::kFadeBeforeChange    ? SlotState::kDrainingBeforeUnload
-                          : state == SlotState::kFadeBeforeRestart ? SlotState::kDrainingBeforeRestart
-                                                                   : SlotState::kDrainingAfterReset);
-        if (program != nullptr)
-            program->StopFade();
-        changed = true;
-        KillSlotVoices(0);
-        break;
-    }
-    case SlotState::kUnloadingState:
-        if (program == nullptr || program->GetRunState() == 1)
-        {
-            SetSlotStateValue(SlotState::kAwaitingLoad);
-            changed = true;
-            mRequested[0].Clear();
-            message = 1;
-        }
-        break;
-    case SlotState::kAwaitingLoad:
-        if (SlotWord() & SlotState::kCleared)
-        {
-            SetSlotStateValue(SlotState::kEmpty);
-            changed = true;
-            becameActive = true;
-        }
-        else if (SlotWord() & SlotState::kLoadFinished)
-        {
-            SetSlotStateValue(SlotState::kLoading);
-            changed = true;
-        }
-        break;
-    case SlotState::kDrainingBeforeUnload:
-    case SlotState::kDrainingBeforeRestart:
-    case SlotState::kDrainingAfterReset:
-    {
-        VoiceInfoList* list = mGlobals->mVoiceInfoList;
-        if (list != nullptr && list->GetProgramVoiceMask(0) != 0)
-            break;
-        if (state == SlotState::kDrainingBeforeUnload)
-        {
-            mCommandFifo.PushWordToHead(KernelOp::kUnloadProgram | 1u << 8 | 1u << 16);
-            mCommandFifo.Commit();
-            SetSlotStateValue(SlotState::kUnloadingState);
-        }
-        else if (mGlobals->IsMonoPlayMode(0))
-        {
-            mCommandFifo.PushWordToHead(KernelOp::kAllocateVoices | 1u << 8);
-            mCommandFifo.Commit();
-            SetSlotStateValue(SlotState::kAllocatingVoices);
-        }
-        else
-        {
-            SlotWord() |= SlotState::kEnabled;
-            SetSlotStateValue(SlotState::kRunningState);
-        }
-        changed = true;
-        break;
-    }
-    case SlotState::kLoading:
-        if (SlotWord() & SlotState::kLoaded)
-        {
-            if (mGlobals->IsMonoPlayMode(0))
-            {
-                SetSlotStateValue(SlotState::kAllocatingVoices);
-            }
-            else
-            {
-                SetSlotStateValue(SlotState::kRunningState);
-                SlotWord() |= SlotState::kEnabled;
-                becameActive = true;
-                mActivationPending = 0;
-            }
-            changed = true;
-        }
-        break;
-    case SlotState::kAllocatingVoices:
-        if (((SlotWord() >> SlotState::kPendingStartsShift) & 0xFu) == 0)
-        {
-            SetSlotStateValue(SlotState::kRunningState);
-            SlotWord() |= SlotState::kEnabled;
-            changed = true;
-            becameActive = mKernelBusy != 0 || mActivationPending != 0;
-            mActivationPending = 0;
-        }
-        break;
-    default:
-        AudioFrameworkAssert("0", kSource, __LINE__);
-        break;
-    }
-}
-
-void KernelBase::ClockTick()
-{
-    mReceivedTicks = (mReceivedTicks + 1) % 24;
-    mTickUsed = 0;
-    for (int i = 0; i < 3; ++i)
-        mClockWindow[i] = mClockWindow[i + 1];
-    mClockWindow[3] = mRunningInterval;
-    mRunningInterval = 0.0f;
-    const float mean = (mClockWindow[0] + mClockWindow[1] + mClockWindow[2] + mClockWindow[3]) * 0.25f;
-    const float period = mGlobals->mSamplePeriod;
-    if (mean > 0.0f && period > 0.0f)
-    {
-        const float tempo = 60.0f / (mean * 24.0f * 32.0f * period);
-        mMeasuredTempo[0] = mMeasuredTempo[1] = tempo;
-    }
-}
-
-void KernelBase::RunClockFollower()
-{
-    mRunningInterval += 1.0f;
-    if (mRunningInterval >= 500.0f)
-        mTickUsed = 1;
-    mClockPhase += -(32.0f * mGlobals->mSamplePeriod * mGlobals->mTempo * 24.0f / 60.0f);
-    if (mClockPhase < -0.5f)
-    {
-        mClockPhase += 1.0f;
-        mInternalTicks = (mInternalTicks + 1) % 24;
-        if (mClockOutput && GetExternalTempoSync() == 0 && mGlobals->mKernelMode == 1)
-            if (uint8_t* m = AllocOutgoingMessage(4))
-                StoreAt<uint32_t>(m, 0, 0x00FF0634u);
-    }
-    if (mTickUsed == 0)
-    {
-        int d = mInternalTicks - mReceivedTicks;
-        while (d > 12)
-            d -= 24;
-        while (d < -12)
-            d += 24;
-        const float f = 1.0f + static_cast<float>(d) * kFollowK;
-        float tempo = f * f * f * mMeasuredTempo[1];
-        if (!(tempo >= 0.1f))
-            tempo = 0.1f;
-        if (tempo > 350.0f)
-            tempo = 350.0f;
-        mFollowedTempo = tempo;
-        if (GetExternalTempoSync() == 1)
-            mGlobals->mTempo = tempo;
-        mTickUsed = 1;
-    }
-}
-
-void KernelBase::HandleController(int mask, int controller, int value)
-{
-    Program* program = mPrograms[0];
-    const bool slot1 = (mask & 1) != 0;
-    if (controller == 64)
-    {
-        if (slot1)
-            SetSustain(0, value > 0 ? 1 : 0);
-        return;
-    }
-    if (controller == 120 || controller == 123)
-    {
-        ResetSlot();
-        return;
-    }
-    if (!slot1 || program == nullptr || GetSlotStateValue() != SlotState::kRunningState)
-        return;
-    const uint8_t v = static_cast<uint8_t>(value & 0x7F);
-    switch (controller)
-    {
-    case 1:
-        program->SetControllerAHigh(v);
-        break;
-    case 33:
-        program->SetControllerALow(v);
-        break;
-    case 4:
-        program->SetControllerBHigh(v);
-        break;
-    case 36:
-        program->SetControllerBLow(v);
-        break;
-    case 16:
-        program->SetControllerCHigh(v);
-        break;
-    case 48:
-        program->SetControllerCLow(v);
-        break;
-    case 49:
-        program->SendEventCode(v);
-        break;
-    default:
-        break;
-    }
-}
-
-void KernelBase::HandlePolyPressure(int mask, int key, int value)
-{
-    if ((mask & 1) && IsSlotRunning() && mPrograms[0] != nullptr)
-        mPrograms[0]->SetPolyPressure(key, static_cast<float>(value) / 127.0f - 0.5f);
-}
-
-void KernelBase::HandleChannelPressure(int mask, int value)
-{
-    const float v = static_cast<float>(value) / 127.0f - 0.5f;
-    Program* program = mPrograms[0];
-    if (program == nullptr || GetSlotStateValue() != SlotState::kRunningState)
-        return;
-    const uint8_t* chunk = program->GetChunk();
-    const bool takesPressure = chunk != nullptr && (chunk[kPressureFlagByteOffset] & 0x08u) != 0;
-    if ((mask & 1) && takesPressure && mGlobals->mPerVoicePressure != nullptr)
-    {
-        const int mode = GetPlayMode();
-        const int note = (mode >= 2 && mode <= 5) ? mLastNote : mReferenceNote;
-        for (int i = 0; i < kMaxVoices; ++i)
-            if (mVoices[i] != nullptr && mVoices[i]->GetProgramSlot() == 0 && mVoices[i]->GetNote() == note)
-                mGlobals->mPerVoicePressure[i] = v;
-    }
-    if (mask & 1)
-        program->SetModulePressureValue(v);
-}
-
-void KernelBase::HandlePitchBend(int mask, int value14)
-{
-    if ((mask & 1) && GetSlotStateValue() == SlotState::kRunningState && mPrograms[0] != nullptr)
-        mPrograms[0]->SetModuleFloatValue(static_cast<float>(value14 - 8192) / 16384.0f);
-}
-
-void KernelBase::ExecuteMidiCommand(uint32_t word, bool withNotes)
-{
-    const int status = static_cast<int>((word >> 8) & 0xFFu);
-    const int data1 = static_cast<int>((word >> 16) & 0xFFu);
-    const int data2 = static_cast<int>((word >> 24) & 0xFFu);
-    const int high = status >> 4;
-    const int n = status & 0xF;
-    if (withNotes && (high == 0x8 || high == 0x9))
-    {
-        FilterNoteEvent(word);
-        if (high == 0x9)
-            mHeldNotes.Push(static_cast<uint32_t>(data1));
-        else
-            mHeldNotes.Pop(static_cast<uint32_t>(data1));
-        UpdateReferenceNote();
-    }
-    switch (high)
-    {
-    case 0xA:
-        HandlePolyPressure(n, data1, data2);
-        break;
-    case 0xB:
-        HandleController(n, data1, data2);
-        break;
-    case 0xD:
-        HandleChannelPressure(n, data1);
-        break;
-    case 0xE:
-        HandlePitchBend(n, data1 | (data2 << 7));
-        break;
-    case 0xF:
-        switch (status)
-        {
-        case 0xF8:
-            ClockTick();
-            break;
-        case 0xFA:
-            mTransportRunning = 1;
-            break;
-        case 0xFB:
-            OnTransportContinue();
-            break;
-        case 0xFC:
-            mTransportRunning = 0;
-            OnTransportStop();
-            break;
-        default:
-            break;
-        }
-        break;
-    default:
-        break;
-    }
-}
-
 int KernelBase::ExecuteAddConnection(uint32_t word, const uint32_t* ops)
 {
     Program* program = mPrograms[0];
@@ -1475,181 +1063,6 @@ int KernelBase::GetVoiceFlag(int voice) const
     if (voice < 0 || voice >= kMaxVoices || mVoices[voice] == nullptr)
         return -1;
     return mVoices[voice]->GetFlag() ? 1 : 0;
-}
-
-int KernelBase::FeedBytes(const uint32_t* words, int byteCount)
-{
-    int result = 0;
-    for (int i = 0; i < byteCount; ++i)
-    {
-        const uint8_t b = static_cast<uint8_t>(words[i / 4] >> (8 * (i % 4)));
-        result = FeedByte(b);
-        if (result == -1)
-            return -1;
-        if (result == -2)
-        {
-            mCommandFifo.Reset();
-            return -2;
-        }
-    }
-    return result;
-}
-
-int KernelBase::FeedByte(uint8_t b)
-{
-    const auto reset = [this]()
-    {
-        mAsmState = 1;
-        mAsmCount = 0;
-        mAsmTotalLength = 0;
-        mAsmReceived = 0;
-        mAsmBytesLeft = 4;
-        mAsmWord = 0;
-    };
-    const auto append = [this, &reset](uint32_t w)
-    {
-        if (mAsmCount >= 256)
-        {
-            reset();
-            mGlobals->ReportError(54, 77);
-            return -1;
-        }
-        mAsmBuffer[mAsmCount++] = w;
-        return 0;
-    };
-    mAsmWord = (mAsmWord >> 8) | (static_cast<uint32_t>(b) << 24);
-    ++mAsmReceived;
-    switch (mAsmState)
-    {
-    case 1:
-        mAsmOpcode = b & 0x7F;
-        mAsmCount = 0;
-        mAsmState = 2;
-        --mAsmBytesLeft;
-        return 0;
-    case 2:
-    {
-        if (--mAsmBytesLeft > 0)
-            return 0;
-        const uint32_t word = mAsmWord;
-        mAsmBytesLeft = 4;
-        std::printf("PARSING: cmd 0x%08x\n", word);
-        if (!(word & 0x80u))
-        {
-            const uint32_t opcode = KernelOp::OpcodeOf(word);
-            const int high = static_cast<int>((word >> 12) & 0xFu);
-            if (opcode == KernelOp::kMidiMessage || opcode == KernelOp::kChildMidiMessage ||
-                opcode == KernelOp::kSequencerMidiMessage)
-            {
-                PreMidiEvent(static_cast<int>((word >> 8) & 0xFF), static_cast<int>((word >> 16) & 0xFF),
-                             static_cast<int>((word >> 24) & 0xFF), static_cast<int>(opcode));
-                if (high == 8 || high == 9)
-                {
-                    FilterNoteEvent(word);
-                    const uint32_t note = (word >> 16) & 0xFFu;
-                    if (high == 9)
-                        mHeldNotes.Push(note);
-                    else
-                        mHeldNotes.Pop(note);
-                    UpdateReferenceNote();
-                    reset();
-                    return 1;
-                }
-            }
-            const bool stored = mCommandFifo.RequeueAtTail(word);
-            mCommandFifo.Commit();
-            reset();
-            if (!stored)
-                return mGlobals->ReportError(54, 3);
-            return 1;
-        }
-        if (append(word) < 0)
-            return -1;
-        switch (mAsmOpcode)
-        {
-        case KernelOp::kSetModuleParameter:
-        case KernelOp::kSetControllerPair:
-        case KernelOp::kChangeProgram:
-            mAsmTotalLength = 8;
-            break;
-        case KernelOp::kConnectionAmount:
-        case KernelOp::kConnectionAmountHigh:
-        case KernelOp::kConnectionMode:
-        case KernelOp::kSetGlobalValue:
-            mAsmTotalLength = 6;
-            break;
-        case KernelOp::kAddConnection:
-            mAsmTotalLength = 48;
-            break;
-        case KernelOp::kRemoveConnection:
-            mAsmTotalLength = 32;
-            break;
-        case KernelOp::kModuleLookup:
-            mAsmTotalLength = 5;
-            break;
-        case KernelOp::kReserved46:
-        case KernelOp::kReserved47:
-        case KernelOp::kReserved48:
-            mAsmTotalLength = 88;
-            break;
-        case KernelOp::kSoftwareCommand:
-            mAsmTotalLength = static_cast<int32_t>(word >> 16);
-            break;
-        case KernelOp::kSetModuleParameters:
-            mAsmTotalLength = static_cast<int32_t>((word >> 24) * 4 + 12);
-            break;
-        case KernelOp::kModuleValues:
-        case KernelOp::kAddModule:
-        case KernelOp::kLoadModuleData:
-        case KernelOp::kLoadModuleDataCopyOnly:
-            mAsmState = 3;
-            return 0;
-        default:
-            reset();
-            mGlobals->ReportError(54, 70);
-            return -2;
-        }
-        mAsmState = 4;
-        break;
-    }
-    case 3:
-        --mAsmBytesLeft;
-        if (mAsmReceived == 6)
-        {
-            mAsmTotalLength = 2 * b;
-            mAsmState = 4;
-        }
-        if (mAsmBytesLeft == 0)
-        {
-            if (append(mAsmWord) < 0)
-                return -1;
-            mAsmBytesLeft = 4;
-        }
-        break;
-    case 4:
-        if (--mAsmBytesLeft == 0)
-        {
-            if (append(mAsmWord) < 0)
-                return -1;
-            mAsmBytesLeft = 4;
-        }
-        break;
-    default:
-        reset();
-        return -2;
-    }
-    if (mAsmState == 4 && mAsmReceived >= mAsmTotalLength)
-    {
-        if (mAsmBytesLeft != 4)
-            if (append(mAsmWord >> (8 * mAsmBytesLeft)) < 0)
-                return -1;
-        const bool stored = mCommandFifo.Write(mAsmBuffer, static_cast<uint32_t>(mAsmCount) * 4u);
-        reset();
-        if (!stored)
-            return mGlobals->ReportError(54, 3);
-        return 1;
-    }
-    return 0;
 }
 
 } // namespace Vantrel

@@ -203,6 +203,11 @@ protected:
     void DropCommand(uint32_t word);
     int OperandCountFor(uint32_t word);
     bool ExecuteCommand(uint32_t word, int& result, bool& stop);
+    // The command groups of ExecuteCommand, its operands already taken.
+    bool ExecuteConnectionCommand(uint32_t word, uint32_t* ops, int& result, bool& stop);
+    bool ExecuteVoiceCommand(uint32_t word, uint32_t* ops, int& result);
+    bool ExecuteSlotCommand(uint32_t word, uint32_t* ops, int& result, bool& stop);
+    bool ExecuteControlCommand(uint32_t word, uint32_t* ops, int& result);
     void ExecuteMidiCommand(uint32_t word, bool withNotes);
     void ExecuteVoiceStart(uint32_t word, uint32_t mask);
     int ExecuteModuleParameters(uint32_t word, const uint32_t* operands, int n);
