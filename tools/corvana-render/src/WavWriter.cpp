@@ -204,7 +204,7 @@ bool WavWriter::Open(const std::string& path, int sampleRate, ESampleFormat form
     SOutputTarget target;
     if (!ResolveOutput(path, target, mError))
         return false;
-    mTarget = target.mPath;
+    mTarget = target.mKind == SOutputTarget::EKind::kStandardOutput ? "standard output" : target.mPath;
     mStream = target.mKind != SOutputTarget::EKind::kFile;
     const bool ok = mStream ? OpenStream(target, sampleRate, format)
                             : OpenFile(target.mPath, sampleRate, SF_FORMAT_RF64 | Subtype(format));
@@ -235,17 +235,7 @@ bool WavWriter::OpenFile(const std::string& target, int sampleRate, int format)
     umask(mask);
     fchmod(mFd, 0666 & ~mask);
 
-    SF_VIRTUAL_IO io{};
-    io.get_filelen = &WavWriter::IoLength;
-    io.seek = &WavWriter::IoSeek;
-    io.read = &WavWriter::IoRead;
-    io.write = &WavWriter::IoWrite;
-    io.tell = &WavWriter::IoTell;
-    SF_INFO info{};
-    info.samplerate = sampleRate;
-    info.channels = 2;
-    info.format = format;
-    mFile = sf_open_virtual(&io, SFM_WRITE, &info, this);
+    mFile = OpenLibrary(sampleRate, format);
     if (!mFile)
     {
         mError =
@@ -294,26 +284,34 @@ bool WavWriter::OpenStream(const SOutputTarget& target, int sampleRate, ESampleF
     std::memcpy(p, "data", 4);
     p += 4;
     Put32(p, 0xFFFFFFFFu);
-    // Opened before the header is written: at a non-zero offset (standard
-    // output redirected into a file) the library would take the stream for
-    // a file embedded in another.
-    SF_INFO info{};
-    info.samplerate = sampleRate;
-    info.channels = 2;
-    info.format = SF_FORMAT_RAW | SF_ENDIAN_LITTLE | Subtype(format);
-    mFile = sf_open_fd(mFd, SFM_WRITE, &info, SF_FALSE);
+    if (IoWrite(header, sizeof(header), this) != int64_t(sizeof(header)))
+    {
+        mError = "cannot write to " + mTarget + ": " + std::strerror(mIoErrno);
+        return false;
+    }
+    // The samples follow as raw data, converted by the library.
+    mFile = OpenLibrary(sampleRate, SF_FORMAT_RAW | SF_ENDIAN_LITTLE | Subtype(format));
     if (!mFile)
     {
         mError = std::string("cannot write WAV: ") + sf_strerror(nullptr);
         return false;
     }
-    int error = 0;
-    if (!WriteAll(mFd, header, sizeof(header), error))
-    {
-        mError = "cannot write to " + target.mPath + ": " + std::strerror(error);
-        return false;
-    }
     return true;
+}
+
+void* WavWriter::OpenLibrary(int sampleRate, int format)
+{
+    SF_VIRTUAL_IO io{};
+    io.get_filelen = &WavWriter::IoLength;
+    io.seek = &WavWriter::IoSeek;
+    io.read = &WavWriter::IoRead;
+    io.write = &WavWriter::IoWrite;
+    io.tell = &WavWriter::IoTell;
+    SF_INFO info{};
+    info.samplerate = sampleRate;
+    info.channels = 2;
+    info.format = format;
+    return sf_open_virtual(&io, SFM_WRITE, &info, this);
 }
 
 bool WavWriter::Write(const float* left, const float* right, int frames)
@@ -430,6 +428,8 @@ void WavWriter::Discard()
 int64_t WavWriter::IoLength(void* self)
 {
     auto& w = *static_cast<WavWriter*>(self);
+    if (w.mStream)
+        return w.mEnd;
     struct stat st = {};
     if (fstat(w.mFd, &st) != 0)
         return -1;
@@ -439,6 +439,14 @@ int64_t WavWriter::IoLength(void* self)
 int64_t WavWriter::IoSeek(int64_t offset, int whence, void* self)
 {
     auto& w = *static_cast<WavWriter*>(self);
+    // A stream only stays where it is.
+    if (w.mStream)
+    {
+        if ((whence == SEEK_CUR && offset == 0) || (whence != SEEK_CUR && offset == w.mEnd))
+            return w.mEnd;
+        w.mIoErrno = ESPIPE;
+        return -1;
+    }
     if (whence == SEEK_END)
     {
         offset += IoLength(self);
@@ -453,6 +461,8 @@ int64_t WavWriter::IoSeek(int64_t offset, int whence, void* self)
 int64_t WavWriter::IoRead(void* data, int64_t bytes, void* self)
 {
     auto& w = *static_cast<WavWriter*>(self);
+    if (w.mStream)
+        return 0;
     int64_t done = 0;
     while (done < bytes)
     {
@@ -478,6 +488,17 @@ int64_t WavWriter::IoRead(void* data, int64_t bytes, void* self)
 int64_t WavWriter::IoWrite(const void* data, int64_t bytes, void* self)
 {
     auto& w = *static_cast<WavWriter*>(self);
+    int error = 0;
+    if (w.mStream)
+    {
+        if (!WriteAll(w.mFd, data, std::size_t(bytes), error))
+        {
+            w.mIoErrno = error;
+            return 0;
+        }
+        w.mEnd += bytes;
+        return bytes;
+    }
     const off_t at = lseek(w.mFd, 0, SEEK_CUR);
     if (at < 0)
     {
@@ -497,7 +518,6 @@ int64_t WavWriter::IoWrite(const void* data, int64_t bytes, void* self)
         w.mEnd = at + bytes;
         return bytes;
     }
-    int error = 0;
     if (!WriteAll(w.mFd, p, std::size_t(bytes), error))
     {
         w.mIoErrno = error;
@@ -509,7 +529,8 @@ int64_t WavWriter::IoWrite(const void* data, int64_t bytes, void* self)
 
 int64_t WavWriter::IoTell(void* self)
 {
-    return lseek(static_cast<WavWriter*>(self)->mFd, 0, SEEK_CUR);
+    auto& w = *static_cast<WavWriter*>(self);
+    return w.mStream ? w.mEnd : lseek(w.mFd, 0, SEEK_CUR);
 }
 
 } // namespace Vantrel::Render

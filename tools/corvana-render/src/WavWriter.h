@@ -64,6 +64,7 @@ public:
 private:
     bool OpenFile(const std::string& target, int sampleRate, int format);
     bool OpenStream(const SOutputTarget& target, int sampleRate, ESampleFormat format);
+    void* OpenLibrary(int sampleRate, int format); // SNDFILE* over the Io* functions
     void Fail(const std::string& what);
     void Discard();
 
@@ -78,7 +79,7 @@ private:
     bool mOwnsFd = true;
     bool mStream = false;
     bool mFailed = false;
-    int64_t mEnd = 0; // bytes, holes included
+    int64_t mEnd = 0; // bytes, holes included; of a stream, the bytes written
     int mIoErrno = 0;
     std::string mTarget;
     std::string mTemp;
