@@ -171,11 +171,17 @@ TEST(WavWriter, BelowFourGibTheFileIsAPlainRiffWav)
     WavWriter writer;
     ASSERT_TRUE(writer.Open(path, 48000, ESampleFormat::kPcm16));
     ASSERT_TRUE(writer.Write(tone.data(), tone.data(), 48000));
+    // Trailing silence, stored as a hole, still counts and reads as zeros.
+    const std::vector<float> zeros(30000, 0.0f);
+    ASSERT_TRUE(writer.Write(zeros.data(), zeros.data(), 30000));
     ASSERT_TRUE(writer.Commit()) << writer.Error();
     EXPECT_EQ(TempFolder::ReadFile(path).substr(0, 4), "RIFF");
     SF_INFO info{};
-    EXPECT_EQ(ReadInterleaved(path, info).size(), 2u * 48000);
-    EXPECT_EQ(info.frames, 48000);
+    const std::vector<float> back = ReadInterleaved(path, info);
+    ASSERT_EQ(back.size(), 2u * 78000);
+    EXPECT_EQ(info.frames, 78000);
+    EXPECT_NEAR(back[2 * 47999], tone[47999], 1e-4);
+    EXPECT_EQ(std::count(back.begin() + 2 * 48000, back.end(), 0.0f), 2 * 30000);
 }
 
 TEST(WavWriter, WritesWhatThePathLeadsToAndNeverReplacesADeviceOrALink)
