@@ -14,6 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<SPlaylistInfo> playlists;
     ParseConcertFile(playlists, path, backup);
     ReadConcertCurrentIndex(path);
+    FindOverlongPlaylists(path);
     std::vector<SPlaylistInfo> legacy;
     ParseLegacyPlaylistFile(legacy, path);
     const std::string written = Vantrel::Fuzz::ScratchFolder() + "/written.xml";

@@ -357,6 +357,20 @@ bool PlaylistController::WriteConcert(bool storeCurrentIndex)
     }
     std::string before;
     const bool existed = ReadConcertBytes(path, before);
+    if (existed)
+    {
+        // The tables keep 128 entries a playlist: written from them, a longer
+        // playlist of the file would lose the rest for good.
+        const auto overlong = FindOverlongPlaylists(path);
+        if (!overlong.empty())
+        {
+            CLog::GetInstance()->Log("gui", 4, "[Playlist] The concert file is kept as it is, and changes to the "
+                                     "playlists are not saved: the playlist ",
+                                     overlong.front().first, " holds ", overlong.front().second,
+                                     " entries, more than ", kPlaylistSlots, ": ", path);
+            return false;
+        }
+    }
     // A file that is not the one this instance last read or wrote may be
     // another instance's or the user's own: its old bytes stay in ".bck".
     if (existed && before != mSyncedBytes)

@@ -101,9 +101,11 @@ void ReadPlaylists(const XmlNode& root, const SPlaylistLayout& layout, std::vect
         playlist.mIndex = ToIndex(AttributeText(Required(*node, layout.mIndex)));
         playlist.mName = AttributeText(Required(*node, "name"));
         playlist.mPresets.reserve(kPlaylistSlots);
+        std::size_t entries = 0;
         for (const XmlNode* entry = node->first_node(layout.mEntry); entry != nullptr;
              entry = entry->next_sibling(layout.mEntry))
         {
+            ++entries;
             SPresetInfo preset;
             preset.mIndex = ToIndex(AttributeText(Required(*entry, layout.mIndex)));
             preset.mPath = ApplyPlaylistPathRenames(AttributeText(Required(*entry, "path")));
@@ -120,6 +122,12 @@ void ReadPlaylists(const XmlNode& root, const SPlaylistLayout& layout, std::vect
             {
                 playlist.mPresets.push_back(std::move(preset));
             }
+        }
+        if (entries > kPlaylistSlots)
+        {
+            CLog::GetInstance()->Log("gui", 4, "[Playlist] ", playlist.mName, " holds ", entries,
+                                     " entries: the first ", kPlaylistSlots,
+                                     " are shown, and the playlist file is kept as it is");
         }
         if (playlist.mIndex < 0 || playlist.mIndex >= static_cast<int32_t>(kMaxPlaylists) ||
             !seen.insert(playlist.mIndex).second || out.size() >= kMaxPlaylists)
@@ -190,6 +198,37 @@ std::string ApplyPlaylistPathRenames(std::string path)
         }
     }
     return path;
+}
+
+std::vector<std::pair<std::string, std::size_t>> FindOverlongPlaylists(const std::string& path)
+{
+    std::vector<std::pair<std::string, std::size_t>> overlong;
+    try
+    {
+        XmlDocument document;
+        std::string buffer;
+        const XmlNode* root = OpenPlaylistDocument(path, "FindOverlongPlaylists", document, buffer);
+        for (const XmlNode* node = root != nullptr ? root->first_node("playlist") : nullptr; node != nullptr;
+             node = node->next_sibling("playlist"))
+        {
+            std::size_t entries = 0;
+            for (const XmlNode* entry = node->first_node("preset"); entry != nullptr;
+                 entry = entry->next_sibling("preset"))
+            {
+                ++entries;
+            }
+            if (entries > kPlaylistSlots)
+            {
+                const XmlAttribute* name = node->first_attribute("name");
+                overlong.emplace_back(name != nullptr ? AttributeText(name) : std::string(), entries);
+            }
+        }
+    }
+    catch (const std::exception& error)
+    {
+        LogGui(4, "FindOverlongPlaylists", " ", path, " : ", error.what());
+    }
+    return overlong;
 }
 
 bool ParseConcertFile(std::vector<SPlaylistInfo>& playlists, const std::string& path,

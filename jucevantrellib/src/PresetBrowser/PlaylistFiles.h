@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Vantrel::JuceVantrelLib
@@ -37,6 +38,11 @@ bool ParseConcertFile(std::vector<SPlaylistInfo>& playlists, const std::string& 
                       const std::string& backupSource);
 // The older layout ("idx" and "item"); no backup is made.
 bool ParseLegacyPlaylistFile(std::vector<SPlaylistInfo>& playlists, const std::string& path);
+// The playlists of a concert file that hold more entries than a playlist
+// keeps (program changes reach 128), with their entry counts. The readers
+// keep the first 128 of them; a file that has such a playlist is never
+// rewritten from the tables, which would cut it.
+std::vector<std::pair<std::string, std::size_t>> FindOverlongPlaylists(const std::string& path);
 // The "current_index" an existing concert file carries; -1 without one.
 int32_t ReadConcertCurrentIndex(const std::string& path);
 

@@ -257,6 +257,42 @@ TEST_F(ConcertFile, StoredPathsStayInsideTheirFolders)
     }
 }
 
+// A playlist longer than the 128 entries the tables keep: its first 128 are
+// shown, the user is told, and neither a save after a change nor the close
+// rewrites the file, which keeps all 1,000 entries byte for byte.
+TEST_F(ConcertFile, OverlongPlaylistKeepsTheFileUntouched)
+{
+    CatalogueTest::LogSink log;
+    SPlaylistInfo longList;
+    longList.mIndex = 0;
+    longList.mName = "Long";
+    for (int i = 0; i < 1000; ++i)
+    {
+        longList.mPresets.push_back({i, mPaths[static_cast<std::size_t>(i) % mPaths.size()], "Entry " + std::to_string(i)});
+    }
+    SPlaylistInfo shortList;
+    shortList.mIndex = 1;
+    shortList.mName = "Short";
+    shortList.mPresets.push_back({0, mPaths[0], "First"});
+    ASSERT_TRUE(WriteConcertFile(Conf(), {longList, shortList}, mFolder, -1));
+    const std::string before = TempFolder::ReadFile(Conf());
+    ASSERT_EQ(FindOverlongPlaylists(Conf()).size(), 1u);
+    EXPECT_EQ(FindOverlongPlaylists(Conf()).front().second, 1000u);
+
+    PlaylistController& playlists = mController->GetPlaylists();
+    playlists.LoadPlaylistFile(true);
+    EXPECT_EQ(playlists.GetPlaylistEntries(0).size(), kPlaylistSlots);
+    EXPECT_EQ(playlists.GetPlaylistEntries(1).size(), 1u);
+    EXPECT_TRUE(log.Contains("Long holds 1000 entries")) << log.Text();
+
+    EXPECT_FALSE(playlists.SaveToFile(false));
+    EXPECT_TRUE(log.Contains("The concert file is kept as it is, and changes to the playlists are not saved"))
+        << log.Text();
+    EXPECT_EQ(TempFolder::ReadFile(Conf()), before);
+    mController.reset();
+    EXPECT_EQ(TempFolder::ReadFile(Conf()), before);
+}
+
 TEST(ConcertFileFolders, NoUserFolderRefusesEverySave)
 {
     juce::MessageManager::getInstance();
