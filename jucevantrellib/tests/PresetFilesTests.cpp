@@ -13,7 +13,11 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
+
+#include <sys/mount.h>
 
 using namespace Vantrel::JuceVantrelLib;
 using ::testing::HasSubstr;
@@ -68,6 +72,121 @@ TEST_F(PresetFiles, RootIsCreatedUnderTheDataFolderAndSeededOnce)
     EXPECT_FALSE(fs::exists(Root() + "/Corvana/Factory/Factory/Init"));
     EXPECT_EQ(TempFolder::ReadFile(Root() + "/Corvana/presets.featured.xml"), "user copy");
     finder->SetResourcesFolder(previous);
+}
+
+namespace
+{
+// A tmpfs of its own on a folder, unmounted when the test ends.
+struct ScopedTmpfs
+{
+    explicit ScopedTmpfs(const std::string& folder) : mFolder(folder)
+    {
+        fs::create_directories(folder);
+        mMounted = ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=16k") == 0;
+    }
+    ~ScopedTmpfs()
+    {
+        if (mMounted)
+        {
+            ::umount2(mFolder.c_str(), MNT_DETACH);
+        }
+    }
+    bool Grow() { return ::mount("tmpfs", mFolder.c_str(), "tmpfs", MS_REMOUNT, "size=8m") == 0; }
+    std::string mFolder;
+    bool mMounted = false;
+};
+} // namespace
+
+// A first start on a full disk writes no broken factory file, and the next
+// start with space seeds every one; afterwards a file the user removed stays
+// removed and an emptied or broken one is seeded again.
+TEST_F(PresetFiles, FirstRunOnAFullDiskIsSeededOnceThereIsSpace)
+{
+    std::map<std::string, std::string> shipped;
+    shipped["Corvana/presets.featured.xml"] = "<featured version=\"3\"><item path=\"Corvana/Factory/Factory/Init\"/></featured>";
+    shipped["Corvana/Factory/Factory/Init"] = Archive(MakePreset("Factory", "Init"));
+    for (int i = 0; i < 10; ++i)
+    {
+        const std::string name = "Preset " + std::to_string(i);
+        shipped["Corvana/Factory/Pack/" + name] = Archive(MakePreset("Pack", name));
+    }
+    for (const auto& [relative, bytes] : shipped)
+    {
+        mTemp.WriteFile("res/presets/" + relative, bytes);
+    }
+    const std::string source = mTemp.Path() + "/res/presets";
+    ScopedTmpfs disk(mTemp.Path() + "/data");
+    if (!disk.mMounted)
+    {
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    }
+    fs::create_directories(Root());
+    LogCapture log;
+    EXPECT_GT(SeedFactoryFiles(source, Root()), 0) << "the disk was expected to fill";
+    EXPECT_THAT(log.Text(), HasSubstr("Could not copy "));
+    for (const auto& [relative, bytes] : shipped)
+    {
+        std::error_code error;
+        if (fs::exists(Root() + "/" + relative, error))
+        {
+            EXPECT_EQ(TempFolder::ReadFile(Root() + "/" + relative), bytes) << relative;
+        }
+    }
+    for (const auto& entry : fs::recursive_directory_iterator(Root()))
+    {
+        EXPECT_FALSE(IsTemporaryPresetFileName(entry.path().filename().string())) << entry.path();
+    }
+
+    ASSERT_TRUE(disk.Grow());
+    EXPECT_EQ(SeedFactoryFiles(source, Root()), 0);
+    for (const auto& [relative, bytes] : shipped)
+    {
+        EXPECT_EQ(TempFolder::ReadFile(Root() + "/" + relative), bytes) << relative;
+        PresetDataId id;
+        if (relative.find("/Factory/") != std::string::npos)
+        {
+            EXPECT_TRUE(ReadPresetIdFromFile(Root() + "/" + relative, id)) << relative;
+            EXPECT_FALSE(id.mName.empty()) << relative;
+        }
+    }
+    const std::set<std::string> manifest =
+        ParseSeedManifest(TempFolder::ReadFile(Root() + "/" + kSeedManifestName));
+    EXPECT_EQ(manifest.size(), shipped.size());
+
+    fs::remove(Root() + "/Corvana/Factory/Pack/Preset 1");
+    std::ofstream(Root() + "/Corvana/Factory/Pack/Preset 2", std::ios::trunc);
+    std::ofstream(Root() + "/Corvana/Factory/Pack/Preset 3", std::ios::trunc) << "not a preset";
+    EXPECT_EQ(SeedFactoryFiles(source, Root()), 0);
+    EXPECT_FALSE(fs::exists(Root() + "/Corvana/Factory/Pack/Preset 1")) << "the user removed it";
+    for (const char* name : {"Preset 2", "Preset 3"})
+    {
+        const std::string relative = std::string("Corvana/Factory/Pack/") + name;
+        EXPECT_EQ(TempFolder::ReadFile(Root() + "/" + relative), shipped[relative]) << relative;
+    }
+}
+
+// The manifest's reader keeps only plain paths below the root.
+TEST(SeedManifest, ReaderKeepsPlainPathsOnly)
+{
+    const std::string header = FormatSeedManifest({});
+    struct SCase
+    {
+        const char* label;
+        std::string text;
+        std::set<std::string> paths;
+    };
+    const SCase cases[] = {
+        {"round trip", FormatSeedManifest({"a/b", "c"}), {"a/b", "c"}},
+        {"no header", "a/b\nc\n", {}},
+        {"climbing and absolute", header + "../x\n/etc/passwd\na/./b\na//b\nok/file\n", {"ok/file"}},
+        {"carriage returns and comments", header + "# note\r\nd/e\r\n\n", {"d/e"}},
+        {"a NUL", header + std::string("f\0g\nh\n", 6), {"h"}},
+        {"too large", header + std::string(5u << 20, 'x'), {}},
+    };
+    for (const SCase& c : cases)
+    {
+        EXPECT_EQ(ParseSeedManifest(c.text), c.paths) << c.label;
+    }
 }
 
 TEST_F(PresetFiles, WithoutAUserFolderThereIsNoRoot)

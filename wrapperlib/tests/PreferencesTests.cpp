@@ -337,4 +337,10 @@ TEST(InitPreset, FeaturedListAndFactoryFallback)
               "/Corvana/Factory/Factory/Init");
     EXPECT_TRUE(log.Contains("Featured presets list unreadable"));
     EXPECT_EQ(GetInitPresetPath("", root.Path(), "presets.featured.xml"), "");
+
+    // An empty copy (a first start on a full disk) is replaced whole.
+    root.WriteFile("presets.featured.xml", "");
+    EXPECT_EQ(GetInitPresetPath("Corvana", root.Path(), "presets.featured.xml"),
+              "/Corvana/Factory/Factory/Init");
+    EXPECT_EQ(TempFolder::ReadFile(root / "presets.featured.xml"), shipped);
 }

@@ -6,12 +6,17 @@
 
 #include "basictools/Resources.h"
 #include "basictools/UserFolders.h"
+#include "basictools/logger/CLog.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <limits>
+#include <mutex>
+#include <set>
 #include <sstream>
 
 #include <fcntl.h>
@@ -100,27 +105,6 @@ std::string ArchiveOf(const PresetData& preset)
     return stream.str();
 }
 
-void CopyAbsentFiles(const fs::path& from, const fs::path& to)
-{
-    std::error_code error;
-    if (!fs::is_directory(from, error))
-    {
-        return;
-    }
-    for (fs::recursive_directory_iterator it(from, error), end; !error && it != end; it.increment(error))
-    {
-        const fs::path target = to / fs::relative(it->path(), from, error);
-        if (it->is_directory(error))
-        {
-            fs::create_directories(target, error);
-        }
-        else if (it->is_regular_file(error) && !fs::exists(target, error))
-        {
-            fs::create_directories(target.parent_path(), error);
-            fs::copy_file(it->path(), target, error);
-        }
-    }
-}
 } // namespace
 
 std::string AppendPath(const std::string& left, const std::string& right)
@@ -154,6 +138,218 @@ bool IsSafeName(const std::string& name)
            name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
 }
 
+namespace
+{
+constexpr std::size_t kMaxSeedManifestBytes = 4u << 20;
+constexpr const char kSeedManifestHeader[] = "# Factory files seeded into this folder, one a line";
+
+bool ReadWholeFile(const std::string& path, std::string& bytes, std::size_t limit)
+{
+    bytes.clear();
+    std::error_code error;
+    if (!fs::is_regular_file(path, error) || fs::file_size(path, error) > limit || error)
+    {
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+    {
+        return false;
+    }
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+// Whether the archive text reads as a preset, without touching any file.
+bool ParsesAsPreset(const std::string& bytes)
+{
+    try
+    {
+        std::istringstream stream(bytes);
+        PresetData preset;
+        ReadPresetArchive(preset, stream);
+        return !preset.mId.mName.empty() || !preset.mParamValues.empty();
+    }
+    catch (...)
+    {
+        return false;
+    }
+}
+
+// A seeded file that no longer holds what seeding wrote in a usable form:
+// empty, unreadable, or no longer a preset where the shipped file is one.
+bool IsSeededFileDamaged(const std::string& target, bool shippedIsPreset)
+{
+    std::string bytes;
+    if (!ReadWholeFile(target, bytes, std::numeric_limits<std::size_t>::max()) || bytes.empty())
+    {
+        return true;
+    }
+    return shippedIsPreset && !ParsesAsPreset(bytes);
+}
+
+std::mutex& SeededRootsMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+} // namespace
+
+std::set<std::string> ParseSeedManifest(const std::string& text)
+{
+    std::set<std::string> paths;
+    if (text.size() > kMaxSeedManifestBytes || text.compare(0, sizeof(kSeedManifestHeader) - 1, kSeedManifestHeader) != 0)
+    {
+        return paths;
+    }
+    std::size_t start = 0;
+    while (start < text.size())
+    {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+        {
+            end = text.size();
+        }
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r')
+        {
+            line.pop_back();
+        }
+        if (line.empty() || line[0] == '#' || line[0] == '/' || line.size() > 4096 ||
+            line.find('\0') != std::string::npos)
+        {
+            continue;
+        }
+        // Plain components only: a line names a file below the root.
+        bool plain = true;
+        std::size_t at = 0;
+        while (plain && at <= line.size())
+        {
+            const std::size_t slash = std::min(line.find('/', at), line.size());
+            const std::string part = line.substr(at, slash - at);
+            plain = !part.empty() && part != "." && part != "..";
+            at = slash + 1;
+        }
+        if (plain)
+        {
+            paths.insert(line);
+        }
+    }
+    return paths;
+}
+
+std::string FormatSeedManifest(const std::set<std::string>& paths)
+{
+    std::string text = std::string(kSeedManifestHeader) + "\n";
+    for (const std::string& path : paths)
+    {
+        text += path + "\n";
+    }
+    return text;
+}
+
+bool CopyFileAtomically(const std::string& source, const std::string& target)
+{
+    try
+    {
+        std::string bytes;
+        if (!ReadWholeFile(source, bytes, std::numeric_limits<std::size_t>::max()))
+        {
+            throw std::runtime_error("cannot read " + source);
+        }
+        const fs::path parent = fs::path(target).parent_path();
+        if (!parent.empty())
+        {
+            fs::create_directories(parent);
+        }
+        TempFile temp(target);
+        WriteContent(temp.Path(), bytes);
+        std::string written;
+        if (!ReadWholeFile(temp.Path(), written, std::numeric_limits<std::size_t>::max()) || written != bytes)
+        {
+            throw std::runtime_error("the copy does not read back as written");
+        }
+        temp.Commit();
+        return true;
+    }
+    catch (const std::exception& error)
+    {
+        CLog::GetInstance()->Log("description", 4, "Could not copy ", source, " to ", target, " : ",
+                                 error.what());
+        return false;
+    }
+}
+
+int SeedFactoryFiles(const std::string& shipped, const std::string& root)
+{
+    std::error_code error;
+    if (shipped.empty() || root.empty() || !fs::is_directory(shipped, error))
+    {
+        return 0;
+    }
+    const std::string manifestPath = AppendPath(root, kSeedManifestName);
+    std::string text;
+    ReadWholeFile(manifestPath, text, kMaxSeedManifestBytes);
+    const std::set<std::string> before = ParseSeedManifest(text);
+    std::set<std::string> seeded = before;
+    int failures = 0;
+    const fs::path from(shipped);
+    for (fs::recursive_directory_iterator it(from, error), end; !error && it != end; it.increment(error))
+    {
+        std::error_code entryError;
+        if (!it->is_regular_file(entryError))
+        {
+            continue;
+        }
+        const std::string relative = fs::relative(it->path(), from, entryError).generic_string();
+        if (entryError || relative.empty())
+        {
+            continue;
+        }
+        const std::string target = AppendPath(root, relative);
+        const bool known = before.count(relative) != 0;
+        const bool present = fs::exists(fs::symlink_status(target, entryError));
+        if (known && !present)
+        {
+            // Seeded before and removed since: the user's choice.
+            continue;
+        }
+        if (present)
+        {
+            std::string shippedBytes;
+            ReadWholeFile(it->path().string(), shippedBytes, std::numeric_limits<std::size_t>::max());
+            if (!IsSeededFileDamaged(target, ParsesAsPreset(shippedBytes)))
+            {
+                seeded.insert(relative);
+                continue;
+            }
+            CLog::GetInstance()->Log("description", 3, "Seeded file empty or unreadable, seeded again: ", target);
+        }
+        if (CopyFileAtomically(it->path().string(), target))
+        {
+            seeded.insert(relative);
+        }
+        else
+        {
+            ++failures;
+        }
+    }
+    if (seeded != before)
+    {
+        try
+        {
+            WriteFileAtomically(manifestPath, FormatSeedManifest(seeded));
+        }
+        catch (const std::exception& writeError)
+        {
+            CLog::GetInstance()->Log("description", 4, "Could not write the seed manifest ", manifestPath, " : ",
+                                     writeError.what());
+        }
+    }
+    return failures;
+}
+
 std::string GetPresetsRootFolder()
 {
     const std::string data = UserFolders::GetProgramDataFolder();
@@ -163,18 +359,30 @@ std::string GetPresetsRootFolder()
         return std::string();
     }
     const std::string root = data + UserFolders::kMakerFolder + "/Presets";
-    if (!Exists(root))
+    const bool created = !Exists(root);
+    if (created && !UserFolders::CreateFolders(root))
     {
-        if (!UserFolders::CreateFolders(root))
+        CLog::GetInstance()->Log("description", 4, "Could not create the presets folder ", root);
+        return root;
+    }
+    // When the folder is made and once per process and root after that:
+    // each start repairs what an earlier one could not write.
+    const std::string resources = Resources::GetInstance()->GetResourcesFolder();
+    if (!resources.empty())
+    {
+        static std::set<std::string> seededRoots;
+        bool first = false;
         {
-            CLog::GetInstance()->Log("description", 4, "Could not create the presets folder ", root);
+            std::lock_guard<std::mutex> lock(SeededRootsMutex());
+            first = seededRoots.insert(resources + "\n" + root).second || created;
         }
-        else
+        if (first)
         {
-            const std::string resources = Resources::GetInstance()->GetResourcesFolder();
-            if (!resources.empty())
+            const int failures = SeedFactoryFiles((fs::path(resources) / "presets").string(), root);
+            if (failures > 0)
             {
-                CopyAbsentFiles(fs::path(resources) / "presets", fs::path(root));
+                CLog::GetInstance()->Log("description", 4, failures,
+                                         " factory files could not be seeded: the next start tries again");
             }
         }
     }

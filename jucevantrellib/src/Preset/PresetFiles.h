@@ -2,6 +2,7 @@
 
 #include "Preset/PresetData.h"
 
+#include <set>
 #include <string>
 
 namespace Vantrel::JuceVantrelLib
@@ -16,10 +17,30 @@ bool IsSafeName(const std::string& name);
 std::string AppendPath(const std::string& left, const std::string& right);
 
 // <program data>/Vantrel/Presets, created with its ancestors when missing and
-// then seeded once from the factory tree "presets/" of the resources folder
-// (only files that are absent are copied). Empty (logged) when there is no
-// user data folder.
+// seeded from the factory tree "presets/" of the resources folder once per
+// process (SeedFactoryFiles). Empty (logged) when there is no user data
+// folder.
 std::string GetPresetsRootFolder();
+
+// The seed manifest in the presets root: the paths, relative to the root, of
+// the factory files seeding has written there.
+constexpr const char kSeedManifestName[] = ".seeded-factory-files";
+// Its lines that name a file below the root (plain components, no "." or
+// ".."); nothing for a text without its header line or above 4 MiB.
+std::set<std::string> ParseSeedManifest(const std::string& text);
+std::string FormatSeedManifest(const std::set<std::string>& paths);
+
+// Copies each shipped file into root through a checked temporary file and
+// records it in the manifest: a file not yet seeded is copied when absent;
+// one seeded before is copied again when empty or unreadable (or no longer a
+// preset where the shipped file is one), and stays away when the user
+// removed it. The number of files that could not be written (logged).
+int SeedFactoryFiles(const std::string& shipped, const std::string& root);
+
+// Copies source over target through a temporary file beside it that is
+// read back and compared before the rename. False (logged) on any failure,
+// the old target then stays.
+bool CopyFileAtomically(const std::string& source, const std::string& target);
 
 // root / "Factory" or "User" / pack / name.
 std::string GetPresetFilePath(const PresetDataId& id, const std::string& root);

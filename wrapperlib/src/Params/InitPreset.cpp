@@ -5,6 +5,7 @@
 #include "Tools/XMLReader.h"
 
 #include "Preset/InitPreset.h"
+#include "Preset/PresetFiles.h"
 
 #include "basictools/logger/CLog.h"
 
@@ -53,14 +54,11 @@ bool Exists(const std::string& path)
     return !error && fs::exists(status);
 }
 
-void CopyShippedList(const std::string& source, const std::string& copy, bool replace)
+// Through a checked temporary file renamed over the copy: a failed copy
+// (a full disk) keeps the user's list as it was.
+void CopyShippedList(const std::string& source, const std::string& copy)
 {
-    boost::system::error_code error;
-    if (replace)
-    {
-        fs::remove(copy, error);
-    }
-    fs::copy_file(source, copy, fs::copy_options::none, error);
+    JuceVantrelLib::CopyFileAtomically(source, copy);
 }
 
 // Brings the user's copy up to the shipped list's version; every failure ends
@@ -73,7 +71,14 @@ void RefreshUserCopy(const std::string& source, const std::string& copy)
         XMLReader user(copy);
         if (!Exists(copy))
         {
-            CopyShippedList(source, copy, false);
+            CopyShippedList(source, copy);
+            return;
+        }
+        boost::system::error_code sizeError;
+        if (shipped.mValid && fs::file_size(copy, sizeError) == 0 && !sizeError)
+        {
+            // An empty copy, as a first start on a full disk left it.
+            CopyShippedList(source, copy);
             return;
         }
         if (shipped.mValid && user.mValid)
@@ -82,7 +87,7 @@ void RefreshUserCopy(const std::string& source, const std::string& copy)
             const int userVersion = std::stoi(GetRequiredAttributeText(user.mRootNode, "version"));
             if (userVersion < shippedVersion)
             {
-                CopyShippedList(source, copy, true);
+                CopyShippedList(source, copy);
             }
         }
     }
@@ -140,7 +145,7 @@ std::string GetInitPresetPath(const std::string& productName, const std::string&
                      error.what());
             if (attempt == 0)
             {
-                CopyShippedList(source, copy, true);
+                CopyShippedList(source, copy);
             }
         }
     }
