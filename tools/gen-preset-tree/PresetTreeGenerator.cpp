@@ -253,10 +253,13 @@ SPresetTree GeneratePresetTree(const SPresetTreeOptions& options)
         add(ownFolder + "/Factory/loose", "wrong-depth", false, false, PresetDataId());
         WriteRaw(packFolder + "/deeper/loose", content);
         add(packFolder + "/deeper/loose", "wrong-depth", false, false, PresetDataId());
+        // Unreadable files: a factory one keeps a row that shows nothing; a
+        // user's goes, unchanged, into "Damaged/" beside it.
+        const bool userPack = fs::path(packFolder).parent_path().filename() == "User";
         WriteRaw(packFolder + "/truncated", content.substr(0, content.size() / 2));
-        add(packFolder + "/truncated", "unreadable", true, false, PresetDataId());
+        add(packFolder + "/truncated", "unreadable", !userPack, false, PresetDataId());
         WriteRaw(packFolder + "/garbage", std::string("\x01\x02 not a preset \xff"));
-        add(packFolder + "/garbage", "unreadable", true, false, PresetDataId());
+        add(packFolder + "/garbage", "unreadable", !userPack, false, PresetDataId());
 
         // A file whose identity names another preset: the scan takes the
         // name of the file.

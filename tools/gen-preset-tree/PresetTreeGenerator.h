@@ -26,7 +26,8 @@ struct SPresetTreeEntry
 {
     std::string mPath;
     // "preset", "renamed", "one-letter", "link-inside": a visible identity;
-    // "unreadable": a row whose identity cannot be shown; every other kind
+    // "unreadable": in a factory pack a row whose identity cannot be shown,
+    // in a user pack no row (the scan moves it to "Damaged/"); every other kind
     // ("dot-file", "wrong-depth", "link-outside") has no row at all.
     std::string mKind;
     bool mCatalogued = false;

@@ -195,6 +195,12 @@ std::mutex& SeededRootsMutex()
 }
 } // namespace
 
+bool IsWholePresetFile(const std::string& path)
+{
+    std::string bytes;
+    return ReadWholeFile(path, bytes, std::numeric_limits<std::size_t>::max()) && ParsesAsPreset(bytes);
+}
+
 std::set<std::string> ParseSeedManifest(const std::string& text)
 {
     std::set<std::string> paths;

@@ -59,6 +59,9 @@ bool ReadPresetFile(const std::string& path, PresetData& preset, bool checkAgain
 // when the file cannot be read or rewritten.
 void CheckPresetDataAgainstFileSystem(const std::string& path, PresetDataId& id);
 bool ReadPresetIdFromFile(const std::string& path, PresetDataId& id);
+// Whether the file reads whole as a preset archive; reads only, never
+// rewrites (the identity read above may).
+bool IsWholePresetFile(const std::string& path);
 
 // Path of the favourite side file of a preset file.
 std::string GetPresetFactoryModifiedFilePath(const std::string& presetPath);

@@ -1,6 +1,7 @@
 #include "PresetBrowser/PresetBrowserController.h"
 
 #include "Preset/PresetFiles.h"
+#include "Preset/PresetUtils.h"
 #include "Tools/CTiming.h"
 
 #include "basictools/logger/CLog.h"
@@ -60,6 +61,35 @@ bool IsConfined(const fs::directory_entry& entry, const fs::path& root)
     }
     CLog::GetInstance()->Log("preset", 3, "[SCAN] Skipping link outside preset root: ", entry.path().string());
     return false;
+}
+
+// A user's preset that cannot be read goes, as it is, into "Damaged/" beside
+// it, where the scan does not look: nothing rewrites it and the user can
+// still recover it. False (logged) when it cannot be moved.
+bool MoveToDamaged(const std::string& path)
+{
+    const fs::path source(path);
+    const fs::path folder = source.parent_path() / "Damaged";
+    std::error_code error;
+    fs::create_directory(folder, error);
+    fs::path target = folder / source.filename();
+    std::error_code ignored;
+    for (int n = 1; !error && fs::exists(fs::symlink_status(target, ignored)); ++n)
+    {
+        target = folder / (source.filename().string() + "." + std::to_string(n));
+    }
+    if (!error)
+    {
+        fs::rename(source, target, error);
+    }
+    if (error)
+    {
+        CLog::GetInstance()->Log("preset", 4, "[SCAN] Unreadable user preset ", path,
+                                 " could not be moved aside: ", error.message());
+        return false;
+    }
+    CLog::GetInstance()->Log("preset", 4, "[SCAN] Unreadable user preset moved unchanged to ", target.string());
+    return true;
 }
 
 bool ReadSavedTime(const std::string& text, uint64_t& value)
@@ -198,6 +228,7 @@ void PresetBrowserController::processPresetsFiles(const std::string& folder, boo
                 continue;
             }
             const std::string packName = pack.path().filename().string();
+            const bool userPack = level1.path().filename().string() == kUserFolderName;
             if (!packFilter.empty() && !SameIgnoringCase(packName, packFilter))
             {
                 continue;
@@ -226,8 +257,15 @@ void PresetBrowserController::processPresetsFiles(const std::string& folder, boo
                 }
                 const auto saveTime = static_cast<uint64_t>(info.st_mtime);
                 const auto known = knownFiles.find(path);
+                // Checked whole before the identity read, which may rewrite it.
+                auto damagedUserFile = [&]()
+                { return userPack && !IsWholePresetFile(path) && MoveToDamaged(path); };
                 if (known == knownFiles.end())
                 {
+                    if (damagedUserFile())
+                    {
+                        continue;
+                    }
                     newFiles.push_back(ScannedPresetFile{PresetDataId(), path, saveTime});
                     PresetDataId& id = newFiles.back().mId;
                     if (readFile(path, id))
@@ -246,7 +284,7 @@ void PresetBrowserController::processPresetsFiles(const std::string& folder, boo
                     {
                         continue;
                     }
-                    if (storedTime != saveTime)
+                    if (storedTime != saveTime && !damagedUserFile())
                     {
                         changedFiles.push_back(ScannedPresetFile{PresetDataId(), known->second.second, saveTime});
                         if (readFile(path, changedFiles.back().mId))

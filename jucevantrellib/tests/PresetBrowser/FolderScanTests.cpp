@@ -328,3 +328,72 @@ TEST(CatalogueFeatured, NumbersAndFailures)
     EXPECT_NO_THROW(controller.PopulateFeatured());
     EXPECT_EQ(numbers(), before);
 }
+
+// A user's preset the scan cannot read goes byte for byte into "Damaged/"
+// beside it, with no row; a factory one stays where it is, unchanged. A new
+// file and a catalogued one that is damaged later go the same way.
+TEST(CatalogueScan, UnreadableUserPresetsGoToDamaged)
+{
+    Folders folders;
+    const SPresetTree tree = MakeTree(folders, 8, false);
+    const auto model = std::find_if(tree.mEntries.begin(), tree.mEntries.end(),
+                                    [](const auto& e) { return e.mKind == "preset"; });
+    ASSERT_NE(model, tree.mEntries.end());
+    const std::string good = Vantrel::TestSupport::TempFolder::ReadFile(model->mPath);
+    ASSERT_FALSE(tree.mInstrumentFolders.empty());
+    const std::string own = tree.mInstrumentFolders.front();
+    struct SCase
+    {
+        const char* label;
+        const char* level;
+        std::string bytes;
+        bool catalogueFirst;
+        bool moved;
+    };
+    const SCase cases[] = {
+        {"truncated user preset", "User", good.substr(0, good.size() / 2), false, true},
+        {"garbage user preset", "User", std::string("\x01 not a preset \xff", 17), false, true},
+        {"user preset damaged after it was catalogued", "User", good.substr(0, 40), true, true},
+        {"truncated factory preset", "Factory", good.substr(0, good.size() / 2), false, false},
+    };
+    auto idle = CatalogueTest::IdleController(folders);
+    PresetBrowserController& controller = *idle;
+    int n = 0;
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        LogSink log;
+        const std::string folder = own + "/" + c.level + "/Damage Pack " + std::to_string(n);
+        const std::string path = folder + "/Victim";
+        fs::create_directories(folder);
+        if (c.catalogueFirst)
+        {
+            std::ofstream(path, std::ios::binary) << good;
+            Populate(controller, tree);
+            ASSERT_FALSE(controller.GetPresetIdByPath(ResolvePath(path)).mName.empty());
+        }
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.bytes;
+        if (c.catalogueFirst)
+        {
+            fs::last_write_time(path, fs::last_write_time(path) + std::chrono::seconds(10));
+        }
+        Populate(controller, tree);
+        const std::string damaged = folder + "/Damaged/Victim";
+        EXPECT_EQ(fs::exists(damaged), c.moved);
+        EXPECT_EQ(fs::exists(path), !c.moved);
+        EXPECT_EQ(Vantrel::TestSupport::TempFolder::ReadFile(c.moved ? damaged : path), c.bytes);
+        EXPECT_EQ(log.Contains("[SCAN] Unreadable user preset moved unchanged to "), c.moved) << log.Text();
+        SqlText row("SELECT COUNT(*) FROM Preset_Id WHERE file_path LIKE ");
+        row.Text("%/Damage Pack " + std::to_string(n) + "/%");
+        if (c.catalogueFirst)
+        {
+            // The row keeps its name until the removal of missing files.
+            EXPECT_FALSE(controller.GetPresetIdByPath(ResolvePath(path)).mName.empty());
+        }
+        else
+        {
+            EXPECT_EQ(controller.Db().executeToInteger(row), c.moved ? 0u : 1u);
+        }
+        ++n;
+    }
+}
