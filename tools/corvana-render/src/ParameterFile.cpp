@@ -88,7 +88,8 @@ std::string FormatParameterList(const std::vector<SListedParam>& params, const s
                                       ? std::to_string(p.mEntry.mStepCount) + " steps (step 0.." +
                                             std::to_string(p.mEntry.mStepCount - 1) + ")"
                                       : std::string("continuous");
-        const std::string comment = "id " + std::to_string(p.mEntry.mId) + ", " + steps + ", 0..1";
+        const std::string comment =
+            (p.mEntry.mNameOnly ? std::string() : "id " + std::to_string(p.mEntry.mId) + ", ") + steps + ", 0..1";
         if (p.mEntry.mAction)
             out += "# " + Escaped(name) + ": " + comment + ", an action, not a setting\n";
         else if (!p.mEntry.mRefusal.empty())

@@ -11,6 +11,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -157,14 +158,27 @@ std::unique_ptr<juce::AudioPluginInstance> CreateInstance(const SRenderOptions& 
 // host names, under keys from kHostKey on.
 constexpr int kHostKey = 1 << 20;
 
+// A name in lower case without spaces or punctuation; with `dropPedal`
+// without a closing "pedal" too.
+std::string NameKey(const std::string& name, bool dropPedal)
+{
+    std::string key;
+    for (const char c : name)
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            key += char(std::tolower(static_cast<unsigned char>(c)));
+    if (dropPedal && key.size() > 5 && key.compare(key.size() - 5, 5, "pedal") == 0)
+        key.resize(key.size() - 5);
+    return key;
+}
+
 struct SVocabulary
 {
     std::vector<SParamEntry> mEntries;
     std::map<int, int> mHostIndex; // entry id -> host parameter index
 };
 
-bool PluginVocabulary(juce::AudioPluginInstance& instance, const SPluginOptions& plugin, SVocabulary& vocabulary,
-                      std::string& error)
+bool PluginVocabulary(juce::AudioPluginInstance& instance, const SPluginOptions& plugin, bool aliases,
+                      SVocabulary& vocabulary, std::string& error)
 {
     ProcessorHost processor;
     const std::string library = plugin.mBundlePath + "/Contents/x86_64-linux/libcorvanaProcessor.so";
@@ -174,30 +188,67 @@ bool PluginVocabulary(juce::AudioPluginInstance& instance, const SPluginOptions&
         return false;
     }
     const auto& parameters = instance.getParameters();
+    std::vector<std::string> hostNames;
     std::map<std::string, int> hostByName;
-    for (int i = parameters.size(); i-- > 0;)
-        hostByName[parameters[i]->getName(256).toStdString()] = i;
-    std::set<std::string> processorNames;
+    std::map<std::string, std::vector<int>> hostByKey;
+    for (int i = 0; i < parameters.size(); ++i)
+    {
+        hostNames.push_back(parameters[i]->getName(256).toStdString());
+        hostByName.emplace(hostNames.back(), i);
+        hostByKey[NameKey(hostNames.back(), false)].push_back(i);
+    }
+    // The host parameter of a processor parameter: the one of its name, else
+    // the only one whose name differs in case, spacing, punctuation or a
+    // closing "pedal" ("Sustain Pedal" is the host's "Sustain").
+    const auto hostOf = [&](const std::string& name)
+    {
+        if (const auto exact = hostByName.find(name); exact != hostByName.end())
+            return exact->second;
+        for (const bool dropPedal : {false, true})
+        {
+            const auto loose = hostByKey.find(NameKey(name, dropPedal));
+            if (loose != hostByKey.end() && loose->second.size() == 1)
+                return loose->second.front();
+        }
+        return -1;
+    };
+    std::set<int> mapped;
     for (std::size_t i = 0; i < processor.ParamInfos().size(); ++i)
     {
         const int id = processor.ParamIds()[i];
         SParamEntry entry{id, processor.ParamInfos()[i].mName, processor.ParamInfos()[i].mValuesNb,
                           IsActionParameter(id)};
-        processorNames.insert(entry.mName);
-        const auto host = hostByName.find(entry.mName);
-        if (host != hostByName.end())
-            vocabulary.mHostIndex[id] = host->second;
+        const int host = hostOf(entry.mName);
+        if (host >= 0 && mapped.insert(host).second)
+        {
+            vocabulary.mHostIndex[id] = host;
+            // A file may also use the host's name of it.
+            if (aliases && hostNames[std::size_t(host)] != entry.mName)
+            {
+                SParamEntry alias = entry;
+                alias.mName = hostNames[std::size_t(host)];
+                alias.mNameOnly = true;
+                vocabulary.mEntries.push_back(alias);
+            }
+        }
         else if (!entry.mAction)
             entry.mRefusal = "has no host parameter in plug-in mode (the plug-in keeps it to itself); use --direct";
         vocabulary.mEntries.push_back(entry);
     }
+    // The plug-in's own host parameters, by their names. The helpers it adds
+    // after its content's parameters, up to the controller helpers, are its
+    // commands (programs, preset browsing, octave), not settings.
+    bool commands = false;
     for (int i = 0; i < parameters.size(); ++i)
     {
-        const std::string name = parameters[i]->getName(256).toStdString();
-        if (processorNames.count(name) != 0)
+        const std::string& name = hostNames[std::size_t(i)];
+        commands = (commands || name == "VST_ProgramChange") && name.rfind("MIDI CC helper ", 0) != 0;
+        if (mapped.count(i) != 0)
             continue;
         SParamEntry entry{kHostKey + i, name, parameters[i]->isDiscrete() ? parameters[i]->getNumSteps() : 0};
         entry.mNameOnly = true;
+        if (commands)
+            entry.mRefusal = "is a command of the plug-in (programs, preset browsing), not a setting";
         vocabulary.mHostIndex[entry.mId] = i;
         vocabulary.mEntries.push_back(entry);
     }
@@ -217,7 +268,7 @@ bool ListPluginParameters(const SRenderOptions& options, const SPluginOptions& p
         return false;
     }
     SVocabulary vocabulary;
-    if (!PluginVocabulary(*instance, plugin, vocabulary, error))
+    if (!PluginVocabulary(*instance, plugin, false, vocabulary, error))
     {
         return false;
     }
@@ -269,7 +320,7 @@ bool RenderThroughPlugin(const SRenderOptions& options, const SPluginOptions& pl
             return false;
         }
         SVocabulary vocabulary;
-        if (!PluginVocabulary(*instance, plugin, vocabulary, error))
+        if (!PluginVocabulary(*instance, plugin, true, vocabulary, error))
         {
             return false;
         }

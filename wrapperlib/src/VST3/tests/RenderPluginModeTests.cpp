@@ -400,10 +400,11 @@ TEST_F(RenderPluginMode, ParameterListsReadBackInBothModes)
 }
 
 // One vocabulary: a line names the processor's parameter by its name or id
-// and sets the same value in both modes (the renders agree); an action is
-// refused in both; the plug-in's own host parameters (macros, pedals) are
-// reachable by their host names in the plug-in mode, and a processor setting
-// the plug-in keeps to itself is refused there with the reason.
+// (pedals and bend among them) and sets the same value in both modes (the
+// renders agree); an action is refused in both; the plug-in's own host
+// parameters (macros) and the host's names of the pedals are reachable in the
+// plug-in mode, its commands are refused, and a processor setting the
+// plug-in keeps to itself is refused there with the reason.
 TEST_F(RenderPluginMode, ParameterLinesMeanTheSameInBothModes)
 {
     const std::string midi = WriteNotesFile();
@@ -420,10 +421,14 @@ TEST_F(RenderPluginMode, ParameterLinesMeanTheSameInBothModes)
         {"3 = 0.65", 0, 0, "a numeric id is the processor's id"},
         {"Chorus On/Off = step 1", 0, 0, ""},
         {"86 = 1", 1, 1, "is an action, not a setting"},
+        {"Sustain Pedal = 1", 0, 0, ""},
+        {"0 = 1", 0, 0, ""},
+        {"Volume pedal = 0.5", 0, 0, ""},
+        {"Pitch-bend = 0.6", 0, 0, ""},
         {"Macro 4 = 0.5", 0, 1, ""},
         {"Sustain = 1", 0, 1, ""},
-        {"Sustain Pedal = 1", 1, 0, "has no host parameter in plug-in mode"},
-        {"Keyboard Model = step 1", 1, 0, "use --direct"},
+        {"Next Preset = 1", 1, 1, "is a command of the plug-in"},
+        {"Keyboard Model = step 1", 1, 0, "has no host parameter in plug-in mode"},
     };
     for (const SCase& c : cases)
     {
