@@ -7,7 +7,7 @@
 #include "Common/Kernel/KernelOpcodes.h"
 #include "Common/Kernel/ProgramDataBanks.h"
 #include "Software/LibAParamMappers/MerrowinLibAMappersFactory.h"
-#include "Software/Merrowin/MerrowinSoftwareAudioKernel.h"
+#include "Kernel/MerrowinSoftwareAudioKernel.h"
 
 #include "tone_engine.h"
 #include "tone_engine_data.h"

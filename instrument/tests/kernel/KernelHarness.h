@@ -1,7 +1,7 @@
 #pragma once
 
 #include "FxProcessor.h"
-#include "Software/Merrowin/MerrowinSoftwareAudioKernel.h"
+#include "Kernel/MerrowinSoftwareAudioKernel.h"
 
 #include "tone_engine.h"
 #include "tone_engine_data.h"
