@@ -279,6 +279,14 @@ bool Database::CheckIntegrityOnce()
     return false;
 }
 
+bool Database::IsKnownDamaged() const
+{
+    std::lock_guard<std::mutex> lock(gOpenFilesMutex);
+    const auto& files = OpenFiles();
+    const auto file = files.find(FileKey(mPath));
+    return file != files.end() && file->second.mDamaged;
+}
+
 void Database::Interrupt()
 {
     if (mLoaded && mConnection != nullptr)

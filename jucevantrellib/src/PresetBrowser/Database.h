@@ -106,6 +106,9 @@ public:
     // the next open that no other connection of this process shares. False
     // when the check found damage.
     bool CheckIntegrityOnce();
+    // Whether a check of this process found the file damaged and it has not
+    // been rebuilt yet.
+    bool IsKnownDamaged() const;
     // Stops the statement running on this connection (from any thread): it
     // fails with SQLITE_INTERRUPT and its transaction is rolled back.
     void Interrupt();

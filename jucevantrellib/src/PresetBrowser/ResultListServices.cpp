@@ -98,6 +98,13 @@ void PresetBrowserController::ImportLegacyPlaylistOnce()
     }
     // With or without a view: after a rebuild the file is where the
     // playlists are, and an instance without its editor writes them back.
+    // A catalogue found damaged and not yet rebuilt takes nothing: the file
+    // then stays as it is.
+    if (Db().IsKnownDamaged())
+    {
+        CLog::GetInstance()->Log("gui", 3, "[Playlist] The catalogue is damaged: the concert file is not read now");
+        return;
+    }
     mPlaylistController->LoadPlaylistFile(true);
 }
 
