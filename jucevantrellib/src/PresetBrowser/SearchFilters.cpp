@@ -202,8 +202,10 @@ void RunSearchResultAction(const SSearchResultRecord& record)
     record.mAction(record.mName, record.mBrowser, record.mStore);
 }
 
-std::vector<std::string> FindSearchNames(PresetBrowserController& browser, int32_t kind, const std::string& text)
+std::vector<std::string> FindSearchNames(PresetBrowserController& browser, int32_t kind, const std::string& text,
+                                         const std::set<int32_t>* installedProducts)
 {
+    const auto productIds = [&]() { return installedProducts != nullptr ? *installedProducts : browser.GetProductIds(); };
     SqlText query;
     switch (kind)
     {
@@ -243,7 +245,7 @@ std::vector<std::string> FindSearchNames(PresetBrowserController& browser, int32
         case WM::kSearchBank:
         case WM::kSearchStoreBank:
         {
-            const std::set<int32_t> installed = browser.GetProductIds();
+            const std::set<int32_t> installed = productIds();
             if (kind == WM::kSearchBank && installed.empty())
             {
                 return {};
@@ -271,7 +273,7 @@ std::vector<std::string> FindSearchNames(PresetBrowserController& browser, int32
         }
         case WM::kSearchStorePreset:
         {
-            const std::set<int32_t> installed = browser.GetProductIds();
+            const std::set<int32_t> installed = productIds();
             query << "SELECT DISTINCT ppp.name FROM Purchasable_Packs_Presets ppp INNER JOIN Purchasable_Packs pp "
                      "ON pp.product_id = ppp.product_id WHERE";
             AppendMatch(query, "ppp.name", text);

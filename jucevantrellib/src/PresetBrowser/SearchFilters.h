@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -41,7 +42,10 @@ void RunSearchResultAction(const SSearchResultRecord& record);
 // bank and store kinds keep the first two. The text is one bound LIKE
 // pattern whose wildcards match themselves. Other kinds and a failing query
 // give none.
-std::vector<std::string> FindSearchNames(PresetBrowserController& browser, int32_t kind, const std::string& text);
+// The installed product ids, when given, stand for the browser's own (a
+// search asks every kind with one reading of them).
+std::vector<std::string> FindSearchNames(PresetBrowserController& browser, int32_t kind, const std::string& text,
+                                         const std::set<int32_t>* installedProducts = nullptr);
 // The store bank holding a store preset of that name; empty when none.
 std::string FindStoreBankOfPreset(PresetBrowserController& browser, const std::string& presetName);
 

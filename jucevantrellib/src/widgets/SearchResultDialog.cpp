@@ -204,9 +204,10 @@ void SearchResultDialog::Search(const std::string& text, int x, int y, int width
 
     if (mBrowser != nullptr)
     {
+        const std::set<int32_t> installed = mBrowser->GetProductIds();
         for (int kind = WM::kSearchInstrument; kind <= WM::kSearchStorePreset; ++kind)
         {
-            for (const std::string& name : FindSearchNames(*mBrowser, kind, text))
+            for (const std::string& name : FindSearchNames(*mBrowser, kind, text, &installed))
             {
                 auto result = std::make_unique<SearchResultComponent>(
                     MakeSearchResultRecord(kind, name, mBrowser, mStore), GetResultCount(), *this);
