@@ -249,6 +249,13 @@ protected:
     void ReplayDeferredNoteOffs(int slotIndex);
     void MarkModulesChanged() { mDirtyBits |= 2; }
 
+    // The keyboard-event list's answer to a key in the poly modes and in the
+    // monophonic modes.
+    int HandlePolyKeyboardNote(KeyboardEventList& list, int mode, uint32_t note, uint32_t velocity,
+                               bool source, bool off);
+    int HandleMonoKeyboardNote(KeyboardEventList& list, int mode, uint32_t note, uint32_t velocity,
+                               bool source, bool off);
+
     // Voice allocation.
     int Allocate(int slotIndex, int wanted, int cost, const SResourceVector& need, uint32_t& assigned,
                  uint32_t& stolen, int note, uint32_t modeBits);

@@ -20,6 +20,27 @@ uint32_t RecordState(const SVoiceInfoRecord& r)
 {
     return r.GetState();
 }
+
+// An event that a later voice pass must look at.
+void MakePending(KeyboardEventList& list, SKeyboardEvent* e)
+{
+    if (!e->IsPending())
+    {
+        e->SetPending(true);
+        list.SetPendingCount(list.GetPendingCount() + 1);
+    }
+}
+
+// An event taken over by a new key.
+void FreshEvent(SKeyboardEvent& e, uint32_t note, uint32_t velocity, bool source)
+{
+    e.SetState(1);
+    e.SetNote(note);
+    e.mEventWord = (e.mEventWord & ~(1u << 5)) | (source ? 1u << 5 : 0u);
+    e.SetVelocity(velocity);
+    e.mValueWord &= ~0xFF00u;
+    e.mVoiceMask = 0;
+}
 } // namespace
 
 int KernelBase::FilterNoteEvent(uint32_t word)
@@ -111,103 +132,8 @@ int KernelBase::HandleKeyboardNote(uint32_t word, int)
     const int mode = GetPlayMode();
     if (mode > 6)
         return 0;
-    const auto makePending = [&list](SKeyboardEvent* e)
-    {
-        if (!e->IsPending())
-        {
-            e->SetPending(true);
-            list.SetPendingCount(list.GetPendingCount() + 1);
-        }
-    };
-    const auto fresh = [&](SKeyboardEvent* e)
-    {
-        e->SetState(1);
-        e->SetNote(note);
-        e->mEventWord = (e->mEventWord & ~(1u << 5)) | (source ? 1u << 5 : 0u);
-        e->SetVelocity(velocity);
-        e->mValueWord &= ~0xFF00u;
-        e->mVoiceMask = 0;
-    };
-
     if (mode == 0 || mode == 1 || mode == 6)
-    {
-        if (off)
-        {
-            if (SKeyboardEvent* e = list.FindNoteInState(note, 1))
-            {
-                const uint32_t repeat = (e->mValueWord >> 8) & 0xFFu;
-                if (e->IsPending() && repeat == 1)
-                {
-                    list.Remove(e);
-                    return 0;
-                }
-                const uint32_t r = repeat > 0 ? repeat - 1 : 0;
-                e->mValueWord = (e->mValueWord & ~0xFF00u) | (r << 8);
-                makePending(e);
-                if (r == 0)
-                    e->SetState(4);
-            }
-            else if (SKeyboardEvent* e2 = list.FindNoteInState(note, 2))
-            {
-                const uint32_t repeat = (e2->mValueWord >> 8) & 0xFFu;
-                const uint32_t r = repeat > 0 ? repeat - 1 : 0;
-                e2->mValueWord = (e2->mValueWord & ~0xFF00u) | (r << 8);
-                if (r == 0)
-                {
-                    makePending(e2);
-                    e2->SetState(4);
-                }
-            }
-            return 0;
-        }
-        if (mode != 0)
-        {
-            SKeyboardEvent* e = list.FindNote(note);
-            if (e == nullptr)
-                e = list.FindState(4);
-            if (e != nullptr)
-            {
-                const uint32_t r = ((e->mValueWord >> 8) & 0xFFu) + 1;
-                e->mValueWord = (e->mValueWord & ~0xFF00u) | ((r & 0xFFu) << 8);
-                list.MoveToNewest(e);
-                makePending(e);
-                e->SetState(2);
-                e->SetNote(note);
-                e->SetVelocity(velocity);
-                return 0;
-            }
-        }
-        const int polyphony = GetPolyphony();
-        if (polyphony == 0)
-            mGlobals->ReportError(0, 0);
-        SKeyboardEvent* e = nullptr;
-        if (static_cast<int>(list.GetCount()) < polyphony)
-        {
-            e = list.Append();
-            if (e != nullptr)
-                e->SetState(1);
-        }
-        else
-        {
-            e = list.FindState(4);
-            if (e == nullptr && list.GetHead() < MAX_KBEVENT_MEMORY)
-                e = &list.GetEvent(list.GetHead());
-            if (e != nullptr)
-            {
-                list.MoveToNewest(e);
-                e->SetState(2);
-            }
-        }
-        if (e == nullptr)
-            return 0;
-        makePending(e);
-        e->mValueWord = (e->mValueWord & ~0xFF00u) | (1u << 8);
-        e->SetVelocity(velocity);
-        e->SetNote(note);
-        e->mEventWord = (e->mEventWord & ~(1u << 5)) | (source ? 1u << 5 : 0u) | (1u << 4);
-        return 0;
-    }
-
+        return HandlePolyKeyboardNote(list, mode, note, velocity, source, off);
     if (mode == 5)
     {
         if (off)
@@ -216,12 +142,99 @@ int KernelBase::HandleKeyboardNote(uint32_t word, int)
         if (e == nullptr)
             return 0;
         e->mEventWord |= 1u << 4;
-        makePending(e);
-        fresh(e);
+        MakePending(list, e);
+        FreshEvent(*e, note, velocity, source);
         return 0;
     }
 
-    // Modes 2 to 4: monophonic with a priority event.
+    return HandleMonoKeyboardNote(list, mode, note, velocity, source, off);
+}
+
+// Modes 0, 1 and 6: one event per key, up to the polyphony.
+int KernelBase::HandlePolyKeyboardNote(KeyboardEventList& list, int mode, uint32_t note, uint32_t velocity,
+                                       bool source, bool off)
+{
+    if (off)
+    {
+        if (SKeyboardEvent* e = list.FindNoteInState(note, 1))
+        {
+            const uint32_t repeat = (e->mValueWord >> 8) & 0xFFu;
+            if (e->IsPending() && repeat == 1)
+            {
+                list.Remove(e);
+                return 0;
+            }
+            const uint32_t r = repeat > 0 ? repeat - 1 : 0;
+            e->mValueWord = (e->mValueWord & ~0xFF00u) | (r << 8);
+            MakePending(list, e);
+            if (r == 0)
+                e->SetState(4);
+        }
+        else if (SKeyboardEvent* e2 = list.FindNoteInState(note, 2))
+        {
+            const uint32_t repeat = (e2->mValueWord >> 8) & 0xFFu;
+            const uint32_t r = repeat > 0 ? repeat - 1 : 0;
+            e2->mValueWord = (e2->mValueWord & ~0xFF00u) | (r << 8);
+            if (r == 0)
+            {
+                MakePending(list, e2);
+                e2->SetState(4);
+            }
+        }
+        return 0;
+    }
+    if (mode != 0)
+    {
+        SKeyboardEvent* e = list.FindNote(note);
+        if (e == nullptr)
+            e = list.FindState(4);
+        if (e != nullptr)
+        {
+            const uint32_t r = ((e->mValueWord >> 8) & 0xFFu) + 1;
+            e->mValueWord = (e->mValueWord & ~0xFF00u) | ((r & 0xFFu) << 8);
+            list.MoveToNewest(e);
+            MakePending(list, e);
+            e->SetState(2);
+            e->SetNote(note);
+            e->SetVelocity(velocity);
+            return 0;
+        }
+    }
+    const int polyphony = GetPolyphony();
+    if (polyphony == 0)
+        mGlobals->ReportError(0, 0);
+    SKeyboardEvent* e = nullptr;
+    if (static_cast<int>(list.GetCount()) < polyphony)
+    {
+        e = list.Append();
+        if (e != nullptr)
+            e->SetState(1);
+    }
+    else
+    {
+        e = list.FindState(4);
+        if (e == nullptr && list.GetHead() < MAX_KBEVENT_MEMORY)
+            e = &list.GetEvent(list.GetHead());
+        if (e != nullptr)
+        {
+            list.MoveToNewest(e);
+            e->SetState(2);
+        }
+    }
+    if (e == nullptr)
+        return 0;
+    MakePending(list, e);
+    e->mValueWord = (e->mValueWord & ~0xFF00u) | (1u << 8);
+    e->SetVelocity(velocity);
+    e->SetNote(note);
+    e->mEventWord = (e->mEventWord & ~(1u << 5)) | (source ? 1u << 5 : 0u) | (1u << 4);
+    return 0;
+}
+
+// Modes 2 to 4: monophonic with a priority event.
+int KernelBase::HandleMonoKeyboardNote(KeyboardEventList& list, int mode, uint32_t note, uint32_t velocity,
+                                       bool source, bool off)
+{
     const auto priority = [&list, mode]() -> SKeyboardEvent*
     {
         const uint32_t i = mode == 2 ? list.GetHead() : list.GetTail();
@@ -238,7 +251,7 @@ int KernelBase::HandleKeyboardNote(uint32_t word, int)
                 list.ReleaseNoteFromNewest(note);
             else
             {
-                makePending(e);
+                MakePending(list, e);
                 e->SetState(4);
             }
             return 0;
@@ -248,7 +261,7 @@ int KernelBase::HandleKeyboardNote(uint32_t word, int)
         if (wasPriority)
             if (SKeyboardEvent* p = priority())
             {
-                makePending(p);
+                MakePending(list, p);
                 p->SetState(5);
             }
         return 0;
@@ -272,12 +285,12 @@ int KernelBase::HandleKeyboardNote(uint32_t word, int)
         if (e == nullptr)
             return 0;
         e->mEventWord |= 1u << 4;
-        makePending(e);
+        MakePending(list, e);
     }
     else if (list.GetCount() == 1 && list.GetEvent(list.GetHead()).GetState() == 4)
     {
         e = &list.GetEvent(list.GetHead());
-        makePending(e);
+        MakePending(list, e);
     }
     else if (mode == 4)
     {
@@ -293,7 +306,7 @@ int KernelBase::HandleKeyboardNote(uint32_t word, int)
         e = list.Append();
         if (e == nullptr)
             return 0;
-        makePending(e);
+        MakePending(list, e);
     }
     else
     {
@@ -301,9 +314,9 @@ int KernelBase::HandleKeyboardNote(uint32_t word, int)
         if (e == nullptr)
             return 0;
         if (e == priority())
-            makePending(e);
+            MakePending(list, e);
     }
-    fresh(e);
+    FreshEvent(*e, note, velocity, source);
     return 0;
 }
 
