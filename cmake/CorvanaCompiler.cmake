@@ -54,3 +54,9 @@ if(CORVANA_FUZZ)
     add_compile_options(-fsanitize=fuzzer-no-link)
     add_compile_definitions(CORVANA_FUZZ=1)
 endif()
+# The sanitizer tree of scripts/test.sh: the fuzz targets are libFuzzer
+# programs, so the clang build of each is checked, but only their own sources
+# carry coverage (libFuzzer's everywhere would double the tests' time).
+if(CORVANA_FUZZ_PROGRAMS AND (NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang" OR NOT CORVANA_SANITIZE))
+    message(FATAL_ERROR "CORVANA_FUZZ_PROGRAMS needs clang and CORVANA_SANITIZE=ON")
+endif()

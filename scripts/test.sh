@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the normal tree, the ASan+UBSan tree and the ThreadSanitizer tree and
-# runs every test in each.
+# Builds the normal tree (g++), the ASan+UBSan tree (clang, with the fuzz
+# targets) and the ThreadSanitizer tree (g++) and runs every test in each.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -33,7 +33,13 @@ run_tree() {
 }
 
 run_tree build -DCMAKE_BUILD_TYPE=Release
-run_tree build-san -DCMAKE_BUILD_TYPE=Debug -DCORVANA_SANITIZE=ON -DCORVANA_WITH_GUI=OFF -DCORVANA_BENCH=OFF
+# The sanitizer tree is clang's, with the fuzz targets as libFuzzer programs:
+# it checks that the tree builds with clang and replays every corpus there.
+if [ -f build-san/CMakeCache.txt ] && ! grep -q '^CMAKE_CXX_COMPILER:.*clang++-14' build-san/CMakeCache.txt; then
+    rm -rf build-san/CMakeCache.txt build-san/CMakeFiles
+fi
+run_tree build-san -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=Debug \
+    -DCORVANA_SANITIZE=ON -DCORVANA_FUZZ_PROGRAMS=ON -DCORVANA_WITH_GUI=OFF -DCORVANA_BENCH=OFF
 run_tree build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANA_TSAN=ON -DCORVANA_WITH_GUI=OFF -DCORVANA_BENCH=OFF
 
 exit $status
