@@ -262,12 +262,16 @@ void KernelBase::UpdateReferenceNote()
     const int newest = mHeldNotes.GetNewest();
     if (newest >= 0)
         mLastNote = newest;
+    // The kernel settings' note priority: 0 the newest note, 1 the lowest,
+    // 2 the highest.
+    constexpr int kLowestNote = 1;
+    constexpr int kHighestNote = 2;
     switch (NotePriority())
     {
-    case 2:
+    case kHighestNote:
         mReferenceNote = mHeldNotes.GetHighest();
         break;
-    case 1:
+    case kLowestNote:
         mReferenceNote = mHeldNotes.GetLowest();
         break;
     default:

@@ -17,6 +17,38 @@ namespace Vantrel
 namespace
 {
 constexpr float kFollowK = -0.0833332986f;
+
+// MIDI status nibbles and system real-time messages.
+constexpr int kNoteOff = 0x8;
+constexpr int kNoteOn = 0x9;
+constexpr int kPolyPressure = 0xA;
+constexpr int kControlChange = 0xB;
+constexpr int kChannelPressure = 0xD;
+constexpr int kPitchBend = 0xE;
+constexpr int kSystemMessage = 0xF;
+constexpr int kTimingClock = 0xF8;
+constexpr int kStart = 0xFA;
+constexpr int kContinue = 0xFB;
+constexpr int kStop = 0xFC;
+
+// The controllers a program reads: three 14-bit pairs (most significant
+// byte, then least) and the event code.
+constexpr int kModulationWheel = 1;
+constexpr int kFootController = 4;
+constexpr int kGeneralPurpose1 = 16;
+constexpr int kModulationWheelLsb = 33;
+constexpr int kFootControllerLsb = 36;
+constexpr int kGeneralPurpose1Lsb = 48;
+constexpr int kEventCodeController = 49;
+
+// The byte-stream assembler's states.
+enum : int32_t
+{
+    kAwaitOpcode = 1,
+    kAwaitCommandWord = 2,
+    kAwaitLength = 3,
+    kAwaitOperands = 4
+};
 } // namespace
 
 void KernelBase::ClockTick()
@@ -90,25 +122,25 @@ void KernelBase::HandleController(int mask, int controller, int value)
     const uint8_t v = static_cast<uint8_t>(value & 0x7F);
     switch (controller)
     {
-    case 1:
+    case kModulationWheel:
         program->SetControllerAHigh(v);
         break;
-    case 33:
+    case kModulationWheelLsb:
         program->SetControllerALow(v);
         break;
-    case 4:
+    case kFootController:
         program->SetControllerBHigh(v);
         break;
-    case 36:
+    case kFootControllerLsb:
         program->SetControllerBLow(v);
         break;
-    case 16:
+    case kGeneralPurpose1:
         program->SetControllerCHigh(v);
         break;
-    case 48:
+    case kGeneralPurpose1Lsb:
         program->SetControllerCLow(v);
         break;
-    case 49:
+    case kEventCodeController:
         program->SendEventCode(v);
         break;
     default:
@@ -155,10 +187,10 @@ void KernelBase::ExecuteMidiCommand(uint32_t word, bool withNotes)
     const int data2 = static_cast<int>((word >> 24) & 0xFFu);
     const int high = status >> 4;
     const int n = status & 0xF;
-    if (withNotes && (high == 0x8 || high == 0x9))
+    if (withNotes && (high == kNoteOff || high == kNoteOn))
     {
         FilterNoteEvent(word);
-        if (high == 0x9)
+        if (high == kNoteOn)
             mHeldNotes.Push(static_cast<uint32_t>(data1));
         else
             mHeldNotes.Pop(static_cast<uint32_t>(data1));
@@ -166,31 +198,31 @@ void KernelBase::ExecuteMidiCommand(uint32_t word, bool withNotes)
     }
     switch (high)
     {
-    case 0xA:
+    case kPolyPressure:
         HandlePolyPressure(n, data1, data2);
         break;
-    case 0xB:
+    case kControlChange:
         HandleController(n, data1, data2);
         break;
-    case 0xD:
+    case kChannelPressure:
         HandleChannelPressure(n, data1);
         break;
-    case 0xE:
+    case kPitchBend:
         HandlePitchBend(n, data1 | (data2 << 7));
         break;
-    case 0xF:
+    case kSystemMessage:
         switch (status)
         {
-        case 0xF8:
+        case kTimingClock:
             ClockTick();
             break;
-        case 0xFA:
+        case kStart:
             mTransportRunning = 1;
             break;
-        case 0xFB:
+        case kContinue:
             OnTransportContinue();
             break;
-        case 0xFC:
+        case kStop:
             mTransportRunning = 0;
             OnTransportStop();
             break;
@@ -225,7 +257,7 @@ int KernelBase::FeedByte(uint8_t b)
 {
     const auto reset = [this]()
     {
-        mAsmState = 1;
+        mAsmState = kAwaitOpcode;
         mAsmCount = 0;
         mAsmTotalLength = 0;
         mAsmReceived = 0;
@@ -247,13 +279,13 @@ int KernelBase::FeedByte(uint8_t b)
     ++mAsmReceived;
     switch (mAsmState)
     {
-    case 1:
+    case kAwaitOpcode:
         mAsmOpcode = b & 0x7F;
         mAsmCount = 0;
-        mAsmState = 2;
+        mAsmState = kAwaitCommandWord;
         --mAsmBytesLeft;
         return 0;
-    case 2:
+    case kAwaitCommandWord:
     {
         if (--mAsmBytesLeft > 0)
             return 0;
@@ -269,11 +301,11 @@ int KernelBase::FeedByte(uint8_t b)
             {
                 PreMidiEvent(static_cast<int>((word >> 8) & 0xFF), static_cast<int>((word >> 16) & 0xFF),
                              static_cast<int>((word >> 24) & 0xFF), static_cast<int>(opcode));
-                if (high == 8 || high == 9)
+                if (high == kNoteOff || high == kNoteOn)
                 {
                     FilterNoteEvent(word);
                     const uint32_t note = (word >> 16) & 0xFFu;
-                    if (high == 9)
+                    if (high == kNoteOn)
                         mHeldNotes.Push(note);
                     else
                         mHeldNotes.Pop(note);
@@ -328,22 +360,22 @@ int KernelBase::FeedByte(uint8_t b)
         case KernelOp::kAddModule:
         case KernelOp::kLoadModuleData:
         case KernelOp::kLoadModuleDataCopyOnly:
-            mAsmState = 3;
+            mAsmState = kAwaitLength;
             return 0;
         default:
             reset();
             mGlobals->ReportError(54, 70);
             return -2;
         }
-        mAsmState = 4;
+        mAsmState = kAwaitOperands;
         break;
     }
-    case 3:
+    case kAwaitLength:
         --mAsmBytesLeft;
         if (mAsmReceived == 6)
         {
             mAsmTotalLength = 2 * b;
-            mAsmState = 4;
+            mAsmState = kAwaitOperands;
         }
         if (mAsmBytesLeft == 0)
         {
@@ -352,7 +384,7 @@ int KernelBase::FeedByte(uint8_t b)
             mAsmBytesLeft = 4;
         }
         break;
-    case 4:
+    case kAwaitOperands:
         if (--mAsmBytesLeft == 0)
         {
             if (append(mAsmWord) < 0)
@@ -364,7 +396,7 @@ int KernelBase::FeedByte(uint8_t b)
         reset();
         return -2;
     }
-    if (mAsmState == 4 && mAsmReceived >= mAsmTotalLength)
+    if (mAsmState == kAwaitOperands && mAsmReceived >= mAsmTotalLength)
     {
         if (mAsmBytesLeft != 4)
             if (append(mAsmWord >> (8 * mAsmBytesLeft)) < 0)
