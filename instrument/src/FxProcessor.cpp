@@ -123,7 +123,9 @@ void FxProcessor::Init(uint8_t*, KernelGlobals* globals)
     // chain, so Init allocates nothing more.
     mContext.tempo = 120.0f;
     mContext.frameCount = kBlockSize;
-    SetSampleRate(44100.0f);
+    // The amplifier's impulses wait for the rate the host asks for.
+    SetEffectRates(44100.0f);
+    mAmp->SetRateConstants(44100.0f);
     mAmpChoice = 0;
     mSmoothedLevel = 0.0f;
     mLevel = 0.0f;
@@ -138,11 +140,16 @@ void FxProcessor::Init(uint8_t*, KernelGlobals* globals)
 
 void FxProcessor::SetSampleRate(float rate)
 {
-    mSampleRate = rate;
-    mContext.sampleRate = rate;
+    SetEffectRates(rate);
     // Set-up thread: the amplifier's impulses for the rate are ready before
     // the next block.
     mAmp->PrepareForRate(rate);
+}
+
+void FxProcessor::SetEffectRates(float rate)
+{
+    mSampleRate = rate;
+    mContext.sampleRate = rate;
     mToneBass->SetSampleRate(rate);
     mToneTone->SetSampleRate(rate);
     mPreamp->SetSampleRate(rate);

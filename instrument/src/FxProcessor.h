@@ -141,6 +141,8 @@ public:
     KernelGlobals* GetGlobals() const { return mGlobals; }
 
 private:
+    // Every section's rate but the amplifier's.
+    void SetEffectRates(float rate);
     void ResetType(int type);
     void RunSlot(int type, const float* const* in, float* const* out);
 

@@ -261,7 +261,7 @@ CircuitConvolver::CircuitConvolver() : mCabinet(std::make_unique<CabinetConvolve
         BindParameter(kParameterNames[k], k, &mParams.values[k]);
     }
     (void)Geometry();
-    PrepareForRate(44100.0f);
+    SetRateConstants(44100.0f);
 }
 
 CircuitConvolver::~CircuitConvolver() = default;
@@ -290,7 +290,7 @@ float CircuitConvolver::Supply(int k) const
     }
 }
 
-void CircuitConvolver::SetSampleRate(float rate)
+void CircuitConvolver::SetRateConstants(float rate)
 {
     const float fs = ClampSampleRate(rate);
     mFs = fs;
@@ -387,6 +387,11 @@ void CircuitConvolver::SetSampleRate(float rate)
 
     Reset();
     UpdateControls(true);
+}
+
+void CircuitConvolver::SetSampleRate(float rate)
+{
+    SetRateConstants(rate);
     const bool current = mCabinet->sampleRate == rate && mCabinet->activeIndex == 0 && !mCabinet->IsMuted() &&
                          mRequestedRate == rate;
     if (rate > 0.0f && std::isfinite(rate) && !current)

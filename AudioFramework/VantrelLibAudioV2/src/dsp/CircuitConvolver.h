@@ -69,7 +69,9 @@ public:
     static constexpr int kMaxTaps = 128;
     static constexpr int kPathLineSize = 64;
 
-    // Binds the parameters to their own slots and prepares 44,100 Hz.
+    // Binds the parameters to their own slots and sets the constants of
+    // 44,100 Hz. No impulse is prepared until a rate is asked for
+    // (PrepareForRate, SetSampleRate, or a block at a rate without impulses).
     CircuitConvolver();
     ~CircuitConvolver();
     CircuitConvolver(const CircuitConvolver&) = delete;
@@ -81,6 +83,9 @@ public:
     // The chain's direct write of a parameter value (index 0-10).
     void SetParameter(int index, float value);
 
+    // Rate constants, a reset and a forced control update, and nothing for
+    // the impulses. Allocates nothing and never waits.
+    void SetRateConstants(float fs);
     // Rate constants, a reset and a forced control update; posts the impulse
     // preparation for the rate (unless the impulses are already those of the
     // rate) and returns at once. Allocates nothing and never waits, so the

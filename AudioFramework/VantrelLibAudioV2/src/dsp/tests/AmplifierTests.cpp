@@ -784,6 +784,20 @@ TEST(CircuitConvolver, IntensityZeroRemovesTheTremolo)
     }
 }
 
+// A new amplifier builds no impulse until a rate is asked for: the first one
+// asked for is the only one built.
+TEST(CircuitConvolver, ImpulsesWaitForTheFirstRateAskedFor)
+{
+    auto amp = std::make_unique<CircuitConvolver>();
+    EXPECT_EQ(amp->Cabinet().Slot(0).GetLength(), 0);
+    EXPECT_EQ(amp->Cabinet().EngineLength(), 0);
+    amp->PrepareForRate(48000.0f);
+    EXPECT_EQ(amp->Cabinet().Slot(0).GetLength(), 156729);
+    EXPECT_EQ(amp->Cabinet().EngineLength(), 156729);
+    EXPECT_EQ(amp->Cabinet().sampleRate, 48000.0f);
+    EXPECT_FALSE(amp->Cabinet().IsMuted());
+}
+
 TEST(CircuitConvolver, SlotLengthsAndScalingPerRate)
 {
     const float* spring = Vantrel::dsp::kSpringImpulse;
