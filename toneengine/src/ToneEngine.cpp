@@ -102,15 +102,18 @@ int64_t LoadData(const ToneBlock* block)
         Diagnose(g.mCallback.load(), TONE_DIAG_BAD_DATA, TONE_OP_LOAD_DATA);
         return TONE_ERR_BAD_DATA;
     }
+    // The bytes already loaded were checked when they were: each instance of
+    // a process loads the same blocks again.
+    auto same = [&](const std::vector<uint8_t>& loaded)
+    { return loaded.size() == size_t(size) && std::memcmp(loaded.data(), data, size_t(size)) == 0; };
+    if ((g.mExcitation && same(g.mExcitationBytes)) || (g.mKeys && same(g.mKeyBytes)))
+        return TONE_OK;
     try
     {
         switch (IdentifyBlock(data, size_t(size)))
         {
         case BlockKind::kExcitation:
         {
-            if (g.mExcitation && g.mExcitationBytes.size() == size_t(size) &&
-                std::memcmp(g.mExcitationBytes.data(), data, size_t(size)) == 0)
-                return TONE_OK;
             auto decoded = std::make_unique<SExcitation>();
             if (!DecodeExcitation(data, size_t(size), *decoded))
                 break;
@@ -120,9 +123,6 @@ int64_t LoadData(const ToneBlock* block)
         }
         case BlockKind::kKeyScale:
         {
-            if (g.mKeys && g.mKeyBytes.size() == size_t(size) &&
-                std::memcmp(g.mKeyBytes.data(), data, size_t(size)) == 0)
-                return TONE_OK;
             auto decoded = std::make_unique<SKeyScale>();
             if (!DecodeKeyScale(data, size_t(size), *decoded))
                 break;
