@@ -5,6 +5,13 @@
 namespace Vantrel::JuceVantrelLib::WidgetModels
 {
 
+float StarGlyphHeight(float fontHeight, int rowHeight)
+{
+    const float fitted = 0.85f * static_cast<float>(rowHeight > 0 ? rowHeight : 0);
+    const float wanted = 2.3f * (fontHeight > 0.0f ? fontHeight : 0.0f);
+    return wanted < fitted ? wanted : fitted;
+}
+
 bool IsInStarSquare(int x, int width, int rowHeight)
 {
     return x > width - rowHeight && x < width;

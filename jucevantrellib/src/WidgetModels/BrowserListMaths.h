@@ -15,6 +15,10 @@ constexpr int kMaxDraggedRows = 128;
 
 // x strictly inside the star square (W - H < x < W).
 bool IsInStarSquare(int x, int width, int rowHeight);
+// The favourite star's glyph height for a list font of height fontHeight:
+// 2.3 times it, but never more than 85 % of the row, so the star stays in
+// its own row whatever the list's width and row height.
+float StarGlyphHeight(float fontHeight, int rowHeight);
 // The left edge of the recommendation square: integer part of W - H - 0.8 H.
 int RecommendationSquareX(int width, int rowHeight);
 // x strictly inside the recommendation square.

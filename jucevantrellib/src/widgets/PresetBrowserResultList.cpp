@@ -214,7 +214,7 @@ void PresetBrowserResultList::DrawContent(juce::Graphics& g)
         }
         if (!mFavoritesHidden)
         {
-            const juce::Font star = icons.withHeight(2.3f * f);
+            const juce::Font star = icons.withHeight(WM::StarGlyphHeight(f, h));
             if (row.mFavorite)
             {
                 g.setColour(icon);

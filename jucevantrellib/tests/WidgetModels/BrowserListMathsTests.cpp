@@ -24,6 +24,26 @@ TEST(BrowserListMaths, StarAndRecommendationSquares)
     EXPECT_FALSE(IsInRecommendationSquare(384, 400, 20));
 }
 
+// The star keeps 2.3 times the font where the row has room, else fits 85 %
+// of the row (a wide list's font once drew it over the next row).
+TEST(BrowserListMaths, StarGlyphFitsItsRow)
+{
+    struct SCase
+    {
+        float mFont;
+        int mRow;
+        float mExpected;
+    };
+    const SCase cases[] = {{6.0f, 20, 13.8f}, {10.0f, 20, 17.0f}, {12.0f, 18, 15.3f}, {0.0f, 20, 0.0f},
+                           {5.0f, 0, 0.0f},   {-1.0f, 20, 0.0f}};
+    for (const SCase& c : cases)
+    {
+        const float height = StarGlyphHeight(c.mFont, c.mRow);
+        EXPECT_NEAR(height, c.mExpected, 1e-4f) << c.mFont << " " << c.mRow;
+        EXPECT_LE(height, static_cast<float>(c.mRow));
+    }
+}
+
 TEST(BrowserListMaths, DraggedRowsFollowTheClickRules)
 {
     struct SCase
