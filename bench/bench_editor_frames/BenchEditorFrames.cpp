@@ -11,7 +11,8 @@
 //     painted less than a tenth of the window;
 //   - the idle open editor: frames and CPU share of the process (host
 //     included) over a quiet stretch, beside the share before the editor
-//     opened (the host's loop and the audio thread);
+//     opened (the host's loop, which polls every millisecond, and the audio
+//     thread), in an instance without the UI map;
 //   - processBlock times (median, p99 in microseconds) idle and while
 //     dragging.
 // The frames come from the editor's own log lines ("frames" at info).
@@ -195,13 +196,7 @@ bool RunMode(const SOptions& options, const char* setting, const juce::File& log
     }
     x.DisablePointerAcceleration();
 
-    // The host and the plug-in without an editor, for comparison.
-    const double idleSeconds = options.mQuick ? 1.0 : 3.0;
-    PluginHost::Pump(500);
-    const double bareFrom = NowMs();
-    const double bareCpuFrom = ProcessCpuMs();
-    PluginHost::Pump(static_cast<int>(idleSeconds * 1000.0));
-    const double bareCpu = 100.0 * (ProcessCpuMs() - bareCpuFrom) / (NowMs() - bareFrom);
+    host.StartAudio();
 
     // Openings: the first of the process apart.
     const int openings = options.mQuick ? 2 : 6;
@@ -233,20 +228,7 @@ bool RunMode(const SOptions& options, const char* setting, const juce::File& log
         return false;
     }
 
-    host.StartAudio();
     PluginHost::Pump(1000);
-    // Idle: no input for a while.
-    x.MoveTo({knob.mBounds.getRight() + 200, knob.mBounds.getBottom() + 300});
-    PluginHost::Pump(500);
-    const double idleFrom = NowMs();
-    const double cpuFrom = ProcessCpuMs();
-    const auto threadsFrom = ThreadCpuMs();
-    const int64_t idleFrame = host.Recorder()->Frames();
-    PluginHost::Pump(static_cast<int>(idleSeconds * 1000.0));
-    const double idleCpu = ProcessCpuMs() - cpuFrom;
-    const auto threadsTo = ThreadCpuMs();
-    const double idleTo = NowMs();
-    const auto idleBlocks = host.Recorder()->ProcessMicros(idleFrame, host.Recorder()->Frames());
 
     // The drag: pressed on the knob, then up and down 40 pixels at a
     // pixel every 5 ms, the loop pumped in between.
@@ -274,11 +256,43 @@ bool RunMode(const SOptions& options, const char* setting, const juce::File& log
     const auto dragBlocks = host.Recorder()->ProcessMicros(dragFrame, host.Recorder()->Frames());
     x.Button(1, false);
     PluginHost::Pump(300);
-    host.StopAudio();
+    const auto drag = FramesBetween(ReadFrames(log), dragFrom, dragTo);
+    host.Unload();
 
-    const auto frames = ReadFrames(log);
-    const auto idle = FramesBetween(frames, idleFrom, idleTo);
-    const auto drag = FramesBetween(frames, dragFrom, dragTo);
+    // Idle, in an instance of its own without the UI map (its writer walks
+    // the tree every tick): the host and the plug-in playing, first without
+    // an editor, then with one open, the pointer away from it.
+    const double idleSeconds = options.mQuick ? 1.0 : 3.0;
+    const juce::String mapVariable = std::getenv("CORVANA_UI_MAP");
+    unsetenv("CORVANA_UI_MAP");
+    if (!host.Load({CORVANA_BUNDLE_DIR, kRate, kBlock, 20.0}, error))
+    {
+        std::printf("%s: the plug-in does not load again: %s\n", mode.c_str(), error.toRawUTF8());
+        return false;
+    }
+    host.StartAudio();
+    x.MoveTo({1500, 1100});
+    PluginHost::Pump(500);
+    const double bareFrom = NowMs();
+    const double bareCpuFrom = ProcessCpuMs();
+    PluginHost::Pump(static_cast<int>(idleSeconds * 1000.0));
+    const double bareCpu = 100.0 * (ProcessCpuMs() - bareCpuFrom) / (NowMs() - bareFrom);
+    const double reopened = NowMs();
+    host.OpenEditor();
+    PluginHost::Pump(10000, [&] { return FirstCompleteFrame(log, reopened) > 0.0; });
+    PluginHost::Pump(1500);
+    const double idleFrom = NowMs();
+    const double cpuFrom = ProcessCpuMs();
+    const auto threadsFrom = ThreadCpuMs();
+    const int64_t idleFrame = host.Recorder()->Frames();
+    PluginHost::Pump(static_cast<int>(idleSeconds * 1000.0));
+    const double idleCpu = ProcessCpuMs() - cpuFrom;
+    const auto threadsTo = ThreadCpuMs();
+    const double idleTo = NowMs();
+    const auto idleBlocks = host.Recorder()->ProcessMicros(idleFrame, host.Recorder()->Frames());
+    const auto idle = FramesBetween(ReadFrames(log), idleFrom, idleTo);
+    setenv("CORVANA_UI_MAP", mapVariable.toRawUTF8(), 1);
+    host.StopAudio();
     std::vector<double> message;
     int small = 0;
     for (const SFrame& frame : drag)

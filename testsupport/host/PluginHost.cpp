@@ -53,6 +53,8 @@ bool PluginHost::Load(const SHostOptions& options, juce::String& error)
 void PluginHost::Unload()
 {
     StopAudio();
+    // The recorder plays the instance that goes: the next one gets its own.
+    mRecorder.reset();
     CloseEditor();
     if (mPlugin != nullptr)
     {
