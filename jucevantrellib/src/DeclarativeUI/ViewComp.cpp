@@ -114,6 +114,8 @@ void ViewComp::DetachOpenGLContext()
     mMessageLock.abort();
     mContext->detach();
     mContext.reset();
+    setCachedComponentImage(nullptr);
+    mTreeImage = juce::Image();
     mOwnRenderState->SetOwner(this, nullptr);
     mDetaching = false;
     repaint();
@@ -135,6 +137,8 @@ void ViewComp::AttachOpenGLContext()
     }
     DetachOpenGLContext();
     mSoftwareChosen = false;
+    mTreeImage = juce::Image();
+    setCachedComponentImage(new DirtyAreas(*this));
     mContext = std::make_unique<juce::OpenGLContext>();
     mContext->setContinuousRepainting(false);
     mContext->setImageCacheSize(kImageCacheBytes);
@@ -279,17 +283,18 @@ void ViewComp::renderOpenGL()
     {
         return;
     }
-    // The whole frame walks the tree: it holds the message thread, and gives
-    // up when the view detaches its context.
+    // The frame paints the tree: it holds the message thread while it reads
+    // the components, and gives up when the view detaches its context.
     const double start = juce::Time::getMillisecondCounterHiRes();
     if (!mMessageLock.tryEnter())
     {
         return;
     }
-    const double locked = juce::Time::getMillisecondCounterHiRes();
+    mLockedAtMs = juce::Time::getMillisecondCounterHiRes();
+    mLockHeldMs = -1.0;
     RenderFrame();
-    mMessageLock.exit();
-    CountFrame("OpenGL", getLocalBounds(), start, juce::Time::getMillisecondCounterHiRes() - locked);
+    ReleaseMessageLock();
+    CountFrame("OpenGL", mPaintArea - getPosition(), start, mLockHeldMs);
     if (mFrameListener)
     {
         mFrameListener();
@@ -340,13 +345,13 @@ void ViewComp::RenderFrame()
     juce::gl::glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     juce::gl::glClear(juce::gl::GL_COLOR_BUFFER_BIT);
     juce::gl::glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    PaintTreeImage(scale, width, height);
     {
         std::unique_ptr<juce::LowLevelGraphicsContext> low(juce::createOpenGLGraphicsContext(*mContext, width, height));
         if (low != nullptr)
         {
             juce::Graphics g(*low);
-            g.addTransform(juce::AffineTransform::scale(static_cast<float>(scale)));
-            mHostView->paintEntireComponent(g, false);
+            g.drawImageAt(mTreeImage, 0, 0);
         }
     }
     if (!mOpenGLEnabled)
@@ -358,6 +363,57 @@ void ViewComp::RenderFrame()
     mOwnRenderState->PushClip(bounds);
     RenderOpenGL({0, 0});
     mOwnRenderState->PopClip();
+#endif
+}
+
+void ViewComp::ReleaseMessageLock()
+{
+    if (mLockHeldMs < 0.0)
+    {
+        mMessageLock.exit();
+        mLockHeldMs = juce::Time::getMillisecondCounterHiRes() - mLockedAtMs;
+    }
+}
+
+// The tree painted in software into an image that the frame draws as one
+// texture: a frame repaints only the areas its components asked for (a
+// dragged knob, its value text and whatever overlaps them), everything when
+// the size changed or the frame came for another reason.
+void ViewComp::PaintTreeImage(double scale, int width, int height)
+{
+#if CORVANA_WITH_OPENGL
+    juce::RectangleList<int> region;
+    if (!mTreeImage.isValid() || mTreeImage.getWidth() != width || mTreeImage.getHeight() != height)
+    {
+        mTreeImage = juce::Image(juce::Image::ARGB, std::max(1, width), std::max(1, height), true,
+                                 juce::SoftwareImageType());
+        region.add(mTreeImage.getBounds());
+    }
+    else if (mDirtyAreas.isEmpty())
+    {
+        region.add(mTreeImage.getBounds());
+    }
+    else
+    {
+        // The areas are the root's; the image is the host view's, scaled.
+        for (const juce::Rectangle<int>& area : mDirtyAreas)
+        {
+            const auto placed = (area + getPosition()).toFloat() * static_cast<float>(scale);
+            region.add(placed.getSmallestIntegerContainer().getIntersection(mTreeImage.getBounds()));
+        }
+    }
+    mDirtyAreas.clear();
+    mPaintArea = region.getBounds();
+    for (const juce::Rectangle<int>& area : region)
+    {
+        mTreeImage.clear(area);
+    }
+    juce::Graphics g(mTreeImage);
+    g.reduceClipRegion(region);
+    g.addTransform(juce::AffineTransform::scale(static_cast<float>(scale)));
+    mHostView->paintEntireComponent(g, false);
+#else
+    juce::ignoreUnused(scale, width, height);
 #endif
 }
 

@@ -97,6 +97,33 @@ private:
     // software one the editor does not draw with; the context is then
     // detached on the message thread.
     bool ChooseSoftwarePainting();
+    void PaintTreeImage(double scale, int width, int height);
+    // Render thread: lets the message thread go, and notes how long the
+    // frame held it.
+    void ReleaseMessageLock();
+
+    // Collects the areas of the root that ask to be repainted while an
+    // OpenGL context draws it, and paints the root as usual.
+    class DirtyAreas : public juce::CachedComponentImage
+    {
+    public:
+        explicit DirtyAreas(ViewComp& owner) : mOwner(owner) {}
+        void paint(juce::Graphics& g) override { mOwner.paintEntireComponent(g, false); }
+        bool invalidateAll() override
+        {
+            mOwner.mDirtyAreas.add(mOwner.getLocalBounds());
+            return true;
+        }
+        bool invalidate(const juce::Rectangle<int>& area) override
+        {
+            mOwner.mDirtyAreas.add(area.getIntersection(mOwner.getLocalBounds()));
+            return true;
+        }
+        void releaseResources() override {}
+
+    private:
+        ViewComp& mOwner;
+    };
     void CountFrame(const char* how, juce::Rectangle<int> area, double startMs, double messageThreadMs);
 
 #if CORVANA_WITH_OPENGL
@@ -119,9 +146,18 @@ private:
     std::atomic<bool> mSoftwareChosen{false};
     std::function<void()> mFrameListener;
     std::atomic<uint64_t> mFrameCount{0};
-    // The software frame being painted: when it started and its area.
+    // The frame being painted: when a software one started, and the area
+    // it paints (in software or into the OpenGL frame's tree picture).
     double mPaintStartMs = 0.0;
     juce::Rectangle<int> mPaintArea;
+    // With OpenGL: the tree's picture and the root's areas to paint again
+    // (message thread, or the render thread holding its lock).
+    juce::Image mTreeImage;
+    juce::RectangleList<int> mDirtyAreas;
+    // Render thread: when the frame took the message thread, and for how
+    // long (negative while it holds it).
+    double mLockedAtMs = 0.0;
+    double mLockHeldMs = 0.0;
 };
 
 } // namespace Vantrel::JuceVantrelLib::DeclarativeUI
