@@ -45,6 +45,71 @@ int PaddedBins(int bins)
     return (bins + 15) / 16 * 16;
 }
 
+// The real transforms of each size, planned once per process and shared by
+// every core: planning costs far more than a partition's transform, a plan
+// made with the same size, flags and array alignment is the same plan, and
+// FFTW executes one plan on other arrays from several threads at once. The
+// callers hold FftwPlannerLock.
+class SharedPlans
+{
+public:
+    SharedPlans() = default;
+    SharedPlans(const SharedPlans&) = delete;
+    SharedPlans& operator=(const SharedPlans&) = delete;
+    ~SharedPlans()
+    {
+        std::lock_guard<std::mutex> lock(FftwPlannerLock());
+        for (const Entry& entry : mEntries)
+            fftwf_destroy_plan(entry.plan);
+    }
+
+    // Null when FFTW could not plan or memory ran out.
+    fftwf_plan Get(int n, bool forward)
+    {
+        for (const Entry& entry : mEntries)
+            if (entry.n == n && entry.forward == forward)
+                return entry.plan;
+        // Planned out of place on SIMD-aligned arrays, as the cores run them.
+        auto* real = static_cast<float*>(fftwf_malloc(sizeof(float) * static_cast<size_t>(n)));
+        auto* spectrum =
+            static_cast<fftwf_complex*>(fftwf_malloc(sizeof(fftwf_complex) * static_cast<size_t>(n / 2 + 1)));
+        fftwf_plan plan = nullptr;
+        if (real && spectrum)
+            plan = forward ? fftwf_plan_dft_r2c_1d(n, real, spectrum, FFTW_ESTIMATE)
+                           : fftwf_plan_dft_c2r_1d(n, spectrum, real, FFTW_ESTIMATE);
+        fftwf_free(real);
+        fftwf_free(spectrum);
+        if (plan)
+        {
+            try
+            {
+                mEntries.push_back({n, forward, plan});
+            }
+            catch (...)
+            {
+                fftwf_destroy_plan(plan);
+                plan = nullptr;
+            }
+        }
+        return plan;
+    }
+
+private:
+    struct Entry
+    {
+        int n;
+        bool forward;
+        fftwf_plan plan;
+    };
+    std::vector<Entry> mEntries;
+};
+
+SharedPlans& Plans()
+{
+    static SharedPlans plans;
+    return plans;
+}
+
 // FFTW's interleaved real transforms are markedly faster than its split ones;
 // the spectra stay split for the multiply-adds and are converted around them.
 void ForwardSplit(fftwf_plan plan, float* in, fftwf_complex* scratch, float* re, float* im, int bins)
@@ -187,6 +252,7 @@ struct ConvolutionCore
 
     int length = 0;
     int impulseChannels = 1;
+    int headLength = 0; // the transform size of the first level
     int headPartitions = 0; // including the direct-form first one
     int levelCount = 0;
     bool failed = false;
@@ -237,16 +303,7 @@ void ConvolutionCoreDeleter::operator()(ConvolutionCore* core) const
 
 ConvolutionCore::~ConvolutionCore()
 {
-    {
-        std::lock_guard<std::mutex> lock(FftwPlannerLock());
-        for (fftwf_plan plan : {headForward, headInverse})
-            if (plan)
-                fftwf_destroy_plan(plan);
-        for (TailLevel& level : levels)
-            for (fftwf_plan plan : {level.forward, level.inverse})
-                if (plan)
-                    fftwf_destroy_plan(plan);
-    }
+    // The plans are the shared ones.
     for (float* p : blocks)
         fftwf_free(p);
 }
@@ -546,22 +603,34 @@ void TailLevel::BlockDone(int activeChannels, int impulseChannels, bool threaded
 ConvolutionCorePtr ConvolutionEngine::Prepare(const ImpulseBuffer* impulse, int maxFft, int maxImp,
                                               int offset)
 {
+    const int available = impulse ? std::max(0, impulse->GetLength() - std::max(0, offset)) : 0;
+    const int length = maxImp > 0 ? std::min(available, maxImp) : available;
+    // A power of two from four head partitions up: the first level's block
+    // must be a whole number of head blocks.
+    constexpr int kMinFft = 4 * kHead;
+    int fft = kMinFft;
+    while (fft * 2 <= std::min(std::max(maxFft, kMinFft), 16384))
+        fft *= 2;
+    return MakeCore(length, impulse ? impulse->GetNumChannels() : 1, fft, impulse, std::max(0, offset), nullptr);
+}
+
+ConvolutionCorePtr ConvolutionEngine::Copy(const ConvolutionCore& source)
+{
+    return MakeCore(source.length, source.impulseChannels, source.headLength, nullptr, 0, &source);
+}
+
+ConvolutionCorePtr ConvolutionEngine::MakeCore(int length, int impulseChannels, int fft, const ImpulseBuffer* impulse,
+                                               int offset, const ConvolutionCore* source)
+{
     ConvolutionCorePtr core(new (std::nothrow) ConvolutionCore());
     if (!core)
         return nullptr;
     try
     {
-        const int available = impulse ? std::max(0, impulse->GetLength() - std::max(0, offset)) : 0;
-        int length = maxImp > 0 ? std::min(available, maxImp) : available;
-        // A power of two from four head partitions up: the first level's block
-        // must be a whole number of head blocks.
-        constexpr int kMinFft = 4 * kHead;
-        int fft = kMinFft;
-        while (fft * 2 <= std::min(std::max(maxFft, kMinFft), 16384))
-            fft *= 2;
         const int headLength = fft;
         core->length = length;
-        core->impulseChannels = impulse ? impulse->GetNumChannels() : 1;
+        core->impulseChannels = impulseChannels;
+        core->headLength = headLength;
         if (length == 0)
             return core;
 
@@ -665,14 +734,14 @@ ConvolutionCorePtr ConvolutionEngine::Prepare(const ImpulseBuffer* impulse, int 
             std::lock_guard<std::mutex> lock(FftwPlannerLock());
             if (ring > 0)
             {
-                core->headForward = fftwf_plan_dft_r2c_1d(kHeadFft, scratch, prepComplex, FFTW_ESTIMATE);
-                core->headInverse = fftwf_plan_dft_c2r_1d(kHeadFft, prepComplex, scratch, FFTW_ESTIMATE);
+                core->headForward = Plans().Get(kHeadFft, true);
+                core->headInverse = Plans().Get(kHeadFft, false);
             }
             for (int l = 0; l < levelCount; ++l)
             {
                 TailLevel& level = core->levels[l];
-                level.forward = fftwf_plan_dft_r2c_1d(level.fft, scratch, prepComplex, FFTW_ESTIMATE);
-                level.inverse = fftwf_plan_dft_c2r_1d(level.fft, prepComplex, scratch, FFTW_ESTIMATE);
+                level.forward = Plans().Get(level.fft, true);
+                level.inverse = Plans().Get(level.fft, false);
             }
         }
         if (ring > 0 && (!core->headForward || !core->headInverse))
@@ -681,10 +750,34 @@ ConvolutionCorePtr ConvolutionEngine::Prepare(const ImpulseBuffer* impulse, int 
             if (!core->levels[l].forward || !core->levels[l].inverse)
                 return nullptr;
 
+        if (source)
+        {
+            // The same layout as the source's: its spectra as they are.
+            auto copy = [](float* to, const float* from, size_t count)
+            { std::memcpy(to, from, sizeof(float) * count); };
+            for (int ic = 0; ic < core->impulseChannels; ++ic)
+            {
+                copy(core->firstReversed[ic], source->firstReversed[ic], kHead);
+                if (ring > 0)
+                {
+                    copy(core->headRe[ic], source->headRe[ic], hs * ring);
+                    copy(core->headIm[ic], source->headIm[ic], hs * ring);
+                }
+                for (int l = 0; l < levelCount; ++l)
+                {
+                    const TailLevel& level = core->levels[l];
+                    const size_t count = static_cast<size_t>(level.stride) * static_cast<size_t>(level.partitions);
+                    copy(level.re[ic], source->levels[l].re[ic], count);
+                    copy(level.im[ic], source->levels[l].im[ic], count);
+                }
+            }
+            core->ClearState();
+            return core;
+        }
         // The inverse transforms are unnormalised: fold 1/N into the spectra.
         for (int ic = 0; ic < core->impulseChannels; ++ic)
         {
-            const float* h = impulse->Channel(ic) + std::max(0, offset);
+            const float* h = impulse->Channel(ic) + offset;
             for (int j = 0; j < kHead && j < length; ++j)
                 core->firstReversed[ic][kHead - 1 - j] = h[j];
             for (int p = 1; p <= ring; ++p)

@@ -66,6 +66,10 @@ public:
     // ran out. A null or empty impulse gives a core of length 0.
     static ConvolutionCorePtr Prepare(const ImpulseBuffer* impulse, int maxFft = 4096, int maxImp = 0,
                                       int offset = 0);
+    // A core with the source's partition spectra and a cleared history: the
+    // output of one prepared from the source's impulse, without its
+    // transforms. Null when memory ran out.
+    static ConvolutionCorePtr Copy(const ConvolutionCore& source);
     static int CoreLength(const ConvolutionCore* core);
 
     // Adopts a prepared core (null: silence) and restarts with empty history;
@@ -112,6 +116,11 @@ public:
     static int ThreadStartsForTest();
 
 private:
+    // The layout of an impulse of that length, channels and first transform
+    // size; its spectra transformed from the impulse's samples from offset on,
+    // or copied from source.
+    static ConvolutionCorePtr MakeCore(int length, int impulseChannels, int fft, const ImpulseBuffer* impulse,
+                                       int offset, const ConvolutionCore* source);
     void WorkerLoop();
     void Quiesce(ConvolutionCore* core);
     void ProcessPiece(ConvolutionCore& core, const float* const* in, int offset, int n, int nch);

@@ -366,6 +366,44 @@ TEST(ConvolutionEngine, PreparedCoreIsAdoptedWithoutAllocation)
     EXPECT_EQ(Render(engine, x, {32}), expected);
 }
 
+// A copied core renders what a core prepared from the impulse renders, bit
+// for bit, for impulses of one level, of the far level and of two channels,
+// and it keeps rendering so after its source is gone.
+TEST(ConvolutionEngine, CopiedCoreRendersAsThePreparedOne)
+{
+    struct Case
+    {
+        int length;
+        int channels;
+        int maxFft;
+    };
+    for (const Case& c : {Case{3000, 1, 4096}, Case{70000, 1, 4096}, Case{70000, 2, 2048}, Case{100, 1, 4096}})
+    {
+        ImpulseBuffer impulse;
+        std::vector<std::vector<float>> channels;
+        for (int k = 0; k < c.channels; ++k)
+            channels.push_back(RandomSignal(c.length, 91 + static_cast<uint32_t>(k), c.length / 3.0f));
+        FillImpulse(impulse, channels);
+        const std::vector<std::vector<float>> x{RandomSignal(90000, 93), RandomSignal(90000, 94)};
+        ConvolutionEngine reference;
+        reference.Exchange(ConvolutionEngine::Prepare(&impulse, c.maxFft));
+        const auto expected = Render(reference, x, {32, 100, 7});
+
+        auto source = ConvolutionEngine::Prepare(&impulse, c.maxFft);
+        ASSERT_NE(source, nullptr);
+        auto copy = ConvolutionEngine::Copy(*source);
+        ASSERT_NE(copy, nullptr);
+        source.reset();
+        ConvolutionEngine engine;
+        engine.Exchange(std::move(copy));
+        engine.SetThreaded(true);
+        EXPECT_EQ(engine.GetLength(), c.length);
+        EXPECT_EQ(engine.GetLayout().farPartitions, reference.GetLayout().farPartitions);
+        EXPECT_TRUE(Render(engine, x, {32, 100, 7}) == expected)
+            << c.length << " samples, " << c.channels << " channels, transform " << c.maxFft;
+    }
+}
+
 TEST(ImpulseBuffer, GrowsInStepsAndKeepsChannels)
 {
     ImpulseBuffer buffer;
