@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <new>
 #include <vector>
 
@@ -21,6 +23,105 @@ namespace
 {
 
 std::atomic<int> gPreparerStarts{0};
+
+bool SameRequest(const CabinetRequest& a, const CabinetRequest& b)
+{
+    return a.rate == b.rate && a.duration == b.duration && a.roomSize == b.roomSize && a.decay == b.decay &&
+           a.active == b.active && a.offline == b.offline;
+}
+
+// The sets built in this process, by request, while a convolver lives: an
+// instance after the first, at the same rate and settings, copies one
+// instead of resampling and partitioning the spring response again, which
+// gives the same bits.
+class BuiltSets
+{
+public:
+    static constexpr size_t kKept = 4;
+
+    void AddUser()
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        ++mUsers;
+    }
+    // The last user's departure frees them.
+    void RemoveUser()
+    {
+        std::vector<std::shared_ptr<const CabinetImpulses>> freed;
+        std::lock_guard<std::mutex> lock(mMutex);
+        if (--mUsers == 0)
+            freed.swap(mSets);
+    }
+    std::shared_ptr<const CabinetImpulses> Find(const CabinetRequest& request)
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        for (const auto& set : mSets)
+            if (SameRequest(set->request, request))
+                return set;
+        return nullptr;
+    }
+    void Keep(std::shared_ptr<const CabinetImpulses> set)
+    {
+        std::shared_ptr<const CabinetImpulses> dropped;
+        std::lock_guard<std::mutex> lock(mMutex);
+        if (mUsers == 0)
+            return;
+        if (mSets.size() == kKept)
+        {
+            dropped = std::move(mSets.front());
+            mSets.erase(mSets.begin());
+        }
+        mSets.push_back(std::move(set));
+    }
+
+private:
+    std::mutex mMutex;
+    int mUsers = 0;
+    std::vector<std::shared_ptr<const CabinetImpulses>> mSets;
+};
+
+BuiltSets& Built()
+{
+    static BuiltSets sets;
+    return sets;
+}
+
+bool CopySlot(Platform::ImpulseBuffer& to, const Platform::ImpulseBuffer& from)
+{
+    const float* channels[Platform::ImpulseBuffer::kMaxChannels] = {};
+    for (int c = 0; c < from.GetNumChannels(); ++c)
+        channels[c] = from.Channel(c);
+    to.Set(channels, from.GetLength(), from.GetNumChannels());
+    to.samplerate = from.samplerate;
+    return to.GetLength() == from.GetLength();
+}
+
+// A set with the source's slots and spectra; null when memory ran out.
+CabinetImpulses* CopySet(const CabinetImpulses& source)
+{
+    auto* set = new (std::nothrow) CabinetImpulses();
+    if (!set)
+        return nullptr;
+    set->request = source.request;
+    set->complete = source.complete;
+    bool copied = CopySlot(set->slot[0], source.slot[0]) && CopySlot(set->slot[1], source.slot[1]);
+    if (copied && source.core)
+    {
+        set->core = Platform::ConvolutionEngine::Copy(*source.core);
+        copied = set->core != nullptr;
+    }
+    if (copied && source.offlineCore)
+    {
+        set->offlineCore = Platform::ConvolutionEngine::Copy(*source.offlineCore);
+        copied = set->offlineCore != nullptr;
+    }
+    if (!copied)
+    {
+        delete set;
+        return nullptr;
+    }
+    return set;
+}
 
 void FreeRetired(CabinetImpulses* list)
 {
@@ -56,6 +157,7 @@ void ResampleImpulse(const float* src, int32_t srcLen, float* dst, int32_t dstLe
 
 CabinetConvolver::CabinetConvolver()
 {
+    Built().AddUser();
     mCurrent = new CabinetImpulses();
     sem_init(&mWake, 0, 0);
     mPreparer = std::thread([this] { PreparerLoop(); });
@@ -74,6 +176,7 @@ CabinetConvolver::~CabinetConvolver()
     // The engine's core (one of the current set's) is freed before the set.
     mEngine.Exchange(nullptr);
     delete mCurrent;
+    Built().RemoveUser();
 }
 
 int CabinetConvolver::ThreadStartsForTest()
@@ -153,6 +256,19 @@ Platform::ConvolutionCorePtr CabinetConvolver::PrepareOffline(const Platform::Im
 }
 
 CabinetImpulses* CabinetConvolver::Build(const CabinetRequest& request)
+{
+    if (const std::shared_ptr<const CabinetImpulses> built = Built().Find(request))
+        if (CabinetImpulses* copy = CopySet(*built))
+            return copy;
+    CabinetImpulses* set = BuildNew(request);
+    // Kept only whole: a set short of memory is built again next time.
+    if (set && set->complete)
+        if (CabinetImpulses* kept = CopySet(*set))
+            Built().Keep(std::shared_ptr<const CabinetImpulses>(kept));
+    return set;
+}
+
+CabinetImpulses* CabinetConvolver::BuildNew(const CabinetRequest& request)
 {
     // The same bits whichever thread builds, whatever its floating-point mode.
     ScopedDenormalsAllowed ieeeMode;

@@ -141,12 +141,15 @@ public:
     // adopted or the mode changes. Set-up thread.
     void SetEngineImpulseForTest(const Platform::ImpulseBuffer& impulse);
 
-    // Builds the set a request describes. Allocates; null when out of memory.
+    // Builds the set a request describes, or copies the one built for the
+    // same request while a convolver of this process lives (the same bits).
+    // Allocates; null when out of memory.
     static CabinetImpulses* Build(const CabinetRequest& request);
     // Test hook: threads started by preparers in this process.
     static int ThreadStartsForTest();
 
 private:
+    static CabinetImpulses* BuildNew(const CabinetRequest& request);
     static bool FillSlot(Platform::ImpulseBuffer& slot, int source, const CabinetRequest& request);
     // The slot partitioned for rendering offline; null where that layout is the
     // real-time one or memory ran out.

@@ -798,6 +798,44 @@ TEST(CircuitConvolver, ImpulsesWaitForTheFirstRateAskedFor)
     EXPECT_FALSE(amp->Cabinet().IsMuted());
 }
 
+// Amplifiers made while another lives take its impulses for the same rate
+// and settings: the same slot, the same output, real time and offline, as
+// an amplifier built alone.
+TEST(CircuitConvolver, FurtherAmplifiersRenderAsTheFirst)
+{
+    const float rate = 48000.0f;
+    const auto x = Sine(static_cast<int>(0.5 * rate), 330.0, rate);
+    auto render = [&](CircuitConvolver& amp, bool offline)
+    {
+        std::vector<float> y(x.size());
+        ModuleProcessInfo info{120.0f, rate, 32, offline ? 1 : 0};
+        for (size_t pos = 0; pos < x.size(); pos += 32)
+        {
+            const float* in[1] = {x.data() + pos};
+            float* out[1] = {y.data() + pos};
+            info.frameCount = static_cast<int32_t>(std::min<size_t>(32, x.size() - pos));
+            amp.Process(in, 1, out, 1, &info);
+        }
+        return y;
+    };
+    for (bool offline : {false, true})
+    {
+        std::vector<float> alone;
+        {
+            auto amp = MakeAmp(rate);
+            alone = render(*amp, offline);
+        }
+        auto first = MakeAmp(rate);
+        auto second = MakeAmp(rate);
+        const auto& a = first->Cabinet().Slot(0);
+        const auto& b = second->Cabinet().Slot(0);
+        ASSERT_EQ(a.GetLength(), b.GetLength());
+        EXPECT_TRUE(std::equal(a.Channel(0), a.Channel(0) + a.GetLength(), b.Channel(0)));
+        EXPECT_TRUE(render(*second, offline) == alone) << (offline ? "offline" : "real time");
+        EXPECT_TRUE(render(*first, offline) == alone) << (offline ? "offline" : "real time");
+    }
+}
+
 TEST(CircuitConvolver, SlotLengthsAndScalingPerRate)
 {
     const float* spring = Vantrel::dsp::kSpringImpulse;
