@@ -378,7 +378,9 @@ void ViewComp::ReleaseMessageLock()
 // The tree painted in software into an image that the frame draws as one
 // texture: a frame repaints only the areas its components asked for (a
 // dragged knob, its value text and whatever overlaps them), everything when
-// the size changed or the frame came for another reason.
+// the size changed. A frame that finds no area repaints nothing: the context
+// asks for one more frame when areas came in after it started a frame, and
+// the frame's own painting took them.
 void ViewComp::PaintTreeImage(double scale, int width, int height)
 {
 #if CORVANA_WITH_OPENGL
@@ -389,8 +391,9 @@ void ViewComp::PaintTreeImage(double scale, int width, int height)
                                  juce::SoftwareImageType());
         region.add(mTreeImage.getBounds());
     }
-    else if (mDirtyAreas.isEmpty())
+    else if (mDirtyAreas.isEmpty() && mHostView->IsToolbarShown())
     {
+        // The toolbar beside the root tells no area.
         region.add(mTreeImage.getBounds());
     }
     else
@@ -404,6 +407,10 @@ void ViewComp::PaintTreeImage(double scale, int width, int height)
     }
     mDirtyAreas.clear();
     mPaintArea = region.getBounds();
+    if (region.isEmpty())
+    {
+        return;
+    }
     for (const juce::Rectangle<int>& area : region)
     {
         mTreeImage.clear(area);
