@@ -324,7 +324,7 @@ bool PlugInsManager::SetSlotProcessor(int32_t processorId, uint32_t slot, uint32
         mSlots[slot].mProcessorId.store(-1);
         return false;
     }
-    const bool setupOk = handler->SetUpProcessing(&mSampleRate);
+    const bool setupOk = !mRateSet || handler->SetUpProcessing(&mSampleRate);
     handler->ResetRebufferizer();
     mBindingProcessorId = processorId;
     const bool ok = BindSlot(slot, *handler, setupOk);
@@ -480,6 +480,7 @@ bool PlugInsManager::InitBindingParamId(uint32_t globalId, uint32_t slot, uint32
 bool PlugInsManager::SetUpProcessing(float* sampleRate)
 {
     mSampleRate = *sampleRate;
+    mRateSet = true;
     bool ok = true;
     for (uint32_t slot = 0; slot < GetSlotCount(); ++slot)
     {

@@ -68,6 +68,10 @@ private:
 
     IProcessorOwner* mParametersModifier = nullptr;
     float mSampleRate = 44100.0f;
+    // A host set processing up: until then mSampleRate is only a default, and
+    // a new slot processor waits for the host's rate instead of preparing
+    // itself (its impulses among it) for one nobody asked for.
+    bool mRateSet = false;
     bool mPlugInsLoaded = false;
     std::map<int32_t, std::unique_ptr<Processor::IProcessorFactory>> mPlugInFactories;
     std::vector<std::unique_ptr<DynamicLibrary>> mPlugInLibraries;

@@ -111,6 +111,28 @@ TEST_F(PlugInsManagerTest, MainProcessorStartsInSlotZeroWithEveryParameterBound)
     EXPECT_TRUE(again.Contains("Plugins already loaded, no need to reload"));
 }
 
+// Before the host sets processing up the manager's rate is only a default:
+// a slot processor made then is set up at the host's rate only; one made
+// afterwards is set up at once at that rate.
+TEST_F(PlugInsManagerTest, SlotProcessorsAreSetUpAtTheHostsRateOnly)
+{
+    DeclareProcessors({{"./libbridgestub.so", "Stub"}, {"./libbridgestub.so", "Part"}});
+    FakeOwner owner;
+    owner.SetInstrument(0, StubInstrument(0));
+    owner.SetInstrument(1, StubInstrument(1));
+    PlugInsManager manager;
+    ASSERT_TRUE(manager.Init(&owner));
+    StubRecord()->mSetSampleRate = 0.0f;
+    ASSERT_TRUE(manager.LoadPlugIns());
+    EXPECT_EQ(StubRecord()->mSetSampleRate, 0.0f);
+    float rate = 48000.0f;
+    ASSERT_TRUE(manager.SetUpProcessing(&rate));
+    EXPECT_EQ(StubRecord()->mSetSampleRate, 48000.0f);
+    StubRecord()->mSetSampleRate = 0.0f;
+    ASSERT_TRUE(manager.SetSlotProcessor(1, 1, 0));
+    EXPECT_EQ(StubRecord()->mSetSampleRate, 48000.0f);
+}
+
 TEST_F(PlugInsManagerTest, SecondarySlotsGetTheLoadingBracket)
 {
     DeclareProcessors({{"./libbridgestub.so", "Stub"}, {"./libbridgestub.so", "Part"}});
