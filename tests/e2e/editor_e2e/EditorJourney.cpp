@@ -438,8 +438,14 @@ TEST_F(EditorJourney, ANewUserFindsAPresetCollectsItInAPlaylistAndPlaysItLive)
         << MapNames();
     const std::string newRow = NamedByText("Playlists Filter_Item_", "New playlist");
     ASSERT_FALSE(newRow.empty()) << MapNames();
-    Drag(firstRow, Entry(newRow).mBounds.getCentre());
-    const std::string popup = NamedByText("", "Add to playlist");
+    // The popup shows in the map once it is laid out; a drag that the loaded
+    // machine lost is made again.
+    std::string popup;
+    for (int attempt = 0; attempt < 3 && popup.empty(); ++attempt)
+    {
+        Drag(firstRow, Entry(newRow).mBounds.getCentre());
+        PluginHost::Pump(kPatienceMs / 3, [&] { return !(popup = NamedByText("", "Add to playlist")).empty(); });
+    }
     ASSERT_FALSE(popup.empty()) << "no duplication popup:\n" << MapNames();
     const std::string popupBase = popup.substr(0, popup.size() - std::string(" Title").size());
     Shot("editor-e2e-5-duplication");
