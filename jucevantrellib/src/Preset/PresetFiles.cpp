@@ -201,6 +201,30 @@ bool IsWholePresetFile(const std::string& path)
     return ReadWholeFile(path, bytes, std::numeric_limits<std::size_t>::max()) && ParsesAsPreset(bytes);
 }
 
+std::string MoveToDamagedFolder(const std::string& path, std::string& reason)
+{
+    const fs::path source(path);
+    const fs::path folder = source.parent_path() / "Damaged";
+    std::error_code error;
+    fs::create_directory(folder, error);
+    fs::path target = folder / source.filename();
+    std::error_code ignored;
+    for (int n = 1; !error && fs::exists(fs::symlink_status(target, ignored)); ++n)
+    {
+        target = folder / (source.filename().string() + "." + std::to_string(n));
+    }
+    if (!error)
+    {
+        fs::rename(source, target, error);
+    }
+    if (error)
+    {
+        reason = error.message();
+        return std::string();
+    }
+    return target.string();
+}
+
 std::set<std::string> ParseSeedManifest(const std::string& text)
 {
     std::set<std::string> paths;

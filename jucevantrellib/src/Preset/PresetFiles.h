@@ -62,6 +62,10 @@ bool ReadPresetIdFromFile(const std::string& path, PresetDataId& id);
 // Whether the file reads whole as a preset archive; reads only, never
 // rewrites (the identity read above may).
 bool IsWholePresetFile(const std::string& path);
+// Moves a file, unchanged, into "Damaged/" in its own folder (".1", ".2", ...
+// appended when the name is taken there), where neither the scan nor a
+// playlist looks. The new path, or empty with reason set.
+std::string MoveToDamagedFolder(const std::string& path, std::string& reason);
 
 // Path of the favourite side file of a preset file.
 std::string GetPresetFactoryModifiedFilePath(const std::string& presetPath);

@@ -29,6 +29,29 @@ template <typename... Values> void LogPlaylist(const char* category, int level, 
     CLog::GetInstance()->Log(category, level, values...);
 }
 
+// A preset an entry names that does not read whole is never read, so never
+// rewritten; one in the playlist folder (a playlist's copy, the user's own)
+// goes, as it is, into "Damaged/" beside it, out of every playlist's way.
+void SetAsideUnreadablePreset(const std::string& path)
+{
+    const std::string folder = PlaylistController::GetPlaylistFolder();
+    const fs::path relative = fs::path(path).lexically_normal().lexically_relative(fs::path(folder).lexically_normal());
+    if (folder.empty() || relative.empty() || *relative.begin() == "..")
+    {
+        LogPlaylist("preset", 4, "[Playlist] Unreadable preset left as it is: ", path);
+        return;
+    }
+    std::string reason;
+    const std::string target = MoveToDamagedFolder(path, reason);
+    if (target.empty())
+    {
+        LogPlaylist("preset", 4, "[Playlist] Unreadable playlist preset ", path, " could not be moved aside: ",
+                    reason);
+        return;
+    }
+    LogPlaylist("preset", 4, "[Playlist] Unreadable playlist preset moved unchanged to ", target);
+}
+
 // The folder of a playlist inside the playlist folder, without a trailing
 // separator.
 std::string FolderOf(const std::string& name)
@@ -630,7 +653,12 @@ void PlaylistController::PlacePresetsInSlots(const std::vector<std::string>& pat
                 IsAcceptedPresetFile(resolved, GetPlaylistFolder(), presetRoot))
             {
                 PresetDataId id;
-                if (ReadPresetIdFromFile(resolved, id))
+                // Checked whole first: the identity read may rewrite the file.
+                if (!IsWholePresetFile(resolved))
+                {
+                    SetAsideUnreadablePreset(resolved);
+                }
+                else if (ReadPresetIdFromFile(resolved, id))
                 {
                     mOwner->addPresetFromFile(id, resolved, 0, false, false);
                     presetKey = PresetKeyOfPath(resolved);

@@ -68,27 +68,15 @@ bool IsConfined(const fs::directory_entry& entry, const fs::path& root)
 // still recover it. False (logged) when it cannot be moved.
 bool MoveToDamaged(const std::string& path)
 {
-    const fs::path source(path);
-    const fs::path folder = source.parent_path() / "Damaged";
-    std::error_code error;
-    fs::create_directory(folder, error);
-    fs::path target = folder / source.filename();
-    std::error_code ignored;
-    for (int n = 1; !error && fs::exists(fs::symlink_status(target, ignored)); ++n)
-    {
-        target = folder / (source.filename().string() + "." + std::to_string(n));
-    }
-    if (!error)
-    {
-        fs::rename(source, target, error);
-    }
-    if (error)
+    std::string reason;
+    const std::string target = MoveToDamagedFolder(path, reason);
+    if (target.empty())
     {
         CLog::GetInstance()->Log("preset", 4, "[SCAN] Unreadable user preset ", path,
-                                 " could not be moved aside: ", error.message());
+                                 " could not be moved aside: ", reason);
         return false;
     }
-    CLog::GetInstance()->Log("preset", 4, "[SCAN] Unreadable user preset moved unchanged to ", target.string());
+    CLog::GetInstance()->Log("preset", 4, "[SCAN] Unreadable user preset moved unchanged to ", target);
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include <juce_events/juce_events.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 
@@ -179,4 +180,68 @@ TEST_F(DamagedCatalogue, AFileTheUserWroteIsBackedUpBeforeItIsReplaced)
     EXPECT_EQ(TempFolder::ReadFile(conf + ".bck"), hand);
     const std::map<std::string, std::size_t> both = {{"By Hand", 0}, {"More", 0}};
     EXPECT_EQ(OnFile(), both);
+}
+
+// Read back after the rebuild, a playlist's copy that does not read whole
+// goes byte for byte into "Damaged/" beside it, with no entry; its good
+// neighbour and the other playlists load.
+TEST_F(DamagedCatalogue, AnUnreadablePlaylistCopyGoesToDamaged)
+{
+    const std::string good = TempFolder::ReadFile(mPresets[3]);
+    ASSERT_GT(good.size(), 80u);
+    const std::string pack = PlaylistController::GetPlaylistFolder() + "Copies/00000000a1/User/Copied Pack/";
+    fs::create_directories(pack);
+    struct SCase
+    {
+        const char* name;
+        std::string bytes;
+        bool moved;
+    };
+    const SCase cases[] = {
+        {"Whole", good, false},
+        {"Truncated", good.substr(0, good.size() / 2), true},
+        {"Header only", good.substr(0, 40), true},
+        {"Garbage", std::string("\x01 not a preset \xff", 17), true},
+    };
+    std::vector<SPlaylistInfo> playlists;
+    ASSERT_TRUE(PlaylistController::ParseFromFile(playlists, ""));
+    SPlaylistInfo copies{2, "Copies", {}};
+    int32_t slot = 0;
+    for (const SCase& c : cases)
+    {
+        std::ofstream(pack + c.name, std::ios::binary) << c.bytes;
+        copies.mPresets.push_back({slot++, pack + c.name, c.name});
+    }
+    playlists.push_back(copies);
+    const std::string conf = PlaylistController::GetPlaylistConfFile();
+    ASSERT_TRUE(WriteConcertFile(conf, playlists, PlaylistController::GetPlaylistFolder(), -1));
+
+    CatalogueTest::LogSink log;
+    auto controller = Open();
+    std::map<std::string, std::size_t> listed;
+    for (const PlaylistSummary& summary : controller->GetPlaylists().ListPlaylists())
+    {
+        listed[summary.mName] = static_cast<std::size_t>(summary.mPresetCount);
+    }
+    std::map<std::string, std::size_t> expected = kStored;
+    expected["Copies"] = 1;
+    EXPECT_EQ(listed, expected);
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string damaged = pack + "Damaged/" + c.name;
+        EXPECT_EQ(fs::exists(damaged), c.moved);
+        EXPECT_EQ(fs::exists(pack + c.name), !c.moved);
+        if (c.moved && fs::exists(damaged))
+        {
+            EXPECT_EQ(TempFolder::ReadFile(damaged), c.bytes);
+        }
+    }
+    EXPECT_TRUE(log.Contains("[Playlist] Unreadable playlist preset moved unchanged to " + pack + "Damaged/"))
+        << log.Text();
+    // The concert file that named them keeps its old bytes in ".bck".
+    std::vector<SPlaylistInfo> backup;
+    ASSERT_TRUE(ParseConcertFile(backup, conf + ".bck", std::string()));
+    ASSERT_EQ(backup.size(), 3u);
+    EXPECT_EQ(backup.back().mPresets.size(), std::size(cases));
 }
