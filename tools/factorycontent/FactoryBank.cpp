@@ -9,7 +9,9 @@ namespace Vantrel::FactoryContent
 // equaliser, one effect family) so that the presets of a pack sound apart.
 // An effect of the chain sounds only from a slot: "FX in slot 2" picks it
 // among Flanger, Phaser, Chorus, Delay, Compressor and Overdrive (0, 0.2 ..
-// 1); "FX in slot 1" picks the pedal (1 is the auto-wah). The preamp's
+// 1); "FX in slot 1" picks the pedal (1 is the auto-wah). A preset that puts
+// an effect in slot 2 gives slots 3 to 5 three others, switched off, so that
+// the chain holds four different effects as in the init preset. The preamp's
 // controls act with "Keyboard Model" at 1, the piano preamp.
 const std::vector<SFactoryPreset>& FactoryBank()
 {
@@ -72,6 +74,9 @@ const std::vector<SFactoryPreset>& FactoryBank()
          {"Ambient", "Vibrato"},
          "A wide stereo chorus for pads and intros.",
          {{"FX in slot 2", 0.4f},
+          {"FX in slot 3", 0.2f},
+          {"FX in slot 4", 0.6f},
+          {"FX in slot 5", 1.0f},
           {"Chorus On/Off", 1.0f},
           {"Chorus Rate", 0.45f},
           {"Chorus Amount", 0.8f},
@@ -84,6 +89,9 @@ const std::vector<SFactoryPreset>& FactoryBank()
          {"Phase"},
          "A slow phaser sweep with a little feedback.",
          {{"FX in slot 2", 0.2f},
+          {"FX in slot 3", 0.4f},
+          {"FX in slot 4", 0.6f},
+          {"FX in slot 5", 1.0f},
           {"Phaser On/Off", 1.0f},
           {"Phaser Rate", 0.3f},
           {"Phaser Depth", 0.85f},
@@ -95,6 +103,9 @@ const std::vector<SFactoryPreset>& FactoryBank()
          {"Amp", "Overdrive"},
          "An overdriven pedal into a pushed guitar amplifier.",
          {{"FX in slot 2", 1.0f},
+          {"FX in slot 3", 0.2f},
+          {"FX in slot 4", 0.4f},
+          {"FX in slot 5", 0.6f},
           {"Overdrive On/Off", 1.0f},
           {"Overdrive Drive", 0.65f},
           {"Overdrive Tone", 0.55f},
@@ -139,6 +150,9 @@ const std::vector<SFactoryPreset>& FactoryBank()
          "A sharp tuning into long, wavering echoes.",
          {{"Tuning", 0.62f},
           {"FX in slot 2", 0.6f},
+          {"FX in slot 3", 0.2f},
+          {"FX in slot 4", 0.4f},
+          {"FX in slot 5", 1.0f},
           {"Delay On/Off", 1.0f},
           {"Delay Time", 0.6f},
           {"Delay Feedback", 0.65f},
@@ -154,6 +168,9 @@ const std::vector<SFactoryPreset>& FactoryBank()
           {"Tonebar Resonance", 1.0f},
           {"Pickup Alignment", 1.0f},
           {"FX in slot 2", 0.0f},
+          {"FX in slot 3", 0.2f},
+          {"FX in slot 4", 0.4f},
+          {"FX in slot 5", 0.6f},
           {"Flanger On/Off", 1.0f},
           {"Flanger Rate", 0.2f},
           {"Flanger Depth", 0.75f},
@@ -165,6 +182,9 @@ const std::vector<SFactoryPreset>& FactoryBank()
          {"Thin", "Overdrive"},
          "Heavy compression with the lows taken out.",
          {{"FX in slot 2", 0.8f},
+          {"FX in slot 3", 0.2f},
+          {"FX in slot 4", 0.4f},
+          {"FX in slot 5", 0.6f},
           {"Compressor On/Off", 1.0f},
           {"Compressor Thresh", 0.85f},
           {"Compressor Ratio", 0.85f},
@@ -189,6 +209,9 @@ const std::vector<SFactoryPreset>& FactoryBank()
           // The piano preamp is quieter than the amplifier: the compressor
           // brings it up to the level of the other presets.
           {"FX in slot 2", 0.8f},
+          {"FX in slot 3", 0.2f},
+          {"FX in slot 4", 0.4f},
+          {"FX in slot 5", 0.6f},
           {"Compressor On/Off", 1.0f},
           {"Compressor Thresh", 0.5f},
           {"Compressor Ratio", 0.5f},
@@ -207,6 +230,9 @@ const std::vector<SFactoryPreset>& FactoryBank()
           {"8 kHz peak gain", 0.1f},
           {"16 kHz high shelf gain", 0.0f},
           {"FX in slot 2", 1.0f},
+          {"FX in slot 3", 0.2f},
+          {"FX in slot 4", 0.4f},
+          {"FX in slot 5", 0.6f},
           {"Overdrive On/Off", 1.0f},
           {"Overdrive Drive", 0.85f},
           {"Overdrive Output", 0.45f}}},

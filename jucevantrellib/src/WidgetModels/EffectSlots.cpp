@@ -52,6 +52,19 @@ std::vector<size_t> OtherSlotsHolding(const std::vector<int>& slotIndexes, size_
     return others;
 }
 
+std::vector<bool> RepeatedSlots(const std::vector<int>& slotIndexes, int emptyIndex)
+{
+    std::vector<bool> repeated(slotIndexes.size(), false);
+    for (size_t i = 0; i < slotIndexes.size(); ++i)
+    {
+        const int k = slotIndexes[i];
+        repeated[i] = k != emptyIndex &&
+                      std::find(slotIndexes.begin(), slotIndexes.begin() + static_cast<std::ptrdiff_t>(i), k) !=
+                          slotIndexes.begin() + static_cast<std::ptrdiff_t>(i);
+    }
+    return repeated;
+}
+
 int FirstUnusedEffect(int count, int emptyIndex, const std::vector<int>& used)
 {
     const std::vector<int> unused = UnusedEffects(count, emptyIndex, used);

@@ -71,6 +71,10 @@ std::vector<SStompWrite> SwapStomp(StompValues& last, uint32_t changed, int newI
     return writes;
 }
 
+// Per slot whether its effect already stands in an earlier slot (the empty
+// index never does): such a slot passes its input on, as the chain plays it.
+std::vector<bool> RepeatedSlots(const std::vector<int>& slotIndexes, int emptyIndex);
+
 // The first effect j in 0 .. count - 1 that is neither the empty index nor
 // among used; -1 when none.
 int FirstUnusedEffect(int count, int emptyIndex, const std::vector<int>& used);

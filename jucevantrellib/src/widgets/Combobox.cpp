@@ -295,6 +295,12 @@ void Combobox::WriteItem(int32_t item)
 {
     IParameterController& controller = GetParameterController();
     const float value = Widgets::ComboItemValue(item, ItemCount());
+    if (mChooser)
+    {
+        mChooser(item);
+        EmitParameterValueChangedWithParamId(static_cast<int>(controller.GetParamId()), value);
+        return;
+    }
     controller.BeginEdit();
     SetValue(true, value);
     controller.EndEdit();
@@ -310,6 +316,12 @@ void Combobox::ApplyDisplayedItem()
     }
     IParameterController& controller = GetParameterController();
     const float value = Widgets::ComboItemValue(item, ItemCount());
+    if (mChooser)
+    {
+        mChooser(item);
+        EmitParameterValueChangedWithParamId(static_cast<int>(controller.GetParamId()), value);
+        return;
+    }
     controller.BeginEdit();
     if (!(value == controller.GetValue()))
     {
@@ -375,6 +387,15 @@ void Combobox::SetItemText(const std::string& text, int index)
 {
     mCustomItemTexts[index] = text;
     UpdateTextValue();
+}
+
+void Combobox::SetShownText(const std::string& text)
+{
+    if (text != mDefaultText)
+    {
+        mDefaultText = text;
+        UpdateTextValue();
+    }
 }
 
 void Combobox::SetDisplayDropDown(bool show, juce::Colour colour)

@@ -9,6 +9,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -61,6 +62,11 @@ public:
     const std::vector<bool>& GetDisabledItems() const { return mDisabledItems; }
     void SetItemHeight(int height) { mItemHeight = height; }
     void SetDisplayDropDown(bool show, juce::Colour colour);
+    // With a chooser the player's choice of an item goes to it instead of
+    // being written (a widget that writes several parameters as one edit).
+    void SetItemChooser(std::function<void(int32_t item)> chooser) { mChooser = std::move(chooser); }
+    // Shown instead of the item's text while not empty.
+    void SetShownText(const std::string& text);
 
     // The description's ordering (build time; errors throw CException).
     void SetDisplayOrder(const std::string& text);
@@ -103,6 +109,7 @@ protected:
     float mItemHeightScale = 1.0f;
     std::unique_ptr<IntSignal> mSwitchIdx;
     std::unique_ptr<IntSignal> mClickOnItem;
+    std::function<void(int32_t)> mChooser;
 };
 
 // One item of an icon drop-down.

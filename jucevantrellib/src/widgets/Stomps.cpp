@@ -1,7 +1,7 @@
 #include "widgets/Stomps.h"
 
 #include "DeclarativeUI/ParametersAttributes.h"
-#include "widgets/Button.h"
+#include "widgets/Combobox.h"
 
 #include "basictools/xml_tools/CException.h"
 
@@ -29,25 +29,6 @@ int RequiredLeadingInt(const XmlNode* node, const char* attribute)
         throw CException(std::string("Attribute (") + attribute + ") required not defined", kUnit, __LINE__);
     }
     return std::atoi(found->value());
-}
-
-// The panel's on/off button: its child of the panel's own name, else (names
-// are unique in a description, so that child cannot be built) its first
-// button child.
-Button* OnOffButtonOf(SmartComponent& panel)
-{
-    if (auto* named = dynamic_cast<Button*>(panel.GetChildByName(panel.getName().toStdString(), false, 1)))
-    {
-        return named;
-    }
-    for (const auto& entry : panel.GetChildEntries())
-    {
-        if (auto* button = dynamic_cast<Button*>(entry.mComponent.get()))
-        {
-            return button;
-        }
-    }
-    return nullptr;
 }
 
 } // namespace
@@ -86,6 +67,8 @@ Stomps::Stomps(const std::string& name, IParameterControllerGenerator* generator
                          kUnit, __LINE__);
     }
     mEffectsBySlot.resize(static_cast<size_t>(mEffectCount));
+    mVacantBySlot.assign(static_cast<size_t>(mEffectCount), nullptr);
+    mChoosers.assign(static_cast<size_t>(mEffectCount), nullptr);
     mSlotParams.assign(paramIds.begin(), paramIds.begin() + mEffectCount);
     for (const uint32_t id : paramIds)
     {
@@ -110,6 +93,10 @@ Stomps* Stomps::Create(const XmlNode* node, const std::string& name, SShared& sh
     {
         stomps->SetEmptyIndex(std::atoi(node->first_attribute("empty-index")->value()));
     }
+    if (const XmlAttribute* vacant = node->first_attribute("vacant-text"))
+    {
+        stomps->mVacantText = std::string(vacant->value(), vacant->value_size());
+    }
     return stomps.release();
 }
 
@@ -119,7 +106,20 @@ void Stomps::UpdateAfterChildrenLoading()
     {
         SmartComponent* child = entry.mComponent.get();
         const std::string name = child->getName().toStdString();
-        if (name.compare(0, 6, "Effect") != 0)
+        if (auto* chooser = dynamic_cast<Combobox*>(child))
+        {
+            const uint32_t bound = chooser->GetParameterController().GetParamId();
+            const auto slot = std::find(mSlotParams.begin(), mSlotParams.end(), bound);
+            if (slot != mSlotParams.end())
+            {
+                const auto index = static_cast<size_t>(slot - mSlotParams.begin());
+                mChoosers[index] = chooser;
+                chooser->SetItemChooser([this, index](int32_t item) { ChooseEffect(index, item); });
+            }
+            continue;
+        }
+        const bool vacant = name.compare(0, 6, "Vacant") == 0;
+        if (name.compare(0, 6, "Effect") != 0 && !vacant)
         {
             continue;
         }
@@ -131,9 +131,25 @@ void Stomps::UpdateAfterChildrenLoading()
         const int slot = last - '0';
         if (slot >= 1 && slot <= mEffectCount)
         {
-            mEffectsBySlot[static_cast<size_t>(slot - 1)].push_back(child);
+            if (vacant)
+            {
+                mVacantBySlot[static_cast<size_t>(slot - 1)] = child;
+            }
+            else
+            {
+                mEffectsBySlot[static_cast<size_t>(slot - 1)].push_back(child);
+            }
             child->setVisible(false);
             child->setAlwaysOnTop(true);
+        }
+    }
+    // The drop-downs sit in the panels' header, over them.
+    for (Combobox* chooser : mChoosers)
+    {
+        if (chooser != nullptr)
+        {
+            chooser->setAlwaysOnTop(true);
+            chooser->toFront(false);
         }
     }
     for (const uint32_t id : mSlotParams)
@@ -233,32 +249,54 @@ void Stomps::UpdateViewFromModel(uint32_t paramId)
         RefreshStomps();
         return;
     }
-    const auto slot = std::find(mSlotParams.begin(), mSlotParams.end(), paramId);
-    if (slot == mSlotParams.end())
+    if (std::find(mSlotParams.begin(), mSlotParams.end(), paramId) == mSlotParams.end())
     {
         return;
     }
-    const int k = IndexOf(paramId);
-    const auto& panels = mEffectsBySlot[static_cast<size_t>(slot - mSlotParams.begin())];
-    // Only a new selection switches its effect on: a host or an editor
-    // refresh that repeats the slot's effect must not change the sound.
-    const auto last = mLastValues.find(paramId);
-    const bool chosen =
-        last == mLastValues.end() || ItemIndexOf(last->second, GetParameterController(paramId).GetNbItems()) != k;
-    if (chosen && k >= 0 && k < static_cast<int>(panels.size()) && !mLoading)
+    // What arrives is shown as it is: a load, a host state or a host write
+    // carries the slots it means, and the chain plays a repeated effect as a
+    // passing slot.
+    mLastValues[paramId] = GetParameterController(paramId).GetValue();
+    RefreshStomps();
+}
+
+void Stomps::ChooseEffect(size_t slot, int effect)
+{
+    if (slot >= mSlotParams.size())
     {
-        if (Button* button = OnOffButtonOf(*panels[static_cast<size_t>(k)]))
-        {
-            button->SetToggleState(true);
-        }
+        return;
     }
-    const float value = GetParameterController(paramId).GetValue();
-    const auto writes = WidgetModels::SwapStomp(mLastValues, paramId, k, value, mEmptyIndex,
-                                                [this](uint32_t id) { return IndexOf(id); });
+    const uint32_t id = mSlotParams[slot];
+    IParameterController& chosen = GetParameterController(id);
+    const int n = chosen.GetNbItems();
+    if (effect < 0 || effect >= n || effect == IndexOf(id))
+    {
+        return;
+    }
+    for (const uint32_t slotId : mSlotParams)
+    {
+        mLastValues[slotId] = GetParameterController(slotId).GetValue();
+    }
+    const float value = WidgetModels::ItemValue(effect, n);
+    const auto writes = WidgetModels::SwapStomp(mLastValues, id, effect, value, mEmptyIndex,
+                                                [this](uint32_t other) { return IndexOf(other); });
+    // One gesture holds every slot the choice moves, so that the host records
+    // one edit.
+    chosen.BeginEdit();
     for (const WidgetModels::SStompWrite& write : writes)
     {
-        SetValueOf(write.mId, false, write.mValue);
+        GetParameterController(write.mId).BeginEdit();
     }
+    SetValueOf(id, true, value);
+    for (const WidgetModels::SStompWrite& write : writes)
+    {
+        SetValueOf(write.mId, true, write.mValue);
+    }
+    for (auto write = writes.rbegin(); write != writes.rend(); ++write)
+    {
+        GetParameterController(write->mId).EndEdit();
+    }
+    chosen.EndEdit();
     RefreshStomps();
 }
 
@@ -271,12 +309,36 @@ void Stomps::RefreshStomps()
             panel->setVisible(false);
         }
     }
+    for (SmartComponent* vacant : mVacantBySlot)
+    {
+        if (vacant != nullptr)
+        {
+            vacant->setVisible(false);
+        }
+    }
+    std::vector<int> indexes;
+    for (const uint32_t id : mSlotParams)
+    {
+        indexes.push_back(IndexOf(id));
+    }
+    const std::vector<bool> repeated = WidgetModels::RepeatedSlots(indexes, mEmptyIndex);
     for (size_t i = 0; i < mSlotParams.size(); ++i)
     {
-        const int k = IndexOf(mSlotParams[i]);
-        if (k >= 0 && k < static_cast<int>(mEffectsBySlot[i].size()))
+        const int k = indexes[i];
+        if (repeated[i])
+        {
+            if (mVacantBySlot[i] != nullptr)
+            {
+                mVacantBySlot[i]->setVisible(true);
+            }
+        }
+        else if (k >= 0 && k < static_cast<int>(mEffectsBySlot[i].size()))
         {
             mEffectsBySlot[i][static_cast<size_t>(k)]->setVisible(true);
+        }
+        if (mChoosers[i] != nullptr)
+        {
+            mChoosers[i]->SetShownText(repeated[i] ? mVacantText : std::string());
         }
     }
 }

@@ -11,6 +11,8 @@
 namespace Vantrel::JuceVantrelLib
 {
 
+class Combobox;
+
 // Writes each bound entry's current value back to its parameter (data
 // parameters their current block), so that the processor hears it again.
 void ResendBoundValues(DeclarativeUI::IViewControlled& view, bool notify);
@@ -18,11 +20,15 @@ void ResendBoundValues(DeclarativeUI::IViewControlled& view, bool notify);
 // "stomps": a row of effect slots, each showing the stomp-box panel of the
 // effect its parameter selects. A panel named "Effect..." belongs to the
 // slot of its name's last digit and to the effect of its place among that
-// slot's panels. An effect stands in one slot only: choosing one that
-// another slot holds gives that slot this slot's previous effect. Between
-// changes of the parameters named "Start Loading Stomps" and "Stop Loading
-// Stomps" the panels' buttons are left alone; at the end empty slots get
-// the first unused effects.
+// slot's panels; one named "Vacant..." is the slot's panel while its effect
+// already runs in an earlier slot (the chain passes such a slot's input on),
+// and a drop-down bound to a slot's parameter then reads "vacant-text". A
+// value that arrives (a load, the host, another widget) is shown as it is.
+// Only the player's choice in a slot's drop-down moves other slots: choosing
+// an effect that another slot holds gives that slot this slot's previous
+// effect, all inside one edit gesture. Between changes of the parameters
+// named "Start Loading Stomps" and "Stop Loading Stomps" the row is loading;
+// at the end empty slots get the first unused effects.
 class Stomps : public DeclarativeUI::SmartComponent, public DeclarativeUI::IViewControlled
 {
 public:
@@ -46,6 +52,9 @@ public:
     void UpdateAfterChildrenLoading() override;
     void LayoutChildren() override;
     void UpdateViewFromModel(uint32_t paramId) override;
+    // The player chose effect for slot (0 based) in the slot's drop-down.
+    void ChooseEffect(size_t slot, int effect);
+    const std::vector<SmartComponent*>& GetVacantPanels() const { return mVacantBySlot; }
 
 private:
     void RefreshStomps();
@@ -63,6 +72,9 @@ private:
     uint32_t mStartLoadingParam = kInvalidId;
     uint32_t mStopLoadingParam = kInvalidId;
     int mEmptyIndex = -1;
+    std::vector<SmartComponent*> mVacantBySlot;
+    std::vector<Combobox*> mChoosers;
+    std::string mVacantText = "Empty";
 };
 
 // "stomp-cable": a picture that carries the two slots it joins.

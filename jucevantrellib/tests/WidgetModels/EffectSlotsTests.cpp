@@ -80,6 +80,28 @@ TEST(EffectSlots, AStompChoiceSwapsWithTheSlotThatHeldTheEffect)
     EXPECT_FLOAT_EQ(last[10], 0.0f);
 }
 
+// A slot whose effect an earlier slot already runs passes its input on: it
+// shows as vacant; the first slot of an effect and the empty index never do.
+TEST(EffectSlots, ASlotRepeatingAnEarlierSlotsEffectIsVacant)
+{
+    const struct
+    {
+        std::vector<int> mSlots;
+        int mEmpty;
+        std::vector<bool> mRepeated;
+    } cases[] = {
+        {{1, 2, 3, 5}, -1, {false, false, false, false}},
+        {{1, 0, 0, 0}, -1, {false, false, true, true}},
+        {{0, 0, 0, 0}, 0, {false, false, false, false}},
+        {{2, 1, 2, 1}, -1, {false, false, true, true}},
+        {{}, -1, {}},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(RepeatedSlots(c.mSlots, c.mEmpty), c.mRepeated) << ::testing::PrintToString(c.mSlots);
+    }
+}
+
 TEST(EffectSlots, EmptySlotsReceiveTheFirstUnusedEffects)
 {
     // Five effects, 0 the empty one, slot 1 on effect 2: slot 2 gets 1, then

@@ -11,6 +11,7 @@
 #include "testsupport/ui/UiTestSupport.h"
 #include "testsupport/ui/WindowChecks.h"
 #include "widgets/Button.h"
+#include "widgets/Combobox.h"
 #include "widgets/Stomps.h"
 
 #include "Tools/XmlTypes.h"
@@ -37,6 +38,8 @@ ProductWindowOptions ProductOptions()
 
 } // namespace
 
+// The pedal's header is a label, each chain slot's a drop-down: both show the
+// slot's effect and follow its parameter.
 TEST(ProductActions, EffectSlotHeadersShowTheirEffect)
 {
     ProductWindow window(ProductOptions());
@@ -49,19 +52,26 @@ TEST(ProductActions, EffectSlotHeadersShowTheirEffect)
         ASSERT_NE(id, kInvalidId);
         const SFakeParam& param = *model.Find(id);
         ASSERT_GE(param.mItems.size(), 2u);
-        SmartComponent* header = window.Builder().GetComponent("Effects_Slot" + std::to_string(slot) + "_Title");
-        ASSERT_NE(header, nullptr);
-        EXPECT_EQ(header->GetText(), param.mItems[0]);
-        // The header follows the parameter.
+        const std::string name =
+            "Effects_Slot" + std::to_string(slot) + (slot == 1 ? std::string("_Title") : std::string("_Choice"));
+        SmartComponent* header = window.Builder().GetComponent(name);
+        ASSERT_NE(header, nullptr) << name;
+        const float before = param.mValue;
+        EXPECT_EQ(header->GetText(), param.mItems[static_cast<size_t>(ItemIndexOf(before, static_cast<int32_t>(param.mItems.size())))]);
+        // The header follows the parameter: the pedal's last item, the
+        // compressor (which no other slot holds) in the chain.
         std::unique_ptr<IParameterController> writer(model.CreateParameterController(id, nullptr, nullptr));
-        writer->SetValue(false, 1.0f);
-        EXPECT_EQ(header->GetText(), param.mItems.back());
+        writer->SetValue(false, slot == 1 ? 1.0f : 0.8f);
+        EXPECT_EQ(header->GetText(), slot == 1 ? param.mItems.back() : std::string("Compressor"));
+        writer->SetValue(false, before);
     }
 }
 
 // The chain behind the pedal: four stomp boxes over "FX in slot 2" to "FX in
-// slot 5", each effect at most once, at both sizes.
-TEST(ProductActions, TheEffectsChainSwapsAnEffectChosenTwice)
+// slot 5" at both sizes. The defaults hold four different effects; values
+// that arrive are shown as they are (a repeated effect as a vacant slot) and
+// move nothing else; only the player's choice in a slot's drop-down swaps.
+TEST(ProductActions, TheEffectsChainShowsWhatItPlaysAndSwapsOnlyThePlayersChoice)
 {
     const std::vector<std::string> effects = {"Flanger", "Phaser", "Chorus", "Delay", "Compressor", "Overdrive"};
     for (const char* resolution : {"100%", "75%"})
@@ -85,12 +95,25 @@ TEST(ProductActions, TheEffectsChainSwapsAnEffectChosenTwice)
             ASSERT_EQ(model.Find(slots.back())->mItems, effects);
             writers.emplace_back(model.CreateParameterController(slots.back(), nullptr, nullptr));
         }
-        const auto choose = [&](size_t slot, int effect) { writers[slot]->SetValue(false, effect / 5.0f); };
+        // A load, as the host or the preset manager sends it: the values only.
+        const auto load = [&](std::vector<int> chainEffects)
+        {
+            for (size_t slot = 0; slot < chainEffects.size(); ++slot)
+            {
+                writers[slot]->SetValue(false, static_cast<float>(chainEffects[slot]) / 5.0f);
+            }
+        };
         const auto shown = [&]
         {
             std::vector<std::string> names;
             for (int digit = 1; digit <= 4; ++digit)
             {
+                SmartComponent* vacant = chain->GetChildByName("Vacant" + std::to_string(digit), false, 1);
+                EXPECT_NE(vacant, nullptr) << digit;
+                if (vacant != nullptr && vacant->isVisible())
+                {
+                    names.push_back("-");
+                }
                 for (const std::string& effect : effects)
                 {
                     SmartComponent* panel = chain->GetChildByName("Effect" + effect + std::to_string(digit), false, 1);
@@ -104,27 +127,65 @@ TEST(ProductActions, TheEffectsChainSwapsAnEffectChosenTwice)
             }
             return names;
         };
-        EXPECT_EQ(shown(), (std::vector<std::string>{"Flanger", "Flanger", "Flanger", "Flanger"}));
+        const auto headers = [&]
+        {
+            std::vector<std::string> texts;
+            for (int slot = 2; slot <= 5; ++slot)
+            {
+                texts.push_back(
+                    window.Builder().GetComponent("Effects_Slot" + std::to_string(slot) + "_Choice")->GetText());
+            }
+            return texts;
+        };
+        const auto values = [&]
+        {
+            std::vector<int> indexes;
+            for (const uint32_t id : slots)
+            {
+                indexes.push_back(ItemIndexOf(model.Find(id)->mValue, 6));
+            }
+            return indexes;
+        };
+        const std::vector<std::string> byDefault = {"Phaser", "Chorus", "Delay", "Overdrive"};
+        EXPECT_EQ(shown(), byDefault);
+        EXPECT_EQ(headers(), byDefault);
 
-        choose(0, 2);
-        choose(1, 1);
-        choose(2, 3);
-        choose(3, 5);
-        EXPECT_EQ(shown(), (std::vector<std::string>{"Chorus", "Phaser", "Delay", "Overdrive"}));
-        // Delay in the first chain slot while the third holds it: the third
-        // takes the chorus.
-        choose(0, 3);
-        EXPECT_EQ(shown(), (std::vector<std::string>{"Delay", "Phaser", "Chorus", "Overdrive"}));
-        EXPECT_EQ(model.Find(slots[2])->mValue, 2 / 5.0f);
-        EXPECT_EQ(window.Builder().GetComponent("Effects_Slot2_Title")->GetText(), "Delay");
-        EXPECT_EQ(window.Builder().GetComponent("Effects_Slot4_Title")->GetText(), "Chorus");
-        // The chosen effect's switch comes on, and with it the effect.
+        // A phaser chain stored with the flanger in the other slots, then the
+        // init chain: each shown as stored, nothing written back.
+        model.mWrites.clear();
+        load({1, 0, 0, 0});
+        EXPECT_EQ(shown(), (std::vector<std::string>{"Phaser", "Flanger", "-", "-"}));
+        EXPECT_EQ(headers(), (std::vector<std::string>{"Phaser", "Flanger", "Empty", "Empty"}));
+        EXPECT_EQ(values(), (std::vector<int>{1, 0, 0, 0}));
+        load({1, 2, 3, 5});
+        EXPECT_EQ(shown(), byDefault);
+        EXPECT_EQ(values(), (std::vector<int>{1, 2, 3, 5}));
+        EXPECT_EQ(model.mWrites.size(), 8u) << "a load wrote more than its own values";
+
+        // The player chooses the delay in the first chain slot: the third,
+        // which held it, takes the phaser; no switch moves.
+        auto* choice = dynamic_cast<Combobox*>(window.Builder().GetComponent("Effects_Slot2_Choice"));
+        ASSERT_NE(choice, nullptr);
+        model.mWrites.clear();
+        choice->SelectParamIndex(3);
+        EXPECT_EQ(values(), (std::vector<int>{3, 2, 1, 5}));
+        EXPECT_EQ(shown(), (std::vector<std::string>{"Delay", "Chorus", "Phaser", "Overdrive"}));
+        EXPECT_EQ(model.CheckGestures(), "");
+        EXPECT_EQ(model.Find(model.IdOf("Delay On/Off"))->mValue, 0.0f);
+        EXPECT_EQ(model.Find(model.IdOf("Phaser On/Off"))->mValue, 0.0f);
+
+        // An effect's switch reads its state.
         auto* delaySwitch = dynamic_cast<Button*>(window.Builder().GetComponent("Switch_Delay_1"));
         ASSERT_NE(delaySwitch, nullptr);
+        EXPECT_FALSE(delaySwitch->GetToggleState());
+        EXPECT_EQ(delaySwitch->GetText(), "Off");
+        std::unique_ptr<IParameterController> delayOn(
+            model.CreateParameterController(model.IdOf("Delay On/Off"), nullptr, nullptr));
+        delayOn->SetValue(false, 1.0f);
         EXPECT_TRUE(delaySwitch->GetToggleState());
-        EXPECT_EQ(model.Find(model.IdOf("Delay On/Off"))->mValue, 1.0f);
+        EXPECT_EQ(delaySwitch->GetText(), "On");
 
-        choose(1, 4);
+        load({1, 4, 4, 0});
         const juce::Image image = window.PaintSoftware();
         EXPECT_TRUE(SavePng(image, std::string(CORVANA_UI_OUTPUT) + "/product_stomps_" +
                                        (std::string(resolution) == "75%" ? "75" : "100") + ".png"));

@@ -102,8 +102,9 @@ TEST(EffectWidgetsGallery, EveryWidgetBuildsAndTheStompsSwap)
     EXPECT_TRUE(rack->GetModules()[3]->isVisible());
     EXPECT_FALSE(rack->GetModules()[2]->isVisible());
 
-    // Delay chosen in slot 1 while slot 3 holds it: slot 3 takes Flanger.
-    model.Write(10, Item(3, 4));
+    // Delay chosen by the player in slot 1 while slot 3 holds it: slot 3
+    // takes Flanger.
+    row->ChooseEffect(0, 3);
     EXPECT_EQ(ItemIndexOf(model.Find(12)->mValue, 4), 1);
     EXPECT_TRUE(row->GetEffectsBySlot()[2][1]->isVisible());
     EXPECT_TRUE(row->GetEffectsBySlot()[0][3]->isVisible());

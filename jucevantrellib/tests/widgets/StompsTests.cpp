@@ -1,6 +1,7 @@
 #include "widgets/Stomps.h"
 
 #include "widgets/Button.h"
+#include "widgets/Combobox.h"
 
 #include "testsupport/ui/ActionProbes.h"
 #include "testsupport/ui/UiTestSupport.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -73,7 +75,7 @@ protected:
         return text;
     }
 
-    Stomps* Build(const std::string& attributes, bool loadingParams = true)
+    Stomps* Build(const std::string& attributes, bool loadingParams = true, bool choosers = false)
     {
         std::string params = "<multiple_params param=\"FX in slot 1\"/><multiple_params param=\"FX in slot "
                              "2\"/><multiple_params param=\"FX in slot 3\"/>";
@@ -82,9 +84,22 @@ protected:
             params += "<multiple_params param=\"Start Loading Stomps\"/><multiple_params param=\"Stop Loading "
                       "Stomps\"/>";
         }
-        return widgets.BuildAs<Stomps>("<stomps title=\"Row\" x=\"0\" y=\"0\" w=\"800\" h=\"100\" " + attributes +
-                                           ">" + params + Panels() + "</stomps>",
+        std::string extra;
+        if (choosers)
+        {
+            for (int s = 1; s <= 3; ++s)
+            {
+                const std::string digit = std::to_string(s);
+                extra += "<smartcomponent title=\"Vacant" + digit + "\" x=\"" + std::to_string(s * 200) +
+                         "\" y=\"0\" w=\"180\" h=\"100\"/><combobox title=\"Choice" + digit + "\" x=\"" +
+                         std::to_string(s * 200) + "\" y=\"0\" w=\"80\" h=\"20\" param=\"FX in slot " + digit +
+                         "\"/>";
+            }
+        }
+        mRow = widgets.BuildAs<Stomps>("<stomps title=\"Row\" x=\"0\" y=\"0\" w=\"800\" h=\"100\" " + attributes +
+                                           ">" + params + Panels() + extra + "</stomps>",
                                        "Row");
+        return mRow;
     }
 
     int IndexOfSlot(int s) { return ItemIndexOf(model.Find(kSlot + static_cast<uint32_t>(s - 1))->mValue, 5); }
@@ -105,6 +120,12 @@ protected:
         return shown;
     }
 
+    Combobox* Chooser(int s)
+    {
+        return mRow != nullptr ? dynamic_cast<Combobox*>(mRow->GetChildByName("Choice" + std::to_string(s), false, 1))
+                               : nullptr;
+    }
+
     static bool ButtonOn(const Stomps& row, int slot, int effect)
     {
         SmartComponent* panel = row.GetEffectsBySlot()[static_cast<size_t>(slot - 1)][static_cast<size_t>(effect)];
@@ -114,39 +135,110 @@ protected:
 
     FakeParamModel model;
     WidgetBuilder widgets{model};
+    Stomps* mRow = nullptr;
 };
 
-TEST_F(StompsTest, ChoosingAnEffectAnotherSlotHoldsSwapsThem)
+// What arrives from outside (a load, a host state, a host write) is shown as
+// it is: no other slot moves and no switch changes. A slot repeating an
+// earlier slot's effect shows its vacant panel, and its drop-down says so.
+TEST_F(StompsTest, ArrivingValuesAreShownAsTheyAreAndRepeatsAsVacantSlots)
 {
     AddModel(1, 2, 3);
-    Stomps* row = Build("nb-effects=\"3\" empty-index=\"0\"");
+    Stomps* row = Build("nb-effects=\"3\" vacant-text=\"Empty\"", false, true);
     ASSERT_NE(row, nullptr) << widgets.LastError();
     ASSERT_EQ(row->GetEffectsBySlot().size(), 3u);
     EXPECT_EQ(row->GetEffectsBySlot()[1].size(), 5u);
     EXPECT_EQ(ShownPanels(*row), (std::vector<std::string>{"EffectFlanger1", "EffectPhaser2", "EffectDelay3"}));
 
-    // A refresh that repeats the slots' effects (a host sending its state
-    // as the editor opens) switches nothing on.
-    for (int s = 0; s < 3; ++s)
+    const struct
     {
-        model.Write(kSlot + static_cast<uint32_t>(s), Item(s + 1));
+        int mSlots[3];
+        std::vector<std::string> mShown;
+        std::vector<std::string> mTexts;
+    } loads[] = {
+        {{3, 2, 3}, {"EffectDelay1", "EffectPhaser2", "Vacant3"}, {"Delay", "Phaser", "Empty"}},
+        {{2, 2, 2}, {"EffectPhaser1", "Vacant2", "Vacant3"}, {"Phaser", "Empty", "Empty"}},
+        {{4, 1, 2}, {"EffectChorus1", "EffectFlanger2", "EffectPhaser3"}, {"Chorus", "Flanger", "Phaser"}},
+    };
+    for (const auto& load : loads)
+    {
+        model.mWrites.clear();
+        for (uint32_t i = 0; i < 3; ++i)
+        {
+            model.Write(kSlot + i, Item(load.mSlots[i]));
+        }
+        // Nothing written back: no swap, no switch, no edit.
+        EXPECT_TRUE(model.mWrites.size() == 3u) << model.mWrites.size();
+        for (int s = 1; s <= 3; ++s)
+        {
+            EXPECT_EQ(IndexOfSlot(s), load.mSlots[s - 1]) << s;
+        }
+        std::vector<std::string> shown = ShownPanels(*row);
+        for (SmartComponent* vacant : row->GetVacantPanels())
+        {
+            if (vacant != nullptr && vacant->isVisible())
+            {
+                shown.push_back(vacant->getName().toStdString());
+            }
+        }
+        std::sort(shown.begin(), shown.end());
+        std::vector<std::string> expected = load.mShown;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(shown, expected);
+        for (int s = 1; s <= 3; ++s)
+        {
+            EXPECT_EQ(Chooser(s)->GetText(), load.mTexts[static_cast<size_t>(s - 1)]) << s;
+        }
+        for (size_t j = 1; j < kEffects.size(); ++j)
+        {
+            EXPECT_TRUE(model.WritesOf(kOn + static_cast<uint32_t>(j)).empty()) << j;
+            EXPECT_FALSE(ButtonOn(*row, 1, static_cast<int>(j))) << j;
+        }
     }
-    EXPECT_TRUE(model.ValuesWrittenTo(kOn + 1).empty());
-    EXPECT_FALSE(ButtonOn(*row, 1, 1));
+}
 
+// The player's choice in a slot's drop-down of an effect another slot holds
+// swaps the two, both writes inside one gesture; the switches stay as they are.
+TEST_F(StompsTest, ChoosingAnEffectAnotherSlotHoldsSwapsThemInOneGesture)
+{
+    AddModel(1, 2, 3);
+    Stomps* row = Build("nb-effects=\"3\" empty-index=\"0\"", false, true);
+    ASSERT_NE(row, nullptr) << widgets.LastError();
     model.mWrites.clear();
-    model.Write(kSlot, Item(3));
-    EXPECT_EQ(model.ValuesWrittenTo(kSlot + 2), (std::vector<float>{Item(1)}));
+    Chooser(1)->SelectParamIndex(3);
     EXPECT_EQ((std::vector<int>{IndexOfSlot(1), IndexOfSlot(2), IndexOfSlot(3)}), (std::vector<int>{3, 2, 1}));
+    EXPECT_EQ(model.ValuesWrittenTo(kSlot), (std::vector<float>{0.75f}));
+    EXPECT_EQ(model.ValuesWrittenTo(kSlot + 2), (std::vector<float>{Item(1)}));
+    EXPECT_EQ(model.CheckGestures(), "");
+    ASSERT_FALSE(model.mWrites.empty());
+    EXPECT_EQ(model.mWrites.front().mGesture, EFakeGesture::kBeginEdit);
+    EXPECT_EQ(model.mWrites.back().mGesture, EFakeGesture::kEndEdit);
+    // Both begins come before the first value, both ends after the last.
+    size_t firstValue = model.mWrites.size();
+    size_t lastValue = 0;
+    for (size_t i = 0; i < model.mWrites.size(); ++i)
+    {
+        if (model.mWrites[i].mGesture == EFakeGesture::kNone)
+        {
+            firstValue = std::min(firstValue, i);
+            lastValue = i;
+        }
+    }
+    EXPECT_EQ(firstValue, 2u);
+    EXPECT_EQ(lastValue, model.mWrites.size() - 3);
     EXPECT_EQ(ShownPanels(*row), (std::vector<std::string>{"EffectDelay1", "EffectPhaser2", "EffectFlanger3"}));
-    EXPECT_TRUE(ButtonOn(*row, 1, 3));
+    for (size_t j = 1; j < kEffects.size(); ++j)
+    {
+        EXPECT_TRUE(model.WritesOf(kOn + static_cast<uint32_t>(j)).empty()) << j;
+    }
 
-    // The empty effect moves nothing, though another slot is empty too.
-    model.Write(kSlot + 1, Item(0));
+    // The slot's own effect again writes nothing; the empty effect moves no other slot.
     model.mWrites.clear();
-    model.Write(kSlot + 2, Item(0));
-    EXPECT_TRUE(model.ValuesWrittenTo(kSlot).empty());
-    EXPECT_TRUE(model.ValuesWrittenTo(kSlot + 1).empty());
+    Chooser(2)->SelectParamIndex(2);
+    EXPECT_TRUE(model.mWrites.empty());
+    Chooser(2)->SelectParamIndex(0);
+    Chooser(3)->SelectParamIndex(0);
+    EXPECT_EQ((std::vector<int>{IndexOfSlot(1), IndexOfSlot(2), IndexOfSlot(3)}), (std::vector<int>{3, 0, 0}));
     EXPECT_EQ(ShownPanels(*row), (std::vector<std::string>{"EffectDelay1", "EffectNone2", "EffectNone3"}));
 }
 
