@@ -21,7 +21,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <cmath>
 #include <map>
+#include <set>
 
 using namespace Vantrel::JuceVantrelLib;
 using Vantrel::FactoryContent::FactoryBank;
@@ -144,5 +146,42 @@ TEST_F(FactoryBankTest, AnotherRunOfTheGeneratorWritesTheSameFiles)
     {
         ASSERT_EQ(rerun.count(name), 1u) << name;
         EXPECT_TRUE(rerun.at(name) == bytes) << name << " differs between runs";
+    }
+}
+
+// Every shipped preset, the init preset among them, holds four different
+// effects in the chain's slots, and switches on only the effects its table
+// row names: the slots it adds sound as before.
+TEST_F(FactoryBankTest, EveryPresetHoldsFourDifferentEffectsInTheChain)
+{
+    const std::string factory = mRoot + "/Corvana/Factory/";
+    std::vector<std::pair<std::string, std::string>> presets{{"Factory/Init", factory + "Factory/Init"}};
+    for (const auto& entry : FactoryBank())
+    {
+        presets.emplace_back(entry.mName, factory + entry.mPack + "/" + entry.mName);
+    }
+    const char* const switches[] = {"Flanger On/Off",    "Phaser On/Off",    "Chorus On/Off",
+                                    "Compressor On/Off", "Overdrive On/Off", "Delay On/Off"};
+    for (const auto& [name, path] : presets)
+    {
+        SCOPED_TRACE(name);
+        PresetData preset;
+        ASSERT_TRUE(ReadPresetFile(path, preset, true, true)) << path;
+        std::set<int> effects;
+        for (int slot = 2; slot <= 5; ++slot)
+        {
+            const std::string parameter = "FX in slot " + std::to_string(slot);
+            ASSERT_EQ(preset.mParamValues.count(parameter), 1u) << parameter;
+            effects.insert(static_cast<int>(std::lround(preset.mParamValues.at(parameter) * 5.0f)));
+        }
+        EXPECT_EQ(effects.size(), 4u);
+        int on = 0;
+        for (const char* effectSwitch : switches)
+        {
+            on += preset.mParamValues.count(effectSwitch) == 1 && preset.mParamValues.at(effectSwitch) > 0.5f;
+        }
+        EXPECT_LE(on, 1);
+        // The held keys of the on-screen keyboard are playing, not a setting.
+        EXPECT_EQ(preset.mParamValues.count("KeyboardNote37"), 0u);
     }
 }

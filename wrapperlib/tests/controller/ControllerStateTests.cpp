@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <limits>
 
 using namespace Vantrel::WrapperLib;
@@ -223,3 +224,80 @@ TEST_F(StateTest, RefusedStatesLeaveTheParametersAlone)
 }
 
 } // namespace
+
+// Only a change of a stored value, made by the player or the host, marks the
+// preset modified; playing, resizing, loading and a host write of the value
+// held never do.
+TEST_F(StateTest, TheModifiedMarkFollowsOnlyChangesOfStoredValues)
+{
+    constexpr int32_t kEditor = BaseController::kFirstRegistrationToken;
+    const auto fromEditor = [](BaseController* controller, uint32_t id, float value)
+    {
+        OnMessageThread(
+            [&]
+            {
+                ParamValue written;
+                written.SetFloat(value);
+                controller->SetParamFromX(kEditor, id, written);
+            });
+    };
+    const auto held = [](BaseController* controller, uint32_t id)
+    { return static_cast<float>(controller->getParamNormalized(id)); };
+    const struct
+    {
+        const char* mCase;
+        std::function<void(BaseController*)> mDo;
+        bool mMarked;
+    } rows[] = {
+        {"on-screen key pressed and let go",
+         [&](BaseController* c)
+         {
+             fromEditor(c, IdOf("KeyboardNote61"), 0.8f);
+             fromEditor(c, IdOf("KeyboardNote61"), 0.0f);
+         },
+         false},
+        {"MIDI note shown on the keyboard",
+         [&](BaseController* c)
+         {
+             const float velocity = 0.7f;
+             EXPECT_EQ(c->notify(MakeParamMessage(IdOf("KeyboardNote61"), &velocity, sizeof(velocity))),
+                       Steinberg::kResultOk);
+         },
+         false},
+        {"editor resized", [&](BaseController* c) { fromEditor(c, IdOf("GUI Size"), 0.0f); }, false},
+        {"host state restored",
+         [&](BaseController* c)
+         {
+             const std::string state = SaveState(c);
+             EXPECT_EQ(c->setState(StreamOf(state)), Steinberg::kResultOk);
+         },
+         false},
+        {"host writes the value held",
+         [&](BaseController* c)
+         {
+             const uint32_t tuning = IdOf("Tuning");
+             EXPECT_EQ(c->setParamNormalized(tuning, held(c, tuning)), Steinberg::kResultOk);
+         },
+         false},
+        {"host writes another value",
+         [&](BaseController* c)
+         { EXPECT_EQ(c->setParamNormalized(IdOf("Tuning"), 0.8125), Steinberg::kResultOk); },
+         true},
+        {"knob dragged", [&](BaseController* c) { fromEditor(c, IdOf("Hammer Hardness"), 0.9f); },
+         true},
+        {"effect chosen for a slot", [&](BaseController* c) { fromEditor(c, IdOf("FX in slot 3"), 0.8f); },
+         true},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.mCase);
+        BaseController* controller = Create();
+        mController = controller;
+        SyncMessageThread();
+        controller->SetPresetModified(false);
+        row.mDo(controller);
+        SyncMessageThread();
+        EXPECT_EQ(controller->IsPresetModified(), row.mMarked);
+        mController = nullptr;
+    }
+}
