@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -26,6 +27,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -1089,6 +1091,193 @@ TEST_F(PresetBarInHost, TheBarIsDrawnInTheScreenshot)
         const juce::Rectangle<int> face = (entry.mBounds - mHost.EditorScreenBounds().getPosition()).reduced(4);
         EXPECT_GT(ColourStats(shot.getClippedImage(face)).mDistinct, 8) << button << " draws nothing";
     }
+}
+
+} // namespace
+
+// ------------------------------------------------------------ Effects chain
+namespace
+{
+
+// Two presets of this instrument: a phaser chain stored with the flanger in
+// the other slots (as older presets hold it), and a chain of four different
+// effects; every effect off, as the factory presets but one keep them.
+class ChainInHost : public EditorInHost
+{
+protected:
+    struct SChain
+    {
+        const char* mName;
+        float mSlots[4];
+    };
+    static constexpr SChain kChains[] = {{"Phase Chain", {0.2F, 0.0F, 0.0F, 0.0F}},
+                                         {"Stage Four", {0.2F, 0.4F, 0.6F, 1.0F}}};
+
+    void SetUp() override
+    {
+        const juce::File bank = Folder("XDG_DATA_HOME")
+                                    .getChildFile("Vantrel/Presets")
+                                    .getChildFile(Vantrel::JuceVantrelLib::GetInstrumentFullName(
+                                        static_cast<uint32_t>(Vantrel::JuceVantrelLib::GetThisInstrumentId())))
+                                    .getChildFile("User/Chain Tests");
+        ASSERT_TRUE(bank.createDirectory());
+        for (const SChain& chain : kChains)
+        {
+            Vantrel::JuceVantrelLib::PresetData data;
+            data.mId = Vantrel::JuceVantrelLib::PresetDataId("Chain Tests", chain.mName, "Standard", "Ann", 0);
+            data.mId.mInstrumentId = Vantrel::JuceVantrelLib::GetThisInstrumentId();
+            for (int slot = 0; slot < 4; ++slot)
+            {
+                data.mParamValues["FX in slot " + std::to_string(slot + 2)] = chain.mSlots[slot];
+            }
+            const juce::File file = bank.getChildFile(chain.mName);
+            ASSERT_TRUE(Vantrel::JuceVantrelLib::WritePresetFile(file.getFullPathName().toStdString(), data))
+                << file.getFullPathName();
+        }
+        EditorInHost::SetUp();
+    }
+
+    SMapEntry Entry(const std::string& name) const { return MapEntry(UiMap(), name); }
+
+    std::vector<std::string> Headers() const
+    {
+        std::vector<std::string> texts;
+        for (int slot = 2; slot <= 5; ++slot)
+        {
+            texts.push_back(Entry("Effects_Slot" + std::to_string(slot) + "_Choice").mText);
+        }
+        return texts;
+    }
+
+    // Whether the chain's headers come to read these texts.
+    bool HeadersBecome(const std::vector<std::string>& texts) const
+    {
+        return PluginHost::Pump(kPatienceMs, [&] { return Headers() == texts; });
+    }
+
+    // Steps through the presets with the bar's "next" until that one is
+    // loaded, back with "previous" once "next" stops at the end of the list.
+    bool LoadByStepping(const std::string& name)
+    {
+        std::string button = "Toolbar_Preset_Next";
+        for (int attempt = 0; attempt < 40; ++attempt)
+        {
+            const std::string shown = Entry("Toolbar_Preset_Preset").mText;
+            if (shown == name)
+            {
+                return true;
+            }
+            const SMapEntry step = Entry(button);
+            if (!step.mShowing)
+            {
+                ADD_FAILURE() << "no showing " << button << " in the UI map";
+                return false;
+            }
+            mX.Click(step.mBounds.getCentre());
+            const bool moved = PluginHost::Pump(kPatienceMs / 10,
+                                                [&] { return Entry("Toolbar_Preset_Preset").mText != shown; });
+            if (!moved && attempt > 0)
+            {
+                button = "Toolbar_Preset_Previous";
+            }
+        }
+        return Entry("Toolbar_Preset_Preset").mText == name;
+    }
+
+    // Opens a drop-down with a click and clicks item index of count; its menu
+    // is a window of the screen's own, a header row above the items. The
+    // menu runs its own message loop inside the click, so the item is picked
+    // from another thread, over a connection of its own.
+    bool ChooseFromDropDown(const std::string& component, int index, int count)
+    {
+        const SMapEntry field = Entry(component);
+        if (!field.mShowing)
+        {
+            ADD_FAILURE() << component << " is not showing";
+            return false;
+        }
+        std::vector<unsigned long> before;
+        for (const SXWindow& window : mX.Tree(mX.Root()))
+        {
+            if (window.mDepth == 1 && window.mViewable)
+            {
+                before.push_back(window.mId);
+            }
+        }
+        std::atomic<bool> picked{false};
+        std::thread picker(
+            [&picked, before, index, count]
+            {
+                XSession x;
+                const auto until = Clock::now() + std::chrono::milliseconds(kPatienceMs);
+                while (x.IsOpen() && Clock::now() < until)
+                {
+                    for (const SXWindow& window : x.Tree(x.Root()))
+                    {
+                        if (window.mDepth != 1 || !window.mViewable ||
+                            std::find(before.begin(), before.end(), window.mId) != before.end())
+                        {
+                            continue;
+                        }
+                        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                        const juce::Rectangle<int> area = window.mScreenBounds;
+                        const double row = static_cast<double>(area.getHeight()) / (count + 1);
+                        const juce::Point<int> item(area.getCentreX(),
+                                                    area.getY() + static_cast<int>((index + 1.5) * row));
+                        x.MoveTo(item);
+                        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+                        x.Click(item);
+                        picked = true;
+                        return;
+                    }
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                }
+            });
+        mX.Click(field.mBounds.getCentre());
+        PluginHost::Pump(kPatienceMs, [&] { return picked.load(); });
+        picker.join();
+        PluginHost::Pump(200);
+        if (!picked)
+        {
+            ADD_FAILURE() << "no menu opened over " << component;
+        }
+        return picked;
+    }
+};
+
+// Loading a phaser chain and then a chain of four effects shows each chain as
+// stored, whatever came before; choosing in a slot's drop-down an effect that
+// another slot holds swaps the two, and the host's state holds both.
+TEST_F(ChainInHost, ALoadShowsItsChainAndAChoiceSwapsTwoSlotsTheHostReadsBack)
+{
+    Open();
+    ASSERT_TRUE(Entry("Effects_Slot2_Choice").mShowing) << "no chain drop-down in the UI map";
+    EXPECT_TRUE(HeadersBecome({"Phaser", "Chorus", "Delay", "Overdrive"})) << ::testing::PrintToString(Headers());
+    ASSERT_TRUE(LoadByStepping("Phase Chain")) << Entry("Toolbar_Preset_Preset").mText;
+    EXPECT_TRUE(HeadersBecome({"Phaser", "Flanger", "Empty", "Empty"})) << ::testing::PrintToString(Headers());
+    EXPECT_TRUE(Entry("Vacant3").mShowing);
+    Screenshot("editor-chain-phase");
+    ASSERT_TRUE(LoadByStepping("Stage Four")) << Entry("Toolbar_Preset_Preset").mText;
+    EXPECT_TRUE(HeadersBecome({"Phaser", "Chorus", "Delay", "Overdrive"})) << ::testing::PrintToString(Headers());
+    EXPECT_FALSE(Entry("Vacant3").mShowing);
+    EXPECT_FALSE(Entry("Switch_Phaser_1").mToggled) << "a load switched an effect on";
+
+    // The delay, fourth of the six effects, chosen in the first chain slot.
+    ASSERT_TRUE(ChooseFromDropDown("Effects_Slot2_Choice", 3, 6));
+    EXPECT_TRUE(HeadersBecome({"Delay", "Chorus", "Phaser", "Overdrive"})) << ::testing::PrintToString(Headers());
+    EXPECT_FALSE(Entry("Switch_Delay_1").mToggled) << "a choice switched the effect on";
+    Screenshot("editor-chain-swapped");
+
+    // The host's state, restored into a new instance, holds both slots.
+    juce::MemoryBlock state;
+    mHost.Plugin()->getStateInformation(state);
+    ASSERT_GT(state.getSize(), 0u);
+    mHost.Unload();
+    UiMap().deleteFile();
+    Load();
+    Open();
+    mHost.Plugin()->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+    EXPECT_TRUE(HeadersBecome({"Delay", "Chorus", "Phaser", "Overdrive"})) << ::testing::PrintToString(Headers());
 }
 
 } // namespace

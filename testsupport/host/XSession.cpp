@@ -119,6 +119,11 @@ juce::Image XSession::Screenshot(unsigned long window) const
     return image;
 }
 
+unsigned long XSession::Root() const
+{
+    return mDisplay != nullptr ? DefaultRootWindow(mDisplay) : 0;
+}
+
 std::vector<SXWindow> XSession::Tree(unsigned long top) const
 {
     std::vector<SXWindow> tree;

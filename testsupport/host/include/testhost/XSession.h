@@ -40,6 +40,8 @@ public:
     juce::Rectangle<int> ScreenBounds(unsigned long window) const;
     // The window and everything below it, depth first.
     std::vector<SXWindow> Tree(unsigned long top) const;
+    // The screen's root window (its tree holds the menus' own windows).
+    unsigned long Root() const;
     static std::string Format(const std::vector<SXWindow>& tree);
 
     // Keys by X key-symbol name ("a", "x", "KP_Add", "KP_Subtract",
