@@ -18,7 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 using namespace Vantrel::TestSupport::Ui;
@@ -366,4 +369,84 @@ TEST(ProductActions, ToolbarComparesAndStepsTheAmplifierPresets)
     EXPECT_FLOAT_EQ(model.Find(bass)->mValue,
                     LocalPresetFiles::ParseValue(StoredValues(amp->GetPresetPathFromIdx(4), isFactory).at(0).mValue));
     EXPECT_FLOAT_EQ(model.Find(on)->mValue, 1.0f);
+}
+
+namespace
+{
+
+double Luminance(juce::Colour colour)
+{
+    const auto channel = [](uint8_t value)
+    {
+        const double c = value / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour.getRed()) + 0.7152 * channel(colour.getGreen()) +
+           0.0722 * channel(colour.getBlue());
+}
+
+double Contrast(juce::Colour a, juce::Colour b)
+{
+    const double la = Luminance(a);
+    const double lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The contrast of a text area as drawn: its most common colour is the
+// background, its pixel farthest from it the core of the glyphs.
+double TextContrast(const juce::Image& image, juce::Rectangle<int> area)
+{
+    std::map<uint32_t, int> counts;
+    area = area.getIntersection(image.getBounds());
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+    {
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            ++counts[image.getPixelAt(x, y).getARGB()];
+        }
+    }
+    if (counts.empty())
+    {
+        return 0.0;
+    }
+    const auto background = std::max_element(counts.begin(), counts.end(),
+                                              [](const auto& a, const auto& b) { return a.second < b.second; });
+    double best = 1.0;
+    for (const auto& [argb, count] : counts)
+    {
+        best = std::max(best, Contrast(juce::Colour(argb), juce::Colour(background->first)));
+    }
+    return best;
+}
+
+} // namespace
+
+// The texts a player reads first, as rendered in both skins, stand out from
+// what lies under them by at least 4.5 to 1.
+TEST(ProductActions, NamedLabelsReachTheirContrastInBothSkins)
+{
+    const char* const labels[] = {"Toolbar_Preset_Preset",  "Section_Engine_Title",      "Section_Effects_Title",
+                                  "Section_Output_Title",   "Effects_Slot2_Choice",      "Effects_Slot5_Choice",
+                                  "Toolbar_Amp_Presets",    "Knob_HammerHardness_Label", "Knob_Tuning_Label",
+                                  "Knob_PhaserRate_1_Label", "Combo_KeyboardModel_Label", "Switch_Phaser_1"};
+    for (const char* skin : {"Dark", "Light"})
+    {
+        SCOPED_TRACE(skin);
+        ProductWindow window(WindowChecks::Options(CORVANA_CONTENT_FILE, "100%", skin));
+        ASSERT_TRUE(window.Build()) << window.Error();
+        const juce::Image image = window.PaintSoftware();
+        EXPECT_TRUE(SavePng(image, std::string(CORVANA_UI_OUTPUT) + "/product_contrast_" + skin + ".png"));
+        for (const char* name : labels)
+        {
+            SmartComponent* label = window.Builder().GetComponent(name);
+            ASSERT_NE(label, nullptr) << name;
+            if (!label->isShowing())
+            {
+                ADD_FAILURE() << name << " is not showing";
+                continue;
+            }
+            const juce::Rectangle<int> area = window.Base().getLocalArea(label, label->getLocalBounds());
+            EXPECT_GE(TextContrast(image, area), 4.5) << name << " at " << area.toString();
+        }
+    }
 }
