@@ -1232,6 +1232,9 @@ protected:
                     }
                     std::this_thread::sleep_for(std::chrono::milliseconds(50));
                 }
+                // Whatever opened is closed, so that the click's own loop ends.
+                x.Key("Escape", true);
+                x.Key("Escape", false);
             });
         mX.Click(field.mBounds.getCentre());
         PluginHost::Pump(kPatienceMs, [&] { return picked.load(); });

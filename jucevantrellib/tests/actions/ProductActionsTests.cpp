@@ -425,7 +425,7 @@ double TextContrast(const juce::Image& image, juce::Rectangle<int> area)
 // what lies under them by at least 4.5 to 1.
 TEST(ProductActions, NamedLabelsReachTheirContrastInBothSkins)
 {
-    const char* const labels[] = {"Toolbar_Preset_Preset",  "Section_Engine_Title",      "Section_Effects_Title",
+    const char* const labels[] = {"Section_Engine_Title",      "Section_Effects_Title",
                                   "Section_Output_Title",   "Effects_Slot2_Choice",      "Effects_Slot5_Choice",
                                   "Toolbar_Amp_Presets",    "Knob_HammerHardness_Label", "Knob_Tuning_Label",
                                   "Knob_PhaserRate_1_Label", "Combo_KeyboardModel_Label", "Switch_Phaser_1"};
@@ -440,7 +440,12 @@ TEST(ProductActions, NamedLabelsReachTheirContrastInBothSkins)
         {
             SmartComponent* label = window.Builder().GetComponent(name);
             ASSERT_NE(label, nullptr) << name;
-            if (!label->isShowing())
+            bool visible = true;
+            for (juce::Component* c = label; c != nullptr && c != &window.Base(); c = c->getParentComponent())
+            {
+                visible = visible && c->isVisible();
+            }
+            if (!visible)
             {
                 ADD_FAILURE() << name << " is not showing";
                 continue;

@@ -694,6 +694,8 @@ TEST_F(ProductDescription, ComponentsAndActionsExpandWithUniqueTitles)
                                                "Knob_OverdriveTone_1_Label",
                                                "Knob_OverdriveOutput_1",
                                                "Knob_OverdriveOutput_1_Label",
+                                               "Vacant1",
+                                               "Vacant_1_Text",
                                                "EffectFlanger2",
                                                "Switch_Flanger_2",
                                                "Knob_FlangerRate_2",
@@ -758,6 +760,8 @@ TEST_F(ProductDescription, ComponentsAndActionsExpandWithUniqueTitles)
                                                "Knob_OverdriveTone_2_Label",
                                                "Knob_OverdriveOutput_2",
                                                "Knob_OverdriveOutput_2_Label",
+                                               "Vacant2",
+                                               "Vacant_2_Text",
                                                "EffectFlanger3",
                                                "Switch_Flanger_3",
                                                "Knob_FlangerRate_3",
@@ -822,6 +826,8 @@ TEST_F(ProductDescription, ComponentsAndActionsExpandWithUniqueTitles)
                                                "Knob_OverdriveTone_3_Label",
                                                "Knob_OverdriveOutput_3",
                                                "Knob_OverdriveOutput_3_Label",
+                                               "Vacant3",
+                                               "Vacant_3_Text",
                                                "EffectFlanger4",
                                                "Switch_Flanger_4",
                                                "Knob_FlangerRate_4",
@@ -886,6 +892,12 @@ TEST_F(ProductDescription, ComponentsAndActionsExpandWithUniqueTitles)
                                                "Knob_OverdriveTone_4_Label",
                                                "Knob_OverdriveOutput_4",
                                                "Knob_OverdriveOutput_4_Label",
+                                               "Vacant4",
+                                               "Vacant_4_Text",
+                                               "Effects_Slot2_Choice",
+                                               "Effects_Slot3_Choice",
+                                               "Effects_Slot4_Choice",
+                                               "Effects_Slot5_Choice",
                                                "Switch_AutoWah",
                                                "Output_Tab_Tone",
                                                "Output_Tab_Macros",
@@ -920,18 +932,18 @@ TEST_F(ProductDescription, ComponentsAndActionsExpandWithUniqueTitles)
                                                "Knob_CompMakeup",
                                                "Knob_CompMakeup_Label",
                                                "Effects_Slot1_Title",
-                                               "Effects_Slot2_Title",
-                                               "Effects_Slot3_Title",
-                                               "Effects_Slot4_Title",
-                                               "Effects_Slot5_Title",
                                                "Output_Page_Macros",
                                                "Output_Page_Macros_Caption",
+                                               "Macro_1_Knob",
                                                "Macro_1_Selector",
                                                "Macro_1_Target",
+                                               "Macro_2_Knob",
                                                "Macro_2_Selector",
                                                "Macro_2_Target",
+                                               "Macro_3_Knob",
                                                "Macro_3_Selector",
                                                "Macro_3_Target",
+                                               "Macro_4_Knob",
                                                "Macro_4_Selector",
                                                "Macro_4_Target",
                                                "Output_Page_Macros_Hint",
@@ -1255,9 +1267,7 @@ TEST_F(ProductDescription, ComponentsAndActionsExpandWithUniqueTitles)
                                         "Toolbar_AB_Switch", "AB_Comparison", "Toolbar_AB_Copy",
                                         "AB_Comparison", "Toolbar_Amp_Previous", "Amp_LocalPresets",
                                         "Toolbar_Amp_Next", "Amp_LocalPresets"}));
-    EXPECT_EQ(converted, (std::vector<std::string>{"Effects_Slot1_Title", "Effects_Slot2_Title", "Effects_Slot3_Title",
-                                                   "Effects_Slot4_Title", "Effects_Slot5_Title",
-                                                   "Highlight Overlay"}));
+    EXPECT_EQ(converted, (std::vector<std::string>{"Effects_Slot1_Title", "Highlight Overlay"}));
     EXPECT_EQ(tours, std::vector<std::string>{"tutorials/corvana_tour.xml"});
     EXPECT_EQ(paged, (std::vector<std::string>{"Output_Tab_Tone", "Output_Page_Tone", "Output_Tab_Macros",
                                                "Output_Page_Macros"}));
@@ -1266,8 +1276,9 @@ TEST_F(ProductDescription, ComponentsAndActionsExpandWithUniqueTitles)
 
     // Each image exists for every skin and size (the eight image knobs' plates
     // and the two zoom icons, the toolbar's three icon buttons, the
-    // keyboard's plate and the frames of the 24 stomp boxes among them).
-    ASSERT_EQ(images.size(), 46u);
+    // keyboard's plate and the frames of the 24 stomp boxes and the 4 vacant
+    // slots among them).
+    ASSERT_EQ(images.size(), 50u);
     for (std::string image : images)
     {
         if (image.find("__SKIN__") == std::string::npos)
