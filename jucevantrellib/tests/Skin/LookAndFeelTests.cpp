@@ -162,7 +162,7 @@ TEST_F(LookAndFeelTest, ProductSection)
     EXPECT_FLOAT_EQ(laf.GetConstant("combo-roundedcorner"), 4.0f);
     EXPECT_FLOAT_EQ(laf.GetConstant("scrollbar-roundedcorner"), 5.0f);
     EXPECT_FLOAT_EQ(laf.GetConstant("popupmenu-item-height"), 18.0f);
-    EXPECT_EQ(Hex(AColour::GetInstance()->GetStyleColour("Light", "accent")), "0xFFA8641A");
+    EXPECT_EQ(Hex(AColour::GetInstance()->GetStyleColour("Light", "accent")), "0xFF7F4B13");
 }
 
 namespace

@@ -655,9 +655,10 @@ TEST_F(BundleFixture, StateRoundTripRestoresSavedParameters)
     Shutdown();
 }
 
-// A project saved while an on-screen key was held (the key as a value, or as
-// the four bytes of a text): the restore plays no note, so nothing rings on
-// once the release time has passed.
+// The state carries no on-screen key; a project saved by an older version
+// while a key was held (the key as a value, or as the four bytes of a text)
+// restores playing no note, so nothing rings on once the release time has
+// passed.
 TEST_F(BundleFixture, StateWithAHeldKeyRestoresNoNote)
 {
     MakeComponent();
@@ -668,7 +669,7 @@ TEST_F(BundleFixture, StateWithAHeldKeyRestoresNoNote)
         std::istringstream input(std::string(saved->getData(), static_cast<size_t>(saved->getSize())));
         Vantrel::JuceVantrelLib::ReadPresetArchive(original, input);
     }
-    ASSERT_EQ(original.mParamValues.count("KeyboardNote61"), 1u);
+    EXPECT_EQ(original.mParamValues.count("KeyboardNote61"), 0u);
     for (const bool asText : {false, true})
     {
         Vantrel::JuceVantrelLib::PresetData preset = original;
@@ -690,7 +691,7 @@ TEST_F(BundleFixture, StateWithAHeldKeyRestoresNoNote)
         held->seek(0, IBStream::kIBSeekSet, nullptr);
         ASSERT_EQ(mComponent->setState(held), kResultOk);
         ASSERT_EQ(Send("StateSynchronisation", 0.2f), kResultOk);
-        EXPECT_EQ(StateValue("KeyboardNote61"), 0.0f) << asText;
+        EXPECT_EQ(StateValue("KeyboardNote61"), -1.0f) << asText;
 
         // Two seconds for any release to end, then half a second of silence.
         Block block(480);
