@@ -1214,7 +1214,9 @@ protected:
                 {
                     for (const SXWindow& window : x.Tree(x.Root()))
                     {
+                        // A tooltip's bubble may open too: the menu is as tall as its rows.
                         if (window.mDepth != 1 || !window.mViewable ||
+                            window.mScreenBounds.getHeight() < (count + 1) * 12 ||
                             std::find(before.begin(), before.end(), window.mId) != before.end())
                         {
                             continue;
@@ -1227,6 +1229,29 @@ protected:
                         x.MoveTo(item);
                         std::this_thread::sleep_for(std::chrono::milliseconds(150));
                         x.Click(item);
+                        // A click that missed leaves the menu open: it is closed.
+                        const auto closing = Clock::now() + std::chrono::milliseconds(2000);
+                        const auto open = [&]
+                        {
+                            for (const SXWindow& other : x.Tree(x.Root()))
+                            {
+                                if (other.mId == window.mId && other.mViewable)
+                                {
+                                    return true;
+                                }
+                            }
+                            return false;
+                        };
+                        while (open() && Clock::now() < closing)
+                        {
+                            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                        }
+                        if (open())
+                        {
+                            x.Key("Escape", true);
+                            x.Key("Escape", false);
+                            return;
+                        }
                         picked = true;
                         return;
                     }
@@ -1237,7 +1262,7 @@ protected:
                 x.Key("Escape", false);
             });
         mX.Click(field.mBounds.getCentre());
-        PluginHost::Pump(kPatienceMs, [&] { return picked.load(); });
+        PluginHost::Pump(kPatienceMs + 3000, [&] { return picked.load(); });
         picker.join();
         PluginHost::Pump(200);
         if (!picked)
