@@ -1284,6 +1284,8 @@ TEST_F(ChainInHost, ALoadShowsItsChainAndAChoiceSwapsTwoSlotsTheHostReadsBack)
     ASSERT_TRUE(LoadByStepping("Phase Chain")) << Entry("Toolbar_Preset_Preset").mText;
     EXPECT_TRUE(HeadersBecome({"Phaser", "Flanger", "Empty", "Empty"})) << ::testing::PrintToString(Headers());
     EXPECT_TRUE(Entry("Vacant3").mShowing);
+    Settle();
+    PluginHost::Pump(300);
     Screenshot("editor-chain-phase");
     ASSERT_TRUE(LoadByStepping("Stage Four")) << Entry("Toolbar_Preset_Preset").mText;
     EXPECT_TRUE(HeadersBecome({"Phaser", "Chorus", "Delay", "Overdrive"})) << ::testing::PrintToString(Headers());
@@ -1294,6 +1296,8 @@ TEST_F(ChainInHost, ALoadShowsItsChainAndAChoiceSwapsTwoSlotsTheHostReadsBack)
     ASSERT_TRUE(ChooseFromDropDown("Effects_Slot2_Choice", 3, 6));
     EXPECT_TRUE(HeadersBecome({"Delay", "Chorus", "Phaser", "Overdrive"})) << ::testing::PrintToString(Headers());
     EXPECT_FALSE(Entry("Switch_Delay_1").mToggled) << "a choice switched the effect on";
+    Settle();
+    PluginHost::Pump(300);
     Screenshot("editor-chain-swapped");
 
     // The host's state, restored into a new instance, holds both slots.
