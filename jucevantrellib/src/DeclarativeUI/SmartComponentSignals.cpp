@@ -4,8 +4,11 @@
 
 #include "AColour.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <functional>
+#include <vector>
 
 namespace Vantrel::JuceVantrelLib::DeclarativeUI
 {
@@ -31,6 +34,62 @@ template <typename Sig> bool Slot(SmartComponent& owner, const std::string& name
 using StringSlot = void(const std::string&);
 using IntSlot = void(int);
 using VoidSlot = void();
+
+// Room kept between sections pushed apart: their described gap, at most this.
+constexpr int kStackGap = 8;
+
+// Places the visible children top to bottom in their described order: each
+// stays where it was described unless the one above has grown into it, and
+// then it and all below move down by the overlap. The container's height
+// follows. Growing lists emit from their own layout, so nested calls are
+// dropped (message thread only).
+void StackChildren(SmartComponent& container)
+{
+    static bool stacking = false;
+    if (stacking)
+    {
+        return;
+    }
+    stacking = true;
+    std::vector<SmartComponent*> children;
+    for (juce::Component* child : container.getChildren())
+    {
+        auto* smart = dynamic_cast<SmartComponent*>(child);
+        if (smart != nullptr && smart->isVisible())
+        {
+            children.push_back(smart);
+        }
+    }
+    std::stable_sort(children.begin(), children.end(), [](const SmartComponent* a, const SmartComponent* b)
+                     { return a->GetXmlBounds().getY() < b->GetXmlBounds().getY(); });
+    const float scale = container.GetScale();
+    const auto scaled = [scale](int value) { return static_cast<int>(std::lround(static_cast<float>(value) * scale)); };
+    int shift = 0;
+    int bottom = 0;
+    int describedBottom = 0;
+    for (SmartComponent* child : children)
+    {
+        const juce::Rectangle<int> described = child->GetXmlBounds();
+        const int gap = scaled(std::clamp(described.getY() - describedBottom, 0, kStackGap));
+        int y = scaled(described.getY()) + shift;
+        if (y < bottom + gap)
+        {
+            shift += bottom + gap - y;
+            y = bottom + gap;
+        }
+        const juce::Rectangle<int> bounds = child->getBounds().withY(y);
+        // Kept where placed when the container's height changes, scaled with the view.
+        child->SetResizeMode(SmartComponent::kUsingScale);
+        container.UpdateEntryBounds(child, bounds);
+        child->setBounds(bounds);
+        bottom = y + child->getHeight();
+        describedBottom = described.getBottom();
+    }
+    const juce::Rectangle<int> own = container.GetXmlBounds();
+    const int margin = scaled(std::max(0, own.getHeight() - describedBottom));
+    container.SetSize(container.getWidth(), std::max(scaled(own.getHeight()) + shift, bottom + margin));
+    stacking = false;
+}
 
 } // namespace
 
@@ -177,6 +236,8 @@ bool SmartComponent::RegisterSlotImpl(const std::string& name)
         return Slot<VoidSlot>(*this, name, [self]() { self->setEnabled(true); });
     if (name == "SetDisabledVoid")
         return Slot<VoidSlot>(*this, name, [self]() { self->setEnabled(false); });
+    if (name == "StackChildren")
+        return Slot<VoidSlot>(*this, name, [self]() { StackChildren(*self); });
     return mRegisterListener != nullptr && mRegisterListener->onSmartComponentSlotRegistered(this, name);
 }
 

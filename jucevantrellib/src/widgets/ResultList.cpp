@@ -416,6 +416,19 @@ bool ResultList::keyPressed(const juce::KeyPress& key)
         NotifyDeleteRows(SelectionAsInts());
         return true;
     }
+    const bool pageUp = key.isKeyCode(juce::KeyPress::pageUpKey);
+    if (pageUp || key.isKeyCode(juce::KeyPress::pageDownKey))
+    {
+        // A page keeps one row of the last one in view; the viewport clamps.
+        if (mScrollHost == nullptr)
+        {
+            return false;
+        }
+        const juce::Rectangle<int> view = mScrollHost->GetViewArea();
+        const int page = std::max(GetRowHeight(), view.getHeight() - GetRowHeight());
+        mScrollHost->SetViewPosition(view.getX(), view.getY() + (pageUp ? -page : page));
+        return true;
+    }
     const bool up = key.isKeyCode(juce::KeyPress::upKey);
     if (!up && !key.isKeyCode(juce::KeyPress::downKey))
     {

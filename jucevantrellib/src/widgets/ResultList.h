@@ -59,7 +59,8 @@ struct SResultListColumn : Widgets::ResultListMaths::SColumnGeometry
 // A table painted row by row from a provider, so that it shows any number of
 // rows for the cost of the visible ones. Clicks are decided when the
 // double-click window ends; Ctrl toggles and Shift extends; up and down wrap.
-// Scrolls the zoomable component that holds it. Message thread only.
+// Scrolls the zoomable component that holds it: the selection kept in view,
+// Page Up and Page Down a page at a time. Message thread only.
 class ResultList : public DeclarativeUI::SmartComponent, public juce::MultiTimer
 {
 public:

@@ -2,12 +2,14 @@
 
 #include "dialogs/MessagePopup.h"
 #include "widgets/Button.h"
+#include "widgets/FilterItem.h"
 #include "widgets/PlaylistComponent.h"
 #include "widgets/PlaylistLivePanel.h"
 #include "widgets/PresetBrowserResultList.h"
 #include "widgets/SmartFilledComponent.h"
 #include "widgets/SmartSearchBar.h"
 #include "widgets/TextBox.h"
+#include "widgets/ZoomableComponent.h"
 
 #include "FakeParamModel.h"
 #include "Preset/PresetUtils.h"
@@ -22,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -374,4 +377,141 @@ TEST_F(BrowserWindow, TheWindowLooksFinished)
     EXPECT_EQ(mBuilt->mRoot.getLocalArea(mWindow, mWindow->getLocalBounds()), juce::Rectangle<int>(0, 0, 900, 600));
     EXPECT_GT(Ui::DistinctColours(image.getClippedImage({320, 100, 570, 290})), 4) << "rows are drawn";
     EXPECT_GT(Ui::DistinctColours(image.getClippedImage({10, 90, 300, 300})), 4) << "the filter lists are drawn";
+}
+
+namespace
+{
+
+// The window over a catalogue of many packs and rows.
+class BrowserAtScale : public BrowserWindow
+{
+protected:
+    static constexpr int kPacks = 60;
+    static constexpr int kRows = 5000;
+
+    void SetUp() override
+    {
+        Ui::UseUiResources();
+        mPresets.mPreferences["Pref_presetbrowserresultlist_column1_type"] = 1.0f;
+        mPresets.mPreferences["Pref_presetbrowserresultlist_column2_type"] = 5.0f;
+        mController = CatalogueTest::IdleControllerOf(mFolders, mPresets);
+        mController->InsertOrReplaceInstrument(static_cast<uint32_t>(GetThisInstrumentId()));
+        mController->RegisterInstrumentVariations();
+        const char* const types[] = {"Standard", "Processed", "Experimental", "Vintage Stage"};
+        for (int i = 0; i < kRows; ++i)
+        {
+            // Pack names of unequal widths, so the flow lines differ.
+            const int pack = i % kPacks;
+            Add("Pack " + std::to_string(pack) + std::string(static_cast<std::size_t>(pack % 7), 'x'),
+                "Preset " + std::to_string(i), types[i % 4], "D");
+        }
+        mController->filterResultList(true, false);
+        ASSERT_EQ(mController->GetModel().GetRows().size(), static_cast<std::size_t>(kRows));
+        Build();
+    }
+};
+
+} // namespace
+
+// However many packs grow the first list, no filter button or title overlaps
+// another, the first title stays where it was described and the scrolled
+// content reaches the last button.
+TEST_F(BrowserAtScale, TheFilterSectionsStackWithoutOverlap)
+{
+    auto* content = mBuilt->Find<DeclarativeUI::SmartComponent>("Filter Content");
+    ASSERT_NE(content, nullptr);
+    struct SBox
+    {
+        std::string mName;
+        juce::Rectangle<int> mBounds;
+    };
+    std::vector<SBox> boxes;
+    const auto inContent = [&](juce::Component& c) { return content->getLocalArea(&c, c.getLocalBounds()); };
+    for (const char* title : {"Packs Title", "Types Title", "Characteristics Title", "Variations Title"})
+    {
+        auto* label = mBuilt->Find<DeclarativeUI::SmartComponent>(title);
+        ASSERT_NE(label, nullptr) << title;
+        boxes.push_back({title, inContent(*label)});
+    }
+    int packButtons = 0;
+    for (const char* name : {"Packs Filter", "Types Filter", "Characteristics Filter", "Variations Filter"})
+    {
+        auto* list = mBuilt->Find<SmartFilledComponent>(name);
+        ASSERT_NE(list, nullptr) << name;
+        for (int i = 0; i < list->GetVisibleItemCount(); ++i)
+        {
+            FilterItem* item = list->GetItem(i);
+            if (item != nullptr && item->isVisible() && !item->getBounds().isEmpty())
+            {
+                boxes.push_back({std::string(name) + " " + item->GetText(), inContent(*item)});
+                packButtons += std::string(name) == "Packs Filter" ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_EQ(packButtons, kPacks);
+    int bottom = 0;
+    for (std::size_t a = 0; a < boxes.size(); ++a)
+    {
+        bottom = std::max(bottom, boxes[a].mBounds.getBottom());
+        for (std::size_t b = a + 1; b < boxes.size(); ++b)
+        {
+            EXPECT_FALSE(boxes[a].mBounds.intersects(boxes[b].mBounds))
+                << boxes[a].mName << " " << boxes[a].mBounds.toString() << " overlaps " << boxes[b].mName << " "
+                << boxes[b].mBounds.toString();
+        }
+    }
+    EXPECT_EQ(boxes.front().mBounds.getY(), 4) << "the first title keeps its place";
+    EXPECT_GE(content->getHeight(), bottom);
+    // The last pack lines over the first types, for a look.
+    auto* viewport = mBuilt->Find<ZoomableComponent>("Filter Viewport");
+    ASSERT_NE(viewport, nullptr);
+    viewport->SetViewPosition(0, boxes[1].mBounds.getY() - 200);
+    Ui::SavePng(Ui::Render(mBuilt->mRoot), std::string(CORVANA_UI_OUTPUT) + "/preset_browser_60_packs.png");
+}
+
+// The list of 5,000 rows scrolls in its viewport: the wheel and the page keys
+// move the first shown row; Up and Down keep the selected row in view, from
+// the top, the middle and the end (where Down wraps to the first row).
+TEST_F(BrowserAtScale, TheResultListScrollsThroughItsRows)
+{
+    PresetBrowserResultList* list = mWindow->GetResultList();
+    ZoomableComponent* host = list->GetScrollHost();
+    ASSERT_NE(host, nullptr) << "the list sits in a scrolling container";
+    const int h = list->GetRowHeight();
+    ASSERT_GT(h, 0);
+    EXPECT_GE(list->getHeight(), kRows * h);
+    const auto firstShown = [&] { return host->GetViewArea().getY() / h; };
+    const int pageRows = host->GetViewArea().getHeight() / h;
+    ASSERT_GT(pageRows, 3);
+
+    host->SetViewPosition(0, 0);
+    juce::MouseWheelDetails wheel{};
+    wheel.deltaY = -0.5f;
+    list->mouseWheelMove(Ui::MouseEventAt(*list, 20.0f, 20.0f, juce::ModifierKeys()), wheel);
+    const int afterWheel = firstShown();
+    EXPECT_GT(afterWheel, 0) << "the wheel scrolls down";
+
+    EXPECT_TRUE(list->keyPressed(juce::KeyPress(juce::KeyPress::pageDownKey)));
+    EXPECT_GE(firstShown(), afterWheel + pageRows - 2);
+    EXPECT_TRUE(list->keyPressed(juce::KeyPress(juce::KeyPress::pageUpKey)));
+    EXPECT_LE(std::abs(firstShown() - afterWheel), 1);
+
+    struct SCase
+    {
+        int mStart;
+        bool mUp;
+    };
+    for (const SCase& c : {SCase{0, false}, SCase{kRows / 2, false}, SCase{kRows / 2, true}, SCase{kRows - 3, false}})
+    {
+        list->SetSelectedRows({c.mStart}, true);
+        for (int step = 0; step < pageRows + 5; ++step)
+        {
+            ASSERT_TRUE(list->keyPressed(juce::KeyPress(c.mUp ? juce::KeyPress::upKey : juce::KeyPress::downKey)));
+            ASSERT_EQ(list->GetSelectedRows().size(), 1u);
+            const int row = list->GetSelectedRows().front();
+            const juce::Rectangle<int> view = host->GetViewArea();
+            EXPECT_TRUE(view.contains(juce::Rectangle<int>(view.getX(), row * h, 1, h)))
+                << "start " << c.mStart << " step " << step << ": row " << row << " outside " << view.toString();
+        }
+    }
 }
