@@ -1006,6 +1006,7 @@ TEST_F(ProductDescription, ComponentsAndActionsExpandWithUniqueTitles)
                                                "Variations Filter",
                                                "PRL Header",
                                                "PRL Header Fav Button",
+                                               "PRL Viewport",
                                                "PRL Body",
                                                "Browser Playlists",
                                                "Playlists",
