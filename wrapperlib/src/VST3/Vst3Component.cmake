@@ -144,14 +144,22 @@ if(_factory_projects AND TARGET corvana_demo_concert)
         VERBATIM)
 endif()
 
+# The processor and tone-engine libraries beside the bundle's binary, copied
+# on every build: a change to one of them alone does not relink the bundle.
+set(_library_copies COMMAND "${CMAKE_COMMAND}" -E make_directory "${_bundle_binaries}")
+set(_libraries)
 foreach(_library corvanaProcessor toneengine)
     if(TARGET ${_library})
-        add_dependencies(Corvana ${_library})
-        add_custom_command(TARGET Corvana POST_BUILD
-            COMMAND "${CMAKE_COMMAND}" -E copy_if_different "$<TARGET_FILE:${_library}>" "${_bundle_binaries}/"
-            VERBATIM)
+        list(APPEND _libraries ${_library})
+        list(APPEND _library_copies
+             COMMAND "${CMAKE_COMMAND}" -E copy_if_different "$<TARGET_FILE:${_library}>" "${_bundle_binaries}/")
     endif()
 endforeach()
+if(_libraries)
+    add_custom_target(corvana_bundle_libraries ${_library_copies} VERBATIM)
+    add_dependencies(corvana_bundle_libraries ${_libraries})
+    add_dependencies(Corvana corvana_bundle_libraries)
+endif()
 
 # Installed for the user running the target (their ~/.vst3, replaced as a
 # whole) by a target of its own, system-wide by the install rule.
