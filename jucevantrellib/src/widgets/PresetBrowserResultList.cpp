@@ -29,6 +29,8 @@ namespace
 {
 
 constexpr const char* kUnit = "PresetBrowserResultList";
+// A drag held still near an edge of the view keeps scrolling at this pace.
+constexpr int kDragRepeatMs = 40;
 // The icon glyphs of "Vantrel.ttf".
 const juce::String kFeaturedGlyph = juce::String::charToString(static_cast<juce::juce_wchar>(0xE900));
 const juce::String kStarGlyph = juce::String::charToString(static_cast<juce::juce_wchar>(0xE961));
@@ -314,6 +316,12 @@ juce::Image PresetBrowserResultList::MakeDragImage(const std::vector<int32_t>& r
 
 void PresetBrowserResultList::mouseDrag(const juce::MouseEvent& event)
 {
+    // Held near the top or bottom of the view, a drag scrolls the rows under it.
+    if (ZoomableComponent* host = GetScrollHost(); host != nullptr && GetRowHeight() > 0)
+    {
+        host->AutoScroll(event.x, event.y, GetRowHeight(), GetRowHeight());
+        beginDragAutoRepeat(kDragRepeatMs);
+    }
     if (mOwnDrag || event.getDistanceFromDragStart() < 7 ||
         static_cast<int>(GetSelectedRows().size()) > WM::kMaxDraggedRows)
     {

@@ -469,8 +469,8 @@ TEST_F(BrowserAtScale, TheFilterSectionsStackWithoutOverlap)
     Ui::SavePng(Ui::Render(mBuilt->mRoot), std::string(CORVANA_UI_OUTPUT) + "/preset_browser_60_packs.png");
 }
 
-// The list of 5,000 rows scrolls in its viewport: the wheel and the page keys
-// move the first shown row; Up and Down keep the selected row in view, from
+// The list of 5,000 rows scrolls in its viewport: the wheel, the page keys
+// and a drag at the edge move the first shown row; Up and Down keep the selected row in view, from
 // the top, the middle and the end (where Down wraps to the first row).
 TEST_F(BrowserAtScale, TheResultListScrollsThroughItsRows)
 {
@@ -495,6 +495,14 @@ TEST_F(BrowserAtScale, TheResultListScrollsThroughItsRows)
     EXPECT_GE(firstShown(), afterWheel + pageRows - 2);
     EXPECT_TRUE(list->keyPressed(juce::KeyPress(juce::KeyPress::pageUpKey)));
     EXPECT_LE(std::abs(firstShown() - afterWheel), 1);
+
+    // A drag held at the bottom edge of the view scrolls on; one in the middle does not.
+    host->SetViewPosition(0, 0);
+    const int viewHeight = host->GetViewArea().getHeight();
+    list->mouseDrag(Ui::MouseEventAt(*list, 20.0f, static_cast<float>(viewHeight / 2), Ui::LeftButton()));
+    EXPECT_EQ(host->GetViewArea().getY(), 0);
+    list->mouseDrag(Ui::MouseEventAt(*list, 20.0f, static_cast<float>(viewHeight - 2), Ui::LeftButton()));
+    EXPECT_GT(host->GetViewArea().getY(), 0) << "a drag at the edge scrolls";
 
     struct SCase
     {
