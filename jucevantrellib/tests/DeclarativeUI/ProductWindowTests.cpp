@@ -82,11 +82,15 @@ TEST_F(BuilderFixture, BrowseOpensThePresetBrowserPage)
         return component == nullptr ? juce::Rectangle<int>()
                                     : window.Base().getLocalArea(component->getParentComponent(), component->getBounds());
     };
-    // The results column: 10 + 240 + 8 across and 402 wide, under its header
-    // (the list's height follows its rows).
+    // The results column: 10 + 240 + 8 across and 402 wide, under its header;
+    // the list leaves its scrolling view room for the scroll bar (the list's
+    // height follows its rows).
+    const juce::Rectangle<int> column = placed("PRL Viewport");
+    EXPECT_EQ(column.getX(), 258);
+    EXPECT_EQ(column.getWidth(), 402);
     const juce::Rectangle<int> results = placed("PRL Body");
     EXPECT_EQ(results.getX(), 258);
-    EXPECT_EQ(results.getWidth(), 402);
+    EXPECT_EQ(results.getWidth(), 396);
     EXPECT_GE(results.getY(), placed("PRL Header").getBottom());
     EXPECT_LE(results.getBottom(), 660);
     const juce::Rectangle<int> name = placed("Toolbar_Preset_Preset");
