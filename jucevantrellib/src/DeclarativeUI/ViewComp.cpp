@@ -3,6 +3,7 @@
 #include "DeclarativeUI/BaseView.h"
 #include "DeclarativeUI/UILog.h"
 #include "OpenGLCalls.h"
+#include "OpenGLNames.h"
 #include "VantrelImageManager.h"
 #include "widgets/logic/RendererChoice.h"
 
@@ -19,6 +20,8 @@ constexpr int kAvailableHeightMargin = 22;
 constexpr int kNotReadyWaitMs = 50;
 constexpr size_t kImageCacheBytes = 31457280;
 constexpr uint32_t kDepthBufferBit = 0x00000100;
+// The texture units the 2D context may use for one image draw.
+constexpr uint32_t kPictureTextureUnits = 3;
 
 namespace RendererChoice = Widgets::RendererChoice;
 
@@ -354,6 +357,16 @@ void ViewComp::RenderFrame()
             g.drawImageAt(mTreeImage, 0, 0);
         }
     }
+    // The picture's draw leaves its texture bound and texturing enabled on the
+    // units it used: the widgets' untextured OpenGL drawing would sample it.
+    for (uint32_t unit = 0; unit < kPictureTextureUnits; ++unit)
+    {
+        GL().ActiveTexture(GLNames::kTexture0 + unit);
+        GL().BindTexture(GLNames::kTexture2D, 0);
+        GL().Disable(GLNames::kTexture2D);
+    }
+    GL().ActiveTexture(GLNames::kTexture0);
+    GL().UseProgram(0);
     if (!mOpenGLEnabled)
     {
         return;
