@@ -1312,4 +1312,35 @@ TEST_F(ChainInHost, ALoadShowsItsChainAndAChoiceSwapsTwoSlotsTheHostReadsBack)
     EXPECT_TRUE(HeadersBecome({"Delay", "Chorus", "Phaser", "Overdrive"})) << ::testing::PrintToString(Headers());
 }
 
+// A project restored right after the load, before the editor ever opened,
+// shows its own chain when the editor first opens, and keeps it.
+TEST_F(ChainInHost, ARestoreBeforeTheEditorFirstOpensShowsItsChain)
+{
+    Open();
+    ASSERT_TRUE(LoadByStepping("Phase Chain")) << Entry("Toolbar_Preset_Preset").mText;
+    EXPECT_TRUE(HeadersBecome({"Phaser", "Flanger", "Empty", "Empty"})) << ::testing::PrintToString(Headers());
+    // An edit of the chain after the load: the state holds more than the preset's name.
+    ASSERT_TRUE(ChooseFromDropDown("Effects_Slot3_Choice", 3, 6));
+    EXPECT_TRUE(HeadersBecome({"Phaser", "Delay", "Flanger", "Empty"})) << ::testing::PrintToString(Headers());
+    juce::MemoryBlock state;
+    mHost.Plugin()->getStateInformation(state);
+    ASSERT_GT(state.getSize(), 0u);
+    mHost.Unload();
+    UiMap().deleteFile();
+    Load();
+    mHost.Plugin()->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+    Open();
+    EXPECT_TRUE(HeadersBecome({"Phaser", "Delay", "Flanger", "Empty"})) << ::testing::PrintToString(Headers());
+    Settle();
+    juce::MemoryBlock held;
+    mHost.Plugin()->getStateInformation(held);
+    mHost.Unload();
+    UiMap().deleteFile();
+    Load();
+    Open();
+    mHost.Plugin()->setStateInformation(held.getData(), static_cast<int>(held.getSize()));
+    EXPECT_TRUE(HeadersBecome({"Phaser", "Delay", "Flanger", "Empty"})) << "the state saved after the editor opened: "
+                                                                          << ::testing::PrintToString(Headers());
+}
+
 } // namespace

@@ -658,6 +658,9 @@ private:
     void PostGuiVisible(uint32_t slot, float value);
     void MoveSlotToolbars(uint32_t slot, ISlotUIBuilder& builder);
     void NotifySlotParameters(uint32_t slot, int32_t origin);
+    // Set while every parameter is re-announced to the displays: a value
+    // held by a preset command then is no new press and loads nothing.
+    bool mRefreshingDisplays = false;
     template <typename Files, typename Function>
     void WalkPresetSampleFiles(JuceVantrelLib::PresetData& preset, Files& files, const Function& function);
 

@@ -185,7 +185,7 @@ void BaseController::ApplyDisplayRules(uint32_t id, const ParamValue& value, int
     {
         if (v != kEncoderCentre && v != 0.0f)
         {
-            if (browser != nullptr)
+            if (browser != nullptr && !mRefreshingDisplays)
             {
                 browser->RequestPresetLoad(EncoderStep(v), false);
             }
@@ -206,7 +206,7 @@ void BaseController::ApplyDisplayRules(uint32_t id, const ParamValue& value, int
     }
     else if (isHelper(kValidatePreset, id))
     {
-        if (browser != nullptr)
+        if (browser != nullptr && !mRefreshingDisplays)
         {
             if (v >= 0.5f)
             {

@@ -474,6 +474,13 @@ std::string BaseController::GetSlotUIBuilderContext(uint32_t slot)
 
 void BaseController::NotifySlotParameters(uint32_t slot, int32_t origin)
 {
+    struct RefreshGuard
+    {
+        bool& mFlag;
+        const bool mWas;
+        ~RefreshGuard() { mFlag = mWas; }
+    } guard{mRefreshingDisplays, mRefreshingDisplays};
+    mRefreshingDisplays = true;
     for (const bool host : {true, false})
     {
         const uint32_t count =

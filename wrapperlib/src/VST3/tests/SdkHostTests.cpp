@@ -2,17 +2,22 @@
 // connection proxies accept messages on the host's thread only.
 #include "SdkHost.h"
 
+#include "Preset/PresetData.h"
+
 #include "audioanalysis/AudioAnalysis.h"
 #include "testsupport/AllocationCounter.h"
 #include "testsupport/ScopedEnv.h"
 
 #include <pluginterfaces/base/ustring.h>
+#include <pluginterfaces/gui/iplugview.h>
 #include <pluginterfaces/vst/ivstmidicontrollers.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -613,4 +618,93 @@ TEST_F(SdkHostFixture, LearnedControllerMoveReachesTheHost)
                                                                    ThreadRecordingHandler::eCall::kEnd}));
     EXPECT_DOUBLE_EQ(performedValue, 1.0);
     EXPECT_DOUBLE_EQ(mController->getParamNormalized(target), 1.0);
+}
+
+// A project restored right after the load, before the editor ever opened: the
+// restored chain of effects (parameters the host does not see, carried in the
+// state) is what the controller and the component save, the component plays
+// the same, and it still holds once the editor is built (under a display) and
+// after it is closed.
+TEST_F(SdkHostFixture, RestoreBeforeTheEditorFirstOpensHoldsThroughItsFirstBuild)
+{
+    using Vantrel::JuceVantrelLib::PresetData;
+    const auto read = [](IPtr<MemoryStream> stream)
+    {
+        PresetData record;
+        std::istringstream text(std::string(stream->getData(), static_cast<size_t>(stream->getSize())));
+        Vantrel::JuceVantrelLib::ReadPresetArchive(record, text);
+        return record;
+    };
+    const std::vector<std::string> slots = {"FX in slot 2", "FX in slot 3", "FX in slot 4", "FX in slot 5"};
+    // The defaults are items 1, 2, 3 and 5 of six: a chain of other items.
+    const std::vector<float> chain = {0.8F, 0.0F, 1.0F, 0.4F};
+    PresetData record = read(ComponentState());
+    for (size_t i = 0; i < slots.size(); ++i)
+    {
+        ASSERT_EQ(record.mParamValues.count(slots[i]), 1u) << slots[i];
+        ASSERT_NE(record.mParamValues[slots[i]], chain[i]) << slots[i];
+        record.mParamValues[slots[i]] = chain[i];
+    }
+    std::ostringstream archive;
+    Vantrel::JuceVantrelLib::WritePresetArchive(archive, record);
+    const std::string bytes = archive.str();
+    const auto stream = [&bytes]
+    {
+        IPtr<MemoryStream> state = owned(new MemoryStream);
+        state->write(const_cast<char*>(bytes.data()), static_cast<int32>(bytes.size()), nullptr);
+        state->seek(0, IBStream::kIBSeekSet, nullptr);
+        return state;
+    };
+
+    Stop();
+    ASSERT_EQ(mComponent->setState(stream()), kResultOk);
+    Start();
+    ASSERT_EQ(mController->setComponentState(stream()), kResultOk);
+    ASSERT_EQ(mController->setState(stream()), kResultOk);
+    // Each passage after the glides and tails before it have settled.
+    const int settle = 2 * static_cast<int>(kRate) / kBlock;
+    Render(settle, false);
+    Stop();
+    Start();
+    const std::vector<float> reference = Render(40, true, 39);
+
+    const auto expectChain = [&](const char* when)
+    {
+        SCOPED_TRACE(when);
+        Render(4, false);
+        const PresetData component = read(ComponentState());
+        const PresetData controller = read(ControllerState());
+        for (size_t i = 0; i < slots.size(); ++i)
+        {
+            const auto held = component.mParamValues.find(slots[i]);
+            ASSERT_NE(held, component.mParamValues.end()) << slots[i];
+            EXPECT_NEAR(held->second, chain[i], 1e-6) << "component, " << slots[i];
+            const auto shown = controller.mParamValues.find(slots[i]);
+            ASSERT_NE(shown, controller.mParamValues.end()) << slots[i];
+            EXPECT_NEAR(shown->second, chain[i], 1e-6) << "controller, " << slots[i];
+        }
+        Render(settle, false);
+        Stop();
+        Start();
+        const std::vector<float> played = Render(40, true, 39);
+        ASSERT_EQ(played.size(), reference.size());
+        size_t differing = 0;
+        for (size_t i = 0; i < played.size(); ++i)
+        {
+            differing += played[i] != reference[i] ? 1 : 0;
+        }
+        EXPECT_EQ(differing, 0u);
+    };
+    expectChain("restored, no editor yet");
+
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0')
+    {
+        return;
+    }
+    IPtr<IPlugView> view = owned(mController->createView(ViewType::kEditor));
+    ASSERT_TRUE(view);
+    expectChain("the editor built");
+    view = nullptr;
+    expectChain("the editor closed");
 }

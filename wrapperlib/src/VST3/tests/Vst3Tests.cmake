@@ -64,7 +64,7 @@ endif()
 if(TARGET audioanalysis)
     corvana_add_gtest(vst3_sdkhost_tests LABEL integration
         SOURCES "${CMAKE_CURRENT_LIST_DIR}/SdkHostTests.cpp"
-        LIBS vst3host vst3sdk audioanalysis)
+        LIBS vst3host vst3sdk audioanalysis presetmodel)
     target_include_directories(vst3_sdkhost_tests PRIVATE "${CMAKE_CURRENT_LIST_DIR}")
     add_dependencies(vst3_sdkhost_tests Corvana)
     target_compile_definitions(vst3_sdkhost_tests PRIVATE CORVANA_BUNDLE_BINARY="$<TARGET_FILE:Corvana>")
