@@ -292,12 +292,7 @@ bool RenderThroughPlugin(const SRenderOptions& options, const SPluginOptions& pl
                          SRenderResult& result, std::string& error)
 {
     SMidiFile midi;
-    if (!ReadMidiFile(options.mInput, midi, error))
-    {
-        return false;
-    }
-    error = LengthRefusal(options, midi.mLengthSeconds);
-    if (!error.empty())
+    if (!ReadRenderInput(options, midi, error))
     {
         return false;
     }

@@ -1,5 +1,7 @@
 #include "Renderer.h"
 
+#include "MidiFile.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -22,6 +24,16 @@ std::string LengthRefusal(const SRenderOptions& options, double midiSeconds)
         "--max-seconds allows; nothing rendered (a larger --max-seconds renders it)",
         whole / 3600, whole / 60 % 60, whole % 60, std::ceil(longest), options.mMaxSeconds);
     return text;
+}
+
+bool ReadRenderInput(const SRenderOptions& options, SMidiFile& midi, std::string& error)
+{
+    if (!ReadMidiFile(options.mInput, midi, error))
+    {
+        return false;
+    }
+    error = LengthRefusal(options, midi.mLengthSeconds);
+    return error.empty();
 }
 
 } // namespace Vantrel::Render

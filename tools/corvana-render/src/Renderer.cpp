@@ -22,6 +22,16 @@ constexpr uint32_t kSustainParameter = 0;
 constexpr uint32_t kPitchBendParameter = 84;
 constexpr double kPreRollSeconds = 0.25;
 
+// The processor's parameters as a parameter file names them.
+std::vector<SParamEntry> EntriesOf(const ProcessorHost& host)
+{
+    std::vector<SParamEntry> entries;
+    for (std::size_t i = 0; i < host.ParamInfos().size(); ++i)
+        entries.push_back({host.ParamIds()[i], host.ParamInfos()[i].mName, host.ParamInfos()[i].mValuesNb,
+                           IsActionParameter(host.ParamIds()[i])});
+    return entries;
+}
+
 } // namespace
 
 bool ListProcessorParameters(const SRenderOptions& options, std::string& text, std::string& error)
@@ -32,10 +42,7 @@ bool ListProcessorParameters(const SRenderOptions& options, std::string& text, s
         error = host.Error();
         return false;
     }
-    std::vector<SParamEntry> entries;
-    for (std::size_t i = 0; i < host.ParamInfos().size(); ++i)
-        entries.push_back({host.ParamIds()[i], host.ParamInfos()[i].mName, host.ParamInfos()[i].mValuesNb,
-                           IsActionParameter(host.ParamIds()[i])});
+    const std::vector<SParamEntry> entries = EntriesOf(host);
     std::map<int, float> defaults;
     try
     {
@@ -62,12 +69,7 @@ bool ListProcessorParameters(const SRenderOptions& options, std::string& text, s
 bool Render(const SRenderOptions& options, const AudioSink& sink, SRenderResult& result, std::string& error)
 {
     SMidiFile midi;
-    if (!ReadMidiFile(options.mInput, midi, error))
-    {
-        return false;
-    }
-    error = LengthRefusal(options, midi.mLengthSeconds);
-    if (!error.empty())
+    if (!ReadRenderInput(options, midi, error))
     {
         return false;
     }
@@ -79,10 +81,7 @@ bool Render(const SRenderOptions& options, const AudioSink& sink, SRenderResult&
         return false;
     }
 
-    std::vector<SParamEntry> entries;
-    for (std::size_t i = 0; i < host.ParamInfos().size(); ++i)
-        entries.push_back({host.ParamIds()[i], host.ParamInfos()[i].mName, host.ParamInfos()[i].mValuesNb,
-                           IsActionParameter(host.ParamIds()[i])});
+    const std::vector<SParamEntry> entries = EntriesOf(host);
     std::map<int, float> settings;
     try
     {

@@ -70,6 +70,11 @@ extern const char* const kDefaultParameterText;
 // limit, else the reason it is refused.
 std::string LengthRefusal(const SRenderOptions& options, double midiSeconds);
 
+struct SMidiFile;
+// Reads the options' MIDI file and refuses it where it is longer than the
+// options allow; the reason comes back in error.
+bool ReadRenderInput(const SRenderOptions& options, SMidiFile& midi, std::string& error);
+
 // Reads the MIDI file, loads the processor and renders the file through it.
 // Errors come back as one line of text (without the program name).
 bool Render(const SRenderOptions& options, const AudioSink& sink, SRenderResult& result, std::string& error);

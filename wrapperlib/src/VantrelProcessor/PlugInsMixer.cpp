@@ -273,6 +273,30 @@ int32 EventOffset(IEventList& events, int32 index)
     return events.getEvent(index, event) == kResultTrue ? event.sampleOffset : 0;
 }
 
+using PartChannels = std::array<std::array<Sample32*, PlugInsMixer::kMaxBusChannels>, 2>;
+
+// The first two of the host's buses as seen from frame offset on, their
+// channel pointers in channels; returns how many buses there are.
+int32 OffsetBuses(const AudioBusBuffers* host, int32 hostBuses, int32 offset, std::array<AudioBusBuffers, 2>& buses,
+                  PartChannels& channels)
+{
+    const int32 count = std::min<int32>(hostBuses, 2);
+    for (int32 b = 0; b < count && host; ++b)
+    {
+        const auto bus = static_cast<size_t>(b);
+        buses[bus] = host[b];
+        const int32 used = std::min<int32>(host[b].numChannels, PlugInsMixer::kMaxBusChannels);
+        buses[bus].numChannels = used;
+        for (int32 c = 0; c < used; ++c)
+        {
+            Sample32* base = host[b].channelBuffers32 ? host[b].channelBuffers32[c] : nullptr;
+            channels[bus][static_cast<size_t>(c)] = base ? base + offset : nullptr;
+        }
+        buses[bus].channelBuffers32 = host[b].channelBuffers32 ? channels[bus].data() : nullptr;
+    }
+    return count;
+}
+
 } // namespace
 
 bool PlugInsMixer::Process(const Steinberg::Vst::ProcessData& data)
@@ -377,45 +401,14 @@ void PlugInsMixer::ProcessPart(const Steinberg::Vst::ProcessData& data, int32 of
     ChunkEvents& eventList = *mChunkEvents;
     std::array<AudioBusBuffers, 2> inputs{};
     std::array<AudioBusBuffers, 2> outputs{};
-    std::array<std::array<Sample32*, kMaxBusChannels>, 2> inputChannels{};
-    std::array<std::array<Sample32*, kMaxBusChannels>, 2> outputChannels{};
+    PartChannels inputChannels{};
+    PartChannels outputChannels{};
     Steinberg::Vst::ProcessData chunk = data;
     chunk.numSamples = window.mLength;
-    const int32 inputBuses = std::min<int32>(data.numInputs, 2);
-    for (int32 b = 0; b < inputBuses && data.inputs; ++b)
-    {
-        inputs[static_cast<size_t>(b)] = data.inputs[b];
-        const int32 channels = std::min<int32>(data.inputs[b].numChannels, kMaxBusChannels);
-        inputs[static_cast<size_t>(b)].numChannels = channels;
-        for (int32 c = 0; c < channels; ++c)
-        {
-            Sample32* base =
-                data.inputs[b].channelBuffers32 ? data.inputs[b].channelBuffers32[c] : nullptr;
-            inputChannels[static_cast<size_t>(b)][static_cast<size_t>(c)] =
-                base ? base + offset : nullptr;
-        }
-        inputs[static_cast<size_t>(b)].channelBuffers32 =
-            data.inputs[b].channelBuffers32 ? inputChannels[static_cast<size_t>(b)].data() : nullptr;
-    }
+    const int32 inputBuses = OffsetBuses(data.inputs, data.numInputs, offset, inputs, inputChannels);
     chunk.numInputs = inputBuses;
     chunk.inputs = inputBuses > 0 ? inputs.data() : nullptr;
-    const int32 outputBuses = std::min<int32>(data.numOutputs, 2);
-    for (int32 b = 0; b < outputBuses && data.outputs; ++b)
-    {
-        outputs[static_cast<size_t>(b)] = data.outputs[b];
-        const int32 channels = std::min<int32>(data.outputs[b].numChannels, kMaxBusChannels);
-        outputs[static_cast<size_t>(b)].numChannels = channels;
-        for (int32 c = 0; c < channels; ++c)
-        {
-            Sample32* base =
-                data.outputs[b].channelBuffers32 ? data.outputs[b].channelBuffers32[c] : nullptr;
-            outputChannels[static_cast<size_t>(b)][static_cast<size_t>(c)] =
-                base ? base + offset : nullptr;
-        }
-        outputs[static_cast<size_t>(b)].channelBuffers32 =
-            data.outputs[b].channelBuffers32 ? outputChannels[static_cast<size_t>(b)].data()
-                                             : nullptr;
-    }
+    const int32 outputBuses = OffsetBuses(data.outputs, data.numOutputs, offset, outputs, outputChannels);
     chunk.numOutputs = outputBuses;
     chunk.outputs = outputBuses > 0 ? outputs.data() : nullptr;
     // A part of no frames carries events only: its parameter points belong
