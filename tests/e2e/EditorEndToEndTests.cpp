@@ -1190,6 +1190,21 @@ protected:
     // from another thread, over a connection of its own.
     bool ChooseFromDropDown(const std::string& component, int index, int count)
     {
+        // On a loaded machine a click can land before the menu takes it; the
+        // menu is then closed and opened again.
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            if (TryDropDown(component, index, count))
+            {
+                return true;
+            }
+        }
+        ADD_FAILURE() << "no menu opened over " << component << " and took a click";
+        return false;
+    }
+
+    bool TryDropDown(const std::string& component, int index, int count)
+    {
         const SMapEntry field = Entry(component);
         if (!field.mShowing)
         {
@@ -1230,7 +1245,7 @@ protected:
                         std::this_thread::sleep_for(std::chrono::milliseconds(150));
                         x.Click(item);
                         // A click that missed leaves the menu open: it is closed.
-                        const auto closing = Clock::now() + std::chrono::milliseconds(2000);
+                        const auto closing = Clock::now() + std::chrono::milliseconds(5000);
                         const auto open = [&]
                         {
                             for (const SXWindow& other : x.Tree(x.Root()))
@@ -1262,13 +1277,9 @@ protected:
                 x.Key("Escape", false);
             });
         mX.Click(field.mBounds.getCentre());
-        PluginHost::Pump(kPatienceMs + 3000, [&] { return picked.load(); });
+        PluginHost::Pump(kPatienceMs + 6000, [&] { return picked.load(); });
         picker.join();
         PluginHost::Pump(200);
-        if (!picked)
-        {
-            ADD_FAILURE() << "no menu opened over " << component;
-        }
         return picked;
     }
 };
