@@ -123,9 +123,11 @@ void FxProcessor::Init(uint8_t*, KernelGlobals* globals)
     // chain, so Init allocates nothing more.
     mContext.tempo = 120.0f;
     mContext.frameCount = kBlockSize;
-    // The amplifier's impulses wait for the rate the host asks for.
+    // The amplifier's impulses wait for the rate the host asks for; those of
+    // the usual rates are built meanwhile off this thread.
     SetEffectRates(44100.0f);
     mAmp->SetRateConstants(44100.0f);
+    mAmp->AnticipateUsualRates();
     mAmpChoice = 0;
     mSmoothedLevel = 0.0f;
     mLevel = 0.0f;

@@ -10,10 +10,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <new>
+#include <thread>
 #include <vector>
 
 namespace Vantrel::dsp
@@ -23,6 +25,8 @@ namespace
 {
 
 std::atomic<int> gPreparerStarts{0};
+std::atomic<int> gAnticipatedBuilds{0};
+std::atomic<int> gSetsBuilt{0};
 
 bool SameRequest(const CabinetRequest& a, const CabinetRequest& b)
 {
@@ -33,51 +37,133 @@ bool SameRequest(const CabinetRequest& a, const CabinetRequest& b)
 // The sets built in this process, by request, while a convolver lives: an
 // instance after the first, at the same rate and settings, copies one
 // instead of resampling and partitioning the spring response again, which
-// gives the same bits.
+// gives the same bits. A set under way is waited for rather than built twice;
+// sets of anticipated rates are built ahead on a thread of their own.
 class BuiltSets
 {
 public:
     static constexpr size_t kKept = 4;
+
+    ~BuiltSets()
+    {
+        if (mAhead.joinable())
+            mAhead.join();
+    }
 
     void AddUser()
     {
         std::lock_guard<std::mutex> lock(mMutex);
         ++mUsers;
     }
-    // The last user's departure frees them.
+    // The last user's departure ends the builds ahead and frees the sets.
     void RemoveUser()
     {
         std::vector<std::shared_ptr<const CabinetImpulses>> freed;
-        std::lock_guard<std::mutex> lock(mMutex);
-        if (--mUsers == 0)
+        std::thread ahead;
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            if (--mUsers != 0)
+                return;
             freed.swap(mSets);
+            mAnticipated = false;
+            mAheadCount = 0;
+            ahead.swap(mAhead);
+        }
+        // A set it finishes now is not kept: no user is left.
+        if (ahead.joinable())
+            ahead.join();
     }
-    std::shared_ptr<const CabinetImpulses> Find(const CabinetRequest& request)
+    // The kept set for the request; otherwise, after waiting for a build of it
+    // under way, null with the build claimed by the caller (Release ends it).
+    std::shared_ptr<const CabinetImpulses> FindOrClaim(const CabinetRequest& request)
     {
-        std::lock_guard<std::mutex> lock(mMutex);
-        for (const auto& set : mSets)
-            if (SameRequest(set->request, request))
-                return set;
+        std::unique_lock<std::mutex> lock(mMutex);
+        for (;;)
+        {
+            for (const auto& set : mSets)
+                if (SameRequest(set->request, request))
+                    return set;
+            bool underWay = false;
+            for (const CabinetRequest& pending : mPending)
+                underWay = underWay || SameRequest(pending, request);
+            if (!underWay)
+                break;
+            mPendingDone.wait(lock);
+        }
+        mPending.push_back(request);
         return nullptr;
     }
-    void Keep(std::shared_ptr<const CabinetImpulses> set)
+    // Ends a claimed build, keeping the set when there is one (and memory for
+    // it). Never throws, so that no claim stays behind.
+    void Release(const CabinetRequest& request, std::shared_ptr<const CabinetImpulses> set) noexcept
     {
         std::shared_ptr<const CabinetImpulses> dropped;
-        std::lock_guard<std::mutex> lock(mMutex);
-        if (mUsers == 0)
-            return;
-        if (mSets.size() == kKept)
         {
-            dropped = std::move(mSets.front());
-            mSets.erase(mSets.begin());
+            std::lock_guard<std::mutex> lock(mMutex);
+            for (size_t k = 0; k < mPending.size(); ++k)
+                if (SameRequest(mPending[k], request))
+                {
+                    mPending.erase(mPending.begin() + static_cast<std::ptrdiff_t>(k));
+                    break;
+                }
+            if (set && mUsers > 0)
+            {
+                if (mSets.size() == kKept)
+                {
+                    dropped = std::move(mSets.front());
+                    mSets.erase(mSets.begin());
+                }
+                try
+                {
+                    mSets.push_back(std::move(set));
+                }
+                catch (...)
+                {
+                }
+            }
         }
-        mSets.push_back(std::move(set));
+        mPendingDone.notify_all();
+    }
+    // Starts the builds ahead, once while users live.
+    template <typename BuildFn> void Anticipate(const CabinetRequest* requests, int count, BuildFn build)
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        if (mAnticipated || mUsers == 0 || count <= 0)
+            return;
+        mAnticipated = true;
+        mAheadCount = std::min(count, static_cast<int>(CabinetConvolver::kMaxAnticipated));
+        mAheadNext = 0;
+        for (int k = 0; k < mAheadCount; ++k)
+            mAheadRequests[k] = requests[k];
+        mAhead = std::thread(
+            [this, build]
+            {
+                pthread_setname_np(pthread_self(), "impulse ahead");
+                for (;;)
+                {
+                    CabinetRequest request;
+                    {
+                        std::lock_guard<std::mutex> lock(mMutex);
+                        if (mAheadNext >= mAheadCount)
+                            return;
+                        request = mAheadRequests[mAheadNext++];
+                    }
+                    build(request);
+                }
+            });
     }
 
 private:
     std::mutex mMutex;
+    std::condition_variable mPendingDone;
     int mUsers = 0;
     std::vector<std::shared_ptr<const CabinetImpulses>> mSets;
+    std::vector<CabinetRequest> mPending;
+    bool mAnticipated = false;
+    CabinetRequest mAheadRequests[CabinetConvolver::kMaxAnticipated];
+    int mAheadCount = 0;
+    int mAheadNext = 0;
+    std::thread mAhead;
 };
 
 BuiltSets& Built()
@@ -184,6 +270,57 @@ int CabinetConvolver::ThreadStartsForTest()
     return gPreparerStarts.load(std::memory_order_relaxed);
 }
 
+int CabinetConvolver::AnticipatedBuildsForTest()
+{
+    return gAnticipatedBuilds.load(std::memory_order_relaxed);
+}
+
+int CabinetConvolver::SetsBuiltForTest()
+{
+    return gSetsBuilt.load(std::memory_order_relaxed);
+}
+
+void CabinetConvolver::AnticipateRates(const float* rates, int count)
+{
+    CabinetRequest requests[kMaxAnticipated];
+    int kept = 0;
+    for (int k = 0; k < count && kept < kMaxAnticipated; ++k)
+    {
+        if (!(rates[k] > 0.0f && rates[k] <= kMaxRate))
+            continue;
+        CabinetRequest request = CurrentRequest(rates[k]);
+        // As RequestRate asks: the spring slot when none is chosen.
+        if (request.active == 2)
+            request.active = 0;
+        requests[kept++] = request;
+    }
+    Built().Anticipate(requests, kept,
+                       [](const CabinetRequest& request)
+                       {
+                           try
+                           {
+                               if (Built().FindOrClaim(request))
+                                   return;
+                           }
+                           catch (...)
+                           {
+                               return; // out of memory: the set-up builds it
+                           }
+                           std::unique_ptr<CabinetImpulses> set(BuildNew(request));
+                           gAnticipatedBuilds.fetch_add(1, std::memory_order_relaxed);
+                           std::shared_ptr<const CabinetImpulses> kept;
+                           try
+                           {
+                               if (set && set->complete)
+                                   kept.reset(set.release());
+                           }
+                           catch (...)
+                           {
+                           }
+                           Built().Release(request, std::move(kept));
+                       });
+}
+
 bool CabinetConvolver::FillSlot(Platform::ImpulseBuffer& slot, int source, const CabinetRequest& request)
 {
     const Source src = SlotSource(source);
@@ -257,14 +394,36 @@ Platform::ConvolutionCorePtr CabinetConvolver::PrepareOffline(const Platform::Im
 
 CabinetImpulses* CabinetConvolver::Build(const CabinetRequest& request)
 {
-    if (const std::shared_ptr<const CabinetImpulses> built = Built().Find(request))
+    std::shared_ptr<const CabinetImpulses> built;
+    bool claimed = false;
+    try
+    {
+        built = Built().FindOrClaim(request);
+        claimed = !built;
+    }
+    catch (...)
+    {
+    }
+    if (built)
+    {
         if (CabinetImpulses* copy = CopySet(*built))
             return copy;
+    }
+    if (!claimed)
+        return BuildNew(request);
     CabinetImpulses* set = BuildNew(request);
     // Kept only whole: a set short of memory is built again next time.
-    if (set && set->complete)
-        if (CabinetImpulses* kept = CopySet(*set))
-            Built().Keep(std::shared_ptr<const CabinetImpulses>(kept));
+    std::shared_ptr<const CabinetImpulses> kept;
+    try
+    {
+        if (set && set->complete)
+            if (CabinetImpulses* copy = CopySet(*set))
+                kept.reset(copy);
+    }
+    catch (...)
+    {
+    }
+    Built().Release(request, std::move(kept));
     return set;
 }
 
@@ -272,6 +431,7 @@ CabinetImpulses* CabinetConvolver::BuildNew(const CabinetRequest& request)
 {
     // The same bits whichever thread builds, whatever its floating-point mode.
     ScopedDenormalsAllowed ieeeMode;
+    gSetsBuilt.fetch_add(1, std::memory_order_relaxed);
     auto* set = new (std::nothrow) CabinetImpulses();
     if (!set)
         return nullptr;

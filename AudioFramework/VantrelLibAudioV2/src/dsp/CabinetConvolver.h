@@ -107,6 +107,17 @@ public:
     // Posts a preparation for the rate with the current factors and active
     // index; returns at once and allocates nothing. Returns the request's serial.
     uint32_t RequestRate(float rate);
+    // Has a thread of the process build, one after the other, the sets that a
+    // request at each of these rates (up to kMaxAnticipated) with the current
+    // factors would build, and keep them among the process's sets: a later
+    // request at one of them copies a set, or waits for the build under way,
+    // instead of building its own. Once while convolvers live in the process.
+    // Returns at once. Set-up thread.
+    static constexpr int kMaxAnticipated = 2;
+    void AnticipateRates(const float* rates, int count);
+    // Test hooks: sets built ahead, and sets built at all, in this process.
+    static int AnticipatedBuildsForTest();
+    static int SetsBuiltForTest();
     // Waits until the request with that serial has been prepared. Set-up
     // threads, or the audio thread while rendering offline.
     void WaitPrepared(uint32_t serial);

@@ -391,6 +391,7 @@ void CircuitConvolver::SetRateConstants(float rate)
 
 void CircuitConvolver::SetSampleRate(float rate)
 {
+    mSpeculative = false;
     SetRateConstants(rate);
     const bool current = mCabinet->sampleRate == rate && mCabinet->activeIndex == 0 && !mCabinet->IsMuted() &&
                          mRequestedRate == rate;
@@ -403,7 +404,16 @@ void CircuitConvolver::SetSampleRate(float rate)
 
 void CircuitConvolver::PrepareForRate(float rate)
 {
-    SetSampleRate(rate);
+    if (mSpeculative && rate == mRequestedRate)
+    {
+        // The request posted ahead is this one: waited for, not posted again.
+        mSpeculative = false;
+        SetRateConstants(rate);
+    }
+    else
+    {
+        SetSampleRate(rate);
+    }
     if (!(rate > 0.0f && std::isfinite(rate)))
         return;
     mCabinet->WaitPrepared(mRequestSerial);
@@ -413,6 +423,19 @@ void CircuitConvolver::PrepareForRate(float rate)
         mSeenRate = rate;
         mRatePending = false;
     }
+}
+
+void CircuitConvolver::AnticipateUsualRates()
+{
+    static constexpr float kOwnRate = 48000.0f;
+    static constexpr float kProcessRates[] = {44100.0f};
+    if (mCabinet->sampleRate != kOwnRate && mRequestedRate != kOwnRate)
+    {
+        mRequestedRate = kOwnRate;
+        mRequestSerial = mCabinet->RequestRate(kOwnRate);
+        mSpeculative = true;
+    }
+    mCabinet->AnticipateRates(kProcessRates, 1);
 }
 
 void CircuitConvolver::Reset()

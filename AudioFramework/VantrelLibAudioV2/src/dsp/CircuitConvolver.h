@@ -95,6 +95,13 @@ public:
     // that the first block at the rate already has its reverb. It blocks: set-up
     // threads only.
     void PrepareForRate(float fs);
+    // Has the impulses of the hosts' usual rates prepared ahead, off the
+    // calling thread, so that the host's set-up at one of them finds them
+    // ready: this amplifier's own for 48 kHz (adopted by PrepareForRate at that
+    // rate without a new request), the process's for 44.1 kHz
+    // (CabinetConvolver::AnticipateRates). Changes nothing of the sound before
+    // the set-up. Returns at once.
+    void AnticipateUsualRates();
     void Reset();
     int32_t Process(const float* const* in, int32_t inCount, float* const* out, int32_t outCount,
                     const ModuleProcessInfo* info);
@@ -219,6 +226,8 @@ private:
     bool mRatePending = false;
     float mRequestedRate = 0.0f;
     uint32_t mRequestSerial = 0;
+    // The request posted by AnticipateUsualRates, not yet taken up by a set-up.
+    bool mSpeculative = false;
 };
 
 } // namespace Vantrel::dsp

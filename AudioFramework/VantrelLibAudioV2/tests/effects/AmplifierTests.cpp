@@ -836,6 +836,63 @@ TEST(CircuitConvolver, FurtherAmplifiersRenderAsTheFirst)
     }
 }
 
+// The impulses of the usual rates, prepared ahead while the host has not yet
+// set up, are those an amplifier builds for itself: its first real-time
+// blocks after the set-up already carry the reverb, sample for sample, and no
+// set is built twice, for this amplifier or a further one.
+TEST(CircuitConvolver, ImpulsesPreparedAheadRenderAsThoseBuiltAtTheSetUp)
+{
+    auto render = [](CircuitConvolver& amp, float rate)
+    {
+        const auto x = Sine(static_cast<int>(0.25 * rate), 330.0, rate);
+        std::vector<float> y(x.size());
+        ModuleProcessInfo info{120.0f, rate, 32, 0};
+        for (size_t pos = 0; pos < x.size(); pos += 32)
+        {
+            const float* in[1] = {x.data() + pos};
+            float* out[1] = {y.data() + pos};
+            info.frameCount = static_cast<int32_t>(std::min<size_t>(32, x.size() - pos));
+            amp.Process(in, 1, out, 1, &info);
+        }
+        return y;
+    };
+    auto makeAhead = []
+    {
+        auto amp = std::make_unique<CircuitConvolver>();
+        SetControls(*amp, {0.5f, 0.5f, 0.5f, 0.5f, 0.0f, 0.5f, 0.3f, 0.5f, 0.0f, 0.5f, 0.0f});
+        amp->AnticipateUsualRates();
+        return amp;
+    };
+    for (const float rate : {48000.0f, 44100.0f, 96000.0f})
+    {
+        std::vector<float> alone;
+        {
+            auto amp = MakeAmp(rate);
+            alone = render(*amp, rate);
+        }
+        const int built = CabinetConvolver::SetsBuiltForTest();
+        auto amp = makeAhead();
+        EXPECT_EQ(amp->Cabinet().Slot(0).GetLength(), 0) << "nothing is adopted before the set-up";
+        amp->PrepareForRate(rate);
+        EXPECT_EQ(amp->Cabinet().sampleRate, rate);
+        EXPECT_FALSE(amp->Cabinet().IsMuted());
+        EXPECT_TRUE(render(*amp, rate) == alone) << rate;
+        auto further = makeAhead();
+        further->PrepareForRate(rate);
+        EXPECT_TRUE(render(*further, rate) == alone) << rate;
+        further.reset();
+        amp.reset();
+        // Each rate at most once: 48 kHz ahead, or not at all when the set-up
+        // asked for another rate before it began; 44.1 kHz ahead or for the
+        // set-up; any other rate for the set-up.
+        const int sets = CabinetConvolver::SetsBuiltForTest() - built;
+        if (rate == 48000.0f)
+            EXPECT_EQ(sets, 2);
+        else
+            EXPECT_LE(sets, rate == 96000.0f ? 3 : 2) << rate;
+    }
+}
+
 TEST(CircuitConvolver, SlotLengthsAndScalingPerRate)
 {
     const float* spring = Vantrel::dsp::kSpringImpulse;
