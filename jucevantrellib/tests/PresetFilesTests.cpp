@@ -165,6 +165,30 @@ TEST_F(PresetFiles, FirstRunOnAFullDiskIsSeededOnceThereIsSpace)
     }
 }
 
+// Each start checks every seeded file: one still as shipped and one the user
+// saved over with another preset stay as they are; a broken one is seeded
+// again.
+TEST_F(PresetFiles, SeedingKeepsShippedAndUserEditedFiles)
+{
+    const std::string shippedInit = Archive(MakePreset("Factory", "Init"));
+    const std::string shippedWarm = Archive(MakePreset("Factory", "Warm"));
+    const std::string shippedDark = Archive(MakePreset("Factory", "Dark"));
+    mTemp.WriteFile("res/presets/Corvana/Factory/Factory/Init", shippedInit);
+    mTemp.WriteFile("res/presets/Corvana/Factory/Factory/Warm", shippedWarm);
+    mTemp.WriteFile("res/presets/Corvana/Factory/Factory/Dark", shippedDark);
+    const std::string source = mTemp.Path() + "/res/presets";
+    fs::create_directories(Root());
+    ASSERT_EQ(SeedFactoryFiles(source, Root()), 0);
+    const std::string folder = Root() + "/Corvana/Factory/Factory/";
+    const std::string edited = Archive(MakePreset("Factory", "Warm brighter"));
+    std::ofstream(folder + "Warm", std::ios::binary | std::ios::trunc) << edited;
+    std::ofstream(folder + "Dark", std::ios::binary | std::ios::trunc) << shippedDark.substr(0, 7);
+    EXPECT_EQ(SeedFactoryFiles(source, Root()), 0);
+    EXPECT_EQ(TempFolder::ReadFile(folder + "Init"), shippedInit);
+    EXPECT_EQ(TempFolder::ReadFile(folder + "Warm"), edited) << "the user's own version stays";
+    EXPECT_EQ(TempFolder::ReadFile(folder + "Dark"), shippedDark) << "a broken file is seeded again";
+}
+
 // The manifest's reader keeps only plain paths below the root.
 TEST(SeedManifest, ReaderKeepsPlainPathsOnly)
 {

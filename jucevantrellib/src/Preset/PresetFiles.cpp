@@ -178,14 +178,20 @@ bool ParsesAsPreset(const std::string& bytes)
 
 // A seeded file that no longer holds what seeding wrote in a usable form:
 // empty, unreadable, or no longer a preset where the shipped file is one.
-bool IsSeededFileDamaged(const std::string& target, bool shippedIsPreset)
+// A file that still holds the shipped bytes is read as such without parsing
+// either: each start checks every seeded file.
+bool IsSeededFileDamaged(const std::string& target, const std::string& shippedBytes)
 {
     std::string bytes;
     if (!ReadWholeFile(target, bytes, std::numeric_limits<std::size_t>::max()) || bytes.empty())
     {
         return true;
     }
-    return shippedIsPreset && !ParsesAsPreset(bytes);
+    if (bytes == shippedBytes)
+    {
+        return false;
+    }
+    return ParsesAsPreset(shippedBytes) && !ParsesAsPreset(bytes);
 }
 
 std::mutex& SeededRootsMutex()
@@ -349,7 +355,7 @@ int SeedFactoryFiles(const std::string& shipped, const std::string& root)
         {
             std::string shippedBytes;
             ReadWholeFile(it->path().string(), shippedBytes, std::numeric_limits<std::size_t>::max());
-            if (!IsSeededFileDamaged(target, ParsesAsPreset(shippedBytes)))
+            if (!IsSeededFileDamaged(target, shippedBytes))
             {
                 seeded.insert(relative);
                 continue;
