@@ -291,3 +291,33 @@ TEST(VstParam, ValuesTitlesAndOrigins)
     parameter->SetMapping(Vantrel::MappingTools::Mapping("linear", -1, 0.0f, 10.0f));
     EXPECT_DOUBLE_EQ(parameter->toPlain(0.5), 5.0);
 }
+
+// Titles and units reach the host as UTF-16, cut to 127 units and ended by a
+// zero; text that is not UTF-8 gives an empty title.
+TEST(VstParam, TextsForTheHostAreUtf16)
+{
+    struct SCase
+    {
+        std::string mText;
+        std::u16string mExpected;
+    };
+    const std::string longAscii(200, 'k');
+    const std::string longAccented = std::string(126, 'a') + "\xC3\xA9\xC3\xA9";
+    const SCase cases[] = {
+        {"", u""},
+        {"Hammer Hardness", u"Hammer Hardness"},
+        {longAscii, std::u16string(127, u'k')},
+        {std::string("D\xC3\xA9") + "cor \xE2\x82\xAC", u"D\u00E9cor \u20AC"},
+        {"\xF0\x9F\x8E\xB9 Keys", u"\U0001F3B9 Keys"},
+        {longAccented, std::u16string(126, u'a') + u"\u00E9"},
+        {"bad \xC3", u""},
+    };
+    for (const SCase& c : cases)
+    {
+        Steinberg::Vst::String128 buffer;
+        std::memset(buffer, 0x55, sizeof(buffer));
+        CopyUtf8ToString128(c.mText, buffer);
+        EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(buffer)), c.mExpected) << c.mText;
+        EXPECT_EQ(buffer[127], 0) << c.mText;
+    }
+}

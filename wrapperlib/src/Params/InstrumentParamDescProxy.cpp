@@ -19,7 +19,7 @@ bool IsInternal(uint32_t id)
 } // namespace
 
 InstrumentParamDescProxy::InstrumentParamDescProxy(uint32_t slotCount)
-    : mSlotToDescriptorsIndex(slotCount, -1), mSlotNamePattern("^_Slot([0-9])_([a-f0-9]+)")
+    : mSlotToDescriptorsIndex(slotCount, -1)
 {
     InstrumentParamDescArray* array = InstrumentParamDescArray::GetInstance();
     if (array->GetSize() == 0)

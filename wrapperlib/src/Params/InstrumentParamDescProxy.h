@@ -3,7 +3,6 @@
 #include "Params/ParameterDescriptors.h"
 
 #include <cstdint>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -53,7 +52,6 @@ private:
 
     std::vector<int32_t> mSlotToDescriptorsIndex;
     SParamDescriptor mFallbackDescriptor;
-    std::regex mSlotNamePattern;
 };
 
 // True when the host id lies among the 2,080 MIDI CC helpers.

@@ -53,6 +53,17 @@ std::u16string ToUtf16(const std::string& text)
 void CopyUtf8ToString128(const std::string& text, Steinberg::Vst::String128 buffer)
 {
     std::memset(buffer, 0, sizeof(Steinberg::Vst::String128));
+    // Nearly every text is ASCII, one unit per byte: the thousands of them an
+    // instance writes skip the decoder.
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    {
+        const size_t count = std::min(text.size(), kString128Units - 1);
+        for (size_t i = 0; i < count; ++i)
+        {
+            buffer[i] = static_cast<Steinberg::Vst::TChar>(text[i]);
+        }
+        return;
+    }
     const std::u16string wide = ToUtf16(text);
     const size_t count = std::min(wide.size(), kString128Units - 1);
     for (size_t i = 0; i < count; ++i)
