@@ -229,6 +229,7 @@ bool LoadMIDIConfigs(MidiConfigManager& manager, const std::string& path, bool c
         }
         std::vector<MidiAssignmentConfig> configs;
         GetMidiConfigsFromXmlDocument(configs, file.mRoot, resolver);
+        const MidiConfigManager::PublishHold hold(manager);
         for (const MidiAssignmentConfig& config : configs)
         {
             const std::string name = config.GetName();

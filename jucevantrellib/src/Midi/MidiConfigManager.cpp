@@ -65,8 +65,34 @@ MidiConfigManager::~MidiConfigManager()
     delete mPublished.exchange(nullptr);
 }
 
+MidiConfigManager::PublishHold::PublishHold(MidiConfigManager& manager) : mManager(manager)
+{
+    ++mManager.mPublishHolds;
+}
+
+MidiConfigManager::PublishHold::~PublishHold()
+{
+    if (--mManager.mPublishHolds == 0 && mManager.mPublishHeld)
+    {
+        mManager.mPublishHeld = false;
+        try
+        {
+            mManager.Publish();
+        }
+        catch (...)
+        {
+            CLog::GetInstance()->Log("midi", 4, "MIDI configurations could not be published");
+        }
+    }
+}
+
 void MidiConfigManager::Publish()
 {
+    if (mPublishHolds > 0)
+    {
+        mPublishHeld = true;
+        return;
+    }
     auto published = std::make_unique<SPublished>();
     published->mUser = *GetMIDIConfigFromList(mCurrentMIDIConfigName, mMIDIConfigs);
     published->mController = *GetMIDIConfigFromList(mCurrentControllerMIDIConfigName, mControllerMIDIConfigs);

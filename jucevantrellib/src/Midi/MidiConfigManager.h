@@ -89,6 +89,21 @@ public:
 
     const STakeoverState& GetTakeoverState(int32_t slotIndex) const { return mTakeoverStates[slotIndex]; }
 
+    // While one lives, the changes reach the audio thread's copy once, when
+    // the last one ends: a file of many configurations is published once
+    // instead of once per configuration.
+    class PublishHold
+    {
+    public:
+        explicit PublishHold(MidiConfigManager& manager);
+        ~PublishHold();
+        PublishHold(const PublishHold&) = delete;
+        PublishHold& operator=(const PublishHold&) = delete;
+
+    private:
+        MidiConfigManager& mManager;
+    };
+
 protected:
     std::vector<MidiAssignmentConfig>& UserList() { return mMIDIConfigs; }
     std::vector<MidiAssignmentConfig>& ControllerList() { return mControllerMIDIConfigs; }
@@ -120,6 +135,8 @@ private:
     std::atomic<SPublished*> mPublished{nullptr};
     mutable std::atomic<int32_t> mReaders{0};
     std::vector<std::unique_ptr<SPublished>> mRetired;
+    int mPublishHolds = 0;
+    bool mPublishHeld = false;
 };
 
 } // namespace Vantrel::JuceVantrelLib
