@@ -121,14 +121,15 @@ tresult PLUGIN_API BaseController::initialize(Steinberg::FUnknown* context)
         InitDatabase(instrumentIds);
         // The actions listen to parameters that already receive messages on
         // the message thread, and some write at once: they are made there.
-        RunOnMessageThreadAndWait([this] { CreateAndAddAllParamActions(0, std::string()); });
-        LoadMidiLearnFiles();
-        // From here on the parameters have listeners and receive messages:
-        // the rest runs on the message thread, as every change of them does.
+        // From then on the parameters have listeners and receive messages:
+        // the rest runs on the message thread too, as every change of them
+        // does, in the same trip.
         bool missingAssignmentParameter = false;
         RunOnMessageThreadAndWait(
             [this, &missingAssignmentParameter]
             {
+                CreateAndAddAllParamActions(0, std::string());
+                LoadMidiLearnFiles();
                 mParamMappingMgr.Init(&mMappingSource);
                 mParamMappingMgr.InitMappingParams(0, mPresetManager->mPresetState.mPreset.mId.mInstrumentId);
                 JuceVantrelLib::PlaylistController::InitPaths();
