@@ -12,6 +12,7 @@ void PresetBrowserController::InitBrowserView(const SBrowserWindowParts& parts)
         throw std::runtime_error("Failed to load preset browser");
     }
     mBrowserView = parts.mWindow;
+    RequestPopulation();
     // The concert panel also registers itself once the interface stands.
     if (parts.mProjectPanel != nullptr)
     {

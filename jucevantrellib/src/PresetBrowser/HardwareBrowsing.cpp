@@ -59,11 +59,13 @@ void PresetBrowserController::SetLiveMode(bool on)
 
 bool PresetBrowserController::SelectPlaylist(int32_t playlist)
 {
+    RequestPopulation();
     return mPlaylistController->SelectPlaylist(playlist);
 }
 
 bool PresetBrowserController::SelectPlaylistPresetViaCC(int32_t entry)
 {
+    RequestPopulation();
     if (mPlaylistController->GetRowModel().empty())
     {
         return false;

@@ -154,7 +154,6 @@ PresetBrowserController::PresetBrowserController(const std::string& databasePath
       mGroupedInstrument(IsThisInstrumentGrouped()),
       mSelf(std::make_shared<std::atomic<PresetBrowserController*>>(this))
 {
-    StartPopulation();
     ConfigureFilterFamilies();
     if (mPresetManager != nullptr)
     {

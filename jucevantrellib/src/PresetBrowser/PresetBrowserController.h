@@ -273,6 +273,12 @@ public:
     void EndDatabaseUpdate();
     bool IsPopulateIdle() const { return !mPopulationFuture.valid(); }
     bool IsPopulationPending() const { return mPopulationPending.load(); }
+    // The folder scan starts the first time an editor or a preset request
+    // needs the catalogue, not while the host creates the instance: an
+    // instance that never shows its browser nor loads a preset by name
+    // reads no preset file. Message thread only; later calls do nothing.
+    void RequestPopulation();
+    bool IsPopulationRequested() const { return mPopulationRequested; }
     // Filter families and result list.
     void UpdateSmartFilledControllers(bool refilter) override;
     // Reads the names and the result list when nothing has asked for them
@@ -281,7 +287,11 @@ public:
     bool AreResultsStale() const { return mResultsStale; }
 
     // What the preset manager asks of the browser.
-    std::string GetStoredPresetFilePath(const PresetDataId& id) override { return GetFilePathOfPreset(id); }
+    std::string GetStoredPresetFilePath(const PresetDataId& id) override
+    {
+        RequestPopulation();
+        return GetFilePathOfPreset(id);
+    }
     bool PackNameExists(const std::string& name) override { return PackExists(name); }
     void UpdatePresetEntry(const PresetDataId& id, const std::string& path, bool /*unused*/,
                            bool ownTransaction) override
@@ -621,6 +631,7 @@ private:
     std::future<void> mPopulationFuture;
     std::thread mPopulationThread;
     bool mTaskStarted = false;
+    bool mPopulationRequested = false;
     // The task's own connection while it is open, for a close to interrupt.
     std::mutex mTaskConnectionMutex;
     Database* mTaskConnection = nullptr;

@@ -156,6 +156,7 @@ void PresetBrowserController::RequestPresetLoad(int32_t step, bool fast)
 
 IPresetBrowserController::DisplayLines PresetBrowserController::BrowsePreset(int32_t step)
 {
+    RequestPopulation();
     if (mPresetToolbar != nullptr && mPresetToolbar->IsPopupShowing())
     {
         return {};

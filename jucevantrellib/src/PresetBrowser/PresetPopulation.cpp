@@ -41,6 +41,16 @@ uint64_t AgeOf(uint64_t timestamp)
 }
 } // namespace
 
+void PresetBrowserController::RequestPopulation()
+{
+    if (mPopulationRequested)
+    {
+        return;
+    }
+    mPopulationRequested = true;
+    StartPopulation();
+}
+
 void PresetBrowserController::StartPopulation()
 {
     Database& db = Db();

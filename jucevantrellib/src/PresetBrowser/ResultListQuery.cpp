@@ -389,6 +389,7 @@ void PresetBrowserController::filterResultList(bool requery, bool select)
         // The first list asked for: the names come first, and the rows are
         // read whatever the caller asked.
         mResultsStale = false;
+        RequestPopulation();
         UpdateSmartFilledControllers(false);
         requery = true;
     }
@@ -414,6 +415,7 @@ void PresetBrowserController::Refilter()
 
 void PresetBrowserController::EnsureResults()
 {
+    RequestPopulation();
     if (mResultsStale)
     {
         filterResultList(true, true);
@@ -422,6 +424,7 @@ void PresetBrowserController::EnsureResults()
 
 void PresetBrowserController::UpdateSmartFilledControllers(bool refilter)
 {
+    RequestPopulation();
     WrapperLib::CTiming timing(refilter ? "UpdateSmartFilledControllers + Refilter" : "UpdateSmartFilledControllers",
                                2);
     const SFilterConditions c = BuildFilterConditions("", 2, true);

@@ -2,6 +2,7 @@
 
 #include "PresetTreeGenerator.h"
 #include "Preset/IPresetManager.h"
+#include "testsupport/FolderWatch.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <condition_variable>
 #include <functional>
 #include <limits>
@@ -125,6 +127,7 @@ TEST_F(CataloguePopulation, ByHand)
     const auto tree = MakeTree(50);
     WriteLock(std::string("1"), 0);
     PresetBrowserController controller(mFolders.Catalogue(), nullptr, {"Corvana"});
+    controller.RequestPopulation();
     EXPECT_TRUE(controller.IsPopulateIdle());
     EXPECT_TRUE(controller.isTimerRunning(0));
     EXPECT_EQ(controller.getTimerInterval(0), 5000);
@@ -174,6 +177,7 @@ TEST_F(CataloguePopulation, LockAges)
         SystemNameGuard guard(c.missingLibrary);
         LogSink log;
         PresetBrowserController controller(mFolders.Catalogue(), nullptr, {"Corvana"});
+        controller.RequestPopulation();
         EXPECT_EQ(!controller.IsPopulateIdle(), c.expectTask);
         EXPECT_EQ(controller.getTimerInterval(0), c.expectTask ? 100 : 5000);
         if (c.expectTask)
@@ -190,6 +194,7 @@ TEST_F(CataloguePopulation, Threaded)
 {
     const auto tree = MakeTree(200);
     PresetBrowserController controller(mFolders.Catalogue(), nullptr, {"Corvana"});
+    controller.RequestPopulation();
     ASSERT_FALSE(controller.IsPopulateIdle());
     ASSERT_TRUE(PumpUntilIdle(controller));
     EXPECT_EQ(Status("DBUpdate"), "0");
@@ -199,6 +204,8 @@ TEST_F(CataloguePopulation, Threaded)
     // A second controller built afterwards finds the lock released and
     // populates again without changing a row.
     PresetBrowserController second(mFolders.Catalogue(), nullptr, {"Corvana"});
+    second.RequestPopulation();
+    EXPECT_FALSE(second.IsPopulateIdle());
     ASSERT_TRUE(PumpUntilIdle(second));
     ExpectCatalogued(second, tree);
 }
@@ -300,6 +307,8 @@ TEST_F(CataloguePopulation, ScanInterruptedTwiceCompletesOnTheThirdInstance)
         previousRows = state.mRows;
     }
     PresetBrowserController third(mFolders.Catalogue(), nullptr, {"Corvana"});
+    third.RequestPopulation();
+    ASSERT_FALSE(third.IsPopulateIdle());
     ASSERT_TRUE(PumpUntilIdle(third));
     const SCatalogueState state = ReadState(mFolders.Catalogue());
     EXPECT_EQ(state.mIntegrity, "ok");
@@ -324,6 +333,7 @@ TEST_F(CataloguePopulation, TwoControllersStartOneTask)
         }
         controllers[index] =
             std::make_unique<PresetBrowserController>(mFolders.Catalogue(), nullptr, std::vector<std::string>{"Corvana"});
+        controllers[index]->RequestPopulation();
     };
     std::thread first(build, 0);
     std::thread second(build, 1);
@@ -350,6 +360,7 @@ TEST_F(CataloguePopulation, LaterControllerFollowsTheFirstOnesPopulation)
     MakeTree(200);
     WriteLock(std::string("1"), 0);
     PresetBrowserController second(mFolders.Catalogue(), nullptr, {"Corvana"});
+    second.RequestPopulation();
     EXPECT_TRUE(second.IsPopulateIdle());
     EXPECT_TRUE(second.IsPopulationPending());
     // Its list is asked for, as by an editor: the end of the population
@@ -509,4 +520,67 @@ TEST_F(CataloguePopulation, SortColumnPreferences)
     float value = 1.0f;
     EXPECT_FALSE(plain.GetPreferenceValue("any", value));
     EXPECT_EQ(plain.SetPreferenceValue("any", 2.5f), 2.5f);
+}
+
+namespace
+{
+void RemoveCatalogueFiles(const std::string& catalogue)
+{
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+    {
+        std::error_code error;
+        std::filesystem::remove(catalogue + suffix, error);
+    }
+}
+} // namespace
+
+// A controller that nothing asks for presets reads no preset file and keeps
+// no timer: the message loop runs, the tree is never opened, no row comes.
+// Each request an editor, a host or a hardware controller makes then starts
+// the scan, which catalogues the tree.
+TEST_F(CataloguePopulation, TheScanWaitsForTheFirstRequest)
+{
+    const auto tree = MakeTree(20);
+    const auto& first = tree.mEntries.front();
+    struct SCase
+    {
+        const char* label;
+        std::function<void(PresetBrowserController&)> request;
+    };
+    const SCase cases[] = {
+        {"the browser's lists", [](PresetBrowserController& c) { c.EnsureResults(); }},
+        {"a refilter", [](PresetBrowserController& c) { c.filterResultList(true, true); }},
+        {"the filter names", [](PresetBrowserController& c) { c.UpdateSmartFilledControllers(false); }},
+        {"a preset asked for by name", [&](PresetBrowserController& c) { c.GetStoredPresetFilePath(first.mExpected); }},
+        {"a bank select", [](PresetBrowserController& c) { c.SelectPlaylist(0); }},
+        {"a program change", [](PresetBrowserController& c) { c.SelectPlaylistPresetViaCC(0); }},
+        {"a hardware controller's browse", [](PresetBrowserController& c) { c.BrowsePreset(1); }},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        RemoveCatalogueFiles(mFolders.Catalogue());
+        Vantrel::TestSupport::FolderWatch watch(mFolders.mRoot);
+        ASSERT_GT(watch.WatchedFolders(), 0);
+        PresetBrowserController controller(mFolders.Catalogue(), nullptr, {"Corvana"});
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+        EXPECT_EQ(watch.Touched(), std::vector<std::string>{});
+        EXPECT_FALSE(controller.IsPopulationRequested());
+        EXPECT_TRUE(controller.IsPopulateIdle());
+        EXPECT_FALSE(controller.IsPopulationPending());
+        EXPECT_FALSE(controller.isTimerRunning(0));
+        EXPECT_EQ(Status("DBUpdate"), "");
+        {
+            Database db(mFolders.Catalogue(), 1000);
+            EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM Preset_Id"), "0");
+        }
+
+        c.request(controller);
+        EXPECT_TRUE(controller.IsPopulationRequested());
+        EXPECT_FALSE(controller.IsPopulateIdle());
+        ASSERT_TRUE(PumpUntilIdle(controller));
+        EXPECT_FALSE(watch.Touched().empty());
+        ExpectCatalogued(controller, tree);
+        EXPECT_EQ(controller.GetStoredPresetFilePath(first.mExpected), first.mPath);
+    }
 }

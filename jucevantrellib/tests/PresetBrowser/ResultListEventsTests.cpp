@@ -114,6 +114,8 @@ protected:
         }
         mController = std::make_unique<PresetBrowserController>(mFolders.Catalogue(), &mManager,
                                                                 std::vector<std::string>{"Corvana"});
+        // Asked for while another instance holds the lock: no task of its own.
+        mController->RequestPopulation();
         // A population of the empty tree gives the catalogue its reference rows.
         CatalogueTest::PopulateWhilePolling(*mController);
         struct SPreset
@@ -422,6 +424,7 @@ TEST_F(BrowserEvents, LegacyPlaylistImportOnce)
         Database other(mFolders.Catalogue(), 1000);
         mController->GetModel().SetStatus(other, "DBUpdate", "1");
         PresetBrowserController waiting(mFolders.Catalogue(), &mManager, {"Corvana"});
+        waiting.RequestPopulation();
         ASSERT_TRUE(waiting.IsPopulationPending());
         waiting.ImportLegacyPlaylistOnce();
         EXPECT_TRUE(mManager.mWritten.empty());

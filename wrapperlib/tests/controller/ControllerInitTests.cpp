@@ -312,6 +312,9 @@ TEST_F(InitTest, PresetBrowserLivesOnTheMessageThread)
     EXPECT_TRUE(controller->GetPresetManager()->HasPresetBrowserController());
     EXPECT_FALSE(mLog->Contains("no preset browser")) << mLog->All();
     EXPECT_TRUE(std::filesystem::is_regular_file(catalogue));
+    // A preset asked for by name starts the scan, which holds the lock until
+    // the close releases it.
+    OnMessageThread([&] { controller->GetPresetManager()->IsPresetInDatabase(Vantrel::JuceVantrelLib::PresetDataId()); });
     Destroy(controller);
     mControllers.pop_back();
     mController = nullptr;

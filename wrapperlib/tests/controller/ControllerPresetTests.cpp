@@ -10,6 +10,7 @@
 #include "Preset/PresetUtils.h"
 #include "PresetBrowser/PresetBrowserController.h"
 #include "VantrelProcessor/ThisInstrument.h"
+#include "testsupport/FolderWatch.h"
 
 #include <public.sdk/source/common/memorystream.h>
 
@@ -110,7 +111,9 @@ TEST_F(PresetTest, BankSelectProgramChangeAndStateReachTheRealBrowser)
     ASSERT_TRUE(manager->HasPresetBrowserController()) << mLog->All();
     auto* browser = dynamic_cast<jvl::PresetBrowserController*>(&manager->GetPresetBrowserController());
     ASSERT_NE(browser, nullptr);
-    // The start-up scan refilters the result list when it ends.
+    // The scan starts with the first request, here the browser's own; it
+    // refilters the result list when it ends.
+    OnMessageThread([&] { browser->RequestPopulation(); });
     bool idle = false;
     for (int poll = 0; poll < 3000 && !idle; ++poll)
     {
@@ -263,4 +266,60 @@ TEST_F(PresetTest, TipsAreSavedWithThePresetAndAnOlderPresetLoadsWithNone)
     EXPECT_EQ(Bytes(tip), bytes(none));
     EXPECT_EQ(Bytes(mark), bytes(none));
     EXPECT_FLOAT_EQ(Value(shown), 1.0f) << "showing the tips is the editor's, not the preset's";
+}
+
+// An instance that has no editor and that nothing asks for a preset (a
+// render, a host scanning its plug-ins) opens none of the user's preset
+// files nor lists their folders; the first preset asked for by name starts
+// the scan, which then catalogues the tree.
+TEST_F(PresetTest, AnInstanceWithoutEditorOrRequestReadsNoPresetFile)
+{
+    namespace jvl = Vantrel::JuceVantrelLib;
+    jvl::RegisterPresetBrowserControllerCreator(&jvl::CreatePresetBrowserControllerOrNull);
+    mFolder.WriteFile("Resources/Corvana_gui.xml", "<rootnode/>");
+    Vantrel::Tools::SPresetTreeOptions options;
+    options.mRoot = jvl::GetPresetsRootFolder();
+    options.mCount = 24;
+    options.mSeed = 7;
+    const auto tree = Vantrel::Tools::GeneratePresetTree(options);
+    const Vantrel::Tools::SPresetTreeEntry* own = nullptr;
+    for (const auto& entry : tree.mEntries)
+    {
+        if (own == nullptr && entry.mCatalogued &&
+            entry.mExpected.mInstrumentId == static_cast<int32_t>(GetThisInstrumentId()))
+        {
+            own = &entry;
+        }
+    }
+    ASSERT_NE(own, nullptr);
+
+    BaseController* controller = Create();
+    PresetManager* manager = controller->GetPresetManager();
+    ASSERT_TRUE(manager->HasPresetBrowserController()) << mLog->All();
+    auto* browser = dynamic_cast<jvl::PresetBrowserController*>(&manager->GetPresetBrowserController());
+    ASSERT_NE(browser, nullptr);
+    Vantrel::TestSupport::FolderWatch watch(options.mRoot);
+    ASSERT_GT(watch.WatchedFolders(), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    SyncMessageThread();
+    EXPECT_EQ(watch.Touched(), std::vector<std::string>{});
+    bool requested = true;
+    OnMessageThread([&] { requested = browser->IsPopulationRequested(); });
+    EXPECT_FALSE(requested);
+
+    OnMessageThread([&] { manager->IsPresetInDatabase(own->mExpected); });
+    bool idle = false;
+    for (int poll = 0; poll < 3000 && !idle; ++poll)
+    {
+        OnMessageThread([&] { idle = browser->IsPopulateIdle() && !browser->IsPopulationPending(); });
+        if (!idle)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    ASSERT_TRUE(idle);
+    EXPECT_FALSE(watch.Touched().empty());
+    std::string stored;
+    OnMessageThread([&] { stored = manager->GetPresetBrowserController().GetStoredPresetFilePath(own->mExpected); });
+    EXPECT_EQ(stored, own->mPath);
 }
