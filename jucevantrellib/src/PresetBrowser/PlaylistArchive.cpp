@@ -270,6 +270,14 @@ bool PlaylistController::ImportPlaylistArchive(const std::string& archivePath)
     {
         return false;
     }
+    // The parse keeps 128 entries a playlist: a longer one would come in cut.
+    const auto overlong = FindOverlongPlaylists(concert.string());
+    if (!overlong.empty())
+    {
+        LogArchive(4, "Refused archive ", archivePath, ": the playlist ", overlong.front().first, " holds ",
+                   overlong.front().second, " entries, more than ", kPlaylistSlots);
+        return false;
+    }
 
     std::set<std::string> takenNames;
     for (const PlaylistSummary& summary : ListPlaylists())
@@ -300,6 +308,13 @@ bool PlaylistController::ImportPlaylistArchive(const std::string& archivePath)
         entry.mInfo = playlist;
         for (const SPresetInfo& preset : playlist.mPresets)
         {
+            if (preset.mIndex < 0 || preset.mIndex >= static_cast<int32_t>(kPlaylistSlots))
+            {
+                LogArchive(4, "Refused archive ", archivePath, ": entry ", preset.mPath, " of playlist ",
+                           playlist.mName, " is numbered ", preset.mIndex, ", past the playlist's ", kPlaylistSlots,
+                           " slots");
+                return false;
+            }
             const fs::path file = playlistRoot / preset.mPath;
             if (!IsPlainRelativePath(preset.mPath) ||
                 !IsAcceptedPresetFile(file.string(), playlistRoot.string(), std::string()))

@@ -183,7 +183,9 @@ public:
     {
         InsertPresetsAtRow({path}, row, refresh);
     }
-    // Makes consecutive slots from firstSlot refer to existing presets.
+    // Makes consecutive slots from firstSlot refer to existing presets. Paths
+    // that would reach past the last slot place nothing (logged): a playlist
+    // is never cut.
     void PlacePresetsInSlots(const std::vector<std::string>& paths, int32_t idx, int32_t firstSlot, bool refresh);
     virtual void PlacePresetInSlot(const std::string& path, int32_t idx, int32_t slot, bool refresh)
     {
@@ -194,8 +196,14 @@ public:
     virtual void RemovePresetFromPlaylist(const std::string& path, int32_t idx);
     void RenumberPlaylist(const std::string& name, int32_t oldIdx, int32_t newIdx, bool refresh);
     void NormalizePlaylistIndices();
-    // Writes the playlist's 128 slots from the row model, entries packed.
+    // Writes the playlist's 128 slots from the row model, entries packed. A
+    // playlist of more entries is not written (logged) and the row model is
+    // read back from the tables.
     void RewritePlaylistEntries(int32_t position);
+    // Whether a playlist of that many entries fits the slots; when not, the
+    // user is told (a logged error naming the playlist and the count) that
+    // the operation was refused.
+    bool FitsInSlots(const std::string& playlist, std::size_t entries, const char* operation) const;
     // Writes and registers a playlist copy; its path relative to the
     // playlist's folder, empty on failure.
     std::string CopyPresetIntoPlaylist(const std::string& source, int32_t position);
@@ -307,6 +315,8 @@ private:
     // the bundle's own presets.
     void PlaceImportedEntries(const std::vector<PresetData>* stored);
     int64_t PlaylistKey(int32_t idx);
+    // The stored name of the playlist numbered idx; empty when none.
+    std::string PlaylistNameOf(int32_t idx);
     int64_t PresetKeyOfPath(const std::string& path);
     // The stored key of a row's preset: exact path, then its resolved form,
     // then a unique "/"-suffix match.

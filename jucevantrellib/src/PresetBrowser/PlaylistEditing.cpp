@@ -143,6 +143,16 @@ int64_t PlaylistController::PlaylistKey(int32_t idx)
     return LastKeyOf(mDatabase, select);
 }
 
+std::string PlaylistController::PlaylistNameOf(int32_t idx)
+{
+    SqlText select("SELECT name FROM Playlists WHERE instrument_id = ");
+    select.Int(InstrumentId()) << " AND idx = ";
+    select.Int(idx);
+    std::string name;
+    mDatabase.executeToString(select, name);
+    return name;
+}
+
 int64_t PlaylistController::PresetKeyOfPath(const std::string& path)
 {
     SqlText select("SELECT key_id FROM Preset_Id WHERE file_path = ");
@@ -574,6 +584,17 @@ void PlaylistController::InsertPresetsAtRow(const std::vector<std::string>& path
     }
 }
 
+bool PlaylistController::FitsInSlots(const std::string& playlist, std::size_t entries, const char* operation) const
+{
+    if (entries <= kPlaylistSlots)
+    {
+        return true;
+    }
+    LogPlaylist("gui", 4, "[Playlist] The playlist ", playlist, " would hold ", entries, " entries, more than ",
+                kPlaylistSlots, ": ", operation, " is refused and the playlist is kept as it is");
+    return false;
+}
+
 void PlaylistController::RewritePlaylistEntries(int32_t position)
 {
     // The stored number of the playlist at that position: both agree once
@@ -600,10 +621,13 @@ void PlaylistController::RewritePlaylistEntries(int32_t position)
                         ". Ingoring it for playlist init.");
             continue;
         }
-        if (presetKeys.size() < kPlaylistSlots)
-        {
-            presetKeys.push_back(presetKey);
-        }
+        presetKeys.push_back(presetKey);
+    }
+    if (presetKeys.size() > kPlaylistSlots &&
+        !FitsInSlots(mRows[static_cast<std::size_t>(playlistRow)].mName, presetKeys.size(), "writing its entries"))
+    {
+        Refresh();
+        return;
     }
     WriteSlots(key, presetKeys);
     SaveToFile(false);
@@ -613,7 +637,12 @@ void PlaylistController::PlacePresetsInSlots(const std::vector<std::string>& pat
                                              int32_t firstSlot, bool refresh)
 {
     const int64_t key = PlaylistKey(idx);
-    if (key >= 0)
+    if (key >= 0 && firstSlot >= 0 &&
+        !FitsInSlots(PlaylistNameOf(idx), static_cast<std::size_t>(firstSlot) + paths.size(), "placing its entries"))
+    {
+        // Nothing is placed.
+    }
+    else if (key >= 0)
     {
         SqlText select("SELECT key_id, idx, preset_key FROM Preset_Playlists WHERE playlist_key = ");
         select.Int(key);

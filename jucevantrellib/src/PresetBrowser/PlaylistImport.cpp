@@ -47,13 +47,15 @@ void PlaylistController::ImportPlaylists(std::vector<PresetData>& presets, const
     for (const SPlaylistInfo& playlist : playlists.mPlaylists)
     {
         // A bundle's names become folder names.
-        if (IsAllowedPlaylistName(playlist.mName))
-        {
-            prepared.push_back(playlist);
-        }
-        else
+        if (!IsAllowedPlaylistName(playlist.mName))
         {
             CLog::GetInstance()->Log("gui", 3, "[Playlist] Ignored playlist ", playlist.mName);
+        }
+        // Its entries fill the slots in order: a longer playlist would come
+        // in cut, so it does not come in.
+        else if (FitsInSlots(playlist.mName, playlist.mPresets.size(), "importing it"))
+        {
+            prepared.push_back(playlist);
         }
     }
     if (prepared.empty() || !PrepareImportedPlaylists(presets, prepared))

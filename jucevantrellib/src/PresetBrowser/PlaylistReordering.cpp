@@ -115,6 +115,15 @@ void PlaylistController::MoveEntryRow(int32_t source, int32_t target)
     }
     else if (source >= 0 && source < rows && !mRows[static_cast<std::size_t>(source)].mIsPlaylist)
     {
+        // A full target refuses the entry before the source lets it go.
+        const int32_t targetRow = PlaylistRowIndex(targetPlaylist);
+        const int32_t afterTarget = PlaylistRowIndex(targetPlaylist + 1);
+        const int32_t targetEntries = (afterTarget >= 0 ? afterTarget : rows) - targetRow - 1;
+        if (targetRow >= 0 && !FitsInSlots(mRows[static_cast<std::size_t>(targetRow)].mName,
+                                           static_cast<std::size_t>(targetEntries) + 1, "moving an entry into it"))
+        {
+            return;
+        }
         SPlaylistRow row = mRows[static_cast<std::size_t>(source)];
         mRows.erase(mRows.begin() + source);
         RewritePlaylistEntries(sourcePlaylist);

@@ -218,6 +218,17 @@ TEST_F(PlaylistArchive, RenamedArchiveImportsAndATopFolderWithoutConcertFileIsRe
     EXPECT_EQ(PlaylistNames(), "Live:2,Live_0:2");
 }
 
+namespace
+{
+// The concert text with its first entry numbered 200.
+std::string NumberedPast(std::string xml)
+{
+    const std::string first = "index=\"0\"/>";
+    const std::size_t at = xml.find(first);
+    return at == std::string::npos ? xml : xml.replace(at, first.size(), "index=\"200\"/>");
+}
+} // namespace
+
 TEST_F(PlaylistArchive, HostileArchivesChangeNothing)
 {
     const std::string top = "Live.svplaylist/";
@@ -271,6 +282,15 @@ TEST_F(PlaylistArchive, HostileArchivesChangeNothing)
          {{top + "plugin.concert.xml", good}, {top + "Live/", ""}},
          100,
          "entry a.vpreset of playlist Live"},
+        {"a playlist of 1,000 entries",
+         {{top + "plugin.concert.xml", ConcertXml("Live", std::vector<std::string>(1000, "a.vpreset"))},
+          {top + "Live/a.vpreset", presetBytes}},
+         100,
+         "the playlist Live holds 1000 entries, more than 128"},
+        {"an entry numbered past the slots",
+         {{top + "plugin.concert.xml", NumberedPast(good)}, {top + "Live/a.vpreset", presetBytes}},
+         100,
+         "entry a.vpreset of playlist Live is numbered 200, past the playlist's 128 slots"},
         {"not a playlist archive",
          {{"Live.zip/plugin.concert.xml", good}, {"Live.zip/Live/a.vpreset", presetBytes}},
          100,

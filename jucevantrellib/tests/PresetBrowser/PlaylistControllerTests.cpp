@@ -429,3 +429,22 @@ TEST_F(Playlists, LegacyPlaylistFileIsTakenOverOnce)
 }
 
 } // namespace
+
+// A bundle's playlist of 1,000 entries would come in cut to the 128 slots:
+// it does not come in, the user is told, and the bundle's other playlist
+// comes in whole.
+TEST_F(Playlists, ABundlesPlaylistOfAThousandEntriesIsNotImported)
+{
+    LogSink log;
+    PlaylistController::InitPaths();
+    PlaylistController& playlists = mController->GetPlaylists();
+    std::vector<PresetData> presets;
+    playlists.ImportPlaylists(presets, Lists({{"Long", std::vector<std::string>(1000, "Corvana/User/Live Pack/One")},
+                                              {"Short", {"Corvana/User/Live Pack/Two"}}}));
+    EXPECT_TRUE(log.Contains("The playlist Long would hold 1000 entries, more than 128: importing it is refused"))
+        << log.Text();
+    const std::vector<PlaylistSummary> summaries = playlists.ListPlaylists();
+    ASSERT_EQ(summaries.size(), 1u);
+    EXPECT_EQ(summaries[0].mName, "Short");
+    EXPECT_EQ(summaries[0].mPresetCount, 1);
+}

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 
 using namespace Vantrel::JuceVantrelLib;
@@ -281,10 +282,13 @@ TEST_F(PlaylistEditing, FullPlaylistAndSuffixMatches)
     EXPECT_EQ(SlotCount(1) + Entries(1), nextBefore);
     EXPECT_EQ(Entries(1), "0|axb");
 
-    // Slots from 126: two fit, the third is skipped.
+    // Slots from 126: two fit, the third would not, so none is placed.
     mPlaylists->CreateOrRenamePlaylist("Tail", 2, true);
-    mPlaylists->PlacePresetsInSlots({mPaths[0], mPaths[1], mPaths[2]}, 2, 126, true);
+    mPlaylists->PlacePresetsInSlots({mPaths[0], mPaths[1]}, 2, 126, true);
     EXPECT_EQ(Entries(2), "126|Alpha,127|Beta");
+    mPlaylists->PlacePresetsInSlots({mPaths[2], mPaths[2], mPaths[2]}, 2, 126, true);
+    EXPECT_EQ(Entries(2), "126|Alpha,127|Beta");
+    EXPECT_TRUE(log.Contains("The playlist Tail would hold 129 entries, more than 128"));
 
     // A path stored under another root finds its preset by its exact
     // "/"-suffix; "a_b" does not match "axb".
@@ -560,4 +564,66 @@ TEST_F(PlaylistEditing, SelectedEntryOperations)
     mPlaylists->RemoveSelectedEntry();
     EXPECT_EQ(Entries(0), "0|Alpha");
     EXPECT_FALSE(fs::exists(fs::path(selected.mPath).parent_path().parent_path().parent_path()));
+}
+
+// Whatever would take a playlist past its 128 slots is refused whole: the
+// tables and the concert file stay as they were, and the log names the
+// playlist and the count.
+TEST_F(PlaylistEditing, AThousandEntriesAreRefusedNotCut)
+{
+    mPlaylists->CreateOrRenamePlaylist("Set", 0, true);
+    mPlaylists->PlacePresetsInSlots({mPaths[0], mPaths[1]}, 0, 0, true);
+    mPlaylists->CreateOrRenamePlaylist("Full", 1, true);
+    mPlaylists->PlacePresetsInSlots(std::vector<std::string>(128, mPaths[2]), 1, 0, true);
+    ASSERT_EQ(SlotCount(1), "128|0|127");
+    const std::string concert = PlaylistController::GetPlaylistConfFile();
+    const std::string concertBefore = TempFolder::ReadFile(concert);
+    ASSERT_FALSE(concertBefore.empty());
+    const std::string setBefore = Entries(0);
+    const std::string fullBefore = Entries(1);
+    ASSERT_EQ(setBefore, "0|Alpha,1|Beta");
+    const std::vector<SPlaylistRow> rowsBefore = mPlaylists->GetRowModel();
+
+    struct SCase
+    {
+        const char* label;
+        std::function<void()> operation;
+        const char* message;
+    };
+    const SCase cases[] = {
+        {"placing 1,000 presets", [&] { mPlaylists->PlacePresetsInSlots(std::vector<std::string>(1000, mPaths[3]), 0, 0, true); },
+         "The playlist Set would hold 1000 entries, more than 128: placing its entries is refused"},
+        {"writing 1,000 rows",
+         [&]
+         {
+             std::vector<SPlaylistRow> rows = rowsBefore;
+             SPlaylistRow entry;
+             entry.mFilePath = mPaths[3];
+             entry.mPlaylistIndex = 0;
+             rows.insert(rows.begin() + 1, 998, entry);
+             mPlaylists->SetRowsForTesting(rows);
+             mPlaylists->RewritePlaylistEntries(0);
+         },
+         "The playlist Set would hold 1000 entries, more than 128: writing its entries is refused"},
+        {"moving an entry into a full playlist",
+         [&]
+         {
+             const auto& rows = mPlaylists->GetRowModel();
+             const auto full = std::find_if(rows.begin(), rows.end(),
+                                            [](const SPlaylistRow& r) { return r.mIsPlaylist && r.mName == "Full"; });
+             mPlaylists->MoveEntryRow(1, static_cast<int32_t>(full - rows.begin()) + 2);
+         },
+         "The playlist Full would hold 129 entries, more than 128: moving an entry into it is refused"},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        CatalogueTest::LogSink log;
+        c.operation();
+        EXPECT_TRUE(log.Contains(c.message)) << log.Text();
+        EXPECT_EQ(Entries(0), setBefore);
+        EXPECT_EQ(Entries(1), fullBefore);
+        EXPECT_EQ(TempFolder::ReadFile(concert), concertBefore);
+        EXPECT_EQ(mPlaylists->GetRowModel().size(), rowsBefore.size());
+    }
 }
