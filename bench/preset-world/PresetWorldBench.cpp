@@ -12,20 +12,36 @@
 //   (4) the catalogue's share of opening the browser window ("Create View":
 //       the name lists and the result list), median of the runs;
 //   (5) a search word: from the last key to the updated result list (the
-//       search bar's 40 ms wait included), and clearing it again; medians.
+//       search bar's 40 ms wait included), and clearing it again; medians;
+//   (6) four instances in one process on the one message thread: each
+//       one's construction, its share of "Create View", the longest hold of
+//       the thread while the four meet a first scan, and a search in one of
+//       them while the other three show their lists;
+//   (7) the real processor's blocks on a thread of their own, called at the
+//       audio clock's pace as a host's audio callback calls them: their wall
+//       and CPU times without a scan and while a first scan runs.
 #include "PresetBrowser/PresetBrowserController.h"
 #include "PresetTreeGenerator.h"
+#ifdef CORVANA_DENSE_MIDI
+#include "processor_rtf/ChainConfigurations.h"
+#include "tools/corvana-render/src/Renderer.h"
+#endif
 
 #include <juce_events/juce_events.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -37,6 +53,9 @@ using Clock = std::chrono::steady_clock;
 namespace
 {
 constexpr int kSearchWaitMs = 40;
+constexpr int kInstances = 4;
+constexpr int kBlockFrames = 32;
+constexpr int kAudioRate = 48000;
 
 double Ms(Clock::time_point from, Clock::time_point to = Clock::now())
 {
@@ -190,14 +209,180 @@ double SearchMedian(PresetBrowserController& controller, const std::string& text
     return Median(times);
 }
 
+// The value below which the given fraction of the values lies.
+double Quantile(std::vector<double> values, double fraction)
+{
+    if (values.empty())
+    {
+        return 0.0;
+    }
+    std::sort(values.begin(), values.end());
+    const std::size_t index =
+        std::min(values.size() - 1, static_cast<std::size_t>(fraction * static_cast<double>(values.size())));
+    return values[index];
+}
+
+bool AnyScanRunning(const std::vector<std::unique_ptr<PresetBrowserController>>& controllers)
+{
+    return std::any_of(controllers.begin(), controllers.end(),
+                       [](const auto& controller) { return ScanRunning(*controller); });
+}
+
+#ifdef CORVANA_DENSE_MIDI
+std::string ExecutableFolder()
+{
+    char path[PATH_MAX];
+    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof(path) - 1);
+    if (length <= 0)
+    {
+        return ".";
+    }
+    path[length] = 0;
+    const std::string text(path);
+    return text.substr(0, text.find_last_of('/'));
+}
+
+// The real processor with its first full-chain configuration rendering the
+// dense benchmark file over and over on a thread of its own, its 32-frame
+// blocks called at the audio clock's pace.
+// Each block is counted in the phase the caller had set when its host block
+// was delivered (0: not counted); the first second of every render is left
+// out (the processor's warm-up).
+class AudioThread
+{
+public:
+    ~AudioThread() { Stop(); }
+    void Start(const std::string& processor, const std::string& midi, const std::string& parameters)
+    {
+        std::ofstream(parameters) << Vantrel::Bench::kConfigurations[0].mParameters;
+        mThread = std::thread([this, processor, midi, parameters] { Run(processor, midi, parameters); });
+    }
+    void SetPhase(int phase) { mPhase.store(phase); }
+    int64_t Counted(int phase) const { return mCounted[static_cast<std::size_t>(phase)].load(); }
+    const std::string& Error() const { return mError; }
+    void Stop()
+    {
+        mStop.store(true);
+        if (mThread.joinable())
+        {
+            mThread.join();
+        }
+    }
+    // Valid once stopped.
+    const std::vector<double>& Wall(int phase) const { return mWall[static_cast<std::size_t>(phase)]; }
+    const std::vector<double>& Cpu(int phase) const { return mCpu[static_cast<std::size_t>(phase)]; }
+    bool Failed() const { return mFailed.load(); }
+
+private:
+    void Run(const std::string& processor, const std::string& midi, const std::string& parameters)
+    {
+        const std::size_t warmUp = kAudioRate / kBlockFrames;
+        while (!mStop.load())
+        {
+            std::vector<double> wall, cpu;
+            std::vector<std::pair<std::size_t, int>> marks;
+            marks.reserve(4096);
+            Vantrel::Render::SRenderOptions options;
+            options.mInput = midi;
+            options.mProcessorPath = processor;
+            options.mParameterFile = parameters;
+            options.mSampleRate = kAudioRate;
+            options.mRealtime = true;
+            options.mProgress = false;
+            options.mTailSeconds = 1.0;
+            options.mBlockSeconds = &wall;
+            options.mBlockCpuSeconds = &cpu;
+            options.mPaced = true;
+            std::size_t seen = 0;
+            const auto sink = [&](const float*, const float*, int)
+            {
+                const int phase = mPhase.load();
+                marks.emplace_back(wall.size(), phase);
+                if (phase > 0 && wall.size() > warmUp)
+                {
+                    mCounted[static_cast<std::size_t>(phase)] +=
+                        static_cast<int64_t>(wall.size() - std::max(seen, warmUp));
+                }
+                seen = wall.size();
+                return !mStop.load();
+            };
+            Vantrel::Render::SRenderResult result;
+            std::string error;
+            const bool rendered = Vantrel::Render::Render(options, sink, result, error);
+            std::size_t from = 0;
+            for (const auto& [end, phase] : marks)
+            {
+                for (std::size_t block = std::max(from, warmUp);
+                     phase > 0 && block < end && block < cpu.size(); ++block)
+                {
+                    mWall[static_cast<std::size_t>(phase)].push_back(wall[block]);
+                    mCpu[static_cast<std::size_t>(phase)].push_back(cpu[block]);
+                }
+                from = std::max(from, end);
+            }
+            if (!rendered && !mStop.load())
+            {
+                mError = error;
+                mFailed.store(true);
+                return;
+            }
+        }
+    }
+
+    std::thread mThread;
+    std::atomic<bool> mStop{false};
+    std::atomic<bool> mFailed{false};
+    std::atomic<int> mPhase{0};
+    std::array<std::atomic<int64_t>, 3> mCounted{};
+    std::array<std::vector<double>, 3> mWall, mCpu;
+    std::string mError;
+};
+
+// Pumps the message thread until the audio thread has counted the blocks
+// of the phase (at most the time limit).
+void PumpUntilCounted(const AudioThread& audio, int phase, int64_t blocks, double limitMs)
+{
+    const auto start = Clock::now();
+    while (audio.Counted(phase) < blocks && !audio.Failed() && Ms(start) < limitMs)
+    {
+        Pump(10);
+    }
+}
+
+void PrintBlockRow(const char* label, const std::vector<double>& seconds)
+{
+    std::printf("(7) process() %-34s p50 %6.3f ms  p99 %6.3f ms  p99.9 %6.3f ms  (%zu blocks of %.3f ms)\n",
+                label, 1000.0 * Quantile(seconds, 0.5), 1000.0 * Quantile(seconds, 0.99),
+                1000.0 * Quantile(seconds, 0.999), seconds.size(), 1000.0 * kBlockFrames / kAudioRate);
+}
+
+#endif
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     int presets = 50000;
     int runs = 10;
-    for (int i = 1; i + 1 < argc; ++i)
+    bool withAudio = true;
+    bool constructionOnly = false;
+    std::string tree;
+    for (int i = 1; i < argc; ++i)
     {
+        if (std::strcmp(argv[i], "--no-audio") == 0)
+        {
+            withAudio = false;
+            continue;
+        }
+        if (std::strcmp(argv[i], "--construction-only") == 0)
+        {
+            constructionOnly = true;
+            continue;
+        }
+        if (i + 1 >= argc)
+        {
+            break;
+        }
         if (std::strcmp(argv[i], "--presets") == 0)
         {
             presets = std::max(1, std::atoi(argv[i + 1]));
@@ -205,6 +390,10 @@ int main(int argc, char** argv)
         else if (std::strcmp(argv[i], "--runs") == 0)
         {
             runs = std::max(1, std::atoi(argv[i + 1]));
+        }
+        else if (std::strcmp(argv[i], "--tree") == 0)
+        {
+            tree = argv[i + 1];
         }
     }
     char pattern[] = "/tmp/corvana-world-bench-XXXXXX";
@@ -224,95 +413,258 @@ int main(int argc, char** argv)
         Fill(smallCatalogue);
         const double factoryOpen = OpenMedian(smallCatalogue, runs);
 
-        const std::string root = std::string(pattern) + "/presets";
-        Generate(root, presets, 11);
+        // A tree of the caller's (--tree) is generated once and kept, its
+        // catalogue filled once: a profiler can then run the construction
+        // alone (--construction-only).
+        const std::string root = tree.empty() ? std::string(pattern) + "/presets" : tree;
         const std::string catalogue = root + "/db.db3";
-
-        // (2) a start without a catalogue.
-        RemoveCatalogue(catalogue);
-        double scanLongest = 0.0;
-        double firstStart = 0.0;
-        double scanTime = 0.0;
+        std::error_code exists;
+        if (tree.empty() || !fs::exists(catalogue, exists))
         {
-            const auto start = Clock::now();
-            auto controller = Open(catalogue);
-            firstStart = Ms(start);
-            RequestCatalogue(*controller);
-            scanTime = UntilComplete(*controller, start, scanLongest);
+            Generate(root, presets, 11);
         }
-        const int64_t fullRows = Rows(catalogue);
-
-        // (1) with the catalogue present.
-        const double filledOpen = OpenMedian(catalogue, runs);
-
-        // (4) the catalogue's share of "Create View", and (5) a search.
-        std::vector<double> views;
-        double searchLatency = 0.0, searchLongest = 0.0, clearLatency = 0.0, clearLongest = 0.0;
-        std::size_t searchRows = 0, clearRows = 0;
+        if (constructionOnly)
         {
-            auto controller = Open(catalogue);
-            Pump(200);
-            for (int run = 0; run < runs; ++run)
+            if (Rows(catalogue) == 0)
+            {
+                Fill(catalogue);
+            }
+            const double filled = OpenMedian(catalogue, runs);
+            std::printf("(1) controller construction, factory size (16)     %9.1f ms\n", factoryOpen);
+            std::printf(
+                "(1) controller construction, %lld rows             %9.1f ms   ratio %.2f (goal <= 1.20)\n",
+                static_cast<long long>(Rows(catalogue)), filled, filled / std::max(factoryOpen, 0.001));
+        }
+        else
+        {
+
+            // (2) a start without a catalogue.
+            RemoveCatalogue(catalogue);
+            double scanLongest = 0.0;
+            double firstStart = 0.0;
+            double scanTime = 0.0;
             {
                 const auto start = Clock::now();
-                controller->UpdateSmartFilledControllers(false);
-                controller->filterResultList(true, false);
-                views.push_back(Ms(start));
+                auto controller = Open(catalogue);
+                firstStart = Ms(start);
+                RequestCatalogue(*controller);
+                scanTime = UntilComplete(*controller, start, scanLongest);
+            }
+            const int64_t fullRows = Rows(catalogue);
+
+            // (1) with the catalogue present.
+            const double filledOpen = OpenMedian(catalogue, runs);
+
+            // (4) the catalogue's share of "Create View", and (5) a search.
+            std::vector<double> views;
+            double searchLatency = 0.0, searchLongest = 0.0, clearLatency = 0.0, clearLongest = 0.0;
+            std::size_t searchRows = 0, clearRows = 0;
+            {
+                auto controller = Open(catalogue);
+                Pump(200);
+                for (int run = 0; run < runs; ++run)
+                {
+                    const auto start = Clock::now();
+                    controller->UpdateSmartFilledControllers(false);
+                    controller->filterResultList(true, false);
+                    views.push_back(Ms(start));
+                    Pump(20);
+                }
+                searchLatency = SearchMedian(*controller, "warm", runs, searchLongest, searchRows);
+                clearLatency = SearchMedian(*controller, "", runs, clearLongest, clearRows);
+            }
+
+            // (3) instances closed mid-scan.
+            RemoveCatalogue(catalogue);
+            const int lifetime = std::max(200, static_cast<int>(scanTime / 4.0));
+            std::vector<int64_t> rowsAfter;
+            std::vector<double> closes;
+            for (int instance = 0; instance < 3; ++instance)
+            {
+                auto controller = Open(catalogue);
+                RequestCatalogue(*controller);
+                Pump(lifetime);
+                const auto start = Clock::now();
+                controller.reset();
+                closes.push_back(Ms(start));
+                rowsAfter.push_back(Rows(catalogue));
+            }
+            double fourthLongest = 0.0;
+            double fourth = 0.0;
+            {
+                const auto start = Clock::now();
+                auto controller = Open(catalogue);
+                RequestCatalogue(*controller);
+                fourth = UntilComplete(*controller, start, fourthLongest);
+            }
+            const int64_t fourthRows = Rows(catalogue);
+
+            // (6) four instances on the one message thread, the catalogue filled.
+            std::vector<double> fourOpens, fourViews, fourSearches;
+            double fourSearchLongest = 0.0;
+            std::size_t fourSearchRows = 0;
+            for (int run = 0; run < runs; ++run)
+            {
+                std::vector<std::unique_ptr<PresetBrowserController>> four;
+                for (int instance = 0; instance < kInstances; ++instance)
+                {
+                    const auto start = Clock::now();
+                    four.push_back(Open(catalogue));
+                    fourOpens.push_back(Ms(start));
+                }
                 Pump(20);
             }
-            searchLatency = SearchMedian(*controller, "warm", runs, searchLongest, searchRows);
-            clearLatency = SearchMedian(*controller, "", runs, clearLongest, clearRows);
-        }
+            {
+                std::vector<std::unique_ptr<PresetBrowserController>> four;
+                for (int instance = 0; instance < kInstances; ++instance)
+                {
+                    four.push_back(Open(catalogue));
+                }
+                Pump(200);
+                for (int run = 0; run < runs; ++run)
+                {
+                    for (auto& controller : four)
+                    {
+                        const auto start = Clock::now();
+                        controller->UpdateSmartFilledControllers(false);
+                        controller->filterResultList(true, false);
+                        fourViews.push_back(Ms(start));
+                        Pump(20);
+                    }
+                }
+                for (auto& controller : four)
+                {
+                    double longest = 0.0;
+                    fourSearches.push_back(
+                        SearchMedian(*controller, "warm", std::max(1, runs / 2), longest, fourSearchRows));
+                    fourSearchLongest = std::max(fourSearchLongest, longest);
+                    double ignored = 0.0;
+                    std::size_t cleared = 0;
+                    SearchMedian(*controller, "", 1, ignored, cleared);
+                }
+            }
+            RemoveCatalogue(catalogue);
+            double fourScanLongest = 0.0;
+            double fourScan = 0.0;
+            {
+                const auto start = Clock::now();
+                std::vector<std::unique_ptr<PresetBrowserController>> four;
+                for (int instance = 0; instance < kInstances; ++instance)
+                {
+                    four.push_back(Open(catalogue));
+                    RequestCatalogue(*four.back());
+                }
+                StallProbe probe;
+                probe.Start();
+                while (AnyScanRunning(four) && Ms(start) < 1800000.0)
+                {
+                    Pump(10);
+                }
+                Pump(300);
+                fourScanLongest = probe.Stop();
+                fourScan = Ms(start);
+            }
+            const int64_t fourScanRows = Rows(catalogue);
 
-        // (3) instances closed mid-scan.
-        RemoveCatalogue(catalogue);
-        const int lifetime = std::max(200, static_cast<int>(scanTime / 4.0));
-        std::vector<int64_t> rowsAfter;
-        std::vector<double> closes;
-        for (int instance = 0; instance < 3; ++instance)
-        {
-            auto controller = Open(catalogue);
-            RequestCatalogue(*controller);
-            Pump(lifetime);
-            const auto start = Clock::now();
-            controller.reset();
-            closes.push_back(Ms(start));
-            rowsAfter.push_back(Rows(catalogue));
-        }
-        double fourthLongest = 0.0;
-        double fourth = 0.0;
-        {
-            const auto start = Clock::now();
-            auto controller = Open(catalogue);
-            RequestCatalogue(*controller);
-            fourth = UntilComplete(*controller, start, fourthLongest);
-        }
-        const int64_t fourthRows = Rows(catalogue);
+            // (7) the processor's blocks without and with a scan.
+            bool audioMeasured = false;
+#ifdef CORVANA_DENSE_MIDI
+            AudioThread audio;
+            const std::string processor = ExecutableFolder() + "/../lib/libcorvanaProcessor.so";
+            if (withAudio && fs::exists(processor))
+            {
+                const int64_t blocksPerSecond = kAudioRate / kBlockFrames;
+                const int64_t reference =
+                    blocksPerSecond * static_cast<int64_t>(std::clamp(scanTime / 1000.0, 3.0, 20.0));
+                audio.Start(processor, CORVANA_DENSE_MIDI, std::string(pattern) + "/chain.txt");
+                audio.SetPhase(1);
+                PumpUntilCounted(audio, 1, reference, 120000.0);
+                audio.SetPhase(0);
+                RemoveCatalogue(catalogue);
+                {
+                    auto controller = Open(catalogue);
+                    RequestCatalogue(*controller);
+                    audio.SetPhase(2);
+                    const auto start = Clock::now();
+                    while (ScanRunning(*controller) && !audio.Failed() && Ms(start) < 1800000.0)
+                    {
+                        Pump(10);
+                    }
+                    audio.SetPhase(0);
+                }
+                audio.Stop();
+                audioMeasured = !audio.Failed();
+                if (audio.Failed())
+                {
+                    std::fprintf(stderr, "bench_preset_world: the processor's render failed: %s\n",
+                                 audio.Error().c_str());
+                }
+            }
+#else
+            (void)withAudio;
+#endif
 
-        std::printf("bench_preset_world: %d presets, medians of %d runs\n", presets, runs);
-        std::printf("(1) controller construction, factory size (16)     %9.1f ms\n", factoryOpen);
-        std::printf("(1) controller construction, filled catalogue       %9.1f ms   ratio %.2f (goal <= 1.20)\n",
-                    filledOpen, filledOpen / std::max(factoryOpen, 0.001));
-        std::printf("(2) start without a catalogue: construction         %9.1f ms\n", firstStart);
-        std::printf("(2) start without a catalogue: until complete       %9.1f ms, %lld rows\n", scanTime,
-                    static_cast<long long>(fullRows));
-        std::printf("(2) longest hold of the message thread in the scan  %9.1f ms   (goal <= 16)\n", scanLongest);
-        for (std::size_t i = 0; i < rowsAfter.size(); ++i)
-        {
-            std::printf("(3) instance %zu closed after %d ms of scan: close %9.1f ms, %lld rows\n", i + 1, lifetime,
-                        closes[i], static_cast<long long>(rowsAfter[i]));
+            std::printf("bench_preset_world: %d presets, medians of %d runs\n", presets, runs);
+            std::printf("(1) controller construction, factory size (16)     %9.1f ms\n", factoryOpen);
+            std::printf(
+                "(1) controller construction, filled catalogue       %9.1f ms   ratio %.2f (goal <= 1.20)\n",
+                filledOpen, filledOpen / std::max(factoryOpen, 0.001));
+            std::printf("(2) start without a catalogue: construction         %9.1f ms\n", firstStart);
+            std::printf("(2) start without a catalogue: until complete       %9.1f ms, %lld rows\n", scanTime,
+                        static_cast<long long>(fullRows));
+            std::printf("(2) longest hold of the message thread in the scan  %9.1f ms   (goal <= 16)\n",
+                        scanLongest);
+            for (std::size_t i = 0; i < rowsAfter.size(); ++i)
+            {
+                std::printf("(3) instance %zu closed after %d ms of scan: close %9.1f ms, %lld rows\n", i + 1,
+                            lifetime, closes[i], static_cast<long long>(rowsAfter[i]));
+            }
+            std::printf("(3) close during a scan, longest                    %9.1f ms   (goal <= 200)\n",
+                        *std::max_element(closes.begin(), closes.end()));
+            std::printf("(3) a fourth instance until complete                %9.1f ms, %lld rows (longest "
+                        "hold %.1f ms)\n",
+                        fourth, static_cast<long long>(fourthRows), fourthLongest);
+            std::printf("(4) the catalogue's share of \"Create View\"          %9.1f ms   (goal <= 300)\n",
+                        Median(views));
+            std::printf(
+                "(5) search \"warm\", last key to updated list         %9.1f ms, %zu rows (goal <= 150), "
+                "longest hold %.1f ms\n",
+                searchLatency, searchRows, searchLongest);
+            std::printf(
+                "(5) clearing the search, last key to updated list   %9.1f ms, %zu rows (goal <= 300), "
+                "longest hold %.1f ms\n",
+                clearLatency, clearRows, clearLongest);
+            std::printf("(6) four instances: construction of each            %9.1f ms   ratio %.2f to one "
+                        "factory-size\n",
+                        Median(fourOpens), Median(fourOpens) / std::max(factoryOpen, 0.001));
+            std::printf("(6) four instances: \"Create View\" share of each     %9.1f ms   (goal <= 300)\n",
+                        Median(fourViews));
+            std::printf("(6) four instances: a first scan, all four idle     %9.1f ms, %lld rows, longest "
+                        "hold %.1f ms "
+                        "(goal <= 16)\n",
+                        fourScan, static_cast<long long>(fourScanRows), fourScanLongest);
+            std::printf(
+                "(6) four instances: search \"warm\" in each           %9.1f ms, %zu rows (goal <= 150), "
+                "longest hold %.1f ms\n",
+                Median(fourSearches), fourSearchRows, fourSearchLongest);
+#ifdef CORVANA_DENSE_MIDI
+            if (audioMeasured)
+            {
+                PrintBlockRow("wall time, no scan", audio.Wall(1));
+                PrintBlockRow("wall time, a scan running", audio.Wall(2));
+                PrintBlockRow("CPU time, no scan", audio.Cpu(1));
+                PrintBlockRow("CPU time, a scan running", audio.Cpu(2));
+                const double without = Quantile(audio.Wall(1), 0.999);
+                std::printf("(7) p99.9 wall time with a scan / without             %9.2f   (goal <= 1.10)\n",
+                            Quantile(audio.Wall(2), 0.999) / std::max(without, 1e-9));
+            }
+            else
+#endif
+            {
+                std::printf(
+                    "(7) process() block times: not measured (no processor library, or --no-audio)\n");
+            }
         }
-        std::printf("(3) close during a scan, longest                    %9.1f ms   (goal <= 200)\n",
-                    *std::max_element(closes.begin(), closes.end()));
-        std::printf("(3) a fourth instance until complete                %9.1f ms, %lld rows (longest hold %.1f ms)\n",
-                    fourth, static_cast<long long>(fourthRows), fourthLongest);
-        std::printf("(4) the catalogue's share of \"Create View\"          %9.1f ms   (goal <= 300)\n", Median(views));
-        std::printf("(5) search \"warm\", last key to updated list         %9.1f ms, %zu rows (goal <= 150), "
-                    "longest hold %.1f ms\n",
-                    searchLatency, searchRows, searchLongest);
-        std::printf("(5) clearing the search, last key to updated list   %9.1f ms, %zu rows (goal <= 300), "
-                    "longest hold %.1f ms\n",
-                    clearLatency, clearRows, clearLongest);
     }
     catch (const std::exception& error)
     {
