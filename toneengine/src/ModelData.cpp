@@ -36,7 +36,12 @@ bool AllFinite(const uint8_t* p, size_t count)
 
 bool DecodeExcitation(const uint8_t* data, size_t size, SExcitation& out)
 {
-    if (IdentifyBlock(data, size) != BlockKind::kExcitation || size < F::kBlockHeaderSize + 16)
+    return IdentifyBlock(data, size) == BlockKind::kExcitation && DecodeIdentifiedExcitation(data, size, out);
+}
+
+bool DecodeIdentifiedExcitation(const uint8_t* data, size_t size, SExcitation& out)
+{
+    if (size < F::kBlockHeaderSize + 16)
         return false;
     const uint8_t* p = data + F::kBlockHeaderSize;
     const uint32_t colours = F::ReadU32(p), contact = F::ReadU32(p + 4), damper = F::ReadU32(p + 8);
@@ -60,8 +65,11 @@ bool DecodeExcitation(const uint8_t* data, size_t size, SExcitation& out)
 
 bool DecodeKeyScale(const uint8_t* data, size_t size, SKeyScale& out)
 {
-    if (IdentifyBlock(data, size) != BlockKind::kKeyScale)
-        return false;
+    return IdentifyBlock(data, size) == BlockKind::kKeyScale && DecodeIdentifiedKeyScale(data, size, out);
+}
+
+bool DecodeIdentifiedKeyScale(const uint8_t* data, size_t size, SKeyScale& out)
+{
     const uint8_t* p = data + F::kBlockHeaderSize;
     const uint32_t notes = F::ReadU32(p), fields = F::ReadU32(p + 4);
     if (notes != 128 || fields < F::kKeyFieldCount || fields > 64)

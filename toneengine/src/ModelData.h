@@ -62,6 +62,10 @@ enum class BlockKind
 BlockKind IdentifyBlock(const uint8_t* data, size_t size);
 bool DecodeExcitation(const uint8_t* data, size_t size, SExcitation& out);
 bool DecodeKeyScale(const uint8_t* data, size_t size, SKeyScale& out);
+// The same for a block IdentifyBlock has just named so, without checking it
+// (its CRC runs over megabytes) a second time.
+bool DecodeIdentifiedExcitation(const uint8_t* data, size_t size, SExcitation& out);
+bool DecodeIdentifiedKeyScale(const uint8_t* data, size_t size, SKeyScale& out);
 
 // Decodes a "CcnK" chunk into out; out is written only when the chunk is valid.
 bool DecodeModel(const uint8_t* data, size_t size, SModel& scratch, SModel& out);

@@ -115,7 +115,7 @@ int64_t LoadData(const ToneBlock* block)
         case BlockKind::kExcitation:
         {
             auto decoded = std::make_unique<SExcitation>();
-            if (!DecodeExcitation(data, size_t(size), *decoded))
+            if (!DecodeIdentifiedExcitation(data, size_t(size), *decoded))
                 break;
             g.mExcitationBytes.assign(data, data + size);
             g.mExcitation = std::move(decoded);
@@ -124,7 +124,7 @@ int64_t LoadData(const ToneBlock* block)
         case BlockKind::kKeyScale:
         {
             auto decoded = std::make_unique<SKeyScale>();
-            if (!DecodeKeyScale(data, size_t(size), *decoded))
+            if (!DecodeIdentifiedKeyScale(data, size_t(size), *decoded))
                 break;
             g.mKeyBytes.assign(data, data + size);
             g.mKeys = std::move(decoded);
