@@ -1192,24 +1192,35 @@ protected:
     {
         // On a loaded machine a click can land before the menu takes it; the
         // menu is then closed and opened again.
+        std::string outcomes;
         for (int attempt = 0; attempt < 3; ++attempt)
         {
-            if (TryDropDown(component, index, count))
+            const PickOutcome outcome = TryDropDown(component, index, count);
+            if (outcome == PickOutcome::kPicked)
             {
                 return true;
             }
+            outcomes += outcome == PickOutcome::kMenuStayedOpen ? " (a menu opened but took no click)"
+                                                                : " (no menu opened)";
         }
-        ADD_FAILURE() << "no menu opened over " << component << " and took a click";
+        ADD_FAILURE() << "no menu opened over " << component << " and took a click:" << outcomes;
         return false;
     }
 
-    bool TryDropDown(const std::string& component, int index, int count)
+    enum class PickOutcome
+    {
+        kNoMenu,
+        kMenuStayedOpen,
+        kPicked,
+    };
+
+    PickOutcome TryDropDown(const std::string& component, int index, int count)
     {
         const SMapEntry field = Entry(component);
         if (!field.mShowing)
         {
             ADD_FAILURE() << component << " is not showing";
-            return false;
+            return PickOutcome::kNoMenu;
         }
         std::vector<unsigned long> before;
         for (const SXWindow& window : mX.Tree(mX.Root()))
@@ -1219,9 +1230,10 @@ protected:
                 before.push_back(window.mId);
             }
         }
-        std::atomic<bool> picked{false};
+        std::atomic<PickOutcome> outcome{PickOutcome::kNoMenu};
+        std::atomic<bool> done{false};
         std::thread picker(
-            [&picked, before, index, count]
+            [&outcome, &done, before, index, count]
             {
                 XSession x;
                 const auto until = Clock::now() + std::chrono::milliseconds(kPatienceMs);
@@ -1241,11 +1253,6 @@ protected:
                         const double row = static_cast<double>(area.getHeight()) / (count + 1);
                         const juce::Point<int> item(area.getCentreX(),
                                                     area.getY() + static_cast<int>((index + 1.5) * row));
-                        x.MoveTo(item);
-                        std::this_thread::sleep_for(std::chrono::milliseconds(150));
-                        x.Click(item);
-                        // A click that missed leaves the menu open: it is closed.
-                        const auto closing = Clock::now() + std::chrono::milliseconds(5000);
                         const auto open = [&]
                         {
                             for (const SXWindow& other : x.Tree(x.Root()))
@@ -1257,17 +1264,32 @@ protected:
                             }
                             return false;
                         };
-                        while (open() && Clock::now() < closing)
+                        // The menu highlights the item under the pointer on its
+                        // own timer: on a loaded machine a click can come before
+                        // the highlight and is then ignored, leaving the menu
+                        // open. The pointer is moved and the click given again,
+                        // each time with longer for the highlight to follow.
+                        for (int click = 0; click < 4; ++click)
                         {
-                            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                            x.MoveTo({item.x + click, item.y});
+                            std::this_thread::sleep_for(std::chrono::milliseconds(150 + 250 * click));
+                            x.Click({item.x + click, item.y});
+                            const auto closing = Clock::now() + std::chrono::milliseconds(2500);
+                            while (open() && Clock::now() < closing)
+                            {
+                                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                            }
+                            if (!open())
+                            {
+                                outcome = PickOutcome::kPicked;
+                                done = true;
+                                return;
+                            }
                         }
-                        if (open())
-                        {
-                            x.Key("Escape", true);
-                            x.Key("Escape", false);
-                            return;
-                        }
-                        picked = true;
+                        outcome = PickOutcome::kMenuStayedOpen;
+                        x.Key("Escape", true);
+                        x.Key("Escape", false);
+                        done = true;
                         return;
                     }
                     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -1275,12 +1297,13 @@ protected:
                 // Whatever opened is closed, so that the click's own loop ends.
                 x.Key("Escape", true);
                 x.Key("Escape", false);
+                done = true;
             });
         mX.Click(field.mBounds.getCentre());
-        PluginHost::Pump(kPatienceMs + 6000, [&] { return picked.load(); });
+        PluginHost::Pump(kPatienceMs + 12000, [&] { return done.load(); });
         picker.join();
         PluginHost::Pump(200);
-        return picked;
+        return outcome;
     }
 };
 
