@@ -1,6 +1,7 @@
 #include "FakeParamModel.h"
 
 #include "Params/ParameterDescriptors.h"
+#include "Params/ValueText.h"
 #include "VantrelProcessor/ContentLoader.h"
 
 #include <algorithm>
@@ -82,6 +83,10 @@ public:
         if (!param->mItems.empty())
         {
             return param->mItems[static_cast<size_t>(GetItemIndex())];
+        }
+        if (param->mValueFormat != nullptr && param->mValueRange != nullptr)
+        {
+            return WrapperLib::ValueText(*param->mValueFormat, *param->mValueRange, param->mValue);
         }
         char text[32];
         std::snprintf(text, sizeof text, "%.2f", static_cast<double>(param->mValue));
@@ -323,6 +328,11 @@ bool FakeParamModel::LoadContent(const std::string& path)
         param.mProcessorIndex = descriptor.mEngineParamIndex;
         param.mMappable = descriptor.mMappable;
         param.mResetable = descriptor.mResetable;
+        if (!descriptor.mIsDiscrete && descriptor.mValueText.mGiven)
+        {
+            param.mValueFormat = std::make_shared<const WrapperLib::SValueTextFormat>(descriptor.mValueText);
+            param.mValueRange = std::make_shared<const MappingTools::Mapping>(descriptor.mMapping);
+        }
         // A data parameter ("datasize") starts with its block as described.
         if (descriptor.mData.GetType() != ::Vantrel::Processor::ParamInfo::kType_Float)
         {

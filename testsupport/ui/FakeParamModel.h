@@ -11,6 +11,11 @@
 #include <utility>
 #include <vector>
 
+namespace Vantrel::WrapperLib
+{
+struct SValueTextFormat;
+}
+
 // The fake parameter model that the user-interface tests build against: an
 // in-memory parameter table whose controllers store writes and tell the
 // views bound to the same parameter. No GUI; every tree builds it.
@@ -41,6 +46,10 @@ struct SFakeParam
     std::string mUnit;
     // The value mapping the controller answers; the default linear one when null.
     std::shared_ptr<const MappingTools::Mapping> mMapping;
+    // The description's value text of a continuous parameter and its value
+    // range, as the host shows it, when given.
+    std::shared_ptr<const WrapperLib::SValueTextFormat> mValueFormat;
+    std::shared_ptr<const MappingTools::Mapping> mValueRange;
     bool mMidiAssignable = true;
     int32_t mProcessorIndex = -1;
     // The descriptor's flags as the controller answers them.

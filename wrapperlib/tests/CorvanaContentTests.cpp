@@ -2,7 +2,10 @@
 // against the processor library's parameter table.
 #include "ContentFixture.h"
 
+#include "StaticLib/MerrowinPotardMappingFactory.h"
 #include "StaticLib/ParameterDescriptors_Merrowin.h"
+
+#include "basictools/math/mapping/IPotardMapping.h"
 
 #include <algorithm>
 #include <cmath>
@@ -290,4 +293,75 @@ TEST_F(CorvanaContentTest, PresetTipsAreEditorStateAndPresetData)
         EXPECT_FALSE(descriptor->mShouldBeSentToEngine);
     }
     EXPECT_EQ(tips, 15);
+}
+
+// Every continuous host parameter's value text: a percentage of a 0-to-1
+// range, or the value in its unit as the processor plays it (the number of
+// a unit-bearing text is the processor's own value on its own curve), and
+// each text reads back as the value it shows.
+TEST_F(CorvanaContentTest, ContinuousHostValuesReadInTheirUnitsAsTheProcessorPlaysThem)
+{
+    ASSERT_EQ(LoadFile(mPath), 0) << mLog.All();
+    const struct
+    {
+        const char* mName;
+        double mNormalised;
+        const char* mText;
+    } named[] = {
+        {"Hammer Hardness", 0.9, "90 %"},      {"Tuning", 0.5, "440 Hz"},
+        {"1 kHz peak gain", 0.5, "0.0 dB"},    {"1 kHz peak gain", 1.0, "+20.0 dB"},
+        {"Auto Wah Threshold", 0.5, "-16.0 dB"}, {"VST3_PitchBend", 0.75, "+100 cents"},
+        {"VST3_CtrlExpression", 1.0, "0.0 dB"}, {"Macro 1", 0.25, "25 %"},
+        {"Dynamics", 0.0, "1.00"},
+    };
+    for (const auto& row : named)
+    {
+        const SParamDescriptor& descriptor = ByName(row.mName);
+        EXPECT_EQ(ValueText(descriptor.mValueText, descriptor.mMapping, row.mNormalised), row.mText) << row.mName;
+    }
+    std::map<std::string, int32_t> processorIds;
+    for (int32_t id = 0; id < Vantrel::Processor::BaseParameterDescriptors::kCount; ++id)
+    {
+        processorIds.emplace(mTable.GetDescriptor(id).mName, id);
+    }
+    Vantrel::MappingTools::PotardMappingFactory curves;
+    int checked = 0;
+    for (uint32_t id = 0; id < Desc().GetNbVstDescriptors(); ++id)
+    {
+        const SParamDescriptor& descriptor = Desc().GetDescriptor(id);
+        if (descriptor.mIsDiscrete || Desc().IsReservedParam(id) || descriptor.mName.empty())
+        {
+            continue;
+        }
+        SCOPED_TRACE(descriptor.mName);
+        const SValueTextFormat& format = descriptor.mValueText;
+        ASSERT_TRUE(format.mGiven);
+        const auto processor = processorIds.find(descriptor.mProcessorParamName);
+        const bool bound = descriptor.mShouldBeSentToEngine && processor != processorIds.end();
+        for (const double normalised : {0.0, 0.1, 0.25, 0.5, 0.6, 0.9, 1.0})
+        {
+            const std::string text = ValueText(format, descriptor.mMapping, normalised);
+            double back = -1.0;
+            ASSERT_TRUE(ReadValueText(format, descriptor.mMapping, text, back)) << text;
+            EXPECT_EQ(ValueText(format, descriptor.mMapping, back), text);
+            if (format.mUnit == "%")
+            {
+                EXPECT_EQ(descriptor.mMapping.GetMinimum(), 0.0f);
+                EXPECT_EQ(descriptor.mMapping.GetMaximum(), 1.0f);
+                continue;
+            }
+            if (format.mUnit.empty() || !bound)
+            {
+                continue;
+            }
+            const Vantrel::Processor::ParameterDescriptor& played = mTable.GetDescriptor(processor->second);
+            const auto curve = curves.GetMapping(static_cast<int32_t>(played.mMappingType));
+            ASSERT_NE(curve, nullptr);
+            const double value = played.mMin + (played.mMax - played.mMin) * curve->Map(static_cast<float>(normalised));
+            const double step = std::pow(10.0, -std::max(format.mDecimals, 0));
+            EXPECT_NEAR(std::atof(text.c_str() + (text[0] == '+' ? 1 : 0)), value, step / 2.0 + 1e-4) << text;
+            ++checked;
+        }
+    }
+    EXPECT_GE(checked, 7 * 14) << "the gains, the threshold, the tuning, the pedal and the bend";
 }

@@ -129,7 +129,35 @@ void ParamTooltipManager::onSmartComponentMouseMove(SmartComponent* component, c
     {
         mHovered = component;
         controlled->SetDisplayedParameter(binding);
+        return;
     }
+    // Hovered again after a drag's release cleared the line.
+    if (controlled == nullptr && mHovered == nullptr && component != nullptr && binding != nullptr &&
+        Manager() != nullptr)
+    {
+        ShowNow(component);
+    }
+}
+
+void ParamTooltipManager::onSmartComponentMouseDown(SmartComponent*, const juce::MouseEvent&)
+{
+    mDragged = false;
+}
+
+void ParamTooltipManager::onSmartComponentMouseUp(SmartComponent* component, const juce::MouseEvent&)
+{
+    if (!mDragged || component == nullptr || BindingOf(component) == nullptr)
+    {
+        return;
+    }
+    mDragged = false;
+    if (MessageManagerControlled* controlled = Controlled())
+    {
+        mHovered = nullptr;
+        controlled->SetDisplayedParameter(nullptr);
+        return;
+    }
+    Hide(kRefreshMs);
 }
 
 void ParamTooltipManager::onSmartComponentMouseDrag(SmartComponent* component, const juce::MouseEvent&)
@@ -141,6 +169,7 @@ void ParamTooltipManager::onSmartComponentMouseDrag(SmartComponent* component, c
     }
     // A drag changes the value: the popup may follow at the next refresh.
     manager->GetPopup().stopTimer();
+    mDragged = true;
     if (MessageManagerControlled* controlled = Controlled())
     {
         IViewControlled* binding = BindingOf(component);

@@ -16,7 +16,8 @@ class MessageManagerControlled;
 // the control under the mouse in the message manager, refreshed every 50 ms
 // so the text follows the value. With a message manager that asks the
 // processor for descriptions, hovering only tells it which parameter is
-// shown. Only bindings whose hover info is on take part. The display is not
+// shown. Only bindings whose hover info is on take part. A drag's release
+// clears the line; the next move over the control shows it again. The display is not
 // owned. Message thread only.
 class ParamTooltipManager : public DeclarativeUI::TooltipManager<DeclarativeUI::IViewControlled>
 {
@@ -28,7 +29,9 @@ public:
 
     void onSmartComponentMouseEnter(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
     void onSmartComponentMouseMove(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
+    void onSmartComponentMouseDown(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
     void onSmartComponentMouseDrag(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
+    void onSmartComponentMouseUp(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
     void onSmartComponentMouseExit(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
 
     // The lines of the last tooltip shown.
@@ -50,6 +53,9 @@ private:
 
     std::vector<DeclarativeUI::STooltipEntry> mPopupEntries;
     std::vector<DeclarativeUI::STooltipEntry> mNotificationEntries;
+    // A drag since the last press: its release ends the gesture and clears
+    // the message line until the pointer moves again.
+    bool mDragged = false;
 };
 
 } // namespace Vantrel::JuceVantrelLib

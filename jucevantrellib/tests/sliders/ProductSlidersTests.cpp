@@ -2,10 +2,14 @@
 // builder with no slider error, inside their section panels without
 // overlapping, drawn, and a drag on the tuning knob edits its parameter in
 // whole hertz.
+#include "Params/ValueText.h"
 #include "testsupport/ui/MouseEvents.h"
 #include "testsupport/ui/ProductWindow.h"
 #include "testsupport/ui/UiTestSupport.h"
 #include "testsupport/ui/WindowChecks.h"
+#include "widgets/Button.h"
+#include "widgets/MessageManager.h"
+#include "widgets/ParamTooltipManager.h"
 #include "widgets/sliders/SliderCompositions.h"
 
 #include <gtest/gtest.h>
@@ -118,7 +122,8 @@ TEST(ProductSliders, EqualiserBandsHoldAtZeroDecibelsAndTellTheirGain)
     EXPECT_EQ(fader->GetDraggedValue(id, 0.46f, 0.08f).mValue, 0.5f);
     EXPECT_GT(fader->GetDraggedValue(id, 0.5f, 0.08f).mValue, 0.5f);
     std::vector<STooltipEntry> entries;
-    for (const auto& [value, text] : {std::pair<float, const char*>{0.5f, "0.0 dB"}, {0.75f, "10.0 dB"},
+    // The gain as the host reads it: on the band's own curve, signed.
+    for (const auto& [value, text] : {std::pair<float, const char*>{0.5f, "0.0 dB"}, {0.75f, "+2.5 dB"},
                                       {0.0f, "-20.0 dB"}})
     {
         model.Write(static_cast<uint32_t>(id), value);
@@ -188,3 +193,105 @@ TEST(ProductSliders, TypedValuesSecondRatesAndGhostKnobs)
 }
 
 } // namespace
+
+namespace
+{
+
+juce::Rectangle<int> PlacedIn(juce::Component& base, juce::Component& component)
+{
+    return base.getLocalArea(component.getParentComponent(), component.getBounds());
+}
+
+// The shown controls under a component: parameter bindings and buttons.
+void ShownControls(juce::Component& root, std::vector<juce::Component*>& out)
+{
+    for (juce::Component* child : root.getChildren())
+    {
+        if (!child->isVisible())
+        {
+            continue;
+        }
+        if (dynamic_cast<IViewControlled*>(child) != nullptr || dynamic_cast<Button*>(child) != nullptr)
+        {
+            out.push_back(child);
+        }
+        ShownControls(*child, out);
+    }
+}
+
+} // namespace
+
+// Every continuous control of the panel names its value in the message line
+// as the host reads it, hovered and while dragged; a drag's release clears
+// the line until the pointer moves again, and the line covers no control.
+TEST(ProductSliders, EveryContinuousControlTellsTheHostsTextWhileHoveredAndDragged)
+{
+    ProductWindow window(WindowChecks::Options(CORVANA_CONTENT_FILE, "100%", "Dark"));
+    ASSERT_TRUE(window.Build()) << window.Error();
+    FakeParamModel& model = window.Model();
+    SShared& shared = window.Builder().GetShared();
+    ASSERT_NE(shared.mMessageManager, nullptr);
+    ASSERT_NE(shared.mParamTooltipManager, nullptr);
+    SmartComponent& line = shared.mMessageManager->GetNotificationLabel();
+    const auto hostText = [](const SFakeParam& param)
+    { return Vantrel::WrapperLib::ValueText(*param.mValueFormat, *param.mValueRange, param.mValue); };
+    int checked = 0;
+    for (const auto& [component, binding] : shared.mParamTooltipManager->GetRegistered())
+    {
+        auto* slider = dynamic_cast<ISlider*>(component);
+        const SFakeParam* param = model.Find(binding->GetParameterController(binding->GetTooltipParamId()).GetParamId());
+        if (slider == nullptr || param == nullptr || param->mDiscrete || param->mValueFormat == nullptr)
+        {
+            continue;
+        }
+        SCOPED_TRACE(component->getName().toStdString());
+        // The line names each parameter the control shows (a second rate
+        // beside a rate) with the host's text of its value.
+        const auto expectShown = [&](const char* when)
+        {
+            const std::vector<STooltipEntry>& lines = shared.mParamTooltipManager->GetNotificationLines();
+            ASSERT_FALSE(lines.empty()) << when;
+            EXPECT_EQ(lines.front().mName, binding->GetTooltipName(kInvalidId)) << when;
+            std::string expected;
+            for (size_t i = 0; i < lines.size(); ++i)
+            {
+                const SFakeParam* shown = model.Find(static_cast<uint32_t>(lines[i].mParamId));
+                ASSERT_NE(shown, nullptr) << when;
+                ASSERT_NE(shown->mValueFormat, nullptr) << lines[i].mName << " " << when;
+                expected += (i > 0 ? ", " : "") + lines[i].mName + ": " + hostText(*shown);
+            }
+            EXPECT_EQ(line.GetText(), expected) << when;
+            EXPECT_TRUE(line.isVisible()) << when;
+        };
+        model.Write(param->mId, 0.3f);
+        const juce::Point<float> centre = component->getLocalBounds().getCentre().toFloat();
+        const juce::Point<float> moved = centre.translated(0.0f, -12.0f);
+        component->mouseEnter(MouseEventFor(*component, {centre}));
+        expectShown("hovered");
+        component->mouseDown(MouseEventFor(*component, {centre, LeftButton(), 1, centre, false}));
+        component->mouseDrag(MouseEventFor(*component, {moved, LeftButton(), 1, centre, true}));
+        shared.mParamTooltipManager->timerCallback();
+        expectShown("while dragged");
+        component->mouseUp(MouseEventFor(*component, {moved, juce::ModifierKeys(), 1, centre, true}));
+        EXPECT_EQ(line.GetText(), "") << "the gesture ended";
+        EXPECT_FALSE(line.isVisible());
+        component->mouseMove(MouseEventFor(*component, {centre}));
+        expectShown("hovered again");
+        component->mouseExit(MouseEventFor(*component, {centre}));
+        EXPECT_EQ(line.GetText(), "");
+        ++checked;
+    }
+    EXPECT_GE(checked, 40);
+    // The line's place in the footer holds no control.
+    const juce::Rectangle<int> place = PlacedIn(window.Base(), line);
+    EXPECT_FALSE(place.isEmpty());
+    std::vector<juce::Component*> controls;
+    ShownControls(window.Base(), controls);
+    EXPECT_GT(controls.size(), 40u);
+    for (juce::Component* control : controls)
+    {
+        EXPECT_FALSE(PlacedIn(window.Base(), *control).intersects(place))
+            << control->getName() << " " << PlacedIn(window.Base(), *control).toString() << " under "
+            << place.toString();
+    }
+}

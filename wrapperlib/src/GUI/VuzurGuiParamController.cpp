@@ -486,6 +486,11 @@ std::string VuzurGuiParamController::GetValueText() const
     {
         return GuiParamText::ItemWithUnit(items[static_cast<size_t>(index)], Descriptor().mUnit);
     }
+    // A value text the description gives is the host's text of the value.
+    if (Descriptor().mValueText.mGiven && !Descriptor().mIsDiscrete)
+    {
+        return ValueText(Descriptor().mValueText, Descriptor().mMapping, GetValue());
+    }
     if (mView == nullptr)
     {
         return std::string();

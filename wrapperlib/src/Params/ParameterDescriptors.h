@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Params/ParamValue.h"
+#include "Params/ValueText.h"
 
 #include "basictools/CSingleton.h"
 #include "basictools/math/mapping/Mapping.h"
@@ -116,6 +117,8 @@ struct SParamDescriptor
     std::string mUnit;
     std::string mTextDesc;
     MappingTools::Mapping mMapping;
+    // How a continuous value reads as text, for the host and the editor.
+    SValueTextFormat mValueText;
     int32_t mSingleId = -1;
     int32_t mVstUnitId = 0;
     uint64_t mFlags = kDefaultParamFlags;

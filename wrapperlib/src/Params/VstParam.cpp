@@ -1,6 +1,5 @@
 #include "Params/VstParam.h"
 
-#include <base/source/fstring.h>
 #include <utf8.h>
 
 #include <algorithm>
@@ -40,6 +39,27 @@ std::u16string ToUtf16(const std::string& text)
     try
     {
         utf8::utf8to16(text.begin(), text.end(), std::back_inserter(result));
+    }
+    catch (const std::exception&)
+    {
+        result.clear();
+    }
+    return result;
+}
+
+// A host's UTF-16 text as UTF-8, at most a String128's units; empty when
+// it is not valid UTF-16.
+std::string ToUtf8(const Steinberg::Vst::TChar* string)
+{
+    size_t length = 0;
+    while (length < kString128Units && string[length] != 0)
+    {
+        ++length;
+    }
+    std::string result;
+    try
+    {
+        utf8::utf16to8(string, string + length, std::back_inserter(result));
     }
     catch (const std::exception&)
     {
@@ -210,26 +230,7 @@ void VstParam::toString(Steinberg::Vst::ParamValue valueNormalized, Steinberg::V
         }
         return;
     }
-    const double magnitude = std::fabs(plain);
-    int decimals = 3;
-    if (magnitude >= 100.0)
-    {
-        decimals = 0;
-    }
-    else if (magnitude >= 10.0)
-    {
-        decimals = 1;
-    }
-    else if (magnitude >= 1.0)
-    {
-        decimals = 2;
-    }
-    char text[kString128Units];
-    std::snprintf(text, sizeof(text), "%.*lf", decimals, plain);
-    for (size_t i = 0; i < kString128Units - 1 && text[i] != '\0'; ++i)
-    {
-        string[i] = static_cast<Steinberg::Vst::TChar>(static_cast<unsigned char>(text[i]));
-    }
+    CopyUtf8ToString128(ValueText(mValueText, mMapping, valueNormalized), string);
 }
 
 bool VstParam::fromString(const Steinberg::Vst::TChar* string,
@@ -241,14 +242,7 @@ bool VstParam::fromString(const Steinberg::Vst::TChar* string,
     }
     if (!mIsDiscrete)
     {
-        const Steinberg::String text(string);
-        double number = 0.0;
-        if (!text.scanFloat(number, 0, true))
-        {
-            return false;
-        }
-        valueNormalized = toNormalized(number);
-        return true;
+        return ReadValueText(mValueText, mMapping, ToUtf8(string), valueNormalized);
     }
     size_t length = 0;
     while (length < kString128Units * 64 && string[length] != 0)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Params/BaseParameter.h"
+#include "Params/ValueText.h"
 
 #include "basictools/math/mapping/Mapping.h"
 
@@ -46,11 +47,14 @@ public:
 
     void SetMapping(const MappingTools::Mapping& mapping);
     const MappingTools::Mapping& GetMapping() const { return mMapping; }
+    // How a continuous value reads as text both ways (toString, fromString).
+    void SetValueTextFormat(const SValueTextFormat& format) { mValueText = format; }
 
 private:
     void WriteTitles(const std::string& name);
 
     MappingTools::Mapping mMapping;
+    SValueTextFormat mValueText;
     bool mHoldHostValue = false;
 };
 

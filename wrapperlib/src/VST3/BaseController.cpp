@@ -415,9 +415,12 @@ void BaseController::CreateAndAddAllParameters(uint32_t slot, int32_t instrument
             const SParamDescriptor& descriptor = mParamDescProxy.GetDescriptor(id);
             const float normalised =
                 descriptor.mData.GetType() == kTypeFloat ? descriptor.mData.GetFloat() : 0.0f;
-            record.mVstParameters.push_back(Steinberg::owned(new VstParam(
-                id, descriptor.mIsDiscrete, descriptor.mDisplayName, descriptor.mUnit, descriptor.mVstFlags,
-                normalised, descriptor.mItemNames, descriptor.mVstUnitId, descriptor.mMapping)));
+            auto* parameter =
+                new VstParam(id, descriptor.mIsDiscrete, descriptor.mDisplayName, descriptor.mUnit,
+                             descriptor.mVstFlags, normalised, descriptor.mItemNames, descriptor.mVstUnitId,
+                             descriptor.mMapping);
+            parameter->SetValueTextFormat(descriptor.mValueText);
+            record.mVstParameters.push_back(Steinberg::owned(parameter));
         }
     }
     if (slot == 0)
@@ -435,9 +438,12 @@ void BaseController::CreateAndAddAllParameters(uint32_t slot, int32_t instrument
             }
             const float normalised =
                 descriptor.mData.GetType() == kTypeFloat ? descriptor.mData.GetFloat() : 0.0f;
-            parameters.addParameter(new VstParam(
-                id, descriptor.mIsDiscrete, descriptor.mDisplayName, descriptor.mUnit, descriptor.mVstFlags,
-                normalised, descriptor.mItemNames, descriptor.mVstUnitId, descriptor.mMapping));
+            auto* parameter =
+                new VstParam(id, descriptor.mIsDiscrete, descriptor.mDisplayName, descriptor.mUnit,
+                             descriptor.mVstFlags, normalised, descriptor.mItemNames, descriptor.mVstUnitId,
+                             descriptor.mMapping);
+            parameter->SetValueTextFormat(descriptor.mValueText);
+            parameters.addParameter(parameter);
         }
         // Slot 0's host ids are their indices.
         mHostChanges.Reset(vstCount);

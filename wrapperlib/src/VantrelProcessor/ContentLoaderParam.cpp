@@ -48,6 +48,59 @@ int64_t Truncate(double value, const std::string& name, const char* attribute, i
     return result;
 }
 
+// A continuous parameter's value text: given by the text-* attributes, or
+// derived from its range and unit: a range of 0 to 1 without unit reads as
+// a percentage, any other range as its number and unit. A parameter
+// without range and text attributes keeps the bare value.
+SValueTextFormat ReadValueTextFormat(const XmlNode& element, const SParamDescriptor& descriptor)
+{
+    const std::string& name = descriptor.mName;
+    const XmlAttribute* unit = Attr(element, "text-unit");
+    const XmlAttribute* scale = Attr(element, "text-scale");
+    const XmlAttribute* decimals = Attr(element, "text-decimals");
+    const XmlAttribute* sign = Attr(element, "text-signed");
+    const XmlAttribute* curve = Attr(element, "text-curve");
+    const bool given = unit != nullptr || scale != nullptr || decimals != nullptr || sign != nullptr ||
+                       curve != nullptr;
+    const bool ranged = Attr(element, "mapping-min") != nullptr && Attr(element, "mapping-max") != nullptr;
+    SValueTextFormat format;
+    if (!given && !ranged)
+    {
+        return format;
+    }
+    format.mGiven = true;
+    const MappingTools::Mapping& mapping = descriptor.mMapping;
+    if (!given && descriptor.mUnit.empty() && mapping.GetMinimum() == 0.0f && mapping.GetMaximum() == 1.0f)
+    {
+        format.mUnit = "%";
+        format.mScale = 100.0;
+        format.mDecimals = 0;
+        return format;
+    }
+    format.mUnit = unit != nullptr ? Value(unit) : descriptor.mUnit;
+    if (scale != nullptr)
+    {
+        format.mScale = std::atof(scale->value());
+        if (!std::isfinite(format.mScale) || format.mScale == 0.0)
+        {
+            Fail(name + ": text-scale must be a number other than 0", __LINE__);
+        }
+    }
+    if (decimals != nullptr)
+    {
+        format.mDecimals = static_cast<int32_t>(Truncate(std::atof(decimals->value()), name, "text-decimals", 6));
+    }
+    if (sign != nullptr)
+    {
+        format.mSigned = Flag(*sign, name);
+    }
+    if (curve != nullptr)
+    {
+        format.mCurve.emplace(Value(curve), -1, mapping.GetMinimum(), mapping.GetMaximum());
+    }
+    return format;
+}
+
 } // namespace
 
 std::string ContentLoader::SubstituteBlockIndex(const std::string& text, const std::string& name, int delta)
@@ -543,6 +596,7 @@ SParamDescriptor ContentLoader::ReadParamAttributes(const XmlNode& element, cons
         const std::string unit = Value(Attr(element, "unit"));
         descriptor.mUnit = unit == "noUnit" ? std::string() : unit;
     }
+    descriptor.mValueText = ReadValueTextFormat(element, descriptor);
 
     const auto& constants = mLists.mNumericConstants;
     if (const XmlAttribute* prefFile = Attr(element, "savedinpreffile"))

@@ -7,6 +7,7 @@
 
 #include "Midi/MidiAssignmentConfig.h"
 #include "Params/IParametersModifier.h"
+#include "Params/VstParam.h"
 
 #include "testsupport/ui/MouseEvents.h"
 #include "widgets/sliders/SliderCompositions.h"
@@ -286,7 +287,16 @@ TEST_F(EditorParamsTest, ItemIndexAndValueTextTables)
     const uint32_t voices = AddHost(Describe("Voices", true, false, true, {"1", "2"}, "voices"), 0.0f);
     const uint32_t time = AddHost(Describe("Attack", true, false, true, {}, "s-ms"), 0.0f);
     const uint32_t plain = AddHost(Describe("Amount", true, false, true), 0.0f);
-    TestKnob& knob = AddKnob("Knob", {items, voices, time, plain});
+    // A value text the description gives: the host parameter's own text.
+    SParamDescriptor gainDescribed = Describe("Gain", true, false, true);
+    gainDescribed.mMapping = Vantrel::MappingTools::Mapping("linear", -1, -20.0f, 20.0f);
+    gainDescribed.mValueText.mGiven = true;
+    gainDescribed.mValueText.mUnit = "dB";
+    gainDescribed.mValueText.mDecimals = 1;
+    gainDescribed.mValueText.mSigned = true;
+    gainDescribed.mValueText.mCurve.emplace("BipolarX(3)", -1, -20.0f, 20.0f);
+    const uint32_t gain = AddHost(gainDescribed, 0.0f);
+    TestKnob& knob = AddKnob("Knob", {items, voices, time, plain, gain});
     struct SIndex
     {
         float mValue;
@@ -302,12 +312,24 @@ TEST_F(EditorParamsTest, ItemIndexAndValueTextTables)
     mManager.Write(voices, 1.0f);
     mManager.Write(time, 0.9996f);
     mManager.Write(plain, 0.25f);
+    mManager.Write(gain, 0.75f);
+    Vantrel::WrapperLib::VstParam host(0, false, "Gain", "", 1, 0.0f, {}, 0, gainDescribed.mMapping);
+    host.SetValueTextFormat(gainDescribed.mValueText);
+    Steinberg::Vst::String128 wide{};
+    host.toString(0.75, wide);
+    std::string hostText;
+    for (size_t i = 0; wide[i] != 0; ++i)
+    {
+        hostText += static_cast<char>(wide[i]);
+    }
     auto check = [&]
     {
         EXPECT_EQ(Controller(knob, items).GetValueText(), "Saw");
         EXPECT_EQ(Controller(knob, voices).GetValueText(), "2 voices");
         EXPECT_EQ(Controller(knob, time).GetValueText(), "1000 ms");
         EXPECT_EQ(Controller(knob, plain).GetValueText(), "0.250000");
+        EXPECT_EQ(Controller(knob, gain).GetValueText(), "+2.5 dB");
+        EXPECT_EQ(Controller(knob, gain).GetValueText(), hostText) << "the editor's text is the host's";
     };
     check();
     const std::string previous = std::setlocale(LC_ALL, nullptr);

@@ -442,7 +442,7 @@ TEST_F(SdkHostFixture, TwoRendersOfOnePassageAreIdentical)
 }
 
 // Parameters with an item list are lists for the host, with their items'
-// names both ways.
+// names both ways; continuous ones read in their units.
 TEST_F(SdkHostFixture, ListParametersNameTheirItems)
 {
     const struct
@@ -469,6 +469,28 @@ TEST_F(SdkHostFixture, ListParametersNameTheirItems)
             ASSERT_EQ(mController->getParamValueByString(info.id, text, back), kResultOk);
             EXPECT_DOUBLE_EQ(back, value);
         }
+    }
+    // Continuous parameters read in their units, both ways.
+    const struct
+    {
+        const char* mTitle;
+        double mValue;
+        const char* mText;
+    } continuous[] = {
+        {"Hammer Hardness", 0.9, "90 %"},
+        {"Tuning", 0.5, "440 Hz"},
+        {"1 kHz peak gain", 1.0, "+20.0 dB"},
+    };
+    for (const auto& row : continuous)
+    {
+        SCOPED_TRACE(row.mTitle);
+        const ParamID id = mInfos.at(row.mTitle).id;
+        String128 text{};
+        ASSERT_EQ(mController->getParamStringByValue(id, row.mValue, text), kResultOk);
+        EXPECT_EQ(Narrow(text), row.mText);
+        ParamValue back = -1.0;
+        ASSERT_EQ(mController->getParamValueByString(id, text, back), kResultOk);
+        EXPECT_NEAR(back, row.mValue, 1e-6);
     }
     // A continuous parameter is no list, and the bypass stays a switch.
     EXPECT_EQ(mInfos.at("Tuning").flags & ParameterInfo::kIsList, 0);
