@@ -155,6 +155,8 @@ TEST(ProductSliders, TypedValuesSecondRatesAndGhostKnobs)
         {"Text_Tuning", "Tuning", "440 Hz", "450", 0.625f, "450 Hz"},
         // Ascending voice counts: a typed count rounds up to the next limit.
         {"Text_Polyphony", "Polyphony Limit", "64", "100", 10.0f / 11.0f, "128"},
+        // The curve's point count as plain text.
+        {"Text_CurvePoints", "Velocity Curve Nb Points", "5", "3", 3.0f / 5.0f, "3"},
     };
     for (const SCase& c : cases)
     {
@@ -167,18 +169,11 @@ TEST(ProductSliders, TypedValuesSecondRatesAndGhostKnobs)
         EXPECT_EQ(field->GetText(), c.mAfter) << c.mField;
     }
 
-    // The amplifier's film strip with its hover strip, and the digit strip from frame 0 to 11.
+    // The amplifier's film strip with its hover strip.
     auto* amp = dynamic_cast<SliderComposer<ImageSlider>*>(window.Builder().GetComponent("Knob_AmpVolume"));
     ASSERT_NE(amp, nullptr);
     EXPECT_EQ(amp->mImageNb, 64);
     EXPECT_TRUE(amp->mHasHoverImage);
-    auto* digits = dynamic_cast<SliderComposer<ImageTextSlider>*>(window.Builder().GetComponent("Digits_CurvePoints"));
-    ASSERT_NE(digits, nullptr);
-    for (int frame = 0; frame <= 11; ++frame)
-    {
-        EXPECT_TRUE(digits->GetImage("image", frame).isValid()) << frame;
-    }
-    EXPECT_GT(InkBounds(Render(*digits)).getWidth(), 10);
 
     auto* rate = dynamic_cast<SliderComposer<SoftKnob, WithSecondaryParam>*>(window.Builder().GetComponent("Knob_ChorusRate_1"));
     ASSERT_NE(rate, nullptr);

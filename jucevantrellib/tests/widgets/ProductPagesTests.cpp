@@ -37,8 +37,10 @@ const SPage kPages[] = {
       "Knob_CompMakeup_Label"}},
     {"Output_Tab_Macros",
      "Output_Page_Macros",
-     {"Output_Page_Macros_Caption", "Macro_1_Selector", "Macro_1_Target", "Macro_2_Selector", "Macro_2_Target",
-      "Macro_3_Selector", "Macro_3_Target", "Macro_4_Selector", "Macro_4_Target", "Output_Page_Macros_Hint"}},
+     {"Output_Page_Macros_Caption", "Macro_1_Knob", "Macro_1_Name", "Macro_1_Selector", "Macro_1_Target",
+      "Macro_2_Knob", "Macro_2_Name", "Macro_2_Selector", "Macro_2_Target", "Macro_3_Knob", "Macro_3_Name",
+      "Macro_3_Selector", "Macro_3_Target", "Macro_4_Knob", "Macro_4_Name", "Macro_4_Selector", "Macro_4_Target",
+      "Output_Page_Macros_Hint"}},
 };
 
 void Click(SmartComponent& button)

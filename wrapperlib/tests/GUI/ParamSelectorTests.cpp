@@ -497,11 +497,34 @@ TEST_F(ParamSelectorTest, TheProductWindowShowsTheMacroStrip)
         const std::string prefix = "Macro_" + std::to_string(k);
         auto* macro = dynamic_cast<ParamSelector*>(window.Builder().GetComponent(prefix + "_Selector"));
         auto* target = dynamic_cast<ParamSelector*>(window.Builder().GetComponent(prefix + "_Target"));
+        auto* name = dynamic_cast<ParamSelector*>(window.Builder().GetComponent(prefix + "_Name"));
+        auto* knob = window.Builder().GetComponent(prefix + "_Knob");
         ASSERT_NE(macro, nullptr);
         ASSERT_NE(target, nullptr);
+        ASSERT_NE(name, nullptr);
+        ASSERT_NE(knob, nullptr);
         EXPECT_EQ(macro->GetText(), "Macro " + std::to_string(k));
         EXPECT_EQ(target->GetText(), targets[k - 1]);
         EXPECT_EQ(target->GetMappingIndex(), 0);
+        // The knob has its target's name under it, centred; the name opens no menu.
+        EXPECT_EQ(name->GetText(), targets[k - 1]);
+        EXPECT_FALSE(name->GetShowPopup());
+        const juce::Rectangle<int> knobArea = window.Base().getLocalArea(knob->getParentComponent(), knob->getBounds());
+        const juce::Rectangle<int> nameArea = window.Base().getLocalArea(name->getParentComponent(), name->getBounds());
+        EXPECT_GE(nameArea.getY(), knobArea.getBottom());
+        EXPECT_LE(nameArea.getY(), knobArea.getBottom() + 6);
+        EXPECT_NEAR(nameArea.getCentreX(), knobArea.getCentreX(), 1);
+        for (juce::Component* placed : {static_cast<juce::Component*>(knob), static_cast<juce::Component*>(name)})
+        {
+            const juce::Rectangle<int> area =
+                window.Base().getLocalArea(placed->getParentComponent(), placed->getBounds());
+            EXPECT_TRUE(panelArea.contains(area)) << placed->getName();
+            for (const juce::Rectangle<int>& other : areas)
+            {
+                EXPECT_FALSE(other.intersects(area)) << placed->getName();
+            }
+            areas.push_back(area);
+        }
         for (ParamSelector* selector : {macro, target})
         {
             const juce::Rectangle<int> area =
@@ -521,4 +544,10 @@ TEST_F(ParamSelectorTest, TheProductWindowShowsTheMacroStrip)
         EXPECT_EQ(image.getPixelAt(middle.x, middle.y).getARGB(), 0xFFE0A040u);
         EXPECT_TRUE(macro->GetArrow().isEmpty());
     }
+    // A new target in the menu is the name under the knob at once.
+    ASSERT_TRUE(mManager->AssignParamToMappedByName("Macro 1", "Hammer Hardness", 0, 0));
+    EXPECT_EQ(dynamic_cast<ParamSelector*>(window.Builder().GetComponent("Macro_1_Name"))->GetText(),
+              "Hammer Hardness");
+    EXPECT_EQ(dynamic_cast<ParamSelector*>(window.Builder().GetComponent("Macro_1_Target"))->GetText(),
+              "Hammer Hardness");
 }
