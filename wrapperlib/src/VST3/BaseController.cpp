@@ -657,6 +657,15 @@ bool BaseController::SetParamFromX(int32_t origin, uint32_t id, const ParamValue
     {
         mPresetManager->SetPresetModified(static_cast<int32_t>(slot));
     }
+    // The player's change of a stored value that is no host parameter (an
+    // effect slot, a macro's target): the host records no edit of it, so it
+    // hears that the project changed.
+    if (uorigin >= static_cast<uint32_t>(kFirstRegistrationToken) && differs &&
+        (descriptor.mFlags & (kParamFlagSavedInState | kParamFlagSavedInPreset)) != 0 &&
+        (descriptor.mFlags & kParamFlagNotSetModified) == 0 && parameters.getParameter(id) == nullptr)
+    {
+        setDirty(true);
+    }
     if (origin == kOriginTakeoverDisplay)
     {
         parameter->NotifyListenersWith(value, origin);

@@ -60,10 +60,42 @@ Steinberg::tresult PLUGIN_API RecordingComponentHandler::restartComponent(Steinb
     return Steinberg::kResultOk;
 }
 
+Steinberg::tresult PLUGIN_API RecordingComponentHandler::setDirty(Steinberg::TBool state)
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    mEdits.push_back({'d', 0, state ? 1.0 : 0.0});
+    return Steinberg::kResultOk;
+}
+
+Steinberg::tresult PLUGIN_API RecordingComponentHandler::startGroupEdit()
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    mEdits.push_back({'g', 0, 0.0});
+    return Steinberg::kResultOk;
+}
+
+Steinberg::tresult PLUGIN_API RecordingComponentHandler::finishGroupEdit()
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    mEdits.push_back({'f', 0, 0.0});
+    return Steinberg::kResultOk;
+}
+
+size_t RecordingComponentHandler::DirtyCount() const
+{
+    size_t count = 0;
+    for (const SEdit& edit : Edits())
+    {
+        count += edit.mKind == 'd' && edit.mValue == 1.0 ? 1 : 0;
+    }
+    return count;
+}
+
 Steinberg::tresult PLUGIN_API RecordingComponentHandler::queryInterface(const Steinberg::TUID iid, void** obj)
 {
     QUERY_INTERFACE(iid, obj, Steinberg::FUnknown::iid, Steinberg::Vst::IComponentHandler)
     QUERY_INTERFACE(iid, obj, Steinberg::Vst::IComponentHandler::iid, Steinberg::Vst::IComponentHandler)
+    QUERY_INTERFACE(iid, obj, Steinberg::Vst::IComponentHandler2::iid, Steinberg::Vst::IComponentHandler2)
     *obj = nullptr;
     return Steinberg::kNoInterface;
 }

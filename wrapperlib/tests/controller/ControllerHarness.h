@@ -38,14 +38,21 @@ private:
 
 struct SEdit
 {
-    char mKind; // 'b' begin, 'p' perform, 'e' end
+    char mKind; // 'b' begin, 'p' perform, 'e' end, 'd' dirty, 'g'/'f' group edit
     Steinberg::Vst::ParamID mId;
     double mValue;
 };
 
-class RecordingComponentHandler : public Steinberg::Vst::IComponentHandler
+class RecordingComponentHandler : public Steinberg::Vst::IComponentHandler,
+                                  public Steinberg::Vst::IComponentHandler2
 {
 public:
+    // IComponentHandler2: a dirty project is recorded as 'd' (its state as
+    // the value), a group edit's ends as 'g' and 'f'.
+    Steinberg::tresult PLUGIN_API setDirty(Steinberg::TBool state) override;
+    Steinberg::tresult PLUGIN_API requestOpenEditor(Steinberg::FIDString) override { return Steinberg::kResultFalse; }
+    Steinberg::tresult PLUGIN_API startGroupEdit() override;
+    Steinberg::tresult PLUGIN_API finishGroupEdit() override;
     Steinberg::tresult PLUGIN_API beginEdit(Steinberg::Vst::ParamID id) override;
     Steinberg::tresult PLUGIN_API performEdit(Steinberg::Vst::ParamID id,
                                               Steinberg::Vst::ParamValue value) override;
@@ -57,6 +64,8 @@ public:
 
     std::vector<SEdit> Edits() const;
     std::vector<SEdit> Performs(Steinberg::Vst::ParamID id) const;
+    // How many times the host was told its project changed.
+    size_t DirtyCount() const;
     std::vector<Steinberg::int32> Restarts() const;
     void Clear();
     // Called from inside performEdit, as a host that echoes at once would.

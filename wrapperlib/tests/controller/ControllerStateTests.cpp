@@ -1,6 +1,12 @@
 // Messages from the audio component, the controller state and the
 // synchronisation handshake.
 #include "ControllerHarness.h"
+#include "RecordingEditor.h"
+
+#include "Preset/PresetFiles.h"
+#include "Preset/PresetUtils.h"
+#include "PresetBrowser/PresetBrowserController.h"
+#include "VantrelProcessor/ThisInstrument.h"
 
 #include <public.sdk/source/common/memorystream.h>
 
@@ -226,8 +232,10 @@ TEST_F(StateTest, RefusedStatesLeaveTheParametersAlone)
 } // namespace
 
 // Only a change of a stored value, made by the player or the host, marks the
-// preset modified; playing, resizing, loading and a host write of the value
-// held never do.
+// preset modified; playing, opening or resizing the editor, loading a preset
+// or a state and a host write of the value held never do. A player's change
+// of a stored value that is no host parameter tells the host its project
+// changed.
 TEST_F(StateTest, TheModifiedMarkFollowsOnlyChangesOfStoredValues)
 {
     constexpr int32_t kEditor = BaseController::kFirstRegistrationToken;
@@ -243,11 +251,34 @@ TEST_F(StateTest, TheModifiedMarkFollowsOnlyChangesOfStoredValues)
     };
     const auto held = [](BaseController* controller, uint32_t id)
     { return static_cast<float>(controller->getParamNormalized(id)); };
+    // The real catalogue's browser and a recording editor, as in the plug-in;
+    // both go when the test ends.
+    struct SSeams
+    {
+        SSeams(SRecord& record)
+        {
+            Vantrel::JuceVantrelLib::RegisterPresetBrowserControllerCreator(
+                &Vantrel::JuceVantrelLib::CreatePresetBrowserControllerOrNull);
+            RegisterControllerEditorCreator([&record](BaseController& controller)
+                                            { return std::make_unique<RecordingEditor>(controller, record); });
+        }
+        ~SSeams()
+        {
+            RegisterControllerEditorCreator(nullptr);
+            Vantrel::JuceVantrelLib::RegisterPresetBrowserControllerCreator(nullptr);
+        }
+    };
+    SRecord record;
+    const SSeams seams(record);
+    mFolder.WriteFile("Resources/Corvana_gui.xml", "<rootnode/>");
     const struct
     {
         const char* mCase;
         std::function<void(BaseController*)> mDo;
         bool mMarked;
+        // The host hears that its project changed: a stored value it has no
+        // parameter for changed by the player.
+        bool mDirty = false;
     } rows[] = {
         {"on-screen key pressed and let go",
          [&](BaseController* c)
@@ -264,7 +295,46 @@ TEST_F(StateTest, TheModifiedMarkFollowsOnlyChangesOfStoredValues)
                        Steinberg::kResultOk);
          },
          false},
+        {"editor opened and closed",
+         [&](BaseController* c)
+         {
+             Steinberg::IPlugView* view = c->createView("editor");
+             ASSERT_NE(view, nullptr);
+             SyncMessageThread();
+             OnMessageThread([view] { view->release(); });
+         },
+         false},
         {"editor resized", [&](BaseController* c) { fromEditor(c, IdOf("GUI Size"), 0.0f); }, false},
+        {"preset loaded after an edit",
+         [&](BaseController* c)
+         {
+             PresetManager* manager = c->GetPresetManager();
+             ASSERT_TRUE(manager->HasPresetBrowserController()) << mLog->All();
+             Vantrel::JuceVantrelLib::PresetData preset;
+             preset.mId.mName = "Plain Row";
+             preset.mId.mPack = "Rows";
+             preset.mId.mInstrumentId = static_cast<int32_t>(GetThisInstrumentId());
+             bool saved = false;
+             OnMessageThread([&] { saved = manager->SavePreset(preset, 0); });
+             ASSERT_TRUE(saved) << mLog->All();
+             fromEditor(c, IdOf("Hammer Hardness"), 0.9f);
+             SyncMessageThread();
+             ASSERT_TRUE(c->IsPresetModified()) << "the edit after the save";
+             const std::string file = Vantrel::JuceVantrelLib::GetPresetFilePath(
+                 preset.mId, manager->mPresetsFolder + "/" +
+                                 Vantrel::JuceVantrelLib::GetInstrumentFullName(GetThisInstrumentId()));
+             OnMessageThread(
+                 [&]
+                 {
+                     Vantrel::JuceVantrelLib::PresetLoader& loader = manager->GetPresetLoader();
+                     loader.InitPresetToLoad(0, file, 0, static_cast<int32_t>(GetThisInstrumentId()), true,
+                                             false);
+                     loader.LoadPendingPresetNow();
+                 });
+             SyncMessageThread();
+             EXPECT_EQ(manager->mPresetState.mPreset.mId.mName, "Plain Row");
+         },
+         false},
         {"host state restored",
          [&](BaseController* c)
          {
@@ -286,7 +356,7 @@ TEST_F(StateTest, TheModifiedMarkFollowsOnlyChangesOfStoredValues)
         {"knob dragged", [&](BaseController* c) { fromEditor(c, IdOf("Hammer Hardness"), 0.9f); },
          true},
         {"effect chosen for a slot", [&](BaseController* c) { fromEditor(c, IdOf("FX in slot 3"), 0.8f); },
-         true},
+         true, true},
     };
     for (const auto& row : rows)
     {
@@ -295,9 +365,11 @@ TEST_F(StateTest, TheModifiedMarkFollowsOnlyChangesOfStoredValues)
         mController = controller;
         SyncMessageThread();
         controller->SetPresetModified(false);
+        mHandler.Clear();
         row.mDo(controller);
         SyncMessageThread();
         EXPECT_EQ(controller->IsPresetModified(), row.mMarked);
+        EXPECT_EQ(mHandler.DirtyCount(), row.mDirty ? 1u : 0u);
         mController = nullptr;
     }
 }
