@@ -10,6 +10,7 @@
 #include "testsupport/ui/ProductWindow.h"
 #include "testsupport/ui/UiTestSupport.h"
 #include "testsupport/ui/WindowChecks.h"
+#include "widgets/BrowserToolbarPreset.h"
 #include "widgets/Button.h"
 #include "widgets/Combobox.h"
 #include "widgets/Stomps.h"
@@ -421,19 +422,30 @@ double TextContrast(const juce::Image& image, juce::Rectangle<int> area)
 
 } // namespace
 
-// The texts a player reads first, as rendered in both skins, stand out from
-// what lies under them by at least 4.5 to 1.
+// The texts a player reads first, the loaded preset's name among them, as
+// rendered in both skins, stand out from what lies under them by at least
+// 4.5 to 1.
 TEST(ProductActions, NamedLabelsReachTheirContrastInBothSkins)
 {
     const char* const labels[] = {"Section_Engine_Title",      "Section_Effects_Title",
                                   "Section_Output_Title",   "Effects_Slot2_Choice",      "Effects_Slot5_Choice",
                                   "Toolbar_Amp_Presets",    "Knob_HammerHardness_Label", "Knob_Tuning_Label",
-                                  "Knob_PhaserRate_1_Label", "Combo_KeyboardModel_Label", "Switch_Phaser_1"};
+                                  "Knob_PhaserRate_1_Label", "Combo_KeyboardModel_Label", "Switch_Phaser_1",
+                                  "Toolbar_Preset_Preset"};
     for (const char* skin : {"Dark", "Light"})
     {
         SCOPED_TRACE(skin);
         ProductWindow window(WindowChecks::Options(CORVANA_CONTENT_FILE, "100%", skin));
         ASSERT_TRUE(window.Build()) << window.Error();
+        // A preset loaded: the bar shows its name, as the preset manager tells it after a load.
+        auto* toolbar = dynamic_cast<BrowserToolbarPreset*>(window.Builder().GetComponent("Preset Toolbar"));
+        ASSERT_NE(toolbar, nullptr);
+        window.Presets().mPresetState.mPreset.mId.mName = "Dark Felt";
+        window.Presets().mPresetState.mModified = false;
+        toolbar->OnCurrentPresetChanged();
+        SmartComponent* name = window.Builder().GetComponent("Toolbar_Preset_Preset");
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->GetText(), "Dark Felt");
         const juce::Image image = window.PaintSoftware();
         EXPECT_TRUE(SavePng(image, std::string(CORVANA_UI_OUTPUT) + "/product_contrast_" + skin + ".png"));
         for (const char* name : labels)
