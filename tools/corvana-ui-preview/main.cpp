@@ -1,14 +1,18 @@
 // corvana-ui-preview [--description FILE] [--resolution NAME] [--skin NAME]
-//                    [--opengl on|off] [--snapshot FILE | --screenshot FILE]
+//                    [--opengl on|off] [--click NAME]... [--hover NAME]
+//                    [--snapshot FILE | --screenshot FILE]
 //
 // Builds the product's interface from its description over the parameters
 // of the content description and hosts it in a window. Without an output
 // it shows the window until it is closed; --snapshot writes one rendered
 // frame (the component painting, or the frame read back from OpenGL);
-// --screenshot writes the window as the X server shows it.
+// --screenshot writes the window as the X server shows it. --click clicks
+// the named components in turn (a page's tab) and --hover then rests the
+// pointer over one, before the picture is taken.
 #include "ALookAndFeel.h"
 #include "DeclarativeUI/ViewComp.h"
 #include "testsupport/ui/ImageProbes.h"
+#include "testsupport/ui/MouseEvents.h"
 #include "testsupport/ui/ProductWindow.h"
 #include "testsupport/ui/VirtualDisplay.h"
 
@@ -16,6 +20,7 @@
 
 #include <iostream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -28,7 +33,8 @@ constexpr int kFrameWaitMs = 15000;
 int Usage()
 {
     std::cerr << "usage: corvana-ui-preview [--description FILE] [--resolution NAME] [--skin NAME]\n"
-                 "                          [--opengl on|off] [--snapshot FILE | --screenshot FILE]\n";
+                 "                          [--opengl on|off] [--click NAME]... [--hover NAME]\n"
+                 "                          [--snapshot FILE | --screenshot FILE]\n";
     return 2;
 }
 
@@ -51,7 +57,53 @@ int Save(const juce::Image& image, const std::string& path)
     return 0;
 }
 
-int Run(ProductWindowOptions options, const std::string& snapshot, const std::string& screenshot)
+struct SGestures
+{
+    std::vector<std::string> mClicks;
+    std::string mHover;
+};
+
+// The clicks, then the pointer resting over the hovered component; false
+// with the message when a name is no component of the window.
+bool Perform(ProductWindow& window, const SGestures& gestures, std::string& error)
+{
+    using Vantrel::TestSupport::Ui::LeftButton;
+    using Vantrel::TestSupport::Ui::MouseEventAt;
+    auto find = [&](const std::string& name) -> juce::Component*
+    {
+        juce::Component* component = window.Builder().GetComponent(name);
+        if (component == nullptr)
+        {
+            error = "no component named " + name;
+        }
+        return component;
+    };
+    for (const std::string& name : gestures.mClicks)
+    {
+        juce::Component* component = find(name);
+        if (component == nullptr)
+        {
+            return false;
+        }
+        const juce::Point<float> centre = component->getLocalBounds().getCentre().toFloat();
+        component->mouseDown(MouseEventAt(*component, centre.x, centre.y, LeftButton()));
+        component->mouseUp(MouseEventAt(*component, centre.x, centre.y, LeftButton()));
+    }
+    if (!gestures.mHover.empty())
+    {
+        juce::Component* component = find(gestures.mHover);
+        if (component == nullptr)
+        {
+            return false;
+        }
+        const juce::Point<float> centre = component->getLocalBounds().getCentre().toFloat();
+        component->mouseEnter(MouseEventAt(*component, centre.x, centre.y));
+    }
+    return true;
+}
+
+int Run(ProductWindowOptions options, const SGestures& gestures, const std::string& snapshot,
+        const std::string& screenshot)
 {
     bool closed = false;
     if (snapshot.empty() && screenshot.empty())
@@ -65,6 +117,11 @@ int Run(ProductWindowOptions options, const std::string& snapshot, const std::st
     if (!window.Build())
     {
         return Fail(window.Error());
+    }
+    std::string error;
+    if (!Perform(window, gestures, error))
+    {
+        return Fail(error);
     }
     if (!snapshot.empty() && !options.mOpenGL)
     {
@@ -103,6 +160,7 @@ int main(int argc, char** argv)
     options.mOpenGL = true;
     std::string snapshot;
     std::string screenshot;
+    SGestures gestures;
     for (int i = 1; i < argc; ++i)
     {
         const std::string option = argv[i];
@@ -135,6 +193,14 @@ int main(int argc, char** argv)
         {
             screenshot = value;
         }
+        else if (option == "--click")
+        {
+            gestures.mClicks.push_back(value);
+        }
+        else if (option == "--hover")
+        {
+            gestures.mHover = value;
+        }
         else
         {
             return Usage();
@@ -158,7 +224,7 @@ int main(int argc, char** argv)
         }
         else
         {
-            status = Run(options, snapshot, screenshot);
+            status = Run(options, gestures, snapshot, screenshot);
         }
         Vantrel::JuceVantrelLib::ReleaseGuiLibrarySingletons();
     }

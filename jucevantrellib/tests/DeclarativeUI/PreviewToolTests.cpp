@@ -2,6 +2,7 @@
 // display: its screenshot of the X screen and its rendered frame show the
 // complete window, alike to the window painted here.
 #include "testsupport/TempFolder.h"
+#include "testsupport/ui/MouseEvents.h"
 #include "testsupport/ui/ProductWindow.h"
 #include "testsupport/ui/UiTestSupport.h"
 #include "testsupport/ui/WindowChecks.h"
@@ -77,11 +78,35 @@ TEST(PreviewTool, ScreenshotsAndSnapshotShowTheCompleteWindow)
     }
 }
 
+// A click on a page's tab comes before the picture: the tool shows the page
+// as the window clicked here does.
+TEST(PreviewTool, AClickedTabShowsItsPageInThePicture)
+{
+    TempFolder folder;
+    const std::string png = folder / "macros.png";
+    const ToolRun run = RunPreview(folder, "--opengl off --click Output_Tab_Macros --snapshot '" + png + "'");
+    ASSERT_EQ(run.mStatus, 0) << run.mOutput;
+    const juce::Image picture = LoadPng(png);
+    ASSERT_TRUE(picture.isValid()) << run.mOutput;
+    ProductWindow reference(Options(CORVANA_CONTENT_FILE, "100%", "Dark"));
+    ASSERT_TRUE(reference.Build()) << reference.Error();
+    juce::Component* tab = reference.Builder().GetComponent("Output_Tab_Macros");
+    ASSERT_NE(tab, nullptr);
+    tab->mouseDown(MouseEventAt(*tab, 5, 5, LeftButton()));
+    tab->mouseUp(MouseEventAt(*tab, 5, 5, LeftButton()));
+    ASSERT_TRUE(reference.Builder().GetComponent("Output_Page_Macros")->isVisible());
+    ExpectAlike(picture, reference.PaintSoftware());
+}
+
 TEST(PreviewTool, RefusesBadOptionsAndDescriptions)
 {
     TempFolder folder;
     EXPECT_NE(RunPreview(folder, "--opengl maybe").mStatus, 0);
     EXPECT_NE(RunPreview(folder, "--snapshot").mStatus, 0);
+    const ToolRun unknown =
+        RunPreview(folder, "--opengl off --click No_Such_Tab --snapshot '" + (folder / "y.png") + "'");
+    EXPECT_NE(unknown.mStatus, 0);
+    EXPECT_NE(unknown.mOutput.find("no component named No_Such_Tab"), std::string::npos) << unknown.mOutput;
     const ToolRun missing =
         RunPreview(folder, "--opengl off --description '" + (folder / "none.xml") + "' --snapshot '" + (folder / "x.png") + "'");
     EXPECT_NE(missing.mStatus, 0);
