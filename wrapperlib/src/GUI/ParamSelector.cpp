@@ -11,6 +11,7 @@
 #include "basictools/logger/CLog.h"
 #include "basictools/xml_tools/CException.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <limits>
@@ -236,8 +237,9 @@ void ParamSelector::LayoutChildren()
     }
     const int w = getWidth();
     const int h = getHeight();
-    // The text stops before the arrow.
-    SetTextWidth(static_cast<int>(static_cast<float>(w) * 0.9f));
+    // The text stops before the arrow, wherever in the field it starts.
+    const int textStart = std::max(0, GetTextX() - getX());
+    SetTextWidth(std::max(0, static_cast<int>(static_cast<float>(w) * 0.9f) - textStart));
     const int e = static_cast<int>(w * 0.08) / 2;
     const int d = static_cast<int>(w * 0.02) / 2;
     const int f = w - e - d;
