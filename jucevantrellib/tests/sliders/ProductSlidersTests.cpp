@@ -261,7 +261,7 @@ TEST(ProductSliders, EveryContinuousControlTellsTheHostsTextWhileHoveredAndDragg
         model.Write(param->mId, 0.3f);
         const juce::Point<float> centre = component->getLocalBounds().getCentre().toFloat();
         const juce::Point<float> moved = centre.translated(0.0f, -12.0f);
-        component->mouseEnter(MouseEventFor(*component, {centre}));
+        component->mouseEnter(MouseEventAt(*component, centre.x, centre.y));
         expectShown("hovered");
         component->mouseDown(MouseEventFor(*component, {centre, LeftButton(), 1, centre, false}));
         component->mouseDrag(MouseEventFor(*component, {moved, LeftButton(), 1, centre, true}));
@@ -270,9 +270,9 @@ TEST(ProductSliders, EveryContinuousControlTellsTheHostsTextWhileHoveredAndDragg
         component->mouseUp(MouseEventFor(*component, {moved, juce::ModifierKeys(), 1, centre, true}));
         EXPECT_EQ(line.GetText(), "") << "the gesture ended";
         EXPECT_FALSE(line.isVisible());
-        component->mouseMove(MouseEventFor(*component, {centre}));
+        component->mouseMove(MouseEventAt(*component, centre.x, centre.y));
         expectShown("hovered again");
-        component->mouseExit(MouseEventFor(*component, {centre}));
+        component->mouseExit(MouseEventAt(*component, centre.x, centre.y));
         EXPECT_EQ(line.GetText(), "");
         ++checked;
     }

@@ -5,6 +5,7 @@
 #include "Params/ControllerProcessorMessages.h"
 #include "Params/ParameterDescriptors.h"
 #include "VantrelProcessor/ProcessorDescriptors.h"
+#include "VantrelProcessor/ThisInstrument.h"
 
 #include "basictools/Resources.h"
 
@@ -228,6 +229,19 @@ void OnMessageThread(const std::function<void()>& function)
         },
         const_cast<std::function<void()>*>(&function));
     FlushLiveControllers();
+}
+
+int LoadPresetFileNow(Vantrel::WrapperLib::PresetManager& manager, const std::string& file)
+{
+    int started = -1;
+    OnMessageThread(
+        [&]
+        {
+            Vantrel::JuceVantrelLib::PresetLoader& loader = manager.GetPresetLoader();
+            started = loader.InitPresetToLoad(0, file, 0, static_cast<int32_t>(GetThisInstrumentId()), true, false);
+            loader.LoadPendingPresetNow();
+        });
+    return started;
 }
 
 void SyncMessageThread()

@@ -113,6 +113,9 @@ private:
 void SyncMessageThread();
 // Runs a function on the message thread and waits.
 void OnMessageThread(const std::function<void()>& function);
+// Loads the preset file into slot 0 at once, on the message thread, as a
+// host's preset choice does; the loader's answer to the request.
+int LoadPresetFileNow(Vantrel::WrapperLib::PresetManager& manager, const std::string& file);
 
 // A message carrying one internal-parameter value, as the audio component sends it.
 Steinberg::IPtr<Steinberg::Vst::IMessage> MakeParamMessage(uint32_t id, const void* bytes, uint32_t size);

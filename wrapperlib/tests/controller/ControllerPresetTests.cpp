@@ -32,22 +32,6 @@ protected:
         ControllerFixture::TearDown();
         Vantrel::JuceVantrelLib::RegisterPresetBrowserControllerCreator(nullptr);
     }
-
-    // Loads the file into slot 0 at once, on the message thread, as a host's
-    // preset choice does; the loader's answer to the request.
-    int LoadPresetFile(PresetManager& manager, const std::string& file)
-    {
-        int started = -1;
-        OnMessageThread(
-            [&]
-            {
-                Vantrel::JuceVantrelLib::PresetLoader& loader = manager.GetPresetLoader();
-                started =
-                    loader.InitPresetToLoad(0, file, 0, static_cast<int32_t>(GetThisInstrumentId()), true, false);
-                loader.LoadPendingPresetNow();
-            });
-        return started;
-    }
 };
 
 } // namespace
@@ -87,7 +71,7 @@ TEST_F(PresetTest, SavedPresetReloadsThroughTheBrowserInsideTheBracket)
     int32_t helper = -1;
     ASSERT_TRUE(controller->GetHelperParamId(IParametersModifier::kVST_PresetLoading, helper, 0));
     mHandler.Clear();
-    ASSERT_EQ(LoadPresetFile(*manager, file), Vantrel::JuceVantrelLib::PresetLoader::kPending);
+    ASSERT_EQ(LoadPresetFileNow(*manager, file), Vantrel::JuceVantrelLib::PresetLoader::kPending);
     SyncMessageThread();
     EXPECT_FLOAT_EQ(Value(tuning), 0.3f);
     EXPECT_EQ(manager->mPresetState.mPreset.mId.mName, "Stage Tines");
@@ -260,7 +244,7 @@ TEST_F(PresetTest, TipsAreSavedWithThePresetAndAnOlderPresetLoadsWithNone)
     ASSERT_EQ(older.mStringParams.count("Chorus Amount Tip"), 0u);
     const std::string file = Vantrel::JuceVantrelLib::GetPresetFilePath(older.mId, folder);
     ASSERT_TRUE(Vantrel::JuceVantrelLib::WritePresetFile(file, older));
-    ASSERT_EQ(LoadPresetFile(*manager, file), Vantrel::JuceVantrelLib::PresetLoader::kPending);
+    ASSERT_EQ(LoadPresetFileNow(*manager, file), Vantrel::JuceVantrelLib::PresetLoader::kPending);
     SyncMessageThread();
     EXPECT_EQ(manager->mPresetState.mPreset.mId.mName, "Before Tips");
     EXPECT_EQ(Bytes(tip), bytes(none));

@@ -323,14 +323,7 @@ TEST_F(StateTest, TheModifiedMarkFollowsOnlyChangesOfStoredValues)
              const std::string file = Vantrel::JuceVantrelLib::GetPresetFilePath(
                  preset.mId, manager->mPresetsFolder + "/" +
                                  Vantrel::JuceVantrelLib::GetInstrumentFullName(GetThisInstrumentId()));
-             OnMessageThread(
-                 [&]
-                 {
-                     Vantrel::JuceVantrelLib::PresetLoader& loader = manager->GetPresetLoader();
-                     loader.InitPresetToLoad(0, file, 0, static_cast<int32_t>(GetThisInstrumentId()), true,
-                                             false);
-                     loader.LoadPendingPresetNow();
-                 });
+             EXPECT_EQ(LoadPresetFileNow(*manager, file), Vantrel::JuceVantrelLib::PresetLoader::kPending);
              SyncMessageThread();
              EXPECT_EQ(manager->mPresetState.mPreset.mId.mName, "Plain Row");
          },
