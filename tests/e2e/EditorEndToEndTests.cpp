@@ -785,6 +785,59 @@ TEST_F(EditorInHost, DraggingTheTuningKnobRetunesTheNoteAndADoubleClickRestoresI
     EXPECT_NEAR(PlayUntilHeard({"a"}, 300).mFrequency, 130.81, 130.81 * 0.01);
 }
 
+// Opening the editor leaves the preset unmarked; a knob names its value in
+// the footer's message line in the host's own text while hovered and
+// dragged, and the drag's release clears the line.
+TEST_F(EditorInHost, AKnobNamesItsValueInTheHostsTextUntilItsDragEnds)
+{
+    Open();
+    std::string error;
+    const auto map = ReadUiMap(UiMap(), error);
+    ASSERT_TRUE(error.empty()) << error;
+    const auto knob = map.find("Knob_HammerHardness");
+    ASSERT_NE(knob, map.end()) << "Knob_HammerHardness is not in the UI map";
+    // Opening the editor changed nothing the preset stores.
+    const auto name = map.find("Toolbar_Preset_Preset");
+    ASSERT_NE(name, map.end());
+    EXPECT_EQ(name->second.mText.find('*'), std::string::npos) << name->second.mText;
+    const auto line = std::find_if(map.begin(), map.end(), [](const auto& entry)
+                                   { return juce::String(entry.first).endsWith("_Notif"); });
+    ASSERT_NE(line, map.end()) << "the message line is not in the UI map";
+    const std::string lineName = line->first;
+    juce::AudioProcessorParameter* hardness = FindParameter("Hammer Hardness");
+    ASSERT_NE(hardness, nullptr);
+    const auto shown = [&]
+    {
+        PluginHost::Pump(150);
+        Settle();
+        std::string readError;
+        const auto now = ReadUiMap(UiMap(), readError);
+        const auto entry = now.find(lineName);
+        return entry != now.end() ? entry->second : SMapEntry{};
+    };
+    const auto hostText = [&] { return hardness->getText(hardness->getValue(), 128).toStdString(); };
+    EXPECT_NE(hostText().find(" %"), std::string::npos) << hostText();
+
+    mX.DisablePointerAcceleration();
+    const juce::Point<int> centre = knob->second.mBounds.getCentre();
+    mX.MoveTo(centre);
+    const SMapEntry hovered = shown();
+    EXPECT_TRUE(hovered.mShowing);
+    EXPECT_TRUE(juce::String(hovered.mText).endsWith(": " + hostText())) << hovered.mText << " / " << hostText();
+    Screenshot("editor-value-hovered");
+    mX.Button(1, true);
+    PluginHost::Pump(50);
+    mX.MoveBy(0, -30);
+    const SMapEntry dragged = shown();
+    EXPECT_TRUE(dragged.mShowing);
+    EXPECT_TRUE(juce::String(dragged.mText).endsWith(": " + hostText())) << dragged.mText << " / " << hostText();
+    EXPECT_NE(dragged.mText, hovered.mText) << "the line follows the drag";
+    Screenshot("editor-value-dragged");
+    mX.Button(1, false);
+    const SMapEntry released = shown();
+    EXPECT_FALSE(released.mShowing && !released.mText.empty()) << released.mText;
+}
+
 // A click on the expression pedal's track, away from its thumb, jumps the
 // pedal to the clicked place.
 TEST_F(EditorInHost, AClickBesideThePedalsThumbJumpsTheValue)
