@@ -118,6 +118,12 @@ void ParamTooltipManager::onSmartComponentMouseEnter(SmartComponent* component, 
         }
         return;
     }
+    // The pointer a drag hid comes back over the control it released: that
+    // is no new hover.
+    if (component == mReleased && juce::Time::getMillisecondCounter() - mReleasedMs < kReleaseSettleMs)
+    {
+        return;
+    }
     ShowNow(component);
 }
 
@@ -129,13 +135,6 @@ void ParamTooltipManager::onSmartComponentMouseMove(SmartComponent* component, c
     {
         mHovered = component;
         controlled->SetDisplayedParameter(binding);
-        return;
-    }
-    // Hovered again after a drag's release cleared the line.
-    if (controlled == nullptr && mHovered == nullptr && component != nullptr && binding != nullptr &&
-        Manager() != nullptr)
-    {
-        ShowNow(component);
     }
 }
 
@@ -151,6 +150,8 @@ void ParamTooltipManager::onSmartComponentMouseUp(SmartComponent* component, con
         return;
     }
     mDragged = false;
+    mReleased = component;
+    mReleasedMs = juce::Time::getMillisecondCounter();
     if (MessageManagerControlled* controlled = Controlled())
     {
         mHovered = nullptr;

@@ -17,7 +17,8 @@ class MessageManagerControlled;
 // so the text follows the value. With a message manager that asks the
 // processor for descriptions, hovering only tells it which parameter is
 // shown. Only bindings whose hover info is on take part. A drag's release
-// clears the line; the next move over the control shows it again. The display is not
+// clears the line (the pointer the drag hid comes back over the control);
+// entering a control shows it again. The display is not
 // owned. Message thread only.
 class ParamTooltipManager : public DeclarativeUI::TooltipManager<DeclarativeUI::IViewControlled>
 {
@@ -54,8 +55,13 @@ private:
     std::vector<DeclarativeUI::STooltipEntry> mPopupEntries;
     std::vector<DeclarativeUI::STooltipEntry> mNotificationEntries;
     // A drag since the last press: its release ends the gesture and clears
-    // the message line until the pointer moves again.
+    // the message line until the pointer enters a control again.
     bool mDragged = false;
+    // The control a drag last released, and when: the enter its returning
+    // pointer sends at once shows nothing.
+    const DeclarativeUI::SmartComponent* mReleased = nullptr;
+    juce::uint32 mReleasedMs = 0;
+    static constexpr juce::uint32 kReleaseSettleMs = 300;
 };
 
 } // namespace Vantrel::JuceVantrelLib

@@ -218,7 +218,8 @@ void ShownControls(juce::Component& root, std::vector<juce::Component*>& out)
 
 // Every continuous control of the panel names its value in the message line
 // as the host reads it, hovered and while dragged; a drag's release clears
-// the line until the pointer moves again, and the line covers no control.
+// the line (the pointer the drag hid coming back is no new hover), and the
+// line covers no control.
 TEST(ProductSliders, EveryContinuousControlTellsTheHostsTextWhileHoveredAndDragged)
 {
     ProductWindow window(WindowChecks::Options(CORVANA_CONTENT_FILE, "100%", "Dark"));
@@ -231,6 +232,7 @@ TEST(ProductSliders, EveryContinuousControlTellsTheHostsTextWhileHoveredAndDragg
     const auto hostText = [](const SFakeParam& param)
     { return Vantrel::WrapperLib::ValueText(*param.mValueFormat, *param.mValueRange, param.mValue); };
     int checked = 0;
+    bool hoveredAgain = false;
     for (const auto& [component, binding] : shared.mParamTooltipManager->GetRegistered())
     {
         auto* slider = dynamic_cast<ISlider*>(component);
@@ -270,13 +272,26 @@ TEST(ProductSliders, EveryContinuousControlTellsTheHostsTextWhileHoveredAndDragg
         component->mouseUp(MouseEventFor(*component, {moved, juce::ModifierKeys(), 1, centre, true}));
         EXPECT_EQ(line.GetText(), "") << "the gesture ended";
         EXPECT_FALSE(line.isVisible());
+        // The pointer the drag hid comes back over the control: no new hover.
+        component->mouseExit(MouseEventAt(*component, centre.x, centre.y));
+        component->mouseEnter(MouseEventAt(*component, centre.x, centre.y));
         component->mouseMove(MouseEventAt(*component, centre.x, centre.y));
-        expectShown("hovered again");
+        EXPECT_EQ(line.GetText(), "") << "the pointer back after the drag";
         component->mouseExit(MouseEventAt(*component, centre.x, centre.y));
         EXPECT_EQ(line.GetText(), "");
+        if (component->getName() == "Knob_HammerHardness")
+        {
+            // Hovered again a moment later, the line is back.
+            juce::Thread::sleep(350);
+            component->mouseEnter(MouseEventAt(*component, centre.x, centre.y));
+            expectShown("hovered again");
+            component->mouseExit(MouseEventAt(*component, centre.x, centre.y));
+            hoveredAgain = true;
+        }
         ++checked;
     }
     EXPECT_GE(checked, 40);
+    EXPECT_TRUE(hoveredAgain);
     // The line's place in the footer holds no control.
     const juce::Rectangle<int> place = PlacedIn(window.Base(), line);
     EXPECT_FALSE(place.isEmpty());
