@@ -32,8 +32,6 @@ ALLOWED = {
     ("jucevantrellib", "wrapperlib"),
     # The processor shell compiles the shell's parameter value.
     ("instrument", "wrapperlib"),
-    # The effects read the impulse data that the tools generate.
-    ("AudioFramework", "tools"),
 }
 
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".c", ".inc", ".mm")

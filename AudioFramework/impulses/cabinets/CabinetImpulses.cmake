@@ -1,6 +1,6 @@
 # The built-in cabinet responses of the amplifier head: the generator and the
-# library of the data it writes at build time. Included both by this folder
-# and by the effects library; whichever comes first defines the targets.
+# library of the data it writes at build time, included by the effects
+# library.
 include_guard(GLOBAL)
 
 set(_cabinets_dir "${CMAKE_CURRENT_LIST_DIR}")
