@@ -126,6 +126,9 @@ bool HasForeignHeader(const std::string& path)
 
 // The catalogue files this process has open, by path: how many connections
 // hold each, whether its full check has run, and whether it found damage.
+// Beside a catalogue that a check found damaged, until an open rebuilds it.
+const char kDamageMark[] = ".needs-check";
+
 struct SOpenFile
 {
     int mConnections = 0;
@@ -233,12 +236,26 @@ Database::Database(const std::string& path, int32_t busyTimeoutMs, eOpenCheck ch
     {
         return;
     }
-    const bool full = check == eOpenCheck::kFull || damaged;
+    // A catalogue is checked at open only when a check found it damaged, in
+    // this process or an earlier one (the mark beside it); the full check
+    // otherwise runs off the message thread, once per process.
+    const std::string mark = mPath + kDamageMark;
+    const bool marked = EntryExists(mark);
+    if (check == eOpenCheck::kCatalogue && !damaged && !marked)
+    {
+        return;
+    }
+    const bool full = check == eOpenCheck::kFull || damaged || marked;
     if (IsCorruptedBy(full))
     {
         ReCreateDatabase();
         std::lock_guard<std::mutex> lock(gOpenFilesMutex);
         OpenFiles()[FileKey(mPath)].mDamaged = false;
+    }
+    if (marked)
+    {
+        std::error_code error;
+        fs::remove(mark, error);
     }
 }
 
@@ -274,6 +291,8 @@ bool Database::CheckIntegrityOnce()
         return true;
     }
     Log(4, "The catalogue is damaged; it is rebuilt when it is next opened unshared: ", mPath);
+    // Also for the next process: its open checks a marked file.
+    std::ofstream(mPath + kDamageMark) << "The catalogue beside this file failed its integrity check.\n";
     std::lock_guard<std::mutex> lock(gOpenFilesMutex);
     OpenFiles()[FileKey(mPath)].mDamaged = true;
     return false;

@@ -81,11 +81,11 @@ class Database
 {
 public:
     // How the file is checked at open. kFull: the integrity check, every
-    // open. kCatalogue: nothing while another connection of this process
-    // holds the file (it was checked when that one opened, and a damage
-    // found now must not delete a file in use), else the quick check; the
-    // full check then runs once per process through CheckIntegrityOnce,
-    // off the message thread.
+    // open. kCatalogue: the full check runs once per process through
+    // CheckIntegrityOnce, off the message thread; an open checks (and
+    // rebuilds) only a file that a check found damaged, in this process or
+    // an earlier one, and never while another connection of this process
+    // holds the file (a damage found then must not delete a file in use).
     enum class eOpenCheck
     {
         kFull,
@@ -102,9 +102,9 @@ public:
     void openDatabase(const std::string& path, int32_t busyTimeoutMs);
     bool IsCorrupted();
     // The full integrity check of the file, the first time a connection of
-    // this process asks; a damage found is logged and the file rebuilt at
-    // the next open that no other connection of this process shares. False
-    // when the check found damage.
+    // this process asks; a damage found is logged, marked beside the file,
+    // and the file rebuilt at the next open that no other connection of this
+    // process shares. False when the check found damage.
     bool CheckIntegrityOnce();
     // Whether a check of this process found the file damaged and it has not
     // been rebuilt yet.

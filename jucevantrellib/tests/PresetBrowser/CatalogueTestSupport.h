@@ -110,6 +110,14 @@ inline std::string Query(Vantrel::JuceVantrelLib::Database& database,
     return text;
 }
 
+// The check that a scan runs on the catalogue before it writes (once per
+// process); a damaged file is then rebuilt at its next open.
+inline bool CheckAsTheScanDoes(const std::string& catalogue)
+{
+    Vantrel::JuceVantrelLib::Database db(catalogue, 1000, Vantrel::JuceVantrelLib::Database::eOpenCheck::kCatalogue);
+    return db.CheckIntegrityOnce();
+}
+
 // Flips the first 64 bytes of the second page of a closed catalogue file
 // (checkpointed, no side files), as a failing disk would; the bytes now in
 // the file, or empty when it is too short.

@@ -267,35 +267,71 @@ TEST(CatalogueOpening, StartStates)
     }
 }
 
-// A file that opens but fails its integrity check is kept aside, byte for
-// byte, before the new catalogue is made.
+// A file that opens but fails its integrity check is not checked at open
+// (the full check is the scan's, off the message thread); once a check has
+// found it damaged, in this process or an earlier one that left its mark
+// beside the file, the next open keeps it aside, byte for byte, before the
+// new catalogue is made.
 TEST(CatalogueOpening, DamagedFileIsKeptAside)
 {
-    Folders folders;
+    enum class eFound
     {
+        kNotYet,
+        kByThisProcess,
+        kByAnEarlierProcess
+    };
+    const struct
+    {
+        const char* label;
+        eFound found;
+    } cases[] = {
+        {"not checked yet", eFound::kNotYet},
+        {"found by this process's check", eFound::kByThisProcess},
+        {"marked by an earlier process", eFound::kByAnEarlierProcess},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        Folders folders;
+        {
+            PresetBrowserModel model(folders.Catalogue(), {"Corvana"});
+            Database& db = model.GetDatabase();
+            db.execute("CREATE TABLE filler (v TEXT)");
+            for (int i = 0; i < 200; ++i)
+            {
+                db.execute("INSERT INTO filler VALUES (hex(randomblob(200)))");
+            }
+        }
+        const std::string damaged = CatalogueTest::FlipPageBytes(folders.Catalogue());
+        ASSERT_FALSE(damaged.empty());
+        const std::string mark = folders.Catalogue() + ".needs-check";
+        if (c.found == eFound::kByThisProcess)
+        {
+            Database scan(folders.Catalogue(), 1000, Database::eOpenCheck::kCatalogue);
+            EXPECT_FALSE(scan.WasRecreated());
+            EXPECT_FALSE(scan.CheckIntegrityOnce());
+            EXPECT_TRUE(fs::exists(mark));
+        }
+        else if (c.found == eFound::kByAnEarlierProcess)
+        {
+            std::ofstream(mark) << "x";
+        }
         PresetBrowserModel model(folders.Catalogue(), {"Corvana"});
-        Database& db = model.GetDatabase();
-        db.execute("CREATE TABLE filler (v TEXT)");
-        for (int i = 0; i < 200; ++i)
+        const bool rebuilt = c.found != eFound::kNotYet;
+        EXPECT_EQ(model.GetDatabase().WasRecreated(), rebuilt);
+        EXPECT_EQ(Query(model.GetDatabase(), "PRAGMA integrity_check") == "ok", rebuilt);
+        EXPECT_FALSE(fs::exists(mark));
+        std::string kept;
+        for (const auto& entry : fs::directory_iterator(fs::path(folders.Catalogue()).parent_path()))
         {
-            db.execute("INSERT INTO filler VALUES (hex(randomblob(200)))");
+            if (entry.path().filename().string().rfind("db.db3.damaged-", 0) == 0)
+            {
+                std::ifstream in(entry.path(), std::ios::binary);
+                kept.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            }
         }
+        EXPECT_EQ(kept == damaged, rebuilt) << "the damaged file is kept as it was";
     }
-    const std::string damaged = CatalogueTest::FlipPageBytes(folders.Catalogue());
-    ASSERT_FALSE(damaged.empty());
-    PresetBrowserModel model(folders.Catalogue(), {"Corvana"});
-    EXPECT_TRUE(model.GetDatabase().WasRecreated());
-    EXPECT_EQ(Query(model.GetDatabase(), "PRAGMA integrity_check"), "ok");
-    std::string kept;
-    for (const auto& entry : fs::directory_iterator(fs::path(folders.Catalogue()).parent_path()))
-    {
-        if (entry.path().filename().string().rfind("db.db3.damaged-", 0) == 0)
-        {
-            std::ifstream in(entry.path(), std::ios::binary);
-            kept.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        }
-    }
-    EXPECT_TRUE(kept == damaged) << "the damaged file is not kept as it was";
 }
 
 // The defaults of a bare row and the two UNIQUE constraints of the schema.

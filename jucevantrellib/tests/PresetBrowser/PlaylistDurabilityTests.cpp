@@ -67,6 +67,8 @@ protected:
         }
         ASSERT_FALSE(fs::exists(mFolders.Catalogue() + "-wal"));
         ASSERT_FALSE(CatalogueTest::FlipPageBytes(mFolders.Catalogue()).empty());
+        // An earlier instance's scan found the damage.
+        ASSERT_FALSE(CatalogueTest::CheckAsTheScanDoes(mFolders.Catalogue()));
     }
     void TearDown() override
     {
@@ -131,6 +133,7 @@ TEST_F(DamagedCatalogue, PlaylistsComeBackFromTheConcertFile)
         }
         EXPECT_EQ(OnFile(), kStored);
         CatalogueTest::FlipPageBytes(mFolders.Catalogue());
+        ASSERT_FALSE(CatalogueTest::CheckAsTheScanDoes(mFolders.Catalogue()));
     }
 }
 
