@@ -10,6 +10,12 @@
 #include <memory>
 #include <system_error>
 
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 namespace fs = std::filesystem;
 
 namespace Vantrel::JuceVantrelLib
@@ -21,6 +27,9 @@ constexpr uint64_t kLockAgeLimit = 120;
 constexpr int kPollWhileRunningMs = 100;
 constexpr int kPollMs = 5000;
 constexpr int kEndOfUpdateDelayMs = 20;
+#if defined(__linux__)
+constexpr int kScanNiceness = 10;
+#endif
 const char kLockName[] = "DBUpdate";
 const char kCounterName[] = "UpdateCounter";
 
@@ -81,6 +90,11 @@ void PresetBrowserController::StartPopulation()
 
 void PresetBrowserController::populateDatabase()
 {
+#if defined(__linux__)
+    // The scan is background work: the audio thread and the host's threads
+    // go first whenever they are ready to run.
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), kScanNiceness);
+#endif
     // A connection of the task's own: the message thread's statements never
     // run inside the scan's open batch, and a rolled-back batch cannot take
     // them with it.
