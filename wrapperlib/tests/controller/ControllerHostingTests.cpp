@@ -78,7 +78,7 @@ TEST_F(ControllerHosting, ParametersByNameWithTheirTexts)
     juce::AudioProcessorParameter* tuning = Find(*plugin, "Tuning");
     ASSERT_NE(tuning, nullptr);
     EXPECT_FLOAT_EQ(tuning->getValue(), 0.5f);
-    EXPECT_EQ(tuning->getText(0.5f, 128).upToFirstOccurrenceOf(".", false, false), "440");
+    EXPECT_EQ(tuning->getText(0.5f, 128), "440 Hz");
     EXPECT_NE(Find(*plugin, "Sustain"), nullptr);
 }
 
