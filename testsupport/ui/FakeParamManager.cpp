@@ -17,7 +17,7 @@ using WrapperLib::SParamDescriptor;
 namespace
 {
 constexpr int32_t kFloatType = Processor::ParamInfo::kType_Float;
-constexpr int32_t kOriginFeedback = 6;
+constexpr int32_t kOriginFeedback = WrapperLib::ChangeOrigin::kDisplayOnly;
 } // namespace
 
 size_t FakeParameter::CountOf(const IParamListener* listener) const

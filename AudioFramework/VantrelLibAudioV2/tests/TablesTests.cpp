@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Common/Kernel/FrameworkHelpers.h"
+#include "Common/Kernel/ModuleKinds.h"
 #include "Generated/merrowin/MODULES/ModuleConnectionNums_merrowin.h"
 #include "Generated/merrowin/MODULES/ModuleTables_merrowin.h"
 
@@ -75,6 +76,16 @@ TEST(ModuleTables, KindTables)
     EXPECT_STREQ(GetTargetName(7), "System");
     EXPECT_EQ(GetTargetName(8), nullptr);
     EXPECT_EQ(GetSynthTypeCount(45), 4);
+}
+
+TEST(ModuleTables, NamedKindsAreTheTablesKinds)
+{
+    EXPECT_STREQ(GetModuleKindLongName(ModuleKind::kZonesConfig), "ZonesConfig");
+    EXPECT_STREQ(GetModuleKindLongName(ModuleKind::kMulti), "Multi");
+    EXPECT_STREQ(GetModuleKindLongName(ModuleKind::kProgInputs), "ProgInputs");
+    EXPECT_STREQ(GetModuleKindLongName(ModuleKind::kFxMixer), "FXMixer");
+    EXPECT_STREQ(GetModuleKindLongName(ModuleKind::kEffect), "Effect");
+    EXPECT_STREQ(GetModuleKindLongName(ModuleKind::kGlobalKernelSettings), "GlobalKernelSettings");
 }
 
 TEST(ModuleTables, ParameterNamesAndCounts)

@@ -22,6 +22,10 @@ namespace fs = std::filesystem;
 namespace Vantrel::JuceVantrelLib
 {
 
+static_assert(DatabaseResult::kOk == SQLITE_OK && DatabaseResult::kBusy == SQLITE_BUSY &&
+                  DatabaseResult::kMisuse == SQLITE_MISUSE && DatabaseResult::kDone == SQLITE_DONE,
+              "the named results are SQLite's own codes");
+
 // The SQLite functions this connection calls, resolved from its own handle.
 struct SSqliteFunctions
 {

@@ -21,8 +21,23 @@ namespace Vantrel::JuceVantrelLib
 
 using WrapperLib::DynamicLibrary;
 
-// Result of every operation of a Database whose SQLite library is not loaded.
-constexpr int kDatabaseNotLoaded = 57005;
+// The results of a Database's operations that its callers test: SQLite's
+// own numbers, and one of ours above every SQLite code.
+namespace DatabaseResult
+{
+constexpr int kOk = 0;
+// The file is locked by another connection past the busy timeout.
+constexpr int kBusy = 5;
+// A statement refused before it ran (more than one statement, a name that
+// is not the catalogue's, a value too large to bind).
+constexpr int kMisuse = 21;
+// A statement that ran to its end; WriteBlob's success.
+constexpr int kDone = 101;
+// Every operation of a Database whose SQLite library is not loaded.
+constexpr int kNotLoaded = 57005;
+} // namespace DatabaseResult
+
+constexpr int kDatabaseNotLoaded = DatabaseResult::kNotLoaded;
 
 class DatabaseError : public std::runtime_error
 {
@@ -118,7 +133,7 @@ public:
     bool WasRecreated() const { return mRecreated; }
     void SetBusyTimeout(int32_t milliseconds);
 
-    // 0, the SQLite result code, or kDatabaseNotLoaded. Never throws.
+    // kOk, the SQLite result code, or kNotLoaded (DatabaseResult). Never throws.
     int execute(const SqlText& statement, RowCallback callback = nullptr, void* context = nullptr);
     int executeRows(const SqlText& statement, const RowVisitor& visitor);
     int executeScript(ConstantScript script);
@@ -132,12 +147,12 @@ public:
     int executeToMaps(const SqlText& statement, std::vector<std::map<std::string, std::string>>& out);
 
     // Updates the rows matching every key pair, or inserts one. Table and
-    // column names must be the catalogue's (21 otherwise).
+    // column names must be the catalogue's (DatabaseResult::kMisuse otherwise).
     int InsertOrUpdate(const std::string& table, const std::vector<std::pair<std::string, SqlValue>>& keys,
                        const std::vector<std::pair<std::string, SqlValue>>& values);
 
     // The statement has one placeholder of its own, bound to the bytes after
-    // the statement's values. 101 on success.
+    // the statement's values. DatabaseResult::kDone on success.
     int WriteBlob(const SqlText& statement, const void* bytes, int count);
     // Column 0 of the first row into a new array (delete[] by the caller).
     int ReadBlob(const SqlText& statement, uint8_t*& bytes, int& count);

@@ -115,7 +115,8 @@ void DeletePlaylistRows(Database& database, int64_t key)
     slots.Int(key);
     SqlText playlist("DELETE FROM Playlists WHERE key_id = ");
     playlist.Int(key);
-    if (transaction.HasBegun() && database.execute(slots) == 0 && database.execute(playlist) == 0)
+    if (transaction.HasBegun() && database.execute(slots) == DatabaseResult::kOk &&
+        database.execute(playlist) == DatabaseResult::kOk)
     {
         transaction.Commit();
     }

@@ -19,8 +19,6 @@ template <typename... Values> void Log(int level, const Values&... values)
     CLog::GetInstance()->Log("database", level, values...);
 }
 
-constexpr int kBusyResult = 5;
-
 bool NeedsRebuild(int version)
 {
     return version != 0 && version < kCatalogueSchemaVersion;
@@ -56,7 +54,8 @@ PresetBrowserModel::PresetBrowserModel(const std::string& databasePath, const st
     }
     // Also for a file made before the index existed; a file of a newer
     // schema is left as it is.
-    if (mDatabase.GetUserVersion() <= kCatalogueSchemaVersion && mDatabase.execute(SqlText(kPresetPackIndex)) != 0)
+    if (mDatabase.GetUserVersion() <= kCatalogueSchemaVersion &&
+        mDatabase.execute(SqlText(kPresetPackIndex)) != DatabaseResult::kOk)
     {
         Log(2, "Creating the pack index -> fail");
     }
@@ -124,7 +123,7 @@ void PresetBrowserModel::CreateTableStatements()
         Log(2, "Creating table ", GetTableName(table.mTable), " : ");
         const int result =
             table.mIsScript ? mDatabase.executeScript(kBooleansScript) : mDatabase.execute(table.mStatement);
-        if (result == 0)
+        if (result == DatabaseResult::kOk)
         {
             Log(2, "-> success");
         }
@@ -225,7 +224,7 @@ int PresetBrowserModel::SwapStatus(Database& database, const std::string& name, 
     if (!transaction.HasBegun())
     {
         // Without the write lock the test-and-set cannot be atomic.
-        return kBusyResult;
+        return DatabaseResult::kBusy;
     }
     std::string old;
     const int read = GetStatus(database, name, old, timestamp);

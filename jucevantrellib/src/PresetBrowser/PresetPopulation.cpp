@@ -67,7 +67,8 @@ void PresetBrowserController::StartPopulation()
     uint64_t timestamp = 0;
     const int result = mModel.SwapStatus(db, kLockName, previous, timestamp, 1);
     mPopulationPending.store(true);
-    if (result != 0 || (AgeOf(timestamp) <= kLockAgeLimit && previous != "0" && !previous.empty()))
+    if (result != DatabaseResult::kOk ||
+        (AgeOf(timestamp) <= kLockAgeLimit && previous != "0" && !previous.empty()))
     {
         StartTimerIfPossible(*this, 0, kPollMs);
         return;

@@ -119,7 +119,7 @@ std::vector<std::string> RunNames(PresetBrowserController& browser, const SqlTex
         }
         return 0;
     });
-    if (result != 0)
+    if (result != DatabaseResult::kOk)
     {
         CLog::GetInstance()->Log("database", 4, "search query failed (", result, ")");
         return {};

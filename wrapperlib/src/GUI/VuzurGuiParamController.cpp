@@ -24,9 +24,9 @@ namespace
 constexpr uint32_t kMidiAssignId = 0x80000001u;
 constexpr uint32_t kSelectedForAssignmentId = 0x80000002u;
 constexpr uint32_t kAssignmentChangedId = 0x80000004u;
-constexpr int32_t kOriginOnBehalf = 2;
-constexpr int32_t kOriginStoredOnly = 5;
-constexpr int32_t kOriginFeedback = 6;
+constexpr int32_t kOriginOnBehalf = ChangeOrigin::kController;
+constexpr int32_t kOriginStoredOnly = ChangeOrigin::kHardwareMidi;
+constexpr int32_t kOriginFeedback = ChangeOrigin::kDisplayOnly;
 
 bool IsFloat(const ParamValue& value)
 {

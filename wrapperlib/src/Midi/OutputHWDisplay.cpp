@@ -29,7 +29,7 @@ void OutputHWDisplay::ShowText(const std::string& text)
     const size_t size = std::min(text.size(), static_cast<size_t>(info.mDefaultValueSize));
     ParamValue value;
     value.SetData(text.data(), size);
-    mOwner->PostParamMessage(0, 2, id, value);
+    mOwner->PostParamMessage(ParamMessageKind::kSetValue, ChangeOrigin::kController, id, value);
 }
 
 std::string OutputHWDisplay::FormatValue(const SDisplayParamInfo& info, float value)

@@ -28,9 +28,9 @@ const OutputMidiManager::Sender OutputMidiManager::kActionSenders[kNbActionTypes
 namespace
 {
 
-constexpr int kOriginHost = 0;
-constexpr int kOriginHardwareApplied = 5;
-constexpr int kOriginHardwarePosition = 6;
+constexpr int kOriginHost = ChangeOrigin::kHost;
+constexpr int kOriginHardwareApplied = ChangeOrigin::kHardwareMidi;
+constexpr int kOriginHardwarePosition = ChangeOrigin::kDisplayOnly;
 constexpr size_t kDisplayLineLength = 16;
 
 int32_t SelectedPosition(float f, size_t count)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Params/ChangeOrigin.h"
 #include "Params/ParamValue.h"
 
 #include <cstdint>

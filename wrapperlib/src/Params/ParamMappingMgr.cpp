@@ -627,7 +627,8 @@ bool ParamMappingMgr::InitMappingParams(uint32_t slot, int32_t instrumentIndex)
         }
         LoadCurrentSlot(false);
         mCurrentSlot = mControllerSlot;
-        WriteControl(Modifier::kMapControllerTab, static_cast<float>(mControllerSlot) * 0.5f, 2);
+        WriteControl(Modifier::kMapControllerTab, static_cast<float>(mControllerSlot) * 0.5f,
+                     ChangeOrigin::kController);
     }
     catch (const std::exception& error)
     {
@@ -1274,14 +1275,15 @@ void ParamMappingMgr::OnPresetChanged()
             LoadCurrentSlot(false);
             if (!mSelectingSlotFromHardware)
             {
-                WriteFloat(tab->GetId(), static_cast<float>(mControllerSlot) / 3.0f, 2);
+                WriteFloat(tab->GetId(), static_cast<float>(mControllerSlot) / 3.0f,
+                           ChangeOrigin::kController);
             }
         }
         if (BaseParameter* edited = Control(Modifier::kMacroEdited))
         {
             if (ValueOf(edited) > 0.0f && mControllerSlot != 0)
             {
-                WriteFloat(edited->GetId(), 0.0f, 2);
+                WriteFloat(edited->GetId(), 0.0f, ChangeOrigin::kController);
             }
         }
     }
@@ -1429,7 +1431,7 @@ void ParamMappingMgr::MirrorBaseToDirectOwners(const Drivers& drivers, float bas
         }
         if (ValueOf(mapped) != base)
         {
-            WriteFloat(mapped, base, 9);
+            WriteFloat(mapped, base, ChangeOrigin::kMappingAmount);
         }
         UpdateSelectorsOfMapped(mapped, static_cast<int32_t>(targetId), 0);
     }
@@ -1470,7 +1472,7 @@ void ParamMappingMgr::ApplyMappingToTarget(uint32_t src, float srcValue, uint32_
     GetAllMappablesAndAmountsForMapped(target, drivers);
     const float base = EnsureBaseValue(src, srcValue, target, drivers, mBaseValues);
     const float total = Clamp01(base + SumContributions(drivers, leaveOutChanged ? src : kNone));
-    WriteFloat(target, total, amountChange ? 9 : 7);
+    WriteFloat(target, total, amountChange ? ChangeOrigin::kMappingAmount : ChangeOrigin::kMappingTarget);
     ApplyInstrumentLinks(origin, target);
     MirrorBaseToDirectOwners(drivers, base, target);
     if (mParamDescProxy.GetDescriptor(target).mMappable)
@@ -1498,7 +1500,8 @@ void ParamMappingMgr::PropagateMappedChange(uint32_t mappedId, const ParamValue&
 // assignment refuses cycles, the depth limit stops any that slip through.
 void ParamMappingMgr::PropagateMappedChange(uint32_t mappedId, float value, int32_t origin, uint32_t depth)
 {
-    if (origin == 6 || origin == 7 || origin == 9 || depth >= kMaxChainDepth)
+    if (origin == ChangeOrigin::kDisplayOnly || origin == ChangeOrigin::kMappingTarget ||
+        origin == ChangeOrigin::kMappingAmount || depth >= kMaxChainDepth)
     {
         return;
     }
@@ -1520,7 +1523,7 @@ void ParamMappingMgr::PropagateMappedChange(uint32_t mappedId, float value, int3
 
 void ParamMappingMgr::ApplyInstrumentLinks(int32_t origin, uint32_t targetId)
 {
-    if (origin == 0 || origin == 1 || origin == 4)
+    if (origin == ChangeOrigin::kHost || origin == ChangeOrigin::kState || origin == ChangeOrigin::kPreset)
     {
         return;
     }
@@ -1544,12 +1547,12 @@ void ParamMappingMgr::ApplyInstrumentLinks(int32_t origin, uint32_t targetId)
         {
             continue;
         }
-        WriteFloat(static_cast<uint32_t>(first), link.mLinkedValue, 7);
+        WriteFloat(static_cast<uint32_t>(first), link.mLinkedValue, ChangeOrigin::kMappingTarget);
         const int32_t second = Translate(link.mLinkedParam2Id, mCurrentSlot);
         if (second != -1 &&
             (link.mLinkedIfValue2 == -1.0f || ValueOf(static_cast<uint32_t>(second)) == link.mLinkedIfValue2))
         {
-            WriteFloat(static_cast<uint32_t>(second), link.mLinkedValue2, 7);
+            WriteFloat(static_cast<uint32_t>(second), link.mLinkedValue2, ChangeOrigin::kMappingTarget);
         }
     }
 }
@@ -1828,7 +1831,7 @@ void ParamMappingMgr::SetMapping(uint32_t linkId, int32_t slot, int32_t targetId
     }
     ParamValue written;
     written.SetData(&value, sizeof(value));
-    mParamManager.SetParamFromX(2, linkId, written);
+    mParamManager.SetParamFromX(ChangeOrigin::kController, linkId, written);
 }
 
 int32_t ParamMappingMgr::GetLinkTarget(uint32_t linkId, int32_t slot) const
@@ -2004,7 +2007,8 @@ void ParamMappingMgr::AssignTarget(uint32_t mappedId, int32_t targetId, int32_t 
     const bool macro = info.mNbLinks >= 2;
     if (old != -1 && macro)
     {
-        ApplyMappingToTarget(mappedId, ValueOf(mappedId), static_cast<uint32_t>(old), 2, true, false, 0);
+        ApplyMappingToTarget(mappedId, ValueOf(mappedId), static_cast<uint32_t>(old),
+                             ChangeOrigin::kController, true, false, 0);
     }
     SetMapping(link, slot, targetId);
     if (targetId != -1)
@@ -2029,8 +2033,8 @@ void ParamMappingMgr::AssignTarget(uint32_t mappedId, int32_t targetId, int32_t 
         }
         else
         {
-            ApplyMappingToTarget(mappedId, ValueOf(mappedId), static_cast<uint32_t>(targetId), 2, false,
-                                 false, 0);
+            ApplyMappingToTarget(mappedId, ValueOf(mappedId), static_cast<uint32_t>(targetId),
+                                 ChangeOrigin::kController, false, false, 0);
         }
     }
     UpdateSelectorsOfMapped(mappedId, targetId, n);
@@ -2049,7 +2053,7 @@ bool ParamMappingMgr::AssignParamToMappedByName(const std::string& mappedName, c
                                                 int32_t n, int32_t depth)
 {
     PublishScope publish(*this);
-    WriteControl(Modifier::kMapAssignModeOn, 0.0f, 2);
+    WriteControl(Modifier::kMapAssignModeOn, 0.0f, ChangeOrigin::kController);
     const int32_t mapped = FindIdInSlot(mappedName, 0);
     if (mapped == kNoParamId || mMappedParams.count(static_cast<uint32_t>(mapped)) == 0)
     {
@@ -2129,7 +2133,8 @@ void ParamMappingMgr::AssignTargetToSelected(int32_t targetId)
             AssignTarget(static_cast<uint32_t>(mSelectedMappedParamId), targetId, n);
         }
     }
-    WriteControl(Modifier::kCurrentMapAssignTargetParamId, static_cast<float>(targetId), 2);
+    WriteControl(Modifier::kCurrentMapAssignTargetParamId, static_cast<float>(targetId),
+                 ChangeOrigin::kController);
 }
 
 void ParamMappingMgr::InitMultiMacros(int32_t part, bool reset)
@@ -2165,9 +2170,9 @@ void ParamMappingMgr::InitMultiMacros(int32_t part, bool reset)
         AssignTarget(static_cast<uint32_t>(macro), reset ? -1 : control.mSecondTarget, 0);
         if (reset)
         {
-            WriteFloat(static_cast<uint32_t>(macro), 0.0f, 2);
+            WriteFloat(static_cast<uint32_t>(macro), 0.0f, ChangeOrigin::kController);
         }
-        WriteFloat(static_cast<uint32_t>(amount), reset ? 0.5f : 1.0f, 2);
+        WriteFloat(static_cast<uint32_t>(amount), reset ? 0.5f : 1.0f, ChangeOrigin::kController);
         mCurrentSlot = partSlot;
         std::string name;
         std::string prefix;
@@ -2176,7 +2181,7 @@ void ParamMappingMgr::InitMultiMacros(int32_t part, bool reset)
                                                          : "Macro " + std::to_string(k + 1);
         ParamValue written;
         written.SetData(text.data(), text.size());
-        mParamManager.SetParamFromX(2, static_cast<uint32_t>(label), written);
+        mParamManager.SetParamFromX(ChangeOrigin::kController, static_cast<uint32_t>(label), written);
     }
     mCurrentSlot = savedSlot;
 }
@@ -2198,7 +2203,7 @@ void ParamMappingMgr::SetEditedMacroIndex(int32_t n)
     BaseParameter* edited = Control(Modifier::kMacroEdited);
     const int32_t items = edited != nullptr ? EditedMacroItems(*edited) : kDefaultEditedMacroItems;
     const float value = static_cast<float>(n) / static_cast<float>(items - 1);
-    WriteControl(Modifier::kMacroEdited, value, 2);
+    WriteControl(Modifier::kMacroEdited, value, ChangeOrigin::kController);
     if (value > 0.0f && mPresetManager != nullptr && mPresetManager->AreMacrosLinked())
     {
         mMacrosUserEdited = true;
@@ -2432,7 +2437,7 @@ int32_t ParamMappingMgr::SelectMappedParamForAssign(int32_t id, bool publish)
                     target = -1;
                 }
             }
-            WriteFloat(published->GetId(), static_cast<float>(target), 2);
+            WriteFloat(published->GetId(), static_cast<float>(target), ChangeOrigin::kController);
         }
     }
     return mSelectedMappedParamId;
@@ -2447,18 +2452,18 @@ void ParamMappingMgr::EnterMapAssignMode(const std::string& name)
         return;
     }
     PublishScope publish(*this);
-    WriteFloat(mode->GetId(), 1.0f, 2);
+    WriteFloat(mode->GetId(), 1.0f, ChangeOrigin::kController);
     const int32_t selected = SelectMappedParamForAssign(id, true);
     const int32_t target = SelectAssignTarget(id, selected);
     if (target != -1)
     {
-        WriteFloat(kMidiCCSelectionId, static_cast<float>(target), 2);
+        WriteFloat(kMidiCCSelectionId, static_cast<float>(target), ChangeOrigin::kController);
     }
 }
 
 void ParamMappingMgr::ExitMapAssignMode()
 {
-    WriteControl(Modifier::kMapAssignModeOn, 0.0f, 2);
+    WriteControl(Modifier::kMapAssignModeOn, 0.0f, ChangeOrigin::kController);
 }
 
 bool ParamMappingMgr::HasSeveralMappingPositions(uint32_t mappedId) const
@@ -2498,7 +2503,8 @@ int32_t ParamMappingMgr::SelectAssignTarget(int32_t id, int32_t previous)
         GetMappedTarget(static_cast<uint32_t>(id), found->second, target, 0))
     {
         mSelectedMappedParamId = id;
-        WriteControl(Modifier::kCurrentMapAssignTargetParamId, static_cast<float>(target), 2);
+        WriteControl(Modifier::kCurrentMapAssignTargetParamId, static_cast<float>(target),
+                     ChangeOrigin::kController);
         return target;
     }
     mSelectedMappedParamId = -1;
@@ -2830,10 +2836,10 @@ bool ParamMappingMgr::HandleControlParam(uint32_t id, const ParamValue& value)
     {
         if (v > 0.0f)
         {
-            WriteFloat(kMidiAssignId, 0.0f, 2);
-            WriteControl(Modifier::kMacroAssignIndex, 0.0f, 2);
-            WriteControl(Modifier::kMacroEdited, 0.0f, 2);
-            WriteFloat(kMidiCCSelectionId, -1.0f, 2);
+            WriteFloat(kMidiAssignId, 0.0f, ChangeOrigin::kController);
+            WriteControl(Modifier::kMacroAssignIndex, 0.0f, ChangeOrigin::kController);
+            WriteControl(Modifier::kMacroEdited, 0.0f, ChangeOrigin::kController);
+            WriteFloat(kMidiCCSelectionId, -1.0f, ChangeOrigin::kController);
             SelectMappedParamForAssign(-1, true);
         }
         mMapAssignModeOn = v > 0.0f;
@@ -2843,8 +2849,8 @@ bool ParamMappingMgr::HandleControlParam(uint32_t id, const ParamValue& value)
     {
         if (v > 0.0f)
         {
-            WriteFloat(kMidiAssignId, 0.0f, 2);
-            WriteControl(Modifier::kMapAssignModeOn, 0.0f, 2);
+            WriteFloat(kMidiAssignId, 0.0f, ChangeOrigin::kController);
+            WriteControl(Modifier::kMapAssignModeOn, 0.0f, ChangeOrigin::kController);
             if (ValueOf(Control(Modifier::kMacroEdited)) > 0.0f)
             {
                 SelectEditedMacro();
@@ -2863,8 +2869,8 @@ bool ParamMappingMgr::HandleControlParam(uint32_t id, const ParamValue& value)
     }
     if (id == kMidiAssignId && v > 0.0f)
     {
-        WriteControl(Modifier::kMapAssignModeOn, 0.0f, 2);
-        WriteControl(Modifier::kMacroAssignIndex, 0.0f, 2);
+        WriteControl(Modifier::kMapAssignModeOn, 0.0f, ChangeOrigin::kController);
+        WriteControl(Modifier::kMacroAssignIndex, 0.0f, ChangeOrigin::kController);
         return true;
     }
     BaseParameter* tab = Control(Modifier::kMapControllerTab);
@@ -2880,10 +2886,10 @@ bool ParamMappingMgr::HandleControlParam(uint32_t id, const ParamValue& value)
         }
         if (changed)
         {
-            WriteControl(Modifier::kMacroAssignIndex, 0.0f, 2);
+            WriteControl(Modifier::kMacroAssignIndex, 0.0f, ChangeOrigin::kController);
             if (mControllerSlot != 0)
             {
-                WriteControl(Modifier::kMacroEdited, 0.0f, 2);
+                WriteControl(Modifier::kMacroEdited, 0.0f, ChangeOrigin::kController);
             }
         }
         return true;
@@ -2933,7 +2939,7 @@ bool ParamMappingMgr::HandleControlParam(uint32_t id, const ParamValue& value)
                     if (accepted)
                     {
                         CLog::GetInstance()->Log("gui", 1, "Process hw event to select slot - idx = ", i);
-                        WriteFloat(tab->GetId(), static_cast<float>(i) / 3.0f, 2);
+                        WriteFloat(tab->GetId(), static_cast<float>(i) / 3.0f, ChangeOrigin::kController);
                         if (!text.empty())
                         {
                             mHardwareText.ShowText(text);
@@ -2944,7 +2950,7 @@ bool ParamMappingMgr::HandleControlParam(uint32_t id, const ParamValue& value)
         }
         if (!ignored)
         {
-            WriteFloat(tab->GetId(), ValueOf(tab), 2);
+            WriteFloat(tab->GetId(), ValueOf(tab), ChangeOrigin::kController);
         }
         return true;
     }
@@ -2960,7 +2966,8 @@ void ParamMappingMgr::HandleMappingValues(uint32_t id, const ParamValue& value, 
         uint32_t slot = 0;
         uint32_t mapped = 0;
         if (!mParamDescProxy.GetSlotIdFromParamId(id, slot) ||
-            !FindMappedParamOfAmount(descriptor.mName, mapped, static_cast<int32_t>(slot)) || origin == 4)
+            !FindMappedParamOfAmount(descriptor.mName, mapped, static_cast<int32_t>(slot)) ||
+            origin == ChangeOrigin::kPreset)
         {
             return;
         }
@@ -3005,7 +3012,7 @@ void ParamMappingMgr::HandleMappingValues(uint32_t id, const ParamValue& value, 
         }
         return;
     }
-    if (origin != 7)
+    if (origin != ChangeOrigin::kMappingTarget)
     {
         UpdateBaseValue(id, v);
     }
@@ -3013,7 +3020,7 @@ void ParamMappingMgr::HandleMappingValues(uint32_t id, const ParamValue& value, 
 
 void ParamMappingMgr::OnParamChanged(uint32_t id, const ParamValue& value, int32_t origin)
 {
-    if (origin == 6)
+    if (origin == ChangeOrigin::kDisplayOnly)
     {
         return;
     }

@@ -166,9 +166,9 @@ bool VstParam::setNormalized(Steinberg::Vst::ParamValue value)
 void VstParam::OnValueSet(const ParamValue& value, int32_t origin)
 {
     const float normalised = value.GetType() == Processor::ParamInfo::kType_Float ? value.GetFloat() : 0.0f;
-    if (static_cast<uint32_t>(origin) <= 1)
+    if (origin == ChangeOrigin::kHost || origin == ChangeOrigin::kState)
     {
-        if (origin != 0 || !mHoldHostValue)
+        if (origin != ChangeOrigin::kHost || !mHoldHostValue)
         {
             StoreNormalized(normalised);
         }

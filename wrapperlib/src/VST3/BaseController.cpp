@@ -535,16 +535,16 @@ void BaseController::HandleParamMessage(int32_t kind, int32_t origin, uint32_t i
 {
     switch (kind)
     {
-    case 0:
+    case ParamMessageKind::kSetValue:
         if (BaseParameter* parameter = GetParameter(id))
         {
             parameter->SetValue(value, origin);
         }
         break;
-    case 1:
+    case ParamMessageKind::kSetFromX:
         SetParamFromX(origin, id, value);
         break;
-    case 2:
+    case ParamMessageKind::kApplyPreloadedPreset:
         ApplyPreloadedPreset(value.GetType() == kTypeFloat && value.GetFloat() == 1.0f);
         FinishPresetDataApply();
         break;
@@ -587,7 +587,7 @@ void BaseController::SetVstValue(uint32_t id, int32_t origin, float value)
     }
     ParamValue posted;
     posted.SetFloat(value);
-    PostParamMessage(1, origin, id, posted);
+    PostParamMessage(ParamMessageKind::kSetFromX, origin, id, posted);
 }
 
 bool BaseController::SetInternalValue(uint32_t id, uint32_t size, const void* data, int32_t origin)
@@ -614,7 +614,7 @@ bool BaseController::SetInternalValue(uint32_t id, uint32_t size, const void* da
     }
     ParamValue posted;
     posted.Set(data, size, descriptor.mData.GetType());
-    PostParamMessage(1, origin, id, posted);
+    PostParamMessage(ParamMessageKind::kSetFromX, origin, id, posted);
     return true;
 }
 
@@ -642,8 +642,11 @@ bool BaseController::SetParamFromX(int32_t origin, uint32_t id, const ParamValue
     {
         slot = 0;
     }
+    // Negative origins read as the largest numbers: treated as kMappingAmount.
     const uint32_t uorigin = static_cast<uint32_t>(origin);
-    const bool marksModified = uorigin == 0 || uorigin == 5 || uorigin == 7 || uorigin >= 9;
+    const bool marksModified = uorigin == ChangeOrigin::kHost || uorigin == ChangeOrigin::kHardwareMidi ||
+                               uorigin == ChangeOrigin::kMappingTarget ||
+                               uorigin >= ChangeOrigin::kMappingAmount;
     const uint64_t savedFlags = kParamFlagSavedInState | kParamFlagSavedInPreset | kParamFlagSavedInPrefFile;
     bool differs = parameter->GetValue() != value;
     if (origin == kOriginHost && mHostPrevious.mSet && mHostPrevious.mId == id)
@@ -711,8 +714,9 @@ bool BaseController::SetParamFromX(int32_t origin, uint32_t id, const ParamValue
     {
         SaveParamsToPrefFile(static_cast<int32_t>(id));
     }
-    const bool forwards =
-        uorigin == 1 || uorigin == 2 || uorigin == 4 || uorigin == 5 || uorigin == 7 || uorigin >= 9;
+    const bool forwards = uorigin == ChangeOrigin::kState || uorigin == ChangeOrigin::kController ||
+                          uorigin == ChangeOrigin::kPreset || uorigin == ChangeOrigin::kHardwareMidi ||
+                          uorigin == ChangeOrigin::kMappingTarget || uorigin >= ChangeOrigin::kMappingAmount;
     if (!forwards || !mInitialized)
     {
         return true;
@@ -776,7 +780,7 @@ bool BaseController::SetParamFromX(int32_t origin, uint32_t id, const ParamValue
             return true;
         }
     }
-    if (slot != 0 && uorigin <= 8)
+    if (slot != 0 && uorigin < ChangeOrigin::kMappingAmount)
     {
         std::vector<std::pair<uint32_t, uint32_t>> drivers;
         mParamMappingMgr.GetAllMappablesAndAmountsForMapped(id, drivers);
@@ -885,7 +889,7 @@ tresult PLUGIN_API BaseController::setParamNormalized(Steinberg::Vst::ParamID id
         {
             ParamValue posted;
             posted.SetFloat(static_cast<float>(value));
-            PostParamMessage(1, kOriginHost, id, posted);
+            PostParamMessage(ParamMessageKind::kSetFromX, kOriginHost, id, posted);
         }
         FlushHostCalls();
         return kResultOk;
@@ -936,7 +940,7 @@ void BaseController::ForgetHelperPosition(uint32_t id)
                             static_cast<uint32_t>(cc);
     ParamValue unassigned;
     unassigned.SetFloat(-1.0f);
-    PostParamMessage(0, kOriginController, helper, unassigned);
+    PostParamMessage(ParamMessageKind::kSetValue, kOriginController, helper, unassigned);
 }
 
 bool BaseController::QueueHostValue(uint32_t id, double value, float previous)
@@ -1046,7 +1050,7 @@ void BaseController::ApplyHostValue(VstParam& parameter, uint32_t id, double val
     parameter.HoldHostValue(true);
     ParamValue posted;
     posted.SetFloat(static_cast<float>(value));
-    PostParamMessage(1, kOriginHost, id, posted);
+    PostParamMessage(ParamMessageKind::kSetFromX, kOriginHost, id, posted);
 }
 
 uint32_t BaseController::GetFirstMidiHelperId() const
@@ -1274,7 +1278,7 @@ bool BaseController::ApplyPreferencesToParameters()
         {
             ParamValue posted;
             posted.SetFloat(value);
-            PostParamMessage(1, kOriginController, id, posted);
+            PostParamMessage(ParamMessageKind::kSetFromX, kOriginController, id, posted);
         }
     }
     for (const auto& [name, bytes] : mPreferences.GetDataParams())
@@ -1284,7 +1288,7 @@ bool BaseController::ApplyPreferencesToParameters()
         {
             ParamValue posted;
             posted.SetData(bytes.data(), bytes.size());
-            PostParamMessage(1, kOriginController, id, posted);
+            PostParamMessage(ParamMessageKind::kSetFromX, kOriginController, id, posted);
         }
     }
     return true;

@@ -135,15 +135,15 @@ class BaseController : private SControllerLibraryScope,
                        public IActionHost
 {
 public:
-    // Change origins.
-    static constexpr int32_t kOriginHost = 0;
-    static constexpr int32_t kOriginState = 1;
-    static constexpr int32_t kOriginController = 2;
-    static constexpr int32_t kOriginEngineLoadingReset = 3;
-    static constexpr int32_t kOriginPreset = 4;
-    static constexpr int32_t kOriginHostMidi = 5;
-    static constexpr int32_t kOriginTakeoverDisplay = 6;
-    static constexpr int32_t kOriginMapping = 9;
+    // Change origins (ChangeOrigin).
+    static constexpr int32_t kOriginHost = ChangeOrigin::kHost;
+    static constexpr int32_t kOriginState = ChangeOrigin::kState;
+    static constexpr int32_t kOriginController = ChangeOrigin::kController;
+    static constexpr int32_t kOriginEngineLoadingReset = ChangeOrigin::kEngineLoadingReset;
+    static constexpr int32_t kOriginPreset = ChangeOrigin::kPreset;
+    static constexpr int32_t kOriginHostMidi = ChangeOrigin::kHardwareMidi;
+    static constexpr int32_t kOriginTakeoverDisplay = ChangeOrigin::kDisplayOnly;
+    static constexpr int32_t kOriginMapping = ChangeOrigin::kMappingAmount;
     static constexpr int32_t kFirstRegistrationToken = 10;
 
     static constexpr uint32_t kMidiChannelCount = 16;

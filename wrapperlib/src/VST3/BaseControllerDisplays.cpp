@@ -189,7 +189,7 @@ void BaseController::ApplyDisplayRules(uint32_t id, const ParamValue& value, int
             {
                 browser->RequestPresetLoad(EncoderStep(v), false);
             }
-            PostParamMessage(0, kOriginController, id, FloatValue(kEncoderCentre));
+            PostParamMessage(ParamMessageKind::kSetValue, kOriginController, id, FloatValue(kEncoderCentre));
         }
     }
     else if (isHelper(kBrowsePreset, id))
@@ -451,7 +451,8 @@ void BaseController::AssignSplitFromKey(uint32_t key, float value)
     mSplitLastKeyValue = value;
     for (size_t k = 0; k < 4; ++k)
     {
-        PostParamMessage(1, kOriginController, static_cast<uint32_t>(ids[k]), FloatValue(values[k]));
+        PostParamMessage(ParamMessageKind::kSetFromX, kOriginController, static_cast<uint32_t>(ids[k]),
+                         FloatValue(values[k]));
     }
     mOutputHWDisplay.ShowText("Split Point:\n" + shown);
 }
@@ -586,7 +587,7 @@ int32_t BaseController::GetBrowseEncoderStep(uint32_t id, float value)
         return 0;
     }
     const int32_t step = EncoderStep(value);
-    PostParamMessage(0, kOriginController, id, FloatValue(kEncoderCentre));
+    PostParamMessage(ParamMessageKind::kSetValue, kOriginController, id, FloatValue(kEncoderCentre));
     return step;
 }
 
@@ -665,7 +666,8 @@ void BaseController::SetHardwareFilterDisplay(int32_t skip, float index)
     const size_t count = GetDescriptor(static_cast<uint32_t>(id)).mItemNames.size();
     const float whole = std::isfinite(index) ? std::trunc(index) : 0.0f;
     const float value = count <= 1 ? 0.0f : whole / static_cast<float>(count - 1);
-    PostParamMessage(0, kOriginController, static_cast<uint32_t>(id), FloatValue(value));
+    PostParamMessage(ParamMessageKind::kSetValue, kOriginController, static_cast<uint32_t>(id),
+                     FloatValue(value));
 }
 
 void BaseController::SetListener(JuceVantrelLib::IStandaloneHostListener* listener)
@@ -707,7 +709,7 @@ void BaseController::OnStandaloneHostMessage(int32_t code, const char* text, siz
         value =
             items.size() == 1 ? 0.0f : static_cast<float>(position) / static_cast<float>(items.size() - 1);
     }
-    PostParamMessage(0, kOriginHost, static_cast<uint32_t>(id), FloatValue(value));
+    PostParamMessage(ParamMessageKind::kSetValue, kOriginHost, static_cast<uint32_t>(id), FloatValue(value));
 }
 
 } // namespace Vantrel::WrapperLib

@@ -483,7 +483,7 @@ void BaseController::ResetHardwareFilterDisplay()
     {
         ParamValue zero;
         zero.SetFloat(0.0f);
-        PostParamMessage(0, kOriginController, static_cast<uint32_t>(id), zero);
+        PostParamMessage(ParamMessageKind::kSetValue, kOriginController, static_cast<uint32_t>(id), zero);
     }
 }
 
@@ -598,7 +598,7 @@ void BaseController::ShowControllerItem(const std::string& name)
     ParamValue value;
     value.SetFloat(items.size() == 1 ? 0.0f
                                      : static_cast<float>(position) / static_cast<float>(items.size() - 1));
-    PostParamMessage(0, kOriginController, static_cast<uint32_t>(id), value);
+    PostParamMessage(ParamMessageKind::kSetValue, kOriginController, static_cast<uint32_t>(id), value);
 }
 
 int32_t BaseController::GetHardwareDisplayParamId()

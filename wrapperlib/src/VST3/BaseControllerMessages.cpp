@@ -369,11 +369,11 @@ bool BaseController::ApplyParameterFromProcessor(const void* data, uint64_t size
     // Stream values are the audio component's ring tokens: stored, never read.
     ParamValue value;
     value.Set(data, size, descriptor.mData.GetType());
-    PostParamMessage(0, kOriginController, id, value);
+    PostParamMessage(ParamMessageKind::kSetValue, kOriginController, id, value);
     int32_t programChange = -1;
     if (GetHelperParamId(kVST_ProgramChange, programChange, 0) && static_cast<uint32_t>(programChange) == id)
     {
-        PostParamMessage(1, kOriginController, id, value);
+        PostParamMessage(ParamMessageKind::kSetFromX, kOriginController, id, value);
     }
     return true;
 }

@@ -201,7 +201,7 @@ tresult BaseController::HelperParamChanged(uint32_t id, float value, bool helper
             ParamValue shown;
             shown.SetFloat(v);
             const bool caught = ApplyTakeover(controller, channel, takeover, &current, v);
-            PostParamMessage(1, kOriginTakeoverDisplay, target, shown);
+            PostParamMessage(ParamMessageKind::kSetFromX, kOriginTakeoverDisplay, target, shown);
             if (!caught)
             {
                 return kResultOk;
@@ -220,7 +220,7 @@ tresult BaseController::HelperParamChanged(uint32_t id, float value, bool helper
     {
         BeginParamEdit(target);
     }
-    PostParamMessage(1, kOriginHostMidi, target, posted);
+    PostParamMessage(ParamMessageKind::kSetFromX, kOriginHostMidi, target, posted);
     if (gesture)
     {
         EndParamEdit(target);
@@ -276,7 +276,8 @@ void BaseController::SetLastSelectedParameterId(uint32_t id, bool unassign, bool
             {
                 ParamValue value;
                 value.SetFloat(static_cast<float>(learnTarget));
-                PostParamMessage(0, kOriginController, kSelectedForAssignmentParamId, value);
+                PostParamMessage(ParamMessageKind::kSetValue, kOriginController,
+                                 kSelectedForAssignmentParamId, value);
             }
         }
         else if (!InternalParamIds::IsInternalParam(id) && (touched.mVstFlags & kVstFlagCanAutomate) != 0)
@@ -312,7 +313,7 @@ void BaseController::SetLastSelectedParameterId(uint32_t id, bool unassign, bool
     {
         ParamValue mode;
         mode.SetFloat(unassign ? 0.0f : 1.0f);
-        PostParamMessage(0, kOriginController, kMidiAssignParamId, mode);
+        PostParamMessage(ParamMessageKind::kSetValue, kOriginController, kMidiAssignParamId, mode);
     }
     if (!IsMIDILearnActive())
     {
@@ -325,7 +326,7 @@ void BaseController::SetLastSelectedParameterId(uint32_t id, bool unassign, bool
     }
     ParamValue value;
     value.SetFloat(static_cast<float>(selected));
-    PostParamMessage(0, kOriginController, kSelectedForAssignmentParamId, value);
+    PostParamMessage(ParamMessageKind::kSetValue, kOriginController, kSelectedForAssignmentParamId, value);
     if (!toggle)
     {
         ShowMidiAssignDialog(selected, anchor);
@@ -402,7 +403,7 @@ void BaseController::PostAssignmentRecord(int32_t paramId, int32_t cc, int32_t c
     }
     ParamValue value;
     value.SetData(&info, sizeof(info));
-    PostParamMessage(1, kOriginController, kMidiAssignmentChangedParamId, value);
+    PostParamMessage(ParamMessageKind::kSetFromX, kOriginController, kMidiAssignmentChangedParamId, value);
 }
 
 bool BaseController::SetMIDICCAssigned(int32_t paramId, int32_t cc, int32_t channel, bool controller)

@@ -139,7 +139,7 @@ void BaseController::PostSlotChoice(uint32_t slot, int32_t instrument, const std
         const auto position = static_cast<float>(found - values.begin());
         value = values.size() == 1 ? 0.0f : position / static_cast<float>(values.size() - 1);
     }
-    PostParamMessage(1, kOriginPreset, id, FloatValue(value));
+    PostParamMessage(ParamMessageKind::kSetFromX, kOriginPreset, id, FloatValue(value));
 }
 
 void BaseController::ReleaseSlotSamplesManager(uint32_t slot)
@@ -196,7 +196,8 @@ void BaseController::PostGuiVisible(uint32_t slot, float value)
     int32_t id = -1;
     if (GetHardwareParamId(kGUIVisible, id, slot) && GetParameter(static_cast<uint32_t>(id)) != nullptr)
     {
-        PostParamMessage(1, kOriginController, static_cast<uint32_t>(id), FloatValue(value));
+        PostParamMessage(ParamMessageKind::kSetFromX, kOriginController, static_cast<uint32_t>(id),
+                         FloatValue(value));
     }
 }
 

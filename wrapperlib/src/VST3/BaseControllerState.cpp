@@ -262,7 +262,9 @@ tresult BaseController::setStateFromPresetData(const JuceVantrelLib::PresetData&
     apply.SetFloat(1.0f);
     if (mMessageListener)
     {
-        RunOnMessageThreadAndWait([this, &apply] { HandleParamMessage(2, kOriginPreset, 0, apply); });
+        RunOnMessageThreadAndWait(
+            [this, &apply]
+            { HandleParamMessage(ParamMessageKind::kApplyPreloadedPreset, kOriginPreset, 0, apply); });
     }
     mOutputHWDisplay.ShowText("Preset:\n" + preset.mId.mName);
     if (!mMessageListener)

@@ -110,7 +110,7 @@ void PresetManager::WriteParam(uint32_t id, float value, int32_t origin)
 {
     ParamValue posted;
     posted.SetFloat(value);
-    mHost->PostParamMessage(1, origin, id, posted);
+    mHost->PostParamMessage(ParamMessageKind::kSetFromX, origin, id, posted);
 }
 
 void PresetManager::LoadPresetOnEngine(bool start, int32_t slot)

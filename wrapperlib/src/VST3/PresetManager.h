@@ -33,9 +33,9 @@ public:
     static constexpr int32_t kRestartMidiCCAssignmentChanged = 32;
     static constexpr uint32_t kExcludedInstrumentId = 172;
     // Origins of the manager's writes.
-    static constexpr int32_t kOriginController = 2;
-    static constexpr int32_t kOriginEngineLoadingReset = 3;
-    static constexpr int32_t kOriginPresetLoad = 4;
+    static constexpr int32_t kOriginController = ChangeOrigin::kController;
+    static constexpr int32_t kOriginEngineLoadingReset = ChangeOrigin::kEngineLoadingReset;
+    static constexpr int32_t kOriginPresetLoad = ChangeOrigin::kPreset;
 
     PresetManager(IParametersModifier& parameters, IPresetManagerHost* host = nullptr);
     ~PresetManager() override;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Params/ChangeOrigin.h"
 #include "Preset/IPresetParamWrapper.h"
 #include "Preset/PresetData.h"
 
@@ -31,8 +32,8 @@ public:
     static constexpr uint64_t kSelectionMask = 0x3FFF;
     // "savedinstate" and "transmittedtoprocessor".
     static constexpr uint32_t kStateSelection = 9;
-    static constexpr int32_t kOriginState = 1;
-    static constexpr int32_t kOriginPreset = 4;
+    static constexpr int32_t kOriginState = ChangeOrigin::kState;
+    static constexpr int32_t kOriginPreset = ChangeOrigin::kPreset;
 
     PresetParamWrapper(JuceVantrelLib::IPresetManager* manager, IParametersModifier& parameters);
 

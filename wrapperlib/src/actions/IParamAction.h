@@ -11,7 +11,7 @@ namespace Vantrel::WrapperLib
 class IParamAction : public IParamListener
 {
 public:
-    static constexpr int32_t kOrigin = 2;
+    static constexpr int32_t kOrigin = ChangeOrigin::kController;
     ~IParamAction() override = default;
 };
 

@@ -712,7 +712,7 @@ void SamplesManager::RefreshAllSamples()
 
 void SamplesManager::OnParamChanged(uint32_t paramId, const ParamValue& /*value*/, int32_t origin)
 {
-    if (origin == 2 || mBusy)
+    if (origin == ChangeOrigin::kController || mBusy)
     {
         return;
     }

@@ -7,6 +7,7 @@
 #include "Common/Connections/AnalogBufferPool.h"
 #include "Common/Kernel/FrameworkHelpers.h"
 #include "Common/Kernel/HostTime.h"
+#include "Common/Kernel/ModuleKinds.h"
 #include "Common/Kernel/ProgramDataBanks.h"
 #include "Generated/merrowin/MODULES/KernelPools_merrowin.h"
 #include "Generated/merrowin/MODULES/ModuleDispatch_merrowin.h"
@@ -746,7 +747,7 @@ int KernelBase::ExecuteModuleParameters(uint32_t word, const uint32_t* ops, int 
         uint8_t* block = mGlobals->GetWorkingKernelBlock();
         switch (kind)
         {
-        case 10:
+        case ModuleKind::kZonesConfig:
             if (block[16] == 1)
                 mGlobals->mKeyboardRangeValue = static_cast<int8_t>(block[24] & 0xFEu) >> 1;
             if ((LoadAt<uint32_t>(area, 16) & 0xFFu) == 1)
@@ -763,19 +764,19 @@ int KernelBase::ExecuteModuleParameters(uint32_t word, const uint32_t* ops, int 
             if (index == 4 && !mCommandFifo.PushWordToHead(KernelOp::kResetSlot | 1u << 8))
                 return mGlobals->ReportError(71, 3);
             break;
-        case 46:
+        case ModuleKind::kMulti:
         {
             mGlobals->mSlotTransposeValue = static_cast<int8_t>(block[70]);
             break;
         }
-        case 47:
+        case ModuleKind::kProgInputs:
         {
             const uint32_t w4 = LoadAt<uint32_t>(area, 16);
             if ((w4 & 7u) == 2)
                 StoreAt<uint32_t>(area, 16, (w4 & ~(3u << 19)) | (1u << 19));
             break;
         }
-        case 65:
+        case ModuleKind::kGlobalKernelSettings:
             if (index == 4)
             {
                 float tempo;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Common/Kernel/FrameworkHelpers.h"
+#include "Common/Kernel/ModuleKinds.h"
 #include "Common/Kernel/ProgramDataBanks.h"
 #include "Common/SynthModules/ProgInputs.h"
 #include "Generated/merrowin/MODULES/KernelPools_merrowin.h"
@@ -109,7 +110,7 @@ int Program::Start(void** values, AnalogBuffer** sources)
         const uint32_t kind = kModuleIdKind[index];
         if (module == nullptr)
             continue;
-        if ((kind == 48 || kind == 49) && !(mFlags & kFlagModeOne))
+        if ((kind == ModuleKind::kFxMixer || kind == ModuleKind::kEffect) && !(mFlags & kFlagModeOne))
             continue;
         module->mFlags &= static_cast<uint8_t>(~kModuleFlagRetrigger);
         InitModuleByKind(module, kind, AreaOf(chunk, index), 0, mGlobals);
