@@ -137,6 +137,23 @@ private:
 
     // Parameter element and mappings.
     SParamDescriptor ReadParamAttributes(const XmlNode& element, const SParamContext& context);
+    // The parts of a parameter element, in the order ReadParamAttributes reads them.
+    void ReadParamNames(const XmlNode& element, const SParamContext& context, const std::string& rawName,
+                        SParamDescriptor& descriptor);
+    void ReadProcessorBinding(const XmlNode& element, const SParamContext& context,
+                              SParamDescriptor& descriptor);
+    // A data parameter's size and first bytes, or a discrete parameter's items.
+    void ReadParamData(const XmlNode& element, const SParamContext& context, SParamDescriptor& descriptor);
+    // The single id, MIDI assignment, mapping and macro roles.
+    void ReadMappingRoles(const XmlNode& element, const SParamContext& context, SParamDescriptor& descriptor);
+    void ReadDefaultValues(const XmlNode& element, SParamDescriptor& descriptor);
+    // The host's flags: at most one of bypass, automation, MIDI helper, meter, program change.
+    void ReadHostFlags(const XmlNode& element, const SParamContext& context, SParamDescriptor& descriptor);
+    // Where the value is saved, what it leaves modified, what the processor may send of it.
+    void ReadSavingFlags(const XmlNode& element, SParamDescriptor& descriptor);
+    void ReadLoadOptimisation(const XmlNode& element, SParamDescriptor& descriptor);
+    // A file indexer, an audio sample object or a sample path; the first whose flag is set.
+    void ReadSpecialData(const XmlNode& element, SParamDescriptor& descriptor);
     void ReadParamMappings(const XmlNode& element, SParamDescriptor& descriptor);
     std::optional<MappingTools::Mapping> ReadMappingAttributes(const XmlNode& element,
                                                                const std::string& name) const;

@@ -101,6 +101,18 @@ SValueTextFormat ReadValueTextFormat(const XmlNode& element, const SParamDescrip
     return format;
 }
 
+void SetFlag(SParamDescriptor& descriptor, uint64_t bit, bool on)
+{
+    if (on)
+    {
+        descriptor.mFlags |= bit;
+    }
+    else
+    {
+        descriptor.mFlags &= ~bit;
+    }
+}
+
 } // namespace
 
 std::string ContentLoader::SubstituteBlockIndex(const std::string& text, const std::string& name, int delta)
@@ -258,49 +270,43 @@ void ContentLoader::ReadParamMappings(const XmlNode& element, SParamDescriptor& 
     descriptor.mMapping = descriptor.mVersionedItems.back().mMapping;
 }
 
-SParamDescriptor ContentLoader::ReadParamAttributes(const XmlNode& element, const SParamContext& context)
+void ContentLoader::ReadParamNames(const XmlNode& element, const SParamContext& context,
+                                   const std::string& rawName, SParamDescriptor& descriptor)
 {
-    SParamDescriptor descriptor;
-    const std::string rawName = RequireValue(element, "name", __LINE__);
-    descriptor.mName =
-        context.mNamePrefix.empty() ? rawName : Join(context.mNamePrefix, rawName, context.mUnderscore);
     const std::string& name = descriptor.mName;
-
-    // Display name.
+    const XmlAttribute* display = Attr(element, "display_name");
+    const std::string text = display != nullptr ? SubstituteBlockIndex(Value(display), name, 0) : rawName;
+    if (!context.mDisplayPrefix.empty())
     {
-        const XmlAttribute* display = Attr(element, "display_name");
-        const std::string text = display != nullptr ? SubstituteBlockIndex(Value(display), name, 0) : rawName;
-        if (!context.mDisplayPrefix.empty())
-        {
-            descriptor.mDisplayName =
-                text.empty() ? context.mDisplayPrefix : context.mDisplayPrefix + " " + text;
-        }
-        else
-        {
-            descriptor.mDisplayName = text;
-        }
+        descriptor.mDisplayName = text.empty() ? context.mDisplayPrefix : context.mDisplayPrefix + " " + text;
+    }
+    else
+    {
+        descriptor.mDisplayName = text;
     }
     descriptor.mTextDesc = Value(Attr(element, "text_desc"));
+}
 
-    // Processor binding.
+void ContentLoader::ReadProcessorBinding(const XmlNode& element, const SParamContext& context,
+                                         SParamDescriptor& descriptor)
+{
+    const std::string& name = descriptor.mName;
+    const XmlAttribute* instanceAttribute = Attr(element, "processor_instance");
+    std::string instance = Value(instanceAttribute);
+    if (instanceAttribute == nullptr)
     {
-        const XmlAttribute* instanceAttribute = Attr(element, "processor_instance");
-        std::string instance = Value(instanceAttribute);
-        if (instanceAttribute == nullptr)
+        instance = context.mDefaultProcessorInstance;
+        if (instance.empty())
         {
-            instance = context.mDefaultProcessorInstance;
-            if (instance.empty())
-            {
-                Require(element, "processor_instance", __LINE__);
-            }
+            Require(element, "processor_instance", __LINE__);
         }
-        const ProcessorDescriptor& processor = ProcessorDescriptors::GetInstance()->FindProcessor(instance);
-        if (processor.mProcessorInstanceName.empty())
-        {
-            Fail("Processor name not defined " + instance, __LINE__);
-        }
-        descriptor.mProcessorInstanceId = processor.mProcessorId;
     }
+    const ProcessorDescriptor& processor = ProcessorDescriptors::GetInstance()->FindProcessor(instance);
+    if (processor.mProcessorInstanceName.empty())
+    {
+        Fail("Processor name not defined " + instance, __LINE__);
+    }
+    descriptor.mProcessorInstanceId = processor.mProcessorId;
 
     bool readProcessorName = true;
     if (const XmlAttribute* transmitted = Attr(element, "transmittedtoprocessor"))
@@ -343,8 +349,12 @@ SParamDescriptor ContentLoader::ReadParamAttributes(const XmlNode& element, cons
             descriptor.mProcessorParamName = value;
         }
     }
+}
 
-    // Data parameters.
+void ContentLoader::ReadParamData(const XmlNode& element, const SParamContext& context,
+                                  SParamDescriptor& descriptor)
+{
+    const std::string& name = descriptor.mName;
     const XmlAttribute* dataSize = Attr(element, "datasize");
     if (dataSize != nullptr)
     {
@@ -403,7 +413,12 @@ SParamDescriptor ContentLoader::ReadParamAttributes(const XmlNode& element, cons
         bool automaticValues = true;
         ReadDiscreteParamAttributes(element, descriptor, false, automaticValues);
     }
+}
 
+void ContentLoader::ReadMappingRoles(const XmlNode& element, const SParamContext& context,
+                                     SParamDescriptor& descriptor)
+{
+    const std::string& name = descriptor.mName;
     if (const XmlAttribute* single = Attr(element, "singleid"))
     {
         descriptor.mSingleId = std::stoi(SubstituteBlockIndex(Value(single), name, -1));
@@ -478,11 +493,11 @@ SParamDescriptor ContentLoader::ReadParamAttributes(const XmlNode& element, cons
         }
         descriptor.mIsMacroNameParam = value;
     }
+}
 
-    descriptor.mVstUnitId = std::atoi(Value(Attr(element, "vstunitid")).c_str());
-
-    ReadParamMappings(element, descriptor);
-
+void ContentLoader::ReadDefaultValues(const XmlNode& element, SParamDescriptor& descriptor)
+{
+    const std::string& name = descriptor.mName;
     const XmlAttribute* defaultNorm = Attr(element, "defaultvalnorm");
     const XmlAttribute* defaultMapped = Attr(element, "defaultvalmapped");
     if (defaultNorm != nullptr && defaultMapped != nullptr)
@@ -510,94 +525,94 @@ SParamDescriptor ContentLoader::ReadParamAttributes(const XmlNode& element, cons
     {
         descriptor.mResetValueNorm = static_cast<float>(std::atof(reset->value()));
     }
+}
 
-    // Host flags.
+void ContentLoader::ReadHostFlags(const XmlNode& element, const SParamContext& context,
+                                  SParamDescriptor& descriptor)
+{
+    const std::string& name = descriptor.mName;
+    static const char* const kHostFlagAttributes[] = {"vstnoflag", "bypass",       "automatable",
+                                                      "midicc",    "ismetervalue", "isprogramchange"};
+    int present = 0;
+    for (const char* attribute : kHostFlagAttributes)
     {
-        static const char* const kHostFlagAttributes[] = {"vstnoflag", "bypass",       "automatable",
-                                                          "midicc",    "ismetervalue", "isprogramchange"};
-        int present = 0;
-        for (const char* attribute : kHostFlagAttributes)
+        present += Attr(element, attribute) != nullptr ? 1 : 0;
+    }
+    if (present >= 2)
+    {
+        Fail(std::string("Attributes ") + "vstnoflag" + ", " + "bypass" + ", " + "automatable" + ", " +
+                 "midicc" + ", and " + "isprogramchange" + " are exclusive.",
+             __LINE__);
+    }
+    if (!context.mIsVst)
+    {
+        if (present > 0)
         {
-            present += Attr(element, attribute) != nullptr ? 1 : 0;
+            Fail("Internal parameter " + name + " can't have vst flags.", __LINE__);
         }
-        if (present >= 2)
+        descriptor.mVstFlags = 0;
+    }
+    else if (const XmlAttribute* noFlag = Attr(element, "vstnoflag"))
+    {
+        if (Value(noFlag) != "1")
         {
-            Fail(std::string("Attributes ") + "vstnoflag" + ", " + "bypass" + ", " + "automatable" + ", " +
-                     "midicc" + ", and " + "isprogramchange" + " are exclusive.",
-                 __LINE__);
+            Fail("Useless parameters vstnoflag", __LINE__);
         }
-        if (!context.mIsVst)
+        descriptor.mVstFlags = 0;
+    }
+    else if (const XmlAttribute* bypass = Attr(element, "bypass"))
+    {
+        if (Value(bypass) != "1")
         {
-            if (present > 0)
-            {
-                Fail("Internal parameter " + name + " can't have vst flags.", __LINE__);
-            }
-            descriptor.mVstFlags = 0;
+            Fail("Useless parameters bypass", __LINE__);
         }
-        else if (const XmlAttribute* noFlag = Attr(element, "vstnoflag"))
+        descriptor.mVstFlags = kVstFlagBypass;
+    }
+    else if (const XmlAttribute* automatable = Attr(element, "automatable"))
+    {
+        if (Value(automatable) != "0")
         {
-            if (Value(noFlag) != "1")
-            {
-                Fail("Useless parameters vstnoflag", __LINE__);
-            }
-            descriptor.mVstFlags = 0;
+            Fail("Useless parameters CanAutomate", __LINE__);
         }
-        else if (const XmlAttribute* bypass = Attr(element, "bypass"))
+        if (GetHostType() == kHost_StudioOne)
         {
-            if (Value(bypass) != "1")
-            {
-                Fail("Useless parameters bypass", __LINE__);
-            }
-            descriptor.mVstFlags = kVstFlagBypass;
+            descriptor.mVstFlags &= ~kVstFlagCanAutomate;
         }
-        else if (const XmlAttribute* automatable = Attr(element, "automatable"))
+        else
         {
-            if (Value(automatable) != "0")
-            {
-                Fail("Useless parameters CanAutomate", __LINE__);
-            }
-            if (GetHostType() == kHost_StudioOne)
-            {
-                descriptor.mVstFlags &= ~kVstFlagCanAutomate;
-            }
-            else
-            {
-                descriptor.mVstFlags = kVstFlagReadOnly;
-            }
-        }
-        else if (const XmlAttribute* midicc = Attr(element, "midicc"))
-        {
-            if (Value(midicc) == "0")
-            {
-                Fail("Useless parameters IsMidiCCHelper", __LINE__);
-            }
-            descriptor.mVstFlags = kVstFlagMidiCCHelper;
-        }
-        else if (const XmlAttribute* meter = Attr(element, "ismetervalue"))
-        {
-            if (Value(meter) == "0")
-            {
-                Fail("Useless parameters metervalue", __LINE__);
-            }
-            descriptor.mVstFlags = kVstFlagMeterValue;
-            descriptor.mFlags |= kParamFlagNotSetModified;
-            descriptor.mFlags &= ~uint64_t{kParamFlagSavedInState | kParamFlagSavedInPreset};
-        }
-        else if (const XmlAttribute* programChange = Attr(element, "isprogramchange"))
-        {
-            if (Flag(*programChange, name))
-            {
-                descriptor.mVstFlags = kVstFlagProgramChange;
-            }
+            descriptor.mVstFlags = kVstFlagReadOnly;
         }
     }
-
+    else if (const XmlAttribute* midicc = Attr(element, "midicc"))
     {
-        const std::string unit = Value(Attr(element, "unit"));
-        descriptor.mUnit = unit == "noUnit" ? std::string() : unit;
+        if (Value(midicc) == "0")
+        {
+            Fail("Useless parameters IsMidiCCHelper", __LINE__);
+        }
+        descriptor.mVstFlags = kVstFlagMidiCCHelper;
     }
-    descriptor.mValueText = ReadValueTextFormat(element, descriptor);
+    else if (const XmlAttribute* meter = Attr(element, "ismetervalue"))
+    {
+        if (Value(meter) == "0")
+        {
+            Fail("Useless parameters metervalue", __LINE__);
+        }
+        descriptor.mVstFlags = kVstFlagMeterValue;
+        descriptor.mFlags |= kParamFlagNotSetModified;
+        descriptor.mFlags &= ~uint64_t{kParamFlagSavedInState | kParamFlagSavedInPreset};
+    }
+    else if (const XmlAttribute* programChange = Attr(element, "isprogramchange"))
+    {
+        if (Flag(*programChange, name))
+        {
+            descriptor.mVstFlags = kVstFlagProgramChange;
+        }
+    }
+}
 
+void ContentLoader::ReadSavingFlags(const XmlNode& element, SParamDescriptor& descriptor)
+{
+    const std::string& name = descriptor.mName;
     const auto& constants = mLists.mNumericConstants;
     if (const XmlAttribute* prefFile = Attr(element, "savedinpreffile"))
     {
@@ -623,32 +638,21 @@ SParamDescriptor ContentLoader::ReadParamAttributes(const XmlNode& element, cons
             descriptor.mFlags &= ~uint64_t{kParamFlagNotSetModified};
         }
     }
-    auto setBit = [&descriptor](uint64_t bit, bool on)
-    {
-        if (on)
-        {
-            descriptor.mFlags |= bit;
-        }
-        else
-        {
-            descriptor.mFlags &= ~bit;
-        }
-    };
     if (const XmlAttribute* state = Attr(element, "savedinstate"))
     {
-        setBit(kParamFlagSavedInState, GetAttributeValue(state, name, constants));
+        SetFlag(descriptor, kParamFlagSavedInState, GetAttributeValue(state, name, constants));
     }
     if (const XmlAttribute* preset = Attr(element, "savedinpreset"))
     {
-        setBit(kParamFlagSavedInPreset, GetAttributeValue(preset, name, constants));
+        SetFlag(descriptor, kParamFlagSavedInPreset, GetAttributeValue(preset, name, constants));
     }
     if (const XmlAttribute* ignore = Attr(element, "ignoreonload"))
     {
-        setBit(kParamFlagIgnoreOnLoad, Flag(*ignore, name));
+        SetFlag(descriptor, kParamFlagIgnoreOnLoad, Flag(*ignore, name));
     }
     if (const XmlAttribute* resetOnLoad = Attr(element, "resetonload"))
     {
-        setBit(kParamFlagResetOnLoad, Flag(*resetOnLoad, name));
+        SetFlag(descriptor, kParamFlagResetOnLoad, Flag(*resetOnLoad, name));
     }
     if (const XmlAttribute* listener = Attr(element, "enginelistener"))
     {
@@ -658,56 +662,51 @@ SParamDescriptor ContentLoader::ReadParamAttributes(const XmlNode& element, cons
     {
         descriptor.mCanLoseMessageFromProcessor = Flag(*canLose, name);
     }
+}
 
+void ContentLoader::ReadLoadOptimisation(const XmlNode& element, SParamDescriptor& descriptor)
+{
+    const std::string& name = descriptor.mName;
+    const XmlAttribute* save = Attr(element, "optimizesave");
+    const XmlAttribute* load = Attr(element, "optimizeload");
+    const XmlAttribute* saveLoad = Attr(element, "optimizesaveload");
+    const bool ignoreOnLoad = (descriptor.mFlags & kParamFlagIgnoreOnLoad) != 0;
+    const std::string ignoreError =
+        name + ": Can't have " + "optimizeload" + " and " + "ignoreonload" + " on a parameter.";
+    if (saveLoad != nullptr)
     {
-        const XmlAttribute* save = Attr(element, "optimizesave");
-        const XmlAttribute* load = Attr(element, "optimizeload");
-        const XmlAttribute* saveLoad = Attr(element, "optimizesaveload");
-        const bool ignoreOnLoad = (descriptor.mFlags & kParamFlagIgnoreOnLoad) != 0;
-        const std::string ignoreError =
-            name + ": Can't have " + "optimizeload" + " and " + "ignoreonload" + " on a parameter.";
-        if (saveLoad != nullptr)
+        if (save != nullptr || load != nullptr)
         {
-            if (save != nullptr || load != nullptr)
-            {
-                Fail(name + ": Can't have " + (save != nullptr ? "optimizesave" : "optimizeload") + " if " +
-                         "optimizesaveload" + " is present.",
-                     __LINE__);
-            }
+            Fail(name + ": Can't have " + (save != nullptr ? "optimizesave" : "optimizeload") + " if " +
+                     "optimizesaveload" + " is present.",
+                 __LINE__);
+        }
+        if (ignoreOnLoad)
+        {
+            Fail(ignoreError, __LINE__);
+        }
+        SetFlag(descriptor, kParamFlagOptimizeSave | kParamFlagOptimizeLoad, Flag(*saveLoad, name));
+    }
+    else
+    {
+        if (save != nullptr)
+        {
+            SetFlag(descriptor, kParamFlagOptimizeSave, Flag(*save, name));
+        }
+        if (load != nullptr)
+        {
             if (ignoreOnLoad)
             {
                 Fail(ignoreError, __LINE__);
             }
-            setBit(kParamFlagOptimizeSave | kParamFlagOptimizeLoad, Flag(*saveLoad, name));
-        }
-        else
-        {
-            if (save != nullptr)
-            {
-                setBit(kParamFlagOptimizeSave, Flag(*save, name));
-            }
-            if (load != nullptr)
-            {
-                if (ignoreOnLoad)
-                {
-                    Fail(ignoreError, __LINE__);
-                }
-                setBit(kParamFlagOptimizeLoad, Flag(*load, name));
-            }
+            SetFlag(descriptor, kParamFlagOptimizeLoad, Flag(*load, name));
         }
     }
+}
 
-    if (const XmlAttribute* stream = Attr(element, "stream"))
-    {
-        descriptor.mIsStream = true;
-        descriptor.mStreamIndex = std::stoi(Value(stream));
-    }
-    if (const XmlAttribute* mono = Attr(element, "hide-on-mono"))
-    {
-        setBit(kParamFlagHideOnMono, Flag(*mono, name));
-    }
-
-    // Special data parameters; the first whose flag is "1" applies.
+void ContentLoader::ReadSpecialData(const XmlNode& element, SParamDescriptor& descriptor)
+{
+    const std::string& name = descriptor.mName;
     if (const XmlAttribute* indexer = Attr(element, "is_file_indexer");
         indexer != nullptr && Flag(*indexer, name))
     {
@@ -727,7 +726,7 @@ SParamDescriptor ContentLoader::ReadParamAttributes(const XmlNode& element, cons
             Fail(name + ": file indexer param MUST have transmittedtoprocessor=\"0\"", __LINE__);
         }
         descriptor.mData.SetData(bytes.data(), bytes.size());
-        return descriptor;
+        return;
     }
     if (const XmlAttribute* sample = Attr(element, "is_audio_sample_object");
         sample != nullptr && Flag(*sample, name))
@@ -741,7 +740,7 @@ SParamDescriptor ContentLoader::ReadParamAttributes(const XmlNode& element, cons
                  __LINE__);
         }
         descriptor.mData.SetData(bytes.data(), bytes.size());
-        return descriptor;
+        return;
     }
     if (const XmlAttribute* samplePath = Attr(element, "is_audio_sample_path");
         samplePath != nullptr && Flag(*samplePath, name))
@@ -749,6 +748,47 @@ SParamDescriptor ContentLoader::ReadParamAttributes(const XmlNode& element, cons
         descriptor.mFlags |= kParamFlagAudioSamplePath;
         descriptor.mData.SetData(nullptr, FilePathIndexer::kPathSize);
     }
+}
+
+SParamDescriptor ContentLoader::ReadParamAttributes(const XmlNode& element, const SParamContext& context)
+{
+    SParamDescriptor descriptor;
+    const std::string rawName = RequireValue(element, "name", __LINE__);
+    descriptor.mName =
+        context.mNamePrefix.empty() ? rawName : Join(context.mNamePrefix, rawName, context.mUnderscore);
+    const std::string& name = descriptor.mName;
+
+    ReadParamNames(element, context, rawName, descriptor);
+    ReadProcessorBinding(element, context, descriptor);
+    ReadParamData(element, context, descriptor);
+    ReadMappingRoles(element, context, descriptor);
+
+    descriptor.mVstUnitId = std::atoi(Value(Attr(element, "vstunitid")).c_str());
+
+    ReadParamMappings(element, descriptor);
+    ReadDefaultValues(element, descriptor);
+    ReadHostFlags(element, context, descriptor);
+
+    {
+        const std::string unit = Value(Attr(element, "unit"));
+        descriptor.mUnit = unit == "noUnit" ? std::string() : unit;
+    }
+    descriptor.mValueText = ReadValueTextFormat(element, descriptor);
+
+    ReadSavingFlags(element, descriptor);
+    ReadLoadOptimisation(element, descriptor);
+
+    if (const XmlAttribute* stream = Attr(element, "stream"))
+    {
+        descriptor.mIsStream = true;
+        descriptor.mStreamIndex = std::stoi(Value(stream));
+    }
+    if (const XmlAttribute* mono = Attr(element, "hide-on-mono"))
+    {
+        SetFlag(descriptor, kParamFlagHideOnMono, Flag(*mono, name));
+    }
+
+    ReadSpecialData(element, descriptor);
     return descriptor;
 }
 
