@@ -133,18 +133,10 @@ void ReadDrawables(const XmlNode* graphics, SmartComponent& component, SShared& 
     }
 }
 
-} // namespace
-
-void GetSmartComponentAttribute(const XmlNode* node, SmartComponent* component, SShared& shared)
+// Sets the parent's size and the previous sibling's edges in the numeric
+// constants; the parent, or null.
+juce::Component* ReadParentAndPrevious(SmartComponent& c, SShared& shared, const std::string& name)
 {
-    SmartComponent& c = *component;
-    const std::string name = c.getName().toStdString();
-    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"),
-                                                  shared.mPredefinedStyles, shared.mStringConstants);
-    const Reader r{node, style, shared, std::string(node->name(), node->name_size())};
-    NumericConstants& numeric = shared.mNumericConstants;
-
-    // 2. Parent and previous sibling.
     juce::Component* parent = c.getParentComponent();
     if (parent != nullptr)
     {
@@ -165,10 +157,19 @@ void GetSmartComponentAttribute(const XmlNode* node, SmartComponent* component, 
             SetConstant(shared, kPreviousYEnd, previous->getBottom());
         }
     }
-    const double pw = numeric[kParentWidth];
-    const double ph = numeric[kParentHeight];
+    return parent;
+}
 
-    // 3. Background image and natural size.
+// The size of the background image, or of the component without one; -1
+// for an image whose size cannot be read.
+struct SNaturalSize
+{
+    double mWidth;
+    double mHeight;
+};
+
+SNaturalSize ReadBackgroundImage(const Reader& r, SmartComponent& c, SShared& shared, const std::string& name)
+{
     double naturalW = c.getWidth();
     double naturalH = c.getHeight();
     if (const XmlAttribute* image = r.Find("bg-image"))
@@ -205,8 +206,27 @@ void GetSmartComponentAttribute(const XmlNode* node, SmartComponent* component, 
             }
         }
     }
+    return {naturalW, naturalH};
+}
 
-    // 4. Placement after the previous sibling.
+// The component's bounds as the description gives them, before any check.
+struct SBox
+{
+    double x;
+    double y;
+    double width;
+    double height;
+};
+
+// Placement after the previous sibling, then position, centre, FILL and
+// size.
+SBox ReadBox(const Reader& r, SShared& shared, const std::string& name, SNaturalSize natural)
+{
+    NumericConstants& numeric = shared.mNumericConstants;
+    const double pw = numeric[kParentWidth];
+    const double ph = numeric[kParentHeight];
+    const double naturalW = natural.mWidth;
+    const double naturalH = natural.mHeight;
     double x = -1.0;
     double y = -1.0;
     double defaultW = naturalW;
@@ -221,7 +241,6 @@ void GetSmartComponentAttribute(const XmlNode* node, SmartComponent* component, 
         defaultH = numeric[kPreviousYEnd] - numeric[kPreviousYBegin];
     }
 
-    // 5. Position, centre, FILL and size.
     const bool centreX = r.Has("center-x") && !r.Has("x") && !offsetX;
     const bool centreY = r.Has("center-y") && !r.Has("y") && !offsetY;
     if (centreX)
@@ -311,8 +330,12 @@ void GetSmartComponentAttribute(const XmlNode* node, SmartComponent* component, 
     {
         y -= 0.5 * height;
     }
+    return {x, y, width, height};
+}
 
-    // 6. Flags.
+// Bounds checking and saving, resize mode, buffering and opacity.
+void ReadComponentFlags(const Reader& r, SmartComponent& c, const std::string& name)
+{
     if (const XmlAttribute* check = r.Find("check-bounds"))
     {
         c.SetCheckBounds(r.Bool(check));
@@ -353,8 +376,17 @@ void GetSmartComponentAttribute(const XmlNode* node, SmartComponent* component, 
     {
         c.setOpaque(r.Bool(opaque));
     }
+}
 
-    // 7. Bounds check.
+// Throws when the bounds leave the parent (when the description asks for the
+// check).
+void CheckBounds(const SShared& shared, const SmartComponent& c, const juce::Component* parent,
+                 const SBox& box, const std::string& name)
+{
+    const double x = box.x;
+    const double y = box.y;
+    const double width = box.width;
+    const double height = box.height;
     if (shared.mBoundsChecking && c.GetCheckBounds() && parent != nullptr)
     {
         const std::string parentName = parent->getName().toStdString();
@@ -383,12 +415,13 @@ void GetSmartComponentAttribute(const XmlNode* node, SmartComponent* component, 
                              kWhere, __LINE__);
         }
     }
+}
 
-    // 8. Bounds.
-    c.SetXmlBounds({SaturatingTruncate<int32_t>(x), SaturatingTruncate<int32_t>(y),
-                    SaturatingTruncate<int32_t>(width), SaturatingTruncate<int32_t>(height)});
-
-    // 9. Excluded region.
+void ReadExcludedRegion(const Reader& r, SmartComponent& c, SShared& shared, const SBox& box,
+                        const std::string& name)
+{
+    const double width = box.width;
+    const double height = box.height;
     if (const XmlAttribute* region = r.Find("excluded-region"))
     {
         std::vector<std::string> parts;
@@ -406,8 +439,10 @@ void GetSmartComponentAttribute(const XmlNode* node, SmartComponent* component, 
         const float ey = parts[1] == "c" ? (h - eh) * 0.5f : static_cast<float>(PlainNumber(parts[1]));
         c.SetExcludedRegion(ex / w, ey / h, ew / w, eh / h);
     }
+}
 
-    // 10. Hit testing and mouse.
+void ReadHitTestAndMouse(const Reader& r, SmartComponent& c)
+{
     if (const XmlAttribute* alpha = r.Find("alpha-hit-test"))
     {
         c.SetBoundsOnlyHitTest(!r.Bool(alpha));
@@ -424,8 +459,13 @@ void GetSmartComponentAttribute(const XmlNode* node, SmartComponent* component, 
             c.setInterceptsMouseClicks(false, children != nullptr && r.Bool(children));
         }
     }
+}
 
-    // 11. Images and colours.
+void ReadImagesAndColours(const Reader& r, SmartComponent& c, SShared& shared, const std::string& name)
+{
+    const XmlNode* node = r.node;
+    const XmlNode* style = r.style;
+    NumericConstants& numeric = shared.mNumericConstants;
     if (const XmlAttribute* hover = r.Find("bg-image-hover"))
     {
         const std::string value = Text(hover);
@@ -473,8 +513,11 @@ void GetSmartComponentAttribute(const XmlNode* node, SmartComponent* component, 
         c.SetDisableColour(GetColourFromAttribute(disable, shared));
     }
     c.SetBgDisableColour(GetColourAttribute("bg-disable-color", node, style, c.GetBgDisableColour(), shared));
+}
 
-    // 12. Enabled state, URL and tooltip.
+void ReadEnabledUrlAndTooltip(const Reader& r, SmartComponent& c, SShared& shared)
+{
+    NumericConstants& numeric = shared.mNumericConstants;
     if (const XmlAttribute* disable = r.Find("disable"))
     {
         const StringConstants strings = shared.mStringConstants;
@@ -492,8 +535,10 @@ void GetSmartComponentAttribute(const XmlNode* node, SmartComponent* component, 
     {
         c.SetTooltip(xml_tools::ResolveConstants(Text(tooltip), shared.mStringConstants));
     }
+}
 
-    // 13. Visibility.
+void ReadVisibility(const Reader& r, SmartComponent& c, const SShared& shared)
+{
     if (r.Has("hide") && r.Evaluate("hide") > 0.0)
     {
         c.CloseComponent({});
@@ -515,8 +560,10 @@ void GetSmartComponentAttribute(const XmlNode* node, SmartComponent* component, 
             }
         }
     }
+}
 
-    // 14. Effects and text options.
+void ReadEffectsAndTextOptions(const Reader& r, SmartComponent& c)
+{
     if (const XmlAttribute* shadow = r.Find("dropshadow"))
     {
         if (r.Bool(shadow))
@@ -528,12 +575,11 @@ void GetSmartComponentAttribute(const XmlNode* node, SmartComponent* component, 
     {
         c.SetEllipsize(r.Bool(ellipsize));
     }
+}
 
-    // 15. The component's own decoration.
-    c.ADrawable::SetParentBounds(c.getWidth(), c.getHeight());
-    GetDrawableAttribute(node, c, shared, true);
-
-    // 16. Height fitted to the text.
+void ReadFitHeightToText(const Reader& r, SmartComponent& c, const std::string& name)
+{
+    NumericConstants& numeric = r.shared.mNumericConstants;
     if (const XmlAttribute* fit = r.Find("fit-height-to-text"))
     {
         if (WrapperLib::GetAttributeValue(fit, r.elementName, numeric))
@@ -550,8 +596,12 @@ void GetSmartComponentAttribute(const XmlNode* node, SmartComponent* component, 
             }
         }
     }
+}
 
-    // 17. Popup position.
+void ReadPopupPosition(const Reader& r, SmartComponent& c, const SShared& shared, const std::string& name)
+{
+    const XmlNode* node = r.node;
+    const XmlNode* style = r.style;
     const std::string popup = GetStringAttribute("popup-position", node, style, "", shared.mStringConstants);
     if (!popup.empty())
     {
@@ -575,11 +625,41 @@ void GetSmartComponentAttribute(const XmlNode* node, SmartComponent* component, 
         };
         c.SetPopupPosition({toInt(parts[0]), toInt(parts[1])});
     }
+}
+} // namespace
 
-    // 18. Extra drawables.
+void GetSmartComponentAttribute(const XmlNode* node, SmartComponent* component, SShared& shared)
+{
+    SmartComponent& c = *component;
+    const std::string name = c.getName().toStdString();
+    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"),
+                                                  shared.mPredefinedStyles, shared.mStringConstants);
+    const Reader r{node, style, shared, std::string(node->name(), node->name_size())};
+
+    const juce::Component* parent = ReadParentAndPrevious(c, shared, name);
+    const SBox box = ReadBox(r, shared, name, ReadBackgroundImage(r, c, shared, name));
+    ReadComponentFlags(r, c, name);
+    CheckBounds(shared, c, parent, box, name);
+    c.SetXmlBounds({SaturatingTruncate<int32_t>(box.x), SaturatingTruncate<int32_t>(box.y),
+                    SaturatingTruncate<int32_t>(box.width), SaturatingTruncate<int32_t>(box.height)});
+    ReadExcludedRegion(r, c, shared, box, name);
+    ReadHitTestAndMouse(r, c);
+    ReadImagesAndColours(r, c, shared, name);
+    ReadEnabledUrlAndTooltip(r, c, shared);
+    ReadVisibility(r, c, shared);
+    ReadEffectsAndTextOptions(r, c);
+
+    // The component's own decoration.
+    c.ADrawable::SetParentBounds(c.getWidth(), c.getHeight());
+    GetDrawableAttribute(node, c, shared, true);
+
+    ReadFitHeightToText(r, c, name);
+    ReadPopupPosition(r, c, shared, name);
+
+    // Extra drawables.
     if (const XmlNode* graphics = node->first_node("graphics"))
     {
-        ReadDrawables(graphics, c, shared, width, height);
+        ReadDrawables(graphics, c, shared, box.width, box.height);
     }
 }
 
