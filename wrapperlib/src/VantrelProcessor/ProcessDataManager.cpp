@@ -210,32 +210,11 @@ size_t ProcessDataManager::GetFeedbackStreamRingCount(uint32_t slot) const
     return slot < kSlotCount ? mRingOwners[slot].size() : 0;
 }
 
-bool ProcessDataManager::SetUpVantrelProcessData(const Steinberg::Vst::ProcessData& host,
-                                                 Processor::ProcessData& data, uint32_t slot,
-                                                 PlugInsManager& manager)
+// The host's buses to the slot's block: at most two channels each; the
+// block's frame count.
+void ProcessDataManager::MapHostBuses(const Steinberg::Vst::ProcessData& host, Processor::ProcessData& data)
 {
-    using namespace Steinberg;
-    using namespace Steinberg::Vst;
-    InstrumentParamDescProxy* proxy = GetInstrumentParamDescProxy();
-    IProcessorOwner* owner = GetParametersModifier();
-    data.mMidiPacketCount = 0;
-    data.mParameterPacketCount = 0;
-    data.mDataMessageCount = 0;
-    data.mOutParameterCount = 0;
-    data.mOutMessageCount = 0;
-    data.mOutMidiEventCount = 0;
-    if (proxy == nullptr || owner == nullptr)
-    {
-        return false;
-    }
-    if (slot >= kSlotCount)
-    {
-        CountAudioEvent(eAudioEvent::kBadSlot, slot);
-        return false;
-    }
-    SlotQueues& queues = *mSlotQueues;
-
-    // Block geometry; counts never exceed the pointer entries filled below.
+    // Counts never exceed the pointer entries filled below.
     data.mFrameCount = static_cast<uint32_t>(host.numSamples);
     const uint32_t outputChannels =
         host.numOutputs > 0 && host.outputs ? static_cast<uint32_t>(host.outputs[0].numChannels) : 0;
@@ -321,19 +300,14 @@ bool ProcessDataManager::SetUpVantrelProcessData(const Steinberg::Vst::ProcessDa
             }
         }
     }
+}
 
-    PlugInHandler* handler = manager.GetSlotHandler(slot);
-    data.mFeedbackStreamCount = handler ? static_cast<uint32_t>(handler->GetFeedbackStreamCount()) : 0;
-    if (data.mFeedbackStreamCount != 0)
-    {
-        data.mFeedbackStreams = handler->GetFeedbackStreamBuffers();
-    }
-
-    if (mClearRequested[slot].exchange(false, std::memory_order_acq_rel))
-    {
-        ClearInputSide(slot);
-    }
-
+// What the other threads queued for the slot: data messages, parameter
+// packets (the linked-slot ones staged first) and the editor's notes.
+void ProcessDataManager::TakeQueuedInput(const Steinberg::Vst::ProcessData& host,
+                                         Processor::ProcessData& data, uint32_t slot)
+{
+    SlotQueues& queues = *mSlotQueues;
     // Data messages: consumed payloads travel back to the timer to be freed.
     data.mDataMessages = queues.mBlockDataMessages[slot].get();
     while (data.mDataMessageCount < kBlockDataMessages &&
@@ -367,7 +341,18 @@ bool ProcessDataManager::SetUpVantrelProcessData(const Steinberg::Vst::ProcessDa
     {
         ProcessMidiEventInSlots(slot, data, note, true);
     }
+}
 
+// The host's parameter changes for the slot, MIDI-learn helpers resolved to
+// their learned parameter; false when one names no parameter or one the
+// engine does not know.
+bool ProcessDataManager::ReadHostParameterChanges(const Steinberg::Vst::ProcessData& host,
+                                                  Processor::ProcessData& data, uint32_t slot,
+                                                  PlugInsManager& manager, InstrumentParamDescProxy* proxy,
+                                                  IProcessorOwner* owner)
+{
+    using namespace Steinberg;
+    using namespace Steinberg::Vst;
     bool result = true;
     JuceVantrelLib::MidiConfigManager* midi = owner->GetMidiConfigManager();
     if (host.inputParameterChanges != nullptr)
@@ -429,87 +414,128 @@ bool ProcessDataManager::SetUpVantrelProcessData(const Steinberg::Vst::ProcessDa
             {
                 continue;
             }
-            const int32 points = queue->getPointCount();
-            for (int32 p = 0; p < points; ++p)
+            const SParamRoute route{paramId,  helper, target,     minimum, maximum,
+                                    relative, mode,   controller, channel};
+            ApplyParameterPoints(host, *queue, route, desc.mMappable, data, slot, manager, *proxy, *owner,
+                                 midi);
+        }
+    }
+    return result;
+}
+
+// Every point of one host queue: the value (a learned move scaled, made
+// relative or taken over), the host's report of a learned move, the linked
+// slots' and the mapped parameters' packets.
+void ProcessDataManager::ApplyParameterPoints(const Steinberg::Vst::ProcessData& host,
+                                              Steinberg::Vst::IParamValueQueue& parameterQueue,
+                                              const SParamRoute& route, bool mappable,
+                                              Processor::ProcessData& data, uint32_t slot,
+                                              PlugInsManager& manager, InstrumentParamDescProxy& proxyRef,
+                                              IProcessorOwner& ownerRef,
+                                              JuceVantrelLib::MidiConfigManager* midi)
+{
+    using namespace Steinberg;
+    using namespace Steinberg::Vst;
+    Steinberg::Vst::IParamValueQueue* queue = &parameterQueue;
+    InstrumentParamDescProxy* proxy = &proxyRef;
+    IProcessorOwner* owner = &ownerRef;
+    const uint32_t paramId = route.mParamId;
+    const bool helper = route.mHelper;
+    const int32_t target = route.mTarget;
+    const float minimum = route.mMinimum;
+    const float maximum = route.mMaximum;
+    const bool relative = route.mRelative;
+    const int32_t mode = route.mMode;
+    const int32_t controller = route.mController;
+    const int32_t channel = route.mChannel;
+    const int32 points = queue->getPointCount();
+    for (int32 p = 0; p < points; ++p)
+    {
+        int32 offset = 0;
+        Steinberg::Vst::ParamValue read = 0.0;
+        if (queue->getPoint(p, offset, read) == Steinberg::kResultFalse)
+        {
+            CountAudioEvent(eAudioEvent::kEventReadError);
+            continue;
+        }
+        const float v = static_cast<float>(read);
+        float value = v;
+        if (helper)
+        {
+            float scaled = minimum + (maximum - minimum) * v;
+            if (mode == 3)
             {
-                int32 offset = 0;
-                Steinberg::Vst::ParamValue read = 0.0;
-                if (queue->getPoint(p, offset, read) == Steinberg::kResultFalse)
+                midi->ApplyTakeover(controller, channel, 3, &scaled, scaled);
+            }
+            if (relative)
+            {
+                const float current = owner->GetVstParameterValue(static_cast<uint32_t>(target));
+                value = (v - kRelativeCentre) * (maximum - minimum) + current;
+                value = value < minimum ? minimum : (value > maximum ? maximum : value);
+            }
+            else if (mode == 3)
+            {
+                value = scaled;
+            }
+            else
+            {
+                float current = owner->GetVstParameterValue(static_cast<uint32_t>(target));
+                if (!midi->ApplyTakeover(controller, channel, mode, &current, scaled))
                 {
-                    CountAudioEvent(eAudioEvent::kEventReadError);
                     continue;
                 }
-                const float v = static_cast<float>(read);
-                float value = v;
-                if (helper)
+                value = current;
+            }
+        }
+        AddParameterPacketOnAudioEngineQueue(data, manager, paramId, offset, false, value);
+        // A MIDI-learned move is the host's parameter too: reported in
+        // this block, so that its control and automation follow.
+        if (helper && slot == 0 && (paramId & kInternalParamBit) == 0 &&
+            host.outputParameterChanges != nullptr)
+        {
+            int32 index = 0;
+            if (IParamValueQueue* reported =
+                    host.outputParameterChanges->addParameterData(static_cast<ParamID>(paramId), index))
+            {
+                reported->addPoint(offset, static_cast<Steinberg::Vst::ParamValue>(value), index);
+            }
+        }
+        IBridgeMapping* mapping = owner->GetParamMapping();
+        if (mapping != nullptr && !mapping->IsFirstSlotSelectHeld() && !mapping->IsSecondSlotSelectHeld() &&
+            !mapping->IsThirdSlotSelectHeld())
+        {
+            mLinkedParamIds.clear();
+            owner->SlotTransfer(paramId, mLinkedParamIds);
+            for (uint32_t linked : mLinkedParamIds)
+            {
+                AddParameterPacketOnAudioEngineQueue(data, manager, linked, offset, true, value);
+            }
+        }
+        if (mappable && mapping != nullptr)
+        {
+            mMappedValues.clear();
+            mapping->ComputeMappedUpdates(paramId, value, mMappedValues);
+            for (const auto& [mappedId, mappedValue] : mMappedValues)
+            {
+                uint32_t mappedSlot = 0;
+                if (proxy->GetSlotIdFromParamId(mappedId, mappedSlot) && mappedSlot == slot)
                 {
-                    float scaled = minimum + (maximum - minimum) * v;
-                    if (mode == 3)
-                    {
-                        midi->ApplyTakeover(controller, channel, 3, &scaled, scaled);
-                    }
-                    if (relative)
-                    {
-                        const float current = owner->GetVstParameterValue(static_cast<uint32_t>(target));
-                        value = (v - kRelativeCentre) * (maximum - minimum) + current;
-                        value = value < minimum ? minimum : (value > maximum ? maximum : value);
-                    }
-                    else if (mode == 3)
-                    {
-                        value = scaled;
-                    }
-                    else
-                    {
-                        float current = owner->GetVstParameterValue(static_cast<uint32_t>(target));
-                        if (!midi->ApplyTakeover(controller, channel, mode, &current, scaled))
-                        {
-                            continue;
-                        }
-                        value = current;
-                    }
-                }
-                AddParameterPacketOnAudioEngineQueue(data, manager, paramId, offset, false, value);
-                // A MIDI-learned move is the host's parameter too: reported in
-                // this block, so that its control and automation follow.
-                if (helper && slot == 0 && (paramId & kInternalParamBit) == 0 &&
-                    host.outputParameterChanges != nullptr)
-                {
-                    int32 index = 0;
-                    if (IParamValueQueue* reported =
-                            host.outputParameterChanges->addParameterData(static_cast<ParamID>(paramId), index))
-                    {
-                        reported->addPoint(offset, static_cast<Steinberg::Vst::ParamValue>(value), index);
-                    }
-                }
-                IBridgeMapping* mapping = owner->GetParamMapping();
-                if (mapping != nullptr && !mapping->IsFirstSlotSelectHeld() &&
-                    !mapping->IsSecondSlotSelectHeld() && !mapping->IsThirdSlotSelectHeld())
-                {
-                    mLinkedParamIds.clear();
-                    owner->SlotTransfer(paramId, mLinkedParamIds);
-                    for (uint32_t linked : mLinkedParamIds)
-                    {
-                        AddParameterPacketOnAudioEngineQueue(data, manager, linked, offset, true, value);
-                    }
-                }
-                if (desc.mMappable && mapping != nullptr)
-                {
-                    mMappedValues.clear();
-                    mapping->ComputeMappedUpdates(paramId, value, mMappedValues);
-                    for (const auto& [mappedId, mappedValue] : mMappedValues)
-                    {
-                        uint32_t mappedSlot = 0;
-                        if (proxy->GetSlotIdFromParamId(mappedId, mappedSlot) && mappedSlot == slot)
-                        {
-                            AddParameterPacketOnAudioEngineQueue(data, manager, mappedId, offset, false,
-                                                                 mappedValue);
-                        }
-                    }
+                    AddParameterPacketOnAudioEngineQueue(data, manager, mappedId, offset, false, mappedValue);
                 }
             }
         }
     }
+}
 
+// The host's MIDI events: a program change goes to the program helper, a
+// note or controller on the selected channel (or any, when none is) to the
+// slots.
+void ProcessDataManager::ReadHostEvents(const Steinberg::Vst::ProcessData& host, Processor::ProcessData& data,
+                                        uint32_t slot, InstrumentParamDescProxy* proxy,
+                                        IProcessorOwner* owner)
+{
+    using namespace Steinberg;
+    using namespace Steinberg::Vst;
     if (host.inputEvents != nullptr)
     {
         IEventList& events = *host.inputEvents;
@@ -571,6 +597,49 @@ bool ProcessDataManager::SetUpVantrelProcessData(const Steinberg::Vst::ProcessDa
             }
         }
     }
+}
+
+bool ProcessDataManager::SetUpVantrelProcessData(const Steinberg::Vst::ProcessData& host,
+                                                 Processor::ProcessData& data, uint32_t slot,
+                                                 PlugInsManager& manager)
+{
+    using namespace Steinberg;
+    using namespace Steinberg::Vst;
+    InstrumentParamDescProxy* proxy = GetInstrumentParamDescProxy();
+    IProcessorOwner* owner = GetParametersModifier();
+    data.mMidiPacketCount = 0;
+    data.mParameterPacketCount = 0;
+    data.mDataMessageCount = 0;
+    data.mOutParameterCount = 0;
+    data.mOutMessageCount = 0;
+    data.mOutMidiEventCount = 0;
+    if (proxy == nullptr || owner == nullptr)
+    {
+        return false;
+    }
+    if (slot >= kSlotCount)
+    {
+        CountAudioEvent(eAudioEvent::kBadSlot, slot);
+        return false;
+    }
+
+    MapHostBuses(host, data);
+
+    PlugInHandler* handler = manager.GetSlotHandler(slot);
+    data.mFeedbackStreamCount = handler ? static_cast<uint32_t>(handler->GetFeedbackStreamCount()) : 0;
+    if (data.mFeedbackStreamCount != 0)
+    {
+        data.mFeedbackStreams = handler->GetFeedbackStreamBuffers();
+    }
+
+    if (mClearRequested[slot].exchange(false, std::memory_order_acq_rel))
+    {
+        ClearInputSide(slot);
+    }
+
+    TakeQueuedInput(host, data, slot);
+    const bool result = ReadHostParameterChanges(host, data, slot, manager, proxy, owner);
+    ReadHostEvents(host, data, slot, proxy, owner);
     return result;
 }
 

@@ -10,6 +10,7 @@
 
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <pluginterfaces/vst/ivstevents.h>
+#include <pluginterfaces/vst/ivstparameterchanges.h>
 
 #include <array>
 #include <atomic>
@@ -17,6 +18,11 @@
 #include <memory>
 #include <utility>
 #include <vector>
+
+namespace Vantrel::JuceVantrelLib
+{
+class MidiConfigManager;
+} // namespace Vantrel::JuceVantrelLib
 
 namespace Vantrel::WrapperLib
 {
@@ -132,6 +138,36 @@ private:
         std::array<std::array<Processor::ParameterPacket, kStagedPackets>, kSlotCount> mStagedPackets;
         std::array<uint32_t, kSlotCount> mStagedCount{};
     };
+
+    // Where a host parameter queue goes: the parameter itself, or for a
+    // MIDI-learn helper the learned parameter with its assignment.
+    struct SParamRoute
+    {
+        uint32_t mParamId;
+        bool mHelper;
+        int32_t mTarget;
+        float mMinimum;
+        float mMaximum;
+        bool mRelative;
+        int32_t mMode;
+        int32_t mController;
+        int32_t mChannel;
+    };
+
+    // The parts of SetUpVantrelProcessData, in its order.
+    static void MapHostBuses(const Steinberg::Vst::ProcessData& host, Processor::ProcessData& data);
+    void TakeQueuedInput(const Steinberg::Vst::ProcessData& host, Processor::ProcessData& data,
+                         uint32_t slot);
+    bool ReadHostParameterChanges(const Steinberg::Vst::ProcessData& host, Processor::ProcessData& data,
+                                  uint32_t slot, PlugInsManager& manager, InstrumentParamDescProxy* proxy,
+                                  IProcessorOwner* owner);
+    void ApplyParameterPoints(const Steinberg::Vst::ProcessData& host,
+                              Steinberg::Vst::IParamValueQueue& parameterQueue, const SParamRoute& route,
+                              bool mappable, Processor::ProcessData& data, uint32_t slot,
+                              PlugInsManager& manager, InstrumentParamDescProxy& proxyRef,
+                              IProcessorOwner& ownerRef, JuceVantrelLib::MidiConfigManager* midi);
+    void ReadHostEvents(const Steinberg::Vst::ProcessData& host, Processor::ProcessData& data, uint32_t slot,
+                        InstrumentParamDescProxy* proxy, IProcessorOwner* owner);
 
     void ClearInputSide(uint32_t slot);
     void ClearOutputSide(uint32_t slot);
