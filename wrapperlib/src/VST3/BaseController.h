@@ -263,6 +263,15 @@ public:
     void OnParamChanged(uint32_t id, const ParamValue& value, int32_t origin) override;
     void UpdateDisplays(uint32_t id, const ParamValue& value, int32_t origin);
     void ApplyDisplayRules(uint32_t id, const ParamValue& value, int32_t origin);
+    // Whether id is slot 0's helper (internal) parameter of the entry.
+    bool IsSlotHelper(uint32_t entry, uint32_t id) const;
+    bool IsSlotInternal(uint32_t entry, uint32_t id) const;
+    // The rules' groups; false when id is none of the group's.
+    bool ApplyEditorSetting(uint32_t id, float v);
+    bool ApplyBrowsingHelper(uint32_t id, float v, bool fromHardware,
+                             JuceVantrelLib::IPresetBrowserController* browser);
+    void ApplyHardwareControl(uint32_t id, float v, bool fromHardware,
+                              JuceVantrelLib::IPresetBrowserController* browser);
     void PlayComputerKeyboardNote(int32_t keyOffset, bool on) override;
     void ShiftPartOctave(int32_t part, int32_t step);
     void SetHardwareFilterDisplay(int32_t skip, float index) override;

@@ -133,19 +133,11 @@ void BaseController::ApplyDisplayRules(uint32_t id, const ParamValue& value, int
         AssignSplitFromKey(key, v);
         return;
     }
-    int32_t helper = -1;
-    const auto isHelper = [this, &helper](uint32_t entry, uint32_t candidate)
-    { return GetHelperParamId(entry, helper, 0) && static_cast<uint32_t>(helper) == candidate; };
-    if (IsDorvikController() && (isHelper(kBrowsePreset, id) || isHelper(kValidatePreset, id) ||
-                                 isHelper(kBrowseFilter, id) || isHelper(kValidateFilter, id)))
+    if (IsDorvikController() && (IsSlotHelper(kBrowsePreset, id) || IsSlotHelper(kValidatePreset, id) ||
+                                 IsSlotHelper(kBrowseFilter, id) || IsSlotHelper(kValidateFilter, id)))
     {
         RedirectBrowseHelper(id);
     }
-    const auto isInternal = [this](uint32_t entry, uint32_t candidate)
-    {
-        int32_t found = -1;
-        return GetInternalParamId(entry, found, 0) && static_cast<uint32_t>(found) == candidate;
-    };
     IPresetBrowserController* browser =
         HasPresetBrowser() ? &mPresetManager->GetPresetBrowserController() : nullptr;
     const bool fromHardware = origin == kOriginHostMidi;
@@ -153,8 +145,30 @@ void BaseController::ApplyDisplayRules(uint32_t id, const ParamValue& value, int
     if (GetHardwareParamId(kMIDIController, hardware, 0) && static_cast<uint32_t>(hardware) == id)
     {
         SelectMidiController(id, v, origin);
+        return;
     }
-    else if (isInternal(kGUISize, id))
+    if (ApplyEditorSetting(id, v) || ApplyBrowsingHelper(id, v, fromHardware, browser))
+    {
+        return;
+    }
+    ApplyHardwareControl(id, v, fromHardware, browser);
+}
+
+bool BaseController::IsSlotHelper(uint32_t entry, uint32_t id) const
+{
+    int32_t helper = -1;
+    return GetHelperParamId(entry, helper, 0) && static_cast<uint32_t>(helper) == id;
+}
+
+bool BaseController::IsSlotInternal(uint32_t entry, uint32_t id) const
+{
+    int32_t found = -1;
+    return GetInternalParamId(entry, found, 0) && static_cast<uint32_t>(found) == id;
+}
+
+bool BaseController::ApplyEditorSetting(uint32_t id, float v)
+{
+    if (IsSlotInternal(kGUISize, id))
     {
         const std::vector<std::string>& items = GetDescriptor(id).mItemNames;
         if (!items.empty() && mSlots[0].mUIBuilder)
@@ -166,14 +180,14 @@ void BaseController::ApplyDisplayRules(uint32_t id, const ParamValue& value, int
             }
         }
     }
-    else if (isInternal(kAntiAliasing, id))
+    else if (IsSlotInternal(kAntiAliasing, id))
     {
         if (v >= 0.5f && mRootView)
         {
             mRootView->SetAntiAliasing(true);
         }
     }
-    else if (isInternal(kFrameLimiter, id))
+    else if (IsSlotInternal(kFrameLimiter, id))
     {
         if (mRootView)
         {
@@ -181,7 +195,17 @@ void BaseController::ApplyDisplayRules(uint32_t id, const ParamValue& value, int
             mRootView->SetFrameLimiter(static_cast<int32_t>(std::max(item, 1u)));
         }
     }
-    else if (isHelper(kSelectPresetTimeout, id))
+    else
+    {
+        return false;
+    }
+    return true;
+}
+
+bool BaseController::ApplyBrowsingHelper(uint32_t id, float v, bool fromHardware,
+                                         IPresetBrowserController* browser)
+{
+    if (IsSlotHelper(kSelectPresetTimeout, id))
     {
         if (v != kEncoderCentre && v != 0.0f)
         {
@@ -192,7 +216,7 @@ void BaseController::ApplyDisplayRules(uint32_t id, const ParamValue& value, int
             PostParamMessage(ParamMessageKind::kSetValue, kOriginController, id, FloatValue(kEncoderCentre));
         }
     }
-    else if (isHelper(kBrowsePreset, id))
+    else if (IsSlotHelper(kBrowsePreset, id))
     {
         const int32_t step = GetBrowseEncoderStep(id, v);
         if (step != 0 && browser != nullptr)
@@ -204,7 +228,7 @@ void BaseController::ApplyDisplayRules(uint32_t id, const ParamValue& value, int
             }
         }
     }
-    else if (isHelper(kValidatePreset, id))
+    else if (IsSlotHelper(kValidatePreset, id))
     {
         if (browser != nullptr && !mRefreshingDisplays)
         {
@@ -218,7 +242,7 @@ void BaseController::ApplyDisplayRules(uint32_t id, const ParamValue& value, int
             }
         }
     }
-    else if (isHelper(kBrowseFilter, id))
+    else if (IsSlotHelper(kBrowseFilter, id))
     {
         const int32_t step = GetBrowseEncoderStep(id, v);
         if (step != 0 && browser != nullptr)
@@ -226,32 +250,32 @@ void BaseController::ApplyDisplayRules(uint32_t id, const ParamValue& value, int
             ShowDisplayRecord(browser->BrowseFilter(step));
         }
     }
-    else if (isHelper(kValidateFilter, id))
+    else if (IsSlotHelper(kValidateFilter, id))
     {
         if (browser != nullptr)
         {
             ShowDisplayRecord(browser->ValidateFilter(v >= 0.5f));
         }
     }
-    else if (isHelper(kSelectMultiFilter, id))
+    else if (IsSlotHelper(kSelectMultiFilter, id))
     {
         if (fromHardware && browser != nullptr)
         {
             browser->SelectMultiFilter(v >= 0.5f);
         }
     }
-    else if (isHelper(kSelectDorvikTwoFilter, id))
+    else if (IsSlotHelper(kSelectDorvikTwoFilter, id))
     {
         if (fromHardware && browser != nullptr)
         {
             SelectHardwareCategory(*browser, v);
         }
     }
-    else if (isHelper(kPreviousPreset, id) || isHelper(kNextPreset, id))
+    else if (IsSlotHelper(kPreviousPreset, id) || IsSlotHelper(kNextPreset, id))
     {
         if (fromHardware && browser != nullptr)
         {
-            if (isHelper(kPreviousPreset, id))
+            if (IsSlotHelper(kPreviousPreset, id))
             {
                 browser->LoadPreviousPreset(v > 0.0f, !IsDorvikController());
             }
@@ -276,11 +300,21 @@ void BaseController::ApplyDisplayRules(uint32_t id, const ParamValue& value, int
             }
         }
     }
-    else if (isHelper(kOctMinus, id) || isHelper(kOctPlus, id))
+    else
+    {
+        return false;
+    }
+    return true;
+}
+
+void BaseController::ApplyHardwareControl(uint32_t id, float v, bool fromHardware,
+                                          IPresetBrowserController* browser)
+{
+    if (IsSlotHelper(kOctMinus, id) || IsSlotHelper(kOctPlus, id))
     {
         if (fromHardware && v > 0.0f)
         {
-            const int32_t step = isHelper(kOctMinus, id) ? -1 : 1;
+            const int32_t step = IsSlotHelper(kOctMinus, id) ? -1 : 1;
             if (mParamMappingMgr.IsSecondSlotSelectHeld())
             {
                 ShiftPartOctave(1, step);
@@ -300,14 +334,14 @@ void BaseController::ApplyDisplayRules(uint32_t id, const ParamValue& value, int
                                               v > 0.0f);
         }
     }
-    else if (isHelper(kClearFilters, id))
+    else if (IsSlotHelper(kClearFilters, id))
     {
         if (fromHardware && v >= 0.5f && browser != nullptr)
         {
             browser->ClearAllFilters(true);
         }
     }
-    else if (isHelper(kActiveFilterPreset, id))
+    else if (IsSlotHelper(kActiveFilterPreset, id))
     {
         if (fromHardware && v >= 0.5f && browser != nullptr)
         {
@@ -319,35 +353,35 @@ void BaseController::ApplyDisplayRules(uint32_t id, const ParamValue& value, int
             }
         }
     }
-    else if (isHelper(kActiveFilterCategory, id))
+    else if (IsSlotHelper(kActiveFilterCategory, id))
     {
         if (fromHardware && v >= 0.5f && browser != nullptr)
         {
             ShowDisplayRecord(browser->ActivateFilterMode());
         }
     }
-    else if (isHelper(kVST_PresetLoading, id))
+    else if (IsSlotHelper(kVST_PresetLoading, id))
     {
         if (v == 0.0f && browser != nullptr)
         {
             mOutputHWDisplay.ShowText(browser->GetHardwareDisplayText(0));
         }
     }
-    else if (isHelper(kSendValuesToMIDIController, id))
+    else if (IsSlotHelper(kSendValuesToMIDIController, id))
     {
         if (v >= 0.5f)
         {
             mOutputMidiManager.SendCurrentValues();
         }
     }
-    else if (isInternal(kMIDITakeOverMode, id) || isInternal(kMIDIAccelerationMode, id))
+    else if (IsSlotInternal(kMIDITakeOverMode, id) || IsSlotInternal(kMIDIAccelerationMode, id))
     {
         const auto item =
             static_cast<int32_t>(DisplayRules::ItemIndex(GetDescriptor(id).mItemNames.size(), v));
         if (item <= 2)
         {
             const int32_t mode = item < 1 ? 0 : item;
-            if (isInternal(kMIDITakeOverMode, id))
+            if (IsSlotInternal(kMIDITakeOverMode, id))
             {
                 SetGlobalTakeoverMode(mode);
             }
