@@ -255,236 +255,305 @@ bool SignalDispatcher::CheckIndex(int index) const
     return false;
 }
 
-void SignalDispatcher::CheckAndRecordSlots()
+void SignalDispatcher::RecordTransferSlots()
 {
     const std::string& mode = mMode;
-    if (mode == "TransfertVoidToChildren" || mode == "TransfertIntToChildren" || mode == "TransfertStringToChildren")
+    CheckNoArguments();
+    if (mode == "TransfertVoidToChildren")
     {
-        CheckNoArguments();
-        if (mode == "TransfertVoidToChildren")
-        {
-            CheckTargetSlots(e_void_void, "void(void)");
-            RegisterSlot(mode, e_void_int, IntFn([this](int index) {
+        CheckTargetSlots(e_void_void, "void(void)");
+        RegisterSlot(mode, e_void_int,
+                     IntFn(
+                         [this](int index)
+                         {
                              if (CheckIndex(index))
                              {
                                  Call<VoidFn>(mTargets[static_cast<size_t>(index)]);
                              }
                          }));
-        }
-        else if (mode == "TransfertIntToChildren")
-        {
-            CheckTargetSlots(e_void_int, "void(int)");
-            RegisterSlot(mode, e_void_int_int, IntIntFn([this](int value, int index) {
+    }
+    else if (mode == "TransfertIntToChildren")
+    {
+        CheckTargetSlots(e_void_int, "void(int)");
+        RegisterSlot(mode, e_void_int_int,
+                     IntIntFn(
+                         [this](int value, int index)
+                         {
                              if (CheckIndex(index))
                              {
                                  Call<IntFn>(mTargets[static_cast<size_t>(index)], value);
                              }
                          }));
-        }
-        else
-        {
-            CheckTargetSlots(e_void_string, "void(string)");
-            RegisterSlot(mode, e_void_string_int, StringIntFn([this](const std::string& text, int index) {
+    }
+    else
+    {
+        CheckTargetSlots(e_void_string, "void(string)");
+        RegisterSlot(mode, e_void_string_int,
+                     StringIntFn(
+                         [this](const std::string& text, int index)
+                         {
                              if (CheckIndex(index))
                              {
                                  Call<StringFn>(mTargets[static_cast<size_t>(index)], text);
                              }
                          }));
-        }
-        return;
     }
-    if (mode == "Void_AddIdx" || mode == "String_AddIdx" || mode == "Double_AddIdx")
+}
+
+void SignalDispatcher::RecordIndexedSlots()
+{
+    const std::string& mode = mMode;
+    CheckNoArguments();
+    CheckAtMostOneTarget();
+    const std::string prefix = mode + "_";
+    if (mode == "Void_AddIdx")
     {
-        CheckNoArguments();
-        CheckAtMostOneTarget();
-        const std::string prefix = mode + "_";
+        CheckTargetSlots(e_void_int, "void(int)");
+    }
+    else if (mode == "String_AddIdx")
+    {
+        CheckTargetSlots(e_void_string_int, "void(string,int)");
+    }
+    else
+    {
+        CheckTargetSlots(e_void_double_int, "void(double,int)");
+    }
+    for (int k = 0; k < mNbGeneratedSlots; ++k)
+    {
+        const std::string name = prefix + std::to_string(k);
+        // Without a target a call does nothing.
         if (mode == "Void_AddIdx")
         {
-            CheckTargetSlots(e_void_int, "void(int)");
-        }
-        else if (mode == "String_AddIdx")
-        {
-            CheckTargetSlots(e_void_string_int, "void(string,int)");
-        }
-        else
-        {
-            CheckTargetSlots(e_void_double_int, "void(double,int)");
-        }
-        for (int k = 0; k < mNbGeneratedSlots; ++k)
-        {
-            const std::string name = prefix + std::to_string(k);
-            // Without a target a call does nothing.
-            if (mode == "Void_AddIdx")
-            {
-                RegisterSlot(name, e_void_void, VoidFn([this, k] {
+            RegisterSlot(name, e_void_void,
+                         VoidFn(
+                             [this, k]
+                             {
                                  if (!mTargets.empty())
                                  {
                                      Call<IntFn>(mTargets.front(), k);
                                  }
                              }));
-            }
-            else if (mode == "String_AddIdx")
-            {
-                RegisterSlot(name, e_void_string, StringFn([this, k](const std::string& text) {
+        }
+        else if (mode == "String_AddIdx")
+        {
+            RegisterSlot(name, e_void_string,
+                         StringFn(
+                             [this, k](const std::string& text)
+                             {
                                  if (!mTargets.empty())
                                  {
                                      Call<StringIntFn>(mTargets.front(), text, k);
                                  }
                              }));
-            }
-            else
-            {
-                RegisterSlot(name, e_void_double, std::function<void(double)>([this, k](double value) {
+        }
+        else
+        {
+            RegisterSlot(name, e_void_double,
+                         std::function<void(double)>(
+                             [this, k](double value)
+                             {
                                  if (!mTargets.empty())
                                  {
                                      Call<DoubleIntFn>(mTargets.front(), value, k);
                                  }
                              }));
-            }
         }
-        return;
     }
-    if (mode == "SignalAllVoid" || mode == "SignalAllInt" || mode == "SignalAllString")
+}
+
+void SignalDispatcher::RecordSignalAllSlots()
+{
+    const std::string& mode = mMode;
+    CheckNoArguments();
+    if (mode == "SignalAllVoid")
     {
-        CheckNoArguments();
-        if (mode == "SignalAllVoid")
-        {
-            CheckTargetSlots(e_void_void, "void(void)");
-            RegisterSlot(mode, e_void_void, VoidFn([this] {
+        CheckTargetSlots(e_void_void, "void(void)");
+        RegisterSlot(mode, e_void_void,
+                     VoidFn(
+                         [this]
+                         {
                              for (const SDispatchTarget& target : mTargets)
                              {
                                  Call<VoidFn>(target);
                              }
                          }));
-        }
-        else if (mode == "SignalAllInt")
-        {
-            CheckTargetSlots(e_void_int, "void(int)");
-            RegisterSlot(mode, e_void_int, IntFn([this](int value) {
+    }
+    else if (mode == "SignalAllInt")
+    {
+        CheckTargetSlots(e_void_int, "void(int)");
+        RegisterSlot(mode, e_void_int,
+                     IntFn(
+                         [this](int value)
+                         {
                              for (const SDispatchTarget& target : mTargets)
                              {
                                  Call<IntFn>(target, value);
                              }
                          }));
-        }
-        else
-        {
-            CheckTargetSlots(e_void_string, "void(string)");
-            RegisterSlot(mode, e_void_string, StringFn([this](const std::string& text) {
+    }
+    else
+    {
+        CheckTargetSlots(e_void_string, "void(string)");
+        RegisterSlot(mode, e_void_string,
+                     StringFn(
+                         [this](const std::string& text)
+                         {
                              for (const SDispatchTarget& target : mTargets)
                              {
                                  Call<StringFn>(target, text);
                              }
                          }));
+    }
+}
+
+void SignalDispatcher::RecordLogicSlots()
+{
+    const std::string& mode = mMode;
+    CheckNoArguments();
+    CheckTargetSlots(e_void_int, "void(int)");
+    if (mNbGeneratedSlots == 0)
+    {
+        Fail("SignalDispatcher " + mListenerName + ": slot " + mode +
+                 " requires a 'nb-generated-slots' attribute",
+             __LINE__);
+    }
+    if (mTargets.empty())
+    {
+        Fail("The SignalDispatcher " + mListenerName + " must have at least one child for slot " + mode,
+             __LINE__);
+    }
+    mAndMode = mode == "And";
+    for (int k = 0; k < mNbGeneratedSlots; ++k)
+    {
+        const auto input = static_cast<size_t>(k);
+        RegisterSlot(mode + "_" + std::to_string(k), e_void_int,
+                     IntFn([this, input](int value) { SetLogicInput(input, value, false); }));
+        RegisterSlot(mode + "Not_" + std::to_string(k), e_void_int,
+                     IntFn([this, input](int value) { SetLogicInput(input, value, true); }));
+    }
+    mLogicStates.assign(static_cast<size_t>(mNbGeneratedSlots), 0);
+    mLogicStates.push_back(kNoOutput);
+}
+
+void SignalDispatcher::RecordReindexSlots()
+{
+    const std::string& mode = mMode;
+    CheckAtMostOneTarget();
+    if (mArguments.empty())
+    {
+        Fail("SignalDispatcher " + mListenerName + ": must have an \"arguments\" attribute for slot " + mode,
+             __LINE__);
+    }
+    for (const std::string& piece : mArguments)
+    {
+        if (!IsIndexPiece(piece))
+        {
+            Fail("SignalDispatcher " + mListenerName + ": bad argument \"" + piece + "\"  for " + mode +
+                     ". Expected integer or \"_\".",
+                 __LINE__);
         }
+    }
+    if (mode == "ReindexVoid")
+    {
+        CheckTargetSlots(e_void_int, "void(int)");
+        RegisterSlot(mode, e_void_int, IntFn([this](int index) { ForwardReindex(index, 0, nullptr); }));
+    }
+    else if (mode == "ReindexInt1")
+    {
+        CheckTargetSlots(e_void_int_int, "void(int,int)");
+        RegisterSlot(mode, e_void_int_int,
+                     IntIntFn([this](int index, int value) { ForwardReindex(index, value, nullptr); }));
+    }
+    else if (mode == "ReindexInt2")
+    {
+        CheckTargetSlots(e_void_int_int, "void(int,int)");
+        RegisterSlot(mode, e_void_int_int,
+                     IntIntFn([this](int value, int index) { ForwardReindex(index, value, nullptr); }));
+    }
+    else
+    {
+        CheckTargetSlots(e_void_string_int, "void(string,int)");
+        RegisterSlot(
+            mode, e_void_string_int,
+            StringIntFn([this](const std::string& text, int index) { ForwardReindex(index, 0, &text); }));
+    }
+}
+
+void SignalDispatcher::RecordDropSlots()
+{
+    const std::string& mode = mMode;
+    const auto nbGeneratedUnused = [&]
+    {
+        if (mNbGeneratedSlots != 0)
+        {
+            Fail("SignalDispatcher " + mListenerName + ": slot " + mode +
+                     " doesn't use 'nb-generated-slots' attribute.",
+                 __LINE__);
+        }
+    };
+    if (mode == "DropStringInt")
+    {
+        CheckTargetSlots(e_void_void, "void()");
+        nbGeneratedUnused();
+        // One registration per target under the one name: the first stays.
+        for (const SDispatchTarget& target : mTargets)
+        {
+            RegisterSlot(mode, e_void_string_int,
+                         StringIntFn([target](const std::string&, int) { Call<VoidFn>(target); }));
+        }
+        return;
+    }
+    CheckNoArguments();
+    if (mTargets.size() != 1)
+    {
+        Fail("The SignalDispatcher " + mListenerName + " must have exactly one child for slot " + mode,
+             __LINE__);
+    }
+    CheckTargetSlots(e_void_void, "void()");
+    nbGeneratedUnused();
+    if (mode == "DropInt")
+    {
+        RegisterSlot(mode, e_void_int, IntFn([this](int) { Call<VoidFn>(mTargets.front()); }));
+    }
+    else
+    {
+        RegisterSlot(mode, e_void_string,
+                     StringFn([this](const std::string&) { Call<VoidFn>(mTargets.front()); }));
+    }
+}
+
+void SignalDispatcher::CheckAndRecordSlots()
+{
+    const std::string& mode = mMode;
+    if (mode == "TransfertVoidToChildren" || mode == "TransfertIntToChildren" ||
+        mode == "TransfertStringToChildren")
+    {
+        RecordTransferSlots();
+        return;
+    }
+    if (mode == "Void_AddIdx" || mode == "String_AddIdx" || mode == "Double_AddIdx")
+    {
+        RecordIndexedSlots();
+        return;
+    }
+    if (mode == "SignalAllVoid" || mode == "SignalAllInt" || mode == "SignalAllString")
+    {
+        RecordSignalAllSlots();
         return;
     }
     if (mode == "And" || mode == "Or")
     {
-        CheckNoArguments();
-        CheckTargetSlots(e_void_int, "void(int)");
-        if (mNbGeneratedSlots == 0)
-        {
-            Fail("SignalDispatcher " + mListenerName + ": slot " + mode + " requires a 'nb-generated-slots' attribute",
-                 __LINE__);
-        }
-        if (mTargets.empty())
-        {
-            Fail("The SignalDispatcher " + mListenerName + " must have at least one child for slot " + mode, __LINE__);
-        }
-        mAndMode = mode == "And";
-        for (int k = 0; k < mNbGeneratedSlots; ++k)
-        {
-            const auto input = static_cast<size_t>(k);
-            RegisterSlot(mode + "_" + std::to_string(k), e_void_int,
-                         IntFn([this, input](int value) { SetLogicInput(input, value, false); }));
-            RegisterSlot(mode + "Not_" + std::to_string(k), e_void_int,
-                         IntFn([this, input](int value) { SetLogicInput(input, value, true); }));
-        }
-        mLogicStates.assign(static_cast<size_t>(mNbGeneratedSlots), 0);
-        mLogicStates.push_back(kNoOutput);
+        RecordLogicSlots();
         return;
     }
     if (mode == "ReindexVoid" || mode == "ReindexInt1" || mode == "ReindexInt2" || mode == "ReindexString")
     {
-        CheckAtMostOneTarget();
-        if (mArguments.empty())
-        {
-            Fail("SignalDispatcher " + mListenerName + ": must have an \"arguments\" attribute for slot " + mode,
-                 __LINE__);
-        }
-        for (const std::string& piece : mArguments)
-        {
-            if (!IsIndexPiece(piece))
-            {
-                Fail("SignalDispatcher " + mListenerName + ": bad argument \"" + piece + "\"  for " + mode +
-                         ". Expected integer or \"_\".",
-                     __LINE__);
-            }
-        }
-        if (mode == "ReindexVoid")
-        {
-            CheckTargetSlots(e_void_int, "void(int)");
-            RegisterSlot(mode, e_void_int, IntFn([this](int index) { ForwardReindex(index, 0, nullptr); }));
-        }
-        else if (mode == "ReindexInt1")
-        {
-            CheckTargetSlots(e_void_int_int, "void(int,int)");
-            RegisterSlot(mode, e_void_int_int,
-                         IntIntFn([this](int index, int value) { ForwardReindex(index, value, nullptr); }));
-        }
-        else if (mode == "ReindexInt2")
-        {
-            CheckTargetSlots(e_void_int_int, "void(int,int)");
-            RegisterSlot(mode, e_void_int_int,
-                         IntIntFn([this](int value, int index) { ForwardReindex(index, value, nullptr); }));
-        }
-        else
-        {
-            CheckTargetSlots(e_void_string_int, "void(string,int)");
-            RegisterSlot(mode, e_void_string_int,
-                         StringIntFn([this](const std::string& text, int index) { ForwardReindex(index, 0, &text); }));
-        }
+        RecordReindexSlots();
         return;
     }
     if (mode == "DropInt" || mode == "DropString" || mode == "DropStringInt")
     {
-        const auto nbGeneratedUnused = [&]
-        {
-            if (mNbGeneratedSlots != 0)
-            {
-                Fail("SignalDispatcher " + mListenerName + ": slot " + mode +
-                         " doesn't use 'nb-generated-slots' attribute.",
-                     __LINE__);
-            }
-        };
-        if (mode == "DropStringInt")
-        {
-            CheckTargetSlots(e_void_void, "void()");
-            nbGeneratedUnused();
-            // One registration per target under the one name: the first stays.
-            for (const SDispatchTarget& target : mTargets)
-            {
-                RegisterSlot(mode, e_void_string_int,
-                             StringIntFn([target](const std::string&, int) { Call<VoidFn>(target); }));
-            }
-            return;
-        }
-        CheckNoArguments();
-        if (mTargets.size() != 1)
-        {
-            Fail("The SignalDispatcher " + mListenerName + " must have exactly one child for slot " + mode, __LINE__);
-        }
-        CheckTargetSlots(e_void_void, "void()");
-        nbGeneratedUnused();
-        if (mode == "DropInt")
-        {
-            RegisterSlot(mode, e_void_int, IntFn([this](int) { Call<VoidFn>(mTargets.front()); }));
-        }
-        else
-        {
-            RegisterSlot(mode, e_void_string, StringFn([this](const std::string&) { Call<VoidFn>(mTargets.front()); }));
-        }
+        RecordDropSlots();
         return;
     }
     Fail("The SignalDispatcher " + mListenerName + " cannot handle slot " + mode, __LINE__);

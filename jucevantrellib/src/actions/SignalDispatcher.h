@@ -57,6 +57,13 @@ public:
     const std::vector<SDispatchTarget>& GetTargets() const { return mTargets; }
 
 private:
+    // CheckAndRecordSlots for each family of modes.
+    void RecordTransferSlots();
+    void RecordIndexedSlots();
+    void RecordSignalAllSlots();
+    void RecordLogicSlots();
+    void RecordReindexSlots();
+    void RecordDropSlots();
     void CheckTargetSlots(FunctionType required, const std::string& requiredText);
     void CheckNoArguments() const;
     void CheckAtMostOneTarget() const;
