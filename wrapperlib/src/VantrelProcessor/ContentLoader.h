@@ -162,6 +162,9 @@ private:
     void ReadItemLists(const XmlNode& root);
     void ReadDiscreteParamAttributes(const XmlNode& element, SParamDescriptor& descriptor,
                                      bool isItemListDefinition, bool& automaticValues);
+    void ReadItemRange(const XmlNode& item, SParamDescriptor& descriptor, uint32_t& nextValue);
+    void ReadPlainItem(const XmlNode& item, SParamDescriptor& descriptor, bool& automaticValues,
+                       uint32_t& nextValue);
     void ReadItemListReference(SParamDescriptor& descriptor, const XmlNode& reference,
                                bool mayUseExplicitValues, bool& automaticValues);
     const std::vector<std::string>& GetBlockItemList(const std::string& blockName, int64_t expectedCount,

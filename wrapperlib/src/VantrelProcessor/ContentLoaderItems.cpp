@@ -31,6 +31,16 @@ std::string FormatFloat(float value)
     return stream.str();
 }
 
+void CheckItemCount(const std::string& name, uint64_t count)
+{
+    if (count > static_cast<uint64_t>(ContentLoader::kMaxGeneratedItems))
+    {
+        Fail(name + ": " + std::to_string(count) + " items exceed the limit of " +
+                 std::to_string(ContentLoader::kMaxGeneratedItems),
+             __LINE__);
+    }
+}
+
 } // namespace
 
 void ContentLoader::ReadItemLists(const XmlNode& root)
@@ -99,15 +109,6 @@ void ContentLoader::ReadDiscreteParamAttributes(const XmlNode& element, SParamDe
     descriptor.mDiscreteProcessorValues.reserve(childCount);
     const bool mayUseExplicitValues = hasVersioned || childCount < 2;
     uint32_t nextValue = 0;
-    auto checkItemCount = [&name](uint64_t count)
-    {
-        if (count > static_cast<uint64_t>(kMaxGeneratedItems))
-        {
-            Fail(name + ": " + std::to_string(count) + " items exceed the limit of " +
-                     std::to_string(kMaxGeneratedItems),
-                 __LINE__);
-        }
-    };
 
     for (const XmlNode* child = element.first_node(); child != nullptr; child = child->next_sibling())
     {
@@ -124,122 +125,15 @@ void ContentLoader::ReadDiscreteParamAttributes(const XmlNode& element, SParamDe
             nextValue = descriptor.mDiscreteProcessorValues.empty()
                             ? 0
                             : descriptor.mDiscreteProcessorValues.back() + 1;
-            checkItemCount(descriptor.mItemNames.size());
+            CheckItemCount(name, descriptor.mItemNames.size());
         }
         else if (childName == "item" && Attr(*child, "from") != nullptr)
         {
-            const std::string prefix = Value(Attr(*child, "text"));
-            if (const XmlAttribute* first = Attr(*child, "first-processor-value"))
-            {
-                nextValue = static_cast<uint32_t>(std::atoll(first->value()));
-            }
-            const XmlAttribute* to = Attr(*child, "to");
-            const XmlAttribute* nb = Attr(*child, "nb");
-            if (to != nullptr)
-            {
-                if (nb != nullptr)
-                {
-                    Fail(name + ": 'to' and 'nb' are mutually exclusive.", 1464);
-                }
-                const double fromValue = Evaluate(Value(Attr(*child, "from")));
-                const double toValue = Evaluate(Value(to));
-                if (!(std::fabs(fromValue) < 2.0e9) || !(std::fabs(toValue) < 2.0e9))
-                {
-                    Fail(name + ": item range out of bounds", __LINE__);
-                }
-                const int64_t from = static_cast<int64_t>(fromValue);
-                const int64_t last = static_cast<int64_t>(toValue);
-                const uint64_t span = static_cast<uint64_t>(last >= from ? last - from : from - last) + 1;
-                checkItemCount(descriptor.mItemNames.size() + span);
-                const int64_t step = last >= from ? 1 : -1;
-                for (int64_t k = from;; k += step)
-                {
-                    descriptor.mItemNames.push_back(prefix + std::to_string(k));
-                    descriptor.mDiscreteProcessorValues.push_back(nextValue++);
-                    if (k == last)
-                    {
-                        break;
-                    }
-                }
-            }
-            else
-            {
-                if (nb == nullptr)
-                {
-                    Fail(name + ": 'from' requires 'to' or 'nb'.", 1496);
-                }
-                const float start = static_cast<float>(Evaluate(Value(Attr(*child, "from"))));
-                const XmlAttribute* stepAttribute = Attr(*child, "step");
-                const float step =
-                    stepAttribute != nullptr ? static_cast<float>(Evaluate(Value(stepAttribute))) : 1.0f;
-                const double countValue = Evaluate(Value(nb));
-                if (!(std::fabs(countValue) < 2.0e9))
-                {
-                    Fail(name + ": item count out of bounds", __LINE__);
-                }
-                const int64_t count = static_cast<int64_t>(countValue);
-                if (count > 0)
-                {
-                    checkItemCount(descriptor.mItemNames.size() + static_cast<uint64_t>(count));
-                }
-                const bool integral = std::trunc(step) == step && std::trunc(start) == start;
-                float value = start;
-                for (int64_t k = 0; k < count; ++k)
-                {
-                    if (k > 0)
-                    {
-                        value += step;
-                    }
-                    const std::string text =
-                        integral ? std::to_string(static_cast<long long>(value)) : FormatFloat(value);
-                    descriptor.mItemNames.push_back(prefix + text);
-                    descriptor.mDiscreteProcessorValues.push_back(nextValue + static_cast<uint32_t>(k));
-                }
-                if (count > 0)
-                {
-                    nextValue += static_cast<uint32_t>(count);
-                }
-            }
+            ReadItemRange(*child, descriptor, nextValue);
         }
         else if (childName == "item")
         {
-            const std::string text = RequireValue(*child, "text", 1501);
-            if (text.size() > kMaxItemTextBytes)
-            {
-                Fail("Item too long " + text, 1504);
-            }
-            descriptor.mItemNames.push_back(text);
-            uint32_t value = nextValue;
-            const XmlAttribute* processorValue = Attr(*child, "processorvalue");
-            if (processorValue != nullptr)
-            {
-                automaticValues = false;
-                const double number = std::atof(processorValue->value());
-                if (number != std::trunc(number))
-                {
-                    const std::string message = name + " uses a non int discrete value, the items should be "
-                                                       "mapped to int values for the processor";
-                    CLog::GetInstance()->Log(kCategory, 4, message);
-                    throw CException(message, "ReadDiscreteParamAttributes", 1518);
-                }
-                value = static_cast<uint32_t>(static_cast<int64_t>(number));
-            }
-            else if (!automaticValues)
-            {
-                CLog::GetInstance()->Log(kCategory, 4, name,
-                                         " uses item without specifying the value for the processor", "\n",
-                                         std::string(104, ' '),
-                                         "If you prefer to have automatic values use just never set the "
-                                         "processor value for any of the "
-                                         "items and values will be starting at zero like an enumeration ");
-            }
-            descriptor.mDiscreteProcessorValues.push_back(value);
-            if (descriptor.mShouldBeSentToEngine && !automaticValues && processorValue == nullptr)
-            {
-                Require(*child, "processorvalue", 1532);
-            }
-            ++nextValue;
-            checkItemCount(descriptor.mItemNames.size());
+            ReadPlainItem(*child, descriptor, automaticValues, nextValue);
         }
     }
 
@@ -262,6 +156,132 @@ void ContentLoader::ReadDiscreteParamAttributes(const XmlNode& element, SParamDe
     Fail(name + ": default_item " + std::to_string(index) + " invalid. Parameter has " +
              std::to_string(count) + " discrete values.",
          1545);
+}
+
+// Generated items: "from" to "to" by one, or "nb" items from "from" by
+// "step", each the text's prefix and its number.
+void ContentLoader::ReadItemRange(const XmlNode& item, SParamDescriptor& descriptor, uint32_t& nextValue)
+{
+    const XmlNode* child = &item;
+    const std::string& name = descriptor.mName;
+    const std::string prefix = Value(Attr(*child, "text"));
+    if (const XmlAttribute* first = Attr(*child, "first-processor-value"))
+    {
+        nextValue = static_cast<uint32_t>(std::atoll(first->value()));
+    }
+    const XmlAttribute* to = Attr(*child, "to");
+    const XmlAttribute* nb = Attr(*child, "nb");
+    if (to != nullptr)
+    {
+        if (nb != nullptr)
+        {
+            Fail(name + ": 'to' and 'nb' are mutually exclusive.", 1464);
+        }
+        const double fromValue = Evaluate(Value(Attr(*child, "from")));
+        const double toValue = Evaluate(Value(to));
+        if (!(std::fabs(fromValue) < 2.0e9) || !(std::fabs(toValue) < 2.0e9))
+        {
+            Fail(name + ": item range out of bounds", __LINE__);
+        }
+        const int64_t from = static_cast<int64_t>(fromValue);
+        const int64_t last = static_cast<int64_t>(toValue);
+        const uint64_t span = static_cast<uint64_t>(last >= from ? last - from : from - last) + 1;
+        CheckItemCount(name, descriptor.mItemNames.size() + span);
+        const int64_t step = last >= from ? 1 : -1;
+        for (int64_t k = from;; k += step)
+        {
+            descriptor.mItemNames.push_back(prefix + std::to_string(k));
+            descriptor.mDiscreteProcessorValues.push_back(nextValue++);
+            if (k == last)
+            {
+                break;
+            }
+        }
+    }
+    else
+    {
+        if (nb == nullptr)
+        {
+            Fail(name + ": 'from' requires 'to' or 'nb'.", 1496);
+        }
+        const float start = static_cast<float>(Evaluate(Value(Attr(*child, "from"))));
+        const XmlAttribute* stepAttribute = Attr(*child, "step");
+        const float step =
+            stepAttribute != nullptr ? static_cast<float>(Evaluate(Value(stepAttribute))) : 1.0f;
+        const double countValue = Evaluate(Value(nb));
+        if (!(std::fabs(countValue) < 2.0e9))
+        {
+            Fail(name + ": item count out of bounds", __LINE__);
+        }
+        const int64_t count = static_cast<int64_t>(countValue);
+        if (count > 0)
+        {
+            CheckItemCount(name, descriptor.mItemNames.size() + static_cast<uint64_t>(count));
+        }
+        const bool integral = std::trunc(step) == step && std::trunc(start) == start;
+        float value = start;
+        for (int64_t k = 0; k < count; ++k)
+        {
+            if (k > 0)
+            {
+                value += step;
+            }
+            const std::string text =
+                integral ? std::to_string(static_cast<long long>(value)) : FormatFloat(value);
+            descriptor.mItemNames.push_back(prefix + text);
+            descriptor.mDiscreteProcessorValues.push_back(nextValue + static_cast<uint32_t>(k));
+        }
+        if (count > 0)
+        {
+            nextValue += static_cast<uint32_t>(count);
+        }
+    }
+}
+
+// One item with its text and, unless values are automatic, its processor
+// value.
+void ContentLoader::ReadPlainItem(const XmlNode& item, SParamDescriptor& descriptor, bool& automaticValues,
+                                  uint32_t& nextValue)
+{
+    const XmlNode* child = &item;
+    const std::string& name = descriptor.mName;
+    const std::string text = RequireValue(*child, "text", 1501);
+    if (text.size() > kMaxItemTextBytes)
+    {
+        Fail("Item too long " + text, 1504);
+    }
+    descriptor.mItemNames.push_back(text);
+    uint32_t value = nextValue;
+    const XmlAttribute* processorValue = Attr(*child, "processorvalue");
+    if (processorValue != nullptr)
+    {
+        automaticValues = false;
+        const double number = std::atof(processorValue->value());
+        if (number != std::trunc(number))
+        {
+            const std::string message = name + " uses a non int discrete value, the items should be "
+                                               "mapped to int values for the processor";
+            CLog::GetInstance()->Log(kCategory, 4, message);
+            throw CException(message, "ReadDiscreteParamAttributes", 1518);
+        }
+        value = static_cast<uint32_t>(static_cast<int64_t>(number));
+    }
+    else if (!automaticValues)
+    {
+        CLog::GetInstance()->Log(kCategory, 4, name,
+                                 " uses item without specifying the value for the processor", "\n",
+                                 std::string(104, ' '),
+                                 "If you prefer to have automatic values use just never set the "
+                                 "processor value for any of the "
+                                 "items and values will be starting at zero like an enumeration ");
+    }
+    descriptor.mDiscreteProcessorValues.push_back(value);
+    if (descriptor.mShouldBeSentToEngine && !automaticValues && processorValue == nullptr)
+    {
+        Require(*child, "processorvalue", 1532);
+    }
+    ++nextValue;
+    CheckItemCount(name, descriptor.mItemNames.size());
 }
 
 void ContentLoader::ReadItemListReference(SParamDescriptor& descriptor, const XmlNode& reference,
