@@ -617,73 +617,17 @@ void BasicMultiPointEnvelopEditor::UpdateViewFromModel(uint32_t id)
     }
     if (is(mEditedXRole))
     {
-        if (!isShowing() || e < 0 || e >= n)
-        {
-            return;
-        }
-        const float v = ReadXParameter(id);
-        float x = v;
-        if (e == 0)
-        {
-            x = 0.0f;
-        }
-        else if (e == n - 1 && mConstrainedLastPoint)
-        {
-            x = 1.0f;
-        }
-        else
-        {
-            const float upper = e == n - 1 ? 1.0f : GetXValue(e + 1);
-            x = std::clamp(v, GetXValue(e - 1), std::max(upper, GetXValue(e - 1)));
-        }
-        mX[static_cast<size_t>(e)] = x;
-        if (x != v)
-        {
-            WriteAt(mEditedXRole, x);
-        }
-        UpdatePointComponent(e);
-        EmitPointMoved(e);
-        SendPointValues(e);
+        OnEditedXChanged(id);
         return;
     }
     if (is(mEditedYRole))
     {
-        if (!isShowing() || e < 0 || e >= n)
-        {
-            return;
-        }
-        const float v = ReadYParameter(id);
-        float y = v;
-        if (mZeroFirstAndLast && (e == 0 || e == n - 1))
-        {
-            y = mBipolar ? 0.5f : 0.0f;
-        }
-        mY[static_cast<size_t>(e)] = y;
-        WriteAt(mEditedYRole, y);
-        UpdatePointComponent(e);
-        EmitPointMoved(e);
-        SendPointValues(e);
+        OnEditedYChanged(id);
         return;
     }
     if (is(mPhaseSegmentRole) || is(mPhasePositionRole))
     {
-        const juce::Rectangle<float> before = GetPhaseMarkerBounds();
-        if (is(mPhaseSegmentRole))
-        {
-            mPhaseSegment = static_cast<uint64_t>(std::max(0, ReadItemAt(mPhaseSegmentRole)));
-        }
-        else
-        {
-            mPhasePosition = ReadAt(mPhasePositionRole);
-        }
-        const juce::Rectangle<float> after = GetPhaseMarkerBounds();
-        for (const juce::Rectangle<float>& area : {before, after})
-        {
-            if (!area.isEmpty())
-            {
-                repaint(area.getSmallestIntegerContainer());
-            }
-        }
+        OnPhaseChanged(is(mPhaseSegmentRole));
         return;
     }
     if (is(mBipolarRole))
@@ -693,24 +637,7 @@ void BasicMultiPointEnvelopEditor::UpdateViewFromModel(uint32_t id)
     }
     if (is(mLinkRole))
     {
-        const bool on = (ReadAt(mLinkRole) > 0.0f) != mInvertLink;
-        if (on && !mLinkFirstAndLast && n >= 2)
-        {
-            const int last = n - 1;
-            if (GetRandomY(last) != GetRandomY(0))
-            {
-                mRandomY[static_cast<size_t>(last)] = GetRandomY(0);
-                SendRandomness(last);
-            }
-            if (GetYValue(last) != GetYValue(0))
-            {
-                mY[static_cast<size_t>(last)] = GetYValue(0);
-                SendPointValues(last);
-                UpdatePointComponent(last);
-                EmitPointMoved(last);
-            }
-        }
-        mLinkFirstAndLast = on;
+        OnLinkChanged();
         return;
     }
     if (is(mSnapRole))
@@ -738,40 +665,148 @@ void BasicMultiPointEnvelopEditor::UpdateViewFromModel(uint32_t id)
     }
     if (index < static_cast<int>(mPointParams.size()))
     {
-        const int i = index / 2;
-        if (i >= n)
-        {
-            return;
-        }
-        mX[static_cast<size_t>(i)] = ReadXParameter(IdAt(mPointParams[static_cast<size_t>(2 * i)]));
-        mY[static_cast<size_t>(i)] = ReadYParameter(IdAt(mPointParams[static_cast<size_t>(2 * i + 1)]));
-        if (i == n - 1 && mZeroLastY && GetYValue(i) != 0.0f)
-        {
-            mY[static_cast<size_t>(i)] = 0.0f;
-            WriteAt(mPointParams[static_cast<size_t>(2 * i + 1)], 0.0f);
-        }
-        if (index % 2 == 1 && mLinkFirstAndLast && n >= 2 && (i == 0 || i == n - 1))
-        {
-            const int other = i == 0 ? n - 1 : 0;
-            if (GetYValue(other) != GetYValue(i))
-            {
-                mY[static_cast<size_t>(other)] = GetYValue(i);
-                SendPointValues(other);
-                UpdatePointComponent(other);
-                EmitPointMoved(other);
-            }
-        }
-        UpdatePointComponent(i);
-        EmitPointMoved(i);
-        repaint();
+        OnPointParamChanged(index);
         return;
     }
     const auto random = std::find(mRandomParams.begin(), mRandomParams.end(), index);
-    if (random == mRandomParams.end())
+    if (random != mRandomParams.end())
+    {
+        OnRandomParamChanged(static_cast<int>(random - mRandomParams.begin()));
+    }
+}
+
+void BasicMultiPointEnvelopEditor::OnEditedXChanged(uint32_t id)
+{
+    const int n = GetCount();
+    const int e = mEditedPoint;
+    if (!isShowing() || e < 0 || e >= n)
     {
         return;
     }
-    const int entry = static_cast<int>(random - mRandomParams.begin());
+    const float v = ReadXParameter(id);
+    float x = v;
+    if (e == 0)
+    {
+        x = 0.0f;
+    }
+    else if (e == n - 1 && mConstrainedLastPoint)
+    {
+        x = 1.0f;
+    }
+    else
+    {
+        const float upper = e == n - 1 ? 1.0f : GetXValue(e + 1);
+        x = std::clamp(v, GetXValue(e - 1), std::max(upper, GetXValue(e - 1)));
+    }
+    mX[static_cast<size_t>(e)] = x;
+    if (x != v)
+    {
+        WriteAt(mEditedXRole, x);
+    }
+    UpdatePointComponent(e);
+    EmitPointMoved(e);
+    SendPointValues(e);
+}
+
+void BasicMultiPointEnvelopEditor::OnEditedYChanged(uint32_t id)
+{
+    const int n = GetCount();
+    const int e = mEditedPoint;
+    if (!isShowing() || e < 0 || e >= n)
+    {
+        return;
+    }
+    const float v = ReadYParameter(id);
+    float y = v;
+    if (mZeroFirstAndLast && (e == 0 || e == n - 1))
+    {
+        y = mBipolar ? 0.5f : 0.0f;
+    }
+    mY[static_cast<size_t>(e)] = y;
+    WriteAt(mEditedYRole, y);
+    UpdatePointComponent(e);
+    EmitPointMoved(e);
+    SendPointValues(e);
+}
+
+void BasicMultiPointEnvelopEditor::OnPhaseChanged(bool segment)
+{
+    const juce::Rectangle<float> before = GetPhaseMarkerBounds();
+    if (segment)
+    {
+        mPhaseSegment = static_cast<uint64_t>(std::max(0, ReadItemAt(mPhaseSegmentRole)));
+    }
+    else
+    {
+        mPhasePosition = ReadAt(mPhasePositionRole);
+    }
+    const juce::Rectangle<float> after = GetPhaseMarkerBounds();
+    for (const juce::Rectangle<float>& area : {before, after})
+    {
+        if (!area.isEmpty())
+        {
+            repaint(area.getSmallestIntegerContainer());
+        }
+    }
+}
+
+void BasicMultiPointEnvelopEditor::OnLinkChanged()
+{
+    const int n = GetCount();
+    const bool on = (ReadAt(mLinkRole) > 0.0f) != mInvertLink;
+    if (on && !mLinkFirstAndLast && n >= 2)
+    {
+        const int last = n - 1;
+        if (GetRandomY(last) != GetRandomY(0))
+        {
+            mRandomY[static_cast<size_t>(last)] = GetRandomY(0);
+            SendRandomness(last);
+        }
+        if (GetYValue(last) != GetYValue(0))
+        {
+            mY[static_cast<size_t>(last)] = GetYValue(0);
+            SendPointValues(last);
+            UpdatePointComponent(last);
+            EmitPointMoved(last);
+        }
+    }
+    mLinkFirstAndLast = on;
+}
+
+void BasicMultiPointEnvelopEditor::OnPointParamChanged(int index)
+{
+    const int n = GetCount();
+    const int i = index / 2;
+    if (i >= n)
+    {
+        return;
+    }
+    mX[static_cast<size_t>(i)] = ReadXParameter(IdAt(mPointParams[static_cast<size_t>(2 * i)]));
+    mY[static_cast<size_t>(i)] = ReadYParameter(IdAt(mPointParams[static_cast<size_t>(2 * i + 1)]));
+    if (i == n - 1 && mZeroLastY && GetYValue(i) != 0.0f)
+    {
+        mY[static_cast<size_t>(i)] = 0.0f;
+        WriteAt(mPointParams[static_cast<size_t>(2 * i + 1)], 0.0f);
+    }
+    if (index % 2 == 1 && mLinkFirstAndLast && n >= 2 && (i == 0 || i == n - 1))
+    {
+        const int other = i == 0 ? n - 1 : 0;
+        if (GetYValue(other) != GetYValue(i))
+        {
+            mY[static_cast<size_t>(other)] = GetYValue(i);
+            SendPointValues(other);
+            UpdatePointComponent(other);
+            EmitPointMoved(other);
+        }
+    }
+    UpdatePointComponent(i);
+    EmitPointMoved(i);
+    repaint();
+}
+
+void BasicMultiPointEnvelopEditor::OnRandomParamChanged(int entry)
+{
+    const int n = GetCount();
     const int i = entry / 2;
     if (i >= n)
     {

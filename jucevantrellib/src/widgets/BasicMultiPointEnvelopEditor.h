@@ -95,6 +95,14 @@ public:
     juce::Rectangle<float> GetPhaseMarkerBounds();
 
 protected:
+    // UpdateViewFromModel for the edited point's coordinates, the phase
+    // marker, the first-and-last link, a point's and a randomness parameter.
+    void OnEditedXChanged(uint32_t id);
+    void OnEditedYChanged(uint32_t id);
+    void OnPhaseChanged(bool segment);
+    void OnLinkChanged();
+    void OnPointParamChanged(int index);
+    void OnRandomParamChanged(int entry);
     uint32_t IdAt(int index) const;
     void WriteAt(int index, float value);
     float ReadAt(int index);
