@@ -4,7 +4,7 @@ if(TARGET Corvana AND TARGET vst3host AND TARGET wrapperlib)
     corvana_add_fuzz_target(plugin_state SOURCES "${CMAKE_CURRENT_LIST_DIR}/plugin_state_fuzz.cpp"
         LIBS vst3host vst3sdk wrapperlib
         CORPUS "${CMAKE_CURRENT_LIST_DIR}/corpus/preset_archive")
-    target_include_directories(fuzz_plugin_state PRIVATE "${PROJECT_SOURCE_DIR}/wrapperlib/src/VST3/tests")
+    target_include_directories(fuzz_plugin_state PRIVATE "${PROJECT_SOURCE_DIR}/wrapperlib/tests/vst3")
     add_dependencies(fuzz_plugin_state Corvana)
     target_compile_definitions(fuzz_plugin_state PRIVATE
         CORVANA_BUNDLE_BINARY="$<TARGET_FILE:Corvana>"

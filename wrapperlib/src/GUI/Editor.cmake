@@ -78,7 +78,7 @@ endif()
 if(BUILD_TESTING OR NOT DEFINED BUILD_TESTING)
     find_package(X11 REQUIRED)
     corvana_add_gtest(editorview_tests LABEL unit XVFB
-        SOURCES "${_corvana_editor_dir}/tests/EditorViewTests.cpp"
+        SOURCES "${_corvana_editor_tests}/EditorViewTests.cpp"
         LIBS corvanaeditor testsupport X11::X11 X11::Xtst)
     target_include_directories(editorview_tests PRIVATE "${PROJECT_SOURCE_DIR}/platform/vst3/tests")
     # The discovery gives one label to every case; the OpenGL ones get "gl"

@@ -109,7 +109,7 @@ if(TARGET wrapperlib AND TARGET vst3sdk AND TARGET vst3support AND TARGET corvan
                 LIBS corvana_test_host audioanalysis)
             add_dependencies(corvanacontroller_hosting_tests Corvana)
             target_include_directories(corvanacontroller_hosting_tests PRIVATE
-                "${PROJECT_SOURCE_DIR}/wrapperlib/src/VST3/tests")
+                "${PROJECT_SOURCE_DIR}/wrapperlib/tests/vst3")
             target_compile_definitions(corvanacontroller_hosting_tests PRIVATE
                 CORVANA_BUNDLE_DIR="${CORVANA_BUNDLE_DIR}")
             if(CORVANA_XVFB_RUN)

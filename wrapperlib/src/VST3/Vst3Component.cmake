@@ -175,5 +175,5 @@ if(TARGET corvana-render)
 endif()
 
 if(BUILD_TESTING OR NOT DEFINED BUILD_TESTING)
-    include("${_vst3_dir}/tests/Vst3Tests.cmake" OPTIONAL)
+    include("${PROJECT_SOURCE_DIR}/wrapperlib/tests/vst3/Vst3Tests.cmake" OPTIONAL)
 endif()
