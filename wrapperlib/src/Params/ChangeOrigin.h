@@ -38,6 +38,21 @@ enum : int32_t
 };
 } // namespace ChangeOrigin
 
+// Where a value that the audio component stores comes from (its SetVstValue
+// and SetInternalValue); the component's own numbering.
+namespace ComponentOrigin
+{
+enum : int32_t
+{
+    // A message of the edit controller.
+    kController = 2,
+    // A value the processors report, or a global value the component derives.
+    kProcessor = 3,
+    // The component itself (the preset-loading flag around a state load).
+    kComponent = 4,
+};
+} // namespace ComponentOrigin
+
 // What a queued parameter message does on the message thread.
 namespace ParamMessageKind
 {

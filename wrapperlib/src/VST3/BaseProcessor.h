@@ -47,9 +47,9 @@ class BaseProcessor : private SComponentLibraryScope,
 {
 public:
     // Value origins.
-    static constexpr int32_t kOriginController = 2;
-    static constexpr int32_t kOriginProcessor = 3;
-    static constexpr int32_t kOriginComponent = 4;
+    static constexpr int32_t kOriginController = ComponentOrigin::kController;
+    static constexpr int32_t kOriginProcessor = ComponentOrigin::kProcessor;
+    static constexpr int32_t kOriginComponent = ComponentOrigin::kComponent;
     static constexpr uint32_t kMidiAssignmentChangedId = 0x80000004u;
 
     BaseProcessor();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Params/ChangeOrigin.h"
+
 #include <cstdint>
 #include <utility>
 #include <vector>

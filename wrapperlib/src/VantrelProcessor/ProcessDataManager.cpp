@@ -566,7 +566,7 @@ void ProcessDataManager::ReadHostEvents(const Steinberg::Vst::ProcessData& host,
                     continue;
                 }
                 const uint32_t programId = proxy->GetInstrumentParamDesc(0).GetMIDICCHelperVstIndex(0);
-                owner->SetVstValue(programId, 3, -1.0f);
+                owner->SetVstValue(programId, ComponentOrigin::kProcessor, -1.0f);
                 const uint8_t program = event.data.size > 1 ? event.data.bytes[1] : 0;
                 Processor::ParameterPacket packet{programId, 0, static_cast<float>(program) * 0.007874016f};
                 AddParameterPacketOnOutputQueue(packet, 0);
@@ -702,7 +702,7 @@ void ProcessDataManager::FlushParameterChanges(const Steinberg::Vst::ProcessData
             CountAudioEvent(eAudioEvent::kParamUnknown, paramId);
             continue;
         }
-        owner->SetVstValue(paramId, 3, value);
+        owner->SetVstValue(paramId, ComponentOrigin::kProcessor, value);
         Processor::ParameterPacket packet{0xFFFFFFFFu, 0, 0.0f};
         if (!desc.mShouldBeSentToEngine || desc.mEngineParamIndex == -1 ||
             !manager.CreateParameterPacket(slot, desc, packet, value))
@@ -734,7 +734,7 @@ bool ProcessDataManager::AddParameterPacketOnAudioEngineQueue(Processor::Process
     {
         return false;
     }
-    owner->SetVstValue(paramId, 3, value);
+    owner->SetVstValue(paramId, ComponentOrigin::kProcessor, value);
     if (!desc.mShouldBeSentToEngine)
     {
         return false;
@@ -869,7 +869,7 @@ bool ProcessDataManager::TearDownVantrelProcessData(Processor::ProcessData& data
                 {
                     continue;
                 }
-                owner->SetVstValue(globalId, 3, value);
+                owner->SetVstValue(globalId, ComponentOrigin::kProcessor, value);
             }
             else
             {
@@ -886,7 +886,7 @@ bool ProcessDataManager::TearDownVantrelProcessData(Processor::ProcessData& data
                 {
                     continue;
                 }
-                owner->SetInternalValue(globalId, 4, &value, 3);
+                owner->SetInternalValue(globalId, 4, &value, ComponentOrigin::kProcessor);
             }
             if (!queues.mParamOutputQueue[slot]->Push(
                     Processor::ParameterPacket{globalId, out.mSampleOffset, value}))
