@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -105,20 +106,28 @@ std::string Absolute(const std::string& path)
     return path;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// What the command line chose beyond the render's options.
+struct SCommandLine
 {
-    SRenderOptions options;
-    std::string error;
+    SRenderOptions mOptions;
 #if CORVANA_RENDER_PLUGIN_MODE
-    bool pluginMode = true;
+    bool mPluginMode = true;
 #else
-    bool pluginMode = false;
+    bool mPluginMode = false;
 #endif
+    std::string mBundle;
+    int mBlock = 512;
+};
+
+// The command line read into the options; an exit code when the program
+// ends here (help, version, a usage error).
+std::optional<int> ParseCommandLine(int argc, char** argv, SCommandLine& line)
+{
+    SRenderOptions& options = line.mOptions;
+    bool& pluginMode = line.mPluginMode;
     bool explicitPlugin = false;
-    std::string bundle;
-    int block = 512;
+    std::string& bundle = line.mBundle;
+    int& block = line.mBlock;
     for (int i = 1; i < argc; ++i)
     {
         const std::string arg = argv[i];
@@ -248,28 +257,52 @@ int main(int argc, char** argv)
     if (options.mProcessorPath.empty())
         options.mProcessorPath = DefaultProcessor();
 
-    if (options.mListParameters)
+    return std::nullopt;
+}
+
+// --list-parameters: the parameters of the plug-in or the processor.
+int ListParameters(const SCommandLine& line)
+{
+    const SRenderOptions& options = line.mOptions;
+    const bool pluginMode = line.mPluginMode;
+    [[maybe_unused]] const std::string& bundle = line.mBundle;
+    [[maybe_unused]] const int block = line.mBlock;
+    std::string text, error;
+    bool listed = false;
+    if (pluginMode)
     {
-        std::string text, error;
-        bool listed = false;
-        if (pluginMode)
-        {
 #if CORVANA_RENDER_PLUGIN_MODE
-            listed = ListPluginParameters(options, {bundle.empty() ? DefaultBundle() : bundle, block}, text, error);
+        listed =
+            ListPluginParameters(options, {bundle.empty() ? DefaultBundle() : bundle, block}, text, error);
 #else
-            error = "this build has no VST 3 hosting (built without the GUI libraries); use --direct";
+        error = "this build has no VST 3 hosting (built without the GUI libraries); use --direct";
 #endif
-        }
-        else
-            listed = ListProcessorParameters(options, text, error);
-        if (!listed)
-        {
-            std::fprintf(stderr, "corvana-render: error: %s\n", error.c_str());
-            return 1;
-        }
-        std::fputs(text.c_str(), stdout);
-        return 0;
     }
+    else
+        listed = ListProcessorParameters(options, text, error);
+    if (!listed)
+    {
+        std::fprintf(stderr, "corvana-render: error: %s\n", error.c_str());
+        return 1;
+    }
+    std::fputs(text.c_str(), stdout);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    SCommandLine line;
+    if (const std::optional<int> code = ParseCommandLine(argc, argv, line))
+        return *code;
+    if (line.mOptions.mListParameters)
+        return ListParameters(line);
+    SRenderOptions& options = line.mOptions;
+    const bool pluginMode = line.mPluginMode;
+    const std::string& bundle = line.mBundle;
+    [[maybe_unused]] const int block = line.mBlock;
+    std::string error;
 
     // Nothing the render reads is overwritten, and a folder is not written.
     std::vector<std::string> inputs = {options.mInput, options.mParameterFile};
