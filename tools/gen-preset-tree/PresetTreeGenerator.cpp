@@ -115,6 +115,109 @@ std::string ReadRaw(const std::string& path)
     std::ifstream file(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
+
+// Files the scan must refuse or read with care beside the presets: hidden,
+// misplaced, unreadable, renamed, case-varied and linked ones, copied from
+// one of the tree's presets.
+void AddHostileEntries(SPresetTree& tree, const std::string& root, uint32_t own)
+{
+    // A preset with a sound designer of its own, so that its copies under
+    // other names keep it.
+    SPresetTreeEntry model = tree.mEntries.front();
+    for (const SPresetTreeEntry& entry : tree.mEntries)
+    {
+        if (entry.mExpected.mSoundDesigner != fs::path(entry.mPath).filename().string())
+        {
+            model = entry;
+            break;
+        }
+    }
+    const std::string ownFolder = InstrumentFolder(root, own);
+    const std::string content = ReadRaw(model.mPath);
+    const std::string packFolder = fs::path(model.mPath).parent_path().string();
+    auto add = [&tree](const std::string& path, const std::string& kind, bool catalogued, bool visible,
+                       const PresetDataId& expected)
+    {
+        SPresetTreeEntry entry;
+        entry.mPath = path;
+        entry.mKind = kind;
+        entry.mCatalogued = catalogued;
+        entry.mVisible = visible;
+        entry.mExpected = expected;
+        tree.mEntries.push_back(std::move(entry));
+    };
+    WriteRaw(packFolder + "/.hidden", content);
+    add(packFolder + "/.hidden", "dot-file", false, false, PresetDataId());
+    WriteRaw(ownFolder + "/loose", content);
+    add(ownFolder + "/loose", "wrong-depth", false, false, PresetDataId());
+    WriteRaw(ownFolder + "/Factory/loose", content);
+    add(ownFolder + "/Factory/loose", "wrong-depth", false, false, PresetDataId());
+    WriteRaw(packFolder + "/deeper/loose", content);
+    add(packFolder + "/deeper/loose", "wrong-depth", false, false, PresetDataId());
+    // Unreadable files: a factory one keeps a row that shows nothing; a
+    // user's goes, unchanged, into "Damaged/" beside it.
+    const bool userPack = fs::path(packFolder).parent_path().filename() == "User";
+    WriteRaw(packFolder + "/truncated", content.substr(0, content.size() / 2));
+    add(packFolder + "/truncated", "unreadable", !userPack, false, PresetDataId());
+    WriteRaw(packFolder + "/garbage", std::string("\x01\x02 not a preset \xff"));
+    add(packFolder + "/garbage", "unreadable", !userPack, false, PresetDataId());
+
+    // A file whose identity names another preset: the scan takes the
+    // name of the file.
+    PresetDataId renamed = model.mExpected;
+    WriteRaw(packFolder + "/Renamed On Disk", content);
+    renamed.mName = "Renamed On Disk";
+    add(packFolder + "/Renamed On Disk", "renamed", true, true, renamed);
+    PresetDataId oneLetter = model.mExpected;
+    WriteRaw(packFolder + "/a", content);
+    oneLetter.mName = "a";
+    add(packFolder + "/a", "one-letter", true, true, oneLetter);
+
+    // A pack folder that differs from another only in letter case.
+    const std::string upperPack = ownFolder + "/User/PACK 01";
+    PresetData casePreset;
+    casePreset.mId = model.mExpected;
+    casePreset.mId.mPack = "PACK 01";
+    casePreset.mId.mFactory = false;
+    casePreset.mId.mName = "Case Variant";
+    fs::create_directories(upperPack);
+    if (WritePresetFile(upperPack + "/Case Variant", casePreset))
+    {
+        add(upperPack + "/Case Variant", "case-pack", true, true, casePreset.mId);
+    }
+
+    // Links: one to a file outside the tree, one to a preset inside it.
+    const std::string outside = fs::path(root).parent_path().string() + "/outside-preset";
+    WriteRaw(outside, content);
+    const std::string outsideLink = packFolder + "/Outside Link";
+    fs::create_symlink(outside, outsideLink);
+    add(outsideLink, "link-outside", false, false, PresetDataId());
+    const std::string insideLink = ownFolder + "/User/PACK 01/" + fs::path(model.mPath).filename().string();
+    fs::create_symlink(model.mPath, insideLink);
+    PresetDataId linked = model.mExpected;
+    linked.mPack = "PACK 01";
+    add(insideLink, "link-inside", true, true, linked);
+}
+
+void WriteFeaturedList(SPresetTree& tree, const std::string& root)
+{
+    // The featured list: every other preset, at most a hundred.
+    std::string featured = "<rootnode>\n";
+    int seen = 0;
+    for (const SPresetTreeEntry& entry : tree.mEntries)
+    {
+        if (entry.mKind != "preset" || tree.mFeatured.size() >= 100 || seen++ % 2 != 0 ||
+            entry.mPath.find_first_of("\"&<") != std::string::npos)
+        {
+            continue;
+        }
+        featured += "  <item path=\"" + entry.mPath.substr(root.size()) + "\"/>\n";
+        tree.mFeatured.push_back(entry.mPath);
+    }
+    featured += "</rootnode>\n";
+    WriteRaw(root + "/presets.featured.xml", featured);
+}
+
 } // namespace
 
 SPresetTree GeneratePresetTree(const SPresetTreeOptions& options)
@@ -221,98 +324,9 @@ SPresetTree GeneratePresetTree(const SPresetTreeOptions& options)
 
     if (options.mHostile && !tree.mEntries.empty())
     {
-        // A preset with a sound designer of its own, so that its copies under
-        // other names keep it.
-        SPresetTreeEntry model = tree.mEntries.front();
-        for (const SPresetTreeEntry& entry : tree.mEntries)
-        {
-            if (entry.mExpected.mSoundDesigner != fs::path(entry.mPath).filename().string())
-            {
-                model = entry;
-                break;
-            }
-        }
-        const std::string ownFolder = InstrumentFolder(options.mRoot, own);
-        const std::string content = ReadRaw(model.mPath);
-        const std::string packFolder = fs::path(model.mPath).parent_path().string();
-        auto add = [&tree](const std::string& path, const std::string& kind, bool catalogued, bool visible,
-                           const PresetDataId& expected) {
-            SPresetTreeEntry entry;
-            entry.mPath = path;
-            entry.mKind = kind;
-            entry.mCatalogued = catalogued;
-            entry.mVisible = visible;
-            entry.mExpected = expected;
-            tree.mEntries.push_back(std::move(entry));
-        };
-        WriteRaw(packFolder + "/.hidden", content);
-        add(packFolder + "/.hidden", "dot-file", false, false, PresetDataId());
-        WriteRaw(ownFolder + "/loose", content);
-        add(ownFolder + "/loose", "wrong-depth", false, false, PresetDataId());
-        WriteRaw(ownFolder + "/Factory/loose", content);
-        add(ownFolder + "/Factory/loose", "wrong-depth", false, false, PresetDataId());
-        WriteRaw(packFolder + "/deeper/loose", content);
-        add(packFolder + "/deeper/loose", "wrong-depth", false, false, PresetDataId());
-        // Unreadable files: a factory one keeps a row that shows nothing; a
-        // user's goes, unchanged, into "Damaged/" beside it.
-        const bool userPack = fs::path(packFolder).parent_path().filename() == "User";
-        WriteRaw(packFolder + "/truncated", content.substr(0, content.size() / 2));
-        add(packFolder + "/truncated", "unreadable", !userPack, false, PresetDataId());
-        WriteRaw(packFolder + "/garbage", std::string("\x01\x02 not a preset \xff"));
-        add(packFolder + "/garbage", "unreadable", !userPack, false, PresetDataId());
-
-        // A file whose identity names another preset: the scan takes the
-        // name of the file.
-        PresetDataId renamed = model.mExpected;
-        WriteRaw(packFolder + "/Renamed On Disk", content);
-        renamed.mName = "Renamed On Disk";
-        add(packFolder + "/Renamed On Disk", "renamed", true, true, renamed);
-        PresetDataId oneLetter = model.mExpected;
-        WriteRaw(packFolder + "/a", content);
-        oneLetter.mName = "a";
-        add(packFolder + "/a", "one-letter", true, true, oneLetter);
-
-        // A pack folder that differs from another only in letter case.
-        const std::string upperPack = ownFolder + "/User/PACK 01";
-        PresetData casePreset;
-        casePreset.mId = model.mExpected;
-        casePreset.mId.mPack = "PACK 01";
-        casePreset.mId.mFactory = false;
-        casePreset.mId.mName = "Case Variant";
-        fs::create_directories(upperPack);
-        if (WritePresetFile(upperPack + "/Case Variant", casePreset))
-        {
-            add(upperPack + "/Case Variant", "case-pack", true, true, casePreset.mId);
-        }
-
-        // Links: one to a file outside the tree, one to a preset inside it.
-        const std::string outside = fs::path(options.mRoot).parent_path().string() + "/outside-preset";
-        WriteRaw(outside, content);
-        const std::string outsideLink = packFolder + "/Outside Link";
-        fs::create_symlink(outside, outsideLink);
-        add(outsideLink, "link-outside", false, false, PresetDataId());
-        const std::string insideLink = ownFolder + "/User/PACK 01/" + fs::path(model.mPath).filename().string();
-        fs::create_symlink(model.mPath, insideLink);
-        PresetDataId linked = model.mExpected;
-        linked.mPack = "PACK 01";
-        add(insideLink, "link-inside", true, true, linked);
+        AddHostileEntries(tree, options.mRoot, own);
     }
-
-    // The featured list: every other preset, at most a hundred.
-    std::string featured = "<rootnode>\n";
-    int seen = 0;
-    for (const SPresetTreeEntry& entry : tree.mEntries)
-    {
-        if (entry.mKind != "preset" || tree.mFeatured.size() >= 100 || seen++ % 2 != 0 ||
-            entry.mPath.find_first_of("\"&<") != std::string::npos)
-        {
-            continue;
-        }
-        featured += "  <item path=\"" + entry.mPath.substr(options.mRoot.size()) + "\"/>\n";
-        tree.mFeatured.push_back(entry.mPath);
-    }
-    featured += "</rootnode>\n";
-    WriteRaw(options.mRoot + "/presets.featured.xml", featured);
+    WriteFeaturedList(tree, options.mRoot);
 
     for (uint32_t instrument : instruments)
     {
