@@ -31,6 +31,71 @@ bool IsVisibleName(const std::string& name)
 {
     return IsSafeName(name) && name.front() != '.';
 }
+
+// The file a catalogue row's path names: an absolute path that exists, or a
+// relative one found in the resource folders; empty when neither.
+std::string LocateStoredPreset(const std::string& storedPath)
+{
+    std::string located;
+    std::error_code error;
+    if (fs::path(storedPath).is_absolute())
+    {
+        if (fs::exists(storedPath, error))
+        {
+            located = storedPath;
+        }
+    }
+    else
+    {
+        std::string folder;
+        if (Resources::GetInstance()->FindFile(storedPath, folder, false))
+        {
+            located = folder + storedPath;
+        }
+    }
+    return located;
+}
+
+// The edited fields into the preset's identity (empty ones leave it as it
+// is); whether its pack changes.
+bool ApplyPresetFields(PresetDataId& id, const PresetInfoFields& fields,
+                       const std::vector<std::string>& characteristics, const std::vector<std::string>& tags,
+                       bool applyComment, bool applyCharacteristics, bool applyTags)
+{
+    bool packChanged = false;
+    if (!fields.mPresetName.empty())
+    {
+        id.mName = fields.mPresetName;
+    }
+    if (!fields.mSoundDesignerName.empty())
+    {
+        id.mSoundDesigner = fields.mSoundDesignerName;
+    }
+    if (!fields.mTypeName.empty())
+    {
+        id.mType = fields.mTypeName;
+    }
+    if (applyCharacteristics)
+    {
+        id.mCharacteristics = characteristics;
+    }
+    if (applyTags)
+    {
+        id.mTags = tags;
+    }
+    id.mTimeLastSave = static_cast<uint64_t>(GetCurrentTimeOfDay());
+    if (applyComment)
+    {
+        id.mComment = fields.mComment;
+    }
+    if (!fields.mPackName.empty())
+    {
+        packChanged = fields.mPackName != id.mPack;
+        id.mPack = fields.mPackName;
+    }
+    return packChanged;
+}
+
 } // namespace
 
 bool PresetBrowserController::IsInsidePresetRoot(const std::string& path) const
@@ -82,23 +147,7 @@ void PresetBrowserController::updatePreset(const PresetInfoFields& fields, const
         return;
     }
     const std::string& storedPath = stored[0];
-    std::string located;
-    std::error_code error;
-    if (fs::path(storedPath).is_absolute())
-    {
-        if (fs::exists(storedPath, error))
-        {
-            located = storedPath;
-        }
-    }
-    else
-    {
-        std::string folder;
-        if (Resources::GetInstance()->FindFile(storedPath, folder, false))
-        {
-            located = folder + storedPath;
-        }
-    }
+    const std::string located = LocateStoredPreset(storedPath);
     if (located.empty())
     {
         LogEditError(__LINE__, "updatePreset", "Preset path not exiting. key_id=" + key);
@@ -156,37 +205,8 @@ void PresetBrowserController::updatePreset(const PresetInfoFields& fields, const
         const bool rename = !newName.empty() && !hidden && oldPath.filename().string() != newName;
 
         PresetDataId& id = preset.mId;
-        if (!newName.empty())
-        {
-            id.mName = newName;
-        }
-        if (!fields.mSoundDesignerName.empty())
-        {
-            id.mSoundDesigner = fields.mSoundDesignerName;
-        }
-        if (!fields.mTypeName.empty())
-        {
-            id.mType = fields.mTypeName;
-        }
-        if (applyCharacteristics)
-        {
-            id.mCharacteristics = characteristics;
-        }
-        if (applyTags)
-        {
-            id.mTags = tags;
-        }
-        id.mTimeLastSave = static_cast<uint64_t>(GetCurrentTimeOfDay());
-        if (applyComment)
-        {
-            id.mComment = fields.mComment;
-        }
-        bool packChanged = false;
-        if (!fields.mPackName.empty())
-        {
-            packChanged = fields.mPackName != id.mPack;
-            id.mPack = fields.mPackName;
-        }
+        const bool packChanged = ApplyPresetFields(id, fields, characteristics, tags, applyComment,
+                                                   applyCharacteristics, applyTags);
 
         fs::path folder = oldPath.parent_path();
         if (packChanged)
