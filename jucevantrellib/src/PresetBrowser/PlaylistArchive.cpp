@@ -143,6 +143,93 @@ struct SCheckedPlaylist
     int32_t mNumber = 0;
     std::vector<PresetDataId> mIds;
 };
+
+// Every playlist of an archive checked before anything is written: its
+// name, folder and entries' presets, the free name and number it gets here
+// (taken names and numbers are the playlists already here). False, logged,
+// at the first that fails.
+bool CheckArchivedPlaylists(const std::string& archivePath, const fs::path& root,
+                            const fs::path& playlistFolder, const std::vector<SPlaylistInfo>& playlists,
+                            std::set<std::string> takenNames, std::set<int32_t> usedNumbers,
+                            std::vector<SCheckedPlaylist>& checked)
+{
+    int32_t nextNumber = 0;
+    for (const SPlaylistInfo& playlist : playlists)
+    {
+        if (!IsAllowedPlaylistName(playlist.mName))
+        {
+            LogArchive(4, "Refused archive ", archivePath, ": playlist name ", playlist.mName);
+            return false;
+        }
+        const fs::path playlistRoot = root / playlist.mName;
+        if (!IsFolderInside(playlistRoot.string(), root.string()))
+        {
+            LogArchive(4, "Refused archive ", archivePath, ": no folder for playlist ", playlist.mName);
+            return false;
+        }
+        SCheckedPlaylist entry;
+        entry.mInfo = playlist;
+        for (const SPresetInfo& preset : playlist.mPresets)
+        {
+            if (preset.mIndex < 0 || preset.mIndex >= static_cast<int32_t>(kPlaylistSlots))
+            {
+                LogArchive(4, "Refused archive ", archivePath, ": entry ", preset.mPath, " of playlist ",
+                           playlist.mName, " is numbered ", preset.mIndex, ", past the playlist's ",
+                           kPlaylistSlots, " slots");
+                return false;
+            }
+            const fs::path file = playlistRoot / preset.mPath;
+            if (!IsPlainRelativePath(preset.mPath) ||
+                !IsAcceptedPresetFile(file.string(), playlistRoot.string(), std::string()))
+            {
+                LogArchive(4, "Refused archive ", archivePath, ": entry ", preset.mPath, " of playlist ",
+                           playlist.mName);
+                return false;
+            }
+            std::ifstream stream(file, std::ios::binary);
+            PresetData data;
+            try
+            {
+                ReadPresetArchive(data, stream);
+            }
+            catch (const std::exception& readError)
+            {
+                LogArchive(4, "Refused archive ", archivePath, ": preset ", preset.mPath, " of playlist ",
+                           playlist.mName, " cannot be read (", readError.what(), ")");
+                return false;
+            }
+            entry.mIds.push_back(data.mId);
+        }
+        // The name of a folder or playlist already here gets the first free
+        // "_<n>" suffix.
+        const auto isTaken = [&](const std::string& name)
+        { return takenNames.count(name) != 0 || Exists(playlistFolder / name); };
+        entry.mNewName = playlist.mName;
+        for (int number = 0; isTaken(entry.mNewName); ++number)
+        {
+            entry.mNewName = playlist.mName + "_" + std::to_string(number);
+        }
+        if (!IsAllowedPlaylistName(entry.mNewName))
+        {
+            LogArchive(4, "Refused archive ", archivePath, ": playlist name ", entry.mNewName);
+            return false;
+        }
+        takenNames.insert(entry.mNewName);
+        while (usedNumbers.count(nextNumber) != 0)
+        {
+            ++nextNumber;
+        }
+        if (nextNumber >= static_cast<int32_t>(kMaxPlaylists))
+        {
+            LogArchive(4, "Refused archive ", archivePath, ": not enough room for its playlists");
+            return false;
+        }
+        entry.mNumber = nextNumber;
+        usedNumbers.insert(nextNumber);
+        checked.push_back(std::move(entry));
+    }
+    return true;
+}
 } // namespace
 
 bool PlaylistController::ExportPlaylists(const std::string& archivePath)
@@ -289,81 +376,11 @@ bool PlaylistController::ImportPlaylistArchive(const std::string& archivePath)
     {
         usedNumbers.insert(summary.mIndex);
     }
-    int32_t nextNumber = 0;
     std::vector<SCheckedPlaylist> checked;
-    for (const SPlaylistInfo& playlist : playlists)
+    if (!CheckArchivedPlaylists(archivePath, root, playlistFolder, playlists, std::move(takenNames),
+                                std::move(usedNumbers), checked))
     {
-        if (!IsAllowedPlaylistName(playlist.mName))
-        {
-            LogArchive(4, "Refused archive ", archivePath, ": playlist name ", playlist.mName);
-            return false;
-        }
-        const fs::path playlistRoot = root / playlist.mName;
-        if (!IsFolderInside(playlistRoot.string(), root.string()))
-        {
-            LogArchive(4, "Refused archive ", archivePath, ": no folder for playlist ", playlist.mName);
-            return false;
-        }
-        SCheckedPlaylist entry;
-        entry.mInfo = playlist;
-        for (const SPresetInfo& preset : playlist.mPresets)
-        {
-            if (preset.mIndex < 0 || preset.mIndex >= static_cast<int32_t>(kPlaylistSlots))
-            {
-                LogArchive(4, "Refused archive ", archivePath, ": entry ", preset.mPath, " of playlist ",
-                           playlist.mName, " is numbered ", preset.mIndex, ", past the playlist's ", kPlaylistSlots,
-                           " slots");
-                return false;
-            }
-            const fs::path file = playlistRoot / preset.mPath;
-            if (!IsPlainRelativePath(preset.mPath) ||
-                !IsAcceptedPresetFile(file.string(), playlistRoot.string(), std::string()))
-            {
-                LogArchive(4, "Refused archive ", archivePath, ": entry ", preset.mPath, " of playlist ",
-                           playlist.mName);
-                return false;
-            }
-            std::ifstream stream(file, std::ios::binary);
-            PresetData data;
-            try
-            {
-                ReadPresetArchive(data, stream);
-            }
-            catch (const std::exception& readError)
-            {
-                LogArchive(4, "Refused archive ", archivePath, ": preset ", preset.mPath, " of playlist ",
-                           playlist.mName, " cannot be read (", readError.what(), ")");
-                return false;
-            }
-            entry.mIds.push_back(data.mId);
-        }
-        // The name of a folder or playlist already here gets the first free
-        // "_<n>" suffix.
-        const auto isTaken = [&](const std::string& name)
-        { return takenNames.count(name) != 0 || Exists(playlistFolder / name); };
-        entry.mNewName = playlist.mName;
-        for (int number = 0; isTaken(entry.mNewName); ++number)
-        {
-            entry.mNewName = playlist.mName + "_" + std::to_string(number);
-        }
-        if (!IsAllowedPlaylistName(entry.mNewName))
-        {
-            LogArchive(4, "Refused archive ", archivePath, ": playlist name ", entry.mNewName);
-            return false;
-        }
-        takenNames.insert(entry.mNewName);
-        while (usedNumbers.count(nextNumber) != 0)
-        {
-            ++nextNumber;
-        }
-        if (nextNumber >= static_cast<int32_t>(kMaxPlaylists))
-        {
-            LogArchive(4, "Refused archive ", archivePath, ": not enough room for its playlists");
-            return false;
-        }
-        entry.mNumber = nextNumber;
-        usedNumbers.insert(nextNumber);
-        checked.push_back(std::move(entry));
+        return false;
     }
 
     // Copied into a staging folder first, then renamed into place; a failure
