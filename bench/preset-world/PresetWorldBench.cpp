@@ -10,9 +10,13 @@
 //       their scan: the rows after each close and the close's time; then a
 //       fourth instance until its scan completes;
 //   (4) the catalogue's share of opening the browser window ("Create View":
-//       the name lists and the result list), median of the runs;
+//       the name lists and the result list, read off the message thread:
+//       the request and the longest hold until complete), the time until
+//       the rows are shown and until the facets follow, and the same refresh
+//       read on the message thread; medians;
 //   (5) a search word: from the last key to the updated result list (the
-//       search bar's 40 ms wait included), and clearing it again; medians;
+//       search bar's 40 ms wait included), and clearing it again, with the
+//       longest hold of the message thread meanwhile; medians;
 //   (6) four instances in one process on the one message thread: each
 //       one's construction, its share of "Create View", the longest hold of
 //       the thread while the four meet a first scan, and a search in one of
@@ -87,8 +91,9 @@ public:
     double Stop()
     {
         stopTimer();
-        return std::max(0.0, mLongest - 1.0);
+        return Longest();
     }
+    double Longest() const { return std::max(0.0, mLongest - 1.0); }
     void timerCallback() override
     {
         const auto now = Clock::now();
@@ -126,10 +131,55 @@ std::unique_ptr<PresetBrowserController> Open(const std::string& catalogue)
     return std::make_unique<PresetBrowserController>(catalogue, nullptr, std::vector<std::string>{"Corvana"});
 }
 
-// What an editor or a preset request asks of the catalogue first.
+// What an editor asks of the catalogue first: the names and the rows, read
+// off the message thread.
 void RequestCatalogue(PresetBrowserController& controller)
 {
-    controller.filterResultList(true, false);
+    controller.RequestResults(true, true, false);
+}
+
+// Pumps until the requested rows are shown; false after the time limit.
+bool UntilShown(PresetBrowserController& controller, double limitMs = 60000.0)
+{
+    const auto start = Clock::now();
+    while (controller.AreRequestedRowsPending() && Ms(start) < limitMs)
+    {
+        Pump(1);
+    }
+    return !controller.AreRequestedRowsPending();
+}
+
+// One request read off the message thread: the time until its rows are shown
+// and until its facets follow, the message thread's share (the request, then
+// the longest hold until complete).
+struct SRequestTimes
+{
+    double mShown = 0.0;
+    double mComplete = 0.0;
+    double mShare = 0.0;
+    double mHold = 0.0;
+};
+
+SRequestTimes TimeRequest(PresetBrowserController& controller, bool names)
+{
+    SRequestTimes times;
+    StallProbe probe;
+    const auto start = Clock::now();
+    controller.RequestResults(names, true, true);
+    const double request = Ms(start);
+    probe.Start();
+    UntilShown(controller);
+    times.mShown = Ms(start);
+    // The matching names and categories follow the rows.
+    while (controller.IsResultRequestPending() && Ms(start) < 60000.0)
+    {
+        Pump(1);
+    }
+    times.mComplete = Ms(start);
+    probe.Stop();
+    times.mHold = std::max(probe.Longest(), request);
+    times.mShare = request + probe.Longest();
+    return times;
 }
 
 bool ScanRunning(const PresetBrowserController& controller)
@@ -195,15 +245,12 @@ double SearchMedian(PresetBrowserController& controller, const std::string& text
     longest = 0.0;
     for (int run = 0; run < runs; ++run)
     {
-        // The search bar waits after the last key, then updates.
-        const auto start = Clock::now();
+        // The search bar waits after the last key, then asks for the list.
         controller.SetSearchTexts(text, "");
-        controller.filterResultList(true, true);
-        const double update = Ms(start);
-        longest = std::max(longest, update);
-        const double took = kSearchWaitMs + update;
+        const SRequestTimes request = TimeRequest(controller, false);
+        longest = std::max(longest, request.mHold);
         rows = controller.GetModel().mResultRows.size();
-        times.push_back(took);
+        times.push_back(kSearchWaitMs + request.mShown);
         Pump(20);
     }
     return Median(times);
@@ -456,7 +503,7 @@ int main(int argc, char** argv)
             const double filledOpen = OpenMedian(catalogue, runs);
 
             // (4) the catalogue's share of "Create View", and (5) a search.
-            std::vector<double> views;
+            std::vector<double> views, viewsShown, viewsComplete, viewsSync;
             double searchLatency = 0.0, searchLongest = 0.0, clearLatency = 0.0, clearLongest = 0.0;
             std::size_t searchRows = 0, clearRows = 0;
             {
@@ -464,10 +511,16 @@ int main(int argc, char** argv)
                 Pump(200);
                 for (int run = 0; run < runs; ++run)
                 {
+                    const SRequestTimes request = TimeRequest(*controller, true);
+                    views.push_back(request.mShare);
+                    viewsShown.push_back(request.mShown);
+                    viewsComplete.push_back(request.mComplete);
+                    Pump(20);
+                    // The same refresh read on the message thread, for comparison.
                     const auto start = Clock::now();
                     controller->UpdateSmartFilledControllers(false);
                     controller->filterResultList(true, false);
-                    views.push_back(Ms(start));
+                    viewsSync.push_back(Ms(start));
                     Pump(20);
                 }
                 searchLatency = SearchMedian(*controller, "warm", runs, searchLongest, searchRows);
@@ -525,10 +578,7 @@ int main(int argc, char** argv)
                 {
                     for (auto& controller : four)
                     {
-                        const auto start = Clock::now();
-                        controller->UpdateSmartFilledControllers(false);
-                        controller->filterResultList(true, false);
-                        fourViews.push_back(Ms(start));
+                        fourViews.push_back(TimeRequest(*controller, true).mShare);
                         Pump(20);
                     }
                 }
@@ -626,6 +676,9 @@ int main(int argc, char** argv)
                         fourth, static_cast<long long>(fourthRows), fourthLongest);
             std::printf("(4) the catalogue's share of \"Create View\"          %9.1f ms   (goal <= 300)\n",
                         Median(views));
+            std::printf("(4) names and rows read off the thread, until shown %9.1f ms, facets %.1f ms\n",
+                        Median(viewsShown), Median(viewsComplete));
+            std::printf("(4) the same refresh read on the message thread     %9.1f ms\n", Median(viewsSync));
             std::printf(
                 "(5) search \"warm\", last key to updated list         %9.1f ms, %zu rows (goal <= 150), "
                 "longest hold %.1f ms\n",

@@ -41,9 +41,23 @@ void PresetBrowserController::InitBrowserView(const SBrowserWindowParts& parts)
     }
     mHasPlaylistsLabel = parts.mHasPlaylistsLabel;
     mPlaylistsLabelColours = {parts.mPlaylistsLabelColour, parts.mPlaylistsLabelHighlight};
-    // The lists were built empty: they show their families' names now.
-    UpdateSmartFilledControllers(false);
-    filterResultList(false, false);
+    // The lists were built empty: they show their families' names now, and
+    // the names and rows are read anew off this thread (the first opening
+    // reads them there too).
+    for (SmartFilledController* family : {static_cast<SmartFilledController*>(&mTypes),
+                                          static_cast<SmartFilledController*>(&mCharacteristics),
+                                          static_cast<SmartFilledController*>(&mTags), &mVariations,
+                                          static_cast<SmartFilledController*>(&mPacks)})
+    {
+        family->SetNames(family->GetNames());
+    }
+    UpdateFilterAvailability();
+    const bool first = mResultsStale;
+    if (!first)
+    {
+        filterResultList(false, false);
+    }
+    RequestResults(true, first, false);
 }
 
 void PresetBrowserController::SetBrowserViewReady(bool ready)
@@ -68,6 +82,7 @@ void PresetBrowserController::SetBrowserViewReady(bool ready)
         family->SetComponent(nullptr);
     }
     mHasPlaylistsLabel = false;
+    mAfterResultsShown = nullptr;
     mPlaylistController->DetachViews();
 }
 

@@ -181,19 +181,25 @@ SqlText SmartFilledController::GetOrderedNamesQuery(const SqlText& joins, const 
 
 void SmartFilledController::UpdateNames(const SqlText& query)
 {
-    mNames.clear();
+    std::vector<std::string> names;
     if (mOwner != nullptr && !query.IsEmpty())
     {
         mOwner->Db().executeRows(query,
-                                 [this](const SqlRow& row)
+                                 [&names](const SqlRow& row)
                                  {
                                      if (row.Count() >= 1 && !row.IsNull(0))
                                      {
-                                         mNames.push_back(row.String(0));
+                                         names.push_back(row.String(0));
                                      }
                                      return 0;
                                  });
     }
+    SetNames(std::move(names));
+}
+
+void SmartFilledController::SetNames(std::vector<std::string> names)
+{
+    mNames = std::move(names);
     SetMatchingNames(mNames);
     if (mComponent != nullptr)
     {

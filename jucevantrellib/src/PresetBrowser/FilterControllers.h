@@ -82,6 +82,8 @@ public:
     virtual SqlText GetOrderedNamesQuery(const SqlText& joins, const SqlText& conditions, const char* alias,
                                          const SqlText& extraColumns) const;
     virtual void UpdateNames(const SqlText& query);
+    // The names list as read elsewhere; selected names it lacks are dropped.
+    void SetNames(std::vector<std::string> names);
     virtual void Refilter();
     virtual void SetHighlightedIndex(int32_t index);
     virtual void ToggleHighlightedName();

@@ -204,6 +204,8 @@ PresetBrowserController::~PresetBrowserController()
     stopTimer(0);
     stopTimer(1);
     mSelf->store(nullptr);
+    // A read in flight is interrupted; what it posted finds no controller.
+    mQueryWorker.reset();
     if (mPopulationFuture.valid())
     {
         // The task stops after the file it is writing and releases the lock;

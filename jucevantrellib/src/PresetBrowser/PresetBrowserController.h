@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PresetBrowser/CatalogueQueries.h"
 #include "PresetBrowser/Database.h"
 #include "PresetBrowser/FilterControllers.h"
 #include "PresetBrowser/PlaylistController.h"
@@ -285,6 +286,27 @@ public:
     // yet (the controller starts without them).
     void EnsureResults();
     bool AreResultsStale() const { return mResultsStale; }
+    // Reads the result list (and with names the families' names lists) on
+    // the query worker and shows it when it arrives on the message thread;
+    // a later request or refresh supersedes it; then runs the request's
+    // action once the rows are shown. The sound store reads at once.
+    void RequestResults(bool names, bool rows, bool select, std::function<void()> afterShown = {});
+    // The rows of the latest request are not shown yet; the second also while
+    // its matching names and categories, or requested names lists, have not
+    // arrived yet.
+    bool AreRequestedRowsPending() const { return mRowsIssued != mRowsApplied; }
+    bool IsResultRequestPending() const
+    {
+        return mRowsIssued != mRowsApplied || mRowsIssued != mFacetsApplied || mNamesIssued != mNamesApplied;
+    }
+    // Test hooks: the first sees every snapshot that reaches the message
+    // thread, with whether it was taken; the second runs on the query worker
+    // at the start of each read.
+    void SetSnapshotObserver(std::function<void(uint64_t, bool)> observer)
+    {
+        mSnapshotObserver = std::move(observer);
+    }
+    void SetQueryReadObserver(std::function<void()> observer) { mQueryReadObserver = std::move(observer); }
 
     // What the preset manager asks of the browser.
     std::string GetStoredPresetFilePath(const PresetDataId& id) override
@@ -436,6 +458,9 @@ public:
     std::vector<std::string> GetInstrumentList() const override { return mModel.GetInstrumentIds(); }
     void filterResultList(bool requery, bool select);
     virtual void Refilter();
+    // The statements of a refresh, built from the present filters.
+    void FillRowsQuery(SCatalogueQuery& query);
+    void FillNamesQuery(SCatalogueQuery& query);
     void filterPresetList(const std::string& searchText, bool favoritesFirst, int32_t multiMode,
                           int32_t primaryColumn, bool primaryDescending, int32_t secondaryColumn,
                           bool secondaryDescending);
@@ -557,6 +582,17 @@ protected:
     }
 
 private:
+    // Shows the rows of a snapshot; takes the names of one and tells whether
+    // every selected name survived.
+    void ApplyRows(SCatalogueSnapshot& snapshot);
+    void ApplyFacets(SCatalogueSnapshot& snapshot);
+    bool ApplyNames(SCatalogueSnapshot& snapshot);
+    void ShowResults(bool select);
+    void TakeSnapshot(uint64_t generation, SCatalogueSnapshot& snapshot);
+    void RunAfterResultsShown();
+    bool CanQueryOffThread() const;
+    // Multi presets are left out while a slot is targeted.
+    int32_t CurrentMultiMode() const { return mHotswapSlot != 0 ? 0 : 2; }
     // Takes the "DBUpdate" lock and starts the task, or polls for another
     // instance's population.
     void StartPopulation();
@@ -641,6 +677,19 @@ private:
     // Seeded once per controller for the random result order.
     std::mt19937 mShuffleGenerator{std::random_device{}()};
     bool mShowAllPacks = false;
+    // Refreshes read off the message thread: each request takes the next
+    // number; a list shows only the snapshot of its latest request.
+    std::unique_ptr<CatalogueQueryWorker> mQueryWorker;
+    uint64_t mQueryCounter = 0;
+    uint64_t mNamesIssued = 0;
+    uint64_t mRowsIssued = 0;
+    uint64_t mRowsApplied = 0;
+    uint64_t mFacetsApplied = 0;
+    uint64_t mNamesApplied = 0;
+    bool mRequestedSelect = false;
+    std::function<void()> mAfterResultsShown;
+    std::function<void(uint64_t, bool)> mSnapshotObserver;
+    std::function<void()> mQueryReadObserver;
 };
 
 } // namespace Vantrel::JuceVantrelLib

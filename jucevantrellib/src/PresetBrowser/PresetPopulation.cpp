@@ -201,8 +201,7 @@ void PresetBrowserController::PollPopulation()
         mDatabaseChanged.store(false);
         if (!mResultsStale)
         {
-            UpdateSmartFilledControllers(false);
-            filterResultList(true, true);
+            RequestResults(true, true, true);
         }
         StartTimerIfPossible(*this, 0, kPollMs);
         return;
@@ -213,8 +212,7 @@ void PresetBrowserController::PollPopulation()
         // Lists nobody has asked for yet are read when they are asked for.
         if (!mResultsStale)
         {
-            UpdateSmartFilledControllers(false);
-            filterResultList(true, true);
+            RequestResults(true, true, true);
         }
         return;
     }
@@ -260,22 +258,22 @@ void PresetBrowserController::PollPopulation()
         CLog::GetInstance()->Log("database", 3, path, " with variations invalid : update on database.");
         RefreshPresetVariation(path);
     }
-    if (!invalid.empty() || changed || finished)
+    const bool names = !invalid.empty() || changed || finished;
+    if (names)
     {
         mLastSeenCounter = counterRead == 0 ? counter : std::string();
         RegisterInstrumentVariations();
-        if (!mResultsStale)
-        {
-            UpdateSmartFilledControllers(false);
-        }
     }
     if (finished)
     {
         mPopulationPending.store(false);
-        if (!mResultsStale)
-        {
-            filterResultList(true, true);
-        }
+    }
+    if (!mResultsStale)
+    {
+        RequestResults(names, finished, true);
+    }
+    if (finished)
+    {
         ImportLegacyPlaylistOnce();
     }
 }

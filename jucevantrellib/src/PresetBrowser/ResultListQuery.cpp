@@ -1,5 +1,6 @@
 #include "PresetBrowser/PresetBrowserController.h"
 #include "PresetBrowser/ResultJoins.h"
+#include "PresetBrowser/CatalogueQueries.h"
 
 #include "Preset/PresetUtils.h"
 #include "Tools/CTiming.h"
@@ -21,14 +22,6 @@ const char kResultColumns[] = " pi.name AS pName, t.name AS tName, p.name AS pkN
                               "pi.file_path AS pPath, sd.name AS sdName, p.name AS packName, t.name AS typeName, "
                               "i.name AS iName, pi.key_id AS pID, pi.instrument_key, pi.favorite, p.factory, "
                               "pi.mode, pi.featured_idx, v.variation_idx";
-
-// Leading digits of a column value; anything else reads as 0.
-int64_t LenientNumber(std::string_view text)
-{
-    int64_t value = 0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
-    return value;
-}
 
 // Name matches rank 1, comment matches 2; the text is one bound LIKE
 // pattern whose wildcards match themselves, spaces and case ignored.
@@ -123,6 +116,11 @@ SqlText Joined(const SqlText& first, const SqlText& second)
     SqlText joined = first;
     joined.Append(second);
     return joined;
+}
+
+constexpr std::size_t Family(eQueryFamily family)
+{
+    return static_cast<std::size_t>(family);
 }
 
 SqlText WithConditions(const SqlText& base, std::initializer_list<const SqlText*> conditions)
@@ -281,63 +279,51 @@ void PresetBrowserController::filterPresetList(const std::string& searchText, bo
     mResultQuery.mSecondaryDescending = secondaryDescending;
     WrapperLib::CTiming timing("Time to filterPresetList", 2);
 
-    const SFilterConditions c = BuildFilterConditions(searchText, multiMode, false);
-    SqlText all;
-    const SqlText statement = BuildResultStatement(c, searchText, favoritesFirst, primaryColumn, primaryDescending,
-                                                   secondaryColumn, secondaryDescending, all);
-    CLog::GetInstance()->Log("database", 1, "[Filter Query] ", statement.GetText());
+    SCatalogueQuery query;
+    FillRowsQuery(query);
+    mRowsIssued = ++mQueryCounter;
+    SCatalogueSnapshot snapshot = ReadCatalogueSnapshot(Db(), query);
+    ApplyRows(snapshot);
+    mRowsApplied = mRowsIssued;
+    mFacetsApplied = mRowsIssued;
+}
 
-    mModel.ClearRows();
-    Db().executeRows(statement, [this](const SqlRow& row) {
-        if (row.Count() < 17)
-        {
-            return 1;
-        }
-        SPresetResultRow result;
-        result.mId.mName = row.String(1);
-        result.mId.mType = row.String(2);
-        result.mId.mPack = row.String(3);
-        result.mKey = LenientNumber(row.Text(4));
-        result.mFilePath = row.String(5);
-        result.mId.mSoundDesigner = row.String(6);
-        result.mId.mInstrumentId = static_cast<int32_t>(LenientNumber(row.Text(11)));
-        result.mId.mFavorite = row.Text(12) == "1";
-        result.mId.mFactory = row.Text(13) == "1";
-        result.mId.mMode = static_cast<int32_t>(LenientNumber(row.Text(14)));
-        result.mFeatured = !row.IsNull(15) && row.Text(15) != "10000";
-        result.mId.mVariation = static_cast<int32_t>(LenientNumber(row.Text(16)));
-        mModel.mResultRows.push_back(std::move(result));
-        return 0;
-    });
-    if (mRandomOrder)
-    {
-        mModel.ShuffleRows(mShuffleGenerator);
-    }
+void PresetBrowserController::FillRowsQuery(SCatalogueQuery& query)
+{
+    const std::string& searchText = mResultQuery.mSearchText;
+    const SFilterConditions c = BuildFilterConditions(searchText, mResultQuery.mMultiMode, false);
+    SqlText all;
+    query.mReadRows = true;
+    query.mRowStatement = BuildResultStatement(c, searchText, mResultQuery.mFavoritesFirst,
+                                               mResultQuery.mPrimaryColumn, mResultQuery.mPrimaryDescending,
+                                               mResultQuery.mSecondaryColumn, mResultQuery.mSecondaryDescending, all);
+    CLog::GetInstance()->Log("database", 1, "[Filter Query] ", query.mRowStatement.GetText());
 
     const SqlText joins = Joined(SqlText(kResultJoins), c.mJoins);
     SqlText extra(", ");
     extra.Append(BuildSearchRankColumn(searchText));
+    auto& matching = query.mMatchingStatements;
     if (mCharacteristics.IsEnabled())
     {
-        mCharacteristics.SetMatchingNames(CollectNames(mCharacteristics.GetNamesQuery(joins, all, "c", extra)));
+        matching[Family(eQueryFamily::kCharacteristics)] = mCharacteristics.GetNamesQuery(joins, all, "c", extra);
     }
     if (mVariations.IsEnabled())
     {
         const SqlText conditions = WithConditions(
             c.mBase, {&c.mPacks, &c.mTypes, &c.mCharacteristics, &c.mInstruments, &c.mSearch});
-        mVariations.SetMatchingNames(CollectNames(mVariations.GetNamesQuery(joins, conditions, "v", extra)));
+        matching[Family(eQueryFamily::kVariations)] = mVariations.GetNamesQuery(joins, conditions, "v", extra);
     }
     if (mTypes.IsEnabled())
     {
         const SqlText conditions = WithConditions(
             c.mBase, {&c.mPacks, &c.mCharacteristics, &c.mInstruments, &c.mVariations, &c.mSearch});
-        mTypes.SetMatchingNames(CollectNames(mTypes.GetNamesQuery(joins, conditions, "t", extra)));
+        matching[Family(eQueryFamily::kTypes)] = mTypes.GetNamesQuery(joins, conditions, "t", extra);
     }
     if (mPacks.IsEnabled())
     {
         const SqlText conditions = WithConditions(
             c.mBase, {&c.mTypes, &c.mCharacteristics, &c.mInstruments, &c.mVariations, &c.mSearch});
-        mPacks.SetMatchingNames(CollectNames(mPacks.GetOrderedNamesQuery(joins, conditions, "p", extra)));
+        matching[Family(eQueryFamily::kPacks)] = mPacks.GetOrderedNamesQuery(joins, conditions, "p", extra);
     }
 
     SqlText categories = BuildInstrumentIdSelect(searchText);
@@ -347,32 +333,45 @@ void PresetBrowserController::filterPresetList(const std::string& searchText, bo
     AppendSqlConditions(categoryConditions, c.mPacks, c.mTypes, c.mCharacteristics, c.mVariations);
     AppendSqlCondition(categoryConditions, c.mSearch);
     categories.Append(categoryConditions);
-    std::array<bool, 5> present{};
-    Db().executeRows(categories, [&present](const SqlRow& row) {
-        if (row.Count() >= 1 && !row.IsNull(0))
-        {
-            const std::string_view text = row.Text(0);
-            int64_t value = 0;
-            const auto parsed = std::from_chars(text.data(), text.data() + text.size(), value);
-            if (parsed.ec == std::errc() && value >= 0 && value <= UINT32_MAX)
-            {
-                const int32_t category = GetInstrumentCategory(static_cast<uint32_t>(value));
-                if (category >= 0 && category <= 4)
-                {
-                    present[static_cast<std::size_t>(category)] = true;
-                }
-            }
-        }
-        return 0;
-    });
-    mCategoryEntries[0].mAvailable = true;
-    for (std::size_t k = 1; k < mCategoryEntries.size(); ++k)
+    query.mCategoryStatement = categories;
+}
+
+void PresetBrowserController::ApplyRows(SCatalogueSnapshot& snapshot)
+{
+    mModel.mResultRows = std::move(snapshot.mRows);
+    if (mRandomOrder)
     {
-        mCategoryEntries[k].mAvailable = present[k];
+        mModel.ShuffleRows(mShuffleGenerator);
+    }
+    if (snapshot.mHasFacets)
+    {
+        ApplyFacets(snapshot);
     }
     if (mSoundDesignMode)
     {
         ApplySoundDesignFilter();
+    }
+}
+
+void PresetBrowserController::ApplyFacets(SCatalogueSnapshot& snapshot)
+{
+    // The families in the order their lists are refreshed.
+    const std::pair<eQueryFamily, SmartFilledController*> families[] = {
+        {eQueryFamily::kCharacteristics, &mCharacteristics},
+        {eQueryFamily::kVariations, &mVariations},
+        {eQueryFamily::kTypes, &mTypes},
+        {eQueryFamily::kPacks, &mPacks}};
+    for (const auto& [family, controller] : families)
+    {
+        if (auto& names = snapshot.mMatching[Family(family)])
+        {
+            controller->SetMatchingNames(*names);
+        }
+    }
+    mCategoryEntries[0].mAvailable = true;
+    for (std::size_t k = 1; k < mCategoryEntries.size(); ++k)
+    {
+        mCategoryEntries[k].mAvailable = snapshot.mCategoriesPresent[k];
     }
 }
 
@@ -396,16 +395,26 @@ void PresetBrowserController::filterResultList(bool requery, bool select)
     if (requery)
     {
         // No sound store in this product, so favourites-first always holds.
-        filterPresetList(mResultQuery.mSearchText, mResultQuery.mFavoritesFirst, mHotswapSlot != 0 ? 0 : 2,
+        filterPresetList(mResultQuery.mSearchText, mResultQuery.mFavoritesFirst, CurrentMultiMode(),
                          mResultQuery.mPrimaryColumn, mResultQuery.mPrimaryDescending, mResultQuery.mSecondaryColumn,
                          mResultQuery.mSecondaryDescending);
     }
+    ShowResults(select);
+    mRefilterGuard = false;
+    if (requery)
+    {
+        // A request still being read is answered by this refresh.
+        RunAfterResultsShown();
+    }
+}
+
+void PresetBrowserController::ShowResults(bool select)
+{
     if (mBrowserView != nullptr)
     {
         mBrowserView->RefreshResultList(select);
     }
     UpdateFilterAvailability();
-    mRefilterGuard = false;
 }
 
 void PresetBrowserController::Refilter()
@@ -416,10 +425,51 @@ void PresetBrowserController::Refilter()
 void PresetBrowserController::EnsureResults()
 {
     RequestPopulation();
-    if (mResultsStale)
+    // A reader of the rows sees those of the present filters, also while a
+    // refresh of them is still being read.
+    if (mResultsStale || mRowsIssued != mRowsApplied)
     {
         filterResultList(true, true);
     }
+}
+
+void PresetBrowserController::FillNamesQuery(SCatalogueQuery& query)
+{
+    const SFilterConditions c = BuildFilterConditions("", 2, true);
+    const SqlText joins = Joined(SqlText(kResultJoins), c.mJoins);
+    const SqlText none;
+    const SqlText conditions = WithConditions(c.mBase, {&c.mInstruments});
+    auto& statements = query.mNameStatements;
+    query.mReadNames = true;
+    statements[Family(eQueryFamily::kTypes)] = mTypes.GetNamesQuery(joins, conditions, "t", none);
+    statements[Family(eQueryFamily::kCharacteristics)] = mCharacteristics.GetNamesQuery(joins, conditions, "c", none);
+    statements[Family(eQueryFamily::kTags)] = mTags.GetNamesQuery(joins, conditions, "Tags", none);
+    statements[Family(eQueryFamily::kVariations)] = mVariations.GetNamesQuery(joins, conditions, "v", none);
+    if (mOwnInstrumentId == 1)
+    {
+        const SqlText every = BuildInstrumentCondition(mModel.GetInstrumentIdValues(), false, mShowLegacyPresets);
+        statements[Family(eQueryFamily::kPacks)] =
+            mPacks.GetOrderedNamesQuery(joins, WithConditions(c.mBase, {&every}), "p", none);
+    }
+    else
+    {
+        statements[Family(eQueryFamily::kPacks)] = mPacks.GetOrderedNamesQuery(joins, conditions, "p", none);
+    }
+}
+
+bool PresetBrowserController::ApplyNames(SCatalogueSnapshot& snapshot)
+{
+    SmartFilledController* const families[kQueryFamilyCount] = {&mTypes, &mCharacteristics, &mTags, &mVariations,
+                                                                &mPacks};
+    bool selectionKept = true;
+    for (std::size_t family = 0; family < kQueryFamilyCount; ++family)
+    {
+        const std::size_t selected = families[family]->GetSelectedCount();
+        families[family]->SetNames(std::move(snapshot.mNames[family]));
+        selectionKept = selectionKept && families[family]->GetSelectedCount() == selected;
+    }
+    UpdateFilterAvailability();
+    return selectionKept;
 }
 
 void PresetBrowserController::UpdateSmartFilledControllers(bool refilter)
@@ -427,27 +477,171 @@ void PresetBrowserController::UpdateSmartFilledControllers(bool refilter)
     RequestPopulation();
     WrapperLib::CTiming timing(refilter ? "UpdateSmartFilledControllers + Refilter" : "UpdateSmartFilledControllers",
                                2);
-    const SFilterConditions c = BuildFilterConditions("", 2, true);
-    const SqlText joins = Joined(SqlText(kResultJoins), c.mJoins);
-    const SqlText none;
-    const SqlText conditions = WithConditions(c.mBase, {&c.mInstruments});
-    mTypes.UpdateNames(mTypes.GetNamesQuery(joins, conditions, "t", none));
-    mCharacteristics.UpdateNames(mCharacteristics.GetNamesQuery(joins, conditions, "c", none));
-    mTags.UpdateNames(mTags.GetNamesQuery(joins, conditions, "Tags", none));
-    mVariations.UpdateNames(mVariations.GetNamesQuery(joins, conditions, "v", none));
-    if (mOwnInstrumentId == 1)
+    SCatalogueQuery query;
+    FillNamesQuery(query);
+    mNamesIssued = ++mQueryCounter;
+    mNamesApplied = mNamesIssued;
+    SCatalogueSnapshot snapshot = ReadCatalogueSnapshot(Db(), query);
+    if (!ApplyNames(snapshot) && mRowsIssued != mRowsApplied && !refilter)
     {
-        const SqlText every = BuildInstrumentCondition(mModel.GetInstrumentIdValues(), false, mShowLegacyPresets);
-        mPacks.UpdateNames(mPacks.GetOrderedNamesQuery(joins, WithConditions(c.mBase, {&every}), "p", none));
+        // The rows being read were asked for with a selection that is gone.
+        RequestResults(false, true, mRequestedSelect, std::move(mAfterResultsShown));
     }
-    else
-    {
-        mPacks.UpdateNames(mPacks.GetOrderedNamesQuery(joins, conditions, "p", none));
-    }
-    UpdateFilterAvailability();
     if (refilter)
     {
         filterResultList(true, true);
+    }
+}
+
+bool PresetBrowserController::CanQueryOffThread() const
+{
+    return !IsSoundStoreController();
+}
+
+void PresetBrowserController::RequestResults(bool names, bool rows, bool select,
+                                             std::function<void()> afterShown)
+{
+    if (!CanQueryOffThread())
+    {
+        if (names)
+        {
+            UpdateSmartFilledControllers(false);
+        }
+        if (rows)
+        {
+            filterResultList(true, select);
+        }
+        if (afterShown)
+        {
+            afterShown();
+        }
+        return;
+    }
+    RequestPopulation();
+    if (mResultsStale)
+    {
+        mResultsStale = false;
+        names = true;
+        rows = true;
+    }
+    // The worker reads only the latest request: it also reads what an
+    // earlier one still owes.
+    names = names || mNamesIssued != mNamesApplied;
+    if (!rows && (mRowsIssued != mRowsApplied || mRowsIssued != mFacetsApplied))
+    {
+        rows = true;
+        select = mRequestedSelect;
+        afterShown = std::move(mAfterResultsShown);
+    }
+    if (!names && !rows)
+    {
+        return;
+    }
+    if (mQueryWorker == nullptr)
+    {
+        std::shared_ptr<std::atomic<PresetBrowserController*>> self = mSelf;
+        mQueryWorker = std::make_unique<CatalogueQueryWorker>(
+            mModel.GetDatabaseFilePath(), [self](uint64_t generation, SCatalogueSnapshot&& snapshot) {
+                auto shared = std::make_shared<SCatalogueSnapshot>(std::move(snapshot));
+                juce::MessageManager::callAsync([self, generation, shared] {
+                    if (PresetBrowserController* controller = self->load())
+                    {
+                        controller->TakeSnapshot(generation, *shared);
+                    }
+                });
+            });
+        if (mQueryReadObserver)
+        {
+            mQueryWorker->SetReadObserver(mQueryReadObserver);
+        }
+    }
+    SCatalogueQuery query;
+    const uint64_t generation = ++mQueryCounter;
+    if (names)
+    {
+        FillNamesQuery(query);
+        mNamesIssued = generation;
+    }
+    if (rows)
+    {
+        mResultQuery.mMultiMode = CurrentMultiMode();
+        FillRowsQuery(query);
+        mRowsIssued = generation;
+        mRequestedSelect = select;
+        mAfterResultsShown = std::move(afterShown);
+    }
+    mQueryWorker->Submit(generation, std::move(query));
+}
+
+void PresetBrowserController::TakeSnapshot(uint64_t generation, SCatalogueSnapshot& snapshot)
+{
+    // Only the latest request of each list is shown: a result of an earlier
+    // keystroke, or one that a refresh on this thread overtook, is dropped.
+    const bool names = snapshot.mHasNames && generation == mNamesIssued;
+    bool rows = snapshot.mHasRows && generation == mRowsIssued;
+    const bool facets = snapshot.mHasFacets && generation == mRowsIssued && mRowsApplied == generation;
+    if (mSnapshotObserver)
+    {
+        mSnapshotObserver(generation, names || rows || facets);
+    }
+    if (!names && !rows && !facets)
+    {
+        return;
+    }
+    WrapperLib::CTiming timing("Catalogue snapshot", 2);
+    if (names)
+    {
+        // Names asked for before the rows now shown leave those rows' matching
+        // names as they are, as when both had arrived in order.
+        SmartFilledController* const matched[] = {&mCharacteristics, &mVariations, &mTypes, &mPacks};
+        std::vector<std::vector<std::string>> matching;
+        if (mRowsApplied > generation)
+        {
+            for (const SmartFilledController* family : matched)
+            {
+                matching.emplace_back(family->GetMatching().begin(), family->GetMatching().end());
+            }
+        }
+        mNamesApplied = generation;
+        const bool selectionKept = ApplyNames(snapshot);
+        for (std::size_t i = 0; i < matching.size(); ++i)
+        {
+            matched[i]->SetMatchingNames(matching[i]);
+        }
+        if (!selectionKept && rows)
+        {
+            // The rows were read with a selection that the new names dropped.
+            RequestResults(false, true, mRequestedSelect, std::move(mAfterResultsShown));
+            rows = false;
+        }
+    }
+    const bool guarded = mRefilterGuard;
+    mRefilterGuard = true;
+    if (rows)
+    {
+        mRowsApplied = generation;
+        ApplyRows(snapshot);
+        ShowResults(mRequestedSelect);
+    }
+    if (facets)
+    {
+        mFacetsApplied = generation;
+        ApplyFacets(snapshot);
+        UpdateFilterAvailability();
+    }
+    mRefilterGuard = guarded;
+    if (rows)
+    {
+        RunAfterResultsShown();
+    }
+}
+
+void PresetBrowserController::RunAfterResultsShown()
+{
+    if (std::function<void()> action = std::move(mAfterResultsShown))
+    {
+        mAfterResultsShown = nullptr;
+        action();
     }
 }
 

@@ -392,7 +392,7 @@ void PresetBrowser::onSmartComponentClicked(SmartComponent* component, const juc
         ClearSearchBar();
         // The emptied bar no longer filters.
         mController.SetSearchTexts("", mDesignerSearchBox != nullptr ? mDesignerSearchBox->GetText() : "");
-        mController.filterResultList(true, true);
+        mController.RequestResults(false, true, true);
         if (mResultList != nullptr)
         {
             if (mSearchBar != nullptr)
@@ -583,11 +583,13 @@ void PresetBrowser::UpdateSearchBar()
 {
     mController.SetSearchTexts(mSearchBar != nullptr ? mSearchBar->GetText() : std::string(),
                                mDesignerSearchBox != nullptr ? mDesignerSearchBox->GetText() : std::string());
-    mController.filterResultList(true, true);
-    if (mResultList != nullptr)
-    {
-        mResultList->SetMarkedRow(0);
-    }
+    // The list is read off this thread; the first row is marked once shown.
+    mController.RequestResults(false, true, true, [this] {
+        if (mResultList != nullptr)
+        {
+            mResultList->SetMarkedRow(0);
+        }
+    });
 }
 
 void PresetBrowser::ClearSearchBar()

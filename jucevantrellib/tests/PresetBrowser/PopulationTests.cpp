@@ -93,6 +93,17 @@ protected:
         return controller.IsPopulateIdle();
     }
 
+    // The message loop runs until the list asked for off the thread is shown.
+    static bool UntilShown(PresetBrowserController& controller)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (controller.IsResultRequestPending() && std::chrono::steady_clock::now() < end)
+        {
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(2);
+        }
+        return !controller.IsResultRequestPending();
+    }
+
     static void ExpectCatalogued(PresetBrowserController& controller, const Vantrel::Tools::SPresetTree& tree)
     {
         for (const auto& entry : tree.mEntries)
@@ -377,6 +388,7 @@ TEST_F(CataloguePopulation, LaterControllerFollowsTheFirstOnesPopulation)
     second.timerCallback(0);
     EXPECT_FALSE(second.IsPopulationPending());
     EXPECT_TRUE(second.IsPopulateIdle());
+    ASSERT_TRUE(UntilShown(second));
     first.filterResultList(true, true);
     ASSERT_GT(first.GetModel().mResultRows.size(), 100u);
     std::set<std::string> listedByFirst;

@@ -204,6 +204,19 @@ TEST(ResultListOracle, SeededCombinationsMatchTheManifest)
             nonEmpty += expected.empty() ? 0 : 1;
             narrowed += !expected.empty() && expected.size() < expectedByPath.size() ? 1 : 0;
             EXPECT_EQ(paths.size(), expected.size()) << "no row twice";
+            // The same list read off the message thread, in the same order.
+            controller->RequestResults(false, true, false);
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (controller->IsResultRequestPending() && std::chrono::steady_clock::now() < end)
+            {
+                juce::MessageManager::getInstance()->runDispatchLoopUntil(2);
+            }
+            std::vector<std::string> offThread;
+            for (const SPresetResultRow& row : controller->GetModel().mResultRows)
+            {
+                offThread.push_back(row.mFilePath);
+            }
+            EXPECT_EQ(offThread, paths);
             // Sorted by name: name matches first, then by the name's ASCII
             // lower case (the featured order puts featured presets first).
             std::pair<int, std::string> previous{0, std::string()};

@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -115,6 +116,17 @@ protected:
         ASSERT_TRUE(mBuilt->mBuilt) << mBuilt->mBuilder->GetLastError();
         mWindow = mBuilt->mWindow;
         ASSERT_NE(mWindow, nullptr);
+    }
+
+    // The message loop runs until the list asked for off the thread is shown.
+    void UntilShown()
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (mController->IsResultRequestPending() && std::chrono::steady_clock::now() < end)
+        {
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(2);
+        }
+        ASSERT_FALSE(mController->IsResultRequestPending());
     }
 
     std::vector<std::string> Names() const
@@ -226,6 +238,7 @@ TEST_F(BrowserWindow, CountTextsSearchAndClearing)
     {
         bar->SetText(c.mSearch);
         mWindow->UpdateSearchBar();
+        UntilShown();
         EXPECT_EQ(mController->GetResultQuery().mSearchText, c.mSearch);
         mWindow->GetResultList()->SetSelectedRows(c.mSelect, false);
         mWindow->RefreshResultCount();
@@ -238,8 +251,10 @@ TEST_F(BrowserWindow, CountTextsSearchAndClearing)
     EXPECT_EQ(mController->GetResultQuery().mSoundDesignFilter, "Volume>2");
     mWindow->ClearDesignerSearch();
     mWindow->UpdateSearchBar();
+    UntilShown();
     ASSERT_EQ(Names(), std::vector<std::string>{"Glass Room"});
     Click(*mBuilt->Find<Button>("clear_searchbar_button"));
+    UntilShown();
     EXPECT_EQ(bar->GetText(), "");
     EXPECT_EQ(mController->GetResultQuery().mSearchText, "");
     EXPECT_EQ(Names().size(), 3u) << "the emptied bar no longer filters";
@@ -408,6 +423,8 @@ protected:
         mController->filterResultList(true, false);
         ASSERT_EQ(mController->GetModel().GetRows().size(), static_cast<std::size_t>(kRows));
         Build();
+        // The lists show the names read off the thread at the wiring.
+        UntilShown();
     }
 };
 

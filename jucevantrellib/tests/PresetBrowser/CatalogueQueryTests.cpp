@@ -1,0 +1,314 @@
+#include "CatalogueTestSupport.h"
+
+#include "PresetTreeGenerator.h"
+
+#include <gtest/gtest.h>
+
+#include <juce_events/juce_events.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace Vantrel::JuceVantrelLib;
+using CatalogueTest::Folders;
+using Clock = std::chrono::steady_clock;
+
+namespace
+{
+// What the browser shows of a refresh: the rows in order, the names of each
+// family that still match, the categories offered.
+struct SShown
+{
+    std::vector<std::string> mPaths;
+    std::array<std::set<std::string>, 4> mMatching;
+    std::array<bool, 5> mCategories{};
+    std::array<std::vector<std::string>, 4> mNames;
+
+    bool operator==(const SShown& other) const
+    {
+        return mPaths == other.mPaths && mMatching == other.mMatching && mCategories == other.mCategories &&
+               mNames == other.mNames;
+    }
+};
+
+SShown Shown(PresetBrowserController& c)
+{
+    SShown shown;
+    for (const SPresetResultRow& row : c.GetModel().mResultRows)
+    {
+        shown.mPaths.push_back(row.mFilePath);
+    }
+    const SmartFilledController* families[] = {&c.GetPacksController(), &c.GetTypesController(),
+                                               &c.GetCharacteristicsController(), &c.GetVariationsController()};
+    for (std::size_t i = 0; i < 4; ++i)
+    {
+        shown.mMatching[i] = families[i]->GetMatching();
+        shown.mNames[i] = families[i]->GetNames();
+    }
+    for (std::size_t k = 0; k < 5; ++k)
+    {
+        shown.mCategories[k] = c.IsCategoryAvailable(k);
+    }
+    return shown;
+}
+
+// Runs the message loop until the requested list is shown (at most 20 s).
+bool PumpUntilShown(PresetBrowserController& c)
+{
+    const auto end = Clock::now() + std::chrono::seconds(20);
+    while (c.IsResultRequestPending() && Clock::now() < end)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(2);
+    }
+    return !c.IsResultRequestPending();
+}
+
+void Pump(int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds);
+}
+
+// Holds the query worker inside its read until released.
+class ReadGate
+{
+public:
+    std::function<void()> Observer()
+    {
+        return [this] {
+            std::unique_lock<std::mutex> lock(mMutex);
+            ++mEntered;
+            mChanged.notify_all();
+            mChanged.wait_for(lock, std::chrono::seconds(10), [this] { return mOpen; });
+        };
+    }
+    bool WaitEntered(int count)
+    {
+        std::unique_lock<std::mutex> lock(mMutex);
+        return mChanged.wait_for(lock, std::chrono::seconds(10), [&] { return mEntered >= count; });
+    }
+    void Open()
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mOpen = true;
+        mChanged.notify_all();
+    }
+
+private:
+    std::mutex mMutex;
+    std::condition_variable mChanged;
+    int mEntered = 0;
+    bool mOpen = false;
+};
+
+// A populated catalogue of a generated tree, its lists read once.
+class CatalogueQueries : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        juce::MessageManager::getInstance();
+        Vantrel::Tools::SPresetTreeOptions options;
+        options.mRoot = mFolders.mRoot;
+        options.mCount = 120;
+        options.mSeed = 21;
+        Vantrel::Tools::GeneratePresetTree(options);
+        mController = CatalogueTest::IdleController(mFolders);
+        CatalogueTest::PopulateWhilePolling(*mController);
+        mController->TakeDatabaseChanged();
+        mController->UpdateSmartFilledControllers(true);
+        ASSERT_GE(mController->GetModel().mResultRows.size(), 40u);
+    }
+    void TearDown() override
+    {
+        mController.reset();
+        Pump(5);
+        juce::DeletedAtShutdown::deleteAll();
+        juce::MessageManager::deleteInstance();
+    }
+
+    // The first name of a family's list.
+    static std::vector<std::string> First(const SmartFilledController& family)
+    {
+        return family.GetNames().empty() ? std::vector<std::string>() : std::vector<std::string>{family.GetNames()[0]};
+    }
+
+    Folders mFolders;
+    std::unique_ptr<PresetBrowserController> mController;
+};
+} // namespace
+
+// For a table of filters, the list read off the message thread shows what the
+// same refresh read on it shows: the rows in their order, the names that still
+// match, the categories and the names lists.
+TEST_F(CatalogueQueries, AListReadOffTheThreadShowsWhatOneReadHereShows)
+{
+    PresetBrowserController& c = *mController;
+    struct SCase
+    {
+        const char* mName;
+        std::function<void()> mArrange;
+    };
+    const std::vector<SCase> cases = {
+        {"nothing selected", [] {}},
+        {"a pack", [&] { c.GetPacksController().SetSelectedItems(First(c.GetPacksController()), false); }},
+        {"a type and a search", [&] {
+             c.GetTypesController().SetSelectedItems(First(c.GetTypesController()), false);
+             c.SetSearchText("a");
+         }},
+        {"a characteristic",
+         [&] {
+             c.GetCharacteristicsController().SetSelectedItems(First(c.GetCharacteristicsController()), false);
+         }},
+        {"an instrument", [&] { c.GetVariationsController().SetSelectedItems(First(c.GetVariationsController()), false); }},
+        {"a search matching nothing", [&] { c.SetSearchText("zzqqxx"); }},
+        {"by name, descending, favourites first", [&] {
+             c.filterPresetList("e", true, 2, 1, true, 3, false);
+         }},
+        {"a slot targeted", [&] { c.SetHotswapSlotValue(1); }},
+    };
+    for (const SCase& test : cases)
+    {
+        SCOPED_TRACE(test.mName);
+        c.ClearAllFilters(false);
+        c.SetHotswapSlotValue(0);
+        test.mArrange();
+        c.UpdateSmartFilledControllers(false);
+        c.filterResultList(true, true);
+        const SShown here = Shown(c);
+
+        // Another refresh in between, so that the request has a list to replace.
+        c.GetModel().mResultRows.clear();
+        c.RequestResults(true, true, true);
+        EXPECT_TRUE(c.IsResultRequestPending());
+        ASSERT_TRUE(PumpUntilShown(c));
+        EXPECT_TRUE(Shown(c) == here) << here.mPaths.size() << " rows here, "
+                                      << c.GetModel().mResultRows.size() << " off the thread";
+    }
+    c.SetHotswapSlotValue(0);
+}
+
+// A result read for an earlier request is never shown after a later one: not
+// after a refresh on the message thread overtook it, nor after a later request
+// was made before the result arrived.
+TEST_F(CatalogueQueries, AnEarlierResultNeverReplacesALaterOne)
+{
+    for (const bool laterRequest : {false, true})
+    {
+        SCOPED_TRACE(laterRequest ? "a later request" : "a refresh on the message thread");
+        auto controller = CatalogueTest::IdleController(mFolders);
+        PresetBrowserController& c = *controller;
+        c.filterResultList(true, true);
+        const std::vector<std::string> everything = Shown(c).mPaths;
+        ASSERT_FALSE(everything.empty());
+        ReadGate gate;
+        c.SetQueryReadObserver(gate.Observer());
+        std::vector<std::pair<uint64_t, bool>> snapshots;
+        c.SetSnapshotObserver([&](uint64_t generation, bool taken) { snapshots.emplace_back(generation, taken); });
+
+        // The worker reads a search that matches nothing, and is held there.
+        c.SetSearchText("zzqqxx");
+        c.RequestResults(false, true, true);
+        ASSERT_TRUE(gate.WaitEntered(1));
+        c.SetSearchText("");
+        if (laterRequest)
+        {
+            c.RequestResults(false, true, true);
+        }
+        else
+        {
+            c.filterResultList(true, true);
+            EXPECT_EQ(Shown(c).mPaths, everything);
+        }
+        gate.Open();
+        ASSERT_TRUE(PumpUntilShown(c));
+        Pump(50);
+        EXPECT_EQ(Shown(c).mPaths, everything);
+        std::set<uint64_t> taken;
+        uint64_t last = 0;
+        for (const auto& [generation, took] : snapshots)
+        {
+            last = std::max(last, generation);
+            if (took)
+            {
+                taken.insert(generation);
+            }
+        }
+        // Only the later request's result was shown (its rows, then its
+        // facets); the overtaken one never.
+        EXPECT_EQ(taken, laterRequest ? std::set<uint64_t>{last} : std::set<uint64_t>{});
+        controller.reset();
+        Pump(5);
+    }
+}
+
+// The worker reads only the latest request, so a request that replaced one
+// not yet read also reads what that one asked for: names asked for and then
+// overtaken by a request for rows still reach the lists.
+TEST_F(CatalogueQueries, AnOvertakenRequestStillGetsWhatItAskedFor)
+{
+    auto controller = CatalogueTest::IdleController(mFolders);
+    PresetBrowserController& c = *controller;
+    c.filterResultList(true, true);
+    ReadGate gate;
+    c.SetQueryReadObserver(gate.Observer());
+    // The first request is held in its read; the names request waits behind
+    // it and is replaced by a request for rows.
+    c.RequestResults(false, true, true);
+    ASSERT_TRUE(gate.WaitEntered(1));
+    c.RequestResults(true, false, false);
+    c.RequestResults(false, true, true);
+    gate.Open();
+    ASSERT_TRUE(PumpUntilShown(c));
+    EXPECT_EQ(c.GetPacksController().GetNames(), mController->GetPacksController().GetNames());
+    EXPECT_FALSE(c.GetPacksController().GetNames().empty());
+    EXPECT_EQ(Shown(c).mPaths, Shown(*mController).mPaths);
+    controller.reset();
+    Pump(5);
+}
+
+// A controller destroyed while its query worker reads, or after the worker
+// posted what it read, neither crashes nor touches the freed controller (the
+// sanitizer trees check the second), and its close does not wait for a
+// message thread that is the one closing it.
+TEST_F(CatalogueQueries, ClosingWithAReadInFlightIsSafe)
+{
+    for (const bool posted : {false, true})
+    {
+        SCOPED_TRACE(posted ? "the result posted, not yet taken" : "inside the read");
+        auto controller = CatalogueTest::IdleController(mFolders);
+        std::mutex mutex;
+        std::condition_variable entered;
+        bool inside = false;
+        controller->SetQueryReadObserver([&] {
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                inside = true;
+            }
+            entered.notify_all();
+            std::this_thread::sleep_for(std::chrono::milliseconds(posted ? 0 : 50));
+        });
+        int taken = 0;
+        controller->SetSnapshotObserver([&](uint64_t, bool) { ++taken; });
+        controller->RequestResults(true, true, true);
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            ASSERT_TRUE(entered.wait_for(lock, std::chrono::seconds(10), [&] { return inside; }));
+        }
+        if (posted)
+        {
+            // Long enough for a read of this size on a loaded machine.
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        }
+        controller.reset();
+        Pump(50);
+        EXPECT_EQ(taken, 0);
+    }
+}
