@@ -34,6 +34,21 @@ protected:
     }
 };
 
+// Whether the browser's scan ends, and nothing more is pending, within 30 s.
+bool ScanEnds(Vantrel::JuceVantrelLib::PresetBrowserController& browser)
+{
+    bool idle = false;
+    for (int poll = 0; poll < 3000 && !idle; ++poll)
+    {
+        OnMessageThread([&] { idle = browser.IsPopulateIdle() && !browser.IsPopulationPending(); });
+        if (!idle)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    return idle;
+}
+
 } // namespace
 
 TEST_F(PresetTest, SavedPresetReloadsThroughTheBrowserInsideTheBracket)
@@ -98,16 +113,7 @@ TEST_F(PresetTest, BankSelectProgramChangeAndStateReachTheRealBrowser)
     // The scan starts with the first request, here the browser's own; it
     // refilters the result list when it ends.
     OnMessageThread([&] { browser->RequestPopulation(); });
-    bool idle = false;
-    for (int poll = 0; poll < 3000 && !idle; ++poll)
-    {
-        OnMessageThread([&] { idle = browser->IsPopulateIdle() && !browser->IsPopulationPending(); });
-        if (!idle)
-        {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    }
-    ASSERT_TRUE(idle);
+    ASSERT_TRUE(ScanEnds(*browser));
 
     // Outside the scanned folders: the catalogue rows are the test's own.
     Vantrel::Tools::SPresetTreeOptions options;
@@ -292,16 +298,7 @@ TEST_F(PresetTest, AnInstanceWithoutEditorOrRequestReadsNoPresetFile)
     EXPECT_FALSE(requested);
 
     OnMessageThread([&] { manager->IsPresetInDatabase(own->mExpected); });
-    bool idle = false;
-    for (int poll = 0; poll < 3000 && !idle; ++poll)
-    {
-        OnMessageThread([&] { idle = browser->IsPopulateIdle() && !browser->IsPopulationPending(); });
-        if (!idle)
-        {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    }
-    ASSERT_TRUE(idle);
+    ASSERT_TRUE(ScanEnds(*browser));
     EXPECT_FALSE(watch.Touched().empty());
     std::string stored;
     OnMessageThread([&] { stored = manager->GetPresetBrowserController().GetStoredPresetFilePath(own->mExpected); });

@@ -805,19 +805,7 @@ TEST(CircuitConvolver, FurtherAmplifiersRenderAsTheFirst)
 {
     const float rate = 48000.0f;
     const auto x = Sine(static_cast<int>(0.5 * rate), 330.0, rate);
-    auto render = [&](CircuitConvolver& amp, bool offline)
-    {
-        std::vector<float> y(x.size());
-        ModuleProcessInfo info{120.0f, rate, 32, offline ? 1 : 0};
-        for (size_t pos = 0; pos < x.size(); pos += 32)
-        {
-            const float* in[1] = {x.data() + pos};
-            float* out[1] = {y.data() + pos};
-            info.frameCount = static_cast<int32_t>(std::min<size_t>(32, x.size() - pos));
-            amp.Process(in, 1, out, 1, &info);
-        }
-        return y;
-    };
+    auto render = [&](CircuitConvolver& amp, bool offline) { return Render(amp, x, rate, offline); };
     for (bool offline : {false, true})
     {
         std::vector<float> alone;
@@ -843,19 +831,7 @@ TEST(CircuitConvolver, FurtherAmplifiersRenderAsTheFirst)
 TEST(CircuitConvolver, ImpulsesPreparedAheadRenderAsThoseBuiltAtTheSetUp)
 {
     auto render = [](CircuitConvolver& amp, float rate)
-    {
-        const auto x = Sine(static_cast<int>(0.25 * rate), 330.0, rate);
-        std::vector<float> y(x.size());
-        ModuleProcessInfo info{120.0f, rate, 32, 0};
-        for (size_t pos = 0; pos < x.size(); pos += 32)
-        {
-            const float* in[1] = {x.data() + pos};
-            float* out[1] = {y.data() + pos};
-            info.frameCount = static_cast<int32_t>(std::min<size_t>(32, x.size() - pos));
-            amp.Process(in, 1, out, 1, &info);
-        }
-        return y;
-    };
+    { return Render(amp, Sine(static_cast<int>(0.25 * rate), 330.0, rate), rate, false); };
     auto makeAhead = []
     {
         auto amp = std::make_unique<CircuitConvolver>();
