@@ -296,7 +296,13 @@ bool Database::CheckIntegrityOnce()
     }
     Log(4, "The catalogue is damaged; it is rebuilt when it is next opened unshared: ", mPath);
     // Also for the next process: its open checks a marked file.
-    std::ofstream(mPath + kDamageMark) << "The catalogue beside this file failed its integrity check.\n";
+    std::ofstream mark(mPath + kDamageMark);
+    mark << "The catalogue beside this file failed its integrity check.\n";
+    mark.close();
+    if (!mark)
+    {
+        Log(4, "The damage mark could not be written; a later process checks the catalogue again: ", mPath);
+    }
     std::lock_guard<std::mutex> lock(gOpenFilesMutex);
     OpenFiles()[FileKey(mPath)].mDamaged = true;
     return false;
