@@ -30,8 +30,6 @@ LIBRARIES = [
 ALLOWED = {
     # The interface and the plug-in shell include each other throughout.
     ("jucevantrellib", "wrapperlib"),
-    # The processor shell compiles the shell's parameter value.
-    ("instrument", "wrapperlib"),
 }
 
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".c", ".inc", ".mm")

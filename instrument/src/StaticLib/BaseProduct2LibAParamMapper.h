@@ -2,7 +2,7 @@
 
 #include "ParameterDescriptors.h"
 
-#include "Params/ParamValue.h"
+#include "ProcessorInterface/ParamValue.h"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Params/ChangeOrigin.h"
-#include "Params/ParamValue.h"
+#include "ProcessorInterface/ParamValue.h"
 
 #include <cstdint>
 

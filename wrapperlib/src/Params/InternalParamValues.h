@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Params/ParamValue.h"
+#include "ProcessorInterface/ParamValue.h"
 
 #include <cstdint>
 #include <vector>

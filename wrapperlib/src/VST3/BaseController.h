@@ -11,7 +11,7 @@
 #include "Params/IParamManager.h"
 #include "Params/IParametersModifier.h"
 #include "Params/ParamMappingMgr.h"
-#include "Params/ParamValue.h"
+#include "ProcessorInterface/ParamValue.h"
 #include "Params/Preferences.h"
 #include "Params/VstParam.h"
 #include "Preset/PresetData.h"

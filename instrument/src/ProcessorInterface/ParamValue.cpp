@@ -1,4 +1,4 @@
-#include "Params/ParamValue.h"
+#include "ProcessorInterface/ParamValue.h"
 
 #include "basictools/logger/CLog.h"
 
