@@ -13,7 +13,7 @@
 #include "widgets/sliders/Sliders.h"
 
 #include "DeclarativeUI/SShared.h"
-#include "Tools/XMLReader.h"
+#include "basictools/xml_tools/XMLReader.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

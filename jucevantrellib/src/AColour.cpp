@@ -3,7 +3,7 @@
 #include "DeclarativeUI/UIBuilderUtils.h"
 #include "DeclarativeUI/UILog.h"
 
-#include "Tools/XmlRequire.h"
+#include "basictools/xml_tools/XmlRequire.h"
 
 #include "basictools/xml_tools/CException.h"
 #include "basictools/xml_tools/XMLTools.h"

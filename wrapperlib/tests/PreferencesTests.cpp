@@ -1,9 +1,9 @@
 #include "Params/InitPreset.h"
 #include "Params/Preferences.h"
 
-#include "Tools/CharacterSets.h"
-#include "Tools/XMLReader.h"
-#include "Tools/XMLWriter.h"
+#include "basictools/xml_tools/CharacterSets.h"
+#include "basictools/xml_tools/XMLReader.h"
+#include "basictools/xml_tools/XMLWriter.h"
 
 #include "LogCapture.h"
 

@@ -2,7 +2,7 @@
 
 #include "DeclarativeUI/SShared.h"
 
-#include "Tools/XmlRequire.h"
+#include "basictools/xml_tools/XmlRequire.h"
 
 #include <string>
 

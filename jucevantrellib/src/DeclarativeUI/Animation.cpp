@@ -7,7 +7,7 @@
 #include "VantrelImageManager.h"
 #include "widgets/Button.h"
 
-#include "Tools/XmlRequire.h"
+#include "basictools/xml_tools/XmlRequire.h"
 
 #include "basictools/xml_tools/CException.h"
 #include "basictools/xml_tools/XMLTools.h"

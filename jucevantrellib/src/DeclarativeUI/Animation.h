@@ -4,7 +4,7 @@
 #include "DeclarativeUI/ISmartComponentListener.h"
 #include "DeclarativeUI/Signals.h"
 #include "DeclarativeUI/Slots.h"
-#include "Tools/XmlTypes.h"
+#include "basictools/xml_tools/XmlTypes.h"
 
 #include <juce_events/juce_events.h>
 

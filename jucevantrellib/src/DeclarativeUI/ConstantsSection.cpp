@@ -7,7 +7,7 @@
 
 #include "Preset/PresetUtils.h"
 
-#include "Tools/XmlRequire.h"
+#include "basictools/xml_tools/XmlRequire.h"
 
 #include "basictools/xml_tools/CException.h"
 

@@ -1,6 +1,6 @@
 #include "DeclarativeUI/DescriptionFiles.h"
 
-#include "Tools/XmlRequire.h"
+#include "basictools/xml_tools/XmlRequire.h"
 
 #include "basictools/Resources.h"
 #include "basictools/xml_tools/CException.h"

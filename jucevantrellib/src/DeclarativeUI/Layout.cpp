@@ -9,7 +9,7 @@
 #include "DeclarativeUI/UILog.h"
 #include "widgets/TabbedGroup.h"
 
-#include "Tools/XmlRequire.h"
+#include "basictools/xml_tools/XmlRequire.h"
 
 #include "basictools/xml_tools/CException.h"
 #include "basictools/xml_tools/XMLTools.h"

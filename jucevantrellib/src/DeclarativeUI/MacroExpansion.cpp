@@ -3,8 +3,8 @@
 #include "DeclarativeUI/UILog.h"
 #include "DeclarativeUI/UINumbers.h"
 
-#include "Tools/CTiming.h"
-#include "Tools/XmlRequire.h"
+#include "basictools/timing/CTiming.h"
+#include "basictools/xml_tools/XmlRequire.h"
 
 #include "basictools/xml_tools/CException.h"
 #include "basictools/xml_tools/XMLTools.h"

@@ -3,7 +3,7 @@
 #include "DeclarativeUI/MacroExpansion.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
 
-#include "Tools/XmlRequire.h"
+#include "basictools/xml_tools/XmlRequire.h"
 
 #include "basictools/xml_tools/CException.h"
 

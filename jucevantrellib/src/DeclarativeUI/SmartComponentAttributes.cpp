@@ -10,7 +10,7 @@
 #include "DrawableLine.h"
 #include "VantrelImageManager.h"
 
-#include "Tools/XmlRequire.h"
+#include "basictools/xml_tools/XmlRequire.h"
 #include "VantrelProcessor/ContentLoader.h"
 #include "basictools/logger/CLog.h"
 #include "basictools/xml_tools/CException.h"

@@ -31,9 +31,9 @@
 #include "widgets/WidgetBaseCreators.h"
 #include "widgets/sliders/Sliders.h"
 
-#include "Tools/CTiming.h"
-#include "Tools/XMLReader.h"
-#include "Tools/XmlRequire.h"
+#include "basictools/timing/CTiming.h"
+#include "basictools/xml_tools/XMLReader.h"
+#include "basictools/xml_tools/XmlRequire.h"
 
 #include "basictools/Resources.h"
 #include "basictools/xml_tools/CException.h"

@@ -12,9 +12,9 @@
 #include "widgets/Button.h"
 #include "widgets/TabbedGroup.h"
 
-#include "Tools/CTiming.h"
-#include "Tools/XMLWriter.h"
-#include "Tools/XmlRequire.h"
+#include "basictools/timing/CTiming.h"
+#include "basictools/xml_tools/XMLWriter.h"
+#include "basictools/xml_tools/XmlRequire.h"
 
 #include "basictools/xml_tools/CException.h"
 #include "basictools/xml_tools/XMLTools.h"

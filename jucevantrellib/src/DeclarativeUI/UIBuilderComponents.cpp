@@ -12,8 +12,8 @@
 #include "DeclarativeUI/UILog.h"
 #include "VantrelImageManager.h"
 
-#include "Tools/CTiming.h"
-#include "Tools/XmlRequire.h"
+#include "basictools/timing/CTiming.h"
+#include "basictools/xml_tools/XmlRequire.h"
 
 #include "basictools/xml_tools/CException.h"
 

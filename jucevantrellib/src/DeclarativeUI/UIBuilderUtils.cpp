@@ -2,7 +2,7 @@
 
 #include "DeclarativeUI/UINumbers.h"
 
-#include "Tools/XmlRequire.h"
+#include "basictools/xml_tools/XmlRequire.h"
 #include "VantrelProcessor/ContentLoader.h"
 
 #include "basictools/ExpressionParser.h"

@@ -1,8 +1,8 @@
 #include "Midi/MidiConfigFiles.h"
 
 #include "Params/MidiPrefsReader.h"
-#include "Tools/XMLWriter.h"
-#include "Tools/XmlRequire.h"
+#include "basictools/xml_tools/XMLWriter.h"
+#include "basictools/xml_tools/XmlRequire.h"
 
 #include "basictools/MidiNoteTable.h"
 #include "basictools/logger/CLog.h"

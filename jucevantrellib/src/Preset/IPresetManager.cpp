@@ -11,7 +11,7 @@
 #include "basictools/logger/CLog.h"
 #include "basictools/xml_tools/CException.h"
 
-#include "Tools/CTiming.h"
+#include "basictools/timing/CTiming.h"
 
 #include <charconv>
 #include <filesystem>

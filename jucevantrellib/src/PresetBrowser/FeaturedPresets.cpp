@@ -1,8 +1,8 @@
 #include "PresetBrowser/CatalogueSchema.h"
 #include "PresetBrowser/PresetBrowserController.h"
 
-#include "Tools/CTiming.h"
-#include "Tools/XMLReader.h"
+#include "basictools/timing/CTiming.h"
+#include "basictools/xml_tools/XMLReader.h"
 
 #include "basictools/logger/CLog.h"
 #include "basictools/xml_tools/CException.h"

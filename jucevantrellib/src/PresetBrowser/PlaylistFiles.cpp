@@ -2,8 +2,8 @@
 
 #include "Preset/PresetFiles.h"
 #include "Preset/PresetUtils.h"
-#include "Tools/XMLWriter.h"
-#include "Tools/XmlRequire.h"
+#include "basictools/xml_tools/XMLWriter.h"
+#include "basictools/xml_tools/XmlRequire.h"
 #include "basictools/PathTools.h"
 #include "basictools/logger/CLog.h"
 #include "basictools/xml_tools/XMLTools.h"

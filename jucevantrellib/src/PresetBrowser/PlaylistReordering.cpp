@@ -5,7 +5,7 @@
 #include "PresetBrowser/PlaylistFiles.h"
 #include "PresetBrowser/PresetBrowserController.h"
 #include "PresetBrowser/RowReaders.h"
-#include "Tools/XMLWriter.h"
+#include "basictools/xml_tools/XMLWriter.h"
 
 #include "basictools/logger/CLog.h"
 #include "basictools/xml_tools/XMLTools.h"

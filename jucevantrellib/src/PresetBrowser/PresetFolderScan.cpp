@@ -2,7 +2,7 @@
 
 #include "Preset/PresetFiles.h"
 #include "Preset/PresetUtils.h"
-#include "Tools/CTiming.h"
+#include "basictools/timing/CTiming.h"
 
 #include "basictools/logger/CLog.h"
 

@@ -3,7 +3,7 @@
 #include "DeclarativeUI/UILog.h"
 #include "Preset/PresetUtils.h"
 #include "PresetBrowser/PresetBrowserController.h"
-#include "Tools/CTiming.h"
+#include "basictools/timing/CTiming.h"
 
 #include <stdexcept>
 

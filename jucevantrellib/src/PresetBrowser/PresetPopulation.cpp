@@ -1,6 +1,6 @@
 #include "PresetBrowser/PresetBrowserController.h"
 
-#include "Tools/CTiming.h"
+#include "basictools/timing/CTiming.h"
 
 #include "basictools/logger/CLog.h"
 

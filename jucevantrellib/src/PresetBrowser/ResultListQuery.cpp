@@ -3,7 +3,7 @@
 #include "PresetBrowser/CatalogueQueries.h"
 
 #include "Preset/PresetUtils.h"
-#include "Tools/CTiming.h"
+#include "basictools/timing/CTiming.h"
 #include "basictools/logger/CLog.h"
 
 #include <charconv>

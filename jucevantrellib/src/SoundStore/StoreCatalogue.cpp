@@ -4,7 +4,7 @@
 #include "SoundStore/SoundStoreController.h"
 #include "SoundStore/StoreJson.h"
 
-#include "Tools/CTiming.h"
+#include "basictools/timing/CTiming.h"
 #include "basictools/logger/CLog.h"
 
 #include <filesystem>

@@ -3,7 +3,7 @@
 #include "SoundStore/SoundStoreController.h"
 
 #include "Preset/IPresetManager.h"
-#include "Tools/CTiming.h"
+#include "basictools/timing/CTiming.h"
 #include "basictools/UserFolders.h"
 #include "basictools/logger/CLog.h"
 

@@ -1,6 +1,6 @@
 #include "WidgetModels/VelocityProfiles.h"
 
-#include "Tools/XMLWriter.h"
+#include "basictools/xml_tools/XMLWriter.h"
 #include "basictools/UserFolders.h"
 #include "basictools/xml_tools/XMLTools.h"
 

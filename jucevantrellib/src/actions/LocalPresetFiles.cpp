@@ -1,6 +1,6 @@
 #include "actions/LocalPresetFiles.h"
 
-#include "Tools/XMLWriter.h"
+#include "basictools/xml_tools/XMLWriter.h"
 #include "basictools/UserFolders.h"
 #include "basictools/logger/CLog.h"
 #include "basictools/xml_tools/CException.h"

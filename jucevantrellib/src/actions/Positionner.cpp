@@ -7,7 +7,7 @@
 #include "DeclarativeUI/SmartComponent.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
 
-#include "Tools/XmlRequire.h"
+#include "basictools/xml_tools/XmlRequire.h"
 #include "basictools/xml_tools/CException.h"
 #include "basictools/xml_tools/XMLTools.h"
 

@@ -9,7 +9,7 @@
 #include "widgets/ButtonControlled.h"
 #include "widgets/Slider.h"
 
-#include "Tools/XmlRequire.h"
+#include "basictools/xml_tools/XmlRequire.h"
 
 #include "basictools/xml_tools/CException.h"
 

@@ -7,7 +7,7 @@
 #include "widgets/logic/ComboboxOrder.h"
 #include "widgets/logic/ParameterControlMaths.h"
 
-#include "Tools/XmlRequire.h"
+#include "basictools/xml_tools/XmlRequire.h"
 
 #include "basictools/xml_tools/CException.h"
 

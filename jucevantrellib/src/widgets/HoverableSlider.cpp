@@ -2,7 +2,7 @@
 
 #include "DeclarativeUI/UIBuilderUtils.h"
 
-#include "Tools/XmlRequire.h"
+#include "basictools/xml_tools/XmlRequire.h"
 #include "basictools/xml_tools/CException.h"
 
 #include <memory>

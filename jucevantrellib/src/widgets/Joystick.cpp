@@ -7,7 +7,7 @@
 #include "widgets/logic/XYControlLogic.h"
 #include "widgets/sliders/SliderLogic.h"
 
-#include "Tools/XmlRequire.h"
+#include "basictools/xml_tools/XmlRequire.h"
 #include "basictools/xml_tools/CException.h"
 #include "basictools/xml_tools/XMLTools.h"
 

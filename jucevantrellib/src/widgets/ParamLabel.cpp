@@ -6,7 +6,7 @@
 #include "DeclarativeUI/UILog.h"
 #include "widgets/logic/ParameterControlMaths.h"
 
-#include "Tools/XmlRequire.h"
+#include "basictools/xml_tools/XmlRequire.h"
 
 #include <cstdlib>
 

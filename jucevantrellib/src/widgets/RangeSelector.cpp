@@ -5,7 +5,7 @@
 #include "DeclarativeUI/UILog.h"
 #include "VantrelImageManager.h"
 
-#include "Tools/XmlRequire.h"
+#include "basictools/xml_tools/XmlRequire.h"
 #include "basictools/xml_tools/CException.h"
 #include "basictools/xml_tools/XMLTools.h"
 

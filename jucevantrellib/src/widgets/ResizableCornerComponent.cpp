@@ -5,7 +5,7 @@
 #include "DeclarativeUI/UIBuilderUtils.h"
 #include "widgets/ExpressionAttribute.h"
 
-#include "Tools/CTiming.h"
+#include "basictools/timing/CTiming.h"
 
 #include <algorithm>
 #include <limits>

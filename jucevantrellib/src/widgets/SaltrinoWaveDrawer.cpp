@@ -4,7 +4,7 @@
 #include "DeclarativeUI/UIBuilderUtils.h"
 #include "WidgetModels/OrganDrawerMaths.h"
 
-#include "Tools/XmlRequire.h"
+#include "basictools/xml_tools/XmlRequire.h"
 #include "basictools/xml_tools/CException.h"
 
 #include <algorithm>

@@ -11,7 +11,7 @@
 #include "widgets/logic/WidgetNames.h"
 #include "widgets/sliders/SliderLogic.h"
 
-#include "Tools/XmlRequire.h"
+#include "basictools/xml_tools/XmlRequire.h"
 #include "basictools/xml_tools/CException.h"
 #include "basictools/xml_tools/XMLTools.h"
 

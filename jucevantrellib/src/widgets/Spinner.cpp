@@ -3,7 +3,7 @@
 #include "DeclarativeUI/UIBuilderUtils.h"
 #include "widgets/logic/ParameterControlMaths.h"
 
-#include "Tools/XmlRequire.h"
+#include "basictools/xml_tools/XmlRequire.h"
 
 #include "basictools/xml_tools/CException.h"
 

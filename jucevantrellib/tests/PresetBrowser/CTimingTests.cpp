@@ -1,6 +1,6 @@
 #include "CatalogueTestSupport.h"
 
-#include "Tools/CTiming.h"
+#include "basictools/timing/CTiming.h"
 
 #include <gtest/gtest.h>
 

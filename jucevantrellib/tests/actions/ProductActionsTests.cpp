@@ -15,7 +15,7 @@
 #include "widgets/Combobox.h"
 #include "widgets/Stomps.h"
 
-#include "Tools/XmlTypes.h"
+#include "basictools/xml_tools/XmlTypes.h"
 
 #include <gtest/gtest.h>
 

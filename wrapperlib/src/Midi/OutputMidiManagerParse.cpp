@@ -1,7 +1,7 @@
 #include "Midi/OutputMidiManager.h"
 
 #include "Params/IParamManager.h"
-#include "Tools/XmlRequire.h"
+#include "basictools/xml_tools/XmlRequire.h"
 
 #include "basictools/logger/CLog.h"
 #include "basictools/xml_tools/CException.h"

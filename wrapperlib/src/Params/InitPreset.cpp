@@ -2,7 +2,7 @@
 
 #include "Params/FilePathIndexer.h"
 
-#include "Tools/XMLReader.h"
+#include "basictools/xml_tools/XMLReader.h"
 
 #include "Preset/InitPreset.h"
 #include "Preset/PresetFiles.h"

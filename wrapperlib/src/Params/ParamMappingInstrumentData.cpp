@@ -1,6 +1,6 @@
 #include "Params/ParamMappingInstrumentData.h"
 
-#include "Tools/XmlRequire.h"
+#include "basictools/xml_tools/XmlRequire.h"
 
 #include "basictools/logger/CLog.h"
 #include "basictools/xml_tools/XMLTools.h"

@@ -8,7 +8,7 @@
 #include "Params/AudioSample.h"
 #include "Params/IParametersModifier.h"
 
-#include "Tools/XmlRequire.h"
+#include "basictools/xml_tools/XmlRequire.h"
 
 #include "basictools/Resources.h"
 #include "basictools/logger/CLog.h"

@@ -1,7 +1,7 @@
 #include "Params/Preferences.h"
 
-#include "Tools/XMLWriter.h"
-#include "Tools/XmlRequire.h"
+#include "basictools/xml_tools/XMLWriter.h"
+#include "basictools/xml_tools/XmlRequire.h"
 
 #include "basictools/UserFolders.h"
 #include "basictools/logger/CLog.h"

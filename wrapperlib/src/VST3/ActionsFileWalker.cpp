@@ -1,7 +1,7 @@
 #include "VST3/ActionsFileWalker.h"
 
 #include "DeclarativeUI/MacroExpansion.h"
-#include "Tools/XmlRequire.h"
+#include "basictools/xml_tools/XmlRequire.h"
 #include "VST3/ParamActionFactory.h"
 
 #include "basictools/Resources.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DeclarativeUI/SShared.h"
-#include "Tools/XmlTypes.h"
+#include "basictools/xml_tools/XmlTypes.h"
 
 #include <functional>
 #include <string>

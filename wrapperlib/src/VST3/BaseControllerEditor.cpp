@@ -4,7 +4,7 @@
 #include "VST3/BaseController.h"
 
 #include "Preset/PresetUtils.h"
-#include "Tools/CTiming.h"
+#include "basictools/timing/CTiming.h"
 
 #include "basictools/Resources.h"
 #include "basictools/UserFolders.h"

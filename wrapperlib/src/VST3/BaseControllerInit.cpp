@@ -10,7 +10,7 @@
 #include "Params/WrapperHelpers.h"
 #include "Preset/PresetFiles.h"
 #include "Preset/PresetUtils.h"
-#include "Tools/XmlRequire.h"
+#include "basictools/xml_tools/XmlRequire.h"
 #include "VantrelProcessor/ContentLoader.h"
 #include "VantrelProcessor/ThisInstrument.h"
 

@@ -4,7 +4,7 @@
 #include "Params/ISamplesManager.h"
 #include "Preset/PlaylistRecords.h"
 #include "Preset/PresetData.h"
-#include "Tools/XmlTypes.h"
+#include "basictools/xml_tools/XmlTypes.h"
 #include "actions/ActionReader.h"
 #include "actions/IActionHost.h"
 #include "actions/IParamAction.h"

@@ -3,7 +3,7 @@
 #include "VantrelProcessor/ContentLoaderInternal.h"
 #include "VantrelProcessor/ProcessorDescriptors.h"
 
-#include "Tools/CTiming.h"
+#include "basictools/timing/CTiming.h"
 
 #include "basictools/ExpressionParser.h"
 #include "basictools/logger/CLog.h"

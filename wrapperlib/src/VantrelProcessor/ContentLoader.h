@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Params/ParameterDescriptors.h"
-#include "Tools/XmlTypes.h"
+#include "basictools/xml_tools/XmlTypes.h"
 #include "VST3/HostDetection.h"
 
 #include "basictools/MultiThreadLoader/MultiThreadLoader.h"

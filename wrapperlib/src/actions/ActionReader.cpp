@@ -1,6 +1,6 @@
 #include "actions/ActionReader.h"
 
-#include "Tools/XmlRequire.h"
+#include "basictools/xml_tools/XmlRequire.h"
 
 #include "basictools/ExpressionParser.h"
 #include "basictools/logger/CLog.h"

@@ -5,7 +5,7 @@
 // and the slot's name-to-id function, numbers in the C locale), their
 // listener registrations, the item index of a value and the guard that keeps
 // a failing notification inside the action.
-#include "Tools/XmlTypes.h"
+#include "basictools/xml_tools/XmlTypes.h"
 #include "actions/IActionHost.h"
 
 #include "DeclarativeUI/SShared.h"

@@ -6,7 +6,7 @@
 #include "Params/ISamplesManager.h"
 #include "Preset/PlaylistRecords.h"
 #include "Preset/PresetData.h"
-#include "Tools/XmlTypes.h"
+#include "basictools/xml_tools/XmlTypes.h"
 #include "VST3/ParamActionFactory.h"
 #include "actions/SamplesDescription.h"
 #include "actions/IActionHost.h"

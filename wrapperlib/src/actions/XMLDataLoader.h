@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Tools/XmlTypes.h"
+#include "basictools/xml_tools/XmlTypes.h"
 #include "actions/ActionReader.h"
 #include "actions/IParamAction.h"
 

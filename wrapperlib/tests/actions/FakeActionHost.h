@@ -9,7 +9,7 @@
 
 #include "DeclarativeUI/SShared.h"
 #include "Params/IParametersModifier.h"
-#include "Tools/XmlTypes.h"
+#include "basictools/xml_tools/XmlTypes.h"
 
 #include <cstring>
 #include <map>

@@ -8,7 +8,7 @@
 #include "ALookAndFeel.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
 #include "DeclarativeUI/UILog.h"
-#include "Tools/XmlRequire.h"
+#include "basictools/xml_tools/XmlRequire.h"
 #include "basictools/xml_tools/CException.h"
 #include "basictools/xml_tools/XMLTools.h"
 #include "widgets/sliders/SliderFeatureLogic.h"

@@ -1,4 +1,4 @@
-#include "Tools/CTiming.h"
+#include "basictools/timing/CTiming.h"
 
 #include "basictools/logger/CLog.h"
 

@@ -1,6 +1,6 @@
-#include "Tools/XMLReader.h"
+#include "basictools/xml_tools/XMLReader.h"
 
-#include "Tools/XmlRequire.h"
+#include "basictools/xml_tools/XmlRequire.h"
 
 #include "basictools/logger/CLog.h"
 #include "basictools/xml_tools/XMLTools.h"

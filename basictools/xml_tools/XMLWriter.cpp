@@ -1,4 +1,4 @@
-#include "Tools/XMLWriter.h"
+#include "basictools/xml_tools/XMLWriter.h"
 
 #include <utf8.h>
 
