@@ -2,7 +2,7 @@
 
 #include "Midi/MidiAssignmentConfig.h"
 
-#include "Params/IMidiAssignmentQuery.h"
+#include "Midi/IMidiAssignmentQuery.h"
 
 #include <atomic>
 #include <memory>

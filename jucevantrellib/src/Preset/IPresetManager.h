@@ -7,7 +7,7 @@
 #include "Preset/PresetLoader.h"
 #include "Preset/PresetUtils.h"
 
-#include "Params/IMappingPresetSource.h"
+#include "Preset/IMappingPresetSource.h"
 
 #include <juce_events/juce_events.h>
 

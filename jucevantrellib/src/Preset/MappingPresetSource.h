@@ -2,7 +2,7 @@
 
 #include "Preset/IPresetManager.h"
 
-#include "Params/IMappingPresetSource.h"
+#include "Preset/IMappingPresetSource.h"
 
 namespace Vantrel::JuceVantrelLib
 {

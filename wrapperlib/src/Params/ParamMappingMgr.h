@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Params/IHardwareTextSink.h"
-#include "Params/IMappingPresetSource.h"
-#include "Params/IMidiAssignmentQuery.h"
+#include "Preset/IMappingPresetSource.h"
+#include "Midi/IMidiAssignmentQuery.h"
 #include "Params/IParamListener.h"
 #include "Params/IParamManager.h"
 #include "Params/IParamSelectorView.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Params/FilePathIndexer.h"
-#include "Params/IMappingPresetSource.h"
+#include "Preset/IMappingPresetSource.h"
 #include "Params/IParamListener.h"
 #include "Params/ISamplesManager.h"
 #include "Preset/PlaylistRecords.h"
