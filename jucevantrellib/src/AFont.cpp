@@ -1,7 +1,7 @@
 #include "AFont.h"
 
 #include "DeclarativeUI/UILog.h"
-#include "VantrelProcessor/ContentLoader.h"
+#include "basictools/xml_tools/DescriptionAttributes.h"
 
 #include "basictools/Resources.h"
 #include "basictools/xml_tools/CException.h"

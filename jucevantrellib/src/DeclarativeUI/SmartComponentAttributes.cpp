@@ -11,7 +11,7 @@
 #include "VantrelImageManager.h"
 
 #include "basictools/xml_tools/XmlRequire.h"
-#include "VantrelProcessor/ContentLoader.h"
+#include "basictools/xml_tools/DescriptionAttributes.h"
 #include "basictools/logger/CLog.h"
 #include "basictools/xml_tools/CException.h"
 #include "basictools/xml_tools/XMLTools.h"

@@ -3,7 +3,7 @@
 #include "DeclarativeUI/UINumbers.h"
 
 #include "basictools/xml_tools/XmlRequire.h"
-#include "VantrelProcessor/ContentLoader.h"
+#include "basictools/xml_tools/DescriptionAttributes.h"
 
 #include "basictools/ExpressionParser.h"
 #include "basictools/xml_tools/CException.h"

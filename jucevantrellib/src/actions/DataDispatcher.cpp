@@ -7,7 +7,7 @@
 #include "DeclarativeUI/ParametersAttributes.h"
 #include "DeclarativeUI/UILog.h"
 
-#include "VantrelProcessor/ContentLoader.h"
+#include "basictools/xml_tools/DescriptionAttributes.h"
 #include "basictools/xml_tools/CException.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 #include "DeclarativeUI/ActionAttributes.h"
 #include "DeclarativeUI/SignalConnector.h"
 
-#include "VantrelProcessor/ContentLoader.h"
+#include "basictools/xml_tools/DescriptionAttributes.h"
 #include "basictools/xml_tools/CException.h"
 
 #include <cstdio>

@@ -49,22 +49,6 @@ const XmlNode* NextSibling(const XmlNode& node, const char* name)
 
 } // namespace
 
-bool GetAttributeValue(const XmlAttribute* attribute, const std::string& elementName,
-                       const std::map<std::string, double>& numericConstants)
-{
-    if (attribute == nullptr)
-    {
-        throw CException("Attribute empty for node " + elementName, kLocation, __LINE__);
-    }
-    std::string text = Value(attribute);
-    const auto constant = numericConstants.find(text);
-    if (constant != numericConstants.end())
-    {
-        text = std::to_string(static_cast<long long>(std::llround(constant->second)));
-    }
-    return xml_tools::ParseBoolAttribute(text, elementName, attribute->name());
-}
-
 ContentLoader::ParametersParsingHelper::ParametersParsingHelper(InstrumentParamDesc& descriptors, bool isVst,
                                                                 bool isMainInstrument)
     : mDescriptors(descriptors), mIsVst(isVst), mIsMainInstrument(isMainInstrument)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Params/ParameterDescriptors.h"
+#include "basictools/xml_tools/DescriptionAttributes.h"
 #include "basictools/xml_tools/XmlTypes.h"
 #include "VST3/HostDetection.h"
 
@@ -37,14 +38,6 @@ struct ContentLists
     std::map<std::string, double> mNumericConstants;
     std::map<std::string, std::string> mStringConstants;
 };
-
-// A file name from a description that stays below the folder it is looked up
-// in: not empty, not absolute, no "\" and no ".." component.
-bool IsAllowedIncludeName(const std::string& name);
-
-// Boolean attribute: "0", "1" or the name of a numeric constant (rounded).
-bool GetAttributeValue(const XmlAttribute* attribute, const std::string& elementName,
-                       const std::map<std::string, double>& numericConstants);
 
 // Reads one content description into the descriptors of one instrument (and,
 // for instrument 0, the processor list). Construct on the stack, call

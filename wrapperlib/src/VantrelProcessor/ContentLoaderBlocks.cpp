@@ -44,27 +44,6 @@ bool IsElement(const XmlNode& node)
 
 } // namespace
 
-// Included parameter files are named relative to the product's folders:
-// no absolute names and no ".." components.
-bool IsAllowedIncludeName(const std::string& name)
-{
-    if (name.empty() || name[0] == '/' || name.find('\\') != std::string::npos)
-    {
-        return false;
-    }
-    size_t start = 0;
-    while (start <= name.size())
-    {
-        const size_t end = std::min(name.find('/', start), name.size());
-        if (name.compare(start, end - start, "..") == 0 && end - start == 2)
-        {
-            return false;
-        }
-        start = end + 1;
-    }
-    return true;
-}
-
 void ContentLoader::ReadParamsSection(const XmlNode& section, ParametersParsingHelper& helper)
 {
     mOpenIncludes.clear();
