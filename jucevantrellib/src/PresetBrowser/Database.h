@@ -1,7 +1,7 @@
 #pragma once
 
 #include "PresetBrowser/SqlText.h"
-#include "VantrelProcessor/DynamicLibrary.h"
+#include "basictools/DynamicLibrary.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "VantrelProcessor/DynamicLibrary.h"
+#include "VantrelProcessor/ProcessorFactoryLoader.h"
 #include "VantrelProcessor/PlugInHandler.h"
 
 #include <array>

@@ -1,6 +1,6 @@
 #include "BridgeFixture.h"
 
-#include "VantrelProcessor/DynamicLibrary.h"
+#include "VantrelProcessor/ProcessorFactoryLoader.h"
 #include "VantrelProcessor/PlugInHandler.h"
 #include "VantrelProcessor/Rebufferizer.h"
 

@@ -1,7 +1,7 @@
 #include "WidgetModels/soundfile/SndFileLibrary.h"
 
 #include "Preset/IPresetManager.h"
-#include "VantrelProcessor/DynamicLibrary.h"
+#include "basictools/DynamicLibrary.h"
 #include "basictools/Resources.h"
 #include "basictools/logger/LogHandler.h"
 

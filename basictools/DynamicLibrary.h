@@ -1,7 +1,5 @@
 #pragma once
 
-#include "ProcessorInterface/ProcessorInterface.h"
-
 #include <functional>
 #include <string>
 
@@ -46,9 +44,5 @@ private:
     bool mIsBundle = true;
     std::string mLastError;
 };
-
-// Opens the processor library at path in library (closed first) and answers
-// a new factory that the caller owns, or null; every step is logged.
-Processor::IProcessorFactory* LoadProcessorFactory(DynamicLibrary& library, const std::string& path);
 
 } // namespace Vantrel::WrapperLib
