@@ -7,7 +7,7 @@
 
 #include "PresetBrowser/PlaylistController.h"
 #include "PresetBrowser/PresetBrowserController.h"
-#include "VST3/FolderArchive.h"
+#include "FolderArchive.h"
 
 #include <cstdlib>
 #include <filesystem>

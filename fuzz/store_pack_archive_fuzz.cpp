@@ -5,7 +5,7 @@
 
 #include "FuzzSupport.h"
 
-#include "VST3/FolderArchive.h"
+#include "FolderArchive.h"
 
 #include <filesystem>
 #include <fstream>

@@ -5,7 +5,7 @@
 // linearly with the entries; the target is 20,000 entries in at most 1 s.
 // Arguments: the entry counts.
 #include "ZipFile.h"
-#include "VST3/FolderArchive.h"
+#include "FolderArchive.h"
 
 #include <chrono>
 #include <cstdio>

@@ -5,7 +5,7 @@
 // presets and samples, about --megabytes in all.
 #include "SoundStore/Local/LocalPackService.h"
 #include "SoundStore/PackInstallGuard.h"
-#include "VST3/FolderArchive.h"
+#include "FolderArchive.h"
 #include "testsupport/TempFolder.h"
 
 #include <Poco/DigestEngine.h>

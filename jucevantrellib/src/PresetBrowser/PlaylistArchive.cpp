@@ -7,7 +7,7 @@
 #include "PresetBrowser/FileCopy.h"
 #include "PresetBrowser/PlaylistFiles.h"
 #include "PresetBrowser/PresetBrowserController.h"
-#include "VST3/FolderArchive.h"
+#include "FolderArchive.h"
 
 #include "basictools/PathTools.h"
 #include "basictools/logger/CLog.h"

@@ -1,4 +1,4 @@
-#include "VST3/FolderArchive.h"
+#include "FolderArchive.h"
 #include "VST3/PresetManager.h"
 
 #include "Preset/PresetFiles.h"

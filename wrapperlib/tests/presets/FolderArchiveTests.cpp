@@ -1,7 +1,7 @@
 #include "LogCapture.h"
 #include "RawZip.h"
 
-#include "VST3/FolderArchive.h"
+#include "FolderArchive.h"
 
 #include "testsupport/TempFolder.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "SoundStore/Local/PackDownloadService.h"
-#include "VST3/FolderArchive.h"
+#include "FolderArchive.h"
 
 #include <atomic>
 #include <condition_variable>

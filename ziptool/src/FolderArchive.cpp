@@ -1,4 +1,4 @@
-#include "VST3/FolderArchive.h"
+#include "FolderArchive.h"
 
 #include "basictools/PathTools.h"
 #include "basictools/logger/CLog.h"
