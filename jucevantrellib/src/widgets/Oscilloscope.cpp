@@ -2,7 +2,7 @@
 
 #include "DeclarativeUI/ParametersAttributes.h"
 #include "DeclarativeUI/UILog.h"
-#include "VantrelProcessor/FeedbackStreamRing.h"
+#include "basictools/feedback/FeedbackStreamRing.h"
 
 #include "basictools/xml_tools/CException.h"
 

@@ -1,4 +1,4 @@
-#include "VantrelProcessor/FeedbackStreamRing.h"
+#include "basictools/feedback/FeedbackStreamRing.h"
 #include "testsupport/ui/UiTestSupport.h"
 #include "testsupport/ui/WidgetBuilder.h"
 #include "widgets/Histogram.h"

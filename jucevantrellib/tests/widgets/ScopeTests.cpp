@@ -1,5 +1,5 @@
 #include "OpenGLCalls.h"
-#include "VantrelProcessor/FeedbackStreamRing.h"
+#include "basictools/feedback/FeedbackStreamRing.h"
 #include "testsupport/ui/OpenGLWindow.h"
 #include "testsupport/ui/UiTestSupport.h"
 #include "testsupport/ui/WidgetBuilder.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "VantrelProcessor/FeedbackStreamRing.h"
+#include "basictools/feedback/FeedbackStreamRing.h"
 #include "VantrelProcessor/MessageFifo.h"
 #include "VantrelProcessor/SpscRing.h"
 

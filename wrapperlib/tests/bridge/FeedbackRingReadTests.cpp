@@ -1,4 +1,4 @@
-#include "VantrelProcessor/FeedbackStreamRing.h"
+#include "basictools/feedback/FeedbackStreamRing.h"
 #include "VantrelProcessor/ProcessDataManager.h"
 
 #include <gtest/gtest.h>

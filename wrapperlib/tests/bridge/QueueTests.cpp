@@ -1,6 +1,6 @@
 #include "BridgeFixture.h"
 
-#include "VantrelProcessor/FeedbackStreamRing.h"
+#include "basictools/feedback/FeedbackStreamRing.h"
 #include "VantrelProcessor/MessageFifo.h"
 #include "VantrelProcessor/SpscRing.h"
 

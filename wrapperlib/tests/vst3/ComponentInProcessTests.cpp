@@ -9,7 +9,7 @@
 #include "Params/ParameterDescriptors.h"
 #include "VST3/BaseProcessor.h"
 #include "VST3/ControllerChannel.h"
-#include "VantrelProcessor/FeedbackStreamRing.h"
+#include "basictools/feedback/FeedbackStreamRing.h"
 #include "VantrelProcessor/ProcessorDescriptors.h"
 
 #include "basictools/Resources.h"

@@ -1,4 +1,4 @@
-#include "VantrelProcessor/FeedbackStreamRing.h"
+#include "basictools/feedback/FeedbackStreamRing.h"
 
 #include "basictools/logger/CLog.h"
 
