@@ -1,6 +1,6 @@
 #include "Midi/MidiConfigFiles.h"
 
-#include "Params/MidiPrefsReader.h"
+#include "Midi/MidiPrefsReader.h"
 #include "basictools/xml_tools/XMLWriter.h"
 #include "basictools/xml_tools/XmlRequire.h"
 

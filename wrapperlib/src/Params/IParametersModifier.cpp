@@ -1,8 +1,8 @@
 #include "Params/IParametersModifier.h"
 
 #include "Params/InitPreset.h"
-#include "Params/MidiPrefsReader.h"
 
+#include "Midi/MidiPrefsReader.h"
 #include "Preset/PresetFiles.h"
 
 #include "basictools/Resources.h"
@@ -18,18 +18,6 @@ namespace Vantrel::WrapperLib
 namespace
 {
 
-std::mutex& ReaderMutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
-
-std::shared_ptr<IMidiPrefsReader>& Reader()
-{
-    static std::shared_ptr<IMidiPrefsReader> reader = std::make_shared<NullMidiPrefsReader>();
-    return reader;
-}
-
 template <size_t N>
 bool ReadCell(const std::vector<std::array<int32_t, N>>& table, uint32_t entry, int32_t& id, uint32_t slot)
 {
@@ -42,18 +30,6 @@ bool ReadCell(const std::vector<std::array<int32_t, N>>& table, uint32_t entry, 
 }
 
 } // namespace
-
-void SetMidiPrefsReader(std::shared_ptr<IMidiPrefsReader> reader)
-{
-    std::lock_guard<std::mutex> lock(ReaderMutex());
-    Reader() = reader ? std::move(reader) : std::make_shared<NullMidiPrefsReader>();
-}
-
-std::shared_ptr<IMidiPrefsReader> GetMidiPrefsReader()
-{
-    std::lock_guard<std::mutex> lock(ReaderMutex());
-    return Reader();
-}
 
 const std::array<const char*, IParametersModifier::kInternalParamCount>
     IParametersModifier::kInternalParamNames = {
