@@ -22,15 +22,12 @@ import sys
 from collections import defaultdict
 
 LIBRARIES = [
-    "basictools", "platform", "ziptool", "toneengine", "AudioFramework", "instrument", "wrapperlib",
-    "jucevantrellib", "testsupport", "tools",
+    "basictools", "platform", "ziptool", "toneengine", "AudioFramework", "instrument", "jucevantrellib",
+    "wrapperlib", "testsupport", "tools",
 ]
 
 # Edges of the cycles still to be taken apart, as (from, to).
-ALLOWED = {
-    # The interface and the plug-in shell include each other throughout.
-    ("jucevantrellib", "wrapperlib"),
-}
+ALLOWED = set()
 
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".c", ".inc", ".mm")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)

@@ -1,6 +1,6 @@
 // The sample record as presets carry it: its edge list again, and the record
 // travelling through a preset's text parameters and file unchanged.
-#include "Params/AudioSample.h"
+#include "Samples/AudioSample.h"
 #include "Preset/PresetData.h"
 
 #include "TestLog.h"

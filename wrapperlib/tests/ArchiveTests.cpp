@@ -1,6 +1,6 @@
-#include "Params/AudioSample.h"
+#include "Samples/AudioSample.h"
 #include "Params/FilePathIndexer.h"
-#include "Params/PortableBinaryArchive.h"
+#include "basictools/archive/PortableBinaryArchive.h"
 
 #include "LogCapture.h"
 

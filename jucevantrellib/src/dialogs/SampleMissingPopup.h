@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DeclarativeUI/SShared.h"
-#include "Params/ISamplesManager.h"
+#include "Samples/ISamplesManager.h"
 #include "widgets/ATopLevelComponent.h"
 #include "widgets/Button.h"
 #include "widgets/TextBox.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DeclarativeUI/IViewControlled.h"
-#include "Params/ISamplesManager.h"
+#include "Samples/ISamplesManager.h"
 #include "WidgetModels/soundfile/SampleLoaderLogic.h"
 #include "WidgetModels/soundfile/SndFileLibrary.h"
 #include "widgets/Button.h"

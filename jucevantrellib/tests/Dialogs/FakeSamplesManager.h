@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Params/ISamplesManager.h"
+#include "Samples/ISamplesManager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "Params/FilePathIndexer.h"
 
-#include "Params/PortableBinaryArchive.h"
+#include "basictools/archive/PortableBinaryArchive.h"
 
 #include "basictools/logger/CLog.h"
 

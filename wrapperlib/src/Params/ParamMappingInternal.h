@@ -5,7 +5,7 @@
 
 #include "Params/ParamMappingMgr.h"
 
-#include "Params/AudioSample.h"
+#include "Samples/AudioSample.h"
 #include "Params/IParametersModifier.h"
 
 #include "basictools/xml_tools/XmlRequire.h"

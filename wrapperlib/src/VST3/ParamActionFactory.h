@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DeclarativeUI/SShared.h"
-#include "Params/ISamplesManager.h"
+#include "Samples/ISamplesManager.h"
 #include "Preset/PlaylistRecords.h"
 #include "Preset/PresetData.h"
 #include "basictools/xml_tools/XmlTypes.h"

@@ -3,7 +3,7 @@
 #include "VantrelProcessor/ContentLoaderInternal.h"
 #include "VantrelProcessor/ProcessorDescriptors.h"
 
-#include "Params/AudioSample.h"
+#include "Samples/AudioSample.h"
 #include "Params/FilePathIndexer.h"
 
 #include "basictools/logger/CLog.h"

@@ -3,7 +3,7 @@
 #include "Params/FilePathIndexer.h"
 #include "Preset/IMappingPresetSource.h"
 #include "Params/IParamListener.h"
-#include "Params/ISamplesManager.h"
+#include "Samples/ISamplesManager.h"
 #include "Preset/PlaylistRecords.h"
 #include "Preset/PresetData.h"
 #include "basictools/xml_tools/XmlTypes.h"

@@ -5,7 +5,7 @@
 #include "ControllerHarness.h"
 #include "SamplesContent.h"
 
-#include "Params/AudioSample.h"
+#include "Samples/AudioSample.h"
 #include "Preset/PresetUtils.h"
 #include "VST3/ParamActionFactory.h"
 #include "VantrelProcessor/ThisInstrument.h"

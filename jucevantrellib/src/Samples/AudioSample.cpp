@@ -1,6 +1,6 @@
-#include "Params/AudioSample.h"
+#include "Samples/AudioSample.h"
 
-#include "Params/PortableBinaryArchive.h"
+#include "basictools/archive/PortableBinaryArchive.h"
 
 #include "basictools/logger/CLog.h"
 

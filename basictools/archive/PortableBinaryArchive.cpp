@@ -1,4 +1,4 @@
-#include "Params/PortableBinaryArchive.h"
+#include "basictools/archive/PortableBinaryArchive.h"
 
 #include <cstdint>
 #include <cstring>

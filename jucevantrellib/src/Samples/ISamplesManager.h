@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Params/AudioSample.h"
+#include "Samples/AudioSample.h"
 
 #include <cstdint>
 #include <set>
