@@ -3,8 +3,8 @@
 // CException or the colour conversion's own error, and no value may make
 // painting crash.
 #include "FuzzXml.h"
-#include "AColour.h"
-#include "ADrawable.h"
+#include "style/AColour.h"
+#include "drawables/ADrawable.h"
 
 #include "DeclarativeUI/SShared.h"
 

@@ -4,10 +4,10 @@
 
 #include "FuzzSupport.h"
 
-#include "ImageFileSize.h"
+#include "images/ImageFileSize.h"
 
 #if CORVANA_FUZZ_IMAGE_DECODING
-#include "ImageDecoding.h"
+#include "images/ImageDecoding.h"
 #endif
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -3,7 +3,7 @@
 # JUCE's image cache and drawables (GUI tree only).
 find_package(Boost 1.74 REQUIRED COMPONENTS filesystem)
 
-add_library(imageheader STATIC "${CMAKE_CURRENT_LIST_DIR}/src/ImageFileSize.cpp")
+add_library(imageheader STATIC "${CMAKE_CURRENT_LIST_DIR}/src/images/ImageFileSize.cpp")
 set_target_properties(imageheader PROPERTIES
     POSITION_INDEPENDENT_CODE ON
     CXX_VISIBILITY_PRESET hidden
@@ -12,8 +12,8 @@ target_include_directories(imageheader PUBLIC "${CMAKE_CURRENT_LIST_DIR}/src")
 
 if(TARGET corvana_juce_gui)
     add_library(uiimages STATIC
-        "${CMAKE_CURRENT_LIST_DIR}/src/ImageDecoding.cpp"
-        "${CMAKE_CURRENT_LIST_DIR}/src/VantrelImageManager.cpp")
+        "${CMAKE_CURRENT_LIST_DIR}/src/images/ImageDecoding.cpp"
+        "${CMAKE_CURRENT_LIST_DIR}/src/images/VantrelImageManager.cpp")
     set_target_properties(uiimages PROPERTIES
         POSITION_INDEPENDENT_CODE ON
         CXX_VISIBILITY_PRESET hidden

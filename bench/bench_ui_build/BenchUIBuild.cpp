@@ -7,7 +7,7 @@
 #include "testsupport/TempFolder.h"
 #include "testsupport/ui/BuilderSupport.h"
 
-#include "VantrelImageManager.h"
+#include "images/VantrelImageManager.h"
 #include "basictools/Resources.h"
 #include "basictools/logger/CLog.h"
 

@@ -3,7 +3,7 @@
 #include "testsupport/ScopedEnv.h"
 #include "testsupport/ui/VirtualDisplay.h"
 
-#include "VantrelImageManager.h"
+#include "images/VantrelImageManager.h"
 #include "basictools/Resources.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

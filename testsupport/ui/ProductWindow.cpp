@@ -1,7 +1,7 @@
 #include "testsupport/ui/ProductWindow.h"
 
 #include "DeclarativeUI/IViewControlled.h"
-#include "VantrelImageManager.h"
+#include "images/VantrelImageManager.h"
 #include "actions/TutorialAction.h"
 #include "basictools/Resources.h"
 

@@ -1,6 +1,6 @@
 #include "testsupport/ui/SharedBuilder.h"
 
-#include "AColour.h"
+#include "style/AColour.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
 
 #include <rapidxml/rapidxml.hpp>

@@ -9,7 +9,7 @@
 // --screenshot writes the window as the X server shows it. --click clicks
 // the named components in turn (a page's tab) and --hover then rests the
 // pointer over one, before the picture is taken.
-#include "ALookAndFeel.h"
+#include "style/ALookAndFeel.h"
 #include "DeclarativeUI/ViewComp.h"
 #include "testsupport/ui/ImageProbes.h"
 #include "testsupport/ui/MouseEvents.h"

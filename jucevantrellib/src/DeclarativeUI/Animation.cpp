@@ -4,7 +4,7 @@
 #include "DeclarativeUI/SShared.h"
 #include "DeclarativeUI/SmartComponent.h"
 #include "DeclarativeUI/UILog.h"
-#include "VantrelImageManager.h"
+#include "images/VantrelImageManager.h"
 #include "widgets/Button.h"
 
 #include "basictools/xml_tools/XmlRequire.h"

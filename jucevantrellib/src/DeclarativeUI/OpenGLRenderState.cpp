@@ -1,8 +1,8 @@
 #include "DeclarativeUI/OpenGLRenderState.h"
 
 #include "DeclarativeUI/SmartComponent.h"
-#include "OpenGLCalls.h"
-#include "OpenGLGraphicalUtility.h"
+#include "opengl/OpenGLCalls.h"
+#include "opengl/OpenGLGraphicalUtility.h"
 
 #if CORVANA_WITH_OPENGL
 #include <juce_opengl/juce_opengl.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ACachedComponentImage.h"
-#include "ADrawable.h"
+#include "images/ACachedComponentImage.h"
+#include "drawables/ADrawable.h"
 #include "DeclarativeUI/Signals.h"
 #include "DeclarativeUI/Slots.h"
 

@@ -5,10 +5,10 @@
 #include "DeclarativeUI/UINumbers.h"
 #include "dialogs/IsIntegerString.h"
 
-#include "AColour.h"
-#include "DrawableImage.h"
-#include "DrawableLine.h"
-#include "VantrelImageManager.h"
+#include "style/AColour.h"
+#include "drawables/DrawableImage.h"
+#include "drawables/DrawableLine.h"
+#include "images/VantrelImageManager.h"
 
 #include "basictools/xml_tools/XmlRequire.h"
 #include "basictools/xml_tools/DescriptionAttributes.h"

@@ -4,7 +4,7 @@
 #include "DeclarativeUI/UILog.h"
 #include "DeclarativeUI/UINumbers.h"
 
-#include "AColour.h"
+#include "style/AColour.h"
 
 #include "basictools/xml_tools/CException.h"
 

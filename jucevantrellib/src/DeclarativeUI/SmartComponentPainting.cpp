@@ -3,8 +3,8 @@
 #include "DeclarativeUI/OpenGLRenderState.h"
 #include "DeclarativeUI/UILog.h"
 
-#include "OpenGLCalls.h"
-#include "VantrelImageManager.h"
+#include "opengl/OpenGLCalls.h"
+#include "images/VantrelImageManager.h"
 
 #include <cmath>
 

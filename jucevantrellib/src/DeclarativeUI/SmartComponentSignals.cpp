@@ -2,7 +2,7 @@
 
 #include "DeclarativeUI/IRegisterSignalSlotListener.h"
 
-#include "AColour.h"
+#include "style/AColour.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,7 +1,7 @@
 #include "DeclarativeUI/UIBuilder.h"
 
-#include "AColour.h"
-#include "ALookAndFeel.h"
+#include "style/AColour.h"
+#include "style/ALookAndFeel.h"
 #include "DeclarativeUI/ISmartComponentListener.h"
 #include "DeclarativeUI/MacroExpansion.h"
 #include "DeclarativeUI/ParameterUICreators.h"
@@ -14,7 +14,7 @@
 #include "Midi/IMidiAssignmentManager.h"
 #include "Preset/IPresetBrowserController.h"
 #include "Preset/IPresetManager.h"
-#include "VantrelImageManager.h"
+#include "images/VantrelImageManager.h"
 #include "actions/ActionCreators.h"
 #include "actions/ParameterActionCreators.h"
 #include "dialogs/DialogCreators.h"

@@ -2,7 +2,7 @@
 // sections and the included description files.
 #include "DeclarativeUI/UIBuilder.h"
 
-#include "ALookAndFeel.h"
+#include "style/ALookAndFeel.h"
 #include "DeclarativeUI/BuilderHelpers.h"
 #include "DeclarativeUI/ISmartComponentListener.h"
 #include "DeclarativeUI/MacroExpansion.h"
@@ -10,7 +10,7 @@
 #include "DeclarativeUI/SmartComponent.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
 #include "DeclarativeUI/UILog.h"
-#include "VantrelImageManager.h"
+#include "images/VantrelImageManager.h"
 
 #include "basictools/timing/CTiming.h"
 #include "basictools/xml_tools/XmlRequire.h"

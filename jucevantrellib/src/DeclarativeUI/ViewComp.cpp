@@ -2,9 +2,9 @@
 
 #include "DeclarativeUI/BaseView.h"
 #include "DeclarativeUI/UILog.h"
-#include "OpenGLCalls.h"
-#include "OpenGLNames.h"
-#include "VantrelImageManager.h"
+#include "opengl/OpenGLCalls.h"
+#include "opengl/OpenGLNames.h"
+#include "images/VantrelImageManager.h"
 #include "widgets/logic/RendererChoice.h"
 
 #include <algorithm>

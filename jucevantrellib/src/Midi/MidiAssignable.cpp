@@ -1,6 +1,6 @@
 #include "Midi/MidiAssignable.h"
 
-#include "ColourAlpha.h"
+#include "style/ColourAlpha.h"
 #include "DeclarativeUI/SmartComponent.h"
 
 #include "basictools/xml_tools/CException.h"

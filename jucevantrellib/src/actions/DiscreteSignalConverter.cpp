@@ -2,7 +2,7 @@
 
 #include "actions/ActionNames.h"
 
-#include "AColour.h"
+#include "style/AColour.h"
 #include "DeclarativeUI/ActionAttributes.h"
 #include "DeclarativeUI/SignalConnector.h"
 

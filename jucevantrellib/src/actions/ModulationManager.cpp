@@ -1,6 +1,6 @@
 #include "actions/ModulationManager.h"
 
-#include "AColour.h"
+#include "style/AColour.h"
 #include "DeclarativeUI/ActionAttributes.h"
 #include "DeclarativeUI/IMenuRunner.h"
 #include "DeclarativeUI/MacroExpansion.h"

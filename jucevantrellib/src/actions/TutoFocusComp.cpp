@@ -4,8 +4,8 @@
 #include "DeclarativeUI/OpenGLRenderState.h"
 #include "DeclarativeUI/SignalConnector.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
-#include "OpenGLCalls.h"
-#include "OpenGLGraphicalUtility.h"
+#include "opengl/OpenGLCalls.h"
+#include "opengl/OpenGLGraphicalUtility.h"
 #include "widgets/ZoomableComponent.h"
 
 #include "basictools/xml_tools/CException.h"

@@ -1,7 +1,7 @@
 #include "dialogs/SampleMissingPopup.h"
 
-#include "AColour.h"
-#include "AFont.h"
+#include "style/AColour.h"
+#include "style/AFont.h"
 #include "DeclarativeUI/IFilePicker.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
 #include "DeclarativeUI/UILog.h"

@@ -1,6 +1,6 @@
 #include "dialogs/VantrelDialog.h"
 
-#include "AColour.h"
+#include "style/AColour.h"
 #include "DeclarativeUI/FunctionType.h"
 #include "DeclarativeUI/IModalRunner.h"
 #include "DeclarativeUI/UIBuilderUtils.h"

@@ -1,7 +1,7 @@
 #include "widgets/ADSREnvelope.h"
 
-#include "AColour.h"
-#include "ALookAndFeel.h"
+#include "style/AColour.h"
+#include "style/ALookAndFeel.h"
 #include "widgets/CurveStroke.h"
 #include "DeclarativeUI/ISmartComponentListener.h"
 #include "DeclarativeUI/ParametersAttributes.h"

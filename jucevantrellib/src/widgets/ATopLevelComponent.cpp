@@ -1,6 +1,6 @@
 #include "widgets/ATopLevelComponent.h"
 
-#include "ColourAlpha.h"
+#include "style/ColourAlpha.h"
 #include "DeclarativeUI/UILog.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
 

@@ -1,7 +1,7 @@
 #include "widgets/AWindow.h"
 
-#include "AColour.h"
-#include "AFont.h"
+#include "style/AColour.h"
+#include "style/AFont.h"
 #include "DeclarativeUI/OpenGLRenderState.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
 #include "widgets/logic/WidgetGeometry.h"

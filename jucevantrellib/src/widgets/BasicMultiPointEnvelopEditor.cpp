@@ -1,6 +1,6 @@
 #include "widgets/BasicMultiPointEnvelopEditor.h"
 
-#include "AColour.h"
+#include "style/AColour.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
 #include "WidgetModels/EnvelopeCurve.h"
 #include "basictools/logger/CLog.h"

@@ -2,9 +2,9 @@
 
 #include "DeclarativeUI/OpenGLRenderState.h"
 #include "DeclarativeUI/UILog.h"
-#include "OpenGLCalls.h"
-#include "OpenGLGraphicalUtility.h"
-#include "OpenGLImageTexture.h"
+#include "opengl/OpenGLCalls.h"
+#include "opengl/OpenGLGraphicalUtility.h"
+#include "opengl/OpenGLImageTexture.h"
 
 #if CORVANA_WITH_OPENGL
 #include <juce_opengl/juce_opengl.h>

@@ -14,7 +14,7 @@
 #include "PresetBrowser/PresetBrowserController.h"
 #include "PresetBrowser/PresetToolbarRules.h"
 #include "SoundStore/SoundStoreController.h"
-#include "VantrelImageManager.h"
+#include "images/VantrelImageManager.h"
 #include "basictools/xml_tools/CException.h"
 #include "basictools/xml_tools/XMLTools.h"
 #include "dialogs/MessagePopup.h"

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "Cable.h"
+#include "cables/Cable.h"
 #include "DeclarativeUI/ISmartComponentListener.h"
 #include "DeclarativeUI/ISteadyClock.h"
 #include "DeclarativeUI/IViewControlled.h"
 #include "DeclarativeUI/SmartComponent.h"
-#include "Physics.h"
+#include "cables/Physics.h"
 #include "WidgetModels/CablePatching.h"
 
 #include <juce_events/juce_events.h>

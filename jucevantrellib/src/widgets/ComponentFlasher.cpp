@@ -1,6 +1,6 @@
 #include "widgets/ComponentFlasher.h"
 
-#include "AColour.h"
+#include "style/AColour.h"
 #include "DeclarativeUI/ActionAttributes.h"
 #include "DeclarativeUI/FunctionType.h"
 #include "DeclarativeUI/SmartComponent.h"

@@ -1,8 +1,8 @@
 #include "widgets/CurveEditor.h"
 
-#include "ALookAndFeel.h"
+#include "style/ALookAndFeel.h"
 #include "widgets/CurveStroke.h"
-#include "AColour.h"
+#include "style/AColour.h"
 #include "DeclarativeUI/ParametersAttributes.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
 

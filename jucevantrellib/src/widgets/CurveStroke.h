@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ALookAndFeel.h"
+#include "style/ALookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

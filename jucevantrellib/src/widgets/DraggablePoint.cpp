@@ -1,6 +1,6 @@
 #include "widgets/DraggablePoint.h"
 
-#include "AColour.h"
+#include "style/AColour.h"
 #include "DeclarativeUI/SShared.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "DeclarativeUI/ParametersAttributes.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
 #include "DeclarativeUI/UILog.h"
-#include "VantrelImageManager.h"
+#include "images/VantrelImageManager.h"
 #include "widgets/logic/WidgetNames.h"
 
 #include "basictools/Resources.h"

@@ -1,10 +1,10 @@
 #include "widgets/HighlightContainer.h"
 
-#include "AColour.h"
+#include "style/AColour.h"
 #include "DeclarativeUI/FunctionType.h"
 #include "DeclarativeUI/ParametersAttributes.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
-#include "VantrelImageManager.h"
+#include "images/VantrelImageManager.h"
 #include "widgets/HighlightOverlay.h"
 #include "widgets/sliders/Highlightable.h"
 

@@ -1,7 +1,7 @@
 #include "widgets/IMultiPointEnvelopeEditor.h"
 
-#include "AColour.h"
-#include "ALookAndFeel.h"
+#include "style/AColour.h"
+#include "style/ALookAndFeel.h"
 #include "DeclarativeUI/ISmartComponentListener.h"
 #include "DeclarativeUI/SShared.h"
 #include "WidgetModels/EnvelopeCurve.h"

@@ -1,6 +1,6 @@
 #include "widgets/IStatusBar.h"
 
-#include "AColour.h"
+#include "style/AColour.h"
 
 namespace Vantrel::JuceVantrelLib
 {

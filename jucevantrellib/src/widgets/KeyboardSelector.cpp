@@ -1,6 +1,6 @@
 #include "widgets/KeyboardSelector.h"
 
-#include "AColour.h"
+#include "style/AColour.h"
 #include "DeclarativeUI/FunctionType.h"
 #include "DeclarativeUI/ParametersAttributes.h"
 #include "DeclarativeUI/UIBuilderUtils.h"

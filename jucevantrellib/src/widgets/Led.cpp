@@ -1,6 +1,6 @@
 #include "widgets/Led.h"
 
-#include "ColourAlpha.h"
+#include "style/ColourAlpha.h"
 #include "DeclarativeUI/ParametersAttributes.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
 

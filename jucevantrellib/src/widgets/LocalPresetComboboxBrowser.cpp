@@ -1,7 +1,7 @@
 #include "widgets/LocalPresetComboboxBrowser.h"
 
-#include "AColour.h"
-#include "AFont.h"
+#include "style/AColour.h"
+#include "style/AFont.h"
 #include "DeclarativeUI/IMenuRunner.h"
 #include "DeclarativeUI/ParametersAttributes.h"
 #include "DeclarativeUI/ParametersAttributesView.h"

@@ -1,6 +1,6 @@
 #include "widgets/LoopableMultipointEnvelopEditor.h"
 
-#include "AColour.h"
+#include "style/AColour.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
 #include "basictools/logger/CLog.h"
 

@@ -1,6 +1,6 @@
 #include "widgets/MessageManager.h"
 
-#include "AColour.h"
+#include "style/AColour.h"
 #include "DeclarativeUI/ParametersAttributes.h"
 #include "DeclarativeUI/SmartComponentAttributes.h"
 #include "DeclarativeUI/UIBuilder.h"

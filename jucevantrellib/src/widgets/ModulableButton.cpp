@@ -1,6 +1,6 @@
 #include "widgets/ModulableButton.h"
 
-#include "AColour.h"
+#include "style/AColour.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
 #include "Midi/IParameterController.h"
 #include "widgets/BoundButtonLearn.h"

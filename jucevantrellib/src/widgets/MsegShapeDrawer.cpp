@@ -1,7 +1,7 @@
 #include "widgets/MsegShapeDrawer.h"
 
 #include "DeclarativeUI/UIBuilderUtils.h"
-#include "VantrelImageManager.h"
+#include "images/VantrelImageManager.h"
 #include "basictools/xml_tools/CException.h"
 
 #include <algorithm>

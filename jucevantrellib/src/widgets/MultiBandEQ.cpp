@@ -1,6 +1,6 @@
 #include "widgets/MultiBandEQ.h"
 
-#include "AColour.h"
+#include "style/AColour.h"
 #include "DeclarativeUI/ParametersAttributes.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
 #include "basictools/math/mapping/Mapping.h"

@@ -2,8 +2,8 @@
 
 #include "DeclarativeUI/OpenGLRenderState.h"
 #include "DeclarativeUI/ParametersAttributes.h"
-#include "OpenGLCalls.h"
-#include "OpenGLGraphicalUtility.h"
+#include "opengl/OpenGLCalls.h"
+#include "opengl/OpenGLGraphicalUtility.h"
 
 #include "basictools/xml_tools/CException.h"
 

@@ -1,10 +1,10 @@
 #include "widgets/OpenGLRenderedSmartComponent.h"
 
-#include "ACachedComponentImage.h"
+#include "images/ACachedComponentImage.h"
 #include "DeclarativeUI/OpenGLRenderState.h"
-#include "OpenGLCalls.h"
-#include "OpenGLGraphicalUtility.h"
-#include "OpenGLImageTexture.h"
+#include "opengl/OpenGLCalls.h"
+#include "opengl/OpenGLGraphicalUtility.h"
+#include "opengl/OpenGLImageTexture.h"
 
 #if CORVANA_WITH_OPENGL
 #include <juce_opengl/juce_opengl.h>

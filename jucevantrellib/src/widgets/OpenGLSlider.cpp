@@ -1,10 +1,10 @@
 #include "widgets/OpenGLSlider.h"
 
-#include "AColour.h"
+#include "style/AColour.h"
 #include "DeclarativeUI/OpenGLRenderState.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
-#include "OpenGLCalls.h"
-#include "OpenGLGraphicalUtility.h"
+#include "opengl/OpenGLCalls.h"
+#include "opengl/OpenGLGraphicalUtility.h"
 #include "widgets/logic/KnobFaderLogic.h"
 
 #include <memory>

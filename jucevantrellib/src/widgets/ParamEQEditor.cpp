@@ -1,9 +1,9 @@
 #include "widgets/ParamEQEditor.h"
 
-#include "AColour.h"
+#include "style/AColour.h"
 #include "DeclarativeUI/ParametersAttributes.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
-#include "VantrelImageManager.h"
+#include "images/VantrelImageManager.h"
 #include "widgets/CurveStroke.h"
 #include "basictools/xml_tools/CException.h"
 

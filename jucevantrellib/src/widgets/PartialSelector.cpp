@@ -1,6 +1,6 @@
 #include "widgets/PartialSelector.h"
 
-#include "AColour.h"
+#include "style/AColour.h"
 #include "DeclarativeUI/ParametersAttributes.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
 #include "DeclarativeUI/UILog.h"

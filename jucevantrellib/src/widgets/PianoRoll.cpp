@@ -1,6 +1,6 @@
 #include "widgets/PianoRoll.h"
 
-#include "AColour.h"
+#include "style/AColour.h"
 #include "DeclarativeUI/ParametersAttributes.h"
 #include "DeclarativeUI/ParametersAttributesView.h"
 #include "DeclarativeUI/UIBuilderUtils.h"

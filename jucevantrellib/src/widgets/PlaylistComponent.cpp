@@ -1,6 +1,6 @@
 #include "widgets/PlaylistComponent.h"
 
-#include "AColour.h"
+#include "style/AColour.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
 #include "DeclarativeUI/UILog.h"
 #include "Preset/IPresetManager.h"

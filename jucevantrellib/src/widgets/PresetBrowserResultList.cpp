@@ -1,6 +1,6 @@
 #include "widgets/PresetBrowserResultList.h"
 
-#include "AFont.h"
+#include "style/AFont.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
 #include "Preset/IPresetManager.h"
 #include "Preset/PresetUtils.h"

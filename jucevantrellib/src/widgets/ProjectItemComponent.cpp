@@ -1,6 +1,6 @@
 #include "widgets/ProjectItemComponent.h"
 
-#include "AFont.h"
+#include "style/AFont.h"
 #include "WidgetModels/ConcertMaths.h"
 #include "widgets/Button.h"
 

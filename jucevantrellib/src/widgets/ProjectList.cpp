@@ -1,6 +1,6 @@
 #include "widgets/ProjectList.h"
 
-#include "AColour.h"
+#include "style/AColour.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
 #include "Preset/IPresetManager.h"
 #include "WidgetModels/ConcertMaths.h"

@@ -1,9 +1,9 @@
 #include "widgets/RangeSelector.h"
 
-#include "AColour.h"
+#include "style/AColour.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
 #include "DeclarativeUI/UILog.h"
-#include "VantrelImageManager.h"
+#include "images/VantrelImageManager.h"
 
 #include "basictools/xml_tools/XmlRequire.h"
 #include "basictools/xml_tools/CException.h"

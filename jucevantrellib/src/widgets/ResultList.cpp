@@ -1,7 +1,7 @@
 #include "widgets/ResultList.h"
 
-#include "AColour.h"
-#include "AFont.h"
+#include "style/AColour.h"
+#include "style/AFont.h"
 #include "widgets/IModifierSource.h"
 #include "widgets/ZoomableComponent.h"
 

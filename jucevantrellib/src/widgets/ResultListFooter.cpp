@@ -1,4 +1,4 @@
-#include "AFont.h"
+#include "style/AFont.h"
 #include "widgets/ResultListHeader.h"
 
 namespace Vantrel::JuceVantrelLib

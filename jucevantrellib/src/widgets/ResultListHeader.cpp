@@ -1,7 +1,7 @@
 #include "widgets/ResultListHeader.h"
 
-#include "AColour.h"
-#include "AFont.h"
+#include "style/AColour.h"
+#include "style/AFont.h"
 #include "DeclarativeUI/IMenuRunner.h"
 #include "widgets/Button.h"
 

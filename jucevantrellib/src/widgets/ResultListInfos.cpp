@@ -1,6 +1,6 @@
 #include "widgets/ResultListInfos.h"
 
-#include "AColour.h"
+#include "style/AColour.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
 
 #include <limits>

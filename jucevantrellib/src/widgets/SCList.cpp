@@ -1,6 +1,6 @@
 #include "widgets/SCList.h"
 
-#include "AColour.h"
+#include "style/AColour.h"
 #include "DeclarativeUI/UILog.h"
 
 #include "basictools/xml_tools/XMLTools.h"

@@ -1,10 +1,10 @@
 #include "widgets/SampleMarker.h"
 
-#include "AColour.h"
+#include "style/AColour.h"
 #include "DeclarativeUI/ParametersAttributes.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
-#include "OpenGLCalls.h"
-#include "OpenGLGraphicalUtility.h"
+#include "opengl/OpenGLCalls.h"
+#include "opengl/OpenGLGraphicalUtility.h"
 #include "widgets/SnapshotPainting.h"
 
 #include "basictools/xml_tools/CException.h"

@@ -1,12 +1,12 @@
 #include "widgets/SampleWaveformViewer.h"
 
-#include "AColour.h"
+#include "style/AColour.h"
 #include "DeclarativeUI/OpenGLRenderState.h"
 #include "DeclarativeUI/ParametersAttributes.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
 #include "DeclarativeUI/UILog.h"
-#include "OpenGLCalls.h"
-#include "OpenGLGraphicalUtility.h"
+#include "opengl/OpenGLCalls.h"
+#include "opengl/OpenGLGraphicalUtility.h"
 #include "widgets/SnapshotPainting.h"
 #include "widgets/NamedSignal.h"
 

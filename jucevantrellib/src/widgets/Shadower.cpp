@@ -1,7 +1,7 @@
 #include "widgets/Shadower.h"
 
-#include "AColour.h"
-#include "ALookAndFeel.h"
+#include "style/AColour.h"
+#include "style/ALookAndFeel.h"
 #include "DeclarativeUI/FactoryRegistry.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
 #include "widgets/BlurableComponent.h"

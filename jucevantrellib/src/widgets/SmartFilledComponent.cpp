@@ -1,7 +1,7 @@
 #include "widgets/SmartFilledComponent.h"
 
-#include "AColour.h"
-#include "DrawableLine.h"
+#include "style/AColour.h"
+#include "drawables/DrawableLine.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
 #include "PresetBrowser/PresetBrowserController.h"
 #include "WidgetModels/FilterListLayout.h"

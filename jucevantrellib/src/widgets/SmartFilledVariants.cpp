@@ -2,7 +2,7 @@
 
 #include "DeclarativeUI/IMenuRunner.h"
 #include "DeclarativeUI/UILog.h"
-#include "VantrelImageManager.h"
+#include "images/VantrelImageManager.h"
 #include "dialogs/MessagePopup.h"
 #include "widgets/FilterItem.h"
 

@@ -3,7 +3,7 @@
 #include "DeclarativeUI/ParametersAttributes.h"
 #include "DeclarativeUI/ParametersAttributesView.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
-#include "VantrelImageManager.h"
+#include "images/VantrelImageManager.h"
 
 #include "basictools/xml_tools/CException.h"
 

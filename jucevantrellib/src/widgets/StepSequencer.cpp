@@ -3,8 +3,8 @@
 #include "widgets/EnvelopeEditor.h"
 #include "widgets/Slider.h"
 
-#include "AColour.h"
-#include "ALookAndFeel.h"
+#include "style/AColour.h"
+#include "style/ALookAndFeel.h"
 #include "widgets/CurveStroke.h"
 #include "DeclarativeUI/ParametersAttributes.h"
 #include "DeclarativeUI/ParametersAttributesView.h"

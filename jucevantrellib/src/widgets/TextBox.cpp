@@ -1,6 +1,6 @@
 #include "widgets/TextBox.h"
 
-#include "AColour.h"
+#include "style/AColour.h"
 #include "DeclarativeUI/ISmartComponentListener.h"
 #include "DeclarativeUI/ParametersAttributes.h"
 #include "DeclarativeUI/UIBuilderUtils.h"

@@ -1,6 +1,6 @@
 #include "widgets/VoiceModulator.h"
 
-#include "AColour.h"
+#include "style/AColour.h"
 #include "DeclarativeUI/ParametersAttributes.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "widgets/WaveformDisplay.h"
 
-#include "AColour.h"
-#include "ALookAndFeel.h"
+#include "style/AColour.h"
+#include "style/ALookAndFeel.h"
 #include "DeclarativeUI/ParametersAttributes.h"
 #include "WidgetModels/WaveAndClock.h"
 

@@ -5,7 +5,7 @@
 
 #include "DeclarativeUI/Animation.h"
 #include "DeclarativeUI/SignalConnector.h"
-#include "VantrelImageManager.h"
+#include "images/VantrelImageManager.h"
 #include "testsupport/ui/ImageProbes.h"
 
 #include <SkinGen.h>

@@ -6,7 +6,7 @@
 #include "DeclarativeUI/SignalConnector.h"
 #include "DeclarativeUI/SmartComponentMouseGroup.h"
 #include "DeclarativeUI/SmartComponentOver.h"
-#include "VantrelImageManager.h"
+#include "images/VantrelImageManager.h"
 
 using namespace BuilderTest;
 

@@ -1,6 +1,6 @@
 #include "BuilderFixture.h"
 
-#include "VantrelImageManager.h"
+#include "images/VantrelImageManager.h"
 #include "widgets/ParamTooltipManager.h"
 #include "widgets/TextTooltipManager.h"
 

@@ -1,7 +1,7 @@
 // Patch cables: the chain's simulation checked numerically, the style's
 // path, bounds and shading, and its tube painted into an image.
-#include "Cable.h"
-#include "CableStyle.h"
+#include "cables/Cable.h"
+#include "cables/CableStyle.h"
 
 #include "testsupport/ui/ImageProbes.h"
 #include "testsupport/ui/UiTestSupport.h"

@@ -3,8 +3,8 @@
 // table without a context.
 #include "DeclarativeUI/OpenGLRenderState.h"
 #include "DeclarativeUI/SmartComponent.h"
-#include "OpenGLCalls.h"
-#include "OpenGLGraphicalUtility.h"
+#include "opengl/OpenGLCalls.h"
+#include "opengl/OpenGLGraphicalUtility.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 // compiled and drawing known images, the tree's OpenGL pass with a cached
 // component image, snapshots that hold OpenGL content, and frames rendering
 // while the message thread resizes the view.
-#include "ACachedComponentImage.h"
+#include "images/ACachedComponentImage.h"
 #include "DeclarativeUI/BaseView.h"
 #include "DeclarativeUI/OpenGLRenderState.h"
 #include "DeclarativeUI/ViewComp.h"
-#include "OpenGLGraphicalUtility.h"
+#include "opengl/OpenGLGraphicalUtility.h"
 #include "widgets/OpenGLRenderedSmartComponent.h"
 #include "testsupport/ui/OpenGLWindow.h"
 #include "testsupport/ui/UiTestSupport.h"

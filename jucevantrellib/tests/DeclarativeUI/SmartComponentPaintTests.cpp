@@ -1,7 +1,7 @@
 #include "DeclarativeUI/SmartComponent.h"
 
-#include "ACachedComponentImage.h"
-#include "VantrelImageManager.h"
+#include "images/ACachedComponentImage.h"
+#include "images/VantrelImageManager.h"
 
 #include "testsupport/TempFolder.h"
 #include "testsupport/ui/UiTestSupport.h"

@@ -2,8 +2,8 @@
 #include "DeclarativeUI/SignalConnector.h"
 #include "DeclarativeUI/SmartComponent.h"
 
-#include "DrawableImage.h"
-#include "DrawableLine.h"
+#include "drawables/DrawableImage.h"
+#include "drawables/DrawableLine.h"
 
 #include "testsupport/ui/UiTestSupport.h"
 

@@ -5,7 +5,7 @@
 #include "DeclarativeUI/SmartComponentMover.h"
 #include "DeclarativeUI/SmartComponentOver.h"
 
-#include "VantrelImageManager.h"
+#include "images/VantrelImageManager.h"
 
 #include "testsupport/TempFolder.h"
 #include "testsupport/ui/UiTestSupport.h"

@@ -1,6 +1,6 @@
 #include "dialogs/MessagePopup.h"
 
-#include "AFont.h"
+#include "style/AFont.h"
 #include "PopupFixtures.h"
 #include "testsupport/ui/UiTestSupport.h"
 

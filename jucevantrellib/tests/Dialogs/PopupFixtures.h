@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AFont.h"
+#include "style/AFont.h"
 #include "DeclarativeUI/SmartComponent.h"
 #include "dialogs/MessagePopup.h"
 #include "widgets/Button.h"

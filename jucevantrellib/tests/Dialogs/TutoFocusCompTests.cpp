@@ -1,7 +1,7 @@
 #include "actions/TutoFocusComp.h"
 
 #include "DeclarativeUI/OpenGLRenderState.h"
-#include "OpenGLCalls.h"
+#include "opengl/OpenGLCalls.h"
 #include "widgets/Button.h"
 #include "widgets/ZoomableComponent.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "VantrelImageManager.h"
+#include "images/VantrelImageManager.h"
 
 #include "basictools/Resources.h"
 

@@ -1,4 +1,4 @@
-#include "AColour.h"
+#include "style/AColour.h"
 
 #include "SkinTestSupport.h"
 #include "TestLog.h"

@@ -1,5 +1,5 @@
-#include "AColour.h"
-#include "ADrawable.h"
+#include "style/AColour.h"
+#include "drawables/ADrawable.h"
 
 #include "SkinTestSupport.h"
 

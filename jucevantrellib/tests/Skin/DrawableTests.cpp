@@ -1,6 +1,6 @@
-#include "AColour.h"
-#include "ADrawable.h"
-#include "AFont.h"
+#include "style/AColour.h"
+#include "drawables/ADrawable.h"
+#include "style/AFont.h"
 
 #include "SkinTestSupport.h"
 #include "TestLog.h"

@@ -1,4 +1,4 @@
-#include "AFont.h"
+#include "style/AFont.h"
 
 #include "SkinTestSupport.h"
 #include "TestLog.h"

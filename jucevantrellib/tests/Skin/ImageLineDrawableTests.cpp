@@ -1,7 +1,7 @@
-#include "ACachedComponentImage.h"
-#include "DrawableImage.h"
-#include "DrawableLine.h"
-#include "VantrelImageManager.h"
+#include "images/ACachedComponentImage.h"
+#include "drawables/DrawableImage.h"
+#include "drawables/DrawableLine.h"
+#include "images/VantrelImageManager.h"
 
 #include "SkinTestSupport.h"
 

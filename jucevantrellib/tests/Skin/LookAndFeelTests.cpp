@@ -1,6 +1,6 @@
-#include "ALookAndFeel.h"
-#include "AColour.h"
-#include "VantrelImageManager.h"
+#include "style/ALookAndFeel.h"
+#include "style/AColour.h"
+#include "images/VantrelImageManager.h"
 
 #include "basictools/Resources.h"
 

@@ -1,8 +1,8 @@
 // The skin layer on the product's own description and bundled fonts, as the
 // build assembles them in <build>/resources.
-#include "AColour.h"
-#include "ADrawable.h"
-#include "AFont.h"
+#include "style/AColour.h"
+#include "drawables/ADrawable.h"
+#include "style/AFont.h"
 
 #include "SkinTestSupport.h"
 

@@ -4,7 +4,7 @@
 #include "widgets/sliders/SliderComposer.inl"
 #include "widgets/sliders/SliderCompositions.h"
 #include "widgets/sliders/Sliders.h"
-#include "ColourAlpha.h"
+#include "style/ColourAlpha.h"
 
 #include "basictools/xml_tools/CException.h"
 

@@ -1,6 +1,6 @@
 #include "widgets/Button.h"
 
-#include "AFont.h"
+#include "style/AFont.h"
 #include "testsupport/TempFolder.h"
 #include "testsupport/ui/UiTestSupport.h"
 #include "testsupport/ui/WidgetBuilder.h"

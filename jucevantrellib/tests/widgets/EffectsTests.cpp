@@ -1,5 +1,5 @@
 #include "DeclarativeUI/OpenGLRenderState.h"
-#include "OpenGLCalls.h"
+#include "opengl/OpenGLCalls.h"
 #include "widgets/BlurableComponent.h"
 #include "widgets/Button.h"
 #include "widgets/Shadower.h"

@@ -9,7 +9,7 @@
 #include "widgets/NoteCurveEditor.h"
 #include "widgets/TimeRuler.h"
 
-#include "VantrelImageManager.h"
+#include "images/VantrelImageManager.h"
 #include "testsupport/ui/ImageProbes.h"
 #include "testsupport/ui/MouseEvents.h"
 #include "testsupport/ui/UiTestSupport.h"

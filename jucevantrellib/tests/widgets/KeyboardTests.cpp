@@ -5,7 +5,7 @@
 #include "widgets/SaltrinoWaveDrawer.h"
 #include "widgets/SoftKeyboard.h"
 
-#include "VantrelImageManager.h"
+#include "images/VantrelImageManager.h"
 
 #include "testsupport/ui/ActionProbes.h"
 #include "testsupport/ui/MouseEvents.h"

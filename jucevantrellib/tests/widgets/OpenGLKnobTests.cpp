@@ -1,7 +1,7 @@
 // The widget family's OpenGL knob ("opengl_knob"; widgets/OpenGLSlider).
 #include "widgets/OpenGLSlider.h"
 
-#include "OpenGLCalls.h"
+#include "opengl/OpenGLCalls.h"
 
 #include "testsupport/ui/ActionProbes.h"
 #include "testsupport/ui/OpenGLWindow.h"

@@ -3,9 +3,9 @@
 #include "widgets/OpenGLRenderedSmartComponent.h"
 #include "widgets/ATopLevelComponent.h"
 
-#include "ACachedComponentImage.h"
+#include "images/ACachedComponentImage.h"
 #include "DeclarativeUI/OpenGLRenderState.h"
-#include "OpenGLCalls.h"
+#include "opengl/OpenGLCalls.h"
 
 #include "testsupport/ui/ImageProbes.h"
 #include "testsupport/ui/UiTestSupport.h"

@@ -1,7 +1,7 @@
 #include "widgets/PurchasablePacksFilter.h"
 
-#include "DrawableImage.h"
-#include "DrawableLine.h"
+#include "drawables/DrawableImage.h"
+#include "drawables/DrawableLine.h"
 #include "SoundStore/Local/ScriptedPackService.h"
 #include "SoundStore/PackIcons.h"
 #include "SoundStore/SoundStoreController.h"

@@ -2,7 +2,7 @@
 #include "widgets/SampleWaveformViewer.h"
 
 #include "DeclarativeUI/OpenGLRenderState.h"
-#include "OpenGLCalls.h"
+#include "opengl/OpenGLCalls.h"
 #include "SampleFiles.h"
 #include "testsupport/TempFolder.h"
 #include "testsupport/ui/ImageProbes.h"

@@ -1,4 +1,4 @@
-#include "OpenGLCalls.h"
+#include "opengl/OpenGLCalls.h"
 #include "basictools/feedback/FeedbackStreamRing.h"
 #include "testsupport/ui/OpenGLWindow.h"
 #include "testsupport/ui/UiTestSupport.h"

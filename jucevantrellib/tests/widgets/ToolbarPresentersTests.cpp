@@ -4,7 +4,7 @@
 #include "DeclarativeUI/IUrlOpener.h"
 #include "Preset/IPresetManager.h"
 #include "dialogs/MessagePopup.h"
-#include "ALookAndFeel.h"
+#include "style/ALookAndFeel.h"
 
 #include "FakeParamModel.h"
 #include "PresetBrowser/ToolbarCommandFakes.h"

@@ -1,6 +1,6 @@
 #include "GUI/ControllerEditor.h"
 
-#include "ALookAndFeel.h"
+#include "style/ALookAndFeel.h"
 #include "GUI/UiMap.h"
 #include "GUI/VuzurRootView.h"
 #include "GUI/VuzurSlotUIBuilder.h"

@@ -3,7 +3,7 @@
 #include "GUI/VuzurViewComp.h"
 #include "Params/ParamMappingMgr.h"
 
-#include "AColour.h"
+#include "style/AColour.h"
 #include "DeclarativeUI/IMenuRunner.h"
 #include "DeclarativeUI/ParametersAttributes.h"
 #include "DeclarativeUI/UIBuilderUtils.h"

@@ -1,7 +1,7 @@
 #include "widgets/quillane1/BrowsableVelocityEditor.h"
 
-#include "AColour.h"
-#include "AFont.h"
+#include "style/AColour.h"
+#include "style/AFont.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
 #include "DeclarativeUI/UILog.h"
 #include "basictools/Resources.h"

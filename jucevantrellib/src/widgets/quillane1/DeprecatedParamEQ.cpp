@@ -1,10 +1,10 @@
 #include "widgets/quillane1/DeprecatedParamEQ.h"
 
-#include "AColour.h"
+#include "style/AColour.h"
 #include "DeclarativeUI/ParametersAttributes.h"
 #include "DeclarativeUI/ParametersAttributesView.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
-#include "VantrelImageManager.h"
+#include "images/VantrelImageManager.h"
 #include "basictools/xml_tools/CException.h"
 #include "widgets/CurveStroke.h"
 

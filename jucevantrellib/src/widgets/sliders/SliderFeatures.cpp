@@ -1,9 +1,9 @@
 #include "widgets/sliders/SliderFeatures.h"
 
-#include "ALookAndFeel.h"
-#include "ADrawable.h"
-#include "AColour.h"
-#include "ColourAlpha.h"
+#include "style/ALookAndFeel.h"
+#include "drawables/ADrawable.h"
+#include "style/AColour.h"
+#include "style/ColourAlpha.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
 #include "DeclarativeUI/UILog.h"
 #include "basictools/xml_tools/CException.h"

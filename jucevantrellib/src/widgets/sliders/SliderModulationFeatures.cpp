@@ -1,6 +1,6 @@
 #include "widgets/sliders/SliderModulationFeatures.h"
 
-#include "AColour.h"
+#include "style/AColour.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
 #include "basictools/xml_tools/CException.h"
 #include "widgets/sliders/ISlider.h"

@@ -1,6 +1,6 @@
 #include "widgets/sliders/SliderRegionFeature.h"
 
-#include "AColour.h"
+#include "style/AColour.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
 #include "DeclarativeUI/UILog.h"
 #include "basictools/xml_tools/CException.h"

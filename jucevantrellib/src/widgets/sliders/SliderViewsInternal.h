@@ -4,8 +4,8 @@
 
 #include "widgets/sliders/SliderViews.h"
 
-#include "AColour.h"
-#include "ALookAndFeel.h"
+#include "style/AColour.h"
+#include "style/ALookAndFeel.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
 #include "DeclarativeUI/UILog.h"
 #include "basictools/xml_tools/XmlRequire.h"

@@ -1,7 +1,7 @@
-#include "OpenGLImageTexture.h"
+#include "opengl/OpenGLImageTexture.h"
 
-#include "OpenGLCalls.h"
-#include "OpenGLNames.h"
+#include "opengl/OpenGLCalls.h"
+#include "opengl/OpenGLNames.h"
 
 #include <cstring>
 

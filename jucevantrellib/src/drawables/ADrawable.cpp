@@ -1,6 +1,6 @@
-#include "ADrawable.h"
+#include "drawables/ADrawable.h"
 
-#include "AColour.h"
+#include "style/AColour.h"
 
 #include "DeclarativeUI/UILog.h"
 #include "DeclarativeUI/UINumbers.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "IDrawable.h"
+#include "drawables/IDrawable.h"
 
 #include "DeclarativeUI/SShared.h"
 

@@ -1,4 +1,4 @@
-#include "AColour.h"
+#include "style/AColour.h"
 
 #include "DeclarativeUI/UIBuilderUtils.h"
 #include "DeclarativeUI/UILog.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ColourAlpha.h"
+#include "style/ColourAlpha.h"
 
 #include "DeclarativeUI/SShared.h"
 

@@ -1,8 +1,8 @@
-#include "DrawableImage.h"
-#include "DrawableLine.h"
-#include "VantrelImageManager.h"
+#include "drawables/DrawableImage.h"
+#include "drawables/DrawableLine.h"
+#include "images/VantrelImageManager.h"
 
-#include "AColour.h"
+#include "style/AColour.h"
 
 #include "DeclarativeUI/UIBuilderUtils.h"
 

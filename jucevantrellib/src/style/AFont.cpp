@@ -1,4 +1,4 @@
-#include "AFont.h"
+#include "style/AFont.h"
 
 #include "DeclarativeUI/UILog.h"
 #include "basictools/xml_tools/DescriptionAttributes.h"

@@ -1,7 +1,7 @@
-#include "VantrelImageManager.h"
+#include "images/VantrelImageManager.h"
 
-#include "ImageDecoding.h"
-#include "ImageFileSize.h"
+#include "images/ImageDecoding.h"
+#include "images/ImageFileSize.h"
 
 #include "basictools/Resources.h"
 #include "basictools/logger/CLog.h"

@@ -1,4 +1,4 @@
-#include "OpenGLCalls.h"
+#include "opengl/OpenGLCalls.h"
 
 #include <atomic>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ADrawable.h"
+#include "drawables/ADrawable.h"
 
 namespace Vantrel::JuceVantrelLib
 {

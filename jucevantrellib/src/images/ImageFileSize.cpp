@@ -1,4 +1,4 @@
-#include "ImageFileSize.h"
+#include "images/ImageFileSize.h"
 
 #include <cstdio>
 #include <cstring>

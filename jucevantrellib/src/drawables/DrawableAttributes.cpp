@@ -1,7 +1,7 @@
-#include "ADrawable.h"
+#include "drawables/ADrawable.h"
 
-#include "AColour.h"
-#include "AFont.h"
+#include "style/AColour.h"
+#include "style/AFont.h"
 
 #include "DeclarativeUI/UIBuilderUtils.h"
 #include "DeclarativeUI/UINumbers.h"

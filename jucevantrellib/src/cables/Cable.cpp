@@ -1,4 +1,4 @@
-#include "Cable.h"
+#include "cables/Cable.h"
 
 #include "basictools/logger/CLog.h"
 

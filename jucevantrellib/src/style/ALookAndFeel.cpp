@@ -1,9 +1,9 @@
-#include "ALookAndFeel.h"
+#include "style/ALookAndFeel.h"
 
-#include "AColour.h"
-#include "AFont.h"
-#include "ColourAlpha.h"
-#include "VantrelImageManager.h"
+#include "style/AColour.h"
+#include "style/AFont.h"
+#include "style/ColourAlpha.h"
+#include "images/VantrelImageManager.h"
 
 #include "DeclarativeUI/UIBuilderUtils.h"
 

@@ -1,4 +1,4 @@
-#include "CableStyle.h"
+#include "cables/CableStyle.h"
 
 #include <algorithm>
 #include <cmath>

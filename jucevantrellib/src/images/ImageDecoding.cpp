@@ -1,4 +1,4 @@
-#include "ImageDecoding.h"
+#include "images/ImageDecoding.h"
 
 #include <png.h>
 

@@ -1,7 +1,7 @@
-#include "OpenGLGraphicalUtility.h"
+#include "opengl/OpenGLGraphicalUtility.h"
 
-#include "OpenGLCalls.h"
-#include "OpenGLNames.h"
+#include "opengl/OpenGLCalls.h"
+#include "opengl/OpenGLNames.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "ACachedComponentImage.h"
+#include "images/ACachedComponentImage.h"
 
 namespace Vantrel::JuceVantrelLib
 {

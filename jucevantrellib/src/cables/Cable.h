@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CableStyle.h"
-#include "Physics.h"
+#include "cables/CableStyle.h"
+#include "cables/Physics.h"
 
 #include <cstdint>
 #include <string>
