@@ -19,6 +19,10 @@ export ASAN_OPTIONS="intercept_tls_get_addr=0 ${ASAN_OPTIONS:-}"
 export TSAN_OPTIONS="suppressions=$(pwd)/scripts/tsan.supp halt_on_error=1 ${TSAN_OPTIONS:-}"
 
 status=0
+# Quick checks of the sources before the builds: no function over 200 lines,
+# no file over 1,500 (scripts/length-allowed.txt names the generated tables).
+python3 scripts/check-lengths.py || status=1
+
 run_tree() {
     local dir=$1
     shift
