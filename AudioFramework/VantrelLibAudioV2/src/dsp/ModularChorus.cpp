@@ -356,6 +356,118 @@ struct Weights8
     }
     return (differ[0] | differ[1] | differ[2] | differ[3] | differ[4] | differ[5] | differ[6] | differ[7]) == 0;
 }
+
+// Frames a stretch of the quadratic reads holds at most.
+constexpr int32_t kStretch = 64;
+
+// Splits each voice's read distance (its delay, scaled by the table at the
+// voice's sine times the amount, plus the channel's stereo offset) into whole
+// samples and a fraction, eight frames at a time, for the given number of
+// channels. Returns the farthest whole distance.
+[[gnu::always_inline]] inline int32_t SplitReadDistances(const float* table, int voices, int channels,
+                                                         int32_t padded, bool noDelay, float fs,
+                                                         float maxDistance, const float (&waves)[4][kStretch],
+                                                         const float* amounts, const float* delays,
+                                                         const float (&offsets)[2][kStretch],
+                                                         int32_t (&whole)[3][2][kStretch],
+                                                         float (&fractions)[3][2][kStretch])
+{
+    I8 farthest = {};
+    for (int o = 0; o < voices; ++o)
+        for (int32_t k = 0; k < padded; k += 8)
+        {
+            const F8 base = noDelay ? Load8(&delays[k])
+                                    : Load8(&delays[k]) * Lookup8(table, Load8(&waves[o][k]) * Load8(&amounts[k]));
+            for (int ch = 0; ch < channels; ++ch)
+            {
+                const I8 i = Split8(base + Load8(&offsets[ch][k]), fs, maxDistance, &fractions[o][ch][k]);
+                std::memcpy(&whole[o][ch][k], &i, sizeof i);
+                farthest = farthest > i ? farthest : i;
+            }
+        }
+    int32_t maxWhole = 0;
+    for (int l = 0; l < 8; ++l)
+        maxWhole = std::max(maxWhole, farthest[l]);
+    return maxWhole;
+}
+
+// Writes a stretch's input frames into both lines and reads every voice back
+// at its split distance, summing the voices of each channel into wet. Where
+// the right channel shares the left's splits, whole[o][1] and fractions[o][1]
+// are not read.
+[[gnu::always_inline]] inline void WriteAndReadStretch(InterpolatedDelayLine& left, InterpolatedDelayLine& right,
+                                                       const float* inL, const float* inR, int32_t frames,
+                                                       int32_t padded, int voices, bool shared, int32_t maxWhole,
+                                                       const int32_t (&whole)[3][2][kStretch],
+                                                       const float (&fractions)[3][2][kStretch],
+                                                       float (&wet)[2][kStretch])
+{
+    const int64_t length = left.Length();
+    const int rightSplits = shared ? 0 : 1;
+    const float* x = left.Data();
+    const float* z = right.Data();
+    if (maxWhole + kStretch + 2 < length && left.LastPosition() == right.LastPosition())
+    {
+        // No read of the stretch reaches back to where a later frame of
+        // it writes (both copies of the history): all frames are written
+        // first, then read eight at a time.
+        alignas(32) int32_t positions[kStretch];
+        left.PushAll(inL, frames, positions);
+        right.PushAll(inR, frames, nullptr);
+        for (int32_t k = frames; k < padded; ++k)
+            positions[k] = positions[frames - 1];
+        // The frames were written one after the other when the positions
+        // rise by one throughout (a wrap or the padding breaks that).
+        const bool inOrder = positions[padded - 1] - positions[0] == padded - 1;
+        for (int o = 0; o < voices; ++o)
+        {
+            const bool steadyL = inOrder && AllEqual(whole[o][0], padded);
+            const bool steadyR = shared ? steadyL : inOrder && AllEqual(whole[o][1], padded);
+            for (int32_t k = 0; k < padded; k += 8)
+            {
+                I8 p, iL, iR;
+                std::memcpy(&p, &positions[k], sizeof p);
+                std::memcpy(&iL, &whole[o][0][k], sizeof iL);
+                F8 l, r;
+                if (shared)
+                {
+                    const Weights8 wL = QuadraticWeights8(Load8(&fractions[o][0][k]));
+                    l = ReadQuadratic8(x, p - iL, wL, steadyL);
+                    r = ReadQuadratic8(z, p - iL, wL, steadyL);
+                }
+                else
+                {
+                    std::memcpy(&iR, &whole[o][1][k], sizeof iR);
+                    const F8 fL = Load8(&fractions[o][0][k]), fR = Load8(&fractions[o][1][k]);
+                    l = steadyL ? ReadQuadratic8(x, p - iL, QuadraticWeights8(fL), true) : GatherQuadratic8(x, p - iL, fL);
+                    r = steadyR ? ReadQuadratic8(z, p - iR, QuadraticWeights8(fR), true) : GatherQuadratic8(z, p - iR, fR);
+                }
+                Store8(&wet[0][k], o == 0 ? l : Load8(&wet[0][k]) + l);
+                Store8(&wet[1][k], o == 0 ? r : Load8(&wet[1][k]) + r);
+            }
+        }
+    }
+    else
+    {
+        // Frame by frame: each frame's reads see the lines as written
+        // up to that frame.
+        for (int32_t k = 0; k < frames; ++k)
+        {
+            left.Push(inL[k]);
+            right.Push(inR[k]);
+            float wetL = 0.0f, wetR = 0.0f;
+            for (int o = 0; o < voices; ++o)
+            {
+                const float l = left.ReadQuadraticAt(whole[o][0][k], fractions[o][0][k]);
+                const float r = right.ReadQuadraticAt(whole[o][rightSplits][k], fractions[o][rightSplits][k]);
+                wetL = o == 0 ? l : wetL + l;
+                wetR = o == 0 ? r : wetR + r;
+            }
+            wet[0][k] = wetL;
+            wet[1][k] = wetR;
+        }
+    }
+}
 } // namespace
 
 CORVANA_AVX2_CLONES void ModularChorus::ProcessStretches(float* const* in, float* const* out,
@@ -369,10 +481,9 @@ CORVANA_AVX2_CLONES void ModularChorus::ProcessStretches(float* const* in, float
     const float* inR = in[1];
     float* outL = out[0];
     float* outR = out[1];
-    constexpr int32_t kStretch = 64;
     alignas(32) float waves[4][kStretch];
     alignas(32) float amounts[kStretch], delays[kStretch], offsets[2][kStretch], mixes[kStretch];
-    alignas(32) int32_t whole[3][2][kStretch], positions[kStretch];
+    alignas(32) int32_t whole[3][2][kStretch];
     alignas(32) float fractions[3][2][kStretch], wet[2][kStretch];
     const int voices = VoiceCount();
     const float rates[3] = {rate, rate * 0.70710677f, rate * 0.35355338f};
@@ -500,87 +611,11 @@ CORVANA_AVX2_CLONES void ModularChorus::ProcessStretches(float* const* in, float
         // stereo oscillator at rest in the middle), so do their splits: the
         // right channel's are the left's.
         const bool shared = SameBits(offsets[0], offsets[1], padded);
-        const int channels = shared ? 1 : 2;
-        I8 farthest = {};
-        for (int o = 0; o < voices; ++o)
-            for (int32_t k = 0; k < padded; k += 8)
-            {
-                const F8 base = noDelay ? Load8(&delays[k])
-                                        : Load8(&delays[k]) * Lookup8(table, Load8(&waves[o][k]) * Load8(&amounts[k]));
-                for (int ch = 0; ch < channels; ++ch)
-                {
-                    const I8 i = Split8(base + Load8(&offsets[ch][k]), fs, maxDistance, &fractions[o][ch][k]);
-                    std::memcpy(&whole[o][ch][k], &i, sizeof i);
-                    farthest = farthest > i ? farthest : i;
-                }
-            }
-        const int right = shared ? 0 : 1;
-        int32_t maxWhole = 0;
-        for (int l = 0; l < 8; ++l)
-            maxWhole = std::max(maxWhole, farthest[l]);
+        const int32_t maxWhole = SplitReadDistances(table, voices, shared ? 1 : 2, padded, noDelay, fs, maxDistance,
+                                                    waves, amounts, delays, offsets, whole, fractions);
 
-        const float* x = mLeft.Data();
-        const float* z = mRight.Data();
-        if (maxWhole + kStretch + 2 < length && mLeft.LastPosition() == mRight.LastPosition())
-        {
-            // No read of the stretch reaches back to where a later frame of
-            // it writes (both copies of the history): all frames are written
-            // first, then read eight at a time.
-            mLeft.PushAll(inL + start, frames, positions);
-            mRight.PushAll(inR + start, frames, nullptr);
-            for (int32_t k = frames; k < padded; ++k)
-                positions[k] = positions[frames - 1];
-            // The frames were written one after the other when the positions
-            // rise by one throughout (a wrap or the padding breaks that).
-            const bool inOrder = positions[padded - 1] - positions[0] == padded - 1;
-            for (int o = 0; o < voices; ++o)
-            {
-                const bool steadyL = inOrder && AllEqual(whole[o][0], padded);
-                const bool steadyR = shared ? steadyL : inOrder && AllEqual(whole[o][1], padded);
-                for (int32_t k = 0; k < padded; k += 8)
-                {
-                    I8 p, iL, iR;
-                    std::memcpy(&p, &positions[k], sizeof p);
-                    std::memcpy(&iL, &whole[o][0][k], sizeof iL);
-                    F8 l, r;
-                    if (shared)
-                    {
-                        const Weights8 wL = QuadraticWeights8(Load8(&fractions[o][0][k]));
-                        l = ReadQuadratic8(x, p - iL, wL, steadyL);
-                        r = ReadQuadratic8(z, p - iL, wL, steadyL);
-                    }
-                    else
-                    {
-                        std::memcpy(&iR, &whole[o][1][k], sizeof iR);
-                        const F8 fL = Load8(&fractions[o][0][k]), fR = Load8(&fractions[o][1][k]);
-                        l = steadyL ? ReadQuadratic8(x, p - iL, QuadraticWeights8(fL), true) : GatherQuadratic8(x, p - iL, fL);
-                        r = steadyR ? ReadQuadratic8(z, p - iR, QuadraticWeights8(fR), true) : GatherQuadratic8(z, p - iR, fR);
-                    }
-                    Store8(&wet[0][k], o == 0 ? l : Load8(&wet[0][k]) + l);
-                    Store8(&wet[1][k], o == 0 ? r : Load8(&wet[1][k]) + r);
-                }
-            }
-        }
-        else
-        {
-            // Frame by frame: each frame's reads see the lines as written
-            // up to that frame.
-            for (int32_t k = 0; k < frames; ++k)
-            {
-                mLeft.Push(inL[start + k]);
-                mRight.Push(inR[start + k]);
-                float wetL = 0.0f, wetR = 0.0f;
-                for (int o = 0; o < voices; ++o)
-                {
-                    const float l = mLeft.ReadQuadraticAt(whole[o][0][k], fractions[o][0][k]);
-                    const float r = mRight.ReadQuadraticAt(whole[o][right][k], fractions[o][right][k]);
-                    wetL = o == 0 ? l : wetL + l;
-                    wetR = o == 0 ? r : wetR + r;
-                }
-                wet[0][k] = wetL;
-                wet[1][k] = wetR;
-            }
-        }
+        WriteAndReadStretch(mLeft, mRight, inL + start, inR + start, frames, padded, voices, shared, maxWhole, whole,
+                            fractions, wet);
         for (int32_t k = 0; k < frames; ++k)
         {
             const int32_t i = start + k;
