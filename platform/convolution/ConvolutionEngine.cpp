@@ -600,6 +600,158 @@ void TailLevel::BlockDone(int activeChannels, int impulseChannels, bool threaded
         sem_post(wake);
 }
 
+namespace
+{
+// Takes every buffer of the core's layout (its head, the levels' spectra,
+// rings and outputs) from its allocations; a failure is marked in
+// core.failed. Returns the widest stride among the spectra.
+size_t AllocateBuffers(ConvolutionCore& core)
+{
+    const int ring = core.headPartitions - 1;
+    const size_t hs = ConvolutionCore::kHeadStride;
+    const int levelCount = core.levelCount;
+    size_t largestStride = hs;
+    for (int ic = 0; ic < core.impulseChannels; ++ic)
+    {
+        core.firstReversed[ic] = core.Alloc(kHead);
+        if (ring > 0)
+        {
+            core.headRe[ic] = core.Alloc(hs * ring);
+            core.headIm[ic] = core.Alloc(hs * ring);
+        }
+    }
+    for (auto& s : core.ch)
+    {
+        s.window = core.Alloc(kHeadFft);
+        if (ring > 0)
+        {
+            s.headRingRe = core.Alloc(hs * ring);
+            s.headRingIm = core.Alloc(hs * ring);
+            s.headAccRe = core.Alloc(hs);
+            s.headAccIm = core.Alloc(hs);
+            s.headTime = core.Alloc(kHeadFft);
+            // The inverse transform's second half is the output itself.
+            s.headOut = s.headTime ? s.headTime + kHead : nullptr;
+        }
+        else
+        {
+            s.headOut = core.Alloc(kHead);
+        }
+    }
+    for (int l = 0; l < levelCount; ++l)
+    {
+        TailLevel& level = core.levels[l];
+        const size_t ts = static_cast<size_t>(level.stride);
+        const size_t Q = static_cast<size_t>(level.partitions);
+        const size_t n = static_cast<size_t>(level.fft);
+        const size_t L = static_cast<size_t>(level.block);
+        largestStride = std::max(largestStride, ts);
+        for (int ic = 0; ic < core.impulseChannels; ++ic)
+        {
+            level.re[ic] = core.Alloc(ts * Q);
+            level.im[ic] = core.Alloc(ts * Q);
+        }
+        for (auto& s : level.ch)
+        {
+            s.in = core.Alloc(n);
+            s.stage = core.Alloc(n);
+            s.ringRe = core.Alloc(ts * Q);
+            s.ringIm = core.Alloc(ts * Q);
+            s.itemRe = core.Alloc(ts * static_cast<size_t>(level.items));
+            s.itemIm = core.Alloc(ts * static_cast<size_t>(level.items));
+            s.sumRe = core.Alloc(ts);
+            s.sumIm = core.Alloc(ts);
+            // Output blocks are the second halves of whole inverse
+            // transforms, which are written in place.
+            float* outTime = core.Alloc(n);
+            float* resultTime = core.Alloc(n);
+            s.out = outTime ? outTime + L : nullptr;
+            s.result = resultTime ? resultTime + L : nullptr;
+        }
+        level.complex = reinterpret_cast<fftwf_complex*>(core.Alloc(2 * (L + 1)));
+    }
+    return largestStride;
+}
+
+// Copies the spectra of a core with the same layout as they are.
+void CopySpectra(ConvolutionCore& core, const ConvolutionCore& source)
+{
+    const int ring = core.headPartitions - 1;
+    const size_t hs = ConvolutionCore::kHeadStride;
+    const int levelCount = core.levelCount;
+    auto copy = [](float* to, const float* from, size_t count)
+    { std::memcpy(to, from, sizeof(float) * count); };
+    for (int ic = 0; ic < core.impulseChannels; ++ic)
+    {
+        copy(core.firstReversed[ic], source.firstReversed[ic], kHead);
+        if (ring > 0)
+        {
+            copy(core.headRe[ic], source.headRe[ic], hs * ring);
+            copy(core.headIm[ic], source.headIm[ic], hs * ring);
+        }
+        for (int l = 0; l < levelCount; ++l)
+        {
+            const TailLevel& level = core.levels[l];
+            const size_t count = static_cast<size_t>(level.stride) * static_cast<size_t>(level.partitions);
+            copy(level.re[ic], source.levels[l].re[ic], count);
+            copy(level.im[ic], source.levels[l].im[ic], count);
+        }
+    }
+}
+
+// Transforms one channel's impulse samples h (from the offset on) into the
+// head's and the levels' spectra. The inverse transforms are unnormalised:
+// 1/N is folded into the spectra.
+void TransformImpulse(ConvolutionCore& core, const float* h, int ic, float* scratch, float* scratchRe,
+                      float* scratchIm, fftwf_complex* prepComplex)
+{
+    const int length = core.length;
+    const int headLength = core.headLength;
+    const int ring = core.headPartitions - 1;
+    const size_t hs = ConvolutionCore::kHeadStride;
+    const int levelCount = core.levelCount;
+    for (int j = 0; j < kHead && j < length; ++j)
+        core.firstReversed[ic][kHead - 1 - j] = h[j];
+    for (int p = 1; p <= ring; ++p)
+    {
+        std::memset(scratch, 0, sizeof(float) * kHeadFft);
+        const int begin = p * kHead;
+        const int count = std::min(kHead, std::min(length, headLength) - begin);
+        std::memcpy(scratch, h + begin, sizeof(float) * static_cast<size_t>(count));
+        float* re = core.headRe[ic] + (p - 1) * hs;
+        float* im = core.headIm[ic] + (p - 1) * hs;
+        ForwardSplit(core.headForward, scratch, prepComplex, scratchRe, scratchIm, kHeadBins);
+        for (int k = 0; k < kHeadBins; ++k)
+        {
+            re[k] = scratchRe[k] * (1.0f / kHeadFft);
+            im[k] = scratchIm[k] * (1.0f / kHeadFft);
+        }
+    }
+    for (int l = 0; l < levelCount; ++l)
+    {
+        TailLevel& level = core.levels[l];
+        const int end = l + 1 < levelCount ? core.levels[l + 1].start : length;
+        const size_t ts = static_cast<size_t>(level.stride);
+        for (int q = 0; q < level.partitions; ++q)
+        {
+            std::memset(scratch, 0, sizeof(float) * static_cast<size_t>(level.fft));
+            const int begin = level.start + q * level.block;
+            const int count = std::min(level.block, end - begin);
+            std::memcpy(scratch, h + begin, sizeof(float) * static_cast<size_t>(count));
+            float* re = level.re[ic] + q * ts;
+            float* im = level.im[ic] + q * ts;
+            ForwardSplit(level.forward, scratch, prepComplex, re, im, level.block + 1);
+            const float scale = 1.0f / static_cast<float>(level.fft);
+            for (int k = 0; k <= level.block; ++k)
+            {
+                re[k] *= scale;
+                im[k] *= scale;
+            }
+        }
+    }
+}
+} // namespace
+
 ConvolutionCorePtr ConvolutionEngine::Prepare(const ImpulseBuffer* impulse, int maxFft, int maxImp,
                                               int offset)
 {
@@ -658,69 +810,9 @@ ConvolutionCorePtr ConvolutionEngine::MakeCore(int length, int impulseChannels, 
             level.items = (level.partitions + kPartitionsPerItem - 1) / kPartitionsPerItem;
         }
         const int ring = core->headPartitions - 1;
-        const size_t hs = ConvolutionCore::kHeadStride;
         const int largestFft = levelCount > 0 ? core->levels[levelCount - 1].fft : kHeadFft;
-        size_t largestStride = hs;
 
-        for (int ic = 0; ic < core->impulseChannels; ++ic)
-        {
-            core->firstReversed[ic] = core->Alloc(kHead);
-            if (ring > 0)
-            {
-                core->headRe[ic] = core->Alloc(hs * ring);
-                core->headIm[ic] = core->Alloc(hs * ring);
-            }
-        }
-        for (auto& s : core->ch)
-        {
-            s.window = core->Alloc(kHeadFft);
-            if (ring > 0)
-            {
-                s.headRingRe = core->Alloc(hs * ring);
-                s.headRingIm = core->Alloc(hs * ring);
-                s.headAccRe = core->Alloc(hs);
-                s.headAccIm = core->Alloc(hs);
-                s.headTime = core->Alloc(kHeadFft);
-                // The inverse transform's second half is the output itself.
-                s.headOut = s.headTime ? s.headTime + kHead : nullptr;
-            }
-            else
-            {
-                s.headOut = core->Alloc(kHead);
-            }
-        }
-        for (int l = 0; l < levelCount; ++l)
-        {
-            TailLevel& level = core->levels[l];
-            const size_t ts = static_cast<size_t>(level.stride);
-            const size_t Q = static_cast<size_t>(level.partitions);
-            const size_t n = static_cast<size_t>(level.fft);
-            const size_t L = static_cast<size_t>(level.block);
-            largestStride = std::max(largestStride, ts);
-            for (int ic = 0; ic < core->impulseChannels; ++ic)
-            {
-                level.re[ic] = core->Alloc(ts * Q);
-                level.im[ic] = core->Alloc(ts * Q);
-            }
-            for (auto& s : level.ch)
-            {
-                s.in = core->Alloc(n);
-                s.stage = core->Alloc(n);
-                s.ringRe = core->Alloc(ts * Q);
-                s.ringIm = core->Alloc(ts * Q);
-                s.itemRe = core->Alloc(ts * static_cast<size_t>(level.items));
-                s.itemIm = core->Alloc(ts * static_cast<size_t>(level.items));
-                s.sumRe = core->Alloc(ts);
-                s.sumIm = core->Alloc(ts);
-                // Output blocks are the second halves of whole inverse
-                // transforms, which are written in place.
-                float* outTime = core->Alloc(n);
-                float* resultTime = core->Alloc(n);
-                s.out = outTime ? outTime + L : nullptr;
-                s.result = resultTime ? resultTime + L : nullptr;
-            }
-            level.complex = reinterpret_cast<fftwf_complex*>(core->Alloc(2 * (L + 1)));
-        }
+        const size_t largestStride = AllocateBuffers(*core);
         float* scratch = core->Alloc(static_cast<size_t>(std::max(largestFft, kHeadFft)));
         float* scratchRe = core->Alloc(largestStride);
         float* scratchIm = core->Alloc(largestStride);
@@ -752,72 +844,12 @@ ConvolutionCorePtr ConvolutionEngine::MakeCore(int length, int impulseChannels, 
 
         if (source)
         {
-            // The same layout as the source's: its spectra as they are.
-            auto copy = [](float* to, const float* from, size_t count)
-            { std::memcpy(to, from, sizeof(float) * count); };
-            for (int ic = 0; ic < core->impulseChannels; ++ic)
-            {
-                copy(core->firstReversed[ic], source->firstReversed[ic], kHead);
-                if (ring > 0)
-                {
-                    copy(core->headRe[ic], source->headRe[ic], hs * ring);
-                    copy(core->headIm[ic], source->headIm[ic], hs * ring);
-                }
-                for (int l = 0; l < levelCount; ++l)
-                {
-                    const TailLevel& level = core->levels[l];
-                    const size_t count = static_cast<size_t>(level.stride) * static_cast<size_t>(level.partitions);
-                    copy(level.re[ic], source->levels[l].re[ic], count);
-                    copy(level.im[ic], source->levels[l].im[ic], count);
-                }
-            }
+            CopySpectra(*core, *source);
             core->ClearState();
             return core;
         }
-        // The inverse transforms are unnormalised: fold 1/N into the spectra.
         for (int ic = 0; ic < core->impulseChannels; ++ic)
-        {
-            const float* h = impulse->Channel(ic) + offset;
-            for (int j = 0; j < kHead && j < length; ++j)
-                core->firstReversed[ic][kHead - 1 - j] = h[j];
-            for (int p = 1; p <= ring; ++p)
-            {
-                std::memset(scratch, 0, sizeof(float) * kHeadFft);
-                const int begin = p * kHead;
-                const int count = std::min(kHead, std::min(length, headLength) - begin);
-                std::memcpy(scratch, h + begin, sizeof(float) * static_cast<size_t>(count));
-                float* re = core->headRe[ic] + (p - 1) * hs;
-                float* im = core->headIm[ic] + (p - 1) * hs;
-                ForwardSplit(core->headForward, scratch, prepComplex, scratchRe, scratchIm, kHeadBins);
-                for (int k = 0; k < kHeadBins; ++k)
-                {
-                    re[k] = scratchRe[k] * (1.0f / kHeadFft);
-                    im[k] = scratchIm[k] * (1.0f / kHeadFft);
-                }
-            }
-            for (int l = 0; l < levelCount; ++l)
-            {
-                TailLevel& level = core->levels[l];
-                const int end = l + 1 < levelCount ? core->levels[l + 1].start : length;
-                const size_t ts = static_cast<size_t>(level.stride);
-                for (int q = 0; q < level.partitions; ++q)
-                {
-                    std::memset(scratch, 0, sizeof(float) * static_cast<size_t>(level.fft));
-                    const int begin = level.start + q * level.block;
-                    const int count = std::min(level.block, end - begin);
-                    std::memcpy(scratch, h + begin, sizeof(float) * static_cast<size_t>(count));
-                    float* re = level.re[ic] + q * ts;
-                    float* im = level.im[ic] + q * ts;
-                    ForwardSplit(level.forward, scratch, prepComplex, re, im, level.block + 1);
-                    const float scale = 1.0f / static_cast<float>(level.fft);
-                    for (int k = 0; k <= level.block; ++k)
-                    {
-                        re[k] *= scale;
-                        im[k] *= scale;
-                    }
-                }
-            }
-        }
+            TransformImpulse(*core, impulse->Channel(ic) + offset, ic, scratch, scratchRe, scratchIm, prepComplex);
         core->ClearState();
         return core;
     }
