@@ -5,6 +5,7 @@ set(_sl_tests "${CMAKE_CURRENT_LIST_DIR}/sliders")
 corvana_add_gtest(sliders_tests LABEL unit XVFB
     SOURCES
         "${_sl_tests}/SliderBaseTests.cpp"
+        "${_sl_tests}/SliderRegionTests.cpp"
         "${_sl_tests}/ProductSlidersTests.cpp"
         "${_sl_tests}/ImageSliderTests.cpp"
         "${_sl_tests}/SliderFeatureTests.cpp"

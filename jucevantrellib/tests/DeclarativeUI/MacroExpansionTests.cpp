@@ -98,13 +98,12 @@ std::string Nest(const std::string& open, const std::string& close, int depth, c
     return text;
 }
 
-} // namespace
 
-TEST(MacroExpansion, Cases)
+// Loops over numbers, letters and several sources, and loops mended where
+// their bounds were written loosely.
+std::vector<Case> LoopCases()
 {
-    const std::string kArray =
-        "!<array> and <replace> nodes are not supported in this context. Use <for> instead.";
-    const std::vector<Case> cases = {
+    return {
         // for
         {"for 0..3", R"(<for src="i" from="0" to="3"><c title="i"/></for>)", 0, "0,1,2,3"},
         {"for not inclusive", R"(<for src="i" from="0" to="3" inclusive="0"><c title="i"/></for>)", 0,
@@ -156,6 +155,13 @@ TEST(MacroExpansion, Cases)
          0, "5,3,1"},
         {"for too many values", R"(<for src="i" from="0" to="200000"><c/></for>)", 0,
          "!<for>: too many values for i"},
+    };
+}
+
+// Conditions and the variables a <with> sets.
+std::vector<Case> ConditionCases()
+{
+    return {
         // if
         {"if 1", R"(<if constant="1"><c title="yes"/></if>)", 0, "yes"},
         {"if 0 and 0.9", R"(<if constant="0"><c/></if><if constant="0.9"><c/></if>)", 0, ""},
@@ -179,6 +185,13 @@ TEST(MacroExpansion, Cases)
         {"with without value", R"(<with src="X"><c/></with>)", 0, "!<with>: src needs string or double."},
         {"with both values", R"(<with src="X" string="a" double="1"><c/></with>)", 0,
          "!<with>: src can't have both string and double."},
+    };
+}
+
+// Arrays and replacements.
+std::vector<Case> ArrayCases()
+{
+    return {
         // array and replace
         {"array of three",
          R"(<array><replace src="N" from="1" to="3"/><knob title="k_N"/></array>)",
@@ -271,6 +284,17 @@ TEST(MacroExpansion, Cases)
          0,
          "<if>",
          {{"N", ""}}},
+    };
+}
+
+const std::string kArray =
+    "!<array> and <replace> nodes are not supported in this context. Use <for> instead.";
+
+// Walks that allow loops only, walks through a filter, and the limits of
+// nesting and expansion.
+std::vector<Case> RestrictedCases()
+{
+    return {
         // for only
         {"for only refuses arrays",
          R"(<array><replace src="N" from="1" to="1"/><c/></array>)",
@@ -305,6 +329,17 @@ TEST(MacroExpansion, Cases)
          R"(<for src="i" from="0" to="1000"><for src="j" from="0" to="1000"/></for>)", 0,
          "!XML expansion too large in for"},
     };
+}
+
+} // namespace
+
+TEST(MacroExpansion, Cases)
+{
+    std::vector<Case> cases;
+    for (const std::vector<Case>& part : {LoopCases(), ConditionCases(), ArrayCases(), RestrictedCases()})
+    {
+        cases.insert(cases.end(), part.begin(), part.end());
+    }
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.label);
