@@ -405,25 +405,109 @@ void PrintBlockRow(const char* label, const std::vector<double>& seconds)
 
 #endif
 
-} // namespace
+#ifdef CORVANA_DENSE_MIDI
+// The processor's blocks rendered on an audio thread of their own: as many
+// blocks as a scan takes (3 to 20 seconds' worth) without a scan, then blocks
+// while a scan runs. Whether the render ran through; false without the
+// processor library.
+bool MeasureAudio(AudioThread& audio, const char* pattern, const std::string& catalogue, double scanTime)
+{
+    const std::string processor = ExecutableFolder() + "/../lib/libcorvanaProcessor.so";
+    if (!fs::exists(processor))
+    {
+        return false;
+    }
+    const int64_t blocksPerSecond = kAudioRate / kBlockFrames;
+    const int64_t reference =
+        blocksPerSecond * static_cast<int64_t>(std::clamp(scanTime / 1000.0, 3.0, 20.0));
+    audio.Start(processor, CORVANA_DENSE_MIDI, std::string(pattern) + "/chain.txt");
+    audio.SetPhase(1);
+    PumpUntilCounted(audio, 1, reference, 120000.0);
+    audio.SetPhase(0);
+    RemoveCatalogue(catalogue);
+    {
+        auto controller = Open(catalogue);
+        RequestCatalogue(*controller);
+        audio.SetPhase(2);
+        const auto start = Clock::now();
+        while (ScanRunning(*controller) && !audio.Failed() && Ms(start) < 1800000.0)
+        {
+            Pump(10);
+        }
+        audio.SetPhase(0);
+    }
+    audio.Stop();
+    const bool measured = !audio.Failed();
+    if (audio.Failed())
+    {
+        std::fprintf(stderr, "bench_preset_world: the processor's render failed: %s\n",
+                     audio.Error().c_str());
+    }
+    return measured;
+}
+#endif
 
-int main(int argc, char** argv)
+// Three instances each closed a quarter of a scan's time into a scan of
+// their own (200 ms at least), then a fourth that scans until complete.
+struct SClosedMidScan
+{
+    int lifetime = 0;
+    std::vector<int64_t> rowsAfter;
+    std::vector<double> closes;
+    double fourth = 0.0;
+    double fourthLongest = 0.0;
+    int64_t fourthRows = 0;
+};
+
+SClosedMidScan MeasureClosesMidScan(const std::string& catalogue, double scanTime)
+{
+    RemoveCatalogue(catalogue);
+    SClosedMidScan figures;
+    figures.lifetime = std::max(200, static_cast<int>(scanTime / 4.0));
+    for (int instance = 0; instance < 3; ++instance)
+    {
+        auto controller = Open(catalogue);
+        RequestCatalogue(*controller);
+        Pump(figures.lifetime);
+        const auto start = Clock::now();
+        controller.reset();
+        figures.closes.push_back(Ms(start));
+        figures.rowsAfter.push_back(Rows(catalogue));
+    }
+    {
+        const auto start = Clock::now();
+        auto controller = Open(catalogue);
+        RequestCatalogue(*controller);
+        figures.fourth = UntilComplete(*controller, start, figures.fourthLongest);
+    }
+    figures.fourthRows = Rows(catalogue);
+    return figures;
+}
+
+// The command line: --presets N, --runs N, --tree FOLDER, --no-audio,
+// --construction-only.
+struct SOptions
 {
     int presets = 50000;
     int runs = 10;
     bool withAudio = true;
     bool constructionOnly = false;
     std::string tree;
+};
+
+SOptions ReadOptions(int argc, char** argv)
+{
+    SOptions options;
     for (int i = 1; i < argc; ++i)
     {
         if (std::strcmp(argv[i], "--no-audio") == 0)
         {
-            withAudio = false;
+            options.withAudio = false;
             continue;
         }
         if (std::strcmp(argv[i], "--construction-only") == 0)
         {
-            constructionOnly = true;
+            options.constructionOnly = true;
             continue;
         }
         if (i + 1 >= argc)
@@ -432,17 +516,106 @@ int main(int argc, char** argv)
         }
         if (std::strcmp(argv[i], "--presets") == 0)
         {
-            presets = std::max(1, std::atoi(argv[i + 1]));
+            options.presets = std::max(1, std::atoi(argv[i + 1]));
         }
         else if (std::strcmp(argv[i], "--runs") == 0)
         {
-            runs = std::max(1, std::atoi(argv[i + 1]));
+            options.runs = std::max(1, std::atoi(argv[i + 1]));
         }
         else if (std::strcmp(argv[i], "--tree") == 0)
         {
-            tree = argv[i + 1];
+            options.tree = argv[i + 1];
         }
     }
+    return options;
+}
+
+// Four instances on the one message thread: the construction of each and,
+// the catalogue filled, the "Create View" share and a search in each; then a
+// first scan by all four, the catalogue removed.
+struct SFourInstances
+{
+    std::vector<double> opens, views, searches;
+    double searchLongest = 0.0;
+    std::size_t searchRows = 0;
+    double scan = 0.0;
+    double scanLongest = 0.0;
+    int64_t scanRows = 0;
+};
+
+SFourInstances MeasureFourInstances(const std::string& catalogue, int runs)
+{
+    SFourInstances figures;
+    for (int run = 0; run < runs; ++run)
+    {
+        std::vector<std::unique_ptr<PresetBrowserController>> four;
+        for (int instance = 0; instance < kInstances; ++instance)
+        {
+            const auto start = Clock::now();
+            four.push_back(Open(catalogue));
+            figures.opens.push_back(Ms(start));
+        }
+        Pump(20);
+    }
+    {
+        std::vector<std::unique_ptr<PresetBrowserController>> four;
+        for (int instance = 0; instance < kInstances; ++instance)
+        {
+            four.push_back(Open(catalogue));
+        }
+        Pump(200);
+        for (int run = 0; run < runs; ++run)
+        {
+            for (auto& controller : four)
+            {
+                figures.views.push_back(TimeRequest(*controller, true).mShare);
+                Pump(20);
+            }
+        }
+        for (auto& controller : four)
+        {
+            double longest = 0.0;
+            figures.searches.push_back(
+                SearchMedian(*controller, "warm", std::max(1, runs / 2), longest, figures.searchRows));
+            figures.searchLongest = std::max(figures.searchLongest, longest);
+            double ignored = 0.0;
+            std::size_t cleared = 0;
+            SearchMedian(*controller, "", 1, ignored, cleared);
+        }
+    }
+    RemoveCatalogue(catalogue);
+    {
+        const auto start = Clock::now();
+        std::vector<std::unique_ptr<PresetBrowserController>> four;
+        for (int instance = 0; instance < kInstances; ++instance)
+        {
+            four.push_back(Open(catalogue));
+            RequestCatalogue(*four.back());
+        }
+        StallProbe probe;
+        probe.Start();
+        while (AnyScanRunning(four) && Ms(start) < 1800000.0)
+        {
+            Pump(10);
+        }
+        Pump(300);
+        figures.scanLongest = probe.Stop();
+        figures.scan = Ms(start);
+    }
+    figures.scanRows = Rows(catalogue);
+    return figures;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const SOptions options = ReadOptions(argc, argv);
+    const int presets = options.presets;
+    const int runs = options.runs;
+    const bool withAudio = options.withAudio;
+    const bool constructionOnly = options.constructionOnly;
+    const std::string& tree = options.tree;
     char pattern[] = "/tmp/corvana-world-bench-XXXXXX";
     if (::mkdtemp(pattern) == nullptr)
     {
@@ -528,128 +701,15 @@ int main(int argc, char** argv)
             }
 
             // (3) instances closed mid-scan.
-            RemoveCatalogue(catalogue);
-            const int lifetime = std::max(200, static_cast<int>(scanTime / 4.0));
-            std::vector<int64_t> rowsAfter;
-            std::vector<double> closes;
-            for (int instance = 0; instance < 3; ++instance)
-            {
-                auto controller = Open(catalogue);
-                RequestCatalogue(*controller);
-                Pump(lifetime);
-                const auto start = Clock::now();
-                controller.reset();
-                closes.push_back(Ms(start));
-                rowsAfter.push_back(Rows(catalogue));
-            }
-            double fourthLongest = 0.0;
-            double fourth = 0.0;
-            {
-                const auto start = Clock::now();
-                auto controller = Open(catalogue);
-                RequestCatalogue(*controller);
-                fourth = UntilComplete(*controller, start, fourthLongest);
-            }
-            const int64_t fourthRows = Rows(catalogue);
+            const SClosedMidScan closed = MeasureClosesMidScan(catalogue, scanTime);
 
-            // (6) four instances on the one message thread, the catalogue filled.
-            std::vector<double> fourOpens, fourViews, fourSearches;
-            double fourSearchLongest = 0.0;
-            std::size_t fourSearchRows = 0;
-            for (int run = 0; run < runs; ++run)
-            {
-                std::vector<std::unique_ptr<PresetBrowserController>> four;
-                for (int instance = 0; instance < kInstances; ++instance)
-                {
-                    const auto start = Clock::now();
-                    four.push_back(Open(catalogue));
-                    fourOpens.push_back(Ms(start));
-                }
-                Pump(20);
-            }
-            {
-                std::vector<std::unique_ptr<PresetBrowserController>> four;
-                for (int instance = 0; instance < kInstances; ++instance)
-                {
-                    four.push_back(Open(catalogue));
-                }
-                Pump(200);
-                for (int run = 0; run < runs; ++run)
-                {
-                    for (auto& controller : four)
-                    {
-                        fourViews.push_back(TimeRequest(*controller, true).mShare);
-                        Pump(20);
-                    }
-                }
-                for (auto& controller : four)
-                {
-                    double longest = 0.0;
-                    fourSearches.push_back(
-                        SearchMedian(*controller, "warm", std::max(1, runs / 2), longest, fourSearchRows));
-                    fourSearchLongest = std::max(fourSearchLongest, longest);
-                    double ignored = 0.0;
-                    std::size_t cleared = 0;
-                    SearchMedian(*controller, "", 1, ignored, cleared);
-                }
-            }
-            RemoveCatalogue(catalogue);
-            double fourScanLongest = 0.0;
-            double fourScan = 0.0;
-            {
-                const auto start = Clock::now();
-                std::vector<std::unique_ptr<PresetBrowserController>> four;
-                for (int instance = 0; instance < kInstances; ++instance)
-                {
-                    four.push_back(Open(catalogue));
-                    RequestCatalogue(*four.back());
-                }
-                StallProbe probe;
-                probe.Start();
-                while (AnyScanRunning(four) && Ms(start) < 1800000.0)
-                {
-                    Pump(10);
-                }
-                Pump(300);
-                fourScanLongest = probe.Stop();
-                fourScan = Ms(start);
-            }
-            const int64_t fourScanRows = Rows(catalogue);
+            // (6) four instances on the one message thread.
+            const SFourInstances instances = MeasureFourInstances(catalogue, runs);
 
             // (7) the processor's blocks without and with a scan.
-            bool audioMeasured = false;
 #ifdef CORVANA_DENSE_MIDI
             AudioThread audio;
-            const std::string processor = ExecutableFolder() + "/../lib/libcorvanaProcessor.so";
-            if (withAudio && fs::exists(processor))
-            {
-                const int64_t blocksPerSecond = kAudioRate / kBlockFrames;
-                const int64_t reference =
-                    blocksPerSecond * static_cast<int64_t>(std::clamp(scanTime / 1000.0, 3.0, 20.0));
-                audio.Start(processor, CORVANA_DENSE_MIDI, std::string(pattern) + "/chain.txt");
-                audio.SetPhase(1);
-                PumpUntilCounted(audio, 1, reference, 120000.0);
-                audio.SetPhase(0);
-                RemoveCatalogue(catalogue);
-                {
-                    auto controller = Open(catalogue);
-                    RequestCatalogue(*controller);
-                    audio.SetPhase(2);
-                    const auto start = Clock::now();
-                    while (ScanRunning(*controller) && !audio.Failed() && Ms(start) < 1800000.0)
-                    {
-                        Pump(10);
-                    }
-                    audio.SetPhase(0);
-                }
-                audio.Stop();
-                audioMeasured = !audio.Failed();
-                if (audio.Failed())
-                {
-                    std::fprintf(stderr, "bench_preset_world: the processor's render failed: %s\n",
-                                 audio.Error().c_str());
-                }
-            }
+            const bool audioMeasured = withAudio && MeasureAudio(audio, pattern, catalogue, scanTime);
 #else
             (void)withAudio;
 #endif
@@ -664,16 +724,16 @@ int main(int argc, char** argv)
                         static_cast<long long>(fullRows));
             std::printf("(2) longest hold of the message thread in the scan  %9.1f ms   (goal <= 16)\n",
                         scanLongest);
-            for (std::size_t i = 0; i < rowsAfter.size(); ++i)
+            for (std::size_t i = 0; i < closed.rowsAfter.size(); ++i)
             {
                 std::printf("(3) instance %zu closed after %d ms of scan: close %9.1f ms, %lld rows\n", i + 1,
-                            lifetime, closes[i], static_cast<long long>(rowsAfter[i]));
+                            closed.lifetime, closed.closes[i], static_cast<long long>(closed.rowsAfter[i]));
             }
             std::printf("(3) close during a scan, longest                    %9.1f ms   (goal <= 200)\n",
-                        *std::max_element(closes.begin(), closes.end()));
+                        *std::max_element(closed.closes.begin(), closed.closes.end()));
             std::printf("(3) a fourth instance until complete                %9.1f ms, %lld rows (longest "
                         "hold %.1f ms)\n",
-                        fourth, static_cast<long long>(fourthRows), fourthLongest);
+                        closed.fourth, static_cast<long long>(closed.fourthRows), closed.fourthLongest);
             std::printf("(4) the catalogue's share of \"Create View\"          %9.1f ms   (goal <= 300)\n",
                         Median(views));
             std::printf("(4) names and rows read off the thread, until shown %9.1f ms, facets %.1f ms\n",
@@ -689,17 +749,17 @@ int main(int argc, char** argv)
                 clearLatency, clearRows, clearLongest);
             std::printf("(6) four instances: construction of each            %9.1f ms   ratio %.2f to one "
                         "factory-size\n",
-                        Median(fourOpens), Median(fourOpens) / std::max(factoryOpen, 0.001));
+                        Median(instances.opens), Median(instances.opens) / std::max(factoryOpen, 0.001));
             std::printf("(6) four instances: \"Create View\" share of each     %9.1f ms   (goal <= 300)\n",
-                        Median(fourViews));
+                        Median(instances.views));
             std::printf("(6) four instances: a first scan, all four idle     %9.1f ms, %lld rows, longest "
                         "hold %.1f ms "
                         "(goal <= 16)\n",
-                        fourScan, static_cast<long long>(fourScanRows), fourScanLongest);
+                        instances.scan, static_cast<long long>(instances.scanRows), instances.scanLongest);
             std::printf(
                 "(6) four instances: search \"warm\" in each           %9.1f ms, %zu rows (goal <= 150), "
                 "longest hold %.1f ms\n",
-                Median(fourSearches), fourSearchRows, fourSearchLongest);
+                Median(instances.searches), instances.searchRows, instances.searchLongest);
 #ifdef CORVANA_DENSE_MIDI
             if (audioMeasured)
             {

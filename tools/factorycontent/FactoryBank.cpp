@@ -13,10 +13,13 @@ namespace Vantrel::FactoryContent
 // an effect in slot 2 gives slots 3 to 5 three others, switched off, so that
 // the chain holds four different effects as in the init preset. The preamp's
 // controls act with "Keyboard Model" at 1, the piano preamp.
-const std::vector<SFactoryPreset>& FactoryBank()
+namespace
 {
-    static const std::vector<SFactoryPreset> bank = {
-        // Plain instrument settings.
+
+// Plain instrument settings.
+std::vector<SFactoryPreset> PlainPresets()
+{
+    return {
         {"Studio Keys",
          "Warm Ballad",
          "Standard",
@@ -67,7 +70,13 @@ const std::vector<SFactoryPreset>& FactoryBank()
           {"125 Hz peak gain", 0.65f},
           {"8 kHz peak gain", 0.4f}}},
 
-        // One effect family each.
+    };
+}
+
+// One effect family each.
+std::vector<SFactoryPreset> EffectPresets()
+{
+    return {
         {"Stage Colours",
          "Swirling Chorus",
          "Processed",
@@ -142,7 +151,13 @@ const std::vector<SFactoryPreset>& FactoryBank()
           {"Auto Wah Modulation Depth", 0.8f},
           {"Auto Wah Auto Rate", 0.35f}}},
 
-        // Unusual settings.
+    };
+}
+
+// Unusual settings.
+std::vector<SFactoryPreset> UnusualPresets()
+{
+    return {
         {"Sound Lab",
          "Detuned Echoes",
          "Experimental",
@@ -237,6 +252,21 @@ const std::vector<SFactoryPreset>& FactoryBank()
           {"Overdrive Drive", 0.85f},
           {"Overdrive Output", 0.45f}}},
     };
+}
+
+} // namespace
+
+const std::vector<SFactoryPreset>& FactoryBank()
+{
+    static const std::vector<SFactoryPreset> bank = []
+    {
+        std::vector<SFactoryPreset> all = PlainPresets();
+        for (const std::vector<SFactoryPreset>& part : {EffectPresets(), UnusualPresets()})
+        {
+            all.insert(all.end(), part.begin(), part.end());
+        }
+        return all;
+    }();
     return bank;
 }
 
