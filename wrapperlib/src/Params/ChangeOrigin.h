@@ -35,6 +35,10 @@ enum : int32_t
     // A mapped target rewritten after an amount changed; this and every number
     // above it are treated alike.
     kMappingAmount = 9,
+    // The first of the tokens RegisterController hands out to the editor's
+    // registrations (10, 12, 14, ...), with which a listener knows the changes
+    // it wrote itself; every origin from here up is such a token.
+    kFirstRegistrationToken = 10,
 };
 } // namespace ChangeOrigin
 

@@ -1169,7 +1169,11 @@ void BaseController::SetParamUnit(uint32_t id, const std::string& unit)
 
 uint32_t BaseController::NextRegistrationToken(uint32_t token)
 {
-    return 10u + static_cast<uint32_t>((static_cast<uint64_t>(token) - 8u) % (0x100000000ull - 10u));
+    // From the first token on, the tokens count up by the step and wrap past
+    // 2^32 - 1 back to the first.
+    constexpr uint64_t first = static_cast<uint64_t>(kFirstRegistrationToken);
+    constexpr uint64_t step = static_cast<uint64_t>(kRegistrationTokenStep);
+    return static_cast<uint32_t>(first + (static_cast<uint64_t>(token) + step - first) % (0x100000000ull - first));
 }
 
 uint32_t BaseController::TakeRegistrationToken()

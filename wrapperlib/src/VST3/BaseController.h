@@ -144,7 +144,9 @@ public:
     static constexpr int32_t kOriginHostMidi = ChangeOrigin::kHardwareMidi;
     static constexpr int32_t kOriginTakeoverDisplay = ChangeOrigin::kDisplayOnly;
     static constexpr int32_t kOriginMapping = ChangeOrigin::kMappingAmount;
-    static constexpr int32_t kFirstRegistrationToken = 10;
+    static constexpr int32_t kFirstRegistrationToken = ChangeOrigin::kFirstRegistrationToken;
+    // Two tokens handed out one after the other are this far apart.
+    static constexpr int32_t kRegistrationTokenStep = 2;
 
     static constexpr uint32_t kMidiChannelCount = 16;
     static constexpr uint32_t kMidiControllerCount = 130;
@@ -227,7 +229,7 @@ public:
     // must recognise their own changes.
     uint32_t TakeRegistrationToken() override;
     // The token after the given one: 10, 12, 14, ... and after 2^32 - 2 again
-    // 10, so no token is one of the fixed origins 0-9.
+    // 10, so no token is one of the fixed origins below kFirstRegistrationToken.
     static uint32_t NextRegistrationToken(uint32_t token);
 
     // MIDI-learn model.
