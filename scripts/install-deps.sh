@@ -36,6 +36,8 @@ packages=(
     libgl-dev libgl1-mesa-dri libglx-mesa0 mesa-utils
     # scripts/fuzz.sh: clang with its sanitizer and libFuzzer runtimes
     clang-14 libclang-rt-14-dev
+    # scripts/check-format.sh and scripts/format-all.sh
+    clang-format-14
 )
 
 if [ "$(id -u)" -eq 0 ]; then

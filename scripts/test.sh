@@ -20,8 +20,11 @@ export TSAN_OPTIONS="suppressions=$(pwd)/scripts/tsan.supp halt_on_error=1 ${TSA
 
 status=0
 # Quick checks of the sources before the builds: no function over 200 lines,
-# no file over 1,500 (scripts/length-allowed.txt names the generated tables).
+# no file over 1,500 (scripts/length-allowed.txt names the generated tables),
+# and the layout clang-format gives them.
 python3 scripts/check-lengths.py || status=1
+# The sources as .clang-format lays them out (listed, not yet failing).
+bash scripts/check-format.sh --warn-only || status=1
 
 run_tree() {
     local dir=$1
