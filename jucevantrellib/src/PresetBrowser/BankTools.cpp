@@ -249,7 +249,7 @@ void ValidateBank(PresetBrowserController& controller, IPresetManager& /*manager
     std::vector<PresetDataId> presets;
     if (pack.empty())
     {
-        for (const SPresetResultRow& row : controller.GetModel().mResultRows)
+        for (const SPresetResultRow& row : controller.GetModel().GetRows())
         {
             presets.push_back(row.mId);
         }

@@ -73,19 +73,30 @@ std::string BrowserRowDetail(const PresetDataId& id, int32_t informationColumn)
     }
 }
 
+void BuildBrowserRow(const SPresetResultRow& result, int32_t informationColumn, SBrowserRow& row)
+{
+    if (!result.mFetched)
+    {
+        row = SBrowserRow();
+        row.mPending = true;
+        return;
+    }
+    const PresetDataId& id = result.mId;
+    row.mText1 = id.mName;
+    row.mText2 = BrowserRowDetail(id, informationColumn);
+    row.mMulti = id.mMode == 1 && id.mInstrumentId == 1;
+    row.mFavorite = id.mFavorite;
+    row.mFeatured = result.mFeatured;
+    row.mPending = false;
+}
+
 void BuildBrowserRows(const std::vector<SPresetResultRow>& results, int32_t informationColumn,
                       std::vector<SBrowserRow>& out)
 {
     out.resize(results.size());
     for (std::size_t i = 0; i < results.size(); ++i)
     {
-        const PresetDataId& id = results[i].mId;
-        SBrowserRow& row = out[i];
-        row.mText1 = id.mName;
-        row.mText2 = BrowserRowDetail(id, informationColumn);
-        row.mMulti = id.mMode == 1 && id.mInstrumentId == 1;
-        row.mFavorite = id.mFavorite;
-        row.mFeatured = results[i].mFeatured;
+        BuildBrowserRow(results[i], informationColumn, out[i]);
     }
 }
 

@@ -26,6 +26,8 @@ int32_t HeaderChoiceOfColumnType(int32_t columnType);
 std::string BrowserResultCountText(std::size_t rows, std::size_t selected);
 // The row's second text for the information column (empty for 0).
 std::string BrowserRowDetail(const PresetDataId& id, int32_t informationColumn);
+// The row of one result; a result not read yet gives an empty pending row.
+void BuildBrowserRow(const SPresetResultRow& result, int32_t informationColumn, SBrowserRow& row);
 // One row per result, in order; out is replaced (its capacity kept).
 void BuildBrowserRows(const std::vector<SPresetResultRow>& results, int32_t informationColumn,
                       std::vector<SBrowserRow>& out);

@@ -40,6 +40,18 @@ struct SCatalogueQuery
     // statement leaves that family alone), then the instruments present.
     bool mReadRows = false;
     SqlText mRowStatement;
+    // Keyed rows: the row statement gives the keys in order (one column),
+    // and a row's columns are read by its key with the key statement, which
+    // ends in "IN " for the list of keys.
+    bool mKeyedRows = false;
+    SqlText mKeyStatement;
+    // A windowed read (keyed rows only): the first part holds every key but
+    // the columns only of the rows in and near the window and near the row
+    // of the path; the rest follow in a part of their own.
+    bool mWindowed = false;
+    std::size_t mWindowFirst = 0;
+    std::size_t mWindowRows = 0;
+    std::string mWindowPath;
     std::array<std::optional<SqlText>, kQueryFamilyCount> mMatchingStatements;
     SqlText mCategoryStatement;
 };
@@ -53,6 +65,13 @@ struct SCatalogueSnapshot
     std::array<std::vector<std::string>, kQueryFamilyCount> mNames;
     bool mHasRows = false;
     std::vector<SPresetResultRow> mRows;
+    // Rows: some of them hold only their key (a windowed read's first part).
+    bool mRowsPartial = false;
+    // The rest of a windowed read: mRows are every row, all read.
+    bool mHasRest = false;
+    // Rows read on demand: mRows are the rows from mWindowFirst on.
+    bool mHasWindow = false;
+    std::size_t mWindowFirst = 0;
     bool mHasFacets = false;
     std::array<std::optional<std::vector<std::string>>, kQueryFamilyCount> mMatching;
     // Categories 0 to 4 that an instrument of the results belongs to.
@@ -61,8 +80,18 @@ struct SCatalogueSnapshot
     bool mInterrupted = false;
 };
 
-// Runs all of the query's statements on the connection, names first.
+// Runs all of the query's statements on the connection, names first; keyed
+// rows are all read.
 SCatalogueSnapshot ReadCatalogueSnapshot(Database& database, const SCatalogueQuery& query);
+
+// Every row holds all its columns.
+bool AllRowsRead(const std::vector<SPresetResultRow>& rows);
+
+// Reads the columns of the rows of [first, end) that hold only their key, by
+// key with the key statement; a key no longer in the catalogue leaves an
+// empty row. False when interrupted.
+bool ReadRowsByKey(Database& database, const SqlText& keyStatement, std::vector<SPresetResultRow>& rows,
+                   std::size_t first, std::size_t end);
 
 // One thread with a connection of its own that reads refreshes of the
 // browser, each inside one read transaction. Only the latest request is
@@ -82,9 +111,15 @@ public:
     CatalogueQueryWorker& operator=(const CatalogueQueryWorker&) = delete;
 
     void Submit(uint64_t generation, SCatalogueQuery query);
+    // Asks for the columns of rows that hold only their keys: the rows from
+    // first on of the request's result, delivered as a window part. Only the
+    // latest window is kept; it never interrupts a read.
+    void SubmitWindow(uint64_t generation, std::size_t first, std::vector<int64_t> keys, SqlText keyStatement);
     // Test hook: runs on the worker at the start of each read, inside its
     // read transaction.
     void SetReadObserver(std::function<void()> observer);
+    // Test hook: runs on the worker before the rest of a windowed read.
+    void SetRestObserver(std::function<void()> observer);
 
 private:
     struct SRequest
@@ -92,18 +127,31 @@ private:
         uint64_t mGeneration = 0;
         SCatalogueQuery mQuery;
     };
+    struct SWindowRequest
+    {
+        uint64_t mGeneration = 0;
+        std::size_t mFirst = 0;
+        std::vector<int64_t> mKeys;
+        SqlText mKeyStatement;
+    };
     void Run();
+    void ReadRest(const SRequest& request, std::vector<SPresetResultRow> rows, bool& interrupted);
+    // Answers a pending window from rows being read (or, without rows, from
+    // a read of its own); false when there was none.
+    bool AnswerWindow(uint64_t generation, std::vector<SPresetResultRow>* rows, const SqlText* keyStatement);
 
     const std::string mDatabasePath;
     const Delivery mDelivery;
     std::mutex mMutex;
     std::condition_variable mWake;
     std::optional<SRequest> mPending;
+    std::optional<SWindowRequest> mPendingWindow;
     bool mReading = false;
     bool mStop = false;
     // Created and used on the worker; interrupted under the mutex.
     std::unique_ptr<Database> mConnection;
     std::function<void()> mReadObserver;
+    std::function<void()> mRestObserver;
     std::thread mThread;
 };
 

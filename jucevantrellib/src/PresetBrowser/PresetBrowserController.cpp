@@ -161,6 +161,7 @@ PresetBrowserController::PresetBrowserController(const std::string& databasePath
         ReadSortColumnPreference("Pref_presetbrowserresultlist_column2_type", mResultQuery.mSecondaryColumn);
     }
     FillCategoryEntries();
+    mModel.mReadRows = [this](std::size_t first, std::size_t end) { ReadRowsHere(first, end); };
     // The names and the result list are read when an editor or a preset
     // request first needs them, not while the host creates the instance.
     mResultsStale = true;

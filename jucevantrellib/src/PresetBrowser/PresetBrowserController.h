@@ -297,8 +297,22 @@ public:
     bool AreRequestedRowsPending() const { return mRowsIssued != mRowsApplied; }
     bool IsResultRequestPending() const
     {
-        return mRowsIssued != mRowsApplied || mRowsIssued != mFacetsApplied || mNamesIssued != mNamesApplied;
+        return mRowsIssued != mRowsApplied || mRowsIssued != mFacetsApplied || mNamesIssued != mNamesApplied ||
+               !mModel.mRowsComplete;
     }
+    // The list shows rows [first, end) of the view's rows: those marked
+    // pending whose result row has been read are filled; for the others the
+    // query worker reads the rows around them, and the list is repainted
+    // when they arrive. The window read first follows the last rows shown.
+    void ReadShownRows(std::size_t first, std::size_t end, std::vector<SBrowserRow>& shown);
+    // The row of the file among the results, or -1 (a row not read yet is
+    // found by its key).
+    int32_t FindResultRowByPath(const std::string& path) const;
+    // Rows read with all their columns around the window and the current
+    // preset, each way, before the rest; the rest's reading waits for the
+    // second hook (tests).
+    void SetResultWindowRows(std::size_t rows) { mWindowRows = rows; }
+    void SetQueryRestObserver(std::function<void()> observer) { mQueryRestObserver = std::move(observer); }
     // Test hooks: the first sees every snapshot that reaches the message
     // thread, with whether it was taken; the second runs on the query worker
     // at the start of each read.
@@ -484,7 +498,7 @@ public:
     // (with the grouping of the characteristics).
     SqlText BuildResultStatement(const SFilterConditions& c, const std::string& searchText, bool favoritesFirst,
                                  int32_t primaryColumn, bool primaryDescending, int32_t secondaryColumn,
-                                 bool secondaryDescending, SqlText& all) const;
+                                 bool secondaryDescending, SqlText& all, bool keysOnly = false) const;
     void SetMetadataFilter(const std::string& name, const std::string& value);
     void SetRandomOrder(bool random) { mRandomOrder = random; }
     void SetShowLegacyPresets(bool show) { mShowLegacyPresets = show; }
@@ -589,6 +603,10 @@ private:
     bool ApplyNames(SCatalogueSnapshot& snapshot);
     void ShowResults(bool select);
     void TakeSnapshot(uint64_t generation, SCatalogueSnapshot& snapshot);
+    // Takes rows read after the first part of a windowed read.
+    void TakeRowsRead(uint64_t generation, SCatalogueSnapshot& snapshot);
+    // Reads rows that hold only their key here, from first on.
+    void ReadRowsHere(std::size_t first, std::size_t end);
     void RunAfterResultsShown();
     bool CanQueryOffThread() const;
     // Multi presets are left out while a slot is targeted.
@@ -690,6 +708,14 @@ private:
     std::function<void()> mAfterResultsShown;
     std::function<void(uint64_t, bool)> mSnapshotObserver;
     std::function<void()> mQueryReadObserver;
+    std::function<void()> mQueryRestObserver;
+    // The windowed read: rows each way around the window, the window's
+    // first row, and the window last asked of the worker (by request).
+    std::size_t mWindowRows = 64;
+    std::size_t mShownFirst = 0;
+    uint64_t mWindowAskedFor = 0;
+    std::size_t mWindowAskedFirst = 0;
+    std::size_t mWindowAskedEnd = 0;
 };
 
 } // namespace Vantrel::JuceVantrelLib

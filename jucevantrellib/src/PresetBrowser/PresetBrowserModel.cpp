@@ -240,9 +240,32 @@ int PresetBrowserModel::SwapStatus(Database& database, const std::string& name, 
     return written;
 }
 
+void PresetBrowserModel::EnsureRows(std::size_t first, std::size_t end) const
+{
+    if (mRowsComplete || !mReadRows)
+    {
+        return;
+    }
+    end = std::min(end, mResultRows.size());
+    for (std::size_t i = first; i < end; ++i)
+    {
+        if (!mResultRows[i].mFetched)
+        {
+            mReadRows(i, end);
+            return;
+        }
+    }
+}
+
+void PresetBrowserModel::EnsureAllRows() const
+{
+    EnsureRows(0, mResultRows.size());
+}
+
 void PresetBrowserModel::ClearRows()
 {
     mResultRows.clear();
+    mRowsComplete = true;
     mBrowsedRow = -1;
 }
 
@@ -282,6 +305,7 @@ int32_t PresetBrowserModel::TakeBrowsedIndex()
     {
         return -1;
     }
+    EnsureRows(static_cast<std::size_t>(browsed), static_cast<std::size_t>(browsed) + 1);
     const SPresetResultRow& row = mResultRows[static_cast<std::size_t>(browsed)];
     if (row.mId.mInstrumentId != 0 && !row.mFilePath.empty())
     {
@@ -299,6 +323,7 @@ std::pair<std::string, std::string> PresetBrowserModel::BrowseToRow(int32_t row)
         return {};
     }
     mBrowsedRow = row;
+    EnsureRows(static_cast<std::size_t>(row), static_cast<std::size_t>(row) + 1);
     const SPresetResultRow& result = mResultRows[static_cast<std::size_t>(row)];
     return {GetInstrumentDisplayName(static_cast<uint32_t>(result.mId.mInstrumentId)), result.mId.mName};
 }

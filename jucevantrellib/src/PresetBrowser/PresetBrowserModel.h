@@ -4,6 +4,7 @@
 #include "Preset/PresetData.h"
 
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <string>
 #include <utility>
@@ -20,6 +21,8 @@ struct SPresetResultRow
     std::string mFilePath;
     // The featured index is not 10000; a missing index is not featured.
     bool mFeatured = false;
+    // False while only the key is known: the row's columns are read later.
+    bool mFetched = true;
 
     const PresetDataId& GetPresetId() const { return mId; }
 };
@@ -60,8 +63,19 @@ public:
     void SetCurrentPreset(const PresetDataId& id, const std::string& path, int32_t row);
     // The default identity, no path, no row; the browsed row stays.
     void ResetCurrentPreset();
-    const std::vector<SPresetResultRow>& GetRows() const { return mResultRows; }
+    // Every row with all its columns: rows not read yet are read first.
+    const std::vector<SPresetResultRow>& GetRows() const
+    {
+        EnsureAllRows();
+        return mResultRows;
+    }
+    // The rows as read so far: a row not read yet holds only its key.
+    const std::vector<SPresetResultRow>& GetRowsReadSoFar() const { return mResultRows; }
     std::size_t GetResultCount() const { return mResultRows.size(); }
+    // Reads the rows of [first, end) that hold only their key (through
+    // mReadRows, which the controller sets).
+    void EnsureRows(std::size_t first, std::size_t end) const;
+    void EnsureAllRows() const;
     int32_t GetCurrentRow() const { return mSelectedRow; }
     int32_t GetBrowsedRow() const { return mBrowsedRow; }
     const std::string& GetCurrentFilePath() const { return mCurrentFilePath; }
@@ -78,6 +92,9 @@ public:
     int32_t mSelectedRow = -1;
     int32_t mBrowsedRow = -1;
     std::vector<SPresetResultRow> mResultRows;
+    // False while some rows hold only their key.
+    bool mRowsComplete = true;
+    std::function<void(std::size_t first, std::size_t end)> mReadRows;
     std::string mCurrentFilePath;
 
 private:

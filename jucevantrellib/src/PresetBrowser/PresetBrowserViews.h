@@ -24,6 +24,9 @@ public:
     // Rebuilds the rows; with select, finds the current preset's row by its
     // file path and makes it the current row.
     virtual void RefreshResultList(bool select) = 0;
+    // Result rows that were still being read have arrived: the rows shown
+    // are painted again.
+    virtual void RepaintResultRows() {}
     virtual void ClearSearchFields() = 0;
     virtual void SetHintText(const std::string& text) = 0;
     virtual void SetHintVisible(bool visible) = 0;
@@ -213,6 +216,8 @@ struct SBrowserRow
     bool mFavorite = false;
     bool mFeatured = false;
     bool mMulti = false;
+    // The result row has not been read yet: the row paints empty.
+    bool mPending = false;
 };
 
 // The result list view and its column header tell their listener what the

@@ -470,6 +470,7 @@ void PresetBrowserController::SelectNextPresetWithFile(int32_t start)
     }
     for (std::size_t row = static_cast<std::size_t>(start); row < mModel.mResultRows.size(); ++row)
     {
+        mModel.EnsureRows(row, row + 1);
         if (!mModel.mResultRows[row].mFilePath.empty())
         {
             const SPresetResultRow found = mModel.mResultRows[row];
@@ -487,6 +488,9 @@ void PresetBrowserController::SelectPreviousPresetWithFile(int32_t start)
     }
     for (int32_t row = start; row >= 0; --row)
     {
+        // The rows before this one are read with it.
+        const std::size_t at = static_cast<std::size_t>(row);
+        mModel.EnsureRows(at >= mWindowRows ? at + 1 - mWindowRows : 0, at + 1);
         const SPresetResultRow& candidate = mModel.mResultRows[static_cast<std::size_t>(row)];
         if (!candidate.mFilePath.empty())
         {

@@ -84,6 +84,7 @@ bool PresetBrowserController::SelectResultAtIndex(int32_t index)
     {
         return false;
     }
+    mModel.EnsureRows(static_cast<std::size_t>(index), static_cast<std::size_t>(index) + 1);
     const SPresetResultRow& row = rows[static_cast<std::size_t>(index)];
     if (row.mFilePath.empty())
     {
@@ -122,16 +123,7 @@ void PresetBrowserController::OnPresetLoaded(int32_t slot)
     {
         const PresetDataId id = mPresetManager->GetCurrentEditedPreset();
         const std::string path = GetFilePathOfPreset(id);
-        int32_t found = -1;
-        for (std::size_t i = 0; i < mModel.mResultRows.size(); ++i)
-        {
-            if (mModel.mResultRows[i].mFilePath == path)
-            {
-                found = static_cast<int32_t>(i);
-                break;
-            }
-        }
-        mModel.SetCurrentPreset(id, path, found);
+        mModel.SetCurrentPreset(id, path, FindResultRowByPath(path));
     }
     if (mBrowserView != nullptr)
     {

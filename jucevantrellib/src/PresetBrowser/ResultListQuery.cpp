@@ -1,4 +1,5 @@
 #include "PresetBrowser/PresetBrowserController.h"
+#include "PresetBrowser/BrowserWindowRows.h"
 #include "PresetBrowser/ResultJoins.h"
 #include "PresetBrowser/CatalogueQueries.h"
 
@@ -6,6 +7,7 @@
 #include "basictools/timing/CTiming.h"
 #include "basictools/logger/CLog.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace Vantrel::JuceVantrelLib
@@ -33,6 +35,23 @@ SqlText BuildSearchRankColumn(const std::string& searchText)
     column.LikeContains(searchText);
     column << "), ' ', '') ESCAPE '\\' THEN 2 END search_found ";
     return column;
+}
+
+// The rows' keys alone, in the result's order.
+SqlText BuildResultKeySelect(const std::string& searchText)
+{
+    SqlText select("SELECT DISTINCT(pi.key_id), ");
+    select.Append(BuildSearchRankColumn(searchText));
+    select << " FROM Preset_Id pi ";
+    return select;
+}
+
+// The columns of rows by their keys: the list of keys follows.
+SqlText BuildRowsByKeyStatement()
+{
+    SqlText statement("SELECT pi.key_id,");
+    statement << kResultColumns << " FROM Preset_Id pi " << kResultJoins << " WHERE pi.key_id IN ";
+    return statement;
 }
 
 SqlText BuildInstrumentIdSelect(const std::string& searchText)
@@ -246,7 +265,7 @@ PresetBrowserController::BuildFilterConditions(const std::string& searchText, in
 SqlText PresetBrowserController::BuildResultStatement(const SFilterConditions& c, const std::string& searchText,
                                                      bool favoritesFirst, int32_t primaryColumn,
                                                      bool primaryDescending, int32_t secondaryColumn,
-                                                     bool secondaryDescending, SqlText& all) const
+                                                     bool secondaryDescending, SqlText& all, bool keysOnly) const
 {
     all = WithConditions(c.mBase, {&c.mPacks, &c.mTypes, &c.mCharacteristics, &c.mInstruments, &c.mVariations,
                                    &c.mSearch});
@@ -257,7 +276,7 @@ SqlText PresetBrowserController::BuildResultStatement(const SFilterConditions& c
         all.Int(static_cast<int64_t>(characteristicCount));
         all << " ";
     }
-    SqlText statement = BuildResultSelect(searchText);
+    SqlText statement = keysOnly ? BuildResultKeySelect(searchText) : BuildResultSelect(searchText);
     statement << kResultJoins;
     statement.Append(c.mJoins);
     statement.Append(all);
@@ -294,9 +313,14 @@ void PresetBrowserController::FillRowsQuery(SCatalogueQuery& query)
     const SFilterConditions c = BuildFilterConditions(searchText, mResultQuery.mMultiMode, false);
     SqlText all;
     query.mReadRows = true;
+    // The keys in order, then the rows by key: a windowed read and a
+    // complete one give the same order.
+    query.mKeyedRows = true;
+    query.mKeyStatement = BuildRowsByKeyStatement();
     query.mRowStatement = BuildResultStatement(c, searchText, mResultQuery.mFavoritesFirst,
                                                mResultQuery.mPrimaryColumn, mResultQuery.mPrimaryDescending,
-                                               mResultQuery.mSecondaryColumn, mResultQuery.mSecondaryDescending, all);
+                                               mResultQuery.mSecondaryColumn, mResultQuery.mSecondaryDescending, all,
+                                               true);
     CLog::GetInstance()->Log("database", 1, "[Filter Query] ", query.mRowStatement.GetText());
 
     const SqlText joins = Joined(SqlText(kResultJoins), c.mJoins);
@@ -339,6 +363,7 @@ void PresetBrowserController::FillRowsQuery(SCatalogueQuery& query)
 void PresetBrowserController::ApplyRows(SCatalogueSnapshot& snapshot)
 {
     mModel.mResultRows = std::move(snapshot.mRows);
+    mModel.mRowsComplete = !snapshot.mRowsPartial;
     if (mRandomOrder)
     {
         mModel.ShuffleRows(mShuffleGenerator);
@@ -554,6 +579,10 @@ void PresetBrowserController::RequestResults(bool names, bool rows, bool select,
         {
             mQueryWorker->SetReadObserver(mQueryReadObserver);
         }
+        if (mQueryRestObserver)
+        {
+            mQueryWorker->SetRestObserver(mQueryRestObserver);
+        }
     }
     SCatalogueQuery query;
     const uint64_t generation = ++mQueryCounter;
@@ -566,6 +595,11 @@ void PresetBrowserController::RequestResults(bool names, bool rows, bool select,
     {
         mResultQuery.mMultiMode = CurrentMultiMode();
         FillRowsQuery(query);
+        // A shuffled or file-filtered list needs every row at once.
+        query.mWindowed = !mRandomOrder && !mSoundDesignMode;
+        query.mWindowFirst = mShownFirst;
+        query.mWindowRows = mWindowRows;
+        query.mWindowPath = mModel.mCurrentFilePath;
         mRowsIssued = generation;
         mRequestedSelect = select;
         mAfterResultsShown = std::move(afterShown);
@@ -575,6 +609,11 @@ void PresetBrowserController::RequestResults(bool names, bool rows, bool select,
 
 void PresetBrowserController::TakeSnapshot(uint64_t generation, SCatalogueSnapshot& snapshot)
 {
+    if (snapshot.mHasRest || snapshot.mHasWindow)
+    {
+        TakeRowsRead(generation, snapshot);
+        return;
+    }
     // Only the latest request of each list is shown: a result of an earlier
     // keystroke, or one that a refresh on this thread overtook, is dropped.
     const bool names = snapshot.mHasNames && generation == mNamesIssued;
@@ -634,6 +673,102 @@ void PresetBrowserController::TakeSnapshot(uint64_t generation, SCatalogueSnapsh
     {
         RunAfterResultsShown();
     }
+}
+
+void PresetBrowserController::TakeRowsRead(uint64_t generation, SCatalogueSnapshot& snapshot)
+{
+    if (generation == mWindowAskedFor && snapshot.mHasWindow)
+    {
+        mWindowAskedFor = 0;
+    }
+    // Rows of the list shown now only, into rows still waiting for them.
+    if (generation != mRowsApplied || mRowsApplied != mRowsIssued || mModel.mRowsComplete)
+    {
+        return;
+    }
+    std::vector<SPresetResultRow>& rows = mModel.mResultRows;
+    if (snapshot.mHasRest && snapshot.mRows.size() == rows.size() &&
+        (rows.empty() || (rows.front().mKey == snapshot.mRows.front().mKey &&
+                          rows.back().mKey == snapshot.mRows.back().mKey)))
+    {
+        // The same list, every row read: taken whole (rows read here since
+        // are the same rows).
+        rows.swap(snapshot.mRows);
+        mModel.mRowsComplete = true;
+        if (mBrowserView != nullptr)
+        {
+            mBrowserView->RepaintResultRows();
+        }
+        return;
+    }
+    const std::size_t first = snapshot.mHasWindow ? snapshot.mWindowFirst : 0;
+    for (std::size_t i = 0; i < snapshot.mRows.size() && first + i < rows.size(); ++i)
+    {
+        SPresetResultRow& target = rows[first + i];
+        SPresetResultRow& read = snapshot.mRows[i];
+        if (!target.mFetched && read.mFetched && target.mKey == read.mKey)
+        {
+            target = std::move(read);
+        }
+    }
+    mModel.mRowsComplete = AllRowsRead(rows);
+    if (mBrowserView != nullptr)
+    {
+        mBrowserView->RepaintResultRows();
+    }
+}
+
+void PresetBrowserController::ReadRowsHere(std::size_t first, std::size_t end)
+{
+    std::vector<SPresetResultRow>& rows = mModel.mResultRows;
+    // Stepping reads the next rows with this one.
+    end = std::min(rows.size(), std::max(end, first + mWindowRows));
+    ReadRowsByKey(Db(), BuildRowsByKeyStatement(), rows, first, end);
+    mModel.mRowsComplete = AllRowsRead(rows);
+}
+
+void PresetBrowserController::ReadShownRows(std::size_t first, std::size_t end, std::vector<SBrowserRow>& shown)
+{
+    const std::vector<SPresetResultRow>& rows = mModel.mResultRows;
+    end = std::min({end, rows.size(), shown.size()});
+    mShownFirst = first;
+    const int32_t information =
+        BrowserInformationColumn(mResultQuery.mPrimaryColumn, mResultQuery.mSecondaryColumn);
+    bool missing = false;
+    for (std::size_t i = first; i < end; ++i)
+    {
+        if (!shown[i].mPending)
+        {
+            continue;
+        }
+        if (rows[i].mFetched)
+        {
+            BuildBrowserRow(rows[i], information, shown[i]);
+        }
+        else
+        {
+            missing = true;
+        }
+    }
+    const bool asked = mWindowAskedFor == mRowsApplied && first >= mWindowAskedFirst && end <= mWindowAskedEnd;
+    if (!missing || asked || mQueryWorker == nullptr || mRowsApplied != mRowsIssued)
+    {
+        return;
+    }
+    // The rows shown and as many each way.
+    const std::size_t span = std::max<std::size_t>(mWindowRows, end - first);
+    const std::size_t from = first > span ? first - span : 0;
+    const std::size_t to = std::min(rows.size(), end + span);
+    std::vector<int64_t> keys;
+    keys.reserve(to - from);
+    for (std::size_t i = from; i < to; ++i)
+    {
+        keys.push_back(rows[i].mKey);
+    }
+    mWindowAskedFor = mRowsApplied;
+    mWindowAskedFirst = from;
+    mWindowAskedEnd = to;
+    mQueryWorker->SubmitWindow(mRowsApplied, from, std::move(keys), BuildRowsByKeyStatement());
 }
 
 void PresetBrowserController::RunAfterResultsShown()

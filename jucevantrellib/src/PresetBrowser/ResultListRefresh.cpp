@@ -3,6 +3,7 @@
 #include "Preset/PresetUtils.h"
 
 #include <charconv>
+#include <unordered_set>
 
 namespace Vantrel::JuceVantrelLib
 {
@@ -194,26 +195,79 @@ uint32_t PresetBrowserController::GetInstrumentPresetCount()
     return SingleCount(Db(), statement);
 }
 
-int32_t PresetBrowserController::FindPresetInResults(const PresetDataId& id, int32_t hint) const
+namespace
 {
-    const auto& rows = mModel.mResultRows;
-    auto same = [&id](const SPresetResultRow& row) { return row.mId.mPack == id.mPack && row.mId.mName == id.mName; };
-    if (hint >= 0 && static_cast<std::size_t>(hint) < rows.size() && same(rows[static_cast<std::size_t>(hint)]))
-    {
-        return hint;
-    }
+// The keys the statement lists (one column).
+std::unordered_set<int64_t> KeysOf(Database& database, const SqlText& statement)
+{
+    std::unordered_set<int64_t> keys;
+    database.executeRows(statement, [&keys](const SqlRow& row) {
+        if (row.Count() >= 1 && !row.IsNull(0))
+        {
+            keys.insert(row.Key(0));
+        }
+        return 0;
+    });
+    return keys;
+}
+
+// The first row that matches: a row read by its columns, a row not read yet
+// by its key; -1 for none.
+template <typename Same>
+int32_t FirstMatchingRow(const std::vector<SPresetResultRow>& rows, const std::unordered_set<int64_t>& keys,
+                         Same&& same)
+{
     for (std::size_t i = 0; i < rows.size(); ++i)
     {
-        if (same(rows[i]))
+        if (rows[i].mFetched ? same(rows[i]) : keys.count(rows[i].mKey) != 0)
         {
             return static_cast<int32_t>(i);
         }
     }
     return -1;
 }
+} // namespace
+
+int32_t PresetBrowserController::FindPresetInResults(const PresetDataId& id, int32_t hint) const
+{
+    const auto& rows = mModel.mResultRows;
+    auto same = [&id](const SPresetResultRow& row) { return row.mId.mPack == id.mPack && row.mId.mName == id.mName; };
+    std::unordered_set<int64_t> keys;
+    if (!mModel.mRowsComplete)
+    {
+        SqlText statement("SELECT pi.key_id FROM Preset_Id pi INNER JOIN Packs p ON p.key_id = pi.pack WHERE pi.name = ");
+        statement.Text(id.mName);
+        statement << " AND p.name = ";
+        statement.Text(id.mPack);
+        keys = KeysOf(Db(), statement);
+    }
+    if (hint >= 0 && static_cast<std::size_t>(hint) < rows.size())
+    {
+        const SPresetResultRow& row = rows[static_cast<std::size_t>(hint)];
+        if (row.mFetched ? same(row) : keys.count(row.mKey) != 0)
+        {
+            return hint;
+        }
+    }
+    return FirstMatchingRow(rows, keys, same);
+}
+
+int32_t PresetBrowserController::FindResultRowByPath(const std::string& path) const
+{
+    std::unordered_set<int64_t> keys;
+    if (!mModel.mRowsComplete)
+    {
+        SqlText statement("SELECT key_id FROM Preset_Id WHERE file_path = ");
+        statement.Text(path);
+        keys = KeysOf(Db(), statement);
+    }
+    return FirstMatchingRow(mModel.mResultRows, keys,
+                            [&path](const SPresetResultRow& row) { return row.mFilePath == path; });
+}
 
 bool PresetBrowserController::SelectResultByName(const std::string& name)
 {
+    mModel.EnsureAllRows();
     for (const SPresetResultRow& row : mModel.mResultRows)
     {
         if (row.mId.mName == name)
@@ -229,15 +283,7 @@ bool PresetBrowserController::SelectResultByName(const std::string& name)
 
 void PresetBrowserController::SelectResultByPath(const PresetDataId& id, const std::string& path)
 {
-    int32_t index = -1;
-    for (std::size_t i = 0; i < mModel.mResultRows.size(); ++i)
-    {
-        if (mModel.mResultRows[i].mFilePath == path)
-        {
-            index = static_cast<int32_t>(i);
-            break;
-        }
-    }
+    const int32_t index = FindResultRowByPath(path);
     if (id.mInstrumentId != 0 && !path.empty())
     {
         mModel.mCurrentId = id;

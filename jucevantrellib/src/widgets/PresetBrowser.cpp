@@ -417,7 +417,7 @@ void PresetBrowser::RefreshResultList(bool reselect)
     if (mResultList != nullptr)
     {
         const SResultQuery& query = mController.GetResultQuery();
-        BuildBrowserRows(mController.GetModel().GetRows(),
+        BuildBrowserRows(mController.GetModel().GetRowsReadSoFar(),
                          BrowserInformationColumn(query.mPrimaryColumn, query.mSecondaryColumn),
                          mResultList->RowData());
         mResultList->SetFavoritesHidden(storeOpen);
@@ -433,13 +433,21 @@ void PresetBrowser::RefreshResultList(bool reselect)
     }
 }
 
+void PresetBrowser::RepaintResultRows()
+{
+    if (mResultList != nullptr)
+    {
+        mResultList->repaint();
+    }
+}
+
 void PresetBrowser::SetCountText(std::size_t selected)
 {
     if (mResultHeader == nullptr)
     {
         return;
     }
-    mResultHeader->mSubtitle = BrowserResultCountText(mController.GetModel().GetRows().size(), selected);
+    mResultHeader->mSubtitle = BrowserResultCountText(mController.GetModel().GetResultCount(), selected);
     mResultHeader->repaint();
 }
 
@@ -489,16 +497,7 @@ void PresetBrowser::SelectCurrentPreset(bool firstChild)
         id = children.front();
     }
     const std::string path = mController.GetFilePathOfPreset(id);
-    const std::vector<SPresetResultRow>& rows = mController.GetModel().GetRows();
-    int32_t row = -1;
-    for (std::size_t i = 0; i < rows.size(); ++i)
-    {
-        if (rows[i].mFilePath == path)
-        {
-            row = static_cast<int32_t>(i);
-            break;
-        }
-    }
+    const int32_t row = mController.FindResultRowByPath(path);
     SetCountText(0);
     SelectResultRow(row, id.mPlaylistPreset == 0);
     if (mResultList != nullptr)

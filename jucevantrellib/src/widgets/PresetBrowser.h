@@ -103,6 +103,7 @@ public:
     void RefreshResultCount() override;
     void SelectResultRow(int32_t row, bool scroll) override;
     void RefreshResultList(bool reselect) override;
+    void RepaintResultRows() override;
     void ClearSearchFields() override { ResetSearchAndFavourites(); }
     void SetHintText(const std::string& /*text*/) override {}
     void SetHintVisible(bool /*visible*/) override {}

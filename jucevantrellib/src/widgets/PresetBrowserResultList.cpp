@@ -165,6 +165,19 @@ void PresetBrowserResultList::NotifySelectionChanged(const std::vector<int>& row
 
 void PresetBrowserResultList::DrawContent(juce::Graphics& g)
 {
+    // Rows not read yet are read around the rows painted now.
+    if (mBuilt && mController != nullptr && GetRowHeight() > 0)
+    {
+        const juce::Rectangle<int> area = g.getClipBounds();
+        const int rowHeight = GetRowHeight();
+        const int firstShown = std::max(0, area.getY() / rowHeight);
+        const int endShown = std::min(GetRowCount(), area.getBottom() / rowHeight + 1);
+        if (firstShown < endShown)
+        {
+            mController->ReadShownRows(static_cast<std::size_t>(firstShown), static_cast<std::size_t>(endShown),
+                                       RowData());
+        }
+    }
     ResultList::DrawContent(g);
     if (!mBuilt)
     {
