@@ -143,6 +143,7 @@ void FxProcessor::Init(uint8_t*, KernelGlobals* globals)
 void FxProcessor::SetSampleRate(float rate)
 {
     SetEffectRates(rate);
+    mChorus->AwaitMemory();
     // Set-up thread: the amplifier's impulses for the rate are ready before
     // the next block.
     mAmp->PrepareForRate(rate);

@@ -499,6 +499,11 @@ tresult PLUGIN_API BaseProcessor::setupProcessing(ProcessSetup& setup)
     {
         log->Log("init", 4, "No plugin mixer at this stage ");
     }
+    if (mProcessDataManager)
+    {
+        // The first block writes the queues: their pages are present first.
+        mProcessDataManager->AwaitQueueMemory();
+    }
     if (mProcessDataManager && mPlugInsManager)
     {
         mProcessDataManager->SetSampleRate(static_cast<float>(setup.sampleRate));

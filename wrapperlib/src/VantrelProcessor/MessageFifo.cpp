@@ -7,8 +7,8 @@ namespace Vantrel::WrapperLib
 {
 
 MessageFifo::MessageFifo()
-    : mEntries(new Entry[kSlots]()), mPool(new uint8_t[kPoolSize]()),
-      mOverflow(new uint8_t[kOverflowBlocks * kOverflowBlockSize]())
+    : mEntries(new Entry[kSlots]()), mPool(AllocateZeroed<uint8_t>(kPoolSize)),
+      mOverflow(AllocateZeroed<uint8_t>(kOverflowBlocks * kOverflowBlockSize))
 {
     for (std::atomic<bool>& used : mOverflowUsed)
     {
@@ -17,6 +17,12 @@ MessageFifo::MessageFifo()
 }
 
 MessageFifo::~MessageFifo() = default;
+
+void MessageFifo::AddStorage(BackgroundPages& pages)
+{
+    pages.Add(mPool.get(), kPoolSize);
+    pages.Add(mOverflow.get(), kOverflowBlocks * kOverflowBlockSize);
+}
 
 bool MessageFifo::Push(uint32_t id, const void* payload, uint64_t size, bool allowMalloc)
 {

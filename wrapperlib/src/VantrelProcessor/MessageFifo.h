@@ -1,5 +1,7 @@
 #pragma once
 
+#include "basictools/BackgroundPages.h"
+
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -45,15 +47,18 @@ public:
 
     uint64_t GetDroppedOverflowCount() const { return mDroppedOverflow.load(std::memory_order_relaxed); }
     const uint8_t* GetPool() const { return mPool.get(); }
+    // The byte pools start as zeros from calloc: their pages are made
+    // present by the owner.
+    void AddStorage(BackgroundPages& pages);
 
 private:
     std::atomic<uint64_t> mWrite{0};
     alignas(64) std::atomic<uint64_t> mRead{0};
     std::unique_ptr<Entry[]> mEntries;
-    std::unique_ptr<uint8_t[]> mPool;
+    ZeroedArray<uint8_t> mPool;
     alignas(64) std::atomic<uint64_t> mRelease{0};
     uint64_t mAllocation = 0;
-    std::unique_ptr<uint8_t[]> mOverflow;
+    ZeroedArray<uint8_t> mOverflow;
     std::atomic<bool> mOverflowUsed[kOverflowBlocks];
     std::atomic<uint64_t> mDroppedOverflow{0};
 };

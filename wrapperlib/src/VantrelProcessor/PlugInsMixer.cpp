@@ -48,6 +48,10 @@ struct SChunkWindow
 class PlugInsMixer::ChunkQueue : public IParamValueQueue
 {
 public:
+    static constexpr int32 kMaxPoints = 256;
+
+    // kMaxPoints entries of the owner's storage.
+    void SetIndexStorage(int32* indexes) { mIndexes = indexes; }
     void Bind(IParamValueQueue* source, const SChunkWindow* window)
     {
         mSource = source;
@@ -91,16 +95,25 @@ public:
     uint32 PLUGIN_API release() override { return 1; }
 
 private:
-    static constexpr int32 kMaxPoints = 256;
     IParamValueQueue* mSource = nullptr;
     const SChunkWindow* mWindow = nullptr;
     int32 mCount = 0;
-    std::array<int32, kMaxPoints> mIndexes{};
+    int32* mIndexes = nullptr;
 };
 
 class PlugInsMixer::ChunkChanges : public IParameterChanges
 {
 public:
+    // The queues' point indexes are one zeroed block (a megabyte), whose
+    // pages the mixer has made present off the constructing thread.
+    ChunkChanges() : mIndexStorage(AllocateZeroed<int32>(kIndexCount))
+    {
+        for (size_t i = 0; i < mQueues.size(); ++i)
+        {
+            mQueues[i].SetIndexStorage(mIndexStorage.get() + i * kPointsPerQueue);
+        }
+    }
+    void AddStorage(BackgroundPages& pages) { pages.Add(mIndexStorage.get(), kIndexCount * sizeof(int32)); }
     void Bind(IParameterChanges* source, const SChunkWindow* window)
     {
         mCount = 0;
@@ -128,7 +141,10 @@ public:
     uint32 PLUGIN_API release() override { return 1; }
 
 private:
+    static constexpr size_t kPointsPerQueue = static_cast<size_t>(ChunkQueue::kMaxPoints);
+    static constexpr size_t kIndexCount = kMaxChunkQueues * kPointsPerQueue;
     int32 mCount = 0;
+    ZeroedArray<int32> mIndexStorage;
     std::array<ChunkQueue, kMaxChunkQueues> mQueues;
 };
 
@@ -210,6 +226,8 @@ uint64_t NowTicks()
 PlugInsMixer::PlugInsMixer()
     : mChunkChanges(std::make_unique<ChunkChanges>()), mChunkEvents(std::make_unique<ChunkEvents>())
 {
+    mChunkChanges->AddStorage(mPages);
+    mPages.Start();
 }
 
 PlugInsMixer::~PlugInsMixer() = default;
@@ -234,6 +252,7 @@ void PlugInsMixer::SetPlugInsManager(PlugInsManager* manager)
 
 void PlugInsMixer::SetSampleRate(float rate)
 {
+    mPages.Wait();
     char text[64];
     std::snprintf(text, sizeof(text), "%f", static_cast<double>(rate));
     CLog::GetInstance()->Log("init", 2, "PlugInsMixer : set sample rate to ", text);

@@ -2,6 +2,8 @@
 
 #include "ProcessorInterface/ProcessorInterface.h"
 
+#include "basictools/BackgroundPages.h"
+
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <pluginterfaces/vst/ivstevents.h>
 #include <pluginterfaces/vst/ivstparameterchanges.h>
@@ -36,6 +38,8 @@ public:
 
     bool SetProcessDataManager(ProcessDataManager* manager);
     void SetPlugInsManager(PlugInsManager* manager);
+    // Set-up thread, before the first block; also waits for the pages of the
+    // mixer's part views, made present off the constructing thread.
     void SetSampleRate(float rate);
     float GetSampleRate() const { return mSampleRate; }
     bool Process(const Steinberg::Vst::ProcessData& data);
@@ -69,6 +73,8 @@ private:
     Processor::ParameterPacket mCpuLoadPacket{0x80000005u, 0, 0.0f};
     std::unique_ptr<ChunkChanges> mChunkChanges;
     std::unique_ptr<ChunkEvents> mChunkEvents;
+    // Last, so that its thread is joined before the views are freed.
+    BackgroundPages mPages;
 };
 
 } // namespace Vantrel::WrapperLib

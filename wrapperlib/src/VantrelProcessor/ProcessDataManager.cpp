@@ -59,7 +59,15 @@ ProcessDataManager::SlotQueues::SlotQueues()
         mParamOutputQueue[slot] = std::make_unique<SpscRing<Processor::ParameterPacket>>(513);
         mMessageReleaseQueue[slot] = std::make_unique<SpscRing<Processor::DataMessage>>(4097);
         mHostOutputQueue[slot] = std::make_unique<SpscRing<Processor::ParameterPacket>>(513);
+        mMessageInputQueue[slot]->AddStorage(mPages);
+        mParamInputQueue[slot]->AddStorage(mPages);
+        mMidiInputQueue[slot]->AddStorage(mPages);
+        mMessageOutputQueue[slot].AddStorage(mPages);
+        mParamOutputQueue[slot]->AddStorage(mPages);
+        mMessageReleaseQueue[slot]->AddStorage(mPages);
+        mHostOutputQueue[slot]->AddStorage(mPages);
     }
+    mPages.Start();
 }
 
 ProcessDataManager::ProcessDataManager() : mSlotQueues(std::make_unique<SlotQueues>())

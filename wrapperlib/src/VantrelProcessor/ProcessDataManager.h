@@ -69,6 +69,9 @@ public:
     // pending. Call before tearing down what the callback reads.
     void StopTimerAndWait();
     void SetSampleRate(float rate);
+    // Set-up thread, before the first block: returns once the queues'
+    // pages, made present off the constructing thread, are all there.
+    void AwaitQueueMemory() { mSlotQueues->mPages.Wait(); }
     void SetFeedbackStreamCount(uint32_t slot, uint32_t count, float sampleRate);
     // Whether the host currently runs process calls (setProcessing).
     void SetProcessingActive(bool active) { mProcessingActive.store(active, std::memory_order_release); }
@@ -137,6 +140,8 @@ private:
         std::array<std::unique_ptr<SpscRing<Processor::ParameterPacket>>, kSlotCount> mHostOutputQueue;
         std::array<std::array<Processor::ParameterPacket, kStagedPackets>, kSlotCount> mStagedPackets;
         std::array<uint32_t, kSlotCount> mStagedCount{};
+        // Last, so that its thread is joined before the rings are freed.
+        BackgroundPages mPages;
     };
 
     // Where a host parameter queue goes: the parameter itself, or for a

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "basictools/BackgroundPages.h"
+
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 
 namespace Vantrel::WrapperLib
 {
@@ -11,11 +14,15 @@ namespace Vantrel::WrapperLib
 // Fixed-size single-producer, single-consumer ring of N entries (N - 1
 // usable). The producer stores the entry, then publishes the write index;
 // the consumer reads the write index, then the entry, then publishes the read
-// index. The read index has its own cache line.
+// index. The read index has its own cache line. The entries start as zeros
+// (AllocateZeroed): their pages are made present by their owner.
 template <typename T> class SpscRing
 {
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_default_constructible_v<T>,
+                  "entries start as zero bytes");
+
 public:
-    explicit SpscRing(size_t capacity) : mCapacity(capacity), mEntries(new T[capacity]()) {}
+    explicit SpscRing(size_t capacity) : mCapacity(capacity), mEntries(AllocateZeroed<T>(capacity)) {}
     SpscRing(const SpscRing&) = delete;
     SpscRing& operator=(const SpscRing&) = delete;
 
@@ -50,12 +57,14 @@ public:
                mRead.load(std::memory_order_acquire);
     }
     size_t GetCapacity() const { return mCapacity; }
+    // The entries' pages are made present by the owner's pages.
+    void AddStorage(BackgroundPages& pages) { pages.Add(mEntries.get(), mCapacity * sizeof(T)); }
 
 private:
     const size_t mCapacity;
     std::atomic<uint64_t> mWrite{0};
     alignas(64) std::atomic<uint64_t> mRead{0};
-    std::unique_ptr<T[]> mEntries;
+    ZeroedArray<T> mEntries;
 };
 
 } // namespace Vantrel::WrapperLib

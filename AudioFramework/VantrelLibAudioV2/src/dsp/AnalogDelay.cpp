@@ -108,13 +108,19 @@ void AnalogDelay::Reset()
     mU1 = mU2 = mFb = mPa = mPb = mEc = mEe = 0.0f;
     mW1 = mW2 = mW3 = 0.0f;
     mZ1 = mZ2 = mZ3 = mZ4 = mF1 = mF2 = mT3 = 0.0f;
-    std::fill(std::begin(mLine), std::end(mLine), 0.0f);
+    // The set-up calls reset several times before a block: lines no block
+    // has written since their last clearing are left as they are.
+    if (!mLinesClear)
+    {
+        std::fill(std::begin(mLine), std::end(mLine), 0.0f);
+        std::fill(mModLine.begin(), mModLine.end(), 0.0f);
+        mLinesClear = true;
+    }
     mPh = 0.0f;
     mWi = 0;
     mNi = 1;
     mXp = 0.0f;
     mLfoPhase = 0.0f;
-    std::fill(mModLine.begin(), mModLine.end(), 0.0f);
     mModWrite = 0;
 }
 
@@ -747,6 +753,7 @@ inline void AnalogDelay::Run(AnalogDelay* const* delays, float* const* in, float
     {
         line[c] = delays[c]->mLine;
         modLine[c] = delays[c]->mModLine.data();
+        delays[c]->mLinesClear = false;
     }
     T st[kStates];
     for (int k = 0; k < kStates; ++k)

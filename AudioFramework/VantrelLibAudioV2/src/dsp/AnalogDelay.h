@@ -116,6 +116,7 @@ private:
     std::vector<float> mModLine; // the swept short line, sized for the highest rate
     std::size_t mModLength = 0;  // its length at the present rate
     std::size_t mModWrite = 0;   // its write position
+    bool mLinesClear = false;    // both lines zero: no block since the last reset
     // Reconstruction low-pass after the line, two sections: coefficients
     // r0..r2 and r3..r5, states z1, z2 and z3, z4.
     float mR0 = 0.0f, mR1 = 0.0f, mR2 = 0.0f, mR3 = 0.0f, mR4 = 0.0f, mR5 = 0.0f;

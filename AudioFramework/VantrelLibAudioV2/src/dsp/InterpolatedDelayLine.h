@@ -1,5 +1,7 @@
 #pragma once
 
+#include "basictools/BackgroundPages.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -22,8 +24,11 @@ public:
     };
 
     // Sizes the line for maxSeconds at 192 kHz. Growing allocates; a repeat
-    // at the same or a smaller size does not.
+    // at the same or a smaller size does not. New samples are zeros.
     void Init(int32_t kind, float maxSeconds);
+    // Hands memory allocated since the last call to pages, to be made
+    // present off this thread (zeros from AllocateZeroed, not yet touched).
+    void AddNewStorage(BackgroundPages& pages);
     void Push(float x)
     {
         mBuffer[mUpper] = x;
@@ -41,7 +46,7 @@ public:
     // sample's position as LastPosition() gives it after its push.
     void PushAll(const float* x, int32_t count, int32_t* lastPositions)
     {
-        float* buffer = mBuffer.data();
+        float* buffer = mBuffer.get();
         int64_t upper = mUpper, lower = mLower, last = mLast;
         if (count > 0 && upper + count < mWrap)
         {
@@ -102,14 +107,17 @@ public:
     // starts at Data()[LastPosition() - d].
     int64_t LastPosition() const { return mLast; }
     int32_t InterpolationKind() const { return mKind; }
-    const float* Data() const { return mBuffer.data(); }
+    const float* Data() const { return mBuffer.get(); }
 
 private:
     // Splits the delay into whole samples and a fraction; the distance is
     // limited to 0..N-2 (NaN reads at 0) so no read leaves the buffer.
     void Split(float seconds, float sampleRate, int64_t& p, float& f) const;
 
-    std::vector<float> mBuffer;
+    ZeroedArray<float> mBuffer;
+    std::size_t mSize = 0;
+    std::size_t mCapacity = 0;
+    bool mNewStorage = false;
     int64_t mLength = 0;
     int64_t mWrap = 0;
     int64_t mLast = 0;
@@ -177,8 +185,8 @@ inline void InterpolatedDelayLine::ReadQuadraticPair(const InterpolatedDelayLine
     float fa, fb;
     a.Split(secondsA, sampleRate, pa, fa);
     b.Split(secondsB, sampleRate, pb, fb);
-    const float* x = a.mBuffer.data();
-    const float* z = b.mBuffer.data();
+    const float* x = a.mBuffer.get();
+    const float* z = b.mBuffer.get();
     const D2 f = {fa, fb};
     const D2 x0 = {x[pa], z[pb]};
     const D2 x1 = {x[pa - 1], z[pb - 1]};

@@ -46,6 +46,11 @@ void ModularChorus::Init(int32_t)
 {
     mParams.Clear();
     Reset();
+    // Set-up only (a reset may come on the audio thread): the lines' new
+    // memory is made present off this thread.
+    mLeft.AddNewStorage(mPages);
+    mRight.AddNewStorage(mPages);
+    mPages.Start();
 }
 
 void ModularChorus::Reset()

@@ -59,6 +59,10 @@ public:
     bool IsInitialised() const { return mInitialised != 0; }
     void SetInitialised(bool on) { mInitialised = on ? 1 : 0; }
 
+    // Set-up thread, before the first block: returns once the delay lines'
+    // pages, made present off the thread that sized them, are all there.
+    void AwaitMemory() { mPages.Wait(); }
+
     // Number of voices the present "type" value selects.
     int VoiceCount() const;
     float SmoothedDryWet() const { return mSmoothed[0]; }
@@ -93,6 +97,8 @@ public:
 private:
     uint8_t mInitialised = 0;
     uint8_t mPlainLoop = 0;
+    // Last, so that its thread is joined before the lines are freed.
+    BackgroundPages mPages;
 };
 
 } // namespace Vantrel::dsp

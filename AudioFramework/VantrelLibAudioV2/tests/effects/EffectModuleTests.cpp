@@ -1146,6 +1146,70 @@ TEST(AnalogDelayModule, PairSoundsExactlyLikeTwoSingleDelays)
     }
 }
 
+// A reset skips lines no block has written since the last one: after blocks,
+// run singly or as a pair, a reset or a rate change must clear them again.
+TEST(AnalogDelayModule, AResetAfterBlocksClearsTheLines)
+{
+    const float fs = 48000.0f;
+    const std::vector<float> noise = Noise(Blocks(0.5, fs), 61u, 0.7f);
+    const std::vector<float> silence(noise.size(), 0.0f);
+    const ModuleProcessInfo info{120.0f, fs, kBlock, 0};
+    auto run = [&](DelayRig (&rigs)[2], bool paired, const std::vector<float>& x)
+    {
+        std::vector<float> y;
+        for (std::size_t b = 0; b + kBlock <= x.size(); b += kBlock)
+        {
+            float inputs[2][kBlock], outputs[2][kBlock];
+            for (int c = 0; c < 2; ++c)
+            {
+                std::copy_n(x.begin() + static_cast<std::ptrdiff_t>(b), kBlock, inputs[c]);
+                rigs[c].cells[AnalogDelay::kDelay] = 0.05f;
+                rigs[c].cells[AnalogDelay::kFeedback] = 0.6f;
+                rigs[c].cells[AnalogDelay::kWet] = 1.0f;
+                rigs[c].cells[AnalogDelay::kDepth] = 0.5f;
+            }
+            float* in[2] = {inputs[0], inputs[1]};
+            float* out[2] = {outputs[0], outputs[1]};
+            if (paired)
+            {
+                AnalogDelay::ProcessPair(*rigs[0].delay, *rigs[1].delay, in, out, info);
+            }
+            else
+            {
+                for (int c = 0; c < 2; ++c)
+                    rigs[c].delay->Process(&in[c], 1, &out[c], 1, info);
+            }
+            for (int c = 0; c < 2; ++c)
+                y.insert(y.end(), outputs[c], outputs[c] + kBlock);
+        }
+        return y;
+    };
+    for (bool paired : {false, true})
+        for (bool byRate : {false, true})
+        {
+            const std::string where = std::string(paired ? "paired" : "single") + (byRate ? ", rate set" : ", reset");
+            DelayRig reused[2] = {DelayRig(fs), DelayRig(fs)};
+            ASSERT_GT(MaxAbs(run(reused, paired, noise), Blocks(0.2, fs)), 0.05) << "the lines hold an echo";
+            for (DelayRig& rig : reused)
+            {
+                if (byRate)
+                    rig.delay->SetSampleRate(fs);
+                else
+                    rig.delay->Reset();
+            }
+            // No echo of the noise is left in the lines.
+            EXPECT_EQ(MaxAbs(run(reused, paired, silence)), 0.0) << where;
+            if (!byRate)
+            {
+                DelayRig fresh[2] = {DelayRig(fs), DelayRig(fs)};
+                for (DelayRig* rigs : {reused, fresh})
+                    for (int c = 0; c < 2; ++c)
+                        rigs[c].delay->Reset();
+                EXPECT_EQ(run(reused, paired, noise), run(fresh, paired, noise)) << where;
+            }
+        }
+}
+
 // One channel of the echo sample by sample, every step in the circuit's
 // order and the bucket writes and reads interleaved: the plain form the
 // delay's passes over a control period must reproduce bit for bit.
