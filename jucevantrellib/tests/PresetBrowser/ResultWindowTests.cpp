@@ -43,7 +43,8 @@ class RestGate
 public:
     std::function<void()> Observer()
     {
-        return [this] {
+        return [this]
+        {
             std::unique_lock<std::mutex> lock(mMutex);
             mChanged.wait_for(lock, std::chrono::seconds(10), [this] { return mOpen; });
         };
@@ -245,8 +246,8 @@ TEST_F(ResultWindow, RowsShownBeforeTheyAreReadArriveFromTheWorker)
 {
     PresetBrowserController& c = ShowFirstPart();
     std::vector<SBrowserRow> shown;
-    const int32_t information = BrowserInformationColumn(c.GetResultQuery().mPrimaryColumn,
-                                                         c.GetResultQuery().mSecondaryColumn);
+    const int32_t information =
+        BrowserInformationColumn(c.GetResultQuery().mPrimaryColumn, c.GetResultQuery().mSecondaryColumn);
     BuildBrowserRows(c.GetModel().GetRowsReadSoFar(), information, shown);
     const std::size_t first = mWhole.size() / 2;
     const std::size_t end = first + 6;
