@@ -65,7 +65,8 @@ PresetBrowserModel& PresetInfoEditModel::GetBrowserModel()
 
 void PresetInfoEditModel::LoadSelection(const std::vector<int32_t>& rows)
 {
-    const std::vector<SPresetResultRow>& results = mController.GetModel().GetRows();
+    // Only the keys are needed, which every row holds from the start.
+    const std::vector<SPresetResultRow>& results = mController.GetModel().GetRowsReadSoFar();
     if (rows.empty() || results.empty())
     {
         return;

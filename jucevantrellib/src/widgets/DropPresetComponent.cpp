@@ -30,13 +30,14 @@ const SPresetResultRow* DraggedPreset(IPresetManager& presetManager, const Prese
     {
         return nullptr;
     }
-    const std::vector<SPresetResultRow>& rows = controller->GetModel().GetRows();
+    const PresetBrowserModel& model = controller->GetModel();
     const int32_t row = list.GetDraggedRows().front();
-    if (row < 0 || static_cast<std::size_t>(row) >= rows.size())
+    if (row < 0 || static_cast<std::size_t>(row) >= model.GetResultCount())
     {
         return nullptr;
     }
-    return &rows[static_cast<std::size_t>(row)];
+    model.EnsureRows(static_cast<std::size_t>(row), static_cast<std::size_t>(row) + 1);
+    return &model.GetRowsReadSoFar()[static_cast<std::size_t>(row)];
 }
 
 } // namespace
