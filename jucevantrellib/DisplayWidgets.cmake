@@ -15,8 +15,8 @@ target_sources(declarativeui PRIVATE
     src/widgets/FeedbackTracer.cpp
     src/widgets/WaveformDisplay.cpp
     src/widgets/LiveClock.cpp)
-# The oscilloscopes read feedback streams through the processor bridge.
-target_link_libraries(declarativeui PUBLIC widgetmodels processorbridge)
+# The oscilloscopes read the feedback streams' rings of basictools.
+target_link_libraries(declarativeui PUBLIC widgetmodels)
 if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support)
     set(_dw_tests "${CMAKE_CURRENT_LIST_DIR}/tests/widgets")
     corvana_add_gtest(displaywidgets_tests LABEL unit GL

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Fails when the quoted includes of the libraries' own sources (tests left
-out) close a cycle between libraries.
+out) close a cycle between libraries, when a library's CMake target links a
+target of a library above it in the stack, or when the top-level CMakeLists
+adds the libraries' folders out of the stack's order.
 
 Each top-level folder below is a library, except that each folder of
 testsupport is one of its own (the audio analysis sits low, the interface
@@ -11,6 +13,15 @@ with the included path, preferring the including library's own. An edge
 A -> B counts the includes of A that resolve into B. The edges of cycles not
 yet taken apart are listed in ALLOWED; they are left out of the graph, and
 any cycle that remains fails the check with the includes that close it.
+
+The link graph is read from the CMake files: every add_library and
+add_executable with a literal name is a target, owned by the library most of
+its source paths that resolve into the tree lie in, else by
+the library of the CMake file that defines it; targets of test folders and
+of folders that are no library (fuzz, bench, tests, cmake) are left out, and
+so are the targets made by helper functions (the tests). A
+target_link_libraries of an owned target names edges to every owned target
+among its words; an edge to a library higher in STACK fails.
 
     check-layering.py [--root DIR] [--report]
 """
@@ -24,6 +35,13 @@ from collections import defaultdict
 LIBRARIES = [
     "basictools", "platform", "ziptool", "toneengine", "AudioFramework", "instrument", "jucevantrellib",
     "wrapperlib", "testsupport", "tools",
+]
+
+# The libraries' stack, lowest first: a target may link targets of its own
+# library and of those below it.
+STACK = [
+    "basictools", "testsupport", "testsupport/analysis", "platform", "ziptool", "toneengine", "AudioFramework",
+    "instrument", "jucevantrellib", "wrapperlib", "testsupport/ui", "testsupport/host", "tools",
 ]
 
 # Edges of the cycles still to be taken apart, as (from, to).
@@ -64,6 +82,122 @@ def library_of(path):
 
 def rank(lib):
     return LIBRARIES.index(lib.split(os.sep, 1)[0])
+
+
+CMAKE_COMMENT = re.compile(r"#[^\n]*")
+ADD_TARGET = re.compile(r"\badd_(?:library|executable)\s*\(([^)]*)\)", re.IGNORECASE)
+LINK = re.compile(r"\btarget_link_libraries\s*\(([^)]*)\)", re.IGNORECASE)
+FOLDERS = re.compile(r"\bset\s*\(\s*_corvana_folders\b([^)]*)\)", re.IGNORECASE)
+WORD = re.compile(r"[A-Za-z0-9_.+:-]+")
+TARGET_KINDS = {"STATIC", "SHARED", "MODULE", "OBJECT", "INTERFACE", "IMPORTED", "ALIAS", "GLOBAL",
+                "EXCLUDE_FROM_ALL", "WIN32", "MACOSX_BUNDLE"}
+
+
+def cmake_files(root):
+    found = []
+    for folder, dirs, names in os.walk(root):
+        dirs[:] = [d for d in dirs if d != ".git" and not d.startswith("build")]
+        for name in names:
+            if name == "CMakeLists.txt" or name.endswith(".cmake"):
+                found.append(os.path.relpath(os.path.join(folder, name), root))
+    return sorted(found)
+
+
+def cmake_text(root, path):
+    with open(os.path.join(root, path), encoding="utf-8", errors="replace") as src:
+        return CMAKE_COMMENT.sub("", src.read())
+
+
+def owning_library(path):
+    """The stack library of a path of the tree, or None outside the libraries and for tests."""
+    parts = path.split(os.sep)
+    if parts[0] not in LIBRARIES or is_test_path(parts[1:]):
+        return None
+    lib = library_of(path)
+    return lib if lib in STACK else None
+
+
+def source_library(root, cmake_file, word):
+    """The library a source argument of add_library lies in, or None."""
+    folder = os.path.dirname(cmake_file)
+    for var in ("${PROJECT_SOURCE_DIR}", "${CMAKE_SOURCE_DIR}"):
+        if word.startswith(var + "/"):
+            word = word[len(var) + 1:]
+            break
+    else:
+        for var in ("${CMAKE_CURRENT_SOURCE_DIR}", "${CMAKE_CURRENT_LIST_DIR}"):
+            if word.startswith(var + "/"):
+                word = os.path.join(folder, word[len(var) + 1:])
+                break
+        else:
+            if "$" in word or os.path.isabs(word):
+                return None
+            word = os.path.join(folder, word)
+    word = os.path.normpath(word)
+    if word.startswith("..") or not os.path.isfile(os.path.join(root, word)):
+        return None
+    parts = word.split(os.sep)
+    if is_test_path(parts[1:]):
+        return "test"
+    return owning_library(word) if parts[0] in LIBRARIES else "outside"
+
+
+def link_targets(root):
+    """Maps each target with a literal name to its library (None: not a library's)."""
+    owner = {}
+    for path in cmake_files(root):
+        defining = owning_library(path)
+        for match in ADD_TARGET.finditer(cmake_text(root, path)):
+            words = match.group(1).split()
+            if not words or "$" in words[0]:
+                continue
+            found = [source_library(root, path, w.strip('"')) for w in words[1:] if w not in TARGET_KINDS]
+            found = [f for f in found if f is not None]
+            if found:
+                lib = max(found, key=found.count)
+                lib = None if lib in ("test", "outside") else lib
+            else:
+                lib = defining
+            owner[words[0]] = lib
+    return owner
+
+
+def check_links(root, report):
+    owner = link_targets(root)
+    edges = defaultdict(list)
+    for path in cmake_files(root):
+        for match in LINK.finditer(cmake_text(root, path)):
+            words = WORD.findall(match.group(1))
+            if not words or owner.get(words[0]) is None:
+                continue
+            lib = owner[words[0]]
+            for word in words[1:]:
+                other = owner.get(word)
+                if other is not None and other != lib:
+                    edges[(lib, other)].append((words[0], word, path))
+    if report:
+        for (a, b), links in sorted(edges.items()):
+            print(f"link {a} -> {b}: {len(links)} (e.g. {links[0][0]} -> {links[0][1]} in {links[0][2]})")
+    wrong = sorted(e for e in edges if STACK.index(e[1]) > STACK.index(e[0]))
+    for a, b in wrong:
+        print(f"link against the stack: {a} -> {b}")
+        for target, other, path in edges[(a, b)][:5]:
+            print(f"    {path}: {target} links {other}")
+    return len(wrong), len(edges), sum(1 for lib in owner.values() if lib is not None)
+
+
+def check_folder_order(root):
+    match = FOLDERS.search(cmake_text(root, "CMakeLists.txt"))
+    if not match:
+        print("the top-level CMakeLists.txt sets no _corvana_folders")
+        return 1
+    folders = [f for f in match.group(1).split() if f in STACK]
+    ordered = sorted(folders, key=STACK.index)
+    if folders != ordered:
+        print("the top-level CMakeLists.txt adds the libraries out of the stack's order: "
+              + " ".join(folders) + " (stack: " + " ".join(ordered) + ")")
+        return 1
+    return 0
 
 
 def main():
@@ -144,9 +278,13 @@ def main():
     for a, b in unused:
         print(f"note: the allowed edge {a} -> {b} no longer exists; remove it from ALLOWED")
 
+    wrong_links, link_edges, targets = check_links(root, args.report)
+    wrong_order = check_folder_order(root)
+    if not wrong_links:
+        print(f"no link against the stack ({targets} targets, {link_edges} edges between libraries)")
     if not cycles:
         print(f"no cycle between libraries ({len(files)} sources, {len(edges)} edges, {len(ALLOWED)} allowed)")
-        return 0
+        return 1 if wrong_links or wrong_order else 0
     for component in cycles:
         members = set(component)
         print("cycle between libraries: " + ", ".join(sorted(members, key=rank)))
