@@ -57,6 +57,7 @@ endif()
 target_sources(declarativeui PRIVATE
     src/widgets/PlaylistRows.cpp
     src/widgets/PlaylistComponent.cpp
+    src/widgets/PlaylistComponentDrag.cpp
     src/widgets/PlaylistLivePanel.cpp)
 target_link_libraries(declarativeui PUBLIC presetdatabase)
 if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND TARGET ui_test_support AND TARGET presetdatabase)

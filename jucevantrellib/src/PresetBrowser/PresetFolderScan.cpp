@@ -29,6 +29,29 @@ namespace
 // after the last committed file.
 constexpr std::size_t kBatchFiles = 31;
 
+// The files a scan has read and not yet written, with the names their rows
+// refer to.
+struct ScanBatch
+{
+    std::vector<ScannedPresetFile> changedFiles;
+    std::vector<ScannedPresetFile> newFiles;
+    std::set<uint32_t> instruments;
+    std::set<std::string> types;
+    std::set<std::string> soundDesigners;
+    std::set<std::pair<std::string, bool>> packs;
+    std::set<std::string> characteristics;
+
+    // Takes the names of a file's identity.
+    void Collect(const PresetDataId& id)
+    {
+        instruments.insert(static_cast<uint32_t>(id.mInstrumentId));
+        packs.emplace(id.mPack, id.mFactory);
+        types.insert(id.mType);
+        characteristics.insert(id.mCharacteristics.begin(), id.mCharacteristics.end());
+        soundDesigners.insert(id.mSoundDesigner);
+    }
+};
+
 bool SameIgnoringCase(const std::string& a, const std::string& b)
 {
     if (a.size() != b.size())
@@ -124,20 +147,7 @@ void PresetBrowserController::processPresetsFiles(const std::string& folder, boo
     const auto start = std::chrono::steady_clock::now();
     const fs::path root(ConfinementRoot(folder));
 
-    std::vector<ScannedPresetFile> changedFiles;
-    std::vector<ScannedPresetFile> newFiles;
-    std::set<uint32_t> instruments;
-    std::set<std::string> types;
-    std::set<std::string> soundDesigners;
-    std::set<std::pair<std::string, bool>> packs;
-    std::set<std::string> characteristics;
-    auto collect = [&](const PresetDataId& id) {
-        instruments.insert(static_cast<uint32_t>(id.mInstrumentId));
-        packs.emplace(id.mPack, id.mFactory);
-        types.insert(id.mType);
-        characteristics.insert(id.mCharacteristics.begin(), id.mCharacteristics.end());
-        soundDesigners.insert(id.mSoundDesigner);
-    };
+    ScanBatch batch;
     auto readFile = [this](const std::string& path, PresetDataId& id) {
         if (mScanReadObserver)
         {
@@ -149,7 +159,7 @@ void PresetBrowserController::processPresetsFiles(const std::string& folder, boo
     // Writes the files read so far, their names and then their rows, in one
     // transaction.
     auto flush = [&]() {
-        if (changedFiles.empty() && newFiles.empty())
+        if (batch.changedFiles.empty() && batch.newFiles.empty())
         {
             return;
         }
@@ -159,12 +169,12 @@ void PresetBrowserController::processPresetsFiles(const std::string& folder, boo
             {
                 transaction.emplace(Db());
             }
-            InsertInstruments(instruments);
-            InsertTypes(types);
-            InsertSoundDesigners(soundDesigners);
-            InsertPacks(packs);
-            InsertCharacteristics(characteristics);
-            for (const ScannedPresetFile& file : changedFiles)
+            InsertInstruments(batch.instruments);
+            InsertTypes(batch.types);
+            InsertSoundDesigners(batch.soundDesigners);
+            InsertPacks(batch.packs);
+            InsertCharacteristics(batch.characteristics);
+            for (const ScannedPresetFile& file : batch.changedFiles)
             {
                 updatePresetFromFile(file.mId, file.mText, file.mSaveTime, false, hidden);
                 if (mScanBatchObserver)
@@ -172,7 +182,7 @@ void PresetBrowserController::processPresetsFiles(const std::string& folder, boo
                     mScanBatchObserver();
                 }
             }
-            for (const ScannedPresetFile& file : newFiles)
+            for (const ScannedPresetFile& file : batch.newFiles)
             {
                 addPresetFromFile(file.mId, file.mText, file.mSaveTime, false, hidden);
                 if (mScanBatchObserver)
@@ -186,13 +196,7 @@ void PresetBrowserController::processPresetsFiles(const std::string& folder, boo
             }
         }
         anyWritten = true;
-        changedFiles.clear();
-        newFiles.clear();
-        instruments.clear();
-        types.clear();
-        soundDesigners.clear();
-        packs.clear();
-        characteristics.clear();
+        batch = ScanBatch();
     };
 
     for (const fs::directory_entry& level1 : fs::directory_iterator(folder))
@@ -254,15 +258,15 @@ void PresetBrowserController::processPresetsFiles(const std::string& folder, boo
                     {
                         continue;
                     }
-                    newFiles.push_back(ScannedPresetFile{PresetDataId(), path, saveTime});
-                    PresetDataId& id = newFiles.back().mId;
+                    batch.newFiles.push_back(ScannedPresetFile{PresetDataId(), path, saveTime});
+                    PresetDataId& id = batch.newFiles.back().mId;
                     if (readFile(path, id))
                     {
                         if (id.mSoundDesigner.empty())
                         {
                             id.mSoundDesigner = fileName;
                         }
-                        collect(id);
+                        batch.Collect(id);
                     }
                 }
                 else
@@ -274,15 +278,15 @@ void PresetBrowserController::processPresetsFiles(const std::string& folder, boo
                     }
                     if (storedTime != saveTime && !damagedUserFile())
                     {
-                        changedFiles.push_back(ScannedPresetFile{PresetDataId(), known->second.second, saveTime});
-                        if (readFile(path, changedFiles.back().mId))
+                        batch.changedFiles.push_back(ScannedPresetFile{PresetDataId(), known->second.second, saveTime});
+                        if (readFile(path, batch.changedFiles.back().mId))
                         {
-                            collect(changedFiles.back().mId);
+                            batch.Collect(batch.changedFiles.back().mId);
                         }
                     }
                     knownFiles.erase(known);
                 }
-                if (changedFiles.size() + newFiles.size() >= kBatchFiles)
+                if (batch.changedFiles.size() + batch.newFiles.size() >= kBatchFiles)
                 {
                     flush();
                 }
