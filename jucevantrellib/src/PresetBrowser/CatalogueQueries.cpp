@@ -4,6 +4,7 @@
 #include "basictools/logger/CLog.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cstdint>
 #include <exception>
@@ -36,14 +37,48 @@ bool WasInterrupted(int result)
     return (result & 0xff) == kInterrupted;
 }
 
-std::vector<std::string> ReadNames(Database& database, const SqlText& statement, bool& interrupted)
+// Rows read between two looks at the cancel flag.
+constexpr std::size_t kRowsPerCancelCheck = 256;
+
+// A read that a newer request or the end has cancelled runs no further
+// statement and stops at its next look at the flag: an interrupt reaches only
+// the statement running when it comes.
+class ReadCancel
+{
+public:
+    explicit ReadCancel(const std::atomic<bool>* flag) : mFlag(flag) {}
+    bool Cancelled(bool& interrupted) const
+    {
+        if (mFlag != nullptr && mFlag->load(std::memory_order_relaxed))
+        {
+            interrupted = true;
+        }
+        return interrupted;
+    }
+    // Every so many rows: true when the read is to stop.
+    bool CancelledAtRow(std::size_t row, bool& interrupted) const
+    {
+        return row % kRowsPerCancelCheck == 0 && Cancelled(interrupted);
+    }
+    const std::atomic<bool>* Flag() const { return mFlag; }
+
+private:
+    const std::atomic<bool>* mFlag;
+};
+
+std::vector<std::string> ReadNames(Database& database, const SqlText& statement, bool& interrupted,
+                                   const ReadCancel& cancel)
 {
     std::vector<std::string> names;
-    if (statement.IsEmpty())
+    if (statement.IsEmpty() || cancel.Cancelled(interrupted))
     {
         return names;
     }
-    const int result = database.executeRows(statement, [&names](const SqlRow& row) {
+    const int result = database.executeRows(statement, [&](const SqlRow& row) {
+        if (cancel.CancelledAtRow(names.size(), interrupted))
+        {
+            return 1;
+        }
         if (row.Count() >= 1 && !row.IsNull(0))
         {
             names.push_back(row.String(0));
@@ -77,11 +112,15 @@ bool ParseResultRow(const SqlRow& row, SPresetResultRow& out)
 }
 
 void ReadRows(Database& database, const SqlText& statement, std::vector<SPresetResultRow>& rows,
-              bool& interrupted)
+              bool& interrupted, const ReadCancel& cancel)
 {
-    const int result = database.executeRows(statement, [&rows](const SqlRow& row) {
+    if (cancel.Cancelled(interrupted))
+    {
+        return;
+    }
+    const int result = database.executeRows(statement, [&](const SqlRow& row) {
         SPresetResultRow out;
-        if (!ParseResultRow(row, out))
+        if (cancel.CancelledAtRow(rows.size(), interrupted) || !ParseResultRow(row, out))
         {
             return 1;
         }
@@ -104,11 +143,15 @@ std::vector<SPresetResultRow> KeyedRows(const std::vector<int64_t>& keys)
 }
 
 void ReadKeys(Database& database, const SqlText& statement, std::vector<SPresetResultRow>& rows,
-              bool& interrupted)
+              bool& interrupted, const ReadCancel& cancel)
 {
     std::vector<int64_t> keys;
-    const int result = database.executeRows(statement, [&keys](const SqlRow& row) {
-        if (row.Count() < 1)
+    if (cancel.Cancelled(interrupted))
+    {
+        return;
+    }
+    const int result = database.executeRows(statement, [&](const SqlRow& row) {
+        if (row.Count() < 1 || cancel.CancelledAtRow(keys.size(), interrupted))
         {
             return 1;
         }
@@ -143,13 +186,14 @@ std::size_t RowOfPath(Database& database, const std::vector<SPresetResultRow>& r
 
 // The first part of a windowed read: the rows in and near the window, and
 // those near the row of the path.
-void ReadWindow(Database& database, const SCatalogueQuery& query, SCatalogueSnapshot& snapshot)
+void ReadWindow(Database& database, const SCatalogueQuery& query, SCatalogueSnapshot& snapshot,
+                const ReadCancel& cancel)
 {
     std::vector<SPresetResultRow>& rows = snapshot.mRows;
     const std::size_t span = std::max<std::size_t>(query.mWindowRows, 1);
     auto readAround = [&](std::size_t first, std::size_t end) {
         first = first > span ? first - span : 0;
-        if (!ReadRowsByKey(database, query.mKeyStatement, rows, first, end + span))
+        if (!ReadRowsByKey(database, query.mKeyStatement, rows, first, end + span, cancel.Flag()))
         {
             snapshot.mInterrupted = true;
         }
@@ -167,9 +211,18 @@ void ReadWindow(Database& database, const SCatalogueQuery& query, SCatalogueSnap
 }
 
 void ReadCategories(Database& database, const SqlText& statement, std::array<bool, 5>& present,
-                    bool& interrupted)
+                    bool& interrupted, const ReadCancel& cancel)
 {
-    const int result = database.executeRows(statement, [&present](const SqlRow& row) {
+    if (cancel.Cancelled(interrupted))
+    {
+        return;
+    }
+    std::size_t seen = 0;
+    const int result = database.executeRows(statement, [&](const SqlRow& row) {
+        if (cancel.CancelledAtRow(++seen, interrupted))
+        {
+            return 1;
+        }
         if (row.Count() >= 1 && !row.IsNull(0))
         {
             const std::string_view text = row.Text(0);
@@ -189,14 +242,16 @@ void ReadCategories(Database& database, const SqlText& statement, std::array<boo
     interrupted = interrupted || WasInterrupted(result);
 }
 
-void ReadNamesAndRows(Database& database, const SCatalogueQuery& query, SCatalogueSnapshot& snapshot)
+void ReadNamesAndRows(Database& database, const SCatalogueQuery& query, SCatalogueSnapshot& snapshot,
+                      const ReadCancel& cancel)
 {
     if (query.mReadNames)
     {
         snapshot.mHasNames = true;
         for (std::size_t family = 0; family < kQueryFamilyCount; ++family)
         {
-            snapshot.mNames[family] = ReadNames(database, query.mNameStatements[family], snapshot.mInterrupted);
+            snapshot.mNames[family] =
+                ReadNames(database, query.mNameStatements[family], snapshot.mInterrupted, cancel);
         }
     }
     if (!query.mReadRows)
@@ -206,25 +261,26 @@ void ReadNamesAndRows(Database& database, const SCatalogueQuery& query, SCatalog
     snapshot.mHasRows = true;
     if (!query.mKeyedRows)
     {
-        ReadRows(database, query.mRowStatement, snapshot.mRows, snapshot.mInterrupted);
+        ReadRows(database, query.mRowStatement, snapshot.mRows, snapshot.mInterrupted, cancel);
         return;
     }
-    ReadKeys(database, query.mRowStatement, snapshot.mRows, snapshot.mInterrupted);
+    ReadKeys(database, query.mRowStatement, snapshot.mRows, snapshot.mInterrupted, cancel);
     if (snapshot.mInterrupted)
     {
         return;
     }
     if (query.mWindowed)
     {
-        ReadWindow(database, query, snapshot);
+        ReadWindow(database, query, snapshot, cancel);
     }
-    else if (!ReadRowsByKey(database, query.mKeyStatement, snapshot.mRows, 0, snapshot.mRows.size()))
+    else if (!ReadRowsByKey(database, query.mKeyStatement, snapshot.mRows, 0, snapshot.mRows.size(), cancel.Flag()))
     {
         snapshot.mInterrupted = true;
     }
 }
 
-void ReadFacets(Database& database, const SCatalogueQuery& query, SCatalogueSnapshot& snapshot)
+void ReadFacets(Database& database, const SCatalogueQuery& query, SCatalogueSnapshot& snapshot,
+                const ReadCancel& cancel)
 {
     if (!query.mReadRows)
     {
@@ -235,10 +291,12 @@ void ReadFacets(Database& database, const SCatalogueQuery& query, SCatalogueSnap
     {
         if (query.mMatchingStatements[family].has_value())
         {
-            snapshot.mMatching[family] = ReadNames(database, *query.mMatchingStatements[family], snapshot.mInterrupted);
+            snapshot.mMatching[family] =
+                ReadNames(database, *query.mMatchingStatements[family], snapshot.mInterrupted, cancel);
         }
     }
-    ReadCategories(database, query.mCategoryStatement, snapshot.mCategoriesPresent, snapshot.mInterrupted);
+    ReadCategories(database, query.mCategoryStatement, snapshot.mCategoriesPresent, snapshot.mInterrupted,
+                   cancel);
 }
 } // namespace
 
@@ -248,8 +306,10 @@ bool AllRowsRead(const std::vector<SPresetResultRow>& rows)
 }
 
 bool ReadRowsByKey(Database& database, const SqlText& keyStatement, std::vector<SPresetResultRow>& rows,
-                   std::size_t first, std::size_t end)
+                   std::size_t first, std::size_t end, const std::atomic<bool>* cancel)
 {
+    const ReadCancel check(cancel);
+    bool cancelled = false;
     end = std::min(end, rows.size());
     std::vector<std::size_t> wanted;
     for (std::size_t i = first; i < end; ++i)
@@ -262,6 +322,10 @@ bool ReadRowsByKey(Database& database, const SqlText& keyStatement, std::vector<
     for (std::size_t start = 0; start < wanted.size(); start += kKeysPerStatement)
     {
         const std::size_t stop = std::min(wanted.size(), start + kKeysPerStatement);
+        if (check.Cancelled(cancelled))
+        {
+            return false;
+        }
         SqlText statement = keyStatement;
         statement << "(";
         std::unordered_map<int64_t, std::size_t> indexOfKey;
@@ -301,11 +365,13 @@ bool ReadRowsByKey(Database& database, const SqlText& keyStatement, std::vector<
     return true;
 }
 
-SCatalogueSnapshot ReadCatalogueSnapshot(Database& database, const SCatalogueQuery& query)
+SCatalogueSnapshot ReadCatalogueSnapshot(Database& database, const SCatalogueQuery& query,
+                                         const std::atomic<bool>* cancel)
 {
     SCatalogueSnapshot snapshot;
-    ReadNamesAndRows(database, query, snapshot);
-    ReadFacets(database, query, snapshot);
+    const ReadCancel check(cancel);
+    ReadNamesAndRows(database, query, snapshot, check);
+    ReadFacets(database, query, snapshot, check);
     return snapshot;
 }
 
@@ -321,6 +387,7 @@ CatalogueQueryWorker::~CatalogueQueryWorker()
         std::lock_guard<std::mutex> lock(mMutex);
         mStop = true;
         mPending.reset();
+        mCancel.store(true);
         if (mReading && mConnection != nullptr)
         {
             mConnection->Interrupt();
@@ -336,6 +403,7 @@ void CatalogueQueryWorker::Submit(uint64_t generation, SCatalogueQuery query)
         std::lock_guard<std::mutex> lock(mMutex);
         mPending = SRequest{generation, std::move(query)};
         // What is being read is already out of date.
+        mCancel.store(true);
         if (mReading && mConnection != nullptr)
         {
             mConnection->Interrupt();
@@ -350,6 +418,19 @@ void CatalogueQueryWorker::SubmitWindow(uint64_t generation, std::size_t first, 
     {
         std::lock_guard<std::mutex> lock(mMutex);
         mPendingWindow = SWindowRequest{generation, first, std::move(keys), std::move(keyStatement)};
+    }
+    mWake.notify_all();
+}
+
+void CatalogueQueryWorker::Discard(std::vector<SPresetResultRow>&& rows)
+{
+    if (rows.empty())
+    {
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mDiscarded.push_back(std::move(rows));
     }
     mWake.notify_all();
 }
@@ -427,7 +508,7 @@ void CatalogueQueryWorker::ReadRest(const SRequest& request, std::vector<SPreset
                 return;
             }
         }
-        if (!ReadRowsByKey(*mConnection, keyStatement, rows, first, first + kRestRowsPerStep))
+        if (!ReadRowsByKey(*mConnection, keyStatement, rows, first, first + kRestRowsPerStep, &mCancel))
         {
             interrupted = true;
             return;
@@ -439,15 +520,25 @@ void CatalogueQueryWorker::ReadRest(const SRequest& request, std::vector<SPreset
     mDelivery(request.mGeneration, std::move(rest));
 }
 
+bool CatalogueQueryWorker::HasPendingWindow()
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mPendingWindow.has_value();
+}
+
 void CatalogueQueryWorker::Run()
 {
     for (;;)
     {
         SRequest request;
         std::function<void()> observer;
+        std::vector<std::vector<SPresetResultRow>> discarded;
         {
             std::unique_lock<std::mutex> lock(mMutex);
-            mWake.wait(lock, [this] { return mStop || mPending.has_value() || mPendingWindow.has_value(); });
+            mWake.wait(lock, [this] {
+                return mStop || mPending.has_value() || mPendingWindow.has_value() || !mDiscarded.empty();
+            });
+            discarded.swap(mDiscarded);
             if (mStop)
             {
                 return;
@@ -455,6 +546,12 @@ void CatalogueQueryWorker::Run()
             if (!mPending.has_value())
             {
                 lock.unlock();
+                // Freed here, not on the thread that let them go.
+                discarded.clear();
+                if (!HasPendingWindow())
+                {
+                    continue;
+                }
                 try
                 {
                     if (mConnection != nullptr)
@@ -475,8 +572,10 @@ void CatalogueQueryWorker::Run()
             }
             request = std::move(*mPending);
             mPending.reset();
+            mCancel.store(false);
             observer = mReadObserver;
         }
+        discarded.clear();
         try
         {
             if (mConnection == nullptr)
@@ -502,7 +601,8 @@ void CatalogueQueryWorker::Run()
             {
                 observer();
             }
-            ReadNamesAndRows(*mConnection, request.mQuery, first);
+            const ReadCancel cancel(&mCancel);
+            ReadNamesAndRows(*mConnection, request.mQuery, first, cancel);
             SCatalogueSnapshot second;
             bool superseded = false;
             bool restInterrupted = false;
@@ -540,7 +640,7 @@ void CatalogueQueryWorker::Run()
                 }
                 if (!superseded && !restInterrupted)
                 {
-                    ReadFacets(*mConnection, request.mQuery, second);
+                    ReadFacets(*mConnection, request.mQuery, second, cancel);
                 }
             }
             const bool interrupted = first.mInterrupted || second.mInterrupted || restInterrupted;

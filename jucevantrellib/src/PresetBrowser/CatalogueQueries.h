@@ -4,6 +4,7 @@
 #include "PresetBrowser/PresetBrowserModel.h"
 
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -81,17 +82,20 @@ struct SCatalogueSnapshot
 };
 
 // Runs all of the query's statements on the connection, names first; keyed
-// rows are all read.
-SCatalogueSnapshot ReadCatalogueSnapshot(Database& database, const SCatalogueQuery& query);
+// rows are all read. Once the flag (when given) is set, no further statement
+// starts and the one running stops within a few hundred rows: the snapshot
+// is then interrupted.
+SCatalogueSnapshot ReadCatalogueSnapshot(Database& database, const SCatalogueQuery& query,
+                                         const std::atomic<bool>* cancel = nullptr);
 
 // Every row holds all its columns.
 bool AllRowsRead(const std::vector<SPresetResultRow>& rows);
 
 // Reads the columns of the rows of [first, end) that hold only their key, by
 // key with the key statement; a key no longer in the catalogue leaves an
-// empty row. False when interrupted.
+// empty row. False when interrupted, or cancelled by the flag (when given).
 bool ReadRowsByKey(Database& database, const SqlText& keyStatement, std::vector<SPresetResultRow>& rows,
-                   std::size_t first, std::size_t end);
+                   std::size_t first, std::size_t end, const std::atomic<bool>* cancel = nullptr);
 
 // One thread with a connection of its own that reads refreshes of the
 // browser, each inside one read transaction. Only the latest request is
@@ -115,6 +119,8 @@ public:
     // first on of the request's result, delivered as a window part. Only the
     // latest window is kept; it never interrupts a read.
     void SubmitWindow(uint64_t generation, std::size_t first, std::vector<int64_t> keys, SqlText keyStatement);
+    // Rows that the requester let go are freed on the worker.
+    void Discard(std::vector<SPresetResultRow>&& rows);
     // Test hook: runs on the worker at the start of each read, inside its
     // read transaction.
     void SetReadObserver(std::function<void()> observer);
@@ -135,6 +141,7 @@ private:
         SqlText mKeyStatement;
     };
     void Run();
+    bool HasPendingWindow();
     void ReadRest(const SRequest& request, std::vector<SPresetResultRow> rows, bool& interrupted);
     // Answers a pending window from rows being read (or, without rows, from
     // a read of its own); false when there was none.
@@ -148,6 +155,9 @@ private:
     std::optional<SWindowRequest> mPendingWindow;
     bool mReading = false;
     bool mStop = false;
+    // Set by a newer request and by the end: the read in progress stops.
+    std::atomic<bool> mCancel{false};
+    std::vector<std::vector<SPresetResultRow>> mDiscarded;
     // Created and used on the worker; interrupted under the mutex.
     std::unique_ptr<Database> mConnection;
     std::function<void()> mReadObserver;

@@ -193,6 +193,9 @@ public:
     void updatePresetFromFile(const PresetDataId& id, const std::string& key, uint64_t saveTime,
                               bool ownTransaction, bool hidden);
     void removeMissingPresets();
+    // Reads the variation of every row whose variation is invalid from its
+    // file again; on the scan's thread, until a stop is requested.
+    void RefreshInvalidVariations();
     void RemoveUnusedReferences(bool ownTransaction);
     void IncrementUpdateCounter();
     // Every row's path, save time and key, for one population.
@@ -599,6 +602,9 @@ private:
     // Shows the rows of a snapshot; takes the names of one and tells whether
     // every selected name survived.
     void ApplyRows(SCatalogueSnapshot& snapshot);
+    // Hands rows let go to the query worker to free; without one they are
+    // freed here.
+    void DiscardRows(std::vector<SPresetResultRow>&& rows);
     void ApplyFacets(SCatalogueSnapshot& snapshot);
     bool ApplyNames(SCatalogueSnapshot& snapshot);
     void ShowResults(bool select);

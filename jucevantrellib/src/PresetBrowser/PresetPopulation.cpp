@@ -145,6 +145,7 @@ void PresetBrowserController::populateDatabase()
                         processPresetsFiles(ResolvePath(folder), false, known, "", true, false);
                     }
                 }
+                RefreshInvalidVariations();
                 if (!mStopRequested.load())
                 {
                     PopulateFeatured();
@@ -161,6 +162,30 @@ void PresetBrowserController::populateDatabase()
     EndDatabaseUpdate();
     std::lock_guard<std::mutex> lock(mTaskConnectionMutex);
     mTaskConnection = nullptr;
+}
+
+void PresetBrowserController::RefreshInvalidVariations()
+{
+    std::vector<std::string> invalid;
+    Db().executeToStrings("SELECT DISTINCT pi.file_path FROM Preset_Id pi INNER JOIN Instruments i ON i.key_id = "
+                          "pi.instrument_key INNER JOIN Variations v ON v.key_id = pi.instrument_variation_key_id "
+                          "WHERE v.name == 'Undefined' OR v.name == 'Dual' OR v.name == 'Split' OR v.name == 'Multi'",
+                          invalid);
+    if (invalid.empty() || mStopRequested.load())
+    {
+        return;
+    }
+    DatabaseTransaction transaction(Db());
+    for (const std::string& path : invalid)
+    {
+        if (mStopRequested.load())
+        {
+            break;
+        }
+        CLog::GetInstance()->Log("database", 3, path, " with variations invalid : update on database.");
+        RefreshPresetVariation(path);
+    }
+    transaction.Commit();
 }
 
 void PresetBrowserController::EndDatabaseUpdate()
@@ -248,17 +273,9 @@ void PresetBrowserController::PollPopulation()
         mModel.AddInstruments(uncategorised, false);
         changed = true;
     }
-    std::vector<std::string> invalid;
-    db.executeToStrings("SELECT DISTINCT pi.file_path FROM Preset_Id pi INNER JOIN Instruments i ON i.key_id = "
-                        "pi.instrument_key INNER JOIN Variations v ON v.key_id = pi.instrument_variation_key_id "
-                        "WHERE v.name == 'Undefined' OR v.name == 'Dual' OR v.name == 'Split' OR v.name == 'Multi'",
-                        invalid);
-    for (const std::string& path : invalid)
-    {
-        CLog::GetInstance()->Log("database", 3, path, " with variations invalid : update on database.");
-        RefreshPresetVariation(path);
-    }
-    const bool names = !invalid.empty() || changed || finished;
+    // Rows with an invalid variation are mended by the scan, which reads
+    // their files off this thread.
+    const bool names = changed || finished;
     if (names)
     {
         mLastSeenCounter = counterRead == 0 ? counter : std::string();

@@ -360,9 +360,20 @@ void PresetBrowserController::FillRowsQuery(SCatalogueQuery& query)
     query.mCategoryStatement = categories;
 }
 
+void PresetBrowserController::DiscardRows(std::vector<SPresetResultRow>&& rows)
+{
+    if (mQueryWorker != nullptr)
+    {
+        mQueryWorker->Discard(std::move(rows));
+    }
+}
+
 void PresetBrowserController::ApplyRows(SCatalogueSnapshot& snapshot)
 {
-    mModel.mResultRows = std::move(snapshot.mRows);
+    // The list shown until now is freed off this thread.
+    mModel.mResultRows.swap(snapshot.mRows);
+    DiscardRows(std::move(snapshot.mRows));
+    snapshot.mRows.clear();
     mModel.mRowsComplete = !snapshot.mRowsPartial;
     if (mRandomOrder)
     {
@@ -625,6 +636,8 @@ void PresetBrowserController::TakeSnapshot(uint64_t generation, SCatalogueSnapsh
     }
     if (!names && !rows && !facets)
     {
+        // Rows nobody shows are freed off this thread.
+        DiscardRows(std::move(snapshot.mRows));
         return;
     }
     WrapperLib::CTiming timing("Catalogue snapshot", 2);
@@ -669,6 +682,7 @@ void PresetBrowserController::TakeSnapshot(uint64_t generation, SCatalogueSnapsh
         UpdateFilterAvailability();
     }
     mRefilterGuard = guarded;
+    DiscardRows(std::move(snapshot.mRows));
     if (rows)
     {
         RunAfterResultsShown();
@@ -694,6 +708,7 @@ void PresetBrowserController::TakeRowsRead(uint64_t generation, SCatalogueSnapsh
         // The same list, every row read: taken whole (rows read here since
         // are the same rows).
         rows.swap(snapshot.mRows);
+        DiscardRows(std::move(snapshot.mRows));
         mModel.mRowsComplete = true;
         if (mBrowserView != nullptr)
         {

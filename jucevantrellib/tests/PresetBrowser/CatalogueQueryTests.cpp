@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -310,5 +311,59 @@ TEST_F(CatalogueQueries, ClosingWithAReadInFlightIsSafe)
         controller.reset();
         Pump(50);
         EXPECT_EQ(taken, 0);
+    }
+}
+
+// A read cancelled while it runs (a newer request, or the close) starts no
+// further statement and keeps no row of the statement it was in: the
+// interrupt of the worker's connection reaches only the statement running
+// when it comes, so the read looks at the flag itself.
+TEST_F(CatalogueQueries, ACancelledReadRunsNoFurtherStatement)
+{
+    SCatalogueQuery query;
+    mController->FillNamesQuery(query);
+    mController->FillRowsQuery(query);
+    Database db(mController->GetModel().GetDatabaseFilePath(), 1000);
+    int statements = 0;
+    int rowsStatement = 0;
+    std::atomic<bool> cancel{false};
+    int cancelAt = 0;
+    db.SetStatementObserver([&](const std::string& text) {
+        ++statements;
+        if (text == query.mRowStatement.GetText())
+        {
+            rowsStatement = statements;
+        }
+        if (statements == cancelAt)
+        {
+            cancel.store(true);
+        }
+    });
+    const SCatalogueSnapshot whole = ReadCatalogueSnapshot(db, query, &cancel);
+    ASSERT_FALSE(whole.mInterrupted);
+    ASSERT_EQ(whole.mRows.size(), mController->GetModel().mResultRows.size());
+    ASSERT_GT(rowsStatement, 1);
+    ASSERT_GT(statements, rowsStatement);
+
+    struct SCase
+    {
+        const char* mName;
+        int mAt;
+        bool mNamesKept;
+    };
+    const SCase cases[] = {{"before the read", 0, false},
+                           {"at the first names list", 1, false},
+                           {"at the rows", rowsStatement, true}};
+    for (const SCase& test : cases)
+    {
+        SCOPED_TRACE(test.mName);
+        statements = 0;
+        cancelAt = test.mAt;
+        cancel.store(test.mAt == 0);
+        const SCatalogueSnapshot cut = ReadCatalogueSnapshot(db, query, &cancel);
+        EXPECT_TRUE(cut.mInterrupted);
+        EXPECT_EQ(statements, test.mAt);
+        EXPECT_TRUE(cut.mRows.empty());
+        EXPECT_EQ(cut.mNames, test.mNamesKept ? whole.mNames : decltype(whole.mNames){});
     }
 }

@@ -596,3 +596,32 @@ TEST_F(CataloguePopulation, TheScanWaitsForTheFirstRequest)
         EXPECT_EQ(controller.GetStoredPresetFilePath(first.mExpected), first.mPath);
     }
 }
+
+// A row whose variation is invalid is read from its file again by the scan,
+// off the message thread; the message thread's poll reads no preset file for
+// it, however often it runs.
+TEST_F(CataloguePopulation, AnInvalidVariationIsMendedByTheScanNotByThePoll)
+{
+    MakeTree(40);
+    auto controller = CatalogueTest::IdleController(mFolders);
+    CatalogueTest::PopulateWhilePolling(*controller);
+    Database db(mFolders.Catalogue(), 1000);
+    const std::string key = Query(db, SqlText("SELECT key_id FROM Preset_Id WHERE instrument_variation_key_id != 1 "
+                                              "ORDER BY key_id LIMIT 1"));
+    ASSERT_FALSE(key.empty());
+    SqlText variationOf("SELECT instrument_variation_key_id FROM Preset_Id WHERE key_id = ");
+    variationOf.Text(key);
+    const std::string stored = Query(db, variationOf);
+    SqlText spoil("UPDATE Preset_Id SET instrument_variation_key_id = 1 WHERE key_id = ");
+    spoil.Text(key);
+    ASSERT_EQ(db.execute(spoil), 0);
+
+    for (int poll = 0; poll < 3; ++poll)
+    {
+        controller->timerCallback(0);
+    }
+    EXPECT_EQ(Query(db, variationOf), "1");
+
+    controller->populateDatabase();
+    EXPECT_EQ(Query(db, variationOf), stored);
+}
