@@ -473,6 +473,9 @@ public:
     void ClearCurrentPreset();
     bool IsSoundStoreController() const override { return false; }
     std::vector<std::string> GetInstrumentList() const override { return mModel.GetInstrumentIds(); }
+    // Shows the result list, read anew with requery. While a window shows
+    // the list, a new list is read on the query worker (as RequestResults);
+    // otherwise here, at once.
     void filterResultList(bool requery, bool select);
     virtual void Refilter();
     // The statements of a refresh, built from the present filters.
@@ -615,6 +618,11 @@ private:
     void ReadRowsHere(std::size_t first, std::size_t end);
     void RunAfterResultsShown();
     bool CanQueryOffThread() const;
+    // A window shows the list: its refreshes are read on the query worker,
+    // so the host's thread never waits for the catalogue. Without one
+    // (hardware browsing, a render) the rows are read where they are asked.
+    bool RefreshesOffThread() const;
+    void ReadResultsHere(bool requery, bool select);
     // Multi presets are left out while a slot is targeted.
     int32_t CurrentMultiMode() const { return mHotswapSlot != 0 ? 0 : 2; }
     // Takes the "DBUpdate" lock and starts the task, or polls for another

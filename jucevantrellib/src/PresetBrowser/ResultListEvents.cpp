@@ -116,11 +116,21 @@ void PresetBrowserController::OnColumnSortChanged(int32_t column, int32_t choice
 void PresetBrowserController::OnFavoritesFirstChanged(bool on)
 {
     mResultQuery.mFavoritesFirst = on;
-    filterResultList(true, true);
-    if (mBrowserView != nullptr)
+    auto scroll = [this, on] {
+        if (mBrowserView != nullptr)
+        {
+            mBrowserView->ScrollResultListToRow(on ? 0
+                                                   : FindPresetInResults(mModel.mCurrentId, mModel.mSelectedRow));
+        }
+    };
+    if (RefreshesOffThread())
     {
-        mBrowserView->ScrollResultListToRow(on ? 0 : FindPresetInResults(mModel.mCurrentId, mModel.mSelectedRow));
+        // Scrolled once the new order is shown.
+        RequestResults(false, true, true, scroll);
+        return;
     }
+    filterResultList(true, true);
+    scroll();
 }
 
 } // namespace Vantrel::JuceVantrelLib

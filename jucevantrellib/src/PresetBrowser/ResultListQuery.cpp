@@ -417,6 +417,25 @@ void PresetBrowserController::filterResultList(bool requery, bool select)
     {
         return;
     }
+    if (requery && RefreshesOffThread())
+    {
+        RequestResults(false, true, select);
+        return;
+    }
+    ReadResultsHere(requery, select);
+}
+
+bool PresetBrowserController::RefreshesOffThread() const
+{
+    return mViewAttached && CanQueryOffThread() && juce::MessageManager::getInstanceWithoutCreating() != nullptr;
+}
+
+void PresetBrowserController::ReadResultsHere(bool requery, bool select)
+{
+    if (mRefilterGuard)
+    {
+        return;
+    }
     mRefilterGuard = true;
     WrapperLib::CTiming timing("filterResultList", 2);
     if (mResultsStale)
@@ -465,7 +484,7 @@ void PresetBrowserController::EnsureResults()
     // refresh of them is still being read.
     if (mResultsStale || mRowsIssued != mRowsApplied)
     {
-        filterResultList(true, true);
+        ReadResultsHere(true, true);
     }
 }
 
@@ -510,6 +529,11 @@ bool PresetBrowserController::ApplyNames(SCatalogueSnapshot& snapshot)
 
 void PresetBrowserController::UpdateSmartFilledControllers(bool refilter)
 {
+    if (RefreshesOffThread())
+    {
+        RequestResults(true, refilter, true);
+        return;
+    }
     RequestPopulation();
     WrapperLib::CTiming timing(refilter ? "UpdateSmartFilledControllers + Refilter" : "UpdateSmartFilledControllers",
                                2);

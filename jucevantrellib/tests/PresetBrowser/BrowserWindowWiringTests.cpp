@@ -349,6 +349,7 @@ TEST_F(BrowserWiring, InitBrowserViewWiresTheWindowParts)
     EXPECT_EQ(mController->GetResultQuery().mSoundDesignFilter, "Volume>0.1");
     mController->SetSearchTexts("", "");
     mController->Refilter();
+    ASSERT_TRUE(CatalogueTest::PumpUntilShown(*mController));
     EXPECT_EQ(mWindow.mRefreshes.back(), true);
 
     mController->SetPlaylistViews(&mList, &mLive);

@@ -20,6 +20,7 @@
 
 using namespace Vantrel::JuceVantrelLib;
 using CatalogueTest::Folders;
+using CatalogueTest::PumpUntilShown;
 using Clock = std::chrono::steady_clock;
 
 namespace
@@ -59,17 +60,6 @@ SShown Shown(PresetBrowserController& c)
         shown.mCategories[k] = c.IsCategoryAvailable(k);
     }
     return shown;
-}
-
-// Runs the message loop until the requested list is shown (at most 20 s).
-bool PumpUntilShown(PresetBrowserController& c)
-{
-    const auto end = Clock::now() + std::chrono::seconds(20);
-    while (c.IsResultRequestPending() && Clock::now() < end)
-    {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(2);
-    }
-    return !c.IsResultRequestPending();
 }
 
 void Pump(int milliseconds)
@@ -366,4 +356,62 @@ TEST_F(CatalogueQueries, ACancelledReadRunsNoFurtherStatement)
         EXPECT_TRUE(cut.mRows.empty());
         EXPECT_EQ(cut.mNames, test.mNamesKept ? whole.mNames : decltype(whole.mNames){});
     }
+}
+
+// While a window shows the list, what its clicks change is read on the query
+// worker: no statement on the message thread's connection reads the presets,
+// and the list that arrives is the one the same change read here shows.
+TEST_F(CatalogueQueries, AWindowsClicksAreReadOffTheMessageThread)
+{
+    PresetBrowserController& c = *mController;
+    struct SCase
+    {
+        const char* mName;
+        std::function<void()> mClick;
+    };
+    const std::vector<SCase> cases = {
+        {"a pack clicked",
+         [&] {
+             c.GetPacksController().SetSelectedItems(First(c.GetPacksController()), false);
+             c.Refilter();
+         }},
+        {"sorted by name, descending", [&] { c.OnColumnSortChanged(0, 1, false); }},
+        {"favourites first", [&] { c.OnFavoritesFirstChanged(true); }},
+        {"the names and the list after an edit", [&] { c.UpdateSmartFilledControllers(true); }},
+        {"a slot targeted",
+         [&] {
+             c.SetHotswapSlotValue(0);
+             c.SetHotswapSlot(1);
+         }},
+    };
+    std::vector<std::string> statements;
+    c.GetModel().GetDatabase().SetStatementObserver(
+        [&](const std::string& text) { statements.push_back(text); });
+    for (const SCase& test : cases)
+    {
+        SCOPED_TRACE(test.mName);
+        c.SetBrowserViewReady(false);
+        test.mClick();
+        ASSERT_TRUE(PumpUntilShown(c));
+        const SShown here = Shown(c);
+
+        c.GetModel().mResultRows.clear();
+        c.SetBrowserViewReady(true);
+        statements.clear();
+        test.mClick();
+        // The statements are built here, which looks up a selected pack's
+        // key; no statement here reads the presets.
+        for (const std::string& statement : statements)
+        {
+            EXPECT_EQ(statement.find("Preset_"), std::string::npos) << statement;
+        }
+        EXPECT_TRUE(c.IsResultRequestPending());
+        ASSERT_TRUE(PumpUntilShown(c));
+        EXPECT_TRUE(Shown(c) == here) << here.mPaths.size() << " rows here, "
+                                      << c.GetModel().mResultRows.size() << " off the thread";
+        EXPECT_FALSE(here.mPaths.empty());
+    }
+    c.SetBrowserViewReady(false);
+    c.SetHotswapSlotValue(0);
+    c.GetModel().GetDatabase().SetStatementObserver(nullptr);
 }

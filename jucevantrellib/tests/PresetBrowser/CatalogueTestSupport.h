@@ -10,6 +10,8 @@
 #include "testsupport/ScopedEnv.h"
 #include "testsupport/TempFolder.h"
 
+#include <juce_events/juce_events.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -85,6 +87,17 @@ inline void PopulateWhilePolling(Vantrel::JuceVantrelLib::PresetBrowserControlle
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     task.join();
+}
+
+// Runs the message loop until the requested list is shown (at most 20 s).
+inline bool PumpUntilShown(Vantrel::JuceVantrelLib::PresetBrowserController& controller)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (controller.IsResultRequestPending() && std::chrono::steady_clock::now() < end)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(2);
+    }
+    return !controller.IsResultRequestPending();
 }
 
 // Stores the playlists after the existing ones, as a concert load does; the

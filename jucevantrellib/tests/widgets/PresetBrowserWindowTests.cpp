@@ -264,6 +264,7 @@ TEST_F(BrowserWindow, CountTextsSearchAndClearing)
     Click(*mBuilt->Find<Button>("sort_button"));
     EXPECT_EQ(mController->GetModel().GetRows().size(), 0u);
     Click(*mBuilt->Find<Button>("filter_button"));
+    UntilShown();
     EXPECT_EQ(mController->GetModel().GetRows().size(), 3u);
 }
 
