@@ -4,7 +4,7 @@
 
 #include "FuzzSupport.h"
 
-#include "FolderArchive.h"
+#include "ziptool/FolderArchive.h"
 
 #include <filesystem>
 #include <fstream>

@@ -7,7 +7,7 @@
 
 #include "PresetBrowser/PlaylistController.h"
 #include "PresetBrowser/PresetBrowserController.h"
-#include "FolderArchive.h"
+#include "ziptool/FolderArchive.h"
 
 #include <cstdlib>
 #include <filesystem>

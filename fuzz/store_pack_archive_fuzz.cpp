@@ -5,7 +5,7 @@
 
 #include "FuzzSupport.h"
 
-#include "FolderArchive.h"
+#include "ziptool/FolderArchive.h"
 
 #include <filesystem>
 #include <fstream>

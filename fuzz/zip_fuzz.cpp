@@ -3,7 +3,7 @@
 
 #include "FuzzSupport.h"
 
-#include "ZipFile.h"
+#include "ziptool/ZipFile.h"
 
 #include "basictools/xml_tools/CException.h"
 

@@ -2,7 +2,9 @@
 """Fails when the quoted includes of the libraries' own sources (tests left
 out) close a cycle between libraries, when a library's CMake target links a
 target of a library above it in the stack, or when the top-level CMakeLists
-adds the libraries' folders out of the stack's order.
+adds the libraries' folders out of the stack's order, or when a library
+includes a header of a library with a public face (PUBLIC_FACES) from outside
+that face.
 
 Each top-level folder below is a library, except that each folder of
 testsupport is one of its own (the audio analysis sits low, the interface
@@ -43,6 +45,10 @@ STACK = [
     "basictools", "testsupport", "testsupport/analysis", "platform", "ziptool", "toneengine", "AudioFramework",
     "instrument", "jucevantrellib", "wrapperlib", "testsupport/ui", "testsupport/host", "tools",
 ]
+
+# Libraries whose headers for others are in <library>/include/<library>/;
+# everything else of theirs is private to them.
+PUBLIC_FACES = ["ziptool", "platform", "instrument"]
 
 # Edges of the cycles still to be taken apart, as (from, to).
 ALLOWED = set()
@@ -211,11 +217,12 @@ def main():
     by_name = defaultdict(list)
     for f in files:
         parts = f.split(os.sep)
-        for i in range(1, len(parts)):
+        for i in range(len(parts)):
             by_name[os.path.join(*parts[i:])].append(f)
     known = set(files)
 
     edges = defaultdict(list)
+    private = []
     for f in files:
         lib = library_of(f)
         try:
@@ -231,6 +238,11 @@ def main():
             if not candidates or any(library_of(c) == lib for c in candidates):
                 continue
             others = sorted({library_of(c) for c in candidates}, key=rank)
+            for c in candidates:
+                face = c.split(os.sep)[0]
+                if (library_of(c) == others[0] and face in PUBLIC_FACES
+                        and not c.startswith(os.path.join(face, "include", face) + os.sep)):
+                    private.append((f, inc, c))
             # An include that more than one other library could satisfy is
             # counted against the lowest of them.
             edges[(lib, others[0])].append((f, inc))
@@ -279,12 +291,15 @@ def main():
         print(f"note: the allowed edge {a} -> {b} no longer exists; remove it from ALLOWED")
 
     wrong_links, link_edges, targets = check_links(root, args.report)
-    wrong_order = check_folder_order(root)
+    other_failures = check_folder_order(root)
+    for f, inc, c in private:
+        print(f"{f}: \"{inc}\" is a private header of {c.split(os.sep)[0]} ({c})")
+    other_failures += len(private)
     if not wrong_links:
         print(f"no link against the stack ({targets} targets, {link_edges} edges between libraries)")
     if not cycles:
         print(f"no cycle between libraries ({len(files)} sources, {len(edges)} edges, {len(ALLOWED)} allowed)")
-        return 1 if wrong_links or wrong_order else 0
+        return 1 if wrong_links or other_failures else 0
     for component in cycles:
         members = set(component)
         print("cycle between libraries: " + ", ".join(sorted(members, key=rank)))

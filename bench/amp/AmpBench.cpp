@@ -11,7 +11,7 @@
 
 #include "dsp/CircuitConvolver.h"
 
-#include "convolution/ImpulseBuffer.h"
+#include "platform/convolution/ImpulseBuffer.h"
 
 #include <algorithm>
 #include <chrono>

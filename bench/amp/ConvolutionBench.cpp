@@ -8,10 +8,10 @@
 // times (target <= 1.5); and the achieved GFLOP/s (2.5 N log2 N per real
 // transform, 8 per complex and 2 per real multiply-add).
 
-#include "convolution/ConvolutionEngine.h"
-#include "convolution/FftwPlanner.h"
-#include "convolution/ImpulseBuffer.h"
-#include "resampler/ImpulseResampler.h"
+#include "platform/convolution/ConvolutionEngine.h"
+#include "platform/convolution/FftwPlanner.h"
+#include "platform/convolution/ImpulseBuffer.h"
+#include "platform/resampler/ImpulseResampler.h"
 #include "springimpulse/SpringImpulse.h"
 
 #include <fftw3.h>

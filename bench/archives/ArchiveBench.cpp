@@ -4,8 +4,8 @@
 // checked and extracted, in memory where the system has a tmpfs). Both grow
 // linearly with the entries; the target is 20,000 entries in at most 1 s.
 // Arguments: the entry counts.
-#include "ZipFile.h"
-#include "FolderArchive.h"
+#include "ziptool/ZipFile.h"
+#include "ziptool/FolderArchive.h"
 
 #include <chrono>
 #include <cstdio>

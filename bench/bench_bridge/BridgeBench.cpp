@@ -7,7 +7,7 @@
 #include "VantrelProcessor/PlugInsMixer.h"
 #include "VantrelProcessor/ProcessDataManager.h"
 
-#include "vst3host/HostProcessData.h"
+#include "platform/vst3host/HostProcessData.h"
 
 #include <chrono>
 #include <cstdio>

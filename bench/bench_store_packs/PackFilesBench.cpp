@@ -5,7 +5,7 @@
 // presets and samples, about --megabytes in all.
 #include "SoundStore/Local/LocalPackService.h"
 #include "SoundStore/PackInstallGuard.h"
-#include "FolderArchive.h"
+#include "ziptool/FolderArchive.h"
 #include "testsupport/TempFolder.h"
 
 #include <Poco/DigestEngine.h>

@@ -4,9 +4,9 @@
 // state record applied at the start of a block.
 #include "RingHarness.h"
 
-#include "StaticLib/Merrowin2LibAParamMapper.h"
-#include "StaticLib/MerrowinPotardMappingFactory.h"
-#include "StaticLib/ParameterDescriptors_Merrowin.h"
+#include "instrument/StaticLib/Merrowin2LibAParamMapper.h"
+#include "instrument/StaticLib/MerrowinPotardMappingFactory.h"
+#include "instrument/StaticLib/ParameterDescriptors_Merrowin.h"
 
 #ifdef CORVANA_SHELL_TEST_PROCESSOR
 #include "ProcessorCaller.h"

@@ -1,7 +1,7 @@
 #include "MerrowinProcessor.h"
 
 #include "MerrowinProcessorFactory.h"
-#include "StaticLib/MerrowinPotardMappingFactory.h"
+#include "instrument/StaticLib/MerrowinPotardMappingFactory.h"
 
 #include "Common/Kernel/FrameworkHelpers.h"
 #include "Common/Kernel/KernelOpcodes.h"

@@ -2,8 +2,8 @@
 
 #include "ProcessorKernel.h"
 #include "StaticLib/LibAPresetGenerator.h"
-#include "StaticLib/Merrowin2LibAParamMapper.h"
-#include "StaticLib/ParameterDescriptors_Merrowin.h"
+#include "instrument/StaticLib/Merrowin2LibAParamMapper.h"
+#include "instrument/StaticLib/ParameterDescriptors_Merrowin.h"
 #include "WrapperlibV1Processor.h"
 
 #include "Software/LibAParamMappers/LibAParamMappersMgr.h"

@@ -3,8 +3,8 @@
 #include "NonFiniteMending.h"
 #include "ProcessorState.h"
 
-#include "StaticLib/BaseProduct2LibAParamMapper.h"
-#include "StaticLib/ParameterDescriptors.h"
+#include "instrument/StaticLib/BaseProduct2LibAParamMapper.h"
+#include "instrument/StaticLib/ParameterDescriptors.h"
 
 #include "basictools/Resources.h"
 #include "basictools/UserFolders.h"

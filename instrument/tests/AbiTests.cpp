@@ -1,4 +1,4 @@
-#include "ProcessorInterface/ProcessorInterface.h"
+#include "instrument/ProcessorInterface/ProcessorInterface.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "StaticLib/ParameterDescriptors_Merrowin.h"
+#include "instrument/StaticLib/ParameterDescriptors_Merrowin.h"
 
 #include <gtest/gtest.h>
 

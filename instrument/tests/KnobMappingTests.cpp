@@ -1,4 +1,4 @@
-#include "StaticLib/MerrowinPotardMappingFactory.h"
+#include "instrument/StaticLib/MerrowinPotardMappingFactory.h"
 
 #include "basictools/math/mapping/IPotardMapping.h"
 

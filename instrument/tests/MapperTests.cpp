@@ -1,8 +1,8 @@
 #include "RingHarness.h"
 
-#include "StaticLib/Merrowin2LibAParamMapper.h"
-#include "StaticLib/MerrowinPotardMappingFactory.h"
-#include "StaticLib/ParameterDescriptors_Merrowin.h"
+#include "instrument/StaticLib/Merrowin2LibAParamMapper.h"
+#include "instrument/StaticLib/MerrowinPotardMappingFactory.h"
+#include "instrument/StaticLib/ParameterDescriptors_Merrowin.h"
 
 #include <gtest/gtest.h>
 

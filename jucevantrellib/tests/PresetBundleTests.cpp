@@ -4,7 +4,7 @@
 
 #include "TestLog.h"
 
-#include "ZipFile.h"
+#include "ziptool/ZipFile.h"
 #include "testsupport/TempFolder.h"
 
 #include <gmock/gmock.h>

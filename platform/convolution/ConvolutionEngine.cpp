@@ -1,8 +1,8 @@
-#include "convolution/ConvolutionEngine.h"
+#include "platform/convolution/ConvolutionEngine.h"
 
 #include "convolution/EngineKernels.h"
-#include "convolution/FftwPlanner.h"
-#include "convolution/ImpulseBuffer.h"
+#include "platform/convolution/FftwPlanner.h"
+#include "platform/convolution/ImpulseBuffer.h"
 
 #include <fftw3.h>
 

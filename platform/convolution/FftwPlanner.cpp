@@ -1,4 +1,4 @@
-#include "convolution/FftwPlanner.h"
+#include "platform/convolution/FftwPlanner.h"
 
 namespace Vantrel::Platform
 {

@@ -1,4 +1,4 @@
-#include "convolution/ImpulseBuffer.h"
+#include "platform/convolution/ImpulseBuffer.h"
 
 #include <algorithm>
 #include <cstring>

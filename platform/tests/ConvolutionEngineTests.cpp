@@ -1,5 +1,5 @@
-#include "convolution/ConvolutionEngine.h"
-#include "convolution/ImpulseBuffer.h"
+#include "platform/convolution/ConvolutionEngine.h"
+#include "platform/convolution/ImpulseBuffer.h"
 
 #include "testsupport/AllocationCounter.h"
 

@@ -1,4 +1,4 @@
-#include "resampler/ImpulseResampler.h"
+#include "platform/resampler/ImpulseResampler.h"
 
 #include <gtest/gtest.h>
 

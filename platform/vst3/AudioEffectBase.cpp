@@ -1,4 +1,4 @@
-#include "vst3/AudioEffectBase.h"
+#include "platform/vst3/AudioEffectBase.h"
 
 namespace Vantrel::Vst3
 {

@@ -1,4 +1,4 @@
-#include "vst3/MessageThread.h"
+#include "platform/vst3/MessageThread.h"
 
 #include "basictools/logger/CLog.h"
 

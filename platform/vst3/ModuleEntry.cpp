@@ -1,6 +1,6 @@
-#include "vst3/ModuleEntry.h"
+#include "platform/vst3/ModuleEntry.h"
 
-#include "vst3/MessageThread.h"
+#include "platform/vst3/MessageThread.h"
 
 #include <mutex>
 

@@ -1,4 +1,4 @@
-#include "vst3/PluginFactory.h"
+#include "platform/vst3/PluginFactory.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "vst3/RunLoopBridge.h"
+#include "platform/vst3/RunLoopBridge.h"
 
-#include "vst3/MessageThread.h"
+#include "platform/vst3/MessageThread.h"
 
 #include "basictools/logger/CLog.h"
 

@@ -2,7 +2,7 @@
 // holding a copy of every shipped factory preset, packed as a concert is
 // (top folder "Demo Concert.svconcert", then "Playlist"). Entries come in
 // path order with one fixed time, so the archive is the same byte for byte.
-#include "FolderArchive.h"
+#include "ziptool/FolderArchive.h"
 
 #include <filesystem>
 #include <iostream>

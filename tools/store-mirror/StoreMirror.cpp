@@ -11,7 +11,7 @@
 
 #include "Preset/PresetData.h"
 #include "Preset/PresetFiles.h"
-#include "FolderArchive.h"
+#include "ziptool/FolderArchive.h"
 #include "basictools/logger/CLog.h"
 
 #include <Poco/DigestEngine.h>

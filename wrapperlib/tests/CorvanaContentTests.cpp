@@ -2,8 +2,8 @@
 // against the processor library's parameter table.
 #include "ContentFixture.h"
 
-#include "StaticLib/MerrowinPotardMappingFactory.h"
-#include "StaticLib/ParameterDescriptors_Merrowin.h"
+#include "instrument/StaticLib/MerrowinPotardMappingFactory.h"
+#include "instrument/StaticLib/ParameterDescriptors_Merrowin.h"
 
 #include "basictools/math/mapping/IPotardMapping.h"
 

@@ -1,4 +1,4 @@
-#include "FolderArchive.h"
+#include "ziptool/FolderArchive.h"
 
 #include "basictools/PathTools.h"
 #include "basictools/logger/CLog.h"

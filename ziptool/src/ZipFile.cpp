@@ -1,4 +1,4 @@
-#include "ZipFile.h"
+#include "ziptool/ZipFile.h"
 
 #include "basictools/logger/CLog.h"
 #include "basictools/xml_tools/CException.h"

@@ -1,4 +1,4 @@
-#include "ProcessorInterface/ParamValue.h"
+#include "instrument/ProcessorInterface/ParamValue.h"
 
 #include "basictools/logger/CLog.h"
 

@@ -1,6 +1,6 @@
-#include "BaseProduct2LibAParamMapper.h"
+#include "instrument/StaticLib/BaseProduct2LibAParamMapper.h"
 
-#include "MerrowinPotardMappingFactory.h"
+#include "instrument/StaticLib/MerrowinPotardMappingFactory.h"
 
 #include "basictools/math/mapping/IPotardMapping.h"
 

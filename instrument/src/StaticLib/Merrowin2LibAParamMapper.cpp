@@ -1,4 +1,4 @@
-#include "Merrowin2LibAParamMapper.h"
+#include "instrument/StaticLib/Merrowin2LibAParamMapper.h"
 
 #include "Software/LibAParamMappers/LibAParamMappersMgr.h"
 

@@ -1,4 +1,4 @@
-#include "MerrowinPotardMappingFactory.h"
+#include "instrument/StaticLib/MerrowinPotardMappingFactory.h"
 
 #include "basictools/math/mapping/BipolarExpPotardMapping.h"
 #include "basictools/math/mapping/BipolarPolynomialPotardMapping.h"

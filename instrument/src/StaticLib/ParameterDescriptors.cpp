@@ -1,4 +1,4 @@
-#include "ParameterDescriptors.h"
+#include "instrument/StaticLib/ParameterDescriptors.h"
 
 #include <stdexcept>
 

@@ -1,4 +1,4 @@
-#include "ParameterDescriptors_Merrowin.h"
+#include "instrument/StaticLib/ParameterDescriptors_Merrowin.h"
 
 #include "MerrowinParameterNames.h"
 

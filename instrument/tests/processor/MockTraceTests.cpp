@@ -1,6 +1,6 @@
 // The real processor library with the recording mock engine beside it: every
 // engine operation the processor sends, in order.
-#include "ProcessorInterface/ProcessorInterface.h"
+#include "instrument/ProcessorInterface/ProcessorInterface.h"
 
 #include "tone_engine.h"
 #include "tone_engine_mock.h"

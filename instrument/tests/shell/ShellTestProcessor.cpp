@@ -1,7 +1,7 @@
 #include "ShellTestProcessor.h"
 
 #include "MerrowinProcessorFactory.h"
-#include "StaticLib/MerrowinPotardMappingFactory.h"
+#include "instrument/StaticLib/MerrowinPotardMappingFactory.h"
 
 #include "Common/Kernel/ProgramDataBanks.h"
 #include "Software/LibAParamMappers/MerrowinLibAMappersFactory.h"

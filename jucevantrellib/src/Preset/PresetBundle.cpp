@@ -4,7 +4,7 @@
 #include "Preset/PresetLog.h"
 #include "Preset/TextArchive.h"
 
-#include "ZipFile.h"
+#include "ziptool/ZipFile.h"
 
 #include <filesystem>
 #include <fstream>

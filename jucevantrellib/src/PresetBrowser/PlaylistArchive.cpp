@@ -7,7 +7,7 @@
 #include "PresetBrowser/FileCopy.h"
 #include "PresetBrowser/PlaylistFiles.h"
 #include "PresetBrowser/PresetBrowserController.h"
-#include "FolderArchive.h"
+#include "ziptool/FolderArchive.h"
 
 #include "basictools/PathTools.h"
 #include "basictools/logger/CLog.h"

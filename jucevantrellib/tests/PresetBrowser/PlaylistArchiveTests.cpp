@@ -6,7 +6,7 @@
 #include "Preset/PresetUtils.h"
 #include "PresetBrowser/PlaylistController.h"
 #include "PresetBrowser/PlaylistFiles.h"
-#include "FolderArchive.h"
+#include "ziptool/FolderArchive.h"
 
 #include <Poco/Zip/ZipArchive.h>
 #include <gtest/gtest.h>

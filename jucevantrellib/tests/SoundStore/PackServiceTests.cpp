@@ -3,7 +3,7 @@
 
 #include "RawZip.h"
 #include "TestLog.h"
-#include "FolderArchive.h"
+#include "ziptool/FolderArchive.h"
 #include "testsupport/PostQueue.h"
 #include "testsupport/TempFolder.h"
 

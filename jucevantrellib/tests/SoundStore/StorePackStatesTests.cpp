@@ -4,7 +4,7 @@
 #include "SoundStore/Local/LocalCatalogueSource.h"
 #include "SoundStore/Local/LocalPackService.h"
 #include "SoundStore/Local/ScriptedPackService.h"
-#include "FolderArchive.h"
+#include "ziptool/FolderArchive.h"
 #include "testsupport/PostQueue.h"
 #include "TestLog.h"
 #include "testsupport/TempFolder.h"

@@ -1,7 +1,7 @@
 #include "FakeRunLoop.h"
 
-#include "vst3/MessageThread.h"
-#include "vst3/RunLoopBridge.h"
+#include "platform/vst3/MessageThread.h"
+#include "platform/vst3/RunLoopBridge.h"
 
 #include <juce_events/juce_events.h>
 #include <juce_events/native/juce_linux_EventLoopInternal.h>

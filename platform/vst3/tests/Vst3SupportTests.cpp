@@ -1,6 +1,6 @@
-#include "vst3/AudioEffectBase.h"
-#include "vst3/MessageThread.h"
-#include "vst3/PluginFactory.h"
+#include "platform/vst3/AudioEffectBase.h"
+#include "platform/vst3/MessageThread.h"
+#include "platform/vst3/PluginFactory.h"
 
 #include <juce_events/juce_events.h>
 

@@ -11,7 +11,7 @@
 #include "VST3/ParamActionFactory.h"
 #include "VST3/PresetManager.h"
 #include "testsupport/ui/VirtualDisplay.h"
-#include "vst3/MessageThread.h"
+#include "platform/vst3/MessageThread.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "instrument/src/ProcessorInterface/ProcessorInterface.h"
+#include "instrument/ProcessorInterface/ProcessorInterface.h"
 
 #include <cstdint>
 #include <string>

@@ -4,8 +4,8 @@
 #include "VST3/BaseController.h"
 #include "VST3/HostDetection.h"
 #include "VST3/PresetManager.h"
-#include "vst3/MessageThread.h"
-#include "vst3/RunLoopBridge.h"
+#include "platform/vst3/MessageThread.h"
+#include "platform/vst3/RunLoopBridge.h"
 
 #include "DeclarativeUI/UIBuilder.h"
 #include "DeclarativeUI/ViewComp.h"

@@ -3,7 +3,7 @@
 #include "Midi/MidiOutPort.h"
 #include "Midi/PacedMidiSender.h"
 #include "Params/IParamListener.h"
-#include "ProcessorInterface/ParamValue.h"
+#include "instrument/ProcessorInterface/ParamValue.h"
 
 #include <rapidxml/rapidxml.hpp>
 

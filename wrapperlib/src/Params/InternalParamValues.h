@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ProcessorInterface/ParamValue.h"
+#include "instrument/ProcessorInterface/ParamValue.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Params/ValueText.h"
-#include "ProcessorInterface/ParamValue.h"
+#include "instrument/ProcessorInterface/ParamValue.h"
 
 #include "basictools/CSingleton.h"
 #include "basictools/math/mapping/Mapping.h"

@@ -11,7 +11,7 @@
 #include "Params/IParamManager.h"
 #include "Params/IParametersModifier.h"
 #include "Params/ParamMappingMgr.h"
-#include "ProcessorInterface/ParamValue.h"
+#include "instrument/ProcessorInterface/ParamValue.h"
 #include "Params/Preferences.h"
 #include "Params/VstParam.h"
 #include "Preset/PresetData.h"
@@ -28,7 +28,7 @@
 #include "VST3/SlotSeams.h"
 #include "VST3/StandaloneHost.h"
 
-#include "vst3/MessageThread.h"
+#include "platform/vst3/MessageThread.h"
 
 #include <juce_events/juce_events.h>
 

@@ -2,7 +2,7 @@
 #include "VST3/BaseController.h"
 
 #include "Params/ControllerProcessorMessages.h"
-#include "vst3/MessageThread.h"
+#include "platform/vst3/MessageThread.h"
 
 #include <juce_events/juce_events.h>
 

@@ -8,7 +8,7 @@
 #include "Params/InternalParamValues.h"
 #include "VantrelProcessor/IProcessorOwner.h"
 
-#include "vst3/MessageThread.h"
+#include "platform/vst3/MessageThread.h"
 
 #include <juce_events/juce_events.h>
 

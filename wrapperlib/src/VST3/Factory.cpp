@@ -10,8 +10,8 @@
 #include "GUI/ControllerEditor.h"
 #endif
 
-#include "vst3/ModuleEntry.h"
-#include "vst3/PluginFactory.h"
+#include "platform/vst3/ModuleEntry.h"
+#include "platform/vst3/PluginFactory.h"
 
 namespace Vantrel::Vst3
 {

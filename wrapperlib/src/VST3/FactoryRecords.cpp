@@ -3,7 +3,7 @@
 #include "VST3/BaseController.h"
 #include "VST3/BaseProcessor.h"
 
-#include "vst3/PluginFactory.h"
+#include "platform/vst3/PluginFactory.h"
 
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <pluginterfaces/vst/ivsteditcontroller.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vst3/AudioEffectBase.h"
+#include "platform/vst3/AudioEffectBase.h"
 
 #include "Preset/PresetData.h"
 

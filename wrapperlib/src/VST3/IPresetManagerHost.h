@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Params/ChangeOrigin.h"
-#include "ProcessorInterface/ParamValue.h"
+#include "instrument/ProcessorInterface/ParamValue.h"
 #include "Preset/PlaylistRecords.h"
 #include "Preset/PresetData.h"
 

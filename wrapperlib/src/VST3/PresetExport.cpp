@@ -1,4 +1,4 @@
-#include "FolderArchive.h"
+#include "ziptool/FolderArchive.h"
 #include "VST3/PresetManager.h"
 
 #include "Preset/PresetFiles.h"

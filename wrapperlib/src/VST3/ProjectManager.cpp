@@ -4,7 +4,7 @@
 #include "Preset/IPresetManager.h"
 #include "Preset/PresetFiles.h"
 #include "Preset/PresetUtils.h"
-#include "FolderArchive.h"
+#include "ziptool/FolderArchive.h"
 #include "VST3/IPresetManagerHost.h"
 
 #include "basictools/Resources.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ProcessorInterface/ProcessorInterface.h"
+#include "instrument/ProcessorInterface/ProcessorInterface.h"
 #include "VantrelProcessor/Rebufferizer.h"
 
 #include "Params/ParameterDescriptors.h"

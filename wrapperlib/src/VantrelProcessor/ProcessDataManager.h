@@ -4,7 +4,7 @@
 #include "VantrelProcessor/MessageFifo.h"
 #include "VantrelProcessor/SpscRing.h"
 
-#include "ProcessorInterface/ProcessorInterface.h"
+#include "instrument/ProcessorInterface/ProcessorInterface.h"
 
 #include <juce_events/juce_events.h>
 

@@ -9,8 +9,8 @@
 #include "GUI/VuzurBaseView.h"
 #include "GUI/VuzurViewComp.h"
 #include "GUI/platform/linux/LinuxPlatform.h"
-#include "vst3/MessageThread.h"
-#include "vst3/RunLoopBridge.h"
+#include "platform/vst3/MessageThread.h"
+#include "platform/vst3/RunLoopBridge.h"
 
 #include "basictools/logger/CLog.h"
 #include "testsupport/Watchdog.h"

@@ -4,7 +4,7 @@
 #include "VantrelProcessor/PlugInsMixer.h"
 #include "VantrelProcessor/ProcessDataManager.h"
 
-#include "vst3host/HostProcessData.h"
+#include "platform/vst3host/HostProcessData.h"
 
 #include "testsupport/AllocationCounter.h"
 #include "testsupport/ScopedEnv.h"

@@ -1,7 +1,7 @@
 #include "LogCapture.h"
 #include "RawZip.h"
 
-#include "FolderArchive.h"
+#include "ziptool/FolderArchive.h"
 
 #include "testsupport/TempFolder.h"
 

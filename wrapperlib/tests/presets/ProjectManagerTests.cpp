@@ -4,7 +4,7 @@
 
 #include "Preset/IPresetBrowserController.h"
 #include "PresetBrowser/PlaylistController.h"
-#include "FolderArchive.h"
+#include "ziptool/FolderArchive.h"
 #include "VST3/PresetManager.h"
 #include "VST3/ProjectManager.h"
 #include "VST3/ProjectModule.h"

@@ -3,7 +3,7 @@
 // A headless VST 3 host for the built bundle: the binary loaded with dlopen,
 // the SDK's host classes as context, buffers and event lists owned here.
 
-#include "vst3host/HostProcessData.h"
+#include "platform/vst3host/HostProcessData.h"
 
 #include <public.sdk/source/common/memorystream.h>
 #include <public.sdk/source/vst/hosting/hostclasses.h>

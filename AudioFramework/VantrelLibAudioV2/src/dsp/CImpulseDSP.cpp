@@ -1,7 +1,7 @@
 #include "dsp/CImpulseDSP.h"
 
 #include "cabinets/CabinetImpulses.h"
-#include "convolution/FftwPlanner.h"
+#include "platform/convolution/FftwPlanner.h"
 #include "dsp/ModuleContract.h"
 
 #include <fftw3.h>

@@ -1,6 +1,6 @@
 #include "dsp/CabinetConvolver.h"
 
-#include "resampler/ImpulseResampler.h"
+#include "platform/resampler/ImpulseResampler.h"
 #include "springimpulse/SpringImpulse.h"
 
 #include "basictools/dsp/ScopedDenormalFlush.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "convolution/ConvolutionEngine.h"
-#include "convolution/ImpulseBuffer.h"
+#include "platform/convolution/ConvolutionEngine.h"
+#include "platform/convolution/ImpulseBuffer.h"
 
 #include <atomic>
 #include <condition_variable>

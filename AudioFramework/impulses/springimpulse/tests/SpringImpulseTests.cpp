@@ -1,8 +1,8 @@
 #include "springimpulse/SpringImpulse.h"
 
-#include "convolution/ConvolutionEngine.h"
-#include "convolution/ImpulseBuffer.h"
-#include "resampler/ImpulseResampler.h"
+#include "platform/convolution/ConvolutionEngine.h"
+#include "platform/convolution/ImpulseBuffer.h"
+#include "platform/resampler/ImpulseResampler.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "SoundStore/Local/PackDownloadService.h"
-#include "FolderArchive.h"
+#include "ziptool/FolderArchive.h"
 
 #include <atomic>
 #include <condition_variable>

@@ -3,7 +3,7 @@
 // when the factory is created.
 #include "StubRecord.h"
 
-#include "ProcessorInterface/ProcessorInterface.h"
+#include "instrument/ProcessorInterface/ProcessorInterface.h"
 
 #include <chrono>
 #include <cstdlib>

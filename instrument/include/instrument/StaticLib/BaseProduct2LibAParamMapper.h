@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ParameterDescriptors.h"
+#include "instrument/StaticLib/ParameterDescriptors.h"
 
-#include "ProcessorInterface/ParamValue.h"
+#include "instrument/ProcessorInterface/ParamValue.h"
 
 #include <array>
 #include <cstdint>

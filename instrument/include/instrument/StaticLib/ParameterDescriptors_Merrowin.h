@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ParameterDescriptors.h"
+#include "instrument/StaticLib/ParameterDescriptors.h"
 
 namespace Vantrel::Processor
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BaseProduct2LibAParamMapper.h"
+#include "instrument/StaticLib/BaseProduct2LibAParamMapper.h"
 
 namespace Vantrel::Processor
 {
