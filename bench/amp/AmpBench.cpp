@@ -9,7 +9,7 @@
 // tremolo off and on and the microphone off and on the cone's axis
 // ("--circuit" prints these figures only).
 
-#include "dsp/CircuitConvolver.h"
+#include "AudioFramework/dsp/CircuitConvolver.h"
 
 #include "platform/convolution/ImpulseBuffer.h"
 

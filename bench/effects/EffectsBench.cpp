@@ -2,15 +2,15 @@
 // time) for every effect section of the chain.
 
 #include "basictools/dsp/ScopedDenormalFlush.h"
-#include "dsp/AnalogDelay.h"
-#include "dsp/AnalogDualPhaser.h"
-#include "dsp/Compressor.h"
-#include "dsp/FlangerStereo.h"
-#include "dsp/ModularChorus.h"
-#include "dsp/TS808.h"
-#include "dsp/velmoraPowerAmp.h"
-#include "dsp/velmoraPreamp.h"
-#include "dsp/velmoraTone.h"
+#include "AudioFramework/dsp/AnalogDelay.h"
+#include "AudioFramework/dsp/AnalogDualPhaser.h"
+#include "AudioFramework/dsp/Compressor.h"
+#include "AudioFramework/dsp/FlangerStereo.h"
+#include "AudioFramework/dsp/ModularChorus.h"
+#include "AudioFramework/dsp/TS808.h"
+#include "AudioFramework/dsp/velmoraPowerAmp.h"
+#include "AudioFramework/dsp/velmoraPreamp.h"
+#include "AudioFramework/dsp/velmoraTone.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/ModuleContract.h"
+#include "AudioFramework/dsp/ModuleContract.h"
 
 #include <cstdint>
 #include <memory>

@@ -3,10 +3,10 @@
 #include "MerrowinProcessorFactory.h"
 #include "instrument/StaticLib/MerrowinPotardMappingFactory.h"
 
-#include "Common/Kernel/FrameworkHelpers.h"
-#include "Common/Kernel/KernelOpcodes.h"
-#include "Common/Kernel/ProgramDataBanks.h"
-#include "Software/LibAParamMappers/MerrowinLibAMappersFactory.h"
+#include "AudioFramework/Common/Kernel/FrameworkHelpers.h"
+#include "AudioFramework/Common/Kernel/KernelOpcodes.h"
+#include "AudioFramework/Common/Kernel/ProgramDataBanks.h"
+#include "AudioFramework/Software/LibAParamMappers/MerrowinLibAMappersFactory.h"
 #include "Kernel/MerrowinSoftwareAudioKernel.h"
 
 #include "tone_engine.h"

@@ -6,7 +6,7 @@
 #include "instrument/StaticLib/ParameterDescriptors_Merrowin.h"
 #include "WrapperlibV1Processor.h"
 
-#include "Software/LibAParamMappers/LibAParamMappersMgr.h"
+#include "AudioFramework/Software/LibAParamMappers/LibAParamMappersMgr.h"
 
 #include <atomic>
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include "ProcessorKernel.h"
 
-#include "Software/SoftwareAudioKernel.h"
+#include "AudioFramework/Software/SoftwareAudioKernel.h"
 
 #include <algorithm>
 

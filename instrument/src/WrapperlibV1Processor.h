@@ -4,8 +4,8 @@
 #include "ProcessorKernel.h"
 #include "ProcessorStateMailbox.h"
 
-#include "Common/Kernel/AudioThreadIOCommunicator.h"
-#include "Common/Kernel/MidiEventList.h"
+#include "AudioFramework/Common/Kernel/AudioThreadIOCommunicator.h"
+#include "AudioFramework/Common/Kernel/MidiEventList.h"
 
 #include <atomic>
 #include <cstdint>

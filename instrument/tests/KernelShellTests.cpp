@@ -2,8 +2,8 @@
 #include "ShellTestProcessor.h"
 #include "StateFixtures.h"
 
-#include "Common/Kernel/FrameworkHelpers.h"
-#include "Common/Kernel/ProgramDataBanks.h"
+#include "AudioFramework/Common/Kernel/FrameworkHelpers.h"
+#include "AudioFramework/Common/Kernel/ProgramDataBanks.h"
 #include "testsupport/AllocationCounter.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "RingHarness.h"
 
-#include "Common/ChunkUtils/ConnectionRecord.h"
-#include "Software/LibAParamMappers/ModuleParamMappers.h"
+#include "AudioFramework/Common/ChunkUtils/ConnectionRecord.h"
+#include "AudioFramework/Software/LibAParamMappers/ModuleParamMappers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "Common/Kernel/AudioThreadIOCommunicator.h"
-#include "Common/Kernel/DspCommandFifo_T.h"
-#include "Common/Kernel/KernelGlobals.h"
-#include "Common/Kernel/ProgramDataBanks.h"
-#include "Software/LibAParamMappers/LibAParamMappersMgr.h"
-#include "Software/LibAParamMappers/MerrowinLibAMappersFactory.h"
+#include "AudioFramework/Common/Kernel/AudioThreadIOCommunicator.h"
+#include "AudioFramework/Common/Kernel/DspCommandFifo_T.h"
+#include "AudioFramework/Common/Kernel/KernelGlobals.h"
+#include "AudioFramework/Common/Kernel/ProgramDataBanks.h"
+#include "AudioFramework/Software/LibAParamMappers/LibAParamMappersMgr.h"
+#include "AudioFramework/Software/LibAParamMappers/MerrowinLibAMappersFactory.h"
 
 #include <cstring>
 #include <memory>

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Common/Connections/AnalogBufferPool.h"
-#include "Common/Kernel/KernelGlobals.h"
+#include "AudioFramework/Common/Kernel/KernelGlobals.h"
 
 using namespace Vantrel;
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "Common/ChunkUtils/ChunkUtils.h"
-#include "Common/ChunkUtils/ConnectionRecord.h"
-#include "Common/Connections/ConnectionManager.h"
+#include "AudioFramework/Common/ChunkUtils/ConnectionRecord.h"
+#include "AudioFramework/Common/Connections/ConnectionManager.h"
 
 using namespace Vantrel;
 

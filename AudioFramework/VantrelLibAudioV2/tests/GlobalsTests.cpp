@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "Common/Connections/AnalogBufferPool.h"
-#include "Common/Kernel/FrameworkHelpers.h"
-#include "Common/Kernel/KernelGlobals.h"
-#include "Common/Kernel/ProgramDataBanks.h"
+#include "AudioFramework/Common/Kernel/FrameworkHelpers.h"
+#include "AudioFramework/Common/Kernel/KernelGlobals.h"
+#include "AudioFramework/Common/Kernel/ProgramDataBanks.h"
 
 using namespace Vantrel;
 

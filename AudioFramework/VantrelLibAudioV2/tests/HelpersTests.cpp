@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Common/Kernel/FrameworkHelpers.h"
+#include "AudioFramework/Common/Kernel/FrameworkHelpers.h"
 #include "Common/Kernel/HostTime.h"
 
 using namespace Vantrel;

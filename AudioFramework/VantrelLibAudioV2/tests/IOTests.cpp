@@ -4,9 +4,9 @@
 #include <utility>
 #include <vector>
 
-#include "Common/Kernel/AudioThreadIOCommunicator.h"
+#include "AudioFramework/Common/Kernel/AudioThreadIOCommunicator.h"
 #include "Common/Kernel/KernelMessages.h"
-#include "Common/Kernel/MidiEventList.h"
+#include "AudioFramework/Common/Kernel/MidiEventList.h"
 
 using namespace Vantrel;
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "Common/Kernel/CommandReaders.h"
-#include "Common/Kernel/FrameworkHelpers.h"
-#include "Common/Kernel/ProgramDataBanks.h"
+#include "AudioFramework/Common/Kernel/FrameworkHelpers.h"
+#include "AudioFramework/Common/Kernel/ProgramDataBanks.h"
 #include "Common/SynthModules/ProgInputs.h"
 #include "Generated/merrowin/MODULES/KernelPools_merrowin.h"
 #include "TestKernels.h"

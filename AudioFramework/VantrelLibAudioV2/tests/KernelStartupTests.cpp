@@ -5,10 +5,10 @@
 #include <stdexcept>
 #include <xmmintrin.h>
 
-#include "Common/Kernel/FXMemoryMgr.h"
+#include "AudioFramework/Common/Kernel/FXMemoryMgr.h"
 
-#include "Common/Kernel/FrameworkHelpers.h"
-#include "Common/Kernel/ProgramDataBanks.h"
+#include "AudioFramework/Common/Kernel/FrameworkHelpers.h"
+#include "AudioFramework/Common/Kernel/ProgramDataBanks.h"
 #include "Generated/merrowin/MODULES/KernelPools_merrowin.h"
 #include "TestKernels.h"
 

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "Common/Kernel/FrameworkHelpers.h"
-#include "Common/Kernel/ProgramDataBanks.h"
+#include "AudioFramework/Common/Kernel/FrameworkHelpers.h"
+#include "AudioFramework/Common/Kernel/ProgramDataBanks.h"
 #include "TestKernels.h"
 #include "testsupport/AllocationCounter.h"
 

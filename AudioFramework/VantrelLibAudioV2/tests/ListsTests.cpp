@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "Common/Kernel/KernelGlobals.h"
-#include "Common/Kernel/KeyboardEventList.h"
-#include "Common/Kernel/VoiceInfoList.h"
+#include "AudioFramework/Common/Kernel/KernelGlobals.h"
+#include "AudioFramework/Common/Kernel/KeyboardEventList.h"
+#include "AudioFramework/Common/Kernel/VoiceInfoList.h"
 
 using namespace Vantrel;
 

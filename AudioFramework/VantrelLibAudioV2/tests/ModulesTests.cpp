@@ -2,14 +2,14 @@
 
 #include <vector>
 
-#include "Common/Connections/AnalogBuffer.h"
-#include "Common/Kernel/FrameworkHelpers.h"
-#include "Common/Kernel/KernelGlobals.h"
-#include "Common/Kernel/ProgramDataBanks.h"
+#include "AudioFramework/Common/Connections/AnalogBuffer.h"
+#include "AudioFramework/Common/Kernel/FrameworkHelpers.h"
+#include "AudioFramework/Common/Kernel/KernelGlobals.h"
+#include "AudioFramework/Common/Kernel/ProgramDataBanks.h"
 #include "Common/SynthModules/ModulePool.h"
-#include "Common/SynthModules/SynthModule.h"
+#include "AudioFramework/Common/SynthModules/SynthModule.h"
 #include "Generated/merrowin/MODULES/KernelPools_merrowin.h"
-#include "Generated/merrowin/MODULES/ModuleDispatch_merrowin.h"
+#include "AudioFramework/Generated/merrowin/MODULES/ModuleDispatch_merrowin.h"
 
 using namespace Vantrel;
 

@@ -5,13 +5,13 @@
 #include <new>
 
 #include "Common/Connections/AnalogBufferPool.h"
-#include "Common/Connections/ConnectionManager.h"
-#include "Common/Kernel/AudioThreadIOCommunicator.h"
-#include "Common/Kernel/KernelGlobals.h"
-#include "Common/Kernel/KeyboardEventList.h"
-#include "Common/Kernel/MidiEventList.h"
-#include "Common/Kernel/ProgramDataBanks.h"
-#include "Common/Kernel/VoiceInfoList.h"
+#include "AudioFramework/Common/Connections/ConnectionManager.h"
+#include "AudioFramework/Common/Kernel/AudioThreadIOCommunicator.h"
+#include "AudioFramework/Common/Kernel/KernelGlobals.h"
+#include "AudioFramework/Common/Kernel/KeyboardEventList.h"
+#include "AudioFramework/Common/Kernel/MidiEventList.h"
+#include "AudioFramework/Common/Kernel/ProgramDataBanks.h"
+#include "AudioFramework/Common/Kernel/VoiceInfoList.h"
 #include "Generated/merrowin/MODULES/KernelPools_merrowin.h"
 #include "testsupport/AllocationCounter.h"
 

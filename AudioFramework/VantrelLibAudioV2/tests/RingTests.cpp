@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "Common/Kernel/DspCommandFifo_T.h"
+#include "AudioFramework/Common/Kernel/DspCommandFifo_T.h"
 
 using namespace Vantrel;
 

@@ -3,10 +3,10 @@
 #include <cstring>
 #include <vector>
 
-#include "Common/Kernel/FrameworkHelpers.h"
+#include "AudioFramework/Common/Kernel/FrameworkHelpers.h"
 #include "Common/Kernel/ModuleKinds.h"
 #include "Generated/merrowin/MODULES/ModuleConnectionNums_merrowin.h"
-#include "Generated/merrowin/MODULES/ModuleTables_merrowin.h"
+#include "AudioFramework/Generated/merrowin/MODULES/ModuleTables_merrowin.h"
 
 using namespace Vantrel;
 

@@ -1,8 +1,8 @@
 #include "MerrowinSoftwareAudioKernel.h"
 
-#include "Common/Kernel/FrameworkHelpers.h"
-#include "Common/Kernel/ProgramDataBanks.h"
-#include "Generated/merrowin/MODULES/ModuleTables_merrowin.h"
+#include "AudioFramework/Common/Kernel/FrameworkHelpers.h"
+#include "AudioFramework/Common/Kernel/ProgramDataBanks.h"
+#include "AudioFramework/Generated/merrowin/MODULES/ModuleTables_merrowin.h"
 
 #include "tone_engine.h"
 #include "tone_engine_data.h"

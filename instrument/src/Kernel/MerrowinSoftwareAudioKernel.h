@@ -1,7 +1,7 @@
 #pragma once
 
 #include "FxProcessor.h"
-#include "Software/SoftwareAudioKernel.h"
+#include "AudioFramework/Software/SoftwareAudioKernel.h"
 
 #include <cstdint>
 

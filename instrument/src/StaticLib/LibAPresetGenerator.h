@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Common/Kernel/ProgramDataBanks.h"
+#include "AudioFramework/Common/Kernel/ProgramDataBanks.h"
 
 #include <cstdint>
 

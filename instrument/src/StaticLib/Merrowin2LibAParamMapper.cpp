@@ -1,6 +1,6 @@
 #include "instrument/StaticLib/Merrowin2LibAParamMapper.h"
 
-#include "Software/LibAParamMappers/LibAParamMappersMgr.h"
+#include "AudioFramework/Software/LibAParamMappers/LibAParamMappersMgr.h"
 
 #include <cmath>
 #include <cstring>

@@ -3,8 +3,8 @@
 // curve, the note path and the block.
 #include "KernelHarness.h"
 
-#include "Common/Kernel/ProgramDataBanks.h"
-#include "Generated/merrowin/MODULES/ModuleTables_merrowin.h"
+#include "AudioFramework/Common/Kernel/ProgramDataBanks.h"
+#include "AudioFramework/Generated/merrowin/MODULES/ModuleTables_merrowin.h"
 
 #include <gtest/gtest.h>
 

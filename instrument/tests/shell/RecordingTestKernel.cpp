@@ -1,7 +1,7 @@
 #include "RecordingTestKernel.h"
 
-#include "Common/Kernel/AudioThreadIOCommunicator.h"
-#include "Common/Kernel/MidiEventList.h"
+#include "AudioFramework/Common/Kernel/AudioThreadIOCommunicator.h"
+#include "AudioFramework/Common/Kernel/MidiEventList.h"
 
 #include <cmath>
 #include <cstring>

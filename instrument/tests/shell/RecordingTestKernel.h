@@ -2,8 +2,8 @@
 
 #include "ProcessorKernel.h"
 
-#include "Common/Kernel/DspCommandFifo_T.h"
-#include "Common/Kernel/KernelGlobals.h"
+#include "AudioFramework/Common/Kernel/DspCommandFifo_T.h"
+#include "AudioFramework/Common/Kernel/KernelGlobals.h"
 
 #include <cstdint>
 #include <memory>

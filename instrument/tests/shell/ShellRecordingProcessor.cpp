@@ -3,8 +3,8 @@
 #include "MerrowinProcessorFactory.h"
 #include "instrument/StaticLib/MerrowinPotardMappingFactory.h"
 
-#include "Common/Kernel/ProgramDataBanks.h"
-#include "Software/LibAParamMappers/MerrowinLibAMappersFactory.h"
+#include "AudioFramework/Common/Kernel/ProgramDataBanks.h"
+#include "AudioFramework/Software/LibAParamMappers/MerrowinLibAMappersFactory.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -7,7 +7,7 @@
 #include "TestKernels.h"
 #include "WrapperlibV1Processor.h"
 
-#include "Software/LibAParamMappers/LibAParamMappersMgr.h"
+#include "AudioFramework/Software/LibAParamMappers/LibAParamMappersMgr.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "SoftwareAudioKernel.h"
+#include "AudioFramework/Software/SoftwareAudioKernel.h"
 
 #include <cmath>
 #include <cstdio>
@@ -9,9 +9,9 @@
 #include <xmmintrin.h>
 
 #include "Common/Connections/AnalogBufferPool.h"
-#include "Common/Kernel/FXMemoryMgr.h"
-#include "Common/Kernel/FrameworkHelpers.h"
-#include "Common/Kernel/ProgramDataBanks.h"
+#include "AudioFramework/Common/Kernel/FXMemoryMgr.h"
+#include "AudioFramework/Common/Kernel/FrameworkHelpers.h"
+#include "AudioFramework/Common/Kernel/ProgramDataBanks.h"
 #include "Generated/merrowin/MODULES/KernelPools_merrowin.h"
 
 namespace Vantrel

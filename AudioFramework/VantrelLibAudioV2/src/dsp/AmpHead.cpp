@@ -1,6 +1,6 @@
-#include "dsp/AmpHead.h"
+#include "AudioFramework/dsp/AmpHead.h"
 
-#include "dsp/ModuleContract.h"
+#include "AudioFramework/dsp/ModuleContract.h"
 
 #include <cmath>
 #include <initializer_list>

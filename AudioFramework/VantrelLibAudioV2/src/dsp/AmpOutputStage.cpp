@@ -1,6 +1,6 @@
-#include "dsp/AmpOutputStage.h"
+#include "AudioFramework/dsp/AmpOutputStage.h"
 
-#include "dsp/CpuClones.h"
+#include "AudioFramework/dsp/CpuClones.h"
 
 
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "dsp/AmpReverbMixer.h"
+#include "AudioFramework/dsp/AmpReverbMixer.h"
 
 
 namespace Vantrel::dsp

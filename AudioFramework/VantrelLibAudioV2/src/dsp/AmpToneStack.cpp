@@ -1,4 +1,4 @@
-#include "dsp/AmpToneStack.h"
+#include "AudioFramework/dsp/AmpToneStack.h"
 
 
 namespace Vantrel::dsp

@@ -1,4 +1,4 @@
-#include "dsp/AmpValveStage.h"
+#include "AudioFramework/dsp/AmpValveStage.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
-#include "dsp/AnalogDualPhaser.h"
+#include "AudioFramework/dsp/AnalogDualPhaser.h"
 
 #include "dsp/ChannelLanes.h"
-#include "dsp/CpuClones.h"
+#include "AudioFramework/dsp/CpuClones.h"
 #include "dsp/PitchRatio.h"
 
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "dsp/BitCrusher.h"
+#include "AudioFramework/dsp/BitCrusher.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
-#include "dsp/CSVerb.h"
+#include "AudioFramework/dsp/CSVerb.h"
 
-#include "dsp/ModuleContract.h"
+#include "AudioFramework/dsp/ModuleContract.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "dsp/CabinetConvolver.h"
+#include "AudioFramework/dsp/CabinetConvolver.h"
 
 #include "platform/resampler/ImpulseResampler.h"
 #include "springimpulse/SpringImpulse.h"

@@ -1,7 +1,7 @@
-#include "dsp/CircuitConvolver.h"
+#include "AudioFramework/dsp/CircuitConvolver.h"
 
 #include "dsp/CircuitMath.h"
-#include "dsp/CpuClones.h"
+#include "AudioFramework/dsp/CpuClones.h"
 
 #include "basictools/dsp/ScopedDenormalFlush.h"
 

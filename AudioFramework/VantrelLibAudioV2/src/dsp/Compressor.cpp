@@ -1,7 +1,7 @@
-#include "dsp/Compressor.h"
+#include "AudioFramework/dsp/Compressor.h"
 
 #include "dsp/CircuitMath.h"
-#include "dsp/CpuClones.h"
+#include "AudioFramework/dsp/CpuClones.h"
 #include "dsp/VectorMath.h"
 
 #include <algorithm>

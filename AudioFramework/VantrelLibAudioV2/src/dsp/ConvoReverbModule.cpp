@@ -1,4 +1,4 @@
-#include "dsp/ConvoReverbModule.h"
+#include "AudioFramework/dsp/ConvoReverbModule.h"
 
 #include "dsp/CircuitMath.h"
 

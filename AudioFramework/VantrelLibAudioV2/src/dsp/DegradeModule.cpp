@@ -1,4 +1,4 @@
-#include "dsp/DegradeModule.h"
+#include "AudioFramework/dsp/DegradeModule.h"
 
 #include <cmath>
 

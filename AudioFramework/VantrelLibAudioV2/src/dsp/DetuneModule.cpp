@@ -1,4 +1,4 @@
-#include "dsp/DetuneModule.h"
+#include "AudioFramework/dsp/DetuneModule.h"
 
 #include <cmath>
 #include <cstring>

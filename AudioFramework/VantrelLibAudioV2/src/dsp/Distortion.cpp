@@ -1,4 +1,4 @@
-#include "dsp/Distortion.h"
+#include "AudioFramework/dsp/Distortion.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "dsp/DubDelayModule.h"
+#include "AudioFramework/dsp/DubDelayModule.h"
 
 #include <algorithm>
 #include <cmath>

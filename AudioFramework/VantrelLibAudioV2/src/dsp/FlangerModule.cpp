@@ -1,4 +1,4 @@
-#include "dsp/FlangerModule.h"
+#include "AudioFramework/dsp/FlangerModule.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,8 +1,8 @@
-#include "dsp/FlangerStereo.h"
+#include "AudioFramework/dsp/FlangerStereo.h"
 
 #include "dsp/ChannelLanes.h"
 #include "dsp/CircuitMath.h"
-#include "dsp/CpuClones.h"
+#include "AudioFramework/dsp/CpuClones.h"
 #include "dsp/VectorMath.h"
 
 #include <algorithm>

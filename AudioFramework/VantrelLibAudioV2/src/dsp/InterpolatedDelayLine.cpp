@@ -1,4 +1,4 @@
-#include "dsp/InterpolatedDelayLine.h"
+#include "AudioFramework/dsp/InterpolatedDelayLine.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "dsp/Lfo.h"
+#include "AudioFramework/dsp/Lfo.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "dsp/Limiter.h"
+#include "AudioFramework/dsp/Limiter.h"
 
 #include <cmath>
 

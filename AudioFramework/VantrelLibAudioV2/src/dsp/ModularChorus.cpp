@@ -1,7 +1,7 @@
-#include "dsp/ModularChorus.h"
+#include "AudioFramework/dsp/ModularChorus.h"
 
 #include "dsp/CircuitMath.h"
-#include "dsp/CpuClones.h"
+#include "AudioFramework/dsp/CpuClones.h"
 #include "dsp/VectorMath.h"
 
 #include <algorithm>

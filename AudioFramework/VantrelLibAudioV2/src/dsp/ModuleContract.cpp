@@ -1,4 +1,4 @@
-#include "dsp/ModuleContract.h"
+#include "AudioFramework/dsp/ModuleContract.h"
 
 #include <cstdlib>
 

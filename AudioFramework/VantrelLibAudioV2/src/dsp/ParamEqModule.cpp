@@ -1,4 +1,4 @@
-#include "dsp/ParamEqModule.h"
+#include "AudioFramework/dsp/ParamEqModule.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "dsp/PeakLimiterModule.h"
+#include "AudioFramework/dsp/PeakLimiterModule.h"
 
 #include <cmath>
 #include <cstring>

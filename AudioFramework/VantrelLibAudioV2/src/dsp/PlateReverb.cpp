@@ -1,4 +1,4 @@
-#include "dsp/PlateReverb.h"
+#include "AudioFramework/dsp/PlateReverb.h"
 
 #include <cstdlib>
 #include <cstring>

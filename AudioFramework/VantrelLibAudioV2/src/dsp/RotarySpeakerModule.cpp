@@ -1,4 +1,4 @@
-#include "dsp/RotarySpeakerModule.h"
+#include "AudioFramework/dsp/RotarySpeakerModule.h"
 
 #include <cmath>
 #include <cstring>

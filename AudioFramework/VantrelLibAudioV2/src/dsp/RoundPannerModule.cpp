@@ -1,4 +1,4 @@
-#include "dsp/RoundPannerModule.h"
+#include "AudioFramework/dsp/RoundPannerModule.h"
 
 #include <cmath>
 

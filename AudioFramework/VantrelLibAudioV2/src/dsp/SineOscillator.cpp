@@ -1,4 +1,4 @@
-#include "dsp/SineOscillator.h"
+#include "AudioFramework/dsp/SineOscillator.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "dsp/Smoother.h"
+#include "AudioFramework/dsp/Smoother.h"
 
 #include <cmath>
 

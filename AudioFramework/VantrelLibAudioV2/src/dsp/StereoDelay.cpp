@@ -1,4 +1,4 @@
-#include "dsp/StereoDelay.h"
+#include "AudioFramework/dsp/StereoDelay.h"
 
 #include "dsp/PitchRatio.h"
 

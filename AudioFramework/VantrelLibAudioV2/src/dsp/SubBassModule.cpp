@@ -1,4 +1,4 @@
-#include "dsp/SubBassModule.h"
+#include "AudioFramework/dsp/SubBassModule.h"
 
 #include <cmath>
 #include <initializer_list>

@@ -1,4 +1,4 @@
-#include "dsp/SynthOutputModule.h"
+#include "AudioFramework/dsp/SynthOutputModule.h"
 
 #include <cmath>
 

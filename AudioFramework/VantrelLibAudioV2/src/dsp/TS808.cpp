@@ -1,8 +1,8 @@
-#include "dsp/TS808.h"
+#include "AudioFramework/dsp/TS808.h"
 
 #include "dsp/ChannelLanes.h"
 #include "dsp/CircuitMath.h"
-#include "dsp/CpuClones.h"
+#include "AudioFramework/dsp/CpuClones.h"
 
 #include <algorithm>
 #include <cmath>

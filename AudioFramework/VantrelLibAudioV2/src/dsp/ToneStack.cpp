@@ -1,4 +1,4 @@
-#include "dsp/ToneStack.h"
+#include "AudioFramework/dsp/ToneStack.h"
 
 namespace Vantrel::dsp
 {

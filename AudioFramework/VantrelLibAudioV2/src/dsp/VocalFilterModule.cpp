@@ -1,4 +1,4 @@
-#include "dsp/VocalFilterModule.h"
+#include "AudioFramework/dsp/VocalFilterModule.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "dsp/fxFatDrive.h"
+#include "AudioFramework/dsp/fxFatDrive.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
-#include "dsp/velmoraTone.h"
+#include "AudioFramework/dsp/velmoraTone.h"
 
 #include "dsp/CircuitMath.h"
-#include "dsp/CpuClones.h"
+#include "AudioFramework/dsp/CpuClones.h"
 
 #include <cmath>
 

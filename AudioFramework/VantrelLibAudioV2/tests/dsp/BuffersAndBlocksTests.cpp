@@ -6,9 +6,9 @@
 
 #include "Common/DSPUtilities/BufferMath.h"
 #include "Common/DSPUtilities/CPUInfo.h"
-#include "Common/DSPUtilities/EQBand.h"
-#include "Common/DSPUtilities/GlideRamp.h"
-#include "Common/DSPUtilities/Resampling2x.h"
+#include "AudioFramework/Common/DSPUtilities/EQBand.h"
+#include "AudioFramework/Common/DSPUtilities/GlideRamp.h"
+#include "AudioFramework/Common/DSPUtilities/Resampling2x.h"
 #include "Common/SynthModules/SemitoneLookup.h"
 #include "DspRig.h"
 

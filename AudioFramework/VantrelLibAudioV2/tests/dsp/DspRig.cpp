@@ -4,16 +4,16 @@
 #include <complex>
 #include <cstdlib>
 
-#include "Common/SynthModules/AnalogDualPhaser.h"
-#include "Common/SynthModules/BrelligModularChorus.h"
-#include "Common/SynthModules/Compressor.h"
-#include "Common/SynthModules/Distortion.h"
-#include "Common/SynthModules/MDAModules.h"
-#include "Common/SynthModules/ParamEq10.h"
-#include "Common/SynthModules/Reverb2.h"
-#include "Common/SynthModules/StereoDelay.h"
-#include "Common/SynthModules/SynthOutput.h"
-#include "Common/SynthModules/VocalFilter.h"
+#include "AudioFramework/Common/SynthModules/AnalogDualPhaser.h"
+#include "AudioFramework/Common/SynthModules/BrelligModularChorus.h"
+#include "AudioFramework/Common/SynthModules/Compressor.h"
+#include "AudioFramework/Common/SynthModules/Distortion.h"
+#include "AudioFramework/Common/SynthModules/MDAModules.h"
+#include "AudioFramework/Common/SynthModules/ParamEq10.h"
+#include "AudioFramework/Common/SynthModules/Reverb2.h"
+#include "AudioFramework/Common/SynthModules/StereoDelay.h"
+#include "AudioFramework/Common/SynthModules/SynthOutput.h"
+#include "AudioFramework/Common/SynthModules/VocalFilter.h"
 
 namespace Vantrel::DspTest
 {

@@ -6,14 +6,14 @@
 #include <memory>
 #include <vector>
 
-#include "Common/Connections/AnalogBuffer.h"
-#include "Common/DSPUtilities/MemoryLinePool.h"
-#include "Common/Kernel/FXMemoryMgr.h"
-#include "Common/Kernel/FrameworkHelpers.h"
-#include "Common/Kernel/KernelGlobals.h"
-#include "Common/Kernel/ProgramDataBanks.h"
-#include "Common/SynthModules/KindCommon.h"
-#include "Generated/merrowin/MODULES/ModuleTables_merrowin.h"
+#include "AudioFramework/Common/Connections/AnalogBuffer.h"
+#include "AudioFramework/Common/DSPUtilities/MemoryLinePool.h"
+#include "AudioFramework/Common/Kernel/FXMemoryMgr.h"
+#include "AudioFramework/Common/Kernel/FrameworkHelpers.h"
+#include "AudioFramework/Common/Kernel/KernelGlobals.h"
+#include "AudioFramework/Common/Kernel/ProgramDataBanks.h"
+#include "AudioFramework/Common/SynthModules/KindCommon.h"
+#include "AudioFramework/Generated/merrowin/MODULES/ModuleTables_merrowin.h"
 
 namespace Vantrel::DspTest
 {

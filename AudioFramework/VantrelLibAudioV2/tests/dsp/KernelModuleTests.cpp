@@ -2,16 +2,16 @@
 
 #include <algorithm>
 
-#include "Common/Kernel/AudioThreadIOCommunicator.h"
-#include "Common/SynthModules/BrelligModularChorus.h"
-#include "Common/SynthModules/ParamEq10.h"
+#include "AudioFramework/Common/Kernel/AudioThreadIOCommunicator.h"
+#include "AudioFramework/Common/SynthModules/BrelligModularChorus.h"
+#include "AudioFramework/Common/SynthModules/ParamEq10.h"
 #include "Common/SynthModules/ProgInputs.h"
-#include "Common/SynthModules/Reverb2.h"
-#include "Common/SynthModules/SynthOutput.h"
-#include "Common/SynthModules/VocalFilter.h"
+#include "AudioFramework/Common/SynthModules/Reverb2.h"
+#include "AudioFramework/Common/SynthModules/SynthOutput.h"
+#include "AudioFramework/Common/SynthModules/VocalFilter.h"
 #include "DspRig.h"
 #include "Generated/merrowin/MODULES/KernelPools_merrowin.h"
-#include "Generated/merrowin/MODULES/ModuleDispatch_merrowin.h"
+#include "AudioFramework/Generated/merrowin/MODULES/ModuleDispatch_merrowin.h"
 
 namespace Vantrel::DspTest
 {

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "Common/SynthModules/AnalogDualPhaser.h"
-#include "Common/SynthModules/Compressor.h"
-#include "Common/SynthModules/Distortion.h"
-#include "Common/SynthModules/FrequencyShifter.h"
-#include "Common/SynthModules/MDAModules.h"
-#include "Common/SynthModules/StereoDelay.h"
+#include "AudioFramework/Common/SynthModules/AnalogDualPhaser.h"
+#include "AudioFramework/Common/SynthModules/Compressor.h"
+#include "AudioFramework/Common/SynthModules/Distortion.h"
+#include "AudioFramework/Common/SynthModules/FrequencyShifter.h"
+#include "AudioFramework/Common/SynthModules/MDAModules.h"
+#include "AudioFramework/Common/SynthModules/StereoDelay.h"
 #include "DspRig.h"
-#include "Generated/merrowin/MODULES/ModuleDispatch_merrowin.h"
+#include "AudioFramework/Generated/merrowin/MODULES/ModuleDispatch_merrowin.h"
 
 namespace Vantrel::DspTest
 {

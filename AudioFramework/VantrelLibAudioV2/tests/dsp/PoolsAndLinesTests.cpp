@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Common/DSPUtilities/OwnDelayLines.h"
-#include "Common/DSPUtilities/PoolDelayLines.h"
+#include "AudioFramework/Common/DSPUtilities/PoolDelayLines.h"
 #include "DspRig.h"
 
 namespace Vantrel::DspTest

@@ -4,7 +4,7 @@
 #include "TestSignals.h"
 
 #include "cabinets/CabinetImpulses.h"
-#include "dsp/AmpHead.h"
+#include "AudioFramework/dsp/AmpHead.h"
 #include "testsupport/AllocationCounter.h"
 
 #include <gtest/gtest.h>

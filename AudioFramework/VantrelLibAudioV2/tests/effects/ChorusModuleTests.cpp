@@ -3,8 +3,8 @@
 #include "ModuleRuns.h"
 #include "TestSignals.h"
 
-#include "dsp/InterpolatedDelayLine.h"
-#include "dsp/ModularChorus.h"
+#include "AudioFramework/dsp/InterpolatedDelayLine.h"
+#include "AudioFramework/dsp/ModularChorus.h"
 #include "testsupport/AllocationCounter.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 
 #include "basictools/dsp/ScopedDenormalFlush.h"
 #include "dsp/CircuitMath.h"
-#include "dsp/velmoraPowerAmp.h"
-#include "dsp/velmoraPreamp.h"
-#include "dsp/velmoraTone.h"
+#include "AudioFramework/dsp/velmoraPowerAmp.h"
+#include "AudioFramework/dsp/velmoraPreamp.h"
+#include "AudioFramework/dsp/velmoraTone.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "CircuitRenders.h"
 
-#include "dsp/velmoraPreamp.h"
+#include "AudioFramework/dsp/velmoraPreamp.h"
 
 #include <algorithm>
 

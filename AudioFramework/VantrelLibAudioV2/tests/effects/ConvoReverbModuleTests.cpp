@@ -1,4 +1,4 @@
-#include "dsp/ConvoReverbModule.h"
+#include "AudioFramework/dsp/ConvoReverbModule.h"
 
 #include "basictools/logger/CLog.h"
 #include "springimpulse/SpringImpulse.h"

@@ -2,14 +2,14 @@
 #include "TestSignals.h"
 
 #include "basictools/dsp/ScopedDenormalFlush.h"
-#include "dsp/AnalogDelay.h"
-#include "dsp/AnalogDualPhaser.h"
+#include "AudioFramework/dsp/AnalogDelay.h"
+#include "AudioFramework/dsp/AnalogDualPhaser.h"
 #include "dsp/CircuitMath.h"
-#include "dsp/Compressor.h"
-#include "dsp/FlangerStereo.h"
-#include "dsp/InterpolatedDelayLine.h"
-#include "dsp/ModularChorus.h"
-#include "dsp/TS808.h"
+#include "AudioFramework/dsp/Compressor.h"
+#include "AudioFramework/dsp/FlangerStereo.h"
+#include "AudioFramework/dsp/InterpolatedDelayLine.h"
+#include "AudioFramework/dsp/ModularChorus.h"
+#include "AudioFramework/dsp/TS808.h"
 #include "testsupport/AllocationCounter.h"
 
 #include <gtest/gtest.h>

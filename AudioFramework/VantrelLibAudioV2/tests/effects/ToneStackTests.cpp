@@ -1,8 +1,8 @@
 #include "TestSignals.h"
 #include "ToneStackNetlist.h"
 
-#include "dsp/ToneStack.h"
-#include "dsp/velmoraPreamp.h"
+#include "AudioFramework/dsp/ToneStack.h"
+#include "AudioFramework/dsp/velmoraPreamp.h"
 
 #include <gtest/gtest.h>
 

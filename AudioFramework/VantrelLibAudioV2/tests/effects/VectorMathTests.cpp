@@ -2,10 +2,10 @@
 
 #include "basictools/dsp/ScopedDenormalFlush.h"
 #include "dsp/CircuitMath.h"
-#include "dsp/Compressor.h"
+#include "AudioFramework/dsp/Compressor.h"
 #include "dsp/VectorMath.h"
-#include "dsp/velmoraPowerAmp.h"
-#include "dsp/velmoraPreamp.h"
+#include "AudioFramework/dsp/velmoraPowerAmp.h"
+#include "AudioFramework/dsp/velmoraPreamp.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "Common/Kernel/FrameworkHelpers.h"
-#include "Common/Kernel/ProgramDataBanks.h"
-#include "Generated/merrowin/MODULES/ModuleTables_merrowin.h"
+#include "AudioFramework/Common/Kernel/FrameworkHelpers.h"
+#include "AudioFramework/Common/Kernel/ProgramDataBanks.h"
+#include "AudioFramework/Generated/merrowin/MODULES/ModuleTables_merrowin.h"
 
 namespace Vantrel::TestSupport
 {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Software/SoftwareAudioKernel.h"
+#include "AudioFramework/Software/SoftwareAudioKernel.h"
 
 namespace Vantrel::TestSupport
 {

@@ -1,6 +1,6 @@
 #include "ChunkUtils.h"
 
-#include "Common/Kernel/FrameworkHelpers.h"
+#include "AudioFramework/Common/Kernel/FrameworkHelpers.h"
 
 namespace Vantrel::ChunkUtils
 {

@@ -1,6 +1,6 @@
-#include "ConnectionRecord.h"
+#include "AudioFramework/Common/ChunkUtils/ConnectionRecord.h"
 
-#include "Generated/merrowin/MODULES/ModuleTables_merrowin.h"
+#include "AudioFramework/Generated/merrowin/MODULES/ModuleTables_merrowin.h"
 
 namespace Vantrel
 {

@@ -1,7 +1,7 @@
-#include "AnalogBuffer.h"
+#include "AudioFramework/Common/Connections/AnalogBuffer.h"
 
-#include "Common/Kernel/FrameworkHelpers.h"
-#include "Common/Kernel/KernelGlobals.h"
+#include "AudioFramework/Common/Kernel/FrameworkHelpers.h"
+#include "AudioFramework/Common/Kernel/KernelGlobals.h"
 
 namespace Vantrel
 {

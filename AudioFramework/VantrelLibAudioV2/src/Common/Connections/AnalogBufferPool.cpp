@@ -1,7 +1,7 @@
 #include "AnalogBufferPool.h"
 
-#include "Common/Kernel/FrameworkHelpers.h"
-#include "Common/Kernel/KernelGlobals.h"
+#include "AudioFramework/Common/Kernel/FrameworkHelpers.h"
+#include "AudioFramework/Common/Kernel/KernelGlobals.h"
 
 namespace Vantrel
 {

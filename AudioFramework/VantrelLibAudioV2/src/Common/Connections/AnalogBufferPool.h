@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "AnalogBuffer.h"
+#include "AudioFramework/Common/Connections/AnalogBuffer.h"
 
 namespace Vantrel
 {

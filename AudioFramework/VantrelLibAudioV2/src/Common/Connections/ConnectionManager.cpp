@@ -1,8 +1,8 @@
-#include "ConnectionManager.h"
+#include "AudioFramework/Common/Connections/ConnectionManager.h"
 
 #include <cstring>
 
-#include "Common/Kernel/FrameworkHelpers.h"
+#include "AudioFramework/Common/Kernel/FrameworkHelpers.h"
 
 namespace Vantrel
 {

@@ -1,12 +1,12 @@
-#include "ModuleManager.h"
+#include "AudioFramework/Common/Connections/ModuleManager.h"
 
 #include <cstring>
 
 #include "Common/Connections/AnalogBufferPool.h"
-#include "Common/Kernel/FrameworkHelpers.h"
-#include "Common/Kernel/ProgramDataBanks.h"
+#include "AudioFramework/Common/Kernel/FrameworkHelpers.h"
+#include "AudioFramework/Common/Kernel/ProgramDataBanks.h"
 #include "Generated/merrowin/MODULES/KernelPools_merrowin.h"
-#include "Generated/merrowin/MODULES/ModuleDispatch_merrowin.h"
+#include "AudioFramework/Generated/merrowin/MODULES/ModuleDispatch_merrowin.h"
 
 namespace Vantrel
 {

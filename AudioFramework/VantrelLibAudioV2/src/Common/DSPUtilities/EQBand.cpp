@@ -1,9 +1,9 @@
-#include "EQBand.h"
+#include "AudioFramework/Common/DSPUtilities/EQBand.h"
 
 #include <atomic>
 #include <cmath>
 
-#include "Common/Kernel/FrameworkHelpers.h"
+#include "AudioFramework/Common/Kernel/FrameworkHelpers.h"
 
 namespace Vantrel
 {

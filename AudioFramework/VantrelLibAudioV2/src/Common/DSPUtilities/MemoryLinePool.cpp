@@ -1,10 +1,10 @@
-#include "MemoryLinePool.h"
+#include "AudioFramework/Common/DSPUtilities/MemoryLinePool.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
-#include "Common/Kernel/FrameworkHelpers.h"
+#include "AudioFramework/Common/Kernel/FrameworkHelpers.h"
 
 namespace Vantrel
 {

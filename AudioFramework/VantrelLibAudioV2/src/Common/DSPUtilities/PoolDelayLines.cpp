@@ -1,10 +1,10 @@
-#include "PoolDelayLines.h"
+#include "AudioFramework/Common/DSPUtilities/PoolDelayLines.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "Common/DSPUtilities/MemoryLinePool.h"
-#include "Common/Kernel/KernelGlobals.h"
+#include "AudioFramework/Common/DSPUtilities/MemoryLinePool.h"
+#include "AudioFramework/Common/Kernel/KernelGlobals.h"
 
 namespace Vantrel
 {

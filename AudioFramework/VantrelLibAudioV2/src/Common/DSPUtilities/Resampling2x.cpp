@@ -1,4 +1,4 @@
-#include "Resampling2x.h"
+#include "AudioFramework/Common/DSPUtilities/Resampling2x.h"
 
 namespace Vantrel
 {

@@ -1,4 +1,4 @@
-#include "AudioThreadIOCommunicator.h"
+#include "AudioFramework/Common/Kernel/AudioThreadIOCommunicator.h"
 
 #include <cstring>
 

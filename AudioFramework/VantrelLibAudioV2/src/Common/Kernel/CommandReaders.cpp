@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "FrameworkHelpers.h"
-#include "KernelOpcodes.h"
+#include "AudioFramework/Common/Kernel/FrameworkHelpers.h"
+#include "AudioFramework/Common/Kernel/KernelOpcodes.h"
 
 namespace Vantrel
 {

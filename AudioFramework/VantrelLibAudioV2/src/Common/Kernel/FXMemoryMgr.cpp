@@ -1,12 +1,12 @@
-#include "FXMemoryMgr.h"
+#include "AudioFramework/Common/Kernel/FXMemoryMgr.h"
 
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
-#include "Common/Kernel/FrameworkHelpers.h"
-#include "Common/Kernel/KernelGlobals.h"
+#include "AudioFramework/Common/Kernel/FrameworkHelpers.h"
+#include "AudioFramework/Common/Kernel/KernelGlobals.h"
 
 namespace Vantrel
 {

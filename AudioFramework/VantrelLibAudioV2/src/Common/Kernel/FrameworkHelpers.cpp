@@ -1,4 +1,4 @@
-#include "FrameworkHelpers.h"
+#include "AudioFramework/Common/Kernel/FrameworkHelpers.h"
 
 namespace Vantrel
 {

@@ -1,10 +1,10 @@
-#include "KernelGlobals.h"
+#include "AudioFramework/Common/Kernel/KernelGlobals.h"
 
 #include "Common/Connections/AnalogBufferPool.h"
-#include "FrameworkHelpers.h"
+#include "AudioFramework/Common/Kernel/FrameworkHelpers.h"
 #include "HostTime.h"
-#include "KernelBase.h"
-#include "ProgramDataBanks.h"
+#include "AudioFramework/Common/Kernel/KernelBase.h"
+#include "AudioFramework/Common/Kernel/ProgramDataBanks.h"
 
 namespace Vantrel
 {

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "Common/Kernel/KernelOpcodes.h"
-#include "Generated/merrowin/MODULES/ModuleTables_merrowin.h"
+#include "AudioFramework/Common/Kernel/KernelOpcodes.h"
+#include "AudioFramework/Generated/merrowin/MODULES/ModuleTables_merrowin.h"
 
 namespace Vantrel
 {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "Common/ChunkUtils/ConnectionRecord.h"
+#include "AudioFramework/Common/ChunkUtils/ConnectionRecord.h"
 
 namespace Vantrel
 {

@@ -1,7 +1,7 @@
-#include "KernelBase.h"
+#include "AudioFramework/Common/Kernel/KernelBase.h"
 
-#include "Common/Kernel/FrameworkHelpers.h"
-#include "Common/Kernel/ProgramDataBanks.h"
+#include "AudioFramework/Common/Kernel/FrameworkHelpers.h"
+#include "AudioFramework/Common/Kernel/ProgramDataBanks.h"
 
 // Note handling and voice allocation of the generic kernel.
 namespace Vantrel

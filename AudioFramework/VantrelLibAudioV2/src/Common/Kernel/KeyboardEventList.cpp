@@ -1,8 +1,8 @@
-#include "KeyboardEventList.h"
+#include "AudioFramework/Common/Kernel/KeyboardEventList.h"
 
 #include <cstring>
 
-#include "FrameworkHelpers.h"
+#include "AudioFramework/Common/Kernel/FrameworkHelpers.h"
 
 namespace Vantrel
 {

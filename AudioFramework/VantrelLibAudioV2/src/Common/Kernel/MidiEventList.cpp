@@ -1,4 +1,4 @@
-#include "MidiEventList.h"
+#include "AudioFramework/Common/Kernel/MidiEventList.h"
 
 #include <cstring>
 

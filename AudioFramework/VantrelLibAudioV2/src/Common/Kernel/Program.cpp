@@ -1,13 +1,13 @@
-#include "Program.h"
+#include "AudioFramework/Common/Kernel/Program.h"
 
 #include <cstring>
 
-#include "Common/Kernel/FrameworkHelpers.h"
+#include "AudioFramework/Common/Kernel/FrameworkHelpers.h"
 #include "Common/Kernel/ModuleKinds.h"
-#include "Common/Kernel/ProgramDataBanks.h"
+#include "AudioFramework/Common/Kernel/ProgramDataBanks.h"
 #include "Common/SynthModules/ProgInputs.h"
 #include "Generated/merrowin/MODULES/KernelPools_merrowin.h"
-#include "Generated/merrowin/MODULES/ModuleDispatch_merrowin.h"
+#include "AudioFramework/Generated/merrowin/MODULES/ModuleDispatch_merrowin.h"
 
 namespace Vantrel
 {

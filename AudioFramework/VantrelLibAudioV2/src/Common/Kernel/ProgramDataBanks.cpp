@@ -1,9 +1,9 @@
-#include "ProgramDataBanks.h"
+#include "AudioFramework/Common/Kernel/ProgramDataBanks.h"
 
 #include <cstring>
 
-#include "FrameworkHelpers.h"
-#include "Generated/merrowin/MODULES/ModuleTables_merrowin.h"
+#include "AudioFramework/Common/Kernel/FrameworkHelpers.h"
+#include "AudioFramework/Generated/merrowin/MODULES/ModuleTables_merrowin.h"
 
 namespace Vantrel
 {

@@ -1,6 +1,6 @@
-#include "VoiceInfoList.h"
+#include "AudioFramework/Common/Kernel/VoiceInfoList.h"
 
-#include "FrameworkHelpers.h"
+#include "AudioFramework/Common/Kernel/FrameworkHelpers.h"
 
 namespace Vantrel
 {

@@ -1,4 +1,4 @@
-#include "AnalogDualPhaser.h"
+#include "AudioFramework/Common/SynthModules/AnalogDualPhaser.h"
 
 #include "Common/DSPUtilities/BufferMath.h"
 

@@ -1,4 +1,4 @@
-#include "BrelligModularChorus.h"
+#include "AudioFramework/Common/SynthModules/BrelligModularChorus.h"
 
 namespace Vantrel::BrelligModularChorus
 {

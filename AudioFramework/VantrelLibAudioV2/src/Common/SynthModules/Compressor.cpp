@@ -1,4 +1,4 @@
-#include "Compressor.h"
+#include "AudioFramework/Common/SynthModules/Compressor.h"
 
 namespace Vantrel::Compressor
 {

@@ -1,4 +1,4 @@
-#include "Distortion.h"
+#include "AudioFramework/Common/SynthModules/Distortion.h"
 
 #include <cstring>
 

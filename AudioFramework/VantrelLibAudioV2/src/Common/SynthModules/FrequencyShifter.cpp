@@ -1,4 +1,4 @@
-#include "FrequencyShifter.h"
+#include "AudioFramework/Common/SynthModules/FrequencyShifter.h"
 
 namespace Vantrel::FrequencyShifter
 {

@@ -1,8 +1,8 @@
-#include "MDAModules.h"
+#include "AudioFramework/Common/SynthModules/MDAModules.h"
 
 #include <cstring>
 
-#include "Common/DSPUtilities/MemoryLinePool.h"
+#include "AudioFramework/Common/DSPUtilities/MemoryLinePool.h"
 
 namespace Vantrel
 {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "SynthModule.h"
+#include "AudioFramework/Common/SynthModules/SynthModule.h"
 
 namespace Vantrel
 {

@@ -1,4 +1,4 @@
-#include "ParamEq10.h"
+#include "AudioFramework/Common/SynthModules/ParamEq10.h"
 
 namespace Vantrel::ParamEq10
 {

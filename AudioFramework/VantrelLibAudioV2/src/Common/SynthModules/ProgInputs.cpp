@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "Common/Kernel/ProgramDataBanks.h"
-#include "Common/SynthModules/KindCommon.h"
-#include "Generated/merrowin/MODULES/ModuleTables_merrowin.h"
+#include "AudioFramework/Common/Kernel/ProgramDataBanks.h"
+#include "AudioFramework/Common/SynthModules/KindCommon.h"
+#include "AudioFramework/Generated/merrowin/MODULES/ModuleTables_merrowin.h"
 
 namespace Vantrel::ProgInputs
 {

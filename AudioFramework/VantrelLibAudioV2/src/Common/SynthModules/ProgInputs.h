@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "ModuleRecords.h"
+#include "AudioFramework/Common/SynthModules/ModuleRecords.h"
 
 namespace Vantrel
 {

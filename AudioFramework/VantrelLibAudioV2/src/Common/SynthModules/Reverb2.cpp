@@ -1,4 +1,4 @@
-#include "Reverb2.h"
+#include "AudioFramework/Common/SynthModules/Reverb2.h"
 
 namespace Vantrel::Reverb2
 {

@@ -1,6 +1,6 @@
-#include "StereoDelay.h"
+#include "AudioFramework/Common/SynthModules/StereoDelay.h"
 
-#include "Common/Kernel/FXMemoryMgr.h"
+#include "AudioFramework/Common/Kernel/FXMemoryMgr.h"
 
 namespace Vantrel::StereoDelay
 {

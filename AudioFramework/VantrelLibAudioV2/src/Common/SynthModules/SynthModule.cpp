@@ -1,12 +1,12 @@
-#include "SynthModule.h"
+#include "AudioFramework/Common/SynthModules/SynthModule.h"
 
 #include <cmath>
 
-#include "Common/Kernel/FrameworkHelpers.h"
-#include "Common/Kernel/KernelGlobals.h"
-#include "Common/Kernel/ProgramDataBanks.h"
-#include "Generated/merrowin/MODULES/ModuleDispatch_merrowin.h"
-#include "Generated/merrowin/MODULES/ModuleTables_merrowin.h"
+#include "AudioFramework/Common/Kernel/FrameworkHelpers.h"
+#include "AudioFramework/Common/Kernel/KernelGlobals.h"
+#include "AudioFramework/Common/Kernel/ProgramDataBanks.h"
+#include "AudioFramework/Generated/merrowin/MODULES/ModuleDispatch_merrowin.h"
+#include "AudioFramework/Generated/merrowin/MODULES/ModuleTables_merrowin.h"
 
 namespace Vantrel
 {

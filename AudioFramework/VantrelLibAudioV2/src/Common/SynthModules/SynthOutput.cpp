@@ -1,4 +1,4 @@
-#include "SynthOutput.h"
+#include "AudioFramework/Common/SynthModules/SynthOutput.h"
 
 namespace Vantrel::SynthOutput
 {

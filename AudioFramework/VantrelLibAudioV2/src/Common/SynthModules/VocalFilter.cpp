@@ -1,8 +1,8 @@
-#include "VocalFilter.h"
+#include "AudioFramework/Common/SynthModules/VocalFilter.h"
 
 #include <cstring>
 
-#include "Common/Kernel/AudioThreadIOCommunicator.h"
+#include "AudioFramework/Common/Kernel/AudioThreadIOCommunicator.h"
 
 namespace Vantrel::VocalFilter
 {

@@ -1,12 +1,12 @@
-#include "Software/LibAParamMappers/LibAParamMappersMgr.h"
+#include "AudioFramework/Software/LibAParamMappers/LibAParamMappersMgr.h"
 
-#include "Common/ChunkUtils/ConnectionRecord.h"
-#include "Common/Kernel/AudioThreadIOCommunicator.h"
-#include "Common/Kernel/FrameworkHelpers.h"
-#include "Common/Kernel/KernelGlobals.h"
-#include "Common/Kernel/KernelOpcodes.h"
-#include "Common/Kernel/ProgramDataBanks.h"
-#include "Generated/merrowin/MODULES/ModuleTables_merrowin.h"
+#include "AudioFramework/Common/ChunkUtils/ConnectionRecord.h"
+#include "AudioFramework/Common/Kernel/AudioThreadIOCommunicator.h"
+#include "AudioFramework/Common/Kernel/FrameworkHelpers.h"
+#include "AudioFramework/Common/Kernel/KernelGlobals.h"
+#include "AudioFramework/Common/Kernel/KernelOpcodes.h"
+#include "AudioFramework/Common/Kernel/ProgramDataBanks.h"
+#include "AudioFramework/Generated/merrowin/MODULES/ModuleTables_merrowin.h"
 
 #include <cmath>
 #include <cstring>

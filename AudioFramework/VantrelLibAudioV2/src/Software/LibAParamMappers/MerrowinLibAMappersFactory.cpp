@@ -1,6 +1,6 @@
-#include "Software/LibAParamMappers/MerrowinLibAMappersFactory.h"
+#include "AudioFramework/Software/LibAParamMappers/MerrowinLibAMappersFactory.h"
 
-#include "Software/LibAParamMappers/ModuleParamMappers.h"
+#include "AudioFramework/Software/LibAParamMappers/ModuleParamMappers.h"
 
 namespace Vantrel
 {

@@ -1,7 +1,7 @@
-#include "Software/LibAParamMappers/ModuleParamMappers.h"
+#include "AudioFramework/Software/LibAParamMappers/ModuleParamMappers.h"
 
-#include "Common/Kernel/FrameworkHelpers.h"
-#include "Common/Kernel/KernelGlobals.h"
+#include "AudioFramework/Common/Kernel/FrameworkHelpers.h"
+#include "AudioFramework/Common/Kernel/KernelGlobals.h"
 
 #include <cmath>
 #include <initializer_list>

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "Common/Kernel/FrameworkHelpers.h"
+#include "AudioFramework/Common/Kernel/FrameworkHelpers.h"
 
 namespace Vantrel
 {

@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "Common/SynthModules/ModulePool.h"
-#include "Common/SynthModules/ModuleRecords.h"
-#include "ModuleTables_merrowin.h"
+#include "AudioFramework/Common/SynthModules/ModuleRecords.h"
+#include "AudioFramework/Generated/merrowin/MODULES/ModuleTables_merrowin.h"
 
 namespace Vantrel
 {

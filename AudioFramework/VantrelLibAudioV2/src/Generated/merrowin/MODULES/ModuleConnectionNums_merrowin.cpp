@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "Common/Kernel/FrameworkHelpers.h"
-#include "ModuleTables_merrowin.h"
+#include "AudioFramework/Common/Kernel/FrameworkHelpers.h"
+#include "AudioFramework/Generated/merrowin/MODULES/ModuleTables_merrowin.h"
 
 namespace Vantrel
 {

@@ -1,8 +1,8 @@
-#include "ModuleTables_merrowin.h"
+#include "AudioFramework/Generated/merrowin/MODULES/ModuleTables_merrowin.h"
 
 #include <cstring>
 
-#include "Common/Kernel/FrameworkHelpers.h"
+#include "AudioFramework/Common/Kernel/FrameworkHelpers.h"
 
 namespace Vantrel
 {
