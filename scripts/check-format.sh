@@ -14,6 +14,7 @@ cd "$(dirname "$0")/.."
 # Left as they are: tables written by generators, whose layout is theirs.
 excluded=(
     'AudioFramework/VantrelLibAudioV2/src/Generated/**'
+    'AudioFramework/include/AudioFramework/Generated/**'
 )
 
 fix=0
