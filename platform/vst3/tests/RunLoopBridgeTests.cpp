@@ -214,7 +214,11 @@ TEST_F(RunLoopBridgeTest, RegistrationsFollowDescriptorsJuceAddsLater)
 
     mHost.Run([&] { juce::LinuxEventLoop::unregisterFdCallback(fds[0]); });
     EXPECT_TRUE(WaitUntil([&] { return !registered(); }));
-    EXPECT_EQ(mHost.GetRegisteredFds().size(), juce::LinuxEventLoopInternal::getRegisteredFds().size());
+    // The bridge renews its registrations on the message thread after JUCE
+    // tells it of a change, so a descriptor JUCE adds shows here a moment later.
+    auto sameCount = [&]
+    { return mHost.GetRegisteredFds().size() == juce::LinuxEventLoopInternal::getRegisteredFds().size(); };
+    EXPECT_TRUE(WaitUntil(sameCount));
     ::close(fds[0]);
     ::close(fds[1]);
 }
