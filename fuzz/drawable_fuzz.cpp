@@ -3,8 +3,8 @@
 // CException or the colour conversion's own error, and no value may make
 // painting crash.
 #include "FuzzXml.h"
-#include "style/AColour.h"
 #include "drawables/ADrawable.h"
+#include "style/AColour.h"
 
 #include "DeclarativeUI/SShared.h"
 

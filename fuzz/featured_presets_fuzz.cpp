@@ -12,13 +12,13 @@
 #include <memory>
 #include <string>
 
-
 using namespace Vantrel::JuceVantrelLib;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const std::string folder = Vantrel::Fuzz::ScratchFolder();
-    static std::unique_ptr<PresetBrowserController> controller = [] {
+    static std::unique_ptr<PresetBrowserController> controller = []
+    {
         {
             // Held as by another instance: no population runs beside the input.
             PresetBrowserModel model(folder + "/db.db3", {});

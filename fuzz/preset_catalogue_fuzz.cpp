@@ -12,7 +12,6 @@
 #include <fstream>
 #include <string>
 
-
 using namespace Vantrel::JuceVantrelLib;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -39,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // The result list over the file's own names: one of each family
         // selected, a search with quote and wildcards, odd sort columns.
         for (SmartFilledController* family :
-             {static_cast<SmartFilledController*>(&controller.GetPacksController()), &controller.GetTypesController(),
+             {static_cast<SmartFilledController*>(&controller.GetPacksController()),
+              &controller.GetTypesController(),
               static_cast<SmartFilledController*>(&controller.GetCharacteristicsController()),
               &controller.GetVariationsController()})
         {

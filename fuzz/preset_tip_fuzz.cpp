@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
         }
         std::memcpy(values, block.data(), sizeof(values));
-        if (!std::isfinite(values[0]) || !std::isfinite(values[1]) || (values[0] == -1.0f && values[1] == -1.0f))
+        if (!std::isfinite(values[0]) || !std::isfinite(values[1]) ||
+            (values[0] == -1.0f && values[1] == -1.0f))
         {
             std::abort();
         }

@@ -29,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         catch (const std::length_error&)
         {
         }
-        CORVANA_FUZZ_CHECK(left.size() <= static_cast<size_t>(kCap) && right.size() <= static_cast<size_t>(kCap));
+        CORVANA_FUZZ_CHECK(left.size() <= static_cast<size_t>(kCap) &&
+                           right.size() <= static_cast<size_t>(kCap));
         std::vector<float> both;
         if (handle.Open(path, SFM_READ, nullptr))
         {

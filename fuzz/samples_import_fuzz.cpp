@@ -20,7 +20,8 @@ using Vantrel::JuceVantrelLib::PresetData;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::string folder = [] {
+    static const std::string folder = []
+    {
         const std::string path = Vantrel::Fuzz::ScratchFolder() + "/Samples/Inst";
         std::filesystem::create_directories(path + "/User/P");
         std::ofstream(path + "/User/P/a.wav") << "RIFF";
@@ -45,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         const size_t second = line.find('\t', tab + 1);
         const std::string record = line.substr(0, tab);
-        const std::string entry = line.substr(tab + 1, second == std::string::npos ? std::string::npos : second - tab - 1);
+        const std::string entry =
+            line.substr(tab + 1, second == std::string::npos ? std::string::npos : second - tab - 1);
         preset.mStringParams[name] = AudioSample(record.c_str(), 0, 0).Serialize();
         files.push_back({entry, second == std::string::npos ? std::string() : line.substr(second + 1)});
     }

@@ -1,9 +1,9 @@
 // Walks a user-interface description through the macro expander and the
 // attribute readers, as the builder does with its sections: malformed input
 // must end in CException (or the XML parser's error), never crash or hang.
-#include "FuzzXml.h"
 #include "DeclarativeUI/MacroExpansion.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
+#include "FuzzXml.h"
 
 #include "basictools/xml_tools/CException.h"
 

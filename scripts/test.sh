@@ -23,8 +23,8 @@ status=0
 # no file over 1,500 (scripts/length-allowed.txt names the generated tables),
 # and the layout clang-format gives them.
 python3 scripts/check-lengths.py || status=1
-# The sources as .clang-format lays them out (listed, not yet failing).
-bash scripts/check-format.sh --warn-only || status=1
+# The sources as .clang-format lays them out.
+bash scripts/check-format.sh || status=1
 
 run_tree() {
     local dir=$1

@@ -13,9 +13,15 @@ namespace Vantrel::TestSupport
 {
 
 #if defined(CORVANA_SANITIZE)
-bool AllocationCounter::IsSupported() { return false; }
+bool AllocationCounter::IsSupported()
+{
+    return false;
+}
 #else
-bool AllocationCounter::IsSupported() { return true; }
+bool AllocationCounter::IsSupported()
+{
+    return true;
+}
 #endif
 
 AllocationCounter::AllocationCounter()
@@ -24,11 +30,20 @@ AllocationCounter::AllocationCounter()
     tArmed = true;
 }
 
-AllocationCounter::~AllocationCounter() { tArmed = false; }
+AllocationCounter::~AllocationCounter()
+{
+    tArmed = false;
+}
 
-int64_t AllocationCounter::Count() const { return tCount; }
+int64_t AllocationCounter::Count() const
+{
+    return tCount;
+}
 
-void AllocationCounter::Reset() { tCount = 0; }
+void AllocationCounter::Reset()
+{
+    tCount = 0;
+}
 
 } // namespace Vantrel::TestSupport
 
@@ -59,8 +74,14 @@ void* AllocateAligned(std::size_t size, std::align_val_t align)
 }
 } // namespace
 
-CORVANA_EXPORT void* operator new(std::size_t size) { return Allocate(size); }
-CORVANA_EXPORT void* operator new[](std::size_t size) { return Allocate(size); }
+CORVANA_EXPORT void* operator new(std::size_t size)
+{
+    return Allocate(size);
+}
+CORVANA_EXPORT void* operator new[](std::size_t size)
+{
+    return Allocate(size);
+}
 CORVANA_EXPORT void* operator new(std::size_t size, const std::nothrow_t&) noexcept
 {
     try
@@ -76,7 +97,10 @@ CORVANA_EXPORT void* operator new[](std::size_t size, const std::nothrow_t&) noe
 {
     return operator new(size, std::nothrow);
 }
-CORVANA_EXPORT void* operator new(std::size_t size, std::align_val_t align) { return AllocateAligned(size, align); }
+CORVANA_EXPORT void* operator new(std::size_t size, std::align_val_t align)
+{
+    return AllocateAligned(size, align);
+}
 CORVANA_EXPORT void* operator new[](std::size_t size, std::align_val_t align)
 {
     return AllocateAligned(size, align);
@@ -97,17 +121,53 @@ CORVANA_EXPORT void* operator new[](std::size_t size, std::align_val_t align, co
     return operator new(size, align, std::nothrow);
 }
 
-CORVANA_EXPORT void operator delete(void* p) noexcept { std::free(p); }
-CORVANA_EXPORT void operator delete[](void* p) noexcept { std::free(p); }
-CORVANA_EXPORT void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-CORVANA_EXPORT void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-CORVANA_EXPORT void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-CORVANA_EXPORT void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-CORVANA_EXPORT void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-CORVANA_EXPORT void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-CORVANA_EXPORT void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-CORVANA_EXPORT void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-CORVANA_EXPORT void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
-CORVANA_EXPORT void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
+CORVANA_EXPORT void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+CORVANA_EXPORT void operator delete[](void* p) noexcept
+{
+    std::free(p);
+}
+CORVANA_EXPORT void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+CORVANA_EXPORT void operator delete[](void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+CORVANA_EXPORT void operator delete(void* p, const std::nothrow_t&) noexcept
+{
+    std::free(p);
+}
+CORVANA_EXPORT void operator delete[](void* p, const std::nothrow_t&) noexcept
+{
+    std::free(p);
+}
+CORVANA_EXPORT void operator delete(void* p, std::align_val_t) noexcept
+{
+    std::free(p);
+}
+CORVANA_EXPORT void operator delete[](void* p, std::align_val_t) noexcept
+{
+    std::free(p);
+}
+CORVANA_EXPORT void operator delete(void* p, std::size_t, std::align_val_t) noexcept
+{
+    std::free(p);
+}
+CORVANA_EXPORT void operator delete[](void* p, std::size_t, std::align_val_t) noexcept
+{
+    std::free(p);
+}
+CORVANA_EXPORT void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept
+{
+    std::free(p);
+}
+CORVANA_EXPORT void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept
+{
+    std::free(p);
+}
 
 #endif

@@ -116,7 +116,8 @@ TEST_F(Loader, FirstCallReadsLaterCallsDoNot)
     EXPECT_EQ(Init(behaviour, path), 0);
     EXPECT_EQ(behaviour.seenPath, path);
     EXPECT_TRUE(mOutput.Contains("Read Content Structure with path " + path));
-    const std::regex timing(R"(.*\| timing +\| notice \| \[XML\] Time to read file : [0-9]+ ms )" + path + "\n");
+    const std::regex timing(R"(.*\| timing +\| notice \| \[XML\] Time to read file : [0-9]+ ms )" + path +
+                            "\n");
     bool timed = false;
     for (const std::string& line : mOutput.Lines())
     {

@@ -10,9 +10,9 @@ TEST(PathTools, InsideMeansEveryComponentOfTheRootBeginsThePath)
         const char* mRoot;
         bool mInside;
     };
-    for (const Case& c : {Case{"/a/b/c", "/a/b", true}, Case{"/a/b", "/a/b", true}, Case{"/a/b/c", "/a/b/", true},
-                          Case{"/a/bc", "/a/b", false}, Case{"/a", "/a/b", false}, Case{"a/b", "/a", false},
-                          Case{"", "/a", false}})
+    for (const Case& c : {Case{"/a/b/c", "/a/b", true}, Case{"/a/b", "/a/b", true},
+                          Case{"/a/b/c", "/a/b/", true}, Case{"/a/bc", "/a/b", false},
+                          Case{"/a", "/a/b", false}, Case{"a/b", "/a", false}, Case{"", "/a", false}})
     {
         EXPECT_EQ(Vantrel::IsPathInside(c.mPath, c.mRoot), c.mInside) << c.mPath << " in " << c.mRoot;
     }
@@ -26,9 +26,10 @@ TEST(PathTools, StrictlyInsideLeavesOutTheRootItself)
         const char* mRoot;
         bool mInside;
     };
-    for (const Case& c : {Case{"/a/b/c", "/a/b", true}, Case{"/a/b/c", "/a/b/", true}, Case{"/a/b", "/a/b", false},
-                          Case{"/a/b/", "/a/b", false}, Case{"/a/b", "/a/b/", false}, Case{"/a/bc", "/a/b", false},
-                          Case{"a", "", true}, Case{"", "", false}})
+    for (const Case& c :
+         {Case{"/a/b/c", "/a/b", true}, Case{"/a/b/c", "/a/b/", true}, Case{"/a/b", "/a/b", false},
+          Case{"/a/b/", "/a/b", false}, Case{"/a/b", "/a/b/", false}, Case{"/a/bc", "/a/b", false},
+          Case{"a", "", true}, Case{"", "", false}})
     {
         EXPECT_EQ(Vantrel::IsPathStrictlyInside(c.mPath, c.mRoot), c.mInside) << c.mPath << " in " << c.mRoot;
     }

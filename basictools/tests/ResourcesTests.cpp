@@ -240,7 +240,8 @@ TEST(UserFolders, XdgVariablesAndFallbacks)
         EXPECT_EQ(UF::GetPreferencesFolder("Corvana"),
                   c.expectedConfig.empty() ? "" : c.expectedConfig + "Vantrel/Corvana/");
         const bool absoluteHome = c.home && !c.home->empty() && c.home->front() == '/';
-        EXPECT_EQ(UF::GetDesktopFolder(), absoluteHome ? (c.home->back() == '/' ? *c.home : *c.home + "/") + "Desktop/" : "");
+        EXPECT_EQ(UF::GetDesktopFolder(),
+                  absoluteHome ? (c.home->back() == '/' ? *c.home : *c.home + "/") + "Desktop/" : "");
     }
 }
 

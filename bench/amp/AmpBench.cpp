@@ -52,8 +52,9 @@ double FastestBlockSeconds(CircuitConvolver& amp, float rate, const ModuleProces
     {
         const auto start = std::chrono::steady_clock::now();
         render(slice);
-        perBlock = std::min(perBlock, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
-                                          static_cast<double>(slice));
+        perBlock = std::min(perBlock,
+                            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+                                static_cast<double>(slice));
     }
     return perBlock;
 }
@@ -96,9 +97,9 @@ int main(int argc, char** argv)
         float intensity;
         float onAxis;
     };
-    for (const Setting& setting : {Setting{"tremolo off, off axis", 0.0f, 0.0f},
-                                   Setting{"tremolo on,  off axis", 0.5f, 0.0f},
-                                   Setting{"tremolo off, on axis ", 0.0f, 1.0f}})
+    for (const Setting& setting :
+         {Setting{"tremolo off, off axis", 0.0f, 0.0f}, Setting{"tremolo on,  off axis", 0.5f, 0.0f},
+          Setting{"tremolo off, on axis ", 0.0f, 1.0f}})
     {
         const float rate = 48000.0f;
         auto amp = std::make_unique<CircuitConvolver>();

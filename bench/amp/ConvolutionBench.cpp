@@ -206,7 +206,8 @@ int main(int argc, char** argv)
             // The fastest of ten slices, each at least two periods of the largest
             // level, so that no slice misses that level's rounds.
             double perBlock = 1e9;
-            const long slice = std::max<long>(blocks / 10, 2L * std::max(layout.tailBlock, layout.farBlock) / 32);
+            const long slice =
+                std::max<long>(blocks / 10, 2L * std::max(layout.tailBlock, layout.farBlock) / 32);
             for (int k = 0; k < 10; ++k)
             {
                 const auto start = Clock::now();
@@ -231,11 +232,11 @@ int main(int argc, char** argv)
             const double farBins = layout.farBlock + 1;
             const double farMacs =
                 farBlocks * (layout.farPartitions * farBins + (layout.farItems - 1) * farBins * 0.25);
-            const double pairFar = layout.farBlock > 0 ? TransformPairSeconds(2 * layout.farBlock, budget) : 0.0;
-            const double farMac =
-                layout.farPartitions > 0
-                    ? ComplexMacSeconds(static_cast<int>(farBins), layout.farPartitions, budget)
-                    : 0.0;
+            const double pairFar =
+                layout.farBlock > 0 ? TransformPairSeconds(2 * layout.farBlock, budget) : 0.0;
+            const double farMac = layout.farPartitions > 0 ? ComplexMacSeconds(static_cast<int>(farBins),
+                                                                               layout.farPartitions, budget)
+                                                           : 0.0;
             const double pairTail =
                 layout.tailBlock > 0 ? TransformPairSeconds(2 * layout.tailBlock, budget) : 0.0;
             const double headMac =
@@ -262,8 +263,8 @@ int main(int argc, char** argv)
                     tailBlocks * pairTail * 1e9, tailMacs, tailMac * 1e9);
             std::printf("%6.0f Hz %-8s length %6d: %7.0f ns/block  speed-up over direct FIR %6.0fx  "
                         "measured/theoretical %.2f  %.2f GFLOP/s\n",
-                        rate, mode.name, length, perBlock * 1e9, direct / perBlock,
-                        perBlock / theory, flops / perBlock * 1e-9);
+                        rate, mode.name, length, perBlock * 1e9, direct / perBlock, perBlock / theory,
+                        flops / perBlock * 1e-9);
         }
     }
     return 0;

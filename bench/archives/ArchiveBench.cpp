@@ -4,8 +4,8 @@
 // checked and extracted, in memory where the system has a tmpfs). Both grow
 // linearly with the entries; the target is 20,000 entries in at most 1 s.
 // Arguments: the entry counts.
-#include "ziptool/ZipFile.h"
 #include "ziptool/FolderArchive.h"
+#include "ziptool/ZipFile.h"
 
 #include <chrono>
 #include <cstdio>
@@ -66,7 +66,8 @@ bool FolderRoundTrip(const std::string& scratch, int entries, double& seconds)
     fs::remove_all(target);
     for (int i = 0; i < entries; ++i)
     {
-        const fs::path file = source / ("Playlist " + std::to_string(i % 10)) / (std::to_string(i) + ".preset");
+        const fs::path file =
+            source / ("Playlist " + std::to_string(i % 10)) / (std::to_string(i) + ".preset");
         fs::create_directories(file.parent_path());
         std::ofstream(file, std::ios::binary) << EntryText(i);
     }
@@ -74,9 +75,10 @@ bool FolderRoundTrip(const std::string& scratch, int entries, double& seconds)
     const auto start = Clock::now();
     std::string error;
     std::string top;
-    const bool ok = Vantrel::WrapperLib::WriteFolderArchive(zip, source.string(), "Set.svplaylist", error, 0) &&
-                    Vantrel::WrapperLib::CheckArchive(zip, ".svplaylist", top) &&
-                    Vantrel::WrapperLib::ExtractArchive(zip, target.string());
+    const bool ok =
+        Vantrel::WrapperLib::WriteFolderArchive(zip, source.string(), "Set.svplaylist", error, 0) &&
+        Vantrel::WrapperLib::CheckArchive(zip, ".svplaylist", top) &&
+        Vantrel::WrapperLib::ExtractArchive(zip, target.string());
     seconds = Seconds(start);
     if (!ok)
     {

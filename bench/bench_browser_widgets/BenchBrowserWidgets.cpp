@@ -64,15 +64,15 @@ int main(int argc, char** argv)
     auto list = MakeList();
     list->FillWithNames(first, false, true);
     bool flip = false;
-    const double refillMs = Vantrel::Bench::MicrosecondsPerCall(calls,
-                                                                [&]
-                                                                {
-                                                                    flip = !flip;
-                                                                    list->FillWithNames(flip ? second : first,
-                                                                                        false, true);
-                                                                    list->UpdateLayout();
-                                                                }) /
-                            1000.0;
+    const double refillMs =
+        Vantrel::Bench::MicrosecondsPerCall(calls,
+                                            [&]
+                                            {
+                                                flip = !flip;
+                                                list->FillWithNames(flip ? second : first, false, true);
+                                                list->UpdateLayout();
+                                            }) /
+        1000.0;
     std::printf("filter list, 200 names, flow layout: first fill %.3f ms (buttons created), refill %.3f ms "
                 "(target 5 ms)\n",
                 createMs, refillMs);

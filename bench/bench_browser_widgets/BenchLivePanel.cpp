@@ -36,7 +36,8 @@ std::vector<std::string> CataloguePresets(PresetBrowserController& controller, c
     for (int i = 0; i < kEntries; ++i)
     {
         PresetData preset;
-        preset.mId = PresetDataId("Stage Bank", "Stage Preset " + std::to_string(i), "Standard", "Someone", 0);
+        preset.mId =
+            PresetDataId("Stage Bank", "Stage Preset " + std::to_string(i), "Standard", "Someone", 0);
         preset.mId.mInstrumentId = GetThisInstrumentId();
         const std::string path = GetPresetFilePath(preset.mId, root + "/Corvana");
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());

@@ -58,7 +58,8 @@ void FillCatalogue(PresetBrowserController& controller, const std::string& root)
     }
     for (int id = 1000; id < 2000; ++id)
     {
-        SqlText pack("INSERT INTO Purchasable_Packs (product_id, name, buy_url, baseline, description) VALUES (");
+        SqlText pack(
+            "INSERT INTO Purchasable_Packs (product_id, name, buy_url, baseline, description) VALUES (");
         pack.Int(id) << ", ";
         pack.Text(Word(id) + " Store Bank " + std::to_string(id)) << ", '', ";
         pack.Text(Word(id + 1) + " keys") << ", ";
@@ -82,12 +83,13 @@ std::unique_ptr<SearchResultDialog> MakeDialog(PresetBrowserController& controll
     dialog->setSize(600, 520);
     for (int g = 0; g < 5; ++g)
     {
-        auto* zone = new DeclarativeUI::SmartComponent(SearchResultDialog::kZoneNames[static_cast<std::size_t>(g)]);
+        auto* zone =
+            new DeclarativeUI::SmartComponent(SearchResultDialog::kZoneNames[static_cast<std::size_t>(g)]);
         zone->setBounds(10, 10 + g * 104, 580, 84);
         dialog->addAndMakeVisible(zone);
         dialog->AddChild(zone);
-        auto* results =
-            new DeclarativeUI::SmartComponent(SearchResultDialog::kContainerNames[static_cast<std::size_t>(g)]);
+        auto* results = new DeclarativeUI::SmartComponent(
+            SearchResultDialog::kContainerNames[static_cast<std::size_t>(g)]);
         results->setBounds(96, 20, 476, 64);
         zone->addAndMakeVisible(results);
         zone->AddChild(results);
@@ -116,8 +118,9 @@ int main(int argc, char** argv)
         Vantrel::Bench::MicrosecondsPerCall(calls, [&] { dialog->Search("warm", 0, 0, 600); }) / 1000.0;
     const double noneMs =
         Vantrel::Bench::MicrosecondsPerCall(calls, [&] { dialog->Search("zzzq", 0, 0, 600); }) / 1000.0;
-    std::printf("search dialog, 10000 presets, 1000 store banks: \"warm\" (%d results) %.3f ms, no match %.3f ms "
-                "(target 20 ms)\n",
-                results, matchMs, noneMs);
+    std::printf(
+        "search dialog, 10000 presets, 1000 store banks: \"warm\" (%d results) %.3f ms, no match %.3f ms "
+        "(target 20 ms)\n",
+        results, matchMs, noneMs);
     return 0;
 }

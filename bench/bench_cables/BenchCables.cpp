@@ -4,9 +4,9 @@
 // 5 %). The clock advances 25 ms per tick, as the timer would.
 #include "DeclarativeUI/ISteadyClock.h"
 #include "FakeParamModel.h"
+#include "testsupport/ui/VirtualDisplay.h"
 #include "widgets/CableEndpoints.h"
 #include "widgets/CableManager.h"
-#include "testsupport/ui/VirtualDisplay.h"
 
 #include <chrono>
 #include <cstdio>
@@ -59,7 +59,8 @@ double MillisecondsPerTick(int ticks)
     }
     for (int h = 1; h <= kCables + 1; ++h)
     {
-        add(new CableOutput("Bay Out " + std::to_string(h), values[static_cast<size_t>(h - 1)]), 20 + h * 85, 40);
+        add(new CableOutput("Bay Out " + std::to_string(h), values[static_cast<size_t>(h - 1)]), 20 + h * 85,
+            40);
     }
     manager.UpdateAfterChildrenLoading();
     manager.stopTimer();

@@ -94,10 +94,11 @@ std::vector<SFrame> ReadFrames(const juce::File& log)
         long long endUs = 0;
         SFrame frame;
         int x = 0, y = 0, w = 0, h = 0, ww = 0, wh = 0;
-        if (std::sscanf(line.substring(at + 2).toRawUTF8(),
-                        "frame %llu %15s ended at %lld us: %lf ms, %lf ms on the message thread, painted %d %d %d %d "
-                        "of %d %d",
-                        &number, how, &endUs, &frame.mTookMs, &frame.mMessageMs, &x, &y, &w, &h, &ww, &wh) == 11)
+        if (std::sscanf(
+                line.substring(at + 2).toRawUTF8(),
+                "frame %llu %15s ended at %lld us: %lf ms, %lf ms on the message thread, painted %d %d %d %d "
+                "of %d %d",
+                &number, how, &endUs, &frame.mTookMs, &frame.mMessageMs, &x, &y, &w, &h, &ww, &wh) == 11)
         {
             frame.mEndMs = static_cast<double>(endUs) / 1000.0;
             frame.mArea = {x, y, w, h};
@@ -156,9 +157,9 @@ std::map<int, std::pair<std::string, double>> ThreadCpuMs()
         fields.addTokens(stat.substring(close + 2), " ", "");
         if (fields.size() > 12)
         {
-            threads[task.getFileName().getIntValue()] = {stat.substring(open + 1, close).toStdString(),
-                                                         (fields[11].getDoubleValue() + fields[12].getDoubleValue()) *
-                                                             tick};
+            threads[task.getFileName().getIntValue()] = {
+                stat.substring(open + 1, close).toStdString(),
+                (fields[11].getDoubleValue() + fields[12].getDoubleValue()) * tick};
         }
     }
     return threads;
@@ -174,7 +175,7 @@ struct SOptions
 // setting: the value of CORVANA_OPENGL, null for none.
 bool RunMode(const SOptions& options, const char* setting, const juce::File& log, const juce::File& map)
 {
-    const std::string mode = setting == nullptr             ? std::string("automatic (CORVANA_OPENGL unset)")
+    const std::string mode = setting == nullptr ? std::string("automatic (CORVANA_OPENGL unset)")
                              : std::strcmp(setting, "1") == 0 ? std::string("OpenGL (CORVANA_OPENGL=1)")
                                                               : std::string("software (CORVANA_OPENGL=0)");
     if (setting != nullptr)
@@ -316,10 +317,12 @@ bool RunMode(const SOptions& options, const char* setting, const juce::File& log
                 "p99 %.2f / max %.2f ms (goals 4 / 8 ms), %d of %zu frames painted under a tenth\n",
                 options.mKnob.c_str(), dragSeconds, drag.size() * 1000.0 / (dragTo - dragFrom),
                 Percentile(message, 0.5), Percentile(message, 0.99),
-                message.empty() ? 0.0 : *std::max_element(message.begin(), message.end()), small, drag.size());
-    std::printf("  idle %.1f s: %zu frames, process CPU %.1f %% of a core, %.1f %% without the editor (goal 2 %% "
-                "for the editor)\n",
-                idleSeconds, idle.size(), 100.0 * idleCpu / (idleTo - idleFrom), bareCpu);
+                message.empty() ? 0.0 : *std::max_element(message.begin(), message.end()), small,
+                drag.size());
+    std::printf(
+        "  idle %.1f s: %zu frames, process CPU %.1f %% of a core, %.1f %% without the editor (goal 2 %% "
+        "for the editor)\n",
+        idleSeconds, idle.size(), 100.0 * idleCpu / (idleTo - idleFrom), bareCpu);
     for (const auto& [tid, thread] : options.mDump ? threadsTo : decltype(threadsTo)())
     {
         const auto before = threadsFrom.find(tid);
@@ -359,7 +362,8 @@ int main(int argc, char** argv)
         }
     }
     Vantrel::TestSupport::UsePrivateUserFolders();
-    const juce::File log(Vantrel::TestSupport::ConfigureBundleLogs("bench-editor-frames.log", "frames info\n"));
+    const juce::File log(
+        Vantrel::TestSupport::ConfigureBundleLogs("bench-editor-frames.log", "frames info\n"));
     const char* data = std::getenv("XDG_DATA_HOME");
     const juce::File map = juce::File(data != nullptr ? data : "").getChildFile("bench-ui-map.json");
     setenv("CORVANA_UI_MAP", map.getFullPathName().toRawUTF8(), 1);

@@ -70,25 +70,28 @@ double MicrosecondsPerNoteStep(BenchEnvelope& envelope, int rounds)
     std::array<uint8_t, WidgetModels::kPointBlockSize> points{};
     std::array<uint8_t, WidgetModels::kNoteTableSize> bytes{};
     int round = 0;
-    const double us = Vantrel::Bench::MicrosecondsPerCall(rounds, [&] {
-        ++round;
-        for (int i = 0; i < 32; ++i)
+    const double us = Vantrel::Bench::MicrosecondsPerCall(
+        rounds,
+        [&]
         {
-            const juce::Point<int> c = envelope.GetPointCentre(i);
-            xs[static_cast<size_t>(i)] = c.x;
-            ys[static_cast<size_t>(i)] = c.y + (round % 2);
-            curve.mX[static_cast<size_t>(i)] = envelope.GetXValue(i);
-            curve.mY[static_cast<size_t>(i)] = envelope.GetYValue(i);
-        }
-        for (int k = 0; k < 31; ++k)
-        {
-            bends[static_cast<size_t>(k)] = envelope.GetSegmentBend(k);
-            curve.mBend[static_cast<size_t>(k)] = bends[static_cast<size_t>(k)];
-        }
-        WidgetModels::WritePointBlock(curve, points);
-        WidgetModels::SampleNoteTable(xs.data(), ys.data(), bends.data(), 32, 1600, 300, table);
-        WidgetModels::WriteNoteTable(table, bytes);
-    });
+            ++round;
+            for (int i = 0; i < 32; ++i)
+            {
+                const juce::Point<int> c = envelope.GetPointCentre(i);
+                xs[static_cast<size_t>(i)] = c.x;
+                ys[static_cast<size_t>(i)] = c.y + (round % 2);
+                curve.mX[static_cast<size_t>(i)] = envelope.GetXValue(i);
+                curve.mY[static_cast<size_t>(i)] = envelope.GetYValue(i);
+            }
+            for (int k = 0; k < 31; ++k)
+            {
+                bends[static_cast<size_t>(k)] = envelope.GetSegmentBend(k);
+                curve.mBend[static_cast<size_t>(k)] = bends[static_cast<size_t>(k)];
+            }
+            WidgetModels::WritePointBlock(curve, points);
+            WidgetModels::SampleNoteTable(xs.data(), ys.data(), bends.data(), 32, 1600, 300, table);
+            WidgetModels::WriteNoteTable(table, bytes);
+        });
     // Keeps the writes from being optimised away.
     volatile uint8_t sink = static_cast<uint8_t>(bytes[4] ^ points[4]);
     (void)sink;
@@ -104,9 +107,10 @@ int main(int argc, char** argv)
     BenchEnvelope envelope;
     const double rebuild = MicrosecondsPerRebuild(envelope, quick ? 20 : 2000);
     const double note = MicrosecondsPerNoteStep(envelope, quick ? 20 : 20000);
-    std::printf("envelope outline, 32 bent points, 1600 px: %.2f us per rebuild (%.4f of a 16.7 ms frame, target < 0.05)\n",
+    std::printf("envelope outline, 32 bent points, 1600 px: %.2f us per rebuild (%.4f of a 16.7 ms frame, "
+                "target < 0.05)\n",
                 rebuild, rebuild / kFrameUs);
-    std::printf("note curve drag step, table and both blocks: %.2f us (%.4f of a frame, target < 0.05)\n", note,
-                note / kFrameUs);
+    std::printf("note curve drag step, table and both blocks: %.2f us (%.4f of a frame, target < 0.05)\n",
+                note, note / kFrameUs);
     return 0;
 }

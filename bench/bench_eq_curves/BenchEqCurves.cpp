@@ -37,44 +37,54 @@ int main(int argc, char** argv)
                                     {EqBandKind::HighShelf, 0.9f, 0.65f, 0.0f, true, 0.0f, 0.0f}};
     SBiquad sections[5];
     float gain = 0.7f;
-    Print("parametric editor, 5 bands", Vantrel::Bench::MicrosecondsPerCall(calls, [&] {
-              gain = gain > 0.9f ? 0.6f : gain + 0.001f; // a drag changes a band each time
-              bands[0].mGain = gain;
-              for (int b = 0; b < 5; ++b)
+    Print("parametric editor, 5 bands",
+          Vantrel::Bench::MicrosecondsPerCall(
+              calls,
+              [&]
               {
-                  sections[b] = ParamEqMaths::BandSection(bands[b], false);
-              }
-              gSink = gSink + maths.ResponseCurve(bands, sections, 5).mColumnY.back();
-          }));
+                  gain = gain > 0.9f ? 0.6f : gain + 0.001f; // a drag changes a band each time
+                  bands[0].mGain = gain;
+                  for (int b = 0; b < 5; ++b)
+                  {
+                      sections[b] = ParamEqMaths::BandSection(bands[b], false);
+                  }
+                  gSink = gSink + maths.ResponseCurve(bands, sections, 5).mColumnY.back();
+              }));
 
     // (b) Eight bands on the multi-band display's axis.
     const MultiBandEq::SAxis axis = MultiBandEq::BuildAxis(1200);
     std::vector<std::vector<float>> responses(8, std::vector<float>(axis.mFrequencies.size()));
     std::vector<float> curve(axis.mFrequencies.size());
     float moved = 100.0f;
-    Print("multi-band display, 8 bands", Vantrel::Bench::MicrosecondsPerCall(calls, [&] {
-              moved = moved > 200.0f ? 100.0f : moved + 1.0f;
-              for (int b = 0; b < 8; ++b)
+    Print("multi-band display, 8 bands",
+          Vantrel::Bench::MicrosecondsPerCall(
+              calls,
+              [&]
               {
-                  const int type = b == 0 ? MultiBandEq::kLowShelf : b == 7 ? MultiBandEq::kHiShelf : MultiBandEq::kPeak;
-                  const float f0 = (b == 0 ? moved : 60.0f) * static_cast<float>(1 << b);
+                  moved = moved > 200.0f ? 100.0f : moved + 1.0f;
+                  for (int b = 0; b < 8; ++b)
+                  {
+                      const int type = b == 0   ? MultiBandEq::kLowShelf
+                                       : b == 7 ? MultiBandEq::kHiShelf
+                                                : MultiBandEq::kPeak;
+                      const float f0 = (b == 0 ? moved : 60.0f) * static_cast<float>(1 << b);
+                      for (size_t i = 0; i < curve.size(); ++i)
+                      {
+                          responses[static_cast<size_t>(b)][i] = MultiBandEq::BandMagnitude(
+                              type, b % 2 == 0 ? 6.0f : -4.0f, f0, 1.2f, axis.mFrequencies[i]);
+                      }
+                  }
                   for (size_t i = 0; i < curve.size(); ++i)
                   {
-                      responses[static_cast<size_t>(b)][i] =
-                          MultiBandEq::BandMagnitude(type, b % 2 == 0 ? 6.0f : -4.0f, f0, 1.2f, axis.mFrequencies[i]);
+                      float m = 1.0f;
+                      for (const auto& response : responses)
+                      {
+                          m *= response[i];
+                      }
+                      curve[i] = MultiBandEq::MagnitudeToRow(m, 300);
                   }
-              }
-              for (size_t i = 0; i < curve.size(); ++i)
-              {
-                  float m = 1.0f;
-                  for (const auto& response : responses)
-                  {
-                      m *= response[i];
-                  }
-                  curve[i] = MultiBandEq::MagnitudeToRow(m, 300);
-              }
-              gSink = gSink + curve.back();
-          }));
+                  gSink = gSink + curve.back();
+              }));
 
     // (c) The legacy display with every band on.
     const LegacyEqMaths legacy(LegacyEqMaths::SLayout{}, 1200 + 35 + 10, 300);
@@ -83,10 +93,15 @@ int main(int argc, char** argv)
     const float q[2] = {0.3f, 0.6f};
     const bool on[4] = {true, true, true, true};
     SBiquad legacySections[4];
-    Print("legacy equaliser, 4 bands", Vantrel::Bench::MicrosecondsPerCall(calls, [&] {
-              gains[1] = gains[1] > 0.45f ? 0.3f : gains[1] + 0.001f;
-              legacy.Sections(frequency, gains, q, legacySections);
-              gSink = gSink + legacy.Curve(legacySections, on, gains).mColumnY.back();
-          }));
+    Print("legacy equaliser, 4 bands",
+          Vantrel::Bench::MicrosecondsPerCall(calls,
+                                              [&]
+                                              {
+                                                  gains[1] = gains[1] > 0.45f ? 0.3f : gains[1] + 0.001f;
+                                                  legacy.Sections(frequency, gains, q, legacySections);
+                                                  gSink =
+                                                      gSink +
+                                                      legacy.Curve(legacySections, on, gains).mColumnY.back();
+                                              }));
     return 0;
 }

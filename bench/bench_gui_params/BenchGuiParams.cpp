@@ -71,7 +71,8 @@ int main()
         [&]
         {
             root = std::make_unique<SmartComponent>("Root");
-            builder = std::make_unique<VuzurUIBuilder>(*controller->GetPresetManager(), *controller, root.get(), 0);
+            builder =
+                std::make_unique<VuzurUIBuilder>(*controller->GetPresetManager(), *controller, root.get(), 0);
             builder->SetParamManager(controller);
             builder->SetParamDescProxy(&controller->GetInstrumentParamDescProxy());
             builder->SetMappingManager(&controller->GetParamMappingMgr());
@@ -142,7 +143,8 @@ int main()
                 ParamValue value;
                 value.SetFloat(toggle % 2 == 0 ? 1.0f : 0.0f);
                 const Clock::time_point start = Clock::now();
-                controller->SetParamFromX(BaseController::kOriginController, BaseController::kMidiAssignParamId, value);
+                controller->SetParamFromX(BaseController::kOriginController,
+                                          BaseController::kMidiAssignParamId, value);
                 toggleSeconds += Elapsed(start);
             });
     }

@@ -49,8 +49,8 @@ double MillisecondsPerPaint(int containers, int paints, bool onDesktop)
         SParameterAttribute parameters;
         parameters.mParamIds = {1, 2, 3, id};
         parameters.mParamTitles = {"highlight-on", "highlight-edit", "highlight-hover", "highlighted-region"};
-        auto container = std::make_unique<HighlightContainer>("Tip" + std::to_string(i) + " bg", "", "", &model,
-                                                              parameters);
+        auto container = std::make_unique<HighlightContainer>("Tip" + std::to_string(i) + " bg", "", "",
+                                                              &model, parameters);
         container->setBounds((i % 20) * 64, (i / 20) * 53, 56, 48);
         panel.addAndMakeVisible(*container);
         overlay.AddHighlightContainer(container.get());
@@ -64,7 +64,8 @@ double MillisecondsPerPaint(int containers, int paints, bool onDesktop)
     }
     juce::Image image(juce::Image::ARGB, 1280, 800, true, juce::SoftwareImageType());
     const double milliseconds = Vantrel::Bench::MicrosecondsPerCall(paints,
-                                                                    [&] {
+                                                                    [&]
+                                                                    {
                                                                         juce::Graphics g(image);
                                                                         overlay.DrawContent(g);
                                                                     }) /

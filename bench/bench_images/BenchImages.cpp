@@ -43,8 +43,9 @@ juce::Image Picture(int side, juce::uint32 seed)
     {
         for (int x = 0; x < side; ++x)
         {
-            image.setPixelAt(x, y, juce::Colour(static_cast<juce::uint8>(x), static_cast<juce::uint8>(y),
-                                                static_cast<juce::uint8>(random.nextInt(32) + 96)));
+            image.setPixelAt(x, y,
+                             juce::Colour(static_cast<juce::uint8>(x), static_cast<juce::uint8>(y),
+                                          static_cast<juce::uint8>(random.nextInt(32) + 96)));
         }
     }
     return image;
@@ -81,13 +82,17 @@ int main(int argc, char** argv)
     for (const char* name : {"big.png", "big.jpg"})
     {
         const std::string path = root + name;
-        const double header = MicrosecondsEach(headerCount, [&] { images.GetImageFileSize(path, width, height); });
-        const double decode = MicrosecondsEach(decodeCount, [&] {
-            juce::MemoryBlock bytes;
-            juce::File(path).loadFileAsData(bytes);
-            DecodeImageData(bytes.getData(), bytes.getSize());
-        });
-        std::printf("%s: header %.2f us, decode %.0f us, ratio %.0f\n", name, header, decode, decode / header);
+        const double header =
+            MicrosecondsEach(headerCount, [&] { images.GetImageFileSize(path, width, height); });
+        const double decode = MicrosecondsEach(decodeCount,
+                                               [&]
+                                               {
+                                                   juce::MemoryBlock bytes;
+                                                   juce::File(path).loadFileAsData(bytes);
+                                                   DecodeImageData(bytes.getData(), bytes.getSize());
+                                               });
+        std::printf("%s: header %.2f us, decode %.0f us, ratio %.0f\n", name, header, decode,
+                    decode / header);
     }
 
     // 150 shared files, 50 per skin.
@@ -116,9 +121,8 @@ int main(int argc, char** argv)
         images.ReloadImage("bitmap/__SKIN__/k" + std::to_string(i) + ".png");
     }
     const int rounds = quick ? 2 : 20;
-    const double reload = MicrosecondsEach(rounds, [&] {
-        images.SetSkin(images.GetSkin() == "A" ? "B" : "A");
-    });
+    const double reload =
+        MicrosecondsEach(rounds, [&] { images.SetSkin(images.GetSkin() == "A" ? "B" : "A"); });
     std::printf("reload of %d entries after a skin change (%d shared): %.2f ms\n", shared + skinned, shared,
                 reload / 1000.0);
     VantrelImageManager::DestroyInstance();

@@ -212,8 +212,8 @@ int main(int argc, char** argv)
     for (int run = 0; run < runs; ++run)
     {
         // The arguments are this program's own: the bundle path is quoted.
-        std::string command = std::string("'") + argv[0] + "' --child --instances " + std::to_string(instances) +
-                              " --bundle '" + binary + "'";
+        std::string command = std::string("'") + argv[0] + "' --child --instances " +
+                              std::to_string(instances) + " --bundle '" + binary + "'";
         FILE* pipe = popen(command.c_str(), "r");
         if (pipe == nullptr)
         {

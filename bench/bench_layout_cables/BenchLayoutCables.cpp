@@ -3,9 +3,9 @@
 // item resized (the restack); (b) milliseconds per timer tick of 20 cables
 // that each simulate 100 steps and rebuild their path. Prints each with its
 // target (50 us, 2 ms) and the ratio to it.
-#include "cables/Cable.h"
 #include "DeclarativeUI/Layout.h"
 #include "DeclarativeUI/SmartComponent.h"
+#include "cables/Cable.h"
 
 #include <chrono>
 #include <cstdio>
@@ -98,7 +98,8 @@ double MillisecondsPerCableTick(int ticks)
         {
             Cable& cable = *cables[i];
             // The loose end swings so that every tick rebuilds the path.
-            cable.MoveEnd(300 + static_cast<int>(i) * 40 + (tick % 2 == 0 ? 60 : -60), 150 + static_cast<int>(i) * 20);
+            cable.MoveEnd(300 + static_cast<int>(i) * 40 + (tick % 2 == 0 ? 60 : -60),
+                          150 + static_cast<int>(i) * 20);
             cable.Simulate(now);
             cable.UpdatePath();
         }
@@ -116,8 +117,8 @@ int main(int argc, char** argv)
     const double container = MicrosecondsPerContainerNotice(quick ? 20 : 2000);
     const double item = MicrosecondsPerItemNotice(quick ? 20 : 2000);
     const double cables = MillisecondsPerCableTick(quick ? 2 : 100);
-    std::printf("layout of 50 items, container resize notice: %.2f us (target 50 us, ratio %.3f)\n", container,
-                container / 50.0);
+    std::printf("layout of 50 items, container resize notice: %.2f us (target 50 us, ratio %.3f)\n",
+                container, container / 50.0);
     std::printf("layout of 50 items, item resize notice:      %.2f us (target 50 us, ratio %.3f)\n", item,
                 item / 50.0);
     std::printf("20 cables, 100 steps each and a path rebuild: %.3f ms per tick (target 2 ms, ratio %.3f)\n",

@@ -35,8 +35,8 @@ void Run(int writers)
             {
                 std::vector<uint32_t>& mine = costs[static_cast<size_t>(w)];
                 mine.reserve(kLinesPerWriter);
-                const std::string prefix = "[LOG] 1234 | 0x7f00 | audio       | info   | writer " +
-                                           std::to_string(w) + " line ";
+                const std::string prefix =
+                    "[LOG] 1234 | 0x7f00 | audio       | info   | writer " + std::to_string(w) + " line ";
                 std::string line;
                 for (int i = 0; i < kLinesPerWriter; ++i)
                 {

@@ -40,8 +40,8 @@ struct SModel
     }
     std::unique_ptr<ABComparison> Build()
     {
-        auto ab = std::make_unique<ABComparison>(
-            "AB", &mModel, ABComparison::ComparedIds(mModel, mLastHost, mLastInternal));
+        auto ab = std::make_unique<ABComparison>("AB", &mModel,
+                                                 ABComparison::ComparedIds(mModel, mLastHost, mLastInternal));
         ab->InitStates();
         return ab;
     }

@@ -91,25 +91,26 @@ int main(int argc, char** argv)
         // beside the name.
         std::vector<SBrowserRow> rows;
         const int32_t column = BrowserInformationColumn(6, 2);
-        const double rowsMs = Vantrel::Bench::MicrosecondsPerCall(rounds * 10,
-                                                                  [&]
-                                                                  {
-                                                                      rows.clear();
-                                                                      BuildBrowserRows(controller.GetModel().GetRows(),
-                                                                                       column, rows);
-                                                                  }) /
+        const double rowsMs = Vantrel::Bench::MicrosecondsPerCall(
+                                  rounds * 10,
+                                  [&]
+                                  {
+                                      rows.clear();
+                                      BuildBrowserRows(controller.GetModel().GetRows(), column, rows);
+                                  }) /
                               1000.0;
 
         std::printf("presets %d, packs %d, types %d\n", kPresets, kPacks, kTypes);
-        std::printf("by-pack menu build, no FILTER:          %9.2f ms (%zu entries; target 150 ms)\n", plainMs,
-                    plainEntries);
+        std::printf("by-pack menu build, no FILTER:          %9.2f ms (%zu entries; target 150 ms)\n",
+                    plainMs, plainEntries);
         std::printf("by-pack menu build, FILTER of %d rows: %9.2f ms (%zu entries)\n", kPresets, filterMs,
                     filterEntries);
         std::printf("window rows for %zu results:          %9.3f ms (target 10 ms)\n", rows.size(), rowsMs);
 #if CORVANA_BENCH_JUCE_MENU
         const SPresetMenu tree = menu.GetMenu();
         const double juceMs =
-            Vantrel::Bench::MicrosecondsPerCall(rounds, [&] { (void)Vantrel::JuceVantrelLib::DeclarativeUI::ToPopupMenu(tree); }) /
+            Vantrel::Bench::MicrosecondsPerCall(
+                rounds, [&] { (void)Vantrel::JuceVantrelLib::DeclarativeUI::ToPopupMenu(tree); }) /
             1000.0;
         std::printf("JUCE menu from that tree:               %9.2f ms\n", juceMs);
 #endif

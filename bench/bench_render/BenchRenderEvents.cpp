@@ -110,7 +110,9 @@ int main(int argc, char** argv)
         std::ofstream(midi, std::ios::binary)
             .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
     };
-    const auto direct = [&] { return Run({argv[1], "--no-progress", "--direct", "--processor", argv[2], "-o", wav, midi}); };
+    const auto direct = [&] {
+        return Run({argv[1], "--no-progress", "--direct", "--processor", argv[2], "-o", wav, midi});
+    };
     const auto plugin = [&] { return Run({argv[1], "--no-progress", "--plugin", argv[3], "-o", wav, midi}); };
     size_t one = 0;
     write(EventHeavyFile(0, one));
@@ -146,8 +148,8 @@ int main(int argc, char** argv)
             std::snprintf(growth[1], sizeof growth[1], "%.2f", p / lastPlugin);
         }
         const double net = std::max(p - pluginStart, 1e-3) / std::max(d - directStart, 1e-3);
-        std::printf("%9.3f %9zu %10.2f %10.2f %7.2f %9.2f %14s %14s\n", mib, events, d, p, p / d, net, growth[0],
-                    growth[1]);
+        std::printf("%9.3f %9zu %10.2f %10.2f %7.2f %9.2f %14s %14s\n", mib, events, d, p, p / d, net,
+                    growth[0], growth[1]);
         std::fflush(stdout);
         lastDirect = d;
         lastPlugin = p;

@@ -33,7 +33,8 @@ public:
         }
         // Texts of one length for every row count, so only the row count differs.
         char text[32];
-        std::snprintf(text, sizeof(text), column == 0 ? "Preset %07d" : "Author %02d", column == 0 ? row : row % 97);
+        std::snprintf(text, sizeof(text), column == 0 ? "Preset %07d" : "Author %02d",
+                      column == 0 ? row : row % 97);
         return text;
     }
     void OnRowsChanged() override {}

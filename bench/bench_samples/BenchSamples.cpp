@@ -22,8 +22,8 @@ int main()
     {
         const uint32_t sample = 0x80000200u + 2 * static_cast<uint32_t>(k);
         const std::string name = "S" + std::to_string(k);
-        for (const auto& [id, text] : {std::pair<uint32_t, std::string>{sample, name},
-                                       {sample + 1, name + "Path"}})
+        for (const auto& [id, text] :
+             {std::pair<uint32_t, std::string>{sample, name}, {sample + 1, name + "Path"}})
         {
             machine.mParams.AddData(id, text, 0);
         }
@@ -34,11 +34,12 @@ int main()
     const std::string folder = manager.GetSamplesRootFolder();
     for (int k = 0; k < 16; ++k)
     {
-        const std::string file = temp.WriteFile("data/Vantrel/Samples/Corvana/Kit/s" + std::to_string(k) + ".wav",
-                                                "RIFF");
+        const std::string file =
+            temp.WriteFile("data/Vantrel/Samples/Corvana/Kit/s" + std::to_string(k) + ".wav", "RIFF");
         manager.SetSampleFromFile(file, 0x80000200u + 2 * static_cast<uint32_t>(k), true);
     }
-    const double rebuild = Vantrel::Bench::MicrosecondsPerCall(200, [&] { manager.OnPresetChanged(); }) / 1000.0;
+    const double rebuild =
+        Vantrel::Bench::MicrosecondsPerCall(200, [&] { manager.OnPresetChanged(); }) / 1000.0;
     std::printf("OnPresetChanged, 16 samples: %.3f ms (target < 5 ms)\n", rebuild);
 
     std::string block(1 << 20, '\0');
@@ -75,11 +76,14 @@ int main()
             temp.WriteFile("data/Vantrel/Samples/Corvana/" + file, entries.back().mContent);
         }
     }
-    const double import = Vantrel::Bench::MicrosecondsPerCall(20, [&] {
-                              PresetData copy = preset;
-                              std::vector<FileToImport> files = entries;
-                              SamplesManager::ImportPresetSamples(copy, files, description, "");
-                          }) /
+    const double import = Vantrel::Bench::MicrosecondsPerCall(20,
+                                                              [&]
+                                                              {
+                                                                  PresetData copy = preset;
+                                                                  std::vector<FileToImport> files = entries;
+                                                                  SamplesManager::ImportPresetSamples(
+                                                                      copy, files, description, "");
+                                                              }) /
                           1000.0;
     std::printf("ImportPresetSamples, 100 entries: %.3f ms\n", import);
     return 0;

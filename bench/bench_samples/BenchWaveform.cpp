@@ -28,13 +28,14 @@ int main()
     // The loader builds the summary once, beside the samples.
     const SWaveformSummary summary = SummariseWaveform(samples);
     SWaveformReduction reduction;
-    const double whole =
-        Vantrel::Bench::MicrosecondsPerCall(10, [&] { ReduceWaveform(samples, 1000.0, 0.0, 1.0, reduction, &summary); }) / 1000.0;
-    std::printf("reduction, 10 min mono at 1000 columns: %.2f ms, %.1f %% of a frame (target < 25 %%)\n", whole,
-                100.0 * whole / kFrame);
-    const double zoomed =
-        Vantrel::Bench::MicrosecondsPerCall(20, [&] { ReduceWaveform(samples, 1000.0, 0.45, 0.55, reduction, &summary); }) /
-        1000.0;
+    const double whole = Vantrel::Bench::MicrosecondsPerCall(
+                             10, [&] { ReduceWaveform(samples, 1000.0, 0.0, 1.0, reduction, &summary); }) /
+                         1000.0;
+    std::printf("reduction, 10 min mono at 1000 columns: %.2f ms, %.1f %% of a frame (target < 25 %%)\n",
+                whole, 100.0 * whole / kFrame);
+    const double zoomed = Vantrel::Bench::MicrosecondsPerCall(
+                              20, [&] { ReduceWaveform(samples, 1000.0, 0.45, 0.55, reduction, &summary); }) /
+                          1000.0;
     std::printf("reduction after a zoom to a tenth: %.2f ms, %.1f %% of a frame (target < 25 %%)\n", zoomed,
                 100.0 * zoomed / kFrame);
 
@@ -47,11 +48,11 @@ int main()
         Files::WriteTone(path, format, 2, 48000, 60 * 48000);
         SndFileHandle handle;
         size_t frames = 0;
-        const double ms =
-            Vantrel::Bench::MicrosecondsPerCall(3, [&] { frames = LoadWaveform(handle, path).mSamples.size(); }) /
-            1000.0;
-        std::printf("display load, 60 s stereo %s: %.1f ms, %.0fx real time (target >= 20x), %zu frames\n", extension,
-                    ms, 60000.0 / ms, frames);
+        const double ms = Vantrel::Bench::MicrosecondsPerCall(
+                              3, [&] { frames = LoadWaveform(handle, path).mSamples.size(); }) /
+                          1000.0;
+        std::printf("display load, 60 s stereo %s: %.1f ms, %.0fx real time (target >= 20x), %zu frames\n",
+                    extension, ms, 60000.0 / ms, frames);
     }
     return 0;
 }

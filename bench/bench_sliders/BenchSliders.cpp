@@ -38,10 +38,10 @@ constexpr uint32_t kSecondary = 4;
 constexpr uint32_t kItems = 5;
 
 // The feature-less composition ("") and the thirteen first-group keys.
-const char* const kFirstGroupKeys[] = {"",         "fader",        "discretized", "double",
-                                       "modulation", "ghost",      "ghostfader",  "magnetic",
-                                       "doublemagnetic", "magneticfader", "magneticmodulation", "doubleandmod",
-                                       "modfader", "doublemodfader"};
+const char* const kFirstGroupKeys[] = {
+    "",           "fader",         "discretized",    "double",        "modulation",         "ghost",
+    "ghostfader", "magnetic",      "doublemagnetic", "magneticfader", "magneticmodulation", "doubleandmod",
+    "modfader",   "doublemodfader"};
 
 void WriteStripFrame(const juce::File& file, int w, int h)
 {
@@ -67,7 +67,8 @@ struct SBench
         mModel.Add(kSecondary, "Tone", {}, 0.5f);
         mModel.Add(kItems, "Steps", {"-1", "0", "1", "2"}, 0.5f);
         mShared.mParameterControllerGenerator = &mModel;
-        mShared.mGetParamId = [this](const std::string&, const std::string& name, bool&) { return mModel.IdOf(name); };
+        mShared.mGetParamId = [this](const std::string&, const std::string& name, bool&)
+        { return mModel.IdOf(name); };
     }
 
     std::unique_ptr<ISlider> Make(const std::string& xml, int w, int h)
@@ -103,7 +104,8 @@ int main(int argc, char** argv)
     const int calls = quick ? 20 : 500;
     juce::ScopedJuceInitialiser_GUI library;
     SBench bench;
-    const std::string knobXml = R"(<softknob title="B" param="Level" center-color="FF202226" center-value-color="FFE0E0E0"/>)";
+    const std::string knobXml =
+        R"(<softknob title="B" param="Level" center-color="FF202226" center-value-color="FFE0E0E0"/>)";
     auto small = bench.Make(knobXml, 100, 100);
     auto large = bench.Make(knobXml, 200, 200);
     auto bar = bench.Make(R"(<softbar title="B" param="Level"/>)", 30, 200);
@@ -114,8 +116,9 @@ int main(int argc, char** argv)
     auto drag = bench.Make(R"(<softknob title="B" param="Level" unbounded-drag="0"/>)", 100, 100);
     float y = 0.0f;
     const juce::MouseEvent down(juce::Desktop::getInstance().getMainMouseSource(), {50.0f, 50.0f},
-                                juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier), 0.0f, 0.0f, 0.0f, 0.0f,
-                                0.0f, drag.get(), drag.get(), juce::Time(), {50.0f, 50.0f}, juce::Time(), 1, false);
+                                juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier), 0.0f, 0.0f, 0.0f,
+                                0.0f, 0.0f, drag.get(), drag.get(), juce::Time(), {50.0f, 50.0f},
+                                juce::Time(), 1, false);
     drag->mouseDown(down);
     const double step = MicrosecondsPerCall(calls * 10,
                                             [&]
@@ -154,10 +157,11 @@ int main(int argc, char** argv)
                 uncached / cached);
 
     // One feedback update: 1,024 floats appended and the history summarised.
-    auto meter = bench.Make(R"(<softknob title="B" param="Level" type="modulation" feedback-history-size="1024">)"
-                            R"(<multiple_params param="Amount" title="mod-amount"/>)"
-                            R"(<multiple_params param="Meter" title="feedback"/></softknob>)",
-                            100, 100);
+    auto meter =
+        bench.Make(R"(<softknob title="B" param="Level" type="modulation" feedback-history-size="1024">)"
+                   R"(<multiple_params param="Amount" title="mod-amount"/>)"
+                   R"(<multiple_params param="Meter" title="feedback"/></softknob>)",
+                   100, 100);
     std::vector<uint8_t> block(4096);
     for (size_t i = 0; i < block.size(); i += 4)
     {
@@ -211,8 +215,8 @@ int main(int argc, char** argv)
                 image = " image=\"" + digits + "\"";
             }
             elements.push_back("<slider title=\"B\" view=\"" + view + "\" type=\"" + key + "\" param=\"" +
-                               (view == "imagetextslider" ? "Steps" : "Level") + "\" fader-size=\"8\"" + image +
-                               ">" + R"(<multiple_params param="Amount" title="mod-amount"/>)" +
+                               (view == "imagetextslider" ? "Steps" : "Level") + "\" fader-size=\"8\"" +
+                               image + ">" + R"(<multiple_params param="Amount" title="mod-amount"/>)" +
                                R"(<multiple_params param="Tone" title="secondary"/>)" +
                                R"(<zone from="0" to="1" val-from="0" val-to="1"/></slider>)");
         }
@@ -235,7 +239,8 @@ int main(int argc, char** argv)
         }
     };
     const double all = MicrosecondsPerCall(quick ? 2 : 20, buildAll);
-    std::printf("build of %d of %zu first-group compositions: %.1f ms\n", built, elements.size(), all / 1000.0);
+    std::printf("build of %d of %zu first-group compositions: %.1f ms\n", built, elements.size(),
+                all / 1000.0);
     folder.deleteRecursively();
     return sink > 1e9f ? 1 : 0;
 }

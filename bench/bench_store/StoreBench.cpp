@@ -73,10 +73,11 @@ int main(int argc, char** argv)
         const double target = 50.0;
         for (const char* text : {"", "take 42"})
         {
-            const double ms = Vantrel::Bench::MicrosecondsPerCall(20, [&store, text] { store.SetSearchText(text); }) /
-                              1000.0;
-            std::printf("RefreshPackLists, %d packs, search \"%s\": %.2f ms (target %.0f ms, ratio %.2f)\n", packs,
-                        text, ms, target, ms / target);
+            const double ms =
+                Vantrel::Bench::MicrosecondsPerCall(20, [&store, text] { store.SetSearchText(text); }) /
+                1000.0;
+            std::printf("RefreshPackLists, %d packs, search \"%s\": %.2f ms (target %.0f ms, ratio %.2f)\n",
+                        packs, text, ms, target, ms / target);
         }
         store.SetViewsBound(false);
     }

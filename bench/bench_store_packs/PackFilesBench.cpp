@@ -5,8 +5,8 @@
 // presets and samples, about --megabytes in all.
 #include "SoundStore/Local/LocalPackService.h"
 #include "SoundStore/PackInstallGuard.h"
-#include "ziptool/FolderArchive.h"
 #include "testsupport/TempFolder.h"
+#include "ziptool/FolderArchive.h"
 
 #include <Poco/DigestEngine.h>
 #include <Poco/SHA2Engine.h>
@@ -113,7 +113,8 @@ int main(int argc, char** argv)
     const SPackInstallTargets targets{temp.MakeFolder("data/Presets"), temp / "data/Shared",
                                       temp.MakeFolder("data/Samples")};
     auto start = std::chrono::steady_clock::now();
-    const SPackInstallResult installed = InstallDownloadedPack(temp / "tmp/Bench Pack", "Bench Pack", targets);
+    const SPackInstallResult installed =
+        InstallDownloadedPack(temp / "tmp/Bench Pack", "Bench Pack", targets);
     const double installSeconds = Seconds(start);
     if (!installed.mPresetsInstalled)
     {
@@ -121,8 +122,8 @@ int main(int argc, char** argv)
         return 1;
     }
     const double installRate = packMB / installSeconds;
-    std::printf("InstallDownloadedPack, %.1f MB, 200 presets: %.1f MB/s (target 100 MB/s, ratio %.2f)\n", packMB,
-                installRate, installRate / 100.0);
+    std::printf("InstallDownloadedPack, %.1f MB, 200 presets: %.1f MB/s (target 100 MB/s, ratio %.2f)\n",
+                packMB, installRate, installRate / 100.0);
 
     // The local service: archive, verify, extract.
     std::string error;
@@ -166,7 +167,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the download failed\n");
         return 1;
     }
-    std::printf("LocalPackService verify and extract, %.1f MB archive, %.1f MB unpacked: %.1f MB/s unpacked\n",
-                static_cast<double>(archive.mSize) / (1 << 20), packMB, packMB / serviceSeconds);
+    std::printf(
+        "LocalPackService verify and extract, %.1f MB archive, %.1f MB unpacked: %.1f MB/s unpacked\n",
+        static_cast<double>(archive.mSize) / (1 << 20), packMB, packMB / serviceSeconds);
     return 0;
 }

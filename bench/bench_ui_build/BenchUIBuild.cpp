@@ -7,9 +7,9 @@
 #include "testsupport/TempFolder.h"
 #include "testsupport/ui/BuilderSupport.h"
 
-#include "images/VantrelImageManager.h"
 #include "basictools/Resources.h"
 #include "basictools/logger/CLog.h"
+#include "images/VantrelImageManager.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -116,9 +116,11 @@ int main(int argc, char** argv)
     NoParameters parameters;
     FolderPlaylists folderPlaylists;
     PresetManager manager(parameters);
-    manager.SetPresetBrowserController(std::make_unique<Vantrel::TestSupport::NullPresetBrowser>(&folderPlaylists));
+    manager.SetPresetBrowserController(
+        std::make_unique<Vantrel::TestSupport::NullPresetBrowser>(&folderPlaylists));
     ProjectManager projects(nullptr, &manager);
-    projects.AddModule(std::make_unique<PlaylistProjectModule>(projects.GetResourcesFolder(), folderPlaylists));
+    projects.AddModule(
+        std::make_unique<PlaylistProjectModule>(projects.GetResourcesFolder(), folderPlaylists));
 
     std::vector<double> saves;
     std::vector<double> loads;

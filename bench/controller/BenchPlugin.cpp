@@ -143,7 +143,8 @@ bool EditorTimes(double& open, double& step)
     const juce::Image full = Settled(host, x);
     // The first start's welcome question may still take the first keys.
     juce::Image small;
-    for (int attempt = 0; attempt < 3 && (!small.isValid() || small.getBounds() == full.getBounds()); ++attempt)
+    for (int attempt = 0; attempt < 3 && (!small.isValid() || small.getBounds() == full.getBounds());
+         ++attempt)
     {
         host.FocusEditor(x);
         ResolutionStep(x, "KP_Subtract");

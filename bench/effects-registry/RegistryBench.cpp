@@ -1,7 +1,6 @@
 // ns per 32-sample block and real-time factor (block duration / processing
 // time) for each of the 25 registry entries and for the amplifier head.
 
-#include "basictools/dsp/ScopedDenormalFlush.h"
 #include "AudioFramework/dsp/AmpHead.h"
 #include "AudioFramework/dsp/AnalogDualPhaser.h"
 #include "AudioFramework/dsp/BitCrusher.h"
@@ -28,6 +27,7 @@
 #include "AudioFramework/dsp/SynthOutputModule.h"
 #include "AudioFramework/dsp/TS808.h"
 #include "AudioFramework/dsp/VocalFilterModule.h"
+#include "basictools/dsp/ScopedDenormalFlush.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,6 @@
 // ns per 32-sample block and real-time factor (block duration / processing
 // time) for every effect section of the chain.
 
-#include "basictools/dsp/ScopedDenormalFlush.h"
 #include "AudioFramework/dsp/AnalogDelay.h"
 #include "AudioFramework/dsp/AnalogDualPhaser.h"
 #include "AudioFramework/dsp/Compressor.h"
@@ -11,6 +10,7 @@
 #include "AudioFramework/dsp/velmoraPowerAmp.h"
 #include "AudioFramework/dsp/velmoraPreamp.h"
 #include "AudioFramework/dsp/velmoraTone.h"
+#include "basictools/dsp/ScopedDenormalFlush.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,10 +2,10 @@
 // with 32 playlists of 128 entries, which runs on the message thread after
 // every edit, and (b) copies per second when 128 presets are appended to a
 // playlist. Each figure is printed with its target and the ratio.
-#include "PresetBrowser/PlaylistController.h"
-#include "PresetBrowser/PresetBrowserController.h"
 #include "Preset/PresetFiles.h"
 #include "Preset/PresetUtils.h"
+#include "PresetBrowser/PlaylistController.h"
+#include "PresetBrowser/PresetBrowserController.h"
 #include "testsupport/ScopedEnv.h"
 #include "testsupport/TempFolder.h"
 
@@ -82,8 +82,8 @@ int main(int argc, char** argv)
             std::printf("unexpected row count\n");
             status = 1;
         }
-        std::printf("Refresh, %d playlists x 128 entries: %.3f ms (target 50 ms, ratio %.3f)\n", playlistCount,
-                    refreshMs, refreshMs / 50.0);
+        std::printf("Refresh, %d playlists x 128 entries: %.3f ms (target 50 ms, ratio %.3f)\n",
+                    playlistCount, refreshMs, refreshMs / 50.0);
 
         playlists.CreateOrRenamePlaylist("Copies", playlistCount, true);
         start = Clock::now();

@@ -16,10 +16,10 @@
 #include <thread>
 #include <vector>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -133,7 +133,8 @@ void ControllerBenchmarks(const std::string& catalogue, const Vantrel::Tools::SP
 
         SelectSearch(controller, tree);
         const std::string search = "warm";
-        const PresetBrowserController::SFilterConditions c = controller.BuildFilterConditions(search, 2, false);
+        const PresetBrowserController::SFilterConditions c =
+            controller.BuildFilterConditions(search, 2, false);
         SqlText all;
         const SqlText statement = controller.BuildResultStatement(c, search, false, 6, false, 2, false, all);
         std::size_t rows = 0;

@@ -122,8 +122,8 @@ int main(int argc, char** argv)
         constexpr int kRate = 48000;
         std::printf("real-time flag, 32-frame blocks called at the audio clock's pace, 1 s warm-up dropped;\n"
                     "block time / block duration; wall: elapsed, cpu: the rendering thread's CPU time\n");
-        std::printf("%-12s %7s %5s %8s %8s %8s %8s %8s\n", "config", "rate", "time", "blocks", "median", "p99",
-                    "p99.9", "max");
+        std::printf("%-12s %7s %5s %8s %8s %8s %8s %8s\n", "config", "rate", "time", "blocks", "median",
+                    "p99", "p99.9", "max");
         for (const SConfiguration& c : kConfigurations)
         {
             const std::string parameters = std::string(folder) + "/" + c.mName + ".txt";
@@ -189,12 +189,13 @@ int main(int argc, char** argv)
                 std::vector<double> measured(times->begin() + std::ptrdiff_t(skip), times->end());
                 std::sort(measured.begin(), measured.end());
                 empty = empty || (measured.empty() && times != &quiet);
-                std::printf("%-12s %7d %5s %8zu %8.3f %8.3f %8.3f %8.3f\n", c.mName, kRate, label, measured.size(),
-                            Quantile(measured, 0.5) / block, Quantile(measured, 0.99) / block,
-                            Quantile(measured, 0.999) / block, measured.empty() ? 0.0 : measured.back() / block);
+                std::printf("%-12s %7d %5s %8zu %8.3f %8.3f %8.3f %8.3f\n", c.mName, kRate, label,
+                            measured.size(), Quantile(measured, 0.5) / block,
+                            Quantile(measured, 0.99) / block, Quantile(measured, 0.999) / block,
+                            measured.empty() ? 0.0 : measured.back() / block);
             }
-            std::printf("  blocks after the warm-up with page faults %zu, with waits %zu, preempted %zu\n", faulted,
-                        waited, preempted);
+            std::printf("  blocks after the warm-up with page faults %zu, with waits %zu, preempted %zu\n",
+                        faulted, waited, preempted);
             // Where the slowest blocks after the warm-up fall in the file, by
             // the least CPU time of the runs.
             std::vector<std::size_t> order;

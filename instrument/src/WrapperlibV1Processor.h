@@ -1,8 +1,8 @@
 #pragma once
 
-#include "instrument/ProcessorInterface/ProcessorInterface.h"
 #include "ProcessorKernel.h"
 #include "ProcessorStateMailbox.h"
+#include "instrument/ProcessorInterface/ProcessorInterface.h"
 
 #include "AudioFramework/Common/Kernel/AudioThreadIOCommunicator.h"
 #include "AudioFramework/Common/Kernel/MidiEventList.h"

@@ -33,12 +33,24 @@ float FromBits(uint32_t b)
 TEST(NonFiniteMending, MatchesThePerSampleTestOnEveryKindOfValue)
 {
     using L = std::numeric_limits<float>;
-    const float values[] = {
-        L::quiet_NaN(),      -L::quiet_NaN(),   L::signaling_NaN(), L::infinity(),
-        -L::infinity(),      FromBits(0x7F800001u), FromBits(0xFFFFFFFFu),
-        L::max(),            -L::max(),          FromBits(0x7F7FFFFFu), L::denorm_min(),
-        -L::denorm_min(),    L::min(),           0.0f,               -0.0f,
-        1.0f,                -1.0f,              FromBits(0x3F800000u | 0x007FFFFFu)};
+    const float values[] = {L::quiet_NaN(),
+                            -L::quiet_NaN(),
+                            L::signaling_NaN(),
+                            L::infinity(),
+                            -L::infinity(),
+                            FromBits(0x7F800001u),
+                            FromBits(0xFFFFFFFFu),
+                            L::max(),
+                            -L::max(),
+                            FromBits(0x7F7FFFFFu),
+                            L::denorm_min(),
+                            -L::denorm_min(),
+                            L::min(),
+                            0.0f,
+                            -0.0f,
+                            1.0f,
+                            -1.0f,
+                            FromBits(0x3F800000u | 0x007FFFFFu)};
     for (const float value : values)
         for (const int at : {0, 13, 31})
         {

@@ -4,8 +4,8 @@
 
 #include "TestLog.h"
 
-#include "ziptool/ZipFile.h"
 #include "testsupport/TempFolder.h"
+#include "ziptool/ZipFile.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -103,7 +103,8 @@ struct ScopedTmpfs
 TEST_F(PresetFiles, FirstRunOnAFullDiskIsSeededOnceThereIsSpace)
 {
     std::map<std::string, std::string> shipped;
-    shipped["Corvana/presets.featured.xml"] = "<featured version=\"3\"><item path=\"Corvana/Factory/Factory/Init\"/></featured>";
+    shipped["Corvana/presets.featured.xml"] =
+        "<featured version=\"3\"><item path=\"Corvana/Factory/Factory/Init\"/></featured>";
     shipped["Corvana/Factory/Factory/Init"] = Archive(MakePreset("Factory", "Init"));
     for (int i = 0; i < 10; ++i)
     {

@@ -14,7 +14,9 @@ class LogCapture : public CLog::Output
 {
 public:
     // Lets every level of the categories the preset unit uses through.
-    LogCapture() : LogCapture("preset debug\ncommon debug\ndescription debug\ninit debug\ninternal debug\n") {}
+    LogCapture() : LogCapture("preset debug\ncommon debug\ndescription debug\ninit debug\ninternal debug\n")
+    {
+    }
     // Thresholds in the form of log.conf.
     explicit LogCapture(const std::string& levels)
     {

@@ -252,7 +252,7 @@ struct ConvolutionCore
 
     int length = 0;
     int impulseChannels = 1;
-    int headLength = 0; // the transform size of the first level
+    int headLength = 0;     // the transform size of the first level
     int headPartitions = 0; // including the direct-form first one
     int levelCount = 0;
     bool failed = false;
@@ -763,7 +763,8 @@ ConvolutionCorePtr ConvolutionEngine::Prepare(const ImpulseBuffer* impulse, int 
     int fft = kMinFft;
     while (fft * 2 <= std::min(std::max(maxFft, kMinFft), 16384))
         fft *= 2;
-    return MakeCore(length, impulse ? impulse->GetNumChannels() : 1, fft, impulse, std::max(0, offset), nullptr);
+    return MakeCore(length, impulse ? impulse->GetNumChannels() : 1, fft, impulse, std::max(0, offset),
+                    nullptr);
 }
 
 ConvolutionCorePtr ConvolutionEngine::Copy(const ConvolutionCore& source)
@@ -771,8 +772,9 @@ ConvolutionCorePtr ConvolutionEngine::Copy(const ConvolutionCore& source)
     return MakeCore(source.length, source.impulseChannels, source.headLength, nullptr, 0, &source);
 }
 
-ConvolutionCorePtr ConvolutionEngine::MakeCore(int length, int impulseChannels, int fft, const ImpulseBuffer* impulse,
-                                               int offset, const ConvolutionCore* source)
+ConvolutionCorePtr ConvolutionEngine::MakeCore(int length, int impulseChannels, int fft,
+                                               const ImpulseBuffer* impulse, int offset,
+                                               const ConvolutionCore* source)
 {
     ConvolutionCorePtr core(new (std::nothrow) ConvolutionCore());
     if (!core)
@@ -849,7 +851,8 @@ ConvolutionCorePtr ConvolutionEngine::MakeCore(int length, int impulseChannels, 
             return core;
         }
         for (int ic = 0; ic < core->impulseChannels; ++ic)
-            TransformImpulse(*core, impulse->Channel(ic) + offset, ic, scratch, scratchRe, scratchIm, prepComplex);
+            TransformImpulse(*core, impulse->Channel(ic) + offset, ic, scratch, scratchRe, scratchIm,
+                             prepComplex);
         core->ClearState();
         return core;
     }
@@ -1080,8 +1083,10 @@ void ConvolutionEngine::ProcessPiece(ConvolutionCore& core, const float* const* 
                 std::memset(window, 0, sizeof(float) * static_cast<size_t>(seg));
             const float* __restrict h = core.firstReversed[ic];
             float* out = mOut[c].data() + mOutEnd + i;
-            const float* tail = core.levelCount > 0 ? core.levels[0].ch[c].out + core.levels[0].pos + pos : nullptr;
-            const float* far = core.levelCount > 1 ? core.levels[1].ch[c].out + core.levels[1].pos + pos : nullptr;
+            const float* tail =
+                core.levelCount > 0 ? core.levels[0].ch[c].out + core.levels[0].pos + pos : nullptr;
+            const float* far =
+                core.levelCount > 1 ? core.levels[1].ch[c].out + core.levels[1].pos + pos : nullptr;
             // The first partition in direct form, accumulated per output in tap
             // order so that the result does not depend on how input is cut.
             float direct[kHead];

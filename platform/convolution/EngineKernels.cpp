@@ -66,9 +66,10 @@ __attribute__((always_inline)) inline void DirectFormLoop(const float* __restric
 }
 
 __attribute__((always_inline)) inline void MultiplyAddLoop(float* __restrict accRe, float* __restrict accIm,
-                                                           const float* __restrict xr, const float* __restrict xi,
-                                                           const float* __restrict hr, const float* __restrict hi,
-                                                           int n, bool clear)
+                                                           const float* __restrict xr,
+                                                           const float* __restrict xi,
+                                                           const float* __restrict hr,
+                                                           const float* __restrict hi, int n, bool clear)
 {
     if (clear)
     {
@@ -89,9 +90,10 @@ __attribute__((always_inline)) inline void MultiplyAddLoop(float* __restrict acc
 // The sums are loaded and stored once for two partitions: the loop is bound by
 // memory operations, not arithmetic.
 __attribute__((always_inline)) inline void MultiplyAdd2Loop(float* __restrict accRe, float* __restrict accIm,
-                                                            const float* const xr[2], const float* const xi[2],
-                                                            const float* const hr[2], const float* const hi[2],
-                                                            int n, bool clear)
+                                                            const float* const xr[2],
+                                                            const float* const xi[2],
+                                                            const float* const hr[2],
+                                                            const float* const hi[2], int n, bool clear)
 {
     const float* __restrict ar = xr[0];
     const float* __restrict ai = xi[0];
@@ -138,8 +140,8 @@ __attribute__((always_inline)) inline void MultiplyAdd2Loop(float* __restrict ac
     }
 }
 
-__attribute__((always_inline)) inline void DeinterleaveLoop(const float* __restrict pairs, float* __restrict re,
-                                                            float* __restrict im, int n)
+__attribute__((always_inline)) inline void DeinterleaveLoop(const float* __restrict pairs,
+                                                            float* __restrict re, float* __restrict im, int n)
 {
     int k = 0;
     for (; k + 8 <= n; k += 8)
@@ -159,8 +161,8 @@ __attribute__((always_inline)) inline void DeinterleaveLoop(const float* __restr
     }
 }
 
-__attribute__((always_inline)) inline void InterleaveLoop(const float* __restrict re, const float* __restrict im,
-                                                          float* __restrict pairs, int n)
+__attribute__((always_inline)) inline void
+InterleaveLoop(const float* __restrict re, const float* __restrict im, float* __restrict pairs, int n)
 {
     int k = 0;
     for (; k + 8 <= n; k += 8)
@@ -242,8 +244,8 @@ __attribute__((target("avx2"))) void InterleaveAvx2(const float* re, const float
 struct Kernels
 {
     void (*directForm)(const float*, int, const float*, float*, int) = DirectFormBase;
-    void (*multiplyAdd)(float*, float*, const float*, const float*, const float*, const float*, int, bool) =
-        MultiplyAddBase;
+    void (*multiplyAdd)(float*, float*, const float*, const float*, const float*, const float*, int,
+                        bool) = MultiplyAddBase;
     void (*multiplyAdd2)(float*, float*, const float* const[2], const float* const[2], const float* const[2],
                          const float* const[2], int, bool) = MultiplyAdd2Base;
     void (*deinterleave)(const float*, float*, float*, int) = DeinterleaveBase;
@@ -282,8 +284,8 @@ void DirectForm(const float* h, int taps, const float* x, float* direct, int cou
     Pick().directForm(h, taps, x, direct, count);
 }
 
-void MultiplyAdd(float* accRe, float* accIm, const float* xr, const float* xi, const float* hr, const float* hi,
-                 int n, bool clear)
+void MultiplyAdd(float* accRe, float* accIm, const float* xr, const float* xi, const float* hr,
+                 const float* hi, int n, bool clear)
 {
     Pick().multiplyAdd(accRe, accIm, xr, xi, hr, hi, n, clear);
 }

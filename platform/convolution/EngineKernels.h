@@ -14,8 +14,8 @@ void DirectForm(const float* h, int taps, const float* x, float* direct, int cou
 
 // accRe/accIm += x h over n bins of split complex spectra, one partition.
 // With clear the sums start from zero (0 + x h) instead of the accumulator.
-void MultiplyAdd(float* accRe, float* accIm, const float* xr, const float* xi, const float* hr, const float* hi,
-                 int n, bool clear = false);
+void MultiplyAdd(float* accRe, float* accIm, const float* xr, const float* xi, const float* hr,
+                 const float* hi, int n, bool clear = false);
 
 // Two partitions in one pass: acc += x0 h0, then acc += x1 h1, per bin.
 void MultiplyAdd2(float* accRe, float* accIm, const float* const xr[2], const float* const xi[2],

@@ -182,7 +182,8 @@ TEST(ConvolutionEngine, LongImpulseThroughTheFarLevel)
         ASSERT_EQ(layout.tailBlock, maxFft / 2);
         ASSERT_EQ(layout.farBlock, 8 * layout.tailBlock);
         ASSERT_EQ(layout.tailPartitions, (2 * layout.farBlock - 2 * layout.tailBlock) / layout.tailBlock);
-        ASSERT_EQ(layout.farPartitions, (70000 - 2 * layout.farBlock + layout.farBlock - 1) / layout.farBlock);
+        ASSERT_EQ(layout.farPartitions,
+                  (70000 - 2 * layout.farBlock + layout.farBlock - 1) / layout.farBlock);
         const auto y = Render(engine, x, {32, 100, 7});
         for (int c = 0; c < 2; ++c)
         {
@@ -191,7 +192,8 @@ TEST(ConvolutionEngine, LongImpulseThroughTheFarLevel)
             {
                 const double ref = DirectSample(h, x[static_cast<size_t>(c)], t);
                 peak = std::max(peak, std::fabs(ref));
-                maxError = std::max(maxError, std::fabs(ref - y[static_cast<size_t>(c)][static_cast<size_t>(t)]));
+                maxError =
+                    std::max(maxError, std::fabs(ref - y[static_cast<size_t>(c)][static_cast<size_t>(t)]));
             }
             EXPECT_LE(maxError, 1e-5 * peak)
                 << "transform " << maxFft << ", channel " << c << (threaded ? ", threaded" : ", inline");
@@ -377,7 +379,8 @@ TEST(ConvolutionEngine, CopiedCoreRendersAsThePreparedOne)
         int channels;
         int maxFft;
     };
-    for (const Case& c : {Case{3000, 1, 4096}, Case{70000, 1, 4096}, Case{70000, 2, 2048}, Case{100, 1, 4096}})
+    for (const Case& c :
+         {Case{3000, 1, 4096}, Case{70000, 1, 4096}, Case{70000, 2, 2048}, Case{100, 1, 4096}})
     {
         ImpulseBuffer impulse;
         std::vector<std::vector<float>> channels;

@@ -24,7 +24,9 @@ std::vector<float> Values(int n, uint32_t seed)
     for (int i = 0; i < n; ++i)
     {
         const int pick = static_cast<int>(rng() % 16);
-        v[static_cast<size_t>(i)] = pick == 0 ? 0.0f : pick == 1 ? -0.0f : std::ldexp(mantissa(rng), exponent(rng));
+        v[static_cast<size_t>(i)] = pick == 0   ? 0.0f
+                                    : pick == 1 ? -0.0f
+                                                : std::ldexp(mantissa(rng), exponent(rng));
     }
     return v;
 }
@@ -46,8 +48,8 @@ TEST(EngineKernels, DirectFormMatchesThePlainSumBitForBit)
         int count;
         int offset;
     };
-    const Case cases[] = {{128, 32, 1}, {128, 128, 0}, {128, 1, 3}, {128, 7, 5},  {128, 8, 0},
-                          {128, 41, 2}, {128, 71, 1}, {1, 32, 0},   {5, 100, 3}, {33, 64, 7}};
+    const Case cases[] = {{128, 32, 1}, {128, 128, 0}, {128, 1, 3}, {128, 7, 5}, {128, 8, 0},
+                          {128, 41, 2}, {128, 71, 1},  {1, 32, 0},  {5, 100, 3}, {33, 64, 7}};
     for (const Case& c : cases)
     {
         const auto h = Values(c.taps, 7u + static_cast<uint32_t>(c.taps));
@@ -77,7 +79,8 @@ TEST(EngineKernels, SpectralMultiplyAddsMatchThePlainFormBitForBit)
             }
             const auto held = Values(n, seed + 20u);
             const auto startRe = clear ? std::vector<float>(static_cast<size_t>(n), 0.0f) : held;
-            const auto startIm = clear ? std::vector<float>(static_cast<size_t>(n), 0.0f) : Values(n, seed + 21u);
+            const auto startIm =
+                clear ? std::vector<float>(static_cast<size_t>(n), 0.0f) : Values(n, seed + 21u);
 
             auto plainRe = startRe, plainIm = startIm;
             Kernels::MultiplyAddPlain(plainRe.data(), plainIm.data(), x[0].data(), x[1].data(), h[0].data(),
@@ -87,10 +90,10 @@ TEST(EngineKernels, SpectralMultiplyAddsMatchThePlainFormBitForBit)
 
             // With clear, whatever the accumulator held is not read.
             auto oneRe = clear ? held : startRe, oneIm = clear ? held : startIm;
-            Kernels::MultiplyAdd(oneRe.data(), oneIm.data(), x[0].data(), x[1].data(), h[0].data(), h[1].data(),
-                                 n, clear);
-            Kernels::MultiplyAdd(oneRe.data(), oneIm.data(), x[2].data(), x[3].data(), h[2].data(), h[3].data(),
-                                 n);
+            Kernels::MultiplyAdd(oneRe.data(), oneIm.data(), x[0].data(), x[1].data(), h[0].data(),
+                                 h[1].data(), n, clear);
+            Kernels::MultiplyAdd(oneRe.data(), oneIm.data(), x[2].data(), x[3].data(), h[2].data(),
+                                 h[3].data(), n);
 
             auto twoRe = clear ? held : startRe, twoIm = clear ? held : startIm;
             const float* xr[2] = {x[0].data(), x[2].data()};
@@ -117,7 +120,8 @@ TEST(EngineKernels, InterleavingRoundTripsAndStaysInItsLength)
         Kernels::Deinterleave(pairs.data(), re.data(), im.data(), n);
         bool split = re[static_cast<size_t>(n)] == 5.0f && im[static_cast<size_t>(n)] == 6.0f;
         for (int k = 0; k < n; ++k)
-            split = split && std::memcmp(&re[static_cast<size_t>(k)], &pairs[2 * static_cast<size_t>(k)], 4) == 0 &&
+            split = split &&
+                    std::memcmp(&re[static_cast<size_t>(k)], &pairs[2 * static_cast<size_t>(k)], 4) == 0 &&
                     std::memcmp(&im[static_cast<size_t>(k)], &pairs[2 * static_cast<size_t>(k) + 1], 4) == 0;
         EXPECT_TRUE(split) << "n " << n;
 

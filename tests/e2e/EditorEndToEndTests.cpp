@@ -3,11 +3,11 @@
 // computer keyboard and resized with the resolution keys. The program runs as
 // "Standalone Vantrel" (a link in the build tree), the host name under which
 // the editor plays notes from the computer keyboard.
+#include "EditorTestProcess.h"
 #include "Preset/PresetData.h"
 #include "Preset/PresetFiles.h"
 #include "Preset/PresetUtils.h"
 #include "audioanalysis/AudioAnalysis.h"
-#include "EditorTestProcess.h"
 #include "testhost/EditorChecks.h"
 #include "testhost/EditorSteps.h"
 #include "testhost/PluginHost.h"
@@ -84,7 +84,8 @@ protected:
     void Open()
     {
         ASSERT_TRUE(mHost.OpenEditor());
-        ASSERT_TRUE(PluginHost::Pump(kPatienceMs, [this] { return EditorShowing() && UiMap().existsAsFile(); }))
+        ASSERT_TRUE(
+            PluginHost::Pump(kPatienceMs, [this] { return EditorShowing() && UiMap().existsAsFile(); }))
             << "the editor did not show, or wrote no UI map to " << UiMap().getFullPathName();
         Settle();
         DeclineTheTour();
@@ -214,9 +215,9 @@ protected:
                 if (ColourDistance(seen, point.mColour) > probe.mTolerance)
                 {
                     std::ostringstream text;
-                    text << probe.mComponent << " at (" << point.mAt.x << ", " << point.mAt.y << ") = (" << x << ", "
-                         << y << ") at " << ratio << ": " << seen.toDisplayString(false) << " instead of "
-                         << point.mColour.toDisplayString(false);
+                    text << probe.mComponent << " at (" << point.mAt.x << ", " << point.mAt.y << ") = (" << x
+                         << ", " << y << ") at " << ratio << ": " << seen.toDisplayString(false)
+                         << " instead of " << point.mColour.toDisplayString(false);
                     misses.push_back(text.str());
                 }
             }
@@ -255,10 +256,7 @@ protected:
 
     // Keyboard input goes to the editor's own window, below the host's
     // embedding window; the click lands on the gap between two panels.
-    void FocusEditor()
-    {
-        ASSERT_TRUE(mHost.FocusEditor(mX)) << XSession::Format(mX.Tree(mHost.WindowId()));
-    }
+    void FocusEditor() { ASSERT_TRUE(mHost.FocusEditor(mX)) << XSession::Format(mX.Tree(mHost.WindowId())); }
 
     void Press(const std::vector<std::string>& keys)
     {
@@ -317,7 +315,8 @@ protected:
     // The keys held until their note sounds (however long the editor takes
     // to hear them, up to the patience), then for holdMs more, and let go;
     // released is the moment they went up.
-    SNote PlayUntilHeard(const std::vector<std::string>& keys, int holdMs, Clock::time_point* released = nullptr)
+    SNote PlayUntilHeard(const std::vector<std::string>& keys, int holdMs,
+                         Clock::time_point* released = nullptr)
     {
         const int64_t from = mHost.Recorder()->FrameAt(Clock::now());
         Press(keys);
@@ -555,7 +554,8 @@ TEST_F(EditorInHost, AClickedKeyOfTheOnScreenKeyboardPlaysItsNote)
         PluginHost::Pump(300);
         to = recorder->FrameAt(Clock::now());
         mX.Button(1, false);
-        EXPECT_TRUE(PluginHost::Pump(kPatienceMs, [&] { return toggled(false); })) << "the key stayed pressed";
+        EXPECT_TRUE(PluginHost::Pump(kPatienceMs, [&] { return toggled(false); }))
+            << "the key stayed pressed";
     }
     EXPECT_TRUE(shown) << "the key did not show pressed";
     const SNote note = Recorded(from, to);
@@ -718,7 +718,8 @@ TEST_F(EditorInHost, OpenGLPresentsFramesWhileAKnobIsDragged)
 // reported by the watchdog, which ends the run instead of leaving it blocked.
 TEST_F(EditorInHost, OpenGLEditorChangesItsResolution)
 {
-    Vantrel::TestSupport::Watchdog watchdog("the OpenGL editor's resolution change", std::chrono::seconds(50));
+    Vantrel::TestSupport::Watchdog watchdog("the OpenGL editor's resolution change",
+                                            std::chrono::seconds(50));
     Open();
     FocusEditor();
     struct SStep
@@ -800,8 +801,9 @@ TEST_F(EditorInHost, AKnobNamesItsValueInTheHostsTextUntilItsDragEnds)
     const auto name = map.find("Toolbar_Preset_Preset");
     ASSERT_NE(name, map.end());
     EXPECT_EQ(name->second.mText.find('*'), std::string::npos) << name->second.mText;
-    const auto line = std::find_if(map.begin(), map.end(), [](const auto& entry)
-                                   { return juce::String(entry.first).endsWith("_Notif"); });
+    const auto line =
+        std::find_if(map.begin(), map.end(),
+                     [](const auto& entry) { return juce::String(entry.first).endsWith("_Notif"); });
     ASSERT_NE(line, map.end()) << "the message line is not in the UI map";
     const std::string lineName = line->first;
     juce::AudioProcessorParameter* hardness = FindParameter("Hammer Hardness");
@@ -823,14 +825,16 @@ TEST_F(EditorInHost, AKnobNamesItsValueInTheHostsTextUntilItsDragEnds)
     mX.MoveTo(centre);
     const SMapEntry hovered = shown();
     EXPECT_TRUE(hovered.mShowing);
-    EXPECT_TRUE(juce::String(hovered.mText).endsWith(": " + hostText())) << hovered.mText << " / " << hostText();
+    EXPECT_TRUE(juce::String(hovered.mText).endsWith(": " + hostText()))
+        << hovered.mText << " / " << hostText();
     Screenshot("editor-value-hovered");
     mX.Button(1, true);
     PluginHost::Pump(50);
     mX.MoveBy(0, -30);
     const SMapEntry dragged = shown();
     EXPECT_TRUE(dragged.mShowing);
-    EXPECT_TRUE(juce::String(dragged.mText).endsWith(": " + hostText())) << dragged.mText << " / " << hostText();
+    EXPECT_TRUE(juce::String(dragged.mText).endsWith(": " + hostText()))
+        << dragged.mText << " / " << hostText();
     EXPECT_NE(dragged.mText, hovered.mText) << "the line follows the drag";
     Screenshot("editor-value-dragged");
     mX.Button(1, false);
@@ -860,7 +864,8 @@ TEST_F(EditorInHost, AClickBesideThePedalsThumbJumpsTheValue)
     mX.Button(1, true);
     PluginHost::Pump(50);
     mX.Button(1, false);
-    EXPECT_TRUE(PluginHost::Pump(kPatienceMs, [&] { return std::fabs(expression->getValue() - wanted) <= 0.1f; }))
+    EXPECT_TRUE(
+        PluginHost::Pump(kPatienceMs, [&] { return std::fabs(expression->getValue() - wanted) <= 0.1f; }))
         << before << " -> " << expression->getValue();
 }
 
@@ -1041,8 +1046,7 @@ protected:
         juce::Array<juce::File> files{main};
         files.addArray(main.getSiblingFile("gui_xml").findChildFiles(juce::File::findFiles, false, "*.xml"));
         return std::any_of(files.begin(), files.end(),
-                           [](const juce::File& file)
-                           {
+                           [](const juce::File& file) {
                                return file.getFileName() != kBarFragment &&
                                       file.loadFileAsString().contains(kBarFragment);
                            });
@@ -1055,16 +1059,18 @@ protected:
         {
             GTEST_SKIP() << "the editor's description does not place the preset bar";
         }
-        const juce::File bank = Folder("XDG_DATA_HOME")
-                                    .getChildFile("Vantrel/Presets")
-                                    .getChildFile(Vantrel::JuceVantrelLib::GetInstrumentFullName(
-                                        static_cast<uint32_t>(Vantrel::JuceVantrelLib::GetThisInstrumentId())))
-                                    .getChildFile("User/Night Drive");
+        const juce::File bank =
+            Folder("XDG_DATA_HOME")
+                .getChildFile("Vantrel/Presets")
+                .getChildFile(Vantrel::JuceVantrelLib::GetInstrumentFullName(
+                    static_cast<uint32_t>(Vantrel::JuceVantrelLib::GetThisInstrumentId())))
+                .getChildFile("User/Night Drive");
         ASSERT_TRUE(bank.createDirectory());
         for (const SPreset& preset : kPresets)
         {
             Vantrel::JuceVantrelLib::PresetData data;
-            data.mId = Vantrel::JuceVantrelLib::PresetDataId("Night Drive", preset.mName, "Standard", "Ann", 0);
+            data.mId =
+                Vantrel::JuceVantrelLib::PresetDataId("Night Drive", preset.mName, "Standard", "Ann", 0);
             data.mId.mInstrumentId = Vantrel::JuceVantrelLib::GetThisInstrumentId();
             data.mParamValues["Tuning"] = preset.mTuning;
             const juce::File file = bank.getChildFile(preset.mName);
@@ -1136,12 +1142,13 @@ TEST_F(PresetBarInHost, TheBarIsDrawnInTheScreenshot)
     EXPECT_GT(stats.mDistinct, 16);
     EXPECT_LE(stats.mLargestShare, 0.9);
     // Each button draws its icon or caption over its face.
-    for (const char* button : {"Toolbar_Preset_Previous", "Toolbar_Preset_Next", "Toolbar_Preset_Type",
-                               "Toolbar_Settings_Button"})
+    for (const char* button :
+         {"Toolbar_Preset_Previous", "Toolbar_Preset_Next", "Toolbar_Preset_Type", "Toolbar_Settings_Button"})
     {
         const SMapEntry entry = Entry(button);
         ASSERT_TRUE(entry.mShowing) << button;
-        const juce::Rectangle<int> face = (entry.mBounds - mHost.EditorScreenBounds().getPosition()).reduced(4);
+        const juce::Rectangle<int> face =
+            (entry.mBounds - mHost.EditorScreenBounds().getPosition()).reduced(4);
         EXPECT_GT(ColourStats(shot.getClippedImage(face)).mDistinct, 8) << button << " draws nothing";
     }
 }
@@ -1168,16 +1175,18 @@ protected:
 
     void SetUp() override
     {
-        const juce::File bank = Folder("XDG_DATA_HOME")
-                                    .getChildFile("Vantrel/Presets")
-                                    .getChildFile(Vantrel::JuceVantrelLib::GetInstrumentFullName(
-                                        static_cast<uint32_t>(Vantrel::JuceVantrelLib::GetThisInstrumentId())))
-                                    .getChildFile("User/Chain Tests");
+        const juce::File bank =
+            Folder("XDG_DATA_HOME")
+                .getChildFile("Vantrel/Presets")
+                .getChildFile(Vantrel::JuceVantrelLib::GetInstrumentFullName(
+                    static_cast<uint32_t>(Vantrel::JuceVantrelLib::GetThisInstrumentId())))
+                .getChildFile("User/Chain Tests");
         ASSERT_TRUE(bank.createDirectory());
         for (const SChain& chain : kChains)
         {
             Vantrel::JuceVantrelLib::PresetData data;
-            data.mId = Vantrel::JuceVantrelLib::PresetDataId("Chain Tests", chain.mName, "Standard", "Ann", 0);
+            data.mId =
+                Vantrel::JuceVantrelLib::PresetDataId("Chain Tests", chain.mName, "Standard", "Ann", 0);
             data.mId.mInstrumentId = Vantrel::JuceVantrelLib::GetThisInstrumentId();
             for (int slot = 0; slot < 4; ++slot)
             {
@@ -1227,8 +1236,8 @@ protected:
                 return false;
             }
             mX.Click(step.mBounds.getCentre());
-            const bool moved = PluginHost::Pump(kPatienceMs / 10,
-                                                [&] { return Entry("Toolbar_Preset_Preset").mText != shown; });
+            const bool moved = PluginHost::Pump(kPatienceMs / 10, [&]
+                                                { return Entry("Toolbar_Preset_Preset").mText != shown; });
             if (!moved && attempt > 0)
             {
                 button = "Toolbar_Preset_Previous";
@@ -1367,21 +1376,25 @@ TEST_F(ChainInHost, ALoadShowsItsChainAndAChoiceSwapsTwoSlotsTheHostReadsBack)
 {
     Open();
     ASSERT_TRUE(Entry("Effects_Slot2_Choice").mShowing) << "no chain drop-down in the UI map";
-    EXPECT_TRUE(HeadersBecome({"Phaser", "Chorus", "Delay", "Overdrive"})) << ::testing::PrintToString(Headers());
+    EXPECT_TRUE(HeadersBecome({"Phaser", "Chorus", "Delay", "Overdrive"}))
+        << ::testing::PrintToString(Headers());
     ASSERT_TRUE(LoadByStepping("Phase Chain")) << Entry("Toolbar_Preset_Preset").mText;
-    EXPECT_TRUE(HeadersBecome({"Phaser", "Flanger", "Empty", "Empty"})) << ::testing::PrintToString(Headers());
+    EXPECT_TRUE(HeadersBecome({"Phaser", "Flanger", "Empty", "Empty"}))
+        << ::testing::PrintToString(Headers());
     EXPECT_TRUE(Entry("Vacant3").mShowing);
     Settle();
     PluginHost::Pump(300);
     Screenshot("editor-chain-phase");
     ASSERT_TRUE(LoadByStepping("Stage Four")) << Entry("Toolbar_Preset_Preset").mText;
-    EXPECT_TRUE(HeadersBecome({"Phaser", "Chorus", "Delay", "Overdrive"})) << ::testing::PrintToString(Headers());
+    EXPECT_TRUE(HeadersBecome({"Phaser", "Chorus", "Delay", "Overdrive"}))
+        << ::testing::PrintToString(Headers());
     EXPECT_FALSE(Entry("Vacant3").mShowing);
     EXPECT_FALSE(Entry("Switch_Phaser_1").mToggled) << "a load switched an effect on";
 
     // The delay, fourth of the six effects, chosen in the first chain slot.
     ASSERT_TRUE(ChooseFromDropDown("Effects_Slot2_Choice", 3, 6));
-    EXPECT_TRUE(HeadersBecome({"Delay", "Chorus", "Phaser", "Overdrive"})) << ::testing::PrintToString(Headers());
+    EXPECT_TRUE(HeadersBecome({"Delay", "Chorus", "Phaser", "Overdrive"}))
+        << ::testing::PrintToString(Headers());
     EXPECT_FALSE(Entry("Switch_Delay_1").mToggled) << "a choice switched the effect on";
     Settle();
     PluginHost::Pump(300);
@@ -1396,7 +1409,8 @@ TEST_F(ChainInHost, ALoadShowsItsChainAndAChoiceSwapsTwoSlotsTheHostReadsBack)
     Load();
     Open();
     mHost.Plugin()->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
-    EXPECT_TRUE(HeadersBecome({"Delay", "Chorus", "Phaser", "Overdrive"})) << ::testing::PrintToString(Headers());
+    EXPECT_TRUE(HeadersBecome({"Delay", "Chorus", "Phaser", "Overdrive"}))
+        << ::testing::PrintToString(Headers());
 }
 
 // A project restored right after the load, before the editor ever opened,
@@ -1405,10 +1419,12 @@ TEST_F(ChainInHost, ARestoreBeforeTheEditorFirstOpensShowsItsChain)
 {
     Open();
     ASSERT_TRUE(LoadByStepping("Phase Chain")) << Entry("Toolbar_Preset_Preset").mText;
-    EXPECT_TRUE(HeadersBecome({"Phaser", "Flanger", "Empty", "Empty"})) << ::testing::PrintToString(Headers());
+    EXPECT_TRUE(HeadersBecome({"Phaser", "Flanger", "Empty", "Empty"}))
+        << ::testing::PrintToString(Headers());
     // An edit of the chain after the load: the state holds more than the preset's name.
     ASSERT_TRUE(ChooseFromDropDown("Effects_Slot3_Choice", 3, 6));
-    EXPECT_TRUE(HeadersBecome({"Phaser", "Delay", "Flanger", "Empty"})) << ::testing::PrintToString(Headers());
+    EXPECT_TRUE(HeadersBecome({"Phaser", "Delay", "Flanger", "Empty"}))
+        << ::testing::PrintToString(Headers());
     juce::MemoryBlock state;
     mHost.Plugin()->getStateInformation(state);
     ASSERT_GT(state.getSize(), 0u);
@@ -1417,7 +1433,8 @@ TEST_F(ChainInHost, ARestoreBeforeTheEditorFirstOpensShowsItsChain)
     Load();
     mHost.Plugin()->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
     Open();
-    EXPECT_TRUE(HeadersBecome({"Phaser", "Delay", "Flanger", "Empty"})) << ::testing::PrintToString(Headers());
+    EXPECT_TRUE(HeadersBecome({"Phaser", "Delay", "Flanger", "Empty"}))
+        << ::testing::PrintToString(Headers());
     Settle();
     juce::MemoryBlock held;
     mHost.Plugin()->getStateInformation(held);
@@ -1426,8 +1443,8 @@ TEST_F(ChainInHost, ARestoreBeforeTheEditorFirstOpensShowsItsChain)
     Load();
     Open();
     mHost.Plugin()->setStateInformation(held.getData(), static_cast<int>(held.getSize()));
-    EXPECT_TRUE(HeadersBecome({"Phaser", "Delay", "Flanger", "Empty"})) << "the state saved after the editor opened: "
-                                                                          << ::testing::PrintToString(Headers());
+    EXPECT_TRUE(HeadersBecome({"Phaser", "Delay", "Flanger", "Empty"}))
+        << "the state saved after the editor opened: " << ::testing::PrintToString(Headers());
 }
 
 } // namespace

@@ -166,7 +166,8 @@ std::pair<std::string, std::string> SplitExceptionText(const std::string& text)
     }
     const std::string head = text.substr(0, line);
     static const std::string kOperator = "(operator()";
-    if (head.size() >= kOperator.size() && head.compare(head.size() - kOperator.size(), kOperator.size(), kOperator) == 0)
+    if (head.size() >= kOperator.size() &&
+        head.compare(head.size() - kOperator.size(), kOperator.size(), kOperator) == 0)
     {
         return {head.substr(0, head.size() - kOperator.size()), "operator()"};
     }

@@ -47,12 +47,13 @@ ProductRootRequests::ProductRootRequests(SmartComponent& root)
     }
     for (const char* name : {"SaveProjectAs", "DeleteProject", "LoadProject", "ImportProject"})
     {
-        root.RegisterSlot<void(const std::string&)>(name, e_void_string,
-                                                    std::function<void(const std::string&)>([](const std::string&) {}));
+        root.RegisterSlot<void(const std::string&)>(
+            name, e_void_string, std::function<void(const std::string&)>([](const std::string&) {}));
     }
     root.RegisterSlot<void(const std::string&, const std::string&)>(
         "ExportProject", e_void_string_string,
-        std::function<void(const std::string&, const std::string&)>([](const std::string&, const std::string&) {}));
+        std::function<void(const std::string&, const std::string&)>(
+            [](const std::string&, const std::string&) {}));
     root.RegisterSignal("ProjectNameChanged", e_void_string, &mProjectNameChanged);
 }
 

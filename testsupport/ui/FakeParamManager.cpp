@@ -30,9 +30,10 @@ FakeParamManager::~FakeParamManager() = default;
 
 FakeParameter& FakeParamManager::Add(uint32_t id, const SParamDescriptor& descriptor, float value)
 {
-    const float normalised = (id & WrapperLib::kInternalParamBit) != 0
-                                 ? (descriptor.mData.GetType() == kFloatType ? descriptor.mData.GetFloat() : 0.0f)
-                                 : descriptor.mResetValueNorm;
+    const float normalised =
+        (id & WrapperLib::kInternalParamBit) != 0
+            ? (descriptor.mData.GetType() == kFloatType ? descriptor.mData.GetFloat() : 0.0f)
+            : descriptor.mResetValueNorm;
     auto parameter = std::make_unique<FakeParameter>(id, descriptor.mName, descriptor.mIsDiscrete,
                                                      descriptor.mItemNames, descriptor.mUnit, normalised);
     ParamValue initial;
@@ -124,7 +125,8 @@ std::vector<SManagerCall> FakeParamManager::CallsOf(const std::string& what) con
     return calls;
 }
 
-void FakeParamManager::SetLastSelectedParameterId(uint32_t id, bool unassign, bool toggle, SmartComponent* owner)
+void FakeParamManager::SetLastSelectedParameterId(uint32_t id, bool unassign, bool toggle,
+                                                  SmartComponent* owner)
 {
     SManagerCall call;
     call.mWhat = "select";

@@ -77,7 +77,8 @@ public:
     void NotifyGuiEndEdit(uint32_t id, SmartComponent* owner) override;
     uint32_t RegisterController(uint32_t id, WrapperLib::IParamListener* listener) override;
     void UnregisterController(uint32_t id, WrapperLib::IParamListener* listener) override;
-    void ChangeRegisteredController(WrapperLib::IParamListener* listener, uint32_t oldId, uint32_t newId) override;
+    void ChangeRegisteredController(WrapperLib::IParamListener* listener, uint32_t oldId,
+                                    uint32_t newId) override;
     WrapperLib::BaseParameter* GetParamInterface(uint32_t id) override;
     WrapperLib::BaseParameter* GetInternalParamInterface(uint32_t entry) override;
     WrapperLib::BaseParameter* GetHardwareParamInterface(uint32_t entry, uint32_t slot) override;
@@ -86,7 +87,10 @@ public:
     // The learn model: on while "MIDI Assign" is above 0.
     bool IsAftertouchController(int32_t cc) override { return cc == 128; }
     bool IsPitchBendController(int32_t cc) override { return cc == 129; }
-    bool IsMIDIConfigLayoutSupported(int32_t channels, int32_t cc) override { return channels == 16 && cc == 130; }
+    bool IsMIDIConfigLayoutSupported(int32_t channels, int32_t cc) override
+    {
+        return channels == 16 && cc == 130;
+    }
     bool IsMIDILearnActive() override;
     uint32_t GetMIDIAssignParamId() override { return kMidiAssignId; }
     uint32_t GetMIDIAssignmentChangedParamId() override { return kAssignmentChangedId; }

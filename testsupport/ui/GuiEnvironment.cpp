@@ -3,8 +3,8 @@
 #include "testsupport/ScopedEnv.h"
 #include "testsupport/ui/VirtualDisplay.h"
 
-#include "images/VantrelImageManager.h"
 #include "basictools/Resources.h"
+#include "images/VantrelImageManager.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -36,29 +36,31 @@ OpenGLWindow::OpenGLWindow(int width, int height)
     mWindow.setUsingNativeTitleBar(true);
     mWindow.setContentNonOwned(&mBase, true);
     mWindow.setTopLeftPosition(30, 30);
-    mView.SetFrameListener([this] {
-        std::lock_guard<std::mutex> lock(mMutex);
-        if (mCaptureWanted)
+    mView.SetFrameListener(
+        [this]
         {
-            mCaptured = juce::Image(juce::Image::ARGB, mBase.getWidth(), mBase.getHeight(), true,
-                                    juce::SoftwareImageType());
-            juce::Image::BitmapData data(mCaptured, juce::Image::BitmapData::readWrite);
-            juce::gl::glPixelStorei(juce::gl::GL_PACK_ALIGNMENT, 1);
-            juce::gl::glReadPixels(0, 0, mCaptured.getWidth(), mCaptured.getHeight(), juce::gl::GL_BGRA,
-                                   juce::gl::GL_UNSIGNED_BYTE, data.data);
-            mLowestAlpha = 0xFF;
-            for (int y = 0; y < data.height; ++y)
+            std::lock_guard<std::mutex> lock(mMutex);
+            if (mCaptureWanted)
             {
-                for (int x = 0; x < data.width; ++x)
+                mCaptured = juce::Image(juce::Image::ARGB, mBase.getWidth(), mBase.getHeight(), true,
+                                        juce::SoftwareImageType());
+                juce::Image::BitmapData data(mCaptured, juce::Image::BitmapData::readWrite);
+                juce::gl::glPixelStorei(juce::gl::GL_PACK_ALIGNMENT, 1);
+                juce::gl::glReadPixels(0, 0, mCaptured.getWidth(), mCaptured.getHeight(), juce::gl::GL_BGRA,
+                                       juce::gl::GL_UNSIGNED_BYTE, data.data);
+                mLowestAlpha = 0xFF;
+                for (int y = 0; y < data.height; ++y)
                 {
-                    mLowestAlpha = std::min<int>(mLowestAlpha, data.getPixelPointer(x, y)[3]);
+                    for (int x = 0; x < data.width; ++x)
+                    {
+                        mLowestAlpha = std::min<int>(mLowestAlpha, data.getPixelPointer(x, y)[3]);
+                    }
                 }
+                MakeOpaque(data);
+                mCaptureWanted = false;
             }
-            MakeOpaque(data);
-            mCaptureWanted = false;
-        }
-        ++mFrames;
-    });
+            ++mFrames;
+        });
 }
 
 OpenGLWindow::~OpenGLWindow()
@@ -82,7 +84,8 @@ bool OpenGLWindow::WaitFrames(int count)
 {
     const int target = mFrames.load() + count;
     return RunDispatchLoopUntil(
-        [&] {
+        [&]
+        {
             mView.repaint();
             return mFrames.load() >= target;
         },
@@ -96,7 +99,8 @@ juce::Image OpenGLWindow::Capture()
         mCaptureWanted = true;
     }
     const bool done = RunDispatchLoopUntil(
-        [&] {
+        [&]
+        {
             mView.repaint();
             std::lock_guard<std::mutex> lock(mMutex);
             return !mCaptureWanted;

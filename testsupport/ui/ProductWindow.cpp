@@ -1,9 +1,9 @@
 #include "testsupport/ui/ProductWindow.h"
 
 #include "DeclarativeUI/IViewControlled.h"
-#include "images/VantrelImageManager.h"
 #include "actions/TutorialAction.h"
 #include "basictools/Resources.h"
+#include "images/VantrelImageManager.h"
 
 #if CORVANA_WITH_OPENGL
 #include <juce_opengl/juce_opengl.h>
@@ -94,9 +94,8 @@ bool ProductWindow::Build()
         mError = "cannot read the parameters of " + mOptions.mContent;
         return false;
     }
-    mModel.mOnViewUpdate = [](JuceVantrelLib::DeclarativeUI::IViewControlled* view, uint32_t id) {
-        view->UpdateViewFromModel(id);
-    };
+    mModel.mOnViewUpdate = [](JuceVantrelLib::DeclarativeUI::IViewControlled* view, uint32_t id)
+    { view->UpdateViewFromModel(id); };
     const std::string description =
         mOptions.mDescription.empty() ? mOptions.mResources + "/Corvana_gui.xml" : mOptions.mDescription;
     mPresets.UseIdleCatalogue();
@@ -108,7 +107,8 @@ bool ProductWindow::Build()
     // The slots of the plug-in's root that the description connects and
     // that this window can serve without an editor view.
     using JuceVantrelLib::DeclarativeUI::e_void_void;
-    mView->RegisterSlot<void()>("OpenAbout", e_void_void, std::function<void()>([this] { mBuilder->OpenAboutBox(); }));
+    mView->RegisterSlot<void()>("OpenAbout", e_void_void,
+                                std::function<void()>([this] { mBuilder->OpenAboutBox(); }));
     mView->RegisterSlot<void()>("ZoomIn", e_void_void,
                                 std::function<void()>([this] { mBuilder->SetNextResolution(); }));
     mView->RegisterSlot<void()>("ZoomOut", e_void_void,
@@ -133,47 +133,49 @@ bool ProductWindow::Build()
     {
         mBase->setSize(mView->getWidth(), mView->getHeight());
     }
-    mView->SetFrameListener([this] {
-        ++mFrames;
+    mView->SetFrameListener(
+        [this]
+        {
+            ++mFrames;
 #if CORVANA_WITH_OPENGL
-        std::lock_guard<std::mutex> lock(mCaptureMutex);
-        if (!mCaptureWanted)
-        {
-            return;
-        }
-        // Still current on the render thread, before the buffers swap.
-        juce::Image image(juce::Image::ARGB, mCaptureSize.getWidth(), mCaptureSize.getHeight(), true,
-                          juce::SoftwareImageType());
-        {
-            juce::Image::BitmapData data(image, juce::Image::BitmapData::readWrite);
-            juce::gl::glPixelStorei(juce::gl::GL_PACK_ALIGNMENT, 1);
-            juce::gl::glReadPixels(0, 0, image.getWidth(), image.getHeight(), juce::gl::GL_BGRA,
-                                   juce::gl::GL_UNSIGNED_BYTE, data.data);
-            // The screen shows the colours whatever the alpha.
-            for (int y = 0; y < data.height; ++y)
+            std::lock_guard<std::mutex> lock(mCaptureMutex);
+            if (!mCaptureWanted)
             {
-                for (int x = 0; x < data.width; ++x)
+                return;
+            }
+            // Still current on the render thread, before the buffers swap.
+            juce::Image image(juce::Image::ARGB, mCaptureSize.getWidth(), mCaptureSize.getHeight(), true,
+                              juce::SoftwareImageType());
+            {
+                juce::Image::BitmapData data(image, juce::Image::BitmapData::readWrite);
+                juce::gl::glPixelStorei(juce::gl::GL_PACK_ALIGNMENT, 1);
+                juce::gl::glReadPixels(0, 0, image.getWidth(), image.getHeight(), juce::gl::GL_BGRA,
+                                       juce::gl::GL_UNSIGNED_BYTE, data.data);
+                // The screen shows the colours whatever the alpha.
+                for (int y = 0; y < data.height; ++y)
                 {
-                    data.getPixelPointer(x, y)[3] = 0xFF;
+                    for (int x = 0; x < data.width; ++x)
+                    {
+                        data.getPixelPointer(x, y)[3] = 0xFF;
+                    }
                 }
             }
-        }
-        // OpenGL's rows run bottom-up.
-        juce::Image flipped(juce::Image::ARGB, image.getWidth(), image.getHeight(), false,
-                            juce::SoftwareImageType());
-        {
-            juce::Image::BitmapData from(image, juce::Image::BitmapData::readOnly);
-            juce::Image::BitmapData to(flipped, juce::Image::BitmapData::writeOnly);
-            for (int y = 0; y < from.height; ++y)
+            // OpenGL's rows run bottom-up.
+            juce::Image flipped(juce::Image::ARGB, image.getWidth(), image.getHeight(), false,
+                                juce::SoftwareImageType());
             {
-                std::memcpy(to.getLinePointer(from.height - 1 - y), from.getLinePointer(y),
-                            static_cast<size_t>(from.width) * 4);
+                juce::Image::BitmapData from(image, juce::Image::BitmapData::readOnly);
+                juce::Image::BitmapData to(flipped, juce::Image::BitmapData::writeOnly);
+                for (int y = 0; y < from.height; ++y)
+                {
+                    std::memcpy(to.getLinePointer(from.height - 1 - y), from.getLinePointer(y),
+                                static_cast<size_t>(from.width) * 4);
+                }
             }
-        }
-        mCaptured = flipped;
-        mCaptureWanted = false;
+            mCaptured = flipped;
+            mCaptureWanted = false;
 #endif
-    });
+        });
     return true;
 }
 
@@ -216,7 +218,8 @@ bool ProductWindow::WaitForFrames(int count, int timeoutMs)
 
 juce::Image ProductWindow::PaintSoftware()
 {
-    juce::Image image(juce::Image::ARGB, mBase->getWidth(), mBase->getHeight(), true, juce::SoftwareImageType());
+    juce::Image image(juce::Image::ARGB, mBase->getWidth(), mBase->getHeight(), true,
+                      juce::SoftwareImageType());
     juce::Graphics g(image);
     g.fillAll(juce::Colours::black);
     // Panels cached in textures paint in software here too, as they do
@@ -280,15 +283,16 @@ juce::Image ProductWindow::Screenshot()
     juce::Image image;
     // The root's pixels over the window: what the screen shows there,
     // whatever child windows (an OpenGL surface) draw into it.
-    if (XGetWindowAttributes(display, window, &attributes) != 0
-        && XTranslateCoordinates(display, window, root, 0, 0, &x, &y, &child) != 0)
+    if (XGetWindowAttributes(display, window, &attributes) != 0 &&
+        XTranslateCoordinates(display, window, root, 0, 0, &x, &y, &child) != 0)
     {
         if (XImage* shot = XGetImage(display, root, x, y, static_cast<unsigned>(attributes.width),
                                      static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap))
         {
             image = juce::Image(juce::Image::ARGB, attributes.width, attributes.height, false,
                                 juce::SoftwareImageType());
-            const auto channel = [](unsigned long pixel, unsigned long mask) {
+            const auto channel = [](unsigned long pixel, unsigned long mask)
+            {
                 int shift = 0;
                 while (mask != 0 && (mask & 1u) == 0)
                 {
@@ -302,9 +306,10 @@ juce::Image ProductWindow::Screenshot()
                 for (int column = 0; column < attributes.width; ++column)
                 {
                     const unsigned long pixel = XGetPixel(shot, column, row);
-                    image.setPixelAt(column, row,
-                                     juce::Colour(channel(pixel, shot->red_mask), channel(pixel, shot->green_mask),
-                                                  channel(pixel, shot->blue_mask), static_cast<juce::uint8>(255)));
+                    image.setPixelAt(
+                        column, row,
+                        juce::Colour(channel(pixel, shot->red_mask), channel(pixel, shot->green_mask),
+                                     channel(pixel, shot->blue_mask), static_cast<juce::uint8>(255)));
                 }
             }
             XDestroyImage(shot);

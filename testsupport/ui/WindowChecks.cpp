@@ -87,8 +87,8 @@ int Bars(const juce::Image& image, juce::Rectangle<int> area)
 
 } // namespace
 
-ProductWindowOptions Options(const std::string& content, const std::string& resolution, const std::string& skin,
-                             bool openGL)
+ProductWindowOptions Options(const std::string& content, const std::string& resolution,
+                             const std::string& skin, bool openGL)
 {
     ProductWindowOptions options;
     options.mResources = UiResourcesFolder();

@@ -467,7 +467,7 @@ void EngineInstance::RenderChunk(float* left, float* right, int frames)
     {
         // Idle: exact silence, and the wah returns to rest (this also completes a reset).
         mWah.Clear();
-            std::fill(left, left + frames, 0.0f);
+        std::fill(left, left + frames, 0.0f);
         std::fill(right, right + frames, 0.0f);
         return;
     }

@@ -80,7 +80,7 @@ std::atomic<bool> gSingleRender{false};
 // powers holds each lane's 32 real parts and then its 32 imaginary parts,
 // 64-byte aligned.
 __attribute__((target("avx2,fma"))) void FreeRingingAvx2(const int* lanes, int count, const float* powers,
-                                                        const float* wr, const float* wi, float* xs)
+                                                         const float* wr, const float* wi, float* xs)
 {
     static_assert(kBlock == 32, "four registers of eight hold one chunk");
     __m256 a0 = _mm256_setzero_ps(), a1 = a0, a2 = a0, a3 = a0;
@@ -105,8 +105,8 @@ __attribute__((target("avx2,fma"))) void FreeRingingAvx2(const int* lanes, int c
 // rotator's 32nd power, eight lanes a register; the other lanes keep their
 // phasor. The products are fused as in the scalar step the compiler forms
 // on this path.
-__attribute__((target("avx2,fma"))) void StepModesAvx2(uint32_t active, const float* er, const float* ei, float* wr,
-                                                      float* wi)
+__attribute__((target("avx2,fma"))) void StepModesAvx2(uint32_t active, const float* er, const float* ei,
+                                                       float* wr, float* wi)
 {
     static_assert(kLanes == 16, "two registers of eight hold the lanes");
     const __m256i bit = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
@@ -125,7 +125,7 @@ __attribute__((target("avx2,fma"))) void StepModesAvx2(uint32_t active, const fl
 
 // The pickup's flux polynomial (Horner, fused) of the clamped displacement.
 __attribute__((target("avx2,fma"), always_inline)) inline __m256 FluxAvx2(__m256 x, __m256 lo, __m256 hi,
-                                                                         const __m256* c)
+                                                                          const __m256* c)
 {
     const __m256 v = _mm256_min_ps(_mm256_max_ps(x, lo), hi);
     __m256 p = _mm256_fmadd_ps(c[7], v, c[6]);
@@ -138,8 +138,8 @@ __attribute__((target("avx2,fma"), always_inline)) inline __m256 FluxAvx2(__m256
 // * scale with xs[-1] = before, the flux kept in registers: each register's
 // predecessors are its own flux moved up by one lane, with the last flux
 // of the register before in front.
-__attribute__((target("avx2,fma"))) void PickupDifferenceAvx2(const float* xs, float before, float lo, float hi,
-                                                             const float* d, float scale, float* y)
+__attribute__((target("avx2,fma"))) void PickupDifferenceAvx2(const float* xs, float before, float lo,
+                                                              float hi, const float* d, float scale, float* y)
 {
     const __m256 vlo = _mm256_set1_ps(lo), vhi = _mm256_set1_ps(hi), vscale = _mm256_set1_ps(scale);
     __m256 c[8];
@@ -161,8 +161,8 @@ __attribute__((target("avx2,fma"))) void PickupDifferenceAvx2(const float* xs, f
 // out as FreeRingingAvx2 reads them), four lanes a register; every four
 // powers are turned into rows and written at once. Power 32 goes to er, ei.
 // No FMA here: the products and sums round as in the baseline loop.
-__attribute__((target("avx2"))) void PowerTablesAvx2(const double* cr, const double* ci, float* powers, float* er,
-                                                    float* ei)
+__attribute__((target("avx2"))) void PowerTablesAvx2(const double* cr, const double* ci, float* powers,
+                                                     float* er, float* ei)
 {
     static_assert(kBlock % 4 == 0, "the powers come in groups of four");
     for (int g = 0; g < kLanes; g += 4)
@@ -196,7 +196,8 @@ __attribute__((target("avx2"))) void PowerTablesAvx2(const double* cr, const dou
 
 bool HasAvx2Fma()
 {
-    static const bool has = [] {
+    static const bool has = []
+    {
         __builtin_cpu_init();
         return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
     }();
@@ -768,21 +769,21 @@ void Voice::UpdateCoefficients(double fs, double factor)
         PowerTablesAvx2(cr, ci, mT[0].mR, mEr, mEi);
     else
 #endif
-    for (int i = 0; i <= kBlock; ++i)
-    {
-#if defined(__x86_64__)
-        for (int l = 0; l < kLanes; l += 2)
+        for (int i = 0; i <= kBlock; ++i)
         {
-            const __m128d r = _mm_load_pd(tr + l), m = _mm_load_pd(ti + l);
-            const __m128d c = _mm_load_pd(cr + l), d = _mm_load_pd(ci + l);
-            const __m128 rf = _mm_cvtpd_ps(r), mf = _mm_cvtpd_ps(m);
-            _mm_store_ss(i < kBlock ? &mT[l].mR[i] : &mEr[l], rf);
-            _mm_store_ss(i < kBlock ? &mT[l + 1].mR[i] : &mEr[l + 1], _mm_shuffle_ps(rf, rf, 1));
-            _mm_store_ss(i < kBlock ? &mT[l].mI[i] : &mEi[l], mf);
-            _mm_store_ss(i < kBlock ? &mT[l + 1].mI[i] : &mEi[l + 1], _mm_shuffle_ps(mf, mf, 1));
-            _mm_store_pd(tr + l, _mm_sub_pd(_mm_mul_pd(r, c), _mm_mul_pd(m, d)));
-            _mm_store_pd(ti + l, _mm_add_pd(_mm_mul_pd(r, d), _mm_mul_pd(m, c)));
-        }
+#if defined(__x86_64__)
+            for (int l = 0; l < kLanes; l += 2)
+            {
+                const __m128d r = _mm_load_pd(tr + l), m = _mm_load_pd(ti + l);
+                const __m128d c = _mm_load_pd(cr + l), d = _mm_load_pd(ci + l);
+                const __m128 rf = _mm_cvtpd_ps(r), mf = _mm_cvtpd_ps(m);
+                _mm_store_ss(i < kBlock ? &mT[l].mR[i] : &mEr[l], rf);
+                _mm_store_ss(i < kBlock ? &mT[l + 1].mR[i] : &mEr[l + 1], _mm_shuffle_ps(rf, rf, 1));
+                _mm_store_ss(i < kBlock ? &mT[l].mI[i] : &mEi[l], mf);
+                _mm_store_ss(i < kBlock ? &mT[l + 1].mI[i] : &mEi[l + 1], _mm_shuffle_ps(mf, mf, 1));
+                _mm_store_pd(tr + l, _mm_sub_pd(_mm_mul_pd(r, c), _mm_mul_pd(m, d)));
+                _mm_store_pd(ti + l, _mm_add_pd(_mm_mul_pd(r, d), _mm_mul_pd(m, c)));
+            }
 #else
         for (int l = 0; l < kLanes; ++l)
         {
@@ -793,7 +794,7 @@ void Voice::UpdateCoefficients(double fs, double factor)
             tr[l] = nr;
         }
 #endif
-    }
+        }
     mActive &= mUsable;
     mOutScale = float(fs / (mOmega[0] * factor));
 }
@@ -1090,8 +1091,8 @@ inline __attribute__((always_inline)) void Voice::RenderWith(float* left, float*
 // sample before), damping included, and what the pickup needs for it.
 // False for a free voice.
 template <bool kWide>
-inline __attribute__((always_inline)) bool Voice::RenderModes(float* x, int frames, const SVoiceControl& control,
-                                                              SPickupInput& pickup)
+inline __attribute__((always_inline)) bool
+Voice::RenderModes(float* x, int frames, const SVoiceControl& control, SPickupInput& pickup)
 {
     if (mPhase == Phase::kFree)
         return false;
@@ -1233,7 +1234,8 @@ inline __attribute__((always_inline)) bool Voice::RenderModes(float* x, int fram
 
 // The pickup's output y of the chunk, at its level, fade and pan, with the
 // contact and damper noise, added into left and right.
-inline __attribute__((always_inline)) void Voice::RenderOutput(const float* __restrict y, float* __restrict left,
+inline __attribute__((always_inline)) void Voice::RenderOutput(const float* __restrict y,
+                                                               float* __restrict left,
                                                                float* __restrict right, int frames,
                                                                const SVoiceControl& control)
 {

@@ -67,7 +67,8 @@ public:
     static void ControlGroup(Voice* const* voices, int count, const SVoiceControl& control);
     void Render(float* left, float* right, int frames, const SVoiceControl& control);
     // a.Render, then b.Render, with the same result.
-    static void RenderPair(Voice& a, Voice& b, float* left, float* right, int frames, const SVoiceControl& control);
+    static void RenderPair(Voice& a, Voice& b, float* left, float* right, int frames,
+                           const SVoiceControl& control);
 
     // For tests: every voice renders on the SSE2 baseline even where the
     // AVX2/FMA path is available (which HasWidePath tells).
@@ -125,7 +126,8 @@ private:
                                                             float* __restrict right, int frames,
                                                             const SVoiceControl& control);
     template <bool kWide>
-    __attribute__((always_inline)) inline void RenderWith(float* left, float* right, int frames, const SVoiceControl& control);
+    __attribute__((always_inline)) inline void RenderWith(float* left, float* right, int frames,
+                                                          const SVoiceControl& control);
     void RenderBaseline(float* left, float* right, int frames, const SVoiceControl& control);
 
     // Each lane's powers 0..31 of its rotator, real parts then imaginary

@@ -236,7 +236,8 @@ TEST(ToneEngineSound, BellPartialAcrossTheKeyboard)
             offsets.push_back(bell.mRatio - std::floor(bell.mRatio));
         }
         for (size_t i = 1; i < offsets.size(); ++i)
-            EXPECT_LT(std::fabs(offsets[i] - offsets[i - 1]), 0.05) << "state " << state << " note " << 21 + i;
+            EXPECT_LT(std::fabs(offsets[i] - offsets[i - 1]), 0.05)
+                << "state " << state << " note " << 21 + i;
         const auto upper = std::minmax_element(offsets.begin() + (64 - 21), offsets.end());
         EXPECT_GT(*upper.second - *upper.first, 0.1) << "state " << state << ": one bell for the upper half";
     }
@@ -318,8 +319,8 @@ TEST(ToneEngineSound, StealingDoesNotClick)
                 if (state != TONE_DEFAULT_STATE && note != 33)
                     continue;
                 const auto steal = V::Steal(Entry(), state, path, note);
-                const std::string row = std::string(V::StealPathName(path)) + " state " + std::to_string(state) +
-                                        " note " + std::to_string(note);
+                const std::string row = std::string(V::StealPathName(path)) + " state " +
+                                        std::to_string(state) + " note " + std::to_string(note);
                 EXPECT_LE(steal.mStepRatio, 1.0) << row;
                 EXPECT_LE(steal.mCurvatureRatio, 2.0) << row;
                 EXPECT_GE(steal.mFadeMs, 3.5) << row; // to -60 dB along the fade's shape

@@ -29,8 +29,8 @@ using Vantrel::TestSupport::Host::SHostOptions;
 void Usage(FILE* out)
 {
     std::fprintf(out, "usage: corvana-host [--bundle DIR] [--record OUT.wav] [--seconds N] [--rate HZ]\n"
-                         "  plays through the default audio device; without one, records to OUT.wav\n"
-                         "  (default corvana-host.wav); runs until the window closes or N seconds pass\n");
+                      "  plays through the default audio device; without one, records to OUT.wav\n"
+                      "  (default corvana-host.wav); runs until the window closes or N seconds pass\n");
 }
 
 // The whole text as a finite number, whatever the locale.

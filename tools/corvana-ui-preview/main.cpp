@@ -9,8 +9,8 @@
 // --screenshot writes the window as the X server shows it. --click clicks
 // the named components in turn (a page's tab) and --hover then rests the
 // pointer over one, before the picture is taken.
-#include "style/ALookAndFeel.h"
 #include "DeclarativeUI/ViewComp.h"
+#include "style/ALookAndFeel.h"
 #include "testsupport/ui/ImageProbes.h"
 #include "testsupport/ui/MouseEvents.h"
 #include "testsupport/ui/ProductWindow.h"
@@ -108,7 +108,8 @@ int Run(ProductWindowOptions options, const SGestures& gestures, const std::stri
     bool closed = false;
     if (snapshot.empty() && screenshot.empty())
     {
-        options.mOnClose = [&closed] {
+        options.mOnClose = [&closed]
+        {
             closed = true;
             juce::MessageManager::getInstance()->stopDispatchLoop();
         };

@@ -42,8 +42,8 @@ private:
 
 const std::vector<std::string>& CommentWords()
 {
-    static const std::vector<std::string> words = {"warm",  "bright", "vintage", "soft",  "punchy",
-                                                   "mellow", "dark",  "airy",    "glassy", "dusty"};
+    static const std::vector<std::string> words = {"warm",   "bright", "vintage", "soft",   "punchy",
+                                                   "mellow", "dark",   "airy",    "glassy", "dusty"};
     return words;
 }
 
@@ -268,8 +268,8 @@ SPresetTree GeneratePresetTree(const SPresetTreeOptions& options)
         const uint32_t words = 1 + random.Below(3);
         for (uint32_t w = 0; w < words; ++w)
         {
-            id.mComment += (w == 0 ? "" : " ") + CommentWords()[random.Below(
-                                                     static_cast<uint32_t>(CommentWords().size()))];
+            id.mComment += (w == 0 ? "" : " ") +
+                           CommentWords()[random.Below(static_cast<uint32_t>(CommentWords().size()))];
         }
         // Preset files carry their metadata as the tags' entry.
         const uint32_t tags = random.Below(4);

@@ -11,8 +11,8 @@
 
 #include "Preset/PresetData.h"
 #include "Preset/PresetFiles.h"
-#include "ziptool/FolderArchive.h"
 #include "basictools/logger/CLog.h"
+#include "ziptool/FolderArchive.h"
 
 #include <Poco/DigestEngine.h>
 #include <Poco/SHA2Engine.h>
@@ -26,8 +26,8 @@
 
 namespace fs = std::filesystem;
 using namespace Vantrel::JuceVantrelLib;
-using Vantrel::StoreMirror::SDemoPack;
 using Vantrel::FactoryContent::SFactoryPreset;
+using Vantrel::StoreMirror::SDemoPack;
 
 namespace
 {
@@ -115,12 +115,13 @@ bool WritePackFolder(const SDemoPack& pack, const PresetData& init, const fs::pa
         if (!Vantrel::FactoryContent::WriteTablePreset(preset, init, pack.mSoundDesigner, {pack.mProductId},
                                                        (presets / kInstrumentFolder).string()))
         {
-            std::cerr << "corvana-store-mirror: the preset " << preset.mName << " of " << pack.mName << " failed\n";
+            std::cerr << "corvana-store-mirror: the preset " << preset.mName << " of " << pack.mName
+                      << " failed\n";
             return false;
         }
     }
-    WriteText(presets / (pack.mName + ".json"),
-              "{\"product_id\": " + std::to_string(pack.mProductId) + ", \"name\": " + Quote(pack.mName) + "}\n");
+    WriteText(presets / (pack.mName + ".json"), "{\"product_id\": " + std::to_string(pack.mProductId) +
+                                                    ", \"name\": " + Quote(pack.mName) + "}\n");
     for (const auto& [name, content] : pack.mSharedFiles)
     {
         WriteText(staging / "Shared" / pack.mName / name, content);

@@ -1,5 +1,5 @@
-#include "Samples/AudioSample.h"
 #include "Params/FilePathIndexer.h"
+#include "Samples/AudioSample.h"
 #include "basictools/archive/PortableBinaryArchive.h"
 
 #include "LogCapture.h"

@@ -221,10 +221,12 @@ TEST_F(ContentTest, ProcessorsAndConstants)
 
 TEST_F(ContentTest, ParameterAttributes)
 {
-    SetExecutablePathProvider([](std::string& path) {
-        path = "/usr/bin/testhost";
-        return true;
-    });
+    SetExecutablePathProvider(
+        [](std::string& path)
+        {
+            path = "/usr/bin/testhost";
+            return true;
+        });
     const std::string vst =
         Param("Switch", "bypass=\"1\"") +
         Param("Mapped", "mapping-min=\"0\" mapping-max=\"100\" defaultvalmapped=\"50\" unit=\"noUnit\"") +
@@ -271,10 +273,12 @@ TEST_F(ContentTest, ParameterAttributes)
 
     // The one host that treats read-only parameters differently.
     Reset();
-    SetExecutablePathProvider([](std::string& path) {
-        path = "/opt/Studio One 6/bin/Studio One";
-        return true;
-    });
+    SetExecutablePathProvider(
+        [](std::string& path)
+        {
+            path = "/opt/Studio One 6/bin/Studio One";
+            return true;
+        });
     ASSERT_EQ(Load(Doc(Param("ReadOnly", "automatable=\"0\""))), 0);
     EXPECT_EQ(ByName("ReadOnly").mVstFlags, 0u);
 }

@@ -308,16 +308,21 @@ TEST_F(CorvanaContentTest, ContinuousHostValuesReadInTheirUnitsAsTheProcessorPla
         double mNormalised;
         const char* mText;
     } named[] = {
-        {"Hammer Hardness", 0.9, "90 %"},      {"Tuning", 0.5, "440 Hz"},
-        {"1 kHz peak gain", 0.5, "0.0 dB"},    {"1 kHz peak gain", 1.0, "+20.0 dB"},
-        {"Auto Wah Threshold", 0.5, "-16.0 dB"}, {"VST3_PitchBend", 0.75, "+100 cents"},
-        {"VST3_CtrlExpression", 1.0, "0.0 dB"}, {"Macro 1", 0.25, "25 %"},
+        {"Hammer Hardness", 0.9, "90 %"},
+        {"Tuning", 0.5, "440 Hz"},
+        {"1 kHz peak gain", 0.5, "0.0 dB"},
+        {"1 kHz peak gain", 1.0, "+20.0 dB"},
+        {"Auto Wah Threshold", 0.5, "-16.0 dB"},
+        {"VST3_PitchBend", 0.75, "+100 cents"},
+        {"VST3_CtrlExpression", 1.0, "0.0 dB"},
+        {"Macro 1", 0.25, "25 %"},
         {"Dynamics", 0.0, "1.00"},
     };
     for (const auto& row : named)
     {
         const SParamDescriptor& descriptor = ByName(row.mName);
-        EXPECT_EQ(ValueText(descriptor.mValueText, descriptor.mMapping, row.mNormalised), row.mText) << row.mName;
+        EXPECT_EQ(ValueText(descriptor.mValueText, descriptor.mMapping, row.mNormalised), row.mText)
+            << row.mName;
     }
     std::map<std::string, int32_t> processorIds;
     for (int32_t id = 0; id < Vantrel::Processor::BaseParameterDescriptors::kCount; ++id)
@@ -357,7 +362,8 @@ TEST_F(CorvanaContentTest, ContinuousHostValuesReadInTheirUnitsAsTheProcessorPla
             const Vantrel::Processor::ParameterDescriptor& played = mTable.GetDescriptor(processor->second);
             const auto curve = curves.GetMapping(static_cast<int32_t>(played.mMappingType));
             ASSERT_NE(curve, nullptr);
-            const double value = played.mMin + (played.mMax - played.mMin) * curve->Map(static_cast<float>(normalised));
+            const double value =
+                played.mMin + (played.mMax - played.mMin) * curve->Map(static_cast<float>(normalised));
             const double step = std::pow(10.0, -std::max(format.mDecimals, 0));
             EXPECT_NEAR(std::atof(text.c_str() + (text[0] == '+' ? 1 : 0)), value, step / 2.0 + 1e-4) << text;
             ++checked;

@@ -1,7 +1,7 @@
 #include "ContentFixture.h"
 
-#include "Params/IParametersModifier.h"
 #include "Midi/MidiPrefsReader.h"
+#include "Params/IParametersModifier.h"
 #include "Params/WrapperHelpers.h"
 
 #include "basictools/UserFolders.h"

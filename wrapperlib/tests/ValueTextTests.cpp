@@ -77,9 +77,9 @@ TEST(ValueText, ReadsTypedVariantsAndRefusesTextsWithoutANumber)
         bool mRead;
         double mNormalised;
     } cases[] = {
-        {"+3", true, 0.575},       {" 3.0dB ", true, 0.575}, {"-20", true, 0.0},   {"99 dB", true, 1.0},
+        {"+3", true, 0.575},        {" 3.0dB ", true, 0.575},   {"-20", true, 0.0},   {"99 dB", true, 1.0},
         {"about 3,0", true, 0.575}, {"-1.5 dB!", true, 0.4625}, {".5", true, 0.5125}, {"", false, 0.0},
-        {"dB", false, 0.0},        {"nan", false, 0.0},       {"-", false, 0.0},    {"+.", false, 0.0},
+        {"dB", false, 0.0},         {"nan", false, 0.0},        {"-", false, 0.0},    {"+.", false, 0.0},
     };
     for (const auto& c : cases)
     {

@@ -146,8 +146,7 @@ bool WriteFolderArchive(const std::string& zipPath, const std::string& folder, c
         {
             named.emplace_back(it->path().lexically_relative(root), *it);
         }
-        std::sort(named.begin(), named.end(),
-                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::sort(named.begin(), named.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         const auto timeOf = [fixedTime](const fs::path& path)
         {
             if (fixedTime >= 0)
@@ -374,8 +373,9 @@ bool ExtractEntries(const std::string& path, const std::string& destination, uin
                 {
                     out.close();
                     fs::remove(target);
-                    return fail((exactSizes && written > stated ? "entry larger than its stated size: "
-                                                                : "entry above the size limit when extracted: ") +
+                    return fail((exactSizes && written > stated
+                                     ? "entry larger than its stated size: "
+                                     : "entry above the size limit when extracted: ") +
                                 it->first);
                 }
                 out.write(buffer.data(), static_cast<std::streamsize>(got));
@@ -423,7 +423,8 @@ bool ExtractArchive(const std::string& path, const std::string& destination)
 {
     const SArchiveLimits limits = GetArchiveLimits();
     std::string error;
-    return ExtractEntries(path, destination, limits.mMaxEntryBytes, limits.mMaxTotalBytes, false, nullptr, error);
+    return ExtractEntries(path, destination, limits.mMaxEntryBytes, limits.mMaxTotalBytes, false, nullptr,
+                          error);
 }
 
 bool CheckArchive(const std::string& path, const SArchiveRules& rules, std::string& error)
@@ -462,9 +463,8 @@ bool CheckArchive(const std::string& path, const SArchiveRules& rules, std::stri
             {
                 return rule;
             }
-            if (parts.size() < 2 ||
-                std::find(rules.mTopFolders.begin(), rules.mTopFolders.end(), parts.front()) ==
-                    rules.mTopFolders.end())
+            if (parts.size() < 2 || std::find(rules.mTopFolders.begin(), rules.mTopFolders.end(),
+                                              parts.front()) == rules.mTopFolders.end())
             {
                 return "entry outside the top folders: " + name;
             }
@@ -527,7 +527,8 @@ bool CheckArchive(const std::string& path, const SArchiveRules& rules, std::stri
 bool ExtractArchive(const std::string& path, const std::string& destination, const SArchiveRules& rules,
                     const std::function<bool(uint64_t)>& progress, std::string& error)
 {
-    return ExtractEntries(path, destination, rules.mMaxTotalBytes, rules.mMaxTotalBytes, true, progress, error);
+    return ExtractEntries(path, destination, rules.mMaxTotalBytes, rules.mMaxTotalBytes, true, progress,
+                          error);
 }
 
 } // namespace Vantrel::WrapperLib

@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "Common/Connections/AnalogBufferPool.h"
 #include "AudioFramework/Common/Kernel/KernelGlobals.h"
+#include "Common/Connections/AnalogBufferPool.h"
 
 using namespace Vantrel;
 

@@ -4,9 +4,9 @@
 #include <random>
 #include <vector>
 
-#include "Common/ChunkUtils/ChunkUtils.h"
 #include "AudioFramework/Common/ChunkUtils/ConnectionRecord.h"
 #include "AudioFramework/Common/Connections/ConnectionManager.h"
+#include "Common/ChunkUtils/ChunkUtils.h"
 
 using namespace Vantrel;
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "Common/Connections/AnalogBufferPool.h"
 #include "AudioFramework/Common/Kernel/FrameworkHelpers.h"
 #include "AudioFramework/Common/Kernel/KernelGlobals.h"
 #include "AudioFramework/Common/Kernel/ProgramDataBanks.h"
+#include "Common/Connections/AnalogBufferPool.h"
 
 using namespace Vantrel;
 

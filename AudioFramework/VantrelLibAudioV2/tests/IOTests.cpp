@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "AudioFramework/Common/Kernel/AudioThreadIOCommunicator.h"
-#include "Common/Kernel/KernelMessages.h"
 #include "AudioFramework/Common/Kernel/MidiEventList.h"
+#include "Common/Kernel/KernelMessages.h"
 
 using namespace Vantrel;
 

@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
-#include "Common/Kernel/CommandReaders.h"
 #include "AudioFramework/Common/Kernel/FrameworkHelpers.h"
 #include "AudioFramework/Common/Kernel/ProgramDataBanks.h"
+#include "Common/Kernel/CommandReaders.h"
 #include "Common/SynthModules/ProgInputs.h"
 #include "Generated/merrowin/MODULES/KernelPools_merrowin.h"
 #include "TestKernels.h"

@@ -3,11 +3,11 @@
 #include <memory>
 #include <vector>
 
-#include "Common/Connections/AnalogBufferPool.h"
 #include "AudioFramework/Common/Kernel/FrameworkHelpers.h"
 #include "AudioFramework/Common/Kernel/ProgramDataBanks.h"
-#include "Generated/merrowin/MODULES/KernelPools_merrowin.h"
 #include "AudioFramework/Generated/merrowin/MODULES/ModuleDispatch_merrowin.h"
+#include "Common/Connections/AnalogBufferPool.h"
+#include "Generated/merrowin/MODULES/KernelPools_merrowin.h"
 #include "TestKernels.h"
 
 using namespace Vantrel;

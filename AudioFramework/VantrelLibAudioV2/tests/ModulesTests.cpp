@@ -6,10 +6,10 @@
 #include "AudioFramework/Common/Kernel/FrameworkHelpers.h"
 #include "AudioFramework/Common/Kernel/KernelGlobals.h"
 #include "AudioFramework/Common/Kernel/ProgramDataBanks.h"
-#include "Common/SynthModules/ModulePool.h"
 #include "AudioFramework/Common/SynthModules/SynthModule.h"
-#include "Generated/merrowin/MODULES/KernelPools_merrowin.h"
 #include "AudioFramework/Generated/merrowin/MODULES/ModuleDispatch_merrowin.h"
+#include "Common/SynthModules/ModulePool.h"
+#include "Generated/merrowin/MODULES/KernelPools_merrowin.h"
 
 using namespace Vantrel;
 

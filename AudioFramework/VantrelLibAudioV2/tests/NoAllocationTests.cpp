@@ -4,7 +4,6 @@
 #include <memory>
 #include <new>
 
-#include "Common/Connections/AnalogBufferPool.h"
 #include "AudioFramework/Common/Connections/ConnectionManager.h"
 #include "AudioFramework/Common/Kernel/AudioThreadIOCommunicator.h"
 #include "AudioFramework/Common/Kernel/KernelGlobals.h"
@@ -12,6 +11,7 @@
 #include "AudioFramework/Common/Kernel/MidiEventList.h"
 #include "AudioFramework/Common/Kernel/ProgramDataBanks.h"
 #include "AudioFramework/Common/Kernel/VoiceInfoList.h"
+#include "Common/Connections/AnalogBufferPool.h"
 #include "Generated/merrowin/MODULES/KernelPools_merrowin.h"
 #include "testsupport/AllocationCounter.h"
 

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "AudioFramework/Common/Kernel/FrameworkHelpers.h"
+#include "AudioFramework/Generated/merrowin/MODULES/ModuleTables_merrowin.h"
 #include "Common/Kernel/ModuleKinds.h"
 #include "Generated/merrowin/MODULES/ModuleConnectionNums_merrowin.h"
-#include "AudioFramework/Generated/merrowin/MODULES/ModuleTables_merrowin.h"
 
 using namespace Vantrel;
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FxProcessor.h"
 #include "AudioFramework/Software/SoftwareAudioKernel.h"
+#include "FxProcessor.h"
 
 #include <cstdint>
 

@@ -3,9 +3,9 @@
 #include "RecordingTestKernel.h"
 
 #include "StaticLib/LibAPresetGenerator.h"
+#include "WrapperlibV1Processor.h"
 #include "instrument/StaticLib/Merrowin2LibAParamMapper.h"
 #include "instrument/StaticLib/ParameterDescriptors_Merrowin.h"
-#include "WrapperlibV1Processor.h"
 
 #include "AudioFramework/Software/LibAParamMappers/LibAParamMappersMgr.h"
 

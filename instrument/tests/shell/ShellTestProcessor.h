@@ -2,10 +2,10 @@
 
 #include "SoftwareKernelLink.h"
 #include "StaticLib/LibAPresetGenerator.h"
-#include "instrument/StaticLib/Merrowin2LibAParamMapper.h"
-#include "instrument/StaticLib/ParameterDescriptors_Merrowin.h"
 #include "TestKernels.h"
 #include "WrapperlibV1Processor.h"
+#include "instrument/StaticLib/Merrowin2LibAParamMapper.h"
+#include "instrument/StaticLib/ParameterDescriptors_Merrowin.h"
 
 #include "AudioFramework/Software/LibAParamMappers/LibAParamMappersMgr.h"
 

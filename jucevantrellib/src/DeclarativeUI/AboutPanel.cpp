@@ -42,8 +42,7 @@ AboutPanel* AboutPanel::Create(const SCreationContext& context)
     return new AboutPanel(context.mName);
 }
 
-AboutPanel::AboutPanel(const std::string& name)
-    : ATopLevelComponent(name, true, true, false, false, true)
+AboutPanel::AboutPanel(const std::string& name) : ATopLevelComponent(name, true, true, false, false, true)
 {
     SetDarkeningParent(true);
 }

@@ -17,7 +17,8 @@ inline std::string AttributeText(const XmlAttribute* attribute)
 
 // The element's own attribute; throws the required-attribute error at the
 // caller's unit and line when it is missing.
-inline const XmlAttribute* RequiredOwnAttribute(const XmlNode* node, const char* name, const char* unit, int line)
+inline const XmlAttribute* RequiredOwnAttribute(const XmlNode* node, const char* name, const char* unit,
+                                                int line)
 {
     const XmlAttribute* attribute = node->first_attribute(name);
     XmlRequireAttribute(attribute, unit, line, name, std::string());

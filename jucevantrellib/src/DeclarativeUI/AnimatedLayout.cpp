@@ -79,13 +79,15 @@ AnimatedLayout* AnimatedLayout::Create(const XmlNode* node, const std::string& n
         const XmlAttribute* steps = child->first_attribute("nb-step");
         if (title != nullptr && time != nullptr && steps != nullptr)
         {
-            layout->SetAnimationTiming(Text(title), std::atoi(Text(time).c_str()), std::atoi(Text(steps).c_str()));
+            layout->SetAnimationTiming(Text(title), std::atoi(Text(time).c_str()),
+                                       std::atoi(Text(steps).c_str()));
         }
     }
     return layout.release();
 }
 
-AnimatedLayout::AnimatedLayout(const std::string& name, const LayoutAttribute& attribute) : Layout(name, attribute)
+AnimatedLayout::AnimatedLayout(const std::string& name, const LayoutAttribute& attribute)
+    : Layout(name, attribute)
 {
 }
 
@@ -240,8 +242,8 @@ void LayoutMovements::TickMovements(const std::vector<LayoutItem>& items, SmartC
         SmartComponent* component = m.mItemIndex >= 0 && static_cast<size_t>(m.mItemIndex) < items.size()
                                         ? items[static_cast<size_t>(m.mItemIndex)].mComponent
                                         : nullptr;
-        if (MoveRunner::StepMove(m, now, mDuration, component) && container != nullptr && mPendingWidth != -1 &&
-            mPendingHeight != -1)
+        if (MoveRunner::StepMove(m, now, mDuration, component) && container != nullptr &&
+            mPendingWidth != -1 && mPendingHeight != -1)
         {
             container->setSize(mPendingWidth, mPendingHeight);
             mPendingWidth = mPendingHeight = -1;

@@ -104,7 +104,8 @@ Animation* Animation::Create(const XmlNode* node, const std::string& name, Smart
     const std::string& type = attributes.mType;
     if (type != "show" && type != "hide" && type != "on" && type != "off")
     {
-        throw CException("Type not known for animation " + name + ". Enabled are show or hide", "Create", __LINE__);
+        throw CException("Type not known for animation " + name + ". Enabled are show or hide", "Create",
+                         __LINE__);
     }
     if ((type == "on" || type == "off") && dynamic_cast<Button*>(component) == nullptr)
     {
@@ -119,8 +120,8 @@ Animation::Animation(const std::string& name, SmartComponent* component, const S
     : ISmartComponentListener(name), mComponent(component), mTime(a.mTime), mStepCount(a.mStepCount),
       mEasing(a.mEasing), mReverse(a.mReverse), mDrawAsImage(false), mType(a.mType), mImagePath(a.mImagePath),
       mImageExtension(a.mImageExtension), mAlphaBegin(a.mAlphaBegin), mAlphaEnd(a.mAlphaEnd),
-      mTargetVisible(component != nullptr && component->GetRequestedVisibility()), mTrigOnSignal(a.mTrigOnSignal),
-      mTrigEvenOnFirstTime(a.mTrigEvenOnFirstTime), mLoop(a.mLoop)
+      mTargetVisible(component != nullptr && component->GetRequestedVisibility()),
+      mTrigOnSignal(a.mTrigOnSignal), mTrigEvenOnFirstTime(a.mTrigEvenOnFirstTime), mLoop(a.mLoop)
 {
     if (mComponent != nullptr)
     {
@@ -137,14 +138,15 @@ Animation::Animation(const std::string& name, SmartComponent* component, const S
     RegisterSignal("AnimationStarted", e_void_void, &mStarted);
     RegisterSignal("AnimationEnded", e_void_void, &mEnded);
     RegisterSignal("AnimationLastStep", e_void_void, &mLastStep);
-    RegisterSlot("TrigAnimation", e_void_void, std::function<void()>(
-                                                   [this]
-                                                   {
-                                                       if (mTrigOnSignal)
-                                                       {
-                                                           Start(mPendingVisible);
-                                                       }
-                                                   }));
+    RegisterSlot("TrigAnimation", e_void_void,
+                 std::function<void()>(
+                     [this]
+                     {
+                         if (mTrigOnSignal)
+                         {
+                             Start(mPendingVisible);
+                         }
+                     }));
 }
 
 Animation::~Animation()
@@ -207,8 +209,8 @@ bool Animation::Start(bool visible)
         mComponent->FindImage(FrameKey(i));
     }
     mTargetVisible = visible;
-    UILog("gui", 2, "I'm visible ", visible ? 1 : 0, " :", mComponent->getName().toStdString(), " for animation ",
-          GetListenerName());
+    UILog("gui", 2, "I'm visible ", visible ? 1 : 0, " :", mComponent->getName().toStdString(),
+          " for animation ", GetListenerName());
     mCurrentStep = 0;
     stopTimer();
     if (!visible)

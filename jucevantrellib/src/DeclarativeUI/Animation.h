@@ -46,8 +46,8 @@ public:
     };
 
     // Throws CException with the description's failure texts.
-    static Animation* Create(const WrapperLib::XmlNode* node, const std::string& name, SmartComponent* component,
-                             SShared& shared);
+    static Animation* Create(const WrapperLib::XmlNode* node, const std::string& name,
+                             SmartComponent* component, SShared& shared);
     static SAttributes GetAnimationAttributes(const WrapperLib::XmlNode* node, SShared& shared);
 
     Animation(const std::string& name, SmartComponent* component, const SAttributes& attributes);

@@ -129,7 +129,8 @@ void BaseView::onSmartComponentClicked(SmartComponent* component, const juce::Mo
         mRebuildHelper.mView = this;
         mRebuildHelper.startTimer(100);
     }
-    else if (component->getName() == "Save_Button" && mBuilder != nullptr && mBuilder->GetShared().mDebugToolbar)
+    else if (component->getName() == "Save_Button" && mBuilder != nullptr &&
+             mBuilder->GetShared().mDebugToolbar)
     {
         SmartComponentMover* panel = mToolbar.GetPanel();
         mBuilder->SetCurrentComponentSource([panel] { return panel->GetSelectedComponent(); });

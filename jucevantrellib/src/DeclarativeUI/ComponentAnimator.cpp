@@ -31,7 +31,8 @@ float Fraction(const XmlNode* node, const char* name, const NumericConstants& nu
 
 ComponentAnimator* ComponentAnimator::Create(const XmlNode* node, const std::string& name, SShared& shared)
 {
-    std::unique_ptr<ComponentAnimator> animator(new ComponentAnimator(name, GetLayoutAttribute(node, name, shared)));
+    std::unique_ptr<ComponentAnimator> animator(
+        new ComponentAnimator(name, GetLayoutAttribute(node, name, shared)));
     for (const XmlNode* child = node->first_node(); child != nullptr; child = child->next_sibling())
     {
         const std::string kind = NameOf(child);
@@ -52,8 +53,8 @@ ComponentAnimator* ComponentAnimator::Create(const XmlNode* node, const std::str
         positions.mInitialY = Fraction(child, "initial-pos-y", numeric);
         positions.mFinalX = Fraction(child, "final-pos-x", numeric);
         positions.mFinalY = Fraction(child, "final-pos-y", numeric);
-        animator->SetComponentPositions(Text(title), std::atoi(Text(time).c_str()), std::atoi(Text(steps).c_str()),
-                                        positions);
+        animator->SetComponentPositions(Text(title), std::atoi(Text(time).c_str()),
+                                        std::atoi(Text(steps).c_str()), positions);
     }
     return animator.release();
 }

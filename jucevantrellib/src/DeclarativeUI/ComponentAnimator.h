@@ -22,7 +22,8 @@ struct ComponentPositions
 class ComponentAnimator : public Layout, public LayoutMovements
 {
 public:
-    static ComponentAnimator* Create(const WrapperLib::XmlNode* node, const std::string& name, SShared& shared);
+    static ComponentAnimator* Create(const WrapperLib::XmlNode* node, const std::string& name,
+                                     SShared& shared);
 
     ComponentAnimator(const std::string& name, const LayoutAttribute& attribute);
     ~ComponentAnimator() override;

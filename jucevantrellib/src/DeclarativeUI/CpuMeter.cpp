@@ -10,7 +10,8 @@ namespace Vantrel::JuceVantrelLib::DeclarativeUI
 
 CpuMeter* CpuMeter::Create(const SCreationContext& context)
 {
-    const SParameterAttribute attributes = GetParametersAttributes(context.mNode, context.mName, context.mShared);
+    const SParameterAttribute attributes =
+        GetParametersAttributes(context.mNode, context.mName, context.mShared);
     auto meter = std::make_unique<CpuMeter>(context.mName, context.mShared.mParameterControllerGenerator,
                                             attributes.mParamId);
     SetViewControlledAttributes(context.mNode, context.mName, context.mShared, attributes, *meter, true);

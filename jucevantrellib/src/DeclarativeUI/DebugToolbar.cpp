@@ -18,10 +18,8 @@ SmartComponent* MakeButton(const char* name, const char* text)
 } // namespace
 
 DebugToolbar::DebugToolbar()
-    : SmartComponent("DebugToolbar"),
-      mRebuild(MakeButton("Rebuild_Button", "Rebuild")),
-      mSave(MakeButton("Save_Button", "Save")),
-      mPanel(new SmartComponentMover("Component Mover"))
+    : SmartComponent("DebugToolbar"), mRebuild(MakeButton("Rebuild_Button", "Rebuild")),
+      mSave(MakeButton("Save_Button", "Save")), mPanel(new SmartComponentMover("Component Mover"))
 {
     SetBgColour(juce::Colour(0xFF1E1F22u));
     for (SmartComponent* child : {mRebuild, mSave, static_cast<SmartComponent*>(mPanel)})

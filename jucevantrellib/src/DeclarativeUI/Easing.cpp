@@ -8,14 +8,37 @@ namespace Vantrel::Easing
 namespace
 {
 
-const char* const kNames[kEasingCount] = {
-    "Linear",           "InQuad",           "OutQuad",           "InOutQuad",          "InCubic",
-    "OutCubic",         "InOutCubic",       "InQuart",           "OutQuart",           "InOutQuart",
-    "InQuint",          "OutQuint",         "InOutQuint",        "SineEaseIn",         "SineEaseOut",
-    "SineEaseInOut",    "CircularEaseIn",   "CircularEaseOut",   "CircularEaseInOut",  "ExponentialEaseIn",
-    "ExponentialEaseOut", "ExponentialEaseInOut", "ElasticEaseIn", "ElasticEaseOut",     "ElasticEaseInOut",
-    "BackEaseIn",       "BackEaseOut",      "BackEaseInOut",     "BounceEaseIn",       "BounceEaseOut",
-    "BounceEaseInOut"};
+const char* const kNames[kEasingCount] = {"Linear",
+                                          "InQuad",
+                                          "OutQuad",
+                                          "InOutQuad",
+                                          "InCubic",
+                                          "OutCubic",
+                                          "InOutCubic",
+                                          "InQuart",
+                                          "OutQuart",
+                                          "InOutQuart",
+                                          "InQuint",
+                                          "OutQuint",
+                                          "InOutQuint",
+                                          "SineEaseIn",
+                                          "SineEaseOut",
+                                          "SineEaseInOut",
+                                          "CircularEaseIn",
+                                          "CircularEaseOut",
+                                          "CircularEaseInOut",
+                                          "ExponentialEaseIn",
+                                          "ExponentialEaseOut",
+                                          "ExponentialEaseInOut",
+                                          "ElasticEaseIn",
+                                          "ElasticEaseOut",
+                                          "ElasticEaseInOut",
+                                          "BackEaseIn",
+                                          "BackEaseOut",
+                                          "BackEaseInOut",
+                                          "BounceEaseIn",
+                                          "BounceEaseOut",
+                                          "BounceEaseInOut"};
 
 constexpr float kPi = 3.14159265358979f;
 constexpr float kHalfPi = 1.57079632679490f;
@@ -141,10 +164,12 @@ float Ease(float t, EasingType type)
     case ElasticEaseInOut:
         if (t < 0.5f)
         {
-            return 0.5f * std::sin(kThirteenHalfPi * (2.0f * t)) * std::pow(2.0f, 10.0f * ((2.0f * t) - 1.0f));
+            return 0.5f * std::sin(kThirteenHalfPi * (2.0f * t)) *
+                   std::pow(2.0f, 10.0f * ((2.0f * t) - 1.0f));
         }
-        return 0.5f * (std::sin(-kThirteenHalfPi * (2.0f * t)) * std::pow(2.0f, -10.0f * ((2.0f * t) - 1.0f)) +
-                       2.0f);
+        return 0.5f *
+               (std::sin(-kThirteenHalfPi * (2.0f * t)) * std::pow(2.0f, -10.0f * ((2.0f * t) - 1.0f)) +
+                2.0f);
     case BackEaseIn:
         return BackIn(t, 6.0f);
     case BackEaseOut:

@@ -1,7 +1,7 @@
 #include "DeclarativeUI/FunctionGenerator.h"
 
-#include "DeclarativeUI/ParametersAttributes.h"
 #include "DeclarativeUI/ActionAttributes.h"
+#include "DeclarativeUI/ParametersAttributes.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
 
 #include "basictools/xml_tools/CException.h"
@@ -30,7 +30,7 @@ const XmlAttribute* Required(const XmlNode* node, const char* name, int line)
 
 int32_t CurveTypeOf(const std::string& text)
 {
-    static const char* const kNames[] = {"square", "linear", "exponential", "sine",
+    static const char* const kNames[] = {"square", "linear",    "exponential", "sine",
                                          "cosine", "pure-sine", "pure-cosine", "random"};
     for (int32_t i = 0; i < 8; ++i)
     {
@@ -81,7 +81,8 @@ FunctionGenerator* FunctionGenerator::Create(const XmlNode* node, const std::str
 {
     const SParameterAttribute parameters = GetParametersAttributes(node, name, shared);
     const SFunctionGeneratorAttributes attributes = ReadAttributes(node, name);
-    return new FunctionGenerator(name, attributes, shared.mParameterControllerGenerator, parameters.mParamIds);
+    return new FunctionGenerator(name, attributes, shared.mParameterControllerGenerator,
+                                 parameters.mParamIds);
 }
 
 FunctionGenerator::FunctionGenerator(const std::string& name, const SFunctionGeneratorAttributes& attributes,
@@ -95,8 +96,8 @@ FunctionGenerator::FunctionGenerator(const std::string& name, const SFunctionGen
 {
     if (mParamIds.size() > 2)
     {
-        throw CException("Too many parameters attached to this function, only 2 parameters can be used", kUnit,
-                         __LINE__);
+        throw CException("Too many parameters attached to this function, only 2 parameters can be used",
+                         kUnit, __LINE__);
     }
     if (mParamIds.size() == 2)
     {

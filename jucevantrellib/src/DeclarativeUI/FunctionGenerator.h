@@ -29,7 +29,10 @@ struct SFunctionGeneratorAttributes
 // periodic curve, one step per timer tick, from its creation to its
 // destruction; an optional second parameter sets the speed. Message thread
 // only.
-class FunctionGenerator : public IViewControlled, public ISmartComponentListener, public Slots, public juce::Timer
+class FunctionGenerator : public IViewControlled,
+                          public ISmartComponentListener,
+                          public Slots,
+                          public juce::Timer
 {
 public:
     enum eFunctionType : int32_t

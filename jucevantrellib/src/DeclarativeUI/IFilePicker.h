@@ -21,7 +21,8 @@ public:
                                                     const std::string& patterns, bool warnOverwrite) = 0;
     // The chosen folder's full path, none when cancelled (or when the picker
     // offers no folder choice).
-    virtual std::optional<std::string> BrowseForDirectory(const std::string& /*title*/, const std::string& /*start*/)
+    virtual std::optional<std::string> BrowseForDirectory(const std::string& /*title*/,
+                                                          const std::string& /*start*/)
     {
         return std::nullopt;
     }

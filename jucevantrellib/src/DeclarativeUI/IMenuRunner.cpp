@@ -83,30 +83,30 @@ juce::PopupMenu ToPopupMenu(const WidgetModels::SMenuTree& items, const MenuIcon
         const juce::String text = juce::String::fromUTF8(item.mText.c_str());
         switch (item.mKind)
         {
-            case WidgetModels::SMenuTreeItem::EKind::kHeader:
-                menu.addSectionHeader(text);
-                break;
-            case WidgetModels::SMenuTreeItem::EKind::kSeparator:
-                menu.addSeparator();
-                break;
-            case WidgetModels::SMenuTreeItem::EKind::kItem:
-            case WidgetModels::SMenuTreeItem::EKind::kSubMenu:
+        case WidgetModels::SMenuTreeItem::EKind::kHeader:
+            menu.addSectionHeader(text);
+            break;
+        case WidgetModels::SMenuTreeItem::EKind::kSeparator:
+            menu.addSeparator();
+            break;
+        case WidgetModels::SMenuTreeItem::EKind::kItem:
+        case WidgetModels::SMenuTreeItem::EKind::kSubMenu:
+        {
+            juce::PopupMenu::Item entry(text);
+            entry.setEnabled(item.mEnabled).setTicked(item.mTicked);
+            // A sub-menu's own number is 0, as addSubMenu gives it.
+            entry.setID(item.mKind == WidgetModels::SMenuTreeItem::EKind::kItem ? item.mId : 0);
+            if (item.mKind == WidgetModels::SMenuTreeItem::EKind::kSubMenu)
             {
-                juce::PopupMenu::Item entry(text);
-                entry.setEnabled(item.mEnabled).setTicked(item.mTicked);
-                // A sub-menu's own number is 0, as addSubMenu gives it.
-                entry.setID(item.mKind == WidgetModels::SMenuTreeItem::EKind::kItem ? item.mId : 0);
-                if (item.mKind == WidgetModels::SMenuTreeItem::EKind::kSubMenu)
-                {
-                    entry.subMenu = std::make_unique<juce::PopupMenu>(ToPopupMenu(item.mChildren, icons));
-                }
-                if (!item.mIcon.empty() && icons)
-                {
-                    entry.setImage(icons(item.mIcon));
-                }
-                menu.addItem(std::move(entry));
-                break;
+                entry.subMenu = std::make_unique<juce::PopupMenu>(ToPopupMenu(item.mChildren, icons));
             }
+            if (!item.mIcon.empty() && icons)
+            {
+                entry.setImage(icons(item.mIcon));
+            }
+            menu.addItem(std::move(entry));
+            break;
+        }
         }
     }
     return menu;

@@ -32,8 +32,8 @@ template <typename Sig> bool CreateSlot(SmartComponent& owner, const std::string
 
 } // namespace
 
-IViewControlled::IViewControlled(IParameterControllerGenerator* generator, const std::vector<uint32_t>& paramIds,
-                                 SmartComponent* owner)
+IViewControlled::IViewControlled(IParameterControllerGenerator* generator,
+                                 const std::vector<uint32_t>& paramIds, SmartComponent* owner)
     : mGenerator(generator), mOwner(owner)
 {
     Init(paramIds);
@@ -198,8 +198,9 @@ std::string IViewControlled::GetParamValueString(uint32_t id)
 {
     // Six decimals with '.', whatever the host's process locale.
     char text[64];
-    const auto written = std::to_chars(text, text + sizeof text, static_cast<double>(GetParameterController(id).GetValue()),
-                                       std::chars_format::fixed, 6);
+    const auto written =
+        std::to_chars(text, text + sizeof text, static_cast<double>(GetParameterController(id).GetValue()),
+                      std::chars_format::fixed, 6);
     return written.ec == std::errc() ? std::string(text, written.ptr) : std::string();
 }
 
@@ -503,11 +504,12 @@ int IViewControlled::GetNbDiscreteValues(uint32_t id)
     const int n = controller.GetNbItems();
     if (n == 0)
     {
-        throw CException("IViewControlled - The parameter " + controller.GetName() + "(attached to " +
-                             (mOwner != nullptr ? OwnerName() : std::string("None")) +
-                             ") should be discrete but isn't, maybe you forgot to assign an item list for this "
-                             "parameter.",
-                         "GetNbDiscreteValues", __LINE__);
+        throw CException(
+            "IViewControlled - The parameter " + controller.GetName() + "(attached to " +
+                (mOwner != nullptr ? OwnerName() : std::string("None")) +
+                ") should be discrete but isn't, maybe you forgot to assign an item list for this "
+                "parameter.",
+            "GetNbDiscreteValues", __LINE__);
     }
     return n;
 }
@@ -562,22 +564,25 @@ bool IViewControlled::onSmartComponentSlotRegistered(SmartComponent*, const std:
         return CreateSlot<void(int)>(owner, name, [self](int index) { self->SwitchParam(index); });
     if (name == "ResetParam")
         return CreateSlot<void(const std::string&)>(
-            owner, name, [self](const std::string&) { self->SetValue(true, self->GetParamDefaultValue(kInvalidId)); });
+            owner, name,
+            [self](const std::string&) { self->SetValue(true, self->GetParamDefaultValue(kInvalidId)); });
     if (name == "SetParamValue")
-        return CreateSlot<void(double)>(owner, name,
-                                        [self](double value) { self->SetValue(true, static_cast<float>(value)); });
+        return CreateSlot<void(double)>(
+            owner, name, [self](double value) { self->SetValue(true, static_cast<float>(value)); });
     if (name == "Parameter_NotifyAll")
         return CreateSlot<void()>(owner, name, [self]() { self->NotifyAllParams(); });
     if (name == "Parameter_NotifyFirst")
         return CreateSlot<void()>(owner, name, [self]() { self->NotifyFirstParamOnly(); });
     if (name == "Parameter_NotifyIdx")
-        return CreateSlot<void(int, int)>(owner, name, [self](int index, int on) { self->NotifyParamIdx(index, on); });
+        return CreateSlot<void(int, int)>(owner, name,
+                                          [self](int index, int on) { self->NotifyParamIdx(index, on); });
     if (name == "SetParamIdForIndex")
         return CreateSlot<void(int, int)>(owner, name,
                                           [self](int index, int id)
                                           {
                                               // A negative index is out of range like any other.
-                                              self->SetParamIdForIndex(index < 0 ? SIZE_MAX : static_cast<size_t>(index),
+                                              self->SetParamIdForIndex(index < 0 ? SIZE_MAX
+                                                                                 : static_cast<size_t>(index),
                                                                        static_cast<uint32_t>(id));
                                           });
     if (name == "UnselectControllerForAssignment")
@@ -622,8 +627,8 @@ IViewControlledWithParamList::IViewControlledWithParamList(IParameterControllerG
         owner != nullptr ? owner->getName().toStdString() : std::string("IViewControlledWithParamList");
     if (roleCount != roleNames.size())
     {
-        throw CException(prefix + " : param count and param name incompatible", "IViewControlledWithParamList",
-                         __LINE__);
+        throw CException(prefix + " : param count and param name incompatible",
+                         "IViewControlledWithParamList", __LINE__);
     }
     mRoleParamIds.assign(roleCount, kInvalidId);
     mRoleEntryIndices.assign(roleCount, 0);
@@ -632,8 +637,8 @@ IViewControlledWithParamList::IViewControlledWithParamList(IParameterControllerG
         const auto role = std::find(roleNames.begin(), roleNames.end(), paramTitles[i]);
         if (role == roleNames.end())
         {
-            throw CException(prefix + " : unsupported parameter " + paramTitles[i], "IViewControlledWithParamList",
-                             __LINE__);
+            throw CException(prefix + " : unsupported parameter " + paramTitles[i],
+                             "IViewControlledWithParamList", __LINE__);
         }
         const size_t r = static_cast<size_t>(role - roleNames.begin());
         // Titles beyond the ids (a list child without "param" cannot exist,

@@ -1,8 +1,8 @@
 #include "DeclarativeUI/KnobMover.h"
 
+#include "DeclarativeUI/ActionAttributes.h"
 #include "DeclarativeUI/ISliderView.h"
 #include "DeclarativeUI/SmartComponent.h"
-#include "DeclarativeUI/ActionAttributes.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
 #include "DeclarativeUI/UILog.h"
 
@@ -71,7 +71,8 @@ KnobMover* KnobMover::Create(const XmlNode* node, const std::string& name, Smart
 
 KnobMover::KnobMover(const std::string& name, SmartComponent* target, int32_t timeMs, int32_t nbStep,
                      const std::string& type)
-    : ISmartComponentListener(name), mTarget(target), mTimeMs(timeMs), mNbStep(std::max(nbStep, 1)), mType(type)
+    : ISmartComponentListener(name), mTarget(target), mTimeMs(timeMs), mNbStep(std::max(nbStep, 1)),
+      mType(type)
 {
     RegisterSlot<void()>("StartAnimation", e_void_void, [this]() { StartAnimation(); });
     RegisterSlot<void()>("StopAnimation", e_void_void, [this]() { StopAnimation(); });
@@ -140,14 +141,16 @@ void KnobMover::GetComponents(const XmlNode* node, SShared& shared)
             auto* slider = dynamic_cast<ISliderView*>(component);
             if (slider == nullptr)
             {
-                throw CException("The child component " + component->getName().toStdString() + " is not a slider.",
+                throw CException("The child component " + component->getName().toStdString() +
+                                     " is not a slider.",
                                  kUnit, __LINE__);
             }
             mFakeKnobs.push_back(std::make_unique<FakeSlider>(slider));
         }
         else if (element == "smartcomponent")
         {
-            mFakeComponents.push_back(std::make_unique<FakeComponent>(FindRegistered(child, shared, __LINE__)));
+            mFakeComponents.push_back(
+                std::make_unique<FakeComponent>(FindRegistered(child, shared, __LINE__)));
         }
         else
         {

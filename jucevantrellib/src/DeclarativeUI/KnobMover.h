@@ -35,7 +35,8 @@ class KnobMover : public ISmartComponentListener, public Slots, public Signals, 
 {
 public:
     // Throws CException for a malformed element or child.
-    static KnobMover* Create(const XmlNode* node, const std::string& name, SmartComponent* target, SShared& shared);
+    static KnobMover* Create(const XmlNode* node, const std::string& name, SmartComponent* target,
+                             SShared& shared);
     static SKnobMoverAttributes ReadAttributes(const XmlNode* node);
 
     KnobMover(const std::string& name, SmartComponent* target, int32_t timeMs, int32_t nbStep,

@@ -302,9 +302,10 @@ void Layout::InitAfterAllGUILoaded()
     if (mTabbedGroup != nullptr &&
         !SignalConnector(mTabbedGroup, this).Connect("ChangeFinishedForComponent", "resize-end"))
     {
-        throw CException("Cannot connect signal ChangeFinishedForComponent from TabbedGroup to slot resize-end "
-                         "from Layout",
-                         kUnit, __LINE__);
+        throw CException(
+            "Cannot connect signal ChangeFinishedForComponent from TabbedGroup to slot resize-end "
+            "from Layout",
+            kUnit, __LINE__);
     }
     for (LayoutItem& item : mItems)
     {
@@ -460,8 +461,8 @@ void Layout::SetItemBounds(SmartComponent* component, int position, int size, in
     {
         return;
     }
-    const juce::Rectangle<int> r =
-        mHorizontal ? juce::Rectangle<int>(position, 0, size, across) : juce::Rectangle<int>(0, position, across, size);
+    const juce::Rectangle<int> r = mHorizontal ? juce::Rectangle<int>(position, 0, size, across)
+                                               : juce::Rectangle<int>(0, position, across, size);
     UpdateEntry(component, r.getX(), r.getY(), r.getWidth(), r.getHeight());
     PlaceComponent(component, r.getX(), r.getY(), r.getWidth(), r.getHeight());
 }
@@ -590,7 +591,8 @@ void Layout::ResizeLayout(SmartComponent* component)
     {
         if (item.mComponent->isVisible())
         {
-            across = std::max(across, mHorizontal ? item.mComponent->getHeight() : item.mComponent->getWidth());
+            across =
+                std::max(across, mHorizontal ? item.mComponent->getHeight() : item.mComponent->getWidth());
         }
     }
     const int total = mHorizontal ? GetTotalWidth() : GetTotalHeight();

@@ -1,8 +1,8 @@
 #include "DeclarativeUI/AnimatedLayout.h"
 #include "DeclarativeUI/Animation.h"
 #include "DeclarativeUI/ComponentAnimator.h"
-#include "DeclarativeUI/MultipleStepComponentAnimator.h"
 #include "DeclarativeUI/FactoryRegistry.h"
+#include "DeclarativeUI/MultipleStepComponentAnimator.h"
 #include "DeclarativeUI/UIBuilder.h"
 
 namespace Vantrel::JuceVantrelLib::DeclarativeUI

@@ -44,8 +44,8 @@ int Toward(float fromValue, float toValue, float eased)
 
 } // namespace
 
-MultipleStepComponentAnimator* MultipleStepComponentAnimator::Create(const XmlNode* node, const std::string& name,
-                                                                     SShared& shared)
+MultipleStepComponentAnimator* MultipleStepComponentAnimator::Create(const XmlNode* node,
+                                                                     const std::string& name, SShared& shared)
 {
     SmartComponent* root = shared.mRootView;
     if (const XmlAttribute* component = node->first_attribute("component"))
@@ -61,9 +61,10 @@ MultipleStepComponentAnimator* MultipleStepComponentAnimator::Create(const XmlNo
     const SParameterAttribute params = GetParametersAttributes(node, name, shared);
     std::unique_ptr<MultipleStepComponentAnimator> animator(
         params.mParamIds.empty()
-            ? new MultipleStepComponentAnimator(name, root, shared.mParameterControllerGenerator, params.mParamId)
-            : new MultipleStepComponentAnimator(name, root, shared.mParameterControllerGenerator, params.mParamIds,
-                                                params.mParamTitles));
+            ? new MultipleStepComponentAnimator(name, root, shared.mParameterControllerGenerator,
+                                                params.mParamId)
+            : new MultipleStepComponentAnimator(name, root, shared.mParameterControllerGenerator,
+                                                params.mParamIds, params.mParamTitles));
     const NumericConstants& numeric = shared.mNumericConstants;
     animator->SetOneWay(GetBoolAttribute("is-one-way", node, nullptr, false, numeric));
     for (const XmlNode* child = node->first_node(); child != nullptr; child = child->next_sibling())
@@ -80,7 +81,8 @@ MultipleStepComponentAnimator* MultipleStepComponentAnimator::Create(const XmlNo
             throw CException("[MultipleStepComponentAnimator] Unknown component " + title, kUnit, __LINE__);
         }
         SmartComponent* component = found->second;
-        for (const XmlNode* stepNode = child->first_node(); stepNode != nullptr; stepNode = stepNode->next_sibling())
+        for (const XmlNode* stepNode = child->first_node(); stepNode != nullptr;
+             stepNode = stepNode->next_sibling())
         {
             const XmlAttribute* time = stepNode->first_attribute("time-ms");
             if (NameOf(stepNode) != "step" || time == nullptr)
@@ -153,7 +155,8 @@ void MultipleStepComponentAnimator::Construct()
     RegisterSignal("mscompanim_isrunning", e_void_int, mIsRunning.get());
     RegisterSignal("mscompanim_ended", e_void_void, mEnded.get());
     RegisterSignal("mscompanim_direction", e_void_int, mDirectionSignal.get());
-    RegisterSlot("animate", e_void_int, std::function<void(int)>([this](int v) { StartAll(std::min(v, 1)); }));
+    RegisterSlot("animate", e_void_int,
+                 std::function<void(int)>([this](int v) { StartAll(std::min(v, 1)); }));
     RegisterSlot("animateVoid", e_void_void, std::function<void()>([this] { StartAll(1); }));
 }
 
@@ -384,7 +387,8 @@ void MultipleStepComponentAnimator::timerCallback()
         startTimer(40);
         (*mIsRunning)(1);
     }
-    const bool active = std::any_of(mRunning.begin(), mRunning.end(), [](const auto& entry) { return entry.second.mActive; });
+    const bool active =
+        std::any_of(mRunning.begin(), mRunning.end(), [](const auto& entry) { return entry.second.mActive; });
     if (active)
     {
         return;

@@ -71,7 +71,8 @@ public:
                                   IParameterControllerGenerator* generator, uint32_t paramId);
     // Titles containing "Disable" or "Position" give the parameters their roles.
     MultipleStepComponentAnimator(const std::string& name, SmartComponent* root,
-                                  IParameterControllerGenerator* generator, const std::vector<uint32_t>& paramIds,
+                                  IParameterControllerGenerator* generator,
+                                  const std::vector<uint32_t>& paramIds,
                                   const std::vector<std::string>& paramTitles);
     ~MultipleStepComponentAnimator() override;
 

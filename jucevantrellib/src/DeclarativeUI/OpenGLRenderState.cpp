@@ -77,7 +77,8 @@ juce::Rectangle<int> OpenGLRenderState::ToPixels(juce::Rectangle<int> rect) cons
     return {left, top, right - left, bottom - top};
 }
 
-void OpenGLRenderState::ApplyScissorAndViewport(juce::Rectangle<int> clip, juce::Rectangle<int> viewport) const
+void OpenGLRenderState::ApplyScissorAndViewport(juce::Rectangle<int> clip,
+                                                juce::Rectangle<int> viewport) const
 {
     const GLCallTable& gl = GL();
     gl.Enable(kScissorTest);
@@ -166,8 +167,8 @@ void OpenGLRenderState::UseShader(int32_t index)
         // The sources are GLSL 1.20 for the compatibility context and are
         // not translated: a translation to version 1.50 would remove the
         // fixed-function built-ins they read.
-        const bool ok = program->addVertexShader(entry.mVertexSource)
-                        && program->addFragmentShader(entry.mFragmentSource) && program->link();
+        const bool ok = program->addVertexShader(entry.mVertexSource) &&
+                        program->addFragmentShader(entry.mFragmentSource) && program->link();
         if (!program->getLastError().isEmpty())
         {
             std::cout << program->getLastError() << std::endl;
@@ -218,13 +219,13 @@ void OpenGLRenderState::UpdateReadBackImage()
         return;
     }
     const juce::Rectangle<int> pixels = ToPixels(mOwner->getBounds());
-    if (mReadBackImage != nullptr && mReadBackImage->getWidth() >= pixels.getWidth()
-        && mReadBackImage->getHeight() >= pixels.getHeight())
+    if (mReadBackImage != nullptr && mReadBackImage->getWidth() >= pixels.getWidth() &&
+        mReadBackImage->getHeight() >= pixels.getHeight())
     {
         return;
     }
-    mReadBackImage = std::make_unique<juce::Image>(juce::Image::ARGB, pixels.getWidth(), pixels.getHeight(), true,
-                                                   juce::SoftwareImageType());
+    mReadBackImage = std::make_unique<juce::Image>(juce::Image::ARGB, pixels.getWidth(), pixels.getHeight(),
+                                                   true, juce::SoftwareImageType());
     juce::Image::BitmapData data(*mReadBackImage, juce::Image::BitmapData::readWrite);
     mImagePixels = data.data;
 }

@@ -91,7 +91,10 @@ public:
     // image is replaced only under the read-back lock, which the render
     // thread holds while it reads pixels into the image.
     void UpdateReadBackImage();
-    std::unique_lock<std::mutex> LockReadBackImage() const { return std::unique_lock<std::mutex>(mReadBackMutex); }
+    std::unique_lock<std::mutex> LockReadBackImage() const
+    {
+        return std::unique_lock<std::mutex>(mReadBackMutex);
+    }
 
 protected:
     SmartComponent* mOwner = nullptr;

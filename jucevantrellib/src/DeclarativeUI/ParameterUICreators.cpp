@@ -37,14 +37,16 @@ SSharedParts CreateColorSelector(const SCreationContext&)
 void RegisterParameterUICreators()
 {
     FactoryRegistry& registry = FactoryRegistry::Get();
-    registry.RegisterComponent("cpumeter", [](const SCreationContext& context) { return CpuMeter::Create(context); });
+    registry.RegisterComponent("cpumeter",
+                               [](const SCreationContext& context) { return CpuMeter::Create(context); });
     registry.RegisterComponent("aboutpanel",
                                [](const SCreationContext& context) { return AboutPanel::Create(context); });
-    registry.RegisterAction("function-generator", [](const SCreationContext& context)
-                            { return FunctionGenerator::Create(context.mNode, context.mName, context.mShared); });
-    registry.RegisterAction("knob-mover",
-                            [](const SCreationContext& context)
-                            { return KnobMover::Create(context.mNode, context.mName, context.mComponent, context.mShared); });
+    registry.RegisterAction(
+        "function-generator", [](const SCreationContext& context)
+        { return FunctionGenerator::Create(context.mNode, context.mName, context.mShared); });
+    registry.RegisterAction(
+        "knob-mover", [](const SCreationContext& context)
+        { return KnobMover::Create(context.mNode, context.mName, context.mComponent, context.mShared); });
     RegisterSharedComponentCreator("color_selector", CreateColorSelector);
 }
 

@@ -22,19 +22,22 @@ void SetViewControlledAttributes(const XmlNode* node, const std::string& compone
         // The name as written; one that resolves to nothing gives a
         // controller of the invalid id.
         const uint32_t id =
-            shared.mGetParamId ? shared.mGetParamId(componentName, std::string(macro->value(), macro->value_size()),
-                                                    internal)
-                               : kInvalidParamId;
+            shared.mGetParamId
+                ? shared.mGetParamId(componentName, std::string(macro->value(), macro->value_size()),
+                                     internal)
+                : kInvalidParamId;
         view.SetMacroParam(id);
     }
     if (const XmlAttribute* name = GetAttribute("param-tooltip-name", node, style))
     {
-        view.SetTooltipName(ReplaceAliases(std::string(name->value(), name->value_size()), shared.mStringConstants));
+        view.SetTooltipName(
+            ReplaceAliases(std::string(name->value(), name->value_size()), shared.mStringConstants));
     }
 }
 
 void RegisterParamTooltip(SmartComponent* component, IViewControlled* view,
-                          TooltipManager<IViewControlled>* tooltipManager, const SParameterAttribute& attributes)
+                          TooltipManager<IViewControlled>* tooltipManager,
+                          const SParameterAttribute& attributes)
 {
     if (tooltipManager == nullptr || !attributes.mParamTooltip)
     {

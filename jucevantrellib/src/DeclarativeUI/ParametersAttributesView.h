@@ -22,6 +22,7 @@ void SetViewControlledAttributes(const XmlNode* node, const std::string& compone
 // null) unless the element turned parameter tooltips off; a given
 // "param-tooltip-popup" sets the binding's popup flag.
 void RegisterParamTooltip(SmartComponent* component, IViewControlled* view,
-                          TooltipManager<IViewControlled>* tooltipManager, const SParameterAttribute& attributes);
+                          TooltipManager<IViewControlled>* tooltipManager,
+                          const SParameterAttribute& attributes);
 
 } // namespace Vantrel::JuceVantrelLib::DeclarativeUI

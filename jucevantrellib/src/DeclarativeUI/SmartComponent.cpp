@@ -7,10 +7,10 @@
 #include "DeclarativeUI/UILog.h"
 #include "DeclarativeUI/UINumbers.h"
 
-#include "style/AColour.h"
 #include "drawables/DrawableImage.h"
 #include "drawables/DrawableLine.h"
 #include "images/VantrelImageManager.h"
+#include "style/AColour.h"
 
 #include "basictools/xml_tools/CException.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "images/ACachedComponentImage.h"
-#include "drawables/ADrawable.h"
 #include "DeclarativeUI/Signals.h"
 #include "DeclarativeUI/Slots.h"
+#include "drawables/ADrawable.h"
+#include "images/ACachedComponentImage.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -302,7 +302,6 @@ protected:
     void DrawBackgroundImage(juce::Graphics& g);
     // The display scale of the display that shows this component, 1 without one.
     float GetDisplayScaleForSnapshot() const;
-
 
     bool mHighlighted = false;
     juce::Rectangle<float> mExcludedRegion;

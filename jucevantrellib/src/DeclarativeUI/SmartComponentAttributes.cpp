@@ -5,16 +5,16 @@
 #include "DeclarativeUI/UINumbers.h"
 #include "dialogs/IsIntegerString.h"
 
-#include "style/AColour.h"
 #include "drawables/DrawableImage.h"
 #include "drawables/DrawableLine.h"
 #include "images/VantrelImageManager.h"
+#include "style/AColour.h"
 
-#include "basictools/xml_tools/XmlRequire.h"
-#include "basictools/xml_tools/DescriptionAttributes.h"
 #include "basictools/logger/CLog.h"
 #include "basictools/xml_tools/CException.h"
+#include "basictools/xml_tools/DescriptionAttributes.h"
 #include "basictools/xml_tools/XMLTools.h"
+#include "basictools/xml_tools/XmlRequire.h"
 
 #include <algorithm>
 #include <cmath>

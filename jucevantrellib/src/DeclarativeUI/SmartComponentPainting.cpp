@@ -3,8 +3,8 @@
 #include "DeclarativeUI/OpenGLRenderState.h"
 #include "DeclarativeUI/UILog.h"
 
-#include "opengl/OpenGLCalls.h"
 #include "images/VantrelImageManager.h"
+#include "opengl/OpenGLCalls.h"
 
 #include <cmath>
 
@@ -263,8 +263,8 @@ juce::Image SmartComponent::CreateSnapshot()
 
 void SmartComponent::AddOpenGLContent(juce::Graphics& g)
 {
-    if (mRenderState == nullptr || !CanCallOpenGL(*mRenderState) || !mRenderState->IsOpenGLInUse()
-        || !HasOpenGLRenderedDescendant())
+    if (mRenderState == nullptr || !CanCallOpenGL(*mRenderState) || !mRenderState->IsOpenGLInUse() ||
+        !HasOpenGLRenderedDescendant())
     {
         return;
     }

@@ -60,10 +60,12 @@ void StackChildren(SmartComponent& container)
             children.push_back(smart);
         }
     }
-    std::stable_sort(children.begin(), children.end(), [](const SmartComponent* a, const SmartComponent* b)
+    std::stable_sort(children.begin(), children.end(),
+                     [](const SmartComponent* a, const SmartComponent* b)
                      { return a->GetXmlBounds().getY() < b->GetXmlBounds().getY(); });
     const float scale = container.GetScale();
-    const auto scaled = [scale](int value) { return static_cast<int>(std::lround(static_cast<float>(value) * scale)); };
+    const auto scaled = [scale](int value)
+    { return static_cast<int>(std::lround(static_cast<float>(value) * scale)); };
     int shift = 0;
     int bottom = 0;
     int describedBottom = 0;

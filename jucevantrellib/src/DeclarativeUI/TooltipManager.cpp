@@ -80,7 +80,8 @@ template <typename T> void TooltipManager<T>::ShowNow(SmartComponent* component)
     timerCallback();
 }
 
-template <typename T> void TooltipManager<T>::onSmartComponentClicked(SmartComponent* component, const juce::MouseEvent&)
+template <typename T>
+void TooltipManager<T>::onSmartComponentClicked(SmartComponent* component, const juce::MouseEvent&)
 {
     if (dynamic_cast<IHidesTooltipOnClick*>(component) != nullptr)
     {
@@ -108,7 +109,8 @@ void TooltipManager<T>::onSmartComponentMouseEnter(SmartComponent* component, co
     ShowNow(component);
 }
 
-template <typename T> void TooltipManager<T>::onSmartComponentMouseExit(SmartComponent*, const juce::MouseEvent&)
+template <typename T>
+void TooltipManager<T>::onSmartComponentMouseExit(SmartComponent*, const juce::MouseEvent&)
 {
     Hide(kRefreshMs);
 }

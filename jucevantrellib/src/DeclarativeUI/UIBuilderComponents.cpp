@@ -2,7 +2,6 @@
 // sections and the included description files.
 #include "DeclarativeUI/UIBuilder.h"
 
-#include "style/ALookAndFeel.h"
 #include "DeclarativeUI/BuilderHelpers.h"
 #include "DeclarativeUI/ISmartComponentListener.h"
 #include "DeclarativeUI/MacroExpansion.h"
@@ -11,6 +10,7 @@
 #include "DeclarativeUI/UIBuilderUtils.h"
 #include "DeclarativeUI/UILog.h"
 #include "images/VantrelImageManager.h"
+#include "style/ALookAndFeel.h"
 
 #include "basictools/timing/CTiming.h"
 #include "basictools/xml_tools/XmlRequire.h"

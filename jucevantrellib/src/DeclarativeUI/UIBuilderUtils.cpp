@@ -2,8 +2,8 @@
 
 #include "DeclarativeUI/UINumbers.h"
 
-#include "basictools/xml_tools/XmlRequire.h"
 #include "basictools/xml_tools/DescriptionAttributes.h"
+#include "basictools/xml_tools/XmlRequire.h"
 
 #include "basictools/ExpressionParser.h"
 #include "basictools/xml_tools/CException.h"

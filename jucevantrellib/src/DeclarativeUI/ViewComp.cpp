@@ -2,9 +2,9 @@
 
 #include "DeclarativeUI/BaseView.h"
 #include "DeclarativeUI/UILog.h"
+#include "images/VantrelImageManager.h"
 #include "opengl/OpenGLCalls.h"
 #include "opengl/OpenGLNames.h"
-#include "images/VantrelImageManager.h"
 #include "widgets/logic/RendererChoice.h"
 
 #include <algorithm>
@@ -89,7 +89,8 @@ void ViewComp::paintOverChildren(juce::Graphics& g)
     SmartComponent::paintOverChildren(g);
     if (!HasOpenGLContext() && !IsPaintingSnapshot() && mPaintStartMs > 0.0)
     {
-        CountFrame("software", mPaintArea, mPaintStartMs, juce::Time::getMillisecondCounterHiRes() - mPaintStartMs);
+        CountFrame("software", mPaintArea, mPaintStartMs,
+                   juce::Time::getMillisecondCounterHiRes() - mPaintStartMs);
     }
     mPaintStartMs = 0.0;
 }
@@ -99,8 +100,9 @@ void ViewComp::CountFrame(const char* how, juce::Rectangle<int> area, double sta
     const uint64_t frame = ++mFrameCount;
     const double endMs = juce::Time::getMillisecondCounterHiRes();
     UILog("frames", 1, "frame ", frame, " ", how, " ended at ", static_cast<long long>(endMs * 1000.0),
-          " us: ", endMs - startMs, " ms, ", messageThreadMs, " ms on the message thread, painted ", area.getX(),
-          " ", area.getY(), " ", area.getWidth(), " ", area.getHeight(), " of ", getWidth(), " ", getHeight());
+          " us: ", endMs - startMs, " ms, ", messageThreadMs, " ms on the message thread, painted ",
+          area.getX(), " ", area.getY(), " ", area.getWidth(), " ", area.getHeight(), " of ", getWidth(), " ",
+          getHeight());
 }
 
 void ViewComp::DetachOpenGLContext()
@@ -132,9 +134,10 @@ void ViewComp::AttachOpenGLContext()
         return;
     }
 #if CORVANA_WITH_OPENGL
-    if (!IsOpenGLAllowed()
-        || (gSoftwareRendererFound.load() && OpenGLSetting() != RendererChoice::ESetting::kForced)
-        || juce::Desktop::getInstance().getDisplays().getDisplayForPoint(getScreenBounds().getCentre()) == nullptr)
+    if (!IsOpenGLAllowed() ||
+        (gSoftwareRendererFound.load() && OpenGLSetting() != RendererChoice::ESetting::kForced) ||
+        juce::Desktop::getInstance().getDisplays().getDisplayForPoint(getScreenBounds().getCentre()) ==
+            nullptr)
     {
         return;
     }
@@ -183,34 +186,40 @@ void ViewComp::newOpenGLContextCreated()
     {
         const int digit = version[0] - '0';
         UILog("gui", 3, "Found OpenGl version : ", digit);
-        UILog("timing", 2, "[Images] Total Loading time : ", VantrelImageManager::GetInstance()->GetLoadingTimeMs(),
+        UILog("timing", 2,
+              "[Images] Total Loading time : ", VantrelImageManager::GetInstance()->GetLoadingTimeMs(),
               " ms.");
         if (version[0] >= '2' && !ChooseSoftwarePainting())
         {
-            juce::MessageManager::callAsync([safe = juce::Component::SafePointer<ViewComp>(this)] {
-                if (safe != nullptr)
+            juce::MessageManager::callAsync(
+                [safe = juce::Component::SafePointer<ViewComp>(this)]
                 {
-                    safe->mOwnRenderState->UpdateReadBackImage();
-                }
-            });
+                    if (safe != nullptr)
+                    {
+                        safe->mOwnRenderState->UpdateReadBackImage();
+                    }
+                });
             NotifyOpenGLContextCreated();
             return;
         }
     }
-    juce::MessageManager::callAsync([safe = juce::Component::SafePointer<ViewComp>(this)] {
-        if (safe != nullptr)
+    juce::MessageManager::callAsync(
+        [safe = juce::Component::SafePointer<ViewComp>(this)]
         {
-            safe->DetachOpenGLContext();
-        }
-    });
+            if (safe != nullptr)
+            {
+                safe->DetachOpenGLContext();
+            }
+        });
 #endif
 }
 
 bool ViewComp::ChooseSoftwarePainting()
 {
 #if CORVANA_WITH_OPENGL
-    const char* renderer = mRendererReader ? mRendererReader()
-                                           : reinterpret_cast<const char*>(GL().GetString(juce::gl::GL_RENDERER));
+    const char* renderer = mRendererReader
+                               ? mRendererReader()
+                               : reinterpret_cast<const char*>(GL().GetString(juce::gl::GL_RENDERER));
     const std::string name = renderer != nullptr ? renderer : "";
     const RendererChoice::ESetting setting = OpenGLSetting();
     const bool openGL = RendererChoice::UsesOpenGL(setting, name);
@@ -350,7 +359,8 @@ void ViewComp::RenderFrame()
     juce::gl::glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     PaintTreeImage(scale, width, height);
     {
-        std::unique_ptr<juce::LowLevelGraphicsContext> low(juce::createOpenGLGraphicsContext(*mContext, width, height));
+        std::unique_ptr<juce::LowLevelGraphicsContext> low(
+            juce::createOpenGLGraphicsContext(*mContext, width, height));
         if (low != nullptr)
         {
             juce::Graphics g(*low);

@@ -1,7 +1,7 @@
 #include "Midi/MidiAssignable.h"
 
-#include "style/ColourAlpha.h"
 #include "DeclarativeUI/SmartComponent.h"
+#include "style/ColourAlpha.h"
 
 #include "basictools/xml_tools/CException.h"
 

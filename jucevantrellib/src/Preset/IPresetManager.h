@@ -120,7 +120,10 @@ public:
     // The sound store's services. A download request for a store pack into
     // the destination folder: true when a download service accepted it; the
     // base has no service and refuses.
-    virtual bool RequestPackDownload(int32_t /*productId*/, const std::string& /*destination*/) { return false; }
+    virtual bool RequestPackDownload(int32_t /*productId*/, const std::string& /*destination*/)
+    {
+        return false;
+    }
     // A usage event for the plug-in's usage statistics; the base keeps none.
     virtual void SendUsageEvent(const std::string& /*name*/,
                                 const std::map<std::string, std::string>& /*properties*/)

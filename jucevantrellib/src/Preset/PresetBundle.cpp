@@ -275,8 +275,8 @@ bool Import(const std::string& path, std::vector<PresetData>& presets, SPlaylist
                 // leaves no half-written file: a temporary file is renamed.
                 if (fs::is_symlink(fs::symlink_status(destination, error)))
                 {
-                    LogPreset(4, VANTREL_PRESET_WHERE(kUnit),
-                              "Couldn't import additional file: ", file.mPath, " (a link)");
+                    LogPreset(4, VANTREL_PRESET_WHERE(kUnit), "Couldn't import additional file: ", file.mPath,
+                              " (a link)");
                     continue;
                 }
                 try

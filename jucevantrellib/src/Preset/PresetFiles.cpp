@@ -234,7 +234,8 @@ std::string MoveToDamagedFolder(const std::string& path, std::string& reason)
 std::set<std::string> ParseSeedManifest(const std::string& text)
 {
     std::set<std::string> paths;
-    if (text.size() > kMaxSeedManifestBytes || text.compare(0, sizeof(kSeedManifestHeader) - 1, kSeedManifestHeader) != 0)
+    if (text.size() > kMaxSeedManifestBytes ||
+        text.compare(0, sizeof(kSeedManifestHeader) - 1, kSeedManifestHeader) != 0)
     {
         return paths;
     }
@@ -360,7 +361,8 @@ int SeedFactoryFiles(const std::string& shipped, const std::string& root)
                 seeded.insert(relative);
                 continue;
             }
-            CLog::GetInstance()->Log("description", 3, "Seeded file empty or unreadable, seeded again: ", target);
+            CLog::GetInstance()->Log("description", 3,
+                                     "Seeded file empty or unreadable, seeded again: ", target);
         }
         if (CopyFileAtomically(it->path().string(), target))
         {
@@ -379,8 +381,8 @@ int SeedFactoryFiles(const std::string& shipped, const std::string& root)
         }
         catch (const std::exception& writeError)
         {
-            CLog::GetInstance()->Log("description", 4, "Could not write the seed manifest ", manifestPath, " : ",
-                                     writeError.what());
+            CLog::GetInstance()->Log("description", 4, "Could not write the seed manifest ", manifestPath,
+                                     " : ", writeError.what());
         }
     }
     return failures;

@@ -44,10 +44,10 @@ void PresetBrowserController::InitBrowserView(const SBrowserWindowParts& parts)
     // The lists were built empty: they show their families' names now, and
     // the names and rows are read anew off this thread (the first opening
     // reads them there too).
-    for (SmartFilledController* family : {static_cast<SmartFilledController*>(&mTypes),
-                                          static_cast<SmartFilledController*>(&mCharacteristics),
-                                          static_cast<SmartFilledController*>(&mTags), &mVariations,
-                                          static_cast<SmartFilledController*>(&mPacks)})
+    for (SmartFilledController* family :
+         {static_cast<SmartFilledController*>(&mTypes),
+          static_cast<SmartFilledController*>(&mCharacteristics), static_cast<SmartFilledController*>(&mTags),
+          &mVariations, static_cast<SmartFilledController*>(&mPacks)})
     {
         family->SetNames(family->GetNames());
     }
@@ -76,8 +76,8 @@ void PresetBrowserController::SetBrowserViewReady(bool ready)
         entry.mButton = nullptr;
     }
     for (SmartFilledController* family : {static_cast<SmartFilledController*>(&mPacks), &mTypes,
-                                          static_cast<SmartFilledController*>(&mCharacteristics), &mVariations,
-                                          static_cast<SmartFilledController*>(&mTags)})
+                                          static_cast<SmartFilledController*>(&mCharacteristics),
+                                          &mVariations, static_cast<SmartFilledController*>(&mTags)})
     {
         family->SetComponent(nullptr);
     }

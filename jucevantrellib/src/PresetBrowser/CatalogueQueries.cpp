@@ -74,17 +74,19 @@ std::vector<std::string> ReadNames(Database& database, const SqlText& statement,
     {
         return names;
     }
-    const int result = database.executeRows(statement, [&](const SqlRow& row) {
-        if (cancel.CancelledAtRow(names.size(), interrupted))
-        {
-            return 1;
-        }
-        if (row.Count() >= 1 && !row.IsNull(0))
-        {
-            names.push_back(row.String(0));
-        }
-        return 0;
-    });
+    const int result = database.executeRows(statement,
+                                            [&](const SqlRow& row)
+                                            {
+                                                if (cancel.CancelledAtRow(names.size(), interrupted))
+                                                {
+                                                    return 1;
+                                                }
+                                                if (row.Count() >= 1 && !row.IsNull(0))
+                                                {
+                                                    names.push_back(row.String(0));
+                                                }
+                                                return 0;
+                                            });
     interrupted = interrupted || WasInterrupted(result);
     return names;
 }
@@ -118,15 +120,18 @@ void ReadRows(Database& database, const SqlText& statement, std::vector<SPresetR
     {
         return;
     }
-    const int result = database.executeRows(statement, [&](const SqlRow& row) {
-        SPresetResultRow out;
-        if (cancel.CancelledAtRow(rows.size(), interrupted) || !ParseResultRow(row, out))
-        {
-            return 1;
-        }
-        rows.push_back(std::move(out));
-        return 0;
-    });
+    const int result = database.executeRows(statement,
+                                            [&](const SqlRow& row)
+                                            {
+                                                SPresetResultRow out;
+                                                if (cancel.CancelledAtRow(rows.size(), interrupted) ||
+                                                    !ParseResultRow(row, out))
+                                                {
+                                                    return 1;
+                                                }
+                                                rows.push_back(std::move(out));
+                                                return 0;
+                                            });
     interrupted = interrupted || WasInterrupted(result);
 }
 
@@ -150,14 +155,17 @@ void ReadKeys(Database& database, const SqlText& statement, std::vector<SPresetR
     {
         return;
     }
-    const int result = database.executeRows(statement, [&](const SqlRow& row) {
-        if (row.Count() < 1 || cancel.CancelledAtRow(keys.size(), interrupted))
-        {
-            return 1;
-        }
-        keys.push_back(LenientNumber(row.Text(0)));
-        return 0;
-    });
+    const int result =
+        database.executeRows(statement,
+                             [&](const SqlRow& row)
+                             {
+                                 if (row.Count() < 1 || cancel.CancelledAtRow(keys.size(), interrupted))
+                                 {
+                                     return 1;
+                                 }
+                                 keys.push_back(LenientNumber(row.Text(0)));
+                                 return 0;
+                             });
     interrupted = interrupted || WasInterrupted(result);
     rows = KeyedRows(keys);
 }
@@ -169,11 +177,13 @@ std::size_t RowOfPath(Database& database, const std::vector<SPresetResultRow>& r
     statement.Text(path);
     int64_t key = 0;
     bool found = false;
-    database.executeRows(statement, [&](const SqlRow& row) {
-        found = row.Count() >= 1;
-        key = found ? LenientNumber(row.Text(0)) : 0;
-        return 1;
-    });
+    database.executeRows(statement,
+                         [&](const SqlRow& row)
+                         {
+                             found = row.Count() >= 1;
+                             key = found ? LenientNumber(row.Text(0)) : 0;
+                             return 1;
+                         });
     for (std::size_t i = 0; found && i < rows.size(); ++i)
     {
         if (rows[i].mKey == key)
@@ -191,7 +201,8 @@ void ReadWindow(Database& database, const SCatalogueQuery& query, SCatalogueSnap
 {
     std::vector<SPresetResultRow>& rows = snapshot.mRows;
     const std::size_t span = std::max<std::size_t>(query.mWindowRows, 1);
-    auto readAround = [&](std::size_t first, std::size_t end) {
+    auto readAround = [&](std::size_t first, std::size_t end)
+    {
         first = first > span ? first - span : 0;
         if (!ReadRowsByKey(database, query.mKeyStatement, rows, first, end + span, cancel.Flag()))
         {
@@ -218,27 +229,30 @@ void ReadCategories(Database& database, const SqlText& statement, std::array<boo
         return;
     }
     std::size_t seen = 0;
-    const int result = database.executeRows(statement, [&](const SqlRow& row) {
-        if (cancel.CancelledAtRow(++seen, interrupted))
+    const int result = database.executeRows(
+        statement,
+        [&](const SqlRow& row)
         {
-            return 1;
-        }
-        if (row.Count() >= 1 && !row.IsNull(0))
-        {
-            const std::string_view text = row.Text(0);
-            int64_t value = 0;
-            const auto parsed = std::from_chars(text.data(), text.data() + text.size(), value);
-            if (parsed.ec == std::errc() && value >= 0 && value <= UINT32_MAX)
+            if (cancel.CancelledAtRow(++seen, interrupted))
             {
-                const int32_t category = GetInstrumentCategory(static_cast<uint32_t>(value));
-                if (category >= 0 && category <= 4)
+                return 1;
+            }
+            if (row.Count() >= 1 && !row.IsNull(0))
+            {
+                const std::string_view text = row.Text(0);
+                int64_t value = 0;
+                const auto parsed = std::from_chars(text.data(), text.data() + text.size(), value);
+                if (parsed.ec == std::errc() && value >= 0 && value <= UINT32_MAX)
                 {
-                    present[static_cast<std::size_t>(category)] = true;
+                    const int32_t category = GetInstrumentCategory(static_cast<uint32_t>(value));
+                    if (category >= 0 && category <= 4)
+                    {
+                        present[static_cast<std::size_t>(category)] = true;
+                    }
                 }
             }
-        }
-        return 0;
-    });
+            return 0;
+        });
     interrupted = interrupted || WasInterrupted(result);
 }
 
@@ -273,7 +287,8 @@ void ReadNamesAndRows(Database& database, const SCatalogueQuery& query, SCatalog
     {
         ReadWindow(database, query, snapshot, cancel);
     }
-    else if (!ReadRowsByKey(database, query.mKeyStatement, snapshot.mRows, 0, snapshot.mRows.size(), cancel.Flag()))
+    else if (!ReadRowsByKey(database, query.mKeyStatement, snapshot.mRows, 0, snapshot.mRows.size(),
+                            cancel.Flag()))
     {
         snapshot.mInterrupted = true;
     }
@@ -339,19 +354,22 @@ bool ReadRowsByKey(Database& database, const SqlText& keyStatement, std::vector<
             indexOfKey.emplace(rows[wanted[j]].mKey, wanted[j]);
         }
         statement << ")";
-        const int result = database.executeRows(statement, [&](const SqlRow& row) {
-            SPresetResultRow read;
-            if (!ParseResultRow(row, read))
-            {
-                return 1;
-            }
-            const auto found = indexOfKey.find(LenientNumber(row.Text(0)));
-            if (found != indexOfKey.end())
-            {
-                rows[found->second] = std::move(read);
-            }
-            return 0;
-        });
+        const int result = database.executeRows(statement,
+                                                [&](const SqlRow& row)
+                                                {
+                                                    SPresetResultRow read;
+                                                    if (!ParseResultRow(row, read))
+                                                    {
+                                                        return 1;
+                                                    }
+                                                    const auto found =
+                                                        indexOfKey.find(LenientNumber(row.Text(0)));
+                                                    if (found != indexOfKey.end())
+                                                    {
+                                                        rows[found->second] = std::move(read);
+                                                    }
+                                                    return 0;
+                                                });
         if (WasInterrupted(result))
         {
             return false;
@@ -486,7 +504,8 @@ bool CatalogueQueryWorker::AnswerWindow(uint64_t generation, std::vector<SPreset
     return true;
 }
 
-void CatalogueQueryWorker::ReadRest(const SRequest& request, std::vector<SPresetResultRow> rows, bool& interrupted)
+void CatalogueQueryWorker::ReadRest(const SRequest& request, std::vector<SPresetResultRow> rows,
+                                    bool& interrupted)
 {
     std::function<void()> observer;
     {
@@ -535,9 +554,11 @@ void CatalogueQueryWorker::Run()
         std::vector<std::vector<SPresetResultRow>> discarded;
         {
             std::unique_lock<std::mutex> lock(mMutex);
-            mWake.wait(lock, [this] {
-                return mStop || mPending.has_value() || mPendingWindow.has_value() || !mDiscarded.empty();
-            });
+            mWake.wait(lock,
+                       [this] {
+                           return mStop || mPending.has_value() || mPendingWindow.has_value() ||
+                                  !mDiscarded.empty();
+                       });
             discarded.swap(mDiscarded);
             if (mStop)
             {

@@ -118,7 +118,8 @@ public:
     // Asks for the columns of rows that hold only their keys: the rows from
     // first on of the request's result, delivered as a window part. Only the
     // latest window is kept; it never interrupts a read.
-    void SubmitWindow(uint64_t generation, std::size_t first, std::vector<int64_t> keys, SqlText keyStatement);
+    void SubmitWindow(uint64_t generation, std::size_t first, std::vector<int64_t> keys,
+                      SqlText keyStatement);
     // Rows that the requester let go are freed on the worker.
     void Discard(std::vector<SPresetResultRow>&& rows);
     // Test hook: runs on the worker at the start of each read, inside its

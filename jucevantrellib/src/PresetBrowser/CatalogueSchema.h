@@ -28,6 +28,7 @@ inline constexpr char kBooleansScript[] =
 // The presets of one pack, which the preset menus ask for pack by pack:
 // without it each of those queries reads the whole preset table. An index
 // only, so files with or without it read the same.
-inline constexpr char kPresetPackIndex[] = "CREATE INDEX IF NOT EXISTS `Preset_Id_pack` ON `Preset_Id` (`pack`)";
+inline constexpr char kPresetPackIndex[] =
+    "CREATE INDEX IF NOT EXISTS `Preset_Id_pack` ON `Preset_Id` (`pack`)";
 
 } // namespace Vantrel::JuceVantrelLib

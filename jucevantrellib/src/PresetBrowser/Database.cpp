@@ -582,8 +582,8 @@ int Database::Bind(sqlite3_stmt* statement, const std::vector<SqlValue>& values,
             {
                 return SQLITE_TOOBIG;
             }
-            result = mApi->bind_text(statement, index, value.mText.data(), static_cast<int>(value.mText.size()),
-                                     SQLITE_TRANSIENT);
+            result = mApi->bind_text(statement, index, value.mText.data(),
+                                     static_cast<int>(value.mText.size()), SQLITE_TRANSIENT);
             break;
         case SqlValue::eKind::kNull:
             result = mApi->bind_null(statement, index);
@@ -625,17 +625,20 @@ int Database::execute(const SqlText& statement, RowCallback callback, void* cont
     }
     std::vector<char*> values;
     std::vector<char*> names;
-    return executeRows(statement, [&](const SqlRow& row) {
-        const int count = row.Count();
-        values.assign(static_cast<std::size_t>(count), nullptr);
-        names.assign(static_cast<std::size_t>(count), nullptr);
-        for (int i = 0; i < count; ++i)
-        {
-            values[i] = const_cast<char*>(reinterpret_cast<const char*>(mApi->column_text(row.mStatement, i)));
-            names[i] = const_cast<char*>(mApi->column_name(row.mStatement, i));
-        }
-        return callback(context, count, values.data(), names.data());
-    });
+    return executeRows(statement,
+                       [&](const SqlRow& row)
+                       {
+                           const int count = row.Count();
+                           values.assign(static_cast<std::size_t>(count), nullptr);
+                           names.assign(static_cast<std::size_t>(count), nullptr);
+                           for (int i = 0; i < count; ++i)
+                           {
+                               values[i] = const_cast<char*>(
+                                   reinterpret_cast<const char*>(mApi->column_text(row.mStatement, i)));
+                               names[i] = const_cast<char*>(mApi->column_name(row.mStatement, i));
+                           }
+                           return callback(context, count, values.data(), names.data());
+                       });
 }
 
 int Database::executeRows(const SqlText& statement, const RowVisitor& visitor)
@@ -785,99 +788,113 @@ int Database::executeScript(ConstantScript script)
 
 int Database::executeToString(const SqlText& statement, std::string& out)
 {
-    return executeRows(statement, [&out](const SqlRow& row) {
-        if (row.Count() == 1 && !row.IsNull(0))
-        {
-            out = row.String(0);
-        }
-        return 0;
-    });
+    return executeRows(statement,
+                       [&out](const SqlRow& row)
+                       {
+                           if (row.Count() == 1 && !row.IsNull(0))
+                           {
+                               out = row.String(0);
+                           }
+                           return 0;
+                       });
 }
 
 int Database::executeToStrings(const SqlText& statement, std::vector<std::string>& out)
 {
-    return executeRows(statement, [&out](const SqlRow& row) {
-        for (int i = 0; i < row.Count(); ++i)
-        {
-            if (!row.IsNull(i))
-            {
-                out.push_back(row.String(i));
-            }
-        }
-        return 0;
-    });
+    return executeRows(statement,
+                       [&out](const SqlRow& row)
+                       {
+                           for (int i = 0; i < row.Count(); ++i)
+                           {
+                               if (!row.IsNull(i))
+                               {
+                                   out.push_back(row.String(i));
+                               }
+                           }
+                           return 0;
+                       });
 }
 
 uint64_t Database::executeToInteger(const SqlText& statement)
 {
     uint64_t number = 0;
-    executeRows(statement, [&number](const SqlRow& row) {
-        if (row.Count() != 1 || row.IsNull(0))
+    executeRows(
+        statement,
+        [&number](const SqlRow& row)
         {
+            if (row.Count() != 1 || row.IsNull(0))
+            {
+                return 0;
+            }
+            std::string_view text = row.Text(0);
+            std::size_t start = 0;
+            while (start < text.size() && (text[start] == ' ' || text[start] == '\t' || text[start] == '\n'))
+            {
+                ++start;
+            }
+            uint64_t value = 0;
+            const auto parsed = std::from_chars(text.data() + start, text.data() + text.size(), value);
+            if (parsed.ec != std::errc())
+            {
+                throw std::invalid_argument("not an unsigned number");
+            }
+            number = value;
             return 0;
-        }
-        std::string_view text = row.Text(0);
-        std::size_t start = 0;
-        while (start < text.size() && (text[start] == ' ' || text[start] == '\t' || text[start] == '\n'))
-        {
-            ++start;
-        }
-        uint64_t value = 0;
-        const auto parsed = std::from_chars(text.data() + start, text.data() + text.size(), value);
-        if (parsed.ec != std::errc())
-        {
-            throw std::invalid_argument("not an unsigned number");
-        }
-        number = value;
-        return 0;
-    });
+        });
     return number;
 }
 
 int64_t Database::executeToKey(const SqlText& statement)
 {
     int64_t key = 0;
-    executeRows(statement, [&key](const SqlRow& row) {
-        if (row.Count() == 1)
-        {
-            key = row.Key(0);
-        }
-        return 0;
-    });
+    executeRows(statement,
+                [&key](const SqlRow& row)
+                {
+                    if (row.Count() == 1)
+                    {
+                        key = row.Key(0);
+                    }
+                    return 0;
+                });
     return key;
 }
 
 int Database::executeToMap(const SqlText& statement, std::map<std::string, std::string>& out)
 {
-    return executeRows(statement, [&out](const SqlRow& row) {
-        for (int i = 0; i < row.Count(); ++i)
-        {
-            if (!row.IsNull(i) && !row.Name(i).empty())
-            {
-                out[std::string(row.Name(i))] = row.String(i);
-            }
-        }
-        return 0;
-    });
+    return executeRows(statement,
+                       [&out](const SqlRow& row)
+                       {
+                           for (int i = 0; i < row.Count(); ++i)
+                           {
+                               if (!row.IsNull(i) && !row.Name(i).empty())
+                               {
+                                   out[std::string(row.Name(i))] = row.String(i);
+                               }
+                           }
+                           return 0;
+                       });
 }
 
 int Database::executeToMaps(const SqlText& statement, std::vector<std::map<std::string, std::string>>& out)
 {
-    return executeRows(statement, [&out](const SqlRow& row) {
-        std::map<std::string, std::string> values;
-        for (int i = 0; i < row.Count(); ++i)
-        {
-            if (!row.IsNull(i))
-            {
-                values[std::string(row.Name(i))] = row.String(i);
-            }
-        }
-        out.push_back(std::move(values));
-        return 0;
-    });
+    return executeRows(statement,
+                       [&out](const SqlRow& row)
+                       {
+                           std::map<std::string, std::string> values;
+                           for (int i = 0; i < row.Count(); ++i)
+                           {
+                               if (!row.IsNull(i))
+                               {
+                                   values[std::string(row.Name(i))] = row.String(i);
+                               }
+                           }
+                           out.push_back(std::move(values));
+                           return 0;
+                       });
 }
 
-int Database::InsertOrUpdate(const std::string& table, const std::vector<std::pair<std::string, SqlValue>>& keys,
+int Database::InsertOrUpdate(const std::string& table,
+                             const std::vector<std::pair<std::string, SqlValue>>& keys,
                              const std::vector<std::pair<std::string, SqlValue>>& values)
 {
     if (!mLoaded)
@@ -896,12 +913,14 @@ int Database::InsertOrUpdate(const std::string& table, const std::vector<std::pa
     }
     if (!valid)
     {
-        Log(4, "[execute] InsertOrUpdate refused: ", table, " is not a table of the catalogue with these columns");
+        Log(4, "[execute] InsertOrUpdate refused: ", table,
+            " is not a table of the catalogue with these columns");
         return SQLITE_MISUSE;
     }
     // The names are the schema's own (checked above), so they may stand in
     // the text; every value is bound.
-    auto appendName = [](SqlText& sql, const std::string& name) {
+    auto appendName = [](SqlText& sql, const std::string& name)
+    {
         sql.mText += '`';
         sql.mText += name;
         sql.mText += '`';

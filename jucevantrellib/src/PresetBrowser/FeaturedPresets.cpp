@@ -18,8 +18,8 @@ namespace Vantrel::JuceVantrelLib
 void PresetBrowserController::PopulateFeatured()
 {
     WrapperLib::CTiming timing("populate Featured", 2);
-    const std::string root = fs::canonical(fs::absolute(NormalizePathSeparators(mModel.GetDatabaseFilePath())))
-                                 .string();
+    const std::string root =
+        fs::canonical(fs::absolute(NormalizePathSeparators(mModel.GetDatabaseFilePath()))).string();
     const std::string listPath = root + "/presets.featured.xml";
     std::unique_ptr<Vantrel::XMLReader> reader;
     try
@@ -69,8 +69,8 @@ void PresetBrowserController::PopulateFeatured()
     transaction.Commit();
     if (count + 1 >= kDBNbPresetFeaturedMax)
     {
-        CLog::GetInstance()->Log("database", 4,
-                                 "Too many featured presets defined - you should increase kDBNbPresetFeaturedMax");
+        CLog::GetInstance()->Log(
+            "database", 4, "Too many featured presets defined - you should increase kDBNbPresetFeaturedMax");
     }
 }
 

@@ -31,16 +31,18 @@ void AppendGroupedIds(SqlText& statement)
 
 void AppendNames(Database& database, const SqlText& statement, std::vector<std::string>& names)
 {
-    database.executeRows(statement, [&names](const SqlRow& row) {
-        for (int i = 0; i < row.Count(); ++i)
-        {
-            if (!row.IsNull(i))
-            {
-                names.push_back(row.String(i));
-            }
-        }
-        return 0;
-    });
+    database.executeRows(statement,
+                         [&names](const SqlRow& row)
+                         {
+                             for (int i = 0; i < row.Count(); ++i)
+                             {
+                                 if (!row.IsNull(i))
+                                 {
+                                     names.push_back(row.String(i));
+                                 }
+                             }
+                             return 0;
+                         });
 }
 
 void AppendDefaults(std::vector<std::string>& names, const std::vector<std::vector<std::string>>& lists,
@@ -59,9 +61,10 @@ void AppendDefaults(std::vector<std::string>& names, const std::vector<std::vect
     }
 }
 
-const char kPresetJoins[] = "INNER JOIN Instruments i ON i.key_id = pi.instrument_key INNER JOIN Types t ON "
-                            "t.key_id = pi.type INNER JOIN Sound_Designers sd ON sd.key_id = pi.sound_designer "
-                            "INNER JOIN Packs p ON p.key_id = pi.pack ";
+const char kPresetJoins[] =
+    "INNER JOIN Instruments i ON i.key_id = pi.instrument_key INNER JOIN Types t ON "
+    "t.key_id = pi.type INNER JOIN Sound_Designers sd ON sd.key_id = pi.sound_designer "
+    "INNER JOIN Packs p ON p.key_id = pi.pack ";
 
 } // namespace
 
@@ -84,9 +87,10 @@ void AppendModeAndInstrument(SqlText& conditions, int32_t mode, int32_t instrume
 // The preset-record statement: thirteen columns and their joins.
 SqlText PresetRecordSelect()
 {
-    SqlText select("SELECT pi.key_id, pi.name AS presetName, i.key_id AS instruID, i.version AS instruVers, "
-                   "sd.name AS sdName, t.name AS typeName, p.name AS pkName, pi.favorite AS pFav, p.factory as "
-                   "pkFactory, pi.comment, pi.mode, pi.time_last_save, pi.instrument_variation_key_id ");
+    SqlText select(
+        "SELECT pi.key_id, pi.name AS presetName, i.key_id AS instruID, i.version AS instruVers, "
+        "sd.name AS sdName, t.name AS typeName, p.name AS pkName, pi.favorite AS pFav, p.factory as "
+        "pkFactory, pi.comment, pi.mode, pi.time_last_save, pi.instrument_variation_key_id ");
     select << " FROM Preset_Id pi " << kPresetJoins;
     return select;
 }
@@ -110,7 +114,8 @@ void ReadPresetRow(PresetDataId& id, const SqlRow& row)
 
 std::vector<std::string> PresetBrowserController::GetPackNames(int32_t packKind)
 {
-    SqlText statement("SELECT DISTINCT(p.name) FROM Packs p  LEFT OUTER JOIN Preset_Id pi ON pi.pack = p.key_id ");
+    SqlText statement(
+        "SELECT DISTINCT(p.name) FROM Packs p  LEFT OUTER JOIN Preset_Id pi ON pi.pack = p.key_id ");
     SqlText conditions;
     if (packKind == 0)
     {
@@ -145,9 +150,9 @@ std::vector<std::string> PresetBrowserController::GetPackNamesByMode(int32_t pac
     return GetTableNames(eTable::kPacks, mode, instrument, eColumn::kPack, withFactory, packKind == 0);
 }
 
-std::vector<std::string> PresetBrowserController::GetTableNames(eTable table, int32_t mode, int32_t instrument,
-                                                                eColumn column, bool withFactoryCondition,
-                                                                bool factory)
+std::vector<std::string> PresetBrowserController::GetTableNames(eTable table, int32_t mode,
+                                                                int32_t instrument, eColumn column,
+                                                                bool withFactoryCondition, bool factory)
 {
     SqlText statement("SELECT DISTINCT(t.name) FROM ");
     statement.Name(table) << " t  INNER JOIN Preset_Id pi ON pi.";
@@ -174,8 +179,9 @@ std::vector<std::string> PresetBrowserController::GetTableNames(eTable table, in
 
 void PresetBrowserController::GetTypeNames(std::vector<std::string>& names, int32_t category)
 {
-    SqlText statement("SELECT DISTINCT(t.name) FROM Types t  INNER JOIN Preset_Id pi ON pi.type = t.key_id  INNER "
-                      "JOIN Instruments i ON i.key_id = pi.instrument_key ");
+    SqlText statement(
+        "SELECT DISTINCT(t.name) FROM Types t  INNER JOIN Preset_Id pi ON pi.type = t.key_id  INNER "
+        "JOIN Instruments i ON i.key_id = pi.instrument_key ");
     SqlText conditions;
     if (category != 0 && category != 5)
     {
@@ -212,9 +218,10 @@ void AppendCategory(SqlText& statement, int32_t category)
 
 void PresetBrowserController::GetCharacteristicNames(std::vector<std::string>& names, int32_t category)
 {
-    SqlText statement("SELECT DISTINCT c.name FROM Characteristics c INNER JOIN Preset_Characteristics pc ON "
-                      "pc.characteristic_key = c.key_id INNER JOIN Preset_Id pi ON pi.key_id = pc.preset_key INNER "
-                      "JOIN Instruments i ON i.key_id = pi.instrument_key ");
+    SqlText statement(
+        "SELECT DISTINCT c.name FROM Characteristics c INNER JOIN Preset_Characteristics pc ON "
+        "pc.characteristic_key = c.key_id INNER JOIN Preset_Id pi ON pi.key_id = pc.preset_key INNER "
+        "JOIN Instruments i ON i.key_id = pi.instrument_key ");
     AppendCategory(statement, category);
     statement << " ORDER BY c.name == ";
     statement.Text(kVintageFactoryCharacteristic) << " DESC, LOWER(c.name) ASC";
@@ -227,9 +234,10 @@ void PresetBrowserController::GetCharacteristicNames(std::vector<std::string>& n
 
 void PresetBrowserController::GetTagNames(std::vector<std::string>& names, int32_t category)
 {
-    SqlText statement("SELECT DISTINCT ta.name FROM Tags ta INNER JOIN Preset_Tags pt ON pt.tag_key = ta.key_id "
-                      "INNER JOIN Preset_Id pi ON pi.key_id = pt.preset_key INNER JOIN Instruments i ON i.key_id = "
-                      "pi.instrument_key ");
+    SqlText statement(
+        "SELECT DISTINCT ta.name FROM Tags ta INNER JOIN Preset_Tags pt ON pt.tag_key = ta.key_id "
+        "INNER JOIN Preset_Id pi ON pi.key_id = pt.preset_key INNER JOIN Instruments i ON i.key_id = "
+        "pi.instrument_key ");
     AppendCategory(statement, category);
     statement << " ORDER BY ta.name == ";
     statement.Text(kVintageFactoryCharacteristic) << " DESC, LOWER(ta.name) ASC";
@@ -254,15 +262,17 @@ std::vector<PresetDataId> PresetBrowserController::GetPresetsWhere(const SqlText
     SqlText select = PresetRecordSelect();
     select.Append(conditions);
     select << " ORDER BY LOWER(pi.name) ASC";
-    Db().executeRows(select, [&presets](const SqlRow& row) {
-        if (row.Count() == 13)
-        {
-            PresetDataId id;
-            ReadPresetRow(id, row);
-            presets.push_back(std::move(id));
-        }
-        return 0;
-    });
+    Db().executeRows(select,
+                     [&presets](const SqlRow& row)
+                     {
+                         if (row.Count() == 13)
+                         {
+                             PresetDataId id;
+                             ReadPresetRow(id, row);
+                             presets.push_back(std::move(id));
+                         }
+                         return 0;
+                     });
     return presets;
 }
 

@@ -86,7 +86,8 @@ SHardwareDisplayRecord PresetBrowserController::ActivateFilterMode()
     if (mLiveMode)
     {
         mFilterMode = true;
-        return {mPlaylistController->GetHighlightedRowText(), mPlaylistController->GetBrowsedPlaylistName(), false};
+        return {mPlaylistController->GetHighlightedRowText(), mPlaylistController->GetBrowsedPlaylistName(),
+                false};
     }
     if (mFilterMode)
     {
@@ -479,7 +480,8 @@ SHardwareDisplayRecord PresetBrowserController::SelectPreviousFilterGroup()
     int32_t step = 0;
     if (!items.empty())
     {
-        auto groupStart = [&items](int32_t position) {
+        auto groupStart = [&items](int32_t position)
+        {
             const int32_t kind = items[static_cast<std::size_t>(position)].mKind;
             while (position > 0 && items[static_cast<std::size_t>(position) - 1].mKind == kind)
             {

@@ -1,11 +1,11 @@
 #include "PresetBrowser/PlaylistController.h"
 
-#include "PresetBrowser/PlaylistFiles.h"
-#include "PresetBrowser/PresetBrowserController.h"
-#include "PresetBrowser/PresetBrowserViews.h"
 #include "Preset/IPresetManager.h"
 #include "Preset/PresetFiles.h"
 #include "Preset/PresetUtils.h"
+#include "PresetBrowser/PlaylistFiles.h"
+#include "PresetBrowser/PresetBrowserController.h"
+#include "PresetBrowser/PresetBrowserViews.h"
 
 #include "basictools/UserFolders.h"
 #include "basictools/logger/CLog.h"
@@ -47,8 +47,8 @@ bool ReadConcertBytes(const std::string& path, std::string& bytes)
 {
     bytes.clear();
     std::error_code error;
-    if (path.empty() || !fs::is_regular_file(path, error) || fs::file_size(path, error) > kMaxPlaylistFileSize ||
-        error)
+    if (path.empty() || !fs::is_regular_file(path, error) ||
+        fs::file_size(path, error) > kMaxPlaylistFileSize || error)
     {
         return false;
     }
@@ -161,8 +161,9 @@ void PlaylistController::Refresh()
     std::vector<SPlaylistRow> rows;
     for (std::size_t i = 0; i < playlists.size(); ++i)
     {
-        SqlText entries("SELECT pp.preset_key, pp.idx, pi.file_path, pi.name FROM Preset_Playlists pp LEFT JOIN "
-                        "Preset_Id pi ON pi.key_id = pp.preset_key WHERE pp.playlist_key=");
+        SqlText entries(
+            "SELECT pp.preset_key, pp.idx, pi.file_path, pi.name FROM Preset_Playlists pp LEFT JOIN "
+            "Preset_Id pi ON pi.key_id = pp.preset_key WHERE pp.playlist_key=");
         entries.Int(keys[i]) << " AND pp.preset_key <> -1 ORDER BY pp.idx ASC, pp.key_id ASC";
         std::vector<SPlaylistRow> entryRows;
         mDatabase.executeRows(entries,
@@ -364,7 +365,8 @@ bool PlaylistController::WriteConcert(bool storeCurrentIndex)
         const auto overlong = FindOverlongPlaylists(path);
         if (!overlong.empty())
         {
-            CLog::GetInstance()->Log("gui", 4, "[Playlist] The concert file is kept as it is, and changes to the "
+            CLog::GetInstance()->Log("gui", 4,
+                                     "[Playlist] The concert file is kept as it is, and changes to the "
                                      "playlists are not saved: the playlist ",
                                      overlong.front().first, " holds ", overlong.front().second,
                                      " entries, more than ", kPlaylistSlots, ": ", path);

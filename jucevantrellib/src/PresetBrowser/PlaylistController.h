@@ -6,10 +6,10 @@
 // loaded. Everything runs on the message thread; only the cleanup of a
 // renamed entry's old file runs on a task of its own.
 
-#include "PresetBrowser/Database.h"
-#include "PresetBrowser/PresetRenameCleanupTask.h"
 #include "Preset/IPresetBrowserController.h"
 #include "Preset/PlaylistRecords.h"
+#include "PresetBrowser/Database.h"
+#include "PresetBrowser/PresetRenameCleanupTask.h"
 
 #include <cstdint>
 #include <functional>
@@ -186,7 +186,8 @@ public:
     // Makes consecutive slots from firstSlot refer to existing presets. Paths
     // that would reach past the last slot place nothing (logged): a playlist
     // is never cut.
-    void PlacePresetsInSlots(const std::vector<std::string>& paths, int32_t idx, int32_t firstSlot, bool refresh);
+    void PlacePresetsInSlots(const std::vector<std::string>& paths, int32_t idx, int32_t firstSlot,
+                             bool refresh);
     virtual void PlacePresetInSlot(const std::string& path, int32_t idx, int32_t slot, bool refresh)
     {
         PlacePresetsInSlots({path}, idx, slot, refresh);

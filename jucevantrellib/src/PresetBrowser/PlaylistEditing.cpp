@@ -35,7 +35,8 @@ template <typename... Values> void LogPlaylist(const char* category, int level, 
 void SetAsideUnreadablePreset(const std::string& path)
 {
     const std::string folder = PlaylistController::GetPlaylistFolder();
-    const fs::path relative = fs::path(path).lexically_normal().lexically_relative(fs::path(folder).lexically_normal());
+    const fs::path relative =
+        fs::path(path).lexically_normal().lexically_relative(fs::path(folder).lexically_normal());
     if (folder.empty() || relative.empty() || *relative.begin() == "..")
     {
         LogPlaylist("preset", 4, "[Playlist] Unreadable preset left as it is: ", path);
@@ -45,8 +46,8 @@ void SetAsideUnreadablePreset(const std::string& path)
     const std::string target = MoveToDamagedFolder(path, reason);
     if (target.empty())
     {
-        LogPlaylist("preset", 4, "[Playlist] Unreadable playlist preset ", path, " could not be moved aside: ",
-                    reason);
+        LogPlaylist("preset", 4, "[Playlist] Unreadable playlist preset ", path,
+                    " could not be moved aside: ", reason);
         return;
     }
     LogPlaylist("preset", 4, "[Playlist] Unreadable playlist preset moved unchanged to ", target);
@@ -501,7 +502,8 @@ std::string PlaylistController::CopyPresetIntoPlaylist(const std::string& source
     return copy.substr(folder.size() + 1);
 }
 
-int32_t PlaylistController::InsertCopies(const std::vector<std::string>& paths, int32_t idx, int32_t insertion)
+int32_t PlaylistController::InsertCopies(const std::vector<std::string>& paths, int32_t idx,
+                                         int32_t insertion)
 {
     const int32_t playlistRow = PlaylistRowIndex(idx);
     const int32_t nextRow = PlaylistRowIndex(idx + 1);
@@ -585,14 +587,16 @@ void PlaylistController::InsertPresetsAtRow(const std::vector<std::string>& path
     }
 }
 
-bool PlaylistController::FitsInSlots(const std::string& playlist, std::size_t entries, const char* operation) const
+bool PlaylistController::FitsInSlots(const std::string& playlist, std::size_t entries,
+                                     const char* operation) const
 {
     if (entries <= kPlaylistSlots)
     {
         return true;
     }
-    LogPlaylist("gui", 4, "[Playlist] The playlist ", playlist, " would hold ", entries, " entries, more than ",
-                kPlaylistSlots, ": ", operation, " is refused and the playlist is kept as it is");
+    LogPlaylist("gui", 4, "[Playlist] The playlist ", playlist, " would hold ", entries,
+                " entries, more than ", kPlaylistSlots, ": ", operation,
+                " is refused and the playlist is kept as it is");
     return false;
 }
 
@@ -601,7 +605,8 @@ void PlaylistController::RewritePlaylistEntries(int32_t position)
     // The stored number of the playlist at that position: both agree once
     // the numbers are normalised, not while older playlists keep theirs.
     const bool listed = position >= 0 && static_cast<std::size_t>(position) < mPlaylists.size();
-    const int64_t key = PlaylistKey(listed ? mPlaylists[static_cast<std::size_t>(position)].mIndex : position);
+    const int64_t key =
+        PlaylistKey(listed ? mPlaylists[static_cast<std::size_t>(position)].mIndex : position);
     if (key < 0)
     {
         return;
@@ -624,8 +629,8 @@ void PlaylistController::RewritePlaylistEntries(int32_t position)
         }
         presetKeys.push_back(presetKey);
     }
-    if (presetKeys.size() > kPlaylistSlots &&
-        !FitsInSlots(mRows[static_cast<std::size_t>(playlistRow)].mName, presetKeys.size(), "writing its entries"))
+    if (presetKeys.size() > kPlaylistSlots && !FitsInSlots(mRows[static_cast<std::size_t>(playlistRow)].mName,
+                                                           presetKeys.size(), "writing its entries"))
     {
         Refresh();
         return;
@@ -639,7 +644,8 @@ void PlaylistController::PlacePresetsInSlots(const std::vector<std::string>& pat
 {
     const int64_t key = PlaylistKey(idx);
     if (key >= 0 && firstSlot >= 0 &&
-        !FitsInSlots(PlaylistNameOf(idx), static_cast<std::size_t>(firstSlot) + paths.size(), "placing its entries"))
+        !FitsInSlots(PlaylistNameOf(idx), static_cast<std::size_t>(firstSlot) + paths.size(),
+                     "placing its entries"))
     {
         // Nothing is placed.
     }

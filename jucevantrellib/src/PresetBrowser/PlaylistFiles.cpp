@@ -2,11 +2,11 @@
 
 #include "Preset/PresetFiles.h"
 #include "Preset/PresetUtils.h"
-#include "basictools/xml_tools/XMLWriter.h"
-#include "basictools/xml_tools/XmlRequire.h"
 #include "basictools/PathTools.h"
 #include "basictools/logger/CLog.h"
 #include "basictools/xml_tools/XMLTools.h"
+#include "basictools/xml_tools/XMLWriter.h"
+#include "basictools/xml_tools/XmlRequire.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -152,7 +152,8 @@ bool ParsePlaylists(std::vector<SPlaylistInfo>& playlists, const std::string& pa
         {
             // The concert file itself that is not XML keeps its bytes aside.
             std::error_code error;
-            if (backupSource != nullptr && *backupSource == path && fs::exists(fs::symlink_status(path, error)))
+            if (backupSource != nullptr && *backupSource == path &&
+                fs::exists(fs::symlink_status(path, error)))
             {
                 BackupConcertFile(path);
             }
@@ -353,7 +354,8 @@ bool IsFolderInside(const std::string& folder, const std::string& base)
     const fs::path lexical = fs::path(folder).lexically_normal();
     const fs::path resolved = fs::weakly_canonical(folder, error);
     const fs::path resolvedBase = fs::weakly_canonical(base, error);
-    return !error && IsPathStrictlyInside(lexical, fs::path(base).lexically_normal()) && IsPathStrictlyInside(resolved, resolvedBase);
+    return !error && IsPathStrictlyInside(lexical, fs::path(base).lexically_normal()) &&
+           IsPathStrictlyInside(resolved, resolvedBase);
 }
 
 bool IsAcceptedPresetFile(const std::string& path, const std::string& playlistFolder,
@@ -373,7 +375,8 @@ bool IsAcceptedPresetFile(const std::string& path, const std::string& playlistFo
             continue;
         }
         const fs::path base = fs::weakly_canonical(fs::path(folder), error);
-        if (!error && IsPathStrictlyInside(resolved, base) && IsPathStrictlyInside(candidate, fs::path(folder).lexically_normal()))
+        if (!error && IsPathStrictlyInside(resolved, base) &&
+            IsPathStrictlyInside(candidate, fs::path(folder).lexically_normal()))
         {
             return true;
         }

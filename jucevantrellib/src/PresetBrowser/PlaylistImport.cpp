@@ -78,7 +78,8 @@ void PlaylistController::PlaceImportedEntries(const std::vector<PresetData>* sto
 {
     // Entry paths are relative to the catalogue's preset root; an entry that
     // names no stored preset leaves its slot empty.
-    const std::string root = mOwner != nullptr ? mOwner->GetModel().GetDatabasePath() : GetPresetsRootFolder();
+    const std::string root =
+        mOwner != nullptr ? mOwner->GetModel().GetDatabasePath() : GetPresetsRootFolder();
     for (const SPlaylistInfo& playlist : mImportedPlaylists)
     {
         for (std::size_t slot = 0; slot < playlist.mPresets.size(); ++slot)

@@ -119,8 +119,9 @@ void PlaylistController::MoveEntryRow(int32_t source, int32_t target)
         const int32_t targetRow = PlaylistRowIndex(targetPlaylist);
         const int32_t afterTarget = PlaylistRowIndex(targetPlaylist + 1);
         const int32_t targetEntries = (afterTarget >= 0 ? afterTarget : rows) - targetRow - 1;
-        if (targetRow >= 0 && !FitsInSlots(mRows[static_cast<std::size_t>(targetRow)].mName,
-                                           static_cast<std::size_t>(targetEntries) + 1, "moving an entry into it"))
+        if (targetRow >= 0 &&
+            !FitsInSlots(mRows[static_cast<std::size_t>(targetRow)].mName,
+                         static_cast<std::size_t>(targetEntries) + 1, "moving an entry into it"))
         {
             return;
         }

@@ -145,10 +145,10 @@ SqlText PresetBrowserController::GetInstrumentExclusionCondition(uint32_t instru
     return InstrumentExclusion(instrument, showLegacy);
 }
 
-PresetBrowserController::PresetBrowserController(const std::string& databasePath, IPresetManager* presetManager,
+PresetBrowserController::PresetBrowserController(const std::string& databasePath,
+                                                 IPresetManager* presetManager,
                                                  const std::vector<std::string>& instruments)
-    : mPresetManager(presetManager),
-      mModel(databasePath, instruments),
+    : mPresetManager(presetManager), mModel(databasePath, instruments),
       mPlaylistController(std::make_unique<PlaylistController>(databasePath, this)),
       mOwnInstrumentId(static_cast<uint32_t>(GetThisInstrumentId())),
       mGroupedInstrument(IsThisInstrumentGrouped()),
@@ -179,9 +179,10 @@ void PresetBrowserController::ReadSortColumnPreference(const char* name, int32_t
     }
 }
 
-std::unique_ptr<IPresetBrowserController> CreatePresetBrowserControllerOrNull(
-    const std::string& databasePath, IPresetManager& manager, const std::vector<std::string>& instruments,
-    bool /*isDefault*/, int32_t /*value*/, bool soundStore)
+std::unique_ptr<IPresetBrowserController>
+CreatePresetBrowserControllerOrNull(const std::string& databasePath, IPresetManager& manager,
+                                    const std::vector<std::string>& instruments, bool /*isDefault*/,
+                                    int32_t /*value*/, bool soundStore)
 {
     try
     {
@@ -228,7 +229,6 @@ PresetBrowserController::~PresetBrowserController()
     JoinPopulationThread();
     mPlaylistController->SaveToFileOnClose(false);
 }
-
 
 void PresetBrowserController::timerCallback(int timerId)
 {
@@ -285,7 +285,8 @@ bool PresetBrowserController::ParseKey(const std::string& text, int64_t& key, co
 
 std::string PresetBrowserController::GetFilePathOfPreset(const PresetDataId& id)
 {
-    SqlText statement("SELECT file_path FROM Preset_Id pi INNER JOIN Packs p ON p.key_id = pi.pack WHERE pi.name=");
+    SqlText statement(
+        "SELECT file_path FROM Preset_Id pi INNER JOIN Packs p ON p.key_id = pi.pack WHERE pi.name=");
     statement.Text(id.mName) << " AND pi.instrument_key=";
     statement.Int(id.mInstrumentId) << " AND p.factory=";
     statement.Int(id.mFactory ? 1 : 0) << " AND p.name=";
@@ -340,15 +341,17 @@ PresetDataId PresetBrowserController::GetPresetIdWhere(const SqlText& condition)
     }
     bool found = false;
     int64_t key = 0;
-    Db().executeRows(statement, [&](const SqlRow& row) {
-        if (row.Count() == 13)
-        {
-            ReadPresetRow(id, row);
-            key = row.Key(0);
-            found = true;
-        }
-        return 0;
-    });
+    Db().executeRows(statement,
+                     [&](const SqlRow& row)
+                     {
+                         if (row.Count() == 13)
+                         {
+                             ReadPresetRow(id, row);
+                             key = row.Key(0);
+                             found = true;
+                         }
+                         return 0;
+                     });
     id.mVariation = GetVariationIndex(found ? id.mVariation : -1);
     if (found)
     {
@@ -367,7 +370,8 @@ void PresetBrowserController::GetPresetCharacteristicNames(int64_t key, std::vec
     Db().executeToStrings(statement, names);
 }
 
-void PresetBrowserController::GetPresetCharacteristicNames(const std::string& key, std::vector<std::string>& names)
+void PresetBrowserController::GetPresetCharacteristicNames(const std::string& key,
+                                                           std::vector<std::string>& names)
 {
     int64_t value = 0;
     if (!key.empty() && ParseKey(key, value, "GetPresetCharacteristicNames"))
@@ -378,7 +382,8 @@ void PresetBrowserController::GetPresetCharacteristicNames(const std::string& ke
 
 void PresetBrowserController::GetPresetTagNames(int64_t key, std::vector<std::string>& names)
 {
-    SqlText statement("SELECT name FROM Tags WHERE key_id IN (SELECT tag_key FROM Preset_Tags WHERE preset_key IN (");
+    SqlText statement(
+        "SELECT name FROM Tags WHERE key_id IN (SELECT tag_key FROM Preset_Tags WHERE preset_key IN (");
     statement.Int(key) << ") )";
     Db().executeToStrings(statement, names);
 }
@@ -397,16 +402,19 @@ void PresetBrowserController::GetPresetMetadata(int64_t key, std::map<std::strin
     metadata.clear();
     SqlText statement("SELECT name,value FROM Preset_Metadata WHERE preset_key = ");
     statement.Int(key);
-    Db().executeRows(statement, [&metadata](const SqlRow& row) {
-        if (row.Count() == 2 && !row.IsNull(0) && !row.IsNull(1))
-        {
-            metadata.emplace(row.String(0), row.String(1));
-        }
-        return 0;
-    });
+    Db().executeRows(statement,
+                     [&metadata](const SqlRow& row)
+                     {
+                         if (row.Count() == 2 && !row.IsNull(0) && !row.IsNull(1))
+                         {
+                             metadata.emplace(row.String(0), row.String(1));
+                         }
+                         return 0;
+                     });
 }
 
-void PresetBrowserController::GetPresetMetadata(const std::string& key, std::map<std::string, std::string>& metadata)
+void PresetBrowserController::GetPresetMetadata(const std::string& key,
+                                                std::map<std::string, std::string>& metadata)
 {
     metadata.clear();
     int64_t value = 0;
@@ -446,14 +454,16 @@ int64_t PresetBrowserController::GetVariationKey(int32_t variation, uint32_t ins
     statement.Int(instrument);
     int64_t key = 0;
     std::string stored;
-    Db().executeRows(statement, [&](const SqlRow& row) {
-        if (row.Count() == 2)
-        {
-            key = row.Key(0);
-            stored = row.String(1);
-        }
-        return 0;
-    });
+    Db().executeRows(statement,
+                     [&](const SqlRow& row)
+                     {
+                         if (row.Count() == 2)
+                         {
+                             key = row.Key(0);
+                             stored = row.String(1);
+                         }
+                         return 0;
+                     });
     if (ensure)
     {
         if (key != 0 && stored != expected)
@@ -501,17 +511,20 @@ bool PresetBrowserController::RefreshPresetVariation(const std::string& path)
 
 std::set<int32_t> PresetBrowserController::GetProductIds()
 {
-    SqlText statement("SELECT DISTINCT ppid.product_id FROM Preset_ProductIds ppid LEFT OUTER JOIN Preset_Id pi ON "
-                      "pi.key_id = ppid.preset_key  INNER JOIN Packs p ON p.key_id = pi.pack WHERE ");
+    SqlText statement(
+        "SELECT DISTINCT ppid.product_id FROM Preset_ProductIds ppid LEFT OUTER JOIN Preset_Id pi ON "
+        "pi.key_id = ppid.preset_key  INNER JOIN Packs p ON p.key_id = pi.pack WHERE ");
     statement.Append(BuildInstrumentCondition(mModel.GetInstrumentIdValues(), false, false));
     std::set<int32_t> ids;
-    Db().executeRows(statement, [&ids](const SqlRow& row) {
-        if (row.Count() == 1 && !row.IsNull(0))
-        {
-            ids.insert(static_cast<int32_t>(row.Key(0)));
-        }
-        return 0;
-    });
+    Db().executeRows(statement,
+                     [&ids](const SqlRow& row)
+                     {
+                         if (row.Count() == 1 && !row.IsNull(0))
+                         {
+                             ids.insert(static_cast<int32_t>(row.Key(0)));
+                         }
+                         return 0;
+                     });
     return ids;
 }
 

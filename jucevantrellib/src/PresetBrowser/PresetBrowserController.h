@@ -1,5 +1,9 @@
 #pragma once
 
+#include "Preset/IPresetBrowserController.h"
+#include "Preset/IPresetLoader.h"
+#include "Preset/PresetData.h"
+#include "Preset/PresetUtils.h"
 #include "PresetBrowser/CatalogueQueries.h"
 #include "PresetBrowser/Database.h"
 #include "PresetBrowser/FilterControllers.h"
@@ -7,10 +11,6 @@
 #include "PresetBrowser/PresetBrowserModel.h"
 #include "PresetBrowser/PresetBrowserViews.h"
 #include "PresetBrowser/PresetInfoFields.h"
-#include "Preset/IPresetBrowserController.h"
-#include "Preset/IPresetLoader.h"
-#include "Preset/PresetData.h"
-#include "Preset/PresetUtils.h"
 
 #include "basictools/PathTools.h"
 
@@ -22,8 +22,8 @@
 #include <filesystem>
 #include <functional>
 #include <future>
-#include <memory>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <random>
@@ -135,9 +135,10 @@ void AppendModeAndInstrument(SqlText& conditions, int32_t mode, int32_t instrume
 // The creator that the preset manager's registry takes: a controller, or
 // null with a logged error when the catalogue cannot be opened or its task
 // cannot start, so that the plug-in goes on without a browser.
-std::unique_ptr<IPresetBrowserController> CreatePresetBrowserControllerOrNull(
-    const std::string& databasePath, IPresetManager& manager, const std::vector<std::string>& instruments,
-    bool isDefault, int32_t value, bool soundStore);
+std::unique_ptr<IPresetBrowserController>
+CreatePresetBrowserControllerOrNull(const std::string& databasePath, IPresetManager& manager,
+                                    const std::vector<std::string>& instruments, bool isDefault,
+                                    int32_t value, bool soundStore);
 
 // The preset browser's controller: owner of the catalogue for one plug-in
 // instance. This part holds the catalogue's rows, lookups, folder scan and
@@ -208,10 +209,10 @@ public:
     void RegisterInstrumentVariations();
 
     // Rows.
-    int64_t InsertPresetRow(const PresetDataId& id, int64_t typeKey, int64_t instrument, int64_t soundDesignerKey,
-                            int64_t packKey, int64_t variationKey, const std::string& filePath, uint64_t saveTime,
-                            const std::string& comment, int32_t mode, bool favorite,
-                            const std::vector<int32_t>& productIds,
+    int64_t InsertPresetRow(const PresetDataId& id, int64_t typeKey, int64_t instrument,
+                            int64_t soundDesignerKey, int64_t packKey, int64_t variationKey,
+                            const std::string& filePath, uint64_t saveTime, const std::string& comment,
+                            int32_t mode, bool favorite, const std::vector<int32_t>& productIds,
                             const std::map<std::string, std::string>& metadata, bool hidden);
     // Unset keys and mode leave their columns alone.
     struct SRowUpdate
@@ -300,8 +301,8 @@ public:
     bool AreRequestedRowsPending() const { return mRowsIssued != mRowsApplied; }
     bool IsResultRequestPending() const
     {
-        return mRowsIssued != mRowsApplied || mRowsIssued != mFacetsApplied || mNamesIssued != mNamesApplied ||
-               !mModel.mRowsComplete;
+        return mRowsIssued != mRowsApplied || mRowsIssued != mFacetsApplied ||
+               mNamesIssued != mNamesApplied || !mModel.mRowsComplete;
     }
     // The list shows rows [first, end) of the view's rows: those marked
     // pending whose result row has been read are filled; for the others the
@@ -388,7 +389,10 @@ public:
     int32_t GetHotswapSlot() const override { return mHotswapSlot; }
     void SetPreviousNextDelegated(bool delegated) { mPreviousNextDelegated = delegated; }
     bool IsPreviousNextDelegated() const { return mPreviousNextDelegated; }
-    int32_t GetCurrentResultIndex() const { return FindPresetInResults(mModel.mCurrentId, mModel.mSelectedRow); }
+    int32_t GetCurrentResultIndex() const
+    {
+        return FindPresetInResults(mModel.mCurrentId, mModel.mSelectedRow);
+    }
     void SetPresetToolbar(IPresetToolbarView* toolbar) { mPresetToolbar = toolbar; }
     IPresetToolbarView* GetPresetToolbar() const { return mPresetToolbar; }
     bool IsPreviousPressed() const { return mButtonStates[0]; }
@@ -502,9 +506,10 @@ public:
     SqlText BuildResultSelect(const std::string& searchText) const;
     // The result statement of the conditions; all receives its conditions
     // (with the grouping of the characteristics).
-    SqlText BuildResultStatement(const SFilterConditions& c, const std::string& searchText, bool favoritesFirst,
-                                 int32_t primaryColumn, bool primaryDescending, int32_t secondaryColumn,
-                                 bool secondaryDescending, SqlText& all, bool keysOnly = false) const;
+    SqlText BuildResultStatement(const SFilterConditions& c, const std::string& searchText,
+                                 bool favoritesFirst, int32_t primaryColumn, bool primaryDescending,
+                                 int32_t secondaryColumn, bool secondaryDescending, SqlText& all,
+                                 bool keysOnly = false) const;
     void SetMetadataFilter(const std::string& name, const std::string& value);
     void SetRandomOrder(bool random) { mRandomOrder = random; }
     void SetShowLegacyPresets(bool show) { mShowLegacyPresets = show; }
@@ -548,7 +553,10 @@ public:
             mCategoryEntries[category].mButton = button;
         }
     }
-    const SCategoryEntry& GetCategoryEntry(std::size_t category) const { return mCategoryEntries.at(category); }
+    const SCategoryEntry& GetCategoryEntry(std::size_t category) const
+    {
+        return mCategoryEntries.at(category);
+    }
     // Test hook: the instrument this plug-in is taken to be.
     void SetOwnInstrumentId(uint32_t instrument) { mOwnInstrumentId = instrument; }
     bool IsCategoryAvailable(std::size_t category) const
@@ -654,7 +662,8 @@ private:
     {
         kFavorite
     };
-    void SetPresetColumn(const std::vector<std::string>& keys, ePresetColumn column, const std::string& value);
+    void SetPresetColumn(const std::vector<std::string>& keys, ePresetColumn column,
+                         const std::string& value);
     std::string ConfinementRoot(const std::string& folder) const;
 
     IPresetManager* mPresetManager;

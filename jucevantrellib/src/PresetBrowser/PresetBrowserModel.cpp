@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "PresetBrowser/CatalogueSchema.h"
 #include "Preset/PresetUtils.h"
+#include "PresetBrowser/CatalogueSchema.h"
 
 #include "basictools/logger/CLog.h"
 
@@ -36,7 +36,8 @@ std::string NormalizePathSeparators(const std::string& path)
     return slash == std::string::npos ? std::string() : text.substr(0, slash);
 }
 
-PresetBrowserModel::PresetBrowserModel(const std::string& databasePath, const std::vector<std::string>& instruments)
+PresetBrowserModel::PresetBrowserModel(const std::string& databasePath,
+                                       const std::vector<std::string>& instruments)
     : mDatabase(databasePath, 1000, Database::eOpenCheck::kCatalogue), mDatabasePath(databasePath)
 {
     const int version = mDatabase.GetUserVersion();
@@ -80,10 +81,12 @@ void PresetBrowserModel::RebuildOutdatedSchema()
     std::vector<std::string> views;
     std::vector<std::string> tables;
     mDatabase.executeToStrings("SELECT name FROM sqlite_master WHERE type = 'view'", views);
-    mDatabase.executeToStrings("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' "
-                               "ESCAPE '\\'",
-                               tables);
-    auto drop = [this](bool view, const std::string& name) {
+    mDatabase.executeToStrings(
+        "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' "
+        "ESCAPE '\\'",
+        tables);
+    auto drop = [this](bool view, const std::string& name)
+    {
         SqlText statement = view ? SqlText("DROP VIEW IF EXISTS ") : SqlText("DROP TABLE IF EXISTS ");
         statement.QuotedIdentifier(name);
         mDatabase.execute(statement);
@@ -194,17 +197,19 @@ int PresetBrowserModel::GetStatus(Database& database, const std::string& name, s
     timestamp = 0;
     SqlText statement("SELECT value,timestamp FROM Status WHERE name = ");
     statement.Text(name);
-    return database.executeRows(statement, [&](const SqlRow& row) {
-        if (row.Count() == 2)
-        {
-            value = row.String(0);
-            const std::string_view text = row.Text(1);
-            uint64_t number = 0;
-            std::from_chars(text.data(), text.data() + text.size(), number);
-            timestamp = number;
-        }
-        return 0;
-    });
+    return database.executeRows(statement,
+                                [&](const SqlRow& row)
+                                {
+                                    if (row.Count() == 2)
+                                    {
+                                        value = row.String(0);
+                                        const std::string_view text = row.Text(1);
+                                        uint64_t number = 0;
+                                        std::from_chars(text.data(), text.data() + text.size(), number);
+                                        timestamp = number;
+                                    }
+                                    return 0;
+                                });
 }
 
 int PresetBrowserModel::SetStatus(Database& database, const std::string& name, const std::string& value)

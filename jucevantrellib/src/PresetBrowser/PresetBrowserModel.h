@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PresetBrowser/Database.h"
 #include "Preset/PresetData.h"
+#include "PresetBrowser/Database.h"
 
 #include <cstdint>
 #include <functional>

@@ -52,7 +52,9 @@ public:
     // With no attached content component, positions are not translated.
     virtual bool HasFilterPanelContent() const { return false; }
     virtual int32_t GetFilterPanelContentScreenY() const { return 0; }
-    virtual void AutoScrollFilterPanel(int32_t /*x*/, int32_t /*y*/, int32_t /*border*/, int32_t /*maxSpeed*/) {}
+    virtual void AutoScrollFilterPanel(int32_t /*x*/, int32_t /*y*/, int32_t /*border*/, int32_t /*maxSpeed*/)
+    {
+    }
     virtual void OnHotswapSlotChanged(int32_t /*slot*/) {}
     virtual void OnLiveStarted() {}
     virtual void OnLiveStopped() {}

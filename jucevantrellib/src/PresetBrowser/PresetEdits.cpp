@@ -258,7 +258,8 @@ void PresetBrowserController::updatePreset(const PresetInfoFields& fields, const
         {
             saveTime = static_cast<uint64_t>(info.st_mtime);
         }
-        auto optionalKey = [this](const std::string& text) -> std::optional<int64_t> {
+        auto optionalKey = [this](const std::string& text) -> std::optional<int64_t>
+        {
             int64_t value = 0;
             if (!text.empty() && ParseKey(text, value, "updatePreset"))
             {
@@ -297,7 +298,8 @@ void PresetBrowserController::DeletePreset(const std::string& key, const std::st
     }
     if (!path.empty() && !IsInsidePresetRoot(path))
     {
-        LogEditError(__LINE__, "DeletePreset", "Failed to remove preset " + key + " with error : outside the preset folder");
+        LogEditError(__LINE__, "DeletePreset",
+                     "Failed to remove preset " + key + " with error : outside the preset folder");
         return;
     }
     try
@@ -308,12 +310,11 @@ void PresetBrowserController::DeletePreset(const std::string& key, const std::st
         SqlText playlists("UPDATE Preset_Playlists SET preset_key = -1 WHERE preset_key = ");
         playlists.Int(keyValue);
         Db().execute(playlists);
-        const SqlText deletions[] = {
-            SqlText("DELETE FROM Preset_Characteristics WHERE preset_key ="),
-            SqlText("DELETE FROM Preset_ProductIds WHERE preset_key ="),
-            SqlText("DELETE FROM Preset_Tags WHERE preset_key ="),
-            SqlText("DELETE FROM Preset_Metadata WHERE preset_key ="),
-            SqlText("DELETE FROM Preset_Id WHERE key_id =")};
+        const SqlText deletions[] = {SqlText("DELETE FROM Preset_Characteristics WHERE preset_key ="),
+                                     SqlText("DELETE FROM Preset_ProductIds WHERE preset_key ="),
+                                     SqlText("DELETE FROM Preset_Tags WHERE preset_key ="),
+                                     SqlText("DELETE FROM Preset_Metadata WHERE preset_key ="),
+                                     SqlText("DELETE FROM Preset_Id WHERE key_id =")};
         for (SqlText statement : deletions)
         {
             statement.Int(keyValue);
@@ -401,7 +402,8 @@ void PresetBrowserController::SetFavorite(const std::string& key, bool favorite)
     PresetData preset;
     if (path.empty() || !ReadPresetFile(path, preset, true, true))
     {
-        CLog::GetInstance()->Log("preset", 4, "[PresetBrowserController::SetFavorite] Cannot read preset " + path);
+        CLog::GetInstance()->Log("preset", 4,
+                                 "[PresetBrowserController::SetFavorite] Cannot read preset " + path);
         return;
     }
     preset.mId.mFavorite = favorite;
@@ -409,7 +411,8 @@ void PresetBrowserController::SetFavorite(const std::string& key, bool favorite)
                                              : WritePresetFile(path, preset);
     if (!written)
     {
-        CLog::GetInstance()->Log("preset", 4, "[PresetBrowserController::SetFavorite] Cannot write preset " + path);
+        CLog::GetInstance()->Log("preset", 4,
+                                 "[PresetBrowserController::SetFavorite] Cannot write preset " + path);
     }
 }
 

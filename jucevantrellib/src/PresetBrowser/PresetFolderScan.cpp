@@ -82,7 +82,8 @@ bool IsConfined(const fs::directory_entry& entry, const fs::path& root)
     {
         return true;
     }
-    CLog::GetInstance()->Log("preset", 3, "[SCAN] Skipping link outside preset root: ", entry.path().string());
+    CLog::GetInstance()->Log("preset", 3,
+                             "[SCAN] Skipping link outside preset root: ", entry.path().string());
     return false;
 }
 
@@ -148,7 +149,8 @@ void PresetBrowserController::processPresetsFiles(const std::string& folder, boo
     const fs::path root(ConfinementRoot(folder));
 
     ScanBatch batch;
-    auto readFile = [this](const std::string& path, PresetDataId& id) {
+    auto readFile = [this](const std::string& path, PresetDataId& id)
+    {
         if (mScanReadObserver)
         {
             mScanReadObserver(path);
@@ -158,7 +160,8 @@ void PresetBrowserController::processPresetsFiles(const std::string& folder, boo
     bool anyWritten = false;
     // Writes the files read so far, their names and then their rows, in one
     // transaction.
-    auto flush = [&]() {
+    auto flush = [&]()
+    {
         if (batch.changedFiles.empty() && batch.newFiles.empty())
         {
             return;
@@ -278,7 +281,8 @@ void PresetBrowserController::processPresetsFiles(const std::string& folder, boo
                     }
                     if (storedTime != saveTime && !damagedUserFile())
                     {
-                        batch.changedFiles.push_back(ScannedPresetFile{PresetDataId(), known->second.second, saveTime});
+                        batch.changedFiles.push_back(
+                            ScannedPresetFile{PresetDataId(), known->second.second, saveTime});
                         if (readFile(path, batch.changedFiles.back().mId))
                         {
                             batch.Collect(batch.changedFiles.back().mId);
@@ -301,7 +305,8 @@ void PresetBrowserController::processPresetsFiles(const std::string& folder, boo
         mDatabaseChanged.exchange(true);
     }
     const auto micros =
-        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start)
+            .count();
     char elapsed[32];
     std::snprintf(elapsed, sizeof(elapsed), "%f", static_cast<double>(static_cast<float>(micros) / 1000.0f));
     CLog::GetInstance()->Log("timing", 0, "processPresetsFiles ", folder, " : ", elapsed, " ms");
@@ -375,13 +380,15 @@ void PresetBrowserController::IncrementUpdateCounter()
 KnownPresetFiles PresetBrowserController::ReadKnownPresetFiles()
 {
     KnownPresetFiles known;
-    Db().executeRows("SELECT file_path, time_last_save, key_id FROM Preset_Id", [&known](const SqlRow& row) {
-        if (row.Count() == 3)
-        {
-            known[row.String(0)] = {row.String(1), std::to_string(row.Key(2))};
-        }
-        return 0;
-    });
+    Db().executeRows("SELECT file_path, time_last_save, key_id FROM Preset_Id",
+                     [&known](const SqlRow& row)
+                     {
+                         if (row.Count() == 3)
+                         {
+                             known[row.String(0)] = {row.String(1), std::to_string(row.Key(2))};
+                         }
+                         return 0;
+                     });
     return known;
 }
 
@@ -393,15 +400,18 @@ void PresetBrowserController::removeMissingPresets()
     const uint64_t expected = Db().executeToInteger(count);
     std::vector<std::pair<int64_t, std::string>> rows;
     rows.reserve(static_cast<std::size_t>(std::min<uint64_t>(expected, 1000000)));
-    SqlText select("SELECT pi.key_id, pi.file_path FROM Preset_Id pi INNER JOIN Packs p ON p.key_id = pi.pack WHERE ");
+    SqlText select(
+        "SELECT pi.key_id, pi.file_path FROM Preset_Id pi INNER JOIN Packs p ON p.key_id = pi.pack WHERE ");
     select.Append(BuildInstrumentCondition(mModel.GetInstrumentIdValues(), true, false));
-    Db().executeRows(select, [&rows](const SqlRow& row) {
-        if (row.Count() == 2)
-        {
-            rows.emplace_back(row.Key(0), row.String(1));
-        }
-        return 0;
-    });
+    Db().executeRows(select,
+                     [&rows](const SqlRow& row)
+                     {
+                         if (row.Count() == 2)
+                         {
+                             rows.emplace_back(row.Key(0), row.String(1));
+                         }
+                         return 0;
+                     });
     {
         DatabaseTransaction transaction(Db());
         for (const auto& [key, path] : rows)
@@ -422,8 +432,8 @@ void PresetBrowserController::removeMissingPresets()
             SqlText preset("DELETE FROM `Preset_Id` WHERE key_id = ");
             preset.Int(key);
             Db().execute(preset);
-            for (eTable link : {eTable::kPresetCharacteristics, eTable::kPresetProductIds, eTable::kPresetTags,
-                                eTable::kPresetMetadata})
+            for (eTable link : {eTable::kPresetCharacteristics, eTable::kPresetProductIds,
+                                eTable::kPresetTags, eTable::kPresetMetadata})
             {
                 SqlText statement("DELETE FROM ");
                 statement.Name(link) << " WHERE preset_key = ";
@@ -435,12 +445,14 @@ void PresetBrowserController::removeMissingPresets()
             Db().execute(playlists);
         }
         // Links left by earlier builds to rows that are gone.
-        Db().execute("DELETE FROM Preset_Characteristics WHERE preset_key NOT IN (SELECT key_id FROM Preset_Id)");
+        Db().execute(
+            "DELETE FROM Preset_Characteristics WHERE preset_key NOT IN (SELECT key_id FROM Preset_Id)");
         Db().execute("DELETE FROM Preset_Tags WHERE preset_key NOT IN (SELECT key_id FROM Preset_Id)");
         Db().execute("DELETE FROM Preset_Metadata WHERE preset_key NOT IN (SELECT key_id FROM Preset_Id)");
         Db().execute("DELETE FROM Preset_ProductIds WHERE preset_key NOT IN (SELECT key_id FROM Preset_Id)");
-        Db().execute("UPDATE Preset_Playlists SET preset_key = -1 WHERE preset_key != -1 AND preset_key NOT IN "
-                     "(SELECT key_id FROM Preset_Id)");
+        Db().execute(
+            "UPDATE Preset_Playlists SET preset_key = -1 WHERE preset_key != -1 AND preset_key NOT IN "
+            "(SELECT key_id FROM Preset_Id)");
         transaction.Commit();
     }
     RemoveUnusedReferences(true);
@@ -457,8 +469,8 @@ void PresetBrowserController::RemoveUnusedReferences(bool ownTransaction)
     DeleteUnreferencedRows(eTable::kPacks, eColumn::kPack, eTable::kPresetId, true);
     DeleteUnreferencedRows(eTable::kTypes, eColumn::kType, eTable::kPresetId, false);
     DeleteUnreferencedRows(eTable::kSoundDesigners, eColumn::kSoundDesigner, eTable::kPresetId, false);
-    DeleteUnreferencedRows(eTable::kCharacteristics, eColumn::kCharacteristicKey, eTable::kPresetCharacteristics,
-                           false);
+    DeleteUnreferencedRows(eTable::kCharacteristics, eColumn::kCharacteristicKey,
+                           eTable::kPresetCharacteristics, false);
     DeleteUnreferencedRows(eTable::kTags, eColumn::kTagKey, eTable::kPresetTags, false);
     if (transaction)
     {

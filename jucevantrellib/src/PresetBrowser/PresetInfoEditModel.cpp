@@ -1,9 +1,9 @@
 #include "PresetBrowser/PresetInfoEditModel.h"
 
+#include "Preset/IPresetManager.h"
 #include "PresetBrowser/PresetBrowserController.h"
 #include "PresetBrowser/PresetBrowserViews.h"
 #include "PresetBrowser/RowReaders.h"
-#include "Preset/IPresetManager.h"
 
 #include <algorithm>
 #include <charconv>
@@ -80,16 +80,18 @@ void PresetInfoEditModel::LoadSelection(const std::vector<int32_t>& rows)
         }
     }
     ClearPresetInfoFields(mRecord);
-    SqlText query("SELECT pi.key_id, pi.comment, pi.name, p.key_id, i.name, sd.name, t.key_id, t.name, p.name, "
-                  "pi.favorite, pi.file_path FROM Preset_Id pi LEFT OUTER JOIN Types t ON t.key_id = pi.type "
-                  "LEFT OUTER JOIN Instruments i ON i.key_id = pi.instrument_key LEFT OUTER JOIN Sound_Designers sd "
-                  "ON sd.key_id = pi.sound_designer LEFT OUTER JOIN Packs p ON p.key_id = pi.pack WHERE pi.key_id IN ");
+    SqlText query(
+        "SELECT pi.key_id, pi.comment, pi.name, p.key_id, i.name, sd.name, t.key_id, t.name, p.name, "
+        "pi.favorite, pi.file_path FROM Preset_Id pi LEFT OUTER JOIN Types t ON t.key_id = pi.type "
+        "LEFT OUTER JOIN Instruments i ON i.key_id = pi.instrument_key LEFT OUTER JOIN Sound_Designers sd "
+        "ON sd.key_id = pi.sound_designer LEFT OUTER JOIN Packs p ON p.key_id = pi.pack WHERE pi.key_id IN ");
     if (!AppendKeyList(query, keys))
     {
         return;
     }
     mController.Db().execute(query, ReadPresetInfoRow, &mRecord);
-    SqlText factory("SELECT p.factory FROM Packs p INNER JOIN Preset_Id pi ON pi.pack = p.key_id WHERE pi.key_id IN ");
+    SqlText factory(
+        "SELECT p.factory FROM Packs p INNER JOIN Preset_Id pi ON pi.pack = p.key_id WHERE pi.key_id IN ");
     AppendKeyList(factory, keys);
     mController.Db().executeRows(factory,
                                  [this](const SqlRow& row)
@@ -140,11 +142,12 @@ void PresetInfoEditModel::GetLinkedNames(std::vector<std::string>& names, int32_
     {
         keys = {keys[static_cast<std::size_t>(index)]};
     }
-    SqlText select(tags ? SqlText("SELECT DISTINCT n.name FROM Tags n INNER JOIN Preset_Tags l ON l.tag_key = "
-                                  "n.key_id WHERE l.preset_key IN ")
-                        : SqlText("SELECT DISTINCT n.name FROM Characteristics n INNER JOIN "
-                                  "Preset_Characteristics l ON l.characteristic_key = n.key_id WHERE "
-                                  "l.preset_key IN "));
+    SqlText select(tags
+                       ? SqlText("SELECT DISTINCT n.name FROM Tags n INNER JOIN Preset_Tags l ON l.tag_key = "
+                                 "n.key_id WHERE l.preset_key IN ")
+                       : SqlText("SELECT DISTINCT n.name FROM Characteristics n INNER JOIN "
+                                 "Preset_Characteristics l ON l.characteristic_key = n.key_id WHERE "
+                                 "l.preset_key IN "));
     if (!AppendKeyList(select, keys))
     {
         return;
@@ -227,7 +230,8 @@ bool PresetInfoEditModel::WriteCharacteristics(const std::vector<std::string>& n
     return WriteLinkedNames(names, pending, false);
 }
 
-bool PresetInfoEditModel::WriteTags(const std::vector<std::string>& names, const std::map<std::string, bool>& pending)
+bool PresetInfoEditModel::WriteTags(const std::vector<std::string>& names,
+                                    const std::map<std::string, bool>& pending)
 {
     return WriteLinkedNames(names, pending, true);
 }

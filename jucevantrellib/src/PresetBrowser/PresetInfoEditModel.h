@@ -36,7 +36,8 @@ public:
     // One preset takes exactly the names; several keep their own names but
     // lose the pending names switched off and gain those switched on
     // (pending: name -> switched on).
-    bool WriteCharacteristics(const std::vector<std::string>& names, const std::map<std::string, bool>& pending);
+    bool WriteCharacteristics(const std::vector<std::string>& names,
+                              const std::map<std::string, bool>& pending);
     bool WriteTags(const std::vector<std::string>& names, const std::map<std::string, bool>& pending);
     // Writes the record into every shown preset, then tidies the catalogue,
     // the filters and the concert file.

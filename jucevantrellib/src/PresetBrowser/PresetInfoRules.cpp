@@ -1,9 +1,9 @@
 #include "PresetBrowser/PresetInfoRules.h"
 
-#include "PresetBrowser/PresetBrowserController.h"
-#include "PresetBrowser/SavePopupRules.h"
 #include "Preset/IPresetManager.h"
 #include "Preset/PresetUtils.h"
+#include "PresetBrowser/PresetBrowserController.h"
+#include "PresetBrowser/SavePopupRules.h"
 
 namespace Vantrel::JuceVantrelLib
 {
@@ -64,8 +64,9 @@ SPresetInfoRefusal CheckPresetInfoEdit(PresetBrowserController& controller, IPre
         }
         if (clash)
         {
-            return {kOverwriting, "You are trying to move a multiple selection, but one of the preset is already "
-                                  "existing.\nOperation not permitted."};
+            return {kOverwriting,
+                    "You are trying to move a multiple selection, but one of the preset is already "
+                    "existing.\nOperation not permitted."};
         }
         return {};
     }
@@ -76,8 +77,9 @@ SPresetInfoRefusal CheckPresetInfoEdit(PresetBrowserController& controller, IPre
     }
     if (soundDesign && !shown.mFactory && inDatabase)
     {
-        return {"Overwriting (SD Mode)", "You are trying to save a modified USER preset under a FACTORY preset with "
-                                         "the SAME PRESET and BANK name.\nOperation not permitted."};
+        return {"Overwriting (SD Mode)",
+                "You are trying to save a modified USER preset under a FACTORY preset with "
+                "the SAME PRESET and BANK name.\nOperation not permitted."};
     }
     if (inDatabase && (edited.mPresetName != current.mName || edited.mPackName != current.mPack))
     {

@@ -20,7 +20,8 @@ bool PresetBrowserController::LoadPresetFile(int32_t slot, const std::string& pa
     }
     if (mPresetManager != nullptr && mPresetManager->mInfoEditing)
     {
-        CLog::GetInstance()->Log("preset", 3, "Do not load the preset when we changed its info through the info panel");
+        CLog::GetInstance()->Log("preset", 3,
+                                 "Do not load the preset when we changed its info through the info panel");
         return false;
     }
     if (slot == 0)
@@ -58,8 +59,8 @@ bool PresetBrowserController::LoadPresetFile(int32_t slot, const std::string& pa
     }
     IPresetLoader& loader = mPresetManager->GetBrowserPresetLoader();
     FinishLoadRequest(loader, loader.InitPresetToLoad(slot, resolved, mHotswapSlot,
-                                                      static_cast<int32_t>(mOwnInstrumentId), checkAgainstFiles,
-                                                      false));
+                                                      static_cast<int32_t>(mOwnInstrumentId),
+                                                      checkAgainstFiles, false));
     return true;
 }
 

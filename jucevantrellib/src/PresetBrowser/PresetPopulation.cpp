@@ -78,14 +78,16 @@ void PresetBrowserController::StartPopulation()
     std::promise<void> done;
     mPopulationFuture = done.get_future();
     mTaskStarted = true;
-    mPopulationThread = std::thread([this, done = std::move(done)]() mutable {
-        populateDatabase();
-        if (mTaskExitObserver)
+    mPopulationThread = std::thread(
+        [this, done = std::move(done)]() mutable
         {
-            mTaskExitObserver();
-        }
-        done.set_value();
-    });
+            populateDatabase();
+            if (mTaskExitObserver)
+            {
+                mTaskExitObserver();
+            }
+            done.set_value();
+        });
     StartTimerIfPossible(*this, 0, kPollWhileRunningMs);
 }
 
@@ -102,7 +104,8 @@ void PresetBrowserController::populateDatabase()
     std::unique_ptr<Database> own;
     try
     {
-        own = std::make_unique<Database>(mModel.GetDatabaseFilePath(), 1000, Database::eOpenCheck::kCatalogue);
+        own =
+            std::make_unique<Database>(mModel.GetDatabaseFilePath(), 1000, Database::eOpenCheck::kCatalogue);
     }
     catch (const std::exception& error)
     {
@@ -167,10 +170,11 @@ void PresetBrowserController::populateDatabase()
 void PresetBrowserController::RefreshInvalidVariations()
 {
     std::vector<std::string> invalid;
-    Db().executeToStrings("SELECT DISTINCT pi.file_path FROM Preset_Id pi INNER JOIN Instruments i ON i.key_id = "
-                          "pi.instrument_key INNER JOIN Variations v ON v.key_id = pi.instrument_variation_key_id "
-                          "WHERE v.name == 'Undefined' OR v.name == 'Dual' OR v.name == 'Split' OR v.name == 'Multi'",
-                          invalid);
+    Db().executeToStrings(
+        "SELECT DISTINCT pi.file_path FROM Preset_Id pi INNER JOIN Instruments i ON i.key_id = "
+        "pi.instrument_key INNER JOIN Variations v ON v.key_id = pi.instrument_variation_key_id "
+        "WHERE v.name == 'Undefined' OR v.name == 'Dual' OR v.name == 'Split' OR v.name == 'Multi'",
+        invalid);
     if (invalid.empty() || mStopRequested.load())
     {
         return;
@@ -199,12 +203,14 @@ void PresetBrowserController::EndDatabaseUpdate()
     if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
     {
         std::shared_ptr<std::atomic<PresetBrowserController*>> self = mSelf;
-        juce::MessageManager::callAsync([self] {
-            if (PresetBrowserController* controller = self->load())
+        juce::MessageManager::callAsync(
+            [self]
             {
-                controller->startTimer(2, kEndOfUpdateDelayMs);
-            }
-        });
+                if (PresetBrowserController* controller = self->load())
+                {
+                    controller->startTimer(2, kEndOfUpdateDelayMs);
+                }
+            });
     }
 }
 

@@ -112,11 +112,12 @@ int64_t PresetBrowserController::addPresetFromFile(const PresetDataId& id, const
 }
 
 int64_t PresetBrowserController::InsertPresetRow(const PresetDataId& id, int64_t typeKey, int64_t instrument,
-                                                 int64_t soundDesignerKey, int64_t packKey, int64_t variationKey,
-                                                 const std::string& filePath, uint64_t saveTime,
-                                                 const std::string& comment, int32_t mode, bool favorite,
-                                                 const std::vector<int32_t>& productIds,
-                                                 const std::map<std::string, std::string>& metadata, bool hidden)
+                                                 int64_t soundDesignerKey, int64_t packKey,
+                                                 int64_t variationKey, const std::string& filePath,
+                                                 uint64_t saveTime, const std::string& comment, int32_t mode,
+                                                 bool favorite, const std::vector<int32_t>& productIds,
+                                                 const std::map<std::string, std::string>& metadata,
+                                                 bool hidden)
 {
     const std::string path = ResolvePath(filePath);
     // A row that already holds the path keeps its key, so that its links
@@ -137,7 +138,8 @@ int64_t PresetBrowserController::InsertPresetRow(const PresetDataId& id, int64_t
     statement.Int(favorite ? 1 : 0) << ",";
     statement.Int(hidden ? 1 : 0)
         << ") ON CONFLICT(file_path) DO UPDATE SET name=excluded.name, type=excluded.type, "
-           "instrument_key=excluded.instrument_key, sound_designer=excluded.sound_designer, pack=excluded.pack, "
+           "instrument_key=excluded.instrument_key, sound_designer=excluded.sound_designer, "
+           "pack=excluded.pack, "
            "instrument_variation_key_id=excluded.instrument_variation_key_id, "
            "time_last_save=excluded.time_last_save, comment=excluded.comment, mode=excluded.mode, "
            "favorite=excluded.favorite, hide_in_browser=excluded.hide_in_browser, rating=0.0, "
@@ -164,22 +166,25 @@ int64_t PresetBrowserController::addOrUpdatePreset(const PresetDataId& id, const
     const int64_t packKey = GetOrAddPack(id.mPack, id.mFactory);
     const int64_t designerKey = GetOrAddSoundDesigner(id.mSoundDesigner);
     const int64_t typeKey = GetOrAddType(id.mType);
-    const int64_t variationKey = GetVariationKey(id.mVariation, static_cast<uint32_t>(id.mInstrumentId), false);
+    const int64_t variationKey =
+        GetVariationKey(id.mVariation, static_cast<uint32_t>(id.mInstrumentId), false);
 
     SqlText read("SELECT key_id, hide_in_browser FROM Preset_Id WHERE file_path=");
     read.Text(filePath);
     bool found = false;
     int64_t key = 0;
     bool hidden = false;
-    Db().executeRows(read, [&](const SqlRow& row) {
-        if (row.Count() == 2)
-        {
-            found = true;
-            key = row.Key(0);
-            hidden = row.Text(1) != "0";
-        }
-        return 0;
-    });
+    Db().executeRows(read,
+                     [&](const SqlRow& row)
+                     {
+                         if (row.Count() == 2)
+                         {
+                             found = true;
+                             key = row.Key(0);
+                             hidden = row.Text(1) != "0";
+                         }
+                         return 0;
+                     });
     if (found)
     {
         SRowUpdate update;
@@ -202,8 +207,9 @@ int64_t PresetBrowserController::addOrUpdatePreset(const PresetDataId& id, const
     }
     else
     {
-        key = InsertPresetRow(id, typeKey, id.mInstrumentId, designerKey, packKey, variationKey, filePath, saveTime,
-                              id.mComment, id.mMode, id.mFavorite, id.mProductIds, id.mMetadata, false);
+        key = InsertPresetRow(id, typeKey, id.mInstrumentId, designerKey, packKey, variationKey, filePath,
+                              saveTime, id.mComment, id.mMode, id.mFavorite, id.mProductIds, id.mMetadata,
+                              false);
     }
     InsertCharacteristics(id.mCharacteristics);
     linkPresetToCharacteristics(id.mCharacteristics, key, false);
@@ -342,8 +348,10 @@ void PresetBrowserController::InsertOrReplaceInstrument(uint32_t instrument)
 
 void PresetBrowserController::InsertInstruments(const std::set<uint32_t>& instruments)
 {
-    InsertRows(Db(), "INSERT OR IGNORE INTO Instruments (key_id, name, version, category_id) VALUES ", instruments,
-               [](SqlText& row, uint32_t id) {
+    InsertRows(Db(), "INSERT OR IGNORE INTO Instruments (key_id, name, version, category_id) VALUES ",
+               instruments,
+               [](SqlText& row, uint32_t id)
+               {
                    row.Int(id) << ",";
                    row.Text(GetInstrumentDisplayName(id)) << ",";
                    row.Text(std::to_string(GetInstrumentVersion(id))) << ",";
@@ -366,7 +374,8 @@ void PresetBrowserController::InsertSoundDesigners(const std::set<std::string>& 
 void PresetBrowserController::InsertPacks(const std::set<std::pair<std::string, bool>>& packs)
 {
     InsertRows(Db(), "INSERT OR IGNORE INTO Packs (name,factory) VALUES ", packs,
-               [](SqlText& row, const std::pair<std::string, bool>& pack) {
+               [](SqlText& row, const std::pair<std::string, bool>& pack)
+               {
                    row.Text(pack.first) << ",";
                    row.Int(pack.second ? 1 : 0);
                });
@@ -385,7 +394,8 @@ void PresetBrowserController::InsertCharacteristics(const std::vector<std::strin
 
 void PresetBrowserController::InsertTags(const std::vector<std::string>& names)
 {
-    InsertRows(Db(), "INSERT OR IGNORE INTO Tags (name) VALUES ", std::set<std::string>(names.begin(), names.end()),
+    InsertRows(Db(), "INSERT OR IGNORE INTO Tags (name) VALUES ",
+               std::set<std::string>(names.begin(), names.end()),
                [](SqlText& row, const std::string& name) { row.Text(name); });
 }
 
@@ -404,13 +414,15 @@ void PresetBrowserController::LinkPresetToProductIds(int64_t key, const std::vec
     remove << ")";
     Db().execute(remove);
     InsertRows(Db(), "INSERT OR IGNORE INTO Preset_ProductIds (preset_key, product_id) VALUES ", ids,
-               [key](SqlText& row, int64_t id) {
+               [key](SqlText& row, int64_t id)
+               {
                    row.Int(key) << ",";
                    row.Int(id);
                });
 }
 
-void PresetBrowserController::LinkPresetToProductIds(const std::string& key, const std::vector<int32_t>& productIds)
+void PresetBrowserController::LinkPresetToProductIds(const std::string& key,
+                                                     const std::vector<int32_t>& productIds)
 {
     int64_t value = 0;
     if (ParseKey(key, value, "LinkPresetToProductIds"))
@@ -419,7 +431,8 @@ void PresetBrowserController::LinkPresetToProductIds(const std::string& key, con
     }
 }
 
-void PresetBrowserController::LinkPresetToMetadata(int64_t key, const std::map<std::string, std::string>& metadata)
+void PresetBrowserController::LinkPresetToMetadata(int64_t key,
+                                                   const std::map<std::string, std::string>& metadata)
 {
     SqlText remove("DELETE FROM Preset_Metadata WHERE preset_key = ");
     remove.Int(key);
@@ -429,7 +442,8 @@ void PresetBrowserController::LinkPresetToMetadata(int64_t key, const std::map<s
         return;
     }
     InsertRows(Db(), "INSERT OR REPLACE INTO Preset_Metadata (preset_key, name, value) VALUES ", metadata,
-               [key](SqlText& row, const std::pair<const std::string, std::string>& entry) {
+               [key](SqlText& row, const std::pair<const std::string, std::string>& entry)
+               {
                    row.Int(key) << ",";
                    row.Text(entry.first) << ",";
                    row.Text(entry.second);
@@ -479,17 +493,20 @@ void PresetBrowserController::LinkPresetToNames(eTable names, eTable links, eCol
     }
     select << ")";
     std::vector<int64_t> keys;
-    Db().executeRows(select, [&keys](const SqlRow& row) {
-        if (row.Count() == 1 && !row.IsNull(0))
-        {
-            keys.push_back(row.Key(0));
-        }
-        return 0;
-    });
+    Db().executeRows(select,
+                     [&keys](const SqlRow& row)
+                     {
+                         if (row.Count() == 1 && !row.IsNull(0))
+                         {
+                             keys.push_back(row.Key(0));
+                         }
+                         return 0;
+                     });
     if (keys.size() != list.size())
     {
-        CLog::GetInstance()->SoftAssert(false, "keys.size() == names.size()", __LINE__, "PresetBrowserController",
-                                        "database", operation, " : Some characteristics are missing in the database");
+        CLog::GetInstance()->SoftAssert(false, "keys.size() == names.size()", __LINE__,
+                                        "PresetBrowserController", "database", operation,
+                                        " : Some characteristics are missing in the database");
         return;
     }
     remove << " AND ";
@@ -500,10 +517,12 @@ void PresetBrowserController::LinkPresetToNames(eTable names, eTable links, eCol
     SqlText head("INSERT OR IGNORE INTO ");
     head.Name(links) << " (preset_key, ";
     head.Name(linkColumn) << ") VALUES ";
-    InsertRows(Db(), head, keys, [key](SqlText& row, int64_t linked) {
-        row.Int(key) << ",";
-        row.Int(linked);
-    });
+    InsertRows(Db(), head, keys,
+               [key](SqlText& row, int64_t linked)
+               {
+                   row.Int(key) << ",";
+                   row.Int(linked);
+               });
     if (transaction)
     {
         transaction->Commit();
@@ -527,7 +546,8 @@ void PresetBrowserController::linkPresetToCharacteristics(const std::vector<std:
     }
 }
 
-void PresetBrowserController::linkPresetToCharacteristics(const PresetDataId& id, int64_t key, bool ownTransaction)
+void PresetBrowserController::linkPresetToCharacteristics(const PresetDataId& id, int64_t key,
+                                                          bool ownTransaction)
 {
     linkPresetToCharacteristics(id.mCharacteristics, key, ownTransaction);
 }

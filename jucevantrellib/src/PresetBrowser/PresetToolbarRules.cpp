@@ -40,7 +40,8 @@ std::string ToolbarTypeCaption(PresetBrowserController& controller)
     return types.size() == 1 ? *types.begin() : "ALL TYPES";
 }
 
-bool IsToolbarStepBlocked(const PresetBrowserController& controller, bool next, bool storeOpen, bool midiAssign)
+bool IsToolbarStepBlocked(const PresetBrowserController& controller, bool next, bool storeOpen,
+                          bool midiAssign)
 {
     return controller.GetControllerButtonState(1) || controller.GetControllerButtonState(2) ||
            (next ? controller.IsNextPressed() : controller.IsPreviousPressed()) || storeOpen || midiAssign;

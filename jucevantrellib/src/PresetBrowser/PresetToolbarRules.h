@@ -19,7 +19,8 @@ std::string ToolbarTypeCaption(PresetBrowserController& controller);
 // "GetPrevious") is ignored: while the second or third controller tab is
 // held, the same step is pressed on the controller, the sound store is open
 // or MIDI assignment is on.
-bool IsToolbarStepBlocked(const PresetBrowserController& controller, bool next, bool storeOpen, bool midiAssign);
+bool IsToolbarStepBlocked(const PresetBrowserController& controller, bool next, bool storeOpen,
+                          bool midiAssign);
 
 // Removes the file of a part copy when it is a regular file directly inside
 // the preset root's "tmp" folder (which also holds files of others); true

@@ -61,8 +61,8 @@ void PresetBrowserController::OnResultFavoriteToggled(int32_t row, const SBrowse
         {
             try
             {
-                listener->OnPresetInfoChanged(mPresetManager->GetCurrentEditedPreset(), mPresetManager->mEditedSlot,
-                                              -1);
+                listener->OnPresetInfoChanged(mPresetManager->GetCurrentEditedPreset(),
+                                              mPresetManager->mEditedSlot, -1);
             }
             catch (const std::exception& error)
             {
@@ -78,8 +78,8 @@ void PresetBrowserController::OnColumnTypeChanged(int32_t column, int32_t choice
     const int32_t id = SortColumnOfChoice(column, choice);
     if (mPresetManager != nullptr)
     {
-        mPresetManager->SetPreferenceValue(IsFirstColumnSort(id) ? kFirstColumnPreference : kSecondColumnPreference,
-                                           static_cast<float>(id));
+        mPresetManager->SetPreferenceValue(
+            IsFirstColumnSort(id) ? kFirstColumnPreference : kSecondColumnPreference, static_cast<float>(id));
     }
     // The new id replaces whichever sort key its column holds.
     const bool primaryIsFirstColumn = IsFirstColumnSort(mResultQuery.mPrimaryColumn);
@@ -116,11 +116,12 @@ void PresetBrowserController::OnColumnSortChanged(int32_t column, int32_t choice
 void PresetBrowserController::OnFavoritesFirstChanged(bool on)
 {
     mResultQuery.mFavoritesFirst = on;
-    auto scroll = [this, on] {
+    auto scroll = [this, on]
+    {
         if (mBrowserView != nullptr)
         {
-            mBrowserView->ScrollResultListToRow(on ? 0
-                                                   : FindPresetInResults(mModel.mCurrentId, mModel.mSelectedRow));
+            mBrowserView->ScrollResultListToRow(
+                on ? 0 : FindPresetInResults(mModel.mCurrentId, mModel.mSelectedRow));
         }
     };
     if (RefreshesOffThread())

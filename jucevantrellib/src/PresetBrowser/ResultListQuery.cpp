@@ -1,11 +1,11 @@
-#include "PresetBrowser/PresetBrowserController.h"
 #include "PresetBrowser/BrowserWindowRows.h"
-#include "PresetBrowser/ResultJoins.h"
 #include "PresetBrowser/CatalogueQueries.h"
+#include "PresetBrowser/PresetBrowserController.h"
+#include "PresetBrowser/ResultJoins.h"
 
 #include "Preset/PresetUtils.h"
-#include "basictools/timing/CTiming.h"
 #include "basictools/logger/CLog.h"
+#include "basictools/timing/CTiming.h"
 
 #include <algorithm>
 #include <charconv>
@@ -15,15 +15,17 @@ namespace Vantrel::JuceVantrelLib
 
 namespace
 {
-const char kResultJoins[] = "INNER JOIN Types t ON t.key_id = pi.type INNER JOIN Instruments i ON i.key_id = "
-                            "pi.instrument_key INNER JOIN Packs p ON p.key_id = pi.pack INNER JOIN Variations v ON "
-                            "v.key_id = pi.instrument_variation_key_id INNER JOIN Sound_Designers sd ON sd.key_id = "
-                            "pi.sound_designer ";
+const char kResultJoins[] =
+    "INNER JOIN Types t ON t.key_id = pi.type INNER JOIN Instruments i ON i.key_id = "
+    "pi.instrument_key INNER JOIN Packs p ON p.key_id = pi.pack INNER JOIN Variations v ON "
+    "v.key_id = pi.instrument_variation_key_id INNER JOIN Sound_Designers sd ON sd.key_id = "
+    "pi.sound_designer ";
 
-const char kResultColumns[] = " pi.name AS pName, t.name AS tName, p.name AS pkName, pi.key_id AS pKey, "
-                              "pi.file_path AS pPath, sd.name AS sdName, p.name AS packName, t.name AS typeName, "
-                              "i.name AS iName, pi.key_id AS pID, pi.instrument_key, pi.favorite, p.factory, "
-                              "pi.mode, pi.featured_idx, v.variation_idx";
+const char kResultColumns[] =
+    " pi.name AS pName, t.name AS tName, p.name AS pkName, pi.key_id AS pKey, "
+    "pi.file_path AS pPath, sd.name AS sdName, p.name AS packName, t.name AS typeName, "
+    "i.name AS iName, pi.key_id AS pID, pi.instrument_key, pi.favorite, p.factory, "
+    "pi.mode, pi.featured_idx, v.variation_idx";
 
 // Name matches rank 1, comment matches 2; the text is one bound LIKE
 // pattern whose wildcards match themselves, spaces and case ignored.
@@ -160,8 +162,8 @@ void PresetBrowserController::ConfigureFilterFamilies()
     mPacks.SetActive(true);
     mTypes.Configure({"Types", "type", "Types", "", "", 0, true, false}, this);
     mTypes.SetActive(active);
-    mVariations.Configure({"Variations", "instrument_variation_key_id", "Instruments", "", "", 0, true, false},
-                          this);
+    mVariations.Configure(
+        {"Variations", "instrument_variation_key_id", "Instruments", "", "", 0, true, false}, this);
     mVariations.SetActive(active);
     mCharacteristics.Configure({"Characteristics", "", "Styles", "", "", 0, true, true}, this);
     mCharacteristics.SetActive(active);
@@ -176,13 +178,15 @@ std::vector<std::string> PresetBrowserController::CollectNames(const SqlText& st
     {
         return names;
     }
-    Db().executeRows(statement, [&names](const SqlRow& row) {
-        if (row.Count() >= 1 && !row.IsNull(0))
-        {
-            names.push_back(row.String(0));
-        }
-        return 0;
-    });
+    Db().executeRows(statement,
+                     [&names](const SqlRow& row)
+                     {
+                         if (row.Count() >= 1 && !row.IsNull(0))
+                         {
+                             names.push_back(row.String(0));
+                         }
+                         return 0;
+                     });
     return names;
 }
 
@@ -216,7 +220,8 @@ void PresetBrowserController::SetMetadataFilter(const std::string& name, const s
 }
 
 PresetBrowserController::SFilterConditions
-PresetBrowserController::BuildFilterConditions(const std::string& searchText, int32_t multiMode, bool baseOnly)
+PresetBrowserController::BuildFilterConditions(const std::string& searchText, int32_t multiMode,
+                                               bool baseOnly)
 {
     SFilterConditions out;
     if (!baseOnly)
@@ -229,7 +234,8 @@ PresetBrowserController::BuildFilterConditions(const std::string& searchText, in
     std::vector<int64_t> ids;
     for (int64_t id : mModel.GetInstrumentIdValues())
     {
-        if (mInstrumentCategory == 0 || GetInstrumentCategory(static_cast<uint32_t>(id)) == mInstrumentCategory)
+        if (mInstrumentCategory == 0 ||
+            GetInstrumentCategory(static_cast<uint32_t>(id)) == mInstrumentCategory)
         {
             ids.push_back(id);
         }
@@ -262,13 +268,14 @@ PresetBrowserController::BuildFilterConditions(const std::string& searchText, in
     return out;
 }
 
-SqlText PresetBrowserController::BuildResultStatement(const SFilterConditions& c, const std::string& searchText,
-                                                     bool favoritesFirst, int32_t primaryColumn,
-                                                     bool primaryDescending, int32_t secondaryColumn,
-                                                     bool secondaryDescending, SqlText& all, bool keysOnly) const
+SqlText PresetBrowserController::BuildResultStatement(const SFilterConditions& c,
+                                                      const std::string& searchText, bool favoritesFirst,
+                                                      int32_t primaryColumn, bool primaryDescending,
+                                                      int32_t secondaryColumn, bool secondaryDescending,
+                                                      SqlText& all, bool keysOnly) const
 {
-    all = WithConditions(c.mBase, {&c.mPacks, &c.mTypes, &c.mCharacteristics, &c.mInstruments, &c.mVariations,
-                                   &c.mSearch});
+    all = WithConditions(
+        c.mBase, {&c.mPacks, &c.mTypes, &c.mCharacteristics, &c.mInstruments, &c.mVariations, &c.mSearch});
     const std::size_t characteristicCount = mCharacteristics.GetSelected().size();
     if (mCharacteristics.IsEnabled() && characteristicCount >= 1)
     {
@@ -286,8 +293,9 @@ SqlText PresetBrowserController::BuildResultStatement(const SFilterConditions& c
 }
 
 void PresetBrowserController::filterPresetList(const std::string& searchText, bool favoritesFirst,
-                                               int32_t multiMode, int32_t primaryColumn, bool primaryDescending,
-                                               int32_t secondaryColumn, bool secondaryDescending)
+                                               int32_t multiMode, int32_t primaryColumn,
+                                               bool primaryDescending, int32_t secondaryColumn,
+                                               bool secondaryDescending)
 {
     mResultQuery.mSearchText = searchText;
     mResultQuery.mFavoritesFirst = favoritesFirst;
@@ -317,10 +325,10 @@ void PresetBrowserController::FillRowsQuery(SCatalogueQuery& query)
     // complete one give the same order.
     query.mKeyedRows = true;
     query.mKeyStatement = BuildRowsByKeyStatement();
-    query.mRowStatement = BuildResultStatement(c, searchText, mResultQuery.mFavoritesFirst,
-                                               mResultQuery.mPrimaryColumn, mResultQuery.mPrimaryDescending,
-                                               mResultQuery.mSecondaryColumn, mResultQuery.mSecondaryDescending, all,
-                                               true);
+    query.mRowStatement =
+        BuildResultStatement(c, searchText, mResultQuery.mFavoritesFirst, mResultQuery.mPrimaryColumn,
+                             mResultQuery.mPrimaryDescending, mResultQuery.mSecondaryColumn,
+                             mResultQuery.mSecondaryDescending, all, true);
     CLog::GetInstance()->Log("database", 1, "[Filter Query] ", query.mRowStatement.GetText());
 
     const SqlText joins = Joined(SqlText(kResultJoins), c.mJoins);
@@ -329,13 +337,15 @@ void PresetBrowserController::FillRowsQuery(SCatalogueQuery& query)
     auto& matching = query.mMatchingStatements;
     if (mCharacteristics.IsEnabled())
     {
-        matching[Family(eQueryFamily::kCharacteristics)] = mCharacteristics.GetNamesQuery(joins, all, "c", extra);
+        matching[Family(eQueryFamily::kCharacteristics)] =
+            mCharacteristics.GetNamesQuery(joins, all, "c", extra);
     }
     if (mVariations.IsEnabled())
     {
-        const SqlText conditions = WithConditions(
-            c.mBase, {&c.mPacks, &c.mTypes, &c.mCharacteristics, &c.mInstruments, &c.mSearch});
-        matching[Family(eQueryFamily::kVariations)] = mVariations.GetNamesQuery(joins, conditions, "v", extra);
+        const SqlText conditions =
+            WithConditions(c.mBase, {&c.mPacks, &c.mTypes, &c.mCharacteristics, &c.mInstruments, &c.mSearch});
+        matching[Family(eQueryFamily::kVariations)] =
+            mVariations.GetNamesQuery(joins, conditions, "v", extra);
     }
     if (mTypes.IsEnabled())
     {
@@ -427,7 +437,8 @@ void PresetBrowserController::filterResultList(bool requery, bool select)
 
 bool PresetBrowserController::RefreshesOffThread() const
 {
-    return mViewAttached && CanQueryOffThread() && juce::MessageManager::getInstanceWithoutCreating() != nullptr;
+    return mViewAttached && CanQueryOffThread() &&
+           juce::MessageManager::getInstanceWithoutCreating() != nullptr;
 }
 
 void PresetBrowserController::ReadResultsHere(bool requery, bool select)
@@ -451,8 +462,8 @@ void PresetBrowserController::ReadResultsHere(bool requery, bool select)
     {
         // No sound store in this product, so favourites-first always holds.
         filterPresetList(mResultQuery.mSearchText, mResultQuery.mFavoritesFirst, CurrentMultiMode(),
-                         mResultQuery.mPrimaryColumn, mResultQuery.mPrimaryDescending, mResultQuery.mSecondaryColumn,
-                         mResultQuery.mSecondaryDescending);
+                         mResultQuery.mPrimaryColumn, mResultQuery.mPrimaryDescending,
+                         mResultQuery.mSecondaryColumn, mResultQuery.mSecondaryDescending);
     }
     ShowResults(select);
     mRefilterGuard = false;
@@ -497,12 +508,14 @@ void PresetBrowserController::FillNamesQuery(SCatalogueQuery& query)
     auto& statements = query.mNameStatements;
     query.mReadNames = true;
     statements[Family(eQueryFamily::kTypes)] = mTypes.GetNamesQuery(joins, conditions, "t", none);
-    statements[Family(eQueryFamily::kCharacteristics)] = mCharacteristics.GetNamesQuery(joins, conditions, "c", none);
+    statements[Family(eQueryFamily::kCharacteristics)] =
+        mCharacteristics.GetNamesQuery(joins, conditions, "c", none);
     statements[Family(eQueryFamily::kTags)] = mTags.GetNamesQuery(joins, conditions, "Tags", none);
     statements[Family(eQueryFamily::kVariations)] = mVariations.GetNamesQuery(joins, conditions, "v", none);
     if (mOwnInstrumentId == 1)
     {
-        const SqlText every = BuildInstrumentCondition(mModel.GetInstrumentIdValues(), false, mShowLegacyPresets);
+        const SqlText every =
+            BuildInstrumentCondition(mModel.GetInstrumentIdValues(), false, mShowLegacyPresets);
         statements[Family(eQueryFamily::kPacks)] =
             mPacks.GetOrderedNamesQuery(joins, WithConditions(c.mBase, {&every}), "p", none);
     }
@@ -514,8 +527,8 @@ void PresetBrowserController::FillNamesQuery(SCatalogueQuery& query)
 
 bool PresetBrowserController::ApplyNames(SCatalogueSnapshot& snapshot)
 {
-    SmartFilledController* const families[kQueryFamilyCount] = {&mTypes, &mCharacteristics, &mTags, &mVariations,
-                                                                &mPacks};
+    SmartFilledController* const families[kQueryFamilyCount] = {&mTypes, &mCharacteristics, &mTags,
+                                                                &mVariations, &mPacks};
     bool selectionKept = true;
     for (std::size_t family = 0; family < kQueryFamilyCount; ++family)
     {
@@ -535,8 +548,8 @@ void PresetBrowserController::UpdateSmartFilledControllers(bool refilter)
         return;
     }
     RequestPopulation();
-    WrapperLib::CTiming timing(refilter ? "UpdateSmartFilledControllers + Refilter" : "UpdateSmartFilledControllers",
-                               2);
+    WrapperLib::CTiming timing(
+        refilter ? "UpdateSmartFilledControllers + Refilter" : "UpdateSmartFilledControllers", 2);
     SCatalogueQuery query;
     FillNamesQuery(query);
     mNamesIssued = ++mQueryCounter;
@@ -601,14 +614,18 @@ void PresetBrowserController::RequestResults(bool names, bool rows, bool select,
     {
         std::shared_ptr<std::atomic<PresetBrowserController*>> self = mSelf;
         mQueryWorker = std::make_unique<CatalogueQueryWorker>(
-            mModel.GetDatabaseFilePath(), [self](uint64_t generation, SCatalogueSnapshot&& snapshot) {
+            mModel.GetDatabaseFilePath(),
+            [self](uint64_t generation, SCatalogueSnapshot&& snapshot)
+            {
                 auto shared = std::make_shared<SCatalogueSnapshot>(std::move(snapshot));
-                juce::MessageManager::callAsync([self, generation, shared] {
-                    if (PresetBrowserController* controller = self->load())
+                juce::MessageManager::callAsync(
+                    [self, generation, shared]
                     {
-                        controller->TakeSnapshot(generation, *shared);
-                    }
-                });
+                        if (PresetBrowserController* controller = self->load())
+                        {
+                            controller->TakeSnapshot(generation, *shared);
+                        }
+                    });
             });
         if (mQueryReadObserver)
         {
@@ -766,7 +783,8 @@ void PresetBrowserController::ReadRowsHere(std::size_t first, std::size_t end)
     mModel.mRowsComplete = AllRowsRead(rows);
 }
 
-void PresetBrowserController::ReadShownRows(std::size_t first, std::size_t end, std::vector<SBrowserRow>& shown)
+void PresetBrowserController::ReadShownRows(std::size_t first, std::size_t end,
+                                            std::vector<SBrowserRow>& shown)
 {
     const std::vector<SPresetResultRow>& rows = mModel.mResultRows;
     end = std::min({end, rows.size(), shown.size()});
@@ -789,7 +807,8 @@ void PresetBrowserController::ReadShownRows(std::size_t first, std::size_t end, 
             missing = true;
         }
     }
-    const bool asked = mWindowAskedFor == mRowsApplied && first >= mWindowAskedFirst && end <= mWindowAskedEnd;
+    const bool asked =
+        mWindowAskedFor == mRowsApplied && first >= mWindowAskedFirst && end <= mWindowAskedEnd;
     if (!missing || asked || mQueryWorker == nullptr || mRowsApplied != mRowsIssued)
     {
         return;

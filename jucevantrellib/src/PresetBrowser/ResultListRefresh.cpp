@@ -41,9 +41,8 @@ void PresetBrowserController::UpdateFilterAvailability()
     mVariations.SetEnabled(variations);
     mTypes.SetEnabled(true);
     mCharacteristics.SetEnabled(true);
-    for (SmartFilledController* family :
-         {static_cast<SmartFilledController*>(&mCharacteristics), &mTypes, &mVariations,
-          static_cast<SmartFilledController*>(&mPacks)})
+    for (SmartFilledController* family : {static_cast<SmartFilledController*>(&mCharacteristics), &mTypes,
+                                          &mVariations, static_cast<SmartFilledController*>(&mPacks)})
     {
         family->SetActive(family->IsActive());
     }
@@ -169,16 +168,19 @@ uint32_t SingleCount(Database& database, const SqlText& statement)
 {
     uint32_t count = 0;
     bool one = false;
-    database.executeRows(statement, [&](const SqlRow& row) {
-        if (row.Count() != 1 || one)
-        {
-            one = false;
-            return 1;
-        }
-        const std::string_view text = row.Text(0);
-        one = std::from_chars(text.data(), text.data() + text.size(), count).ec == std::errc();
-        return 0;
-    });
+    database.executeRows(statement,
+                         [&](const SqlRow& row)
+                         {
+                             if (row.Count() != 1 || one)
+                             {
+                                 one = false;
+                                 return 1;
+                             }
+                             const std::string_view text = row.Text(0);
+                             one = std::from_chars(text.data(), text.data() + text.size(), count).ec ==
+                                   std::errc();
+                             return 0;
+                         });
     return one ? count : 0;
 }
 } // namespace
@@ -190,7 +192,8 @@ uint32_t PresetBrowserController::GetPresetCount()
 
 uint32_t PresetBrowserController::GetInstrumentPresetCount()
 {
-    SqlText statement("SELECT COUNT(pi.key_id) FROM Preset_Id pi INNER JOIN Packs p ON p.key_id = pi.pack WHERE ");
+    SqlText statement(
+        "SELECT COUNT(pi.key_id) FROM Preset_Id pi INNER JOIN Packs p ON p.key_id = pi.pack WHERE ");
     statement.Append(BuildInstrumentCondition(mModel.GetInstrumentIdValues(), false, false));
     return SingleCount(Db(), statement);
 }
@@ -201,13 +204,15 @@ namespace
 std::unordered_set<int64_t> KeysOf(Database& database, const SqlText& statement)
 {
     std::unordered_set<int64_t> keys;
-    database.executeRows(statement, [&keys](const SqlRow& row) {
-        if (row.Count() >= 1 && !row.IsNull(0))
-        {
-            keys.insert(row.Key(0));
-        }
-        return 0;
-    });
+    database.executeRows(statement,
+                         [&keys](const SqlRow& row)
+                         {
+                             if (row.Count() >= 1 && !row.IsNull(0))
+                             {
+                                 keys.insert(row.Key(0));
+                             }
+                             return 0;
+                         });
     return keys;
 }
 
@@ -231,11 +236,13 @@ int32_t FirstMatchingRow(const std::vector<SPresetResultRow>& rows, const std::u
 int32_t PresetBrowserController::FindPresetInResults(const PresetDataId& id, int32_t hint) const
 {
     const auto& rows = mModel.mResultRows;
-    auto same = [&id](const SPresetResultRow& row) { return row.mId.mPack == id.mPack && row.mId.mName == id.mName; };
+    auto same = [&id](const SPresetResultRow& row)
+    { return row.mId.mPack == id.mPack && row.mId.mName == id.mName; };
     std::unordered_set<int64_t> keys;
     if (!mModel.mRowsComplete)
     {
-        SqlText statement("SELECT pi.key_id FROM Preset_Id pi INNER JOIN Packs p ON p.key_id = pi.pack WHERE pi.name = ");
+        SqlText statement(
+            "SELECT pi.key_id FROM Preset_Id pi INNER JOIN Packs p ON p.key_id = pi.pack WHERE pi.name = ");
         statement.Text(id.mName);
         statement << " AND p.name = ";
         statement.Text(id.mPack);

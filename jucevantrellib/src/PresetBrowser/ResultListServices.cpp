@@ -30,7 +30,8 @@ std::string_view TrimSpaces(std::string_view text)
 } // namespace
 
 std::vector<PresetDataId> PresetBrowserController::GetPresetsOfPack(int32_t mode, const std::string& pack,
-                                                                    int32_t factoryKind, const std::string& type,
+                                                                    int32_t factoryKind,
+                                                                    const std::string& type,
                                                                     int32_t instrument)
 {
     SqlText conditions;
@@ -102,7 +103,8 @@ void PresetBrowserController::ImportLegacyPlaylistOnce()
     // then stays as it is.
     if (Db().IsKnownDamaged())
     {
-        CLog::GetInstance()->Log("gui", 3, "[Playlist] The catalogue is damaged: the concert file is not read now");
+        CLog::GetInstance()->Log("gui", 3,
+                                 "[Playlist] The catalogue is damaged: the concert file is not read now");
         return;
     }
     mPlaylistController->LoadPlaylistFile(true);
@@ -160,7 +162,9 @@ void PresetBrowserController::ApplySoundDesignFilter()
             continue;
         }
         const double value = found->second;
-        const bool holds = delimiter == '>' ? value > limit : delimiter == '<' ? value < limit : value == limit;
+        const bool holds = delimiter == '>'   ? value > limit
+                           : delimiter == '<' ? value < limit
+                                              : value == limit;
         if (holds)
         {
             log.Log("preset", 2, prefix, ". Added param ", stored, " value ", found->second);

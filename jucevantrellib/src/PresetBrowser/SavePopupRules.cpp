@@ -71,7 +71,8 @@ std::optional<SSaveRefusal> CheckSaveFields(const SSaveFields& fields, bool soun
     return std::nullopt;
 }
 
-ESaveConflict DecideSaveConflict(bool inDatabase, bool fileExists, bool soundDesignMode, bool savingFactoryPreset)
+ESaveConflict DecideSaveConflict(bool inDatabase, bool fileExists, bool soundDesignMode,
+                                 bool savingFactoryPreset)
 {
     if (fileExists && !inDatabase)
     {
@@ -88,21 +89,22 @@ SSaveRefusal SaveConflictQuestion(ESaveConflict conflict, bool targetIsFactory, 
 {
     switch (conflict)
     {
-        case ESaveConflict::kCaseClash:
-            return {"Overwriting (Case-Sensitive)",
-                    "You are trying to update to an existing preset.\nOperation not permitted."};
-        case ESaveConflict::kOverwriteFactory:
-            return {"Overwrite Factory file ?",
-                    "You are trying to save a modified USER preset under a FACTORY preset with the SAME PRESET and "
-                    "BANK name. This will erase the FACTORY preset. Are you sure you want to overwrite it ? This "
-                    "operation can not be reverted."};
-        case ESaveConflict::kOverwrite:
-            return {"Overwrite existing file ?",
-                    std::string("The preset you chose already exists") +
-                        (soundDesignMode && targetIsFactory ? " (FACTORY)" : "") +
-                        ". Are you sure you want to overwrite it ? This operation can not be reverted."};
-        case ESaveConflict::kNone:
-            break;
+    case ESaveConflict::kCaseClash:
+        return {"Overwriting (Case-Sensitive)",
+                "You are trying to update to an existing preset.\nOperation not permitted."};
+    case ESaveConflict::kOverwriteFactory:
+        return {
+            "Overwrite Factory file ?",
+            "You are trying to save a modified USER preset under a FACTORY preset with the SAME PRESET and "
+            "BANK name. This will erase the FACTORY preset. Are you sure you want to overwrite it ? This "
+            "operation can not be reverted."};
+    case ESaveConflict::kOverwrite:
+        return {"Overwrite existing file ?",
+                std::string("The preset you chose already exists") +
+                    (soundDesignMode && targetIsFactory ? " (FACTORY)" : "") +
+                    ". Are you sure you want to overwrite it ? This operation can not be reverted."};
+    case ESaveConflict::kNone:
+        break;
     }
     return {};
 }

@@ -38,13 +38,14 @@ std::optional<SSaveRefusal> CheckSaveFields(const SSaveFields& fields, bool soun
 
 enum class ESaveConflict
 {
-    kNone,           // nothing there: save
-    kCaseClash,      // a file there that the catalogue does not know: refuse
+    kNone,             // nothing there: save
+    kCaseClash,        // a file there that the catalogue does not know: refuse
     kOverwriteFactory, // sound design, a user preset onto a catalogued one: ask
-    kOverwrite       // a catalogued preset there: ask
+    kOverwrite         // a catalogued preset there: ask
 };
 
-ESaveConflict DecideSaveConflict(bool inDatabase, bool fileExists, bool soundDesignMode, bool savingFactoryPreset);
+ESaveConflict DecideSaveConflict(bool inDatabase, bool fileExists, bool soundDesignMode,
+                                 bool savingFactoryPreset);
 
 // The question of each conflict (title, message); kNone has none.
 SSaveRefusal SaveConflictQuestion(ESaveConflict conflict, bool targetIsFactory, bool soundDesignMode);

@@ -32,17 +32,17 @@ SmartFilledController* FamilyOfKind(PresetBrowserController& browser, int32_t ki
 {
     switch (kind)
     {
-        case WM::kSearchInstrument:
-            return &browser.GetVariationsController();
-        case WM::kSearchType:
-            return &browser.GetTypesController();
-        case WM::kSearchStyle:
-            return &browser.GetCharacteristicsController();
-        case WM::kSearchUserBank:
-        case WM::kSearchBank:
-            return &browser.GetPacksController();
-        default:
-            return nullptr;
+    case WM::kSearchInstrument:
+        return &browser.GetVariationsController();
+    case WM::kSearchType:
+        return &browser.GetTypesController();
+    case WM::kSearchStyle:
+        return &browser.GetCharacteristicsController();
+    case WM::kSearchUserBank:
+    case WM::kSearchBank:
+        return &browser.GetPacksController();
+    default:
+        return nullptr;
     }
 }
 
@@ -108,17 +108,19 @@ std::vector<std::string> RunNames(PresetBrowserController& browser, const SqlTex
 {
     std::vector<std::string> names;
     std::set<std::string> seen;
-    const int result = browser.Db().executeRows(query, [&](const SqlRow& row) {
-        if (row.Count() >= 1 && !row.IsNull(0))
-        {
-            std::string name = row.String(0);
-            if (seen.insert(name).second)
-            {
-                names.push_back(std::move(name));
-            }
-        }
-        return 0;
-    });
+    const int result = browser.Db().executeRows(query,
+                                                [&](const SqlRow& row)
+                                                {
+                                                    if (row.Count() >= 1 && !row.IsNull(0))
+                                                    {
+                                                        std::string name = row.String(0);
+                                                        if (seen.insert(name).second)
+                                                        {
+                                                            names.push_back(std::move(name));
+                                                        }
+                                                    }
+                                                    return 0;
+                                                });
     if (result != DatabaseResult::kOk)
     {
         CLog::GetInstance()->Log("database", 4, "search query failed (", result, ")");
@@ -145,8 +147,8 @@ void AppendProductIds(SqlText& query, const std::set<int32_t>& ids)
 
 } // namespace
 
-SSearchResultRecord MakeSearchResultRecord(int32_t kind, const std::string& name, PresetBrowserController* browser,
-                                           SoundStoreController* store)
+SSearchResultRecord MakeSearchResultRecord(int32_t kind, const std::string& name,
+                                           PresetBrowserController* browser, SoundStoreController* store)
 {
     SSearchResultRecord record;
     record.mKind = kind;
@@ -155,40 +157,40 @@ SSearchResultRecord MakeSearchResultRecord(int32_t kind, const std::string& name
     record.mStore = store;
     switch (kind)
     {
-        case WM::kSearchCategory:
-        case WM::kSearchCustom:
-            record.mAction = [kind](const std::string& value, PresetBrowserController* b, SoundStoreController*)
-            { ApplyAlias(kind, value, b); };
-            break;
-        case WM::kSearchInstrument:
-        case WM::kSearchType:
-        case WM::kSearchStyle:
-        case WM::kSearchUserBank:
-        case WM::kSearchBank:
-            record.mAction = [kind](const std::string& value, PresetBrowserController* b, SoundStoreController*)
-            { ToggleFamilyName(kind, value, b); };
-            break;
-        case WM::kSearchStoreBank:
-            record.mAction = [](const std::string& value, PresetBrowserController*, SoundStoreController* s)
-            { OpenStoreOnBank(value, s); };
-            break;
-        case WM::kSearchStorePreset:
-            record.mAction = [](const std::string& value, PresetBrowserController* b, SoundStoreController* s)
+    case WM::kSearchCategory:
+    case WM::kSearchCustom:
+        record.mAction = [kind](const std::string& value, PresetBrowserController* b, SoundStoreController*)
+        { ApplyAlias(kind, value, b); };
+        break;
+    case WM::kSearchInstrument:
+    case WM::kSearchType:
+    case WM::kSearchStyle:
+    case WM::kSearchUserBank:
+    case WM::kSearchBank:
+        record.mAction = [kind](const std::string& value, PresetBrowserController* b, SoundStoreController*)
+        { ToggleFamilyName(kind, value, b); };
+        break;
+    case WM::kSearchStoreBank:
+        record.mAction = [](const std::string& value, PresetBrowserController*, SoundStoreController* s)
+        { OpenStoreOnBank(value, s); };
+        break;
+    case WM::kSearchStorePreset:
+        record.mAction = [](const std::string& value, PresetBrowserController* b, SoundStoreController* s)
+        {
+            if (s == nullptr || b == nullptr)
             {
-                if (s == nullptr || b == nullptr)
-                {
-                    return;
-                }
-                const std::string bank = FindStoreBankOfPreset(*b, value);
-                if (!bank.empty())
-                {
-                    OpenStoreOnBank(bank, s);
-                    s->SelectResultByName(value);
-                }
-            };
-            break;
-        default:
-            throw std::runtime_error("Filter callback not found");
+                return;
+            }
+            const std::string bank = FindStoreBankOfPreset(*b, value);
+            if (!bank.empty())
+            {
+                OpenStoreOnBank(bank, s);
+                s->SelectResultByName(value);
+            }
+        };
+        break;
+    default:
+        throw std::runtime_error("Filter callback not found");
     }
     return record;
 }
@@ -202,90 +204,92 @@ void RunSearchResultAction(const SSearchResultRecord& record)
     record.mAction(record.mName, record.mBrowser, record.mStore);
 }
 
-std::vector<std::string> FindSearchNames(PresetBrowserController& browser, int32_t kind, const std::string& text,
-                                         const std::set<int32_t>* installedProducts)
+std::vector<std::string> FindSearchNames(PresetBrowserController& browser, int32_t kind,
+                                         const std::string& text, const std::set<int32_t>* installedProducts)
 {
-    const auto productIds = [&]() { return installedProducts != nullptr ? *installedProducts : browser.GetProductIds(); };
+    const auto productIds = [&]()
+    { return installedProducts != nullptr ? *installedProducts : browser.GetProductIds(); };
     SqlText query;
     switch (kind)
     {
-        case WM::kSearchInstrument:
+    case WM::kSearchInstrument:
+    {
+        const std::vector<int64_t>& ids = browser.GetModel().GetInstrumentIdValues();
+        if (ids.empty())
         {
-            const std::vector<int64_t>& ids = browser.GetModel().GetInstrumentIdValues();
-            if (ids.empty())
-            {
-                return {};
-            }
-            query << "SELECT DISTINCT name FROM Variations WHERE";
-            AppendMatch(query, "name", text);
-            query << " AND instrument_id IN (";
-            for (std::size_t i = 0; i < ids.size(); ++i)
-            {
-                if (i != 0)
-                {
-                    query << ", ";
-                }
-                query.Int(ids[i]);
-            }
-            query << ")";
-            break;
-        }
-        case WM::kSearchType:
-            query << "SELECT DISTINCT name FROM Types WHERE";
-            AppendMatch(query, "name", text);
-            break;
-        case WM::kSearchStyle:
-            query << "SELECT DISTINCT name FROM Characteristics WHERE";
-            AppendMatch(query, "name", text);
-            break;
-        case WM::kSearchUserBank:
-            query << "SELECT DISTINCT name FROM Packs WHERE factory = 0 AND";
-            AppendMatch(query, "name", text);
-            break;
-        case WM::kSearchBank:
-        case WM::kSearchStoreBank:
-        {
-            const std::set<int32_t> installed = productIds();
-            if (kind == WM::kSearchBank && installed.empty())
-            {
-                return {};
-            }
-            query << "SELECT DISTINCT name FROM Purchasable_Packs WHERE (";
-            AppendMatch(query, "name", text);
-            query << " OR";
-            AppendMatch(query, "baseline", text);
-            query << " OR";
-            AppendMatch(query, "description", text);
-            query << ")";
-            if (!installed.empty())
-            {
-                if (kind == WM::kSearchBank)
-                {
-                    query << " AND product_id IN";
-                }
-                else
-                {
-                    query << " AND product_id NOT IN";
-                }
-                AppendProductIds(query, installed);
-            }
-            break;
-        }
-        case WM::kSearchStorePreset:
-        {
-            const std::set<int32_t> installed = productIds();
-            query << "SELECT DISTINCT ppp.name FROM Purchasable_Packs_Presets ppp INNER JOIN Purchasable_Packs pp "
-                     "ON pp.product_id = ppp.product_id WHERE";
-            AppendMatch(query, "ppp.name", text);
-            if (!installed.empty())
-            {
-                query << " AND pp.product_id NOT IN";
-                AppendProductIds(query, installed);
-            }
-            break;
-        }
-        default:
             return {};
+        }
+        query << "SELECT DISTINCT name FROM Variations WHERE";
+        AppendMatch(query, "name", text);
+        query << " AND instrument_id IN (";
+        for (std::size_t i = 0; i < ids.size(); ++i)
+        {
+            if (i != 0)
+            {
+                query << ", ";
+            }
+            query.Int(ids[i]);
+        }
+        query << ")";
+        break;
+    }
+    case WM::kSearchType:
+        query << "SELECT DISTINCT name FROM Types WHERE";
+        AppendMatch(query, "name", text);
+        break;
+    case WM::kSearchStyle:
+        query << "SELECT DISTINCT name FROM Characteristics WHERE";
+        AppendMatch(query, "name", text);
+        break;
+    case WM::kSearchUserBank:
+        query << "SELECT DISTINCT name FROM Packs WHERE factory = 0 AND";
+        AppendMatch(query, "name", text);
+        break;
+    case WM::kSearchBank:
+    case WM::kSearchStoreBank:
+    {
+        const std::set<int32_t> installed = productIds();
+        if (kind == WM::kSearchBank && installed.empty())
+        {
+            return {};
+        }
+        query << "SELECT DISTINCT name FROM Purchasable_Packs WHERE (";
+        AppendMatch(query, "name", text);
+        query << " OR";
+        AppendMatch(query, "baseline", text);
+        query << " OR";
+        AppendMatch(query, "description", text);
+        query << ")";
+        if (!installed.empty())
+        {
+            if (kind == WM::kSearchBank)
+            {
+                query << " AND product_id IN";
+            }
+            else
+            {
+                query << " AND product_id NOT IN";
+            }
+            AppendProductIds(query, installed);
+        }
+        break;
+    }
+    case WM::kSearchStorePreset:
+    {
+        const std::set<int32_t> installed = productIds();
+        query
+            << "SELECT DISTINCT ppp.name FROM Purchasable_Packs_Presets ppp INNER JOIN Purchasable_Packs pp "
+               "ON pp.product_id = ppp.product_id WHERE";
+        AppendMatch(query, "ppp.name", text);
+        if (!installed.empty())
+        {
+            query << " AND pp.product_id NOT IN";
+            AppendProductIds(query, installed);
+        }
+        break;
+    }
+    default:
+        return {};
     }
     std::vector<std::string> names = RunNames(browser, query);
     const int limit = WM::SearchKindLimit(kind);
@@ -420,7 +424,8 @@ void SearchFilterState::Sync(const ISearchFilterList& list, int32_t kind)
     }
     for (const std::string& name : selected)
     {
-        const bool known = std::any_of(mEntries.begin(), mEntries.end(), [&](const SSearchResultRecord& entry)
+        const bool known = std::any_of(mEntries.begin(), mEntries.end(),
+                                       [&](const SSearchResultRecord& entry)
                                        { return entry.mKind == kind && entry.mName == name; });
         if (!known)
         {

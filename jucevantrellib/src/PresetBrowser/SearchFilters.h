@@ -31,8 +31,8 @@ struct SSearchResultRecord
 
 // The record of a kind with its action; a kind outside 0..8 throws
 // std::runtime_error "Filter callback not found".
-SSearchResultRecord MakeSearchResultRecord(int32_t kind, const std::string& name, PresetBrowserController* browser,
-                                           SoundStoreController* store);
+SSearchResultRecord MakeSearchResultRecord(int32_t kind, const std::string& name,
+                                           PresetBrowserController* browser, SoundStoreController* store);
 // Runs the record's action with its own name and controllers; a record
 // without an action throws std::bad_function_call.
 void RunSearchResultAction(const SSearchResultRecord& record);
@@ -44,7 +44,8 @@ void RunSearchResultAction(const SSearchResultRecord& record);
 // give none.
 // The installed product ids, when given, stand for the browser's own (a
 // search asks every kind with one reading of them).
-std::vector<std::string> FindSearchNames(PresetBrowserController& browser, int32_t kind, const std::string& text,
+std::vector<std::string> FindSearchNames(PresetBrowserController& browser, int32_t kind,
+                                         const std::string& text,
                                          const std::set<int32_t>* installedProducts = nullptr);
 // The store bank holding a store preset of that name; empty when none.
 std::string FindStoreBankOfPreset(PresetBrowserController& browser, const std::string& presetName);

@@ -24,9 +24,9 @@ const std::array<STableColumns, kCatalogueTableCount>& Tables()
         {"Packs", {"key_id", "name", "factory"}},
         {"Preset_Characteristics", {"key_id", "preset_key", "characteristic_key"}},
         {"Preset_Id",
-         {"key_id", "name", "type", "instrument_key", "sound_designer", "rating", "pack", "comment", "file_path",
-          "time_last_save", "favorite", "instrument_variation_key_id", "featured_idx", "mode", "hide_in_browser",
-          "sample_duration"}},
+         {"key_id", "name", "type", "instrument_key", "sound_designer", "rating", "pack", "comment",
+          "file_path", "time_last_save", "favorite", "instrument_variation_key_id", "featured_idx", "mode",
+          "hide_in_browser", "sample_duration"}},
         {"Preset_Recommendation_Names", {"key_id", "file_path"}},
         {"Preset_Recommendation_Coords", {"key_id", "note_value", "coordinates", "preset_id"}},
         {"Sound_Designers", {"key_id", "name"}},
@@ -36,9 +36,11 @@ const std::array<STableColumns, kCatalogueTableCount>& Tables()
         {"Playlists", {"key_id", "name", "idx", "instrument_id", "factory"}},
         {"Preset_ProductIds", {"key_id", "preset_key", "product_id"}},
         {"Purchasable_Packs",
-         {"product_id", "instrument_id", "name", "buy_url", "baseline", "description", "price", "is_free",
-          "preset_count", "icons_folder", "parents", "title_color", "bg_color", "base_price", "is_currently_free",
-          "offer_label", "discount", "owned", "in_cart", "is_new", "sound_designer"}},
+         {"product_id",    "instrument_id", "name",     "buy_url",      "baseline",
+          "description",   "price",         "is_free",  "preset_count", "icons_folder",
+          "parents",       "title_color",   "bg_color", "base_price",   "is_currently_free",
+          "offer_label",   "discount",      "owned",    "in_cart",      "is_new",
+          "sound_designer"}},
         {"Purchasable_Packs_Preview", {"key_id", "product_id", "instrument_id", "name"}},
         {"Purchasable_Packs_Presets", {"key_id", "product_id", "name"}},
         {"Preset_Metadata", {"key_id", "preset_key", "name", "value"}},
@@ -249,8 +251,8 @@ void AppendSqlCondition(SqlText& conditions, const SqlText& condition)
     conditions.Append(condition);
 }
 
-void AppendSqlConditions(SqlText& conditions, const SqlText& first, const SqlText& second, const SqlText& third,
-                         const SqlText& fourth)
+void AppendSqlConditions(SqlText& conditions, const SqlText& first, const SqlText& second,
+                         const SqlText& third, const SqlText& fourth)
 {
     AppendSqlCondition(conditions, first);
     AppendSqlCondition(conditions, second);

@@ -131,8 +131,8 @@ private:
 // list is still empty, after " AND " otherwise; an empty condition adds
 // nothing.
 void AppendSqlCondition(SqlText& conditions, const SqlText& condition);
-void AppendSqlConditions(SqlText& conditions, const SqlText& first, const SqlText& second, const SqlText& third,
-                         const SqlText& fourth);
+void AppendSqlConditions(SqlText& conditions, const SqlText& first, const SqlText& second,
+                         const SqlText& third, const SqlText& fourth);
 
 // The text with every single quote doubled. Kept for callers outside the
 // catalogue; no statement here is built with it.

@@ -80,7 +80,8 @@ void PresetToolbarCommands::ConfirmDeleteCurrent()
     if (id.mFactory && !mManager.IsSoundDesignMode())
     {
         popup->SetMessage("You are not allowed to delete the selected preset");
-        popup->SetButton(0, "Ok", [] { return true; }, true, true);
+        popup->SetButton(
+            0, "Ok", [] { return true; }, true, true);
         popup->Open();
         return;
     }
@@ -96,7 +97,8 @@ void PresetToolbarCommands::ConfirmDeleteCurrent()
     popup->SetMessage("Are you sure you want to delete preset " + id.mName + "?");
     popup->SetButton(
         0, "Ok",
-        [this, id, loadedCopy] {
+        [this, id, loadedCopy]
+        {
             // The copy taken now: the preset named in the question goes, even
             // when another one has been loaded since.
             if (PresetBrowserController* browser = Browser())
@@ -116,7 +118,8 @@ void PresetToolbarCommands::ConfirmDeleteCurrent()
             return true;
         },
         true, true);
-    popup->SetButton(1, "Cancel", [] { return true; }, true, true);
+    popup->SetButton(
+        1, "Cancel", [] { return true; }, true, true);
     popup->Open();
 }
 

@@ -59,7 +59,8 @@ const std::string kIconHelp = "bitmap/predefined/Help.svg";
 SMenuTreeItem Item(int32_t id, const std::string& text, bool enabled = true, const std::string& icon = {},
                    bool ticked = false)
 {
-    SMenuTreeItem item = WidgetModels::MakeMenuTreeItem(SMenuTreeItem::EKind::kItem, id, text, enabled, ticked);
+    SMenuTreeItem item =
+        WidgetModels::MakeMenuTreeItem(SMenuTreeItem::EKind::kItem, id, text, enabled, ticked);
     item.mIcon = icon;
     return item;
 }
@@ -67,7 +68,8 @@ SMenuTreeItem Item(int32_t id, const std::string& text, bool enabled = true, con
 // Shown disabled when it has no items, as the toolkit shows an empty one.
 SMenuTreeItem SubMenu(const std::string& text, SMenuTree children, const std::string& icon)
 {
-    SMenuTreeItem item = WidgetModels::MakeMenuTreeItem(SMenuTreeItem::EKind::kSubMenu, 0, text, !children.empty());
+    SMenuTreeItem item =
+        WidgetModels::MakeMenuTreeItem(SMenuTreeItem::EKind::kSubMenu, 0, text, !children.empty());
     item.mIcon = icon;
     item.mChildren = std::move(children);
     return item;
@@ -202,7 +204,8 @@ void PresetToolbarCommands::OpenSettingsMenu()
     if (saveCommands)
     {
         const bool factory = mManager.mPresetState.mPreset.mId.mFactory;
-        menu.push_back(Item(kSaveItem, soundDesign ? "Save (SD)" : "Save Preset", soundDesign || !factory, kIconSave));
+        menu.push_back(
+            Item(kSaveItem, soundDesign ? "Save (SD)" : "Save Preset", soundDesign || !factory, kIconSave));
         menu.push_back(Item(kSaveAsItem, "Save Preset As...", true, kIconSaveAs));
         menu.push_back(Item(kImportItem, "Import...", true, kIconImport));
         SMenuTree banks;
@@ -281,47 +284,64 @@ void PresetToolbarCommands::OpenSettingsMenu()
         PopupBankMessages messages(Popup());
         switch (chosen)
         {
-            case kSaveItem: mHost.EmitSignal("Save", 1); return;
-            case kSaveAsItem: Save(true, 0); return;
-            case kNewPresetItem:
-                mHost.SetNewPresetLoaded(true);
-                if (controller != nullptr)
-                {
-                    controller->LoadPresetFile(static_cast<int32_t>(mHost.GetToolbarSlot()),
-                                               mManager.GetDefaultPresetPath(GetThisInstrumentId()), true);
-                }
-                return;
-            case kImportItem:
+        case kSaveItem:
+            mHost.EmitSignal("Save", 1);
+            return;
+        case kSaveAsItem:
+            Save(true, 0);
+            return;
+        case kNewPresetItem:
+            mHost.SetNewPresetLoaded(true);
+            if (controller != nullptr)
             {
-                const std::string extension = mHost.GetAttribute("extension", "");
-                Import(extension.empty() ? "*" : "*." + extension);
-                return;
+                controller->LoadPresetFile(static_cast<int32_t>(mHost.GetToolbarSlot()),
+                                           mManager.GetDefaultPresetPath(GetThisInstrumentId()), true);
             }
-            case kExportPresetItem: onExportPreset(); return;
-            case kExportPlaylistsItem: onExportPlaylists(); return;
-            case kAudioMidiItem: mHost.EmitSignal("OpenAudioSettings"); return;
-            case kAboutItem: mHost.EmitSignal("OpenAbout"); return;
-            case kExportYamlItem:
-                if (controller != nullptr)
-                {
-                    ExportBankInfoToYaml(*controller, selectedPack, messages);
-                }
-                return;
-            case kValidateItem:
-                if (controller != nullptr)
-                {
-                    ValidateBank(*controller, mManager, selectedPack, messages);
-                }
-                return;
-            case kInAppItem:
-                if (controller != nullptr)
-                {
-                    ExportBankToInAppFormat(*controller, mManager, selectedPack, messages);
-                }
-                return;
-            case kZoomInItem: mHost.EmitSignal("ZoomIn"); return;
-            case kZoomOutItem: mHost.EmitSignal("ZoomOut"); return;
-            default: break;
+            return;
+        case kImportItem:
+        {
+            const std::string extension = mHost.GetAttribute("extension", "");
+            Import(extension.empty() ? "*" : "*." + extension);
+            return;
+        }
+        case kExportPresetItem:
+            onExportPreset();
+            return;
+        case kExportPlaylistsItem:
+            onExportPlaylists();
+            return;
+        case kAudioMidiItem:
+            mHost.EmitSignal("OpenAudioSettings");
+            return;
+        case kAboutItem:
+            mHost.EmitSignal("OpenAbout");
+            return;
+        case kExportYamlItem:
+            if (controller != nullptr)
+            {
+                ExportBankInfoToYaml(*controller, selectedPack, messages);
+            }
+            return;
+        case kValidateItem:
+            if (controller != nullptr)
+            {
+                ValidateBank(*controller, mManager, selectedPack, messages);
+            }
+            return;
+        case kInAppItem:
+            if (controller != nullptr)
+            {
+                ExportBankToInAppFormat(*controller, mManager, selectedPack, messages);
+            }
+            return;
+        case kZoomInItem:
+            mHost.EmitSignal("ZoomIn");
+            return;
+        case kZoomOutItem:
+            mHost.EmitSignal("ZoomOut");
+            return;
+        default:
+            break;
         }
         if (chosen >= kFirstGeneratedItem && chosen < firstResolution)
         {

@@ -136,7 +136,8 @@ void PresetToolbarCommands::Step(bool forward, double value)
     {
         return;
     }
-    DeclarativeUI::UILog("preset", 2, forward ? "Load Next Preset - val:" : "Load Previous Preset - val:", value);
+    DeclarativeUI::UILog("preset", 2,
+                         forward ? "Load Next Preset - val:" : "Load Previous Preset - val:", value);
     PresetBrowserController* browser = Browser();
     if (browser == nullptr)
     {
@@ -264,7 +265,8 @@ void PresetToolbarCommands::Save(bool saveAs, int32_t slot)
     }
     if (id.mName.empty() || id.mPack.empty())
     {
-        DeclarativeUI::UILog("preset", 2, "can t save preset with no name or bank or type, use save as instead p b t ",
+        DeclarativeUI::UILog("preset", 2,
+                             "can t save preset with no name or bank or type, use save as instead p b t ",
                              id.ToString());
         saveAs = true;
     }
@@ -272,9 +274,10 @@ void PresetToolbarCommands::Save(bool saveAs, int32_t slot)
         playlistCopy && mManager.HasPresetBrowserController() ? Browser() : nullptr;
     if (browser != nullptr && browser->GetPlaylists().GetCurrentEntry() < 0)
     {
-        DeclarativeUI::UILog("preset", 2,
-                             "Can t save preset if the file have already been deleted, use save as instead p b t ",
-                             id.ToString());
+        DeclarativeUI::UILog(
+            "preset", 2,
+            "Can t save preset if the file have already been deleted, use save as instead p b t ",
+            id.ToString());
         saveAs = true;
     }
     if (!saveAs)

@@ -22,7 +22,6 @@ void LogInstallError(const std::string& what)
     CLog::GetInstance()->Log("internal", 4, "Error when installing downloaded preset pack:", what);
 }
 
-
 // One install root: its canonical path, and a hidden folder inside it where
 // each file is copied before it is renamed into place.
 class InstallRoot

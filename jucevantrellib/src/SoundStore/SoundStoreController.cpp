@@ -254,7 +254,8 @@ void SoundStoreController::SavePresetBeforeStore()
     }
     catch (const std::exception& error)
     {
-        CLog::GetInstance()->Log("gui", 4, "SoundStoreController: the current preset was not saved: ", error.what());
+        CLog::GetInstance()->Log("gui", 4,
+                                 "SoundStoreController: the current preset was not saved: ", error.what());
     }
 }
 
@@ -296,8 +297,8 @@ void SoundStoreController::RestorePresetBeforeStore()
     {
         // The user's preset comes back; a load left pending runs at once.
         IPresetLoader& loader = manager->GetBrowserPresetLoader();
-        if (loader.InitPresetToLoad(0, mPresetPathBeforeStore, GetHotswapSlot(), static_cast<int32_t>(InstrumentId()),
-                                    mPresetFlagBeforeStore, false) == 0)
+        if (loader.InitPresetToLoad(0, mPresetPathBeforeStore, GetHotswapSlot(),
+                                    static_cast<int32_t>(InstrumentId()), mPresetFlagBeforeStore, false) == 0)
         {
             loader.LoadPendingNow();
         }

@@ -4,8 +4,8 @@
 #include "SoundStore/SoundStoreController.h"
 #include "SoundStore/StoreJson.h"
 
-#include "basictools/timing/CTiming.h"
 #include "basictools/logger/CLog.h"
+#include "basictools/timing/CTiming.h"
 
 #include <filesystem>
 #include <system_error>

@@ -3,9 +3,9 @@
 #include "SoundStore/SoundStoreController.h"
 
 #include "Preset/IPresetManager.h"
-#include "basictools/timing/CTiming.h"
 #include "basictools/UserFolders.h"
 #include "basictools/logger/CLog.h"
+#include "basictools/timing/CTiming.h"
 
 #include <filesystem>
 #include <system_error>
@@ -128,7 +128,8 @@ void SoundStoreController::AdvanceCurrentPack()
     case 7:
         if (IsCurrentPackInstalled())
         {
-            if (IsCurrentPackDownloaded() && !mTemporaryFolder.empty() && IsInstallablePackName(mCurrentPack.name))
+            if (IsCurrentPackDownloaded() && !mTemporaryFolder.empty() &&
+                IsInstallablePackName(mCurrentPack.name))
             {
                 const fs::path pack = fs::path(mTemporaryFolder) / mCurrentPack.name;
                 RemoveIfPresent(pack / "Presets");
@@ -203,7 +204,8 @@ void SoundStoreController::OnDownloadProgress(int32_t productId, float fraction)
 {
     const std::string name = GetPackName(productId);
     ForEachPackTiles({&mLibraryList, &mBanksList, &mPromosList, &mLatestList},
-                     [&name, fraction](IPackTilesView& tiles) { tiles.ShowDownloadProgress(name, fraction); });
+                     [&name, fraction](IPackTilesView& tiles)
+                     { tiles.ShowDownloadProgress(name, fraction); });
     if (productId != 0 && productId == mCurrentPack.productId && mPackInfoViewer != nullptr)
     {
         mPackInfoViewer->SetProgress(fraction);
@@ -212,7 +214,8 @@ void SoundStoreController::OnDownloadProgress(int32_t productId, float fraction)
 
 void SoundStoreController::OnDownloadFinished(int32_t productId, bool success)
 {
-    CLog::GetInstance()->Log("timing", 2, success ? "[SoundStore] Download OK" : "[SoundStore] Download failed");
+    CLog::GetInstance()->Log("timing", 2,
+                             success ? "[SoundStore] Download OK" : "[SoundStore] Download failed");
     const bool current = productId != 0 && productId == mCurrentPack.productId;
     if (success && !current)
     {

@@ -1,7 +1,7 @@
 #include "SoundStore/SoundStoreController.h"
 
-#include "PresetBrowser/RowReaders.h"
 #include "Preset/PresetUtils.h"
+#include "PresetBrowser/RowReaders.h"
 
 #include <optional>
 #include <string>
@@ -184,7 +184,8 @@ void SoundStoreController::ScrollFilterPanelToItem(const SHardwareItem& item)
     {
         reference = item.mFamily->GetComponent()->GetScreenY();
     }
-    mStoreView->ScrollBanksViewport(GetHardwareItemOffset(item), 2 * GetHardwareItemHeight(item), 10000, reference);
+    mStoreView->ScrollBanksViewport(GetHardwareItemOffset(item), 2 * GetHardwareItemHeight(item), 10000,
+                                    reference);
 }
 
 } // namespace Vantrel::JuceVantrelLib

@@ -7,9 +7,20 @@ namespace Vantrel::JuceVantrelLib::WidgetModels
 {
 
 const std::array<const char*, kAdsrRoleCount> kAdsrRoleWords = {
-    "attack",    "decay", "sustain",     "release",      "delay",
-    "att_curve", "dec_curve", "rel_curve", "peak",       "initialPeak",
-    "releaseLevel", "feedback_current_phase", "feedback_phase_position", "edited_point",
+    "attack",
+    "decay",
+    "sustain",
+    "release",
+    "delay",
+    "att_curve",
+    "dec_curve",
+    "rel_curve",
+    "peak",
+    "initialPeak",
+    "releaseLevel",
+    "feedback_current_phase",
+    "feedback_phase_position",
+    "edited_point",
 };
 
 EAdsrRoleKind AdsrRoleKind(int role)
@@ -102,8 +113,8 @@ float AdsrPhaseNumber(int discreteIndex, bool hasDelay)
     return static_cast<float>(discreteIndex != 0 && !hasDelay ? discreteIndex + 1 : discreteIndex);
 }
 
-int AdsrClampDragX(int index, int x, const std::array<int, 5>& centres, int width, float sustainWidth, int segs,
-                   bool linked)
+int AdsrClampDragX(int index, int x, const std::array<int, 5>& centres, int width, float sustainWidth,
+                   int segs, bool linked)
 {
     if (index < 1 || index > 4)
     {
@@ -116,8 +127,9 @@ int AdsrClampDragX(int index, int x, const std::array<int, 5>& centres, int widt
     {
         return x1;
     }
-    const int m = segs > 0 ? static_cast<int>((static_cast<float>(width) - sustainWidth) / static_cast<float>(segs))
-                           : 0;
+    const int m =
+        segs > 0 ? static_cast<int>((static_cast<float>(width) - sustainWidth) / static_cast<float>(segs))
+                 : 0;
     int low = 0;
     int high = 0;
     switch (index)

@@ -66,8 +66,8 @@ float AdsrPhaseNumber(int discreteIndex, bool hasDelay);
 // Where a dragged point's centre goes. centres holds cx of P0..P4, x is the
 // asked centre, index 1..4. Linked (Shift) drags stay between the
 // neighbours and within one share m on each side.
-int AdsrClampDragX(int index, int x, const std::array<int, 5>& centres, int width, float sustainWidth, int segs,
-                   bool linked);
+int AdsrClampDragX(int index, int x, const std::array<int, 5>& centres, int width, float sustainWidth,
+                   int segs, bool linked);
 // The dragged distance as a fraction of one share, clamped to [0, 1];
 // 0 when the share is not positive.
 float AdsrShareFraction(float distance, float share);

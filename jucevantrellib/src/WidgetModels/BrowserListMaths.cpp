@@ -68,7 +68,8 @@ std::vector<int32_t> DraggedRows(const std::vector<int32_t>& selection, int32_t 
     return rows;
 }
 
-SDragOffset DragImageOffset(int pointerX, int rowHeight, const std::vector<int32_t>& draggedRows, int32_t pressedRow)
+SDragOffset DragImageOffset(int pointerX, int rowHeight, const std::vector<int32_t>& draggedRows,
+                            int32_t pressedRow)
 {
     const auto found = std::find(draggedRows.begin(), draggedRows.end(), pressedRow);
     const int k = found != draggedRows.end() ? static_cast<int>(found - draggedRows.begin()) + 1

@@ -46,7 +46,8 @@ struct SDragOffset
     int mX = 0;
     int mY = 0;
 };
-SDragOffset DragImageOffset(int pointerX, int rowHeight, const std::vector<int32_t>& draggedRows, int32_t pressedRow);
+SDragOffset DragImageOffset(int pointerX, int rowHeight, const std::vector<int32_t>& draggedRows,
+                            int32_t pressedRow);
 
 // Whether a drop slot takes a preset row drag: only the result list's
 // "ROW_PRESET_DRAG"; drag-only slots take any of them, others exactly one

@@ -59,7 +59,8 @@ std::vector<int> ParseDisplayOrder(const std::string& text)
     while (true)
     {
         const size_t end = text.find('_', start);
-        const std::string token = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        const std::string token =
+            text.substr(start, end == std::string::npos ? std::string::npos : end - start);
         size_t used = 0;
         const int index = std::stoi(token, &used, 10);
         if (used != token.size())
@@ -166,7 +167,8 @@ std::vector<SCableMenuItem> OutputMenu(int output, const std::vector<std::string
         sub.mKind = SCableMenuItem::EKind::kSubMenu;
         for (const SCableMenuEntry& entry : record.mEntries)
         {
-            sub.mChildren.push_back(Item(entry.mIndex + kEntryResultBase, NameAt(inputNames, entry.mIndex), entry.mEnabled));
+            sub.mChildren.push_back(
+                Item(entry.mIndex + kEntryResultBase, NameAt(inputNames, entry.mIndex), entry.mEnabled));
         }
         menu.push_back(sub);
     }
@@ -196,9 +198,10 @@ std::vector<SInputWrite> OutputMenuChoice(int output, int result, const std::vec
     return writes;
 }
 
-std::vector<SCableMenuItem> InputMenu(const std::string& paramName, const std::vector<std::string>& valueNames,
-                                      const std::vector<SCableSubMenu>& outputSubMenus, const SInputJackState& jack,
-                                      int managerNone)
+std::vector<SCableMenuItem> InputMenu(const std::string& paramName,
+                                      const std::vector<std::string>& valueNames,
+                                      const std::vector<SCableSubMenu>& outputSubMenus,
+                                      const SInputJackState& jack, int managerNone)
 {
     std::vector<SCableMenuItem> menu{Header(paramName)};
     for (const SCableSubMenu& record : outputSubMenus)
@@ -209,8 +212,8 @@ std::vector<SCableMenuItem> InputMenu(const std::string& paramName, const std::v
         {
             const bool ticked = entry.mIndex == jack.mCurrent;
             sub.mTicked = sub.mTicked || ticked;
-            sub.mChildren.push_back(
-                Item(entry.mIndex + kEntryResultBase, NameAt(valueNames, entry.mIndex), entry.mEnabled, ticked));
+            sub.mChildren.push_back(Item(entry.mIndex + kEntryResultBase, NameAt(valueNames, entry.mIndex),
+                                         entry.mEnabled, ticked));
         }
         menu.push_back(sub);
     }
@@ -285,26 +288,26 @@ std::optional<SInputWrite> CableDragState::Drop(SJack source, SJack target)
     mMode = ECableDrag::kIdle;
     switch (mode)
     {
-        case ECableDrag::kFromOutput:
-            if (target.IsInput() && source.IsOutput())
-            {
-                return SInputWrite{target.mIndex, source.mIndex};
-            }
-            break;
-        case ECableDrag::kFromConnectedInput:
-            if (target.IsInput())
-            {
-                return SInputWrite{target.mIndex, mDragOutput};
-            }
-            break;
-        case ECableDrag::kFromFreeInput:
-            if (source.IsInput() && target.IsOutput())
-            {
-                return SInputWrite{source.mIndex, target.mIndex};
-            }
-            break;
-        case ECableDrag::kIdle:
-            break;
+    case ECableDrag::kFromOutput:
+        if (target.IsInput() && source.IsOutput())
+        {
+            return SInputWrite{target.mIndex, source.mIndex};
+        }
+        break;
+    case ECableDrag::kFromConnectedInput:
+        if (target.IsInput())
+        {
+            return SInputWrite{target.mIndex, mDragOutput};
+        }
+        break;
+    case ECableDrag::kFromFreeInput:
+        if (source.IsInput() && target.IsOutput())
+        {
+            return SInputWrite{source.mIndex, target.mIndex};
+        }
+        break;
+    case ECableDrag::kIdle:
+        break;
     }
     return std::nullopt;
 }

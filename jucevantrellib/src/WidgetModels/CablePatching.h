@@ -60,7 +60,10 @@ struct SInputWrite
 {
     int mInput = 0;
     int mIndex = 0;
-    bool operator==(const SInputWrite& other) const { return mInput == other.mInput && mIndex == other.mIndex; }
+    bool operator==(const SInputWrite& other) const
+    {
+        return mInput == other.mInput && mIndex == other.mIndex;
+    }
 };
 
 // The inputs whose value index is that output.
@@ -83,9 +86,10 @@ struct SInputJackState
     int mBypass = -1;
 };
 
-std::vector<SCableMenuItem> InputMenu(const std::string& paramName, const std::vector<std::string>& valueNames,
-                                      const std::vector<SCableSubMenu>& outputSubMenus, const SInputJackState& jack,
-                                      int managerNone);
+std::vector<SCableMenuItem> InputMenu(const std::string& paramName,
+                                      const std::vector<std::string>& valueNames,
+                                      const std::vector<SCableSubMenu>& outputSubMenus,
+                                      const SInputJackState& jack, int managerNone);
 // The value index the input's parameter receives, none for a dismissed menu.
 std::optional<int> InputMenuChoice(int result, const SInputJackState& jack, int valueCount);
 

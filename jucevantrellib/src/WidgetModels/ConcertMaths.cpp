@@ -134,7 +134,8 @@ std::string ReadCurrentConcertName(const std::string& infoPath, bool& damaged)
         document->parse<rapidxml::parse_validate_closing_tags>(text.data());
         const rapidxml::xml_node<char>* root = document->first_node("rootnode");
         const rapidxml::xml_node<char>* current = root != nullptr ? root->first_node("current") : nullptr;
-        const rapidxml::xml_attribute<char>* name = current != nullptr ? current->first_attribute("name") : nullptr;
+        const rapidxml::xml_attribute<char>* name =
+            current != nullptr ? current->first_attribute("name") : nullptr;
         return name != nullptr ? std::string(name->value(), name->value_size()) : std::string();
     }
     catch (const rapidxml::parse_error&)

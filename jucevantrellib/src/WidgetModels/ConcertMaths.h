@@ -47,7 +47,8 @@ std::string UniqueConcertName(const std::string& requested, const std::vector<st
 
 // The first name of after that differs from before at the same place, walking
 // both from their first names (empty when after ends first).
-std::string FirstChangedConcert(const std::vector<std::string>& before, const std::vector<std::string>& after);
+std::string FirstChangedConcert(const std::vector<std::string>& before,
+                                const std::vector<std::string>& after);
 // The row to select after an import or a save: the changed name when exactly
 // one concert was added, otherwise empty (nothing to select).
 std::string AddedConcert(const std::vector<std::string>& before, const std::vector<std::string>& after);

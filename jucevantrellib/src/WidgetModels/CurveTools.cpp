@@ -84,7 +84,8 @@ void AdvanceTrackingAges(std::vector<int32_t>& ages, int32_t& lastIndex, float t
     const STrackingPosition tracking = DecodeTracking(trackingValue);
     const float half = static_cast<float>(n - 1) * 0.5f;
     const float scaled = std::round((tracking.mPosition + 1.0f) * half);
-    const int d = std::isfinite(scaled) ? static_cast<int>(std::clamp(scaled, 0.0f, static_cast<float>(n - 1))) : 0;
+    const int d =
+        std::isfinite(scaled) ? static_cast<int>(std::clamp(scaled, 0.0f, static_cast<float>(n - 1))) : 0;
     const int c = std::clamp(lastIndex, 0, n - 1);
     if (tracking.mDirection == 0)
     {
@@ -225,7 +226,8 @@ int32_t WriteNoiseTool(std::vector<float>& buffer, const std::vector<float>& cur
         if (Inside(buffer, i) && Inside(curve, i))
         {
             buffer[static_cast<size_t>(i)] =
-                static_cast<float>(static_cast<int32_t>(s)) * 1e-10f * amplitude + curve[static_cast<size_t>(i)];
+                static_cast<float>(static_cast<int32_t>(s)) * 1e-10f * amplitude +
+                curve[static_cast<size_t>(i)];
         }
         s = s * 196314165u + 907633515u;
     }

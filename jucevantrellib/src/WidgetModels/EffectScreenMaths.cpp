@@ -33,8 +33,9 @@ std::vector<float> DistortionCurve(int width, int height, float thickness, float
     for (int x = 0; x < width; ++x)
     {
         const double slope = (1.0 - 2.0 * static_cast<double>(x) / static_cast<double>(width)) * drive;
-        const double y = static_cast<double>(thickness) +
-                         (std::tanh(slope) + 1.0) * static_cast<double>(height - static_cast<int>(thickness)) * 0.5;
+        const double y =
+            static_cast<double>(thickness) +
+            (std::tanh(slope) + 1.0) * static_cast<double>(height - static_cast<int>(thickness)) * 0.5;
         ys.push_back(static_cast<float>(y));
     }
     return ys;
@@ -54,7 +55,8 @@ SReverbBox ReverbBox(int width, int height, float size)
     const float backShift = 1.0f - 0.9f;
     box.mBack = {static_cast<int>(static_cast<float>(box.mX0 + box.mDx) +
                                   backShift * static_cast<float>(box.mW - box.mDx)),
-                 box.mY0, static_cast<int>(0.9 * (box.mW - box.mDx)), static_cast<int>(0.9 * (box.mH - box.mDy))};
+                 box.mY0, static_cast<int>(0.9 * (box.mW - box.mDx)),
+                 static_cast<int>(0.9 * (box.mH - box.mDy))};
     return box;
 }
 

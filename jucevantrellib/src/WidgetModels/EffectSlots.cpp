@@ -59,8 +59,8 @@ std::vector<bool> RepeatedSlots(const std::vector<int>& slotIndexes, int emptyIn
     {
         const int k = slotIndexes[i];
         repeated[i] = k != emptyIndex &&
-                      std::find(slotIndexes.begin(), slotIndexes.begin() + static_cast<std::ptrdiff_t>(i), k) !=
-                          slotIndexes.begin() + static_cast<std::ptrdiff_t>(i);
+                      std::find(slotIndexes.begin(), slotIndexes.begin() + static_cast<std::ptrdiff_t>(i),
+                                k) != slotIndexes.begin() + static_cast<std::ptrdiff_t>(i);
     }
     return repeated;
 }

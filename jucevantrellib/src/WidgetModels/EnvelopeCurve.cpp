@@ -9,8 +9,7 @@ namespace Vantrel::JuceVantrelLib::WidgetModels
 namespace
 {
 
-template <typename T>
-T Bend(T ya, T yb, T bend, T t)
+template <typename T> T Bend(T ya, T yb, T bend, T t)
 {
     const T y = ya + (yb - ya) * std::expm1(bend * t) / std::expm1(bend);
     if (std::isnan(y))
@@ -58,7 +57,8 @@ float TensionToBend(float tension, float maxTension)
 
 float DragBend(float bend, float h, float maxTension)
 {
-    const float next = bend >= 0.0f ? std::expm1(std::log(bend + 1.0f) - h) : -std::expm1(std::log(1.0f - bend) + h);
+    const float next =
+        bend >= 0.0f ? std::expm1(std::log(bend + 1.0f) - h) : -std::expm1(std::log(1.0f - bend) + h);
     const float limit = std::fabs(maxTension);
     if (std::isnan(next))
     {

@@ -109,7 +109,8 @@ SMixerPoint MixerScreenToSquare(SMixerPoint p)
 SMixerPoint MixerSquareToPixel(SMixerPoint p, int width, int height)
 {
     const SMixerPoint r = MixerSquareToScreen(p);
-    return {static_cast<float>(static_cast<int>(static_cast<float>(width - 1) * (r.mX - kMixerMin) / kMixerSpan + 0.5f)),
+    return {static_cast<float>(
+                static_cast<int>(static_cast<float>(width - 1) * (r.mX - kMixerMin) / kMixerSpan + 0.5f)),
             static_cast<float>(
                 static_cast<int>(static_cast<float>(height - 1) * (r.mY - kMixerMin) / kMixerSpan + 0.5f))};
 }
@@ -148,8 +149,9 @@ int MixerHighlightedSegment(const std::array<bool, 4>& flags)
 
 SMixerPoint ModulationToPixel(SMixerPoint p, int width, int height)
 {
-    return {static_cast<float>(static_cast<int>(static_cast<float>(width - 1) * (p.mX + 0.055f) / 1.1f + 0.5f)),
-            static_cast<float>(static_cast<int>(static_cast<float>(height - 1) * (1.1f - p.mY) / 1.2f + 0.5f))};
+    return {
+        static_cast<float>(static_cast<int>(static_cast<float>(width - 1) * (p.mX + 0.055f) / 1.1f + 0.5f)),
+        static_cast<float>(static_cast<int>(static_cast<float>(height - 1) * (1.1f - p.mY) / 1.2f + 0.5f))};
 }
 
 SMixerPoint ModulationPixelToModel(int x, int y, int width, int height)
@@ -164,8 +166,8 @@ SMixerPoint ModulationPixelToModel(int x, int y, int width, int height)
 
 int ModulationHitPoint(const std::array<float, 4>& values, SMixerPoint at)
 {
-    const std::array<SMixerPoint, 3> points = {SMixerPoint{0.0f, values[0]}, SMixerPoint{values[1], values[2]},
-                                               SMixerPoint{1.0f, values[3]}};
+    const std::array<SMixerPoint, 3> points = {
+        SMixerPoint{0.0f, values[0]}, SMixerPoint{values[1], values[2]}, SMixerPoint{1.0f, values[3]}};
     return NearestWithin(points, at, 0.02f);
 }
 

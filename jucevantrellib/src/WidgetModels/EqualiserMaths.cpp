@@ -8,7 +8,7 @@
 namespace Vantrel::JuceVantrelLib::WidgetModels
 {
 
-const float kEqFrequencyTable[11] = {20.0f,     130.105f,  319.81f,   661.677f,  1204.197f, 2018.0f,
+const float kEqFrequencyTable[11] = {20.0f,     130.105f,  319.81f,   661.677f,   1204.197f, 2018.0f,
                                      3242.058f, 5129.896f, 8095.801f, 12761.026f, 20000.0f};
 const float kEqGainTable[19] = {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f, 0.9f, 1.0f,
                                 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f, 8.0f, 9.0f, 10.0f};
@@ -20,8 +20,7 @@ constexpr double kPi = 3.14159265358979323846;
 
 // Each value becomes the mean of the 2k + 1 values centred on it,
 // k = min (2, values to the left, values to the right): the ends stay.
-template <typename T>
-void SmoothCentred(std::vector<T>& values)
+template <typename T> void SmoothCentred(std::vector<T>& values)
 {
     const std::vector<T> source = values;
     const int count = static_cast<int>(source.size());
@@ -53,7 +52,10 @@ SBiquad Ratio(const SPoly& num, const SPoly& den)
     return s;
 }
 
-double Clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
+double Clamp01(double v)
+{
+    return std::clamp(v, 0.0, 1.0);
+}
 } // namespace
 
 float InterpolateTable(const float* table, int count, float v)
@@ -107,7 +109,9 @@ SBiquad DesignEqSection(EqBandKind kind, double k, double v, double q, bool boos
     case EqBandKind::Peak:
     default:
     {
-        const auto peak = [&](double c) { return SPoly{1.0 + c * k + k2, 2.0 * (k2 - 1.0), 1.0 - c * k + k2}; };
+        const auto peak = [&](double c) {
+            return SPoly{1.0 + c * k + k2, 2.0 * (k2 - 1.0), 1.0 - c * k + k2};
+        };
         const SPoly wide = peak(v / q);
         const SPoly narrow = peak(1.0 / q);
         return boost ? Ratio(wide, narrow) : Ratio(narrow, wide);
@@ -154,7 +158,8 @@ int ParamEqMaths::FrequencyToPixel(double hz) const
     {
         return 0;
     }
-    return static_cast<int>(std::floor(std::log2(hz / kMinFrequency) * UsableWidth() / std::log2(double(kRangeRatio))));
+    return static_cast<int>(
+        std::floor(std::log2(hz / kMinFrequency) * UsableWidth() / std::log2(double(kRangeRatio))));
 }
 
 double ParamEqMaths::PixelToFrequency(double x) const
@@ -186,7 +191,8 @@ float ParamEqMaths::PixelToFrequencyValue(const SBand& band, double x) const
     {
         ++i;
     }
-    return static_cast<float>((i + (hz - kEqFrequencyTable[i]) / (kEqFrequencyTable[i + 1] - kEqFrequencyTable[i])) / 10.0);
+    return static_cast<float>(
+        (i + (hz - kEqFrequencyTable[i]) / (kEqFrequencyTable[i + 1] - kEqFrequencyTable[i])) / 10.0);
 }
 
 double ParamEqMaths::GainToPixel(double db) const
@@ -228,7 +234,8 @@ ParamEqMaths::SCurve ParamEqMaths::ResponseCurve(const SBand* bands, const SBiqu
 {
     const double top = 1.0;
     const double bottom = 1.0 + UsableHeight();
-    const auto rowAt = [&](double hz) {
+    const auto rowAt = [&](double hz)
+    {
         const double y = GainToPixel(-20.0 * std::log10(TotalMagnitude(bands, sections, count, hz)));
         return std::clamp(y, top, std::max(top, bottom));
     };
@@ -270,7 +277,8 @@ std::vector<int> ParamEqMaths::GainGridRows(int lines) const
     }
     for (int i = -lines + 1; i <= lines - 1; ++i)
     {
-        rows.push_back(static_cast<int>(std::floor(mHeight - (30.0 + (30 / lines) * i) * UsableHeight() / 60.0)));
+        rows.push_back(
+            static_cast<int>(std::floor(mHeight - (30.0 + (30 / lines) * i) * UsableHeight() / 60.0)));
     }
     return rows;
 }
@@ -305,9 +313,11 @@ float BandMagnitude(int type, float gainDb, float f0, float q, float f)
     switch (type)
     {
     case kLowShelf:
-        return static_cast<float>(a * std::sqrt(((a - w2) * (a - w2) + e * w2) / ((1.0 - a * w2) * (1.0 - a * w2) + e * w2)));
+        return static_cast<float>(
+            a * std::sqrt(((a - w2) * (a - w2) + e * w2) / ((1.0 - a * w2) * (1.0 - a * w2) + e * w2)));
     case kHiShelf:
-        return static_cast<float>(a * std::sqrt(((1.0 - a * w2) * (1.0 - a * w2) + e * w2) / ((a - w2) * (a - w2) + e * w2)));
+        return static_cast<float>(
+            a * std::sqrt(((1.0 - a * w2) * (1.0 - a * w2) + e * w2) / ((a - w2) * (a - w2) + e * w2)));
     case kPeak:
     {
         const double h = w2 / (qq * qq);
@@ -331,7 +341,8 @@ SAxis BuildAxis(int width)
     {
         // One column has no span: it sits at the axis' start.
         const double p = columns > 1 ? Clamp01(double(i) / (columns - 1)) : 0.0;
-        const float f = static_cast<float>(std::clamp(std::pow(10.0, p * kLogRange + kLogMin), 10.0, 30000.0));
+        const float f =
+            static_cast<float>(std::clamp(std::pow(10.0, p * kLogRange + kLogMin), 10.0, 30000.0));
         axis.mFrequencies[static_cast<size_t>(i)] = f;
         if (std::floor(f / step) != std::floor(previous / step))
         {
@@ -440,7 +451,8 @@ double LegacyEqMaths::PositionToValue(int band, double x) const
     {
         return 0.0;
     }
-    double f = mLayout.mMinFrequency * std::pow(10.0, (std::trunc(x) - mLeft) * std::log10(double(mRatio)) / mW);
+    double f =
+        mLayout.mMinFrequency * std::pow(10.0, (std::trunc(x) - mLeft) * std::log10(double(mRatio)) / mW);
     const int lo = mLayout.mBandMin[band];
     const int hi = mLayout.mBandMax[band];
     if (lo >= 0 && hi > lo)
@@ -456,7 +468,8 @@ double LegacyEqMaths::PositionToValue(int band, double x) const
             {
                 return 1.0;
             }
-            return ((k - mLo - 1) + (f - kEqFrequencyTable[k]) / (kEqFrequencyTable[k + 1] - kEqFrequencyTable[k])) /
+            return ((k - mLo - 1) +
+                    (f - kEqFrequencyTable[k]) / (kEqFrequencyTable[k + 1] - kEqFrequencyTable[k])) /
                    (mHi - mLo - 1);
         }
     }
@@ -474,14 +487,18 @@ double LegacyEqMaths::FrequencyToX(double hz) const
                                   std::log2(double(mRatio)));
 }
 
-double LegacyEqMaths::LinearGain(float g) { return InterpolateTable(kEqGainTable, 19, g); }
+double LegacyEqMaths::LinearGain(float g)
+{
+    return InterpolateTable(kEqGainTable, 19, g);
+}
 
 double LegacyEqMaths::PeakQ(float q, int ratio)
 {
     return InterpolateTable(kEqQTable, 6, q) * std::pow(2.0, 1.0 - std::log10(double(ratio)) / 3.0);
 }
 
-void LegacyEqMaths::Sections(const float frequency[4], const float gain[4], const float q[2], SBiquad out[4]) const
+void LegacyEqMaths::Sections(const float frequency[4], const float gain[4], const float q[2],
+                             SBiquad out[4]) const
 {
     static const EqBandKind kinds[4] = {EqBandKind::LowShelf, EqBandKind::Peak, EqBandKind::Peak,
                                         EqBandKind::HighShelf};
@@ -519,7 +536,8 @@ double LegacyEqMaths::RightEdge() const
     return FrequencyToX(mLayout.mMaxFrequency);
 }
 
-LegacyEqMaths::SCurve LegacyEqMaths::Curve(const SBiquad sections[4], const bool on[4], const float gain[4]) const
+LegacyEqMaths::SCurve LegacyEqMaths::Curve(const SBiquad sections[4], const bool on[4],
+                                           const float gain[4]) const
 {
     SCurve curve;
     curve.mFirstY = LevelToY(LevelDb(sections, on, mLayout.mMinFrequency));

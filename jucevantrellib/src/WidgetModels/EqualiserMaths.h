@@ -88,8 +88,8 @@ public:
 
     struct SCurve
     {
-        double mFirstY = 0.0;          // at x = 0 (12 Hz)
-        std::vector<float> mColumnY;  // at x = 1, 2, ... while x < last column - 0.5
+        double mFirstY = 0.0;        // at x = 0 (12 Hz)
+        std::vector<float> mColumnY; // at x = 1, 2, ... while x < last column - 0.5
     };
     // The response curve's rows; flat (every column as the first) when each
     // band is off or at the gain value 0.5, else smoothed by a centred moving
@@ -129,7 +129,10 @@ enum BandType
 float BandMagnitude(int type, float gainDb, float f0, float q, float f);
 
 // An Active parameter switches on strictly above 0.5.
-inline bool IsActive(float value) { return value > 0.5f; }
+inline bool IsActive(float value)
+{
+    return value > 0.5f;
+}
 
 struct SAxis
 {
@@ -208,7 +211,8 @@ public:
     std::vector<std::string> GainLabels() const;
 
     // The band (1 .. 4) a press at (x, y) hits, or -1.
-    int HitTest(int x, int y, const float frequency[4], const float gain[4], const bool on[4], int catchRadius2) const;
+    int HitTest(int x, int y, const float frequency[4], const float gain[4], const bool on[4],
+                int catchRadius2) const;
 
 private:
     static int TableIndex(double hz);

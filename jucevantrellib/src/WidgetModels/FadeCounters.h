@@ -5,8 +5,7 @@ namespace Vantrel::JuceVantrelLib::WidgetModels
 {
 
 // Lowers every counter above 0 by one; true while any is still above 0.
-template <typename Counters>
-bool CountDown(Counters& counters)
+template <typename Counters> bool CountDown(Counters& counters)
 {
     bool any = false;
     for (auto& counter : counters)

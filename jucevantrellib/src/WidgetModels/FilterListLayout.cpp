@@ -25,7 +25,8 @@ int FilterGridItemWidth(int width, int perRow, int padding, float scale)
     return static_cast<int>((static_cast<double>(width) - Gap(padding, scale) * (perRow - 1)) / perRow);
 }
 
-SFilterListLayout LayoutFilterGrid(const SFilterListMetrics& metrics, int perRow, const std::vector<bool>& visible)
+SFilterListLayout LayoutFilterGrid(const SFilterListMetrics& metrics, int perRow,
+                                   const std::vector<bool>& visible)
 {
     SFilterListLayout layout;
     if (perRow < 1)
@@ -39,7 +40,8 @@ SFilterListLayout LayoutFilterGrid(const SFilterListMetrics& metrics, int perRow
         // The row fills the whole width.
         gap = static_cast<double>(metrics.mWidth - w * perRow) / (perRow - 1);
     }
-    const double scaledHeight = static_cast<double>(metrics.mItemHeight) * static_cast<double>(metrics.mScale);
+    const double scaledHeight =
+        static_cast<double>(metrics.mItemHeight) * static_cast<double>(metrics.mScale);
     const int h = static_cast<int>(scaledHeight);
     int placed = 0;
     for (std::size_t i = 0; i < visible.size(); ++i)
@@ -56,7 +58,8 @@ SFilterListLayout LayoutFilterGrid(const SFilterListMetrics& metrics, int perRow
         }
         SPlacedFilterItem entry;
         entry.mIndex = i;
-        entry.mBox = {static_cast<int>(column * (w + gap)), static_cast<int>(row * scaledHeight + row * gap), w, h};
+        entry.mBox = {static_cast<int>(column * (w + gap)), static_cast<int>(row * scaledHeight + row * gap),
+                      w, h};
         layout.mPlaced.push_back(entry);
         ++placed;
     }

@@ -36,15 +36,16 @@ struct SFilterListMetrics
 
 // perRow buttons of equal width per line, the gap widened so that a full row
 // fills the width; visible[i] false skips button i (it takes no cell).
-SFilterListLayout LayoutFilterGrid(const SFilterListMetrics& metrics, int perRow, const std::vector<bool>& visible);
+SFilterListLayout LayoutFilterGrid(const SFilterListMetrics& metrics, int perRow,
+                                   const std::vector<bool>& visible);
 
 // What the flow needs of one button.
 struct SFlowItem
 {
-    bool mHasText = true;  // a button without text is skipped
-    bool mVisible = true;  // a hidden one is skipped too
-    int mKeepWidth = 0;    // a width kept when larger than the measured one
-    int mExtraWidth = 0;   // corner and icon room beside the text
+    bool mHasText = true; // a button without text is skipped
+    bool mVisible = true; // a hidden one is skipped too
+    int mKeepWidth = 0;   // a width kept when larger than the measured one
+    int mExtraWidth = 0;  // corner and icon room beside the text
 };
 
 // Buttons in order on lines as wide as the list; a button that does not fit

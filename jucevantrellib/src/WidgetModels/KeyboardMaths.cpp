@@ -156,7 +156,8 @@ std::string ReadKeyImageFolder(const std::string& folder, int nbKeys, int midiFi
             keys.clear();
             return kMalformedPrefix + path;
         }
-        if (name.mNote < midiFirst || static_cast<long long>(name.mNote) >= static_cast<long long>(midiFirst) + nbKeys)
+        if (name.mNote < midiFirst ||
+            static_cast<long long>(name.mNote) >= static_cast<long long>(midiFirst) + nbKeys)
         {
             continue;
         }
@@ -224,11 +225,10 @@ SDrawnKeyboardLayout LayoutDrawnKeyboard(int firstNote, int nbKeys, int width, i
 {
     SDrawnKeyboardLayout layout;
     layout.mKeys.resize(static_cast<size_t>(std::max(nbKeys, 0)));
-    layout.mBlackKeyHeight =
-        whiteImageHeight > 0
-            ? static_cast<int>(static_cast<float>(height) * static_cast<float>(blackImageHeight) /
-                               static_cast<float>(whiteImageHeight))
-            : 0;
+    layout.mBlackKeyHeight = whiteImageHeight > 0 ? static_cast<int>(static_cast<float>(height) *
+                                                                     static_cast<float>(blackImageHeight) /
+                                                                     static_cast<float>(whiteImageHeight))
+                                                  : 0;
     int whiteCount = 0;
     for (int i = 0; i < nbKeys; ++i)
     {
@@ -238,12 +238,13 @@ SDrawnKeyboardLayout LayoutDrawnKeyboard(int firstNote, int nbKeys, int width, i
     {
         return layout;
     }
-    const int margin = static_cast<int>(static_cast<float>(whiteMargin) * widthScale * static_cast<float>(width));
+    const int margin =
+        static_cast<int>(static_cast<float>(whiteMargin) * widthScale * static_cast<float>(width));
     const float whiteWidth = static_cast<float>(width) / static_cast<float>(whiteCount);
-    const int blackWidth =
-        whiteImageWidth > 0
-            ? static_cast<int>(static_cast<float>(blackImageWidth) * whiteWidth / static_cast<float>(whiteImageWidth))
-            : 0;
+    const int blackWidth = whiteImageWidth > 0
+                               ? static_cast<int>(static_cast<float>(blackImageWidth) * whiteWidth /
+                                                  static_cast<float>(whiteImageWidth))
+                               : 0;
     int c = 0;
     for (int i = 0; i < nbKeys; ++i)
     {

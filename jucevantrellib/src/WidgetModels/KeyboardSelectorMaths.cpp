@@ -59,13 +59,20 @@ float FirstBlackCentre(int pitchClass)
 {
     switch (pitchClass)
     {
-    case 0: return 1.0f - 0.05f;
-    case 2: return 1.0f + 0.05f;
-    case 4: return 2.0f - 0.10f;
-    case 5: return 1.0f - 0.10f;
-    case 7: return 1.0f;
-    case 9: return 1.0f + 0.10f;
-    default: return 2.0f - 0.05f;
+    case 0:
+        return 1.0f - 0.05f;
+    case 2:
+        return 1.0f + 0.05f;
+    case 4:
+        return 2.0f - 0.10f;
+    case 5:
+        return 1.0f - 0.10f;
+    case 7:
+        return 1.0f;
+    case 9:
+        return 1.0f + 0.10f;
+    default:
+        return 2.0f - 0.05f;
     }
 }
 
@@ -81,8 +88,8 @@ int Floor(float v)
 
 } // namespace
 
-SSelectorGeometry ComputeSelectorKeyRects(int firstKey, int nbKeys, float blackWidth, float blackHeight, int width,
-                                          int height)
+SSelectorGeometry ComputeSelectorKeyRects(int firstKey, int nbKeys, float blackWidth, float blackHeight,
+                                          int width, int height)
 {
     SSelectorGeometry geometry;
     geometry.mFirstKey = firstKey;
@@ -153,7 +160,8 @@ SSelectorRect ComputeRootMarker(const SSelectorGeometry& geometry, int rootNote,
             const SSelectorRect* after =
                 rootNote < geometry.LastKey() ? &geometry.mKeys[static_cast<size_t>(rootNote + 1)] : nullptr;
             const float a = before != nullptr ? static_cast<float>(before->mX + before->mW) : 0.0f;
-            const float b = after != nullptr ? static_cast<float>(after->mX) : static_cast<float>(geometry.mWidth);
+            const float b =
+                after != nullptr ? static_cast<float>(after->mX) : static_cast<float>(geometry.mWidth);
             cx = (a + b) / 2.0f;
         }
     }
@@ -185,7 +193,8 @@ bool IsOnRootMarker(const SSelectorRect& marker, int x, int y)
 {
     const int left = marker.mX - 5;
     const int top = marker.mY - 5;
-    return x >= left && x < left + std::max(marker.mW + 10, 0) && y >= top && y < top + std::max(marker.mH + 10, 0);
+    return x >= left && x < left + std::max(marker.mW + 10, 0) && y >= top &&
+           y < top + std::max(marker.mH + 10, 0);
 }
 
 ESelectorDrag ChooseSelectorDrag(int note, int zoneFirst, int zoneLast, bool dragging, bool onRootMarker,

@@ -49,8 +49,8 @@ struct SSelectorGeometry
     bool IsKey(int note) const { return note >= mFirstKey && note <= LastKey(); }
 };
 
-SSelectorGeometry ComputeSelectorKeyRects(int firstKey, int nbKeys, float blackWidth, float blackHeight, int width,
-                                          int height);
+SSelectorGeometry ComputeSelectorKeyRects(int firstKey, int nbKeys, float blackWidth, float blackHeight,
+                                          int width, int height);
 
 // The root marker over rootNote (empty when it is not a key, or kNoNote).
 SSelectorRect ComputeRootMarker(const SSelectorGeometry& geometry, int rootNote, float blackHeight);

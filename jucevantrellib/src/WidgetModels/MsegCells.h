@@ -50,7 +50,8 @@ std::pair<int32_t, int32_t> MsegShapeHeights(int32_t shape, int32_t mouseY, int3
 // Top-left of the shape tool opened at the mouse: 10 px right of it (at least
 // 10 from the left), flipped to its left near the right edge; above it, or at
 // its height near the top edge.
-SMsegPoint MsegToolPlacement(int32_t x, int32_t y, int32_t toolWidth, int32_t toolHeight, int32_t drawerWidth);
+SMsegPoint MsegToolPlacement(int32_t x, int32_t y, int32_t toolWidth, int32_t toolHeight,
+                             int32_t drawerWidth);
 
 // The indexes of the centres whose x lies in [x, x + width], ascending.
 std::vector<int32_t> MsegPointsInRange(const std::vector<SMsegPoint>& centres, int32_t x, int32_t width);

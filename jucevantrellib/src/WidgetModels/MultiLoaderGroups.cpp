@@ -8,7 +8,10 @@ namespace Vantrel::JuceVantrelLib::WidgetModels
 namespace
 {
 
-bool InRange(int index, size_t size) { return index >= 0 && static_cast<size_t>(index) < size; }
+bool InRange(int index, size_t size)
+{
+    return index >= 0 && static_cast<size_t>(index) < size;
+}
 
 // The name without a trailing " (N)" added by an earlier move.
 std::string WithoutGroupSuffix(const std::string& name)
@@ -56,7 +59,10 @@ int AssignMultiLoaderGroups(std::vector<SMultiLoaderRow>& rows, bool slotIsMulti
     return rows.empty() ? -1 : rows.front().mGroup;
 }
 
-std::string MultiLoaderGroupLabel(int group) { return std::to_string(group + 1); }
+std::string MultiLoaderGroupLabel(int group)
+{
+    return std::to_string(group + 1);
+}
 
 std::vector<int> MultiLoaderChildStates(const std::vector<SMultiLoaderRow>& rows, bool slotIsMulti,
                                         int currentGroup)
@@ -188,6 +194,9 @@ std::string MultiLoaderResetQuestion(const std::string& singleType)
     return "Are you sure you want to reset this " + singleType + " ?";
 }
 
-bool IsSavableRowPreset(const std::string& name, const std::string& pack) { return !name.empty() && !pack.empty(); }
+bool IsSavableRowPreset(const std::string& name, const std::string& pack)
+{
+    return !name.empty() && !pack.empty();
+}
 
 } // namespace Vantrel::JuceVantrelLib::WidgetModels

@@ -14,8 +14,8 @@ namespace
 
 uint32_t ReadU32(const uint8_t* p)
 {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
 void WriteU32(uint8_t* p, uint32_t v)
@@ -122,7 +122,8 @@ void SampleNoteTable(const int32_t* centreX, const int32_t* centreY, const float
                 const double ya = centreY[k];
                 const double yb = centreY[k + 1];
                 const double t = (c - xa) / (xb - xa);
-                y = bends[k] == 0.0f ? ya + (yb - ya) * t : BendCurve(ya, yb, static_cast<double>(bends[k]), t);
+                y = bends[k] == 0.0f ? ya + (yb - ya) * t
+                                     : BendCurve(ya, yb, static_cast<double>(bends[k]), t);
             }
         }
         table[n] = static_cast<float>(1.0 - y / h);

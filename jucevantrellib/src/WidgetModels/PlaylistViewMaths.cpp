@@ -189,8 +189,7 @@ SEntryTarget EntryMoveTarget(int32_t targetRow, int32_t sourceRow, int32_t lastE
     }
     const bool before = targetRow != lastEntryRow || y <= draggedHeight / 2;
     const int32_t g = std::abs(sourceRow + (before ? 1 : 0) - targetRow);
-    const bool valid =
-        sourceRow >= targetRow ? ((before && g > 1) || (!before && g > 0)) : g > 0;
+    const bool valid = sourceRow >= targetRow ? ((before && g > 1) || (!before && g > 0)) : g > 0;
     return valid ? SEntryTarget{targetRow, before} : SEntryTarget{};
 }
 

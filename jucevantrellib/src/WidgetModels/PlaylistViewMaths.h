@@ -46,7 +46,10 @@ struct SBlockEntry
     int32_t mBlock = -1;
     // -1: the block's header.
     int32_t mEntry = 0;
-    bool operator==(const SBlockEntry& other) const { return mBlock == other.mBlock && mEntry == other.mEntry; }
+    bool operator==(const SBlockEntry& other) const
+    {
+        return mBlock == other.mBlock && mEntry == other.mEntry;
+    }
 };
 // The block and entry of a flat row; past every row the last block's entry
 // 0; block -1 without blocks.
@@ -116,7 +119,10 @@ struct SEntryTarget
 {
     int32_t mRow = -1;
     bool mBefore = true;
-    bool operator==(const SEntryTarget& other) const { return mRow == other.mRow && mBefore == other.mBefore; }
+    bool operator==(const SEntryTarget& other) const
+    {
+        return mRow == other.mRow && mBefore == other.mBefore;
+    }
 };
 SEntryTarget EntryMoveTarget(int32_t targetRow, int32_t sourceRow, int32_t lastEntryRow, int32_t y,
                              int32_t draggedHeight);

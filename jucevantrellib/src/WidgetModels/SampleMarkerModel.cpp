@@ -213,8 +213,10 @@ std::vector<SampleMarkerModel::SMove> SampleMarkerModel::ApplyValue(int32_t mark
 
 int32_t SampleMarkerModel::NearestMarker(float x, float ratio)
 {
-    std::stable_sort(mRecords.begin(), mRecords.end(), [&](const SRecord& a, const SRecord& b)
-                     { return std::fabs(Displayed(a.mPosition) - x) < std::fabs(Displayed(b.mPosition) - x); });
+    std::stable_sort(mRecords.begin(), mRecords.end(),
+                     [&](const SRecord& a, const SRecord& b) {
+                         return std::fabs(Displayed(a.mPosition) - x) < std::fabs(Displayed(b.mPosition) - x);
+                     });
     const SRecord& nearest = mRecords.front();
     return std::fabs(Displayed(nearest.mPosition) - x) < 0.5f * ratio ? nearest.mMarker : kNoMarker;
 }

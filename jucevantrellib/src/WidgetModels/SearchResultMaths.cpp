@@ -167,8 +167,8 @@ int PreviousSearchGroup(const SearchGroupCounts& counts, int highlight)
     return GroupStart(counts, SearchGroupOfResult(counts, start - 1));
 }
 
-SSearchItemBox SearchItemBounds(int columns, int containerWidth, int containerHeight, int zoneHeight, float scale,
-                                int n)
+SSearchItemBox SearchItemBounds(int columns, int containerWidth, int containerHeight, int zoneHeight,
+                                float scale, int n)
 {
     const float gap = 10.0f * scale;
     const float margin = 20.0f * scale;
@@ -185,7 +185,8 @@ SSearchItemBox SearchItemBounds(int columns, int containerWidth, int containerHe
     box.mH = static_cast<int>(static_cast<float>(containerHeight) - 2.0f * margin);
     const int free = columns == 3 ? containerWidth - 3 * box.mW - 20 : containerWidth - 2 * box.mW - 10;
     box.mX = free / 2 + (n - 1) * (box.mW + 10);
-    box.mY = static_cast<int>(static_cast<float>(zoneHeight) / 2.0f - static_cast<float>(box.mH) / 2.0f - margin);
+    box.mY =
+        static_cast<int>(static_cast<float>(zoneHeight) / 2.0f - static_cast<float>(box.mH) / 2.0f - margin);
     return box;
 }
 

@@ -74,8 +74,8 @@ struct SSearchItemBox
 
 // The bounds of the n-th result (from 1) of a group, in its container of
 // width W and height H, with Z the zone height and s the interface scale.
-SSearchItemBox SearchItemBounds(int columns, int containerWidth, int containerHeight, int zoneHeight, float scale,
-                                int n);
+SSearchItemBox SearchItemBounds(int columns, int containerWidth, int containerHeight, int zoneHeight,
+                                float scale, int n);
 // The dialog's height for that many visible groups.
 int SearchDialogHeight(int zoneHeight, int visibleGroups);
 

@@ -23,7 +23,8 @@ int CurrentStep(float value, int steps)
         return 0;
     }
     const double index = std::trunc(static_cast<double>(value) * steps);
-    return std::isfinite(index) ? static_cast<int>(std::clamp(index, 0.0, static_cast<double>(steps - 1))) : 0;
+    return std::isfinite(index) ? static_cast<int>(std::clamp(index, 0.0, static_cast<double>(steps - 1)))
+                                : 0;
 }
 
 int StepUnderMouse(const std::vector<int>& leftEdges, int x)
@@ -61,8 +62,9 @@ std::vector<std::pair<int, float>> StepLine(int start, float startValue, int mou
     std::vector<std::pair<int, float>> line;
     for (int k = a; k <= b; ++k)
     {
-        line.emplace_back(k, std::clamp(static_cast<float>(k - a) * (vb - va) / static_cast<float>(b - a) + va,
-                                        0.0f, 1.0f));
+        line.emplace_back(
+            k,
+            std::clamp(static_cast<float>(k - a) * (vb - va) / static_cast<float>(b - a) + va, 0.0f, 1.0f));
     }
     return line;
 }

@@ -1,8 +1,8 @@
 #include "WidgetModels/VelocityProfiles.h"
 
-#include "basictools/xml_tools/XMLWriter.h"
 #include "basictools/UserFolders.h"
 #include "basictools/xml_tools/XMLTools.h"
+#include "basictools/xml_tools/XMLWriter.h"
 
 #include <algorithm>
 #include <charconv>
@@ -43,8 +43,8 @@ void AppendProfiles(const fs::path& folder, bool user, std::vector<SVelocityProf
     {
         const fs::path& path = it->path();
         // Only names the menu can also load and delete.
-        if (path.extension() == kVelocityProfileExtension && IsValidVelocityProfileName(path.stem().string()) &&
-            IsPlainFile(path))
+        if (path.extension() == kVelocityProfileExtension &&
+            IsValidVelocityProfileName(path.stem().string()) && IsPlainFile(path))
         {
             names.push_back(path.stem().string());
         }
@@ -67,7 +67,8 @@ bool ParseCoordinate(const char* text, float& value)
 std::string Fixed6(float value)
 {
     char buffer[64];
-    const auto [last, error] = std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::fixed, 6);
+    const auto [last, error] =
+        std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::fixed, 6);
     return error == std::errc() ? std::string(buffer, last) : std::string("0.000000");
 }
 
@@ -93,7 +94,8 @@ std::string VelocityProfilesUserRoot()
     return data.empty() ? std::string() : data + UserFolders::kMakerFolder + "/Corvana/vel_profiles";
 }
 
-std::vector<SVelocityProfile> ListVelocityProfiles(const std::string& factoryFolder, const std::string& userFolder)
+std::vector<SVelocityProfile> ListVelocityProfiles(const std::string& factoryFolder,
+                                                   const std::string& userFolder)
 {
     std::vector<SVelocityProfile> profiles;
     std::error_code error;
@@ -117,10 +119,12 @@ bool IsValidVelocityProfileName(const std::string& name)
     {
         return false;
     }
-    return std::none_of(name.begin(), name.end(), [](char c) {
-        const auto u = static_cast<unsigned char>(c);
-        return c == '/' || c == '\\' || u < 0x20 || u == 0x7F;
-    });
+    return std::none_of(name.begin(), name.end(),
+                        [](char c)
+                        {
+                            const auto u = static_cast<unsigned char>(c);
+                            return c == '/' || c == '\\' || u < 0x20 || u == 0x7F;
+                        });
 }
 
 std::string VelocityProfilePath(const std::string& folder, const std::string& name)
@@ -173,7 +177,8 @@ SProfileRead ReadVelocityProfile(const std::string& path)
             if (!ParseCoordinate(x->value(), value.first) || !ParseCoordinate(y->value(), value.second))
             {
                 result.mStatus = EProfileRead::kMalformed;
-                result.mError = std::string("not a number: x=\"") + x->value() + "\" y=\"" + y->value() + "\"";
+                result.mError =
+                    std::string("not a number: x=\"") + x->value() + "\" y=\"" + y->value() + "\"";
                 result.mPoints.clear();
                 return result;
             }
@@ -204,7 +209,8 @@ EProfileWrite WriteVelocityProfile(const std::string& path, const VelocityPoints
         const std::string ys = Fixed6(y);
         WrapperLib::AddChildNode(document.get(), kPoint, root, "x", xs.c_str(), "y", ys.c_str());
     }
-    return WrapperLib::SaveXMLDocument(path, document.get()) ? EProfileWrite::kSaved : EProfileWrite::kNotSaved;
+    return WrapperLib::SaveXMLDocument(path, document.get()) ? EProfileWrite::kSaved
+                                                             : EProfileWrite::kNotSaved;
 }
 
 } // namespace Vantrel::JuceVantrelLib::WidgetModels

@@ -35,7 +35,8 @@ std::string VelocityProfilesUserRoot();
 // The factory profiles then the user's, each folder sorted by name; only
 // regular files ending exactly in ".vel". Nothing at all without the factory
 // folder.
-std::vector<SVelocityProfile> ListVelocityProfiles(const std::string& factoryFolder, const std::string& userFolder);
+std::vector<SVelocityProfile> ListVelocityProfiles(const std::string& factoryFolder,
+                                                   const std::string& userFolder);
 
 // A name that stays one plain file in its folder: not empty, at most 32
 // bytes, no leading dot, no "..", no "/" or "\", no control character.

@@ -57,8 +57,9 @@ ABComparison* ABComparison::Create(const XmlNode* node, const std::string& name,
     haveInternal = haveInternal && lastInternal != IViewControlled::kInvalidId;
     if (!haveVst || !haveInternal || shared.mParameterControllerGenerator == nullptr)
     {
-        throw CException("[AB Comparison] last VST, last Internal, and preset loading params must be defined.",
-                         "Create", __LINE__);
+        throw CException(
+            "[AB Comparison] last VST, last Internal, and preset loading params must be defined.", "Create",
+            __LINE__);
     }
     IParameterControllerGenerator* generator = shared.mParameterControllerGenerator;
     return new ABComparison(name, generator, ComparedIds(*generator, lastVst, lastInternal));
@@ -70,7 +71,8 @@ std::vector<uint32_t> ABComparison::ComparedIds(IParameterControllerGenerator& g
     std::vector<uint32_t> ids;
     const auto probe = [&](uint32_t id)
     {
-        const std::unique_ptr<IParameterController> controller(generator.CreateParameterController(id, nullptr, nullptr));
+        const std::unique_ptr<IParameterController> controller(
+            generator.CreateParameterController(id, nullptr, nullptr));
         // An id that names no parameter is asked nothing more: the fallback
         // controllers of unknown ids throw from their value getters.
         if (controller == nullptr || !controller->IsValid() || !controller->IsPresetRelevant() ||
@@ -128,8 +130,8 @@ const uint8_t* ABComparison::CurrentBlock(uint32_t id, size_t& size, const char*
     size = block.mSize;
     if (size > kMaxDataBytes)
     {
-        UILog(kCategory, 4, kUnit, ":", __LINE__, " [ ", operation, " ] data parameter ", id, " grew to ", size,
-              " bytes, more than ", kMaxDataBytes, ": skipped");
+        UILog(kCategory, 4, kUnit, ":", __LINE__, " [ ", operation, " ] data parameter ", id, " grew to ",
+              size, " bytes, more than ", kMaxDataBytes, ": skipped");
         return nullptr;
     }
     static const uint8_t kNothing = 0;

@@ -23,8 +23,10 @@ namespace Vantrel::JuceVantrelLib
 // creation: the host-visible ones up to the one titled "LastVSTParam" and
 // the internal ones up to "LastInternalParam", each valid, part of presets
 // and no bypass, data blocks of at most kMaxDataBytes.
-class ABComparison : public DeclarativeUI::IViewControlled, public DeclarativeUI::ISmartComponentListener,
-                     public DeclarativeUI::Signals, public DeclarativeUI::Slots
+class ABComparison : public DeclarativeUI::IViewControlled,
+                     public DeclarativeUI::ISmartComponentListener,
+                     public DeclarativeUI::Signals,
+                     public DeclarativeUI::Slots
 {
 public:
     static constexpr size_t kMaxDataBytes = 5120;

@@ -85,7 +85,8 @@ bool WriteDataSlices(std::vector<uint8_t>& block, const std::vector<SDataSlice>&
             }
             else if (source.mData != nullptr)
             {
-                const size_t count = std::min({source.mSize, static_cast<size_t>(slice.mSize), block.size() - position});
+                const size_t count =
+                    std::min({source.mSize, static_cast<size_t>(slice.mSize), block.size() - position});
                 std::memcpy(at, source.mData, count);
             }
         }
@@ -98,7 +99,8 @@ float PositionFraction(double position, int parentSize)
 {
     if (parentSize == 0)
     {
-        CLog::GetInstance()->Log("gui", 3, "A positioned component's parent has no size: its position is kept as 0");
+        CLog::GetInstance()->Log("gui", 3,
+                                 "A positioned component's parent has no size: its position is kept as 0");
         return 0.0f;
     }
     return static_cast<float>(position) / static_cast<float>(parentSize);
@@ -114,7 +116,8 @@ int PositionFromFraction(int parentSize, float fraction)
     return static_cast<int>(product);
 }
 
-SRect RelativeBounds(int direction, const SRect& component, const SRect& reference, float offset, bool adaptSize)
+SRect RelativeBounds(int direction, const SRect& component, const SRect& reference, float offset,
+                     bool adaptSize)
 {
     SRect out = component;
     const auto pixels = [&](int size)

@@ -86,6 +86,7 @@ enum ERelativeDirection : int
 // or right): the offset is the rounded fraction of its own height (top,
 // bottom) or width (left, right); adaptSize takes the reference's x and
 // width (or y and height). Another direction leaves the bounds unchanged.
-SRect RelativeBounds(int direction, const SRect& component, const SRect& reference, float offset, bool adaptSize);
+SRect RelativeBounds(int direction, const SRect& component, const SRect& reference, float offset,
+                     bool adaptSize);
 
 } // namespace Vantrel::JuceVantrelLib::ActionMath

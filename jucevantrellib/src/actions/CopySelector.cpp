@@ -28,9 +28,9 @@ CopySelector* CopySelector::Create(const XmlNode* node, const std::string& name,
     const XmlAttribute* count = node->first_attribute("nb-components");
     const int components = count != nullptr ? std::atoi(AttributeText(count).c_str()) : 6;
     const XmlAttribute* show = node->first_attribute("show-on-copy");
-    auto selector = std::make_unique<CopySelector>(name, shared.mParameterControllerGenerator, ids,
-                                                   static_cast<unsigned>(std::max(0, components)),
-                                                   show != nullptr && std::atoi(AttributeText(show).c_str()) == 1);
+    auto selector = std::make_unique<CopySelector>(
+        name, shared.mParameterControllerGenerator, ids, static_cast<unsigned>(std::max(0, components)),
+        show != nullptr && std::atoi(AttributeText(show).c_str()) == 1);
     const XmlAttribute* copy = node->first_attribute("copy-text");
     const XmlAttribute* copied = node->first_attribute("copied-text");
     const XmlAttribute* paste = node->first_attribute("paste-text");
@@ -53,7 +53,8 @@ CopySelector* CopySelector::Create(const XmlNode* node, const std::string& name,
         auto* icon = dynamic_cast<CopyIcon*>(found->second);
         if (icon == nullptr)
         {
-            throw CException("[Copy Selector] Component " + component + " is not an CopyIcon.", kUnit, __LINE__);
+            throw CException("[Copy Selector] Component " + component + " is not an CopyIcon.", kUnit,
+                             __LINE__);
         }
         selector->AddComponent(icon);
     }
@@ -131,8 +132,9 @@ void CopySelector::SetSelected(unsigned index)
     mCurrentIndex = index;
     for (unsigned i = 1; i <= mNbComponents; ++i)
     {
-        const bool on = mMode == 0 ? i == index
-                                   : ((GroupFlag(index) && GroupFlag(i)) || (!GroupFlag(index) && i == index));
+        const bool on = mMode == 0
+                            ? i == index
+                            : ((GroupFlag(index) && GroupFlag(i)) || (!GroupFlag(index) && i == index));
         Write(i, on ? 1.0f : 0.0f);
     }
 }
@@ -148,8 +150,9 @@ void CopySelector::UpdateTexts()
         if (mMode == 1)
         {
             icon->SetCopyMode(1);
-            icon->SetText(static_cast<unsigned>(icon->GetIndex()) == mCurrentIndex && icon->GetIndex() > 0 ? mCopiedText
-                                                                                                            : mPasteText);
+            icon->SetText(static_cast<unsigned>(icon->GetIndex()) == mCurrentIndex && icon->GetIndex() > 0
+                              ? mCopiedText
+                              : mPasteText);
         }
         else
         {
@@ -201,7 +204,8 @@ void CopySelector::PasteDone()
             {
                 continue;
             }
-            const bool flashes = grouped ? GroupFlag(static_cast<unsigned>(icon->GetIndex())) : k + 1 == mCurrentIndex;
+            const bool flashes =
+                grouped ? GroupFlag(static_cast<unsigned>(icon->GetIndex())) : k + 1 == mCurrentIndex;
             if (flashes)
             {
                 icon->StartFlash();

@@ -40,7 +40,8 @@ public:
     void PasteDone();
     int GetMode() const { return mMode; }
 
-    void onSmartComponentClicked(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
+    void onSmartComponentClicked(DeclarativeUI::SmartComponent* component,
+                                 const juce::MouseEvent& event) override;
     void onSmartComponentDeleted(DeclarativeUI::SmartComponent* component) override;
     void UpdateViewFromModel(uint32_t paramId) override;
 

@@ -7,8 +7,8 @@
 #include "DeclarativeUI/ParametersAttributes.h"
 #include "DeclarativeUI/UILog.h"
 
-#include "basictools/xml_tools/DescriptionAttributes.h"
 #include "basictools/xml_tools/CException.h"
+#include "basictools/xml_tools/DescriptionAttributes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,7 +30,8 @@ constexpr const char* kTooManyBlocks = "Data Dispatcher : there is more target b
 
 int LeadingInteger(const std::string& text)
 {
-    return static_cast<int>(std::clamp<long long>(std::strtoll(text.c_str(), nullptr, 10), INT32_MIN, INT32_MAX));
+    return static_cast<int>(
+        std::clamp<long long>(std::strtoll(text.c_str(), nullptr, 10), INT32_MIN, INT32_MAX));
 }
 
 // The located prefix of a log line written on behalf of an operation.
@@ -79,8 +80,8 @@ void DataDispatcher::GetDispatchDataBlocks(const XmlNode* node, SShared& shared,
                 blocks.push_back({SBlock::kSkip, LeadingInteger(AttributeText(skip))});
                 return;
             }
-            const SParameterAttribute parameter =
-                GetParamAttribute(child, Names::kDataBlock, child->first_attribute(Names::kForwardTo.c_str()), shared);
+            const SParameterAttribute parameter = GetParamAttribute(
+                child, Names::kDataBlock, child->first_attribute(Names::kForwardTo.c_str()), shared);
             int size = 4;
             if (const XmlAttribute* blockSize = child->first_attribute(Names::kBlockSize.c_str()))
             {
@@ -121,8 +122,9 @@ DataDispatcher* DataDispatcher::Create(const XmlNode* node, const std::string& n
         rebuild = WrapperLib::GetAttributeValue(build, std::string(node->name(), node->name_size()),
                                                 shared.mNumericConstants);
     }
-    auto dispatcher = std::make_unique<DataDispatcher>(name, shared.mParameterControllerGenerator, ids,
-                                                       std::move(blocks), hasChildren, ifDestEquals, destOffset);
+    auto dispatcher =
+        std::make_unique<DataDispatcher>(name, shared.mParameterControllerGenerator, ids, std::move(blocks),
+                                         hasChildren, ifDestEquals, destOffset);
     dispatcher->SetBuildDataWhenChildrenChanged(rebuild);
     return dispatcher.release();
 }
@@ -131,8 +133,8 @@ DataDispatcher::DataDispatcher(const std::string& name, IParameterControllerGene
                                const std::vector<uint32_t>& ids, std::vector<SBlock> blocks, bool hasChildren,
                                float ifDestEquals, float destOffset)
     : IViewControlled(generator, ids, nullptr), ISmartComponentListener(name),
-      mMainParamId(ids.empty() ? kInvalidId : ids.front()), mHasChildren(hasChildren), mBlocks(std::move(blocks)),
-      mIfDestEquals(ifDestEquals), mDestOffset(destOffset)
+      mMainParamId(ids.empty() ? kInvalidId : ids.front()), mHasChildren(hasChildren),
+      mBlocks(std::move(blocks)), mIfDestEquals(ifDestEquals), mDestOffset(destOffset)
 {
 }
 

@@ -14,7 +14,8 @@ namespace Vantrel::JuceVantrelLib
 using namespace DeclarativeUI;
 namespace Names = ActionNames;
 
-DiscreteParamConverter* DiscreteParamConverter::Create(const XmlNode* node, const std::string& name, SShared& shared)
+DiscreteParamConverter* DiscreteParamConverter::Create(const XmlNode* node, const std::string& name,
+                                                       SShared& shared)
 {
     const SParameterAttribute parameters = GetParametersAttributes(node, name, shared);
     EType type = String;
@@ -27,10 +28,11 @@ DiscreteParamConverter* DiscreteParamConverter::Create(const XmlNode* node, cons
     return converter.release();
 }
 
-DiscreteParamConverter::DiscreteParamConverter(const std::string& name, IParameterControllerGenerator* generator,
-                                               uint32_t parameterId, EType type, std::vector<SChildInfo> children)
-    : IViewControlled(generator, parameterId, nullptr), DiscreteSignalConverter(name, type, std::move(children), true),
-      mParamId(parameterId)
+DiscreteParamConverter::DiscreteParamConverter(const std::string& name,
+                                               IParameterControllerGenerator* generator, uint32_t parameterId,
+                                               EType type, std::vector<SChildInfo> children)
+    : IViewControlled(generator, parameterId, nullptr),
+      DiscreteSignalConverter(name, type, std::move(children), true), mParamId(parameterId)
 {
     const int count = GetNbDiscreteValues(mParamId);
     if (mChildren.empty() && (mType == Int || mType == String))
@@ -51,13 +53,15 @@ DiscreteParamConverter::DiscreteParamConverter(const std::string& name, IParamet
         }
     }
     CheckNbDiscreteValues(mParamId, static_cast<int>(mChildren.size()));
-    RegisterSlot(Names::kSetParamValue, e_void_int, std::function<void(int)>([this](int index) { SetParamIndex(index); }));
+    RegisterSlot(Names::kSetParamValue, e_void_int,
+                 std::function<void(int)>([this](int index) { SetParamIndex(index); }));
     for (int i = 0; i < count; ++i)
     {
         RegisterSlot(Names::kSetParamValue + "_" + std::to_string(i), e_void_void,
                      std::function<void()>([this, i] { SetParamIndex(i); }));
     }
-    RegisterSlot(Names::kConvertAndSignalParam, e_void_void, std::function<void()>([this] { ConvertCurrentValue(); }));
+    RegisterSlot(Names::kConvertAndSignalParam, e_void_void,
+                 std::function<void()>([this] { ConvertCurrentValue(); }));
 }
 
 void DiscreteParamConverter::UpdateViewFromModel(uint32_t)

@@ -2,12 +2,12 @@
 
 #include "actions/ActionNames.h"
 
-#include "style/AColour.h"
 #include "DeclarativeUI/ActionAttributes.h"
 #include "DeclarativeUI/SignalConnector.h"
+#include "style/AColour.h"
 
-#include "basictools/xml_tools/DescriptionAttributes.h"
 #include "basictools/xml_tools/CException.h"
+#include "basictools/xml_tools/DescriptionAttributes.h"
 
 #include <cstdio>
 #include <functional>
@@ -50,8 +50,8 @@ std::string ColourText(juce::Colour colour)
 
 } // namespace
 
-void DiscreteSignalConverter::GetTypeAndChildrenInfo(const XmlNode* node, const std::string& name, SShared& shared,
-                                                     bool paramConverter, EType& type,
+void DiscreteSignalConverter::GetTypeAndChildrenInfo(const XmlNode* node, const std::string& name,
+                                                     SShared& shared, bool paramConverter, EType& type,
                                                      std::vector<SChildInfo>& children)
 {
     children.clear();
@@ -76,7 +76,8 @@ void DiscreteSignalConverter::GetTypeAndChildrenInfo(const XmlNode* node, const 
         const std::string element(child->name(), child->name_size());
         if (element != Names::kChild)
         {
-            throw CException(Prefix(paramConverter) + "Unknown node " + element, "GetTypeAndChildrenInfo", __LINE__);
+            throw CException(Prefix(paramConverter) + "Unknown node " + element, "GetTypeAndChildrenInfo",
+                             __LINE__);
         }
         SChildInfo info;
         const XmlAttribute* ignore = child->first_attribute(Names::kIgnore.c_str());
@@ -118,7 +119,8 @@ void DiscreteSignalConverter::GetTypeAndChildrenInfo(const XmlNode* node, const 
     }
 }
 
-DiscreteSignalConverter* DiscreteSignalConverter::Create(const XmlNode* node, const std::string& name, SShared& shared)
+DiscreteSignalConverter* DiscreteSignalConverter::Create(const XmlNode* node, const std::string& name,
+                                                         SShared& shared)
 {
     EType type = String;
     std::vector<SChildInfo> children;
@@ -130,7 +132,8 @@ DiscreteSignalConverter::DiscreteSignalConverter(const std::string& name, EType 
                                                  std::vector<SChildInfo> children, bool paramConverter)
     : IDiscreteConverter(name), mType(type), mChildren(std::move(children)), mParamConverter(paramConverter)
 {
-    RegisterSlot(Names::kConvert, e_void_int, std::function<void(int)>([this](int index) { Convert(index); }));
+    RegisterSlot(Names::kConvert, e_void_int,
+                 std::function<void(int)>([this](int index) { Convert(index); }));
     switch (mType)
     {
     case String:
@@ -146,14 +149,15 @@ DiscreteSignalConverter::DiscreteSignalConverter(const std::string& name, EType 
                          }));
         break;
     case Int:
-        RegisterSlot(Names::kChangeChildValue, e_void_int_int, std::function<void(int, int)>(
-                                                                   [this](int value, int index)
-                                                                   {
-                                                                       if (SChildInfo* child = ChildAt(index))
-                                                                       {
-                                                                           child->mInt1 = value;
-                                                                       }
-                                                                   }));
+        RegisterSlot(Names::kChangeChildValue, e_void_int_int,
+                     std::function<void(int, int)>(
+                         [this](int value, int index)
+                         {
+                             if (SChildInfo* child = ChildAt(index))
+                             {
+                                 child->mInt1 = value;
+                             }
+                         }));
         break;
     default:
         break;

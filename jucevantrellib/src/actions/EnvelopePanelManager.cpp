@@ -17,15 +17,19 @@ namespace
 constexpr const char* kUnit = "actions/EnvelopePanelManager";
 } // namespace
 
-EnvelopePanelManager* EnvelopePanelManager::Create(const XmlNode* node, const std::string& name, SShared& shared)
+EnvelopePanelManager* EnvelopePanelManager::Create(const XmlNode* node, const std::string& name,
+                                                   SShared& shared)
 {
     const int32_t nbEnvelopes = PanelSwitching::AtoiAttribute(node, "nb-env");
-    auto action = std::make_unique<EnvelopePanelManager>(name, shared.mParameterControllerGenerator,
-                                                         PanelSwitching::ParamIds(node, name, shared), nbEnvelopes);
-    for (const XmlNode* child = node->first_node("panel"); child != nullptr; child = child->next_sibling("panel"))
+    auto action =
+        std::make_unique<EnvelopePanelManager>(name, shared.mParameterControllerGenerator,
+                                               PanelSwitching::ParamIds(node, name, shared), nbEnvelopes);
+    for (const XmlNode* child = node->first_node("panel"); child != nullptr;
+         child = child->next_sibling("panel"))
     {
         const XmlAttribute* attribute = child->first_attribute("name");
-        const std::string panel = attribute != nullptr ? std::string(attribute->value(), attribute->value_size()) : "";
+        const std::string panel =
+            attribute != nullptr ? std::string(attribute->value(), attribute->value_size()) : "";
         SmartComponent* component = PanelSwitching::FindBelowRoot(shared, panel);
         if (component == nullptr)
         {

@@ -14,7 +14,8 @@ namespace Vantrel::JuceVantrelLib
 // Several envelopes share one place: a selector says which one is edited and
 // that envelope's kind (three items) which of three panels shows it. With
 // fewer than three panels nothing is switched.
-class EnvelopePanelManager : public DeclarativeUI::IViewControlled, public DeclarativeUI::ISmartComponentListener
+class EnvelopePanelManager : public DeclarativeUI::IViewControlled,
+                             public DeclarativeUI::ISmartComponentListener
 {
 public:
     static EnvelopePanelManager* Create(const DeclarativeUI::XmlNode* node, const std::string& name,

@@ -17,7 +17,8 @@ namespace
 constexpr const char* kUnit = "actions/EnvelopeTabbedGroup";
 } // namespace
 
-EnvelopeTabbedGroup* EnvelopeTabbedGroup::Create(const XmlNode* node, const std::string& name, SShared& shared)
+EnvelopeTabbedGroup* EnvelopeTabbedGroup::Create(const XmlNode* node, const std::string& name,
+                                                 SShared& shared)
 {
     bool synced = true;
     if (const XmlAttribute* attribute = node->first_attribute("synced-param"))

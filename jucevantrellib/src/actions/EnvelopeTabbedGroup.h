@@ -14,7 +14,8 @@ namespace Vantrel::JuceVantrelLib
 // Three tabs of envelope panels chosen by a tab parameter; with the synced
 // parameter, the third tab has a free (2) and a synced (3) variant. Needs
 // its three (four) tabs; with fewer it does nothing.
-class EnvelopeTabbedGroup : public DeclarativeUI::IViewControlled, public DeclarativeUI::ISmartComponentListener
+class EnvelopeTabbedGroup : public DeclarativeUI::IViewControlled,
+                            public DeclarativeUI::ISmartComponentListener
 {
 public:
     static EnvelopeTabbedGroup* Create(const DeclarativeUI::XmlNode* node, const std::string& name,

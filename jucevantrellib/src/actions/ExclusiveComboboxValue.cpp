@@ -22,11 +22,12 @@ constexpr const char* kUnit = "actions/ExclusiveComboboxValue";
 
 } // namespace
 
-ExclusiveComboboxValue* ExclusiveComboboxValue::Create(const XmlNode* node, const std::string& name, SShared& shared)
+ExclusiveComboboxValue* ExclusiveComboboxValue::Create(const XmlNode* node, const std::string& name,
+                                                       SShared& shared)
 {
     const SParameterAttribute parameters = GetParametersAttributes(node, name, shared);
-    auto action =
-        std::make_unique<ExclusiveComboboxValue>(name, shared.mParameterControllerGenerator, parameters.mParamIds);
+    auto action = std::make_unique<ExclusiveComboboxValue>(name, shared.mParameterControllerGenerator,
+                                                           parameters.mParamIds);
     for (const XmlNode* child = node->first_node(); child != nullptr; child = child->next_sibling())
     {
         const std::string element(child->name(), child->name_size());
@@ -42,8 +43,8 @@ ExclusiveComboboxValue* ExclusiveComboboxValue::Create(const XmlNode* node, cons
         const auto found = shared.mComponents.find(title);
         if (found == shared.mComponents.end() || found->second == nullptr)
         {
-            throw CException("The ExclusiveComboboxValue target component " + title + " has not been found.", kUnit,
-                             __LINE__);
+            throw CException("The ExclusiveComboboxValue target component " + title + " has not been found.",
+                             kUnit, __LINE__);
         }
         action->AddCombobox(dynamic_cast<Combobox*>(found->second));
     }
@@ -60,7 +61,8 @@ ExclusiveComboboxValue* ExclusiveComboboxValue::Create(const XmlNode* node, cons
     return action.release();
 }
 
-ExclusiveComboboxValue::ExclusiveComboboxValue(const std::string& name, IParameterControllerGenerator* generator,
+ExclusiveComboboxValue::ExclusiveComboboxValue(const std::string& name,
+                                               IParameterControllerGenerator* generator,
                                                const std::vector<uint32_t>& ids)
     : IViewControlled(generator, ids, nullptr), ISmartComponentListener(name)
 {

@@ -16,7 +16,8 @@ class Combobox;
 
 // Keeps discrete parameters exclusive: an item one of them holds is disabled
 // in every watched combobox, unless it is a non-exclusive value.
-class ExclusiveComboboxValue : public DeclarativeUI::IViewControlled, public DeclarativeUI::ISmartComponentListener
+class ExclusiveComboboxValue : public DeclarativeUI::IViewControlled,
+                               public DeclarativeUI::ISmartComponentListener
 {
 public:
     static ExclusiveComboboxValue* Create(const DeclarativeUI::XmlNode* node, const std::string& name,

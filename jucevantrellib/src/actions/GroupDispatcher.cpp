@@ -33,11 +33,13 @@ GroupDispatcher* GroupDispatcher::Create(const XmlNode* node, const std::string&
         {
             continue;
         }
-        const std::string nodeName = GetStringAttribute("name", child, nullptr, std::string(), shared.mStringConstants);
+        const std::string nodeName =
+            GetStringAttribute("name", child, nullptr, std::string(), shared.mStringConstants);
         const SParameterAttribute parameters = GetParametersAttributes(child, nodeName, shared);
         if (parameters.mParamId == kInvalidParamId)
         {
-            throw CException("[Group Dispatcher] " + name + " : The node " + nodeName + " does not have a parameter ",
+            throw CException("[Group Dispatcher] " + name + " : The node " + nodeName +
+                                 " does not have a parameter ",
                              kUnit, __LINE__);
         }
         SItem item{parameters.mParamId, {}};
@@ -52,8 +54,8 @@ GroupDispatcher* GroupDispatcher::Create(const XmlNode* node, const std::string&
             const auto found = shared.mComponents.find(componentName);
             if (found == shared.mComponents.end() || found->second == nullptr)
             {
-                throw CException("[Group Dispatcher] " + name + " : Child component " + componentName + " of node " +
-                                     nodeName + " does not exist.",
+                throw CException("[Group Dispatcher] " + name + " : Child component " + componentName +
+                                     " of node " + nodeName + " does not exist.",
                                  kUnit, __LINE__);
             }
             item.second.push_back(found->second);
@@ -77,39 +79,41 @@ GroupDispatcher::GroupDispatcher(const std::string& name, IParameterControllerGe
     }
     RegisterSignal("GroupChanged", e_void_int_int, &mGroupChangedSignal);
     RegisterSignal("SelectGroup", e_void_int, &mSelectGroupSignal);
-    RegisterSlot("CurrentGroupNumberChanged", e_void_int, std::function<void(int)>(
-                                                              [this](int group)
-                                                              {
-                                                                  mCurrentGroup = group;
-                                                                  for (const SItem& item : mGroups)
-                                                                  {
-                                                                      Highlight(item, group != 0 &&
-                                                                                          IndexOf(item.first) == group);
-                                                                  }
-                                                              }));
-    RegisterSlot("ClearGroup", e_void_void, std::function<void()>(
-                                                [this]
-                                                {
-                                                    const std::vector<SItem> items = mGroups;
-                                                    for (const SItem& item : items)
-                                                    {
-                                                        if (IndexOf(item.first) == mCurrentGroup)
-                                                        {
-                                                            SetValueOf(item.first, true, 0.0f);
-                                                        }
-                                                    }
-                                                    mSelectGroupSignal(0);
-                                                }));
-    RegisterSlot("EditModeChanged", e_void_int, std::function<void(int)>([this](int on) { mEditMode = on != 0; }));
-    RegisterSlot("RefreshGroup", e_void_int, std::function<void(int)>(
-                                                 [this](int index)
-                                                 {
-                                                     if (index >= 0 && static_cast<size_t>(index) < mGroups.size())
-                                                     {
-                                                         mGroupChangedSignal(
-                                                             index, IndexOf(mGroups[static_cast<size_t>(index)].first));
-                                                     }
-                                                 }));
+    RegisterSlot("CurrentGroupNumberChanged", e_void_int,
+                 std::function<void(int)>(
+                     [this](int group)
+                     {
+                         mCurrentGroup = group;
+                         for (const SItem& item : mGroups)
+                         {
+                             Highlight(item, group != 0 && IndexOf(item.first) == group);
+                         }
+                     }));
+    RegisterSlot("ClearGroup", e_void_void,
+                 std::function<void()>(
+                     [this]
+                     {
+                         const std::vector<SItem> items = mGroups;
+                         for (const SItem& item : items)
+                         {
+                             if (IndexOf(item.first) == mCurrentGroup)
+                             {
+                                 SetValueOf(item.first, true, 0.0f);
+                             }
+                         }
+                         mSelectGroupSignal(0);
+                     }));
+    RegisterSlot("EditModeChanged", e_void_int,
+                 std::function<void(int)>([this](int on) { mEditMode = on != 0; }));
+    RegisterSlot("RefreshGroup", e_void_int,
+                 std::function<void(int)>(
+                     [this](int index)
+                     {
+                         if (index >= 0 && static_cast<size_t>(index) < mGroups.size())
+                         {
+                             mGroupChangedSignal(index, IndexOf(mGroups[static_cast<size_t>(index)].first));
+                         }
+                     }));
 }
 
 GroupDispatcher::~GroupDispatcher()

@@ -34,7 +34,8 @@ public:
     ~GroupDispatcher() override;
 
     void UpdateViewFromModel(uint32_t paramId) override;
-    void onSmartComponentClicked(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
+    void onSmartComponentClicked(DeclarativeUI::SmartComponent* component,
+                                 const juce::MouseEvent& event) override;
     void onSmartComponentDeleted(DeclarativeUI::SmartComponent* component) override;
 
     int GetCurrentGroup() const { return mCurrentGroup; }

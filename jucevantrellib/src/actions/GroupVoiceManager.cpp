@@ -29,18 +29,19 @@ constexpr const char* kUnit = "actions/GroupVoiceManager";
 
 } // namespace
 
-GroupVoiceManager* GroupVoiceManager::Create(const XmlNode* node, const std::string& name, IPresetManager& presets,
-                                             SShared& shared)
+GroupVoiceManager* GroupVoiceManager::Create(const XmlNode* node, const std::string& name,
+                                             IPresetManager& presets, SShared& shared)
 {
     const XmlAttribute* voices = node->first_attribute("nb-voices");
     XmlRequireAttribute(voices, kUnit, __LINE__, "nb-voices", std::string());
     const double count = EvaluateExpression(AttributeText(voices), shared.mNumericConstants);
-    const int nbVoices = std::isfinite(count) && std::fabs(count) < 2147483648.0 ? static_cast<int>(count) : 0;
+    const int nbVoices =
+        std::isfinite(count) && std::fabs(count) < 2147483648.0 ? static_cast<int>(count) : 0;
     const SParameterAttribute parameters = GetParametersAttributes(node, name, shared);
     const uint32_t paramId = parameters.mParamIds.empty() ? kInvalidParamId : parameters.mParamIds.front();
     // Held until it returns, so a failure below unregisters what was registered.
-    auto action =
-        std::make_unique<GroupVoiceManager>(name, nbVoices, presets, shared.mParameterControllerGenerator, paramId);
+    auto action = std::make_unique<GroupVoiceManager>(name, nbVoices, presets,
+                                                      shared.mParameterControllerGenerator, paramId);
     if (const XmlAttribute* prefix = node->first_attribute("group-prefix"))
     {
         action->SetGroupPrefix(AttributeText(prefix));
@@ -51,13 +52,15 @@ GroupVoiceManager* GroupVoiceManager::Create(const XmlNode* node, const std::str
         {
             auto find = [&](const char* attribute) -> SmartComponent*
             {
-                const std::string component = ReplaceAliases(
-                    AttributeText(RequiredOwnAttribute(child, attribute, kUnit, __LINE__)), shared.mStringConstants);
+                const std::string component =
+                    ReplaceAliases(AttributeText(RequiredOwnAttribute(child, attribute, kUnit, __LINE__)),
+                                   shared.mStringConstants);
                 const auto found = shared.mComponents.find(component);
                 if (found == shared.mComponents.end() || found->second == nullptr)
                 {
-                    throw CException("Child component " + component + " not found for GroupVoiceManager " + name, kUnit,
-                                     __LINE__);
+                    throw CException("Child component " + component + " not found for GroupVoiceManager " +
+                                         name,
+                                     kUnit, __LINE__);
                 }
                 return found->second;
             };
@@ -85,8 +88,9 @@ GroupVoiceManager* GroupVoiceManager::Create(const XmlNode* node, const std::str
 
 GroupVoiceManager::GroupVoiceManager(const std::string& name, int nbVoices, IPresetManager& presets,
                                      IParameterControllerGenerator* generator, uint32_t paramId)
-    : ISmartComponentListener(name + "_Listener"), IViewControlled(generator, std::vector<uint32_t>{paramId}, nullptr),
-      mPresetManager(presets), mNbVoices(nbVoices)
+    : ISmartComponentListener(name + "_Listener"),
+      IViewControlled(generator, std::vector<uint32_t>{paramId}, nullptr), mPresetManager(presets),
+      mNbVoices(nbVoices)
 {
     RegisterSignal("CurrentEditedGroupChanged", e_void_int, &mCurrentEditedGroupChanged);
     RegisterSlot("EditGroup1", e_void_void, std::function<void()>([this] { InitAfterAllGUILoaded(); }));
@@ -97,8 +101,8 @@ GroupVoiceManager::~GroupVoiceManager()
     std::set<SmartComponent*> done;
     for (const VoiceEntry& voice : mVoices)
     {
-        for (SmartComponent* component :
-             {static_cast<SmartComponent*>(voice.editButton), static_cast<SmartComponent*>(voice.groupCombobox)})
+        for (SmartComponent* component : {static_cast<SmartComponent*>(voice.editButton),
+                                          static_cast<SmartComponent*>(voice.groupCombobox)})
         {
             if (component != nullptr && done.insert(component).second)
             {
@@ -145,7 +149,8 @@ int GroupVoiceManager::GetVoiceGroupIdx(int voiceIdx)
     {
         return value;
     }
-    UILog("parameters", 4, VANTREL_UI_WHERE(kUnit), "GroupVoiceManager : Invalid Value for GroupID recorded for combobox ",
+    UILog("parameters", 4, VANTREL_UI_WHERE(kUnit),
+          "GroupVoiceManager : Invalid Value for GroupID recorded for combobox ",
           combobox->getName().toStdString(), " : ", value);
     return 0;
 }
@@ -157,8 +162,8 @@ void GroupVoiceManager::UpdateEditButtons()
     {
         if (voice.editButton != nullptr)
         {
-            const bool current =
-                voice.groupCombobox != nullptr && voice.groupCombobox->GetParamIdxDisplayed() == mCurrentGroup;
+            const bool current = voice.groupCombobox != nullptr &&
+                                 voice.groupCombobox->GetParamIdxDisplayed() == mCurrentGroup;
             voice.editButton->SetToggleState(current);
         }
     }

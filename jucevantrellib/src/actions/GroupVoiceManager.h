@@ -49,7 +49,8 @@ public:
     void SetGroupPrefix(const std::string& prefix) { mGroupPrefix = prefix; }
     int GetCurrentGroup() const { return mCurrentGroup; }
 
-    void onSmartComponentClicked(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
+    void onSmartComponentClicked(DeclarativeUI::SmartComponent* component,
+                                 const juce::MouseEvent& event) override;
     void onSmartComponentDeleted(DeclarativeUI::SmartComponent* component) override;
     void InitAfterAllGUILoaded() override;
     void UpdateViewFromModel(uint32_t paramId) override;

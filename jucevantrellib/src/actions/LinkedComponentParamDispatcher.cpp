@@ -13,21 +13,23 @@ namespace Vantrel::JuceVantrelLib
 
 using namespace DeclarativeUI;
 
-LinkedComponentParamDispatcher* LinkedComponentParamDispatcher::Create(const XmlNode* node, const std::string& name,
-                                                                       SShared& shared)
+LinkedComponentParamDispatcher*
+LinkedComponentParamDispatcher::Create(const XmlNode* node, const std::string& name, SShared& shared)
 {
     const XmlAttribute* mode = node->first_attribute("update-mode");
     const bool signalMode = mode != nullptr && AttributeText(mode) == "signal";
     const XmlAttribute* prefix = node->first_attribute("param_prefix");
     if (prefix == nullptr)
     {
-        throw CException("[LINKED COMPONENT PARAM DISPATCHER] Missing attribute param_prefix", "Create", __LINE__);
+        throw CException("[LINKED COMPONENT PARAM DISPATCHER] Missing attribute param_prefix", "Create",
+                         __LINE__);
     }
     const XmlAttribute* suffix = node->first_attribute("param_suffix");
     const XmlAttribute* count = node->first_attribute("params_count");
     if (count == nullptr)
     {
-        throw CException("[LINKED COMPONENT PARAM DISPATCHER] Missing attribute params_count", "Create", __LINE__);
+        throw CException("[LINKED COMPONENT PARAM DISPATCHER] Missing attribute params_count", "Create",
+                         __LINE__);
     }
     const XmlAttribute* absolute = node->first_attribute("absolute_link");
     const XmlAttribute* keep = node->first_attribute("keep_diff");
@@ -35,30 +37,33 @@ LinkedComponentParamDispatcher* LinkedComponentParamDispatcher::Create(const Xml
     std::vector<uint32_t> ids;
     for (int k = 1; k <= members; ++k)
     {
-        const std::string member =
-            AttributeText(prefix) + std::to_string(k) + (suffix != nullptr ? AttributeText(suffix) : std::string());
+        const std::string member = AttributeText(prefix) + std::to_string(k) +
+                                   (suffix != nullptr ? AttributeText(suffix) : std::string());
         bool internal = false;
         ids.push_back(shared.mGetParamId ? shared.mGetParamId(std::string(), member, internal) : kInvalidId);
     }
     // An empty family is refused by the binding ("no param id defined").
-    return new LinkedComponentParamDispatcher(name, shared.mParameterControllerGenerator, ids,
-                                              signalMode ? kUpdateSignal : kUpdateParameter,
-                                              absolute != nullptr && std::atoi(AttributeText(absolute).c_str()) == 1,
-                                              keep != nullptr && std::atoi(AttributeText(keep).c_str()) == 1);
+    return new LinkedComponentParamDispatcher(
+        name, shared.mParameterControllerGenerator, ids, signalMode ? kUpdateSignal : kUpdateParameter,
+        absolute != nullptr && std::atoi(AttributeText(absolute).c_str()) == 1,
+        keep != nullptr && std::atoi(AttributeText(keep).c_str()) == 1);
 }
 
 LinkedComponentParamDispatcher::LinkedComponentParamDispatcher(const std::string& name,
                                                                IParameterControllerGenerator* generator,
-                                                               const std::vector<uint32_t>& ids, UpdateMode mode,
-                                                               bool absoluteLink, bool keepDiff)
-    : ISmartComponentListener(name), IViewControlled(generator, ids, nullptr), mKeepDiff(keepDiff), mUpdateMode(mode),
-      mAbsoluteLink(absoluteLink)
+                                                               const std::vector<uint32_t>& ids,
+                                                               UpdateMode mode, bool absoluteLink,
+                                                               bool keepDiff)
+    : ISmartComponentListener(name), IViewControlled(generator, ids, nullptr), mKeepDiff(keepDiff),
+      mUpdateMode(mode), mAbsoluteLink(absoluteLink)
 {
     RegisterSignal("lcpd_updateparam", e_void_int_float, &mUpdateParamSignal);
-    RegisterSlot("LinkedComponentParamDispatcherStatus", e_void_int_int,
-                 std::function<void(int, int)>([this](int index, int status) { SetLinkStatus(index, status); }));
-    RegisterSlot("lcpdParamChanged", e_void_int_float,
-                 std::function<void(int, float)>([this](int id, float value) { OnMasterParamChanged(id, value); }));
+    RegisterSlot(
+        "LinkedComponentParamDispatcherStatus", e_void_int_int,
+        std::function<void(int, int)>([this](int index, int status) { SetLinkStatus(index, status); }));
+    RegisterSlot(
+        "lcpdParamChanged", e_void_int_float,
+        std::function<void(int, float)>([this](int id, float value) { OnMasterParamChanged(id, value); }));
 }
 
 float LinkedComponentParamDispatcher::ValueOf(uint32_t id)

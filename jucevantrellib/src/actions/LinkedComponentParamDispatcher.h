@@ -33,8 +33,10 @@ public:
     static LinkedComponentParamDispatcher* Create(const DeclarativeUI::XmlNode* node, const std::string& name,
                                                   DeclarativeUI::SShared& shared);
 
-    LinkedComponentParamDispatcher(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator,
-                                   const std::vector<uint32_t>& ids, UpdateMode mode, bool absoluteLink, bool keepDiff);
+    LinkedComponentParamDispatcher(const std::string& name,
+                                   DeclarativeUI::IParameterControllerGenerator* generator,
+                                   const std::vector<uint32_t>& ids, UpdateMode mode, bool absoluteLink,
+                                   bool keepDiff);
 
     void SetLinkStatus(int paramIdx, int status);
     void OnMasterParamChanged(int paramId, float value);

@@ -1,10 +1,10 @@
 #include "actions/LocalPresetFiles.h"
 
-#include "basictools/xml_tools/XMLWriter.h"
 #include "basictools/UserFolders.h"
 #include "basictools/logger/CLog.h"
 #include "basictools/xml_tools/CException.h"
 #include "basictools/xml_tools/XMLTools.h"
+#include "basictools/xml_tools/XMLWriter.h"
 
 #include <juce_core/juce_core.h>
 
@@ -87,8 +87,8 @@ locale_t CLocale()
 
 bool IsBase64Character(char c)
 {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/' ||
-           c == '=';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
+           c == '/' || c == '=';
 }
 
 // Sorted entries of one folder, appended to the list.
@@ -172,7 +172,8 @@ std::string LocalPresetFiles::PresetRoot(const std::string& resourcesFolder, con
     // A bundle's folder is "Resources": on a case-sensitive file system its
     // own spelling names it.
     const std::string own = slash == std::string::npos ? parent : parent.substr(slash + 1);
-    const std::string folder = juce::String(own).equalsIgnoreCase("resources") ? own : std::string("resources");
+    const std::string folder =
+        juce::String(own).equalsIgnoreCase("resources") ? own : std::string("resources");
     parent = slash == std::string::npos ? std::string() : parent.substr(0, slash);
     return parent + "/" + folder + "/" + path + "/";
 }

@@ -66,18 +66,19 @@ struct SReader
 
     void ReadEntry(const XmlNode* node, size_t block)
     {
-        const std::string viewName = GetStringAttribute("name", node, nullptr, std::string(), mShared.mStringConstants);
+        const std::string viewName =
+            GetStringAttribute("name", node, nullptr, std::string(), mShared.mStringConstants);
         const XmlAttribute* param = node->first_attribute("param");
         const bool hasParam = param != nullptr && param->value_size() > 0;
         if (!viewName.empty() && hasParam)
         {
-            throw CException(mName + ": " + "controlled" + " can't have both 'name' and 'param' attribute.", kUnit,
-                             __LINE__);
+            throw CException(mName + ": " + "controlled" + " can't have both 'name' and 'param' attribute.",
+                             kUnit, __LINE__);
         }
         if (viewName.empty() && !hasParam)
         {
-            throw CException(mName + ": " + "controlled" + " requires either 'name' or 'param' attribute.", kUnit,
-                             __LINE__);
+            throw CException(mName + ": " + "controlled" + " requires either 'name' or 'param' attribute.",
+                             kUnit, __LINE__);
         }
         if (hasParam)
         {
@@ -115,7 +116,8 @@ struct SReader
 
     // A "controlled" child, an "array" of them, or everything again under a
     // "for" child.
-    void ReadChildren(const XmlNode* node, const std::string& element, const std::function<void(const XmlNode*)>& read)
+    void ReadChildren(const XmlNode* node, const std::string& element,
+                      const std::function<void(const XmlNode*)>& read)
     {
         for (const XmlNode* child = node->first_node(); child != nullptr; child = child->next_sibling())
         {
@@ -171,9 +173,11 @@ LocalPresetManager::GuiHandler::~GuiHandler()
 LocalPresetManager* LocalPresetManager::Create(const XmlNode* node, const std::string& name, SShared& shared)
 {
     SReader reader{shared, name, {}, {}, {}};
-    reader.ReadChildren(node, "controlled-block", [&reader](const XmlNode* target) { reader.ReadTarget(target); });
+    reader.ReadChildren(node, "controlled-block",
+                        [&reader](const XmlNode* target) { reader.ReadTarget(target); });
 
-    auto manager = std::make_unique<LocalPresetManager>(name, shared.mParameterControllerGenerator, reader.mControlled);
+    auto manager =
+        std::make_unique<LocalPresetManager>(name, shared.mParameterControllerGenerator, reader.mControlled);
     manager->SetControlledBlocks(std::move(reader.mBlocks), std::move(reader.mNameIds));
 
     const std::string extension =
@@ -189,10 +193,12 @@ LocalPresetManager* LocalPresetManager::Create(const XmlNode* node, const std::s
     manager->SetFolders(Files::PresetRoot(shared.mResourcesFolder, path), Files::UserFolder(path), extension);
     manager->RefreshPresetList();
 
-    manager->SetShowSubfolders(GetBoolAttribute("show-subfolders", node, nullptr, false, shared.mNumericConstants));
+    manager->SetShowSubfolders(
+        GetBoolAttribute("show-subfolders", node, nullptr, false, shared.mNumericConstants));
     manager->SetSaveOnlyShownTargets(
         GetBoolAttribute("save-only-shown-targets", node, nullptr, false, shared.mNumericConstants));
-    manager->SetSaveAllTargets(GetBoolAttribute("save-all-targets", node, nullptr, false, shared.mNumericConstants));
+    manager->SetSaveAllTargets(
+        GetBoolAttribute("save-all-targets", node, nullptr, false, shared.mNumericConstants));
 
     for (const XmlAttribute* attribute = node->first_attribute("handler"); attribute != nullptr;
          attribute = attribute->next_attribute("handler"))
@@ -202,12 +208,14 @@ LocalPresetManager* LocalPresetManager::Create(const XmlNode* node, const std::s
         const auto found = shared.mComponents.find(handlerName);
         if (found == shared.mComponents.end())
         {
-            throw CException("Local Preset Manager : handler " + handlerName + " not found.", kUnit, __LINE__);
+            throw CException("Local Preset Manager : handler " + handlerName + " not found.", kUnit,
+                             __LINE__);
         }
         auto* handler = dynamic_cast<GuiHandler*>(found->second);
         if (handler == nullptr)
         {
-            throw CException("Local Preset Manager : handler " + handlerName + " not a GuiHandler.", kUnit, __LINE__);
+            throw CException("Local Preset Manager : handler " + handlerName + " not a GuiHandler.", kUnit,
+                             __LINE__);
         }
         manager->AddGuiHandler(handler);
     }
@@ -340,7 +348,8 @@ bool LocalPresetManager::InitParamIdsFromTarget(size_t targetIdx)
 {
     if (targetIdx >= mBlocks.size())
     {
-        Files::LogError(__LINE__, "InitParamIdsFromTarget", " Trying to set param ids from an out of bounds target");
+        Files::LogError(__LINE__, "InitParamIdsFromTarget",
+                        " Trying to set param ids from an out of bounds target");
         mError = Files::kBadTarget;
         return false;
     }
@@ -378,14 +387,14 @@ bool LocalPresetManager::InitParamIdsFromTarget(size_t targetIdx)
             }
         }
     }
-    mTargetParams.erase(std::remove_if(mTargetParams.begin(), mTargetParams.end(),
-                                       [this](const TargetParam& param)
-                                       {
-                                           IParameterController& controller = GetParameterController(param.paramId);
-                                           return !controller.IsPresetRelevant() ||
-                                                  controller.GetParamId() != param.paramId;
-                                       }),
-                        mTargetParams.end());
+    mTargetParams.erase(
+        std::remove_if(mTargetParams.begin(), mTargetParams.end(),
+                       [this](const TargetParam& param)
+                       {
+                           IParameterController& controller = GetParameterController(param.paramId);
+                           return !controller.IsPresetRelevant() || controller.GetParamId() != param.paramId;
+                       }),
+        mTargetParams.end());
     return true;
 }
 
@@ -409,8 +418,8 @@ void LocalPresetManager::ApplyValue(size_t k, int id, const std::string& text)
     if (!Files::DecodeData(text, bytes))
     {
         Files::LogError(__LINE__, "LoadPreset",
-                        " Error while reading preset (bad data for param index " + std::to_string(k) + " - name " +
-                            controller.GetName() + ")");
+                        " Error while reading preset (bad data for param index " + std::to_string(k) +
+                            " - name " + controller.GetName() + ")");
     }
     bytes.resize(controller.GetData().mSize, 0);
     SetDataOf(paramId, SDataBlock{bytes.data(), bytes.size()}, true);
@@ -494,7 +503,8 @@ bool LocalPresetManager::SavePreset(const std::string& name, size_t targetIdx, b
         return fail(Files::kCannotCreate);
     }
     std::error_code error;
-    if (refuseOverwrite && std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found)
+    if (refuseOverwrite &&
+        std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found)
     {
         return fail(Files::kAlreadyExists);
     }
@@ -559,14 +569,16 @@ bool LocalPresetManager::LoadPrevious()
 {
     const size_t count = NbPresets();
     const size_t index = mCurrentPreset == 0 ? count - 1 : mCurrentPreset - 1;
-    return LoadPreset(static_cast<int>(std::min<size_t>(index, static_cast<size_t>(INT32_MAX))), mCurrentTarget);
+    return LoadPreset(static_cast<int>(std::min<size_t>(index, static_cast<size_t>(INT32_MAX))),
+                      mCurrentTarget);
 }
 
 bool LocalPresetManager::LoadNext()
 {
     const size_t count = NbPresets();
     const size_t index = count == 0 ? mCurrentPreset + 1 : (mCurrentPreset + 1) % count;
-    return LoadPreset(static_cast<int>(std::min<size_t>(index, static_cast<size_t>(INT32_MAX))), mCurrentTarget);
+    return LoadPreset(static_cast<int>(std::min<size_t>(index, static_cast<size_t>(INT32_MAX))),
+                      mCurrentTarget);
 }
 
 std::string LocalPresetManager::GetPresetNameParam(size_t targetIdx)

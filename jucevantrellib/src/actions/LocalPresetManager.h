@@ -23,7 +23,8 @@ using DeclarativeUI::XmlNode;
 // listed, loaded, saved as a user preset and removed here. Factory presets
 // come from the read-only resources tree, user presets live in the user's
 // own data folder (LocalPresetFiles). Message thread only.
-class LocalPresetManager : public IViewControlled, public DeclarativeUI::ISmartComponentListener,
+class LocalPresetManager : public IViewControlled,
+                           public DeclarativeUI::ISmartComponentListener,
                            public DeclarativeUI::Slots
 {
 public:
@@ -86,14 +87,16 @@ public:
 
     void AddGuiHandler(GuiHandler* handler);
     void RemoveGuiHandler(GuiHandler* handler);
-    void SetControlledBlocks(std::vector<std::vector<ControlledEntry>> blocks, std::vector<uint32_t> nameParamIds);
+    void SetControlledBlocks(std::vector<std::vector<ControlledEntry>> blocks,
+                             std::vector<uint32_t> nameParamIds);
     void SetShowSubfolders(bool on) { mShowSubfolders = on; }
     void SetSaveOnlyShownTargets(bool on) { mSaveOnlyShownTargets = on; }
     void SetSaveAllTargets(bool on) { mSaveAllTargets = on; }
     void SetPrioritaryParamIdx(int index) { mPrioritaryParamIdx = index; }
     // The read-only factory root (ending in "/") and the user folder
     // (ending in "/", empty without a home folder).
-    void SetFolders(const std::string& presetRoot, const std::string& userFolder, const std::string& extension);
+    void SetFolders(const std::string& presetRoot, const std::string& userFolder,
+                    const std::string& extension);
 
     const std::string& GetPresetRoot() const { return mPresetRoot; }
     const std::string& GetUserFolder() const { return mUserFolder; }

@@ -99,14 +99,15 @@ ModMatrixManager* ModMatrixManager::Create(const XmlNode* node, const std::strin
             list.push_back(firstCell + static_cast<uint32_t>(r * nbCols + c));
         }
     }
-    return new ModMatrixManager(name, shared.mParameterControllerGenerator, list, nbRows, nbCols, firstAmount);
+    return new ModMatrixManager(name, shared.mParameterControllerGenerator, list, nbRows, nbCols,
+                                firstAmount);
 }
 
 ModMatrixManager::ModMatrixManager(const std::string& name, IParameterControllerGenerator* generator,
                                    const std::vector<uint32_t>& paramIds, int nbRows, int nbCols,
                                    uint32_t firstAmountId)
-    : ISmartComponentListener(name), IViewControlled(generator, paramIds, nullptr), mFirstAmountId(firstAmountId),
-      mNbCols(nbCols), mNbRows(nbRows)
+    : ISmartComponentListener(name), IViewControlled(generator, paramIds, nullptr),
+      mFirstAmountId(firstAmountId), mNbCols(nbCols), mNbRows(nbRows)
 {
     if (nbRows < 1 || nbCols < 1 ||
         paramIds.size() != 1 + static_cast<size_t>(nbRows) + static_cast<size_t>(nbCols) +

@@ -1,6 +1,5 @@
 #include "actions/ModulationManager.h"
 
-#include "style/AColour.h"
 #include "DeclarativeUI/ActionAttributes.h"
 #include "DeclarativeUI/IMenuRunner.h"
 #include "DeclarativeUI/MacroExpansion.h"
@@ -9,6 +8,7 @@
 #include "DeclarativeUI/SmartComponent.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
 #include "DeclarativeUI/UILog.h"
+#include "style/AColour.h"
 #include "widgets/ButtonControlled.h"
 
 #include "basictools/logger/CLog.h"
@@ -37,10 +37,9 @@ constexpr const char* kValueSignal = "ParameterValueChangedWithParamId";
 
 const std::vector<std::string>& RoleNames()
 {
-    static const std::vector<std::string> names{"first-amount",        "current-mod-src",
-                                                "current-mod-dest",    "first-activated",
-                                                "first-dest-assigned", "first-sidechain",
-                                                "first-sidechain-amount"};
+    static const std::vector<std::string> names{
+        "first-amount",        "current-mod-src", "current-mod-dest",      "first-activated",
+        "first-dest-assigned", "first-sidechain", "first-sidechain-amount"};
     return names;
 }
 
@@ -89,7 +88,8 @@ std::vector<int> ReadGroupList(const std::string& text, SShared& shared)
     for (const std::string& piece : pieces)
     {
         const double value = EvaluateExpression(piece, shared.mNumericConstants);
-        groups.push_back(std::isfinite(value) && std::fabs(value) < 2147483648.0 ? static_cast<int>(value) : 0);
+        groups.push_back(std::isfinite(value) && std::fabs(value) < 2147483648.0 ? static_cast<int>(value)
+                                                                                 : 0);
     }
     return groups;
 }
@@ -116,7 +116,8 @@ void AddSrc(const XmlNode* element, ModulationManagerAttributes& attributes, con
     const size_t index = attributes.mNbSrcs;
     const int scIndex = GetBoundedAttribute<int>("sc-amount-param-index", element, nullptr, 0,
                                                  shared.mNumericConstants, 2147483647);
-    const int group = GetBoundedAttribute<int>("group", element, nullptr, 0, shared.mNumericConstants, 2147483647);
+    const int group =
+        GetBoundedAttribute<int>("group", element, nullptr, 0, shared.mNumericConstants, 2147483647);
     const std::vector<const XmlAttribute*> titles = AllAttributes(element, "title");
     const std::vector<const XmlAttribute*> amounts = AllAttributes(element, "amount");
     const std::vector<const XmlAttribute*> scAmounts = AllAttributes(element, "sc-amount");
@@ -138,8 +139,8 @@ void AddSrc(const XmlNode* element, ModulationManagerAttributes& attributes, con
         auto* controlled = dynamic_cast<IViewControlled*>(component);
         if (controlled == nullptr)
         {
-            throw CException(name + ": " + what + " Component " + value + " doesn't control a parameter.", kUnit,
-                             __LINE__);
+            throw CException(name + ": " + what + " Component " + value + " doesn't control a parameter.",
+                             kUnit, __LINE__);
         }
         return controlled;
     };
@@ -160,7 +161,8 @@ void AddSrc(const XmlNode* element, ModulationManagerAttributes& attributes, con
             record.mTitle = dynamic_cast<ButtonControlled*>(component);
             if (record.mTitle == nullptr)
             {
-                throw CException(name + ": src: Component " + value + " not a buttoncontrolled.", kUnit, __LINE__);
+                throw CException(name + ": src: Component " + value + " not a buttoncontrolled.", kUnit,
+                                 __LINE__);
             }
         }
         record.mAmount = bound(amounts, k, "Amount", record.mAmountComponent);
@@ -177,9 +179,9 @@ void AddDest(const XmlNode* element, ModulationManagerAttributes& attributes, co
     const std::vector<const XmlAttribute*> selects = AllAttributes(element, "select");
     size_t nextSelect = 0;
     const XmlAttribute* onlyOne = element->first_attribute("only-one-src");
-    const bool onlyOneSrc = onlyOne != nullptr && GetAttributeBoolValueResolved(onlyOne, NameOfNode(element),
-                                                                                shared.mNumericConstants,
-                                                                                shared.mStringConstants);
+    const bool onlyOneSrc = onlyOne != nullptr &&
+                            GetAttributeBoolValueResolved(onlyOne, NameOfNode(element),
+                                                          shared.mNumericConstants, shared.mStringConstants);
     auto lookUp = [&](const std::string& componentName) -> SmartComponent*
     {
         SmartComponent* component = FindComponent(shared, componentName);
@@ -202,8 +204,8 @@ void AddDest(const XmlNode* element, ModulationManagerAttributes& attributes, co
             record.mControlled = dynamic_cast<IViewControlled*>(record.mComponent);
             if (record.mControlled == nullptr)
             {
-                throw CException(name + ": Component " + componentName + " doesn't control a parameter.", kUnit,
-                                 __LINE__);
+                throw CException(name + ": Component " + componentName + " doesn't control a parameter.",
+                                 kUnit, __LINE__);
             }
             record.mDest = dynamic_cast<ModulationManagerDest*>(record.mComponent);
             if (record.mDest == nullptr)
@@ -216,12 +218,12 @@ void AddDest(const XmlNode* element, ModulationManagerAttributes& attributes, co
             if (const XmlAttribute* groupAttribute = element->first_attribute("group"))
             {
                 std::vector<std::string> pieces;
-                SplitString(ReplaceAliases(AttributeText(groupAttribute), shared.mStringConstants), pieces, ",",
-                            true);
+                SplitString(ReplaceAliases(AttributeText(groupAttribute), shared.mStringConstants), pieces,
+                            ",", true);
                 if (pieces.size() > 3)
                 {
-                    throw CException(name + ": dests are currently limited to " + "3" + " groups maximum.", kUnit,
-                                     __LINE__);
+                    throw CException(name + ": dests are currently limited to " + "3" + " groups maximum.",
+                                     kUnit, __LINE__);
                 }
                 for (size_t g = 0; g < pieces.size(); ++g)
                 {
@@ -268,11 +270,12 @@ void ModulationManager::AddAllSrcAndDst(const XmlNode* node, ModulationManagerAt
             }
             else if (kind == "misc")
             {
-                const std::string title = ReplaceAliases(
-                    AttributeText(RequiredOwnAttribute(child, "title", kUnit, __LINE__)), shared.mStringConstants);
+                const std::string title =
+                    ReplaceAliases(AttributeText(RequiredOwnAttribute(child, "title", kUnit, __LINE__)),
+                                   shared.mStringConstants);
                 RequiredOwnAttribute(child, "group", kUnit, __LINE__);
-                const int group = GetBoundedAttribute<int>("group", child, nullptr, 0, shared.mNumericConstants,
-                                                           2147483647);
+                const int group = GetBoundedAttribute<int>("group", child, nullptr, 0,
+                                                           shared.mNumericConstants, 2147483647);
                 SmartComponent* component = FindComponent(shared, title);
                 if (component == nullptr)
                 {
@@ -287,9 +290,8 @@ void ModulationManager::AddAllSrcAndDst(const XmlNode* node, ModulationManagerAt
 ModulationManager* ModulationManager::Create(const XmlNode* node, const std::string& name, SShared& shared)
 {
     const SParameterAttribute parameters = GetParametersAttributes(node, name, shared);
-    const XmlNode* style =
-        GetPredefinedStyleNode(node->first_attribute("predefined-style"), shared.mPredefinedStyles,
-                               shared.mStringConstants);
+    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"),
+                                                  shared.mPredefinedStyles, shared.mStringConstants);
     ModulationManagerAttributes attributes;
     attributes.mSrcColorAssigned = ReadSourceColour("src-color-assigned", node, style, shared);
     attributes.mSrcColorDefault = ReadSourceColour("src-color-default", node, style, shared);
@@ -297,14 +299,16 @@ ModulationManager* ModulationManager::Create(const XmlNode* node, const std::str
         attributes.mSrcColorAssigned != NoColour() || attributes.mSrcColorDefault != NoColour();
     if (parameters.mParamIds.size() < 2)
     {
-        throw CException(name + ": ModulationManager requires at least 2 parameters: first mod amount and current "
-                                "mod src",
-                         kUnit, __LINE__);
+        throw CException(
+            name + ": ModulationManager requires at least 2 parameters: first mod amount and current "
+                   "mod src",
+            kUnit, __LINE__);
     }
     attributes.mHoverOnSrc = GetBoolAttribute("hover-on-src", node, style, false, shared.mNumericConstants);
     attributes.mSignalAssignedToDst =
         GetBoolAttribute("signal-assigned-to-dst", node, style, false, shared.mNumericConstants);
-    attributes.mAllowRmPopup = GetBoolAttribute("allow-rm-popup", node, style, false, shared.mNumericConstants);
+    attributes.mAllowRmPopup =
+        GetBoolAttribute("allow-rm-popup", node, style, false, shared.mNumericConstants);
     AddAllSrcAndDst(node, attributes, name, shared);
     if (style != nullptr)
     {
@@ -313,8 +317,9 @@ ModulationManager* ModulationManager::Create(const XmlNode* node, const std::str
         AddAllSrcAndDst(style, attributes, name, shared);
         if (dests != 0 && attributes.mNbDests != dests)
         {
-            throw CException(name + ": can't have dest nodes in the predefined-style if there are dests in the "
-                                    "modulationmanager node. (the order would be ambiguous)",
+            throw CException(name +
+                                 ": can't have dest nodes in the predefined-style if there are dests in the "
+                                 "modulationmanager node. (the order would be ambiguous)",
                              kUnit, __LINE__);
         }
         if (srcs != 0 && attributes.mNbSrcs != srcs)
@@ -325,15 +330,21 @@ ModulationManager* ModulationManager::Create(const XmlNode* node, const std::str
         }
     }
     // Held until it returns, so a failure below unregisters what was registered.
-    auto manager = std::make_unique<ModulationManager>(name, shared.mParameterControllerGenerator,
-                                                       parameters.mParamIds, parameters.mParamTitles, attributes);
-    for (const XmlNode* child = node->first_node("slot"); child != nullptr; child = child->next_sibling("slot"))
+    auto manager =
+        std::make_unique<ModulationManager>(name, shared.mParameterControllerGenerator, parameters.mParamIds,
+                                            parameters.mParamTitles, attributes);
+    for (const XmlNode* child = node->first_node("slot"); child != nullptr;
+         child = child->next_sibling("slot"))
     {
-        const std::string title = GetRequiredStringAttribute("title", child, nullptr, shared.mStringConstants, name);
+        const std::string title =
+            GetRequiredStringAttribute("title", child, nullptr, shared.mStringConstants, name);
         const std::vector<int> groups = ReadGroupList(
-            GetRequiredStringAttribute("transfer-to-group", child, nullptr, shared.mStringConstants, title), shared);
-        const std::string slot = GetRequiredStringAttribute("slot", child, nullptr, shared.mStringConstants, name);
-        const std::string type = GetRequiredStringAttribute("type", child, nullptr, shared.mStringConstants, name);
+            GetRequiredStringAttribute("transfer-to-group", child, nullptr, shared.mStringConstants, title),
+            shared);
+        const std::string slot =
+            GetRequiredStringAttribute("slot", child, nullptr, shared.mStringConstants, name);
+        const std::string type =
+            GetRequiredStringAttribute("type", child, nullptr, shared.mStringConstants, name);
         SlotType slotType = kVoid;
         if (type == "string")
         {
@@ -345,18 +356,22 @@ ModulationManager* ModulationManager::Create(const XmlNode* node, const std::str
         }
         else if (type != "void")
         {
-            throw CException(name + ": slot \"type\" must be \"string\", \"int\" or \"void\".", kUnit, __LINE__);
+            throw CException(name + ": slot \"type\" must be \"string\", \"int\" or \"void\".", kUnit,
+                             __LINE__);
         }
         manager->AddSlotToTransfer(title, groups, slot, slotType);
     }
-    for (const XmlNode* child = node->first_node("signal"); child != nullptr; child = child->next_sibling("signal"))
+    for (const XmlNode* child = node->first_node("signal"); child != nullptr;
+         child = child->next_sibling("signal"))
     {
-        const std::string title = GetRequiredStringAttribute("title", child, nullptr, shared.mStringConstants, name);
+        const std::string title =
+            GetRequiredStringAttribute("title", child, nullptr, shared.mStringConstants, name);
         const std::vector<int> groups = ReadGroupList(
             GetRequiredStringAttribute("from-group", child, nullptr, shared.mStringConstants, title), shared);
         const std::string signal =
             GetRequiredStringAttribute("signal", child, nullptr, shared.mStringConstants, name);
-        const std::string type = GetRequiredStringAttribute("type", child, nullptr, shared.mStringConstants, name);
+        const std::string type =
+            GetRequiredStringAttribute("type", child, nullptr, shared.mStringConstants, name);
         const std::string combine =
             GetRequiredStringAttribute("combine", child, nullptr, shared.mStringConstants, name);
         if (type != "int")
@@ -365,7 +380,8 @@ ModulationManager* ModulationManager::Create(const XmlNode* node, const std::str
         }
         if (combine != "Or" && combine != "And")
         {
-            throw CException(name + ": signal \"combine\" method must be \"Or\" or \"And\".", kUnit, __LINE__);
+            throw CException(name + ": signal \"combine\" method must be \"Or\" or \"And\".", kUnit,
+                             __LINE__);
         }
         manager->AddSignalToTransfer(title, groups, signal, 0, combine);
     }
@@ -386,10 +402,10 @@ ModulationManager::ModulationManager(const std::string& name, IParameterControll
     mFirstSidechainAmountId = GetRoleParamId(kFirstSidechainAmount);
 
     RegisterSignal("FocusedSrc", e_void_int, &mFocusedSrc);
-    RegisterSlot("NotifyFocusedSrc", e_void_void,
-                 std::function<void()>([this] { mFocusedSrc(static_cast<int>((mHoveredSrc != -1 ? mHoveredSrc
-                                                                                                : mCurrentSrc) +
-                                                                              1)); }));
+    RegisterSlot(
+        "NotifyFocusedSrc", e_void_void,
+        std::function<void()>(
+            [this] { mFocusedSrc(static_cast<int>((mHoveredSrc != -1 ? mHoveredSrc : mCurrentSrc) + 1)); }));
     RegisterSlot("UnselectModSrc", e_void_void,
                  std::function<void()>(
                      [this]
@@ -400,8 +416,9 @@ ModulationManager::ModulationManager(const std::string& name, IParameterControll
                              SetValueOf(id, true, 0.0f);
                          }
                      }));
-    RegisterSlot("SrcAmountChanged", e_void_int_float,
-                 std::function<void(int, float)>([this](int id, float value) { OnSrcAmountChanged(id, value); }));
+    RegisterSlot(
+        "SrcAmountChanged", e_void_int_float,
+        std::function<void(int, float)>([this](int id, float value) { OnSrcAmountChanged(id, value); }));
     RegisterSlot("SrcSCAmountChanged", e_void_int_float,
                  std::function<void(int, float)>([this](int id, float)
                                                  { OnSidechainChanged(mFirstSidechainAmountId, id); }));
@@ -418,9 +435,9 @@ ModulationManager::ModulationManager(const std::string& name, IParameterControll
     if (static_cast<uint64_t>(srcItems) != mNbSrcs + 1 || srcItems < 0)
     {
         throw CException(name + ": modulationmanager has " + std::to_string(mNbSrcs) +
-                             " sources, but the param for current mod source has " + std::to_string(srcItems) +
-                             " discrete values. It should have " + std::to_string(mNbSrcs + 1) +
-                             " values. (counting the value 0 for no src)",
+                             " sources, but the param for current mod source has " +
+                             std::to_string(srcItems) + " discrete values. It should have " +
+                             std::to_string(mNbSrcs + 1) + " values. (counting the value 0 for no src)",
                          kUnit, __LINE__);
     }
     const uint32_t destParam = GetRoleParamId(kCurrentModDest);
@@ -454,7 +471,8 @@ ModulationManager::ModulationManager(const std::string& name, IParameterControll
         if (src.mAmountComponent != nullptr)
         {
             Connect(src.mAmountComponent, "SrcAmountChanged",
-                    "ModulationManager: Src Amount component should have a signal ParameterValueChangedWithParamId",
+                    "ModulationManager: Src Amount component should have a signal "
+                    "ParameterValueChangedWithParamId",
                     __LINE__);
         }
         if (mFirstSidechainAmountId != kInvalidId && src.mScAmountComponent != nullptr)
@@ -467,7 +485,8 @@ ModulationManager::ModulationManager(const std::string& name, IParameterControll
         if (mFirstSidechainId != kInvalidId && src.mSidechainComponent != nullptr)
         {
             Connect(src.mSidechainComponent, "SrcSCChanged",
-                    "ModulationManager: Src Amount component should have a signal ParameterValueChangedWithParamId",
+                    "ModulationManager: Src Amount component should have a signal "
+                    "ParameterValueChangedWithParamId",
                     __LINE__);
         }
         // Heard for their deletion only.
@@ -486,8 +505,9 @@ ModulationManager::ModulationManager(const std::string& name, IParameterControll
             {
                 if (button->GetParamIdFromIdx(size_t{0}) != destParam)
                 {
-                    throw CException(name + ": dest " + std::to_string(dest.mIndex) + ": 'select' component " +
-                                         button->getName().toStdString() + " should be a buttoncontrolled" +
+                    throw CException(name + ": dest " + std::to_string(dest.mIndex) +
+                                         ": 'select' component " + button->getName().toStdString() +
+                                         " should be a buttoncontrolled" +
                                          " connected to the current-mod-dest param.",
                                      kUnit, __LINE__);
                 }
@@ -530,7 +550,8 @@ ModulationManager::~ModulationManager()
     {
         if (connection.mComponent != nullptr)
         {
-            SignalConnector(connection.mComponent, connection.mSlots).Disconnect(connection.mSignal, connection.mSlot);
+            SignalConnector(connection.mComponent, connection.mSlots)
+                .Disconnect(connection.mSignal, connection.mSlot);
         }
     }
     for (SmartComponent* component : mListened)
@@ -555,7 +576,8 @@ void ModulationManager::Listen(SmartComponent* component, bool forEvents)
     }
 }
 
-void ModulationManager::Connect(SmartComponent* component, const std::string& slot, const char* error, int line)
+void ModulationManager::Connect(SmartComponent* component, const std::string& slot, const char* error,
+                                int line)
 {
     if (!SignalConnector(component, this).Connect(kValueSignal, slot))
     {
@@ -699,7 +721,8 @@ void ModulationManager::ApplyFocusedSrc(int64_t src)
         if (mFirstActivatedId != kInvalidId)
         {
             const int activatedPosition = dest.mDest->GetActivatedParamIndex();
-            const uint32_t activated = GetPairParamId(mFirstActivatedId, src, static_cast<int64_t>(dest.mIndex));
+            const uint32_t activated =
+                GetPairParamId(mFirstActivatedId, src, static_cast<int64_t>(dest.mIndex));
             if (activatedPosition >= 0 && activated != kInvalidId)
             {
                 dest.mControlled->SetParamIdForIndex(static_cast<size_t>(activatedPosition), activated);
@@ -737,7 +760,8 @@ void ModulationManager::ApplyCurrentDest(int64_t dest)
         }
         return;
     }
-    const bool known = std::any_of(mDests.begin(), mDests.end(), [dest](const SModulationDest& record)
+    const bool known = std::any_of(mDests.begin(), mDests.end(),
+                                   [dest](const SModulationDest& record)
                                    { return static_cast<int64_t>(record.mIndex) == dest; });
     if (!known)
     {
@@ -1033,12 +1057,14 @@ void ModulationManager::ShowRemoveModulationMenu(const SModulationDest& record)
         IMenuRunner::Get().Show(menu, select);
         return;
     }
-    const std::vector<std::string> names = GetParameterController(GetRoleParamId(kCurrentModSrc)).GetTextArray();
+    const std::vector<std::string> names =
+        GetParameterController(GetRoleParamId(kCurrentModSrc)).GetTextArray();
     menu.addSectionHeader("Modulators");
     for (size_t i = 0; i < listed.size(); ++i)
     {
         const auto t = static_cast<size_t>(listed[i]);
-        menu.addItem(static_cast<int>(i + 1), "Remove " + (t < names.size() ? names[t] : std::string()), true, false);
+        menu.addItem(static_cast<int>(i + 1), "Remove " + (t < names.size() ? names[t] : std::string()), true,
+                     false);
     }
     const int removeAll = static_cast<int>(listed.size()) + 1;
     if (listed.size() >= 2)
@@ -1175,9 +1201,8 @@ void ModulationManager::AddSlotToTransfer(const std::string& title, const std::v
                                           const std::string& slot, SlotType type)
 {
     const char* mode = type == kVoid ? "SignalAllVoid" : type == kInt ? "SignalAllInt" : "SignalAllString";
-    SignalDispatcher& dispatcher =
-        mInternalDispatchers.emplace_back(GetListenerName() + "_internal_dispatcher", mode, 0,
-                                          std::vector<std::string>());
+    SignalDispatcher& dispatcher = mInternalDispatchers.emplace_back(
+        GetListenerName() + "_internal_dispatcher", mode, 0, std::vector<std::string>());
     for (SmartComponent* member : GroupMembers(groups))
     {
         dispatcher.AddTarget(member, member->getName().toStdString(), slot);
@@ -1198,8 +1223,9 @@ void ModulationManager::AddSlotToTransfer(const std::string& title, const std::v
     else
     {
         const auto forward = boost::any_cast<std::function<void(const std::string&)>>(info.mFunction);
-        RegisterSlot(title, e_void_string,
-                     std::function<void(const std::string&)>([forward](const std::string& text) { forward(text); }));
+        RegisterSlot(
+            title, e_void_string,
+            std::function<void(const std::string&)>([forward](const std::string& text) { forward(text); }));
     }
 }
 

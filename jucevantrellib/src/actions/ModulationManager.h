@@ -126,8 +126,8 @@ public:
 
     void AddSlotToTransfer(const std::string& title, const std::vector<int>& groups, const std::string& slot,
                            SlotType type);
-    void AddSignalToTransfer(const std::string& title, const std::vector<int>& groups, const std::string& signal,
-                             int type, const std::string& combine);
+    void AddSignalToTransfer(const std::string& title, const std::vector<int>& groups,
+                             const std::string& signal, int type, const std::string& combine);
 
     void onSmartComponentClicked(SmartComponent* component, const juce::MouseEvent& event) override;
     void onSmartComponentMouseEnter(SmartComponent* component, const juce::MouseEvent& event) override;

@@ -28,7 +28,8 @@ MouseBoundsScroll* MouseBoundsScroll::Create(const XmlNode* node, const std::str
     const auto dragged = shared.mComponents.find(draggedName);
     if (dragged == shared.mComponents.end() || dragged->second == nullptr)
     {
-        throw CException("Dragged Comp " + draggedName + " not found for MouseBoundsScroll " + name, "Create", __LINE__);
+        throw CException("Dragged Comp " + draggedName + " not found for MouseBoundsScroll " + name, "Create",
+                         __LINE__);
     }
     if (dynamic_cast<IMouseBoundsScrollComp*>(dragged->second) == nullptr)
     {
@@ -39,7 +40,8 @@ MouseBoundsScroll* MouseBoundsScroll::Create(const XmlNode* node, const std::str
     const auto ruler = shared.mComponents.find(rulerName);
     if (ruler == shared.mComponents.end() || ruler->second == nullptr)
     {
-        throw CException("TimeRuler " + rulerName + " not found for MouseBoundsScroll " + name, "Create", __LINE__);
+        throw CException("TimeRuler " + rulerName + " not found for MouseBoundsScroll " + name, "Create",
+                         __LINE__);
     }
     auto* timeRuler = dynamic_cast<TimeRuler*>(ruler->second);
     if (timeRuler == nullptr)

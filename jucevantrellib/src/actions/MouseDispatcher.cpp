@@ -28,7 +28,8 @@ MouseDispatcher* MouseDispatcher::Create(const XmlNode* node, const std::string&
     const auto mask = shared.mComponents.find(maskName);
     if (mask == shared.mComponents.end() || mask->second == nullptr)
     {
-        throw CException("Maskcomponent " + maskName + " not found for MouseDispatcher " + name, "Create", __LINE__);
+        throw CException("Maskcomponent " + maskName + " not found for MouseDispatcher " + name, "Create",
+                         __LINE__);
     }
     auto dispatcher = std::make_unique<MouseDispatcher>(name, mask->second);
     GetDispatcherTargets(node, shared, *dispatcher);
@@ -44,12 +45,13 @@ void MouseDispatcher::GetDispatcherTargets(const XmlNode* node, SShared& shared,
         {
             throw CException("[MOUSE DISPATCHER] Unknown node " + element, "GetDispatcherTargets", __LINE__);
         }
-        const std::string title = ReplaceAliases(AttributeText(RequiredOwnAttribute(child, "title", kUnit, __LINE__)),
-                                                 shared.mStringConstants);
+        const std::string title = ReplaceAliases(
+            AttributeText(RequiredOwnAttribute(child, "title", kUnit, __LINE__)), shared.mStringConstants);
         const auto found = shared.mComponents.find(title);
         if (found == shared.mComponents.end() || found->second == nullptr)
         {
-            throw CException("The MouseDispatcher target component " + title + " has not been found.", kUnit, __LINE__);
+            throw CException("The MouseDispatcher target component " + title + " has not been found.", kUnit,
+                             __LINE__);
         }
         const std::string type = AttributeText(RequiredOwnAttribute(child, "event_type", kUnit, __LINE__));
         dispatcher.AddTarget(found->second, type == "right_click" ? 0 : 1);

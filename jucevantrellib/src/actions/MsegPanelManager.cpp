@@ -20,8 +20,9 @@ constexpr const char* kUnit = "actions/MsegPanelManager";
 MsegPanelManager* MsegPanelManager::Create(const XmlNode* node, const std::string& name, SShared& shared)
 {
     const int32_t nbEnvelopes = PanelSwitching::AtoiAttribute(node, "nb-envs");
-    auto action = std::make_unique<MsegPanelManager>(name, shared.mParameterControllerGenerator,
-                                                     PanelSwitching::ParamIds(node, name, shared), nbEnvelopes);
+    auto action =
+        std::make_unique<MsegPanelManager>(name, shared.mParameterControllerGenerator,
+                                           PanelSwitching::ParamIds(node, name, shared), nbEnvelopes);
     for (const XmlNode* child = node->first_node(); child != nullptr; child = child->next_sibling())
     {
         if (child->type() != rapidxml::node_element)
@@ -35,7 +36,8 @@ MsegPanelManager* MsegPanelManager::Create(const XmlNode* node, const std::strin
             continue;
         }
         const XmlAttribute* attribute = child->first_attribute("name");
-        const std::string target = attribute != nullptr ? std::string(attribute->value(), attribute->value_size()) : "";
+        const std::string target =
+            attribute != nullptr ? std::string(attribute->value(), attribute->value_size()) : "";
         SmartComponent* component = PanelSwitching::FindBelowRoot(shared, target);
         if (component == nullptr)
         {

@@ -23,7 +23,8 @@ constexpr const char* kUnit = "actions/MultiComponentListener";
 
 } // namespace
 
-MultiComponentListener* MultiComponentListener::Create(const XmlNode* node, const std::string& name, SShared& shared)
+MultiComponentListener* MultiComponentListener::Create(const XmlNode* node, const std::string& name,
+                                                       SShared& shared)
 {
     auto action = std::make_unique<MultiComponentListener>(name);
     for (const AliasCopy& copy : ReplaceNodeGetListOfAliasMap(node, shared.mNumericConstants))

@@ -29,8 +29,8 @@ MultiEnvAutoZoom* MultiEnvAutoZoom::Create(const XmlNode* node, const std::strin
         const XmlAttribute* owner = child->first_attribute("name");
         if (element != "comp" || owner == nullptr)
         {
-            throw CException("[MultiEnvAutoZoom] Unknown node " + element + ", or missing name attribute", kUnit,
-                             __LINE__);
+            throw CException("[MultiEnvAutoZoom] Unknown node " + element + ", or missing name attribute",
+                             kUnit, __LINE__);
         }
         const std::string ownerName = AttributeText(owner);
         const auto found = shared.mComponents.find(ownerName);
@@ -41,7 +41,8 @@ MultiEnvAutoZoom* MultiEnvAutoZoom::Create(const XmlNode* node, const std::strin
         auto* editor = dynamic_cast<DraggablePoint::Owner*>(found->second);
         if (editor == nullptr)
         {
-            throw CException("[MultiEnvAutoZoom] Node " + element + " is not a DraggablePoint::Owner", kUnit, __LINE__);
+            throw CException("[MultiEnvAutoZoom] Node " + element + " is not a DraggablePoint::Owner", kUnit,
+                             __LINE__);
         }
         action->AddOwner(editor);
     }
@@ -51,7 +52,8 @@ MultiEnvAutoZoom* MultiEnvAutoZoom::Create(const XmlNode* node, const std::strin
 MultiEnvAutoZoom::MultiEnvAutoZoom(const std::string& name) : ISmartComponentListener(name)
 {
     RegisterSignal("SendLastPtPosition", e_void_double, &mSendLastPtPositionSignal);
-    RegisterSlot("LastPtPositionAsked", e_void_void, std::function<void()>([this] { SendLastPointPosition(); }));
+    RegisterSlot("LastPtPositionAsked", e_void_void,
+                 std::function<void()>([this] { SendLastPointPosition(); }));
 }
 
 void MultiEnvAutoZoom::AddOwner(DraggablePoint::Owner* owner)

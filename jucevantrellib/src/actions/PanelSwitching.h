@@ -33,7 +33,8 @@ inline std::vector<uint32_t> ParamIds(const DeclarativeUI::XmlNode* node, const 
 inline int32_t AtoiAttribute(const DeclarativeUI::XmlNode* node, const char* name)
 {
     const DeclarativeUI::XmlAttribute* attribute = node->first_attribute(name);
-    return attribute == nullptr ? 0 : std::atoi(std::string(attribute->value(), attribute->value_size()).c_str());
+    return attribute == nullptr ? 0
+                                : std::atoi(std::string(attribute->value(), attribute->value_size()).c_str());
 }
 
 // The component of that name below the root, or null.
@@ -58,8 +59,9 @@ inline DeclarativeUI::SmartComponent* FindBelowRoot(DeclarativeUI::SShared& shar
 // selected envelope's (the selector itself for index 0) when the selector
 // moved, the changed one when it is the selected envelope's; false for any
 // other change. The selector's index - 1 becomes the selected envelope.
-inline bool DecidingParam(DeclarativeUI::IViewControlled& view, const std::vector<uint32_t>& ids, int32_t nbEnvelopes,
-                          uint32_t paramId, int32_t& selectedEnvelope, uint32_t& deciding)
+inline bool DecidingParam(DeclarativeUI::IViewControlled& view, const std::vector<uint32_t>& ids,
+                          int32_t nbEnvelopes, uint32_t paramId, int32_t& selectedEnvelope,
+                          uint32_t& deciding)
 {
     const auto found = std::find(ids.begin(), ids.end(), paramId);
     if (found == ids.end())

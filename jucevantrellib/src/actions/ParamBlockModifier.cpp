@@ -52,14 +52,16 @@ void Guarded(const char* operation, const std::function<void()>& body)
 
 ParamBlockModifier* ParamBlockModifier::Create(const XmlNode* node, const std::string& name, SShared& shared)
 {
-    const int startValue = GetBoundedAttribute<int>("start-value", node, nullptr, 1, shared.mNumericConstants, INT_MAX);
+    const int startValue =
+        GetBoundedAttribute<int>("start-value", node, nullptr, 1, shared.mNumericConstants, INT_MAX);
     std::vector<Block> blocks;
     std::vector<std::string> texts;
     for (const XmlAttribute* attribute = node->first_attribute(kStartAttribute.c_str()); attribute != nullptr;
          attribute = attribute->next_attribute(kStartAttribute.c_str()))
     {
         const std::string text = Text(attribute);
-        const ParamBlockSelector::BlockDef block = ParamBlockSelector::ReadBlockDef(name, text, startValue, shared);
+        const ParamBlockSelector::BlockDef block =
+            ParamBlockSelector::ReadBlockDef(name, text, startValue, shared);
         blocks.push_back({block.start, block.size, {}, {}});
         texts.push_back(text);
     }
@@ -94,7 +96,8 @@ ParamBlockModifier* ParamBlockModifier::Create(const XmlNode* node, const std::s
                 const std::string paramName =
                     GetRequiredStringAttribute("param", param, nullptr, shared.mStringConstants, name);
                 bool internal = false;
-                list.push_back(shared.mGetParamId ? shared.mGetParamId(name, paramName, internal) : IViewControlled::kInvalidId);
+                list.push_back(shared.mGetParamId ? shared.mGetParamId(name, paramName, internal)
+                                                  : IViewControlled::kInvalidId);
             }
         }
         catch (...)
@@ -111,14 +114,16 @@ ParamBlockModifier* ParamBlockModifier::Create(const XmlNode* node, const std::s
         }
         if (list.empty())
         {
-            throw CException("No parameters found to add to the list of parameters to ignore", kUnit, __LINE__);
+            throw CException("No parameters found to add to the list of parameters to ignore", kUnit,
+                             __LINE__);
         }
         std::sort(list.begin(), list.end());
     }
     if (blocks.empty())
     {
-        throw CException(name + ": param_block_selector needs at least one " + kStartAttribute + " attribute.", kUnit,
-                         __LINE__);
+        throw CException(name + ": param_block_selector needs at least one " + kStartAttribute +
+                             " attribute.",
+                         kUnit, __LINE__);
     }
     const int slots =
         GetRequiredBoundedAttribute<int>("max-block", node, nullptr, shared.mNumericConstants, name, INT_MAX);
@@ -130,8 +135,9 @@ ParamBlockModifier* ParamBlockModifier::Create(const XmlNode* node, const std::s
         const uint64_t count = static_cast<uint64_t>(block.size) * static_cast<uint64_t>(std::max(slots, 0));
         if (block.start + count > 0x100000000ull)
         {
-            throw CException(name + ": Block size is way too big, there must be a problem in the parameters you gave.",
-                             kUnit, __LINE__);
+            throw CException(
+                name + ": Block size is way too big, there must be a problem in the parameters you gave.",
+                kUnit, __LINE__);
         }
         for (uint64_t i = 0; i < count; ++i)
         {
@@ -158,21 +164,22 @@ ParamBlockModifier::ParamBlockModifier(const std::string& name, IParameterContro
     RegisterSlot("ResetBlock", e_void_int,
                  std::function<void(int)>([this](int s) { Guarded("ResetBlock", [&] { ResetBlock(s); }); }));
     RegisterSlot("CutPasteBlock", e_void_int_int,
-                 std::function<void(int, int)>(
-                     [this](int a, int b) { Guarded("CutPasteBlock", [&] { CutPasteBlock(a, b); }); }));
+                 std::function<void(int, int)>([this](int a, int b)
+                                               { Guarded("CutPasteBlock", [&] { CutPasteBlock(a, b); }); }));
     RegisterSlot("CopyPasteBlock", e_void_int_int,
                  std::function<void(int, int)>(
                      [this](int a, int b) { Guarded("CopyPasteBlock", [&] { CopyPasteBlock(a, b); }); }));
     RegisterSlot("SwapBlock", e_void_int_int,
-                 std::function<void(int, int)>([this](int a, int b) { Guarded("SwapBlock", [&] { SwapBlock(a, b); }); }));
+                 std::function<void(int, int)>([this](int a, int b)
+                                               { Guarded("SwapBlock", [&] { SwapBlock(a, b); }); }));
 }
 
 void ParamBlockModifier::CheckIndex(int index) const
 {
     if (index < 0 || index > mMaxIndex)
     {
-        throw CException("Trying to reset slot: " + std::to_string(index) + " whereas mMaxIndex=" +
-                             std::to_string(mMaxIndex),
+        throw CException("Trying to reset slot: " + std::to_string(index) +
+                             " whereas mMaxIndex=" + std::to_string(mMaxIndex),
                          kUnit, __LINE__);
     }
 }
@@ -213,7 +220,8 @@ void ParamBlockModifier::Copy(uint32_t from, uint32_t to)
     {
         const SDataBlock block = source.GetData();
         const std::vector<uint8_t> bytes(static_cast<const uint8_t*>(block.mData),
-                                         static_cast<const uint8_t*>(block.mData) + (block.mData ? block.mSize : 0));
+                                         static_cast<const uint8_t*>(block.mData) +
+                                             (block.mData ? block.mSize : 0));
         SetDataOf(to, SDataBlock{bytes.data(), bytes.size()}, true);
     }
     else

@@ -16,7 +16,8 @@ namespace Vantrel::JuceVantrelLib
 // (slot s of a group holds the ids start + s x size onwards), leaving out
 // the parameters of its ignore lists. A slot call with a bad index is logged
 // and changes nothing.
-class ParamBlockModifier : public DeclarativeUI::ISmartComponentListener, public DeclarativeUI::IViewControlled,
+class ParamBlockModifier : public DeclarativeUI::ISmartComponentListener,
+                           public DeclarativeUI::IViewControlled,
                            public DeclarativeUI::Slots
 {
 public:

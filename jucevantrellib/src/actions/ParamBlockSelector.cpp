@@ -34,14 +34,16 @@ std::string NameOfParam(IParameterControllerGenerator* generator, uint32_t id)
     {
         return std::string();
     }
-    const std::unique_ptr<IParameterController> controller(generator->CreateParameterController(id, nullptr, nullptr));
+    const std::unique_ptr<IParameterController> controller(
+        generator->CreateParameterController(id, nullptr, nullptr));
     return controller != nullptr ? controller->GetParameterName() : std::string();
 }
 
 } // namespace
 
-std::pair<std::string, std::string> ParamBlockSelector::BlockNames(const std::string& name, const std::string& text,
-                                                                   int startValue, SShared& shared)
+std::pair<std::string, std::string> ParamBlockSelector::BlockNames(const std::string& name,
+                                                                   const std::string& text, int startValue,
+                                                                   SShared& shared)
 {
     const size_t first = text.find(kMacro);
     if (first == std::string::npos)
@@ -52,13 +54,15 @@ std::pair<std::string, std::string> ParamBlockSelector::BlockNames(const std::st
     }
     if (text.find(kMacro, first + kMacro.size()) != std::string::npos)
     {
-        throw CException(name + ": " + kStartAttribute + " attribute must contain the " + kMacro + " macro ONLY ONCE.",
+        throw CException(name + ": " + kStartAttribute + " attribute must contain the " + kMacro +
+                             " macro ONLY ONCE.",
                          kUnit, __LINE__);
     }
     if (shared.mStringConstants.count(kMacro) != 0)
     {
-        throw CException(name + ": macro " + kMacro + " is already defined. Can't use param_block_selector :(", kUnit,
-                         __LINE__);
+        throw CException(name + ": macro " + kMacro +
+                             " is already defined. Can't use param_block_selector :(",
+                         kUnit, __LINE__);
     }
     // The block number in decimal, so that blocks from 9 on still name digits.
     shared.mStringConstants[kMacro] = std::to_string(startValue);
@@ -69,8 +73,9 @@ std::pair<std::string, std::string> ParamBlockSelector::BlockNames(const std::st
     return {a, b};
 }
 
-ParamBlockSelector::BlockDef ParamBlockSelector::ReadBlockDef(const std::string& name, const std::string& text,
-                                                              int startValue, SShared& shared)
+ParamBlockSelector::BlockDef ParamBlockSelector::ReadBlockDef(const std::string& name,
+                                                              const std::string& text, int startValue,
+                                                              SShared& shared)
 {
     const auto [nameA, nameB] = BlockNames(name, text, startValue, shared);
     bool internal = false;
@@ -79,7 +84,8 @@ ParamBlockSelector::BlockDef ParamBlockSelector::ReadBlockDef(const std::string&
     const uint32_t b = shared.mGetParamId ? shared.mGetParamId(name, nameB, internal) : kInvalidParamId;
     if (b <= a)
     {
-        throw CException(name + ": bad parameter. '" + nameA + "' is greater than '" + nameB + "'", kUnit, __LINE__);
+        throw CException(name + ": bad parameter. '" + nameA + "' is greater than '" + nameB + "'", kUnit,
+                         __LINE__);
     }
     return {a, b - a};
 }
@@ -87,7 +93,8 @@ ParamBlockSelector::BlockDef ParamBlockSelector::ReadBlockDef(const std::string&
 ParamBlockSelector* ParamBlockSelector::Create(const XmlNode* node, const std::string& name, SShared& shared)
 {
     const SParameterAttribute selector = GetParametersAttributes(node, name, shared);
-    const int startValue = GetBoundedAttribute<int>("start-value", node, nullptr, 1, shared.mNumericConstants, INT_MAX);
+    const int startValue =
+        GetBoundedAttribute<int>("start-value", node, nullptr, 1, shared.mNumericConstants, INT_MAX);
     std::vector<BlockDef> blocks;
     for (const XmlAttribute* attribute = node->first_attribute(kStartAttribute.c_str()); attribute != nullptr;
          attribute = attribute->next_attribute(kStartAttribute.c_str()))
@@ -96,15 +103,16 @@ ParamBlockSelector* ParamBlockSelector::Create(const XmlNode* node, const std::s
     }
     if (blocks.empty())
     {
-        throw CException(name + ": param_block_selector needs at least one " + kStartAttribute + " attribute.", kUnit,
-                         __LINE__);
+        throw CException(name + ": param_block_selector needs at least one " + kStartAttribute +
+                             " attribute.",
+                         kUnit, __LINE__);
     }
     if (selector.mParamId == kInvalidParamId)
     {
         throw CException(name + ": param_block_selector needs a selector parameter.", kUnit, __LINE__);
     }
-    auto action = std::make_unique<ParamBlockSelector>(name, shared.mParameterControllerGenerator, selector.mParamId,
-                                                       std::move(blocks));
+    auto action = std::make_unique<ParamBlockSelector>(name, shared.mParameterControllerGenerator,
+                                                       selector.mParamId, std::move(blocks));
     const auto maxBlock = GetNumberAttribute("max-block", node, nullptr, shared.mNumericConstants);
     if (maxBlock.first && maxBlock.second >= 1.0)
     {
@@ -126,7 +134,8 @@ ParamBlockSelector* ParamBlockSelector::Create(const XmlNode* node, const std::s
             {
                 throw CException(name + ": smartcomponent " + title + " not found.", kUnit, __LINE__);
             }
-            const bool children = GetBoolAttribute("include-children", child, nullptr, false, shared.mNumericConstants);
+            const bool children =
+                GetBoolAttribute("include-children", child, nullptr, false, shared.mNumericConstants);
             auto* view = dynamic_cast<IViewControlled*>(found->second);
             if (view == nullptr && !children)
             {
@@ -150,7 +159,8 @@ ParamBlockSelector* ParamBlockSelector::Create(const XmlNode* node, const std::s
             }
             else if (!excluded.empty())
             {
-                throw CException(name + ": exclude is accepted only if include-children is true", kUnit, __LINE__);
+                throw CException(name + ": exclude is accepted only if include-children is true", kUnit,
+                                 __LINE__);
             }
         }
         else if (element == "action")
@@ -165,7 +175,8 @@ ParamBlockSelector* ParamBlockSelector::Create(const XmlNode* node, const std::s
             auto* view = dynamic_cast<IViewControlled*>(found->second);
             if (view == nullptr)
             {
-                throw CException(name + ": action \"" + title + "\" is not a IViewControlled.", kUnit, __LINE__);
+                throw CException(name + ": action \"" + title + "\" is not a IViewControlled.", kUnit,
+                                 __LINE__);
             }
             if (child->first_attribute("include-children") != nullptr)
             {
@@ -188,8 +199,9 @@ ParamBlockSelector::ParamBlockSelector(const std::string& name, IParameterContro
         // The last block's ids must stay within the signed 32-bit range.
         if (static_cast<int64_t>(block.size) * items > INT32_MAX)
         {
-            throw CException(name + ": Block size is way too big, there must be a problem in the parameters you gave.",
-                             kUnit, __LINE__);
+            throw CException(
+                name + ": Block size is way too big, there must be a problem in the parameters you gave.",
+                kUnit, __LINE__);
         }
     }
     RegisterSignal("BlockUpdated", e_void_void, &mBlockUpdated);
@@ -212,7 +224,8 @@ void ParamBlockSelector::ThrowBadParameter(const std::string& title, IViewContro
         text += "between " + NameOfParam(GetGenerator(), start) + " (id " + std::to_string(start) + ") and " +
                 NameOfParam(GetGenerator(), end) + " (id " + std::to_string(end) + ").\n";
     }
-    text += "  You might want to add \"" + title + "\" to the exclude list, or check the block-start-param attributes.\n";
+    text += "  You might want to add \"" + title +
+            "\" to the exclude list, or check the block-start-param attributes.\n";
     throw CException(text, kUnit, __LINE__);
 }
 
@@ -229,7 +242,8 @@ void ParamBlockSelector::AddTarget(const std::string& title, IViewControlled* vi
             {
                 if (holder != nullptr)
                 {
-                    throw CException(GetListenerName() + ": blocks managed by the same param_block_selector can't overlap !",
+                    throw CException(GetListenerName() +
+                                         ": blocks managed by the same param_block_selector can't overlap !",
                                      kUnit, __LINE__);
                 }
                 holder = &block;
@@ -244,7 +258,8 @@ void ParamBlockSelector::AddTarget(const std::string& title, IViewControlled* vi
     mTargets.push_back(std::move(target));
 }
 
-void ParamBlockSelector::AddTargetsRecursively(SmartComponent* component, const std::set<std::string>& excluded)
+void ParamBlockSelector::AddTargetsRecursively(SmartComponent* component,
+                                               const std::set<std::string>& excluded)
 {
     for (int i = 0; i < component->GetNumChildEntries(); ++i)
     {

@@ -18,7 +18,8 @@ namespace Vantrel::JuceVantrelLib
 // Lets one set of controls edit one of several identical blocks of
 // parameters: the controls are bound to block 0, and a change of the
 // selector parameter (an item index) shifts their ids by whole blocks.
-class ParamBlockSelector : public DeclarativeUI::ISmartComponentListener, public DeclarativeUI::IViewControlled,
+class ParamBlockSelector : public DeclarativeUI::ISmartComponentListener,
+                           public DeclarativeUI::IViewControlled,
                            public DeclarativeUI::Signals
 {
 public:
@@ -54,7 +55,8 @@ public:
     void UpdateViewFromModel(uint32_t paramId) override;
 
     void AddTarget(const std::string& title, IViewControlled* view);
-    void AddTargetsRecursively(DeclarativeUI::SmartComponent* component, const std::set<std::string>& excluded);
+    void AddTargetsRecursively(DeclarativeUI::SmartComponent* component,
+                               const std::set<std::string>& excluded);
     void SetMaxBlock(int maxBlock) { mMaxBlock = maxBlock; }
     void SelectBlockIndex(unsigned index);
 

@@ -54,27 +54,28 @@ ParamCopier* ParamCopier::Create(const XmlNode* node, const std::string& name, S
     const int jump = IntAttribute(node, "jump");
     if (selectors < 0 || list.size() != static_cast<size_t>(selectors) + 3)
     {
-        throw CException("[ParamCopier] invalid number of parameters :" + std::to_string(list.size()), "Create",
-                         __LINE__);
+        throw CException("[ParamCopier] invalid number of parameters :" + std::to_string(list.size()),
+                         "Create", __LINE__);
     }
     const auto s = static_cast<size_t>(selectors);
     const int64_t perBlock = static_cast<int64_t>(list[s + 1]) - static_cast<int64_t>(list[s]) + 1;
     // The clipboard holds S x n entries of 5120 bytes: bounded before it is made.
     if (perBlock < 1 || static_cast<int64_t>(selectors) * perBlock > kMaxEntries)
     {
-        throw CException("[ParamCopier] invalid block size : " + std::to_string(perBlock), "Create", __LINE__);
+        throw CException("[ParamCopier] invalid block size : " + std::to_string(perBlock), "Create",
+                         __LINE__);
     }
-    return new ParamCopier(name, shared.mParameterControllerGenerator, ExpandParamIds(list, selectors, jump), selectors,
-                           static_cast<int>(perBlock), IntAttribute(node, "is_data") == 1,
+    return new ParamCopier(name, shared.mParameterControllerGenerator, ExpandParamIds(list, selectors, jump),
+                           selectors, static_cast<int>(perBlock), IntAttribute(node, "is_data") == 1,
                            IntAttribute(node, "reset") == 1, IntAttribute(node, "paste-in-selected") == 1,
                            IntAttribute(node, "not-empty") == 1);
 }
 
 ParamCopier::ParamCopier(const std::string& name, IParameterControllerGenerator* generator,
-                         const std::vector<uint32_t>& paramIds, int selectorsCount, int paramsPerBlock, bool isData,
-                         bool reset, bool pasteInSelected, bool notEmpty)
-    : IViewControlled(generator, paramIds, nullptr), ISmartComponentListener(name), mIsData(isData), mReset(reset),
-      mSelectorsCount(selectorsCount), mParamsPerBlock(paramsPerBlock), mParamIds(paramIds),
+                         const std::vector<uint32_t>& paramIds, int selectorsCount, int paramsPerBlock,
+                         bool isData, bool reset, bool pasteInSelected, bool notEmpty)
+    : IViewControlled(generator, paramIds, nullptr), ISmartComponentListener(name), mIsData(isData),
+      mReset(reset), mSelectorsCount(selectorsCount), mParamsPerBlock(paramsPerBlock), mParamIds(paramIds),
       mPasteInSelected(pasteInSelected), mNotEmpty(notEmpty)
 {
     RegisterSignal("CopySignal", e_void_int, &mCopySignal);
@@ -83,11 +84,15 @@ ParamCopier::ParamCopier(const std::string& name, IParameterControllerGenerator*
     RegisterSignal("PasteSignalVoid", e_void_void, &mPasteSignalVoid);
     RegisterSlot("Copy", e_void_void, std::function<void()>([this] { Copy(); }));
     RegisterSlot("Paste", e_void_void, std::function<void()>([this] { Paste(); }));
-    RegisterSlot("CopyAtIndex", e_void_int, std::function<void(int)>([this](int index) {
-                     mCount = 0;
-                     CopyAtIndex(index, true);
-                 }));
-    RegisterSlot("PasteAtIndex", e_void_int, std::function<void(int)>([this](int index) { PasteAtIndex(index, true); }));
+    RegisterSlot("CopyAtIndex", e_void_int,
+                 std::function<void(int)>(
+                     [this](int index)
+                     {
+                         mCount = 0;
+                         CopyAtIndex(index, true);
+                     }));
+    RegisterSlot("PasteAtIndex", e_void_int,
+                 std::function<void(int)>([this](int index) { PasteAtIndex(index, true); }));
     const auto entries = static_cast<size_t>(std::max(0, mSelectorsCount) * std::max(0, mParamsPerBlock));
     if (mIsData)
     {
@@ -156,7 +161,8 @@ bool ParamCopier::CopyAtIndex(int index, bool emitVoid)
             const SDataBlock data = controller->GetData();
             if (data.mSize > kMaxCopiedBytes)
             {
-                UILog("parameters", 4, std::string(kUnit) + ":" + std::to_string(__LINE__) + " [ CopyAtIndex ] ",
+                UILog("parameters", 4,
+                      std::string(kUnit) + ":" + std::to_string(__LINE__) + " [ CopyAtIndex ] ",
                       "[Param Copier] : param data is bigger than max allowed : ", data.mSize);
                 return false;
             }
@@ -173,7 +179,8 @@ bool ParamCopier::CopyAtIndex(int index, bool emitVoid)
             {
                 return false;
             }
-            mValues[static_cast<size_t>(mCount)] = mReset ? controller->GetDefaultValue() : controller->GetValue();
+            mValues[static_cast<size_t>(mCount)] =
+                mReset ? controller->GetDefaultValue() : controller->GetValue();
         }
         ++mCount;
     }

@@ -44,8 +44,8 @@ public:
     static std::vector<uint32_t> ExpandParamIds(const std::vector<uint32_t>& list, int selectors, int jump);
 
     ParamCopier(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator,
-                const std::vector<uint32_t>& paramIds, int selectorsCount, int paramsPerBlock, bool isData, bool reset,
-                bool pasteInSelected, bool notEmpty);
+                const std::vector<uint32_t>& paramIds, int selectorsCount, int paramsPerBlock, bool isData,
+                bool reset, bool pasteInSelected, bool notEmpty);
 
     void Copy();
     void Paste();

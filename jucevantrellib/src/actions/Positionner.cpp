@@ -7,9 +7,9 @@
 #include "DeclarativeUI/SmartComponent.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
 
-#include "basictools/xml_tools/XmlRequire.h"
 #include "basictools/xml_tools/CException.h"
 #include "basictools/xml_tools/XMLTools.h"
+#include "basictools/xml_tools/XmlRequire.h"
 
 #include <algorithm>
 #include <memory>
@@ -55,9 +55,11 @@ Positionner* Positionner::Create(const XmlNode* node, const std::string& name, S
         }
         SPositionnerLayout layout;
         layout.mName = Name(child);
-        if (std::any_of(layouts.begin(), layouts.end(), [&](const auto& l) { return l.mName == layout.mName; }))
+        if (std::any_of(layouts.begin(), layouts.end(),
+                        [&](const auto& l) { return l.mName == layout.mName; }))
         {
-            throw CException("[Positionner] " + name + " - layout " + layout.mName + " already found", "Create", __LINE__);
+            throw CException("[Positionner] " + name + " - layout " + layout.mName + " already found",
+                             "Create", __LINE__);
         }
         for (const XmlNode* entry = child->first_node(); entry != nullptr; entry = entry->next_sibling())
         {
@@ -77,15 +79,15 @@ Positionner* Positionner::Create(const XmlNode* node, const std::string& name, S
             const auto found = shared.mComponents.find(component.mName);
             if (found == shared.mComponents.end() || found->second == nullptr)
             {
-                throw CException("Component " + component.mName + " not found for Positionner " + name, "Create",
-                                 __LINE__);
+                throw CException("Component " + component.mName + " not found for Positionner " + name,
+                                 "Create", __LINE__);
             }
             component.mComponent = found->second;
             const juce::Component* container = component.mComponent->getParentComponent();
-            const double x = EvaluateExpression(AttributeText(RequiredOwnAttribute(entry, "x", kUnit, __LINE__)),
-                                                shared.mNumericConstants);
-            const double y = EvaluateExpression(AttributeText(RequiredOwnAttribute(entry, "y", kUnit, __LINE__)),
-                                                shared.mNumericConstants);
+            const double x = EvaluateExpression(
+                AttributeText(RequiredOwnAttribute(entry, "x", kUnit, __LINE__)), shared.mNumericConstants);
+            const double y = EvaluateExpression(
+                AttributeText(RequiredOwnAttribute(entry, "y", kUnit, __LINE__)), shared.mNumericConstants);
             component.mX = ActionMath::PositionFraction(x, container != nullptr ? container->getWidth() : 0);
             component.mY = ActionMath::PositionFraction(y, container != nullptr ? container->getHeight() : 0);
             if (const XmlAttribute* hide = entry->first_attribute("hide"))
@@ -106,32 +108,34 @@ Positionner* Positionner::Create(const XmlNode* node, const std::string& name, S
             items.push_back(Name(item));
         }
     }
-    return new Positionner(name, shared.mParameterControllerGenerator, parameters.mParamId, std::move(layouts),
-                           std::move(items), parent->second);
+    return new Positionner(name, shared.mParameterControllerGenerator, parameters.mParamId,
+                           std::move(layouts), std::move(items), parent->second);
 }
 
 Positionner::Positionner(const std::string& name, IParameterControllerGenerator* generator, uint32_t paramId,
                          std::vector<SPositionnerLayout> layouts, std::vector<std::string> items,
                          SmartComponent* parent)
-    : ISmartComponentListener(name), IViewControlled(generator, paramId, nullptr), mLayouts(std::move(layouts)),
-      mItems(std::move(items)), mParent(parent)
+    : ISmartComponentListener(name), IViewControlled(generator, paramId, nullptr),
+      mLayouts(std::move(layouts)), mItems(std::move(items)), mParent(parent)
 {
     if (!IsParamDiscrete())
     {
-        throw CException("[Positionner] " + name + " : associated parameter should be discrete", "Positionner",
-                         __LINE__);
+        throw CException("[Positionner] " + name + " : associated parameter should be discrete",
+                         "Positionner", __LINE__);
     }
     const int count = GetParamDiscreteInfo();
     if (count < 0 || static_cast<size_t>(count) != mItems.size())
     {
-        throw CException("[Positionner] " + name + " : expected " + std::to_string(count) + " layouts children",
+        throw CException("[Positionner] " + name + " : expected " + std::to_string(count) +
+                             " layouts children",
                          "Positionner", __LINE__);
     }
     for (const std::string& item : mItems)
     {
         if (std::none_of(mLayouts.begin(), mLayouts.end(), [&](const auto& l) { return l.mName == item; }))
         {
-            throw CException("[Positionner] " + name + " - layout " + item + " not found", "Positionner", __LINE__);
+            throw CException("[Positionner] " + name + " - layout " + item + " not found", "Positionner",
+                             __LINE__);
         }
     }
     // The layout components are followed too, only to learn of their deletion.
@@ -203,8 +207,8 @@ void Positionner::UpdateViewFromModel(uint32_t)
             continue;
         }
         component->setBounds(ActionMath::PositionFromFraction(container->getWidth(), entry.mX),
-                             ActionMath::PositionFromFraction(container->getHeight(), entry.mY), component->getWidth(),
-                             component->getHeight());
+                             ActionMath::PositionFromFraction(container->getHeight(), entry.mY),
+                             component->getWidth(), component->getHeight());
     }
 }
 

@@ -38,8 +38,8 @@ public:
 
     // Throws CException when the parameter is not discrete, its item count
     // differs from the items' or an item names no layout.
-    Positionner(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator, uint32_t paramId,
-                std::vector<SPositionnerLayout> layouts, std::vector<std::string> items,
+    Positionner(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator,
+                uint32_t paramId, std::vector<SPositionnerLayout> layouts, std::vector<std::string> items,
                 DeclarativeUI::SmartComponent* parent);
     ~Positionner() override;
 

@@ -44,7 +44,8 @@ ActionMath::SRect RectOf(const juce::Rectangle<int>& r)
 
 } // namespace
 
-RelativePositionner* RelativePositionner::Create(const XmlNode* node, const std::string& name, SShared& shared)
+RelativePositionner* RelativePositionner::Create(const XmlNode* node, const std::string& name,
+                                                 SShared& shared)
 {
     SmartComponent* component =
         Lookup(RequiredOwnAttribute(node, "comp", kUnit, __LINE__), name, shared, "Create", __LINE__);
@@ -63,7 +64,8 @@ RelativePositionner* RelativePositionner::Create(const XmlNode* node, const std:
     return new RelativePositionner(name, component, std::move(rules));
 }
 
-SRelativePositionnerInfo RelativePositionner::GetInfo(const XmlNode* node, const std::string& name, SShared& shared)
+SRelativePositionnerInfo RelativePositionner::GetInfo(const XmlNode* node, const std::string& name,
+                                                      SShared& shared)
 {
     SRelativePositionnerInfo info;
     const XmlAttribute* reference = node->first_attribute("reference_comp");
@@ -80,7 +82,8 @@ SRelativePositionnerInfo RelativePositionner::GetInfo(const XmlNode* node, const
     {
         const std::string word = ReplaceAliases(AttributeText(direction), shared.mStringConstants);
         static const char* const kWords[] = {"top", "bottom", "left", "right", "replacelast"};
-        const auto found = std::find_if(std::begin(kWords), std::end(kWords), [&](const char* w) { return word == w; });
+        const auto found =
+            std::find_if(std::begin(kWords), std::end(kWords), [&](const char* w) { return word == w; });
         if (found == std::end(kWords))
         {
             throw CException("Direction " + word + " unknown for Positionner " + name, "GetInfo", __LINE__);
@@ -95,23 +98,26 @@ SRelativePositionnerInfo RelativePositionner::GetInfo(const XmlNode* node, const
     const XmlAttribute* adaptSize = node->first_attribute("adapt_size");
     if (adaptSize != nullptr)
     {
-        info.mAdaptSize = xml_tools::ParseBoolAttribute(AttributeText(adaptSize), "relative-positionner", "adapt_size");
+        info.mAdaptSize =
+            xml_tools::ParseBoolAttribute(AttributeText(adaptSize), "relative-positionner", "adapt_size");
     }
     const XmlAttribute* adaptVisibility = node->first_attribute("adapt_visibility");
     if (adaptVisibility != nullptr)
     {
-        info.mAdaptVisibility =
-            xml_tools::ParseBoolAttribute(AttributeText(adaptVisibility), "relative-positionner", "adapt_visibility");
+        info.mAdaptVisibility = xml_tools::ParseBoolAttribute(AttributeText(adaptVisibility),
+                                                              "relative-positionner", "adapt_visibility");
     }
     if ((direction != nullptr || offset != nullptr || adaptSize != nullptr || adaptVisibility != nullptr) &&
         reference == nullptr)
     {
         throw CException("reference_comp is mandatory for repositionner " + name, "GetInfo", __LINE__);
     }
-    if (info.mDirection == ActionMath::kReplaceLast && dynamic_cast<SmartFilledComponent*>(info.mReferenceComp) == nullptr)
+    if (info.mDirection == ActionMath::kReplaceLast &&
+        dynamic_cast<SmartFilledComponent*>(info.mReferenceComp) == nullptr)
     {
         throw CException("Direction replacelast enabled only for smartfilledcomponent, but " +
-                             info.mReferenceComp->getName().toStdString() + " is not a smartfilledcomponent" + name,
+                             info.mReferenceComp->getName().toStdString() + " is not a smartfilledcomponent" +
+                             name,
                          "GetInfo", __LINE__);
     }
     return info;
@@ -198,9 +204,9 @@ bool RelativePositionner::ApplyRule(const SRelativePositionnerInfo& rule)
         }
         else
         {
-            const ActionMath::SRect bounds =
-                ActionMath::RelativeBounds(rule.mDirection, RectOf(mComponent->getBounds()),
-                                           RectOf(rule.mReferenceComp->getBounds()), rule.mOffset, rule.mAdaptSize);
+            const ActionMath::SRect bounds = ActionMath::RelativeBounds(
+                rule.mDirection, RectOf(mComponent->getBounds()), RectOf(rule.mReferenceComp->getBounds()),
+                rule.mOffset, rule.mAdaptSize);
             mComponent->setBounds(bounds.mX, bounds.mY, bounds.mW, bounds.mH);
         }
     }

@@ -139,8 +139,8 @@ SignalDispatcher* SignalDispatcher::Create(const XmlNode* node, const std::strin
             {
                 if (child->first_attribute() != nullptr)
                 {
-                    throw CException("SignalDispatcher : a child with no title can't have any attributes", kUnit,
-                                     __LINE__);
+                    throw CException("SignalDispatcher : a child with no title can't have any attributes",
+                                     kUnit, __LINE__);
                 }
                 dispatcher->AddTarget(nullptr, std::string(), std::string());
                 return;
@@ -157,17 +157,19 @@ SignalDispatcher* SignalDispatcher::Create(const XmlNode* node, const std::strin
                 const auto action = shared.mActions.find(targetName);
                 if (action == shared.mActions.end())
                 {
-                    throw CException("The SignalDispatcher target component " + targetName + " has not been found.",
+                    throw CException("The SignalDispatcher target component " + targetName +
+                                         " has not been found.",
                                      kUnit, __LINE__);
                 }
                 slots = dynamic_cast<Slots*>(action->second);
                 if (slots == nullptr)
                 {
-                    throw CException("The SignalDispatcher target component " + targetName + " has no slots.", kUnit,
-                                     __LINE__);
+                    throw CException("The SignalDispatcher target component " + targetName + " has no slots.",
+                                     kUnit, __LINE__);
                 }
             }
-            const std::string slot = AttributeText(RequiredOwnAttribute(child, Names::kSlot.c_str(), kUnit, __LINE__));
+            const std::string slot =
+                AttributeText(RequiredOwnAttribute(child, Names::kSlot.c_str(), kUnit, __LINE__));
             dispatcher->AddTarget(slots, targetName, slot);
         },
         0);
@@ -214,8 +216,8 @@ void SignalDispatcher::CheckTargetSlots(FunctionType required, const std::string
         SFunctionInfo info;
         if (!target.mSlots->GetSlot(target.mSlotName, info))
         {
-            Fail("The SignalDispatcher " + mListenerName + " cannot connect to unknown slot " + target.mSlotName +
-                     " for component " + target.mComponentName,
+            Fail("The SignalDispatcher " + mListenerName + " cannot connect to unknown slot " +
+                     target.mSlotName + " for component " + target.mComponentName,
                  __LINE__);
         }
         if (info.mType != required)
@@ -241,7 +243,8 @@ void SignalDispatcher::CheckAtMostOneTarget() const
 {
     if (mTargets.size() > 1)
     {
-        Fail("The SignalDispatcher " + mListenerName + " cannot have more than one child for slot " + mMode, __LINE__);
+        Fail("The SignalDispatcher " + mListenerName + " cannot have more than one child for slot " + mMode,
+             __LINE__);
     }
 }
 

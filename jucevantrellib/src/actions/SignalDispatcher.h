@@ -15,9 +15,9 @@ namespace Vantrel::JuceVantrelLib
 {
 
 using DeclarativeUI::FunctionType;
-using DeclarativeUI::SShared;
 using DeclarativeUI::Slots;
 using DeclarativeUI::SmartComponent;
+using DeclarativeUI::SShared;
 using DeclarativeUI::XmlNode;
 
 // One target of a dispatcher: a slot of a component or an action, or a

@@ -36,7 +36,8 @@ int LeadingDigits(const std::string& text)
 
 } // namespace
 
-UnisonPolyConstrainer* UnisonPolyConstrainer::Create(const XmlNode* node, const std::string& name, SShared& shared)
+UnisonPolyConstrainer* UnisonPolyConstrainer::Create(const XmlNode* node, const std::string& name,
+                                                     SShared& shared)
 {
     const SParameterAttribute parameters = GetParametersAttributes(node, name, shared);
     std::vector<uint32_t> ids = parameters.mParamIds;
@@ -46,14 +47,15 @@ UnisonPolyConstrainer* UnisonPolyConstrainer::Create(const XmlNode* node, const 
     }
     if (ids.size() < 3)
     {
-        throw CException(name + ": unisonpolyconstrainer needs 3 parameters (poly mode, unison voices, poly voices).",
-                         kUnit, __LINE__);
+        throw CException(
+            name + ": unisonpolyconstrainer needs 3 parameters (poly mode, unison voices, poly voices).",
+            kUnit, __LINE__);
     }
     auto action = std::make_unique<UnisonPolyConstrainer>(name, shared.mParameterControllerGenerator, ids);
     if (const XmlAttribute* invert = node->first_attribute("invert-poly-mode"))
     {
-        action->SetInvertPolyMode(GetAttributeBoolValueResolved(invert, name, shared.mNumericConstants,
-                                                                shared.mStringConstants));
+        action->SetInvertPolyMode(
+            GetAttributeBoolValueResolved(invert, name, shared.mNumericConstants, shared.mStringConstants));
     }
     if (const XmlAttribute* maximum = node->first_attribute("max-unison-voices"))
     {
@@ -62,14 +64,16 @@ UnisonPolyConstrainer* UnisonPolyConstrainer::Create(const XmlNode* node, const 
     return action.release();
 }
 
-UnisonPolyConstrainer::UnisonPolyConstrainer(const std::string& name, IParameterControllerGenerator* generator,
+UnisonPolyConstrainer::UnisonPolyConstrainer(const std::string& name,
+                                             IParameterControllerGenerator* generator,
                                              const std::vector<uint32_t>& paramIds)
     : ISmartComponentListener(name), IViewControlled(generator, paramIds, nullptr), mParamIds(paramIds)
 {
     if (mParamIds.size() < 3)
     {
-        throw CException(name + ": unisonpolyconstrainer needs 3 parameters (poly mode, unison voices, poly voices).",
-                         kUnit, __LINE__);
+        throw CException(
+            name + ": unisonpolyconstrainer needs 3 parameters (poly mode, unison voices, poly voices).",
+            kUnit, __LINE__);
     }
     RegisterSignal("DisableItem", e_void_int_int, &mDisableItem);
 }

@@ -19,7 +19,8 @@ namespace Vantrel::JuceVantrelLib
 // the poly voice count when needed, tells the poly selector which items to
 // disable ("DisableItem" (item, disabled)) and caps the unison voices.
 // Parameters by position: poly mode, unison voices, poly voices.
-class UnisonPolyConstrainer : public DeclarativeUI::ISmartComponentListener, public DeclarativeUI::IViewControlled,
+class UnisonPolyConstrainer : public DeclarativeUI::ISmartComponentListener,
+                              public DeclarativeUI::IViewControlled,
                               public DeclarativeUI::Signals
 {
 public:

@@ -49,12 +49,13 @@ ViewLinked::SynchronousMode ViewLinked::GetSynchronousModeFromXml(const XmlNode*
     throw CException("Unknown mode " + word + " for ViewLinked", "GetSynchronousModeFromXml", __LINE__);
 }
 
-ViewLinked* ViewLinked::Create(const XmlNode* node, const std::string& name, IPresetManager& presets, SShared& shared)
+ViewLinked* ViewLinked::Create(const XmlNode* node, const std::string& name, IPresetManager& presets,
+                               SShared& shared)
 {
     const SParameterAttribute parameters = GetParametersAttributes(node, name, shared);
     const SynchronousMode mode = GetSynchronousModeFromXml(node);
-    auto action =
-        std::make_unique<ViewLinked>(name, presets, shared.mParameterControllerGenerator, parameters.mParamIds, mode);
+    auto action = std::make_unique<ViewLinked>(name, presets, shared.mParameterControllerGenerator,
+                                               parameters.mParamIds, mode);
     CreateVL(*action, node, name);
     return action.release();
 }
@@ -70,7 +71,8 @@ ViewLinkedControlled* ViewLinkedControlled::Create(const XmlNode* node, const st
     }
     ids.push_back(parameters.mParamId);
     const SynchronousMode mode = GetSynchronousModeFromXml(node);
-    auto action = std::make_unique<ViewLinkedControlled>(name, presets, shared.mParameterControllerGenerator, ids, mode);
+    auto action = std::make_unique<ViewLinkedControlled>(name, presets, shared.mParameterControllerGenerator,
+                                                         ids, mode);
     CreateVL(*action, node, name);
     action->mControlParamId = parameters.mParamId;
     auto& linked = action->mLinkedParamIds;
@@ -78,22 +80,25 @@ ViewLinkedControlled* ViewLinkedControlled::Create(const XmlNode* node, const st
     return action.release();
 }
 
-ViewLinked::ViewLinked(const std::string& name, IPresetManager& presets, IParameterControllerGenerator* generator,
-                       const std::vector<uint32_t>& ids, SynchronousMode mode)
+ViewLinked::ViewLinked(const std::string& name, IPresetManager& presets,
+                       IParameterControllerGenerator* generator, const std::vector<uint32_t>& ids,
+                       SynchronousMode mode)
     : ISmartComponentListener(name), IViewControlled(generator, ids, nullptr), mLinkedParamIds(ids),
       mPresetManager(&presets), mSynchronousMode(mode)
 {
     RegisterSignal("IsLinkedAlready", e_void_int, &mIsLinkedAlreadySignal);
-    RegisterSlot("CheckLink", e_void_int_int, std::function<void(int, int)>(
-                                                  [this](int idx, int value)
-                                                  {
-                                                      if (mHasIgnoreCondition && idx == mIgnoreConditionIdx)
-                                                      {
-                                                          mIgnoreUpdates = value != 0;
-                                                      }
-                                                  }));
-    RegisterSlot("Parameter_NotifyIdx", e_void_int_int,
-                 std::function<void(int, int)>([this](int idx, int on) { NotifyParamIdx(idx, on > 0 ? 1 : 0); }));
+    RegisterSlot("CheckLink", e_void_int_int,
+                 std::function<void(int, int)>(
+                     [this](int idx, int value)
+                     {
+                         if (mHasIgnoreCondition && idx == mIgnoreConditionIdx)
+                         {
+                             mIgnoreUpdates = value != 0;
+                         }
+                     }));
+    RegisterSlot(
+        "Parameter_NotifyIdx", e_void_int_int,
+        std::function<void(int, int)>([this](int idx, int on) { NotifyParamIdx(idx, on > 0 ? 1 : 0); }));
     RegisterSlot("ToggleLinkedViewActive", e_void_int,
                  std::function<void(int)>([this](int value) { SetLinkActive(value); }));
     // Only the first entry is notified after binding: every one is here.
@@ -108,7 +113,8 @@ void ViewLinked::CreateVL(ViewLinked& action, const XmlNode* node, const std::st
     bool startUnlinked = false;
     if (const XmlAttribute* start = node->first_attribute("start-as-unlinked"))
     {
-        startUnlinked = xml_tools::ParseBoolAttribute(AttributeText(start), "view_linked", "start-as-unlinked");
+        startUnlinked =
+            xml_tools::ParseBoolAttribute(AttributeText(start), "view_linked", "start-as-unlinked");
     }
     action.SetLinkActive(startUnlinked ? 0 : 1);
     if (const XmlAttribute* affinity = node->first_attribute("link-affinity"))
@@ -137,8 +143,8 @@ void ViewLinked::CreateVL(ViewLinked& action, const XmlNode* node, const std::st
         {
             if (entry.mController == nullptr || !entry.mController->IsDiscrete())
             {
-                throw CException("Trying to use the discrete inscreasing mode with non discrete parameters", "CreateVL",
-                                 __LINE__);
+                throw CException("Trying to use the discrete inscreasing mode with non discrete parameters",
+                                 "CreateVL", __LINE__);
             }
         }
     }
@@ -154,7 +160,8 @@ void ViewLinked::CreateVL(ViewLinked& action, const XmlNode* node, const std::st
             const int index = std::atoi(piece.c_str());
             if (index < 0 || static_cast<size_t>(index) >= count)
             {
-                throw CException("[ViewLinked] Resettable idx bigger than param list size.", "CreateVL", __LINE__);
+                throw CException("[ViewLinked] Resettable idx bigger than param list size.", "CreateVL",
+                                 __LINE__);
             }
             action.mResetOnUnlink[static_cast<size_t>(index)] = true;
             text = cut == std::string::npos ? std::string() : text.substr(cut + 1);
@@ -236,7 +243,8 @@ void ViewLinked::SetLinkActive(int value)
 
 void ViewLinked::UpdateViewFromModel(uint32_t a)
 {
-    if (!mIsLinked || (mHasIgnoreCondition && mIgnoreUpdates) || mIsUpdating || mPresetManager->IsPresetLoading())
+    if (!mIsLinked || (mHasIgnoreCondition && mIgnoreUpdates) || mIsUpdating ||
+        mPresetManager->IsPresetLoading())
     {
         return;
     }
@@ -274,8 +282,9 @@ void ViewLinked::UpdateViewFromModel(uint32_t a)
             {
                 const int f = source.GetItemIndex();
                 const int items = target.GetNbItems();
-                const float h = items > 0 ? std::clamp(static_cast<float>(f) / static_cast<float>(items), 0.0f, 1.0f)
-                                          : 0.0f;
+                const float h =
+                    items > 0 ? std::clamp(static_cast<float>(f) / static_cast<float>(items), 0.0f, 1.0f)
+                              : 0.0f;
                 const int current = target.GetItemIndex();
                 if ((index > b && current < f) || (index < b && current > f))
                 {

@@ -41,11 +41,12 @@ public:
         kNone = 3,
     };
 
-    static ViewLinked* Create(const DeclarativeUI::XmlNode* node, const std::string& name, IPresetManager& presets,
-                              DeclarativeUI::SShared& shared);
+    static ViewLinked* Create(const DeclarativeUI::XmlNode* node, const std::string& name,
+                              IPresetManager& presets, DeclarativeUI::SShared& shared);
 
-    ViewLinked(const std::string& name, IPresetManager& presets, DeclarativeUI::IParameterControllerGenerator* generator,
-               const std::vector<uint32_t>& ids, SynchronousMode mode);
+    ViewLinked(const std::string& name, IPresetManager& presets,
+               DeclarativeUI::IParameterControllerGenerator* generator, const std::vector<uint32_t>& ids,
+               SynchronousMode mode);
 
     void UpdateViewFromModel(uint32_t paramId) override;
     void SetLinkActive(int value);

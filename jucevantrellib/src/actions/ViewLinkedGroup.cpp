@@ -15,7 +15,8 @@ using namespace DeclarativeUI;
 ViewLinkedGroup* ViewLinkedGroup::Create(const XmlNode* node, const std::string& name, SShared& shared)
 {
     const SParameterAttribute parameters = GetParametersAttributes(node, name, shared);
-    auto action = std::make_unique<ViewLinkedGroup>(name, shared.mParameterControllerGenerator, parameters.mParamIds);
+    auto action =
+        std::make_unique<ViewLinkedGroup>(name, shared.mParameterControllerGenerator, parameters.mParamIds);
     if (const XmlAttribute* mode = node->first_attribute("mode"))
     {
         const std::string word = AttributeText(mode);
@@ -39,15 +40,15 @@ ViewLinkedGroup::ViewLinkedGroup(const std::string& name, IParameterControllerGe
     {
         mGroupEntries.emplace_back(id, 0);
     }
-    RegisterSlot("ChangeGroupValue", e_void_int_int, std::function<void(int, int)>(
-                                                         [this](int index, int group)
-                                                         {
-                                                             if (index >= 0 &&
-                                                                 static_cast<size_t>(index) < mGroupEntries.size())
-                                                             {
-                                                                 mGroupEntries[static_cast<size_t>(index)].second = group;
-                                                             }
-                                                         }));
+    RegisterSlot("ChangeGroupValue", e_void_int_int,
+                 std::function<void(int, int)>(
+                     [this](int index, int group)
+                     {
+                         if (index >= 0 && static_cast<size_t>(index) < mGroupEntries.size())
+                         {
+                             mGroupEntries[static_cast<size_t>(index)].second = group;
+                         }
+                     }));
 }
 
 float ViewLinkedGroup::ValueOf(uint32_t id)
@@ -70,7 +71,8 @@ void ViewLinkedGroup::SetMode(int mode)
 
 void ViewLinkedGroup::UpdateViewFromModel(uint32_t a)
 {
-    const auto entry = std::find_if(mGroupEntries.begin(), mGroupEntries.end(), [&](const auto& e) { return e.first == a; });
+    const auto entry =
+        std::find_if(mGroupEntries.begin(), mGroupEntries.end(), [&](const auto& e) { return e.first == a; });
     if (entry == mGroupEntries.end() || !GetParameterController(a).IsValid())
     {
         return;
@@ -94,8 +96,8 @@ void ViewLinkedGroup::UpdateViewFromModel(uint32_t a)
     }
     const float v = ValueOf(a);
     float delta = 0.0f;
-    const auto snapshot =
-        std::find_if(mOffsetSnapshots.begin(), mOffsetSnapshots.end(), [&](const auto& s) { return s.first == a; });
+    const auto snapshot = std::find_if(mOffsetSnapshots.begin(), mOffsetSnapshots.end(),
+                                       [&](const auto& s) { return s.first == a; });
     if (snapshot != mOffsetSnapshots.end() && snapshot->second != v)
     {
         delta = snapshot->second - v;
@@ -111,8 +113,8 @@ void ViewLinkedGroup::UpdateViewFromModel(uint32_t a)
         {
             continue;
         }
-        const auto other =
-            std::find_if(mOffsetSnapshots.begin(), mOffsetSnapshots.end(), [&](const auto& s) { return s.first == id; });
+        const auto other = std::find_if(mOffsetSnapshots.begin(), mOffsetSnapshots.end(),
+                                        [&](const auto& s) { return s.first == id; });
         if (other == mOffsetSnapshots.end())
         {
             continue;

@@ -150,8 +150,9 @@ void Cable::Simulate(int32_t now)
         VelocityPass();
         PositionPass();
     }
-    const bool finite = std::all_of(mPoints.begin(), mPoints.end(), [](const CablePoint& p)
-                                    { return std::isfinite(p.mX) && std::isfinite(p.mY); });
+    const bool finite =
+        std::all_of(mPoints.begin(), mPoints.end(),
+                    [](const CablePoint& p) { return std::isfinite(p.mX) && std::isfinite(p.mY); });
     if (!finite && mPoints.size() >= 2)
     {
         CLog::GetInstance()->Log("gui", 3, "Cable ", mStyle.getName().toStdString(),

@@ -44,9 +44,9 @@ void CableStyle::SetColour(juce::Colour colour)
     {
         const float w = static_cast<float>(255 - k) / 255.0f;
         auto channel = [w](int l, int d) { return static_cast<uint8_t>(l - static_cast<int>((l - d) * w)); };
-        mTable[static_cast<size_t>(k)] = juce::Colour(channel(light.getRed(), dark.getRed()),
-                                                      channel(light.getGreen(), dark.getGreen()),
-                                                      channel(light.getBlue(), dark.getBlue()), light.getAlpha());
+        mTable[static_cast<size_t>(k)] =
+            juce::Colour(channel(light.getRed(), dark.getRed()), channel(light.getGreen(), dark.getGreen()),
+                         channel(light.getBlue(), dark.getBlue()), light.getAlpha());
     }
 }
 
@@ -102,7 +102,8 @@ void CableStyle::RebuildPath(const std::vector<CablePoint>& points)
         return;
     }
     const bool close = std::abs(minX - getX()) <= 5 && std::abs(minY - getY()) <= 5 &&
-                       std::abs(maxX - getWidth() - getX()) <= 5 && std::abs(maxY - getHeight() - getY()) <= 5;
+                       std::abs(maxX - getWidth() - getX()) <= 5 &&
+                       std::abs(maxY - getHeight() - getY()) <= 5;
     if (!close)
     {
         setBounds(minX - 10, minY - 10, maxX - minX + 20, maxY - minY + 20);

@@ -1,11 +1,11 @@
 #include "dialogs/SampleMissingPopup.h"
 
-#include "style/AColour.h"
-#include "style/AFont.h"
 #include "DeclarativeUI/IFilePicker.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
 #include "DeclarativeUI/UILog.h"
 #include "dialogs/SampleFileCopy.h"
+#include "style/AColour.h"
+#include "style/AFont.h"
 
 #include "basictools/xml_tools/CException.h"
 

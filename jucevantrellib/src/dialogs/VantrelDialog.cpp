@@ -1,10 +1,10 @@
 #include "dialogs/VantrelDialog.h"
 
-#include "style/AColour.h"
 #include "DeclarativeUI/FunctionType.h"
 #include "DeclarativeUI/IModalRunner.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
 #include "DeclarativeUI/UILog.h"
+#include "style/AColour.h"
 
 #include "basictools/xml_tools/CException.h"
 

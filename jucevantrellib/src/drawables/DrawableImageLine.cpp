@@ -26,7 +26,8 @@ std::string Text(const DeclarativeUI::XmlAttribute* attribute)
 }
 
 // The style named by "predefined-style" exactly as written.
-const DeclarativeUI::XmlNode* StyleAsWritten(const DeclarativeUI::XmlNode* node, const DeclarativeUI::SShared& shared)
+const DeclarativeUI::XmlNode* StyleAsWritten(const DeclarativeUI::XmlNode* node,
+                                             const DeclarativeUI::SShared& shared)
 {
     const DeclarativeUI::XmlAttribute* attribute = node->first_attribute("predefined-style");
     if (attribute == nullptr)
@@ -53,7 +54,8 @@ void GetDrawableImageAttribute(const DeclarativeUI::XmlNode* node, DrawableImage
     }
 }
 
-void GetDrawableLineAttribute(const DeclarativeUI::XmlNode* node, DrawableLine& line, DeclarativeUI::SShared& shared)
+void GetDrawableLineAttribute(const DeclarativeUI::XmlNode* node, DrawableLine& line,
+                              DeclarativeUI::SShared& shared)
 {
     line.CheckParentBounds();
     const DeclarativeUI::XmlNode* style = StyleAsWritten(node, shared);
@@ -67,14 +69,16 @@ void GetDrawableLineAttribute(const DeclarativeUI::XmlNode* node, DrawableLine& 
             throw CException(std::string("Attribute (") + names[i] + ") required not defined",
                              "GetDrawableLineAttribute", __LINE__);
         }
-        points[i] = SaturatingCast<int>(DeclarativeUI::EvaluateExpression(Text(attribute), shared.mNumericConstants));
+        points[i] =
+            SaturatingCast<int>(DeclarativeUI::EvaluateExpression(Text(attribute), shared.mNumericConstants));
     }
     line.SetRelPoints(points[0], points[1], points[2], points[3]);
     if (const DeclarativeUI::XmlAttribute* colour = DeclarativeUI::GetAttribute("line-color", node, style))
     {
         line.SetLineColour(GetColourFromAttribute(colour, shared));
     }
-    if (const DeclarativeUI::XmlAttribute* thickness = DeclarativeUI::GetAttribute("line-thickness", node, style))
+    if (const DeclarativeUI::XmlAttribute* thickness =
+            DeclarativeUI::GetAttribute("line-thickness", node, style))
     {
         // The leading number, as the C library reads it ("2px" is 2).
         line.SetThickness(static_cast<float>(std::strtod(Text(thickness).c_str(), nullptr)));
@@ -130,8 +134,8 @@ void DrawableLine::Draw(juce::Graphics& g)
     }
     else if (mStraightLine && y1 == y2)
     {
-        g.fillRect(static_cast<int>(x1), static_cast<int>(y1 - std::floor(0.5f * t)), static_cast<int>(x2 - x1),
-                   static_cast<int>(std::round(t)));
+        g.fillRect(static_cast<int>(x1), static_cast<int>(y1 - std::floor(0.5f * t)),
+                   static_cast<int>(x2 - x1), static_cast<int>(std::round(t)));
     }
     else if (mArrow)
     {
@@ -192,7 +196,8 @@ void DrawableImage::DrawImage(juce::Graphics& g)
     }
     const juce::Rectangle<int> bounds = GetBounds();
     const float corner = GetRoundedCornersSize();
-    const auto drawStretched = [&] {
+    const auto drawStretched = [&]
+    {
         g.drawImage(*image, bounds.getX(), bounds.getY(), bounds.getWidth(), bounds.getHeight(), 0, 0,
                     image->getWidth(), image->getHeight(), false);
     };

@@ -193,7 +193,8 @@ std::unique_ptr<juce::Drawable> CreateDrawableFromFile(const juce::File& file)
         drawable->setImage(image);
         return drawable;
     }
-    juce::XmlDocument document(juce::String::createStringFromData(bytes.getData(), static_cast<int>(bytes.getSize())));
+    juce::XmlDocument document(
+        juce::String::createStringFromData(bytes.getData(), static_cast<int>(bytes.getSize())));
     const std::unique_ptr<juce::XmlElement> outer = document.getDocumentElement(true);
     if (outer == nullptr || !outer->hasTagName("svg"))
     {

@@ -60,7 +60,8 @@ bool EqualsIgnoringCase(const std::string& a, const std::string& b)
     }
     for (size_t i = 0; i < a.size(); ++i)
     {
-        const auto upper = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; };
+        const auto upper = [](char c)
+        { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; };
         if (upper(a[i]) != upper(b[i]))
         {
             return false;
@@ -192,8 +193,10 @@ void VantrelImageManager::CheckPathCase(const std::string& fullPath)
     namespace fs = boost::filesystem;
     boost::system::error_code error;
     const fs::path canonical = fs::weakly_canonical(fs::absolute(fs::path(fullPath)), error);
-    const auto missing = [&fullPath]() {
-        return CException("Internal error: path doesn't exist: " + fullPath, "VantrelImageManager.cpp", __LINE__);
+    const auto missing = [&fullPath]()
+    {
+        return CException("Internal error: path doesn't exist: " + fullPath, "VantrelImageManager.cpp",
+                          __LINE__);
     };
     if (error)
     {
@@ -322,8 +325,8 @@ void VantrelImageManager::ReloadImage(const std::string& path)
     }
     catch (const std::exception&)
     {
-        Log().Log(kCategory, 4, kUnit, ":", __LINE__, " [ ", "ReloadImage", " ] ", "image was not found : ", expanded,
-                  "(", path, ")");
+        Log().Log(kCategory, 4, kUnit, ":", __LINE__, " [ ", "ReloadImage", " ] ",
+                  "image was not found : ", expanded, "(", path, ")");
     }
 }
 
@@ -344,8 +347,8 @@ void VantrelImageManager::ReloadImageStrip(const std::string& path)
     }
     catch (const std::exception&)
     {
-        Log().Log(kCategory, 4, kUnit, ":", __LINE__, " [ ", "ReloadImageStrip", " ] ", "image was not found : ",
-                  resolved, "(", path, ")");
+        Log().Log(kCategory, 4, kUnit, ":", __LINE__, " [ ", "ReloadImageStrip", " ] ",
+                  "image was not found : ", resolved, "(", path, ")");
     }
 }
 
@@ -392,8 +395,8 @@ juce::Image* VantrelImageManager::GetImage(int32_t id)
     const auto predefined = mPredefinedImages.find(id);
     if (predefined == mPredefinedImages.end())
     {
-        Log().Log(kCategory, 4, kUnit, ":", __LINE__, " [ ", "GetImage", " ] ", "Predefined image path not found : ",
-                  id);
+        Log().Log(kCategory, 4, kUnit, ":", __LINE__, " [ ", "GetImage", " ] ",
+                  "Predefined image path not found : ", id);
         return nullptr;
     }
     std::string full;
@@ -438,8 +441,8 @@ juce::Drawable* VantrelImageManager::GetDrawable(const std::string& path)
     }
     catch (const std::exception&)
     {
-        Log().Log(kCategory, 4, kUnit, ":", __LINE__, " [ ", "GetDrawable", " ] ", "drawable image was not found : ",
-                  path);
+        Log().Log(kCategory, 4, kUnit, ":", __LINE__, " [ ", "GetDrawable", " ] ",
+                  "drawable image was not found : ", path);
         return nullptr;
     }
 }

@@ -37,7 +37,8 @@ public:
     std::string GetFullPath(const std::string& path) const;
     // On success fullPath is the found folder followed by the path as given
     // (macros kept). Throws CException when the case check fails.
-    bool FindImageFile(const std::string& path, std::string& fullPath, bool tryFirstFrame, bool warnIfMissing);
+    bool FindImageFile(const std::string& path, std::string& fullPath, bool tryFirstFrame,
+                       bool warnIfMissing);
     static bool IsSvgFile(const std::string& path);
 
     juce::Image LoadImageFromFile(const std::string& path);

@@ -40,14 +40,16 @@ const GLCallTable kNoOp{
     [](uint32_t, int32_t) {},
     [](int32_t, int32_t, int32_t, int32_t, uint32_t, uint32_t, void*) {},
     [](uint32_t) -> const uint8_t* { return nullptr; },
-    [](int32_t n, uint32_t* textures) {
+    [](int32_t n, uint32_t* textures)
+    {
         for (int32_t i = 0; i < n; ++i)
         {
             textures[i] = 0;
         }
     },
     [](int32_t, const uint32_t*) {},
-    [](int32_t n, uint32_t* framebuffers) {
+    [](int32_t n, uint32_t* framebuffers)
+    {
         for (int32_t i = 0; i < n; ++i)
         {
             framebuffers[i] = 0;
@@ -81,17 +83,14 @@ const GLCallTable kDefault{
     [](uint32_t src, uint32_t dst) { glBlendFunc(src, dst); },
     [](uint32_t target, uint32_t fb) { glBindFramebuffer(target, fb); },
     [](uint32_t target, uint32_t name, int32_t value) { glTexParameteri(target, name, value); },
-    [](uint32_t target, int32_t level, int32_t internalFormat, int32_t w, int32_t h, int32_t border, uint32_t format,
-       uint32_t type, const void* pixels) {
-        glTexImage2D(target, level, internalFormat, w, h, border, format, type, pixels);
-    },
-    [](uint32_t target, uint32_t attachment, uint32_t texTarget, uint32_t texture, int32_t level) {
-        glFramebufferTexture2D(target, attachment, texTarget, texture, level);
-    },
+    [](uint32_t target, int32_t level, int32_t internalFormat, int32_t w, int32_t h, int32_t border,
+       uint32_t format, uint32_t type, const void* pixels)
+    { glTexImage2D(target, level, internalFormat, w, h, border, format, type, pixels); },
+    [](uint32_t target, uint32_t attachment, uint32_t texTarget, uint32_t texture, int32_t level)
+    { glFramebufferTexture2D(target, attachment, texTarget, texture, level); },
     [](uint32_t name, int32_t value) { glPixelStorei(name, value); },
-    [](int32_t x, int32_t y, int32_t w, int32_t h, uint32_t format, uint32_t type, void* pixels) {
-        glReadPixels(x, y, w, h, format, type, pixels);
-    },
+    [](int32_t x, int32_t y, int32_t w, int32_t h, uint32_t format, uint32_t type, void* pixels)
+    { glReadPixels(x, y, w, h, format, type, pixels); },
     [](uint32_t name) -> const uint8_t* { return glGetString(name); },
     [](int32_t n, uint32_t* textures) { glGenTextures(n, textures); },
     [](int32_t n, const uint32_t* textures) { glDeleteTextures(n, textures); },

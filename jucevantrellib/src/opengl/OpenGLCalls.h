@@ -32,12 +32,13 @@ struct GLCallTable
     void (*BlendFunc)(uint32_t src, uint32_t dst);
     void (*BindFramebuffer)(uint32_t target, uint32_t framebuffer);
     void (*TexParameteri)(uint32_t target, uint32_t name, int32_t value);
-    void (*TexImage2D)(uint32_t target, int32_t level, int32_t internalFormat, int32_t w, int32_t h, int32_t border,
-                       uint32_t format, uint32_t type, const void* pixels);
+    void (*TexImage2D)(uint32_t target, int32_t level, int32_t internalFormat, int32_t w, int32_t h,
+                       int32_t border, uint32_t format, uint32_t type, const void* pixels);
     void (*FramebufferTexture2D)(uint32_t target, uint32_t attachment, uint32_t texTarget, uint32_t texture,
                                  int32_t level);
     void (*PixelStorei)(uint32_t name, int32_t value);
-    void (*ReadPixels)(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t format, uint32_t type, void* pixels);
+    void (*ReadPixels)(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t format, uint32_t type,
+                       void* pixels);
     const uint8_t* (*GetString)(uint32_t name);
     void (*GenTextures)(int32_t n, uint32_t* textures);
     void (*DeleteTextures)(int32_t n, const uint32_t* textures);

@@ -27,14 +27,16 @@ std::string BlurFragment(const char* sizeName, const char* axis)
 {
     return std::string(R"(#version 120
 uniform sampler2D texture0;
-uniform float )") + sizeName + R"(;
+uniform float )") +
+           sizeName + R"(;
 uniform float blurSize;
 uniform float bloom;
 void main()
 {
     const float pi = 3.141592653589793;
     vec2 tc = gl_TexCoord[0].xy;
-    float e = 1.0 / )" + sizeName + R"(;
+    float e = 1.0 / )" +
+           sizeName + R"(;
     float radius = max(blurSize, 0.0);
     float steps = floor(min(radius * 0.7, sqrt(radius) * pi));
     float r = steps > 0.0 ? radius / steps : 0.0;
@@ -43,7 +45,8 @@ void main()
     for (float i = 1.0; i <= steps; i += 1.0)
     {
         float v = (cos(i / (steps + 1.0) / pi) + 1.0) * 0.5;
-        vec2 offset = )" + axis + R"( * (i * e * r);
+        vec2 offset = )" +
+           axis + R"( * (i * e * r);
         sum += texture2D(texture0, tc + offset) * v * t + texture2D(texture0, tc - offset) * v * t;
     }
     gl_FragColor = sum;
@@ -57,7 +60,8 @@ std::string GaussianFragment(const char* sizeName, const char* axis)
 uniform sampler2D sourceTexture;
 uniform float sigma;
 uniform float glowMultiplier;
-uniform float )") + sizeName + R"(;
+uniform float )") +
+           sizeName + R"(;
 void main()
 {
     vec2 tc = gl_TexCoord[0].xy;
@@ -69,7 +73,8 @@ void main()
     {
         float fd = float(d);
         float w = glow * exp(-fd * fd / (2.0 * sigma * sigma));
-        sum += texture2D(sourceTexture, tc + )" + axis + R"( * (fd / )" + sizeName + R"()) * w;
+        sum += texture2D(sourceTexture, tc + )" +
+           axis + R"( * (fd / )" + sizeName + R"()) * w;
         weights += w;
     }
     gl_FragColor = sum / weights;
@@ -108,8 +113,8 @@ void OpenGLGraphicalUtility::SetColour(float r, float g, float b, float a)
     GL().Color4f(r, g, b, a);
 }
 
-void OpenGLGraphicalUtility::AddArc(PointList& points, juce::Point<float> centre, int32_t segments, float radius,
-                                    float startAngle, float endAngle)
+void OpenGLGraphicalUtility::AddArc(PointList& points, juce::Point<float> centre, int32_t segments,
+                                    float radius, float startAngle, float endAngle)
 {
     if (startAngle >= endAngle || segments < 1)
     {
@@ -124,8 +129,8 @@ void OpenGLGraphicalUtility::AddArc(PointList& points, juce::Point<float> centre
     }
 }
 
-OpenGLGraphicalUtility::PointList OpenGLGraphicalUtility::RoundedRectanglePoints(juce::Rectangle<float> rect,
-                                                                                 int32_t segments, float radius)
+OpenGLGraphicalUtility::PointList
+OpenGLGraphicalUtility::RoundedRectanglePoints(juce::Rectangle<float> rect, int32_t segments, float radius)
 {
     const float x = rect.getX();
     const float y = rect.getY();
@@ -166,8 +171,8 @@ void OpenGLGraphicalUtility::DrawRing(int32_t segments, juce::Point<float> centr
     gl.End();
 }
 
-void OpenGLGraphicalUtility::DrawBand(const PointList& pointsA, juce::Colour colourA, const PointList& pointsB,
-                                      juce::Colour colourB)
+void OpenGLGraphicalUtility::DrawBand(const PointList& pointsA, juce::Colour colourA,
+                                      const PointList& pointsB, juce::Colour colourB)
 {
     if (pointsA.empty() || pointsA.size() != pointsB.size())
     {

@@ -37,16 +37,17 @@ public:
 
     static void SetColour(juce::Colour colour);
     static void SetColour(float r, float g, float b, float a);
-    static void AddArc(PointList& points, juce::Point<float> centre, int32_t segments, float radius, float startAngle,
-                       float endAngle);
+    static void AddArc(PointList& points, juce::Point<float> centre, int32_t segments, float radius,
+                       float startAngle, float endAngle);
     static PointList RoundedRectanglePoints(juce::Rectangle<float> rect, int32_t segments, float radius);
-    static void DrawRing(int32_t segments, juce::Point<float> centre, juce::Colour colourA, juce::Colour colourB,
-                         float radiusA, float radiusB, float startAngle, float endAngle);
+    static void DrawRing(int32_t segments, juce::Point<float> centre, juce::Colour colourA,
+                         juce::Colour colourB, float radiusA, float radiusB, float startAngle,
+                         float endAngle);
     static void DrawBand(const PointList& pointsA, juce::Colour colourA, const PointList& pointsB,
                          juce::Colour colourB);
     static void DrawTexture(uint32_t texture, juce::Rectangle<int> rect, bool flip, bool clear);
-    static void RenderToTexture(uint32_t source, uint32_t target, uint32_t framebuffer, juce::Rectangle<int> rect,
-                                bool flip, bool clear);
+    static void RenderToTexture(uint32_t source, uint32_t target, uint32_t framebuffer,
+                                juce::Rectangle<int> rect, bool flip, bool clear);
     static void DrawTriangles(const TriangleList& triangles);
     static bool TrianglesContain(const TriangleList& triangles, juce::Point<float> point);
 };

@@ -20,8 +20,8 @@ bool OpenGLImageTexture::Load(const juce::Image& source)
     }
     // Premultiplied ARGB is B, G, R, A in memory on this platform: what
     // OpenGL's BGRA format reads.
-    const juce::Image image = source.getFormat() == juce::Image::ARGB ? source
-                                                                      : source.convertedToFormat(juce::Image::ARGB);
+    const juce::Image image =
+        source.getFormat() == juce::Image::ARGB ? source : source.convertedToFormat(juce::Image::ARGB);
     const int w = image.getWidth();
     const int h = image.getHeight();
     const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
@@ -34,8 +34,8 @@ bool OpenGLImageTexture::Load(const juce::Image& source)
         const juce::Image::BitmapData data(image, juce::Image::BitmapData::readOnly);
         for (int y = 0; y < h; ++y)
         {
-            std::memcpy(mPixels.get() + static_cast<size_t>(h - 1 - y) * static_cast<size_t>(w), data.getLinePointer(y),
-                        static_cast<size_t>(w) * sizeof(uint32_t));
+            std::memcpy(mPixels.get() + static_cast<size_t>(h - 1 - y) * static_cast<size_t>(w),
+                        data.getLinePointer(y), static_cast<size_t>(w) * sizeof(uint32_t));
         }
     }
     const GLCallTable& gl = GL();

@@ -122,7 +122,8 @@ juce::Typeface::Ptr AFont::LoadFont(const std::string& name)
 {
     const std::string relative = kFontFolder + name;
     std::string folder;
-    if (!WrapperLib::IsAllowedIncludeName(name) || !Resources::GetInstance()->FindFile(relative, folder, true))
+    if (!WrapperLib::IsAllowedIncludeName(name) ||
+        !Resources::GetInstance()->FindFile(relative, folder, true))
     {
         throw CException("Font " + name + " not existing on folder fonts/", "LoadFont", __LINE__);
     }

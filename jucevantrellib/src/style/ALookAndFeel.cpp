@@ -1,9 +1,9 @@
 #include "style/ALookAndFeel.h"
 
+#include "images/VantrelImageManager.h"
 #include "style/AColour.h"
 #include "style/AFont.h"
 #include "style/ColourAlpha.h"
-#include "images/VantrelImageManager.h"
 
 #include "DeclarativeUI/UIBuilderUtils.h"
 
@@ -30,7 +30,7 @@ std::string Name(const DeclarativeUI::XmlNode* node)
 ALookAndFeel::ALookAndFeel()
 {
     mConstants = {
-        {"combo-roundedcorner", 5.0f},     {"combo-two-triangles", 0.0f},     {"combo-txt-padding", 2.0f},
+        {"combo-roundedcorner", 5.0f},     {"combo-two-triangles", 0.0f},   {"combo-txt-padding", 2.0f},
         {"scrollbar-roundedcorner", 0.0f}, {"scrollbar-thumbindent", 2.0f}, {"popupmenu-item-height", 42.0f},
     };
     // JUCE has no native alert windows on Linux; where it has, they are used.
@@ -84,10 +84,11 @@ bool ALookAndFeel::InitFromXML(const DeclarativeUI::XmlNode* element, const Decl
                     "name", child, nullptr, shared.mStringConstants, "");
                 if (child->first_attribute("value") == nullptr)
                 {
-                    DeclarativeUI::GetRequiredStringAttribute("value", child, nullptr, shared.mStringConstants, "");
+                    DeclarativeUI::GetRequiredStringAttribute("value", child, nullptr,
+                                                              shared.mStringConstants, "");
                 }
-                AColour::GetInstance()->SetColour(colourName,
-                                                  GetColourFromAttribute(child->first_attribute("value"), shared));
+                AColour::GetInstance()->SetColour(
+                    colourName, GetColourFromAttribute(child->first_attribute("value"), shared));
             }
             else if (name == "constants")
             {
@@ -106,7 +107,8 @@ bool ALookAndFeel::InitFromXML(const DeclarativeUI::XmlNode* element, const Decl
             }
             else if (name == "skin")
             {
-                DeclarativeUI::GetRequiredStringAttribute("name", child, nullptr, shared.mStringConstants, "");
+                DeclarativeUI::GetRequiredStringAttribute("name", child, nullptr, shared.mStringConstants,
+                                                          "");
                 AColour::GetInstance()->LoadSkin(child, shared);
             }
             else
@@ -209,7 +211,8 @@ void ALookAndFeel::StrokePathWithGlow(juce::Graphics& g, const juce::Path& path,
                                             juce::PathStrokeType::butt));
 }
 
-void ALookAndFeel::FillPathWithGlow(juce::Graphics& g, const juce::Path& path, juce::Colour colour, float glowSize)
+void ALookAndFeel::FillPathWithGlow(juce::Graphics& g, const juce::Path& path, juce::Colour colour,
+                                    float glowSize)
 {
     DrawGlow(g, path, colour, glowSize);
     g.setColour(colour);
@@ -260,8 +263,8 @@ void ALookAndFeel::drawScrollbarButton(juce::Graphics& g, juce::ScrollBar& scrol
     g.strokePath(arrow, juce::PathStrokeType(0.5f));
 }
 
-void ALookAndFeel::drawScrollbar(juce::Graphics& g, juce::ScrollBar& scrollbar, int x, int y, int width, int height,
-                                 bool vertical, int thumbStart, int thumbSize, bool, bool)
+void ALookAndFeel::drawScrollbar(juce::Graphics& g, juce::ScrollBar& scrollbar, int x, int y, int width,
+                                 int height, bool vertical, int thumbStart, int thumbSize, bool, bool)
 {
     if (thumbSize <= 0)
     {
@@ -282,8 +285,8 @@ void ALookAndFeel::drawScrollbar(juce::Graphics& g, juce::ScrollBar& scrollbar, 
     const juce::Rectangle<float> thumb =
         vertical ? juce::Rectangle<float>(static_cast<float>(x) + indent, start + indent,
                                           static_cast<float>(width) - 2.0f * indent, size - 2.0f * indent)
-                 : juce::Rectangle<float>(start + indent, static_cast<float>(y) + indent, size - 2.0f * indent,
-                                          static_cast<float>(height) - 2.0f * indent);
+                 : juce::Rectangle<float>(start + indent, static_cast<float>(y) + indent,
+                                          size - 2.0f * indent, static_cast<float>(height) - 2.0f * indent);
     g.setColour(scrollbar.findColour(juce::ScrollBar::thumbColourId));
     g.fillRoundedRectangle(thumb, thumbCorner);
 }
@@ -318,8 +321,8 @@ void ALookAndFeel::drawButtonText(juce::Graphics& g, juce::TextButton& button, b
                      juce::Justification::centred, 1);
 }
 
-void ALookAndFeel::drawTickBox(juce::Graphics& g, juce::Component& component, float x, float y, float w, float h,
-                               bool ticked, bool enabled, bool mouseOver, bool down)
+void ALookAndFeel::drawTickBox(juce::Graphics& g, juce::Component& component, float x, float y, float w,
+                               float h, bool ticked, bool enabled, bool mouseOver, bool down)
 {
     if (mUseFrameworkToggleButtons)
     {
@@ -332,7 +335,8 @@ void ALookAndFeel::drawTickBox(juce::Graphics& g, juce::Component& component, fl
     {
         const juce::Path tick = getTickShape(1.0f);
         g.setColour(AColour::GetInstance()->GetColour("orlenk-blue"));
-        g.fillPath(tick, tick.getTransformToScaleToFit(x + w / 2.0f - 7.0f, y + h / 2.0f - 5.0f, 13.0f, 11.0f, true));
+        g.fillPath(tick, tick.getTransformToScaleToFit(x + w / 2.0f - 7.0f, y + h / 2.0f - 5.0f, 13.0f, 11.0f,
+                                                       true));
     }
 }
 
@@ -366,7 +370,8 @@ void ALookAndFeel::drawPopupMenuItem(juce::Graphics& g, const juce::Rectangle<in
         const int h = juce::jmax(area.getHeight(), 0);
         const int m = juce::jmin(h / 2 - 1, h);
         g.setColour(findColour(juce::PopupMenu::headerTextColourId));
-        g.fillRect(area.getX() + 5, area.getY() + m, juce::jmax(area.getWidth() - 10, 0), juce::jmin(h - m, 1));
+        g.fillRect(area.getX() + 5, area.getY() + m, juce::jmax(area.getWidth() - 10, 0),
+                   juce::jmin(h - m, 1));
         return;
     }
     juce::Colour colour = textColour != nullptr ? *textColour : findColour(juce::PopupMenu::textColourId);
@@ -390,7 +395,8 @@ void ALookAndFeel::drawPopupMenuItem(juce::Graphics& g, const juce::Rectangle<in
         std::unique_ptr<juce::Drawable> copy = icon->createCopy();
         copy->replaceColour(juce::Colours::black, colour);
         copy->drawWithin(g, iconArea.toFloat(),
-                         juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize, 1.0f);
+                         juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize,
+                         1.0f);
     }
     else if (isTicked)
     {
@@ -400,7 +406,8 @@ void ALookAndFeel::drawPopupMenuItem(juce::Graphics& g, const juce::Rectangle<in
     if (hasSubMenu)
     {
         const float a = 0.6f * getPopupMenuFont().getAscent();
-        const juce::Rectangle<int> arrowArea = r.removeFromRight(juce::jmin(static_cast<int>(a), r.getWidth()));
+        const juce::Rectangle<int> arrowArea =
+            r.removeFromRight(juce::jmin(static_cast<int>(a), r.getWidth()));
         const float x = static_cast<float>(arrowArea.getX());
         const float c = static_cast<float>(r.getCentreY());
         juce::Path arrow;
@@ -424,8 +431,8 @@ void ALookAndFeel::drawMenuBarBackground(juce::Graphics& g, int, int, bool, juce
     g.fillAll(juce::Colour(0xFF1C1C1Cu));
 }
 
-void ALookAndFeel::drawComboBox(juce::Graphics& g, int width, int height, bool, int, int buttonY, int, int buttonH,
-                                juce::ComboBox& box)
+void ALookAndFeel::drawComboBox(juce::Graphics& g, int width, int height, bool, int, int buttonY, int,
+                                int buttonH, juce::ComboBox& box)
 {
     const float p = GetConstant("combo-txt-padding");
     g.setColour(box.findColour(juce::ComboBox::backgroundColourId));
@@ -442,7 +449,8 @@ void ALookAndFeel::drawComboBox(juce::Graphics& g, int width, int height, bool, 
     arrows.addTriangle(0.5f * bh, by + 0.75f * bh, 0.7f * bh, by + 0.55f * bh, 0.3f * bh, by + 0.55f * bh);
     if (GetConstant("combo-two-triangles") != 0.0f)
     {
-        arrows.addTriangle(0.5f * bh, by + 0.25f * bh, 0.7f * bh, by + 0.45f * bh, 0.3f * bh, by + 0.45f * bh);
+        arrows.addTriangle(0.5f * bh, by + 0.25f * bh, 0.7f * bh, by + 0.45f * bh, 0.3f * bh,
+                           by + 0.45f * bh);
     }
     g.setColour(box.findColour(juce::ComboBox::arrowColourId));
     g.fillPath(arrows);
@@ -469,7 +477,8 @@ void ALookAndFeel::drawLinearSlider(juce::Graphics& g, int x, int y, int width, 
         g.fillRect(x, y, static_cast<int>(sliderPos - static_cast<float>(x)), height);
         return;
     }
-    LookAndFeel_V3::drawLinearSlider(g, x, y, width, height, sliderPos, minSliderPos, maxSliderPos, style, slider);
+    LookAndFeel_V3::drawLinearSlider(g, x, y, width, height, sliderPos, minSliderPos, maxSliderPos, style,
+                                     slider);
 }
 
 void ALookAndFeel::drawTooltip(juce::Graphics&, const juce::String&, int, int)
@@ -506,8 +515,8 @@ void ALookAndFeel::drawDocumentWindowTitleBar(juce::DocumentWindow& window, juce
         const int iconH = static_cast<int>(f1.getHeight());
         const int iconW = icon->getWidth() * iconH / juce::jmax(1, icon->getHeight());
         g.setOpacity(window.isActiveWindow() ? 1.0f : 0.6f);
-        g.drawImageWithin(*icon, titleSpaceX, (h - iconH) / 2, iconW + 4, iconH, juce::RectanglePlacement::centred,
-                          false);
+        g.drawImageWithin(*icon, titleSpaceX, (h - iconH) / 2, iconW + 4, iconH,
+                          juce::RectanglePlacement::centred, false);
         textX += iconW + 4 + titleSpaceX;
         textW -= iconW + 4 + titleSpaceX;
     }
@@ -524,7 +533,8 @@ juce::Button* ALookAndFeel::createDocumentWindowButton(int buttonType)
         return LookAndFeel_V3::createDocumentWindowButton(buttonType);
     }
     VantrelImageManager& images = *VantrelImageManager::GetInstance();
-    const auto image = [&images](int id) {
+    const auto image = [&images](int id)
+    {
         juce::Image* found = images.GetImage(id);
         return found != nullptr ? *found : juce::Image();
     };
@@ -561,14 +571,14 @@ juce::Path ALookAndFeel::AlertBoxShape(const juce::String& name, int width, int 
     return path;
 }
 
-void ALookAndFeel::drawAlertBox(juce::Graphics& g, juce::AlertWindow& alert, const juce::Rectangle<int>& textArea,
-                                juce::TextLayout& layout)
+void ALookAndFeel::drawAlertBox(juce::Graphics& g, juce::AlertWindow& alert,
+                                const juce::Rectangle<int>& textArea, juce::TextLayout& layout)
 {
     juce::Graphics::ScopedSaveState state(g);
     alert.setOpaque(false);
     const juce::Path shape = AlertBoxShape(alert.getName(), alert.getWidth(), alert.getHeight());
-    g.setGradientFill(juce::ColourGradient(juce::Colour(0xFF1D364Bu), 0.0f, 0.0f, juce::Colour(0xFF182633u), 0.0f,
-                                           static_cast<float>(alert.getHeight()), false));
+    g.setGradientFill(juce::ColourGradient(juce::Colour(0xFF1D364Bu), 0.0f, 0.0f, juce::Colour(0xFF182633u),
+                                           0.0f, static_cast<float>(alert.getHeight()), false));
     g.fillPath(shape);
     g.setColour(juce::Colours::white);
     g.strokePath(shape, juce::PathStrokeType(1.0f, juce::PathStrokeType::curved, juce::PathStrokeType::butt));

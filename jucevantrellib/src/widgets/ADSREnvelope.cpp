@@ -1,13 +1,13 @@
 #include "widgets/ADSREnvelope.h"
 
-#include "style/AColour.h"
-#include "style/ALookAndFeel.h"
-#include "widgets/CurveStroke.h"
 #include "DeclarativeUI/ISmartComponentListener.h"
 #include "DeclarativeUI/ParametersAttributes.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
 #include "WidgetModels/EnvelopeCurve.h"
 #include "basictools/xml_tools/CException.h"
+#include "style/AColour.h"
+#include "style/ALookAndFeel.h"
+#include "widgets/CurveStroke.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,7 +32,8 @@ int Half(int width)
 
 } // namespace
 
-std::vector<uint32_t> ADSREnvelope::CheckedIds(const std::vector<uint32_t>& ids, const std::vector<std::string>& titles)
+std::vector<uint32_t> ADSREnvelope::CheckedIds(const std::vector<uint32_t>& ids,
+                                               const std::vector<std::string>& titles)
 {
     const auto bound = BindAdsrRoles(titles);
     for (const int role : {kAdsrAttack, kAdsrDecay, kAdsrSustain, kAdsrRelease})
@@ -40,8 +41,9 @@ std::vector<uint32_t> ADSREnvelope::CheckedIds(const std::vector<uint32_t>& ids,
         const int entry = bound[static_cast<size_t>(role)];
         if (entry < 0 || static_cast<size_t>(entry) >= ids.size())
         {
-            throw CException("ADSR Envelope : unable to find mandatory parameter(s) : attack, decay, sustain, release",
-                             kUnit, __LINE__);
+            throw CException(
+                "ADSR Envelope : unable to find mandatory parameter(s) : attack, decay, sustain, release",
+                kUnit, __LINE__);
         }
     }
     return ids;
@@ -50,23 +52,26 @@ std::vector<uint32_t> ADSREnvelope::CheckedIds(const std::vector<uint32_t>& ids,
 ADSREnvelope::ADSREnvelope(const std::string& name, IParameterControllerGenerator* generator,
                            const std::vector<uint32_t>& paramIds, const std::vector<std::string>& titles,
                            bool shiftDrag)
-    : SmartComponent(name), IViewControlled(generator, CheckedIds(paramIds, titles), this), mShiftDrag(shiftDrag)
+    : SmartComponent(name), IViewControlled(generator, CheckedIds(paramIds, titles), this),
+      mShiftDrag(shiftDrag)
 {
     const auto bound = BindAdsrRoles(titles);
     for (size_t r = 0; r < bound.size(); ++r)
     {
         const int entry = bound[r];
-        mRoleIds[r] = entry >= 0 && static_cast<size_t>(entry) < paramIds.size() ? paramIds[static_cast<size_t>(entry)]
-                                                                                  : kInvalidId;
+        mRoleIds[r] = entry >= 0 && static_cast<size_t>(entry) < paramIds.size()
+                          ? paramIds[static_cast<size_t>(entry)]
+                          : kInvalidId;
     }
-    RegisterSlot("adsrenvelope_status", e_void_int_int, std::function<void(int, int)>(
-                                                           [this](int envelope, int status)
-                                                           {
-                                                               if (envelope == mEnvelopeIndex - 1)
-                                                               {
-                                                                   SetStatus(status);
-                                                               }
-                                                           }));
+    RegisterSlot("adsrenvelope_status", e_void_int_int,
+                 std::function<void(int, int)>(
+                     [this](int envelope, int status)
+                     {
+                         if (envelope == mEnvelopeIndex - 1)
+                         {
+                             SetStatus(status);
+                         }
+                     }));
     RegisterSignal("SendLastPtPosition", e_void_double, &mLastPointSignal);
     RegisterSlot("LastPtPositionAsked", e_void_void,
                  std::function<void()>([this] { AskedLastPointPosition(); }));
@@ -74,9 +79,8 @@ ADSREnvelope::ADSREnvelope(const std::string& name, IParameterControllerGenerato
     mRoleValues.fill(kUnset);
     for (int i = 0; i < kPointCount; ++i)
     {
-        mPoints[static_cast<size_t>(i)] =
-            std::make_unique<DraggablePoint>("Point " + std::to_string(i), this, i, juce::Point<int>(0, 0),
-                                             kPointReferenceSize);
+        mPoints[static_cast<size_t>(i)] = std::make_unique<DraggablePoint>(
+            "Point " + std::to_string(i), this, i, juce::Point<int>(0, 0), kPointReferenceSize);
         addChildComponent(mPoints[static_cast<size_t>(i)].get());
     }
 }
@@ -92,19 +96,19 @@ ADSREnvelope::~ADSREnvelope()
 ADSREnvelope* ADSREnvelope::Create(const XmlNode* node, const std::string& name, SShared& shared)
 {
     const SParameterAttribute parameters = GetParametersAttributes(node, name, shared);
-    const XmlNode* style =
-        GetPredefinedStyleNode(node->first_attribute("predefined-style"), shared.mPredefinedStyles,
-                               shared.mStringConstants);
+    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"),
+                                                  shared.mPredefinedStyles, shared.mStringConstants);
     const auto& numeric = shared.mNumericConstants;
     const bool shiftDrag = GetBoolAttribute("shift-drag-enable", node, style, false, numeric);
-    auto envelope = std::make_unique<ADSREnvelope>(name, shared.mParameterControllerGenerator, parameters.mParamIds,
-                                                   parameters.mParamTitles, shiftDrag);
+    auto envelope = std::make_unique<ADSREnvelope>(name, shared.mParameterControllerGenerator,
+                                                   parameters.mParamIds, parameters.mParamTitles, shiftDrag);
     envelope->ReadPointStyle(node, shared);
     if (const auto index = GetNumberAttribute("index", node, style, numeric); index.first)
     {
         envelope->mEnvelopeIndex = static_cast<int>(index.second);
     }
-    const std::string sustain = GetStringAttribute("sustain-style", node, style, "none", shared.mStringConstants);
+    const std::string sustain =
+        GetStringAttribute("sustain-style", node, style, "none", shared.mStringConstants);
     const int sustainStyle = sustain == "img" ? 1 : sustain == "line" ? 2 : 0;
     float sustainSize = 1.0f;
     if (sustainStyle == 2)
@@ -119,8 +123,10 @@ ADSREnvelope* ADSREnvelope::Create(const XmlNode* node, const std::string& name,
     envelope->mLinearTime = GetBoolAttribute("linear-time", node, style, true, numeric);
     envelope->mDrawGlow = GetBoolAttribute("draw-glow", node, style, true, numeric);
     envelope->mPrettyAlpha = GetBoolAttribute("pretty-alpha", node, style, false, numeric);
-    envelope->mDefaultColour = GetColourAttribute("default-color", node, style, envelope->mDefaultColour, shared);
-    envelope->mHighlightColour = GetColourAttribute("hl-color", node, style, envelope->mHighlightColour, shared);
+    envelope->mDefaultColour =
+        GetColourAttribute("default-color", node, style, envelope->mDefaultColour, shared);
+    envelope->mHighlightColour =
+        GetColourAttribute("hl-color", node, style, envelope->mHighlightColour, shared);
     if (const auto curve = GetNumberAttribute("fake-decay-release-curve", node, style, numeric); curve.first)
     {
         envelope->mFakeCurve = static_cast<float>(curve.second);
@@ -245,8 +251,8 @@ void ADSREnvelope::MoveCentreX(int i, int x)
     DraggablePoint* point = GetPoint(i);
     if (getWidth() > 0)
     {
-        point->SetRelativePosition({static_cast<float>(x) / static_cast<float>(getWidth()),
-                                    point->GetRelativePosition().y});
+        point->SetRelativePosition(
+            {static_cast<float>(x) / static_cast<float>(getWidth()), point->GetRelativePosition().y});
     }
     point->setTopLeftPosition(x - Half(point->getWidth()), point->getY());
 }
@@ -256,8 +262,8 @@ void ADSREnvelope::MoveCentreY(int i, int y)
     DraggablePoint* point = GetPoint(i);
     if (getHeight() > 0)
     {
-        point->SetRelativePosition({point->GetRelativePosition().x,
-                                    static_cast<float>(y) / static_cast<float>(getHeight())});
+        point->SetRelativePosition(
+            {point->GetRelativePosition().x, static_cast<float>(y) / static_cast<float>(getHeight())});
     }
     point->setTopLeftPosition(point->getX(), y - Half(point->getWidth()));
 }
@@ -413,13 +419,14 @@ void ADSREnvelope::LayoutChildren()
         else
         {
             mRoleValues[static_cast<size_t>(r)] =
-                r == kAdsrPeak ? static_cast<float>(h) - static_cast<float>(mPoints[0]->getHeight()) / 2.0f : 0.0f;
+                r == kAdsrPeak ? static_cast<float>(h) - static_cast<float>(mPoints[0]->getHeight()) / 2.0f
+                               : 0.0f;
         }
         PlaceRolePoints(r);
     }
     DraggablePoint& first = *mPoints[0];
-    first.SetRelativePosition({0.0f, static_cast<float>(first.getY() + Half(first.getWidth())) /
-                                         static_cast<float>(h)});
+    first.SetRelativePosition(
+        {0.0f, static_cast<float>(first.getY() + Half(first.getWidth())) / static_cast<float>(h)});
     first.setTopLeftPosition(-Half(first.getWidth()), first.getY());
     repaint();
 }
@@ -469,7 +476,8 @@ void ADSREnvelope::PointPressed(DraggablePoint*, int index, juce::Point<int>, co
     mPressX = static_cast<float>(GetPointCentre(index - 1).x);
 }
 
-void ADSREnvelope::PointDragged(DraggablePoint*, int index, juce::Point<int> centre, const juce::MouseEvent& event)
+void ADSREnvelope::PointDragged(DraggablePoint*, int index, juce::Point<int> centre,
+                                const juce::MouseEvent& event)
 {
     if (index < 1 || index > 4)
     {
@@ -490,7 +498,8 @@ void ADSREnvelope::PointDragged(DraggablePoint*, int index, juce::Point<int> cen
     const float offset = index == 4 && mSustainStyle == 2 ? mSustainWidth : 0.0f;
     const float share = Share();
     float fracA = AdsrShareFraction(static_cast<float>(x) - mPressX - offset, share);
-    const float next = index < 4 ? static_cast<float>(centres[static_cast<size_t>(index + 1)]) : static_cast<float>(w);
+    const float next =
+        index < 4 ? static_cast<float>(centres[static_cast<size_t>(index + 1)]) : static_cast<float>(w);
     float fracB = linked ? AdsrShareFraction(next - static_cast<float>(x) - offset, share) : 0.0f;
     StoreMouseEvent(static_cast<int>(static_cast<float>(centres[static_cast<size_t>(index - 1)]) +
                                      static_cast<float>(w) * 0.25f * fracA),
@@ -579,7 +588,8 @@ void ADSREnvelope::PointDragged(DraggablePoint*, int index, juce::Point<int> cen
         Write(roleLevel, true, level);
         Tell(roleLevel, level);
     }
-    ForEachListener([&](ISmartComponentListener* listener) { listener->onSmartComponentMouseDrag(this, event); });
+    ForEachListener([&](ISmartComponentListener* listener)
+                    { listener->onSmartComponentMouseDrag(this, event); });
 }
 
 void ADSREnvelope::PointReleased(DraggablePoint*, int index, juce::Point<int>, const juce::MouseEvent& event)
@@ -588,7 +598,8 @@ void ADSREnvelope::PointReleased(DraggablePoint*, int index, juce::Point<int>, c
     {
         return;
     }
-    ForEachListener([&](ISmartComponentListener* listener) { listener->onSmartComponentMouseUp(this, event); });
+    ForEachListener([&](ISmartComponentListener* listener)
+                    { listener->onSmartComponentMouseUp(this, event); });
 }
 
 float ADSREnvelope::CurveOf(int role, bool fake) const
@@ -600,7 +611,8 @@ float ADSREnvelope::CurveOf(int role, bool fake) const
     return fake ? mFakeCurve : 0.0f;
 }
 
-void ADSREnvelope::AppendSegment(juce::Path& path, juce::Point<float> from, juce::Point<float> to, float k) const
+void ADSREnvelope::AppendSegment(juce::Path& path, juce::Point<float> from, juce::Point<float> to,
+                                 float k) const
 {
     const float dx = to.x - from.x;
     if (k == 0.0f || dx <= 0.0f)
@@ -671,8 +683,8 @@ void ADSREnvelope::DrawContent(juce::Graphics& g)
         const juce::Colour fill = mStatus == 2 ? mHighlightColour : GetFgColour();
         if (mPrettyAlpha)
         {
-            g.setGradientFill(juce::ColourGradient(fill.withAlpha(0.3f), 0.0f, 0.0f, fill.withAlpha(0.0f), 0.0f,
-                                                   0.9f * h, false));
+            g.setGradientFill(juce::ColourGradient(fill.withAlpha(0.3f), 0.0f, 0.0f, fill.withAlpha(0.0f),
+                                                   0.0f, 0.9f * h, false));
         }
         else
         {
@@ -686,7 +698,11 @@ void ADSREnvelope::DrawContent(juce::Graphics& g)
     {
         static constexpr int kStart[6] = {0, 0, 1, 2, 3, 3};
         static constexpr int kEnd[6] = {0, 1, 2, 3, 3, 4};
-        const float curves[6] = {0.0f, 0.0f, CurveOf(kAdsrAttackCurve, false), CurveOf(kAdsrDecayCurve, true), 0.0f,
+        const float curves[6] = {0.0f,
+                                 0.0f,
+                                 CurveOf(kAdsrAttackCurve, false),
+                                 CurveOf(kAdsrDecayCurve, true),
+                                 0.0f,
                                  CurveOf(kAdsrReleaseCurve, true)};
         const juce::Point<float> a = GetPointCentre(kStart[phase]).toFloat();
         const juce::Point<float> b = GetPointCentre(kEnd[phase]).toFloat();

@@ -39,7 +39,8 @@ public:
     // Throws CException when attack, decay, sustain or release has no
     // parameter among the titles.
     ADSREnvelope(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator,
-                 const std::vector<uint32_t>& paramIds, const std::vector<std::string>& titles, bool shiftDrag);
+                 const std::vector<uint32_t>& paramIds, const std::vector<std::string>& titles,
+                 bool shiftDrag);
     ~ADSREnvelope() override;
 
     // The builder of "adsrenvelope".
@@ -85,7 +86,8 @@ public:
     void LayoutChildren() override;
 
 private:
-    static std::vector<uint32_t> CheckedIds(const std::vector<uint32_t>& ids, const std::vector<std::string>& titles);
+    static std::vector<uint32_t> CheckedIds(const std::vector<uint32_t>& ids,
+                                            const std::vector<std::string>& titles);
     int Segments() const { return mHasDelay ? 4 : 3; }
     float Share() const;
     float RealValue(int role, float position);

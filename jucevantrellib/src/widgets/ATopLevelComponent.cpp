@@ -1,8 +1,8 @@
 #include "widgets/ATopLevelComponent.h"
 
-#include "style/ColourAlpha.h"
-#include "DeclarativeUI/UILog.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
+#include "DeclarativeUI/UILog.h"
+#include "style/ColourAlpha.h"
 
 #include "basictools/xml_tools/CException.h"
 
@@ -14,8 +14,9 @@ using namespace DeclarativeUI;
 ATopLevelComponent::ATopLevelComponent(const std::string& name, bool closeOnClick, bool closeOnEscape,
                                        bool darkeningParent, bool resizeOnNewResOnly, bool centerOnOpening)
     : OpenGLRenderedSmartComponent(name), ISmartComponentListener(name),
-      mTransparentPanel(name + "_TransparentPanel"), mCloseOnClick(closeOnClick), mCloseOnEscape(closeOnEscape),
-      mResizeOnNewResOnly(resizeOnNewResOnly), mCenterOnOpening(centerOnOpening)
+      mTransparentPanel(name + "_TransparentPanel"), mCloseOnClick(closeOnClick),
+      mCloseOnEscape(closeOnEscape), mResizeOnNewResOnly(resizeOnNewResOnly),
+      mCenterOnOpening(centerOnOpening)
 {
     // A press beside the panel counts as a click at once.
     mTransparentPanel.SetClickOnMouseDown(true);
@@ -45,7 +46,8 @@ ATopLevelComponent* ATopLevelComponent::Create(const XmlNode* node, const std::s
 
 void ATopLevelComponent::SetDarkeningParent(bool darkening)
 {
-    mTransparentPanel.SetBgColour(darkening ? WithAlphaOf(juce::Colours::black, 0.5f) : juce::Colour(0x00FFFFFFu));
+    mTransparentPanel.SetBgColour(darkening ? WithAlphaOf(juce::Colours::black, 0.5f)
+                                            : juce::Colour(0x00FFFFFFu));
     mTransparentPanel.repaint();
 }
 
@@ -104,7 +106,8 @@ void ATopLevelComponent::OpenComponent(const std::string&)
     mTransparentPanel.setVisible(true);
     if (mCenterOnOpening)
     {
-        setTopLeftPosition(mParent->getWidth() / 2 - getWidth() / 2, mParent->getHeight() / 2 - getHeight() / 2);
+        setTopLeftPosition(mParent->getWidth() / 2 - getWidth() / 2,
+                           mParent->getHeight() / 2 - getHeight() / 2);
     }
     SmartComponent::OpenComponent({});
     mTransparentPanel.toFront(false);

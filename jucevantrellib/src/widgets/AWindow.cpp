@@ -1,9 +1,9 @@
 #include "widgets/AWindow.h"
 
-#include "style/AColour.h"
-#include "style/AFont.h"
 #include "DeclarativeUI/OpenGLRenderState.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
+#include "style/AColour.h"
+#include "style/AFont.h"
 #include "widgets/logic/WidgetGeometry.h"
 
 #include <limits>
@@ -121,11 +121,12 @@ void AWindow::UpdateAfterChildrenLoading()
     mCloseButton->setVisible(mShowCloseButton);
     mCloseButton->SetFont(mCloseButton->GetFont().withHeight(GetFont().getHeight()));
     mCloseButton->SetBoundsOnlyHitTest(true);
-    const Widgets::SCloseButtonPlace place =
-        Widgets::PlaceCloseButton(getWidth(), mTitleHeight, mCloseButton->getWidth(), mCloseButton->getHeight());
+    const Widgets::SCloseButtonPlace place = Widgets::PlaceCloseButton(
+        getWidth(), mTitleHeight, mCloseButton->getWidth(), mCloseButton->getHeight());
     mCloseButton->setTopLeftPosition(place.mX, place.mY);
     AddChild(mCloseButton);
-    mTitleHeightRatio = getHeight() > 0 ? static_cast<float>(mTitleHeight) / static_cast<float>(getHeight()) : 0.0f;
+    mTitleHeightRatio =
+        getHeight() > 0 ? static_cast<float>(mTitleHeight) / static_cast<float>(getHeight()) : 0.0f;
 }
 
 int AWindow::GetTitleTextX() const

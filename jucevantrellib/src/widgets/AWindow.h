@@ -45,7 +45,8 @@ public:
 
     void UpdateAfterChildrenLoading() override;
     void DrawContent(juce::Graphics& g) override;
-    void onSmartComponentClicked(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
+    void onSmartComponentClicked(DeclarativeUI::SmartComponent* component,
+                                 const juce::MouseEvent& event) override;
 
     Button* GetCloseButton() const { return mCloseButton; }
     const std::string& GetTitle() const { return mTitle; }

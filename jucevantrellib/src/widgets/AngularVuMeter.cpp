@@ -1,8 +1,8 @@
 #include "widgets/AngularVuMeter.h"
 
-#include "style/AColour.h"
 #include "DeclarativeUI/ParametersAttributes.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
+#include "style/AColour.h"
 
 #include "basictools/xml_tools/CException.h"
 

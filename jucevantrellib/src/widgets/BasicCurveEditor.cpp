@@ -16,7 +16,8 @@ using namespace DeclarativeUI;
 
 BasicCurveEditor::BasicCurveEditor(const std::string& name, bool seqXAxis, bool firstXFixed, bool lastXFixed,
                                    int gapSize)
-    : SmartComponent(name), mSeqXAxis(seqXAxis), mFirstXFixed(firstXFixed), mLastXFixed(lastXFixed), mGapSize(gapSize)
+    : SmartComponent(name), mSeqXAxis(seqXAxis), mFirstXFixed(firstXFixed), mLastXFixed(lastXFixed),
+      mGapSize(gapSize)
 {
 }
 
@@ -31,10 +32,10 @@ BasicCurveEditor::~BasicCurveEditor()
 BasicCurveEditor* BasicCurveEditor::Create(const XmlNode* node, const std::string& name, SShared& shared)
 {
     const SCurveFlags flags = SCurveFlags::Read(node);
-    auto editor = std::make_unique<BasicCurveEditor>(name, flags.mSeqXAxis, flags.mFirstXFixed, flags.mLastXFixed,
-                                                     flags.mGap);
-    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"), shared.mPredefinedStyles,
-                                                  shared.mStringConstants);
+    auto editor = std::make_unique<BasicCurveEditor>(name, flags.mSeqXAxis, flags.mFirstXFixed,
+                                                     flags.mLastXFixed, flags.mGap);
+    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"),
+                                                  shared.mPredefinedStyles, shared.mStringConstants);
     editor->SetHoverImagePath(GetStringAttribute("bg-image-hover", node, style, "", shared.mStringConstants));
     return editor.release();
 }
@@ -189,14 +190,15 @@ void BasicCurveEditor::UpdatePath()
         return;
     }
     const double gap = cut ? std::trunc(static_cast<double>(getHeight() * mGapSize) / mReferenceHeight) : 0.0;
-    if (BuildPointCurvePaths(centres, cut, gap, static_cast<float>(getWidth()), static_cast<float>(getHeight()),
-                             mLinePath, mFillPath))
+    if (BuildPointCurvePaths(centres, cut, gap, static_cast<float>(getWidth()),
+                             static_cast<float>(getHeight()), mLinePath, mFillPath))
     {
         repaint();
     }
 }
 
-void BasicCurveEditor::PointDragged(DraggablePoint*, int index, juce::Point<int> centre, const juce::MouseEvent&)
+void BasicCurveEditor::PointDragged(DraggablePoint*, int index, juce::Point<int> centre,
+                                    const juce::MouseEvent&)
 {
     if (index < 0 || static_cast<size_t>(index) >= mPoints.size())
     {
@@ -206,7 +208,8 @@ void BasicCurveEditor::PointDragged(DraggablePoint*, int index, juce::Point<int>
     UpdatePath();
 }
 
-void BasicCurveEditor::PointPressed(DraggablePoint*, int index, juce::Point<int>, const juce::MouseEvent& event)
+void BasicCurveEditor::PointPressed(DraggablePoint*, int index, juce::Point<int>,
+                                    const juce::MouseEvent& event)
 {
     if (event.mods.isRightButtonDown() && index >= 0 && static_cast<size_t>(index) < mPoints.size())
     {

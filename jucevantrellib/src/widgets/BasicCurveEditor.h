@@ -45,7 +45,10 @@ public:
     void SetPointPosition(unsigned index, int x, int y);
 
     size_t GetPointCount() const { return mPoints.size(); }
-    DraggablePoint* GetPoint(size_t index) const { return index < mPoints.size() ? mPoints[index].get() : nullptr; }
+    DraggablePoint* GetPoint(size_t index) const
+    {
+        return index < mPoints.size() ? mPoints[index].get() : nullptr;
+    }
     juce::Point<int> GetPointCentre(size_t index) const;
     const juce::Path& GetLinePath() const { return mLinePath; }
     const juce::Path& GetFillPath() const { return mFillPath; }

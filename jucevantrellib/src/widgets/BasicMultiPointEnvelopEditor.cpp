@@ -1,10 +1,10 @@
 #include "widgets/BasicMultiPointEnvelopEditor.h"
 
-#include "style/AColour.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
 #include "WidgetModels/EnvelopeCurve.h"
 #include "basictools/logger/CLog.h"
 #include "basictools/xml_tools/CException.h"
+#include "style/AColour.h"
 
 #include <algorithm>
 #include <cctype>

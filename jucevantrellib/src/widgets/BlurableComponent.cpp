@@ -146,8 +146,8 @@ void BlurableComponent::DrawOpenGL()
         // textures keep OpenGL's bottom-up rows, so the pass needs no flip.
         gl.Disable(kScissorTest);
         gl.Viewport(0, 0, area.getWidth(), area.getHeight());
-        OpenGLGraphicalUtility::RenderToTexture(mSource->GetId(), mIntermediateTexture, mFramebuffer, area, false,
-                                                true);
+        OpenGLGraphicalUtility::RenderToTexture(mSource->GetId(), mIntermediateTexture, mFramebuffer, area,
+                                                false, true);
         state->ReapplyClip();
         input = mIntermediateTexture;
     }

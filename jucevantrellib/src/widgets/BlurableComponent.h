@@ -53,8 +53,8 @@ public:
 
 protected:
     // Selects a program of the shader table and sets its uniforms.
-    virtual void SelectShader(DeclarativeUI::OpenGLRenderState& state, int index, const char* axis, float axisLength,
-                              float blurSize);
+    virtual void SelectShader(DeclarativeUI::OpenGLRenderState& state, int index, const char* axis,
+                              float axisLength, float blurSize);
 
 private:
     void SetChildrenVisible(bool visible);

@@ -18,7 +18,8 @@ bool ReportPressForLearning(IViewControlled& view, const juce::MouseEvent& event
     return IsLearnHighlighted(view);
 }
 
-void DrawLearnOverlay(Button& button, IViewControlled& view, juce::Graphics& g, juce::Image* image, bool ccDisplay)
+void DrawLearnOverlay(Button& button, IViewControlled& view, juce::Graphics& g, juce::Image* image,
+                      bool ccDisplay)
 {
     if (view.GetNbParams() == 0)
     {

@@ -18,7 +18,7 @@ bool ReportPressForLearning(DeclarativeUI::IViewControlled& view, const juce::Mo
 bool IsLearnHighlighted(DeclarativeUI::IViewControlled& view);
 // Over the drawn button: the learn overlay, or with the controller-number
 // display the selection frame.
-void DrawLearnOverlay(Button& button, DeclarativeUI::IViewControlled& view, juce::Graphics& g, juce::Image* image,
-                      bool ccDisplay);
+void DrawLearnOverlay(Button& button, DeclarativeUI::IViewControlled& view, juce::Graphics& g,
+                      juce::Image* image, bool ccDisplay);
 
 } // namespace Vantrel::JuceVantrelLib

@@ -15,12 +15,13 @@ namespace Vantrel::JuceVantrelLib
 
 using namespace DeclarativeUI;
 
-BrowserCombobox* BrowserCombobox::Create(const XmlNode* node, const std::string& name, IPresetManager& presetManager,
-                                         SShared& shared)
+BrowserCombobox* BrowserCombobox::Create(const XmlNode* node, const std::string& name,
+                                         IPresetManager& presetManager, SShared& shared)
 {
     IPresetBrowserController& controller = presetManager.GetPresetBrowserController();
     auto combobox = std::make_unique<BrowserCombobox>(name, controller);
-    const std::string type = GetRequiredStringAttribute("item-type", node, nullptr, shared.mStringConstants, name);
+    const std::string type =
+        GetRequiredStringAttribute("item-type", node, nullptr, shared.mStringConstants, name);
     combobox->mItemType = type == "Types" ? kTypes : (type == "Packs" ? kPacks : kNone);
     return combobox.release();
 }
@@ -104,7 +105,7 @@ void BrowserCombobox::RefreshNames()
 std::string BrowserCombobox::GetItemText(int32_t index) const
 {
     return index >= 0 && static_cast<size_t>(index) < mNames.size() ? mNames[static_cast<size_t>(index)]
-                                                                     : std::string();
+                                                                    : std::string();
 }
 
 std::string BrowserCombobox::GetText() const
@@ -201,7 +202,8 @@ void BrowserCombobox::onSmartComponentDoubleClicked(SmartComponent*, const juce:
 void BrowserCombobox::onSmartComponentEditEnded(SmartComponent*, bool accepted)
 {
     // The owner hears one notification, from the menu or from typing.
-    ForEachListener([this, accepted](ISmartComponentListener* l) { l->onSmartComponentEditEnded(this, accepted); });
+    ForEachListener([this, accepted](ISmartComponentListener* l)
+                    { l->onSmartComponentEditEnded(this, accepted); });
 }
 
 void BrowserCombobox::ResizeForButton(int textBoxDelta)

@@ -62,8 +62,10 @@ public:
     void enablementChanged() override;
     void UpdateAfterChildrenLoading() override;
 
-    void onSmartComponentClicked(DeclarativeUI::SmartComponent* child, const juce::MouseEvent& event) override;
-    void onSmartComponentDoubleClicked(DeclarativeUI::SmartComponent* child, const juce::MouseEvent& event) override;
+    void onSmartComponentClicked(DeclarativeUI::SmartComponent* child,
+                                 const juce::MouseEvent& event) override;
+    void onSmartComponentDoubleClicked(DeclarativeUI::SmartComponent* child,
+                                       const juce::MouseEvent& event) override;
     void onSmartComponentEditEnded(DeclarativeUI::SmartComponent* child, bool accepted) override;
 
     void SetEllipsis();

@@ -14,10 +14,10 @@
 #include "PresetBrowser/PresetBrowserController.h"
 #include "PresetBrowser/PresetToolbarRules.h"
 #include "SoundStore/SoundStoreController.h"
-#include "images/VantrelImageManager.h"
 #include "basictools/xml_tools/CException.h"
 #include "basictools/xml_tools/XMLTools.h"
 #include "dialogs/MessagePopup.h"
+#include "images/VantrelImageManager.h"
 #include "widgets/Button.h"
 #include "widgets/ButtonControlled.h"
 #include "widgets/ToolbarPresenters.h"
@@ -101,9 +101,11 @@ public:
 };
 
 BrowserToolbarPreset* BrowserToolbarPreset::Create(const XmlNode* node, const std::string& name,
-                                                   IPresetManager& manager, SShared& shared, UIBuilder* builder)
+                                                   IPresetManager& manager, SShared& shared,
+                                                   UIBuilder* builder)
 {
-    auto toolbar = std::make_unique<BrowserToolbarPreset>(name, manager, ReadExtension(node, shared), SlotOf(shared));
+    auto toolbar =
+        std::make_unique<BrowserToolbarPreset>(name, manager, ReadExtension(node, shared), SlotOf(shared));
     ApplyAttributes(*toolbar, node, name, shared, builder);
     return toolbar.release();
 }
@@ -135,22 +137,25 @@ void BrowserToolbarPreset::ApplyAttributes(BrowserToolbarPreset& toolbar, const 
     const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"),
                                                   shared.mPredefinedStyles, shared.mStringConstants);
     toolbar.mEnableSave = GetBoolAttribute("enable-save", node, style, true, shared.mNumericConstants);
-    toolbar.mSelectAfterImport = GetBoolAttribute("select-after-import", node, style, true, shared.mNumericConstants);
+    toolbar.mSelectAfterImport =
+        GetBoolAttribute("select-after-import", node, style, true, shared.mNumericConstants);
     toolbar.mBuilder = builder;
 }
 
 BrowserToolbarPreset::BrowserToolbarPreset(const std::string& name, IPresetManager& manager,
                                            const std::string& extension, uint32_t slot)
-    : SmartComponent(name), ISmartComponentListener(name + "_Listener"), mManager(manager),
-      mSlot(slot), mExtension(extension), mPresetWildcard(extension.empty() ? "*" : "*." + extension),
+    : SmartComponent(name), ISmartComponentListener(name + "_Listener"), mManager(manager), mSlot(slot),
+      mExtension(extension), mPresetWildcard(extension.empty() ? "*" : "*." + extension),
       mPresenters(std::make_unique<Presenters>())
 {
     if (IsMainToolbar())
     {
         // Throws "The preset Browser Controller hasn't been created yet".
-        mRegisteredController = dynamic_cast<PresetBrowserController*>(&mManager.GetPresetBrowserController());
+        mRegisteredController =
+            dynamic_cast<PresetBrowserController*>(&mManager.GetPresetBrowserController());
     }
-    mCommands = std::make_unique<PresetToolbarCommands>(mManager, *this, *mPresenters, *mPresenters, *mPresenters);
+    mCommands =
+        std::make_unique<PresetToolbarCommands>(mManager, *this, *mPresenters, *mPresenters, *mPresenters);
     mManager.AddListener(this);
     if (mRegisteredController != nullptr)
     {
@@ -190,7 +195,8 @@ BrowserToolbarPreset::~BrowserToolbarPreset()
 }
 
 template <typename Sig>
-void BrowserToolbarPreset::AddSignal(const std::string& name, FunctionType type, boost::signals2::signal<Sig>& signal)
+void BrowserToolbarPreset::AddSignal(const std::string& name, FunctionType type,
+                                     boost::signals2::signal<Sig>& signal)
 {
     RegisterSignal<Sig>(name, type, &signal);
 }
@@ -242,11 +248,13 @@ void BrowserToolbarPreset::RegisterSignalsAndSlots()
     RegisterSlot("SetAudioSettingsEnabled", e_void_int,
                  IntSlot([this](int value) { mAudioSettingsEnabled = value > 0; }));
     RegisterSlot("GetNext", e_void_double, DoubleSlot([this](double value) { OnNextFromSignal(value); }));
-    RegisterSlot("GetPrevious", e_void_double, DoubleSlot([this](double value) { OnPreviousFromSignal(value); }));
+    RegisterSlot("GetPrevious", e_void_double,
+                 DoubleSlot([this](double value) { OnPreviousFromSignal(value); }));
     RegisterSlot("ResultListChanged", e_void_void, VoidSlot([this] { UpdateTypeCaption(); }));
     RegisterSlot("NewPresetToLoad", e_void_string_int,
                  StringIntSlot([this](const std::string& path, int slot) { RequestLoad(path, slot); }));
-    RegisterSlot("ExportPack", e_void_string, StringSlot([this](const std::string& pack) { onExportPack(pack); }));
+    RegisterSlot("ExportPack", e_void_string,
+                 StringSlot([this](const std::string& pack) { onExportPack(pack); }));
     RegisterSlot("ConvertSingleToMulti", e_void_void,
                  VoidSlot([this] { mManager.ConvertCurrentEditedPresetFromSingleToMulti(true); }));
     RegisterSlot("ConvertSingleToMultiWithoutDuplicatingChild", e_void_void,
@@ -263,16 +271,19 @@ void BrowserToolbarPreset::RegisterSignalsAndSlots()
                      {
                          if (mManager.HasPresetBrowserController())
                          {
-                             PresetLoader::UpdateToSingleOrMultiMode(mManager.GetPresetBrowserController(), true);
+                             PresetLoader::UpdateToSingleOrMultiMode(mManager.GetPresetBrowserController(),
+                                                                     true);
                          }
                      }));
     RegisterSlot("Save", e_void_void, VoidSlot([this] { SavePreset(false, 0); }));
     RegisterSlot("SaveAs", e_void_void, VoidSlot([this] { SaveAs(); }));
     RegisterSlot("SetSlotEdited", e_void_int, IntSlot([this](int slot) { mManager.SetEditedSlot(slot); }));
     RegisterSlot("CopySlot", e_void_int, IntSlot([this](int part) { CopySlot(part); }));
-    RegisterSlot("SetPresetName", e_void_string_int,
-                 StringIntSlot([this](const std::string& name, int part) { mManager.SetSlotPresetName(name, part); }));
-    RegisterSlot("ConvertSingleToMultiUsingSlots", e_void_void, VoidSlot([this] { ConvertSingleToMultiUsingSlots(); }));
+    RegisterSlot(
+        "SetPresetName", e_void_string_int,
+        StringIntSlot([this](const std::string& name, int part) { mManager.SetSlotPresetName(name, part); }));
+    RegisterSlot("ConvertSingleToMultiUsingSlots", e_void_void,
+                 VoidSlot([this] { ConvertSingleToMultiUsingSlots(); }));
 }
 
 void BrowserToolbarPreset::SetHotswapSlot(int32_t slot)
@@ -316,11 +327,13 @@ void BrowserToolbarPreset::UpdateAfterChildrenLoading()
     mPreviousButton = DirectChild<Button>(*this, "Toolbar_Preset_Previous");
     mNextButton = DirectChild<Button>(*this, "Toolbar_Preset_Next");
     // Optional: a lookup that may miss logs nothing.
-    mShowLegacyButton = dynamic_cast<ButtonControlled*>(GetChildByName("Toolbar_Preset_ShowLegacy", false, 1));
+    mShowLegacyButton =
+        dynamic_cast<ButtonControlled*>(GetChildByName("Toolbar_Preset_ShowLegacy", false, 1));
     if (mTypeButton == nullptr || mPresetButton == nullptr || mSettingsButton == nullptr ||
         mPreviousButton == nullptr || mNextButton == nullptr)
     {
-        const std::string where = std::string(kUnit) + ":" + std::to_string(__LINE__) + " [ IsMandatoryButtonsDefined ] ";
+        const std::string where =
+            std::string(kUnit) + ":" + std::to_string(__LINE__) + " [ IsMandatoryButtonsDefined ] ";
         UILog("internal", 4, where, "Missing mandatory button in toolbar. ", where);
         throw CException("Missing at least one mandatory button", kUnit, __LINE__);
     }
@@ -331,8 +344,8 @@ void BrowserToolbarPreset::UpdateAfterChildrenLoading()
         const std::string signal = "ParameterValueChanged";
         if (!SignalConnector(controlledNext, this).Connect(signal, "GetNext"))
         {
-            throw CException("Cannot connect signal " + signal + " from ButtonControlled Next to slot GetNext" +
-                                 " from BrowserToolbarPreset",
+            throw CException("Cannot connect signal " + signal +
+                                 " from ButtonControlled Next to slot GetNext" + " from BrowserToolbarPreset",
                              kUnit, __LINE__);
         }
         if (!SignalConnector(controlledPrevious, this).Connect(signal, "GetPrevious"))
@@ -398,14 +411,17 @@ void BrowserToolbarPreset::InitAfterAllGUILoaded(SmartComponent* root)
                 }
             }
         }
-        mSavePopup = root != nullptr ? dynamic_cast<PresetSavePopup*>(root->GetChildByName(PresetSavePopup::kName, true))
-                                     : nullptr;
+        mSavePopup = root != nullptr
+                         ? dynamic_cast<PresetSavePopup*>(root->GetChildByName(PresetSavePopup::kName, true))
+                         : nullptr;
         if (mSavePopup == nullptr)
         {
-            throw std::runtime_error("Mandatory component preset save popup not found in BrowserToolbarPreset");
+            throw std::runtime_error(
+                "Mandatory component preset save popup not found in BrowserToolbarPreset");
         }
-        mMessagePopup =
-            root != nullptr ? dynamic_cast<MessagePopup*>(root->GetChildByName("MessagePopup", true)) : nullptr;
+        mMessagePopup = root != nullptr
+                            ? dynamic_cast<MessagePopup*>(root->GetChildByName("MessagePopup", true))
+                            : nullptr;
         if (mMessagePopup == nullptr)
         {
             throw std::runtime_error(std::string("Mandatory component ") + "MessagePopup" +
@@ -422,7 +438,8 @@ void BrowserToolbarPreset::InitAfterAllGUILoaded(SmartComponent* root)
     }
 }
 
-void BrowserToolbarPreset::onSmartComponentClicked(SmartComponent* component, const juce::MouseEvent& /*event*/)
+void BrowserToolbarPreset::onSmartComponentClicked(SmartComponent* component,
+                                                   const juce::MouseEvent& /*event*/)
 {
     if (component == nullptr)
     {
@@ -551,7 +568,8 @@ void BrowserToolbarPreset::NotifyPresetNames()
     const PresetData& current = mManager.mPresetState.mPreset;
     if (!IsMulti(current.mId))
     {
-        mChangeCurrentInstrumentName(GetInstrumentDisplayName(static_cast<uint32_t>(current.GetSingleInstrumentId())));
+        mChangeCurrentInstrumentName(
+            GetInstrumentDisplayName(static_cast<uint32_t>(current.GetSingleInstrumentId())));
     }
     for (std::size_t i = 0; i < current.mChildren.size(); ++i)
     {
@@ -571,7 +589,8 @@ void BrowserToolbarPreset::NotifyPresetNames()
         const PresetDataId& child = current.mChildren[i];
         try
         {
-            const auto [position, name] = ParseInstrumentIdList(instruments, child.mInstrumentId, child.mVariation);
+            const auto [position, name] =
+                ParseInstrumentIdList(instruments, child.mInstrumentId, child.mVariation);
             mSlotVariationChanged(position, static_cast<int>(i));
             mSlotVariationNameChanged(name, static_cast<int>(i));
         }
@@ -697,8 +716,8 @@ void BrowserToolbarPreset::OnLoadRequestResult(int32_t result)
         return;
     }
     OpenMessage("Error", result == 1 ? std::string("The preset can't be found.")
-                                     : std::string("This preset can't be opened in this version of ") + "Corvana" +
-                                           ".\nPlease update to the latest version.");
+                                     : std::string("This preset can't be opened in this version of ") +
+                                           "Corvana" + ".\nPlease update to the latest version.");
 }
 
 void BrowserToolbarPreset::OpenMessage(const std::string& title, const std::string& message)
@@ -739,9 +758,12 @@ void BrowserToolbarPreset::CopySlot(int32_t part)
     const std::string fileName = slash == std::string::npos ? mCopyFilePath : mCopyFilePath.substr(slash + 1);
     mMessagePopup->Reset();
     mMessagePopup->SetTitle("Copy to other part ?");
-    mMessagePopup->SetMessage("Are you sure you want to copy the preset " + fileName + " to the other part ?");
-    mMessagePopup->SetButton(0, "Ok", [this] { return OnCopySlotConfirmed(); }, true, true);
-    mMessagePopup->SetButton(1, "Cancel", [this] { return OnCopySlotCancelled(); }, true, true);
+    mMessagePopup->SetMessage("Are you sure you want to copy the preset " + fileName +
+                              " to the other part ?");
+    mMessagePopup->SetButton(
+        0, "Ok", [this] { return OnCopySlotConfirmed(); }, true, true);
+    mMessagePopup->SetButton(
+        1, "Cancel", [this] { return OnCopySlotCancelled(); }, true, true);
     mMessagePopup->OpenComponent({});
 }
 
@@ -944,8 +966,8 @@ SMenuAnchor BrowserToolbarPreset::GetMenuAnchor(EToolbarButton button) const
 {
     SMenuAnchor anchor;
     Button* found = ButtonOf(button);
-    juce::Component* view = found != nullptr ? static_cast<juce::Component*>(found)
-                                             : const_cast<BrowserToolbarPreset*>(this);
+    juce::Component* view =
+        found != nullptr ? static_cast<juce::Component*>(found) : const_cast<BrowserToolbarPreset*>(this);
     anchor.mView = view;
     anchor.mMinimumWidth = view->getWidth();
     return anchor;

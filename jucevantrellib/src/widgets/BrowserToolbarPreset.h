@@ -87,7 +87,8 @@ public:
     void InitAfterAllGUILoaded(DeclarativeUI::SmartComponent* root) override;
 
     // ISmartComponentListener
-    void onSmartComponentClicked(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
+    void onSmartComponentClicked(DeclarativeUI::SmartComponent* component,
+                                 const juce::MouseEvent& event) override;
 
     // IPresetManager::IListener
     void OnPresetManagerChanged() override {}
@@ -225,7 +226,8 @@ private:
     Button* ButtonOf(EToolbarButton button) const;
     void RegisterSignalsAndSlots();
     template <typename Sig>
-    void AddSignal(const std::string& name, DeclarativeUI::FunctionType type, boost::signals2::signal<Sig>& signal);
+    void AddSignal(const std::string& name, DeclarativeUI::FunctionType type,
+                   boost::signals2::signal<Sig>& signal);
 
     IPresetManager& mManager;
     // The controller's window, known once the whole interface is built.

@@ -1,9 +1,9 @@
 #include "widgets/Button.h"
 
-#include "style/AColour.h"
-#include "style/AFont.h"
 #include "DeclarativeUI/ISmartComponentListener.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
+#include "style/AColour.h"
+#include "style/AFont.h"
 #include "widgets/logic/WidgetGeometry.h"
 #include "widgets/logic/WidgetNames.h"
 
@@ -22,7 +22,8 @@ namespace Names = WidgetNames;
 namespace
 {
 
-template <typename Signal, typename... Args> void Emit(const std::unique_ptr<Signal>& signal, const Args&... args)
+template <typename Signal, typename... Args>
+void Emit(const std::unique_ptr<Signal>& signal, const Args&... args)
 {
     if (signal != nullptr)
     {
@@ -31,7 +32,8 @@ template <typename Signal, typename... Args> void Emit(const std::unique_ptr<Sig
 }
 
 template <typename Sig>
-bool MakeSignal(SmartComponent& owner, const std::string& name, std::unique_ptr<boost::signals2::signal<Sig>>& member)
+bool MakeSignal(SmartComponent& owner, const std::string& name,
+                std::unique_ptr<boost::signals2::signal<Sig>>& member)
 {
     member = std::make_unique<boost::signals2::signal<Sig>>();
     owner.RegisterSignal<Sig>(name, FunctionTypeOf<Sig>::kValue, member.get());
@@ -87,7 +89,8 @@ SToggleAttributes GetToggleAttribute(const XmlNode* node, SShared& shared)
     if (GetAttribute(Names::kImgPath, node, style) != nullptr)
     {
         const std::string prefix = text(Names::kImgPath, "");
-        const bool noHover = GetBoolAttribute(Names::kNoHoverImg, node, style, false, shared.mNumericConstants);
+        const bool noHover =
+            GetBoolAttribute(Names::kNoHoverImg, node, style, false, shared.mNumericConstants);
         const std::string hover = noHover ? "" : "Hover";
         a.mImgOn = prefix + "On.png";
         a.mImgOff = prefix + "Off.png";
@@ -111,9 +114,10 @@ SToggleAttributes GetToggleAttribute(const XmlNode* node, SShared& shared)
         a.mToggle = false;
         a.mTriggerOnMouseDown = true;
     }
-    a.mRightClickOnly = GetBoolAttribute(Names::kRightClickOnly, node, style, false, shared.mNumericConstants);
-    a.mTriggerOnMouseDown =
-        GetBoolAttribute(Names::kIsTrigOnMouseDown, node, style, a.mTriggerOnMouseDown, shared.mNumericConstants);
+    a.mRightClickOnly =
+        GetBoolAttribute(Names::kRightClickOnly, node, style, false, shared.mNumericConstants);
+    a.mTriggerOnMouseDown = GetBoolAttribute(Names::kIsTrigOnMouseDown, node, style, a.mTriggerOnMouseDown,
+                                             shared.mNumericConstants);
 
     const auto colour = [&](const std::string& name, juce::Colour& target)
     {
@@ -138,7 +142,8 @@ SToggleAttributes GetToggleAttribute(const XmlNode* node, SShared& shared)
 
     a.mTextActive = text(Names::kTextActive, "");
     a.mIconTextActive = text(Names::kIconTextActive, "");
-    a.mTextGlowActive = GetBoolAttribute(Names::kTextGlowActive, node, style, false, shared.mNumericConstants);
+    a.mTextGlowActive =
+        GetBoolAttribute(Names::kTextGlowActive, node, style, false, shared.mNumericConstants);
     const std::string shadow = text(Names::kInnerShadowActive, "");
     a.mInnerShadowActive = shadow == "backlight" ? 1 : shadow == "linear-backlight" ? 2 : 0;
     return a;
@@ -209,7 +214,8 @@ SIconAttributes GetIconAttribute(const XmlNode* node, SShared& shared)
     const bool hasVertical = GetAttribute(Names::kVerticalIcon, node, style) != nullptr;
     const bool hasTextBefore = GetAttribute(Names::kTextBeforeIcon, node, style) != nullptr;
     a.mVerticalIcon = GetBoolAttribute(Names::kVerticalIcon, node, style, false, shared.mNumericConstants);
-    a.mTextBeforeIcon = GetBoolAttribute(Names::kTextBeforeIcon, node, style, false, shared.mNumericConstants);
+    a.mTextBeforeIcon =
+        GetBoolAttribute(Names::kTextBeforeIcon, node, style, false, shared.mNumericConstants);
     bool box = false;
     box = number(Names::kIconX, a.mIconX) || box;
     box = number(Names::kIconY, a.mIconY) || box;
@@ -401,7 +407,8 @@ void Button::ApplyStateColours(bool on)
             mSavedHoverColour = GetHoverColour();
             mHoverColourSaved = true;
         }
-        const juce::Colour hover = on ? (IsSet(mHoverColourOn) ? mHoverColourOn : mBgColourOn) : mSavedHoverColour;
+        const juce::Colour hover =
+            on ? (IsSet(mHoverColourOn) ? mHoverColourOn : mBgColourOn) : mSavedHoverColour;
         SetHoverColour(hover);
         setRepaintsOnMouseActivity(hover.getAlpha() != 0);
     }
@@ -441,7 +448,8 @@ void Button::SetToggleState(bool on)
         {
             Emit(mToggleOff);
         }
-        ForEachListener([this](ISmartComponentListener* listener) { listener->onSmartComponentToggled(this); });
+        ForEachListener([this](ISmartComponentListener* listener)
+                        { listener->onSmartComponentToggled(this); });
         if (alive == nullptr)
         {
             return;
@@ -540,8 +548,8 @@ juce::Image* Button::GetImageForState(bool on)
         return FindImage(Names::kImgDisable);
     }
     const bool hovered = IsHovered();
-    const std::string& name =
-        on ? (hovered ? Names::kImgHoverOn : Names::kImgOn) : (hovered ? Names::kImgHoverOff : Names::kImgOff);
+    const std::string& name = on ? (hovered ? Names::kImgHoverOn : Names::kImgOn)
+                                 : (hovered ? Names::kImgHoverOff : Names::kImgOff);
     return HasImage(name) ? FindImage(name) : nullptr;
 }
 
@@ -644,8 +652,7 @@ void Button::DrawIcon(juce::Graphics& g)
 
 bool Button::HasDistinctHoverOffImage() const
 {
-    return HasImage(Names::kImgHoverOff) &&
-           GetImagePath(Names::kImgHoverOff) != GetImagePath(Names::kImgOff);
+    return HasImage(Names::kImgHoverOff) && GetImagePath(Names::kImgHoverOff) != GetImagePath(Names::kImgOff);
 }
 
 void Button::mouseEnter(const juce::MouseEvent& event)
@@ -828,15 +835,44 @@ bool Button::RegisterSlotImpl(const std::string& name)
                     e_void_string);
     };
     if (name == Names::kSwitchOn)
-        return slot(VoidSlot([this] { SetToggleState(true); repaint(); }), e_void_void);
+        return slot(VoidSlot(
+                        [this]
+                        {
+                            SetToggleState(true);
+                            repaint();
+                        }),
+                    e_void_void);
     if (name == Names::kSwitchOff)
-        return slot(VoidSlot([this] { SetToggleState(false); repaint(); }), e_void_void);
+        return slot(VoidSlot(
+                        [this]
+                        {
+                            SetToggleState(false);
+                            repaint();
+                        }),
+                    e_void_void);
     if (name == Names::kInverseToggleState)
-        return slot(VoidSlot([this] { SetToggleState(!mState); repaint(); }), e_void_void);
+        return slot(VoidSlot(
+                        [this]
+                        {
+                            SetToggleState(!mState);
+                            repaint();
+                        }),
+                    e_void_void);
     if (name == Names::kChangeToggleState)
-        return slot(IntSlot([this](int value) { SetToggleState(value != 0); repaint(); }), e_void_int);
+        return slot(IntSlot(
+                        [this](int value)
+                        {
+                            SetToggleState(value != 0);
+                            repaint();
+                        }),
+                    e_void_int);
     if (name == Names::kChangeToggleStateBasedOnMiddle)
-        return slot(std::function<void(double)>([this](double value) { SetToggleState(value > 0.5); repaint(); }),
+        return slot(std::function<void(double)>(
+                        [this](double value)
+                        {
+                            SetToggleState(value > 0.5);
+                            repaint();
+                        }),
                     e_void_double);
     if (name == Names::kSetTextInactive)
         return slot(StringSlot(

@@ -18,13 +18,14 @@ namespace Vantrel::JuceVantrelLib
 using namespace DeclarativeUI;
 namespace Names = WidgetNames;
 
-ButtonControlled::ButtonControlled(const std::string& name, bool toggle, IParameterControllerGenerator* generator,
-                                   uint32_t paramId)
+ButtonControlled::ButtonControlled(const std::string& name, bool toggle,
+                                   IParameterControllerGenerator* generator, uint32_t paramId)
     : Button(name, toggle), IViewControlled(generator, paramId, this), mResetTimer(this)
 {
 }
 
-ButtonControlled::ButtonControlled(const std::string& name, bool toggle, IParameterControllerGenerator* generator,
+ButtonControlled::ButtonControlled(const std::string& name, bool toggle,
+                                   IParameterControllerGenerator* generator,
                                    const std::vector<uint32_t>& paramIds)
     : Button(name, toggle), IViewControlled(generator, paramIds, this), mResetTimer(this)
 {

@@ -30,15 +30,17 @@ class ButtonControlled : public Button,
                          public ButtonControlledAttributes
 {
 public:
-    ButtonControlled(const std::string& name, bool toggle, DeclarativeUI::IParameterControllerGenerator* generator,
-                     uint32_t paramId);
-    ButtonControlled(const std::string& name, bool toggle, DeclarativeUI::IParameterControllerGenerator* generator,
+    ButtonControlled(const std::string& name, bool toggle,
+                     DeclarativeUI::IParameterControllerGenerator* generator, uint32_t paramId);
+    ButtonControlled(const std::string& name, bool toggle,
+                     DeclarativeUI::IParameterControllerGenerator* generator,
                      const std::vector<uint32_t>& paramIds);
     ~ButtonControlled() override;
 
     // "buttoncontrolled" and "icon-buttoncontrolled".
     static ButtonControlled* Create(const DeclarativeUI::XmlNode* node, const std::string& name,
-                                    IMidiAssignmentManager& midiAssignmentManager, DeclarativeUI::SShared& shared);
+                                    IMidiAssignmentManager& midiAssignmentManager,
+                                    DeclarativeUI::SShared& shared);
     static void SetButtonControlledAttributes(ButtonControlled& button, const DeclarativeUI::XmlNode* node,
                                               const std::string& name, DeclarativeUI::SShared& shared);
 
@@ -66,12 +68,12 @@ struct SButtonControlledRecords
     SParameterAttribute mParameters;
     SToggleAttributes mToggle;
 };
-SButtonControlledRecords ReadButtonControlledRecords(const DeclarativeUI::XmlNode* node, const std::string& name,
-                                                     DeclarativeUI::SShared& shared);
+SButtonControlledRecords ReadButtonControlledRecords(const DeclarativeUI::XmlNode* node,
+                                                     const std::string& name, DeclarativeUI::SShared& shared);
 // Toggle, icon, own and binding attributes, MIDI learn and the tooltip.
-void InitButtonControlled(ButtonControlled& button, const DeclarativeUI::XmlNode* node, const std::string& name,
-                          IMidiAssignmentManager& midiAssignmentManager, DeclarativeUI::SShared& shared,
-                          const SButtonControlledRecords& records);
+void InitButtonControlled(ButtonControlled& button, const DeclarativeUI::XmlNode* node,
+                          const std::string& name, IMidiAssignmentManager& midiAssignmentManager,
+                          DeclarativeUI::SShared& shared, const SButtonControlledRecords& records);
 
 // Builds a parameter-bound button of class T (a ButtonControlled with its
 // constructors) from its element.

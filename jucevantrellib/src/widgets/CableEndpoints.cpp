@@ -1,8 +1,8 @@
 #include "widgets/CableEndpoints.h"
 
-#include "style/AColour.h"
 #include "DeclarativeUI/ParametersAttributes.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
+#include "style/AColour.h"
 
 #include "basictools/xml_tools/CException.h"
 
@@ -36,8 +36,7 @@ int IndexAttribute(const char* attribute, const XmlNode* node, const XmlNode* st
 
 CableInput::CableInput(const std::string& name, uint32_t paramId) : SmartComponent(name), mParamId(paramId) {}
 
-template <typename T>
-T* CableInput::Build(const XmlNode* node, const std::string& name, SShared& shared)
+template <typename T> T* CableInput::Build(const XmlNode* node, const std::string& name, SShared& shared)
 {
     const SParameterAttribute parameters = GetParametersAttributes(node, name, shared);
     if (parameters.mParamId == kInvalidParamId)
@@ -73,7 +72,8 @@ std::string CableOutput::ReadOutTarget(const XmlNode* node, SShared& shared)
 
 void CableOutput::ReadCableColour(CableOutput& output, const XmlNode* node, SShared& shared)
 {
-    output.SetCableColour(GetColourAttribute("cable-color", node, StyleOf(node, shared), juce::Colour(0x00000000u), shared));
+    output.SetCableColour(
+        GetColourAttribute("cable-color", node, StyleOf(node, shared), juce::Colour(0x00000000u), shared));
 }
 
 CableOutput* CableOutput::Create(const XmlNode* node, const std::string& name, SShared& shared)
@@ -83,9 +83,13 @@ CableOutput* CableOutput::Create(const XmlNode* node, const std::string& name, S
     return output.release();
 }
 
-StackableCableInput::StackableCableInput(const std::string& name, uint32_t paramId) : CableInput(name, paramId) {}
+StackableCableInput::StackableCableInput(const std::string& name, uint32_t paramId)
+    : CableInput(name, paramId)
+{
+}
 
-StackableCableInput* StackableCableInput::Create(const XmlNode* node, const std::string& name, SShared& shared)
+StackableCableInput* StackableCableInput::Create(const XmlNode* node, const std::string& name,
+                                                 SShared& shared)
 {
     return Build<StackableCableInput>(node, name, shared);
 }
@@ -119,18 +123,23 @@ void StackableCableInput::DrawContent(juce::Graphics& g)
     }
 }
 
-StackableCableOutput::StackableCableOutput(const std::string& name, const std::string& outTarget, int stackMax)
+StackableCableOutput::StackableCableOutput(const std::string& name, const std::string& outTarget,
+                                           int stackMax)
     : CableOutput(name, outTarget), mStackMax(stackMax)
 {
 }
 
-StackableCableOutput* StackableCableOutput::Create(const XmlNode* node, const std::string& name, SShared& shared)
+StackableCableOutput* StackableCableOutput::Create(const XmlNode* node, const std::string& name,
+                                                   SShared& shared)
 {
     const std::string target = ReadOutTarget(node, shared);
-    const auto [present, value] = GetNumberAttribute("stack-max", node, StyleOf(node, shared), shared.mNumericConstants);
+    const auto [present, value] =
+        GetNumberAttribute("stack-max", node, StyleOf(node, shared), shared.mNumericConstants);
     // Truncated, and kept inside int for a huge or non-finite expression.
-    const double limited = std::isfinite(value) ? std::clamp(std::trunc(value), -2147483648.0, 2147483647.0) : 1.0;
-    auto output = std::make_unique<StackableCableOutput>(name, target, present ? static_cast<int>(limited) : 1);
+    const double limited =
+        std::isfinite(value) ? std::clamp(std::trunc(value), -2147483648.0, 2147483647.0) : 1.0;
+    auto output =
+        std::make_unique<StackableCableOutput>(name, target, present ? static_cast<int>(limited) : 1);
     ReadCableColour(*output, node, shared);
     return output.release();
 }

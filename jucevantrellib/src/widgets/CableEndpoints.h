@@ -32,7 +32,8 @@ public:
 protected:
     // The attributes shared by both input elements.
     template <typename T>
-    static T* Build(const DeclarativeUI::XmlNode* node, const std::string& name, DeclarativeUI::SShared& shared);
+    static T* Build(const DeclarativeUI::XmlNode* node, const std::string& name,
+                    DeclarativeUI::SShared& shared);
 
 private:
     uint32_t mParamId;

@@ -71,17 +71,19 @@ template <typename T> T* At(const std::vector<T*>& list, int index)
 } // namespace
 
 CableManager::CableManager(const std::string& name, IParameterControllerGenerator* generator,
-                           const std::vector<uint32_t>& paramIds, int inputCount, int outputCount, int noneIndex,
-                           const Physics& physics)
-    : SmartComponent(name), ISmartComponentListener(name + "_Listener"), IViewControlled(generator, paramIds, this),
-      mParamIds(paramIds), mInputCount(inputCount), mOutputCount(outputCount), mNoneIndex(noneIndex),
-      mPhysics(physics), mDrag(noneIndex), mClock(&DefaultSteadyClock())
+                           const std::vector<uint32_t>& paramIds, int inputCount, int outputCount,
+                           int noneIndex, const Physics& physics)
+    : SmartComponent(name), ISmartComponentListener(name + "_Listener"),
+      IViewControlled(generator, paramIds, this), mParamIds(paramIds), mInputCount(inputCount),
+      mOutputCount(outputCount), mNoneIndex(noneIndex), mPhysics(physics), mDrag(noneIndex),
+      mClock(&DefaultSteadyClock())
 {
     for (const uint32_t id : paramIds)
     {
         if (!IsParamDiscrete(id))
         {
-            throw CException("Cable Manager - The parameter " + GetParamName(id) + " of " + name + " is not discrete",
+            throw CException("Cable Manager - The parameter " + GetParamName(id) + " of " + name +
+                                 " is not discrete",
                              kUnit, __LINE__);
         }
     }
@@ -90,8 +92,8 @@ CableManager::CableManager(const std::string& name, IParameterControllerGenerato
     addChildComponent(mCurrentCable->GetStyle());
     if (inputCount != static_cast<int>(paramIds.size()))
     {
-        throw CException("Cable Manager - The number of cable inputs does not match the number of parameters", kUnit,
-                         __LINE__);
+        throw CException("Cable Manager - The number of cable inputs does not match the number of parameters",
+                         kUnit, __LINE__);
     }
     const auto enabler = [this](std::vector<WidgetModels::SCableSubMenu>& menus, bool entries)
     {
@@ -141,10 +143,10 @@ CableManager* CableManager::Create(const XmlNode* node, const std::string& name,
     const int none = RequiredCount("none-index", node);
     Physics physics;
     ReadPhysics(node, name, physics);
-    auto manager = std::make_unique<CableManager>(name, shared.mParameterControllerGenerator, parameters.mParamIds,
-                                                  inputs, outputs, none, physics);
-    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"), shared.mPredefinedStyles,
-                                                  shared.mStringConstants);
+    auto manager = std::make_unique<CableManager>(name, shared.mParameterControllerGenerator,
+                                                  parameters.mParamIds, inputs, outputs, none, physics);
+    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"),
+                                                  shared.mPredefinedStyles, shared.mStringConstants);
     for (const XmlNode* child = node->first_node(); child != nullptr; child = child->next_sibling())
     {
         const std::string keyword = child->name();
@@ -227,7 +229,8 @@ void CableManager::UpdateAfterChildrenLoading()
         mInputs[k] = input;
         input->AddListener(this);
         const juce::Point<int> at = getLocalPoint(input, juce::Point<int>());
-        mCables[k] = std::make_unique<Cable>("Cable Input " + std::to_string(h), mPhysics, at.x, at.y, at.x, at.y);
+        mCables[k] =
+            std::make_unique<Cable>("Cable Input " + std::to_string(h), mPhysics, at.x, at.y, at.x, at.y);
         addChildComponent(mCables[k]->GetStyle());
         mCables[k]->GetStyle().toFront(false);
     }
@@ -247,15 +250,15 @@ void CableManager::UpdateAfterChildrenLoading()
         const auto found = std::find(values.begin(), values.end(), output->GetOutTarget());
         if (found == values.end())
         {
-            throw CException("Cable Manager - Target : " + output->GetOutTarget() + ", for cable ouput: " + jack +
-                                 " not found in the cable manager out target list",
+            throw CException("Cable Manager - Target : " + output->GetOutTarget() + ", for cable ouput: " +
+                                 jack + " not found in the cable manager out target list",
                              kUnit, __LINE__);
         }
         const auto position = found - values.begin();
         if (position >= static_cast<long>(mOutputCount))
         {
-            throw CException("Cable Manager - Target : " + output->GetOutTarget() + ", for cable ouput: " + jack +
-                                 " lies beyond the outputs table",
+            throw CException("Cable Manager - Target : " + output->GetOutTarget() +
+                                 ", for cable ouput: " + jack + " lies beyond the outputs table",
                              kUnit, __LINE__);
         }
         mOutputs[static_cast<size_t>(position)] = output;
@@ -290,7 +293,7 @@ void CableManager::LayoutChildren()
 Cable* CableManager::GetCable(int input) const
 {
     return input >= 0 && input < static_cast<int>(mCables.size()) ? mCables[static_cast<size_t>(input)].get()
-                                                                   : nullptr;
+                                                                  : nullptr;
 }
 
 CableOutput* CableManager::OutputAt(int index) const
@@ -330,7 +333,8 @@ void CableManager::WriteIndex(int input, int index)
 
 juce::Point<int> CableManager::CentreOf(juce::Component* jack)
 {
-    return getLocalPoint(jack, juce::Point<int>()) + juce::Point<int>(jack->getWidth() / 2, jack->getHeight() / 2);
+    return getLocalPoint(jack, juce::Point<int>()) +
+           juce::Point<int>(jack->getWidth() / 2, jack->getHeight() / 2);
 }
 
 void CableManager::UpdateCable(int input)
@@ -343,8 +347,8 @@ void CableManager::UpdateCable(int input)
     const int i = IndexOfParam(input);
     CableInput* jack = At(mInputs, input);
     CableOutput* output = OutputAt(i);
-    const bool connected = i > mNoneIndex && jack != nullptr && output != nullptr && jack->isVisible() &&
-                           output->isVisible();
+    const bool connected =
+        i > mNoneIndex && jack != nullptr && output != nullptr && jack->isVisible() && output->isVisible();
     if (connected)
     {
         cable->SetColour(output->GetCableColour());
@@ -521,7 +525,8 @@ void CableManager::ShowOutputMenu(int output, CableOutput& jack)
     {
         return;
     }
-    for (const WidgetModels::SInputWrite& write : WidgetModels::OutputMenuChoice(output, result, indexes, mNoneIndex))
+    for (const WidgetModels::SInputWrite& write :
+         WidgetModels::OutputMenuChoice(output, result, indexes, mNoneIndex))
     {
         WriteIndex(write.mInput, write.mIndex);
     }
@@ -530,7 +535,8 @@ void CableManager::ShowOutputMenu(int output, CableOutput& jack)
 void CableManager::ShowInputMenu(int input, CableInput& jack)
 {
     IParameterController& parameter = GetParameterController(mParamIds[static_cast<size_t>(input)]);
-    const WidgetModels::SInputJackState state{parameter.GetItemIndex(), jack.GetNoneIndex(), jack.GetBypassIndex()};
+    const WidgetModels::SInputJackState state{parameter.GetItemIndex(), jack.GetNoneIndex(),
+                                              jack.GetBypassIndex()};
     const std::vector<std::string> values = parameter.GetTextArray();
     const juce::PopupMenu menu =
         ToPopupMenu(WidgetModels::InputMenu(parameter.GetName(), values, mOutputSubMenus, state, mNoneIndex));

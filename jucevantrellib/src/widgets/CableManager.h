@@ -1,12 +1,12 @@
 #pragma once
 
-#include "cables/Cable.h"
 #include "DeclarativeUI/ISmartComponentListener.h"
 #include "DeclarativeUI/ISteadyClock.h"
 #include "DeclarativeUI/IViewControlled.h"
 #include "DeclarativeUI/SmartComponent.h"
-#include "cables/Physics.h"
 #include "WidgetModels/CablePatching.h"
+#include "cables/Cable.h"
+#include "cables/Physics.h"
 
 #include <juce_events/juce_events.h>
 
@@ -58,9 +58,12 @@ public:
     void UpdateCable(int input);
     void SetCablesDimmed(bool dimmed);
 
-    void onSmartComponentClicked(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
-    void onSmartComponentMouseUp(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
-    void onSmartComponentMouseDrag(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
+    void onSmartComponentClicked(DeclarativeUI::SmartComponent* component,
+                                 const juce::MouseEvent& event) override;
+    void onSmartComponentMouseUp(DeclarativeUI::SmartComponent* component,
+                                 const juce::MouseEvent& event) override;
+    void onSmartComponentMouseDrag(DeclarativeUI::SmartComponent* component,
+                                   const juce::MouseEvent& event) override;
     void onSmartComponentShowingChanged(DeclarativeUI::SmartComponent* component, bool showing) override;
     void timerCallback() override;
 
@@ -78,7 +81,8 @@ public:
     const std::vector<WidgetModels::SCableSubMenu>& GetOutputSubMenus() const { return mOutputSubMenus; }
 
 private:
-    using OrderCheck = std::string (*)(const std::string&, const std::vector<int>&, int, int, const std::string&);
+    using OrderCheck = std::string (*)(const std::string&, const std::vector<int>&, int, int,
+                                       const std::string&);
     void AddSubMenu(std::vector<WidgetModels::SCableSubMenu>& menus, const std::string& title,
                     const std::string& displayOrder, OrderCheck check, const char* location);
     int IndexOfParam(int input);

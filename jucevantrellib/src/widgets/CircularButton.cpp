@@ -17,8 +17,8 @@ namespace Vantrel::JuceVantrelLib
 
 using namespace DeclarativeUI;
 
-CircularButton::CircularButton(const std::string& name, IParameterControllerGenerator* generator, uint32_t paramId,
-                               int step)
+CircularButton::CircularButton(const std::string& name, IParameterControllerGenerator* generator,
+                               uint32_t paramId, int step)
     : Button(name, false), IViewControlled(generator, paramId, this), mStep(step)
 {
 }
@@ -34,8 +34,8 @@ CircularButton* CircularButton::Create(const XmlNode* node, const std::string& n
                                                   shared.mPredefinedStyles, shared.mStringConstants);
     const int step = GetBoundedAttribute<int>(WidgetNames::kStep, node, style, 1, shared.mNumericConstants,
                                               std::numeric_limits<int>::max());
-    auto button = std::make_unique<CircularButton>(name, shared.mParameterControllerGenerator, parameters.mParamId,
-                                                   step);
+    auto button = std::make_unique<CircularButton>(name, shared.mParameterControllerGenerator,
+                                                   parameters.mParamId, step);
     SetToggleAttributes(*button, toggle);
     SetViewControlledAttributes(node, name, shared, parameters, *button, true);
     button->InitMidiAssignables(&midiAssignmentManager, button.get());

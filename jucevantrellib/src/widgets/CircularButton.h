@@ -21,7 +21,8 @@ public:
 
     // "circularbutton".
     static CircularButton* Create(const DeclarativeUI::XmlNode* node, const std::string& name,
-                                  IMidiAssignmentManager& midiAssignmentManager, DeclarativeUI::SShared& shared);
+                                  IMidiAssignmentManager& midiAssignmentManager,
+                                  DeclarativeUI::SShared& shared);
 
     void Advance();
     int GetStep() const { return mStep; }

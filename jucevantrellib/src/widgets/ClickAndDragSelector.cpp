@@ -41,7 +41,8 @@ ClickAndDragSelector::~ClickAndDragSelector()
     }
 }
 
-ClickAndDragSelector* ClickAndDragSelector::Create(const XmlNode* node, const std::string& name, SShared& shared)
+ClickAndDragSelector* ClickAndDragSelector::Create(const XmlNode* node, const std::string& name,
+                                                   SShared& shared)
 {
     const XmlAttribute* parentAttribute = node->first_attribute("parent-name");
     XmlRequireAttribute(parentAttribute, kUnit, __LINE__, "parent-name", name);
@@ -49,8 +50,8 @@ ClickAndDragSelector* ClickAndDragSelector::Create(const XmlNode* node, const st
     const auto found = shared.mComponents.find(ReplaceAliases(written, shared.mStringConstants));
     if (found == shared.mComponents.end() || found->second == nullptr)
     {
-        throw CException("Parentcomponent " + written + " not found for ClickAndDragSelector " + name, "Create",
-                         __LINE__);
+        throw CException("Parentcomponent " + written + " not found for ClickAndDragSelector " + name,
+                         "Create", __LINE__);
     }
     SmartComponent* parent = found->second;
     auto selector = std::make_unique<ClickAndDragSelector>(name, parent);
@@ -60,12 +61,13 @@ ClickAndDragSelector* ClickAndDragSelector::Create(const XmlNode* node, const st
         {
             const XmlAttribute* attribute = child->first_attribute("component");
             XmlRequireAttribute(attribute, kUnit, __LINE__, "component", "");
-            const std::string childName =
-                ReplaceAliases(std::string(attribute->value(), attribute->value_size()), shared.mStringConstants);
+            const std::string childName = ReplaceAliases(
+                std::string(attribute->value(), attribute->value_size()), shared.mStringConstants);
             SmartComponent* component = parent->GetChildByName(childName, true);
             if (component == nullptr)
             {
-                throw CException("Child component " + childName + " not found for ClickAndDragSelector " + name,
+                throw CException("Child component " + childName + " not found for ClickAndDragSelector " +
+                                     name,
                                  "operator()", __LINE__);
             }
             selector->AddChild(component);
@@ -123,7 +125,8 @@ void ClickAndDragSelector::onSmartComponentClicked(SmartComponent* component, co
         slider->SetOwnDragSuspended(false);
         slider->SetFaderPress(true);
         mLastSlider = nullptr;
-        mTargetValue = slider->GetSteppedParamValue(static_cast<uint32_t>(std::max(0, slider->GetForcedIndex())));
+        mTargetValue =
+            slider->GetSteppedParamValue(static_cast<uint32_t>(std::max(0, slider->GetForcedIndex())));
         UILog("gui", 0, VANTREL_UI_WHERE(kLogUnit), "Click on slider ", slider->getName().toStdString(),
               " on the ClickAndDragSelector : ", mTargetValue);
     }
@@ -139,11 +142,11 @@ void ClickAndDragSelector::onSmartComponentMouseDrag(SmartComponent* dragged, co
     const juce::Point<int> pointer = origin + event.getPosition();
     SmartComponent* under = ComponentAt(pointer);
     // Only the watched buttons follow the drag; others on its path keep their state.
-    if (auto* button = dynamic_cast<Button*>(under); button != nullptr && IsWatched(button) &&
-                                                     button->GetToggleState() != (mTargetValue > 0.0f))
+    if (auto* button = dynamic_cast<Button*>(under);
+        button != nullptr && IsWatched(button) && button->GetToggleState() != (mTargetValue > 0.0f))
     {
-        UILog("gui", 1, "Drag on button ", dragged->getName().toStdString(), "->", button->getName().toStdString(),
-              " on the ClickAndDragSelector : ", mTargetValue);
+        UILog("gui", 1, "Drag on button ", dragged->getName().toStdString(), "->",
+              button->getName().toStdString(), " on the ClickAndDragSelector : ", mTargetValue);
         button->SetToggleState(mTargetValue > 0.0f);
         if (auto* bound = dynamic_cast<ButtonControlled*>(button))
         {

@@ -23,7 +23,8 @@ ColorSelector::ColorSelector(DeclarativeUI::SmartComponent* owner)
     mSelector.setSize(300, 280);
     mSelector.addChangeListener(this);
     setContentNonOwned(&mSelector, true);
-    if (owner != nullptr && !DeclarativeUI::SignalConnector(this, owner).Connect("ColorChanged", "UpdateOnColorChanged"))
+    if (owner != nullptr &&
+        !DeclarativeUI::SignalConnector(this, owner).Connect("ColorChanged", "UpdateOnColorChanged"))
     {
         mSelector.removeChangeListener(this);
         clearContentComponent();

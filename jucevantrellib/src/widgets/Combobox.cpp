@@ -1,11 +1,11 @@
 #include "widgets/Combobox.h"
 
-#include "style/AColour.h"
-#include "style/AFont.h"
 #include "DeclarativeUI/IMenuRunner.h"
 #include "DeclarativeUI/ParametersAttributesView.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
 #include "DeclarativeUI/UILog.h"
+#include "style/AColour.h"
+#include "style/AFont.h"
 #include "widgets/BoundButtonLearn.h"
 #include "widgets/logic/WidgetTexts.h"
 
@@ -27,7 +27,8 @@ constexpr const char* kUnit = "widgets/Combobox";
 constexpr const char* kArrowGlyph = "\xEE\xA4\x88";
 constexpr const char* kArrowFont = "Vantrel.ttf";
 
-template <typename Signal, typename... Args> void Emit(const std::unique_ptr<Signal>& signal, const Args&... args)
+template <typename Signal, typename... Args>
+void Emit(const std::unique_ptr<Signal>& signal, const Args&... args)
 {
     if (signal != nullptr)
     {
@@ -36,7 +37,8 @@ template <typename Signal, typename... Args> void Emit(const std::unique_ptr<Sig
 }
 
 template <typename Sig>
-bool MakeSignal(SmartComponent& owner, const std::string& name, std::unique_ptr<boost::signals2::signal<Sig>>& member)
+bool MakeSignal(SmartComponent& owner, const std::string& name,
+                std::unique_ptr<boost::signals2::signal<Sig>>& member)
 {
     member = std::make_unique<boost::signals2::signal<Sig>>();
     owner.RegisterSignal<Sig>(name, FunctionTypeOf<Sig>::kValue, member.get());
@@ -78,11 +80,12 @@ Combobox::Combobox(const std::string& name, IParameterControllerGenerator* gener
 
 Combobox::~Combobox() = default;
 
-Combobox* Combobox::Create(const XmlNode* node, const std::string& name, IMidiAssignmentManager& midiAssignmentManager,
-                           SShared& shared)
+Combobox* Combobox::Create(const XmlNode* node, const std::string& name,
+                           IMidiAssignmentManager& midiAssignmentManager, SShared& shared)
 {
     const SParameterAttribute parameters = GetParametersAttributes(node, name, shared);
-    auto combobox = std::make_unique<Combobox>(name, shared.mParameterControllerGenerator, parameters.mParamId);
+    auto combobox =
+        std::make_unique<Combobox>(name, shared.mParameterControllerGenerator, parameters.mParamId);
     SetComboboxAttributes(*combobox, node, name, midiAssignmentManager, shared, parameters);
     return combobox.release();
 }
@@ -91,8 +94,8 @@ void Combobox::SetComboboxAttributes(Combobox& combobox, const XmlNode* node, co
                                      IMidiAssignmentManager& midiAssignmentManager, SShared& shared,
                                      const SParameterAttribute& parameters)
 {
-    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"), shared.mPredefinedStyles,
-                                                  shared.mStringConstants);
+    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"),
+                                                  shared.mPredefinedStyles, shared.mStringConstants);
     const NumericConstants& numeric = shared.mNumericConstants;
     const StringConstants& strings = shared.mStringConstants;
     SetViewControlledAttributes(node, name, shared, parameters, combobox, false);
@@ -119,8 +122,8 @@ void Combobox::SetComboboxAttributes(Combobox& combobox, const XmlNode* node, co
     const XmlAttribute* exclude = GetAttribute("exclude-elements", node, style);
     if (order != nullptr && exclude != nullptr)
     {
-        throw CException(name + ": display-order and exclude-elements are not compatible", "SetComboboxAttributes",
-                         __LINE__);
+        throw CException(name + ": display-order and exclude-elements are not compatible",
+                         "SetComboboxAttributes", __LINE__);
     }
     if (order != nullptr)
     {
@@ -135,7 +138,8 @@ void Combobox::SetComboboxAttributes(Combobox& combobox, const XmlNode* node, co
     {
         combobox.SetDisableElements(SplitOnComma(disable));
     }
-    for (const XmlNode* menu = node->first_node("submenu"); menu != nullptr; menu = menu->next_sibling("submenu"))
+    for (const XmlNode* menu = node->first_node("submenu"); menu != nullptr;
+         menu = menu->next_sibling("submenu"))
     {
         const XmlAttribute* title = menu->first_attribute("title");
         const XmlAttribute* menuOrder = menu->first_attribute("display-order");
@@ -148,7 +152,8 @@ void Combobox::SetComboboxAttributes(Combobox& combobox, const XmlNode* node, co
     if (GetAttribute("display-drop-down", node, style) != nullptr)
     {
         const bool show = GetBoolAttribute("display-drop-down", node, style, false, numeric);
-        combobox.SetDisplayDropDown(show, GetRequiredColourAttribute("drop-down-color", node, style, shared, name));
+        combobox.SetDisplayDropDown(show,
+                                    GetRequiredColourAttribute("drop-down-color", node, style, shared, name));
     }
     RegisterParamTooltip(&combobox, &combobox, shared.mParamTooltipManager, parameters);
     // The text limit and the default text apply from the first display on.
@@ -169,7 +174,8 @@ std::string Combobox::ItemText(int32_t item)
         return custom->second;
     }
     const std::vector<std::string>& texts = GetParameterController().GetTextArray();
-    return item >= 0 && static_cast<size_t>(item) < texts.size() ? texts[static_cast<size_t>(item)] : std::string();
+    return item >= 0 && static_cast<size_t>(item) < texts.size() ? texts[static_cast<size_t>(item)]
+                                                                 : std::string();
 }
 
 void Combobox::SetDisplayOrder(const std::string& text)
@@ -284,8 +290,8 @@ int Combobox::GetParamIdxDisplayed()
     }
     if (mDisplayValue < 0 || static_cast<size_t>(mDisplayValue) >= displayToParam.size())
     {
-        UILog("parameters", 4, "Combobox::UpdateTextValue failed - invalid mDisplayValue", " mDisplayValue=",
-              mDisplayValue, " mDisplayToParam.size()=", displayToParam.size());
+        UILog("parameters", 4, "Combobox::UpdateTextValue failed - invalid mDisplayValue",
+              " mDisplayValue=", mDisplayValue, " mDisplayToParam.size()=", displayToParam.size());
         return -1;
     }
     return displayToParam[static_cast<size_t>(mDisplayValue)];
@@ -526,11 +532,12 @@ bool Combobox::RegisterSlotImpl(const std::string& name)
     if (name == "SwitchToIdx")
         return slot(std::function<void(int)>([this](int index) { SelectParamIndex(index); }), e_void_int);
     if (name == "SetItemDisabled")
-        return slot(std::function<void(int, int)>([this](int index, int on) { SetItemDisabled(index, on != 0); }),
-                    e_void_int_int);
+        return slot(
+            std::function<void(int, int)>([this](int index, int on) { SetItemDisabled(index, on != 0); }),
+            e_void_int_int);
     if (name == "SetItemText")
         return slot(std::function<void(const std::string&, int)>([this](const std::string& text, int index)
-                                                                  { SetItemText(text, index); }),
+                                                                 { SetItemText(text, index); }),
                     e_void_string_int);
     if (name == "OpenDropDown")
         return slot(std::function<void()>([this] { OpenDropDown(); }), e_void_void);

@@ -28,7 +28,8 @@ class Combobox : public DeclarativeUI::SmartComponent, public DeclarativeUI::IVi
 {
 public:
     // Throws CException when the parameter has no item list.
-    Combobox(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator, uint32_t paramId);
+    Combobox(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator,
+             uint32_t paramId);
     ~Combobox() override;
 
     // The builder of "combobox".

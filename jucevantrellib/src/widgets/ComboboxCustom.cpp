@@ -31,8 +31,9 @@ std::string PanelName(const SmartComponent* panel)
 
 } // namespace
 
-ComboboxCustom::ComboboxCustom(const std::string& name, IParameterControllerGenerator* generator, uint32_t paramId,
-                               SmartComponent* panel, int x, int y, bool relative, bool reposition)
+ComboboxCustom::ComboboxCustom(const std::string& name, IParameterControllerGenerator* generator,
+                               uint32_t paramId, SmartComponent* panel, int x, int y, bool relative,
+                               bool reposition)
     : Combobox(name, generator, paramId), ISmartComponentListener(name + "_Listener"), mPanel(panel),
       mX(static_cast<float>(x)), mY(static_cast<float>(y)), mRelative(relative), mReposition(reposition),
       mPlacement(Widgets::kNoPlacement), mPadding(0)
@@ -40,8 +41,9 @@ ComboboxCustom::ComboboxCustom(const std::string& name, IParameterControllerGene
     Init();
 }
 
-ComboboxCustom::ComboboxCustom(const std::string& name, IParameterControllerGenerator* generator, uint32_t paramId,
-                               SmartComponent* panel, int32_t placement, bool reposition, int padding)
+ComboboxCustom::ComboboxCustom(const std::string& name, IParameterControllerGenerator* generator,
+                               uint32_t paramId, SmartComponent* panel, int32_t placement, bool reposition,
+                               int padding)
     : Combobox(name, generator, paramId), ISmartComponentListener(name + "_Listener"), mPanel(panel),
       mReposition(reposition), mPlacement(placement), mPadding(padding)
 {
@@ -70,14 +72,15 @@ void ComboboxCustom::Init()
     }
     RegisterSlot("OpenCustomComp", e_void_string,
                  std::function<void(const std::string&)>([this](const std::string&) { OpenCustomComp(); }));
-    RegisterSlot("CloseCustomComp", e_void_void, std::function<void()>(
-                                                     [this]
-                                                     {
-                                                         if (mPanel != nullptr)
-                                                         {
-                                                             mPanel->CloseComponent("");
-                                                         }
-                                                     }));
+    RegisterSlot("CloseCustomComp", e_void_void,
+                 std::function<void()>(
+                     [this]
+                     {
+                         if (mPanel != nullptr)
+                         {
+                             mPanel->CloseComponent("");
+                         }
+                     }));
     CollectItems();
 }
 
@@ -117,7 +120,8 @@ void ComboboxCustom::CollectItems()
     const int32_t n = ItemCount();
     for (int32_t i = 1; i <= n; ++i)
     {
-        auto* button = dynamic_cast<Button*>(mPanel->GetChildByName(PanelName(mPanel) + "_Item" + std::to_string(i), true));
+        auto* button = dynamic_cast<Button*>(
+            mPanel->GetChildByName(PanelName(mPanel) + "_Item" + std::to_string(i), true));
         if (button != nullptr)
         {
             button->AddListener(this);
@@ -129,17 +133,19 @@ void ComboboxCustom::CollectItems()
 ComboboxCustom* ComboboxCustom::Create(const XmlNode* node, const std::string& name,
                                        IMidiAssignmentManager& midiAssignmentManager, SShared& shared)
 {
-    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"), shared.mPredefinedStyles,
-                                                  shared.mStringConstants);
+    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"),
+                                                  shared.mPredefinedStyles, shared.mStringConstants);
     const NumericConstants& numeric = shared.mNumericConstants;
     const SParameterAttribute parameters = GetParametersAttributes(node, name, shared);
-    const std::string panelName = GetRequiredStringAttribute("custom-comp", node, style, shared.mStringConstants, name);
+    const std::string panelName =
+        GetRequiredStringAttribute("custom-comp", node, style, shared.mStringConstants, name);
     if (shared.mRootView == nullptr || shared.mRootView->GetNumChildEntries() == 0)
     {
-        throw CException("The RootComponent has not yet loaded its children so the custom component " + panelName +
-                             " cannot be found. \nPlease move the custom component definition outside of this "
-                             "component",
-                         kUnit, __LINE__);
+        throw CException(
+            "The RootComponent has not yet loaded its children so the custom component " + panelName +
+                " cannot be found. \nPlease move the custom component definition outside of this "
+                "component",
+            kUnit, __LINE__);
     }
     const auto found = shared.mComponents.find(panelName);
     if (found == shared.mComponents.end() || found->second == nullptr)
@@ -167,8 +173,8 @@ ComboboxCustom* ComboboxCustom::Create(const XmlNode* node, const std::string& n
     int padding = 0;
     if (const XmlAttribute* placement = GetAttribute("custom-comp-placement", node, style))
     {
-        code = Widgets::ParsePlacement(
-            ReplaceAliases(std::string(placement->value(), placement->value_size()), shared.mStringConstants));
+        code = Widgets::ParsePlacement(ReplaceAliases(
+            std::string(placement->value(), placement->value_size()), shared.mStringConstants));
         if (code != Widgets::kNoPlacement && (x != -1 || y != -1))
         {
             throw CException(name + " : " + "custom-comp-placement" +
@@ -180,10 +186,10 @@ ComboboxCustom* ComboboxCustom::Create(const XmlNode* node, const std::string& n
     const bool reposition = GetBoolAttribute("change-comp-pos", node, style, true, numeric);
     std::unique_ptr<ComboboxCustom> combobox =
         code == Widgets::kNoPlacement
-            ? std::make_unique<ComboboxCustom>(name, shared.mParameterControllerGenerator, parameters.mParamId, panel,
-                                               x, y, relative, reposition)
-            : std::make_unique<ComboboxCustom>(name, shared.mParameterControllerGenerator, parameters.mParamId, panel,
-                                               code, reposition, padding);
+            ? std::make_unique<ComboboxCustom>(name, shared.mParameterControllerGenerator,
+                                               parameters.mParamId, panel, x, y, relative, reposition)
+            : std::make_unique<ComboboxCustom>(name, shared.mParameterControllerGenerator,
+                                               parameters.mParamId, panel, code, reposition, padding);
     SetComboboxAttributes(*combobox, node, name, midiAssignmentManager, shared, parameters);
     if (const auto [has, value] = GetNumberAttribute("close-on-click", node, style, numeric); has)
     {
@@ -238,8 +244,8 @@ void ComboboxCustom::UpdateAfterChildrenLoading()
         {
             const Widgets::SPanelPlacement p = Widgets::ComputePlacement(
                 mPlacement, px, py, static_cast<float>(getWidth()), static_cast<float>(getHeight()),
-                static_cast<float>(cw), static_cast<float>(ch), static_cast<float>(pw), static_cast<float>(ph),
-                static_cast<float>(mPadding));
+                static_cast<float>(cw), static_cast<float>(ch), static_cast<float>(pw),
+                static_cast<float>(ph), static_cast<float>(mPadding));
             mX = p.mX;
             mY = p.mY;
         }
@@ -250,8 +256,8 @@ void ComboboxCustom::UpdateAfterChildrenLoading()
         }
         if (mX + static_cast<float>(cw) > static_cast<float>(pw))
         {
-            throw CException("Custom Component too large - x:" + std::to_string(mX) + " w:" + std::to_string(cw) +
-                                 " pw:" + std::to_string(pw) + " for component " + name,
+            throw CException("Custom Component too large - x:" + std::to_string(mX) + " w:" +
+                                 std::to_string(cw) + " pw:" + std::to_string(pw) + " for component " + name,
                              "UpdateAfterChildrenLoading", __LINE__);
         }
         if (mY < 0.0f)
@@ -261,8 +267,8 @@ void ComboboxCustom::UpdateAfterChildrenLoading()
         }
         if (mY + static_cast<float>(ch) > static_cast<float>(ph))
         {
-            throw CException("Custom Component too high - y:" + std::to_string(mY) + " h:" + std::to_string(ch) +
-                                 " ph:" + std::to_string(ph) + " for component " + name,
+            throw CException("Custom Component too high - y:" + std::to_string(mY) + " h:" +
+                                 std::to_string(ch) + " ph:" + std::to_string(ph) + " for component " + name,
                              "UpdateAfterChildrenLoading", __LINE__);
         }
         mX = pw > 0 ? mX / static_cast<float>(pw) : 0.0f;
@@ -270,11 +276,12 @@ void ComboboxCustom::UpdateAfterChildrenLoading()
     }
     for (int32_t i = 0; i < ItemCount(); ++i)
     {
-        const bool missing = static_cast<size_t>(i) >= mItemButtons.size() || mItemButtons[static_cast<size_t>(i)] == nullptr;
+        const bool missing =
+            static_cast<size_t>(i) >= mItemButtons.size() || mItemButtons[static_cast<size_t>(i)] == nullptr;
         if (missing && mOrder.PositionOf(i) != -1)
         {
-            throw CException("The item has not been defined " + PanelName(mPanel) + "_Item" + std::to_string(i + 1) +
-                                 " for component " + name,
+            throw CException("The item has not been defined " + PanelName(mPanel) + "_Item" +
+                                 std::to_string(i + 1) + " for component " + name,
                              kUnit, __LINE__);
         }
     }
@@ -340,7 +347,8 @@ void ComboboxCustom::RefreshItems()
             button->SetText(texts[i]);
         }
     }
-    if (shown >= 0 && static_cast<size_t>(shown) < mItemButtons.size() && mItemButtons[static_cast<size_t>(shown)] != nullptr)
+    if (shown >= 0 && static_cast<size_t>(shown) < mItemButtons.size() &&
+        mItemButtons[static_cast<size_t>(shown)] != nullptr)
     {
         mItemButtons[static_cast<size_t>(shown)]->SetToggleState(true);
     }
@@ -469,7 +477,8 @@ void ComboboxCustom::mouseDown(const juce::MouseEvent& event)
         }
         return;
     }
-    UILog("parameters", 4, "ComboboxCustom ", getName().toStdString(), " cannot open: isEnabled()=", isEnabled(),
+    UILog("parameters", 4, "ComboboxCustom ", getName().toStdString(),
+          " cannot open: isEnabled()=", isEnabled(),
           " GetParameterController().IsValid()=", controller.IsValid());
 }
 

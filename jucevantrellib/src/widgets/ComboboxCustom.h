@@ -35,13 +35,15 @@ public:
 
     // The builder of "combobox-custom".
     static ComboboxCustom* Create(const DeclarativeUI::XmlNode* node, const std::string& name,
-                                  IMidiAssignmentManager& midiAssignmentManager, DeclarativeUI::SShared& shared);
+                                  IMidiAssignmentManager& midiAssignmentManager,
+                                  DeclarativeUI::SShared& shared);
 
     void mouseDown(const juce::MouseEvent& event) override;
     void UpdateAfterChildrenLoading() override;
     void LayoutChildren() override;
 
-    void onSmartComponentClicked(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
+    void onSmartComponentClicked(DeclarativeUI::SmartComponent* component,
+                                 const juce::MouseEvent& event) override;
     void onSmartComponentDoubleClicked(DeclarativeUI::SmartComponent* component,
                                        const juce::MouseEvent& event) override;
     bool onSmartComponentVisibilityChanging(DeclarativeUI::SmartComponent* component, bool visible) override;

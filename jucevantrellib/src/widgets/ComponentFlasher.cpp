@@ -1,11 +1,11 @@
 #include "widgets/ComponentFlasher.h"
 
-#include "style/AColour.h"
 #include "DeclarativeUI/ActionAttributes.h"
 #include "DeclarativeUI/FunctionType.h"
 #include "DeclarativeUI/SmartComponent.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
 #include "DeclarativeUI/UILog.h"
+#include "style/AColour.h"
 
 #include "basictools/xml_tools/CException.h"
 
@@ -38,7 +38,8 @@ ComponentFlasherAttributes Checked(ComponentFlasherAttributes attributes, const 
 
 } // namespace
 
-ComponentFlasherAttributes::ComponentFlasherAttributes(int32_t refreshRate, uint32_t fadeInMs, uint32_t fadeOutMs)
+ComponentFlasherAttributes::ComponentFlasherAttributes(int32_t refreshRate, uint32_t fadeInMs,
+                                                       uint32_t fadeOutMs)
     : mFadeInSteps(FlashSteps::FadeInSteps(fadeInMs, static_cast<uint32_t>(refreshRate))),
       mFadeOutSteps(FlashSteps::FadeOutSteps(fadeOutMs, static_cast<uint32_t>(refreshRate))),
       mRefreshRate(refreshRate)
@@ -62,7 +63,8 @@ ComponentFlasher* ComponentFlasher::Create(const XmlNode* node, const std::strin
     }
     const int fadeIn = number("fade-in", 0);
     const int fadeOut = number("fade-out", 1000);
-    ComponentFlasherAttributes attributes(refreshRate, static_cast<uint32_t>(fadeIn), static_cast<uint32_t>(fadeOut));
+    ComponentFlasherAttributes attributes(refreshRate, static_cast<uint32_t>(fadeIn),
+                                          static_cast<uint32_t>(fadeOut));
     if (const XmlAttribute* colour = node->first_attribute("flash-color"))
     {
         const juce::Colour given = GetColourFromAttribute(colour, shared);
@@ -101,18 +103,19 @@ ComponentFlasher* ComponentFlasher::Create(const XmlNode* node, const std::strin
         }
         else
         {
-            throw CException("Unknown flash-type in component-flasher " + name + ": " + typeText, kUnit, __LINE__);
+            throw CException("Unknown flash-type in component-flasher " + name + ": " + typeText, kUnit,
+                             __LINE__);
         }
         const XmlAttribute* colour = child->first_attribute("flash-color");
         flasher->AddComponentToFlash(found->second, flashType,
-                                     colour != nullptr ? GetColourFromAttribute(colour, shared) : kUseFlasherColour);
+                                     colour != nullptr ? GetColourFromAttribute(colour, shared)
+                                                       : kUseFlasherColour);
     }
     return flasher.release();
 }
 
 ComponentFlasher::ComponentFlasher(const std::string& name, const ComponentFlasherAttributes& attributes)
-    : ISmartComponentListener(name),
-      mAttributes(Checked(attributes, name)),
+    : ISmartComponentListener(name), mAttributes(Checked(attributes, name)),
       mSteps(mAttributes.mFadeInSteps, mAttributes.mFadeOutSteps)
 {
     RegisterSlot<void()>("FlashComponents", DeclarativeUI::e_void_void, [this] { StartFlash(); });
@@ -267,8 +270,8 @@ void ComponentFlasher::timerCallback()
             entry.mModified = false;
             continue;
         }
-        entry.mCurrentColour = entry.mSavedColour.interpolatedWith(entry.mFlashColour,
-                                                                   tick.mProportion * entry.mFlashAlpha);
+        entry.mCurrentColour =
+            entry.mSavedColour.interpolatedWith(entry.mFlashColour, tick.mProportion * entry.mFlashAlpha);
         ApplyColour(entry.mFlashType, component, entry.mCurrentColour);
         if (tick.mFinished)
         {

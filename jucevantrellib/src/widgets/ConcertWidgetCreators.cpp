@@ -18,13 +18,13 @@ void RegisterConcertWidgetCreators()
     FactoryRegistry& registry = FactoryRegistry::Get();
     registry.RegisterComponent("project-panel",
                                [](const SCreationContext& context) {
-                                   return ProjectPanel::Create(context.mNode, context.mName, &context.mPresetManager,
-                                                               context.mShared);
+                                   return ProjectPanel::Create(context.mNode, context.mName,
+                                                               &context.mPresetManager, context.mShared);
                                });
     registry.RegisterComponent("project-list",
                                [](const SCreationContext& context) {
-                                   return ProjectList::Create(context.mNode, context.mName, &context.mPresetManager,
-                                                              context.mShared);
+                                   return ProjectList::Create(context.mNode, context.mName,
+                                                              &context.mPresetManager, context.mShared);
                                });
     const auto plain = [&registry](const char* keyword, auto create)
     {

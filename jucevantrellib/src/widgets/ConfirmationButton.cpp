@@ -49,8 +49,10 @@ void ConfirmationButton::mouseDown(const juce::MouseEvent& event)
     mPopup->Reset();
     mPopup->SetTitle("Warning");
     mPopup->SetMessage(mInformationText);
-    mPopup->SetButton(0, "Ok", [this] { return Confirm(); }, true, true);
-    mPopup->SetButton(1, "Cancel", [] { return true; }, true, true);
+    mPopup->SetButton(
+        0, "Ok", [this] { return Confirm(); }, true, true);
+    mPopup->SetButton(
+        1, "Cancel", [] { return true; }, true, true);
     mPopup->OpenComponent({});
 }
 

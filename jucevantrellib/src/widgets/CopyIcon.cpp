@@ -1,7 +1,7 @@
 #include "widgets/CopyIcon.h"
 
-#include "style/AColour.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
+#include "style/AColour.h"
 
 #include <cstdlib>
 
@@ -18,8 +18,8 @@ constexpr float kRampStep = 0.04f;
 
 CopyIcon* CopyIcon::Create(const XmlNode* node, const std::string& name, SShared& shared)
 {
-    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"), shared.mPredefinedStyles,
-                                                  shared.mStringConstants);
+    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"),
+                                                  shared.mPredefinedStyles, shared.mStringConstants);
     const juce::Colour none(0x00000000u);
     const juce::Colour defaultColour = GetColourAttribute("default-color", node, style, none, shared);
     const juce::Colour selected = GetColourAttribute("selected-color", node, style, none, shared);
@@ -27,9 +27,9 @@ CopyIcon* CopyIcon::Create(const XmlNode* node, const std::string& name, SShared
     const juce::Colour defaultCircle = GetColourAttribute("default-circle-color", node, style, none, shared);
     const juce::Colour activeCircle = GetColourAttribute("active-circle-color", node, style, none, shared);
     // On only for the integer 1 ("true" is off).
-    const auto on = [&](const char* attribute)
-    {
-        return std::atoi(GetStringAttribute(attribute, node, style, "0", shared.mStringConstants).c_str()) == 1;
+    const auto on = [&](const char* attribute) {
+        return std::atoi(GetStringAttribute(attribute, node, style, "0", shared.mStringConstants).c_str()) ==
+               1;
     };
     const bool hover = on("hover");
     const bool showOnCopy = on("show-on-copy");
@@ -98,24 +98,24 @@ void CopyIcon::ApplyStatusColours()
     juce::Colour circle(0x00000000u);
     switch (mStatus)
     {
-        case 0:
-            text = mDefault;
-            circle = mDefaultCircle;
-            break;
-        case 1:
-            text = mSelected;
-            circle = mSelectedCircle;
-            break;
-        case 2:
-            text = mDefault;
-            circle = mHover ? GetHoverColour() : mDefaultCircle;
-            break;
-        case 3:
-            text = mActive;
-            circle = mActiveCircle;
-            break;
-        default:
-            break;
+    case 0:
+        text = mDefault;
+        circle = mDefaultCircle;
+        break;
+    case 1:
+        text = mSelected;
+        circle = mSelectedCircle;
+        break;
+    case 2:
+        text = mDefault;
+        circle = mHover ? GetHoverColour() : mDefaultCircle;
+        break;
+    case 3:
+        text = mActive;
+        circle = mActiveCircle;
+        break;
+    default:
+        break;
     }
     SetTextColor(text);
     SetBgColour(circle);

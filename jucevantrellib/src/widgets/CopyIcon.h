@@ -42,8 +42,8 @@ public:
     // Text colours of statuses 0 and 1 and of the active state, the default
     // circle colour and the active circle colour (darkened by 0.3 for the
     // selected and active circles).
-    void SetColours(juce::Colour defaultColour, juce::Colour selected, juce::Colour active, juce::Colour defaultCircle,
-                    juce::Colour activeCircle);
+    void SetColours(juce::Colour defaultColour, juce::Colour selected, juce::Colour active,
+                    juce::Colour defaultCircle, juce::Colour activeCircle);
     // The colours of the status, remembered as the resting ones.
     void ApplyStatusColours();
 

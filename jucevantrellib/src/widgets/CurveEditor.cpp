@@ -1,10 +1,10 @@
 #include "widgets/CurveEditor.h"
 
-#include "style/ALookAndFeel.h"
-#include "widgets/CurveStroke.h"
-#include "style/AColour.h"
 #include "DeclarativeUI/ParametersAttributes.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
+#include "style/AColour.h"
+#include "style/ALookAndFeel.h"
+#include "widgets/CurveStroke.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -21,8 +21,8 @@ namespace Models = WidgetModels;
 CurveEditor* CurveEditor::Create(const XmlNode* node, const std::string& name, SShared& shared)
 {
     const SParameterAttribute parameters = DeclarativeUI::GetParametersAttributes(node, name, shared);
-    const XmlNode* style = DeclarativeUI::GetPredefinedStyleNode(node->first_attribute("predefined-style"),
-                                                                 shared.mPredefinedStyles, shared.mStringConstants);
+    const XmlNode* style = DeclarativeUI::GetPredefinedStyleNode(
+        node->first_attribute("predefined-style"), shared.mPredefinedStyles, shared.mStringConstants);
     SCurveEditorAttribute attribute;
     if (const auto* colour = DeclarativeUI::GetAttribute("color", node, style))
     {
@@ -45,10 +45,11 @@ CurveEditor* CurveEditor::Create(const XmlNode* node, const std::string& name, S
 CurveEditor::CurveEditor(const std::string& name, const std::vector<uint32_t>& paramIds,
                          const std::vector<std::string>& titles, const SCurveEditorAttribute& attribute,
                          DeclarativeUI::IParameterControllerGenerator* generator)
-    : CurveSmallView(name, paramIds, titles, attribute.mLineColour, generator), mGlowSize(attribute.mGlowSize),
-      mAlphaValue(attribute.mAlphaValue)
+    : CurveSmallView(name, paramIds, titles, attribute.mLineColour, generator),
+      mGlowSize(attribute.mGlowSize), mAlphaValue(attribute.mAlphaValue)
 {
-    RegisterSlot("SetActive", DeclarativeUI::e_void_int, std::function<void(int)>([this](int tool) { mTool = tool; }));
+    RegisterSlot("SetActive", DeclarativeUI::e_void_int,
+                 std::function<void(int)>([this](int tool) { mTool = tool; }));
     RegisterSlot("Undo", DeclarativeUI::e_void_void, std::function<void()>([this] { Undo(); }));
     RegisterSlot("Redo", DeclarativeUI::e_void_void, std::function<void()>([this] { Redo(); }));
 }
@@ -172,9 +173,8 @@ void CurveEditor::mouseUp(const juce::MouseEvent&)
     const int iS = SelectionStart();
     const int iE = SelectionEnd();
     // The first sample keeps the curve's own value: the preview starts there.
-    for (int i = std::max(iS + 1, 0); i <= iE && i < static_cast<int>(curve.size()) &&
-                                      i < static_cast<int>(mBuffer.size());
-         ++i)
+    for (int i = std::max(iS + 1, 0);
+         i <= iE && i < static_cast<int>(curve.size()) && i < static_cast<int>(mBuffer.size()); ++i)
     {
         curve[static_cast<size_t>(i)] = mBuffer[static_cast<size_t>(i)];
     }

@@ -12,8 +12,8 @@ namespace Vantrel::JuceVantrelLib
 // The line through a point curve's centres and the area under it. With cut,
 // each segment stops gap pixels short of both its points; when no pair of
 // points is apart then nothing changes and false is returned.
-inline bool BuildPointCurvePaths(const std::vector<juce::Point<int>>& centres, bool cut, double gap, float width,
-                                 float height, juce::Path& line, juce::Path& fill)
+inline bool BuildPointCurvePaths(const std::vector<juce::Point<int>>& centres, bool cut, double gap,
+                                 float width, float height, juce::Path& line, juce::Path& fill)
 {
     if (centres.empty())
     {
@@ -44,8 +44,9 @@ inline bool BuildPointCurvePaths(const std::vector<juce::Point<int>>& centres, b
             }
             const double ox = dx * gap / length;
             const double oy = dy * gap / length;
-            pieces.push_back({{static_cast<int>(centres[k].x + ox), static_cast<int>(centres[k].y + oy)},
-                              {static_cast<int>(centres[k + 1].x - ox), static_cast<int>(centres[k + 1].y - oy)}});
+            pieces.push_back(
+                {{static_cast<int>(centres[k].x + ox), static_cast<int>(centres[k].y + oy)},
+                 {static_cast<int>(centres[k + 1].x - ox), static_cast<int>(centres[k + 1].y - oy)}});
         }
         if (pieces.empty())
         {

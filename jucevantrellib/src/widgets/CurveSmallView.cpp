@@ -1,11 +1,11 @@
 #include "widgets/CurveSmallView.h"
 
-#include "style/AColour.h"
 #include "DeclarativeUI/ParametersAttributes.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
 #include "DeclarativeUI/UILog.h"
 #include "WidgetModels/CurveTools.h"
 #include "basictools/xml_tools/CException.h"
+#include "style/AColour.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,10 +37,11 @@ juce::Colour Brighter(juce::Colour c)
 CurveSmallView* CurveSmallView::Create(const XmlNode* node, const std::string& name, SShared& shared)
 {
     const SParameterAttribute parameters = DeclarativeUI::GetParametersAttributes(node, name, shared);
-    const XmlNode* style = DeclarativeUI::GetPredefinedStyleNode(node->first_attribute("predefined-style"),
-                                                                 shared.mPredefinedStyles, shared.mStringConstants);
+    const XmlNode* style = DeclarativeUI::GetPredefinedStyleNode(
+        node->first_attribute("predefined-style"), shared.mPredefinedStyles, shared.mStringConstants);
     const DeclarativeUI::XmlAttribute* colour = DeclarativeUI::GetAttribute("color", node, style);
-    const juce::Colour line = colour != nullptr ? GetColourFromAttribute(colour, shared) : juce::Colour(0xFFFFFFFFu);
+    const juce::Colour line =
+        colour != nullptr ? GetColourFromAttribute(colour, shared) : juce::Colour(0xFFFFFFFFu);
     return std::make_unique<CurveSmallView>(name, parameters.mParamIds, parameters.mParamTitles, line,
                                             shared.mParameterControllerGenerator)
         .release();
@@ -76,9 +77,8 @@ void CurveSmallView::UpdateAfterChildrenLoading()
     mHalf = static_cast<float>(mSampleCount - 1) * 0.5f;
     if (IsBound(kRemanence))
     {
-        mColumnCount =
-            static_cast<int>(static_cast<double>(GetParameterController(mRoleIds[kRemanence]).GetData().mSize) *
-                             0.0078125);
+        mColumnCount = static_cast<int>(
+            static_cast<double>(GetParameterController(mRoleIds[kRemanence]).GetData().mSize) * 0.0078125);
     }
     if (IsBound(kTracking))
     {
@@ -135,7 +135,8 @@ int CurveSmallView::RowOf(float value) const
 
 float CurveSmallView::ReferenceScale() const
 {
-    return mReferenceHeight > 0 ? static_cast<float>(getHeight()) / static_cast<float>(mReferenceHeight) : 1.0f;
+    return mReferenceHeight > 0 ? static_cast<float>(getHeight()) / static_cast<float>(mReferenceHeight)
+                                : 1.0f;
 }
 
 void CurveSmallView::UpdateViewFromModel(uint32_t)
@@ -179,7 +180,8 @@ void CurveSmallView::UpdateRemanence()
         return;
     }
     const SDataBlock curveBlock = GetParameterController(mRoleIds[kCurve]).GetData();
-    if (curveBlock.mData == nullptr || static_cast<int>(curveBlock.mSize / 4) != mSampleCount || mSampleCount <= 0)
+    if (curveBlock.mData == nullptr || static_cast<int>(curveBlock.mSize / 4) != mSampleCount ||
+        mSampleCount <= 0)
     {
         return;
     }
@@ -210,7 +212,8 @@ void CurveSmallView::UpdateRemanence()
         {
             continue;
         }
-        mDotPath.addEllipse(static_cast<float>(e0) * xScale - 8.0f * s, row(e0) - 8.0f * s, 16.0f * s, 16.0f * s);
+        mDotPath.addEllipse(static_cast<float>(e0) * xScale - 8.0f * s, row(e0) - 8.0f * s, 16.0f * s,
+                            16.0f * s);
         for (int c = 1; c < m; ++c)
         {
             const int j = entry(r, c - 1);
@@ -271,9 +274,9 @@ void CurveSmallView::UpdateTracking()
                                                  mLineColour.withAlpha(1.0f), width, 0.0f, false);
         return;
     }
-    mTrackingGradient = juce::ColourGradient(mLineColour.withAlpha(Models::AgeOpacity(mAges.front())), 0.0f, 0.0f,
-                                             mLineColour.withAlpha(Models::AgeOpacity(mAges.back())), width, 0.0f,
-                                             false);
+    mTrackingGradient =
+        juce::ColourGradient(mLineColour.withAlpha(Models::AgeOpacity(mAges.front())), 0.0f, 0.0f,
+                             mLineColour.withAlpha(Models::AgeOpacity(mAges.back())), width, 0.0f, false);
     for (const auto& [proportion, opacity] : Models::TrackingGradientStops(mAges, mDirection))
     {
         mTrackingGradient.addColour(proportion, mLineColour.withAlpha(opacity));

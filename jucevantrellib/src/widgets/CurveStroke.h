@@ -9,8 +9,8 @@ namespace Vantrel::JuceVantrelLib
 
 // Strokes a curve editor's line: with its glow when asked and the component's
 // look and feel can draw one, plainly otherwise.
-inline void StrokeCurve(juce::Graphics& g, juce::Component& component, const juce::Path& path, juce::Colour colour,
-                        float thickness, float glow, bool withGlow)
+inline void StrokeCurve(juce::Graphics& g, juce::Component& component, const juce::Path& path,
+                        juce::Colour colour, float thickness, float glow, bool withGlow)
 {
     auto* look = dynamic_cast<ALookAndFeel*>(&component.getLookAndFeel());
     if (withGlow && look != nullptr)

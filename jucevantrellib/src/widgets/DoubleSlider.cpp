@@ -17,8 +17,8 @@ DoubleSlider* DoubleSlider::Create(const XmlNode* node, const std::string& name,
 {
     const SParameterAttribute parameters = GetParametersAttributes(node, name, shared);
     const SSliderAttribute attributes = ReadSliderAttributes(node, name, shared);
-    auto slider =
-        std::make_unique<DoubleSlider>(name, attributes, shared.mParameterControllerGenerator, parameters.mParamId);
+    auto slider = std::make_unique<DoubleSlider>(name, attributes, shared.mParameterControllerGenerator,
+                                                 parameters.mParamId);
     RegisterSliderImage(*slider, attributes, name, " for double slider ", kLocation);
     slider->SetSizeFromImage("image");
     BindSlider(*slider, node, name, midiAssignmentManager, shared, parameters);

@@ -14,7 +14,8 @@ public:
     using Slider::Slider;
 
     static DoubleSlider* Create(const DeclarativeUI::XmlNode* node, const std::string& name,
-                                IMidiAssignmentManager& midiAssignmentManager, DeclarativeUI::SShared& shared);
+                                IMidiAssignmentManager& midiAssignmentManager,
+                                DeclarativeUI::SShared& shared);
 
     // Makes the parameter at index current (the view follows it) and takes
     // its discrete count; throws CException for a discrete value offset on

@@ -1,7 +1,7 @@
 #include "widgets/DraggablePoint.h"
 
-#include "style/AColour.h"
 #include "DeclarativeUI/SShared.h"
+#include "style/AColour.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,8 +17,8 @@ void DraggablePoint::Owner::ReadPointStyle(const XmlNode* node, const Declarativ
     {
         return;
     }
-    const XmlNode* style = DeclarativeUI::GetPredefinedStyleNode(node->first_attribute("predefined-style"),
-                                                                 shared.mPredefinedStyles, shared.mStringConstants);
+    const XmlNode* style = DeclarativeUI::GetPredefinedStyleNode(
+        node->first_attribute("predefined-style"), shared.mPredefinedStyles, shared.mStringConstants);
     const std::string shape =
         DeclarativeUI::GetStringAttribute("pt-shape", node, style, "circle", shared.mStringConstants);
     if (shape == "circle")
@@ -33,7 +33,8 @@ void DraggablePoint::Owner::ReadPointStyle(const XmlNode* node, const Declarativ
     {
         mPointStyle.mColour = GetColourFromAttribute(colour, shared);
     }
-    mPointStyle.mImagePath = DeclarativeUI::GetStringAttribute("pt-img", node, style, "", shared.mStringConstants);
+    mPointStyle.mImagePath =
+        DeclarativeUI::GetStringAttribute("pt-img", node, style, "", shared.mStringConstants);
     const auto flag = [&](const char* name)
     { return DeclarativeUI::GetBoolAttribute(name, node, style, false, shared.mNumericConstants); };
     mPointStyle.mFilled = flag("pt-fill");
@@ -48,8 +49,8 @@ DraggablePoint::DraggablePoint(const std::string& name, Owner* owner, int index,
     : SmartComponent(name), mOwner(owner), mIndex(index), mReferenceSize(std::max(1, referenceSize))
 {
     setSize(mReferenceSize, mReferenceSize);
-    if (const juce::Component* parent = OwnerComponent(); parent != nullptr && parent->getWidth() > 0 &&
-                                                            parent->getHeight() > 0)
+    if (const juce::Component* parent = OwnerComponent();
+        parent != nullptr && parent->getWidth() > 0 && parent->getHeight() > 0)
     {
         mRelativePosition = {static_cast<float>(centre.x) / static_cast<float>(parent->getWidth()),
                              static_cast<float>(centre.y) / static_cast<float>(parent->getHeight())};
@@ -253,7 +254,8 @@ void DraggablePoint::mouseDrag(const juce::MouseEvent& event)
 {
     SmartComponent::mouseDrag(event);
     const juce::Point<float> offset = event.position - event.mouseDownPosition;
-    const juce::Point<int> moved = mDragStart + juce::Point<int>(juce::roundToInt(offset.x), juce::roundToInt(offset.y));
+    const juce::Point<int> moved =
+        mDragStart + juce::Point<int>(juce::roundToInt(offset.x), juce::roundToInt(offset.y));
     if (mOwner != nullptr)
     {
         mOwner->PointDragged(this, mIndex, Clamp(moved), event);
@@ -349,7 +351,9 @@ void DraggablePoint::DrawContent(juce::Graphics& g)
     juce::Colour fill = mFilled ? outline : outline.withAlpha(hovered ? 0.6f : 0.3f);
     if (mDesaturated)
     {
-        fill = outline.withSaturation(mColour.getSaturation() * 0.5f).brighter(0.4f).withAlpha(0.6f * mBlinkAlpha);
+        fill = outline.withSaturation(mColour.getSaturation() * 0.5f)
+                   .brighter(0.4f)
+                   .withAlpha(0.6f * mBlinkAlpha);
         outline = fill;
     }
 
@@ -367,8 +371,8 @@ void DraggablePoint::DrawContent(juce::Graphics& g)
             disc.addEllipse(left, top, d, d);
             g.reduceClipRegion(disc);
             const int side = static_cast<int>(std::ceil(d));
-            g.drawImage(*image, static_cast<int>(std::floor(left)), static_cast<int>(std::floor(top)), side, side, 0,
-                        0, image->getWidth(), image->getHeight());
+            g.drawImage(*image, static_cast<int>(std::floor(left)), static_cast<int>(std::floor(top)), side,
+                        side, 0, 0, image->getWidth(), image->getHeight());
         }
         else
         {
@@ -472,8 +476,8 @@ void RandomnessMarker::DrawContent(juce::Graphics& g)
         path.startNewSubPath(tip);
         path.addCentredArc(centre.x, centre.y, n / 2.0f, n / 2.0f, 0.0f, from, to, false);
         path.closeSubPath();
-        g.setGradientFill(juce::ColourGradient(mColour.withAlpha(alpha), centre.x, centre.y, mColour.withAlpha(0.0f),
-                                               tip.x, tip.y, true));
+        g.setGradientFill(juce::ColourGradient(mColour.withAlpha(alpha), centre.x, centre.y,
+                                               mColour.withAlpha(0.0f), tip.x, tip.y, true));
         g.fillPath(path);
         path.applyTransform(mirror);
         g.fillPath(path);

@@ -52,11 +52,16 @@ public:
                                   const juce::MouseEvent& /*event*/)
         {
         }
-        virtual void PointDoubleClicked(DraggablePoint* /*point*/, int /*index*/, const juce::MouseEvent& /*event*/)
+        virtual void PointDoubleClicked(DraggablePoint* /*point*/, int /*index*/,
+                                        const juce::MouseEvent& /*event*/)
         {
         }
-        virtual void PointEntered(DraggablePoint* /*point*/, int /*index*/, const juce::MouseEvent& /*event*/) {}
-        virtual void PointExited(DraggablePoint* /*point*/, int /*index*/, const juce::MouseEvent& /*event*/) {}
+        virtual void PointEntered(DraggablePoint* /*point*/, int /*index*/, const juce::MouseEvent& /*event*/)
+        {
+        }
+        virtual void PointExited(DraggablePoint* /*point*/, int /*index*/, const juce::MouseEvent& /*event*/)
+        {
+        }
         // How far the owner's content reaches, for the multi-envelope auto-zoom
         // (the largest over its editors); points never ask.
         virtual float GetAutoZoomExtent() { return 0.0f; }
@@ -76,7 +81,8 @@ public:
     static constexpr float kRingDiameter = 23.4f;
     static constexpr int kTimerMs = 20;
 
-    DraggablePoint(const std::string& name, Owner* owner, int index, juce::Point<int> centre, int referenceSize);
+    DraggablePoint(const std::string& name, Owner* owner, int index, juce::Point<int> centre,
+                   int referenceSize);
     ~DraggablePoint() override;
 
     int GetIndex() const { return mIndex; }

@@ -1,10 +1,10 @@
 #include "widgets/DropPresetComponent.h"
 
-#include "style/AColour.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
 #include "Preset/IPresetManager.h"
 #include "PresetBrowser/PresetBrowserController.h"
 #include "WidgetModels/BrowserListMaths.h"
+#include "style/AColour.h"
 #include "widgets/PresetBrowserResultList.h"
 
 #include "basictools/logger/CLog.h"
@@ -42,18 +42,21 @@ const SPresetResultRow* DraggedPreset(IPresetManager& presetManager, const Prese
 
 } // namespace
 
-DropPresetComponent::DropPresetComponent(const std::string& name, unsigned int slot, IPresetManager& presetManager,
-                                         bool dragOnly)
+DropPresetComponent::DropPresetComponent(const std::string& name, unsigned int slot,
+                                         IPresetManager& presetManager, bool dragOnly)
     : SmartComponent(name), mPresetManager(presetManager), mSlot(slot), mDragOnly(dragOnly)
 {
     RegisterSignal<void(const std::string&, int)>("SlotToLoad", e_void_string_int, &mSlotToLoad);
     RegisterSignal<void(int)>("DragEnteredOnDragOnly", e_void_int, &mDragEnteredOnDragOnly);
-    RegisterSlot("StartDraggingPreset", e_void_int, std::function<void(int)>([this](int multi) {
-                     if (WM::StartsFlash(mDragOnly, multi, mSlot))
+    RegisterSlot("StartDraggingPreset", e_void_int,
+                 std::function<void(int)>(
+                     [this](int multi)
                      {
-                         StartFlash();
-                     }
-                 }));
+                         if (WM::StartsFlash(mDragOnly, multi, mSlot))
+                         {
+                             StartFlash();
+                         }
+                     }));
 }
 
 DropPresetComponent::~DropPresetComponent()
@@ -61,11 +64,11 @@ DropPresetComponent::~DropPresetComponent()
     stopTimer();
 }
 
-DropPresetComponent* DropPresetComponent::Create(const XmlNode* node, const std::string& name, SShared& shared,
-                                                 IPresetManager& presetManager)
+DropPresetComponent* DropPresetComponent::Create(const XmlNode* node, const std::string& name,
+                                                 SShared& shared, IPresetManager& presetManager)
 {
-    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"), shared.mPredefinedStyles,
-                                                  shared.mStringConstants);
+    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"),
+                                                  shared.mPredefinedStyles, shared.mStringConstants);
     const unsigned int slot =
         GetBoundedAttribute<unsigned int>("slot", node, nullptr, 0u, shared.mNumericConstants, 4294967295u);
     // Its presence alone switches the mode on, whatever its value.
@@ -73,7 +76,8 @@ DropPresetComponent* DropPresetComponent::Create(const XmlNode* node, const std:
     auto component = std::make_unique<DropPresetComponent>(name, slot, presetManager, dragOnly);
     if (GetAttribute("fg_drag_color", node, style) != nullptr)
     {
-        component->SetDragColour(GetColourAttribute("fg_drag_color", node, style, juce::Colour(0x00FFFFFFu), shared));
+        component->SetDragColour(
+            GetColourAttribute("fg_drag_color", node, style, juce::Colour(0x00FFFFFFu), shared));
     }
     return component.release();
 }

@@ -18,10 +18,13 @@ class IPresetManager;
 // while such a drag is over it, flashes when the list starts dragging one,
 // and announces "SlotToLoad" (path, slot) on a drop. In drag-only mode it
 // only reports that a drag entered. Message thread only.
-class DropPresetComponent : public DeclarativeUI::SmartComponent, public juce::DragAndDropTarget, public juce::Timer
+class DropPresetComponent : public DeclarativeUI::SmartComponent,
+                            public juce::DragAndDropTarget,
+                            public juce::Timer
 {
 public:
-    DropPresetComponent(const std::string& name, unsigned int slot, IPresetManager& presetManager, bool dragOnly);
+    DropPresetComponent(const std::string& name, unsigned int slot, IPresetManager& presetManager,
+                        bool dragOnly);
     ~DropPresetComponent() override;
 
     // "droppresetcomponent": "slot" (element only), "drag_only" (present at

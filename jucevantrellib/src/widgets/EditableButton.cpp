@@ -37,7 +37,8 @@ void EditableButton::ApplyDescription(const XmlNode* node, const XmlNode* style,
     SetToggleAttributes(*this, GetToggleAttribute(node, shared));
     SetBorderColour(juce::Colour(0x00FFFFFFu));
     SetTextFilter(Maths::kBrowserNameMaxLength, Maths::kBrowserNameCharacters);
-    mRespectTextDisplay = GetBoolAttribute("respect-text-display", node, style, false, shared.mNumericConstants);
+    mRespectTextDisplay =
+        GetBoolAttribute("respect-text-display", node, style, false, shared.mNumericConstants);
 }
 
 EditableButton::EditableButton(const std::string& name, bool editable)
@@ -110,7 +111,8 @@ void EditableButton::ShowEditor()
     }
     if (mEditor == nullptr)
     {
-        auto editor = std::make_unique<TextBox>(getName().toStdString() + "_textEditor", TextBox::STextBoxAttribute{});
+        auto editor =
+            std::make_unique<TextBox>(getName().toStdString() + "_textEditor", TextBox::STextBoxAttribute{});
         editor->setEnabled(false);
         editor->setVisible(false);
         editor->SetFont(GetFont());

@@ -92,9 +92,8 @@ EffectPedals::~EffectPedals() = default;
 EffectPedals* EffectPedals::Create(const XmlNode* node, const std::string& name, SShared& shared)
 {
     const SParameterAttribute parameters = GetParametersAttributes(node, name, shared);
-    const XmlNode* style =
-        GetPredefinedStyleNode(node->first_attribute("predefined-style"), shared.mPredefinedStyles,
-                               shared.mStringConstants);
+    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"),
+                                                  shared.mPredefinedStyles, shared.mStringConstants);
     const std::string slotsText = RequiredText("nb-slots", node, style, shared, name);
     int nbSlots = 0;
     try
@@ -225,7 +224,8 @@ void EffectPedals::CreateCables()
     for (int i = 0; i < mPositionCount; ++i)
     {
         SmartComponent* in = nullptr;
-        const bool hasIn = MakeCable(in, "In Cable " + std::to_string(i), mAttributes.mInCableImage, "IN cable");
+        const bool hasIn =
+            MakeCable(in, "In Cable " + std::to_string(i), mAttributes.mInCableImage, "IN cable");
         mInCables.push_back(in);
         if (!hasIn)
         {
@@ -240,7 +240,8 @@ void EffectPedals::CreateCables()
         {
             SmartComponent* link = nullptr;
             const std::string name = "Link Cable " + std::to_string(i) + " to " + std::to_string(t);
-            const bool hasLink = MakeCable(link, name, Entry(mAttributes.mLinkCableImages, t - i - 1), "link cable");
+            const bool hasLink =
+                MakeCable(link, name, Entry(mAttributes.mLinkCableImages, t - i - 1), "link cable");
             mLinkCables[static_cast<size_t>(i)].push_back(link);
             if (hasLink)
             {
@@ -266,14 +267,15 @@ void EffectPedals::CreateCables()
         mDirectOutCables.push_back(direct);
         if (hasDirect)
         {
-            Adopt(direct, right - e / 2, y0 - e / 3 - 12, direct->getWidth() + 20, direct->getHeight() + 10, true);
+            Adopt(direct, right - e / 2, y0 - e / 3 - 12, direct->getWidth() + 20, direct->getHeight() + 10,
+                  true);
         }
     }
     const int noStompY = (2 * e) / 5 + 8;
     if (!mNoStompCable->SetBackgroundImage(mAttributes.mNoStompImage, true))
     {
-        UILog("init", kErrorLevel, "There is no background image for the no stomp cable ", mAttributes.mNoStompImage,
-              " UpdateAfterChildrenLoading ", kUnit);
+        UILog("init", kErrorLevel, "There is no background image for the no stomp cable ",
+              mAttributes.mNoStompImage, " UpdateAfterChildrenLoading ", kUnit);
         return;
     }
     Adopt(mNoStompCable, static_cast<int>(static_cast<float>(e / 3) + 2.0f * s) + 128, noStompY,

@@ -64,7 +64,8 @@ private:
     float SlotPixels() const;
     // A new cable showing the image; false (the cable kept, never shown)
     // with the error logged when the image cannot be had.
-    bool MakeCable(SmartComponent*& cable, const std::string& name, const std::string& image, const char* what);
+    bool MakeCable(SmartComponent*& cable, const std::string& name, const std::string& image,
+                   const char* what);
     // The cable joins the children list, which owns it from then on.
     void Adopt(SmartComponent* cable, int x, int y, int w, int h, bool toBack);
 

@@ -1,10 +1,10 @@
 #include "widgets/EffectScreens.h"
 
-#include "style/AColour.h"
 #include "DeclarativeUI/ParametersAttributes.h"
 #include "DeclarativeUI/ParametersAttributesView.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
 #include "WidgetModels/EffectScreenMaths.h"
+#include "style/AColour.h"
 
 #include "basictools/xml_tools/CException.h"
 
@@ -76,8 +76,8 @@ void DistortionScreen::DrawContent(juce::Graphics& g)
     g.strokePath(curve, juce::PathStrokeType(t));
 }
 
-ReverbScreen::ReverbScreen(const std::string& name, juce::Colour colour, IParameterControllerGenerator* generator,
-                           const std::vector<uint32_t>& paramIds)
+ReverbScreen::ReverbScreen(const std::string& name, juce::Colour colour,
+                           IParameterControllerGenerator* generator, const std::vector<uint32_t>& paramIds)
     : SmartComponent(name), IViewControlled(generator, paramIds, this), mParamIds(paramIds), mColour(colour)
 {
     if (paramIds.size() < 2)
@@ -113,16 +113,16 @@ void ReverbScreen::DrawContent(juce::Graphics& g)
     const WidgetModels::SReverbBox box = WidgetModels::ReverbBox(getWidth(), getHeight(), mSizeValue);
     const auto rect = [](const WidgetModels::SIntRect& r)
     {
-        return juce::Rectangle<float>(static_cast<float>(r.mX), static_cast<float>(r.mY), static_cast<float>(r.mW),
-                                      static_cast<float>(r.mH));
+        return juce::Rectangle<float>(static_cast<float>(r.mX), static_cast<float>(r.mY),
+                                      static_cast<float>(r.mW), static_cast<float>(r.mH));
     };
     juce::Path room;
     room.addRectangle(rect(box.mFront));
     room.addRectangle(rect(box.mBack));
     const auto edge = [&room](int x1, int y1, int x2, int y2)
     {
-        room.addLineSegment(juce::Line<float>(static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2),
-                                              static_cast<float>(y2)),
+        room.addLineSegment(juce::Line<float>(static_cast<float>(x1), static_cast<float>(y1),
+                                              static_cast<float>(x2), static_cast<float>(y2)),
                             0.5f);
     };
     const WidgetModels::SIntRect& b = box.mBack;

@@ -42,7 +42,8 @@ class ReverbScreen : public DeclarativeUI::SmartComponent, public DeclarativeUI:
 {
 public:
     // Throws CException with fewer than two parameters.
-    ReverbScreen(const std::string& name, juce::Colour colour, DeclarativeUI::IParameterControllerGenerator* generator,
+    ReverbScreen(const std::string& name, juce::Colour colour,
+                 DeclarativeUI::IParameterControllerGenerator* generator,
                  const std::vector<uint32_t>& paramIds);
     ~ReverbScreen() override;
     static ReverbScreen* Create(const DeclarativeUI::XmlNode* node, const std::string& name,

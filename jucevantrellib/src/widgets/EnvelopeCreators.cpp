@@ -29,40 +29,48 @@ void RegisterEnvelopeCreators()
     registry.RegisterComponent(
         "multisegment", [](const SCreationContext& context)
         { return BasicMultiPointEnvelopEditor::Create(context.mNode, context.mName, context.mShared); });
-    registry.RegisterComponent("adsrenvelope", [](const SCreationContext& context)
-                               { return ADSREnvelope::Create(context.mNode, context.mName, context.mShared); });
-    registry.RegisterComponent("msegshapedrawer", [](const SCreationContext& context)
-                               { return MsegShapeDrawer::Create(context.mNode, context.mName, context.mShared); });
-    registry.RegisterComponent("msegshapetool", [](const SCreationContext& context)
-                               { return MsegShapeTool::Create(context.mNode, context.mName, context.mShared); });
+    registry.RegisterComponent("adsrenvelope",
+                               [](const SCreationContext& context) {
+                                   return ADSREnvelope::Create(context.mNode, context.mName, context.mShared);
+                               });
+    registry.RegisterComponent(
+        "msegshapedrawer", [](const SCreationContext& context)
+        { return MsegShapeDrawer::Create(context.mNode, context.mName, context.mShared); });
+    registry.RegisterComponent(
+        "msegshapetool", [](const SCreationContext& context)
+        { return MsegShapeTool::Create(context.mNode, context.mName, context.mShared); });
     registry.RegisterComponent(
         "loopablemultisegment", [](const SCreationContext& context)
         { return LoopableMultipointEnvelopEditor::Create(context.mNode, context.mName, context.mShared); });
-    registry.RegisterComponent("basiccurveeditor", [](const SCreationContext& context)
-                               { return BasicCurveEditor::Create(context.mNode, context.mName, context.mShared); });
+    registry.RegisterComponent(
+        "basiccurveeditor", [](const SCreationContext& context)
+        { return BasicCurveEditor::Create(context.mNode, context.mName, context.mShared); });
     // The older slot views keep their own velocity curve too.
-    registry.RegisterComponent("velocitycurveeditor",
-                               [](const SCreationContext& context) -> DeclarativeUI::SmartComponent*
-                               {
-                                   if (context.mDeprecatedVariant)
-                                   {
-                                       return DeprecatedVelocityCurveEditor::Create(context.mNode, context.mName,
-                                                                                    context.mShared);
-                                   }
-                                   return VelocityCurveEditor::Create(context.mNode, context.mName, context.mShared);
-                               });
+    registry.RegisterComponent(
+        "velocitycurveeditor",
+        [](const SCreationContext& context) -> DeclarativeUI::SmartComponent*
+        {
+            if (context.mDeprecatedVariant)
+            {
+                return DeprecatedVelocityCurveEditor::Create(context.mNode, context.mName, context.mShared);
+            }
+            return VelocityCurveEditor::Create(context.mNode, context.mName, context.mShared);
+        });
     registry.RegisterComponent(
         "browsablevelocityeditor", [](const SCreationContext& context)
         { return BrowsableVelocityEditor::Create(context.mNode, context.mName, context.mShared); });
-    registry.RegisterComponent("multibandeq", [](const SCreationContext& context)
-                               { return MultiBandEQ::Create(context.mNode, context.mName, context.mShared); });
+    registry.RegisterComponent("multibandeq",
+                               [](const SCreationContext& context) {
+                                   return MultiBandEQ::Create(context.mNode, context.mName, context.mShared);
+                               });
     // The older slot views ("Quillane" in a slot builder) keep their own equaliser.
     registry.RegisterComponent("param-eq",
                                [](const SCreationContext& context) -> DeclarativeUI::SmartComponent*
                                {
                                    if (context.mDeprecatedVariant)
                                    {
-                                       return DeprecatedParamEQ::Create(context.mNode, context.mName, context.mShared);
+                                       return DeprecatedParamEQ::Create(context.mNode, context.mName,
+                                                                        context.mShared);
                                    }
                                    return ParamEQ::Create(context.mNode, context.mName, context.mShared);
                                });

@@ -1,13 +1,13 @@
 #include "widgets/EnvelopeEditor.h"
 
-#include "style/AColour.h"
-#include "style/ALookAndFeel.h"
-#include "widgets/CurveStroke.h"
 #include "DeclarativeUI/ParametersAttributes.h"
 #include "DeclarativeUI/ParametersAttributesView.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
 #include "basictools/xml_tools/CException.h"
 #include "basictools/xml_tools/XMLTools.h"
+#include "style/AColour.h"
+#include "style/ALookAndFeel.h"
+#include "widgets/CurveStroke.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -27,8 +27,8 @@ constexpr size_t kModeIndex = 10;
 constexpr size_t kOtherTimeIndex = 9;
 } // namespace
 
-void ReadDragPrecisions(const XmlNode* node, const XmlNode* style, const std::string& name, int32_t& precision,
-                        int32_t& finePrecision)
+void ReadDragPrecisions(const XmlNode* node, const XmlNode* style, const std::string& name,
+                        int32_t& precision, int32_t& finePrecision)
 {
     if (const auto* a = DeclarativeUI::GetAttribute("mouse-precision", node, style))
     {
@@ -48,7 +48,8 @@ void RequireParameters(size_t count, size_t needed, const std::string& name)
 {
     if (count < needed)
     {
-        throw CException(name + ": expected at least " + std::to_string(needed) + " parameters", kUnit, __LINE__);
+        throw CException(name + ": expected at least " + std::to_string(needed) + " parameters", kUnit,
+                         __LINE__);
     }
 }
 
@@ -57,8 +58,8 @@ EnvelopeEditor* EnvelopeEditor::Create(const XmlNode* node, const std::string& n
     const SParameterAttribute parameters = DeclarativeUI::GetParametersAttributes(node, name, shared);
     // Every role is read at construction: a shorter list is refused here.
     RequireParameters(parameters.mParamIds.size(), kParamCount, name);
-    const XmlNode* style = DeclarativeUI::GetPredefinedStyleNode(node->first_attribute("predefined-style"),
-                                                                 shared.mPredefinedStyles, shared.mStringConstants);
+    const XmlNode* style = DeclarativeUI::GetPredefinedStyleNode(
+        node->first_attribute("predefined-style"), shared.mPredefinedStyles, shared.mStringConstants);
     SEnvelopeEditorAttribute attribute;
     ReadDragPrecisions(node, style, name, attribute.mPrecision, attribute.mFinePrecision);
     if (const auto* a = DeclarativeUI::GetAttribute("y5-locked", node, style))
@@ -69,8 +70,8 @@ EnvelopeEditor* EnvelopeEditor::Create(const XmlNode* node, const std::string& n
     {
         attribute.mLineColour = GetColourFromAttribute(a, shared);
     }
-    auto editor =
-        std::make_unique<EnvelopeEditor>(name, attribute, shared.mParameterControllerGenerator, parameters.mParamIds);
+    auto editor = std::make_unique<EnvelopeEditor>(name, attribute, shared.mParameterControllerGenerator,
+                                                   parameters.mParamIds);
     DeclarativeUI::RegisterParamTooltip(editor.get(), editor.get(), shared.mParamTooltipManager, parameters);
     return editor.release();
 }
@@ -233,7 +234,8 @@ void EnvelopeEditor::DrawContent(juce::Graphics& g)
     {
         p[static_cast<size_t>(i)] = GetHandleCentre(i + 1).toFloat();
     }
-    const juce::Point<float> control(p[3].x + 0.3f * std::fabs(p[4].x - p[3].x), p[3].y + 0.92f * (p[4].y - p[3].y));
+    const juce::Point<float> control(p[3].x + 0.3f * std::fabs(p[4].x - p[3].x),
+                                     p[3].y + 0.92f * (p[4].y - p[3].y));
     juce::Path outline;
     outline.startNewSubPath(p[0]);
     for (size_t i = 1; i <= 3; ++i)
@@ -255,7 +257,8 @@ void EnvelopeEditor::DrawContent(juce::Graphics& g)
 
     const juce::Colour line = mAttribute.mLineColour;
     StrokeCurve(g, *this, outline, line, 0.007f * h, 0.03f * h, true);
-    g.setGradientFill(juce::ColourGradient(line.withAlpha(0.13f), 0.0f, 0.0f, line.withAlpha(0.0f), 0.0f, h, false));
+    g.setGradientFill(
+        juce::ColourGradient(line.withAlpha(0.13f), 0.0f, 0.0f, line.withAlpha(0.0f), 0.0f, h, false));
     g.fillPath(area);
     const int d = mHandleSize;
     for (int i = 1; i <= Models::kEnvelopeHandles; ++i)
@@ -264,8 +267,8 @@ void EnvelopeEditor::DrawContent(juce::Graphics& g)
         const int x = c.x - d / 2;
         const int y = c.y - d / 2;
         g.setColour(line);
-        g.drawEllipse(static_cast<float>(x), static_cast<float>(y), static_cast<float>(d), static_cast<float>(d),
-                      0.005f * h);
+        g.drawEllipse(static_cast<float>(x), static_cast<float>(y), static_cast<float>(d),
+                      static_cast<float>(d), 0.005f * h);
         g.setColour(line.withAlpha(0.5f));
         g.fillEllipse(static_cast<float>(x + 1), static_cast<float>(y + 1), static_cast<float>(d - 2),
                       static_cast<float>(d - 2));

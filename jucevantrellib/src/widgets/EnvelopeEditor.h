@@ -43,7 +43,8 @@ public:
                                   DeclarativeUI::SShared& shared);
 
     EnvelopeEditor(const std::string& name, const SEnvelopeEditorAttribute& attribute,
-                   DeclarativeUI::IParameterControllerGenerator* generator, const std::vector<uint32_t>& paramIds);
+                   DeclarativeUI::IParameterControllerGenerator* generator,
+                   const std::vector<uint32_t>& paramIds);
 
     void mouseDown(const juce::MouseEvent& event) override;
     void mouseDrag(const juce::MouseEvent& event) override;

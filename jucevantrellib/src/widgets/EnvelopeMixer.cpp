@@ -2,12 +2,12 @@
 
 #include "widgets/EnvelopeEditor.h"
 
-#include "style/AColour.h"
 #include "DeclarativeUI/ParametersAttributes.h"
 #include "DeclarativeUI/ParametersAttributesView.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
 #include "basictools/xml_tools/CException.h"
 #include "basictools/xml_tools/XMLTools.h"
+#include "style/AColour.h"
 
 #include <functional>
 #include <memory>
@@ -30,8 +30,8 @@ const char* const kCoordinateNames[] = {"X0", "Y0", "X1", "Y1", "X2", "Y2", "X3"
 EnvelopeMixer* EnvelopeMixer::Create(const XmlNode* node, const std::string& name, SShared& shared)
 {
     const SParameterAttribute parameters = DeclarativeUI::GetParametersAttributes(node, name, shared);
-    const XmlNode* style = DeclarativeUI::GetPredefinedStyleNode(node->first_attribute("predefined-style"),
-                                                                 shared.mPredefinedStyles, shared.mStringConstants);
+    const XmlNode* style = DeclarativeUI::GetPredefinedStyleNode(
+        node->first_attribute("predefined-style"), shared.mPredefinedStyles, shared.mStringConstants);
     SEnvelopeMixerAttribute attribute;
     if (const auto* a = DeclarativeUI::GetAttribute("img-path", node, style))
     {
@@ -58,14 +58,14 @@ EnvelopeMixer* EnvelopeMixer::Create(const XmlNode* node, const std::string& nam
     // The points are read at construction and the weights written by drags.
     const size_t needed = attribute.mComputeCoefficients ? kWeightsIndex + 4 : kCoordinates;
     RequireParameters(parameters.mParamIds.size(), needed, name);
-    auto mixer =
-        std::make_unique<EnvelopeMixer>(name, attribute, shared.mParameterControllerGenerator, parameters.mParamIds);
+    auto mixer = std::make_unique<EnvelopeMixer>(name, attribute, shared.mParameterControllerGenerator,
+                                                 parameters.mParamIds);
     for (size_t i = 0; i < attribute.mImageFiles.size(); ++i)
     {
         if (!mixer->AddImage("img-path" + std::to_string(i), attribute.mImageFiles[i], false))
         {
-            throw CException("Can't find image " + attribute.mImageFiles[i] + " for envelopemixer " + name, kUnit,
-                             __LINE__);
+            throw CException("Can't find image " + attribute.mImageFiles[i] + " for envelopemixer " + name,
+                             kUnit, __LINE__);
         }
     }
     DeclarativeUI::RegisterParamTooltip(mixer.get(), mixer.get(), shared.mParamTooltipManager, parameters);
@@ -92,9 +92,19 @@ EnvelopeMixer::EnvelopeMixer(const std::string& name, const SEnvelopeMixerAttrib
     {
         const size_t flag = static_cast<size_t>(segment - 1);
         RegisterSlot("segment-" + std::to_string(segment) + "-hl", DeclarativeUI::e_void_void,
-                     std::function<void()>([this, flag] { mHighlights[flag] = true; repaint(); }));
+                     std::function<void()>(
+                         [this, flag]
+                         {
+                             mHighlights[flag] = true;
+                             repaint();
+                         }));
         RegisterSlot("segment-" + std::to_string(segment) + "-no-hl", DeclarativeUI::e_void_void,
-                     std::function<void()>([this, flag] { mHighlights[flag] = false; repaint(); }));
+                     std::function<void()>(
+                         [this, flag]
+                         {
+                             mHighlights[flag] = false;
+                             repaint();
+                         }));
     }
     UpdateViewFromModel(kInvalidId);
 }
@@ -125,8 +135,8 @@ void EnvelopeMixer::UpdateAfterChildrenLoading()
 
 juce::Point<int> EnvelopeMixer::GetPointCentre(int point) const
 {
-    const Models::SMixerPoint p =
-        Models::MixerSquareToPixel(mPoints[static_cast<size_t>(std::clamp(point, 1, 5) - 1)], getWidth(), getHeight());
+    const Models::SMixerPoint p = Models::MixerSquareToPixel(
+        mPoints[static_cast<size_t>(std::clamp(point, 1, 5) - 1)], getWidth(), getHeight());
     return {static_cast<int>(p.mX), static_cast<int>(p.mY)};
 }
 
@@ -138,7 +148,8 @@ void EnvelopeMixer::DrawContent(juce::Graphics& g)
     {
         g.setColour(segment == highlighted ? mAttribute.mHighlightColour : mAttribute.mLineColour);
         g.drawLine(GetPointCentre(segment).toFloat().x, GetPointCentre(segment).toFloat().y,
-                   GetPointCentre(segment + 1).toFloat().x, GetPointCentre(segment + 1).toFloat().y, thickness);
+                   GetPointCentre(segment + 1).toFloat().x, GetPointCentre(segment + 1).toFloat().y,
+                   thickness);
     }
     const int w = static_cast<int>(static_cast<float>(getWidth()) * mHandleWidth);
     const int h = static_cast<int>(static_cast<float>(getHeight()) * mHandleHeight);

@@ -36,7 +36,8 @@ public:
                                  DeclarativeUI::SShared& shared);
 
     EnvelopeMixer(const std::string& name, const SEnvelopeMixerAttribute& attribute,
-                  DeclarativeUI::IParameterControllerGenerator* generator, const std::vector<uint32_t>& paramIds);
+                  DeclarativeUI::IParameterControllerGenerator* generator,
+                  const std::vector<uint32_t>& paramIds);
 
     void mouseDown(const juce::MouseEvent& event) override;
     void mouseDrag(const juce::MouseEvent& event) override;
@@ -45,7 +46,10 @@ public:
     void DrawContent(juce::Graphics& g) override;
     void UpdateViewFromModel(uint32_t paramId) override;
 
-    const std::array<WidgetModels::SMixerPoint, WidgetModels::kMixerPoints>& GetPoints() const { return mPoints; }
+    const std::array<WidgetModels::SMixerPoint, WidgetModels::kMixerPoints>& GetPoints() const
+    {
+        return mPoints;
+    }
     int GetDraggedPoint() const { return mDragged; }
     int GetHighlightedSegment() const { return WidgetModels::MixerHighlightedSegment(mHighlights); }
     juce::Point<int> GetPointCentre(int point) const;

@@ -1,7 +1,7 @@
 #include "widgets/FileDropTarget.h"
 
-#include "style/AColour.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
+#include "style/AColour.h"
 
 #include <vector>
 
@@ -18,8 +18,8 @@ FileDropTarget::FileDropTarget(const std::string& name, const FileDropTargetAttr
 FileDropTargetAttributes FileDropTarget::GetFileDropTargetAttributes(const XmlNode* node, SShared& shared,
                                                                      bool acceptFiles)
 {
-    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"), shared.mPredefinedStyles,
-                                                  shared.mStringConstants);
+    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"),
+                                                  shared.mPredefinedStyles, shared.mStringConstants);
     const NumericConstants& numeric = shared.mNumericConstants;
     FileDropTargetAttributes attributes;
     attributes.mRules.mAcceptFiles = GetBoolAttribute("accept-file", node, style, acceptFiles, numeric);
@@ -75,7 +75,8 @@ bool FileDropTarget::RegisterSignalImpl(const std::string& name)
     if (name == "FileDroppedCoords")
     {
         mFileDroppedCoords = std::make_unique<boost::signals2::signal<void(const std::string&, int, int)>>();
-        RegisterSignal<void(const std::string&, int, int)>(name, e_void_string_int_int, mFileDroppedCoords.get());
+        RegisterSignal<void(const std::string&, int, int)>(name, e_void_string_int_int,
+                                                           mFileDroppedCoords.get());
         return true;
     }
     if (name == "FileDroppedVoid")

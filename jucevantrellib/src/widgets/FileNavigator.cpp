@@ -37,8 +37,9 @@ std::string Raw(const XmlAttribute* attribute)
 
 FileNavigator::FileNavigator(const std::string& name, int32_t mode, const std::string& wildcard,
                              IParameterControllerGenerator* generator, uint32_t paramId)
-    : SmartComponent(name), ISmartComponentListener(name + "_Listener"), IViewControlled(generator, paramId, this),
-      mDefaultFolder(HomeFolder()), mChooserStart(mDefaultFolder), mMode(mode), mWildcard(wildcard)
+    : SmartComponent(name), ISmartComponentListener(name + "_Listener"),
+      IViewControlled(generator, paramId, this), mDefaultFolder(HomeFolder()), mChooserStart(mDefaultFolder),
+      mMode(mode), mWildcard(wildcard)
 {
 }
 
@@ -200,7 +201,8 @@ bool FileNavigator::SetFile(const std::string& path, bool notify)
 bool FileNavigator::SelectNextFile(int step)
 {
     bool failed = false;
-    const std::vector<std::string> entries = Widgets::NavigatorEntries(mMode, mCurrentPath, mWildcard, failed);
+    const std::vector<std::string> entries =
+        Widgets::NavigatorEntries(mMode, mCurrentPath, mWildcard, failed);
     if (failed)
     {
         UILog("gui", 4, kUnit, ":", mMode == kFiles ? 145 : 171, " [ SelectNextFile ] ",
@@ -271,7 +273,8 @@ bool FileNavigator::RegisterSlotImpl(const std::string& name)
     }
     if (name == "UseDefaultPath")
     {
-        RegisterSlot(name, e_void_int, std::function<void(int)>([this](int on) { mUseDefaultPath = on > 0; }));
+        RegisterSlot(name, e_void_int,
+                     std::function<void(int)>([this](int on) { mUseDefaultPath = on > 0; }));
         return true;
     }
     return SmartComponent::RegisterSlotImpl(name);

@@ -38,7 +38,8 @@ public:
                                  DeclarativeUI::SShared& shared);
 
     void UpdateAfterChildrenLoading() override;
-    void onSmartComponentClicked(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
+    void onSmartComponentClicked(DeclarativeUI::SmartComponent* component,
+                                 const juce::MouseEvent& event) override;
     void UpdateViewFromModel(uint32_t paramId) override;
     bool RegisterSignalImpl(const std::string& name) override;
     bool RegisterSlotImpl(const std::string& name) override;

@@ -17,8 +17,8 @@ FilterItem* FilterItem::Create(const XmlNode* node, const std::string& name, SSh
     return item.release();
 }
 
-void FilterItem::DrawOutline(juce::Graphics& g, juce::Colour first, juce::Colour second, bool /*down*/, float x,
-                             float y, float width, float height, float cornerSize)
+void FilterItem::DrawOutline(juce::Graphics& g, juce::Colour first, juce::Colour second, bool /*down*/,
+                             float x, float y, float width, float height, float cornerSize)
 {
     // The two colours keep their places when pressed.
     if (!isEnabled())
@@ -39,8 +39,8 @@ void FilterItem::DrawOutline(juce::Graphics& g, juce::Colour first, juce::Colour
         g.setColour(colour);
         g.drawLine(x1, y1, x2, y2, stroke);
     };
-    auto corner = [&](juce::Point<float> from, juce::Point<float> c1, juce::Point<float> c2, juce::Point<float> to,
-                      juce::Colour fromColour, juce::Colour toColour)
+    auto corner = [&](juce::Point<float> from, juce::Point<float> c1, juce::Point<float> c2,
+                      juce::Point<float> to, juce::Colour fromColour, juce::Colour toColour)
     {
         juce::Path path;
         path.startNewSubPath(from);
@@ -60,7 +60,8 @@ void FilterItem::DrawOutline(juce::Graphics& g, juce::Colour first, juce::Colour
     line(dark, left, top + r, left, bottom - r);
     if (r > 0.0f)
     {
-        corner({right, bottom - r}, {right, bottom - k}, {right - k, bottom}, {right - r, bottom}, dark, second);
+        corner({right, bottom - r}, {right, bottom - k}, {right - k, bottom}, {right - r, bottom}, dark,
+               second);
         corner({left, bottom - r}, {left, bottom - k}, {left + k, bottom}, {left + r, bottom}, dark, second);
     }
 }

@@ -40,10 +40,11 @@ GraduationComponent::GraduationComponent(const std::string& name, const MappingT
 {
 }
 
-GraduationComponent* GraduationComponent::Create(const XmlNode* node, const std::string& name, SShared& shared)
+GraduationComponent* GraduationComponent::Create(const XmlNode* node, const std::string& name,
+                                                 SShared& shared)
 {
-    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"), shared.mPredefinedStyles,
-                                                  shared.mStringConstants);
+    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"),
+                                                  shared.mPredefinedStyles, shared.mStringConstants);
     const NumericConstants& numeric = shared.mNumericConstants;
     const auto number = [&](const char* attribute, double fallback)
     {
@@ -55,11 +56,13 @@ GraduationComponent* GraduationComponent::Create(const XmlNode* node, const std:
     layout.mStep = static_cast<float>(number("graduation-step", 0.1));
     layout.mMinDistance = static_cast<int>(number("min-distance", 15.0));
     layout.mFactor = static_cast<float>(number("factor", 1.0));
-    const std::string styleText = GetStringAttribute("style", node, style, "bottom-to-top", shared.mStringConstants);
+    const std::string styleText =
+        GetStringAttribute("style", node, style, "bottom-to-top", shared.mStringConstants);
     layout.mStyle = StyleOf(styleText);
     if (layout.mStyle < 0)
     {
-        throw CException("Graduation component " + name + ": unknown style '" + styleText + "'.", kUnit, __LINE__);
+        throw CException("Graduation component " + name + ": unknown style '" + styleText + "'.", kUnit,
+                         __LINE__);
     }
 
     const XmlAttribute* param = GetAttribute("param", node, style);
@@ -166,7 +169,8 @@ void GraduationComponent::DrawContent(juce::Graphics& g)
     juce::Font font = GetFont();
     const float unscaled = font.getHeight();
     const juce::Justification justification(GetTextJustification());
-    const bool horizontal = mLayout.mStyle == Widgets::kLeftToRight || mLayout.mStyle == Widgets::kRightToLeft;
+    const bool horizontal =
+        mLayout.mStyle == Widgets::kLeftToRight || mLayout.mStyle == Widgets::kRightToLeft;
     if (horizontal)
     {
         const float a = mLayout.mReferenceWidth > 0

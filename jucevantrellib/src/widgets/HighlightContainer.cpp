@@ -1,10 +1,10 @@
 #include "widgets/HighlightContainer.h"
 
-#include "style/AColour.h"
 #include "DeclarativeUI/FunctionType.h"
 #include "DeclarativeUI/ParametersAttributes.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
 #include "images/VantrelImageManager.h"
+#include "style/AColour.h"
 #include "widgets/HighlightOverlay.h"
 #include "widgets/sliders/Highlightable.h"
 
@@ -76,19 +76,19 @@ void TipBulbButton::DrawContent(juce::Graphics& g)
 HighlightContainer* HighlightContainer::Create(const XmlNode* node, const std::string& name,
                                                DeclarativeUI::SShared& shared)
 {
-    const XmlNode* style = DeclarativeUI::GetPredefinedStyleNode(node->first_attribute("predefined-style"),
-                                                                 shared.mPredefinedStyles, shared.mStringConstants);
+    const XmlNode* style = DeclarativeUI::GetPredefinedStyleNode(
+        node->first_attribute("predefined-style"), shared.mPredefinedStyles, shared.mStringConstants);
     const XmlNode* paramsNode = HasChild(node, "multiple_params") ? node : style;
     if (paramsNode == nullptr)
     {
-        throw CException("highlightcontainer " + name + ": needs multiple_params or a predefined-style", kUnit,
-                         __LINE__);
+        throw CException("highlightcontainer " + name + ": needs multiple_params or a predefined-style",
+                         kUnit, __LINE__);
     }
     const SParameterAttribute parameters = DeclarativeUI::GetParametersAttributes(paramsNode, name, shared);
     const std::string componentName =
         DeclarativeUI::GetStringAttribute("comp", node, style, WithoutBg(name), shared.mStringConstants);
-    const std::string labelName =
-        DeclarativeUI::GetStringAttribute("label", node, style, componentName + " Text", shared.mStringConstants);
+    const std::string labelName = DeclarativeUI::GetStringAttribute(
+        "label", node, style, componentName + " Text", shared.mStringConstants);
     auto container = std::make_unique<HighlightContainer>(name, componentName, labelName,
                                                           shared.mParameterControllerGenerator, parameters);
     container->SetHighlightAttributes(node, style, name, shared);
@@ -102,9 +102,7 @@ HighlightContainer::HighlightContainer(const std::string& name, const std::strin
     : SmartComponent(name),
       IViewControlledWithParamList(generator, this, static_cast<unsigned>(kRoleNames.size()), kRoleNames,
                                    parameters.mParamIds, parameters.mParamTitles),
-      ISmartComponentListener(name),
-      mComponentName(componentName),
-      mLabelName(labelName),
+      ISmartComponentListener(name), mComponentName(componentName), mLabelName(labelName),
       mEditButton(name + " Edit")
 {
     CheckRequiredParams(name, kOn, kEdit, kHover, kRegion);
@@ -133,8 +131,8 @@ void HighlightContainer::SetHighlightColour(juce::Colour colour)
     mEditButton.SetTextColoursOnOff(colour, colour.withMultipliedAlpha(0.5f));
 }
 
-void HighlightContainer::SetHighlightAttributes(const XmlNode* node, const XmlNode* style, const std::string& name,
-                                                DeclarativeUI::SShared& shared)
+void HighlightContainer::SetHighlightAttributes(const XmlNode* node, const XmlNode* style,
+                                                const std::string& name, DeclarativeUI::SShared& shared)
 {
     SetHighlightColour(GetColourAttribute("highlight-color", node, style, mHighlightColour, shared));
     const auto method = [&](const char* attribute, const std::vector<std::string>& words)
@@ -158,7 +156,10 @@ void HighlightContainer::SetHighlightAttributes(const XmlNode* node, const XmlNo
     mLabelMethod = method("label-highlight-method", {"text-colour", "toggle", "open-close"});
     mHoverOnly = DeclarativeUI::GetBoolAttribute("hover-only", node, style, false, shared.mNumericConstants);
     const auto bound = [&](const char* attribute)
-    { return DeclarativeUI::GetBoundedAttribute<int>(attribute, node, style, -1, shared.mNumericConstants, INT_MAX); };
+    {
+        return DeclarativeUI::GetBoundedAttribute<int>(attribute, node, style, -1, shared.mNumericConstants,
+                                                       INT_MAX);
+    };
     mEditX = bound("enable-x");
     mEditY = bound("enable-y");
     mEditW = bound("enable-w");
@@ -180,8 +181,8 @@ void HighlightContainer::SetHighlightAttributes(const XmlNode* node, const XmlNo
     auto* overlay = dynamic_cast<HighlightOverlay*>(found->second);
     if (overlay == nullptr)
     {
-        throw CException("highlightcontainer: component \"" + overlayName + "\" doesn't have the right type.", kUnit,
-                         __LINE__);
+        throw CException("highlightcontainer: component \"" + overlayName + "\" doesn't have the right type.",
+                         kUnit, __LINE__);
     }
     overlay->AddHighlightContainer(this);
     mOverlay = overlay;
@@ -220,7 +221,8 @@ void HighlightContainer::UpdateAfterChildrenLoading()
     mTarget = GetChildByName(mComponentName, true, 1);
     if (mTarget == nullptr)
     {
-        throw CException("HighlightContainer: can't find component '" + mComponentName + "'", kUnit, __LINE__);
+        throw CException("HighlightContainer: can't find component '" + mComponentName + "'", kUnit,
+                         __LINE__);
     }
     if (mMethod == kKnob)
     {

@@ -60,8 +60,9 @@ public:
     static HighlightContainer* Create(const DeclarativeUI::XmlNode* node, const std::string& name,
                                       DeclarativeUI::SShared& shared);
 
-    HighlightContainer(const std::string& name, const std::string& componentName, const std::string& labelName,
-                       DeclarativeUI::IParameterControllerGenerator* generator, const SParameterAttribute& parameters);
+    HighlightContainer(const std::string& name, const std::string& componentName,
+                       const std::string& labelName, DeclarativeUI::IParameterControllerGenerator* generator,
+                       const SParameterAttribute& parameters);
     ~HighlightContainer() override;
 
     void SetHighlightAttributes(const DeclarativeUI::XmlNode* node, const DeclarativeUI::XmlNode* style,
@@ -110,9 +111,12 @@ public:
     void OnParamIdChanged(int index, uint32_t newId) override;
 
     // ISmartComponentListener: the descendants.
-    void onSmartComponentClicked(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
-    void onSmartComponentMouseEnter(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
-    void onSmartComponentMouseExit(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
+    void onSmartComponentClicked(DeclarativeUI::SmartComponent* component,
+                                 const juce::MouseEvent& event) override;
+    void onSmartComponentMouseEnter(DeclarativeUI::SmartComponent* component,
+                                    const juce::MouseEvent& event) override;
+    void onSmartComponentMouseExit(DeclarativeUI::SmartComponent* component,
+                                   const juce::MouseEvent& event) override;
 
 private:
     Widgets::TipLogic::SRoles Roles();

@@ -23,7 +23,8 @@ const std::vector<std::string> kRoleNames = {"highlight-on", "highlight-edit", "
 
 } // namespace
 
-HighlightMenu* HighlightMenu::Create(const XmlNode* node, const std::string& name, DeclarativeUI::SShared& shared)
+HighlightMenu* HighlightMenu::Create(const XmlNode* node, const std::string& name,
+                                     DeclarativeUI::SShared& shared)
 {
     const SToggleAttributes toggle = GetToggleAttribute(node, shared);
     const SParameterAttribute parameters = DeclarativeUI::GetParametersAttributes(node, name, shared);
@@ -43,8 +44,7 @@ HighlightMenu::HighlightMenu(const std::string& name, bool toggle,
     : Button(name, toggle),
       IViewControlledWithParamList(generator, this, static_cast<unsigned>(kRoleNames.size()), kRoleNames,
                                    parameters.mParamIds, parameters.mParamTitles),
-      ISmartComponentListener(name),
-      mWatchedName(watchedName)
+      ISmartComponentListener(name), mWatchedName(watchedName)
 {
     CheckRequiredParams(name, kOn, kEdit, kHover);
     RegisterSignal<void()>("RemoveAll", DeclarativeUI::e_void_void, &mRemoveAll);
@@ -114,8 +114,16 @@ void HighlightMenu::ShowMenu()
             mPopup->Reset();
             mPopup->SetTitle("Remove Tips");
             mPopup->SetMessage("Are you sure you want to remove all Preset Tips from this presets ?");
-            mPopup->SetButton(0, "Ok", [this] { mRemoveAll(); return true; }, true, true);
-            mPopup->SetButton(1, "Cancel", [] { return true; }, true, true);
+            mPopup->SetButton(
+                0, "Ok",
+                [this]
+                {
+                    mRemoveAll();
+                    return true;
+                },
+                true, true);
+            mPopup->SetButton(
+                1, "Cancel", [] { return true; }, true, true);
             mPopup->OpenComponent({});
         }
         break;

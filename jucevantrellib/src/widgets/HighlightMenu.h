@@ -38,7 +38,8 @@ public:
     static HighlightMenu* Create(const DeclarativeUI::XmlNode* node, const std::string& name,
                                  DeclarativeUI::SShared& shared);
 
-    HighlightMenu(const std::string& name, bool toggle, DeclarativeUI::IParameterControllerGenerator* generator,
+    HighlightMenu(const std::string& name, bool toggle,
+                  DeclarativeUI::IParameterControllerGenerator* generator,
                   const SParameterAttribute& parameters, const std::string& watchedName);
     ~HighlightMenu() override;
 
@@ -51,9 +52,12 @@ public:
     // The menu reads the parameters when it opens.
     void UpdateViewFromModel(uint32_t) override {}
 
-    void onSmartComponentClicked(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
-    void onSmartComponentMouseEnter(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
-    void onSmartComponentMouseExit(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
+    void onSmartComponentClicked(DeclarativeUI::SmartComponent* component,
+                                 const juce::MouseEvent& event) override;
+    void onSmartComponentMouseEnter(DeclarativeUI::SmartComponent* component,
+                                    const juce::MouseEvent& event) override;
+    void onSmartComponentMouseExit(DeclarativeUI::SmartComponent* component,
+                                   const juce::MouseEvent& event) override;
     void onSmartComponentDeleted(DeclarativeUI::SmartComponent* component) override;
 
 private:

@@ -28,7 +28,7 @@ std::vector<std::string> SplitNames(const std::string& text)
         return names;
     }
     size_t start = 0;
-    for (size_t comma = text.find(','); ; comma = text.find(',', start))
+    for (size_t comma = text.find(',');; comma = text.find(',', start))
     {
         names.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
         if (comma == std::string::npos)
@@ -51,8 +51,9 @@ HighlightOverlay* HighlightOverlay::Create(const XmlNode* node, const std::strin
     }
     const XmlAttribute* leds = node->first_attribute("leds");
     const std::string text =
-        leds != nullptr ? DeclarativeUI::ReplaceAliases(DeclarativeUI::AttributeText(leds), shared.mStringConstants)
-                        : "";
+        leds != nullptr
+            ? DeclarativeUI::ReplaceAliases(DeclarativeUI::AttributeText(leds), shared.mStringConstants)
+            : "";
     return new HighlightOverlay(name, SplitNames(text));
 }
 

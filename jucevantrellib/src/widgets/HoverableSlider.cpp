@@ -2,8 +2,8 @@
 
 #include "DeclarativeUI/UIBuilderUtils.h"
 
-#include "basictools/xml_tools/XmlRequire.h"
 #include "basictools/xml_tools/CException.h"
+#include "basictools/xml_tools/XmlRequire.h"
 
 #include <memory>
 
@@ -31,8 +31,8 @@ HoverableSlider* HoverableSlider::Create(const XmlNode* node, const std::string&
 {
     const SParameterAttribute parameters = GetParametersAttributes(node, name, shared);
     const SSliderAttribute attributes = ReadSliderAttributes(node, name, shared);
-    auto slider =
-        std::make_unique<HoverableSlider>(name, attributes, shared.mParameterControllerGenerator, parameters.mParamId);
+    auto slider = std::make_unique<HoverableSlider>(name, attributes, shared.mParameterControllerGenerator,
+                                                    parameters.mParamId);
     if (!slider->AddImageStrip("image", attributes.mImagePath))
     {
         throw CException("Can't find image strip " + attributes.mImagePath + " for slider " + name, kLocation,
@@ -44,7 +44,8 @@ HoverableSlider* HoverableSlider::Create(const XmlNode* node, const std::string&
     const XmlAttribute* hover = GetAttribute(kHoverImage, node, style);
     XmlRequireAttribute(hover, kLocation, __LINE__, kHoverImage, "");
     // A hover strip that cannot be loaded only leaves the knob without it.
-    slider->AddImageStrip(kHoverImage, GetStringAttribute(kHoverImage, node, style, "", shared.mStringConstants));
+    slider->AddImageStrip(kHoverImage,
+                          GetStringAttribute(kHoverImage, node, style, "", shared.mStringConstants));
     const auto [hasRadius, radius] = GetNumberAttribute("hit-radius", node, style, shared.mNumericConstants);
     if (hasRadius && radius > 0.0)
     {
@@ -61,7 +62,8 @@ HoverableSlider* HoverableSlider::Create(const XmlNode* node, const std::string&
     int h = 0;
     if (slider->GetStripFrameSize(larger, 1, w, h))
     {
-        slider->setSize(slider->getWidth() > 0 ? slider->getWidth() : w, slider->getHeight() > 0 ? slider->getHeight() : h);
+        slider->setSize(slider->getWidth() > 0 ? slider->getWidth() : w,
+                        slider->getHeight() > 0 ? slider->getHeight() : h);
     }
     return slider.release();
 }
@@ -102,8 +104,8 @@ void HoverableSlider::DrawContent(juce::Graphics& g)
         const float w = static_cast<float>(getWidth());
         const float h = static_cast<float>(getHeight());
         area = {static_cast<float>(static_cast<int>(w * (1.0f - f) * 0.5f)),
-                static_cast<float>(static_cast<int>((1.0f - f) * h * 0.5f)), static_cast<float>(static_cast<int>(w * f)),
-                static_cast<float>(static_cast<int>(f * h))};
+                static_cast<float>(static_cast<int>((1.0f - f) * h * 0.5f)),
+                static_cast<float>(static_cast<int>(w * f)), static_cast<float>(static_cast<int>(f * h))};
     }
     g.setOpacity(1.0f);
     g.drawImage(frame, area);

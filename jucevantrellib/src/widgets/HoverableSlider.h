@@ -17,7 +17,8 @@ public:
                     DeclarativeUI::IParameterControllerGenerator* generator, uint32_t paramId);
 
     static HoverableSlider* Create(const DeclarativeUI::XmlNode* node, const std::string& name,
-                                   IMidiAssignmentManager& midiAssignmentManager, DeclarativeUI::SShared& shared);
+                                   IMidiAssignmentManager& midiAssignmentManager,
+                                   DeclarativeUI::SShared& shared);
 
     void mouseEnter(const juce::MouseEvent& event) override;
     void mouseExit(const juce::MouseEvent& event) override;

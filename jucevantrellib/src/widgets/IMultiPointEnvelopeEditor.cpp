@@ -1,12 +1,12 @@
 #include "widgets/IMultiPointEnvelopeEditor.h"
 
-#include "style/AColour.h"
-#include "style/ALookAndFeel.h"
 #include "DeclarativeUI/ISmartComponentListener.h"
 #include "DeclarativeUI/SShared.h"
 #include "WidgetModels/EnvelopeCurve.h"
 #include "basictools/logger/CLog.h"
 #include "basictools/xml_tools/CException.h"
+#include "style/AColour.h"
+#include "style/ALookAndFeel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -106,7 +106,8 @@ int IMultiPointEnvelopeEditor::GetNearestPointIndex(int x) const
 
 IMultiPointEnvelopeEditor::BendableSegment* IMultiPointEnvelopeEditor::GetSegment(int k) const
 {
-    return k >= 0 && k < static_cast<int>(mSegments.size()) ? mSegments[static_cast<size_t>(k)].get() : nullptr;
+    return k >= 0 && k < static_cast<int>(mSegments.size()) ? mSegments[static_cast<size_t>(k)].get()
+                                                            : nullptr;
 }
 
 DraggablePoint* IMultiPointEnvelopeEditor::GetPoint(int i) const
@@ -190,10 +191,12 @@ void IMultiPointEnvelopeEditor::RemoveEnvelopeListener(EnvelopeListener* listene
 void IMultiPointEnvelopeEditor::InitFromXML(const XmlNode* node, const DeclarativeUI::SShared& shared)
 {
     ReadPointStyle(node, shared);
-    const XmlNode* style = DeclarativeUI::GetPredefinedStyleNode(node->first_attribute("predefined-style"),
-                                                                 shared.mPredefinedStyles, shared.mStringConstants);
-    mSegmentColour = GetRequiredColourAttribute("segment-color", node, style, shared, getName().toStdString());
-    const auto maxPoints = DeclarativeUI::GetNumberAttribute("max-points", node, style, shared.mNumericConstants);
+    const XmlNode* style = DeclarativeUI::GetPredefinedStyleNode(
+        node->first_attribute("predefined-style"), shared.mPredefinedStyles, shared.mStringConstants);
+    mSegmentColour =
+        GetRequiredColourAttribute("segment-color", node, style, shared, getName().toStdString());
+    const auto maxPoints =
+        DeclarativeUI::GetNumberAttribute("max-points", node, style, shared.mNumericConstants);
     if (!maxPoints.first)
     {
         throw CException("Attribute (max-points) required not defined", kUnit, __LINE__);
@@ -228,14 +231,16 @@ void IMultiPointEnvelopeEditor::InitFromXML(const XmlNode* node, const Declarati
     {
         mWidgetsScale = static_cast<float>(v.second);
     }
-    mSetValueOnMouseUp = DeclarativeUI::GetBoolAttribute("set-value-on-mouse-up", node, style, false, numeric);
+    mSetValueOnMouseUp =
+        DeclarativeUI::GetBoolAttribute("set-value-on-mouse-up", node, style, false, numeric);
 }
 
 // ---- building ----
 
 std::unique_ptr<RandomnessMarker> IMultiPointEnvelopeEditor::MakeMarker(int i)
 {
-    auto marker = std::make_unique<RandomnessMarker>("RandMarker " + std::to_string(i), i, juce::Point<int>());
+    auto marker =
+        std::make_unique<RandomnessMarker>("RandMarker " + std::to_string(i), i, juce::Point<int>());
     marker->setSize(getWidth() / 4, getHeight() / 2);
     marker->SetColour(mSegmentColour);
     marker->SetInnerDiameter(GetPointSize());
@@ -262,8 +267,8 @@ void IMultiPointEnvelopeEditor::AppendPointHandle(int i, juce::Point<int> centre
     }
 }
 
-std::unique_ptr<IMultiPointEnvelopeEditor::BendableSegment> IMultiPointEnvelopeEditor::CreateSegment(
-    const std::string& name, int k)
+std::unique_ptr<IMultiPointEnvelopeEditor::BendableSegment>
+IMultiPointEnvelopeEditor::CreateSegment(const std::string& name, int k)
 {
     return std::make_unique<BendableSegment>(name, this, k);
 }
@@ -409,9 +414,8 @@ void IMultiPointEnvelopeEditor::UpdatePointComponentsFrom(int i)
 
 void IMultiPointEnvelopeEditor::LogOutOfBounds(int k) const
 {
-    CSingleton<CLog>::GetInstance()->Log("gui", 3,
-                                         "out of bounds dragging: segment " + std::to_string(k) + " of " +
-                                             getName().toStdString());
+    CSingleton<CLog>::GetInstance()->Log(
+        "gui", 3, "out of bounds dragging: segment " + std::to_string(k) + " of " + getName().toStdString());
 }
 
 void IMultiPointEnvelopeEditor::UpdateSegment(int k)
@@ -446,7 +450,8 @@ void IMultiPointEnvelopeEditor::CommitSegmentTension(int k)
 
 void IMultiPointEnvelopeEditor::UpdateTensionFromSegment(int k)
 {
-    if (const BendableSegment* segment = GetSegment(k); segment != nullptr && k < static_cast<int>(mTensions.size()))
+    if (const BendableSegment* segment = GetSegment(k);
+        segment != nullptr && k < static_cast<int>(mTensions.size()))
     {
         mTensions[static_cast<size_t>(k)] = WidgetModels::BendToTension(segment->GetBend(), mMaxTension);
     }
@@ -487,8 +492,9 @@ void IMultiPointEnvelopeEditor::RebuildPath()
                 for (int c = a.x + 1; c <= b.x; ++c)
                 {
                     path.lineTo(static_cast<float>(c),
-                                BendCurveAt(static_cast<float>(a.x), static_cast<float>(a.y), static_cast<float>(b.x),
-                                            static_cast<float>(b.y), bend, static_cast<float>(c)));
+                                BendCurveAt(static_cast<float>(a.x), static_cast<float>(a.y),
+                                            static_cast<float>(b.x), static_cast<float>(b.y), bend,
+                                            static_cast<float>(c)));
                 }
             }
             path.lineTo(b.toFloat());
@@ -710,7 +716,10 @@ void IMultiPointEnvelopeEditor::SetNumberOfPoints(int n)
     }
     const int half = GetPointSize() / 2;
     const auto pixelY = [&](float y)
-    { return static_cast<int>((1.0f - y) * static_cast<float>(getHeight() - 2 * half) + static_cast<float>(half)); };
+    {
+        return static_cast<int>((1.0f - y) * static_cast<float>(getHeight() - 2 * half) +
+                                static_cast<float>(half));
+    };
     const auto tensionOf = [&](int k) { return k >= 0 && k < mMaxPoints - 1 ? GetSegmentTension(k) : 0.5f; };
     if (n > mCount)
     {
@@ -718,8 +727,8 @@ void IMultiPointEnvelopeEditor::SetNumberOfPoints(int n)
         for (int j = mCount; j < n; ++j)
         {
             const float after = tensionOf(j);
-            AddPoint(static_cast<int>(GetPointXValue(j) * static_cast<float>(getWidth())), pixelY(GetPointYValue(j)),
-                     false, before, after);
+            AddPoint(static_cast<int>(GetPointXValue(j) * static_cast<float>(getWidth())),
+                     pixelY(GetPointYValue(j)), false, before, after);
             before = after;
         }
     }
@@ -739,7 +748,8 @@ void IMultiPointEnvelopeEditor::SetNumberOfPoints(int n)
         mRandomX[at] = GetRandomXValue(j);
         mRandomY[at] = GetRandomYValue(j);
         DraggablePoint& point = *mPoints[at];
-        point.setTopLeftPosition(static_cast<int>(mX[at] * static_cast<float>(getWidth())) - point.getWidth() / 2,
+        point.setTopLeftPosition(static_cast<int>(mX[at] * static_cast<float>(getWidth())) -
+                                     point.getWidth() / 2,
                                  pixelY(mY[at]) - point.getWidth() / 2);
         if (j + 1 < mCount)
         {
@@ -849,7 +859,8 @@ void IMultiPointEnvelopeEditor::mouseUp(const juce::MouseEvent& event)
     mClickDraggedPoint = -1;
 }
 
-void IMultiPointEnvelopeEditor::PointPressed(DraggablePoint*, int i, juce::Point<int>, const juce::MouseEvent& event)
+void IMultiPointEnvelopeEditor::PointPressed(DraggablePoint*, int i, juce::Point<int>,
+                                             const juce::MouseEvent& event)
 {
     mRememberedPoint = i;
     if (i > 0 && i < mCount && event.mods.isRightButtonDown())
@@ -869,7 +880,8 @@ void IMultiPointEnvelopeEditor::PointDragged(DraggablePoint*, int i, juce::Point
     }
 }
 
-void IMultiPointEnvelopeEditor::PointReleased(DraggablePoint*, int i, juce::Point<int>, const juce::MouseEvent& event)
+void IMultiPointEnvelopeEditor::PointReleased(DraggablePoint*, int i, juce::Point<int>,
+                                              const juce::MouseEvent& event)
 {
     if (mSetValueOnMouseUp)
     {
@@ -929,7 +941,8 @@ void IMultiPointEnvelopeEditor::DrawEnvelope(juce::Graphics& g)
         g.setColour(mPrettyAlpha ? GetBorderColour().withAlpha(0.2f) : mSegmentColour);
         g.drawHorizontalLine(getHeight() / 2, 0.0f, width);
     }
-    const float k = height / static_cast<float>(mReferenceHeight > 0 ? mReferenceHeight : std::max(1, getHeight()));
+    const float k =
+        height / static_cast<float>(mReferenceHeight > 0 ? mReferenceHeight : std::max(1, getHeight()));
     if (mDrawGlow)
     {
         if (auto* look = dynamic_cast<ALookAndFeel*>(&getLookAndFeel()))

@@ -104,8 +104,10 @@ public:
     virtual bool CanRemoveLastPoint(int /*i*/, bool /*notify*/) { return false; }
 
     // DraggablePoint::Owner
-    void PointDragged(DraggablePoint* point, int i, juce::Point<int> centre, const juce::MouseEvent& event) override;
-    void PointPressed(DraggablePoint* point, int i, juce::Point<int> centre, const juce::MouseEvent& event) override;
+    void PointDragged(DraggablePoint* point, int i, juce::Point<int> centre,
+                      const juce::MouseEvent& event) override;
+    void PointPressed(DraggablePoint* point, int i, juce::Point<int> centre,
+                      const juce::MouseEvent& event) override;
     void PointReleased(DraggablePoint* point, int i, juce::Point<int> centre,
                        const juce::MouseEvent& event) override;
     void PointEntered(DraggablePoint* point, int i, const juce::MouseEvent& event) override;

@@ -7,9 +7,9 @@
 #include "widgets/logic/XYControlLogic.h"
 #include "widgets/sliders/SliderLogic.h"
 
-#include "basictools/xml_tools/XmlRequire.h"
 #include "basictools/xml_tools/CException.h"
 #include "basictools/xml_tools/XMLTools.h"
+#include "basictools/xml_tools/XmlRequire.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -33,8 +33,8 @@ std::string RawAttribute(const XmlAttribute* attribute)
 
 } // namespace
 
-Joystick::Joystick(const std::string& name, const JoystickStyle& style, IParameterControllerGenerator* generator,
-                   const std::vector<uint32_t>& paramIds)
+Joystick::Joystick(const std::string& name, const JoystickStyle& style,
+                   IParameterControllerGenerator* generator, const std::vector<uint32_t>& paramIds)
     : SmartComponent(name), IViewControlled(generator, paramIds, this), mFrameCount(style.mFrameCount),
       mIds(paramIds), mRotated(style.mRotate)
 {
@@ -62,8 +62,8 @@ Joystick::Joystick(const std::string& name, const JoystickStyle& style, IParamet
 
 JoystickStyle Joystick::ReadStyle(const XmlNode* node, const std::string& name, SShared& shared)
 {
-    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"), shared.mPredefinedStyles,
-                                                  shared.mStringConstants);
+    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"),
+                                                  shared.mPredefinedStyles, shared.mStringConstants);
     JoystickStyle result;
     if (const XmlAttribute* image = GetAttribute("image", node, style))
     {
@@ -90,7 +90,8 @@ JoystickStyle Joystick::ReadStyle(const XmlNode* node, const std::string& name, 
         XmlRequireAttribute(maximum, kUnit, __LINE__, "mapping-max", name);
         const std::string tagText = tag != nullptr ? RawAttribute(tag) : std::string("linear");
         result.mMapping = MappingTools::Mapping(
-            tagText, result.mPrecision, static_cast<float>(EvaluateExpression(RawAttribute(minimum), shared.mNumericConstants)),
+            tagText, result.mPrecision,
+            static_cast<float>(EvaluateExpression(RawAttribute(minimum), shared.mNumericConstants)),
             static_cast<float>(EvaluateExpression(RawAttribute(maximum), shared.mNumericConstants)));
         result.mHasMapping = true;
     }
@@ -101,8 +102,8 @@ JoystickStyle Joystick::ReadStyle(const XmlNode* node, const std::string& name, 
     return result;
 }
 
-Joystick* Joystick::Create(const XmlNode* node, const std::string& name, IMidiAssignmentManager& midiAssignmentManager,
-                           SShared& shared)
+Joystick* Joystick::Create(const XmlNode* node, const std::string& name,
+                           IMidiAssignmentManager& midiAssignmentManager, SShared& shared)
 {
     const SParameterAttribute parameters = GetParametersAttributes(node, name, shared);
     if (parameters.mParamIds.size() < 2)
@@ -237,10 +238,12 @@ void Joystick::mouseDrag(const juce::MouseEvent& event)
         Widgets::JoystickDragDelta(static_cast<float>(offset.x), static_cast<float>(offset.y), mRotated);
     SetValueOf(mIds[0], true, std::clamp(mStartX + delta.mX / s, 0.0f, 1.0f));
     SetValueOf(mIds[1], true, std::clamp(mStartY + delta.mY / s, 0.0f, 1.0f));
-    UILog("gui_event", 2, "Joystick::MouseDrag mGuiOldValueNormalizedX=", mStartX, " - mParamFloatValue=", Value(0),
-          "\n[LOG] ## sensitivity = ", s, "\n[LOG] ## mouseDiffX = ", delta.mX / s, "\n[LOG] ## offsetX = ", delta.mX);
-    UILog("gui_event", 2, "Joystick::MouseDrag mGuiOldValueNormalizedY=", mStartY, " - mParamFloatValue=", Value(1),
-          "\n[LOG] ## sensitivity = ", s, "\n[LOG] ## mouseDiffY = ", delta.mY / s, "\n[LOG] ## offsetY = ", delta.mY);
+    UILog("gui_event", 2, "Joystick::MouseDrag mGuiOldValueNormalizedX=", mStartX,
+          " - mParamFloatValue=", Value(0), "\n[LOG] ## sensitivity = ", s,
+          "\n[LOG] ## mouseDiffX = ", delta.mX / s, "\n[LOG] ## offsetX = ", delta.mX);
+    UILog("gui_event", 2, "Joystick::MouseDrag mGuiOldValueNormalizedY=", mStartY,
+          " - mParamFloatValue=", Value(1), "\n[LOG] ## sensitivity = ", s,
+          "\n[LOG] ## mouseDiffY = ", delta.mY / s, "\n[LOG] ## offsetY = ", delta.mY);
     SmartComponent::mouseDrag(event);
 }
 
@@ -279,9 +282,9 @@ void Joystick::DrawContent(juce::Graphics& g)
     {
         return;
     }
-    const auto draw = [&](bool fillAlpha)
-    {
-        g.drawImage(image, 0, 0, getWidth(), getHeight(), 0, 0, image.getWidth(), image.getHeight(), fillAlpha);
+    const auto draw = [&](bool fillAlpha) {
+        g.drawImage(image, 0, 0, getWidth(), getHeight(), 0, 0, image.getWidth(), image.getHeight(),
+                    fillAlpha);
     };
     draw(false);
     if (GetMidiAssignable(GetParameterController().GetParamId()).PaintOverlay(g))
@@ -306,7 +309,8 @@ void Joystick::SetSizeFromImage(const std::string& imageName)
     int height = getHeight();
     if (height <= 0)
     {
-        height = mFrameCount < 2 ? image.getHeight() : GetImage(kImage, mCurrentFrame).getHeight() / mFrameCount;
+        height =
+            mFrameCount < 2 ? image.getHeight() : GetImage(kImage, mCurrentFrame).getHeight() / mFrameCount;
     }
     setSize(width, height);
 }

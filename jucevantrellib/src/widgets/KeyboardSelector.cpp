@@ -1,10 +1,10 @@
 #include "widgets/KeyboardSelector.h"
 
-#include "style/AColour.h"
 #include "DeclarativeUI/FunctionType.h"
 #include "DeclarativeUI/ParametersAttributes.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
 #include "WidgetModels/KeyboardMaths.h"
+#include "style/AColour.h"
 
 #include "basictools/xml_tools/CException.h"
 
@@ -54,14 +54,16 @@ KeyboardSelectorAttributes GetKeyboardSelectorAttributes(const XmlNode* node, co
     a.mBlackInactive = GetRequiredColourAttribute("black-inactive", node, style, shared, name);
     a.mBlackActive = GetRequiredColourAttribute("black-active", node, style, shared, name);
     a.mCBorderColor = GetColourAttribute("c-border-color", node, style, juce::Colour(0x00000000u), shared);
-    a.mWhitePressedActive = GetColourAttribute("white-pressed-active", node, style,
-                                               a.mWhiteInactive.interpolatedWith(a.mWhiteActive, 0.7f), shared);
-    a.mWhitePressedInactive = GetColourAttribute("white-pressed-inactive", node, style,
-                                                 a.mWhiteInactive.interpolatedWith(a.mWhiteActive, 0.3f), shared);
-    a.mBlackPressedActive = GetColourAttribute("black-pressed-active", node, style,
-                                               a.mBlackInactive.interpolatedWith(a.mBlackActive, 0.7f), shared);
-    a.mBlackPressedInactive = GetColourAttribute("black-pressed-inactive", node, style,
-                                                 a.mBlackInactive.interpolatedWith(a.mBlackActive, 0.3f), shared);
+    a.mWhitePressedActive = GetColourAttribute(
+        "white-pressed-active", node, style, a.mWhiteInactive.interpolatedWith(a.mWhiteActive, 0.7f), shared);
+    a.mWhitePressedInactive =
+        GetColourAttribute("white-pressed-inactive", node, style,
+                           a.mWhiteInactive.interpolatedWith(a.mWhiteActive, 0.3f), shared);
+    a.mBlackPressedActive = GetColourAttribute(
+        "black-pressed-active", node, style, a.mBlackInactive.interpolatedWith(a.mBlackActive, 0.7f), shared);
+    a.mBlackPressedInactive =
+        GetColourAttribute("black-pressed-inactive", node, style,
+                           a.mBlackInactive.interpolatedWith(a.mBlackActive, 0.3f), shared);
     const XmlAttribute* rootInactive = GetAttribute("root-inactive", node, style);
     a.mRootInactive = rootInactive != nullptr ? GetColourFromAttribute(rootInactive, shared) : a.mWhiteActive;
     const XmlAttribute* rootActive = GetAttribute("root-active", node, style);
@@ -78,11 +80,12 @@ KeyboardSelectorAttributes GetKeyboardSelectorAttributes(const XmlNode* node, co
 }
 
 KeyboardSelector::KeyboardSelector(const std::string& name, IParameterControllerGenerator* generator,
-                                   const std::vector<uint32_t>& paramIds, const std::vector<std::string>& paramTitles,
+                                   const std::vector<uint32_t>& paramIds,
+                                   const std::vector<std::string>& paramTitles,
                                    const KeyboardSelectorAttributes& attributes)
     : SmartComponent(name),
-      IViewControlledWithParamList(generator, this, static_cast<unsigned>(kRoleNames.size()), kRoleNames, paramIds,
-                                   paramTitles),
+      IViewControlledWithParamList(generator, this, static_cast<unsigned>(kRoleNames.size()), kRoleNames,
+                                   paramIds, paramTitles),
       KeyboardSelectorAttributes(attributes)
 {
     mGeometry.mFirstKey = mFirstKey;
@@ -116,8 +119,9 @@ void KeyboardSelector::ReadModel()
     // written back while the editor opens.
     const auto note = [this](size_t role, int fallback)
     {
-        return IsBound(role) ? WidgetModels::NoteOfValue(GetParameterController(GetRoleParamId(role)).GetValue())
-                             : fallback;
+        return IsBound(role)
+                   ? WidgetModels::NoteOfValue(GetParameterController(GetRoleParamId(role)).GetValue())
+                   : fallback;
     };
     mZoneFirst = note(kFirstNote, 0);
     mZoneLast = note(kLastNote, 127);
@@ -134,12 +138,14 @@ KeyboardSelector* KeyboardSelector::Create(const XmlNode* node, const std::strin
 {
     const SParameterAttribute parameters = GetParametersAttributes(node, name, shared);
     const KeyboardSelectorAttributes attributes = GetKeyboardSelectorAttributes(node, name, shared);
-    auto selector = std::make_unique<KeyboardSelector>(name, shared.mParameterControllerGenerator,
-                                                       parameters.mParamIds, parameters.mParamTitles, attributes);
+    auto selector =
+        std::make_unique<KeyboardSelector>(name, shared.mParameterControllerGenerator, parameters.mParamIds,
+                                           parameters.mParamTitles, attributes);
     if (selector->IsBound(kFirstNote) != selector->IsBound(kLastNote))
     {
-        throw CException(name + ": KeyboardSelector require both FirstNote and LastNote parameters, or none of them.",
-                         kUnit, __LINE__);
+        throw CException(
+            name + ": KeyboardSelector require both FirstNote and LastNote parameters, or none of them.",
+            kUnit, __LINE__);
     }
     return selector.release();
 }
@@ -149,7 +155,8 @@ bool KeyboardSelector::RegisterSignalImpl(const std::string& name)
     if (name == kActiveZoneDragged)
     {
         mActiveZoneDragged = std::make_unique<ZoneSignal>();
-        RegisterSignal<void(int, int)>(name, FunctionTypeOf<void(int, int)>::kValue, mActiveZoneDragged.get());
+        RegisterSignal<void(int, int)>(name, FunctionTypeOf<void(int, int)>::kValue,
+                                       mActiveZoneDragged.get());
         return true;
     }
     if (name == kRootNoteDragged)
@@ -174,7 +181,8 @@ bool KeyboardSelector::RegisterSlotImpl(const std::string& name)
     }
     if (name == "SetActiveNote")
     {
-        RegisterSlot(name, FunctionTypeOf<void(int)>::kValue, NoteSlot([this](int note) { SetActiveZone(note, note); }));
+        RegisterSlot(name, FunctionTypeOf<void(int)>::kValue,
+                     NoteSlot([this](int note) { SetActiveZone(note, note); }));
         return true;
     }
     const auto colourSlot = [this, &name](juce::Colour KeyboardSelectorAttributes::*field)
@@ -283,12 +291,16 @@ void KeyboardSelector::mouseUp(const juce::MouseEvent&)
     }
     switch (mDragMode)
     {
-    case ESelectorDrag::kRoot: EmitRoot(kNoNote); break;
+    case ESelectorDrag::kRoot:
+        EmitRoot(kNoNote);
+        break;
     case ESelectorDrag::kMoveZone:
         mMoveStarted = false;
         EmitZone(127, 0);
         break;
-    default: EmitZone(127, 0); break;
+    default:
+        EmitZone(127, 0);
+        break;
     }
 }
 
@@ -305,14 +317,23 @@ void KeyboardSelector::HandleSelectorMouse(const juce::MouseEvent& event, bool d
     }
     const juce::Point<int> at = event.getPosition();
     const int note = GetNoteAt(at.x);
-    const bool onRoot = !dragging && IsBound(kRootNote) && WidgetModels::IsOnRootMarker(mRootMarker, at.x, at.y);
+    const bool onRoot =
+        !dragging && IsBound(kRootNote) && WidgetModels::IsOnRootMarker(mRootMarker, at.x, at.y);
     mDragMode = WidgetModels::ChooseSelectorDrag(note, mZoneFirst, mZoneLast, dragging, onRoot, mDragMode);
     switch (mDragMode)
     {
-    case ESelectorDrag::kFirstNote: setMouseCursor(juce::MouseCursor::RightEdgeResizeCursor); break;
-    case ESelectorDrag::kLastNote: setMouseCursor(juce::MouseCursor::LeftEdgeResizeCursor); break;
-    case ESelectorDrag::kRoot: setMouseCursor(juce::MouseCursor::DraggingHandCursor); break;
-    case ESelectorDrag::kMoveZone: setMouseCursor(juce::MouseCursor::UpDownLeftRightResizeCursor); break;
+    case ESelectorDrag::kFirstNote:
+        setMouseCursor(juce::MouseCursor::RightEdgeResizeCursor);
+        break;
+    case ESelectorDrag::kLastNote:
+        setMouseCursor(juce::MouseCursor::LeftEdgeResizeCursor);
+        break;
+    case ESelectorDrag::kRoot:
+        setMouseCursor(juce::MouseCursor::DraggingHandCursor);
+        break;
+    case ESelectorDrag::kMoveZone:
+        setMouseCursor(juce::MouseCursor::UpDownLeftRightResizeCursor);
+        break;
     }
     if (!event.mods.isAnyMouseButtonDown())
     {
@@ -439,8 +460,8 @@ void KeyboardSelector::UpdateViewFromModel(uint32_t paramId)
 void KeyboardSelector::LayoutChildren()
 {
     SmartComponent::LayoutChildren();
-    mGeometry = WidgetModels::ComputeSelectorKeyRects(mFirstKey, mNbKeys, mBlackWidth, mBlackHeight, getWidth(),
-                                                      getHeight());
+    mGeometry = WidgetModels::ComputeSelectorKeyRects(mFirstKey, mNbKeys, mBlackWidth, mBlackHeight,
+                                                      getWidth(), getHeight());
     UpdateRootMarker();
     repaint();
 }

@@ -41,7 +41,8 @@ struct KeyboardSelectorAttributes
     bool mSelectorMouseInteraction = true;
 };
 
-KeyboardSelectorAttributes GetKeyboardSelectorAttributes(const DeclarativeUI::XmlNode* node, const std::string& name,
+KeyboardSelectorAttributes GetKeyboardSelectorAttributes(const DeclarativeUI::XmlNode* node,
+                                                         const std::string& name,
                                                          DeclarativeUI::SShared& shared);
 
 // "keyboardselector": a drawn key strip on which a note range (the roles
@@ -88,7 +89,10 @@ public:
     int GetZoneLast() const { return mZoneLast; }
     int GetRootNote() const { return mRootNote; }
     WidgetModels::ESelectorDrag GetDragMode() const { return mDragMode; }
-    bool IsNoteHeld(int note) const { return note >= 0 && note < 128 && mPressedNotes[static_cast<size_t>(note)]; }
+    bool IsNoteHeld(int note) const
+    {
+        return note >= 0 && note < 128 && mPressedNotes[static_cast<size_t>(note)];
+    }
 
     void SetActiveZone(int first, int last);
 

@@ -6,12 +6,12 @@
 #include "widgets/Histogram.h"
 #include "widgets/Keyboard.h"
 #include "widgets/KeyboardSelector.h"
-#include "widgets/SoftKeyboard.h"
 #include "widgets/LiveClock.h"
 #include "widgets/OpenGLOscilloscope.h"
+#include "widgets/Oscilloscope.h"
 #include "widgets/PianoRoll.h"
 #include "widgets/SaltrinoWaveDrawer.h"
-#include "widgets/Oscilloscope.h"
+#include "widgets/SoftKeyboard.h"
 #include "widgets/SyncedTimeRuler.h"
 #include "widgets/TimeRuler.h"
 #include "widgets/VuMeter.h"
@@ -61,15 +61,18 @@ void RegisterKeyboardCreators(FactoryRegistry& registry)
 {
     registry.RegisterComponent("keyboard", [](const SCreationContext& context)
                                { return Keyboard::Create(context.mNode, context.mName, context.mShared); });
-    registry.RegisterComponent("soft-keyboard", [](const SCreationContext& context)
-                               { return SoftKeyboard::Create(context.mNode, context.mName, context.mShared); });
+    registry.RegisterComponent("soft-keyboard",
+                               [](const SCreationContext& context) {
+                                   return SoftKeyboard::Create(context.mNode, context.mName, context.mShared);
+                               });
     registry.RegisterComponent(
         "eight-positions-keyboard", [](const SCreationContext& context)
         { return EightPositionsKeyboard::Create(context.mNode, context.mName, context.mShared); });
     registry.RegisterComponent("pianoroll", [](const SCreationContext& context)
                                { return PianoRoll::Create(context.mNode, context.mName, context.mShared); });
-    registry.RegisterComponent("keyboardselector", [](const SCreationContext& context)
-                               { return KeyboardSelector::Create(context.mNode, context.mName, context.mShared); });
+    registry.RegisterComponent(
+        "keyboardselector", [](const SCreationContext& context)
+        { return KeyboardSelector::Create(context.mNode, context.mName, context.mShared); });
     registry.RegisterComponent(
         "saltrino-wavedrawer", [](const SCreationContext& context)
         { return SaltrinoWaveDrawer::Create(context.mNode, context.mName, context.mShared); });

@@ -1,8 +1,8 @@
 #include "widgets/Led.h"
 
-#include "style/ColourAlpha.h"
 #include "DeclarativeUI/ParametersAttributes.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
+#include "style/ColourAlpha.h"
 
 #include "basictools/xml_tools/CException.h"
 
@@ -60,8 +60,8 @@ void Led::DrawContent(juce::Graphics& g)
         if (juce::Image* image = FindImage("image"); image != nullptr && image->isValid())
         {
             g.setOpacity(std::clamp(value, 0.0f, 1.0f));
-            g.drawImage(*image, juce::Rectangle<float>(0.0f, 0.0f, w, h), juce::RectanglePlacement::stretchToFit,
-                        false);
+            g.drawImage(*image, juce::Rectangle<float>(0.0f, 0.0f, w, h),
+                        juce::RectanglePlacement::stretchToFit, false);
         }
         return;
     }

@@ -1,13 +1,13 @@
 #include "widgets/LocalPresetComboboxBrowser.h"
 
-#include "style/AColour.h"
-#include "style/AFont.h"
 #include "DeclarativeUI/IMenuRunner.h"
 #include "DeclarativeUI/ParametersAttributes.h"
 #include "DeclarativeUI/ParametersAttributesView.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
 #include "DeclarativeUI/UILog.h"
 #include "dialogs/MessagePopup.h"
+#include "style/AColour.h"
+#include "style/AFont.h"
 #include "widgets/Button.h"
 #include "widgets/TextBox.h"
 #include "widgets/logic/LocalPresetMenuModel.h"
@@ -36,8 +36,10 @@ constexpr const char* kDeleteGlyph = "\xEE\xA4\x85";
 
 // ---- menu rows ------------------------------------------------------------
 
-LocalPresetPopupItem::LocalPresetPopupItem(const std::string& name, bool deletable, LocalPresetPopupMenu& menu)
-    : SmartComponent(name), mDeletable(deletable), mMenu(menu), mIconFont(AFont::GetInstance()->GetFont("Vantrel.ttf"))
+LocalPresetPopupItem::LocalPresetPopupItem(const std::string& name, bool deletable,
+                                           LocalPresetPopupMenu& menu)
+    : SmartComponent(name), mDeletable(deletable), mMenu(menu),
+      mIconFont(AFont::GetInstance()->GetFont("Vantrel.ttf"))
 {
 }
 
@@ -64,8 +66,8 @@ void LocalPresetPopupItem::DrawContent(juce::Graphics& g)
     if (mDeletable)
     {
         g.setFont(mIconFont.withHeight(0.75f * static_cast<float>(h)));
-        g.drawText(juce::String::fromUTF8(kDeleteGlyph), static_cast<int>(0.88 * w), 0, static_cast<int>(0.1 * w), h,
-                   juce::Justification::centred, false);
+        g.drawText(juce::String::fromUTF8(kDeleteGlyph), static_cast<int>(0.88 * w), 0,
+                   static_cast<int>(0.1 * w), h, juce::Justification::centred, false);
     }
 }
 
@@ -95,7 +97,8 @@ void LocalPresetPopupMenu::AddItem(int id, const std::string& name, bool deletab
 
 std::pair<int, bool> LocalPresetPopupMenu::ShowAt(juce::Component& component)
 {
-    const int result = IMenuRunner::Get().Show(*this, juce::PopupMenu::Options().withTargetComponent(&component));
+    const int result =
+        IMenuRunner::Get().Show(*this, juce::PopupMenu::Options().withTargetComponent(&component));
     const bool deleteRequested = mDeleteRequested;
     mDeleteRequested = false;
     return {result, deleteRequested};
@@ -141,10 +144,11 @@ LocalPresetComboboxBrowser::~LocalPresetComboboxBrowser()
     }
 }
 
-void LocalPresetComboboxBrowser::SetBrowserAttributes(const XmlNode* node, const std::string& name, SShared& shared)
+void LocalPresetComboboxBrowser::SetBrowserAttributes(const XmlNode* node, const std::string& name,
+                                                      SShared& shared)
 {
-    const XmlNode* style =
-        GetPredefinedStyleNode(node->first_attribute("predefined-style"), shared.mPredefinedStyles, shared.mStringConstants);
+    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"),
+                                                  shared.mPredefinedStyles, shared.mStringConstants);
     if (const XmlAttribute* colour = GetAttribute("browser-text-color", node, style))
     {
         mBrowserTextColour = GetColourFromAttribute(colour, shared);
@@ -206,7 +210,8 @@ void LocalPresetComboboxBrowser::InitAfterAllGUILoaded(SmartComponent* root)
     mandatory(mNameEditor, "Save LocalPreset Name Editor");
     mOkButton = dynamic_cast<Button*>(mSavePopup->GetChildByName("LocalPreset Save Buttons Ok", true, 1));
     mandatory(mOkButton, "LocalPreset Save Buttons Ok");
-    mCancelButton = dynamic_cast<Button*>(mSavePopup->GetChildByName("LocalPreset Save Buttons Cancel", true, 1));
+    mCancelButton =
+        dynamic_cast<Button*>(mSavePopup->GetChildByName("LocalPreset Save Buttons Cancel", true, 1));
     mandatory(mCancelButton, "LocalPreset Save Buttons Cancel");
     mOkButton->AddListener(this);
     mCancelButton->AddListener(this);
@@ -257,8 +262,9 @@ void LocalPresetComboboxBrowser::SetDisplayedName(const std::string& name)
     const float limit = 0.9f * static_cast<float>(getWidth());
     // Names come from files: shown as text, invalid UTF-8 replaced.
     const std::string valid = juce::String::fromUTF8(name.c_str()).toStdString();
-    const std::string shown = Model::Shorten(
-        valid, [&](const std::string& t) { return font.getStringWidthFloat(juce::String::fromUTF8(t.c_str())) <= limit; });
+    const std::string shown =
+        Model::Shorten(valid, [&](const std::string& t)
+                       { return font.getStringWidthFloat(juce::String::fromUTF8(t.c_str())) <= limit; });
     SetText(shown.empty() ? mNoneText : shown);
     repaint();
 }
@@ -270,7 +276,8 @@ void LocalPresetComboboxBrowser::OnPresetNameChanged(size_t target, const std::s
         return;
     }
     mCurrentName = name;
-    mSelectedIndex = Model::IndexOfName(mManager->GetFactoryPresetList(), mManager->GetUserPresetList(), name);
+    mSelectedIndex =
+        Model::IndexOfName(mManager->GetFactoryPresetList(), mManager->GetUserPresetList(), name);
     SetDisplayedName(name);
 }
 
@@ -289,10 +296,18 @@ void LocalPresetComboboxBrowser::BuildMenu(LocalPresetPopupMenu& menu, int32_t& 
         const juce::String text = juce::String::fromUTF8(entry.mText.c_str());
         switch (entry.mKind)
         {
-        case Model::SEntry::EKind::kHeader: menu.addSectionHeader(text); break;
-        case Model::SEntry::EKind::kSeparator: menu.addSeparator(); break;
-        case Model::SEntry::EKind::kPreset: menu.AddItem(entry.mId, entry.mText, entry.mDeletable, entry.mCurrent); break;
-        default: menu.addItem(entry.mId, text, entry.mEnabled); break;
+        case Model::SEntry::EKind::kHeader:
+            menu.addSectionHeader(text);
+            break;
+        case Model::SEntry::EKind::kSeparator:
+            menu.addSeparator();
+            break;
+        case Model::SEntry::EKind::kPreset:
+            menu.AddItem(entry.mId, entry.mText, entry.mDeletable, entry.mCurrent);
+            break;
+        default:
+            menu.addItem(entry.mId, text, entry.mEnabled);
+            break;
         }
     }
     saveId = model.mSaveId;
@@ -369,8 +384,10 @@ void LocalPresetComboboxBrowser::ConfirmDelete(int index)
     mMessagePopup->Reset();
     mMessagePopup->SetTitle("Delete Preset");
     mMessagePopup->SetMessage("Are you sure you want to remove this preset ?");
-    mMessagePopup->SetButton(0, "Ok", [this] { return DeletePendingPreset(); }, true, true);
-    mMessagePopup->SetButton(1, "Cancel", [] { return true; }, true, true);
+    mMessagePopup->SetButton(
+        0, "Ok", [this] { return DeletePendingPreset(); }, true, true);
+    mMessagePopup->SetButton(
+        1, "Cancel", [] { return true; }, true, true);
     mMessagePopup->OpenComponent("");
     mPendingDelete = index;
 }
@@ -398,7 +415,8 @@ bool LocalPresetComboboxBrowser::SavePresetNamed(const std::string& name, bool r
     // A typed name becomes a file name in the user folder.
     if (!Model::IsAcceptableName(name))
     {
-        UILog("gui", 3, "Local preset browser ", getName().toStdString(), ": refused preset name '", name, "'");
+        UILog("gui", 3, "Local preset browser ", getName().toStdString(), ": refused preset name '", name,
+              "'");
         ShowError("Invalid preset name.");
         return false;
     }
@@ -433,11 +451,13 @@ void LocalPresetComboboxBrowser::ShowError(const std::string& text)
     mMessagePopup->Reset();
     mMessagePopup->SetTitle("Error");
     mMessagePopup->SetMessage(text);
-    mMessagePopup->SetButton(0, "Ok", [] { return true; }, true, true);
+    mMessagePopup->SetButton(
+        0, "Ok", [] { return true; }, true, true);
     mMessagePopup->OpenComponent("");
 }
 
-void LocalPresetComboboxBrowser::onSmartComponentClicked(SmartComponent* component, const juce::MouseEvent& /*event*/)
+void LocalPresetComboboxBrowser::onSmartComponentClicked(SmartComponent* component,
+                                                         const juce::MouseEvent& /*event*/)
 {
     if (!mSaveAsPending || component == nullptr)
     {
@@ -470,17 +490,16 @@ void LocalPresetComboboxBrowser::onSmartComponentDeleted(SmartComponent* compone
 
 // ---- controlled browser ---------------------------------------------------
 
-LocalPresetComboboxBrowserControlled* LocalPresetComboboxBrowserControlled::Create(const XmlNode* node,
-                                                                                   const std::string& name,
-                                                                                   SShared& shared)
+LocalPresetComboboxBrowserControlled*
+LocalPresetComboboxBrowserControlled::Create(const XmlNode* node, const std::string& name, SShared& shared)
 {
     const SParameterAttribute parameters = GetParametersAttributes(node, name, shared);
-    auto browser = std::make_unique<LocalPresetComboboxBrowserControlled>(name, shared.mParameterControllerGenerator,
-                                                                          parameters.mParamId);
+    auto browser = std::make_unique<LocalPresetComboboxBrowserControlled>(
+        name, shared.mParameterControllerGenerator, parameters.mParamId);
     SetViewControlledAttributes(node, name, shared, parameters, *browser, false);
     browser->SetBrowserAttributes(node, name, shared);
-    const XmlNode* style =
-        GetPredefinedStyleNode(node->first_attribute("predefined-style"), shared.mPredefinedStyles, shared.mStringConstants);
+    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"),
+                                                  shared.mPredefinedStyles, shared.mStringConstants);
     if (const XmlAttribute* offset = GetAttribute("target-id-offset", node, style))
     {
         browser->SetTargetOffset(std::atoi(std::string(offset->value(), offset->value_size()).c_str()));
@@ -488,14 +507,14 @@ LocalPresetComboboxBrowserControlled* LocalPresetComboboxBrowserControlled::Crea
     return browser.release();
 }
 
-LocalPresetComboboxBrowserControlled::LocalPresetComboboxBrowserControlled(const std::string& name,
-                                                                           IParameterControllerGenerator* generator,
-                                                                           uint32_t paramId)
+LocalPresetComboboxBrowserControlled::LocalPresetComboboxBrowserControlled(
+    const std::string& name, IParameterControllerGenerator* generator, uint32_t paramId)
     : LocalPresetComboboxBrowser(name), IViewControlled(generator, paramId, this)
 {
     if (!GetParameterController().IsDiscrete())
     {
-        throw CException("Local Preset Combo Browser Controlled: parameter must be discrete.", kUnit, __LINE__);
+        throw CException("Local Preset Combo Browser Controlled: parameter must be discrete.", kUnit,
+                         __LINE__);
     }
 }
 

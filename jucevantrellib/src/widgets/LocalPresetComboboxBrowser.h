@@ -95,7 +95,8 @@ public:
     void InitAfterAllGUILoaded(DeclarativeUI::SmartComponent* root) override;
 
     // ISmartComponentListener: the save popup's buttons.
-    void onSmartComponentClicked(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
+    void onSmartComponentClicked(DeclarativeUI::SmartComponent* component,
+                                 const juce::MouseEvent& event) override;
     void onSmartComponentDeleted(DeclarativeUI::SmartComponent* component) override;
     // LocalPresetManager::GuiHandler
     void OnPresetNameChanged(size_t target, const std::string& name) override;
@@ -127,15 +128,17 @@ private:
 
 // The browser bound to a discrete parameter that chooses the target (its item
 // index less an offset).
-class LocalPresetComboboxBrowserControlled : public LocalPresetComboboxBrowser, public DeclarativeUI::IViewControlled
+class LocalPresetComboboxBrowserControlled : public LocalPresetComboboxBrowser,
+                                             public DeclarativeUI::IViewControlled
 {
 public:
-    static LocalPresetComboboxBrowserControlled* Create(const DeclarativeUI::XmlNode* node, const std::string& name,
-                                                        DeclarativeUI::SShared& shared);
+    static LocalPresetComboboxBrowserControlled*
+    Create(const DeclarativeUI::XmlNode* node, const std::string& name, DeclarativeUI::SShared& shared);
 
     // Throws CException for a parameter that is not discrete.
     LocalPresetComboboxBrowserControlled(const std::string& name,
-                                         DeclarativeUI::IParameterControllerGenerator* generator, uint32_t paramId);
+                                         DeclarativeUI::IParameterControllerGenerator* generator,
+                                         uint32_t paramId);
 
     void UpdateViewFromModel(uint32_t paramId) override;
     void SetTargetOffset(int32_t offset) { mTargetOffset = offset; }

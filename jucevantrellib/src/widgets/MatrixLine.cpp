@@ -1,11 +1,11 @@
 #include "widgets/MatrixLine.h"
 
-#include "style/AColour.h"
 #include "DeclarativeUI/ParametersAttributes.h"
 #include "DeclarativeUI/ParametersAttributesView.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
 #include "DeclarativeUI/UILog.h"
 #include "WidgetModels/MatrixMaths.h"
+#include "style/AColour.h"
 
 #include "basictools/xml_tools/CException.h"
 #include "basictools/xml_tools/XMLTools.h"

@@ -1,10 +1,10 @@
 #include "widgets/MessageManager.h"
 
-#include "style/AColour.h"
 #include "DeclarativeUI/ParametersAttributes.h"
 #include "DeclarativeUI/SmartComponentAttributes.h"
 #include "DeclarativeUI/UIBuilder.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
+#include "style/AColour.h"
 #include "widgets/MessageManagerControlled.h"
 #include "widgets/ParamTooltipManager.h"
 #include "widgets/TextTooltipManager.h"
@@ -29,8 +29,8 @@ const std::string kShowDescription = "ShowDescription";
 
 MessageManager* MessageManager::Create(const XmlNode* node, const std::string& name, SShared& shared)
 {
-    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"), shared.mPredefinedStyles,
-                                                  shared.mStringConstants);
+    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"),
+                                                  shared.mPredefinedStyles, shared.mStringConstants);
     std::unique_ptr<MessageManager> manager;
     if (node->first_node("multiple_params") != nullptr)
     {
@@ -55,14 +55,16 @@ MessageManager* MessageManager::Create(const XmlNode* node, const std::string& n
     manager->mPopupActive = GetBoolAttribute("popup-active", node, nullptr, true, numeric);
     manager->mHidden = GetBoolAttribute("hide", node, nullptr, false, numeric);
     manager->mTextPopupActive = GetBoolAttribute("text-popup-active", node, nullptr, false, numeric);
-    manager->mPopupBgColour = GetColourAttribute("popup-bg-color", node, style, manager->mPopupBgColour, shared);
+    manager->mPopupBgColour =
+        GetColourAttribute("popup-bg-color", node, style, manager->mPopupBgColour, shared);
     manager->mPopupTextColour =
         GetColourAttribute("popup-text-color", node, style, manager->GetTextColour(), shared);
     return manager.release();
 }
 
 MessageManager::MessageManager(const std::string& name)
-    : SmartComponent(name), ISmartComponentListener(name), mNotification(name + "_Notif"), mPopup(name + "_Popup")
+    : SmartComponent(name), ISmartComponentListener(name), mNotification(name + "_Notif"),
+      mPopup(name + "_Popup")
 {
     for (const std::string* slot : {&kShowMsgWindow, &kShowMsgNotif, &kShowDescription})
     {
@@ -91,7 +93,8 @@ bool MessageManager::RegisterSlotImpl(const std::string& name)
     }
     if (name == kShowDescription)
     {
-        RegisterSlot(name, e_void_int, std::function<void(int)>([this](int mode) { mShowDescription = mode; }));
+        RegisterSlot(name, e_void_int,
+                     std::function<void(int)>([this](int mode) { mShowDescription = mode; }));
         return true;
     }
     return SmartComponent::RegisterSlotImpl(name);
@@ -124,7 +127,8 @@ void MessageManager::UpdateAfterChildrenLoading()
     parentHierarchyChanged();
     if (mParent == nullptr)
     {
-        throw CException("The parent component of toplevel " + getName().toStdString() + " should be a smartcomponent",
+        throw CException("The parent component of toplevel " + getName().toStdString() +
+                             " should be a smartcomponent",
                          "UpdateAfterChildrenLoading", __LINE__);
     }
     // The builder shows the manager as it adds it; a described "hide" keeps
@@ -215,7 +219,8 @@ void MessageManager::ShowPopup(const std::vector<STooltipEntry>& entries)
         const float h = static_cast<float>(mParent->getWidth()) * mRelativeFontHeight;
         mPopup.SetFont(GetFont().withHeight(h));
         mPopup.setSize(mPopup.getWidth(), juce::roundToInt(1.5f * h));
-        mPopup.addToDesktop(juce::ComponentPeer::windowIsTemporary | juce::ComponentPeer::windowIgnoresKeyPresses);
+        mPopup.addToDesktop(juce::ComponentPeer::windowIsTemporary |
+                            juce::ComponentPeer::windowIgnoresKeyPresses);
         mPopup.setVisible(true);
         mPopup.setAlwaysOnTop(true);
         // Texts set while it was closed were laid out for another height:
@@ -264,8 +269,8 @@ void RegisterMessageManagerCreator()
                                    [](const SCreationContext& context)
                                    {
                                        SSharedParts parts;
-                                       std::shared_ptr<MessageManager> manager(
-                                           MessageManager::Create(context.mNode, context.mName, context.mShared));
+                                       std::shared_ptr<MessageManager> manager(MessageManager::Create(
+                                           context.mNode, context.mName, context.mShared));
                                        manager->GetPopup().SetDisplayInfo(context.mBuilder.GetDisplayInfo());
                                        parts.mMessageManagerComponent = manager.get();
                                        // Both tooltip managers show on it.

@@ -19,7 +19,8 @@ bool EndsWithAt(const std::string& text)
 }
 } // namespace
 
-MessageManagerControlled::MessageManagerControlled(const std::string& name, IParameterControllerGenerator* generator,
+MessageManagerControlled::MessageManagerControlled(const std::string& name,
+                                                   IParameterControllerGenerator* generator,
                                                    const std::vector<uint32_t>& paramIds)
     : MessageManager(name), IViewControlled(generator, paramIds, this),
       mRequestParamId(paramIds.size() > 0 ? paramIds[0] : kInvalidId),
@@ -27,9 +28,11 @@ MessageManagerControlled::MessageManagerControlled(const std::string& name, IPar
 {
     // The id travels as four bytes: a float loses ids with bit 31 set.
     IParameterController& request = GetParameterController(mRequestParamId);
-    if (mRequestParamId == kInvalidId || !request.IsDataParameter() || request.GetData().mSize != sizeof(int32_t))
+    if (mRequestParamId == kInvalidId || !request.IsDataParameter() ||
+        request.GetData().mSize != sizeof(int32_t))
     {
-        throw CException(name + ": the request parameter of a message manager must be a 4-byte data parameter",
+        throw CException(name +
+                             ": the request parameter of a message manager must be a 4-byte data parameter",
                          "MessageManagerControlled", __LINE__);
     }
 }
@@ -120,7 +123,8 @@ void MessageManagerControlled::ShowNotification(const std::string& text)
     const int mode = GetShowDescription();
     if (mode == 2 && !mDisplayedText.empty() && mDisplayedText != kWaiting)
     {
-        ShowNotificationText(mDisplayedName + ": " + mDisplayedText + (text.empty() ? "" : " [" + text + "]"), true);
+        ShowNotificationText(mDisplayedName + ": " + mDisplayedText + (text.empty() ? "" : " [" + text + "]"),
+                             true);
         return;
     }
     if (mode == 0 && EndsWithAt(mDisplayedText))

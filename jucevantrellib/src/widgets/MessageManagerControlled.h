@@ -15,7 +15,9 @@ namespace Vantrel::JuceVantrelLib
 // parameter (a 4-byte data parameter, so that ids with bit 31 set survive)
 // once, 20 ms after the id changed, shows "waitingforengine", and then the
 // answer that arrives as the text of its description parameter.
-class MessageManagerControlled : public MessageManager, public DeclarativeUI::IViewControlled, private juce::Timer
+class MessageManagerControlled : public MessageManager,
+                                 public DeclarativeUI::IViewControlled,
+                                 private juce::Timer
 {
 public:
     static constexpr const char* kWaiting = "waitingforengine";

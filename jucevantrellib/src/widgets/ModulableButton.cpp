@@ -1,8 +1,8 @@
 #include "widgets/ModulableButton.h"
 
-#include "style/AColour.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
 #include "Midi/IParameterController.h"
+#include "style/AColour.h"
 #include "widgets/BoundButtonLearn.h"
 
 #include "basictools/xml_tools/CException.h"
@@ -27,7 +27,8 @@ bool HasItems(IParameterController& controller, int32_t count)
 
 } // namespace
 
-ModulableButton::ModulableButton(const std::string& name, bool toggle, IParameterControllerGenerator* generator,
+ModulableButton::ModulableButton(const std::string& name, bool toggle,
+                                 IParameterControllerGenerator* generator,
                                  const std::vector<uint32_t>& paramIds)
     : ButtonControlled(name, toggle, generator, paramIds)
 {
@@ -35,8 +36,8 @@ ModulableButton::ModulableButton(const std::string& name, bool toggle, IParamete
     RegisterSignal<void(int)>(kHasModulation, e_void_int, mHasModulation.get());
     if (paramIds.size() < 2)
     {
-        throw CException("ModulableButton need a param for the on/off value and a param for the modulation.", kUnit,
-                         __LINE__);
+        throw CException("ModulableButton need a param for the on/off value and a param for the modulation.",
+                         kUnit, __LINE__);
     }
     if (!HasItems(GetParameterController(paramIds[1]), 2))
     {
@@ -47,9 +48,10 @@ ModulableButton::ModulableButton(const std::string& name, bool toggle, IParamete
         mHasFeedback = true;
         if (!HasItems(GetParameterController(paramIds[2]), 4))
         {
-            throw CException("ModulableButton: Feedback param must have 4 discrete values: Off, Not Assigned Off, "
-                             "Note Assigned On, and On.",
-                             kUnit, __LINE__);
+            throw CException(
+                "ModulableButton: Feedback param must have 4 discrete values: Off, Not Assigned Off, "
+                "Note Assigned On, and On.",
+                kUnit, __LINE__);
         }
     }
 }
@@ -59,11 +61,11 @@ ModulableButton::~ModulableButton() = default;
 ModulableButton* ModulableButton::Create(const XmlNode* node, const std::string& name,
                                          IMidiAssignmentManager& midiAssignmentManager, SShared& shared)
 {
-    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"), shared.mPredefinedStyles,
-                                                  shared.mStringConstants);
+    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"),
+                                                  shared.mPredefinedStyles, shared.mStringConstants);
     SButtonControlledRecords records = ReadButtonControlledRecords(node, name, shared);
-    auto button = std::make_unique<ModulableButton>(name, records.mToggle.mToggle, shared.mParameterControllerGenerator,
-                                                    records.mParameters.mParamIds);
+    auto button = std::make_unique<ModulableButton>(
+        name, records.mToggle.mToggle, shared.mParameterControllerGenerator, records.mParameters.mParamIds);
     // The list given to the constructor stays: no default list replaces it.
     records.mParameters.mParamIds.clear();
     InitButtonControlled(*button, node, name, midiAssignmentManager, shared, records);

@@ -22,13 +22,15 @@ class ModulableButton : public ButtonControlled, public ModulationManagerDest
 public:
     static constexpr uint32_t kDefaultModColour = 0xFFE88723u;
 
-    ModulableButton(const std::string& name, bool toggle, DeclarativeUI::IParameterControllerGenerator* generator,
+    ModulableButton(const std::string& name, bool toggle,
+                    DeclarativeUI::IParameterControllerGenerator* generator,
                     const std::vector<uint32_t>& paramIds);
     ~ModulableButton() override;
 
     // "modbutton".
     static ModulableButton* Create(const DeclarativeUI::XmlNode* node, const std::string& name,
-                                   IMidiAssignmentManager& midiAssignmentManager, DeclarativeUI::SShared& shared);
+                                   IMidiAssignmentManager& midiAssignmentManager,
+                                   DeclarativeUI::SShared& shared);
 
     // ModulationManagerDest
     int GetAmountParamIndex() override { return 1; }

@@ -2,10 +2,10 @@
 
 #include "widgets/EnvelopeEditor.h"
 
-#include "style/AColour.h"
 #include "DeclarativeUI/ParametersAttributes.h"
 #include "DeclarativeUI/ParametersAttributesView.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
+#include "style/AColour.h"
 
 #include <algorithm>
 #include <memory>
@@ -21,8 +21,8 @@ ModulationCurve* ModulationCurve::Create(const XmlNode* node, const std::string&
 {
     const SParameterAttribute parameters = DeclarativeUI::GetParametersAttributes(node, name, shared);
     RequireParameters(parameters.mParamIds.size(), kParamCount, name);
-    const XmlNode* style = DeclarativeUI::GetPredefinedStyleNode(node->first_attribute("predefined-style"),
-                                                                 shared.mPredefinedStyles, shared.mStringConstants);
+    const XmlNode* style = DeclarativeUI::GetPredefinedStyleNode(
+        node->first_attribute("predefined-style"), shared.mPredefinedStyles, shared.mStringConstants);
     SModulationCurveAttribute attribute;
     const auto colour = [&](const char* key, juce::Colour& out)
     {
@@ -34,8 +34,8 @@ ModulationCurve* ModulationCurve::Create(const XmlNode* node, const std::string&
     colour("line-color", attribute.mLineColour);
     colour("arrow-color", attribute.mArrowColour);
     colour("background-color", attribute.mBackgroundColour);
-    auto curve =
-        std::make_unique<ModulationCurve>(name, attribute, shared.mParameterControllerGenerator, parameters.mParamIds);
+    auto curve = std::make_unique<ModulationCurve>(name, attribute, shared.mParameterControllerGenerator,
+                                                   parameters.mParamIds);
     DeclarativeUI::RegisterParamTooltip(curve.get(), curve.get(), shared.mParamTooltipManager, parameters);
     return curve.release();
 }
@@ -78,7 +78,9 @@ juce::Point<int> ModulationCurve::GetPointCentre(int point) const
 
 std::vector<size_t> ModulationCurve::PointIndexes(int point) const
 {
-    return point == 1 ? std::vector<size_t>{0} : point == 2 ? std::vector<size_t>{1, 2} : std::vector<size_t>{3};
+    return point == 1   ? std::vector<size_t>{0}
+           : point == 2 ? std::vector<size_t>{1, 2}
+                        : std::vector<size_t>{3};
 }
 
 void ModulationCurve::Write(int point, float x, float y)
@@ -130,8 +132,8 @@ void ModulationCurve::mouseDrag(const juce::MouseEvent& event)
     }
     if (mDragged > 0)
     {
-        const Models::SMixerPoint at =
-            Models::ModulationPixelToModel(event.getPosition().x, event.getPosition().y, getWidth(), getHeight());
+        const Models::SMixerPoint at = Models::ModulationPixelToModel(
+            event.getPosition().x, event.getPosition().y, getWidth(), getHeight());
         Write(mDragged, std::clamp(at.mX - mDown.mX + mStart.mX, 0.0f, 1.0f),
               std::clamp(at.mY - mDown.mY + mStart.mY, 0.0f, 1.0f));
     }
@@ -161,8 +163,9 @@ void ModulationCurve::DrawContent(juce::Graphics& g)
     const float h = static_cast<float>(getHeight());
     g.setColour(mAttribute.mBackgroundColour);
     g.fillRect(getLocalBounds());
-    const auto px = [&](float x, float y)
-    { return Models::ModulationToPixel({x, y}, getWidth(), getHeight()); };
+    const auto px = [&](float x, float y) {
+        return Models::ModulationToPixel({x, y}, getWidth(), getHeight());
+    };
     g.setColour(mAttribute.mArrowColour);
     const Models::SMixerPoint o = px(0.0f, 0.0f);
     const Models::SMixerPoint top = px(0.0f, 1.0f);

@@ -34,7 +34,8 @@ public:
                                    DeclarativeUI::SShared& shared);
 
     ModulationCurve(const std::string& name, const SModulationCurveAttribute& attribute,
-                    DeclarativeUI::IParameterControllerGenerator* generator, const std::vector<uint32_t>& paramIds);
+                    DeclarativeUI::IParameterControllerGenerator* generator,
+                    const std::vector<uint32_t>& paramIds);
 
     void mouseDown(const juce::MouseEvent& event) override;
     void mouseDrag(const juce::MouseEvent& event) override;

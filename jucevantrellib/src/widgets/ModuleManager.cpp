@@ -22,7 +22,8 @@ constexpr const char* kTooFew = "Module Manager - This component must contain at
 
 ModuleManager::ModuleManager(const std::string& name, IParameterControllerGenerator* generator,
                              const std::vector<uint32_t>& paramIds, int emptyIndex)
-    : SmartComponent(name), IViewControlled(generator, paramIds, this), mEmptyIndex(emptyIndex), mParams(paramIds)
+    : SmartComponent(name), IViewControlled(generator, paramIds, this), mEmptyIndex(emptyIndex),
+      mParams(paramIds)
 {
     if (paramIds.size() < 2)
     {
@@ -48,7 +49,9 @@ int ModuleManager::IndexOf(uint32_t id)
 bool ModuleManager::InUse(int module)
 {
     // The empty index selects no module, so it never keeps one shown.
-    return module != mEmptyIndex && std::any_of(mParams.begin(), mParams.end(), [this, module](uint32_t id) { return IndexOf(id) == module; });
+    return module != mEmptyIndex &&
+           std::any_of(mParams.begin(), mParams.end(),
+                       [this, module](uint32_t id) { return IndexOf(id) == module; });
 }
 
 void ModuleManager::UpdateAfterChildrenLoading()
@@ -129,7 +132,8 @@ void ModuleManager::UpdateViewFromModel(uint32_t paramId)
             continue;
         }
         SmartComponent* module = mModules[static_cast<size_t>(k)];
-        const int x = static_cast<int>(static_cast<float>(i) * (static_cast<float>(getWidth()) * mPositionShare));
+        const int x =
+            static_cast<int>(static_cast<float>(i) * (static_cast<float>(getWidth()) * mPositionShare));
         module->setTopLeftPosition(x, module->getY());
         SetChildBounds(module, x, module->getY(), module->getWidth(), module->getHeight());
         module->setVisible(true);

@@ -96,8 +96,9 @@ void MsegPresetBrowser::InitAfterAllGUILoaded(SmartComponent* root)
     {
         throw CException("Mseg Preset Browser : Number of buttons and presets don't match.", kUnit, __LINE__);
     }
-    mMessagePopup =
-        root != nullptr ? dynamic_cast<MessagePopup*>(root->GetChildByName("MessagePopup", true, 1)) : nullptr;
+    mMessagePopup = root != nullptr
+                        ? dynamic_cast<MessagePopup*>(root->GetChildByName("MessagePopup", true, 1))
+                        : nullptr;
     if (mMessagePopup == nullptr)
     {
         throw CException("Mandatory component MessagePopup not found", kUnit, __LINE__);
@@ -191,7 +192,8 @@ void MsegPresetBrowser::onSmartComponentClicked(SmartComponent* component, const
             mMessagePopup->Reset();
             mMessagePopup->SetTitle("Error");
             mMessagePopup->SetMessage(mManager->GetErrorText());
-            mMessagePopup->SetButton(0, "Ok", [] { return true; }, true, true);
+            mMessagePopup->SetButton(
+                0, "Ok", [] { return true; }, true, true);
             mMessagePopup->OpenComponent("");
         }
         return;

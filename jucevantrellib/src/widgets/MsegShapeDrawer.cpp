@@ -1,8 +1,8 @@
 #include "widgets/MsegShapeDrawer.h"
 
 #include "DeclarativeUI/UIBuilderUtils.h"
-#include "images/VantrelImageManager.h"
 #include "basictools/xml_tools/CException.h"
+#include "images/VantrelImageManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -82,8 +82,8 @@ void MsegShapeTool::UpdateAfterChildrenLoading()
     }
     if (static_cast<int>(mButtons.size()) != kShapeCount)
     {
-        throw CException("[Shape drawer] Inconsistent nb of shape buttons in" + getName().toStdString(), kUnit,
-                         __LINE__);
+        throw CException("[Shape drawer] Inconsistent nb of shape buttons in" + getName().toStdString(),
+                         kUnit, __LINE__);
     }
 }
 
@@ -210,11 +210,12 @@ MsegShapeDrawer::~MsegShapeDrawer()
 
 MsegShapeDrawer* MsegShapeDrawer::Create(const XmlNode* node, const std::string& name, SShared& shared)
 {
-    const XmlNode* style =
-        GetPredefinedStyleNode(node->first_attribute("predefined-style"), shared.mPredefinedStyles,
-                               shared.mStringConstants);
-    const std::string editor = GetRequiredStringAttribute("mseg-comp", node, style, shared.mStringConstants, name);
-    const std::string tool = GetRequiredStringAttribute("tool-comp", node, style, shared.mStringConstants, name);
+    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"),
+                                                  shared.mPredefinedStyles, shared.mStringConstants);
+    const std::string editor =
+        GetRequiredStringAttribute("mseg-comp", node, style, shared.mStringConstants, name);
+    const std::string tool =
+        GetRequiredStringAttribute("tool-comp", node, style, shared.mStringConstants, name);
     const auto grid = GetNumberAttribute("grid-size", node, style, shared.mNumericConstants);
     if (!grid.first)
     {
@@ -238,7 +239,8 @@ void MsegShapeDrawer::UpdateAfterChildrenLoading()
     auto* envelope = dynamic_cast<IMultiPointEnvelopeEditor*>(editor);
     if (envelope == nullptr)
     {
-        throw CException("[Shape drawer] " + mEditorName + " is not an IMultiPointEnvelopeEditor.", kUnit, __LINE__);
+        throw CException("[Shape drawer] " + mEditorName + " is not an IMultiPointEnvelopeEditor.", kUnit,
+                         __LINE__);
     }
     SmartComponent* tool = GetChildByName(mToolName);
     if (tool == nullptr)
@@ -472,8 +474,8 @@ bool MsegShapeDrawer::SetUpCell(const SMsegCell& cell)
         mCellPoints = ListCell(cell.mLeft, cell.mRight);
     }
     const int h = getHeight();
-    mEditor->MovePoint(cell.mLeft, cell.mIndex == 0 ? h : static_cast<int>(content.mLeftY), mCellPoints.front(),
-                       true, false);
+    mEditor->MovePoint(cell.mLeft, cell.mIndex == 0 ? h : static_cast<int>(content.mLeftY),
+                       mCellPoints.front(), true, false);
     if (cell.mIndex != mGridSize - 1)
     {
         mEditor->MovePoint(cell.mRight, static_cast<int>(content.mRightY), mCellPoints.back(), true, false);
@@ -519,7 +521,8 @@ void MsegShapeDrawer::mouseUp(const juce::MouseEvent& event)
     }
     if (mSelection.getWidth() > 0)
     {
-        const std::vector<int32_t> inside = MsegPointsInRange(mCentres, mSelection.getX(), mSelection.getWidth());
+        const std::vector<int32_t> inside =
+            MsegPointsInRange(mCentres, mSelection.getX(), mSelection.getWidth());
         for (auto it = inside.rbegin(); it != inside.rend(); ++it)
         {
             mEditor->RemovePoint(*it, true);

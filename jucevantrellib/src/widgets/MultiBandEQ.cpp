@@ -1,10 +1,10 @@
 #include "widgets/MultiBandEQ.h"
 
-#include "style/AColour.h"
 #include "DeclarativeUI/ParametersAttributes.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
 #include "basictools/math/mapping/Mapping.h"
 #include "basictools/xml_tools/CException.h"
+#include "style/AColour.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,8 +23,9 @@ const char* const kRoleNames[MultiBandEQBand::kRoleCount] = {"Freq", "Gain", "Q"
 
 // ---------------------------------------------------------------------------
 
-MultiBandEQBand::MultiBandEQBand(int type, Owner* owner, size_t index, IParameterControllerGenerator* generator,
-                                 const std::vector<uint32_t>& ids, const std::vector<std::string>& roleNames)
+MultiBandEQBand::MultiBandEQBand(int type, Owner* owner, size_t index,
+                                 IParameterControllerGenerator* generator, const std::vector<uint32_t>& ids,
+                                 const std::vector<std::string>& roleNames)
     : IViewControlled(generator, ids, nullptr), mOwner(nullptr), mType(type), mIndex(index)
 {
     if (ids.size() > kRoleCount)
@@ -46,7 +47,8 @@ MultiBandEQBand::MultiBandEQBand(int type, Owner* owner, size_t index, IParamete
     {
         if (mRoleIds[static_cast<size_t>(r)] == kInvalidId)
         {
-            throw CException(std::string("[MultiBandEQ] Unable to find mandatory parameter(s) : ") + kRoleNames[r] + ".",
+            throw CException(std::string("[MultiBandEQ] Unable to find mandatory parameter(s) : ") +
+                                 kRoleNames[r] + ".",
                              kUnit, __LINE__);
         }
     }
@@ -169,8 +171,9 @@ MultiBandEQ::MultiBandEQ(const std::string& name, IParameterControllerGenerator*
                                    ids.empty() ? std::vector<uint32_t>{kInvalidId} : ids, titles)
 {
     mPointStyle.mColour = juce::Colours::white;
-    RegisterSlot("SetPointsColor", e_void_string,
-                 std::function<void(const std::string&)>([this](const std::string& text) { SetPointsColour(text); }));
+    RegisterSlot(
+        "SetPointsColor", e_void_string,
+        std::function<void(const std::string&)>([this](const std::string& text) { SetPointsColour(text); }));
 }
 
 MultiBandEQ::~MultiBandEQ()
@@ -186,9 +189,8 @@ MultiBandEQ* MultiBandEQ::Create(const XmlNode* node, const std::string& name, S
     const SParameterAttribute parameters = GetParametersAttributes(node, name, shared);
     auto eq = std::make_unique<MultiBandEQ>(name, shared.mParameterControllerGenerator, parameters.mParamIds,
                                             parameters.mParamTitles);
-    const XmlNode* style =
-        GetPredefinedStyleNode(node->first_attribute("predefined-style"), shared.mPredefinedStyles,
-                               shared.mStringConstants);
+    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"),
+                                                  shared.mPredefinedStyles, shared.mStringConstants);
     eq->mGridColour = GetColourAttribute("grid-color", node, style, juce::Colours::black, shared);
     eq->ReadPointStyle(node, shared);
     eq->BuildBands(node, shared);
@@ -198,7 +200,8 @@ MultiBandEQ* MultiBandEQ::Create(const XmlNode* node, const std::string& name, S
         const int values = eq->GetNbDiscreteValues(edited);
         if (static_cast<size_t>(values) != eq->mBands.size())
         {
-            throw CException("multibandeq " + name + ": the number of bands (" + std::to_string(eq->mBands.size()) +
+            throw CException("multibandeq " + name + ": the number of bands (" +
+                                 std::to_string(eq->mBands.size()) +
                                  ") must match the number of values in the EditedBand param (" +
                                  std::to_string(values) + ").",
                              kUnit, __LINE__);
@@ -210,14 +213,16 @@ MultiBandEQ* MultiBandEQ::Create(const XmlNode* node, const std::string& name, S
 void MultiBandEQ::BuildBands(const XmlNode* node, SShared& shared)
 {
     size_t index = 0;
-    for (const XmlNode* child = node->first_node("band"); child != nullptr; child = child->next_sibling("band"))
+    for (const XmlNode* child = node->first_node("band"); child != nullptr;
+         child = child->next_sibling("band"))
     {
         const std::string name = getName().toStdString();
         const SParameterAttribute parameters = GetParametersAttributes(child, name, shared);
         const XmlNode* style = GetPredefinedStyleNode(child->first_attribute("predefined-style"),
                                                       shared.mPredefinedStyles, shared.mStringConstants);
-        const std::string type = GetRequiredStringAttribute("type", child, style, shared.mStringConstants, name);
-        const int kind = type == "LowShelf" ? Eq::kLowShelf
+        const std::string type =
+            GetRequiredStringAttribute("type", child, style, shared.mStringConstants, name);
+        const int kind = type == "LowShelf"  ? Eq::kLowShelf
                          : type == "HiShelf" ? Eq::kHiShelf
                          : type == "Peak"    ? Eq::kPeak
                                              : -1;
@@ -227,8 +232,9 @@ void MultiBandEQ::BuildBands(const XmlNode* node, SShared& shared)
         }
         mBands.push_back(std::make_unique<Band>(kind, this, index, shared.mParameterControllerGenerator,
                                                 parameters.mParamIds, parameters.mParamTitles));
-        auto point = std::make_unique<DraggablePoint>(name + std::to_string(index), this, static_cast<int>(index),
-                                                      juce::Point<int>(0, 0), kPointReferenceSize);
+        auto point =
+            std::make_unique<DraggablePoint>(name + std::to_string(index), this, static_cast<int>(index),
+                                             juce::Point<int>(0, 0), kPointReferenceSize);
         point->ApplyStyle(mPointStyle);
         addChildComponent(point.get());
         mPoints.push_back(std::move(point));
@@ -329,7 +335,8 @@ void MultiBandEQ::BandChanged(MultiBandEQBand*, size_t index)
     repaint();
 }
 
-void MultiBandEQ::PointPressed(DraggablePoint*, int index, juce::Point<int> centre, const juce::MouseEvent& event)
+void MultiBandEQ::PointPressed(DraggablePoint*, int index, juce::Point<int> centre,
+                               const juce::MouseEvent& event)
 {
     if (event.mods.isRightButtonDown())
     {
@@ -339,11 +346,13 @@ void MultiBandEQ::PointPressed(DraggablePoint*, int index, juce::Point<int> cent
     if (edited != kInvalidId && index >= 0)
     {
         const int values = GetNbDiscreteValues(edited);
-        SetValueOf(edited, false, values > 1 ? static_cast<float>(index) / static_cast<float>(values - 1) : 0.0f);
+        SetValueOf(edited, false,
+                   values > 1 ? static_cast<float>(index) / static_cast<float>(values - 1) : 0.0f);
     }
 }
 
-void MultiBandEQ::PointDragged(DraggablePoint*, int index, juce::Point<int> centre, const juce::MouseEvent& event)
+void MultiBandEQ::PointDragged(DraggablePoint*, int index, juce::Point<int> centre,
+                               const juce::MouseEvent& event)
 {
     if (index < 0 || static_cast<size_t>(index) >= mBands.size())
     {

@@ -44,8 +44,9 @@ public:
     };
 
     // Throws CException for more than four parameters or without Freq or Gain.
-    MultiBandEQBand(int type, Owner* owner, size_t index, DeclarativeUI::IParameterControllerGenerator* generator,
-                    const std::vector<uint32_t>& ids, const std::vector<std::string>& roleNames);
+    MultiBandEQBand(int type, Owner* owner, size_t index,
+                    DeclarativeUI::IParameterControllerGenerator* generator, const std::vector<uint32_t>& ids,
+                    const std::vector<std::string>& roleNames);
 
     void UpdateViewFromModel(uint32_t paramId) override;
     void SetFrequencies(const std::vector<float>& frequencies);

@@ -1,10 +1,10 @@
 #include "widgets/OpenGLSlider.h"
 
-#include "style/AColour.h"
 #include "DeclarativeUI/OpenGLRenderState.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
 #include "opengl/OpenGLCalls.h"
 #include "opengl/OpenGLGraphicalUtility.h"
+#include "style/AColour.h"
 #include "widgets/logic/KnobFaderLogic.h"
 
 #include <memory>
@@ -167,8 +167,8 @@ void OpenGLSlider::DrawKnob(const SGlState& state) const
     const KnobFader::SSector band = KnobFader::KnobBand(state.mValue, mBipolar);
     if (band.mDraw)
     {
-        Utility::DrawRing(40, centre, dark, disc.interpolatedWith(dark, 0.7f), 0.29296875f * w, 0.3203125f * w,
-                          band.mFrom, band.mTo);
+        Utility::DrawRing(40, centre, dark, disc.interpolatedWith(dark, 0.7f), 0.29296875f * w,
+                          0.3203125f * w, band.mFrom, band.mTo);
         Utility::DrawRing(40, centre, disc, disc, 0.3203125f * w, outer, band.mFrom, band.mTo);
     }
     Utility::DrawRing(15, {0.5f * w, 0.0390625f * w}, disc, disc, 0.0f, dot, 0.0f, 2.0f * kPi);
@@ -181,10 +181,9 @@ void OpenGLSlider::DrawKnob(const SGlState& state) const
         const float t = 4.0f;
         Utility::SetColour(juce::Colours::black);
         gl.Begin(kQuads);
-        for (const juce::Rectangle<float>& r : {juce::Rectangle<float>(0.0f, 0.0f, w, t),
-                                                juce::Rectangle<float>(0.0f, h - t, w, t),
-                                                juce::Rectangle<float>(0.0f, 0.0f, t, h),
-                                                juce::Rectangle<float>(w - t, 0.0f, t, h)})
+        for (const juce::Rectangle<float>& r :
+             {juce::Rectangle<float>(0.0f, 0.0f, w, t), juce::Rectangle<float>(0.0f, h - t, w, t),
+              juce::Rectangle<float>(0.0f, 0.0f, t, h), juce::Rectangle<float>(w - t, 0.0f, t, h)})
         {
             gl.Vertex2f(r.getX(), r.getY());
             gl.Vertex2f(r.getRight(), r.getY());

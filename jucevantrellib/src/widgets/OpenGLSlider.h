@@ -35,8 +35,9 @@ public:
     static OpenGLSlider* Create(const JuceVantrelLib::DeclarativeUI::XmlNode* node, const std::string& name,
                                 JuceVantrelLib::IMidiAssignmentManager& midiAssignmentManager,
                                 JuceVantrelLib::DeclarativeUI::SShared& shared);
-    static SOpenGLSliderAttribute ReadOpenGLSliderAttributes(const JuceVantrelLib::DeclarativeUI::XmlNode* node,
-                                                             JuceVantrelLib::DeclarativeUI::SShared& shared);
+    static SOpenGLSliderAttribute
+    ReadOpenGLSliderAttributes(const JuceVantrelLib::DeclarativeUI::XmlNode* node,
+                               JuceVantrelLib::DeclarativeUI::SShared& shared);
 
     void UpdateViewFromModel(uint32_t paramId) override;
     void SetValueFromView(float value) override;

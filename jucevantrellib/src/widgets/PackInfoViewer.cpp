@@ -1,12 +1,12 @@
 #include "widgets/PackInfoViewer.h"
 
-#include "style/AColour.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
 #include "DeclarativeUI/UILog.h"
 #include "Preset/IPresetManager.h"
 #include "SoundStore/PackIcons.h"
 #include "SoundStore/SoundStoreController.h"
 #include "basictools/xml_tools/CException.h"
+#include "style/AColour.h"
 #include "widgets/Button.h"
 #include "widgets/IStatusBar.h"
 #include "widgets/SmartFilledComponent.h"

@@ -1,11 +1,11 @@
 #include "widgets/ParamEQEditor.h"
 
-#include "style/AColour.h"
 #include "DeclarativeUI/ParametersAttributes.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
-#include "images/VantrelImageManager.h"
-#include "widgets/CurveStroke.h"
 #include "basictools/xml_tools/CException.h"
+#include "images/VantrelImageManager.h"
+#include "style/AColour.h"
+#include "widgets/CurveStroke.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,9 +27,10 @@ constexpr int kTopMargin = 1;
 const ParamEQ::SRoles ParamEQ::kRoles[kBandCount] = {
     {0, 1, -1, 2}, {3, 4, 5, 6}, {7, 8, 9, 10}, {11, 12, 13, 14}, {15, 16, -1, 17}};
 
-ParamEQ::ParamEQ(const std::string& name, const SParamEQAttribute& attributes, IParameterControllerGenerator* generator,
-                 const std::vector<uint32_t>& paramIds)
-    : SmartComponent(name), IViewControlled(generator, paramIds, this), mAttributes(attributes), mIds(paramIds)
+ParamEQ::ParamEQ(const std::string& name, const SParamEQAttribute& attributes,
+                 IParameterControllerGenerator* generator, const std::vector<uint32_t>& paramIds)
+    : SmartComponent(name), IViewControlled(generator, paramIds, this), mAttributes(attributes),
+      mIds(paramIds)
 {
     if (attributes.mFreqLines < 1)
     {
@@ -55,8 +56,8 @@ ParamEQ::ParamEQ(const std::string& name, const SParamEQAttribute& attributes, I
                 band.mRangeMax = mapping.GetMaximum();
             }
         }
-        auto point = std::make_unique<DraggablePoint>("Point " + std::to_string(b), this, b, juce::Point<int>(0, 0),
-                                                      kPointReferenceSize);
+        auto point = std::make_unique<DraggablePoint>("Point " + std::to_string(b), this, b,
+                                                      juce::Point<int>(0, 0), kPointReferenceSize);
         point->setSize(GetPointSize(), GetPointSize());
         if (point->GetColour() != attributes.mColour)
         {
@@ -87,11 +88,11 @@ ParamEQ::~ParamEQ()
 
 SParamEQAttribute ParamEQ::GetParamEQAttribute(const XmlNode* node, const SShared& shared)
 {
-    const XmlNode* style =
-        GetPredefinedStyleNode(node->first_attribute("predefined-style"), shared.mPredefinedStyles,
-                               shared.mStringConstants);
+    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"),
+                                                  shared.mPredefinedStyles, shared.mStringConstants);
     const auto& numeric = shared.mNumericConstants;
-    const auto number = [&](const char* name, int fallback) {
+    const auto number = [&](const char* name, int fallback)
+    {
         const auto value = GetNumberAttribute(name, node, style, numeric);
         return value.first ? static_cast<int>(value.second) : fallback;
     };
@@ -109,8 +110,8 @@ SParamEQAttribute ParamEQ::GetParamEQAttribute(const XmlNode* node, const SShare
         std::string found;
         if (!VantrelImageManager::GetInstance()->FindImageFile(attributes.mPinImage, found, false, true))
         {
-            throw CException("Can't find image " + attributes.mPinImage + " for param-eq ", "GetParamEQAttribute",
-                             __LINE__);
+            throw CException("Can't find image " + attributes.mPinImage + " for param-eq ",
+                             "GetParamEQAttribute", __LINE__);
         }
     }
     return attributes;
@@ -132,7 +133,7 @@ ParamEQ* ParamEQ::Create(const XmlNode* node, const std::string& name, SShared& 
 uint32_t ParamEQ::IdAt(int position) const
 {
     return position >= 0 && static_cast<size_t>(position) < mIds.size() ? mIds[static_cast<size_t>(position)]
-                                                                         : kInvalidId;
+                                                                        : kInvalidId;
 }
 
 float ParamEQ::ValueAt(int position)
@@ -143,7 +144,8 @@ float ParamEQ::ValueAt(int position)
 
 int ParamEQ::GetPointSize() const
 {
-    return static_cast<int>(static_cast<float>(mAttributes.mPointSize) * const_cast<ParamEQ*>(this)->GetScale());
+    return static_cast<int>(static_cast<float>(mAttributes.mPointSize) *
+                            const_cast<ParamEQ*>(this)->GetScale());
 }
 
 DraggablePoint* ParamEQ::GetPoint(int band) const
@@ -215,7 +217,8 @@ void ParamEQ::UpdateResponseCurve()
     const float width = static_cast<float>(getWidth());
     mCurvePath.startNewSubPath(0.0f, static_cast<float>(mCurve.mFirstY));
     mAreaPath.startNewSubPath(0.0f, middle);
-    const float firstY = mCurve.mColumnY.empty() ? static_cast<float>(mCurve.mFirstY) : mCurve.mColumnY.front();
+    const float firstY =
+        mCurve.mColumnY.empty() ? static_cast<float>(mCurve.mFirstY) : mCurve.mColumnY.front();
     mAreaPath.lineTo(0.0f, firstY);
     for (size_t i = 0; i < mCurve.mColumnY.size(); ++i)
     {
@@ -278,8 +281,7 @@ void ParamEQ::PointDragged(DraggablePoint*, int band, juce::Point<int> centre, c
     else
     {
         const float frequency = std::clamp(maths.PixelToFrequencyValue(current, centre.x), 0.0f, 1.0f);
-        const float gain =
-            std::clamp(1.0f - static_cast<float>(centre.y - kTopMargin) / usable, 0.0f, 1.0f);
+        const float gain = std::clamp(1.0f - static_cast<float>(centre.y - kTopMargin) / usable, 0.0f, 1.0f);
         SetValueOf(IdAt(roles.mFrequency), true, frequency);
         SetValueOf(IdAt(roles.mGain), true, gain);
     }
@@ -385,8 +387,8 @@ void ParamEQ::DrawContent(juce::Graphics& g)
         return;
     }
     const ParamEqMaths maths = Maths();
-    const float k = mReferenceHeight > 0 ? static_cast<float>(getHeight()) / static_cast<float>(mReferenceHeight)
-                                         : 1.0f;
+    const float k =
+        mReferenceHeight > 0 ? static_cast<float>(getHeight()) / static_cast<float>(mReferenceHeight) : 1.0f;
     if (mAttributes.mDrawGrid)
     {
         DrawFrequencyGrid(g, maths, k);

@@ -67,7 +67,10 @@ public:
     int GetSelectedBand() const { return mSelectedBand; }
     int GetPointSize() const;
     DraggablePoint* GetPoint(int band) const;
-    const WidgetModels::ParamEqMaths::SBand& GetBand(int band) const { return mBands[static_cast<size_t>(band)]; }
+    const WidgetModels::ParamEqMaths::SBand& GetBand(int band) const
+    {
+        return mBands[static_cast<size_t>(band)];
+    }
     const WidgetModels::SBiquad& GetSection(int band) const { return mSections[static_cast<size_t>(band)]; }
     const WidgetModels::ParamEqMaths::SCurve& GetCurve() const { return mCurve; }
     WidgetModels::ParamEqMaths Maths() const { return {getWidth(), getHeight()}; }

@@ -17,7 +17,8 @@ using namespace DeclarativeUI;
 
 ParamLabel::ParamLabel(const std::string& name, const ParamLabelAttributes& attributes,
                        IParameterControllerGenerator* generator, uint32_t paramId)
-    : SmartComponent(name), IViewControlled(generator, paramId, this), mParamId(paramId), mAttributes(attributes)
+    : SmartComponent(name), IViewControlled(generator, paramId, this), mParamId(paramId),
+      mAttributes(attributes)
 {
     UpdateViewFromModel(kInvalidId);
 }
@@ -25,14 +26,15 @@ ParamLabel::ParamLabel(const std::string& name, const ParamLabelAttributes& attr
 ParamLabelAttributes ParamLabel::GetParamLabelAttributes(const XmlNode* node, const std::string& name,
                                                          SShared& shared)
 {
-    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"), shared.mPredefinedStyles,
-                                                  shared.mStringConstants);
+    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"),
+                                                  shared.mPredefinedStyles, shared.mStringConstants);
     ParamLabelAttributes attributes;
     attributes.mUnit = GetStringAttribute("unit", node, style, "", shared.mStringConstants);
     const auto integer = [&](const char* attributeName)
     {
         const XmlAttribute* attribute = GetAttribute(attributeName, node, style);
-        XmlRequireAttribute(attribute, "widgets/ParamLabel", __LINE__, attributeName, std::string(node->name()));
+        XmlRequireAttribute(attribute, "widgets/ParamLabel", __LINE__, attributeName,
+                            std::string(node->name()));
         const std::string text(attribute->value(), attribute->value_size());
         if (!Widgets::IsWholeInteger(text))
         {

@@ -32,7 +32,8 @@ public:
                               DeclarativeUI::SShared& shared);
     // "min-val" and "max-val" read as whole numbers (a text that is not one
     // reads as its leading number, with a warning).
-    static ParamLabelAttributes GetParamLabelAttributes(const DeclarativeUI::XmlNode* node, const std::string& name,
+    static ParamLabelAttributes GetParamLabelAttributes(const DeclarativeUI::XmlNode* node,
+                                                        const std::string& name,
                                                         DeclarativeUI::SShared& shared);
 
     void UpdateViewFromModel(uint32_t paramId) override;

@@ -33,7 +33,8 @@ bool ParamTooltipManager::ShowsInfo(const IViewControlled* binding)
     return binding != nullptr && binding->GetShowParamInfo();
 }
 
-std::string ParamTooltipManager::ComposeNotification(const std::vector<STooltipEntry>& lines, int mode, bool popup)
+std::string ParamTooltipManager::ComposeNotification(const std::vector<STooltipEntry>& lines, int mode,
+                                                     bool popup)
 {
     // With the popup showing the values, mode 0 names the parameters only.
     const bool namesOnly = mode == 0 && popup;

@@ -28,16 +28,25 @@ public:
 
     void ShowTooltip(DeclarativeUI::IViewControlled* binding) override;
 
-    void onSmartComponentMouseEnter(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
-    void onSmartComponentMouseMove(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
-    void onSmartComponentMouseDown(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
-    void onSmartComponentMouseDrag(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
-    void onSmartComponentMouseUp(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
-    void onSmartComponentMouseExit(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
+    void onSmartComponentMouseEnter(DeclarativeUI::SmartComponent* component,
+                                    const juce::MouseEvent& event) override;
+    void onSmartComponentMouseMove(DeclarativeUI::SmartComponent* component,
+                                   const juce::MouseEvent& event) override;
+    void onSmartComponentMouseDown(DeclarativeUI::SmartComponent* component,
+                                   const juce::MouseEvent& event) override;
+    void onSmartComponentMouseDrag(DeclarativeUI::SmartComponent* component,
+                                   const juce::MouseEvent& event) override;
+    void onSmartComponentMouseUp(DeclarativeUI::SmartComponent* component,
+                                 const juce::MouseEvent& event) override;
+    void onSmartComponentMouseExit(DeclarativeUI::SmartComponent* component,
+                                   const juce::MouseEvent& event) override;
 
     // The lines of the last tooltip shown.
     const std::vector<DeclarativeUI::STooltipEntry>& GetPopupLines() const { return mPopupEntries; }
-    const std::vector<DeclarativeUI::STooltipEntry>& GetNotificationLines() const { return mNotificationEntries; }
+    const std::vector<DeclarativeUI::STooltipEntry>& GetNotificationLines() const
+    {
+        return mNotificationEntries;
+    }
 
     // The notification text of the lines for a show-description mode, with
     // or without the popup; a controlled manager shows the descriptions of

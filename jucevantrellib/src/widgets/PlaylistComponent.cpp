@@ -1,7 +1,6 @@
 #include "widgets/PlaylistComponent.h"
 #include "widgets/PlaylistComponentNames.h"
 
-#include "style/AColour.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
 #include "DeclarativeUI/UILog.h"
 #include "Preset/IPresetManager.h"
@@ -9,6 +8,7 @@
 #include "PresetBrowser/PresetBrowserController.h"
 #include "WidgetModels/PlaylistViewMaths.h"
 #include "dialogs/MessagePopup.h"
+#include "style/AColour.h"
 #include "widgets/PlaylistRows.h"
 #include "widgets/PresetBrowserResultList.h"
 #include "widgets/ResultList.h"
@@ -48,29 +48,34 @@ PlaylistComponent* PlaylistComponent::Create(const XmlNode* node, const std::str
                                              IPresetManager& presetManager, SShared& shared)
 {
     auto* browser = dynamic_cast<PresetBrowserController*>(&presetManager.GetPresetBrowserController());
-    auto list = std::make_unique<PlaylistComponent>(name, browser, static_cast<unsigned int>(shared.mSlotIndex));
+    auto list =
+        std::make_unique<PlaylistComponent>(name, browser, static_cast<unsigned int>(shared.mSlotIndex));
     list->mPresetManager = &presetManager;
     const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"),
                                                   shared.mPredefinedStyles, shared.mStringConstants);
     list->mHoverColour = GetColourAttribute("hover-color", node, style, list->mHoverColour, shared);
-    list->mHoverTextColour = GetColourAttribute("text-color-hover", node, style, list->mHoverTextColour, shared);
-    list->mActiveTextColour = GetColourAttribute("text-color-active", node, style, list->mActiveTextColour, shared);
+    list->mHoverTextColour =
+        GetColourAttribute("text-color-hover", node, style, list->mHoverTextColour, shared);
+    list->mActiveTextColour =
+        GetColourAttribute("text-color-active", node, style, list->mActiveTextColour, shared);
     list->mDraggingLineColour =
         GetColourAttribute("dragging-line-color", node, style, list->mDraggingLineColour, shared);
-    list->mSeparatorColour = GetColourAttribute("separator-color", node, style, list->mSeparatorColour, shared);
+    list->mSeparatorColour =
+        GetColourAttribute("separator-color", node, style, list->mSeparatorColour, shared);
     list->mIconFontSize = GetBoundedAttribute<int>("icon-fontsize", node, style, 0, shared.mNumericConstants,
                                                    std::numeric_limits<int>::max());
     SIconAttributes icon = GetIconAttribute(node, shared);
     list->mIcon = icon;
     // The builder applies the common attributes after this: the font height
     // is the description's own, not the default font's.
-    list->mFontHeight = static_cast<int>(GetBoundedAttribute<float>("fontsize", node, style, list->GetFont().getHeight(),
-                                                                    shared.mNumericConstants,
-                                                                    std::numeric_limits<float>::max()));
+    list->mFontHeight = static_cast<int>(
+        GetBoundedAttribute<float>("fontsize", node, style, list->GetFont().getHeight(),
+                                   shared.mNumericConstants, std::numeric_limits<float>::max()));
     return list.release();
 }
 
-PlaylistComponent::PlaylistComponent(const std::string& name, PresetBrowserController* browser, unsigned int uiSlot)
+PlaylistComponent::PlaylistComponent(const std::string& name, PresetBrowserController* browser,
+                                     unsigned int uiSlot)
     : SCList(name, true), mBrowser(browser), mUiSlot(uiSlot)
 {
     mIcon.mMarginBefore = -1.0f;
@@ -81,7 +86,8 @@ PlaylistComponent::PlaylistComponent(const std::string& name, PresetBrowserContr
     addChildComponent(mDraggingLine);
     mRenumberSignal = std::make_unique<boost::signals2::signal<void(int)>>();
     RegisterSignal("ShowOrHideRenumberPlaylists", e_void_int, mRenumberSignal.get());
-    RegisterSlot("RenumberPlaylists", e_void_void, std::function<void()>([this] { OpenPopupRenumberPlaylists(); }));
+    RegisterSlot("RenumberPlaylists", e_void_void,
+                 std::function<void()>([this] { OpenPopupRenumberPlaylists(); }));
     RegisterSlot("StartDraggingPresetList", e_void_int,
                  std::function<void(int)>([this](int count) { OnStartDraggingPresetList(count); }));
     SetResizeFont(false);
@@ -635,7 +641,8 @@ void PlaylistComponent::ScrollToRow(int32_t row)
         return;
     }
     const int rowHeight = std::max(1, GetRowHeight(row));
-    const int border = static_cast<int>(static_cast<float>(getHeight()) / (static_cast<float>(rowHeight) * 0.2f));
+    const int border =
+        static_cast<int>(static_cast<float>(getHeight()) / (static_cast<float>(rowHeight) * 0.2f));
     mArea->AutoScroll(0, GetRowTop(row), border, 10000);
 }
 
@@ -736,7 +743,8 @@ void PlaylistComponent::HandleClick()
         }
         if (c == row->GetDeleteButton() && dynamic_cast<PlaylistDetailComponent*>(row) != nullptr)
         {
-            const int32_t p = mPlaylists != nullptr && i < static_cast<int32_t>(mPlaylists->GetRowModel().size()) &&
+            const int32_t p = mPlaylists != nullptr &&
+                                      i < static_cast<int32_t>(mPlaylists->GetRowModel().size()) &&
                                       mPlaylists->GetRowModel()[static_cast<std::size_t>(i)].mIsPlaylist
                                   ? mPlaylists->GetRowModel()[static_cast<std::size_t>(i)].mPlaylistIndex
                                   : -1;
@@ -745,10 +753,24 @@ void PlaylistComponent::HandleClick()
             {
                 mPopup->Reset();
                 mPopup->SetTitle("Delete Playlist");
-                mPopup->SetMessage("Are you sure you want to delete the playlist " + GetPlaylistSummary(p).mName +
-                                   " ?");
-                mPopup->SetButton(0, "Ok", [this] { OnDeletePlaylistOk(); return true; }, true, true);
-                mPopup->SetButton(1, "Cancel", [this] { mPendingPlaylistIndex = -1; return true; }, true, true);
+                mPopup->SetMessage("Are you sure you want to delete the playlist " +
+                                   GetPlaylistSummary(p).mName + " ?");
+                mPopup->SetButton(
+                    0, "Ok",
+                    [this]
+                    {
+                        OnDeletePlaylistOk();
+                        return true;
+                    },
+                    true, true);
+                mPopup->SetButton(
+                    1, "Cancel",
+                    [this]
+                    {
+                        mPendingPlaylistIndex = -1;
+                        return true;
+                    },
+                    true, true);
                 mPopup->OpenComponent({});
             }
             mClicked = nullptr;
@@ -952,10 +974,19 @@ void PlaylistComponent::OpenPopupRenumberPlaylists()
     }
     mPopup->Reset();
     mPopup->SetTitle("Reset playlists indexes");
-    mPopup->SetMessage("This action will order playlist indexes contiguously.\nThis will affect related MSB / "
-                       "Program Change events.\n\nWARNING : This action cannot be undone.");
-    mPopup->SetButton(0, "Ok", [this] { OnRenumberPlaylistsOk(); return true; }, true, true);
-    mPopup->SetButton(1, "Cancel", [] { return true; }, true, true);
+    mPopup->SetMessage(
+        "This action will order playlist indexes contiguously.\nThis will affect related MSB / "
+        "Program Change events.\n\nWARNING : This action cannot be undone.");
+    mPopup->SetButton(
+        0, "Ok",
+        [this]
+        {
+            OnRenumberPlaylistsOk();
+            return true;
+        },
+        true, true);
+    mPopup->SetButton(
+        1, "Cancel", [] { return true; }, true, true);
     mPopup->OpenComponent({});
 }
 
@@ -977,7 +1008,8 @@ void PlaylistComponent::ShowMessage(const std::string& title, const std::string&
     mPopup->Reset();
     mPopup->SetTitle(title);
     mPopup->SetMessage(text);
-    mPopup->SetButton(0, "Ok", [] { return true; }, true, true);
+    mPopup->SetButton(
+        0, "Ok", [] { return true; }, true, true);
     mPopup->OpenComponent({});
 }
 

@@ -134,11 +134,14 @@ public:
     void DrawOverChildren(juce::Graphics& g) override;
     void LayoutChildren() override;
     // ISmartComponentListener
-    void onSmartComponentClicked(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
+    void onSmartComponentClicked(DeclarativeUI::SmartComponent* component,
+                                 const juce::MouseEvent& event) override;
     void onSmartComponentDoubleClicked(DeclarativeUI::SmartComponent* component,
                                        const juce::MouseEvent& event) override;
-    void onSmartComponentMouseEnter(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
-    void onSmartComponentMouseExit(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
+    void onSmartComponentMouseEnter(DeclarativeUI::SmartComponent* component,
+                                    const juce::MouseEvent& event) override;
+    void onSmartComponentMouseExit(DeclarativeUI::SmartComponent* component,
+                                   const juce::MouseEvent& event) override;
     void ClearSelection() override;
     // juce::MultiTimer
     void timerCallback(int timerId) override;

@@ -4,7 +4,6 @@
 #include "widgets/PlaylistComponent.h"
 #include "widgets/PlaylistComponentNames.h"
 
-#include "style/AColour.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
 #include "DeclarativeUI/UILog.h"
 #include "Preset/IPresetManager.h"
@@ -12,6 +11,7 @@
 #include "PresetBrowser/PresetBrowserController.h"
 #include "WidgetModels/PlaylistViewMaths.h"
 #include "dialogs/MessagePopup.h"
+#include "style/AColour.h"
 #include "widgets/PlaylistRows.h"
 #include "widgets/PresetBrowserResultList.h"
 #include "widgets/ResultList.h"
@@ -110,7 +110,8 @@ int32_t PlaylistComponent::GetRowAt(const SourceDetails& details) const
     for (int32_t i = 0; i < GetItemCount(); ++i)
     {
         const SmartComponent* item = GetItem(i);
-        if (item != nullptr && item->isVisible() && y - item->getY() >= 0 && y - item->getY() < item->getHeight())
+        if (item != nullptr && item->isVisible() && y - item->getY() >= 0 &&
+            y - item->getY() < item->getHeight())
         {
             return i;
         }
@@ -133,8 +134,9 @@ int32_t PlaylistComponent::GetPlaylistMoveTarget(const SourceDetails& details) c
         return -1;
     }
     const SmartComponent* row = GetItem(a);
-    return Maths::PlaylistMoveTarget(true, c, source->GetPlaylistIndex(), details.localPosition.y - row->getY(),
-                                     row->getHeight(), GetPlaylistCount());
+    return Maths::PlaylistMoveTarget(true, c, source->GetPlaylistIndex(),
+                                     details.localPosition.y - row->getY(), row->getHeight(),
+                                     GetPlaylistCount());
 }
 
 std::pair<int32_t, bool> PlaylistComponent::GetEntryMoveTarget(const SourceDetails& details) const
@@ -149,8 +151,8 @@ std::pair<int32_t, bool> PlaylistComponent::GetEntryMoveTarget(const SourceDetai
     const int32_t s = mPlaylists->GetPlaylistOfRow(c);
     const int32_t n = static_cast<int32_t>(GetPlaylistSummary(s).mPresets.size());
     const int32_t r = RowOfPlaylist(s);
-    const Maths::SEntryTarget target = Maths::EntryMoveTarget(b, c, r + n, details.localPosition.y - GetItem(b)->getY(),
-                                                              source->getHeight());
+    const Maths::SEntryTarget target = Maths::EntryMoveTarget(
+        b, c, r + n, details.localPosition.y - GetItem(b)->getY(), source->getHeight());
     return {target.mRow, target.mBefore};
 }
 
@@ -263,7 +265,8 @@ void PlaylistComponent::OnPresetsDragMove(const SourceDetails& details)
             HideDraggingLine();
             if (!trailing)
             {
-                mDropFlags[static_cast<std::size_t>(row)] = Maths::PresetsFitPlaylist(FillCountOf(position), count);
+                mDropFlags[static_cast<std::size_t>(row)] =
+                    Maths::PresetsFitPlaylist(FillCountOf(position), count);
             }
             const bool flag = mDropFlags[static_cast<std::size_t>(row)];
             const juce::Colour background =
@@ -315,7 +318,8 @@ void PlaylistComponent::OnPlaylistDragMove(const SourceDetails& details)
 void PlaylistComponent::OpenPopupPresetDuplication()
 {
     float value = 1.0f;
-    if (mPresetManager != nullptr && mPresetManager->GetPreferenceValue(kWarnPreference, value) && value == 0.0f)
+    if (mPresetManager != nullptr && mPresetManager->GetPreferenceValue(kWarnPreference, value) &&
+        value == 0.0f)
     {
         return;
     }
@@ -328,7 +332,8 @@ void PlaylistComponent::OpenPopupPresetDuplication()
     mPopup->SetTitle("Add to " + w);
     mPopup->SetMessage("Adding a preset to a " + w + " will make a copy.\nAny change you make in the " + w +
                        " won't affect the original preset.");
-    mPopup->SetButton(0, "Ok", [] { return true; }, true, true);
+    mPopup->SetButton(
+        0, "Ok", [] { return true; }, true, true);
     mPopup->SetCheckbox(
         "Do not warn me again",
         [this]
@@ -356,7 +361,8 @@ void PlaylistComponent::DropResultListPresets(const SourceDetails& details)
     }
     juce::Component* source = details.sourceComponent.get();
     const SmartComponent* rowComponent = GetItem(a);
-    const bool upper = Maths::InUpperHalf(details.localPosition.y - rowComponent->getY(), rowComponent->getHeight());
+    const bool upper =
+        Maths::InUpperHalf(details.localPosition.y - rowComponent->getY(), rowComponent->getHeight());
     const bool fromResults = !DraggedResultRows(source).empty();
     if (a == GetItemCount() - 1)
     {

@@ -1,12 +1,12 @@
 #include "widgets/PlaylistLivePanel.h"
 
-#include "style/AColour.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
 #include "DeclarativeUI/UILog.h"
 #include "Preset/IPresetManager.h"
 #include "PresetBrowser/PlaylistController.h"
 #include "PresetBrowser/PresetBrowserController.h"
 #include "WidgetModels/PlaylistViewMaths.h"
+#include "style/AColour.h"
 #include "widgets/ZoomableComponent.h"
 
 #include <limits>
@@ -53,7 +53,8 @@ void PlaylistLiveComponent::AddPresetButtons(const SLook& look)
         {
             continue;
         }
-        auto button = std::make_unique<PresetLiveComponent>(getName().toStdString() + "_" + entry.mName, entry);
+        auto button =
+            std::make_unique<PresetLiveComponent>(getName().toStdString() + "_" + entry.mName, entry);
         button->setBounds(0, y, width, look.mEntry);
         button->SetBgColoursOnOff(look.mActiveBackground, GetBgColour());
         button->SetHoverColour(look.mHover);
@@ -152,12 +153,14 @@ PlaylistLivePanel* PlaylistLivePanel::Create(const XmlNode* node, const std::str
                                              IPresetManager& presetManager, SShared& shared)
 {
     auto* browser = dynamic_cast<PresetBrowserController*>(&presetManager.GetPresetBrowserController());
-    auto panel = std::make_unique<PlaylistLivePanel>(name, browser != nullptr ? &browser->GetPlaylists() : nullptr);
+    auto panel =
+        std::make_unique<PlaylistLivePanel>(name, browser != nullptr ? &browser->GetPlaylists() : nullptr);
     const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"),
                                                   shared.mPredefinedStyles, shared.mStringConstants);
     SAttributes& a = panel->mAttributes;
     a.mPlaylistText = GetColourAttribute("playlist-text-color", node, style, a.mPlaylistText, shared);
-    a.mEntryTextActive = GetColourAttribute("preset-text-color-active", node, style, a.mEntryTextActive, shared);
+    a.mEntryTextActive =
+        GetColourAttribute("preset-text-color-active", node, style, a.mEntryTextActive, shared);
     a.mEntryTextInactive =
         GetColourAttribute("preset-text-color-inactive", node, style, a.mEntryTextInactive, shared);
     a.mEntryBackgroundActive =
@@ -165,12 +168,12 @@ PlaylistLivePanel* PlaylistLivePanel::Create(const XmlNode* node, const std::str
     a.mEntryHover = GetColourAttribute("preset-hover-color", node, style, a.mEntryHover, shared);
     a.mSeparator = GetColourAttribute("separator-color", node, style, a.mSeparator, shared);
     constexpr int kMax = std::numeric_limits<int>::max();
-    a.mPlaylistHeight =
-        GetBoundedAttribute<int>("playlist-height", node, style, a.mPlaylistHeight, shared.mNumericConstants, kMax);
-    a.mPresetHeight =
-        GetBoundedAttribute<int>("preset-height", node, style, a.mPresetHeight, shared.mNumericConstants, kMax);
-    a.mPlaylistMargin =
-        GetBoundedAttribute<int>("playlist-margin", node, style, a.mPlaylistMargin, shared.mNumericConstants, kMax);
+    a.mPlaylistHeight = GetBoundedAttribute<int>("playlist-height", node, style, a.mPlaylistHeight,
+                                                 shared.mNumericConstants, kMax);
+    a.mPresetHeight = GetBoundedAttribute<int>("preset-height", node, style, a.mPresetHeight,
+                                               shared.mNumericConstants, kMax);
+    a.mPlaylistMargin = GetBoundedAttribute<int>("playlist-margin", node, style, a.mPlaylistMargin,
+                                                 shared.mNumericConstants, kMax);
     return panel.release();
 }
 

@@ -112,7 +112,8 @@ public:
     void InitAfterAllGUILoaded(DeclarativeUI::SmartComponent* root) override;
     void LayoutChildren() override;
     // ISmartComponentListener
-    void onSmartComponentClicked(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
+    void onSmartComponentClicked(DeclarativeUI::SmartComponent* component,
+                                 const juce::MouseEvent& event) override;
 
     void SetController(PlaylistController* controller) { mController = controller; }
     const std::vector<std::unique_ptr<PlaylistLiveComponent>>& GetBlocks() const { return mBlocks; }

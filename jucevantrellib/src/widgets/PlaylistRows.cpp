@@ -10,12 +10,8 @@ namespace Vantrel::JuceVantrelLib
 
 PlaylistDetailComponent::PlaylistDetailComponent(const std::string& name, const SPlaylistInfo& playlist,
                                                  PlaylistComponent* list, bool isNewPlaylistRow)
-    : EditableButton(name, false),
-      mPlaylistIndex(playlist.mIndex),
-      mPlaylistName(playlist.mName),
-      mEntries(playlist.mPresets),
-      mList(list),
-      mIsNewPlaylistRow(isNewPlaylistRow)
+    : EditableButton(name, false), mPlaylistIndex(playlist.mIndex), mPlaylistName(playlist.mName),
+      mEntries(playlist.mPresets), mList(list), mIsNewPlaylistRow(isNewPlaylistRow)
 {
     SetEditable(false);
     SetTextFilter(kNameMaxLength, WidgetModels::kBrowserNameCharacters);
@@ -62,12 +58,8 @@ void PlaylistDetailComponent::textEditorEscapeKeyPressed(juce::TextEditor& edito
 
 PresetsDetailComponent::PresetsDetailComponent(const std::string& name, const SPresetInfo& entry,
                                                int32_t playlistIndex, PlaylistController* controller)
-    : EditableButton(name, true),
-      mSlot(entry.mIndex),
-      mPath(entry.mPath),
-      mName(entry.mName),
-      mController(controller),
-      mPlaylistIndex(playlistIndex)
+    : EditableButton(name, true), mSlot(entry.mIndex), mPath(entry.mPath), mName(entry.mName),
+      mController(controller), mPlaylistIndex(playlistIndex)
 {
     // The typed name becomes a file name: the browser's name filter keeps
     // separators and other characters out of it.

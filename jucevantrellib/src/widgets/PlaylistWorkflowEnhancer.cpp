@@ -94,7 +94,8 @@ void PlaylistWorkflowEnhancer::itemDragMove(const SourceDetails& /*details*/)
 
 void PlaylistWorkflowEnhancer::handleMessage(const juce::Message& message)
 {
-    if (dynamic_cast<const PWEMessage*>(&message) != nullptr && mOpenButton != nullptr && !mWasOpenAtDragStart)
+    if (dynamic_cast<const PWEMessage*>(&message) != nullptr && mOpenButton != nullptr &&
+        !mWasOpenAtDragStart)
     {
         mOpenButton->SetToggleState(false);
     }

@@ -1,6 +1,5 @@
 #include "widgets/PresetBrowser.h"
 
-#include "style/AColour.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
 #include "DeclarativeUI/UILog.h"
 #include "Preset/IPresetManager.h"
@@ -9,6 +8,7 @@
 #include "PresetBrowser/PresetBrowserController.h"
 #include "SoundStore/SoundStoreController.h"
 #include "dialogs/MessagePopup.h"
+#include "style/AColour.h"
 #include "widgets/Button.h"
 #include "widgets/PlaylistComponent.h"
 #include "widgets/PlaylistLivePanel.h"
@@ -146,43 +146,55 @@ bool FilterListSearchAdapter::IsItemDisabled(const std::string& name) const
 
 // ------------------------------------------------------------------ window
 
-PresetBrowser::PresetBrowser(const std::string& name, IPresetManager& manager, PresetBrowserController& controller,
-                             unsigned int uiSlot)
-    : SmartComponent(name), ISmartComponentListener(name + "_Listener"), mManager(manager), mController(controller),
-      mUiSlot(uiSlot)
+PresetBrowser::PresetBrowser(const std::string& name, IPresetManager& manager,
+                             PresetBrowserController& controller, unsigned int uiSlot)
+    : SmartComponent(name), ISmartComponentListener(name + "_Listener"), mManager(manager),
+      mController(controller), mUiSlot(uiSlot)
 {
-    RegisterSignal<void(const std::string&, int)>("NewPresetToDisplay", e_void_string_int, &mNewPresetToDisplay);
+    RegisterSignal<void(const std::string&, int)>("NewPresetToDisplay", e_void_string_int,
+                                                  &mNewPresetToDisplay);
     RegisterSignal<void(int)>("SetInstrumentCategories", e_void_int, &mSetInstrumentCategories);
     RegisterSignal<void(int)>("Hotswap", e_void_int, &mHotswap);
     RegisterSlot("SetSelectedPreset", e_void_string_int,
                  std::function<void(const std::string&, int)>([this](const std::string&, int row)
                                                               { mController.LoadResultAtIndex(row); }));
-    RegisterSlot("SwitchInstrumentCategories", e_void_int,
-                 std::function<void(int)>([this](int category)
-                                          { mController.SetInstrumentCategory(static_cast<uint32_t>(category)); }));
-    RegisterSlot("ClearAllFilters", e_void_void, std::function<void()>([this] {
-                     mController.ClearAllFilters(true);
-                     ScrollResultListToRow(0);
-                     SetPlaylistSectionOpen(false);
-                 }));
-    RegisterSlot("ExpandFilterTypes", e_void_int, std::function<void(int)>([this](int v) { ExpandFamily(1, v); }));
+    RegisterSlot(
+        "SwitchInstrumentCategories", e_void_int,
+        std::function<void(int)>([this](int category)
+                                 { mController.SetInstrumentCategory(static_cast<uint32_t>(category)); }));
+    RegisterSlot("ClearAllFilters", e_void_void,
+                 std::function<void()>(
+                     [this]
+                     {
+                         mController.ClearAllFilters(true);
+                         ScrollResultListToRow(0);
+                         SetPlaylistSectionOpen(false);
+                     }));
+    RegisterSlot("ExpandFilterTypes", e_void_int,
+                 std::function<void(int)>([this](int v) { ExpandFamily(1, v); }));
     RegisterSlot("ExpandFilterCharacteristics", e_void_int,
                  std::function<void(int)>([this](int v) { ExpandFamily(2, v); }));
     RegisterSlot("ExpandFilterVariations", e_void_int,
                  std::function<void(int)>([this](int v) { ExpandFamily(3, v); }));
-    RegisterSlot("ExpandFilterPacks", e_void_int, std::function<void(int)>([this](int v) { ExpandFamily(0, v); }));
+    RegisterSlot("ExpandFilterPacks", e_void_int,
+                 std::function<void(int)>([this](int v) { ExpandFamily(0, v); }));
     RegisterSlot("ExpandFilterPlaylists", e_void_int,
                  std::function<void(int)>([this](int v) { SetPlaylistSectionOpen(v > 0); }));
     RegisterSlot("UpdateSearchBar", e_void_void, std::function<void()>([this] { UpdateSearchBar(); }));
-    RegisterSlot("ScrollToCurrentPresetOnResultList", e_void_void,
-                 std::function<void()>([this] { SelectResultRow(mController.GetModel().GetCurrentRow(), true); }));
+    RegisterSlot(
+        "ScrollToCurrentPresetOnResultList", e_void_void,
+        std::function<void()>([this] { SelectResultRow(mController.GetModel().GetCurrentRow(), true); }));
     RegisterSignal<void()>("OpenLiveView", e_void_void, &mOpenLiveView);
     RegisterSignal<void()>("CloseLiveView", e_void_void, &mCloseLiveView);
-    RegisterSlot("SetRandomPresetMode", e_void_int, std::function<void(int)>([this](int value) {
-                     mController.SetRandomOrder(value > 0);
-                     mController.filterResultList(true, true);
-                 }));
-    RegisterSlot("SetLiveModeOff", e_void_void, std::function<void()>([this] { mController.SetLiveMode(false); }));
+    RegisterSlot("SetRandomPresetMode", e_void_int,
+                 std::function<void(int)>(
+                     [this](int value)
+                     {
+                         mController.SetRandomOrder(value > 0);
+                         mController.filterResultList(true, true);
+                     }));
+    RegisterSlot("SetLiveModeOff", e_void_void,
+                 std::function<void()>([this] { mController.SetLiveMode(false); }));
     RegisterSlot("SetLiveModeOn", e_void_void, std::function<void()>([this] { GoLive(); }));
     RegisterSlot("InitProjectAndPlaylists", e_void_void,
                  std::function<void()>([this] { mController.ImportLegacyPlaylistOnce(); }));
@@ -348,7 +360,8 @@ void PresetBrowser::ForgetFromController()
     }
     for (std::size_t k = 0; k < mCategoryButtons.size(); ++k)
     {
-        if (mCategoryButtons[k] != nullptr && mController.GetCategoryEntry(k).mButton == mCategoryButtons[k].get())
+        if (mCategoryButtons[k] != nullptr &&
+            mController.GetCategoryEntry(k).mButton == mCategoryButtons[k].get())
         {
             mController.SetCategoryButton(k, nullptr);
         }
@@ -583,12 +596,14 @@ void PresetBrowser::UpdateSearchBar()
     mController.SetSearchTexts(mSearchBar != nullptr ? mSearchBar->GetText() : std::string(),
                                mDesignerSearchBox != nullptr ? mDesignerSearchBox->GetText() : std::string());
     // The list is read off this thread; the first row is marked once shown.
-    mController.RequestResults(false, true, true, [this] {
-        if (mResultList != nullptr)
-        {
-            mResultList->SetMarkedRow(0);
-        }
-    });
+    mController.RequestResults(false, true, true,
+                               [this]
+                               {
+                                   if (mResultList != nullptr)
+                                   {
+                                       mResultList->SetMarkedRow(0);
+                                   }
+                               });
 }
 
 void PresetBrowser::ClearSearchBar()
@@ -690,12 +705,18 @@ void PresetBrowser::GoLive()
     PresetBrowserController* controller = &mController;
     popup->Reset();
     popup->SetTitle("Go To Stage");
-    popup->SetMessage("You will load the first preset of your concert, this will erase your current modified preset.");
-    popup->SetButton(1, "Cancel", [] { return true; }, true, true);
-    popup->SetButton(0, "Go To Stage", [controller] {
-        controller->SetLiveMode(true);
-        return true;
-    }, true, true);
+    popup->SetMessage(
+        "You will load the first preset of your concert, this will erase your current modified preset.");
+    popup->SetButton(
+        1, "Cancel", [] { return true; }, true, true);
+    popup->SetButton(
+        0, "Go To Stage",
+        [controller]
+        {
+            controller->SetLiveMode(true);
+            return true;
+        },
+        true, true);
     popup->OpenComponent("");
 }
 
@@ -734,7 +755,8 @@ void PresetBrowser::AutoScrollFilterPanel(int32_t x, int32_t y, int32_t border, 
     }
 }
 
-void PresetBrowser::AutoScrollFilterViewport(int y, int activeBorder, int maximumSpeed, juce::Component* relativeTo)
+void PresetBrowser::AutoScrollFilterViewport(int y, int activeBorder, int maximumSpeed,
+                                             juce::Component* relativeTo)
 {
     if (mFilterViewport == nullptr)
     {

@@ -96,7 +96,8 @@ public:
     void UpdateAfterChildrenLoading() override;
     void InitAfterAllGUILoaded(DeclarativeUI::SmartComponent* root) override;
     bool ShouldSaveBounds() const override { return false; }
-    void onSmartComponentClicked(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
+    void onSmartComponentClicked(DeclarativeUI::SmartComponent* component,
+                                 const juce::MouseEvent& event) override;
 
     // IPresetBrowserView
     void UpdateCategoryCombobox() override { SyncSearchFilterTags(); }

@@ -1,6 +1,5 @@
 #include "widgets/PresetBrowserResultList.h"
 
-#include "style/AFont.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
 #include "Preset/IPresetManager.h"
 #include "Preset/PresetUtils.h"
@@ -8,6 +7,7 @@
 #include "PresetBrowser/PresetBrowserController.h"
 #include "WidgetModels/BrowserListMaths.h"
 #include "dialogs/MessagePopup.h"
+#include "style/AFont.h"
 #include "widgets/Button.h"
 #include "widgets/PlaylistLivePanel.h"
 #include "widgets/TextBox.h"
@@ -50,8 +50,9 @@ void DrawGlyph(juce::Graphics& g, const juce::String& glyph, const juce::Font& f
     const int width = static_cast<int>(std::ceil(font.getStringWidthFloat(glyph))) + 2;
     if (width > box.getWidth())
     {
-        box = justification == juce::Justification::centredLeft ? box.withWidth(width)
-                                                                : box.withSizeKeepingCentre(width, box.getHeight());
+        box = justification == juce::Justification::centredLeft
+                  ? box.withWidth(width)
+                  : box.withSizeKeepingCentre(width, box.getHeight());
     }
     g.setFont(font);
     g.drawText(glyph, box, justification, false);
@@ -70,8 +71,7 @@ SResultListColumn MakeColumn(float width, float inset)
 
 PresetBrowserResultList::PresetBrowserResultList(const std::string& name, PresetBrowserController* controller,
                                                  const SResultListInfos& infos)
-    : ResultList(name, infos, *this),
-      mController(controller),
+    : ResultList(name, infos, *this), mController(controller),
       mPlaylistController(controller != nullptr ? &controller->GetPlaylists() : nullptr)
 {
     RowData().resize(1);
@@ -137,12 +137,14 @@ void PresetBrowserResultList::InitAfterAllGUILoaded(SmartComponent* root)
     mSearchBar = root->GetChildByName("searchbar", true);
     if (mSearchBar == nullptr)
     {
-        throw CException("[PresetBrowserResultList] cannot find searchbar", "InitAfterAllGUILoaded", __LINE__);
+        throw CException("[PresetBrowserResultList] cannot find searchbar", "InitAfterAllGUILoaded",
+                         __LINE__);
     }
     mStoreBody = root->GetChildByName("Store PRL Body", true);
     if (mStoreBody == nullptr && IsMultiHost())
     {
-        throw CException("[PresetBrowserResultList] cannot find Store PRL Body", "InitAfterAllGUILoaded", __LINE__);
+        throw CException("[PresetBrowserResultList] cannot find Store PRL Body", "InitAfterAllGUILoaded",
+                         __LINE__);
     }
     mPreviewBody = root->GetChildByName("PRV Body", true);
     if (mPreviewBody == nullptr && IsMultiHost())
@@ -174,8 +176,8 @@ void PresetBrowserResultList::DrawContent(juce::Graphics& g)
         const int endShown = std::min(GetRowCount(), area.getBottom() / rowHeight + 1);
         if (firstShown < endShown)
         {
-            mController->ReadShownRows(static_cast<std::size_t>(firstShown), static_cast<std::size_t>(endShown),
-                                       RowData());
+            mController->ReadShownRows(static_cast<std::size_t>(firstShown),
+                                       static_cast<std::size_t>(endShown), RowData());
         }
     }
     ResultList::DrawContent(g);
@@ -216,10 +218,10 @@ void PresetBrowserResultList::DrawContent(juce::Graphics& g)
             const int x2 = x1 - static_cast<int>(d * 0.65);
             const int y = top + h / 2 - h / 6;
             g.setColour(icon);
-            g.drawEllipse(static_cast<float>(x1), static_cast<float>(y), static_cast<float>(d), static_cast<float>(d),
-                          1.0f);
-            g.drawEllipse(static_cast<float>(x2), static_cast<float>(y), static_cast<float>(d), static_cast<float>(d),
-                          1.0f);
+            g.drawEllipse(static_cast<float>(x1), static_cast<float>(y), static_cast<float>(d),
+                          static_cast<float>(d), 1.0f);
+            g.drawEllipse(static_cast<float>(x2), static_cast<float>(y), static_cast<float>(d),
+                          static_cast<float>(d), 1.0f);
         }
         if (row.mFeatured)
         {
@@ -256,17 +258,19 @@ void PresetBrowserResultList::ProcessClick(int kind)
     const int x = mClick.X();
     const int w = getWidth();
     const int h = GetRowHeight();
-    if (kind != Widgets::ResultListMaths::ClickWindow::kRight && row >= 0 && row < GetRowCount() && WM::IsInStarSquare(x, w, h))
+    if (kind != Widgets::ResultListMaths::ClickWindow::kRight && row >= 0 && row < GetRowCount() &&
+        WM::IsInStarSquare(x, w, h))
     {
         SBrowserRow& data = RowData()[static_cast<std::size_t>(row)];
         data.mFavorite = !data.mFavorite;
         const SBrowserRow copy = data;
-        EachPresetListener([row, &copy](IListener& listener) { listener.OnResultFavoriteToggled(row, copy); });
+        EachPresetListener([row, &copy](IListener& listener)
+                           { listener.OnResultFavoriteToggled(row, copy); });
         repaint();
         return;
     }
-    if (kind != Widgets::ResultListMaths::ClickWindow::kRight && WM::IsInRecommendationSquare(x, w, h) && IsMultiHost() &&
-        !mRecommendationHidden && GetSelectedRows().size() == 1)
+    if (kind != Widgets::ResultListMaths::ClickWindow::kRight && WM::IsInRecommendationSquare(x, w, h) &&
+        IsMultiHost() && !mRecommendationHidden && GetSelectedRows().size() == 1)
     {
         EmitTooltip("");
         mOpenRecommendation();
@@ -308,8 +312,8 @@ juce::Image PresetBrowserResultList::MakeDragImage(const std::vector<int32_t>& r
     const int w = getWidth();
     const int h = GetRowHeight();
     const int e = w / 20;
-    juce::Image image(juce::Image::ARGB, std::max(1, w - 2 * e), std::max(1, h * static_cast<int>(rows.size())),
-                      true);
+    juce::Image image(juce::Image::ARGB, std::max(1, w - 2 * e),
+                      std::max(1, h * static_cast<int>(rows.size())), true);
     juce::Graphics g(image);
     g.setColour(mBgActiveColour.withMultipliedAlpha(0.5f));
     g.fillAll();
@@ -385,8 +389,9 @@ void PresetBrowserResultList::mouseUp(const juce::MouseEvent& event)
 bool PresetBrowserResultList::keyPressed(const juce::KeyPress& key)
 {
     const juce::ModifierKeys modifiers = key.getModifiers();
-    const bool plainOrShift = !modifiers.isAnyModifierKeyDown() ||
-                              (modifiers.isShiftDown() && !modifiers.isCommandDown() && !modifiers.isAltDown());
+    const bool plainOrShift =
+        !modifiers.isAnyModifierKeyDown() ||
+        (modifiers.isShiftDown() && !modifiers.isCommandDown() && !modifiers.isAltDown());
     if (key.isKeyCode(juce::KeyPress::tabKey) && plainOrShift && mSearchBar != nullptr)
     {
         if (auto* box = dynamic_cast<TextBox*>(mSearchBar))
@@ -441,12 +446,14 @@ void PresetBrowserResultList::itemDropped(const SourceDetails& details)
     auto* entry = dynamic_cast<IDraggedPlaylistEntry*>(details.sourceComponent.get());
     if (entry != nullptr && mPlaylistController != nullptr)
     {
-        mPlaylistController->RemovePresetFromPlaylist(entry->GetDraggedPresetPath(), entry->GetDraggedPlaylistIndex());
+        mPlaylistController->RemovePresetFromPlaylist(entry->GetDraggedPresetPath(),
+                                                      entry->GetDraggedPlaylistIndex());
     }
     mPlaylistDragEntered = false;
 }
 
-PresetBrowserResultListHeader::PresetBrowserResultListHeader(const std::string& name, const SResultListInfos& infos)
+PresetBrowserResultListHeader::PresetBrowserResultListHeader(const std::string& name,
+                                                             const SResultListInfos& infos)
     : ResultListHeader(name, infos)
 {
     SResultListColumn first = MakeColumn(0.5f, 0.06f);
@@ -468,8 +475,8 @@ PresetBrowserResultListHeader::~PresetBrowserResultListHeader()
     }
 }
 
-PresetBrowserResultListHeader* PresetBrowserResultListHeader::Create(const XmlNode* node, const std::string& name,
-                                                                     SShared& shared)
+PresetBrowserResultListHeader* PresetBrowserResultListHeader::Create(const XmlNode* node,
+                                                                     const std::string& name, SShared& shared)
 {
     return new PresetBrowserResultListHeader(name, GetResultListInfos(node, name, shared));
 }
@@ -497,7 +504,8 @@ void PresetBrowserResultListHeader::UpdateAfterChildrenLoading()
     mFavoritesButton = dynamic_cast<Button*>(GetChildByName(name, true));
     if (mFavoritesButton == nullptr)
     {
-        throw CException("PRL component is missing : PRL Header Fav Button", "UpdateAfterChildrenLoading", __LINE__);
+        throw CException("PRL component is missing : PRL Header Fav Button", "UpdateAfterChildrenLoading",
+                         __LINE__);
     }
     mFavoritesButton->AddListener(this);
 }
@@ -505,14 +513,16 @@ void PresetBrowserResultListHeader::UpdateAfterChildrenLoading()
 void PresetBrowserResultListHeader::InitAfterAllGUILoaded(SmartComponent* root)
 {
     SmartComponent::InitAfterAllGUILoaded(root);
-    mMessagePopup = root != nullptr ? dynamic_cast<MessagePopup*>(root->GetChildByName("MessagePopup", true)) : nullptr;
+    mMessagePopup =
+        root != nullptr ? dynamic_cast<MessagePopup*>(root->GetChildByName("MessagePopup", true)) : nullptr;
     if (mMessagePopup == nullptr)
     {
         throw std::runtime_error("Mandatory component MessagePopup not found");
     }
 }
 
-void PresetBrowserResultListHeader::onSmartComponentClicked(SmartComponent* component, const juce::MouseEvent& event)
+void PresetBrowserResultListHeader::onSmartComponentClicked(SmartComponent* component,
+                                                            const juce::MouseEvent& event)
 {
     if (component != nullptr && component == mFavoritesButton)
     {

@@ -1,10 +1,10 @@
 #include "widgets/PresetInfoViewer.h"
 
 #include "DeclarativeUI/UILog.h"
+#include "Preset/PresetUtils.h"
 #include "PresetBrowser/PresetBrowserController.h"
 #include "PresetBrowser/PresetBrowserViews.h"
 #include "PresetBrowser/PresetInfoRules.h"
-#include "Preset/PresetUtils.h"
 #include "WidgetModels/BrowserWidgetMaths.h"
 #include "dialogs/MessagePopup.h"
 #include "widgets/BrowserCombobox.h"
@@ -162,8 +162,7 @@ bool PresetInfoViewer::RegisterSlotImpl(const std::string& name)
     }
     if (name == "component-event")
     {
-        RegisterSlot(name, e_void_string_int,
-                     NameSlot([this](const std::string&, int) { UpdateInfo(); }));
+        RegisterSlot(name, e_void_string_int, NameSlot([this](const std::string&, int) { UpdateInfo(); }));
         return true;
     }
     if (name == "SavePreset")
@@ -182,16 +181,18 @@ bool PresetInfoViewer::RegisterSlotImpl(const std::string& name)
 void PresetInfoViewer::UpdateAfterChildrenLoading()
 {
     const std::string& set = WidgetModels::kBrowserNameCharacters;
-    mCharacteristicsView =
-        Require<SmartFilledComponent>(*this, "preset_viewer_characteristics",
-                                      "Mandatory component preset_viewer_characteristics for the characteristics "
-                                      "not found");
+    mCharacteristicsView = Require<SmartFilledComponent>(
+        *this, "preset_viewer_characteristics",
+        "Mandatory component preset_viewer_characteristics for the characteristics "
+        "not found");
     mCharacteristicsSet = Require<SmartFilledComponent>(
-        *this, "Characteristics Set", "Mandatory component Characteristics Set for the characteristics not found");
+        *this, "Characteristics Set",
+        "Mandatory component Characteristics Set for the characteristics not found");
     mTagsView = FindAs<SmartFilledComponent>(*this, "preset_viewer_tags");
     if (mTagsView == nullptr)
     {
-        UILog("gui", 5, VANTREL_UI_WHERE(kUnit), "Component preset_viewer_tags not found. Tags will not be displayed.");
+        UILog("gui", 5, VANTREL_UI_WHERE(kUnit),
+              "Component preset_viewer_tags not found. Tags will not be displayed.");
     }
     mTagsSet = FindAs<SmartFilledComponent>(*this, "Tags Set");
     if (mTagsSet == nullptr)
@@ -220,8 +221,9 @@ void PresetInfoViewer::UpdateAfterChildrenLoading()
     };
     mType = selector("Preset Type Selector", kTypeLength);
     mPack = selector("Preset Pack Selector", kPackLength);
-    mFavorite = Require<Button>(*this, "Preset Favorite Selector",
-                                "Mandatory component Preset Favorite Selector for the favorite button not found");
+    mFavorite =
+        Require<Button>(*this, "Preset Favorite Selector",
+                        "Mandatory component Preset Favorite Selector for the favorite button not found");
     mFavorite->setEnabled(true);
     mFavorite->AddListener(this);
     mEdit = Require<Button>(*this, "edit save preset view button",
@@ -384,7 +386,8 @@ void PresetInfoViewer::ApplyEditability()
         return;
     }
     const bool editable = IsEditable(true);
-    const std::vector<juce::Component*> fields{mComment, mType, mPack, mCharacteristicsView, mTagsView, mSoundDesigner};
+    const std::vector<juce::Component*> fields{mComment,  mType,         mPack, mCharacteristicsView,
+                                               mTagsView, mSoundDesigner};
     if (editable)
     {
         mName->SetInputRestrictions(kNameLength, juce::String(WidgetModels::kBrowserNameCharacters));
@@ -510,8 +513,8 @@ void PresetInfoViewer::RefreshTagsSet()
     RefreshSet(mTagsSet, true);
 }
 
-void PresetInfoViewer::AddOrRemove(SmartFilledComponent* target, SmartFilledComponent* other, const std::string& name,
-                                   int on, bool view)
+void PresetInfoViewer::AddOrRemove(SmartFilledComponent* target, SmartFilledComponent* other,
+                                   const std::string& name, int on, bool view)
 {
     if (view)
     {
@@ -547,7 +550,8 @@ void PresetInfoViewer::ShowRefusal(const std::string& title, const std::string& 
         mPopup->Reset();
         mPopup->SetTitle(title);
         mPopup->SetMessage(message);
-        mPopup->SetButton(0, "Ok", [] { return true; }, true, true);
+        mPopup->SetButton(
+            0, "Ok", [] { return true; }, true, true);
         mPopup->OpenComponent("");
     }
     DisplayInfo(mEditModel.GetRecord());
@@ -591,7 +595,8 @@ bool PresetInfoViewer::ApplyInfoChanges(int skip)
     bool characteristics = false;
     if (!(multiple && mCharacteristicsView->GetPendingChanges().empty()))
     {
-        mEditModel.WriteCharacteristics(mCharacteristicsView->GetSelectedNames(), PendingOf(*mCharacteristicsView));
+        mEditModel.WriteCharacteristics(mCharacteristicsView->GetSelectedNames(),
+                                        PendingOf(*mCharacteristicsView));
         RefreshCharacteristicsView(true);
         RefreshCharacteristicsSet();
         characteristics = true;
@@ -679,12 +684,14 @@ void PresetInfoViewer::ConfirmDelete(int value)
                 return true;
             },
             true, true);
-        mPopup->SetButton(1, "Cancel", [] { return true; }, true, true);
+        mPopup->SetButton(
+            1, "Cancel", [] { return true; }, true, true);
     }
     else
     {
         mPopup->SetMessage("You are not allowed to delete the selected presets");
-        mPopup->SetButton(0, "Ok", [] { return true; }, true, true);
+        mPopup->SetButton(
+            0, "Ok", [] { return true; }, true, true);
     }
     mPopup->OpenComponent("");
 }

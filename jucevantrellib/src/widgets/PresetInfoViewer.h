@@ -2,8 +2,8 @@
 
 #include "DeclarativeUI/ISmartComponentListener.h"
 #include "DeclarativeUI/SmartComponent.h"
-#include "PresetBrowser/PresetInfoEditModel.h"
 #include "Preset/IPresetManager.h"
+#include "PresetBrowser/PresetInfoEditModel.h"
 
 #include <boost/signals2.hpp>
 
@@ -45,7 +45,8 @@ public:
     bool keyPressed(const juce::KeyPress& key) override;
 
     // ISmartComponentListener
-    void onSmartComponentClicked(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
+    void onSmartComponentClicked(DeclarativeUI::SmartComponent* component,
+                                 const juce::MouseEvent& event) override;
     void onSmartComponentEditEnded(DeclarativeUI::SmartComponent* component, bool committed) override;
 
     // IPresetManager::IListener
@@ -85,8 +86,8 @@ private:
     bool HasFocusInside() const;
     void GiveFocusToResultList();
     void ShowRefusal(const std::string& title, const std::string& message);
-    void AddOrRemove(SmartFilledComponent* target, SmartFilledComponent* other, const std::string& name, int on,
-                     bool view);
+    void AddOrRemove(SmartFilledComponent* target, SmartFilledComponent* other, const std::string& name,
+                     int on, bool view);
     void RefreshView(SmartFilledComponent* view, bool editable, bool tags);
     void RefreshSet(SmartFilledComponent* set, bool tags);
     void Emit(const std::unique_ptr<VoidSignal>& signal);

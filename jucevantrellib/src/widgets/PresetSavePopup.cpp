@@ -87,9 +87,9 @@ void PresetSavePopup::UpdateAfterChildrenLoading()
     mCancel = FindChild<Button>(*this, "Save Buttons Cancel");
     mOk = FindChild<Button>(*this, "Save Buttons Ok");
     mTitle = FindChild<Button>(*this, "Toolbar_Save_Title");
-    if (mNameBox == nullptr || mAuthorBox == nullptr || mPackSelector == nullptr || mTypeSelector == nullptr ||
-        mCommentBox == nullptr || mCharacteristics == nullptr || mCancel == nullptr || mOk == nullptr ||
-        mTitle == nullptr)
+    if (mNameBox == nullptr || mAuthorBox == nullptr || mPackSelector == nullptr ||
+        mTypeSelector == nullptr || mCommentBox == nullptr || mCharacteristics == nullptr ||
+        mCancel == nullptr || mOk == nullptr || mTitle == nullptr)
     {
         throw CException("Missing mandatory button in PresetSavePopup", "PresetSavePopup", 45);
     }
@@ -109,7 +109,8 @@ void PresetSavePopup::UpdateAfterChildrenLoading()
 void PresetSavePopup::InitAfterAllGUILoaded(SmartComponent* root)
 {
     SmartComponent::InitAfterAllGUILoaded(root);
-    mMessagePopup = root != nullptr ? dynamic_cast<MessagePopup*>(root->GetChildByName("MessagePopup", true)) : nullptr;
+    mMessagePopup =
+        root != nullptr ? dynamic_cast<MessagePopup*>(root->GetChildByName("MessagePopup", true)) : nullptr;
     if (mMessagePopup == nullptr)
     {
         throw std::runtime_error(std::string("Mandatory component ") + "MessagePopup" + " not found");
@@ -134,7 +135,8 @@ void PresetSavePopup::PrepareSave(const PresetDataId& id, SavePopupListener* lis
     }
     const bool offered = std::find(packs.begin(), packs.end(), id.mPack) != packs.end();
     const bool factory = id.mPack == kFactoryFolderName;
-    mPackSelector->SetText((offered && !factory) || (factory && soundDesign) ? id.mPack : std::string("User"));
+    mPackSelector->SetText((offered && !factory) || (factory && soundDesign) ? id.mPack
+                                                                             : std::string("User"));
 
     mTitle->SetText(slot != 0 ? "Save As (" + GetSlotParameterAffixes(slot - 1, id.mInstrumentId).second + ")"
                               : std::string("Save As"));
@@ -212,8 +214,8 @@ bool PresetSavePopup::IsSelector(const SmartComponent* component) const
 {
     for (const BrowserCombobox* selector : {mPackSelector, mTypeSelector})
     {
-        if (selector != nullptr &&
-            (component == selector || component == static_cast<const SmartComponent*>(selector->GetTextBox())))
+        if (selector != nullptr && (component == selector ||
+                                    component == static_cast<const SmartComponent*>(selector->GetTextBox())))
         {
             return true;
         }
@@ -276,9 +278,9 @@ void PresetSavePopup::TrySave()
         return;
     }
     const PresetDataId id = BuildPresetDataId();
-    const ESaveConflict conflict = DecideSaveConflict(mPresetManager.IsPresetInDatabase(id),
-                                                      mPresetManager.PresetFileExists(id), soundDesign,
-                                                      mPrepared.mFactory);
+    const ESaveConflict conflict =
+        DecideSaveConflict(mPresetManager.IsPresetInDatabase(id), mPresetManager.PresetFileExists(id),
+                           soundDesign, mPrepared.mFactory);
     if (conflict == ESaveConflict::kNone)
     {
         Validate();
@@ -288,26 +290,28 @@ void PresetSavePopup::TrySave()
     ShowMessage(question.mTitle, question.mMessage);
     if (conflict == ESaveConflict::kCaseClash)
     {
-        mMessagePopup->SetButton(0, "Ok", [] { return true; }, true, true);
+        mMessagePopup->SetButton(
+            0, "Ok", [] { return true; }, true, true);
         return;
     }
-    mMessagePopup->SetButton(0, "Ok",
-                             [this]
-                             {
-                                 Validate();
-                                 return true;
-                             },
-                             true, true);
-    mMessagePopup->SetButton(1, "Cancel",
-                             [this, id]
-                             {
-                                 CLog::GetInstance()->Log(
-                                     "preset", 1,
+    mMessagePopup->SetButton(
+        0, "Ok",
+        [this]
+        {
+            Validate();
+            return true;
+        },
+        true, true);
+    mMessagePopup->SetButton(
+        1, "Cancel",
+        [this, id]
+        {
+            CLog::GetInstance()->Log("preset", 1,
                                      "save action canceled by the user to not overwrite another preset ",
                                      id.ToString());
-                                 return true;
-                             },
-                             true, true);
+            return true;
+        },
+        true, true);
 }
 
 } // namespace Vantrel::JuceVantrelLib

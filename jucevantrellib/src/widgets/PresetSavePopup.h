@@ -62,7 +62,8 @@ public:
     // The identity of the typed fields over the prepared one.
     PresetDataId BuildPresetDataId();
 
-    void onSmartComponentClicked(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
+    void onSmartComponentClicked(DeclarativeUI::SmartComponent* component,
+                                 const juce::MouseEvent& event) override;
     void onSmartComponentReturnKeyPressed(DeclarativeUI::SmartComponent* component) override;
 
     const PresetDataId& GetPreparedId() const { return mPrepared; }

@@ -1,7 +1,7 @@
 #include "widgets/ProjectItemComponent.h"
 
-#include "style/AFont.h"
 #include "WidgetModels/ConcertMaths.h"
+#include "style/AFont.h"
 #include "widgets/Button.h"
 
 namespace Vantrel::JuceVantrelLib
@@ -33,13 +33,10 @@ void WhiteWhenOff(Button& button)
 } // namespace
 
 ProjectItemComponent::ProjectItemComponent(const std::string& concertName, juce::Colour loadHoverColour)
-    : SmartComponent("Project_" + concertName),
-      MouseEnterGroup(this),
-      mConcertName(concertName),
+    : SmartComponent("Project_" + concertName), MouseEnterGroup(this), mConcertName(concertName),
       mLoadButton(std::make_unique<Button>(concertName + "_Load", false)),
       mStageButton(std::make_unique<Button>(concertName + "_Stage", false)),
-      mIcon(std::make_unique<SmartComponent>(concertName + "_Icon")),
-      mLoadHoverColour(loadHoverColour)
+      mIcon(std::make_unique<SmartComponent>(concertName + "_Icon")), mLoadHoverColour(loadHoverColour)
 {
     mIcon->setInterceptsMouseClicks(false, false);
     for (SmartComponent* child : {static_cast<SmartComponent*>(mLoadButton.get()),
@@ -111,7 +108,8 @@ void ProjectItemComponent::LayoutIcon()
         return;
     }
     SetBounds(*mIcon, WidgetModels::LayoutConcertRow(getWidth(), getHeight()).mIcon);
-    mIcon->SetFont(AFont::GetInstance()->GetFont(kGlyphFont).withHeight(0.6f * static_cast<float>(getHeight())));
+    mIcon->SetFont(
+        AFont::GetInstance()->GetFont(kGlyphFont).withHeight(0.6f * static_cast<float>(getHeight())));
     mIcon->SetText(kCurrentGlyph);
     mIcon->SetTextColour(GetTextColour());
     mIcon->SetTextJustification(juce::Justification::centred);
@@ -131,8 +129,8 @@ void ProjectItemComponent::LayoutChildren()
 void ProjectItemComponent::SetTextWidthFor(bool hovered)
 {
     const int w = getWidth();
-    SetTextWidth(WidgetModels::ConcertRowTextWidth(WidgetModels::LayoutConcertRow(w, getHeight()), w, GetTextX(),
-                                                   hovered));
+    SetTextWidth(WidgetModels::ConcertRowTextWidth(WidgetModels::LayoutConcertRow(w, getHeight()), w,
+                                                   GetTextX(), hovered));
 }
 
 void ProjectItemComponent::SetCurrent(bool current)

@@ -1,11 +1,11 @@
 #include "widgets/ProjectList.h"
 
-#include "style/AColour.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
 #include "Preset/IPresetManager.h"
 #include "WidgetModels/ConcertMaths.h"
 #include "basictools/logger/CLog.h"
 #include "dialogs/MessagePopup.h"
+#include "style/AColour.h"
 #include "widgets/Button.h"
 #include "widgets/ProjectItemComponent.h"
 
@@ -42,8 +42,22 @@ void AskToSaveConcert(MessagePopup& popup, const std::string& currentName, std::
     popup.Reset();
     popup.SetTitle("Warning");
     popup.SetMessage(WidgetModels::SaveConcertQuestion(currentName));
-    popup.SetButton(1, "No", [onNo = std::move(onNo)] { onNo(); return true; }, true, true);
-    popup.SetButton(0, "Yes", [onYes = std::move(onYes)] { onYes(); return true; }, true, true);
+    popup.SetButton(
+        1, "No",
+        [onNo = std::move(onNo)]
+        {
+            onNo();
+            return true;
+        },
+        true, true);
+    popup.SetButton(
+        0, "Yes",
+        [onYes = std::move(onYes)]
+        {
+            onYes();
+            return true;
+        },
+        true, true);
     popup.OpenComponent({});
 }
 
@@ -51,8 +65,8 @@ ProjectList* ProjectList::Create(const XmlNode* node, const std::string& name, I
                                  SShared& shared)
 {
     auto list = std::make_unique<ProjectList>(name, presetManager);
-    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"), shared.mPredefinedStyles,
-                                                  shared.mStringConstants);
+    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"),
+                                                  shared.mPredefinedStyles, shared.mStringConstants);
     const juce::Colour none(0x00000000u);
     list->SetSeparatorColour(GetColourAttribute("separator-color", node, style, none, shared));
     list->SetLoadHoverColour(GetColourAttribute("load-hover-color", node, style, none, shared));
@@ -66,14 +80,16 @@ ProjectList::ProjectList(const std::string& name, IPresetManager* presetManager)
     RegisterSignal("LoadProject", e_void_string, &mLoadProject);
     RegisterSignal("LoadSent", e_void_void, &mLoadSent);
     RegisterSignal("GoOnStage", e_void_void, &mGoOnStage);
-    RegisterSlot("SetCurrentProject", e_void_string,
-                 std::function<void(const std::string&)>([this](const std::string& n) { SetCurrentProject(n); }));
-    RegisterSlot("ClearSelected", e_void_void, std::function<void()>(
-                                              [this]
-                                              {
-                                                  ClearSelection();
-                                                  SetLastActive(-1, true);
-                                              }));
+    RegisterSlot(
+        "SetCurrentProject", e_void_string,
+        std::function<void(const std::string&)>([this](const std::string& n) { SetCurrentProject(n); }));
+    RegisterSlot("ClearSelected", e_void_void,
+                 std::function<void()>(
+                     [this]
+                     {
+                         ClearSelection();
+                         SetLastActive(-1, true);
+                     }));
 }
 
 ProjectList::~ProjectList()
@@ -125,7 +141,8 @@ void ProjectList::InitAsynchronouslyAtTheEnd()
 
 ProjectItemComponent* ProjectList::GetRow(int index) const
 {
-    return index >= 0 && index < GetItemCount() ? dynamic_cast<ProjectItemComponent*>(GetItem(index)) : nullptr;
+    return index >= 0 && index < GetItemCount() ? dynamic_cast<ProjectItemComponent*>(GetItem(index))
+                                                : nullptr;
 }
 
 void ProjectList::ShowShadowers(bool shown)
@@ -292,7 +309,8 @@ void ProjectList::onSmartComponentClicked(SmartComponent* component, const juce:
     SCList::onSmartComponentClicked(component, event);
 }
 
-void ProjectList::onSmartComponentDoubleClicked(SmartComponent* /*component*/, const juce::MouseEvent& /*event*/)
+void ProjectList::onSmartComponentDoubleClicked(SmartComponent* /*component*/,
+                                                const juce::MouseEvent& /*event*/)
 {
     LoadSelected(false);
 }

@@ -53,7 +53,8 @@ public:
     void DrawOverChildren(juce::Graphics& g) override;
     void LayoutChildren() override;
     // SCList and its listener part
-    void onSmartComponentClicked(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
+    void onSmartComponentClicked(DeclarativeUI::SmartComponent* component,
+                                 const juce::MouseEvent& event) override;
     void SetLastActive(int index, bool emit) override;
     void onSmartComponentDoubleClicked(DeclarativeUI::SmartComponent* component,
                                        const juce::MouseEvent& event) override;

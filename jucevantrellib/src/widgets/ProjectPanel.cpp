@@ -17,8 +17,8 @@ namespace Vantrel::JuceVantrelLib
 
 using namespace DeclarativeUI;
 
-ProjectPanel* ProjectPanel::Create(const XmlNode* /*node*/, const std::string& name, IPresetManager* presetManager,
-                                   SShared& /*shared*/)
+ProjectPanel* ProjectPanel::Create(const XmlNode* /*node*/, const std::string& name,
+                                   IPresetManager* presetManager, SShared& /*shared*/)
 {
     return new ProjectPanel(name, presetManager);
 }
@@ -170,15 +170,17 @@ void ProjectPanel::DeleteProject()
     mMessagePopup->Reset();
     mMessagePopup->SetTitle("Warning");
     mMessagePopup->SetMessage(WidgetModels::DeleteConcertQuestion(name));
-    mMessagePopup->SetButton(1, "Cancel", [] { return true; }, true, true);
-    mMessagePopup->SetButton(0, "Delete",
-                             [this, name]
-                             {
-                                 mDeleteProject(name);
-                                 mList->Refresh();
-                                 return true;
-                             },
-                             true, true);
+    mMessagePopup->SetButton(
+        1, "Cancel", [] { return true; }, true, true);
+    mMessagePopup->SetButton(
+        0, "Delete",
+        [this, name]
+        {
+            mDeleteProject(name);
+            mList->Refresh();
+            return true;
+        },
+        true, true);
     mMessagePopup->OpenComponent({});
 }
 
@@ -233,7 +235,8 @@ void ProjectPanel::ImportProject()
 
 void ProjectPanel::ExportProject()
 {
-    const std::optional<std::string> path = IFilePicker::Get().BrowseToSave("Export Concert to", {}, mPattern, true);
+    const std::optional<std::string> path =
+        IFilePicker::Get().BrowseToSave("Export Concert to", {}, mPattern, true);
     if (!path.has_value())
     {
         mMessagePopup->CloseComponent({});

@@ -26,8 +26,8 @@ ProjectSavePopup* ProjectSavePopup::Create(const XmlNode* node, const std::strin
     bool darkening = true;
     if (const XmlAttribute* attribute = node->first_attribute("darkening-parent"))
     {
-        darkening = xml_tools::ParseBoolAttribute(std::string(attribute->value(), attribute->value_size()), name,
-                                                  "darkening-parent");
+        darkening = xml_tools::ParseBoolAttribute(std::string(attribute->value(), attribute->value_size()),
+                                                  name, "darkening-parent");
     }
     auto popup = std::make_unique<ProjectSavePopup>(name);
     popup->SetDarkeningParent(darkening);
@@ -35,16 +35,17 @@ ProjectSavePopup* ProjectSavePopup::Create(const XmlNode* node, const std::strin
     return popup.release();
 }
 
-ProjectSavePopup::ProjectSavePopup(const std::string& name) : ATopLevelComponent(name, true, true, true, false, true)
+ProjectSavePopup::ProjectSavePopup(const std::string& name)
+    : ATopLevelComponent(name, true, true, true, false, true)
 {
 }
 
 ProjectSavePopup::~ProjectSavePopup()
 {
     stopTimer();
-    for (SmartComponent* component : {static_cast<SmartComponent*>(mCancelButton),
-                                      static_cast<SmartComponent*>(mOkButton),
-                                      static_cast<SmartComponent*>(mNameEditor)})
+    for (SmartComponent* component :
+         {static_cast<SmartComponent*>(mCancelButton), static_cast<SmartComponent*>(mOkButton),
+          static_cast<SmartComponent*>(mNameEditor)})
     {
         if (component != nullptr)
         {

@@ -1,11 +1,11 @@
 #include "widgets/PurchasablePacksFilter.h"
 
-#include "drawables/DrawableImage.h"
-#include "drawables/DrawableLine.h"
 #include "Preset/IPresetManager.h"
 #include "SoundStore/PackIcons.h"
 #include "SoundStore/PurchasablePacksController.h"
 #include "SoundStore/SoundStoreController.h"
+#include "drawables/DrawableImage.h"
+#include "drawables/DrawableLine.h"
 #include "widgets/CircularStatusBar.h"
 #include "widgets/FilterItem.h"
 #include "widgets/Spinner.h"

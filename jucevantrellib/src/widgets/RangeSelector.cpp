@@ -1,13 +1,13 @@
 #include "widgets/RangeSelector.h"
 
-#include "style/AColour.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
 #include "DeclarativeUI/UILog.h"
 #include "images/VantrelImageManager.h"
+#include "style/AColour.h"
 
-#include "basictools/xml_tools/XmlRequire.h"
 #include "basictools/xml_tools/CException.h"
 #include "basictools/xml_tools/XMLTools.h"
+#include "basictools/xml_tools/XmlRequire.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -135,8 +135,8 @@ void RangeSelector::UpdateAfterChildrenLoading()
     mChild = GetChildByName(getName().toStdString() + "_Child", false, 1);
     if (mChild == nullptr)
     {
-        throw CException("Midi Zone should have a keyboard child name " + getName().toStdString() + "_Child", kUnit,
-                         __LINE__);
+        throw CException("Midi Zone should have a keyboard child name " + getName().toStdString() + "_Child",
+                         kUnit, __LINE__);
     }
     mChild->addMouseListener(this, true);
 }
@@ -181,8 +181,8 @@ void RangeSelector::mouseDown(const juce::MouseEvent& event)
     }
     // Presses on the child arrive in its coordinates.
     const juce::MouseEvent here = event.getEventRelativeTo(this);
-    const Widgets::ERangeHandle handle = Widgets::RangeGrab(here.x, here.y, HandleX(mStart), HandleX(mStop),
-                                                            mGrabTolerance);
+    const Widgets::ERangeHandle handle =
+        Widgets::RangeGrab(here.x, here.y, HandleX(mStart), HandleX(mStop), mGrabTolerance);
     if (handle == Widgets::kNoHandle)
     {
         return;
@@ -261,9 +261,10 @@ void RangeSelector::DrawOverChildren(juce::Graphics& g)
         if (i < mHandles.size() && mHandles[i].isValid())
         {
             const juce::Image& image = mHandles[i];
-            const int left =
-                std::clamp(i == 0 ? hx : hx - image.getWidth(), 0, std::max(0, getWidth() - image.getWidth()));
-            g.drawImage(image, left, 0, image.getWidth(), getHeight(), 0, 0, image.getWidth(), image.getHeight());
+            const int left = std::clamp(i == 0 ? hx : hx - image.getWidth(), 0,
+                                        std::max(0, getWidth() - image.getWidth()));
+            g.drawImage(image, left, 0, image.getWidth(), getHeight(), 0, 0, image.getWidth(),
+                        image.getHeight());
             continue;
         }
         g.setColour(mMarkerColour);

@@ -15,7 +15,6 @@ namespace Vantrel::JuceVantrelLib
 
 using namespace DeclarativeUI;
 
-
 ResizableCornerComponent* ResizableCornerComponent::Create(const XmlNode* node, const std::string& name,
                                                            SShared& shared)
 {
@@ -23,14 +22,15 @@ ResizableCornerComponent* ResizableCornerComponent::Create(const XmlNode* node, 
     if (const XmlAttribute* attribute = node->first_attribute("mode"))
     {
         const std::string text(attribute->value(), attribute->value_size());
-        mode = text == "uniform"    ? EMode::kUniform
-               : text == "vertical" ? EMode::kVertical
+        mode = text == "uniform"      ? EMode::kUniform
+               : text == "vertical"   ? EMode::kVertical
                : text == "horizontal" ? EMode::kHorizontal
                                       : EMode::kFree;
     }
-    return new ResizableCornerComponent(name, mode, ExpressionIntAttribute(node, "min-width", 0, shared),
-                                        ExpressionIntAttribute(node, "min-height", 0, shared),
-                                        ExpressionIntAttribute(node, "max-height", kDefaultMaxHeight, shared));
+    return new ResizableCornerComponent(
+        name, mode, ExpressionIntAttribute(node, "min-width", 0, shared),
+        ExpressionIntAttribute(node, "min-height", 0, shared),
+        ExpressionIntAttribute(node, "max-height", kDefaultMaxHeight, shared));
 }
 
 ResizableCornerComponent::ResizableCornerComponent(const std::string& name, EMode mode, int minWidth,
@@ -77,9 +77,10 @@ void ResizableCornerComponent::PrepareLimits(SmartComponent& parent)
 {
     if (mMode == EMode::kUniform)
     {
-        mLimits.SetFixedAspectRatio(mStartBounds.getHeight() > 0 ? static_cast<double>(mStartBounds.getWidth()) /
-                                                                       mStartBounds.getHeight()
-                                                                 : 0.0);
+        mLimits.SetFixedAspectRatio(mStartBounds.getHeight() > 0
+                                        ? static_cast<double>(mStartBounds.getWidth()) /
+                                              mStartBounds.getHeight()
+                                        : 0.0);
     }
     const double scale = GetRenderState() != nullptr ? GetRenderState()->GetDisplayScale() : 1.0;
     // Without a display the screen sets no limit (the space would be 0 and
@@ -143,7 +144,8 @@ void ResizableCornerComponent::mouseUp(const juce::MouseEvent& event)
 
 void ResizableCornerComponent::DrawContent(juce::Graphics& g)
 {
-    getLookAndFeel().drawCornerResizer(g, getWidth(), getHeight(), isMouseOverOrDragging(), isMouseButtonDown());
+    getLookAndFeel().drawCornerResizer(g, getWidth(), getHeight(), isMouseOverOrDragging(),
+                                       isMouseButtonDown());
 }
 
 } // namespace Vantrel::JuceVantrelLib

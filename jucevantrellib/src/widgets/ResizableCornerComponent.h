@@ -20,7 +20,8 @@ class IDisplayInfo;
 // the parent within limits, freely, keeping the ratio of the drag start, or
 // along one axis only. It follows the parent's corner when the parent is
 // resized. Message thread only.
-class ResizableCornerComponent : public DeclarativeUI::SmartComponent, public DeclarativeUI::ISmartComponentListener
+class ResizableCornerComponent : public DeclarativeUI::SmartComponent,
+                                 public DeclarativeUI::ISmartComponentListener
 {
 public:
     enum class EMode
@@ -47,7 +48,10 @@ public:
     virtual void OnClicked() {}
     virtual void MoveToParentCorner();
 
-    void onSmartComponentClicked(DeclarativeUI::SmartComponent*, const juce::MouseEvent&) override { OnClicked(); }
+    void onSmartComponentClicked(DeclarativeUI::SmartComponent*, const juce::MouseEvent&) override
+    {
+        OnClicked();
+    }
     void onSmartComponentResized(DeclarativeUI::SmartComponent*) override { MoveToParentCorner(); }
 
     // The screens the drag is limited by; JUCE's when none is set.

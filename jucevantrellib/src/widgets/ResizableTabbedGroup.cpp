@@ -13,7 +13,6 @@ namespace Vantrel::JuceVantrelLib
 
 using namespace DeclarativeUI;
 
-
 void ResizableTabbedGroupBase::ReadBaseAttributes(const XmlNode* node, SShared& shared)
 {
     if (const XmlAttribute* base = node->first_attribute("base-component"))
@@ -40,7 +39,8 @@ void ResizableTabbedGroupBase::FollowPage(SmartComponent* page)
     auto sum = [](int margin, int size)
     {
         const int64_t total = static_cast<int64_t>(margin) + size;
-        return static_cast<int>(std::max<int64_t>(0, std::min<int64_t>(total, std::numeric_limits<int>::max())));
+        return static_cast<int>(
+            std::max<int64_t>(0, std::min<int64_t>(total, std::numeric_limits<int>::max())));
     };
     const int width = (mResizeFlags & kFollowWidth) != 0 ? sum(mBaseWidth, pageWidth) : base->getWidth();
     const int height = (mResizeFlags & kFollowHeight) != 0 ? sum(mBaseHeight, pageHeight) : base->getHeight();

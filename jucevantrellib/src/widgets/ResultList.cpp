@@ -335,7 +335,8 @@ void ResultList::DrawContent(juce::Graphics& g)
             if (!mNonClickableIcon.empty() && !mColumns.empty())
             {
                 g.setColour(primary);
-                g.setFont(AFont::GetInstance()->GetFont("fontawesome-webfont.ttf").withHeight(1.5f * fontHeight));
+                g.setFont(
+                    AFont::GetInstance()->GetFont("fontawesome-webfont.ttf").withHeight(1.5f * fontHeight));
                 const SResultListColumn& column = mColumns.front();
                 g.drawText(juce::String::fromUTF8(mNonClickableIcon.c_str()), column.mTextX, r * h,
                            column.mTextWidth - h, h, juce::Justification::centredRight, false);
@@ -346,8 +347,9 @@ void ResultList::DrawContent(juce::Graphics& g)
         {
             const SResultListColumn& column = mColumns[c];
             g.setColour(c == 0 ? primary : secondary);
-            g.drawText(juce::String::fromUTF8(mRows.GetCellText(r, static_cast<int>(c)).c_str()), column.mTextX,
-                       r * h, column.mTextWidth - h, h, juce::Justification(column.mJustification), true);
+            g.drawText(juce::String::fromUTF8(mRows.GetCellText(r, static_cast<int>(c)).c_str()),
+                       column.mTextX, r * h, column.mTextWidth - h, h,
+                       juce::Justification(column.mJustification), true);
         }
     }
 }
@@ -383,7 +385,8 @@ void ResultList::mouseUp(const juce::MouseEvent& event)
 {
     const int timeout = juce::MouseEvent::getDoubleClickTimeout();
     const int under = Maths::RowAt(event.y, GetRowHeight(), mRows.GetRowCount(), mBlankRows);
-    if (mClick.OnRelease(NowMs(), timeout, under, mRows.GetRowCount(), event.mods.isRightButtonDown(), event.x))
+    if (mClick.OnRelease(NowMs(), timeout, under, mRows.GetRowCount(), event.mods.isRightButtonDown(),
+                         event.x))
     {
         startTimer(kClickTimer, timeout);
     }

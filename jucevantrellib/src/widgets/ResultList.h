@@ -153,7 +153,8 @@ protected:
     ISRows& mRows;
     bool mBuilt = false;
     Widgets::ResultListMaths::ClickWindow mClick;
-    juce::Colour mTextHoverColour, mTextActiveColour, mTextGreyColour, mBgHoverColour, mBgActiveColour, mBarColour;
+    juce::Colour mTextHoverColour, mTextActiveColour, mTextGreyColour, mBgHoverColour, mBgActiveColour,
+        mBarColour;
     std::string mFontName;
     float mFontSize = 0.0f;
     float mRowHeight = 0.0f;

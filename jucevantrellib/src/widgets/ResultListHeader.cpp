@@ -1,8 +1,8 @@
 #include "widgets/ResultListHeader.h"
 
+#include "DeclarativeUI/IMenuRunner.h"
 #include "style/AColour.h"
 #include "style/AFont.h"
-#include "DeclarativeUI/IMenuRunner.h"
 #include "widgets/Button.h"
 
 namespace Vantrel::JuceVantrelLib
@@ -126,7 +126,8 @@ void ResultListHeader::SetColumnSortFlag(size_t index, bool flag)
     }
     SetActiveColumn(static_cast<int64_t>(index));
     const int choice = static_cast<int>(column.mChoiceIndex);
-    EachListener([&](IListener& listener) { listener.onColumnSortChanged(static_cast<int>(index), choice, flag); });
+    EachListener([&](IListener& listener)
+                 { listener.onColumnSortChanged(static_cast<int>(index), choice, flag); });
 }
 
 void ResultListHeader::onSmartComponentClicked(SmartComponent* component, const juce::MouseEvent& /*event*/)
@@ -152,8 +153,8 @@ void ResultListHeader::onSmartComponentClicked(SmartComponent* component, const 
             juce::PopupMenu menu;
             for (size_t j = 0; j < column.mChoices.size(); ++j)
             {
-                menu.addItem(static_cast<int>(j) + 1, juce::String::fromUTF8(column.mChoices[j].c_str()), true,
-                             static_cast<int64_t>(j) == column.mChoiceIndex);
+                menu.addItem(static_cast<int>(j) + 1, juce::String::fromUTF8(column.mChoices[j].c_str()),
+                             true, static_cast<int64_t>(j) == column.mChoiceIndex);
             }
             const auto options = juce::PopupMenu::Options()
                                      .withTargetComponent(column.mChoiceButton)
@@ -227,8 +228,8 @@ void ResultListHeader::DrawContent(juce::Graphics& g)
     g.setColour(mHeaderColour);
     for (const SResultListColumn& column : mColumns)
     {
-        g.drawText(juce::String::fromUTF8(column.mTitle.c_str()), column.mTextX, band, column.mTextWidth, h - band,
-                   juce::Justification(column.mJustification), false);
+        g.drawText(juce::String::fromUTF8(column.mTitle.c_str()), column.mTextX, band, column.mTextWidth,
+                   h - band, juce::Justification(column.mJustification), false);
     }
     g.setColour(GetBgColour());
     for (size_t i = 1; i < mColumns.size(); ++i)

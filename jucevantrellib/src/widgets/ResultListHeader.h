@@ -57,7 +57,8 @@ public:
     void DrawContent(juce::Graphics& g) override;
     void LayoutChildren() override;
     // ISmartComponentListener
-    void onSmartComponentClicked(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
+    void onSmartComponentClicked(DeclarativeUI::SmartComponent* component,
+                                 const juce::MouseEvent& event) override;
 
 private:
     template <typename F> void EachListener(F&& f)

@@ -1,7 +1,7 @@
 #include "widgets/ResultListInfos.h"
 
-#include "style/AColour.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
+#include "style/AColour.h"
 
 #include <limits>
 

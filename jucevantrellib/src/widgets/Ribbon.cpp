@@ -24,7 +24,8 @@ constexpr const char* kImage = "image";
 Ribbon* Ribbon::Create(const XmlNode* node, const std::string& name, DeclarativeUI::SShared& shared)
 {
     const SParameterAttribute parameters = DeclarativeUI::GetParametersAttributes(node, name, shared);
-    const DeclarativeUI::XmlAttribute* image = DeclarativeUI::RequiredOwnAttribute(node, kImage, kUnit, __LINE__);
+    const DeclarativeUI::XmlAttribute* image =
+        DeclarativeUI::RequiredOwnAttribute(node, kImage, kUnit, __LINE__);
     const std::string path =
         DeclarativeUI::ReplaceAliases(DeclarativeUI::AttributeText(image), shared.mStringConstants);
     auto ribbon = std::make_unique<Ribbon>(name, shared.mParameterControllerGenerator, parameters.mParamId);
@@ -35,7 +36,8 @@ Ribbon* Ribbon::Create(const XmlNode* node, const std::string& name, Declarative
     return ribbon.release();
 }
 
-Ribbon::Ribbon(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator, uint32_t paramId)
+Ribbon::Ribbon(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator,
+               uint32_t paramId)
     : SmartComponent(name), IViewControlled(generator, paramId, this)
 {
 }
@@ -103,7 +105,8 @@ void Ribbon::DrawContent(juce::Graphics& g)
     {
         return;
     }
-    g.drawImage(*image, CursorX(), 0, image->getWidth(), getHeight(), 0, 0, image->getWidth(), image->getHeight());
+    g.drawImage(*image, CursorX(), 0, image->getWidth(), getHeight(), 0, 0, image->getWidth(),
+                image->getHeight());
 }
 
 void Ribbon::UpdateViewFromModel(uint32_t)

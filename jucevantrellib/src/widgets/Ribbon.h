@@ -23,7 +23,8 @@ public:
     static Ribbon* Create(const DeclarativeUI::XmlNode* node, const std::string& name,
                           DeclarativeUI::SShared& shared);
 
-    Ribbon(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator, uint32_t paramId);
+    Ribbon(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator,
+           uint32_t paramId);
     ~Ribbon() override;
 
     bool IsActive() const { return mActive; }

@@ -1,7 +1,7 @@
 #include "widgets/SCList.h"
 
-#include "style/AColour.h"
 #include "DeclarativeUI/UILog.h"
+#include "style/AColour.h"
 
 #include "basictools/xml_tools/XMLTools.h"
 
@@ -22,7 +22,8 @@ void ReadBool(const XmlNode* node, const char* attribute, const std::string& nam
 {
     if (const XmlAttribute* found = node->first_attribute(attribute))
     {
-        out = xml_tools::ParseBoolAttribute(std::string(found->value(), found->value_size()), name, attribute);
+        out =
+            xml_tools::ParseBoolAttribute(std::string(found->value(), found->value_size()), name, attribute);
     }
 }
 
@@ -270,7 +271,8 @@ void SCList::Warn(const std::string& text)
 
 SmartComponent* SCList::GetCleanButton(SmartComponent* item) const
 {
-    return item != nullptr ? item->GetChildByName(item->getName().toStdString() + "_Clean", false, 1) : nullptr;
+    return item != nullptr ? item->GetChildByName(item->getName().toStdString() + "_Clean", false, 1)
+                           : nullptr;
 }
 
 void SCList::ReorganizeToFit(int first)
@@ -286,8 +288,8 @@ void SCList::ReorganizeToFit(int first)
     {
         if (first - 1 >= GetItemCount() || mItems[static_cast<size_t>(first - 1)].mComponent == nullptr)
         {
-            UILog("gui", 4, VANTREL_UI_WHERE("SCList"), "SCList: ReorganizeToFit called with invalid index ", first,
-                  " (size = ", mItems.size(), ")");
+            UILog("gui", 4, VANTREL_UI_WHERE("SCList"), "SCList: ReorganizeToFit called with invalid index ",
+                  first, " (size = ", mItems.size(), ")");
             mRestacking = false;
             return;
         }

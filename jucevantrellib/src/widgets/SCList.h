@@ -36,7 +36,8 @@ public:
     // Whether a key is held now; the toolkit's by default.
     using KeyStateProvider = std::function<bool(int keyCode)>;
 
-    static SCList* Create(const DeclarativeUI::XmlNode* node, const std::string& name, DeclarativeUI::SShared& shared);
+    static SCList* Create(const DeclarativeUI::XmlNode* node, const std::string& name,
+                          DeclarativeUI::SShared& shared);
 
     SCList(const std::string& name, bool wantsKeyboardFocus);
     ~SCList() override;
@@ -84,7 +85,8 @@ public:
     void LayoutChildren() override;
 
     // ISmartComponentListener; derived lists override the click.
-    void onSmartComponentClicked(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
+    void onSmartComponentClicked(DeclarativeUI::SmartComponent* component,
+                                 const juce::MouseEvent& event) override;
     void onSmartComponentResized(DeclarativeUI::SmartComponent* component) override;
     bool onSmartComponentVisibilityChanging(DeclarativeUI::SmartComponent* component, bool visible) override;
     void onSmartComponentDeleted(DeclarativeUI::SmartComponent* component) override;

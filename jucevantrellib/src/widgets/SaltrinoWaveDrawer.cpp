@@ -4,8 +4,8 @@
 #include "DeclarativeUI/UIBuilderUtils.h"
 #include "WidgetModels/OrganDrawerMaths.h"
 
-#include "basictools/xml_tools/XmlRequire.h"
 #include "basictools/xml_tools/CException.h"
+#include "basictools/xml_tools/XmlRequire.h"
 
 #include <algorithm>
 #include <memory>

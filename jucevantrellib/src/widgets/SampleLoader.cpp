@@ -43,8 +43,7 @@ uint64_t ReadMaximumDuration(const XmlAttribute* attribute)
 } // namespace
 
 ISampleLoader::ISampleLoader(const std::string& name, ISamplesManager* manager)
-    : Button(name, false),
-      mSamplesManager(manager)
+    : Button(name, false), mSamplesManager(manager)
 {
     if (mSamplesManager == nullptr)
     {
@@ -92,7 +91,8 @@ void ISampleLoader::ShowLoadResult(uint32_t code, const std::string& /*path*/)
     else
     {
         mStatus = "Error";
-        UILog("internal", 4, "[SAMPLE LOADER] Error loading sample: ", SoundFile::GetSampleLoadResultText(code));
+        UILog("internal", 4,
+              "[SAMPLE LOADER] Error loading sample: ", SoundFile::GetSampleLoadResultText(code));
     }
     repaint();
 }
@@ -140,7 +140,8 @@ bool ISampleLoader::RegisterSlotImpl(const std::string& name)
     }
     if (name == "FileSelected")
     {
-        RegisterSlot(name, e_void_string, StringSlot([this](const std::string& path) { AcceptSample(path); }));
+        RegisterSlot(name, e_void_string,
+                     StringSlot([this](const std::string& path) { AcceptSample(path); }));
         return true;
     }
     if (name == "FileDeleted")
@@ -162,8 +163,9 @@ void ISampleLoader::DrawContent(juce::Graphics& g)
     }
 }
 
-SampleLoader::SampleLoader(const std::string& name, ISamplesManager* manager, IParameterControllerGenerator* generator,
-                           const std::vector<uint32_t>& paramIds, const std::vector<std::string>& paramTitles)
+SampleLoader::SampleLoader(const std::string& name, ISamplesManager* manager,
+                           IParameterControllerGenerator* generator, const std::vector<uint32_t>& paramIds,
+                           const std::vector<std::string>& paramTitles)
     : ISampleLoader(name, manager),
       IViewControlledWithParamList(generator, this, kRoleCount, RoleNames(), paramIds, paramTitles)
 {
@@ -180,8 +182,8 @@ SampleLoader* SampleLoader::Create(const XmlNode* node, const std::string& name,
         ids.insert(ids.begin(), parameters.mParamId);
         titles.insert(titles.begin(), RoleNames()[kSampleObject]);
     }
-    auto loader = std::make_unique<SampleLoader>(name, shared.mSamplesManager, shared.mParameterControllerGenerator,
-                                                 ids, titles);
+    auto loader = std::make_unique<SampleLoader>(name, shared.mSamplesManager,
+                                                 shared.mParameterControllerGenerator, ids, titles);
     SToggleAttributes toggle = GetToggleAttribute(node, shared);
     toggle.mToggle = false;
     SetToggleAttributes(*loader, toggle);
@@ -190,8 +192,8 @@ SampleLoader* SampleLoader::Create(const XmlNode* node, const std::string& name,
     {
         loader->SetIconAttributes(icon);
     }
-    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"), shared.mPredefinedStyles,
-                                                  shared.mStringConstants);
+    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"),
+                                                  shared.mPredefinedStyles, shared.mStringConstants);
     loader->SetShowMessagePopup(
         GetBoolAttribute("show-message-popup", node, style, true, shared.mNumericConstants));
     if (const XmlAttribute* duration = GetAttribute("max-duration", node, style))

@@ -75,8 +75,8 @@ public:
     };
 
     SampleLoader(const std::string& name, ISamplesManager* manager,
-                 DeclarativeUI::IParameterControllerGenerator* generator, const std::vector<uint32_t>& paramIds,
-                 const std::vector<std::string>& paramTitles);
+                 DeclarativeUI::IParameterControllerGenerator* generator,
+                 const std::vector<uint32_t>& paramIds, const std::vector<std::string>& paramTitles);
 
     static SampleLoader* Create(const DeclarativeUI::XmlNode* node, const std::string& name,
                                 DeclarativeUI::SShared& shared);

@@ -1,10 +1,10 @@
 #include "widgets/SampleMarker.h"
 
-#include "style/AColour.h"
 #include "DeclarativeUI/ParametersAttributes.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
 #include "opengl/OpenGLCalls.h"
 #include "opengl/OpenGLGraphicalUtility.h"
+#include "style/AColour.h"
 #include "widgets/SnapshotPainting.h"
 
 #include "basictools/xml_tools/CException.h"
@@ -100,16 +100,16 @@ SampleMarker* SampleMarker::Create(const XmlNode* node, const std::string& name,
         }
         roles[static_cast<size_t>(role)] = static_cast<int>(i);
     }
-    auto marker =
-        std::make_unique<SampleMarker>(name, shared.mParameterControllerGenerator, parameters.mParamIds, roles);
-    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"), shared.mPredefinedStyles,
-                                                  shared.mStringConstants);
+    auto marker = std::make_unique<SampleMarker>(name, shared.mParameterControllerGenerator,
+                                                 parameters.mParamIds, roles);
+    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"),
+                                                  shared.mPredefinedStyles, shared.mStringConstants);
     const double maximum = std::numeric_limits<double>::max();
     marker->SetMinimumLoopFrames(static_cast<int32_t>(std::clamp(
-        GetBoundedAttribute<double>("min-loop-w", node, style, 0.0, shared.mNumericConstants, maximum),
-        0.0, static_cast<double>(std::numeric_limits<int32_t>::max()))));
-    marker->SetMarkerHeightRatio(static_cast<float>(
-        GetBoundedAttribute<double>("marker-height-ratio", node, style, 0.15, shared.mNumericConstants, maximum)));
+        GetBoundedAttribute<double>("min-loop-w", node, style, 0.0, shared.mNumericConstants, maximum), 0.0,
+        static_cast<double>(std::numeric_limits<int32_t>::max()))));
+    marker->SetMarkerHeightRatio(static_cast<float>(GetBoundedAttribute<double>(
+        "marker-height-ratio", node, style, 0.15, shared.mNumericConstants, maximum)));
     marker->SetColours(GetColourAttribute("sample-marker-color", node, style, kSampleColour, shared),
                        GetColourAttribute("loop-marker-color", node, style, kLoopColour, shared));
     return marker.release();
@@ -117,9 +117,8 @@ SampleMarker* SampleMarker::Create(const XmlNode* node, const std::string& name,
 
 SampleMarker::SampleMarker(const std::string& name, IParameterControllerGenerator* generator,
                            const std::vector<uint32_t>& paramIds, const Roles& roles)
-    : SmartComponent(name),
-      IViewControlled(generator, paramIds, this),
-      mColours{kSampleColour, kSampleColour, kLoopColour, kLoopColour},
+    : SmartComponent(name), IViewControlled(generator, paramIds, this), mColours{kSampleColour, kSampleColour,
+                                                                                 kLoopColour, kLoopColour},
       mRoles(roles)
 {
     SetOpenGLRendered(true);
@@ -296,7 +295,8 @@ void SampleMarker::mouseDrag(const juce::MouseEvent& event)
     {
         return;
     }
-    const float p = std::clamp(mModel.PositionAtColumn(event.position.x, static_cast<float>(getWidth())), 0.0f, 1.0f);
+    const float p =
+        std::clamp(mModel.PositionAtColumn(event.position.x, static_cast<float>(getWidth())), 0.0f, 1.0f);
     ApplyMoves(mModel.Drag(mHovered, p), true);
     Changed();
 }
@@ -330,38 +330,43 @@ bool SampleMarker::RegisterSlotImpl(const std::string& name)
     {
         if (name == kHovers[marker])
         {
-            RegisterSlot(name, e_void_void, Void([this, marker] {
-                             mHovered = marker;
-                             Changed();
-                         }));
+            RegisterSlot(name, e_void_void,
+                         Void(
+                             [this, marker]
+                             {
+                                 mHovered = marker;
+                                 Changed();
+                             }));
             return true;
         }
     }
     if (name == "NewZoom")
     {
-        RegisterSlot(name, e_void_double_double, std::function<void(double, double)>(
-                                                     [this](double length, double start)
-                                                     {
-                                                         mModel.SetZoom(static_cast<float>(length),
-                                                                        static_cast<float>(start));
-                                                         for (int32_t marker = 0; marker < 4; ++marker)
-                                                         {
-                                                             RebuildHandle(marker);
-                                                         }
-                                                         Changed();
-                                                     }));
+        RegisterSlot(name, e_void_double_double,
+                     std::function<void(double, double)>(
+                         [this](double length, double start)
+                         {
+                             mModel.SetZoom(static_cast<float>(length), static_cast<float>(start));
+                             for (int32_t marker = 0; marker < 4; ++marker)
+                             {
+                                 RebuildHandle(marker);
+                             }
+                             Changed();
+                         }));
         return true;
     }
     if (name == "MarkerChanged")
     {
         RegisterSlot(name, e_void_int_float,
-                     std::function<void(int, float)>([this](int id, float value)
-                                                     { SetMarkerFromParameter(static_cast<uint32_t>(id), false, value); }));
+                     std::function<void(int, float)>(
+                         [this](int id, float value)
+                         { SetMarkerFromParameter(static_cast<uint32_t>(id), false, value); }));
         return true;
     }
     if (name == "LockUpdate")
     {
-        RegisterSlot(name, e_void_int, std::function<void(int)>([this](int value) { mUpdateLock = value != 0; }));
+        RegisterSlot(name, e_void_int,
+                     std::function<void(int)>([this](int value) { mUpdateLock = value != 0; }));
         return true;
     }
     if (name == "SampleLength")

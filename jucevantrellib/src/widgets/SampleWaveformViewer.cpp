@@ -1,14 +1,14 @@
 #include "widgets/SampleWaveformViewer.h"
 
-#include "style/AColour.h"
 #include "DeclarativeUI/OpenGLRenderState.h"
 #include "DeclarativeUI/ParametersAttributes.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
 #include "DeclarativeUI/UILog.h"
 #include "opengl/OpenGLCalls.h"
 #include "opengl/OpenGLGraphicalUtility.h"
-#include "widgets/SnapshotPainting.h"
+#include "style/AColour.h"
 #include "widgets/NamedSignal.h"
+#include "widgets/SnapshotPainting.h"
 
 #include <cmath>
 #include <cstring>
@@ -108,15 +108,16 @@ SampleWaveformViewer::Post SampleWaveformViewer::MessageThreadPost()
     return [](std::function<void()> f) { juce::MessageManager::callAsync(std::move(f)); };
 }
 
-SampleWaveformViewer* SampleWaveformViewer::Create(const XmlNode* node, const std::string& name, SShared& shared)
+SampleWaveformViewer* SampleWaveformViewer::Create(const XmlNode* node, const std::string& name,
+                                                   SShared& shared)
 {
     const SParameterAttribute parameters = GetParametersAttributes(node, name, shared);
     const uint32_t id = parameters.mParamId != kInvalidParamId
                             ? parameters.mParamId
                             : (parameters.mParamIds.empty() ? kInvalidParamId : parameters.mParamIds.front());
     auto viewer = std::make_unique<SampleWaveformViewer>(name, shared.mParameterControllerGenerator, id);
-    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"), shared.mPredefinedStyles,
-                                                  shared.mStringConstants);
+    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"),
+                                                  shared.mPredefinedStyles, shared.mStringConstants);
     viewer->SetColours(GetColourAttribute("curve-color", node, style, juce::Colour(0x00000000u), shared),
                        GetColourAttribute("glow-color", node, style, juce::Colour(0x00000000u), shared));
     return viewer.release();
@@ -124,8 +125,7 @@ SampleWaveformViewer* SampleWaveformViewer::Create(const XmlNode* node, const st
 
 SampleWaveformViewer::SampleWaveformViewer(const std::string& name, IParameterControllerGenerator* generator,
                                            uint32_t paramId, Post post)
-    : SmartComponent(name),
-      IViewControlled(generator, paramId, this)
+    : SmartComponent(name), IViewControlled(generator, paramId, this)
 {
     SetOpenGLRendered(true);
     mWorker = std::make_unique<SoundFile::WaveformLoadWorker>(
@@ -314,14 +314,15 @@ bool SampleWaveformViewer::RegisterSlotImpl(const std::string& name)
 {
     if (name == "NewZoom")
     {
-        RegisterSlot(name, e_void_double_double, std::function<void(double, double)>(
-                                                     [this](double length, double start)
-                                                     {
-                                                         mZoomStart = start;
-                                                         mZoomEnd = start + length;
-                                                         ComputeDisplayData();
-                                                         repaint();
-                                                     }));
+        RegisterSlot(name, e_void_double_double,
+                     std::function<void(double, double)>(
+                         [this](double length, double start)
+                         {
+                             mZoomStart = start;
+                             mZoomEnd = start + length;
+                             ComputeDisplayData();
+                             repaint();
+                         }));
         return true;
     }
     return SmartComponent::RegisterSlotImpl(name);
@@ -417,7 +418,8 @@ void SampleWaveformViewer::DrawFrameGL(const SFrame& frame, float w)
         {
             const juce::Point<float> top = trace[k];
             const juce::Point<float> bottom = trace[k + 1];
-            for (const auto& [from, to] : {std::make_pair(top.y, top.y - g), std::make_pair(bottom.y, bottom.y + g)})
+            for (const auto& [from, to] :
+                 {std::make_pair(top.y, top.y - g), std::make_pair(bottom.y, bottom.y + g)})
             {
                 Colour(inner);
                 gl.Vertex2f(top.x, from);

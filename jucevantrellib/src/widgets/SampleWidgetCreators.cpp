@@ -14,12 +14,17 @@ using DeclarativeUI::SCreationContext;
 void RegisterSampleWidgetCreators()
 {
     FactoryRegistry& registry = FactoryRegistry::Get();
-    registry.RegisterComponent("sampleloader", [](const SCreationContext& context)
-                               { return SampleLoader::Create(context.mNode, context.mName, context.mShared); });
-    registry.RegisterComponent("samplewaveformviewer", [](const SCreationContext& context)
-                               { return SampleWaveformViewer::Create(context.mNode, context.mName, context.mShared); });
-    registry.RegisterComponent("samplemarker", [](const SCreationContext& context)
-                               { return SampleMarker::Create(context.mNode, context.mName, context.mShared); });
+    registry.RegisterComponent("sampleloader",
+                               [](const SCreationContext& context) {
+                                   return SampleLoader::Create(context.mNode, context.mName, context.mShared);
+                               });
+    registry.RegisterComponent(
+        "samplewaveformviewer", [](const SCreationContext& context)
+        { return SampleWaveformViewer::Create(context.mNode, context.mName, context.mShared); });
+    registry.RegisterComponent("samplemarker",
+                               [](const SCreationContext& context) {
+                                   return SampleMarker::Create(context.mNode, context.mName, context.mShared);
+                               });
 }
 
 } // namespace Vantrel::JuceVantrelLib

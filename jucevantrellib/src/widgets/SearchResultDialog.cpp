@@ -1,10 +1,10 @@
 #include "widgets/SearchResultDialog.h"
 
-#include "style/AColour.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
 #include "Preset/IPresetManager.h"
 #include "PresetBrowser/PresetBrowserController.h"
 #include "SoundStore/SoundStoreController.h"
+#include "style/AColour.h"
 #include "widgets/SmartSearchBar.h"
 
 #include <stdexcept>
@@ -25,16 +25,17 @@ bool IsSet(juce::Colour colour)
     return colour.getARGB() != kUnset.getARGB();
 }
 
-
 } // namespace
 
 const std::array<const char*, WM::kSearchGroupCount> SearchResultDialog::kContainerNames = {
     "Instrument Filter Result", "Type Filter Result", "Style Filter Result", "Banks Filter Result",
     "SoundStore Filter Result"};
 const std::array<const char*, WM::kSearchGroupCount> SearchResultDialog::kZoneNames = {
-    "Instrument Filter Zone", "Type Filter Zone", "Style Filter Zone", "Banks Filter Zone", "SoundStore Filter Zone"};
+    "Instrument Filter Zone", "Type Filter Zone", "Style Filter Zone", "Banks Filter Zone",
+    "SoundStore Filter Zone"};
 
-SearchResultComponent::SearchResultComponent(const SSearchResultRecord& record, int index, SearchResultDialog& dialog)
+SearchResultComponent::SearchResultComponent(const SSearchResultRecord& record, int index,
+                                             SearchResultDialog& dialog)
     : SmartComponent(WM::SearchFilterDisplayName(record.mKind) + " " + record.mName + " Filter Result"),
       mRecord(record), mIndex(index), mDialog(dialog)
 {
@@ -71,8 +72,8 @@ SearchResultDialog* SearchResultDialog::Create(const XmlNode* node, const std::s
     auto* browser = dynamic_cast<PresetBrowserController*>(&presetManager.GetPresetBrowserController());
     auto* store = dynamic_cast<SoundStoreController*>(presetManager.GetSoundStoreController());
     auto dialog = std::make_unique<SearchResultDialog>(name, browser, store);
-    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"), shared.mPredefinedStyles,
-                                                  shared.mStringConstants);
+    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"),
+                                                  shared.mPredefinedStyles, shared.mStringConstants);
     dialog->SetItemColours(GetColourAttribute("item-bg-color", node, style, kUnset, shared),
                            GetColourAttribute("item-text-color", node, style, kUnset, shared),
                            GetColourAttribute("item-text-color-active", node, style, kUnset, shared));
@@ -103,7 +104,8 @@ void SearchResultDialog::UpdateAfterChildrenLoading()
         mContainers[g] = GetChildByName(kContainerNames[g], true);
         if (mContainers[g] == nullptr)
         {
-            throw std::runtime_error("SearchResultDialog not all mandatory Results component have been found.");
+            throw std::runtime_error(
+                "SearchResultDialog not all mandatory Results component have been found.");
         }
         mContainers[g]->setWantsKeyboardFocus(false);
         mContainers[g]->SetBgColour(juce::Colours::transparentBlack);
@@ -123,7 +125,8 @@ void SearchResultDialog::UpdateAfterChildrenLoading()
         {
             entry.mComponent->SetResizeMode(kFixed);
         }
-        const juce::Rectangle<int> inZone = mZones[g]->getLocalArea(mContainers[g], mContainers[g]->getLocalBounds());
+        const juce::Rectangle<int> inZone =
+            mZones[g]->getLocalArea(mContainers[g], mContainers[g]->getLocalBounds());
         mContainerRightMargins[g] = mZones[g]->getWidth() - inZone.getRight();
     }
     ApplyTextColour();
@@ -167,7 +170,8 @@ void SearchResultDialog::FitZonesToWidth(int width)
             continue;
         }
         mZones[g]->setSize(width - 2 * mZones[g]->getX(), mZones[g]->getHeight());
-        const juce::Rectangle<int> inZone = mZones[g]->getLocalArea(mContainers[g], mContainers[g]->getLocalBounds());
+        const juce::Rectangle<int> inZone =
+            mZones[g]->getLocalArea(mContainers[g], mContainers[g]->getLocalBounds());
         const int right = mZones[g]->getWidth() - mContainerRightMargins[g];
         mContainers[g]->setSize(std::max(0, mContainers[g]->getWidth() + right - inZone.getRight()),
                                 mContainers[g]->getHeight());
@@ -215,7 +219,8 @@ void SearchResultDialog::Search(const std::string& text, int x, int y, int width
                 result->SetTextColour(GetTextColour());
                 result->SetFont(GetFont());
                 result->SetTextJustification(juce::Justification::centred);
-                result->SetText(kind == WM::kSearchStorePreset ? FindStoreBankOfPreset(*mBrowser, name) : name);
+                result->SetText(kind == WM::kSearchStorePreset ? FindStoreBankOfPreset(*mBrowser, name)
+                                                               : name);
                 mResults.push_back(std::move(result));
             }
         }
@@ -231,8 +236,8 @@ void SearchResultDialog::Search(const std::string& text, int x, int y, int width
         SmartComponent* container = mContainers[static_cast<std::size_t>(group)];
         container->addAndMakeVisible(result.get());
         const WM::SSearchItemBox box =
-            WM::SearchItemBounds(WM::SearchGroupColumns(group), containerWidth, containerHeight, zoneHeight, scale,
-                                 container->getNumChildComponents());
+            WM::SearchItemBounds(WM::SearchGroupColumns(group), containerWidth, containerHeight, zoneHeight,
+                                 scale, container->getNumChildComponents());
         result->setBounds(box.mX, box.mY, box.mW, box.mH);
         result->SetRoundedCorners(ADrawable::kCornerAll);
         result->SetRoundedCornersSize(2.0f);

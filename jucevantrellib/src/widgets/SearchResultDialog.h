@@ -47,7 +47,8 @@ public:
     static const std::array<const char*, WidgetModels::kSearchGroupCount> kContainerNames;
     static const std::array<const char*, WidgetModels::kSearchGroupCount> kZoneNames;
 
-    SearchResultDialog(const std::string& name, PresetBrowserController* browser, SoundStoreController* store);
+    SearchResultDialog(const std::string& name, PresetBrowserController* browser,
+                       SoundStoreController* store);
     ~SearchResultDialog() override;
 
     // "search-result-dialog": the browser controller of the preset manager,
@@ -76,7 +77,10 @@ public:
     void SetOwner(SmartSearchBarPresetBrowser* searchBar);
     SmartSearchBarPresetBrowser* GetSearchBar() const;
     void SetItemColours(juce::Colour background, juce::Colour text, juce::Colour activeText);
-    DeclarativeUI::SmartComponent* GetContainer(int group) const { return mContainers.at(static_cast<size_t>(group)); }
+    DeclarativeUI::SmartComponent* GetContainer(int group) const
+    {
+        return mContainers.at(static_cast<size_t>(group));
+    }
     DeclarativeUI::SmartComponent* GetZone(int group) const { return mZones.at(static_cast<size_t>(group)); }
 
     void focusLost(FocusChangeType cause) override;

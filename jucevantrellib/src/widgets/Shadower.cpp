@@ -1,9 +1,9 @@
 #include "widgets/Shadower.h"
 
-#include "style/AColour.h"
-#include "style/ALookAndFeel.h"
 #include "DeclarativeUI/FactoryRegistry.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
+#include "style/AColour.h"
+#include "style/ALookAndFeel.h"
 #include "widgets/BlurableComponent.h"
 #include "widgets/Button.h"
 #include "widgets/logic/EffectGeometry.h"
@@ -41,8 +41,8 @@ Shadower* Shadower::Create(const XmlNode* node, const std::string& name, SShared
 }
 
 Shadower::Shadower(const std::string& name, float radius, float offsetX, float offsetY, float alpha)
-    : SmartComponent(name), ISmartComponentListener(name), mRadius(radius), mOffsetX(offsetX), mOffsetY(offsetY),
-      mAlpha(alpha)
+    : SmartComponent(name), ISmartComponentListener(name), mRadius(radius), mOffsetX(offsetX),
+      mOffsetY(offsetY), mAlpha(alpha)
 {
 }
 
@@ -82,7 +82,8 @@ void Shadower::DrawContent(juce::Graphics& g)
         return;
     }
     const EffectGeometry::SShadow shadow = EffectGeometry::ShadowAt(mRadius, mOffsetX, mOffsetY, getHeight());
-    juce::DropShadow(juce::Colours::black.withAlpha(mAlpha), shadow.mRadius, {shadow.mOffsetX, shadow.mOffsetY})
+    juce::DropShadow(juce::Colours::black.withAlpha(mAlpha), shadow.mRadius,
+                     {shadow.mOffsetX, shadow.mOffsetY})
         .drawForRectangle(g, child->getBounds());
 }
 
@@ -127,8 +128,9 @@ juce::Path Glower::GlowPath() const
     }
     const float corner = child->GetRoundedCornersSize();
     const EffectGeometry::SCorners corners = EffectGeometry::RoundedCorners(flags);
-    path.addRoundedRectangle(bounds.getX(), bounds.getY(), bounds.getWidth(), bounds.getHeight(), corner, corner,
-                             corners.mTopLeft, corners.mTopRight, corners.mBottomLeft, corners.mBottomRight);
+    path.addRoundedRectangle(bounds.getX(), bounds.getY(), bounds.getWidth(), bounds.getHeight(), corner,
+                             corner, corners.mTopLeft, corners.mTopRight, corners.mBottomLeft,
+                             corners.mBottomRight);
     return path;
 }
 
@@ -153,8 +155,8 @@ void Glower::DrawContent(juce::Graphics& g)
 void RegisterEffectCreators()
 {
     FactoryRegistry& registry = FactoryRegistry::Get();
-    registry.RegisterComponent("blurable-component",
-                               [](const SCreationContext& context) { return new BlurableComponent(context.mName); });
+    registry.RegisterComponent("blurable-component", [](const SCreationContext& context)
+                               { return new BlurableComponent(context.mName); });
     registry.RegisterComponent("shadower", [](const SCreationContext& context)
                                { return Shadower::Create(context.mNode, context.mName, context.mShared); });
     registry.RegisterComponent("glower", [](const SCreationContext& context)

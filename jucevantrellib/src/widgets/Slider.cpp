@@ -1,19 +1,19 @@
 #include "widgets/Slider.h"
 
-#include "style/AColour.h"
 #include "DeclarativeUI/ParametersAttributes.h"
 #include "DeclarativeUI/ParametersAttributesView.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
 #include "DeclarativeUI/UILog.h"
 #include "dialogs/IsIntegerString.h"
+#include "style/AColour.h"
 #include "widgets/logic/DiscreteSteps.h"
 #include "widgets/logic/ParameterControlMaths.h"
 #include "widgets/logic/WidgetNames.h"
 #include "widgets/sliders/SliderLogic.h"
 
-#include "basictools/xml_tools/XmlRequire.h"
 #include "basictools/xml_tools/CException.h"
 #include "basictools/xml_tools/XMLTools.h"
+#include "basictools/xml_tools/XmlRequire.h"
 
 #include <algorithm>
 #include <cmath>
@@ -78,19 +78,20 @@ juce::Rectangle<int> ToJuce(const KF::SRect& r)
 
 // ---- attributes ----
 
-Slider::SSliderAttribute Slider::ReadSliderAttributes(const XmlNode* node, const std::string& name, SShared& shared)
+Slider::SSliderAttribute Slider::ReadSliderAttributes(const XmlNode* node, const std::string& name,
+                                                      SShared& shared)
 {
     SSliderAttribute a;
-    const XmlNode* style =
-        GetPredefinedStyleNode(node->first_attribute("predefined-style"), shared.mPredefinedStyles,
-                               shared.mStringConstants);
+    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"),
+                                                  shared.mPredefinedStyles, shared.mStringConstants);
     const NumericConstants& numeric = shared.mNumericConstants;
     const std::string element(node->name(), node->name_size());
     const auto find = [&](const char* attribute) { return GetAttribute(attribute, node, style); };
     const auto strictBool = [&](const char* attribute, bool defaultValue)
     {
         const XmlAttribute* found = find(attribute);
-        return found != nullptr ? xml_tools::ParseBoolAttribute(Text(found), element, attribute) : defaultValue;
+        return found != nullptr ? xml_tools::ParseBoolAttribute(Text(found), element, attribute)
+                                : defaultValue;
     };
     const auto expression = [&](const char* attribute, double defaultValue)
     {
@@ -139,7 +140,8 @@ Slider::SSliderAttribute Slider::ReadSliderAttributes(const XmlNode* node, const
             stem = stem.substr(0, dot);
         }
         const size_t underscore = stem.rfind('_');
-        const std::string number = underscore != std::string::npos ? stem.substr(underscore + 1) : std::string();
+        const std::string number =
+            underscore != std::string::npos ? stem.substr(underscore + 1) : std::string();
         if (!number.empty() && IsIntegerString(number))
         {
             a.mImageCount = std::atoi(number.c_str());
@@ -161,8 +163,9 @@ Slider::SSliderAttribute Slider::ReadSliderAttributes(const XmlNode* node, const
         const std::string tag = mapping != nullptr ? Text(mapping) : std::string("linear");
         try
         {
-            a.mMapping = MappingTools::Mapping(tag, -1, static_cast<float>(std::atof(Text(mappingMin).c_str())),
-                                               static_cast<float>(std::atof(Text(mappingMax).c_str())));
+            a.mMapping =
+                MappingTools::Mapping(tag, -1, static_cast<float>(std::atof(Text(mappingMin).c_str())),
+                                      static_cast<float>(std::atof(Text(mappingMax).c_str())));
         }
         catch (const CException&)
         {
@@ -201,15 +204,15 @@ Slider::SSliderAttribute Slider::ReadSliderAttributes(const XmlNode* node, const
 
 // ---- construction ----
 
-Slider::Slider(const std::string& name, const SSliderAttribute& attributes, IParameterControllerGenerator* generator,
-               uint32_t paramId)
+Slider::Slider(const std::string& name, const SSliderAttribute& attributes,
+               IParameterControllerGenerator* generator, uint32_t paramId)
     : SmartComponent(name), IViewControlled(generator, paramId, this), mResetTimer(this)
 {
     Init(attributes);
 }
 
-Slider::Slider(const std::string& name, const SSliderAttribute& attributes, IParameterControllerGenerator* generator,
-               const std::vector<uint32_t>& paramIds)
+Slider::Slider(const std::string& name, const SSliderAttribute& attributes,
+               IParameterControllerGenerator* generator, const std::vector<uint32_t>& paramIds)
     : SmartComponent(name), IViewControlled(generator, paramIds, this), mResetTimer(this)
 {
     Init(attributes);
@@ -248,7 +251,8 @@ void Slider::Init(const SSliderAttribute& attributes)
     mCroppingMin = attributes.mCroppingMin;
     mCroppingMax = attributes.mCroppingMax;
     mShowGhost = attributes.mShowGhost;
-    mInnerWidth = (attributes.mInnerWidth > 1.0f || attributes.mInnerWidth < 0.0f) ? 1.0f : attributes.mInnerWidth;
+    mInnerWidth =
+        (attributes.mInnerWidth > 1.0f || attributes.mInnerWidth < 0.0f) ? 1.0f : attributes.mInnerWidth;
     mShift = attributes.mShift;
     mUnboundedDrag = attributes.mUnboundedDrag;
     // Presses and releases reach the listeners at the press.
@@ -261,7 +265,8 @@ void Slider::Init(const SSliderAttribute& attributes)
         mValueEditor->setInputRestrictions(6, "-0.123456789");
         mValueEditor->setSelectAllWhenFocused(true);
         mValueEditor->setColour(juce::TextEditor::textColourId, juce::Colours::red);
-        mValueEditor->setColour(juce::TextEditor::highlightColourId, juce::Colour(255, 153, 0).withAlpha(0.4f));
+        mValueEditor->setColour(juce::TextEditor::highlightColourId,
+                                juce::Colour(255, 153, 0).withAlpha(0.4f));
         mValueEditor->setColour(juce::TextEditor::outlineColourId, juce::Colours::transparentBlack);
         addChildComponent(mValueEditor.get());
     }
@@ -272,7 +277,8 @@ void Slider::Init(const SSliderAttribute& attributes)
 
     UpdateDiscreteCount(kLocation);
 
-    RegisterSlot("Reverse", e_void_int, std::function<void(int)>([this](int value) { mReverse = value > 0; }));
+    RegisterSlot("Reverse", e_void_int,
+                 std::function<void(int)>([this](int value) { mReverse = value > 0; }));
     RegisterSlot("SetNbDiscretizationSteps", e_void_int,
                  std::function<void(int)>([this](int value) { mDiscretizationSteps = value; }));
     RegisterSlot("SetImage", e_void_string,
@@ -315,8 +321,9 @@ void Slider::UpdateDiscreteCount(const char* location)
     mDiscreteCount = -1;
     if (mDiscreteValueOffset != 0)
     {
-        throw CException("The slider attribute discrete-value-offset can be used only for discrete parameters.",
-                         location, __LINE__);
+        throw CException(
+            "The slider attribute discrete-value-offset can be used only for discrete parameters.", location,
+            __LINE__);
     }
 }
 
@@ -329,7 +336,8 @@ void RegisterSliderImage(Slider& slider, const Slider::SSliderAttribute& attribu
         {
             if (!slider.AddImageStrip("image", attributes.mImagePath))
             {
-                throw CException("Can't find image strip " + attributes.mImagePath + kind + name, location, __LINE__);
+                throw CException("Can't find image strip " + attributes.mImagePath + kind + name, location,
+                                 __LINE__);
             }
         }
         else if (!slider.AddImage("image", attributes.mImagePath, true))
@@ -340,19 +348,21 @@ void RegisterSliderImage(Slider& slider, const Slider::SSliderAttribute& attribu
 }
 
 void BindSlider(Slider& slider, const XmlNode* node, const std::string& name,
-                IMidiAssignmentManager& midiAssignmentManager, SShared& shared, const SParameterAttribute& parameters)
+                IMidiAssignmentManager& midiAssignmentManager, SShared& shared,
+                const SParameterAttribute& parameters)
 {
     SetViewControlledAttributes(node, name, shared, parameters, slider, true);
     slider.InitMidiAssignables(&midiAssignmentManager, &slider);
     RegisterParamTooltip(&slider, &slider, shared.mParamTooltipManager, parameters);
 }
 
-Slider* Slider::Create(const XmlNode* node, const std::string& name, IMidiAssignmentManager& midiAssignmentManager,
-                       SShared& shared)
+Slider* Slider::Create(const XmlNode* node, const std::string& name,
+                       IMidiAssignmentManager& midiAssignmentManager, SShared& shared)
 {
     const SParameterAttribute parameters = GetParametersAttributes(node, name, shared);
     const SSliderAttribute attributes = ReadSliderAttributes(node, name, shared);
-    auto slider = std::make_unique<Slider>(name, attributes, shared.mParameterControllerGenerator, parameters.mParamId);
+    auto slider =
+        std::make_unique<Slider>(name, attributes, shared.mParameterControllerGenerator, parameters.mParamId);
     RegisterSliderImage(*slider, attributes, name, " for slider ", kLocation);
     const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"),
                                                   shared.mPredefinedStyles, shared.mStringConstants);
@@ -377,7 +387,8 @@ void Slider::SetSizeFromImage(const std::string& imageName)
     int w = 0;
     int h = 0;
     // A strip is known by its first frame.
-    const bool found = mImageCount >= 2 ? GetStripFrameSize(imageName, 1, w, h) : GetImageSize(imageName, w, h);
+    const bool found =
+        mImageCount >= 2 ? GetStripFrameSize(imageName, 1, w, h) : GetImageSize(imageName, w, h);
     if (found)
     {
         setSize(getWidth() > 0 ? getWidth() : w, getHeight() > 0 ? getHeight() : h);
@@ -389,7 +400,8 @@ void Slider::SetSizeFromImage(const std::string& imageName)
 float Slider::GetDisplayed()
 {
     IParameterController& controller = GetParameterController();
-    return Widgets::SteppedParamValue(Widgets::ClampUnit(controller.GetValue()), mDiscreteCount, controller.GetNbItems(), mReverse);
+    return Widgets::SteppedParamValue(Widgets::ClampUnit(controller.GetValue()), mDiscreteCount,
+                                      controller.GetNbItems(), mReverse);
 }
 
 float Slider::GetDisplayedValue(int32_t index) const
@@ -404,9 +416,11 @@ float Slider::GetSteppedParamValue(uint32_t index) const
     {
         return self.GetDisplayed();
     }
-    IParameterController& controller = self.GetParameterController(self.GetParamIdFromIdx(static_cast<size_t>(index)));
+    IParameterController& controller =
+        self.GetParameterController(self.GetParamIdFromIdx(static_cast<size_t>(index)));
     const int32_t count = controller.IsDiscrete() ? controller.GetNbItems() : -1;
-    return Widgets::SteppedParamValue(Widgets::ClampUnit(controller.GetValue()), count, controller.GetNbItems(), mReverse);
+    return Widgets::SteppedParamValue(Widgets::ClampUnit(controller.GetValue()), count,
+                                      controller.GetNbItems(), mReverse);
 }
 
 float Slider::ToShown(float normalised) const
@@ -424,7 +438,8 @@ void Slider::SetValueFromView(float value)
     float a = mReverse ? 1.0f - value : value;
     if (mDiscreteCount > 0)
     {
-        const int32_t index = std::max(0, std::min(mDiscreteCount - 1, static_cast<int32_t>(mDiscreteCount * a)));
+        const int32_t index =
+            std::max(0, std::min(mDiscreteCount - 1, static_cast<int32_t>(mDiscreteCount * a)));
         a = mDiscreteCount == 1 ? 0.0f : static_cast<float>(index) / static_cast<float>(mDiscreteCount - 1);
         EmitDiscreteParameterValueChanged(index);
     }
@@ -498,8 +513,8 @@ std::string Slider::GetParamValueString(uint32_t id)
     if (!controller.IsDiscrete())
     {
         const float shown = ToShown(Widgets::ClampUnit(controller.GetValue()));
-        const float offset =
-            SliderLogic::RoundToDecimals(shown, mFinePrecision) - SliderLogic::RoundToDecimals(shown, mPrecision);
+        const float offset = SliderLogic::RoundToDecimals(shown, mFinePrecision) -
+                             SliderLogic::RoundToDecimals(shown, mPrecision);
         return SliderLogic::FormatDecimals(shown, offset != 0.0f ? mFinePrecision : mPrecision);
     }
     const int32_t count = controller.GetNbItems();
@@ -518,7 +533,8 @@ void Slider::UpdateViewFromModel(uint32_t)
             IParameterController& controller = GetParameterController();
             const std::vector<std::string>& items = controller.GetTextArray();
             const int32_t index = Widgets::DiscreteIndexOf(displayed, controller.GetNbItems());
-            if (index >= 0 && static_cast<size_t>(index) < items.size() && items[static_cast<size_t>(index)] != GetText())
+            if (index >= 0 && static_cast<size_t>(index) < items.size() &&
+                items[static_cast<size_t>(index)] != GetText())
             {
                 SetText(items[static_cast<size_t>(index)]);
             }
@@ -728,8 +744,9 @@ void Slider::mouseDoubleClick(const juce::MouseEvent& event)
         }
         else
         {
-            SetValueFromViewInGesture(Widgets::SteppedParamValue(Widgets::ClampUnit(controller.GetDefaultValue()), mDiscreteCount,
-                                                   controller.GetNbItems(), mReverse));
+            SetValueFromViewInGesture(
+                Widgets::SteppedParamValue(Widgets::ClampUnit(controller.GetDefaultValue()), mDiscreteCount,
+                                           controller.GetNbItems(), mReverse));
         }
     }
     SmartComponent::mouseDoubleClick(event);
@@ -790,7 +807,8 @@ void Slider::textEditorReturnKeyPressed(juce::TextEditor& editor)
     if (mDiscreteCount > 0)
     {
         const double index = std::max(std::trunc(number) - mDiscreteValueOffset, 0.0);
-        normalised = mDiscreteCount == 1 ? 0.0f : static_cast<float>(std::min(index / (mDiscreteCount - 1), 1.0));
+        normalised =
+            mDiscreteCount == 1 ? 0.0f : static_cast<float>(std::min(index / (mDiscreteCount - 1), 1.0));
     }
     else
     {
@@ -862,7 +880,8 @@ void Slider::UpdateAfterChildrenLoading()
     if (faderOrBar && mImageCount <= 1 && !GetBoundsOnlyHitTest())
     {
         UILog("gui", 4, VANTREL_UI_WHERE(kLocation), "The Fader/Bar slider ", getName().toStdString(),
-              " with only one image should have the attribute alpha-hit-test to 0. The fader/bar is not supported "
+              " with only one image should have the attribute alpha-hit-test to 0. The fader/bar is not "
+              "supported "
               "in the hittest.");
         SetBoundsOnlyHitTest(true);
     }
@@ -939,7 +958,8 @@ void Slider::DrawFrame(juce::Graphics& g, const std::string& imageName)
     const juce::Colour fg = GetFgColour();
     if (!frame.isValid())
     {
-        const juce::Rectangle<int> span = ToJuce(KF::KnobSpan(getWidth(), getHeight(), GetDisplayed(), mOrigin));
+        const juce::Rectangle<int> span =
+            ToJuce(KF::KnobSpan(getWidth(), getHeight(), GetDisplayed(), mOrigin));
         g.setColour(GetBgColour());
         g.fillRect(span);
         if (IsSet(fg))
@@ -1020,7 +1040,8 @@ void Slider::DrawFaderCursor(juce::Graphics& g, float value)
         }
         else
         {
-            ghost.setY(static_cast<int>(static_cast<float>(getHeight() - cursor.getHeight()) * (1.0f - mGhostValue)));
+            ghost.setY(static_cast<int>(static_cast<float>(getHeight() - cursor.getHeight()) *
+                                        (1.0f - mGhostValue)));
         }
         g.setOpacity(0.5f);
         g.drawImage(*image, ghost.toFloat());
@@ -1055,8 +1076,9 @@ void Slider::DrawContent(juce::Graphics& g)
         const bool vertical = mStyle == KF::kVerticalBar || mStyle == KF::kVerticalFaderAndBar;
         const bool plainBar = mStyle == KF::kVerticalBar || mStyle == KF::kHorizontalBar;
         const float ghost = plainBar ? mGhostValue : -1.0f;
-        const KF::SBarRects bar = vertical ? KF::VerticalBar(getWidth(), getHeight(), mInnerWidth, v, ghost)
-                                           : KF::HorizontalBar(getWidth(), getHeight(), mInnerWidth, v, mOrigin, ghost);
+        const KF::SBarRects bar =
+            vertical ? KF::VerticalBar(getWidth(), getHeight(), mInnerWidth, v, ghost)
+                     : KF::HorizontalBar(getWidth(), getHeight(), mInnerWidth, v, mOrigin, ghost);
         g.setColour(GetBgColour());
         g.fillRect(ToJuce(bar.mBackground));
         juce::Image* image = plainBar ? FindImage("image") : nullptr;
@@ -1066,9 +1088,9 @@ void Slider::DrawContent(juce::Graphics& g)
             g.drawImage(*image, ToJuce(bar.mValue).toFloat());
             if (learn.PaintOverlay(g))
             {
-                const juce::Rectangle<float> full(static_cast<float>(bar.mValue.mX),
-                                                  static_cast<float>(bar.mValue.mY),
-                                                  static_cast<float>(getWidth()), static_cast<float>(getHeight()));
+                const juce::Rectangle<float> full(
+                    static_cast<float>(bar.mValue.mX), static_cast<float>(bar.mValue.mY),
+                    static_cast<float>(getWidth()), static_cast<float>(getHeight()));
                 g.drawImage(*image, full, juce::RectanglePlacement::stretchToFit, true);
             }
         }
@@ -1122,7 +1144,8 @@ void Slider::DrawContent(juce::Graphics& g)
         const juce::Font font = GetFont();
         g.setFont(font);
         g.setColour(GetTextColour());
-        const int y = static_cast<int>((1.0f - v) * static_cast<float>(getHeight()) - font.getHeight() / 2.0f);
+        const int y =
+            static_cast<int>((1.0f - v) * static_cast<float>(getHeight()) - font.getHeight() / 2.0f);
         g.drawText(GetText(), 0, y, std::min(getWidth(), getHeight()), static_cast<int>(font.getHeight()),
                    juce::Justification::centred, false);
         break;

@@ -20,7 +20,8 @@ std::unique_ptr<Button> SliderTogglable::Checked(std::unique_ptr<Button> button,
     }
     if (!button->GetClickOnMouseDown())
     {
-        throw CException("Button should be triggered on mouse down for the slidertogglable", kLocation, __LINE__);
+        throw CException("Button should be triggered on mouse down for the slidertogglable", kLocation,
+                         __LINE__);
     }
     if (slider.getWidth() > 0 && button->getWidth() != slider.getWidth())
     {

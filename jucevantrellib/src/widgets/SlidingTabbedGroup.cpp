@@ -23,7 +23,8 @@ BlurableComponent* Blurable(SmartComponent* page)
 } // namespace
 
 SlidingTabbedGroupControlled::SlidingTabbedGroupControlled(const std::string& name,
-                                                           IParameterControllerGenerator* generator, uint32_t paramId)
+                                                           IParameterControllerGenerator* generator,
+                                                           uint32_t paramId)
     : TabbedGroupControlled(name, generator, paramId)
 {
 }
@@ -35,15 +36,17 @@ SlidingTabbedGroupControlled::~SlidingTabbedGroupControlled()
 
 SmartComponent* SlidingTabbedGroupControlled::PageAt(int index) const
 {
-    return index >= 0 && static_cast<size_t>(index) < mConnections.size() ? mConnections[static_cast<size_t>(index)].second
-                                                                           : nullptr;
+    return index >= 0 && static_cast<size_t>(index) < mConnections.size()
+               ? mConnections[static_cast<size_t>(index)].second
+               : nullptr;
 }
 
-void SlidingTabbedGroupControlled::ReadAttributes(const XmlNode* node, const std::string& name, SShared& shared)
+void SlidingTabbedGroupControlled::ReadAttributes(const XmlNode* node, const std::string& name,
+                                                  SShared& shared)
 {
     TabbedGroupControlled::ReadAttributes(node, name, shared);
-    const XmlNode* style =
-        GetPredefinedStyleNode(node->first_attribute("predefined-style"), shared.mPredefinedStyles, shared.mStringConstants);
+    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"),
+                                                  shared.mPredefinedStyles, shared.mStringConstants);
     auto number = [&](const char* attribute, double defaultValue)
     {
         const XmlAttribute* found = GetAttribute(attribute, node, style);
@@ -195,13 +198,15 @@ void SlidingTabbedGroupControlled::SlideStep()
         }
         const float speed = std::abs(progress - mPreviousProgress);
         mPreviousProgress = progress;
-        const int direction = mHorizontalSliding ? BlurableComponent::kHorizontal : BlurableComponent::kVertical;
+        const int direction =
+            mHorizontalSliding ? BlurableComponent::kHorizontal : BlurableComponent::kVertical;
         for (SmartComponent* page : {from, to})
         {
             if (BlurableComponent* blurable = Blurable(page))
             {
-                blurable->SetBlur(direction, TabbedGroupLogic::SlideBlurAmount(
-                                                 speed, mHorizontalSliding ? page->getWidth() : page->getHeight()));
+                blurable->SetBlur(direction,
+                                  TabbedGroupLogic::SlideBlurAmount(
+                                      speed, mHorizontalSliding ? page->getWidth() : page->getHeight()));
             }
         }
         const TabbedGroupLogic::SSlidePlacement placement = TabbedGroupLogic::SlidePlacement(

@@ -17,8 +17,8 @@ class SlidingTabbedGroupControlled : public TabbedGroupControlled, public juce::
 public:
     static constexpr int kTickPeriodMs = 50;
 
-    SlidingTabbedGroupControlled(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator,
-                                 uint32_t paramId);
+    SlidingTabbedGroupControlled(const std::string& name,
+                                 DeclarativeUI::IParameterControllerGenerator* generator, uint32_t paramId);
     ~SlidingTabbedGroupControlled() override;
 
     void SetActive(int index, bool byClick) override;

@@ -1,11 +1,11 @@
 #include "widgets/SmartFilledComponent.h"
 
-#include "style/AColour.h"
-#include "drawables/DrawableLine.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
 #include "PresetBrowser/PresetBrowserController.h"
 #include "WidgetModels/FilterListLayout.h"
 #include "dialogs/MessagePopup.h"
+#include "drawables/DrawableLine.h"
+#include "style/AColour.h"
 #include "widgets/FilterItem.h"
 #include "widgets/logic/WidgetNames.h"
 
@@ -35,14 +35,16 @@ bool IsSet(juce::Colour colour)
 }
 
 template <typename Sig>
-bool MakeSignal(SmartComponent& owner, const std::string& name, std::unique_ptr<boost::signals2::signal<Sig>>& member)
+bool MakeSignal(SmartComponent& owner, const std::string& name,
+                std::unique_ptr<boost::signals2::signal<Sig>>& member)
 {
     member = std::make_unique<boost::signals2::signal<Sig>>();
     owner.RegisterSignal<Sig>(name, FunctionTypeOf<Sig>::kValue, member.get());
     return true;
 }
 
-template <typename Signal, typename... Args> void Emit(const std::unique_ptr<Signal>& signal, const Args&... args)
+template <typename Signal, typename... Args>
+void Emit(const std::unique_ptr<Signal>& signal, const Args&... args)
 {
     if (signal != nullptr)
     {
@@ -82,7 +84,10 @@ std::vector<std::string> Split(const std::string& text)
 
 std::string HexColour(juce::Colour colour)
 {
-    return juce::String::toHexString(static_cast<int>(colour.getARGB())).paddedLeft('0', 8).toUpperCase().toStdString();
+    return juce::String::toHexString(static_cast<int>(colour.getARGB()))
+        .paddedLeft('0', 8)
+        .toUpperCase()
+        .toStdString();
 }
 
 int IntExpression(const char* name, const XmlNode* node, const XmlNode* style, int fallback, SShared& shared)
@@ -94,10 +99,10 @@ int IntExpression(const char* name, const XmlNode* node, const XmlNode* style, i
 } // namespace
 
 SmartFilledComponent::SFilledComponentData SmartFilledComponent::GetFilledComponentData(const XmlNode* node,
-                                                                                      SShared& shared)
+                                                                                        SShared& shared)
 {
-    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"), shared.mPredefinedStyles,
-                                                  shared.mStringConstants);
+    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"),
+                                                  shared.mPredefinedStyles, shared.mStringConstants);
     const std::string title = GetStringAttribute("title", node, nullptr, "", shared.mStringConstants);
     SFilledComponentData d;
     d.mElementsPerRow = IntExpression("elem-by-row", node, style, d.mElementsPerRow, shared);
@@ -122,7 +127,8 @@ SmartFilledComponent::SFilledComponentData SmartFilledComponent::GetFilledCompon
     text("default-selected", d.mDefaultSelected);
     text("last-element-name", d.mLastElementName);
     d.mLastElement = IntExpression("last-element", node, style, 0, shared) > 0;
-    const std::string notMatching = GetStringAttribute("not-matching", node, style, "", shared.mStringConstants);
+    const std::string notMatching =
+        GetStringAttribute("not-matching", node, style, "", shared.mStringConstants);
     if (notMatching == "show")
     {
         d.mNotMatching = kShow;
@@ -136,18 +142,21 @@ SmartFilledComponent::SFilledComponentData SmartFilledComponent::GetFilledCompon
         d.mNotMatching = kHide;
     }
     d.mIcon = GetIconAttribute(node, shared);
-    for (const std::string* name : {&WidgetNames::kIconFont, &WidgetNames::kIconText, &WidgetNames::kIconFontSize})
+    for (const std::string* name :
+         {&WidgetNames::kIconFont, &WidgetNames::kIconText, &WidgetNames::kIconFontSize})
     {
         d.mHasIcon = d.mHasIcon || GetAttribute(*name, node, style) != nullptr;
     }
     d.mItemHeight =
         GetRequiredBoundedAttribute<int>("item-h", node, style, shared.mNumericConstants, title, 100000);
-    d.mMultipleSelection = GetBoolAttribute("multiple-selection", node, style, true, shared.mNumericConstants);
+    d.mMultipleSelection =
+        GetBoolAttribute("multiple-selection", node, style, true, shared.mNumericConstants);
     d.mMultipleSelectionUsingCommand =
         GetBoolAttribute("multiple-selection-using-command", node, style, true, shared.mNumericConstants);
     d.mEnableIcon = GetBoolAttribute("enable-icon", node, style, false, shared.mNumericConstants);
     d.mHasIcon = d.mHasIcon || d.mEnableIcon;
-    const std::string ellipsis = GetStringAttribute("nb-char-before-ellipsize", node, style, "0", shared.mStringConstants);
+    const std::string ellipsis =
+        GetStringAttribute("nb-char-before-ellipsize", node, style, "0", shared.mStringConstants);
     d.mCharsBeforeEllipsis = static_cast<int>(std::strtol(ellipsis.c_str(), nullptr, 10));
     return d;
 }
@@ -344,8 +353,8 @@ int SmartFilledComponent::ScaledItemHeight() const
 
 FilterItem* SmartFilledComponent::MakeItem(int index)
 {
-    auto item = std::make_unique<FilterItem>(getName().toStdString() + " filters button " + std::to_string(index),
-                                             false);
+    auto item = std::make_unique<FilterItem>(
+        getName().toStdString() + " filters button " + std::to_string(index), false);
     const int height = ScaledItemHeight();
     item->setSize(height, height);
     // Only a list with an icon makes its items icon buttons (the icon mode
@@ -513,7 +522,7 @@ void SmartFilledComponent::RefreshItem(int32_t index)
         if (highlighted)
         {
             item.SetBgColour(IsSet(mData.mItemHoverColour) ? mData.mItemHoverColour
-                                                            : juce::Colours::white.withAlpha(0.4f));
+                                                           : juce::Colours::white.withAlpha(0.4f));
         }
         else if (mData.mNotMatching == kObscure && selected)
         {
@@ -584,7 +593,8 @@ void SmartFilledComponent::UpdateLayout()
 {
     mLayingOut = true;
     const Layout::SFilterListMetrics metrics{getWidth(), mData.mPadding, mData.mItemHeight, mScale};
-    const std::size_t count = static_cast<std::size_t>(std::min<int>(mVisibleCount, static_cast<int>(mItems.size())));
+    const std::size_t count =
+        static_cast<std::size_t>(std::min<int>(mVisibleCount, static_cast<int>(mItems.size())));
     Layout::SFilterListLayout layout;
     if (mData.mElementsPerRow >= 1)
     {
@@ -613,9 +623,8 @@ void SmartFilledComponent::UpdateLayout()
                                             !mData.mIcon.mVerticalIcon && !item.GetIconText().empty();
                 if (horizontalIcon)
                 {
-                    spec.mExtraWidth += juce::roundToInt(
-                                            item.GetIconFont().getStringWidthFloat(juce::String::fromUTF8(
-                                                item.GetIconText().c_str()))) +
+                    spec.mExtraWidth += juce::roundToInt(item.GetIconFont().getStringWidthFloat(
+                                            juce::String::fromUTF8(item.GetIconText().c_str()))) +
                                         kIconRoom;
                 }
                 if (item.GetDisplayedText() == kAddName)
@@ -759,7 +768,8 @@ void SmartFilledComponent::RecordPendingChange(const std::string& name, bool sel
     mPendingChanges.emplace_back(name, selected);
 }
 
-void SmartFilledComponent::AddOrRemoveName(bool selected, const std::string& name, bool commandHeld, bool notify)
+void SmartFilledComponent::AddOrRemoveName(bool selected, const std::string& name, bool commandHeld,
+                                           bool notify)
 {
     if (name.empty() || name == kAddName)
     {
@@ -798,7 +808,8 @@ void SmartFilledComponent::UpdateTitleColour()
     juce::Colour colour;
     if (!GetSelectedNames().empty())
     {
-        colour = IsSet(mData.mTitleTextSelectedColour) ? mData.mTitleTextSelectedColour : mData.mTextActiveColour;
+        colour =
+            IsSet(mData.mTitleTextSelectedColour) ? mData.mTitleTextSelectedColour : mData.mTextActiveColour;
     }
     else
     {
@@ -827,7 +838,8 @@ void SmartFilledComponent::ClearModelHighlights()
     for (SmartFilledController* family :
          {static_cast<SmartFilledController*>(&owner->GetPacksController()), &owner->GetTypesController(),
           static_cast<SmartFilledController*>(&owner->GetCharacteristicsController()),
-          &owner->GetVariationsController(), static_cast<SmartFilledController*>(&owner->GetTagsController())})
+          &owner->GetVariationsController(),
+          static_cast<SmartFilledController*>(&owner->GetTagsController())})
     {
         if (family->GetHighlightedIndex() >= 0)
         {
@@ -856,8 +868,9 @@ void SmartFilledComponent::ClearSelection()
 
 FilterItem* SmartFilledComponent::GetItem(int index) const
 {
-    return index >= 0 && index < static_cast<int>(mItems.size()) ? mItems[static_cast<std::size_t>(index)].get()
-                                                                  : nullptr;
+    return index >= 0 && index < static_cast<int>(mItems.size())
+               ? mItems[static_cast<std::size_t>(index)].get()
+               : nullptr;
 }
 
 int SmartFilledComponent::GetItemIndex(const SmartComponent* component) const
@@ -894,7 +907,8 @@ void SmartFilledComponent::onSmartComponentClicked(SmartComponent* component, co
 void SmartFilledComponent::onSmartComponentDoubleClicked(SmartComponent*, const juce::MouseEvent& event)
 {
     const juce::MouseEvent copy = event;
-    ForEachListener([&](ISmartComponentListener* listener) { listener->onSmartComponentDoubleClicked(this, copy); });
+    ForEachListener([&](ISmartComponentListener* listener)
+                    { listener->onSmartComponentDoubleClicked(this, copy); });
 }
 
 } // namespace Vantrel::JuceVantrelLib

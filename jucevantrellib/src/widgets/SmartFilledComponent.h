@@ -145,7 +145,8 @@ public:
     void InitAfterAllGUILoaded(DeclarativeUI::SmartComponent* root) override;
     void LayoutChildren() override;
 
-    void onSmartComponentClicked(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
+    void onSmartComponentClicked(DeclarativeUI::SmartComponent* component,
+                                 const juce::MouseEvent& event) override;
     void onSmartComponentDoubleClicked(DeclarativeUI::SmartComponent* component,
                                        const juce::MouseEvent& event) override;
 

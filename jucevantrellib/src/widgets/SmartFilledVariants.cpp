@@ -2,8 +2,8 @@
 
 #include "DeclarativeUI/IMenuRunner.h"
 #include "DeclarativeUI/UILog.h"
-#include "images/VantrelImageManager.h"
 #include "dialogs/MessagePopup.h"
+#include "images/VantrelImageManager.h"
 #include "widgets/FilterItem.h"
 
 #include <cstdlib>
@@ -37,7 +37,8 @@ EditableSmartFilledComponent::EditableSmartFilledComponent(const std::string& na
     SetCommandKeyGate(false);
 }
 
-EditableSmartFilledComponent* EditableSmartFilledComponent::Create(const XmlNode* node, const std::string& name,
+EditableSmartFilledComponent* EditableSmartFilledComponent::Create(const XmlNode* node,
+                                                                   const std::string& name,
                                                                    IPresetManager& /*presetManager*/,
                                                                    SShared& shared)
 {
@@ -182,8 +183,10 @@ void SmartFilledBank::onSmartComponentClicked(SmartComponent* component, const j
         popup->SetTitle("Delete");
         popup->SetMessage("Are you sure you want to delete bank " + name +
                           " ? This will delete any presets it contains. This process cannot be undone.");
-        popup->SetButton(0, "Ok", [this] { return DeleteBank(); }, true, true);
-        popup->SetButton(1, "Cancel", [] { return true; }, true, true);
+        popup->SetButton(
+            0, "Ok", [this] { return DeleteBank(); }, true, true);
+        popup->SetButton(
+            1, "Cancel", [] { return true; }, true, true);
         popup->OpenComponent({});
     }
 }

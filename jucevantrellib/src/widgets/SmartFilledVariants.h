@@ -18,7 +18,8 @@ public:
     // "editablesmartfilledcomponent"; "edit-width" is read from the element
     // only, as a decimal integer (100 when missing).
     static EditableSmartFilledComponent* Create(const DeclarativeUI::XmlNode* node, const std::string& name,
-                                                IPresetManager& presetManager, DeclarativeUI::SShared& shared);
+                                                IPresetManager& presetManager,
+                                                DeclarativeUI::SShared& shared);
 
     void onSmartComponentToggled(DeclarativeUI::SmartComponent* component) override;
 };
@@ -51,7 +52,8 @@ public:
     static SmartFilledBank* Create(const DeclarativeUI::XmlNode* node, const std::string& name,
                                    IPresetManager& presetManager, DeclarativeUI::SShared& shared);
 
-    void onSmartComponentClicked(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
+    void onSmartComponentClicked(DeclarativeUI::SmartComponent* component,
+                                 const juce::MouseEvent& event) override;
     // The popup's "Ok": the remembered bank deleted through the packs model;
     // false without one.
     bool DeleteBank();

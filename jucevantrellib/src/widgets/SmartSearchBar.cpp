@@ -26,12 +26,15 @@ SmartSearchBar::SmartSearchBar(const std::string& name, const STextBoxAttribute&
 {
     RegisterSignal<void()>("SearchChanged", e_void_void, &mSearchChanged);
     RegisterSignal<void(const std::string&)>("SearchChangedString", e_void_string, &mSearchChangedString);
-    RegisterSlot("ClearSearchBar", e_void_void, std::function<void()>([this] {
-                     mSilent = true;
-                     SetText("");
-                     mSilent = false;
-                     RestartCountdown();
-                 }));
+    RegisterSlot("ClearSearchBar", e_void_void,
+                 std::function<void()>(
+                     [this]
+                     {
+                         mSilent = true;
+                         SetText("");
+                         mSilent = false;
+                         RestartCountdown();
+                     }));
     SetInputRestrictions(kMaxLength, kAllowedCharacters);
     mEditor.addKeyListener(this);
 }
@@ -51,10 +54,10 @@ TextBox::STextBoxAttribute SmartSearchBar::ReadAttributes(const XmlNode* node, S
 
 int SmartSearchBar::ReadRefreshDelay(const XmlNode* node, SShared& shared)
 {
-    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"), shared.mPredefinedStyles,
-                                                  shared.mStringConstants);
-    return GetBoundedAttribute<int>("refresh-delay", node, style, kDefaultRefreshDelay, shared.mNumericConstants,
-                                    60000);
+    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"),
+                                                  shared.mPredefinedStyles, shared.mStringConstants);
+    return GetBoundedAttribute<int>("refresh-delay", node, style, kDefaultRefreshDelay,
+                                    shared.mNumericConstants, 60000);
 }
 
 SmartSearchBar* SmartSearchBar::Create(const XmlNode* node, const std::string& name, SShared& shared)
@@ -110,8 +113,10 @@ void SmartSearchBar::OnTextChanged()
 }
 
 SmartSearchBarPresetBrowser::SmartSearchBarPresetBrowser(const std::string& name,
-                                                         const STextBoxAttribute& attributes, SmartComponent* root,
-                                                         PresetBrowserController* browser, SoundStoreController* store)
+                                                         const STextBoxAttribute& attributes,
+                                                         SmartComponent* root,
+                                                         PresetBrowserController* browser,
+                                                         SoundStoreController* store)
     : SmartSearchBar(name, attributes), mRoot(root), mBrowser(browser), mStore(store)
 {
 }
@@ -125,12 +130,13 @@ SmartSearchBarPresetBrowser::~SmartSearchBarPresetBrowser()
 }
 
 SmartSearchBarPresetBrowser* SmartSearchBarPresetBrowser::Create(const XmlNode* node, const std::string& name,
-                                                                 IPresetManager& presetManager, SShared& shared)
+                                                                 IPresetManager& presetManager,
+                                                                 SShared& shared)
 {
     auto* browser = dynamic_cast<PresetBrowserController*>(&presetManager.GetPresetBrowserController());
     auto* store = dynamic_cast<SoundStoreController*>(presetManager.GetSoundStoreController());
-    auto bar = std::make_unique<SmartSearchBarPresetBrowser>(name, ReadAttributes(node, shared), shared.mRootView,
-                                                             browser, store);
+    auto bar = std::make_unique<SmartSearchBarPresetBrowser>(name, ReadAttributes(node, shared),
+                                                             shared.mRootView, browser, store);
     bar->SetRefreshDelay(ReadRefreshDelay(node, shared));
     return bar.release();
 }
@@ -149,8 +155,9 @@ void SmartSearchBarPresetBrowser::InitAfterAllGUILoaded(SmartComponent* root)
     }
     mFilterState = std::make_unique<SearchFilterState>(mBrowser, mStore);
     const std::string dialogName = "SearchResultDialog";
-    auto* dialog = mRoot != nullptr ? dynamic_cast<SearchResultDialog*>(mRoot->GetChildByName(dialogName, true))
-                                    : nullptr;
+    auto* dialog = mRoot != nullptr
+                       ? dynamic_cast<SearchResultDialog*>(mRoot->GetChildByName(dialogName, true))
+                       : nullptr;
     if (dialog == nullptr)
     {
         throw std::runtime_error("Mandatory component " + dialogName + " not found.");
@@ -313,8 +320,8 @@ bool SmartSearchBarPresetBrowser::keyPressed(const juce::KeyPress& key)
     }
     const juce::ModifierKeys modifiers = key.getModifiers();
     if (code == juce::KeyPress::tabKey &&
-        (!modifiers.isAnyModifierKeyDown() ||
-         (modifiers.isShiftDown() && !modifiers.isCommandDown() && !modifiers.isAltDown() && !modifiers.isCtrlDown())))
+        (!modifiers.isAnyModifierKeyDown() || (modifiers.isShiftDown() && !modifiers.isCommandDown() &&
+                                               !modifiers.isAltDown() && !modifiers.isCtrlDown())))
     {
         resultList->grabKeyboardFocus();
         dialog->Close();

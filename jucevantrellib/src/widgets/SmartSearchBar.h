@@ -35,7 +35,8 @@ public:
     // "refresh-delay" (milliseconds, 250 when absent).
     static SmartSearchBar* Create(const DeclarativeUI::XmlNode* node, const std::string& name,
                                   DeclarativeUI::SShared& shared);
-    static STextBoxAttribute ReadAttributes(const DeclarativeUI::XmlNode* node, DeclarativeUI::SShared& shared);
+    static STextBoxAttribute ReadAttributes(const DeclarativeUI::XmlNode* node,
+                                            DeclarativeUI::SShared& shared);
     static int ReadRefreshDelay(const DeclarativeUI::XmlNode* node, DeclarativeUI::SShared& shared);
 
     // Empties the field without announcing it.

@@ -34,7 +34,8 @@ int ParseInt(const std::string& name, const char* attribute, const std::string& 
     }
     catch (const std::exception&)
     {
-        throw CException(name + ": " + attribute + " must be an integer, not \"" + text + "\"", kUnit, __LINE__);
+        throw CException(name + ": " + attribute + " must be an integer, not \"" + text + "\"", kUnit,
+                         __LINE__);
     }
 }
 
@@ -48,7 +49,8 @@ int RequiredInt(const XmlNode* node, const char* attribute, const std::string& n
 std::string ReadImageAttribute(const XmlNode* node, const char* attribute, const std::string& name,
                                SShared& shared)
 {
-    const std::string path = GetRequiredStringAttribute(attribute, node, nullptr, shared.mStringConstants, name);
+    const std::string path =
+        GetRequiredStringAttribute(attribute, node, nullptr, shared.mStringConstants, name);
     std::string full;
     if (!VantrelImageManager::GetInstance()->FindImageFile(path, full, false, true))
     {
@@ -64,13 +66,8 @@ SoftKeyboard::SoftKeyboard(const std::string& name, IParameterControllerGenerato
                            const std::string& whiteReleased, const std::string& blackPressed,
                            const std::string& blackReleased, int firstNote, int firstActiveNote, int nbKeys,
                            int whiteMargin)
-    : SmartComponent(name),
-      IViewControlled(generator, paramIds, this),
-      mIds(paramIds),
-      mFirstNote(firstNote),
-      mFirstActiveNote(firstActiveNote),
-      mNbKeys(nbKeys),
-      mWhiteMargin(whiteMargin),
+    : SmartComponent(name), IViewControlled(generator, paramIds, this), mIds(paramIds), mFirstNote(firstNote),
+      mFirstActiveNote(firstActiveNote), mNbKeys(nbKeys), mWhiteMargin(whiteMargin),
       mPressed(static_cast<size_t>(std::max(nbKeys, 0)), false)
 {
     const std::pair<const std::string*, const std::string*> images[] = {{&kWhitePressed, &whitePressed},
@@ -116,9 +113,9 @@ SoftKeyboard* SoftKeyboard::Create(const XmlNode* node, const std::string& name,
     {
         ids.push_back(parameters.mParamId + static_cast<uint32_t>(i));
     }
-    auto keyboard = std::make_unique<SoftKeyboard>(name, shared.mParameterControllerGenerator, ids, whitePressed,
-                                                   whiteReleased, blackPressed, blackReleased, firstNote, firstActive,
-                                                   nbKeys, whiteMargin);
+    auto keyboard = std::make_unique<SoftKeyboard>(name, shared.mParameterControllerGenerator, ids,
+                                                   whitePressed, whiteReleased, blackPressed, blackReleased,
+                                                   firstNote, firstActive, nbKeys, whiteMargin);
     return keyboard.release();
 }
 
@@ -210,7 +207,8 @@ void SoftKeyboard::mouseDrag(const juce::MouseEvent& event)
     }
     if (index >= 0 && index != mHeldKey && IsKeyActive(index))
     {
-        const float ratio = getHeight() > 0 ? static_cast<float>(at.y) / static_cast<float>(getHeight()) : 0.0f;
+        const float ratio =
+            getHeight() > 0 ? static_cast<float>(at.y) / static_cast<float>(getHeight()) : 0.0f;
         mHeldKey = index;
         Write(index, static_cast<float>(WidgetModels::VelocityFromRatio(ratio)) / 127.0f);
     }

@@ -15,13 +15,16 @@ namespace Vantrel::JuceVantrelLib
 // "soft-keyboard": a playable keyboard drawn from four stretched images (a
 // white and a black key, pressed and released), one parameter per key;
 // keys below the first active note are dimmed and do not play.
-class SoftKeyboard : public DeclarativeUI::SmartComponent, public DeclarativeUI::IViewControlled, public IKeyboard
+class SoftKeyboard : public DeclarativeUI::SmartComponent,
+                     public DeclarativeUI::IViewControlled,
+                     public IKeyboard
 {
 public:
     SoftKeyboard(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator,
                  const std::vector<uint32_t>& paramIds, const std::string& whitePressed,
-                 const std::string& whiteReleased, const std::string& blackPressed, const std::string& blackReleased,
-                 int firstNote, int firstActiveNote, int nbKeys, int whiteMargin);
+                 const std::string& whiteReleased, const std::string& blackPressed,
+                 const std::string& blackReleased, int firstNote, int firstActiveNote, int nbKeys,
+                 int whiteMargin);
 
     static SoftKeyboard* Create(const DeclarativeUI::XmlNode* node, const std::string& name,
                                 DeclarativeUI::SShared& shared);
@@ -39,7 +42,10 @@ public:
     bool IsKeyActive(int index) const;
     const std::string& GetKeyImage(int index) const;
     const WidgetModels::SDrawnKeyboardLayout& GetLayout() const { return mLayout; }
-    bool IsPressed(int index) const { return index >= 0 && index < mNbKeys && mPressed[static_cast<size_t>(index)]; }
+    bool IsPressed(int index) const
+    {
+        return index >= 0 && index < mNbKeys && mPressed[static_cast<size_t>(index)];
+    }
     int GetHeldKey() const { return mHeldKey; }
 
 private:

@@ -41,13 +41,16 @@ SoundStore::SoundStore(const std::string& name, IPresetManager& manager, SoundSt
     RegisterSignal<void(int)>("ShowLatest", e_void_int, &mShowLatest);
     RegisterSignal<void(int)>("ShowCollection", e_void_int, &mShowCollection);
     RegisterSignal<void(const std::string&)>("CollectionTitle", e_void_string, &mCollectionTitle);
-    RegisterSlot("SoundStoreOpened", e_void_int, std::function<void(int)>([this](int opened) {
-                     if (opened != 0 && mNewPacksIcon != nullptr && mNewPacksIcon->isVisible())
+    RegisterSlot("SoundStoreOpened", e_void_int,
+                 std::function<void(int)>(
+                     [this](int opened)
                      {
-                         mNewPacksIcon->setVisible(false);
-                     }
-                     mController.SetStoreOpen(opened != 0);
-                 }));
+                         if (opened != 0 && mNewPacksIcon != nullptr && mNewPacksIcon->isVisible())
+                         {
+                             mNewPacksIcon->setVisible(false);
+                         }
+                         mController.SetStoreOpen(opened != 0);
+                     }));
     RegisterSlot("FilterBanks", e_void_string,
                  std::function<void(const std::string&)>([this](const std::string& text)
                                                          { mController.SetSearchText(text); }));

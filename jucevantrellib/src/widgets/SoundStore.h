@@ -44,8 +44,8 @@ public:
     ~SoundStore() override;
 
     // Throws CException without a store controller behind the manager.
-    static SoundStore* Create(const DeclarativeUI::XmlNode* node, const std::string& name, IPresetManager& manager,
-                              DeclarativeUI::SShared& shared);
+    static SoundStore* Create(const DeclarativeUI::XmlNode* node, const std::string& name,
+                              IPresetManager& manager, DeclarativeUI::SShared& shared);
 
     // SmartComponent: finds the children and binds to the controller.
     void InitAfterAllGUILoaded(DeclarativeUI::SmartComponent* root) override;

@@ -12,7 +12,8 @@ namespace Vantrel::JuceVantrelLib
 
 using namespace DeclarativeUI;
 
-Spinner::Spinner(const std::string& name, float period) : SmartComponent(name), mStep(Widgets::SpinnerStep(period))
+Spinner::Spinner(const std::string& name, float period)
+    : SmartComponent(name), mStep(Widgets::SpinnerStep(period))
 {
     RegisterSlot("SetSpinning", e_void_int, std::function<void(int)>([this](int on) { SetSpinning(on); }));
 }
@@ -24,14 +25,14 @@ Spinner::~Spinner()
 
 Spinner* Spinner::Create(const XmlNode* node, const std::string& name, SShared& shared)
 {
-    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"), shared.mPredefinedStyles,
-                                                  shared.mStringConstants);
+    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"),
+                                                  shared.mPredefinedStyles, shared.mStringConstants);
     const NumericConstants& numeric = shared.mNumericConstants;
     const bool spinning = GetBoolAttribute("spinning", node, style, true, numeric);
     const XmlAttribute* periodAttribute = GetAttribute("period", node, style);
     XmlRequireAttribute(periodAttribute, "widgets/Spinner", __LINE__, "period", std::string(node->name()));
-    const double period = EvaluateExpression(std::string(periodAttribute->value(), periodAttribute->value_size()),
-                                             numeric);
+    const double period =
+        EvaluateExpression(std::string(periodAttribute->value(), periodAttribute->value_size()), numeric);
     // A period of 0 or below would turn at an infinite or backward speed.
     if (!(period > 0.0))
     {

@@ -16,14 +16,16 @@ StatusBarControlled::StatusBarControlled(const std::string& name, IParameterCont
     mProgressParamId = paramIds.front();
     if (GetParameterController(mProgressParamId).IsDataParameter())
     {
-        throw CException("StatusBar first param should be a float (Progress)", "StatusBarControlled", __LINE__);
+        throw CException("StatusBar first param should be a float (Progress)", "StatusBarControlled",
+                         __LINE__);
     }
     if (paramIds.size() == 2)
     {
         mStatusParamId = paramIds[1];
         if (!GetParameterController(mStatusParamId).IsDataParameter())
         {
-            throw CException("StatusBar first param should be data (Status)", "StatusBarControlled", __LINE__);
+            throw CException("StatusBar first param should be data (Status)", "StatusBarControlled",
+                             __LINE__);
         }
     }
 }
@@ -43,8 +45,8 @@ void StatusBarControlled::UpdateViewFromModel(uint32_t paramId)
     {
         // Bytes from the engine: valid UTF-8, within the block, at most 1024 bytes.
         const SDataBlock block = GetParameterController(mStatusParamId).GetData();
-        status = Widgets::MakeDisplayText(
-            std::string_view(static_cast<const char*>(block.mData), block.mData != nullptr ? block.mSize : 0));
+        status = Widgets::MakeDisplayText(std::string_view(static_cast<const char*>(block.mData),
+                                                           block.mData != nullptr ? block.mSize : 0));
     }
     if (paramId == mStatusParamId && mStatusParamId != kInvalidId && !status.empty())
     {

@@ -3,15 +3,15 @@
 #include "widgets/EnvelopeEditor.h"
 #include "widgets/Slider.h"
 
-#include "style/AColour.h"
-#include "style/ALookAndFeel.h"
-#include "widgets/CurveStroke.h"
 #include "DeclarativeUI/ParametersAttributes.h"
 #include "DeclarativeUI/ParametersAttributesView.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
 #include "WidgetModels/StepSequencerMaths.h"
 #include "basictools/xml_tools/CException.h"
 #include "basictools/xml_tools/XMLTools.h"
+#include "style/AColour.h"
+#include "style/ALookAndFeel.h"
+#include "widgets/CurveStroke.h"
 
 #include <cmath>
 #include <functional>
@@ -43,7 +43,8 @@ int64_t ReadCount(const DeclarativeUI::XmlAttribute* attribute, const char* key,
     const long long value = std::strtoll(text.c_str(), &end, 10);
     if (text.empty() || end == nullptr || *end != '\0')
     {
-        throw CException(name + ": " + key + " must be a whole number, not \"" + text + "\"", kUnit, __LINE__);
+        throw CException(name + ": " + key + " must be a whole number, not \"" + text + "\"", kUnit,
+                         __LINE__);
     }
     return static_cast<int64_t>(value);
 }
@@ -54,8 +55,8 @@ StepSequencer* StepSequencer::Create(const XmlNode* node, const std::string& nam
                                      IMidiAssignmentManager& midiAssignmentManager, SShared& shared)
 {
     const SParameterAttribute parameters = DeclarativeUI::GetParametersAttributes(node, name, shared);
-    const XmlNode* style = DeclarativeUI::GetPredefinedStyleNode(node->first_attribute("predefined-style"),
-                                                                 shared.mPredefinedStyles, shared.mStringConstants);
+    const XmlNode* style = DeclarativeUI::GetPredefinedStyleNode(
+        node->first_attribute("predefined-style"), shared.mPredefinedStyles, shared.mStringConstants);
     SStepSequencerAttribute a;
     const auto colour = [&](const char* key, juce::Colour& out)
     {
@@ -101,7 +102,8 @@ StepSequencer* StepSequencer::Create(const XmlNode* node, const std::string& nam
     auto sequencer =
         std::make_unique<StepSequencer>(name, a, shared.mParameterControllerGenerator, parameters.mParamIds);
     sequencer->InitMidiAssignables(&midiAssignmentManager, sequencer.get());
-    DeclarativeUI::RegisterParamTooltip(sequencer.get(), sequencer.get(), shared.mParamTooltipManager, parameters);
+    DeclarativeUI::RegisterParamTooltip(sequencer.get(), sequencer.get(), shared.mParamTooltipManager,
+                                        parameters);
     return sequencer.release();
 }
 
@@ -417,8 +419,8 @@ void StepSequencer::DrawOverChildren(juce::Graphics& g)
         const float start = right - 5.0f * static_cast<float>(current.getWidth());
         const float x0 = mCurrentStep < 5 ? 0.0f : start;
         g.setGradientFill(juce::ColourGradient(juce::Colours::transparentWhite, start, 0.0f,
-                                               mAttribute.mAxisColour.withAlpha(mAttribute.mGradientAlpha), right,
-                                               0.0f, false));
+                                               mAttribute.mAxisColour.withAlpha(mAttribute.mGradientAlpha),
+                                               right, 0.0f, false));
         g.fillRect(juce::Rectangle<float>(x0, 0.0f, right - x0, h));
     }
 

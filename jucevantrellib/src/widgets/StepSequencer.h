@@ -49,10 +49,12 @@ public:
     };
 
     static StepSequencer* Create(const DeclarativeUI::XmlNode* node, const std::string& name,
-                                 IMidiAssignmentManager& midiAssignmentManager, DeclarativeUI::SShared& shared);
+                                 IMidiAssignmentManager& midiAssignmentManager,
+                                 DeclarativeUI::SShared& shared);
 
     StepSequencer(const std::string& name, const SStepSequencerAttribute& attribute,
-                  DeclarativeUI::IParameterControllerGenerator* generator, const std::vector<uint32_t>& paramIds);
+                  DeclarativeUI::IParameterControllerGenerator* generator,
+                  const std::vector<uint32_t>& paramIds);
 
     void UpdateAfterChildrenLoading() override;
     void DrawContent(juce::Graphics& g) override;
@@ -61,9 +63,12 @@ public:
     void UpdateViewFromModel(uint32_t paramId) override;
 
     void onSmartComponentClicked(DeclarativeUI::SmartComponent*, const juce::MouseEvent&) override {}
-    void onSmartComponentMouseDown(DeclarativeUI::SmartComponent* child, const juce::MouseEvent& event) override;
-    void onSmartComponentMouseDrag(DeclarativeUI::SmartComponent* child, const juce::MouseEvent& event) override;
-    void onSmartComponentMouseUp(DeclarativeUI::SmartComponent* child, const juce::MouseEvent& event) override;
+    void onSmartComponentMouseDown(DeclarativeUI::SmartComponent* child,
+                                   const juce::MouseEvent& event) override;
+    void onSmartComponentMouseDrag(DeclarativeUI::SmartComponent* child,
+                                   const juce::MouseEvent& event) override;
+    void onSmartComponentMouseUp(DeclarativeUI::SmartComponent* child,
+                                 const juce::MouseEvent& event) override;
 
     int GetSelectedTool() const { return mSelectedTool; }
     int GetActiveTool() const { return mActiveTool; }

@@ -88,7 +88,8 @@ Stomps* Stomps::Create(const XmlNode* node, const std::string& name, SShared& sh
 {
     const SParameterAttribute parameters = GetParametersAttributes(node, name, shared);
     const int count = RequiredLeadingInt(node, "nb-effects");
-    auto stomps = std::make_unique<Stomps>(name, shared.mParameterControllerGenerator, parameters.mParamIds, count);
+    auto stomps =
+        std::make_unique<Stomps>(name, shared.mParameterControllerGenerator, parameters.mParamIds, count);
     if (node->first_attribute("empty-index") != nullptr)
     {
         stomps->SetEmptyIndex(std::atoi(node->first_attribute("empty-index")->value()));
@@ -126,7 +127,8 @@ void Stomps::UpdateAfterChildrenLoading()
         const char last = name.back();
         if (std::isdigit(static_cast<unsigned char>(last)) == 0)
         {
-            throw CException(getName().toStdString() + ": the panel " + name + " names no slot", kUnit, __LINE__);
+            throw CException(getName().toStdString() + ": the panel " + name + " names no slot", kUnit,
+                             __LINE__);
         }
         const int slot = last - '0';
         if (slot >= 1 && slot <= mEffectCount)

@@ -33,10 +33,9 @@ void RegisterStoreWidgetCreators()
                                        context.mNode, context.mName, context.mPresetManager, context.mShared);
                                });
     registry.RegisterComponent("soundstore",
-                               [](const SCreationContext& context)
-                               {
-                                   return SoundStore::Create(context.mNode, context.mName, context.mPresetManager,
-                                                             context.mShared);
+                               [](const SCreationContext& context) {
+                                   return SoundStore::Create(context.mNode, context.mName,
+                                                             context.mPresetManager, context.mShared);
                                });
 }
 

@@ -63,7 +63,8 @@ TabbedGroup::TabbedGroup(const std::string& name) : ISmartComponentListener(name
                              }
                          }
                      }));
-    RegisterSlot("SetActive", e_void_int, std::function<void(int)>([this](int index) { SetActive(index, false); }));
+    RegisterSlot("SetActive", e_void_int,
+                 std::function<void(int)>([this](int index) { SetActive(index, false); }));
 }
 
 TabbedGroup::~TabbedGroup()
@@ -94,17 +95,18 @@ void TabbedGroup::AddConnection(Button* button, SmartComponent* page, SmartCompo
     // half-registered connection behind.
     if (mOffPage != nullptr)
     {
-        throw CException(
-            "Cannot add another connection when using a tabbed group controlled by one toggle for component " +
-                mListenerName,
-            kUnit, __LINE__);
+        throw CException("Cannot add another connection when using a tabbed group controlled by one toggle "
+                         "for component " +
+                             mListenerName,
+                         kUnit, __LINE__);
     }
     mConnections.emplace_back(button, page);
     const size_t size = mConnections.size();
     const std::string index = std::to_string(size - 1);
     const int i = static_cast<int>(size - 1);
     RegisterSlot("HidePage_" + index, e_void_void, std::function<void()>([this, i] { HidePage(i); }));
-    RegisterSlot("SetActivePage_" + index, e_void_void, std::function<void()>([this, i] { SetActive(i, false); }));
+    RegisterSlot("SetActivePage_" + index, e_void_void,
+                 std::function<void()>([this, i] { SetActive(i, false); }));
     if (button != nullptr)
     {
         button->AddListener(this);
@@ -132,7 +134,8 @@ void TabbedGroup::CheckIndex(int index) const
     }
     if (index < 0 || static_cast<size_t>(index) >= mConnections.size())
     {
-        throw CException("Idx " + std::to_string(index) + " not valid for tabbed button group " + mListenerName,
+        throw CException("Idx " + std::to_string(index) + " not valid for tabbed button group " +
+                             mListenerName,
                          kUnit, __LINE__);
     }
 }
@@ -249,8 +252,8 @@ void TabbedGroup::HidePage(int index)
 {
     if (index < 0 || static_cast<size_t>(index) >= mConnections.size())
     {
-        UILog("gui", 4, VANTREL_UI_WHERE(kUnit), "Inavlid index for TabbedGroup::HidePage ", "\n", "[LOG] ## ",
-              "inIdx", " = ", index, "\n", "[LOG] ## ", "mName", " = ", mListenerName);
+        UILog("gui", 4, VANTREL_UI_WHERE(kUnit), "Inavlid index for TabbedGroup::HidePage ", "\n",
+              "[LOG] ## ", "inIdx", " = ", index, "\n", "[LOG] ## ", "mName", " = ", mListenerName);
         return;
     }
     const auto& [button, page] = mConnections[static_cast<size_t>(index)];
@@ -306,8 +309,8 @@ void TabbedGroup::onSmartComponentDeleted(SmartComponent* component)
     mConnections.clear();
 }
 
-TabbedGroupControlled::TabbedGroupControlled(const std::string& name, IParameterControllerGenerator* generator,
-                                             uint32_t paramId)
+TabbedGroupControlled::TabbedGroupControlled(const std::string& name,
+                                             IParameterControllerGenerator* generator, uint32_t paramId)
     : TabbedGroup(name), IViewControlled(generator, paramId, nullptr)
 {
     RegisterSlot("ActivateParameter", e_void_int,
@@ -329,8 +332,8 @@ TabbedGroupControlled::TabbedGroupControlled(const std::string& name, IParameter
                          TabbedGroup::SetActive(GetParameterController().GetItemIndex(), false);
                      }));
     RegisterSlot("RefreshParameter", e_void_void,
-                 std::function<void()>([this]
-                                       { TabbedGroup::SetActive(GetParameterController().GetItemIndex(), false); }));
+                 std::function<void()>(
+                     [this] { TabbedGroup::SetActive(GetParameterController().GetItemIndex(), false); }));
 }
 
 int TabbedGroupControlled::CurrentIndex()
@@ -365,8 +368,9 @@ void TabbedGroupControlled::ValidateConnections()
     }
     if (mConnections.size() != items)
     {
-        throw CException("There is not as many parameter id as buttons in the tabbed group '" + mListenerName +
-                             "'. comp: " + std::to_string(mConnections.size()) + " param: " + std::to_string(items),
+        throw CException("There is not as many parameter id as buttons in the tabbed group '" +
+                             mListenerName + "'. comp: " + std::to_string(mConnections.size()) +
+                             " param: " + std::to_string(items),
                          kUnit, __LINE__);
     }
 }
@@ -437,7 +441,8 @@ TabbedGroup* TabbedGroup::Create(const XmlNode* node, const std::string& name, S
     const bool bound = defaultNode != nullptr && defaultNode->first_attribute("param") != nullptr;
     if (kind == EKind::kSliding && !bound)
     {
-        throw CException("sliding_tabbed_group " + name + ": needs a default child with a param", kUnit, __LINE__);
+        throw CException("sliding_tabbed_group " + name + ": needs a default child with a param", kUnit,
+                         __LINE__);
     }
     uint32_t paramId = IViewControlled::kInvalidId;
     if (bound)
@@ -489,11 +494,13 @@ void RegisterTabbedGroupCreators()
     };
     for (const auto& [keyword, kind] : kinds)
     {
-        registry.RegisterAction(keyword, [kind = kind](const SCreationContext& context)
-                                { return TabbedGroup::Create(context.mNode, context.mName, context.mShared, kind); });
+        registry.RegisterAction(
+            keyword, [kind = kind](const SCreationContext& context)
+            { return TabbedGroup::Create(context.mNode, context.mName, context.mShared, kind); });
     }
-    registry.RegisterComponent("resizablecornercomponent", [](const SCreationContext& context)
-                               { return ResizableCornerComponent::Create(context.mNode, context.mName, context.mShared); });
+    registry.RegisterComponent(
+        "resizablecornercomponent", [](const SCreationContext& context)
+        { return ResizableCornerComponent::Create(context.mNode, context.mName, context.mShared); });
 }
 
 } // namespace Vantrel::JuceVantrelLib

@@ -1,9 +1,9 @@
 #include "widgets/TextBox.h"
 
-#include "style/AColour.h"
 #include "DeclarativeUI/ISmartComponentListener.h"
 #include "DeclarativeUI/ParametersAttributes.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
+#include "style/AColour.h"
 #include "widgets/TextBoxControlled.h"
 
 #include "basictools/xml_tools/CException.h"
@@ -21,7 +21,8 @@ namespace
 constexpr const char* kUnit = "widgets/TextBox";
 const juce::Colour kUnsetColour{0x00FFFFFFu};
 
-template <typename Signal, typename... Args> void Emit(const std::unique_ptr<Signal>& signal, const Args&... args)
+template <typename Signal, typename... Args>
+void Emit(const std::unique_ptr<Signal>& signal, const Args&... args)
 {
     if (signal != nullptr)
     {
@@ -49,9 +50,9 @@ RemoveCharactersFilter::RemoveCharactersFilter(const juce::String& forbidden, in
 juce::String RemoveCharactersFilter::filterNewText(juce::TextEditor& editor, const juce::String& newInput)
 {
     const int existing = editor.getTotalNumChars() - editor.getHighlightedRegion().getLength();
-    const std::u32string kept = Widgets::FilterCharacters(Widgets::DecodeUtf8(newInput.toStdString()), U"",
-                                                          Widgets::DecodeUtf8(mForbidden.toStdString()),
-                                                          mMaxLength, existing);
+    const std::u32string kept =
+        Widgets::FilterCharacters(Widgets::DecodeUtf8(newInput.toStdString()), U"",
+                                  Widgets::DecodeUtf8(mForbidden.toStdString()), mMaxLength, existing);
     return ToJuce(Widgets::EncodeUtf8(kept));
 }
 
@@ -134,8 +135,8 @@ TextBox::~TextBox()
 
 TextBox::STextBoxAttribute TextBox::GetTextBoxAttribute(const XmlNode* node, SShared& shared)
 {
-    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"), shared.mPredefinedStyles,
-                                                  shared.mStringConstants);
+    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"),
+                                                  shared.mPredefinedStyles, shared.mStringConstants);
     const NumericConstants& numeric = shared.mNumericConstants;
     const std::string tag(node->name(), node->name_size());
     STextBoxAttribute record;
@@ -149,7 +150,8 @@ TextBox::STextBoxAttribute TextBox::GetTextBoxAttribute(const XmlNode* node, SSh
         }
         record.mDataType = static_cast<int32_t>(parsed);
     }
-    const std::string password = GetStringAttribute("password-char", node, style, "", shared.mStringConstants);
+    const std::string password =
+        GetStringAttribute("password-char", node, style, "", shared.mStringConstants);
     if (!password.empty())
     {
         const juce::String converted = ToJuce(password);
@@ -191,19 +193,22 @@ TextBox::STextBoxAttribute TextBox::GetTextBoxAttribute(const XmlNode* node, SSh
     colour("focused-border-color", record.mFocusedBorderColour);
     if (const XmlAttribute* empty = GetAttribute("empty-text", node, style))
     {
-        record.mEmptyText = ReplaceAliases(std::string(empty->value(), empty->value_size()), shared.mStringConstants);
+        record.mEmptyText =
+            ReplaceAliases(std::string(empty->value(), empty->value_size()), shared.mStringConstants);
     }
-    record.mDontEditOnSimpleClick = GetBoolAttribute("dont-edit-on-simple-click", node, style, false, numeric);
+    record.mDontEditOnSimpleClick =
+        GetBoolAttribute("dont-edit-on-simple-click", node, style, false, numeric);
     record.mDiscreteOffset = GetBoundedAttribute<int>("discrete-offset", node, style, 0, numeric, 2147483647);
     record.mEllipsize = GetBoolAttribute("ellipsize", node, style, false, numeric);
-    record.mHideEditorIfNotFocused = GetBoolAttribute("hide-editor-if-not-focused", node, style, false, numeric);
+    record.mHideEditorIfNotFocused =
+        GetBoolAttribute("hide-editor-if-not-focused", node, style, false, numeric);
     return record;
 }
 
 SmartComponent* TextBox::Create(const XmlNode* node, const std::string& name, SShared& shared)
 {
-    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"), shared.mPredefinedStyles,
-                                                  shared.mStringConstants);
+    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"),
+                                                  shared.mPredefinedStyles, shared.mStringConstants);
     const STextBoxAttribute record = GetTextBoxAttribute(node, shared);
     if (GetAttribute("param", node, style) != nullptr)
     {
@@ -222,8 +227,8 @@ std::string TextBox::EllipsizeToWidth(const std::string& text) const
 {
     const juce::Font font = mEditor.getFont();
     const float width = static_cast<float>(mEditor.getWidth());
-    return Widgets::EllipsizeToWidth(text, width,
-                                     [&font](const std::string& t) { return font.getStringWidthFloat(ToJuce(t)); });
+    return Widgets::EllipsizeToWidth(
+        text, width, [&font](const std::string& t) { return font.getStringWidthFloat(ToJuce(t)); });
 }
 
 void TextBox::ApplyHideEditorRule(const std::string& text)
@@ -283,7 +288,8 @@ void TextBox::OnTextChanged()
 
 void TextBox::NotifyEditingEnded(bool accepted)
 {
-    ForEachListener([this, accepted](ISmartComponentListener* l) { l->onSmartComponentEditEnded(this, accepted); });
+    ForEachListener([this, accepted](ISmartComponentListener* l)
+                    { l->onSmartComponentEditEnded(this, accepted); });
 }
 
 void TextBox::SetEditable(bool editable)
@@ -569,8 +575,9 @@ bool TextBox::RegisterSlotImpl(const std::string& name)
 {
     if (name == "SetTextBoxText")
     {
-        RegisterSlot(name, e_void_string,
-                     std::function<void(const std::string&)>([this](const std::string& text) { SetText(text); }));
+        RegisterSlot(
+            name, e_void_string,
+            std::function<void(const std::string&)>([this](const std::string& text) { SetText(text); }));
         return true;
     }
     if (name == "SetEditable")
@@ -593,7 +600,8 @@ void TextBox::PlaceEditor()
     {
         const juce::Font font = GetFont();
         mEditor.setBorder(juce::BorderSize<int>(0));
-        mEditor.setIndents(4, static_cast<int>((static_cast<float>(mEditor.getHeight()) - font.getHeight()) / 2.0f));
+        mEditor.setIndents(
+            4, static_cast<int>((static_cast<float>(mEditor.getHeight()) - font.getHeight()) / 2.0f));
     }
     mEditor.setFont(GetFont());
     mEditor.applyFontToAllText(GetFont());

@@ -68,7 +68,8 @@ public:
                                                  DeclarativeUI::SShared& shared);
     // Throws CException on an unknown data type, a password character of
     // more than one UTF-16 unit and an explicit transparent white colour.
-    static STextBoxAttribute GetTextBoxAttribute(const DeclarativeUI::XmlNode* node, DeclarativeUI::SShared& shared);
+    static STextBoxAttribute GetTextBoxAttribute(const DeclarativeUI::XmlNode* node,
+                                                 DeclarativeUI::SShared& shared);
 
     // Applies the text as if committed.
     void SetText(const std::string& text) override;

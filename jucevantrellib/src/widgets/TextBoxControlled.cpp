@@ -16,8 +16,8 @@ constexpr const char* kUnit = "widgets/TextBox";
 
 } // namespace
 
-TextBoxControlled::TextBoxControlled(const std::string& name, const STextBoxAttribute& attributes, uint32_t paramId,
-                                     IParameterControllerGenerator* generator)
+TextBoxControlled::TextBoxControlled(const std::string& name, const STextBoxAttribute& attributes,
+                                     uint32_t paramId, IParameterControllerGenerator* generator)
     : TextBox(name, attributes), IViewControlled(generator, paramId, this)
 {
     IParameterController& controller = GetParameterController();
@@ -29,8 +29,9 @@ TextBoxControlled::TextBoxControlled(const std::string& name, const STextBoxAttr
         }
         if (mDataType != DataType::kDec && mDataType != DataType::kHex)
         {
-            throw CException(name + ": TextBox with discrete param must have data-type=\"dec\" or data-type=\"hex\".",
-                             kUnit, __LINE__);
+            throw CException(
+                name + ": TextBox with discrete param must have data-type=\"dec\" or data-type=\"hex\".",
+                kUnit, __LINE__);
         }
     }
     UpdateViewFromModel(kInvalidId);

@@ -66,7 +66,8 @@ void TextTooltipManager::HandOver(SSharedParts& parts, juce::Component* display)
 {
     auto manager = std::make_shared<TextTooltipManager>(display);
     TextTooltipManager* raw = manager.get();
-    parts.mRegisterTooltip = [raw](SmartComponent* component) { raw->RegisterComponent(component, component); };
+    parts.mRegisterTooltip = [raw](SmartComponent* component)
+    { raw->RegisterComponent(component, component); };
     parts.mTextTooltipManager = std::move(manager);
 }
 

@@ -20,7 +20,6 @@ class Tooltip;
 class TextTooltipManager : public DeclarativeUI::TooltipManager<DeclarativeUI::SmartComponent>
 {
 public:
-
     explicit TextTooltipManager(juce::Component* display);
     // A manager for the display, handed to the builder with the operation
     // that registers each component carrying a tooltip text.
@@ -28,8 +27,10 @@ public:
 
     void ShowTooltip(DeclarativeUI::SmartComponent* component) override;
 
-    void onSmartComponentClicked(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
-    void onSmartComponentMouseEnter(DeclarativeUI::SmartComponent* component, const juce::MouseEvent&) override;
+    void onSmartComponentClicked(DeclarativeUI::SmartComponent* component,
+                                 const juce::MouseEvent& event) override;
+    void onSmartComponentMouseEnter(DeclarativeUI::SmartComponent* component,
+                                    const juce::MouseEvent&) override;
     // Drags change nothing of a plain tooltip.
     void onSmartComponentMouseDrag(DeclarativeUI::SmartComponent*, const juce::MouseEvent&) override {}
 

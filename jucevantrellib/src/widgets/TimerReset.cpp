@@ -20,8 +20,8 @@ void TimerReset::Start()
     }
     stopTimer();
     IParameterController& controller = mOwner->GetCurrentController();
-    const float start = Widgets::SteppedParamValue(
-        controller.GetValue(), mOwner->GetDiscretizationSteps(), controller.GetNbItems(), mOwner->IsReversed());
+    const float start = Widgets::SteppedParamValue(controller.GetValue(), mOwner->GetDiscretizationSteps(),
+                                                   controller.GetNbItems(), mOwner->IsReversed());
     mTicks.Start(mDurationMs, start);
     if (mDurationMs > 0)
     {

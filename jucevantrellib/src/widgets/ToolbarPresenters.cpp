@@ -2,8 +2,8 @@
 
 #include "DeclarativeUI/IMenuRunner.h"
 #include "DeclarativeUI/UILog.h"
-#include "images/VantrelImageManager.h"
 #include "dialogs/MessagePopup.h"
+#include "images/VantrelImageManager.h"
 
 namespace Vantrel::JuceVantrelLib
 {
@@ -41,8 +41,8 @@ void MessagePopupPresenter::SetMessage(const std::string& text)
     mPopup.SetMessage(text);
 }
 
-void MessagePopupPresenter::SetButton(std::size_t index, const std::string& text, Action onClick, bool visible,
-                                      bool closeOnClick)
+void MessagePopupPresenter::SetButton(std::size_t index, const std::string& text, Action onClick,
+                                      bool visible, bool closeOnClick)
 {
     if (index >= 3)
     {

@@ -45,8 +45,9 @@ void TooltipComponent::UpdatePosition()
     if (mPopupOffset != juce::Point<int>(kUnset, kUnset))
     {
         const float scale = GetScale();
-        setTopLeftPosition(mTargetBounds.getX() + static_cast<int>(static_cast<float>(mPopupOffset.x) * scale),
-                           mTargetBounds.getY() + static_cast<int>(static_cast<float>(mPopupOffset.y) * scale));
+        setTopLeftPosition(
+            mTargetBounds.getX() + static_cast<int>(static_cast<float>(mPopupOffset.x) * scale),
+            mTargetBounds.getY() + static_cast<int>(static_cast<float>(mPopupOffset.y) * scale));
         return;
     }
     const int rightX = mTargetBounds.getRight() + kGap;
@@ -88,7 +89,8 @@ void TooltipComponent::DrawContent(juce::Graphics& g)
     g.fillPath(path);
     g.setColour(GetTextColour());
     g.setFont(GetFont());
-    g.drawText(juce::String::fromUTF8(GetText().c_str()), body, juce::Justification(ADrawable::kCentred), true);
+    g.drawText(juce::String::fromUTF8(GetText().c_str()), body, juce::Justification(ADrawable::kCentred),
+               true);
 }
 
 } // namespace Vantrel::JuceVantrelLib

@@ -53,7 +53,8 @@ void VantrelDot::paint(juce::Graphics& g)
 
 VantrelXYController::VantrelXYController()
 {
-    mConstrainer.setMinimumOnscreenAmounts(kMinimumOnScreen, kMinimumOnScreen, kMinimumOnScreen, kMinimumOnScreen);
+    mConstrainer.setMinimumOnscreenAmounts(kMinimumOnScreen, kMinimumOnScreen, kMinimumOnScreen,
+                                           kMinimumOnScreen);
 }
 
 void VantrelXYController::paint(juce::Graphics& g)
@@ -64,8 +65,8 @@ void VantrelXYController::paint(juce::Graphics& g)
 void VantrelXYController::AddDot(VantrelDot* dot, int x, int y)
 {
     mDots.push_back(dot);
-    dot->setBounds(static_cast<int>(static_cast<float>(x) - 5.0f), static_cast<int>(static_cast<float>(y) - 5.0f),
-                   kDotSize, kDotSize);
+    dot->setBounds(static_cast<int>(static_cast<float>(x) - 5.0f),
+                   static_cast<int>(static_cast<float>(y) - 5.0f), kDotSize, kDotSize);
     dot->SetConstrainer(&mConstrainer);
     addAndMakeVisible(dot, -1);
 }

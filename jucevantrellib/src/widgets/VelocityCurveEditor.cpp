@@ -1,9 +1,9 @@
 #include "widgets/VelocityCurveEditor.h"
 
 #include "DeclarativeUI/ParametersAttributes.h"
-#include "widgets/EnvelopeEditor.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
 #include "basictools/xml_tools/CException.h"
+#include "widgets/EnvelopeEditor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,8 +27,8 @@ float Quantised(float value)
 VelocityCurveEditor::VelocityCurveEditor(const std::string& name, IParameterControllerGenerator* generator,
                                          const std::vector<uint32_t>& ids, bool seqXAxis, bool firstXFixed,
                                          bool lastXFixed, int gapSize)
-    : BasicCurveEditor(name, seqXAxis, firstXFixed, lastXFixed, gapSize), IViewControlled(generator, ids, this),
-      mIds(SVelocityCurveIds::Split(ids, kUnit))
+    : BasicCurveEditor(name, seqXAxis, firstXFixed, lastXFixed, gapSize),
+      IViewControlled(generator, ids, this), mIds(SVelocityCurveIds::Split(ids, kUnit))
 {
     SetMaxPoints(mIds.mPoints.size() / 2);
 }
@@ -38,17 +38,18 @@ VelocityCurveEditor::~VelocityCurveEditor()
     stopTimer();
 }
 
-VelocityCurveEditor* VelocityCurveEditor::Create(const XmlNode* node, const std::string& name, SShared& shared)
+VelocityCurveEditor* VelocityCurveEditor::Create(const XmlNode* node, const std::string& name,
+                                                 SShared& shared)
 {
     const SParameterAttribute parameters = GetParametersAttributes(node, name, shared);
     // The ids are read by position: feedback, count, then pairs.
     RequireParameters(parameters.mParamIds.size(), static_cast<size_t>(kMinimumParams), name);
     const SCurveFlags flags = SCurveFlags::Read(node);
     auto editor = std::make_unique<VelocityCurveEditor>(name, shared.mParameterControllerGenerator,
-                                                        parameters.mParamIds, flags.mSeqXAxis, flags.mFirstXFixed,
-                                                        flags.mLastXFixed, flags.mGap);
-    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"), shared.mPredefinedStyles,
-                                                  shared.mStringConstants);
+                                                        parameters.mParamIds, flags.mSeqXAxis,
+                                                        flags.mFirstXFixed, flags.mLastXFixed, flags.mGap);
+    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"),
+                                                  shared.mPredefinedStyles, shared.mStringConstants);
     editor->SetHoverImagePath(GetStringAttribute("bg-image-hover", node, style, "", shared.mStringConstants));
     return editor.release();
 }
@@ -143,7 +144,8 @@ void VelocityCurveEditor::WriteCurveToParameters()
     }
 }
 
-void VelocityCurveEditor::PointDragged(DraggablePoint*, int index, juce::Point<int> centre, const juce::MouseEvent&)
+void VelocityCurveEditor::PointDragged(DraggablePoint*, int index, juce::Point<int> centre,
+                                       const juce::MouseEvent&)
 {
     if (index >= 0 && static_cast<size_t>(index) < GetPointCount())
     {
@@ -153,7 +155,8 @@ void VelocityCurveEditor::PointDragged(DraggablePoint*, int index, juce::Point<i
     WriteCurveToParameters();
 }
 
-void VelocityCurveEditor::PointPressed(DraggablePoint*, int index, juce::Point<int>, const juce::MouseEvent& event)
+void VelocityCurveEditor::PointPressed(DraggablePoint*, int index, juce::Point<int>,
+                                       const juce::MouseEvent& event)
 {
     if (!event.mods.isRightButtonDown())
     {
@@ -205,7 +208,8 @@ VelocityCurveEditor::Points VelocityCurveEditor::GetPoints() const
     for (size_t k = 0; k < GetPointCount(); ++k)
     {
         const juce::Point<int> c = GetPointCentre(k);
-        points.emplace_back(Quantised(static_cast<float>(c.x) / w), Quantised(1.0f - static_cast<float>(c.y) / h));
+        points.emplace_back(Quantised(static_cast<float>(c.x) / w),
+                            Quantised(1.0f - static_cast<float>(c.y) / h));
     }
     return points;
 }
@@ -225,8 +229,9 @@ juce::Point<float> VelocityCurveEditor::MarkerTop(int entry) const
     const int reference = std::max(1, GetReferenceHeight());
     const int s = getHeight() * GetBasePointSize() / reference;
     const int half = s / 2;
-    const int x = static_cast<int>(static_cast<float>(getWidth() - s) * mMarkers.mValues[static_cast<size_t>(entry)] +
-                                   static_cast<float>(half));
+    const int x =
+        static_cast<int>(static_cast<float>(getWidth() - s) * mMarkers.mValues[static_cast<size_t>(entry)] +
+                         static_cast<float>(half));
     size_t j = n - 2;
     for (size_t k = 0; k + 3 <= n; ++k)
     {

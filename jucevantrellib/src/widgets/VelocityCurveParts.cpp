@@ -12,7 +12,8 @@ namespace Vantrel::JuceVantrelLib
 SCurveFlags SCurveFlags::Read(const DeclarativeUI::XmlNode* node)
 {
     // Plain integers read straight from the node: "true" reads as 0.
-    const auto integer = [node](const char* attribute) {
+    const auto integer = [node](const char* attribute)
+    {
         const DeclarativeUI::XmlAttribute* a = node->first_attribute(attribute);
         return a != nullptr ? std::atoi(a->value()) : 0;
     };

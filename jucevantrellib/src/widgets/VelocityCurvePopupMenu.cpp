@@ -12,22 +12,23 @@ namespace Vantrel::JuceVantrelLib
 
 using namespace DeclarativeUI;
 
-VelocityCurvePopupMenu::VelocityCurvePopupMenu(const std::string& presetsFolder) : mUserFolder(presetsFolder + "/User")
+VelocityCurvePopupMenu::VelocityCurvePopupMenu(const std::string& presetsFolder)
+    : mUserFolder(presetsFolder + "/User")
 {
 }
 
 VelocityCurvePopupItem* VelocityCurvePopupMenu::GetItem(int k) const
 {
-    return k >= 1 && k <= static_cast<int>(mItems.size()) ? mItems[static_cast<size_t>(k - 1)].get() : nullptr;
+    return k >= 1 && k <= static_cast<int>(mItems.size()) ? mItems[static_cast<size_t>(k - 1)].get()
+                                                          : nullptr;
 }
 
 juce::Colour VelocityCurvePopupMenu::CurrentRowColour(juce::Colour highlight)
 {
-    const auto brighter = [](juce::uint8 c) {
-        return static_cast<juce::uint8>(255.0f - (255.0f - static_cast<float>(c)) / 1.2f);
-    };
-    return juce::Colour(brighter(highlight.getRed()), brighter(highlight.getGreen()), brighter(highlight.getBlue()),
-                        highlight.getAlpha());
+    const auto brighter = [](juce::uint8 c)
+    { return static_cast<juce::uint8>(255.0f - (255.0f - static_cast<float>(c)) / 1.2f); };
+    return juce::Colour(brighter(highlight.getRed()), brighter(highlight.getGreen()),
+                        brighter(highlight.getBlue()), highlight.getAlpha());
 }
 
 void VelocityCurvePopupMenu::StyleItem(VelocityCurvePopupItem& item) const
@@ -117,7 +118,8 @@ int VelocityCurvePopupMenu::ShowMenu(juce::Component& attachTo, int& counter)
     const juce::Component::SafePointer<juce::Component> target(&attachTo);
     for (;;)
     {
-        const int result = IMenuRunner::Get().Show(*this, juce::PopupMenu::Options().withTargetComponent(&attachTo));
+        const int result =
+            IMenuRunner::Get().Show(*this, juce::PopupMenu::Options().withTargetComponent(&attachTo));
         // A target closed with its editor ends the loop: nothing to show it on again.
         if (target == nullptr)
         {

@@ -1,7 +1,7 @@
 #include "widgets/VoiceModulator.h"
 
-#include "style/AColour.h"
 #include "DeclarativeUI/ParametersAttributes.h"
+#include "style/AColour.h"
 
 #include <cmath>
 #include <memory>
@@ -18,7 +18,8 @@ VoiceModulator::VoiceModulator(const std::string& name, IParameterControllerGene
 {
 }
 
-VoiceModulator::VoiceModulator(const std::string& name, IParameterControllerGenerator* generator, uint32_t paramId)
+VoiceModulator::VoiceModulator(const std::string& name, IParameterControllerGenerator* generator,
+                               uint32_t paramId)
     : SmartComponent(name), IViewControlled(generator, paramId, this)
 {
 }
@@ -33,8 +34,10 @@ VoiceModulator* VoiceModulator::Create(const XmlNode* node, const std::string& n
     const SParameterAttribute parameters = GetParametersAttributes(node, name, shared);
     std::unique_ptr<VoiceModulator> modulator =
         parameters.mParamIds.empty()
-            ? std::make_unique<VoiceModulator>(name, shared.mParameterControllerGenerator, parameters.mParamId)
-            : std::make_unique<VoiceModulator>(name, shared.mParameterControllerGenerator, parameters.mParamIds);
+            ? std::make_unique<VoiceModulator>(name, shared.mParameterControllerGenerator,
+                                               parameters.mParamId)
+            : std::make_unique<VoiceModulator>(name, shared.mParameterControllerGenerator,
+                                               parameters.mParamIds);
     if (const XmlAttribute* colour = node->first_attribute("active-color"))
     {
         modulator->SetActiveColour(GetColourFromAttribute(colour, shared));

@@ -1,9 +1,9 @@
 #include "widgets/WaveformDisplay.h"
 
-#include "style/AColour.h"
-#include "style/ALookAndFeel.h"
 #include "DeclarativeUI/ParametersAttributes.h"
 #include "WidgetModels/WaveAndClock.h"
+#include "style/AColour.h"
+#include "style/ALookAndFeel.h"
 
 #include "basictools/xml_tools/XMLTools.h"
 

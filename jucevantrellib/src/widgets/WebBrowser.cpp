@@ -21,11 +21,13 @@ class VantrelWebBrowserComponent : public juce::WebBrowserComponent, public IWeb
 {
 public:
     explicit VantrelWebBrowserComponent(WebBrowser& owner)
-        : juce::WebBrowserComponent(juce::WebBrowserComponent::Options{}),
-          mOwner(owner)
+        : juce::WebBrowserComponent(juce::WebBrowserComponent::Options{}), mOwner(owner)
     {
     }
-    bool pageAboutToLoad(const juce::String& newURL) override { return mOwner.PageAboutToLoad(newURL.toStdString()); }
+    bool pageAboutToLoad(const juce::String& newURL) override
+    {
+        return mOwner.PageAboutToLoad(newURL.toStdString());
+    }
     void GoToUrl(const std::string& url) override { goToURL(url); }
     juce::Component& GetComponent() override { return *this; }
 

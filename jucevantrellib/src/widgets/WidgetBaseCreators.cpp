@@ -6,19 +6,19 @@
 #include "widgets/Button.h"
 #include "widgets/ButtonControlled.h"
 #include "widgets/CircularButton.h"
+#include "widgets/CircularStatusBar.h"
 #include "widgets/ConfirmationButton.h"
 #include "widgets/CopyIcon.h"
-#include "widgets/ModulableButton.h"
 #include "widgets/Led.h"
 #include "widgets/LoggerOutputView.h"
 #include "widgets/MessageManager.h"
+#include "widgets/ModulableButton.h"
 #include "widgets/OpenGLRenderedSmartComponent.h"
+#include "widgets/Shadower.h"
+#include "widgets/StatusBar.h"
+#include "widgets/TabbedGroup.h"
 #include "widgets/TextTooltipManager.h"
 #include "widgets/WidgetViewCreators.h"
-#include "widgets/CircularStatusBar.h"
-#include "widgets/StatusBar.h"
-#include "widgets/Shadower.h"
-#include "widgets/TabbedGroup.h"
 #include "widgets/logic/WidgetNames.h"
 
 namespace Vantrel::JuceVantrelLib
@@ -51,16 +51,19 @@ void RegisterWidgetBaseCreators()
                                [](const SCreationContext& context)
                                {
                                    return CreateConfirmationButton(context.mNode, context.mName,
-                                                                   context.mMidiAssignmentManager, context.mShared);
+                                                                   context.mMidiAssignmentManager,
+                                                                   context.mShared);
                                });
     registry.RegisterComponent(WidgetNames::kCircularButton,
                                [](const SCreationContext& context)
                                {
                                    return CircularButton::Create(context.mNode, context.mName,
-                                                                 context.mMidiAssignmentManager, context.mShared);
+                                                                 context.mMidiAssignmentManager,
+                                                                 context.mShared);
                                });
-    registry.RegisterComponent(WidgetNames::kTopLevel, [](const SCreationContext& context)
-                               { return ATopLevelComponent::Create(context.mNode, context.mName, context.mShared); });
+    registry.RegisterComponent(
+        WidgetNames::kTopLevel, [](const SCreationContext& context)
+        { return ATopLevelComponent::Create(context.mNode, context.mName, context.mShared); });
     registry.RegisterComponent(WidgetNames::kWindow, [](const SCreationContext& context)
                                { return AWindow::Create(context.mNode, context.mName, context.mShared); });
     registry.RegisterComponent(WidgetNames::kLed, [](const SCreationContext& context)
@@ -74,14 +77,16 @@ void RegisterWidgetBaseCreators()
                                [](const SCreationContext& context)
                                {
                                    return ModulableButton::Create(context.mNode, context.mName,
-                                                                  context.mMidiAssignmentManager, context.mShared);
+                                                                  context.mMidiAssignmentManager,
+                                                                  context.mShared);
                                });
     registry.RegisterComponent(WidgetNames::kCopyIcon, [](const SCreationContext& context)
                                { return CopyIcon::Create(context.mNode, context.mName, context.mShared); });
     registry.RegisterComponent(WidgetNames::kOpenGLSmartComponent, [](const SCreationContext& context)
                                { return OpenGLRenderedSmartComponent::Create(context.mName); });
-    registry.RegisterComponent(WidgetNames::kLoggerOutput, [](const SCreationContext& context)
-                               { return LoggerOutputView::Create(context.mNode, context.mName, context.mShared); });
+    registry.RegisterComponent(
+        WidgetNames::kLoggerOutput, [](const SCreationContext& context)
+        { return LoggerOutputView::Create(context.mNode, context.mName, context.mShared); });
     RegisterTabbedGroupCreators();
     RegisterEffectCreators();
     RegisterWidgetViewCreators();

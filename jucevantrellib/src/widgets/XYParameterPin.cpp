@@ -42,11 +42,13 @@ XYParameterPin* XYParameterPin::Create(const XmlNode* node, const std::string& n
     const SParameterAttribute parameters = GetParametersAttributes(node, name, shared);
     if (parameters.mParamIds.size() < 2)
     {
-        throw CException("xyparameterpin " + name + ": needs two parameters", "widgets/XYParameterPin", __LINE__);
+        throw CException("xyparameterpin " + name + ": needs two parameters", "widgets/XYParameterPin",
+                         __LINE__);
     }
-    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"), shared.mPredefinedStyles,
-                                                  shared.mStringConstants);
-    auto pin = std::make_unique<XYParameterPin>(name, parameters.mParamIds, shared.mParameterControllerGenerator);
+    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"),
+                                                  shared.mPredefinedStyles, shared.mStringConstants);
+    auto pin =
+        std::make_unique<XYParameterPin>(name, parameters.mParamIds, shared.mParameterControllerGenerator);
     if (const XmlAttribute* time = GetAttribute("time-ms", node, style))
     {
         try
@@ -55,8 +57,8 @@ XYParameterPin* XYParameterPin::Create(const XmlNode* node, const std::string& n
         }
         catch (const std::exception&)
         {
-            throw CException("xyparameterpin " + name + ": time-ms must be an integer", "widgets/XYParameterPin",
-                             __LINE__);
+            throw CException("xyparameterpin " + name + ": time-ms must be an integer",
+                             "widgets/XYParameterPin", __LINE__);
         }
     }
     return pin.release();
@@ -84,8 +86,8 @@ void XYParameterPin::UpdatePosition(bool glide)
     Widgets::SPinPlace place;
     if (parent != nullptr)
     {
-        place = Widgets::PinPosition(parent->getWidth(), parent->getHeight(), getWidth(), getHeight(), mValueX,
-                                     mValueY);
+        place = Widgets::PinPosition(parent->getWidth(), parent->getHeight(), getWidth(), getHeight(),
+                                     mValueX, mValueY);
     }
     if (mGlideMs != 0 && glide)
     {
@@ -190,9 +192,9 @@ void XYParameterPin::mouseDrag(const juce::MouseEvent& event)
 {
     const juce::Point<int> offset = event.getOffsetFromDragStart();
     SmartComponent* parent = Parent();
-    if (parent != nullptr &&
-        Widgets::PinDragValues(mMouseDown.mX + offset.x, mMouseDown.mY + offset.y, mLimits, parent->getWidth(),
-                               parent->getHeight(), getWidth(), getHeight(), mValueX, mValueY))
+    if (parent != nullptr && Widgets::PinDragValues(mMouseDown.mX + offset.x, mMouseDown.mY + offset.y,
+                                                    mLimits, parent->getWidth(), parent->getHeight(),
+                                                    getWidth(), getHeight(), mValueX, mValueY))
     {
         SetValueOf(mIds[0], false, mValueX);
         SetValueOf(mIds[1], false, mValueY);

@@ -50,7 +50,8 @@ void VantrelViewport::visibleAreaChanged(const juce::Rectangle<int>& area)
 ZoomableComponent* ZoomableComponent::Create(const XmlNode* node, const std::string& name,
                                              DeclarativeUI::SShared& shared)
 {
-    const XmlAttribute* attached = DeclarativeUI::RequiredOwnAttribute(node, "attached_comp", kUnit, __LINE__);
+    const XmlAttribute* attached =
+        DeclarativeUI::RequiredOwnAttribute(node, "attached_comp", kUnit, __LINE__);
     const std::string attachedName =
         DeclarativeUI::ReplaceAliases(DeclarativeUI::AttributeText(attached), shared.mStringConstants);
     const XmlAttribute* controller = node->first_attribute("controller_comp");
@@ -79,8 +80,8 @@ ZoomableComponent* ZoomableComponent::Create(const XmlNode* node, const std::str
     const bool buttonCombos = OwnBool(node, "button-combos", true, name);
     const bool scrollOnDrag = OwnBool(node, "scroll-x-on-drag", true, name);
     const bool useKeyboard = OwnBool(node, "use-keyboard", true, name);
-    auto zoomable = std::make_unique<ZoomableComponent>(name, attachedName, controllerName, zooming, stretchWidth,
-                                                        buttonCombos, scrollOnDrag, useKeyboard);
+    auto zoomable = std::make_unique<ZoomableComponent>(
+        name, attachedName, controllerName, zooming, stretchWidth, buttonCombos, scrollOnDrag, useKeyboard);
     zoomable->SetScrollBarsShown(vertical, horizontal, withoutBar, scrollOnDrag && withoutBar);
     zoomable->SetScrollBarThickness(thickness);
     return zoomable.release();
@@ -89,16 +90,10 @@ ZoomableComponent* ZoomableComponent::Create(const XmlNode* node, const std::str
 ZoomableComponent::ZoomableComponent(const std::string& name, const std::string& attachedName,
                                      const std::string& controllerName, bool zooming, bool stretchWidth,
                                      bool buttonCombos, bool scrollOnDrag, bool useKeyboard)
-    : SmartComponent(name),
-      ISmartComponentListener(name + "_Listener"),
-      mAttachedName(attachedName),
-      mControllerName(controllerName),
-      mViewport(std::make_unique<VantrelViewport>("Viewport")),
-      mZooming(zooming),
-      mStretchWidth(stretchWidth),
-      mButtonCombos(buttonCombos),
-      mScrollOnDrag(scrollOnDrag),
-      mUseKeyboard(useKeyboard)
+    : SmartComponent(name), ISmartComponentListener(name + "_Listener"), mAttachedName(attachedName),
+      mControllerName(controllerName), mViewport(std::make_unique<VantrelViewport>("Viewport")),
+      mZooming(zooming), mStretchWidth(stretchWidth), mButtonCombos(buttonCombos),
+      mScrollOnDrag(scrollOnDrag), mUseKeyboard(useKeyboard)
 {
     RegisterSignal<void(int)>("IsScrolling", DeclarativeUI::e_void_int, &mIsScrolling);
     mViewport->AddListener(this);
@@ -113,12 +108,10 @@ ZoomableComponent::ZoomableComponent(const std::string& name, const std::string&
                          [this] { mViewport->setViewPosition(0, 0); });
     RegisterSlot<void()>("ScrollToBottomRight", DeclarativeUI::e_void_void,
                          [this] { mViewport->setViewPositionProportionately(1.0, 1.0); });
-    RegisterSlot<void(double, double)>("ScrollToProportion", DeclarativeUI::e_void_double_double,
-                                       [this](double x, double y)
-                                       {
-                                           mViewport->setViewPositionProportionately(Zoom::ClampProportion(x),
-                                                                                     Zoom::ClampProportion(y));
-                                       });
+    RegisterSlot<void(double, double)>(
+        "ScrollToProportion", DeclarativeUI::e_void_double_double,
+        [this](double x, double y)
+        { mViewport->setViewPositionProportionately(Zoom::ClampProportion(x), Zoom::ClampProportion(y)); });
     mViewport->setWantsKeyboardFocus(useKeyboard);
 }
 
@@ -189,7 +182,8 @@ void ZoomableComponent::StepZoom(int axis, int point, float factor)
     }
     if (axis == 1)
     {
-        const Zoom::SSpan span = Zoom::StepZoom({attached->getX(), attached->getWidth()}, getWidth(), point, factor);
+        const Zoom::SSpan span =
+            Zoom::StepZoom({attached->getX(), attached->getWidth()}, getWidth(), point, factor);
         attached->setBounds(span.mPos, attached->getY(), span.mSize, attached->getHeight());
     }
     else if (axis == 0)
@@ -209,13 +203,13 @@ void ZoomableComponent::ScrollAttachedBy(int axis, int delta)
     }
     if (axis == 1)
     {
-        attached->setTopLeftPosition(Zoom::ScrollBy({attached->getX(), attached->getWidth()}, getWidth(), delta),
-                                     attached->getY());
+        attached->setTopLeftPosition(
+            Zoom::ScrollBy({attached->getX(), attached->getWidth()}, getWidth(), delta), attached->getY());
     }
     else if (axis == 0)
     {
-        attached->setTopLeftPosition(attached->getX(),
-                                     Zoom::ScrollBy({attached->getY(), attached->getHeight()}, getHeight(), delta));
+        attached->setTopLeftPosition(
+            attached->getX(), Zoom::ScrollBy({attached->getY(), attached->getHeight()}, getHeight(), delta));
     }
 }
 
@@ -236,7 +230,8 @@ void ZoomableComponent::UpdateAfterChildrenLoading()
         controller = attached->GetChildByName(mControllerName, false, 1);
         if (controller == nullptr)
         {
-            throw CException("ZoomableComponent " + GetName() + " : undefined controller_comp " + mControllerName,
+            throw CException("ZoomableComponent " + GetName() + " : undefined controller_comp " +
+                                 mControllerName,
                              "UpdateAfterChildrenLoading", __LINE__);
         }
     }
@@ -359,13 +354,14 @@ void ZoomableComponent::mouseDrag(const juce::MouseEvent& event)
         const float dy = static_cast<float>(p.y - mLastMouse.y);
         if (mButtonCombos && event.mods.isShiftDown())
         {
-            const Zoom::SSpan span = Zoom::DragZoomVertical({attached->getY(), attached->getHeight()}, getHeight(), dy);
+            const Zoom::SSpan span =
+                Zoom::DragZoomVertical({attached->getY(), attached->getHeight()}, getHeight(), dy);
             attached->setBounds(attached->getX(), span.mPos, attached->getWidth(), span.mSize);
         }
         else
         {
-            const Zoom::SSpan span = Zoom::DragZoomHorizontal({attached->getX(), attached->getWidth()}, getWidth(),
-                                                              getHeight(), dy, event.getMouseDownX());
+            const Zoom::SSpan span = Zoom::DragZoomHorizontal(
+                {attached->getX(), attached->getWidth()}, getWidth(), getHeight(), dy, event.getMouseDownX());
             attached->setBounds(span.mPos, attached->getY(), span.mSize, attached->getHeight());
         }
     }

@@ -48,10 +48,12 @@ class ZoomableComponent : public DeclarativeUI::SmartComponent,
                           public VantrelViewport::IListener
 {
 public:
-    static ZoomableComponent* Create(const DeclarativeUI::XmlNode* node, const std::string& name, DeclarativeUI::SShared& shared);
+    static ZoomableComponent* Create(const DeclarativeUI::XmlNode* node, const std::string& name,
+                                     DeclarativeUI::SShared& shared);
 
-    ZoomableComponent(const std::string& name, const std::string& attachedName, const std::string& controllerName,
-                      bool zooming, bool stretchWidth, bool buttonCombos, bool scrollOnDrag, bool useKeyboard);
+    ZoomableComponent(const std::string& name, const std::string& attachedName,
+                      const std::string& controllerName, bool zooming, bool stretchWidth, bool buttonCombos,
+                      bool scrollOnDrag, bool useKeyboard);
     ~ZoomableComponent() override;
 
     juce::Component* GetAttachedComponent();
@@ -62,7 +64,8 @@ public:
     juce::Rectangle<int> GetViewArea() const { return mViewport->getViewArea(); }
     juce::ScrollBar& GetVerticalScrollBar() { return mViewport->getVerticalScrollBar(); }
     VantrelViewport& GetViewport() { return *mViewport; }
-    void SetScrollBarsShown(bool vertical, bool horizontal, bool verticalWithoutBar, bool horizontalWithoutBar);
+    void SetScrollBarsShown(bool vertical, bool horizontal, bool verticalWithoutBar,
+                            bool horizontalWithoutBar);
     void SetScrollBarThickness(int thickness);
     int GetScrollBarThickness() const { return mViewport->getScrollBarThickness(); }
     void ResetZoom();
@@ -86,7 +89,8 @@ public:
     void mouseDoubleClick(const juce::MouseEvent& event) override;
 
     // ISmartComponentListener: the zoom buttons.
-    void onSmartComponentClicked(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
+    void onSmartComponentClicked(DeclarativeUI::SmartComponent* component,
+                                 const juce::MouseEvent& event) override;
     // juce::Timer: the end of a scroll, or one auto-scroll step.
     void timerCallback() override;
     // VantrelViewport::IListener

@@ -50,7 +50,8 @@ protected:
         std::filesystem::create_directories(mFiles.Path("anim"));
         for (int frame = 1; frame <= 3; ++frame)
         {
-            mFrames.push_back(Vantrel::SkinGen::RenderImage(*document.first_node(), skin, 1.0f, (frame - 1) / 2.0));
+            mFrames.push_back(
+                Vantrel::SkinGen::RenderImage(*document.first_node(), skin, 1.0f, (frame - 1) / 2.0));
             SavePng(mFrames.back(), mFiles.Path("anim/frame_" + std::to_string(frame) + ".png"));
             std::filesystem::copy_file(mFiles.Path("anim/frame_" + std::to_string(frame) + ".png"),
                                        mFiles.Path("anim/frame_" + std::to_string(frame) + ".jpg"));
@@ -70,7 +71,7 @@ protected:
         Fresh();
         const bool built = Build(R"(<components><smartcomponent title="Panel" x="0" y="0" w="40" h="20"/>
                 <button title="B"/></components><actions><animation title="Fade" component=")" +
-                                 component + "\" " + attributes + "/></actions>",
+                                     component + "\" " + attributes + "/></actions>",
                                  "product_gui.xml", false);
         mAnimation = built ? dynamic_cast<Animation*>(mBuilder->GetAction("Fade")) : nullptr;
         mRecorder.mHeard.clear();
@@ -93,7 +94,8 @@ protected:
 
 TEST_F(AnimationFixture, HideFadesOverFiveStepsThenHides)
 {
-    ASSERT_TRUE(BuildAnimation(R"(type="hide" alpha-fading="1" nb-step="5" time-ms="400")")) << mBuilder->GetLastError();
+    ASSERT_TRUE(BuildAnimation(R"(type="hide" alpha-fading="1" nb-step="5" time-ms="400")"))
+        << mBuilder->GetLastError();
     SmartComponent& panel = *Get("Panel");
     panel.setVisible(true);
     EXPECT_EQ(mAnimation->GetCurrentStep(), -1) << "the first request only records";
@@ -155,9 +157,10 @@ TEST_F(AnimationFixture, FirstRequestAndTriggersAndSingleStep)
         const char* attributes;
         bool animatesFirst;
     };
-    for (const Case c : {Case{R"(type="hide" alpha-fading="1" nb-step="3" time-ms="100")", false},
-                         Case{R"(type="hide" alpha-fading="1" nb-step="3" time-ms="100" trig-even-on-first-time="1")",
-                              true}})
+    for (const Case c :
+         {Case{R"(type="hide" alpha-fading="1" nb-step="3" time-ms="100")", false},
+          Case{R"(type="hide" alpha-fading="1" nb-step="3" time-ms="100" trig-even-on-first-time="1")",
+               true}})
     {
         ASSERT_TRUE(BuildAnimation(c.attributes)) << mBuilder->GetLastError();
         Get("Panel")->setVisible(false);
@@ -165,7 +168,8 @@ TEST_F(AnimationFixture, FirstRequestAndTriggersAndSingleStep)
         EXPECT_EQ(mAnimation->GetCurrentStep(), c.animatesFirst ? 1 : -1) << c.attributes;
     }
 
-    ASSERT_TRUE(BuildAnimation(R"(type="hide" alpha-fading="1" nb-step="3" time-ms="100" trig-on-signal="1")"))
+    ASSERT_TRUE(
+        BuildAnimation(R"(type="hide" alpha-fading="1" nb-step="3" time-ms="100" trig-on-signal="1")"))
         << mBuilder->GetLastError();
     SmartComponent& panel = *Get("Panel");
     panel.setVisible(true);
@@ -220,8 +224,9 @@ TEST_F(AnimationFixture, ImageSequencesPlayForwardOrBackAndLoopWithTheNormalDraw
 {
     for (const bool reverse : {false, true})
     {
-        ASSERT_TRUE(BuildAnimation(std::string(R"(type="hide" nb-step="3" time-ms="100" img-path="anim/frame_" reverse=")") +
-                                   (reverse ? "1" : "0") + "\""))
+        ASSERT_TRUE(BuildAnimation(
+            std::string(R"(type="hide" nb-step="3" time-ms="100" img-path="anim/frame_" reverse=")") +
+            (reverse ? "1" : "0") + "\""))
             << mBuilder->GetLastError();
         SmartComponent& panel = *Get("Panel");
         panel.setVisible(true);
@@ -263,7 +268,8 @@ TEST_F(AnimationFixture, ButtonAnimationsAndRefusedDescriptions)
     EXPECT_EQ(mAnimation->GetCurrentStep(), -1);
     EXPECT_TRUE(mRecorder.mHeard.empty() || mRecorder.mHeard.front() != "AnimationStarted");
 
-    ASSERT_TRUE(BuildAnimation(R"(type="hide" nb-step="3" time-ms="100" img-path="anim/frame_" img-ext="jpg")"))
+    ASSERT_TRUE(
+        BuildAnimation(R"(type="hide" nb-step="3" time-ms="100" img-path="anim/frame_" img-ext="jpg")"))
         << mBuilder->GetLastError();
     EXPECT_EQ(std::filesystem::path(Get("Panel")->GetImagePath("Fadeimg-path0")).filename(), "frame_1.jpg");
 
@@ -277,8 +283,10 @@ TEST_F(AnimationFixture, ButtonAnimationsAndRefusedDescriptions)
         {R"(nb-step="3" type="hide")", "Panel", "Attribute (time-ms) required not defined"},
         {R"(time-ms="3" type="hide")", "Panel", "Attribute (nb-step) required not defined"},
         {R"(time-ms="3" nb-step="3")", "Panel", "Attribute (type) required not defined"},
-        {R"(time-ms="3" nb-step="3" type="blink")", "Panel", "Type not known for animation Fade. Enabled are show or hide"},
-        {R"(time-ms="3" nb-step="3" type="on")", "Panel", "Fade should be a button to have access to type on or off"},
+        {R"(time-ms="3" nb-step="3" type="blink")", "Panel",
+         "Type not known for animation Fade. Enabled are show or hide"},
+        {R"(time-ms="3" nb-step="3" type="on")", "Panel",
+         "Fade should be a button to have access to type on or off"},
         {R"(time-ms="3" nb-step="4" type="hide" img-path="anim/frame_")", "Panel",
          "Can't find image anim/frame_4.png for animation. "},
         {R"(time-ms="3" nb-step="3" type="hide" img-path="anim/frame_" img-ext=".jpg")", "Panel",
@@ -293,7 +301,8 @@ TEST_F(AnimationFixture, ButtonAnimationsAndRefusedDescriptions)
 
 TEST_F(AnimationFixture, DestroyedComponentStopsTheAnimation)
 {
-    ASSERT_TRUE(BuildAnimation(R"(type="hide" alpha-fading="1" nb-step="5" time-ms="400")")) << mBuilder->GetLastError();
+    ASSERT_TRUE(BuildAnimation(R"(type="hide" alpha-fading="1" nb-step="5" time-ms="400")"))
+        << mBuilder->GetLastError();
     Get("Panel")->setVisible(true);
     Get("Panel")->setVisible(false);
     ASSERT_TRUE(mAnimation->isTimerRunning());

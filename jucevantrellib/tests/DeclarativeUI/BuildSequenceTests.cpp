@@ -39,11 +39,13 @@ TEST_F(BuilderFixture, SectionsAndTheirFailures)
 {
     // A keyword of the table that no widget library has given a creator yet.
     std::string unbuilt;
-    for (const char* keyword : {"soundstore", "stomp-cable", "stomps", "pack-info-viewer", "purchasablepacksfilter",
-                                "storeresultlist", "effect-pedals", "reverb-screen", "paramtext"})
+    for (const char* keyword :
+         {"soundstore", "stomp-cable", "stomps", "pack-info-viewer", "purchasablepacksfilter",
+          "storeresultlist", "effect-pedals", "reverb-screen", "paramtext"})
     {
         if (unbuilt.empty() && Vantrel::JuceVantrelLib::DeclarativeUI::FindComponentRow(keyword) != nullptr &&
-            Vantrel::JuceVantrelLib::DeclarativeUI::FactoryRegistry::Get().FindComponentCreator(keyword) == nullptr)
+            Vantrel::JuceVantrelLib::DeclarativeUI::FactoryRegistry::Get().FindComponentCreator(keyword) ==
+                nullptr)
         {
             unbuilt = keyword;
         }
@@ -68,8 +70,8 @@ TEST_F(BuilderFixture, SectionsAndTheirFailures)
         {"unknown keyword at depth 2",
          R"(<components><smartcomponent title="A"><smartcomponent title="B"><gizmo title="x"/></smartcomponent></smartcomponent></components>)",
          false, "[XML]         (2) Node not existing gizmo title = x"},
-        {"registered row without a creator", "<components><" + unbuilt + R"( title="s"/></components>)", false,
-         "[XML] (0) Node not existing " + unbuilt + " title = s"},
+        {"registered row without a creator", "<components><" + unbuilt + R"( title="s"/></components>)",
+         false, "[XML] (0) Node not existing " + unbuilt + " title = s"},
         {"name used twice", R"(<components><label title="A"/><smartcomponent title="A"/></components>)",
          false, "Component A already found."},
         {"constants stop at an unknown element",

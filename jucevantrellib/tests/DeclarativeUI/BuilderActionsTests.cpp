@@ -76,7 +76,8 @@ TEST_F(BuilderFixture, ComponentFactoryRules)
         else
         {
             // Elsewhere the real popup is built, and refuses a popup without its fields.
-            EXPECT_NE(slot.GetLastError().find("Missing mandatory button in PresetSavePopup"), std::string::npos)
+            EXPECT_NE(slot.GetLastError().find("Missing mandatory button in PresetSavePopup"),
+                      std::string::npos)
                 << slot.GetLastError();
         }
     }
@@ -265,7 +266,8 @@ TEST_F(BuilderFixture, TabbedGroupWiring)
     } failures[] = {
         {"default without idx", R"(<tabbed_group title="G">)" + tabs + R"(<default/></tabbed_group>)",
          "Idx -1 not valid for tabbed button group G"},
-        {"not a button", R"(<tabbed_group title="G"><controller control="P0" component="P1"/></tabbed_group>)",
+        {"not a button",
+         R"(<tabbed_group title="G"><controller control="P0" component="P1"/></tabbed_group>)",
          "Controller (P0) on group G should be a toggle button"},
         {"unknown", R"(<tabbed_group title="G"><controller control="Ghost"/></tabbed_group>)",
          "Widget (Ghost) not found on node G"},
@@ -496,6 +498,7 @@ TEST_F(BuilderFixture, DiscreteConvertersAndViewSeams)
     mBuilder->CloseSoundStore();
     mBuilder->BindSoundStore();
     mBuilder->OpenAboutBox();
-    EXPECT_EQ(seams.mCalls, (std::vector<std::string>{"edit", "focus", "store", "close store", "bind store", "open"}));
+    EXPECT_EQ(seams.mCalls,
+              (std::vector<std::string>{"edit", "focus", "store", "close store", "bind store", "open"}));
     mBuilder.reset();
 }

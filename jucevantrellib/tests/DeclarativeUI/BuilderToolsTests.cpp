@@ -22,12 +22,12 @@ namespace Vantrel::JuceVantrelLib::DeclarativeUI
 namespace
 {
 
+using TestSupport::Ui::FakeParamModel;
 using TestSupport::Ui::MouseEventFor;
 using TestSupport::Ui::Pixel;
 using TestSupport::Ui::ProbeComponent;
 using TestSupport::Ui::Render;
 using TestSupport::Ui::SharedBuilder;
-using TestSupport::Ui::FakeParamModel;
 
 const juce::Colour kBack(0xFF101214);
 const juce::Colour kBar(0xFF40E070);
@@ -119,7 +119,10 @@ struct AboutFixture
         parent.addChildComponent(panel);
         panel.UpdateAfterChildrenLoading();
     }
-    std::string Text(const std::string& suffix) { return panel.GetChildByName("AboutPanel" + suffix, true, 1)->GetText(); }
+    std::string Text(const std::string& suffix)
+    {
+        return panel.GetChildByName("AboutPanel" + suffix, true, 1)->GetText();
+    }
 
     SmartComponent parent{"Root"};
     AboutPanel panel{"AboutPanel"};
@@ -242,10 +245,11 @@ TEST(ColorSelector, NoUserFolderNoFileAndAnOwnerWithoutTheSlot)
     }
     catch (const CException& e)
     {
-        EXPECT_NE(std::string(e.what()).find(
-                      "Cannot connect signal ColorChanged from ColorSelector to slot UpdateOnColorChanged from "
-                      "SmartComponent"),
-                  std::string::npos)
+        EXPECT_NE(
+            std::string(e.what()).find(
+                "Cannot connect signal ColorChanged from ColorSelector to slot UpdateOnColorChanged from "
+                "SmartComponent"),
+            std::string::npos)
             << e.what();
     }
 }
@@ -284,7 +288,8 @@ TEST(ParameterAttributes, ViewAttributesAndTooltipRegistration)
     shared.String("TIP", "Load");
     shared.Style("quiet", R"(<style title="quiet" param-tooltip="0" param-tooltip-name="Quiet TIP"/>)");
     shared->mParameterControllerGenerator = &model;
-    shared->mGetParamId = [&](const std::string&, const std::string& name, bool&) { return model.IdOf(name); };
+    shared->mGetParamId = [&](const std::string&, const std::string& name, bool&)
+    { return model.IdOf(name); };
     RecordingTooltipManager manager;
     EXPECT_EQ(manager.GetListenerName(), "Tooltip_Listener");
     EXPECT_TRUE(manager.IsActive());
@@ -300,15 +305,16 @@ TEST(ParameterAttributes, ViewAttributesAndTooltipRegistration)
         int mRegistrations;
     } cases[] = {
         {R"(<cpumeter title="M" param="CPU"/>)", false, -1, "CPU", true, true, 1},
-        {R"(<cpumeter title="M" param="CPU" macro-param-id="Macro" param-tooltip-name="TIP meter"/>)", true, 2,
-         "Load meter", false, false, 1},
+        {R"(<cpumeter title="M" param="CPU" macro-param-id="Macro" param-tooltip-name="TIP meter"/>)", true,
+         2, "Load meter", false, false, 1},
         // A name that resolves to nothing still gives a controller, of the invalid id.
-        {R"(<cpumeter title="M" param="CPU" macro-param-id="Nothing" param-tooltip-popup="1"/>)", true, -1, "CPU",
-         false, true, 1},
+        {R"(<cpumeter title="M" param="CPU" macro-param-id="Nothing" param-tooltip-popup="1"/>)", true, -1,
+         "CPU", false, true, 1},
         {R"(<cpumeter title="M" param="CPU" param-tooltip-popup="0"/>)", false, -1, "CPU", true, false, 1},
-        {R"(<cpumeter title="M" param="CPU" predefined-style="quiet"/>)", false, -1, "Quiet Load", false, false, 0},
-        {R"(<cpumeter title="M" param="CPU" predefined-style="quiet" param-tooltip="1"/>)", false, -1, "Quiet Load",
-         false, false, 1},
+        {R"(<cpumeter title="M" param="CPU" predefined-style="quiet"/>)", false, -1, "Quiet Load", false,
+         false, 0},
+        {R"(<cpumeter title="M" param="CPU" predefined-style="quiet" param-tooltip="1"/>)", false, -1,
+         "Quiet Load", false, false, 1},
     };
     for (const auto& c : cases)
     {
@@ -331,8 +337,8 @@ TEST(ParameterAttributes, ViewAttributesAndTooltipRegistration)
     }
 
     // A "multiple_params" list replaces the constructed entries.
-    const XmlNode* listed =
-        shared.Parse(R"(<cpumeter title="M" param="CPU"><multiple_params param="Other"/><multiple_params param="CPU"/></cpumeter>)");
+    const XmlNode* listed = shared.Parse(
+        R"(<cpumeter title="M" param="CPU"><multiple_params param="Other"/><multiple_params param="CPU"/></cpumeter>)");
     const SParameterAttribute attributes = GetParametersAttributes(listed, "M", shared.Get());
     BoundMeter meter(model);
     SetViewControlledAttributes(listed, "M", shared.Get(), attributes, meter, false);

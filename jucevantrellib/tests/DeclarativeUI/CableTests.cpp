@@ -26,10 +26,16 @@ TEST(Cable, StepsCountTenMillisecondsBetweenOneAndAHundred)
         int64_t now, last;
         int32_t steps;
     };
-    const std::vector<Case> cases = {{3, 0, 1},     {1003, 1000, 1}, {2000, 0, 100}, {25, 0, 2},
-                                     {999, 0, 99},  {500000, 0, 100}, {0, 50, 1},
-                                     // A 32-bit millisecond clock that wrapped.
-                                     {std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), 1}};
+    const std::vector<Case> cases = {
+        {3, 0, 1},
+        {1003, 1000, 1},
+        {2000, 0, 100},
+        {25, 0, 2},
+        {999, 0, 99},
+        {500000, 0, 100},
+        {0, 50, 1},
+        // A 32-bit millisecond clock that wrapped.
+        {std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), 1}};
     for (const Case& c : cases)
     {
         EXPECT_EQ(Cable::StepsFor(c.now, c.last), c.steps) << c.now << " after " << c.last;

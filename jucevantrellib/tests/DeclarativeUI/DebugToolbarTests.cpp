@@ -36,7 +36,8 @@ TEST(DebugToolbar, DescriptionIsTheProductsWithTheToolbar)
     product.insert(at, "        <debugtoolbar/>\n");
     const size_t end = product.find("    </components>");
     ASSERT_NE(end, std::string::npos);
-    product.insert(end, "        <logger_output title=\"Debug_Log\" x=\"0\" y=\"PH-FOOTER_HEIGHT-160\" w=\"PW\" h=\"160\" hide=\"1\"/>\n");
+    product.insert(end, "        <logger_output title=\"Debug_Log\" x=\"0\" y=\"PH-FOOTER_HEIGHT-160\" "
+                        "w=\"PW\" h=\"160\" hide=\"1\"/>\n");
     EXPECT_EQ(debug, product);
 }
 

@@ -47,7 +47,8 @@ TEST(Easing, EveryCurveFollowsItsFormulaAndEndsAtZeroAndOne)
         {"InOutQuart", [](double t) { return t < 0.5 ? 8 * std::pow(t, 4) : -8 * std::pow(t - 1, 4) + 1; }},
         {"InQuint", [](double t) { return std::pow(t, 5); }},
         {"OutQuint", [](double t) { return std::pow(t - 1, 5) + 1; }},
-        {"InOutQuint", [](double t) { return t < 0.5 ? 16 * std::pow(t, 5) : 0.5 * std::pow(2 * t - 2, 5) + 1; }},
+        {"InOutQuint",
+         [](double t) { return t < 0.5 ? 16 * std::pow(t, 5) : 0.5 * std::pow(2 * t - 2, 5) + 1; }},
         {"SineEaseIn", [](double t) { return std::sin((t - 1) * kPi / 2) + 1; }},
         {"SineEaseOut", [](double t) { return std::sin(t * kPi / 2); }},
         {"SineEaseInOut", [](double t) { return 0.5 * (1 - std::cos(t * kPi)); }},
@@ -69,7 +70,8 @@ TEST(Easing, EveryCurveFollowsItsFormulaAndEndsAtZeroAndOne)
              return t < 0.5 ? 0.5 * std::pow(2, 20 * t - 10) : 1 - 0.5 * std::pow(2, 10 - 20 * t);
          }},
         {"ElasticEaseIn", [](double t) { return std::sin(k13HalfPi * t) * std::pow(2, 10 * (t - 1)); }},
-        {"ElasticEaseOut", [](double t) { return std::sin(-k13HalfPi * (t + 1)) * std::pow(2, -10 * t) + 1; }},
+        {"ElasticEaseOut",
+         [](double t) { return std::sin(-k13HalfPi * (t + 1)) * std::pow(2, -10 * t) + 1; }},
         {"ElasticEaseInOut",
          [](double t)
          {

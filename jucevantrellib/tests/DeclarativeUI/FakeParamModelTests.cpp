@@ -164,6 +164,5 @@ TEST(FakeParamModel, GestureCheckAndAssignmentAnswer)
     EXPECT_FALSE(one->SelectForAssignment(false, false));
     model.mAssignmentAnswer = true;
     EXPECT_TRUE(one->SelectForAssignment(true, false));
-    EXPECT_EQ(model.mAssignmentSelections,
-              (std::vector<std::pair<uint32_t, bool>>{{1u, false}, {1u, true}}));
+    EXPECT_EQ(model.mAssignmentSelections, (std::vector<std::pair<uint32_t, bool>>{{1u, false}, {1u, true}}));
 }

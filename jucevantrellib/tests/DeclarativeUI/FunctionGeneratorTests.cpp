@@ -15,8 +15,8 @@ namespace Vantrel::JuceVantrelLib::DeclarativeUI
 namespace
 {
 
-using TestSupport::Ui::SharedBuilder;
 using TestSupport::Ui::FakeParamModel;
+using TestSupport::Ui::SharedBuilder;
 
 class FunctionGeneratorTest : public ::testing::Test
 {
@@ -84,13 +84,17 @@ TEST_F(FunctionGeneratorTest, CurvesTickByTick)
         const char* mAttributes;
         std::vector<float> mExpected;
     } cases[] = {
-        {"linear", R"(function-type="linear" function-time="100" increment-time="10")",
+        {"linear",
+         R"(function-type="linear" function-time="100" increment-time="10")",
          {0.0f, 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f, 0.9f, 1.0f, 0.0f, 0.1f}},
-        {"reverse", R"(function-type="linear" function-time="100" increment-time="10" reverse="1")",
+        {"reverse",
+         R"(function-type="linear" function-time="100" increment-time="10" reverse="1")",
          {1.0f, 0.9f, 0.8f, 0.7f, 0.6f, 0.5f, 0.4f, 0.3f, 0.2f, 0.1f, 0.0f, 1.0f, 0.9f}},
-        {"square", R"(function-type="square" function-time="1000" increment-time="10")",
+        {"square",
+         R"(function-type="square" function-time="1000" increment-time="10")",
          {1.0f, 0.0f, 1.0f, 0.0f, 1.0f}},
-        {"square in a range", R"(function-type="square" function-time="30" increment-time="10" min-val="0.25" max-val="0.75")",
+        {"square in a range",
+         R"(function-type="square" function-time="30" increment-time="10" min-val="0.25" max-val="0.75")",
          {0.75f, 0.25f, 0.75f, 0.25f, 0.75f, 0.25f}},
     };
     for (const auto& c : cases)
@@ -103,7 +107,8 @@ TEST_F(FunctionGeneratorTest, CurvesTickByTick)
 
 TEST_F(FunctionGeneratorTest, SineExponentialPureSineAndRandom)
 {
-    auto sine = Make(R"(function-type="sine" function-time="200" increment-time="10" min-val="0.2" max-val="0.8")");
+    auto sine =
+        Make(R"(function-type="sine" function-time="200" increment-time="10" min-val="0.2" max-val="0.8")");
     EXPECT_EQ(sine->GetNbSteps(), 20);
     const std::vector<float> values = Ticks(*sine, 21);
     EXPECT_NEAR(values[0], 0.5f, 1e-6f);
@@ -119,15 +124,17 @@ TEST_F(FunctionGeneratorTest, SineExponentialPureSineAndRandom)
         EXPECT_LT(pureValues[static_cast<size_t>(t)], 0.0f) << t;
     }
 
-    for (const char* attributes : {R"(function-type="exponential" function-time="100" increment-time="10" min-val="0.1" max-val="0.6")",
-                                   R"(function-type="exponential" function-time="100" increment-time="10" reverse="1")",
-                                   R"(function-type="random" function-time="100" increment-time="10" min-val="0.3" max-val="0.4")"})
+    for (
+        const char* attributes :
+        {R"(function-type="exponential" function-time="100" increment-time="10" min-val="0.1" max-val="0.6")",
+         R"(function-type="exponential" function-time="100" increment-time="10" reverse="1")",
+         R"(function-type="random" function-time="100" increment-time="10" min-val="0.3" max-val="0.4")"})
     {
         SCOPED_TRACE(attributes);
         auto generator = Make(attributes);
-        const float min = std::string(attributes).find("0.3") != std::string::npos ? 0.3f
+        const float min = std::string(attributes).find("0.3") != std::string::npos   ? 0.3f
                           : std::string(attributes).find("0.1") != std::string::npos ? 0.1f
-                                                                                   : 0.0f;
+                                                                                     : 0.0f;
         const float max = min == 0.3f ? 0.4f : (min == 0.1f ? 0.6f : 1.0f);
         for (float v : Ticks(*generator, 30))
         {
@@ -164,28 +171,44 @@ TEST_F(FunctionGeneratorTest, ReadingErrors)
         std::vector<std::string> mParams;
         const char* mText;
     } cases[] = {
-        {R"(function-time="100" function-type="linear")", {"Drive"}, "Attribute (increment-time) required not defined"},
-        {R"(increment-time="10" function-type="linear")", {"Drive"}, "Attribute (function-time) required not defined"},
-        {R"(increment-time="50" function-time="100" function-type="linear")", {"Drive"},
+        {R"(function-time="100" function-type="linear")",
+         {"Drive"},
+         "Attribute (increment-time) required not defined"},
+        {R"(increment-time="10" function-type="linear")",
+         {"Drive"},
+         "Attribute (function-time) required not defined"},
+        {R"(increment-time="50" function-time="100" function-type="linear")",
+         {"Drive"},
          "Invalid increment time for this action"},
-        {R"(increment-time="0" function-time="100" function-type="linear")", {"Drive"},
+        {R"(increment-time="0" function-time="100" function-type="linear")",
+         {"Drive"},
          "Invalid increment time for this action"},
-        {R"(increment-time="-5" function-time="100" function-type="linear")", {"Drive"},
+        {R"(increment-time="-5" function-time="100" function-type="linear")",
+         {"Drive"},
          "Invalid increment time for this action"},
-        {R"(increment-time="10" function-time="-100" function-type="linear")", {"Drive"},
+        {R"(increment-time="10" function-time="-100" function-type="linear")",
+         {"Drive"},
          "Invalid increment time for this action"},
-        {R"(increment-time="10" function-time="100")", {"Drive"}, "Attribute (function-type) required not defined"},
-        {R"(increment-time="10" function-time="100" function-type="Linear")", {"Drive"},
+        {R"(increment-time="10" function-time="100")",
+         {"Drive"},
+         "Attribute (function-type) required not defined"},
+        {R"(increment-time="10" function-time="100" function-type="Linear")",
+         {"Drive"},
          "Invalid function type : Linear"},
-        {R"(increment-time="10" function-time="100" function-type="linear" reverse="yes")", {"Drive"},
+        {R"(increment-time="10" function-time="100" function-type="linear" reverse="yes")",
+         {"Drive"},
          "required 0 or 1 instead of : yes"},
-        {R"(increment-time="10" function-time="100" function-type="linear" min-val="0.5")", {"Drive"},
+        {R"(increment-time="10" function-time="100" function-type="linear" min-val="0.5")",
+         {"Drive"},
          "Attribute (max-val) required not defined"},
-        {R"(increment-time="10" function-time="100" function-type="linear" min-val="0.8" max-val="0.2")", {"Drive"},
+        {R"(increment-time="10" function-time="100" function-type="linear" min-val="0.8" max-val="0.2")",
+         {"Drive"},
          "Invalid range : min is higher than max"},
-        {R"(increment-time="10" function-time="100" function-type="linear")", {"Drive", "Speed", "Other"},
+        {R"(increment-time="10" function-time="100" function-type="linear")",
+         {"Drive", "Speed", "Other"},
          "Too many parameters attached to this function, only 2 parameters can be used"},
-        {R"(increment-time="10" function-time="100" function-type="linear" param="Drive")", {},
+        {R"(increment-time="10" function-time="100" function-type="linear" param="Drive")",
+         {},
          "Init failed, no param id defined for component"},
     };
     for (const auto& c : cases)
@@ -202,7 +225,8 @@ TEST_F(FunctionGeneratorTest, ReadingErrors)
         }
     }
     // A range outside 0 ... 1 is clamped.
-    auto clamped = Make(R"(increment-time="10" function-time="100" function-type="linear" min-val="-0.3" max-val="1.4")");
+    auto clamped = Make(
+        R"(increment-time="10" function-time="100" function-type="linear" min-val="-0.3" max-val="1.4")");
     ExpectValues(Ticks(*clamped, 1), {0.0f});
     ExpectValues(Ticks(*clamped, 10), {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f, 0.9f, 1.0f});
 }

@@ -52,8 +52,8 @@ protected:
 
     std::unique_ptr<KnobMover> Make(const std::string& attributes, const std::string& children)
     {
-        const XmlNode* node = mShared.Parse("<knob-mover title=\"Mover\" component=\"Panel\" " + attributes + ">" +
-                                            children + "</knob-mover>");
+        const XmlNode* node = mShared.Parse("<knob-mover title=\"Mover\" component=\"Panel\" " + attributes +
+                                            ">" + children + "</knob-mover>");
         return std::unique_ptr<KnobMover>(KnobMover::Create(node, "Mover", mPanel.get(), mShared.Get()));
     }
 
@@ -61,7 +61,8 @@ protected:
     std::vector<std::string> Run(KnobMover& mover, int ticks)
     {
         ProbeComponent probe("Probe");
-        EXPECT_TRUE(SignalConnector(&mover, &probe).Connect("AnimationLastStep", ProbeComponent::SlotName(e_void_void)));
+        EXPECT_TRUE(SignalConnector(&mover, &probe)
+                        .Connect("AnimationLastStep", ProbeComponent::SlotName(e_void_void)));
         std::vector<std::string> out;
         for (int i = 0; i < ticks; ++i)
         {
@@ -105,7 +106,8 @@ TEST_F(KnobMoverTest, StepsAndSignals)
         EXPECT_TRUE(mPanel->isVisible());
         EXPECT_EQ(mover->getTimerInterval(), 500 / c.mSteps);
         ProbeComponent ended("Ended");
-        ASSERT_TRUE(SignalConnector(mover.get(), &ended).Connect("AnimationEnded", ProbeComponent::SlotName(e_void_void)));
+        ASSERT_TRUE(SignalConnector(mover.get(), &ended)
+                        .Connect("AnimationEnded", ProbeComponent::SlotName(e_void_void)));
         EXPECT_EQ(Run(*mover, static_cast<int>(c.mTicks.size())), c.mTicks);
         EXPECT_EQ(ended.Calls().size(), 1u);
         EXPECT_FALSE(mPanel->isVisible());
@@ -115,7 +117,8 @@ TEST_F(KnobMoverTest, StepsAndSignals)
 
 TEST_F(KnobMoverTest, FakeKnobAndComponentValues)
 {
-    auto show = Make(R"(time-ms="500" nb-step="10" type="show")", R"(<knob title="Knob"/><smartcomponent title="Label"/>)");
+    auto show = Make(R"(time-ms="500" nb-step="10" type="show")",
+                     R"(<knob title="Knob"/><smartcomponent title="Label"/>)");
     FakeSlider& fake = *show->GetFakeKnobs().at(0);
     FakeComponent& faded = *show->GetFakeComponents().at(0);
     EXPECT_EQ(fake.getParentComponent(), mPanel.get());
@@ -174,15 +177,20 @@ TEST_F(KnobMoverTest, ReadingErrors)
         {R"(nb-step="10" type="show")", "", "Attribute (time-ms) required not defined"},
         {R"(time-ms="500" type="show")", "", "Attribute (nb-step) required not defined"},
         {R"(time-ms="500" nb-step="10")", "", "Attribute (type) required not defined"},
-        {R"(time-ms="500" nb-step="10" type="fade")", "", "Invalid type for knob mover: valid types are 'show' and 'hide'."},
-        {R"(time-ms="500" nb-step="0" type="show")", "", "Invalid nb-step for knob mover: must be 1 or more."},
-        {R"(time-ms="500" nb-step="-2" type="show")", "", "Invalid nb-step for knob mover: must be 1 or more."},
-        {R"(time-ms="500" nb-step="10" type="show")", R"(<knob title="Label"/>)", "The child component Label is not a slider."},
+        {R"(time-ms="500" nb-step="10" type="fade")", "",
+         "Invalid type for knob mover: valid types are 'show' and 'hide'."},
+        {R"(time-ms="500" nb-step="0" type="show")", "",
+         "Invalid nb-step for knob mover: must be 1 or more."},
+        {R"(time-ms="500" nb-step="-2" type="show")", "",
+         "Invalid nb-step for knob mover: must be 1 or more."},
+        {R"(time-ms="500" nb-step="10" type="show")", R"(<knob title="Label"/>)",
+         "The child component Label is not a slider."},
         {R"(time-ms="500" nb-step="10" type="show")", R"(<knob title="Missing"/>)",
          "The child component Missing has not been found."},
-        {R"(time-ms="500" nb-step="10" type="show")", R"(<smartcomponent/>)", "Attribute (title) required not defined"},
-        {R"(time-ms="500" nb-step="10" type="show")", R"(<for var="i" min="0" max="1"><knob title="Knob"/></for>)",
-         "[Fake Animator] Unknown node for"},
+        {R"(time-ms="500" nb-step="10" type="show")", R"(<smartcomponent/>)",
+         "Attribute (title) required not defined"},
+        {R"(time-ms="500" nb-step="10" type="show")",
+         R"(<for var="i" min="0" max="1"><knob title="Knob"/></for>)", "[Fake Animator] Unknown node for"},
     };
     for (const auto& c : cases)
     {
@@ -202,7 +210,8 @@ TEST_F(KnobMoverTest, ReadingErrors)
 TEST_F(KnobMoverTest, EitherDestructionOrder)
 {
     // The target goes first: the mover forgets it and its stand-ins.
-    auto mover = Make(R"(time-ms="500" nb-step="10" type="show")", R"(<knob title="Knob"/><smartcomponent title="Label"/>)");
+    auto mover = Make(R"(time-ms="500" nb-step="10" type="show")",
+                      R"(<knob title="Knob"/><smartcomponent title="Label"/>)");
     mover->StartAnimation();
     mPanel.reset();
     EXPECT_EQ(mover->GetTarget(), nullptr);

@@ -4,9 +4,9 @@
 
 #include "DeclarativeUI/AnimatedLayout.h"
 #include "DeclarativeUI/ComponentAnimator.h"
+#include "DeclarativeUI/Layout.h"
 #include "DeclarativeUI/MultipleStepComponentAnimator.h"
 #include "DeclarativeUI/SignalConnector.h"
-#include "DeclarativeUI/Layout.h"
 
 namespace BuilderTest
 {
@@ -72,10 +72,12 @@ protected:
 
 TEST_F(LayoutFixture, EmptyLayoutsEndOnePixelLongAndEmptyAcross)
 {
-    ASSERT_TRUE(BuildRow({}, R"(<layout title="L" component="Row" horizontal="1"/>)")) << mBuilder->GetLastError();
+    ASSERT_TRUE(BuildRow({}, R"(<layout title="L" component="Row" horizontal="1"/>)"))
+        << mBuilder->GetLastError();
     EXPECT_EQ(Get("Row")->getBounds().getWidth(), 1);
     EXPECT_EQ(Get("Row")->getHeight(), 0);
-    ASSERT_TRUE(BuildRow({}, R"(<layout title="L" component="Row"/>)", 400, true)) << mBuilder->GetLastError();
+    ASSERT_TRUE(BuildRow({}, R"(<layout title="L" component="Row"/>)", 400, true))
+        << mBuilder->GetLastError();
     EXPECT_EQ(Get("Row")->getWidth(), 0);
     EXPECT_EQ(Get("Row")->getHeight(), 1);
 }
@@ -112,20 +114,36 @@ TEST_F(LayoutFixture, FixedWidthRowDistributesByLengthsMaximaAndWeights)
         std::vector<int> xs;
     };
     const std::vector<Case> cases = {
-        {"proportions follow a resize", {{"A", 100}, {"B", 300}}, R"(<smartcomponent title="A"/><smartcomponent title="B"/>)",
-         800, {200, 600}, {0, 200}},
-        {"a maximum's surplus goes to the next item", {{"A", 100}, {"B", 100}},
-         R"(<smartcomponent title="A" max-length="50"/><smartcomponent title="B"/>)", 200, {50, 150}, {0, 50}},
-        {"after the last item the surplus is lost", {{"A", 100}, {"B", 100}},
-         R"(<smartcomponent title="A"/><smartcomponent title="B" max-length="50"/>)", 200, {100, 50}, {0, 100}},
-        {"an invisible item sits at the next visible place", {{"A", 100}, {"H", 100}, {"C", 100}},
-         R"(<smartcomponent title="A"/><smartcomponent title="H"/><smartcomponent title="C"/>)", 300, {150, -1, 150},
+        {"proportions follow a resize",
+         {{"A", 100}, {"B", 300}},
+         R"(<smartcomponent title="A"/><smartcomponent title="B"/>)",
+         800,
+         {200, 600},
+         {0, 200}},
+        {"a maximum's surplus goes to the next item",
+         {{"A", 100}, {"B", 100}},
+         R"(<smartcomponent title="A" max-length="50"/><smartcomponent title="B"/>)",
+         200,
+         {50, 150},
+         {0, 50}},
+        {"after the last item the surplus is lost",
+         {{"A", 100}, {"B", 100}},
+         R"(<smartcomponent title="A"/><smartcomponent title="B" max-length="50"/>)",
+         200,
+         {100, 50},
+         {0, 100}},
+        {"an invisible item sits at the next visible place",
+         {{"A", 100}, {"H", 100}, {"C", 100}},
+         R"(<smartcomponent title="A"/><smartcomponent title="H"/><smartcomponent title="C"/>)",
+         300,
+         {150, -1, 150},
          {0, 150, 150}},
     };
     for (const Case& c : cases)
     {
-        const std::string actions = std::string(R"(<layout title="L" component="Row" horizontal="1" fixed-width="1">)") +
-                                    c.items + "</layout>";
+        const std::string actions =
+            std::string(R"(<layout title="L" component="Row" horizontal="1" fixed-width="1">)") + c.items +
+            "</layout>";
         ASSERT_TRUE(BuildRow(c.children, actions, 200)) << c.label << mBuilder->GetLastError();
         if (SmartComponent* hidden = mBuilder->GetComponent("H"))
         {
@@ -159,10 +177,11 @@ TEST_F(LayoutFixture, ZeroLengthItemsStayEmpty)
 
 TEST_F(LayoutFixture, FlexibleLengthsBecomeWeightsWhenFixedItemsTakeEverything)
 {
-    ASSERT_TRUE(BuildRow({{"F", 100}, {"A", 50}, {"B", 150}},
-                         R"(<layout title="L" component="Row" horizontal="1" fixed-width="1"><smartcomponent title="F" fixed-length="1"/>
+    ASSERT_TRUE(BuildRow(
+        {{"F", 100}, {"A", 50}, {"B", 150}},
+        R"(<layout title="L" component="Row" horizontal="1" fixed-width="1"><smartcomponent title="F" fixed-length="1"/>
                             <smartcomponent title="A"/><smartcomponent title="B"/></layout>)",
-                         100))
+        100))
         << mBuilder->GetLastError();
     auto* layout = dynamic_cast<Layout*>(mBuilder->GetAction("L"));
     ASSERT_NE(layout, nullptr);
@@ -175,8 +194,9 @@ TEST_F(LayoutFixture, FlexibleLengthsBecomeWeightsWhenFixedItemsTakeEverything)
 
 TEST_F(LayoutFixture, ItemResizedInFixedRowTakesFromTheOthers)
 {
-    ASSERT_TRUE(BuildRow({{"A", 100}, {"B", 100}, {"C", 200}},
-                         R"(<layout title="L" component="Row" horizontal="1" fixed-width="1"><smartcomponent title="A"/>
+    ASSERT_TRUE(BuildRow(
+        {{"A", 100}, {"B", 100}, {"C", 200}},
+        R"(<layout title="L" component="Row" horizontal="1" fixed-width="1"><smartcomponent title="A"/>
                             <smartcomponent title="B"/><smartcomponent title="C"/></layout>)"))
         << mBuilder->GetLastError();
     // Above the total minus 1 it gets the total minus 1.
@@ -210,7 +230,8 @@ TEST_F(LayoutFixture, ResizeEndAndBadIndicesAndHostedLayout)
     }
 
     Fresh().SetHosted(true);
-    ASSERT_TRUE(BuildRow({{"A", 100}}, R"(<layout title="L" component="Row" horizontal="1" ignore-if-hosted="1">
+    ASSERT_TRUE(BuildRow({{"A", 100}},
+                         R"(<layout title="L" component="Row" horizontal="1" ignore-if-hosted="1">
                          <smartcomponent title="A"/></layout>)",
                          400, false, false))
         << mBuilder->GetLastError();
@@ -231,19 +252,26 @@ TEST_F(LayoutFixture, RefusedDescriptionsGiveTheirTexts)
         {R"(<layout title="L" component="Nope"/>)", false, "The layout component Nope has not been found."},
         {R"(<layout title="L" component="Row" tabbed-group="Nope"/>)", false,
          "The layout component Nope has not been found."},
-        {R"(<layout title="L" component="Row"><label title="A"/></layout>)", false, "[LAYOUT] Unknown node label"},
+        {R"(<layout title="L" component="Row"><label title="A"/></layout>)", false,
+         "[LAYOUT] Unknown node label"},
         {R"(<layout title="L" component="Row"><smartcomponent/></layout>)", false,
          "Attribute (title) required not defined"},
         {R"(<layout title="L" component="Row"><smartcomponent title="Zed"/></layout>)", false,
          "The layout child component Zed has not been found. Must be a DIRECT child of layout component Row"},
         {R"(<layout title="L" component="Row"><smartcomponent title="A" fixed-width="1"/></layout>)", true,
-         "Can't have items with fixed-width in a vertical layout. Prefer to use fixed-length instead of fixed-width or fixed-height."},
-        {R"(<layout title="L" component="Row" horizontal="1"><smartcomponent title="A" fixed-height="1"/></layout>)", false,
-         "Can't have items with fixed-height in an horizontal layout. Prefer to use fixed-length instead of fixed-width or fixed-height."},
+         "Can't have items with fixed-width in a vertical layout. Prefer to use fixed-length instead of "
+         "fixed-width or fixed-height."},
+        {R"(<layout title="L" component="Row" horizontal="1"><smartcomponent title="A" fixed-height="1"/></layout>)",
+         false,
+         "Can't have items with fixed-height in an horizontal layout. Prefer to use fixed-length instead of "
+         "fixed-width or fixed-height."},
         {R"(<layout title="L" component="Row"><smartcomponent title="A" min-width="3"/></layout>)", true,
-         "Can't have items with min-width in a vertical layout. Prefer to use min-length instead of min-width or min-height."},
-        {R"(<layout title="L" component="Row" horizontal="1"><smartcomponent title="A" min-height="3"/></layout>)", false,
-         "Can't have items with min-height in an horizontal layout. Prefer to use min-length instead of min-width or min-height."},
+         "Can't have items with min-width in a vertical layout. Prefer to use min-length instead of "
+         "min-width or min-height."},
+        {R"(<layout title="L" component="Row" horizontal="1"><smartcomponent title="A" min-height="3"/></layout>)",
+         false,
+         "Can't have items with min-height in an horizontal layout. Prefer to use min-length instead of "
+         "min-width or min-height."},
         {R"(<layout title="L" component="Row" horizontal="1"><smartcomponent title="A" min-length="3" keep-ratio="1"/></layout>)",
          false, "Layout item  A: can't have both \"keep-ratio\" and (\"fixed-length\" or \"min-length\")"},
         {R"(<animated-layout title="L" component="Row" horizontal="1"><group><smartcomponent title="A"/></group></animated-layout>)",
@@ -261,10 +289,11 @@ class AnimatedLayoutFixture : public LayoutFixture
 protected:
     AnimatedLayout& Build3(const std::string& timing = R"(time-ms="500" nb-step="10")")
     {
-        EXPECT_TRUE(BuildRow({{"A", 100}, {"B", 100}, {"C", 100}},
-                             R"(<animated-layout title="L" component="Row" horizontal="1"><smartcomponent title="A"/>
+        EXPECT_TRUE(
+            BuildRow({{"A", 100}, {"B", 100}, {"C", 100}},
+                     R"(<animated-layout title="L" component="Row" horizontal="1"><smartcomponent title="A"/>
                             <smartcomponent title="B"/><smartcomponent title="C" )" +
-                                 timing + "/></animated-layout>"))
+                         timing + "/></animated-layout>"))
             << mBuilder->GetLastError();
         auto& layout = *dynamic_cast<AnimatedLayout*>(mBuilder->GetAction("L"));
         layout.SetClock(mClock);
@@ -319,7 +348,8 @@ TEST_F(AnimatedLayoutFixture, HidingMovesTheRestOverTimeAndShrinksTheRowOnArriva
 
 TEST_F(AnimatedLayoutFixture, ZeroDurationArrivesAtTheFirstTickWithAOneMillisecondPeriod)
 {
-    for (const char* timing : {R"(time-ms="0" nb-step="10")", R"(time-ms="50" nb-step="0")", R"(time-ms="x" nb-step="-3")"})
+    for (const char* timing :
+         {R"(time-ms="0" nb-step="10")", R"(time-ms="50" nb-step="0")", R"(time-ms="x" nb-step="-3")"})
     {
         AnimatedLayout& layout = Build3(timing);
         Get("B")->setVisible(false);
@@ -429,7 +459,8 @@ TEST_F(ComponentAnimatorFixture, AnimateGoesBetweenInitialAndFinalAndTurnsAround
 
 TEST_F(ComponentAnimatorFixture, ZeroDurationArrivesAtOnceAndMacroChildrenAreRefused)
 {
-    EXPECT_TRUE(BuildRow({{"A", 50}}, R"(<component-animator title="L" component="Row" horizontal="1" fixed-width="1">
+    EXPECT_TRUE(
+        BuildRow({{"A", 50}}, R"(<component-animator title="L" component="Row" horizontal="1" fixed-width="1">
                                 <smartcomponent title="A" time-ms="0" nb-step="0" final-pos-x="0.5"/></component-animator>)"))
         << mBuilder->GetLastError();
     auto& animator = *dynamic_cast<ComponentAnimator*>(mBuilder->GetAction("L"));
@@ -513,7 +544,8 @@ TEST_F(MultipleStepFixture, PositionParameterChoosesTheDirection)
     EXPECT_EQ(animator->GetDisableParameter(), static_cast<int32_t>(mDisableId));
     EXPECT_EQ(animator->GetPositionParameter(), static_cast<int32_t>(mPositionId));
     animator->InitAfterAllGUILoaded();
-    EXPECT_EQ(mMover->getBounds(), juce::Rectangle<int>(0, 0, 40, 20)) << "the initial rectangle of the first step";
+    EXPECT_EQ(mMover->getBounds(), juce::Rectangle<int>(0, 0, 40, 20))
+        << "the initial rectangle of the first step";
     // direction 0, then running 0 (the end while disabled).
     EXPECT_EQ(mProbe.mHeard, (std::vector<int>{0, 0}));
     mProbe.mHeard.clear();
@@ -562,9 +594,11 @@ TEST_F(MultipleStepFixture, SlotsTurnAroundAndDisabledJumps)
     animator->UpdateViewFromModel(mDisableId);
     EXPECT_TRUE(animator->IsDisabled());
     animate(1);
-    EXPECT_EQ(mMover->getBounds(), juce::Rectangle<int>(200, 100, 40, 20)) << "the last step's final rectangle";
+    EXPECT_EQ(mMover->getBounds(), juce::Rectangle<int>(200, 100, 40, 20))
+        << "the last step's final rectangle";
     animate(0);
-    EXPECT_EQ(mMover->getBounds(), juce::Rectangle<int>(0, 0, 40, 20)) << "the first step's initial rectangle";
+    EXPECT_EQ(mMover->getBounds(), juce::Rectangle<int>(0, 0, 40, 20))
+        << "the first step's initial rectangle";
 
     auto oneWay = Make(true);
     mMover->setBounds(200, 100, 40, 20);

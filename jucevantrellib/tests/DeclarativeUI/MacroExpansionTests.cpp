@@ -98,7 +98,6 @@ std::string Nest(const std::string& open, const std::string& close, int depth, c
     return text;
 }
 
-
 // Loops over numbers, letters and several sources, and loops mended where
 // their bounds were written loosely.
 std::vector<Case> LoopCases()

@@ -33,7 +33,9 @@ void Record(const char* name, std::vector<double> args = {})
 const GLCallTable kRecorder{
     [](uint32_t c) { Record("Enable", {double(c)}); },
     [](uint32_t c) { Record("Disable", {double(c)}); },
-    [](int32_t x, int32_t y, int32_t w, int32_t h) { Record("Scissor", {double(x), double(y), double(w), double(h)}); },
+    [](int32_t x, int32_t y, int32_t w, int32_t h) {
+        Record("Scissor", {double(x), double(y), double(w), double(h)});
+    },
     [](int32_t x, int32_t y, int32_t w, int32_t h) {
         Record("Viewport", {double(x), double(y), double(w), double(h)});
     },
@@ -41,34 +43,48 @@ const GLCallTable kRecorder{
     [](uint32_t p) { Record("UseProgram", {double(p)}); },
     [](uint32_t m) { Record("Begin", {double(m)}); },
     []() { Record("End"); },
-    [](float x, float y) { Record("Vertex2f", {x, y}); },
-    [](float s, float t) { Record("TexCoord2f", {s, t}); },
-    [](float r, float g, float b, float a) { Record("Color4f", {r, g, b, a}); },
-    [](double l, double r, double b, double t, double n, double f) { Record("Ortho", {l, r, b, t, n, f}); },
+    [](float x, float y) {
+        Record("Vertex2f", {x, y});
+    },
+    [](float s, float t) {
+        Record("TexCoord2f", {s, t});
+    },
+    [](float r, float g, float b, float a) {
+        Record("Color4f", {r, g, b, a});
+    },
+    [](double l, double r, double b, double t, double n, double f) {
+        Record("Ortho", {l, r, b, t, n, f});
+    },
     [](uint32_t, uint32_t t) { Record("BindTexture", {double(t)}); },
     [](uint32_t u) { Record("ActiveTexture", {double(u)}); },
     []() { Record("PushMatrix"); },
     []() { Record("PopMatrix"); },
     []() { Record("LoadIdentity"); },
     [](uint32_t m) { Record("MatrixMode", {double(m)}); },
-    [](uint32_t s, uint32_t d) { Record("BlendFunc", {double(s), double(d)}); },
+    [](uint32_t s, uint32_t d) {
+        Record("BlendFunc", {double(s), double(d)});
+    },
     [](uint32_t, uint32_t f) { Record("BindFramebuffer", {double(f)}); },
     [](uint32_t, uint32_t, int32_t) { Record("TexParameteri"); },
     [](uint32_t, int32_t, int32_t, int32_t w, int32_t h, int32_t, uint32_t, uint32_t, const void*) {
         Record("TexImage2D", {double(w), double(h)});
     },
     [](uint32_t, uint32_t, uint32_t, uint32_t t, int32_t) { Record("FramebufferTexture2D", {double(t)}); },
-    [](uint32_t n, int32_t v) { Record("PixelStorei", {double(n), double(v)}); },
+    [](uint32_t n, int32_t v) {
+        Record("PixelStorei", {double(n), double(v)});
+    },
     [](int32_t x, int32_t y, int32_t w, int32_t h, uint32_t, uint32_t, void*) {
         Record("ReadPixels", {double(x), double(y), double(w), double(h)});
     },
     [](uint32_t) -> const uint8_t* { return nullptr; },
-    [](int32_t n, uint32_t* t) {
+    [](int32_t n, uint32_t* t)
+    {
         Record("GenTextures", {double(n)});
         t[0] = 7;
     },
     [](int32_t n, const uint32_t*) { Record("DeleteTextures", {double(n)}); },
-    [](int32_t n, uint32_t* framebuffers) {
+    [](int32_t n, uint32_t* framebuffers)
+    {
         Record("GenFramebuffers", {double(n)});
         for (int32_t i = 0; i < n; ++i)
         {
@@ -117,8 +133,8 @@ TEST_F(OpenGLRecording, PushClipScalesToPixelsAndAppliesScissorAndViewport)
         juce::Rectangle<int> mIn;
         juce::Rectangle<int> mOut;
     };
-    for (const Case& c : {Case{2.0f, {10, 10, 5, 5}, {20, 20, 10, 10}}, Case{1.5f, {1, 1, 1, 1}, {1, 1, 2, 2}},
-                          Case{1.0f, {3, 4, 5, 6}, {3, 4, 5, 6}}})
+    for (const Case& c : {Case{2.0f, {10, 10, 5, 5}, {20, 20, 10, 10}},
+                          Case{1.5f, {1, 1, 1, 1}, {1, 1, 2, 2}}, Case{1.0f, {3, 4, 5, 6}, {3, 4, 5, 6}}})
     {
         gCalls.clear();
         OpenGLRenderState state;
@@ -320,19 +336,20 @@ TEST(OpenGLGraphicalUtility, TrianglesContain)
     };
     const T unit{0, 0, 4, 0, 0, 4};
     const std::vector<Case> cases{
-        {{unit}, {0, 0}, true},                     // first corner
-        {{unit}, {1, 1}, true},                     // interior
-        {{unit}, {2, 0}, true},                     // v = 0 edge
-        {{unit}, {2, 2}, true},                     // u + v = 1 edge
-        {{unit}, {3, 3}, false},                    // beyond the hypotenuse
-        {{unit}, {-0.1f, 1}, false},                // left of the triangle
-        {{T{1, 1, 1, 1, 5, 5}}, {1, 1}, false},     // two equal corners
-        {{}, {0, 0}, false},                        // empty list
+        {{unit}, {0, 0}, true},                            // first corner
+        {{unit}, {1, 1}, true},                            // interior
+        {{unit}, {2, 0}, true},                            // v = 0 edge
+        {{unit}, {2, 2}, true},                            // u + v = 1 edge
+        {{unit}, {3, 3}, false},                           // beyond the hypotenuse
+        {{unit}, {-0.1f, 1}, false},                       // left of the triangle
+        {{T{1, 1, 1, 1, 5, 5}}, {1, 1}, false},            // two equal corners
+        {{}, {0, 0}, false},                               // empty list
         {{T{10, 10, 11, 10, 10, 11}, unit}, {1, 1}, true}, // second triangle answers
     };
     for (size_t i = 0; i < cases.size(); ++i)
     {
-        EXPECT_EQ(OpenGLGraphicalUtility::TrianglesContain(cases[i].mTriangles, cases[i].mPoint), cases[i].mInside)
+        EXPECT_EQ(OpenGLGraphicalUtility::TrianglesContain(cases[i].mTriangles, cases[i].mPoint),
+                  cases[i].mInside)
             << "case " << i;
     }
 }
@@ -340,8 +357,8 @@ TEST(OpenGLGraphicalUtility, TrianglesContain)
 TEST(OpenGLGraphicalUtility, ShaderTableNamesAndSources)
 {
     const auto& table = OpenGLGraphicalUtility::GetShaderTable();
-    const char* names[] = {"Default Useless Shader", "Blur Shader X", "Blur Shader Y", "Texture Shader",
-                           "Convo Blur X", "Convo Blur Y"};
+    const char* names[] = {"Default Useless Shader", "Blur Shader X", "Blur Shader Y",
+                           "Texture Shader",         "Convo Blur X",  "Convo Blur Y"};
     for (size_t i = 0; i < table.size(); ++i)
     {
         EXPECT_EQ(table[i].mName, names[i]);

@@ -28,8 +28,8 @@ struct ToolRun
 // The tool with user folders of its own; everything it prints comes back.
 ToolRun RunPreview(const TempFolder& folder, const std::string& arguments)
 {
-    const std::string command = "XDG_DATA_HOME='" + (folder / "data") + "' XDG_CONFIG_HOME='" + (folder / "config")
-                                + "' '" CORVANA_UI_PREVIEW "' " + arguments + " 2>&1";
+    const std::string command = "XDG_DATA_HOME='" + (folder / "data") + "' XDG_CONFIG_HOME='" +
+                                (folder / "config") + "' '" CORVANA_UI_PREVIEW "' " + arguments + " 2>&1";
     ToolRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr)
@@ -60,8 +60,9 @@ TEST(PreviewTool, ScreenshotsAndSnapshotShowTheCompleteWindow)
     };
     TempFolder folder;
     int index = 0;
-    for (const Case& c : {Case{"--screenshot", "100%", "Dark"}, Case{"--opengl off --screenshot", "100%", "Dark"},
-                          Case{"--resolution 75% --skin Light --snapshot", "75%", "Light"}})
+    for (const Case& c :
+         {Case{"--screenshot", "100%", "Dark"}, Case{"--opengl off --screenshot", "100%", "Dark"},
+          Case{"--resolution 75% --skin Light --snapshot", "75%", "Light"}})
     {
         SCOPED_TRACE(c.mArguments);
         const std::string png = folder / ("window" + std::to_string(index++) + ".png");
@@ -107,8 +108,8 @@ TEST(PreviewTool, RefusesBadOptionsAndDescriptions)
         RunPreview(folder, "--opengl off --click No_Such_Tab --snapshot '" + (folder / "y.png") + "'");
     EXPECT_NE(unknown.mStatus, 0);
     EXPECT_NE(unknown.mOutput.find("no component named No_Such_Tab"), std::string::npos) << unknown.mOutput;
-    const ToolRun missing =
-        RunPreview(folder, "--opengl off --description '" + (folder / "none.xml") + "' --snapshot '" + (folder / "x.png") + "'");
+    const ToolRun missing = RunPreview(folder, "--opengl off --description '" + (folder / "none.xml") +
+                                                   "' --snapshot '" + (folder / "x.png") + "'");
     EXPECT_NE(missing.mStatus, 0);
     EXPECT_NE(missing.mOutput.find("corvana-ui-preview: "), std::string::npos) << missing.mOutput;
     EXPECT_FALSE(juce::File(folder / "x.png").exists());

@@ -37,7 +37,8 @@ TEST_F(BuilderFixture, ProductMeterAndAboutPanel)
     mRoot->setSize(0, 0);
     TestUIBuilder& builder = MakeBuilder();
     builder.SetStrict(true);
-    ASSERT_TRUE(builder.BuildUI(UiResourcesFolder() + "/Corvana_gui.xml", "", true)) << builder.GetLastError();
+    ASSERT_TRUE(builder.BuildUI(UiResourcesFolder() + "/Corvana_gui.xml", "", true))
+        << builder.GetLastError();
 
     auto* meter = dynamic_cast<CpuMeter*>(builder.GetComponent("Footer_CpuMeter"));
     ASSERT_NE(meter, nullptr);
@@ -48,7 +49,8 @@ TEST_F(BuilderFixture, ProductMeterAndAboutPanel)
     EXPECT_EQ(BarsOf(Render(*meter), meter->GetFgColour()), 1);
     {
         // A change from elsewhere (the processor's load report) reaches the meter.
-        std::unique_ptr<IParameterController> processor(mModel.CreateParameterController(cpu, nullptr, nullptr));
+        std::unique_ptr<IParameterController> processor(
+            mModel.CreateParameterController(cpu, nullptr, nullptr));
         processor->SetValue(false, 0.42f);
     }
     EXPECT_EQ(meter->GetLevel(), 4);
@@ -68,7 +70,8 @@ TEST_F(BuilderFixture, ProductMeterAndAboutPanel)
     // It fades in, and ends opaque.
     float lowest = panel->getAlpha();
     RunDispatchLoopUntil(
-        [&] {
+        [&]
+        {
             lowest = std::min(lowest, panel->getAlpha());
             return lowest < 1.0f && panel->getAlpha() >= 1.0f;
         },
@@ -83,7 +86,8 @@ TEST_F(BuilderFixture, ProductMeterAndAboutPanel)
         SavePng(footer, std::string(folder) + "/footer-cpu-meter.png");
         SavePng(Render(*meter, 4.0f), std::string(folder) + "/cpu-meter-x4.png");
     }
-    builder.GetComponent("AboutPanel_Content")->mouseUp(MouseEventFor(*builder.GetComponent("AboutPanel_Content")));
+    builder.GetComponent("AboutPanel_Content")
+        ->mouseUp(MouseEventFor(*builder.GetComponent("AboutPanel_Content")));
     EXPECT_FALSE(panel->isVisible());
     EXPECT_EQ(meter->getParentComponent(), builder.GetComponent("Footer_Cpu_Slot"));
 }

@@ -16,7 +16,8 @@ using namespace Vantrel::TestSupport::Ui::WindowChecks;
 
 TEST(ProductWindowOpenGL, DrawsAsInSoftwareAtEverySizeAndSkin)
 {
-    for (const auto& c : {std::pair<const char*, const char*>{"100%", "Dark"}, {"75%", "Dark"}, {"100%", "Light"}})
+    for (const auto& c :
+         {std::pair<const char*, const char*>{"100%", "Dark"}, {"75%", "Dark"}, {"100%", "Light"}})
     {
         ProductWindow window(Options(CORVANA_CONTENT_FILE, c.first, c.second, true));
         ASSERT_TRUE(window.Build()) << window.Error();
@@ -27,7 +28,8 @@ TEST(ProductWindowOpenGL, DrawsAsInSoftwareAtEverySizeAndSkin)
         const juce::Image frame = window.ReadBackFrame(10000);
         ASSERT_TRUE(frame.isValid());
         const juce::Image software = window.PaintSoftware();
-        const std::string tag = std::string(c.second) + "_" + std::string(c.first).substr(0, std::string(c.first).size() - 1);
+        const std::string tag =
+            std::string(c.second) + "_" + std::string(c.first).substr(0, std::string(c.first).size() - 1);
         SavePng(frame, std::string(CORVANA_UI_OUTPUT) + "/window_opengl_" + tag + ".png");
         SavePng(software, std::string(CORVANA_UI_OUTPUT) + "/window_paint_" + tag + ".png");
 

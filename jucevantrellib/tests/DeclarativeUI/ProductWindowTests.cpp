@@ -30,7 +30,8 @@ TEST_F(BuilderFixture, ProductWindowPaintsCompleteInSoftware)
         float mScale;
     };
     juce::Colour darkHeader;
-    for (const Case& c : {Case{"100%", "Dark", 1.0f}, Case{"75%", "Dark", 0.75f}, Case{"100%", "Light", 1.0f}})
+    for (const Case& c :
+         {Case{"100%", "Dark", 1.0f}, Case{"75%", "Dark", 0.75f}, Case{"100%", "Light", 1.0f}})
     {
         SCOPED_TRACE(std::string(c.mResolution) + " " + c.mSkin);
         ProductWindow window(WindowChecks::Options(CORVANA_CONTENT_FILE, c.mResolution, c.mSkin));
@@ -39,8 +40,8 @@ TEST_F(BuilderFixture, ProductWindowPaintsCompleteInSoftware)
         ASSERT_EQ(window.Base().getHeight(), static_cast<int>(700 * c.mScale));
 
         const juce::Image image = window.PaintSoftware();
-        EXPECT_TRUE(SavePng(image, std::string(CORVANA_UI_OUTPUT) + "/window_software_" + c.mSkin + "_"
-                                       + std::to_string(static_cast<int>(c.mScale * 100)) + ".png"));
+        EXPECT_TRUE(SavePng(image, std::string(CORVANA_UI_OUTPUT) + "/window_software_" + c.mSkin + "_" +
+                                       std::to_string(static_cast<int>(c.mScale * 100)) + ".png"));
         WindowChecks::ExpectComplete(window, image, c.mScale == 1.0f);
         SmartComponent* footer = window.Builder().GetComponent("Footer");
         EXPECT_EQ(window.Base().getLocalArea(footer->getParentComponent(), footer->getBounds()).getBottom(),
@@ -77,10 +78,12 @@ TEST_F(BuilderFixture, BrowseOpensThePresetBrowserPage)
 
     const juce::Image image = window.PaintSoftware();
     EXPECT_TRUE(SavePng(image, std::string(CORVANA_UI_OUTPUT) + "/window_preset_browser.png"));
-    auto placed = [&](const char* name) {
+    auto placed = [&](const char* name)
+    {
         SmartComponent* component = window.Builder().GetComponent(name);
-        return component == nullptr ? juce::Rectangle<int>()
-                                    : window.Base().getLocalArea(component->getParentComponent(), component->getBounds());
+        return component == nullptr
+                   ? juce::Rectangle<int>()
+                   : window.Base().getLocalArea(component->getParentComponent(), component->getBounds());
     };
     // The results column: 10 + 240 + 8 across and 402 wide, under its header;
     // the list leaves its scrolling view room for the scroll bar (the list's
@@ -128,8 +131,7 @@ TEST_F(BuilderFixture, SaveFromTheBarOrThePanelSavesOnce)
 {
     ProductWindow window(WindowChecks::Options(CORVANA_CONTENT_FILE, "100%", "Dark"));
     ASSERT_TRUE(window.Build()) << window.Error();
-    auto* toolbar =
-        dynamic_cast<BrowserToolbarPreset*>(window.Builder().GetComponent("Preset Toolbar"));
+    auto* toolbar = dynamic_cast<BrowserToolbarPreset*>(window.Builder().GetComponent("Preset Toolbar"));
     SmartComponent* panel = window.Builder().GetComponent("preset-viewer");
     ASSERT_NE(toolbar, nullptr);
     ASSERT_NE(panel, nullptr);
@@ -149,7 +151,9 @@ TEST_F(BuilderFixture, SaveFromTheBarOrThePanelSavesOnce)
     ASSERT_NE(controller, nullptr);
     PresetDataId current("Night Drive", "Warm Keys", "Standard", "Ann", 0);
     current.mInstrumentId = GetThisInstrumentId();
-    ASSERT_GT(controller->addOrUpdatePreset(current, GetPresetsRootFolder() + "/Night Drive/Warm Keys", 100, true), 0);
+    ASSERT_GT(
+        controller->addOrUpdatePreset(current, GetPresetsRootFolder() + "/Night Drive/Warm Keys", 100, true),
+        0);
     presets.mPresetState.mPreset.mId = current;
     const std::function<void()> updateInfo = SlotOf<void()>(*panel, "UpdateInfo");
     ASSERT_TRUE(updateInfo);
@@ -157,8 +161,9 @@ TEST_F(BuilderFixture, SaveFromTheBarOrThePanelSavesOnce)
 
     // Heard in the order of causes: ahead of the description's own slots.
     std::vector<std::string> heard;
-    const boost::signals2::scoped_connection fromBar = barSave->connect(
-        [&](int value) { heard.push_back("bar emits Save " + std::to_string(value)); }, boost::signals2::at_front);
+    const boost::signals2::scoped_connection fromBar =
+        barSave->connect([&](int value) { heard.push_back("bar emits Save " + std::to_string(value)); },
+                         boost::signals2::at_front);
     const boost::signals2::scoped_connection fromPanel =
         panelSave->connect([&] { heard.push_back("panel emits Save"); }, boost::signals2::at_front);
     toolbar->SetForwardObserver(
@@ -228,8 +233,8 @@ TEST_F(BuilderFixture, InformationPanelDeleteButtonAsksFirst)
         PresetDataId current(c.mName, "Warm Keys", "Standard", "Ann", 0);
         current.mInstrumentId = GetThisInstrumentId();
         current.mFactory = c.mFactory;
-        ASSERT_GT(controller->addOrUpdatePreset(current, GetPresetsRootFolder() + "/" + c.mName + "/Warm Keys", 100,
-                                                true),
+        ASSERT_GT(controller->addOrUpdatePreset(
+                      current, GetPresetsRootFolder() + "/" + c.mName + "/Warm Keys", 100, true),
                   0);
         presets.mPresetState.mPreset.mId = current;
         SlotOf<void()>(*panel, "UpdateInfo")();

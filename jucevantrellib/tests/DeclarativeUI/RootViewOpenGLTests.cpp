@@ -3,14 +3,14 @@
 // compiled and drawing known images, the tree's OpenGL pass with a cached
 // component image, snapshots that hold OpenGL content, and frames rendering
 // while the message thread resizes the view.
-#include "images/ACachedComponentImage.h"
 #include "DeclarativeUI/BaseView.h"
 #include "DeclarativeUI/OpenGLRenderState.h"
 #include "DeclarativeUI/ViewComp.h"
+#include "images/ACachedComponentImage.h"
 #include "opengl/OpenGLGraphicalUtility.h"
-#include "widgets/OpenGLRenderedSmartComponent.h"
 #include "testsupport/ui/OpenGLWindow.h"
 #include "testsupport/ui/UiTestSupport.h"
+#include "widgets/OpenGLRenderedSmartComponent.h"
 
 #include <juce_opengl/juce_opengl.h>
 
@@ -148,7 +148,8 @@ TEST(RootViewOpenGL, AnOldVersionDetachesTheContext)
         window.mWindow.setVisible(true);
         window.mView.AttachOpenGLContext();
         EXPECT_TRUE(window.mView.HasOpenGLContext());
-        EXPECT_TRUE(RunDispatchLoopUntil([&] { return !window.mView.HasOpenGLContext(); }, kWaitMs)) << version;
+        EXPECT_TRUE(RunDispatchLoopUntil([&] { return !window.mView.HasOpenGLContext(); }, kWaitMs))
+            << version;
         if (version[0] == '1')
         {
             EXPECT_TRUE(Log().Contains("Found OpenGl version : 1")) << Log().Text();
@@ -172,8 +173,10 @@ TEST(RootViewOpenGL, ShadersCompileAndDrawKnownImages)
     {
         for (int x = 0; x < 64; ++x)
         {
-            known.setPixelAt(x, y, juce::Colour(static_cast<juce::uint8>(x * 4), static_cast<juce::uint8>(y * 16),
-                                                static_cast<juce::uint8>(255 - x * 3), static_cast<juce::uint8>(255)));
+            known.setPixelAt(x, y,
+                             juce::Colour(static_cast<juce::uint8>(x * 4), static_cast<juce::uint8>(y * 16),
+                                          static_cast<juce::uint8>(255 - x * 3),
+                                          static_cast<juce::uint8>(255)));
         }
     }
     struct Pass
@@ -185,7 +188,8 @@ TEST(RootViewOpenGL, ShadersCompileAndDrawKnownImages)
     std::mutex mutex;
     std::vector<std::pair<int, bool>> compiled;
     Pass pass{3, 0, 1};
-    probe->mDraw = [&](OpenGLRenderState& state) {
+    probe->mDraw = [&](OpenGLRenderState& state)
+    {
         std::lock_guard<std::mutex> lock(mutex);
         if (compiled.empty())
         {
@@ -230,7 +234,8 @@ TEST(RootViewOpenGL, ShadersCompileAndDrawKnownImages)
     ASSERT_TRUE(frame.isValid());
     {
         std::lock_guard<std::mutex> lock(mutex);
-        EXPECT_EQ(compiled, (std::vector<std::pair<int, bool>>{{1, true}, {2, true}, {3, true}, {4, true}, {5, true}}));
+        EXPECT_EQ(compiled,
+                  (std::vector<std::pair<int, bool>>{{1, true}, {2, true}, {3, true}, {4, true}, {5, true}}));
     }
     // The texture shader: the image, texel for texel.
     int wrong = 0;
@@ -238,7 +243,8 @@ TEST(RootViewOpenGL, ShadersCompileAndDrawKnownImages)
     {
         for (int x = 0; x < 64; ++x)
         {
-            wrong += frame.getPixelAt(area.getX() + x, area.getY() + y).withAlpha(1.0f) != known.getPixelAt(x, y);
+            wrong +=
+                frame.getPixelAt(area.getX() + x, area.getY() + y).withAlpha(1.0f) != known.getPixelAt(x, y);
         }
     }
     EXPECT_EQ(wrong, 0);
@@ -263,8 +269,7 @@ TEST(RootViewOpenGL, ShadersCompileAndDrawKnownImages)
     frame = window.Capture();
     ASSERT_TRUE(frame.isValid());
     row = RedRow(frame, area);
-    EXPECT_EQ(LitOffsets(row, 32, 4),
-              (std::set<int>{-10, -9, -7, -6, -4, -3, -1, 0, 1, 3, 4, 6, 7, 9, 10}));
+    EXPECT_EQ(LitOffsets(row, 32, 4), (std::set<int>{-10, -9, -7, -6, -4, -3, -1, 0, 1, 3, 4, 6, 7, 9, 10}));
     EXPECT_NEAR(row[32], 255 / 15, 1);
     EXPECT_NEAR(row[42], 255 / 15, 1);
 
@@ -312,7 +317,8 @@ TEST(RootViewOpenGL, CachedComponentImageShowsThroughTheTextureShaderClippedToIt
     // software, taken by the view's snapshot pass in the next frame.
     parent->SetSnapshotMode(true);
     ASSERT_TRUE(RunDispatchLoopUntil(
-        [&] {
+        [&]
+        {
             window.mView.repaint();
             return !parent->IsSnapshotRefreshPending();
         },
@@ -323,7 +329,8 @@ TEST(RootViewOpenGL, CachedComponentImageShowsThroughTheTextureShaderClippedToIt
     EXPECT_EQ(snapshot.getBounds(), parent->getLocalBounds());
     EXPECT_TRUE(Near(snapshot.getPixelAt(60 + 30, 20 + 40), green)) << Hex(snapshot.getPixelAt(90, 60));
     EXPECT_TRUE(Near(snapshot.getPixelAt(60 + 30, 20 + 5), yellow)) << Hex(snapshot.getPixelAt(90, 25));
-    EXPECT_TRUE(Near(snapshot.getPixelAt(10, 90), juce::Colour(0xFF303080u), 8)) << Hex(snapshot.getPixelAt(10, 90));
+    EXPECT_TRUE(Near(snapshot.getPixelAt(10, 90), juce::Colour(0xFF303080u), 8))
+        << Hex(snapshot.getPixelAt(10, 90));
     (void)probe;
 }
 
@@ -344,8 +351,8 @@ TEST(RootViewOpenGL, FramesRenderWhileTheViewResizes)
             auto lock = state.LockReadBackImage();
             const juce::Rectangle<int> pixels = state.ToPixels(window.mView.getBounds());
             const juce::Image* image = state.GetReadBackImage();
-            small += image == nullptr || image->getWidth() < pixels.getWidth()
-                     || image->getHeight() < pixels.getHeight();
+            small += image == nullptr || image->getWidth() < pixels.getWidth() ||
+                     image->getHeight() < pixels.getHeight();
         }
         window.mView.repaint();
         RunDispatchLoop(2);

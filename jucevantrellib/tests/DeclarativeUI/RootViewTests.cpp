@@ -5,7 +5,6 @@
 #include "DeclarativeUI/ViewComp.h"
 #include "testsupport/ui/MouseEvents.h"
 
-
 namespace BuilderTest
 {
 
@@ -122,6 +121,5 @@ TEST_F(BuilderFixture, BaseViewToolbarRebuildAndSave)
     }
     EXPECT_EQ(mBuilder->GetComponentsListener(), nullptr);
 }
-
 
 } // namespace BuilderTest

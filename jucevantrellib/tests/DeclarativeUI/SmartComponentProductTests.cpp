@@ -1,9 +1,9 @@
 #include "DeclarativeUI/SmartComponent.h"
 #include "DeclarativeUI/SmartComponentAttributes.h"
 
+#include "images/VantrelImageManager.h"
 #include "style/AColour.h"
 #include "style/AFont.h"
-#include "images/VantrelImageManager.h"
 
 #include "testsupport/ui/UiTestSupport.h"
 

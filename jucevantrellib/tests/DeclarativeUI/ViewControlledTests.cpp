@@ -17,9 +17,9 @@ namespace Vantrel::JuceVantrelLib::DeclarativeUI
 namespace
 {
 
+using TestSupport::Ui::FakeParamModel;
 using TestSupport::Ui::Log;
 using TestSupport::Ui::ProbeComponent;
-using TestSupport::Ui::FakeParamModel;
 
 constexpr uint32_t kNone = IViewControlled::kInvalidId;
 
@@ -42,7 +42,8 @@ public:
 // A binding without a widget of its own (an action's).
 struct PlainView : IViewControlled
 {
-    PlainView(IParameterControllerGenerator* generator, const std::vector<uint32_t>& ids, SmartComponent* owner)
+    PlainView(IParameterControllerGenerator* generator, const std::vector<uint32_t>& ids,
+              SmartComponent* owner)
         : IViewControlled(generator, ids, owner)
     {
     }
@@ -100,8 +101,8 @@ TEST_F(ViewControlledTest, EdgeCases)
              v.SetValue(true, 0.3f);
              EXPECT_EQ(TakeWrites(), (Writes{{1, 0.3f}}));
              ProbeComponent probe("Probe");
-             ASSERT_TRUE(SignalConnector(&probe, &v).Connect(ProbeComponent::SignalName(e_void_void),
-                                                             "Parameter_NotifyAll"));
+             ASSERT_TRUE(SignalConnector(&probe, &v)
+                             .Connect(ProbeComponent::SignalName(e_void_void), "Parameter_NotifyAll"));
              probe.EmitVoid();
              v.SetValue(true, 0.4f);
              EXPECT_EQ(TakeWrites(), (Writes{{1, 0.4f}, {2, 0.4f}, {3, 0.4f}}));
@@ -132,8 +133,9 @@ TEST_F(ViewControlledTest, EdgeCases)
          {
              Log().Clear();
              EXPECT_EQ(v.GetParamIdFromIdx(3), kNone);
-             EXPECT_TRUE(Log().Contains("[ GetParamIdFromIdx ] Cannot find index 3 on the parameter controller "
-                                        "list (size:3)"))
+             EXPECT_TRUE(
+                 Log().Contains("[ GetParamIdFromIdx ] Cannot find index 3 on the parameter controller "
+                                "list (size:3)"))
                  << Log().Text();
              EXPECT_EQ(v.GetParamIdxFromId(9), -1);
              EXPECT_TRUE(Log().Contains("Cannot find param id 9 on the parameter controller list (size:3)"));
@@ -175,7 +177,8 @@ TEST_F(ViewControlledTest, EdgeCases)
              v.SwitchParam(2);
              v.NotifyAllParams();
              ProbeComponent probe("Probe");
-             ASSERT_TRUE(SignalConnector(&probe, &v).Connect(ProbeComponent::SignalName(e_void_string), "ResetParam"));
+             ASSERT_TRUE(SignalConnector(&probe, &v)
+                             .Connect(ProbeComponent::SignalName(e_void_string), "ResetParam"));
              probe.EmitString("anything");
              EXPECT_EQ(TakeWrites(), (Writes{{1, 0.7f}, {2, 0.7f}, {3, 0.7f}}));
              v.ResetParamsToDefault(false);
@@ -185,8 +188,9 @@ TEST_F(ViewControlledTest, EdgeCases)
          [&](BoundWidget& v)
          {
              ProbeComponent probe("Probe");
-             ASSERT_TRUE(SignalConnector(&probe, &v).Connect(ProbeComponent::SignalName(e_void_void),
-                                                             "SelectControllerForAssignment"));
+             ASSERT_TRUE(
+                 SignalConnector(&probe, &v)
+                     .Connect(ProbeComponent::SignalName(e_void_void), "SelectControllerForAssignment"));
              probe.EmitVoid();
              EXPECT_EQ(mModel.mAssignmentSelections,
                        (std::vector<std::pair<uint32_t, bool>>{{1, false}, {2, false}, {3, false}}));
@@ -206,8 +210,8 @@ TEST_F(ViewControlledTest, ParameterSignalsOnDemand)
 {
     SmartComponent unbound("Unbound");
     ProbeComponent probe("Probe");
-    EXPECT_FALSE(SignalConnector(&unbound, &probe).Connect("ParameterValueChanged",
-                                                           ProbeComponent::SlotName(e_void_double)));
+    EXPECT_FALSE(SignalConnector(&unbound, &probe)
+                     .Connect("ParameterValueChanged", ProbeComponent::SlotName(e_void_double)));
 
     BoundWidget view(mModel, {1});
     const struct
@@ -225,8 +229,8 @@ TEST_F(ViewControlledTest, ParameterSignalsOnDemand)
     }
     // A second connection reuses the signal: both slots hear one emission.
     ProbeComponent second("Second");
-    ASSERT_TRUE(SignalConnector(&view, &second).Connect("ParameterValueChanged",
-                                                        ProbeComponent::SlotName(e_void_double)));
+    ASSERT_TRUE(SignalConnector(&view, &second)
+                    .Connect("ParameterValueChanged", ProbeComponent::SlotName(e_void_double)));
     view.EmitParameterValueChanged(0.25);
     EXPECT_EQ(probe.Calls(), (std::vector<std::string>{"Record_e_void_double(0.25)"}));
     EXPECT_EQ(second.Calls(), probe.Calls());
@@ -238,16 +242,16 @@ TEST_F(ViewControlledTest, SlotsThroughConnections)
     ProbeComponent probe("Probe");
     const auto connect = [&](FunctionType type, const char* slot)
     { return SignalConnector(&probe, &view).Connect(ProbeComponent::SignalName(type), slot); };
-    for (const auto& [type, slot] : std::vector<std::pair<FunctionType, const char*>>{
-             {e_void_int, "SwitchParam"},
-             {e_void_string, "ResetParam"},
-             {e_void_double, "SetParamValue"},
-             {e_void_void, "Parameter_NotifyAll"},
-             {e_void_void, "Parameter_NotifyFirst"},
-             {e_void_int_int, "Parameter_NotifyIdx"},
-             {e_void_int_int, "SetParamIdForIndex"},
-             {e_void_void, "UnselectControllerForAssignment"},
-             {e_void_void, "SelectControllerForAssignment"}})
+    for (const auto& [type, slot] :
+         std::vector<std::pair<FunctionType, const char*>>{{e_void_int, "SwitchParam"},
+                                                           {e_void_string, "ResetParam"},
+                                                           {e_void_double, "SetParamValue"},
+                                                           {e_void_void, "Parameter_NotifyAll"},
+                                                           {e_void_void, "Parameter_NotifyFirst"},
+                                                           {e_void_int_int, "Parameter_NotifyIdx"},
+                                                           {e_void_int_int, "SetParamIdForIndex"},
+                                                           {e_void_void, "UnselectControllerForAssignment"},
+                                                           {e_void_void, "SelectControllerForAssignment"}})
     {
         SCOPED_TRACE(slot);
         EXPECT_TRUE(view.Slots::GetType(slot) == type || connect(type, slot));
@@ -289,11 +293,23 @@ TEST_F(ViewControlledTest, ErrorTexts)
          "Init failed, ParameterController Generator is null for component Owner"},
         {"no ids", [&] { BoundWidget v(mModel, {}, "Knob"); },
          "Init failed, no param id defined for componentKnob"},
-        {"not discrete", [&] { BoundWidget v(mModel, {6}, "Knob"); v.GetNbDiscreteValues(); },
-         "IViewControlled - The parameter Plain(attached to Knob) should be discrete but isn't, maybe you forgot "
+        {"not discrete",
+         [&]
+         {
+             BoundWidget v(mModel, {6}, "Knob");
+             v.GetNbDiscreteValues();
+         },
+         "IViewControlled - The parameter Plain(attached to Knob) should be discrete but isn't, maybe you "
+         "forgot "
          "to assign an item list for this parameter."},
-        {"item count", [&] { BoundWidget v(mModel, {4}, "Knob"); v.CheckNbDiscreteValues(4, 3); },
-         "IViewControlled - The parameter Five(attached to Knob) have 5 discrete values but this not match to the "
+        {"item count",
+         [&]
+         {
+             BoundWidget v(mModel, {4}, "Knob");
+             v.CheckNbDiscreteValues(4, 3);
+         },
+         "IViewControlled - The parameter Five(attached to Knob) have 5 discrete values but this not match "
+         "to the "
          "component nb values (3)"},
         {"roles and names", [&] { RoleView v(&mModel, &owner, 3, {"Attack"}, {1}, {}); },
          "Owner : param count and param name incompatible"},

@@ -1,7 +1,7 @@
 #include "dialogs/MessagePopup.h"
 
-#include "style/AFont.h"
 #include "PopupFixtures.h"
+#include "style/AFont.h"
 #include "testsupport/ui/UiTestSupport.h"
 
 #include "basictools/xml_tools/CException.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "style/AFont.h"
 #include "DeclarativeUI/SmartComponent.h"
 #include "dialogs/MessagePopup.h"
+#include "style/AFont.h"
 #include "widgets/Button.h"
 
 #include <string>

@@ -34,11 +34,13 @@ int gTriangles = 0;
 GLCallTable MakeRecorder()
 {
     GLCallTable table = NoOpGLCallTable();
-    table.Scissor = [](int32_t x, int32_t y, int32_t w, int32_t h)
-    { gScissors.push_back({double(x), double(y), double(w), double(h)}); };
+    table.Scissor = [](int32_t x, int32_t y, int32_t w, int32_t h) {
+        gScissors.push_back({double(x), double(y), double(w), double(h)});
+    };
     table.Begin = [](uint32_t mode) { gTriangles += mode == 0x0004 ? 1 : 0; };
-    table.Ortho = [](double l, double r, double b, double t, double n, double f)
-    { gOrthos.push_back({l, r, b, t, n, f}); };
+    table.Ortho = [](double l, double r, double b, double t, double n, double f) {
+        gOrthos.push_back({l, r, b, t, n, f});
+    };
     return table;
 }
 const GLCallTable kRecorder = MakeRecorder();
@@ -241,7 +243,8 @@ TEST(TutoFocusComp, OpenGLFrameDarkensAroundTheHole)
     EXPECT_LE(std::abs(inside.getRed() - background.getRed()), 8) << inside.toString();
     // Outside: the background under the veil's black at 125/255.
     const int veiled = static_cast<int>(background.getRed() * (1.0f - TutoFocusComp::kVeilAlpha) + 0.5f);
-    for (const juce::Point<int> p : {juce::Point<int>(20, 20), juce::Point<int>(380, 220), juce::Point<int>(200, 60)})
+    for (const juce::Point<int> p :
+         {juce::Point<int>(20, 20), juce::Point<int>(380, 220), juce::Point<int>(200, 60)})
     {
         const juce::Colour c = frame.getPixelAt(p.x, p.y);
         EXPECT_LE(std::abs(c.getRed() - veiled), 12) << p.toString() << " " << c.toString();

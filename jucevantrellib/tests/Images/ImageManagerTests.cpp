@@ -57,7 +57,8 @@ std::string LogLevels()
 class ScopedWorkingFolder
 {
 public:
-    explicit ScopedWorkingFolder(const std::string& folder) : mPrevious(juce::File::getCurrentWorkingDirectory())
+    explicit ScopedWorkingFolder(const std::string& folder)
+        : mPrevious(juce::File::getCurrentWorkingDirectory())
     {
         EXPECT_EQ(::chdir(folder.c_str()), 0);
     }
@@ -81,8 +82,8 @@ TEST(ImageManager, PathTermsAndMacros)
         bool svg;
     };
     const std::vector<SPathCase> paths = {
-        {"", "", false},          {"icon.SVG", ".SVG", false}, {"folder.svg/icon", "", false},
-        {"a/b.svg", ".svg", true}, {"a.b/c", "", false},       {"bitmap/knob.png", ".png", false},
+        {"", "", false},           {"icon.SVG", ".SVG", false}, {"folder.svg/icon", "", false},
+        {"a/b.svg", ".svg", true}, {"a.b/c", "", false},        {"bitmap/knob.png", ".png", false},
     };
     for (const SPathCase& entry : paths)
     {
@@ -360,11 +361,12 @@ TEST(ImageManager, PathCaseCheck)
         bool logged;
     };
     const std::vector<SCaseCheck> failures = {
-        {folder + "skin/Knob.png", "Path " + folder + "skin/Knob.png doesn't have the right case: expected Skin",
-         true},
-        {folder + "Skin/KNOB.png", "Path " + folder + "Skin/KNOB.png doesn't have the right case: expected Knob.png",
-         true},
-        {folder + "Skin/Other.png", "Internal error: path doesn't exist: " + folder + "Skin/Other.png", false},
+        {folder + "skin/Knob.png",
+         "Path " + folder + "skin/Knob.png doesn't have the right case: expected Skin", true},
+        {folder + "Skin/KNOB.png",
+         "Path " + folder + "Skin/KNOB.png doesn't have the right case: expected Knob.png", true},
+        {folder + "Skin/Other.png", "Internal error: path doesn't exist: " + folder + "Skin/Other.png",
+         false},
     };
     for (const SCaseCheck& entry : failures)
     {

@@ -457,7 +457,8 @@ TEST_F(BankTools, ExportReportAndNoDesktop)
     EXPECT_TRUE(log.Contains("[Bank] Not a file name on the Desktop: "));
 
     // Without an absolute home nothing is written below the working folder.
-    for (const std::optional<std::string>& home : {std::optional<std::string>(), std::optional<std::string>("~")})
+    for (const std::optional<std::string>& home :
+         {std::optional<std::string>(), std::optional<std::string>("~")})
     {
         const Vantrel::TestSupport::ScopedEnvVar noHome("HOME", home);
         const fs::path before = fs::current_path();

@@ -229,7 +229,8 @@ TEST(BrowserWindowRows, ColumnsHeaderChoicesAndCountTexts)
         EXPECT_EQ(BrowserInformationColumn(c.mSecond, c.mFirst), c.mColumn) << "either column";
     }
     // The header's choices of the controller's column types.
-    const std::pair<int32_t, int32_t> choices[] = {{1, 1}, {2, 0}, {3, 1}, {4, 3}, {5, 2}, {6, 0}, {0, 0}, {-1, 0}};
+    const std::pair<int32_t, int32_t> choices[] = {{1, 1}, {2, 0}, {3, 1}, {4, 3},
+                                                   {5, 2}, {6, 0}, {0, 0}, {-1, 0}};
     for (const auto& [type, choice] : choices)
     {
         EXPECT_EQ(HeaderChoiceOfColumnType(type), choice) << type;
@@ -319,9 +320,9 @@ TEST_F(BrowserWiring, InitBrowserViewWiresTheWindowParts)
     EXPECT_EQ(mController->GetBrowserView(), &mWindow);
     EXPECT_EQ(mController->GetProjectPanel(), &mConcert);
     EXPECT_EQ(mWindow.mRefreshes, std::vector<bool>{false});
-    SmartFilledController* families[] = {&mController->GetPacksController(), &mController->GetTypesController(),
-                                         &mController->GetCharacteristicsController(),
-                                         &mController->GetVariationsController()};
+    SmartFilledController* families[] = {
+        &mController->GetPacksController(), &mController->GetTypesController(),
+        &mController->GetCharacteristicsController(), &mController->GetVariationsController()};
     for (std::size_t i : {0u, 1u, 3u})
     {
         // The family refreshes its list again once the results are shown.
@@ -391,7 +392,8 @@ TEST_F(BrowserWiring, ViewsAreForgottenWhenTheWindowIsNoLongerReady)
         EXPECT_EQ(mController->GetCategoryEntry(k).mButton, nullptr) << k;
     }
     for (SmartFilledController* family :
-         {static_cast<SmartFilledController*>(&mController->GetPacksController()), &mController->GetTypesController(),
+         {static_cast<SmartFilledController*>(&mController->GetPacksController()),
+          &mController->GetTypesController(),
           static_cast<SmartFilledController*>(&mController->GetCharacteristicsController()),
           &mController->GetVariationsController(),
           static_cast<SmartFilledController*>(&mController->GetTagsController())})
@@ -403,7 +405,8 @@ TEST_F(BrowserWiring, ViewsAreForgottenWhenTheWindowIsNoLongerReady)
     // panel, concert panel, then the buttons and the filter lists together.
     const auto calls = [this]
     {
-        std::vector<int> all = {mWindow.mCalls, mToolbar.mCalls, mList.mCalls, mLive.mCalls, mConcert.mCalls, 0, 0};
+        std::vector<int> all = {
+            mWindow.mCalls, mToolbar.mCalls, mList.mCalls, mLive.mCalls, mConcert.mCalls, 0, 0};
         for (const CountingButton& button : mButtons)
         {
             all[5] += button.mCalls;

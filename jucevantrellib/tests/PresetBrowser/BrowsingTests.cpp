@@ -1,11 +1,11 @@
 #include "CatalogueTestSupport.h"
 
-#include "PresetBrowser/PlaylistController.h"
-#include "PresetBrowser/PresetInfoEditModel.h"
-#include "PresetBrowser/PresetBrowserViews.h"
 #include "Preset/IPresetLoader.h"
 #include "Preset/IPresetManager.h"
 #include "Preset/PresetFiles.h"
+#include "PresetBrowser/PlaylistController.h"
+#include "PresetBrowser/PresetBrowserViews.h"
+#include "PresetBrowser/PresetInfoEditModel.h"
 
 #include <gtest/gtest.h>
 
@@ -37,8 +37,8 @@ struct SLoadCall
 class RecordingLoader : public IPresetLoader
 {
 public:
-    int32_t InitPresetToLoad(int32_t slot, const std::string& path, int32_t hotswapSlot, int32_t /*instrument*/,
-                             bool check, bool /*flag*/) override
+    int32_t InitPresetToLoad(int32_t slot, const std::string& path, int32_t hotswapSlot,
+                             int32_t /*instrument*/, bool check, bool /*flag*/) override
     {
         mCalls.push_back({slot, path, hotswapSlot, check});
         mPending = PresetData();
@@ -155,7 +155,7 @@ protected:
             model.SetStatus(model.GetDatabase(), "DBUpdate", "1");
         }
         mController = std::make_unique<PresetBrowserController>(mFolders.Catalogue(), &mManager,
-                                                                 std::vector<std::string>{"Corvana"});
+                                                                std::vector<std::string>{"Corvana"});
         // The lists read, as by an editor; the tests then set the rows.
         mController->EnsureResults();
         mController->SetPresetToolbar(&mToolbar);
@@ -258,12 +258,25 @@ TEST_F(Browsing, ResultRowsBrowseWrapAndLoadOnceAfterTheDelay)
         std::vector<int32_t> mBrowsed;
         std::string mLastName;
     } cases[] = {
-        {"three rows wrap", {Row("A", mOwn, "/a"), Row("B", mOwn, "/b"), Row("C", mOwn, "/c")}, 0, {-1, +1},
-         {2, 0}, "A"},
+        {"three rows wrap",
+         {Row("A", mOwn, "/a"), Row("B", mOwn, "/b"), Row("C", mOwn, "/c")},
+         0,
+         {-1, +1},
+         {2, 0},
+         "A"},
         {"no rows", {}, -1, {+1}, {}, ""},
         {"instrument outside the table is passed over",
-         {Row("A", mOwn, "/a"), Row("X", outside, "/x"), Row("C", mOwn, "/c")}, 0, {+1}, {2}, "C"},
-        {"every row outside the table", {Row("X", outside, "/x"), Row("Y", outside, "/y")}, -1, {+1}, {0}, "X"},
+         {Row("A", mOwn, "/a"), Row("X", outside, "/x"), Row("C", mOwn, "/c")},
+         0,
+         {+1},
+         {2},
+         "C"},
+        {"every row outside the table",
+         {Row("X", outside, "/x"), Row("Y", outside, "/y")},
+         -1,
+         {+1},
+         {0},
+         "X"},
     };
     for (SCase& c : cases)
     {
@@ -589,9 +602,14 @@ TEST_F(Hardware, FilterItemsBrowseGroupsAndValidate)
         const char* mOperation;
         const char* mTo;
     } cases[] = {
-        {"Pianos", "+100", "TB"},         {"TB", "-100", "All Sounds"},   {"Pianos", "next group", "VA"},
-        {"TA", "next group", "TA"},       {"TB", "next group", "TB"},     {"VB", "previous group", "Synths"},
-        {"Synths", "previous group", "All Sounds"}, {"All Sounds", "previous group", "All Sounds"},
+        {"Pianos", "+100", "TB"},
+        {"TB", "-100", "All Sounds"},
+        {"Pianos", "next group", "VA"},
+        {"TA", "next group", "TA"},
+        {"TB", "next group", "TB"},
+        {"VB", "previous group", "Synths"},
+        {"Synths", "previous group", "All Sounds"},
+        {"All Sounds", "previous group", "All Sounds"},
         {"VB", "last", "TB"},
     };
     for (const SCase& c : cases)
@@ -693,7 +711,7 @@ SPlaylistRow EntryRow(int32_t position, const std::string& file, int64_t key)
 // P0, a, b, P1, c, P2, d.
 std::vector<SPlaylistRow> LiveRows()
 {
-    return {PlaylistRow(0, "First"), EntryRow(0, "a", 10), EntryRow(1, "b", 11), PlaylistRow(1, "Second"),
+    return {PlaylistRow(0, "First"), EntryRow(0, "a", 10),    EntryRow(1, "b", 11), PlaylistRow(1, "Second"),
             EntryRow(0, "c", 12),    PlaylistRow(2, "Third"), EntryRow(0, "d", 13)};
 }
 
@@ -804,9 +822,14 @@ TEST_F(Live, BrowsingHighlightsWithoutLoading)
         const char* mOperation;
         int32_t mBrowsedAfter;
     } cases[] = {
-        {-1, "set 0", 1},          {4, "previous", 2},        {1, "previous", -1},
-        {2, "next playlist", 4},   {5, "next playlist", 5},   {6, "next playlist", 6},
-        {4, "previous playlist", 1}, {2, "next", 4},
+        {-1, "set 0", 1},
+        {4, "previous", 2},
+        {1, "previous", -1},
+        {2, "next playlist", 4},
+        {5, "next playlist", 5},
+        {6, "next playlist", 6},
+        {4, "previous playlist", 1},
+        {2, "next", 4},
     };
     for (const SCase& c : cases)
     {
@@ -870,7 +893,8 @@ TEST_F(Live, EnteringLiveModeAndItsTexts)
 
     MakeCurrent(4);
     EXPECT_EQ(Playlists().GetCurrentEntryTexts(), std::make_pair(std::string("Second"), std::string("c")));
-    EXPECT_EQ(Playlists().GetCurrentPlaylistTexts(), std::make_pair(std::string("Playlist"), std::string("Second")));
+    EXPECT_EQ(Playlists().GetCurrentPlaylistTexts(),
+              std::make_pair(std::string("Playlist"), std::string("Second")));
     EXPECT_EQ(mController->GetHardwareDisplayText(0), "Second:\n c");
     MakeCurrent(-1);
     EXPECT_EQ(Playlists().GetCurrentEntryTexts(), std::make_pair(std::string(), std::string()));
@@ -892,8 +916,9 @@ protected:
         mUser = mFolders.mRoot + "/" + GetInstrumentFullName(static_cast<uint32_t>(mOwn)) + "/User";
         mKeyA = AddPreset("PackA", "Alpha", mOwn, false, mUser);
         mKeyB = AddPreset("PackA", "Beta", mOwn, false, mUser);
-        mKeyF = AddPreset("Factory", "Gamma", mOwn, true,
-                          mFolders.mRoot + "/" + GetInstrumentFullName(static_cast<uint32_t>(mOwn)) + "/Factory");
+        mKeyF =
+            AddPreset("Factory", "Gamma", mOwn, true,
+                      mFolders.mRoot + "/" + GetInstrumentFullName(static_cast<uint32_t>(mOwn)) + "/Factory");
     }
     std::string AddPreset(const std::string& pack, const std::string& name, int32_t instrument, bool factory,
                           const std::string& level)
@@ -984,8 +1009,9 @@ TEST_F(Edits, RenameAndMoveChangeTheFileAndTheRowTogether)
     fields.mPresetName = "Hidden";
     mController->updatePreset(fields, mKeyB, false, false, false);
     EXPECT_TRUE(fs::exists(moved));
-    EXPECT_EQ(CatalogueTest::Query(mController->GetModel().GetDatabase(),
-                                   SqlText("SELECT hide_in_browser FROM Preset_Id WHERE key_id = ").Int(std::stoll(mKeyB))),
+    EXPECT_EQ(CatalogueTest::Query(
+                  mController->GetModel().GetDatabase(),
+                  SqlText("SELECT hide_in_browser FROM Preset_Id WHERE key_id = ").Int(std::stoll(mKeyB))),
               "1");
 }
 
@@ -994,8 +1020,8 @@ TEST_F(Edits, HostileNamesFailedWritesAndTamperedRowsChangeNothing)
     LogSink log;
     const auto before = Tree();
     const std::string path = mController->GetFilePathByKey(mKeyA);
-    for (const std::string& name : {std::string("../x"), std::string("a/b"), std::string(".hidden"),
-                                    std::string(300, 'n')})
+    for (const std::string& name :
+         {std::string("../x"), std::string("a/b"), std::string(".hidden"), std::string(300, 'n')})
     {
         SCOPED_TRACE(name.substr(0, 10));
         for (bool asPack : {false, true})
@@ -1027,9 +1053,9 @@ TEST_F(Edits, HostileNamesFailedWritesAndTamperedRowsChangeNothing)
     // A row that points outside the preset root: the file there stays.
     const std::string outside = mFolders.mTemp.Path() + "/outside";
     std::ofstream(outside) << "keep";
-    mController->GetModel().GetDatabase().execute((SqlText("UPDATE Preset_Id SET file_path = ")
-                                                  .Text(outside)
-                                                  << " WHERE key_id = ").Int(std::stoll(mKeyB)));
+    mController->GetModel().GetDatabase().execute(
+        (SqlText("UPDATE Preset_Id SET file_path = ").Text(outside) << " WHERE key_id = ")
+            .Int(std::stoll(mKeyB)));
     mController->DeletePresetByKey(mKeyB);
     EXPECT_TRUE(fs::exists(outside));
     EXPECT_EQ(mController->GetFilePathByKey(mKeyB), outside);
@@ -1037,27 +1063,29 @@ TEST_F(Edits, HostileNamesFailedWritesAndTamperedRowsChangeNothing)
     // A file that cannot be removed keeps every row of its preset.
     const std::string stuck = mUser + "/PackA/Stuck";
     fs::create_directories(stuck + "/inside");
-    mController->GetModel().GetDatabase().execute((SqlText("UPDATE Preset_Id SET file_path = ")
-                                                  .Text(stuck)
-                                                  << " WHERE key_id = ").Int(std::stoll(mKeyA)));
+    mController->GetModel().GetDatabase().execute(
+        (SqlText("UPDATE Preset_Id SET file_path = ").Text(stuck) << " WHERE key_id = ")
+            .Int(std::stoll(mKeyA)));
     mController->GetModel().GetDatabase().execute(
         (SqlText("INSERT INTO Preset_Tags (preset_key, tag_key) VALUES (").Int(std::stoll(mKeyA)) << ", 1)"));
     mController->DeletePresetByKey(mKeyA);
     EXPECT_EQ(mController->GetFilePathByKey(mKeyA), stuck);
-    EXPECT_EQ(CatalogueTest::Query(mController->GetModel().GetDatabase(),
-                                   SqlText("SELECT COUNT(*) FROM Preset_Tags WHERE preset_key = ").Int(std::stoll(mKeyA))),
+    EXPECT_EQ(CatalogueTest::Query(
+                  mController->GetModel().GetDatabase(),
+                  SqlText("SELECT COUNT(*) FROM Preset_Tags WHERE preset_key = ").Int(std::stoll(mKeyA))),
               "1");
     EXPECT_TRUE(log.Contains("Failed to remove preset " + mKeyA + " with error : "));
 
     // A deleted preset takes its tag and metadata rows along.
-    mController->GetModel().GetDatabase().execute((SqlText("UPDATE Preset_Id SET file_path = ")
-                                                  .Text(path)
-                                                  << " WHERE key_id = ").Int(std::stoll(mKeyA)));
+    mController->GetModel().GetDatabase().execute(
+        (SqlText("UPDATE Preset_Id SET file_path = ").Text(path) << " WHERE key_id = ")
+            .Int(std::stoll(mKeyA)));
     mController->DeletePresetByKey(mKeyA);
     EXPECT_FALSE(fs::exists(path));
     EXPECT_EQ(mController->GetFilePathByKey(mKeyA), "");
-    EXPECT_EQ(CatalogueTest::Query(mController->GetModel().GetDatabase(),
-                                   SqlText("SELECT COUNT(*) FROM Preset_Tags WHERE preset_key = ").Int(std::stoll(mKeyA))),
+    EXPECT_EQ(CatalogueTest::Query(
+                  mController->GetModel().GetDatabase(),
+                  SqlText("SELECT COUNT(*) FROM Preset_Tags WHERE preset_key = ").Int(std::stoll(mKeyA))),
               "0");
 }
 
@@ -1175,8 +1203,9 @@ public:
     int32_t GetCurrentIndex() const override { return mIndex; }
     std::string GetItemText(int32_t index) const override
     {
-        return index >= 0 && static_cast<std::size_t>(index) < mItems.size() ? mItems[static_cast<std::size_t>(index)]
-                                                                            : std::string();
+        return index >= 0 && static_cast<std::size_t>(index) < mItems.size()
+                   ? mItems[static_cast<std::size_t>(index)]
+                   : std::string();
     }
     std::string GetText() const override { return mText; }
     void SetItems(const std::vector<std::string>& items) override
@@ -1420,9 +1449,9 @@ TEST_F(Browsing, ModifiedPlaylistCopyIsSavedBeforeAConcert)
         bool view;
         bool saved;
     } cases[] = {
-        {"all", true, true, 1, 1, true, true},       {"no saver", false, true, 1, 1, true, false},
+        {"all", true, true, 1, 1, true, true},          {"no saver", false, true, 1, 1, true, false},
         {"unmodified", true, false, 1, 1, true, false}, {"not a copy", true, true, 0, 1, true, false},
-        {"no entry", true, true, 1, -1, true, false},  {"no window", true, true, 1, 1, false, false},
+        {"no entry", true, true, 1, -1, true, false},   {"no window", true, true, 1, 1, false, false},
     };
     for (const SCase& c : cases)
     {

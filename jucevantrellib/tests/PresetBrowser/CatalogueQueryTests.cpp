@@ -49,7 +49,8 @@ SShown Shown(PresetBrowserController& c)
         shown.mPaths.push_back(row.mFilePath);
     }
     const SmartFilledController* families[] = {&c.GetPacksController(), &c.GetTypesController(),
-                                               &c.GetCharacteristicsController(), &c.GetVariationsController()};
+                                               &c.GetCharacteristicsController(),
+                                               &c.GetVariationsController()};
     for (std::size_t i = 0; i < 4; ++i)
     {
         shown.mMatching[i] = families[i]->GetMatching();
@@ -73,7 +74,8 @@ class ReadGate
 public:
     std::function<void()> Observer()
     {
-        return [this] {
+        return [this]
+        {
             std::unique_lock<std::mutex> lock(mMutex);
             ++mEntered;
             mChanged.notify_all();
@@ -128,7 +130,8 @@ protected:
     // The first name of a family's list.
     static std::vector<std::string> First(const SmartFilledController& family)
     {
-        return family.GetNames().empty() ? std::vector<std::string>() : std::vector<std::string>{family.GetNames()[0]};
+        return family.GetNames().empty() ? std::vector<std::string>()
+                                         : std::vector<std::string>{family.GetNames()[0]};
     }
 
     Folders mFolders;
@@ -150,19 +153,22 @@ TEST_F(CatalogueQueries, AListReadOffTheThreadShowsWhatOneReadHereShows)
     const std::vector<SCase> cases = {
         {"nothing selected", [] {}},
         {"a pack", [&] { c.GetPacksController().SetSelectedItems(First(c.GetPacksController()), false); }},
-        {"a type and a search", [&] {
+        {"a type and a search",
+         [&]
+         {
              c.GetTypesController().SetSelectedItems(First(c.GetTypesController()), false);
              c.SetSearchText("a");
          }},
         {"a characteristic",
          [&] {
-             c.GetCharacteristicsController().SetSelectedItems(First(c.GetCharacteristicsController()), false);
+             c.GetCharacteristicsController().SetSelectedItems(First(c.GetCharacteristicsController()),
+                                                               false);
          }},
-        {"an instrument", [&] { c.GetVariationsController().SetSelectedItems(First(c.GetVariationsController()), false); }},
+        {"an instrument",
+         [&] { c.GetVariationsController().SetSelectedItems(First(c.GetVariationsController()), false); }},
         {"a search matching nothing", [&] { c.SetSearchText("zzqqxx"); }},
-        {"by name, descending, favourites first", [&] {
-             c.filterPresetList("e", true, 2, 1, true, 3, false);
-         }},
+        {"by name, descending, favourites first",
+         [&] { c.filterPresetList("e", true, 2, 1, true, 3, false); }},
         {"a slot targeted", [&] { c.SetHotswapSlotValue(1); }},
     };
     for (const SCase& test : cases)
@@ -180,8 +186,8 @@ TEST_F(CatalogueQueries, AListReadOffTheThreadShowsWhatOneReadHereShows)
         c.RequestResults(true, true, true);
         EXPECT_TRUE(c.IsResultRequestPending());
         ASSERT_TRUE(PumpUntilShown(c));
-        EXPECT_TRUE(Shown(c) == here) << here.mPaths.size() << " rows here, "
-                                      << c.GetModel().mResultRows.size() << " off the thread";
+        EXPECT_TRUE(Shown(c) == here)
+            << here.mPaths.size() << " rows here, " << c.GetModel().mResultRows.size() << " off the thread";
     }
     c.SetHotswapSlotValue(0);
 }
@@ -202,7 +208,8 @@ TEST_F(CatalogueQueries, AnEarlierResultNeverReplacesALaterOne)
         ReadGate gate;
         c.SetQueryReadObserver(gate.Observer());
         std::vector<std::pair<uint64_t, bool>> snapshots;
-        c.SetSnapshotObserver([&](uint64_t generation, bool taken) { snapshots.emplace_back(generation, taken); });
+        c.SetSnapshotObserver([&](uint64_t generation, bool taken)
+                              { snapshots.emplace_back(generation, taken); });
 
         // The worker reads a search that matches nothing, and is held there.
         c.SetSearchText("zzqqxx");
@@ -278,14 +285,16 @@ TEST_F(CatalogueQueries, ClosingWithAReadInFlightIsSafe)
         std::mutex mutex;
         std::condition_variable entered;
         bool inside = false;
-        controller->SetQueryReadObserver([&] {
+        controller->SetQueryReadObserver(
+            [&]
             {
-                std::lock_guard<std::mutex> lock(mutex);
-                inside = true;
-            }
-            entered.notify_all();
-            std::this_thread::sleep_for(std::chrono::milliseconds(posted ? 0 : 50));
-        });
+                {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    inside = true;
+                }
+                entered.notify_all();
+                std::this_thread::sleep_for(std::chrono::milliseconds(posted ? 0 : 50));
+            });
         int taken = 0;
         controller->SetSnapshotObserver([&](uint64_t, bool) { ++taken; });
         controller->RequestResults(true, true, true);
@@ -318,17 +327,19 @@ TEST_F(CatalogueQueries, ACancelledReadRunsNoFurtherStatement)
     int rowsStatement = 0;
     std::atomic<bool> cancel{false};
     int cancelAt = 0;
-    db.SetStatementObserver([&](const std::string& text) {
-        ++statements;
-        if (text == query.mRowStatement.GetText())
+    db.SetStatementObserver(
+        [&](const std::string& text)
         {
-            rowsStatement = statements;
-        }
-        if (statements == cancelAt)
-        {
-            cancel.store(true);
-        }
-    });
+            ++statements;
+            if (text == query.mRowStatement.GetText())
+            {
+                rowsStatement = statements;
+            }
+            if (statements == cancelAt)
+            {
+                cancel.store(true);
+            }
+        });
     const SCatalogueSnapshot whole = ReadCatalogueSnapshot(db, query, &cancel);
     ASSERT_FALSE(whole.mInterrupted);
     ASSERT_EQ(whole.mRows.size(), mController->GetModel().mResultRows.size());
@@ -371,7 +382,8 @@ TEST_F(CatalogueQueries, AWindowsClicksAreReadOffTheMessageThread)
     };
     const std::vector<SCase> cases = {
         {"a pack clicked",
-         [&] {
+         [&]
+         {
              c.GetPacksController().SetSelectedItems(First(c.GetPacksController()), false);
              c.Refilter();
          }},
@@ -379,14 +391,15 @@ TEST_F(CatalogueQueries, AWindowsClicksAreReadOffTheMessageThread)
         {"favourites first", [&] { c.OnFavoritesFirstChanged(true); }},
         {"the names and the list after an edit", [&] { c.UpdateSmartFilledControllers(true); }},
         {"a slot targeted",
-         [&] {
+         [&]
+         {
              c.SetHotswapSlotValue(0);
              c.SetHotswapSlot(1);
          }},
     };
     std::vector<std::string> statements;
-    c.GetModel().GetDatabase().SetStatementObserver(
-        [&](const std::string& text) { statements.push_back(text); });
+    c.GetModel().GetDatabase().SetStatementObserver([&](const std::string& text)
+                                                    { statements.push_back(text); });
     for (const SCase& test : cases)
     {
         SCOPED_TRACE(test.mName);
@@ -407,8 +420,8 @@ TEST_F(CatalogueQueries, AWindowsClicksAreReadOffTheMessageThread)
         }
         EXPECT_TRUE(c.IsResultRequestPending());
         ASSERT_TRUE(PumpUntilShown(c));
-        EXPECT_TRUE(Shown(c) == here) << here.mPaths.size() << " rows here, "
-                                      << c.GetModel().mResultRows.size() << " off the thread";
+        EXPECT_TRUE(Shown(c) == here)
+            << here.mPaths.size() << " rows here, " << c.GetModel().mResultRows.size() << " off the thread";
         EXPECT_FALSE(here.mPaths.empty());
     }
     c.SetBrowserViewReady(false);

@@ -1,7 +1,7 @@
 #include "CatalogueTestSupport.h"
 
-#include "PresetBrowser/PresetInfoFields.h"
 #include "Preset/PresetFiles.h"
+#include "PresetBrowser/PresetInfoFields.h"
 
 #include <gtest/gtest.h>
 
@@ -241,7 +241,8 @@ TEST(CatalogueRows, WriterEdgeCases)
     };
     const SCase cases[] = {
         {"a new file is not hidden; an update keeps key, hidden flag, instrument and product ids",
-         [&] {
+         [&]
+         {
              PresetDataId id = MakeId("Kept", "P");
              id.mProductIds = {3};
              const std::string path = folder + "/Kept";
@@ -253,9 +254,10 @@ TEST(CatalogueRows, WriterEdgeCases)
              id.mType = "Processed";
              EXPECT_EQ(controller.addOrUpdatePreset(id, path, 6, true), key);
              std::map<std::string, std::string> row;
-             db.executeToMap("SELECT hide_in_browser, instrument_key, comment, time_last_save FROM Preset_Id WHERE "
-                             "name = 'Kept'",
-                             row);
+             db.executeToMap(
+                 "SELECT hide_in_browser, instrument_key, comment, time_last_save FROM Preset_Id WHERE "
+                 "name = 'Kept'",
+                 row);
              EXPECT_EQ(row["hide_in_browser"], "1");
              EXPECT_EQ(row["instrument_key"], "16");
              EXPECT_EQ(row["comment"], "new comment");
@@ -263,17 +265,20 @@ TEST(CatalogueRows, WriterEdgeCases)
              EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM Preset_ProductIds"), "1");
          }},
         {"save time 0 takes the file's time, or now for a missing file",
-         [&] {
+         [&]
+         {
              controller.addOrUpdatePreset(MakeId("Timed", "P"), file, 0, true);
              EXPECT_EQ(Query(db, "SELECT time_last_save FROM Preset_Id WHERE name = 'Timed'"),
                        std::to_string(info.st_mtime));
              const int64_t before = Database::GetTimestamp();
              controller.addOrUpdatePreset(MakeId("Missing", "P"), folder + "/Missing", 0, true);
-             const int64_t stored = std::stoll(Query(db, "SELECT time_last_save FROM Preset_Id WHERE name = 'Missing'"));
+             const int64_t stored =
+                 std::stoll(Query(db, "SELECT time_last_save FROM Preset_Id WHERE name = 'Missing'"));
              EXPECT_GE(stored, before);
          }},
         {"empty pack, designer and type give key 0; instrument 0 writes no instrument row",
-         [&] {
+         [&]
+         {
              PresetDataId id = MakeId("Empty", "");
              id.mSoundDesigner.clear();
              id.mType.clear();
@@ -281,14 +286,16 @@ TEST(CatalogueRows, WriterEdgeCases)
              const int64_t packs = Count(db, "SELECT COUNT(*) FROM Packs");
              const int64_t instruments = Count(db, "SELECT COUNT(*) FROM Instruments");
              controller.addOrUpdatePreset(id, folder + "/Empty", 5, true);
-             EXPECT_EQ(Query(db, "SELECT pack || ',' || sound_designer || ',' || type FROM Preset_Id WHERE name = "
-                                 "'Empty'"),
-                       "0,0,0");
+             EXPECT_EQ(
+                 Query(db, "SELECT pack || ',' || sound_designer || ',' || type FROM Preset_Id WHERE name = "
+                           "'Empty'"),
+                 "0,0,0");
              EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM Packs"), packs);
              EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM Instruments"), instruments);
          }},
         {"a repeated characteristic leaves the links as they were",
-         [&] {
+         [&]
+         {
              PresetDataId id = MakeId("Twice", "P");
              id.mCharacteristics = {"Dark"};
              const int64_t key = controller.addOrUpdatePreset(id, folder + "/Twice", 5, true);
@@ -300,7 +307,8 @@ TEST(CatalogueRows, WriterEdgeCases)
              EXPECT_EQ(names, std::vector<std::string>{"Dark"});
          }},
         {"empty lists remove every link",
-         [&] {
+         [&]
+         {
              PresetDataId id = MakeId("Cleared", "P");
              id.mCharacteristics = {"Dark"};
              id.mProductIds = {4, 5};
@@ -337,7 +345,8 @@ TEST(CatalogueLookups, EdgeCases)
     Database& db = controller.Db();
     PresetDataId visible = MakeId("Both", "P");
     controller.addOrUpdatePreset(visible, folders.mRoot + "/Corvana/User/P/Both", 5, true);
-    const int64_t hiddenKey = controller.addOrUpdatePreset(visible, folders.mRoot + "/Hidden/User/P/Both", 5, true);
+    const int64_t hiddenKey =
+        controller.addOrUpdatePreset(visible, folders.mRoot + "/Hidden/User/P/Both", 5, true);
     SqlText hide("UPDATE Preset_Id SET hide_in_browser = 1 WHERE key_id = ");
     hide.Int(hiddenKey);
     db.execute(hide);
@@ -351,14 +360,16 @@ TEST(CatalogueLookups, EdgeCases)
     };
     const SCase cases[] = {
         {"a playlist copy finds only the hidden row",
-         [&] {
+         [&]
+         {
              PresetDataId copy = visible;
              copy.mPlaylistPreset = 3;
              EXPECT_EQ(controller.GetFilePathOfPreset(copy), folders.mRoot + "/Hidden/User/P/Both");
              EXPECT_EQ(controller.GetFilePathOfPreset(visible), folders.mRoot + "/Corvana/User/P/Both");
          }},
         {"an unknown key gives the default identity with variation 0 and no link query",
-         [&] {
+         [&]
+         {
              statements = 0;
              const PresetDataId id = controller.GetPresetIdByKey(999);
              EXPECT_EQ(id.mName, "");
@@ -367,29 +378,34 @@ TEST(CatalogueLookups, EdgeCases)
              EXPECT_EQ(statements, 2);
          }},
         {"ensuring a new variation inserts it and answers 0, then its key",
-         [&] {
+         [&]
+         {
              EXPECT_EQ(controller.GetVariationKey(1, 17, true), 0);
              EXPECT_NE(controller.GetVariationKey(1, 17, false), 0);
              EXPECT_EQ(controller.GetVariationIndex(controller.GetVariationKey(1, 17, false)), 1);
          }},
         {"an index outside the instrument's list gives 1 and changes nothing",
-         [&] {
+         [&]
+         {
              const auto before = Count(db, "SELECT COUNT(*) FROM Variations");
              EXPECT_EQ(controller.GetVariationKey(2, 17, true), 1);
              EXPECT_EQ(Count(db, "SELECT COUNT(*) FROM Variations"), before);
          }},
         {"an unknown variation key has index 0", [&] { EXPECT_EQ(controller.GetVariationIndex(4242), 0); }},
         {"instrument conditions",
-         [&] {
+         [&]
+         {
              EXPECT_EQ(BuildInstrumentCondition({}, false, false).GetText(), "(0=0)");
              const SqlText two = BuildInstrumentCondition({24, 26}, false, false);
              EXPECT_EQ(two.GetText(), "((pi.instrument_key=?) OR (pi.instrument_key=? AND pi.mode=1))");
              EXPECT_EQ(two.GetValues().size(), 2u);
-             EXPECT_EQ(controller.GetInstrumentExclusionCondition(28, false).GetText(), "(pi.instrument_key!=?)");
+             EXPECT_EQ(controller.GetInstrumentExclusionCondition(28, false).GetText(),
+                       "(pi.instrument_key!=?)");
              EXPECT_EQ(controller.GetInstrumentExclusionCondition(28, true).GetText(), "");
-             EXPECT_EQ(controller.GetInstrumentExclusionCondition(1, false).GetText(),
-                       "((pi.instrument_key!=? AND pi.instrument_key!=?) OR (p.factory=1 AND p.name!='Factory' "
-                       "AND p.name!='Templates'))");
+             EXPECT_EQ(
+                 controller.GetInstrumentExclusionCondition(1, false).GetText(),
+                 "((pi.instrument_key!=? AND pi.instrument_key!=?) OR (p.factory=1 AND p.name!='Factory' "
+                 "AND p.name!='Templates'))");
              EXPECT_EQ(PresetModeForInstrument(26), 1);
              EXPECT_EQ(PresetModeForInstrument(17), 2);
              EXPECT_EQ(ResolvePath("/no/such/path"), "/no/such/path");
@@ -525,7 +541,8 @@ TEST(CatalogueConnections, InstalledConnectionServesItsThreadOnly)
     int ownRuns = 0;
     int modelRuns = 0;
     own.SetStatementObserver([&ownRuns](const std::string&) { ++ownRuns; });
-    controller.GetModel().GetDatabase().SetStatementObserver([&modelRuns](const std::string&) { ++modelRuns; });
+    controller.GetModel().GetDatabase().SetStatementObserver([&modelRuns](const std::string&)
+                                                             { ++modelRuns; });
     {
         ScopedCatalogueConnection installed(controller, own);
         EXPECT_EQ(&controller.Db(), &own);
@@ -546,7 +563,8 @@ TEST(CatalogueConnections, InstalledConnectionServesItsThreadOnly)
     } seen;
     const int result = own.execute(
         "SELECT 'a' AS first, NULL AS second",
-        [](void* context, int count, char** values, char** names) {
+        [](void* context, int count, char** values, char** names)
+        {
             auto* s = static_cast<SSeen*>(context);
             for (int i = 0; i < count; ++i)
             {

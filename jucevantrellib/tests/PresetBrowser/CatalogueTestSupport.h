@@ -127,7 +127,8 @@ inline std::string Query(Vantrel::JuceVantrelLib::Database& database,
 // process); a damaged file is then rebuilt at its next open.
 inline bool CheckAsTheScanDoes(const std::string& catalogue)
 {
-    Vantrel::JuceVantrelLib::Database db(catalogue, 1000, Vantrel::JuceVantrelLib::Database::eOpenCheck::kCatalogue);
+    Vantrel::JuceVantrelLib::Database db(catalogue, 1000,
+                                         Vantrel::JuceVantrelLib::Database::eOpenCheck::kCatalogue);
     return db.CheckIntegrityOnce();
 }
 

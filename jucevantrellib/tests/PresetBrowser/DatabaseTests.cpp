@@ -57,7 +57,8 @@ struct SystemNameGuard
 
 int CountTables(Database& database)
 {
-    return static_cast<int>(database.executeToInteger("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'"));
+    return static_cast<int>(
+        database.executeToInteger("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'"));
 }
 } // namespace
 
@@ -78,7 +79,8 @@ TEST(CatalogueLoader, CandidatesInOrder)
         {"no library anywhere", false, false, false, true, false, "Failed to find sqlite dynamic library"},
         {"resPath is a text file, devPath valid", true, true, false, false, false,
          "Failed to load sqlite dynamic library from "},
-        {"a library without sqlite3_prepare_v2", false, false, true, false, false, "Failed to load sqlite functions"},
+        {"a library without sqlite3_prepare_v2", false, false, true, false, false,
+         "Failed to load sqlite functions"},
         {"neither folder holds a file", false, false, false, false, true, "openDatabase"},
         {"devPath valid", false, true, false, true, true, "openDatabase"},
     };
@@ -124,7 +126,8 @@ TEST(CatalogueLoader, CandidatesInOrder)
         }
         if (std::string(c.label) == "no library anywhere")
         {
-            EXPECT_TRUE(log.Contains(dbFolder + "/../Shared/libsqlite.so  ; " + resources + "../Shared/libsqlite.so"))
+            EXPECT_TRUE(
+                log.Contains(dbFolder + "/../Shared/libsqlite.so  ; " + resources + "../Shared/libsqlite.so"))
                 << log.Text();
         }
     }
@@ -188,7 +191,9 @@ void Arrange(eStart start, const std::string& path, const std::string& scratch)
     }
     database.execute("CREATE TABLE Preset_Id (key_id INTEGER PRIMARY KEY, name TEXT)");
     database.execute("INSERT INTO Preset_Id (name) VALUES ('old row')");
-    database.SetUserVersion(start == eStart::kVersion0WithTables ? 0 : start == eStart::kVersion25WithRows ? 25 : 27);
+    database.SetUserVersion(start == eStart::kVersion0WithTables  ? 0
+                            : start == eStart::kVersion25WithRows ? 25
+                                                                  : 27);
 }
 } // namespace
 
@@ -217,8 +222,10 @@ TEST(CatalogueOpening, StartStates)
         {"version 27", eStart::kVersion27, 1, 27, true, false, 0, false},
         {"garbage", eStart::kGarbage, 21, 26, false, true, 4096, false},
         {"rollback journal", eStart::kRollbackJournal, 1, 26, false, false, 0, false},
-        {"garbage beside a stale write-ahead log", eStart::kGarbageWithStaleWal, 21, 26, false, true, 8192, true},
-        {"current version without the pack index", eStart::kCurrentWithoutPackIndex, 21, 26, false, true, 0, false},
+        {"garbage beside a stale write-ahead log", eStart::kGarbageWithStaleWal, 21, 26, false, true, 8192,
+         true},
+        {"current version without the pack index", eStart::kCurrentWithoutPackIndex, 21, 26, false, true, 0,
+         false},
     };
     for (const SCase& c : cases)
     {
@@ -233,8 +240,9 @@ TEST(CatalogueOpening, StartStates)
         EXPECT_EQ(Query(db, "PRAGMA integrity_check"), "ok");
         EXPECT_EQ(Query(db, "PRAGMA journal_mode"), "wal");
         EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'stale'"), "0");
-        EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = 'Preset_Id_pack'"),
-                  c.packIndex ? "1" : "0");
+        EXPECT_EQ(
+            Query(db, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = 'Preset_Id_pack'"),
+            c.packIndex ? "1" : "0");
         if (c.tables == 21)
         {
             std::vector<std::string> booleans;
@@ -340,9 +348,10 @@ TEST(CatalogueOpening, DefaultsAndConstraints)
     Folders folders;
     PresetBrowserModel model(folders.Catalogue(), {"Corvana"});
     Database& db = model.GetDatabase();
-    ASSERT_EQ(db.execute("INSERT INTO Preset_Id (name, type, instrument_key, sound_designer, pack, file_path, "
-                         "time_last_save) VALUES ('n', 1, 17, 1, 1, '/p', '0')"),
-              0);
+    ASSERT_EQ(
+        db.execute("INSERT INTO Preset_Id (name, type, instrument_key, sound_designer, pack, file_path, "
+                   "time_last_save) VALUES ('n', 1, 17, 1, 1, '/p', '0')"),
+        0);
     std::map<std::string, std::string> row;
     db.executeToMap("SELECT instrument_variation_key_id, featured_idx, favorite, mode, hide_in_browser, "
                     "sample_duration, rating, comment FROM Preset_Id",
@@ -358,8 +367,10 @@ TEST(CatalogueOpening, DefaultsAndConstraints)
     EXPECT_EQ(db.execute("INSERT INTO Packs (name, factory) VALUES ('Same', 1)"), 0);
     EXPECT_EQ(db.execute("INSERT INTO Packs (name, factory) VALUES ('Same', 0)"), 0);
     EXPECT_NE(db.execute("INSERT INTO Packs (name, factory) VALUES ('Same', 0)"), 0);
-    EXPECT_EQ(db.execute("INSERT INTO Preset_Characteristics (preset_key, characteristic_key) VALUES (1, 2)"), 0);
-    EXPECT_NE(db.execute("INSERT INTO Preset_Characteristics (preset_key, characteristic_key) VALUES (1, 2)"), 0);
+    EXPECT_EQ(db.execute("INSERT INTO Preset_Characteristics (preset_key, characteristic_key) VALUES (1, 2)"),
+              0);
+    EXPECT_NE(db.execute("INSERT INTO Preset_Characteristics (preset_key, characteristic_key) VALUES (1, 2)"),
+              0);
 }
 
 // Two controllers opening one outdated file at once rebuild it once.
@@ -369,7 +380,8 @@ TEST(CatalogueOpening, ConcurrentRebuildHappensOnce)
     Arrange(eStart::kVersion25WithRows, folders.Catalogue(), "");
     LogSink log;
     std::atomic<int> ready{0};
-    auto open = [&]() {
+    auto open = [&]()
+    {
         ready++;
         while (ready.load() < 2)
         {
@@ -464,10 +476,12 @@ TEST(CatalogueStatements, OneStatementWithBoundValues)
     insert.Text(std::string("a\0b", 3)) << ")";
     ASSERT_EQ(db.execute(insert), 0);
     std::string back;
-    db.executeRows("SELECT name FROM Tags", [&back](const SqlRow& row) {
-        back = row.String(0);
-        return 0;
-    });
+    db.executeRows("SELECT name FROM Tags",
+                   [&back](const SqlRow& row)
+                   {
+                       back = row.String(0);
+                       return 0;
+                   });
     EXPECT_EQ(back, std::string("a\0b", 3));
 
     SqlText like("SELECT COUNT(*) FROM Booleans WHERE 'x100%y' LIKE ");
@@ -484,7 +498,8 @@ TEST(CatalogueStatements, OneStatementWithBoundValues)
 
     log.Clear();
     EXPECT_EQ(db.executeToInteger("SELECT 'letters'"), 0u);
-    EXPECT_TRUE(log.Contains("[execute] query failed with error code 1 (Unknown sqlite error)")) << log.Text();
+    EXPECT_TRUE(log.Contains("[execute] query failed with error code 1 (Unknown sqlite error)"))
+        << log.Text();
 
     std::string out = "kept";
     db.executeToString("SELECT 1, 2", out);

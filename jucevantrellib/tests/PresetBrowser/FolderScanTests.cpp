@@ -1,7 +1,7 @@
 #include "CatalogueTestSupport.h"
 
-#include "PresetTreeGenerator.h"
 #include "Preset/PresetFiles.h"
+#include "PresetTreeGenerator.h"
 
 #include <gtest/gtest.h>
 
@@ -126,7 +126,8 @@ TEST(CatalogueScan, HostileTree)
     controller.processPresetsFiles(own, true, none, "pack 01", true, false);
     Database& db = controller.Db();
     std::vector<std::string> packs;
-    db.executeToStrings("SELECT DISTINCT p.name FROM Preset_Id pi INNER JOIN Packs p ON p.key_id = pi.pack", packs);
+    db.executeToStrings("SELECT DISTINCT p.name FROM Preset_Id pi INNER JOIN Packs p ON p.key_id = pi.pack",
+                        packs);
     for (const std::string& pack : packs)
     {
         EXPECT_TRUE(pack == "Pack 01" || pack == "PACK 01") << pack;
@@ -211,8 +212,9 @@ TEST(CatalogueScan, BatchCommits)
         const std::string folder = folders.mRoot + "/Corvana/User/Batch";
         fs::create_directories(folder);
         auto idle = CatalogueTest::IdleController(folders);
-    PresetBrowserController& controller = *idle;
-        auto write = [&](int index) {
+        PresetBrowserController& controller = *idle;
+        auto write = [&](int index)
+        {
             PresetData preset;
             preset.mId = PresetDataId("Batch", "File " + std::to_string(index), "Standard", "D", 0);
             preset.mId.mInstrumentId = 17;
@@ -237,18 +239,20 @@ TEST(CatalogueScan, BatchCommits)
         std::vector<int> commits;
         bool batching = false;
         Database& db = controller.Db();
-        db.SetStatementObserver([&](const std::string& text) {
-            if (text.rfind("UPDATE Preset_Id SET time_last_save", 0) == 0 ||
-                text.rfind("INSERT INTO Preset_Id", 0) == 0)
+        db.SetStatementObserver(
+            [&](const std::string& text)
             {
-                ++files;
-                batching = true;
-            }
-            if (text == "COMMIT" && batching)
-            {
-                commits.push_back(files);
-            }
-        });
+                if (text.rfind("UPDATE Preset_Id SET time_last_save", 0) == 0 ||
+                    text.rfind("INSERT INTO Preset_Id", 0) == 0)
+                {
+                    ++files;
+                    batching = true;
+                }
+                if (text == "COMMIT" && batching)
+                {
+                    commits.push_back(files);
+                }
+            });
         known = controller.ReadKnownPresetFiles();
         controller.processPresetsFiles(ResolvePath(folders.mRoot + "/Corvana"), true, known, "", true, false);
         db.SetStatementObserver(nullptr);
@@ -271,7 +275,8 @@ TEST(CatalogueFeatured, NumbersAndFailures)
         id.mInstrumentId = 17;
         controller.addOrUpdatePreset(id, root + "/Corvana/User/P/" + name, 5, true);
     }
-    auto list = [&](const std::vector<std::string>& items) {
+    auto list = [&](const std::vector<std::string>& items)
+    {
         std::string xml = "<rootnode>";
         for (const std::string& item : items)
         {
@@ -280,7 +285,8 @@ TEST(CatalogueFeatured, NumbersAndFailures)
         xml += "</rootnode>";
         folders.mTemp.WriteFile("presets/presets.featured.xml", xml);
     };
-    auto numbers = [&]() {
+    auto numbers = [&]()
+    {
         std::string text;
         for (const char* name : {"A", "B", "C"})
         {

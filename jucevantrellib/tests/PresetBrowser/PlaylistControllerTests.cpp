@@ -1,8 +1,8 @@
 #include "CatalogueTestSupport.h"
 
+#include "Preset/IPresetManager.h"
 #include "PresetBrowser/PlaylistController.h"
 #include "PresetBrowser/PresetBrowserViews.h"
-#include "Preset/IPresetManager.h"
 
 #include <gtest/gtest.h>
 
@@ -129,12 +129,14 @@ TEST_F(Playlists, StoredPlaylistsBecomeTheRowModel)
     RecordingListView view;
     playlists.SetListView(&view);
     const std::string unknown = mFolders.mRoot + "/Corvana/User/Live Pack/Gone";
-    EXPECT_EQ(CatalogueTest::StorePlaylists(playlists, Lists({{"Set 1", {mPaths[1], mPaths[0]}}, {"Empty", {}}})),
-              2);
+    EXPECT_EQ(
+        CatalogueTest::StorePlaylists(playlists, Lists({{"Set 1", {mPaths[1], mPaths[0]}}, {"Empty", {}}})),
+        2);
     EXPECT_EQ(CatalogueTest::StorePlaylists(playlists, Lists({{"It's late", {unknown, mPaths[0]}}})), 1);
     EXPECT_TRUE(log.Contains("[Playlist] Preset " + unknown + " not found on filesystem")) << log.Text();
     Database other(mFolders.Catalogue(), 1000);
-    ASSERT_EQ(other.execute("INSERT INTO Playlists (name, idx, instrument_id) VALUES ('Foreign', 0, 999)"), 0);
+    ASSERT_EQ(other.execute("INSERT INTO Playlists (name, idx, instrument_id) VALUES ('Foreign', 0, 999)"),
+              0);
 
     view.mRebuilds = 0;
     playlists.Refresh();
@@ -147,8 +149,8 @@ TEST_F(Playlists, StoredPlaylistsBecomeTheRowModel)
         std::string text;
     };
     const std::vector<SRow> expected = {
-        {true, 0, 0, "Set 1"},      {false, 0, 0, mPaths[1]}, {false, 0, 1, mPaths[0]}, {true, 1, 0, "Empty"},
-        {true, 2, 0, "It's late"}, {false, 2, 0, mPaths[0]},
+        {true, 0, 0, "Set 1"}, {false, 0, 0, mPaths[1]},  {false, 0, 1, mPaths[0]},
+        {true, 1, 0, "Empty"}, {true, 2, 0, "It's late"}, {false, 2, 0, mPaths[0]},
     };
     const std::vector<SPlaylistRow>& rows = playlists.GetRowModel();
     ASSERT_EQ(rows.size(), expected.size());
@@ -169,7 +171,8 @@ TEST_F(Playlists, StoredPlaylistsBecomeTheRowModel)
     EXPECT_EQ(second.mSlot, 1);
     EXPECT_EQ(second.mPath, mPaths[0]);
     EXPECT_EQ(second.mName, "One");
-    for (const auto& [position, entry] : std::vector<std::pair<int32_t, int32_t>>{{-1, 0}, {1, 0}, {0, 2}, {9, 0}})
+    for (const auto& [position, entry] :
+         std::vector<std::pair<int32_t, int32_t>>{{-1, 0}, {1, 0}, {0, 2}, {9, 0}})
     {
         EXPECT_TRUE(playlists.GetEntry(position, entry).mPath.empty()) << position << "," << entry;
     }
@@ -206,10 +209,11 @@ TEST_F(Playlists, StoredPlaylistsBecomeTheRowModel)
 
     // A bundle's playlist: its entry paths are relative to the preset root.
     std::vector<PresetData> presets;
-    playlists.ImportPlaylists(presets,
-                              Lists({{"Imported", {"../../outside", "Corvana/User/Live Pack/One"}}, {"..", {}}}));
+    playlists.ImportPlaylists(
+        presets, Lists({{"Imported", {"../../outside", "Corvana/User/Live Pack/One"}}, {"..", {}}}));
     EXPECT_EQ(playlists.GetRowModel().size(), 2u);
-    EXPECT_TRUE(log.Contains("[Playlist] Preset ../../outside not found on filesystem for playlist Imported"));
+    EXPECT_TRUE(
+        log.Contains("[Playlist] Preset ../../outside not found on filesystem for playlist Imported"));
     EXPECT_TRUE(log.Contains("[Playlist] Ignored playlist .."));
     EXPECT_EQ(playlists.GetEditedPlaylistEntry().mPath, "");
     PlaylistController::InitPaths();
@@ -439,9 +443,11 @@ TEST_F(Playlists, ABundlesPlaylistOfAThousandEntriesIsNotImported)
     PlaylistController::InitPaths();
     PlaylistController& playlists = mController->GetPlaylists();
     std::vector<PresetData> presets;
-    playlists.ImportPlaylists(presets, Lists({{"Long", std::vector<std::string>(1000, "Corvana/User/Live Pack/One")},
-                                              {"Short", {"Corvana/User/Live Pack/Two"}}}));
-    EXPECT_TRUE(log.Contains("The playlist Long would hold 1000 entries, more than 128: importing it is refused"))
+    playlists.ImportPlaylists(presets,
+                              Lists({{"Long", std::vector<std::string>(1000, "Corvana/User/Live Pack/One")},
+                                     {"Short", {"Corvana/User/Live Pack/Two"}}}));
+    EXPECT_TRUE(
+        log.Contains("The playlist Long would hold 1000 entries, more than 128: importing it is refused"))
         << log.Text();
     const std::vector<PlaylistSummary> summaries = playlists.ListPlaylists();
     ASSERT_EQ(summaries.size(), 1u);

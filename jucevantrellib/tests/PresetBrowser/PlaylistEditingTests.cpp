@@ -591,7 +591,8 @@ TEST_F(PlaylistEditing, AThousandEntriesAreRefusedNotCut)
         const char* message;
     };
     const SCase cases[] = {
-        {"placing 1,000 presets", [&] { mPlaylists->PlacePresetsInSlots(std::vector<std::string>(1000, mPaths[3]), 0, 0, true); },
+        {"placing 1,000 presets",
+         [&] { mPlaylists->PlacePresetsInSlots(std::vector<std::string>(1000, mPaths[3]), 0, 0, true); },
          "The playlist Set would hold 1000 entries, more than 128: placing its entries is refused"},
         {"writing 1,000 rows",
          [&]
@@ -609,8 +610,9 @@ TEST_F(PlaylistEditing, AThousandEntriesAreRefusedNotCut)
          [&]
          {
              const auto& rows = mPlaylists->GetRowModel();
-             const auto full = std::find_if(rows.begin(), rows.end(),
-                                            [](const SPlaylistRow& r) { return r.mIsPlaylist && r.mName == "Full"; });
+             const auto full =
+                 std::find_if(rows.begin(), rows.end(),
+                              [](const SPlaylistRow& r) { return r.mIsPlaylist && r.mName == "Full"; });
              mPlaylists->MoveEntryRow(1, static_cast<int32_t>(full - rows.begin()) + 2);
          },
          "The playlist Full would hold 129 entries, more than 128: moving an entry into it is refused"},

@@ -80,8 +80,9 @@ TEST_F(ConcertFile, WrittenFileMatchesTheGoldenFile)
     EXPECT_EQ(mFolder, mFolders.mUser.DataHome() + "/Vantrel/Corvana/User/Playlist/");
     EXPECT_TRUE(fs::is_directory(mFolder)) << "the folders are created at start-up";
     PlaylistController& playlists = mController->GetPlaylists();
-    ASSERT_EQ(
-        CatalogueTest::StorePlaylists(playlists, Lists({{"Set A", {mCopy, mPaths[0]}}, {"Set \"B\" & <C>", {mPaths[2]}}})), 2);
+    ASSERT_EQ(CatalogueTest::StorePlaylists(
+                  playlists, Lists({{"Set A", {mCopy, mPaths[0]}}, {"Set \"B\" & <C>", {mPaths[2]}}})),
+              2);
     std::remove(Conf().c_str());
     ASSERT_TRUE(playlists.SaveToFile(false));
     EXPECT_EQ(TempFolder::ReadFile(Conf()),
@@ -268,7 +269,8 @@ TEST_F(ConcertFile, OverlongPlaylistKeepsTheFileUntouched)
     longList.mName = "Long";
     for (int i = 0; i < 1000; ++i)
     {
-        longList.mPresets.push_back({i, mPaths[static_cast<std::size_t>(i) % mPaths.size()], "Entry " + std::to_string(i)});
+        longList.mPresets.push_back(
+            {i, mPaths[static_cast<std::size_t>(i) % mPaths.size()], "Entry " + std::to_string(i)});
     }
     SPlaylistInfo shortList;
     shortList.mIndex = 1;

@@ -1,7 +1,7 @@
 #include "CatalogueTestSupport.h"
 
-#include "PresetTreeGenerator.h"
 #include "Preset/IPresetManager.h"
+#include "PresetTreeGenerator.h"
 #include "testsupport/FolderWatch.h"
 
 #include <gtest/gtest.h>
@@ -10,8 +10,8 @@
 
 #include <atomic>
 #include <chrono>
-#include <filesystem>
 #include <condition_variable>
+#include <filesystem>
 #include <functional>
 #include <limits>
 #include <map>
@@ -146,10 +146,12 @@ TEST_F(CataloguePopulation, ByHand)
     // The task's body on a thread of its own; between folders it waits for
     // timer 0 to take each folder's change.
     std::atomic<bool> done{false};
-    std::thread task([&] {
-        controller.populateDatabase();
-        done = true;
-    });
+    std::thread task(
+        [&]
+        {
+            controller.populateDatabase();
+            done = true;
+        });
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!done.load() && std::chrono::steady_clock::now() < end)
     {
@@ -231,13 +233,17 @@ TEST_F(CataloguePopulation, DestructionDuringAScan)
     std::atomic<int> files{0};
     {
         PresetBrowserController controller(mFolders.Catalogue(), nullptr, {"Corvana"});
-        StartTaskWithHooks(controller, [&] {
-            controller.SetTaskExitObserver([&exited] { exited = true; });
-            controller.SetScanBatchObserver([&files] {
-                ++files;
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            });
-        });
+        StartTaskWithHooks(controller,
+                           [&]
+                           {
+                               controller.SetTaskExitObserver([&exited] { exited = true; });
+                               controller.SetScanBatchObserver(
+                                   [&files]
+                                   {
+                                       ++files;
+                                       std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                                   });
+                           });
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (files.load() == 0 && !exited.load() && std::chrono::steady_clock::now() < end)
         {
@@ -287,18 +293,24 @@ TEST_F(CataloguePopulation, ScanInterruptedTwiceCompletesOnTheThirdInstance)
         std::atomic<bool> closing{false};
         {
             PresetBrowserController controller(mFolders.Catalogue(), nullptr, {"Corvana"});
-            StartTaskWithHooks(controller, [&] {
-                controller.SetScanBatchObserver([&] {
-                    ++written;
-                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-                });
-                controller.SetScanReadObserver([&](const std::string&) {
-                    if (closing.load())
-                    {
-                        ++readAfterClose;
-                    }
-                });
-            });
+            StartTaskWithHooks(controller,
+                               [&]
+                               {
+                                   controller.SetScanBatchObserver(
+                                       [&]
+                                       {
+                                           ++written;
+                                           std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                                       });
+                                   controller.SetScanReadObserver(
+                                       [&](const std::string&)
+                                       {
+                                           if (closing.load())
+                                           {
+                                               ++readAfterClose;
+                                           }
+                                       });
+                               });
             const int until = written.load() + 40;
             const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
             while (written.load() < until && std::chrono::steady_clock::now() < end)
@@ -337,13 +349,14 @@ TEST_F(CataloguePopulation, TwoControllersStartOneTask)
     WriteLock(std::nullopt, 0);
     std::unique_ptr<PresetBrowserController> controllers[2];
     std::atomic<int> ready{0};
-    auto build = [&](int index) {
+    auto build = [&](int index)
+    {
         ++ready;
         while (ready.load() < 2)
         {
         }
-        controllers[index] =
-            std::make_unique<PresetBrowserController>(mFolders.Catalogue(), nullptr, std::vector<std::string>{"Corvana"});
+        controllers[index] = std::make_unique<PresetBrowserController>(mFolders.Catalogue(), nullptr,
+                                                                       std::vector<std::string>{"Corvana"});
         controllers[index]->RequestPopulation();
     };
     std::thread first(build, 0);
@@ -433,30 +446,36 @@ TEST_F(CataloguePopulation, MessageThreadEditsSurviveAFailedBatch)
     bool release = false;
     bool thrown = false;
     PresetBrowserController controller(mFolders.Catalogue(), nullptr, {"Corvana"});
-    StartTaskWithHooks(controller, [&] {
-        controller.SetScanBatchObserver([&] {
-            std::unique_lock<std::mutex> lock(mutex);
-            if (thrown)
-            {
-                return;
-            }
-            open = true;
-            changed.notify_all();
-            changed.wait_for(lock, std::chrono::seconds(5), [&] { return release; });
-            thrown = true;
-            throw std::runtime_error("batch fails");
-        });
-    });
+    StartTaskWithHooks(controller,
+                       [&]
+                       {
+                           controller.SetScanBatchObserver(
+                               [&]
+                               {
+                                   std::unique_lock<std::mutex> lock(mutex);
+                                   if (thrown)
+                                   {
+                                       return;
+                                   }
+                                   open = true;
+                                   changed.notify_all();
+                                   changed.wait_for(lock, std::chrono::seconds(5), [&] { return release; });
+                                   thrown = true;
+                                   throw std::runtime_error("batch fails");
+                               });
+                       });
     {
         std::unique_lock<std::mutex> lock(mutex);
         ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [&] { return open; }));
     }
-    std::thread releaser([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        std::lock_guard<std::mutex> lock(mutex);
-        release = true;
-        changed.notify_all();
-    });
+    std::thread releaser(
+        [&]
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            std::lock_guard<std::mutex> lock(mutex);
+            release = true;
+            changed.notify_all();
+        });
     PresetDataId saved(std::string("Mine"), "Saved While Scanning", "Standard", "Me", 0);
     saved.mInstrumentId = 17;
     saved.mFavorite = true;
@@ -563,7 +582,8 @@ TEST_F(CataloguePopulation, TheScanWaitsForTheFirstRequest)
         {"the browser's lists", [](PresetBrowserController& c) { c.EnsureResults(); }},
         {"a refilter", [](PresetBrowserController& c) { c.filterResultList(true, true); }},
         {"the filter names", [](PresetBrowserController& c) { c.UpdateSmartFilledControllers(false); }},
-        {"a preset asked for by name", [&](PresetBrowserController& c) { c.GetStoredPresetFilePath(first.mExpected); }},
+        {"a preset asked for by name",
+         [&](PresetBrowserController& c) { c.GetStoredPresetFilePath(first.mExpected); }},
         {"a bank select", [](PresetBrowserController& c) { c.SelectPlaylist(0); }},
         {"a program change", [](PresetBrowserController& c) { c.SelectPlaylistPresetViaCC(0); }},
         {"a hardware controller's browse", [](PresetBrowserController& c) { c.BrowsePreset(1); }},
@@ -606,8 +626,9 @@ TEST_F(CataloguePopulation, AnInvalidVariationIsMendedByTheScanNotByThePoll)
     auto controller = CatalogueTest::IdleController(mFolders);
     CatalogueTest::PopulateWhilePolling(*controller);
     Database db(mFolders.Catalogue(), 1000);
-    const std::string key = Query(db, SqlText("SELECT key_id FROM Preset_Id WHERE instrument_variation_key_id != 1 "
-                                              "ORDER BY key_id LIMIT 1"));
+    const std::string key =
+        Query(db, SqlText("SELECT key_id FROM Preset_Id WHERE instrument_variation_key_id != 1 "
+                          "ORDER BY key_id LIMIT 1"));
     ASSERT_FALSE(key.empty());
     SqlText variationOf("SELECT instrument_variation_key_id FROM Preset_Id WHERE key_id = ");
     variationOf.Text(key);

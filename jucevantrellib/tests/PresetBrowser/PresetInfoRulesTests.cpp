@@ -1,9 +1,9 @@
 #include "CatalogueTestSupport.h"
 
-#include "PresetBrowser/PresetInfoRules.h"
 #include "Preset/IPresetManager.h"
 #include "Preset/PresetFiles.h"
 #include "Preset/PresetUtils.h"
+#include "PresetBrowser/PresetInfoRules.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +38,8 @@ protected:
         }
         mOwn = GetThisInstrumentId();
         mFolder = root + "/" + GetInstrumentFullName(static_cast<uint32_t>(mOwn));
-        mController = new PresetBrowserController(root + "/db.db3", &mManager, std::vector<std::string>{"Corvana"});
+        mController =
+            new PresetBrowserController(root + "/db.db3", &mManager, std::vector<std::string>{"Corvana"});
         mManager.SetPresetBrowserController(std::unique_ptr<IPresetBrowserController>(mController));
         mKeyA = Add("PackA", "Alpha");
         mKeyB = Add("PackA", "Beta");

@@ -32,8 +32,8 @@ namespace fs = std::filesystem;
 class RecordingLoader : public IPresetLoader
 {
 public:
-    int32_t InitPresetToLoad(int32_t slot, const std::string& path, int32_t /*hotswap*/, int32_t /*instrument*/,
-                             bool check, bool /*flag*/) override
+    int32_t InitPresetToLoad(int32_t slot, const std::string& path, int32_t /*hotswap*/,
+                             int32_t /*instrument*/, bool check, bool /*flag*/) override
     {
         mLoads.push_back(path);
         mSlots.push_back(slot);
@@ -240,7 +240,8 @@ TEST_F(ToolbarCommands, StepsDoNotWrap)
         std::string mExpected;
         int32_t mTimerStarts;
     };
-    const std::vector<SCase> cases{{2, true, "C", 0}, {0, false, "A", 0}, {1, true, "C", 1}, {1, false, "A", 1}};
+    const std::vector<SCase> cases{
+        {2, true, "C", 0}, {0, false, "A", 0}, {1, true, "C", 1}, {1, false, "A", 1}};
     for (const SCase& c : cases)
     {
         mHost.mTimerStarts = 0;
@@ -265,7 +266,8 @@ TEST_F(ToolbarCommands, WithoutSelectionTheFirstRowWithAFileIsSelected)
         EXPECT_EQ(SelectedName(), "Two") << forward;
         EXPECT_EQ(mCommands.GetPendingPath(), second) << forward;
 
-        mController->GetModel().SetCurrentPreset(Row("Elsewhere", "/x/Elsewhere", mOwn).mId, "/x/Elsewhere", -1);
+        mController->GetModel().SetCurrentPreset(Row("Elsewhere", "/x/Elsewhere", mOwn).mId, "/x/Elsewhere",
+                                                 -1);
         forward ? mCommands.GoToNextPreset(1.0) : mCommands.GoToPreviousPreset(1.0);
         EXPECT_EQ(SelectedName(), "Two") << forward;
     }
@@ -285,19 +287,22 @@ TEST_F(ToolbarCommands, LivePlaylistEntryStepsThroughThePlaylist)
     const std::string second = AddPreset("Mine", "Second", "Keys");
     Refilter();
     ASSERT_TRUE(mController->SelectResultAtIndex(0));
-    auto playlistRow = [](const std::string& name) {
+    auto playlistRow = [](const std::string& name)
+    {
         SPlaylistRow row;
         row.mIsPlaylist = true;
         row.mName = name;
         return row;
     };
-    auto entryRow = [](const std::string& path) {
+    auto entryRow = [](const std::string& path)
+    {
         SPlaylistRow row;
         row.mFilePath = path;
         return row;
     };
     PlaylistController& playlists = mController->GetPlaylists();
-    playlists.SetRowsForTesting({playlistRow("Set 1"), entryRow(first), playlistRow("Set 2"), entryRow(second)});
+    playlists.SetRowsForTesting(
+        {playlistRow("Set 1"), entryRow(first), playlistRow("Set 2"), entryRow(second)});
     ASSERT_TRUE(playlists.SelectPreset(1));
     mManager.mLoader.mLoads.clear();
 
@@ -355,9 +360,8 @@ TEST_F(ToolbarCommands, TypeMenuSectionsSetTheTypeFilter)
     };
     for (const SCase& c : cases)
     {
-        mMenus.mChooser = [&c](const ToolbarFakes::SMenuTree& menu) {
-            return ToolbarFakes::ScriptedMenuPresenter::FindIn(menu, c.mSection, c.mName);
-        };
+        mMenus.mChooser = [&c](const ToolbarFakes::SMenuTree& menu)
+        { return ToolbarFakes::ScriptedMenuPresenter::FindIn(menu, c.mSection, c.mName); };
         const int starts = mHost.mTimerStarts;
         mCommands.OpenTypeMenu();
         const std::string label = c.mSection + "/" + c.mName;
@@ -390,7 +394,8 @@ TEST_F(ToolbarCommands, SaveRefusesInPlaceWhereItMustAndSavesTheRest)
         bool mPopup;
         std::string mSavedName;
     };
-    auto confirmed = [](const std::string& name) {
+    auto confirmed = [](const std::string& name)
+    {
         PresetDataId id("Mine", name, "Keys", "Me", 0);
         return id;
     };
@@ -400,7 +405,8 @@ TEST_F(ToolbarCommands, SaveRefusesInPlaceWhereItMustAndSavesTheRest)
          [](CommandsManager& m) { m.mPresetState.mPreset.mId.mFactory = true; }, false, std::nullopt, true,
          ""},
         {"factory preset in sound design",
-         [](CommandsManager& m) {
+         [](CommandsManager& m)
+         {
              m.mPresetState.mPreset.mId.mFactory = true;
              m.mSoundDesign = true;
          },
@@ -409,11 +415,11 @@ TEST_F(ToolbarCommands, SaveRefusesInPlaceWhereItMustAndSavesTheRest)
          [](CommandsManager& m) { m.mPresetState.mPreset.mId.mPack.clear(); }, false, confirmed(""), true,
          ""},
         {"playlist copy whose entry is gone",
-         [](CommandsManager& m) { m.mPresetState.mPreset.mId.mPlaylistPreset = 3; }, false,
-         confirmed("Kept"), true, "Kept"},
+         [](CommandsManager& m) { m.mPresetState.mPreset.mId.mPlaylistPreset = 3; }, false, confirmed("Kept"),
+         true, "Kept"},
         {"save as", [](CommandsManager&) {}, true, confirmed("New One"), true, "New One"},
-        {"save as under a name that names a folder", [](CommandsManager&) {}, true, confirmed("../Escape"), true,
-         ""},
+        {"save as under a name that names a folder", [](CommandsManager&) {}, true, confirmed("../Escape"),
+         true, ""},
     };
     for (const SCase& c : cases)
     {
@@ -470,7 +476,8 @@ TEST(PresetToolbarSave, SlotIdentityAndPresetToSave)
     PresetData multi = single;
     multi.mId.mName = "Multi";
     multi.mId.mMode = 1;
-    multi.mChildren = {PresetDataId("Pack", "Lower", "Keys", "A", 0), PresetDataId("Pack", "Upper", "Keys", "B", 0)};
+    multi.mChildren = {PresetDataId("Pack", "Lower", "Keys", "A", 0),
+                       PresetDataId("Pack", "Upper", "Keys", "B", 0)};
     PresetData other = multi;
     other.mId.mInstrumentId = 17;
 
@@ -580,7 +587,8 @@ TEST_F(ToolbarCommands, ResultListMenuItems)
         std::vector<std::string> mMenu;
     };
     const std::vector<SCase> cases{
-        {{Row("A", a, mOwn), Row("", "", mOwn), Row("C", c, mOwn)}, "true",
+        {{Row("A", a, mOwn), Row("", "", mOwn), Row("C", c, mOwn)},
+         "true",
          {"1 A", "3 C [ticked]", "---", "-1 Delete current"}},
         {{Row("A", a, mOwn), Row("", "", mOwn), Row("C", c, mOwn)}, "", {"1 A", "3 C [ticked]"}},
         {{Row("A", a, mOwn), Row("", "", mOwn), Row("C", c, mOwn)}, "false", {"1 A", "3 C [ticked]"}},

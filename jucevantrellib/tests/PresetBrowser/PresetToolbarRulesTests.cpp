@@ -125,15 +125,12 @@ TEST(PartCopyFile, OnlyTheCopyInsideTheTemporaryFolderGoes)
         std::string mPath;
         bool mRemoved;
     };
-    for (const SCase& row : {SCase{write(tmp / "Warm Keys"), true},
-                             SCase{(write(tmp / "Dotted"), (tmp / "inner" / ".." / "Dotted").string()), true},
-                             SCase{"", false},
-                             SCase{(tmp / "Missing").string(), false},
-                             SCase{outside, false},
-                             SCase{(tmp / ".." / "Night Drive.svpreset").string(), false},
-                             SCase{nested, false},
-                             SCase{(tmp / "inner").string(), false},
-                             SCase{(tmp / "Linked").string(), false}})
+    for (const SCase& row :
+         {SCase{write(tmp / "Warm Keys"), true},
+          SCase{(write(tmp / "Dotted"), (tmp / "inner" / ".." / "Dotted").string()), true}, SCase{"", false},
+          SCase{(tmp / "Missing").string(), false}, SCase{outside, false},
+          SCase{(tmp / ".." / "Night Drive.svpreset").string(), false}, SCase{nested, false},
+          SCase{(tmp / "inner").string(), false}, SCase{(tmp / "Linked").string(), false}})
     {
         SCOPED_TRACE(row.mPath);
         EXPECT_EQ(RemovePartCopyFile(row.mPath, root), row.mRemoved);

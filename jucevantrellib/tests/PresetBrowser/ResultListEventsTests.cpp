@@ -1,8 +1,8 @@
 #include "CatalogueTestSupport.h"
 
-#include "PresetBrowser/PresetBrowserViews.h"
 #include "Preset/IPresetManager.h"
 #include "Preset/PresetFiles.h"
+#include "PresetBrowser/PresetBrowserViews.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 #include <map>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -127,7 +127,7 @@ protected:
             float level;
         };
         const SPreset presets[] = {
-            {"Factory", "Alpha", "Keys", true, 0.25f},  {"Factory", "Bravo", "Pads", true, 0.75f},
+            {"Factory", "Alpha", "Keys", true, 0.25f}, {"Factory", "Bravo", "Pads", true, 0.75f},
             {"Bob's", "Charlie", "Keys", false, 1.0f}, {"Bob's", "Delta", "Keys", false, 0.5f},
             {"Bob's", "Echo", "Bass", false, -1.0f},
         };
@@ -138,8 +138,8 @@ protected:
             preset.mId.mInstrumentId = GetThisInstrumentId();
             preset.mId.mFactory = p.factory;
             preset.mParamValues = {{"Stored Level", p.level}};
-            const std::string path = mFolders.mRoot + "/Corvana/" + (p.factory ? "Factory/" : "User/") + p.pack +
-                                     "/" + p.name;
+            const std::string path =
+                mFolders.mRoot + "/Corvana/" + (p.factory ? "Factory/" : "User/") + p.pack + "/" + p.name;
             ASSERT_TRUE(WritePresetFile(path, preset));
             mController->addOrUpdatePreset(preset.mId, path, 100, true);
         }
@@ -202,12 +202,16 @@ TEST_F(BrowserEvents, ColumnChoicesAndSorting)
     const char* first = "Pref_presetbrowserresultlist_column1_type";
     const char* second = "Pref_presetbrowserresultlist_column2_type";
     const SCase cases[] = {
-        {"name replaces the featured order", 6, false, 2, false, 't', 0, 1, true, 1, false, 2, false, first, 1},
+        {"name replaces the featured order", 6, false, 2, false, 't', 0, 1, true, 1, false, 2, false, first,
+         1},
         {"pack replaces the type", 6, false, 2, false, 't', 1, 2, true, 6, false, 5, false, second, 5},
-        {"a type choice while the type leads", 3, false, 1, false, 't', 1, 3, true, 4, false, 1, false, second, 4},
+        {"a type choice while the type leads", 3, false, 1, false, 't', 1, 3, true, 4, false, 1, false,
+         second, 4},
         {"a choice outside the table", 6, false, 2, false, 't', 1, 7, true, 6, false, 0, false, second, 0},
-        {"first column outside the table", 6, false, 2, false, 't', 0, 5, true, 6, false, 0, false, second, 0},
-        {"sort by type while the name leads", 1, true, 2, false, 's', 1, 0, false, 2, true, 1, false, nullptr, 0},
+        {"first column outside the table", 6, false, 2, false, 't', 0, 5, true, 6, false, 0, false, second,
+         0},
+        {"sort by type while the name leads", 1, true, 2, false, 's', 1, 0, false, 2, true, 1, false, nullptr,
+         0},
         {"sort by name again", 2, true, 1, false, 's', 0, 1, true, 1, false, 2, true, nullptr, 0},
         {"sort the leading column", 1, false, 2, false, 's', 0, 1, false, 1, true, 2, false, nullptr, 0},
         {"featured order, descending", 3, false, 2, true, 's', 0, 0, false, 6, true, 3, false, nullptr, 0},
@@ -342,8 +346,10 @@ TEST_F(BrowserEvents, PresetsOfAPack)
     const int32_t own = GetThisInstrumentId();
     EXPECT_EQ(names(mController->GetPresetsOfPack(2, "", 0, "", 45)), (Names{"Alpha", "Bravo"}));
     EXPECT_EQ(names(mController->GetPresetsOfPack(2, "", 1, "", 45)), (Names{"Charlie", "Delta", "Echo"}));
-    EXPECT_EQ(names(mController->GetPresetsOfPack(2, "", 2, "Keys", own)), (Names{"Alpha", "Charlie", "Delta"}));
-    EXPECT_EQ(names(mController->GetPresetsOfPack(2, "Bob's", 2, "", 45)), (Names{"Charlie", "Delta", "Echo"}));
+    EXPECT_EQ(names(mController->GetPresetsOfPack(2, "", 2, "Keys", own)),
+              (Names{"Alpha", "Charlie", "Delta"}));
+    EXPECT_EQ(names(mController->GetPresetsOfPack(2, "Bob's", 2, "", 45)),
+              (Names{"Charlie", "Delta", "Echo"}));
     EXPECT_EQ(names(mController->GetPresetsOfPack(2, "Bob's", 0, "", 45)), Names{});
     EXPECT_EQ(names(mController->GetPresetsOfPack(1, "", 2, "", 45)), Names{});
     EXPECT_EQ(names(mController->GetPresetsOfPack(2, "' OR 1=1 --", 2, "", 45)), Names{});
@@ -389,7 +395,8 @@ TEST_F(BrowserEvents, SoundDesignFilter)
         EXPECT_EQ(Names(), c.names);
         if (c.logged != nullptr)
         {
-            EXPECT_TRUE(log.Contains(std::string("Sound Design Mode Specific Filtering ") + c.expression + c.logged))
+            EXPECT_TRUE(
+                log.Contains(std::string("Sound Design Mode Specific Filtering ") + c.expression + c.logged))
                 << log.Text();
         }
         EXPECT_EQ(mController->GetResultQuery().mSoundDesignFilter, c.expression);
@@ -478,8 +485,8 @@ TEST_F(BrowserEvents, LegacyPlaylistImportOnce)
         mController->SetProjectPanel(c.panel ? &concerts : nullptr);
         mManager.mWritten.clear();
         mController->ImportLegacyPlaylistOnce();
-        const std::vector<std::string> loads = c.loads ? std::vector<std::string>{"Demo Concert"}
-                                                       : std::vector<std::string>{};
+        const std::vector<std::string> loads =
+            c.loads ? std::vector<std::string>{"Demo Concert"} : std::vector<std::string>{};
         EXPECT_EQ(concerts.mLoads, loads);
         using Written = std::vector<std::pair<std::string, float>>;
         const Written written = c.done ? Written{} : Written{{"LegacyPlaylistAlreadyLoaded", 1.0f}};

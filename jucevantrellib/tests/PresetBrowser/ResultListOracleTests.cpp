@@ -154,7 +154,8 @@ TEST(ResultListOracle, SeededCombinationsMatchTheManifest)
             const std::vector<std::string> characteristicPick = Pick(random, characteristicList, 2);
             std::string search;
             const int searchKind = std::uniform_int_distribution<int>(0, 3)(random);
-            const PresetDataId& model = *all[std::uniform_int_distribution<std::size_t>(0, all.size() - 1)(random)];
+            const PresetDataId& model =
+                *all[std::uniform_int_distribution<std::size_t>(0, all.size() - 1)(random)];
             if (searchKind == 1 && model.mName.size() >= 3)
             {
                 search = AsciiLower(model.mName.substr(1, 3));
@@ -189,7 +190,8 @@ TEST(ResultListOracle, SeededCombinationsMatchTheManifest)
                 {
                     characteristicsOk = characteristicsOk && In(id.mCharacteristics, name);
                 }
-                const bool searchOk = search.empty() || Contains(id.mName, search) || Contains(id.mComment, search);
+                const bool searchOk =
+                    search.empty() || Contains(id.mName, search) || Contains(id.mComment, search);
                 if (packOk && typeOk && variationOk && characteristicsOk && searchOk)
                 {
                     expected.insert(path);

@@ -1,8 +1,8 @@
 #include "CatalogueTestSupport.h"
 #include "SoundStore/SoundStoreController.h"
 
-#include "PresetTreeGenerator.h"
 #include "Preset/IPresetManager.h"
+#include "PresetTreeGenerator.h"
 
 #include <gtest/gtest.h>
 
@@ -173,10 +173,11 @@ TEST_F(ResultList, SelectionsAndSearchMatchTheManifest)
         for (const std::string& path : baseline)
         {
             const PresetDataId& id = mByPath.at(path);
-            const bool packOk = test.mPacks.empty() || test.mPacks[0] == "No Such Pack" ||
-                                std::find(test.mPacks.begin(), test.mPacks.end(), id.mPack) != test.mPacks.end();
-            const bool typeOk = test.mTypes.empty() ||
-                                std::find(test.mTypes.begin(), test.mTypes.end(), id.mType) != test.mTypes.end();
+            const bool packOk =
+                test.mPacks.empty() || test.mPacks[0] == "No Such Pack" ||
+                std::find(test.mPacks.begin(), test.mPacks.end(), id.mPack) != test.mPacks.end();
+            const bool typeOk = test.mTypes.empty() || std::find(test.mTypes.begin(), test.mTypes.end(),
+                                                                 id.mType) != test.mTypes.end();
             // The result needs all selected characteristics; the other
             // families' lists see any of them.
             bool characteristicsOk = true;
@@ -188,8 +189,8 @@ TEST_F(ResultList, SelectionsAndSearchMatchTheManifest)
                 characteristicsOk = characteristicsOk && has;
                 anyCharacteristic = anyCharacteristic || has;
             }
-            const bool searchOk =
-                test.mSearch.empty() || Contains(id.mName, test.mSearch) || Contains(id.mComment, test.mSearch);
+            const bool searchOk = test.mSearch.empty() || Contains(id.mName, test.mSearch) ||
+                                  Contains(id.mComment, test.mSearch);
             if (packOk && typeOk && characteristicsOk && searchOk)
             {
                 expected.insert(path);
@@ -245,7 +246,8 @@ TEST_F(ResultList, SpecialSearchTextsFindTheirOwnPresets)
 TEST_F(ResultList, SortColumns)
 {
     PresetBrowserController& c = *mController;
-    auto names = [&] {
+    auto names = [&]
+    {
         std::vector<std::string> out;
         for (const auto& row : c.GetModel().mResultRows)
         {
@@ -253,8 +255,10 @@ TEST_F(ResultList, SortColumns)
         }
         return out;
     };
-    auto asciiLess = [](const std::string& a, const std::string& b) {
-        auto lower = [](std::string s) {
+    auto asciiLess = [](const std::string& a, const std::string& b)
+    {
+        auto lower = [](std::string s)
+        {
             for (char& ch : s)
                 if (ch >= 'A' && ch <= 'Z')
                     ch = static_cast<char>(ch - 'A' + 'a');
@@ -375,7 +379,8 @@ TEST_F(ResultList, FilterFamilyOperations)
 
         types.AddOrRemoveName(names[0], false, false, false);
         types.AddOrRemoveName(names[1], false, false, false);
-        EXPECT_EQ(types.GetSelectedItems(), std::vector<std::string>{names[1]}) << "single selection replaces";
+        EXPECT_EQ(types.GetSelectedItems(), std::vector<std::string>{names[1]})
+            << "single selection replaces";
         types.AddOrRemoveName(names[0], true, false, false);
         EXPECT_EQ(types.GetSelected().size(), 2u) << "kept with the command key";
         types.AddOrRemoveName(names[0], false, false, false);
@@ -492,7 +497,10 @@ public:
     void SetHintText(const std::string& text) override { mCalls.push_back("hint " + text); }
     void SetHintVisible(bool visible) override { mCalls.push_back(visible ? "hint shown" : "hint hidden"); }
     std::string GetBrowserInstallHint() const override { return ""; }
-    void EmitCategorySignal(int32_t category) override { mCalls.push_back("category " + std::to_string(category)); }
+    void EmitCategorySignal(int32_t category) override
+    {
+        mCalls.push_back("category " + std::to_string(category));
+    }
     void ScrollResultListToRow(int32_t) override {}
     IPresetManager* GetPresetManager() const override { return nullptr; }
     PresetBrowserController& mController;
@@ -561,7 +569,8 @@ TEST_F(ResultList, RefreshWithAView)
         int mShown = -1;
     } section;
     c.GetVariationsController().SetComponent(&section);
-    for (const auto& [instrument, shown] : std::vector<std::pair<uint32_t, bool>>{{17, true}, {26, false}, {1, true}})
+    for (const auto& [instrument, shown] :
+         std::vector<std::pair<uint32_t, bool>>{{17, true}, {26, false}, {1, true}})
     {
         c.SetOwnInstrumentId(instrument);
         c.UpdateFilterAvailability();
@@ -637,12 +646,11 @@ TEST_F(ResultList, FilterIsActiveBeyondOneType)
         std::string mSearch;
         bool mActive;
     };
-    for (const SCase& row : {SCase{"nothing", {}, {}, {}, "", false},
-                             SCase{"one type", {types[0]}, {}, {}, "", false},
-                             SCase{"two types", {types[0], types[1]}, {}, {}, "", true},
-                             SCase{"a pack", {}, {packs[0]}, {}, "", true},
-                             SCase{"a variation", {}, {}, {"Any"}, "", true},
-                             SCase{"a search text", {types[0]}, {}, {}, "warm", true}})
+    for (const SCase& row :
+         {SCase{"nothing", {}, {}, {}, "", false}, SCase{"one type", {types[0]}, {}, {}, "", false},
+          SCase{"two types", {types[0], types[1]}, {}, {}, "", true},
+          SCase{"a pack", {}, {packs[0]}, {}, "", true}, SCase{"a variation", {}, {}, {"Any"}, "", true},
+          SCase{"a search text", {types[0]}, {}, {}, "warm", true}})
     {
         SCOPED_TRACE(row.mWhat);
         c.GetTypesController().SetSelectedItems(row.mTypes, false);
@@ -710,7 +718,8 @@ TEST(PresetBrowserCreator, AnswersTheSeamOrDisablesTheBrowser)
         EXPECT_FALSE(browser->IsSoundStoreController());
         EXPECT_EQ(browser->GetSelectedPart(), 0);
         EXPECT_NE(browser->GetPlaylistController(), nullptr);
-        EXPECT_EQ(browser->GetInstrumentList(), std::vector<std::string>{std::to_string(GetThisInstrumentId())});
+        EXPECT_EQ(browser->GetInstrumentList(),
+                  std::vector<std::string>{std::to_string(GetThisInstrumentId())});
 
         PresetDataId id("Seam Pack", "Seam Preset", "Standard", "Someone", 0);
         id.mInstrumentId = GetThisInstrumentId();
@@ -738,8 +747,9 @@ TEST(PresetBrowserCreator, AnswersTheSeamOrDisablesTheBrowser)
         IPresetManager manager;
         std::filesystem::create_directories(folders.Catalogue());
         LogSink log("init debug\ndatabase debug\n");
-        EXPECT_EQ(CreatePresetBrowserControllerOrNull(folders.Catalogue(), manager, {"Corvana"}, true, 0, false),
-                  nullptr);
+        EXPECT_EQ(
+            CreatePresetBrowserControllerOrNull(folders.Catalogue(), manager, {"Corvana"}, true, 0, false),
+            nullptr);
         EXPECT_TRUE(log.Contains("Preset browser disabled: ")) << log.Text();
     }
     juce::DeletedAtShutdown::deleteAll();

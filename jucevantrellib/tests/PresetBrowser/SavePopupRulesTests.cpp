@@ -21,8 +21,12 @@ TEST(SavePopupRules, TheFirstRefusalOfTheFields)
         {{".. ", "Ann", "Mine", "Standard"}, false, "Invalid name | Preset name is not allowed."},
         {{"a/b", "Ann", "Mine", "Standard"}, false, "Invalid name | Preset name is not allowed."},
         {{"Keys", "Ann", "..", "Standard"}, false, "Invalid name | Bank name is not allowed."},
-        {{"Keys", "Ann", "Factory  ", "Standard"}, false, "Reserved bank name | Factory is a reserved bank name"},
-        {{"Keys", "Ann", "factory", "Standard"}, false, "Reserved bank name | factory is a reserved bank name"},
+        {{"Keys", "Ann", "Factory  ", "Standard"},
+         false,
+         "Reserved bank name | Factory is a reserved bank name"},
+        {{"Keys", "Ann", "factory", "Standard"},
+         false,
+         "Reserved bank name | factory is a reserved bank name"},
         {{"Keys", "Ann", "Factory", "Standard"}, true, ""},
         {{" Keys", "Ann", "Factory Two", "Standard"}, false, ""},
         {{"Keys..", "Ann", "Mine", "Standard"}, false, ""},
@@ -58,11 +62,13 @@ TEST(SavePopupRules, WhatAPresetAlreadyThereMeans)
     };
     for (const SCase& c : cases)
     {
-        EXPECT_EQ(DecideSaveConflict(c.mInDatabase, c.mFileExists, c.mSoundDesign, c.mSavingFactory), c.mExpected)
+        EXPECT_EQ(DecideSaveConflict(c.mInDatabase, c.mFileExists, c.mSoundDesign, c.mSavingFactory),
+                  c.mExpected)
             << c.mInDatabase << c.mFileExists << c.mSoundDesign << c.mSavingFactory;
     }
-    EXPECT_NE(SaveConflictQuestion(ESaveConflict::kOverwrite, true, true).mMessage.find("exists (FACTORY). Are"),
-              std::string::npos);
+    EXPECT_NE(
+        SaveConflictQuestion(ESaveConflict::kOverwrite, true, true).mMessage.find("exists (FACTORY). Are"),
+        std::string::npos);
     EXPECT_EQ(SaveConflictQuestion(ESaveConflict::kOverwrite, true, false).mMessage.find("FACTORY"),
               std::string::npos);
     EXPECT_EQ(SaveConflictQuestion(ESaveConflict::kNone, false, false).mTitle, "");

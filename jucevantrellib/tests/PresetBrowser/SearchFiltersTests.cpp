@@ -34,7 +34,8 @@ protected:
                                                                     {13, "Tine Garden", "plain"},
                                                                     {14, "Iron Keys", "hard tines"}})
         {
-            SqlText pack("INSERT INTO Purchasable_Packs (product_id, name, buy_url, baseline, description) VALUES (");
+            SqlText pack(
+                "INSERT INTO Purchasable_Packs (product_id, name, buy_url, baseline, description) VALUES (");
             pack.Int(id) << ", ";
             pack.Text(name) << ", '', '', ";
             pack.Text(description) << ")";
@@ -118,19 +119,23 @@ TEST_F(SearchFilters, RecordsToggleTheirFamilyAndRefuseUnknownKinds)
     RunSearchResultAction(type);
     EXPECT_FALSE(mController->GetTypesController().IsSelected("warmpad"));
 
-    RunSearchResultAction(MakeSearchResultRecord(WM::kSearchUserBank, "Night Club", mController.get(), nullptr));
+    RunSearchResultAction(
+        MakeSearchResultRecord(WM::kSearchUserBank, "Night Club", mController.get(), nullptr));
     EXPECT_TRUE(mController->GetPacksController().IsSelected("Night Club"));
     RunSearchResultAction(MakeSearchResultRecord(WM::kSearchStyle, "Dark", mController.get(), nullptr));
     EXPECT_TRUE(mController->GetCharacteristicsController().IsSelected("Dark"));
 
     // Store kinds without a store do nothing.
-    RunSearchResultAction(MakeSearchResultRecord(WM::kSearchStorePreset, "Glass Tine 12", mController.get(), nullptr));
-    RunSearchResultAction(MakeSearchResultRecord(WM::kSearchStoreBank, "Glass Room", mController.get(), nullptr));
+    RunSearchResultAction(
+        MakeSearchResultRecord(WM::kSearchStorePreset, "Glass Tine 12", mController.get(), nullptr));
+    RunSearchResultAction(
+        MakeSearchResultRecord(WM::kSearchStoreBank, "Glass Room", mController.get(), nullptr));
 
     // An unknown alias is logged, nothing else.
     CatalogueTest::LogSink log;
     RunSearchResultAction(MakeSearchResultRecord(WM::kSearchCategory, "Nothing", mController.get(), nullptr));
-    EXPECT_NE(log.Text().find("[SearchResultDialog] unknown search alias Nothing"), std::string::npos) << log.Text();
+    EXPECT_NE(log.Text().find("[SearchResultDialog] unknown search alias Nothing"), std::string::npos)
+        << log.Text();
 
     try
     {

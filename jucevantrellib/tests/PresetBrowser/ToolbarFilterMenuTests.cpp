@@ -234,4 +234,3 @@ TEST_F(ToolbarFilter, AHostDestroyedWhileTheMenuShowsIsNotTouched)
     EXPECT_EQ(mMenu.GetFilterMode(), ToolbarFilterMenu::kAll);
     EXPECT_EQ(RowCount(), before);
 }
-

@@ -29,7 +29,8 @@ namespace fs = boost::filesystem;
 class LoadRecorder : public IPresetLoader
 {
 public:
-    int32_t InitPresetToLoad(int32_t slot, const std::string& path, int32_t, int32_t, bool check, bool) override
+    int32_t InitPresetToLoad(int32_t slot, const std::string& path, int32_t, int32_t, bool check,
+                             bool) override
     {
         mLoads.push_back(std::to_string(slot) + ":" + path + (check ? ":checked" : ""));
         return kCannotOpen;
@@ -164,8 +165,9 @@ TEST_F(SettingsMenu, GeneratedItemsAreNumberedAfterTheFixedOnes)
     AddTutorials({"Intro.xml", "Basics.xml"});
 
     const SMenuTree& menu = Open();
-    EXPECT_EQ(Texts(menu), (std::vector<std::string>{"Save Preset", "Save Preset As...", "Import...", "Export", "-",
-                                                      "Resize Window", "Tutorials", "Help", "About"}));
+    EXPECT_EQ(Texts(menu),
+              (std::vector<std::string>{"Save Preset", "Save Preset As...", "Import...", "Export", "-",
+                                        "Resize Window", "Tutorials", "Help", "About"}));
     struct SCase
     {
         int32_t mNumber;
@@ -173,12 +175,23 @@ TEST_F(SettingsMenu, GeneratedItemsAreNumberedAfterTheFixedOnes)
         bool mTicked;
     };
     const SCase cases[] = {
-        {1, "Save Preset", false},       {2, "Save Preset As...", false},   {4, "Import...", false},
-        {5, "Export Preset...", false},  {6, "Export Playlists", false},    {8, "About", false},
-        {17, "Zoom In (Ctrl+Num+)", false}, {18, "Zoom Out (Ctrl+Num-)", false},
-        {19, "alpha", false},            {20, "Beta", false},               {21, "Gamma", false},
-        {22, "75%", false},              {23, "100%", true},                {24, "Basics", false},
-        {25, "Intro", false},            {26, "User Manual", false},        {27, "FAQ", false},
+        {1, "Save Preset", false},
+        {2, "Save Preset As...", false},
+        {4, "Import...", false},
+        {5, "Export Preset...", false},
+        {6, "Export Playlists", false},
+        {8, "About", false},
+        {17, "Zoom In (Ctrl+Num+)", false},
+        {18, "Zoom Out (Ctrl+Num-)", false},
+        {19, "alpha", false},
+        {20, "Beta", false},
+        {21, "Gamma", false},
+        {22, "75%", false},
+        {23, "100%", true},
+        {24, "Basics", false},
+        {25, "Intro", false},
+        {26, "User Manual", false},
+        {27, "FAQ", false},
     };
     for (const SCase& c : cases)
     {
@@ -207,8 +220,8 @@ TEST_F(SettingsMenu, ConditionalItems)
     mHost.mAudioSettings = true;
     mManager.mInitPreset = mFolders.mRoot + "/Init.corvpreset";
     const SMenuTree& menu = Open();
-    EXPECT_EQ(Texts(menu), (std::vector<std::string>{"New Preset...", "-", "Resize Window", "Audio Midi Settings",
-                                                      "Help", "About"}));
+    EXPECT_EQ(Texts(menu), (std::vector<std::string>{"New Preset...", "-", "Resize Window",
+                                                     "Audio Midi Settings", "Help", "About"}));
     EXPECT_EQ(ScriptedMenuPresenter::Find(menu, 3)->mIcon, "bitmap/predefined/Import.svg");
 }
 
@@ -397,8 +410,8 @@ TEST_F(SettingsMenu, HelpPagesOpenOnlyWebAddresses)
         {"", {}},
         {"file:///etc", {}},
         {"javascript:alert(1)", {}},
-        {"https://help.example.test/", {"https://help.example.test/corvana/resources",
-                                        "https://help.example.test/corvana/faq"}},
+        {"https://help.example.test/",
+         {"https://help.example.test/corvana/resources", "https://help.example.test/corvana/faq"}},
     };
     for (const SCase& c : cases)
     {
@@ -432,7 +445,8 @@ TEST_F(SettingsMenu, SoundDesignToolsNameTheFirstSelectedPackOrTheResultList)
         const SMenuTree& menu = Open();
         const std::vector<std::string> texts = Texts(menu);
         const std::vector<std::string> tail(texts.end() - 5, texts.end());
-        EXPECT_EQ(tail, (std::vector<std::string>{"About", "-", "Export To Yaml " + c.mShown, "Validate " + c.mShown,
+        EXPECT_EQ(tail, (std::vector<std::string>{"About", "-", "Export To Yaml " + c.mShown,
+                                                  "Validate " + c.mShown,
                                                   "Export " + c.mShown + " to InApp format"}));
         EXPECT_EQ(ScriptedMenuPresenter::Find(menu, 13)->mText, "Export To Yaml " + c.mShown);
         EXPECT_EQ(ScriptedMenuPresenter::Find(menu, 15)->mIcon, "");

@@ -1,9 +1,9 @@
 // The edit controller with this library's hooks registered, as the editor's
 // build will have them: the first editor's build installs the look and feel,
 // the last controller's terminate destroys it and the image manager.
-#include "style/ALookAndFeel.h"
-#include "style/AColour.h"
 #include "images/VantrelImageManager.h"
+#include "style/AColour.h"
+#include "style/ALookAndFeel.h"
 
 #include "controller/ControllerHarness.h"
 
@@ -17,7 +17,8 @@ class ControllerLookAndFeel : public ControllerFixture
 protected:
     void SetUp() override
     {
-        Vantrel::WrapperLib::RegisterGuiLibraryHooks(InstallGuiLibraryLookAndFeel, ReleaseGuiLibrarySingletons);
+        Vantrel::WrapperLib::RegisterGuiLibraryHooks(InstallGuiLibraryLookAndFeel,
+                                                     ReleaseGuiLibrarySingletons);
         ControllerFixture::SetUp();
     }
     void TearDown() override
@@ -29,9 +30,9 @@ protected:
     bool DefaultIsOurs()
     {
         bool ours = false;
-        OnMessageThread([&] {
-            ours = dynamic_cast<ALookAndFeel*>(&juce::LookAndFeel::getDefaultLookAndFeel()) != nullptr;
-        });
+        OnMessageThread(
+            [&]
+            { ours = dynamic_cast<ALookAndFeel*>(&juce::LookAndFeel::getDefaultLookAndFeel()) != nullptr; });
         return ours;
     }
 };

@@ -1,5 +1,5 @@
-#include "style/AColour.h"
 #include "drawables/ADrawable.h"
+#include "style/AColour.h"
 
 #include "SkinTestSupport.h"
 

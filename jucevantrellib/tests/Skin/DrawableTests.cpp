@@ -1,5 +1,5 @@
-#include "style/AColour.h"
 #include "drawables/ADrawable.h"
+#include "style/AColour.h"
 #include "style/AFont.h"
 
 #include "SkinTestSupport.h"
@@ -114,8 +114,7 @@ TEST(DrawableReading, AttributeTable)
         {R"(<d x="20" y="10" w="100" h="50"/>)",
          [](const ADrawable& d) { return d.GetBounds().toString().toStdString(); }, "20 10 100 50"},
         {R"(<d x="99999999999" w="0/0" h="-1/0"/>)",
-         [](const ADrawable& d) { return d.GetBounds().toString().toStdString(); },
-         "1048576 0 0 -1048576"},
+         [](const ADrawable& d) { return d.GetBounds().toString().toStdString(); }, "1048576 0 0 -1048576"},
         {R"(<d rounded-corners-size="10"/>)",
          [](const ADrawable& d)
          { return std::to_string(d.GetRoundedCorners()) + " " + std::to_string(d.GetRoundedCornersSize()); },

@@ -1,6 +1,6 @@
-#include "images/ACachedComponentImage.h"
 #include "drawables/DrawableImage.h"
 #include "drawables/DrawableLine.h"
+#include "images/ACachedComponentImage.h"
 #include "images/VantrelImageManager.h"
 
 #include "SkinTestSupport.h"
@@ -23,7 +23,7 @@ const juce::Colour kInk(0xFF20C040u);
 void NeedJuce()
 {
     static juce::ScopedJuceInitialiser_GUI* const library = new juce::ScopedJuceInitialiser_GUI;
-    (void) library;
+    (void)library;
 }
 
 juce::Image Canvas(int w, int h)
@@ -111,7 +111,8 @@ TEST(DrawableLine, BarsLinesAndArrows)
     EXPECT_FLOAT_EQ(line.GetY2(), 8.0f);
 
     // An arrow head only with both its sizes: the head widens the ink.
-    auto inkWidth = [](bool arrow) {
+    auto inkWidth = [](bool arrow)
+    {
         DrawableLine l("A");
         l.SetParentBounds(60, 60);
         l.SetRelPoints(30, 30, 5, 55);
@@ -130,8 +131,8 @@ TEST(DrawableLine, BarsLinesAndArrows)
     EXPECT_GE(inkWidth(true), 10);
 
     DrawableLine unsized("U");
-    EXPECT_EQ(Thrown([&] { unsized.SetRelPoints(1, 2, 3, 4); }).rfind(
-                  "Parent Bounds should be defined before parsing the line", 0),
+    EXPECT_EQ(Thrown([&] { unsized.SetRelPoints(1, 2, 3, 4); })
+                  .rfind("Parent Bounds should be defined before parsing the line", 0),
               0u);
 }
 
@@ -149,7 +150,8 @@ TEST(DrawableImage, ImageWashClipAndMissingImage)
         juce::PNGImageFormat().writeImageToStream(red, stream);
     }
 
-    auto make = [](const std::string& path) {
+    auto make = [](const std::string& path)
+    {
         DrawableImage drawable("I");
         drawable.SetParentBounds(40, 40);
         drawable.SetRelBounds(0, 0, 40, 40);
@@ -157,7 +159,8 @@ TEST(DrawableImage, ImageWashClipAndMissingImage)
         EXPECT_TRUE(drawable.SetImagePath(path, false));
         return drawable;
     };
-    auto paint = [](DrawableImage& drawable) {
+    auto paint = [](DrawableImage& drawable)
+    {
         juce::Image image = Canvas(40, 40);
         juce::Graphics g(image);
         drawable.Draw(g);
@@ -184,7 +187,8 @@ TEST(DrawableImage, ImageWashClipAndMissingImage)
     DrawableImage washed = make("red.png");
     washed.SetFgColour(juce::Colour(0x800000FFu));
     image = paint(washed);
-    EXPECT_TRUE(Near(image.getPixelAt(20, 20), juce::Colours::red.interpolatedWith(juce::Colours::blue, 128 / 255.0f), 2))
+    EXPECT_TRUE(Near(image.getPixelAt(20, 20),
+                     juce::Colours::red.interpolatedWith(juce::Colours::blue, 128 / 255.0f), 2))
         << Hex(image.getPixelAt(20, 20));
 
     // Missing image: the path stays, the background still draws.
@@ -265,7 +269,8 @@ TEST(DrawableLine, ReadFromItsElement)
 {
     Vantrel::JuceVantrelLib::DeclarativeUI::SShared shared;
     shared.mNumericConstants["LINE_X"] = 10.0;
-    auto paint = [&](const std::string& element) {
+    auto paint = [&](const std::string& element)
+    {
         ParsedXml xml(element);
         DrawableLine line("L");
         line.SetParentBounds(60, 60);
@@ -275,27 +280,34 @@ TEST(DrawableLine, ReadFromItsElement)
         line.Draw(g);
         return Ink(image, 0);
     };
-    EXPECT_EQ(paint("<line x1=\"LINE_X\" x2=\"10\" y1=\"0\" y2=\"25*2\" line-thickness=\"3\" line-color=\"FF00FF00\""
-                    " straight-line=\"1\"/>"),
-              juce::Rectangle<int>(9, 0, 3, 50));
-    EXPECT_EQ(paint("<line x1=\"10\" x2=\"10\" y1=\"0\" y2=\"50\" line-thickness=\"2px\" line-color=\"FF00FF00\""
-                    " straight-line=\"1\"/>"),
-              juce::Rectangle<int>(9, 0, 2, 50));
+    EXPECT_EQ(
+        paint(
+            "<line x1=\"LINE_X\" x2=\"10\" y1=\"0\" y2=\"25*2\" line-thickness=\"3\" line-color=\"FF00FF00\""
+            " straight-line=\"1\"/>"),
+        juce::Rectangle<int>(9, 0, 3, 50));
+    EXPECT_EQ(
+        paint("<line x1=\"10\" x2=\"10\" y1=\"0\" y2=\"50\" line-thickness=\"2px\" line-color=\"FF00FF00\""
+              " straight-line=\"1\"/>"),
+        juce::Rectangle<int>(9, 0, 2, 50));
     // One arrow size alone gives no head.
-    EXPECT_LE(paint("<line x1=\"30\" x2=\"30\" y1=\"5\" y2=\"55\" line-thickness=\"2\" line-color=\"FF00FF00\""
-                    " arrow-width=\"12\"/>")
-                  .getWidth(),
-              4);
-    EXPECT_GE(paint("<line x1=\"30\" x2=\"30\" y1=\"5\" y2=\"55\" line-thickness=\"2\" line-color=\"FF00FF00\""
-                    " arrow-width=\"12\" arrow-length=\"10\"/>")
-                  .getWidth(),
-              10);
-    EXPECT_NE(Thrown([&] { paint("<line x1=\"1\" x2=\"2\" y1=\"3\"/>"); }).find("Attribute (y2) required not defined"),
+    EXPECT_LE(
+        paint("<line x1=\"30\" x2=\"30\" y1=\"5\" y2=\"55\" line-thickness=\"2\" line-color=\"FF00FF00\""
+              " arrow-width=\"12\"/>")
+            .getWidth(),
+        4);
+    EXPECT_GE(
+        paint("<line x1=\"30\" x2=\"30\" y1=\"5\" y2=\"55\" line-thickness=\"2\" line-color=\"FF00FF00\""
+              " arrow-width=\"12\" arrow-length=\"10\"/>")
+            .getWidth(),
+        10);
+    EXPECT_NE(Thrown([&] { paint("<line x1=\"1\" x2=\"2\" y1=\"3\"/>"); })
+                  .find("Attribute (y2) required not defined"),
               std::string::npos);
     ParsedXml xml("<line x1=\"1\" x2=\"2\" y1=\"3\" y2=\"4\"/>");
     DrawableLine unsized("U");
-    EXPECT_NE(Thrown([&] { GetDrawableLineAttribute(xml.mRoot, unsized, shared); }).find("Parent Component WIDTH"),
-              std::string::npos);
+    EXPECT_NE(
+        Thrown([&] { GetDrawableLineAttribute(xml.mRoot, unsized, shared); }).find("Parent Component WIDTH"),
+        std::string::npos);
 }
 
 TEST(DrawableImage, ReadFromItsElement)

@@ -1,6 +1,6 @@
-#include "style/ALookAndFeel.h"
-#include "style/AColour.h"
 #include "images/VantrelImageManager.h"
+#include "style/AColour.h"
+#include "style/ALookAndFeel.h"
 
 #include "basictools/Resources.h"
 
@@ -84,7 +84,7 @@ TEST_F(LookAndFeelTest, FailingChildLeavesEarlierOnesApplied)
 TEST_F(LookAndFeelTest, LibraryHooksInstallAndRelease)
 {
     static juce::ScopedJuceInitialiser_GUI* const library = new juce::ScopedJuceInitialiser_GUI;
-    (void) library;
+    (void)library;
     VantrelImageManager::GetInstance();
     InstallGuiLibraryLookAndFeel();
     EXPECT_EQ(&juce::LookAndFeel::getDefaultLookAndFeel(), ALookAndFeel::GetExistingInstance());
@@ -176,7 +176,7 @@ juce::Image Canvas(int w, int h)
 TEST_F(LookAndFeelTest, ToolkitDrawing)
 {
     static juce::ScopedJuceInitialiser_GUI* const library = new juce::ScopedJuceInitialiser_GUI;
-    (void) library;
+    (void)library;
     ALookAndFeel& laf = *ALookAndFeel::GetInstance();
     ParsedXml toggles("<lookandfeel><user_togglebutton/>"
                       "<constants name=\"combo-two-triangles\" value=\"0.5\"/></lookandfeel>");
@@ -265,7 +265,7 @@ TEST_F(LookAndFeelTest, AlertTabFollowsTheName)
 TEST_F(LookAndFeelTest, RealMenuItemReachesTheItemDrawing)
 {
     static juce::ScopedJuceInitialiser_GUI* const library = new juce::ScopedJuceInitialiser_GUI;
-    (void) library;
+    (void)library;
     ALookAndFeel& laf = *ALookAndFeel::GetInstance();
     const juce::Rectangle<int> area(0, 0, 160, 28);
 
@@ -282,8 +282,8 @@ TEST_F(LookAndFeelTest, RealMenuItemReachesTheItemDrawing)
         juce::Image direct = Canvas(160, 28);
         {
             juce::Graphics g(direct);
-            laf.drawPopupMenuItem(g, area, false, true, highlighted, true, false, "Load preset", "Ctrl+L", nullptr,
-                                  nullptr);
+            laf.drawPopupMenuItem(g, area, false, true, highlighted, true, false, "Load preset", "Ctrl+L",
+                                  nullptr, nullptr);
         }
         int inked = 0;
         for (int y = 0; y < 28; ++y)

@@ -1,7 +1,7 @@
 // The skin layer on the product's own description and bundled fonts, as the
 // build assembles them in <build>/resources.
-#include "style/AColour.h"
 #include "drawables/ADrawable.h"
+#include "style/AColour.h"
 #include "style/AFont.h"
 
 #include "SkinTestSupport.h"

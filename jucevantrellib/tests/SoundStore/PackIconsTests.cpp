@@ -107,9 +107,12 @@ TEST(PackIconPath, OnlyConfinedSmallPngFilesAreLoaded)
     fs::resize_file(limit, kMaxPackIconBytes);
     // Declared pixel sizes: a small file may announce a huge picture.
     const std::pair<const char*, std::string> headers[] = {
-        {"huge", PngHeader(20000, 20000)},  {"wide", PngHeader(kMaxPackIconSide + 1, 1)},
-        {"tall", PngHeader(1, kMaxPackIconSide + 1)}, {"no width", PngHeader(0, 64)},
-        {"no height", PngHeader(64, 0)},    {"negative", PngHeader(0x80000000u, 64)},
+        {"huge", PngHeader(20000, 20000)},
+        {"wide", PngHeader(kMaxPackIconSide + 1, 1)},
+        {"tall", PngHeader(1, kMaxPackIconSide + 1)},
+        {"no width", PngHeader(0, 64)},
+        {"no height", PngHeader(64, 0)},
+        {"negative", PngHeader(0x80000000u, 64)},
         {"largest", PngHeader(kMaxPackIconSide, kMaxPackIconSide)},
         {"no header", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(16, '.')},
     };

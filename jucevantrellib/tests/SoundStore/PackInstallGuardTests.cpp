@@ -68,11 +68,18 @@ struct InstallFixture
 
 TEST(PackInstallGuard, NamesThatCanBeInstalled)
 {
-    const std::map<std::string, bool> cases = {
-        {"Warm Keys", true},     {"Pack-2 (mk II)", true}, {"", false},       {".", false},
-        {"..", false},           {".hidden", false},       {"a/b", false},    {"a\\b", false},
-        {"tab\there", false},    {"bell\x7f", false},      {std::string(256, 'x'), false},
-        {std::string(255, 'x'), true}};
+    const std::map<std::string, bool> cases = {{"Warm Keys", true},
+                                               {"Pack-2 (mk II)", true},
+                                               {"", false},
+                                               {".", false},
+                                               {"..", false},
+                                               {".hidden", false},
+                                               {"a/b", false},
+                                               {"a\\b", false},
+                                               {"tab\there", false},
+                                               {"bell\x7f", false},
+                                               {std::string(256, 'x'), false},
+                                               {std::string(255, 'x'), true}};
     for (const auto& [name, expected] : cases)
     {
         EXPECT_EQ(IsInstallablePackName(name), expected) << name;
@@ -154,11 +161,11 @@ TEST(PackInstallGuard, CraftedPackChangesOnlyItsOwnFolders)
     EXPECT_EQ(after, before);
     EXPECT_EQ(Snapshot(f.outside), outsideBefore);
 
-    for (const char* skipped : {"Presets/db.db3", "Presets/Other Pack.json", "Presets/X/Factory/Other Pack",
-                                "Presets/Corvana/Factory", "Presets/Y/.Factory",
-                                "Presets/Y/Factory/Warm Keys/ToOutside", "Presets/Corvana2/Factory/Warm Keys/Sub",
-                                "Presets/Z/Factory/Warm Keys/Linked", "Presets/L", "Shared/libsqlite.so",
-                                "Samples/Piano", "Samples/keep-link"})
+    for (const char* skipped :
+         {"Presets/db.db3", "Presets/Other Pack.json", "Presets/X/Factory/Other Pack",
+          "Presets/Corvana/Factory", "Presets/Y/.Factory", "Presets/Y/Factory/Warm Keys/ToOutside",
+          "Presets/Corvana2/Factory/Warm Keys/Sub", "Presets/Z/Factory/Warm Keys/Linked", "Presets/L",
+          "Shared/libsqlite.so", "Samples/Piano", "Samples/keep-link"})
     {
         EXPECT_TRUE(log.Contains(std::string("[SoundStore] Skipped pack entry: ") + skipped)) << skipped;
     }
@@ -188,7 +195,8 @@ TEST(PackInstallGuard, IncompletePacksStayNotInstalled)
     };
     const std::vector<Case> cases = {
         {"no Presets", "Warm Keys", [](const InstallFixture& f) { f.Pack("Samples/a.wav", "a"); }},
-        {"no marker", "Warm Keys", [](const InstallFixture& f) { f.Pack("Presets/C/Factory/Warm Keys/a", "a"); }},
+        {"no marker", "Warm Keys",
+         [](const InstallFixture& f) { f.Pack("Presets/C/Factory/Warm Keys/a", "a"); }},
         {"unsafe name", ".Warm Keys",
          [](const InstallFixture& f) { f.Pack("Presets/.Warm Keys.json", "m"); }},
         {"marker target is a folder", "Warm Keys",

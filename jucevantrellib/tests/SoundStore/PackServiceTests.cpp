@@ -3,9 +3,9 @@
 
 #include "RawZip.h"
 #include "TestLog.h"
-#include "ziptool/FolderArchive.h"
 #include "testsupport/PostQueue.h"
 #include "testsupport/TempFolder.h"
+#include "ziptool/FolderArchive.h"
 
 #include <Poco/DigestEngine.h>
 #include <Poco/SHA2Engine.h>
@@ -149,8 +149,8 @@ TEST(LocalPackService, RequestsItCannotServeAreRefused)
     Recorder recorder;
     LocalPackService service(f.tmp, f.Lookup(), queue.Poster());
     LocalPackService noFolder("", f.Lookup(), queue.Poster());
-    EXPECT_FALSE(service.Request(8, f.tmp + "/Warm Keys", recorder));              // unknown product
-    EXPECT_FALSE(service.Request(7, f.folder / "tmp/Warm Keys", recorder));         // not in the folder
+    EXPECT_FALSE(service.Request(8, f.tmp + "/Warm Keys", recorder));       // unknown product
+    EXPECT_FALSE(service.Request(7, f.folder / "tmp/Warm Keys", recorder)); // not in the folder
     EXPECT_FALSE(service.Request(7, f.tmp + "/../Warm Keys", recorder));
     EXPECT_FALSE(service.Request(7, f.tmp + "/.hidden", recorder));
     EXPECT_FALSE(noFolder.Request(7, "/Warm Keys", recorder));
@@ -171,7 +171,7 @@ TEST(LocalPackService, CraftedArchivesFailAndLeaveNothing)
         const char* name;
         std::vector<SRawEntry> entries;
         std::function<void(SPackArchive&)> lie; // what the catalogue states wrongly
-        std::string reason;                      // in the logged refusal
+        std::string reason;                     // in the logged refusal
     };
     SRawEntry link{"Presets/Corvana/Factory/Warm Keys/out", "/etc", 0120777};
     SRawEntry lyingSize{"Samples/a.wav", "0123456789"};
@@ -183,15 +183,24 @@ TEST(LocalPackService, CraftedArchivesFailAndLeaveNothing)
     SRawEntry huge2{"Samples/b.wav", "b"};
     huge2.mDeclaredSize = 0xF0000000;
     const std::vector<Case> cases = {
-        {"hash mismatch", {{marker, "{}"}}, [](SPackArchive& a) { a.mSha256[0] = a.mSha256[0] == '0' ? '1' : '0'; }, "SHA-256 differs"},
+        {"hash mismatch",
+         {{marker, "{}"}},
+         [](SPackArchive& a) { a.mSha256[0] = a.mSha256[0] == '0' ? '1' : '0'; },
+         "SHA-256 differs"},
         {"size mismatch", {{marker, "{}"}}, [](SPackArchive& a) { a.mSize += 1; }, "archive size"},
-        {"shorter than stated", {{marker, "{}"}}, [](SPackArchive& a) { a.mSize -= 1; }, "larger than the catalogue states"},
+        {"shorter than stated",
+         {{marker, "{}"}},
+         [](SPackArchive& a) { a.mSize -= 1; },
+         "larger than the catalogue states"},
         {"path traversal", {{marker, "{}"}, {"Presets/../../evil", "x"}}, nullptr, "\"..\" component"},
         {"absolute entry", {{marker, "{}"}, {"/tmp/evil", "x"}}, nullptr, "absolute entry name"},
         {"backslash", {{marker, "{}"}, {"Presets\\..\\evil", "x"}}, nullptr, "backslash"},
         {"drive letter", {{marker, "{}"}, {"C:/Presets/evil", "x"}}, nullptr, "drive letter"},
         {"link entry", {{marker, "{}"}, link}, nullptr, "symbolic link entry"},
-        {"long name", {{marker, "{}"}, {"Samples/" + std::string(1020, 'n'), "x"}}, nullptr, "longer than 1024 bytes"},
+        {"long name",
+         {{marker, "{}"}, {"Samples/" + std::string(1020, 'n'), "x"}},
+         nullptr,
+         "longer than 1024 bytes"},
         {"other top folder", {{marker, "{}"}, {"Plugins/x.so", "x"}}, nullptr, "outside the top folders"},
         {"file at the top", {{marker, "{}"}, {"db.db3", "x"}}, nullptr, "outside the top folders"},
         {"more bytes than stated", {{marker, "{}"}, lyingSize}, nullptr, "than its stated size"},
@@ -263,7 +272,8 @@ TEST(LocalPackService, CancelReportsEachRequestOnce)
     ASSERT_TRUE(service.Request(1, f.tmp + "/One", first));
     ASSERT_TRUE(service.Request(2, f.tmp + "/Two", second));
     service.CancelAll();
-    ASSERT_TRUE(queue.DrainUntil([&] { return !first.mFinished.empty() && !second.mFinished.empty(); }, kWait));
+    ASSERT_TRUE(
+        queue.DrainUntil([&] { return !first.mFinished.empty() && !second.mFinished.empty(); }, kWait));
     // Every report is posted once the service is idle: a late duplicate
     // would be in the queue now.
     service.WaitIdle();
@@ -375,7 +385,8 @@ TEST(LocalPackService, TemporaryFolderWithTrailingSeparators)
         ServiceFixture f;
         f.Add(7, f.GoodArchive("seven"));
         Recorder recorder;
-        LocalPackService service(f.tmp + spelling, f.Lookup(), [](std::function<void()> report) { report(); });
+        LocalPackService service(f.tmp + spelling, f.Lookup(),
+                                 [](std::function<void()> report) { report(); });
         EXPECT_FALSE(service.Request(7, f.tmp + "/../Warm Keys", recorder)) << spelling;
         ASSERT_TRUE(service.Request(7, f.tmp + "/Warm Keys", recorder)) << spelling;
         service.WaitIdle();

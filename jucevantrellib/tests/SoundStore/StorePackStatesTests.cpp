@@ -4,10 +4,10 @@
 #include "SoundStore/Local/LocalCatalogueSource.h"
 #include "SoundStore/Local/LocalPackService.h"
 #include "SoundStore/Local/ScriptedPackService.h"
-#include "ziptool/FolderArchive.h"
-#include "testsupport/PostQueue.h"
 #include "TestLog.h"
+#include "testsupport/PostQueue.h"
 #include "testsupport/TempFolder.h"
+#include "ziptool/FolderArchive.h"
 
 #include <Poco/DigestEngine.h>
 #include <Poco/SHA2Engine.h>
@@ -53,8 +53,8 @@ struct StatesFixture : StoreFixture
     ScriptedPackService& InstallService()
     {
         manager.mStore = store.get();
-        auto scripted = std::make_unique<ScriptedPackService>(
-            [this](std::function<void()> f) { reports.mPosted.push_back(std::move(f)); });
+        auto scripted = std::make_unique<ScriptedPackService>([this](std::function<void()> f)
+                                                              { reports.mPosted.push_back(std::move(f)); });
         ScriptedPackService& result = *scripted;
         store->SetPackDownloadService(std::move(scripted));
         return result;
@@ -62,7 +62,8 @@ struct StatesFixture : StoreFixture
 
     StatesFixture()
     {
-        for (const auto& [id, name] : {std::pair<int32_t, const char*>{7, "Warm Keys"}, {8, "Alpha"}, {9, "Beta"}})
+        for (const auto& [id, name] :
+             {std::pair<int32_t, const char*>{7, "Warm Keys"}, {8, "Alpha"}, {9, "Beta"}})
         {
             store->StorePackRecord(Pack(id, name));
             packs.WriteFile(std::string(name) + "/Presets/Corvana/Factory/" + name + "/Preset", "p");
@@ -73,7 +74,10 @@ struct StatesFixture : StoreFixture
     std::string Root() { return store->GetModel().GetDatabasePath(); }
     std::string Download(const std::string& name) { return store->GetTemporaryFolder() + "/" + name; }
     // Leaves a downloaded copy of the pack in the temporary folder.
-    void Downloaded(const std::string& name) { fs::copy(packs / name, Download(name), fs::copy_options::recursive); }
+    void Downloaded(const std::string& name)
+    {
+        fs::copy(packs / name, Download(name), fs::copy_options::recursive);
+    }
     void Select(const std::string& name)
     {
         store->GetBanksList().SetSelectedItems({name}, false);
@@ -219,7 +223,8 @@ TEST(StorePackStates, InstalledPresetsAreShownFromThePresetRoot)
     preset.mId.mFactory = true;
     preset.mId.mProductIds = {7};
     preset.mParamValues["Volume"] = 0.5f;
-    ASSERT_TRUE(WritePresetFile(f.Download("Warm Keys") + "/Presets/Corvana/Factory/Warm Keys/Glass", preset));
+    ASSERT_TRUE(
+        WritePresetFile(f.Download("Warm Keys") + "/Presets/Corvana/Factory/Warm Keys/Glass", preset));
     fs::remove(f.Download("Warm Keys") + "/Presets/Corvana/Factory/Warm Keys/Preset");
 
     f.Select("Warm Keys");
@@ -230,10 +235,9 @@ TEST(StorePackStates, InstalledPresetsAreShownFromThePresetRoot)
                                        "/Presets/Corvana/Factory/Warm Keys/Glass"});
 
     f.store->InstallCurrentPack();
-    EXPECT_EQ(Column(f.store->Db(), rows),
-              std::vector<std::string>{"0 " + fs::canonical(f.Root()).string() + "/Corvana/Factory/Warm Keys/Glass"});
+    EXPECT_EQ(Column(f.store->Db(), rows), std::vector<std::string>{"0 " + fs::canonical(f.Root()).string() +
+                                                                    "/Corvana/Factory/Warm Keys/Glass"});
 }
-
 
 // Closing gives the user's saved preset back through the loader and deletes
 // its file; an opening within the delay keeps everything.
@@ -276,7 +280,8 @@ TEST(StorePackStates, LocalDownloadArrivesAndDestructionDeliversNothing)
         mirror.WriteFile("pack/Samples/big.wav", std::string(destroyEarly ? (24u << 20) : 1000u, 's'));
         std::string error;
         fs::create_directories(mirror / "packs");
-        ASSERT_TRUE(Vantrel::WrapperLib::WriteFolderArchive(mirror / "packs/7.zip", mirror / "pack", "", error, 0));
+        ASSERT_TRUE(
+            Vantrel::WrapperLib::WriteFolderArchive(mirror / "packs/7.zip", mirror / "pack", "", error, 0));
         Poco::SHA2Engine sha(Poco::SHA2Engine::SHA_256);
         const std::string bytes = TempFolder::ReadFile(mirror / "packs/7.zip");
         sha.update(bytes.data(), bytes.size());
@@ -317,7 +322,8 @@ TEST(StorePackStates, LocalDownloadArrivesAndDestructionDeliversNothing)
             queue.Drain();
             continue;
         }
-        ASSERT_TRUE(queue.DrainUntil([&] { return store->GetCurrentPackState() == 7; }, std::chrono::seconds(60)));
+        ASSERT_TRUE(
+            queue.DrainUntil([&] { return store->GetCurrentPackState() == 7; }, std::chrono::seconds(60)));
         EXPECT_TRUE(store->IsCurrentPackDownloaded());
         EXPECT_FALSE(store->IsDownloading(7));
         store->InstallCurrentPack();
@@ -358,8 +364,9 @@ TEST(StorePackPage, FollowsTheCurrentPackThroughDownloadAndInstall)
     ASSERT_TRUE(f.service.Complete(7));
     f.reports.Drain();
     EXPECT_EQ(f.store->GetCurrentPackState(), 7);
-    EXPECT_EQ(f.page.Take(), (std::vector<std::string>{"progress 0.000000", "progress 0.500000", "progress 1.000000",
-                                                       "price 3", "progress 0.000000", "price 7"}));
+    EXPECT_EQ(f.page.Take(),
+              (std::vector<std::string>{"progress 0.000000", "progress 0.500000", "progress 1.000000",
+                                        "price 3", "progress 0.000000", "price 7"}));
 
     f.store->PerformPackAction();
     EXPECT_EQ(f.store->GetCurrentPackState(), 8);
@@ -541,7 +548,8 @@ TEST(StorePackStates, TilesFollowDownloadAndInstall)
     std::map<std::string, FakePackTiles> tiles;
     StatesFixture f;
     const std::string library = "My Library List";
-    const std::string names[] = {"Sound Banks Promos List", "Sound Banks Latest List", "Sound Banks List", library};
+    const std::string names[] = {"Sound Banks Promos List", "Sound Banks Latest List", "Sound Banks List",
+                                 library};
     for (const std::string& name : names)
     {
         f.mView.mListViews[name] = &tiles[name];

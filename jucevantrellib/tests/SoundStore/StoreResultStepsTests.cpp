@@ -22,7 +22,8 @@ namespace
 // instrument and the given overrides in their places.
 struct RawRow
 {
-    explicit RawRow(int count) : mTexts(static_cast<std::size_t>(count)), mValues(static_cast<std::size_t>(count))
+    explicit RawRow(int count)
+        : mTexts(static_cast<std::size_t>(count)), mValues(static_cast<std::size_t>(count))
     {
         for (int i = 0; i < count; ++i)
         {
@@ -309,7 +310,8 @@ TEST(StoreFilterLists, KindsFollowTheVisiblePage)
         int32_t mPage;
         Lists mLists;
     } pages[] = {
-        {kStoreHomePage, {{&store->GetPromosList(), 9}, {&store->GetLatestList(), 10}, {&store->GetBanksList(), 11}}},
+        {kStoreHomePage,
+         {{&store->GetPromosList(), 9}, {&store->GetLatestList(), 10}, {&store->GetBanksList(), 11}}},
         {kStoreBrowsePage, {}},
         {kStoreLibraryPage, {{&store->GetLibraryList(), 12}}},
         {kStoreOtherPage, {}},

@@ -64,7 +64,10 @@ public:
         return mHasResultList;
     }
     bool HasResultList() const override { return mHasResultList; }
-    int32_t GetResultRowCount() const override { return mHasResultList ? static_cast<int32_t>(mRows.size()) : 0; }
+    int32_t GetResultRowCount() const override
+    {
+        return mHasResultList ? static_cast<int32_t>(mRows.size()) : 0;
+    }
     bool GetResultRow(int32_t row, StoreResultListRow& out) const override
     {
         if (!mHasResultList || row < 0 || row >= static_cast<int32_t>(mRows.size()))
@@ -185,7 +188,8 @@ class LoaderManager : public IPresetManager
 {
 public:
     IPresetLoader& GetBrowserPresetLoader() override { return mLoader; }
-    void SendUsageEvent(const std::string& name, const std::map<std::string, std::string>& properties) override
+    void SendUsageEvent(const std::string& name,
+                        const std::map<std::string, std::string>& properties) override
     {
         std::string event = name;
         for (const auto& [key, value] : properties)

@@ -20,7 +20,7 @@ TEST(StorePages, VisiblePageAndBack)
         bool home, browse, library;
         int32_t page;
     } visible[] = {
-        {true, true, true, kStoreHomePage},     {false, true, true, kStoreBrowsePage},
+        {true, true, true, kStoreHomePage},      {false, true, true, kStoreBrowsePage},
         {false, false, true, kStoreLibraryPage}, {false, false, false, kStoreOtherPage},
         {true, false, true, kStoreHomePage},
     };

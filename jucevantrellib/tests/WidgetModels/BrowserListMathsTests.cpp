@@ -34,8 +34,8 @@ TEST(BrowserListMaths, StarGlyphFitsItsRow)
         int mRow;
         float mExpected;
     };
-    const SCase cases[] = {{6.0f, 20, 13.8f}, {10.0f, 20, 17.0f}, {12.0f, 18, 15.3f}, {0.0f, 20, 0.0f},
-                           {5.0f, 0, 0.0f},   {-1.0f, 20, 0.0f}};
+    const SCase cases[] = {{6.0f, 20, 13.8f}, {10.0f, 20, 17.0f}, {12.0f, 18, 15.3f},
+                           {0.0f, 20, 0.0f},  {5.0f, 0, 0.0f},    {-1.0f, 20, 0.0f}};
     for (const SCase& c : cases)
     {
         const float height = StarGlyphHeight(c.mFont, c.mRow);
@@ -128,7 +128,7 @@ TEST(BrowserListMaths, FlashFadesInTenthsOfTheColoursAlpha)
         uint8_t mExpected;
     };
     const SCase cases[] = {
-        {255, 10, 255}, {255, 9, 230}, {255, 1, 25}, {255, 0, 0},   {200, 10, 200},
+        {255, 10, 255}, {255, 9, 230}, {255, 1, 25}, {255, 0, 0},  {200, 10, 200},
         {200, 5, 100},  {128, 3, 38},  {0, 10, 0},   {255, -1, 0}, {255, 11, 255},
     };
     for (const SCase& c : cases)

@@ -15,7 +15,8 @@ using Kind = SCableMenuItem::EKind;
 
 // One line per item: "<id> <text>", "[off]" and "[x]" appended, "# " for a
 // header, "---" for a separator, sub-menu items indented by two blanks.
-void Describe(const std::vector<SCableMenuItem>& items, std::vector<std::string>& lines, const std::string& indent = "")
+void Describe(const std::vector<SCableMenuItem>& items, std::vector<std::string>& lines,
+              const std::string& indent = "")
 {
     for (const SCableMenuItem& item : items)
     {
@@ -24,8 +25,9 @@ void Describe(const std::vector<SCableMenuItem>& items, std::vector<std::string>
             lines.push_back(indent + "---");
             continue;
         }
-        std::string line = indent + (item.mKind == Kind::kHeader ? "# " + item.mText
-                                                                  : std::to_string(item.mId) + " " + item.mText);
+        std::string line =
+            indent +
+            (item.mKind == Kind::kHeader ? "# " + item.mText : std::to_string(item.mId) + " " + item.mText);
         line += item.mEnabled ? "" : " [off]";
         line += item.mTicked ? " [x]" : "";
         lines.push_back(line);
@@ -73,8 +75,9 @@ TEST(CablePatching, DisplayOrdersAreCheckedAgainstTheManager)
     };
     for (const SCase& c : cases)
     {
-        const std::string error = c.mOutput ? CheckOutputSubMenuOrder("V", c.mOrder, c.mValues, c.mParams, "Rack")
-                                            : CheckInputSubMenuOrder("V", c.mOrder, c.mValues, c.mParams, "Rack");
+        const std::string error = c.mOutput
+                                      ? CheckOutputSubMenuOrder("V", c.mOrder, c.mValues, c.mParams, "Rack")
+                                      : CheckInputSubMenuOrder("V", c.mOrder, c.mValues, c.mParams, "Rack");
         EXPECT_EQ(error, c.mError) << (c.mOutput ? "output " : "input ") << c.mOrder.size();
     }
 }
@@ -92,7 +95,8 @@ TEST(CablePatching, EntriesAreEnabledAcrossTheSubMenus)
         SetEntryEnabledAcross(menus, outside, false);
         SetSubMenuEnabled(menus, outside, false);
     }
-    EXPECT_TRUE(menus[0].mEntries[1].mEnabled && menus[0].mEntries[2].mEnabled && menus[1].mEntries[0].mEnabled);
+    EXPECT_TRUE(menus[0].mEntries[1].mEnabled && menus[0].mEntries[2].mEnabled &&
+                menus[1].mEntries[0].mEnabled);
     EXPECT_TRUE(menus[0].mEnabled && menus[1].mEnabled);
     SetSubMenuEnabled(menus, 1, false);
     EXPECT_FALSE(menus[1].mEnabled);
@@ -107,9 +111,10 @@ TEST(CablePatching, OutputMenusOfferTheInputsAndRemoveTheirConnections)
     std::vector<SCableSubMenu> records = {{"Targets", {{0}, {2}}, true}, {"More", {{1, false}}, false}};
     // Inputs 0 and 2 on output 2.
     const std::vector<int> indexes = {2, 0, 2};
-    EXPECT_EQ(Lines(OutputMenu(2, values, records, inputs, indexes)),
-              (std::vector<std::string>{"# Env", "0 Targets", "  10 Pitch Src", "  12 Amp Src", "0 More [off]",
-                                        "  11 Cut Src [off]", "---", "2 Remove Connections"}));
+    EXPECT_EQ(
+        Lines(OutputMenu(2, values, records, inputs, indexes)),
+        (std::vector<std::string>{"# Env", "0 Targets", "  10 Pitch Src", "  12 Amp Src", "0 More [off]",
+                                  "  11 Cut Src [off]", "---", "2 Remove Connections"}));
     EXPECT_EQ(Lines(OutputMenu(3, values, {}, inputs, indexes)), (std::vector<std::string>{"# Lfo"}));
 
     EXPECT_EQ(OutputMenuChoice(2, kRemoveResult, indexes, 0), (std::vector<SInputWrite>{{0, 0}, {2, 0}}));
@@ -127,16 +132,30 @@ TEST(CablePatching, InputMenusTickTheConnectionAndOfferRemovalAndBypass)
         SInputJackState mJack;
         std::vector<std::string> mLines;
     };
-    const std::vector<std::string> free = {"# Cut Src", "0 Sources", "  11 Osc", "  12 Env", "  13 Lfo [off]", "---"};
-    std::vector<std::string> connected = {"# Cut Src", "0 Sources [x]", "  11 Osc", "  12 Env [x]", "  13 Lfo [off]",
-                                          "---", "2 Remove Connection"};
+    const std::vector<std::string> free = {"# Cut Src", "0 Sources",      "  11 Osc",
+                                           "  12 Env",  "  13 Lfo [off]", "---"};
+    std::vector<std::string> connected = {"# Cut Src",          "0 Sources [x]",  "  11 Osc",
+                                          "  12 Env [x]",       "  13 Lfo [off]", "---",
+                                          "2 Remove Connection"};
     const std::vector<SCase> cases = {
         // At its own none index: nothing to remove; a bypass only at the manager's none.
-        {{0, 0, 3}, [&] { auto l = free; l.push_back("1 Bypass Default Connection"); return l; }()},
+        {{0, 0, 3},
+         [&]
+         {
+             auto l = free;
+             l.push_back("1 Bypass Default Connection");
+             return l;
+         }()},
         {{0, 0, -1}, free},
         {{2, 0, 3}, connected},
         // The default none index -1 never equals a value index.
-        {{0, -1, -1}, [&] { auto l = free; l.push_back("2 Remove Connection"); return l; }()},
+        {{0, -1, -1},
+         [&]
+         {
+             auto l = free;
+             l.push_back("2 Remove Connection");
+             return l;
+         }()},
     };
     for (const SCase& c : cases)
     {
@@ -169,20 +188,20 @@ TEST(CablePatching, CableEndsArePickedUpAndDroppedInTheThreeModes)
     const auto in = SJack::Input;
     const auto out = SJack::Output;
     const std::vector<SCase> cases = {
-        {"free input onto an output", in(1), 0, ECableDrag::kFromFreeInput, in(1), false, SInputWrite{1, 0}, in(1),
-         out(3), SInputWrite{1, 3}},
-        {"free input onto an input", in(1), 0, ECableDrag::kFromFreeInput, in(1), false, SInputWrite{1, 0}, in(1),
-         in(2), std::nullopt},
+        {"free input onto an output", in(1), 0, ECableDrag::kFromFreeInput, in(1), false, SInputWrite{1, 0},
+         in(1), out(3), SInputWrite{1, 3}},
+        {"free input onto an input", in(1), 0, ECableDrag::kFromFreeInput, in(1), false, SInputWrite{1, 0},
+         in(1), in(2), std::nullopt},
         {"connected input onto another input", in(0), 2, ECableDrag::kFromConnectedInput, out(2), true,
          SInputWrite{0, 0}, in(0), in(2), SInputWrite{2, 2}},
         {"connected input onto empty space", in(0), 2, ECableDrag::kFromConnectedInput, out(2), true,
          SInputWrite{0, 0}, in(0), nothing, std::nullopt},
         {"connected input back onto itself", in(0), 2, ECableDrag::kFromConnectedInput, out(2), true,
          SInputWrite{0, 0}, in(0), in(0), SInputWrite{0, 2}},
-        {"output onto an input", out(1), 0, ECableDrag::kFromOutput, out(1), true, std::nullopt, out(1), in(2),
-         SInputWrite{2, 1}},
-        {"output onto an output", out(1), 0, ECableDrag::kFromOutput, out(1), true, std::nullopt, out(1), out(2),
-         std::nullopt},
+        {"output onto an input", out(1), 0, ECableDrag::kFromOutput, out(1), true, std::nullopt, out(1),
+         in(2), SInputWrite{2, 1}},
+        {"output onto an output", out(1), 0, ECableDrag::kFromOutput, out(1), true, std::nullopt, out(1),
+         out(2), std::nullopt},
     };
     for (const SCase& c : cases)
     {

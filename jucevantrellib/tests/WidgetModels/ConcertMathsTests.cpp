@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-
 using namespace Vantrel::JuceVantrelLib::WidgetModels;
 
 TEST(ConcertMaths, RowLayoutTable)
@@ -90,10 +89,17 @@ TEST(ConcertMaths, AddedConcertAndExtension)
         bool mAccepted;
     };
     const SCase cases[] = {
-        {"/tmp/Live.svconcert", true},      {"Live.svconcert", true},       {"/tmp/a.b.svconcert", true},
-        {"/tmp/.svconcert", true},          {"/tmp/Live.SVCONCERT", false}, {"/tmp/Live.svconcert.zip", false},
-        {"/tmp/Live", false},               {"/tmp/x.svconcert/..", false}, {"/tmp/.", false},
-        {"/tmp/Live.svconcer", false},      {"", false},
+        {"/tmp/Live.svconcert", true},
+        {"Live.svconcert", true},
+        {"/tmp/a.b.svconcert", true},
+        {"/tmp/.svconcert", true},
+        {"/tmp/Live.SVCONCERT", false},
+        {"/tmp/Live.svconcert.zip", false},
+        {"/tmp/Live", false},
+        {"/tmp/x.svconcert/..", false},
+        {"/tmp/.", false},
+        {"/tmp/Live.svconcer", false},
+        {"", false},
     };
     for (const SCase& c : cases)
     {

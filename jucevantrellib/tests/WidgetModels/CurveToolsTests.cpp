@@ -270,8 +270,8 @@ TEST(EnvelopeMixerMaths, DiamondWeightsHitsAndHighlight)
         SMixerPoint mSquare;
         SMixerPoint mScreen;
     };
-    for (const SCorner& c : {SCorner{{0, 0}, {0, 0.5f}}, SCorner{{1, 0}, {0.5f, 0}}, SCorner{{1, 1}, {1, 0.5f}},
-                             SCorner{{0, 1}, {0.5f, 1}}})
+    for (const SCorner& c : {SCorner{{0, 0}, {0, 0.5f}}, SCorner{{1, 0}, {0.5f, 0}},
+                             SCorner{{1, 1}, {1, 0.5f}}, SCorner{{0, 1}, {0.5f, 1}}})
     {
         const SMixerPoint r = MixerSquareToScreen(c.mSquare);
         EXPECT_NEAR(r.mX, c.mScreen.mX, 1e-4f);
@@ -292,8 +292,8 @@ TEST(EnvelopeMixerMaths, DiamondWeightsHitsAndHighlight)
     }
     EXPECT_EQ(MixerCornerWeights({1.0f, 0.0f}), (std::array<float, 4>{0.0f, 1.0f, 0.0f, 0.0f}));
 
-    const std::array<SMixerPoint, 5> points = {
-        SMixerPoint{0, 0}, SMixerPoint{0.5f, 0.5f}, SMixerPoint{0.5f, 0.5f}, SMixerPoint{1, 1}, SMixerPoint{1, 0}};
+    const std::array<SMixerPoint, 5> points = {SMixerPoint{0, 0}, SMixerPoint{0.5f, 0.5f},
+                                               SMixerPoint{0.5f, 0.5f}, SMixerPoint{1, 1}, SMixerPoint{1, 0}};
     EXPECT_EQ(MixerHitPoint(points, {0.55f, 0.5f}), 2); // tie with 3: the lower
     EXPECT_EQ(MixerHitPoint(points, {0.1f, 0.05f}), 1);
     EXPECT_EQ(MixerHitPoint(points, {0.0f, 0.12f}), -1); // 0.0144 > 0.013

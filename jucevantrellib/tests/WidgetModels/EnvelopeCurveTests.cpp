@@ -39,13 +39,15 @@ TEST(EnvelopeCurve, BendCurveFollowsExpm1AndFallsBackOnNaN)
     EXPECT_EQ(BendCurve(10.0, 110.0, 0.0, 0.5), 110.0);
     EXPECT_EQ(BendCurve(10.0, 110.0, 1000.0, 1.0), 10.0);
     EXPECT_EQ(BendCurveAt(50.0f, 10.0f, 50.0f, 110.0f, 3.0f, 50.0f), 110.0f);
-    EXPECT_NEAR(BendCurveAt(0.0f, 10.0f, 200.0f, 110.0f, 2.0f, 100.0f), BendCurve(10.0f, 110.0f, 2.0f, 0.5f), 1e-4f);
+    EXPECT_NEAR(BendCurveAt(0.0f, 10.0f, 200.0f, 110.0f, 2.0f, 100.0f), BendCurve(10.0f, 110.0f, 2.0f, 0.5f),
+                1e-4f);
 
     // The double evaluation agrees with the float one to float precision.
     for (int i = 0; i <= 127; ++i)
     {
         const double t = i / 127.0;
-        EXPECT_NEAR(BendCurve(0.2, 0.9, -4.5, t), BendCurve(0.2f, 0.9f, -4.5f, static_cast<float>(t)), 1e-5) << i;
+        EXPECT_NEAR(BendCurve(0.2, 0.9, -4.5, t), BendCurve(0.2f, 0.9f, -4.5f, static_cast<float>(t)), 1e-5)
+            << i;
     }
 }
 
@@ -93,12 +95,11 @@ TEST(EnvelopeCurve, SnapsToTheGridWithinTheMagnetism)
         int32_t mPixel;
     };
     const SCase cases[] = {
-        {195, 4, 0.2f, 0.5, 200},   // s = 1.95 snaps to 2
-        {170, 4, 0.2f, 0.425, 170}, // s = 1.7 stays
-        {230, 4, 0.2f, 0.575, 230}, // s = 2.3 is 0.3 away
+        {195, 4, 0.2f, 0.5, 200},       // s = 1.95 snaps to 2
+        {170, 4, 0.2f, 0.425, 170},     // s = 1.7 stays
+        {230, 4, 0.2f, 0.575, 230},     // s = 2.3 is 0.3 away
         {260, 3, 0.2f, 2.0 / 3.0, 266}, // s = 1.95 snaps to 2 of 3
-        {0, 4, 0.2f, 0.0, 0},
-        {400, 4, 0.2f, 1.0, 400},
+        {0, 4, 0.2f, 0.0, 0},           {400, 4, 0.2f, 1.0, 400},
         {390, 4, 0.0f, 0.975, 390}, // no magnetism: never snaps
     };
     for (const SCase& c : cases)

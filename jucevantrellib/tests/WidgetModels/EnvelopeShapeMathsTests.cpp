@@ -25,7 +25,7 @@ TEST(AdsrMaths, BindsTitlesByExactWordThenFirstContainedWord)
         {"Env release", kAdsrRelease},
         {"release", kAdsrRelease},
         {"releaseLevel", kAdsrReleaseLevel}, // exact: not swallowed by "release"
-        {"Env releaseLevel", kAdsrRelease},   // contained: the table order holds
+        {"Env releaseLevel", kAdsrRelease},  // contained: the table order holds
         {"initialPeak", kAdsrInitialPeak},
         {"peak", kAdsrPeak},
         {"att_curve", kAdsrAttackCurve},
@@ -88,10 +88,10 @@ TEST(AdsrMaths, DraggedPointsStayBetweenTheirLimits)
         bool linked;
         int expected;
     } cases[] = {
-        {2, 50, false, 50},   {2, -20, false, 0},   {2, 500, false, 400}, // only the previous point and W
-        {3, 50, false, 100},  {4, 410, false, 400}, {2, 250, true, 133},  // linked: within m of P1
-        {2, 150, true, 133},  {3, 50, true, 167},   {3, 260, true, 233},  // within m of both neighbours
-        {3, 190, true, 190},  {4, 500, true, 333},  {4, 250, true, 250},  // P4: from P3 to P3 + m
+        {2, 50, false, 50},  {2, -20, false, 0},   {2, 500, false, 400}, // only the previous point and W
+        {3, 50, false, 100}, {4, 410, false, 400}, {2, 250, true, 133},  // linked: within m of P1
+        {2, 150, true, 133}, {3, 50, true, 167},   {3, 260, true, 233},  // within m of both neighbours
+        {3, 190, true, 190}, {4, 500, true, 333},  {4, 250, true, 250},  // P4: from P3 to P3 + m
     };
     for (const auto& c : cases)
     {
@@ -120,8 +120,13 @@ TEST(MsegCells, CellsEdgesAndHeights)
         float x;
         int index, left, right;
     } cells[] = {
-        {0.0f, 0, 0, 100}, {99.9f, 0, 0, 100}, {100.0f, 1, 100, 200}, {399.0f, 3, 300, 400},
-        {-30.0f, 0, 0, 100}, {900.0f, 3, 300, 400}, {std::numeric_limits<float>::quiet_NaN(), 0, 0, 100},
+        {0.0f, 0, 0, 100},
+        {99.9f, 0, 0, 100},
+        {100.0f, 1, 100, 200},
+        {399.0f, 3, 300, 400},
+        {-30.0f, 0, 0, 100},
+        {900.0f, 3, 300, 400},
+        {std::numeric_limits<float>::quiet_NaN(), 0, 0, 100},
     };
     for (const auto& c : cells)
     {
@@ -135,7 +140,7 @@ TEST(MsegCells, CellsEdgesAndHeights)
     EXPECT_FLOAT_EQ(MsegSegmentHeight(50.0f, {0, 0}, {100, 100}, 0.0f), 50.0f);
     EXPECT_FLOAT_EQ(MsegSegmentHeight(50.0f, {0, 0}, {100, 100}, 2.0f),
                     100.0f * std::expm1(1.0f) / std::expm1(2.0f));
-    EXPECT_FLOAT_EQ(MsegSegmentHeight(50.0f, {40, 10}, {40, 30}, 2.0f), 20.0f); // vertical and bent
+    EXPECT_FLOAT_EQ(MsegSegmentHeight(50.0f, {40, 10}, {40, 30}, 2.0f), 20.0f);    // vertical and bent
     EXPECT_FLOAT_EQ(MsegSegmentHeight(50.0f, {0, 10}, {100, 30}, 1000.0f), 10.0f); // NaN: y_i for k > 0
     EXPECT_FLOAT_EQ(MsegSegmentHeight(50.0f, {0, 10}, {100, 30}, -1000.0f), 30.0f);
 

@@ -21,7 +21,11 @@ struct SDirect
     double mK, mV, mQ;
 
     static Complex Poly(double c0, double c1, double c2, Complex z) { return c0 + c1 * z + c2 * z * z; }
-    Complex D(Complex z) const { return Poly(1 + std::sqrt(2.0) * mK + mK * mK, 2 * (mK * mK - 1), 1 - std::sqrt(2.0) * mK + mK * mK, z); }
+    Complex D(Complex z) const
+    {
+        return Poly(1 + std::sqrt(2.0) * mK + mK * mK, 2 * (mK * mK - 1), 1 - std::sqrt(2.0) * mK + mK * mK,
+                    z);
+    }
     Complex E(Complex z) const
     {
         const double s = std::sqrt(2 * mV) * mK;
@@ -32,7 +36,10 @@ struct SDirect
         const double s = std::sqrt(2 * mV) * mK;
         return Poly(mV + s + mK * mK, 2 * (mK * mK - mV), mV - s + mK * mK, z);
     }
-    Complex P(double c, Complex z) const { return Poly(1 + c * mK + mK * mK, 2 * (mK * mK - 1), 1 - c * mK + mK * mK, z); }
+    Complex P(double c, Complex z) const
+    {
+        return Poly(1 + c * mK + mK * mK, 2 * (mK * mK - 1), 1 - c * mK + mK * mK, z);
+    }
 
     // |H| of the boosting form at f Hz (44100 Hz).
     double Boost(EqBandKind kind, double hz) const
@@ -40,9 +47,12 @@ struct SDirect
         const Complex z = std::polar(1.0, -2 * kPi * hz / 44100.0);
         switch (kind)
         {
-        case EqBandKind::LowShelf: return std::abs(E(z) / D(z));
-        case EqBandKind::HighShelf: return std::abs(F(z) / D(z));
-        default: return std::abs(P(mV / mQ, z) / P(1 / mQ, z));
+        case EqBandKind::LowShelf:
+            return std::abs(E(z) / D(z));
+        case EqBandKind::HighShelf:
+            return std::abs(F(z) / D(z));
+        default:
+            return std::abs(P(mV / mQ, z) / P(1 / mQ, z));
         }
     }
 };
@@ -72,11 +82,12 @@ TEST(EqualiserMaths, TablesAndLabels)
         float mValue;
         float mExpected;
     };
-    for (const SCase& c : {SCase{kEqFrequencyTable, 11, 0.5f, 2018.0f}, SCase{kEqFrequencyTable, 11, 1.0f, 20000.0f},
-                           SCase{kEqFrequencyTable, 11, 0.0f, 20.0f}, SCase{kEqFrequencyTable, 11, -0.2f, 20.0f},
-                           SCase{kEqGainTable, 19, 0.5f, 1.0f}, SCase{kEqGainTable, 19, 0.6f, 2.8f},
-                           SCase{kEqGainTable, 19, 1.5f, 10.0f}, SCase{kEqQTable, 6, 0.5f, 6.0f},
-                           SCase{kEqQTable, 6, std::nanf(""), 1.0f}})
+    for (const SCase& c :
+         {SCase{kEqFrequencyTable, 11, 0.5f, 2018.0f}, SCase{kEqFrequencyTable, 11, 1.0f, 20000.0f},
+          SCase{kEqFrequencyTable, 11, 0.0f, 20.0f}, SCase{kEqFrequencyTable, 11, -0.2f, 20.0f},
+          SCase{kEqGainTable, 19, 0.5f, 1.0f}, SCase{kEqGainTable, 19, 0.6f, 2.8f},
+          SCase{kEqGainTable, 19, 1.5f, 10.0f}, SCase{kEqQTable, 6, 0.5f, 6.0f},
+          SCase{kEqQTable, 6, std::nanf(""), 1.0f}})
     {
         EXPECT_NEAR(InterpolateTable(c.mTable, c.mCount, c.mValue), c.mExpected, 1e-4f) << c.mValue;
     }
@@ -85,8 +96,9 @@ TEST(EqualiserMaths, TablesAndLabels)
         double mValue;
         const char* mText;
     };
-    for (const SLabel& l : {SLabel{12, "12"}, SLabel{142.27, "142.2"}, SLabel{1686.5, "1.6K"}, SLabel{20000, "20K"},
-                            SLabel{-20, "-20"}, SLabel{130.105, "130.1"}, SLabel{1204.2, "1.2K"}, SLabel{0, "0"}})
+    for (const SLabel& l :
+         {SLabel{12, "12"}, SLabel{142.27, "142.2"}, SLabel{1686.5, "1.6K"}, SLabel{20000, "20K"},
+          SLabel{-20, "-20"}, SLabel{130.105, "130.1"}, SLabel{1204.2, "1.2K"}, SLabel{0, "0"}})
     {
         EXPECT_EQ(FormatEqLabel(l.mValue), l.mText) << l.mValue;
     }
@@ -151,10 +163,11 @@ TEST(EqualiserMaths, ParametricAxisCurveAndGrid)
     EXPECT_EQ(maths.PointY(0.0f), 301);
 
     // Every gain at 0.5: a straight line at 0 dB.
-    ParamEqMaths::SBand bands[5] = {
-        {EqBandKind::LowShelf, 0.1f, 0.5f, 0, true, 20, 20000}, {EqBandKind::Peak, 0.3f, 0.5f, 0.4f, true, 0, 0},
-        {EqBandKind::Peak, 0.5f, 0.5f, 0.4f, true, 0, 0},        {EqBandKind::Peak, 0.7f, 0.5f, 0.4f, true, 0, 0},
-        {EqBandKind::HighShelf, 0.9f, 0.5f, 0, true, 0, 0}};
+    ParamEqMaths::SBand bands[5] = {{EqBandKind::LowShelf, 0.1f, 0.5f, 0, true, 20, 20000},
+                                    {EqBandKind::Peak, 0.3f, 0.5f, 0.4f, true, 0, 0},
+                                    {EqBandKind::Peak, 0.5f, 0.5f, 0.4f, true, 0, 0},
+                                    {EqBandKind::Peak, 0.7f, 0.5f, 0.4f, true, 0, 0},
+                                    {EqBandKind::HighShelf, 0.9f, 0.5f, 0, true, 0, 0}};
     SBiquad sections[5];
     for (int b = 0; b < 5; ++b)
     {
@@ -186,7 +199,8 @@ TEST(EqualiserMaths, ParametricAxisCurveAndGrid)
     }
     labels.back() = FormatEqLabel(20000.0);
     EXPECT_EQ(labels, (std::vector<std::string>{"12", "142.2", "1.6K", "20K"}));
-    const auto rowsAt = [&](std::vector<double> dbs) {
+    const auto rowsAt = [&](std::vector<double> dbs)
+    {
         std::vector<int> rows;
         for (double db : dbs)
         {
@@ -311,7 +325,8 @@ TEST(EqualiserMaths, LegacyDefaultsSectionsAndGrid)
     const float q[2] = {0.3f, 0.8f};
     SBiquad sections[4];
     maths.Sections(frequency, gain, q, sections);
-    const EqBandKind kinds[4] = {EqBandKind::LowShelf, EqBandKind::Peak, EqBandKind::Peak, EqBandKind::HighShelf};
+    const EqBandKind kinds[4] = {EqBandKind::LowShelf, EqBandKind::Peak, EqBandKind::Peak,
+                                 EqBandKind::HighShelf};
     for (int b = 0; b < 4; ++b)
     {
         const double linear = LegacyEqMaths::LinearGain(gain[b]);
@@ -321,7 +336,8 @@ TEST(EqualiserMaths, LegacyDefaultsSectionsAndGrid)
         for (double f : TestFrequencies())
         {
             const double boost = direct.Boost(kinds[b], f);
-            ExpectRelativeNear(sections[b].Magnitude(f), linear >= 1 ? boost : 1 / boost, "band " + std::to_string(b));
+            ExpectRelativeNear(sections[b].Magnitude(f), linear >= 1 ? boost : 1 / boost,
+                               "band " + std::to_string(b));
         }
     }
     const bool none[4] = {false, false, false, false};

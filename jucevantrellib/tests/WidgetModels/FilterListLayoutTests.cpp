@@ -56,15 +56,17 @@ TEST(FilterListLayout, GridFillsTheRowAndSkipsHiddenItems)
         {
             EXPECT_EQ(layout.mPlaced[i].mBox.mY, c.mYs[i]) << i;
             EXPECT_EQ(layout.mPlaced[i].mBox.mW, c.mWidth) << i;
-            EXPECT_EQ(layout.mPlaced[i].mBox.mH, static_cast<int>(c.mMetrics.mItemHeight * c.mMetrics.mScale));
+            EXPECT_EQ(layout.mPlaced[i].mBox.mH,
+                      static_cast<int>(c.mMetrics.mItemHeight * c.mMetrics.mScale));
         }
     }
     EXPECT_EQ(LayoutFilterGrid({100, 4, 20, 1.0f}, 3, {false, true}).mPlaced[0].mIndex, 1u);
     EXPECT_EQ(FilterGridItemWidth(100, 3, 4, 1.0f), 30);
     // The templates are as wide as the cells, also where the gap is held at
     // one pixel (no padding, or a padding scaled below one).
-    for (const SFilterListMetrics metrics : {SFilterListMetrics{100, 0, 20, 1.0f}, SFilterListMetrics{100, 1, 20, 0.5f},
-                                             SFilterListMetrics{97, 3, 20, 0.75f}})
+    for (const SFilterListMetrics metrics :
+         {SFilterListMetrics{100, 0, 20, 1.0f}, SFilterListMetrics{100, 1, 20, 0.5f},
+          SFilterListMetrics{97, 3, 20, 0.75f}})
     {
         EXPECT_EQ(FilterGridItemWidth(metrics.mWidth, 3, metrics.mPadding, metrics.mScale),
                   LayoutFilterGrid(metrics, 3, {true, true, true}).mPlaced[0].mBox.mW)

@@ -44,9 +44,9 @@ TEST(KeyboardMaths, WhiteKeysVelocitiesAndDistances)
         EXPECT_EQ(IsWhiteKey(note), expected) << note;
         EXPECT_EQ(PreviousWhiteKeyDistance(note) != 0, expected) << note;
     }
-    EXPECT_EQ(PreviousWhiteKeyDistance(60), 1);  // C
-    EXPECT_EQ(PreviousWhiteKeyDistance(62), 2);  // D
-    EXPECT_EQ(PreviousWhiteKeyDistance(65), 1);  // F
+    EXPECT_EQ(PreviousWhiteKeyDistance(60), 1); // C
+    EXPECT_EQ(PreviousWhiteKeyDistance(62), 2); // D
+    EXPECT_EQ(PreviousWhiteKeyDistance(65), 1); // F
 
     struct SCase
     {
@@ -54,9 +54,9 @@ TEST(KeyboardMaths, WhiteKeysVelocitiesAndDistances)
         int mY, mHeight, mVelocity;
     };
     const std::vector<SCase> cases = {
-        {false, 0, 100, 1},  {false, 50, 100, 63},  {true, 50, 100, 127}, {true, 25, 100, 63},
-        {false, 100, 100, 127}, {false, 300, 100, 127}, {false, -5, 100, 1}, {false, 1, 127, 1},
-        {false, 10, 0, 1},
+        {false, 0, 100, 1},  {false, 50, 100, 63},   {true, 50, 100, 127},
+        {true, 25, 100, 63}, {false, 100, 100, 127}, {false, 300, 100, 127},
+        {false, -5, 100, 1}, {false, 1, 127, 1},     {false, 10, 0, 1},
     };
     for (const SCase& c : cases)
     {
@@ -138,8 +138,8 @@ TEST(KeyboardMaths, ReadsTheImageFolder)
     {
         Touch(folder + "/" + stray);
         EXPECT_EQ(ReadKeyImageFolder(folder, 37, 48, 1.0f, keys),
-                  "Keyboard bitmap name not well formed : key_up_MIDI_bounds_POSXSTART_POSXEND " + folder + "/" +
-                      stray)
+                  "Keyboard bitmap name not well formed : key_up_MIDI_bounds_POSXSTART_POSXEND " + folder +
+                      "/" + stray)
             << stray;
         EXPECT_TRUE(keys.empty());
         std::filesystem::remove(folder + "/" + stray);
@@ -187,21 +187,24 @@ TEST(KeyboardMaths, EvensWhiteKeyGaps)
 TEST(KeyboardMaths, DrawnKeyboardLayoutAndHitTest)
 {
     // 25 keys from C 48: 15 white keys; black image 0.6 of the white one's width.
-    const SDrawnKeyboardLayout layout = LayoutDrawnKeyboard(48, 25, 300, 100, 2, 1.0f / 300.0f, 20, 100, 12, 60);
+    const SDrawnKeyboardLayout layout =
+        LayoutDrawnKeyboard(48, 25, 300, 100, 2, 1.0f / 300.0f, 20, 100, 12, 60);
     ASSERT_EQ(layout.mKeys.size(), 25u);
     EXPECT_EQ(layout.mBlackKeyHeight, 60);
     struct SCase
     {
         int mIndex, mLeft, mRight;
     };
-    for (const SCase& c : {SCase{0, 0, 18}, SCase{2, 20, 38}, SCase{1, 13, 25}, SCase{4, 40, 58}, SCase{3, 36, 48},
-                           SCase{5, 60, 78}, SCase{6, 73, 85}, SCase{8, 94, 106}, SCase{24, 280, 298}})
+    for (const SCase& c :
+         {SCase{0, 0, 18}, SCase{2, 20, 38}, SCase{1, 13, 25}, SCase{4, 40, 58}, SCase{3, 36, 48},
+          SCase{5, 60, 78}, SCase{6, 73, 85}, SCase{8, 94, 106}, SCase{24, 280, 298}})
     {
         EXPECT_EQ(layout.mKeys[c.mIndex].mLeft, c.mLeft) << c.mIndex;
         EXPECT_EQ(layout.mKeys[c.mIndex].mRight, c.mRight) << c.mIndex;
     }
     // The margin keeps its proportion to the width at build time.
-    const SDrawnKeyboardLayout wide = LayoutDrawnKeyboard(48, 25, 600, 100, 2, 1.0f / 300.0f, 20, 100, 12, 60);
+    const SDrawnKeyboardLayout wide =
+        LayoutDrawnKeyboard(48, 25, 600, 100, 2, 1.0f / 300.0f, 20, 100, 12, 60);
     EXPECT_EQ(wide.mKeys[0].mRight, 40 - 4);
 
     struct SHit

@@ -36,9 +36,8 @@ TEST(KeyboardSelectorMaths, KeyErrorsAndNoteValues)
     EXPECT_EQ(CountWhiteKeys(36, 61), 36);
 
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    const std::vector<std::pair<float, int>> notes = {{0.0f, 0},    {60.0f / 127.0f, 60}, {1.0f, 127},
-                                                      {-1.0f, 0},   {2.0f, 127},          {nan, 0},
-                                                      {0.5f, 64}};
+    const std::vector<std::pair<float, int>> notes = {
+        {0.0f, 0}, {60.0f / 127.0f, 60}, {1.0f, 127}, {-1.0f, 0}, {2.0f, 127}, {nan, 0}, {0.5f, 64}};
     for (const auto& [value, note] : notes)
     {
         EXPECT_EQ(NoteOfValue(value), note) << value;
@@ -68,7 +67,7 @@ TEST(KeyboardSelectorMaths, KeyRectanglesAndNoteUnderThePointer)
         const SSelectorRect& r = g.mKeys[static_cast<size_t>(note)];
         EXPECT_EQ(r, rect) << note << ": " << r.mX << " " << r.mY << " " << r.mW << " " << r.mH;
     }
-    const std::vector<std::pair<int, int>> at = {{0, 36},  {5, 36},  {15, 37}, {22, 37},
+    const std::vector<std::pair<int, int>> at = {{0, 36},  {5, 36},  {15, 37},  {22, 37},
                                                  {30, 38}, {36, 39}, {719, 96}, {800, 97}};
     for (const auto& [x, note] : at)
     {
@@ -132,7 +131,8 @@ TEST(KeyboardSelectorMaths, DragModes)
     };
     for (const SCase& c : cases)
     {
-        EXPECT_EQ(ChooseSelectorDrag(c.mNote, c.mFirst, c.mLast, c.mDragging, c.mOnRoot, c.mCurrent), c.mExpected)
+        EXPECT_EQ(ChooseSelectorDrag(c.mNote, c.mFirst, c.mLast, c.mDragging, c.mOnRoot, c.mCurrent),
+                  c.mExpected)
             << c.mNote << " in " << c.mFirst << ".." << c.mLast << (c.mDragging ? " dragging" : "");
     }
 }
@@ -140,8 +140,8 @@ TEST(KeyboardSelectorMaths, DragModes)
 TEST(KeyboardSelectorMaths, ZoneStepsAndRoleWrites)
 {
     EXPECT_EQ(ZoneMoveDelta(64, 61, 60, 62), 3);
-    EXPECT_EQ(ZoneMoveDelta(50, 61, 5, 20), -5);    // stops at note 0
-    EXPECT_EQ(ZoneMoveDelta(80, 61, 100, 120), 7);  // stops at note 127
+    EXPECT_EQ(ZoneMoveDelta(50, 61, 5, 20), -5);   // stops at note 0
+    EXPECT_EQ(ZoneMoveDelta(80, 61, 100, 120), 7); // stops at note 127
     EXPECT_EQ(ZoneMoveDelta(61, 61, 60, 62), 0);
     EXPECT_EQ(ZoneMoveDelta(70, 61, 0, 127), 0);
 

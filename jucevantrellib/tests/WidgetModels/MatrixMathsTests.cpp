@@ -19,8 +19,8 @@ TEST(MatrixMaths, MasksAreReadInThreeBasesAndCutToTheColumns)
         long long mValue;
     };
     const std::vector<SCase> cases = {
-        {"240", true, 240}, {"0xF0", true, 240}, {"0360", true, 240}, {"0", false, 0}, {"mask", false, 0},
-        {"12ab", false, 0}, {"", false, 0},
+        {"240", true, 240}, {"0xF0", true, 240}, {"0360", true, 240}, {"0", false, 0},
+        {"mask", false, 0}, {"12ab", false, 0},  {"", false, 0},
     };
     for (const SCase& c : cases)
     {

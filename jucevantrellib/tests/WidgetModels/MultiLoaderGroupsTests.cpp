@@ -101,7 +101,8 @@ TEST(MultiLoaderGroups, TheGroupListHoldsTheFirstRowOfEachGroupAndTheMenuOffersT
     const std::vector<SMultiLoaderRow> before = apart;
     for (int group : {full.mCreateNewId - 1, 3, -5})
     {
-        EXPECT_EQ(AssignMultiLoaderRowToGroup(apart, 1, group).mKind, SGroupAssignment::EKind::kNone) << group;
+        EXPECT_EQ(AssignMultiLoaderRowToGroup(apart, 1, group).mKind, SGroupAssignment::EKind::kNone)
+            << group;
         EXPECT_EQ(Groups(apart), Groups(before));
     }
     for (int row : {-1, 3})
@@ -202,8 +203,8 @@ TEST(MultiLoaderGroups, TheResetQuestionAndTheSaveCondition)
         std::string mPack;
         bool mSaved;
     };
-    for (const SCase& c : std::vector<SCase>{{"Warm Keys", "User", true}, {"Warm Keys", "", false},
-                                             {"", "User", false}, {"", "", false}})
+    for (const SCase& c : std::vector<SCase>{
+             {"Warm Keys", "User", true}, {"Warm Keys", "", false}, {"", "User", false}, {"", "", false}})
         EXPECT_EQ(IsSavableRowPreset(c.mName, c.mPack), c.mSaved) << c.mName << "/" << c.mPack;
 }
 

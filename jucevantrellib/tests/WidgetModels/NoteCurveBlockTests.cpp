@@ -83,9 +83,9 @@ TEST(NoteCurveBlock, RepairsCountsAndRefusesShortBlocks)
         EBlockRead mResult;
     };
     const SCase cases[] = {
-        {0, 32, 2, EBlockRead::kRepaired},  {1, 32, 2, EBlockRead::kRepaired},
-        {2, 32, 2, EBlockRead::kOk},        {33, 32, 32, EBlockRead::kRepaired},
-        {12, 8, 8, EBlockRead::kRepaired},  {-5, 32, 2, EBlockRead::kRepaired},
+        {0, 32, 2, EBlockRead::kRepaired}, {1, 32, 2, EBlockRead::kRepaired},
+        {2, 32, 2, EBlockRead::kOk},       {33, 32, 32, EBlockRead::kRepaired},
+        {12, 8, 8, EBlockRead::kRepaired}, {-5, 32, 2, EBlockRead::kRepaired},
         {32, 40, 32, EBlockRead::kOk},
     };
     for (const SCase& c : cases)

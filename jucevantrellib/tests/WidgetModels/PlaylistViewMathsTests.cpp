@@ -72,13 +72,11 @@ TEST(PlaylistViewMaths, LiveArrowKeys)
         bool mUp;
         SLiveStep mExpected;
     } steps[] = {
-        {1, true, {0, -1}},  // the first entry: only the playlist row above
-        {0, true, {0, -1}},  // row 0: nothing
-        {-1, true, {-1, -1}},
-        {-1, false, {0, 1}}, // no selection: the first entry
-        {2, false, {4, 5}},  // over both playlist rows
-        {5, true, {3, 2}},
-        {5, false, {5, -1}}, // the last row
+        {1, true, {0, -1}},                        // the first entry: only the playlist row above
+        {0, true, {0, -1}},                        // row 0: nothing
+        {-1, true, {-1, -1}}, {-1, false, {0, 1}}, // no selection: the first entry
+        {2, false, {4, 5}},                        // over both playlist rows
+        {5, true, {3, 2}},    {5, false, {5, -1}}, // the last row
     };
     for (const auto& c : steps)
     {
@@ -143,11 +141,11 @@ TEST(PlaylistViewMaths, EntryMoveHalves)
         int32_t mTarget, mY;
         SEntryTarget mExpected;
     } cases[] = {
-        {2, 10, {}},          // its own row
-        {3, 10, {}},          // upper half of the row just below
-        {1, 10, {1, true}},   // before the row above
-        {3, 50, {3, false}},  // lower half of the last entry: after it
-        {4, 10, {4, true}},   // the next playlist's row: end of this one
+        {2, 10, {}},         // its own row
+        {3, 10, {}},         // upper half of the row just below
+        {1, 10, {1, true}},  // before the row above
+        {3, 50, {3, false}}, // lower half of the last entry: after it
+        {4, 10, {4, true}},  // the next playlist's row: end of this one
         {-1, 10, {}},
     };
     for (const auto& c : cases)
@@ -155,7 +153,7 @@ TEST(PlaylistViewMaths, EntryMoveHalves)
         EXPECT_EQ(EntryMoveTarget(c.mTarget, 2, 3, c.mY, 70), c.mExpected) << c.mTarget << " " << c.mY;
     }
     EXPECT_EQ(EntryMoveTarget(2, 3, 3, 10, 70), (SEntryTarget{2, true})); // the last entry up one
-    EXPECT_EQ(EntryMoveTarget(3, 3, 3, 50, 70), SEntryTarget{}); // the last entry after itself
+    EXPECT_EQ(EntryMoveTarget(3, 3, 3, 50, 70), SEntryTarget{});          // the last entry after itself
 }
 
 TEST(PlaylistViewMaths, PresetDropPlaces)
@@ -168,10 +166,10 @@ TEST(PlaylistViewMaths, PresetDropPlaces)
         bool mHeader, mUpper, mLast;
         SPresetDrop mExpected;
     } cases[] = {
-        {0, true, true, false, {0, true}},   // a playlist's own row: append
+        {0, true, true, false, {0, true}}, // a playlist's own row: append
         {0, true, false, false, {1, true}},
-        {3, false, true, true, {3, false}},  // upper half of the last entry: before it
-        {3, false, false, true, {4, true}},  // lower half of the last entry: append
+        {3, false, true, true, {3, false}}, // upper half of the last entry: before it
+        {3, false, false, true, {4, true}}, // lower half of the last entry: append
         {2, false, false, false, {3, false}},
     };
     for (const auto& c : cases)

@@ -32,10 +32,15 @@ SampleMarkerModel Placed(float start, float end, float loopStart, float loopEnd)
 
 TEST(SampleMarkerModel, RolesByName)
 {
-    const std::pair<const char*, int32_t> cases[] = {
-        {"Sample Start", kRoleSampleStart}, {"Sample End", kRoleSampleEnd},   {"Loop Active", kRoleLoopActive},
-        {"Loop Start", kRoleLoopStart},     {"Loop End", kRoleLoopEnd},       {"Tune Position", kRoleTunePosition},
-        {"Feedback", kRoleFeedback},        {"sample start", -1},             {"Loop", -1}};
+    const std::pair<const char*, int32_t> cases[] = {{"Sample Start", kRoleSampleStart},
+                                                     {"Sample End", kRoleSampleEnd},
+                                                     {"Loop Active", kRoleLoopActive},
+                                                     {"Loop Start", kRoleLoopStart},
+                                                     {"Loop End", kRoleLoopEnd},
+                                                     {"Tune Position", kRoleTunePosition},
+                                                     {"Feedback", kRoleFeedback},
+                                                     {"sample start", -1},
+                                                     {"Loop", -1}};
     for (const auto& [name, role] : cases)
     {
         EXPECT_EQ(SampleMarkerRoleOf(name), role) << name;
@@ -58,18 +63,42 @@ TEST(SampleMarkerModel, DragsKeepTheOrder)
         float to;
         std::vector<std::pair<int32_t, float>> moves;
     } cases[] = {
-        {"sample start past both loops pushes them", {0.0f, 1.0f, 0.2f, 0.4f}, 0.0f, kSampleStartMarker, 0.6f,
+        {"sample start past both loops pushes them",
+         {0.0f, 1.0f, 0.2f, 0.4f},
+         0.0f,
+         kSampleStartMarker,
+         0.6f,
          {{kLoopStartMarker, 0.6f}, {kLoopEndMarker, 0.6f}, {kSampleStartMarker, 0.6f}}},
-        {"sample start stops at sample end", {0.0f, 0.5f, 0.6f, 0.7f}, 0.0f, kSampleStartMarker, 0.9f,
+        {"sample start stops at sample end",
+         {0.0f, 0.5f, 0.6f, 0.7f},
+         0.0f,
+         kSampleStartMarker,
+         0.9f,
          {{kSampleStartMarker, 0.5f}}},
-        {"sample end before both loops pushes them", {0.0f, 1.0f, 0.5f, 0.8f}, 0.0f, kSampleEndMarker, 0.3f,
+        {"sample end before both loops pushes them",
+         {0.0f, 1.0f, 0.5f, 0.8f},
+         0.0f,
+         kSampleEndMarker,
+         0.3f,
          {{kLoopStartMarker, 0.3f}, {kLoopEndMarker, 0.3f}, {kSampleEndMarker, 0.3f}}},
-        {"loop end keeps the minimum loop length", {0.0f, 1.0f, 0.2f, 0.9f}, 0.1f, kLoopEndMarker, 0.25f,
+        {"loop end keeps the minimum loop length",
+         {0.0f, 1.0f, 0.2f, 0.9f},
+         0.1f,
+         kLoopEndMarker,
+         0.25f,
          {{kLoopEndMarker, 0.3f}}},
-        {"loop end stops at sample end", {0.0f, 0.8f, 0.2f, 0.5f}, 0.0f, kLoopEndMarker, 0.95f,
+        {"loop end stops at sample end",
+         {0.0f, 0.8f, 0.2f, 0.5f},
+         0.0f,
+         kLoopEndMarker,
+         0.95f,
          {{kLoopEndMarker, 0.8f}}},
         // The loop length has the last word in a drag: below the sample start.
-        {"loop start below the trim for the loop length", {0.3f, 1.0f, 0.3f, 0.35f}, 0.1f, kLoopStartMarker, 0.3f,
+        {"loop start below the trim for the loop length",
+         {0.3f, 1.0f, 0.3f, 0.35f},
+         0.1f,
+         kLoopStartMarker,
+         0.3f,
          {{kLoopStartMarker, 0.25f}}},
         {"nothing hovered", {0.0f, 1.0f, 0.0f, 1.0f}, 0.0f, kNoMarker, 0.5f, {}},
     };
@@ -99,17 +128,36 @@ TEST(SampleMarkerModel, ValuesAreCorrectedWithTheTrimLast)
         float value;
         std::vector<std::pair<int32_t, float>> moves;
     } cases[] = {
-        {"loop start below sample start", {0.3f, 1.0f, 0.3f, 0.9f}, kLoopStartMarker, 0.1f,
+        {"loop start below sample start",
+         {0.3f, 1.0f, 0.3f, 0.9f},
+         kLoopStartMarker,
+         0.1f,
          {{kLoopStartMarker, 0.3f}}},
         // Unlike a drag, the trim wins over the loop length.
-        {"loop start within the loop length of a close loop end", {0.3f, 1.0f, 0.3f, 0.35f}, kLoopStartMarker, 0.3f,
+        {"loop start within the loop length of a close loop end",
+         {0.3f, 1.0f, 0.3f, 0.35f},
+         kLoopStartMarker,
+         0.3f,
          {{kLoopStartMarker, 0.3f}}},
-        {"sample start pushes the loops", {0.0f, 1.0f, 0.1f, 0.2f}, kSampleStartMarker, 0.5f,
+        {"sample start pushes the loops",
+         {0.0f, 1.0f, 0.1f, 0.2f},
+         kSampleStartMarker,
+         0.5f,
          {{kLoopStartMarker, 0.5f}, {kLoopEndMarker, 0.5f}, {kSampleStartMarker, 0.5f}}},
-        {"sample end pulls loop end first", {0.0f, 1.0f, 0.6f, 0.9f}, kSampleEndMarker, 0.4f,
+        {"sample end pulls loop end first",
+         {0.0f, 1.0f, 0.6f, 0.9f},
+         kSampleEndMarker,
+         0.4f,
          {{kLoopEndMarker, 0.4f}, {kLoopStartMarker, 0.4f}, {kSampleEndMarker, 0.4f}}},
-        {"loop end above sample end", {0.0f, 0.7f, 0.1f, 0.5f}, kLoopEndMarker, 0.9f, {{kLoopEndMarker, 0.7f}}},
-        {"a value within the rules stays", {0.0f, 1.0f, 0.1f, 0.5f}, kLoopEndMarker, 0.6f,
+        {"loop end above sample end",
+         {0.0f, 0.7f, 0.1f, 0.5f},
+         kLoopEndMarker,
+         0.9f,
+         {{kLoopEndMarker, 0.7f}}},
+        {"a value within the rules stays",
+         {0.0f, 1.0f, 0.1f, 0.5f},
+         kLoopEndMarker,
+         0.6f,
          {{kLoopEndMarker, 0.6f}}},
     };
     for (const auto& c : cases)

@@ -99,15 +99,9 @@ TEST(SearchResultMaths, HighlightWalksResultsAndGroups)
         int mPreviousGroup;
     };
     const SCase cases[] = {
-        {-1, 0, -1, 0, -1},
-        {0, 1, 0, 2, -1},
-        {1, 2, 0, 2, -1},
-        {2, 3, 1, 6, 0}, // past the empty type group
-        {5, 6, 4, 6, 0},
-        {6, 7, 5, 7, 2},
-        {7, 8, 6, 7, 6}, // the last group keeps its place
-        {8, 8, 7, 8, 6},
-        {9, 8, 8, 9, -1}, // past the last result: no group
+        {-1, 0, -1, 0, -1}, {0, 1, 0, 2, -1}, {1, 2, 0, 2, -1}, {2, 3, 1, 6, 0}, // past the empty type group
+        {5, 6, 4, 6, 0},    {6, 7, 5, 7, 2},  {7, 8, 6, 7, 6}, // the last group keeps its place
+        {8, 8, 7, 8, 6},    {9, 8, 8, 9, -1},                  // past the last result: no group
     };
     for (const SCase& c : cases)
     {
@@ -130,7 +124,8 @@ TEST(SearchResultMaths, ResultsSitInColumnsOfTheirGroup)
     // 600 x 60 containers, zones 80 high, scale 1.
     EXPECT_EQ(SearchItemBounds(3, 600, 60, 80, 1.0f, 1), (SSearchItemBox{20, 10, 180, 20}));
     EXPECT_EQ(SearchItemBounds(3, 600, 60, 80, 1.0f, 2), (SSearchItemBox{210, 10, 180, 20}));
-    EXPECT_EQ(SearchItemBounds(3, 600, 60, 80, 1.0f, 4), (SSearchItemBox{590, 10, 180, 20})); // beyond the row
+    EXPECT_EQ(SearchItemBounds(3, 600, 60, 80, 1.0f, 4),
+              (SSearchItemBox{590, 10, 180, 20})); // beyond the row
     EXPECT_EQ(SearchItemBounds(2, 600, 60, 80, 1.0f, 2), (SSearchItemBox{305, 10, 290, 20}));
     // Scale 2 widens the gaps and margins.
     EXPECT_EQ(SearchItemBounds(3, 600, 100, 120, 2.0f, 1), (SSearchItemBox{50, 10, 160, 20}));

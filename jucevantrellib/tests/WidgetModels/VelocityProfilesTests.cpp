@@ -59,7 +59,8 @@ TEST(VelocityProfiles, ListsExactVelFilesFactoryFirstAndNothingWithoutFactory)
     temp.WriteFile("vel_profiles/User/" + std::string(33, 'x') + ".vel", kSoft);
     EXPECT_EQ(Names(ListVelocityProfiles(factory, user)),
               (std::vector<std::string>{"factory:hard", "factory:soft", "user:mine"}));
-    EXPECT_EQ(Names(ListVelocityProfiles(factory, "")), (std::vector<std::string>{"factory:hard", "factory:soft"}));
+    EXPECT_EQ(Names(ListVelocityProfiles(factory, "")),
+              (std::vector<std::string>{"factory:hard", "factory:soft"}));
 
     EXPECT_EQ(FactoryVelocityProfilesFolder(""), "resources/vel_profiles/Factory");
     EXPECT_EQ(FactoryVelocityProfilesFolder("/opt/res/"), "/opt/res/vel_profiles/Factory");
@@ -78,11 +79,12 @@ TEST(VelocityProfiles, OnlyPlainFileNamesMaySave)
         std::string mName;
         bool mValid;
     };
-    for (const SCase& c : {SCase{"soft", true}, SCase{"Soft curve 2", true}, SCase{std::string(32, 'a'), true},
-                           SCase{std::string(33, 'a'), false}, SCase{"", false}, SCase{".", false},
-                           SCase{"..", false}, SCase{".hidden", false}, SCase{"a/b", false}, SCase{"a\\b", false},
-                           SCase{"../../x", false}, SCase{"tab\there", false}, SCase{"del\x7f", false},
-                           SCase{"line\nfeed", false}, SCase{"a..b", false}, SCase{"a.b", true}})
+    for (const SCase& c :
+         {SCase{"soft", true}, SCase{"Soft curve 2", true}, SCase{std::string(32, 'a'), true},
+          SCase{std::string(33, 'a'), false}, SCase{"", false}, SCase{".", false}, SCase{"..", false},
+          SCase{".hidden", false}, SCase{"a/b", false}, SCase{"a\\b", false}, SCase{"../../x", false},
+          SCase{"tab\there", false}, SCase{"del\x7f", false}, SCase{"line\nfeed", false},
+          SCase{"a..b", false}, SCase{"a.b", true}})
     {
         EXPECT_EQ(IsValidVelocityProfileName(c.mName), c.mValid) << c.mName;
         EXPECT_EQ(VelocityProfilePath("/u", c.mName).empty(), !c.mValid) << c.mName;
@@ -125,7 +127,8 @@ TEST(VelocityProfiles, BadFilesGiveTheirStatusAndNoPoints)
 {
     TempFolder temp;
     temp.MakeFolder("folder.vel");
-    const auto point = [](const std::string& attributes) {
+    const auto point = [](const std::string& attributes)
+    {
         return "<rootnode><velocity-curve-point x=\"0\" y=\"0\"/><velocity-curve-point " + attributes +
                "/></rootnode>";
     };
@@ -142,8 +145,10 @@ TEST(VelocityProfiles, BadFilesGiveTheirStatusAndNoPoints)
         {"folder.vel", "", EProfileRead::kUnreadable, 0},
         {"missing.vel", "", EProfileRead::kUnreadable, 0},
         {"empty.vel", "", EProfileRead::kUnreadable, 0},
-        {"large.vel", "<rootnode>" + std::string(70 * 1024, ' ') + "</rootnode>", EProfileRead::kUnreadable, 0},
-        {"otherroot.vel", "<profile><velocity-curve-point x=\"0\" y=\"0\"/></profile>", EProfileRead::kUnreadable, 0},
+        {"large.vel", "<rootnode>" + std::string(70 * 1024, ' ') + "</rootnode>", EProfileRead::kUnreadable,
+         0},
+        {"otherroot.vel", "<profile><velocity-curve-point x=\"0\" y=\"0\"/></profile>",
+         EProfileRead::kUnreadable, 0},
         {"notxml.vel", "<rootnode><velocity-curve-point x=\"0\"", EProfileRead::kMalformed, 0},
         {"noy.vel", point("x=\"0.5\""), EProfileRead::kIncomplete, 0},
         {"noattributes.vel", point(""), EProfileRead::kIncomplete, 0},

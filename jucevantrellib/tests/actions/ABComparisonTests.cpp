@@ -177,7 +177,8 @@ TEST_F(AB, DataBlocksAboveTheBufferSizeAreLeftOut)
                      R"(<multiple_params param="Big" title="LastInternalParam"/>)"))
         << mSnippet->Error();
     EXPECT_EQ(Compared(), (std::vector<uint32_t>{0, 1, 3, kInternalBit, kInternalBit + 1}));
-    EXPECT_TRUE(Log().Contains("data parameter Big holds 5121 bytes, more than 5120: not compared")) << Log().Text();
+    EXPECT_TRUE(Log().Contains("data parameter Big holds 5121 bytes, more than 5120: not compared"))
+        << Log().Text();
 
     // A compared block that grows later is skipped, the rest still switches.
     Change(0, 0.9f);
@@ -188,7 +189,8 @@ TEST_F(AB, DataBlocksAboveTheBufferSizeAreLeftOut)
     EXPECT_FLOAT_EQ(mModel.Find(0)->mValue, 0.2f);
     ASSERT_EQ(mModel.mWrites.size(), 1u);
     EXPECT_EQ(mModel.Find(kInternalBit + 1)->mBytes.size(), ABComparison::kMaxDataBytes + 10);
-    EXPECT_TRUE(Log().Contains("[ SwitchStates ] data parameter 2147483649 grew to 5130 bytes")) << Log().Text();
+    EXPECT_TRUE(Log().Contains("[ SwitchStates ] data parameter 2147483649 grew to 5130 bytes"))
+        << Log().Text();
 }
 
 TEST_F(AB, NotANumberAlwaysCountsAsDifferent)

@@ -7,8 +7,8 @@
 #include "testsupport/ui/UiTestSupport.h"
 
 #include "DeclarativeUI/FactoryRegistry.h"
-#include "DeclarativeUI/UIBuilder.h"
 #include "DeclarativeUI/Slots.h"
+#include "DeclarativeUI/UIBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -57,8 +57,8 @@ protected:
         Log().Clear();
         // The product's creators first, so that the stand-in replaces its own.
         StartUIFactories();
-        FactoryRegistry::Get().RegisterAction(kHookKeyword,
-                                              [](const SCreationContext& c) { return new HookedAction(c.mName); });
+        FactoryRegistry::Get().RegisterAction(kHookKeyword, [](const SCreationContext& c)
+                                              { return new HookedAction(c.mName); });
     }
     void TearDown() override
     {
@@ -109,8 +109,8 @@ TEST_F(ActionFrame, NestedSectionsTitlesWithConstantsAndTheHookAfterTheBuild)
         << snippet.Error();
     EXPECT_NE(snippet.Action<HookedAction>("Resolved"), nullptr);
     // Components first, then actions, each in name order, once.
-    EXPECT_EQ(HookLog(), (std::vector<std::string>{"component A", "component B", "action Alpha", "action Resolved",
-                                                   "action Zed"}));
+    EXPECT_EQ(HookLog(), (std::vector<std::string>{"component A", "component B", "action Alpha",
+                                                   "action Resolved", "action Zed"}));
     // The connection element takes a name without an action.
     EXPECT_TRUE(Log().Contains("[XML] Add actions connect"));
     dynamic_cast<ProbeComponent*>(snippet.Component("A"))->EmitInt(4);

@@ -1,5 +1,6 @@
 // The actions' arithmetic without components: slices of data blocks read and
-// rebuilt at any offset, positioner fractions and rules. Runs in every tree, so the sanitizers check the byte work.
+// rebuilt at any offset, positioner fractions and rules. Runs in every tree, so the sanitizers check the byte
+// work.
 #include "actions/ActionMath.h"
 
 #include <gtest/gtest.h>
@@ -130,12 +131,9 @@ TEST(PositionerMaths, FractionsOfTheParentAndRelativeRules)
         SRect mExpected;
     };
     const SCase cases[] = {
-        {kBottom, 0.5f, false, {5, 151, 50, 21}},
-        {kTop, -1.0f, false, {5, 100 - 42, 50, 21}},
-        {kTop, 0.0f, true, {30, 79, 80, 21}},
-        {kRight, 0.1f, false, {115, 7, 50, 21}},
-        {kLeft, 0.0f, true, {-20, 100, 50, 40}},
-        {kReplaceLast, 0.5f, true, component},
+        {kBottom, 0.5f, false, {5, 151, 50, 21}}, {kTop, -1.0f, false, {5, 100 - 42, 50, 21}},
+        {kTop, 0.0f, true, {30, 79, 80, 21}},     {kRight, 0.1f, false, {115, 7, 50, 21}},
+        {kLeft, 0.0f, true, {-20, 100, 50, 40}},  {kReplaceLast, 0.5f, true, component},
     };
     for (const SCase& c : cases)
     {

@@ -41,8 +41,9 @@ TEST(ScriptedMenuRunner, RecordsEveryEntryAndAnswersFromItsQueue)
         EXPECT_EQ(menus.Count(), 4u);
         EXPECT_EQ(menus.mTargets[0], &target);
         EXPECT_EQ(menus.mAnswers, (std::vector<int>{3, 2, 0, 0}));
-        EXPECT_EQ(menus.LastText(), (std::vector<std::string>{"# Groups", "1 Group 1 [ticked]", "2 Group 2 [disabled]",
-                                                               "---", "0 More", "  20 Inner", "3 Create New group"}));
+        EXPECT_EQ(menus.LastText(),
+                  (std::vector<std::string>{"# Groups", "1 Group 1 [ticked]", "2 Group 2 [disabled]", "---",
+                                            "0 More", "  20 Inner", "3 Create New group"}));
     }
     EXPECT_EQ(dynamic_cast<ScriptedMenuRunner*>(&IMenuRunner::Get()), nullptr);
 }
@@ -73,9 +74,10 @@ TEST(BoundProbe, EmitsTheChangedParameterWithItsValue)
     DeliverUpdatesToViews(model);
     BoundProbe bound("Bound", &model, {5});
     ProbeComponent listener("Listener");
-    ASSERT_TRUE(SignalConnector(&bound, &listener)
-                    .Connect("ParameterValueChangedWithParamId", ProbeComponent::SlotName(
-                                                                     Vantrel::JuceVantrelLib::DeclarativeUI::e_void_int_float)));
+    ASSERT_TRUE(
+        SignalConnector(&bound, &listener)
+            .Connect("ParameterValueChangedWithParamId",
+                     ProbeComponent::SlotName(Vantrel::JuceVantrelLib::DeclarativeUI::e_void_int_float)));
     std::unique_ptr<Vantrel::JuceVantrelLib::IParameterController> other(
         model.CreateParameterController(5, nullptr, nullptr));
     other->SetValue(false, 0.5f);
@@ -108,7 +110,8 @@ TEST(ActionsSnippet, SplitsExceptionTexts)
     using Split = std::pair<std::string, std::string>;
     EXPECT_EQ(SplitExceptionText("Connector src (A) not found(actions/X::Line 12)"),
               (Split{"Connector src (A) not found", "actions/X"}));
-    EXPECT_EQ(SplitExceptionText("[NODE] Unknown node b(operator()::Line 3)"), (Split{"[NODE] Unknown node b", "operator()"}));
+    EXPECT_EQ(SplitExceptionText("[NODE] Unknown node b(operator()::Line 3)"),
+              (Split{"[NODE] Unknown node b", "operator()"}));
     EXPECT_EQ(SplitExceptionText("plain"), (Split{"plain", ""}));
 
     FakeParamModel model;

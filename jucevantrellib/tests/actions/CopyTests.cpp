@@ -53,9 +53,9 @@ protected:
     // The copier's signals go to the probe unless quiet (the probe's record allocates).
     ParamCopier& Make(const std::string& flags, const std::string& title = "Copier", bool quiet = false)
     {
-        EXPECT_TRUE(mSnippet->Build(R"(<actions><param_copier title=")" + title + R"(" selectors_count="3" )" + flags + ">" +
-                                    Params({"Sel1", "Sel2", "Sel3", "V10", "V11", "Target"}) +
-                                    "</param_copier></actions>"))
+        EXPECT_TRUE(mSnippet->Build(
+            R"(<actions><param_copier title=")" + title + R"(" selectors_count="3" )" + flags + ">" +
+            Params({"Sel1", "Sel2", "Sel3", "V10", "V11", "Target"}) + "</param_copier></actions>"))
             << mSnippet->Error();
         auto& copier = *mSnippet->Action<ParamCopier>(title);
         if (quiet)
@@ -96,10 +96,11 @@ TEST_F(Copying, BlocksAreLaidOutWithTheirJumpAndTheClipboardIsBounded)
         std::string mMessage;
     };
     const SCase cases[] = {
-        {R"(<param_copier title="C" selectors_count="4">)" + Params({"Sel1", "Sel2", "Sel3", "V10", "V11", "Target"}) +
-             "</param_copier>",
+        {R"(<param_copier title="C" selectors_count="4">)" +
+             Params({"Sel1", "Sel2", "Sel3", "V10", "V11", "Target"}) + "</param_copier>",
          "[ParamCopier] invalid number of parameters :6"},
-        {R"(<param_copier title="C" selectors_count="1">)" + Params({"Sel1", "V11", "V10", "Target"}) + "</param_copier>",
+        {R"(<param_copier title="C" selectors_count="1">)" + Params({"Sel1", "V11", "V10", "Target"}) +
+             "</param_copier>",
          "[ParamCopier] invalid block size : 0"},
         {R"(<param_copier title="C" selectors_count="2">)" + Params({"Sel1", "Sel2", "0", "4095", "Target"}) +
              "</param_copier>",
@@ -170,7 +171,8 @@ TEST_F(Copying, DataBlocksUpTo1280BytesAreCopied)
     EXPECT_EQ(mModel.Find(15)->mBytes, (std::vector<uint8_t>{1, 2, 3}));
     // Over the limit: the block stops there and says why.
     EXPECT_FALSE(copier.CopyAtIndex(1, false));
-    EXPECT_TRUE(Log().Contains("[ CopyAtIndex ] [Param Copier] : param data is bigger than max allowed : 1281"));
+    EXPECT_TRUE(
+        Log().Contains("[ CopyAtIndex ] [Param Copier] : param data is bigger than max allowed : 1281"));
     // A float parameter in data mode is refused.
     mModel.Add(13, "V13", {}, 0.2f);
     EXPECT_FALSE(copier.CopyAtIndex(1, false));
@@ -194,14 +196,17 @@ TEST_F(Copying, CopySelectorRowOfIcons)
     {
         params += "<multiple_params param=\"Group" + std::to_string(i) + "\"/>";
     }
-    ASSERT_TRUE(mSnippet->Build(R"(<actions><copyselector title="Row" nb-components="4" show-on-copy="1" copy-text="Copy"
-        copied-text="Copied" paste-text="Paste">)" + params +
-                                R"(<component name="Icon1"/><component name="Icon2"/><component name="Icon3"/>
+    ASSERT_TRUE(mSnippet->Build(
+        R"(<actions><copyselector title="Row" nb-components="4" show-on-copy="1" copy-text="Copy"
+        copied-text="Copied" paste-text="Paste">)" +
+        params +
+        R"(<component name="Icon1"/><component name="Icon2"/><component name="Icon3"/>
         <component name="Icon4"/></copyselector></actions>)"))
         << mSnippet->Error();
     auto& row = *mSnippet->Action<CopySelector>("Row");
     ASSERT_TRUE(SignalConnector(&row, mProbe).Connect("TrigCopy", "Record_e_void_void"));
-    auto icon = [&](int i) -> CopyIcon& { return *dynamic_cast<CopyIcon*>(mSnippet->Component("Icon" + std::to_string(i))); };
+    auto icon = [&](int i) -> CopyIcon&
+    { return *dynamic_cast<CopyIcon*>(mSnippet->Component("Icon" + std::to_string(i))); };
     row.onSmartComponentClicked(&icon(2), MouseEventFor(icon(2)));
     EXPECT_EQ(mProbe->Calls(), std::vector<std::string>{"Record_e_void_void()"});
     EXPECT_EQ(mModel.Find(30)->mValue, 0.5f);
@@ -243,8 +248,10 @@ TEST_F(Copying, CopySelectorRowOfIcons)
     auto stray = std::make_unique<CopyIcon>("Stray", 9);
     row.onSmartComponentClicked(stray.get(), MouseEventFor(*stray));
 
-    EXPECT_FALSE(mSnippet->Build("<actions><copyselector title=\"R2\">" + params + R"(<component name="Ghost"/></copyselector></actions>)"));
+    EXPECT_FALSE(mSnippet->Build("<actions><copyselector title=\"R2\">" + params +
+                                 R"(<component name="Ghost"/></copyselector></actions>)"));
     EXPECT_EQ(mSnippet->ErrorMessage(), "[Copy Selector] Component Ghost does not exist.");
-    EXPECT_FALSE(mSnippet->Build("<actions><copyselector title=\"R2\">" + params + R"(<component name="Probe"/></copyselector></actions>)"));
+    EXPECT_FALSE(mSnippet->Build("<actions><copyselector title=\"R2\">" + params +
+                                 R"(<component name="Probe"/></copyselector></actions>)"));
     EXPECT_EQ(mSnippet->ErrorMessage(), "[Copy Selector] Component Probe is not an CopyIcon.");
 }

@@ -48,7 +48,8 @@ TEST_F(DataDispatch, FollowerTakesTheIndexPlusOffsetWhileTheConditionHolds)
 {
     mModel.Add(1, "Main", {"a", "b", "c", "d", "e"}, 0.0f);
     mModel.Add(2, "Dest", {"0", "1", "2", "3", "4"}, 0.0f);
-    ASSERT_TRUE(Make(R"(<data_dispatcher title="F" param="Main" forward_to="Dest" dest_offset="1.9" if_dest_equals="0"/>)"))
+    ASSERT_TRUE(Make(
+        R"(<data_dispatcher title="F" param="Main" forward_to="Dest" dest_offset="1.9" if_dest_equals="0"/>)"))
         << mSnippet->Error();
     Write(1, 0.5f); // index 2
     EXPECT_EQ(mModel.Find(2)->mValue, 0.75f);
@@ -77,7 +78,8 @@ TEST_F(DataDispatch, NeverAsksAParameterThatDoesNotExist)
     mModel.Add(1, "Main", {}, 0.3f);
     ASSERT_TRUE(Make(R"(<data_dispatcher title="F" param="Main" forward_to="999"/>)")) << mSnippet->Error();
     EXPECT_NO_THROW(Write(1, 0.6f));
-    ASSERT_TRUE(Make(R"(<data_dispatcher title="G" param="Main"><data_block forward_to="998"/></data_dispatcher>)"));
+    ASSERT_TRUE(
+        Make(R"(<data_dispatcher title="G" param="Main"><data_block forward_to="998"/></data_dispatcher>)"));
     mModel.AddData(1, "Main", FloatBytes(0.5f));
     EXPECT_NO_THROW(WriteData(1, FloatBytes(0.25f)));
 }
@@ -87,7 +89,8 @@ TEST_F(DataDispatch, SlicesGoToTheirParametersUntilTheDataRunsOut)
     mModel.AddData(1, "Main", {});
     mModel.Add(2, "A", {}, 0.0f);
     mModel.Add(3, "B", {}, 0.0f);
-    ASSERT_TRUE(Make(R"(<data_dispatcher title="D" param="Main"><data_block forward_to="A"/><data_block skip="4"/>
+    ASSERT_TRUE(
+        Make(R"(<data_dispatcher title="D" param="Main"><data_block forward_to="A"/><data_block skip="4"/>
         <data_block forward_to="B" block_size="1"/></data_dispatcher>)"))
         << mSnippet->Error();
     std::vector<uint8_t> bytes = FloatBytes(0.5f);
@@ -95,7 +98,8 @@ TEST_F(DataDispatch, SlicesGoToTheirParametersUntilTheDataRunsOut)
     WriteData(1, bytes);
     EXPECT_EQ(mModel.Find(2)->mValue, 0.5f);
     EXPECT_TRUE(mModel.WritesOf(3).empty());
-    EXPECT_TRUE(Log().Contains("[ UpdateViewFromModel ] Data Dispatcher : there is more target blocks than available data !"));
+    EXPECT_TRUE(Log().Contains(
+        "[ UpdateViewFromModel ] Data Dispatcher : there is more target blocks than available data !"));
     // The same float again sets nothing; a NaN always does.
     WriteData(1, bytes);
     EXPECT_EQ(mModel.WritesOf(2).size(), 1u);
@@ -136,8 +140,9 @@ TEST_F(DataDispatch, RebuildCopiesEverySliceIntoItsPlaceOnly)
     mModel.AddData(3, "Table", big);
     for (const char* rebuild : {"0", "1"})
     {
-        ASSERT_TRUE(Make(std::string(R"(<data_dispatcher title="D" param="Main" build_data_when_children_changed=")") +
-                         rebuild + R"("><data_block skip="1"/><data_block forward_to="Gain"/>
+        ASSERT_TRUE(Make(
+            std::string(R"(<data_dispatcher title="D" param="Main" build_data_when_children_changed=")") +
+            rebuild + R"("><data_block skip="1"/><data_block forward_to="Gain"/>
             <data_block forward_to="Table" block_size="2"/></data_dispatcher>)"))
             << mSnippet->Error();
         mModel.mWrites.clear();
@@ -160,7 +165,8 @@ TEST_F(DataDispatch, RebuildCopiesEverySliceIntoItsPlaceOnly)
     mModel.AddData(1, "Main", {1, 2, 3});
     Write(2, 0.75f);
     EXPECT_EQ(mModel.Find(1)->mBytes, (std::vector<uint8_t>{1, 2, 3}));
-    EXPECT_TRUE(Log().Contains("[ UpdateViewWhenChildrenChange ] Data Dispatcher : there is more target blocks"));
+    EXPECT_TRUE(
+        Log().Contains("[ UpdateViewWhenChildrenChange ] Data Dispatcher : there is more target blocks"));
 }
 
 TEST_F(DataDispatch, DescriptionErrors)
@@ -172,12 +178,14 @@ TEST_F(DataDispatch, DescriptionErrors)
         const char* mMessage;
     };
     const SCase cases[] = {
-        {R"(<data_dispatcher title="D" param="Main"><other/></data_dispatcher>)", "[DATA DISPATCHER] Unknown node other"},
+        {R"(<data_dispatcher title="D" param="Main"><other/></data_dispatcher>)",
+         "[DATA DISPATCHER] Unknown node other"},
         {R"(<data_dispatcher title="D" param="Main"><data_block block_size="2"/></data_dispatcher>)",
          "No parameter attribute for node data_block"},
         {R"(<data_dispatcher title="D" param="Main"/>)", "No parameter attribute for node data_dispatcher"},
         {R"(<data_dispatcher title="D" param="Main" forward_to="Main" build_data_when_children_changed="2"/>)",
-         "Invalid argument for attribute build_data_when_children_changed in node data_dispatcher: required 0 or 1 "
+         "Invalid argument for attribute build_data_when_children_changed in node data_dispatcher: required "
+         "0 or 1 "
          "instead of : 2"},
     };
     for (const SCase& c : cases)

@@ -29,12 +29,14 @@ protected:
     // signal and heard by the sink's slot of the type's signature.
     bool MakeSignal(const std::string& type, const std::string& children)
     {
-        static const std::map<std::string, std::string> kSlots = {
-            {"string", "Record_e_void_string"}, {"color", "Record_e_void_string"}, {"int", "Record_e_void_int"},
-            {"string_int", "Record_e_void_string_int"}, {"int_int", "Record_e_void_int_int"}};
+        static const std::map<std::string, std::string> kSlots = {{"string", "Record_e_void_string"},
+                                                                  {"color", "Record_e_void_string"},
+                                                                  {"int", "Record_e_void_int"},
+                                                                  {"string_int", "Record_e_void_string_int"},
+                                                                  {"int_int", "Record_e_void_int_int"}};
         return Make(R"(<discrete_signal_converter title="C" type=")" + type +
-                    R"(" src="Source" signal="Probe_e_void_int" dest="Sink" slot=")" + kSlots.at(type) + R"(">)" +
-                    children + "</discrete_signal_converter>");
+                    R"(" src="Source" signal="Probe_e_void_int" dest="Sink" slot=")" + kSlots.at(type) +
+                    R"(">)" + children + "</discrete_signal_converter>");
     }
     std::vector<std::string> Heard()
     {
@@ -43,7 +45,8 @@ protected:
         return calls;
     }
     void Write(uint32_t id, float value) { mModel.Write(id, value); }
-    template <typename Sig, typename... Args> void Call(const std::string& action, const std::string& slot, Args... args)
+    template <typename Sig, typename... Args>
+    void Call(const std::string& action, const std::string& slot, Args... args)
     {
         ASSERT_TRUE(mSnippet->template CallSlot<Sig>(action, slot, args...)) << action << " " << slot;
     }
@@ -66,18 +69,28 @@ TEST_F(Converters, ConvertSendsTheEntryOfItsTypeOrNothing)
         std::vector<std::string> mHeard;
     };
     const SCase cases[] = {
-        {"string", R"(<child string="Low"/><child string="Mid"/><child string="High"/>)", {1, 3, -1},
+        {"string",
+         R"(<child string="Low"/><child string="Mid"/><child string="High"/>)",
+         {1, 3, -1},
          {"Record_e_void_string(Mid)"}},
         // Without children a string converter sends the index itself.
         {"string", "", {7, -2}, {"Record_e_void_string(7)", "Record_e_void_string(-2)"}},
-        {"string", R"(<child string="A"/><child ignore="1"/><child string="C"/>)", {0, 1, 2},
+        {"string",
+         R"(<child string="A"/><child ignore="1"/><child string="C"/>)",
+         {0, 1, 2},
          {"Record_e_void_string(A)", "Record_e_void_string(C)"}},
-        {"int", R"(<child int=" -4x"/><child int="12"/>)", {0, 1}, {"Record_e_void_int(-4)", "Record_e_void_int(12)"}},
+        {"int",
+         R"(<child int=" -4x"/><child int="12"/>)",
+         {0, 1},
+         {"Record_e_void_int(-4)", "Record_e_void_int(12)"}},
         {"int", "", {0}, {}},
         {"int_int", R"(<child int1="3" int2="9"/>)", {0}, {"Record_e_void_int_int(3,9)"}},
         {"string_int", R"(<child string="S" int="2"/>)", {0}, {"Record_e_void_string_int(S,2)"}},
-        {"color", R"(<child color="FF102030"/><child color="0x80ABCDEF"/><child color="a0b0c0"/>)", {0, 1, 2},
-         {"Record_e_void_string(FF102030)", "Record_e_void_string(80ABCDEF)", "Record_e_void_string(FFA0B0C0)"}},
+        {"color",
+         R"(<child color="FF102030"/><child color="0x80ABCDEF"/><child color="a0b0c0"/>)",
+         {0, 1, 2},
+         {"Record_e_void_string(FF102030)", "Record_e_void_string(80ABCDEF)",
+          "Record_e_void_string(FFA0B0C0)"}},
     };
     for (const SCase& c : cases)
     {
@@ -115,7 +128,8 @@ TEST_F(Converters, ChangeChildValueReplacesOneEntryInsideTheTableOnly)
 TEST_F(Converters, ParameterConverterFollowsItsParameterAndSetsIt)
 {
     mModel.Add(1, "Mode", {"a", "b", "c", "d"}, 0.6f);
-    ASSERT_TRUE(Make(R"(<discrete_param_converter title="P" type="int" param="Mode" dest="Sink" slot="Record_e_void_int"/>)"))
+    ASSERT_TRUE(Make(
+        R"(<discrete_param_converter title="P" type="int" param="Mode" dest="Sink" slot="Record_e_void_int"/>)"))
         << mSnippet->Error();
     // Converted once the interface stands.
     EXPECT_EQ(Heard(), std::vector<std::string>{"Record_e_void_int(2)"});
@@ -132,11 +146,13 @@ TEST_F(Converters, ParameterConverterFollowsItsParameterAndSetsIt)
     EXPECT_TRUE(mModel.mWrites[0].mNotify);
     EXPECT_FALSE(mSnippet->Action<DiscreteParamConverter>("P")->HasSlot("SetParamValue_4"));
     // A string converter without children takes the item names.
-    ASSERT_TRUE(Make(R"(<discrete_param_converter title="S" type="string" param="Mode" dest="Sink" slot="Record_e_void_string"/>)"));
+    ASSERT_TRUE(Make(
+        R"(<discrete_param_converter title="S" type="string" param="Mode" dest="Sink" slot="Record_e_void_string"/>)"));
     EXPECT_EQ(Heard(), std::vector<std::string>{"Record_e_void_string(b)"});
 
     // Silent while "signal_on_param_changed" is 0, but on request.
-    ASSERT_TRUE(Make(R"(<discrete_param_converter title="Q" type="int" param="Mode" signal_on_param_changed="0"
+    ASSERT_TRUE(
+        Make(R"(<discrete_param_converter title="Q" type="int" param="Mode" signal_on_param_changed="0"
         dest="Sink" slot="Record_e_void_int"/>)"));
     Write(1, 0.0f);
     EXPECT_TRUE(Heard().empty());
@@ -157,8 +173,8 @@ TEST_F(Converters, DescriptionErrors)
     const SCase cases[] = {
         {R"(<discrete_signal_converter title="C"/>)", "Attribute (type) required not defined",
          "actions/DiscreteSignalConverter"},
-        {R"(<discrete_signal_converter title="C" type="float"/>)", "[discrete_signal_converter] Unknown type float",
-         "GetTypeAndChildrenInfo"},
+        {R"(<discrete_signal_converter title="C" type="float"/>)",
+         "[discrete_signal_converter] Unknown type float", "GetTypeAndChildrenInfo"},
         {R"(<discrete_param_converter title="C" param="Mode" type="int"><item/></discrete_param_converter>)",
          "[discrete_param_converter] Unknown node item", "GetTypeAndChildrenInfo"},
         {R"(<discrete_signal_converter title="C" type="string"><child ignore="1" string="x"/></discrete_signal_converter>)",
@@ -168,11 +184,13 @@ TEST_F(Converters, DescriptionErrors)
         {R"(<discrete_signal_converter title="C" type="string"><child ignore="yes"/></discrete_signal_converter>)",
          "Invalid argument for attribute ignore in node child: required 0 or 1 instead of : yes", ""},
         {R"(<discrete_param_converter title="C" param="Mode" type="string"><child string="x"/><child string="y"/></discrete_param_converter>)",
-         "IViewControlled - The parameter Mode(attached to None) have 4 discrete values but this not match to the "
+         "IViewControlled - The parameter Mode(attached to None) have 4 discrete values but this not match "
+         "to the "
          "component nb values (2)",
          "CheckNbDiscreteValues"},
         {R"(<discrete_param_converter title="C" param="Level" type="int"/>)",
-         "IViewControlled - The parameter Level(attached to None) should be discrete but isn't, maybe you forgot to "
+         "IViewControlled - The parameter Level(attached to None) should be discrete but isn't, maybe you "
+         "forgot to "
          "assign an item list for this parameter.",
          "GetNbDiscreteValues"},
         {R"(<discrete_signal_converter title="C" type="int" src="Source"/>)",
@@ -182,9 +200,11 @@ TEST_F(Converters, DescriptionErrors)
         {R"(<discrete_signal_converter title="C" type="int" src="Nobody" signal="x"/>)",
          "Connector src (Nobody) not found on component or listener", "UIBuilder.cpp"},
         {R"(<discrete_signal_converter title="C" type="int" src="Source" signal="Probe_e_void_string"/>)",
-         "Cannot connect signal Probe_e_void_string from component  (Source) to discrete converter (C)", "UIBuilder.cpp"},
+         "Cannot connect signal Probe_e_void_string from component  (Source) to discrete converter (C)",
+         "UIBuilder.cpp"},
         {R"(<discrete_signal_converter title="C" type="int" dest="Sink" slot="Record_e_void_string"/>)",
-         "Cannot connect discrete converter (C) to slot Record_e_void_string for component (Sink)", "UIBuilder.cpp"},
+         "Cannot connect discrete converter (C) to slot Record_e_void_string for component (Sink)",
+         "UIBuilder.cpp"},
     };
     for (const SCase& c : cases)
     {
@@ -195,8 +215,10 @@ TEST_F(Converters, DescriptionErrors)
             EXPECT_EQ(mSnippet->ErrorLocation(), c.mLocation) << c.mActions;
         }
     }
-    EXPECT_FALSE(Make(R"(<discrete_signal_converter title="C" type="int"><child int="4000000000"/></discrete_signal_converter>)"));
-    EXPECT_FALSE(Make(R"(<discrete_signal_converter title="C" type="int"><child int="x"/></discrete_signal_converter>)"));
+    EXPECT_FALSE(Make(
+        R"(<discrete_signal_converter title="C" type="int"><child int="4000000000"/></discrete_signal_converter>)"));
+    EXPECT_FALSE(Make(
+        R"(<discrete_signal_converter title="C" type="int"><child int="x"/></discrete_signal_converter>)"));
 }
 
 TEST_F(Converters, AProbesSignalReachesALabelThroughADispatcherAndAConverter)

@@ -84,8 +84,8 @@ const std::string kThreePanels = R"(<panel name="P0"/><panel name="P1"/><panel n
 
 TEST_F(Panels, EnvelopePanelFollowsTheSelectedEnvelopesKind)
 {
-    ASSERT_TRUE(Make(R"(<envelopepanelmanager title="E" nb-env="3">)" + Params({"Sel", "Kind1", "Kind2", "Kind3"}) +
-                     kThreePanels + "</envelopepanelmanager>"))
+    ASSERT_TRUE(Make(R"(<envelopepanelmanager title="E" nb-env="3">)" +
+                     Params({"Sel", "Kind1", "Kind2", "Kind3"}) + kThreePanels + "</envelopepanelmanager>"))
         << mSnippet->Error();
     // Built: the selector at "none" decides by its own index 0.
     EXPECT_EQ(Open(3), "100");

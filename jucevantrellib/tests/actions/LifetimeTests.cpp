@@ -53,30 +53,39 @@ TEST(ActionLifetime, ADeletedComponentIsForgottenAndNeverTouchedAgain)
         std::string mSurvivor;
     };
     const SCase cases[] = {
-        {"group voice manager", R"(<groupvoicemanager title="A" nb-voices="3"><children group_component="C0" edit_component="B0"/>
+        {"group voice manager",
+         R"(<groupvoicemanager title="A" nb-voices="3"><children group_component="C0" edit_component="B0"/>
             <children group_component="C1" edit_component="B1"/></groupvoicemanager>)",
          "C0", "B1"},
-        {"group voice manager, button", R"(<groupvoicemanager title="A" nb-voices="3"><children group_component="C0" edit_component="B0"/>
+        {"group voice manager, button",
+         R"(<groupvoicemanager title="A" nb-voices="3"><children group_component="C0" edit_component="B0"/>
             <children group_component="C1" edit_component="B1"/></groupvoicemanager>)",
          "B0", "C1"},
-        {"multi-component listener", R"(<multicomponentlistener title="A"><smartcomponent title="P0"/><smartcomponent title="P1"/>
+        {"multi-component listener",
+         R"(<multicomponentlistener title="A"><smartcomponent title="P0"/><smartcomponent title="P1"/>
             <smartcomponent title="P2"/></multicomponentlistener>)",
          "P0", "P1"},
-        {"group dispatcher", R"(<group_dispatcher title="A"><node name="n0" param="Param0"><component name="P0"/></node>
+        {"group dispatcher",
+         R"(<group_dispatcher title="A"><node name="n0" param="Param0"><component name="P0"/></node>
             <node name="n1" param="Param1"><component name="P1"/></node></group_dispatcher>)",
          "P0", "P1"},
-        {"mouse dispatcher, target", R"(<mouse_dispatcher title="A" mask-name="P2"><smartcomponent title="P0" event_type="right_click"/>
+        {"mouse dispatcher, target",
+         R"(<mouse_dispatcher title="A" mask-name="P2"><smartcomponent title="P0" event_type="right_click"/>
             <smartcomponent title="P1" event_type="x"/></mouse_dispatcher>)",
          "P0", "P2"},
-        {"mouse dispatcher, mask", R"(<mouse_dispatcher title="A" mask-name="P2"><smartcomponent title="P0" event_type="x"/></mouse_dispatcher>)",
+        {"mouse dispatcher, mask",
+         R"(<mouse_dispatcher title="A" mask-name="P2"><smartcomponent title="P0" event_type="x"/></mouse_dispatcher>)",
          "P2", "P0"},
-        {"exclusive combobox", R"(<exclusive_combobox title="A"><multiple_params param="Param0"/><multiple_params param="Param1"/>
+        {"exclusive combobox",
+         R"(<exclusive_combobox title="A"><multiple_params param="Param0"/><multiple_params param="Param1"/>
             <combobox title="C0"/><combobox title="C1"/></exclusive_combobox>)",
          "C0", "C1"},
-        {"positioner", R"(<positionner title="A" parent="P2" param="Layout"><layouts><item name="l"/></layouts>
+        {"positioner",
+         R"(<positionner title="A" parent="P2" param="Layout"><layouts><item name="l"/></layouts>
             <layout name="l"><component name="P0" x="0" y="0"/><component name="P1" x="0" y="0"/></layout></positionner>)",
          "P0", "P2"},
-        {"relative positioner", R"(<relative-positionner title="A" comp="P2"><condition reference_comp="P0" direction="bottom"/>
+        {"relative positioner",
+         R"(<relative-positionner title="A" comp="P2"><condition reference_comp="P0" direction="bottom"/>
             <condition reference_comp="P1" direction="top"/></relative-positionner>)",
          "P0", "P1"},
     };
@@ -120,7 +129,8 @@ TEST(ActionLifetime, AFailedBuildLeavesNoListenerBehind)
     FakeParamModel model;
     ActionsSnippet snippet(model);
     AddComponents(snippet, model);
-    EXPECT_FALSE(snippet.Build(R"(<actions><groupvoicemanager title="V" nb-voices="1"><children group_component="C0" edit_component="B0"/>
+    EXPECT_FALSE(snippet.Build(
+        R"(<actions><groupvoicemanager title="V" nb-voices="1"><children group_component="C0" edit_component="B0"/>
         <children group_component="C1" edit_component="B1"/></groupvoicemanager></actions>)"));
     EXPECT_EQ(snippet.ErrorMessage(), "Too many children [2] for component V_Listener[Max=1]");
     for (const char* name : {"C0", "C1", "B0", "B1"})
@@ -152,16 +162,20 @@ TEST(ActionLifetime, ADeletedCopyIconLeavesAGapInTheRow)
     auto snippet = std::make_unique<ActionsSnippet>(model);
     for (int i = 1; i <= 3; ++i)
     {
-        snippet->Own(std::unique_ptr<SmartComponent>(new Quarantined<CopyIcon>("Icon" + std::to_string(i), i, false, true)));
+        snippet->Own(std::unique_ptr<SmartComponent>(
+            new Quarantined<CopyIcon>("Icon" + std::to_string(i), i, false, true)));
     }
-    ASSERT_TRUE(snippet->Build(R"(<actions><copyselector title="Row" nb-components="3" show-on-copy="1" copy-text="Copy"
-        copied-text="Copied" paste-text="Paste">)" + params +
-                               R"(<component name="Icon1"/><component name="Icon2"/><component name="Icon3"/></copyselector></actions>)"))
+    ASSERT_TRUE(snippet->Build(
+        R"(<actions><copyselector title="Row" nb-components="3" show-on-copy="1" copy-text="Copy"
+        copied-text="Copied" paste-text="Paste">)" +
+        params +
+        R"(<component name="Icon1"/><component name="Icon2"/><component name="Icon3"/></copyselector></actions>)"))
         << snippet->Error();
     ISmartComponentListener* row = snippet->Get("Row");
     ASSERT_NE(row, nullptr);
     snippet->Delete("Icon1");
-    auto icon = [&](int i) -> CopyIcon& { return *dynamic_cast<CopyIcon*>(snippet->Component("Icon" + std::to_string(i))); };
+    auto icon = [&](int i) -> CopyIcon&
+    { return *dynamic_cast<CopyIcon*>(snippet->Component("Icon" + std::to_string(i))); };
     // Copy from icon 2 marks the survivors only, then paste onto icon 3.
     row->onSmartComponentClicked(&icon(2), MouseEventFor(icon(2)));
     EXPECT_EQ(model.Find(32)->mValue, 1.0f);

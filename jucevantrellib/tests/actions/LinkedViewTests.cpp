@@ -42,7 +42,8 @@ protected:
         }
         return values;
     }
-    template <typename Sig, typename... Args> void Call(const std::string& action, const std::string& slot, Args... args)
+    template <typename Sig, typename... Args>
+    void Call(const std::string& action, const std::string& slot, Args... args)
     {
         ASSERT_TRUE(mSnippet->template CallSlot<Sig>(action, slot, args...)) << action << " " << slot;
     }
@@ -60,7 +61,8 @@ protected:
     std::unique_ptr<ActionsSnippet> mSnippet;
 };
 
-const std::string kThree = R"(<multiple_params param="P1"/><multiple_params param="P2"/><multiple_params param="P3"/>)";
+const std::string kThree =
+    R"(<multiple_params param="P1"/><multiple_params param="P2"/><multiple_params param="P3"/>)";
 
 } // namespace
 
@@ -81,7 +83,8 @@ TEST_F(Linked, ModesPropagateAChangeToTheOthers)
     for (const SCase& c : cases)
     {
         Params({c.mStart[0], c.mStart[1], c.mStart[2]});
-        ASSERT_TRUE(Make(std::string(R"(<view_linked title="L" mode=")") + c.mMode + "\">" + kThree + "</view_linked>"))
+        ASSERT_TRUE(Make(std::string(R"(<view_linked title="L" mode=")") + c.mMode + "\">" + kThree +
+                         "</view_linked>"))
             << mSnippet->Error();
         Write(2, c.mWrite);
         EXPECT_EQ(Values({1, 2, 3}), c.mExpected) << c.mMode << " " << c.mWrite;
@@ -106,7 +109,8 @@ TEST_F(Linked, ModesPropagateAChangeToTheOthers)
 TEST_F(Linked, SwitchingAlignsByAffinityAndResetsOnUnlink)
 {
     Params({0.3f, 0.1f, 0.6f});
-    ASSERT_TRUE(Make("<view_linked title=\"L\" start-as-unlinked=\"1\" link-affinity=\"min\">" + kThree + "</view_linked>"))
+    ASSERT_TRUE(Make("<view_linked title=\"L\" start-as-unlinked=\"1\" link-affinity=\"min\">" + kThree +
+                     "</view_linked>"))
         << mSnippet->Error();
     Write(1, 0.3f);
     EXPECT_EQ(Values({1, 2, 3}), (std::vector<float>{0.3f, 0.1f, 0.6f}));
@@ -114,7 +118,8 @@ TEST_F(Linked, SwitchingAlignsByAffinityAndResetsOnUnlink)
     EXPECT_EQ(Values({1, 2, 3}), (std::vector<float>{0.1f, 0.1f, 0.1f}));
 
     Params({0.3f, 0.1f, 0.6f});
-    ASSERT_TRUE(Make("<view_linked title=\"L\" rst-on-unlink=\"0;2;\" link-affinity=\"max\">" + kThree + "</view_linked>"));
+    ASSERT_TRUE(Make("<view_linked title=\"L\" rst-on-unlink=\"0;2;\" link-affinity=\"max\">" + kThree +
+                     "</view_linked>"));
     mModel.mWrites.clear();
     Call<void(int)>("L", "ToggleLinkedViewActive", 0);
     EXPECT_EQ(Values({1, 2, 3}), (std::vector<float>{0.5f, 0.1f, 0.5f}));
@@ -126,7 +131,8 @@ TEST_F(Linked, SwitchingAlignsByAffinityAndResetsOnUnlink)
     // The controlled variant: the control parameter switches the link, and
     // its own place in the reset list is never used for a reset.
     Params({0.2f, 0.4f, 1.0f});
-    ASSERT_TRUE(Make(R"(<view_linked_controlled title="C" param="P3" rst-on-unlink="2"><multiple_params param="P1"/>
+    ASSERT_TRUE(
+        Make(R"(<view_linked_controlled title="C" param="P3" rst-on-unlink="2"><multiple_params param="P1"/>
         <multiple_params param="P2"/></view_linked_controlled>)"))
         << mSnippet->Error();
     Write(1, 0.3f);
@@ -141,7 +147,8 @@ TEST_F(Linked, SwitchingAlignsByAffinityAndResetsOnUnlink)
 TEST_F(Linked, NothingPropagatesWhileAPresetLoadsOrTheConditionHolds)
 {
     Params({0.0f, 0.0f, 0.0f});
-    ASSERT_TRUE(Make("<view_linked title=\"L\" ignore-updates-condition=\"1\" idx=\"4\">" + kThree + "</view_linked>"));
+    ASSERT_TRUE(Make("<view_linked title=\"L\" ignore-updates-condition=\"1\" idx=\"4\">" + kThree +
+                     "</view_linked>"));
     mSnippet->mPresets.mLoading = true;
     Write(1, 0.4f);
     EXPECT_EQ(Values({2, 3}), (std::vector<float>{0.0f, 0.0f}));
@@ -166,7 +173,8 @@ TEST_F(Linked, LinkedViewDescriptionErrors)
         std::string mMessage;
     };
     const SCase cases[] = {
-        {"<view_linked title=\"L\" mode=\"sync\">" + kThree + "</view_linked>", "Unknown mode sync for ViewLinked"},
+        {"<view_linked title=\"L\" mode=\"sync\">" + kThree + "</view_linked>",
+         "Unknown mode sync for ViewLinked"},
         {"<view_linked title=\"L\" link-affinity=\"mid\">" + kThree + "</view_linked>",
          "Unknown affinity mid for ViewLinked"},
         {"<view_linked title=\"L\" mode=\"discrete-increasing\">" + kThree + "</view_linked>",
@@ -214,12 +222,14 @@ TEST_F(Linked, GroupDispatcherAssignsClickedItemsInEditMode)
 {
     mModel.Add(1, "Voice1", {"0", "1", "2", "3", "4"}, 0.0f);
     mModel.Add(2, "Voice2", {"0", "1", "2", "3", "4"}, 0.0f);
-    ASSERT_TRUE(Make(R"(<group_dispatcher title="G"><node name="one" param="Voice1"><component name="Pad1"/></node>
+    ASSERT_TRUE(
+        Make(R"(<group_dispatcher title="G"><node name="one" param="Voice1"><component name="Pad1"/></node>
         <node name="two" param="Voice2"><component name="Pad2"/><component name="Pad1"/></node></group_dispatcher>)"))
         << mSnippet->Error();
     auto& pad = *mSnippet->Component("Pad1");
     auto& events = *dynamic_cast<ProbeComponent*>(mSnippet->Component("Pad3"));
-    ASSERT_TRUE(SignalConnector(mSnippet->Action<GroupDispatcher>("G"), &events).Connect("GroupChanged", "Record_e_void_int_int"));
+    ASSERT_TRUE(SignalConnector(mSnippet->Action<GroupDispatcher>("G"), &events)
+                    .Connect("GroupChanged", "Record_e_void_int_int"));
     auto* group = mSnippet->Action<GroupDispatcher>("G");
     const juce::MouseEvent click = MouseEventFor(pad);
     group->onSmartComponentClicked(&pad, click);
@@ -239,6 +249,7 @@ TEST_F(Linked, GroupDispatcherAssignsClickedItemsInEditMode)
 
     EXPECT_FALSE(Make(R"(<group_dispatcher title="G"><node name="n"/></group_dispatcher>)"));
     EXPECT_EQ(mSnippet->ErrorMessage(), "[Group Dispatcher] G : The node n does not have a parameter ");
-    EXPECT_FALSE(Make(R"(<group_dispatcher title="G"><node name="n" param="Voice1"><component name="X"/></node></group_dispatcher>)"));
+    EXPECT_FALSE(Make(
+        R"(<group_dispatcher title="G"><node name="n" param="Voice1"><component name="X"/></node></group_dispatcher>)"));
     EXPECT_EQ(mSnippet->ErrorMessage(), "[Group Dispatcher] G : Child component X of node n does not exist.");
 }

@@ -45,7 +45,8 @@ protected:
         mSnippet = std::make_unique<ActionsSnippet>(mModel);
     }
     void Write(uint32_t id, float value) { mModel.Write(id, value); }
-    template <typename Sig, typename... Args> void Call(const std::string& action, const std::string& slot, Args... args)
+    template <typename Sig, typename... Args>
+    void Call(const std::string& action, const std::string& slot, Args... args)
     {
         ASSERT_TRUE(mSnippet->template CallSlot<Sig>(action, slot, args...)) << action << " " << slot;
     }
@@ -56,7 +57,8 @@ protected:
         for (int v = 1; v <= count; ++v)
         {
             const auto id = static_cast<uint32_t>(10 + v);
-            mModel.Add(id, "Group" + std::to_string(v), {"1", "2", "3", "4"}, groups[static_cast<size_t>(v - 1)]);
+            mModel.Add(id, "Group" + std::to_string(v), {"1", "2", "3", "4"},
+                       groups[static_cast<size_t>(v - 1)]);
             mSnippet->Add<Combobox>("Combo" + std::to_string(v), &mModel, id);
             mSnippet->Add<Button>("Edit" + std::to_string(v));
         }
@@ -71,7 +73,10 @@ protected:
         }
         return children;
     }
-    Button& EditButton(int v) { return *dynamic_cast<Button*>(mSnippet->Component("Edit" + std::to_string(v))); }
+    Button& EditButton(int v)
+    {
+        return *dynamic_cast<Button*>(mSnippet->Component("Edit" + std::to_string(v)));
+    }
     SmartComponent& Combo(int v) { return *mSnippet->Component("Combo" + std::to_string(v)); }
 
     FakeParamModel mModel;
@@ -127,8 +132,9 @@ TEST_F(Listening, GroupVoiceManagerMenuAssignsAndCreatesGroups)
 TEST_F(Listening, GroupVoiceManagerPrefixFullMenuAndErrors)
 {
     Voices(4, {0.0f, 0.34f, 0.67f, 1.0f});
-    ASSERT_TRUE(mSnippet->Build(R"(<actions><groupvoicemanager title="V" nb-voices="4" group-prefix="Layer ">)" +
-                                Children(4) + "</groupvoicemanager></actions>"))
+    ASSERT_TRUE(
+        mSnippet->Build(R"(<actions><groupvoicemanager title="V" nb-voices="4" group-prefix="Layer ">)" +
+                        Children(4) + "</groupvoicemanager></actions>"))
         << mSnippet->Error();
     ScriptedMenuRunner menus;
     menus.Choose(2);
@@ -182,13 +188,16 @@ TEST_F(Listening, MouseDispatcherPassesEventsByButton)
     dispatcher->onSmartComponentClicked(&mask, MouseEventFor(mask, spec));
     spec.mModifiers = LeftButton();
     dispatcher->onSmartComponentMouseUp(&mask, MouseEventFor(mask, spec));
-    spec.mModifiers = juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier | juce::ModifierKeys::leftButtonModifier);
+    spec.mModifiers =
+        juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier | juce::ModifierKeys::leftButtonModifier);
     dispatcher->onSmartComponentMouseDrag(&mask, MouseEventFor(mask, spec));
     EXPECT_EQ(right.mMouse, (std::vector<std::string>{"down", "drag"}));
     EXPECT_EQ(left.mMouse, (std::vector<std::string>{"up", "drag"}));
     // The mask ends in front of its targets.
-    EXPECT_GT(mSnippet->Root().getIndexOfChildComponent(&mask), mSnippet->Root().getIndexOfChildComponent(&left));
-    EXPECT_GT(mSnippet->Root().getIndexOfChildComponent(&mask), mSnippet->Root().getIndexOfChildComponent(&right));
+    EXPECT_GT(mSnippet->Root().getIndexOfChildComponent(&mask),
+              mSnippet->Root().getIndexOfChildComponent(&left));
+    EXPECT_GT(mSnippet->Root().getIndexOfChildComponent(&mask),
+              mSnippet->Root().getIndexOfChildComponent(&right));
 
     // A deleted target gets nothing more; a deleted mask ends everything.
     mSnippet->Delete("Right");
@@ -197,11 +206,13 @@ TEST_F(Listening, MouseDispatcherPassesEventsByButton)
     mSnippet->Delete("Mask");
     EXPECT_TRUE(dispatcher->GetTargets().empty());
 
-    EXPECT_FALSE(mSnippet->Build(R"(<actions><mouse_dispatcher title="N" mask-name="Left"><label title="x"/></mouse_dispatcher></actions>)"));
+    EXPECT_FALSE(mSnippet->Build(
+        R"(<actions><mouse_dispatcher title="N" mask-name="Left"><label title="x"/></mouse_dispatcher></actions>)"));
     EXPECT_EQ(mSnippet->ErrorMessage(), "[MOUSE DISPATCHER] Unknown node label");
     EXPECT_FALSE(mSnippet->Build(R"(<actions><mouse_dispatcher title="N" mask-name="Ghost"/></actions>)"));
     EXPECT_EQ(mSnippet->ErrorMessage(), "Maskcomponent Ghost not found for MouseDispatcher N");
-    EXPECT_FALSE(mSnippet->Build(R"(<actions><mouse_dispatcher title="N" mask-name="Left"><smartcomponent title="Ghost" event_type="x"/></mouse_dispatcher></actions>)"));
+    EXPECT_FALSE(mSnippet->Build(
+        R"(<actions><mouse_dispatcher title="N" mask-name="Left"><smartcomponent title="Ghost" event_type="x"/></mouse_dispatcher></actions>)"));
     EXPECT_EQ(mSnippet->ErrorMessage(), "The MouseDispatcher target component Ghost has not been found.");
 }
 
@@ -215,7 +226,8 @@ TEST_F(Listening, MultiComponentListenerAnnouncesTheFirstVisible)
     ASSERT_TRUE(mSnippet->Build(R"(<actions><multicomponentlistener title="L"><smartcomponent title="Tab0"/>
         <smartcomponent title="Tab1"/><smartcomponent title="Tab2"/></multicomponentlistener></actions>)"))
         << mSnippet->Error();
-    ASSERT_TRUE(SignalConnector(mSnippet->Action<MultiComponentListener>("L"), &probe).Connect("sendfirstvisible", "Record_e_void_int"));
+    ASSERT_TRUE(SignalConnector(mSnippet->Action<MultiComponentListener>("L"), &probe)
+                    .Connect("sendfirstvisible", "Record_e_void_int"));
     mSnippet->Component("Tab2")->setVisible(true);
     mSnippet->Component("Tab1")->setVisible(true);
     EXPECT_EQ(probe.Calls().back(), "Record_e_void_int(1)");
@@ -223,9 +235,11 @@ TEST_F(Listening, MultiComponentListenerAnnouncesTheFirstVisible)
     mSnippet->Component("Tab1")->setVisible(false);
     mSnippet->Component("Tab2")->setVisible(false);
     EXPECT_EQ(probe.Calls(), std::vector<std::string>{"Record_e_void_int(2)"});
-    EXPECT_FALSE(mSnippet->Build(R"(<actions><multicomponentlistener title="M"><label title="Tab0"/></multicomponentlistener></actions>)"));
+    EXPECT_FALSE(mSnippet->Build(
+        R"(<actions><multicomponentlistener title="M"><label title="Tab0"/></multicomponentlistener></actions>)"));
     EXPECT_EQ(mSnippet->ErrorMessage(), "[MultiComponentListener] Unknown node label");
-    EXPECT_FALSE(mSnippet->Build(R"(<actions><multicomponentlistener title="M"><smartcomponent title="Ghost"/></multicomponentlistener></actions>)"));
+    EXPECT_FALSE(mSnippet->Build(
+        R"(<actions><multicomponentlistener title="M"><smartcomponent title="Ghost"/></multicomponentlistener></actions>)"));
     EXPECT_EQ(mSnippet->ErrorMessage(), "The component Ghost has not been found.");
 }
 
@@ -236,7 +250,8 @@ TEST_F(Listening, LinkedFamilyFollowsItsMaster)
         mModel.Add(k, "Osc" + std::to_string(k) + " Pitch", {}, 0.5f);
     }
     mModel.Find(3)->mValue = 0.95f;
-    ASSERT_TRUE(mSnippet->Build(R"(<actions><linkedcompparamdispatcher title="F" param_prefix="Osc" params_count="3"
+    ASSERT_TRUE(
+        mSnippet->Build(R"(<actions><linkedcompparamdispatcher title="F" param_prefix="Osc" params_count="3"
         param_suffix=" Pitch"/></actions>)"))
         << mSnippet->Error();
     Call<void(int, float)>("F", "lcpdParamChanged", 1, 0.7f); // no master yet
@@ -252,7 +267,8 @@ TEST_F(Listening, LinkedFamilyFollowsItsMaster)
     EXPECT_FALSE(mModel.mWrites.back().mNotify);
 
     auto& probe = mSnippet->Add<ProbeComponent>("Probe");
-    ASSERT_TRUE(mSnippet->Build(R"(<actions><linkedcompparamdispatcher title="S" param_prefix="Osc" params_count="3"
+    ASSERT_TRUE(
+        mSnippet->Build(R"(<actions><linkedcompparamdispatcher title="S" param_prefix="Osc" params_count="3"
         param_suffix=" Pitch" update-mode="signal" absolute_link="1"/></actions>)"));
     ASSERT_TRUE(SignalConnector(mSnippet->Action<LinkedComponentParamDispatcher>("S"), &probe)
                     .Connect("lcpd_updateparam", "Record_e_void_int_float"));
@@ -284,7 +300,8 @@ TEST_F(Listening, ExclusiveValuesAreDisabledInEveryCombobox)
     auto& first = mSnippet->Add<Combobox>("ComboA", &mModel, 1);
     auto& second = mSnippet->Add<Combobox>("ComboB", &mModel, 2);
     mSnippet->Add<Button>("Plain");
-    ASSERT_TRUE(mSnippet->Build(R"(<actions><exclusive_combobox title="X" non-excl-values="0,"><multiple_params param="A"/>
+    ASSERT_TRUE(mSnippet->Build(
+        R"(<actions><exclusive_combobox title="X" non-excl-values="0,"><multiple_params param="A"/>
         <multiple_params param="B"/><combobox title="ComboA"/><combobox title="ComboB"/><combobox title="Plain"/>
         </exclusive_combobox></actions>)"))
         << mSnippet->Error();
@@ -303,9 +320,13 @@ TEST_F(Listening, ExclusiveValuesAreDisabledInEveryCombobox)
 
     EXPECT_FALSE(mSnippet->Build(R"(<actions><exclusive_combobox title="Y"><multiple_params param="A"/>
         <multiple_params param="C"/></exclusive_combobox></actions>)"));
-    EXPECT_EQ(mSnippet->ErrorMessage(), "[ExclusiveComboboxValue] Not all the parameters have the same number of items");
-    EXPECT_FALSE(mSnippet->Build(R"(<actions><exclusive_combobox title="Y"><multiple_params param="A"/><smartcomponent/></exclusive_combobox></actions>)"));
+    EXPECT_EQ(mSnippet->ErrorMessage(),
+              "[ExclusiveComboboxValue] Not all the parameters have the same number of items");
+    EXPECT_FALSE(mSnippet->Build(
+        R"(<actions><exclusive_combobox title="Y"><multiple_params param="A"/><smartcomponent/></exclusive_combobox></actions>)"));
     EXPECT_EQ(mSnippet->ErrorMessage(), "[ExclusiveComboboxValue] Unknown node smartcomponent");
-    EXPECT_FALSE(mSnippet->Build(R"(<actions><exclusive_combobox title="Y"><multiple_params param="A"/><combobox title="Ghost"/></exclusive_combobox></actions>)"));
-    EXPECT_EQ(mSnippet->ErrorMessage(), "The ExclusiveComboboxValue target component Ghost has not been found.");
+    EXPECT_FALSE(mSnippet->Build(
+        R"(<actions><exclusive_combobox title="Y"><multiple_params param="A"/><combobox title="Ghost"/></exclusive_combobox></actions>)"));
+    EXPECT_EQ(mSnippet->ErrorMessage(),
+              "The ExclusiveComboboxValue target component Ghost has not been found.");
 }

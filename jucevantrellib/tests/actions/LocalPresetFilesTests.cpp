@@ -63,7 +63,8 @@ TEST(LocalPresetFiles, FoldersOfTheFactoryAndUserPresets)
     TempFolder temp;
     {
         ScopedUserFolders folders(temp.Path());
-        EXPECT_EQ(LocalPresetFiles::UserFolder("amp"), folders.DataHome() + "/Vantrel/Corvana/LocalPresets/amp/User/");
+        EXPECT_EQ(LocalPresetFiles::UserFolder("amp"),
+                  folders.DataHome() + "/Vantrel/Corvana/LocalPresets/amp/User/");
     }
     ScopedUserFolders noHome(std::nullopt, std::string("relative"), std::nullopt);
     EXPECT_EQ(LocalPresetFiles::UserFolder("amp"), "");
@@ -72,8 +73,9 @@ TEST(LocalPresetFiles, FoldersOfTheFactoryAndUserPresets)
 TEST(LocalPresetFiles, ListsSortBytewiseWithSubfoldersAfterTopLevelEntries)
 {
     TempFolder temp;
-    for (const char* file : {"User/Pad.xml", "User/pad.xml", "User/Bass.XML", "User/Zeta.xml", "User/B/Alpha.xml",
-                             "User/a/Beta.xml", "User/a/deep/Gamma.xml", "User/notes.txt", "User/noext"})
+    for (const char* file :
+         {"User/Pad.xml", "User/pad.xml", "User/Bass.XML", "User/Zeta.xml", "User/B/Alpha.xml",
+          "User/a/Beta.xml", "User/a/deep/Gamma.xml", "User/notes.txt", "User/noext"})
     {
         temp.WriteFile(file, "<rootnode/>");
     }
@@ -82,7 +84,8 @@ TEST(LocalPresetFiles, ListsSortBytewiseWithSubfoldersAfterTopLevelEntries)
     std::filesystem::create_directory_symlink(temp / "User/B", temp / "User/C");
 
     const std::string user = temp / "User";
-    EXPECT_EQ(LocalPresetFiles::BuildList(user, "xml", false), (std::vector<std::string>{"Pad", "Zeta", "pad"}));
+    EXPECT_EQ(LocalPresetFiles::BuildList(user, "xml", false),
+              (std::vector<std::string>{"Pad", "Zeta", "pad"}));
     EXPECT_EQ(LocalPresetFiles::BuildList(user, "xml", true),
               (std::vector<std::string>{"Pad", "Zeta", "pad", "B/Alpha", "a/Beta"}));
     EXPECT_EQ(LocalPresetFiles::BuildList(temp / "Factory", "xml", true), std::vector<std::string>{});
@@ -103,8 +106,8 @@ TEST(LocalPresetFiles, NamesThatCouldLeaveTheirFolderAreRefused)
         EXPECT_TRUE(LocalPresetFiles::IsSafeName(name)) << name;
     }
     for (const std::string& name : {std::string(), std::string("."), std::string(".."), std::string("../x"),
-                                   std::string("a/b"), std::string("/abs"), std::string("a\\b"),
-                                   std::string("a\nb"), std::string("a\x7f"), std::string("a\0b", 3)})
+                                    std::string("a/b"), std::string("/abs"), std::string("a\\b"),
+                                    std::string("a\nb"), std::string("a\x7f"), std::string("a\0b", 3)})
     {
         EXPECT_FALSE(LocalPresetFiles::IsSafeName(name)) << name;
     }
@@ -169,17 +172,27 @@ TEST(LocalPresetFiles, ReaderAcceptsAndRefusesFiles)
     const std::vector<SCase> cases{
         {head + R"(<rootnode><protection flag="User"/><size nb-params="2"/>)"
                 R"(<param id="0" value="0.5"/><param id="1" value="AAEC"/></rootnode>)",
-         0, {"0=0.5", "1=AAEC"}, ""},
+         0,
+         {"0=0.5", "1=AAEC"},
+         ""},
         {R"(<other/><rootnode><size nb-params="3"/><param id="0" value="a"/><param id="2" value="b"/>)"
          R"(<param id="5" value="c"/></rootnode><rootnode/>)",
-         0, {"0=a", "2=b", "5=c"}, ""},
-        {R"(<rootnode><size nb-params="2"/><param value="a"/><x/><param value="b"/></rootnode>)", 0,
-         {"0=a", "1=b"}, ""},
+         0,
+         {"0=a", "2=b", "5=c"},
+         ""},
+        {R"(<rootnode><size nb-params="2"/><param value="a"/><x/><param value="b"/></rootnode>)",
+         0,
+         {"0=a", "1=b"},
+         ""},
         {R"(<rootnode><size nb-params="0"/></rootnode>)", 0, {}, ""},
         {R"(<rootnode><size nb-params="2"/><param value="a"/><param value="b"/><param value="c"/></rootnode>)",
-         4, {}, "[ IsPresetValid ]  Invalid preset : inconsistent nb of param between size node and param nodes."},
+         4,
+         {},
+         "[ IsPresetValid ]  Invalid preset : inconsistent nb of param between size node and param nodes."},
         {R"(<rootnode><param value="a"/></rootnode>)", 4, {}, " Invalid preset : no size node found."},
-        {R"(<rootnode><size count="1"/><param value="a"/></rootnode>)", 4, {},
+        {R"(<rootnode><size count="1"/><param value="a"/></rootnode>)",
+         4,
+         {},
          " Invalid preset : invalid size node format."},
         {R"(<rootnode><size nb-params="1"/><param id="0"/></rootnode>)", 5, {}, ""},
         {R"(<presets/>)", 3, {}, "[ OpenPreset ]  Error on opening XML file ("},
@@ -220,18 +233,19 @@ TEST(LocalPresetFiles, ProtectionFlag)
         bool mFactory;
         bool mLogged;
     };
-    for (const SCase& c : std::vector<SCase>{{R"(<protection flag="Factory"/>)", true, false},
-                                             {R"(<protection flag="User"/>)", false, false},
-                                             {R"(<protection flag="factory"/>)", false, true},
-                                             {R"(<protection/>)", false, false},
-                                             {"", false, false},
-                                             {R"(<protection flag="User"/><protection flag="Factory"/>)", false,
-                                              false}})
+    for (const SCase& c :
+         std::vector<SCase>{{R"(<protection flag="Factory"/>)", true, false},
+                            {R"(<protection flag="User"/>)", false, false},
+                            {R"(<protection flag="factory"/>)", false, true},
+                            {R"(<protection/>)", false, false},
+                            {"", false, false},
+                            {R"(<protection flag="User"/><protection flag="Factory"/>)", false, false}})
     {
         TempFolder temp;
         LogCapture log;
         LocalPresetFiles::SOpenedFile file;
-        ASSERT_EQ(LocalPresetFiles::Open(temp.WriteFile("p.xml", "<rootnode>" + c.mProtection + "</rootnode>"), file),
+        ASSERT_EQ(LocalPresetFiles::Open(
+                      temp.WriteFile("p.xml", "<rootnode>" + c.mProtection + "</rootnode>"), file),
                   0);
         EXPECT_EQ(LocalPresetFiles::IsFactory(file.mRoot), c.mFactory) << c.mProtection;
         EXPECT_EQ(log.Contains("[ IsFactory ]  Unkonwn protection flag. Set to User by default"), c.mLogged)

@@ -38,7 +38,8 @@ public:
     std::vector<std::string> mNames;
 };
 
-std::string PresetFile(const std::vector<std::pair<int, std::string>>& values, const std::string& flag = "User")
+std::string PresetFile(const std::vector<std::pair<int, std::string>>& values,
+                       const std::string& flag = "User")
 {
     std::string text = "<rootnode><protection flag=\"" + flag + "\"/><size nb-params=\"" +
                        std::to_string(values.size()) + "\"/>";
@@ -128,14 +129,16 @@ TEST_F(LocalPresets, CreationErrors)
         std::string mError;
     };
     const std::vector<SCase> cases{
-        {R"(extension="xml" path="amp")", R"(<controlled-block><controlled name="A" param="P10"/></controlled-block>)",
+        {R"(extension="xml" path="amp")",
+         R"(<controlled-block><controlled name="A" param="P10"/></controlled-block>)",
          "M: controlled can't have both 'name' and 'param' attribute."},
         {R"(extension="xml" path="amp")", R"(<controlled-block><controlled/></controlled-block>)",
          "M: controlled requires either 'name' or 'param' attribute."},
         {R"(extension="xml" path="")", kSingles, "Local Preset Manager : The preset path is empty."},
         {R"(extension="xml" path="amp" handler="H" handler="Nowhere")", kSingles,
          "Local Preset Manager : handler Nowhere not found."},
-        {R"(extension="xml" path="amp" handler="A")", kSingles, "Local Preset Manager : handler A not a GuiHandler."},
+        {R"(extension="xml" path="amp" handler="A")", kSingles,
+         "Local Preset Manager : handler A not a GuiHandler."},
     };
     for (const SCase& c : cases)
     {
@@ -151,8 +154,9 @@ TEST_F(LocalPresets, CreationErrors)
     mSnippet->Shared().mGetParamId = [this](const std::string&, const std::string& name, bool&)
     { return mModel.IdOf(name); };
     EXPECT_FALSE(mSnippet->Build(R"(<actions><localpresetmanager title="First" extension="xml" path="amp">)" +
-                                 kSingles + R"(</localpresetmanager><localpresetmanager title="M" extension="xml" )"
-                                            R"(path="amp" handler="First">)" +
+                                 kSingles +
+                                 R"(</localpresetmanager><localpresetmanager title="M" extension="xml" )"
+                                 R"(path="amp" handler="First">)" +
                                  kSingles + "</localpresetmanager></actions>"));
     EXPECT_EQ(mSnippet->ErrorMessage(), "Local Preset Manager : handler First not found.");
 }
@@ -217,9 +221,10 @@ TEST_F(LocalPresets, WithoutPresetsStepsLoadNothing)
 
 TEST_F(LocalPresets, SavedViewsPutThePrioritaryParameterFirstAndLoadBack)
 {
-    ASSERT_TRUE(Make(R"(extension="xml" path="amp" prioritary-param="0")",
-                     R"(<controlled-block preset-name-param="Name"><controlled name="A"/><controlled name="B"/>)"
-                     R"(<controlled param="P40"/><controlled param="Curve"/></controlled-block>)"))
+    ASSERT_TRUE(
+        Make(R"(extension="xml" path="amp" prioritary-param="0")",
+             R"(<controlled-block preset-name-param="Name"><controlled name="A"/><controlled name="B"/>)"
+             R"(<controlled param="P40"/><controlled param="Curve"/></controlled-block>)"))
         << mSnippet->Error();
     ASSERT_TRUE(M().InitParamIdsFromTarget(0));
     std::vector<uint32_t> order;
@@ -241,9 +246,12 @@ TEST_F(LocalPresets, SavedViewsPutThePrioritaryParameterFirstAndLoadBack)
     EXPECT_EQ(M().GetPresetNameParam(0), "Warm");
     EXPECT_EQ(M().GetUserPresetList(), std::vector<std::string>{"Warm"});
     const std::string text = TempFolder::ReadFile(UserFolder() + "Warm.xml");
-    const std::vector<std::string> expected{R"(<size nb-params="5"/>)", R"(<param id="0" value="0.300000"/>)",
-                                            R"(<param id="1" value="0.100000"/>)", R"(<param id="2" value="0.200000"/>)",
-                                            R"(<param id="3" value="0.400000"/>)", R"(<param id="4" value="AAECAwQFBv8="/>)"};
+    const std::vector<std::string> expected{R"(<size nb-params="5"/>)",
+                                            R"(<param id="0" value="0.300000"/>)",
+                                            R"(<param id="1" value="0.100000"/>)",
+                                            R"(<param id="2" value="0.200000"/>)",
+                                            R"(<param id="3" value="0.400000"/>)",
+                                            R"(<param id="4" value="AAECAwQFBv8="/>)"};
     size_t at = 0;
     for (const std::string& part : expected)
     {
@@ -384,7 +392,8 @@ TEST_F(LocalPresets, BrokenFilesGiveTheirCodesAndWriteNothingOutsideTheTarget)
 TEST_F(LocalPresets, NamesThatLeaveTheUserFolderAreRefused)
 {
     ASSERT_TRUE(Make(R"(extension="xml" path="amp")", kSingles)) << mSnippet->Error();
-    for (const std::string& name : std::vector<std::string>{"../escape", "..", ".", "a/b", "/tmp/abs", "a\\b", "a\nb"})
+    for (const std::string& name :
+         std::vector<std::string>{"../escape", "..", ".", "a/b", "/tmp/abs", "a\\b", "a\nb"})
     {
         Log().Clear();
         EXPECT_FALSE(M().SavePreset(name, 0, false)) << name;

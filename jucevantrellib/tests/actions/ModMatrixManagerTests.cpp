@@ -91,7 +91,8 @@ TEST_F(Matrix, ListAndErrors)
         {R"(nb-cols="1")", kParams, "ModMatrixManager must have nb-rows attribute", "Create"},
         {R"(nb-rows="1")", kParams, "ModMatrixManager must have nb-cols attribute", "Create"},
         {R"(nb-rows="1" nb-cols="1")", R"(<multiple_params param="Pair" title="first-amount"/>)",
-         "ModMatrixManager must have first-amount, first-gui-src, first-gui-dest and first-gui-amount parameters",
+         "ModMatrixManager must have first-amount, first-gui-src, first-gui-dest and first-gui-amount "
+         "parameters",
          "Create"},
         {R"(nb-rows="0" nb-cols="1")", kParams, "ModMatrixManager must have at least 1 row and 1 col",
          "ModMatrixManager"},

@@ -36,8 +36,9 @@ namespace
 class FakeModDest : public BoundProbe, public ModulationManagerDest
 {
 public:
-    FakeModDest(const std::string& name, IParameterControllerGenerator* generator, const std::vector<uint32_t>& ids,
-                int amountIndex = 1, int activatedIndex = 2, int assignedIndex = 3, float neutral = 0.5f)
+    FakeModDest(const std::string& name, IParameterControllerGenerator* generator,
+                const std::vector<uint32_t>& ids, int amountIndex = 1, int activatedIndex = 2,
+                int assignedIndex = 3, float neutral = 0.5f)
         : BoundProbe(name, generator, ids), mAmountIndex(amountIndex), mActivatedIndex(activatedIndex),
           mAssignedIndex(assignedIndex), mNeutral(neutral)
     {
@@ -81,8 +82,9 @@ const std::string kAllRoles = kRoles + R"(<multiple_params param="Act 0" title="
                                        R"(<multiple_params param="Assigned 0" title="first-dest-assigned"/>)"
                                        R"(<multiple_params param="SC 0" title="first-sidechain"/>)"
                                        R"(<multiple_params param="SCA 0" title="first-sidechain-amount"/>)";
-const std::string kRouting = R"(<src title="T0" amount="A0"/><src title="T1" amount="A1"/>)"
-                             R"(<src title="T2" amount="A2"/><dest title="D0" select="S0"/><dest title="D1" select="S1"/>)";
+const std::string kRouting =
+    R"(<src title="T0" amount="A0"/><src title="T1" amount="A1"/>)"
+    R"(<src title="T2" amount="A2"/><dest title="D0" select="S0"/><dest title="D1" select="S1"/>)";
 
 class ModManager : public ::testing::Test
 {
@@ -162,7 +164,8 @@ public:
             mM.push_back(&mSnippet->Add<ProbeComponent>("M" + std::to_string(i)));
         }
         // The buttons take presses released inside them.
-        for (SmartComponent* c : std::vector<SmartComponent*>{mT[0], mT[1], mT[2], mS[0], mS[1], mD[0], mD[1]})
+        for (SmartComponent* c :
+             std::vector<SmartComponent*>{mT[0], mT[1], mT[2], mS[0], mS[1], mD[0], mD[1]})
         {
             c->setSize(40, 20);
         }
@@ -184,8 +187,8 @@ public:
         {
             Components();
         }
-        if (!mSnippet->Build("<actions><modulationmanager title=\"M\" " + attributes + ">" + params + children +
-                             "</modulationmanager></actions>"))
+        if (!mSnippet->Build("<actions><modulationmanager title=\"M\" " + attributes + ">" + params +
+                             children + "</modulationmanager></actions>"))
         {
             return false;
         }
@@ -202,8 +205,8 @@ public:
     {
         SFunctionInfo signal;
         ASSERT_TRUE(M().GetSignal(name, signal)) << name;
-        mManagerSignals.push_back(
-            boost::any_cast<boost::signals2::signal<void(int)>*>(signal.mFunction)->connect(std::move(callback)));
+        mManagerSignals.push_back(boost::any_cast<boost::signals2::signal<void(int)>*>(signal.mFunction)
+                                      ->connect(std::move(callback)));
     }
     ModulationManager& M() { return *mSnippet->Action<ModulationManager>("M"); }
     void Click(SmartComponent& c, juce::ModifierKeys mods = LeftButton())
@@ -221,7 +224,10 @@ public:
         return mAssigned.size() < 3 ? mAssigned
                                     : std::vector<std::pair<int, int>>(mAssigned.end() - 3, mAssigned.end());
     }
-    static juce::ModifierKeys RightButton() { return juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier); }
+    static juce::ModifierKeys RightButton()
+    {
+        return juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier);
+    }
 
     FakeParamModel mModel;
     std::unique_ptr<ActionsSnippet> mSnippet;
@@ -254,68 +260,80 @@ TEST_F(ModManager, DescriptionErrorsGiveTheirTexts)
     const std::string unit = "actions/ModulationManager";
     const SRow rows[] = {
         {"transparent white", R"(src-color-assigned="00FFFFFF")", kRouting, kRoles,
-         "Cannot use transparentwhite colour for attribute src-color-assigned on component modulationmanageras it is "
+         "Cannot use transparentwhite colour for attribute src-color-assigned on component "
+         "modulationmanageras it is "
          "the default value",
          "Create"},
         {"one parameter", "", kRouting, R"(<multiple_params param="Amount 0" title="first-amount"/>)",
          "M: ModulationManager requires at least 2 parameters: first mod amount and current mod src", unit},
         {"title unknown", "", R"(<src title="Ghost"/>)", kRoles, "M: src: Component Ghost not found.", unit},
-        {"title no button", "", R"(<src title="A0"/>)", kRoles, "M: src: Component A0 not a buttoncontrolled.", unit},
-        {"amount unknown", "", R"(<src amount="Ghost"/>)", kRoles, "M: Amount Component Ghost not found.", unit},
-        {"amount unbound", "", R"(<src amount="P"/>)", kRoles, "M: Amount Component P doesn't control a parameter.",
+        {"title no button", "", R"(<src title="A0"/>)", kRoles,
+         "M: src: Component A0 not a buttoncontrolled.", unit},
+        {"amount unknown", "", R"(<src amount="Ghost"/>)", kRoles, "M: Amount Component Ghost not found.",
          unit},
-        {"sc-amount unknown", "", R"(<src sc-amount="Ghost"/>)", kRoles, "M: sc-amount Component Ghost not found.",
-         unit},
+        {"amount unbound", "", R"(<src amount="P"/>)", kRoles,
+         "M: Amount Component P doesn't control a parameter.", unit},
+        {"sc-amount unknown", "", R"(<src sc-amount="Ghost"/>)", kRoles,
+         "M: sc-amount Component Ghost not found.", unit},
         {"sc-amount unbound", "", R"(<src sc-amount="P"/>)", kRoles,
          "M: sc-amount Component P doesn't control a parameter.", unit},
-        {"sidechain unknown", "", R"(<src sidechain="Ghost"/>)", kRoles, "M: sidechain Component Ghost not found.",
-         unit},
+        {"sidechain unknown", "", R"(<src sidechain="Ghost"/>)", kRoles,
+         "M: sidechain Component Ghost not found.", unit},
         {"sidechain unbound", "", R"(<src sidechain="P"/>)", kRoles,
          "M: sidechain Component P doesn't control a parameter.", unit},
         {"dest unknown", "", R"(<dest title="D0;Ghost"/>)", kRoles, "M: Component Ghost not found.", unit},
         {"select unknown", "", R"(<dest select="Ghost"/>)", kRoles, "M: Component Ghost not found.", unit},
-        {"dest unbound", "", R"(<dest title="P"/>)", kRoles, "M: Component P doesn't control a parameter.", unit},
+        {"dest unbound", "", R"(<dest title="P"/>)", kRoles, "M: Component P doesn't control a parameter.",
+         unit},
         {"dest no destination", "", R"(<dest title="A0"/>)", kRoles,
          "M: Component A0 doesn't have a parameter for modulation amount.", unit},
         {"four groups", "", R"(<dest title="D0" group="1,2,3,4"/>)", kRoles,
          "M: dests are currently limited to 3 groups maximum.", unit},
-        {"misc unknown", "", R"(<misc title="Ghost" group="1"/>)", kRoles, "M: src: Component Ghost not found.",
-         unit},
+        {"misc unknown", "", R"(<misc title="Ghost" group="1"/>)", kRoles,
+         "M: src: Component Ghost not found.", unit},
         {"no current source", "", kRouting,
          R"(<multiple_params param="Amount 0" title="first-amount"/><multiple_params param="Act 0" title="first-activated"/>)",
          "M: Missing required parameter .", "CheckRequiredParams"},
         {"source items", "", R"(<src/><src/>)", kRoles,
-         "M: modulationmanager has 2 sources, but the param for current mod source has 4 discrete values. It should "
+         "M: modulationmanager has 2 sources, but the param for current mod source has 4 discrete values. It "
+         "should "
          "have 3 values. (counting the value 0 for no src)",
          unit},
         {"destination items", "", R"(<src/><src/><src/><dest/>)", kRoles,
-         "M: modulationmanager has 1 destinations, but the param for current mod dest has 3 discrete values. It "
+         "M: modulationmanager has 1 destinations, but the param for current mod dest has 3 discrete values. "
+         "It "
          "should have 2 values. (counting the value 0 for no dest)",
          unit},
         {"title on another parameter", "", R"(<src title="TX"/><src/><src/><dest/><dest/>)", kRoles,
          "M: src 0: component TX should be a buttoncontrolled connected to the current-mod-src param.", unit},
         {"select on another parameter", "", R"(<src/><src/><src/><dest select="SX"/><dest/>)", kRoles,
-         "M: dest 0: 'select' component SX should be a buttoncontrolled connected to the current-mod-dest param.",
+         "M: dest 0: 'select' component SX should be a buttoncontrolled connected to the current-mod-dest "
+         "param.",
          unit},
         {"amount without the signal", "", R"(<src amount="U"/><src/><src/><dest/><dest/>)", kRoles,
-         "ModulationManager: Src Amount component should have a signal ParameterValueChangedWithParamId", unit},
+         "ModulationManager: Src Amount component should have a signal ParameterValueChangedWithParamId",
+         unit},
         {"dests in both", R"(predefined-style="dests")", R"(<src/><src/><src/><dest title="D0"/>)", kRoles,
-         "M: can't have dest nodes in the predefined-style if there are dests in the modulationmanager node. (the "
+         "M: can't have dest nodes in the predefined-style if there are dests in the modulationmanager node. "
+         "(the "
          "order would be ambiguous)",
          unit},
         {"srcs in both", R"(predefined-style="srcs")", R"(<src/><src/>)", kRoles,
-         "M: can't have src nodes in the predefined-style if there are srcs in the modulationmanager node. (the order "
+         "M: can't have src nodes in the predefined-style if there are srcs in the modulationmanager node. "
+         "(the order "
          "would be ambiguous)",
          unit},
-        {"slot type", "", kRouting + R"(<slot title="X" transfer-to-group="1" slot="s" type="float"/>)", kRoles,
-         R"(M: slot "type" must be "string", "int" or "void".)", unit},
-        {"signal type", "", kRouting + R"(<signal title="X" from-group="1" signal="s" type="void" combine="Or"/>)",
-         kRoles, R"(M: signal "type" only supports "int".)", unit},
-        {"signal combine", "", kRouting + R"(<signal title="X" from-group="1" signal="s" type="int" combine="Xor"/>)",
-         kRoles, R"(M: signal "combine" method must be "Or" or "And".)", unit},
+        {"slot type", "", kRouting + R"(<slot title="X" transfer-to-group="1" slot="s" type="float"/>)",
+         kRoles, R"(M: slot "type" must be "string", "int" or "void".)", unit},
+        {"signal type", "",
+         kRouting + R"(<signal title="X" from-group="1" signal="s" type="void" combine="Or"/>)", kRoles,
+         R"(M: signal "type" only supports "int".)", unit},
+        {"signal combine", "",
+         kRouting + R"(<signal title="X" from-group="1" signal="s" type="int" combine="Xor"/>)", kRoles,
+         R"(M: signal "combine" method must be "Or" or "And".)", unit},
         {"signal without members", "",
-         kRouting + R"(<signal title="X" from-group="9" signal="Probe_e_void_int" type="int" combine="Or"/>)", kRoles,
-         "SignalDispatcher M_internal_dispatcher: slot Or requires a 'nb-generated-slots' attribute",
+         kRouting + R"(<signal title="X" from-group="9" signal="Probe_e_void_int" type="int" combine="Or"/>)",
+         kRoles, "SignalDispatcher M_internal_dispatcher: slot Or requires a 'nb-generated-slots' attribute",
          "actions/SignalDispatcher"},
     };
     for (const SRow& row : rows)
@@ -329,8 +347,8 @@ TEST_F(ModManager, DescriptionErrorsGiveTheirTexts)
     }
     // A member without the forwarded slot fails in the dispatcher.
     Components();
-    EXPECT_FALSE(Make("", kRouting + R"(<slot title="X" transfer-to-group="0" slot="Nothing" type="int"/>)", kRoles,
-                      false));
+    EXPECT_FALSE(Make("", kRouting + R"(<slot title="X" transfer-to-group="0" slot="Nothing" type="int"/>)",
+                      kRoles, false));
     EXPECT_EQ(mSnippet->ErrorLocation(), "actions/SignalDispatcher") << mSnippet->Error();
 }
 
@@ -378,8 +396,9 @@ TEST_F(ModManager, RecordsIndicesAndGroups)
 TEST_F(ModManager, SourceAndDestinationAreNeverCurrentTogether)
 {
     mModel.Find(104)->mValue = 0.8f; // source 1 toward destination 1
-    ASSERT_TRUE(Make(R"(signal-assigned-to-dst="1" src-color-assigned="FFC04020" src-color-default="FF303030")",
-                     kRouting, kAllRoles))
+    ASSERT_TRUE(
+        Make(R"(signal-assigned-to-dst="1" src-color-assigned="FFC04020" src-color-default="FF303030")",
+             kRouting, kAllRoles))
         << mSnippet->Error();
     // The assigned parameters, bound once.
     EXPECT_EQ(mD[0]->GetParamIdFromIdx(size_t{3}), 300u);
@@ -499,8 +518,9 @@ TEST_F(ModManager, HoverPreviewsAfterRest)
     Enter(*mT[1]);
     EXPECT_EQ(M().GetHoveredSrc(), -1);
     // Without current-mod-dest no select component is heard.
-    ASSERT_TRUE(Make(R"(allow-rm-popup="1")", kRouting,
-                     R"(<multiple_params param="Amount 0" title="first-amount"/><multiple_params param="Src" title="current-mod-src"/>)"))
+    ASSERT_TRUE(Make(
+        R"(allow-rm-popup="1")", kRouting,
+        R"(<multiple_params param="Amount 0" title="first-amount"/><multiple_params param="Src" title="current-mod-src"/>)"))
         << mSnippet->Error();
     ScriptedMenuRunner menus;
     Enter(*mS[1]);
@@ -615,23 +635,25 @@ TEST_F(ModManager, GroupForwarding)
     auto mark = [&](SmartComponent& c)
     {
         const std::string name = c.getName().toStdString();
-        c.RegisterSlot("Mark", e_void_int,
-                       std::function<void(int)>([&calls, name](int v) { calls.push_back(name + std::to_string(v)); }));
+        c.RegisterSlot(
+            "Mark", e_void_int,
+            std::function<void(int)>([&calls, name](int v) { calls.push_back(name + std::to_string(v)); }));
     };
     for (SmartComponent* c : std::vector<SmartComponent*>{mT[0], mT[1], mT[2], mD[0], mD[1], mM[0]})
     {
         mark(*c);
     }
-    ASSERT_TRUE(Make("",
-                     R"(<src title="T0" group="1"/><src title="T1" group="1"/><src title="T2" group="2"/>)"
-                     R"(<dest title="D0" group="3,4"/><dest title="D1" group="3,4,5"/>)"
-                     R"(<misc title="M0" group="1"/><misc title="M1" group="7"/><misc title="M2" group="7"/>)"
-                     R"(<misc title="M3" group="8"/>)"
-                     R"(<slot title="ToOne" transfer-to-group="1" slot="Mark" type="int"/>)"
-                     R"(<slot title="ToZero" transfer-to-group="0" slot="Mark" type="int"/>)"
-                     R"(<signal title="AnyOn" from-group="7,1-1+2" signal="Probe_e_void_int" type="int" combine="Or"/>)"
-                     R"(<signal title="AnyOn" from-group="8" signal="Probe_e_void_int" type="int" combine="And"/>)",
-                     kRoles, false))
+    ASSERT_TRUE(Make(
+        "",
+        R"(<src title="T0" group="1"/><src title="T1" group="1"/><src title="T2" group="2"/>)"
+        R"(<dest title="D0" group="3,4"/><dest title="D1" group="3,4,5"/>)"
+        R"(<misc title="M0" group="1"/><misc title="M1" group="7"/><misc title="M2" group="7"/>)"
+        R"(<misc title="M3" group="8"/>)"
+        R"(<slot title="ToOne" transfer-to-group="1" slot="Mark" type="int"/>)"
+        R"(<slot title="ToZero" transfer-to-group="0" slot="Mark" type="int"/>)"
+        R"(<signal title="AnyOn" from-group="7,1-1+2" signal="Probe_e_void_int" type="int" combine="Or"/>)"
+        R"(<signal title="AnyOn" from-group="8" signal="Probe_e_void_int" type="int" combine="And"/>)",
+        kRoles, false))
         << mSnippet->Error();
     ASSERT_TRUE(mSnippet->CallSlot<void(int)>("M", "ToOne", 7));
     EXPECT_EQ(calls, (std::vector<std::string>{"T07", "T17", "M07"}));
@@ -658,9 +680,11 @@ TEST_F(ModManager, DeletedComponentsAreForgotten)
 {
     Components(true);
     ScriptedMenuRunner menus;
-    ASSERT_TRUE(Make(R"(hover-on-src="1" allow-rm-popup="1" signal-assigned-to-dst="1" src-color-default="FF303030")",
-                     kRouting + R"(<signal title="AnyOn" from-group="0" signal="Probe_e_void_int" type="int" combine="Or"/>)",
-                     kAllRoles, false))
+    ASSERT_TRUE(Make(
+        R"(hover-on-src="1" allow-rm-popup="1" signal-assigned-to-dst="1" src-color-default="FF303030")",
+        kRouting +
+            R"(<signal title="AnyOn" from-group="0" signal="Probe_e_void_int" type="int" combine="Or"/>)",
+        kAllRoles, false))
         << mSnippet->Error();
     mModel.Find(104)->mValue = 0.2f;
     mSnippet->Delete("S0");

@@ -30,15 +30,19 @@ public:
             {
                 const uint32_t id = 200 + 20 * s + k;
                 const std::string prefix = "Slot" + std::to_string(s + 1) + "_";
-                const std::string name = k == 0 ? "A" : k == 2 ? "C" : k == 5 ? "D" : k == 6 ? "Fixed"
-                                                                                           : std::to_string(k);
+                const std::string name = k == 0   ? "A"
+                                         : k == 2 ? "C"
+                                         : k == 5 ? "D"
+                                         : k == 6 ? "Fixed"
+                                                  : std::to_string(k);
                 if (k == 5)
                 {
                     mModel.AddData(id, prefix + name, {static_cast<uint8_t>(s), 1, 2, 3});
                 }
                 else
                 {
-                    SFakeParam& param = mModel.Add(id, prefix + name, {}, 0.1f * static_cast<float>(s) + 0.01f * k);
+                    SFakeParam& param =
+                        mModel.Add(id, prefix + name, {}, 0.1f * static_cast<float>(s) + 0.01f * k);
                     param.mDefault = 0.5f;
                     param.mResetable = k != 6;
                 }
@@ -52,8 +56,9 @@ public:
         mSnippet = std::make_unique<ActionsSnippet>(mModel);
         mSnippet->Shared().mGetParamId = [this](const std::string&, const std::string& name, bool&)
         { return mModel.IdOf(name); };
-        return mSnippet->Build(R"(<actions><param_block_modifier title="M" block-start-param="SlotBLOCK_IDX_A" )" +
-                               attributes + ">" + body + "</param_block_modifier></actions>");
+        return mSnippet->Build(
+            R"(<actions><param_block_modifier title="M" block-start-param="SlotBLOCK_IDX_A" )" + attributes +
+            ">" + body + "</param_block_modifier></actions>");
     }
     ParamBlockModifier& M() { return *mSnippet->Action<ParamBlockModifier>("M"); }
     float V(uint32_t id) { return mModel.Find(id)->mValue; }
@@ -115,9 +120,10 @@ TEST_F(Modifier, CopyCutSwapAndReset)
 
 TEST_F(Modifier, IgnoreLists)
 {
-    ASSERT_TRUE(Make(R"(<copy_ignore block-start-param="SlotBLOCK_IDX_A"><multiple_params param="SlotBLOCK_IDX_C"/>)"
-                     R"(</copy_ignore><swap_ignore block-start-param="SlotBLOCK_IDX_A">)"
-                     R"(<multiple_params param="Slot1_3"/><multiple_params param="SlotBLOCK_IDX_A"/></swap_ignore>)"))
+    ASSERT_TRUE(
+        Make(R"(<copy_ignore block-start-param="SlotBLOCK_IDX_A"><multiple_params param="SlotBLOCK_IDX_C"/>)"
+             R"(</copy_ignore><swap_ignore block-start-param="SlotBLOCK_IDX_A">)"
+             R"(<multiple_params param="Slot1_3"/><multiple_params param="SlotBLOCK_IDX_A"/></swap_ignore>)"))
         << mSnippet->Error();
     EXPECT_EQ(M().GetBlocks()[0].copyIgnore, std::vector<uint32_t>{202});
     EXPECT_EQ(M().GetBlocks()[0].swapIgnore, (std::vector<uint32_t>{200, 203}));
@@ -146,10 +152,11 @@ TEST_F(Modifier, BadIndexesChangeNothing)
         int mB;
         std::string mText;
     };
-    for (const SCase& c : std::vector<SCase>{{"CopyPasteBlock", 0, 4, "Trying to reset slot: 4 whereas mMaxIndex=3"},
-                                             {"CutPasteBlock", -1, 0, "Trying to reset slot: -1 whereas mMaxIndex=3"},
-                                             {"CopyPasteBlock", 2, 2, "inSrcIdx: 2must be different than inDestIdx:2"},
-                                             {"SwapBlock", 1, 1, "inLIdx: 1must be different than inRIdx:1"}})
+    for (const SCase& c :
+         std::vector<SCase>{{"CopyPasteBlock", 0, 4, "Trying to reset slot: 4 whereas mMaxIndex=3"},
+                            {"CutPasteBlock", -1, 0, "Trying to reset slot: -1 whereas mMaxIndex=3"},
+                            {"CopyPasteBlock", 2, 2, "inSrcIdx: 2must be different than inDestIdx:2"},
+                            {"SwapBlock", 1, 1, "inLIdx: 1must be different than inRIdx:1"}})
     {
         Log().Clear();
         Call(c.mSlot, c.mA, c.mB);
@@ -165,7 +172,8 @@ TEST_F(Modifier, BadIndexesChangeNothing)
 
 TEST_F(Modifier, DescriptionErrors)
 {
-    EXPECT_FALSE(Make(R"(<copy_ignore block-start-param="Slot1_A"><multiple_params param="Slot1_C"/></copy_ignore>)"));
+    EXPECT_FALSE(
+        Make(R"(<copy_ignore block-start-param="Slot1_A"><multiple_params param="Slot1_C"/></copy_ignore>)"));
     EXPECT_EQ(mSnippet->ErrorMessage(), "Slot1_A is not a valid param name");
     EXPECT_FALSE(Make(R"(<swap_ignore block-start-param="SlotBLOCK_IDX_A"/>)"));
     EXPECT_EQ(mSnippet->ErrorMessage(), "No parameters found to add to the list of parameters to ignore");

@@ -92,7 +92,8 @@ TEST_F(Blocks, TargetsMoveByWholeBlocksAndBack)
     ASSERT_TRUE(S().GetSignal("BlockUpdated", updated));
     boost::any_cast<boost::signals2::signal<void(int)>*>(updating.mFunction)
         ->connect([&](int on) { heard.push_back("updating " + std::to_string(on)); });
-    boost::any_cast<boost::signals2::signal<void()>*>(updated.mFunction)->connect([&] { heard.push_back("updated"); });
+    boost::any_cast<boost::signals2::signal<void()>*>(updated.mFunction)
+        ->connect([&] { heard.push_back("updated"); });
 
     Select(3);
     EXPECT_EQ(Ids(*mTarget), (std::vector<uint32_t>{130, 131, 132, 133, 134}));
@@ -120,8 +121,8 @@ TEST_F(Blocks, MaxBlockLimitsTheIndexes)
 
 TEST_F(Blocks, SeveralGroupsShiftEachParameterByItsOwnStride)
 {
-    ASSERT_TRUE(Make(kEnv + R"( block-start-param="LfoBLOCK_IDX_Rate")",
-                     R"(<smartcomponent title="T"/>)", {101, 200}))
+    ASSERT_TRUE(Make(kEnv + R"( block-start-param="LfoBLOCK_IDX_Rate")", R"(<smartcomponent title="T"/>)",
+                     {101, 200}))
         << mSnippet->Error();
     Select(2);
     EXPECT_EQ(Ids(*mTarget), (std::vector<uint32_t>{121, 240}));
@@ -147,18 +148,22 @@ TEST_F(Blocks, DescriptionErrors)
     const std::string t = R"(<smartcomponent title="T"/>)";
     const std::vector<SCase> cases{
         {R"(param="Block" block-start-param="Env1_Attack")", t,
-         "S: block-start-param attribute MUST contain the BLOCK_IDX macro. It's required to compute the block size."},
+         "S: block-start-param attribute MUST contain the BLOCK_IDX macro. It's required to compute the "
+         "block size."},
         {R"(param="Block" block-start-param="EnvBLOCK_IDX_BLOCK_IDX")", t,
          "S: block-start-param attribute must contain the BLOCK_IDX macro ONLY ONCE."},
         {R"(param="Block")", t, "S: param_block_selector needs at least one block-start-param attribute."},
-        {R"(block-start-param="EnvBLOCK_IDX_Attack")", t, "S: param_block_selector needs a selector parameter."},
-        {R"(param="Block" block-start-param="NoBLOCK_IDX")", t, "S: bad parameter. 'No1' is greater than 'No2'"},
+        {R"(block-start-param="EnvBLOCK_IDX_Attack")", t,
+         "S: param_block_selector needs a selector parameter."},
+        {R"(param="Block" block-start-param="NoBLOCK_IDX")", t,
+         "S: bad parameter. 'No1' is greater than 'No2'"},
         {R"(param="Huge" block-start-param="FarBLOCK_IDX")", t,
          "S: Block size is way too big, there must be a problem in the parameters you gave."},
         {kEnv, R"(<smartcomponent title="Missing"/>)", "S: smartcomponent Missing not found."},
         {kEnv, R"(<smartcomponent title="Plain"/>)",
          "S: if include-children is false, smartcomponent \"Plain\" must be a IViewControlled."},
-        {kEnv, R"(<smartcomponent title="T" exclude="X"/>)", "S: exclude is accepted only if include-children is true"},
+        {kEnv, R"(<smartcomponent title="T" exclude="X"/>)",
+         "S: exclude is accepted only if include-children is true"},
         {kEnv, R"(<action title="Nowhere"/>)", "S: action Nowhere not found."},
         {kEnv + R"( block-start-param="EnvBLOCK_IDX_Attack")", t,
          "S: blocks managed by the same param_block_selector can't overlap !"},
@@ -172,17 +177,19 @@ TEST_F(Blocks, DescriptionErrors)
     mSnippet = std::make_unique<ActionsSnippet>(mModel);
     mSnippet->String("BLOCK_IDX", "1");
     EXPECT_FALSE(mSnippet->Build("<actions><param_block_selector title=\"S\" " + kEnv + "/></actions>"));
-    EXPECT_EQ(mSnippet->ErrorMessage(), "S: macro BLOCK_IDX is already defined. Can't use param_block_selector :(");
+    EXPECT_EQ(mSnippet->ErrorMessage(),
+              "S: macro BLOCK_IDX is already defined. Can't use param_block_selector :(");
 }
 
 TEST_F(Blocks, TargetsOutsideEveryBlockAreNamedWithTheRanges)
 {
-    EXPECT_FALSE(Make(kEnv + R"( block-start-param="LfoBLOCK_IDX_Rate")", R"(<smartcomponent title="T"/>)",
-                      {100, 0}));
-    EXPECT_EQ(mSnippet->ErrorMessage(),
-              "ParamBlockSelector 'S': Bad parameter in target \"T\":\n"
-              "  Got param Outside (id 0).\n"
-              "  But expected a param between Env1_Attack (id 100) and Env2_Attack (id 110).\n"
-              "  or between Lfo1_Rate (id 200) and Lfo2_Rate (id 220).\n"
-              "  You might want to add \"T\" to the exclude list, or check the block-start-param attributes.\n");
+    EXPECT_FALSE(
+        Make(kEnv + R"( block-start-param="LfoBLOCK_IDX_Rate")", R"(<smartcomponent title="T"/>)", {100, 0}));
+    EXPECT_EQ(
+        mSnippet->ErrorMessage(),
+        "ParamBlockSelector 'S': Bad parameter in target \"T\":\n"
+        "  Got param Outside (id 0).\n"
+        "  But expected a param between Env1_Attack (id 100) and Env2_Attack (id 110).\n"
+        "  or between Lfo1_Rate (id 200) and Lfo2_Rate (id 220).\n"
+        "  You might want to add \"T\" to the exclude list, or check the block-start-param attributes.\n");
 }

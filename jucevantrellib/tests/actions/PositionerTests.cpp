@@ -68,7 +68,8 @@ TEST_F(Positioners, LayoutsFollowTheParameterAndTheParentsSize)
     EXPECT_EQ(C("A").getPosition(), juce::Point<int>(150, 75));
     // 149.99 of 600 truncates to 149 (the panel is 600 wide now).
     mModel.Add(2, "One", {"only"}, 0.0f);
-    ASSERT_TRUE(mSnippet->Build(R"(<actions><positionner title="Q" parent="Panel" param="One"><layouts><item name="l"/></layouts>
+    ASSERT_TRUE(mSnippet->Build(
+        R"(<actions><positionner title="Q" parent="Panel" param="One"><layouts><item name="l"/></layouts>
         <layout name="l"><component name="A" x="149.99" y="0"/></layout></positionner></actions>)"))
         << mSnippet->Error();
     EXPECT_EQ(C("A").getX(), 149);
@@ -151,7 +152,8 @@ TEST_F(Positioners, RelativeOffsetsAdaptSizeAndReplaceLast)
     auto& positioned = C("B");
     reference.setBounds(30, 100, 80, 40);
     positioned.setBounds(5, 7, 50, 20);
-    ASSERT_TRUE(mSnippet->Build(R"(<actions><relative-positionner title="R" comp="B" reference_comp="A" direction="top"
+    ASSERT_TRUE(mSnippet->Build(
+        R"(<actions><relative-positionner title="R" comp="B" reference_comp="A" direction="top"
         offset="-1" adapt_size="1"/></actions>)"))
         << mSnippet->Error();
     EXPECT_EQ(positioned.getBounds(), juce::Rectangle<int>(30, 100 - 40, 80, 20));
@@ -183,12 +185,15 @@ TEST_F(Positioners, RelativeOffsetsAdaptSizeAndReplaceLast)
     const SCase cases[] = {
         {R"(<relative-positionner title="R"/>)", "Attribute (comp) required not defined"},
         {R"(<relative-positionner title="R" comp="Ghost"/>)", "Component Ghost not found for Positionner R"},
-        {R"(<relative-positionner title="R" comp="B" reference_comp="Ghost"/>)", "Component Ghost not found for Positionner R"},
+        {R"(<relative-positionner title="R" comp="B" reference_comp="Ghost"/>)",
+         "Component Ghost not found for Positionner R"},
         {R"(<relative-positionner title="R" comp="B" reference_comp="A" direction="up"/>)",
          "Direction up unknown for Positionner R"},
-        {R"(<relative-positionner title="R" comp="B" offset="1"/>)", "reference_comp is mandatory for repositionner R"},
+        {R"(<relative-positionner title="R" comp="B" offset="1"/>)",
+         "reference_comp is mandatory for repositionner R"},
         {R"(<relative-positionner title="R" comp="B" reference_comp="A" adapt_size="2"/>)",
-         "Invalid argument for attribute adapt_size in node relative-positionner: required 0 or 1 instead of : 2"},
+         "Invalid argument for attribute adapt_size in node relative-positionner: required 0 or 1 instead of "
+         ": 2"},
         {R"(<relative-positionner title="R" comp="B" reference_comp="A" direction="replacelast"/>)",
          "Direction replacelast enabled only for smartfilledcomponent, but A is not a smartfilledcomponentR"},
     };
@@ -198,6 +203,7 @@ TEST_F(Positioners, RelativeOffsetsAdaptSizeAndReplaceLast)
         EXPECT_EQ(mSnippet->ErrorMessage(), c.mMessage) << c.mElement;
     }
     // Only "if_comp": accepted.
-    EXPECT_TRUE(mSnippet->Build(R"(<actions><relative-positionner title="OnlyIf" comp="B" if_comp="A"/></actions>)"))
+    EXPECT_TRUE(
+        mSnippet->Build(R"(<actions><relative-positionner title="OnlyIf" comp="B" if_comp="A"/></actions>)"))
         << mSnippet->Error();
 }

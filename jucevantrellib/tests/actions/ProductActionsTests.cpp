@@ -56,12 +56,13 @@ TEST(ProductActions, EffectSlotHeadersShowTheirEffect)
         ASSERT_NE(id, kInvalidId);
         const SFakeParam& param = *model.Find(id);
         ASSERT_GE(param.mItems.size(), 2u);
-        const std::string name =
-            "Effects_Slot" + std::to_string(slot) + (slot == 1 ? std::string("_Title") : std::string("_Choice"));
+        const std::string name = "Effects_Slot" + std::to_string(slot) +
+                                 (slot == 1 ? std::string("_Title") : std::string("_Choice"));
         SmartComponent* header = window.Builder().GetComponent(name);
         ASSERT_NE(header, nullptr) << name;
         const float before = param.mValue;
-        EXPECT_EQ(header->GetText(), param.mItems[static_cast<size_t>(ItemIndexOf(before, static_cast<int32_t>(param.mItems.size())))]);
+        EXPECT_EQ(header->GetText(), param.mItems[static_cast<size_t>(
+                                         ItemIndexOf(before, static_cast<int32_t>(param.mItems.size())))]);
         // The header follows the parameter: the pedal's last item, the
         // compressor (which no other slot holds) in the chain.
         std::unique_ptr<IParameterController> writer(model.CreateParameterController(id, nullptr, nullptr));
@@ -77,7 +78,8 @@ TEST(ProductActions, EffectSlotHeadersShowTheirEffect)
 // move nothing else; only the player's choice in a slot's drop-down swaps.
 TEST(ProductActions, TheEffectsChainShowsWhatItPlaysAndSwapsOnlyThePlayersChoice)
 {
-    const std::vector<std::string> effects = {"Flanger", "Phaser", "Chorus", "Delay", "Compressor", "Overdrive"};
+    const std::vector<std::string> effects = {"Flanger", "Phaser",     "Chorus",
+                                              "Delay",   "Compressor", "Overdrive"};
     for (const char* resolution : {"100%", "75%"})
     {
         SCOPED_TRACE(resolution);
@@ -120,7 +122,8 @@ TEST(ProductActions, TheEffectsChainShowsWhatItPlaysAndSwapsOnlyThePlayersChoice
                 }
                 for (const std::string& effect : effects)
                 {
-                    SmartComponent* panel = chain->GetChildByName("Effect" + effect + std::to_string(digit), false, 1);
+                    SmartComponent* panel =
+                        chain->GetChildByName("Effect" + effect + std::to_string(digit), false, 1);
                     EXPECT_NE(panel, nullptr) << effect << digit;
                     if (panel != nullptr && panel->isVisible())
                     {
@@ -136,8 +139,9 @@ TEST(ProductActions, TheEffectsChainShowsWhatItPlaysAndSwapsOnlyThePlayersChoice
             std::vector<std::string> texts;
             for (int slot = 2; slot <= 5; ++slot)
             {
-                texts.push_back(
-                    window.Builder().GetComponent("Effects_Slot" + std::to_string(slot) + "_Choice")->GetText());
+                texts.push_back(window.Builder()
+                                    .GetComponent("Effects_Slot" + std::to_string(slot) + "_Choice")
+                                    ->GetText());
             }
             return texts;
         };
@@ -202,9 +206,9 @@ namespace
 
 // The amplifier's settings, in the order of its local presets' block.
 const std::vector<std::string> kAmpSettings = {
-    "Guitar Amp Bass",      "Guitar Amp Mid",       "Guitar Amp Trebble",       "Guitar Amp Volume",
-    "Guitar Amp Bright",    "Guitar Amp Reverb",    "Guitar Amp Speed",         "Guitar Amp Intensity",
-    "Guitar Amp MvPulled",  "Guitar Amp Master Volume", "Guitar Amp On Axis"};
+    "Guitar Amp Bass",     "Guitar Amp Mid",           "Guitar Amp Trebble", "Guitar Amp Volume",
+    "Guitar Amp Bright",   "Guitar Amp Reverb",        "Guitar Amp Speed",   "Guitar Amp Intensity",
+    "Guitar Amp MvPulled", "Guitar Amp Master Volume", "Guitar Amp On Axis"};
 
 void Press(SmartComponent& button)
 {
@@ -240,7 +244,8 @@ std::string LastDeclaredParam(const Vantrel::WrapperLib::XmlNode* section)
     }
     const Vantrel::WrapperLib::XmlNode* inner = last->first_node("param");
     if (std::string(last->name()) != "block" || inner == nullptr || inner->next_sibling("param") != nullptr ||
-        std::string(inner->first_attribute("name")->value()) != "" || last->first_attribute("name_list") != nullptr)
+        std::string(inner->first_attribute("name")->value()) != "" ||
+        last->first_attribute("name_list") != nullptr)
     {
         ADD_FAILURE() << "a section ending in a " << last->name() << " this test cannot name";
         return {};
@@ -248,7 +253,8 @@ std::string LastDeclaredParam(const Vantrel::WrapperLib::XmlNode* section)
     const long count = std::stol(last->first_attribute("nbblock")->value());
     const auto* first = last->first_attribute("firstblock");
     const long base = first != nullptr ? std::stol(first->value()) : 1;
-    return std::string(last->first_attribute("name")->value()) + (count == 1 ? "" : std::to_string(base + count - 1));
+    return std::string(last->first_attribute("name")->value()) +
+           (count == 1 ? "" : std::to_string(base + count - 1));
 }
 
 // The stored values of a preset file; empty when it does not read.
@@ -344,7 +350,8 @@ TEST(ProductActions, ToolbarComparesAndStepsTheAmplifierPresets)
         for (const LocalPresetFiles::SStoredValue& value : values)
         {
             const std::string& setting = kAmpSettings.at(static_cast<size_t>(value.mId));
-            EXPECT_FLOAT_EQ(model.Find(model.IdOf(setting))->mValue, LocalPresetFiles::ParseValue(value.mValue))
+            EXPECT_FLOAT_EQ(model.Find(model.IdOf(setting))->mValue,
+                            LocalPresetFiles::ParseValue(value.mValue))
                 << setting;
         }
         EXPECT_FALSE(amp->RemovePreset(p));
@@ -362,13 +369,15 @@ TEST(ProductActions, ToolbarComparesAndStepsTheAmplifierPresets)
     ASSERT_NE(previous, nullptr);
     bool isFactory = false;
     Press(*next);
-    EXPECT_FLOAT_EQ(model.Find(bass)->mValue,
-                    LocalPresetFiles::ParseValue(StoredValues(amp->GetPresetPathFromIdx(1), isFactory).at(0).mValue));
+    EXPECT_FLOAT_EQ(
+        model.Find(bass)->mValue,
+        LocalPresetFiles::ParseValue(StoredValues(amp->GetPresetPathFromIdx(1), isFactory).at(0).mValue));
     // Back past the first preset to the last one.
     Press(*previous);
     Press(*previous);
-    EXPECT_FLOAT_EQ(model.Find(bass)->mValue,
-                    LocalPresetFiles::ParseValue(StoredValues(amp->GetPresetPathFromIdx(4), isFactory).at(0).mValue));
+    EXPECT_FLOAT_EQ(
+        model.Find(bass)->mValue,
+        LocalPresetFiles::ParseValue(StoredValues(amp->GetPresetPathFromIdx(4), isFactory).at(0).mValue));
     EXPECT_FLOAT_EQ(model.Find(on)->mValue, 1.0f);
 }
 
@@ -410,8 +419,8 @@ double TextContrast(const juce::Image& image, juce::Rectangle<int> area)
     {
         return 0.0;
     }
-    const auto background = std::max_element(counts.begin(), counts.end(),
-                                              [](const auto& a, const auto& b) { return a.second < b.second; });
+    const auto background = std::max_element(
+        counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
     double best = 1.0;
     for (const auto& [argb, count] : counts)
     {
@@ -427,11 +436,11 @@ double TextContrast(const juce::Image& image, juce::Rectangle<int> area)
 // 4.5 to 1.
 TEST(ProductActions, NamedLabelsReachTheirContrastInBothSkins)
 {
-    const char* const labels[] = {"Section_Engine_Title",      "Section_Effects_Title",
-                                  "Section_Output_Title",   "Effects_Slot2_Choice",      "Effects_Slot5_Choice",
-                                  "Toolbar_Amp_Presets",    "Knob_HammerHardness_Label", "Knob_Tuning_Label",
-                                  "Knob_PhaserRate_1_Label", "Combo_KeyboardModel_Label", "Switch_Phaser_1",
-                                  "Toolbar_Preset_Preset"};
+    const char* const labels[] = {
+        "Section_Engine_Title",      "Section_Effects_Title", "Section_Output_Title",
+        "Effects_Slot2_Choice",      "Effects_Slot5_Choice",  "Toolbar_Amp_Presets",
+        "Knob_HammerHardness_Label", "Knob_Tuning_Label",     "Knob_PhaserRate_1_Label",
+        "Combo_KeyboardModel_Label", "Switch_Phaser_1",       "Toolbar_Preset_Preset"};
     for (const char* skin : {"Dark", "Light"})
     {
         SCOPED_TRACE(skin);

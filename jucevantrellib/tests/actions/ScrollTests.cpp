@@ -25,7 +25,8 @@ namespace
 class TestEnvelope : public SmartComponent, public IMouseBoundsScrollComp, public DraggablePoint::Owner
 {
 public:
-    explicit TestEnvelope(const std::string& name, float extent = 0.0f) : SmartComponent(name), mExtent(extent)
+    explicit TestEnvelope(const std::string& name, float extent = 0.0f)
+        : SmartComponent(name), mExtent(extent)
     {
         setSize(600, 100);
         mPoint = std::make_unique<DraggablePoint>("Point", this, 0, juce::Point<int>(50, 5), 11);
@@ -87,7 +88,8 @@ TEST(MouseBoundsScrollAction, ScrollsTheRulerWhileAPointIsDraggedAtTheEdge)
     view.addAndMakeVisible(timeRuler);
     auto& editor = snippet.Add<TestEnvelope>("Env");
     editor.setSize(600, 100);
-    ASSERT_TRUE(snippet.Build(R"(<actions><mouseboundsscroll title="S" dragged-comp="Env" time-ruler="Ruler"/></actions>)"))
+    ASSERT_TRUE(snippet.Build(
+        R"(<actions><mouseboundsscroll title="S" dragged-comp="Env" time-ruler="Ruler"/></actions>)"))
         << snippet.Error();
     auto& scroll = *snippet.Action<MouseBoundsScroll>("S");
 
@@ -127,14 +129,16 @@ TEST(MouseBoundsScrollAction, ScrollsTheRulerWhileAPointIsDraggedAtTheEdge)
     snippet.Add<SmartComponent>("Plain");
     snippet.Add<TestEnvelope>("Env2");
     const SCase cases[] = {
-        {R"(<mouseboundsscroll title="T" time-ruler="Ruler"/>)", "Attribute (dragged-comp) required not defined"},
+        {R"(<mouseboundsscroll title="T" time-ruler="Ruler"/>)",
+         "Attribute (dragged-comp) required not defined"},
         {R"(<mouseboundsscroll title="T" dragged-comp="Ghost" time-ruler="Ruler"/>)",
          "Dragged Comp Ghost not found for MouseBoundsScroll T"},
         {R"(<mouseboundsscroll title="T" dragged-comp="Plain" time-ruler="Ruler"/>)",
          "Dragged Comp Plain is not a IMouseDragAutoComp "},
         {R"(<mouseboundsscroll title="T" dragged-comp="Env2" time-ruler="Ghost"/>)",
          "TimeRuler Ghost not found for MouseBoundsScroll T"},
-        {R"(<mouseboundsscroll title="T" dragged-comp="Env2" time-ruler="Plain"/>)", "TimerRuler Plain is not a TimeRuler "},
+        {R"(<mouseboundsscroll title="T" dragged-comp="Env2" time-ruler="Plain"/>)",
+         "TimerRuler Plain is not a TimeRuler "},
     };
     for (const SCase& c : cases)
     {
@@ -153,7 +157,8 @@ TEST(MultiEnvAutoZoomAction, SendsTheLargestAutoZoomExtent)
     snippet.Add<TestEnvelope>("C", 0.2f);
     snippet.Add<SilentEnvelope>("Quiet");
     snippet.Add<SmartComponent>("Plain");
-    ASSERT_TRUE(snippet.Build(R"(<actions><multienvautozoom title="Z"><comp name="A"/><comp name="B"/><comp name="C"/>
+    ASSERT_TRUE(
+        snippet.Build(R"(<actions><multienvautozoom title="Z"><comp name="A"/><comp name="B"/><comp name="C"/>
         </multienvautozoom><multienvautozoom title="Zero"><comp name="Quiet"/></multienvautozoom></actions>)"))
         << snippet.Error();
     for (const char* action : {"Z", "Zero"})
@@ -164,13 +169,15 @@ TEST(MultiEnvAutoZoomAction, SendsTheLargestAutoZoomExtent)
         ASSERT_TRUE(zoom.GetSlot("LastPtPositionAsked", slot));
         boost::any_cast<std::function<void()>>(slot.mFunction)();
     }
-    EXPECT_EQ(probe.Calls(), (std::vector<std::string>{"Record_e_void_double(0.9)", "Record_e_void_double(0)"}));
+    EXPECT_EQ(probe.Calls(),
+              (std::vector<std::string>{"Record_e_void_double(0.9)", "Record_e_void_double(0)"}));
     for (const auto& [element, message] : std::vector<std::pair<std::string, std::string>>{
              {R"(<multienvautozoom title="E"><other name="A"/></multienvautozoom>)",
               "[MultiEnvAutoZoom] Unknown node other, or missing name attribute"},
              {R"(<multienvautozoom title="E"><comp/></multienvautozoom>)",
               "[MultiEnvAutoZoom] Unknown node comp, or missing name attribute"},
-             {R"(<multienvautozoom title="E"><comp name="Ghost"/></multienvautozoom>)", "The component Ghost has not been found."},
+             {R"(<multienvautozoom title="E"><comp name="Ghost"/></multienvautozoom>)",
+              "The component Ghost has not been found."},
              {R"(<multienvautozoom title="E"><comp name="Plain"/></multienvautozoom>)",
               "[MultiEnvAutoZoom] Node comp is not a DraggablePoint::Owner"}})
     {

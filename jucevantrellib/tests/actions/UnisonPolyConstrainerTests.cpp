@@ -26,9 +26,10 @@ public:
         mModel.Add(1, "Unison", kCounts);
         mModel.Add(2, "Poly", kCounts);
     }
-    bool Make(const std::string& attributes,
-              const std::string& params = R"(<multiple_params param="Mode"/><multiple_params param="Unison"/>)"
-                                          R"(<multiple_params param="Poly"/>)")
+    bool
+    Make(const std::string& attributes,
+         const std::string& params = R"(<multiple_params param="Mode"/><multiple_params param="Unison"/>)"
+                                     R"(<multiple_params param="Poly"/>)")
     {
         mSnippet = std::make_unique<ActionsSnippet>(mModel);
         mSnippet->Shared().mGetParamId = [this](const std::string&, const std::string& name, bool&)
@@ -111,7 +112,8 @@ TEST_F(Voices, UnisonCapAndInvertedMode)
     Set(0, 0.5f);
     EXPECT_FALSE(C().IsPolyActive());
 
-    for (const auto& [text, maximum] : std::vector<std::pair<std::string, int>>{{"10", 8}, {"0", 1}, {"16x", 16}})
+    for (const auto& [text, maximum] :
+         std::vector<std::pair<std::string, int>>{{"10", 8}, {"0", 1}, {"16x", 16}})
     {
         ASSERT_TRUE(Make("max-unison-voices=\"" + text + "\"")) << mSnippet->Error();
         EXPECT_EQ(C().GetMaxUnisonVoices(), maximum) << text;

@@ -88,9 +88,10 @@ protected:
 
     std::unique_ptr<ISlider> Make(const std::string& xml, int w, int h)
     {
-        std::unique_ptr<ISlider> slider = mWidgets.Create<ISlider>(
-            xml, "S", [](const XmlNode* node, const std::string& name, SShared& shared)
-            { return CreateSlider(node, name, nullptr, shared); });
+        std::unique_ptr<ISlider> slider =
+            mWidgets.Create<ISlider>(xml, "S",
+                                     [](const XmlNode* node, const std::string& name, SShared& shared)
+                                     { return CreateSlider(node, name, nullptr, shared); });
         slider->setSize(w, h);
         slider->UpdateAfterChildrenLoading();
         return slider;
@@ -116,8 +117,8 @@ protected:
 
 TEST_F(ImageSliderTest, FilmStripShowsTheFrameOfTheValueAndItsHoverStrip)
 {
-    auto slider = Make(R"(<imageslider title="S" param="Level" image=")" + Path("knob_64.png") + R"(" hover-image=")" +
-                           Path("hover_64.png") + R"("/>)",
+    auto slider = Make(R"(<imageslider title="S" param="Level" image=")" + Path("knob_64.png") +
+                           R"(" hover-image=")" + Path("hover_64.png") + R"("/>)",
                        20, 40);
     auto* strip = dynamic_cast<ImageSlider*>(slider.get());
     ASSERT_NE(strip, nullptr);
@@ -132,28 +133,32 @@ TEST_F(ImageSliderTest, FilmStripShowsTheFrameOfTheValueAndItsHoverStrip)
         mModel.Write(kLevel, c.mValue);
         EXPECT_EQ(strip->mCurrentFrame, c.mFrame) << c.mValue;
         const juce::Image painted = Render(*slider);
-        EXPECT_TRUE(Near(Pixel(painted, 10, 20), FrameColour(c.mFrame), 2)) << c.mValue << " " << Hex(Pixel(painted, 10, 20));
+        EXPECT_TRUE(Near(Pixel(painted, 10, 20), FrameColour(c.mFrame), 2))
+            << c.mValue << " " << Hex(Pixel(painted, 10, 20));
     }
     // The hover strip while the pointer is over the slider.
     mModel.Write(kLevel, 0.5f);
     slider->mouseEnter(MouseEventFor(*slider));
-    EXPECT_TRUE(Near(Pixel(Render(*slider), 10, 20), FrameColour(33, 1), 0)) << Hex(Pixel(Render(*slider), 10, 20));
+    EXPECT_TRUE(Near(Pixel(Render(*slider), 10, 20), FrameColour(33, 1), 0))
+        << Hex(Pixel(Render(*slider), 10, 20));
     slider->mouseExit(MouseEventFor(*slider));
     EXPECT_TRUE(Near(Pixel(Render(*slider), 10, 20), FrameColour(33), 0));
 
     // A tint over the picture's alpha.
     // The builder applies the common attributes ("fg-color", "alpha-hit-test").
-    SmartComponent* tinted = mWidgets.Build(R"(<imageslider title="T" x="0" y="0" w="20" h="40" param="Level" image=")" +
-                                                Path("knob_64.png") + R"(" fg-color="FF0000FF"/>)",
-                                            "T");
+    SmartComponent* tinted =
+        mWidgets.Build(R"(<imageslider title="T" x="0" y="0" w="20" h="40" param="Level" image=")" +
+                           Path("knob_64.png") + R"(" fg-color="FF0000FF"/>)",
+                       "T");
     ASSERT_NE(tinted, nullptr) << mWidgets.LastError();
-    EXPECT_TRUE(Near(Pixel(Render(*tinted), 10, 20), juce::Colours::blue, 2)) << Hex(Pixel(Render(*tinted), 10, 20));
+    EXPECT_TRUE(Near(Pixel(Render(*tinted), 10, 20), juce::Colours::blue, 2))
+        << Hex(Pixel(Render(*tinted), 10, 20));
 
     // The size comes from the first frame when the element gives none.
-    auto sized = mWidgets.Create<ISlider>(R"(<imageslider title="S" param="Level" image=")" + Path("knob_64.png") +
-                                              R"("/>)",
-                                          "S", [](const XmlNode* node, const std::string& name, SShared& shared)
-                                          { return CreateSlider(node, name, nullptr, shared); });
+    auto sized = mWidgets.Create<ISlider>(
+        R"(<imageslider title="S" param="Level" image=")" + Path("knob_64.png") + R"("/>)", "S",
+        [](const XmlNode* node, const std::string& name, SShared& shared)
+        { return CreateSlider(node, name, nullptr, shared); });
     EXPECT_EQ(sized->getWidth(), 20);
     EXPECT_EQ(sized->getHeight(), 40);
 }
@@ -164,8 +169,9 @@ TEST_F(ImageSliderTest, FrameCountsErrorsAlphaHitsAndMarkers)
                   .find("S: Attribute (image-nb) required not defined"),
               std::string::npos)
         << Error(R"(<imageslider title="S" param="Level" image=")" + Path("plain.png") + R"("/>)");
-    EXPECT_NE(Error(R"(<imageslider title="S" param="Level"/>)").find("S: Attribute (image) required not defined"),
-              std::string::npos);
+    EXPECT_NE(
+        Error(R"(<imageslider title="S" param="Level"/>)").find("S: Attribute (image) required not defined"),
+        std::string::npos);
     EXPECT_NE(Error(R"(<imageslider title="S" param="Level" image="/nowhere/knob_8.png"/>)")
                   .find("Can't find image strip /nowhere/knob_8.png for slider S"),
               std::string::npos);
@@ -179,25 +185,28 @@ TEST_F(ImageSliderTest, FrameCountsErrorsAlphaHitsAndMarkers)
               std::string::npos);
 
     // "image-nb" 0 draws nothing.
-    auto none = Make(R"(<imageslider title="S" param="Level" image-nb="0" image=")" + Path("plain.png") + R"("/>)", 20,
-                     40);
+    auto none =
+        Make(R"(<imageslider title="S" param="Level" image-nb="0" image=")" + Path("plain.png") + R"("/>)",
+             20, 40);
     mModel.Write(kLevel, 0.7f);
     EXPECT_EQ(InkBounds(Render(*none), 1), juce::Rectangle<int>());
 
     // Alpha 63 misses a click, 64 takes it; "alpha-hit-test" 0 takes all.
-    auto alpha = Make(R"(<imageslider title="S" param="Level" image=")" + Path("knob_4.png") + R"("/>)", 40, 40);
+    auto alpha =
+        Make(R"(<imageslider title="S" param="Level" image=")" + Path("knob_4.png") + R"("/>)", 40, 40);
     mModel.Write(kLevel, 0.3f);
     EXPECT_FALSE(alpha->hitTest(5, 5));
     EXPECT_TRUE(alpha->hitTest(30, 5));
-    SmartComponent* bounds = mWidgets.Build(R"(<imageslider title="B" x="0" y="0" w="40" h="40" param="Level" alpha-hit-test="0" image=")" +
-                                                Path("knob_4.png") + R"("/>)",
-                                            "B");
+    SmartComponent* bounds = mWidgets.Build(
+        R"(<imageslider title="B" x="0" y="0" w="40" h="40" param="Level" alpha-hit-test="0" image=")" +
+            Path("knob_4.png") + R"("/>)",
+        "B");
     ASSERT_NE(bounds, nullptr) << mWidgets.LastError();
     EXPECT_TRUE(bounds->hitTest(5, 5));
 
     // The marker at twice the reference height is twice as large.
-    auto marked = Make(R"(<imageslider title="S" param="Level" image=")" + Path("knob_64.png") + R"(" marker-image=")" +
-                           Path("marker_2.png") + R"(" marker-x="3" marker-y="5"/>)",
+    auto marked = Make(R"(<imageslider title="S" param="Level" image=")" + Path("knob_64.png") +
+                           R"(" marker-image=")" + Path("marker_2.png") + R"(" marker-x="3" marker-y="5"/>)",
                        20, 40);
     auto* strip = dynamic_cast<ImageSlider*>(marked.get());
     ASSERT_NE(strip, nullptr);
@@ -212,10 +221,12 @@ TEST_F(ImageSliderTest, FrameCountsErrorsAlphaHitsAndMarkers)
     }
     EXPECT_EQ(InkBounds(canvas), juce::Rectangle<int>(6, 10, 8, 12));
     // A slider never laid out (reference height 0) divides by 1, not by 0.
-    auto fresh = mWidgets.Create<ImageSlider>(R"(<imageslider title="F" param="Level" image=")" + Path("knob_64.png") +
-                                                  R"(" marker-image=")" + Path("marker_2.png") + R"("/>)",
-                                              "F", [](const XmlNode* node, const std::string& name, SShared& shared)
-                                              { return dynamic_cast<ImageSlider*>(CreateSlider(node, name, nullptr, shared)); });
+    auto fresh = mWidgets.Create<ImageSlider>(
+        R"(<imageslider title="F" param="Level" image=")" + Path("knob_64.png") + R"(" marker-image=")" +
+            Path("marker_2.png") + R"("/>)",
+        "F",
+        [](const XmlNode* node, const std::string& name, SShared& shared)
+        { return dynamic_cast<ImageSlider*>(CreateSlider(node, name, nullptr, shared)); });
     ASSERT_EQ(fresh->mReferenceHeight, 0);
     fresh->setSize(10, 10);
     EXPECT_EQ(fresh->MarkerRect(), juce::Rectangle<int>(0, 0, 40, 60));
@@ -223,7 +234,8 @@ TEST_F(ImageSliderTest, FrameCountsErrorsAlphaHitsAndMarkers)
 
 TEST_F(ImageSliderTest, DigitStripShowsTheItemAsGlyphs)
 {
-    auto slider = Make(R"(<imagetextslider title="S" param="Points" image=")" + Path("digits_12.png") + R"("/>)", 60, 40);
+    auto slider = Make(
+        R"(<imagetextslider title="S" param="Points" image=")" + Path("digits_12.png") + R"("/>)", 60, 40);
     auto* digits = dynamic_cast<ImageTextSlider*>(slider.get());
     ASSERT_NE(digits, nullptr);
     // Frame 11 is as high as half the slider.
@@ -241,17 +253,20 @@ TEST_F(ImageSliderTest, DigitStripShowsTheItemAsGlyphs)
     {
         mModel.Write(kDigits, c.mValue);
         const juce::Image painted = Render(*slider);
-        EXPECT_TRUE(Near(Pixel(painted, 8, 20), FrameColour(c.mSign), 2)) << c.mValue << " " << Hex(Pixel(painted, 8, 20));
-        EXPECT_TRUE(Near(Pixel(painted, 28, 20), FrameColour(c.mTens), 2)) << c.mValue << " " << Hex(Pixel(painted, 28, 20));
-        EXPECT_TRUE(Near(Pixel(painted, 50, 20), FrameColour(c.mUnits), 2)) << c.mValue << " " << Hex(Pixel(painted, 50, 20));
+        EXPECT_TRUE(Near(Pixel(painted, 8, 20), FrameColour(c.mSign), 2))
+            << c.mValue << " " << Hex(Pixel(painted, 8, 20));
+        EXPECT_TRUE(Near(Pixel(painted, 28, 20), FrameColour(c.mTens), 2))
+            << c.mValue << " " << Hex(Pixel(painted, 28, 20));
+        EXPECT_TRUE(Near(Pixel(painted, 50, 20), FrameColour(c.mUnits), 2))
+            << c.mValue << " " << Hex(Pixel(painted, 50, 20));
         EXPECT_EQ(Pixel(painted, 50, 5).getAlpha(), 0);
     }
     slider->setEnabled(false);
     EXPECT_EQ(slider->getMouseCursor(), juce::MouseCursor(juce::MouseCursor::NormalCursor));
 
     // A continuous parameter draws nothing.
-    auto continuous = Make(R"(<imagetextslider title="S" param="Level" image=")" + Path("digits_12.png") + R"("/>)", 60,
-                           40);
+    auto continuous = Make(
+        R"(<imagetextslider title="S" param="Level" image=")" + Path("digits_12.png") + R"("/>)", 60, 40);
     mModel.Write(kLevel, 0.4f);
     EXPECT_EQ(InkBounds(Render(*continuous), 1), juce::Rectangle<int>());
     EXPECT_NE(Error(R"(<imagetextslider title="S" param="Points" image="/nowhere/d_12.png"/>)")
@@ -264,30 +279,40 @@ TEST_F(ImageSliderTest, FactoryBuildsTheStripViewsWithTheirFirstFeatures)
     const std::string image = R"(" image=")" + Path("knob_64.png") + R"("/>)";
     using StripFader = SliderComposer<ImageSlider, WithFader>;
     using StripSteps = SliderComposer<ImageSlider, WithDiscretization>;
-    EXPECT_NE(dynamic_cast<SliderComposer<ImageSlider>*>(Make(R"(<imageslider title="S" param="Level)" + image, 20, 40).get()),
+    EXPECT_NE(dynamic_cast<SliderComposer<ImageSlider>*>(
+                  Make(R"(<imageslider title="S" param="Level)" + image, 20, 40).get()),
               nullptr);
-    EXPECT_NE(dynamic_cast<StripFader*>(Make(R"(<imageslider title="S" param="Level" type="fader" fader-size="8)" + image, 20, 40).get()),
-              nullptr);
-    EXPECT_NE(dynamic_cast<StripSteps*>(
-                  Make(R"(<slider title="S" param="Level" view="imageslider" type="discretized" steps="4)" + image, 20, 40)
-                      .get()),
-              nullptr);
+    EXPECT_NE(
+        dynamic_cast<StripFader*>(
+            Make(R"(<imageslider title="S" param="Level" type="fader" fader-size="8)" + image, 20, 40).get()),
+        nullptr);
+    EXPECT_NE(
+        dynamic_cast<StripSteps*>(
+            Make(R"(<slider title="S" param="Level" view="imageslider" type="discretized" steps="4)" + image,
+                 20, 40)
+                .get()),
+        nullptr);
     const std::string digits = R"(" image=")" + Path("digits_12.png") + R"("/>)";
     using DigitsFader = SliderComposer<ImageTextSlider, WithFader>;
-    EXPECT_NE(dynamic_cast<DigitsFader*>(Make(R"(<imagetextslider title="S" param="Points" type="fader" fader-size="8)" + digits, 60, 40).get()),
-              nullptr);
+    EXPECT_NE(
+        dynamic_cast<DigitsFader*>(
+            Make(R"(<imagetextslider title="S" param="Points" type="fader" fader-size="8)" + digits, 60, 40)
+                .get()),
+        nullptr);
     const std::string secondary = R"(<multiple_params param="Points" title="secondary"/>)";
     using StripDouble = SliderComposer<ImageSlider, WithSecondaryParam>;
     using DigitsDouble = SliderComposer<ImageTextSlider, WithSecondaryParam>;
-    EXPECT_NE(dynamic_cast<StripDouble*>(Make(R"(<imageslider title="S" param="Level" type="double" image=")" +
-                                              Path("knob_64.png") + R"(">)" + secondary + "</imageslider>",
-                                              20, 40)
-                                             .get()),
-              nullptr);
-    EXPECT_NE(dynamic_cast<DigitsDouble*>(Make(R"(<imagetextslider title="S" param="Level" type="double" image=")" +
-                                               Path("digits_12.png") + R"(">)" + secondary + "</imagetextslider>",
-                                               60, 40)
-                                              .get()),
+    EXPECT_NE(
+        dynamic_cast<StripDouble*>(Make(R"(<imageslider title="S" param="Level" type="double" image=")" +
+                                            Path("knob_64.png") + R"(">)" + secondary + "</imageslider>",
+                                        20, 40)
+                                       .get()),
+        nullptr);
+    EXPECT_NE(dynamic_cast<DigitsDouble*>(
+                  Make(R"(<imagetextslider title="S" param="Level" type="double" image=")" +
+                           Path("digits_12.png") + R"(">)" + secondary + "</imagetextslider>",
+                       60, 40)
+                      .get()),
               nullptr);
 }
 

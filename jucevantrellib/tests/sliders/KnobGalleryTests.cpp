@@ -38,11 +38,24 @@ TEST(KnobFeatureGallery, EveryKindBuildsWhereTheDescriptionPutsIt)
     UseUiResources();
     FakeParamModel model;
     uint32_t id = 1;
-    for (const auto& [name, value] : {std::pair{"Tone", 0.7f}, {"Drive", 0.45f}, {"Depth", 0.4f}, {"Ceiling", 0.6f},
-                                      {"Decay", 0.65f}, {"Volume", 0.6f}, {"Mute", 0.0f}, {"Voices", 0.5f},
-                                      {"Blend", 0.45f}, {"Cutoff", 0.55f}, {"Cutoff amount", 0.5f},
-                                      {"Resonance", 0.5f}, {"Resonance amount", 0.5f}, {"Pitch", 0.35f},
-                                      {"Pitch target", 0.35f}, {"Pan", 0.5f}, {"Pan lock", 0.0f}, {"Width", 0.7f},
+    for (const auto& [name, value] : {std::pair{"Tone", 0.7f},
+                                      {"Drive", 0.45f},
+                                      {"Depth", 0.4f},
+                                      {"Ceiling", 0.6f},
+                                      {"Decay", 0.65f},
+                                      {"Volume", 0.6f},
+                                      {"Mute", 0.0f},
+                                      {"Voices", 0.5f},
+                                      {"Blend", 0.45f},
+                                      {"Cutoff", 0.55f},
+                                      {"Cutoff amount", 0.5f},
+                                      {"Resonance", 0.5f},
+                                      {"Resonance amount", 0.5f},
+                                      {"Pitch", 0.35f},
+                                      {"Pitch target", 0.35f},
+                                      {"Pan", 0.5f},
+                                      {"Pan lock", 0.0f},
+                                      {"Width", 0.7f},
                                       {"Width lock", 0.0f}})
     {
         model.Add(id++, name, {}, value);
@@ -88,12 +101,16 @@ TEST(KnobFeatureGallery, EveryKindBuildsWhereTheDescriptionPutsIt)
         {"Switch", {442, 56, 56, 56}, &Is<SliderComposer<SoftKnob, WithSwitch>>},
         {"Discretized", {542, 56, 56, 56}, &Is<SliderComposer<SoftKnob, WithDiscretization>>},
         {"Highlight", {42, 166, 56, 56}, &Is<SliderComposer<SoftKnob, WithHighlightedRegion>>},
-        {"ModHighlight", {142, 166, 56, 56}, &Is<SliderComposer<SoftKnob, WithModulationDisplay, WithHighlightedRegion>>},
-        {"MagneticModHighlight", {242, 166, 56, 56},
+        {"ModHighlight",
+         {142, 166, 56, 56},
+         &Is<SliderComposer<SoftKnob, WithModulationDisplay, WithHighlightedRegion>>},
+        {"MagneticModHighlight",
+         {242, 166, 56, 56},
          &Is<SliderComposer<SoftKnob, WithMagnetism, WithModulationDisplay, WithHighlightedRegion>>},
         {"MouseUp", {342, 166, 56, 56}, &Is<SliderComposer<SoftKnob, WithNotifyOnMouseUp>>},
         {"MagneticSwitch", {442, 166, 56, 56}, &Is<SliderComposer<SoftKnob, WithMagnetism, WithSwitch>>},
-        {"MagneticFaderSwitch", {542, 166, 56, 56},
+        {"MagneticFaderSwitch",
+         {542, 166, 56, 56},
          &Is<SliderComposer<SoftKnob, WithMagnetism, WithFader, WithSwitch>>},
     };
     for (const SKnob& knob : knobs)
@@ -126,8 +143,10 @@ TEST(KnobFeatureGallery, EveryKindBuildsWhereTheDescriptionPutsIt)
     // at the thumb's centre.
     auto* fader = dynamic_cast<SliderComposer<SoftKnob, WithMagnetism, WithFader, WithSwitch>*>(
         builder.GetComponent("MagneticFaderSwitch"));
-    const juce::Point<int> thumb = FaderThumbRect(*fader, fader->mFader).getCentre().roundToInt() + juce::Point{542, 166};
-    EXPECT_TRUE(Near(Pixel(image, thumb.x, thumb.y), accent, 24)) << Pixel(image, thumb.x, thumb.y).toString();
+    const juce::Point<int> thumb =
+        FaderThumbRect(*fader, fader->mFader).getCentre().roundToInt() + juce::Point{542, 166};
+    EXPECT_TRUE(Near(Pixel(image, thumb.x, thumb.y), accent, 24))
+        << Pixel(image, thumb.x, thumb.y).toString();
 }
 
 } // namespace

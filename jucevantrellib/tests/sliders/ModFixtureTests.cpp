@@ -9,8 +9,8 @@
 #include "testsupport/ui/MouseEvents.h"
 #include "testsupport/ui/ProductWindow.h"
 #include "testsupport/ui/UiTestSupport.h"
-#include "testsupport/ui/WindowChecks.h"
 #include "testsupport/ui/WidgetBuilder.h"
+#include "testsupport/ui/WindowChecks.h"
 #include "widgets/ButtonControlled.h"
 #include "widgets/sliders/SliderCompositions.h"
 
@@ -127,8 +127,8 @@ TEST_F(ModFixture, ChoosingASourceRebindsTheAmountsAndShowsTheArcs)
     Set("Cutoff", 0.25f);
     juce::Image picture = Render(*cutoff);
     const juce::Colour amber(0xFFE0A040u);
-    const SliderLogic::SRing ring = SliderLogic::RingGeometry(cutoff->getWidth(), cutoff->getHeight(),
-                                                              cutoff->mRadius, cutoff->mAngle);
+    const SliderLogic::SRing ring =
+        SliderLogic::RingGeometry(cutoff->getWidth(), cutoff->getHeight(), cutoff->mRadius, cutoff->mAngle);
     const auto ringPixel = [&](float value)
     {
         float x = 0.0f, y = 0.0f;
@@ -224,9 +224,11 @@ TEST_F(ModFixture, TheFeatureOrderDecidesWhoTakesAGesture)
         const uint32_t main = knob->GetParamIdFromIdx(size_t{0});
         Set(main == pan ? "Pan" : "Drive", 0.5f);
         const int edited = Pick(*knob, ISlider::kPress, c.mFlags);
-        EXPECT_EQ(static_cast<uint32_t>(edited), c.mEdited) << c.mKnob << " " << c.mModulated << " " << c.mFlags;
+        EXPECT_EQ(static_cast<uint32_t>(edited), c.mEdited)
+            << c.mKnob << " " << c.mModulated << " " << c.mFlags;
         // The press at the ring's top right lies beside the thumb at 0.5.
-        EXPECT_EQ(Model().Find(main)->mValue != 0.5f, c.mJumps) << c.mKnob << " " << c.mModulated << " " << c.mFlags;
+        EXPECT_EQ(Model().Find(main)->mValue != 0.5f, c.mJumps)
+            << c.mKnob << " " << c.mModulated << " " << c.mFlags;
         // The release, which the view hands over with the main parameter.
         int released = static_cast<int>(main);
         knob->PickEditedParam(ISlider::kRelease, MouseEventFor(*knob), released);
@@ -268,7 +270,8 @@ TEST_F(ModFixture, TooltipsAndDrawingFollowTheFeatureOrder)
         return list;
     };
     EXPECT_EQ(names("Knob_Drive"), (std::vector<std::string>{"Drive", "Amount LFO Drive", "Drive Tone"}));
-    EXPECT_EQ(names("Knob_DriveFader"), (std::vector<std::string>{"Drive", "Amount LFO Drive", "Drive Tone"}));
+    EXPECT_EQ(names("Knob_DriveFader"),
+              (std::vector<std::string>{"Drive", "Amount LFO Drive", "Drive Tone"}));
     EXPECT_EQ(names("Knob_Pan"), (std::vector<std::string>{"Pan", "Amount LFO Pan"}));
     // The magnetism's zone entry replaces the standard one, then the amount.
     Set("Pan", 0.5f);
@@ -301,11 +304,13 @@ TEST_F(ModFixture, TooltipsAndDrawingFollowTheFeatureOrder)
     const juce::Image panPicture = Render(*pan);
     SliderLogic::RingPoint(ring, SliderLogic::RingAngle(0.5f, pan->mAngle),
                            (1.0f - 0.5f * pan->mRingThickness) * ring.mR, x, y);
-    EXPECT_TRUE(Near(Pixel(panPicture, static_cast<int>(x), static_cast<int>(y)), juce::Colour(0xFFF2EDE4u), 40))
+    EXPECT_TRUE(
+        Near(Pixel(panPicture, static_cast<int>(x), static_cast<int>(y)), juce::Colour(0xFFF2EDE4u), 40))
         << Hex(Pixel(panPicture, static_cast<int>(x), static_cast<int>(y)));
     SliderLogic::RingPoint(ring, SliderLogic::RingAngle(0.6f, pan->mAngle),
                            (1.0f - 0.5f * pan->mRingThickness) * ring.mR, x, y);
-    EXPECT_TRUE(Near(Pixel(panPicture, static_cast<int>(x), static_cast<int>(y)), juce::Colour(0xFFE0A040u), 40))
+    EXPECT_TRUE(
+        Near(Pixel(panPicture, static_cast<int>(x), static_cast<int>(y)), juce::Colour(0xFFE0A040u), 40))
         << Hex(Pixel(panPicture, static_cast<int>(x), static_cast<int>(y)));
 }
 

@@ -50,14 +50,16 @@ TEST(ProductSliders, BuildInsideTheirPanelsDrawAndEditInWholeHertz)
     std::vector<juce::Rectangle<int>> areas;
     for (ISlider* slider : sliders)
     {
-        const juce::Rectangle<int> area = window.Base().getLocalArea(slider->getParentComponent(), slider->getBounds());
+        const juce::Rectangle<int> area =
+            window.Base().getLocalArea(slider->getParentComponent(), slider->getBounds());
         bool inPanel = false;
         for (const char* panel : {"Section_Engine", "Section_Effects", "Section_Output"})
         {
             SmartComponent* section = window.Builder().GetComponent(panel);
             ASSERT_NE(section, nullptr);
-            inPanel = inPanel ||
-                      window.Base().getLocalArea(section->getParentComponent(), section->getBounds()).contains(area);
+            inPanel = inPanel || window.Base()
+                                     .getLocalArea(section->getParentComponent(), section->getBounds())
+                                     .contains(area);
         }
         EXPECT_TRUE(inPanel) << slider->getName() << " " << area.toString();
         // The stomp boxes of one chain slot share its place; only the shown one counts.
@@ -79,7 +81,8 @@ TEST(ProductSliders, BuildInsideTheirPanelsDrawAndEditInWholeHertz)
     const juce::Image picture = window.PaintSoftware();
     SavePng(picture, std::string(CORVANA_UI_OUTPUT) + "/window_sliders.png");
 
-    auto* tuning = dynamic_cast<SliderComposer<SoftImageKnob, WithDiscretization>*>(window.Builder().GetComponent("Knob_Tuning"));
+    auto* tuning = dynamic_cast<SliderComposer<SoftImageKnob, WithDiscretization>*>(
+        window.Builder().GetComponent("Knob_Tuning"));
     ASSERT_NE(tuning, nullptr);
     FakeParamModel& model = window.Model();
     const uint32_t id = model.IdOf("Tuning");
@@ -88,8 +91,10 @@ TEST(ProductSliders, BuildInsideTheirPanelsDrawAndEditInWholeHertz)
     tuning->mUnboundedDrag = false;
     const juce::Point<float> centre(28.0f, 28.0f);
     tuning->mouseDown(MouseEventFor(*tuning, {centre, LeftButton(), 1, centre, false}));
-    tuning->mouseDrag(MouseEventFor(*tuning, {centre.translated(0.0f, -50.0f), LeftButton(), 1, centre, true}));
-    tuning->mouseUp(MouseEventFor(*tuning, {centre.translated(0.0f, -50.0f), juce::ModifierKeys(), 1, centre, true}));
+    tuning->mouseDrag(
+        MouseEventFor(*tuning, {centre.translated(0.0f, -50.0f), LeftButton(), 1, centre, true}));
+    tuning->mouseUp(
+        MouseEventFor(*tuning, {centre.translated(0.0f, -50.0f), juce::ModifierKeys(), 1, centre, true}));
     const std::vector<SFakeWrite> writes = model.WritesOf(id);
     ASSERT_GE(writes.size(), 3u);
     EXPECT_EQ(writes.front().mGesture, EFakeGesture::kBeginEdit);
@@ -123,18 +128,20 @@ TEST(ProductSliders, EqualiserBandsHoldAtZeroDecibelsAndTellTheirGain)
     EXPECT_GT(fader->GetDraggedValue(id, 0.5f, 0.08f).mValue, 0.5f);
     std::vector<STooltipEntry> entries;
     // The gain as the host reads it: on the band's own curve, signed.
-    for (const auto& [value, text] : {std::pair<float, const char*>{0.5f, "0.0 dB"}, {0.75f, "+2.5 dB"},
-                                      {0.0f, "-20.0 dB"}})
+    for (const auto& [value, text] :
+         {std::pair<float, const char*>{0.5f, "0.0 dB"}, {0.75f, "+2.5 dB"}, {0.0f, "-20.0 dB"}})
     {
         model.Write(static_cast<uint32_t>(id), value);
         fader->GetTooltipEntries(entries);
         ASSERT_EQ(entries.size(), 1u);
         EXPECT_EQ(entries[0].mValue, text);
     }
-    auto* bend = dynamic_cast<SliderComposer<SoftKnob, WithMagnetism>*>(window.Builder().GetComponent("Knob_PitchBend"));
+    auto* bend = dynamic_cast<SliderComposer<SoftKnob, WithMagnetism>*>(
+        window.Builder().GetComponent("Knob_PitchBend"));
     ASSERT_NE(bend, nullptr);
     EXPECT_EQ(bend->mAutomaticResetMs, 200);
-    EXPECT_EQ(bend->GetDraggedValue(static_cast<int>(model.IdOf("VST3_PitchBend")), 0.5f, 0.04f).mValue, 0.5f);
+    EXPECT_EQ(bend->GetDraggedValue(static_cast<int>(model.IdOf("VST3_PitchBend")), 0.5f, 0.04f).mValue,
+              0.5f);
 }
 
 TEST(ProductSliders, TypedValuesSecondRatesAndGhostKnobs)
@@ -175,12 +182,15 @@ TEST(ProductSliders, TypedValuesSecondRatesAndGhostKnobs)
     EXPECT_EQ(amp->mImageNb, 64);
     EXPECT_TRUE(amp->mHasHoverImage);
 
-    auto* rate = dynamic_cast<SliderComposer<SoftKnob, WithSecondaryParam>*>(window.Builder().GetComponent("Knob_ChorusRate_1"));
+    auto* rate = dynamic_cast<SliderComposer<SoftKnob, WithSecondaryParam>*>(
+        window.Builder().GetComponent("Knob_ChorusRate_1"));
     ASSERT_NE(rate, nullptr);
-    EXPECT_EQ(rate->GetParamIdFromIdx(static_cast<size_t>(rate->mSecondary.mIndex)), model.IdOf("Chorus Stereo Rate"));
+    EXPECT_EQ(rate->GetParamIdFromIdx(static_cast<size_t>(rate->mSecondary.mIndex)),
+              model.IdOf("Chorus Stereo Rate"));
     EXPECT_TRUE(rate->mSecondary.mShowBoth);
-    for (const char* knob : {"Knob_PickupDistance", "Knob_PickupAlignment", "Knob_TonebarResonance",
-                             "Knob_DamperDistance", "Knob_Dynamics", "Knob_HammerHardness", "Knob_HammerNoise"})
+    for (const char* knob :
+         {"Knob_PickupDistance", "Knob_PickupAlignment", "Knob_TonebarResonance", "Knob_DamperDistance",
+          "Knob_Dynamics", "Knob_HammerHardness", "Knob_HammerNoise"})
     {
         using GhostKnob = SliderComposer<SoftImageKnob, WithGhost>;
         EXPECT_NE(dynamic_cast<GhostKnob*>(window.Builder().GetComponent(knob)), nullptr) << knob;
@@ -236,7 +246,8 @@ TEST(ProductSliders, EveryContinuousControlTellsTheHostsTextWhileHoveredAndDragg
     for (const auto& [component, binding] : shared.mParamTooltipManager->GetRegistered())
     {
         auto* slider = dynamic_cast<ISlider*>(component);
-        const SFakeParam* param = model.Find(binding->GetParameterController(binding->GetTooltipParamId()).GetParamId());
+        const SFakeParam* param =
+            model.Find(binding->GetParameterController(binding->GetTooltipParamId()).GetParamId());
         if (slider == nullptr || param == nullptr || param->mDiscrete || param->mValueFormat == nullptr)
         {
             continue;

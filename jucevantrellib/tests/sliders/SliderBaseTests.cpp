@@ -1,12 +1,12 @@
 #include "SliderTestFixture.h"
 
+#include "style/ColourAlpha.h"
 #include "testsupport/ui/FakeParamModel.h"
 #include "testsupport/ui/UiTestSupport.h"
 #include "testsupport/ui/WidgetBuilder.h"
 #include "widgets/sliders/SliderComposer.inl"
 #include "widgets/sliders/SliderCompositions.h"
 #include "widgets/sliders/Sliders.h"
-#include "style/ColourAlpha.h"
 
 #include "basictools/xml_tools/CException.h"
 
@@ -41,7 +41,8 @@ TEST_F(SliderTest, AttributesDefaultsMappingsAndErrors)
     mModel.Write(kLevel, 1.0f);
     EXPECT_EQ(range->GetParamValueString(kLevel), "20000");
 
-    auto one = Make(R"(<slider title="S" param="Level" mapping-min="0" mapping-max="10" mapping-precision="1"/>)");
+    auto one =
+        Make(R"(<slider title="S" param="Level" mapping-min="0" mapping-max="10" mapping-precision="1"/>)");
     EXPECT_EQ(one->mMapping.GetPrecision(), 1);
     EXPECT_EQ(one->mMapping.GetFineTunePrecision(), 1);
 
@@ -128,8 +129,9 @@ TEST_F(SliderTest, AutomaticResetGlidesToTheDefaultInTenWrites)
 {
     for (const bool reverse : {false, true})
     {
-        auto slider = Make(std::string(R"(<slider title="S" param="Level" automatic-reset-ms="100" reverse=")") +
-                           (reverse ? "1" : "0") + "\"/>");
+        auto slider =
+            Make(std::string(R"(<slider title="S" param="Level" automatic-reset-ms="100" reverse=")") +
+                 (reverse ? "1" : "0") + "\"/>");
         mModel.Write(kLevel, 0.9f);
         mModel.mWrites.clear();
         slider->StartAutomaticReset();
@@ -179,12 +181,14 @@ TEST_F(SliderTest, DragsSensitivitiesAndAnchors)
     auto coarse = Make(R"(<slider title="S" param="Level" fine-tune="0"/>)");
     EXPECT_FLOAT_EQ(coarse->GetDragSensitivity(MouseEventFor(*coarse, {{0, 0}, right}), kLevel), 0.004f);
     auto pair = Make(R"(<slider title="S" param="Pair"/>)");
-    EXPECT_FLOAT_EQ(pair->GetDragSensitivity(MouseEventFor(*pair, {{0, 0}, LeftButton()}), kPair), 1.0f / 50.0f);
+    EXPECT_FLOAT_EQ(pair->GetDragSensitivity(MouseEventFor(*pair, {{0, 0}, LeftButton()}), kPair),
+                    1.0f / 50.0f);
     EXPECT_FLOAT_EQ(pair->GetDragSensitivity(MouseEventFor(*pair, {{0, 0}, ctrl}), kPair), 1.0f / 200.0f);
     auto wide = Make(R"(<slider title="S" param="Wide"/>)");
     EXPECT_FLOAT_EQ(wide->GetDragSensitivity(MouseEventFor(*wide, {{0, 0}, LeftButton()}), kWide), 0.004f);
     auto follow = Make(R"(<slider title="S" param="Level" horizontal="1" follow-mouse="1"/>)", 200, 20);
-    EXPECT_FLOAT_EQ(follow->GetDragSensitivity(MouseEventFor(*follow, {{0, 0}, LeftButton()}), kLevel), 0.005f);
+    EXPECT_FLOAT_EQ(follow->GetDragSensitivity(MouseEventFor(*follow, {{0, 0}, LeftButton()}), kLevel),
+                    0.005f);
 
     // Past 1 a wrapping slider continues from 0.
     auto wrap = Make(R"(<slider title="S" param="Level" value-wrap="1" unbounded-drag="0"/>)");
@@ -238,8 +242,8 @@ TEST_F(SliderTest, ReleasePositionDoubleClickAndWheel)
     // Shift reads the horizontal delta.
     juce::MouseWheelDetails sideways{1.0f, 0.0f, false, false, false};
     const float before = Value(kLevel);
-    level->mouseWheelMove(MouseEventFor(*level, {{0, 0}, juce::ModifierKeys(juce::ModifierKeys::shiftModifier)}),
-                          sideways);
+    level->mouseWheelMove(
+        MouseEventFor(*level, {{0, 0}, juce::ModifierKeys(juce::ModifierKeys::shiftModifier)}), sideways);
     EXPECT_GT(Value(kLevel), before);
 }
 
@@ -283,7 +287,8 @@ TEST_F(SliderTest, ComposerFoldsDrawOrderAndPicks)
     gProbeLog = &log;
     using Probe = SliderComposer<SoftBar, WithProbeA, WithProbeB>;
     std::unique_ptr<ISlider> slider(mWidgets.Create<ISlider>(
-        R"(<softbar title="S" param="Gain"><multiple_params param="Level"/><multiple_params param="Gain"/></softbar>)", "S",
+        R"(<softbar title="S" param="Gain"><multiple_params param="Level"/><multiple_params param="Gain"/></softbar>)",
+        "S",
         [](const XmlNode* node, const std::string& name, SShared& shared)
         { return Probe::Create(node, name, nullptr, shared); }));
     slider->setSize(20, 50);
@@ -332,9 +337,10 @@ public:
 TEST_F(SliderTest, AFeatureThatHandlesTheGestureEndsThePick)
 {
     using Probe = SliderComposer<SoftBar, WithProbeA, WithProbeHandles, WithProbeB>;
-    std::unique_ptr<ISlider> slider(mWidgets.Create<ISlider>(
-        R"(<softbar title="S" param="Level"/>)", "S", [](const XmlNode* node, const std::string& name, SShared& shared)
-        { return Probe::Create(node, name, nullptr, shared); }));
+    std::unique_ptr<ISlider> slider(
+        mWidgets.Create<ISlider>(R"(<softbar title="S" param="Level"/>)", "S",
+                                 [](const XmlNode* node, const std::string& name, SShared& shared)
+                                 { return Probe::Create(node, name, nullptr, shared); }));
     slider->setSize(20, 50);
     auto& handles = static_cast<WithProbeHandles<Probe>&>(*dynamic_cast<Probe*>(slider.get()));
     int id = 0;
@@ -360,7 +366,8 @@ TEST_F(SliderTest, TypeKeysMatchWholeAndExactly)
     // Case, a prefix or extra characters never select a composition.
     for (const char* key : {"Magnetic", "magneticmodulationX", "magneticmod", "magnetic ", "MODULATION"})
     {
-        const std::string error = Error(std::string(R"(<softknob title="S" param="Level" type=")") + key + "\"/>");
+        const std::string error =
+            Error(std::string(R"(<softknob title="S" param="Level" type=")") + key + "\"/>");
         EXPECT_NE(error.find(std::string("ISlider: slider unknown. view:'softknob', type='") + key + "'"),
                   std::string::npos)
             << key << ": " << error;
@@ -384,12 +391,14 @@ TEST_F(SliderTest, TypeKeysMatchWholeAndExactly)
 TEST_F(SliderTest, FactoryViewsKeysAndErrors)
 {
     using KnobFader = SliderComposer<SoftKnob, WithFader>;
-    EXPECT_NE(dynamic_cast<KnobFader*>(Make(R"(<softknob title="S" param="Level" type="fader" fader-size="8"/>)").get()),
+    EXPECT_NE(dynamic_cast<KnobFader*>(
+                  Make(R"(<softknob title="S" param="Level" type="fader" fader-size="8"/>)").get()),
               nullptr);
     EXPECT_NE(Error(R"(<softknob title="S" param="Level" type="Fader"/>)")
                   .find("ISlider: slider unknown. view:'softknob', type='Fader'"),
               std::string::npos);
-    EXPECT_NE(dynamic_cast<SoftBar*>(Make(R"(<slider title="S" param="Level" view="softbar"/>)").get()), nullptr);
+    EXPECT_NE(dynamic_cast<SoftBar*>(Make(R"(<slider title="S" param="Level" view="softbar"/>)").get()),
+              nullptr);
     auto bar = Make(R"(<softbar title="S" param="Level" view="softknob"/>)");
     EXPECT_EQ(dynamic_cast<SoftKnob*>(bar.get()), nullptr);
     EXPECT_NE(dynamic_cast<SoftBar*>(bar.get()), nullptr);
@@ -398,17 +407,20 @@ TEST_F(SliderTest, FactoryViewsKeysAndErrors)
     EXPECT_NE(Error(R"(<slider title="S" param="Level" view="knob" type="fader"/>)")
                   .find("ISlider: slider unknown. view:'knob', type='fader'"),
               std::string::npos);
-    EXPECT_NE(dynamic_cast<SliderComposer<TextSlider>*>(Make(R"(<textslider title="S" param="Level"/>)").get()),
-              nullptr);
+    EXPECT_NE(
+        dynamic_cast<SliderComposer<TextSlider>*>(Make(R"(<textslider title="S" param="Level"/>)").get()),
+        nullptr);
     // A key no composition answers to.
     EXPECT_NE(Error(R"(<textslider title="S" param="Level" type="springy"/>)")
                   .find("ISlider: slider unknown. view:'textslider', type='springy'"),
               std::string::npos);
-    EXPECT_NE(dynamic_cast<SliderComposer<SoftKnob>*>(Make(R"(<softknob title="S" param="Level" type="slider"/>)").get()),
+    EXPECT_NE(dynamic_cast<SliderComposer<SoftKnob>*>(
+                  Make(R"(<softknob title="S" param="Level" type="slider"/>)").get()),
               nullptr);
     mWidgets.Shared().Style("stepped", R"(<style type="discretized" steps="5"/>)");
     using SlidingSteps = SliderComposer<SlidingKnob, WithDiscretization>;
-    EXPECT_NE(dynamic_cast<SlidingSteps*>(Make(R"(<slidingknob title="S" param="Level" predefined-style="stepped"/>)").get()),
+    EXPECT_NE(dynamic_cast<SlidingSteps*>(
+                  Make(R"(<slidingknob title="S" param="Level" predefined-style="stepped"/>)").get()),
               nullptr);
     EXPECT_EQ(SliderTypeKeys().size(), 24u);
 
@@ -470,7 +482,8 @@ TEST_F(SliderTest, BarAreasAndErrors)
     EXPECT_NE(Error(R"(<softbar title="S" param="Level" inner-width="20" margin-width="5"/>)")
                   .find("Can't have both inner-width and margin-width for slider S"),
               std::string::npos);
-    EXPECT_NE(Error(R"(<slidingknob title="S" param="Level" bipolar="1"/>)").find("S: SlidingKnob can't be bipolar."),
+    EXPECT_NE(Error(R"(<slidingknob title="S" param="Level" bipolar="1"/>)")
+                  .find("S: SlidingKnob can't be bipolar."),
               std::string::npos);
     auto sliding = Make(R"(<slidingknob title="S" param="Level" thumb-position="Centered"/>)");
     EXPECT_EQ(dynamic_cast<SlidingKnob*>(sliding.get())->mThumbPosition, SlidingKnob::kStandard);
@@ -478,8 +491,9 @@ TEST_F(SliderTest, BarAreasAndErrors)
 
 TEST_F(SliderTest, FaderJumpsShapesAndReleasePosition)
 {
-    auto fader = Make(R"(<softbar title="S" param="Level" type="fader" fader-size="10" fader-color="FFFFFFFF" unbounded-drag="0"/>)",
-                      20, 100);
+    auto fader = Make(
+        R"(<softbar title="S" param="Level" type="fader" fader-size="10" fader-color="FFFFFFFF" unbounded-drag="0"/>)",
+        20, 100);
     fader->setVisible(true);
     EXPECT_EQ(fader->mDragReleasePos, 2);
     mModel.Write(kLevel, 0.0f);
@@ -493,25 +507,30 @@ TEST_F(SliderTest, FaderJumpsShapesAndReleasePosition)
     const juce::Image image = Render(*fader);
     EXPECT_TRUE(Near(Pixel(image, 10, 25), juce::Colours::white, 4));
 
-    auto reset = Make(R"(<softbar title="S" param="Level" type="fader" fader-size="10" automatic-reset-ms="500"/>)");
+    auto reset =
+        Make(R"(<softbar title="S" param="Level" type="fader" fader-size="10" automatic-reset-ms="500"/>)");
     EXPECT_EQ(reset->mDragReleasePos, 1);
     auto items = Make(R"(<softbar title="S" param="Mode" type="fader" fader-size="10"/>)", 20, 100);
-    EXPECT_FLOAT_EQ(items->GetDragSensitivity(MouseEventFor(*items, {{0, 0}, LeftButton()}), kMode), 1.0f / 200.0f);
+    EXPECT_FLOAT_EQ(items->GetDragSensitivity(MouseEventFor(*items, {{0, 0}, LeftButton()}), kMode),
+                    1.0f / 200.0f);
     EXPECT_NE(Error(R"(<softbar title="S" param="Level" type="fader" fader-size="8" fader-shape="square"/>)")
                   .find("Fader shapesquare doesn't exists."),
               std::string::npos);
     EXPECT_NE(Error(R"(<softbar title="S" param="Level" type="fader"/>)")
                   .find("Fader S needs a fader-image or a fader-size"),
               std::string::npos);
-    EXPECT_NE(Error(R"(<softbar title="S" param="Level" type="fader" fader-size="8" fader-glow="1" fader-inner-shadow-radius="2"/>)")
-                  .find("S: fader-glow and fader-inner-shadow-radius are exclusive."),
-              std::string::npos);
+    EXPECT_NE(
+        Error(
+            R"(<softbar title="S" param="Level" type="fader" fader-size="8" fader-glow="1" fader-inner-shadow-radius="2"/>)")
+            .find("S: fader-glow and fader-inner-shadow-radius are exclusive."),
+        std::string::npos);
 }
 
 TEST_F(SliderTest, DiscretizedDragsSnapAndTheSlotChangesTheSteps)
 {
     mModel.Find(kLevel)->mMapping = Scaled(0.0f, 100.0f, -1, -1);
-    auto stepped = Make(R"(<softknob title="S" param="Level" type="discretized" steps="5" unbounded-drag="0"/>)");
+    auto stepped =
+        Make(R"(<softknob title="S" param="Level" type="discretized" steps="5" unbounded-drag="0"/>)");
     mModel.Write(kLevel, 0.0f);
     Press(*stepped, 20, 50);
     DragTo(*stepped, 20, 50 - 80);
@@ -525,10 +544,10 @@ TEST_F(SliderTest, DiscretizedDragsSnapAndTheSlotChangesTheSteps)
 TEST_F(SliderTest, RingZonesFollowThePointerOnAKnobWithACentre)
 {
     using Zoned = SliderComposer<SoftKnob, WithProbeB>;
-    std::unique_ptr<ISlider> slider(mWidgets.Create<ISlider>(
-        R"(<softknob title="S" param="Level" center-color="FF202020"/>)", "S",
-        [](const XmlNode* node, const std::string& name, SShared& shared)
-        { return Zoned::Create(node, name, nullptr, shared); }));
+    std::unique_ptr<ISlider> slider(
+        mWidgets.Create<ISlider>(R"(<softknob title="S" param="Level" center-color="FF202020"/>)", "S",
+                                 [](const XmlNode* node, const std::string& name, SShared& shared)
+                                 { return Zoned::Create(node, name, nullptr, shared); }));
     slider->setSize(100, 100);
     slider->UpdateAfterChildrenLoading();
     auto* knob = dynamic_cast<SoftKnob*>(slider.get());
@@ -595,8 +614,8 @@ TEST_F(SliderTest, MagneticZonesHoldADetentAndWriteTheirTooltips)
         R"(<zone from="0.55" to="1" val-from="0.5" val-to="1"/>)"
         R"(<zone from="0" to="0.45" val-from="0" val-to="0.5" tooltip="{nval*100:1} %"/>)"
         R"(<zone from="0.45" to="0.55" val="0.5" tooltip="centre {zval}"/>)";
-    auto slider = Make(R"(<slider title="S" param="Level" type="magnetic" show-standard-tooltip="1">)" + zones +
-                       "</slider>");
+    auto slider = Make(R"(<slider title="S" param="Level" type="magnetic" show-standard-tooltip="1">)" +
+                       zones + "</slider>");
     mModel.Write(kLevel, 0.5f);
     Press(*slider, 20, 50);
     DragTo(*slider, 20, 40);
@@ -640,7 +659,8 @@ TEST_F(SliderTest, MagneticZonesHoldADetentAndWriteTheirTooltips)
     EXPECT_NEAR(fader->GetDraggedValue(id, 0.5f, 0.01f).mValue, 0.5f + 0.5f * 0.01f / 0.45f, 1e-6f);
 
     // A tooltip that cannot be evaluated adds nothing.
-    auto broken = Make(R"(<slider title="S" param="Level" type="magnetic"><zone from="0" to="1" val-from="0" val-to="1" tooltip="{level}"/></slider>)");
+    auto broken = Make(
+        R"(<slider title="S" param="Level" type="magnetic"><zone from="0" to="1" val-from="0" val-to="1" tooltip="{level}"/></slider>)");
     broken->GetTooltipEntries(entries);
     EXPECT_TRUE(entries.empty());
 
@@ -653,14 +673,17 @@ TEST_F(SliderTest, MagneticZonesHoldADetentAndWriteTheirTooltips)
         {"", "(S) WithMagnetism: need at least one <zone>."},
         {R"(<zone from="0" to="1" val="-100"/>)", "zone (S): Attribute (val-from) required not defined"},
         {R"(<zone to="1" val="0.5"/>)", "zone (S): Attribute (from) required not defined"},
-        {R"(<zone from="0.5" to="0.5" val-from="0" val-to="1"/>)", "punctual zone can't have a val-from and a val-to"},
-        {R"(<zone from="0.6" to="0.5" val="0.5"/>)", "zone attribute 'to' must be greater than attribute 'from'."},
+        {R"(<zone from="0.5" to="0.5" val-from="0" val-to="1"/>)",
+         "punctual zone can't have a val-from and a val-to"},
+        {R"(<zone from="0.6" to="0.5" val="0.5"/>)",
+         "zone attribute 'to' must be greater than attribute 'from'."},
         {R"(<zone from="0" to="0.5" val-from="0" val-to="1" skip-at-drag-start="1"/>)",
          "skip-at-drag-start is only for zones with a single 'val'."},
     };
     for (const SBad& c : bad)
     {
-        const std::string error = Error(R"(<slider title="S" param="Level" type="magnetic">)" + c.mZones + "</slider>");
+        const std::string error =
+            Error(R"(<slider title="S" param="Level" type="magnetic">)" + c.mZones + "</slider>");
         EXPECT_NE(error.find(c.mMessage), std::string::npos) << error;
     }
 }
@@ -885,12 +908,12 @@ TEST_F(SliderTest, SwitchWheelImageMagneticKeysAndOtherViews)
         DragTo(*slider, 20, 40);
         Release(*slider, 20, 40);
         EXPECT_NE(Value(kLevel), 0.5f) << view;
-        EXPECT_NE(Error(open + "/>").find("Can't find switch parameter for component S"), std::string::npos) << view;
+        EXPECT_NE(Error(open + "/>").find("Can't find switch parameter for component S"), std::string::npos)
+            << view;
     }
 }
 
 } // namespace
-
 
 namespace
 {
@@ -904,9 +927,12 @@ TEST_F(SliderTest, MappedSensitivityFollowsTheValueWithinOneDrag)
     };
     auto plain = Make(R"(<softknob title="S" param="Level" type="mapped_sensitivity"/>)");
     EXPECT_FLOAT_EQ(rate(*plain, 0.3f), 0.004f);
-    EXPECT_FLOAT_EQ(rate(*plain, 0.3f, juce::ModifierKeys(juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::leftButtonModifier)),
+    EXPECT_FLOAT_EQ(
+        rate(*plain, 0.3f,
+             juce::ModifierKeys(juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::leftButtonModifier)),
+        0.00025f);
+    EXPECT_FLOAT_EQ(rate(*plain, 0.3f, juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier)),
                     0.00025f);
-    EXPECT_FLOAT_EQ(rate(*plain, 0.3f, juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier)), 0.00025f);
 
     struct SCase
     {
@@ -961,7 +987,8 @@ TEST_F(SliderTest, MappedSensitivityFollowsTheValueWithinOneDrag)
           std::pair{R"(max-sensitivity="-1")", "(S) WithMappedSensitivity: Invalid max sensitivity"}})
     {
         const std::string xml =
-            std::string(R"(<softknob title="S" param="Level" type="mapped_sensitivity" )") + attributes + "/>";
+            std::string(R"(<softknob title="S" param="Level" type="mapped_sensitivity" )") + attributes +
+            "/>";
         EXPECT_NE(Error(xml).find(message), std::string::npos) << Error(xml);
     }
 }
@@ -1026,11 +1053,13 @@ TEST_F(SliderTest, HiddenAtTheDefaultAndAlphaFollowingThePosition)
     };
     for (const SCase& c : cases)
     {
-        auto varying = Make(std::string(R"(<softknob title="S" param="Level" type="hiddenandvarying" bg-color="FF303030" )") +
-                            c.mAttributes + "/>");
+        auto varying = Make(
+            std::string(R"(<softknob title="S" param="Level" type="hiddenandvarying" bg-color="FF303030" )") +
+            c.mAttributes + "/>");
         const juce::uint32 rgb = varying->GetBgColour().withAlpha(1.0f).getARGB();
         mModel.Write(kLevel, c.mValue);
-        EXPECT_EQ(varying->GetBgColour().getAlpha(), AlphaByteFromFloat(c.mAlpha)) << c.mAttributes << " " << c.mValue;
+        EXPECT_EQ(varying->GetBgColour().getAlpha(), AlphaByteFromFloat(c.mAlpha))
+            << c.mAttributes << " " << c.mValue;
         // Only the alpha changes.
         EXPECT_EQ(varying->GetBgColour().withAlpha(1.0f).getARGB(), rgb);
         // Another parameter's change leaves the opacity alone.
@@ -1059,8 +1088,9 @@ namespace
 
 TEST_F(SliderTest, ACustomResetValueReplacesTheDefaultOnADoubleClick)
 {
-    const auto doubleClick = [](ISlider& knob, juce::ModifierKeys mods = LeftButton())
-    { knob.mouseDoubleClick(MouseEventFor(knob, {{20, 50}, mods, 2})); };
+    const auto doubleClick = [](ISlider& knob, juce::ModifierKeys mods = LeftButton()) {
+        knob.mouseDoubleClick(MouseEventFor(knob, {{20, 50}, mods, 2}));
+    };
     struct SCase
     {
         const char* mAttributes;
@@ -1068,11 +1098,11 @@ TEST_F(SliderTest, ACustomResetValueReplacesTheDefaultOnADoubleClick)
         float mExpected;
     };
     const SCase cases[] = {
-        {"", kLevel, 0.5f},                                  // not the default 0.25
+        {"", kLevel, 0.5f}, // not the default 0.25
         {R"(custom-reset-value="0.25" reverse="1")", kLevel, 0.75f},
         {R"(custom-reset-value="0.3")", kLevel, 0.3f},
-        {R"(custom-reset-value="1.7")", kLevel, 1.0f},       // clamped to the travel
-        {R"(custom-reset-value="0.3")", kMode, 0.25f},       // to the parameter's steps
+        {R"(custom-reset-value="1.7")", kLevel, 1.0f}, // clamped to the travel
+        {R"(custom-reset-value="0.3")", kMode, 0.25f}, // to the parameter's steps
     };
     for (const SCase& c : cases)
     {
@@ -1087,10 +1117,12 @@ TEST_F(SliderTest, ACustomResetValueReplacesTheDefaultOnADoubleClick)
     auto knob = Make(R"(<softknob title="S" param="Level" type="customreset" custom-reset-value="0.4"/>)");
     // Ctrl: the slider's own double click (the current value stays).
     mModel.Write(kLevel, 0.9f);
-    doubleClick(*knob, juce::ModifierKeys(juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::leftButtonModifier));
+    doubleClick(
+        *knob, juce::ModifierKeys(juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::leftButtonModifier));
     EXPECT_NEAR(Value(kLevel), 0.9f, 1e-6f);
     // The slot turns it off (0 or below) and on (above 0).
-    for (auto [use, expected] : {std::pair{0, 0.25f}, std::pair{3, 0.4f}, std::pair{-2, 0.25f}, std::pair{1, 0.4f}})
+    for (auto [use, expected] :
+         {std::pair{0, 0.25f}, std::pair{3, 0.4f}, std::pair{-2, 0.25f}, std::pair{1, 0.4f}})
     {
         SlotOf<void(int)>(*knob, "UseCustomReset")(use);
         mModel.Write(kLevel, 0.9f);
@@ -1114,8 +1146,8 @@ namespace
 TEST_F(SliderTest, TheSecondaryReceivesTheValueAtEachReleaseInItsOwnGesture)
 {
     const std::string params = R"(<multiple_params param="Gain" title="secondary"/>)";
-    auto knob = Make(R"(<softknob title="S" param="Level" type="mouseupnotifier" automatic-reset-ms="10">)" + params +
-                     "</softknob>");
+    auto knob = Make(R"(<softknob title="S" param="Level" type="mouseupnotifier" automatic-reset-ms="10">)" +
+                     params + "</softknob>");
     mModel.Write(kLevel, 0.2f);
     mModel.Write(kGain, 0.0f);
     mModel.mWrites.clear();
@@ -1147,10 +1179,13 @@ TEST_F(SliderTest, TheSecondaryReceivesTheValueAtEachReleaseInItsOwnGesture)
 
     for (const char* title : {"Secondary", "secondaryx"})
     {
-        const std::string xml = std::string(R"(<softknob title="S" param="Level" type="mouseupnotifier"><multiple_params param="Gain" title=")") +
-                                title + R"("/></softknob>)";
-        EXPECT_NE(Error(xml).find("(S) WithNotifyOnMouseUp requires a multiple-param with title \"secondary\" "),
-                  std::string::npos)
+        const std::string xml =
+            std::string(
+                R"(<softknob title="S" param="Level" type="mouseupnotifier"><multiple_params param="Gain" title=")") +
+            title + R"("/></softknob>)";
+        EXPECT_NE(
+            Error(xml).find("(S) WithNotifyOnMouseUp requires a multiple-param with title \"secondary\" "),
+            std::string::npos)
             << Error(xml);
     }
 }
@@ -1168,27 +1203,29 @@ TEST_F(SliderTest, DragsStayBetweenTheBoundingParameters)
     {
         const char* mAttributes;
         const char* mParams;
-        float mUpper, mLower;  // the bounds' values, told to the knob
-        float mUp, mDown;      // where the two drags end
+        float mUpper, mLower; // the bounds' values, told to the knob
+        float mUp, mDown;     // where the two drags end
     };
     const char* upper = R"(<multiple_params param="Gain" title="constrain-upper"/>)";
-    const char* both = R"(<multiple_params param="Gain" title="constrain-upper"/><multiple_params param="Wide" title="constrain-lower"/>)";
+    const char* both =
+        R"(<multiple_params param="Gain" title="constrain-upper"/><multiple_params param="Wide" title="constrain-lower"/>)";
     const char* lower = R"(<multiple_params param="Wide" title="constrain-lower"/>)";
     const SCase cases[] = {
         {R"(constrain-upper-margin="0.1")", upper, 0.6f, -1.0f, 0.5f, 0.0f},
         {"", both, 0.7f, 0.2f, 0.7f, 0.2f},
-        {"", both, 0.3f, 0.5f, 0.5f, 0.5f},  // crossed: the lower bound wins
+        {"", both, 0.3f, 0.5f, 0.5f, 0.5f}, // crossed: the lower bound wins
         {"", both, 0.4f, 0.4f, 0.4f, 0.4f},
         {R"(constrain-lower-margin="0.05")", lower, -1.0f, 0.1f, 0.7f, 0.15f},
-        {R"(constrain-upper-margin="-0.1")", upper, 0.5f, -1.0f, 0.6f, 0.0f},  // a negative margin lets it pass
+        {R"(constrain-upper-margin="-0.1")", upper, 0.5f, -1.0f, 0.6f,
+         0.0f}, // a negative margin lets it pass
         // Reversed: the limits act on positions, so an upper bound at 0.3
         // with margin 0.1 keeps the knob's own value at or above 0.4.
         {R"(reverse="1" constrain-upper-margin="0.1")", upper, 0.3f, -1.0f, 0.4f, 0.7f},
     };
     for (const SCase& c : cases)
     {
-        auto knob = Make(std::string(R"(<softknob title="S" param="Level" type="constrained" )") + c.mAttributes +
-                         ">" + c.mParams + "</softknob>");
+        auto knob = Make(std::string(R"(<softknob title="S" param="Level" type="constrained" )") +
+                         c.mAttributes + ">" + c.mParams + "</softknob>");
         if (c.mUpper >= 0.0f)
         {
             mModel.Write(kGain, c.mUpper);
@@ -1241,8 +1278,9 @@ TEST_F(SliderTest, DragsStayBetweenTheBoundingParameters)
     EXPECT_NEAR(Value(kLevel), 0.25f, 1e-6f);
 
     // Limits that give exactly -1 leave the step to the slider.
-    auto odd = Make(R"(<softknob title="S" param="Level" type="constrained" constrain-upper-margin="1" constrain-lower-margin="-1">)" +
-                    std::string(both) + "</softknob>");
+    auto odd = Make(
+        R"(<softknob title="S" param="Level" type="constrained" constrain-upper-margin="1" constrain-lower-margin="-1">)" +
+        std::string(both) + "</softknob>");
     mModel.Write(kGain, 0.0f);
     mModel.Write(kWide, 0.0f);
     EXPECT_NEAR(odd->GetDraggedValue(static_cast<int>(kLevel), 0.3f, 0.1f).mValue, 0.4f, 1e-6f);

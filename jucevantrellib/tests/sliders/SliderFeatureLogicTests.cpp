@@ -34,7 +34,7 @@ TEST(SliderStrips, FramePathsCountsAndFrameChoice)
         int32_t mCount;
     };
     const SCount counts[] = {
-        {"bitmap/knob_64.png", true, 64}, {"knob_4.png", true, 4},     {"bitmap/knob.png", false, 0},
+        {"bitmap/knob_64.png", true, 64}, {"knob_4.png", true, 4},        {"bitmap/knob.png", false, 0},
         {"dir_3/knob.png", false, 0},     {"bitmap/knob_.png", false, 0}, {"bitmap/knob_6a.png", false, 0},
     };
     for (const SCount& c : counts)
@@ -71,7 +71,7 @@ TEST(SliderStrips, DigitGlyphsAndTheirPlaces)
         SGlyphs mGlyphs;
     };
     const SCase cases[] = {
-        {"-12", {10, 1, 2}}, {"0", {11, 10, 11}}, {"7", {11, 0, 7}},  {"42", {11, 4, 2}},
+        {"-12", {10, 1, 2}}, {"0", {11, 10, 11}},  {"7", {11, 0, 7}},   {"42", {11, 4, 2}},
         {"-3", {10, 0, 3}},  {"05", {11, 10, 11}}, {"128", {11, 1, 2}}, {"-", {10, 0, -1}},
     };
     for (const SCase& c : cases)
@@ -117,7 +117,7 @@ TEST(SliderTextCommit, NumericNamesOrderAndTheSearch)
         const char* mText;
         double mValue;
     };
-    const SNumber numbers[] = {{"450", 450.0}, {"-", 0.0}, {"", 0.0},        {"12.5Hz", 12.5},
+    const SNumber numbers[] = {{"450", 450.0}, {"-", 0.0},  {"", 0.0},       {"12.5Hz", 12.5},
                                {"-3", -3.0},   {".5", 0.5}, {"1e3", 1000.0}, {"1e", 1.0},
                                {"abc", 0.0},   {" 7", 7.0}, {"--2", 0.0}};
     for (const SNumber& c : numbers)
@@ -138,9 +138,9 @@ TEST(SliderTextCommit, NumericNamesOrderAndTheSearch)
         int32_t mIndex;
     };
     const SCommit commits[] = {
-        {{1, 2, 4, 8}, 3, 2},  {{1, 2, 4, 8}, 9, 3}, {{1, 2, 4, 8}, -5, 0}, {{1, 2, 4, 8}, 4, 2},
-        {{8, 4, 2, 1}, 3, 2},  {{8, 4, 2, 1}, 0, 3}, {{8, 4, 2, 1}, 9, 0},  {{1, 4, 2}, 2, 2},
-        {{1, 4, 2}, 3, -1},    {{}, 3, -1},
+        {{1, 2, 4, 8}, 3, 2}, {{1, 2, 4, 8}, 9, 3}, {{1, 2, 4, 8}, -5, 0}, {{1, 2, 4, 8}, 4, 2},
+        {{8, 4, 2, 1}, 3, 2}, {{8, 4, 2, 1}, 0, 3}, {{8, 4, 2, 1}, 9, 0},  {{1, 4, 2}, 2, 2},
+        {{1, 4, 2}, 3, -1},   {{}, 3, -1},
     };
     for (const SCommit& c : commits)
     {
@@ -211,8 +211,8 @@ TEST(SliderMagnetism, ADetentHoldsItsValueAndSkipsAtDragStart)
     const SDragged first = MagneticDraggedValue(skipping, press, 0.5f, 0.01f, false);
     EXPECT_NEAR(first.mValue, past, 1e-6);
     EXPECT_FALSE(first.mReanchor);
-    EXPECT_NEAR(MagneticDraggedValue(skipping, press, 0.5f, -0.01f, false).mValue, 0.5f - 0.5f * 0.01f / 0.45f,
-                1e-6);
+    EXPECT_NEAR(MagneticDraggedValue(skipping, press, 0.5f, -0.01f, false).mValue,
+                0.5f - 0.5f * 0.01f / 0.45f, 1e-6);
     press.OnPick(2, 0.5f);
     EXPECT_TRUE(press.mUnchangedSincePress);
     EXPECT_FALSE(press.mFirstChange);
@@ -260,9 +260,12 @@ TEST(SliderMagnetism, NearestZonesWrapAndZoneErrors)
         const char* mMessage;
     };
     const SBad bad[] = {
-        {Zone(0.5f, 0.5f, 0.1f, 0.2f), "(eq) WithMagnetism: punctual zone can't have a val-from and a val-to"},
-        {Zone(0.6f, 0.5f, 0.1f, 0.1f), "(eq) WithMagnetism: zone attribute 'to' must be greater than attribute 'from'."},
-        {Zone(0.1f, 0.5f, 0.1f, 0.2f, true), "(eq) WithMagnetism: skip-at-drag-start is only for zones with a single 'val'."},
+        {Zone(0.5f, 0.5f, 0.1f, 0.2f),
+         "(eq) WithMagnetism: punctual zone can't have a val-from and a val-to"},
+        {Zone(0.6f, 0.5f, 0.1f, 0.1f),
+         "(eq) WithMagnetism: zone attribute 'to' must be greater than attribute 'from'."},
+        {Zone(0.1f, 0.5f, 0.1f, 0.2f, true),
+         "(eq) WithMagnetism: skip-at-drag-start is only for zones with a single 'val'."},
     };
     for (const SBad& c : bad)
     {
@@ -286,7 +289,8 @@ TEST(SliderMagnetism, NearestZonesWrapAndZoneErrors)
     }
     catch (const CException& e)
     {
-        EXPECT_NE(std::string(e.what()).find("(eq) WithMagnetism: need at least one <zone>."), std::string::npos);
+        EXPECT_NE(std::string(e.what()).find("(eq) WithMagnetism: need at least one <zone>."),
+                  std::string::npos);
         EXPECT_NE(std::string(e.what()).find("1004"), std::string::npos);
     }
 }
@@ -377,7 +381,8 @@ TEST(SliderFeedback, HistoryKeepsTheNewestSamples)
     EXPECT_EQ(history.At(0), 0.05f * 4.0f);
     EXPECT_EQ(history.At(7), 0.05f * 11.0f);
     float last = 0.0f;
-    ASSERT_TRUE(LastFeedbackSample(block.data(), block.size(), 1, 12 * sizeof(float), EFeedbackData::kFloat, last));
+    ASSERT_TRUE(
+        LastFeedbackSample(block.data(), block.size(), 1, 12 * sizeof(float), EFeedbackData::kFloat, last));
     EXPECT_EQ(last, 0.05f * 11.0f);
 
     // A block shorter than offset + size is read whole from its start.
@@ -499,7 +504,8 @@ TEST(SliderModulation, StickyAmountsTextsAndArcColours)
     };
     for (const SColour& c : colours)
     {
-        EXPECT_EQ(ModArcColour(c.mAmount, c.mShowEmpty, c.mActivated, c.mHoverSet, c.mOver), c.mColour) << c.mAmount;
+        EXPECT_EQ(ModArcColour(c.mAmount, c.mShowEmpty, c.mActivated, c.mHoverSet, c.mOver), c.mColour)
+            << c.mAmount;
     }
     EXPECT_FLOAT_EQ(kModAmountSensitivity, 0.0026666667f);
 }
@@ -527,12 +533,14 @@ TEST(SliderSwitchLogic, DragStepsEngageOnlyBeyondTheEndAndPullBack)
     const SCase cases[] = {
         {"off, moves the knob", false, true, 0.5f, -0.1f, 0.4f, ESwitchStep::kWrite, 0.4f, true},
         {"off, reaches the end", false, true, 0.05f, -0.1f, -0.05f, ESwitchStep::kWrite, 0.0f, true},
-        {"off, at the end, short push", false, true, 0.0f, -0.148f, -0.148f, ESwitchStep::kNothing, 0.0f, false},
+        {"off, at the end, short push", false, true, 0.0f, -0.148f, -0.148f, ESwitchStep::kNothing, 0.0f,
+         false},
         {"off, at the end, 37.5 px", false, true, 0.0f, -0.152f, -0.152f, ESwitchStep::kTurnOn, 0.0f, true},
         {"off, at the max end", false, false, 1.0f, 0.2f, 1.2f, ESwitchStep::kTurnOn, 0.0f, true},
-        {"off, pushing the min end of a max switch", false, false, 0.0f, -0.2f, -0.2f, ESwitchStep::kWrite, 0.0f,
+        {"off, pushing the min end of a max switch", false, false, 0.0f, -0.2f, -0.2f, ESwitchStep::kWrite,
+         0.0f, false},
+        {"off, a magnetic detent holds the value", false, true, 0.3f, 0.05f, 0.3f, ESwitchStep::kWrite, 0.3f,
          false},
-        {"off, a magnetic detent holds the value", false, true, 0.3f, 0.05f, 0.3f, ESwitchStep::kWrite, 0.3f, false},
         {"on, pushing further", true, true, 0.0f, -0.5f, -0.5f, ESwitchStep::kNothing, 0.0f, false},
         {"on, short pull back", true, true, 0.0f, 0.1f, 0.1f, ESwitchStep::kNothing, 0.0f, false},
         {"on, pull back", true, true, 0.0f, 0.16f, 0.16f, ESwitchStep::kTurnOff, 0.0f, true},
@@ -565,11 +573,16 @@ TEST(SliderSwitchLogic, WheelStepsOffValuesAndClampedReads)
         ESwitchStep mStep;
     };
     const SCase cases[] = {
-        {false, true, -10.0f, 0.0f, ESwitchStep::kTurnOn},  {false, true, 0.0f, 0.0f, ESwitchStep::kTurnOn},
-        {false, true, 10.0f, 0.0f, ESwitchStep::kNothing},  {false, true, -10.0f, 0.3f, ESwitchStep::kNothing},
-        {false, false, 10.0f, 1.0f, ESwitchStep::kTurnOn},  {false, false, 0.0f, 1.0f, ESwitchStep::kNothing},
-        {true, true, 10.0f, 0.0f, ESwitchStep::kNothing},   {true, true, 10.0f, 0.04f, ESwitchStep::kTurnOff},
-        {true, false, -10.0f, 0.9f, ESwitchStep::kTurnOff}, {true, false, -10.0f, 1.0f, ESwitchStep::kNothing},
+        {false, true, -10.0f, 0.0f, ESwitchStep::kTurnOn},
+        {false, true, 0.0f, 0.0f, ESwitchStep::kTurnOn},
+        {false, true, 10.0f, 0.0f, ESwitchStep::kNothing},
+        {false, true, -10.0f, 0.3f, ESwitchStep::kNothing},
+        {false, false, 10.0f, 1.0f, ESwitchStep::kTurnOn},
+        {false, false, 0.0f, 1.0f, ESwitchStep::kNothing},
+        {true, true, 10.0f, 0.0f, ESwitchStep::kNothing},
+        {true, true, 10.0f, 0.04f, ESwitchStep::kTurnOff},
+        {true, false, -10.0f, 0.9f, ESwitchStep::kTurnOff},
+        {true, false, -10.0f, 1.0f, ESwitchStep::kNothing},
     };
     for (const SCase& c : cases)
     {
@@ -639,10 +652,10 @@ TEST(SliderRegionLogic, StoredBlocksAndSwitches)
         SRegion mExpected;
     };
     const SCase cases[] = {
-        {block(0.2f, 0.4f), {0.2f, 0.4f}},        {block(-1.0f, -1.0f), {-1.0f, -1.0f}},
-        {block(std::nanf(""), 0.4f), {}},         {block(0.2f, INFINITY), {}},
-        {block(-0.5f, 1.5f), {0.0f, 1.0f}},       {std::vector<uint8_t>(4, 0), {}},
-        {std::vector<uint8_t>(12, 0), {}},        {block(0.6f, 0.4f), {0.6f, 0.4f}},
+        {block(0.2f, 0.4f), {0.2f, 0.4f}},  {block(-1.0f, -1.0f), {-1.0f, -1.0f}},
+        {block(std::nanf(""), 0.4f), {}},   {block(0.2f, INFINITY), {}},
+        {block(-0.5f, 1.5f), {0.0f, 1.0f}}, {std::vector<uint8_t>(4, 0), {}},
+        {std::vector<uint8_t>(12, 0), {}},  {block(0.6f, 0.4f), {0.6f, 0.4f}},
     };
     for (const SCase& c : cases)
     {
@@ -680,19 +693,25 @@ TEST(SliderMappedSensitivityLogic, PositionsPlainAndBipolar)
         float mT;
     };
     const SCase cases[] = {
-        {0.0f, 0.0f, 0.25f, false, true, 0.0f},   {0.5f, 0.5f, 0.25f, false, true, 0.5f},
-        {1.0f, 1.0f, 0.25f, false, true, 1.0f},   {0.25f, 0.25f, 0.25f, true, true, 0.0f},
-        {0.625f, 0.625f, 0.25f, true, true, 0.5f}, {0.125f, 0.125f, 0.25f, true, true, 0.5f},
-        {0.0f, 0.0f, 0.25f, true, true, 1.0f},    {1.0f, 1.0f, 0.25f, true, true, 1.0f},
+        {0.0f, 0.0f, 0.25f, false, true, 0.0f},
+        {0.5f, 0.5f, 0.25f, false, true, 0.5f},
+        {1.0f, 1.0f, 0.25f, false, true, 1.0f},
+        {0.25f, 0.25f, 0.25f, true, true, 0.0f},
+        {0.625f, 0.625f, 0.25f, true, true, 0.5f},
+        {0.125f, 0.125f, 0.25f, true, true, 0.5f},
+        {0.0f, 0.0f, 0.25f, true, true, 1.0f},
+        {1.0f, 1.0f, 0.25f, true, true, 1.0f},
         {0.625f, 0.625f, 0.25f, true, false, 0.625f}, // not resetable: not bipolar
-        {1.0f, 1.0f, 1.0f, true, true, 0.0f},     // a default of 1 at 1: the minimum
-        {0.0f, 0.0f, 0.0f, true, true, 0.0f},     {0.3f, 0.7f, 0.5f, true, true, 0.4f}, // reversed: own value
-        {1.5f, 1.5f, 0.25f, false, true, 1.0f},   {std::nanf(""), 0.0f, 0.25f, false, true, 0.0f},
+        {1.0f, 1.0f, 1.0f, true, true, 0.0f},         // a default of 1 at 1: the minimum
+        {0.0f, 0.0f, 0.0f, true, true, 0.0f},
+        {0.3f, 0.7f, 0.5f, true, true, 0.4f}, // reversed: own value
+        {1.5f, 1.5f, 0.25f, false, true, 1.0f},
+        {std::nanf(""), 0.0f, 0.25f, false, true, 0.0f},
     };
     for (const SCase& c : cases)
     {
-        EXPECT_NEAR(MappedSensitivityPosition(c.mPosition, c.mValue, c.mDefault, c.mBipolar, c.mResetable), c.mT,
-                    1e-6f)
+        EXPECT_NEAR(MappedSensitivityPosition(c.mPosition, c.mValue, c.mDefault, c.mBipolar, c.mResetable),
+                    c.mT, 1e-6f)
             << c.mPosition << " " << c.mValue << " " << c.mDefault << " " << c.mBipolar << c.mResetable;
     }
 }
@@ -706,10 +725,10 @@ TEST(SliderVaryingAlphaLogic, AlphaOverTheRangeAndARangeOfZero)
 {
     // min, max, origin, range, position -> alpha
     const float cases[][6] = {
-        {0.5f, 1.0f, 0.5f, 0.5f, 0.5f, 0.5f},  {0.5f, 1.0f, 0.5f, 0.5f, 0.0f, 1.0f},
+        {0.5f, 1.0f, 0.5f, 0.5f, 0.5f, 0.5f},   {0.5f, 1.0f, 0.5f, 0.5f, 0.0f, 1.0f},
         {0.5f, 1.0f, 0.5f, 0.5f, 0.75f, 0.75f}, {0.2f, 0.8f, 0.0f, 0.8f, 0.4f, 0.5f},
-        {0.2f, 0.8f, 0.0f, 0.8f, 0.9f, 0.8f},  {0.6f, 0.6f, 0.6f, 0.0f, 0.6f, 0.6f},
-        {0.6f, 0.6f, 0.6f, 0.0f, 0.9f, 0.6f},  {0.5f, 1.0f, 0.5f, 0.5f, std::nanf(""), 0.5f},
+        {0.2f, 0.8f, 0.0f, 0.8f, 0.9f, 0.8f},   {0.6f, 0.6f, 0.6f, 0.0f, 0.6f, 0.6f},
+        {0.6f, 0.6f, 0.6f, 0.0f, 0.9f, 0.6f},   {0.5f, 1.0f, 0.5f, 0.5f, std::nanf(""), 0.5f},
     };
     for (const auto& c : cases)
     {
@@ -725,8 +744,8 @@ namespace
 
 TEST(SliderCustomResetLogic, PositionsWithinTheTravel)
 {
-    const std::pair<float, float> cases[] = {{0.25f, 0.25f}, {0.0f, 0.0f}, {1.0f, 1.0f}, {-0.5f, 0.0f},
-                                             {3.0f, 1.0f},   {std::nanf(""), 0.5f}};
+    const std::pair<float, float> cases[] = {{0.25f, 0.25f}, {0.0f, 0.0f}, {1.0f, 1.0f},
+                                             {-0.5f, 0.0f},  {3.0f, 1.0f}, {std::nanf(""), 0.5f}};
     for (const auto& [value, position] : cases)
     {
         EXPECT_EQ(CustomResetPosition(value), position) << value;
@@ -745,13 +764,13 @@ TEST(SliderConstrainerLogic, PositionsBetweenTheLimits)
         float mPosition, mUpper, mLower, mExpected;
     };
     const SCase cases[] = {
-        {0.8f, 1.0f, 0.0f, 0.8f},  // no limit known yet
-        {1.3f, 1.0f, 0.0f, 1.0f},  // the free limits are the travel's ends
-        {0.8f, 0.5f, 0.0f, 0.5f},  // upper bound 0.6 with margin 0.1
-        {0.1f, 0.5f, 0.0f, 0.1f},  // free downwards
-        {0.9f, 0.7f, 0.2f, 0.7f},  {0.05f, 0.7f, 0.2f, 0.2f}, {0.4f, 0.7f, 0.2f, 0.4f},
-        {0.1f, 0.3f, 0.5f, 0.5f},  // crossed: the lower limit wins
-        {0.9f, 0.3f, 0.5f, 0.5f},  {0.9f, 0.4f, 0.4f, 0.4f}, {0.0f, 0.4f, 0.4f, 0.4f},
+        {0.8f, 1.0f, 0.0f, 0.8f}, // no limit known yet
+        {1.3f, 1.0f, 0.0f, 1.0f}, // the free limits are the travel's ends
+        {0.8f, 0.5f, 0.0f, 0.5f}, // upper bound 0.6 with margin 0.1
+        {0.1f, 0.5f, 0.0f, 0.1f}, // free downwards
+        {0.9f, 0.7f, 0.2f, 0.7f}, {0.05f, 0.7f, 0.2f, 0.2f}, {0.4f, 0.7f, 0.2f, 0.4f},
+        {0.1f, 0.3f, 0.5f, 0.5f}, // crossed: the lower limit wins
+        {0.9f, 0.3f, 0.5f, 0.5f}, {0.9f, 0.4f, 0.4f, 0.4f},  {0.0f, 0.4f, 0.4f, 0.4f},
     };
     for (const SCase& c : cases)
     {

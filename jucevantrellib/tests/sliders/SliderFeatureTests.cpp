@@ -60,7 +60,10 @@ public:
     {
         mCalls.push_back({"range", colour, overlay, from, to, flags.second ? 1 : 0, flags.first});
     }
-    void DrawContent(juce::Graphics&) override { mCalls.push_back({"content", {}, {}, 0.0f, 0.0f, -1, false}); }
+    void DrawContent(juce::Graphics&) override
+    {
+        mCalls.push_back({"content", {}, {}, 0.0f, 0.0f, -1, false});
+    }
     void RepaintValues(float a, float b) override
     {
         mCalls.push_back({"repaint", {}, {}, a, b, -1, false});
@@ -95,7 +98,8 @@ protected:
     template <class Composition> std::unique_ptr<Composition> MakeRecording(const std::string& xml)
     {
         std::unique_ptr<ISlider> slider =
-            mWidgets.Create<ISlider>(xml, "S", [](const XmlNode* node, const std::string& name, SShared& shared)
+            mWidgets.Create<ISlider>(xml, "S",
+                                     [](const XmlNode* node, const std::string& name, SShared& shared)
                                      { return Composition::Create(node, name, nullptr, shared); });
         slider->setSize(40, 100);
         slider->UpdateAfterChildrenLoading();
@@ -104,9 +108,10 @@ protected:
 
     std::unique_ptr<ISlider> Make(const std::string& xml)
     {
-        std::unique_ptr<ISlider> slider = mWidgets.Create<ISlider>(
-            xml, "S", [](const XmlNode* node, const std::string& name, SShared& shared)
-            { return CreateSlider(node, name, nullptr, shared); });
+        std::unique_ptr<ISlider> slider =
+            mWidgets.Create<ISlider>(xml, "S",
+                                     [](const XmlNode* node, const std::string& name, SShared& shared)
+                                     { return CreateSlider(node, name, nullptr, shared); });
         slider->setSize(40, 100);
         slider->UpdateAfterChildrenLoading();
         return slider;
@@ -217,10 +222,10 @@ TEST_F(SliderFeatureTest, SecondaryClickEditsTheSecondParameterForOneGesture)
 
 TEST_F(SliderFeatureTest, SecondaryMarkerTooltipAndErrors)
 {
-    auto both = MakeRecording<DoubleView>(std::string(kDouble).replace(
-                                              std::string(kDouble).find(" type"), 0,
-                                              R"( show-both-params="1" secondary-color="FF10C020")") +
-                                          "</slider>");
+    auto both = MakeRecording<DoubleView>(
+        std::string(kDouble).replace(std::string(kDouble).find(" type"), 0,
+                                     R"( show-both-params="1" secondary-color="FF10C020")") +
+        "</slider>");
     EXPECT_TRUE(both->mSecondary.mShowBoth);
     both->Take();
     // The first update always repaints (nothing was shown), an equal one does not.
@@ -275,19 +280,21 @@ TEST_F(SliderFeatureTest, SecondaryMarkerTooltipAndErrors)
     EXPECT_TRUE(entries[1].mFlag);
     Release(*single, 50.0f);
 
-    auto hidden = MakeRecording<DoubleView>(std::string(kDouble).replace(
-                                                std::string(kDouble).find(" type"), 0,
-                                                R"( hide-secondary-tooltip="1" show-standard-tooltip="0")") +
-                                            "</slider>");
+    auto hidden = MakeRecording<DoubleView>(
+        std::string(kDouble).replace(std::string(kDouble).find(" type"), 0,
+                                     R"( hide-secondary-tooltip="1" show-standard-tooltip="0")") +
+        "</slider>");
     hidden->GetTooltipEntries(entries);
     EXPECT_TRUE(entries.empty());
 
     EXPECT_NE(Error(R"(<slider title="S" param="Level" type="double"/>)")
                   .find("(S) WithSecondaryParam requires a multiple-param with title \"secondary\" "),
               std::string::npos);
-    EXPECT_NE(Error(R"(<slider title="S" param="Level" follow-mouse="1" type="double"><multiple_params param="Width" title="other"/></slider>)")
-                  .find("WithSecondaryParam requires"),
-              std::string::npos);
+    EXPECT_NE(
+        Error(
+            R"(<slider title="S" param="Level" follow-mouse="1" type="double"><multiple_params param="Width" title="other"/></slider>)")
+            .find("WithSecondaryParam requires"),
+        std::string::npos);
     // Every view has its "double" composition.
     for (const char* view : {"softknob", "softbar", "slider", "softimageknob", "slidingknob", "textslider"})
     {
@@ -317,8 +324,9 @@ TEST_F(SliderFeatureTest, GhostArcRunsFromTheValueToTheGhost)
     };
     for (const SCase& c : cases)
     {
-        auto slider = MakeRecording<GhostView>(std::string(R"(<slider title="S" param="Level" type="ghost")") +
-                                               (c.mReverse ? R"( reverse="1")" : "") + "/>");
+        auto slider =
+            MakeRecording<GhostView>(std::string(R"(<slider title="S" param="Level" type="ghost")") +
+                                     (c.mReverse ? R"( reverse="1")" : "") + "/>");
         mModel.Write(kLevel, c.mValue);
         Render(*slider);
         EXPECT_EQ(slider->Take().size(), 1u) << c.mLabel << ": a new slider shows no arc";
@@ -460,16 +468,17 @@ TEST_F(SliderFeatureTest, CombinedFeaturesFoldInTemplateOrder)
     EXPECT_EQ(entries[0].mParamId, static_cast<int32_t>(kWidth));
     EXPECT_EQ(entries[1].mValue, "centre");
     // The secondary feature reads first, so its error comes before any zone's.
-    EXPECT_NE(Error(R"(<softknob title="S" param="Level" type="doublemagnetic"/>)").find("WithSecondaryParam requires"),
+    EXPECT_NE(Error(R"(<softknob title="S" param="Level" type="doublemagnetic"/>)")
+                  .find("WithSecondaryParam requires"),
               std::string::npos);
 
     for (const char* view : {"softknob", "softbar", "slider", "softimageknob", "slidingknob", "textslider"})
     {
         for (const char* key : {"ghost", "ghostfader", "doublemagnetic"})
         {
-            const std::string xml = std::string("<") + view + R"( title="S" param="Level" fader-size="8" type=")" +
-                                    key + R"("><multiple_params param="Width" title="secondary"/>)" + zones +
-                                    "</" + view + ">";
+            const std::string xml =
+                std::string("<") + view + R"( title="S" param="Level" fader-size="8" type=")" + key +
+                R"("><multiple_params param="Width" title="secondary"/>)" + zones + "</" + view + ">";
             EXPECT_EQ(Error(xml), "no error") << view << " " << key;
         }
     }
@@ -511,8 +520,8 @@ TEST_F(SliderFeatureTest, TheRegionBandFollowsItsOnEditAndHoverParameters)
         bool mHovered;
     };
     const SCase cases[] = {
-        {1.0f, 0.0f, 0.0f, true, false, false}, {1.0f, 1.0f, 0.0f, true, true, false},
-        {0.0f, 1.0f, 0.7f, true, true, true},   {0.0f, 1.0f, 0.3f, false, false, true},
+        {1.0f, 0.0f, 0.0f, true, false, false},  {1.0f, 1.0f, 0.0f, true, true, false},
+        {0.0f, 1.0f, 0.7f, true, true, true},    {0.0f, 1.0f, 0.3f, false, false, true},
         {0.0f, 0.0f, 0.0f, false, false, false},
     };
     juce::Image image(juce::Image::ARGB, 40, 100, true);
@@ -585,7 +594,8 @@ protected:
 
 TEST_F(SliderModulationRegionTest, TheBandIsDrawnLastAndAShownModulationTakesThePlainPress)
 {
-    auto knob = MakeRecording<ModulationRegionView>(R"(<slider title="S" param="Level">)" + Params() + "</slider>");
+    auto knob =
+        MakeRecording<ModulationRegionView>(R"(<slider title="S" param="Level">)" + Params() + "</slider>");
     mModel.WriteData(kRegion, Bytes(0.2f, 0.3f));
     knob->SetSourceFocused(true);
     juce::Image image(juce::Image::ARGB, 40, 100, true);
@@ -602,11 +612,13 @@ TEST_F(SliderModulationRegionTest, TheBandIsDrawnLastAndAShownModulationTakesThe
     // With the modulation shown a plain press edits the amount, even over an
     // editable region; without it the region takes the press.
     int id = static_cast<int>(kLevel);
-    EXPECT_FALSE(knob->PickEditedParam(ISlider::kPress, MouseEventFor(*knob, {{20.0f, 50.0f}, LeftButton()}), id));
+    EXPECT_FALSE(
+        knob->PickEditedParam(ISlider::kPress, MouseEventFor(*knob, {{20.0f, 50.0f}, LeftButton()}), id));
     EXPECT_EQ(id, static_cast<int>(kAmount));
     knob->SetSourceFocused(false);
     id = static_cast<int>(kLevel);
-    EXPECT_TRUE(knob->PickEditedParam(ISlider::kPress, MouseEventFor(*knob, {{20.0f, 50.0f}, LeftButton()}), id));
+    EXPECT_TRUE(
+        knob->PickEditedParam(ISlider::kPress, MouseEventFor(*knob, {{20.0f, 50.0f}, LeftButton()}), id));
     knob->mouseUp(MouseEventFor(*knob, {{20.0f, 50.0f}, juce::ModifierKeys(), 1, {20.0f, 50.0f}, false}));
 }
 
@@ -614,13 +626,15 @@ TEST_F(SliderModulationRegionTest, RegionEndsMoveLinearlyAcrossMagneticZones)
 {
     using Magnetic = SliderComposer<SoftKnob, WithMagnetism, WithModulationDisplay, WithHighlightedRegion>;
     const std::string zone = R"(<zone from="0.4" to="0.7" val="0.5"/>)";
-    auto knob = Make(R"(<softknob title="S" param="Level" type="magneticmodulationhighlight" show-standard-tooltip="1">)" +
-                     Params() + zone + "</softknob>");
+    auto knob = Make(
+        R"(<softknob title="S" param="Level" type="magneticmodulationhighlight" show-standard-tooltip="1">)" +
+        Params() + zone + "</softknob>");
     auto* composed = dynamic_cast<Magnetic*>(knob.get());
     ASSERT_NE(composed, nullptr);
     EXPECT_FALSE(composed->mShowStandardTooltip);
     using Plain = SliderComposer<SoftKnob, WithModulationDisplay, WithHighlightedRegion>;
-    auto plain = Make(R"(<softknob title="S" param="Level" type="modulationhighlight">)" + Params() + "</softknob>");
+    auto plain =
+        Make(R"(<softknob title="S" param="Level" type="modulationhighlight">)" + Params() + "</softknob>");
     EXPECT_NE(dynamic_cast<Plain*>(plain.get()), nullptr);
 
     // The upper end crosses the zone by the plain rule: 0.3 + 75 px x 0.004.

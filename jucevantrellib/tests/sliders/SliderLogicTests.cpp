@@ -35,9 +35,9 @@ struct SRoundCase
 void ExpectRoundings()
 {
     const SRoundCase cases[] = {
-        {0.0, -1, "0.00", 0.0f},      {0.12345, -1, "0.123", 0.123f}, {5.6789, -1, "5.68", 5.68f},
-        {12.34, -1, "12.3", 12.3f},   {123.6, -1, "124", 124.0f},     {-0.0001, 2, "0.00", 0.0f},
-        {12.34, 1, "12.3", 12.3f},    {12.34, 2, "12.34", 12.34f},    {-2.5, 0, "-3", -3.0f},
+        {0.0, -1, "0.00", 0.0f},    {0.12345, -1, "0.123", 0.123f}, {5.6789, -1, "5.68", 5.68f},
+        {12.34, -1, "12.3", 12.3f}, {123.6, -1, "124", 124.0f},     {-0.0001, 2, "0.00", 0.0f},
+        {12.34, 1, "12.3", 12.3f},  {12.34, 2, "12.34", 12.34f},    {-2.5, 0, "-3", -3.0f},
         {440.0, 0, "440", 440.0f},
     };
     for (const SRoundCase& c : cases)
@@ -114,8 +114,8 @@ TEST(SliderValues, ItemSnapsSensitivitiesWrapsAndPlacement)
         int32_t mItems;
         int32_t mIndex;
         float mSnapped;
-    } const snaps[] = {{0.99f, 5, 4, 1.0f}, {0.19f, 5, 0, 0.0f}, {1.0f, 5, 4, 1.0f}, {0.5f, 1, 0, 0.0f},
-                       {NAN, 5, 0, 0.0f}};
+    } const snaps[] = {
+        {0.99f, 5, 4, 1.0f}, {0.19f, 5, 0, 0.0f}, {1.0f, 5, 4, 1.0f}, {0.5f, 1, 0, 0.0f}, {NAN, 5, 0, 0.0f}};
     for (const auto& c : snaps)
     {
         const SItemSnap snap = SnapToItems(c.mValue, c.mItems);

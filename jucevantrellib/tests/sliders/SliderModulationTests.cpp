@@ -51,12 +51,13 @@ public:
     {
         mArcs.push_back({colour, overlay, start, length, twoSided});
     }
-    void DrawValueMarker(juce::Graphics&, juce::Colour colour, juce::Colour, float value, int paramId) override
+    void DrawValueMarker(juce::Graphics&, juce::Colour colour, juce::Colour, float value,
+                         int paramId) override
     {
         mMarkers.push_back({colour, value, paramId});
     }
-    void DrawFeedbackValue(juce::Graphics&, const SFeedbackSummary& summary, juce::Colour colour, juce::Colour,
-                           int) override
+    void DrawFeedbackValue(juce::Graphics&, const SFeedbackSummary& summary, juce::Colour colour,
+                           juce::Colour, int) override
     {
         mFeedbacks.push_back(summary);
         mFeedbackColour = colour;
@@ -204,7 +205,8 @@ protected:
     static uint32_t MainOf(const std::string& view) { return view == "imagetextslider" ? kSteps : kMain; }
 
     // A slider of the key on the view, its children and attributes given.
-    std::unique_ptr<ISlider> OnView(const std::string& view, const std::string& key, const std::string& children,
+    std::unique_ptr<ISlider> OnView(const std::string& view, const std::string& key,
+                                    const std::string& children,
                                     const std::string& attributes = R"( fader-size="8")")
     {
         MakeStrips();
@@ -218,11 +220,13 @@ protected:
                     "\"";
         }
         const std::string element = R"(<slider title="S" param=")" +
-                                    std::string(MainOf(view) == kMain ? "Cutoff" : "Steps") + R"(" view=")" + view +
-                                    R"(" type=")" + key + "\"" + attributes + image + ">" + children + "</slider>";
-        auto slider = mWidgets.Create<ISlider>(element, "S",
-                                               [](const XmlNode* node, const std::string& name, SShared& shared)
-                                               { return CreateSlider(node, name, nullptr, shared); });
+                                    std::string(MainOf(view) == kMain ? "Cutoff" : "Steps") + R"(" view=")" +
+                                    view + R"(" type=")" + key + "\"" + attributes + image + ">" + children +
+                                    "</slider>";
+        auto slider =
+            mWidgets.Create<ISlider>(element, "S",
+                                     [](const XmlNode* node, const std::string& name, SShared& shared)
+                                     { return CreateSlider(node, name, nullptr, shared); });
         slider->setSize(40, 100);
         return slider;
     }
@@ -336,7 +340,8 @@ TEST_F(SliderModulationTest, FeedbackSizesPlainValuesOffsetsAndErrors)
     EXPECT_EQ(sized->mFeedback.mHistorySize, 6u);
 
     // A plain value is a marker, mirrored by both reverse flags.
-    auto plain = Make(R"(feedback-reverse="1")", Params(R"(<multiple_params param="Modulated" title="feedback"/>)"));
+    auto plain =
+        Make(R"(feedback-reverse="1")", Params(R"(<multiple_params param="Modulated" title="feedback"/>)"));
     mModel.Write(kValue, 0.2f);
     ASSERT_EQ(plain->mRepaintedValues.size(), 1u);
     EXPECT_FLOAT_EQ(plain->mRepaintedValues[0].second, 0.8f);
@@ -383,7 +388,8 @@ TEST_F(SliderModulationTest, FeedbackSizesPlainValuesOffsetsAndErrors)
         {R"(feedback-data-size="6")", meter,
          "S: feedback-data-size must be a multiple of 4 for float data-type. Got 6 bytes."},
         {R"(feedback-data-offset="6" feedback-data-size="4")", meter,
-         "S: bad data size. Param has size 8, feedback-data-offset is 6, feedback-data-size is 4(total: 10)."},
+         "S: bad data size. Param has size 8, feedback-data-offset is 6, feedback-data-size is 4(total: "
+         "10)."},
         {"", R"(<multiple_params param="Cutoff" title=""/>)",
          "(S) : WithModulationDisplay requires a multiple-param with title \"mod-amount\" "},
         {R"(mod-base-click="hyper")", Params(""), "hyper"},
@@ -431,8 +437,9 @@ TEST_F(SliderModulationTest, TheManagersCallsShowTheAmountArcInItsColours)
         bool mDrawn;
         juce::Colour mColour;
     } cases[] = {
-        {0.5f, 1.0f, false, false, {}},       {0.75f, 0.5f, true, true, inactive}, {0.75f, 1.0f, true, true, hover},
-        {0.75f, 1.0f, false, true, modulation}, {0.25f, 1.0f, false, true, modulation},
+        {0.5f, 1.0f, false, false, {}},         {0.75f, 0.5f, true, true, inactive},
+        {0.75f, 1.0f, true, true, hover},       {0.75f, 1.0f, false, true, modulation},
+        {0.25f, 1.0f, false, true, modulation},
     };
     for (const auto& c : cases)
     {
@@ -570,10 +577,20 @@ TEST_F(SliderModulationTest, GesturesEditTheAmountWithItsOwnSensitivityAndSticky
 // modulation destination.
 TEST_F(SliderModulationTest, EveryViewBuildsEveryFirstGroupComposition)
 {
-    const std::string firstGroup[] = {"",       "fader",          "discretized",   "double",
-                                      "modulation", "ghost",      "ghostfader",    "magnetic",
-                                      "doublemagnetic", "magneticfader", "magneticmodulation", "doubleandmod",
-                                      "modfader", "doublemodfader"};
+    const std::string firstGroup[] = {"",
+                                      "fader",
+                                      "discretized",
+                                      "double",
+                                      "modulation",
+                                      "ghost",
+                                      "ghostfader",
+                                      "magnetic",
+                                      "doublemagnetic",
+                                      "magneticfader",
+                                      "magneticmodulation",
+                                      "doubleandmod",
+                                      "modfader",
+                                      "doublemodfader"};
     const std::string params = Params(R"(<multiple_params param="Other amount" title="secondary"/>)");
     const std::string zone = R"(<zone from="0" to="1" val-from="0" val-to="1"/>)";
     size_t built = 0;
@@ -593,7 +610,8 @@ TEST_F(SliderModulationTest, EveryViewBuildsEveryFirstGroupComposition)
             }
             ++built;
             const bool modulated = key.find("mod") != std::string::npos;
-            EXPECT_EQ(dynamic_cast<ModulationManagerDest*>(slider.get()) != nullptr, modulated) << view << " " << key;
+            EXPECT_EQ(dynamic_cast<ModulationManagerDest*>(slider.get()) != nullptr, modulated)
+                << view << " " << key;
         }
         EXPECT_THROW(OnView(view, "springy", params), Vantrel::CException) << view;
     }
@@ -630,18 +648,27 @@ TEST_F(SliderModulationTest, EveryViewBuildsEverySecondGroupComposition)
     std::memcpy(noRegion.data(), none, sizeof(none));
     mModel.AddData(kRegion, "Region", noRegion);
     mModel.Add(kCeiling, "Ceiling", {}, 1.0f);
-    const std::string secondGroup[] = {"magneticmodulation", "hiddenandvarying", "mapped_sensitivity",
-                                       "doubleandmod",       "modfader",         "doublemodfader",
-                                       "constrained",        "customreset",      "switch",
-                                       "discretized",        "highlight",        "modulationhighlight",
-                                       "magneticmodulationhighlight", "mouseupnotifier", "magneticswitch",
+    const std::string secondGroup[] = {"magneticmodulation",
+                                       "hiddenandvarying",
+                                       "mapped_sensitivity",
+                                       "doubleandmod",
+                                       "modfader",
+                                       "doublemodfader",
+                                       "constrained",
+                                       "customreset",
+                                       "switch",
+                                       "discretized",
+                                       "highlight",
+                                       "modulationhighlight",
+                                       "magneticmodulationhighlight",
+                                       "mouseupnotifier",
+                                       "magneticswitch",
                                        "magneticfaderswitch"};
-    const std::string children =
-        Params(R"(<multiple_params param="Other amount" title="secondary"/>)"
-               R"(<multiple_params param="Toggle" title="Switch"/>)"
-               R"(<multiple_params param="Region" title="highlighted-region"/>)"
-               R"(<multiple_params param="Ceiling" title="constrain-upper"/>)") +
-        R"(<zone from="0" to="1" val-from="0" val-to="1"/>)";
+    const std::string children = Params(R"(<multiple_params param="Other amount" title="secondary"/>)"
+                                        R"(<multiple_params param="Toggle" title="Switch"/>)"
+                                        R"(<multiple_params param="Region" title="highlighted-region"/>)"
+                                        R"(<multiple_params param="Ceiling" title="constrain-upper"/>)") +
+                                 R"(<zone from="0" to="1" val-from="0" val-to="1"/>)";
     size_t built = 0;
     size_t failing = 0;
     for (const std::string& view : SliderElementNames())
@@ -664,8 +691,11 @@ TEST_F(SliderModulationTest, EveryViewBuildsEverySecondGroupComposition)
             mModel.Write(main, 0.5f);
             mModel.Write(kToggle, 0.0f);
             mModel.mWrites.clear();
-            slider->mouseDown(MouseEventFor(*slider, {{20.0f, 50.0f}, Mods(juce::ModifierKeys::leftButtonModifier), 1, {20.0f, 50.0f}}));
-            slider->mouseDrag(MouseEventFor(*slider, {{40.0f, 0.0f}, Mods(juce::ModifierKeys::leftButtonModifier), 1, {20.0f, 50.0f}, true}));
+            slider->mouseDown(MouseEventFor(
+                *slider, {{20.0f, 50.0f}, Mods(juce::ModifierKeys::leftButtonModifier), 1, {20.0f, 50.0f}}));
+            slider->mouseDrag(MouseEventFor(
+                *slider,
+                {{40.0f, 0.0f}, Mods(juce::ModifierKeys::leftButtonModifier), 1, {20.0f, 50.0f}, true}));
             slider->mouseUp(MouseEventFor(*slider, {{40.0f, 0.0f}, Mods(0), 1, {20.0f, 50.0f}, true}));
             EXPECT_GT(mModel.Find(main)->mValue, 0.5f) << what;
             EXPECT_EQ(mModel.CheckGestures(), "") << what;

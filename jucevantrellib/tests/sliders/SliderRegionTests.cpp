@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-
 namespace
 {
 
@@ -44,7 +43,8 @@ protected:
     {
         return Make(std::string(R"(<softknob title="S" param="Level" type="highlight" )") + attributes +
                     R"(><multiple_params param="Region" title="highlighted-region"/>)" +
-                    (withEdit ? R"(<multiple_params param="Edit" title="highlight-edit"/>)" : "") + "</softknob>");
+                    (withEdit ? R"(<multiple_params param="Edit" title="highlight-edit"/>)" : "") +
+                    "</softknob>");
     }
     SliderLogic::SRegion Stored()
     {
@@ -58,7 +58,9 @@ protected:
     }
     static void ShiftDragTo(ISlider& s, float x, float y)
     {
-        DragTo(s, x, y, juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier));
+        DragTo(
+            s, x, y,
+            juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier));
     }
 };
 
@@ -92,9 +94,9 @@ TEST_F(SliderRegionTest, DragsMoveTheRegionsEndsInTheirOwnGestures)
     {
         mModel.WriteData(kRegion, RegionBytes(0.5f, 0.6f));
         mModel.mWrites.clear();
-        const juce::ModifierKeys mods =
-            c.mShift ? juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier)
-                     : LeftButton();
+        const juce::ModifierKeys mods = c.mShift ? juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier |
+                                                                      juce::ModifierKeys::shiftModifier)
+                                                 : LeftButton();
         Press(*knob, 20, 200, mods);
         DragTo(*knob, 20, 200 - c.mDy, mods);
         Release(*knob, 20, 200 - c.mDy);
@@ -193,14 +195,16 @@ TEST_F(SliderRegionTest, DefaultRegionsRemovalSignalAndStoredValues)
     Release(*knob, 20, 210);
     ExpectStored(0.0f, 0.96f, "clamped ends");
 
-    for (auto [xml, message] : {
-             std::pair{std::string(R"(<softknob title="S" param="Level" type="highlight"/>)"),
-                       "WithHighlightedRegion: Can't find highlighted-region parameter for component S"},
-             std::pair{std::string(
-                           R"(<softknob title="S" param="Level" type="highlight"><multiple_params param="Gain" title="highlighted-region"/></softknob>)"),
-                       "WithHighlightedRegion: highlighted-region parameter must be a data of size 8. (min value & "
-                       "max value)S"},
-         })
+    for (
+        auto [xml, message] : {
+            std::pair{std::string(R"(<softknob title="S" param="Level" type="highlight"/>)"),
+                      "WithHighlightedRegion: Can't find highlighted-region parameter for component S"},
+            std::pair{
+                std::string(
+                    R"(<softknob title="S" param="Level" type="highlight"><multiple_params param="Gain" title="highlighted-region"/></softknob>)"),
+                "WithHighlightedRegion: highlighted-region parameter must be a data of size 8. (min value & "
+                "max value)S"},
+        })
     {
         EXPECT_NE(Error(xml).find(message), std::string::npos) << Error(xml);
     }

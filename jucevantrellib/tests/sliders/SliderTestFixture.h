@@ -20,8 +20,6 @@
 namespace Vantrel::SliderTests
 {
 
-
-
 using namespace Vantrel::JuceVantrelLib;
 using namespace Vantrel::JuceVantrelLib::DeclarativeUI;
 using namespace Vantrel::TestSupport::Ui;
@@ -67,9 +65,10 @@ protected:
     // the builder would.
     std::unique_ptr<ISlider> Make(const std::string& xml, int w = 40, int h = 100)
     {
-        std::unique_ptr<ISlider> slider = mWidgets.Create<ISlider>(
-            xml, "S", [](const XmlNode* node, const std::string& name, SShared& shared)
-            { return CreateSlider(node, name, nullptr, shared); });
+        std::unique_ptr<ISlider> slider =
+            mWidgets.Create<ISlider>(xml, "S",
+                                     [](const XmlNode* node, const std::string& name, SShared& shared)
+                                     { return CreateSlider(node, name, nullptr, shared); });
         slider->setSize(w, h);
         slider->UpdateAfterChildrenLoading();
         return slider;

@@ -45,11 +45,11 @@ protected:
     std::unique_ptr<TextSlider> Make(const std::string& attributes, const std::string& param = "Level",
                                      int w = 60, int h = 20)
     {
-        const std::string xml = R"(<textslider title="S" param=")" + param + R"(" )" +
-                                attributes + "/>";
-        std::unique_ptr<ISlider> slider = mWidgets.Create<ISlider>(
-            xml, "S", [](const XmlNode* node, const std::string& name, SShared& shared)
-            { return CreateSlider(node, name, nullptr, shared); });
+        const std::string xml = R"(<textslider title="S" param=")" + param + R"(" )" + attributes + "/>";
+        std::unique_ptr<ISlider> slider =
+            mWidgets.Create<ISlider>(xml, "S",
+                                     [](const XmlNode* node, const std::string& name, SShared& shared)
+                                     { return CreateSlider(node, name, nullptr, shared); });
         slider->setSize(w, h);
         // The common attributes are the builder's; the ink as it would set it.
         slider->SetTextColour(kInk);
@@ -95,11 +95,11 @@ protected:
         const auto now = juce::Time::currentTimeMillis();
         peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, {3.0f, 3.0f},
                                juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier),
-                               juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                               now);
-        peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, {3.0f, 3.0f}, juce::ModifierKeys(),
-                               juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                               now + 10);
+                               juce::MouseInputSource::defaultPressure,
+                               juce::MouseInputSource::defaultOrientation, now);
+        peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, {3.0f, 3.0f},
+                               juce::ModifierKeys(), juce::MouseInputSource::defaultPressure,
+                               juce::MouseInputSource::defaultOrientation, now + 10);
     }
     // A key as it reaches the focused component.
     static bool Key(juce::Component& c, int code, juce::juce_wchar character = 0)
@@ -140,15 +140,16 @@ TEST_F(TextSliderTest, TextsForValuesItemNamesUnitsAndPlainNumbers)
         {"text for 0", offOn, "Switch", 0.0f, "Off"},
         {"text for 1", offOn, "Switch", 1.0f, "On"},
         {"reverse swaps the ends", offOn + R"( reverse="1")", "Switch", 0.0f, "On"},
-        {"an expression as key, text after the first semicolon", R"(text-for-value="1/2;half;way")", "Level", 0.5f,
-         "half;way"},
+        {"an expression as key, text after the first semicolon", R"(text-for-value="1/2;half;way")", "Level",
+         0.5f, "half;way"},
         {"a later equal key wins", R"(text-for-value="0;a" text-for-value="0.0;b")", "Level", 0.0f, "b"},
         {"item name with its unit", R"(display-unit="1")", "Mode", 2.0f / 3.0f, "c st"},
         {"item name", "", "Mode", 1.0f / 3.0f, "b"},
-        {"value text with unit", R"(display-unit="1" mapping-min="0" mapping-max="10")", "Level", 0.25f, "2.50 Hz"},
+        {"value text with unit", R"(display-unit="1" mapping-min="0" mapping-max="10")", "Level", 0.25f,
+         "2.50 Hz"},
         {"plain number", R"(display-mapping="0")", "Level", 0.25f, "0.250"},
-        {"unit ignored without display mapping", R"(display-mapping="0" display-unit="1" precision-displayed="1")",
-         "Level", 0.25f, "0.3"},
+        {"unit ignored without display mapping",
+         R"(display-mapping="0" display-unit="1" precision-displayed="1")", "Level", 0.25f, "0.3"},
     };
     for (const SCase& c : cases)
     {
@@ -165,8 +166,9 @@ TEST_F(TextSliderTest, TextsForValuesItemNamesUnitsAndPlainNumbers)
     SlotOf<void(int)>(*plain, "DisplayMapping")(0);
     EXPECT_EQ(plain->GetText(), "0.500");
 
-    EXPECT_NE(Error(R"(text-for-value="0.5")").find("text-for-value attribute malformed in S. Should be "
-                                                    "'value_in_float;text'."),
+    EXPECT_NE(Error(R"(text-for-value="0.5")")
+                  .find("text-for-value attribute malformed in S. Should be "
+                        "'value_in_float;text'."),
               std::string::npos);
     EXPECT_NE(Error(R"(text-for-value="")").find("attribute malformed"), std::string::npos);
     EXPECT_NE(Error(R"(display-mapping="yes")"), "no error");
@@ -211,8 +213,8 @@ TEST_F(TextSliderTest, ACommitSearchesTheItemsOrMapsTheNumber)
     }
     // A continuous parameter goes through the slider's mapping.
     auto hertz = Make(R"(mapping-min="20" mapping-max="20000")");
-    for (const auto& [typed, written] : {std::pair<const char*, float>{"20010", 1.0f}, {"-", 0.0f}, {"", 0.0f},
-                                         {"10010", 0.5f}})
+    for (const auto& [typed, written] :
+         {std::pair<const char*, float>{"20010", 1.0f}, {"-", 0.0f}, {"", 0.0f}, {"10010", 0.5f}})
     {
         mModel.Write(kLevel, 0.3f);
         hertz->GetEditor()->setText(typed, false);
@@ -240,7 +242,8 @@ TEST_F(TextSliderTest, PressArmsTypingOpensTheEditorAndReturnCommits)
         // Half a pixel of a one-pixel stroke on the edge.
         const juce::Colour mark = Pixel(armed, x, y);
         EXPECT_GT(mark.getAlpha(), 80) << x << "," << y << " " << Hex(mark);
-        EXPECT_TRUE(Near(mark.withAlpha(static_cast<uint8_t>(255)), kInk, 12)) << x << "," << y << " " << Hex(mark);
+        EXPECT_TRUE(Near(mark.withAlpha(static_cast<uint8_t>(255)), kInk, 12))
+            << x << "," << y << " " << Hex(mark);
     }
     // Return before any digit keeps it armed; a letter disarms and is not consumed.
     Key(*slider, juce::KeyPress::returnKey);
@@ -303,8 +306,7 @@ TEST_F(TextSliderTest, APressElsewhereEndsEditingAndADestroyedSliderHearsNothing
 
 TEST_F(TextSliderTest, BarAndMarkerHooksAndAReferenceHeightOfZero)
 {
-    auto slider = Make(R"(value-marker="1" span-height="0.25" display-mapping="0")", "Level",
-                       100, 40);
+    auto slider = Make(R"(value-marker="1" span-height="0.25" display-mapping="0")", "Level", 100, 40);
     juce::Image image = BlankImage(100, 40);
     {
         juce::Graphics g(image);

@@ -63,7 +63,8 @@ struct AdsrFixture
     ADSREnvelope* Build(const std::string& extra = "", const std::string& attributes = "")
     {
         const std::string xml = R"(<adsrenvelope title="Adsr" x="0" y="0" w="400" h="200" fg-color="FF40C0A0"
-            bg-color="FF1B1D20" )" + attributes + R"(>
+            bg-color="FF1B1D20" )" +
+                                attributes + R"(>
             <multiple_params param="EnvAttack" title="attack"/>
             <multiple_params param="EnvDecay" title="decay"/>
             <multiple_params param="EnvSustain" title="sustain"/>
@@ -96,8 +97,8 @@ TEST(ADSREnvelope, BindsItsRolesByTitleAndNeedsTheFourMandatoryOnes)
     {
         int role;
         uint32_t id;
-    } roles[] = {{kAdsrAttack, kAttack},     {kAdsrDecay, kDecay},   {kAdsrSustain, kSustain},
-                 {kAdsrRelease, kRelease},   {kAdsrPeak, kPeak},     {kAdsrReleaseLevel, kRelLevel},
+    } roles[] = {{kAdsrAttack, kAttack},      {kAdsrDecay, kDecay},      {kAdsrSustain, kSustain},
+                 {kAdsrRelease, kRelease},    {kAdsrPeak, kPeak},        {kAdsrReleaseLevel, kRelLevel},
                  {kAdsrCurrentPhase, kPhase}, {kAdsrDelay, 0xFFFFFFFFu}, {kAdsrEditedPoint, 0xFFFFFFFFu}};
     for (const auto& r : roles)
     {
@@ -209,7 +210,8 @@ TEST(ADSREnvelope, DragsWriteTimesAndLevelsAndShiftKeepsTheFollowingPoints)
     const juce::Point<int> p3 = env->GetPointCentre(3);
     const juce::Point<int> p4 = env->GetPointCentre(4);
     const size_t decayWrites = f.model.ValuesWrittenTo(kDecay).size();
-    env->PointDragged(p2, 2, {113, 32}, Event(*p2, LeftButton().withFlags(juce::ModifierKeys::shiftModifier)));
+    env->PointDragged(p2, 2, {113, 32},
+                      Event(*p2, LeftButton().withFlags(juce::ModifierKeys::shiftModifier)));
     EXPECT_NEAR(f.model.ValuesWrittenTo(kAttack).back(), 113.0f / (400.0f / 3.0f), 1e-5f);
     ASSERT_EQ(f.model.ValuesWrittenTo(kDecay).size(), decayWrites + 1);
     EXPECT_NEAR(f.model.ValuesWrittenTo(kDecay).back(), (213.0f - 113.0f) / (400.0f / 3.0f), 1e-5f);
@@ -232,7 +234,8 @@ TEST(ADSREnvelope, DragsWriteTimesAndLevelsAndShiftKeepsTheFollowingPoints)
     const size_t writes = f.model.mWrites.size();
     DraggablePoint* pt4 = env->GetPoint(4);
     env->PointPressed(pt4, 4, env->GetPointCentre(4), Event(*pt4));
-    env->PointDragged(pt4, 4, {390, 10}, Event(*pt4, LeftButton().withFlags(juce::ModifierKeys::shiftModifier)));
+    env->PointDragged(pt4, 4, {390, 10},
+                      Event(*pt4, LeftButton().withFlags(juce::ModifierKeys::shiftModifier)));
     ASSERT_EQ(f.model.mWrites.size(), writes + 2); // edited point, then release
     EXPECT_EQ(f.model.mWrites.back().mId, static_cast<uint32_t>(kRelease));
 
@@ -319,7 +322,8 @@ TEST(ADSREnvelope, FollowsItsSizeAndPlacesNothingWhenEmpty)
 TEST(ADSREnvelope, DrawsItsCurvesLineFillAndPlaybackMarker)
 {
     AdsrFixture f;
-    f.model.Find(kAttCurve)->mMapping = std::make_shared<Vantrel::MappingTools::Mapping>("linear", -1, -5.0f, 5.0f);
+    f.model.Find(kAttCurve)->mMapping =
+        std::make_shared<Vantrel::MappingTools::Mapping>("linear", -1, -5.0f, 5.0f);
     f.model.Find(kAttCurve)->mValue = 1.0f; // a bend of 5
     ADSREnvelope* env = f.Build(R"(<multiple_params param="EnvAttCurve" title="att_curve"/>
         <multiple_params param="EnvPhase" title="feedback_current_phase"/>
@@ -347,7 +351,8 @@ TEST(ADSREnvelope, DrawsItsCurvesLineFillAndPlaybackMarker)
     // Status 0: the default colour, no fill.
     env->SetStatus(0);
     const juce::Image dimmed = Render(*env);
-    EXPECT_GT(Pixel(dimmed, 180, 158).getRed(), Pixel(dimmed, 180, 158).getGreen() + 20) << Hex(Pixel(dimmed, 180, 158));
+    EXPECT_GT(Pixel(dimmed, 180, 158).getRed(), Pixel(dimmed, 180, 158).getGreen() + 20)
+        << Hex(Pixel(dimmed, 180, 158));
     EXPECT_TRUE(Near(Pixel(dimmed, 120, 170), juce::Colour(0xFF1B1D20), 2)) << Hex(Pixel(dimmed, 120, 170));
 
     // The playback marker halfway along the release (item 4, numbered 5

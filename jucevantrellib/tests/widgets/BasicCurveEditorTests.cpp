@@ -24,7 +24,8 @@ struct CurveFixture
     BasicCurveEditor* Build(const std::string& attributes = "")
     {
         return widgets.BuildAs<BasicCurveEditor>(
-            R"(<basiccurveeditor title="Curve" x="0" y="0" w="400" h="200" fg-color="FF60C8F0" )" + attributes + "/>",
+            R"(<basiccurveeditor title="Curve" x="0" y="0" w="400" h="200" fg-color="FF60C8F0" )" +
+                attributes + "/>",
             "Curve");
     }
 

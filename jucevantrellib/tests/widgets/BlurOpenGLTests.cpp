@@ -68,7 +68,8 @@ TEST(BlurOpenGL, TheShadersSmearAlongTheirAxis)
         const juce::Image frame = window.Capture();
         ASSERT_TRUE(frame.isValid());
         EXPECT_FALSE(edges->isVisible()) << row.mode;
-        Ui::SavePng(frame, std::string(CORVANA_UI_OUTPUT) + "/opengl_blur_" + std::to_string(row.mode) + ".png");
+        Ui::SavePng(frame,
+                    std::string(CORVANA_UI_OUTPUT) + "/opengl_blur_" + std::to_string(row.mode) + ".png");
         // Across the vertical edge, mid-height.
         const int left = Grey(frame, 117, 40);
         const int right = Grey(frame, 123, 40);

@@ -89,12 +89,12 @@ TEST_F(BoundButton, AttributesTable)
     struct Case
     {
         const char* attributes;
-        float model;       // parameter value before the build
+        float model; // parameter value before the build
         bool litAfterBuild;
         std::vector<float> writesOfOneClick;
     };
     const Case cases[] = {
-        {R"(param="Switch" invert="1")", 0.0f, true, {1.0f}},          // lit while 0; a click turns it off: writes 1
+        {R"(param="Switch" invert="1")", 0.0f, true, {1.0f}}, // lit while 0; a click turns it off: writes 1
         {R"(param="Mode" state-on-discrete-value="2")", 0.5f, true, {0.0f}},
         {R"(param="Mode" state-on-discrete-value="2")", 0.75f, false, {0.5f}},
         {R"(param="Mode" state-on-value="0.25" state-off-discrete-value="4")", 0.0f, false, {0.25f}},
@@ -109,9 +109,9 @@ TEST_F(BoundButton, AttributesTable)
         Ui::DeliverUpdatesToViews(model);
         Ui::WidgetBuilder widgets(model);
         const std::string title = "C" + std::to_string(n++);
-        auto* button = widgets.BuildAs<ButtonControlled>(R"(<buttoncontrolled title=")" + title +
-                                                             R"(" x="0" y="0" w="40" h="20" )" + c.attributes + "/>",
-                                                         title);
+        auto* button = widgets.BuildAs<ButtonControlled>(
+            R"(<buttoncontrolled title=")" + title + R"(" x="0" y="0" w="40" h="20" )" + c.attributes + "/>",
+            title);
         ASSERT_NE(button, nullptr) << widgets.LastError();
         EXPECT_EQ(button->GetToggleState(), c.litAfterBuild) << c.attributes;
         model.mWrites.clear();
@@ -231,8 +231,9 @@ TEST_F(BoundButton, CircularButtonWrapsAround)
         mModel.mWrites.clear();
         const std::string title = "R" + std::to_string(n++);
         auto* button = mWidgets.BuildAs<CircularButton>(
-            R"(<circularbutton title=")" + title + R"(" x="0" y="0" w="20" h="20" bg-color="FF202020" param=")" +
-                c.param + R"(" step=")" + std::to_string(c.step) + R"("/>)",
+            R"(<circularbutton title=")" + title +
+                R"(" x="0" y="0" w="20" h="20" bg-color="FF202020" param=")" + c.param + R"(" step=")" +
+                std::to_string(c.step) + R"("/>)",
             title);
         ASSERT_NE(button, nullptr) << mWidgets.LastError();
         button->mouseDown(Ui::MouseEventAt(*button, 5, 5, Ui::LeftButton()));
@@ -266,8 +267,8 @@ protected:
     ModulableButton* Mod(const std::string& params, const std::string& attributes = "")
     {
         return mWidgets.BuildAs<ModulableButton>(
-            R"(<modbutton title="M" x="0" y="0" w="40" h="20" bg-color="FF303030" )" + attributes + ">" + params +
-                "</modbutton>",
+            R"(<modbutton title="M" x="0" y="0" w="40" h="20" bg-color="FF303030" )" + attributes + ">" +
+                params + "</modbutton>",
             "M");
     }
     static std::string Params(std::initializer_list<const char*> names)
@@ -288,12 +289,13 @@ TEST_F(ModButton, ParameterListChecks)
         std::string mParams;
         const char* mError;
     } cases[] = {
-        {Params({"Switch"}), "ModulableButton need a param for the on/off value and a param for the modulation."},
+        {Params({"Switch"}),
+         "ModulableButton need a param for the on/off value and a param for the modulation."},
         {Params({"Switch", "Level"}), "ModulableButton: Mod Amount must be a On/Off parameter."},
         {Params({"Switch", "Mode"}), "ModulableButton: Mod Amount must be a On/Off parameter."},
-        {Params({"Switch", "Amount", "Mode"}),
-         "ModulableButton: Feedback param must have 4 discrete values: Off, Not Assigned Off, Note Assigned On, and "
-         "On."},
+        {Params({"Switch", "Amount", "Mode"}), "ModulableButton: Feedback param must have 4 discrete values: "
+                                               "Off, Not Assigned Off, Note Assigned On, and "
+                                               "On."},
     };
     for (const auto& c : cases)
     {

@@ -16,8 +16,8 @@
 #include "testsupport/ScopedEnv.h"
 #include "testsupport/TempFolder.h"
 #include "testsupport/ui/BuilderSupport.h"
-#include "testsupport/ui/ImageProbes.h"
 #include "testsupport/ui/GuiEnvironment.h"
+#include "testsupport/ui/ImageProbes.h"
 #include "testsupport/ui/MenuRunner.h"
 #include "testsupport/ui/MouseEvents.h"
 #include "testsupport/ui/UiTestSupport.h"
@@ -146,19 +146,23 @@ struct BrowsableFixture
 
     static std::string Editor(const std::string& keyword = "velocitycurveeditor")
     {
-        return "<" + keyword + R"( title="Bve Editor" x="0" y="30" w="254" h="128">)" + VelocityCurveParams::Xml() +
-               "</" + keyword + ">";
+        return "<" + keyword + R"( title="Bve Editor" x="0" y="30" w="254" h="128">)" +
+               VelocityCurveParams::Xml() + "</" + keyword + ">";
     }
-    static std::string Button() { return R"(<button title="Bve List Button" x="0" y="0" w="100" h="26" text="Curves"/>)"; }
+    static std::string Button()
+    {
+        return R"(<button title="Bve List Button" x="0" y="0" w="100" h="26" text="Curves"/>)";
+    }
 
     // Null with error set when the build fails.
     BrowsableVelocityEditor* Build(const std::string& children = Editor() + Button(), int slot = 1)
     {
         builder = std::make_unique<TestUIBuilder>(model, presets, midi, &root, slot);
         const std::string path = files.WriteDescription(
-            "slot.xml", R"(<components x="0" y="0" w="400" h="300"><browsablevelocityeditor title="Bve" x="0" )"
-                        R"(y="0" w="300" h="208" browser-text-color="FFFFD080" browser-hover-color="FF305070">)" +
-                            children + "</browsablevelocityeditor></components>");
+            "slot.xml",
+            R"(<components x="0" y="0" w="400" h="300"><browsablevelocityeditor title="Bve" x="0" )"
+            R"(y="0" w="300" h="208" browser-text-color="FFFFD080" browser-hover-color="FF305070">)" +
+                children + "</browsablevelocityeditor></components>");
         if (!builder->BuildUI(path, "Quillane", false))
         {
             error = builder->GetLastError();
@@ -168,7 +172,8 @@ struct BrowsableFixture
     }
 
     // Clicks the list button with the menu answers scripted.
-    void Click(BrowsableVelocityEditor& bve, ProfileMenuRunner& runner, std::vector<ProfileMenuRunner::SStep> steps)
+    void Click(BrowsableVelocityEditor& bve, ProfileMenuRunner& runner,
+               std::vector<ProfileMenuRunner::SStep> steps)
     {
         runner.mSteps = std::move(steps);
         bve.onSmartComponentClicked(bve.GetListButton(), MouseEventAt(*bve.GetListButton(), 5.0f, 5.0f));
@@ -210,21 +215,23 @@ OkCancelDialog* FindDialog(juce::Component* window)
 // the dialog stayed open.
 void TypeAndSave(ScriptedModalRunner& modal, const std::string& name, bool* stayedOpen = nullptr)
 {
-    modal.Then([&modal, name, stayedOpen] {
-        OkCancelDialog* dialog = FindDialog(modal.mWindow);
-        ASSERT_NE(dialog, nullptr);
-        dialog->GetTextEditor(0)->setText(juce::String::fromUTF8(name.c_str()), false);
-        dialog->buttonClicked(dialog->GetButton(OkCancelDialog::kOkButton));
-        const bool open = FindDialog(modal.mWindow) != nullptr && dialog->GetWindow() != nullptr;
-        if (stayedOpen != nullptr)
+    modal.Then(
+        [&modal, name, stayedOpen]
         {
-            *stayedOpen = open;
-        }
-        if (open)
-        {
-            dialog->buttonClicked(dialog->GetButton(OkCancelDialog::kCancelButton));
-        }
-    });
+            OkCancelDialog* dialog = FindDialog(modal.mWindow);
+            ASSERT_NE(dialog, nullptr);
+            dialog->GetTextEditor(0)->setText(juce::String::fromUTF8(name.c_str()), false);
+            dialog->buttonClicked(dialog->GetButton(OkCancelDialog::kOkButton));
+            const bool open = FindDialog(modal.mWindow) != nullptr && dialog->GetWindow() != nullptr;
+            if (stayedOpen != nullptr)
+            {
+                *stayedOpen = open;
+            }
+            if (open)
+            {
+                dialog->buttonClicked(dialog->GetButton(OkCancelDialog::kCancelButton));
+            }
+        });
 }
 
 // Types a name that is taken and presses Ok; the question asked then, in a
@@ -233,21 +240,26 @@ void TypeAndSave(ScriptedModalRunner& modal, const std::string& name, bool* stay
 void TypeTakenNameAndAnswer(ScriptedModalRunner& modal, const std::string& name, bool replace,
                             std::string* question = nullptr)
 {
-    modal.Then([&modal, name] {
-        OkCancelDialog* dialog = FindDialog(modal.mWindow);
-        ASSERT_NE(dialog, nullptr);
-        dialog->GetTextEditor(0)->setText(juce::String::fromUTF8(name.c_str()), false);
-        dialog->buttonClicked(dialog->GetButton(OkCancelDialog::kOkButton));
-    });
-    modal.Then([&modal, replace, question] {
-        OkCancelDialog* ask = FindDialog(modal.mWindow);
-        ASSERT_NE(ask, nullptr);
-        if (question != nullptr)
+    modal.Then(
+        [&modal, name]
         {
-            *question = ask->GetDescriptionLabel().getText().toStdString();
-        }
-        ask->buttonClicked(ask->GetButton(replace ? OkCancelDialog::kOkButton : OkCancelDialog::kCancelButton));
-    });
+            OkCancelDialog* dialog = FindDialog(modal.mWindow);
+            ASSERT_NE(dialog, nullptr);
+            dialog->GetTextEditor(0)->setText(juce::String::fromUTF8(name.c_str()), false);
+            dialog->buttonClicked(dialog->GetButton(OkCancelDialog::kOkButton));
+        });
+    modal.Then(
+        [&modal, replace, question]
+        {
+            OkCancelDialog* ask = FindDialog(modal.mWindow);
+            ASSERT_NE(ask, nullptr);
+            if (question != nullptr)
+            {
+                *question = ask->GetDescriptionLabel().getText().toStdString();
+            }
+            ask->buttonClicked(
+                ask->GetButton(replace ? OkCancelDialog::kOkButton : OkCancelDialog::kCancelButton));
+        });
 }
 
 std::vector<std::string> Names(const BrowsableVelocityEditor& bve)
@@ -299,8 +311,8 @@ TEST(BrowsableVelocityEditor, ListsLoadsAndMarksTheCurrentProfile)
     f.User("soft.VEL", Profile({{"0", "0"}, {"1", "1"}}));
     f.model.mWrites.clear();
     f.Click(*bve, runner, {{2}});
-    EXPECT_EQ(runner.LastText(), (std::vector<std::string>{"# Velocity Curve Presets", "1 hard", "2 soft", "3 mine",
-                                                           "---", "4 Save As"}));
+    EXPECT_EQ(runner.LastText(), (std::vector<std::string>{"# Velocity Curve Presets", "1 hard", "2 soft",
+                                                           "3 mine", "---", "4 Save As"}));
     // soft.vel, never soft.xml; shown and written to the parameters.
     DeprecatedVelocityCurveEditor* editor = bve->GetCurveEditor();
     ASSERT_EQ(editor->GetPointCount(), 3u);
@@ -346,13 +358,14 @@ TEST(BrowsableVelocityEditor, BadProfilesLeaveTheCurveAndAreLogged)
     };
     const std::string open = " Error on opening XML file : filename_plug_prefmidi = ";
     const std::string parse = "[XML] Error on parse midi config file ";
-    for (const SCase& c : {SCase{"abc", Profile({{"0", "0"}, {"abc", "1"}}), parse, false},
-                           SCase{"empty", "<rootnode/>", "Trying to load too few points", false},
-                           SCase{"many", Profile({{"0", "0"}, {"0.1", "0"}, {"0.2", "0"}, {"0.3", "0"}, {"0.4", "0"},
-                                                  {"1", "1"}}),
-                                 "Trying to load too many points", false},
-                           SCase{"other", "<profile/>", open, true}, SCase{"notxml", "<rootnode", parse, false},
-                           SCase{"noy", "<rootnode><velocity-curve-point x=\"0\"/></rootnode>", "", true}})
+    for (const SCase& c :
+         {SCase{"abc", Profile({{"0", "0"}, {"abc", "1"}}), parse, false},
+          SCase{"empty", "<rootnode/>", "Trying to load too few points", false},
+          SCase{"many",
+                Profile({{"0", "0"}, {"0.1", "0"}, {"0.2", "0"}, {"0.3", "0"}, {"0.4", "0"}, {"1", "1"}}),
+                "Trying to load too many points", false},
+          SCase{"other", "<profile/>", open, true}, SCase{"notxml", "<rootnode", parse, false},
+          SCase{"noy", "<rootnode><velocity-curve-point x=\"0\"/></rootnode>", "", true}})
     {
         bve->LoadProfile("good", false, 0);
         f.Factory(c.mFile + ".vel", c.mText);
@@ -386,17 +399,20 @@ TEST(BrowsableVelocityEditor, SaveAsWritesAUserProfileUnderAPlainName)
     ProfileMenuRunner runner;
     ScriptedModalRunner modal;
     // "Save As" is the item after the one profile; the user folder is created.
-    modal.Then([&modal] {
-        OkCancelDialog* dialog = FindDialog(modal.mWindow);
-        ASSERT_NE(dialog, nullptr);
-        // The dialog as it opens: its name field holds the current profile.
-        EXPECT_EQ(dialog->GetTextEditor(0)->getText(), juce::String("soft"));
-        EXPECT_EQ(dialog->getWidth(), 300);
-        EXPECT_EQ(dialog->getHeight(), 130);
-        const juce::Image picture = modal.mWindow->createComponentSnapshot(modal.mWindow->getLocalBounds());
-        EXPECT_GE(DistinctColours(picture), 4);
-        SavePng(picture, std::string(CORVANA_UI_OUTPUT) + "/velocity_save_dialog.png");
-    });
+    modal.Then(
+        [&modal]
+        {
+            OkCancelDialog* dialog = FindDialog(modal.mWindow);
+            ASSERT_NE(dialog, nullptr);
+            // The dialog as it opens: its name field holds the current profile.
+            EXPECT_EQ(dialog->GetTextEditor(0)->getText(), juce::String("soft"));
+            EXPECT_EQ(dialog->getWidth(), 300);
+            EXPECT_EQ(dialog->getHeight(), 130);
+            const juce::Image picture =
+                modal.mWindow->createComponentSnapshot(modal.mWindow->getLocalBounds());
+            EXPECT_GE(DistinctColours(picture), 4);
+            SavePng(picture, std::string(CORVANA_UI_OUTPUT) + "/velocity_save_dialog.png");
+        });
     TypeAndSave(modal, "mine");
     f.Click(*bve, runner, {{2}});
     const std::string saved = f.UserFolder() + "/mine.vel";
@@ -414,12 +430,13 @@ TEST(BrowsableVelocityEditor, SaveAsWritesAUserProfileUnderAPlainName)
     TypeTakenNameAndAnswer(modal, "mine", true);
     f.Click(*bve, runner, {{3}});
     EXPECT_EQ(std::distance(fs::directory_iterator(f.UserFolder()), fs::directory_iterator()), 1);
-    EXPECT_NE(TempFolder::ReadFile(saved).find(R"(<velocity-curve-point x="0.000000" y="0.250000"/>)"), std::string::npos);
+    EXPECT_NE(TempFolder::ReadFile(saved).find(R"(<velocity-curve-point x="0.000000" y="0.250000"/>)"),
+              std::string::npos);
 
     // Names that are not one plain file: refused, the dialog stays open, nothing written.
     for (const std::string& name :
-         {std::string(""), std::string("."), std::string(".."), std::string(".hidden"), std::string("../escape"),
-          std::string("a\\b"), std::string("tab\tname"), std::string(33, 'n')})
+         {std::string(""), std::string("."), std::string(".."), std::string(".hidden"),
+          std::string("../escape"), std::string("a\\b"), std::string("tab\tname"), std::string(33, 'n')})
     {
         bool stayedOpen = false;
         LogCapture log("midi debug\ndescription debug\n");
@@ -490,17 +507,19 @@ TEST(BrowsableVelocityEditor, ClosingTheEditorUnderItsMenuOrDialogLoadsAndSavesN
     ASSERT_NE(bve, nullptr) << f.error;
     ProfileMenuRunner runner;
     ScriptedModalRunner modal;
-    modal.Then([&] {
-        OkCancelDialog* dialog = FindDialog(modal.mWindow);
-        ASSERT_NE(dialog, nullptr);
-        close(bve);
-        dialog->GetTextEditor(0)->setText("mine", false);
-        dialog->buttonClicked(dialog->GetButton(OkCancelDialog::kOkButton));
-        if (FindDialog(modal.mWindow) != nullptr && dialog->GetWindow() != nullptr)
+    modal.Then(
+        [&]
         {
-            dialog->buttonClicked(dialog->GetButton(OkCancelDialog::kCancelButton));
-        }
-    });
+            OkCancelDialog* dialog = FindDialog(modal.mWindow);
+            ASSERT_NE(dialog, nullptr);
+            close(bve);
+            dialog->GetTextEditor(0)->setText("mine", false);
+            dialog->buttonClicked(dialog->GetButton(OkCancelDialog::kOkButton));
+            if (FindDialog(modal.mWindow) != nullptr && dialog->GetWindow() != nullptr)
+            {
+                dialog->buttonClicked(dialog->GetButton(OkCancelDialog::kCancelButton));
+            }
+        });
     f.Click(*bve, runner, {{2}});
     EXPECT_FALSE(fs::exists(f.UserFolder() + "/mine.vel"));
 }
@@ -524,8 +543,8 @@ TEST(BrowsableVelocityEditor, DeletingAUserRowKeepsFilesElsewhereAndTheChoiceInS
     // its third row, chosen now, is "zed".
     f.Click(*bve, runner, {{3, 3}, {3}});
     EXPECT_EQ(runner.Count(), 3u);
-    EXPECT_EQ(runner.LastText(), (std::vector<std::string>{"# Velocity Curve Presets", "1 hard", "2 mine", "3 zed",
-                                                           "---", "4 Save As"}));
+    EXPECT_EQ(runner.LastText(), (std::vector<std::string>{"# Velocity Curve Presets", "1 hard", "2 mine",
+                                                           "3 zed", "---", "4 Save As"}));
     EXPECT_FALSE(fs::exists(f.UserFolder() + "/mine.vel"));
     EXPECT_TRUE(fs::exists(f.temp / "res/vel_profiles/Factory/mine.vel"));
     EXPECT_TRUE(fs::exists(elsewhere));
@@ -583,9 +602,8 @@ TEST(BrowsableVelocityEditor, RowsDrawTheNameAndTheUsersDeleteMark)
         row->DrawContent(g);
     }
     SavePng(rows, std::string(CORVANA_UI_OUTPUT) + "/velocity_menu_rows.png");
-    const auto ink = [&rows](juce::Rectangle<int> area) {
-        return !InkBounds(rows.getClippedImage(area), 16).isEmpty();
-    };
+    const auto ink = [&rows](juce::Rectangle<int> area)
+    { return !InkBounds(rows.getClippedImage(area), 16).isEmpty(); };
     // Names from 9 % of the width; the delete mark in the last tenth of a user row only.
     EXPECT_TRUE(ink({18, 0, 100, 26}));
     EXPECT_FALSE(ink({0, 0, 17, 26}));

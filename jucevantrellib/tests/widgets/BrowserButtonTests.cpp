@@ -35,14 +35,13 @@ protected:
         mRoot = std::make_unique<DeclarativeUI::SmartComponent>("View Component");
         mRoot->setSize(400, 300);
         mBuilder = std::make_unique<Ui::TestUIBuilder>(mModel, mPresets, mMidi, mRoot.get());
-        const std::string path = mFiles.WriteDescription(
-            "buttons_gui.xml",
-            R"(<predefined-styles>
+        const std::string path = mFiles.WriteDescription("buttons_gui.xml",
+                                                         R"(<predefined-styles>
                  <predefined-style title="editable_on" editable="1" bg-color="FF23262B"/>
                  <predefined-style title="plain" bg-color="FF23262B"/>
                </predefined-styles>
                <components x="0" y="0" w="400" h="300" bg-color="FF141619">)" +
-                components + "</components>");
+                                                             components + "</components>");
         if (!mBuilder->BuildUI(path, "", false))
         {
             mError = mBuilder->GetLastError();
@@ -108,7 +107,8 @@ TEST_F(BrowserButtons, EditableFlagFromTheNodeThenItsStyle)
 
 TEST_F(BrowserButtons, EditorTakesAtMost32NameCharacters)
 {
-    ASSERT_TRUE(Build(R"(<editablebutton title="Row" x="10" y="10" w="200" h="24" predefined-style="editable_on"/>)"))
+    ASSERT_TRUE(
+        Build(R"(<editablebutton title="Row" x="10" y="10" w="200" h="24" predefined-style="editable_on"/>)"))
         << mError;
     EditableButton* row = Editable("Row");
     ASSERT_NE(row, nullptr);

@@ -58,8 +58,8 @@ protected:
 
     static void ClickButton(BrowserCombobox& combobox)
     {
-        combobox.onSmartComponentClicked(combobox.GetButton(), Ui::MouseEventAt(*combobox.GetButton(), 5, 5,
-                                                                                  Ui::LeftButton()));
+        combobox.onSmartComponentClicked(combobox.GetButton(),
+                                         Ui::MouseEventAt(*combobox.GetButton(), 5, 5, Ui::LeftButton()));
     }
 
     CatalogueTest::Folders mFolders;
@@ -135,7 +135,8 @@ TEST_F(Comboboxes, ChildrenOfTheWrongKindFailTheBuild)
         const char* mName;
         const char* mMessage;
     };
-    for (const SCase& c : {SCase{"Combo text", "TextBox is nullptr"}, SCase{"Combo button", "button is nullptr"}})
+    for (const SCase& c :
+         {SCase{"Combo text", "TextBox is nullptr"}, SCase{"Combo button", "button is nullptr"}})
     {
         BrowserCombobox combobox("Combo", *mController);
         auto* child = new DeclarativeUI::SmartComponent(c.mName);

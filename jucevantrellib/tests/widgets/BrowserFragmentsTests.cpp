@@ -84,9 +84,10 @@ struct ViewRoot : SmartComponent, juce::DragAndDropContainer
         }
         for (const char* name : {"SaveProjectAs", "DeleteProject", "LoadProject", "ImportProject"})
         {
-            RegisterSlot(name, e_void_string, std::function<void(const std::string&)>(
-                                                  [this, name](const std::string& text)
-                                                  { mCalls.push_back(std::string(name) + "(" + text + ")"); }));
+            RegisterSlot(name, e_void_string,
+                         std::function<void(const std::string&)>(
+                             [this, name](const std::string& text)
+                             { mCalls.push_back(std::string(name) + "(" + text + ")"); }));
         }
         RegisterSlot("ExportProject", e_void_string_string,
                      std::function<void(const std::string&, const std::string&)>(
@@ -114,7 +115,8 @@ protected:
         {
             std::ofstream(mProjects + "/" + name + ".svconcert") << "<concert/>";
         }
-        std::ofstream(mProjects + "/project_info.xml") << R"(<rootnode><current name="Live Set"/></rootnode>)";
+        std::ofstream(mProjects + "/project_info.xml")
+            << R"(<rootnode><current name="Live Set"/></rootnode>)";
         mRoot.setSize(1520, 460);
         mBuilder = std::make_unique<Ui::TestUIBuilder>(mModel, mPresets, mMidi, &mRoot);
         ASSERT_TRUE(mBuilder->BuildUI(mFiles.Write("fragments_gui.xml", HostPage()), "", false))
@@ -248,8 +250,8 @@ TEST_F(BrowserFragments, NamedWidgetsStandWhereTheDescriptionsPutThem)
     // parts and what they scroll aside).
     std::function<void(juce::Component&)> inside = [&](juce::Component& parent)
     {
-        const bool checked =
-            dynamic_cast<SmartComponent*>(&parent) != nullptr && dynamic_cast<ZoomableComponent*>(&parent) == nullptr;
+        const bool checked = dynamic_cast<SmartComponent*>(&parent) != nullptr &&
+                             dynamic_cast<ZoomableComponent*>(&parent) == nullptr;
         for (juce::Component* child : parent.getChildren())
         {
             if (checked && dynamic_cast<SmartComponent*>(child) != nullptr)
@@ -281,14 +283,14 @@ TEST_F(BrowserFragments, ConcertRequestsAndTheCurrentNameGoThroughTheViewCompone
     Ui::SignalOf<void(const std::string&)>(*mConcert, "LoadProject")->operator()("Rehearsal");
     Ui::SignalOf<void(const std::string&)>(*mConcert, "ImportProject")->operator()("/tmp/a.svconcert");
     Ui::SignalOf<void(const std::string&, const std::string&)>(*mConcert, "ExportProject")
-        ->operator()("Live Set", "/tmp/out");
+        ->
+        operator()("Live Set", "/tmp/out");
     Ui::SignalOf<void()>(*mConcert, "ReloadProject")->operator()();
     Ui::SignalOf<void()>(*mConcert, "NewProject")->operator()();
-    EXPECT_EQ(mRoot.mCalls, (std::vector<std::string>{"SaveProject", "SaveProjectAs(Encore)",
-                                                      "DeleteProject(Rehearsal)", "LoadProject(Rehearsal)",
-                                                      "ImportProject(/tmp/a.svconcert)",
-                                                      "ExportProject(Live Set,/tmp/out)", "ReloadProject",
-                                                      "NewProject"}));
+    EXPECT_EQ(mRoot.mCalls,
+              (std::vector<std::string>{"SaveProject", "SaveProjectAs(Encore)", "DeleteProject(Rehearsal)",
+                                        "LoadProject(Rehearsal)", "ImportProject(/tmp/a.svconcert)",
+                                        "ExportProject(Live Set,/tmp/out)", "ReloadProject", "NewProject"}));
 
     // The announced name is shown and marked in the list.
     EXPECT_EQ(Get<SmartComponent>("Current Project Text")->GetText(), "Live Set");
@@ -311,7 +313,8 @@ TEST_F(BrowserFragments, ConcertRequestsAndTheCurrentNameGoThroughTheViewCompone
 
     // The list's stage button on the current concert loads it through the view component.
     mRoot.mCalls.clear();
-    ProjectItemComponent* current = mConcerts->GetRow(0)->IsCurrent() ? mConcerts->GetRow(0) : mConcerts->GetRow(1);
+    ProjectItemComponent* current =
+        mConcerts->GetRow(0)->IsCurrent() ? mConcerts->GetRow(0) : mConcerts->GetRow(1);
     current->onGroupMouseEnter(Ui::MouseEventFor(*current));
     Button* stage = current->GetStageButton();
     stage->mouseDown(Ui::MouseEventAt(*stage, 4, 4, Ui::LeftButton()));
@@ -384,12 +387,12 @@ TEST_F(BrowserFragments, ResultListArrowsWalkTheSelectedPlaylistRows)
         int32_t mLoadedAfter;
     };
     const SCase cases[] = {
-        {2, 2, false, 4, 4},   // passes "Set B", loads Gamma
-        {4, 4, false, 4, 4},   // the walk stops at the last row
-        {4, 4, true, 2, 2},    // back over "Set B" to Beta
-        {1, 1, true, 0, 1},    // only a playlist row above: nothing loads
-        {-1, 0, true, 0, -1},  // row 0: nothing
-        {-1, 0, false, 1, 1},  // from a playlist row down to its first entry
+        {2, 2, false, 4, 4},  // passes "Set B", loads Gamma
+        {4, 4, false, 4, 4},  // the walk stops at the last row
+        {4, 4, true, 2, 2},   // back over "Set B" to Beta
+        {1, 1, true, 0, 1},   // only a playlist row above: nothing loads
+        {-1, 0, true, 0, -1}, // row 0: nothing
+        {-1, 0, false, 1, 1}, // from a playlist row down to its first entry
         {-1, 3, false, 4, 4},
     };
     for (const SCase& c : cases)

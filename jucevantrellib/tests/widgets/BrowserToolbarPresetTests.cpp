@@ -27,8 +27,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,8 +49,9 @@ std::string Description(const std::string& toolbarFragment, bool withSavePopup =
   <components x="0" y="0" w="800" h="600" bg-color="FF141619">
     <xmlfile_component title="Bar" filename=")") +
            toolbarFragment + "\"/>\n" +
-           (withSavePopup ? "<xmlfile_component title=\"Save\" filename=\"gui_xml/corvana-save-popup.xml\"/>\n"
-                          : "") +
+           (withSavePopup
+                ? "<xmlfile_component title=\"Save\" filename=\"gui_xml/corvana-save-popup.xml\"/>\n"
+                : "") +
            Ui::kMessagePopupXml + "\n  </components>\n</rootnode>\n";
 }
 
@@ -93,31 +94,33 @@ public:
     explicit SignalLog(DeclarativeUI::Signals& toolbar)
     {
         for (const char* name :
-             {"LoadAnyPreset", "LoadPreset", "LoadPresetMulti", "StartLoadingSingleSonvistaOnAnotherInstrument",
-              "StartLoadPresetMulti", "StopLoadPresetMulti", "StartLoadPreset", "StopLoadPreset", "OpenAudioSettings",
-              "OpenAbout", "ImportSuccessful", "SaveDone", "CloseInstrumentView", "ZoomIn", "ZoomOut"})
+             {"LoadAnyPreset", "LoadPreset", "LoadPresetMulti",
+              "StartLoadingSingleSonvistaOnAnotherInstrument", "StartLoadPresetMulti", "StopLoadPresetMulti",
+              "StartLoadPreset", "StopLoadPreset", "OpenAudioSettings", "OpenAbout", "ImportSuccessful",
+              "SaveDone", "CloseInstrumentView", "ZoomIn", "ZoomOut"})
         {
             Connect<void()>(toolbar, name, [this, name] { mLines.emplace_back(name); });
         }
         for (const char* name : {"LoadPresetFromPlaylist", "Part2_Active", "Save", "CustomItemClicked"})
         {
             Connect<void(int)>(toolbar, name,
-                               [this, name](int v) { mLines.push_back(std::string(name) + ":" + std::to_string(v)); });
+                               [this, name](int v)
+                               { mLines.push_back(std::string(name) + ":" + std::to_string(v)); });
         }
         for (const char* name :
              {"ChangeCurrentPresetName", "ChangeCurrentPresetMultiName", "ChangeCurrentInstrumentName"})
         {
-            Connect<void(const std::string&)>(toolbar, name, [this, name](const std::string& v)
+            Connect<void(const std::string&)>(toolbar, name,
+                                              [this, name](const std::string& v)
                                               { mLines.push_back(std::string(name) + ":" + v); });
         }
-        for (const char* name : {"SlotX_PresetNameChanged", "SlotX_InstrumentNameChanged", "SlotX_VariationNameChanged"})
+        for (const char* name :
+             {"SlotX_PresetNameChanged", "SlotX_InstrumentNameChanged", "SlotX_VariationNameChanged"})
         {
-            Connect<void(const std::string&, int)>(toolbar, name,
-                                                   [this, name](const std::string& v, int i)
-                                                   {
-                                                       mLines.push_back(std::string(name) + ":" + v + "," +
-                                                                        std::to_string(i));
-                                                   });
+            Connect<void(const std::string&, int)>(
+                toolbar, name,
+                [this, name](const std::string& v, int i)
+                { mLines.push_back(std::string(name) + ":" + v + "," + std::to_string(i)); });
         }
     }
     std::vector<std::string> Take()
@@ -182,7 +185,8 @@ protected:
         }
         mRoot.ClearChildren();
         mBuilder = std::make_unique<Ui::TestUIBuilder>(mModel, mPresets, mMidi, &mRoot);
-        if (!mBuilder->BuildUI(mFiles.Write("toolbar_gui.xml", Description(fragment, withSavePopup)), "", false))
+        if (!mBuilder->BuildUI(mFiles.Write("toolbar_gui.xml", Description(fragment, withSavePopup)), "",
+                               false))
         {
             mToolbar = nullptr;
             return mBuilder->GetLastError();
@@ -266,11 +270,13 @@ TEST_F(PresetToolbar, MandatoryButtonsAndPopupsAndTheAttributes)
         EXPECT_TRUE(log.Contains("Missing mandatory button in toolbar. ")) << log.Text();
     }
     // A Preset button of another class counts as missing.
-    EXPECT_NE(Build(Replace(fragment, "<button title=\"Toolbar_Preset_Preset\"", "<label title=\"Toolbar_Preset_Preset\""))
+    EXPECT_NE(Build(Replace(fragment, "<button title=\"Toolbar_Preset_Preset\"",
+                            "<label title=\"Toolbar_Preset_Preset\""))
                   .find("Missing at least one mandatory button"),
               std::string::npos);
-    EXPECT_NE(Build("", false).find("Mandatory component preset save popup not found in BrowserToolbarPreset"),
-              std::string::npos);
+    EXPECT_NE(
+        Build("", false).find("Mandatory component preset save popup not found in BrowserToolbarPreset"),
+        std::string::npos);
 
     // No ShowLegacy button in the product's fragment: it builds.
     ASSERT_EQ(Build(), "");
@@ -284,7 +290,8 @@ TEST_F(PresetToolbar, MandatoryButtonsAndPopupsAndTheAttributes)
     for (int icon = 0; icon < BrowserToolbarPreset::kIconCount; ++icon)
     {
         const auto which = static_cast<BrowserToolbarPreset::eMenuIcon>(icon);
-        EXPECT_TRUE(fs::is_regular_file(mToolbar->GetMenuIconPath(which))) << mToolbar->GetMenuIconPath(which);
+        EXPECT_TRUE(fs::is_regular_file(mToolbar->GetMenuIconPath(which)))
+            << mToolbar->GetMenuIconPath(which);
         EXPECT_NE(mToolbar->GetMenuIcon(which), nullptr) << icon;
     }
 
@@ -297,15 +304,16 @@ TEST_F(PresetToolbar, MandatoryButtonsAndPopupsAndTheAttributes)
     };
     Ui::SharedBuilder shared;
     shared.String("PRESET_EXT", "keys").Constant("OFF", 0);
-    for (const SCase& c : {SCase{"", "*", false, true, true, true},
-                           SCase{R"(extension="PRESET_EXT" inline-delete="1")", "*.keys", true, true, true, true},
-                           SCase{R"(show-playlist-io="OFF" enable-save="0" select-after-import="0")", "*", false,
-                                 false, false, false}})
+    for (const SCase& c :
+         {SCase{"", "*", false, true, true, true},
+          SCase{R"(extension="PRESET_EXT" inline-delete="1")", "*.keys", true, true, true, true},
+          SCase{R"(show-playlist-io="OFF" enable-save="0" select-after-import="0")", "*", false, false, false,
+                false}})
     {
         SCOPED_TRACE(c.mAttributes);
         std::unique_ptr<BrowserToolbarPreset> toolbar(BrowserToolbarPreset::Create(
-            shared.Parse("<browser_toolbar_preset title=\"T\" " + c.mAttributes + "/>"), "T", mPresets, shared.Get(),
-            nullptr));
+            shared.Parse("<browser_toolbar_preset title=\"T\" " + c.mAttributes + "/>"), "T", mPresets,
+            shared.Get(), nullptr));
         EXPECT_EQ(toolbar->GetPresetWildcard(), c.mWildcard);
         EXPECT_EQ(toolbar->GetInlineDelete(), c.mInlineDelete);
         EXPECT_EQ(toolbar->GetShowPlaylistIo(), c.mShowPlaylistIo);
@@ -316,9 +324,9 @@ TEST_F(PresetToolbar, MandatoryButtonsAndPopupsAndTheAttributes)
     for (const char* bad : {R"(inline-delete="true")", R"(show-playlist-io="")"})
     {
         SCOPED_TRACE(bad);
-        EXPECT_THROW(BrowserToolbarPreset::Create(shared.Parse(std::string("<browser_toolbar_preset title=\"T\" ") +
-                                                               bad + "/>"),
-                                                  "T", mPresets, shared.Get(), nullptr),
+        EXPECT_THROW(BrowserToolbarPreset::Create(
+                         shared.Parse(std::string("<browser_toolbar_preset title=\"T\" ") + bad + "/>"), "T",
+                         mPresets, shared.Get(), nullptr),
                      Vantrel::CException);
     }
 }
@@ -333,8 +341,9 @@ TEST_F(PresetToolbar, ClicksAndBoundButtonsReachTheCommands)
     Click(*mToolbar->GetTypeButton());
     Click(*mToolbar->GetPresetButton());
     EXPECT_FALSE(mToolbar->GetPresetButton()->GetToggleState());
-    EXPECT_EQ(TakeForwarded(), (std::vector<std::string>{"GoToNextPreset 1.000000", "GoToPreviousPreset 1.000000",
-                                                         "OpenTypeMenu", "OpenResultList"}));
+    EXPECT_EQ(TakeForwarded(),
+              (std::vector<std::string>{"GoToNextPreset 1.000000", "GoToPreviousPreset 1.000000",
+                                        "OpenTypeMenu", "OpenResultList"}));
     // The settings menu opens only when the click turned the button on.
     mToolbar->GetSettingsButton()->SetToggleState(true);
     mToolbar->onSmartComponentClicked(mToolbar->GetSettingsButton(), Ui::MouseEventAt(*mToolbar, 2, 2));
@@ -488,15 +497,16 @@ TEST_F(PresetToolbar, PresetNameCarriesTheModifiedMarkerAndSignalsComeInOrder)
     mPresets.SetModified(true);
     mToolbar->OnPresetInfoChanged(mPresets.mPresetState.mPreset.mId, 0, -1);
     EXPECT_EQ(mToolbar->GetPresetButton()->GetText(), "Warm Keys*");
-    EXPECT_EQ(signals.Take(), (std::vector<std::string>{"ChangeCurrentPresetName:Warm Keys*",
-                                                        "ChangeCurrentInstrumentName:" +
-                                                            GetInstrumentDisplayName(GetThisInstrumentId())}));
+    EXPECT_EQ(signals.Take(),
+              (std::vector<std::string>{"ChangeCurrentPresetName:Warm Keys*",
+                                        "ChangeCurrentInstrumentName:" +
+                                            GetInstrumentDisplayName(GetThisInstrumentId())}));
     mPresets.SetModified(false);
     mToolbar->OnCurrentPresetChanged();
     EXPECT_EQ(mToolbar->GetPresetButton()->GetText(), "Warm Keys");
     EXPECT_EQ(signals.Take(),
-              (std::vector<std::string>{"StopLoadPreset", "LoadPreset", "LoadPresetFromPlaylist:0", "LoadAnyPreset",
-                                        "ChangeCurrentPresetName:Warm Keys",
+              (std::vector<std::string>{"StopLoadPreset", "LoadPreset", "LoadPresetFromPlaylist:0",
+                                        "LoadAnyPreset", "ChangeCurrentPresetName:Warm Keys",
                                         "ChangeCurrentInstrumentName:" +
                                             GetInstrumentDisplayName(GetThisInstrumentId())}));
     // A Single is no Multi: part 2 is off; a Multi of two parts asks its
@@ -513,9 +523,10 @@ TEST_F(PresetToolbar, PresetNameCarriesTheModifiedMarkerAndSignalsComeInOrder)
         bool mNewPreset;
         std::vector<std::string> mHeard;
     };
-    for (const SPart2& c : {SPart2{2, 0, 0, false, {"Part2_Active:0"}}, SPart2{2, 5, 0, false, {"Part2_Active:1"}},
-                            SPart2{2, 0, 2, false, {"Part2_Active:1"}}, SPart2{2, 0, 0, true, {"Part2_Active:1"}},
-                            SPart2{3, 5, 0, false, {}}})
+    for (const SPart2& c :
+         {SPart2{2, 0, 0, false, {"Part2_Active:0"}}, SPart2{2, 5, 0, false, {"Part2_Active:1"}},
+          SPart2{2, 0, 2, false, {"Part2_Active:1"}}, SPart2{2, 0, 0, true, {"Part2_Active:1"}},
+          SPart2{3, 5, 0, false, {}}})
     {
         SCOPED_TRACE(c.mChildren);
         current.mChildren.assign(c.mChildren, Identity("Part"));
@@ -539,10 +550,11 @@ TEST_F(PresetToolbar, LoadResultsShowTheirMessageOnlyWhileVisible)
         bool mVisible;
         std::string mMessage;
     };
-    for (const SCase& c :
-         {SCase{1, true, "Error | The preset can't be found."},
-          SCase{2, true, "Error | This preset can't be opened in this version of Corvana.\nPlease update to the latest version."},
-          SCase{1, false, ""}, SCase{2, false, ""}, SCase{7, true, ""}})
+    for (const SCase& c : {SCase{1, true, "Error | The preset can't be found."},
+                           SCase{2, true,
+                                 "Error | This preset can't be opened in this version of Corvana.\nPlease "
+                                 "update to the latest version."},
+                           SCase{1, false, ""}, SCase{2, false, ""}, SCase{7, true, ""}})
     {
         SCOPED_TRACE(c.mResult);
         mPopup->CloseComponent({});
@@ -605,8 +617,9 @@ TEST_F(PresetToolbar, PartCopyAsksAndRemovesOnlyItsOwnFile)
         SCOPED_TRACE(c.mPart);
         copy(c.mPart);
         EXPECT_EQ(mToolbar->GetWorkingSlot(), c.mDestination);
-        EXPECT_EQ(Message(), "Copy to other part ? | Are you sure you want to copy the preset Warm Keys to the "
-                             "other part ?");
+        EXPECT_EQ(Message(),
+                  "Copy to other part ? | Are you sure you want to copy the preset Warm Keys to the "
+                  "other part ?");
         const std::string file = mToolbar->GetCopyFilePath();
         EXPECT_TRUE(fs::exists(file));
         ClickMessageButton(c.mButton);
@@ -725,7 +738,8 @@ TEST_F(PresetToolbar, MenusThatOutliveTheEditorTouchNothingAfterwards)
     {
         ASSERT_EQ(Build(), "");
         mController->GetModel().mResultRows = {row};
-        Button* button = std::string(which) == "preset" ? mToolbar->GetPresetButton() : mToolbar->GetTypeButton();
+        Button* button =
+            std::string(which) == "preset" ? mToolbar->GetPresetButton() : mToolbar->GetTypeButton();
         ClosingMenuRunner runner(
             [this]
             {

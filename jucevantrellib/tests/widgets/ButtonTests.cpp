@@ -30,7 +30,8 @@ protected:
         {
             auto* signal = Ui::SignalOf<void(int)>(button, name);
             ASSERT_NE(signal, nullptr) << name;
-            signal->connect([this, name](int v) { mSignals.push_back(std::string(name) + " " + std::to_string(v)); });
+            signal->connect([this, name](int v)
+                            { mSignals.push_back(std::string(name) + " " + std::to_string(v)); });
         }
         for (const char* name : {"ToggleOn", "ToggleOff"})
         {
@@ -100,8 +101,8 @@ TEST_F(ButtonTest, SlotsTable)
         const char* text;
         juce::uint32 argb;
     };
-    for (const Colour& c : {Colour{"FF00FF00", 0xFF00FF00u}, Colour{"00FF00", 0x0000FF00u},
-                            Colour{"green", 0x00FFFFFFu}})
+    for (const Colour& c :
+         {Colour{"FF00FF00", 0xFF00FF00u}, Colour{"00FF00", 0x0000FF00u}, Colour{"green", 0x00FFFFFFu}})
     {
         text("SetTextColorInactive", c.text);
         EXPECT_EQ(button.GetTextColour().getARGB(), c.argb) << c.text;
@@ -158,25 +159,25 @@ TEST_F(ButtonTest, MouseFlows)
         bool clicked;
     };
     const Case cases[] = {
-        {"", false, true, false, true, true},                                 // toggle on release
-        {"", false, false, false, false, false},                              // released outside
-        {R"(monostable="1")", false, true, true, false, true},                // on while held
+        {"", false, true, false, true, true},                  // toggle on release
+        {"", false, false, false, false, false},               // released outside
+        {R"(monostable="1")", false, true, true, false, true}, // on while held
         {R"(monostable="1" istrigonmousedown="0")", false, true, false, false, true},
         {R"(istrigonmousedown="1")", false, true, true, true, true},
-        {R"(right-click-only="1")", false, true, false, false, true},         // left: no change
+        {R"(right-click-only="1")", false, true, false, false, true}, // left: no change
         {R"(right-click-only="1")", true, true, false, true, true},
     };
     for (const Case& c : cases)
     {
         auto* button = mWidgets.BuildAs<Button>(
-            std::string(R"(<button title="B" x="0" y="0" w="40" h="20" bg-color="FF303030" )") + c.attributes +
-                "/>",
+            std::string(R"(<button title="B" x="0" y="0" w="40" h="20" bg-color="FF303030" )") +
+                c.attributes + "/>",
             "B");
         ASSERT_NE(button, nullptr) << mWidgets.LastError();
         Ui::RecordingListener listener;
         button->AddListener(&listener);
-        const juce::ModifierKeys mods = c.right ? juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier)
-                                                : Ui::LeftButton();
+        const juce::ModifierKeys mods =
+            c.right ? juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier) : Ui::LeftButton();
         button->mouseDown(Ui::MouseEventAt(*button, 5, 5, mods));
         EXPECT_EQ(button->GetToggleState(), c.onWhileHeld) << c.attributes;
         const float x = c.releaseInside ? 5.0f : 100.0f;
@@ -281,12 +282,14 @@ TEST_F(ButtonTest, IconLayoutFollowsTheGlyph)
     const Case cases[] = {{"fontawesome-webfont.ttf", "\xEF\x81\x8B"}, {"Vantrel.ttf", "\xEE\xA4\x85"}};
     for (const Case& c : cases)
     {
-        const std::string element = std::string(R"(<icon-button title="I" x="0" y="0" w="100" h="30" text="Play")") +
-                                    R"( font="RobotoCondensed-Regular.ttf" fontsize="14" icon-fontsize="20" icon-font=")" +
-                                    c.font + R"(" icon-text=")" + c.glyph + R"("/>)";
+        const std::string element =
+            std::string(R"(<icon-button title="I" x="0" y="0" w="100" h="30" text="Play")") +
+            R"( font="RobotoCondensed-Regular.ttf" fontsize="14" icon-fontsize="20" icon-font=")" + c.font +
+            R"(" icon-text=")" + c.glyph + R"("/>)";
         auto* button = mWidgets.BuildAs<Button>(element, "I");
         ASSERT_NE(button, nullptr) << mWidgets.LastError();
-        const float glyph = button->GetIconFont().getStringWidthFloat(juce::String::fromUTF8(c.glyph)) / 100.0f;
+        const float glyph =
+            button->GetIconFont().getStringWidthFloat(juce::String::fromUTF8(c.glyph)) / 100.0f;
         ASSERT_GT(glyph, 0.05f) << c.font;
         EXPECT_NEAR(button->GetIconFont().getHeight(), 20.0f, 1e-3f);
         const juce::Rectangle<float> icon = button->GetIconBox();
@@ -310,7 +313,8 @@ TEST_F(ButtonTest, IconLayoutFollowsTheGlyph)
     auto* alone = mWidgets.BuildAs<Button>(
         R"(<icon-button title="A" x="0" y="0" w="60" h="30" icon-fontsize="20" icon-text="&#xF04B;"/>)", "A");
     ASSERT_NE(alone, nullptr) << mWidgets.LastError();
-    const float glyph = alone->GetIconFont().getStringWidthFloat(juce::String::fromUTF8("\xEF\x81\x8B")) / 60.0f;
+    const float glyph =
+        alone->GetIconFont().getStringWidthFloat(juce::String::fromUTF8("\xEF\x81\x8B")) / 60.0f;
     EXPECT_NEAR(alone->GetIconBox().getX(), (1.0f - glyph) * 0.5f, 1e-5f);
 }
 

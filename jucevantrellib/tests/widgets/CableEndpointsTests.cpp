@@ -49,8 +49,12 @@ TEST_F(CableEndpointsTest, JacksReadTheirIndexesTargetsAndColours)
     for (const SInputCase& c : inputs)
     {
         const auto xml = [&c](const std::string& keyword)
-        { return "<" + keyword + R"( title="Jack" x="0" y="0" w="20" h="20" param="Cut Src" )" + c.mAttributes + "/>"; };
-        const std::unique_ptr<CableInput> plain = widgets.Create<CableInput>(xml("cableinput"), "Jack", &CableInput::Create);
+        {
+            return "<" + keyword + R"( title="Jack" x="0" y="0" w="20" h="20" param="Cut Src" )" +
+                   c.mAttributes + "/>";
+        };
+        const std::unique_ptr<CableInput> plain =
+            widgets.Create<CableInput>(xml("cableinput"), "Jack", &CableInput::Create);
         const std::unique_ptr<CableInput> stackable = widgets.Create<StackableCableInput>(
             xml("stackable_cableinput"), "Jack", &StackableCableInput::Create);
         for (const CableInput* input : {plain.get(), stackable.get()})
@@ -69,7 +73,8 @@ TEST_F(CableEndpointsTest, JacksReadTheirIndexesTargetsAndColours)
         int mStackMax;
     };
     const std::vector<SOutputCase> outputs = {
-        {R"(<cableoutput title="Out" x="0" y="0" w="20" h="20" out-target="Osc"/>)", "Osc", juce::Colour(0u), 0},
+        {R"(<cableoutput title="Out" x="0" y="0" w="20" h="20" out-target="Osc"/>)", "Osc", juce::Colour(0u),
+         0},
         {R"(<cableoutput title="Out" x="0" y="0" w="20" h="20" out-target="SOURCE" cable-color="0xFF3070C0"/>)",
          "Env", juce::Colour(0xFF3070C0u), 0},
         {R"(<stackable_cableoutput title="Out" x="0" y="0" w="20" h="20" out-target="Osc" cable-color="803070C0"/>)",
@@ -88,7 +93,8 @@ TEST_F(CableEndpointsTest, JacksReadTheirIndexesTargetsAndColours)
         {
             EXPECT_EQ(stackable->GetStackMax(), c.mStackMax) << c.mXml;
         }
-        const std::unique_ptr<CableOutput> own = widgets.Create<CableOutput>(c.mXml, "Out", &CableOutput::Create);
+        const std::unique_ptr<CableOutput> own =
+            widgets.Create<CableOutput>(c.mXml, "Out", &CableOutput::Create);
         EXPECT_EQ(own->GetOutTarget(), c.mTarget) << c.mXml;
     }
 }
@@ -96,12 +102,15 @@ TEST_F(CableEndpointsTest, JacksReadTheirIndexesTargetsAndColours)
 TEST_F(CableEndpointsTest, RefusedJacks)
 {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {R"(<cableoutput title="Out" x="0" y="0" w="20" h="20"/>)", "Attribute (out-target) required not defined"},
+        {R"(<cableoutput title="Out" x="0" y="0" w="20" h="20"/>)",
+         "Attribute (out-target) required not defined"},
         {R"(<stackable_cableoutput title="Out" x="0" y="0" w="20" h="20" stack-max="2"/>)",
          "Attribute (out-target) required not defined"},
         {R"(<cableinput title="Out" x="0" y="0" w="20" h="20"/>)", "has no parameter"},
-        {R"(<stackable_cableoutput title="Out" x="0" y="0" w="20" h="20" out-target="Osc" stack-max="2 +"/>)", ""},
-        {R"(<cableoutput title="Out" x="0" y="0" w="20" h="20" out-target="Osc" cable-color="not a colour"/>)", ""},
+        {R"(<stackable_cableoutput title="Out" x="0" y="0" w="20" h="20" out-target="Osc" stack-max="2 +"/>)",
+         ""},
+        {R"(<cableoutput title="Out" x="0" y="0" w="20" h="20" out-target="Osc" cable-color="not a colour"/>)",
+         ""},
     };
     for (const auto& [xml, text] : cases)
     {
@@ -138,8 +147,8 @@ TEST_F(CableEndpointsTest, StackableJacksCountTheirCables)
 TEST_F(CableEndpointsTest, StackableJacksDrawOnlyTheirMarker)
 {
     auto input = widgets.Create<StackableCableInput>(
-        R"(<stackable_cableinput title="In" x="0" y="0" w="60" h="30" param="Cut Src" bg-color="FF2040FF"/>)", "In",
-        &StackableCableInput::Create);
+        R"(<stackable_cableinput title="In" x="0" y="0" w="60" h="30" param="Cut Src" bg-color="FF2040FF"/>)",
+        "In", &StackableCableInput::Create);
     auto output = widgets.Create<StackableCableOutput>(
         R"(<stackable_cableoutput title="Out" x="0" y="0" w="60" h="30" out-target="Osc" bg-color="FF2040FF"/>)",
         "Out", &StackableCableOutput::Create);

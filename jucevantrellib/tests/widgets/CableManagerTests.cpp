@@ -86,7 +86,8 @@ protected:
 
     static juce::Point<int> Front(const Cable& cable)
     {
-        return {static_cast<int>(cable.GetPoints().front().mX), static_cast<int>(cable.GetPoints().front().mY)};
+        return {static_cast<int>(cable.GetPoints().front().mX),
+                static_cast<int>(cable.GetPoints().front().mY)};
     }
     static juce::Point<int> Back(const Cable& cable)
     {
@@ -103,7 +104,8 @@ protected:
     void DragTo(SmartComponent& jack, juce::Point<int> to, juce::ModifierKeys mods = LeftButton())
     {
         const juce::Point<int> at = to - jack.getPosition();
-        jack.mouseDrag(MouseEventAt(jack, static_cast<float>(at.x) / 2.0f, static_cast<float>(at.y) / 2.0f, mods));
+        jack.mouseDrag(
+            MouseEventAt(jack, static_cast<float>(at.x) / 2.0f, static_cast<float>(at.y) / 2.0f, mods));
         jack.mouseDrag(MouseEventAt(jack, static_cast<float>(at.x), static_cast<float>(at.y), mods));
     }
     void ReleaseAt(SmartComponent& jack, juce::Point<int> at)
@@ -113,7 +115,8 @@ protected:
     }
     void RightClick(SmartComponent& jack)
     {
-        jack.mouseUp(MouseEventAt(jack, 5.0f, 5.0f, juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier)));
+        jack.mouseUp(
+            MouseEventAt(jack, 5.0f, 5.0f, juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier)));
     }
 
     FakeParamModel model;
@@ -148,7 +151,8 @@ TEST_F(CableManagerTest, CablesFollowTheInputsParameters)
     EXPECT_FALSE(manager->GetCable(1)->GetStyle().isVisible());
     EXPECT_TRUE(manager->GetCable(2)->GetStyle().isVisible());
     // The cables draw above the jacks.
-    EXPECT_GT(manager->getIndexOfChildComponent(&pitch.GetStyle()), manager->getIndexOfChildComponent(Jack("Out 4")));
+    EXPECT_GT(manager->getIndexOfChildComponent(&pitch.GetStyle()),
+              manager->getIndexOfChildComponent(Jack("Out 4")));
 
     // The host moves the cables.
     model.Write(kCut, 1.0f);
@@ -193,7 +197,12 @@ TEST_F(CableManagerTest, CableEndsArePickedUpAndDroppedOnJacks)
         {"free input onto a used output", "In 1", out2, ECableDrag::kFromFreeInput, false, {2, 2, 1}},
         {"free input onto an input", "In 1", {150, 250}, ECableDrag::kFromFreeInput, false, {2, 0, 1}},
         {"connected input onto another input", "In 2", in1, ECableDrag::kFromConnectedInput, true, {0, 2, 1}},
-        {"connected input onto empty space", "In 2", {300, 200}, ECableDrag::kFromConnectedInput, true, {0, 0, 1}},
+        {"connected input onto empty space",
+         "In 2",
+         {300, 200},
+         ECableDrag::kFromConnectedInput,
+         true,
+         {0, 0, 1}},
         {"output onto an output", "Out 1", out2, ECableDrag::kFromOutput, true, {2, 0, 1}},
         {"output onto an input", "Out 1", in1, ECableDrag::kFromOutput, true, {2, 1, 1}},
     };
@@ -202,7 +211,8 @@ TEST_F(CableManagerTest, CableEndsArePickedUpAndDroppedOnJacks)
         Reset(2, 0, 1);
         ASSERT_NE(Build(), nullptr) << widgets.LastError();
         std::vector<int> draggedY;
-        SignalOf<void(int)>(*manager, "ComponentDraggedY")->connect([&draggedY](int y) { draggedY.push_back(y); });
+        SignalOf<void(int)>(*manager, "ComponentDraggedY")
+            ->connect([&draggedY](int y) { draggedY.push_back(y); });
         SmartComponent& from = *Jack(c.mFrom);
         DragTo(from, c.mTo);
         EXPECT_EQ(manager->GetDragMode(), c.mMode) << c.mWhat;
@@ -265,9 +275,10 @@ TEST_F(CableManagerTest, OutputMenusConnectInputsAndRemoveTheirConnections)
     RightClick(out2);
     ASSERT_EQ(menus.Count(), 1u);
     EXPECT_EQ(menus.mTargets.back(), &out2);
-    EXPECT_EQ(menus.LastText(), (std::vector<std::string>{"# Env", "0 Voice", "  10 Pitch Src", "  11 Cut Src",
-                                                          "  12 Amp Src", "0 Mixer", "  10 Pitch Src",
-                                                          "  12 Amp Src [disabled]", "---", "2 Remove Connections"}));
+    EXPECT_EQ(menus.LastText(),
+              (std::vector<std::string>{"# Env", "0 Voice", "  10 Pitch Src", "  11 Cut Src", "  12 Amp Src",
+                                        "0 Mixer", "  10 Pitch Src", "  12 Amp Src [disabled]", "---",
+                                        "2 Remove Connections"}));
     EXPECT_TRUE(model.mWrites.empty());
 
     menus.Choose("Cut Src");
@@ -279,9 +290,9 @@ TEST_F(CableManagerTest, OutputMenusConnectInputsAndRemoveTheirConnections)
     // Nothing uses it any more: no removal offered; a dismissed menu changes nothing.
     SlotOf<void(int, int)>(*manager, "SetInputSubMenuEnabled")(1, 0);
     RightClick(out2);
-    EXPECT_EQ(menus.LastText(), (std::vector<std::string>{"# Env", "0 Voice", "  10 Pitch Src", "  11 Cut Src",
-                                                          "  12 Amp Src", "0 Mixer [disabled]", "  10 Pitch Src",
-                                                          "  12 Amp Src [disabled]"}));
+    EXPECT_EQ(menus.LastText(),
+              (std::vector<std::string>{"# Env", "0 Voice", "  10 Pitch Src", "  11 Cut Src", "  12 Amp Src",
+                                        "0 Mixer [disabled]", "  10 Pitch Src", "  12 Amp Src [disabled]"}));
     EXPECT_EQ(Indexes(), (std::vector<int>{0, 0, 0}));
     EXPECT_EQ(model.CheckGestures(), "");
     // A left click shows no menu.
@@ -298,9 +309,9 @@ TEST_F(CableManagerTest, InputMenusTickTheSourceAndOfferRemovalAndBypass)
     SmartComponent& cut = *Jack("In 1");
     SlotOf<void(int, int)>(*manager, "SetOutputMenuItemEnabled")(2, 0);
     RightClick(cut);
-    EXPECT_EQ(menus.LastText(), (std::vector<std::string>{"# Cut Src", "0 Sources [ticked]", "  11 Osc",
-                                                          "  12 Env [ticked]", "  13 Lfo [disabled]", "---",
-                                                          "2 Remove Connection"}));
+    EXPECT_EQ(menus.LastText(),
+              (std::vector<std::string>{"# Cut Src", "0 Sources [ticked]", "  11 Osc", "  12 Env [ticked]",
+                                        "  13 Lfo [disabled]", "---", "2 Remove Connection"}));
     // Pitch is at the manager's none index and has a bypass; its own none index is -1.
     RightClick(pitch);
     EXPECT_EQ(menus.LastText(), (std::vector<std::string>{"# Pitch Src", "0 Sources", "  11 Osc", "  12 Env",
@@ -430,8 +441,9 @@ TEST_F(CableManagerTest, AMenuAnsweredAfterTheEditorClosedWritesNothing)
         menus.mClose = close;
         menus.Choose(std::string(jack) == "Out 2" ? "Cut Src" : "Env");
         // The manager's own handler: the jack goes with the manager.
-        manager->onSmartComponentClicked(clicked, MouseEventAt(*clicked, 5.0f, 5.0f,
-                                                               juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier)));
+        manager->onSmartComponentClicked(
+            clicked,
+            MouseEventAt(*clicked, 5.0f, 5.0f, juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier)));
         EXPECT_EQ(manager, nullptr) << jack;
         EXPECT_TRUE(model.mWrites.empty()) << jack;
     }
@@ -451,7 +463,8 @@ TEST_F(CableManagerTest, RefusedDescriptions)
         {replaced(base, R"(none-index="0" )", ""), "Attribute (none-index) required not defined"},
         {replaced(base, R"(nb-inputs="3")", R"(nb-inputs="2")"),
          "Cable Manager - The number of cable inputs does not match the number of parameters"},
-        {replaced(base, R"(title="Patch In 3")", R"(title="Patch In 4")"), "Cable Manager - Cable input not found: Patch In 3"},
+        {replaced(base, R"(title="Patch In 3")", R"(title="Patch In 4")"),
+         "Cable Manager - Cable input not found: Patch In 3"},
         {replaced(base, R"(<cableinput title="Patch In 3")", R"(<smartcomponent title="Patch In 3")"),
          "Cable Manager - Cable input not found: Patch In 3"},
         {replaced(base, R"(param="Amp Src" none-index="0")", R"(param="Level")"),
@@ -459,9 +472,11 @@ TEST_F(CableManagerTest, RefusedDescriptions)
         {replaced(base, R"(title="Patch Out 4")", R"(title="Patch Out 5")"),
          "Cable Manager - Cable output not found: Patch Out 4"},
         {replaced(base, R"(out-target="Off")", R"(out-target="Noise")"),
-         "Cable Manager - Target : Noise, for cable ouput: Patch Out 4 not found in the cable manager out target list"},
+         "Cable Manager - Target : Noise, for cable ouput: Patch Out 4 not found in the cable manager out "
+         "target list"},
         // Out 3 stands for value 3; a table of three outputs ends before it.
-        {replaced(replaced(base, R"(nb-outputs="4")", R"(nb-outputs="3")"), R"(out-target="Off")", R"(out-target="Lfo")"),
+        {replaced(replaced(base, R"(nb-outputs="4")", R"(nb-outputs="3")"), R"(out-target="Off")",
+                  R"(out-target="Lfo")"),
          "Cable Manager - Target : Lfo, for cable ouput: Patch Out 3 lies beyond the outputs table"},
         // No table of two billion entries is made before the jacks are looked for.
         {replaced(base, R"(nb-outputs="4")", R"(nb-outputs="2000000000")"),
@@ -485,7 +500,8 @@ TEST_F(CableManagerTest, RefusedDescriptions)
     for (const auto& [xml, text] : cases)
     {
         EXPECT_EQ(widgets.Build(xml, "Patch"), nullptr) << text;
-        EXPECT_NE(widgets.LastError().find(text), std::string::npos) << text << "\n got: " << widgets.LastError();
+        EXPECT_NE(widgets.LastError().find(text), std::string::npos)
+            << text << "\n got: " << widgets.LastError();
     }
 }
 

@@ -28,8 +28,8 @@ protected:
     }
 
     // Event on the pressed component at a point of the row (the row's coordinates).
-    static juce::MouseEvent DragTo(juce::Component& pressed, juce::Point<int> inRow, juce::Point<int> downInRow,
-                                   juce::ModifierKeys mods = Ui::LeftButton())
+    static juce::MouseEvent DragTo(juce::Component& pressed, juce::Point<int> inRow,
+                                   juce::Point<int> downInRow, juce::ModifierKeys mods = Ui::LeftButton())
     {
         Ui::SMouseEventSpec spec;
         const juce::Point<int> origin = pressed.getPosition();
@@ -96,8 +96,9 @@ TEST_F(DragSelector, AFaderRowTakesTheDragOverWithBalancedGestures)
         children += R"(<children component="F)" + n + R"("/>)";
     }
     row += "</smartcomponent>";
-    ASSERT_NE(mWidgets.Build(row, "Row", R"(<click_and_drag_selector title="Sel" parent-name="Row">)" + children +
-                                             "</click_and_drag_selector>"),
+    ASSERT_NE(mWidgets.Build(row, "Row",
+                             R"(<click_and_drag_selector title="Sel" parent-name="Row">)" + children +
+                                 "</click_and_drag_selector>"),
               nullptr)
         << mWidgets.LastError();
     auto* selector = dynamic_cast<ClickAndDragSelector*>(mWidgets.Builder()->GetAction("Sel"));
@@ -137,8 +138,9 @@ TEST_F(DragSelector, AFaderRowTakesTheDragOverWithBalancedGestures)
     mModel.mWrites.clear();
     f1->mouseDown(Ui::MouseEventAt(*f1, 15, 40, Ui::LeftButton()));
     selector->onSmartComponentMouseDrag(f1, DragTo(*f1, {55, 40}, {15, 40}));
-    selector->onSmartComponentMouseDrag(f1, DragTo(*f1, {135, 100}, {15, 40}, juce::ModifierKeys(
-        juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier)));
+    selector->onSmartComponentMouseDrag(f1, DragTo(*f1, {135, 100}, {15, 40},
+                                                   juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier |
+                                                                      juce::ModifierKeys::shiftModifier)));
     f1->mouseUp(Ui::MouseEventAt(*f1, 135, 100, Ui::LeftButton()));
     EXPECT_TRUE(mModel.WritesOf(4).empty());
     EXPECT_FALSE(mModel.WritesOf(2).empty());
@@ -175,8 +177,9 @@ TEST_F(DragSelector, KnobAndTextStylesProbeTheParentsCorner)
                R"(fg-color="FFD9963A" alpha-hit-test="0" )" +
                std::string(c.style) + "/></smartcomponent>";
         children += R"(<children component="K"/>)";
-        ASSERT_NE(mWidgets.Build(row, "Row", R"(<click_and_drag_selector title="Sel" parent-name="Row">)" + children +
-                                                 "</click_and_drag_selector>"),
+        ASSERT_NE(mWidgets.Build(row, "Row",
+                                 R"(<click_and_drag_selector title="Sel" parent-name="Row">)" + children +
+                                     "</click_and_drag_selector>"),
                   nullptr)
             << c.label << ": " << mWidgets.LastError();
         auto* selector = dynamic_cast<ClickAndDragSelector*>(mWidgets.Builder()->GetAction("Sel"));
@@ -217,7 +220,8 @@ TEST_F(DragSelector, DescriptionErrors)
     for (const auto& [action, message] : cases)
     {
         EXPECT_EQ(mWidgets.Build(row, "Row", action), nullptr) << action;
-        EXPECT_NE(mWidgets.LastError().find(message), std::string::npos) << action << " -> " << mWidgets.LastError();
+        EXPECT_NE(mWidgets.LastError().find(message), std::string::npos)
+            << action << " -> " << mWidgets.LastError();
     }
 }
 

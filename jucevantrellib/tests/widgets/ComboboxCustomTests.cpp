@@ -24,8 +24,8 @@ protected:
     }
 
     // A panel P of 120 x 60 with item buttons (P_Item1 ...) and the combo box C at (100, 300).
-    ComboboxCustom* Build(const std::string& attributes, int items = 3, const std::string& panelBounds =
-                                                                            R"(x="100" y="100" w="120" h="60")")
+    ComboboxCustom* Build(const std::string& attributes, int items = 3,
+                          const std::string& panelBounds = R"(x="100" y="100" w="120" h="60")")
     {
         std::string panel = R"(<smartcomponent title="P" )" + panelBounds + R"( hide="1">)";
         for (int i = 1; i <= items; ++i)
@@ -35,7 +35,8 @@ protected:
         }
         panel += R"(<button title="P_Close" x="0" y="40" w="20" h="20"/></smartcomponent>)";
         return mWidgets.BuildAs<ComboboxCustom>(
-            panel + R"(<combobox-custom title="C" x="100" y="300" w="100" h="24" param="Pick" custom-comp="P" )" +
+            panel +
+                R"(<combobox-custom title="C" x="100" y="300" w="100" h="24" param="Pick" custom-comp="P" )" +
                 attributes + "/>",
             "C");
     }
@@ -101,7 +102,8 @@ TEST_F(CustomDropDown, PlacementsDoubleClicksAndHiddenItems)
     relative->OpenCustomComp();
     EXPECT_EQ(relative->GetPanel()->getPosition(), juce::Point<int>(110, 300));
 
-    ComboboxCustom* doubled = Build(R"(close-on-double-click="1" exclude-elements="B" disable-elements="C")", 3);
+    ComboboxCustom* doubled =
+        Build(R"(close-on-double-click="1" exclude-elements="B" disable-elements="C")", 3);
     ASSERT_NE(doubled, nullptr) << mWidgets.LastError();
     doubled->OpenCustomComp();
     EXPECT_FALSE(Item(*doubled, 1)->isVisible());
@@ -124,21 +126,28 @@ TEST_F(CustomDropDown, DescriptionErrors)
          "C : custom-comp-placement is not compatible with custom-comp-{x|y}[-rel]"},
         {R"(custom-comp-placement="XX")", "bad placement for custom comp: \"XX\""},
         {R"(custom-comp-x="10")", "Custom Component not well positionned - y:-1.000000"},
-        {R"(custom-comp-x="700" custom-comp-y="10")", "Custom Component too large - x:700.000000 w:120 pw:800 for component C"},
+        {R"(custom-comp-x="700" custom-comp-y="10")",
+         "Custom Component too large - x:700.000000 w:120 pw:800 for component C"},
     };
     for (const auto& [attributes, message] : cases)
     {
         EXPECT_EQ(Build(attributes), nullptr) << attributes;
-        EXPECT_NE(mWidgets.LastError().find(message), std::string::npos) << attributes << " -> " << mWidgets.LastError();
+        EXPECT_NE(mWidgets.LastError().find(message), std::string::npos)
+            << attributes << " -> " << mWidgets.LastError();
     }
     EXPECT_NE(Build(R"(custom-comp-placement="0" custom-comp-x="10" custom-comp-y="10")"), nullptr)
         << mWidgets.LastError();
     EXPECT_EQ(Build("", 2), nullptr);
-    EXPECT_NE(mWidgets.LastError().find("The item has not been defined P_Item3 for component C"), std::string::npos)
+    EXPECT_NE(mWidgets.LastError().find("The item has not been defined P_Item3 for component C"),
+              std::string::npos)
         << mWidgets.LastError();
-    EXPECT_EQ(mWidgets.Build(R"(<smartcomponent title="Q" x="0" y="0" w="10" h="10"/><combobox-custom title="C" x="0" y="0" w="10" h="10" param="Pick" custom-comp="Missing"/>)", "C"),
-              nullptr);
-    EXPECT_NE(mWidgets.LastError().find("The custom component Missing has not been found."), std::string::npos)
+    EXPECT_EQ(
+        mWidgets.Build(
+            R"(<smartcomponent title="Q" x="0" y="0" w="10" h="10"/><combobox-custom title="C" x="0" y="0" w="10" h="10" param="Pick" custom-comp="Missing"/>)",
+            "C"),
+        nullptr);
+    EXPECT_NE(mWidgets.LastError().find("The custom component Missing has not been found."),
+              std::string::npos)
         << mWidgets.LastError();
 }
 

@@ -23,7 +23,9 @@ protected:
         mModel.Add(1, "Pick", {"A", "B", "C"});
         mModel.Add(2, "Four", {"W", "X", "Y", "Z"});
         mModel.Add(3, "Single", {"only"});
-        mModel.Add(4, "Word", {"Hello", "B\xC3\xA9" "b\xC3\xA9"});
+        mModel.Add(4, "Word",
+                   {"Hello", "B\xC3\xA9"
+                             "b\xC3\xA9"});
         mModel.Add(5, "Level");
         Ui::DeliverUpdatesToViews(mModel);
     }
@@ -31,10 +33,11 @@ protected:
     Combobox* Build(const std::string& attributes, const std::string& children = "")
     {
         const std::string title = "Combo" + std::to_string(mCount++);
-        return mWidgets.BuildAs<Combobox>(R"(<combobox title=")" + title +
-                                              R"(" x="10" y="10" w="120" h="24" bg-color="FF202228" text-color="FFE0E0E0" )" +
-                                              attributes + ">" + children + "</combobox>",
-                                          title);
+        return mWidgets.BuildAs<Combobox>(
+            R"(<combobox title=")" + title +
+                R"(" x="10" y="10" w="120" h="24" bg-color="FF202228" text-color="FFE0E0E0" )" + attributes +
+                ">" + children + "</combobox>",
+            title);
     }
 
     std::string BuildError(const std::string& attributes, const std::string& children = "")
@@ -117,12 +120,36 @@ TEST_F(ComboboxFixture, OrderTablesReachTheDropDown)
     };
     const Case cases[] = {
         {"2_0 with B current", 1, 0.5f, R"(display-order="2_0")", "", {"# Pick", "1 C", "2 A"}, -1, "", 0, 0},
-        {"exclude B", 1, 0.0f, R"(exclude-elements="B" header-name="Choose")", "",
-         {"# Choose", "1 A [ticked]", "2 C"}, 0, "C", 1.0f, 1},
-        {"sub-menu", 2, 0.0f, R"(display-order="0_1" header="0")", R"(<submenu title="More" display-order="2_3"/>)",
-         {"1 W [ticked]", "2 X", "0 More", "  3 Y", "  4 Z"}, 0, "Z", 1.0f, 3},
-        {"disabled unless current", 1, 0.5f, R"(disable-elements="B,C")", "", {"# Pick", "1 A", "2 B [ticked]", "3 C [disabled]"},
-         1, "A", 0.0f, 0},
+        {"exclude B",
+         1,
+         0.0f,
+         R"(exclude-elements="B" header-name="Choose")",
+         "",
+         {"# Choose", "1 A [ticked]", "2 C"},
+         0,
+         "C",
+         1.0f,
+         1},
+        {"sub-menu",
+         2,
+         0.0f,
+         R"(display-order="0_1" header="0")",
+         R"(<submenu title="More" display-order="2_3"/>)",
+         {"1 W [ticked]", "2 X", "0 More", "  3 Y", "  4 Z"},
+         0,
+         "Z",
+         1.0f,
+         3},
+        {"disabled unless current",
+         1,
+         0.5f,
+         R"(disable-elements="B,C")",
+         "",
+         {"# Pick", "1 A", "2 B [ticked]", "3 C [disabled]"},
+         1,
+         "A",
+         0.0f,
+         0},
     };
     for (const Case& c : cases)
     {
@@ -162,7 +189,8 @@ TEST_F(ComboboxFixture, OrderTablesReachTheDropDown)
 
     // The sub-menu's positions take part in stepping: 0, 1, 2, 3, 0.
     mModel.Write(2, 0.0f);
-    Combobox* four = Build(R"(param="Four" display-order="0_1")", R"(<submenu title="More" display-order="2_3"/>)");
+    Combobox* four =
+        Build(R"(param="Four" display-order="0_1")", R"(<submenu title="More" display-order="2_3"/>)");
     ASSERT_NE(four, nullptr);
     std::string walk;
     for (int i = 0; i < 4; ++i)
@@ -181,7 +209,8 @@ TEST_F(ComboboxFixture, TextsSlotsAndSignals)
     EXPECT_EQ(Build(R"(param="Word" nb-char-max="abc")")->GetText(), "");
     // A cut inside a two-byte letter keeps the letters before it.
     mModel.Write(4, 1.0f);
-    EXPECT_EQ(Build(R"(param="Word" nb-char-max="4")")->GetText(), "B\xC3\xA9" "b");
+    EXPECT_EQ(Build(R"(param="Word" nb-char-max="4")")->GetText(), "B\xC3\xA9"
+                                                                   "b");
     EXPECT_EQ(Build(R"(param="Word" nb-char-max="2")")->GetText(), "B");
 
     // With a default text the box always shows it; TextChanged carries the item.
@@ -268,8 +297,10 @@ TEST_F(ComboboxFixture, DescriptionErrors)
          "display-order and exclude-elements are not compatible"},
         {R"(param="Pick")", R"(<submenu title="More" display-order="1"/>)",
          "display-order 1 attribute on component Combo1 out of order for indexParam 3"},
-        {R"(param="Pick" display-order="0_x")", "", "display-order 0_x attribute on component Combo2 not well formed"},
-        {R"(param="Pick" exclude-elements="Q")", "", "Combo3: exclude-elements: 'Q' not found in text array."},
+        {R"(param="Pick" display-order="0_x")", "",
+         "display-order 0_x attribute on component Combo2 not well formed"},
+        {R"(param="Pick" exclude-elements="Q")", "",
+         "Combo3: exclude-elements: 'Q' not found in text array."},
         {R"(param="Pick" display-drop-down="1")", "", "drop-down-color"},
         {R"(param="Pick" header="yes")", "", "header"},
         {R"(param="Level")", "", "IViewControlled - The parameter Level"},
@@ -309,7 +340,8 @@ public:
                 continue;
             }
             icon->setSize(120, 24);
-            mItems.push_back({item.itemID, icon->GetText(), {0, 0, 120, 24}, Ui::Pixel(Ui::Render(*icon), 2, 2)});
+            mItems.push_back(
+                {item.itemID, icon->GetText(), {0, 0, 120, 24}, Ui::Pixel(Ui::Render(*icon), 2, 2)});
         }
         return ScriptedMenuRunner::Show(menu, options);
     }

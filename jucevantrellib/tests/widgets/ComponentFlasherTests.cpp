@@ -100,8 +100,9 @@ TEST_F(Flasher, StepsAndColoursTable)
     };
     for (const SCase& c : cases)
     {
-        ComponentFlasher* flasher = Build(std::string(R"(<component-flasher title="Fl" )") + c.mAttributes +
-                                          R"(><smartcomponent title="A" flash-type="bg-color"/></component-flasher>)");
+        ComponentFlasher* flasher =
+            Build(std::string(R"(<component-flasher title="Fl" )") + c.mAttributes +
+                  R"(><smartcomponent title="A" flash-type="bg-color"/></component-flasher>)");
         ASSERT_NE(flasher, nullptr) << mWidgets->LastError();
         EXPECT_EQ(flasher->GetSteps().GetFadeInSteps(), c.mFadeIn) << c.mAttributes;
         EXPECT_EQ(flasher->GetSteps().GetFadeOutSteps(), c.mFadeOut) << c.mAttributes;
@@ -162,8 +163,10 @@ TEST_F(Flasher, DescriptionErrorsAndARateBuiltInCode)
          "[ComponentFlasher] Unknown component Nobody"},
         {R"(<component-flasher title="Fl"><smartcomponent title="A" flash-type="border"/></component-flasher>)",
          "Unknown flash-type in component-flasher Fl: border"},
-        {R"(<component-flasher title="Fl" refresh-rate="0"/>)", "component-flasher Fl: refresh-rate must be above 0"},
-        {R"(<component-flasher title="Fl" refresh-rate="-5"/>)", "component-flasher Fl: refresh-rate must be above 0"},
+        {R"(<component-flasher title="Fl" refresh-rate="0"/>)",
+         "component-flasher Fl: refresh-rate must be above 0"},
+        {R"(<component-flasher title="Fl" refresh-rate="-5"/>)",
+         "component-flasher Fl: refresh-rate must be above 0"},
     };
     for (const auto& [xml, message] : cases)
     {

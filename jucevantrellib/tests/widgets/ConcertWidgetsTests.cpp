@@ -8,12 +8,12 @@
 #include "widgets/TextBox.h"
 
 #include "../Dialogs/ScriptedFilePicker.h"
-#include "widgets/PresetBrowserResultList.h"
 #include "dialogs/MessagePopup.h"
 #include "testsupport/ScopedEnv.h"
 #include "testsupport/TempFolder.h"
 #include "testsupport/ui/UiTestSupport.h"
 #include "testsupport/ui/WidgetBuilder.h"
+#include "widgets/PresetBrowserResultList.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,8 @@ namespace fs = std::filesystem;
 // button and the name popup.
 std::string ConcertPage(const std::string& popupAttributes = "")
 {
-    return std::string(R"(<smartcomponent title="Concert Page" x="0" y="0" w="800" h="600" bg-color="FF1B1D20">
+    return std::string(
+               R"(<smartcomponent title="Concert Page" x="0" y="0" w="800" h="600" bg-color="FF1B1D20">
       <project-panel title="Project Main Panel" x="10" y="14" w="660" h="60" bg-color="FF24262B">
         <label title="Current Project Text" x="12" y="10" w="636" h="40" text-color="FFE6E1D8"
                font="RobotoCondensed-Regular.ttf" fontsize="22"/>
@@ -59,7 +60,8 @@ std::string ConcertPage(const std::string& popupAttributes = "")
         <button title="Project Save Button Cancel" x="170" y="130" w="100" h="32" text="Cancel" toggle="0"/>
         <button title="Project Save Button Ok" x="280" y="130" w="100" h="32" text="Ok" toggle="0"/>
       </project-save-popup>
-    </smartcomponent>)" + Ui::kMessagePopupXml;
+    </smartcomponent>)" +
+           Ui::kMessagePopupXml;
 }
 
 void Click(juce::Component& component)
@@ -78,8 +80,8 @@ public:
 
     void Watch(SmartComponent& source, const std::string& prefix)
     {
-        for (const char* name : {"SaveProject", "ProjectLoaded", "ReloadProject", "NewProject", "LoadSent",
-                                 "GoOnStage"})
+        for (const char* name :
+             {"SaveProject", "ProjectLoaded", "ReloadProject", "NewProject", "LoadSent", "GoOnStage"})
         {
             if (auto* signal = Ui::SignalOf<void()>(source, name))
             {
@@ -94,7 +96,8 @@ public:
                                 { Act(prefix + name, std::string(name), argument); });
             }
         }
-        if (auto* signal = Ui::SignalOf<void(const std::string&, const std::string&)>(source, "ExportProject"))
+        if (auto* signal =
+                Ui::SignalOf<void(const std::string&, const std::string&)>(source, "ExportProject"))
         {
             signal->connect([this, prefix](const std::string& name, const std::string& path)
                             { mLines.push_back(prefix + "ExportProject(" + name + "," + path + ")"); });
@@ -109,7 +112,8 @@ public:
     void SetCurrent(const std::string& name) const
     {
         fs::create_directories(mFolder);
-        std::ofstream(mFolder + "/project_info.xml") << "<rootnode><current name=\"" << name << "\"/></rootnode>";
+        std::ofstream(mFolder + "/project_info.xml")
+            << "<rootnode><current name=\"" << name << "\"/></rootnode>";
     }
 
     std::vector<std::string> mLines;
@@ -652,14 +656,16 @@ TEST_F(ConcertWidgets, EnhancerWithoutItsButtonFailsTheBuild)
     for (const SCase& c : cases)
     {
         Ui::WidgetBuilder widgets(mModel);
-        const std::string xml = std::string(R"(<playlist-workflow-enhancer title="W" x="0" y="0" w="100" h="100")"
-                                            R"( button-name="Playlists Open Button">)") +
-                                c.mChild + "</playlist-workflow-enhancer>";
+        const std::string xml =
+            std::string(R"(<playlist-workflow-enhancer title="W" x="0" y="0" w="100" h="100")"
+                        R"( button-name="Playlists Open Button">)") +
+            c.mChild + "</playlist-workflow-enhancer>";
         EXPECT_EQ(widgets.Build(xml, "W"), nullptr);
         EXPECT_NE(widgets.LastError().find(c.mError), std::string::npos) << widgets.LastError();
     }
     Ui::WidgetBuilder widgets(mModel);
-    EXPECT_EQ(widgets.Build(R"(<playlist-workflow-enhancer title="W" x="0" y="0" w="100" h="100"/>)", "W"), nullptr);
+    EXPECT_EQ(widgets.Build(R"(<playlist-workflow-enhancer title="W" x="0" y="0" w="100" h="100"/>)", "W"),
+              nullptr);
     EXPECT_NE(widgets.LastError().find("button-name"), std::string::npos) << widgets.LastError();
 }
 

@@ -106,8 +106,9 @@ TEST_F(Confirmation, OkPerformsThePressAndCancelNothing)
 
 TEST_F(Confirmation, NeedsTheSharedPopup)
 {
-    EXPECT_EQ(mWidgets.Build(R"(<confirmationbutton title="C" x="0" y="0" w="60" h="24" param="Switch"/>)", "C"),
-              nullptr);
+    EXPECT_EQ(
+        mWidgets.Build(R"(<confirmationbutton title="C" x="0" y="0" w="60" h="24" param="Switch"/>)", "C"),
+        nullptr);
     EXPECT_NE(mWidgets.LastError().find("Mandatory component MessagePopup not found"), std::string::npos)
         << mWidgets.LastError();
 }

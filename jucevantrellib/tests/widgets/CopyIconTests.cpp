@@ -26,12 +26,12 @@ class CopyIcons : public ::testing::Test
 protected:
     CopyIcon* Icon(const std::string& attributes, const std::string& title = "I")
     {
-        return mWidgets.BuildAs<CopyIcon>(
-            R"(<copyicon title=")" + title + R"(" x="0" y="0" w="24" h="24" default-color="FF808080"
+        return mWidgets.BuildAs<CopyIcon>(R"(<copyicon title=")" + title +
+                                              R"(" x="0" y="0" w="24" h="24" default-color="FF808080"
                 selected-color="FFFFFFFF" active-color="FFE0A040" default-circle-color="FF202020"
                 active-circle-color="FF40C0A0" hover-color="FF3060F0" )" +
-                attributes + "/>",
-            title);
+                                              attributes + "/>",
+                                          title);
     }
 
     Ui::FakeParamModel mModel;
@@ -51,8 +51,11 @@ TEST_F(CopyIcons, StatusColoursAndTheSlotsIndexOffset)
         juce::Colour mText;
         juce::Colour mCircle;
     } cases[] = {
-        {0, kDefault, kDefaultCircle}, {1, kSelected, darkened},          {2, kDefault, kHover},
-        {3, kActive, darkened},        {7, juce::Colour(0u), juce::Colour(0u)},
+        {0, kDefault, kDefaultCircle},
+        {1, kSelected, darkened},
+        {2, kDefault, kHover},
+        {3, kActive, darkened},
+        {7, juce::Colour(0u), juce::Colour(0u)},
     };
     auto update = Ui::SlotOf<void(int, int)>(*icon, "UpdateStatus");
     ASSERT_TRUE(update);

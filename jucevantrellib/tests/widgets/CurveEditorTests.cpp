@@ -61,7 +61,8 @@ std::vector<float> VertexRows(const juce::Path& path)
     std::vector<float> rows;
     for (juce::Path::Iterator it(path); it.next();)
     {
-        if (it.elementType == juce::Path::Iterator::lineTo || it.elementType == juce::Path::Iterator::startNewSubPath)
+        if (it.elementType == juce::Path::Iterator::lineTo ||
+            it.elementType == juce::Path::Iterator::startNewSubPath)
         {
             rows.push_back(it.y1);
         }
@@ -84,7 +85,8 @@ struct CurveFixture
         model.mOnViewUpdate = [](IViewControlled* view, uint32_t id) { view->UpdateViewFromModel(id); };
     }
 
-    static std::string Xml(const std::string& element, const std::vector<std::pair<std::string, std::string>>& params)
+    static std::string Xml(const std::string& element,
+                           const std::vector<std::pair<std::string, std::string>>& params)
     {
         std::string xml = "<" + element + R"( title="C" color="FF60D0F0" glow-size="0.2">)";
         for (const auto& [name, title] : params)
@@ -123,7 +125,8 @@ void Stroke(CurveEditor& editor, juce::Point<float> from, std::vector<juce::Poin
     editor.mouseUp(MouseEventFor(editor, {path.empty() ? from : path.back(), LeftButton(), 1, from, true}));
 }
 
-template <typename Sig, typename... Args> void CallSlot(SmartComponent& component, const std::string& name, Args... args)
+template <typename Sig, typename... Args>
+void CallSlot(SmartComponent& component, const std::string& name, Args... args)
 {
     Vantrel::JuceVantrelLib::DeclarativeUI::SFunctionInfo info;
     ASSERT_TRUE(component.GetSlot(name, info)) << name;
@@ -136,14 +139,15 @@ TEST(CurveSmallView, FixesTheLengthAtTheBuildAndRefusesOtherSizes)
 {
     CurveFixture f;
     // Without a "Curve" role the build is refused; an unknown title is only logged.
-    auto bare = f.widgets.Create<CurveSmallView>(CurveFixture::Xml("curve-small-view", {{"Steps", "Other"}}), "C",
-                                                 &CurveSmallView::Create);
+    auto bare = f.widgets.Create<CurveSmallView>(CurveFixture::Xml("curve-small-view", {{"Steps", "Other"}}),
+                                                 "C", &CurveSmallView::Create);
     EXPECT_THROW(bare->UpdateAfterChildrenLoading(), Vantrel::CException);
 
     auto view = f.Make<CurveSmallView>("curve-small-view", {{"Curve", "Curve"}, {"Steps", "Quantization"}});
     EXPECT_EQ(view->GetSampleCount(), 48);
     ASSERT_FALSE(view->GetCurvePath().isEmpty());
-    EXPECT_NEAR(view->GetCurvePath().getBounds().getRight(), static_cast<float>(kWidth) * 47.0f / 48.0f, 0.5f);
+    EXPECT_NEAR(view->GetCurvePath().getBounds().getRight(), static_cast<float>(kWidth) * 47.0f / 48.0f,
+                0.5f);
     LogCapture log("parameters debug\n");
     f.model.WriteData(kCurveId, std::vector<uint8_t>(188, 0));
     EXPECT_TRUE(view->GetCurvePath().isEmpty());
@@ -173,10 +177,9 @@ TEST(CurveSmallView, FixesTheLengthAtTheBuildAndRefusesOtherSizes)
 TEST(CurveSmallView, TracksTheReaderAndSkipsReadersOffTheCurve)
 {
     CurveFixture f;
-    auto view = f.Make<CurveSmallView>("curve-small-view", {{"Curve", "Curve"},
-                                                            {"Trails", "Remanence"},
-                                                            {"Reader", "Tracking"},
-                                                            {"Shown", "Active"}});
+    auto view = f.Make<CurveSmallView>(
+        "curve-small-view",
+        {{"Curve", "Curve"}, {"Trails", "Remanence"}, {"Reader", "Tracking"}, {"Shown", "Active"}});
     EXPECT_EQ(view->GetColumnCount(), 4);
     // Standing still at 0.5 lights the whole curve.
     f.model.Write(kTrackId, 0.5f);
@@ -203,8 +206,8 @@ TEST(CurveSmallView, TracksTheReaderAndSkipsReadersOffTheCurve)
     f.model.WriteData(kRemanenceId, Models::CurveToBytes(trails));
     ASSERT_EQ(view->GetRemanencePaths().size(), 4u);
     // Two dots (rows 0 and 3), each 16 pixels wide.
-    EXPECT_NEAR(view->GetDotPath().getBounds().getWidth(),
-                static_cast<float>(kWidth) * 14.0f / 48.0f + 16.0f, 0.5f);
+    EXPECT_NEAR(view->GetDotPath().getBounds().getWidth(), static_cast<float>(kWidth) * 14.0f / 48.0f + 16.0f,
+                0.5f);
     // Columns 1 and 2 only start new pieces (24 > 20, 30 > 24); column 3
     // follows the curve back from 30 to 10.
     const juce::Rectangle<float> back = view->GetRemanencePaths()[3].getBounds();

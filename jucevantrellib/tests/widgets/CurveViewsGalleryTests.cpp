@@ -11,11 +11,11 @@
 
 #include "CurvesGalleryParameters.h"
 #include "FakeParamModel.h"
+#include "WidgetModels/CurveTools.h"
 #include "basictools/Resources.h"
 #include "testsupport/TempFolder.h"
-#include "testsupport/ui/GuiEnvironment.h"
-#include "WidgetModels/CurveTools.h"
 #include "testsupport/ui/BuilderSupport.h"
+#include "testsupport/ui/GuiEnvironment.h"
 #include "testsupport/ui/ImageProbes.h"
 #include "testsupport/ui/MouseEvents.h"
 #include "testsupport/ui/UiTestSupport.h"
@@ -31,7 +31,6 @@ using namespace Vantrel::TestSupport::Ui;
 using namespace Vantrel::JuceVantrelLib;
 namespace Models = Vantrel::JuceVantrelLib::WidgetModels;
 
-
 TEST(CurveViewsGallery, EveryEditorBuildsAndTheCurveIsShared)
 {
     // The generated handle images are searched after the description's folder.
@@ -45,7 +44,9 @@ TEST(CurveViewsGallery, EveryEditorBuildsAndTheCurveIsShared)
     DeclarativeUI::SmartComponent root("View Component");
     root.setSize(800, 1720);
     TestUIBuilder builder(model, presets, midi, &root);
-    ASSERT_TRUE(builder.BuildUI(files.Write("curves_gui.xml", Vantrel::TestSupport::TempFolder::ReadFile(CORVANA_CURVES_GALLERY)), "", false))
+    ASSERT_TRUE(builder.BuildUI(
+        files.Write("curves_gui.xml", Vantrel::TestSupport::TempFolder::ReadFile(CORVANA_CURVES_GALLERY)), "",
+        false))
         << builder.GetLastError();
 
     auto* editor = dynamic_cast<CurveEditor*>(builder.GetComponent("DrawnCurve"));

@@ -24,8 +24,9 @@ using Vantrel::TestSupport::Ui::FakeParamModel;
 inline void AddEqualiserAndVelocityParameters(FakeParamModel& model, uint32_t& id)
 {
     const auto add = [&](const std::string& name, float value) { return &model.Add(id++, name, {}, value); };
-    for (const char* name : {"LsFreq", "LsGain", "LsOn", "P1Freq", "P1Gain", "P1Q", "P1On", "P2Freq", "P2Gain", "P2Q",
-                             "P2On", "P3Freq", "P3Gain", "P3Q", "P3On", "HsFreq", "HsGain", "HsOn"})
+    for (const char* name :
+         {"LsFreq", "LsGain", "LsOn", "P1Freq", "P1Gain", "P1Q", "P1On", "P2Freq", "P2Gain", "P2Q", "P2On",
+          "P3Freq", "P3Gain", "P3Q", "P3On", "HsFreq", "HsGain", "HsOn"})
     {
         const std::string n = name;
         const bool on = n.size() > 2 && n.substr(n.size() - 2) == "On";
@@ -46,7 +47,8 @@ inline void AddEqualiserAndVelocityParameters(FakeParamModel& model, uint32_t& i
     {
         const char* mName;
         float mFreq, mGain;
-    } bands[] = {{"MbLow", 0.25f, 0.6f}, {"MbMid1", 0.5f, 0.3f}, {"MbMid2", 0.7f, 0.75f}, {"MbHigh", 0.9f, 0.45f}};
+    } bands[] = {
+        {"MbLow", 0.25f, 0.6f}, {"MbMid1", 0.5f, 0.3f}, {"MbMid2", 0.7f, 0.75f}, {"MbHigh", 0.9f, 0.45f}};
     for (const auto& band : bands)
     {
         const std::string base = band.mName;
@@ -87,8 +89,9 @@ inline void AddCurveViewParameters(FakeParamModel& model, uint32_t& id)
     model.AddData(id++, "CvTrails", Models::CurveToBytes(trails));
     model.Add(id++, "CvReader", {}, 0.5f);
     const float envelope[] = {0.0f, 0.3f, 1.0f, 0.2f, 0.7f, 0.5f, 0.55f, 0.6f, 0.0f, 0.3f, 0.0f};
-    const char* envelopeNames[] = {"EnvLevel0", "EnvTime1", "EnvLevel1", "EnvTime2",    "EnvLevel2", "EnvTime3",
-                                   "EnvLevel3", "EnvTime4", "EnvLevel4", "EnvTime4Alt", "EnvMode"};
+    const char* envelopeNames[] = {"EnvLevel0", "EnvTime1",    "EnvLevel1", "EnvTime2",
+                                   "EnvLevel2", "EnvTime3",    "EnvLevel3", "EnvTime4",
+                                   "EnvLevel4", "EnvTime4Alt", "EnvMode"};
     for (size_t i = 0; i < 11; ++i)
     {
         model.Add(id++, envelopeNames[i], {}, envelope[i]);
@@ -119,7 +122,8 @@ inline void AddCurveViewParameters(FakeParamModel& model, uint32_t& id)
     }
     for (int i = 0; i < 16; ++i)
     {
-        model.Add(id++, "SeqStep" + std::to_string(i), {}, 0.5f + 0.4f * std::sin(0.7f * static_cast<float>(i)));
+        model.Add(id++, "SeqStep" + std::to_string(i), {},
+                  0.5f + 0.4f * std::sin(0.7f * static_cast<float>(i)));
     }
     model.mOnViewUpdate = [](DeclarativeUI::IViewControlled* view, uint32_t changed)
     { view->UpdateViewFromModel(changed); };

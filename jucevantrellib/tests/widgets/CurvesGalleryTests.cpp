@@ -14,8 +14,8 @@
 #include "FakeParamModel.h"
 #include "basictools/Resources.h"
 #include "testsupport/TempFolder.h"
-#include "testsupport/ui/GuiEnvironment.h"
 #include "testsupport/ui/BuilderSupport.h"
+#include "testsupport/ui/GuiEnvironment.h"
 #include "testsupport/ui/ImageProbes.h"
 #include "testsupport/ui/MouseEvents.h"
 #include "testsupport/ui/UiTestSupport.h"
@@ -32,7 +32,6 @@
 using namespace Vantrel::TestSupport::Ui;
 using namespace Vantrel::JuceVantrelLib;
 
-
 TEST(CurvesGallery, EqualisersBuildWhereTheDescriptionsPutThem)
 {
     // The generated handle images are searched after the description's folder.
@@ -47,7 +46,9 @@ TEST(CurvesGallery, EqualisersBuildWhereTheDescriptionsPutThem)
     DeclarativeUI::SmartComponent root("View Component");
     root.setSize(800, 1000);
     TestUIBuilder builder(model, presets, midi, &root);
-    ASSERT_TRUE(builder.BuildUI(files.Write("curves_gui.xml", Vantrel::TestSupport::TempFolder::ReadFile(CORVANA_CURVES_GALLERY)), "", false))
+    ASSERT_TRUE(builder.BuildUI(
+        files.Write("curves_gui.xml", Vantrel::TestSupport::TempFolder::ReadFile(CORVANA_CURVES_GALLERY)), "",
+        false))
         << builder.GetLastError();
     auto* eq = dynamic_cast<ParamEQ*>(builder.GetComponent("ParamEq"));
     auto* multi = dynamic_cast<MultiBandEQ*>(builder.GetComponent("MultiBand"));
@@ -62,7 +63,8 @@ TEST(CurvesGallery, EqualisersBuildWhereTheDescriptionsPutThem)
     const auto& rows = eq->GetCurve().mColumnY;
     ASSERT_FALSE(rows.empty());
     EXPECT_LT(rows.front(), eq->Maths().GainToPixel(4.0));
-    EXPECT_GT(*std::max_element(rows.begin(), rows.end()) - *std::min_element(rows.begin(), rows.end()), 20.0f);
+    EXPECT_GT(*std::max_element(rows.begin(), rows.end()) - *std::min_element(rows.begin(), rows.end()),
+              20.0f);
     auto* curve = dynamic_cast<BasicCurveEditor*>(builder.GetComponent("Curve"));
     ASSERT_NE(curve, nullptr);
     curve->AddPoint(250.0f, 60.0f);
@@ -79,11 +81,15 @@ TEST(CurvesGallery, EqualisersBuildWhereTheDescriptionsPutThem)
     EXPECT_EQ(velocity->GetPointCentre(4).x, 760);
     EXPECT_EQ(velocity->GetPointCentre(2).x, static_cast<int>(760 * 0.45f));
     model.mWrites.clear();
-    velocity->PointDragged(velocity->GetPoint(2), 2, {400, 90}, MouseEventFor(*velocity, {{400.0f, 90.0f}, LeftButton()}));
-    EXPECT_EQ(model.ValuesWrittenTo(model.IdOf("VelX2")), std::vector<float>{std::round(400.0f / 760.0f * 127.0f) / 127.0f});
-    EXPECT_EQ(model.ValuesWrittenTo(model.IdOf("VelY2")), std::vector<float>{std::round(110.0f / 200.0f * 127.0f) / 127.0f});
+    velocity->PointDragged(velocity->GetPoint(2), 2, {400, 90},
+                           MouseEventFor(*velocity, {{400.0f, 90.0f}, LeftButton()}));
+    EXPECT_EQ(model.ValuesWrittenTo(model.IdOf("VelX2")),
+              std::vector<float>{std::round(400.0f / 760.0f * 127.0f) / 127.0f});
+    EXPECT_EQ(model.ValuesWrittenTo(model.IdOf("VelY2")),
+              std::vector<float>{std::round(110.0f / 200.0f * 127.0f) / 127.0f});
     // Handles wear their generated images (the amber ring of the Dark skin).
-    const auto amberIn = [](const juce::Image& image, juce::Rectangle<int> area) {
+    const auto amberIn = [](const juce::Image& image, juce::Rectangle<int> area)
+    {
         for (int y = std::max(0, area.getY()); y < std::min(image.getHeight(), area.getBottom()); ++y)
         {
             for (int x = std::max(0, area.getX()); x < std::min(image.getWidth(), area.getRight()); ++x)
@@ -122,7 +128,9 @@ TEST(CurvesGallery, EqualisersBuildWhereTheDescriptionsPutThem)
     DeclarativeUI::SmartComponent slotRoot("View Component");
     slotRoot.setSize(820, 430);
     TestUIBuilder slot(model, presets, midi, &slotRoot, 1);
-    ASSERT_TRUE(slot.BuildUI(files.Write("Quillane_gui.xml", Vantrel::TestSupport::TempFolder::ReadFile(CORVANA_QUILLANE_GALLERY)), "Quillane", false))
+    ASSERT_TRUE(slot.BuildUI(
+        files.Write("Quillane_gui.xml", Vantrel::TestSupport::TempFolder::ReadFile(CORVANA_QUILLANE_GALLERY)),
+        "Quillane", false))
         << slot.GetLastError();
     auto* legacy = dynamic_cast<DeprecatedParamEQ*>(slot.GetComponent("SlotEq"));
     ASSERT_NE(legacy, nullptr);
@@ -164,8 +172,8 @@ TEST(CurvesGallery, HandleImagesExistForEverySkinAndSize)
         {
             for (size_t i = 0; i < names.size(); ++i)
             {
-                const std::string path = std::string(CORVANA_UI_RESOURCES) + "/bitmap/" + skin + "/" + size + "/" +
-                                         names[i] + ".png";
+                const std::string path = std::string(CORVANA_UI_RESOURCES) + "/bitmap/" + skin + "/" + size +
+                                         "/" + names[i] + ".png";
                 const juce::Image image = juce::ImageFileFormat::loadFrom(juce::File(path));
                 ASSERT_TRUE(image.isValid()) << path;
                 EXPECT_FALSE(InkBounds(image).isEmpty()) << path;
@@ -173,8 +181,8 @@ TEST(CurvesGallery, HandleImagesExistForEverySkinAndSize)
                 {
                     juce::Graphics g(sheet);
                     g.setImageResamplingQuality(juce::Graphics::lowResamplingQuality);
-                    g.drawImage(image, static_cast<int>(i) * 180 + 6, 6, image.getWidth() * 6, image.getHeight() * 6,
-                                0, 0, image.getWidth(), image.getHeight());
+                    g.drawImage(image, static_cast<int>(i) * 180 + 6, 6, image.getWidth() * 6,
+                                image.getHeight() * 6, 0, 0, image.getWidth(), image.getHeight());
                 }
             }
         }

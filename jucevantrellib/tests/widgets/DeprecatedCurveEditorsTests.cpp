@@ -34,19 +34,23 @@ struct LegacyFixture
 {
     explicit LegacyFixture(float count = 0.4f)
     {
-        VelocityCurveParams::Add(model, count, {0.0f, 0.25f, 0.5f, 0.5f, 1.0f, 0.75f, 0.0f, 0.0f, 0.0f, 0.0f});
+        VelocityCurveParams::Add(model, count,
+                                 {0.0f, 0.25f, 0.5f, 0.5f, 1.0f, 0.75f, 0.0f, 0.0f, 0.0f, 0.0f});
         root.setSize(400, 300);
     }
 
     // Null with Error () set when the build fails.
-    DeclarativeUI::SmartComponent* Build(const std::string& attributes = "", int pairIds = 10, int markers = 128,
-                                         int slot = 1, const std::string& instrument = "Quillane")
+    DeclarativeUI::SmartComponent* Build(const std::string& attributes = "", int pairIds = 10,
+                                         int markers = 128, int slot = 1,
+                                         const std::string& instrument = "Quillane")
     {
         builder = std::make_unique<TestUIBuilder>(model, presets, midi, &root, slot);
         const std::string path = files.WriteDescription(
-            "slot.xml", R"(<components x="0" y="0" w="400" h="300"><velocitycurveeditor title="Vel" x="0" y="0" )"
-                        R"(w="254" h="128" fg-color="FF3060C0" )" +
-                            attributes + ">" + VelocityCurveParams::Xml(markers, pairIds) + "</velocitycurveeditor></components>");
+            "slot.xml",
+            R"(<components x="0" y="0" w="400" h="300"><velocitycurveeditor title="Vel" x="0" y="0" )"
+            R"(w="254" h="128" fg-color="FF3060C0" )" +
+                attributes + ">" + VelocityCurveParams::Xml(markers, pairIds) +
+                "</velocitycurveeditor></components>");
         if (!builder->BuildUI(path, instrument, false))
         {
             error = builder->GetLastError();
@@ -110,8 +114,9 @@ TEST(DeprecatedVelocityCurveEditor, SlotBuilderOfQuillanePicksTheOlderClass)
         std::string mInstrument;
         bool mLegacy;
     };
-    for (const SCase& c : {SCase{1, "Quillane", true}, SCase{2, "Quillane", true}, SCase{0, "Quillane", false},
-                           SCase{1, "Other", false}, SCase{1, "quillane", false}})
+    for (const SCase& c :
+         {SCase{1, "Quillane", true}, SCase{2, "Quillane", true}, SCase{0, "Quillane", false},
+          SCase{1, "Other", false}, SCase{1, "quillane", false}})
     {
         LegacyFixture f;
         DeclarativeUI::SmartComponent* vel = f.Build("", 10, 128, c.mSlot, c.mInstrument);
@@ -121,7 +126,8 @@ TEST(DeprecatedVelocityCurveEditor, SlotBuilderOfQuillanePicksTheOlderClass)
         EXPECT_EQ(dynamic_cast<VelocityCurveEditor*>(vel) != nullptr, !c.mLegacy) << c.mSlot << c.mInstrument;
     }
     for (const auto& [pairIds, markers, message] :
-         {std::tuple<int, int, std::string>{9, 128, "Velocity curve editor - Wrong number of curve parameters"},
+         {std::tuple<int, int, std::string>{9, 128,
+                                            "Velocity curve editor - Wrong number of curve parameters"},
           std::tuple<int, int, std::string>{4, 127, "Vel: expected at least 133 parameters"}})
     {
         LegacyFixture f;
@@ -256,8 +262,8 @@ TEST(DeprecatedVelocityCurveEditor, GapsAndLoadedCurves)
     EXPECT_EQ(Corner(*vel, 2), juce::Point<int>(508 - 80, 0));
     vel->setSize(254, 128);
     vel->LayoutChildren();
-    for (const auto& [count, message] :
-         {std::pair<size_t, std::string>{6, "Trying to load too many points"}, {1, "Trying to load too few points"}})
+    for (const auto& [count, message] : {std::pair<size_t, std::string>{6, "Trying to load too many points"},
+                                         {1, "Trying to load too few points"}})
     {
         const DeprecatedVelocityCurveEditor::Points points(count, {0.5f, 0.5f});
         try
@@ -295,7 +301,8 @@ TEST(DeprecatedVelocityCurveEditor, PlayedVelocitiesFadeOverTwentyTicks)
     const int x = static_cast<int>(top.x);
     // A light grey line below the curve, at full strength.
     EXPECT_TRUE(Near(Pixel(picture, x, 100), juce::Colour(0xFFD3D3D3u), 8)) << Hex(Pixel(picture, x, 100));
-    EXPECT_FALSE(Near(Pixel(picture, x - 6, 100), juce::Colour(0xFFD3D3D3u), 40)) << Hex(Pixel(picture, x - 6, 100));
+    EXPECT_FALSE(Near(Pixel(picture, x - 6, 100), juce::Colour(0xFFD3D3D3u), 40))
+        << Hex(Pixel(picture, x - 6, 100));
     for (int tick = 0; tick < 19; ++tick)
     {
         vel->timerCallback();

@@ -24,9 +24,9 @@ using namespace Vantrel::JuceVantrelLib::WidgetModels;
 namespace
 {
 
-constexpr const char* kNames[19] = {"LsFreq", "LsGain", "LsOn",   "P1Freq", "P1Gain", "P1Q",    "P1On",
-                                    "P2Freq", "P2Gain", "P2Q",    "P2On",   "HsFreq", "HsGain", "HsOn",
-                                    "X1",     "X2",     "X3",     "X4",     "X5"};
+constexpr const char* kNames[19] = {"LsFreq", "LsGain", "LsOn", "P1Freq", "P1Gain", "P1Q",    "P1On",
+                                    "P2Freq", "P2Gain", "P2Q",  "P2On",   "HsFreq", "HsGain", "HsOn",
+                                    "X1",     "X2",     "X3",   "X4",     "X5"};
 
 std::string Params(int count)
 {
@@ -52,8 +52,8 @@ struct LegacyFixture
 
     std::unique_ptr<DeprecatedParamEQ> Create(int count = 14, const std::string& attributes = "")
     {
-        const std::string xml = R"(<param-eq title="Leq" color="FFE0B050" fg-color="FFE0B050" )" + attributes + ">" +
-                                Params(count) + "</param-eq>";
+        const std::string xml = R"(<param-eq title="Leq" color="FFE0B050" fg-color="FFE0B050" )" +
+                                attributes + ">" + Params(count) + "</param-eq>";
         auto eq = widgets.Create<DeprecatedParamEQ>(xml, "Leq", &DeprecatedParamEQ::Create);
         eq->setSize(402, 200);
         eq->UpdateAfterChildrenLoading();
@@ -87,7 +87,8 @@ TEST(DeprecatedParamEQ, BuilderRefusesWhatItCannotDraw)
           SCase{14, R"(min-freq="30")", "One of the attributes (freq-min or freq-max) is not defined"},
           SCase{14, R"(min-freq="0" max-freq="100")", "Leq: the display needs"},
           SCase{14, R"(min-freq="100" max-freq="150")", "Leq: the display needs"},
-          SCase{14, R"(freq-lines="0")", "Leq: the display needs"}, SCase{14, R"(dB-lines="0")", "Leq: the display needs"},
+          SCase{14, R"(freq-lines="0")", "Leq: the display needs"},
+          SCase{14, R"(dB-lines="0")", "Leq: the display needs"},
           SCase{14, R"(dB-lines="0" draw-grid="0")", ""}, SCase{14, R"(min-freq="50" max-freq="5000")", ""}})
     {
         LegacyFixture f;
@@ -205,8 +206,9 @@ TEST(DeprecatedParamEQ, SlotBuilderOfQuillanePicksTheOlderClass)
         root.setSize(800, 600);
         TestUIBuilder builder(model, presets, midi, &root, c.mSlot);
         const std::string path = files.WriteDescription(
-            "slot.xml", R"(<components x="0" y="0" w="800" h="600"><param-eq title="Eq" x="0" y="0" w="400" h="200">)" +
-                            Params(19) + "</param-eq></components>");
+            "slot.xml",
+            R"(<components x="0" y="0" w="800" h="600"><param-eq title="Eq" x="0" y="0" w="400" h="200">)" +
+                Params(19) + "</param-eq></components>");
         ASSERT_TRUE(builder.BuildUI(path, c.mInstrument, false)) << builder.GetLastError();
         SmartComponent* eq = builder.GetComponent("Eq");
         EXPECT_EQ(dynamic_cast<DeprecatedParamEQ*>(eq) != nullptr, c.mLegacy) << c.mSlot << c.mInstrument;

@@ -179,8 +179,8 @@ TEST(DraggablePoint, HoverGrowsThenShrinksAndBlinkingPulses)
         point->timerCallback();
         diameters.push_back(point->GetDiameter());
     }
-    EXPECT_EQ(diameters, (std::vector<float>{11.4f, 12.4f, 13.4f, 14.4f, 15.4f, 15.6f, 14.6f, 13.6f, 12.6f, 11.6f,
-                                             10.6f, 10.4f}));
+    EXPECT_EQ(diameters, (std::vector<float>{11.4f, 12.4f, 13.4f, 14.4f, 15.4f, 15.6f, 14.6f, 13.6f, 12.6f,
+                                             11.6f, 10.6f, 10.4f}));
     EXPECT_FALSE(point->IsAnimating());
 
     point->SetBlinking(true);
@@ -274,7 +274,8 @@ TEST(DraggablePoint, PaintsItsShapeFillAndRing)
     // Square: ink up to the corners of the diameter's square.
     point->ApplyStyle({1, true, juce::Colour(0xff00c0ff), false, "", false, false, false});
     image = Render(*point);
-    EXPECT_TRUE(Near(Pixel(image, c - 9, c - 9), juce::Colour(0xff00c0ff))) << Hex(Pixel(image, c - 9, c - 9));
+    EXPECT_TRUE(Near(Pixel(image, c - 9, c - 9), juce::Colour(0xff00c0ff)))
+        << Hex(Pixel(image, c - 9, c - 9));
 
     // The shadow darkens the corners' neighbourhood; display on hover draws
     // nothing while the mouse is elsewhere, yet the point still takes clicks.

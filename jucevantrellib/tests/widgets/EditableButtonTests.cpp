@@ -1,6 +1,6 @@
+#include "widgets/ComponentFlasher.h"
 #include "widgets/EditableButton.h"
 #include "widgets/FilterItem.h"
-#include "widgets/ComponentFlasher.h"
 #include "widgets/TextBox.h"
 
 #include "testsupport/ui/ActionProbes.h"
@@ -61,8 +61,8 @@ TEST_F(EditableButtons, ClickTogglesAndOpensTheEditorOnlyWhenEditable)
         if (c.mOpens)
         {
             EXPECT_EQ(button->GetEditor()->getName().toStdString(), "B_textEditor");
-            EXPECT_EQ(button->GetEditor()->getBounds(), juce::Rectangle<int>(button->GetTextX(), 0,
-                                                                              200 - button->GetTextX(), 24));
+            EXPECT_EQ(button->GetEditor()->getBounds(),
+                      juce::Rectangle<int>(button->GetTextX(), 0, 200 - button->GetTextX(), 24));
             // The label is hidden while the editor covers it.
             EXPECT_FALSE(button->GetTextDisplayed());
         }
@@ -75,15 +75,15 @@ TEST_F(EditableButtons, FilterItemsFollowTheSameRules)
 {
     for (const char* flag : {"1", "0"})
     {
-        auto item = mWidgets.Create<FilterItem>(std::string(R"(<filteritem title="F" x="0" y="0" w="120" h="20" editable=")") +
-                                                    flag + R"("/>)",
-                                                "F", &FilterItem::Create);
+        auto item = mWidgets.Create<FilterItem>(
+            std::string(R"(<filteritem title="F" x="0" y="0" w="120" h="20" editable=")") + flag + R"("/>)",
+            "F", &FilterItem::Create);
         item->setBounds(0, 0, 120, 20);
         Click(*item);
         EXPECT_EQ(item->IsEditing(), std::string(flag) == "1") << flag;
     }
-    EXPECT_ANY_THROW((mWidgets.Create<FilterItem>(R"(<filteritem title="F" x="0" y="0" w="10" h="10" editable="x"/>)",
-                                                  "F", &FilterItem::Create)));
+    EXPECT_ANY_THROW((mWidgets.Create<FilterItem>(
+        R"(<filteritem title="F" x="0" y="0" w="10" h="10" editable="x"/>)", "F", &FilterItem::Create)));
 }
 
 TEST_F(EditableButtons, ReturnEscapeAndFocusLoss)
@@ -281,7 +281,8 @@ TEST_F(EditableButtons, PaintedRowShowsLabelIconsAndSecondaryText)
     button->onGroupMouseEnter(Ui::MouseEventAt(*button, 5, 5, {}));
     // Through the factory, with the description's common attributes.
     auto* item = mWidgets.BuildAs<FilterItem>(
-        R"(<filteritem title="F" x="0" y="0" w="90" h="20" bg-color="FF2A2E35" text-color="FFE0E0E0"/>)", "F");
+        R"(<filteritem title="F" x="0" y="0" w="90" h="20" bg-color="FF2A2E35" text-color="FFE0E0E0"/>)",
+        "F");
     ASSERT_NE(item, nullptr) << mWidgets.LastError();
     item->SetText("Electric");
     item->setBounds(0, 0, 90, 20);

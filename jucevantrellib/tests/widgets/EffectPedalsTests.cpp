@@ -69,15 +69,15 @@ protected:
         WriteImage(folder + "nostomp.png", 50, 12, juce::Colours::green);
         WriteImage(folder + "nostompdirect.png", 60, 12, juce::Colours::cyan);
         prefixes = " cable-in-img-path=\"" + folder + "in\" cable-out-img-path=\"" + folder +
-                   "out\" cable-direct-out-img-path=\"" + folder + "direct\" cable-link-img-path=\"" + folder +
-                   "link\" cable-nostomp-img-path=\"" + folder + "nostomp\" cable-nostomp-direct-img-path=\"" +
-                   folder + "nostompdirect\"";
+                   "out\" cable-direct-out-img-path=\"" + folder + "direct\" cable-link-img-path=\"" +
+                   folder + "link\" cable-nostomp-img-path=\"" + folder +
+                   "nostomp\" cable-nostomp-direct-img-path=\"" + folder + "nostompdirect\"";
     }
 
     std::string Element(const std::string& attributes, const std::string& params, const std::string& children)
     {
-        return "<effect-pedals title=\"Board\" x=\"0\" y=\"0\" w=\"800\" h=\"300\"" + attributes + ">" + params +
-               children + "</effect-pedals>";
+        return "<effect-pedals title=\"Board\" x=\"0\" y=\"0\" w=\"800\" h=\"300\"" + attributes + ">" +
+               params + children + "</effect-pedals>";
     }
 
     static std::string Params(std::initializer_list<const char*> names)
@@ -95,11 +95,13 @@ protected:
         std::string text;
         for (const char* name : {"Pedal Off", "Pedal Drive", "Pedal Wah"})
         {
-            text += std::string("<smartcomponent title=\"") + name + "\" x=\"0\" y=\"100\" w=\"140\" h=\"120\"/>";
+            text +=
+                std::string("<smartcomponent title=\"") + name + "\" x=\"0\" y=\"100\" w=\"140\" h=\"120\"/>";
         }
         for (const char* name : {"Effect None", "Effect Flanger", "Effect Phaser", "Effect Delay"})
         {
-            text += std::string("<smartcomponent title=\"") + name + "\" x=\"0\" y=\"110\" w=\"120\" h=\"100\"/>";
+            text +=
+                std::string("<smartcomponent title=\"") + name + "\" x=\"0\" y=\"110\" w=\"120\" h=\"100\"/>";
         }
         return text;
     }
@@ -126,8 +128,8 @@ TEST_F(EffectPedalsTest, FourPositionsMakeTheirCablesInOrder)
     {
         const SmartComponent* c = entry.mComponent.get();
         const std::string name = c->getName().toStdString();
-        const bool expected = name == "Pedal Drive" || name == "Effect None" || c == board->GetInCables()[0] ||
-                              c == board->GetOutCables()[0];
+        const bool expected = name == "Pedal Drive" || name == "Effect None" ||
+                              c == board->GetInCables()[0] || c == board->GetOutCables()[0];
         EXPECT_EQ(c->isVisible(), expected) << name;
     }
     EXPECT_EQ(board->GetPositionCount(), 4);
@@ -145,9 +147,10 @@ TEST_F(EffectPedalsTest, FourPositionsMakeTheirCablesInOrder)
                             juce::File(link->GetBackgroundImagePath()).getFileName().toStdString());
         }
     }
-    EXPECT_EQ(links, (std::vector<std::string>{"Link Cable 0 to 1 link1.png", "Link Cable 0 to 2 link2.png",
-                                               "Link Cable 0 to 3 link3.png", "Link Cable 1 to 2 link1.png",
-                                               "Link Cable 1 to 3 link2.png", "Link Cable 2 to 3 link1.png"}));
+    EXPECT_EQ(links,
+              (std::vector<std::string>{"Link Cable 0 to 1 link1.png", "Link Cable 0 to 2 link2.png",
+                                        "Link Cable 0 to 3 link3.png", "Link Cable 1 to 2 link1.png",
+                                        "Link Cable 1 to 3 link2.png", "Link Cable 2 to 3 link1.png"}));
     // Out and direct out cables share a name; geometry from the first pedal
     // (x 0, y 100, right 140) and the 160 px slot.
     EXPECT_EQ(board->GetOutCables()[2]->getName(), "Out Cable 2");
@@ -159,7 +162,8 @@ TEST_F(EffectPedalsTest, FourPositionsMakeTheirCablesInOrder)
     EXPECT_EQ(board->GetNoStompDirectCable()->getBounds(), juce::Rectangle<int>(350 + 128, 72, 80, 22));
     // The pictures stay above every cable.
     const auto& children = board->getChildren();
-    const auto z = [&children](const juce::Component* c) { return children.indexOf(const_cast<juce::Component*>(c)); };
+    const auto z = [&children](const juce::Component* c)
+    { return children.indexOf(const_cast<juce::Component*>(c)); };
     EXPECT_GT(z(board->GetEffects()[0]), z(board->GetOutCables()[0]));
     EXPECT_LT(z(board->GetDirectOutCables()[0]), z(board->GetInCables()[0]));
 }
@@ -187,10 +191,19 @@ TEST_F(EffectPedalsTest, TheChainShowsTheChosenPiecesAndTheirCables)
         std::set<std::string> mShown;
     };
     const std::vector<SCase> cases = {
-        {0, 2, 0, 3, 0, {"Pedal Wah", "Effect None", "Effect Delay", "In Cable 0", "Link Cable 0 to 2", "Out Cable 2"}},
+        {0,
+         2,
+         0,
+         3,
+         0,
+         {"Pedal Wah", "Effect None", "Effect Delay", "In Cable 0", "Link Cable 0 to 2", "Out Cable 2"}},
         {1, 0, 0, 0, 0, {"Pedal Off", "Effect None", "No Stomp Cable"}},
         {0, 0, 0, 0, 0, {"Pedal Off", "Effect None", "No Stomp Direct Cable"}},
-        {1, 1, 1, 2, 3,
+        {1,
+         1,
+         1,
+         2,
+         3,
          {"Pedal Drive", "Effect Flanger", "Effect Phaser", "Effect Delay", "In Cable 0", "Link Cable 0 to 1",
           "Link Cable 1 to 2", "Link Cable 2 to 3", "Out Cable 3"}},
         {1, 0, 2, 0, 0, {"Pedal Off", "Effect None", "Effect Phaser", "In Cable 1", "Out Cable 1"}},
@@ -245,11 +258,11 @@ TEST_F(EffectPedalsTest, NamesSortTheChildrenAndMissingImagesLeaveTheirCablesOut
         "<smartcomponent title=\"Effect B\" x=\"0\" y=\"110\" w=\"120\" h=\"100\"/>";
     const std::string folder = widgets.Files().Folder() + "/";
     // Only in and out images: no link, direct out or no-stomp cable.
-    EffectPedals* board = widgets.BuildAs<EffectPedals>(
-        Element(" nb-slots=\"2\" slot-width=\"160\" cable-in-img-path=\"" + folder + "in\" cable-out-img-path=\"" +
-                    folder + "out\"",
-                Params({"Routing", "Pedal", "Slot 1"}), children),
-        "Board");
+    EffectPedals* board =
+        widgets.BuildAs<EffectPedals>(Element(" nb-slots=\"2\" slot-width=\"160\" cable-in-img-path=\"" +
+                                                  folder + "in\" cable-out-img-path=\"" + folder + "out\"",
+                                              Params({"Routing", "Pedal", "Slot 1"}), children),
+                                      "Board");
     ASSERT_NE(board, nullptr) << widgets.LastError();
     ASSERT_EQ(board->GetPedals().size(), 1u);
     EXPECT_EQ(board->GetPedals()[0]->getName(), "Effect Pedal");
@@ -289,7 +302,8 @@ TEST_F(EffectPedalsTest, RefusedDescriptions)
     {
         try
         {
-            widgets.Create<EffectPedals>(Element(c.mAttributes, c.mParams, ""), "Board", &EffectPedals::Create);
+            widgets.Create<EffectPedals>(Element(c.mAttributes, c.mParams, ""), "Board",
+                                         &EffectPedals::Create);
             ADD_FAILURE() << c.mAttributes;
         }
         catch (const Vantrel::CException& error)

@@ -91,7 +91,8 @@ TEST_F(EffectScreensTest, TheReverbRoomFollowsSizeAndFill)
     RecordingListener listener;
     screen->AddListener(&listener);
     screen->mouseDown(MouseEventAt(*screen, 50, 50, LeftButton()));
-    EXPECT_NE(std::find(listener.mEvents.begin(), listener.mEvents.end(), "Clicked Room"), listener.mEvents.end());
+    EXPECT_NE(std::find(listener.mEvents.begin(), listener.mEvents.end(), "Clicked Room"),
+              listener.mEvents.end());
     screen->mouseUp(MouseEventAt(*screen, 50, 50, LeftButton()));
     screen->RemoveListener(&listener);
 
@@ -104,7 +105,8 @@ TEST_F(EffectScreensTest, TheReverbRoomFollowsSizeAndFill)
     }
     catch (const Vantrel::CException& error)
     {
-        EXPECT_NE(std::string(error.what()).find("One: needs two parameters"), std::string::npos) << error.what();
+        EXPECT_NE(std::string(error.what()).find("One: needs two parameters"), std::string::npos)
+            << error.what();
     }
 }
 

@@ -77,7 +77,8 @@ TEST(EffectWidgetsGallery, EveryWidgetBuildsAndTheStompsSwap)
     std::stringstream text;
     text << file.rdbuf();
     std::string description = text.str();
-    for (size_t at = description.find("__IMG__"); at != std::string::npos; at = description.find("__IMG__", at))
+    for (size_t at = description.find("__IMG__"); at != std::string::npos;
+         at = description.find("__IMG__", at))
     {
         description.replace(at, 7, folder);
     }
@@ -112,8 +113,9 @@ TEST(EffectWidgetsGallery, EveryWidgetBuildsAndTheStompsSwap)
     // The edited partial and the disabled one show their generated looks.
     auto* partials = dynamic_cast<PartialSelector*>(builder.GetComponent("Partials"));
     ASSERT_NE(partials, nullptr);
-    for (const auto& [item, picture] : {std::make_pair(1, "/partials/2_a.png"), std::make_pair(4, "/partials/5_d.png"),
-                                        std::make_pair(0, "/partials/1_n.png")})
+    for (const auto& [item, picture] :
+         {std::make_pair(1, "/partials/2_a.png"), std::make_pair(4, "/partials/5_d.png"),
+          std::make_pair(0, "/partials/1_n.png")})
     {
         const juce::String path(partials->GetItem(item)->GetBackgroundImagePath());
         EXPECT_TRUE(path.endsWith(folder + picture)) << path;

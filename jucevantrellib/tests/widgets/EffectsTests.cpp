@@ -37,10 +37,12 @@ GLCallTable MakeRecorder()
         ids[0] = ++gNextName;
         gCalls.push_back("gen framebuffer " + std::to_string(ids[0]));
     };
-    table.DeleteTextures = [](int32_t, const uint32_t* ids) { gCalls.push_back("delete texture " + std::to_string(ids[0])); };
+    table.DeleteTextures = [](int32_t, const uint32_t* ids)
+    { gCalls.push_back("delete texture " + std::to_string(ids[0])); };
     table.DeleteFramebuffers = [](int32_t, const uint32_t* ids)
     { gCalls.push_back("delete framebuffer " + std::to_string(ids[0])); };
-    table.BindFramebuffer = [](uint32_t, uint32_t id) { gCalls.push_back("framebuffer " + std::to_string(id)); };
+    table.BindFramebuffer = [](uint32_t, uint32_t id)
+    { gCalls.push_back("framebuffer " + std::to_string(id)); };
     table.BindTexture = [](uint32_t, uint32_t id)
     {
         if (id != 0)
@@ -74,9 +76,11 @@ public:
     }
 
 protected:
-    void SelectShader(OpenGLRenderState& state, int index, const char* axis, float length, float size) override
+    void SelectShader(OpenGLRenderState& state, int index, const char* axis, float length,
+                      float size) override
     {
-        gCalls.push_back("shader " + std::to_string(index) + " " + axis + "=" + std::to_string(static_cast<int>(length)) +
+        gCalls.push_back("shader " + std::to_string(index) + " " + axis + "=" +
+                         std::to_string(static_cast<int>(length)) +
                          " blur=" + std::to_string(size).substr(0, 4));
         BlurableComponent::SelectShader(state, index, axis, length, size);
     }
@@ -137,12 +141,12 @@ TEST(Blur, TwoPassesThroughTheIntermediateTexture)
          {"gen texture 41", "texture 41", "shader 1 width=120 blur=5.00", "texture 41", "quad", "program 0"}},
         {BlurableComponent::kVertical, {"shader 2 height=60 blur=5.00", "texture 41", "quad", "program 0"}},
         {BlurableComponent::kBoth,
-         {"shader 1 width=120 blur=3.00", "gen texture 42", "gen framebuffer 43", "texture 42", "framebuffer 43",
-          "texture 42",
-          "texture 41", "quad", "framebuffer 0", "shader 2 height=60 blur=5.00", "texture 42", "quad", "program 0"}},
-        {BlurableComponent::kBoth,
-         {"shader 1 width=120 blur=3.00", "framebuffer 43", "texture 42", "texture 41", "quad", "framebuffer 0",
+         {"shader 1 width=120 blur=3.00", "gen texture 42", "gen framebuffer 43", "texture 42",
+          "framebuffer 43", "texture 42", "texture 41", "quad", "framebuffer 0",
           "shader 2 height=60 blur=5.00", "texture 42", "quad", "program 0"}},
+        {BlurableComponent::kBoth,
+         {"shader 1 width=120 blur=3.00", "framebuffer 43", "texture 42", "texture 41", "quad",
+          "framebuffer 0", "shader 2 height=60 blur=5.00", "texture 42", "quad", "program 0"}},
     };
     blur.SetBlur(BlurableComponent::kHorizontal, 4.0f);
     gCalls.clear();
@@ -167,7 +171,8 @@ TEST(Blur, TwoPassesThroughTheIntermediateTexture)
     }
     gCalls.clear();
     blur.NotifyOpenGLContextClosing();
-    EXPECT_EQ(gCalls, (std::vector<std::string>{"delete texture 41", "delete texture 42", "delete framebuffer 43"}));
+    EXPECT_EQ(gCalls,
+              (std::vector<std::string>{"delete texture 41", "delete texture 42", "delete framebuffer 43"}));
     EXPECT_EQ(blur.GetFramebuffer(), BlurableComponent::kNoName);
     blur.SetRenderState(nullptr);
     SetGLCallTable(nullptr);
@@ -217,7 +222,8 @@ TEST(Effects, ShadowAndGlowFromTheDescription)
         std::string xml;
         const char* error;
     } failures[] = {
-        {R"(<shadower title="S" x="0" y="0" w="20" h="20"/>)", "Shadower component S must have only one child."},
+        {R"(<shadower title="S" x="0" y="0" w="20" h="20"/>)",
+         "Shadower component S must have only one child."},
         {R"(<glower title="S" x="0" y="0" w="20" h="20" glow-thickness="2" glow-color="FF000000"><smartcomponent title="a" x="0" y="0" w="5" h="5"/><smartcomponent title="b" x="0" y="0" w="5" h="5"/></glower>)",
          "Glower component S must have only one child."},
         {R"(<glower title="S" x="0" y="0" w="20" h="20" glow-color="FF000000"><smartcomponent title="a" x="0" y="0" w="5" h="5"/></glower>)",

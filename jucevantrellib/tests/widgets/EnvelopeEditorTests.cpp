@@ -138,9 +138,9 @@ TEST(EnvelopeEditor, DragsTakeTheNearestHandleInsideGestures)
     }
 
     // The right button, or Ctrl, at the press: a fifth of the speed for the gesture.
-    for (const juce::ModifierKeys mods : {juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier),
-                                          juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier |
-                                                             juce::ModifierKeys::ctrlModifier)})
+    for (const juce::ModifierKeys mods :
+         {juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier),
+          juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier)})
     {
         f.model.Write(402, 0.5f);
         editor->UpdateViewFromModel(402);

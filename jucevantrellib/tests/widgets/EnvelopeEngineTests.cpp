@@ -65,7 +65,7 @@ TEST(EnvelopeEngine, BuildsItsChildrenFromTheModelWithinMaxPoints)
     auto env = FourPoints(true);
     EXPECT_EQ(env->GetCount(), 4);
     EXPECT_EQ(env->Xs(), (std::vector<float>{0.0f, 0.25f, 0.5f, 1.0f})); // the last point pinned right
-    EXPECT_EQ(env->GetPointCentre(1), juce::Point<int>(100, 32)); // P = 64, y 1 at the top
+    EXPECT_EQ(env->GetPointCentre(1), juce::Point<int>(100, 32));        // P = 64, y 1 at the top
     EXPECT_EQ(env->GetPointCentre(3).x, 400);
     EXPECT_EQ(env->GetPointCentre(4), juce::Point<int>(-1, -1));
     EXPECT_EQ(env->GetEditedPoint(), 0);
@@ -111,8 +111,8 @@ TEST(EnvelopeEngine, PathVerticesFollowTheCurveAtEachColumn)
         if (v.x > a.x && v.x < b.x)
         {
             EXPECT_FLOAT_EQ(v.y, Vantrel::JuceVantrelLib::WidgetModels::BendCurveAt(
-                                     static_cast<float>(a.x), static_cast<float>(a.y), static_cast<float>(b.x),
-                                     static_cast<float>(b.y), bend, v.x))
+                                     static_cast<float>(a.x), static_cast<float>(a.y),
+                                     static_cast<float>(b.x), static_cast<float>(b.y), bend, v.x))
                 << v.x;
             ++checked;
         }
@@ -128,7 +128,8 @@ TEST(EnvelopeEngine, PathVerticesFollowTheCurveAtEachColumn)
     ASSERT_EQ(env->GetPointCentre(2).x, 100);
     env->UpdateSegment(1);
     const auto* segment = env->GetSegment(1);
-    EXPECT_EQ(segment->getY() + env->GetSegmentHeight() / 2, (env->GetPointCentre(1).y + env->GetPointCentre(2).y) / 2);
+    EXPECT_EQ(segment->getY() + env->GetSegmentHeight() / 2,
+              (env->GetPointCentre(1).y + env->GetPointCentre(2).y) / 2);
 }
 
 TEST(EnvelopeEngine, ClicksAddPointsAndDragThemUnlessTheEditorIsFull)
@@ -166,13 +167,13 @@ TEST(EnvelopeEngine, DragsKeepTheOrderAndShiftPushesTheFollowingPoints)
         std::vector<float> mXs;
     };
     const SCase cases[] = {
-        {1, 260, false, false, {0.0f, 0.5f, 0.5f, 0.75f}},   // stops at the right neighbour
-        {2, 20, false, false, {0.0f, 0.25f, 0.25f, 0.75f}},  // and at the left one
-        {0, 80, false, false, {0.0f, 0.25f, 0.5f, 0.75f}},   // the first point stays at 0
-        {3, 100, false, true, {0.0f, 0.25f, 0.5f, 1.0f}},    // a constrained last point stays right
-        {1, 140, true, false, {0.0f, 0.35f, 0.6f, 0.85f}},   // shift pushes by the same delta
-        {2, 380, true, false, {0.0f, 0.25f, 0.95f, 1.0f}},   // pushed points stop at 1
-        {1, 140, true, true, {0.0f, 0.35f, 0.5f, 1.0f}},     // no push with a constrained last point
+        {1, 260, false, false, {0.0f, 0.5f, 0.5f, 0.75f}},  // stops at the right neighbour
+        {2, 20, false, false, {0.0f, 0.25f, 0.25f, 0.75f}}, // and at the left one
+        {0, 80, false, false, {0.0f, 0.25f, 0.5f, 0.75f}},  // the first point stays at 0
+        {3, 100, false, true, {0.0f, 0.25f, 0.5f, 1.0f}},   // a constrained last point stays right
+        {1, 140, true, false, {0.0f, 0.35f, 0.6f, 0.85f}},  // shift pushes by the same delta
+        {2, 380, true, false, {0.0f, 0.25f, 0.95f, 1.0f}},  // pushed points stop at 1
+        {1, 140, true, true, {0.0f, 0.35f, 0.5f, 1.0f}},    // no push with a constrained last point
     };
     for (const SCase& c : cases)
     {
@@ -274,7 +275,8 @@ TEST(EnvelopeEngine, RandomnessIsKeptAndSentWithoutMarkers)
     EXPECT_FLOAT_EQ(env->GetRandomX(2), 0.3f);
     EXPECT_EQ(env->GetMarker(0), nullptr);
     env->SendAllFrom(2);
-    EXPECT_EQ(env->mSent, (std::vector<std::string>{"point 2", "tension 2", "random 2", "point 3", "random 3"}));
+    EXPECT_EQ(env->mSent,
+              (std::vector<std::string>{"point 2", "tension 2", "random 2", "point 3", "random 3"}));
     env->SetShowRandom(true);
     ASSERT_NE(env->GetMarker(2), nullptr);
     EXPECT_FLOAT_EQ(env->GetMarker(2)->GetRandomX(), 0.3f);

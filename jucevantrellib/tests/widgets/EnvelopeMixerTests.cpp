@@ -55,7 +55,8 @@ struct MixerFixture
         return xml + "</envelopemixer>";
     }
 
-    std::unique_ptr<EnvelopeMixer> Make(const std::string& attributes = R"(compute-coeff="1")", int params = 14)
+    std::unique_ptr<EnvelopeMixer> Make(const std::string& attributes = R"(compute-coeff="1")",
+                                        int params = 14)
     {
         auto mixer = widgets.Create<EnvelopeMixer>(Xml(attributes, params), "M", &EnvelopeMixer::Create);
         mixer->setSize(kSide, kSide);
@@ -125,8 +126,8 @@ TEST(EnvelopeMixer, DragsWriteThePointAndItsCornerWeights)
     const juce::Point<int> p3 = mixer->GetPointCentre(3);
     mixer->mouseDown(MouseEventAt(*mixer, static_cast<float>(p3.x), static_cast<float>(p3.y), LeftButton()));
     ASSERT_EQ(mixer->GetDraggedPoint(), 3);
-    mixer->mouseDrag(MouseEventAt(*mixer, static_cast<float>(p3.x + 12), static_cast<float>(p3.y - 20),
-                                  LeftButton()));
+    mixer->mouseDrag(
+        MouseEventAt(*mixer, static_cast<float>(p3.x + 12), static_cast<float>(p3.y - 20), LeftButton()));
     const float x = f.Value(4);
     const float y = f.Value(5);
     EXPECT_NE(x, 0.5f);

@@ -46,7 +46,8 @@ public:
         for (const char* image : {"env-sustain-point.png", "env-pin-point.png", "mseg-shape-plateau.png",
                                   "mseg-shape-down.png", "mseg-shape-up.png"})
         {
-            std::filesystem::copy(generated + image, widgets.Files().Path(std::string("bitmap/Dark/75%/") + image));
+            std::filesystem::copy(generated + image,
+                                  widgets.Files().Path(std::string("bitmap/Dark/75%/") + image));
         }
         // The shape drawer's pen and eraser cursors.
         std::filesystem::create_directories(widgets.Files().Path("bitmap/predefined"));
@@ -123,9 +124,9 @@ void AddEnvelopeParameters(FakeParamModel& model)
 {
     AddCurveEditorParameters(model);
     const std::pair<const char*, float> params[] = {
-        {"AmpDelay", 0.2f},     {"AmpAttack", 0.4f},   {"AmpDecay", 0.5f},    {"AmpSustain", 0.6f},
-        {"AmpRelease", 0.7f},   {"AmpAttCurve", 0.3f}, {"AmpInitial", 0.2f},  {"FilterAttack", 0.1f},
-        {"FilterDecay", 0.6f},  {"FilterSustain", 0.3f}, {"FilterRelease", 0.8f}, {"FilterPeak", 0.9f},
+        {"AmpDelay", 0.2f},    {"AmpAttack", 0.4f},     {"AmpDecay", 0.5f},      {"AmpSustain", 0.6f},
+        {"AmpRelease", 0.7f},  {"AmpAttCurve", 0.3f},   {"AmpInitial", 0.2f},    {"FilterAttack", 0.1f},
+        {"FilterDecay", 0.6f}, {"FilterSustain", 0.3f}, {"FilterRelease", 0.8f}, {"FilterPeak", 0.9f},
     };
     uint32_t id = 100;
     for (const auto& [name, value] : params)
@@ -266,10 +267,9 @@ TEST(EnvelopesGallery, EveryKeywordBuildsWhereTheDescriptionPutsIt)
 
     const juce::Image shot = root.createComponentSnapshot(root.getLocalBounds());
     const juce::Colour gap = Pixel(shot, 400, 449);
-    for (const juce::Rectangle<int> area : {juce::Rectangle<int>(20, 312, 760, 130),
-                                            juce::Rectangle<int>(20, 456, 370, 130),
-                                            juce::Rectangle<int>(410, 456, 370, 130),
-                                            juce::Rectangle<int>(20, 600, 760, 264)})
+    for (const juce::Rectangle<int> area :
+         {juce::Rectangle<int>(20, 312, 760, 130), juce::Rectangle<int>(20, 456, 370, 130),
+          juce::Rectangle<int>(410, 456, 370, 130), juce::Rectangle<int>(20, 600, 760, 264)})
     {
         EXPECT_FALSE(Near(RegionColour(shot, area), gap, 4)) << area.toString();
     }
@@ -280,7 +280,8 @@ TEST(EnvelopesGallery, EveryKeywordBuildsWhereTheDescriptionPutsIt)
         lit += shot.getPixelAt(20 + 185, y).getGreen() > 120 ? 1 : 0;
     }
     EXPECT_GT(lit, 0);
-    EXPECT_GT(RegionColour(shot, {410, 76, 370, 220}).getRed(), RegionColour(shot, {410, 300, 370, 10}).getRed());
+    EXPECT_GT(RegionColour(shot, {410, 76, 370, 220}).getRed(),
+              RegionColour(shot, {410, 300, 370, 10}).getRed());
     SavePng(shot, std::string(CORVANA_UI_OUTPUT) + "/envelopes_gallery.png");
 }
 #endif

@@ -125,8 +125,8 @@ TEST_F(DropTarget, HoverShowsTheHintAndDropSignalsInOrder)
     const std::string a = mTemp / "a.WAV";
     const std::string c = mTemp / "c.txt";
     target->filesDropped(Paths({"a.WAV", "c.txt"}), 12, 7);
-    const std::vector<std::string> expected = {"file " + a, "at " + a + " 12,7", "file " + c,
-                                               "at " + c + " 12,7", "done", "all " + a + ";" + c};
+    const std::vector<std::string> expected = {
+        "file " + a, "at " + a + " 12,7", "file " + c, "at " + c + " 12,7", "done", "all " + a + ";" + c};
     EXPECT_EQ(heard, expected);
 }
 

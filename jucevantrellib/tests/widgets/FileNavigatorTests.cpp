@@ -99,7 +99,8 @@ protected:
 
 TEST_F(Navigator, ChoosesStoresTheFolderAndSteps)
 {
-    FileNavigator* navigator = Build(R"(param="Folder" wildcard="*.wav;*.aif" navigator-title="Pick a take")");
+    FileNavigator* navigator =
+        Build(R"(param="Folder" wildcard="*.wav;*.aif" navigator-title="Pick a take")");
     ASSERT_NE(navigator, nullptr) << mWidgets.LastError();
     std::vector<std::string> heard;
     Ui::SignalOf<void(const std::string&)>(*navigator, "FileChanged")
@@ -161,8 +162,9 @@ TEST_F(Navigator, ChoosesStoresTheFolderAndSteps)
 TEST_F(Navigator, FoldersDefaultPathsAndModes)
 {
     std::filesystem::create_directories(Vantrel::UserFolders::GetProgramDataFolder() + "NavigatorStart");
-    FileNavigator* navigator = Build(R"(mode="1" default-path=")" + (mTemp / "gone") +
-                                     R"(" default-path="relative" default-path="__PROGRAM_DATA__NavigatorStart")");
+    FileNavigator* navigator =
+        Build(R"(mode="1" default-path=")" + (mTemp / "gone") +
+              R"(" default-path="relative" default-path="__PROGRAM_DATA__NavigatorStart")");
     ASSERT_NE(navigator, nullptr) << mWidgets.LastError();
     EXPECT_EQ(navigator->GetDefaultPath(), Vantrel::UserFolders::GetProgramDataFolder() + "NavigatorStart");
 
@@ -170,16 +172,16 @@ TEST_F(Navigator, FoldersDefaultPathsAndModes)
     Ui::SlotOf<void(int)>(*navigator, "UseDefaultPath")(1);
     mPicker.mAnswers.push_back(mTemp / "kits");
     EXPECT_TRUE(navigator->OpenFileBrowser(true));
-    EXPECT_EQ(mPicker.mAsked.back(), "folder Please select the file you want to load... | " +
-                                         navigator->GetDefaultPath());
+    EXPECT_EQ(mPicker.mAsked.back(),
+              "folder Please select the file you want to load... | " + navigator->GetDefaultPath());
     EXPECT_FALSE(navigator->SetFile(mTemp / "b.wav", true));
     EXPECT_TRUE(navigator->NextFile());
     EXPECT_EQ(navigator->GetFile(), mTemp / "drums"); // kits is the last folder: wraps
     Ui::SlotOf<void(int)>(*navigator, "UseDefaultPath")(0);
     mPicker.mAnswers.push_back(std::nullopt);
     EXPECT_FALSE(navigator->OpenFileBrowser(true));
-    EXPECT_EQ(mPicker.mAsked.back(), "folder Please select the file you want to load... | " +
-                                         navigator->GetChooserStart());
+    EXPECT_EQ(mPicker.mAsked.back(),
+              "folder Please select the file you want to load... | " + navigator->GetChooserStart());
 
     // Other modes choose nothing; a mode that is not a number is refused.
     FileNavigator* none = Build(R"(mode="2")");

@@ -3,10 +3,10 @@
 #include "widgets/TextBox.h"
 
 #include "DeclarativeUI/ISmartComponentListener.h"
-#include "dialogs/MessagePopup.h"
 #include "PresetBrowser/CatalogueTestSupport.h"
 #include "PresetTreeGenerator.h"
 #include "basictools/Resources.h"
+#include "dialogs/MessagePopup.h"
 #include "testsupport/ui/UiTestSupport.h"
 #include "testsupport/ui/WidgetBuilder.h"
 
@@ -74,11 +74,12 @@ struct SignalLog
     {
         for (const char* name : {"SelectedNames", "UpdateListenersColor", "ComponentChanged"})
         {
-            Ui::SignalOf<void(const std::string&)>(list, name)->connect(
-                [this, name](const std::string& text) { mLines.push_back(std::string(name) + "(" + text + ")"); });
+            Ui::SignalOf<void(const std::string&)>(list, name)
+                ->connect([this, name](const std::string& text)
+                          { mLines.push_back(std::string(name) + "(" + text + ")"); });
         }
-        Ui::SignalOf<void(int)>(list, "IsEmpty")->connect(
-            [this](int empty) { mLines.push_back("IsEmpty(" + std::to_string(empty) + ")"); });
+        Ui::SignalOf<void(int)>(list, "IsEmpty")
+            ->connect([this](int empty) { mLines.push_back("IsEmpty(" + std::to_string(empty) + ")"); });
         Ui::SignalOf<void(const std::string&, int)>(list, "AddOrRemoveNames")
             ->connect([this](const std::string& name, int on)
                       { mLines.push_back("AddOrRemoveNames(" + name + "," + std::to_string(on) + ")"); });
@@ -116,8 +117,8 @@ protected:
     T* Build(const std::string& keyword, const std::string& attributes, const std::string& children = "")
     {
         // The first of two equal attributes counts: the case's own go first.
-        return mWidgets.BuildAs<T>("<" + keyword + R"( title="L" )" + attributes + " " + kLook + ">" + children +
-                                       "</" + keyword + ">" + kPopup,
+        return mWidgets.BuildAs<T>("<" + keyword + R"( title="L" )" + attributes + " " + kLook + ">" +
+                                       children + "</" + keyword + ">" + kPopup,
                                    "L");
     }
 
@@ -155,7 +156,8 @@ TEST_F(FilterLists, FewerNamesHideItemsAndTheSignalsFollow)
     list->FillWithNames({"Soft", "Glass", "Tine"}, false, true);
     EXPECT_TRUE(third->isVisible());
     EXPECT_EQ(third->GetText(), "Tine");
-    EXPECT_EQ(log.Of("IsEmpty"), (std::vector<std::string>{"IsEmpty(1)", "IsEmpty(0)", "IsEmpty(0)", "IsEmpty(0)"}));
+    EXPECT_EQ(log.Of("IsEmpty"),
+              (std::vector<std::string>{"IsEmpty(1)", "IsEmpty(0)", "IsEmpty(0)", "IsEmpty(0)"}));
     EXPECT_GT(log.mReorganized, 0);
 
     // Free clicks keep the selection in the items.
@@ -193,7 +195,8 @@ TEST_F(FilterLists, FewerNamesHideItemsAndTheSignalsFollow)
     EXPECT_EQ(log.Of("UpdateListenersColor").back(), "UpdateListenersColor(FFFFC040)");
     Ui::SlotOf<void()>(*list, "ClearSelection")();
     EXPECT_TRUE(list->GetSelectedNames().empty());
-    EXPECT_EQ(list->GetAllNames(), (std::vector<std::string>{"Warm", "Dark", "Tine"})) << "hidden ones included";
+    EXPECT_EQ(list->GetAllNames(), (std::vector<std::string>{"Warm", "Dark", "Tine"}))
+        << "hidden ones included";
     EXPECT_FALSE(list->GetItem(0)->GetToggleState());
 }
 
@@ -240,8 +243,9 @@ TEST_F(FilterLists, DescriptionAttributesAndTheirFailures)
                              "L"),
               nullptr);
     EXPECT_NE(mWidgets.LastError().find("item-h"), std::string::npos) << mWidgets.LastError();
-    EXPECT_EQ(mWidgets.Build(R"(<smartfilledcomponent title="L" x="0" y="0" w="100" h="20" item-h="20"/>)", "L"),
-              nullptr);
+    EXPECT_EQ(
+        mWidgets.Build(R"(<smartfilledcomponent title="L" x="0" y="0" w="100" h="20" item-h="20"/>)", "L"),
+        nullptr);
     EXPECT_NE(mWidgets.LastError().find("Mandatory component MessagePopup not found"), std::string::npos)
         << mWidgets.LastError();
 
@@ -256,8 +260,9 @@ TEST_F(FilterLists, DescriptionAttributesAndTheirFailures)
 
 TEST_F(FilterLists, GridAndScaling)
 {
-    auto* list = Build("smartfilledcomponent", R"(elem-by-row="3" w="100" padding="4" item-h="20")",
-                       R"(<graphics><drawable title="mark" x="2" y="2" w="6" h="6" bg-color="FFFFC040"/></graphics>)");
+    auto* list =
+        Build("smartfilledcomponent", R"(elem-by-row="3" w="100" padding="4" item-h="20")",
+              R"(<graphics><drawable title="mark" x="2" y="2" w="6" h="6" bg-color="FFFFC040"/></graphics>)");
     ASSERT_NE(list, nullptr) << mWidgets.LastError();
     EXPECT_TRUE(list->GetDrawables().empty()) << "the templates went to the items";
     list->FillWithNames({"A", "B", "C", "D"}, false, true);
@@ -339,7 +344,8 @@ TEST_F(FilterLists, EditableListTakesATypedName)
     {
         DoubleClicks() : ISmartComponentListener("probe") {}
         void onSmartComponentClicked(DeclarativeUI::SmartComponent*, const juce::MouseEvent&) override {}
-        void onSmartComponentDoubleClicked(DeclarativeUI::SmartComponent* component, const juce::MouseEvent&) override
+        void onSmartComponentDoubleClicked(DeclarativeUI::SmartComponent* component,
+                                           const juce::MouseEvent&) override
         {
             mFrom.push_back(component);
         }
@@ -447,7 +453,8 @@ TEST_F(AttachedFilterLists, ClicksChangeTheModelAndUnmatchedNamesAreObscured)
     EXPECT_EQ(third->GetTextColourOff().getAlpha(), juce::Colour(0xFFE6E1D8u).withAlpha(0.4f).getAlpha());
     EXPECT_TRUE(list->GetItem(1)->isEnabled());
     Click(*third);
-    EXPECT_EQ(types.GetSelectedItems(), (std::vector<std::string>{names[1]})) << "a disabled item ignores clicks";
+    EXPECT_EQ(types.GetSelectedItems(), (std::vector<std::string>{names[1]}))
+        << "a disabled item ignores clicks";
 
     // The keyboard highlight: white at 0.4 without a hover colour; a click
     // clears it.
@@ -469,10 +476,12 @@ TEST_F(AttachedFilterLists, ClicksChangeTheModelAndUnmatchedNamesAreObscured)
     // A painted list: the selection in the active colour.
     const juce::Image image = Ui::Render(*list);
     const juce::Rectangle<int> selected = list->GetItemBounds(2);
-    EXPECT_TRUE(Ui::Near(Ui::Pixel(image, selected.getX() + 3, selected.getCentreY()), juce::Colour(0xFF3D6F9Eu), 8))
+    EXPECT_TRUE(
+        Ui::Near(Ui::Pixel(image, selected.getX() + 3, selected.getCentreY()), juce::Colour(0xFF3D6F9Eu), 8))
         << Ui::Hex(Ui::Pixel(image, selected.getX() + 3, selected.getCentreY()));
     const juce::Rectangle<int> plain = list->GetItemBounds(0);
-    EXPECT_TRUE(Ui::Near(Ui::Pixel(image, plain.getX() + 3, plain.getCentreY()), juce::Colour(0xFF2A2E35u), 8));
+    EXPECT_TRUE(
+        Ui::Near(Ui::Pixel(image, plain.getX() + 3, plain.getCentreY()), juce::Colour(0xFF2A2E35u), 8));
     list->AttachFilterModel(nullptr);
     EXPECT_EQ(types.GetComponent(), nullptr);
 }
@@ -511,7 +520,8 @@ TEST_F(AttachedFilterLists, NotMatchingModesShowDimOrHide)
         bool mVisible;
         bool mEnabled;
     };
-    for (const SCase& c : {SCase{"show", true, true}, SCase{"obscure", true, false}, SCase{"hide", false, true}})
+    for (const SCase& c :
+         {SCase{"show", true, true}, SCase{"obscure", true, false}, SCase{"hide", false, true}})
     {
         auto* list = Build("smartfilledcomponent", std::string(R"(not-matching=")") + c.mMode + "\"");
         ASSERT_NE(list, nullptr) << mWidgets.LastError();
@@ -552,7 +562,8 @@ TEST_F(AttachedFilterLists, BankRightClickOffersDeleteAndExportForUserPacks)
 {
     PacksController& packs = mController->GetPacksController();
     const std::vector<std::string> names = packs.GetNames();
-    auto user = std::find_if(names.begin(), names.end(), [&](const std::string& n) { return packs.IsUserPack(n); });
+    auto user =
+        std::find_if(names.begin(), names.end(), [&](const std::string& n) { return packs.IsUserPack(n); });
     auto factory = std::find_if(names.begin(), names.end(),
                                 [&](const std::string& n) { return !packs.IsUserPack(n) && n != "Factory"; });
     ASSERT_NE(user, names.end());
@@ -560,8 +571,8 @@ TEST_F(AttachedFilterLists, BankRightClickOffersDeleteAndExportForUserPacks)
     auto* list = Build<SmartFilledBank>("smartfilledbank", "");
     ASSERT_NE(list, nullptr) << mWidgets.LastError();
     std::vector<std::string> exported;
-    Ui::SignalOf<void(const std::string&)>(*list, "ExportPack")->connect(
-        [&](const std::string& name) { exported.push_back(name); });
+    Ui::SignalOf<void(const std::string&)>(*list, "ExportPack")
+        ->connect([&](const std::string& name) { exported.push_back(name); });
     list->AttachFilterModel(&packs);
     packs.SetMatchingNames(names);
     const auto itemOf = [&](const std::string& name)
@@ -632,7 +643,8 @@ TEST_F(AttachedFilterLists, PaintedListsOnAPanel)
     const std::vector<std::string> names = types.GetNames();
     ASSERT_GE(names.size(), 3u);
     // One description holds the three lists (each build starts a new root).
-    const auto element = [](const std::string& keyword, const std::string& title, const std::string& attributes)
+    const auto element =
+        [](const std::string& keyword, const std::string& title, const std::string& attributes)
     { return "<" + keyword + R"( title=")" + title + "\" " + attributes + " " + kLook + "/>"; };
     ASSERT_NE(mWidgets.Build(element("smartfilledcomponent", "Types", R"(w="360")") +
                                  element("smartfilledbank", "Banks", R"(w="360" elem-by-row="3")") +
@@ -654,15 +666,15 @@ TEST_F(AttachedFilterLists, PaintedListsOnAPanel)
     tags->FillWithNames({"Mellow", "Percussive", "Vintage"}, false, true);
     tags->SetSelectedNames({"Vintage"}, false);
 
-    juce::Image panel(juce::Image::ARGB, 380, 40 + flow->getHeight() + grid->getHeight() + tags->getHeight() + 40,
-                      true);
+    juce::Image panel(juce::Image::ARGB, 380,
+                      40 + flow->getHeight() + grid->getHeight() + tags->getHeight() + 40, true);
     {
         juce::Graphics g(panel);
         g.fillAll(juce::Colour(0xFF17191Cu));
         int y = 10;
-        for (SmartFilledComponent* list : {static_cast<SmartFilledComponent*>(flow),
-                                           static_cast<SmartFilledComponent*>(grid),
-                                           static_cast<SmartFilledComponent*>(tags)})
+        for (SmartFilledComponent* list :
+             {static_cast<SmartFilledComponent*>(flow), static_cast<SmartFilledComponent*>(grid),
+              static_cast<SmartFilledComponent*>(tags)})
         {
             g.drawImageAt(Ui::Render(*list), 10, y);
             y += list->getHeight() + 20;

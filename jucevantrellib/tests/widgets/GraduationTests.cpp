@@ -28,9 +28,9 @@ protected:
 
     GraduationComponent* Build(const std::string& attributes, int w = 40, int h = 200)
     {
-        return mWidgets.BuildAs<GraduationComponent>(R"(<graduation title="G" x="0" y="0" w=")" + std::to_string(w) +
-                                                         R"(" h=")" + std::to_string(h) + R"(" )" + attributes +
-                                                         "/>",
+        return mWidgets.BuildAs<GraduationComponent>(R"(<graduation title="G" x="0" y="0" w=")" +
+                                                         std::to_string(w) + R"(" h=")" + std::to_string(h) +
+                                                         R"(" )" + attributes + "/>",
                                                      "G");
     }
 
@@ -80,8 +80,8 @@ TEST_F(Graduation, TicksFromTheDescription)
 TEST_F(Graduation, DescriptionErrors)
 {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {R"(param="Gain" mapping-min="0")",
-         "Graduation component G: can't define mapping-type, mapping-min or mapping-max if param is defined."},
+        {R"(param="Gain" mapping-min="0")", "Graduation component G: can't define mapping-type, mapping-min "
+                                            "or mapping-max if param is defined."},
         {R"(style="sideways")", "Graduation component G: unknown style 'sideways'."},
         {R"(padding="4$")", "Unknown character in expression"},
     };
@@ -94,8 +94,8 @@ TEST_F(Graduation, DescriptionErrors)
 
 TEST_F(Graduation, DrawsTicksAndLabels)
 {
-    GraduationComponent* scale =
-        Build(R"(padding="10" text-color="FFFFFFFF" fontsize="12" text-justify="l" min-distance="30")", 60, 200);
+    GraduationComponent* scale = Build(
+        R"(padding="10" text-color="FFFFFFFF" fontsize="12" text-justify="l" min-distance="30")", 60, 200);
     ASSERT_NE(scale, nullptr) << mWidgets.LastError();
     juce::Image picture(juce::Image::ARGB, 60, 200, true);
     {

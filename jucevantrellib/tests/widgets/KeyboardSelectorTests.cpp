@@ -73,8 +73,14 @@ protected:
         const auto& r = selector.GetGeometry().mKeys[static_cast<size_t>(note)];
         return {static_cast<float>(r.mX + r.mW / 2), static_cast<float>(r.mH == 100 ? 90 : 25)};
     }
-    void Down(KeyboardSelector& s, int note) { s.mouseDown(Ui::MouseEventAt(s, At(s, note).x, At(s, note).y, Ui::LeftButton())); }
-    void Drag(KeyboardSelector& s, int note) { s.mouseDrag(Ui::MouseEventAt(s, At(s, note).x, At(s, note).y, Ui::LeftButton())); }
+    void Down(KeyboardSelector& s, int note)
+    {
+        s.mouseDown(Ui::MouseEventAt(s, At(s, note).x, At(s, note).y, Ui::LeftButton()));
+    }
+    void Drag(KeyboardSelector& s, int note)
+    {
+        s.mouseDrag(Ui::MouseEventAt(s, At(s, note).x, At(s, note).y, Ui::LeftButton()));
+    }
     void Up(KeyboardSelector& s, int note) { s.mouseUp(Ui::MouseEventAt(s, At(s, note).x, At(s, note).y)); }
 
     void SetZone(int first, int last)
@@ -276,14 +282,14 @@ TEST_F(KeyboardSelectorWidget, DrawsTheZoneTheRootAndHeldKeys)
     const juce::Colour whiteInactive(0xFF808080u);
     const juce::Colour whiteActive(0xFFFFFFFFu);
     const std::vector<std::pair<juce::Point<int>, juce::Colour>> probes = {
-        {{90, 90}, whiteInactive},                                    // note 43, outside the zone
-        {{370, 90}, whiteActive},                                     // note 67, inside
-        {{19, 25}, juce::Colour(0xFF202020u)},                        // black 37, outside
-        {{380, 25}, juce::Colour(0xFF000000u)},                       // black 68, inside
+        {{90, 90}, whiteInactive},                                      // note 43, outside the zone
+        {{370, 90}, whiteActive},                                       // note 67, inside
+        {{19, 25}, juce::Colour(0xFF202020u)},                          // black 37, outside
+        {{380, 25}, juce::Colour(0xFF000000u)},                         // black 68, inside
         {{333, 90}, whiteInactive.interpolatedWith(whiteActive, 0.7f)}, // note 64 held in the zone
-        {{289, 75}, whiteInactive},                                   // the root marker over the zone
-        {{370, 0}, juce::Colour(0xFF000000u)},                        // the zone's top bar
-        {{90, 0}, juce::Colour(0xFF202020u)},                         // the frame outside it
+        {{289, 75}, whiteInactive},                                     // the root marker over the zone
+        {{370, 0}, juce::Colour(0xFF000000u)},                          // the zone's top bar
+        {{90, 0}, juce::Colour(0xFF202020u)},                           // the frame outside it
     };
     for (const auto& [at, colour] : probes)
     {

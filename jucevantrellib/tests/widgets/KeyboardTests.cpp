@@ -130,8 +130,9 @@ TEST_F(KeyboardWidget, BuildErrors)
     EXPECT_NE(BuildError(R"(img-path="kb" midi-first="58" nb-keys="7")")
                   .find("Nb keys in xml (7) is different of nb resources files (5)"),
               std::string::npos);
-    EXPECT_NE(BuildError(R"(img-path="kb" midi-first="60" nb-keys="0")").find("K: nb-keys must be at least 1"),
-              std::string::npos);
+    EXPECT_NE(
+        BuildError(R"(img-path="kb" midi-first="60" nb-keys="0")").find("K: nb-keys must be at least 1"),
+        std::string::npos);
     EXPECT_NE(BuildError(R"(img-path="none" midi-first="60" nb-keys="5")")
                   .find("Keyboard image folder not found: none"),
               std::string::npos);
@@ -142,7 +143,8 @@ TEST_F(KeyboardWidget, BuildErrors)
                                          R"(img-path="kb" midi-first="60" nb-keys="5"/>)",
                                          "D"),
               nullptr);
-    EXPECT_NE(mWidgets.LastError().find("Do not use a discrete parameter for Keyboard keys"), std::string::npos);
+    EXPECT_NE(mWidgets.LastError().find("Do not use a discrete parameter for Keyboard keys"),
+              std::string::npos);
     // A stray file names its path; a key with one image fails when its images load.
     mWidgets.Files().Write("kb/readme.txt", "");
     EXPECT_NE(BuildError(R"(img-path="kb" midi-first="60" nb-keys="5")")
@@ -151,14 +153,16 @@ TEST_F(KeyboardWidget, BuildErrors)
               std::string::npos);
     std::filesystem::remove(mWidgets.Files().Path("kb/readme.txt"));
     std::filesystem::remove(mWidgets.Files().Path("kb/key_down_62_bounds_120_140.png"));
-    EXPECT_NE(BuildError(R"(img-path="kb" midi-first="60" nb-keys="5")").find("Can't find image  for keyboard K"),
-              std::string::npos);
+    EXPECT_NE(
+        BuildError(R"(img-path="kb" midi-first="60" nb-keys="5")").find("Can't find image  for keyboard K"),
+        std::string::npos);
 }
 
 TEST_F(KeyboardWidget, ScaledPositionsAndTransparencyStacking)
 {
     WriteFolder("kb", 60, 10);
-    Keyboard* keyboard = Build(R"(img-path="kb" midi-first="60" nb-keys="10" scale-keys-pos-x="0.5" transparency="1")");
+    Keyboard* keyboard =
+        Build(R"(img-path="kb" midi-first="60" nb-keys="10" scale-keys-pos-x="0.5" transparency="1")");
     ASSERT_NE(keyboard, nullptr) << mWidgets.LastError();
     EXPECT_EQ(keyboard->GetKeys().at(60).mUpX, 0);
     EXPECT_EQ(keyboard->GetKeys().at(62).mUpX, 10);
@@ -186,7 +190,8 @@ TEST_F(KeyboardWidget, PressesWriteVelocitiesAndReleasesWriteZero)
         float mY;
         float mValue;
     };
-    for (const SCase& c : {SCase{60, 0.0f, 1.0f / 127.0f}, SCase{61, 50.0f, 1.0f}, SCase{62, 50.0f, 63.0f / 127.0f}})
+    for (const SCase& c :
+         {SCase{60, 0.0f, 1.0f / 127.0f}, SCase{61, 50.0f, 1.0f}, SCase{62, 50.0f, 63.0f / 127.0f}})
     {
         mModel.mWrites.clear();
         KeyboardKey& key = *KeyOf(*keyboard, c.mNote);
@@ -228,8 +233,9 @@ TEST_F(KeyboardWidget, GlissandoReleasesThenPressesInOrder)
     }
     const float velocity = 25.0f / 127.0f;
     const std::vector<std::tuple<G, uint32_t, float>> expected = {
-        {G::kBeginEdit, kFirstId, 0.0f}, {G::kNone, kFirstId, 0.0f},          {G::kEndEdit, kFirstId, 0.0f},
-        {G::kBeginEdit, kFirstId + 2, 0.0f}, {G::kNone, kFirstId + 2, velocity}, {G::kEndEdit, kFirstId + 2, 0.0f},
+        {G::kBeginEdit, kFirstId, 0.0f},    {G::kNone, kFirstId, 0.0f},
+        {G::kEndEdit, kFirstId, 0.0f},      {G::kBeginEdit, kFirstId + 2, 0.0f},
+        {G::kNone, kFirstId + 2, velocity}, {G::kEndEdit, kFirstId + 2, 0.0f},
     };
     ASSERT_EQ(calls.size(), expected.size());
     for (size_t i = 0; i < calls.size(); ++i)
@@ -288,7 +294,8 @@ public:
         for (const char* image : {"softkey-white-up.png", "softkey-white-down.png", "softkey-black-up.png",
                                   "softkey-black-down.png"})
         {
-            std::filesystem::copy(generated + image, widgets.Files().Path(std::string("bitmap/Dark/75%/") + image));
+            std::filesystem::copy(generated + image,
+                                  widgets.Files().Path(std::string("bitmap/Dark/75%/") + image));
         }
     }
     ~GeneratedKeys() { mImages.SetSize(mPreviousSize); }
@@ -340,7 +347,8 @@ TEST(ProductKeyboard, GeneratedKeysTileAndPlay)
     const juce::Image shot = keyboard->createComponentSnapshot(keyboard->getLocalBounds());
     // Pressed C shows darker than the released D beside it, at the same depth.
     const juce::Colour pressed = shot.getPixelAt(middleC.getBounds().getCentreX(), 45);
-    const juce::Colour released = shot.getPixelAt(keyboard->GetKeys().at(62).mKey->getBounds().getCentreX(), 45);
+    const juce::Colour released =
+        shot.getPixelAt(keyboard->GetKeys().at(62).mKey->getBounds().getCentreX(), 45);
     EXPECT_LT(pressed.getBrightness(), released.getBrightness());
     juce::File out = juce::File(CORVANA_UI_OUTPUT).getChildFile("keyboard.png");
     out.getParentDirectory().createDirectory();
@@ -427,7 +435,8 @@ TEST(KeyboardGallery, EveryKeywordBuildsWhereTheDescriptionPutsIt)
     model.Write(kFirstId + 24, 0.7f); // note 60 on both keyboards
     EXPECT_TRUE(soft->IsPressed(24));
     EXPECT_TRUE(range->IsNoteHeld(60));
-    EXPECT_TRUE(dynamic_cast<Keyboard*>(builder.GetComponent("Keys"))->GetKeys().at(60).mKey->GetToggleState());
+    EXPECT_TRUE(
+        dynamic_cast<Keyboard*>(builder.GetComponent("Keys"))->GetKeys().at(60).mKey->GetToggleState());
     auto* roll = dynamic_cast<PianoRoll*>(builder.GetComponent("Roll"));
     ASSERT_NE(roll, nullptr);
     EXPECT_EQ(roll->getBounds(), juce::Rectangle<int>(36, 290, 728, 240));
@@ -437,7 +446,7 @@ TEST(KeyboardGallery, EveryKeywordBuildsWhereTheDescriptionPutsIt)
     {
         int mRow, mStart, mLength, mNote;
         float mVelocity;
-    } phrase[] = {{11, 0, 4, 48, 1.0f}, {7, 4, 2, 52, 0.8f}, {4, 6, 2, 55, 0.6f}, {0, 8, 6, 59, 1.0f},
+    } phrase[] = {{11, 0, 4, 48, 1.0f}, {7, 4, 2, 52, 0.8f},  {4, 6, 2, 55, 0.6f},  {0, 8, 6, 59, 1.0f},
                   {2, 16, 3, 57, 0.7f}, {4, 19, 1, 55, 0.5f}, {7, 20, 4, 52, 0.9f}, {11, 24, 8, 48, 0.75f}};
     for (const auto& note : phrase)
     {

@@ -2,8 +2,8 @@
 // not the composed slider views of widgets/sliders.
 #include "widgets/DoubleSlider.h"
 #include "widgets/HoverableSlider.h"
-#include "widgets/SliderTogglable.h"
 #include "widgets/Slider.h"
+#include "widgets/SliderTogglable.h"
 
 #include "DeclarativeUI/FakeComponents.h"
 
@@ -161,7 +161,8 @@ TEST_F(KnobFaderSlider, DragSensitivityStepsToggleAndWrap)
     EXPECT_FLOAT_EQ(Value(1), 1.0f);
     HostWrite(1, 0.0f);
     // With Ctrl it takes 4000 pixels.
-    Drag(*knob, {30, 200}, {{30, 0}}, Mods(juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::leftButtonModifier));
+    Drag(*knob, {30, 200}, {{30, 0}},
+         Mods(juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::leftButtonModifier));
     EXPECT_NEAR(Value(1), 0.05f, 1e-5f);
     EXPECT_TRUE(knob->IsFineMode());
     EXPECT_EQ(mModel.CheckGestures(), "");
@@ -209,11 +210,13 @@ TEST_F(KnobFaderSlider, DragSensitivityStepsToggleAndWrap)
 
 TEST_F(KnobFaderSlider, MappingPrecisionFineTuneAndDoubleClick)
 {
-    Slider* knob = Build("knob", R"(param="Gain" unbounded-drag="0" mapping-precision-finetune="2")", 60, 120);
+    Slider* knob =
+        Build("knob", R"(param="Gain" unbounded-drag="0" mapping-precision-finetune="2")", 60, 120);
     ASSERT_NE(knob, nullptr) << mWidgets.LastError();
     EXPECT_EQ(knob->GetMappingPrecision(), 1);
     const auto shown = [&] { return knob->ToShown(Value(2)); };
-    const auto decimals = [](float y, int p) { return std::fabs(y * std::pow(10.0f, p) - std::round(y * std::pow(10.0f, p))); };
+    const auto decimals = [](float y, int p)
+    { return std::fabs(y * std::pow(10.0f, p) - std::round(y * std::pow(10.0f, p))); };
     // Plain drags write values whose shown value has one decimal.
     Drag(*knob, {30, 100}, {{30, 93}, {30, 81}, {30, 64}});
     for (float v : ValuesWritten(2))
@@ -222,8 +225,9 @@ TEST_F(KnobFaderSlider, MappingPrecisionFineTuneAndDoubleClick)
     }
     // The parameter's own precision applies here, so the attribute's fine-tune
     // precision needs "mapping-precision" beside it.
-    Slider* fine = Build("knob", R"(param="Gain" unbounded-drag="0" mapping-precision="1" mapping-precision-finetune="2")",
-                         60, 120);
+    Slider* fine = Build(
+        "knob", R"(param="Gain" unbounded-drag="0" mapping-precision="1" mapping-precision-finetune="2")", 60,
+        120);
     ASSERT_NE(fine, nullptr);
     // The first knob went with the build that made this one.
     const auto shownFine = [&] { return fine->ToShown(Value(2)); };
@@ -245,8 +249,8 @@ TEST_F(KnobFaderSlider, MappingPrecisionFineTuneAndDoubleClick)
 
 TEST_F(KnobFaderSlider, DiscreteTextOffsetAndValueEditor)
 {
-    Slider* text = Build("knob", R"(param="Mode" style="kDraggableText" discrete-value-offset="1" type-value="")",
-                         60, 24);
+    Slider* text = Build(
+        "knob", R"(param="Mode" style="kDraggableText" discrete-value-offset="1" type-value="")", 60, 24);
     ASSERT_NE(text, nullptr) << mWidgets.LastError();
     EXPECT_EQ(text->GetParamValueString(), "1");
     EXPECT_EQ(text->GetText(), "A");
@@ -344,10 +348,11 @@ TEST_F(KnobFaderSlider, BarAndKnobPixels)
     };
     for (const SCase& c : cases)
     {
-        Slider* s = Build("knob",
-                          std::string(R"(param="Level" alpha-hit-test="0" bg-color="FF202020" fg-color="FFE0A040" )") +
-                              c.mAttributes,
-                          c.mW, c.mH);
+        Slider* s = Build(
+            "knob",
+            std::string(R"(param="Level" alpha-hit-test="0" bg-color="FF202020" fg-color="FFE0A040" )") +
+                c.mAttributes,
+            c.mW, c.mH);
         ASSERT_NE(s, nullptr) << mWidgets.LastError();
         HostWrite(1, c.mValue);
         const juce::Image image = Ui::Render(*s);
@@ -359,7 +364,8 @@ TEST_F(KnobFaderSlider, BarAndKnobPixels)
                 const bool inside = c.mFilled.contains(x, y);
                 if (inside != Ui::Near(Ui::Pixel(image, x, y), accent))
                 {
-                    ADD_FAILURE() << c.mAttributes << " at " << x << "," << y << ": " << Ui::Hex(Ui::Pixel(image, x, y));
+                    ADD_FAILURE() << c.mAttributes << " at " << x << "," << y << ": "
+                                  << Ui::Hex(Ui::Pixel(image, x, y));
                     x = c.mW;
                     y = c.mH;
                 }
@@ -419,8 +425,8 @@ TEST_F(KnobFaderSlider, ResetTimerReturnsToTheDefault)
     EXPECT_EQ(mModel.CheckGestures(), "");
 
     // A reversed slider ends on the parameter's default too.
-    Slider* reversed =
-        Build("knob", R"(param="Level" unbounded-drag="0" automatic-reset-ms="5" style-reverse="1")", 60, 120);
+    Slider* reversed = Build(
+        "knob", R"(param="Level" unbounded-drag="0" automatic-reset-ms="5" style-reverse="1")", 60, 120);
     ASSERT_NE(reversed, nullptr);
     Drag(*reversed, {30, 100}, {{30, 50}});
     EXPECT_EQ(reversed->GetResetTimer().getTimerInterval(), 5);
@@ -447,7 +453,8 @@ TEST_F(KnobFaderSlider, DoubleKnobShiftOrRightButtonEditsTheSecondParameter)
     EXPECT_FLOAT_EQ(Value(3), 0.0f);
     // A Shift drag edits only the second parameter (a discrete one: its items).
     mModel.mWrites.clear();
-    const juce::ModifierKeys shift(juce::ModifierKeys::shiftModifier | juce::ModifierKeys::leftButtonModifier);
+    const juce::ModifierKeys shift(juce::ModifierKeys::shiftModifier |
+                                   juce::ModifierKeys::leftButtonModifier);
     knob->mouseDown(Ui::MouseEventFor(*knob, {{30, 200}, shift}));
     EXPECT_EQ(knob->GetDiscreteCount(), 5);
     knob->mouseDrag(Ui::MouseEventFor(*knob, {{30, 75}, shift, 1, {30, 200}, true}));
@@ -490,7 +497,8 @@ TEST_F(KnobFaderSlider, AnswersTheSliderViewSeam)
         WriteImage(mWidgets.Files().Folder() + "/dial_4" + std::to_string(frame) + ".png", 10, 10,
                    juce::Colour::greyLevel(frame / 4.0f));
     }
-    Slider* knob = Build("knob", R"(param="Mode" image="dial_4.png" style-reverse="1" alpha-hit-test="0")", 10, 10);
+    Slider* knob =
+        Build("knob", R"(param="Mode" image="dial_4.png" style-reverse="1" alpha-hit-test="0")", 10, 10);
     ASSERT_NE(knob, nullptr) << mWidgets.LastError();
     HostWrite(3, 0.25f);
     ISliderView* view = knob;
@@ -524,8 +532,10 @@ protected:
         const std::string folder = mWidgets.Files().Folder();
         for (int frame = 1; frame <= 2; ++frame)
         {
-            WriteImage(folder + "/round_2" + std::to_string(frame) + ".png", 20, 20, juce::Colour(0xFF3070C0u));
-            WriteImage(folder + "/round-hover_2" + std::to_string(frame) + ".png", 40, 40, juce::Colour(0xFFC07030u));
+            WriteImage(folder + "/round_2" + std::to_string(frame) + ".png", 20, 20,
+                       juce::Colour(0xFF3070C0u));
+            WriteImage(folder + "/round-hover_2" + std::to_string(frame) + ".png", 40, 40,
+                       juce::Colour(0xFFC07030u));
         }
     }
 };
@@ -572,7 +582,8 @@ TEST_F(KnobFaderVariants, HoverableKnobDrawsTheNormalFrameCentredAtHalfSize)
     for (const SCase& c : cases)
     {
         auto* built = dynamic_cast<HoverableSlider*>(mWidgets.Build(
-            std::string(R"(<hoverable_knob title="H" x="0" y="0" w="40" h="40" param="Level" image="round_2.png" )") +
+            std::string(
+                R"(<hoverable_knob title="H" x="0" y="0" w="40" h="40" param="Level" image="round_2.png" )") +
                 c.mAttributes + "/>",
             "H"));
         if (c.mError != nullptr)
@@ -613,7 +624,8 @@ TEST_F(KnobFaderVariants, TogglableSliderPressesItsButtonAndDragsInOneGesture)
     }
     catch (const Vantrel::CException& error)
     {
-        EXPECT_NE(std::string(error.what()).find("Button should be triggered on mouse down for the slidertogglable"),
+        EXPECT_NE(std::string(error.what())
+                      .find("Button should be triggered on mouse down for the slidertogglable"),
                   std::string::npos)
             << error.what();
     }

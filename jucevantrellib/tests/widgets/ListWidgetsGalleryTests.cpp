@@ -52,7 +52,6 @@ public:
     juce::Image mPicture;
 };
 
-
 // The gallery of list widgets built by the real builder, selected with the
 // mouse and painted.
 TEST(ListWidgetsGallery, TheListBuildsFromTheDescriptionAndShowsItsSelection)

@@ -47,8 +47,8 @@ const std::string kPopups =
 
 std::string PresetFile(const std::string& value, const std::string& flag)
 {
-    return "<rootnode><protection flag=\"" + flag + "\"/><size nb-params=\"1\"/><param id=\"0\" value=\"" + value +
-           "\"/></rootnode>";
+    return "<rootnode><protection flag=\"" + flag + "\"/><size nb-params=\"1\"/><param id=\"0\" value=\"" +
+           value + "\"/></rootnode>";
 }
 
 // A runner that presses a menu row's delete glyph before it answers.
@@ -88,7 +88,8 @@ protected:
         mModel.Add(30, "Slot", {"A", "B", "C", "D"});
         for (const char* name : {"Clean", "Crunch", "Lead"})
         {
-            mTemp.WriteFile("resources/amp/Factory/" + std::string(name) + ".xml", PresetFile("0.25", "Factory"));
+            mTemp.WriteFile("resources/amp/Factory/" + std::string(name) + ".xml",
+                            PresetFile("0.25", "Factory"));
         }
         WriteUser("Mine.xml", PresetFile("0.5", "User"));
         WriteUser("Live/Club.xml", PresetFile("0.75", "User"));
@@ -138,9 +139,10 @@ protected:
     LocalPresetComboboxBrowser* mBrowser = nullptr;
 };
 
-const std::string kBrowser = R"(<localpresetcombobrowser title="B" x="10" y="10" w="160" h="24" show-save="1" )"
-                             R"(show-preset-name="1" browser-header="AMP" bg-color="FF24272D" text-color="FFE6E1D8" )"
-                             R"(font="RobotoCondensed-Regular.ttf" fontsize="14"/>)";
+const std::string kBrowser =
+    R"(<localpresetcombobrowser title="B" x="10" y="10" w="160" h="24" show-save="1" )"
+    R"(show-preset-name="1" browser-header="AMP" bg-color="FF24272D" text-color="FFE6E1D8" )"
+    R"(font="RobotoCondensed-Regular.ttf" fontsize="14"/>)";
 
 TEST_F(LocalPresetBrowser, TheMenuListsFactoryThenUserPresetsAndLoads)
 {
@@ -161,7 +163,7 @@ TEST_F(LocalPresetBrowser, TheMenuListsFactoryThenUserPresetsAndLoads)
     EXPECT_FLOAT_EQ(mModel.Find(10)->mValue, 0.75f);
     EXPECT_EQ(mBrowser->GetSelectedIndex(), 4);
     menus.Choose(0);
-    Open(); // dismissed: nothing changes
+    Open();                                   // dismissed: nothing changes
     EXPECT_EQ(menus.LastText()[9], "6 Save"); // a user preset is current
     EXPECT_EQ(mBrowser->GetSelectedIndex(), 4);
 }
@@ -233,9 +235,11 @@ TEST_F(LocalPresetBrowser, SaveAsChecksTheNameAndKeepsItAfterAFailure)
 
 TEST_F(LocalPresetBrowser, LongNamesAreShortenedAndTheControlledTargetFollowsItsParameter)
 {
-    ASSERT_NE(Build(R"(<localpresetcombobrowser_controlled title="B" x="10" y="10" w="90" h="24" show-preset-name="1" )"
-                    R"(param="Slot" target-id-offset="1" font="RobotoCondensed-Regular.ttf" fontsize="14"/>)"),
-              nullptr)
+    ASSERT_NE(
+        Build(
+            R"(<localpresetcombobrowser_controlled title="B" x="10" y="10" w="90" h="24" show-preset-name="1" )"
+            R"(param="Slot" target-id-offset="1" font="RobotoCondensed-Regular.ttf" fontsize="14"/>)"),
+        nullptr)
         << Widgets().LastError();
     mBrowser->OnPresetNameChanged(0, "A preset name of forty characters long!!");
     const std::string shown = mBrowser->GetText();
@@ -263,9 +267,10 @@ TEST_F(LocalPresetBrowser, DescriptionErrors)
         {kBrowser, "", "Mandatory component local preset save popup not found"},
         {kBrowser, R"(<smartcomponent title="LocalPresetSavePopup" x="0" y="0" w="10" h="10"/>)",
          "Mandatory component Save LocalPreset Name Editor not found"},
-        {R"(<localpresetcombobrowser_controlled title="B" x="10" y="10" w="90" h="24" param="Gain"/>)", kPopups,
-         "Local Preset Combo Browser Controlled: parameter must be discrete."},
-        {R"(<localpresetcombobrowser title="B" x="10" y="10" w="90" h="24" show-save="2"/>)", kPopups, "show-save"},
+        {R"(<localpresetcombobrowser_controlled title="B" x="10" y="10" w="90" h="24" param="Gain"/>)",
+         kPopups, "Local Preset Combo Browser Controlled: parameter must be discrete."},
+        {R"(<localpresetcombobrowser title="B" x="10" y="10" w="90" h="24" show-save="2"/>)", kPopups,
+         "show-save"},
     };
     for (const SCase& c : cases)
     {

@@ -30,13 +30,19 @@ public:
     float GetPointYValue(int i) override { return At(mModelY, i); }
     float GetSegmentTension(int k) override { return At(mModelTensions, k, 0.5f); }
     float GetRandomXValue(int i) override { return At(mModelRandom, i); }
-    float XPixelToValue(int x, int) override { return static_cast<float>(x) / static_cast<float>(getWidth()); }
+    float XPixelToValue(int x, int) override
+    {
+        return static_cast<float>(x) / static_cast<float>(getWidth());
+    }
     float YPixelToValue(int y) override
     {
         const int p = GetPointSize();
         return 1.0f - static_cast<float>(y - p / 2) / static_cast<float>(getHeight() - p);
     }
-    int XValueToPixel(int i) override { return static_cast<int>(GetXValue(i) * static_cast<float>(getWidth())); }
+    int XValueToPixel(int i) override
+    {
+        return static_cast<int>(GetXValue(i) * static_cast<float>(getWidth()));
+    }
     int YValueToPixel(int i) override
     {
         const int p = GetPointSize();

@@ -32,9 +32,10 @@ protected:
 
     std::unique_ptr<MessageManager> Make(const std::string& attributes = "", const std::string& children = "")
     {
-        auto manager = mWidgets.Create<MessageManager>(R"(<messagemanager x="10" y="20" w="200" h="20" font-size="10" )" +
-                                                           attributes + ">" + children + "</messagemanager>",
-                                                       "Message Manager", &MessageManager::Create);
+        auto manager = mWidgets.Create<MessageManager>(
+            R"(<messagemanager x="10" y="20" w="200" h="20" font-size="10" )" + attributes + ">" + children +
+                "</messagemanager>",
+            "Message Manager", &MessageManager::Create);
         manager->setBounds(10, 20, 200, 20);
         mParent.addAndMakeVisible(manager.get());
         manager->UpdateAfterChildrenLoading();
@@ -145,8 +146,9 @@ TEST_F(MessageArea, WithoutASmartParentTheBuildFailsAndPostsAreIgnored)
     }
     catch (const Vantrel::CException& e)
     {
-        EXPECT_NE(std::string(e.what()).find("The parent component of toplevel MM should be a smartcomponent"),
-                  std::string::npos)
+        EXPECT_NE(
+            std::string(e.what()).find("The parent component of toplevel MM should be a smartcomponent"),
+            std::string::npos)
             << e.what();
     }
 }
@@ -220,7 +222,10 @@ protected:
         }
     }
 
-    void Answer(const std::string& text) { mModel.WriteData(2, std::vector<uint8_t>(text.begin(), text.end())); }
+    void Answer(const std::string& text)
+    {
+        mModel.WriteData(2, std::vector<uint8_t>(text.begin(), text.end()));
+    }
 
     static std::vector<uint8_t> IdBytes(uint32_t id)
     {
@@ -286,19 +291,20 @@ TEST_F(EngineQueries, AnswersAndNotificationsComposeByMode)
     };
     const Case cases[] = {
         {0, "Warm tone", nullptr, "Chorus: Warm tone"},
-        {0, "Warm tone", "posted", "Chorus: Warm tone"},  // a displayed description wins
-        {1, "Warm tone", nullptr, ""},                    // mode 1 shows nothing by itself
+        {0, "Warm tone", "posted", "Chorus: Warm tone"}, // a displayed description wins
+        {1, "Warm tone", nullptr, ""},                   // mode 1 shows nothing by itself
         {1, "Warm tone", "posted", "posted"},
         {2, "Warm tone", "posted", "Chorus: Warm tone [posted]"},
         {2, "Warm tone", "", "Chorus: Warm tone"},
-        {0, "Depth@", "50 %", "Depth, 50 %"},              // held back, then completed
+        {0, "Depth@", "50 %", "Depth, 50 %"}, // held back, then completed
         {0, "Depth@", "", "Depth  "},
     };
     for (const Case& c : cases)
     {
         const std::string label = std::to_string(c.mode) + " " + c.answer + " " +
                                   (c.notification != nullptr ? c.notification : "(none)");
-        auto manager = MakeControlled(R"(popup-active="0" show-description=")" + std::to_string(c.mode) + R"(")");
+        auto manager =
+            MakeControlled(R"(popup-active="0" show-description=")" + std::to_string(c.mode) + R"(")");
         ASSERT_NE(manager, nullptr);
         manager->SetDisplayedParameter(&mChorus);
         Answer(c.answer);
@@ -396,8 +402,8 @@ TEST_F(ParamTooltips, NotificationTextsComposeByModePopupAndDisplay)
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << "mode " << c.mMode << " popup " << c.mPopup << " controlled "
-                                        << c.mControlled);
+        SCOPED_TRACE(testing::Message()
+                     << "mode " << c.mMode << " popup " << c.mPopup << " controlled " << c.mControlled);
         const std::string attributes = std::string("show-description=\"") + std::to_string(c.mMode) +
                                        "\" popup-active=\"" + (c.mPopup ? "1" : "0") + "\"";
         std::unique_ptr<MessageManager> display =
@@ -435,10 +441,10 @@ TEST_F(ParamTooltips, HoverEventsOnBothMessageManagers)
         EEvent mEvent;
         bool mControlled;
         bool mHovered;
-        bool mPolling;         // the 50 ms refresh runs
-        bool mNotified;        // the notification label shows
-        bool mDelay;           // the popup's opening delay runs
-        bool mDisplayedParam;  // the controlled manager asks for the control's description
+        bool mPolling;        // the 50 ms refresh runs
+        bool mNotified;       // the notification label shows
+        bool mDelay;          // the popup's opening delay runs
+        bool mDisplayedParam; // the controlled manager asks for the control's description
     } cases[] = {
         {EEvent::Enter, false, true, true, true, true, false},
         {EEvent::Move, false, false, false, false, false, false},
@@ -451,7 +457,8 @@ TEST_F(ParamTooltips, HoverEventsOnBothMessageManagers)
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << "event " << static_cast<int>(c.mEvent) << " controlled " << c.mControlled);
+        SCOPED_TRACE(testing::Message()
+                     << "event " << static_cast<int>(c.mEvent) << " controlled " << c.mControlled);
         std::unique_ptr<MessageManager> display =
             c.mControlled ? std::unique_ptr<MessageManager>(MakeControlled()) : Make();
         ASSERT_NE(display, nullptr);
@@ -459,13 +466,19 @@ TEST_F(ParamTooltips, HoverEventsOnBothMessageManagers)
         manager.RegisterComponent(&mControl, &mControl);
         switch (c.mEvent)
         {
-            case EEvent::Enter: manager.onSmartComponentMouseEnter(&mControl, Event()); break;
-            case EEvent::Move: manager.onSmartComponentMouseMove(&mControl, Event()); break;
-            case EEvent::Drag: manager.onSmartComponentMouseDrag(&mControl, Event()); break;
-            case EEvent::EnterThenExit:
-                manager.onSmartComponentMouseEnter(&mControl, Event());
-                manager.onSmartComponentMouseExit(&mControl, Event());
-                break;
+        case EEvent::Enter:
+            manager.onSmartComponentMouseEnter(&mControl, Event());
+            break;
+        case EEvent::Move:
+            manager.onSmartComponentMouseMove(&mControl, Event());
+            break;
+        case EEvent::Drag:
+            manager.onSmartComponentMouseDrag(&mControl, Event());
+            break;
+        case EEvent::EnterThenExit:
+            manager.onSmartComponentMouseEnter(&mControl, Event());
+            manager.onSmartComponentMouseExit(&mControl, Event());
+            break;
         }
         EXPECT_EQ(manager.GetHovered() == &mControl, c.mHovered);
         EXPECT_EQ(manager.isTimerRunning(), c.mPolling);
@@ -491,7 +504,8 @@ TEST_F(ParamTooltips, APopupOnlyForControlsThatAskAndNoneWhileTheDelayRuns)
 
     manager.onSmartComponentMouseEnter(&quiet, Ui::MouseEventFor(quiet));
     EXPECT_FALSE(display->IsPopupAllowed());
-    EXPECT_EQ(display->GetNotificationLabel().GetText(), "Mix") << "with popups on, lines name the parameters";
+    EXPECT_EQ(display->GetNotificationLabel().GetText(), "Mix")
+        << "with popups on, lines name the parameters";
 
     manager.onSmartComponentMouseEnter(&mControl, Event());
     EXPECT_TRUE(display->IsPopupAllowed());

@@ -259,7 +259,8 @@ public:
     void DrawBackground(juce::Graphics& g) override { g.drawImageAt(mFace, 0, 0); }
     // The generated face: a scale arc and ticks beyond 36 pixels from the
     // pivot, plain 181A1C inside.
-    juce::Image mFace = juce::ImageFileFormat::loadFrom(juce::File(CORVANA_METER_IMAGES).getChildFile("dial.png"));
+    juce::Image mFace =
+        juce::ImageFileFormat::loadFrom(juce::File(CORVANA_METER_IMAGES).getChildFile("dial.png"));
     void OnOtherParameterChanged(uint32_t id) override { mOthers.push_back(id); }
     std::vector<uint32_t> mOthers;
 };

@@ -44,7 +44,7 @@ TEST(ModularGallery, EveryWidgetBuildsAndTheCablesHang)
     model.Add(4, "Pan Src", sources, item(0));
     model.AddData(5, "Sample", std::vector<uint8_t>(16, 0));
     model.AddData(6, "Sample Path", std::vector<uint8_t>(64, 0));
-    const char* const markers[] = {"Sample Start", "Sample End", "Loop Active", "Loop Start",
+    const char* const markers[] = {"Sample Start", "Sample End",    "Loop Active", "Loop Start",
                                    "Loop End",     "Tune Position", "Feedback"};
     const float values[] = {0.05f, 0.95f, 1.0f, 0.3f, 0.7f, 0.5f, 0.0f};
     for (uint32_t k = 0; k < 7; ++k)
@@ -95,7 +95,8 @@ TEST(ModularGallery, EveryWidgetBuildsAndTheCablesHang)
     noise->mMarkerShown = true;
     pan->mMarkerShown = true;
     pan->mMarkerHighlighted = true;
-    const juce::Point<int> target = patch->getLocalPoint(pan, juce::Point<int>(12, 12)) + juce::Point<int>(-70, -40);
+    const juce::Point<int> target =
+        patch->getLocalPoint(pan, juce::Point<int>(12, 12)) + juce::Point<int>(-70, -40);
     const juce::Point<int> at = target - patch->getLocalPoint(noise, juce::Point<int>());
     noise->mouseDrag(MouseEventAt(*noise, static_cast<float>(at.x), static_cast<float>(at.y), LeftButton()));
     EXPECT_TRUE(patch->GetCurrentCable().GetStyle().isVisible());
@@ -105,7 +106,8 @@ TEST(ModularGallery, EveryWidgetBuildsAndTheCablesHang)
     root.removeFromDesktop();
     SavePng(image, std::string(CORVANA_UI_OUTPUT) + "/modular-gallery.png");
     // The jack images are drawn: the parking jack's nut is grey, its socket dark.
-    const juce::Point<int> out1 = root.getLocalPoint(builder.GetComponent("Patch Out 5"), juce::Point<int>(12, 12));
+    const juce::Point<int> out1 =
+        root.getLocalPoint(builder.GetComponent("Patch Out 5"), juce::Point<int>(12, 12));
     EXPECT_LT(Pixel(image, out1.x, out1.y).getBrightness(), 0.15f);
     EXPECT_GT(Pixel(image, out1.x, out1.y - 8).getBrightness(), 0.15f);
     // The pan input's highlighted ring.

@@ -50,7 +50,8 @@ struct ModulationFixture
         {
             xml += R"(<multiple_params param="Mod)" + std::to_string(i) + R"("/>)";
         }
-        auto curve = widgets.Create<ModulationCurve>(xml + "</modulation-curve>", "Q", &ModulationCurve::Create);
+        auto curve =
+            widgets.Create<ModulationCurve>(xml + "</modulation-curve>", "Q", &ModulationCurve::Create);
         curve->setSize(kWidth, kHeight);
         return curve;
     }
@@ -75,7 +76,8 @@ TEST(ModulationCurve, RefusesAShortList)
     }
     catch (const Vantrel::CException& e)
     {
-        EXPECT_NE(std::string(e.what()).find("Q: expected at least 4 parameters"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("Q: expected at least 4 parameters"), std::string::npos)
+            << e.what();
     }
 }
 
@@ -123,7 +125,8 @@ TEST(ModulationCurve, PaintsBackgroundAxesPointsAndCurve)
     ModulationFixture f;
     auto curve = f.Make();
     const juce::Image image = Render(*curve);
-    EXPECT_TRUE(Near(Pixel(image, kWidth - 3, 3), juce::Colour(0xFF20242Au))) << Hex(Pixel(image, kWidth - 3, 3));
+    EXPECT_TRUE(Near(Pixel(image, kWidth - 3, 3), juce::Colour(0xFF20242Au)))
+        << Hex(Pixel(image, kWidth - 3, 3));
     const juce::Point<int> start = curve->GetPointCentre(1);
     EXPECT_TRUE(Near(Pixel(image, start.x, start.y), juce::Colour(0xFFE0A040u), 8))
         << Hex(Pixel(image, start.x, start.y));

@@ -42,7 +42,8 @@ protected:
         std::string children;
         for (int m = 0; m < modules; ++m)
         {
-            children += "<smartcomponent title=\"Module " + std::to_string(m) + "\" x=\"0\" y=\"20\" w=\"60\" h=\"40\"/>";
+            children += "<smartcomponent title=\"Module " + std::to_string(m) +
+                        "\" x=\"0\" y=\"20\" w=\"60\" h=\"40\"/>";
         }
         auto* manager = widgets.BuildAs<ModuleManager>(
             "<modulemanager title=\"Rack\" x=\"0\" y=\"0\" w=\"600\" h=\"100\" " + attributes +
@@ -131,8 +132,9 @@ TEST_F(ModuleManagerTest, RefusedDescriptions)
     model.Add(2, "Position 2", {"A", "B"}, 0.0f);
     try
     {
-        widgets.Create<ModuleManager>(R"(<modulemanager title="R" x="0" y="0" w="10" h="10"><multiple_params param="Position 1"/></modulemanager>)",
-                                      "R", &ModuleManager::Create);
+        widgets.Create<ModuleManager>(
+            R"(<modulemanager title="R" x="0" y="0" w="10" h="10"><multiple_params param="Position 1"/></modulemanager>)",
+            "R", &ModuleManager::Create);
         ADD_FAILURE();
     }
     catch (const Vantrel::CException& error)
@@ -141,10 +143,13 @@ TEST_F(ModuleManagerTest, RefusedDescriptions)
             << error.what();
     }
     // One module: refused when the children are loaded.
-    EXPECT_EQ(widgets.Build(R"(<modulemanager title="One" x="0" y="0" w="100" h="10"><multiple_params param="Position 1"/><multiple_params param="Position 2"/><smartcomponent title="Only" x="0" y="0" w="10" h="10"/></modulemanager>)",
-                            "One"),
-              nullptr);
-    EXPECT_NE(widgets.LastError().find("must contain at least two modules"), std::string::npos) << widgets.LastError();
+    EXPECT_EQ(
+        widgets.Build(
+            R"(<modulemanager title="One" x="0" y="0" w="100" h="10"><multiple_params param="Position 1"/><multiple_params param="Position 2"/><smartcomponent title="Only" x="0" y="0" w="10" h="10"/></modulemanager>)",
+            "One"),
+        nullptr);
+    EXPECT_NE(widgets.LastError().find("must contain at least two modules"), std::string::npos)
+        << widgets.LastError();
 }
 
 } // namespace

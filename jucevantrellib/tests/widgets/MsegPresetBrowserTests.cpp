@@ -45,8 +45,8 @@ std::string Strip(int presets, bool scrollButtons = true)
     }
     for (int i = 1; i <= 3; ++i)
     {
-        xml += "<smartcomponent title=\"S_Slot" + std::to_string(i) + "\" x=\"" + std::to_string(20 + (i - 1) * 86) +
-               "\" y=\"0\" w=\"86\" h=\"40\"/>";
+        xml += "<smartcomponent title=\"S_Slot" + std::to_string(i) + "\" x=\"" +
+               std::to_string(20 + (i - 1) * 86) + "\" y=\"0\" w=\"86\" h=\"40\"/>";
     }
     for (int i = 1; i <= presets; ++i)
     {
@@ -70,9 +70,10 @@ protected:
         mModel.Add(30, "Target", {"Off", "First", "Second", "Third"}, 1.0f);
         for (int i = 1; i <= 5; ++i)
         {
-            mTemp.WriteFile("resources/mseg/Factory/Shape" + std::to_string(i) + ".xml",
-                            "<rootnode><protection flag=\"Factory\"/><size nb-params=\"1\"/><param id=\"0\" value=\"0." +
-                                std::to_string(i) + "\"/></rootnode>");
+            mTemp.WriteFile(
+                "resources/mseg/Factory/Shape" + std::to_string(i) + ".xml",
+                "<rootnode><protection flag=\"Factory\"/><size nb-params=\"1\"/><param id=\"0\" value=\"0." +
+                    std::to_string(i) + "\"/></rootnode>");
         }
         // Shape5 is broken: its size disagrees with its parameters.
         mTemp.WriteFile("resources/mseg/Factory/Shape5.xml",
@@ -103,7 +104,10 @@ protected:
         return mStrip != nullptr ? "" : "no strip";
     }
     SmartComponent* C(const std::string& name) { return mBuilder->GetComponent(name); }
-    void Click(const std::string& name) { mStrip->onSmartComponentClicked(C(name), Ui::MouseEventAt(*C(name), 2, 2)); }
+    void Click(const std::string& name)
+    {
+        mStrip->onSmartComponentClicked(C(name), Ui::MouseEventAt(*C(name), 2, 2));
+    }
     std::vector<int> Shown()
     {
         std::vector<int> shown;
@@ -137,7 +141,7 @@ TEST_F(MsegPresets, ThreeSlotsScrollOverFivePresets)
         bool mLeft, mRight;
     };
     const std::vector<SStep> steps = {
-        {nullptr, {1, 2, 3}, false, true},       {"S_ScrollRight", {2, 3, 4}, true, true},
+        {nullptr, {1, 2, 3}, false, true},         {"S_ScrollRight", {2, 3, 4}, true, true},
         {"S_ScrollRight", {3, 4, 5}, true, false}, {"S_ScrollRight", {3, 4, 5}, true, false},
         {"S_ScrollLeft", {2, 3, 4}, true, true},
     };
@@ -188,7 +192,8 @@ TEST_F(MsegPresets, DescriptionErrors)
 {
     EXPECT_NE(Build(Strip(4)).find("Mseg Preset Browser : Number of buttons and presets don't match."),
               std::string::npos);
-    EXPECT_NE(Build(Strip(5, false)).find("Mseg Preset Browser : No left scroll button defined"), std::string::npos);
+    EXPECT_NE(Build(Strip(5, false)).find("Mseg Preset Browser : No left scroll button defined"),
+              std::string::npos);
 }
 
 } // namespace

@@ -57,8 +57,11 @@ struct DrawerFixture
 
     void Drag(int x, int y)
     {
-        drawer.mouseDrag(MouseEventFor(drawer, {{static_cast<float>(x), static_cast<float>(y)}, LeftButton(), 1,
-                                                {static_cast<float>(x), static_cast<float>(y)}, true}));
+        drawer.mouseDrag(MouseEventFor(drawer, {{static_cast<float>(x), static_cast<float>(y)},
+                                                LeftButton(),
+                                                1,
+                                                {static_cast<float>(x), static_cast<float>(y)},
+                                                true}));
     }
 
     std::vector<int> CentresX() const
@@ -112,11 +115,12 @@ TEST(MsegShapeDrawer, BuildChecksNameTheirFaults)
         {R"(<msegshapedrawer title="D" x="0" y="0" w="400" h="200" tool-comp="Tool" grid-size="4"/>)",
          "mseg-comp"},
         {R"(<msegshapedrawer title="D" x="0" y="0" w="400" h="200" mseg-comp="Env" tool-comp="Tool"
-            grid-size="4">)" + tool + "</msegshapedrawer>",
+            grid-size="4">)" +
+             tool + "</msegshapedrawer>",
          "[Shape drawer] Env not existing"},
         {R"(<msegshapedrawer title="D" x="0" y="0" w="400" h="200" mseg-comp="Env" tool-comp="Tool"
-            grid-size="4"><smartcomponent title="Env" x="0" y="0" w="400" h="200"/>)" + tool +
-             "</msegshapedrawer>",
+            grid-size="4"><smartcomponent title="Env" x="0" y="0" w="400" h="200"/>)" +
+             tool + "</msegshapedrawer>",
          "[Shape drawer] Env is not an IMultiPointEnvelopeEditor."},
         {R"(<msegshapetool title="Tool" x="0" y="0" w="90" h="30">
             <smartcomponent title="Tool_Shape0" x="0" y="0" w="30" h="30"/>
@@ -152,7 +156,8 @@ TEST(MsegShapeDrawer, BuildChecksNameTheirFaults)
     }
     catch (const Vantrel::CException& e)
     {
-        EXPECT_NE(std::string(e.what()).find("[Shape drawer] Tool is not an MsegShapeTool."), std::string::npos)
+        EXPECT_NE(std::string(e.what()).find("[Shape drawer] Tool is not an MsegShapeTool."),
+                  std::string::npos)
             << e.what();
     }
     // Before the build has found both, the mouse does nothing.
@@ -281,7 +286,9 @@ TEST(MsegShapeTool, OpensBesideTheMouseAndFadesUnderIt)
     {
         float x, y;
         juce::Point<int> at;
-    } places[] = {{100.0f, 100.0f, {90, 60}}, {350.0f, 100.0f, {250, 60}}, {100.0f, 20.0f, {90, 20}},
+    } places[] = {{100.0f, 100.0f, {90, 60}},
+                  {350.0f, 100.0f, {250, 60}},
+                  {100.0f, 20.0f, {90, 20}},
                   {3.0f, 100.0f, {10, 60}}};
     for (const auto& p : places)
     {

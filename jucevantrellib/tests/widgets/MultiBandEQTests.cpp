@@ -66,12 +66,14 @@ struct MultiBandFixture
                    <multiple_params param="PeakOn" title="Active"/></band>)";
     }
 
-    MultiBandEQ* Build(const std::string& inner, const std::string& own = R"(<multiple_params param="Edited" title="EditedBand"/>)",
+    MultiBandEQ* Build(const std::string& inner,
+                       const std::string& own = R"(<multiple_params param="Edited" title="EditedBand"/>)",
                        int width = 601)
     {
-        const std::string xml = R"(<multibandeq title="Mb" x="0" y="0" w=")" + std::to_string(width) +
-                                R"(" h="201" bg-color="FF15171A" fg-color="FF60D8C0" grid-color="FF505860">)" + own +
-                                inner + "</multibandeq>";
+        const std::string xml =
+            R"(<multibandeq title="Mb" x="0" y="0" w=")" + std::to_string(width) +
+            R"(" h="201" bg-color="FF15171A" fg-color="FF60D8C0" grid-color="FF505860">)" + own + inner +
+            "</multibandeq>";
         return widgets.BuildAs<MultiBandEQ>(xml, "Mb");
     }
 
@@ -97,20 +99,22 @@ TEST(MultiBandEQ, BandDescriptionsAreChecked)
     const std::string five = R"(<band type="Peak"><multiple_params param="PeakFreq" title="Freq"/>
         <multiple_params param="PeakGain" title="Gain"/><multiple_params param="PeakQ" title="Q"/>
         <multiple_params param="PeakOn" title="Active"/><multiple_params param="LowGain" title="Other"/></band>)";
-    for (const SCase& c : {
-             SCase{five, "", "[MultiBandEQ] Too many parameters for a band."},
-             SCase{R"(<band type="Peak"><multiple_params param="PeakFreq" title="freq"/>
+    for (const SCase& c :
+         {SCase{five, "", "[MultiBandEQ] Too many parameters for a band."},
+          SCase{R"(<band type="Peak"><multiple_params param="PeakFreq" title="freq"/>
                  <multiple_params param="PeakGain" title="Gain"/></band>)",
-                   "", "[MultiBandEQ] Unable to find mandatory parameter(s) : Freq."},
-             SCase{R"(<band type="Peak"><multiple_params param="PeakFreq" title="Freq"/></band>)", "",
-                   "[MultiBandEQ] Unable to find mandatory parameter(s) : Gain."},
-             SCase{R"(<band type="Notch"><multiple_params param="PeakFreq" title="Freq"/>
+                "", "[MultiBandEQ] Unable to find mandatory parameter(s) : Freq."},
+          SCase{R"(<band type="Peak"><multiple_params param="PeakFreq" title="Freq"/></band>)", "",
+                "[MultiBandEQ] Unable to find mandatory parameter(s) : Gain."},
+          SCase{R"(<band type="Notch"><multiple_params param="PeakFreq" title="Freq"/>
                  <multiple_params param="PeakGain" title="Gain"/></band>)",
-                   "", "[MultiBandEQ] Unknown band type : Notch."},
-             SCase{MultiBandFixture::Bands(), R"(<multiple_params param="Edited3" title="EditedBand"/>)",
-                   "multibandeq Mb: the number of bands (2) must match the number of values in the EditedBand param "
-                   "(3)."},
-             SCase{MultiBandFixture::Bands(), R"(<multiple_params param="Edited" title="Selected"/>)", "Mb : unsupported parameter"}})
+                "", "[MultiBandEQ] Unknown band type : Notch."},
+          SCase{MultiBandFixture::Bands(), R"(<multiple_params param="Edited3" title="EditedBand"/>)",
+                "multibandeq Mb: the number of bands (2) must match the number of values in the EditedBand "
+                "param "
+                "(3)."},
+          SCase{MultiBandFixture::Bands(), R"(<multiple_params param="Edited" title="Selected"/>)",
+                "Mb : unsupported parameter"}})
     {
         MultiBandFixture f;
         EXPECT_EQ(f.Build(c.mInner, c.mOwn), nullptr);
@@ -119,7 +123,8 @@ TEST(MultiBandEQ, BandDescriptionsAreChecked)
     // Freq and Gain alone: Q stays 0.7.
     MultiBandFixture f;
     MultiBandEQ* eq = f.Build(R"(<band type="HiShelf"><multiple_params param="PeakFreq" title="Freq"/>
-        <multiple_params param="PeakGain" title="Gain"/></band>)", "");
+        <multiple_params param="PeakGain" title="Gain"/></band>)",
+                              "");
     ASSERT_NE(eq, nullptr) << f.widgets.LastError();
     EXPECT_FLOAT_EQ(eq->GetBand(0).GetQ(), 0.7f);
 }
@@ -160,7 +165,8 @@ TEST(MultiBandEQ, CurveAndPointsFollowTheBands)
     eq->GetPoint(1)->setVisible(false); // the curve alone
     const juce::Image image = Render(*eq);
     const int row = static_cast<int>(std::round(MultiBandEq::GainToRow(6.0f, 201)));
-    EXPECT_TRUE(Near(Pixel(image, column, row), juce::Colour(0xFF60D8C0u), 40)) << Hex(Pixel(image, column, row));
+    EXPECT_TRUE(Near(Pixel(image, column, row), juce::Colour(0xFF60D8C0u), 40))
+        << Hex(Pixel(image, column, row));
 
     // A widget one column wide draws no segment.
     MultiBandFixture narrow;
@@ -202,7 +208,8 @@ TEST(MultiBandEQ, GesturesWriteTheBandsParameters)
     EXPECT_NEAR(q[1], 0.7f, 1e-5f);
     // A band without Q ignores right drags.
     f.model.mWrites.clear();
-    eq->PointDragged(eq->GetPoint(0), 0, {300, 350}, Event(*eq->GetPoint(0), juce::ModifierKeys::rightButtonModifier));
+    eq->PointDragged(eq->GetPoint(0), 0, {300, 350},
+                     Event(*eq->GetPoint(0), juce::ModifierKeys::rightButtonModifier));
     EXPECT_TRUE(f.model.mWrites.empty());
 
     // Double click: 0 dB, the frequency kept, both written.

@@ -85,7 +85,8 @@ protected:
 TEST_F(OpenGLKnob, BandsPointerAndColoursThroughTheCallTable)
 {
     auto* knob = mWidgets.BuildAs<OpenGLSlider>(
-        R"(<opengl_knob title="K" x="0" y="0" w="128" h="128" param="Drive" disc_color="FFE0A040" bipolar="0"/>)", "K");
+        R"(<opengl_knob title="K" x="0" y="0" w="128" h="128" param="Drive" disc_color="FFE0A040" bipolar="0"/>)",
+        "K");
     ASSERT_NE(knob, nullptr) << mWidgets.LastError();
     EXPECT_TRUE(knob->IsOpenGLRendered());
     EXPECT_FALSE(knob->mBipolar);
@@ -101,7 +102,8 @@ TEST_F(OpenGLKnob, BandsPointerAndColoursThroughTheCallTable)
         size_t mPrimitives;
     };
     // Ring, top gap, two end dots, (glow and solid band), centre dot, pointer.
-    const SCase cases[] = {{0.0f, false, 6}, {1.0f, false, 8}, {0.5f, true, 6}, {0.25f, true, 8}, {0.5f, false, 8}};
+    const SCase cases[] = {
+        {0.0f, false, 6}, {1.0f, false, 8}, {0.5f, true, 6}, {0.25f, true, 8}, {0.5f, false, 8}};
     for (const SCase& c : cases)
     {
         knob->mBipolar = c.mBipolar;
@@ -126,7 +128,8 @@ TEST_F(OpenGLKnob, BandsPointerAndColoursThroughTheCallTable)
             // The glow part runs from dark grey inside to the accent mixed towards it outside.
             const SPrimitive& glow = record.mPrimitives[4];
             EXPECT_EQ(glow.mColours[0], juce::Colour(37, 37, 37));
-            EXPECT_EQ(glow.mColours[2], juce::Colour(0xFFE0A040u).interpolatedWith(juce::Colour(37, 37, 37), 0.7f));
+            EXPECT_EQ(glow.mColours[2],
+                      juce::Colour(0xFFE0A040u).interpolatedWith(juce::Colour(37, 37, 37), 0.7f));
         }
     }
 
@@ -140,16 +143,18 @@ TEST_F(OpenGLKnob, BandsPointerAndColoursThroughTheCallTable)
     knob->mBipolar = false;
     const SRecord shifted = Record(*knob, learn);
     ASSERT_EQ(shifted.mPrimitives.size(), 9u); // and the learn frame
-    EXPECT_EQ(shifted.mPrimitives[0].mColours[0], juce::Colour(37, 37, 37).interpolatedWith(juce::Colours::red, 0.5f));
-    EXPECT_EQ(shifted.mPrimitives[1].mColours[0], juce::Colour(55, 55, 55).interpolatedWith(juce::Colours::red, 0.5f));
+    EXPECT_EQ(shifted.mPrimitives[0].mColours[0],
+              juce::Colour(37, 37, 37).interpolatedWith(juce::Colours::red, 0.5f));
+    EXPECT_EQ(shifted.mPrimitives[1].mColours[0],
+              juce::Colour(55, 55, 55).interpolatedWith(juce::Colours::red, 0.5f));
     EXPECT_EQ(shifted.mPrimitives[2].mColours[0],
               juce::Colour(0xFFE0A040u).interpolatedWith(juce::Colours::red, 0.5f));
     EXPECT_EQ(shifted.mPrimitives.back().mColours[0], juce::Colours::black);
     EXPECT_EQ(shifted.mPrimitives.back().mVertices.size(), 16u);
 
     // Without a disc colour the band, dots and pointer are transparent.
-    auto* plain =
-        mWidgets.BuildAs<OpenGLSlider>(R"(<opengl_knob title="P" x="0" y="0" w="64" h="64" param="Drive"/>)", "P");
+    auto* plain = mWidgets.BuildAs<OpenGLSlider>(
+        R"(<opengl_knob title="P" x="0" y="0" w="64" h="64" param="Drive"/>)", "P");
     ASSERT_NE(plain, nullptr) << mWidgets.LastError();
     learn.mOverlay = 0;
     learn.mLearnSelected = false;
@@ -204,8 +209,10 @@ TEST_F(OpenGLKnob, OpenGLFrameShowsTheRingAndTheBand)
     EXPECT_GT(band.getGreen(), 120) << Ui::Hex(band);
     EXPECT_LT(band.getBlue(), 110) << Ui::Hex(band);
     // The gap (the bottom on screen) in mid grey, the inner ring in dark grey.
-    EXPECT_TRUE(Ui::Near(screen(0.5f * kPi, 0.3f), juce::Colour(55, 55, 55), 10)) << Ui::Hex(screen(0.5f * kPi, 0.3f));
-    EXPECT_TRUE(Ui::Near(screen(1.5f * kPi, 0.22f), juce::Colour(37, 37, 37), 10)) << Ui::Hex(screen(1.5f * kPi, 0.22f));
+    EXPECT_TRUE(Ui::Near(screen(0.5f * kPi, 0.3f), juce::Colour(55, 55, 55), 10))
+        << Ui::Hex(screen(0.5f * kPi, 0.3f));
+    EXPECT_TRUE(Ui::Near(screen(1.5f * kPi, 0.22f), juce::Colour(37, 37, 37), 10))
+        << Ui::Hex(screen(1.5f * kPi, 0.22f));
     // The knob's centre and the window around it: the background.
     EXPECT_TRUE(Ui::Near(screen(0.0f, 0.0f), juce::Colour(0xFF101418u), 10)) << Ui::Hex(screen(0.0f, 0.0f));
     EXPECT_TRUE(Ui::Near(frame.getPixelAt(10, 10), juce::Colour(0xFF101418u), 10));
@@ -221,7 +228,8 @@ TEST_F(OpenGLKnob, OpenGLFrameShowsTheRingAndTheBand)
     EXPECT_FALSE(softwareInSnapshot);
     const juce::Image snapshot = knob->CreateSnapshot();
     ASSERT_TRUE(snapshot.isValid());
-    EXPECT_TRUE(Ui::Near(snapshot.getPixelAt(50, 90), juce::Colour(0xFFE0A040u), 8)) << Ui::Hex(snapshot.getPixelAt(50, 90));
+    EXPECT_TRUE(Ui::Near(snapshot.getPixelAt(50, 90), juce::Colour(0xFFE0A040u), 8))
+        << Ui::Hex(snapshot.getPixelAt(50, 90));
 }
 
 } // namespace

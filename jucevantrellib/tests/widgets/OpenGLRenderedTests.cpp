@@ -1,10 +1,10 @@
 // The texture cache of OpenGL-rendered components, through a recording
 // OpenGL call table (no context needed).
-#include "widgets/OpenGLRenderedSmartComponent.h"
 #include "widgets/ATopLevelComponent.h"
+#include "widgets/OpenGLRenderedSmartComponent.h"
 
-#include "images/ACachedComponentImage.h"
 #include "DeclarativeUI/OpenGLRenderState.h"
+#include "images/ACachedComponentImage.h"
 #include "opengl/OpenGLCalls.h"
 
 #include "testsupport/ui/ImageProbes.h"
@@ -41,8 +41,9 @@ GLCallTable MakeRecorder()
     GLCallTable table = NoOpGLCallTable();
     table.GenTextures = [](int32_t, uint32_t* ids) { ids[0] = static_cast<uint32_t>(++gGl.mGen); };
     table.DeleteTextures = [](int32_t, const uint32_t*) { ++gGl.mDelete; };
-    table.TexImage2D = [](uint32_t, int32_t, int32_t, int32_t w, int32_t h, int32_t, uint32_t, uint32_t,
-                          const void* pixels) {
+    table.TexImage2D =
+        [](uint32_t, int32_t, int32_t, int32_t w, int32_t h, int32_t, uint32_t, uint32_t, const void* pixels)
+    {
         ++gGl.mUploads;
         gGl.mWidth = w;
         gGl.mHeight = h;
@@ -51,7 +52,8 @@ GLCallTable MakeRecorder()
     };
     table.Begin = [](uint32_t) { ++gGl.mQuads; };
     table.Clear = [](uint32_t) { ++gGl.mClears; };
-    table.ReadPixels = [](int32_t, int32_t, int32_t, int32_t, uint32_t, uint32_t, void*) { ++gGl.mReadBacks; };
+    table.ReadPixels = [](int32_t, int32_t, int32_t, int32_t, uint32_t, uint32_t, void*)
+    { ++gGl.mReadBacks; };
     table.UseProgram = [](uint32_t program) { gGl.mPrograms.push_back(program); };
     table.BlendFunc = [](uint32_t src, uint32_t dst) { gGl.mBlends.emplace_back(src, dst); };
     return table;
@@ -198,7 +200,8 @@ TEST_F(TextureCache, ASnapshotOfASubtreeHoldingItReadsNoFrameBuffer)
         if (cached)
         {
             // Its software picture is in the snapshot.
-            EXPECT_TRUE(Vantrel::TestSupport::Ui::Near(snapshot.getPixelAt(50, 60), juce::Colour(0xFF20A040u)));
+            EXPECT_TRUE(
+                Vantrel::TestSupport::Ui::Near(snapshot.getPixelAt(50, 60), juce::Colour(0xFF20A040u)));
         }
     }
 }
@@ -227,7 +230,8 @@ TEST_F(TextureCache, ASoftwarePictureShowsTheDarkeningPanelAsItsTextureDoes)
     ASSERT_TRUE(backdrop->isVisible());
     ASSERT_EQ(backdrop->getBounds(), parent.getLocalBounds());
 
-    const auto paint = [&] {
+    const auto paint = [&]
+    {
         juce::Image image(juce::Image::ARGB, 120, 80, true, juce::SoftwareImageType());
         juce::Graphics g(image);
         parent.paintEntireComponent(g, false);
@@ -251,7 +255,8 @@ TEST_F(TextureCache, ASoftwarePictureShowsTheDarkeningPanelAsItsTextureDoes)
     EXPECT_EQ(texel, 0x7F000000u) << "half black, premultiplied once";
     // One, one minus source alpha: the premultiplied texel over the parent.
     EXPECT_EQ(gGl.mBlends.front(), std::make_pair(1u, 0x0303u));
-    const auto blend = [&](int shift, uint8_t dst) {
+    const auto blend = [&](int shift, uint8_t dst)
+    {
         const uint32_t a = texel >> 24;
         return static_cast<int>(((texel >> shift) & 0xFFu) + (dst * (255u - a) + 127u) / 255u);
     };

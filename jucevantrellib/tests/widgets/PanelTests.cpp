@@ -62,7 +62,8 @@ TEST_F(Panels, TopLevelOpensClosesAndCatchesPressesBeside)
         SmartComponent& parent = *panel->GetAttachedParent();
         panel->OpenComponent("ignored");
         EXPECT_TRUE(panel->isVisible());
-        EXPECT_EQ(panel->getPosition(), juce::Point<int>(parent.getWidth() / 2 - 100, parent.getHeight() / 2 - 50));
+        EXPECT_EQ(panel->getPosition(),
+                  juce::Point<int>(parent.getWidth() / 2 - 100, parent.getHeight() / 2 - 50));
         SmartComponent* beside = panel->GetBackdrop();
         EXPECT_TRUE(beside->isVisible());
         EXPECT_EQ(beside->getBounds(), parent.getLocalBounds());
@@ -117,8 +118,9 @@ TEST_F(Panels, TopLevelNeedsASmartParent)
     }
     catch (const Vantrel::CException& e)
     {
-        EXPECT_NE(std::string(e.what()).find("The parent component of toplevel Lone should be a smartcomponent"),
-                  std::string::npos)
+        EXPECT_NE(
+            std::string(e.what()).find("The parent component of toplevel Lone should be a smartcomponent"),
+            std::string::npos)
             << e.what();
     }
     panel.OpenComponent({}); // never attached: ignored
@@ -140,10 +142,10 @@ TEST_F(Panels, WindowTitleBandAndCloseButton)
     for (const Case& c : cases)
     {
         const std::string title = "W" + std::to_string(n++);
-        auto* window = Build<AWindow>(R"(<window title=")" + title +
-                                          R"(" x="0" y="0" w="300" h="200" visible="0" window-title="Settings" )" +
-                                          c.attributes + "/>",
-                                      title);
+        auto* window = Build<AWindow>(
+            R"(<window title=")" + title +
+                R"(" x="0" y="0" w="300" h="200" visible="0" window-title="Settings" )" + c.attributes + "/>",
+            title);
         ASSERT_NE(window, nullptr) << mWidgets.LastError();
         ASSERT_NE(window->GetCloseButton(), nullptr);
         EXPECT_EQ(window->GetCloseButton()->getBounds(), c.close) << c.attributes;
@@ -183,7 +185,8 @@ TEST_F(Panels, LedLamp)
     mModel.Add(7, "Lamp");
     Ui::DeliverUpdatesToViews(mModel);
     auto* led = Build<Led>(
-        R"(<led title="L" x="0" y="0" w="100" h="50" param="Lamp" bg-color="FF202020" fg-color="FF40E060"/>)", "L");
+        R"(<led title="L" x="0" y="0" w="100" h="50" param="Lamp" bg-color="FF202020" fg-color="FF40E060"/>)",
+        "L");
     ASSERT_NE(led, nullptr) << mWidgets.LastError();
     EXPECT_FALSE(led->HasReceivedValue());
     EXPECT_TRUE(Ui::InkBounds(Ui::Render(*led), 1).isEmpty()) << "blank before the first value";
@@ -208,8 +211,9 @@ TEST_F(Panels, LedLamp)
     EXPECT_EQ(Ui::InkBounds(lit.getClippedImage({15, 15, 70, 20}), 1), juce::Rectangle<int>(0, 0, 70, 20));
 
     Ui::WidgetBuilder widgets(mModel);
-    EXPECT_EQ(widgets.Build(R"(<led title="M" x="0" y="0" w="10" h="10" param="Lamp" image="no/such.png"/>)", "M"),
-              nullptr);
+    EXPECT_EQ(
+        widgets.Build(R"(<led title="M" x="0" y="0" w="10" h="10" param="Lamp" image="no/such.png"/>)", "M"),
+        nullptr);
     EXPECT_NE(widgets.LastError().find("Can't find image no/such.png for Led M"), std::string::npos)
         << widgets.LastError();
 }

@@ -27,20 +27,22 @@ namespace
 struct EqFixture
 {
     static constexpr const char* kNames[19] = {
-        "LsFreq", "LsGain", "LsOn",  "P1Freq", "P1Gain", "P1Q", "P1On", "P2Freq", "P2Gain", "P2Q",
-        "P2On",   "P3Freq", "P3Gain", "P3Q",   "P3On",   "HsFreq", "HsGain", "HsOn", "EqBand"};
+        "LsFreq", "LsGain", "LsOn",   "P1Freq", "P1Gain", "P1Q",    "P1On",   "P2Freq", "P2Gain", "P2Q",
+        "P2On",   "P3Freq", "P3Gain", "P3Q",    "P3On",   "HsFreq", "HsGain", "HsOn",   "EqBand"};
 
     EqFixture()
     {
         for (uint32_t i = 0; i < 19; ++i)
         {
             const bool on = i == 2 || i == 6 || i == 10 || i == 14 || i == 17;
-            model.Add(i + 1, kNames[i], i == 18 ? std::vector<std::string>{"1", "2", "3", "4", "5"}
-                                                : std::vector<std::string>{},
+            model.Add(i + 1, kNames[i],
+                      i == 18 ? std::vector<std::string>{"1", "2", "3", "4", "5"}
+                              : std::vector<std::string>{},
                       on ? 1.0f : 0.5f);
         }
         // The first peak sweeps only 100 .. 1000 Hz.
-        model.Find(4)->mMapping = std::make_shared<Vantrel::MappingTools::Mapping>("linear", 0, 100.0f, 1000.0f);
+        model.Find(4)->mMapping =
+            std::make_shared<Vantrel::MappingTools::Mapping>("linear", 0, 100.0f, 1000.0f);
         model.mOnViewUpdate = [](IViewControlled* view, uint32_t id) { view->UpdateViewFromModel(id); };
     }
 
@@ -85,9 +87,10 @@ TEST(ParamEQEditor, BuilderRefusesShortListsAndBadGrids)
         std::string mAttributes;
         std::string mError; // empty: built
     };
-    for (const SCase& c : {SCase{17, "", "Eq: expected at least 18 parameters"}, SCase{18, "", ""},
-                           SCase{19, "", ""}, SCase{19, R"(freq-lines="0")", "mNumGridLines must be greater than 0. "},
-                           SCase{19, R"(pin-image="nowhere/pin.png")", "Can't find image nowhere/pin.png for param-eq "}})
+    for (const SCase& c :
+         {SCase{17, "", "Eq: expected at least 18 parameters"}, SCase{18, "", ""}, SCase{19, "", ""},
+          SCase{19, R"(freq-lines="0")", "mNumGridLines must be greater than 0. "},
+          SCase{19, R"(pin-image="nowhere/pin.png")", "Can't find image nowhere/pin.png for param-eq "}})
     {
         EqFixture f;
         ParamEQ* eq = f.Build(c.mCount, c.mAttributes);
@@ -117,7 +120,8 @@ TEST(ParamEQEditor, PointsFollowTheParameters)
     f.model.Write(8, 0.5f);  // second peak at 2018 Hz
     f.model.Write(9, 0.75f); // gain
     DraggablePoint* point = eq->GetPoint(2);
-    EXPECT_EQ(point->getBounds().getCentre(), juce::Point<int>(maths.FrequencyToPixel(2018.0), 1 + int(240 * 0.25f)));
+    EXPECT_EQ(point->getBounds().getCentre(),
+              juce::Point<int>(maths.FrequencyToPixel(2018.0), 1 + int(240 * 0.25f)));
     EXPECT_EQ(point->getWidth(), 10);
     // The ranged peak: value 1 is its range's top, 1000 Hz.
     f.model.Write(4, 1.0f);
@@ -205,7 +209,8 @@ TEST(ParamEQEditor, PaintsTheBoostAtItsFrequency)
         eq->GetPoint(b)->setVisible(false); // the curve alone
     }
     const juce::Image image = Render(*eq);
-    EXPECT_GT(Pixel(image, x, static_cast<int>(std::round(y))).getAlpha(), 128) << Hex(Pixel(image, x, int(y)));
+    EXPECT_GT(Pixel(image, x, static_cast<int>(std::round(y))).getAlpha(), 128)
+        << Hex(Pixel(image, x, int(y)));
     // Above the curve there is nothing; below it the faint fill.
     EXPECT_LT(Pixel(image, x, static_cast<int>(y) - 20).getAlpha(), 16);
     const juce::Colour fill = Pixel(image, x, static_cast<int>(y) + 20);

@@ -88,15 +88,17 @@ TEST(ParameterControlsGallery, EveryElementBuildsWhereTheDescriptionPutsIt)
         juce::Rectangle<int> mBounds;
     };
     const SPlace places[] = {
-        {"Knobs_Title", {20, 12, 300, 24}},  {"Drive", {24, 52, 48, 48}},    {"Octave", {20, 140, 56, 26}},
-        {"Volume", {122, 52, 32, 160}},     {"Level", {196, 52, 16, 160}},   {"Pan", {260, 60, 180, 14}},
-        {"Balance", {260, 118, 180, 32}},   {"Tone", {24, 292, 48, 48}},
-        {"Colour", {100, 268, 96, 96}},     {"Width", {224, 292, 48, 48}},
-        {"Shape", {480, 52, 160, 24}},      {"Name", {480, 92, 200, 26}},    {"Busy", {480, 134, 24, 24}},
-        {"Drive_Value", {520, 134, 120, 24}},
-        {"Voicing", {480, 226, 160, 24}},   {"Patch", {480, 264, 200, 26}},  {"Sweep_Title", {20, 380, 300, 24}},
-        {"Band_On1", {24, 414, 48, 48}},    {"Band_On3", {152, 414, 48, 48}},
-        {"Band1", {24, 474, 24, 112}},      {"Band5", {184, 474, 24, 112}},
+        {"Knobs_Title", {20, 12, 300, 24}},  {"Drive", {24, 52, 48, 48}},
+        {"Octave", {20, 140, 56, 26}},       {"Volume", {122, 52, 32, 160}},
+        {"Level", {196, 52, 16, 160}},       {"Pan", {260, 60, 180, 14}},
+        {"Balance", {260, 118, 180, 32}},    {"Tone", {24, 292, 48, 48}},
+        {"Colour", {100, 268, 96, 96}},      {"Width", {224, 292, 48, 48}},
+        {"Shape", {480, 52, 160, 24}},       {"Name", {480, 92, 200, 26}},
+        {"Busy", {480, 134, 24, 24}},        {"Drive_Value", {520, 134, 120, 24}},
+        {"Voicing", {480, 226, 160, 24}},    {"Patch", {480, 264, 200, 26}},
+        {"Sweep_Title", {20, 380, 300, 24}}, {"Band_On1", {24, 414, 48, 48}},
+        {"Band_On3", {152, 414, 48, 48}},    {"Band1", {24, 474, 24, 112}},
+        {"Band5", {184, 474, 24, 112}},
     };
     for (const SPlace& place : places)
     {
@@ -106,8 +108,8 @@ TEST(ParameterControlsGallery, EveryElementBuildsWhereTheDescriptionPutsIt)
             << place.mName;
     }
 
-    for (const char* name : {"Drive", "Octave", "Volume", "Level", "Pan", "Balance", "Tone", "Colour", "Width",
-                             "Band1", "Band5"})
+    for (const char* name : {"Drive", "Octave", "Volume", "Level", "Pan", "Balance", "Tone", "Colour",
+                             "Width", "Band1", "Band5"})
     {
         EXPECT_NE(dynamic_cast<Slider*>(builder.GetComponent(name)), nullptr) << name;
     }

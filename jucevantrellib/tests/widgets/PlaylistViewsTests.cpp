@@ -52,11 +52,12 @@ protected:
         mPlaylists = &mController->GetPlaylists();
         mRoot.setSize(800, 900);
         mPopup = AddMessagePopup(mRoot);
-        mArea = AddChildAt(&mRoot, new ZoomableComponent("Playlists Zoomable", "", "", false, false, false, false,
-                                                         false),
-                           {0, 0, 400, 800});
+        mArea = AddChildAt(
+            &mRoot, new ZoomableComponent("Playlists Zoomable", "", "", false, false, false, false, false),
+            {0, 0, 400, 800});
         mFold = AddChildAt(&mRoot, new Button("Fold Playlists Filter"), {400, 0, 30, 30});
-        mList = AddChildAt(&mRoot, new PlaylistComponent("Playlists", mController.get(), 0), {0, 0, 400, 800});
+        mList =
+            AddChildAt(&mRoot, new PlaylistComponent("Playlists", mController.get(), 0), {0, 0, 400, 800});
         mList->SetBgColour(juce::Colour(0xFF22252Bu));
         mList->SetTextColor(juce::Colour(0xFFE6E1D8u));
         mList->SetHoverColour(juce::Colour(0xFF3A4150u));
@@ -122,14 +123,18 @@ protected:
     {
         mList->onSmartComponentClicked(component, Ui::MouseEventFor(*component));
     }
-    void ClickPopup(int button) { mPopup->onSmartComponentClicked(mPopup->GetButton(button),
-                                                                 Ui::MouseEventFor(*mPopup->GetButton(button))); }
+    void ClickPopup(int button)
+    {
+        mPopup->onSmartComponentClicked(mPopup->GetButton(button),
+                                        Ui::MouseEventFor(*mPopup->GetButton(button)));
+    }
     static juce::TextEditor* EditorOf(EditableButton& button)
     {
         TextBox* box = button.GetEditor();
         return box != nullptr ? &box->GetEditor() : nullptr;
     }
-    juce::DragAndDropTarget::SourceDetails Drag(const std::string& description, juce::Component* source, int y)
+    juce::DragAndDropTarget::SourceDetails Drag(const std::string& description, juce::Component* source,
+                                                int y)
     {
         return juce::DragAndDropTarget::SourceDetails(juce::var(juce::String(description)), source, {10, y});
     }
@@ -159,7 +164,7 @@ TEST_F(PlaylistViews, RowsFollowTheModel)
 
     TwoPlaylists();
     EXPECT_EQ(RowTexts(), (std::vector<std::string>{"Set A", "1 - Alpha", "2 - Beta", "Set B", "1 - Gamma",
-                                                     "New playlist"}));
+                                                    "New playlist"}));
     EXPECT_EQ(mList->GetItem(4)->getName().toStdString(), "Playlists_Item_4");
     // An entry dragged onto the result list names its file and playlist.
     auto* gamma = dynamic_cast<IDraggedPlaylistEntry*>(mList->GetItem(4));
@@ -229,8 +234,8 @@ TEST_F(PlaylistViews, PlaylistClicksFoldAndTheFoldSurvivesARefresh)
 {
     TwoPlaylists();
     Click(mList->GetItem(0));
-    EXPECT_EQ(RowTexts(), (std::vector<std::string>{"Set A", "1 - Alpha (hidden)", "2 - Beta (hidden)", "Set B",
-                                                     "1 - Gamma", "New playlist"}));
+    EXPECT_EQ(RowTexts(), (std::vector<std::string>{"Set A", "1 - Alpha (hidden)", "2 - Beta (hidden)",
+                                                    "Set B", "1 - Gamma", "New playlist"}));
     EXPECT_FALSE(Row(0)->GetExpandButton()->GetToggleState());
     EXPECT_EQ(mList->GetRowTop(3), 88);
     mPlaylists->Refresh();
@@ -246,7 +251,8 @@ TEST_F(PlaylistViews, EntryLoadsAfterTheDoubleClickTimeAndADoubleClickRenamesIns
     TwoPlaylists();
     Click(mList->GetItem(2));
     EXPECT_TRUE(mList->isTimerRunning(PlaylistComponent::kClickTimer));
-    EXPECT_EQ(mList->getTimerInterval(PlaylistComponent::kClickTimer), juce::MouseEvent::getDoubleClickTimeout());
+    EXPECT_EQ(mList->getTimerInterval(PlaylistComponent::kClickTimer),
+              juce::MouseEvent::getDoubleClickTimeout());
     EXPECT_EQ(mPlaylists->GetCurrentEntry(), -1);
     mList->timerCallback(PlaylistComponent::kClickTimer);
     EXPECT_EQ(mPlaylists->GetCurrentEntry(), 2);
@@ -311,7 +317,8 @@ TEST_F(PlaylistViews, EntryDeleteRemovesItTwoHundredMillisecondsLater)
     EXPECT_FALSE(mPopup->isVisible());
     EXPECT_EQ(mList->GetItemCount(), 6);
     mList->timerCallback(PlaylistComponent::kRemoveEntryTimer);
-    EXPECT_EQ(RowTexts(), (std::vector<std::string>{"Set A", "1 - Alpha", "Set B", "1 - Gamma", "New playlist"}));
+    EXPECT_EQ(RowTexts(),
+              (std::vector<std::string>{"Set A", "1 - Alpha", "Set B", "1 - Gamma", "New playlist"}));
 }
 
 TEST_F(PlaylistViews, PlaylistDeleteAsksAndOkDeletesAndRenumbers)
@@ -453,7 +460,10 @@ protected:
         return names;
     }
     int RowY(int row, int offset) const { return mList->GetRowTop(row) + offset; }
-    void Drop(int row, int offset) { mList->itemDropped(Drag("ROW_PRESET_DRAG", &mResults, RowY(row, offset))); }
+    void Drop(int row, int offset)
+    {
+        mList->itemDropped(Drag("ROW_PRESET_DRAG", &mResults, RowY(row, offset)));
+    }
 
     ResultRows mRows;
     ResultList mResults{"Results", SResultListInfos{}, mRows};
@@ -497,8 +507,9 @@ TEST_F(PlaylistDrops, TheDuplicationNoticeShowsUntilTurnedOff)
     Drop(0, 10);
     ASSERT_TRUE(mPopup->isVisible());
     EXPECT_EQ(mPopup->GetTitle()->GetText(), "Add to playlist");
-    EXPECT_EQ(mPopup->GetMessage()->GetText(), "Adding a preset to a playlist will make a copy.\nAny change you make "
-                                               "in the playlist won't affect the original preset.");
+    EXPECT_EQ(mPopup->GetMessage()->GetText(),
+              "Adding a preset to a playlist will make a copy.\nAny change you make "
+              "in the playlist won't affect the original preset.");
     // The presets are added while the notice shows.
     EXPECT_EQ(EntryNames(0).size(), 5u);
     ClickPopup(0); // unticked: nothing is written
@@ -592,10 +603,12 @@ protected:
     void SetUp() override
     {
         PlaylistViews::SetUp();
-        mViewport = AddChildAt(&mRoot, new ZoomableComponent("Playlist Live Viewport", "", "", false, false, false,
-                                                             false, false),
-                               {0, 0, 400, 600});
-        mPanel = AddChildAt(&mRoot, new PlaylistLivePanel("Live Playlist Panel", mPlaylists), {0, 0, 400, 600});
+        mViewport = AddChildAt(
+            &mRoot,
+            new ZoomableComponent("Playlist Live Viewport", "", "", false, false, false, false, false),
+            {0, 0, 400, 600});
+        mPanel =
+            AddChildAt(&mRoot, new PlaylistLivePanel("Live Playlist Panel", mPlaylists), {0, 0, 400, 600});
         mPanel->SetBgColour(juce::Colour(0xFF1C1F24u));
         PlaylistLivePanel::SAttributes a;
         a.mPlaylistText = juce::Colour(0xFFF0B040u);

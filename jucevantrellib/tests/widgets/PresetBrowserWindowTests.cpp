@@ -63,7 +63,10 @@ struct BuiltBrowser
         mBuilt = mBuilder->BuildUI(files.Write("browser_gui.xml", ReadDescription()), "", false);
         mWindow = dynamic_cast<PresetBrowser*>(mBuilder->GetComponent("Preset Browser"));
     }
-    template <class T> T* Find(const std::string& name) { return dynamic_cast<T*>(mBuilder->GetComponent(name)); }
+    template <class T> T* Find(const std::string& name)
+    {
+        return dynamic_cast<T*>(mBuilder->GetComponent(name));
+    }
 
     DeclarativeUI::SmartComponent mRoot{"View Component"};
     std::unique_ptr<Ui::TestUIBuilder> mBuilder;
@@ -208,9 +211,11 @@ TEST_F(BrowserWindow, WiresItsPartsAndShowsTheCurrentPreset)
     }
     EXPECT_TRUE(mController->HasPlaylistsLabel());
     EXPECT_EQ(mController->GetPlaylistsLabelColours().first, 0xFF8C929Bu);
-    EXPECT_EQ(mController->GetPlaylistsLabelColours().second, juce::Colour(0xFF8C929Bu).brighter(0.4f).getARGB());
+    EXPECT_EQ(mController->GetPlaylistsLabelColours().second,
+              juce::Colour(0xFF8C929Bu).brighter(0.4f).getARGB());
     EXPECT_EQ(mController->GetPlaylists().GetListView(), mBuilt->Find<PlaylistComponent>("Playlists Filter"));
-    EXPECT_EQ(mController->GetPlaylists().GetLivePanel(), mBuilt->Find<PlaylistLivePanel>("Live Playlist Panel"));
+    EXPECT_EQ(mController->GetPlaylists().GetLivePanel(),
+              mBuilt->Find<PlaylistLivePanel>("Live Playlist Panel"));
 
     // The category colours follow the toggle state through the adapter.
     auto* synths = mBuilt->Find<Button>("Category Synths");
@@ -282,8 +287,9 @@ TEST_F(BrowserWindow, GoingLiveWithAModifiedPresetAsksFirst)
     EXPECT_FALSE(mController->IsLiveMode());
     EXPECT_TRUE(popup->isVisible());
     EXPECT_EQ(popup->GetTitle()->GetText(), "Go To Stage");
-    EXPECT_EQ(popup->GetMessage()->GetText(),
-              "You will load the first preset of your concert, this will erase your current modified preset.");
+    EXPECT_EQ(
+        popup->GetMessage()->GetText(),
+        "You will load the first preset of your concert, this will erase your current modified preset.");
     EXPECT_EQ(popup->GetButton(1)->GetText(), "Cancel");
     popup->onSmartComponentClicked(popup->GetButton(1), Ui::MouseEventAt(*popup->GetButton(1), 2, 2));
     EXPECT_FALSE(mController->IsLiveMode());
@@ -390,9 +396,11 @@ TEST_F(BrowserWindow, TheWindowLooksFinished)
     const juce::Rectangle<int> bounds = mBuilt->mRoot.getLocalArea(list, list->getLocalBounds());
     EXPECT_EQ(bounds.getPosition(), juce::Point<int>(320, 100));
     EXPECT_EQ(bounds.getWidth(), 570);
-    EXPECT_EQ(mBuilt->mRoot.getLocalArea(mWindow, mWindow->getLocalBounds()), juce::Rectangle<int>(0, 0, 900, 600));
+    EXPECT_EQ(mBuilt->mRoot.getLocalArea(mWindow, mWindow->getLocalBounds()),
+              juce::Rectangle<int>(0, 0, 900, 600));
     EXPECT_GT(Ui::DistinctColours(image.getClippedImage({320, 100, 570, 290})), 4) << "rows are drawn";
-    EXPECT_GT(Ui::DistinctColours(image.getClippedImage({10, 90, 300, 300})), 4) << "the filter lists are drawn";
+    EXPECT_GT(Ui::DistinctColours(image.getClippedImage({10, 90, 300, 300})), 4)
+        << "the filter lists are drawn";
 }
 
 namespace
@@ -474,8 +482,8 @@ TEST_F(BrowserAtScale, TheFilterSectionsStackWithoutOverlap)
         for (std::size_t b = a + 1; b < boxes.size(); ++b)
         {
             EXPECT_FALSE(boxes[a].mBounds.intersects(boxes[b].mBounds))
-                << boxes[a].mName << " " << boxes[a].mBounds.toString() << " overlaps " << boxes[b].mName << " "
-                << boxes[b].mBounds.toString();
+                << boxes[a].mName << " " << boxes[a].mBounds.toString() << " overlaps " << boxes[b].mName
+                << " " << boxes[b].mBounds.toString();
         }
     }
     EXPECT_EQ(boxes.front().mBounds.getY(), 4) << "the first title keeps its place";
@@ -527,17 +535,20 @@ TEST_F(BrowserAtScale, TheResultListScrollsThroughItsRows)
         int mStart;
         bool mUp;
     };
-    for (const SCase& c : {SCase{0, false}, SCase{kRows / 2, false}, SCase{kRows / 2, true}, SCase{kRows - 3, false}})
+    for (const SCase& c :
+         {SCase{0, false}, SCase{kRows / 2, false}, SCase{kRows / 2, true}, SCase{kRows - 3, false}})
     {
         list->SetSelectedRows({c.mStart}, true);
         for (int step = 0; step < pageRows + 5; ++step)
         {
-            ASSERT_TRUE(list->keyPressed(juce::KeyPress(c.mUp ? juce::KeyPress::upKey : juce::KeyPress::downKey)));
+            ASSERT_TRUE(
+                list->keyPressed(juce::KeyPress(c.mUp ? juce::KeyPress::upKey : juce::KeyPress::downKey)));
             ASSERT_EQ(list->GetSelectedRows().size(), 1u);
             const int row = list->GetSelectedRows().front();
             const juce::Rectangle<int> view = host->GetViewArea();
             EXPECT_TRUE(view.contains(juce::Rectangle<int>(view.getX(), row * h, 1, h)))
-                << "start " << c.mStart << " step " << step << ": row " << row << " outside " << view.toString();
+                << "start " << c.mStart << " step " << step << ": row " << row << " outside "
+                << view.toString();
         }
     }
 }

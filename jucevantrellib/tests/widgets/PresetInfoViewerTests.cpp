@@ -7,9 +7,9 @@
 #include "widgets/TextBox.h"
 
 #include "FakeParamModel.h"
-#include "PresetBrowser/CatalogueTestSupport.h"
 #include "Preset/PresetFiles.h"
 #include "Preset/PresetUtils.h"
+#include "PresetBrowser/CatalogueTestSupport.h"
 #include "PresetBrowser/PlaylistController.h"
 #include "testsupport/ui/BuilderSupport.h"
 #include "testsupport/ui/ImageProbes.h"
@@ -42,8 +42,8 @@ std::string Description(const std::string& fragment)
   <constants><xmlfile filename="gui_xml/corvana-constants.xml"/></constants>
   <components x="0" y="0" w="800" h="600" bg-color="FF141619">
     <smartcomponent title="Info Column" x="20" y="20" w="320" h="560">)") +
-           R"(<xmlfile_component title="Info" filename=")" + fragment + R"("/>)" +
-           "</smartcomponent>" + Ui::kMessagePopupXml + "</components></rootnode>";
+           R"(<xmlfile_component title="Info" filename=")" + fragment + R"("/>)" + "</smartcomponent>" +
+           Ui::kMessagePopupXml + "</components></rootnode>";
 }
 
 // The browser window as the controller sees it: a result list whose
@@ -95,7 +95,8 @@ protected:
             PresetBrowserModel model(mRoot + "/db.db3", {});
             model.SetStatus(model.GetDatabase(), "DBUpdate", "1");
         }
-        mController = new PresetBrowserController(mRoot + "/db.db3", &mPresets, std::vector<std::string>{"Corvana"});
+        mController =
+            new PresetBrowserController(mRoot + "/db.db3", &mPresets, std::vector<std::string>{"Corvana"});
         mOwn = GetThisInstrumentId();
         mUser = mRoot + "/" + GetInstrumentFullName(static_cast<uint32_t>(mOwn));
         mKeyA = Add("PackA", "Alpha", false, "Bright keys.", {"Bright", "Warm"});
@@ -151,8 +152,9 @@ protected:
         return dynamic_cast<T*>(mBuilder->GetComponent(name));
     }
 
-    std::string Add(const std::string& pack, const std::string& name, bool factory, const std::string& comment,
-                    const std::vector<std::string>& characteristics, const std::string& type = "Keys")
+    std::string Add(const std::string& pack, const std::string& name, bool factory,
+                    const std::string& comment, const std::vector<std::string>& characteristics,
+                    const std::string& type = "Keys")
     {
         PresetData preset;
         preset.mId = PresetDataId(pack, name, type, "Someone", 0);
@@ -352,7 +354,8 @@ TEST_F(InfoViewer, MultipleSelectionKeepsWhatDiffersAndWritesPendingNames)
     EXPECT_EQ(mPack->GetText(), "PackA");
     EXPECT_FALSE(mName->isEnabled()) << "one name cannot serve several presets";
     EXPECT_TRUE(mComment->isEnabled());
-    const auto placeholder = [](TextBox* box) { return box->GetEditor().getTextToShowWhenEmpty().toStdString(); };
+    const auto placeholder = [](TextBox* box)
+    { return box->GetEditor().getTextToShowWhenEmpty().toStdString(); };
     for (TextBox* box : {mName, mComment, mDesigner, mType->GetTextBox(), mPack->GetTextBox()})
     {
         EXPECT_EQ(placeholder(box), "Multiple Selection") << box->getName();
@@ -530,8 +533,8 @@ TEST_F(InfoViewer, ThePanelLooksFinished)
     const juce::Image image = Ui::Render(*mViewer);
     Ui::SavePng(image, std::string(CORVANA_UI_OUTPUT) + "/preset_info_viewer.png");
     EXPECT_GT(Ui::DistinctColours(image), 6);
-    for (juce::Component* part : std::vector<juce::Component*>{mName, mFavorite, mPack, mComment, mCharacteristicsSet,
-                                                               mTagsSet, mDelete})
+    for (juce::Component* part : std::vector<juce::Component*>{mName, mFavorite, mPack, mComment,
+                                                               mCharacteristicsSet, mTagsSet, mDelete})
     {
         const juce::Rectangle<int> area = mViewer->getLocalArea(part, part->getLocalBounds());
         EXPECT_TRUE(mViewer->getLocalBounds().contains(area)) << part->getName();

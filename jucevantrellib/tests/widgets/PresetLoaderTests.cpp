@@ -226,7 +226,8 @@ TEST_F(PresetLoaders, DisablingSwitchesTheForegroundAndAMissingBrowserIsLogged)
     CatalogueTest::LogSink log;
     EXPECT_NO_THROW(Click(*loader));
     EXPECT_EQ(mMenus.Count(), 0U);
-    EXPECT_TRUE(log.Contains("Loader: no preset menu: The preset Browser Controller hasn't been created yet")) << log.Text();
+    EXPECT_TRUE(log.Contains("Loader: no preset menu: The preset Browser Controller hasn't been created yet"))
+        << log.Text();
     EXPECT_EQ(heard.Take(), (std::vector<std::string>{"PresetLoader_OpenPopup:Loader"}));
 }
 

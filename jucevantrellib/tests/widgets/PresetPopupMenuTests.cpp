@@ -110,7 +110,8 @@ TEST(MenuTreeConversion, IconsComeFromTheMakerAndSubMenusKeepTheirItems)
     const WidgetModels::SMenuTree tree{save, sub};
 
     std::vector<std::string> asked;
-    const DeclarativeUI::MenuIconMaker maker = [&asked](const std::string& icon) {
+    const DeclarativeUI::MenuIconMaker maker = [&asked](const std::string& icon)
+    {
         asked.push_back(icon);
         auto drawable = std::make_unique<juce::DrawableRectangle>();
         drawable->setRectangle(juce::Rectangle<float>(0, 0, 8, 8));

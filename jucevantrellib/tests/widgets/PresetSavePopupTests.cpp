@@ -40,7 +40,8 @@ std::string Description(const std::string& fragment, bool withMessagePopup)
   <constants><xmlfile filename="gui_xml/corvana-constants.xml"/></constants>
   <components x="0" y="0" w="800" h="600" bg-color="FF141619">
     <xmlfile_component title="Save" filename=")") +
-           fragment + "\"/>\n" + (withMessagePopup ? Ui::kMessagePopupXml : "") + "\n  </components>\n</rootnode>\n";
+           fragment + "\"/>\n" + (withMessagePopup ? Ui::kMessagePopupXml : "") +
+           "\n  </components>\n</rootnode>\n";
 }
 
 struct Recorder : SavePopupListener
@@ -66,10 +67,12 @@ protected:
     void TearDown() override { mBuilder.reset(); }
 
     // Builds the description; empty text when it built, else the error.
-    std::string Build(const std::string& fragment = "gui_xml/corvana-save-popup.xml", bool withMessagePopup = true)
+    std::string Build(const std::string& fragment = "gui_xml/corvana-save-popup.xml",
+                      bool withMessagePopup = true)
     {
         mBuilder = std::make_unique<Ui::TestUIBuilder>(mModel, mPresets, mMidi, &mRoot);
-        if (!mBuilder->BuildUI(mFiles.Write("save_gui.xml", Description(fragment, withMessagePopup)), "", false))
+        if (!mBuilder->BuildUI(mFiles.Write("save_gui.xml", Description(fragment, withMessagePopup)), "",
+                               false))
         {
             return mBuilder->GetLastError();
         }
@@ -93,8 +96,8 @@ protected:
         mPopup->OpenComponent({});
     }
 
-    void Fill(const std::string& name, const std::string& author, const std::string& pack, const std::string& type,
-              const std::string& comment = "")
+    void Fill(const std::string& name, const std::string& author, const std::string& pack,
+              const std::string& type, const std::string& comment = "")
     {
         mPopup->GetNameBox()->SetText(name);
         mPopup->GetAuthorBox()->SetText(author);
@@ -117,10 +120,14 @@ protected:
     void ClickMessageButton(size_t index)
     {
         Button* button = mPopup->GetMessagePopup()->GetButton(index);
-        mPopup->GetMessagePopup()->onSmartComponentClicked(button, Ui::MouseEventAt(*button, 4, 4, Ui::LeftButton()));
+        mPopup->GetMessagePopup()->onSmartComponentClicked(button,
+                                                           Ui::MouseEventAt(*button, 4, 4, Ui::LeftButton()));
     }
 
-    void Click(Button* button) { mPopup->onSmartComponentClicked(button, Ui::MouseEventAt(*button, 4, 4, Ui::LeftButton())); }
+    void Click(Button* button)
+    {
+        mPopup->onSmartComponentClicked(button, Ui::MouseEventAt(*button, 4, 4, Ui::LeftButton()));
+    }
 
     // A user preset of the catalogue, with its file.
     void AddUserPreset(const PresetDataId& id)
@@ -146,8 +153,8 @@ protected:
 
 TEST_F(SavePopup, EveryChildAndTheMessagePopupAreMandatory)
 {
-    const std::string fragment =
-        Vantrel::TestSupport::TempFolder::ReadFile(Ui::UiResourcesFolder() + "/gui_xml/corvana-save-popup.xml");
+    const std::string fragment = Vantrel::TestSupport::TempFolder::ReadFile(
+        Ui::UiResourcesFolder() + "/gui_xml/corvana-save-popup.xml");
     ASSERT_FALSE(fragment.empty());
     // The broken copies are found in a folder of their own.
     Vantrel::Resources::GetInstance()->AddNewResourcesPath(mFiles.Path("broken") + "/");
@@ -162,8 +169,9 @@ TEST_F(SavePopup, EveryChildAndTheMessagePopupAreMandatory)
         const std::string error = Build("broken-save-popup.xml");
         EXPECT_NE(error.find("Missing mandatory button in PresetSavePopup"), std::string::npos) << error;
     }
-    EXPECT_NE(Build("gui_xml/corvana-save-popup.xml", false).find("Mandatory component MessagePopup not found"),
-              std::string::npos);
+    EXPECT_NE(
+        Build("gui_xml/corvana-save-popup.xml", false).find("Mandatory component MessagePopup not found"),
+        std::string::npos);
     EXPECT_EQ(Build(), "");
     EXPECT_FALSE(mPopup->isVisible()) << "hidden after the build";
 }
@@ -180,11 +188,11 @@ TEST_F(SavePopup, PrepareSaveShowsThePresetsFields)
         std::string mTitle;
     };
     const std::string part = GetSlotParameterAffixes(0, GetThisInstrumentId()).second;
-    for (const SCase& c : {SCase{"Night Drive", false, 0, "Night Drive", "Save As"},
-                           SCase{"Elsewhere", false, 0, "User", "Save As"},
-                           SCase{"Factory", false, 0, "User", "Save As"},
-                           SCase{"Factory", true, 0, "Factory", "Save As"},
-                           SCase{"Studio Set", false, 1, "Studio Set", "Save As (" + part + ")"}})
+    for (const SCase& c :
+         {SCase{"Night Drive", false, 0, "Night Drive", "Save As"},
+          SCase{"Elsewhere", false, 0, "User", "Save As"}, SCase{"Factory", false, 0, "User", "Save As"},
+          SCase{"Factory", true, 0, "Factory", "Save As"},
+          SCase{"Studio Set", false, 1, "Studio Set", "Save As (" + part + ")"}})
     {
         SCOPED_TRACE(c.mPack);
         mPresets.mSoundDesign = c.mSoundDesign;
@@ -231,7 +239,8 @@ TEST_F(SavePopup, TrySaveRefusesAsATable)
         {". ", "Ann", "Mine", "Standard", false, "Invalid name | Preset name is not allowed."},
         {"Keys", "Ann", "..", "Standard", false, "Invalid name | Bank name is not allowed."},
         {"Keys", "Ann", "fACTORY", "Standard", false, "Reserved bank name | fACTORY is a reserved bank name"},
-        {"Keys", "Ann", "Factory ", "Standard", false, "Reserved bank name | Factory is a reserved bank name"},
+        {"Keys", "Ann", "Factory ", "Standard", false,
+         "Reserved bank name | Factory is a reserved bank name"},
         {"Keys", "Ann", "Factory", "Standard", true, ""},
         {"Keys", "Ann", "Mine", "Standard", false, ""},
     };
@@ -291,10 +300,12 @@ TEST_F(SavePopup, AnExistingPresetIsOnlyReplacedAfterOk)
     for (const SCase& c :
          {SCase{false, false, "Overwrite existing file ? | The preset you chose already exists" + tail},
           SCase{true, false,
-                "Overwrite Factory file ? | You are trying to save a modified USER preset under a FACTORY preset "
+                "Overwrite Factory file ? | You are trying to save a modified USER preset under a FACTORY "
+                "preset "
                 "with the SAME PRESET and BANK name. This will erase the FACTORY preset" +
                     tail},
-          SCase{true, true, "Overwrite existing file ? | The preset you chose already exists (FACTORY)" + tail}})
+          SCase{true, true,
+                "Overwrite existing file ? | The preset you chose already exists (FACTORY)" + tail}})
     {
         SCOPED_TRACE(c.mMessage);
         mPresets.mSoundDesign = c.mSoundDesign;
@@ -327,7 +338,8 @@ TEST_F(SavePopup, AnExistingPresetIsOnlyReplacedAfterOk)
     const PresetDataId stray = Identity("Night Drive", "Stray Keys");
     PresetData preset;
     preset.mId = stray;
-    ASSERT_TRUE(SaveToFile(preset, GetPresetsRootFolder() + "/" + GetInstrumentFullName(GetThisInstrumentId())));
+    ASSERT_TRUE(
+        SaveToFile(preset, GetPresetsRootFolder() + "/" + GetInstrumentFullName(GetThisInstrumentId())));
     Open(Identity("Night Drive", "Old"));
     Fill("Stray Keys", "Ann", "Night Drive", "Standard");
     mPopup->TrySave();

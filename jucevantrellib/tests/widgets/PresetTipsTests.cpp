@@ -61,8 +61,10 @@ const char* const kPopup =
 // with its hover target, a LED and the message popup.
 std::string Panel(const std::string& modeAttributes = "")
 {
-    return std::string(R"(<highlight_overlay title="Highlight Overlay" x="0" y="0" w="800" h="600" bg-color="B0000000" leds="Lamp"/>
-      <highlightcontainer title="Cutoff bg" x="20" y="20" w="120" h="140">)") + kRoles +
+    return std::string(
+               R"(<highlight_overlay title="Highlight Overlay" x="0" y="0" w="800" h="600" bg-color="B0000000" leds="Lamp"/>
+      <highlightcontainer title="Cutoff bg" x="20" y="20" w="120" h="140">)") +
+           kRoles +
            R"(<multiple_params param="CutoffTipUnused" title="highlighted-region"/>
         <softknob title="Cutoff" x="20" y="20" w="80" h="80" param="Cutoff" type="highlight">
           <multiple_params param="CutoffRegion" title="highlighted-region"/></softknob>
@@ -106,8 +108,8 @@ protected:
         mWidgets = std::make_unique<Ui::WidgetBuilder>(mModel);
         // The panel element holds the whole description of the snippet.
         SmartComponent* panel = mWidgets->Build(
-            R"(<smartcomponent title="Panel" x="0" y="0" w="800" h="600" bg-color="FF1B1D20">)" + Panel(modeAttributes) +
-                "</smartcomponent>",
+            R"(<smartcomponent title="Panel" x="0" y="0" w="800" h="600" bg-color="FF1B1D20">)" +
+                Panel(modeAttributes) + "</smartcomponent>",
             "Panel");
         if (panel == nullptr)
         {
@@ -118,7 +120,8 @@ protected:
         mDrive = Get<HighlightContainer>("Drive bg");
         mOverlay = Get<HighlightOverlay>("Highlight Overlay");
         mMenu = Get<HighlightMenu>("Tips");
-        return mCutoff != nullptr && mMode != nullptr && mDrive != nullptr && mOverlay != nullptr && mMenu != nullptr;
+        return mCutoff != nullptr && mMode != nullptr && mDrive != nullptr && mOverlay != nullptr &&
+               mMenu != nullptr;
     }
 
     template <typename T> T* Get(const std::string& name)
@@ -258,8 +261,8 @@ TEST_F(PresetTips, TheMenuDrivesTheSharedRolesAndRemovesAll)
     menus.Choose("(Advanced) Edit Tips");
     mMenu->mouseDown(Ui::MouseEventAt(*mMenu, 3, 3, Ui::LeftButton()));
     mMenu->mouseUp(Ui::MouseEventAt(*mMenu, 3, 3, Ui::LeftButton()));
-    EXPECT_EQ(menus.LastText(), (std::vector<std::string>{"# Preset Tips", "1 Show Tips", "2 (Advanced) Edit Tips",
-                                                          "---", "3 Remove All"}));
+    EXPECT_EQ(menus.LastText(), (std::vector<std::string>{"# Preset Tips", "1 Show Tips",
+                                                          "2 (Advanced) Edit Tips", "---", "3 Remove All"}));
     EXPECT_EQ(mModel.Find(kEdit)->mValue, 1.0f);
     EXPECT_EQ(mModel.Find(kOn)->mValue, 1.0f);
     // A container bound to the same roles follows the menu's writes.
@@ -284,7 +287,8 @@ TEST_F(PresetTips, TheMenuDrivesTheSharedRolesAndRemovesAll)
     mMenu->ShowMenu();
     EXPECT_TRUE(popup->isVisible());
     EXPECT_EQ(popup->GetTitle()->GetText(), "Remove Tips");
-    EXPECT_EQ(popup->GetMessage()->GetText(), "Are you sure you want to remove all Preset Tips from this presets ?");
+    EXPECT_EQ(popup->GetMessage()->GetText(),
+              "Are you sure you want to remove all Preset Tips from this presets ?");
     Click(*popup->GetButton(1));
     EXPECT_FALSE(popup->isVisible());
     EXPECT_EQ(removed, 0);
@@ -329,12 +333,12 @@ TEST_F(PresetTips, TheOverlayLeavesTippedShowingContainersAndLedsUncovered)
         int mX, mY, mAlpha;
     };
     const SProbe probes[] = {
-        {5, 5, 0xB0},     // the panel
-        {60, 60, 0},      // the knob's container
-        {250, 50, 0},     // the button's container
-        {450, 50, 0xB0},  // the hidden container
-        {610, 30, 0},     // the LED
-        {80, 180, 0xB0},  // the label is covered
+        {5, 5, 0xB0},    // the panel
+        {60, 60, 0},     // the knob's container
+        {250, 50, 0},    // the button's container
+        {450, 50, 0xB0}, // the hidden container
+        {610, 30, 0},    // the LED
+        {80, 180, 0xB0}, // the label is covered
     };
     const juce::Image image = Ui::Render(*mOverlay);
     // The panel as the musician sees it: the overlay on top once opened.
@@ -411,11 +415,13 @@ TEST_F(PresetTips, DescriptionErrors)
 {
     const std::string overlay = R"(<highlight_overlay title="Highlight Overlay" x="0" y="0" w="10" h="10"/>)";
     const std::string button = R"(<button title="Mode" x="0" y="0" w="50" h="20"/>)";
-    const auto container = [&](const std::string& attributes, const std::string& params = kRoles +
-                                   R"(<multiple_params param="ModeTip" title="highlighted-region"/>)")
+    const auto container =
+        [&](const std::string& attributes,
+            const std::string& params =
+                kRoles + R"(<multiple_params param="ModeTip" title="highlighted-region"/>)")
     {
-        return R"(<highlightcontainer title="Mode bg" x="0" y="0" w="100" h="40" )" + attributes + ">" + params +
-               button + "</highlightcontainer>";
+        return R"(<highlightcontainer title="Mode bg" x="0" y="0" w="100" h="40" )" + attributes + ">" +
+               params + button + "</highlightcontainer>";
     };
     struct SCase
     {
@@ -426,7 +432,8 @@ TEST_F(PresetTips, DescriptionErrors)
         {overlay + container(R"(highlight-method="glow")"), "Mode bg: highlight-method unknown: glow"},
         {overlay + container(R"(highlight-method="border" label-highlight-method="Toggle")"),
          "Mode bg: highlight-method unknown: Toggle"},
-        {container(R"(highlight-method="border")"), "highlightcontainer: can't find component \"Highlight Overlay\""},
+        {container(R"(highlight-method="border")"),
+         "highlightcontainer: can't find component \"Highlight Overlay\""},
         {R"(<smartcomponent title="Highlight Overlay" x="0" y="0" w="10" h="10"/>)" +
              container(R"(highlight-method="border")"),
          "highlightcontainer: component \"Highlight Overlay\" doesn't have the right type."},
@@ -434,7 +441,8 @@ TEST_F(PresetTips, DescriptionErrors)
          "HighlightContainer: can't find component 'Other'"},
         {overlay + container(""), "HighlightContainer: comp 'Mode' is not highlightable."},
         {overlay + container(R"(highlight-method="border")", kRoles), "Mode bg: Missing required parameter"},
-        {overlay + container(R"(highlight-method="border")", ""), "needs multiple_params or a predefined-style"},
+        {overlay + container(R"(highlight-method="border")", ""),
+         "needs multiple_params or a predefined-style"},
         {R"(<highlight_overlay title="Tips Layer" x="0" y="0" w="10" h="10"/>)",
          "highlight_overlay: must be named Highlight Overlay"},
         {R"(<highlight_overlay title="Highlight Overlay" x="0" y="0" w="10" h="10" leds="Lamp,Ghost"/>
@@ -447,8 +455,8 @@ TEST_F(PresetTips, DescriptionErrors)
     };
     for (const SCase& c : cases)
     {
-        const std::string error =
-            BuildError(R"(<smartcomponent title="Panel" x="0" y="0" w="800" h="600">)" + c.mXml + "</smartcomponent>");
+        const std::string error = BuildError(R"(<smartcomponent title="Panel" x="0" y="0" w="800" h="600">)" +
+                                             c.mXml + "</smartcomponent>");
         EXPECT_NE(error.find(c.mMessage), std::string::npos) << error;
     }
 }

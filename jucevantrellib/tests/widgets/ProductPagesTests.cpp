@@ -39,8 +39,8 @@ const SPage kPages[] = {
      "Output_Page_Macros",
      {"Output_Page_Macros_Caption", "Macro_1_Knob", "Macro_1_Name", "Macro_1_Selector", "Macro_1_Target",
       "Macro_2_Knob", "Macro_2_Name", "Macro_2_Selector", "Macro_2_Target", "Macro_3_Knob", "Macro_3_Name",
-      "Macro_3_Selector", "Macro_3_Target", "Macro_4_Knob", "Macro_4_Name", "Macro_4_Selector", "Macro_4_Target",
-      "Output_Page_Macros_Hint"}},
+      "Macro_3_Selector", "Macro_3_Target", "Macro_4_Knob", "Macro_4_Name", "Macro_4_Selector",
+      "Macro_4_Target", "Output_Page_Macros_Hint"}},
 };
 
 void Click(SmartComponent& button)
@@ -70,8 +70,8 @@ TEST_P(ProductPages, ATabShowsItsPageAndHidesTheOther)
     };
     const juce::Rectangle<int> panel = area("Section_Output");
     const juce::Rectangle<int> band = area("Section_Output_Title");
-    const std::string stem = std::string(CORVANA_UI_OUTPUT) + "/output_pages_" +
-                             resolution.substr(0, resolution.size() - 1) + "_";
+    const std::string stem =
+        std::string(CORVANA_UI_OUTPUT) + "/output_pages_" + resolution.substr(0, resolution.size() - 1) + "_";
 
     std::vector<juce::Image> pictures;
     for (size_t shown = 0; shown < std::size(kPages); ++shown)
@@ -131,7 +131,8 @@ TEST_P(ProductPages, ATabShowsItsPageAndHidesTheOther)
     {
         if (line.find("Output_Pages") != std::string::npos || line.find("TabbedGroup") != std::string::npos)
         {
-            EXPECT_TRUE(line.find("| debug") != std::string::npos || line.find("| notice") != std::string::npos)
+            EXPECT_TRUE(line.find("| debug") != std::string::npos ||
+                        line.find("| notice") != std::string::npos)
                 << line;
         }
     }

@@ -1,10 +1,10 @@
 #include "widgets/PurchasablePacksFilter.h"
 
-#include "drawables/DrawableImage.h"
-#include "drawables/DrawableLine.h"
 #include "SoundStore/Local/ScriptedPackService.h"
 #include "SoundStore/PackIcons.h"
 #include "SoundStore/SoundStoreController.h"
+#include "drawables/DrawableImage.h"
+#include "drawables/DrawableLine.h"
 #include "widgets/CircularStatusBar.h"
 #include "widgets/FilterItem.h"
 #include "widgets/Spinner.h"
@@ -318,7 +318,8 @@ TEST_F(PackTiles, OnlySmallPngFilesInsideThePackIconsFolderAreShown)
          [&](const std::string& path) { fs::create_symlink(outside + "/any.png", path); }, false},
         {"a folder", [](const std::string& path) { fs::create_directories(path); }, false},
         {"a PNG wider than an icon",
-         [](const std::string& path) { WritePng(path, juce::Colours::green, kMaxPackIconSide + 1, 4); }, false},
+         [](const std::string& path) { WritePng(path, juce::Colours::green, kMaxPackIconSide + 1, 4); },
+         false},
     };
     auto* icon = dynamic_cast<DrawableImage*>(Tile("Glass Bars").FindDrawable("Sound Bank Icon"));
     ASSERT_NE(icon, nullptr);

@@ -49,8 +49,9 @@ protected:
     {
         return mWidgets.BuildAs<RangeSelector>(
             R"(<rangeselector title="R" x="0" y="0" w=")" + std::to_string(128 + childX) +
-                R"(" h="60" param-id-start="Lo" param-id-stop="Hi" )" + attributes + R"(><smartcomponent title=")" +
-                childName + R"(" x=")" + std::to_string(childX) + R"(" y="0" w="128" h="60"/></rangeselector>)",
+                R"(" h="60" param-id-start="Lo" param-id-stop="Hi" )" + attributes +
+                R"(><smartcomponent title=")" + childName + R"(" x=")" + std::to_string(childX) +
+                R"(" y="0" w="128" h="60"/></rangeselector>)",
             "R");
     }
 
@@ -94,8 +95,9 @@ TEST_F(RangeSelectorTest, HandlesGrabsAndHandovers)
             ends.push_back(write.mGesture);
         }
     }
-    EXPECT_EQ(ends, (std::vector<Ui::EFakeGesture>{Ui::EFakeGesture::kBeginEdit, Ui::EFakeGesture::kEndEdit,
-                                                   Ui::EFakeGesture::kBeginEdit, Ui::EFakeGesture::kEndEdit}));
+    EXPECT_EQ(ends,
+              (std::vector<Ui::EFakeGesture>{Ui::EFakeGesture::kBeginEdit, Ui::EFakeGesture::kEndEdit,
+                                             Ui::EFakeGesture::kBeginEdit, Ui::EFakeGesture::kEndEdit}));
     EXPECT_FALSE(mModel.mWrites[1].mNotify);
 }
 
@@ -152,11 +154,13 @@ TEST_F(RangeSelectorTest, DimmedOutsideAndMarkers)
 
 TEST_F(RangeSelectorTest, DescriptionErrors)
 {
-    EXPECT_EQ(mWidgets.BuildAs<RangeSelector>(R"(<rangeselector title="R" param-id-start="Lo"/>)", "R"), nullptr);
+    EXPECT_EQ(mWidgets.BuildAs<RangeSelector>(R"(<rangeselector title="R" param-id-start="Lo"/>)", "R"),
+              nullptr);
     EXPECT_NE(mWidgets.LastError().find("Attribute (param-id-stop) required not defined"), std::string::npos)
         << mWidgets.LastError();
     EXPECT_EQ(Build("", 0, "Keys"), nullptr);
-    EXPECT_NE(mWidgets.LastError().find("Midi Zone should have a keyboard child name R_Child"), std::string::npos)
+    EXPECT_NE(mWidgets.LastError().find("Midi Zone should have a keyboard child name R_Child"),
+              std::string::npos)
         << mWidgets.LastError();
     EXPECT_EQ(Build(R"(selector-img-path1="gone.png")"), nullptr);
     EXPECT_NE(mWidgets.LastError().find("Can't find image gone.png for range selector R"), std::string::npos)

@@ -314,16 +314,18 @@ TEST_F(ResultListDrops, DropSlotAttributesAndPlaylistRowsDroppedOnTheList)
         uint32_t mDragColour;
     };
     const SCase cases[] = {
-        {R"(<droppresetcomponent title="D" x="0" y="0" w="10" h="10" slot="2" fg_drag_color="80FF0000"/>)", 2, false,
-         0x80FF0000u},
+        {R"(<droppresetcomponent title="D" x="0" y="0" w="10" h="10" slot="2" fg_drag_color="80FF0000"/>)", 2,
+         false, 0x80FF0000u},
         {R"(<droppresetcomponent title="D" x="0" y="0" w="10" h="10" drag_only="0"/>)", 0, true, 0x00FFFFFFu},
-        {R"(<droppresetcomponent title="D" x="0" y="0" w="10" h="10" drag_only="false"/>)", 0, true, 0x00FFFFFFu},
+        {R"(<droppresetcomponent title="D" x="0" y="0" w="10" h="10" drag_only="false"/>)", 0, true,
+         0x00FFFFFFu},
     };
     for (const SCase& c : cases)
     {
         auto slot = widgets.Create<DropPresetComponent>(
             c.mXml, "D",
-            [this](const DeclarativeUI::XmlNode* node, const std::string& name, DeclarativeUI::SShared& shared)
+            [this](const DeclarativeUI::XmlNode* node, const std::string& name,
+                   DeclarativeUI::SShared& shared)
             { return DropPresetComponent::Create(node, name, shared, mPresets); });
         EXPECT_EQ(slot->GetSlot(), c.mSlot) << c.mXml;
         EXPECT_EQ(slot->IsDragOnly(), c.mDragOnly) << c.mXml;
@@ -373,8 +375,11 @@ TEST_F(ResultListDrops, HeaderSwitchesFavouritesAndNeedsItsParts)
         std::vector<std::string> mChoices;
     };
     const SChoices table[] = {
-        {1, {"Type", "Designer", "Bank", "Instrument"}}, {29, {"Type", "Designer"}}, {42, {"Type", "Designer"}},
-        {17, {"Type", "Designer", "Bank"}},             {0, {"Type", "Designer", "Bank"}},
+        {1, {"Type", "Designer", "Bank", "Instrument"}},
+        {29, {"Type", "Designer"}},
+        {42, {"Type", "Designer"}},
+        {17, {"Type", "Designer", "Bank"}},
+        {0, {"Type", "Designer", "Bank"}},
     };
     for (const SChoices& c : table)
     {

@@ -71,9 +71,15 @@ public:
 
 struct SRecorder : ResultList::IListener
 {
-    void onRowActivated(int row, bool single) override { mLog.push_back((single ? "single " : "double ") + std::to_string(row)); }
+    void onRowActivated(int row, bool single) override
+    {
+        mLog.push_back((single ? "single " : "double ") + std::to_string(row));
+    }
     void onDeleteRows(const std::vector<int>& rows) override { mLog.push_back("delete " + Join(rows)); }
-    void onSelectionChanged(const std::vector<int>& rows) override { mLog.push_back("selection " + Join(rows)); }
+    void onSelectionChanged(const std::vector<int>& rows) override
+    {
+        mLog.push_back("selection " + Join(rows));
+    }
     void onHoveredRowChanged(int row) override { mLog.push_back("hover " + std::to_string(row)); }
     static std::string Join(const std::vector<int>& rows)
     {
@@ -117,7 +123,8 @@ protected:
         mList.LayoutChildren();
         mList.SetClickClock([this] { return mNow; });
         mList.mListeners.insert(&mRecorder);
-        Ui::SignalOf<void()>(mList, "ListDoubleClicked")->connect([this] { mRecorder.mLog.push_back("ListDoubleClicked"); });
+        Ui::SignalOf<void()>(mList, "ListDoubleClicked")
+            ->connect([this] { mRecorder.mLog.push_back("ListDoubleClicked"); });
     }
 
     // A release on row r at time t (ms), the window then ended when asked.
@@ -167,8 +174,8 @@ TEST_F(ResultListWidget, CtrlTogglesAndShiftExtendsFromTheAnchor)
     const juce::ModifierKeys shift(juce::ModifierKeys::shiftModifier);
     const juce::ModifierKeys ctrl(juce::ModifierKeys::commandModifier);
     const std::vector<SStep> steps = {
-        {2, shift, {2, 3, 4, 5, 6, 7}}, {9, shift, {7, 8, 9}}, {8, ctrl, {7, 9}}, {1, ctrl, {7, 9, 1}},
-        {5, {}, {5}},
+        {2, shift, {2, 3, 4, 5, 6, 7}}, {9, shift, {7, 8, 9}}, {8, ctrl, {7, 9}},
+        {1, ctrl, {7, 9, 1}},           {5, {}, {5}},
     };
     int64_t t = 200000;
     for (const SStep& step : steps)
@@ -242,8 +249,8 @@ TEST_F(ResultListWidget, PaintsSelectionHoverAndDimmedRowsWithTheIcon)
         return best;
     };
     EXPECT_GT(brightest(4, 5, 100), 0.6f);
-    EXPECT_LT(brightest(3, 5, 100), 0.55f);     // dimmed text
-    EXPECT_GT(brightest(3, 150, 190), 0.25f);   // the icon at the right of the first column
+    EXPECT_LT(brightest(3, 5, 100), 0.55f);   // dimmed text
+    EXPECT_GT(brightest(3, 150, 190), 0.25f); // the icon at the right of the first column
     EXPECT_LT(brightest(4, 150, 190), 0.12f);
     Ui::SavePng(image, std::string(CORVANA_UI_OUTPUT) + "/result_list.png");
 
@@ -332,7 +339,8 @@ protected:
     }
     void onColumnSortChanged(int column, int choice, bool flag) override
     {
-        mLog.push_back("sort " + std::to_string(column) + " " + std::to_string(choice) + (flag ? " up" : " down"));
+        mLog.push_back("sort " + std::to_string(column) + " " + std::to_string(choice) +
+                       (flag ? " up" : " down"));
     }
     Button* ButtonOf(const std::string& name) { return dynamic_cast<Button*>(mHeader.GetChildByName(name)); }
     void Click(Button* button) { mHeader.onSmartComponentClicked(button, Ui::MouseEventAt(*button, 2, 2)); }

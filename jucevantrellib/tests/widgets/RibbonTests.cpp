@@ -73,9 +73,9 @@ TEST_F(RibbonTest, DragsAwayFromTheMiddleAndSpringsBackInOneGesture)
     };
     const SCase cases[] = {
         {90.0f, {180.0f}, {0.75f, 0.5f}},
-        {0.0f, {200.0f}, {1.0f, 0.5f}},      // the mouse is limited to the travel
+        {0.0f, {200.0f}, {1.0f, 0.5f}}, // the mouse is limited to the travel
         {90.0f, {0.0f, -40.0f}, {0.25f, 0.25f, 0.5f}},
-        {90.0f, {}, {0.5f}},                  // a click writes the middle once
+        {90.0f, {}, {0.5f}}, // a click writes the middle once
     };
     for (const SCase& c : cases)
     {
@@ -150,7 +150,8 @@ TEST_F(RibbonTest, DescriptionErrors)
     EXPECT_NE(mWidgets.LastError().find("Attribute (image) required not defined"), std::string::npos)
         << mWidgets.LastError();
     Ui::WidgetBuilder widgets(mModel);
-    EXPECT_EQ(widgets.Build(R"(<ribbon title="R" x="0" y="0" w="200" h="30" param="Bend" image="nowhere.png"/>)", "R"),
+    EXPECT_EQ(widgets.Build(
+                  R"(<ribbon title="R" x="0" y="0" w="200" h="30" param="Bend" image="nowhere.png"/>)", "R"),
               nullptr);
     EXPECT_NE(widgets.LastError().find("Can't find image nowhere.png for ribbon R"), std::string::npos)
         << widgets.LastError();

@@ -25,7 +25,8 @@ const juce::Colour kActive(0xFFE0A040u);
 std::string Item(int n, int y, const std::string& extra = "", int height = 30)
 {
     return "<smartcomponent title=\"L_Item_" + std::to_string(n) + "\" x=\"0\" y=\"" + std::to_string(y) +
-           "\" w=\"200\" h=\"" + std::to_string(height) + "\" bg-color=\"FF303030\">" + extra + "</smartcomponent>";
+           "\" w=\"200\" h=\"" + std::to_string(height) + "\" bg-color=\"FF303030\">" + extra +
+           "</smartcomponent>";
 }
 
 class SCListWidget : public ::testing::Test
@@ -36,12 +37,15 @@ protected:
     SCList* Build(const std::string& attributes, const std::string& children, int height = 300)
     {
         mWidgets = std::make_unique<Ui::WidgetBuilder>(mModel);
-        mList = mWidgets->BuildAs<SCList>(
-            R"(<sclist title="L" x="0" y="0" w="200" h=")" + std::to_string(height) + "\" " + attributes + ">" + children + "</sclist>", "L");
+        mList = mWidgets->BuildAs<SCList>(R"(<sclist title="L" x="0" y="0" w="200" h=")" +
+                                              std::to_string(height) + "\" " + attributes + ">" + children +
+                                              "</sclist>",
+                                          "L");
         if (mList != nullptr)
         {
             Ui::SignalOf<void(const std::string&, int)>(*mList, "SCList_LastActive")
-                ->connect([this](const std::string& name, int index) { mReported.emplace_back(name, index); });
+                ->connect([this](const std::string& name, int index)
+                          { mReported.emplace_back(name, index); });
             Ui::SignalOf<void(const std::string&, int)>(*mList, "SCList_CleanItem")
                 ->connect([this](const std::string&, int index) { mCleaned.push_back(index); });
         }
@@ -134,11 +138,12 @@ TEST_F(SCListWidget, AttributesSetTheSelectionRules)
 
 TEST_F(SCListWidget, CleanButtonsAndTheLastActiveSlot)
 {
-    ASSERT_NE(Build(R"(active-color="FFE0A040")",
-                    Item(1, 0) +
-                        Item(2, 30, R"(<smartcomponent title="L_Item_2_Clean" x="180" y="5" w="15" h="15"/>)") +
-                        Item(3, 60) + Item(4, 90)),
-              nullptr)
+    ASSERT_NE(
+        Build(R"(active-color="FFE0A040")",
+              Item(1, 0) +
+                  Item(2, 30, R"(<smartcomponent title="L_Item_2_Clean" x="180" y="5" w="15" h="15"/>)") +
+                  Item(3, 60) + Item(4, 90)),
+        nullptr)
         << mWidgets->LastError();
     SmartComponent* clean = mList->GetCleanButton(mList->GetItem(1));
     ASSERT_NE(clean, nullptr);
@@ -170,7 +175,7 @@ TEST_F(SCListWidget, KeysComeFromTheKeyStateProvider)
     EXPECT_EQ(mList->GetLastActive(), -1);
     down = {juce::KeyPress::pageDownKey};
     mList->keyStateChanged(true);
-    EXPECT_EQ(mList->GetLastActive(), 2); // from none: -1 + ceil (25 / 10)
+    EXPECT_EQ(mList->GetLastActive(), 2);                    // from none: -1 + ceil (25 / 10)
     down = {juce::KeyPress::downKey, juce::KeyPress::upKey}; // up is tested first
     mList->keyStateChanged(true);
     EXPECT_EQ(mList->GetLastActive(), 1);

@@ -142,11 +142,13 @@ TEST_F(SampleLoaderTest, ManagerCodesSetTheStatus)
 
 TEST_F(SampleLoaderTest, ReportsWriteTheShortName)
 {
-    SampleLoader* loader = Build("", true,
-                                 R"(<params><multiple_params param="Sample" title="sample-object"/>)"
-                                 R"(<multiple_params param="Short name" title="sample-short-name"/></params>)");
+    SampleLoader* loader =
+        Build("", true,
+              R"(<params><multiple_params param="Sample" title="sample-object"/>)"
+              R"(<multiple_params param="Short name" title="sample-short-name"/></params>)");
     ASSERT_NE(loader, nullptr) << mWidgets.LastError();
-    const auto nameBytes = [this] {
+    const auto nameBytes = [this]
+    {
         const std::vector<uint8_t>& bytes = mModel.Find(kNameId)->mBytes;
         return std::string(bytes.begin(), bytes.end());
     };
@@ -205,8 +207,8 @@ TEST_F(SampleLoaderTest, BuildFailures)
         EXPECT_NE(mWidgets.LastError().find(c.error), std::string::npos) << mWidgets.LastError();
     }
     mWidgets.SetSamplesManager(&mManager);
-    EXPECT_EQ(mWidgets.Build(R"(<sampleloader title="Bare" x="0" y="0" w="50" h="20"/>)" + std::string(kPopup),
-                             "Bare"),
+    EXPECT_EQ(mWidgets.Build(
+                  R"(<sampleloader title="Bare" x="0" y="0" w="50" h="20"/>)" + std::string(kPopup), "Bare"),
               nullptr);
     EXPECT_NE(mWidgets.LastError().find("Bare"), std::string::npos) << mWidgets.LastError();
     EXPECT_TRUE(mManager.GetListeners().empty()) << "a loader that failed to build is no listener";

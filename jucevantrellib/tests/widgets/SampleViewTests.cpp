@@ -2,8 +2,8 @@
 #include "widgets/SampleWaveformViewer.h"
 
 #include "DeclarativeUI/OpenGLRenderState.h"
-#include "opengl/OpenGLCalls.h"
 #include "SampleFiles.h"
+#include "opengl/OpenGLCalls.h"
 #include "testsupport/TempFolder.h"
 #include "testsupport/ui/ImageProbes.h"
 #include "testsupport/ui/MouseEvents.h"
@@ -67,8 +67,9 @@ SGLRecord gRecord;
 GLCallTable RecordingTable()
 {
     GLCallTable table = NoOpGLCallTable();
-    table.Ortho = [](double l, double r, double b, double t, double n, double f)
-    { gRecord.mOrtho.push_back({l, r, b, t, n, f}); };
+    table.Ortho = [](double l, double r, double b, double t, double n, double f) {
+        gRecord.mOrtho.push_back({l, r, b, t, n, f});
+    };
     table.Begin = [](uint32_t mode) { gRecord.mBegins.push_back(mode); };
     table.Vertex2f = [](float x, float y) { gRecord.mVertices.emplace_back(x, y); };
     table.Color4f = [](float r, float g, float b, float a) { gRecord.mColours.push_back({r, g, b, a}); };
@@ -115,7 +116,10 @@ protected:
     {
         mModel.WriteData(kPathId, PathBlock(path));
         return Ui::RunDispatchLoopUntil(
-            [&] { return !viewer.isTimerRunning(SampleWaveformViewer::kLoadTimer) && viewer.GetPendingRequest() == 0; },
+            [&] {
+                return !viewer.isTimerRunning(SampleWaveformViewer::kLoadTimer) &&
+                       viewer.GetPendingRequest() == 0;
+            },
             5000);
     }
 
@@ -136,7 +140,8 @@ struct SViewerSignals
     {
         Ui::SignalOf<void(double, double)>(viewer, "ZoomChanged")
             ->connect([this](double l, double s) { mZooms.emplace_back(l, s); });
-        Ui::SignalOf<void(double)>(viewer, "LengthChanged")->connect([this](double s) { mLengths.push_back(s); });
+        Ui::SignalOf<void(double)>(viewer, "LengthChanged")
+            ->connect([this](double s) { mLengths.push_back(s); });
         Ui::SignalOf<void(int)>(viewer, "SampleLength")->connect([this](int n) { mFrames.push_back(n); });
         Ui::SignalOf<void(int)>(viewer, "EmptySample")->connect([this](int e) { mEmpty.push_back(e); });
     }
@@ -370,7 +375,8 @@ TEST_F(SampleViewTest, MarkerHoverAndRefusedDescriptions)
     EXPECT_EQ(marker->GetHovered(), kNoMarker);
 
     const std::pair<std::string, std::string> refused[] = {
-        {R"(<samplemarker title="Bare" x="0" y="0" w="50" h="50"/>)", "Missing parameters for component 'Bare' "},
+        {R"(<samplemarker title="Bare" x="0" y="0" w="50" h="50"/>)",
+         "Missing parameters for component 'Bare' "},
         {R"(<samplemarker title="Odd" x="0" y="0" w="50" h="50"><multiple_params param="Feedback" title="Pitch"/>)"
          R"(</samplemarker>)",
          "Unknown parameter for component 'Odd' "},
@@ -386,9 +392,10 @@ TEST_F(SampleViewTest, TheViewerDrivesTheMarkerOnTheMessageThreadWhileFramesAreD
 {
     const std::string marker = R"(<samplemarker title="Marker" x="0" y="0" w="500" h="120">)" +
                                std::string(kMarkerParams) + "</samplemarker>";
-    SampleWaveformViewer* viewer =
-        BuildViewer(marker, R"(<connect title="zoom" src="Wave" signal="ZoomChanged" dest="Marker" slot="NewZoom"/>)"
-                            R"(<connect title="len" src="Wave" signal="SampleLength" dest="Marker" slot="SampleLength"/>)");
+    SampleWaveformViewer* viewer = BuildViewer(
+        marker,
+        R"(<connect title="zoom" src="Wave" signal="ZoomChanged" dest="Marker" slot="NewZoom"/>)"
+        R"(<connect title="len" src="Wave" signal="SampleLength" dest="Marker" slot="SampleLength"/>)");
     ASSERT_NE(viewer, nullptr) << mWidgets.LastError();
     auto* overlay = dynamic_cast<SampleMarker*>(mWidgets.Root().GetChildByName("Marker", true, 1));
     ASSERT_NE(overlay, nullptr);
@@ -429,8 +436,8 @@ TEST_F(SampleViewTest, TheViewerDrivesTheMarkerOnTheMessageThreadWhileFramesAreD
 
 TEST_F(SampleViewTest, PaintedWaveAndMarkers)
 {
-    const std::string overlay =
-        R"(<samplemarker title="Marker" x="20" y="20" w="500" h="120">)" + std::string(kMarkerParams) + "</samplemarker>";
+    const std::string overlay = R"(<samplemarker title="Marker" x="20" y="20" w="500" h="120">)" +
+                                std::string(kMarkerParams) + "</samplemarker>";
     const std::string panel =
         R"(<smartcomponent title="Panel" x="0" y="0" w="540" h="160" bg-color="FF1E2024">)"
         R"(<samplewaveformviewer title="Wave" x="20" y="20" w="500" h="120" param="Sample Path" bg-color="FF16181B" )"
@@ -499,8 +506,8 @@ TEST_F(SampleViewTest, PaintedWaveAndMarkers)
 
 TEST_F(SampleViewTest, OpenGLFramesDrawTheSnapshotInTheWidgetsPixels)
 {
-    const std::string overlay =
-        R"(<samplemarker title="Marker" x="0" y="0" w="500" h="120">)" + std::string(kMarkerParams) + "</samplemarker>";
+    const std::string overlay = R"(<samplemarker title="Marker" x="0" y="0" w="500" h="120">)" +
+                                std::string(kMarkerParams) + "</samplemarker>";
     SampleWaveformViewer* viewer = BuildViewer(overlay);
     ASSERT_NE(viewer, nullptr) << mWidgets.LastError();
     auto* marker = dynamic_cast<SampleMarker*>(mWidgets.Root().GetChildByName("Marker", true, 1));

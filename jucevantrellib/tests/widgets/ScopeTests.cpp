@@ -1,5 +1,5 @@
-#include "opengl/OpenGLCalls.h"
 #include "basictools/feedback/FeedbackStreamRing.h"
+#include "opengl/OpenGLCalls.h"
 #include "testsupport/ui/OpenGLWindow.h"
 #include "testsupport/ui/UiTestSupport.h"
 #include "testsupport/ui/WidgetBuilder.h"
@@ -60,8 +60,8 @@ protected:
         std::vector<float> block(n);
         for (float& s : block)
         {
-            s = mAmplitude
-                * static_cast<float>(std::sin(kTwoPi * 100.0 * static_cast<double>(mWritten++) / 44100.0));
+            s = mAmplitude *
+                static_cast<float>(std::sin(kTwoPi * 100.0 * static_cast<double>(mWritten++) / 44100.0));
         }
         mRing.Write(block.data(), block.size());
     }
@@ -210,7 +210,8 @@ GLCallTable MakeCountingTable()
     table.Begin = [](uint32_t) { ++gGl.mBegin; };
     table.Vertex2f = [](float, float) { ++gGl.mVertices; };
     table.Color4f = [](float, float, float, float) { ++gGl.mColours; };
-    table.Ortho = [](double l, double r, double b, double t, double n, double f) { gGl.mOrtho = {l, r, b, t, n, f}; };
+    table.Ortho = [](double l, double r, double b, double t, double n, double f)
+    { gGl.mOrtho = {l, r, b, t, n, f}; };
     return table;
 }
 const GLCallTable kCounting = MakeCountingTable();
@@ -280,8 +281,8 @@ TEST_F(ScopeTest, OpenGLFrameShowsTheTraceOverTheBackground)
     // Beyond the half-scale swing and outside the scope: the background.
     const juce::Colour background = frame.getPixelAt(10, 10);
     EXPECT_TRUE(Near(background, juce::Colour(0xFF101418u), 8)) << Hex(background);
-    for (const juce::Point<int> p : {juce::Point<int>(kW / 4, 2), juce::Point<int>(3 * kW / 4, kH - 3),
-                                     juce::Point<int>(kW / 2, 2)})
+    for (const juce::Point<int> p :
+         {juce::Point<int>(kW / 4, 2), juce::Point<int>(3 * kW / 4, kH - 3), juce::Point<int>(kW / 2, 2)})
     {
         EXPECT_TRUE(Near(trace(p.x, p.y), background, 8)) << p.toString() << " " << Hex(trace(p.x, p.y));
     }

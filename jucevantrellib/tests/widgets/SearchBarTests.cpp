@@ -65,7 +65,8 @@ protected:
         mController->InsertPacks({{"Night Drive", false}, {"Warm Room", false}, {"Stock Warmth", true}});
         for (int id = 21; id <= 24; ++id)
         {
-            SqlText pack("INSERT INTO Purchasable_Packs (product_id, name, buy_url, baseline, description) VALUES (");
+            SqlText pack(
+                "INSERT INTO Purchasable_Packs (product_id, name, buy_url, baseline, description) VALUES (");
             pack.Int(id) << ", ";
             pack.Text("Store Bank " + std::to_string(id)) << ", '', 'tines', '')";
             ASSERT_EQ(mController->Db().execute(pack), 0);
@@ -96,8 +97,8 @@ protected:
         mBar->OpenEditor(true);
         mBar->GetEditor().insertTextAtCaret(juce::String(text));
         // The editor tells its listeners from the message loop.
-        Ui::RunDispatchLoopUntil([this] { return mBar->GetText() == mBar->GetEditor().getText().toStdString(); },
-                                 1000);
+        Ui::RunDispatchLoopUntil(
+            [this] { return mBar->GetText() == mBar->GetEditor().getText().toStdString(); }, 1000);
     }
 
     bool Key(int code, juce::ModifierKeys modifiers = {})
@@ -215,9 +216,11 @@ TEST_F(SearchBar, SearchGroupsTheMatchesUnderTheBar)
           "Type warmpad Filter Result", "Style Warm Filter Result", "User Bank Warm Room Filter Result"},
          {false, true, true, true, false}},
         // Store banks and presets: two each.
-        {"tines", {"Store (Bank) Store Bank 21 Filter Result", "Store (Bank) Store Bank 22 Filter Result"},
+        {"tines",
+         {"Store (Bank) Store Bank 21 Filter Result", "Store (Bank) Store Bank 22 Filter Result"},
          {false, false, false, false, true}},
-        {"glassy", {"Store (Preset) Glassy 21 Filter Result", "Store (Preset) Glassy 22 Filter Result"},
+        {"glassy",
+         {"Store (Preset) Glassy 21 Filter Result", "Store (Preset) Glassy 22 Filter Result"},
          {false, false, false, false, true}},
     };
     for (const SCase& c : cases)
@@ -235,10 +238,11 @@ TEST_F(SearchBar, SearchGroupsTheMatchesUnderTheBar)
     // Layout: one row per group; the fourth type sits beyond the visible width.
     mBar->ClearSearch();
     Type("warm");
-    const WM::SSearchItemBox fourth = WM::SearchItemBounds(3, mDialog->GetContainer(1)->getWidth(),
-                                                           mDialog->GetContainer(1)->getHeight(),
-                                                           mDialog->GetZone(1)->getHeight(), 1.0f, 4);
-    EXPECT_EQ(mDialog->GetResultAt(3)->getBounds(), juce::Rectangle<int>(fourth.mX, fourth.mY, fourth.mW, fourth.mH));
+    const WM::SSearchItemBox fourth =
+        WM::SearchItemBounds(3, mDialog->GetContainer(1)->getWidth(), mDialog->GetContainer(1)->getHeight(),
+                             mDialog->GetZone(1)->getHeight(), 1.0f, 4);
+    EXPECT_EQ(mDialog->GetResultAt(3)->getBounds(),
+              juce::Rectangle<int>(fourth.mX, fourth.mY, fourth.mW, fourth.mH));
     EXPECT_GT(fourth.mX + fourth.mW, mDialog->GetContainer(1)->getWidth());
     EXPECT_EQ(mDialog->getHeight(), WM::SearchDialogHeight(84, 3));
 
@@ -361,7 +365,8 @@ TEST_F(SearchBar, ThePanelLooksFinished)
     const juce::Image image = Ui::Render(mRoot);
     Ui::SavePng(image, std::string(CORVANA_UI_OUTPUT) + "/search_dialog.png");
     // The type result's face and the dialog's own colour under the bar.
-    const juce::Rectangle<int> first = mRoot.getLocalArea(mDialog->GetResultAt(0), mDialog->GetResultAt(0)->getLocalBounds());
+    const juce::Rectangle<int> first =
+        mRoot.getLocalArea(mDialog->GetResultAt(0), mDialog->GetResultAt(0)->getLocalBounds());
     EXPECT_EQ(image.getPixelAt(first.getX() + 3, first.getCentreY()).getARGB(), 0xFF2B2F35u);
     EXPECT_NE(image.getPixelAt(mDialog->getX() + 2, mDialog->getBottom() - 2).getARGB(), 0xFF141619u);
 }
@@ -374,28 +379,32 @@ TEST(SearchBarBuild, MissingPartsFailTheBuild)
         std::string mDescription;
         const char* mError;
     };
-    const std::string head = R"(<?xml version="1.0" encoding="utf-8"?><rootnode><components x="0" y="0" w="400" h="300">)";
+    const std::string head =
+        R"(<?xml version="1.0" encoding="utf-8"?><rootnode><components x="0" y="0" w="400" h="300">)";
     const std::string bar = R"(<smartsearchbarpresetbrowser title="searchbar" x="0" y="0" w="300" h="30"/>)";
     std::string zones;
     for (int g = 0; g < 4; ++g) // the store zone is missing
     {
-        zones += std::string("<smartcomponent title=\"") + SearchResultDialog::kZoneNames[static_cast<std::size_t>(g)] +
+        zones += std::string("<smartcomponent title=\"") +
+                 SearchResultDialog::kZoneNames[static_cast<std::size_t>(g)] +
                  "\" x=\"0\" y=\"0\" w=\"10\" h=\"10\"/>";
     }
     std::string containers;
     for (const char* name : SearchResultDialog::kContainerNames)
     {
-        containers += std::string("<smartcomponent title=\"") + name + "\" x=\"0\" y=\"0\" w=\"10\" h=\"10\"/>";
+        containers +=
+            std::string("<smartcomponent title=\"") + name + "\" x=\"0\" y=\"0\" w=\"10\" h=\"10\"/>";
     }
     const SCase cases[] = {
-        {"no dialog", head + bar + "</components></rootnode>", "Mandatory component SearchResultDialog not found."},
+        {"no dialog", head + bar + "</components></rootnode>",
+         "Mandatory component SearchResultDialog not found."},
         {"no containers",
          head + bar + R"(<search-result-dialog title="SearchResultDialog" x="0" y="0" w="10" h="10"/>)" +
              "</components></rootnode>",
          "SearchResultDialog not all mandatory Results component have been found."},
         {"a zone missing",
-         head + bar + R"(<search-result-dialog title="SearchResultDialog" x="0" y="0" w="10" h="10">)" + containers +
-             zones + "</search-result-dialog></components></rootnode>",
+         head + bar + R"(<search-result-dialog title="SearchResultDialog" x="0" y="0" w="10" h="10">)" +
+             containers + zones + "</search-result-dialog></components></rootnode>",
          "SearchResultDialog not all mandatory Zones component have been found."},
     };
     for (const SCase& c : cases)

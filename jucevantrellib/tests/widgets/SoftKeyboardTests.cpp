@@ -46,7 +46,8 @@ protected:
         juce::PNGImageFormat().writeImageToStream(image, stream);
     }
 
-    SoftKeyboard* Build(const std::string& extra = "", const std::string& notes = R"(nb-keys="25" first-midi-note="48")")
+    SoftKeyboard* Build(const std::string& extra = "",
+                        const std::string& notes = R"(nb-keys="25" first-midi-note="48")")
     {
         return mWidgets.BuildAs<SoftKeyboard>(
             R"(<soft-keyboard title="S" x="0" y="0" w="300" h="100" param="Note48" white-margin="2" )"
@@ -81,7 +82,8 @@ TEST_F(SoftKeyboardWidget, LaysOutPlaysAndFollowsTheParameters)
         int mX, mY, mKey;
         float mValue;
     };
-    for (const SCase& c : {SCase{5, 0, 0, 1.0f / 127.0f}, SCase{18, 60, 1, 1.0f}, SCase{30, 50, 2, 63.0f / 127.0f}})
+    for (const SCase& c :
+         {SCase{5, 0, 0, 1.0f / 127.0f}, SCase{18, 60, 1, 1.0f}, SCase{30, 50, 2, 63.0f / 127.0f}})
     {
         mModel.mWrites.clear();
         keyboard->mouseDown(Ui::MouseEventAt(*keyboard, static_cast<float>(c.mX), static_cast<float>(c.mY),
@@ -169,13 +171,15 @@ TEST_F(SoftKeyboardWidget, BuildErrors)
         EXPECT_EQ(Build(c.mExtra, c.mNotes), nullptr) << c.mNotes;
         EXPECT_NE(mWidgets.LastError().find(c.mError), std::string::npos) << mWidgets.LastError();
     }
-    EXPECT_EQ(mWidgets.BuildAs<SoftKeyboard>(
-                  R"(<soft-keyboard title="S" x="0" y="0" w="300" h="100" param="Note48" white-margin="2" )"
-                  R"(white-pressed="sk/none.png" white-released="sk/white_up.png" nb-keys="25" first-midi-note="48" )"
-                  R"(black-pressed="sk/black_down.png" black-released="sk/black_up.png"/>)",
-                  "S"),
-              nullptr);
-    EXPECT_NE(mWidgets.LastError().find("Can't find image sk/none.png for soft-keyboard S"), std::string::npos);
+    EXPECT_EQ(
+        mWidgets.BuildAs<SoftKeyboard>(
+            R"(<soft-keyboard title="S" x="0" y="0" w="300" h="100" param="Note48" white-margin="2" )"
+            R"(white-pressed="sk/none.png" white-released="sk/white_up.png" nb-keys="25" first-midi-note="48" )"
+            R"(black-pressed="sk/black_down.png" black-released="sk/black_up.png"/>)",
+            "S"),
+        nullptr);
+    EXPECT_NE(mWidgets.LastError().find("Can't find image sk/none.png for soft-keyboard S"),
+              std::string::npos);
 }
 
 } // namespace

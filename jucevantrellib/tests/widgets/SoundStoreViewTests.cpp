@@ -59,7 +59,8 @@ public:
         {
             fs::create_symlink(entry.path(), fs::path(mFolder.Path()) / entry.path().filename());
         }
-        for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(CORVANA_STORE_PAGE).parent_path()))
+        for (const fs::directory_entry& entry :
+             fs::directory_iterator(fs::path(CORVANA_STORE_PAGE).parent_path()))
         {
             mFolder.WriteFile("store/" + entry.path().filename().string(),
                               Vantrel::TestSupport::TempFolder::ReadFile(entry.path().string()));
@@ -70,7 +71,10 @@ public:
     StoreResources(const StoreResources&) = delete;
     StoreResources& operator=(const StoreResources&) = delete;
 
-    std::string Write(const std::string& name, const std::string& text) const { return mFolder.WriteFile(name, text); }
+    std::string Write(const std::string& name, const std::string& text) const
+    {
+        return mFolder.WriteFile(name, text);
+    }
 
 private:
     Vantrel::TestSupport::TempFolder mFolder;
@@ -181,7 +185,8 @@ protected:
 
     BuiltStore& Open()
     {
-        mEditors.push_back(std::make_unique<BuiltStore>(mModel, mPresets, mMidi, mFiles, StoreHostDescription()));
+        mEditors.push_back(
+            std::make_unique<BuiltStore>(mModel, mPresets, mMidi, mFiles, StoreHostDescription()));
         BuiltStore& editor = *mEditors.back();
         if (!editor.mBuilt || editor.mStore == nullptr)
         {
@@ -234,7 +239,8 @@ TEST(StorePageBuilder, NeedsAStoreController)
     {
         BuiltStore editor(model, presets, midi, files, StoreHostDescription());
         EXPECT_FALSE(editor.mBuilt);
-        EXPECT_NE(editor.mBuilder->GetLastError().find("Can't use the SoundStore if there's no SoundStoreController !"),
+        EXPECT_NE(editor.mBuilder->GetLastError().find(
+                      "Can't use the SoundStore if there's no SoundStoreController !"),
                   std::string::npos)
             << editor.mBuilder->GetLastError();
     }
@@ -251,7 +257,8 @@ TEST_F(StorePage, BindsOncePerEditor)
     EXPECT_TRUE(mStore->AreViewsBound());
     EXPECT_EQ(mStore->GetStoreView(), static_cast<ISoundStoreView*>(first.mStore));
     EXPECT_EQ(&first.mStore->GetController(), mStore);
-    EXPECT_EQ(mStore->GetPackInfoViewer(), static_cast<IPackInfoView*>(first.Find<PackInfoViewer>("Pack Info Viewer")));
+    EXPECT_EQ(mStore->GetPackInfoViewer(),
+              static_cast<IPackInfoView*>(first.Find<PackInfoViewer>("Pack Info Viewer")));
     EXPECT_NE(mStore->GetPackInfoViewer(), nullptr);
 
     const std::pair<const char*, PurchasablePacksController*> lists[] = {
@@ -368,7 +375,8 @@ TEST_F(StorePage, PagesAndSectionsFollowTheStoreSignals)
         Click(*editor.Find("Store Back Button"));
         for (const char* page : pages)
         {
-            EXPECT_EQ(editor.Find(page)->isVisible(), std::string(page) == row.afterBack) << row.tab << " " << page;
+            EXPECT_EQ(editor.Find(page)->isVisible(), std::string(page) == row.afterBack)
+                << row.tab << " " << page;
         }
     }
 

@@ -61,8 +61,8 @@ TEST_F(SpinnerAndLabel, SpinnerTurnsOnlyWhileOnAndVisible)
 
     for (const char* period : {"0", "-1"})
     {
-        EXPECT_EQ(mWidgets.Build(std::string(R"(<spinner title="Z" x="0" y="0" w="20" h="20" period=")") + period +
-                                     "\"/>",
+        EXPECT_EQ(mWidgets.Build(std::string(R"(<spinner title="Z" x="0" y="0" w="20" h="20" period=")") +
+                                     period + "\"/>",
                                  "Z"),
                   nullptr);
         EXPECT_NE(mWidgets.LastError().find("spinner Z: period must be above 0"), std::string::npos)
@@ -90,8 +90,9 @@ TEST_F(SpinnerAndLabel, LabelFollowsTheParameterOnItsScale)
     EXPECT_EQ(odd->GetText(), "6 ");
     EXPECT_TRUE(Ui::Log().Contains("min-val=\"MIN\" is not a whole number, read as 0"));
 
-    EXPECT_EQ(mWidgets.Build(R"(<param-label title="N" x="0" y="0" w="80" h="20" param="Gain" min-val="0"/>)", "N"),
-              nullptr);
+    EXPECT_EQ(
+        mWidgets.Build(R"(<param-label title="N" x="0" y="0" w="80" h="20" param="Gain" min-val="0"/>)", "N"),
+        nullptr);
     EXPECT_NE(mWidgets.LastError().find("max-val"), std::string::npos) << mWidgets.LastError();
 }
 

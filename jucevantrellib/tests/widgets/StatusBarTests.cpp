@@ -69,7 +69,8 @@ TEST_F(StatusBars, PercentTextAndHiding)
 TEST_F(StatusBars, ControlledBarFollowsProgressAndStatus)
 {
     auto* bar = mWidgets.BuildAs<StatusBarControlled>(
-        R"(<statusbar title="P" x="0" y="0" w="200" h="20" param="Progress"><multiple_params param="Status"/></statusbar>)", "P");
+        R"(<statusbar title="P" x="0" y="0" w="200" h="20" param="Progress"><multiple_params param="Status"/></statusbar>)",
+        "P");
     ASSERT_NE(bar, nullptr) << mWidgets.LastError();
     EXPECT_EQ(bar->GetStatusParamId(), 2u);
     mModel.Write(1, 0.0f);
@@ -98,12 +99,13 @@ TEST_F(StatusBars, ControlledBarFollowsProgressAndStatus)
         const char* message;
     };
     for (const Bad& b : {Bad{R"(param="Status"/>)", "StatusBar first param should be a float (Progress)"},
-                         Bad{R"(param="Progress"><multiple_params param="Other"/></statusbar>)", "StatusBar first param should be data (Status)"}})
+                         Bad{R"(param="Progress"><multiple_params param="Other"/></statusbar>)",
+                             "StatusBar first param should be data (Status)"}})
     {
         Ui::WidgetBuilder widgets(mModel);
-        EXPECT_EQ(widgets.Build(std::string(R"(<statusbar title="B" x="0" y="0" w="10" h="10" )") + b.params,
-                                "B"),
-                  nullptr);
+        EXPECT_EQ(
+            widgets.Build(std::string(R"(<statusbar title="B" x="0" y="0" w="10" h="10" )") + b.params, "B"),
+            nullptr);
         EXPECT_NE(widgets.LastError().find(b.message), std::string::npos) << widgets.LastError();
     }
 }
@@ -119,7 +121,8 @@ TEST_F(StatusBars, CircularArcAndTeardown)
     EXPECT_TRUE(circle->isTimerRunning(IStatusBar::kRefreshTimer));
     juce::Image picture = Ui::Render(*circle);
     // A quarter: from twelve to three o'clock.
-    EXPECT_TRUE(Ui::Near(Ui::Pixel(picture, 78, 22), juce::Colour(0xFFE0A040u), 40)) << Ui::Hex(Ui::Pixel(picture, 78, 22));
+    EXPECT_TRUE(Ui::Near(Ui::Pixel(picture, 78, 22), juce::Colour(0xFFE0A040u), 40))
+        << Ui::Hex(Ui::Pixel(picture, 78, 22));
     EXPECT_EQ(Ui::Pixel(picture, 22, 78).getAlpha(), 0);
     outside = 1.0;
     circle->timerCallback(IStatusBar::kRefreshTimer);
@@ -132,7 +135,8 @@ TEST_F(StatusBars, CircularArcAndTeardown)
     circle->Hide();
 
     Ui::WidgetBuilder widgets(mModel);
-    EXPECT_EQ(widgets.Build(R"(<circularstatusbar title="Q" x="0" y="0" w="10" h="10" radius="4"/>)", "Q"), nullptr);
+    EXPECT_EQ(widgets.Build(R"(<circularstatusbar title="Q" x="0" y="0" w="10" h="10" radius="4"/>)", "Q"),
+              nullptr);
     EXPECT_NE(widgets.LastError().find("thickness"), std::string::npos) << widgets.LastError();
 
     // A bar destroyed with its timers running is never called again.

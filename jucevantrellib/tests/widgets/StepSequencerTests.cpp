@@ -37,8 +37,9 @@ std::string Description(const std::string& attributes, int params, int sliders)
     const std::string names[] = {"SeqActive", "SeqCurrent"};
     for (int i = 0; i < params; ++i)
     {
-        const std::string name = i < 2 ? names[i] : i < 2 + kSteps ? "SeqLink" + std::to_string(i - 2)
-                                                                   : "SeqAccent" + std::to_string(i - 2 - kSteps);
+        const std::string name = i < 2            ? names[i]
+                                 : i < 2 + kSteps ? "SeqLink" + std::to_string(i - 2)
+                                                  : "SeqAccent" + std::to_string(i - 2 - kSteps);
         xml += R"(<multiple_params param=")" + name + R"("/>)";
     }
     for (int i = 0; i < sliders; ++i)
@@ -81,11 +82,12 @@ struct SequencerFixture
     }
 
     // Builds the description; the builder's error text when it fails.
-    std::string Build(const std::string& attributes = R"(max-step="8" min-step="1")", int params = 2 + 2 * kSteps,
-                      int sliders = kSteps)
+    std::string Build(const std::string& attributes = R"(max-step="8" min-step="1")",
+                      int params = 2 + 2 * kSteps, int sliders = kSteps)
     {
         builder = std::make_unique<TestUIBuilder>(model, presets, midi, &root);
-        if (!builder->BuildUI(files.Write("seq_gui.xml", Description(attributes, params, sliders)), "", false))
+        if (!builder->BuildUI(files.Write("seq_gui.xml", Description(attributes, params, sliders)), "",
+                              false))
         {
             return builder->GetLastError();
         }
@@ -111,14 +113,16 @@ struct SequencerFixture
     {
         Slider& slider = *sequencer->GetStep(from);
         const juce::Point<float> down{18.0f, static_cast<float>(y0)};
-        const juce::Point<float> at{static_cast<float>((to - from) * kStepWidth) + 18.0f, static_cast<float>(y1)};
+        const juce::Point<float> at{static_cast<float>((to - from) * kStepWidth) + 18.0f,
+                                    static_cast<float>(y1)};
         slider.mouseDown(MouseEventFor(slider, {down, buttons}));
         slider.mouseDrag(MouseEventFor(slider, {at, buttons, 1, down, true}));
         slider.mouseUp(MouseEventFor(slider, {at, buttons, 1, down, true}));
     }
 };
 
-template <typename Sig, typename... Args> void Slot(SmartComponent& component, const std::string& name, Args... args)
+template <typename Sig, typename... Args>
+void Slot(SmartComponent& component, const std::string& name, Args... args)
 {
     DeclarativeUI::SFunctionInfo info;
     ASSERT_TRUE(component.GetSlot(name, info)) << name;
@@ -158,7 +162,8 @@ TEST(StepSequencer, ToolsWriteTheStepSlidersParameters)
     {
         written.insert(write.mId);
     }
-    EXPECT_EQ(written, (std::set<uint32_t>{f.model.IdOf("Step2"), f.model.IdOf("Step3"), f.model.IdOf("Step4")}));
+    EXPECT_EQ(written,
+              (std::set<uint32_t>{f.model.IdOf("Step2"), f.model.IdOf("Step3"), f.model.IdOf("Step4")}));
 
     // Out-of-range tools are ignored.
     Slot<void(int)>(*f.sequencer, "SelectCurrentTool", 3);
@@ -216,7 +221,8 @@ TEST(StepSequencer, RefusesMalformedElements)
     {
         SequencerFixture f;
         const std::string error = f.Build(c.attributes, c.params, c.sliders);
-        EXPECT_NE(error.find(c.error), std::string::npos) << c.attributes << " / " << c.params << ": " << error;
+        EXPECT_NE(error.find(c.error), std::string::npos)
+            << c.attributes << " / " << c.params << ": " << error;
     }
     // Without link and accent two parameters are enough.
     SequencerFixture f;
@@ -248,7 +254,8 @@ TEST(StepSequencer, CoversInactiveStepsAndMarksCurrentAccentAndLink)
     // The cover darkens the inactive steps; the axis crosses the middle row.
     const juce::Rectangle<int> active(1 * kStepWidth + 2, 10, 30, 20);
     const juce::Rectangle<int> covered(6 * kStepWidth + 2, 10, 30, 20);
-    EXPECT_LT(RegionColour(picture, covered).getBrightness(), RegionColour(picture, active).getBrightness() * 0.5f)
+    EXPECT_LT(RegionColour(picture, covered).getBrightness(),
+              RegionColour(picture, active).getBrightness() * 0.5f)
         << Hex(RegionColour(picture, covered)) << " " << Hex(RegionColour(picture, active));
     EXPECT_TRUE(Near(Pixel(picture, 2 * kStepWidth + 37, kHeight / 2), juce::Colour(0xFF60D0F0u), 8))
         << Hex(Pixel(picture, 2 * kStepWidth + 37, kHeight / 2));

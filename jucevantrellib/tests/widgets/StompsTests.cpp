@@ -23,10 +23,10 @@ using namespace Vantrel::JuceVantrelLib::DeclarativeUI;
 using namespace Vantrel::TestSupport::Ui;
 
 const std::vector<std::string> kEffects = {"None", "Flanger", "Phaser", "Delay", "Chorus"};
-constexpr uint32_t kSlot = 10;  // slots 1..3: 10, 11, 12
+constexpr uint32_t kSlot = 10; // slots 1..3: 10, 11, 12
 constexpr uint32_t kStart = 20;
 constexpr uint32_t kStop = 21;
-constexpr uint32_t kOn = 30;  // effect j's on/off: 30 + j
+constexpr uint32_t kOn = 30; // effect j's on/off: 30 + j
 
 float Item(int k)
 {
@@ -66,8 +66,8 @@ protected:
                         "\" y=\"0\" w=\"180\" h=\"100\">";
                 if (effect != "None")
                 {
-                    text += "<buttoncontrolled title=\"" + name + " On\" x=\"4\" y=\"4\" w=\"30\" h=\"20\" param=\"" +
-                            effect + " On\"/>";
+                    text += "<buttoncontrolled title=\"" + name +
+                            " On\" x=\"4\" y=\"4\" w=\"30\" h=\"20\" param=\"" + effect + " On\"/>";
                 }
                 text += "</smartcomponent>";
             }
@@ -81,8 +81,9 @@ protected:
                              "2\"/><multiple_params param=\"FX in slot 3\"/>";
         if (loadingParams)
         {
-            params += "<multiple_params param=\"Start Loading Stomps\"/><multiple_params param=\"Stop Loading "
-                      "Stomps\"/>";
+            params +=
+                "<multiple_params param=\"Start Loading Stomps\"/><multiple_params param=\"Stop Loading "
+                "Stomps\"/>";
         }
         std::string extra;
         if (choosers)
@@ -92,17 +93,20 @@ protected:
                 const std::string digit = std::to_string(s);
                 extra += "<smartcomponent title=\"Vacant" + digit + "\" x=\"" + std::to_string(s * 200) +
                          "\" y=\"0\" w=\"180\" h=\"100\"/><combobox title=\"Choice" + digit + "\" x=\"" +
-                         std::to_string(s * 200) + "\" y=\"0\" w=\"80\" h=\"20\" param=\"FX in slot " + digit +
-                         "\"/>";
+                         std::to_string(s * 200) + "\" y=\"0\" w=\"80\" h=\"20\" param=\"FX in slot " +
+                         digit + "\"/>";
             }
         }
-        mRow = widgets.BuildAs<Stomps>("<stomps title=\"Row\" x=\"0\" y=\"0\" w=\"800\" h=\"100\" " + attributes +
-                                           ">" + params + Panels() + extra + "</stomps>",
+        mRow = widgets.BuildAs<Stomps>("<stomps title=\"Row\" x=\"0\" y=\"0\" w=\"800\" h=\"100\" " +
+                                           attributes + ">" + params + Panels() + extra + "</stomps>",
                                        "Row");
         return mRow;
     }
 
-    int IndexOfSlot(int s) { return ItemIndexOf(model.Find(kSlot + static_cast<uint32_t>(s - 1))->mValue, 5); }
+    int IndexOfSlot(int s)
+    {
+        return ItemIndexOf(model.Find(kSlot + static_cast<uint32_t>(s - 1))->mValue, 5);
+    }
 
     std::vector<std::string> ShownPanels(const Stomps& row) const
     {
@@ -122,14 +126,17 @@ protected:
 
     Combobox* Chooser(int s)
     {
-        return mRow != nullptr ? dynamic_cast<Combobox*>(mRow->GetChildByName("Choice" + std::to_string(s), false, 1))
-                               : nullptr;
+        return mRow != nullptr
+                   ? dynamic_cast<Combobox*>(mRow->GetChildByName("Choice" + std::to_string(s), false, 1))
+                   : nullptr;
     }
 
     static bool ButtonOn(const Stomps& row, int slot, int effect)
     {
-        SmartComponent* panel = row.GetEffectsBySlot()[static_cast<size_t>(slot - 1)][static_cast<size_t>(effect)];
-        auto* button = dynamic_cast<Button*>(panel->GetChildByName(panel->getName().toStdString() + " On", false, 1));
+        SmartComponent* panel =
+            row.GetEffectsBySlot()[static_cast<size_t>(slot - 1)][static_cast<size_t>(effect)];
+        auto* button =
+            dynamic_cast<Button*>(panel->GetChildByName(panel->getName().toStdString() + " On", false, 1));
         return button != nullptr && button->GetToggleState();
     }
 
@@ -148,7 +155,8 @@ TEST_F(StompsTest, ArrivingValuesAreShownAsTheyAreAndRepeatsAsVacantSlots)
     ASSERT_NE(row, nullptr) << widgets.LastError();
     ASSERT_EQ(row->GetEffectsBySlot().size(), 3u);
     EXPECT_EQ(row->GetEffectsBySlot()[1].size(), 5u);
-    EXPECT_EQ(ShownPanels(*row), (std::vector<std::string>{"EffectFlanger1", "EffectPhaser2", "EffectDelay3"}));
+    EXPECT_EQ(ShownPanels(*row),
+              (std::vector<std::string>{"EffectFlanger1", "EffectPhaser2", "EffectDelay3"}));
 
     const struct
     {
@@ -206,7 +214,8 @@ TEST_F(StompsTest, ChoosingAnEffectAnotherSlotHoldsSwapsThemInOneGesture)
     ASSERT_NE(row, nullptr) << widgets.LastError();
     model.mWrites.clear();
     Chooser(1)->SelectParamIndex(3);
-    EXPECT_EQ((std::vector<int>{IndexOfSlot(1), IndexOfSlot(2), IndexOfSlot(3)}), (std::vector<int>{3, 2, 1}));
+    EXPECT_EQ((std::vector<int>{IndexOfSlot(1), IndexOfSlot(2), IndexOfSlot(3)}),
+              (std::vector<int>{3, 2, 1}));
     EXPECT_EQ(model.ValuesWrittenTo(kSlot), (std::vector<float>{0.75f}));
     EXPECT_EQ(model.ValuesWrittenTo(kSlot + 2), (std::vector<float>{Item(1)}));
     EXPECT_EQ(model.CheckGestures(), "");
@@ -226,7 +235,8 @@ TEST_F(StompsTest, ChoosingAnEffectAnotherSlotHoldsSwapsThemInOneGesture)
     }
     EXPECT_EQ(firstValue, 2u);
     EXPECT_EQ(lastValue, model.mWrites.size() - 3);
-    EXPECT_EQ(ShownPanels(*row), (std::vector<std::string>{"EffectDelay1", "EffectPhaser2", "EffectFlanger3"}));
+    EXPECT_EQ(ShownPanels(*row),
+              (std::vector<std::string>{"EffectDelay1", "EffectPhaser2", "EffectFlanger3"}));
     for (size_t j = 1; j < kEffects.size(); ++j)
     {
         EXPECT_TRUE(model.WritesOf(kOn + static_cast<uint32_t>(j)).empty()) << j;
@@ -238,7 +248,8 @@ TEST_F(StompsTest, ChoosingAnEffectAnotherSlotHoldsSwapsThemInOneGesture)
     EXPECT_TRUE(model.mWrites.empty());
     Chooser(2)->SelectParamIndex(0);
     Chooser(3)->SelectParamIndex(0);
-    EXPECT_EQ((std::vector<int>{IndexOfSlot(1), IndexOfSlot(2), IndexOfSlot(3)}), (std::vector<int>{3, 0, 0}));
+    EXPECT_EQ((std::vector<int>{IndexOfSlot(1), IndexOfSlot(2), IndexOfSlot(3)}),
+              (std::vector<int>{3, 0, 0}));
     EXPECT_EQ(ShownPanels(*row), (std::vector<std::string>{"EffectDelay1", "EffectNone2", "EffectNone3"}));
 }
 
@@ -258,7 +269,8 @@ TEST_F(StompsTest, TheEndOfALoadFillsEmptySlotsAndResendsTheUnusedEffects)
     EXPECT_FALSE(row->IsLoading());
     EXPECT_EQ(model.ValuesWrittenTo(kSlot + 1), (std::vector<float>{0.25f}));
     EXPECT_EQ(model.ValuesWrittenTo(kSlot + 2), (std::vector<float>{0.75f}));
-    EXPECT_EQ(ShownPanels(*row), (std::vector<std::string>{"EffectPhaser1", "EffectFlanger2", "EffectDelay3"}));
+    EXPECT_EQ(ShownPanels(*row),
+              (std::vector<std::string>{"EffectPhaser1", "EffectFlanger2", "EffectDelay3"}));
     // The filled effects' and the unused one's controls are sent again, the
     // shown effect's are not.
     EXPECT_EQ(model.WritesOf(kOn + 1).size(), 1u);
@@ -315,11 +327,13 @@ TEST_F(StompsTest, NamesAndAttributes)
     EXPECT_EQ(row->GetEffectsBySlot()[1][0]->getName(), "Effect12");
     EXPECT_TRUE(row->GetChildByName("Label", false, 1)->isVisible());
 
-    const std::string params = "<multiple_params param=\"FX in slot 1\"/><multiple_params param=\"FX in slot 2\"/>";
-    EXPECT_EQ(widgets.Build("<stomps title=\"Bad\" x=\"0\" y=\"0\" w=\"80\" h=\"10\" nb-effects=\"2\">" + params +
-                                "<smartcomponent title=\"EffectX\" x=\"0\" y=\"0\" w=\"10\" h=\"10\"/></stomps>",
-                            "Bad"),
-              nullptr);
+    const std::string params =
+        "<multiple_params param=\"FX in slot 1\"/><multiple_params param=\"FX in slot 2\"/>";
+    EXPECT_EQ(
+        widgets.Build("<stomps title=\"Bad\" x=\"0\" y=\"0\" w=\"80\" h=\"10\" nb-effects=\"2\">" + params +
+                          "<smartcomponent title=\"EffectX\" x=\"0\" y=\"0\" w=\"10\" h=\"10\"/></stomps>",
+                      "Bad"),
+        nullptr);
     struct SCase
     {
         std::string mElement;
@@ -345,12 +359,14 @@ TEST_F(StompsTest, NamesAndAttributes)
     }
 
     const auto cable = widgets.Create<StompCable>(
-        R"(<stomp-cable title="C" x="0" y="0" w="10" h="10" from-slot="2" to-slot="3x"/>)", "C", &StompCable::Create);
+        R"(<stomp-cable title="C" x="0" y="0" w="10" h="10" from-slot="2" to-slot="3x"/>)", "C",
+        &StompCable::Create);
     EXPECT_EQ(cable->GetFromSlot(), 2);
     EXPECT_EQ(cable->GetToSlot(), 3);
-    EXPECT_THROW(widgets.Create<StompCable>(R"(<stomp-cable title="C" x="0" y="0" w="10" h="10" from-slot="2"/>)",
-                                            "C", &StompCable::Create),
-                 Vantrel::CException);
+    EXPECT_THROW(
+        widgets.Create<StompCable>(R"(<stomp-cable title="C" x="0" y="0" w="10" h="10" from-slot="2"/>)", "C",
+                                   &StompCable::Create),
+        Vantrel::CException);
 }
 
 } // namespace

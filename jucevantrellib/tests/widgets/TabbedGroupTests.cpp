@@ -1,5 +1,5 @@
-#include "widgets/Button.h"
 #include "basictools/xml_tools/CException.h"
+#include "widgets/Button.h"
 #include "widgets/TabbedGroup.h"
 
 #include "../TestLog.h"
@@ -42,10 +42,11 @@ protected:
         }
     }
 
-    TabbedGroup* Group(const std::string& attributes, const std::string& children, const char* keyword = "tabbed_group")
+    TabbedGroup* Group(const std::string& attributes, const std::string& children,
+                       const char* keyword = "tabbed_group")
     {
-        if (!mSnippet.Build(std::string("<actions><") + keyword + R"( title="G" )" + attributes + ">" + children +
-                            "</" + keyword + "></actions>"))
+        if (!mSnippet.Build(std::string("<actions><") + keyword + R"( title="G" )" + attributes + ">" +
+                            children + "</" + keyword + "></actions>"))
         {
             return nullptr;
         }
@@ -53,10 +54,11 @@ protected:
         for (const char* signal : {"SwitchVisible", "SwitchVisibleByClick", "ChangeFinishedForComponent"})
         {
             const std::string name = signal;
-            Ui::SignalOf<void(int)>(*group, name)->connect([this, name](int i)
-                                                           { mSignals.push_back(name + " " + std::to_string(i)); });
+            Ui::SignalOf<void(int)>(*group, name)
+                ->connect([this, name](int i) { mSignals.push_back(name + " " + std::to_string(i)); });
         }
-        Ui::SignalOf<void()>(*group, "ChangeFinished")->connect([this] { mSignals.push_back("ChangeFinished"); });
+        Ui::SignalOf<void()>(*group, "ChangeFinished")
+            ->connect([this] { mSignals.push_back("ChangeFinished"); });
         return group;
     }
 
@@ -74,7 +76,8 @@ protected:
         for (size_t i = 0; i < count; ++i)
         {
             EXPECT_EQ(mPages[i]->isVisible(), mButtons[i]->GetToggleState()) << mPages[i]->getName();
-            out += (out.empty() ? "" : " ") + mPages[i]->getName().toStdString() + (mPages[i]->isVisible() ? "+" : "-");
+            out += (out.empty() ? "" : " ") + mPages[i]->getName().toStdString() +
+                   (mPages[i]->isVisible() ? "+" : "-");
         }
         return out;
     }
@@ -127,7 +130,8 @@ TEST_F(Tabs, SwitchingOrderAndIndexErrors)
         }
         catch (const ::Vantrel::CException& error)
         {
-            EXPECT_NE(std::string(error.what()).find("Idx " + std::to_string(bad) + " not valid for tabbed button group G"),
+            EXPECT_NE(std::string(error.what())
+                          .find("Idx " + std::to_string(bad) + " not valid for tabbed button group G"),
                       std::string::npos);
         }
     }
@@ -180,7 +184,8 @@ TEST_F(Tabs, ClicksAndMouseEntry)
 
 TEST_F(Tabs, SingleToggleAndDefaults)
 {
-    TabbedGroup* group = Group("", R"(<controller control="B0" component="A" component_off="Off"/><default/>)");
+    TabbedGroup* group =
+        Group("", R"(<controller control="B0" component="A" component_off="Off"/><default/>)");
     ASSERT_NE(group, nullptr) << mSnippet.Error();
     SmartComponent* off = mPages[4];
     // A default without idx is the off state.
@@ -207,21 +212,25 @@ TEST_F(Tabs, SingleToggleAndDefaults)
         LogCapture log("gui debug\ngui_event debug\ndescription debug\n");
         EXPECT_TRUE(mSnippet.CallSlot<void()>("G", "HidePage_1"));
         EXPECT_TRUE(mPages[0]->isVisible());
-        EXPECT_TRUE(log.Contains("Inavlid index for TabbedGroup::HidePage \n[LOG] ## inIdx = 1\n[LOG] ## mName = G"))
+        EXPECT_TRUE(
+            log.Contains("Inavlid index for TabbedGroup::HidePage \n[LOG] ## inIdx = 1\n[LOG] ## mName = G"))
             << log.Text();
     }
     // Back to the environment's capture for the tests that follow.
     CLog::GetInstance()->SetOutput(&Ui::Log());
     // By component: the off page selects the off state.
     mSnippet.DestroyActions();
-    ASSERT_NE(Group("", R"(<controller control="B0" component="A" component_off="Off"/><default component="Off"/>)"),
-              nullptr)
+    ASSERT_NE(
+        Group("",
+              R"(<controller control="B0" component="A" component_off="Off"/><default component="Off"/>)"),
+        nullptr)
         << mSnippet.Error();
     EXPECT_FALSE(mPages[0]->isVisible());
     EXPECT_TRUE(off->isVisible());
     // "set-active-on-show" 0 keeps the first connection.
     mSnippet.DestroyActions();
-    ASSERT_NE(Group(R"(set-active-on-show="0")", Three(R"(<default idx="2"/>)")), nullptr) << mSnippet.Error();
+    ASSERT_NE(Group(R"(set-active-on-show="0")", Three(R"(<default idx="2"/>)")), nullptr)
+        << mSnippet.Error();
     EXPECT_EQ(State(), "A+ B- C-");
     mSnippet.DestroyActions();
     EXPECT_EQ(Group(R"(select-on-mouse-entry="yes")", Three()), nullptr);
@@ -303,9 +312,11 @@ TEST_F(Tabs, LockedAfterLoadAndSingleToggleParameter)
     {
         mSnippet.DestroyActions();
         mModel.Write(mModel.IdOf(param), 0.0f);
-        ASSERT_NE(Group("", std::string(R"(<controller control="B0" component="A" component_off="Off"/><default param=")") +
-                                param + R"("/>)"),
-                  nullptr)
+        ASSERT_NE(
+            Group("", std::string(
+                          R"(<controller control="B0" component="A" component_off="Off"/><default param=")") +
+                          param + R"("/>)"),
+            nullptr)
             << mSnippet.Error();
         mModel.mWrites.clear();
         Click(0);

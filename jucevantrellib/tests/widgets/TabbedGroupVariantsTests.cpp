@@ -33,7 +33,8 @@ std::string Controllers(int count, const std::string& extra = "")
     std::string out;
     for (int i = 0; i < count; ++i)
     {
-        out += "<controller control=\"B" + std::to_string(i) + "\" component=\"P" + std::to_string(i) + "\"/>";
+        out +=
+            "<controller control=\"B" + std::to_string(i) + "\" component=\"P" + std::to_string(i) + "\"/>";
     }
     return out + extra;
 }
@@ -93,8 +94,9 @@ TEST_F(ResizableGroup, TheBaseFollowsThePageShown)
     {
         mSnippet.DestroyActions();
         mBase->setSize(500, 100);
-        auto* group = Build<ResizableTabbedGroup>(std::string(R"(<resizable_tabbed_group title="G" )") + row.attributes +
-                                                  ">" + Controllers(4) + "</resizable_tabbed_group>");
+        auto* group =
+            Build<ResizableTabbedGroup>(std::string(R"(<resizable_tabbed_group title="G" )") +
+                                        row.attributes + ">" + Controllers(4) + "</resizable_tabbed_group>");
         ASSERT_NE(group, nullptr) << mSnippet.Error();
         group->SetActive(row.page, false);
         EXPECT_EQ(mBase->getWidth(), row.width) << row.attributes << " page " << row.page;
@@ -104,8 +106,9 @@ TEST_F(ResizableGroup, TheBaseFollowsThePageShown)
     }
     // The page shown grows, the base with it; a hidden page changes nothing.
     mSnippet.DestroyActions();
-    auto* group = Build<ResizableTabbedGroup>(R"(<resizable_tabbed_group title="G" base-component="Base" base-h="40">)" +
-                                              Controllers(4) + "</resizable_tabbed_group>");
+    auto* group = Build<ResizableTabbedGroup>(
+        R"(<resizable_tabbed_group title="G" base-component="Base" base-h="40">)" + Controllers(4) +
+        "</resizable_tabbed_group>");
     ASSERT_NE(group, nullptr) << mSnippet.Error();
     group->SetActive(0, false);
     mPages[0]->setSize(200, 500);
@@ -234,7 +237,8 @@ TEST(ResizableCorner, DragsWithinTheLimits)
         // Off the root, so that the parent's screen position is its own.
         widgets.Root().removeChildComponent(parent);
         parent->setBounds(row.start);
-        EXPECT_EQ(corner->getBounds().getBottomRight(), juce::Point<int>(row.start.getWidth(), row.start.getHeight()));
+        EXPECT_EQ(corner->getBounds().getBottomRight(),
+                  juce::Point<int>(row.start.getWidth(), row.start.getHeight()));
         Ui::SMouseEventSpec press;
         press.mPosition = {5.0f, 5.0f};
         corner->mouseDown(Ui::MouseEventFor(*corner, press));
@@ -254,7 +258,8 @@ TEST(ResizableCorner, DragsWithinTheLimits)
         EXPECT_EQ(parent->getHeight(), row.height) << row.corner << " scale " << row.scale;
         EXPECT_EQ(parent->getPosition(), row.start.getPosition());
         // The handle follows the parent's corner.
-        EXPECT_EQ(corner->getBounds().getBottomRight(), juce::Point<int>(row.width, row.height)) << row.corner;
+        EXPECT_EQ(corner->getBounds().getBottomRight(), juce::Point<int>(row.width, row.height))
+            << row.corner;
         corner->SetRenderState(nullptr);
         widgets.Root().addChildComponent(parent);
     }
@@ -284,16 +289,19 @@ TEST_F(Sliding, DirectionsTicksAndRedirects)
     // The value at the build shows its page at once.
     mModel.Write(1, 1.0f);
     auto* group = Build<SlidingTabbedGroupControlled>(
-        R"(<sliding_tabbed_group title="G" time-ms="500" circular-order="1">)" + pages + "</sliding_tabbed_group>");
+        R"(<sliding_tabbed_group title="G" time-ms="500" circular-order="1">)" + pages +
+        "</sliding_tabbed_group>");
     ASSERT_NE(group, nullptr) << mSnippet.Error();
     EXPECT_EQ(group->GetStepCount(), 10);
     std::vector<std::string> signals;
     for (const char* name : {"SwitchVisible", "ChangeFinishedForComponent"})
     {
         Ui::SignalOf<void(int)>(*group, name)
-            ->connect([&signals, name](int i) { signals.push_back(std::string(name) + " " + std::to_string(i)); });
+            ->connect([&signals, name](int i)
+                      { signals.push_back(std::string(name) + " " + std::to_string(i)); });
     }
-    Ui::SignalOf<void()>(*group, "ChangeFinished")->connect([&signals] { signals.push_back("ChangeFinished"); });
+    Ui::SignalOf<void()>(*group, "ChangeFinished")
+        ->connect([&signals] { signals.push_back("ChangeFinished"); });
 
     EXPECT_FALSE(group->isTimerRunning());
     EXPECT_TRUE(mPages[3]->isVisible());
@@ -329,14 +337,16 @@ TEST_F(Sliding, DirectionsTicksAndRedirects)
                 EXPECT_EQ(mPages[static_cast<size_t>(from)]->GetBlurMode(), BlurableComponent::kHorizontal);
                 if (ticks > 1)
                 {
-                    EXPECT_NEAR(mPages[static_cast<size_t>(from)]->GetBlurSize(), 0.04f * 0.1f * 200.0f, 1e-3f);
+                    EXPECT_NEAR(mPages[static_cast<size_t>(from)]->GetBlurSize(), 0.04f * 0.1f * 200.0f,
+                                1e-3f);
                 }
             }
         }
         EXPECT_EQ(ticks, 11) << "N + 1 ticks";
-        EXPECT_EQ(signals, (std::vector<std::string>{"SwitchVisible " + std::to_string(row.target),
-                                                     "ChangeFinishedForComponent " + std::to_string(row.target),
-                                                     "ChangeFinished"}));
+        EXPECT_EQ(signals,
+                  (std::vector<std::string>{"SwitchVisible " + std::to_string(row.target),
+                                            "ChangeFinishedForComponent " + std::to_string(row.target),
+                                            "ChangeFinished"}));
         EXPECT_FALSE(mPages[static_cast<size_t>(from)]->isVisible());
         EXPECT_TRUE(mPages[static_cast<size_t>(row.target)]->isVisible());
         EXPECT_EQ(mPages[static_cast<size_t>(row.target)]->getPosition(), juce::Point<int>(0, 0));
@@ -371,8 +381,10 @@ TEST_F(Sliding, ShortSlidesAndDescriptionForms)
 {
     const std::string pages = Controllers(4, R"(<default param="Page"/>)");
     // Without circular order, from 3 to 0 the new page comes from the left.
-    auto* group = Build<SlidingTabbedGroupControlled>(R"(<sliding_tabbed_group title="G" time-ms="200" easing="OutQuad"
-        circular-order="0" horizontal-sliding="0">)" + pages + "</sliding_tabbed_group>");
+    auto* group =
+        Build<SlidingTabbedGroupControlled>(R"(<sliding_tabbed_group title="G" time-ms="200" easing="OutQuad"
+        circular-order="0" horizontal-sliding="0">)" +
+                                            pages + "</sliding_tabbed_group>");
     ASSERT_NE(group, nullptr) << mSnippet.Error();
     EXPECT_EQ(group->GetEasing(), Vantrel::Easing::EasingType(2));
     EXPECT_FALSE(group->IsHorizontalSliding());
@@ -391,12 +403,13 @@ TEST_F(Sliding, ShortSlidesAndDescriptionForms)
     {
         mSnippet.DestroyActions();
         mModel.Write(1, 0.0f);
-        auto* quick = Build<SlidingTabbedGroupControlled>(std::string(R"(<sliding_tabbed_group title="G" )") + timing +
-                                                          ">" + pages + "</sliding_tabbed_group>");
+        auto* quick = Build<SlidingTabbedGroupControlled>(std::string(R"(<sliding_tabbed_group title="G" )") +
+                                                          timing + ">" + pages + "</sliding_tabbed_group>");
         ASSERT_NE(quick, nullptr) << mSnippet.Error();
         EXPECT_EQ(quick->GetStepCount(), 1) << timing;
         std::vector<std::string> signals;
-        Ui::SignalOf<void(int)>(*quick, "SwitchVisible")->connect([&](int i) { signals.push_back("SV " + std::to_string(i)); });
+        Ui::SignalOf<void(int)>(*quick, "SwitchVisible")
+            ->connect([&](int i) { signals.push_back("SV " + std::to_string(i)); });
         Ui::SignalOf<void(int)>(*quick, "ChangeFinishedForComponent")
             ->connect([&](int i) { signals.push_back("CFC " + std::to_string(i)); });
         Ui::SignalOf<void()>(*quick, "ChangeFinished")->connect([&] { signals.push_back("CF"); });

@@ -38,7 +38,8 @@ protected:
         Ui::UseUiResources();
         mModel.AddData(1, "Name", std::vector<uint8_t>(8, 0));
         mModel.AddData(2, "Number", std::vector<uint8_t>(4, 0));
-        mModel.Add(3, "Slot", {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15"});
+        mModel.Add(3, "Slot",
+                   {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15"});
         mModel.AddData(4, "Empty", {});
         mModel.Add(5, "Level");
         mModel.Add(6, "One", {"only"});
@@ -48,10 +49,11 @@ protected:
     template <typename T = TextBox> T* Build(const std::string& attributes, int w = 200)
     {
         const std::string title = "Box" + std::to_string(mCount++);
-        return mWidgets.BuildAs<T>(R"(<textbox title=")" + title + R"(" x="10" y="10" w=")" + std::to_string(w) +
-                                       R"(" h="28" bg-color="FF202228" text-color="FFE8E8E8" font="RobotoCondensed-Regular.ttf" fontsize="16" )" +
-                                       attributes + "/>",
-                                   title);
+        return mWidgets.BuildAs<T>(
+            R"(<textbox title=")" + title + R"(" x="10" y="10" w=")" + std::to_string(w) +
+                R"(" h="28" bg-color="FF202228" text-color="FFE8E8E8" font="RobotoCondensed-Regular.ttf" fontsize="16" )" +
+                attributes + "/>",
+            title);
     }
 
     Ui::FakeParamModel mModel;
@@ -133,7 +135,8 @@ TEST_F(TextBoxFixture, ReturnEscapeAndTheListenersInOrder)
     box->RemoveListener(&listener);
 
     // Return in a multiline box that starts new lines neither commits nor closes.
-    TextBox* lines = Build(R"(editable="1" immediate-text-update="0" multiline="1" return-starts-new-line="1")");
+    TextBox* lines =
+        Build(R"(editable="1" immediate-text-update="0" multiline="1" return-starts-new-line="1")");
     ASSERT_NE(lines, nullptr);
     lines->ShowEditor(true);
     lines->GetEditor().setText("a\nb", true);
@@ -220,18 +223,21 @@ TEST_F(TextBoxFixture, DescriptionErrors)
         {R"(data-type="number")", "textbox: unknown data type 'number'"},
         {R"(password-char="ab")", "textbox: password-char: must be only one unicode character."},
         {"password-char=\"\xF0\x9F\x8E\xB9\"", "textbox: password-char: must be only one unicode character."},
-        {R"(highlight-color="00FFFFFF")",
-         "Cannot use transparentwhite colour for attribute highlight-color on component textbox as it is the default value"},
+        {R"(highlight-color="00FFFFFF")", "Cannot use transparentwhite colour for attribute highlight-color "
+                                          "on component textbox as it is the default value"},
         {R"(editable="2")", "editable"},
         {R"(param="Level" data-type="dec")", ": TextBox parameter must be data or discrete."},
-        {R"(param="Slot")", ": TextBox with discrete param must have data-type=\"dec\" or data-type=\"hex\"."},
+        {R"(param="Slot")",
+         ": TextBox with discrete param must have data-type=\"dec\" or data-type=\"hex\"."},
     };
     for (const auto& [attributes, message] : cases)
     {
         EXPECT_EQ(Build(attributes), nullptr) << attributes;
-        EXPECT_NE(mWidgets.LastError().find(message), std::string::npos) << attributes << " -> " << mWidgets.LastError();
+        EXPECT_NE(mWidgets.LastError().find(message), std::string::npos)
+            << attributes << " -> " << mWidgets.LastError();
     }
-    EXPECT_NE(Build(R"(focused-border-color="FF8080FF" highlight-color="FF336699")"), nullptr) << mWidgets.LastError();
+    EXPECT_NE(Build(R"(focused-border-color="FF8080FF" highlight-color="FF336699")"), nullptr)
+        << mWidgets.LastError();
 }
 
 TEST_F(TextBoxFixture, ParameterBoxesWriteDataAndItems)
@@ -249,14 +255,36 @@ TEST_F(TextBoxFixture, ParameterBoxesWriteDataAndItems)
     };
     const Case cases[] = {
         {"text in 8 bytes", R"(param="Name")", 1, "abc", {'a', 'b', 'c', 0, 0, 0, 0, 0}, 0, "abc"},
-        {"long text cut with its zero", R"(param="Name")", 1, "abcdefghijkl", {'a', 'b', 'c', 'd', 'e', 'f', 'g', 0},
-         0, "abcdefg"},
+        {"long text cut with its zero",
+         R"(param="Name")",
+         1,
+         "abcdefghijkl",
+         {'a', 'b', 'c', 'd', 'e', 'f', 'g', 0},
+         0,
+         "abcdefg"},
         {"number in 4 bytes", R"(param="Number" data-type="dec")", 2, "256", {0, 1, 0, 0}, 0, "256"},
         {"empty block takes the text", R"(param="Empty")", 4, "hi", {'h', 'i', 0}, 0, "hi"},
-        {"hex item with offset", R"(param="Slot" data-type="hex" discrete-offset="1")", 3, "0x5", {}, 4.0f / 15.0f,
+        {"hex item with offset",
+         R"(param="Slot" data-type="hex" discrete-offset="1")",
+         3,
+         "0x5",
+         {},
+         4.0f / 15.0f,
          "0x5"},
-        {"beyond the last item", R"(param="Slot" data-type="hex" discrete-offset="1")", 3, "0x20", {}, 1.0f, "0x10"},
-        {"below the first item", R"(param="Slot" data-type="hex" discrete-offset="1")", 3, "0x0", {}, 0.0f, "0x1"},
+        {"beyond the last item",
+         R"(param="Slot" data-type="hex" discrete-offset="1")",
+         3,
+         "0x20",
+         {},
+         1.0f,
+         "0x10"},
+        {"below the first item",
+         R"(param="Slot" data-type="hex" discrete-offset="1")",
+         3,
+         "0x0",
+         {},
+         0.0f,
+         "0x1"},
         {"one item", R"(param="One" data-type="dec")", 6, "3", {}, 0.0f, "0"},
     };
     for (const Case& c : cases)

@@ -97,14 +97,15 @@ TEST_F(ToolbarPresenters, MenuShowsTheTreeAtTheAnchorWithIcons)
     SMenuTreeItem separator;
     separator.mKind = SMenuTreeItem::EKind::kSeparator;
     const SMenuTree menu = {Entry(1, "Save Preset", "bitmap/predefined/Save.svg", false), sub, separator,
-                            Entry(22, "100%", {}, true, true), Entry(8, "About", "bitmap/predefined/Missing.svg")};
+                            Entry(22, "100%", {}, true, true),
+                            Entry(8, "About", "bitmap/predefined/Missing.svg")};
 
     JuceMenuPresenter presenter;
     runner.Choose("About");
     EXPECT_EQ(presenter.Show(menu, MenuAnchorAt(&anchor, 140)), 8);
-    EXPECT_EQ(runner.LastText(), (std::vector<std::string>{"1 Save Preset [disabled]", "0 Export",
-                                                           "  5 Export Preset...", "---", "22 100% [ticked]",
-                                                           "8 About"}));
+    EXPECT_EQ(runner.LastText(),
+              (std::vector<std::string>{"1 Save Preset [disabled]", "0 Export", "  5 Export Preset...", "---",
+                                        "22 100% [ticked]", "8 About"}));
     ASSERT_EQ(runner.mOptions.size(), 1u);
     EXPECT_EQ(runner.mOptions[0].getTargetComponent(), &anchor);
     EXPECT_EQ(runner.mOptions[0].getMinimumWidth(), 140);
@@ -202,7 +203,8 @@ TEST_F(ToolbarPresenters, MessagePopupSeamDrivesTheSharedPopup)
     seam.Reset();
     seam.SetTitle("Import");
     seam.SetMessage("Presets imported successfully.");
-    seam.SetButton(0, "Ok", [&clicks] { return ++clicks > 0; }, true, true);
+    seam.SetButton(
+        0, "Ok", [&clicks] { return ++clicks > 0; }, true, true);
     seam.SetButton(7, "Nowhere", {}, true, true);
     seam.Open();
     EXPECT_TRUE(seam.IsShowing());

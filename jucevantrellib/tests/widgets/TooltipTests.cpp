@@ -1,8 +1,8 @@
 #include "widgets/IHidesTooltipOnClick.h"
 #include "widgets/MessageManager.h"
 #include "widgets/TextTooltipManager.h"
-#include "widgets/TooltipComponent.h"
 #include "widgets/Tooltip.h"
+#include "widgets/TooltipComponent.h"
 
 #include "../TestLog.h"
 #include "DeclarativeUI/BuilderSeams.h"
@@ -184,7 +184,8 @@ TEST_F(Tooltips, DefaultRulesTrackTheHoveredComponentAndHideOnMenuClicks)
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << "event " << static_cast<int>(c.mEvent) << " on menu " << c.mOnMenu);
+        SCOPED_TRACE(testing::Message()
+                     << "event " << static_cast<int>(c.mEvent) << " on menu " << c.mOnMenu);
         mBubble.setVisible(true);
         CountingManager manager(&mBubble);
         SmartComponent* component = c.mOnMenu ? static_cast<SmartComponent*>(&menu) : &mTarget;
@@ -192,28 +193,36 @@ TEST_F(Tooltips, DefaultRulesTrackTheHoveredComponentAndHideOnMenuClicks)
         const juce::MouseEvent event = Ui::MouseEventFor(*component);
         switch (c.mEvent)
         {
-            case EEvent::Enter: manager.onSmartComponentMouseEnter(component, event); break;
-            case EEvent::Click: manager.onSmartComponentClicked(component, event); break;
-            case EEvent::DoubleClick: manager.onSmartComponentDoubleClicked(component, event); break;
-            case EEvent::Drag: manager.onSmartComponentMouseDrag(component, event); break;
-            case EEvent::DragWhilePolling:
-                manager.timerCallback(); // polling, nothing hovered
-                manager.onSmartComponentMouseDrag(component, event);
-                break;
-            case EEvent::Exit:
-                manager.onSmartComponentMouseEnter(component, event);
-                manager.mShown.clear();
-                manager.onSmartComponentMouseExit(component, event);
-                break;
-            case EEvent::Deleted:
-                manager.onSmartComponentMouseEnter(component, event);
-                manager.mShown.clear();
-                manager.onSmartComponentDeleted(component);
-                // A component that really went would not call its listeners
-                // again; this one lives on, so it must forget the manager
-                // before the manager goes at the end of the case.
-                component->RemoveListener(&manager);
-                break;
+        case EEvent::Enter:
+            manager.onSmartComponentMouseEnter(component, event);
+            break;
+        case EEvent::Click:
+            manager.onSmartComponentClicked(component, event);
+            break;
+        case EEvent::DoubleClick:
+            manager.onSmartComponentDoubleClicked(component, event);
+            break;
+        case EEvent::Drag:
+            manager.onSmartComponentMouseDrag(component, event);
+            break;
+        case EEvent::DragWhilePolling:
+            manager.timerCallback(); // polling, nothing hovered
+            manager.onSmartComponentMouseDrag(component, event);
+            break;
+        case EEvent::Exit:
+            manager.onSmartComponentMouseEnter(component, event);
+            manager.mShown.clear();
+            manager.onSmartComponentMouseExit(component, event);
+            break;
+        case EEvent::Deleted:
+            manager.onSmartComponentMouseEnter(component, event);
+            manager.mShown.clear();
+            manager.onSmartComponentDeleted(component);
+            // A component that really went would not call its listeners
+            // again; this one lives on, so it must forget the manager
+            // before the manager goes at the end of the case.
+            component->RemoveListener(&manager);
+            break;
         }
         EXPECT_EQ(manager.GetHovered() == component, c.mHovered);
         EXPECT_EQ(manager.mShown.size(), c.mShown);
@@ -249,8 +258,8 @@ TEST(PopupBubble, PlacementBesideItsTarget)
         const char* mWhat;
         juce::Rectangle<int> mTarget;
         juce::Point<int> mOffset;
-        bool mDisplay;      // a 1000 x 800 display, else none
-        bool mAlreadyLeft;  // placed left by an earlier update
+        bool mDisplay;     // a 1000 x 800 display, else none
+        bool mAlreadyLeft; // placed left by an earlier update
         float mScale;
         juce::Point<int> mTopLeft;
         bool mLeft;

@@ -28,10 +28,14 @@ struct VelocityFixture
 {
     VelocityFixture()
     {
-        VelocityCurveParams::Add(model, 3.0f / 5.0f, {0.4f, 0.1f, 0.5f, 0.7f, 0.2f, 0.9f, 0.0f, 0.0f, 0.0f, 0.0f});
+        VelocityCurveParams::Add(model, 3.0f / 5.0f,
+                                 {0.4f, 0.1f, 0.5f, 0.7f, 0.2f, 0.9f, 0.0f, 0.0f, 0.0f, 0.0f});
     }
 
-    static std::string Params(int feedback, int pointIds) { return VelocityCurveParams::Xml(feedback, pointIds); }
+    static std::string Params(int feedback, int pointIds)
+    {
+        return VelocityCurveParams::Xml(feedback, pointIds);
+    }
 
     VelocityCurveEditor* Build(int pointIds = 10, int feedback = 128)
     {
@@ -55,7 +59,8 @@ juce::MouseEvent Press(juce::Component& c, juce::ModifierKeys mods = LeftButton(
 TEST(VelocityCurveEditor, IdListsAndTheCurveFromTheParameters)
 {
     for (const auto& [pointIds, feedback, error] :
-         {std::tuple<int, int, std::string>{9, 128, "Velocity curve editor - Wrong number of curve parameters"},
+         {std::tuple<int, int, std::string>{9, 128,
+                                            "Velocity curve editor - Wrong number of curve parameters"},
           std::tuple<int, int, std::string>{4, 127, "Vel: expected at least 133 parameters"}})
     {
         VelocityFixture f;

@@ -42,8 +42,8 @@ inline std::string Xml(int markers = 128, int pointIds = 10)
     xml += R"(<multiple_params param="VelCount"/>)";
     for (int i = 0; i < pointIds; ++i)
     {
-        xml += std::string(R"(<multiple_params param=")") + (i % 2 == 0 ? "VelX" : "VelY") + std::to_string(i / 2) +
-               R"("/>)";
+        xml += std::string(R"(<multiple_params param=")") + (i % 2 == 0 ? "VelX" : "VelY") +
+               std::to_string(i / 2) + R"("/>)";
     }
     return xml;
 }

@@ -94,8 +94,8 @@ TEST_F(VelocityMenu, DeletingAUserPresetReopensTheMenuWithoutIt)
     EXPECT_FALSE(fs::exists(mTemp / "velocity/User/Soft.vel"));
     EXPECT_TRUE(fs::exists(mTemp / "Soft.vel"));
     EXPECT_EQ(runner.Count(), 2u);
-    EXPECT_EQ(runner.LastText(), (std::vector<std::string>{"# Velocity Curve Presets", "1 Linear", "2 Hard", "---",
-                                                           "3 Save As"}));
+    EXPECT_EQ(runner.LastText(), (std::vector<std::string>{"# Velocity Curve Presets", "1 Linear", "2 Hard",
+                                                           "---", "3 Save As"}));
 }
 
 TEST_F(VelocityMenu, AFactoryPresetOrAnEscapingNameDeletesNothing)

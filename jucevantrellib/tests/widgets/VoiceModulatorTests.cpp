@@ -40,7 +40,8 @@ protected:
         std::string lamps;
         for (int i = 0; i < 8; ++i)
         {
-            lamps += "<smartcomponent title=\"Lamp " + std::to_string(i) + "\" x=\"" + std::to_string(i * 12) +
+            lamps += "<smartcomponent title=\"Lamp " + std::to_string(i) + "\" x=\"" +
+                     std::to_string(i * 12) +
                      "\" y=\"0\" w=\"10\" h=\"10\" bg-color=\"FF303438\" fg-color=\"FF303438\"/>";
         }
         auto* modulator = widgets.BuildAs<VoiceModulator>(

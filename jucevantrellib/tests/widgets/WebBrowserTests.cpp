@@ -97,11 +97,16 @@ TEST_F(WebView, ThePageViewLivesWhileTheWidgetIsShown)
         bool mLoads;
     };
     const SCase cases[] = {
-        {"https://help.example.org/page2", true},   {"https://HELP.example.org:443/x", true},
-        {"https://media.example.net/v.mp4", true},  {"about:blank", true},
-        {"http://help.example.org/page2", false},   {"file:///etc/passwd", false},
-        {"https://elsewhere.example.com/", false},  {"https://help.example.org@elsewhere.example.com/", false},
-        {"javascript:alert(1)", false},             {"", false},
+        {"https://help.example.org/page2", true},
+        {"https://HELP.example.org:443/x", true},
+        {"https://media.example.net/v.mp4", true},
+        {"about:blank", true},
+        {"http://help.example.org/page2", false},
+        {"file:///etc/passwd", false},
+        {"https://elsewhere.example.com/", false},
+        {"https://help.example.org@elsewhere.example.com/", false},
+        {"javascript:alert(1)", false},
+        {"", false},
     };
     for (const SCase& c : cases)
     {
@@ -138,7 +143,7 @@ TEST(WebViewBuild, JucesPageViewIsCompiledIn)
 {
     static_assert(JUCE_WEB_BROWSER == 1, "the page view is part of the build");
     void (juce::WebBrowserComponent::*goTo)(const juce::String&, const juce::StringArray*,
-                                             const juce::MemoryBlock*) = &juce::WebBrowserComponent::goToURL;
+                                            const juce::MemoryBlock*) = &juce::WebBrowserComponent::goToURL;
     EXPECT_NE(goTo, nullptr);
 }
 

@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace
 {
 
@@ -101,10 +100,14 @@ TEST(WidgetGallery2, PagesEffectsAndCornerFromTheDescription)
         juce::Rectangle<int> mBounds;
     };
     const SPlace places[] = {
-        {"Tab_Keys", {20, 44, 90, 28}},          {"Page_Effects", {20, 80, 380, 130}},
-        {"Slide_Frame", {420, 80, 360, 130}},    {"Drawer", {20, 300, 380, 130}},
-        {"Drawer_Page_Tall", {30, 310, 360, 110}}, {"Shadow", {420, 262, 170, 110}},
-        {"Glow", {610, 262, 170, 110}},          {"Resizable_Panel", {20, 472, 200, 120}},
+        {"Tab_Keys", {20, 44, 90, 28}},
+        {"Page_Effects", {20, 80, 380, 130}},
+        {"Slide_Frame", {420, 80, 360, 130}},
+        {"Drawer", {20, 300, 380, 130}},
+        {"Drawer_Page_Tall", {30, 310, 360, 110}},
+        {"Shadow", {420, 262, 170, 110}},
+        {"Glow", {610, 262, 170, 110}},
+        {"Resizable_Panel", {20, 472, 200, 120}},
     };
     const juce::Image image = Render(gallery.Root());
     SavePng(image, std::string(CORVANA_UI_OUTPUT) + "/widgets-gallery-2.png");

@@ -1,15 +1,15 @@
 #include "widgets/AWindow.h"
-#include "widgets/ConfirmationButton.h"
-#include "widgets/CopyIcon.h"
-#include "widgets/ModulableButton.h"
-#include "widgets/OpenGLRenderedSmartComponent.h"
 #include "widgets/ButtonControlled.h"
 #include "widgets/CircularStatusBar.h"
+#include "widgets/ConfirmationButton.h"
+#include "widgets/CopyIcon.h"
 #include "widgets/Led.h"
 #include "widgets/LoggerOutputView.h"
 #include "widgets/MessageManager.h"
-#include "widgets/TextTooltipManager.h"
+#include "widgets/ModulableButton.h"
+#include "widgets/OpenGLRenderedSmartComponent.h"
 #include "widgets/StatusBarControlled.h"
+#include "widgets/TextTooltipManager.h"
 
 #include "testsupport/ui/ActionProbes.h"
 #include "testsupport/ui/MouseEvents.h"
@@ -69,12 +69,23 @@ TEST(WidgetGallery, EveryElementBuildsWhereTheDescriptionPutsIt)
         juce::Rectangle<int> mBounds;
     };
     const SPlace places[] = {
-        {"Plain", {20, 44, 100, 30}},   {"Icon", {140, 44, 100, 30}},  {"Chorus", {260, 44, 100, 30}},
-        {"Delay", {380, 44, 100, 30}},  {"Mode", {500, 44, 100, 30}},  {"Lamp", {630, 44, 30, 30}},
-        {"Bar", {20, 132, 340, 22}},    {"Ring", {380, 112, 64, 64}},  {"Log", {20, 222, 420, 150}},
-        {"Settings", {480, 200, 300, 180}}, {"Message Manager", {20, 560, 440, 24}},
-        {"Copy", {20, 420, 30, 30}},         {"Modulated", {60, 420, 100, 30}}, {"Reset", {170, 420, 100, 30}},
-        {"Textured", {280, 420, 160, 30}},   {"Switch", {480, 132, 64, 28}},    {"Assigned", {560, 132, 64, 28}},
+        {"Plain", {20, 44, 100, 30}},
+        {"Icon", {140, 44, 100, 30}},
+        {"Chorus", {260, 44, 100, 30}},
+        {"Delay", {380, 44, 100, 30}},
+        {"Mode", {500, 44, 100, 30}},
+        {"Lamp", {630, 44, 30, 30}},
+        {"Bar", {20, 132, 340, 22}},
+        {"Ring", {380, 112, 64, 64}},
+        {"Log", {20, 222, 420, 150}},
+        {"Settings", {480, 200, 300, 180}},
+        {"Message Manager", {20, 560, 440, 24}},
+        {"Copy", {20, 420, 30, 30}},
+        {"Modulated", {60, 420, 100, 30}},
+        {"Reset", {170, 420, 100, 30}},
+        {"Textured", {280, 420, 160, 30}},
+        {"Switch", {480, 132, 64, 28}},
+        {"Assigned", {560, 132, 64, 28}},
         {"Image_Lamp", {640, 134, 24, 24}},
     };
     for (const SPlace& place : places)
@@ -110,8 +121,9 @@ TEST(WidgetGallery, EveryElementBuildsWhereTheDescriptionPutsIt)
         {"Assigned", 1.0f / 3.0f, "switch-assigned-off.png", "switch-assigned-on.png", 52, 14},
         {"Image_Lamp", 0.0f, "led-lamp.png", "switchOff.png", 12, 12},
     };
-    const auto skinImage = [](const std::string& name)
-    { return juce::ImageFileFormat::loadFrom(juce::File(UiResourcesFolder() + "/bitmap/Dark/100%/" + name)); };
+    const auto skinImage = [](const std::string& name) {
+        return juce::ImageFileFormat::loadFrom(juce::File(UiResourcesFolder() + "/bitmap/Dark/100%/" + name));
+    };
     model.Write(6, 1.0f);
     // With its assign source focused the button shows the source's state.
     dynamic_cast<ModulableButton*>(builder.GetComponent("Assigned"))->SetSourceFocused(true);

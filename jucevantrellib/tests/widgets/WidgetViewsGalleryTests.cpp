@@ -34,7 +34,10 @@ TEST(WidgetViewsGallery, EveryElementBuildsAndThePanelShowsThem)
     // widget's own text instead.
     struct SNoPageView
     {
-        SNoPageView() { WebBrowser::SetWebViewFactory([](WebBrowser&) { return std::unique_ptr<IWebView>(); }); }
+        SNoPageView()
+        {
+            WebBrowser::SetWebViewFactory([](WebBrowser&) { return std::unique_ptr<IWebView>(); });
+        }
         ~SNoPageView() { WebBrowser::SetWebViewFactory(nullptr); }
     } noPageView;
     FakeParamModel model;

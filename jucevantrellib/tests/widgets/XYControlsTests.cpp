@@ -43,7 +43,7 @@ void WritePng(const std::string& path, int w, int h, juce::Colour colour)
 }
 
 juce::MouseEvent Drag(juce::Component& c, float fromX, float fromY, float x, float y,
-                             juce::ModifierKeys mods = Ui::LeftButton())
+                      juce::ModifierKeys mods = Ui::LeftButton())
 {
     Ui::SMouseEventSpec spec;
     spec.mPosition = {x, y};
@@ -83,7 +83,6 @@ protected:
                                           "J");
     }
 
-
     Ui::FakeParamModel mModel;
     Ui::WidgetBuilder mWidgets{mModel};
 };
@@ -98,7 +97,8 @@ TEST_F(XYControls, JoystickFramesFollowTheParameters)
         float x, y;
         int frame;
     };
-    for (const Case& c : std::vector<Case>{{0.0f, 0.0f, 43}, {1.0f, 1.0f, 7}, {0.5f, 0.5f, 25}, {0.0f, 1.0f, 1}})
+    for (const Case& c :
+         std::vector<Case>{{0.0f, 0.0f, 43}, {1.0f, 1.0f, 7}, {0.5f, 0.5f, 25}, {0.0f, 1.0f, 1}})
     {
         mModel.Write(kX, c.x);
         mModel.Write(kY, c.y);
@@ -218,7 +218,8 @@ TEST_F(XYControls, JoystickDescriptionErrors)
             continue;
         }
         EXPECT_EQ(joystick, nullptr) << attributes;
-        EXPECT_NE(mWidgets.LastError().find(error), std::string::npos) << attributes << ": " << mWidgets.LastError();
+        EXPECT_NE(mWidgets.LastError().find(error), std::string::npos)
+            << attributes << ": " << mWidgets.LastError();
     }
     EXPECT_EQ(BuildJoystick("", R"(<multiple_params param="PadX"/>)"), nullptr);
     EXPECT_NE(mWidgets.LastError().find("joystick J: needs two parameters"), std::string::npos)
@@ -229,11 +230,11 @@ TEST_F(XYControls, PinPlacesGlidesAndDrags)
 {
     mModel.Write(kX, 0.5f);
     mModel.Write(kY, 1.0f);
-    SmartComponent* parent = mWidgets.Build(
-        R"(<smartcomponent title="Area" x="0" y="0" w="200" h="100">)"
-        R"(<xyparameterpin title="Pin" x="0" y="0" w="20" h="20" time-ms="200">)" +
-            kTwoParams + "</xyparameterpin></smartcomponent>",
-        "Area");
+    SmartComponent* parent =
+        mWidgets.Build(R"(<smartcomponent title="Area" x="0" y="0" w="200" h="100">)"
+                       R"(<xyparameterpin title="Pin" x="0" y="0" w="20" h="20" time-ms="200">)" +
+                           kTwoParams + "</xyparameterpin></smartcomponent>",
+                       "Area");
     ASSERT_NE(parent, nullptr) << mWidgets.LastError();
     auto* pin = dynamic_cast<XYParameterPin*>(parent->GetChildByName("Pin"));
     ASSERT_NE(pin, nullptr);
@@ -279,11 +280,11 @@ TEST_F(XYControls, PinPlacesGlidesAndDrags)
 
 TEST_F(XYControls, PinWithoutGlideTimeJumps)
 {
-    SmartComponent* parent = mWidgets.Build(
-        R"(<smartcomponent title="Area" x="0" y="0" w="200" h="100">)"
-        R"(<xyparameterpin title="Pin" x="0" y="0" w="20" h="20" time-ms="0">)" +
-            kTwoParams + "</xyparameterpin></smartcomponent>",
-        "Area");
+    SmartComponent* parent =
+        mWidgets.Build(R"(<smartcomponent title="Area" x="0" y="0" w="200" h="100">)"
+                       R"(<xyparameterpin title="Pin" x="0" y="0" w="20" h="20" time-ms="0">)" +
+                           kTwoParams + "</xyparameterpin></smartcomponent>",
+                       "Area");
     ASSERT_NE(parent, nullptr) << mWidgets.LastError();
     auto* pin = dynamic_cast<XYParameterPin*>(parent->GetChildByName("Pin"));
     ASSERT_NE(pin, nullptr);
@@ -320,8 +321,8 @@ TEST_F(XYControls, RoundPadLimitsClampsAndDraws)
     for (const Case& c : cases)
     {
         auto* pad = mWidgets.BuildAs<VocalFilterComponentXY>(
-            R"(<vocalfilter title="V" x="0" y="0" w=")" + std::to_string(c.w) + R"(" h=")" + std::to_string(c.h) +
-                R"(" fg-color="FFE0A040">)" + kTwoParams + "</vocalfilter>",
+            R"(<vocalfilter title="V" x="0" y="0" w=")" + std::to_string(c.w) + R"(" h=")" +
+                std::to_string(c.h) + R"(" fg-color="FFE0A040">)" + kTwoParams + "</vocalfilter>",
             "V");
         ASSERT_NE(pad, nullptr) << mWidgets.LastError();
         EXPECT_EQ(pad->GetReferenceHeight(), c.h);
@@ -349,9 +350,9 @@ TEST_F(XYControls, RoundPadLimitsClampsAndDraws)
         juce::Graphics g(picture);
         pad->DrawContent(g);
     }
-    EXPECT_GT(picture.getPixelAt(88, 50).getAlpha(), 180);                // the dot, near the right edge
+    EXPECT_GT(picture.getPixelAt(88, 50).getAlpha(), 180);                 // the dot, near the right edge
     EXPECT_NEAR(picture.getPixelAt(30, 50).getAlpha(), 0.2f * 255, 10.0f); // inside the disc
-    EXPECT_EQ(picture.getPixelAt(2, 2).getAlpha(), 0);                    // outside the circle
+    EXPECT_EQ(picture.getPixelAt(2, 2).getAlpha(), 0);                     // outside the circle
 }
 
 TEST_F(XYControls, RoundPadResetsItsOwnParametersAndThoseOfItsChildren)
@@ -370,7 +371,8 @@ TEST_F(XYControls, RoundPadResetsItsOwnParametersAndThoseOfItsChildren)
     ASSERT_NE(pad, nullptr) << mWidgets.LastError();
     ASSERT_EQ(pad->GetNumChildEntries(), 1);
     pad->ResetParamsToDefault(true);
-    for (const auto& [id, expected] : std::vector<std::pair<uint32_t, float>>{{kX, 0.5f}, {kY, 0.5f}, {12, 0.25f}, {13, 0.75f}})
+    for (const auto& [id, expected] :
+         std::vector<std::pair<uint32_t, float>>{{kX, 0.5f}, {kY, 0.5f}, {12, 0.25f}, {13, 0.75f}})
     {
         EXPECT_FLOAT_EQ(mModel.Find(id)->mValue, expected) << id;
     }
@@ -498,7 +500,8 @@ TEST(XYControlsGallery, EveryControlBuildsAndShows)
     }
     EXPECT_EQ(builder.GetComponent("file_selector")->GetText(), "Choose a sample...");
     const int zoneStart = 112 + static_cast<int>(0.25f * 255.0f);
-    EXPECT_LT(Ui::Pixel(image, 112 + 20, 320).getBrightness(), Ui::Pixel(image, 112 + 128, 320).getBrightness());
+    EXPECT_LT(Ui::Pixel(image, 112 + 20, 320).getBrightness(),
+              Ui::Pixel(image, 112 + 128, 320).getBrightness());
     EXPECT_TRUE(Ui::Near(Ui::Pixel(image, zoneStart, 30 + 288), amber, 30)) << "range start marker";
     EXPECT_GT(lit({24, 288, 40, 132}), 20) << "graduation labels";
     EXPECT_GT(lit({400 + 10, 288 + 50, 108, 20}), 10) << "drop area text";

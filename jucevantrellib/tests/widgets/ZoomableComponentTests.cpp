@@ -21,8 +21,9 @@ namespace Ui = Vantrel::TestSupport::Ui;
 // buttons; attributes go on the zoomable element.
 std::string ZoomXml(const std::string& attributes, const std::string& content = "w=\"400\" h=\"1000\"")
 {
-    return R"(<zoomablecomponent title="Zoom" x="0" y="0" w="400" h="300" attached_comp="Content" )" + attributes +
-           R"(><smartcomponent title="Content" x="0" y="0" check-bounds="0" )" + content + R"( bg-color="FF202428">
+    return R"(<zoomablecomponent title="Zoom" x="0" y="0" w="400" h="300" attached_comp="Content" )" +
+           attributes + R"(><smartcomponent title="Content" x="0" y="0" check-bounds="0" )" + content +
+           R"( bg-color="FF202428">
                  <smartcomponent title="Grip" x="0" y="0" w="100" h="40"/>
              </smartcomponent>
              <button title="h_zoom_in" x="340" y="4" w="24" h="24" text="+"/>
@@ -35,7 +36,8 @@ class Zoomable : public ::testing::Test
 protected:
     Zoomable() { Ui::UseUiResources(); }
 
-    ZoomableComponent* Build(const std::string& attributes, const std::string& content = "w=\"400\" h=\"1000\"")
+    ZoomableComponent* Build(const std::string& attributes,
+                             const std::string& content = "w=\"400\" h=\"1000\"")
     {
         mWidgets = std::make_unique<Ui::WidgetBuilder>(mModel);
         auto* zoom = mWidgets->BuildAs<ZoomableComponent>(ZoomXml(attributes, content), "Zoom");
@@ -43,7 +45,8 @@ protected:
         if (zoom != nullptr)
         {
             mIsScrolling.clear();
-            Ui::SignalOf<void(int)>(*zoom, "IsScrolling")->connect([this](int v) { mIsScrolling.push_back(v); });
+            Ui::SignalOf<void(int)>(*zoom, "IsScrolling")
+                ->connect([this](int v) { mIsScrolling.push_back(v); });
         }
         return zoom;
     }
@@ -101,7 +104,8 @@ TEST_F(Zoomable, ScrollBarAttributes)
         ASSERT_NE(zoom, nullptr) << c.mAttributes;
         EXPECT_EQ(zoom->GetViewport().isVerticalScrollBarShown(), c.mVertical) << c.mAttributes;
         EXPECT_EQ(zoom->GetViewport().isHorizontalScrollBarShown(), c.mHorizontal) << c.mAttributes;
-        const int expected = c.mThickness > 0 ? c.mThickness : zoom->getLookAndFeel().getDefaultScrollbarWidth();
+        const int expected =
+            c.mThickness > 0 ? c.mThickness : zoom->getLookAndFeel().getDefaultScrollbarWidth();
         EXPECT_EQ(zoom->GetScrollBarThickness(), expected) << c.mAttributes;
     }
 }
@@ -144,7 +148,10 @@ TEST_F(Zoomable, ScrollSlotsClampAndTellTheListenersInAddressOrder)
     ASSERT_NE(zoom, nullptr);
     struct Recorder : VantrelViewport::IListener
     {
-        void OnVisibleAreaChanged(const juce::Rectangle<int>& area) override { mLog->push_back({this, area}); }
+        void OnVisibleAreaChanged(const juce::Rectangle<int>& area) override
+        {
+            mLog->push_back({this, area});
+        }
         std::vector<std::pair<Recorder*, juce::Rectangle<int>>>* mLog = nullptr;
     };
     std::vector<std::pair<Recorder*, juce::Rectangle<int>>> log;

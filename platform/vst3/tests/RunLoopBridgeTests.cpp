@@ -253,7 +253,8 @@ TEST_F(RunLoopBridgeTest, CallAndWaitFromAThirdThreadWaitsForTheLoopInBothStates
 {
     auto callFromThirdThread = [](std::thread::id& ranOn)
     {
-        std::thread third([&ranOn] { MessageThread::CallAndWait([&ranOn] { ranOn = std::this_thread::get_id(); }); });
+        std::thread third([&ranOn]
+                          { MessageThread::CallAndWait([&ranOn] { ranOn = std::this_thread::get_id(); }); });
         third.join();
     };
     std::thread::id ranOn;
@@ -277,7 +278,9 @@ TEST_F(RunLoopBridgeTest, CallAndWaitFromAThirdThreadWaitsForTheLoopInBothStates
 
     // On the host thread itself the call is direct.
     bool direct = false;
-    mHost.Run([&] { MessageThread::CallAndWait([&] { direct = std::this_thread::get_id() == mHost.GetThreadId(); }); });
+    mHost.Run(
+        [&]
+        { MessageThread::CallAndWait([&] { direct = std::this_thread::get_id() == mHost.GetThreadId(); }); });
     EXPECT_TRUE(direct);
 
     Detach();

@@ -24,7 +24,8 @@ public:
         mDisplay = XOpenDisplay(nullptr);
         if (mDisplay != nullptr)
         {
-            mWindow = XCreateSimpleWindow(mDisplay, DefaultRootWindow(mDisplay), 0, 0, width, height, 0, 0, 0);
+            mWindow =
+                XCreateSimpleWindow(mDisplay, DefaultRootWindow(mDisplay), 0, 0, width, height, 0, 0, 0);
             XMapWindow(mDisplay, mWindow);
             XSync(mDisplay, False);
         }

@@ -4,9 +4,9 @@
 // gives), with fresh data, configuration and home folders, so the first start
 // seeds the factory bank. The editor runs as in the product, without a sound
 // store. Every step leaves a screenshot in the e2e artefacts.
+#include "EditorTestProcess.h"
 #include "FactoryBank.h"
 #include "audioanalysis/AudioAnalysis.h"
-#include "EditorTestProcess.h"
 #include "testhost/EditorChecks.h"
 #include "testhost/EditorSteps.h"
 #include "testhost/PluginHost.h"
@@ -235,7 +235,8 @@ protected:
         const juce::Image shot = mHost.EditorScreenshot(mX);
         if (!shot.isValid())
         {
-            ADD_FAILURE() << "no screenshot; the window tree:\n" << XSession::Format(mX.Tree(mHost.WindowId()));
+            ADD_FAILURE() << "no screenshot; the window tree:\n"
+                          << XSession::Format(mX.Tree(mHost.WindowId()));
             return shot;
         }
         const juce::File file = juce::File(CORVANA_E2E_ARTEFACTS).getChildFile(artefact + ".png");
@@ -329,7 +330,8 @@ protected:
         for (const auto& [name, entry] : ReadUiMap(UiMap(), error))
         {
             {
-                out += std::string(entry.mShowing ? "  " : "  (hidden) ") + name + " (" + entry.mBounds.toString().toStdString() + ") \"" + entry.mText + "\"\n";
+                out += std::string(entry.mShowing ? "  " : "  (hidden) ") + name + " (" +
+                       entry.mBounds.toString().toStdString() + ") \"" + entry.mText + "\"\n";
             }
         }
         return out;
@@ -375,7 +377,8 @@ TEST_F(EditorJourney, ANewUserFindsAPresetCollectsItInAPlaylistAndPlaysItLive)
         << "the browser page did not open:\n"
         << MapNames();
     // The factory packs and the Init preset.
-    const std::string allCount = std::to_string(Vantrel::FactoryContent::FactoryBank().size() + 1) + " presets";
+    const std::string allCount =
+        std::to_string(Vantrel::FactoryContent::FactoryBank().size() + 1) + " presets";
     EXPECT_TRUE(PluginHost::Pump(kPatienceMs, [&] { return Entry("PRL Header").mText == allCount; }))
         << "the header reads \"" << Entry("PRL Header").mText << "\" instead of \"" << allCount << "\"";
     Shot("editor-e2e-2-browser");
@@ -425,8 +428,8 @@ TEST_F(EditorJourney, ANewUserFindsAPresetCollectsItInAPlaylistAndPlaysItLive)
         EXPECT_GT(render->mRmsDb, -60.0) << "a silent render";
     }
     const double centroidRatio = after.mCentroid / std::max(1.0, before.mCentroid);
-    std::cout << "held note: " << startName << " " << before.mRmsDb << " dB, " << before.mCentroid << " Hz; " << loaded
-              << " " << after.mRmsDb << " dB, " << after.mCentroid << " Hz\n";
+    std::cout << "held note: " << startName << " " << before.mRmsDb << " dB, " << before.mCentroid << " Hz; "
+              << loaded << " " << after.mRmsDb << " dB, " << after.mCentroid << " Hz\n";
     EXPECT_TRUE(std::fabs(after.mRmsDb - before.mRmsDb) > 1.0 || std::fabs(centroidRatio - 1.0) > 0.05)
         << loaded << " sounds like " << startName << ": " << before.mRmsDb << " / " << after.mRmsDb << " dB, "
         << before.mCentroid << " / " << after.mCentroid << " Hz";
@@ -444,7 +447,8 @@ TEST_F(EditorJourney, ANewUserFindsAPresetCollectsItInAPlaylistAndPlaysItLive)
     for (int attempt = 0; attempt < 3 && popup.empty(); ++attempt)
     {
         Drag(firstRow, Entry(newRow).mBounds.getCentre());
-        PluginHost::Pump(kPatienceMs / 3, [&] { return !(popup = NamedByText("", "Add to playlist")).empty(); });
+        PluginHost::Pump(kPatienceMs / 3,
+                         [&] { return !(popup = NamedByText("", "Add to playlist")).empty(); });
     }
     ASSERT_FALSE(popup.empty()) << "no duplication popup:\n" << MapNames();
     const std::string popupBase = popup.substr(0, popup.size() - std::string(" Title").size());
@@ -459,10 +463,10 @@ TEST_F(EditorJourney, ANewUserFindsAPresetCollectsItInAPlaylistAndPlaysItLive)
     ASSERT_TRUE(catalogue.IsOpen());
     const auto playlists = catalogue.Rows("SELECT key_id FROM Playlists WHERE name = 'New playlist'");
     ASSERT_EQ(playlists.size(), 1u);
-    const auto entries =
-        catalogue.Rows("SELECT pi.name, pi.hide_in_browser, pi.file_path FROM Preset_Playlists pp JOIN Preset_Id pi "
-                       "ON pi.key_id = pp.preset_key WHERE pp.playlist_key = " +
-                       playlists[0][0]);
+    const auto entries = catalogue.Rows(
+        "SELECT pi.name, pi.hide_in_browser, pi.file_path FROM Preset_Playlists pp JOIN Preset_Id pi "
+        "ON pi.key_id = pp.preset_key WHERE pp.playlist_key = " +
+        playlists[0][0]);
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0][0], loaded);
     EXPECT_EQ(entries[0][1], "1");
@@ -496,8 +500,8 @@ TEST_F(EditorJourney, ANewUserFindsAPresetCollectsItInAPlaylistAndPlaysItLive)
     EXPECT_TRUE(PluginHost::Pump(kPatienceMs, [&] { return Entry("Toolbar_Preset_Preset").mText == loaded; }))
         << "going on stage loaded \"" << Entry("Toolbar_Preset_Preset").mText << "\"";
     ASSERT_TRUE(ClickUntil(entry, [&] { return Entry("Toolbar_Preset_Preset").mText == loaded; }));
-    EXPECT_TRUE(PluginHost::Pump(kPatienceMs,
-                                 [&] { return Entry("Preset Playlist Title").mText == block + ": " + loaded; }))
+    EXPECT_TRUE(PluginHost::Pump(kPatienceMs, [&]
+                                 { return Entry("Preset Playlist Title").mText == block + ": " + loaded; }))
         << "the information panel's title reads \"" << Entry("Preset Playlist Title").mText << "\"";
     const juce::Image live = Shot("editor-e2e-6-live");
 

@@ -212,8 +212,8 @@ protected:
             if (entry["text"].toString().toStdString() == packName && static_cast<bool>(entry["showing"]) &&
                 (name == "Sound Bank Name" || name.rfind("Sound Banks", 0) == 0))
             {
-                bounds = {static_cast<int>(entry["x"]), static_cast<int>(entry["y"]), static_cast<int>(entry["w"]),
-                          static_cast<int>(entry["h"])};
+                bounds = {static_cast<int>(entry["x"]), static_cast<int>(entry["y"]),
+                          static_cast<int>(entry["w"]), static_cast<int>(entry["h"])};
                 return true;
             }
         }
@@ -233,8 +233,8 @@ protected:
         OnJuce(
             [&]
             {
-                auto* source =
-                    dynamic_cast<Vantrel::JuceVantrelLib::LocalCatalogueSource*>(Store()->GetCatalogueSource());
+                auto* source = dynamic_cast<Vantrel::JuceVantrelLib::LocalCatalogueSource*>(
+                    Store()->GetCatalogueSource());
                 ASSERT_NE(source, nullptr);
                 source->Refresh();
                 EXPECT_EQ(Store()->GetStoreView(), nullptr);
@@ -273,9 +273,11 @@ TEST_F(StoreEndToEnd, InstallsAPackFromTheLocalStore)
     //    in the map.
     ASSERT_TRUE(OpenWindow()) << mLog->All();
     ASSERT_TRUE(WaitFor([](const UiMap& map) { return Showing(map, "Toolbar_Browser"); }))
-        << "the editor wrote no UI map to " << UiMapFile() << "\n" << mLog->All();
+        << "the editor wrote no UI map to " << UiMapFile() << "\n"
+        << mLog->All();
     ASSERT_TRUE(Click("Toolbar_Browser"));
-    ASSERT_TRUE(WaitFor([](const UiMap& map) { return Showing(map, "Preset Browser") && Showing(map, "PRL Body"); }))
+    ASSERT_TRUE(
+        WaitFor([](const UiMap& map) { return Showing(map, "Preset Browser") && Showing(map, "PRL Body"); }))
         << "the browser page did not open";
     ExpectNotBlank(Screenshot("store-1-harness"));
     EXPECT_EQ(DescriptionErrors(), std::vector<std::string>{});
@@ -290,7 +292,8 @@ TEST_F(StoreEndToEnd, InstallsAPackFromTheLocalStore)
     // 2. The store opens from its toggle; a pack tile leads to the pack's
     //    page, which offers the install once the local download is done.
     ASSERT_TRUE(Click("Toolbar_SoundStore"));
-    ASSERT_TRUE(WaitFor([](const UiMap& map) { return Showing(map, "Sound Store"); })) << "the store did not open";
+    ASSERT_TRUE(WaitFor([](const UiMap& map) { return Showing(map, "Sound Store"); }))
+        << "the store did not open";
     Vantrel::JuceVantrelLib::SoundStorePackInfo pack;
     OnJuce([&] { pack = Store()->GetPackInfo(kPack); });
     ASSERT_EQ(pack.productId, kProductId) << "the demo mirror's catalogue was not read";
@@ -312,12 +315,14 @@ TEST_F(StoreEndToEnd, InstallsAPackFromTheLocalStore)
             return button != map.end() && button->second.mShowing && button->second.mEnabled &&
                    button->second.mText == "Install";
         }))
-        << "the pack action reads \"" << Text(Map(), "Pack Action Button") << "\"\n" << mLog->All();
+        << "the pack action reads \"" << Text(Map(), "Pack Action Button") << "\"\n"
+        << mLog->All();
     EXPECT_EQ(Text(Map(), "Pack Info Name"), kPack);
     // What the local service downloaded and checked waits in the store's temporary folder.
     std::string temporary;
     OnJuce([&] { temporary = Store()->GetTemporaryFolder(); });
-    EXPECT_TRUE(fs::is_regular_file(fs::path(temporary) / kPack / "Presets" / (kPack + std::string(".json"))));
+    EXPECT_TRUE(
+        fs::is_regular_file(fs::path(temporary) / kPack / "Presets" / (kPack + std::string(".json"))));
     ExpectNotBlank(Screenshot("store-2-pack-page"));
 
     // 3. The install: the button says so, the marker is in the preset root
@@ -335,13 +340,15 @@ TEST_F(StoreEndToEnd, InstallsAPackFromTheLocalStore)
     const UiMap page = Map();
     const auto rows = page.find("Store PRL Body");
     ASSERT_TRUE(rows != page.end() && rows->second.mShowing) << "no result list on the pack page";
-    mX.Click({rows->second.mBounds.getX() + rows->second.mBounds.getWidth() / 3, rows->second.mBounds.getY() + 12});
+    mX.Click({rows->second.mBounds.getX() + rows->second.mBounds.getWidth() / 3,
+              rows->second.mBounds.getY() + 12});
     mX.Flush();
-    EXPECT_TRUE(WaitFor([&](const UiMap& map)
-                        {
-                            const std::string shown = Text(map, "Toolbar_Preset_Preset");
-                            return shown != userPreset && shown.rfind("Amber", 0) == 0;
-                        }))
+    EXPECT_TRUE(WaitFor(
+        [&](const UiMap& map)
+        {
+            const std::string shown = Text(map, "Toolbar_Preset_Preset");
+            return shown != userPreset && shown.rfind("Amber", 0) == 0;
+        }))
         << "the preset in use reads \"" << Text(Map(), "Toolbar_Preset_Preset") << "\"";
     Screenshot("store-3-installed");
 
@@ -349,7 +356,8 @@ TEST_F(StoreEndToEnd, InstallsAPackFromTheLocalStore)
     //    browser's search finds the installed pack's presets.
     FocusEditor();
     Tap("Escape");
-    ASSERT_TRUE(WaitFor([](const UiMap& map) { return !Showing(map, "Sound Store"); })) << "Escape left the store open";
+    ASSERT_TRUE(WaitFor([](const UiMap& map) { return !Showing(map, "Sound Store"); }))
+        << "Escape left the store open";
     ASSERT_TRUE(WaitFor([&](const UiMap& map) { return Text(map, "Toolbar_Preset_Preset") == userPreset; }))
         << "the preset reads \"" << Text(Map(), "Toolbar_Preset_Preset") << "\" instead of " << userPreset;
     if (!Showing(Map(), "Preset Browser"))
@@ -369,9 +377,10 @@ TEST_F(StoreEndToEnd, InstallsAPackFromTheLocalStore)
     OnJuce([&] { bound = Store()->AreViewsBound(); });
     if (bound)
     {
-        GTEST_SKIP() << "step 5 waits for the editor view's tear-down to unbind the store's views "
-                        "(SetViewsBound(false)): the interface outlives its window, and its store page unbinds "
-                        "only when the interface goes";
+        GTEST_SKIP()
+            << "step 5 waits for the editor view's tear-down to unbind the store's views "
+               "(SetViewsBound(false)): the interface outlives its window, and its store page unbinds "
+               "only when the interface goes";
     }
     ExpectStoreViewGone();
 }

@@ -10,8 +10,8 @@
 #include "VST3/ControllerSamples.h"
 #include "VST3/ParamActionFactory.h"
 #include "VST3/PresetManager.h"
-#include "testsupport/ui/VirtualDisplay.h"
 #include "platform/vst3/MessageThread.h"
+#include "testsupport/ui/VirtualDisplay.h"
 
 #include <filesystem>
 #include <fstream>
@@ -45,7 +45,6 @@ public:
     }
 };
 
-
 StoreHarnessFixture::StoreHarnessFixture() = default;
 StoreHarnessFixture::~StoreHarnessFixture() = default;
 
@@ -70,7 +69,8 @@ void StoreHarnessFixture::SetUp()
 
     const std::string configuration = mUserFolders->ConfigHome() + "/Vantrel/Corvana";
     fs::create_directories(configuration);
-    std::ofstream(configuration + "/store.json") << R"({"mirror": "demo-mirror"})" << "\n";
+    std::ofstream(configuration + "/store.json") << R"({"mirror": "demo-mirror"})"
+                                                 << "\n";
     mMirror = configuration + "/demo-mirror";
     fs::copy(STORE_MIRROR_DIR, mMirror, fs::copy_options::recursive);
 
@@ -89,7 +89,8 @@ void StoreHarnessFixture::TearDown()
     mWindow.reset();
     mUiMapVar.reset();
     mOpenGlVar.reset();
-    JuceVantrelLib::RegisterPresetBrowserControllerCreator(&JuceVantrelLib::CreatePresetBrowserControllerOrNull);
+    JuceVantrelLib::RegisterPresetBrowserControllerCreator(
+        &JuceVantrelLib::CreatePresetBrowserControllerOrNull);
     RegisterSamplesManagerFunctions({});
     SetPluginUIBuilderFactory(nullptr);
     RegisterControllerEditorCreator(nullptr);
@@ -108,17 +109,21 @@ void StoreHarnessFixture::AssembleResources()
         {
             continue;
         }
-        fs::copy(entry.path(), resources / name, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        fs::copy(entry.path(), resources / name,
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     }
     fs::copy(CORVANA_FACTORY_PRESETS, resources / "presets",
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    fs::copy_file(STORE_HOST_DESCRIPTION, resources / "Corvana_gui.xml", fs::copy_options::overwrite_existing);
+    fs::copy_file(STORE_HOST_DESCRIPTION, resources / "Corvana_gui.xml",
+                  fs::copy_options::overwrite_existing);
     fs::create_directories(resources / "store");
     // The store page and the parts it includes, beside each other as in the source tree.
     const fs::path pages = fs::path(STORE_PAGE_DESCRIPTION).parent_path();
     mHasStorePage = fs::exists(STORE_PAGE_DESCRIPTION);
-    mHasPackTiles = mHasStorePage && Vantrel::TestSupport::TempFolder::ReadFile(STORE_PAGE_DESCRIPTION)
-                                             .find("<purchasablepacksfilter") != std::string::npos;
+    mHasPackTiles =
+        mHasStorePage &&
+        Vantrel::TestSupport::TempFolder::ReadFile(STORE_PAGE_DESCRIPTION).find("<purchasablepacksfilter") !=
+            std::string::npos;
     for (const auto& entry : fs::directory_iterator(pages))
     {
         if (entry.path().extension() == ".xml" && entry.path() != fs::path(STORE_HOST_DESCRIPTION))
@@ -203,7 +208,8 @@ bool StoreHarnessFixture::OpenWindow()
         [&]
         {
             mView->setFrame(mFrame.get());
-            result = mView->attached(reinterpret_cast<void*>(mWindow->Id()), Steinberg::kPlatformTypeX11EmbedWindowID);
+            result = mView->attached(reinterpret_cast<void*>(mWindow->Id()),
+                                     Steinberg::kPlatformTypeX11EmbedWindowID);
             Steinberg::ViewRect size;
             if (result == Steinberg::kResultOk && mView->getSize(&size) == Steinberg::kResultOk)
             {

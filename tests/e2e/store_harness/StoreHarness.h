@@ -26,7 +26,7 @@ namespace Vantrel::Testing
 {
 class FakeRunLoop;
 class RecordingFrame;
-}
+} // namespace Vantrel::Testing
 
 namespace StoreHarness
 {

@@ -116,11 +116,12 @@ TEST(AudioAnalysis, StrongestInharmonicPartial)
     EXPECT_NEAR(partial.mLevelDb, -20.0, 0.5);
     // Harmonics alone: nothing inharmonic above the sidelobes.
     const auto harmonic = Tone(48000, 0.1, {{f0, 1.0}, {3 * f0, 0.5}});
-    EXPECT_LT(A::StrongestInharmonicPartial(harmonic.data(), harmonic.size(), 48000, f0, 1.5 * f0, 20000)
-                  .mLevelDb,
-              -55.0);
+    EXPECT_LT(
+        A::StrongestInharmonicPartial(harmonic.data(), harmonic.size(), 48000, f0, 1.5 * f0, 20000).mLevelDb,
+        -55.0);
     // A partial a fifth of f0 beside a harmonic ten times stronger, over 20 periods.
     const auto close = Tone(48000, 20.0 / f0, {{f0, 1.0}, {6 * f0, 1.0}, {6.2 * f0, 0.1}});
-    EXPECT_NEAR(A::StrongestInharmonicPartial(close.data(), close.size(), 48000, f0, 1.5 * f0, 20000, 0.015).mHz / f0,
-                6.2, 0.02);
+    EXPECT_NEAR(
+        A::StrongestInharmonicPartial(close.data(), close.size(), 48000, f0, 1.5 * f0, 20000, 0.015).mHz / f0,
+        6.2, 0.02);
 }

@@ -36,8 +36,8 @@ inline std::unique_ptr<JuceVantrelLib::PresetBrowserController>
 MakeIdleController(const std::string& catalogue, JuceVantrelLib::IPresetManager* manager)
 {
     MarkCataloguePopulatedElsewhere(catalogue);
-    auto controller = std::make_unique<JuceVantrelLib::PresetBrowserController>(catalogue, manager,
-                                                                                std::vector<std::string>{"Corvana"});
+    auto controller = std::make_unique<JuceVantrelLib::PresetBrowserController>(
+        catalogue, manager, std::vector<std::string>{"Corvana"});
     controller->EnsureResults();
     return controller;
 }

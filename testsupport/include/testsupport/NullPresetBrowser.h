@@ -14,7 +14,10 @@ namespace Vantrel::TestSupport
 class NullPresetBrowser : public JuceVantrelLib::IPresetBrowserController
 {
 public:
-    explicit NullPresetBrowser(JuceVantrelLib::IPlaylistController* playlists = nullptr) : mPlaylists(playlists) {}
+    explicit NullPresetBrowser(JuceVantrelLib::IPlaylistController* playlists = nullptr)
+        : mPlaylists(playlists)
+    {
+    }
     std::string GetStoredPresetFilePath(const JuceVantrelLib::PresetDataId&) override { return {}; }
     bool PackNameExists(const std::string&) override { return false; }
     bool PresetNameExists(const std::string&) override { return false; }

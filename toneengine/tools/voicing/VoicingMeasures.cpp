@@ -49,7 +49,8 @@ Probe::~Probe()
 
 int64_t Probe::Op(int32_t op, ToneBlock* block)
 {
-    return mEntry(op, op == TONE_OP_START || op == TONE_OP_LOAD_DATA || op == TONE_OP_CREATE ? nullptr : mHandle,
+    return mEntry(op,
+                  op == TONE_OP_START || op == TONE_OP_LOAD_DATA || op == TONE_OP_CREATE ? nullptr : mHandle,
                   block);
 }
 
@@ -219,7 +220,8 @@ SDecay Decay(ToneCallbackFn entry, int state, int note, float tonebarResonance)
     auto envelope = A::RmsEnvelopeDb(x.data() + skip, x.size() - skip, frame);
     const double top = *std::max_element(envelope.begin(), envelope.end());
     // Far below the strike only the float floor is left to measure.
-    const auto end = std::find_if(envelope.begin(), envelope.end(), [top](double v) { return v < top - 90.0; });
+    const auto end =
+        std::find_if(envelope.begin(), envelope.end(), [top](double v) { return v < top - 90.0; });
     envelope.erase(end, envelope.end());
     SDecay decay;
     decay.mNotchDb = A::NotchDepthDb(envelope);
@@ -356,7 +358,8 @@ SSteal Steal(ToneCallbackFn entry, int state, StealPath path, int note)
     const double step = A::MaxStep(stolen.data(), from, at + 1);
     const double curvature = A::MaxCurvature(stolen.data(), from, at + 1);
     result.mStepRatio = A::MaxStep(stolen.data(), at - 1, stolen.size()) / std::max(step, 1e-12);
-    result.mCurvatureRatio = A::MaxCurvature(stolen.data(), at - 1, stolen.size()) / std::max(curvature, 1e-12);
+    result.mCurvatureRatio =
+        A::MaxCurvature(stolen.data(), at - 1, stolen.size()) / std::max(curvature, 1e-12);
     // The whole output around the steal against what survives it alone.
     const size_t end = std::min(played.size(), at + size_t(0.020 * 48000.0));
     result.mOutputStepRatio =
@@ -519,7 +522,8 @@ SKnobChange KnobChange(ToneCallbackFn entry, int state, Knob knob, int note, flo
     change.mReleaseRatio = ratio(a.mRelease, b.mRelease);
     for (size_t h = 0; h < a.mHarmonicsDb.size(); ++h)
         if (std::max(a.mHarmonicsDb[h], b.mHarmonicsDb[h]) >= -40.0)
-            change.mLoudPartialDb = std::max(change.mLoudPartialDb, std::fabs(b.mHarmonicsDb[h] - a.mHarmonicsDb[h]));
+            change.mLoudPartialDb =
+                std::max(change.mLoudPartialDb, std::fabs(b.mHarmonicsDb[h] - a.mHarmonicsDb[h]));
     return change;
 }
 

@@ -72,10 +72,10 @@ SDynamics Dynamics(ToneCallbackFn entry, int state, int note);
 
 enum class StealPath
 {
-    kLimit,   // voice limit reached by a new note
-    kLowered, // voice limit lowered under sounding notes
+    kLimit,    // voice limit reached by a new note
+    kLowered,  // voice limit lowered under sounding notes
     kRestrike, // a stolen key struck again while its old voice fades
-    kStorm,   // 256 notes stolen within one block
+    kStorm,    // 256 notes stolen within one block
 };
 const char* StealPathName(StealPath path);
 

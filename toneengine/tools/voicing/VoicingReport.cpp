@@ -37,11 +37,12 @@ struct SWorst
 // over the notes and velocities, and the least at velocity 80.
 void KnobTable(int state)
 {
-    std::printf("knob travel 0 against 1, profile %d, notes 40-88, velocities 40/80/120 (mean; least at "
-                "velocity 80 in brackets)\n"
-                " knob              | partials 2-6 dB | level dB | decay to -20 dB | attack >4 kHz dB | release  | "
-                "loudest partial dB\n",
-                state);
+    std::printf(
+        "knob travel 0 against 1, profile %d, notes 40-88, velocities 40/80/120 (mean; least at "
+        "velocity 80 in brackets)\n"
+        " knob              | partials 2-6 dB | level dB | decay to -20 dB | attack >4 kHz dB | release  | "
+        "loudest partial dB\n",
+        state);
     for (int k = 0; k < V::kKnobCount; ++k)
     {
         const auto knob = V::Knob(k);
@@ -52,8 +53,8 @@ void KnobTable(int state)
             for (float velocity : kKnobVelocities)
             {
                 const auto c = V::KnobChange(tone_callback, state, knob, note, velocity / 127.0f);
-                const double v[6] = {c.mPartialsDb, c.mLevelDb, c.mDecayRatio, c.mAttackDb, c.mReleaseRatio,
-                                     c.mLoudPartialDb};
+                const double v[6] = {c.mPartialsDb, c.mLevelDb,      c.mDecayRatio,
+                                     c.mAttackDb,   c.mReleaseRatio, c.mLoudPartialDb};
                 for (int i = 0; i < 6; ++i)
                 {
                     sum[i] += v[i];
@@ -64,10 +65,11 @@ void KnobTable(int state)
             }
         for (double& v : sum)
             v /= count;
-        std::printf(" %-17s | %5.1f (%5.1f)   | %4.1f (%4.1f) | x%4.2f (x%4.2f) | %5.1f (%5.1f)    | x%4.2f (x%4.2f) | "
+        std::printf(" %-17s | %5.1f (%5.1f)   | %4.1f (%4.1f) | x%4.2f (x%4.2f) | %5.1f (%5.1f)    | x%4.2f "
+                    "(x%4.2f) | "
                     "%4.1f (%4.1f)\n",
-                    V::KnobName(knob), sum[0], least[0], sum[1], least[1], sum[2], least[2], sum[3], least[3], sum[4],
-                    least[4], sum[5], least[5]);
+                    V::KnobName(knob), sum[0], least[0], sum[1], least[1], sum[2], least[2], sum[3], least[3],
+                    sum[4], least[4], sum[5], least[5]);
     }
 }
 
@@ -75,9 +77,10 @@ SWorst Profile(int state, bool print)
 {
     SWorst w;
     if (print)
-        std::printf("profile %d\n note | notch dB | notch dB (idx30 max) | T60 s | T60 s (idx30 max) | pitch c | "
-                    "drift c | bell dB | bell ratio\n",
-                    state);
+        std::printf(
+            "profile %d\n note | notch dB | notch dB (idx30 max) | T60 s | T60 s (idx30 max) | pitch c | "
+            "drift c | bell dB | bell ratio\n",
+            state);
     for (int note : kDecayNotes)
     {
         const auto decay = V::Decay(tone_callback, state, note);
@@ -86,8 +89,8 @@ SWorst Profile(int state, bool print)
         const auto bell = V::Bell(tone_callback, state, note);
         if (print)
             std::printf(" %4d | %8.2f | %20.2f | %5.1f | %17.1f | %7.2f | %7.2f | %7.1f | %10.2f\n", note,
-                        decay.mNotchDb, decayMax.mNotchDb, decay.mT60, decayMax.mT60, pitch.mCents, pitch.mDrift,
-                        bell.mLevelDb, bell.mRatio);
+                        decay.mNotchDb, decayMax.mNotchDb, decay.mT60, decayMax.mT60, pitch.mCents,
+                        pitch.mDrift, bell.mLevelDb, bell.mRatio);
         w.mNotch = std::max(w.mNotch, decay.mNotchDb);
         w.mNotchMax = std::max(w.mNotchMax, decayMax.mNotchDb);
     }
@@ -126,14 +129,16 @@ SWorst Profile(int state, bool print)
         w.mMaxStep = std::max(w.mMaxStep, d.mMaxStepDb);
     }
     if (print)
-        std::printf(" steal    | note | step ratio | curvature ratio | output step | output curvature | fade ms\n");
+        std::printf(
+            " steal    | note | step ratio | curvature ratio | output step | output curvature | fade ms\n");
     for (V::StealPath path : kPaths)
         for (int note : {33, 60, 84})
         {
             const auto s = V::Steal(tone_callback, state, path, note);
             if (print)
-                std::printf(" %-8s | %4d | %10.2f | %15.2f | %11.2f | %16.2f | %7.1f\n", V::StealPathName(path), note,
-                            s.mStepRatio, s.mCurvatureRatio, s.mOutputStepRatio, s.mOutputCurvatureRatio, s.mFadeMs);
+                std::printf(" %-8s | %4d | %10.2f | %15.2f | %11.2f | %16.2f | %7.1f\n",
+                            V::StealPathName(path), note, s.mStepRatio, s.mCurvatureRatio, s.mOutputStepRatio,
+                            s.mOutputCurvatureRatio, s.mFadeMs);
             w.mStep = std::max(w.mStep, s.mStepRatio);
             w.mCurvature = std::max(w.mCurvature, s.mCurvatureRatio);
         }
@@ -159,16 +164,19 @@ int main(int argc, char** argv)
     Profile(shown, true);
     std::printf("\n");
     KnobTable(shown);
-    std::printf("\nworst per profile (keys 21-104 for pitch and bell: the bell of the top keys lies above 0.45 fs)\n"
-                " profile | notch dB | notch idx30 max | beat dB 102-108 | pitch c | drift c | span dB | steps dB    | "
-                "steal step | steal curv | bell dB\n");
+    std::printf(
+        "\nworst per profile (keys 21-104 for pitch and bell: the bell of the top keys lies above 0.45 fs)\n"
+        " profile | notch dB | notch idx30 max | beat dB 102-108 | pitch c | drift c | span dB | steps dB    "
+        "| "
+        "steal step | steal curv | bell dB\n");
     for (int state = 0; state < TONE_STATE_COUNT; ++state)
     {
         const SWorst w = Profile(state, false);
-        std::printf(" %7d | %8.2f | %15.2f | %15.2f | %7.2f | %7.2f | %7.1f | %5.3f-%5.3f | %10.2f | %10.2f | "
-                    "%5.1f..%5.1f\n",
-                    state, w.mNotch, w.mNotchMax, w.mBeat, w.mCents, w.mDrift, w.mSpan, w.mMinStep, w.mMaxStep, w.mStep,
-                    w.mCurvature, w.mBellQuiet, w.mBellLoud);
+        std::printf(
+            " %7d | %8.2f | %15.2f | %15.2f | %7.2f | %7.2f | %7.1f | %5.3f-%5.3f | %10.2f | %10.2f | "
+            "%5.1f..%5.1f\n",
+            state, w.mNotch, w.mNotchMax, w.mBeat, w.mCents, w.mDrift, w.mSpan, w.mMinStep, w.mMaxStep,
+            w.mStep, w.mCurvature, w.mBellQuiet, w.mBellLoud);
     }
     return 0;
 }

@@ -250,9 +250,12 @@ SMidiFile ParseMidiFile(const uint8_t* data, std::size_t size)
 
 SMidiFile ReadMidiFile(const std::string& path)
 {
-    struct stat status{};
+    struct stat status
+    {
+    };
     if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode))
-        throw MidiFileError(S_ISDIR(status.st_mode) ? "is a folder, not a MIDI file" : "not a regular file", 0);
+        throw MidiFileError(S_ISDIR(status.st_mode) ? "is a folder, not a MIDI file" : "not a regular file",
+                            0);
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in)
         throw MidiFileError(std::string("cannot open: ") + std::strerror(errno), 0);

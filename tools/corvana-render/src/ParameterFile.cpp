@@ -80,8 +80,9 @@ std::string FormatParameterList(const std::vector<SListedParam>& params, const s
     {
         const std::string& name = p.mEntry.mName;
         int ignored = 0;
-        const bool byName = !name.empty() && uses[name] == 1 && name.find_first_of("#=") == std::string::npos &&
-                            Trim(name) == name && !ParseInt(name, ignored) && Escaped(name) == name;
+        const bool byName = !name.empty() && uses[name] == 1 &&
+                            name.find_first_of("#=") == std::string::npos && Trim(name) == name &&
+                            !ParseInt(name, ignored) && Escaped(name) == name;
         char value[32];
         std::snprintf(value, sizeof value, "%.9g", double(p.mDefault));
         const std::string steps = p.mEntry.mStepCount > 0
@@ -89,7 +90,8 @@ std::string FormatParameterList(const std::vector<SListedParam>& params, const s
                                             std::to_string(p.mEntry.mStepCount - 1) + ")"
                                       : std::string("continuous");
         const std::string comment =
-            (p.mEntry.mNameOnly ? std::string() : "id " + std::to_string(p.mEntry.mId) + ", ") + steps + ", 0..1";
+            (p.mEntry.mNameOnly ? std::string() : "id " + std::to_string(p.mEntry.mId) + ", ") + steps +
+            ", 0..1";
         if (p.mEntry.mAction)
             out += "# " + Escaped(name) + ": " + comment + ", an action, not a setting\n";
         else if (!p.mEntry.mRefusal.empty())
@@ -165,8 +167,9 @@ std::map<int, float> ParseParameterText(const std::string& text, const std::stri
             if (entry->mStepCount <= 0)
                 throw ParameterFileError(where + "'" + entry->mName + "' has no steps");
             if (!ParseInt(Trim(valueText.substr(4)), step) || step < 0 || step >= entry->mStepCount)
-                throw ParameterFileError(where + "bad step '" + Escaped(valueText) + "' for '" + entry->mName +
-                                         "' (0.." + std::to_string(entry->mStepCount - 1) + ")");
+                throw ParameterFileError(where + "bad step '" + Escaped(valueText) + "' for '" +
+                                         entry->mName + "' (0.." + std::to_string(entry->mStepCount - 1) +
+                                         ")");
             value = (float(step) + 0.5f) / float(entry->mStepCount);
         }
         else if (!ParseFloat(valueText, value) || value < 0.0f || value > 1.0f)
@@ -184,10 +187,13 @@ std::map<int, float> ParseParameterText(const std::string& text, const std::stri
 std::map<int, float> ReadParameterFile(const std::string& path, const std::vector<SParamEntry>& params,
                                        std::vector<std::string>* warnings, const std::string& numericIdNote)
 {
-    struct stat status{};
+    struct stat status
+    {
+    };
     if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode))
-        throw ParameterFileError(path + ": " +
-                                 (S_ISDIR(status.st_mode) ? "is a folder, not a parameter file" : "not a regular file"));
+        throw ParameterFileError(
+            path + ": " +
+            (S_ISDIR(status.st_mode) ? "is a folder, not a parameter file" : "not a regular file"));
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw ParameterFileError(path + ": cannot open: " + std::strerror(errno));

@@ -20,8 +20,8 @@ struct SParamEntry
 
     int mId = 0;
     std::string mName;
-    int mStepCount = 0; // 0 for a continuous parameter
-    bool mAction = false; // triggers an action rather than holding a setting: refused
+    int mStepCount = 0;     // 0 for a continuous parameter
+    bool mAction = false;   // triggers an action rather than holding a setting: refused
     bool mNameOnly = false; // reachable by its name only (its id is not the file's)
     std::string mRefusal;   // when set, why a file may not set it
 };
@@ -40,9 +40,11 @@ public:
 // a parameter by its id adds that note as a warning.
 std::map<int, float> ParseParameterText(const std::string& text, const std::string& fileName,
                                         const std::vector<SParamEntry>& params,
-                                        std::vector<std::string>* warnings, const std::string& numericIdNote = {});
+                                        std::vector<std::string>* warnings,
+                                        const std::string& numericIdNote = {});
 std::map<int, float> ReadParameterFile(const std::string& path, const std::vector<SParamEntry>& params,
-                                       std::vector<std::string>* warnings, const std::string& numericIdNote = {});
+                                       std::vector<std::string>* warnings,
+                                       const std::string& numericIdNote = {});
 
 // Text from outside shown safely: printable ASCII as it is, every other byte
 // as \xNN, cut after 80 characters.

@@ -110,8 +110,8 @@ struct SBlockEvent
 
 // Loads the bundle's instrument and prepares it for the render; null with
 // `error` set when that fails.
-std::unique_ptr<juce::AudioPluginInstance> CreateInstance(const SRenderOptions& options, const SPluginOptions& plugin,
-                                                          std::string& error)
+std::unique_ptr<juce::AudioPluginInstance> CreateInstance(const SRenderOptions& options,
+                                                          const SPluginOptions& plugin, std::string& error)
 {
     QuietSoundLibraryErrors();
     juce::AudioPluginFormatManager formats;
@@ -232,7 +232,8 @@ bool PluginVocabulary(juce::AudioPluginInstance& instance, const SPluginOptions&
             }
         }
         else if (!entry.mAction)
-            entry.mRefusal = "has no host parameter in plug-in mode (the plug-in keeps it to itself); use --direct";
+            entry.mRefusal =
+                "has no host parameter in plug-in mode (the plug-in keeps it to itself); use --direct";
         vocabulary.mEntries.push_back(entry);
     }
     // The plug-in's own host parameters, by their names. The helpers it adds
@@ -277,13 +278,15 @@ bool ListPluginParameters(const SRenderOptions& options, const SPluginOptions& p
     {
         const auto host = vocabulary.mHostIndex.find(e.mId);
         // A few report no default (-1): listed at 0, where the file's range starts.
-        const float value = host != vocabulary.mHostIndex.end()
-                                ? std::clamp(instance->getParameters()[host->second]->getDefaultValue(), 0.0f, 1.0f)
-                                : 0.0f;
+        const float value =
+            host != vocabulary.mHostIndex.end()
+                ? std::clamp(instance->getParameters()[host->second]->getDefaultValue(), 0.0f, 1.0f)
+                : 0.0f;
         listed.push_back({e, value});
     }
-    text = FormatParameterList(listed, "the processor's parameters through the plug-in's host parameters, then the "
-                                       "plug-in's own host parameters (plug-in mode), with their defaults");
+    text = FormatParameterList(listed,
+                               "the processor's parameters through the plug-in's host parameters, then the "
+                               "plug-in's own host parameters (plug-in mode), with their defaults");
     instance->releaseResources();
     return true;
 }
@@ -325,7 +328,8 @@ bool RenderThroughPlugin(const SRenderOptions& options, const SPluginOptions& pl
                  ReadParameterFile(options.mParameterFile, vocabulary.mEntries, &result.mWarnings,
                                    "a numeric id is the processor's id in both modes (in plug-in mode it was "
                                    "the index of a host parameter before; --list-parameters shows them)"))
-                parameters[vocabulary.mHostIndex.at(id)]->setValueNotifyingHost(std::clamp(value, 0.0f, 1.0f));
+                parameters[vocabulary.mHostIndex.at(id)]->setValueNotifyingHost(
+                    std::clamp(value, 0.0f, 1.0f));
         }
         catch (const ParameterFileError& e)
         {
@@ -360,7 +364,8 @@ bool RenderThroughPlugin(const SRenderOptions& options, const SPluginOptions& pl
     constexpr std::size_t kHostEvents = 2048;
     std::vector<SBlockEvent> notes, controls;
     notes.reserve(kHostEvents);
-    const auto run = [&](int64_t start, int from, int length, std::size_t first, std::size_t last, bool withControls)
+    const auto run =
+        [&](int64_t start, int from, int length, std::size_t first, std::size_t last, bool withControls)
     {
         events.clear();
         int lastEvent = -1;
@@ -370,7 +375,8 @@ bool RenderThroughPlugin(const SRenderOptions& options, const SPluginOptions& pl
         for (std::size_t i = first; i < last; ++i)
             AppendInOrder(events, notes[i].mBytes, notes[i].mAt - from, lastEvent);
         playHead.SetPosition(start + from - preRoll);
-        juce::AudioBuffer<float> part(buffer.getArrayOfWritePointers(), buffer.getNumChannels(), from, length);
+        juce::AudioBuffer<float> part(buffer.getArrayOfWritePointers(), buffer.getNumChannels(), from,
+                                      length);
         instance->processBlock(part, events);
     };
 
@@ -402,7 +408,8 @@ bool RenderThroughPlugin(const SRenderOptions& options, const SPluginOptions& pl
         bool controlsDue = true;
         for (;;)
         {
-            const std::size_t budget = kHostEvents - std::min(kHostEvents - 1, controlsDue ? controls.size() : 0);
+            const std::size_t budget =
+                kHostEvents - std::min(kHostEvents - 1, controlsDue ? controls.size() : 0);
             if (notes.size() - next <= budget)
             {
                 run(start, from, frames - from, next, notes.size(), controlsDue);

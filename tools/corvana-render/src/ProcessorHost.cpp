@@ -7,11 +7,11 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <cerrno>
-#include <exception>
 #include <ctime>
+#include <exception>
 
 #include <sys/resource.h>
 
@@ -236,7 +236,8 @@ bool ProcessorHost::RenderHostBlock(float* left, float* right, int frames)
                 {
                     if (mBlocksDone == 0)
                         mClockStart = MonotonicNs();
-                    const int64_t due = mClockStart + int64_t(double(mBlocksDone) * mBlockSize * 1e9 / mSampleRate);
+                    const int64_t due =
+                        mClockStart + int64_t(double(mBlocksDone) * mBlockSize * 1e9 / mSampleRate);
                     const timespec at{time_t(due / 1000000000), long(due % 1000000000)};
                     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR)
                     {
@@ -266,7 +267,8 @@ bool ProcessorHost::RenderHostBlock(float* left, float* right, int frames)
                     getrusage(RUSAGE_THREAD, &usage);
                     auto delta = [](long a, long b) { return uint16_t(std::clamp(a - b, 0L, 65535L)); };
                     SBlockEvents e;
-                    e.mFaults = delta(usage.ru_minflt + usage.ru_majflt, usageBegan.ru_minflt + usageBegan.ru_majflt);
+                    e.mFaults =
+                        delta(usage.ru_minflt + usage.ru_majflt, usageBegan.ru_minflt + usageBegan.ru_majflt);
                     e.mWaits = delta(usage.ru_nvcsw, usageBegan.ru_nvcsw);
                     e.mPreemptions = delta(usage.ru_nivcsw, usageBegan.ru_nivcsw);
                     mBlockEvents->push_back(e);

@@ -61,7 +61,8 @@ bool ListProcessorParameters(const SRenderOptions& options, std::string& text, s
     }
     std::sort(listed.begin(), listed.end(),
               [](const SListedParam& a, const SListedParam& b) { return a.mEntry.mId < b.mEntry.mId; });
-    text = FormatParameterList(listed, "the processor's parameters (--direct), with the values of the first block");
+    text = FormatParameterList(listed,
+                               "the processor's parameters (--direct), with the values of the first block");
     host.Stop();
     return true;
 }
@@ -121,7 +122,8 @@ bool Render(const SRenderOptions& options, const AudioSink& sink, SRenderResult&
             options.mBlockEvents->clear();
             options.mBlockEvents->reserve(blocks);
         }
-        host.MeasureBlocks(options.mBlockSeconds, options.mBlockCpuSeconds, options.mPaced, options.mBlockEvents);
+        host.MeasureBlocks(options.mBlockSeconds, options.mBlockCpuSeconds, options.mPaced,
+                           options.mBlockEvents);
     }
     OutputMeter meter(rate, preRoll, lastEventFrame, tailLimit, sink, options.mProgress);
 

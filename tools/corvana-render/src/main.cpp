@@ -30,24 +30,25 @@ constexpr const char* kVersion = "corvana-render 1.2.0";
 
 void Usage(FILE* out)
 {
-    std::fprintf(out, "usage: corvana-render [options] INPUT.mid\n"
-                      "  -o FILE                      output WAV (default: INPUT's name with .wav, here);\n"
-                      "                               - or a FIFO or device: written as a stream\n"
-                      "  -r HZ                        sample rate, 11025..192000 (default 48000)\n"
-                      "  -p FILE                      parameter file (name-or-id = value lines)\n"
-                      "  --format pcm16|pcm24|float   sample format (default pcm24)\n"
-                      "  --tail S                     longest render after the last event (default 8)\n"
-                      "  --max-seconds S              longest render accepted, file and tail (default 21600)\n"
-                      "  --realtime                   render with the real-time flag instead of offline\n"
-                      "  --plugin [BUNDLE.vst3]       render through the VST 3 plug-in (the default; bundle\n"
-                      "                               default: the build tree's Corvana.vst3)\n"
-                      "  --direct                     render through the processor library directly\n"
-                      "  --block N                    host block size in plug-in mode, 1..8192 (default 512)\n"
-                      "  --processor FILE             processor library of --direct (default: beside this program)\n"
-                      "  --no-progress                no progress bar\n"
-                      "  --list-parameters            print the mode's settable parameters (id, name,\n"
-                      "                               steps, default) as parameter-file lines, then exit\n"
-                      "  -h, --help, --version\n");
+    std::fprintf(
+        out, "usage: corvana-render [options] INPUT.mid\n"
+             "  -o FILE                      output WAV (default: INPUT's name with .wav, here);\n"
+             "                               - or a FIFO or device: written as a stream\n"
+             "  -r HZ                        sample rate, 11025..192000 (default 48000)\n"
+             "  -p FILE                      parameter file (name-or-id = value lines)\n"
+             "  --format pcm16|pcm24|float   sample format (default pcm24)\n"
+             "  --tail S                     longest render after the last event (default 8)\n"
+             "  --max-seconds S              longest render accepted, file and tail (default 21600)\n"
+             "  --realtime                   render with the real-time flag instead of offline\n"
+             "  --plugin [BUNDLE.vst3]       render through the VST 3 plug-in (the default; bundle\n"
+             "                               default: the build tree's Corvana.vst3)\n"
+             "  --direct                     render through the processor library directly\n"
+             "  --block N                    host block size in plug-in mode, 1..8192 (default 512)\n"
+             "  --processor FILE             processor library of --direct (default: beside this program)\n"
+             "  --no-progress                no progress bar\n"
+             "  --list-parameters            print the mode's settable parameters (id, name,\n"
+             "                               steps, default) as parameter-file lines, then exit\n"
+             "  -h, --help, --version\n");
 }
 
 int UsageError(const std::string& why)

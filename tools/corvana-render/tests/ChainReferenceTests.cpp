@@ -101,7 +101,8 @@ TEST(ChainReference, DenseExcerptKeepsItsLevelAndSpectrum)
         const SExcerpt offline = RenderExcerpt(c, temp);
         ASSERT_GT(offline.mLeft.size(), 96000u) << c.mName;
         const double level = RmsDb(offline);
-        const double centroid = TestSupport::Analysis::Centroid(offline.mLeft.data(), offline.mLeft.size(), 48000.0);
+        const double centroid =
+            TestSupport::Analysis::Centroid(offline.mLeft.data(), offline.mLeft.size(), 48000.0);
         // A residual 80 dB below the signal moves the level by under 0.001 dB.
         EXPECT_NEAR(level, reference->mRmsDb, 0.001) << c.mName;
         EXPECT_NEAR(centroid, reference->mCentroidHz, 1e-4 * reference->mCentroidHz) << c.mName;
@@ -126,7 +127,8 @@ struct SBlockCounts
     bool Clean() const { return mFaulted == 0 && mWaited == 0; }
 };
 
-SBlockCounts RenderRealtimeAndCount(const Vantrel::Bench::SConfiguration& c, const TestSupport::TempFolder& temp)
+SBlockCounts RenderRealtimeAndCount(const Vantrel::Bench::SConfiguration& c,
+                                    const TestSupport::TempFolder& temp)
 {
     SRenderOptions options = ExcerptOptions(c, temp, 1.5);
     options.mRealtime = true;

@@ -107,9 +107,12 @@ TEST(OutputMeter, MeasuresAsThePlainSumWhateverTheBlockSizeAndSkip)
         int mAt;
         float mValue;
     };
-    const SCase cases[] = {{"ordinary", 0, 0.0f},        {"full scale", 203, -1.0f},
-                           {"just below", 206, 0.99999994f}, {"loud", 211, 3.5f},
-                           {"NaN", 209, L::quiet_NaN()},  {"infinity", 207, -L::infinity()},
+    const SCase cases[] = {{"ordinary", 0, 0.0f},
+                           {"full scale", 203, -1.0f},
+                           {"just below", 206, 0.99999994f},
+                           {"loud", 211, 3.5f},
+                           {"NaN", 209, L::quiet_NaN()},
+                           {"infinity", 207, -L::infinity()},
                            {"peak in the tail", 398, 0.9f}};
     for (const SCase& c : cases)
         for (int size : {1, 3, 4, 5, 32, 37})

@@ -50,8 +50,8 @@ protected:
         }
         std::vector<SParamEntry> entries;
         for (size_t i = 0; i < host->ParamInfos().size(); ++i)
-            entries.push_back({host->ParamIds()[i], host->ParamInfos()[i].mName, host->ParamInfos()[i].mValuesNb,
-                               IsActionParameter(host->ParamIds()[i])});
+            entries.push_back({host->ParamIds()[i], host->ParamInfos()[i].mName,
+                               host->ParamInfos()[i].mValuesNb, IsActionParameter(host->ParamIds()[i])});
         std::map<int, float> settings =
             ParseParameterText(kDefaultParameterText, "defaults", entries, nullptr);
         for (const SParamEntry& e : entries)

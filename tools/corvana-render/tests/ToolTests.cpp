@@ -300,9 +300,11 @@ TEST_F(Tool, DocumentedOptionsAreTheOnesHelpPrints)
         {
             const bool starts = at == 0 || text[at - 1] == ' ' || text[at - 1] == '`' || text[at - 1] == ',';
             std::size_t end = at;
-            while (end < text.size() && (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '-'))
+            while (end < text.size() &&
+                   (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '-'))
                 ++end;
-            if (starts && end > at + 1 && std::isalpha(static_cast<unsigned char>(text[at + 1 + (text[at + 1] == '-')])))
+            if (starts && end > at + 1 &&
+                std::isalpha(static_cast<unsigned char>(text[at + 1 + (text[at + 1] == '-')])))
                 found.insert(text.substr(at, end - at));
             at = end;
         }

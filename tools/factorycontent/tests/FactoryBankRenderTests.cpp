@@ -7,11 +7,11 @@
 #include "Preset/PresetData.h"
 #include "Preset/PresetFiles.h"
 
-#include "Params/ParameterDescriptors.h"
 #include "ParameterFile.h"
+#include "Params/ParameterDescriptors.h"
 #include "ProcessorHost.h"
-#include "Renderer.h"
 #include "RenderTestSupport.h"
+#include "Renderer.h"
 #include "VantrelProcessor/ContentLoader.h"
 #include "audioanalysis/AudioAnalysis.h"
 
@@ -158,8 +158,8 @@ TEST(FactoryBankRender, EveryPresetSoundsAndSoundsApart)
             // Half a decibel, or a twentieth of an octave of spectral centroid.
             EXPECT_TRUE(level > 0.5 || brightness > 0.05)
                 << renders[a].mName << " and " << renders[b].mName << " sound alike: " << renders[a].mRmsDb
-                << " / " << renders[b].mRmsDb << " dB, " << renders[a].mCentroid << " / " << renders[b].mCentroid
-                << " Hz";
+                << " / " << renders[b].mRmsDb << " dB, " << renders[a].mCentroid << " / "
+                << renders[b].mCentroid << " Hz";
         }
     }
 }

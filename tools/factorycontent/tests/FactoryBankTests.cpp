@@ -19,9 +19,9 @@
 
 #include <juce_events/juce_events.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <cmath>
 #include <map>
 #include <set>
 
@@ -127,7 +127,8 @@ TEST_F(FactoryBankTest, EveryPackIsSeededAndPassesTheBankTest)
         Messages messages;
         ValidateBank(controller, manager, pack, messages);
         ASSERT_EQ(messages.mShown.size(), 1u) << pack;
-        EXPECT_EQ(messages.mShown[0], (std::pair<std::string, std::string>{"Pack " + pack + " OK", "WELL DONE !"}))
+        EXPECT_EQ(messages.mShown[0],
+                  (std::pair<std::string, std::string>{"Pack " + pack + " OK", "WELL DONE !"}))
             << TempFolder::ReadFile(mUser.Home() + "/Desktop/" + pack + "_TEST_RESULT_INVALID.txt");
     }
 }
@@ -135,8 +136,8 @@ TEST_F(FactoryBankTest, EveryPackIsSeededAndPassesTheBankTest)
 TEST_F(FactoryBankTest, AnotherRunOfTheGeneratorWritesTheSameFiles)
 {
     const std::string again = mTemp.MakeFolder("again");
-    const std::string command = std::string("\"") + FACTORY_CONTENT_PROGRAM + "\" \"" + CORVANA_CONTENT_XML + "\" \"" +
-                                again + "\" > /dev/null 2>&1";
+    const std::string command = std::string("\"") + FACTORY_CONTENT_PROGRAM + "\" \"" + CORVANA_CONTENT_XML +
+                                "\" \"" + again + "\" > /dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     const auto built = FilesUnder(FACTORY_PRESETS_DIR);
     const auto rerun = FilesUnder(again);

@@ -145,7 +145,8 @@ TEST_F(StoreMirror, EveryArchiveDownloadsVerifiedAndHoldsThePacksPresets)
 
         EXPECT_TRUE(fs::is_regular_file(destination + "/Presets/" + pack.mName + ".json"));
         std::set<std::string> files;
-        for (const auto& entry : fs::directory_iterator(destination + "/Presets/Corvana/Factory/" + pack.mName))
+        for (const auto& entry :
+             fs::directory_iterator(destination + "/Presets/Corvana/Factory/" + pack.mName))
         {
             files.insert(entry.path().filename().string());
         }
@@ -154,7 +155,8 @@ TEST_F(StoreMirror, EveryArchiveDownloadsVerifiedAndHoldsThePacksPresets)
         {
             names.insert(preset.mName);
             PresetData read;
-            const std::string path = destination + "/Presets/Corvana/Factory/" + pack.mName + "/" + preset.mName;
+            const std::string path =
+                destination + "/Presets/Corvana/Factory/" + pack.mName + "/" + preset.mName;
             ASSERT_TRUE(ReadPresetFile(path, read, false, false)) << path;
             // Without its product id the store's result list never shows it.
             EXPECT_EQ(read.mId.mProductIds, std::vector<int32_t>{pack.mProductId});
@@ -182,8 +184,8 @@ TEST(StoreMirrorGenerator, WritesTheSameBytesEveryTime)
     Vantrel::TestSupport::TempFolder folder;
     for (const char* name : {"a", "b"})
     {
-        const std::string command = std::string("\"") + STORE_MIRROR_PROGRAM + "\" \"" + STORE_MIRROR_INIT_PRESET +
-                                    "\" \"" + (folder / name) + "\"";
+        const std::string command = std::string("\"") + STORE_MIRROR_PROGRAM + "\" \"" +
+                                    STORE_MIRROR_INIT_PRESET + "\" \"" + (folder / name) + "\"";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
     }
     std::vector<std::string> files{"catalogue.json"};

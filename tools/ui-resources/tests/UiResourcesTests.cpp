@@ -34,7 +34,8 @@ namespace
 const std::string kBuild = CORVANA_BUILD_RESOURCES;
 const std::string kSource = CORVANA_SOURCE_RESOURCES;
 
-const std::vector<std::string> kDescriptionFiles = {"Corvana_gui.xml", "gui_xml/corvana-constants.xml",
+const std::vector<std::string> kDescriptionFiles = {"Corvana_gui.xml",
+                                                    "gui_xml/corvana-constants.xml",
                                                     "gui_xml/corvana-styles.xml",
                                                     "gui_xml/corvana-footer.xml",
                                                     "gui_xml/gui-about-generated.xml",
@@ -503,16 +504,18 @@ protected:
             if (keyword == "xmlfile_component")
             {
                 // Kept: the styles it brings point into it.
-                mIncluded.push_back(Load(kSource + "/" +
-                                         GetStringAttribute("filename", node, nullptr, "", mShared.mStringConstants)));
+                mIncluded.push_back(
+                    Load(kSource + "/" +
+                         GetStringAttribute("filename", node, nullptr, "", mShared.mStringConstants)));
                 const LoadedFile* file = mIncluded.back().get();
                 ASSERT_NE(file->mRoot, nullptr);
                 // An included file brings its own constants and styles, as in the build.
                 LoadConstants(file->mRoot->first_node("constants"), mShared, mNames);
                 if (const XmlNode* styles = file->mRoot->first_node("predefined-styles"))
                 {
-                    ForEachElement(styles, [&](const XmlNode* style)
-                                   { mShared.mPredefinedStyles[Text(style->first_attribute("title"))] = style; });
+                    ForEachElement(
+                        styles, [&](const XmlNode* style)
+                        { mShared.mPredefinedStyles[Text(style->first_attribute("title"))] = style; });
                 }
                 const XmlNode* included = file->mRoot->first_node("components");
                 ASSERT_NE(included, nullptr);
@@ -623,7 +626,8 @@ TEST_F(ProductDescription, ComponentsAndActionsExpandWithUniqueTitles)
                 return;
             }
             // The parameter actions name parameters only.
-            if (std::string(action->name()) == "abcomparison" || std::string(action->name()) == "localpresetmanager")
+            if (std::string(action->name()) == "abcomparison" ||
+                std::string(action->name()) == "localpresetmanager")
             {
                 actionTitles.push_back(
                     GetRequiredStringAttribute("title", action, nullptr, mShared.mStringConstants, ""));
@@ -642,7 +646,8 @@ TEST_F(ProductDescription, ComponentsAndActionsExpandWithUniqueTitles)
                 const std::string name =
                     GetRequiredStringAttribute(end, action, nullptr, mShared.mStringConstants, "");
                 // "View Component" is the root that the builder builds into.
-                const bool isAction = std::find(actionTitles.begin(), actionTitles.end(), name) != actionTitles.end();
+                const bool isAction =
+                    std::find(actionTitles.begin(), actionTitles.end(), name) != actionTitles.end();
                 EXPECT_TRUE(name == "View Component" || isAction ||
                             std::find(titles.begin(), titles.end(), name) != titles.end())
                     << name;
@@ -650,34 +655,63 @@ TEST_F(ProductDescription, ComponentsAndActionsExpandWithUniqueTitles)
             }
         },
         kMacroDefineNumeric);
-    EXPECT_EQ(connected,
-              (std::vector<std::string>{"Body", "Preset Toolbar", "Footer_Info", "Build_Info_Panel", "Header_Mark", "AboutPanel", "Header_Title",
-                                        "View Component", "Footer_ZoomOut", "View Component", "Footer_ZoomIn",
-                                        "View Component",
-                                        "Header_Tips", "Knob_PickupDistance bg",
-                                        "Header_Tips", "Knob_PickupAlignment bg",
-                                        "Header_Tips", "Knob_TonebarResonance bg",
-                                        "Header_Tips", "Knob_DamperDistance bg",
-                                        "Header_Tips", "Knob_Dynamics bg",
-                                        "Header_Tips", "Knob_HammerHardness bg",
-                                        "Header_Tips", "Knob_HammerNoise bg",
-                                        "Header_Tips", "Combo_SpectrumProfile bg",
-                                        "Header_Tips", "Combo_KeyboardModel bg",
-                                        "Header_Tips", "Knob_ChorusAmount_1 bg",
-                                        "Header_Tips", "Knob_ChorusMix_1 bg",
-                                        "Header_Tips", "Knob_PhaserRate_1 bg",
-                                        "Header_Tips", "Knob_DelayTime_1 bg",
-                                        "Header_Tips", "Knob_DelayFeedback_1 bg",
-                                        "Header_Tips", "Knob_OverdriveDrive_1 bg",
-                                        "Toolbar_AB_Switch", "AB_Comparison", "Toolbar_AB_Copy",
-                                        "AB_Comparison", "Toolbar_Amp_Previous", "Amp_LocalPresets",
-                                        "Toolbar_Amp_Next", "Amp_LocalPresets"}));
+    EXPECT_EQ(connected, (std::vector<std::string>{"Body",
+                                                   "Preset Toolbar",
+                                                   "Footer_Info",
+                                                   "Build_Info_Panel",
+                                                   "Header_Mark",
+                                                   "AboutPanel",
+                                                   "Header_Title",
+                                                   "View Component",
+                                                   "Footer_ZoomOut",
+                                                   "View Component",
+                                                   "Footer_ZoomIn",
+                                                   "View Component",
+                                                   "Header_Tips",
+                                                   "Knob_PickupDistance bg",
+                                                   "Header_Tips",
+                                                   "Knob_PickupAlignment bg",
+                                                   "Header_Tips",
+                                                   "Knob_TonebarResonance bg",
+                                                   "Header_Tips",
+                                                   "Knob_DamperDistance bg",
+                                                   "Header_Tips",
+                                                   "Knob_Dynamics bg",
+                                                   "Header_Tips",
+                                                   "Knob_HammerHardness bg",
+                                                   "Header_Tips",
+                                                   "Knob_HammerNoise bg",
+                                                   "Header_Tips",
+                                                   "Combo_SpectrumProfile bg",
+                                                   "Header_Tips",
+                                                   "Combo_KeyboardModel bg",
+                                                   "Header_Tips",
+                                                   "Knob_ChorusAmount_1 bg",
+                                                   "Header_Tips",
+                                                   "Knob_ChorusMix_1 bg",
+                                                   "Header_Tips",
+                                                   "Knob_PhaserRate_1 bg",
+                                                   "Header_Tips",
+                                                   "Knob_DelayTime_1 bg",
+                                                   "Header_Tips",
+                                                   "Knob_DelayFeedback_1 bg",
+                                                   "Header_Tips",
+                                                   "Knob_OverdriveDrive_1 bg",
+                                                   "Toolbar_AB_Switch",
+                                                   "AB_Comparison",
+                                                   "Toolbar_AB_Copy",
+                                                   "AB_Comparison",
+                                                   "Toolbar_Amp_Previous",
+                                                   "Amp_LocalPresets",
+                                                   "Toolbar_Amp_Next",
+                                                   "Amp_LocalPresets"}));
     EXPECT_EQ(converted, (std::vector<std::string>{"Effects_Slot1_Title", "Highlight Overlay"}));
     EXPECT_EQ(tours, std::vector<std::string>{"tutorials/corvana_tour.xml"});
     EXPECT_EQ(paged, (std::vector<std::string>{"Output_Tab_Tone", "Output_Page_Tone", "Output_Tab_Macros",
                                                "Output_Page_Macros"}));
-    EXPECT_EQ(animated, (std::vector<std::string>{"layout Header_Brand", "layout Footer", "animation Build_Info_Panel",
-                                                  "animation Build_Info_Panel", "animation AboutPanel"}));
+    EXPECT_EQ(animated,
+              (std::vector<std::string>{"layout Header_Brand", "layout Footer", "animation Build_Info_Panel",
+                                        "animation Build_Info_Panel", "animation AboutPanel"}));
 
     // Each image exists for every skin and size (the eight image knobs' plates
     // and the two zoom icons, the toolbar's three icon buttons, the
@@ -707,9 +741,9 @@ TEST_F(ProductDescription, ComponentsAndActionsExpandWithUniqueTitles)
 TEST_F(ProductDescription, AuthoringRulesHold)
 {
     EXPECT_EQ(AuthoringProblems(mRoots, mNames), std::vector<std::string>());
-    EXPECT_EQ(mNames.mArrayVariables,
-              (std::set<std::string>{"MACRO_NUMBER", "MACRO_ROW", "SECTION_CAPTION", "SECTION_NAME",
-                                     "SECTION_SLOT", "STOMP_INDEX", "STOMP_LABEL", "STOMP_PARAM", "STOMP_PART"}));
+    EXPECT_EQ(mNames.mArrayVariables, (std::set<std::string>{"MACRO_NUMBER", "MACRO_ROW", "SECTION_CAPTION",
+                                                             "SECTION_NAME", "SECTION_SLOT", "STOMP_INDEX",
+                                                             "STOMP_LABEL", "STOMP_PARAM", "STOMP_PART"}));
 
     // The rules catch what substring replacement would get wrong.
     struct Case

@@ -31,7 +31,8 @@ ComputerKeyboardNotes::SSeams ComputerKeyboard::WithDefaults(ComputerKeyboardNot
     }
     if (!seams.mModalCount)
     {
-        seams.mModalCount = [] { return juce::ModalComponentManager::getInstance()->getNumModalComponents(); };
+        seams.mModalCount = []
+        { return juce::ModalComponentManager::getInstance()->getNumModalComponents(); };
     }
     if (!seams.mModifierHeld)
     {
@@ -56,7 +57,8 @@ ComputerKeyboard::ComputerKeyboard(IKeyboardNoteSink* sink, bool enabled, juce::
     : mNotes(sink, enabled, WithDefaults(std::move(seams))), mEditor(editor)
 {
     juce::Desktop::getInstance().addFocusChangeListener(&mFocusHandler);
-    mMenuToken = IMenuRunner::AddOpeningListener([this] { Guarded("menu", [this] { mNotes.AllNotesOff(); }); });
+    mMenuToken =
+        IMenuRunner::AddOpeningListener([this] { Guarded("menu", [this] { mNotes.AllNotesOff(); }); });
     startTimer(kTimerMs);
 }
 

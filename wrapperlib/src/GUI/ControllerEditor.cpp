@@ -1,12 +1,12 @@
 #include "GUI/ControllerEditor.h"
 
-#include "style/ALookAndFeel.h"
 #include "GUI/UiMap.h"
+#include "GUI/VuzurBaseView.h"
 #include "GUI/VuzurRootView.h"
 #include "GUI/VuzurSlotUIBuilder.h"
-#include "GUI/VuzurBaseView.h"
 #include "GUI/VuzurUIBuilder.h"
 #include "VST3/BaseController.h"
+#include "style/ALookAndFeel.h"
 
 #include <public.sdk/source/vst/vsteditcontroller.h>
 

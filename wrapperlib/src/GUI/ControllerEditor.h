@@ -47,7 +47,8 @@ public:
     void NotifyGuiLoaded() override;
     void OpenAboutBox() override;
     void ShowProjectName(const std::string& name) override;
-    void ShowMidiAssignDialog(int32_t paramId, JuceVantrelLib::DeclarativeUI::SmartComponent* anchor) override;
+    void ShowMidiAssignDialog(int32_t paramId,
+                              JuceVantrelLib::DeclarativeUI::SmartComponent* anchor) override;
     void HideMidiAssignDialog() override;
     void RefreshMidiAssignDialog(int32_t paramId) override;
 

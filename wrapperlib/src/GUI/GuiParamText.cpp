@@ -104,8 +104,9 @@ bool ReadAssignmentChange(const void* bytes, uint32_t size, uint32_t boundId,
 {
     if (size != kAssignmentRecordSize)
     {
-        CLog::GetInstance()->Log("gui", 4, "ParamIdMidiAssignmentChanged data value size is wrong for param :",
-                                 boundId, ", is ", size, " should be :", kAssignmentRecordSize);
+        CLog::GetInstance()->Log("gui", 4,
+                                 "ParamIdMidiAssignmentChanged data value size is wrong for param :", boundId,
+                                 ", is ", size, " should be :", kAssignmentRecordSize);
     }
     if (bytes == nullptr || size < kAssignmentFieldsSize)
     {

@@ -88,7 +88,8 @@ void WriteParameterInfos(std::ostream& out, const InstrumentParamDescProxy& prox
     }
     for (uint32_t i = 0; i < proxy.GetNbInternalParams(slot); ++i)
     {
-        WriteOne(out, proxy.GetDescriptor(slot, i | kInternalParamBit), (base + i) | kInternalParamBit, manager);
+        WriteOne(out, proxy.GetDescriptor(slot, i | kInternalParamBit), (base + i) | kInternalParamBit,
+                 manager);
     }
 }
 

@@ -3,10 +3,10 @@
 #include "GUI/VuzurViewComp.h"
 #include "Params/ParamMappingMgr.h"
 
-#include "style/AColour.h"
 #include "DeclarativeUI/IMenuRunner.h"
 #include "DeclarativeUI/ParametersAttributes.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
+#include "style/AColour.h"
 
 #include "basictools/logger/CLog.h"
 #include "basictools/xml_tools/CException.h"

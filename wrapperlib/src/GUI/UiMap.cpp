@@ -24,11 +24,21 @@ std::string Quoted(const std::string& text)
     {
         switch (c)
         {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             if (static_cast<unsigned char>(c) < 0x20)
             {
@@ -57,12 +67,14 @@ void Describe(const juce::Component& component, std::string& out, bool& first)
             out += first ? "\n  " : ",\n  ";
             first = false;
             out += "{\"name\": " + Quoted(name) + ", \"x\": " + std::to_string(bounds.getX()) +
-                   ", \"y\": " + std::to_string(bounds.getY()) + ", \"w\": " + std::to_string(bounds.getWidth()) +
+                   ", \"y\": " + std::to_string(bounds.getY()) +
+                   ", \"w\": " + std::to_string(bounds.getWidth()) +
                    ", \"h\": " + std::to_string(bounds.getHeight()) +
                    ", \"showing\": " + (smart->isShowing() ? "true" : "false") +
-                   ", \"enabled\": " + (smart->isEnabled() ? "true" : "false") + ", \"text\": " +
-                   Quoted(smart->GetText()) + ", \"toggle\": " +
-                   (button != nullptr && button->GetToggleState() ? "true" : "false") + "}";
+                   ", \"enabled\": " + (smart->isEnabled() ? "true" : "false") +
+                   ", \"text\": " + Quoted(smart->GetText()) +
+                   ", \"toggle\": " + (button != nullptr && button->GetToggleState() ? "true" : "false") +
+                   "}";
         }
     }
     for (int i = 0; i < component.getNumChildComponents(); ++i)

@@ -90,9 +90,9 @@ void ViewTeardown::LockForTeardown()
 
 VuzurBaseView::VuzurBaseView(BaseController* controller, Steinberg::ViewRect* rect,
                              JuceVantrelLib::DeclarativeUI::UIBuilder* builder, ViewComp* root, bool builtOk)
-    : EditorView(controller, rect), BaseView(builder, root, builtOk), mController(controller), mBuilder(builder),
-      mMouseForwarder(MouseMoveForwarder::IsActiveFor(controller != nullptr && controller->IsAudioUnitHost(),
-                                                       GetHostType()))
+    : EditorView(controller, rect), BaseView(builder, root, builtOk), mController(controller),
+      mBuilder(builder), mMouseForwarder(MouseMoveForwarder::IsActiveFor(
+                             controller != nullptr && controller->IsAudioUnitHost(), GetHostType()))
 {
     ClearListener();
     setWantsKeyboardFocus(true);
@@ -128,7 +128,8 @@ void VuzurBaseView::ForgetStoreViews()
         {
             return;
         }
-        if (auto* store = dynamic_cast<JuceVantrelLib::SoundStoreController*>(presets->GetSoundStoreController()))
+        if (auto* store =
+                dynamic_cast<JuceVantrelLib::SoundStoreController*>(presets->GetSoundStoreController()))
         {
             store->SetViewsBound(false);
         }
@@ -139,8 +140,7 @@ void VuzurBaseView::ForgetStoreViews()
     }
 }
 
-template <typename Function>
-tresult VuzurBaseView::Guarded(const char* what, Function&& function)
+template <typename Function> tresult VuzurBaseView::Guarded(const char* what, Function&& function)
 {
     tresult result = kResultFalse;
     try
@@ -339,7 +339,8 @@ tresult PLUGIN_API VuzurBaseView::getSize(Steinberg::ViewRect* size)
                        {
                            return kResultFalse;
                        }
-                       *size = Steinberg::ViewRect(0, 0, root->getWidth(), root->getHeight() + GetToolbarHeight());
+                       *size = Steinberg::ViewRect(0, 0, root->getWidth(),
+                                                   root->getHeight() + GetToolbarHeight());
                        return kResultOk;
                    });
 }
@@ -440,7 +441,8 @@ void VuzurBaseView::DrawOverChildren(juce::Graphics& g)
     BaseView::DrawOverChildren(g);
     if (!BuildSucceeded())
     {
-        g.fillAll(juce::Colour(static_cast<juce::uint8>(255), static_cast<juce::uint8>(0), static_cast<juce::uint8>(0), static_cast<juce::uint8>(92)));
+        g.fillAll(juce::Colour(static_cast<juce::uint8>(255), static_cast<juce::uint8>(0),
+                               static_cast<juce::uint8>(0), static_cast<juce::uint8>(92)));
     }
 }
 
@@ -558,9 +560,10 @@ bool VuzurBaseView::keyPressed(const juce::KeyPress& key)
         {
             return true;
         }
-        const bool commandShift =
-            modifiers.getRawFlags() == (juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier);
-        if ((onlyCommand && (code == '+' || code == juce::KeyPress::numberPadAdd)) || (commandShift && code == '+'))
+        const bool commandShift = modifiers.getRawFlags() ==
+                                  (juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier);
+        if ((onlyCommand && (code == '+' || code == juce::KeyPress::numberPadAdd)) ||
+            (commandShift && code == '+'))
         {
             if (mBuilder != nullptr)
             {
@@ -568,7 +571,8 @@ bool VuzurBaseView::keyPressed(const juce::KeyPress& key)
             }
             return true;
         }
-        if (onlyCommand && (code == '-' || code == juce::KeyPress::numberPadSubtract || code == kX11KeypadMinus))
+        if (onlyCommand &&
+            (code == '-' || code == juce::KeyPress::numberPadSubtract || code == kX11KeypadMinus))
         {
             if (mBuilder != nullptr)
             {

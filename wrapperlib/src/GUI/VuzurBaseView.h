@@ -126,8 +126,7 @@ private:
     void ForgetStoreViews();
     // Runs a host call's body on JUCE's message thread; an exception is
     // logged and answered with kResultFalse.
-    template <typename Function>
-    Steinberg::tresult Guarded(const char* what, Function&& function);
+    template <typename Function> Steinberg::tresult Guarded(const char* what, Function&& function);
     // Takes the host's run loop from the frame, when it offers one and the
     // view does not hold it yet; false when there is none.
     bool TakeHostLoop();

@@ -189,8 +189,9 @@ void GuiParamController::EndEdit()
     }
 }
 
-VuzurGuiParamController::VuzurGuiParamController(IParamManager* manager, uint32_t paramId, SmartComponent* owner,
-                                                 IViewControlled* view, const SParamDescriptor* descriptor,
+VuzurGuiParamController::VuzurGuiParamController(IParamManager* manager, uint32_t paramId,
+                                                 SmartComponent* owner, IViewControlled* view,
+                                                 const SParamDescriptor* descriptor,
                                                  ParamMappingMgr* mappingManager)
     : GuiParamController(manager, paramId, owner), mMappingManager(mappingManager)
 {
@@ -378,8 +379,9 @@ void VuzurGuiParamController::UpdateMarks(uint32_t id, const ParamValue& value, 
     }
     else if (id == idOf(kMapAssignMode))
     {
-        const bool single =
-            mapped && mMappingManager != nullptr ? !mMappingManager->HasSeveralMappingPositions(mGuiParamId) : true;
+        const bool single = mapped && mMappingManager != nullptr
+                                ? !mMappingManager->HasSeveralMappingPositions(mGuiParamId)
+                                : true;
         marks.SetMapAssignMode(FloatOf(value) > 0.0f && single);
     }
     else if (id == idOf(kMacroAssignMode))

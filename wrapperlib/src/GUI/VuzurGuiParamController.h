@@ -75,8 +75,9 @@ class VuzurGuiParamController : public GuiParamController, public JuceVantrelLib
 public:
     using IViewControlled = JuceVantrelLib::DeclarativeUI::IViewControlled;
 
-    VuzurGuiParamController(IParamManager* manager, uint32_t paramId, SmartComponent* owner, IViewControlled* view,
-                            const SParamDescriptor* descriptor, ParamMappingMgr* mappingManager);
+    VuzurGuiParamController(IParamManager* manager, uint32_t paramId, SmartComponent* owner,
+                            IViewControlled* view, const SParamDescriptor* descriptor,
+                            ParamMappingMgr* mappingManager);
     ~VuzurGuiParamController() override;
 
     void OnParamChanged(uint32_t id, const ParamValue& value, int32_t origin) override;

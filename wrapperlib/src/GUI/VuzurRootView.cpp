@@ -1,10 +1,10 @@
 #include "GUI/VuzurRootView.h"
 
-#include "style/AColour.h"
 #include "DeclarativeUI/BaseView.h"
 #include "DeclarativeUI/OpenGLRenderState.h"
 #include "DeclarativeUI/SignalConnector.h"
 #include "images/VantrelImageManager.h"
+#include "style/AColour.h"
 #include "widgets/Button.h"
 
 #include "basictools/xml_tools/CException.h"

@@ -7,7 +7,8 @@
 namespace Vantrel::WrapperLib
 {
 
-VuzurSlotUIBuilder::VuzurSlotUIBuilder(std::unique_ptr<JuceVantrelLib::DeclarativeUI::UIBuilder> builder, VuzurRootView& root)
+VuzurSlotUIBuilder::VuzurSlotUIBuilder(std::unique_ptr<JuceVantrelLib::DeclarativeUI::UIBuilder> builder,
+                                       VuzurRootView& root)
     : mBuilder(std::move(builder)), mRoot(root)
 {
 }

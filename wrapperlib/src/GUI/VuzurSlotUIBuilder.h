@@ -14,7 +14,8 @@ class VuzurRootView;
 class VuzurSlotUIBuilder : public ISlotUIBuilder
 {
 public:
-    VuzurSlotUIBuilder(std::unique_ptr<JuceVantrelLib::DeclarativeUI::UIBuilder> builder, VuzurRootView& root);
+    VuzurSlotUIBuilder(std::unique_ptr<JuceVantrelLib::DeclarativeUI::UIBuilder> builder,
+                       VuzurRootView& root);
     ~VuzurSlotUIBuilder() override;
 
     JuceVantrelLib::DeclarativeUI::UIBuilder& GetBuilder() { return *mBuilder; }

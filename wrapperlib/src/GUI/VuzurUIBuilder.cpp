@@ -20,8 +20,8 @@ constexpr const char* kParamSelectorKeyword = "param-selector";
 } // namespace
 
 VuzurUIBuilder::VuzurUIBuilder(JuceVantrelLib::IPresetManager& presetManager,
-                               JuceVantrelLib::IMidiAssignmentManager& midiAssignmentManager, SmartComponent* root,
-                               int32_t slot)
+                               JuceVantrelLib::IMidiAssignmentManager& midiAssignmentManager,
+                               SmartComponent* root, int32_t slot)
     : UIBuilder(presetManager, midiAssignmentManager, root, slot), mSlot(static_cast<uint32_t>(slot))
 {
     mFlags.mStrictParams = false;
@@ -29,16 +29,18 @@ VuzurUIBuilder::VuzurUIBuilder(JuceVantrelLib::IPresetManager& presetManager,
 
 VuzurUIBuilder::~VuzurUIBuilder() = default;
 
-JuceVantrelLib::IParameterController* VuzurUIBuilder::CreateParameterController(uint32_t paramId,
-                                                                                SmartComponent* owner,
-                                                                                IViewControlled* view)
+JuceVantrelLib::IParameterController*
+VuzurUIBuilder::CreateParameterController(uint32_t paramId, SmartComponent* owner, IViewControlled* view)
 {
-    const SParamDescriptor* descriptor = mParamDescProxy != nullptr ? &mParamDescProxy->GetDescriptor(paramId) : nullptr;
-    auto* controller = new VuzurGuiParamController(mParamManager, paramId, owner, view, descriptor, mMappingManager);
+    const SParamDescriptor* descriptor =
+        mParamDescProxy != nullptr ? &mParamDescProxy->GetDescriptor(paramId) : nullptr;
+    auto* controller =
+        new VuzurGuiParamController(mParamManager, paramId, owner, view, descriptor, mMappingManager);
     return controller;
 }
 
-void VuzurUIBuilder::UpdateParameterController(JuceVantrelLib::IParameterController* controller, uint32_t paramId)
+void VuzurUIBuilder::UpdateParameterController(JuceVantrelLib::IParameterController* controller,
+                                               uint32_t paramId)
 {
     auto* own = dynamic_cast<VuzurGuiParamController*>(controller);
     if (own == nullptr)

@@ -43,7 +43,8 @@ public:
     // Never null: an id without a descriptor gets the fallback descriptor.
     JuceVantrelLib::IParameterController* CreateParameterController(uint32_t paramId, SmartComponent* owner,
                                                                     IViewControlled* view) override;
-    void UpdateParameterController(JuceVantrelLib::IParameterController* controller, uint32_t paramId) override;
+    void UpdateParameterController(JuceVantrelLib::IParameterController* controller,
+                                   uint32_t paramId) override;
     // Writes the slot's parameters to "param.txt" in the log folder; a
     // non-zero flag also lists the MIDI CC helpers.
     void DumpParameterInfos(int withHelpers) override;

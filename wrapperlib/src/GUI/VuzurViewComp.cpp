@@ -64,12 +64,12 @@ void VuzurViewComp::AddSignal(const std::string& name, boost::signals2::signal<S
     mSignalOrder.push_back(name);
 }
 
-template <typename Sig> void VuzurViewComp::AddSlot(const std::string& name, const std::function<Sig>& function)
+template <typename Sig>
+void VuzurViewComp::AddSlot(const std::string& name, const std::function<Sig>& function)
 {
     // Each slot reaches the view and the controller only when it runs.
-    std::function<Sig> guarded = [name, function](auto... arguments) {
-        Guarded(name.c_str(), [&] { function(arguments...); });
-    };
+    std::function<Sig> guarded = [name, function](auto... arguments)
+    { Guarded(name.c_str(), [&] { function(arguments...); }); };
     RegisterSlot(name, FunctionTypeOf<Sig>::kValue, guarded);
     mSlotOrder.push_back(name);
 }
@@ -92,16 +92,20 @@ void VuzurViewComp::RegisterRootSlots()
     using Void = void();
     using Text = void(const std::string&);
     using Texts = void(const std::string&, const std::string&);
-    const auto withController = [this](auto action) {
-        return [this, action] {
+    const auto withController = [this](auto action)
+    {
+        return [this, action]
+        {
             if (BaseController* controller = Controller())
             {
                 action(*controller);
             }
         };
     };
-    const auto withControllerText = [this](auto action) {
-        return [this, action](const std::string& text) {
+    const auto withControllerText = [this](auto action)
+    {
+        return [this, action](const std::string& text)
+        {
             if (BaseController* controller = Controller())
             {
                 action(*controller, text);
@@ -109,56 +113,73 @@ void VuzurViewComp::RegisterRootSlots()
         };
     };
 
-    AddSlot<Void>("OpenAudioSettings", [this] {
-        if (auto* notifier = dynamic_cast<JuceVantrelLib::StandaloneHostNotifier*>(GetBaseView()))
-        {
-            notifier->Notify(0, nullptr, 0);
-        }
-    });
-    AddSlot<Void>("OpenAbout", [this] {
-        if (IVuzurEditorView* view = GetEditorView())
-        {
-            view->OpenAboutBox();
-        }
-    });
-    AddSlot<Void>("OptimizeSize", [this] {
-        mSizeUpdatePending = true;
-        UpdateSize();
-    });
-    AddSlot<Void>("Automap", withController([](BaseController& c) { c.GetParamMappingMgr().ReloadCurrentSlot(); }));
-    AddSlot<Void>("FocusSearchBar", [this] {
-        if (GetEditorView() != nullptr)
-        {
-            GetBaseView()->keyPressed(juce::KeyPress('f', juce::ModifierKeys::ctrlModifier, 'f'));
-        }
-    });
-    AddSlot<Void>("ZoomIn", [this] {
-        if (UIBuilder* builder = Builder())
-        {
-            builder->SetNextResolution();
-        }
-    });
-    AddSlot<Void>("ZoomOut", [this] {
-        if (UIBuilder* builder = Builder())
-        {
-            builder->SetPreviousResolution();
-        }
-    });
+    AddSlot<Void>("OpenAudioSettings",
+                  [this]
+                  {
+                      if (auto* notifier =
+                              dynamic_cast<JuceVantrelLib::StandaloneHostNotifier*>(GetBaseView()))
+                      {
+                          notifier->Notify(0, nullptr, 0);
+                      }
+                  });
+    AddSlot<Void>("OpenAbout",
+                  [this]
+                  {
+                      if (IVuzurEditorView* view = GetEditorView())
+                      {
+                          view->OpenAboutBox();
+                      }
+                  });
+    AddSlot<Void>("OptimizeSize",
+                  [this]
+                  {
+                      mSizeUpdatePending = true;
+                      UpdateSize();
+                  });
+    AddSlot<Void>("Automap",
+                  withController([](BaseController& c) { c.GetParamMappingMgr().ReloadCurrentSlot(); }));
+    AddSlot<Void>("FocusSearchBar",
+                  [this]
+                  {
+                      if (GetEditorView() != nullptr)
+                      {
+                          GetBaseView()->keyPressed(
+                              juce::KeyPress('f', juce::ModifierKeys::ctrlModifier, 'f'));
+                      }
+                  });
+    AddSlot<Void>("ZoomIn",
+                  [this]
+                  {
+                      if (UIBuilder* builder = Builder())
+                      {
+                          builder->SetNextResolution();
+                      }
+                  });
+    AddSlot<Void>("ZoomOut",
+                  [this]
+                  {
+                      if (UIBuilder* builder = Builder())
+                      {
+                          builder->SetPreviousResolution();
+                      }
+                  });
     AddSlot<Void>("SaveProject", withController([](BaseController& c) { c.SaveCurrentProject(); }));
-    AddSlot<Text>("SaveProjectAs",
-                  withControllerText([](BaseController& c, const std::string& name) { c.SaveProject(name); }));
-    AddSlot<Text>("DeleteProject",
-                  withControllerText([](BaseController& c, const std::string& name) { c.DeleteProject(name); }));
-    AddSlot<Text>("LoadProject",
-                  withControllerText([](BaseController& c, const std::string& name) { c.LoadProject(name); }));
-    AddSlot<Text>("ImportProject",
-                  withControllerText([](BaseController& c, const std::string& path) { c.ImportProject(path); }));
-    AddSlot<Texts>("ExportProject", [this](const std::string& name, const std::string& destination) {
-        if (BaseController* controller = Controller())
-        {
-            controller->ExportProject(name, destination);
-        }
-    });
+    AddSlot<Text>("SaveProjectAs", withControllerText([](BaseController& c, const std::string& name)
+                                                      { c.SaveProject(name); }));
+    AddSlot<Text>("DeleteProject", withControllerText([](BaseController& c, const std::string& name)
+                                                      { c.DeleteProject(name); }));
+    AddSlot<Text>("LoadProject", withControllerText([](BaseController& c, const std::string& name)
+                                                    { c.LoadProject(name); }));
+    AddSlot<Text>("ImportProject", withControllerText([](BaseController& c, const std::string& path)
+                                                      { c.ImportProject(path); }));
+    AddSlot<Texts>("ExportProject",
+                   [this](const std::string& name, const std::string& destination)
+                   {
+                       if (BaseController* controller = Controller())
+                       {
+                           controller->ExportProject(name, destination);
+                       }
+                   });
     AddSlot<Void>("ReloadProject", withController([](BaseController& c) { c.ReloadCurrentProject(); }));
     AddSlot<Void>("NewProject", withController([](BaseController& c) { c.NewProject(); }));
     AddSlot<Void>("LoadDemoProject", withController([](BaseController& c) { c.LoadDemoProject(); }));

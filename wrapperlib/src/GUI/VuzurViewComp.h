@@ -116,10 +116,8 @@ public:
     const std::vector<std::string>& GetRegisteredSlotNames() const { return mSlotOrder; }
 
 private:
-    template <typename Sig>
-    void AddSignal(const std::string& name, boost::signals2::signal<Sig>& signal);
-    template <typename Sig>
-    void AddSlot(const std::string& name, const std::function<Sig>& function);
+    template <typename Sig> void AddSignal(const std::string& name, boost::signals2::signal<Sig>& signal);
+    template <typename Sig> void AddSlot(const std::string& name, const std::function<Sig>& function);
     void RegisterRootSignals();
     void RegisterRootSlots();
     // The view's controller and builder, when the base view is the editor's.

@@ -34,7 +34,8 @@ public:
     // Selects the parameter for MIDI learn or mapping assignment: unassign
     // removes its MIDI assignments, toggle switches learn mode instead of
     // opening the assignment dialog beside the owner (which may be null).
-    virtual void SetLastSelectedParameterId(uint32_t id, bool unassign, bool toggle, SmartComponent* owner) = 0;
+    virtual void SetLastSelectedParameterId(uint32_t id, bool unassign, bool toggle,
+                                            SmartComponent* owner) = 0;
     // The id selected for MIDI learn, -1 when none.
     virtual int32_t MIDICCAssignmentParamChanged() = 0;
     virtual void BeginParamEdit(uint32_t id) = 0;

@@ -5,8 +5,8 @@
 
 #include "Params/ParamMappingMgr.h"
 
-#include "Samples/AudioSample.h"
 #include "Params/IParametersModifier.h"
+#include "Samples/AudioSample.h"
 
 #include "basictools/xml_tools/XmlRequire.h"
 
@@ -27,7 +27,6 @@ namespace Vantrel::WrapperLib
 
 namespace ParamMappingDetail
 {
-
 
 using Node = rapidxml::xml_node<char>;
 using Attribute = rapidxml::xml_attribute<char>;
@@ -144,7 +143,8 @@ public:
             }
             catch (...)
             {
-                CLog::GetInstance()->Log(ParamMappingDetail::kCategory, 4, "ParamMappingMgr: snapshot not published");
+                CLog::GetInstance()->Log(ParamMappingDetail::kCategory, 4,
+                                         "ParamMappingMgr: snapshot not published");
             }
         }
     }

@@ -53,8 +53,8 @@ std::string ValueText(const SValueTextFormat& format, const MappingTools::Mappin
         value = 0.0;
     }
     char buffer[64];
-    const auto written =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, static_cast<int>(decimals));
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed,
+                                       static_cast<int>(decimals));
     std::string text(buffer, written.ec == std::errc() ? written.ptr : buffer);
     if (format.mSigned && value > 0.0)
     {
@@ -68,8 +68,8 @@ std::string ValueText(const SValueTextFormat& format, const MappingTools::Mappin
     return text;
 }
 
-bool ReadValueText(const SValueTextFormat& format, const MappingTools::Mapping& mapping, std::string_view text,
-                   double& normalised)
+bool ReadValueText(const SValueTextFormat& format, const MappingTools::Mapping& mapping,
+                   std::string_view text, double& normalised)
 {
     // The first number of the text, its decimals after a point or a comma;
     // what surrounds it (the unit, a word typed before it) is not read.
@@ -103,7 +103,8 @@ bool ReadValueText(const SValueTextFormat& format, const MappingTools::Mapping& 
         }
     }
     double value = 0.0;
-    const auto read = std::from_chars(number.data(), number.data() + number.size(), value, std::chars_format::fixed);
+    const auto read =
+        std::from_chars(number.data(), number.data() + number.size(), value, std::chars_format::fixed);
     if (read.ec != std::errc() || !std::isfinite(value))
     {
         return false;

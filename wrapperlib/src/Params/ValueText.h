@@ -29,12 +29,13 @@ struct SValueTextFormat
 };
 
 // The text of a normalised value of a parameter with this mapping.
-std::string ValueText(const SValueTextFormat& format, const MappingTools::Mapping& mapping, double normalised);
+std::string ValueText(const SValueTextFormat& format, const MappingTools::Mapping& mapping,
+                      double normalised);
 
 // The normalised value a text reads as: its first number (signed, with a
 // point or a comma before the decimals), whatever surrounds it; false for a
 // text without a number.
-bool ReadValueText(const SValueTextFormat& format, const MappingTools::Mapping& mapping, std::string_view text,
-                   double& normalised);
+bool ReadValueText(const SValueTextFormat& format, const MappingTools::Mapping& mapping,
+                   std::string_view text, double& normalised);
 
 } // namespace Vantrel::WrapperLib

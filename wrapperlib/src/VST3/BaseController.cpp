@@ -415,10 +415,9 @@ void BaseController::CreateAndAddAllParameters(uint32_t slot, int32_t instrument
             const SParamDescriptor& descriptor = mParamDescProxy.GetDescriptor(id);
             const float normalised =
                 descriptor.mData.GetType() == kTypeFloat ? descriptor.mData.GetFloat() : 0.0f;
-            auto* parameter =
-                new VstParam(id, descriptor.mIsDiscrete, descriptor.mDisplayName, descriptor.mUnit,
-                             descriptor.mVstFlags, normalised, descriptor.mItemNames, descriptor.mVstUnitId,
-                             descriptor.mMapping);
+            auto* parameter = new VstParam(id, descriptor.mIsDiscrete, descriptor.mDisplayName,
+                                           descriptor.mUnit, descriptor.mVstFlags, normalised,
+                                           descriptor.mItemNames, descriptor.mVstUnitId, descriptor.mMapping);
             parameter->SetValueTextFormat(descriptor.mValueText);
             record.mVstParameters.push_back(Steinberg::owned(parameter));
         }
@@ -438,10 +437,9 @@ void BaseController::CreateAndAddAllParameters(uint32_t slot, int32_t instrument
             }
             const float normalised =
                 descriptor.mData.GetType() == kTypeFloat ? descriptor.mData.GetFloat() : 0.0f;
-            auto* parameter =
-                new VstParam(id, descriptor.mIsDiscrete, descriptor.mDisplayName, descriptor.mUnit,
-                             descriptor.mVstFlags, normalised, descriptor.mItemNames, descriptor.mVstUnitId,
-                             descriptor.mMapping);
+            auto* parameter = new VstParam(id, descriptor.mIsDiscrete, descriptor.mDisplayName,
+                                           descriptor.mUnit, descriptor.mVstFlags, normalised,
+                                           descriptor.mItemNames, descriptor.mVstUnitId, descriptor.mMapping);
             parameter->SetValueTextFormat(descriptor.mValueText);
             parameters.addParameter(parameter);
         }
@@ -934,8 +932,8 @@ void BaseController::ForgetHelperPosition(uint32_t id)
     {
         return;
     }
-    Log().Log("midi", 1, "setParamNormalized", "[", __LINE__, "] Unassigned param id ", id, " cc ", cc, " chan ",
-              channel);
+    Log().Log("midi", 1, "setParamNormalized", "[", __LINE__, "] Unassigned param id ", id, " cc ", cc,
+              " chan ", channel);
     const uint32_t helper = GetFirstMidiHelperId() + static_cast<uint32_t>(channel) * kMidiControllerCount +
                             static_cast<uint32_t>(cc);
     ParamValue unassigned;
@@ -1173,7 +1171,8 @@ uint32_t BaseController::NextRegistrationToken(uint32_t token)
     // 2^32 - 1 back to the first.
     constexpr uint64_t first = static_cast<uint64_t>(kFirstRegistrationToken);
     constexpr uint64_t step = static_cast<uint64_t>(kRegistrationTokenStep);
-    return static_cast<uint32_t>(first + (static_cast<uint64_t>(token) + step - first) % (0x100000000ull - first));
+    return static_cast<uint32_t>(first +
+                                 (static_cast<uint64_t>(token) + step - first) % (0x100000000ull - first));
 }
 
 uint32_t BaseController::TakeRegistrationToken()

@@ -11,14 +11,13 @@
 #include "Params/IParamManager.h"
 #include "Params/IParametersModifier.h"
 #include "Params/ParamMappingMgr.h"
-#include "instrument/ProcessorInterface/ParamValue.h"
 #include "Params/Preferences.h"
 #include "Params/VstParam.h"
 #include "Preset/PresetData.h"
 #include "VST3/ComputerKeyboardNotes.h"
 #include "VST3/ControllerChannel.h"
-#include "VST3/EditorSeam.h"
 #include "VST3/ControllerStepQueue.h"
+#include "VST3/EditorSeam.h"
 #include "VST3/HostChangeQueue.h"
 #include "VST3/HostKeyColourNotifier.h"
 #include "VST3/IPresetManagerHost.h"
@@ -27,6 +26,7 @@
 #include "VST3/ProjectManager.h"
 #include "VST3/SlotSeams.h"
 #include "VST3/StandaloneHost.h"
+#include "instrument/ProcessorInterface/ParamValue.h"
 
 #include "platform/vst3/MessageThread.h"
 

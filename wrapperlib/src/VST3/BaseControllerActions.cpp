@@ -1,7 +1,7 @@
 // The parameter actions file of a slot: the element walk, included files, the
 // slot's samples manager and the description of an instrument's manager.
-#include "VST3/BaseController.h"
 #include "SoundStore/SoundStoreController.h"
+#include "VST3/BaseController.h"
 
 #include "Preset/PresetUtils.h"
 #include "VST3/ActionsFileWalker.h"
@@ -113,12 +113,14 @@ void BaseController::HandleActionElement(uint32_t slot, const XmlNode& element, 
         // it is installed; the manager asks for the current pack's folder at
         // each look-up. This product's browser has no store.
         if (mSlots[slot].mSamplesManager && mPresetManager &&
-            dynamic_cast<JuceVantrelLib::SoundStoreController*>(mPresetManager->GetSoundStoreController()) != nullptr)
+            dynamic_cast<JuceVantrelLib::SoundStoreController*>(mPresetManager->GetSoundStoreController()) !=
+                nullptr)
         {
             mSlots[slot].mSamplesManager->SetPackSamplesFolder(
                 [presets = mPresetManager.get()]
                 {
-                    auto* store = dynamic_cast<JuceVantrelLib::SoundStoreController*>(presets->GetSoundStoreController());
+                    auto* store = dynamic_cast<JuceVantrelLib::SoundStoreController*>(
+                        presets->GetSoundStoreController());
                     return store != nullptr ? store->GetCurrentPackTemporaryFolder() : std::string();
                 });
         }

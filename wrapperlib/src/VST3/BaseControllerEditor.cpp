@@ -347,9 +347,9 @@ bool BaseController::DumpParameterNames(uint32_t slot)
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     const int32_t instrument = mSlots[slot].mInstrumentIndex;
-    const std::string path = folder +
-                             JuceVantrelLib::GetInstrumentDisplayName(static_cast<uint32_t>(std::max(instrument, 0))) +
-                             "_ParamNames.txt";
+    const std::string path =
+        folder + JuceVantrelLib::GetInstrumentDisplayName(static_cast<uint32_t>(std::max(instrument, 0))) +
+        "_ParamNames.txt";
     std::ofstream file(path, std::ios::trunc);
     if (!file)
     {

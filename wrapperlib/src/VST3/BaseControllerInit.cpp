@@ -10,9 +10,9 @@
 #include "Params/WrapperHelpers.h"
 #include "Preset/PresetFiles.h"
 #include "Preset/PresetUtils.h"
-#include "basictools/xml_tools/XmlRequire.h"
 #include "VantrelProcessor/ContentLoader.h"
 #include "VantrelProcessor/ThisInstrument.h"
+#include "basictools/xml_tools/XmlRequire.h"
 
 #include "basictools/Resources.h"
 #include "basictools/UserFolders.h"
@@ -573,7 +573,8 @@ void BaseController::LoadControllersFile()
                                 {
                                     return;
                                 }
-                                const std::string connected = mOutputMidiManager.FindConnectedController(devices);
+                                const std::string connected =
+                                    mOutputMidiManager.FindConnectedController(devices);
                                 if (!connected.empty() && connected != current)
                                 {
                                     ShowControllerItem(connected);

@@ -256,7 +256,8 @@ int32_t BaseController::GetSelectedForAssignment()
     return SaturatingCast<int32_t>(value.GetFloat());
 }
 
-void BaseController::SetLastSelectedParameterId(uint32_t id, bool unassign, bool toggle, SmartComponent* anchor)
+void BaseController::SetLastSelectedParameterId(uint32_t id, bool unassign, bool toggle,
+                                                SmartComponent* anchor)
 {
     uint32_t selected = id;
     if (mParamMappingMgr.IsMapAssignModeOn())
@@ -269,7 +270,8 @@ void BaseController::SetLastSelectedParameterId(uint32_t id, bool unassign, bool
         const SParamDescriptor& touched = GetDescriptor(id);
         if (touched.mMappable)
         {
-            const int32_t mapped = mParamMappingMgr.SelectMappedParamForAssign(static_cast<int32_t>(id), true);
+            const int32_t mapped =
+                mParamMappingMgr.SelectMappedParamForAssign(static_cast<int32_t>(id), true);
             const int32_t learnTarget = mParamMappingMgr.SelectAssignTarget(static_cast<int32_t>(id), mapped);
             mParamMappingMgr.DumpMappings(id);
             if (learnTarget != -1)

@@ -1,7 +1,7 @@
 #include "VST3/BaseProcessor.h"
 
-#include "VST3/FactoryRecords.h"
 #include "PresetBrowser/PlaylistController.h"
+#include "VST3/FactoryRecords.h"
 #include "VST3/PluginFiles.h"
 
 #include "Midi/MidiConfigFiles.h"

@@ -88,7 +88,8 @@ bool ComputerKeyboardNotes::KeyPressed(int32_t hardwareCode, int32_t keyCode)
 bool ComputerKeyboardNotes::PressKey(int32_t hardwareCode, int32_t keyCode)
 {
     auto key = std::find_if(mKeys.begin(), mKeys.end(),
-                            [hardwareCode](const SComputerKeyboardKey& k) { return k.mHardwareCode == hardwareCode; });
+                            [hardwareCode](const SComputerKeyboardKey& k)
+                            { return k.mHardwareCode == hardwareCode; });
     if (key == mKeys.end())
     {
         return false;
@@ -172,7 +173,8 @@ void ComputerKeyboardNotes::Tick()
 bool ComputerKeyboardNotes::IsNoteKey(int32_t hardwareCode) const
 {
     return std::any_of(mKeys.begin(), mKeys.end(),
-                       [hardwareCode](const SComputerKeyboardKey& k) { return k.mHardwareCode == hardwareCode; });
+                       [hardwareCode](const SComputerKeyboardKey& k)
+                       { return k.mHardwareCode == hardwareCode; });
 }
 
 void ComputerKeyboardNotes::Send(int32_t note, bool on)

@@ -55,7 +55,8 @@ public:
     virtual void OpenAboutBox() = 0;
     // The open editor view's MIDI assignment dialog: shown for a parameter
     // beside its control, closed, and refreshed when it shows the parameter.
-    virtual void ShowMidiAssignDialog(int32_t paramId, JuceVantrelLib::DeclarativeUI::SmartComponent* anchor) = 0;
+    virtual void ShowMidiAssignDialog(int32_t paramId,
+                                      JuceVantrelLib::DeclarativeUI::SmartComponent* anchor) = 0;
     virtual void HideMidiAssignDialog() = 0;
     virtual void RefreshMidiAssignDialog(int32_t paramId) = 0;
     virtual void ShowProjectName(const std::string& name) = 0;

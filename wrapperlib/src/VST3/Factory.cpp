@@ -19,7 +19,8 @@ bool InitModule()
 {
     // Here rather than in the controller's initialize: a host of the
     // controller alone (a test harness) keeps the creator it installed.
-    JuceVantrelLib::RegisterPresetBrowserControllerCreator(&JuceVantrelLib::CreatePresetBrowserControllerOrNull);
+    JuceVantrelLib::RegisterPresetBrowserControllerCreator(
+        &JuceVantrelLib::CreatePresetBrowserControllerOrNull);
     WrapperLib::InstallSamplesManager();
 #if CORVANA_BUNDLE_EDITOR
     // The same holds for the editor: GUI-off builds have none, and createView

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "DeclarativeUI/SShared.h"
-#include "Samples/ISamplesManager.h"
 #include "Preset/PlaylistRecords.h"
 #include "Preset/PresetData.h"
-#include "basictools/xml_tools/XmlTypes.h"
+#include "Samples/ISamplesManager.h"
 #include "actions/ActionReader.h"
 #include "actions/IActionHost.h"
 #include "actions/IParamAction.h"
 #include "actions/SamplesDescription.h"
+#include "basictools/xml_tools/XmlTypes.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,5 +1,5 @@
-#include "ziptool/FolderArchive.h"
 #include "VST3/PresetManager.h"
+#include "ziptool/FolderArchive.h"
 
 #include "Preset/PresetFiles.h"
 #include "Preset/PresetUtils.h"

@@ -4,8 +4,8 @@
 #include "Preset/IPresetManager.h"
 #include "Preset/PresetFiles.h"
 #include "Preset/PresetUtils.h"
-#include "ziptool/FolderArchive.h"
 #include "VST3/IPresetManagerHost.h"
+#include "ziptool/FolderArchive.h"
 
 #include "basictools/Resources.h"
 #include "basictools/UserFolders.h"

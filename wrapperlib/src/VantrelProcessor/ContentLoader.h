@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Params/ParameterDescriptors.h"
+#include "VST3/HostDetection.h"
 #include "basictools/xml_tools/DescriptionAttributes.h"
 #include "basictools/xml_tools/XmlTypes.h"
-#include "VST3/HostDetection.h"
 
 #include "basictools/MultiThreadLoader/MultiThreadLoader.h"
 

@@ -3,8 +3,8 @@
 #include "VantrelProcessor/ContentLoaderInternal.h"
 #include "VantrelProcessor/ProcessorDescriptors.h"
 
-#include "Samples/AudioSample.h"
 #include "Params/FilePathIndexer.h"
+#include "Samples/AudioSample.h"
 
 #include "basictools/logger/CLog.h"
 #include "basictools/math/mapping/PotardMappingUtils.h"
@@ -60,8 +60,8 @@ SValueTextFormat ReadValueTextFormat(const XmlNode& element, const SParamDescrip
     const XmlAttribute* decimals = Attr(element, "text-decimals");
     const XmlAttribute* sign = Attr(element, "text-signed");
     const XmlAttribute* curve = Attr(element, "text-curve");
-    const bool given = unit != nullptr || scale != nullptr || decimals != nullptr || sign != nullptr ||
-                       curve != nullptr;
+    const bool given =
+        unit != nullptr || scale != nullptr || decimals != nullptr || sign != nullptr || curve != nullptr;
     const bool ranged = Attr(element, "mapping-min") != nullptr && Attr(element, "mapping-max") != nullptr;
     SValueTextFormat format;
     if (!given && !ranged)
@@ -88,7 +88,8 @@ SValueTextFormat ReadValueTextFormat(const XmlNode& element, const SParamDescrip
     }
     if (decimals != nullptr)
     {
-        format.mDecimals = static_cast<int32_t>(Truncate(std::atof(decimals->value()), name, "text-decimals", 6));
+        format.mDecimals =
+            static_cast<int32_t>(Truncate(std::atof(decimals->value()), name, "text-decimals", 6));
     }
     if (sign != nullptr)
     {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "instrument/ProcessorInterface/ProcessorInterface.h"
 #include "VantrelProcessor/Rebufferizer.h"
+#include "instrument/ProcessorInterface/ProcessorInterface.h"
 
 #include "Params/ParameterDescriptors.h"
 

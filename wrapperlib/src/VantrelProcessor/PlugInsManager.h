@@ -1,7 +1,7 @@
 #pragma once
 
-#include "VantrelProcessor/ProcessorFactoryLoader.h"
 #include "VantrelProcessor/PlugInHandler.h"
+#include "VantrelProcessor/ProcessorFactoryLoader.h"
 
 #include <array>
 #include <atomic>

@@ -296,8 +296,8 @@ using PartChannels = std::array<std::array<Sample32*, PlugInsMixer::kMaxBusChann
 
 // The first two of the host's buses as seen from frame offset on, their
 // channel pointers in channels; returns how many buses there are.
-int32 OffsetBuses(const AudioBusBuffers* host, int32 hostBuses, int32 offset, std::array<AudioBusBuffers, 2>& buses,
-                  PartChannels& channels)
+int32 OffsetBuses(const AudioBusBuffers* host, int32 hostBuses, int32 offset,
+                  std::array<AudioBusBuffers, 2>& buses, PartChannels& channels)
 {
     const int32 count = std::min<int32>(hostBuses, 2);
     for (int32 b = 0; b < count && host; ++b)
@@ -355,7 +355,6 @@ bool PlugInsMixer::Process(const Steinberg::Vst::ProcessData& data)
     }
     return true;
 }
-
 
 // A host block longer than the processors' buffers, or with more events than
 // a slot takes in one block, runs as consecutive parts: at most kMaxFrames

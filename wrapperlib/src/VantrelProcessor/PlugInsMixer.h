@@ -56,8 +56,8 @@ private:
     // Frames [offset, offset + length) of the host block; with firstEvent >= 0
     // the host events firstEvent .. firstEvent + events - 1, else those whose
     // offsets fall in the frames.
-    void ProcessPart(const Steinberg::Vst::ProcessData& data, int32_t offset, int32_t length, int32_t firstEvent,
-                     int32_t events);
+    void ProcessPart(const Steinberg::Vst::ProcessData& data, int32_t offset, int32_t length,
+                     int32_t firstEvent, int32_t events);
 
     ProcessDataManager* mProcessDataManager = nullptr;
     PlugInsManager* mPlugInsManager = nullptr;

@@ -651,7 +651,8 @@ bool ProcessDataManager::SetUpVantrelProcessData(const Steinberg::Vst::ProcessDa
     return result;
 }
 
-void ProcessDataManager::FlushParameterChanges(const Steinberg::Vst::ProcessData& host, PlugInsManager& manager)
+void ProcessDataManager::FlushParameterChanges(const Steinberg::Vst::ProcessData& host,
+                                               PlugInsManager& manager)
 {
     using namespace Steinberg;
     using namespace Steinberg::Vst;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "basictools/feedback/FeedbackStreamRing.h"
 #include "VantrelProcessor/MessageFifo.h"
 #include "VantrelProcessor/SpscRing.h"
+#include "basictools/feedback/FeedbackStreamRing.h"
 
 #include "instrument/ProcessorInterface/ProcessorInterface.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "instrument/ProcessorInterface/ProcessorInterface.h"
 #include "basictools/DynamicLibrary.h"
+#include "instrument/ProcessorInterface/ProcessorInterface.h"
 
 #include <string>
 

@@ -45,7 +45,8 @@ private:
                      int32_t frames, int32_t start, int32_t length, int32_t fill);
     // A call of no frames: its packets land at the fill position.
     template <typename Packet>
-    void AppendAtFillPosition(const Packet* source, uint32_t count, Packet* destination, uint32_t& destinationCount);
+    void AppendAtFillPosition(const Packet* source, uint32_t count, Packet* destination,
+                              uint32_t& destinationCount);
 
     Processor::ProcessorInfo mInfo{};
     std::vector<Buffer> mOutputBuffers;

@@ -5,8 +5,8 @@
 // and the slot's name-to-id function, numbers in the C locale), their
 // listener registrations, the item index of a value and the guard that keeps
 // a failing notification inside the action.
-#include "basictools/xml_tools/XmlTypes.h"
 #include "actions/IActionHost.h"
+#include "basictools/xml_tools/XmlTypes.h"
 
 #include "DeclarativeUI/SShared.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "basictools/xml_tools/XmlTypes.h"
 #include "actions/ActionReader.h"
 #include "actions/IParamAction.h"
+#include "basictools/xml_tools/XmlTypes.h"
 
 #include <memory>
 #include <string>

@@ -66,15 +66,16 @@ std::string ProcessorText(const void* data, uint32_t size)
         return {};
     }
     const void* zero = std::memchr(bytes, 0, size);
-    return std::string(bytes, zero != nullptr ? static_cast<size_t>(static_cast<const char*>(zero) - bytes) : size);
+    return std::string(bytes,
+                       zero != nullptr ? static_cast<size_t>(static_cast<const char*>(zero) - bytes) : size);
 }
 
 // Whether a relative text joined to a folder stays inside it.
 bool StaysInside(const std::string& relative)
 {
     const std::string normalised = NormalizePathLexically(relative);
-    return !normalised.empty() && normalised != "." && normalised != ".." && normalised.rfind("../", 0) != 0 &&
-           normalised.front() != '/';
+    return !normalised.empty() && normalised != "." && normalised != ".." &&
+           normalised.rfind("../", 0) != 0 && normalised.front() != '/';
 }
 
 } // namespace
@@ -87,8 +88,8 @@ std::unique_ptr<SamplesManager> SamplesManager::Create(const XmlNode* node, cons
     {
         throw CException("No samplesmanager node.", kLocation, __LINE__);
     }
-    const std::string folder =
-        UserFolders::GetSamplesFolder(JuceVantrelLib::GetInstrumentFullName(static_cast<uint32_t>(instrumentId)));
+    const std::string folder = UserFolders::GetSamplesFolder(
+        JuceVantrelLib::GetInstrumentFullName(static_cast<uint32_t>(instrumentId)));
     const SSamplesElement element = ReadSamplesElement(*node);
     const auto resolve = [&nameToId](const std::string& parameter)
     {
@@ -120,11 +121,10 @@ SamplesManager::SamplesManager(std::vector<uint32_t> indexerParamIds, std::vecto
                                std::vector<uint32_t> processorParamIds, std::vector<std::string> extensions,
                                std::vector<std::string> ignoredExportExtensions, std::string samplesFolder,
                                IActionHost* host, int32_t instrumentId, bool rebaseSamplesFolder)
-    : mHost(host), mIndexerParamIds(std::move(indexerParamIds)),
-      mSampleParamIds(std::move(sampleParamIds)), mProcessorParamIds(std::move(processorParamIds)),
-      mExtensions(std::move(extensions)), mIgnoredExportExtensions(std::move(ignoredExportExtensions)),
-      mSamplesFolder(std::move(samplesFolder)), mInstrumentId(instrumentId),
-      mRebaseSamplesFolder(rebaseSamplesFolder)
+    : mHost(host), mIndexerParamIds(std::move(indexerParamIds)), mSampleParamIds(std::move(sampleParamIds)),
+      mProcessorParamIds(std::move(processorParamIds)), mExtensions(std::move(extensions)),
+      mIgnoredExportExtensions(std::move(ignoredExportExtensions)), mSamplesFolder(std::move(samplesFolder)),
+      mInstrumentId(instrumentId), mRebaseSamplesFolder(rebaseSamplesFolder)
 {
     if (mHost == nullptr)
     {
@@ -261,7 +261,8 @@ int SamplesManager::ProcessorPosition(uint32_t id) const
     return found == mProcessorParamIds.end() ? -1 : static_cast<int>(found - mProcessorParamIds.begin());
 }
 
-bool SamplesManager::AddPath(int32_t indexerId, const std::string& path, int32_t& nodeIndex, int32_t parentNode)
+bool SamplesManager::AddPath(int32_t indexerId, const std::string& path, int32_t& nodeIndex,
+                             int32_t parentNode)
 {
     FilePathIndexer* indexer = FindIndexerById(indexerId);
     if (indexer == nullptr)
@@ -272,7 +273,8 @@ bool SamplesManager::AddPath(int32_t indexerId, const std::string& path, int32_t
     return indexer->AddPath(path, nodeIndex, parentNode);
 }
 
-bool SamplesManager::SetPath(int32_t indexerId, int32_t nodeIndex, const std::string& path, int32_t parentNode)
+bool SamplesManager::SetPath(int32_t indexerId, int32_t nodeIndex, const std::string& path,
+                             int32_t parentNode)
 {
     FilePathIndexer* indexer = FindIndexerById(indexerId);
     if (indexer == nullptr)
@@ -283,7 +285,8 @@ bool SamplesManager::SetPath(int32_t indexerId, int32_t nodeIndex, const std::st
     return indexer->SetPath(nodeIndex, path, parentNode);
 }
 
-uint32_t SamplesManager::ReconstructPath(const FilePathIndexer& start, int32_t node, std::string& folder) const
+uint32_t SamplesManager::ReconstructPath(const FilePathIndexer& start, int32_t node,
+                                         std::string& folder) const
 {
     const FilePathIndexer* indexer = &start;
     const FilePathIndexer::PathNode* current = indexer->GetNode(node);
@@ -296,7 +299,8 @@ uint32_t SamplesManager::ReconstructPath(const FilePathIndexer& start, int32_t n
     // tables from a preset loop.
     for (size_t steps = 0; steps <= mIndexers.size(); ++steps)
     {
-        accumulated = accumulated.empty() ? std::string(current->mPath) : JoinPath(current->mPath, accumulated);
+        accumulated =
+            accumulated.empty() ? std::string(current->mPath) : JoinPath(current->mPath, accumulated);
         if (current->mParentIndex == -1)
         {
             if (current->mPath[0] == '\0')
@@ -568,7 +572,8 @@ bool SamplesManager::BuildSampleFromPath(const std::string& path, AudioSample& s
         ordered.push_back(indexer.get());
     }
     std::stable_sort(ordered.begin(), ordered.end(),
-                     [&depth](const FilePathIndexer* a, const FilePathIndexer* b) { return depth(*a) > depth(*b); });
+                     [&depth](const FilePathIndexer* a, const FilePathIndexer* b)
+                     { return depth(*a) > depth(*b); });
     for (const FilePathIndexer* indexer : ordered)
     {
         std::string folder;
@@ -671,9 +676,9 @@ void SamplesManager::OnPresetChanged()
         }
         if (read.GetId() < 0)
         {
-            mIndexers[i] = std::make_unique<FilePathIndexer>(static_cast<int32_t>(i), -1,
-                                                             read.GetMaxCount() > 0 ? read.GetMaxCount()
-                                                                                    : FilePathIndexer::kDefaultMaxCount);
+            mIndexers[i] = std::make_unique<FilePathIndexer>(
+                static_cast<int32_t>(i), -1,
+                read.GetMaxCount() > 0 ? read.GetMaxCount() : FilePathIndexer::kDefaultMaxCount);
         }
         else
         {
@@ -750,7 +755,8 @@ void SamplesManager::OnParamChanged(uint32_t paramId, const ParamValue& /*value*
             write = true;
         }
         std::string current;
-        if (!(ResolveSample(GetSample(sampleId), current) == 0 && NormalizePath(current) == NormalizePath(text)))
+        if (!(ResolveSample(GetSample(sampleId), current) == 0 &&
+              NormalizePath(current) == NormalizePath(text)))
         {
             SetSampleFromFile(text, sampleId, write);
         }

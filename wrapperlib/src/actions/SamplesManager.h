@@ -1,15 +1,15 @@
 #pragma once
 
 #include "Params/FilePathIndexer.h"
-#include "Preset/IMappingPresetSource.h"
 #include "Params/IParamListener.h"
-#include "Samples/ISamplesManager.h"
+#include "Preset/IMappingPresetSource.h"
 #include "Preset/PlaylistRecords.h"
 #include "Preset/PresetData.h"
-#include "basictools/xml_tools/XmlTypes.h"
+#include "Samples/ISamplesManager.h"
 #include "VST3/ParamActionFactory.h"
-#include "actions/SamplesDescription.h"
 #include "actions/IActionHost.h"
+#include "actions/SamplesDescription.h"
+#include "basictools/xml_tools/XmlTypes.h"
 
 #include <cstdint>
 #include <functional>
@@ -88,7 +88,10 @@ public:
     // A sample missing from the samples folders is looked for in the
     // "Samples" folder of that pack folder, at its place below the shared
     // samples folder, so that a downloaded pack plays before it is installed.
-    void SetPackSamplesFolder(std::function<std::string()> folder) override { mPackFolder = std::move(folder); }
+    void SetPackSamplesFolder(std::function<std::string()> folder) override
+    {
+        mPackFolder = std::move(folder);
+    }
 
     const FilePathIndexer* FindIndexer(int32_t id) const;
     bool SetIndexerParent(int32_t id, int32_t parentId);

@@ -93,7 +93,8 @@ std::string ExportRefusal(const std::string& source, const std::vector<std::stri
     {
         return "not a regular file";
     }
-    const std::vector<std::string> accepted = extensions.empty() ? std::vector<std::string>{".wav"} : extensions;
+    const std::vector<std::string> accepted =
+        extensions.empty() ? std::vector<std::string>{".wav"} : extensions;
     if (!Contains(accepted, LowerExtension(target)))
     {
         return "not an accepted sample type";
@@ -197,7 +198,8 @@ SSamplesElement ReadSamplesElement(const XmlNode& node)
             const XmlAttribute* processor = First(*child, "processor_param");
             if (param == nullptr || processor == nullptr)
             {
-                throw CException("[SAMPLES MANAGER] missing param id for sample and/or processor path " + name,
+                throw CException("[SAMPLES MANAGER] missing param id for sample and/or processor path " +
+                                     name,
                                  kReader, __LINE__);
             }
             element.mSamples.emplace_back(param->value());
@@ -229,8 +231,8 @@ SSamplesDescription SamplesManager::GetAllParametersAndExtensions(const XmlNode*
     description.mIgnoredExportExtensions = std::move(element.mIgnoredExportExtensions);
     description.mExtensions = std::move(element.mExtensions);
     description.mInstrument = instrumentId;
-    description.mSamplesFolder =
-        UserFolders::GetSamplesFolder(JuceVantrelLib::GetInstrumentFullName(static_cast<uint32_t>(instrumentId)));
+    description.mSamplesFolder = UserFolders::GetSamplesFolder(
+        JuceVantrelLib::GetInstrumentFullName(static_cast<uint32_t>(instrumentId)));
     return description;
 }
 
@@ -347,19 +349,21 @@ void SamplesManager::ImportPresetSamples(PresetData& preset, std::vector<FileToI
         {
             continue;
         }
-        const auto entry = std::find_if(files.begin(), files.end(), [&rel](const FileToImport& file)
+        const auto entry = std::find_if(files.begin(), files.end(),
+                                        [&rel](const FileToImport& file)
                                         { return NormalizePathLexically(file.mPath) == rel; });
         if (entry == files.end())
         {
-            Log().Log("internal", 4, "Couldn't find sample file ", rel, " in imported archive.", " ", kLocation,
-                      ":", __LINE__);
+            Log().Log("internal", 4, "Couldn't find sample file ", rel, " in imported archive.", " ",
+                      kLocation, ":", __LINE__);
             continue;
         }
         const std::string original = found->second;
         const std::string entryName = entry->mPath;
         const auto refuse = [&]()
         {
-            Log().Log("internal", 4, "Sample file not imported: ", entryName, " (outside the samples folder)");
+            Log().Log("internal", 4, "Sample file not imported: ", entryName,
+                      " (outside the samples folder)");
             found->second = original;
             files.erase(entry);
         };

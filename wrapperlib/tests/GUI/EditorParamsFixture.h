@@ -57,7 +57,10 @@ public:
         }
         repaint();
     }
-    void UpdateViewFromDisplayValue(uint32_t id, float value) override { mDisplayValues.emplace_back(id, value); }
+    void UpdateViewFromDisplayValue(uint32_t id, float value) override
+    {
+        mDisplayValues.emplace_back(id, value);
+    }
 
     void paint(juce::Graphics& g) override
     {
@@ -71,7 +74,8 @@ public:
     {
         auto& controller = GetParameterController();
         controller.BeginEdit();
-        SetValue(true, juce::jlimit(0.0f, 1.0f, controller.GetValue() - 0.01f * event.getDistanceFromDragStartY()));
+        SetValue(true,
+                 juce::jlimit(0.0f, 1.0f, controller.GetValue() - 0.01f * event.getDistanceFromDragStartY()));
         controller.EndEdit();
     }
     void mouseDoubleClick(const juce::MouseEvent&) override
@@ -114,8 +118,9 @@ protected:
         Vantrel::WrapperLib::InstrumentParamDescArray::DestroyInstance();
     }
 
-    static SParamDescriptor Describe(const std::string& name, bool midiAssignable, bool mappable, bool automatable,
-                                     std::vector<std::string> items = {}, const std::string& unit = {})
+    static SParamDescriptor Describe(const std::string& name, bool midiAssignable, bool mappable,
+                                     bool automatable, std::vector<std::string> items = {},
+                                     const std::string& unit = {})
     {
         SParamDescriptor descriptor;
         descriptor.mName = name;

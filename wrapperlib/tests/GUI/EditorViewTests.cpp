@@ -18,18 +18,18 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <memory>
-#include <utility>
 #include <chrono>
-#include <thread>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 // Last: Xlib's macros clash with the names above.
-#include <X11/Xlib.h>
 #include "X11ParentWindow.h"
+#include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #undef KeyPress
 
@@ -96,7 +96,6 @@ public:
                           CurrentTime);
         XSync(mDisplay, False);
     }
-
 };
 
 // Counts the key presses and key-ups that reach a component.
@@ -119,7 +118,6 @@ public:
     std::atomic<int> mPresses{0};
     std::atomic<int> mReleases{0};
 };
-
 
 // Log lines of the "gui" category.
 class LogLines : public CLog::Output
@@ -155,8 +153,8 @@ TEST(LinuxPlatform, PlatformTypeTable)
         const char* mType;
         Steinberg::tresult mExpected;
     };
-    const SRow rows[] = {{"X11EmbedWindowID", 0}, {"NSView", 1}, {"HIView", 1}, {nullptr, 1},
-                         {"", 1},                 {"x11embedwindowid", 1},       {"HWND", 1}};
+    const SRow rows[] = {{"X11EmbedWindowID", 0}, {"NSView", 1}, {"HIView", 1}, {nullptr, 1}, {"", 1},
+                         {"x11embedwindowid", 1}, {"HWND", 1}};
     for (const SRow& row : rows)
     {
         EXPECT_EQ(Platform::IsPlatformTypeSupported(row.mType), row.mExpected)
@@ -330,7 +328,8 @@ TEST_F(EditorViewOpenGLTest, HidingAndShowingTheViewWhileAFrameWaitsNeverHangs)
 {
     Vantrel::TestSupport::Watchdog watchdog("hiding and showing the OpenGL view", std::chrono::seconds(60));
     ASSERT_EQ(OnHost([&] { return mView->setFrame(&mFrame); }), Steinberg::kResultOk);
-    ASSERT_EQ(OnHost([&] { return mView->attached(mWindow.Handle(), "X11EmbedWindowID"); }), Steinberg::kResultOk);
+    ASSERT_EQ(OnHost([&] { return mView->attached(mWindow.Handle(), "X11EmbedWindowID"); }),
+              Steinberg::kResultOk);
     if (!mRoot->HasOpenGLContext())
     {
         OnHost([&] { return mView->removed(); });
@@ -387,7 +386,8 @@ TEST_F(EditorViewTest, AttachAndRemoveThreeTimesThroughTheHostLoop)
 TEST_F(EditorViewTest, VisibilityFollowsTheParentsMapState)
 {
     OnHost([&] { return mView->setFrame(&mFrame); });
-    ASSERT_EQ(OnHost([&] { return mView->attached(mWindow.Handle(), "X11EmbedWindowID"); }), Steinberg::kResultOk);
+    ASSERT_EQ(OnHost([&] { return mView->attached(mWindow.Handle(), "X11EmbedWindowID"); }),
+              Steinberg::kResultOk);
     ASSERT_TRUE(WaitUntil([&] { return mView->IsGuiVisible(); }));
     mWindow.SetMapped(false);
     EXPECT_TRUE(WaitUntil([&] { return !mView->IsGuiVisible(); }));
@@ -405,7 +405,8 @@ TEST_F(EditorViewTest, VisibilityFollowsTheParentsMapState)
 TEST_F(EditorViewTest, KeysReadInWhileJuceWaitsForAReplyReachTheView)
 {
     OnHost([&] { return mView->setFrame(&mFrame); });
-    ASSERT_EQ(OnHost([&] { return mView->attached(mWindow.Handle(), "X11EmbedWindowID"); }), Steinberg::kResultOk);
+    ASSERT_EQ(OnHost([&] { return mView->attached(mWindow.Handle(), "X11EmbedWindowID"); }),
+              Steinberg::kResultOk);
     KeyRecorder keys;
     unsigned long window = 0;
     OnHost(
@@ -446,7 +447,8 @@ TEST_F(EditorViewTest, KeysReadInWhileJuceWaitsForAReplyReachTheView)
 TEST_F(EditorViewTest, ReleasingAnAttachedViewHandsTheLoopBack)
 {
     OnHost([&] { return mView->setFrame(&mFrame); });
-    ASSERT_EQ(OnHost([&] { return mView->attached(mWindow.Handle(), "X11EmbedWindowID"); }), Steinberg::kResultOk);
+    ASSERT_EQ(OnHost([&] { return mView->attached(mWindow.Handle(), "X11EmbedWindowID"); }),
+              Steinberg::kResultOk);
     mHost.Run([this] { mView->release(); });
     mView = nullptr;
     EXPECT_FALSE(Vst3::RunLoopBridge::IsActive());
@@ -490,7 +492,8 @@ TEST(EditorViewPainting, FailedBuildIsVeiledInRed)
                                static_cast<juce::uint8>(0), static_cast<juce::uint8>(92)));
     }
     const juce::Colour veiled = expected.getPixelAt(0, 0);
-    EXPECT_TRUE(near(failed, veiled)) << failed.toDisplayString(true) << " vs " << veiled.toDisplayString(true);
+    EXPECT_TRUE(near(failed, veiled))
+        << failed.toDisplayString(true) << " vs " << veiled.toDisplayString(true);
 }
 
 } // namespace

@@ -28,7 +28,6 @@ constexpr uint32_t kMidiAssign = FakeParamManager::kMidiAssignId;
 constexpr uint32_t kSelected = FakeParamManager::kSelectedForAssignmentId;
 constexpr uint32_t kChanged = FakeParamManager::kAssignmentChangedId;
 
-
 std::string LabelOf(TestKnob& knob, uint32_t id)
 {
     SmartComponent* label = knob.GetMidiAssignable(id).GetLabel();
@@ -46,10 +45,8 @@ TEST_F(EditorParamsTest, RegistrationsFollowTheDescriptorFlags)
     };
     const SCase cases[] = {
         {false, false, false, 0, 0, 0, 0}, // only its own parameter
-        {true, false, false, 1, 1, 1, 0},
-        {false, true, false, 1, 0, 0, 1},
-        {false, false, true, 1, 0, 0, 1},
-        {true, true, true, 1, 1, 1, 1},
+        {true, false, false, 1, 1, 1, 0},  {false, true, false, 1, 0, 0, 1},
+        {false, false, true, 1, 0, 0, 1},  {true, true, true, 1, 1, 1, 1},
     };
     const uint32_t modes[] = {mManager.WellKnownId(IParametersModifier::kMapAssignModeOn),
                               mManager.WellKnownId(IParametersModifier::kMacroAssignIndex),
@@ -96,7 +93,8 @@ TEST_F(EditorParamsTest, AChangeRefreshesEveryOtherControlOnceAndNeverEchoes)
     EXPECT_FLOAT_EQ(writes[0].mValue, 0.7f);
     EXPECT_TRUE(mManager.CallsOf("changed").empty());
     EXPECT_FLOAT_EQ(Controller(second).GetValue(), 0.7f);
-    EXPECT_TRUE(Log().Contains("Gui change to 0.7 - update value for parameter Drive id:" + std::to_string(id)))
+    EXPECT_TRUE(
+        Log().Contains("Gui change to 0.7 - update value for parameter Drive id:" + std::to_string(id)))
         << Log().Text();
 
     // With notify the writer asks for its own refresh, once.
@@ -175,7 +173,8 @@ TEST_F(EditorParamsTest, MarksFollowTheWellKnownParameters)
     {
         Log().Clear();
         const int32_t cc = std::atoi(c.mLabel);
-        mManager.WriteData(kChanged, EditorTest::AssignmentRecord(static_cast<int32_t>(a), c.mSize >= 12 ? cc : 30, 1, c.mSize));
+        mManager.WriteData(kChanged, EditorTest::AssignmentRecord(static_cast<int32_t>(a),
+                                                                  c.mSize >= 12 ? cc : 30, 1, c.mSize));
         EXPECT_EQ(LabelOf(knobA, a), c.mLabel) << c.mSize;
         EXPECT_EQ(Log().Contains("ParamIdMidiAssignmentChanged data value size is wrong"), c.mSize != 24)
             << c.mSize;
@@ -264,7 +263,10 @@ TEST_F(EditorParamsTest, SelectionAnswersWhetherAnAssignmentModeIsOn)
         bool mPlain, mMappable;
     };
     const SCase cases[] = {
-        {0, 0, 0, false, false}, {1, 0, 0, true, true}, {0, 1, 0, false, true}, {0, 0, 0.25f, false, true},
+        {0, 0, 0, false, false},
+        {1, 0, 0, true, true},
+        {0, 1, 0, false, true},
+        {0, 0, 0.25f, false, true},
     };
     for (const SCase& c : cases)
     {
@@ -283,7 +285,8 @@ TEST_F(EditorParamsTest, SelectionAnswersWhetherAnAssignmentModeIsOn)
 
 TEST_F(EditorParamsTest, ItemIndexAndValueTextTables)
 {
-    const uint32_t items = AddHost(Describe("Wave", true, false, true, {"Sine", "Tri", "Saw", "Square"}), 0.0f);
+    const uint32_t items =
+        AddHost(Describe("Wave", true, false, true, {"Sine", "Tri", "Saw", "Square"}), 0.0f);
     const uint32_t voices = AddHost(Describe("Voices", true, false, true, {"1", "2"}, "voices"), 0.0f);
     const uint32_t time = AddHost(Describe("Attack", true, false, true, {}, "s-ms"), 0.0f);
     const uint32_t plain = AddHost(Describe("Amount", true, false, true), 0.0f);
@@ -465,7 +468,7 @@ TEST_F(EditorParamsTest, AFailingViewDoesNotReachTheWriter)
 TEST_F(EditorParamsTest, AGhostKnobShowsTheFeedbackUntilTheAssignmentChanges)
 {
     using GhostKnob = Vantrel::JuceVantrelLib::SliderComposer<Vantrel::JuceVantrelLib::SoftKnob,
-                                                               Vantrel::JuceVantrelLib::WithGhost>;
+                                                              Vantrel::JuceVantrelLib::WithGhost>;
     const uint32_t id = AddHost(Describe("Level", true, false, true), 0.3f);
     GhostKnob knob("Ghost", Vantrel::JuceVantrelLib::ISliderAttribute{}, mBuilder.get(), {id});
     EXPECT_EQ(knob.mGhostValue, -1.0f);

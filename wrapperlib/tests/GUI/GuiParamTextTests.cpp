@@ -59,7 +59,6 @@ private:
     bool mActive = false;
 };
 
-
 } // namespace
 
 TEST(GuiParamText, UnitsFormatTheWidgetsNumberText)
@@ -75,7 +74,8 @@ TEST(GuiParamText, UnitsFormatTheWidgetsNumberText)
 TEST(GuiParamText, TextsIgnoreACommaDecimalProcessLocale)
 {
     CommaLocale locale;
-    ASSERT_TRUE(locale.Active()) << "the comma_locale fixture compiles de_DE.UTF-8 below the build tree (LOCPATH)";
+    ASSERT_TRUE(locale.Active())
+        << "the comma_locale fixture compiles de_DE.UTF-8 below the build tree (LOCPATH)";
     char check[16];
     std::snprintf(check, sizeof check, "%.1f", 0.5);
     ASSERT_STREQ(check, "0,5");
@@ -95,14 +95,16 @@ TEST(GuiParamText, AssignmentChangesOfEverySize)
         bool mRead;
         bool mSizeLogged;
     };
-    const SCase cases[] = {{24, true, false}, {20, true, true}, {12, true, true}, {8, false, true}, {4, false, true}};
+    const SCase cases[] = {
+        {24, true, false}, {20, true, true}, {12, true, true}, {8, false, true}, {4, false, true}};
     for (const SCase& c : cases)
     {
         LogCapture log;
         const std::vector<uint8_t> bytes = EditorTest::AssignmentRecord(7, 21, 3, c.mSize);
         SMidiAssignmentInfo info{};
         info.mParamId = -99;
-        EXPECT_EQ(Text::ReadAssignmentChange(bytes.data(), static_cast<uint32_t>(bytes.size()), 42, info), c.mRead)
+        EXPECT_EQ(Text::ReadAssignmentChange(bytes.data(), static_cast<uint32_t>(bytes.size()), 42, info),
+                  c.mRead)
             << c.mSize;
         EXPECT_EQ(log.Contains("ParamIdMidiAssignmentChanged data value size is wrong for param :42, is " +
                                std::to_string(c.mSize) + " should be :24"),

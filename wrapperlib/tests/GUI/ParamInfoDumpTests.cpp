@@ -155,7 +155,9 @@ TEST_F(ParamInfoTest, ListingMatchesTheGoldenFile)
     const std::string all = Listing(true);
     EXPECT_NE(all.find("Param: MIDI CC helper 7 [1] - Id:2      - Val: 0     \n"), std::string::npos) << all;
     EXPECT_NE(all.find("Param: Pad MIDI CC helper 3 - Id:3      - Val: 0.5   \n"), std::string::npos) << all;
-    EXPECT_EQ(all.size(), golden.size() + 2 * std::string("Param: MIDI CC helper 7 [1] - Id:2      - Val: 0     \n").size());
+    EXPECT_EQ(all.size(),
+              golden.size() +
+                  2 * std::string("Param: MIDI CC helper 7 [1] - Id:2      - Val: 0     \n").size());
 
     // The host's comma-decimal locale does not reach the numbers.
     const std::string previous = std::setlocale(LC_ALL, nullptr);
@@ -167,7 +169,8 @@ TEST_F(ParamInfoTest, ListingMatchesTheGoldenFile)
         {
             char do_decimal_point() const override { return ','; }
         };
-        const std::locale before = std::locale::global(std::locale(std::locale::classic(), new SCommaDecimal));
+        const std::locale before =
+            std::locale::global(std::locale(std::locale::classic(), new SCommaDecimal));
         std::ostringstream out;
         Vantrel::WrapperLib::WriteParameterInfos(out, *mProxy, mManager, 0, false);
         std::locale::global(before);

@@ -475,7 +475,8 @@ TEST_F(ParamSelectorTest, TheProductWindowShowsTheMacroStrip)
     ASSERT_TRUE(mManager->AssignParamToMappedByName("Macro 2", "Auto Wah Modulation Depth", 0, 0));
     mManager->ReloadCurrentSlot();
     // The macros have a page of their own in the output panel.
-    Vantrel::JuceVantrelLib::DeclarativeUI::SmartComponent* tab = window.Builder().GetComponent("Output_Tab_Macros");
+    Vantrel::JuceVantrelLib::DeclarativeUI::SmartComponent* tab =
+        window.Builder().GetComponent("Output_Tab_Macros");
     ASSERT_NE(tab, nullptr);
     tab->mouseDown(MouseEventAt(*tab, 5, 5, LeftButton()));
     tab->mouseUp(MouseEventAt(*tab, 5, 5, LeftButton()));
@@ -509,12 +510,15 @@ TEST_F(ParamSelectorTest, TheProductWindowShowsTheMacroStrip)
         // The knob has its target's name under it, centred; the name opens no menu.
         EXPECT_EQ(name->GetText(), targets[k - 1]);
         EXPECT_FALSE(name->GetShowPopup());
-        const juce::Rectangle<int> knobArea = window.Base().getLocalArea(knob->getParentComponent(), knob->getBounds());
-        const juce::Rectangle<int> nameArea = window.Base().getLocalArea(name->getParentComponent(), name->getBounds());
+        const juce::Rectangle<int> knobArea =
+            window.Base().getLocalArea(knob->getParentComponent(), knob->getBounds());
+        const juce::Rectangle<int> nameArea =
+            window.Base().getLocalArea(name->getParentComponent(), name->getBounds());
         EXPECT_GE(nameArea.getY(), knobArea.getBottom());
         EXPECT_LE(nameArea.getY(), knobArea.getBottom() + 6);
         EXPECT_NEAR(nameArea.getCentreX(), knobArea.getCentreX(), 1);
-        for (juce::Component* placed : {static_cast<juce::Component*>(knob), static_cast<juce::Component*>(name)})
+        for (juce::Component* placed :
+             {static_cast<juce::Component*>(knob), static_cast<juce::Component*>(name)})
         {
             const juce::Rectangle<int> area =
                 window.Base().getLocalArea(placed->getParentComponent(), placed->getBounds());

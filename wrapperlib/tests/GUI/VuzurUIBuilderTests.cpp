@@ -74,11 +74,13 @@ TEST_F(EditorParamsTest, EveryBindingGetsAControllerOfItsOwn)
 TEST_F(EditorParamsTest, OnlyTheExactKeywordMakesAParameterSelector)
 {
     SelectorRecordingBuilder builder(mPresets, mManager, mRoot.get(), 0);
-    char text[] = "<r><param-selector name=\"A\"/><Param-Selector name=\"B\"/><param-selectors name=\"C\"/></r>";
+    char text[] =
+        "<r><param-selector name=\"A\"/><Param-Selector name=\"B\"/><param-selectors name=\"C\"/></r>";
     rapidxml::xml_document<char> document;
     document.parse<0>(text);
     std::vector<std::unique_ptr<SmartComponent>> made;
-    for (auto* element = document.first_node()->first_node(); element != nullptr; element = element->next_sibling())
+    for (auto* element = document.first_node()->first_node(); element != nullptr;
+         element = element->next_sibling())
     {
         made.emplace_back(builder.CreateCustomComponent(element, element->first_attribute("name")->value()));
     }

@@ -38,7 +38,8 @@ protected:
         return SamplesManager::GetAllParametersAndExtensions(document.first_node(), kInstrument);
     }
 
-    static PresetData Preset(const std::string& pack, const std::vector<std::string>& samples, bool factory = false)
+    static PresetData Preset(const std::string& pack, const std::vector<std::string>& samples,
+                             bool factory = false)
     {
         PresetData preset;
         preset.mId.mPack = pack;
@@ -69,11 +70,12 @@ TEST_F(SamplesBundleTest, DescriptionOfAnElementAndOfAManager)
     EXPECT_EQ(Folder(), mFolders.DataHome() + "/Vantrel/Samples/Corvana");
 
     Machine machine(mTemp.Path() + "/A");
-    const SSamplesDescription live = machine.Make(
-        "<samplesmanager ignore-export-ext=\".ogg;.flac\" ignore-export-ext=\".mp3\">"
-        "<indexer param=\"SampleIndexer\" extension=\".wav;.aif\"/>"
-        "<sample param=\"Sample2\" processor_param=\"Sample2Path\"/></samplesmanager>")
-                                         .GetDescription();
+    const SSamplesDescription live =
+        machine
+            .Make("<samplesmanager ignore-export-ext=\".ogg;.flac\" ignore-export-ext=\".mp3\">"
+                  "<indexer param=\"SampleIndexer\" extension=\".wav;.aif\"/>"
+                  "<sample param=\"Sample2\" processor_param=\"Sample2Path\"/></samplesmanager>")
+            .GetDescription();
     EXPECT_EQ(live.mSampleParamNames, (std::vector<std::string>{"Sample2"}));
     EXPECT_EQ(live.mProcessorParamNames, (std::vector<std::string>{"Sample2Path"}));
     EXPECT_EQ(live.mIgnoredExportExtensions, (std::vector<std::string>{".ogg", ".flac", ".mp3"}));
@@ -178,7 +180,8 @@ TEST_F(SamplesBundleTest, ImportPlacesReusesAndRenames)
         PresetData preset = Preset("P", {entry.name});
         std::vector<FileToImport> files{{entry.name, entry.content}};
         SamplesManager::ImportPresetSamples(preset, files, mDescription, "");
-        EXPECT_EQ(Record(preset), AudioSample(entry.record.c_str(), 0, 0)) << entry.name << " " << entry.content;
+        EXPECT_EQ(Record(preset), AudioSample(entry.record.c_str(), 0, 0))
+            << entry.name << " " << entry.content;
         if (entry.written.empty())
         {
             EXPECT_TRUE(files.empty()) << entry.name << " " << entry.content;
@@ -256,10 +259,10 @@ TEST_F(SamplesBundleTest, HostileBundlesWriteNothingOutside)
         const std::string bundle = mTemp / "bundle.zip";
         fs::remove(bundle);
         std::vector<PresetData> presets{preset};
-        ASSERT_TRUE(Vantrel::JuceVantrelLib::Export(
-            bundle, presets, SPlaylists(),
-            [&](PresetData&, std::vector<FileToExport>& files)
-            { files = {{source, entry.name}, {source, entry.name}}; }))
+        ASSERT_TRUE(Vantrel::JuceVantrelLib::Export(bundle, presets, SPlaylists(),
+                                                    [&](PresetData&, std::vector<FileToExport>& files) {
+                                                        files = {{source, entry.name}, {source, entry.name}};
+                                                    }))
             << entry.name;
         std::vector<PresetData> imported;
         SPlaylists playlists;
@@ -307,8 +310,9 @@ TEST_F(SamplesBundleTest, BundleWriterRefusesLinks)
     std::vector<PresetData> presets{Preset("P", {})};
     const std::string bundle = mTemp / "bundle.zip";
     ASSERT_TRUE(Vantrel::JuceVantrelLib::Export(bundle, presets, SPlaylists(),
-                                                [&](PresetData&, std::vector<FileToExport>& files)
-                                                { files = {{source, "User/a.wav"}, {source, "User/b.wav"}}; }));
+                                                [&](PresetData&, std::vector<FileToExport>& files) {
+                                                    files = {{source, "User/a.wav"}, {source, "User/b.wav"}};
+                                                }));
     std::vector<PresetData> imported;
     SPlaylists playlists;
     ASSERT_TRUE(Vantrel::JuceVantrelLib::Import(bundle, imported, playlists,
@@ -367,8 +371,8 @@ TEST_F(SamplesBundleTest, BundleRoundTripBetweenMachines)
         const SSamplesDescription description = manager.GetDescription();
         ASSERT_TRUE(Vantrel::JuceVantrelLib::Export(bundle, presets, SPlaylists(),
                                                     [&](PresetData& p, std::vector<FileToExport>& files) {
-                                                        SamplesManager::ExportPresetSamples(p, files, description,
-                                                                                            "");
+                                                        SamplesManager::ExportPresetSamples(p, files,
+                                                                                            description, "");
                                                     }));
     }
     fs::remove_all(mTemp / "A");
@@ -378,9 +382,10 @@ TEST_F(SamplesBundleTest, BundleRoundTripBetweenMachines)
     const SSamplesDescription description = manager.GetDescription();
     std::vector<PresetData> imported;
     SPlaylists playlists;
-    ASSERT_TRUE(Vantrel::JuceVantrelLib::Import(bundle, imported, playlists,
-                                                [&](PresetData& p, std::vector<FileToImport>& files)
-                                                { SamplesManager::ImportPresetSamples(p, files, description, ""); }));
+    ASSERT_TRUE(
+        Vantrel::JuceVantrelLib::Import(bundle, imported, playlists,
+                                        [&](PresetData& p, std::vector<FileToImport>& files)
+                                        { SamplesManager::ImportPresetSamples(p, files, description, ""); }));
     ASSERT_EQ(imported.size(), 1u);
     const std::string landed = b.SamplesFolder() + "/User/Travel/piano.wav";
     EXPECT_EQ(TempFolder::ReadFile(landed), "RIFF piano bytes");

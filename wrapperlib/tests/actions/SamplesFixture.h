@@ -2,8 +2,8 @@
 
 #include "LogCapture.h"
 
-#include "Params/BaseParameter.h"
 #include "FakeActionHost.h"
+#include "Params/BaseParameter.h"
 #include "actions/SamplesManager.h"
 
 #include "testsupport/ScopedEnv.h"
@@ -41,11 +41,12 @@ class SamplesHost : public Testing::FakeActionHost
 public:
     SamplesHost()
     {
-        for (const auto& [id, name] : std::vector<std::pair<uint32_t, std::string>>{{kIndexer, "SampleIndexer"},
-                                                                                     {kSample1, "Sample1"},
-                                                                                     {kPath1, "Sample1Path"},
-                                                                                     {kSample2, "Sample2"},
-                                                                                     {kPath2, "Sample2Path"}})
+        for (const auto& [id, name] :
+             std::vector<std::pair<uint32_t, std::string>>{{kIndexer, "SampleIndexer"},
+                                                           {kSample1, "Sample1"},
+                                                           {kPath1, "Sample1Path"},
+                                                           {kSample2, "Sample2"},
+                                                           {kPath2, "Sample2Path"}})
         {
             AddData(id, name, 0);
         }
@@ -116,8 +117,8 @@ public:
         mText = element;
         XmlDocument document;
         document.parse<0>(&mText[0]);
-        mManager = SamplesManager::Create(document.first_node(), "SamplesManager", mParams.NameToId(), &mParams,
-                                          kInstrument, true);
+        mManager = SamplesManager::Create(document.first_node(), "SamplesManager", mParams.NameToId(),
+                                          &mParams, kInstrument, true);
         mManager->AddListener(&mListener);
         return *mManager;
     }

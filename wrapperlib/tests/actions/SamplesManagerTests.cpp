@@ -51,8 +51,7 @@ TEST_F(SamplesManagerTest, FolderIsBelowTheProgramDataFolder)
     EXPECT_TRUE(mLog.Contains("Unable to find indexer with id 3")) << mLog.All();
     // Nothing chosen yet.
     manager.OnPresetChanged();
-    EXPECT_EQ(mA.mListener.mReports,
-              (std::vector<SReport>{{kSample1, 9, ""}, {kSample2, 9, ""}}));
+    EXPECT_EQ(mA.mListener.mReports, (std::vector<SReport>{{kSample1, 9, ""}, {kSample2, 9, ""}}));
 }
 
 // Bad elements and controllers: no manager, the texts the description's
@@ -65,11 +64,13 @@ TEST_F(SamplesManagerTest, CreationErrors)
         const char* text;
     } cases[] = {
         {"<samplesmanager/>", "[SAMPLE MGR] Indexer count insufficient"},
-        {"<samplesmanager><indexer/></samplesmanager>", "[SAMPLES MANAGER] missing param id for indexer indexer"},
+        {"<samplesmanager><indexer/></samplesmanager>",
+         "[SAMPLES MANAGER] missing param id for indexer indexer"},
         {"<samplesmanager><indexer param=\"SampleIndexer\"/><sample param=\"Sample1\"/></samplesmanager>",
          "[SAMPLES MANAGER] missing param id for sample and/or processor path sample"},
         {"<samplesmanager><folder/></samplesmanager>", "[SAMPLES MANAGER] unknown tag name folder"},
-        {"<samplesmanager><indexer param=\"Nope\"/></samplesmanager>", "[SAMPLES MANAGER] unknown parameter Nope"},
+        {"<samplesmanager><indexer param=\"Nope\"/></samplesmanager>",
+         "[SAMPLES MANAGER] unknown parameter Nope"},
     };
     for (const auto& entry : cases)
     {
@@ -272,7 +273,8 @@ TEST_F(SamplesManagerTest, ReactsToParameterChanges)
     // A relative text that leaves the samples folder is ignored.
     mA.mParams.SetBytes(kPath2, std::string("../../x.wav") + '\0');
     EXPECT_EQ(manager.GetSample(kSample2), AudioSample());
-    EXPECT_TRUE(mLog.Contains("Processor path ignored (outside the samples folder): ../../x.wav")) << mLog.All();
+    EXPECT_TRUE(mLog.Contains("Processor path ignored (outside the samples folder): ../../x.wav"))
+        << mLog.All();
 
     mA.mParams.SetBytes(kSample2, AudioSample("Kit/a.wav", 0, 0).Serialize(), 2);
     EXPECT_TRUE(mA.mListener.mReports.empty());
@@ -337,15 +339,15 @@ TEST_F(SamplesManagerTest, PresetMovesToAnotherMachine)
     const std::string folderB = b.SamplesFolder();
     ASSERT_NE(folderA, folderB);
     apply(b);
-    EXPECT_EQ(b.mListener.mReports, (std::vector<SReport>{{kSample1, 6, folderB + "/Kit/a.wav"},
-                                                           {kSample2, 3, absolute}}));
+    EXPECT_EQ(b.mListener.mReports,
+              (std::vector<SReport>{{kSample1, 6, folderB + "/Kit/a.wav"}, {kSample2, 3, absolute}}));
     EXPECT_EQ(b.ProcessorPath(kPath1), "");
     EXPECT_EQ(b.ProcessorPath(kPath2), "");
 
     Sample("B/data/Vantrel/Samples/Corvana/Kit/a.wav");
     apply(b);
-    EXPECT_EQ(b.mListener.mReports, (std::vector<SReport>{{kSample1, 0, folderB + "/Kit/a.wav"},
-                                                           {kSample2, 3, absolute}}));
+    EXPECT_EQ(b.mListener.mReports,
+              (std::vector<SReport>{{kSample1, 0, folderB + "/Kit/a.wav"}, {kSample2, 3, absolute}}));
     EXPECT_EQ(b.ProcessorPath(kPath1), folderB + "/Kit/a.wav");
     EXPECT_EQ(std::string(b.mManager->FindIndexer(0)->GetNode(0)->mPath), folderB);
 
@@ -353,8 +355,8 @@ TEST_F(SamplesManagerTest, PresetMovesToAnotherMachine)
     const size_t writes = b.mParams.Writes().size();
     b.mListener.mReports.clear();
     b.mManager->RefreshAllSamples();
-    EXPECT_EQ(b.mListener.mReports, (std::vector<SReport>{{kSample1, 0, folderB + "/Kit/a.wav"},
-                                                           {kSample2, 3, absolute}}));
+    EXPECT_EQ(b.mListener.mReports,
+              (std::vector<SReport>{{kSample1, 0, folderB + "/Kit/a.wav"}, {kSample2, 3, absolute}}));
     EXPECT_EQ(b.mParams.Writes().size(), writes);
 }
 

@@ -1,5 +1,5 @@
-#include "basictools/feedback/FeedbackStreamRing.h"
 #include "VantrelProcessor/ProcessDataManager.h"
+#include "basictools/feedback/FeedbackStreamRing.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "BridgeFixture.h"
 
-#include "VantrelProcessor/ProcessorFactoryLoader.h"
 #include "VantrelProcessor/PlugInHandler.h"
+#include "VantrelProcessor/ProcessorFactoryLoader.h"
 #include "VantrelProcessor/Rebufferizer.h"
 
 #include "basictools/UserFolders.h"

@@ -1,8 +1,8 @@
 #include "BridgeFixture.h"
 
-#include "basictools/feedback/FeedbackStreamRing.h"
 #include "VantrelProcessor/MessageFifo.h"
 #include "VantrelProcessor/SpscRing.h"
+#include "basictools/feedback/FeedbackStreamRing.h"
 
 #include <gtest/gtest.h>
 

@@ -143,8 +143,7 @@ TEST(RebufferizerTest, PacketsOfACallWithoutFramesJoinTheBlockBeingFilled)
     rest.mData.mMidiPacketCount = 1;
     ASSERT_TRUE(rebufferizer.Process(rest.mData, &log, &SBlockLog::Callback));
     ASSERT_EQ(log.mCalls, 1);
-    EXPECT_EQ(log.mMidiOffsets,
-              (std::vector<std::pair<int, int32_t>>{{0, 10}, {0, 10}, {0, 10}}));
+    EXPECT_EQ(log.mMidiOffsets, (std::vector<std::pair<int, int32_t>>{{0, 10}, {0, 10}, {0, 10}}));
     EXPECT_EQ(log.mParameterOffsets, (std::vector<std::pair<int, int32_t>>{{0, 10}}));
 }
 
@@ -338,7 +337,8 @@ TEST(RebufferizerTest, PacketsLandInTheBlockOfTheirFrameWhateverTheHostBlocks)
             }
             host.mData.mParameterPacketCount = static_cast<uint32_t>(c.mOffsets.size());
             host.mData.mMidiPacketCount = static_cast<uint32_t>(c.mOffsets.size());
-            std::stable_sort(landing.begin(), landing.end(), [](const auto& a, const auto& b)
+            std::stable_sort(landing.begin(), landing.end(),
+                             [](const auto& a, const auto& b)
                              { return std::get<0>(a) / 32 < std::get<0>(b) / 32; });
             for (const auto& [frame, index, id] : landing)
             {

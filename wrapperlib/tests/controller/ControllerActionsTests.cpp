@@ -5,8 +5,8 @@
 #include "ControllerHarness.h"
 #include "SamplesContent.h"
 
-#include "Samples/AudioSample.h"
 #include "Preset/PresetUtils.h"
+#include "Samples/AudioSample.h"
 #include "VST3/ParamActionFactory.h"
 #include "VantrelProcessor/ThisInstrument.h"
 

@@ -502,8 +502,9 @@ TEST_F(DisplayTest, HardwareBrowserButtons)
 // key-colour update.
 TEST_F(DisplayTest, KeysBelowTheFirstPlayableNoteAreUnplayable)
 {
-    AddInternal(mContent, Plain("FirstPlayableNote",
-                                "<item text=\"C-2\"/><item text=\"C#-2\"/><item text=\"D-2\"/><item text=\"D#-2\"/>"));
+    AddInternal(mContent,
+                Plain("FirstPlayableNote",
+                      "<item text=\"C-2\"/><item text=\"C#-2\"/><item text=\"D-2\"/><item text=\"D#-2\"/>"));
     CreateWithNotifier();
     Set("FirstPlayableNote", 2.0f / 3.0f);
     mNotifier.Clear();

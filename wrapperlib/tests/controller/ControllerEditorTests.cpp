@@ -63,8 +63,9 @@ TEST_F(EditorTest, TheInterfaceIsBuiltOnceAndEveryViewAppliesTheSizePreference)
     Steinberg::IPlugView* first = controller->createView("editor");
     ASSERT_NE(first, nullptr);
     SyncMessageThread();
-    EXPECT_EQ(Take(), (std::vector<std::string>{"root", "builder 0", "cache off", "flags 2", "build", "cache off",
-                                                "loaded", "view", "fit", "resolution 100%", "push"}));
+    EXPECT_EQ(Take(),
+              (std::vector<std::string>{"root", "builder 0", "cache off", "flags 2", "build", "cache off",
+                                        "loaded", "view", "fit", "resolution 100%", "push"}));
     EXPECT_NE(mRecord.mBuiltPath.find("Corvana_gui.xml"), std::string::npos);
     first->release();
     EXPECT_EQ(Take(), (std::vector<std::string>{"forget"}));
@@ -157,7 +158,9 @@ TEST_F(EditorTest, BuildRegistersTheSamplesManagerWithThePopup)
     BaseController* controller = Create();
     const uint32_t sample = IdOf("Sample1");
     const std::string record = AudioSample("Kit/gone.wav", 0, 0).Serialize();
-    OnMessageThread([&] { controller->SetInternalValue(sample, static_cast<uint32_t>(record.size()), record.data(), 4); });
+    OnMessageThread(
+        [&]
+        { controller->SetInternalValue(sample, static_cast<uint32_t>(record.size()), record.data(), 4); });
     EXPECT_TRUE(mRecord.mPopup.mReports.empty());
     Steinberg::IPlugView* view = controller->createView("editor");
     ASSERT_NE(view, nullptr);

@@ -238,7 +238,8 @@ int LoadPresetFileNow(Vantrel::WrapperLib::PresetManager& manager, const std::st
         [&]
         {
             Vantrel::JuceVantrelLib::PresetLoader& loader = manager.GetPresetLoader();
-            started = loader.InitPresetToLoad(0, file, 0, static_cast<int32_t>(GetThisInstrumentId()), true, false);
+            started =
+                loader.InitPresetToLoad(0, file, 0, static_cast<int32_t>(GetThisInstrumentId()), true, false);
             loader.LoadPendingPresetNow();
         });
     return started;

@@ -50,7 +50,10 @@ public:
     // IComponentHandler2: a dirty project is recorded as 'd' (its state as
     // the value), a group edit's ends as 'g' and 'f'.
     Steinberg::tresult PLUGIN_API setDirty(Steinberg::TBool state) override;
-    Steinberg::tresult PLUGIN_API requestOpenEditor(Steinberg::FIDString) override { return Steinberg::kResultFalse; }
+    Steinberg::tresult PLUGIN_API requestOpenEditor(Steinberg::FIDString) override
+    {
+        return Steinberg::kResultFalse;
+    }
     Steinberg::tresult PLUGIN_API startGroupEdit() override;
     Steinberg::tresult PLUGIN_API finishGroupEdit() override;
     Steinberg::tresult PLUGIN_API beginEdit(Steinberg::Vst::ParamID id) override;

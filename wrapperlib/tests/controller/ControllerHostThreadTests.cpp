@@ -107,7 +107,8 @@ TEST_F(HostThreadTest, AHostThreadNeverWaitsForTheMessageThread)
                 const double value = step / 256.0;
                 readBack = readBack && mController->setParamNormalized(tuning, value) == Steinberg::kResultOk;
                 readBack = readBack && mController->getParamNormalized(tuning) == value;
-                readBack = readBack && mController->setParamNormalized(dynamics, 1.0 - value) == Steinberg::kResultOk;
+                readBack = readBack &&
+                           mController->setParamNormalized(dynamics, 1.0 - value) == Steinberg::kResultOk;
                 readBack = readBack && mController->getParamNormalized(dynamics) == 1.0 - value;
             }
         }))
@@ -140,7 +141,9 @@ TEST_F(HostThreadTest, TheLastWriteOfAValueStands)
         std::vector<int32_t> mOrigins;
     } rows[] = {
         {"the editor's change after the host's", true, 0.2f, {BaseController::kOriginController}},
-        {"the editor's change before the host's", false, 0.7f,
+        {"the editor's change before the host's",
+         false,
+         0.7f,
          {BaseController::kOriginController, BaseController::kOriginHost}},
     };
     for (const auto& row : rows)
@@ -209,7 +212,8 @@ TEST_F(HostThreadTest, OnlyAChangedHostValueMarksThePresetModified)
         mController->SetPresetModified(false);
         if (row.mFromMessageThread)
         {
-            OnMessageThread([&] { EXPECT_EQ(mController->setParamNormalized(tuning, value), Steinberg::kResultOk); });
+            OnMessageThread(
+                [&] { EXPECT_EQ(mController->setParamNormalized(tuning, value), Steinberg::kResultOk); });
         }
         else
         {
@@ -356,8 +360,10 @@ TEST_F(HostThreadTest, EveryRelativeStepFromAHostThreadArrivesInOrder)
                 for (uint32_t step = 0; step < row.mSteps; ++step)
                 {
                     const double value = (64 + kPattern[step % 3]) / 127.0;
-                    readBack = readBack && mController->setParamNormalized(helper, value) == Steinberg::kResultOk;
-                    readBack = readBack && mController->getParamNormalized(helper) == static_cast<float>(value);
+                    readBack =
+                        readBack && mController->setParamNormalized(helper, value) == Steinberg::kResultOk;
+                    readBack =
+                        readBack && mController->getParamNormalized(helper) == static_cast<float>(value);
                 }
             }))
             << "the host thread waited for the held message thread, " << row.mSteps;
@@ -372,7 +378,8 @@ TEST_F(HostThreadTest, EveryRelativeStepFromAHostThreadArrivesInOrder)
         for (uint32_t step = 0; step < applied; ++step)
         {
             position += kPattern[step % 3];
-            inOrder = inOrder && std::abs(listener.mNotices[step].mValue - (0.5f + position / 127.0f)) < 1e-4f &&
+            inOrder = inOrder &&
+                      std::abs(listener.mNotices[step].mValue - (0.5f + position / 127.0f)) < 1e-4f &&
                       listener.mNotices[step].mOrigin == BaseController::kOriginHostMidi;
         }
         EXPECT_TRUE(inOrder) << row.mSteps;

@@ -66,7 +66,6 @@ protected:
 
     // Lets the bundle's message thread deliver the controller's queued changes.
     static void Settle() { std::this_thread::sleep_for(std::chrono::milliseconds(300)); }
-
 };
 
 TEST_F(ControllerHosting, ParametersByNameWithTheirTexts)
@@ -135,8 +134,10 @@ TEST_F(ControllerHosting, ControllerOfTheFactoryMidiLearnFileMovesItsParameter)
     };
     auto controller = [&](int channel, int value)
     {
-        return note([&](juce::AudioPluginInstance& plugin)
-                    { Render(plugin, kBlock, {{0, juce::MidiMessage::controllerEvent(channel, 74, value)}}); });
+        return note(
+            [&](juce::AudioPluginInstance& plugin) {
+                Render(plugin, kBlock, {{0, juce::MidiMessage::controllerEvent(channel, 74, value)}});
+            });
     };
     auto parameter = [&](float value)
     {
@@ -164,8 +165,8 @@ TEST_F(ControllerHosting, ControllerOfTheFactoryMidiLearnFileMovesItsParameter)
     EXPECT_LT(difference(hard, parameter(1.0f)), 1e-5f);
     EXPECT_LT(difference(soft, parameter(0.0f)), 1e-5f);
     EXPECT_GT(Peak(hard.data(), hard.size()), Peak(soft.data(), soft.size()) * 1.1);
-    EXPECT_LT(difference(controller(2, 127), note([this](juce::AudioPluginInstance& plugin)
-                                                  { Render(plugin, kBlock, {}); })),
+    EXPECT_LT(difference(controller(2, 127),
+                         note([this](juce::AudioPluginInstance& plugin) { Render(plugin, kBlock, {}); })),
               1e-5f);
 }
 

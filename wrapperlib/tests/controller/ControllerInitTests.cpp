@@ -290,14 +290,15 @@ TEST_F(InitTest, PresetBrowserLivesOnTheMessageThread)
 {
     std::vector<bool> onMessageThread;
     Vantrel::JuceVantrelLib::RegisterPresetBrowserControllerCreator(
-        [&onMessageThread](const std::string& path, Vantrel::JuceVantrelLib::IPresetManager& manager,
-                           const std::vector<std::string>& instruments, bool isDefault, int32_t value,
-                           bool soundStore) -> std::unique_ptr<Vantrel::JuceVantrelLib::IPresetBrowserController>
+        [&onMessageThread](
+            const std::string& path, Vantrel::JuceVantrelLib::IPresetManager& manager,
+            const std::vector<std::string>& instruments, bool isDefault, int32_t value,
+            bool soundStore) -> std::unique_ptr<Vantrel::JuceVantrelLib::IPresetBrowserController>
         {
             if (!std::filesystem::is_regular_file(path) && std::filesystem::exists(path))
             {
-                return Vantrel::JuceVantrelLib::CreatePresetBrowserControllerOrNull(path, manager, instruments,
-                                                                                     isDefault, value, soundStore);
+                return Vantrel::JuceVantrelLib::CreatePresetBrowserControllerOrNull(
+                    path, manager, instruments, isDefault, value, soundStore);
             }
             return std::make_unique<ProbedBrowser>(path, manager, instruments, onMessageThread);
         });
@@ -314,7 +315,8 @@ TEST_F(InitTest, PresetBrowserLivesOnTheMessageThread)
     EXPECT_TRUE(std::filesystem::is_regular_file(catalogue));
     // A preset asked for by name starts the scan, which holds the lock until
     // the close releases it.
-    OnMessageThread([&] { controller->GetPresetManager()->IsPresetInDatabase(Vantrel::JuceVantrelLib::PresetDataId()); });
+    OnMessageThread(
+        [&] { controller->GetPresetManager()->IsPresetInDatabase(Vantrel::JuceVantrelLib::PresetDataId()); });
     Destroy(controller);
     mControllers.pop_back();
     mController = nullptr;
@@ -356,7 +358,7 @@ TEST_F(InitTest, StoreStaysOffInTheProduct)
         {
             storeFlags.push_back(soundStore);
             return Vantrel::JuceVantrelLib::CreatePresetBrowserControllerOrNull(path, manager, instruments,
-                                                                                 isDefault, value, soundStore);
+                                                                                isDefault, value, soundStore);
         });
     std::filesystem::create_directories(mFolder / "Resources");
     std::filesystem::copy_file(CORVANA_GUI_DESCRIPTION, mFolder / "Resources/Corvana_gui.xml",
@@ -392,8 +394,9 @@ TEST_F(InitTest, StoreStaysOffInTheProduct)
         std::ifstream in(file);
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         ASSERT_FALSE(text.empty()) << file;
-        for (const char* part : {"<soundstore", "<pack-info-viewer", "<purchasablepacksfilter", "<storeresultlist",
-                                 "Toolbar_SoundStore", "title=\"Sound Store\"", "SoundStoreOpened"})
+        for (const char* part :
+             {"<soundstore", "<pack-info-viewer", "<purchasablepacksfilter", "<storeresultlist",
+              "Toolbar_SoundStore", "title=\"Sound Store\"", "SoundStoreOpened"})
         {
             EXPECT_EQ(text.find(part), std::string::npos) << part << " in " << file;
         }
@@ -438,8 +441,7 @@ TEST_F(InitTest, TerminateWritesPreferenceParametersUnlessTheyMayBeLeftOut)
     AddAttributes(mContent, "MIDITakeOverMode", "savedinpreffile=\"1\" optimizesave=\"1\"");
     AddAttributes(mContent, "MIDIAccelerationMode", "savedinpreffile=\"1\"");
     BaseController* controller = Create();
-    const std::string path =
-        Vantrel::WrapperLib::PluginFiles::UserConfigurationFolder() + "plugin.pref.xml";
+    const std::string path = Vantrel::WrapperLib::PluginFiles::UserConfigurationFolder() + "plugin.pref.xml";
     std::filesystem::remove(path);
     controller->terminate();
     const std::string saved = TempFolder::ReadFile(path);

@@ -265,7 +265,10 @@ TEST_F(MidiTest, RegistrationTokensAndDefaults)
     const uint32_t tuning = IdOf("Tuning");
     struct SListener : IParamListener
     {
-        void OnParamChanged(uint32_t, const ParamValue&, int32_t origin) override { mOrigins.push_back(origin); }
+        void OnParamChanged(uint32_t, const ParamValue&, int32_t origin) override
+        {
+            mOrigins.push_back(origin);
+        }
         std::vector<int32_t> mOrigins;
     } listener;
     OnMessageThread(

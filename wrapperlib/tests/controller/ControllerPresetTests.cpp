@@ -123,7 +123,8 @@ TEST_F(PresetTest, BankSelectProgramChangeAndStateReachTheRealBrowser)
     std::vector<Vantrel::Tools::SPresetTreeEntry> presets;
     for (const auto& entry : Vantrel::Tools::GeneratePresetTree(options).mEntries)
     {
-        if (entry.mExpected.mInstrumentId == static_cast<int32_t>(GetThisInstrumentId()) && presets.size() < 2)
+        if (entry.mExpected.mInstrumentId == static_cast<int32_t>(GetThisInstrumentId()) &&
+            presets.size() < 2)
         {
             presets.push_back(entry);
         }
@@ -209,7 +210,7 @@ TEST_F(PresetTest, TipsAreSavedWithThePresetAndAnOlderPresetLoadsWithNone)
     const float set[2] = {0.0f, 1.0f};
     const float none[2] = {-1.0f, -1.0f};
     const float on = 1.0f;
-    const auto bytes = [](const float (&floats)[2])
+    const auto bytes = [](const float(&floats)[2])
     { return std::string(reinterpret_cast<const char*>(floats), sizeof floats); };
     EXPECT_EQ(Bytes(tip), bytes(none));
     OnMessageThread(
@@ -229,8 +230,8 @@ TEST_F(PresetTest, TipsAreSavedWithThePresetAndAnOlderPresetLoadsWithNone)
     bool ok = false;
     OnMessageThread([&] { ok = manager->SavePreset(saved, 0); });
     ASSERT_TRUE(ok) << mLog->All();
-    const std::string folder = manager->mPresetsFolder + "/" +
-                               Vantrel::JuceVantrelLib::GetInstrumentFullName(GetThisInstrumentId());
+    const std::string folder =
+        manager->mPresetsFolder + "/" + Vantrel::JuceVantrelLib::GetInstrumentFullName(GetThisInstrumentId());
     Vantrel::JuceVantrelLib::PresetData stored;
     ASSERT_TRUE(Vantrel::JuceVantrelLib::ReadPresetFile(
         Vantrel::JuceVantrelLib::GetPresetFilePath(saved.mId, folder), stored, true, true));
@@ -301,6 +302,7 @@ TEST_F(PresetTest, AnInstanceWithoutEditorOrRequestReadsNoPresetFile)
     ASSERT_TRUE(ScanEnds(*browser));
     EXPECT_FALSE(watch.Touched().empty());
     std::string stored;
-    OnMessageThread([&] { stored = manager->GetPresetBrowserController().GetStoredPresetFilePath(own->mExpected); });
+    OnMessageThread(
+        [&] { stored = manager->GetPresetBrowserController().GetStoredPresetFilePath(own->mExpected); });
     EXPECT_EQ(stored, own->mPath);
 }

@@ -144,7 +144,8 @@ TEST_F(StateTest, StateRoundTripWithHandshake)
     EXPECT_TRUE(target->IsPresetModified());
     EXPECT_TRUE(mHandler.Edits().empty());
     const auto restarts = mHandler.Restarts();
-    EXPECT_NE(std::find(restarts.begin(), restarts.end(), Steinberg::Vst::kParamValuesChanged), restarts.end());
+    EXPECT_NE(std::find(restarts.begin(), restarts.end(), Steinberg::Vst::kParamValuesChanged),
+              restarts.end());
     EXPECT_TRUE(mPeer.MessagesFor(channel).empty());
 
     // Feedback during the load is dropped.
@@ -259,8 +260,9 @@ TEST_F(StateTest, TheModifiedMarkFollowsOnlyChangesOfStoredValues)
         {
             Vantrel::JuceVantrelLib::RegisterPresetBrowserControllerCreator(
                 &Vantrel::JuceVantrelLib::CreatePresetBrowserControllerOrNull);
-            RegisterControllerEditorCreator([&record](BaseController& controller)
-                                            { return std::make_unique<RecordingEditor>(controller, record); });
+            RegisterControllerEditorCreator(
+                [&record](BaseController& controller)
+                { return std::make_unique<RecordingEditor>(controller, record); });
         }
         ~SSeams()
         {
@@ -346,8 +348,7 @@ TEST_F(StateTest, TheModifiedMarkFollowsOnlyChangesOfStoredValues)
          [&](BaseController* c)
          { EXPECT_EQ(c->setParamNormalized(IdOf("Tuning"), 0.8125), Steinberg::kResultOk); },
          true},
-        {"knob dragged", [&](BaseController* c) { fromEditor(c, IdOf("Hammer Hardness"), 0.9f); },
-         true},
+        {"knob dragged", [&](BaseController* c) { fromEditor(c, IdOf("Hammer Hardness"), 0.9f); }, true},
         {"effect chosen for a slot", [&](BaseController* c) { fromEditor(c, IdOf("FX in slot 3"), 0.8f); },
          true, true},
     };

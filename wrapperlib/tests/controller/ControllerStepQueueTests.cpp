@@ -24,11 +24,10 @@ TEST(ControllerStepQueueTest, StepsComeOutInOrderAndAFullQueueDropsAndCounts)
         uint32_t mPushes;
         uint32_t mRounds;
     } rows[] = {
-        {0, 2, 3, 5},   // the smallest ring, overfilled each round
-        {1, 2, 2, 7},   // exactly full, many turns of the ring
-        {3, 4, 4, 9},   // rounded up to a power of two
-        {4096, 4096, 4100, 2},
-        {5, 8, 5, 11},  // part full, the positions wrap around the ring
+        {0, 2, 3, 5},                         // the smallest ring, overfilled each round
+        {1, 2, 2, 7},                         // exactly full, many turns of the ring
+        {3, 4, 4, 9},                         // rounded up to a power of two
+        {4096, 4096, 4100, 2}, {5, 8, 5, 11}, // part full, the positions wrap around the ring
     };
     for (const auto& row : rows)
     {

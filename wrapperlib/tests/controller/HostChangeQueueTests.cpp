@@ -44,7 +44,9 @@ TEST(HostChangeQueueTest, ADrainHandsOverEachWaitingEntryOnceOldestFirst)
         {"an unassignment and a value share the entry",
          {{5, U, 0.0, 0.0f}, {5, V, 0.6, 0.4f}},
          {{5, U | V, 0.6, 0.4f}}},
-        {"the first and last index", {{0, V, 1.0, 0.0f}, {9, V, 0.0, 1.0f}}, {{0, V, 1.0, 0.0f}, {9, V, 0.0, 1.0f}}},
+        {"the first and last index",
+         {{0, V, 1.0, 0.0f}, {9, V, 0.0, 1.0f}},
+         {{0, V, 1.0, 0.0f}, {9, V, 0.0, 1.0f}}},
     };
     for (const auto& row : rows)
     {

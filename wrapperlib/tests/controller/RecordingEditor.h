@@ -119,7 +119,8 @@ public:
         mRecord.mCalls.push_back("root");
         return std::make_unique<RecordingRoot>(mRecord);
     }
-    std::unique_ptr<ISlotUIBuilder> CreateUIBuilder(uint32_t slot, const std::string&, ISlotComponent*) override
+    std::unique_ptr<ISlotUIBuilder> CreateUIBuilder(uint32_t slot, const std::string&,
+                                                    ISlotComponent*) override
     {
         mRecord.mCalls.push_back("builder " + std::to_string(slot));
         return std::make_unique<RecordingBuilder>(mRecord);
@@ -137,7 +138,8 @@ public:
     void NotifyGuiLoaded() override { mRecord.mCalls.push_back("loaded"); }
     void OpenAboutBox() override { mRecord.mCalls.push_back("about"); }
     void ShowProjectName(const std::string& name) override { mRecord.mCalls.push_back("project " + name); }
-    void ShowMidiAssignDialog(int32_t paramId, Vantrel::JuceVantrelLib::DeclarativeUI::SmartComponent*) override
+    void ShowMidiAssignDialog(int32_t paramId,
+                              Vantrel::JuceVantrelLib::DeclarativeUI::SmartComponent*) override
     {
         mRecord.mCalls.push_back("show dialog " + std::to_string(paramId));
     }

@@ -15,8 +15,10 @@ namespace ControllerTest
 inline const char* kSampleParams =
     "\t\t<param name=\"SampleIndexer\" is_file_indexer=\"1\" transmittedtoprocessor=\"0\" "
     "processor_paramname=\"DONT_TRANSMIT_TO_ENGINE\"/>\n"
-    "\t\t<param name=\"Sample1\" is_audio_sample_object=\"1\" processor_paramname=\"DONT_TRANSMIT_TO_ENGINE\"/>\n"
-    "\t\t<param name=\"Sample1Path\" is_audio_sample_path=\"1\" processor_paramname=\"DONT_TRANSMIT_TO_ENGINE\"/>\n";
+    "\t\t<param name=\"Sample1\" is_audio_sample_object=\"1\" "
+    "processor_paramname=\"DONT_TRANSMIT_TO_ENGINE\"/>\n"
+    "\t\t<param name=\"Sample1Path\" is_audio_sample_path=\"1\" "
+    "processor_paramname=\"DONT_TRANSMIT_TO_ENGINE\"/>\n";
 
 inline const char* kSamplesActions =
     "<?xml version=\"1.0\" encoding=\"utf-8\"?><rootnode><samplesmanager>"

@@ -85,9 +85,11 @@ TEST(UiMap, ListsNamedComponentsWithTheirState)
                        "\"enabled\": true, \"text\": \"\", \"toggle\": false}"),
               std::string::npos)
         << map;
-    EXPECT_NE(map.find("{\"name\": \"Knob \\\"A\\\"\", \"x\": 10, \"y\": 20, \"w\": 30, \"h\": 40, \"showing\": false, "
-                       "\"enabled\": false"),
-              std::string::npos)
+    EXPECT_NE(
+        map.find(
+            "{\"name\": \"Knob \\\"A\\\"\", \"x\": 10, \"y\": 20, \"w\": 30, \"h\": 40, \"showing\": false, "
+            "\"enabled\": false"),
+        std::string::npos)
         << map;
     EXPECT_EQ(map.find("\"name\": \"\""), std::string::npos);
 }

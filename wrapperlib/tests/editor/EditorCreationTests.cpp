@@ -6,15 +6,15 @@
 
 #include "DeclarativeUI/UIBuilder.h"
 #include "GUI/ControllerEditor.h"
-#include "GUI/VuzurSlotUIBuilder.h"
-#include "dialogs/ParamMidiAssignDialog.h"
-#include "testsupport/NullPresetBrowser.h"
 #include "GUI/VuzurBaseView.h"
 #include "GUI/VuzurRootView.h"
+#include "GUI/VuzurSlotUIBuilder.h"
 #include "PresetBrowser/PresetBrowserModel.h"
 #include "SoundStore/SoundStoreController.h"
 #include "VST3/ParamActionFactory.h"
 #include "VST3/PresetManager.h"
+#include "dialogs/ParamMidiAssignDialog.h"
+#include "testsupport/NullPresetBrowser.h"
 #include "widgets/SampleLoader.h"
 
 #include <public.sdk/source/vst/vsteditcontroller.h>
@@ -41,7 +41,8 @@ class PlainBuilder : public UIBuilder
 public:
     using UIBuilder::UIBuilder;
     Vantrel::JuceVantrelLib::IParameterController*
-    CreateParameterController(uint32_t, SmartComponent*, Vantrel::JuceVantrelLib::DeclarativeUI::IViewControlled*) override
+    CreateParameterController(uint32_t, SmartComponent*,
+                              Vantrel::JuceVantrelLib::DeclarativeUI::IViewControlled*) override
     {
         return nullptr;
     }
@@ -81,7 +82,8 @@ protected:
                           R"(<rootnode><resolutions><resolution name="75%" w="750" h="525"/>)"
                           R"(<resolution name="100%" w="1000" h="700"/></resolutions>)"
                           R"(<constants><string name="__SIZE__" param="GUI Size" internal="1"/></constants>)"
-                          "<sharedcomponents>" + shared + "</sharedcomponents>" +
+                          "<sharedcomponents>" +
+                              shared + "</sharedcomponents>" +
                               R"(<components x="0" y="0" w="1000" h="700">)" + components +
                               "</components></rootnode>");
     }
@@ -154,8 +156,9 @@ TEST_F(EditorCreation, TheSampleWidgetsFindTheSlotsSamplesManager)
 {
     SetPluginUIBuilderFactory(nullptr);
     ScopedSamplesManager samples(mContent, mFolder);
-    WriteDescription("", R"(<sampleloader title="Loader" x="10" y="10" w="120" h="28" show-message-popup="0" )"
-                         R"(param="Sample1" internal="1"/>)");
+    WriteDescription("",
+                     R"(<sampleloader title="Loader" x="10" y="10" w="120" h="28" show-message-popup="0" )"
+                     R"(param="Sample1" internal="1"/>)");
     BaseController* controller = Create();
     ASSERT_NE(controller->GetSamplesManager(0), nullptr) << mLog->All();
     Vantrel::JuceVantrelLib::ISamplesManager* manager = controller->GetSamplesManager(0)->AsSamplesManager();
@@ -166,7 +169,8 @@ TEST_F(EditorCreation, TheSampleWidgetsFindTheSlotsSamplesManager)
     UIBuilder& builder = MainBuilder(*controller);
     EXPECT_EQ(builder.GetShared().mSamplesManager, manager);
     EXPECT_NE(dynamic_cast<Vantrel::JuceVantrelLib::SampleLoader*>(builder.GetComponent("Loader")), nullptr)
-        << builder.GetLastError() << "\n" << mLog->All();
+        << builder.GetLastError() << "\n"
+        << mLog->All();
     Release(view);
 }
 
@@ -183,7 +187,8 @@ TEST_F(EditorCreation, TheAssignDialogOpensBesideAnEnabledAnchorAndOnlyRefreshes
     ASSERT_NE(view, nullptr) << mLog->All();
     SyncMessageThread();
     UIBuilder& builder = MainBuilder(*controller);
-    auto* dialog = dynamic_cast<Vantrel::JuceVantrelLib::ParamMidiAssignDialog*>(builder.GetMidiAssignDialog());
+    auto* dialog =
+        dynamic_cast<Vantrel::JuceVantrelLib::ParamMidiAssignDialog*>(builder.GetMidiAssignDialog());
     ASSERT_NE(dialog, nullptr) << mLog->All();
     SmartComponent* enabled = builder.GetComponent("Anchor_On");
     SmartComponent* disabled = builder.GetComponent("Anchor_Off");
@@ -208,7 +213,8 @@ TEST_F(EditorCreation, TheAssignDialogOpensBesideAnEnabledAnchorAndOnlyRefreshes
     const auto anchor = enabled->getScreenBounds();
     EXPECT_FALSE(placed.intersects(anchor)) << placed.toString() << " over " << anchor.toString();
     // Its corner nearest the control a small gap off the control's corner.
-    EXPECT_TRUE(placed.expanded(24).intersects(anchor)) << placed.toString() << " away from " << anchor.toString();
+    EXPECT_TRUE(placed.expanded(24).intersects(anchor))
+        << placed.toString() << " away from " << anchor.toString();
     EXPECT_EQ(dialog->GetCC(), -1);
 
     // A learnt pair of the shown parameter refreshes it; another's does not.

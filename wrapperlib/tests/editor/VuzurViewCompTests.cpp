@@ -38,7 +38,10 @@ public:
 class RecordingEditorView : public BaseView, public IVuzurEditorView
 {
 public:
-    RecordingEditorView(UIBuilder* builder, VuzurViewComp* root) : BaseView(builder, root, true), mBuilder(builder) {}
+    RecordingEditorView(UIBuilder* builder, VuzurViewComp* root)
+        : BaseView(builder, root, true), mBuilder(builder)
+    {
+    }
     ~RecordingEditorView() override = default;
     BaseController* GetEditController() const override { return nullptr; }
     UIBuilder* GetViewUIBuilder() const override { return mBuilder; }
@@ -54,7 +57,10 @@ public:
         mCalls.push_back("key " + key.getTextDescription().toStdString());
         return true;
     }
-    void resized() override { mCalls.push_back("size " + std::to_string(getWidth()) + "x" + std::to_string(getHeight())); }
+    void resized() override
+    {
+        mCalls.push_back("size " + std::to_string(getWidth()) + "x" + std::to_string(getHeight()));
+    }
 
     UIBuilder* mBuilder;
     std::vector<std::string> mCalls;
@@ -82,11 +88,13 @@ protected:
         }
         else
         {
-            s->connect([&out, signal](auto value) {
-                std::ostringstream text;
-                text << signal << " " << value;
-                out.push_back(text.str());
-            });
+            s->connect(
+                [&out, signal](auto value)
+                {
+                    std::ostringstream text;
+                    text << signal << " " << value;
+                    out.push_back(text.str());
+                });
         }
     }
     template <typename Sig = void(), typename... Args> void Call(const std::string& slot, Args... args)
@@ -110,20 +118,21 @@ TEST_F(RootTest, SignalsAndSlotsAreRegisteredInOrderWithTheirKinds)
 {
     EXPECT_EQ(mRoot.getName().toStdString(), "VUZUR_VIEW_COMP");
     const std::vector<std::pair<std::string, int>> signals = {
-        {"CurrentGuiActivated", 1}, {"CurrentGuiVariation", 1}, {"OpenGuiSlot", 1},
+        {"CurrentGuiActivated", 1}, {"CurrentGuiVariation", 1},     {"OpenGuiSlot", 1},
         {"SlotBuildGuiFailed", 1},  {"SetAudioSettingsEnabled", 1}, {"GuiLoaded", 0},
-        {"CanOptimizeSize", 1},     {"ProjectNameChanged", 4},  {"BaseViewLoaded", 0}};
+        {"CanOptimizeSize", 1},     {"ProjectNameChanged", 4},      {"BaseViewLoaded", 0}};
     const std::vector<std::pair<std::string, int>> slots = {
-        {"OpenAudioSettings", 0}, {"OpenAbout", 0},     {"OptimizeSize", 0},  {"Automap", 0},
-        {"FocusSearchBar", 0},    {"ZoomIn", 0},        {"ZoomOut", 0},       {"SaveProject", 0},
-        {"SaveProjectAs", 4},     {"DeleteProject", 4}, {"LoadProject", 4},   {"ImportProject", 4},
-        {"ExportProject", 5},     {"ReloadProject", 0}, {"NewProject", 0},    {"LoadDemoProject", 0}};
+        {"OpenAudioSettings", 0}, {"OpenAbout", 0},     {"OptimizeSize", 0}, {"Automap", 0},
+        {"FocusSearchBar", 0},    {"ZoomIn", 0},        {"ZoomOut", 0},      {"SaveProject", 0},
+        {"SaveProjectAs", 4},     {"DeleteProject", 4}, {"LoadProject", 4},  {"ImportProject", 4},
+        {"ExportProject", 5},     {"ReloadProject", 0}, {"NewProject", 0},   {"LoadDemoProject", 0}};
     std::vector<std::string> names;
     for (const auto& [name, kind] : signals)
     {
         names.push_back(name);
         FunctionType type{};
-        ASSERT_TRUE(static_cast<Vantrel::JuceVantrelLib::DeclarativeUI::Signals&>(mRoot).GetType(name, type)) << name;
+        ASSERT_TRUE(static_cast<Vantrel::JuceVantrelLib::DeclarativeUI::Signals&>(mRoot).GetType(name, type))
+            << name;
         EXPECT_EQ(static_cast<int>(type), kind) << name;
     }
     EXPECT_EQ(mRoot.GetRegisteredSignalNames(), names);
@@ -132,7 +141,8 @@ TEST_F(RootTest, SignalsAndSlotsAreRegisteredInOrderWithTheirKinds)
     {
         names.push_back(name);
         FunctionType type{};
-        ASSERT_TRUE(static_cast<Vantrel::JuceVantrelLib::DeclarativeUI::Slots&>(mRoot).GetType(name, type)) << name;
+        ASSERT_TRUE(static_cast<Vantrel::JuceVantrelLib::DeclarativeUI::Slots&>(mRoot).GetType(name, type))
+            << name;
         EXPECT_EQ(static_cast<int>(type), kind) << name;
     }
     EXPECT_EQ(mRoot.GetRegisteredSlotNames(), names);
@@ -166,7 +176,8 @@ TEST_F(RootTest, BaseViewsDecideTheSizeTimer)
     Call("OpenAbout");
     Call("ZoomIn");
     Call<void(const std::string&)>("SaveProjectAs", std::string("Set"));
-    Call<void(const std::string&, const std::string&)>("ExportProject", std::string("Set"), std::string("/tmp"));
+    Call<void(const std::string&, const std::string&)>("ExportProject", std::string("Set"),
+                                                       std::string("/tmp"));
     EXPECT_TRUE(view.mCalls.empty() || view.mCalls.back() != "about");
 }
 
@@ -277,7 +288,7 @@ TEST_F(RootTest, EmittersPassTheirValuesOn)
     mRoot.NotifyProjectNameChanged("Live at noon");
     EXPECT_EQ(emitted, (std::vector<std::string>{
                            "CurrentGuiActivated 0", "CurrentGuiVariation 7", "CurrentGuiActivated 1",
-                           "CurrentGuiVariation 0", "CurrentGuiActivated 0", "CurrentGuiVariation 1", "OpenGuiSlot 2",
-                           "SlotBuildGuiFailed 1", "SetAudioSettingsEnabled 1", "GuiLoaded",
+                           "CurrentGuiVariation 0", "CurrentGuiActivated 0", "CurrentGuiVariation 1",
+                           "OpenGuiSlot 2", "SlotBuildGuiFailed 1", "SetAudioSettingsEnabled 1", "GuiLoaded",
                            "ProjectNameChanged Live at noon"}));
 }

@@ -180,7 +180,8 @@ TEST_F(ManagerTest, ConversionsWaitForAPendingLoad)
     pending.mId.mPack.clear();
     mManager->GetPresetLoader().GetPendingPreset() = pending;
     EXPECT_TRUE(mManager->ConvertSingleToMulti()) << "a pending preset without a pack does not block";
-    EXPECT_TRUE(mManager->GetPresetLoader().GetPendingPreset().mId.mName.empty()) << "the pending preset is cleared";
+    EXPECT_TRUE(mManager->GetPresetLoader().GetPendingPreset().mId.mName.empty())
+        << "the pending preset is cleared";
     EXPECT_EQ(mManager->mPresetState.mPreset.mId.mMode, 1);
 }
 

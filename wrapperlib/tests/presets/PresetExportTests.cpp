@@ -16,8 +16,8 @@
 #include <Poco/Zip/ZipArchive.h>
 
 #include <filesystem>
-#include <optional>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 using namespace Vantrel::WrapperLib;

@@ -4,10 +4,10 @@
 
 #include "Preset/IPresetBrowserController.h"
 #include "PresetBrowser/PlaylistController.h"
-#include "ziptool/FolderArchive.h"
 #include "VST3/PresetManager.h"
 #include "VST3/ProjectManager.h"
 #include "VST3/ProjectModule.h"
+#include "ziptool/FolderArchive.h"
 
 #include "basictools/Resources.h"
 #include "testsupport/NullPresetBrowser.h"
@@ -114,7 +114,8 @@ protected:
         Write(mLive + "/plugin.concert.xml", "<rootnode/>");
         Write(mLive + "/Set/Warm Tines", "tines");
         mPresetManager = std::make_unique<PresetManager>(mParameters, &mHost);
-        mPresetManager->SetPresetBrowserController(std::make_unique<Vantrel::TestSupport::NullPresetBrowser>(&mPlaylists));
+        mPresetManager->SetPresetBrowserController(
+            std::make_unique<Vantrel::TestSupport::NullPresetBrowser>(&mPlaylists));
         MakeProjects();
         SArchiveLimits limits;
         limits.mMaxEntries = 16;

@@ -780,7 +780,8 @@ TEST_F(BundleFixture, OneLogConfGivesEachLoggerAWholeFileOfItsOwn)
 {
     const char* data = std::getenv("XDG_DATA_HOME");
     ASSERT_NE(data, nullptr);
-    const std::filesystem::path conf = std::filesystem::path(data) / "Vantrel" / "Corvana" / "resources" / "log.conf";
+    const std::filesystem::path conf =
+        std::filesystem::path(data) / "Vantrel" / "Corvana" / "resources" / "log.conf";
     const std::filesystem::path logs = std::filesystem::path(data) / "Vantrel" / "logs";
     std::filesystem::create_directories(conf.parent_path());
     std::ofstream(conf) << "OutputFile shared.log\nExtendedFilename 0\n";
@@ -823,7 +824,8 @@ TEST_F(BundleFixture, OneLogConfGivesEachLoggerAWholeFileOfItsOwn)
         const size_t headerEnd = text.find('\n');
         ASSERT_NE(headerEnd, std::string::npos) << file;
         EXPECT_EQ(text.compare(0, header.size(), header), 0) << file << " starts " << text.substr(0, 200);
-        EXPECT_EQ(std::filesystem::path(text.substr(header.size(), headerEnd - header.size())).filename(), name)
+        EXPECT_EQ(std::filesystem::path(text.substr(header.size(), headerEnd - header.size())).filename(),
+                  name)
             << text.substr(0, headerEnd);
         EXPECT_EQ(text.find("#### Stdout redirected", 1), std::string::npos) << file << " was opened twice";
         EXPECT_EQ(text.find("\n[LOG] ") != std::string::npos, each.mLines) << text;

@@ -9,8 +9,8 @@
 #include "Params/ParameterDescriptors.h"
 #include "VST3/BaseProcessor.h"
 #include "VST3/ControllerChannel.h"
-#include "basictools/feedback/FeedbackStreamRing.h"
 #include "VantrelProcessor/ProcessorDescriptors.h"
+#include "basictools/feedback/FeedbackStreamRing.h"
 
 #include "basictools/Resources.h"
 #include "testsupport/ScopedEnv.h"

@@ -87,120 +87,124 @@ int Absent()
 
 extern "C"
 {
-CORVANA_STAND_IN int connect(int fd, const struct sockaddr* address, socklen_t length)
-{
-    if (IsDisplay(address, length))
+    CORVANA_STAND_IN int connect(int fd, const struct sockaddr* address, socklen_t length)
     {
-        ++gDisplayConnects;
-        errno = ECONNREFUSED;
-        return -1;
+        if (IsDisplay(address, length))
+        {
+            ++gDisplayConnects;
+            errno = ECONNREFUSED;
+            return -1;
+        }
+        static auto next = Next<int (*)(int, const struct sockaddr*, socklen_t)>("connect");
+        return next(fd, address, length);
     }
-    static auto next = Next<int (*)(int, const struct sockaddr*, socklen_t)>("connect");
-    return next(fd, address, length);
-}
 
-#define CORVANA_OPEN_STAND_IN(name)                                                                              \
-    CORVANA_STAND_IN int name(const char* path, int flags, ...)                                                                  \
-    {                                                                                                           \
-        mode_t mode = 0;                                                                                        \
-        if ((flags & (O_CREAT | O_TMPFILE)) != 0)                                                               \
-        {                                                                                                       \
-            va_list arguments;                                                                                  \
-            va_start(arguments, flags);                                                                         \
-            mode = static_cast<mode_t>(va_arg(arguments, int));                                                 \
-            va_end(arguments);                                                                                  \
-        }                                                                                                       \
-        if (IsSoundDevice(path))                                                                                \
-        {                                                                                                       \
-            ++gSoundOpens;                                                                                      \
-            return Absent();                                                                                    \
-        }                                                                                                       \
-        static auto next = Next<int (*)(const char*, int, ...)>(#name);                                         \
-        return next(path, flags, mode);                                                                         \
+#define CORVANA_OPEN_STAND_IN(name)                                                                          \
+    CORVANA_STAND_IN int name(const char* path, int flags, ...)                                              \
+    {                                                                                                        \
+        mode_t mode = 0;                                                                                     \
+        if ((flags & (O_CREAT | O_TMPFILE)) != 0)                                                            \
+        {                                                                                                    \
+            va_list arguments;                                                                               \
+            va_start(arguments, flags);                                                                      \
+            mode = static_cast<mode_t>(va_arg(arguments, int));                                              \
+            va_end(arguments);                                                                               \
+        }                                                                                                    \
+        if (IsSoundDevice(path))                                                                             \
+        {                                                                                                    \
+            ++gSoundOpens;                                                                                   \
+            return Absent();                                                                                 \
+        }                                                                                                    \
+        static auto next = Next<int (*)(const char*, int, ...)>(#name);                                      \
+        return next(path, flags, mode);                                                                      \
     }
-CORVANA_OPEN_STAND_IN(open)
-CORVANA_OPEN_STAND_IN(open64)
+    CORVANA_OPEN_STAND_IN(open)
+    CORVANA_OPEN_STAND_IN(open64)
 
-#define CORVANA_OPENAT_STAND_IN(name)                                                                            \
-    CORVANA_STAND_IN int name(int folder, const char* path, int flags, ...)                                                      \
-    {                                                                                                           \
-        mode_t mode = 0;                                                                                        \
-        if ((flags & (O_CREAT | O_TMPFILE)) != 0)                                                               \
-        {                                                                                                       \
-            va_list arguments;                                                                                  \
-            va_start(arguments, flags);                                                                         \
-            mode = static_cast<mode_t>(va_arg(arguments, int));                                                 \
-            va_end(arguments);                                                                                  \
-        }                                                                                                       \
-        if (IsSoundDevice(path))                                                                                \
-        {                                                                                                       \
-            ++gSoundOpens;                                                                                      \
-            return Absent();                                                                                    \
-        }                                                                                                       \
-        static auto next = Next<int (*)(int, const char*, int, ...)>(#name);                                    \
-        return next(folder, path, flags, mode);                                                                 \
+#define CORVANA_OPENAT_STAND_IN(name)                                                                        \
+    CORVANA_STAND_IN int name(int folder, const char* path, int flags, ...)                                  \
+    {                                                                                                        \
+        mode_t mode = 0;                                                                                     \
+        if ((flags & (O_CREAT | O_TMPFILE)) != 0)                                                            \
+        {                                                                                                    \
+            va_list arguments;                                                                               \
+            va_start(arguments, flags);                                                                      \
+            mode = static_cast<mode_t>(va_arg(arguments, int));                                              \
+            va_end(arguments);                                                                               \
+        }                                                                                                    \
+        if (IsSoundDevice(path))                                                                             \
+        {                                                                                                    \
+            ++gSoundOpens;                                                                                   \
+            return Absent();                                                                                 \
+        }                                                                                                    \
+        static auto next = Next<int (*)(int, const char*, int, ...)>(#name);                                 \
+        return next(folder, path, flags, mode);                                                              \
     }
-CORVANA_OPENAT_STAND_IN(openat)
-CORVANA_OPENAT_STAND_IN(openat64)
+    CORVANA_OPENAT_STAND_IN(openat)
+    CORVANA_OPENAT_STAND_IN(openat64)
 
-// The fortified forms that checked builds of libraries call.
-CORVANA_STAND_IN int __open_2(const char* path, int flags)
-{
-    return open(path, flags);
-}
-CORVANA_STAND_IN int __open64_2(const char* path, int flags)
-{
-    return open64(path, flags);
-}
-
-CORVANA_STAND_IN int access(const char* path, int mode)
-{
-    if (IsSoundDevice(path))
+    // The fortified forms that checked builds of libraries call.
+    CORVANA_STAND_IN int __open_2(const char* path, int flags)
     {
-        return Absent();
+        return open(path, flags);
     }
-    static auto next = Next<int (*)(const char*, int)>("access");
-    return next(path, mode);
-}
+    CORVANA_STAND_IN int __open64_2(const char* path, int flags)
+    {
+        return open64(path, flags);
+    }
 
-CORVANA_STAND_IN pid_t fork()
-{
-    ++gChildren;
-    static auto next = Next<pid_t (*)()>("fork");
-    return next();
-}
+    CORVANA_STAND_IN int access(const char* path, int mode)
+    {
+        if (IsSoundDevice(path))
+        {
+            return Absent();
+        }
+        static auto next = Next<int (*)(const char*, int)>("access");
+        return next(path, mode);
+    }
 
-CORVANA_STAND_IN int posix_spawn(pid_t* pid, const char* path, const posix_spawn_file_actions_t* actions,
-                const posix_spawnattr_t* attributes, char* const arguments[], char* const environment[])
-{
-    ++gChildren;
-    static auto next = Next<int (*)(pid_t*, const char*, const posix_spawn_file_actions_t*,
-                                    const posix_spawnattr_t*, char* const[], char* const[])>("posix_spawn");
-    return next(pid, path, actions, attributes, arguments, environment);
-}
+    CORVANA_STAND_IN pid_t fork()
+    {
+        ++gChildren;
+        static auto next = Next<pid_t (*)()>("fork");
+        return next();
+    }
 
-CORVANA_STAND_IN int posix_spawnp(pid_t* pid, const char* file, const posix_spawn_file_actions_t* actions,
-                 const posix_spawnattr_t* attributes, char* const arguments[], char* const environment[])
-{
-    ++gChildren;
-    static auto next = Next<int (*)(pid_t*, const char*, const posix_spawn_file_actions_t*,
-                                    const posix_spawnattr_t*, char* const[], char* const[])>("posix_spawnp");
-    return next(pid, file, actions, attributes, arguments, environment);
-}
+    CORVANA_STAND_IN int posix_spawn(pid_t* pid, const char* path, const posix_spawn_file_actions_t* actions,
+                                     const posix_spawnattr_t* attributes, char* const arguments[],
+                                     char* const environment[])
+    {
+        ++gChildren;
+        static auto next =
+            Next<int (*)(pid_t*, const char*, const posix_spawn_file_actions_t*, const posix_spawnattr_t*,
+                         char* const[], char* const[])>("posix_spawn");
+        return next(pid, path, actions, attributes, arguments, environment);
+    }
 
-CORVANA_STAND_IN int execve(const char* path, char* const arguments[], char* const environment[])
-{
-    ++gChildren;
-    static auto next = Next<int (*)(const char*, char* const[], char* const[])>("execve");
-    return next(path, arguments, environment);
-}
+    CORVANA_STAND_IN int posix_spawnp(pid_t* pid, const char* file, const posix_spawn_file_actions_t* actions,
+                                      const posix_spawnattr_t* attributes, char* const arguments[],
+                                      char* const environment[])
+    {
+        ++gChildren;
+        static auto next =
+            Next<int (*)(pid_t*, const char*, const posix_spawn_file_actions_t*, const posix_spawnattr_t*,
+                         char* const[], char* const[])>("posix_spawnp");
+        return next(pid, file, actions, attributes, arguments, environment);
+    }
 
-CORVANA_STAND_IN FILE* popen(const char* command, const char* mode)
-{
-    ++gChildren;
-    static auto next = Next<FILE* (*)(const char*, const char*)>("popen");
-    return next(command, mode);
-}
+    CORVANA_STAND_IN int execve(const char* path, char* const arguments[], char* const environment[])
+    {
+        ++gChildren;
+        static auto next = Next<int (*)(const char*, char* const[], char* const[])>("execve");
+        return next(path, arguments, environment);
+    }
+
+    CORVANA_STAND_IN FILE* popen(const char* command, const char* mode)
+    {
+        ++gChildren;
+        static auto next = Next<FILE* (*)(const char*, const char*)>("popen");
+        return next(command, mode);
+    }
 } // extern "C"
 
 namespace

@@ -267,9 +267,9 @@ TEST_F(RenderPluginMode, EventHeavyAndPedalFilesRenderAsInTheDirectMode)
          Smf(0, 480, {Track({Ev(0, {0xB0, 64, 127}), NotesAtOneTick(16, false), Ev(480, {0xB0, 7, 100})})})},
         {"notes released under the pedal, a bend, the pedal lifted",
          Smf(0, 480,
-             {Track({Ev(0, {0xB0, 64, 127}), Ev(0, {0x90, 57, 100}), Ev(0, {0x90, 64, 90}), Ev(120, {0x80, 57, 0}),
-                     Ev(0, {0x80, 64, 0}), Ev(120, {0xE0, 0x00, 0x50}), Ev(240, {0xB0, 64, 0}),
-                     Ev(480, {0x90, 69, 80}), Ev(480, {0x80, 69, 0})})})},
+             {Track({Ev(0, {0xB0, 64, 127}), Ev(0, {0x90, 57, 100}), Ev(0, {0x90, 64, 90}),
+                     Ev(120, {0x80, 57, 0}), Ev(0, {0x80, 64, 0}), Ev(120, {0xE0, 0x00, 0x50}),
+                     Ev(240, {0xB0, 64, 0}), Ev(480, {0x90, 69, 80}), Ev(480, {0x80, 69, 0})})})},
     };
     for (const SCase& c : cases)
     {
@@ -335,7 +335,8 @@ TEST_F(RenderPluginMode, MessagesNameThePathAndTheCause)
     for (const SCase& c : host)
     {
         SCOPED_TRACE(c.mArguments);
-        const ToolRun::SRun run = ToolRun::Shell("'" + std::string(CORVANA_HOST_PROGRAM) + "' " + c.mArguments);
+        const ToolRun::SRun run =
+            ToolRun::Shell("'" + std::string(CORVANA_HOST_PROGRAM) + "' " + c.mArguments);
         EXPECT_EQ(run.mExit, c.mExit) << run.mOutput;
         EXPECT_NE(run.mOutput.find(c.mSays), std::string::npos) << run.mOutput;
     }
@@ -354,7 +355,8 @@ TEST_F(RenderPluginMode, ParameterListsReadBackInBothModes)
     for (const std::string& mode : {std::string(), direct})
     {
         SCOPED_TRACE(mode.empty() ? "plug-in mode" : "direct mode");
-        const ToolRun::SRun listed = ToolRun::Shell("'" + std::string(CORVANA_RENDER_PROGRAM) + "' " + mode + "--list-parameters");
+        const ToolRun::SRun listed =
+            ToolRun::Shell("'" + std::string(CORVANA_RENDER_PROGRAM) + "' " + mode + "--list-parameters");
         ASSERT_EQ(listed.mExit, 0) << listed.mOutput;
         EXPECT_NE(listed.mOutput.find("Tuning = 0.5"), std::string::npos);
         const std::string list = mTemp.WriteFile("list.txt", listed.mOutput);
@@ -364,7 +366,8 @@ TEST_F(RenderPluginMode, ParameterListsReadBackInBothModes)
         {
             const size_t equals = line.find(" = ");
             const size_t steps = line.find(" steps");
-            if (line.empty() || line[0] == '#' || equals == std::string::npos || line.find("# id ") == std::string::npos)
+            if (line.empty() || line[0] == '#' || equals == std::string::npos ||
+                line.find("# id ") == std::string::npos)
                 continue;
             const size_t count = line.rfind(", ", steps);
             values.back()[line.substr(0, equals)] = {
@@ -386,9 +389,11 @@ TEST_F(RenderPluginMode, ParameterListsReadBackInBothModes)
         if (found == values[1].end())
             continue;
         ++common;
-        const auto step = [](double v, int count) { return std::min(count - 1, static_cast<int>(v * count)); };
+        const auto step = [](double v, int count)
+        { return std::min(count - 1, static_cast<int>(v * count)); };
         if (plugin.second > 0)
-            EXPECT_EQ(step(plugin.first, plugin.second), step(found->second.first, found->second.second)) << name;
+            EXPECT_EQ(step(plugin.first, plugin.second), step(found->second.first, found->second.second))
+                << name;
         else
             EXPECT_NEAR(plugin.first, found->second.first, 1e-6) << name;
     }
@@ -441,8 +446,9 @@ TEST_F(RenderPluginMode, ParameterLinesMeanTheSameInBothModes)
                   c.mPluginExit)
             << pluginSays;
         EXPECT_NE(pluginSays.find(c.mPluginSays), std::string::npos) << pluginSays;
-        ASSERT_EQ(Run(direct + "--format float -p '" + file + "' '" + midi + "' -o '" + direct2 + "'", directSays),
-                  c.mDirectExit)
+        ASSERT_EQ(
+            Run(direct + "--format float -p '" + file + "' '" + midi + "' -o '" + direct2 + "'", directSays),
+            c.mDirectExit)
             << directSays;
         if (c.mPluginExit == 0 && c.mDirectExit == 0)
         {

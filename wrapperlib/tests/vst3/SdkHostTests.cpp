@@ -533,8 +533,9 @@ TEST_F(SdkHostFixture, ComponentOnlyRestorePlaysAtOnceAndALateControllerChangesN
         const std::vector<float> restored = Render(40, true, 39);
         EXPECT_GT(Peak(std::vector<float>(restored.begin(), restored.begin() + kBlock)), 1e-3f)
             << "silent first block";
-        EXPECT_NEAR(Vantrel::TestSupport::Analysis::Fundamental(restored.data() + 2048, 16384, kRate, 300.0, 700.0),
-                    452.0, 2.0);
+        EXPECT_NEAR(
+            Vantrel::TestSupport::Analysis::Fundamental(restored.data() + 2048, 16384, kRate, 300.0, 700.0),
+            452.0, 2.0);
         // The same passage once the restore's glides and tails have settled,
         // then a second of audio, the controller's late restore and the
         // passage again: the same samples.

@@ -25,8 +25,8 @@
 #include <vector>
 
 // Last: Xlib's macros clash with the names above.
-#include <X11/Xlib.h>
 #include "X11ParentWindow.h"
+#include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
@@ -56,7 +56,6 @@ public:
         return kResultOk;
     }
 };
-
 
 // The host's own X error handler, as GUI toolkits install one: without a
 // window manager some window properties JUCE sets name atoms that do not
@@ -114,7 +113,6 @@ public:
         XTestFakeKeyEvent(mDisplay, control, False, CurrentTime);
         XSync(mDisplay, False);
     }
-
 };
 
 class X11Harness : public ::testing::Test

@@ -8,10 +8,10 @@
 #include <stdexcept>
 #include <xmmintrin.h>
 
-#include "Common/Connections/AnalogBufferPool.h"
 #include "AudioFramework/Common/Kernel/FXMemoryMgr.h"
 #include "AudioFramework/Common/Kernel/FrameworkHelpers.h"
 #include "AudioFramework/Common/Kernel/ProgramDataBanks.h"
+#include "Common/Connections/AnalogBufferPool.h"
 #include "Generated/merrowin/MODULES/KernelPools_merrowin.h"
 
 namespace Vantrel

@@ -2,7 +2,6 @@
 
 #include "AudioFramework/dsp/CpuClones.h"
 
-
 #include <cstring>
 
 namespace Vantrel::dsp

@@ -1,6 +1,5 @@
 #include "AudioFramework/dsp/AmpReverbMixer.h"
 
-
 namespace Vantrel::dsp
 {
 
@@ -61,8 +60,9 @@ void AmpReverbMixer::SetReverb(float r)
 void AmpReverbMixer::UpdateLanes()
 {
     const float* R = mR;
-    const float lanes[6][4] = {{R[18], R[12], 0.0f, 0.0f},  {R[14], R[11], 0.0f, 0.0f}, {R[15], R[8], R[5], R[20]},
-                               {R[17], R[10], R[6], R[22]}, {R[16], R[9], R[7], R[21]},  {R[19], R[13], 0.0f, 0.0f}};
+    const float lanes[6][4] = {{R[18], R[12], 0.0f, 0.0f}, {R[14], R[11], 0.0f, 0.0f},
+                               {R[15], R[8], R[5], R[20]}, {R[17], R[10], R[6], R[22]},
+                               {R[16], R[9], R[7], R[21]}, {R[19], R[13], 0.0f, 0.0f}};
     float* const dst[6] = {mLaneM1, mLaneM2, mLaneM3, mLaneBn, mLaneBb, mLaneRr};
     for (int k = 0; k < 6; ++k)
         for (int lane = 0; lane < 4; ++lane)

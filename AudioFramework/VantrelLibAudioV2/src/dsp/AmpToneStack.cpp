@@ -1,6 +1,5 @@
 #include "AudioFramework/dsp/AmpToneStack.h"
 
-
 namespace Vantrel::dsp
 {
 

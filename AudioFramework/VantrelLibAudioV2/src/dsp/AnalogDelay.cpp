@@ -1,8 +1,8 @@
 #include "AudioFramework/dsp/AnalogDelay.h"
 
+#include "AudioFramework/dsp/CpuClones.h"
 #include "dsp/ChannelLanes.h"
 #include "dsp/CircuitMath.h"
-#include "AudioFramework/dsp/CpuClones.h"
 #include "dsp/VectorMath.h"
 
 #include <algorithm>
@@ -13,7 +13,6 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-
 
 namespace Vantrel::dsp
 {
@@ -241,16 +240,17 @@ bool AnalogDelay::SameControls(const AnalogDelay& o) const
     for (int k = 0; k < kParamCount; ++k)
         if (!SameBits(mParams.values[k], o.mParams.values[k]))
             return false;
-    const float mine[] = {mFs,          mFreq,         mDepth,      mPh,          mLfoPhase,     mLastDelay,
-                          mDelayTarget, mDelayNow,     mClockStep,  mInvClockStep, mLastFeedback, mFeedbackTarget,
-                          mFeedbackNow, mBf,           mLastTone,   mToneTarget,  mToneNow,      mT0,
-                          mT1,          mLastWet,      mWetTarget,  mWetNow,      mLastRate,     mLastDepth,
-                          mFreqTarget,  mDepthTarget};
-    const float theirs[] = {o.mFs,          o.mFreq,        o.mDepth,       o.mPh,           o.mLfoPhase,
-                            o.mLastDelay,   o.mDelayTarget, o.mDelayNow,    o.mClockStep,    o.mInvClockStep,
-                            o.mLastFeedback, o.mFeedbackTarget, o.mFeedbackNow, o.mBf,       o.mLastTone,
-                            o.mToneTarget,  o.mToneNow,     o.mT0,          o.mT1,           o.mLastWet,
-                            o.mWetTarget,   o.mWetNow,      o.mLastRate,    o.mLastDepth,    o.mFreqTarget,
+    const float mine[] = {mFs,           mFreq,           mDepth,       mPh,        mLfoPhase,
+                          mLastDelay,    mDelayTarget,    mDelayNow,    mClockStep, mInvClockStep,
+                          mLastFeedback, mFeedbackTarget, mFeedbackNow, mBf,        mLastTone,
+                          mToneTarget,   mToneNow,        mT0,          mT1,        mLastWet,
+                          mWetTarget,    mWetNow,         mLastRate,    mLastDepth, mFreqTarget,
+                          mDepthTarget};
+    const float theirs[] = {o.mFs,           o.mFreq,           o.mDepth,       o.mPh,        o.mLfoPhase,
+                            o.mLastDelay,    o.mDelayTarget,    o.mDelayNow,    o.mClockStep, o.mInvClockStep,
+                            o.mLastFeedback, o.mFeedbackTarget, o.mFeedbackNow, o.mBf,        o.mLastTone,
+                            o.mToneTarget,   o.mToneNow,        o.mT0,          o.mT1,        o.mLastWet,
+                            o.mWetTarget,    o.mWetNow,         o.mLastRate,    o.mLastDepth, o.mFreqTarget,
                             o.mDepthTarget};
     static_assert(sizeof(mine) == sizeof(theirs), "the same controls on both sides");
     return std::memcmp(mine, theirs, sizeof(mine)) == 0 && mWi == o.mWi && mNi == o.mNi &&
@@ -328,9 +328,9 @@ __attribute__((always_inline)) inline void Batch(float* const (&src)[S], float* 
     int whole = n;
     for (int k = 0; k < S; ++k)
         whole = PadToVectors(src[k], n);
-    // Not unrolled: a period is a few vectors, the loop waits on its
-    // divisions, and the copies would only crowd the instruction cache that
-    // the rest of a chain evicts between calls.
+        // Not unrolled: a period is a few vectors, the loop waits on its
+        // divisions, and the copies would only crowd the instruction cache that
+        // the rest of a chain evicts between calls.
 #pragma GCC unroll 1
     for (int i = 0; i < whole; i += 8)
     {

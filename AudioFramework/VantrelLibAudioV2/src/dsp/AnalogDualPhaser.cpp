@@ -1,7 +1,7 @@
 #include "AudioFramework/dsp/AnalogDualPhaser.h"
 
-#include "dsp/ChannelLanes.h"
 #include "AudioFramework/dsp/CpuClones.h"
+#include "dsp/ChannelLanes.h"
 #include "dsp/PitchRatio.h"
 
 #include <cmath>
@@ -57,8 +57,8 @@ inline float RunPhaser(float v, float (&s)[5], const PhaserSweep& sw, float feed
 
 // One frame of the dry/wet mix; in the series mode both channels' wet
 // signal is the second phaser's output.
-inline void MixFrame(Smoother& dryWet, float L, float R, float F, float O, float dual, float single, float& outL,
-                     float& outR)
+inline void MixFrame(Smoother& dryWet, float L, float R, float F, float O, float dual, float single,
+                     float& outL, float& outR)
 {
     dryWet.next();
     const float w = dryWet.current;
@@ -93,7 +93,8 @@ inline LaneM KeptLanes(LaneT v)
 {
     const LaneU bits = reinterpret_cast<LaneU>(v) & 0x7fffffffu;
     const LaneU shifted = bits + (0x80000000u - kTinyBits);
-    return reinterpret_cast<LaneM>(shifted) < static_cast<int32_t>(0x80000000u + (kLargestBits - kTinyBits) + 1u);
+    return reinterpret_cast<LaneM>(shifted) <
+           static_cast<int32_t>(0x80000000u + (kLargestBits - kTinyBits) + 1u);
 }
 
 inline LaneT FlushedLanes(LaneT v)
@@ -149,7 +150,8 @@ inline LaneM FlushedAwayLanes(LaneT v)
 // makes up for its sign). Then no flush and no selection lies on the
 // feedback loop. Returns false, s left as it was, where the sample needs
 // them; only the lanes of the active mask count.
-inline bool RunPhaserLanesUnflushed(LaneT v, LaneT (&s)[5], LaneT t, LaneT P, LaneT A, LaneM active, LaneT& out)
+inline bool RunPhaserLanesUnflushed(LaneT v, LaneT (&s)[5], LaneT t, LaneT P, LaneT A, LaneM active,
+                                    LaneT& out)
 {
     const LaneT w = FlushedLanes(v * t);
     const LaneT y = s[0] + w;
@@ -366,8 +368,8 @@ CORVANA_AVX2_CLONES int32_t AnalogDualPhaser::Process(float* const* in, int32_t,
         float fade = mFade;
         // A dry/wet glide that has ended stays on its target through the whole
         // block (the snap keeps every bit), so the mix weights are the block's.
-        const bool mixSettled = FloatBits(mDryWet.current) == FloatBits(mDryWet.target) &&
-                                mDryWet.snapThreshold > 0.0f;
+        const bool mixSettled =
+            FloatBits(mDryWet.current) == FloatBits(mDryWet.target) && mDryWet.snapThreshold > 0.0f;
         const float w = mDryWet.current;
         const float settledD = 1.0f - w * w;
         const float settledW = (2.0f * w - w * w) * (1.0f + 2.0f * w - 2.0f * w * w);

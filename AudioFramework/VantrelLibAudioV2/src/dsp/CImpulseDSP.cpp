@@ -1,8 +1,8 @@
 #include "AudioFramework/dsp/CImpulseDSP.h"
 
+#include "AudioFramework/dsp/ModuleContract.h"
 #include "cabinets/CabinetImpulses.h"
 #include "platform/convolution/FftwPlanner.h"
-#include "AudioFramework/dsp/ModuleContract.h"
 
 #include <fftw3.h>
 

@@ -1,7 +1,7 @@
 #include "AudioFramework/dsp/CircuitConvolver.h"
 
-#include "dsp/CircuitMath.h"
 #include "AudioFramework/dsp/CpuClones.h"
+#include "dsp/CircuitMath.h"
 
 #include "basictools/dsp/ScopedDenormalFlush.h"
 
@@ -160,7 +160,9 @@ void RunPeakingCascade(AmpPeakingSection* sections, float* y, int32_t count)
         z2 = _mm_or_ps(_mm_and_ps(mask, n2), _mm_andnot_ps(mask, z2));
     };
     auto last = [&]() __attribute__((always_inline))
-    { return _mm_cvtss_f32(_mm_shuffle_ps(out, out, _MM_SHUFFLE(3, 3, 3, 3))); };
+    {
+        return _mm_cvtss_f32(_mm_shuffle_ps(out, out, _MM_SHUFFLE(3, 3, 3, 3)));
+    };
     int32_t t = 0;
     for (; t < std::min<int32_t>(3, count); ++t)
         partial(t);
@@ -646,7 +648,7 @@ __attribute__((always_inline)) inline float CircuitConvolver::CircuitSample(floa
 // and last steps, which hold fewer sections, run plainly.
 template <bool kSteadyLoad, bool kSupplyRising>
 __attribute__((always_inline)) inline void CircuitConvolver::CircuitLanes(const float* x, float* cone,
-                                                                        int32_t count)
+                                                                          int32_t count)
 {
 #if defined(__SSE2__)
     float aX[32], g3[32];
@@ -667,7 +669,7 @@ __attribute__((always_inline)) inline void CircuitConvolver::CircuitLanes(const 
     AmpValveStage& v2 = mMixer.Valve();
     AmpValveStage& v3 = mOutput.Valve();
     // Each section steps its own supply before its own sample.
-    auto rise = [&](AmpValveStage& valve) __attribute__((always_inline))
+    auto rise = [&](AmpValveStage & valve) __attribute__((always_inline))
     {
         if constexpr (kSupplyRising)
             valve.AdvanceSupply();
@@ -737,7 +739,8 @@ __attribute__((always_inline)) inline void CircuitConvolver::CircuitLanes(const 
         }
         aX[t] = mTone.Finish<true>(tone, _mm_cvtss_f32(v));
         float send;
-        g3[t - 1] = mMixer.Finish<true>(mix, _mm_cvtss_f32(_mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 1, 1, 1))), send);
+        g3[t - 1] =
+            mMixer.Finish<true>(mix, _mm_cvtss_f32(_mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 1, 1, 1))), send);
         keep(t - 1, rr, send);
     }
     alignas(16) float state[4];
@@ -758,7 +761,7 @@ __attribute__((always_inline)) inline void CircuitConvolver::CircuitLanes(const 
 }
 
 __attribute__((always_inline)) inline void CircuitConvolver::Radiation(const float* cone, float* out,
-                                                                     int32_t count)
+                                                                       int32_t count)
 {
     // Radiation of the cone to the microphone: the kernels over the stretch,
     // then the paths and filters sample by sample.
@@ -854,8 +857,10 @@ __attribute__((always_inline)) inline void CircuitConvolver::Radiation(const flo
         for (int32_t i = 0; i < count; ++i)
         {
             const float R = (1.0f - m) * k1[i] + m * xd[i];
-            const __m128 y = second.Process(first.Process(_mm_unpacklo_ps(_mm_set1_ps(R), _mm_set1_ps(L[i]))));
-            const float offAxis = _mm_cvtss_f32(y) + _mm_cvtss_f32(_mm_shuffle_ps(y, y, _MM_SHUFFLE(1, 1, 1, 1)));
+            const __m128 y =
+                second.Process(first.Process(_mm_unpacklo_ps(_mm_set1_ps(R), _mm_set1_ps(L[i]))));
+            const float offAxis =
+                _mm_cvtss_f32(y) + _mm_cvtss_f32(_mm_shuffle_ps(y, y, _MM_SHUFFLE(1, 1, 1, 1)));
             result[i] = (1.0f - m) * offAxis + m * 0.0f;
         }
         first.Store(mPointPeaks[0][0], mPointPeaks[2][0]);
@@ -946,8 +951,8 @@ CORVANA_AVX2_CLONES bool CircuitConvolver::RunBlock(const float* x, float* y, in
         mOutput.PrepareLoads(ldr, count);
         // Once the supplies have come to rest (a second or two after a reset)
         // their steps are skipped, which leaves every bit as it is.
-        const bool settled =
-            mTone.Valve().SupplySettled() && mMixer.Valve().SupplySettled() && mOutput.Valve().SupplySettled();
+        const bool settled = mTone.Valve().SupplySettled() && mMixer.Valve().SupplySettled() &&
+                             mOutput.Valve().SupplySettled();
         if (count >= 3 && !mPlainLoop)
         {
             const bool steady = mOutput.LoadSteady();

@@ -87,22 +87,21 @@ inline float WrightOmega(float x)
 // x^4 the three pairs of terms run side by side, at about half of Horner's
 // latency. The same polynomials, rounded in another order. Written for a
 // float or a vector of floats.
-template <class T>
-inline T OmegaEstrin(T x, float c0, float c1, float c2, float c3, float c4, float c5)
+template <class T> inline T OmegaEstrin(T x, float c0, float c1, float c2, float c3, float c4, float c5)
 {
     const T x2 = x * x;
     const T x4 = x2 * x2;
     return ((c0 + c1 * x) + x2 * (c2 + c3 * x)) + x4 * (c4 + c5 * x);
 }
-template <class T>
-inline T OmegaEstrinAbove(T x)
+template <class T> inline T OmegaEstrinAbove(T x)
 {
-    return OmegaEstrin(x, 0.56714326f, 0.36189625f, 0.07086761f, -0.004629406f, 1.4539552e-4f, -1.6799623e-6f);
+    return OmegaEstrin(x, 0.56714326f, 0.36189625f, 0.07086761f, -0.004629406f, 1.4539552e-4f,
+                       -1.6799623e-6f);
 }
-template <class T>
-inline T OmegaEstrinBelow(T x)
+template <class T> inline T OmegaEstrinBelow(T x)
 {
-    return OmegaEstrin(x, 0.56714326f, 0.36189625f, 0.08612126f, 0.008224752f, 1.16507035e-4f, -1.7108663e-5f);
+    return OmegaEstrin(x, 0.56714326f, 0.36189625f, 0.08612126f, 0.008224752f, 1.16507035e-4f,
+                       -1.7108663e-5f);
 }
 
 inline float WrightOmegaEstrin(float x)

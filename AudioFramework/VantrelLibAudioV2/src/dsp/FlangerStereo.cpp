@@ -1,8 +1,8 @@
 #include "AudioFramework/dsp/FlangerStereo.h"
 
+#include "AudioFramework/dsp/CpuClones.h"
 #include "dsp/ChannelLanes.h"
 #include "dsp/CircuitMath.h"
-#include "AudioFramework/dsp/CpuClones.h"
 #include "dsp/VectorMath.h"
 
 #include <algorithm>
@@ -62,8 +62,7 @@ inline float Triangle(float p)
 }
 } // namespace
 
-FlangerStereo::FlangerStereo()
-    : mDry(2 * 2 * kMaxDryLength, 0.0f), mMod(2 * 2 * kMaxModLength, 0.0f)
+FlangerStereo::FlangerStereo() : mDry(2 * 2 * kMaxDryLength, 0.0f), mMod(2 * 2 * kMaxModLength, 0.0f)
 {
     Clear();
 }
@@ -393,8 +392,8 @@ CORVANA_AVX2_CLONES void FlangerStereo::ProcessPeriods(float* const* in, float* 
             std::memcpy(&w0, &whole[0][k], sizeof w0);
             std::memcpy(&w1, &whole[1][k], sizeof w1);
             std::memcpy(&w2, &whole[2][k], sizeof w2);
-            const I8 at[5] = {2 * (dryLength + dw - w0), 2 * (modLength + mw - w1), 2 * (modLength + mw - w2) + 1,
-                              2 * dw, 2 * mw};
+            const I8 at[5] = {2 * (dryLength + dw - w0), 2 * (modLength + mw - w1),
+                              2 * (modLength + mw - w2) + 1, 2 * dw, 2 * mw};
             for (int j = 0; j < 5; ++j)
                 std::memcpy(&offsets[j][k], &at[j], sizeof at[j]);
         }

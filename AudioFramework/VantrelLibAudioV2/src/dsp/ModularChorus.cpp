@@ -1,7 +1,7 @@
 #include "AudioFramework/dsp/ModularChorus.h"
 
-#include "dsp/CircuitMath.h"
 #include "AudioFramework/dsp/CpuClones.h"
+#include "dsp/CircuitMath.h"
 #include "dsp/VectorMath.h"
 
 #include <algorithm>
@@ -305,11 +305,14 @@ struct Weights8
     }
     else
     {
-        s0 = F8{line[p[0]], line[p[1]], line[p[2]], line[p[3]], line[p[4]], line[p[5]], line[p[6]], line[p[7]]};
+        s0 = F8{line[p[0]], line[p[1]], line[p[2]], line[p[3]],
+                line[p[4]], line[p[5]], line[p[6]], line[p[7]]};
         const I8 q = p - 1;
-        s1 = F8{line[q[0]], line[q[1]], line[q[2]], line[q[3]], line[q[4]], line[q[5]], line[q[6]], line[q[7]]};
+        s1 = F8{line[q[0]], line[q[1]], line[q[2]], line[q[3]],
+                line[q[4]], line[q[5]], line[q[6]], line[q[7]]};
         const I8 r = p - 2;
-        s2 = F8{line[r[0]], line[r[1]], line[r[2]], line[r[3]], line[r[4]], line[r[5]], line[r[6]], line[r[7]]};
+        s2 = F8{line[r[0]], line[r[1]], line[r[2]], line[r[3]],
+                line[r[4]], line[r[5]], line[r[6]], line[r[7]]};
     }
     const D8 y = __builtin_convertvector(s0, D8) * w.w0 + __builtin_convertvector(s1, D8) * w.w1 +
                  __builtin_convertvector(s2, D8) * w.w2;
@@ -345,7 +348,8 @@ struct Weights8
         std::memcpy(&x, v + k, sizeof x);
         differ |= x ^ v[0];
     }
-    return (differ[0] | differ[1] | differ[2] | differ[3] | differ[4] | differ[5] | differ[6] | differ[7]) == 0;
+    return (differ[0] | differ[1] | differ[2] | differ[3] | differ[4] | differ[5] | differ[6] | differ[7]) ==
+           0;
 }
 
 // Whether two stretches of offsets hold the same bits.
@@ -359,7 +363,8 @@ struct Weights8
         std::memcpy(&y, b + k, sizeof y);
         differ |= x ^ y;
     }
-    return (differ[0] | differ[1] | differ[2] | differ[3] | differ[4] | differ[5] | differ[6] | differ[7]) == 0;
+    return (differ[0] | differ[1] | differ[2] | differ[3] | differ[4] | differ[5] | differ[6] | differ[7]) ==
+           0;
 }
 
 // Frames a stretch of the quadratic reads holds at most.
@@ -369,20 +374,19 @@ constexpr int32_t kStretch = 64;
 // voice's sine times the amount, plus the channel's stereo offset) into whole
 // samples and a fraction, eight frames at a time, for the given number of
 // channels. Returns the farthest whole distance.
-[[gnu::always_inline]] inline int32_t SplitReadDistances(const float* table, int voices, int channels,
-                                                         int32_t padded, bool noDelay, float fs,
-                                                         float maxDistance, const float (&waves)[4][kStretch],
-                                                         const float* amounts, const float* delays,
-                                                         const float (&offsets)[2][kStretch],
-                                                         int32_t (&whole)[3][2][kStretch],
-                                                         float (&fractions)[3][2][kStretch])
+[[gnu::always_inline]] inline int32_t
+SplitReadDistances(const float* table, int voices, int channels, int32_t padded, bool noDelay, float fs,
+                   float maxDistance, const float (&waves)[4][kStretch], const float* amounts,
+                   const float* delays, const float (&offsets)[2][kStretch], int32_t (&whole)[3][2][kStretch],
+                   float (&fractions)[3][2][kStretch])
 {
     I8 farthest = {};
     for (int o = 0; o < voices; ++o)
         for (int32_t k = 0; k < padded; k += 8)
         {
-            const F8 base = noDelay ? Load8(&delays[k])
-                                    : Load8(&delays[k]) * Lookup8(table, Load8(&waves[o][k]) * Load8(&amounts[k]));
+            const F8 base =
+                noDelay ? Load8(&delays[k])
+                        : Load8(&delays[k]) * Lookup8(table, Load8(&waves[o][k]) * Load8(&amounts[k]));
             for (int ch = 0; ch < channels; ++ch)
             {
                 const I8 i = Split8(base + Load8(&offsets[ch][k]), fs, maxDistance, &fractions[o][ch][k]);
@@ -400,12 +404,11 @@ constexpr int32_t kStretch = 64;
 // at its split distance, summing the voices of each channel into wet. Where
 // the right channel shares the left's splits, whole[o][1] and fractions[o][1]
 // are not read.
-[[gnu::always_inline]] inline void WriteAndReadStretch(InterpolatedDelayLine& left, InterpolatedDelayLine& right,
-                                                       const float* inL, const float* inR, int32_t frames,
-                                                       int32_t padded, int voices, bool shared, int32_t maxWhole,
-                                                       const int32_t (&whole)[3][2][kStretch],
-                                                       const float (&fractions)[3][2][kStretch],
-                                                       float (&wet)[2][kStretch])
+[[gnu::always_inline]] inline void
+WriteAndReadStretch(InterpolatedDelayLine& left, InterpolatedDelayLine& right, const float* inL,
+                    const float* inR, int32_t frames, int32_t padded, int voices, bool shared,
+                    int32_t maxWhole, const int32_t (&whole)[3][2][kStretch],
+                    const float (&fractions)[3][2][kStretch], float (&wet)[2][kStretch])
 {
     const int64_t length = left.Length();
     const int rightSplits = shared ? 0 : 1;
@@ -444,8 +447,10 @@ constexpr int32_t kStretch = 64;
                 {
                     std::memcpy(&iR, &whole[o][1][k], sizeof iR);
                     const F8 fL = Load8(&fractions[o][0][k]), fR = Load8(&fractions[o][1][k]);
-                    l = steadyL ? ReadQuadratic8(x, p - iL, QuadraticWeights8(fL), true) : GatherQuadratic8(x, p - iL, fL);
-                    r = steadyR ? ReadQuadratic8(z, p - iR, QuadraticWeights8(fR), true) : GatherQuadratic8(z, p - iR, fR);
+                    l = steadyL ? ReadQuadratic8(x, p - iL, QuadraticWeights8(fL), true)
+                                : GatherQuadratic8(x, p - iL, fL);
+                    r = steadyR ? ReadQuadratic8(z, p - iR, QuadraticWeights8(fR), true)
+                                : GatherQuadratic8(z, p - iR, fR);
                 }
                 Store8(&wet[0][k], o == 0 ? l : Load8(&wet[0][k]) + l);
                 Store8(&wet[1][k], o == 0 ? r : Load8(&wet[1][k]) + r);
@@ -616,11 +621,12 @@ CORVANA_AVX2_CLONES void ModularChorus::ProcessStretches(float* const* in, float
         // stereo oscillator at rest in the middle), so do their splits: the
         // right channel's are the left's.
         const bool shared = SameBits(offsets[0], offsets[1], padded);
-        const int32_t maxWhole = SplitReadDistances(table, voices, shared ? 1 : 2, padded, noDelay, fs, maxDistance,
-                                                    waves, amounts, delays, offsets, whole, fractions);
+        const int32_t maxWhole =
+            SplitReadDistances(table, voices, shared ? 1 : 2, padded, noDelay, fs, maxDistance, waves,
+                               amounts, delays, offsets, whole, fractions);
 
-        WriteAndReadStretch(mLeft, mRight, inL + start, inR + start, frames, padded, voices, shared, maxWhole, whole,
-                            fractions, wet);
+        WriteAndReadStretch(mLeft, mRight, inL + start, inR + start, frames, padded, voices, shared, maxWhole,
+                            whole, fractions, wet);
         for (int32_t k = 0; k < frames; ++k)
         {
             const int32_t i = start + k;

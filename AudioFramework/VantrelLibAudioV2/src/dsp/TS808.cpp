@@ -1,8 +1,8 @@
 #include "AudioFramework/dsp/TS808.h"
 
+#include "AudioFramework/dsp/CpuClones.h"
 #include "dsp/ChannelLanes.h"
 #include "dsp/CircuitMath.h"
-#include "AudioFramework/dsp/CpuClones.h"
 
 #include <algorithm>
 #include <cmath>
@@ -187,15 +187,68 @@ CORVANA_AVX2_CLONES void TS808::ProcessPair(TS808& left, TS808& right, float* co
 
 bool TS808::SameControls(const TS808& o) const
 {
-    const float mine[] = {mParams.values[0], mParams.values[1], mParams.values[2], mSlewStep, mHpB0, mHpA1,
-                          mLastDrive, mDriveSmoothed, mDriveTarget, mRC, mKLow, mKMid, mKCap, mRDrive, mKPar,
-                          mDiodeA, mDiodeB, mKOut, mDiodeRest, mLastTone, mToneSmoothed, mToneTarget, mB0, mB1,
-                          mB2, mA1, mA2, mLastLevel, mLevelSmoothed, mLevelTarget, mOutGain};
-    const float theirs[] = {o.mParams.values[0], o.mParams.values[1], o.mParams.values[2], o.mSlewStep, o.mHpB0,
-                            o.mHpA1, o.mLastDrive, o.mDriveSmoothed, o.mDriveTarget, o.mRC, o.mKLow, o.mKMid,
-                            o.mKCap, o.mRDrive, o.mKPar, o.mDiodeA, o.mDiodeB, o.mKOut, o.mDiodeRest,
-                            o.mLastTone, o.mToneSmoothed, o.mToneTarget, o.mB0, o.mB1, o.mB2, o.mA1, o.mA2,
-                            o.mLastLevel, o.mLevelSmoothed, o.mLevelTarget, o.mOutGain};
+    const float mine[] = {mParams.values[0],
+                          mParams.values[1],
+                          mParams.values[2],
+                          mSlewStep,
+                          mHpB0,
+                          mHpA1,
+                          mLastDrive,
+                          mDriveSmoothed,
+                          mDriveTarget,
+                          mRC,
+                          mKLow,
+                          mKMid,
+                          mKCap,
+                          mRDrive,
+                          mKPar,
+                          mDiodeA,
+                          mDiodeB,
+                          mKOut,
+                          mDiodeRest,
+                          mLastTone,
+                          mToneSmoothed,
+                          mToneTarget,
+                          mB0,
+                          mB1,
+                          mB2,
+                          mA1,
+                          mA2,
+                          mLastLevel,
+                          mLevelSmoothed,
+                          mLevelTarget,
+                          mOutGain};
+    const float theirs[] = {o.mParams.values[0],
+                            o.mParams.values[1],
+                            o.mParams.values[2],
+                            o.mSlewStep,
+                            o.mHpB0,
+                            o.mHpA1,
+                            o.mLastDrive,
+                            o.mDriveSmoothed,
+                            o.mDriveTarget,
+                            o.mRC,
+                            o.mKLow,
+                            o.mKMid,
+                            o.mKCap,
+                            o.mRDrive,
+                            o.mKPar,
+                            o.mDiodeA,
+                            o.mDiodeB,
+                            o.mKOut,
+                            o.mDiodeRest,
+                            o.mLastTone,
+                            o.mToneSmoothed,
+                            o.mToneTarget,
+                            o.mB0,
+                            o.mB1,
+                            o.mB2,
+                            o.mA1,
+                            o.mA2,
+                            o.mLastLevel,
+                            o.mLevelSmoothed,
+                            o.mLevelTarget,
+                            o.mOutGain};
     static_assert(sizeof(mine) == sizeof(theirs), "the same controls on both sides");
     return std::memcmp(mine, theirs, sizeof(mine)) == 0 && std::memcmp(mT, o.mT, sizeof(mT)) == 0;
 }

@@ -1,7 +1,7 @@
 #include "AudioFramework/dsp/velmoraPowerAmp.h"
 
-#include "dsp/CircuitMath.h"
 #include "AudioFramework/dsp/CpuClones.h"
+#include "dsp/CircuitMath.h"
 #include "dsp/VectorMath.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "AudioFramework/dsp/velmoraTone.h"
 
-#include "dsp/CircuitMath.h"
 #include "AudioFramework/dsp/CpuClones.h"
+#include "dsp/CircuitMath.h"
 
 #include <cmath>
 

@@ -2,13 +2,13 @@
 
 #include <xmmintrin.h>
 
-#include "Common/Connections/AnalogBufferPool.h"
 #include "AudioFramework/Common/SynthModules/AnalogDualPhaser.h"
 #include "AudioFramework/Common/SynthModules/FrequencyShifter.h"
+#include "AudioFramework/Generated/merrowin/MODULES/ModuleDispatch_merrowin.h"
+#include "Common/Connections/AnalogBufferPool.h"
 #include "Common/SynthModules/ProgInputs.h"
 #include "DspRig.h"
 #include "Generated/merrowin/MODULES/KernelPools_merrowin.h"
-#include "AudioFramework/Generated/merrowin/MODULES/ModuleDispatch_merrowin.h"
 #include "testsupport/AllocationCounter.h"
 
 namespace Vantrel::DspTest

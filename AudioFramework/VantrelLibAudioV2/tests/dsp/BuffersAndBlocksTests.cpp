@@ -4,11 +4,11 @@
 #include <complex>
 #include <cstdio>
 
-#include "Common/DSPUtilities/BufferMath.h"
-#include "Common/DSPUtilities/CPUInfo.h"
 #include "AudioFramework/Common/DSPUtilities/EQBand.h"
 #include "AudioFramework/Common/DSPUtilities/GlideRamp.h"
 #include "AudioFramework/Common/DSPUtilities/Resampling2x.h"
+#include "Common/DSPUtilities/BufferMath.h"
+#include "Common/DSPUtilities/CPUInfo.h"
 #include "Common/SynthModules/SemitoneLookup.h"
 #include "DspRig.h"
 

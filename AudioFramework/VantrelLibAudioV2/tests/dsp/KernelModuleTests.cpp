@@ -5,13 +5,13 @@
 #include "AudioFramework/Common/Kernel/AudioThreadIOCommunicator.h"
 #include "AudioFramework/Common/SynthModules/BrelligModularChorus.h"
 #include "AudioFramework/Common/SynthModules/ParamEq10.h"
-#include "Common/SynthModules/ProgInputs.h"
 #include "AudioFramework/Common/SynthModules/Reverb2.h"
 #include "AudioFramework/Common/SynthModules/SynthOutput.h"
 #include "AudioFramework/Common/SynthModules/VocalFilter.h"
+#include "AudioFramework/Generated/merrowin/MODULES/ModuleDispatch_merrowin.h"
+#include "Common/SynthModules/ProgInputs.h"
 #include "DspRig.h"
 #include "Generated/merrowin/MODULES/KernelPools_merrowin.h"
-#include "AudioFramework/Generated/merrowin/MODULES/ModuleDispatch_merrowin.h"
 
 namespace Vantrel::DspTest
 {

@@ -8,8 +8,8 @@
 #include "AudioFramework/Common/SynthModules/FrequencyShifter.h"
 #include "AudioFramework/Common/SynthModules/MDAModules.h"
 #include "AudioFramework/Common/SynthModules/StereoDelay.h"
-#include "DspRig.h"
 #include "AudioFramework/Generated/merrowin/MODULES/ModuleDispatch_merrowin.h"
+#include "DspRig.h"
 
 namespace Vantrel::DspTest
 {

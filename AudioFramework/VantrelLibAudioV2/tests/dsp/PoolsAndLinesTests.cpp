@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Common/DSPUtilities/OwnDelayLines.h"
 #include "AudioFramework/Common/DSPUtilities/PoolDelayLines.h"
+#include "Common/DSPUtilities/OwnDelayLines.h"
 #include "DspRig.h"
 
 namespace Vantrel::DspTest

@@ -3,8 +3,8 @@
 
 #include "TestSignals.h"
 
-#include "cabinets/CabinetImpulses.h"
 #include "AudioFramework/dsp/AmpHead.h"
+#include "cabinets/CabinetImpulses.h"
 #include "testsupport/AllocationCounter.h"
 
 #include <gtest/gtest.h>

@@ -206,8 +206,9 @@ TEST(AmpOutputStage, PreparedStretchesMatchThePlainSampleLoop)
         int stretch;
     };
     const Case cases[] = {
-        {44100.0f, 0.0f, 0.0f, kSweep, 32}, {48000.0f, 0.5f, 0.0f, kSweep, 32}, {48000.0f, 1.0f, 1.0f, kJumps, 7},
-        {96000.0f, 0.5f, 0.5f, kDark, 32},  {48000.0f, 0.3f, 0.0f, kJumps, 1}, {192000.0f, 0.8f, 1.0f, kSweep, 13},
+        {44100.0f, 0.0f, 0.0f, kSweep, 32}, {48000.0f, 0.5f, 0.0f, kSweep, 32},
+        {48000.0f, 1.0f, 1.0f, kJumps, 7},  {96000.0f, 0.5f, 0.5f, kDark, 32},
+        {48000.0f, 0.3f, 0.0f, kJumps, 1},  {192000.0f, 0.8f, 1.0f, kSweep, 13},
     };
     for (const Case& c : cases)
     {
@@ -238,7 +239,8 @@ TEST(AmpOutputStage, PreparedStretchesMatchThePlainSampleLoop)
         for (int i = 0; i < n; ++i)
         {
             plain.Valve().AdvanceSupply();
-            expected[static_cast<size_t>(i)] = plain.Process(ldr[static_cast<size_t>(i)], g3[static_cast<size_t>(i)]);
+            expected[static_cast<size_t>(i)] =
+                plain.Process(ldr[static_cast<size_t>(i)], g3[static_cast<size_t>(i)]);
         }
         for (int pos = 0; pos < n; pos += c.stretch)
         {
@@ -247,7 +249,8 @@ TEST(AmpOutputStage, PreparedStretchesMatchThePlainSampleLoop)
             for (int i = 0; i < count; ++i)
             {
                 stretched.Valve().AdvanceSupply();
-                got[static_cast<size_t>(pos + i)] = stretched.ProcessPrepared(i, g3[static_cast<size_t>(pos + i)]);
+                got[static_cast<size_t>(pos + i)] =
+                    stretched.ProcessPrepared(i, g3[static_cast<size_t>(pos + i)]);
             }
         }
         double energy = 0.0;
@@ -256,7 +259,8 @@ TEST(AmpOutputStage, PreparedStretchesMatchThePlainSampleLoop)
             ASSERT_EQ(got[static_cast<size_t>(i)], expected[static_cast<size_t>(i)])
                 << "sample " << i << " at " << c.rate << " Hz, intensity " << c.intensity << ", stretch "
                 << c.stretch;
-            energy += static_cast<double>(expected[static_cast<size_t>(i)]) * expected[static_cast<size_t>(i)];
+            energy +=
+                static_cast<double>(expected[static_cast<size_t>(i)]) * expected[static_cast<size_t>(i)];
         }
         // The comparison is of a moving cone, not of silence.
         EXPECT_GT(energy, 0.0);
@@ -304,7 +308,8 @@ TEST(AmpToneStack, VectorRowsMatchThePlainForm)
                     stage->UpdateCombined();
                 }
             const double t = i / static_cast<double>(c.rate);
-            const float x = static_cast<float>(3.0 * std::sin(2 * kPi * 220.0 * t) + std::sin(2 * kPi * 2900.0 * t));
+            const float x =
+                static_cast<float>(3.0 * std::sin(2 * kPi * 220.0 * t) + std::sin(2 * kPi * 2900.0 * t));
             plain.Valve().AdvanceSupply();
             rows.Valve().AdvanceSupply();
             const float expected = plain.Process(x);
@@ -364,7 +369,8 @@ TEST(AmpReverbMixer, VectorSumsMatchThePlainForm)
         {
             const double t = i / static_cast<double>(rate);
             const float aX = static_cast<float>(40.0 * std::sin(2 * kPi * 330.0 * t));
-            const float rr = (i / 64) % 2 == 0 ? static_cast<float>(0.5 * std::sin(2 * kPi * 1700.0 * t)) : -0.3f;
+            const float rr =
+                (i / 64) % 2 == 0 ? static_cast<float>(0.5 * std::sin(2 * kPi * 1700.0 * t)) : -0.3f;
             plain.Valve().AdvanceSupply();
             lanes.Valve().AdvanceSupply();
             float sendPlain, sendLanes;
@@ -438,7 +444,8 @@ TEST(CircuitConvolver, RadiationKernelsConvolveInTheirOrder)
                     }
                     const float ordered = (s[0] + s[1]) + (s[2] + s[3]);
                     ASSERT_NEAR(y[i], direct, 1e-6 * size + 1e-30) << fs << " point " << point << " at " << i;
-                    ASSERT_EQ(y[i], ordered) << fs << " point " << point << " stretch " << stretch << " at " << i;
+                    ASSERT_EQ(y[i], ordered)
+                        << fs << " point " << point << " stretch " << stretch << " at " << i;
                 }
             }
         }
@@ -459,7 +466,7 @@ TEST(CircuitConvolver, PeakingCascadeLanesMatchTheSectionsInTurn)
         float rate;
         int stretch;
     };
-    const Case cases[] = {{48000.0f, 32}, {44100.0f, 1}, {44100.0f, 2}, {96000.0f, 3},
+    const Case cases[] = {{48000.0f, 32}, {44100.0f, 1},  {44100.0f, 2}, {96000.0f, 3},
                           {48000.0f, 4},  {192000.0f, 7}, {22050.0f, 31}};
     for (const Case& c : cases)
     {
@@ -1025,8 +1032,8 @@ TEST(CircuitConvolver, SideBySideLanesMatchThePlainLoops)
         }
         for (int i = 0; i < n; ++i)
             ASSERT_EQ(out[0][static_cast<size_t>(i)], out[1][static_cast<size_t>(i)])
-                << "sample " << i << " at " << c.rate << " Hz, on axis " << c.onAxis << ", tremolo " << c.intensity
-                << ", blocks of " << c.block;
+                << "sample " << i << " at " << c.rate << " Hz, on axis " << c.onAxis << ", tremolo "
+                << c.intensity << ", blocks of " << c.block;
         EXPECT_GT(Rms(out[1], static_cast<size_t>(2 * c.rate), static_cast<size_t>(n)), 1e-3);
     }
 }
@@ -1051,7 +1058,8 @@ TEST(CircuitConvolver, RealTimeAndOfflineDifferOnlyByRounding)
         const auto b = Render(*realtime, x, fs, false);
         const auto d = Render(*dry, x, fs, true);
         EXPECT_EQ(offline->Cabinet().Engine().GetLayout().tailBlock, offlineFft / 2) << fs;
-        EXPECT_EQ(realtime->Cabinet().Engine().GetLayout().tailBlock, CabinetConvolver::kRealtimeFft / 2) << fs;
+        EXPECT_EQ(realtime->Cabinet().Engine().GetLayout().tailBlock, CabinetConvolver::kRealtimeFft / 2)
+            << fs;
         const size_t begin = static_cast<size_t>(fs), end = a.size();
         std::vector<float> diff(a.size()), reverb(a.size());
         for (size_t i = 0; i < a.size(); ++i)

@@ -1,7 +1,7 @@
 #include "TestSignals.h"
 
-#include "basictools/dsp/ScopedDenormalFlush.h"
 #include "AudioFramework/dsp/AnalogDelay.h"
+#include "basictools/dsp/ScopedDenormalFlush.h"
 
 #include <gtest/gtest.h>
 

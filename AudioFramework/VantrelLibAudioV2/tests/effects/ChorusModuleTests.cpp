@@ -49,8 +49,8 @@ TEST(Chorus, PairedQuadraticReadsMatchSingleReads)
     const std::vector<float> z = Sine(1234.5, fs, 5000, 0.7);
     const float longest = static_cast<float>(a.Length()) / fs;
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    const float delays[] = {0.0f,   1.0f / fs,    2.5f / fs, 0.00123f,    0.0031f,  0.0047f, longest,
-                            -0.001f, 2.0f * longest, nan,      0.004f,      1e-9f,    0.0099f, 17.3f / fs};
+    const float delays[] = {0.0f,    1.0f / fs,      2.5f / fs, 0.00123f, 0.0031f, 0.0047f, longest,
+                            -0.001f, 2.0f * longest, nan,       0.004f,   1e-9f,   0.0099f, 17.3f / fs};
     for (std::size_t i = 0; i < x.size(); ++i)
     {
         a.Push(x[i]);
@@ -198,8 +198,8 @@ TEST(Chorus, StretchesMatchThePlainLoop)
         {"oscillators stopped halfway", 1.0f, 1.3f, 0.6f, 0.5f, 0.6f, 0.9f, 32, false, 48000.0f, true},
         {"stopped halfway, odd blocks", 0.0f, 0.4f, 0.3f, 0.2f, 0.3f, 0.2f, 23, true, 96000.0f, true},
         {"delay closed halfway", 1.0f, 0.8f, 0.7f, 0.6f, 0.5f, 0.4f, 32, false, 48000.0f, false, true, 2.6},
-        {"delay closed halfway, no width", 0.0f, 0.3f, 0.5f, 0.3f, 0.0f, 0.0f, 17, false, 44100.0f, false, true,
-         2.6},
+        {"delay closed halfway, no width", 0.0f, 0.3f, 0.5f, 0.3f, 0.0f, 0.0f, 17, false, 44100.0f, false,
+         true, 2.6},
     };
     for (const auto& row : rows)
     {

@@ -1,10 +1,10 @@
 #include "TestSignals.h"
 
-#include "basictools/dsp/ScopedDenormalFlush.h"
-#include "dsp/CircuitMath.h"
 #include "AudioFramework/dsp/velmoraPowerAmp.h"
 #include "AudioFramework/dsp/velmoraPreamp.h"
 #include "AudioFramework/dsp/velmoraTone.h"
+#include "basictools/dsp/ScopedDenormalFlush.h"
+#include "dsp/CircuitMath.h"
 
 #include <gtest/gtest.h>
 

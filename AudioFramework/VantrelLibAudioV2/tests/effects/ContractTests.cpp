@@ -1,17 +1,17 @@
 #include "AudioFramework/dsp/AnalogDelay.h"
 #include "AudioFramework/dsp/AnalogDualPhaser.h"
-#include "dsp/ChannelLanes.h"
-#include "dsp/CircuitMath.h"
 #include "AudioFramework/dsp/Compressor.h"
 #include "AudioFramework/dsp/FlangerStereo.h"
 #include "AudioFramework/dsp/ModularChorus.h"
 #include "AudioFramework/dsp/ModuleContract.h"
-#include "dsp/PitchRatio.h"
 #include "AudioFramework/dsp/Smoother.h"
 #include "AudioFramework/dsp/TS808.h"
 #include "AudioFramework/dsp/velmoraPowerAmp.h"
 #include "AudioFramework/dsp/velmoraPreamp.h"
 #include "AudioFramework/dsp/velmoraTone.h"
+#include "dsp/ChannelLanes.h"
+#include "dsp/CircuitMath.h"
+#include "dsp/PitchRatio.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 #include "ModuleRuns.h"
 #include "TestSignals.h"
 
-#include "basictools/dsp/ScopedDenormalFlush.h"
 #include "AudioFramework/dsp/AnalogDelay.h"
 #include "AudioFramework/dsp/AnalogDualPhaser.h"
-#include "dsp/CircuitMath.h"
 #include "AudioFramework/dsp/Compressor.h"
 #include "AudioFramework/dsp/FlangerStereo.h"
 #include "AudioFramework/dsp/InterpolatedDelayLine.h"
 #include "AudioFramework/dsp/ModularChorus.h"
 #include "AudioFramework/dsp/TS808.h"
+#include "basictools/dsp/ScopedDenormalFlush.h"
+#include "dsp/CircuitMath.h"
 #include "testsupport/AllocationCounter.h"
 
 #include <gtest/gtest.h>
@@ -121,8 +121,9 @@ TEST(Overdrive, PairSoundsExactlyLikeTwoSingleOverdrives)
         }
         for (int c = 0; c < 2; ++c)
         {
-            EXPECT_EQ(got[c], want[c]) << "channel " << c << (sameControls ? ", same controls" : ", own controls")
-                                       << ", input gain " << row.gain[c];
+            EXPECT_EQ(got[c], want[c])
+                << "channel " << c << (sameControls ? ", same controls" : ", own controls") << ", input gain "
+                << row.gain[c];
             EXPECT_GT(MaxAbs(want[c]), row.floor) << row.gain[c];
         }
     }
@@ -617,7 +618,8 @@ TEST(Flanger, PeriodsMatchThePlainLoop)
     } rows[] = {
         {"chain blocks", 0.5f, 0.8f, 0.3f, 0.5f, 0.7f, 32, 48000.0f},
         {"the chain's settings", 0.0f, 0.0f, 0.0236f, 0.25f, 1.0f, 32, 48000.0f},
-        {"faint input, feedback about the flush threshold", 0.1f, 0.05f, 0.8f, 0.6f, 0.9f, 32, 44100.0f, 3e-25f},
+        {"faint input, feedback about the flush threshold", 0.1f, 0.05f, 0.8f, 0.6f, 0.9f, 32, 44100.0f,
+         3e-25f},
         {"faint input, shortest delays", 0.0f, 1.0f, 0.3f, 0.2f, 1.0f, 17, 48000.0f, 1e-24f},
         {"odd blocks", 0.2f, 0.1f, 0.9f, 0.8f, 1.0f, 23, 44100.0f},
         {"long blocks, full sweep", 1.0f, 1.0f, 1.0f, 1.0f, 0.5f, 100, 96000.0f},
@@ -659,7 +661,8 @@ TEST(Flanger, PeriodsMatchThePlainLoop)
                     rig.cells[FlangerStereo::kWet] = 0.5f;
                 }
                 const std::size_t frames = std::min(row.block, n - pos);
-                float* in[2] = {const_cast<float*>(left.data() + pos), const_cast<float*>(right.data() + pos)};
+                float* in[2] = {const_cast<float*>(left.data() + pos),
+                                const_cast<float*>(right.data() + pos)};
                 float* outs[2] = {out[plain][0].data() + pos, out[plain][1].data() + pos};
                 ModuleProcessInfo info = Info(row.fs);
                 info.frameCount = static_cast<int32_t>(frames);
@@ -848,7 +851,8 @@ TEST(AnalogDelayModule, PairSoundsExactlyLikeTwoSingleDelays)
     {
         DelayRig single[2] = {DelayRig(fs), DelayRig(fs)};
         DelayRig pair[2] = {DelayRig(fs), DelayRig(fs)};
-        const std::vector<float> x[2] = {Noise(Blocks(3.0, fs), 51u, 0.7f), Noise(Blocks(3.0, fs), 52u, 0.7f)};
+        const std::vector<float> x[2] = {Noise(Blocks(3.0, fs), 51u, 0.7f),
+                                         Noise(Blocks(3.0, fs), 52u, 0.7f)};
         std::vector<float> want[2], got[2];
         const ModuleProcessInfo info{120.0f, fs, kBlock, 0};
         for (std::size_t b = 0; b + kBlock <= x[0].size(); b += kBlock)
@@ -887,7 +891,8 @@ TEST(AnalogDelayModule, PairSoundsExactlyLikeTwoSingleDelays)
         }
         for (int c = 0; c < 2; ++c)
         {
-            EXPECT_EQ(got[c], want[c]) << "channel " << c << (sameControls ? ", same controls" : ", own controls");
+            EXPECT_EQ(got[c], want[c])
+                << "channel " << c << (sameControls ? ", same controls" : ", own controls");
             EXPECT_GT(MaxAbs(want[c], Blocks(1.0, fs)), 0.05);
         }
         EXPECT_NE(want[0], want[1]);
@@ -902,7 +907,7 @@ TEST(AnalogDelayModule, AResetAfterBlocksClearsTheLines)
     const std::vector<float> noise = Noise(Blocks(0.5, fs), 61u, 0.7f);
     const std::vector<float> silence(noise.size(), 0.0f);
     const ModuleProcessInfo info{120.0f, fs, kBlock, 0};
-    auto run = [&](DelayRig (&rigs)[2], bool paired, const std::vector<float>& x)
+    auto run = [&](DelayRig(&rigs)[2], bool paired, const std::vector<float>& x)
     {
         std::vector<float> y;
         for (std::size_t b = 0; b + kBlock <= x.size(); b += kBlock)
@@ -935,7 +940,8 @@ TEST(AnalogDelayModule, AResetAfterBlocksClearsTheLines)
     for (bool paired : {false, true})
         for (bool byRate : {false, true})
         {
-            const std::string where = std::string(paired ? "paired" : "single") + (byRate ? ", rate set" : ", reset");
+            const std::string where =
+                std::string(paired ? "paired" : "single") + (byRate ? ", rate set" : ", reset");
             DelayRig reused[2] = {DelayRig(fs), DelayRig(fs)};
             ASSERT_GT(MaxAbs(run(reused, paired, noise), Blocks(0.2, fs)), 0.05) << "the lines hold an echo";
             for (DelayRig& rig : reused)

@@ -3,7 +3,6 @@
 
 #include "TestSignals.h"
 
-#include "basictools/dsp/ScopedDenormalFlush.h"
 #include "AudioFramework/dsp/AnalogDualPhaser.h"
 #include "AudioFramework/dsp/BitCrusher.h"
 #include "AudioFramework/dsp/Compressor.h"
@@ -29,6 +28,7 @@
 #include "AudioFramework/dsp/SynthOutputModule.h"
 #include "AudioFramework/dsp/TS808.h"
 #include "AudioFramework/dsp/VocalFilterModule.h"
+#include "basictools/dsp/ScopedDenormalFlush.h"
 #include "testsupport/AllocationCounter.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 #include "TestSignals.h"
 
-#include "basictools/dsp/ScopedDenormalFlush.h"
-#include "dsp/CircuitMath.h"
 #include "AudioFramework/dsp/Compressor.h"
-#include "dsp/VectorMath.h"
 #include "AudioFramework/dsp/velmoraPowerAmp.h"
 #include "AudioFramework/dsp/velmoraPreamp.h"
+#include "basictools/dsp/ScopedDenormalFlush.h"
+#include "dsp/CircuitMath.h"
+#include "dsp/VectorMath.h"
 
 #include <gtest/gtest.h>
 

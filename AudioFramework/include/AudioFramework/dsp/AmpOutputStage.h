@@ -94,13 +94,14 @@ private:
         // Sample i's coefficients in place, for the valve's solve.
         struct View
         {
-            const float &a, &oneMinusA, &p, &oneMinusP, &q, &invDenominator, &hGg, &hGcNeg, &hGb, &cIw, &fourI,
-                &kGg, &k1, &k2, &kGb;
+            const float &a, &oneMinusA, &p, &oneMinusP, &q, &invDenominator, &hGg, &hGcNeg, &hGb, &cIw,
+                &fourI, &kGg, &k1, &k2, &kGb;
         };
         View At(int i) const
         {
-            return {a[i],   oneMinusA[i], p[i],   oneMinusP[i], q[i],  invDenominator[i], hGg[i], hGcNeg[i],
-                    hGb[i], cIw[i],       fourI[i], kGg[i],     k1[i], k2[i],             kGb[i]};
+            return {a[i],   oneMinusA[i], p[i],   oneMinusP[i], q[i],     invDenominator[i],
+                    hGg[i], hGcNeg[i],    hGb[i], cIw[i],       fourI[i], kGg[i],
+                    k1[i],  k2[i],        kGb[i]};
         }
     };
 
@@ -158,7 +159,7 @@ __attribute__((always_inline)) inline float AmpOutputStage::ProcessPrepared(int 
 
 template <bool kPairs, class C>
 __attribute__((always_inline)) inline float AmpOutputStage::Run(float E, float gpZ, float share, const C& c,
-                                                               float g3)
+                                                                float g3)
 {
     const float u = E * (mH1 - gpZ * mH2);
     float w;
@@ -242,8 +243,9 @@ __attribute__((always_inline)) inline float AmpOutputStage::Finish(float share, 
         const __m128 m = _mm_mul_ps(_mm_set1_ps(mUf), _mm_set_ps(cB, cB, cC, cC));
         const __m128 d = _mm_add_ps(h, _mm_xor_ps(m, _mm_set_ps(0.0f, -0.0f, 0.0f, -0.0f)));
         _mm_store_ps(mPa_, _mm_add_ps(_mm_add_ps(pa, h), d));
-        _mm_store_ps(mPb_, _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(mLc), d), _mm_mul_ps(_mm_set1_ps(mLd), pa)),
-                                      _mm_mul_ps(_mm_set1_ps(mLe), pb)));
+        _mm_store_ps(mPb_,
+                     _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(mLc), d), _mm_mul_ps(_mm_set1_ps(mLd), pa)),
+                                _mm_mul_ps(_mm_set1_ps(mLe), pb)));
         return mLf * (_mm_cvtss_f32(d) - hA);
     }
 #endif

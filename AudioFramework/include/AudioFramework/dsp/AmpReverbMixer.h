@@ -39,7 +39,8 @@ public:
         float bb, u, rr;
     };
     __attribute__((always_inline)) float Begin(float rr, Pending& p);
-    template <bool kLanes> __attribute__((always_inline)) float Finish(const Pending& p, float v, float& send);
+    template <bool kLanes>
+    __attribute__((always_inline)) float Finish(const Pending& p, float v, float& send);
     const AmpValveCoefficients& ValveCoefficients() const { return mValveCoefficients; }
 
 private:
@@ -98,7 +99,8 @@ __attribute__((always_inline)) inline float AmpReverbMixer::Finish(const Pending
         acc = _mm_add_ps(acc, _mm_mul_ps(_mm_load_ps(mLaneM3), _mm_set1_ps(mM3)));
         acc = _mm_add_ps(acc, _mm_mul_ps(_mm_load_ps(mLaneBn), _mm_set1_ps(Bn)));
         acc = _mm_add_ps(acc, _mm_mul_ps(_mm_load_ps(mLaneBb), _mm_set1_ps(bb)));
-        acc = _mm_add_ps(acc, _mm_or_ps(_mm_and_ps(two, _mm_mul_ps(_mm_load_ps(mLaneRr), _mm_set1_ps(rr))), minusZero));
+        acc = _mm_add_ps(
+            acc, _mm_or_ps(_mm_and_ps(two, _mm_mul_ps(_mm_load_ps(mLaneRr), _mm_set1_ps(rr))), minusZero));
         m1 = _mm_cvtss_f32(acc);
         m2 = _mm_cvtss_f32(_mm_shuffle_ps(acc, acc, _MM_SHUFFLE(1, 1, 1, 1)));
         m3 = _mm_cvtss_f32(_mm_movehl_ps(acc, acc));

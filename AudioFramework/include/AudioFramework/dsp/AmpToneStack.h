@@ -74,7 +74,8 @@ private:
     Row mN{}, mW{}, mD{}, mG{}, mT{}, mX{};
     // The rows W, D, X and T by column: each lane sums its row's products in
     // the row's own order.
-    alignas(16) float mColO[4] = {}, mColR[4] = {}, mColQ[4] = {}, mColV[4] = {}, mColT[4] = {}, mColU[4] = {};
+    alignas(16) float mColO[4] = {}, mColR[4] = {}, mColQ[4] = {}, mColV[4] = {}, mColT[4] = {},
+                      mColU[4] = {};
 
     double mD1 = 0, mD2 = 0, mD3 = 0, mD4 = 0;
     float mHa = 0, mHb = 0, mSv = 0, mSt = 0, mSt2 = 0, mSu = 0, mSu2 = 0;
@@ -104,7 +105,8 @@ template <bool kRows> __attribute__((always_inline)) inline float AmpToneStack::
     return Finish<kRows>(p, pv);
 }
 
-template <bool kRows> __attribute__((always_inline)) inline float AmpToneStack::Finish(const Pending& p, float pv)
+template <bool kRows>
+__attribute__((always_inline)) inline float AmpToneStack::Finish(const Pending& p, float pv)
 {
     const double q = p.q;
     const float o = p.o, qf = p.qf, sv = p.sv, st = p.st, su = p.su, r = p.r;

@@ -123,7 +123,8 @@ struct AmpValveLanes
 
     // Plate voltages for the open-circuit voltages u and grid voltages g;
     // w receives the open-circuit plate voltages, cathode is advanced.
-    __attribute__((always_inline)) __m128 Solve(__m128 supply, __m128& cathode, __m128 u, __m128 g, __m128& w) const
+    __attribute__((always_inline)) __m128 Solve(__m128 supply, __m128& cathode, __m128 u, __m128 g,
+                                                __m128& w) const
     {
         const __m128 one = _mm_set1_ps(1.0f);
         w = _mm_add_ps(_mm_mul_ps(oneMinusA, supply), _mm_mul_ps(a, u));
@@ -134,11 +135,13 @@ struct AmpValveLanes
         // max(D, 0) and max(cut, r) as std::max takes them: the first operand
         // unless it is below the second.
         const __m128 root = _mm_sqrt_ps(_mm_max_ps(_mm_setzero_ps(), D));
-        const __m128 r = _mm_mul_ps(_mm_sub_ps(root, _mm_add_ps(_mm_add_ps(J, one), _mm_mul_ps(cIw, w))), invDenominator);
-        const __m128 k =
-            _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(k2, bQ), _mm_mul_ps(k1, w)), _mm_mul_ps(kGg, g)), kGb);
-        const __m128 conducts = _mm_and_ps(_mm_and_ps(_mm_cmpgt_ps(w, cut), _mm_cmpge_ps(D, _mm_setzero_ps())),
-                                           _mm_and_ps(_mm_cmpgt_ps(w, r), _mm_cmplt_ps(k, r)));
+        const __m128 r =
+            _mm_mul_ps(_mm_sub_ps(root, _mm_add_ps(_mm_add_ps(J, one), _mm_mul_ps(cIw, w))), invDenominator);
+        const __m128 k = _mm_add_ps(
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(k2, bQ), _mm_mul_ps(k1, w)), _mm_mul_ps(kGg, g)), kGb);
+        const __m128 conducts =
+            _mm_and_ps(_mm_and_ps(_mm_cmpgt_ps(w, cut), _mm_cmpge_ps(D, _mm_setzero_ps())),
+                       _mm_and_ps(_mm_cmpgt_ps(w, r), _mm_cmplt_ps(k, r)));
         const __m128 v = _mm_or_ps(_mm_and_ps(conducts, _mm_max_ps(r, cut)), _mm_andnot_ps(conducts, w));
         const __m128 negE = _mm_xor_ps(e, _mm_set1_ps(-0.0f));
         cathode = _mm_add_ps(_mm_add_ps(_mm_mul_ps(negE, cathode), bQ), _mm_mul_ps(q, _mm_sub_ps(w, v)));

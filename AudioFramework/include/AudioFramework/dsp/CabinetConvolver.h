@@ -43,7 +43,7 @@ struct CabinetImpulses
     Platform::ImpulseBuffer slot[2];
     Platform::ConvolutionCorePtr core;
     Platform::ConvolutionCorePtr offlineCore; // null: core serves both modes
-    bool complete = false; // every slot reached its length
+    bool complete = false;                    // every slot reached its length
     CabinetImpulses* nextRetired = nullptr;
 };
 
@@ -175,8 +175,8 @@ private:
 
     Platform::ConvolutionEngine mEngine;
     CabinetImpulses* mCurrent = nullptr;
-    bool mEngineOffline = false; // the engine holds mCurrent's offline core
-    bool mOfflineAsked = false;   // asked for the current set once already
+    bool mEngineOffline = false;             // the engine holds mCurrent's offline core
+    bool mOfflineAsked = false;              // asked for the current set once already
     std::atomic<bool> mOfflineWanted{false}; // sets are also partitioned for offline
     bool mMuted = false;
 

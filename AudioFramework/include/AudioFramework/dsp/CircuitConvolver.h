@@ -170,7 +170,8 @@ private:
     // output filters, one sample each.
     void Tremolo(float* ldr, int32_t count);
     template <bool kSupplyRising> float CircuitSample(float x, int32_t i);
-    template <bool kSteadyLoad, bool kSupplyRising> void CircuitLanes(const float* x, float* cone, int32_t count);
+    template <bool kSteadyLoad, bool kSupplyRising>
+    void CircuitLanes(const float* x, float* cone, int32_t count);
     void Radiation(const float* cone, float* y, int32_t count);
     // The per-sample loops, compiled once per instruction set; false when an
     // output sample is not finite.

@@ -95,8 +95,9 @@ public:
     float ReadNone(float seconds, float sampleRate);
     // Quadratic reads of two lines at once, one per lane of a vector: the
     // same operations as ReadQuadratic on each line.
-    static void ReadQuadraticPair(const InterpolatedDelayLine& a, float secondsA, const InterpolatedDelayLine& b,
-                                  float secondsB, float sampleRate, float& ya, float& yb);
+    static void ReadQuadraticPair(const InterpolatedDelayLine& a, float secondsA,
+                                  const InterpolatedDelayLine& b, float secondsB, float sampleRate, float& ya,
+                                  float& yb);
 
     // The quadratic read of a delay already split into whole samples and a
     // fraction.

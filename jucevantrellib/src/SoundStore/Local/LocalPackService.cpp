@@ -24,8 +24,8 @@ namespace
 
 bool Fail(int32_t productId, const std::string& reason)
 {
-    CLog::GetInstance()->Log("internal", 4, "[SoundStore] Pack download of product ", productId, " failed: ",
-                             reason);
+    CLog::GetInstance()->Log("internal", 4, "[SoundStore] Pack download of product ", productId,
+                             " failed: ", reason);
     return false;
 }
 
@@ -38,7 +38,8 @@ std::string Lower(std::string text)
 
 void LogRemovalError(const fs::path& path, const std::error_code& error)
 {
-    CLog::GetInstance()->Log("internal", 4, "[SoundStore] Could not remove ", path.string(), ": ", error.message());
+    CLog::GetInstance()->Log("internal", 4, "[SoundStore] Could not remove ", path.string(), ": ",
+                             error.message());
 }
 
 // The folder without trailing separators: "<tmp>/" names "<tmp>".
@@ -109,8 +110,8 @@ WrapperLib::SArchiveRules GetStorePackArchiveRules()
     return rules;
 }
 
-LocalPackService::LocalPackService(std::string temporaryFolder, PackArchiveLookup lookup, MessageThreadPost post,
-                                   WrapperLib::SArchiveRules rules)
+LocalPackService::LocalPackService(std::string temporaryFolder, PackArchiveLookup lookup,
+                                   MessageThreadPost post, WrapperLib::SArchiveRules rules)
     : mTemporaryFolder(std::move(temporaryFolder)), mLookup(std::move(lookup)), mPost(std::move(post)),
       mRules(std::move(rules))
 {
@@ -133,7 +134,8 @@ LocalPackService::~LocalPackService()
     }
 }
 
-bool LocalPackService::Request(int32_t productId, const std::string& destination, IPackDownloadListener& listener)
+bool LocalPackService::Request(int32_t productId, const std::string& destination,
+                               IPackDownloadListener& listener)
 {
     if (mTemporaryFolder.empty())
     {
@@ -272,7 +274,8 @@ bool LocalPackService::Download(const Job& job, fs::path& replaced)
                 }
                 sha.update(buffer.data(), got);
                 out.write(buffer.data(), static_cast<std::streamsize>(got));
-                const float fraction = 0.5f * static_cast<float>(copied) / static_cast<float>(job.mArchive.mSize);
+                const float fraction =
+                    0.5f * static_cast<float>(copied) / static_cast<float>(job.mArchive.mSize);
                 if (fraction - reported >= 0.05f)
                 {
                     reported = fraction;
@@ -300,8 +303,9 @@ bool LocalPackService::Download(const Job& job, fs::path& replaced)
             return fail(error);
         }
         fs::create_directories(part);
-        if (!WrapperLib::ExtractArchive(staging.string(), part.string(), mRules,
-                                        [this, &job](uint64_t) { return !Cancelled(job); }, error))
+        if (!WrapperLib::ExtractArchive(
+                staging.string(), part.string(), mRules, [this, &job](uint64_t) { return !Cancelled(job); },
+                error))
         {
             return fail(error);
         }
@@ -350,7 +354,8 @@ bool LocalPackService::Download(const Job& job, fs::path& replaced)
     {
         // An older copy moved aside comes back when nothing took its place.
         std::error_code error;
-        if (fs::exists(fs::symlink_status(old, error)) && !fs::exists(fs::symlink_status(job.mDestination, error)))
+        if (fs::exists(fs::symlink_status(old, error)) &&
+            !fs::exists(fs::symlink_status(job.mDestination, error)))
         {
             fs::rename(old, job.mDestination, error);
         }
@@ -360,12 +365,14 @@ bool LocalPackService::Download(const Job& job, fs::path& replaced)
 
 void LocalPackService::PostProgress(const Job& job, float fraction)
 {
-    Post(job, [fraction](IPackDownloadListener& listener, int32_t id) { listener.OnDownloadProgress(id, fraction); });
+    Post(job, [fraction](IPackDownloadListener& listener, int32_t id)
+         { listener.OnDownloadProgress(id, fraction); });
 }
 
 void LocalPackService::PostFinished(const Job& job, bool success)
 {
-    Post(job, [success](IPackDownloadListener& listener, int32_t id) { listener.OnDownloadFinished(id, success); });
+    Post(job, [success](IPackDownloadListener& listener, int32_t id)
+         { listener.OnDownloadFinished(id, success); });
 }
 
 void LocalPackService::Post(const Job& job, std::function<void(IPackDownloadListener&, int32_t)> report)

@@ -27,7 +27,8 @@ public:
     virtual ~IPackDownloadService() = default;
     // Answers at once whether the request was accepted. The listener must
     // outlive the service, or the service must go first.
-    virtual bool Request(int32_t productId, const std::string& destination, IPackDownloadListener& listener) = 0;
+    virtual bool Request(int32_t productId, const std::string& destination,
+                         IPackDownloadListener& listener) = 0;
     // Stops every running and waiting download; each reports its end (false).
     virtual void CancelAll() = 0;
 };

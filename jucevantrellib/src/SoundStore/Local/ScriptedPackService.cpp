@@ -51,8 +51,8 @@ bool ScriptedPackService::Complete(int32_t productId, bool success)
     return true;
 }
 
-void ScriptedPackService::Finish(int32_t productId, const std::string& destination, IPackDownloadListener& listener,
-                                 bool success)
+void ScriptedPackService::Finish(int32_t productId, const std::string& destination,
+                                 IPackDownloadListener& listener, bool success)
 {
     if (success && !mPackFolder.empty())
     {

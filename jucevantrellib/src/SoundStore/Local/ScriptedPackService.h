@@ -25,7 +25,9 @@ public:
         SucceedOnComplete
     };
 
-    explicit ScriptedPackService(MessageThreadPost post = PostToJuceMessageThread()) : mPost(std::move(post)) {}
+    explicit ScriptedPackService(MessageThreadPost post = PostToJuceMessageThread()) : mPost(std::move(post))
+    {
+    }
 
     void RefuseNext(int count) { mRefusals = count; }
     void SetMode(Mode mode) { mMode = mode; }
@@ -42,7 +44,8 @@ public:
     int GetRefusedCount() const { return mRefused; }
 
 private:
-    void Finish(int32_t productId, const std::string& destination, IPackDownloadListener& listener, bool success);
+    void Finish(int32_t productId, const std::string& destination, IPackDownloadListener& listener,
+                bool success);
 
     MessageThreadPost mPost;
     Mode mMode = Mode::SucceedAtOnce;

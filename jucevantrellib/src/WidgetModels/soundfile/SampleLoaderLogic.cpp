@@ -48,7 +48,8 @@ std::string CheckSampleForLoading(SndFileHandle& handle, const std::string& path
     }
     try
     {
-        if (!handle.Open(path, SFM_READ, nullptr) || handle.GetInfo().frames <= 0 || handle.GetInfo().samplerate <= 0)
+        if (!handle.Open(path, SFM_READ, nullptr) || handle.GetInfo().frames <= 0 ||
+            handle.GetInfo().samplerate <= 0)
         {
             return kOpenError + handle.GetErrorText();
         }

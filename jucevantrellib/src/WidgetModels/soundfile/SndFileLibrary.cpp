@@ -29,7 +29,9 @@ std::string JoinCandidate(std::string folder, const char* sub)
 
 bool IsRegularFile(const std::string& path)
 {
-    struct stat status{};
+    struct stat status
+    {
+    };
     return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
@@ -53,10 +55,7 @@ SndFileLibrary::Factory& FactorySlot()
 
 } // namespace
 
-SndFileLibrary::SndFileLibrary()
-    : mLibrary(std::make_unique<WrapperLib::DynamicLibrary>())
-{
-}
+SndFileLibrary::SndFileLibrary() : mLibrary(std::make_unique<WrapperLib::DynamicLibrary>()) {}
 
 SndFileLibrary::~SndFileLibrary() = default;
 
@@ -97,9 +96,9 @@ std::unique_ptr<SndFileLibrary> SndFileLibrary::Create(const std::vector<std::st
                                                        const FallbackLoader& fallback)
 {
     std::unique_ptr<SndFileLibrary> library(new SndFileLibrary());
-    const auto found = std::find_if(candidates.begin(), candidates.end(), [](const std::string& path) {
-        return !path.empty() && path.front() == '/' && IsRegularFile(path);
-    });
+    const auto found = std::find_if(candidates.begin(), candidates.end(),
+                                    [](const std::string& path)
+                                    { return !path.empty() && path.front() == '/' && IsRegularFile(path); });
     if (found != candidates.end())
     {
         library->mPath = *found;
@@ -132,8 +131,10 @@ void SndFileLibrary::Resolve()
     sf_writef_float = dl.GetFunction<sf_count_t(SNDFILE*, const float*, sf_count_t)>("sf_writef_float", true);
     sf_get_chunk_iterator =
         dl.GetFunction<SF_CHUNK_ITERATOR*(SNDFILE*, const SF_CHUNK_INFO*)>("sf_get_chunk_iterator", true);
-    sf_get_chunk_size = dl.GetFunction<int(const SF_CHUNK_ITERATOR*, SF_CHUNK_INFO*)>("sf_get_chunk_size", true);
-    sf_get_chunk_data = dl.GetFunction<int(const SF_CHUNK_ITERATOR*, SF_CHUNK_INFO*)>("sf_get_chunk_data", true);
+    sf_get_chunk_size =
+        dl.GetFunction<int(const SF_CHUNK_ITERATOR*, SF_CHUNK_INFO*)>("sf_get_chunk_size", true);
+    sf_get_chunk_data =
+        dl.GetFunction<int(const SF_CHUNK_ITERATOR*, SF_CHUNK_INFO*)>("sf_get_chunk_data", true);
     sf_open_virtual = dl.GetFunction<SNDFILE*(SF_VIRTUAL_IO*, int, SF_INFO*, void*)>("sf_open_virtual", true);
 
     // Checked here so that no reader calls an empty entry later.
@@ -157,7 +158,8 @@ SndFileLibrary& SndFileLibrary::GetInstance()
     if (!instance)
     {
         // A throw leaves the slot empty: the next use searches again.
-        instance = FactorySlot() ? FactorySlot()() : Create(GetCandidates(), &SndFileLibrary::LoadSystemLibrary);
+        instance =
+            FactorySlot() ? FactorySlot()() : Create(GetCandidates(), &SndFileLibrary::LoadSystemLibrary);
     }
     return *instance;
 }
@@ -169,10 +171,7 @@ void SndFileLibrary::SetFactoryForTests(Factory factory)
     InstanceSlot().reset();
 }
 
-SndFileHandle::SndFileHandle(SndFileLibrary* library)
-    : mLibrary(library)
-{
-}
+SndFileHandle::SndFileHandle(SndFileLibrary* library) : mLibrary(library) {}
 
 SndFileHandle::~SndFileHandle()
 {
@@ -234,8 +233,8 @@ sf_count_t SndFileHandle::ReadFrames(float* buffer, sf_count_t frames)
     return Library().sf_readf_float(mFile, buffer, frames);
 }
 
-bool SndFileHandle::ReadAll(std::vector<float>& left, std::vector<float>& right, uint64_t maxMs, int64_t frameCap,
-                            const std::atomic<bool>* abort)
+bool SndFileHandle::ReadAll(std::vector<float>& left, std::vector<float>& right, uint64_t maxMs,
+                            int64_t frameCap, const std::atomic<bool>* abort)
 {
     const int channels = mInfo.channels;
     if (mFile == nullptr || (channels != 1 && channels != 2))
@@ -310,7 +309,9 @@ std::string CheckSampleFile(const std::string& path)
     {
         return "relative path";
     }
-    struct stat status{};
+    struct stat status
+    {
+    };
     if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
     {
         return "not a regular file";

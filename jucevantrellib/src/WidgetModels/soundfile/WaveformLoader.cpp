@@ -72,12 +72,8 @@ SWaveformLoad LoadWaveform(SndFileHandle& handle, const std::string& path, int64
 }
 
 WaveformLoadWorker::WaveformLoadWorker(Post post, Deliver deliver, SndFileLibrary* library, int64_t frameCap)
-    : mPost(std::move(post)),
-      mDeliver(std::move(deliver)),
-      mHandle(library),
-      mFrameCap(frameCap),
-      mInbox(std::make_shared<SInbox>(SInbox{this})),
-      mInboxRef(mInbox)
+    : mPost(std::move(post)), mDeliver(std::move(deliver)), mHandle(library), mFrameCap(frameCap),
+      mInbox(std::make_shared<SInbox>(SInbox{this})), mInboxRef(mInbox)
 {
     mThread = std::thread([this] { Run(); });
 }

@@ -16,7 +16,8 @@ float Flip(float value)
 }
 
 // The minimum and maximum of samples [a, end), end > a.
-std::pair<float, float> MinMax(const std::vector<float>& samples, const SWaveformSummary* summary, size_t a, size_t end)
+std::pair<float, float> MinMax(const std::vector<float>& samples, const SWaveformSummary* summary, size_t a,
+                               size_t end)
 {
     constexpr size_t kBlock = SWaveformSummary::kBlock;
     const auto scan = [&](size_t from, size_t to, float& low, float& high)

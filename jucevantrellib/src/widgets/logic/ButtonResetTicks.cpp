@@ -32,7 +32,8 @@ ButtonResetTicks::SStep ButtonResetTicks::Tick()
 {
     SStep step;
     const int total = TotalTicks();
-    const float alpha = total > 0 ? static_cast<float>(mTicks - 1) * mStartAlpha / static_cast<float>(total) : 0.0f;
+    const float alpha =
+        total > 0 ? static_cast<float>(mTicks - 1) * mStartAlpha / static_cast<float>(total) : 0.0f;
     step.mAlpha = alpha;
     if (mTicks >= 2)
     {

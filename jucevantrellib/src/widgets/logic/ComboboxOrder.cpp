@@ -98,8 +98,8 @@ void ComboboxOrder::SetDisplayOrder(const std::vector<int32_t>& items, const std
         const int32_t p = items[i];
         if (p < 0 || p >= n)
         {
-            throw CException("display-order attribute on component " + component + " out of order for indexParam " +
-                                 std::to_string(static_cast<uint32_t>(p)),
+            throw CException("display-order attribute on component " + component +
+                                 " out of order for indexParam " + std::to_string(static_cast<uint32_t>(p)),
                              "SetDisplayOrder", __LINE__);
         }
         if (i >= static_cast<size_t>(n))
@@ -116,15 +116,15 @@ void ComboboxOrder::SetDisplayOrder(const std::vector<int32_t>& items, const std
 }
 
 std::vector<int32_t> ComboboxOrder::FindElements(const std::vector<std::string>& textArray,
-                                                 const std::vector<std::string>& names, const std::string& component,
-                                                 const char* attribute)
+                                                 const std::vector<std::string>& names,
+                                                 const std::string& component, const char* attribute)
 {
     for (const std::string& name : names)
     {
         if (std::find(textArray.begin(), textArray.end(), name) == textArray.end())
         {
-            throw CException(component + ": " + attribute + ": '" + name + "' not found in text array.", kUnit,
-                             __LINE__);
+            throw CException(component + ": " + attribute + ": '" + name + "' not found in text array.",
+                             kUnit, __LINE__);
         }
     }
     std::vector<int32_t> found;
@@ -153,7 +153,8 @@ void ComboboxOrder::SetExcludeElements(const std::vector<std::string>& textArray
     SetDisplayOrder(order, component);
 }
 
-void ComboboxOrder::AddSubMenu(const std::string& title, const std::string& text, const std::string& component)
+void ComboboxOrder::AddSubMenu(const std::string& title, const std::string& text,
+                               const std::string& component)
 {
     SComboSubMenu menu{title, {}, true};
     const std::vector<std::string> tokens = SplitOrder(text);

@@ -34,8 +34,8 @@ public:
                             const std::string& component);
     // The item indices whose text is among the names (for the disabled set).
     static std::vector<int32_t> FindElements(const std::vector<std::string>& textArray,
-                                             const std::vector<std::string>& names, const std::string& component,
-                                             const char* attribute);
+                                             const std::vector<std::string>& names,
+                                             const std::string& component, const char* attribute);
     // Positions after the ones in use, listed in a sub-menu.
     void AddSubMenu(const std::string& title, const std::string& text, const std::string& component);
 

@@ -74,7 +74,8 @@ std::optional<std::regex> CompileDropPattern(const std::string& wildcard, const 
         }
         catch (const std::regex_error& e)
         {
-            throw CException("Bad wildcard in filedroptarget: \"" + wildcard + "\" : " + e.what(), kUnit, 161);
+            throw CException("Bad wildcard in filedroptarget: \"" + wildcard + "\" : " + e.what(), kUnit,
+                             161);
         }
     }
     return std::nullopt;

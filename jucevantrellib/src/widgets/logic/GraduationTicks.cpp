@@ -42,7 +42,8 @@ float GraduationFraction(const MappingTools::Mapping& mapping, float value)
     return std::clamp(x, 0.0f, 1.0f);
 }
 
-std::vector<SGraduationTick> ComputeTicks(const MappingTools::Mapping& mapping, const SGraduationLayout& layout)
+std::vector<SGraduationTick> ComputeTicks(const MappingTools::Mapping& mapping,
+                                          const SGraduationLayout& layout)
 {
     std::vector<SGraduationTick> ticks;
     const bool vertical = IsVertical(layout.mStyle);

@@ -43,6 +43,7 @@ float GraduationFraction(const MappingTools::Mapping& mapping, float value);
 
 // The ticks from the start of the scale to its end; a step of 0, or one that
 // needs more than 100,000 steps across the range, gives just the two ends.
-std::vector<SGraduationTick> ComputeTicks(const MappingTools::Mapping& mapping, const SGraduationLayout& layout);
+std::vector<SGraduationTick> ComputeTicks(const MappingTools::Mapping& mapping,
+                                          const SGraduationLayout& layout);
 
 } // namespace Vantrel::JuceVantrelLib::Widgets

@@ -138,10 +138,12 @@ bool FaderJump(int32_t style, int32_t cursorSize, int32_t referenceHeight, int32
     {
         return false;
     }
-    const float reference = referenceHeight > 0 ? static_cast<float>(referenceHeight) : static_cast<float>(height);
+    const float reference =
+        referenceHeight > 0 ? static_cast<float>(referenceHeight) : static_cast<float>(height);
     const float scaledCursor = static_cast<float>(cursorSize) * static_cast<float>(height) / reference;
     const float track = static_cast<float>(vertical ? height : width);
-    const float p = vertical ? Clamp01(1.0f - y / static_cast<float>(height)) : Clamp01(x / static_cast<float>(width));
+    const float p =
+        vertical ? Clamp01(1.0f - y / static_cast<float>(height)) : Clamp01(x / static_cast<float>(width));
     if (std::fabs(p - displayed) > scaledCursor * 0.5f / track)
     {
         target = p;
@@ -175,7 +177,8 @@ SRect CursorBounds(const SCursorQuery& q, float value)
     rect.mW = q.mWidth;
     if (q.mShift != 0)
     {
-        const int32_t p = std::abs(Trunc(static_cast<float>(q.mHeight) * static_cast<float>(q.mShift) / reference));
+        const int32_t p =
+            std::abs(Trunc(static_cast<float>(q.mHeight) * static_cast<float>(q.mShift) / reference));
         rect.mX = q.mShift > 0 ? Trunc(static_cast<float>(p) * v) : Trunc(static_cast<float>(p) * (1.0f - v));
         rect.mW = q.mWidth - p;
     }
@@ -191,8 +194,8 @@ SRect CursorBounds(const SCursorQuery& q, float value)
     return rect;
 }
 
-SPoint PointerPlacement(int32_t style, int32_t width, int32_t height, int32_t cursorSize, float value, bool hasCursor,
-                        SPoint cursorCentre)
+SPoint PointerPlacement(int32_t style, int32_t width, int32_t height, int32_t cursorSize, float value,
+                        bool hasCursor, SPoint cursorCentre)
 {
     const float v = Clamp01(value);
     const SPoint centre{width / 2, height / 2};
@@ -265,7 +268,8 @@ SBarRects VerticalBar(int32_t width, int32_t height, float innerWidth, float val
     return bar;
 }
 
-SBarRects HorizontalBar(int32_t width, int32_t height, float innerWidth, float value, float origin, float ghost)
+SBarRects HorizontalBar(int32_t width, int32_t height, float innerWidth, float value, float origin,
+                        float ghost)
 {
     SBarRects bar;
     const int32_t bh = InnerSize(height, innerWidth);
@@ -328,7 +332,8 @@ ResetTicks::STick ResetTicks::Tick(float defaultValue)
         mStepsLeft = 0;
         return tick;
     }
-    tick.mPosition = defaultValue + static_cast<float>(k - 1) * (mStart - defaultValue) / static_cast<float>(n);
+    tick.mPosition =
+        defaultValue + static_cast<float>(k - 1) * (mStart - defaultValue) / static_cast<float>(n);
     if (k >= 2)
     {
         mStepsLeft = k - 1;

@@ -109,8 +109,8 @@ struct SPoint
     int32_t mX = 0;
     int32_t mY = 0;
 };
-SPoint PointerPlacement(int32_t style, int32_t width, int32_t height, int32_t cursorSize, float value, bool hasCursor,
-                        SPoint cursorCentre);
+SPoint PointerPlacement(int32_t style, int32_t width, int32_t height, int32_t cursorSize, float value,
+                        bool hasCursor, SPoint cursorCentre);
 
 // Bars: the background band and the filled value part.
 struct SBarRects
@@ -123,7 +123,8 @@ struct SBarRects
 // Vertical bar (styles 2, 3); ghost < 0 or equal to the value: none.
 SBarRects VerticalBar(int32_t width, int32_t height, float innerWidth, float value, float ghost);
 // Horizontal bar (styles 5, 6) filled from the origin.
-SBarRects HorizontalBar(int32_t width, int32_t height, float innerWidth, float value, float origin, float ghost);
+SBarRects HorizontalBar(int32_t width, int32_t height, float innerWidth, float value, float origin,
+                        float ghost);
 // The origin-to-value span that a knob without image draws.
 SRect KnobSpan(int32_t width, int32_t height, float value, float origin);
 // The icon style's value band.

@@ -109,10 +109,18 @@ int SCListSelection::Key(EKey key, int shownCount)
     int target = a;
     switch (key)
     {
-    case EKey::kUp: target = std::max(a - 1, 0); break;
-    case EKey::kDown: target = std::min(a + 1, n - 1); break;
-    case EKey::kPageUp: target = std::max(a - step, 0); break;
-    case EKey::kPageDown: target = std::min(a + step, n - 1); break;
+    case EKey::kUp:
+        target = std::max(a - 1, 0);
+        break;
+    case EKey::kDown:
+        target = std::min(a + 1, n - 1);
+        break;
+    case EKey::kPageUp:
+        target = std::max(a - step, 0);
+        break;
+    case EKey::kPageDown:
+        target = std::min(a + step, n - 1);
+        break;
     }
     mOwner.ClearSelection();
     mOwner.SetLastActive(target, true);
@@ -193,7 +201,8 @@ int RowHeight(int width, float designRowHeight, int designWidth)
     {
         return std::max(1, static_cast<int>(designRowHeight));
     }
-    return std::max(1, static_cast<int>(static_cast<float>(width) * designRowHeight / static_cast<float>(designWidth)));
+    return std::max(
+        1, static_cast<int>(static_cast<float>(width) * designRowHeight / static_cast<float>(designWidth)));
 }
 
 int RowAt(int y, int rowHeight, int rowCount, int blankRows)
@@ -238,7 +247,8 @@ void LayoutColumns(int width, float padding, std::vector<SColumnGeometry*>& colu
     }
 }
 
-bool ClickWindow::OnRelease(int64_t nowMs, int64_t timeoutMs, int rowUnderPointer, int rowCount, bool right, int x)
+bool ClickWindow::OnRelease(int64_t nowMs, int64_t timeoutMs, int rowUnderPointer, int rowCount, bool right,
+                            int x)
 {
     if (nowMs - mLastClickMs < timeoutMs)
     {

@@ -8,7 +8,8 @@ namespace Vantrel::JuceVantrelLib::Widgets::LocalPresetMenuModel
 namespace
 {
 
-void AddList(SMenu& menu, const std::vector<std::string>& list, bool deletable, int selectedIndex, int32_t& id)
+void AddList(SMenu& menu, const std::vector<std::string>& list, bool deletable, int selectedIndex,
+             int32_t& id)
 {
     std::string folder;
     for (const std::string& entry : list)
@@ -34,8 +35,8 @@ void AddList(SMenu& menu, const std::vector<std::string>& list, bool deletable, 
 
 size_t CharacterCount(const std::string& text)
 {
-    return static_cast<size_t>(
-        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0u) != 0x80u; }));
+    return static_cast<size_t>(std::count_if(
+        text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0u) != 0x80u; }));
 }
 
 // The byte length of the first n characters.

@@ -41,7 +41,8 @@ size_t LogLineRing::FittedLength(std::string_view line, size_t& cut)
     size_t end = kSlotBytes - kEllipsis.size();
     // A continuation byte at the cut belongs to a sequence that began before
     // it: cut at that sequence's lead byte (at most three steps back).
-    for (int step = 0; step < 3 && end > 0 && (static_cast<unsigned char>(line[end]) & 0xC0u) == 0x80u; ++step)
+    for (int step = 0; step < 3 && end > 0 && (static_cast<unsigned char>(line[end]) & 0xC0u) == 0x80u;
+         ++step)
     {
         --end;
     }

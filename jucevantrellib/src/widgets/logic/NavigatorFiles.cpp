@@ -97,7 +97,8 @@ std::optional<std::string> FirstExistingPath(const std::vector<std::string>& can
     {
         std::error_code error;
         // A relative value would be looked up in the host's working folder.
-        if (!candidate.empty() && fs::path(candidate).is_absolute() && fs::exists(fs::status(candidate, error)))
+        if (!candidate.empty() && fs::path(candidate).is_absolute() &&
+            fs::exists(fs::status(candidate, error)))
         {
             return candidate;
         }

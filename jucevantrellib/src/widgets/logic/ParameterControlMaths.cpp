@@ -121,8 +121,8 @@ int32_t ParsePlacement(const std::string& text)
     return code | PairCode(text[at], text[at + 1], text.substr(at, 2));
 }
 
-SPanelPlacement ComputePlacement(int32_t code, float px, float py, float w, float h, float cw, float ch, float pw,
-                                 float ph, float d)
+SPanelPlacement ComputePlacement(int32_t code, float px, float py, float w, float h, float cw, float ch,
+                                 float pw, float ph, float d)
 {
     SPanelPlacement p;
     switch (code & 7)
@@ -173,7 +173,8 @@ float SteppedParamValue(float value, int32_t steps, int32_t count, bool reversed
         int32_t k = 0;
         if (count >= 1 && value == value)
         {
-            const double scaled = std::clamp(static_cast<double>(value) * count, 0.0, static_cast<double>(count - 1));
+            const double scaled =
+                std::clamp(static_cast<double>(value) * count, 0.0, static_cast<double>(count - 1));
             k = static_cast<int32_t>(scaled);
         }
         value = steps == 1 ? 0.0f : static_cast<float>(k) / static_cast<float>(steps - 1);

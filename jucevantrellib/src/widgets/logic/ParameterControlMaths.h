@@ -34,8 +34,8 @@ struct SPanelPlacement
 // The panel's top-left corner for a code, from the combo box's corner (px,
 // py) and size (w, h), the panel's size (cw, ch), its parent's size (pw,
 // ph) and the padding d, clamped into the parent.
-SPanelPlacement ComputePlacement(int32_t code, float px, float py, float w, float h, float cw, float ch, float pw,
-                                 float ph, float d);
+SPanelPlacement ComputePlacement(int32_t code, float px, float py, float w, float h, float cw, float ch,
+                                 float pw, float ph, float d);
 
 // A slider's value for the selector: quantised to steps positions of the
 // parameter's count items (steps below 1: as read), then reversed.

@@ -8,7 +8,8 @@ namespace Vantrel::JuceVantrelLib::Widgets
 
 namespace fs = std::filesystem;
 
-std::string ConfinedPresetFile(const std::string& folder, const std::string& name, const std::string& extension)
+std::string ConfinedPresetFile(const std::string& folder, const std::string& name,
+                               const std::string& extension)
 {
     if (folder.empty() || name.empty() || name.find('/') != std::string::npos ||
         name.find('\\') != std::string::npos || name.find("..") != std::string::npos)

@@ -23,7 +23,8 @@ std::optional<float> DragValue(int mouseX, int start, int range)
 
 int CursorX(float value, int start, int range)
 {
-    const float x = static_cast<float>(start) + value * 2.0f * static_cast<float>(range) - static_cast<float>(range);
+    const float x =
+        static_cast<float>(start) + value * 2.0f * static_cast<float>(range) - static_cast<float>(range);
     const int clamped = static_cast<int>(std::max(std::min(x, static_cast<float>(range)), 0.0f));
     return std::max(std::min(clamped, range), 0);
 }

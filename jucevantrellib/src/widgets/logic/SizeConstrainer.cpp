@@ -44,7 +44,8 @@ void SizeConstrainer::CheckBounds(SBounds& bounds, const SBounds& old) const
     }
     const double oldShape =
         old.mHeight >= 1 ? std::abs(static_cast<double>(old.mWidth) / static_cast<double>(old.mHeight)) : 0.0;
-    const double newShape = std::abs(static_cast<double>(bounds.mWidth) / static_cast<double>(bounds.mHeight));
+    const double newShape =
+        std::abs(static_cast<double>(bounds.mWidth) / static_cast<double>(bounds.mHeight));
     if (oldShape > newShape)
     {
         bounds.mWidth = Truncate(bounds.mHeight * mRatio);

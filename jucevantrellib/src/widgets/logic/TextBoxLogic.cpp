@@ -65,10 +65,8 @@ SParsedNumber ParseLogged(const std::string& typed, bool hex, int line, const ch
 bool ParseTextBoxDataType(const std::string& keyword, ETextBoxDataType& type)
 {
     static const std::pair<const char*, ETextBoxDataType> kTypes[] = {
-        {"dec", ETextBoxDataType::kDec},
-        {"string", ETextBoxDataType::kString},
-        {"filename", ETextBoxDataType::kFilename},
-        {"limited-string", ETextBoxDataType::kLimitedString},
+        {"dec", ETextBoxDataType::kDec},           {"string", ETextBoxDataType::kString},
+        {"filename", ETextBoxDataType::kFilename}, {"limited-string", ETextBoxDataType::kLimitedString},
         {"hex", ETextBoxDataType::kHex},
     };
     for (const auto& [name, value] : kTypes)
@@ -187,8 +185,8 @@ std::vector<uint8_t> EncodeDataText(const std::string& text, ETextBoxDataType ty
     std::vector<uint8_t> bytes;
     if (IsNumberBlock(type))
     {
-        const SParsedNumber number = ParseLogged(text, type == ETextBoxDataType::kHex, __LINE__, "EncodeText",
-                                                 hideTextInLog);
+        const SParsedNumber number =
+            ParseLogged(text, type == ETextBoxDataType::kHex, __LINE__, "EncodeText", hideTextInLog);
         if (number.mParsed)
         {
             for (int i = 0; i < 4; ++i)
@@ -239,7 +237,8 @@ std::string DiscreteItemText(int32_t index, int32_t offset, ETextBoxDataType typ
     return FormatUnsigned(shown, type == ETextBoxDataType::kHex);
 }
 
-SDiscreteWrite ParseDiscreteText(const std::string& text, ETextBoxDataType type, int32_t offset, int32_t count)
+SDiscreteWrite ParseDiscreteText(const std::string& text, ETextBoxDataType type, int32_t offset,
+                                 int32_t count)
 {
     SDiscreteWrite write;
     if (text.empty() || text.size() >= 10)

@@ -87,13 +87,15 @@ struct SDiscreteWrite
     // The index was clamped into the items, so the box must show it again.
     bool mCorrected = false;
 };
-SDiscreteWrite ParseDiscreteText(const std::string& text, ETextBoxDataType type, int32_t offset, int32_t count);
+SDiscreteWrite ParseDiscreteText(const std::string& text, ETextBoxDataType type, int32_t offset,
+                                 int32_t count);
 
 // The text shortened from its end (one character at a time while it is
 // wider than width) and, when anything went, "..." after it, in place of
 // its last three characters when it has three. measure answers the width
 // of a text.
-template <typename Measure> std::string EllipsizeToWidth(const std::string& text, float width, Measure&& measure)
+template <typename Measure>
+std::string EllipsizeToWidth(const std::string& text, float width, Measure&& measure)
 {
     std::u32string chars = DecodeUtf8(text);
     bool dropped = false;

@@ -78,7 +78,8 @@ std::vector<std::string> ParseHosts(const std::string& text)
     return hosts;
 }
 
-bool IsAllowed(const std::string& url, const std::string& homeUrl, const std::vector<std::string>& allowedHosts)
+bool IsAllowed(const std::string& url, const std::string& homeUrl,
+               const std::vector<std::string>& allowedHosts)
 {
     if (url == "about:blank")
     {

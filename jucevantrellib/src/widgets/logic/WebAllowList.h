@@ -19,7 +19,8 @@ std::string HttpsHost(const std::string& url);
 // "a.com, b.org" -> {"a.com", "b.org"} (lower case, blanks trimmed, empty
 // items dropped).
 std::vector<std::string> ParseHosts(const std::string& text);
-bool IsAllowed(const std::string& url, const std::string& homeUrl, const std::vector<std::string>& allowedHosts);
+bool IsAllowed(const std::string& url, const std::string& homeUrl,
+               const std::vector<std::string>& allowedHosts);
 
 } // namespace WebAllowList
 } // namespace Vantrel::JuceVantrelLib::Widgets

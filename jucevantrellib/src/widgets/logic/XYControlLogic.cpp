@@ -139,8 +139,8 @@ int PinLimit(int value, int extent)
     return value < 0 || value > extent ? -1 : value;
 }
 
-bool PinDragValues(int left, int top, const SPinLimits& limits, int parentWidth, int parentHeight, int pinWidth,
-                   int pinHeight, float& x, float& y)
+bool PinDragValues(int left, int top, const SPinLimits& limits, int parentWidth, int parentHeight,
+                   int pinWidth, int pinHeight, float& x, float& y)
 {
     const int fw = parentWidth - pinWidth;
     const int fh = parentHeight - pinHeight;

@@ -57,8 +57,8 @@ struct SPinLimits
 };
 // The values of a pin dragged to top-left (left, top) within the limits;
 // false (nothing to write) when the parent leaves no free room on an axis.
-bool PinDragValues(int left, int top, const SPinLimits& limits, int parentWidth, int parentHeight, int pinWidth,
-                   int pinHeight, float& x, float& y);
+bool PinDragValues(int left, int top, const SPinLimits& limits, int parentWidth, int parentHeight,
+                   int pinWidth, int pinHeight, float& x, float& y);
 
 struct SPadPoint
 {

@@ -1,13 +1,13 @@
 #include "widgets/quillane1/BrowsableVelocityEditor.h"
 
-#include "style/AColour.h"
-#include "style/AFont.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
 #include "DeclarativeUI/UILog.h"
 #include "basictools/Resources.h"
 #include "basictools/UserFolders.h"
 #include "basictools/xml_tools/CException.h"
 #include "dialogs/OkCancelDialog.h"
+#include "style/AColour.h"
+#include "style/AFont.h"
 #include "widgets/Button.h"
 #include "widgets/VelocityCurvePopupMenu.h"
 #include "widgets/quillane1/DeprecatedVelocityCurveEditor.h"
@@ -41,8 +41,9 @@ std::string ResourcesFolder()
 // Asks before a profile the user saved earlier is written over.
 bool ConfirmReplace(const std::string& name)
 {
-    OkCancelDialog ask("Replace velocity curve", "A velocity curve named \"" + name + "\" exists.\nReplace it?",
-                       [](VantrelDialog*) { return true; }, "Replace", "Cancel");
+    OkCancelDialog ask(
+        "Replace velocity curve", "A velocity curve named \"" + name + "\" exists.\nReplace it?",
+        [](VantrelDialog*) { return true; }, "Replace", "Cancel");
     ask.setSize(300, 130);
     ask.mMargin = 20;
     ask.SetDescription("A velocity curve named \"" + name + "\" exists.\nReplace it?", 50);
@@ -103,8 +104,8 @@ void VelocityCurvePopupItem::DrawContent(juce::Graphics& g)
     {
         // The icon font's delete mark.
         g.setFont(mGlyphFont.withHeight(0.7f * static_cast<float>(h)));
-        g.drawText(juce::String::fromUTF8("\xEE\xA4\x85"), static_cast<int>(0.9 * w), 0, static_cast<int>(0.1 * w),
-                   h, juce::Justification::centred, false);
+        g.drawText(juce::String::fromUTF8("\xEE\xA4\x85"), static_cast<int>(0.9 * w), 0,
+                   static_cast<int>(0.1 * w), h, juce::Justification::centred, false);
     }
 }
 
@@ -124,11 +125,11 @@ BrowsableVelocityEditor::~BrowsableVelocityEditor()
 BrowsableVelocityEditor* BrowsableVelocityEditor::Create(const XmlNode* node, const std::string& name,
                                                          SShared& shared)
 {
-    const XmlNode* style =
-        GetPredefinedStyleNode(node->first_attribute("predefined-style"), shared.mPredefinedStyles,
-                               shared.mStringConstants);
+    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"),
+                                                  shared.mPredefinedStyles, shared.mStringConstants);
     auto editor = std::make_unique<BrowsableVelocityEditor>(name);
-    editor->mTextColour = GetColourAttribute("browser-text-color", node, style, juce::Colour(0x00000000u), shared);
+    editor->mTextColour =
+        GetColourAttribute("browser-text-color", node, style, juce::Colour(0x00000000u), shared);
     editor->mHighlightColour =
         GetColourAttribute("browser-hover-color", node, style, juce::Colour(0x00000000u), shared);
     return editor.release();
@@ -255,18 +256,19 @@ void BrowsableVelocityEditor::onSmartComponentClicked(SmartComponent* component,
 
 void BrowsableVelocityEditor::OpenSaveDialog()
 {
-    OkCancelDialog dialog("Save current velocity curve", "Please choose a new name \nfor this velocity curve",
-                          // The dialog is its own window: Ok may come after the editor has gone.
-                          [alive = juce::Component::SafePointer<BrowsableVelocityEditor>(this)](VantrelDialog* d)
-                          { return alive == nullptr || alive->SaveVelocityCurveFile(d); },
-                          "", "", false,
-                          [](VantrelDialog*) { return true; });
+    OkCancelDialog dialog(
+        "Save current velocity curve", "Please choose a new name \nfor this velocity curve",
+        // The dialog is its own window: Ok may come after the editor has gone.
+        [alive = juce::Component::SafePointer<BrowsableVelocityEditor>(this)](VantrelDialog* d)
+        { return alive == nullptr || alive->SaveVelocityCurveFile(d); },
+        "", "", false, [](VantrelDialog*) { return true; });
     dialog.setSize(300, 130);
     dialog.mMargin = 20;
     dialog.SetDescription("Please choose a new name \nfor this velocity curve", 50);
     // The save checks the name itself.
-    dialog.AddTextEditor("velcurve", "", mCurrentName, 25, static_cast<int>(Profiles::kMaxVelocityProfileNameBytes),
-                         [](VantrelDialog*) { return true; }, true);
+    dialog.AddTextEditor(
+        "velcurve", "", mCurrentName, 25, static_cast<int>(Profiles::kMaxVelocityProfileNameBytes),
+        [](VantrelDialog*) { return true; }, true);
     dialog.ShowModal();
 }
 
@@ -302,7 +304,8 @@ bool BrowsableVelocityEditor::SaveVelocityCurveFile(VantrelDialog* dialog)
     if (path.empty())
     {
         UILog("midi", 4, VANTREL_UI_WHERE(kUnit), " Refused velocity curve name \"", name,
-              "\": a plain file name of at most ", Profiles::kMaxVelocityProfileNameBytes, " bytes is needed");
+              "\": a plain file name of at most ", Profiles::kMaxVelocityProfileNameBytes,
+              " bytes is needed");
         if (dialog != nullptr)
         {
             dialog->ShowError("Please choose a plain name of at most 32 characters", true);
@@ -358,7 +361,8 @@ void BrowsableVelocityEditor::LoadProfile(const std::string& name, bool user, in
     switch (read.mStatus)
     {
     case Profiles::EProfileRead::kUnreadable:
-        UILog("midi", 4, VANTREL_UI_WHERE(kUnit), " Error on opening XML file : filename_plug_prefmidi = ", path);
+        UILog("midi", 4, VANTREL_UI_WHERE(kUnit),
+              " Error on opening XML file : filename_plug_prefmidi = ", path);
         return;
     case Profiles::EProfileRead::kIncomplete:
         return;

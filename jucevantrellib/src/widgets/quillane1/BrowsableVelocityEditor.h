@@ -44,7 +44,8 @@ private:
 // (the older velocity curve) and its child "<name> List Button", whose click
 // lists the factory and user profiles to load, offers "Save As" and deletes
 // user profiles from the menu. Message thread only.
-class BrowsableVelocityEditor : public DeclarativeUI::SmartComponent, public DeclarativeUI::ISmartComponentListener
+class BrowsableVelocityEditor : public DeclarativeUI::SmartComponent,
+                                public DeclarativeUI::ISmartComponentListener
 {
 public:
     explicit BrowsableVelocityEditor(const std::string& name);
@@ -56,7 +57,8 @@ public:
 
     // Throws CException when either child is missing or of another class.
     void UpdateAfterChildrenLoading() override;
-    void onSmartComponentClicked(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
+    void onSmartComponentClicked(DeclarativeUI::SmartComponent* component,
+                                 const juce::MouseEvent& event) override;
 
     void RefreshProfileList();
     void LoadProfile(const std::string& name, bool user, int index);

@@ -15,7 +15,8 @@ using namespace DeclarativeUI;
 
 using DeprecatedBasicPoint = DeprecatedBasicCurveEditor::DeprecatedBasicPoint;
 
-DeprecatedBasicPoint::DeprecatedBasicPoint(const std::string& name, DeprecatedBasicCurveEditor* owner, int index)
+DeprecatedBasicPoint::DeprecatedBasicPoint(const std::string& name, DeprecatedBasicCurveEditor* owner,
+                                           int index)
     : SmartComponent(name), mOwner(owner), mIndex(index)
 {
     SetClickOnMouseDown(true);
@@ -76,8 +77,8 @@ void DeprecatedBasicPoint::DrawContent(juce::Graphics& g)
     SmartComponent::DrawContent(g);
 }
 
-DeprecatedBasicCurveEditor::DeprecatedBasicCurveEditor(const std::string& name, bool seqXAxis, bool firstXFixed,
-                                                       bool lastXFixed, int gap)
+DeprecatedBasicCurveEditor::DeprecatedBasicCurveEditor(const std::string& name, bool seqXAxis,
+                                                       bool firstXFixed, bool lastXFixed, int gap)
     : SmartComponent(name), mSeqXAxis(seqXAxis), mFirstXFixed(firstXFixed), mLastXFixed(lastXFixed), mGap(gap)
 {
 }
@@ -90,7 +91,8 @@ DeprecatedBasicCurveEditor::~DeprecatedBasicCurveEditor()
 DeprecatedBasicCurveEditor* DeprecatedBasicCurveEditor::Create(const XmlNode* node, const std::string& name)
 {
     const SCurveFlags flags = SCurveFlags::Read(node);
-    return new DeprecatedBasicCurveEditor(name, flags.mSeqXAxis, flags.mFirstXFixed, flags.mLastXFixed, flags.mGap);
+    return new DeprecatedBasicCurveEditor(name, flags.mSeqXAxis, flags.mFirstXFixed, flags.mLastXFixed,
+                                          flags.mGap);
 }
 
 int DeprecatedBasicCurveEditor::PointSize() const
@@ -124,8 +126,8 @@ void DeprecatedBasicCurveEditor::ClearPoints()
 void DeprecatedBasicCurveEditor::AddPoint(float x, float y)
 {
     const int s = PointSize();
-    auto point = std::make_unique<DeprecatedBasicPoint>(getName().toStdString() + std::to_string(mPoints.size()),
-                                                        this, 0);
+    auto point = std::make_unique<DeprecatedBasicPoint>(
+        getName().toStdString() + std::to_string(mPoints.size()), this, 0);
     point->setBounds(static_cast<int>(static_cast<float>(getWidth() - s) * x),
                      static_cast<int>(static_cast<float>(getHeight() - s) * y), s, s);
     const std::string image = GetBackgroundImagePath();
@@ -218,8 +220,8 @@ void DeprecatedBasicCurveEditor::UpdatePath()
         return;
     }
     const double gap = cut ? std::trunc(static_cast<double>(mGap) * getHeight() / mReferenceHeight) : 0.0;
-    if (BuildPointCurvePaths(centres, cut, gap, static_cast<float>(getWidth()), static_cast<float>(getHeight()),
-                             mCurvePath, mFillPath))
+    if (BuildPointCurvePaths(centres, cut, gap, static_cast<float>(getWidth()),
+                             static_cast<float>(getHeight()), mCurvePath, mFillPath))
     {
         repaint();
     }
@@ -294,8 +296,8 @@ void DeprecatedBasicCurveEditor::DrawContent(juce::Graphics& g)
     const float scale = mReferenceHeight > 0 ? h / static_cast<float>(mReferenceHeight) : 1.0f;
     const juce::Colour colour = GetFgColour();
     StrokeCurve(g, *this, mCurvePath, colour, 3.0f * scale, 30.0f * scale, true);
-    g.setGradientFill(juce::ColourGradient(colour.withAlpha(0.0f), 0.0f, h,
-                                           colour.withAlpha(colour.getFloatAlpha() * 0.5f), 0.0f, 0.0f, false));
+    g.setGradientFill(juce::ColourGradient(
+        colour.withAlpha(0.0f), 0.0f, h, colour.withAlpha(colour.getFloatAlpha() * 0.5f), 0.0f, 0.0f, false));
     g.fillPath(mFillPath);
 }
 

@@ -47,7 +47,8 @@ public:
         int mIndex;
     };
 
-    DeprecatedBasicCurveEditor(const std::string& name, bool seqXAxis, bool firstXFixed, bool lastXFixed, int gap);
+    DeprecatedBasicCurveEditor(const std::string& name, bool seqXAxis, bool firstXFixed, bool lastXFixed,
+                               int gap);
     ~DeprecatedBasicCurveEditor() override;
 
     // Reads "seqxaxisconstraint", "firstxaxisfixed", "lastxaxisfixed" and

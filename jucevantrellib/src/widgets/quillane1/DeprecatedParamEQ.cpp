@@ -1,11 +1,11 @@
 #include "widgets/quillane1/DeprecatedParamEQ.h"
 
-#include "style/AColour.h"
 #include "DeclarativeUI/ParametersAttributes.h"
 #include "DeclarativeUI/ParametersAttributesView.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
-#include "images/VantrelImageManager.h"
 #include "basictools/xml_tools/CException.h"
+#include "images/VantrelImageManager.h"
+#include "style/AColour.h"
 #include "widgets/CurveStroke.h"
 
 #include <algorithm>
@@ -28,8 +28,10 @@ constexpr const char* kPinImage = "pin-image";
 const int DeprecatedParamEQ::kRoles[4][4] = {{0, 1, -1, 2}, {3, 4, 5, 6}, {7, 8, 9, 10}, {11, 12, -1, 13}};
 
 DeprecatedParamEQ::DeprecatedParamEQ(const std::string& name, const DeprecatedParamEQAttributes& attributes,
-                                     IParameterControllerGenerator* generator, const std::vector<uint32_t>& paramIds)
-    : SmartComponent(name), IViewControlled(generator, paramIds, this), mAttributes(attributes), mIds(paramIds)
+                                     IParameterControllerGenerator* generator,
+                                     const std::vector<uint32_t>& paramIds)
+    : SmartComponent(name), IViewControlled(generator, paramIds, this), mAttributes(attributes),
+      mIds(paramIds)
 {
     mGridColour = attributes.mColour.withAlpha(0.5f);
     SetClickOnMouseDown(true);
@@ -42,13 +44,14 @@ DeprecatedParamEQ::DeprecatedParamEQ(const std::string& name, const DeprecatedPa
 
 DeprecatedParamEQAttributes DeprecatedParamEQ::GetParamEQAttribute(const XmlNode* node, const SShared& shared)
 {
-    const XmlNode* style =
-        GetPredefinedStyleNode(node->first_attribute("predefined-style"), shared.mPredefinedStyles,
-                               shared.mStringConstants);
+    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"),
+                                                  shared.mPredefinedStyles, shared.mStringConstants);
     const auto has = [&](const char* name) { return GetAttribute(name, node, style) != nullptr; };
-    const auto integer = [&](const std::string& name, int fallback) {
-        return has(name.c_str()) ? std::atoi(GetStringAttribute(name, node, style, "", shared.mStringConstants).c_str())
-                                 : fallback;
+    const auto integer = [&](const std::string& name, int fallback)
+    {
+        return has(name.c_str())
+                   ? std::atoi(GetStringAttribute(name, node, style, "", shared.mStringConstants).c_str())
+                   : fallback;
     };
     DeprecatedParamEQAttributes a;
     a.mColour = GetColourAttribute("color", node, style, a.mColour, shared);
@@ -74,7 +77,8 @@ DeprecatedParamEQAttributes DeprecatedParamEQ::GetParamEQAttribute(const XmlNode
         std::string found;
         if (!VantrelImageManager::GetInstance()->FindImageFile(a.mPinImage, found, false, true))
         {
-            throw CException("Can't find image " + a.mPinImage + " for param-eq ", "GetParamEQAttribute", __LINE__);
+            throw CException("Can't find image " + a.mPinImage + " for param-eq ", "GetParamEQAttribute",
+                             __LINE__);
         }
     }
     return a;
@@ -85,19 +89,21 @@ DeprecatedParamEQ* DeprecatedParamEQ::Create(const XmlNode* node, const std::str
     const SParameterAttribute parameters = GetParametersAttributes(node, name, shared);
     if (parameters.mParamIds.size() < static_cast<size_t>(kRequiredParams))
     {
-        throw CException(name + ": expected at least " + std::to_string(kRequiredParams) + " parameters", kUnit,
-                         __LINE__);
+        throw CException(name + ": expected at least " + std::to_string(kRequiredParams) + " parameters",
+                         kUnit, __LINE__);
     }
     const DeprecatedParamEQAttributes a = GetParamEQAttribute(node, shared);
     // The axis divides by log10 of the range ratio and by the line counts.
     if (a.mMinFrequency < 1 || a.mMaxFrequency / a.mMinFrequency < 2 || a.mFreqLines < 1 ||
         (a.mDrawGrid && a.mDbLines < 1))
     {
-        throw CException(name + ": the display needs min-freq >= 1, max-freq >= 2 x min-freq, freq-lines >= 1 and, "
-                                "with the grid, dB-lines >= 1",
-                         kUnit, __LINE__);
+        throw CException(
+            name + ": the display needs min-freq >= 1, max-freq >= 2 x min-freq, freq-lines >= 1 and, "
+                   "with the grid, dB-lines >= 1",
+            kUnit, __LINE__);
     }
-    auto eq = std::make_unique<DeprecatedParamEQ>(name, a, shared.mParameterControllerGenerator, parameters.mParamIds);
+    auto eq = std::make_unique<DeprecatedParamEQ>(name, a, shared.mParameterControllerGenerator,
+                                                  parameters.mParamIds);
     RegisterParamTooltip(eq.get(), eq.get(), shared.mParamTooltipManager, parameters);
     return eq.release();
 }
@@ -124,7 +130,8 @@ juce::Point<int> DeprecatedParamEQ::HandleCentre(int band) const
     const LegacyEqMaths maths = Maths();
     const int b = std::clamp(band, 1, 4) - 1;
     const int x = static_cast<int>(maths.FrequencyToX(maths.BandFrequency(b, mFrequency[b])));
-    const int y = static_cast<int>((1.0f - mGain[b]) * static_cast<float>(maths.PlotHeight())) + maths.TopMargin();
+    const int y =
+        static_cast<int>((1.0f - mGain[b]) * static_cast<float>(maths.PlotHeight())) + maths.TopMargin();
     return {x, y};
 }
 
@@ -231,8 +238,9 @@ void DeprecatedParamEQ::WriteFromMouse(const juce::MouseEvent& event, bool press
         if (peak)
         {
             const float h = static_cast<float>(std::max(1, maths.PlotHeight()));
-            const float d = press ? 0.0f : std::clamp(static_cast<float>(event.getDistanceFromDragStartY()) / h,
-                                                      -1.0f, 1.0f);
+            const float d =
+                press ? 0.0f
+                      : std::clamp(static_cast<float>(event.getDistanceFromDragStartY()) / h, -1.0f, 1.0f);
             Write(kRoles[b][2], std::clamp(mPressedQ - d, 0.0f, 1.0f));
         }
         return;
@@ -252,7 +260,8 @@ void DeprecatedParamEQ::mouseDown(const juce::MouseEvent& event)
     const LegacyEqMaths maths = Maths();
     const int radius2 =
         mPinHeight > 0 && mReferenceHeight > 0
-            ? static_cast<int>(std::pow(getHeight() * 0.5 * mPinHeight / static_cast<double>(mReferenceHeight), 2.0))
+            ? static_cast<int>(
+                  std::pow(getHeight() * 0.5 * mPinHeight / static_cast<double>(mReferenceHeight), 2.0))
             : 3 * mAttributes.mPointSize;
     mSelectedBand = maths.HitTest(event.x, event.y, mFrequency, mGain, mOn, radius2);
     if (mSelectedBand > 0)
@@ -325,7 +334,8 @@ void DeprecatedParamEQ::DrawGrid(juce::Graphics& g, const LegacyEqMaths& maths)
         g.setColour(mAttributes.mColour);
         if (i == 0)
         {
-            g.drawText(FormatEqLabel(f) + "Hz", x - half, height - 8, w, 8, juce::Justification::centred, false);
+            g.drawText(FormatEqLabel(f) + "Hz", x - half, height - 8, w, 8, juce::Justification::centred,
+                       false);
         }
         else if (i < lines)
         {
@@ -337,8 +347,8 @@ void DeprecatedParamEQ::DrawGrid(juce::Graphics& g, const LegacyEqMaths& maths)
         }
         else
         {
-            g.drawText(FormatEqLabel(mAttributes.mMaxFrequency), x - 12 - half, height - 8, maths.RightMargin() + w,
-                       8, juce::Justification::centred, false);
+            g.drawText(FormatEqLabel(mAttributes.mMaxFrequency), x - 12 - half, height - 8,
+                       maths.RightMargin() + w, 8, juce::Justification::centred, false);
         }
     }
     const std::vector<int> rows = maths.GainGridRows();
@@ -371,15 +381,16 @@ void DeprecatedParamEQ::DrawContent(juce::Graphics& g)
     if (mAttributes.mDrawGrid)
     {
         DrawGrid(g, maths);
-        const float length = static_cast<float>(maths.RightEdge()) - static_cast<float>(maths.LeftMargin()) - 0.5f;
+        const float length =
+            static_cast<float>(maths.RightEdge()) - static_cast<float>(maths.LeftMargin()) - 0.5f;
         g.setColour(mAttributes.mColour);
         g.drawRoundedRectangle(static_cast<float>(maths.LeftMargin()), static_cast<float>(maths.TopMargin()),
                                length - 1.0f, static_cast<float>(maths.PlotHeight() - 1), 4.0f, 2.0f);
     }
     StrokeCurve(g, *this, mCurvePath, mAttributes.mColour, 3.0f * k, 30.0f * k, mAttributes.mDrawGlow);
     const juce::Colour fg = GetFgColour();
-    juce::ColourGradient gradient(fg.withMultipliedAlpha(0.5f), 0.0f, 0.75f * height, fg, 0.0f, 0.25f * height,
-                                  false);
+    juce::ColourGradient gradient(fg.withMultipliedAlpha(0.5f), 0.0f, 0.75f * height, fg, 0.0f,
+                                  0.25f * height, false);
     gradient.addColour(0.5, fg.withAlpha(0.0f));
     g.setGradientFill(gradient);
     g.fillPath(mFillPath);
@@ -398,7 +409,8 @@ void DeprecatedParamEQ::DrawContent(juce::Graphics& g)
         if (pin != nullptr && pin->isValid() && mReferenceHeight > 0)
         {
             const int s = getHeight() * mPinHeight / mReferenceHeight;
-            g.drawImage(*pin, juce::Rectangle<float>(float(c.x - s / 2), float(c.y - s / 2), float(s), float(s)));
+            g.drawImage(*pin,
+                        juce::Rectangle<float>(float(c.x - s / 2), float(c.y - s / 2), float(s), float(s)));
         }
         else
         {

@@ -40,7 +40,8 @@ public:
     static constexpr int kRequiredParams = 14;
 
     DeprecatedParamEQ(const std::string& name, const DeprecatedParamEQAttributes& attributes,
-                      DeclarativeUI::IParameterControllerGenerator* generator, const std::vector<uint32_t>& paramIds);
+                      DeclarativeUI::IParameterControllerGenerator* generator,
+                      const std::vector<uint32_t>& paramIds);
 
     // The builder; refuses fewer than fourteen parameters and a display
     // range, grid or line count it cannot draw.

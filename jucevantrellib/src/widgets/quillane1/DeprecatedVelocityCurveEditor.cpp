@@ -1,8 +1,8 @@
 #include "widgets/quillane1/DeprecatedVelocityCurveEditor.h"
 
 #include "DeclarativeUI/ParametersAttributes.h"
-#include "widgets/EnvelopeEditor.h"
 #include "basictools/xml_tools/CException.h"
+#include "widgets/EnvelopeEditor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,8 +21,8 @@ DeprecatedVelocityCurveEditor::DeprecatedVelocityCurveEditor(const std::string& 
                                                              IParameterControllerGenerator* generator,
                                                              const std::vector<uint32_t>& ids, bool seqXAxis,
                                                              bool firstXFixed, bool lastXFixed, int gap)
-    : DeprecatedBasicCurveEditor(name, seqXAxis, firstXFixed, lastXFixed, gap), IViewControlled(generator, ids, this),
-      mIds(SVelocityCurveIds::Split(ids, kUnit))
+    : DeprecatedBasicCurveEditor(name, seqXAxis, firstXFixed, lastXFixed, gap),
+      IViewControlled(generator, ids, this), mIds(SVelocityCurveIds::Split(ids, kUnit))
 {
     SetMaxPoints(mIds.mPoints.size() / 2);
 }
@@ -32,14 +32,15 @@ DeprecatedVelocityCurveEditor::~DeprecatedVelocityCurveEditor()
     stopTimer();
 }
 
-DeprecatedVelocityCurveEditor* DeprecatedVelocityCurveEditor::Create(const XmlNode* node, const std::string& name,
-                                                                     SShared& shared)
+DeprecatedVelocityCurveEditor* DeprecatedVelocityCurveEditor::Create(const XmlNode* node,
+                                                                     const std::string& name, SShared& shared)
 {
     const SParameterAttribute parameters = GetParametersAttributes(node, name, shared);
     RequireParameters(parameters.mParamIds.size(), static_cast<size_t>(kMinimumParams), name);
     const SCurveFlags flags = SCurveFlags::Read(node);
     return new DeprecatedVelocityCurveEditor(name, shared.mParameterControllerGenerator, parameters.mParamIds,
-                                             flags.mSeqXAxis, flags.mFirstXFixed, flags.mLastXFixed, flags.mGap);
+                                             flags.mSeqXAxis, flags.mFirstXFixed, flags.mLastXFixed,
+                                             flags.mGap);
 }
 
 void DeprecatedVelocityCurveEditor::UpdateAfterChildrenLoading()
@@ -179,7 +180,8 @@ juce::Point<float> DeprecatedVelocityCurveEditor::MarkerTop(int marker) const
 {
     const size_t n = GetPointCount();
     const int s = PointSize();
-    const auto centre = [this, s](size_t k) {
+    const auto centre = [this, s](size_t k)
+    {
         const DeprecatedBasicPoint* p = GetPoint(k);
         return juce::Point<float>(static_cast<float>(p->getX()) + 0.5f * static_cast<float>(s),
                                   static_cast<float>(p->getY()) + 0.5f * static_cast<float>(s));

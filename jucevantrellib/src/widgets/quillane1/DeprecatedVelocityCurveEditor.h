@@ -30,9 +30,10 @@ public:
     using Points = std::vector<std::pair<float, float>>;
 
     // Throws CException for an odd number of point ids.
-    DeprecatedVelocityCurveEditor(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator,
-                                  const std::vector<uint32_t>& ids, bool seqXAxis, bool firstXFixed, bool lastXFixed,
-                                  int gap);
+    DeprecatedVelocityCurveEditor(const std::string& name,
+                                  DeclarativeUI::IParameterControllerGenerator* generator,
+                                  const std::vector<uint32_t>& ids, bool seqXAxis, bool firstXFixed,
+                                  bool lastXFixed, int gap);
     ~DeprecatedVelocityCurveEditor() override;
 
     // Refuses fewer than 133 parameters.

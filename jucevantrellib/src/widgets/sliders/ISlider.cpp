@@ -81,7 +81,8 @@ void ISliderTimerReset::timerCallback()
 
 ISlider::ISlider(const std::string& name, const ISliderAttribute& attributes,
                  IParameterControllerGenerator* generator, const std::vector<uint32_t>& paramIds)
-    : SmartComponent(name), IViewControlled(generator, paramIds, this), ISliderAttribute(attributes), mResetTimer(*this)
+    : SmartComponent(name), IViewControlled(generator, paramIds, this), ISliderAttribute(attributes),
+      mResetTimer(*this)
 {
     SetTooltipPopup(true);
     Init();
@@ -112,7 +113,8 @@ void ISlider::Init()
     UpdateViewFromModel(id);
     RegisterSignal<void(double, double)>("ValueScaledChanged", e_void_double_double, &mValueScaledChanged);
     RegisterSlot<void(int)>("SetParamIdxToPaint", e_void_int,
-                            [this](int index) { SetParamIdxToPaint(static_cast<unsigned>(std::max(index, 0))); });
+                            [this](int index)
+                            { SetParamIdxToPaint(static_cast<unsigned>(std::max(index, 0))); });
     RegisterSlot<void(int)>("DisableWheel", e_void_int,
                             [this](int v)
                             {
@@ -139,9 +141,8 @@ void ISlider::Init()
 
 void ISlider::ReadAttributes(const XmlNode* node, SShared& shared, ISliderAttribute& record)
 {
-    const XmlNode* style =
-        GetPredefinedStyleNode(node->first_attribute("predefined-style"), shared.mPredefinedStyles,
-                               shared.mStringConstants);
+    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"),
+                                                  shared.mPredefinedStyles, shared.mStringConstants);
     const auto& numbers = shared.mNumericConstants;
     const auto& strings = shared.mStringConstants;
     record.mOrientation = GetBoolAttribute("horizontal", node, style, false, numbers) ? 0 : 1;
@@ -172,8 +173,8 @@ void ISlider::ReadAttributes(const XmlNode* node, SShared& shared, ISliderAttrib
     }
     else if (!release.empty())
     {
-        throw CException(std::string(node->name()) + ": unknown drag-release-pos : '" + release + "'", kLocation,
-                         __LINE__);
+        throw CException(std::string(node->name()) + ": unknown drag-release-pos : '" + release + "'",
+                         kLocation, __LINE__);
     }
     record.mMoveInParent = GetBoolAttribute("move-in-parent", node, style, record.mMoveInParent, numbers);
     const XmlAttribute* curve = GetAttribute("mapping", node, style);
@@ -191,18 +192,18 @@ void ISlider::ReadAttributes(const XmlNode* node, SShared& shared, ISliderAttrib
         }
         record.mHasMapping = true;
         const std::string tag = curve != nullptr ? curve->value() : "linear";
-        record.mMapping = MappingTools::Mapping(tag, -1, LeadingNumber(minimum->value()),
-                                                LeadingNumber(maximum->value()));
+        record.mMapping =
+            MappingTools::Mapping(tag, -1, LeadingNumber(minimum->value()), LeadingNumber(maximum->value()));
     }
     const XmlAttribute* precision = GetAttribute("mapping-precision", node, style);
     const XmlAttribute* fine = GetAttribute("mapping-precision-finetune", node, style);
     record.mPrecision = precision != nullptr ? LeadingInteger(precision->value()) : -1;
     record.mPrecisionFineTune = fine != nullptr ? LeadingInteger(fine->value()) : -1;
     record.mHasPrecision = precision != nullptr || fine != nullptr;
-    record.mAutomaticResetMs =
-        GetBoundedAttribute<int>("automatic-reset-ms", node, style, record.mAutomaticResetMs, numbers, kIntMax);
-    record.mDiscreteValueOffset =
-        GetBoundedAttribute<int>("discrete-value-offset", node, style, record.mDiscreteValueOffset, numbers, kIntMax);
+    record.mAutomaticResetMs = GetBoundedAttribute<int>("automatic-reset-ms", node, style,
+                                                        record.mAutomaticResetMs, numbers, kIntMax);
+    record.mDiscreteValueOffset = GetBoundedAttribute<int>("discrete-value-offset", node, style,
+                                                           record.mDiscreteValueOffset, numbers, kIntMax);
 }
 
 int32_t ISlider::ReadModifierKeysAttribute(const std::string& name, const XmlNode* node, const XmlNode* style,
@@ -447,8 +448,8 @@ bool ISlider::IsMouseOverSlider()
     return isMouseOver(false);
 }
 
-float ISlider::WriteValue(int paramId, const MappingTools::Mapping& mapping, bool fineRounding, float displayValue,
-                          float)
+float ISlider::WriteValue(int paramId, const MappingTools::Mapping& mapping, bool fineRounding,
+                          float displayValue, float)
 {
     const auto id = static_cast<uint32_t>(paramId);
     IParameterController& controller = GetParameterController(id);
@@ -533,7 +534,8 @@ void ISlider::BeginDrag(const juce::MouseEvent& e, int paramId, float displayVal
     mSensitivityChanged = false;
 }
 
-float ISlider::MouseDrag(const juce::MouseEvent& e, int paramId, bool write, bool forceAnchor, float v, float s)
+float ISlider::MouseDrag(const juce::MouseEvent& e, int paramId, bool write, bool forceAnchor, float v,
+                         float s)
 {
     const float screen = AxisOf(e.getScreenPosition().toFloat());
     const float local = AxisOf(e.position);
@@ -575,8 +577,8 @@ float ISlider::MouseDrag(const juce::MouseEvent& e, int paramId, bool write, boo
     float r = n;
     if (n != v && write)
     {
-        r = WriteValue(paramId, MappingFor(static_cast<uint32_t>(paramId)), s >= SliderLogic::kFineSensitivity, n,
-                       s);
+        r = WriteValue(paramId, MappingFor(static_cast<uint32_t>(paramId)),
+                       s >= SliderLogic::kFineSensitivity, n, s);
     }
     if (reanchor && (n == b || r != b))
     {
@@ -626,7 +628,8 @@ void ISlider::mouseDrag(const juce::MouseEvent& e)
         if (!PickEditedParam(mGestureKind, e, id))
         {
             mEditedParamId = id;
-            MouseDrag(e, id, true, false, DisplayValueOf(static_cast<uint32_t>(id)), GetDragSensitivity(e, id));
+            MouseDrag(e, id, true, false, DisplayValueOf(static_cast<uint32_t>(id)),
+                      GetDragSensitivity(e, id));
         }
     }
     SmartComponent::mouseDrag(e);
@@ -737,9 +740,11 @@ void ISlider::mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDe
     }
     mSensitivityChanged = true;
     const float w = delta * SliderLogic::kWheelPixels + mWheelOffset;
-    const juce::Point<float> position = mOrientation != 0 ? juce::Point<float>(0.0f, w) : juce::Point<float>(-w, 0.0f);
-    const juce::MouseEvent drag(e.source, position, e.mods, e.pressure, e.orientation, e.rotation, e.tiltX, e.tiltY,
-                                this, this, e.eventTime, {0.0f, 0.0f}, e.eventTime, e.getNumberOfClicks(), true);
+    const juce::Point<float> position =
+        mOrientation != 0 ? juce::Point<float>(0.0f, w) : juce::Point<float>(-w, 0.0f);
+    const juce::MouseEvent drag(e.source, position, e.mods, e.pressure, e.orientation, e.rotation, e.tiltX,
+                                e.tiltY, this, this, e.eventTime, {0.0f, 0.0f}, e.eventTime,
+                                e.getNumberOfClicks(), true);
     mLocalAnchor = 0.0f;
     mGestureKind = kWheel;
     mouseDrag(drag);

@@ -87,7 +87,9 @@ public:
 // The base of every slider view and composition: attributes, binding,
 // display and scaled values, rounded writes, tooltip, slots, gestures and the
 // drawing hooks through which features paint. Message thread only.
-class ISlider : public DeclarativeUI::SmartComponent, public DeclarativeUI::IViewControlled, public ISliderAttribute
+class ISlider : public DeclarativeUI::SmartComponent,
+                public DeclarativeUI::IViewControlled,
+                public ISliderAttribute
 {
 public:
     using XmlNode = DeclarativeUI::XmlNode;
@@ -112,8 +114,8 @@ public:
     // Reads the element (then its predefined style) into the record.
     static void ReadAttributes(const XmlNode* node, SShared& shared, ISliderAttribute& record);
     // A modifier-set attribute; absent or empty gives the default.
-    static int32_t ReadModifierKeysAttribute(const std::string& name, const XmlNode* node, const XmlNode* style,
-                                             int32_t defaultFlags, SShared& shared);
+    static int32_t ReadModifierKeysAttribute(const std::string& name, const XmlNode* node,
+                                             const XmlNode* style, int32_t defaultFlags, SShared& shared);
     static float ComputeFineTuneOffset(const MappingTools::Mapping& mapping, float scaled);
 
     // juce::MouseListener

@@ -24,14 +24,15 @@ SCompositionInput PrepareComposition(const XmlNode* node, const std::string& nam
     return input;
 }
 
-void FinishComposition(ISlider& slider, const XmlNode* node, const std::string& name, IMidiAssignmentManager* midi,
-                       SShared& shared, const SParameterAttribute& params, bool& showStandardTooltip)
+void FinishComposition(ISlider& slider, const XmlNode* node, const std::string& name,
+                       IMidiAssignmentManager* midi, SShared& shared, const SParameterAttribute& params,
+                       bool& showStandardTooltip)
 {
     // Read from the node itself: a style does not decide it.
     if (const XmlAttribute* standard = node->first_attribute("show-standard-tooltip"); standard != nullptr)
     {
-        showStandardTooltip =
-            GetAttributeBoolValueResolved(standard, node->name(), shared.mNumericConstants, shared.mStringConstants);
+        showStandardTooltip = GetAttributeBoolValueResolved(standard, node->name(), shared.mNumericConstants,
+                                                            shared.mStringConstants);
     }
     SetViewControlledAttributes(node, name, shared, params, slider, false);
     if (midi != nullptr)

@@ -29,7 +29,10 @@ public:
     void FeatureTooltip(std::vector<DeclarativeUI::STooltipEntry>&) {}
     void FeaturePick(int, const juce::MouseEvent&, int&) {}
     float FeatureSensitivity(const juce::MouseEvent&, int) { return SliderLogic::kSensitivityNotMine; }
-    SDraggedValue FeatureDraggedValue(int, float, float) { return {SliderLogic::kDraggedValueNotMine, false}; }
+    SDraggedValue FeatureDraggedValue(int, float, float)
+    {
+        return {SliderLogic::kDraggedValueNotMine, false};
+    }
 
 protected:
     Composer& Self() { return static_cast<Composer&>(*this); }
@@ -37,7 +40,8 @@ protected:
 
 // A feature's pick either only chooses the parameter (it returns nothing) or
 // also tells whether it handled the gesture itself.
-template <class Feature> bool PickHandled(Feature& feature, int gesture, const juce::MouseEvent& e, int& paramId)
+template <class Feature>
+bool PickHandled(Feature& feature, int gesture, const juce::MouseEvent& e, int& paramId)
 {
     if constexpr (std::is_same_v<decltype(feature.FeaturePick(gesture, e, paramId)), bool>)
     {
@@ -67,8 +71,8 @@ SCompositionInput PrepareComposition(const DeclarativeUI::XmlNode* node, const s
 // "show-standard-tooltip", the binding attributes, MIDI learning, the
 // tooltip registration and the view's attributes.
 void FinishComposition(ISlider& slider, const DeclarativeUI::XmlNode* node, const std::string& name,
-                       IMidiAssignmentManager* midi, DeclarativeUI::SShared& shared, const SParameterAttribute& params,
-                       bool& showStandardTooltip);
+                       IMidiAssignmentManager* midi, DeclarativeUI::SShared& shared,
+                       const SParameterAttribute& params, bool& showStandardTooltip);
 // Marks the first entry of the edited parameter as highlighted.
 void HighlightEditedEntry(std::vector<DeclarativeUI::STooltipEntry>& entries, int editedParamId);
 
@@ -80,11 +84,12 @@ class SliderComposer : public View, public F<SliderComposer<View, F...>>...
 {
 public:
     SliderComposer(const std::string& name, const ISliderAttribute& attributes,
-                   DeclarativeUI::IParameterControllerGenerator* generator, const std::vector<uint32_t>& paramIds);
+                   DeclarativeUI::IParameterControllerGenerator* generator,
+                   const std::vector<uint32_t>& paramIds);
     ~SliderComposer() override;
 
-    static ISlider* Create(const DeclarativeUI::XmlNode* node, const std::string& name, IMidiAssignmentManager* midi,
-                           DeclarativeUI::SShared& shared);
+    static ISlider* Create(const DeclarativeUI::XmlNode* node, const std::string& name,
+                           IMidiAssignmentManager* midi, DeclarativeUI::SShared& shared);
 
     void DrawContent(juce::Graphics& g) override;
     void UpdateViewFromModel(uint32_t paramId) override;

@@ -127,7 +127,8 @@ SRect GlyphRect(int32_t slot, int32_t width, int32_t height, float digitHeightRa
 {
     const int32_t margin = static_cast<int32_t>(0.14999998f * static_cast<float>(width) * 0.5f);
     const int32_t dh = static_cast<int32_t>(static_cast<float>(height) * digitHeightRatio);
-    const int32_t dw = imageHeight > 0 ? static_cast<int32_t>(static_cast<int64_t>(dh) * imageWidth / imageHeight) : 0;
+    const int32_t dw =
+        imageHeight > 0 ? static_cast<int32_t>(static_cast<int64_t>(dh) * imageWidth / imageHeight) : 0;
     const int32_t top = (height - dh) / 2;
     const int32_t r = static_cast<int32_t>(static_cast<float>(width) * 0.85f);
     int32_t left = margin;
@@ -139,7 +140,8 @@ SRect GlyphRect(int32_t slot, int32_t width, int32_t height, float digitHeightRa
     {
         left = r + margin - dw;
     }
-    return {static_cast<float>(left), static_cast<float>(top), static_cast<float>(dw), static_cast<float>(dh)};
+    return {static_cast<float>(left), static_cast<float>(top), static_cast<float>(dw),
+            static_cast<float>(dh)};
 }
 
 // ---- Text slider ----
@@ -234,7 +236,8 @@ int32_t CommitItemIndex(const std::vector<double>& numbers, EItemOrder order, do
     for (int32_t i = 0; i <= last; ++i)
     {
         const double n = numbers[static_cast<size_t>(i)];
-        if ((order == EItemOrder::kAscending && n >= typed) || (order == EItemOrder::kDescending && n <= typed) ||
+        if ((order == EItemOrder::kAscending && n >= typed) ||
+            (order == EItemOrder::kDescending && n <= typed) ||
             (order == EItemOrder::kUnordered && n == typed))
         {
             return i;
@@ -278,24 +281,25 @@ void CheckMagneticZone(const SMagneticZone& zone, const std::string& componentNa
     }
     if (zone.mFrom > zone.mTo)
     {
-        throw CException(prefix + "zone attribute 'to' must be greater than attribute 'from'.", kFeaturesLocation,
-                         991);
+        throw CException(prefix + "zone attribute 'to' must be greater than attribute 'from'.",
+                         kFeaturesLocation, 991);
     }
     if (zone.mValFrom != zone.mValTo && zone.mSkipAtDragStart)
     {
-        throw CException(prefix + "skip-at-drag-start is only for zones with a single 'val'.", kFeaturesLocation,
-                         993);
+        throw CException(prefix + "skip-at-drag-start is only for zones with a single 'val'.",
+                         kFeaturesLocation, 993);
     }
 }
 
 void SortMagneticZones(std::vector<SMagneticZone>& zones, const std::string& componentName)
 {
-    std::stable_sort(zones.begin(), zones.end(), [](const SMagneticZone& a, const SMagneticZone& b) {
-        return a.mFrom < b.mFrom || (a.mFrom == b.mFrom && a.mTo < b.mTo);
-    });
+    std::stable_sort(zones.begin(), zones.end(),
+                     [](const SMagneticZone& a, const SMagneticZone& b)
+                     { return a.mFrom < b.mFrom || (a.mFrom == b.mFrom && a.mTo < b.mTo); });
     if (zones.empty())
     {
-        throw CException("(" + componentName + ") WithMagnetism: need at least one <zone>.", kFeaturesLocation, 1004);
+        throw CException("(" + componentName + ") WithMagnetism: need at least one <zone>.",
+                         kFeaturesLocation, 1004);
     }
 }
 
@@ -342,8 +346,8 @@ void SMagneticPress::OnPick(int32_t kind, float value)
     }
 }
 
-SDragged MagneticDraggedValue(const std::vector<SMagneticZone>& zones, const SMagneticPress& press, float start,
-                              float delta, bool valueWrap)
+SDragged MagneticDraggedValue(const std::vector<SMagneticZone>& zones, const SMagneticPress& press,
+                              float start, float delta, bool valueWrap)
 {
     const SMagneticZone& z = ZoneOfValue(zones, start);
     float p = 0.0f;
@@ -385,7 +389,8 @@ SDragged MagneticDraggedValue(const std::vector<SMagneticZone>& zones, const SMa
             }
             else
             {
-                value = zone.mValFrom + (zone.mValTo - zone.mValFrom) * (p - zone.mFrom) / (zone.mTo - zone.mFrom);
+                value = zone.mValFrom +
+                        (zone.mValTo - zone.mValFrom) * (p - zone.mFrom) / (zone.mTo - zone.mFrom);
             }
             break;
         }
@@ -486,7 +491,8 @@ void FeedbackHistory::Push(float sample)
     }
 }
 
-void FeedbackHistory::Append(const uint8_t* data, size_t length, size_t offset, size_t size, EFeedbackData type)
+void FeedbackHistory::Append(const uint8_t* data, size_t length, size_t offset, size_t size,
+                             EFeedbackData type)
 {
     const size_t capacity = mSamples.size();
     if (capacity == 0 || data == nullptr)

@@ -100,8 +100,8 @@ struct SMagneticPress
     void OnOtherParameter() { mPressValue = -1.0f; }
 };
 // The value a drag reaches through the zones, with its re-anchor flag.
-SDragged MagneticDraggedValue(const std::vector<SMagneticZone>& zones, const SMagneticPress& press, float start,
-                              float delta, bool valueWrap);
+SDragged MagneticDraggedValue(const std::vector<SMagneticZone>& zones, const SMagneticPress& press,
+                              float start, float delta, bool valueWrap);
 // "zval": where a value lies in its zone's values (1 for a single value).
 float ZoneRelativeValue(const SMagneticZone& zone, float value);
 // "mval" of a discrete parameter of n items.
@@ -128,7 +128,8 @@ struct SFeedbackSummary
 
     bool operator==(const SFeedbackSummary& o) const
     {
-        return mMin == o.mMin && mMax == o.mMax && mMean == o.mMean && mMinPos == o.mMinPos && mMaxPos == o.mMaxPos;
+        return mMin == o.mMin && mMax == o.mMax && mMean == o.mMean && mMinPos == o.mMinPos &&
+               mMaxPos == o.mMaxPos;
     }
     bool operator!=(const SFeedbackSummary& o) const { return !(*this == o); }
 };
@@ -141,7 +142,11 @@ public:
     void SetCapacity(size_t capacity);
     size_t GetCapacity() const { return mSamples.size(); }
     size_t GetSize() const { return mSize; }
-    void Clear() { mSize = 0; mStart = 0; }
+    void Clear()
+    {
+        mSize = 0;
+        mStart = 0;
+    }
     // Appends the samples of the block's [offset, offset + size) (or of the
     // whole block when it is shorter), oldest dropped first.
     void Append(const uint8_t* data, size_t length, size_t offset, size_t size, EFeedbackData type);
@@ -187,10 +192,10 @@ EModArcColour ModArcColour(float amount, bool showEmptyAmount, bool activated, b
 // What one step of a switch knob's drag or wheel does.
 enum class ESwitchStep : int32_t
 {
-    kNothing = 0,   // nothing changes (a wheel step is then left to the slider)
-    kTurnOn = 1,    // the on value goes to the switch; the knob stays
-    kTurnOff = 2,   // the off value goes to the switch; the knob stays
-    kWrite = 3,     // the knob takes the value
+    kNothing = 0, // nothing changes (a wheel step is then left to the slider)
+    kTurnOn = 1,  // the on value goes to the switch; the knob stays
+    kTurnOff = 2, // the off value goes to the switch; the knob stays
+    kWrite = 3,   // the knob takes the value
 };
 struct SSwitchStep
 {
@@ -253,7 +258,8 @@ bool RegionHovered(const SRegionSwitches& switches);
 // Where a knob stands for its sensitivity curve (0..1): its display position,
 // or in bipolar mode on a resetable parameter the distance of its value from
 // the default (0 there, 1 at either end; 0 when the default leaves no room).
-float MappedSensitivityPosition(float position, float value, float defaultValue, bool bipolar, bool resetable);
+float MappedSensitivityPosition(float position, float value, float defaultValue, bool bipolar,
+                                bool resetable);
 // A fine drag (Ctrl or the right button) takes one sixteenth of the rate.
 constexpr float kMappedFineFactor = 0.0625f;
 

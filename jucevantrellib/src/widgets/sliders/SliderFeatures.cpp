@@ -1,12 +1,12 @@
 #include "widgets/sliders/SliderFeatures.h"
 
-#include "style/ALookAndFeel.h"
-#include "drawables/ADrawable.h"
-#include "style/AColour.h"
-#include "style/ColourAlpha.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
 #include "DeclarativeUI/UILog.h"
 #include "basictools/xml_tools/CException.h"
+#include "drawables/ADrawable.h"
+#include "style/AColour.h"
+#include "style/ALookAndFeel.h"
+#include "style/ColourAlpha.h"
 #include "widgets/sliders/SliderViews.h"
 
 #include <algorithm>
@@ -38,8 +38,8 @@ int32_t TitleIndexOf(const SParameterAttribute& params, std::string_view title)
 void ReadFaderAttributes(ISlider& slider, const XmlNode* node, const std::string& name, SShared& shared,
                          SFaderState& state)
 {
-    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"), shared.mPredefinedStyles,
-                                                  shared.mStringConstants);
+    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"),
+                                                  shared.mPredefinedStyles, shared.mStringConstants);
     const auto& numbers = shared.mNumericConstants;
     const auto& strings = shared.mStringConstants;
     const std::string image = GetStringAttribute("fader-image", node, style, "", strings);
@@ -66,7 +66,8 @@ void ReadFaderAttributes(ISlider& slider, const XmlNode* node, const std::string
     }
     else if (state.mSize == 0.0f)
     {
-        throw CException("Fader " + name + " needs a fader-image or a fader-size", kSliderFeaturesLocation, __LINE__);
+        throw CException("Fader " + name + " needs a fader-image or a fader-size", kSliderFeaturesLocation,
+                         __LINE__);
     }
     if (state.mSize == 0.0f)
     {
@@ -83,22 +84,23 @@ void ReadFaderAttributes(ISlider& slider, const XmlNode* node, const std::string
     {
         state.mJumpToMouse = GetAttributeBoolValueResolved(jump, node->name(), numbers, strings);
     }
-    const float glowSize = GetBoundedAttribute<float>("fader-glow-size", node, style, -1.0f, numbers, FLT_MAX);
+    const float glowSize =
+        GetBoundedAttribute<float>("fader-glow-size", node, style, -1.0f, numbers, FLT_MAX);
     if (glowSize != -1.0f)
     {
         state.mGlowSize = glowSize;
         state.mGlow = true;
     }
     state.mGlow = GetBoolAttribute("fader-glow", node, style, state.mGlow, numbers);
-    state.mInnerShadowRadius =
-        GetBoundedAttribute<float>("fader-inner-shadow-radius", node, style, state.mInnerShadowRadius, numbers, FLT_MAX);
+    state.mInnerShadowRadius = GetBoundedAttribute<float>("fader-inner-shadow-radius", node, style,
+                                                          state.mInnerShadowRadius, numbers, FLT_MAX);
     state.mCornerSize =
         GetBoundedAttribute<float>("fader-corners-size", node, style, state.mCornerSize, numbers, FLT_MAX);
     state.mWithText = GetBoolAttribute("fader-with-text", node, style, state.mWithText, numbers);
     if (state.mGlow && state.mInnerShadowRadius > 0.0f)
     {
-        throw CException(name + ": fader-glow and fader-inner-shadow-radius are exclusive.", kSliderFeaturesLocation,
-                         __LINE__);
+        throw CException(name + ": fader-glow and fader-inner-shadow-radius are exclusive.",
+                         kSliderFeaturesLocation, __LINE__);
     }
     if (GetAttribute("drag-release-pos", node, style) == nullptr)
     {
@@ -204,15 +206,17 @@ void FaderPick(ISlider& slider, const SFaderState& state, int gesture, const juc
         return;
     }
     const juce::Rectangle<float> thumb = FaderThumbRect(slider, state);
-    if (SliderLogic::ContainsHalfOpen({thumb.getX(), thumb.getY(), thumb.getWidth(), thumb.getHeight()}, e.position.x,
-                                      e.position.y))
+    if (SliderLogic::ContainsHalfOpen({thumb.getX(), thumb.getY(), thumb.getWidth(), thumb.getHeight()},
+                                      e.position.x, e.position.y))
     {
         return;
     }
     const float w = static_cast<float>(std::max(slider.getWidth(), 1));
     const float h = static_cast<float>(std::max(slider.getHeight(), 1));
-    const float target = slider.mOrientation != 0 ? std::clamp(1.0f - e.position.y / h, 0.0f, 1.0f) : e.position.x / w;
-    const int id = paramId == -1 ? static_cast<int>(slider.GetParamIdFromIdx(static_cast<size_t>(0))) : paramId;
+    const float target =
+        slider.mOrientation != 0 ? std::clamp(1.0f - e.position.y / h, 0.0f, 1.0f) : e.position.x / w;
+    const int id =
+        paramId == -1 ? static_cast<int>(slider.GetParamIdFromIdx(static_cast<size_t>(0))) : paramId;
     const SDraggedValue value = slider.GetDraggedValue(id, target, 0.0f);
     slider.WriteValue(id, slider.MappingFor(static_cast<uint32_t>(id)), false, value.mValue);
 }
@@ -220,7 +224,8 @@ void FaderPick(ISlider& slider, const SFaderState& state, int gesture, const juc
 float FaderSensitivity(ISlider& slider, const juce::MouseEvent& e, int paramId)
 {
     if ((e.mods.getRawFlags() & SliderLogic::kFineMask) == 0 &&
-        slider.GetParameterController(static_cast<uint32_t>(paramId)).GetNbItems() > 0 && slider.mOrientation == 1)
+        slider.GetParameterController(static_cast<uint32_t>(paramId)).GetNbItems() > 0 &&
+        slider.mOrientation == 1)
     {
         return 1.0f / (2.0f * static_cast<float>(std::max(slider.getHeight(), 1)));
     }
@@ -239,7 +244,8 @@ int32_t ReadDiscretizationSteps(const XmlNode* node, SShared& shared)
     {
         return -1;
     }
-    const double steps = GetBoundedAttribute<double>("steps", node, style, 1.0, shared.mNumericConstants, DBL_MAX);
+    const double steps =
+        GetBoundedAttribute<double>("steps", node, style, 1.0, shared.mNumericConstants, DBL_MAX);
     if (!(std::fabs(steps) < 2147483647.0))
     {
         return steps > 0 ? 2147483647 : -1;
@@ -256,20 +262,21 @@ SDraggedValue DiscretizedValue(ISlider& slider, int32_t nbSteps, float start, fl
 
 // ---------------------------------------------------------------- WithMagnetism
 
-void ReadMagneticZones(const DeclarativeUI::XmlNode* node, const std::string& name, DeclarativeUI::SShared& shared,
-                       SMagnetismState& state)
+void ReadMagneticZones(const DeclarativeUI::XmlNode* node, const std::string& name,
+                       DeclarativeUI::SShared& shared, SMagnetismState& state)
 {
     using namespace DeclarativeUI;
     const auto& numbers = shared.mNumericConstants;
     const std::string context = "zone (" + name + ")";
     state.mZones.clear();
-    for (const XmlNode* child = node->first_node("zone"); child != nullptr; child = child->next_sibling("zone"))
+    for (const XmlNode* child = node->first_node("zone"); child != nullptr;
+         child = child->next_sibling("zone"))
     {
         SliderLogic::SMagneticZone zone;
         zone.mFrom = GetRequiredBoundedAttribute<float>("from", child, nullptr, numbers, context, FLT_MAX);
         zone.mTo = GetRequiredBoundedAttribute<float>("to", child, nullptr, numbers, context, FLT_MAX);
-        const float val =
-            GetBoundedAttribute<float>("val", child, nullptr, SliderLogic::kMagneticValAbsent, numbers, FLT_MAX);
+        const float val = GetBoundedAttribute<float>("val", child, nullptr, SliderLogic::kMagneticValAbsent,
+                                                     numbers, FLT_MAX);
         if (val != SliderLogic::kMagneticValAbsent)
         {
             zone.mValFrom = val;
@@ -277,8 +284,10 @@ void ReadMagneticZones(const DeclarativeUI::XmlNode* node, const std::string& na
         }
         else
         {
-            zone.mValFrom = GetRequiredBoundedAttribute<float>("val-from", child, nullptr, numbers, context, FLT_MAX);
-            zone.mValTo = GetRequiredBoundedAttribute<float>("val-to", child, nullptr, numbers, context, FLT_MAX);
+            zone.mValFrom =
+                GetRequiredBoundedAttribute<float>("val-from", child, nullptr, numbers, context, FLT_MAX);
+            zone.mValTo =
+                GetRequiredBoundedAttribute<float>("val-to", child, nullptr, numbers, context, FLT_MAX);
         }
         zone.mSkipAtDragStart = GetBoolAttribute("skip-at-drag-start", child, nullptr, false, numbers);
         SliderLogic::CheckMagneticZone(zone, name);
@@ -301,7 +310,8 @@ void MagneticPick(ISlider& slider, SMagnetismState& state, int gesture, int para
     }
 }
 
-SDraggedValue MagneticValue(ISlider& slider, const SMagnetismState& state, int paramId, float start, float delta)
+SDraggedValue MagneticValue(ISlider& slider, const SMagnetismState& state, int paramId, float start,
+                            float delta)
 {
     if (paramId != static_cast<int>(slider.ShownParamId()) || state.mZones.empty())
     {
@@ -312,7 +322,8 @@ SDraggedValue MagneticValue(ISlider& slider, const SMagnetismState& state, int p
     return {d.mValue, d.mReanchor};
 }
 
-void MagneticTooltip(ISlider& slider, const SMagnetismState& state, std::vector<DeclarativeUI::STooltipEntry>& entries)
+void MagneticTooltip(ISlider& slider, const SMagnetismState& state,
+                     std::vector<DeclarativeUI::STooltipEntry>& entries)
 {
     if (state.mZones.empty())
     {
@@ -340,7 +351,8 @@ void MagneticTooltip(ISlider& slider, const SMagnetismState& state, std::vector<
         mval = slider.MappingFor(current).NormalisedToValue(controller.GetValue());
     }
     std::string text;
-    if (!SliderLogic::ExpandZoneTooltip(zone.mTooltip, v, SliderLogic::ZoneRelativeValue(zone, v), mval, text))
+    if (!SliderLogic::ExpandZoneTooltip(zone.mTooltip, v, SliderLogic::ZoneRelativeValue(zone, v), mval,
+                                        text))
     {
         DeclarativeUI::UILog("gui", 4, slider.getName().toStdString(), " Failed to evaluate expression ",
                              zone.mTooltip);
@@ -380,26 +392,29 @@ bool IsSecondaryClick(const juce::MouseEvent& e)
 } // namespace
 
 void ReadSecondaryAttributes(const DeclarativeUI::XmlNode* node, const std::string& name,
-                             DeclarativeUI::SShared& shared, const SParameterAttribute& params, SSecondaryState& state)
+                             DeclarativeUI::SShared& shared, const SParameterAttribute& params,
+                             SSecondaryState& state)
 {
     using namespace DeclarativeUI;
     const auto& titles = params.mParamTitles;
     const auto found = std::find(titles.begin(), titles.end(), "secondary");
     if (found == titles.end())
     {
-        throw CException("(" + name + ") WithSecondaryParam requires a multiple-param with title \"secondary\" ",
+        throw CException("(" + name +
+                             ") WithSecondaryParam requires a multiple-param with title \"secondary\" ",
                          kSliderFeaturesLocation, __LINE__);
     }
     state.mIndex = static_cast<int32_t>(found - titles.begin());
-    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"), shared.mPredefinedStyles,
-                                                  shared.mStringConstants);
+    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"),
+                                                  shared.mPredefinedStyles, shared.mStringConstants);
     const auto& numbers = shared.mNumericConstants;
     state.mHideTooltip = GetBoolAttribute("hide-secondary-tooltip", node, style, state.mHideTooltip, numbers);
     state.mShowBoth = GetBoolAttribute("show-both-params", node, style, state.mShowBoth, numbers);
     state.mColour = GetColourAttribute("secondary-color", node, style, state.mColour, shared);
 }
 
-void SecondaryPick(ISlider& slider, SSecondaryState& state, int gesture, const juce::MouseEvent& e, int& paramId)
+void SecondaryPick(ISlider& slider, SSecondaryState& state, int gesture, const juce::MouseEvent& e,
+                   int& paramId)
 {
     if (paramId != static_cast<int>(slider.GetParamIdFromIdx(static_cast<size_t>(0))))
     {
@@ -436,7 +451,8 @@ void SecondaryPick(ISlider& slider, SSecondaryState& state, int gesture, const j
     }
 }
 
-float SecondarySensitivity(ISlider& slider, const SSecondaryState& state, const juce::MouseEvent& e, int paramId)
+float SecondarySensitivity(ISlider& slider, const SSecondaryState& state, const juce::MouseEvent& e,
+                           int paramId)
 {
     if (paramId != static_cast<int>(SecondaryId(slider, state)) || (e.mods.getRawFlags() & kCtrlMask) != 0)
     {
@@ -494,7 +510,8 @@ void SecondaryTooltip(ISlider& slider, const SSecondaryState& state,
 namespace Vantrel::JuceVantrelLib
 {
 
-juce::Colour ReadGhostColour(const DeclarativeUI::XmlNode* node, DeclarativeUI::SShared& shared, juce::Colour colour)
+juce::Colour ReadGhostColour(const DeclarativeUI::XmlNode* node, DeclarativeUI::SShared& shared,
+                             juce::Colour colour)
 {
     const DeclarativeUI::XmlNode* style = DeclarativeUI::GetPredefinedStyleNode(
         node->first_attribute("predefined-style"), shared.mPredefinedStyles, shared.mStringConstants);
@@ -520,32 +537,36 @@ void DrawGhost(ISlider& slider, juce::Colour colour, juce::Graphics& g)
 namespace Vantrel::JuceVantrelLib
 {
 
-void ReadMappedSensitivity(const DeclarativeUI::XmlNode* node, const std::string& name, DeclarativeUI::SShared& shared,
-                           SMappedSensitivityState& state)
+void ReadMappedSensitivity(const DeclarativeUI::XmlNode* node, const std::string& name,
+                           DeclarativeUI::SShared& shared, SMappedSensitivityState& state)
 {
     using namespace DeclarativeUI;
     using Names = SMappedSensitivityNames;
-    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"), shared.mPredefinedStyles,
-                                                  shared.mStringConstants);
+    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"),
+                                                  shared.mPredefinedStyles, shared.mStringConstants);
     const auto& numbers = shared.mNumericConstants;
-    const float minimum = GetBoundedAttribute<float>(NameOf(Names::kMin), node, style, 0.004f, numbers, FLT_MAX);
+    const float minimum =
+        GetBoundedAttribute<float>(NameOf(Names::kMin), node, style, 0.004f, numbers, FLT_MAX);
     if (!(minimum > 0.0f))
     {
-        throw CException("(" + name + ") WithMappedSensitivity: Invalid min sensitivity", kSliderFeaturesLocation,
-                         __LINE__);
+        throw CException("(" + name + ") WithMappedSensitivity: Invalid min sensitivity",
+                         kSliderFeaturesLocation, __LINE__);
     }
-    const float maximum = GetBoundedAttribute<float>(NameOf(Names::kMax), node, style, 0.004f, numbers, FLT_MAX);
+    const float maximum =
+        GetBoundedAttribute<float>(NameOf(Names::kMax), node, style, 0.004f, numbers, FLT_MAX);
     if (!(maximum > 0.0f))
     {
-        throw CException("(" + name + ") WithMappedSensitivity: Invalid max sensitivity", kSliderFeaturesLocation,
-                         __LINE__);
+        throw CException("(" + name + ") WithMappedSensitivity: Invalid max sensitivity",
+                         kSliderFeaturesLocation, __LINE__);
     }
-    const std::string tag = GetStringAttribute(NameOf(Names::kMapping), node, style, "linear", shared.mStringConstants);
+    const std::string tag =
+        GetStringAttribute(NameOf(Names::kMapping), node, style, "linear", shared.mStringConstants);
     state.mMapping = MappingTools::Mapping(tag, -1, minimum, maximum);
     state.mBipolar = GetBoolAttribute(NameOf(Names::kBipolar), node, style, false, numbers);
 }
 
-float MappedSensitivity(ISlider& slider, const SMappedSensitivityState& state, const juce::MouseEvent& e, int paramId)
+float MappedSensitivity(ISlider& slider, const SMappedSensitivityState& state, const juce::MouseEvent& e,
+                        int paramId)
 {
     IParameterController& controller = slider.GetParameterController(static_cast<uint32_t>(paramId));
     const float value = controller.GetValue();
@@ -569,11 +590,12 @@ float MappedSensitivity(ISlider& slider, const SMappedSensitivityState& state, c
 namespace Vantrel::JuceVantrelLib
 {
 
-juce::Colour ReadHidingColour(const DeclarativeUI::XmlNode* node, DeclarativeUI::SShared& shared, juce::Colour colour)
+juce::Colour ReadHidingColour(const DeclarativeUI::XmlNode* node, DeclarativeUI::SShared& shared,
+                              juce::Colour colour)
 {
     using namespace DeclarativeUI;
-    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"), shared.mPredefinedStyles,
-                                                  shared.mStringConstants);
+    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"),
+                                                  shared.mPredefinedStyles, shared.mStringConstants);
     return GetColourAttribute(NameOf(SHideNames::kColour), node, style, colour, shared);
 }
 
@@ -586,7 +608,8 @@ void DrawHidingOverlay(ISlider& slider, juce::Colour colour, juce::Graphics& g)
     const bool held = juce::Desktop::getInstance().getMainMouseSource().isDragging() &&
                       juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse() == &slider;
     const bool childFocused = slider.hasKeyboardFocus(true) && !slider.hasKeyboardFocus(false);
-    const bool inUse = held || slider.isMouseButtonDown() || childFocused || !(value == controller.GetDefaultValue());
+    const bool inUse =
+        held || slider.isMouseButtonDown() || childFocused || !(value == controller.GetDefaultValue());
     const float b = slider.GetBorderThickness();
     const juce::Rectangle<float> area(b, b, static_cast<float>(slider.getWidth()) - 2.0f * b,
                                       static_cast<float>(slider.getHeight()) - 2.0f * b);
@@ -602,28 +625,31 @@ void DrawHidingOverlay(ISlider& slider, juce::Colour colour, juce::Graphics& g)
     }
 }
 
-void ReadVaryingAttributes(const DeclarativeUI::XmlNode* node, const std::string& name, DeclarativeUI::SShared& shared,
-                           SVaryingState& state)
+void ReadVaryingAttributes(const DeclarativeUI::XmlNode* node, const std::string& name,
+                           DeclarativeUI::SShared& shared, SVaryingState& state)
 {
     using namespace DeclarativeUI;
     using Names = SVaryingNames;
-    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"), shared.mPredefinedStyles,
-                                                  shared.mStringConstants);
+    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"),
+                                                  shared.mPredefinedStyles, shared.mStringConstants);
     const auto& numbers = shared.mNumericConstants;
     state.mMinAlpha = GetBoundedAttribute<float>(NameOf(Names::kMin), node, style, 0.5f, numbers, FLT_MAX);
     if (!(state.mMinAlpha >= 0.0f && state.mMinAlpha <= 1.0f))
     {
-        throw CException("(" + name + ") WithVaryingColor: Invalid min alpha", kSliderFeaturesLocation, __LINE__);
+        throw CException("(" + name + ") WithVaryingColor: Invalid min alpha", kSliderFeaturesLocation,
+                         __LINE__);
     }
     state.mMaxAlpha = GetBoundedAttribute<float>(NameOf(Names::kMax), node, style, 1.0f, numbers, FLT_MAX);
     if (!(state.mMaxAlpha >= state.mMinAlpha && state.mMaxAlpha <= 1.0f))
     {
-        throw CException("(" + name + ") WithVaryingColor: Invalid max alpha", kSliderFeaturesLocation, __LINE__);
+        throw CException("(" + name + ") WithVaryingColor: Invalid max alpha", kSliderFeaturesLocation,
+                         __LINE__);
     }
     state.mOrigin = GetBoundedAttribute<float>(NameOf(Names::kOrigin), node, style, 0.5f, numbers, FLT_MAX);
     if (!(state.mOrigin >= 0.0f && state.mOrigin <= 1.0f))
     {
-        throw CException("(" + name + ") WithVaryingColor: Invalid alpha origin", kSliderFeaturesLocation, __LINE__);
+        throw CException("(" + name + ") WithVaryingColor: Invalid alpha origin", kSliderFeaturesLocation,
+                         __LINE__);
     }
     state.mRange = std::max(state.mMaxAlpha - state.mOrigin, state.mOrigin - state.mMinAlpha);
 }
@@ -660,15 +686,18 @@ void ReadConstrainerAttributes(const DeclarativeUI::XmlNode* node, const std::st
     state.mLowerIndex = TitleIndexOf(params, Names::kLower);
     if (state.mUpperIndex < 0 && state.mLowerIndex < 0)
     {
-        throw CException("(" + name + ") WithParamConstrainer requires at least a multiple-param with title \"" +
+        throw CException("(" + name +
+                             ") WithParamConstrainer requires at least a multiple-param with title \"" +
                              NameOf(Names::kUpper) + "\" or \"" + NameOf(Names::kLower) + "\"",
                          kSliderFeaturesLocation, __LINE__);
     }
-    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"), shared.mPredefinedStyles,
-                                                  shared.mStringConstants);
+    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"),
+                                                  shared.mPredefinedStyles, shared.mStringConstants);
     const auto& numbers = shared.mNumericConstants;
-    state.mUpperMargin = GetBoundedAttribute<float>(NameOf(Names::kUpperMargin), node, style, 0.0f, numbers, FLT_MAX);
-    state.mLowerMargin = GetBoundedAttribute<float>(NameOf(Names::kLowerMargin), node, style, 0.0f, numbers, FLT_MAX);
+    state.mUpperMargin =
+        GetBoundedAttribute<float>(NameOf(Names::kUpperMargin), node, style, 0.0f, numbers, FLT_MAX);
+    state.mLowerMargin =
+        GetBoundedAttribute<float>(NameOf(Names::kLowerMargin), node, style, 0.0f, numbers, FLT_MAX);
 }
 
 namespace
@@ -723,13 +752,14 @@ namespace Vantrel::JuceVantrelLib
 float ReadCustomResetValue(const DeclarativeUI::XmlNode* node, DeclarativeUI::SShared& shared)
 {
     using namespace DeclarativeUI;
-    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"), shared.mPredefinedStyles,
-                                                  shared.mStringConstants);
-    return GetBoundedAttribute<float>(NameOf(SCustomResetNames::kValue), node, style, 0.5f, shared.mNumericConstants,
-                                      FLT_MAX);
+    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"),
+                                                  shared.mPredefinedStyles, shared.mStringConstants);
+    return GetBoundedAttribute<float>(NameOf(SCustomResetNames::kValue), node, style, 0.5f,
+                                      shared.mNumericConstants, FLT_MAX);
 }
 
-bool CustomResetPick(ISlider& slider, bool use, float value, int gesture, const juce::MouseEvent& e, int paramId)
+bool CustomResetPick(ISlider& slider, bool use, float value, int gesture, const juce::MouseEvent& e,
+                     int paramId)
 {
     if (gesture != ISlider::kDoubleClick || !use || e.mods.isCtrlDown())
     {
@@ -758,7 +788,8 @@ int32_t ReadNotifiedIndex(const std::string& name, const SParameterAttribute& pa
     const int32_t index = TitleIndexOf(params, SNotifyOnMouseUpNames::kSecondary);
     if (index < 0)
     {
-        throw CException("(" + name + ") WithNotifyOnMouseUp requires a multiple-param with title \"secondary\" ",
+        throw CException("(" + name +
+                             ") WithNotifyOnMouseUp requires a multiple-param with title \"secondary\" ",
                          kSliderFeaturesLocation, __LINE__);
     }
     return index;

@@ -46,7 +46,8 @@ void ReadFaderAttributes(ISlider& slider, const DeclarativeUI::XmlNode* node, co
 juce::Rectangle<float> FaderThumbRect(ISlider& slider, const SFaderState& state);
 void DrawFader(ISlider& slider, const SFaderState& state, juce::Graphics& g);
 // The jump to the pressed position; never consumes the press.
-void FaderPick(ISlider& slider, const SFaderState& state, int gesture, const juce::MouseEvent& e, int paramId);
+void FaderPick(ISlider& slider, const SFaderState& state, int gesture, const juce::MouseEvent& e,
+               int paramId);
 float FaderSensitivity(ISlider& slider, const juce::MouseEvent& e, int paramId);
 
 // "steps" on the node, then on the style named literally; -1 when absent.
@@ -57,8 +58,8 @@ SDraggedValue DiscretizedValue(ISlider& slider, int32_t nbSteps, float start, fl
 template <class Composer> class WithFader : public SliderFeature<WithFader<Composer>, Composer>
 {
 public:
-    void SetAttributes(const DeclarativeUI::XmlNode* node, const std::string& name, DeclarativeUI::SShared& shared,
-                       const SParameterAttribute&)
+    void SetAttributes(const DeclarativeUI::XmlNode* node, const std::string& name,
+                       DeclarativeUI::SShared& shared, const SParameterAttribute&)
     {
         ReadFaderAttributes(this->Self(), node, name, shared, mFader);
     }
@@ -76,7 +77,8 @@ public:
 };
 
 // Drags move in equal steps of the display range.
-template <class Composer> class WithDiscretization : public SliderFeature<WithDiscretization<Composer>, Composer>
+template <class Composer>
+class WithDiscretization : public SliderFeature<WithDiscretization<Composer>, Composer>
 {
 public:
     void SetAttributes(const DeclarativeUI::XmlNode* node, const std::string&, DeclarativeUI::SShared& shared,
@@ -107,9 +109,12 @@ struct SSecondaryState
 };
 
 void ReadSecondaryAttributes(const DeclarativeUI::XmlNode* node, const std::string& name,
-                             DeclarativeUI::SShared& shared, const SParameterAttribute& params, SSecondaryState& state);
-void SecondaryPick(ISlider& slider, SSecondaryState& state, int gesture, const juce::MouseEvent& e, int& paramId);
-float SecondarySensitivity(ISlider& slider, const SSecondaryState& state, const juce::MouseEvent& e, int paramId);
+                             DeclarativeUI::SShared& shared, const SParameterAttribute& params,
+                             SSecondaryState& state);
+void SecondaryPick(ISlider& slider, SSecondaryState& state, int gesture, const juce::MouseEvent& e,
+                   int& paramId);
+float SecondarySensitivity(ISlider& slider, const SSecondaryState& state, const juce::MouseEvent& e,
+                           int paramId);
 void SecondaryUpdate(ISlider& slider, SSecondaryState& state, uint32_t paramId);
 void DrawSecondary(ISlider& slider, const SSecondaryState& state, juce::Graphics& g);
 void SecondaryTooltip(ISlider& slider, const SSecondaryState& state,
@@ -117,11 +122,12 @@ void SecondaryTooltip(ISlider& slider, const SSecondaryState& state,
 
 // A second parameter on the same slider: a shift or right-button press edits
 // it, and it may stay visible as a marker.
-template <class Composer> class WithSecondaryParam : public SliderFeature<WithSecondaryParam<Composer>, Composer>
+template <class Composer>
+class WithSecondaryParam : public SliderFeature<WithSecondaryParam<Composer>, Composer>
 {
 public:
-    void SetAttributes(const DeclarativeUI::XmlNode* node, const std::string& name, DeclarativeUI::SShared& shared,
-                       const SParameterAttribute& params)
+    void SetAttributes(const DeclarativeUI::XmlNode* node, const std::string& name,
+                       DeclarativeUI::SShared& shared, const SParameterAttribute& params)
     {
         ReadSecondaryAttributes(node, name, shared, params, mSecondary);
     }
@@ -143,7 +149,8 @@ public:
     SSecondaryState mSecondary;
 };
 
-juce::Colour ReadGhostColour(const DeclarativeUI::XmlNode* node, DeclarativeUI::SShared& shared, juce::Colour colour);
+juce::Colour ReadGhostColour(const DeclarativeUI::XmlNode* node, DeclarativeUI::SShared& shared,
+                             juce::Colour colour);
 // The arc from the current value to the ghost value; nothing while the ghost
 // value is negative.
 void DrawGhost(ISlider& slider, juce::Colour colour, juce::Graphics& g);
@@ -171,19 +178,21 @@ struct SMagnetismState
 };
 
 // The "zone" children of the slider, checked and sorted.
-void ReadMagneticZones(const DeclarativeUI::XmlNode* node, const std::string& name, DeclarativeUI::SShared& shared,
-                       SMagnetismState& state);
+void ReadMagneticZones(const DeclarativeUI::XmlNode* node, const std::string& name,
+                       DeclarativeUI::SShared& shared, SMagnetismState& state);
 void MagneticPick(ISlider& slider, SMagnetismState& state, int gesture, int paramId);
-SDraggedValue MagneticValue(ISlider& slider, const SMagnetismState& state, int paramId, float start, float delta);
-void MagneticTooltip(ISlider& slider, const SMagnetismState& state, std::vector<DeclarativeUI::STooltipEntry>& entries);
+SDraggedValue MagneticValue(ISlider& slider, const SMagnetismState& state, int paramId, float start,
+                            float delta);
+void MagneticTooltip(ISlider& slider, const SMagnetismState& state,
+                     std::vector<DeclarativeUI::STooltipEntry>& entries);
 
 // A piecewise map from drag travel to value: zones stretch or compress a
 // range, or hold a value (a detent), and may carry their own tooltip.
 template <class Composer> class WithMagnetism : public SliderFeature<WithMagnetism<Composer>, Composer>
 {
 public:
-    void SetAttributes(const DeclarativeUI::XmlNode* node, const std::string& name, DeclarativeUI::SShared& shared,
-                       const SParameterAttribute&)
+    void SetAttributes(const DeclarativeUI::XmlNode* node, const std::string& name,
+                       DeclarativeUI::SShared& shared, const SParameterAttribute&)
     {
         // The zone's tooltip replaces the standard entries.
         this->Self().mShowStandardTooltip = false;
@@ -219,9 +228,10 @@ struct SMappedSensitivityState
     bool mBipolar = false;
 };
 
-void ReadMappedSensitivity(const DeclarativeUI::XmlNode* node, const std::string& name, DeclarativeUI::SShared& shared,
-                           SMappedSensitivityState& state);
-float MappedSensitivity(ISlider& slider, const SMappedSensitivityState& state, const juce::MouseEvent& e, int paramId);
+void ReadMappedSensitivity(const DeclarativeUI::XmlNode* node, const std::string& name,
+                           DeclarativeUI::SShared& shared, SMappedSensitivityState& state);
+float MappedSensitivity(ISlider& slider, const SMappedSensitivityState& state, const juce::MouseEvent& e,
+                        int paramId);
 
 // A drag rate that follows the value: a mapping between a minimum and a
 // maximum sensitivity, over the knob's position or its distance from the
@@ -232,8 +242,8 @@ class WithMappedSensitivity : public SliderFeature<WithMappedSensitivity<Compose
 public:
     using Names = SMappedSensitivityNames;
 
-    void SetAttributes(const DeclarativeUI::XmlNode* node, const std::string& name, DeclarativeUI::SShared& shared,
-                       const SParameterAttribute&)
+    void SetAttributes(const DeclarativeUI::XmlNode* node, const std::string& name,
+                       DeclarativeUI::SShared& shared, const SParameterAttribute&)
     {
         ReadMappedSensitivity(node, name, shared, mSensitivity);
     }
@@ -264,10 +274,11 @@ struct SVaryingState
     float mRange = 1.0f;
 };
 
-juce::Colour ReadHidingColour(const DeclarativeUI::XmlNode* node, DeclarativeUI::SShared& shared, juce::Colour colour);
+juce::Colour ReadHidingColour(const DeclarativeUI::XmlNode* node, DeclarativeUI::SShared& shared,
+                              juce::Colour colour);
 void DrawHidingOverlay(ISlider& slider, juce::Colour colour, juce::Graphics& g);
-void ReadVaryingAttributes(const DeclarativeUI::XmlNode* node, const std::string& name, DeclarativeUI::SShared& shared,
-                           SVaryingState& state);
+void ReadVaryingAttributes(const DeclarativeUI::XmlNode* node, const std::string& name,
+                           DeclarativeUI::SShared& shared, SVaryingState& state);
 void VaryingUpdate(ISlider& slider, const SVaryingState& state, uint32_t paramId);
 
 // Covers the knob with one colour while its parameter rests at its default.
@@ -293,8 +304,8 @@ template <class Composer> class WithVaryingColor : public SliderFeature<WithVary
 public:
     using Names = SVaryingNames;
 
-    void SetAttributes(const DeclarativeUI::XmlNode* node, const std::string& name, DeclarativeUI::SShared& shared,
-                       const SParameterAttribute&)
+    void SetAttributes(const DeclarativeUI::XmlNode* node, const std::string& name,
+                       DeclarativeUI::SShared& shared, const SParameterAttribute&)
     {
         ReadVaryingAttributes(node, name, shared, mVarying);
     }
@@ -339,12 +350,15 @@ class WithParamConstrainer : public SliderFeature<WithParamConstrainer<Composer>
 public:
     using Names = SConstrainerNames;
 
-    void SetAttributes(const DeclarativeUI::XmlNode* node, const std::string& name, DeclarativeUI::SShared& shared,
-                       const SParameterAttribute& params)
+    void SetAttributes(const DeclarativeUI::XmlNode* node, const std::string& name,
+                       DeclarativeUI::SShared& shared, const SParameterAttribute& params)
     {
         ReadConstrainerAttributes(node, name, shared, params, mConstrainer);
     }
-    void FeatureUpdateViewFromModel(uint32_t paramId) { ConstrainerUpdate(this->Self(), mConstrainer, paramId); }
+    void FeatureUpdateViewFromModel(uint32_t paramId)
+    {
+        ConstrainerUpdate(this->Self(), mConstrainer, paramId);
+    }
     SDraggedValue FeatureDraggedValue(int paramId, float start, float delta)
     {
         return ConstrainedValue(this->Self(), mConstrainer, paramId, start, delta);
@@ -360,7 +374,8 @@ struct SCustomResetNames
 };
 
 float ReadCustomResetValue(const DeclarativeUI::XmlNode* node, DeclarativeUI::SShared& shared);
-bool CustomResetPick(ISlider& slider, bool use, float value, int gesture, const juce::MouseEvent& e, int paramId);
+bool CustomResetPick(ISlider& slider, bool use, float value, int gesture, const juce::MouseEvent& e,
+                     int paramId);
 
 // A double click sets the knob to a position of the description instead of
 // the parameter's default; a slot turns that on and off.

@@ -48,7 +48,8 @@ std::string PrintFixed(double r, int32_t p)
         return std::isnan(r) ? "nan" : (r < 0 ? "-inf" : "inf");
     }
     std::vector<char> buffer(static_cast<size_t>(std::numeric_limits<double>::max_exponent10 + 8 + p));
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), r, std::chars_format::fixed, p);
+    const auto result =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), r, std::chars_format::fixed, p);
     std::string text(buffer.data(), result.ptr);
     if (text.size() > kMaxTextLength)
     {
@@ -120,8 +121,9 @@ float ComputeFineTuneOffset(const MappingTools::Mapping& mapping, float x)
 
 std::string ValueText(const MappingTools::Mapping& precisions, float scaled)
 {
-    const int32_t decimals = ComputeFineTuneOffset(precisions, scaled) != 0.0f ? precisions.GetFineTunePrecision()
-                                                                                : precisions.GetPrecision();
+    const int32_t decimals = ComputeFineTuneOffset(precisions, scaled) != 0.0f
+                                 ? precisions.GetFineTunePrecision()
+                                 : precisions.GetPrecision();
     return FormatDecimals(scaled, decimals);
 }
 
@@ -502,8 +504,8 @@ SDragged Discretize(int32_t nbSteps, float start, float delta, const MappingTool
     {
         return {start + delta, false};
     }
-    const float step = (mapping.NormalisedToValue(1.0f) - mapping.NormalisedToValue(0.0f)) /
-                       static_cast<float>(nbSteps - 1);
+    const float step =
+        (mapping.NormalisedToValue(1.0f) - mapping.NormalisedToValue(0.0f)) / static_cast<float>(nbSteps - 1);
     const float k = 1.0f / step;
     // An empty display range has no grid: the drag goes on as if unsnapped.
     if (step == 0.0f || !std::isfinite(k))

@@ -167,7 +167,8 @@ struct SBarArea
 };
 SBarArea BarArea(int32_t width, int32_t height, float innerWidth, float innerHeight);
 // The value bar of a plain or bipolar bar.
-SRect BarValueRect(int32_t width, int32_t height, const SBarArea& area, float value, bool vertical, bool bipolar);
+SRect BarValueRect(int32_t width, int32_t height, const SBarArea& area, float value, bool vertical,
+                   bool bipolar);
 // A span from start over length, across a thickness share of the bar.
 SRect BarSpanRect(int32_t width, int32_t height, float innerWidth, float innerHeight, float spanThickness,
                   float start, float length, bool vertical);
@@ -177,7 +178,8 @@ SRect BarSpanRect(int32_t width, int32_t height, float innerWidth, float innerHe
 float ThumbStart(int32_t position, float value, float share);
 
 // Fader thumb: the square on a ring knob, or the band on a linear slider.
-SRect FaderThumbOnRing(int32_t width, int32_t height, float radius, float halfSpan, float value, int32_t side);
+SRect FaderThumbOnRing(int32_t width, int32_t height, float radius, float halfSpan, float value,
+                       int32_t side);
 SRect FaderThumbLinear(int32_t width, int32_t height, float value, int32_t side, bool vertical);
 bool ContainsHalfOpen(const SRect& rect, float x, float y);
 

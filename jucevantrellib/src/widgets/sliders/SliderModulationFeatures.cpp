@@ -1,8 +1,8 @@
 #include "widgets/sliders/SliderModulationFeatures.h"
 
-#include "style/AColour.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
 #include "basictools/xml_tools/CException.h"
+#include "style/AColour.h"
 #include "widgets/sliders/ISlider.h"
 
 #include <algorithm>
@@ -93,17 +93,19 @@ int ModeFor(bool hasModulation, const SFeedbackState& feedback)
 void ReadFeedbackAttributes(ISlider& slider, const XmlNode* node, const std::string& name, SShared& shared,
                             const SParameterAttribute& params, SFeedbackState& state)
 {
-    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"), shared.mPredefinedStyles,
-                                                  shared.mStringConstants);
+    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"),
+                                                  shared.mPredefinedStyles, shared.mStringConstants);
     const auto& numbers = shared.mNumericConstants;
     state.mColour = GetColourAttribute("feedback-color", node, style, state.mColour, shared);
     state.mReverse = GetBoolAttribute("feedback-reverse", node, style, state.mReverse, numbers);
-    state.mHideMainParam = GetBoolAttribute("feedback-hide-main-param", node, style, state.mHideMainParam, numbers);
+    state.mHideMainParam =
+        GetBoolAttribute("feedback-hide-main-param", node, style, state.mHideMainParam, numbers);
     state.mFeedbackIndex = TitleIndex(params, "feedback");
     state.mAssignedIndex = TitleIndex(params, "assigned");
-    state.mSmoothWindow =
-        GetBoundedAttribute<unsigned int>("feedback-smooth-window", node, style, state.mSmoothWindow, numbers, UINT_MAX);
-    const std::string type = GetStringAttribute("feedback-data-type", node, style, "float", shared.mStringConstants);
+    state.mSmoothWindow = GetBoundedAttribute<unsigned int>("feedback-smooth-window", node, style,
+                                                            state.mSmoothWindow, numbers, UINT_MAX);
+    const std::string type =
+        GetStringAttribute("feedback-data-type", node, style, "float", shared.mStringConstants);
     if (type == "float")
     {
         state.mDataType = SliderLogic::EFeedbackData::kFloat;
@@ -116,9 +118,11 @@ void ReadFeedbackAttributes(ISlider& slider, const XmlNode* node, const std::str
     {
         throw CException(name + ": feedback-data-type unknown: " + type, kLocation, __LINE__);
     }
-    state.mBaseOffset = GetBoundedAttribute<unsigned long>("feedback-data-offset", node, style, 0ul, numbers, ULONG_MAX);
+    state.mBaseOffset =
+        GetBoundedAttribute<unsigned long>("feedback-data-offset", node, style, 0ul, numbers, ULONG_MAX);
     state.mCurrentOffset = state.mBaseOffset;
-    state.mDataSize = GetBoundedAttribute<unsigned long>("feedback-data-size", node, style, 0ul, numbers, ULONG_MAX);
+    state.mDataSize =
+        GetBoundedAttribute<unsigned long>("feedback-data-size", node, style, 0ul, numbers, ULONG_MAX);
     state.mHistorySize =
         GetBoundedAttribute<unsigned long>("feedback-history-size", node, style, 0ul, numbers, ULONG_MAX);
     if (state.mDataType == SliderLogic::EFeedbackData::kFloat && state.mDataSize % 4 != 0)
@@ -137,8 +141,9 @@ void ReadFeedbackAttributes(ISlider& slider, const XmlNode* node, const std::str
             const std::string total =
                 state.mDataSize > ULONG_MAX - offset ? "overflow" : std::to_string(offset + state.mDataSize);
             throw CException(name + ": bad data size. Param has size " + std::to_string(length) +
-                                 ", feedback-data-offset is " + std::to_string(offset) + ", feedback-data-size is " +
-                                 std::to_string(state.mDataSize) + "(total: " + total + ").",
+                                 ", feedback-data-offset is " + std::to_string(offset) +
+                                 ", feedback-data-size is " + std::to_string(state.mDataSize) +
+                                 "(total: " + total + ").",
                              kLocation, __LINE__);
         }
         if (state.mHistorySize == 0)
@@ -170,13 +175,15 @@ void FeedbackUpdate(ISlider& slider, SFeedbackState& state, uint32_t paramId)
         }
         else if (state.mAssigned)
         {
-            if (IParameterController* controller = ControllerAt(slider, state.mFeedbackIndex); controller != nullptr)
+            if (IParameterController* controller = ControllerAt(slider, state.mFeedbackIndex);
+                controller != nullptr)
             {
                 const SDataBlock block = controller->GetData();
-                state.mHistory.Append(static_cast<const uint8_t*>(block.mData), block.mSize, state.mCurrentOffset,
-                                      state.mDataSize, state.mDataType);
+                state.mHistory.Append(static_cast<const uint8_t*>(block.mData), block.mSize,
+                                      state.mCurrentOffset, state.mDataSize, state.mDataType);
             }
-            const SliderLogic::SFeedbackSummary summary = state.mHistory.Summarise(state.mSmoothWindow, state.mReverse);
+            const SliderLogic::SFeedbackSummary summary =
+                state.mHistory.Summarise(state.mSmoothWindow, state.mReverse);
             if (summary != state.mSummary)
             {
                 const SliderLogic::SFeedbackSummary old = state.mSummary;
@@ -254,29 +261,36 @@ void MoveFeedbackTo(ISlider& slider, SFeedbackState& state, size_t destination)
 void ReadModulationAttributes(ISlider& slider, const XmlNode* node, const std::string& name, SShared& shared,
                               const SParameterAttribute& params, SModulationState& state)
 {
-    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"), shared.mPredefinedStyles,
-                                                  shared.mStringConstants);
+    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"),
+                                                  shared.mPredefinedStyles, shared.mStringConstants);
     const auto& numbers = shared.mNumericConstants;
     state.mColour = GetColourAttribute("mod-color", node, style, state.mColour, shared);
-    state.mInactiveColour = GetColourAttribute("mod-inactive-color", node, style, state.mInactiveColour, shared);
-    state.mNoAmountColour = GetColourAttribute("mod-no-amount-color", node, style, state.mNoAmountColour, shared);
+    state.mInactiveColour =
+        GetColourAttribute("mod-inactive-color", node, style, state.mInactiveColour, shared);
+    state.mNoAmountColour =
+        GetColourAttribute("mod-no-amount-color", node, style, state.mNoAmountColour, shared);
     state.mHoverColour = GetColourAttribute("mod-hover-color", node, style, state.mHoverColour, shared);
-    state.mAmountClick = ISlider::ReadModifierKeysAttribute("mod-amount-click", node, style, state.mAmountClick, shared);
-    state.mBaseClick = ISlider::ReadModifierKeysAttribute("mod-base-click", node, style, state.mBaseClick, shared);
+    state.mAmountClick =
+        ISlider::ReadModifierKeysAttribute("mod-amount-click", node, style, state.mAmountClick, shared);
+    state.mBaseClick =
+        ISlider::ReadModifierKeysAttribute("mod-base-click", node, style, state.mBaseClick, shared);
     state.mAmountIndex = TitleIndex(params, "mod-amount");
     if (state.mAmountIndex < 0)
     {
-        throw CException("(" + name + ") : WithModulationDisplay requires a multiple-param with title \"mod-amount\" ",
+        throw CException("(" + name +
+                             ") : WithModulationDisplay requires a multiple-param with title \"mod-amount\" ",
                          kLocation, __LINE__);
     }
     state.mActivatedIndex = TitleIndex(params, "mod-activated");
     state.mAmountReverse = GetBoolAttribute("mod-reverse", node, style, state.mAmountReverse, numbers);
-    state.mShowEmptyAmount = GetBoolAttribute("show-empty-amount", node, style, state.mShowEmptyAmount, numbers);
+    state.mShowEmptyAmount =
+        GetBoolAttribute("show-empty-amount", node, style, state.mShowEmptyAmount, numbers);
     state.mDestIndexAsFeedbackOffset = GetBoolAttribute("use-dest-index-as-feedback-offset", node, style,
                                                         state.mDestIndexAsFeedbackOffset, numbers);
-    state.mRangeMultiplier =
-        GetBoundedAttribute<float>("mod-range-multiplier", node, style, state.mRangeMultiplier, numbers, FLT_MAX);
-    state.mDeadZone = GetBoundedAttribute<float>("mod-dead-zone", node, style, state.mDeadZone, numbers, FLT_MAX);
+    state.mRangeMultiplier = GetBoundedAttribute<float>("mod-range-multiplier", node, style,
+                                                        state.mRangeMultiplier, numbers, FLT_MAX);
+    state.mDeadZone =
+        GetBoundedAttribute<float>("mod-dead-zone", node, style, state.mDeadZone, numbers, FLT_MAX);
 
     slider.RegisterSignal<void(int)>("HasModulation", e_void_int, &state.mHasModulationSignal);
     auto repaintWhenShown = [&slider, &state]
@@ -317,7 +331,8 @@ uint32_t ModulationAmountId(ISlider& slider, const SModulationState& state)
     return IdAt(slider, state.mAmountIndex);
 }
 
-void ModulationUpdate(ISlider& slider, SModulationState& state, const SFeedbackState& feedback, uint32_t paramId)
+void ModulationUpdate(ISlider& slider, SModulationState& state, const SFeedbackState& feedback,
+                      uint32_t paramId)
 {
     if (feedback.mAssignedIndex >= 0)
     {
@@ -414,8 +429,8 @@ void ModulationPick(ISlider& slider, const SModulationState& state, const juce::
     const int32_t b = state.mBaseClick;
     const bool allOfAmount = (m & a) == a;
     const bool allOfBase = (m & b) == b;
-    const bool baseHasFewer = std::bitset<32>(static_cast<uint32_t>(b)).count() <
-                              std::bitset<32>(static_cast<uint32_t>(a)).count();
+    const bool baseHasFewer =
+        std::bitset<32>(static_cast<uint32_t>(b)).count() < std::bitset<32>(static_cast<uint32_t>(a)).count();
     const uint32_t amountId = ModulationAmountId(slider, state);
     if (allOfAmount && (!allOfBase || baseHasFewer) && amountId != kNoId)
     {
@@ -423,7 +438,8 @@ void ModulationPick(ISlider& slider, const SModulationState& state, const juce::
     }
 }
 
-float ModulationSensitivity(ISlider& slider, const SModulationState& state, const juce::MouseEvent& e, int paramId)
+float ModulationSensitivity(ISlider& slider, const SModulationState& state, const juce::MouseEvent& e,
+                            int paramId)
 {
     if (!state.mHasModulation || static_cast<uint32_t>(paramId) != ModulationAmountId(slider, state))
     {
@@ -431,7 +447,8 @@ float ModulationSensitivity(ISlider& slider, const SModulationState& state, cons
     }
     if ((e.mods.getRawFlags() & SliderLogic::kFineMask) == 0)
     {
-        return state.mAmountReverse ? -SliderLogic::kModAmountSensitivity : SliderLogic::kModAmountSensitivity;
+        return state.mAmountReverse ? -SliderLogic::kModAmountSensitivity
+                                    : SliderLogic::kModAmountSensitivity;
     }
     return state.mAmountReverse ? -SliderLogic::kSensitivityNotMine : SliderLogic::kSensitivityNotMine;
 }

@@ -41,7 +41,8 @@ struct SFeedbackState
 // Throws CException for an unknown data type, a float block whose size is
 // not a multiple of 4 and a block larger than the parameter's data.
 void ReadFeedbackAttributes(ISlider& slider, const DeclarativeUI::XmlNode* node, const std::string& name,
-                            DeclarativeUI::SShared& shared, const SParameterAttribute& params, SFeedbackState& state);
+                            DeclarativeUI::SShared& shared, const SParameterAttribute& params,
+                            SFeedbackState& state);
 void FeedbackUpdate(ISlider& slider, SFeedbackState& state, uint32_t paramId);
 void DrawFeedback(ISlider& slider, const SFeedbackState& state, juce::Graphics& g);
 // Reads the block of another destination from now on; the history restarts.
@@ -53,8 +54,8 @@ void MoveFeedbackTo(ISlider& slider, SFeedbackState& state, size_t destination);
 template <class Composer> class WithFeedback : public SliderFeature<WithFeedback<Composer>, Composer>
 {
 public:
-    void SetAttributes(const DeclarativeUI::XmlNode* node, const std::string& name, DeclarativeUI::SShared& shared,
-                       const SParameterAttribute& params)
+    void SetAttributes(const DeclarativeUI::XmlNode* node, const std::string& name,
+                       DeclarativeUI::SShared& shared, const SParameterAttribute& params)
     {
         ReadFeedbackAttributes(this->Self(), node, name, shared, params, mFeedback);
     }
@@ -89,13 +90,15 @@ struct SModulationState
 void ReadModulationAttributes(ISlider& slider, const DeclarativeUI::XmlNode* node, const std::string& name,
                               DeclarativeUI::SShared& shared, const SParameterAttribute& params,
                               SModulationState& state);
-void ModulationUpdate(ISlider& slider, SModulationState& state, const SFeedbackState& feedback, uint32_t paramId);
+void ModulationUpdate(ISlider& slider, SModulationState& state, const SFeedbackState& feedback,
+                      uint32_t paramId);
 void SetHasModulation(ISlider& slider, SModulationState& state, const SFeedbackState& feedback, bool on);
 void DrawModulation(ISlider& slider, const SModulationState& state, juce::Graphics& g);
 void ModulationTooltip(ISlider& slider, const SModulationState& state,
                        std::vector<DeclarativeUI::STooltipEntry>& entries);
 void ModulationPick(ISlider& slider, const SModulationState& state, const juce::MouseEvent& e, int& paramId);
-float ModulationSensitivity(ISlider& slider, const SModulationState& state, const juce::MouseEvent& e, int paramId);
+float ModulationSensitivity(ISlider& slider, const SModulationState& state, const juce::MouseEvent& e,
+                            int paramId);
 SDraggedValue ModulationDraggedValue(ISlider& slider, const SModulationState& state, int paramId, float start,
                                      float delta);
 // The amount parameter's id, the invalid id when the slot is unbound.
@@ -112,8 +115,8 @@ class WithModulationDisplay : public WithFeedback<Composer>, public ModulationMa
 public:
     using Feedback = WithFeedback<Composer>;
 
-    void SetAttributes(const DeclarativeUI::XmlNode* node, const std::string& name, DeclarativeUI::SShared& shared,
-                       const SParameterAttribute& params)
+    void SetAttributes(const DeclarativeUI::XmlNode* node, const std::string& name,
+                       DeclarativeUI::SShared& shared, const SParameterAttribute& params)
     {
         Feedback::SetAttributes(node, name, shared, params);
         ReadModulationAttributes(this->Self(), node, name, shared, params, mModulation);

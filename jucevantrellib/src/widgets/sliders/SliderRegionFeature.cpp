@@ -1,9 +1,9 @@
 #include "widgets/sliders/SliderRegionFeature.h"
 
-#include "style/AColour.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
 #include "DeclarativeUI/UILog.h"
 #include "basictools/xml_tools/CException.h"
+#include "style/AColour.h"
 #include "widgets/sliders/SliderFeatures.h"
 
 #include <algorithm>
@@ -80,23 +80,25 @@ float MainValue(ISlider& slider)
 void ReadRegionAttributes(ISlider& slider, const XmlNode* node, const std::string& name, SShared& shared,
                           const SParameterAttribute& params, SRegionState& state)
 {
-    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"), shared.mPredefinedStyles,
-                                                  shared.mStringConstants);
+    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"),
+                                                  shared.mPredefinedStyles, shared.mStringConstants);
     state.mColour = GetColourAttribute(NameOf(Names::kColour), node, style, state.mColour, shared);
-    state.mEditRange = GetBoolAttribute(NameOf(Names::kEditRange), node, style, true, shared.mNumericConstants);
+    state.mEditRange =
+        GetBoolAttribute(NameOf(Names::kEditRange), node, style, true, shared.mNumericConstants);
     state.mRegionIndex = TitleIndexOf(params, Names::kRegion);
     if (state.mRegionIndex < 0)
     {
-        throw CException("WithHighlightedRegion: Can't find highlighted-region parameter for component " + name,
+        throw CException("WithHighlightedRegion: Can't find highlighted-region parameter for component " +
+                             name,
                          kSliderFeaturesLocation, __LINE__);
     }
     IParameterController& region = slider.GetParameterController(RegionParamId(slider, state));
     if (!region.IsDataParameter() || region.GetData().mSize != 2 * sizeof(float))
     {
-        throw CException(
-            "WithHighlightedRegion: highlighted-region parameter must be a data of size 8. (min value & max value)" +
-                name,
-            kSliderFeaturesLocation, __LINE__);
+        throw CException("WithHighlightedRegion: highlighted-region parameter must be a data of size 8. (min "
+                         "value & max value)" +
+                             name,
+                         kSliderFeaturesLocation, __LINE__);
     }
     state.mOnIndex = TitleIndexOf(params, Names::kOn);
     state.mEditIndex = TitleIndexOf(params, Names::kEdit);

@@ -42,7 +42,8 @@ struct SRegionNames
 };
 
 void ReadRegionAttributes(ISlider& slider, const DeclarativeUI::XmlNode* node, const std::string& name,
-                          DeclarativeUI::SShared& shared, const SParameterAttribute& params, SRegionState& state);
+                          DeclarativeUI::SShared& shared, const SParameterAttribute& params,
+                          SRegionState& state);
 void RegisterRegionNames(ISlider& slider, SRegionState& state, std::function<void()> remove);
 void RegionUpdate(ISlider& slider, SRegionState& state, uint32_t paramId);
 void DrawRegion(ISlider& slider, const SRegionState& state, juce::Graphics& g);
@@ -55,13 +56,14 @@ void RemoveRegion(ISlider& slider, SRegionState& state);
 // parameter (lower and upper end); its ends move with the mouse while an edit
 // parameter allows it.
 template <class Composer>
-class WithHighlightedRegion : public SliderFeature<WithHighlightedRegion<Composer>, Composer>, public Highlightable
+class WithHighlightedRegion : public SliderFeature<WithHighlightedRegion<Composer>, Composer>,
+                              public Highlightable
 {
 public:
     using Names = SRegionNames;
 
-    void SetAttributes(const DeclarativeUI::XmlNode* node, const std::string& name, DeclarativeUI::SShared& shared,
-                       const SParameterAttribute& params)
+    void SetAttributes(const DeclarativeUI::XmlNode* node, const std::string& name,
+                       DeclarativeUI::SShared& shared, const SParameterAttribute& params)
     {
         ReadRegionAttributes(this->Self(), node, name, shared, params, mRegion);
         RegisterRegionNames(this->Self(), mRegion, [this] { RemoveHighlight(); });

@@ -75,8 +75,8 @@ bool SwitchDrag(ISlider& slider, SSwitchState& state, const juce::MouseEvent& e,
     const float t = slider.DisplayValueOf(id);
     const float d = m * slider.GetDragSensitivity(e, paramId);
     const float candidate = state.mIsOn ? t : slider.GetDraggedValue(paramId, t, d).mValue;
-    const SliderLogic::SSwitchStep step =
-        SliderLogic::SwitchDragStep(state.mIsOn, state.mSwitchOnMin, state.mSwitchSensitivity, t, d, candidate);
+    const SliderLogic::SSwitchStep step = SliderLogic::SwitchDragStep(
+        state.mIsOn, state.mSwitchOnMin, state.mSwitchSensitivity, t, d, candidate);
     switch (step.mStep)
     {
     case SliderLogic::ESwitchStep::kTurnOn:
@@ -102,8 +102,8 @@ bool SwitchDrag(ISlider& slider, SSwitchState& state, const juce::MouseEvent& e,
 void ReadSwitchAttributes(ISlider& slider, const XmlNode* node, const std::string& name, SShared& shared,
                           const SParameterAttribute& params, SSwitchState& state)
 {
-    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"), shared.mPredefinedStyles,
-                                                  shared.mStringConstants);
+    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"),
+                                                  shared.mPredefinedStyles, shared.mStringConstants);
     const auto& numbers = shared.mNumericConstants;
     const auto& strings = shared.mStringConstants;
     if (const XmlAttribute* image = GetAttribute(NameOf(Names::kImage), node, style); image != nullptr)
@@ -111,7 +111,8 @@ void ReadSwitchAttributes(ISlider& slider, const XmlNode* node, const std::strin
         const std::string path = GetStringAttribute(NameOf(Names::kImage), node, style, "", strings);
         if (path.empty() || !slider.AddImage(NameOf(Names::kImage), path, false))
         {
-            throw CException("Can't find switch image " + std::string(image->value()) + " for component " + name,
+            throw CException("Can't find switch image " + std::string(image->value()) + " for component " +
+                                 name,
                              kSliderFeaturesLocation, __LINE__);
         }
     }
@@ -137,10 +138,12 @@ void ReadSwitchAttributes(ISlider& slider, const XmlNode* node, const std::strin
     state.mSwitchParamIdx = TitleIndexOf(params, Names::kParam);
     if (state.mSwitchParamIdx < 0)
     {
-        throw CException("Can't find switch parameter for component " + name, kSliderFeaturesLocation, __LINE__);
+        throw CException("Can't find switch parameter for component " + name, kSliderFeaturesLocation,
+                         __LINE__);
     }
     state.mTooltipOn = GetStringAttribute(NameOf(Names::kTooltipOn), node, style, state.mTooltipOn, strings);
-    state.mTooltipOff = GetStringAttribute(NameOf(Names::kTooltipOff), node, style, state.mTooltipOff, strings);
+    state.mTooltipOff =
+        GetStringAttribute(NameOf(Names::kTooltipOff), node, style, state.mTooltipOff, strings);
 }
 
 void SwitchUpdate(ISlider& slider, SSwitchState& state, uint32_t paramId)
@@ -197,7 +200,8 @@ bool SwitchPick(ISlider& slider, SSwitchState& state, int gesture, const juce::M
     {
         const float h = SliderTravel(slider, e, paramId);
         const float v = slider.DisplayValueOf(static_cast<uint32_t>(paramId));
-        const SliderLogic::SSwitchStep step = SliderLogic::SwitchWheelStep(state.mIsOn, state.mSwitchOnMin, h, v);
+        const SliderLogic::SSwitchStep step =
+            SliderLogic::SwitchWheelStep(state.mIsOn, state.mSwitchOnMin, h, v);
         if (step.mStep == SliderLogic::ESwitchStep::kNothing)
         {
             return false;
@@ -238,8 +242,8 @@ void DrawSwitch(ISlider& slider, const SSwitchState& state, juce::Graphics& g)
     }
     if (juce::Image* image = slider.FindImage(NameOf(Names::kImage)); image != nullptr && image->isValid())
     {
-        g.drawImage(*image, 0, 0, slider.getWidth(), slider.getHeight(), 0, 0, image->getWidth(), image->getHeight(),
-                    false);
+        g.drawImage(*image, 0, 0, slider.getWidth(), slider.getHeight(), 0, 0, image->getWidth(),
+                    image->getHeight(), false);
     }
 }
 

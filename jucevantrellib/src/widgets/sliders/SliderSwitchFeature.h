@@ -39,10 +39,12 @@ struct SSwitchNames
 };
 
 void ReadSwitchAttributes(ISlider& slider, const DeclarativeUI::XmlNode* node, const std::string& name,
-                          DeclarativeUI::SShared& shared, const SParameterAttribute& params, SSwitchState& state);
+                          DeclarativeUI::SShared& shared, const SParameterAttribute& params,
+                          SSwitchState& state);
 void SwitchUpdate(ISlider& slider, SSwitchState& state, uint32_t paramId);
 bool SwitchPick(ISlider& slider, SSwitchState& state, int gesture, const juce::MouseEvent& e, int paramId);
-void SwitchTooltip(ISlider& slider, const SSwitchState& state, std::vector<DeclarativeUI::STooltipEntry>& entries);
+void SwitchTooltip(ISlider& slider, const SSwitchState& state,
+                   std::vector<DeclarativeUI::STooltipEntry>& entries);
 void DrawSwitch(ISlider& slider, const SSwitchState& state, juce::Graphics& g);
 
 // A second, on/off parameter on a knob: pushing the knob beyond the end of
@@ -53,8 +55,8 @@ template <class Composer> class WithSwitch : public SliderFeature<WithSwitch<Com
 public:
     using Names = SSwitchNames;
 
-    void SetAttributes(const DeclarativeUI::XmlNode* node, const std::string& name, DeclarativeUI::SShared& shared,
-                       const SParameterAttribute& params)
+    void SetAttributes(const DeclarativeUI::XmlNode* node, const std::string& name,
+                       DeclarativeUI::SShared& shared, const SParameterAttribute& params)
     {
         ReadSwitchAttributes(this->Self(), node, name, shared, params, mSwitch);
     }

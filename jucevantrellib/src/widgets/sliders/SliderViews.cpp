@@ -7,7 +7,6 @@ namespace Vantrel::JuceVantrelLib
 
 using namespace SliderViewDetail;
 
-
 juce::Rectangle<int> OutwardRect(juce::Rectangle<float> r)
 {
     const int x0 = static_cast<int>(std::floor(r.getX()));
@@ -110,8 +109,8 @@ void SoftKnob::DrawRingSegment(juce::Graphics& g, juce::Colour colour, bool fill
     }
     if (segment.mExtra)
     {
-        DrawRingSegment(g, colour, true, true, segment.mExtraStart, segment.mExtraLength, outer, thickness, 1.0f,
-                        0.0f);
+        DrawRingSegment(g, colour, true, true, segment.mExtraStart, segment.mExtraLength, outer, thickness,
+                        1.0f, 0.0f);
     }
 }
 
@@ -121,8 +120,10 @@ void SoftKnob::DrawContent(juce::Graphics& g)
     const float rt = mRingThickness;
     if (!mMaxAngleColour.isTransparent())
     {
-        DrawRingSegment(g, mMaxAngleColour, true, false, 0.0f, 0.016f, 1.15f + 1.5f * rt, 1.5f * rt, 1.0f, 0.0f);
-        DrawRingSegment(g, mMaxAngleColour, true, false, 0.984f, 0.016f, 1.15f + 1.5f * rt, 1.5f * rt, 1.0f, 0.0f);
+        DrawRingSegment(g, mMaxAngleColour, true, false, 0.0f, 0.016f, 1.15f + 1.5f * rt, 1.5f * rt, 1.0f,
+                        0.0f);
+        DrawRingSegment(g, mMaxAngleColour, true, false, 0.984f, 0.016f, 1.15f + 1.5f * rt, 1.5f * rt, 1.0f,
+                        0.0f);
     }
     const bool enabled = isEnabled();
     const bool hovered = IsHovered() || mDragged;
@@ -136,11 +137,13 @@ void SoftKnob::DrawContent(juce::Graphics& g)
     {
         if (active && mHoverZone != kZoneCentre && mBorderHoverColour != kUnset)
         {
-            DrawRingSegment(g, mBorderHoverColour, false, true, 0.0f, 1.0f, 1.0f, rt, GetBorderThickness(), 0.0f);
+            DrawRingSegment(g, mBorderHoverColour, false, true, 0.0f, 1.0f, 1.0f, rt, GetBorderThickness(),
+                            0.0f);
         }
         else if (!GetBorderColour().isTransparent())
         {
-            DrawRingSegment(g, GetBorderColour(), false, true, 0.0f, 1.0f, 1.0f, rt, GetBorderThickness(), 0.0f);
+            DrawRingSegment(g, GetBorderColour(), false, true, 0.0f, 1.0f, 1.0f, rt, GetBorderThickness(),
+                            0.0f);
         }
     }
     if (mDisplayMode != 2)
@@ -203,7 +206,8 @@ void SoftKnob::PaintOverlays(juce::Graphics& g, bool highlighted, bool enabled)
                 outside.setUsingNonZeroWinding(false);
                 g.reduceClipRegion(outside);
             }
-            juce::DropShadow(highlighted ? mShadowHoverColour : mShadowColour, k, {k, k}).drawForPath(g, disc);
+            juce::DropShadow(highlighted ? mShadowHoverColour : mShadowColour, k, {k, k})
+                .drawForPath(g, disc);
         }
         g.setColour(c);
         g.fillPath(disc);
@@ -244,8 +248,7 @@ juce::Rectangle<float> SoftKnob::GetValueRectangle(int size, float value)
 void SoftKnob::DrawValueArc(juce::Graphics& g, juce::Colour colour, juce::Colour overlay, float start,
                             float length, bool twoSided)
 {
-    const juce::Colour c =
-        WithDisabled(colour.overlaidWith(overlay), !isEnabled(), GetDisableColour());
+    const juce::Colour c = WithDisabled(colour.overlaidWith(overlay), !isEnabled(), GetDisableColour());
     const float glow = isEnabled() && mHoverZone == kZoneRing ? mSpanHoverGlow : mSpanGlow;
     const float rt = mRingThickness;
     const float irt = mInnerRingThickness;
@@ -276,7 +279,8 @@ void SoftKnob::DrawValueArc(juce::Graphics& g, juce::Colour colour, juce::Colour
         auto outline = [&](float from, float to)
         {
             juce::Path path;
-            path.addCentredArc(ring.mCx, ring.mCy, r, r, 0.0f, SL::ClampAngle(SL::RingAngle(from, mAngle), mAngle),
+            path.addCentredArc(ring.mCx, ring.mCy, r, r, 0.0f,
+                               SL::ClampAngle(SL::RingAngle(from, mAngle), mAngle),
                                SL::ClampAngle(SL::RingAngle(to, mAngle), mAngle), true);
             ALookAndFeel* lookAndFeel = ALookAndFeel::GetInstance();
             if (glow > 0.0f && lookAndFeel != nullptr)
@@ -313,15 +317,18 @@ void SoftKnob::DrawRange(juce::Graphics& g, juce::Colour colour, juce::Colour ov
     {
         const SL::SRing ring = SL::RingGeometry(getWidth(), getHeight(), mRadius, mAngle);
         const float k = std::min(2.0f * rt + 1.0f, 1.0f / std::max(mRadius, 1e-6f));
-        DrawRingSegment(g, c.withMultipliedAlpha(0.5f), true, true, from, to - from, (k + 1.0f - 2.0f * rt) / 2.0f,
-                        0.0f, 1.0f, (k - (1.0f - 2.0f * rt)) * ring.mR / HeightScale());
+        DrawRingSegment(g, c.withMultipliedAlpha(0.5f), true, true, from, to - from,
+                        (k + 1.0f - 2.0f * rt) / 2.0f, 0.0f, 1.0f,
+                        (k - (1.0f - 2.0f * rt)) * ring.mR / HeightScale());
     }
     const float t = mHasCentre ? (1.0f - rt - mCentreSize) : rt;
     DrawRingSegment(g, c, true, true, from, to - from, 1.0f - rt - 0.02f, t / 2.0f, 1.0f, 0.0f);
     if (flags.first && mRadius < 1.0f)
     {
-        DrawRingSegment(g, c, true, false, from - 0.01f, 0.02f, 1.1f + 1.5f * t / 2.0f, 1.5f * t / 2.0f, 1.0f, 0.0f);
-        DrawRingSegment(g, c, true, false, to - 0.01f, 0.02f, 1.1f + 1.5f * t / 2.0f, 1.5f * t / 2.0f, 1.0f, 0.0f);
+        DrawRingSegment(g, c, true, false, from - 0.01f, 0.02f, 1.1f + 1.5f * t / 2.0f, 1.5f * t / 2.0f, 1.0f,
+                        0.0f);
+        DrawRingSegment(g, c, true, false, to - 0.01f, 0.02f, 1.1f + 1.5f * t / 2.0f, 1.5f * t / 2.0f, 1.0f,
+                        0.0f);
     }
 }
 
@@ -330,7 +337,8 @@ juce::Path SoftKnob::MarkerPath(float value)
     const SL::SRing ring = SL::RingGeometry(getWidth(), getHeight(), mRadius, mAngle);
     const float r = (1.0f - 0.5f * mRingThickness) * ring.mR;
     juce::Path path;
-    path.addCentredArc(ring.mCx, ring.mCy, r, r, 0.0f, SL::ClampAngle(SL::RingAngle(value - 0.015f, mAngle), mAngle),
+    path.addCentredArc(ring.mCx, ring.mCy, r, r, 0.0f,
+                       SL::ClampAngle(SL::RingAngle(value - 0.015f, mAngle), mAngle),
                        SL::ClampAngle(SL::RingAngle(value + 0.015f, mAngle), mAngle), true);
     return path;
 }
@@ -340,8 +348,9 @@ void SoftKnob::DrawValueMarker(juce::Graphics& g, juce::Colour colour, juce::Col
     const juce::Colour c = WithDisabled(colour.overlaidWith(overlay), !isEnabled(), GetDisableColour());
     const SL::SRing ring = SL::RingGeometry(getWidth(), getHeight(), mRadius, mAngle);
     g.setColour(c);
-    g.strokePath(MarkerPath(value), juce::PathStrokeType(mRingThickness * ring.mR, juce::PathStrokeType::mitered,
-                                                         juce::PathStrokeType::butt));
+    g.strokePath(MarkerPath(value),
+                 juce::PathStrokeType(mRingThickness * ring.mR, juce::PathStrokeType::mitered,
+                                      juce::PathStrokeType::butt));
 }
 
 void SoftKnob::RepaintValues(float a, float b)
@@ -369,11 +378,13 @@ juce::Rectangle<int> SoftKnob::GetRingRangeBounds(std::pair<float, float> range)
     };
     const float pi = juce::MathConstants<float>::pi;
     juce::Rectangle<float> bounds = juce::Rectangle<float>(point(range.first), point(range.second));
-    for (float extreme : {(mAngle - pi / 2.0f) / (2.0f * mAngle), 0.5f, (mAngle + pi / 2.0f) / (2.0f * mAngle)})
+    for (float extreme :
+         {(mAngle - pi / 2.0f) / (2.0f * mAngle), 0.5f, (mAngle + pi / 2.0f) / (2.0f * mAngle)})
     {
         if (extreme > range.first && extreme < range.second)
         {
-            bounds = bounds.getUnion(juce::Rectangle<float>(point(extreme), point(extreme)).withSize(1.0f, 1.0f));
+            bounds =
+                bounds.getUnion(juce::Rectangle<float>(point(extreme), point(extreme)).withSize(1.0f, 1.0f));
         }
     }
     bounds = bounds.expanded(hb + 1.0f);
@@ -456,10 +467,18 @@ void SoftKnob::DrawFeedbackValue(juce::Graphics& g, const SFeedbackSummary& summ
     {
         return;
     }
-    const std::array<float, 12> key{static_cast<float>(getWidth()), static_cast<float>(getHeight()), mRadius, mAngle,
-                                    mRingThickness, summary.mLower, summary.mUpper, summary.mCurrent,
-                                    summary.mLowerAlpha, summary.mUpperAlpha,
-                                    static_cast<float>(colour.getARGB() >> 16), static_cast<float>(colour.getARGB() & 0xFFFFu)};
+    const std::array<float, 12> key{static_cast<float>(getWidth()),
+                                    static_cast<float>(getHeight()),
+                                    mRadius,
+                                    mAngle,
+                                    mRingThickness,
+                                    summary.mLower,
+                                    summary.mUpper,
+                                    summary.mCurrent,
+                                    summary.mLowerAlpha,
+                                    summary.mUpperAlpha,
+                                    static_cast<float>(colour.getARGB() >> 16),
+                                    static_cast<float>(colour.getARGB() & 0xFFFFu)};
     if (!mFeedbackCacheOn || !mFeedbackBand.isValid() || key != mFeedbackKey)
     {
         RenderFeedbackBand(summary, colour);
@@ -468,7 +487,8 @@ void SoftKnob::DrawFeedbackValue(juce::Graphics& g, const SFeedbackSummary& summ
     const SL::SRing ring = SL::RingGeometry(getWidth(), getHeight(), mRadius, mAngle);
     const float r = (1.0f - 0.5f * mRingThickness) * ring.mR;
     juce::Path arc;
-    arc.addCentredArc(ring.mCx, ring.mCy, r, r, 0.0f, SL::ClampAngle(SL::RingAngle(summary.mLower, mAngle), mAngle),
+    arc.addCentredArc(ring.mCx, ring.mCy, r, r, 0.0f,
+                      SL::ClampAngle(SL::RingAngle(summary.mLower, mAngle), mAngle),
                       SL::ClampAngle(SL::RingAngle(summary.mUpper, mAngle), mAngle), true);
     juce::Graphics::ScopedSaveState state(g);
     g.setTiledImageFill(mFeedbackBand, 0, 0, 1.0f);
@@ -590,11 +610,13 @@ void SoftBar::SetSpecificAttributes(const XmlNode* node, SShared& shared)
     const std::string name = getName().toStdString();
     if (!SL::StoreInnerSize(innerWidth, marginWidth, mInnerWidth))
     {
-        throw CException("Can't have both inner-width and margin-width for slider " + name, kLocation, __LINE__);
+        throw CException("Can't have both inner-width and margin-width for slider " + name, kLocation,
+                         __LINE__);
     }
     if (!SL::StoreInnerSize(innerHeight, marginHeight, mInnerHeight))
     {
-        throw CException("Can't have both inner-height and margin-height for slider " + name, kLocation, __LINE__);
+        throw CException("Can't have both inner-height and margin-height for slider " + name, kLocation,
+                         __LINE__);
     }
     mSpanThickness = FloatAttr("span-thickness", node, style, mSpanThickness, shared);
     mBipolar = BoolAttr("bipolar", node, style, false, shared);
@@ -629,10 +651,11 @@ void SoftBar::DrawContent(juce::Graphics& g)
     const bool hovered = IsHovered() || mDragged;
     if (GetFgGradient())
     {
-        const juce::Point<float> from = vertical ? juce::Point<float>(area.mX0, area.mY0 + area.mBh - v * area.mBh)
-                                                 : juce::Point<float>(area.mX0 + v * area.mBw, area.mY0);
-        const juce::Point<float> to =
-            vertical ? juce::Point<float>(area.mX0, area.mY0 + area.mBh) : juce::Point<float>(area.mX0, area.mY0);
+        const juce::Point<float> from = vertical
+                                            ? juce::Point<float>(area.mX0, area.mY0 + area.mBh - v * area.mBh)
+                                            : juce::Point<float>(area.mX0 + v * area.mBw, area.mY0);
+        const juce::Point<float> to = vertical ? juce::Point<float>(area.mX0, area.mY0 + area.mBh)
+                                               : juce::Point<float>(area.mX0, area.mY0);
         g.setGradientFill(juce::ColourGradient(GetFgColour(), from, kUnset, to, false));
     }
     else
@@ -655,7 +678,8 @@ void SoftBar::DrawContent(juce::Graphics& g)
         g.fillRect(mInnerCentre ? juce::Rectangle<float>(cx - 0.5f, area.mY0, 1.0f, area.mBh)
                                 : juce::Rectangle<float>(cx - 0.5f, 0.0f, 1.0f, h));
     }
-    const juce::Colour border = hovered && mBorderHoverColour != kUnset ? mBorderHoverColour : GetBorderColour();
+    const juce::Colour border =
+        hovered && mBorderHoverColour != kUnset ? mBorderHoverColour : GetBorderColour();
     juce::Rectangle<float> borderRect = bar;
     if (GetBorder() && !bar.isEmpty())
     {
@@ -688,8 +712,8 @@ juce::Rectangle<float> SoftBar::GetValueRectangle(int size, float value)
                     : juce::Rectangle<float>(a.mX0 + (a.mBw - s) * value, a.mY0, s, a.mBh);
 }
 
-void SoftBar::DrawValueArc(juce::Graphics& g, juce::Colour colour, juce::Colour overlay, float start, float length,
-                           bool twoSided)
+void SoftBar::DrawValueArc(juce::Graphics& g, juce::Colour colour, juce::Colour overlay, float start,
+                           float length, bool twoSided)
 {
     if (length == 0.0f)
     {
@@ -698,13 +722,13 @@ void SoftBar::DrawValueArc(juce::Graphics& g, juce::Colour colour, juce::Colour 
     }
     const bool vertical = mOrientation != 0;
     g.setColour(colour.overlaidWith(overlay));
-    g.fillRect(ToRect(SL::BarSpanRect(getWidth(), getHeight(), mInnerWidth, mInnerHeight, mSpanThickness, start,
-                                      length, vertical)));
+    g.fillRect(ToRect(SL::BarSpanRect(getWidth(), getHeight(), mInnerWidth, mInnerHeight, mSpanThickness,
+                                      start, length, vertical)));
     if (twoSided)
     {
         const float from = length > 0.0f ? start - length : start;
-        g.fillRect(ToRect(SL::BarSpanRect(getWidth(), getHeight(), mInnerWidth, mInnerHeight, mSpanThickness / 2.0f,
-                                          from, std::fabs(length), vertical)));
+        g.fillRect(ToRect(SL::BarSpanRect(getWidth(), getHeight(), mInnerWidth, mInnerHeight,
+                                          mSpanThickness / 2.0f, from, std::fabs(length), vertical)));
     }
 }
 

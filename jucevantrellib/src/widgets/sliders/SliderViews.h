@@ -59,8 +59,8 @@ public:
     virtual void PaintOverlays(juce::Graphics& g, bool highlighted, bool enabled);
 
     // The one routine that draws on the ring.
-    void DrawRingSegment(juce::Graphics& g, juce::Colour colour, bool filled, bool clamp, float start, float length,
-                         float outer, float thickness, float strokeWidth, float glow);
+    void DrawRingSegment(juce::Graphics& g, juce::Colour colour, bool filled, bool clamp, float start,
+                         float length, float outer, float thickness, float strokeWidth, float glow);
     void DrawCenterValueLine(juce::Graphics& g, juce::Colour overlay);
     juce::Rectangle<int> GetRingRangeBounds(std::pair<float, float> range);
     // The feedback band is rendered per pixel once for each distinct input;
@@ -247,7 +247,6 @@ private:
     void UpdateCursor();
 };
 
-
 // The value as text in the drawable's text box; a press arms it, and a
 // typed number committed with Return becomes the value.
 class TextSlider : public ISlider, public juce::TextEditor::Listener
@@ -256,7 +255,8 @@ public:
     static constexpr const char* kLocation = "jucevantrellib/src/widgets/sliders/SliderViews";
 
     TextSlider(const std::string& name, const ISliderAttribute& attributes,
-               DeclarativeUI::IParameterControllerGenerator* generator, const std::vector<uint32_t>& paramIds);
+               DeclarativeUI::IParameterControllerGenerator* generator,
+               const std::vector<uint32_t>& paramIds);
     ~TextSlider() override;
 
     void enablementChanged() override;

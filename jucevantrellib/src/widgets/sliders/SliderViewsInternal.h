@@ -4,13 +4,13 @@
 
 #include "widgets/sliders/SliderViews.h"
 
-#include "style/AColour.h"
-#include "style/ALookAndFeel.h"
 #include "DeclarativeUI/UIBuilderUtils.h"
 #include "DeclarativeUI/UILog.h"
-#include "basictools/xml_tools/XmlRequire.h"
 #include "basictools/xml_tools/CException.h"
 #include "basictools/xml_tools/XMLTools.h"
+#include "basictools/xml_tools/XmlRequire.h"
+#include "style/AColour.h"
+#include "style/ALookAndFeel.h"
 #include "widgets/sliders/SliderFeatureLogic.h"
 #include "widgets/sliders/SliderLogic.h"
 
@@ -37,7 +37,8 @@ inline const XmlNode* StyleOf(const XmlNode* node, SShared& shared)
                                   shared.mStringConstants);
 }
 
-inline float FloatAttr(const char* name, const XmlNode* node, const XmlNode* style, float value, SShared& shared)
+inline float FloatAttr(const char* name, const XmlNode* node, const XmlNode* style, float value,
+                       SShared& shared)
 {
     return GetBoundedAttribute<float>(name, node, style, value, shared.mNumericConstants, FLT_MAX);
 }
@@ -47,8 +48,8 @@ inline bool BoolAttr(const char* name, const XmlNode* node, const XmlNode* style
     return GetBoolAttribute(name, node, style, value, shared.mNumericConstants);
 }
 
-inline juce::Colour ColourAttr(const char* name, const XmlNode* node, const XmlNode* style, juce::Colour value,
-                        SShared& shared)
+inline juce::Colour ColourAttr(const char* name, const XmlNode* node, const XmlNode* style,
+                               juce::Colour value, SShared& shared)
 {
     return GetColourAttribute(name, node, style, value, shared);
 }

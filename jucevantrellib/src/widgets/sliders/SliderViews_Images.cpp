@@ -53,7 +53,8 @@ void SoftImageKnob::SetSpecificAttributes(const XmlNode* node, SShared& shared)
     const std::string span = GetStringAttribute("span-hover-image", node, style, "", strings);
     if (!span.empty() && !AddImage("span-hover-image", span, false))
     {
-        throw CException("Can't find span-hover-image " + span + " for component " + name, kLocation, __LINE__);
+        throw CException("Can't find span-hover-image " + span + " for component " + name, kLocation,
+                         __LINE__);
     }
     const int x = GetBoundedAttribute<int>("center-image-x", node, style, 0, numbers, kIntMax);
     const int y = GetBoundedAttribute<int>("center-image-y", node, style, 0, numbers, kIntMax);
@@ -173,7 +174,8 @@ void SlidingKnob::SetSpecificAttributes(const XmlNode* node, SShared& shared)
     }
     const XmlNode* style = StyleOf(node, shared);
     mThumbAngle = FloatAttr("thumb-angle", node, style, mThumbAngle, shared);
-    const std::string position = GetStringAttribute("thumb-position", node, style, "standard", shared.mStringConstants);
+    const std::string position =
+        GetStringAttribute("thumb-position", node, style, "standard", shared.mStringConstants);
     if (position == "standard")
     {
         mThumbPosition = kStandard;
@@ -199,7 +201,8 @@ void SlidingKnob::DrawContent(juce::Graphics& g)
     const float rt = mRingThickness;
     DrawRingSegment(g, GetBgColour(), true, true, 0.0f, 1.0f, 1.0f, rt, 1.0f, 0.0f);
     const float t = mThumbAngle / (2.0f * mAngle);
-    DrawRingSegment(g, GetFgColour(), true, true, SL::ThumbStart(mThumbPosition, v, t), t, 1.0f, rt, 1.0f, 0.0f);
+    DrawRingSegment(g, GetFgColour(), true, true, SL::ThumbStart(mThumbPosition, v, t), t, 1.0f, rt, 1.0f,
+                    0.0f);
     const juce::Colour overlay = OverlayColourOf(shown);
     if (!overlay.isTransparent())
     {
@@ -214,8 +217,8 @@ namespace
 
 // A strip's frame count: the attribute, or the number ending the path's
 // stem when it is -1.
-int32_t FrameCountAttr(const char* attribute, const std::string& path, const XmlNode* node, const XmlNode* style,
-                       SShared& shared, const std::string& name)
+int32_t FrameCountAttr(const char* attribute, const std::string& path, const XmlNode* node,
+                       const XmlNode* style, SShared& shared, const std::string& name)
 {
     int32_t count = GetBoundedAttribute<int>(attribute, node, style, -1, shared.mNumericConstants, kIntMax);
     if (count == -1 && !SL::StripFrameCount(path, count))
@@ -245,7 +248,8 @@ void ImageSlider::SetSpecificAttributes(const XmlNode* node, SShared& shared)
     {
         if (!AddImageStrip("hover-image", hover))
         {
-            throw CException("Can't find (hover) image strip " + hover + " for slider " + name, kLocation, __LINE__);
+            throw CException("Can't find (hover) image strip " + hover + " for slider " + name, kLocation,
+                             __LINE__);
         }
         mHasHoverImage = true;
     }
@@ -357,11 +361,14 @@ void ImageSlider::DrawContent(juce::Graphics& g)
 juce::Rectangle<int> ImageSlider::MarkerRect() const
 {
     const float s = HeightScale();
-    return {static_cast<int>(static_cast<float>(mMarkerX) * s), static_cast<int>(static_cast<float>(mMarkerY) * s),
-            static_cast<int>(static_cast<float>(mMarkerW) * s), static_cast<int>(static_cast<float>(mMarkerH) * s)};
+    return {static_cast<int>(static_cast<float>(mMarkerX) * s),
+            static_cast<int>(static_cast<float>(mMarkerY) * s),
+            static_cast<int>(static_cast<float>(mMarkerW) * s),
+            static_cast<int>(static_cast<float>(mMarkerH) * s)};
 }
 
-void ImageSlider::DrawValueMarker(juce::Graphics& g, juce::Colour colour, juce::Colour overlay, float value, int)
+void ImageSlider::DrawValueMarker(juce::Graphics& g, juce::Colour colour, juce::Colour overlay, float value,
+                                  int)
 {
     if (mMarkerImageNb <= 0)
     {

@@ -21,7 +21,8 @@ double LenientNumber(const std::string& text)
 bool ReadStrictBool(const char* name, const XmlNode* node, const XmlNode* style, bool value)
 {
     const XmlAttribute* attribute = GetAttribute(name, node, style);
-    return attribute == nullptr ? value : xml_tools::ParseBoolAttribute(attribute->value(), node->name(), name);
+    return attribute == nullptr ? value
+                                : xml_tools::ParseBoolAttribute(attribute->value(), node->name(), name);
 }
 
 } // namespace
@@ -53,9 +54,8 @@ void TextSlider::SetSpecificAttributes(const XmlNode* node, SShared& shared)
         mDisplayUnit = ReadStrictBool("display-unit", node, style, mDisplayUnit);
         mAdaptPrecision = ReadStrictBool("adapt-precision", node, style, mAdaptPrecision);
     }
-    mPrecisionDisplayed =
-        GetBoundedAttribute<int>("precision-displayed", node, style, mPrecisionDisplayed, shared.mNumericConstants,
-                                 kIntMax);
+    mPrecisionDisplayed = GetBoundedAttribute<int>("precision-displayed", node, style, mPrecisionDisplayed,
+                                                   shared.mNumericConstants, kIntMax);
     if (const XmlAttribute* first = GetAttribute("text-for-value", node, style); first != nullptr)
     {
         for (const XmlAttribute* a = first; a != nullptr; a = a->next_attribute("text-for-value"))
@@ -64,11 +64,12 @@ void TextSlider::SetSpecificAttributes(const XmlNode* node, SShared& shared)
             const size_t semicolon = text.find(';');
             if (semicolon == std::string::npos)
             {
-                throw CException(std::string("text-for-value") + " attribute malformed in " + getName().toStdString() +
-                                     ". Should be 'value_in_float;text'.",
+                throw CException(std::string("text-for-value") + " attribute malformed in " +
+                                     getName().toStdString() + ". Should be 'value_in_float;text'.",
                                  kLocation, 1488);
             }
-            const auto key = static_cast<float>(EvaluateExpression(text.substr(0, semicolon), shared.mNumericConstants));
+            const auto key =
+                static_cast<float>(EvaluateExpression(text.substr(0, semicolon), shared.mNumericConstants));
             mTextsForValues[key] = text.substr(semicolon + 1);
         }
     }
@@ -179,8 +180,9 @@ void TextSlider::UpdateViewFromModel(uint32_t paramId)
             {
                 const std::vector<std::string>& names = c.GetTextArray();
                 const int32_t index = c.GetItemIndex();
-                text = index >= 0 && static_cast<size_t>(index) < names.size() ? names[static_cast<size_t>(index)]
-                                                                                  : std::string();
+                text = index >= 0 && static_cast<size_t>(index) < names.size()
+                           ? names[static_cast<size_t>(index)]
+                           : std::string();
             }
             else
             {
@@ -237,8 +239,8 @@ void TextSlider::DrawContent(juce::Graphics& g)
     // The smart component's own drawing has laid the disabled colour already.
 }
 
-void TextSlider::DrawValueArc(juce::Graphics& g, juce::Colour colour, juce::Colour overlay, float, float length,
-                              bool twoSided)
+void TextSlider::DrawValueArc(juce::Graphics& g, juce::Colour colour, juce::Colour overlay, float,
+                              float length, bool twoSided)
 {
     const float width = static_cast<float>(getWidth());
     const float height = static_cast<float>(getHeight());
@@ -249,8 +251,8 @@ void TextSlider::DrawValueArc(juce::Graphics& g, juce::Colour colour, juce::Colo
     g.fillRect(juce::Rectangle<float>(length < 0.0f ? cx + w : cx, height - sh - 1.0f, std::fabs(w), sh));
     if (twoSided)
     {
-        g.fillRect(juce::Rectangle<float>(length > 0.0f ? cx - w : cx, height - 0.5f * sh - 1.0f, std::fabs(w),
-                                          0.5f * sh));
+        g.fillRect(juce::Rectangle<float>(length > 0.0f ? cx - w : cx, height - 0.5f * sh - 1.0f,
+                                          std::fabs(w), 0.5f * sh));
     }
 }
 
@@ -321,7 +323,8 @@ bool TextSlider::keyPressed(const juce::KeyPress& key)
     }
     const juce::juce_wchar c = key.getTextCharacter();
     const bool typed = c != 0 && juce::String(SL::kTypedCharacters).containsChar(c);
-    if (typed || key.getKeyCode() == juce::KeyPress::escapeKey || key.getKeyCode() == juce::KeyPress::returnKey)
+    if (typed || key.getKeyCode() == juce::KeyPress::escapeKey ||
+        key.getKeyCode() == juce::KeyPress::returnKey)
     {
         return mEditor->keyPressed(key);
     }
@@ -403,7 +406,8 @@ bool TextSlider::Commit()
             v = std::clamp(mMapping.ValueToNormalised(static_cast<float>(x)), 0.0f, 1.0f);
         }
         const uint32_t id = CurrentParamId();
-        const MappingTools::Mapping& mapping = mHasMapping ? mMapping : GetParameterController(id).GetMapping();
+        const MappingTools::Mapping& mapping =
+            mHasMapping ? mMapping : GetParameterController(id).GetMapping();
         // A typed value is one edit for the host, as a drag is.
         IParameterController& current = GetParameterController(id);
         current.BeginEdit();

@@ -62,10 +62,10 @@ SViewRow RowOf(const SViewCompositions& compositions)
 void AddModulationKeys(std::array<SViewRow, 8>& rows)
 {
     const std::array<SModulationCompositions, 8> family{
-        SoftKnobModulationCompositions(),      SoftBarModulationCompositions(),
-        ISliderModulationCompositions(),       SoftImageKnobModulationCompositions(),
-        SlidingKnobModulationCompositions(),   ImageSliderModulationCompositions(),
-        TextSliderModulationCompositions(),    ImageTextSliderModulationCompositions()};
+        SoftKnobModulationCompositions(),    SoftBarModulationCompositions(),
+        ISliderModulationCompositions(),     SoftImageKnobModulationCompositions(),
+        SlidingKnobModulationCompositions(), ImageSliderModulationCompositions(),
+        TextSliderModulationCompositions(),  ImageTextSliderModulationCompositions()};
     for (size_t view = 0; view < rows.size(); ++view)
     {
         rows[view].mKeys[KeyIndex("modulation")] = family[view].mModulation;
@@ -82,10 +82,10 @@ const std::array<SViewRow, 8>& Table()
 {
     static const std::array<SViewRow, 8> table = []
     {
-        std::array<SViewRow, 8> rows{
-            RowOf(SoftKnobCompositions()), RowOf(SoftBarCompositions()),       RowOf(ISliderCompositions()),
-            RowOf(SoftImageKnobCompositions()), RowOf(SlidingKnobCompositions()), RowOf(ImageSliderCompositions()), RowOf(TextSliderCompositions()),
-            RowOf(ImageTextSliderCompositions())};
+        std::array<SViewRow, 8> rows{RowOf(SoftKnobCompositions()),    RowOf(SoftBarCompositions()),
+                                     RowOf(ISliderCompositions()),     RowOf(SoftImageKnobCompositions()),
+                                     RowOf(SlidingKnobCompositions()), RowOf(ImageSliderCompositions()),
+                                     RowOf(TextSliderCompositions()),  RowOf(ImageTextSliderCompositions())};
         AddModulationKeys(rows);
         return rows;
     }();
@@ -96,8 +96,9 @@ const std::array<SViewRow, 8>& Table()
 
 const std::vector<std::string>& SliderElementNames()
 {
-    static const std::vector<std::string> names{"softknob",    "softbar",     "slider",     "softimageknob",
-                                                "slidingknob", "imageslider", "textslider", "imagetextslider"};
+    static const std::vector<std::string> names{"softknob",      "softbar",        "slider",
+                                                "softimageknob", "slidingknob",    "imageslider",
+                                                "textslider",    "imagetextslider"};
     return names;
 }
 
@@ -139,8 +140,8 @@ bool IsSliderElement(const std::string& elementName)
 ISlider* CreateSlider(const XmlNode* node, const std::string& componentName, IMidiAssignmentManager* midi,
                       SShared& shared)
 {
-    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"), shared.mPredefinedStyles,
-                                                  shared.mStringConstants);
+    const XmlNode* style = GetPredefinedStyleNode(node->first_attribute("predefined-style"),
+                                                  shared.mPredefinedStyles, shared.mStringConstants);
     std::string view = node->name();
     if (view == "slider")
     {
@@ -160,7 +161,8 @@ ISlider* CreateSlider(const XmlNode* node, const std::string& componentName, IMi
         }
         if (creator == nullptr)
         {
-            throw CException("ISlider: slider unknown. view:'" + view + "', type='" + key + "'", kLocation, __LINE__);
+            throw CException("ISlider: slider unknown. view:'" + view + "', type='" + key + "'", kLocation,
+                             __LINE__);
         }
     }
     else
@@ -185,9 +187,11 @@ ISlider* CreateSlider(const XmlNode* node, const std::string& componentName, IMi
 
 void RegisterSliderCreators()
 {
-    RegisterSliderFactory(IsSliderElement, [](const SCreationContext& context) -> SmartComponent*
-                          { return CreateSlider(context.mNode, context.mName, &context.mMidiAssignmentManager,
-                                                context.mShared); });
+    RegisterSliderFactory(IsSliderElement,
+                          [](const SCreationContext& context) -> SmartComponent* {
+                              return CreateSlider(context.mNode, context.mName,
+                                                  &context.mMidiAssignmentManager, context.mShared);
+                          });
 }
 
 } // namespace Vantrel::JuceVantrelLib

@@ -36,8 +36,8 @@ inline void WriteTone(const std::string& path, int format, int channels, int rat
             for (int c = 0; c < channels; ++c)
             {
                 const double hz = c == 0 ? 440.0 : 660.0;
-                block[static_cast<size_t>(k * channels + c)] =
-                    static_cast<float>(0.5 * std::sin(2.0 * M_PI * hz * static_cast<double>(start + k) / rate));
+                block[static_cast<size_t>(k * channels + c)] = static_cast<float>(
+                    0.5 * std::sin(2.0 * M_PI * hz * static_cast<double>(start + k) / rate));
             }
         }
         ::sf_writef_float(file, block.data(), count);

@@ -103,7 +103,8 @@ TEST(SampleLoaderLogic, MissingLibraryIsReportedNotThrown)
     const std::string good = folder / "one.wav";
     Files::WriteTone(good, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000, 100);
     SndFileLibrary::SetFactoryForTests(
-        [] { return SndFileLibrary::Create({}, [](Vantrel::WrapperLib::DynamicLibrary&) { return false; }); });
+        []
+        { return SndFileLibrary::Create({}, [](Vantrel::WrapperLib::DynamicLibrary&) { return false; }); });
     SndFileHandle handle;
     EXPECT_EQ(CheckSampleForLoading(handle, good, kNoMaximumDuration),
               "An error happened while opening the sample. sound-file library unavailable: "

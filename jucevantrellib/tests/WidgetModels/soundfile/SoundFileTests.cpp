@@ -83,9 +83,8 @@ TEST(SndFileLibrary, FirstRegularCandidateDecides)
     const std::string first = CopyStub(folder, "a/libsndfile.so.1", CORVANA_SNDFILE_STUB);
     const std::string second = CopyStub(folder, "b/libsndfile.so.1", CORVANA_SNDFILE_STUB);
     folder.MakeFolder("dir/libsndfile.so.1");
-    auto library = SndFileLibrary::Create({folder / "missing/libsndfile.so.1", folder / "dir/libsndfile.so.1", first,
-                                           second},
-                                          kNoFallback);
+    auto library = SndFileLibrary::Create(
+        {folder / "missing/libsndfile.so.1", folder / "dir/libsndfile.so.1", first, second}, kNoFallback);
     EXPECT_EQ(library->GetPath(), first);
     EXPECT_TRUE(library->sf_open && library->sf_close && library->sf_readf_float && library->sf_strerror);
     // The stub has none of the optional names; they stay empty.
@@ -123,7 +122,8 @@ TEST(SndFileLibrary, NeverLoadsALibraryFromTheWorkingFolder)
     ASSERT_EQ(::chdir(folder.Path().c_str()), 0);
     ::unsetenv("CORVANA_SNDFILE_STUB_LOADED");
 
-    auto library = SndFileLibrary::Create({"./libsndfile.so.1", "libsndfile.so.1"}, &SndFileLibrary::LoadSystemLibrary);
+    auto library =
+        SndFileLibrary::Create({"./libsndfile.so.1", "libsndfile.so.1"}, &SndFileLibrary::LoadSystemLibrary);
     EXPECT_EQ(library->GetPath(), "libsndfile.so.1");
     EXPECT_TRUE(library->sf_seek) << "the system library has every name";
     EXPECT_EQ(std::getenv("CORVANA_SNDFILE_STUB_LOADED"), nullptr);
@@ -139,7 +139,8 @@ TEST(SndFileLibrary, InstanceIsBuiltAgainAfterAFailedConstruction)
 
     // A handle reports the failure as the library's exception, not a crash.
     SndFileHandle handle;
-    EXPECT_EQ(ThrownText([&] { handle.Open("/x.wav", SFM_READ, nullptr); }), "ERROR : unable to find libsndfile folder");
+    EXPECT_EQ(ThrownText([&] { handle.Open("/x.wav", SFM_READ, nullptr); }),
+              "ERROR : unable to find libsndfile folder");
 
     CopyStub(folder, "late/libsndfile.so.1", CORVANA_SNDFILE_STUB);
     EXPECT_EQ(SndFileLibrary::GetInstance().GetPath(), path);

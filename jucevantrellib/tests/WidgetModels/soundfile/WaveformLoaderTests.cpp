@@ -174,7 +174,8 @@ TEST(WaveformLoadWorker, DestructionJoinsAndLaterPostsDoNothing)
     int delivered = 0;
     for (int round = 0; round < 20; ++round)
     {
-        auto worker = std::make_unique<WaveformLoadWorker>(queue.Poster(), [&](SWaveformLoad&&) { ++delivered; });
+        auto worker =
+            std::make_unique<WaveformLoadWorker>(queue.Poster(), [&](SWaveformLoad&&) { ++delivered; });
         worker->Request(path);
         if (round % 2 == 1)
         {
@@ -222,7 +223,8 @@ TEST(WaveformLoad, AMissingLibraryIsAReasonNotAThrow)
     const std::string path = folder / "tone.wav";
     Files::WriteTone(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000, 800);
     SndFileLibrary::SetFactoryForTests(
-        [] { return SndFileLibrary::Create({}, [](Vantrel::WrapperLib::DynamicLibrary&) { return false; }); });
+        []
+        { return SndFileLibrary::Create({}, [](Vantrel::WrapperLib::DynamicLibrary&) { return false; }); });
     SndFileHandle handle;
     SWaveformLoad load = LoadWaveform(handle, path);
     EXPECT_FALSE(load.mLoaded);

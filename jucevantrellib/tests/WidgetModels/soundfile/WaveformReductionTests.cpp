@@ -90,8 +90,8 @@ TEST(WaveformReduction, TheSummaryGivesTheSameColumns)
     const struct
     {
         double width, start, end;
-    } cases[] = {{1000.0, 0.0, 1.0}, {997.0, 0.0, 1.0}, {50.0, 0.0, 1.0},  {640.0, 0.3, 0.7},
-                 {333.0, 0.5, 0.512}, {2.0, 0.0, 1.0}, {1200.0, 0.9, 1.0}};
+    } cases[] = {{1000.0, 0.0, 1.0},  {997.0, 0.0, 1.0}, {50.0, 0.0, 1.0},  {640.0, 0.3, 0.7},
+                 {333.0, 0.5, 0.512}, {2.0, 0.0, 1.0},   {1200.0, 0.9, 1.0}};
     for (const auto& c : cases)
     {
         SWaveformReduction plain;

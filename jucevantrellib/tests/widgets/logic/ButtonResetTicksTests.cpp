@@ -65,12 +65,11 @@ TEST(ButtonResetTicks, DurationsTable)
         int firstOff;
     };
     const Case cases[] = {
-        {0, true, 0, 0},    // at once
-        {-5, true, 0, 0},   // at once
+        {0, true, 0, 0},     // at once
+        {-5, true, 0, 0},    // at once
         {100, false, 10, 1}, // an off button fades from 0: off at the first tick
-        {15, true, 2, 2},   // two ticks: 0.5, then 0
-        {10, true, 1, 1},
-        {1000, true, 100, 51},
+        {15, true, 2, 2},    // two ticks: 0.5, then 0
+        {10, true, 1, 1},    {1000, true, 100, 51},
     };
     for (const Case& c : cases)
     {

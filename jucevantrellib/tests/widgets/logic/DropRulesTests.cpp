@@ -41,8 +41,9 @@ TEST(DropRules, WildcardsAndPatterns)
         bool match;
     };
     const std::vector<Case> cases = {
-        {"*.wav", "/x/a.WAV", true},       {"*.wav", "/x/a.wav.bak", false}, {"*.wav;*.aif", "/x/a.aif", true},
-        {"*.wav;*.aif", "/x/a.mp3", false}, {"a+b.txt", "a+b.txt", true},      {"a+b.txt", "aab.txt", false},
+        {"*.wav", "/x/a.WAV", true},       {"*.wav", "/x/a.wav.bak", false},
+        {"*.wav;*.aif", "/x/a.aif", true}, {"*.wav;*.aif", "/x/a.mp3", false},
+        {"a+b.txt", "a+b.txt", true},      {"a+b.txt", "aab.txt", false},
         {"/x/?.wav", "/x/1.wav", true},    {"/x/?.wav", "/x/12.wav", false},
     };
     for (const Case& c : cases)
@@ -56,7 +57,8 @@ TEST(DropRules, WildcardsAndPatterns)
     EXPECT_EQ(ErrorOf([] { CompileDropPattern("*.wav", ".*"); })
                   .rfind("filedroptarget: pattern and regex are mutually exclusive.", 0),
               0u);
-    EXPECT_EQ(ErrorOf([] { CompileDropPattern("", "(a"); }).rfind("Bad regex in filedroptarget: \"(a\" : ", 0), 0u);
+    EXPECT_EQ(
+        ErrorOf([] { CompileDropPattern("", "(a"); }).rfind("Bad regex in filedroptarget: \"(a\" : ", 0), 0u);
     EXPECT_EQ(ErrorOf([] { CompileDropPattern("", "[z-a]"); }).rfind("Bad regex in filedroptarget: ", 0), 0u);
     EXPECT_EQ(JoinDroppedPaths({"/a", "/b"}), "/a;/b");
     EXPECT_EQ(JoinDroppedPaths({}), "");

@@ -39,12 +39,8 @@ TEST(EffectGeometry, RoundedCornersFromTheFlags)
         int flags;
         bool topLeft, topRight, bottomLeft, bottomRight;
     } rows[] = {
-        {1, true, true, false, false},
-        {5, true, true, true, false},
-        {2, false, false, true, true},
-        {8, false, true, false, true},
-        {15, true, true, true, true},
-        {0, false, false, false, false},
+        {1, true, true, false, false}, {5, true, true, true, false}, {2, false, false, true, true},
+        {8, false, true, false, true}, {15, true, true, true, true}, {0, false, false, false, false},
     };
     for (const auto& row : rows)
     {

@@ -18,8 +18,8 @@ std::vector<std::pair<int, std::string>> Ticks(const Mapping& mapping, const SGr
     std::vector<std::pair<int, std::string>> out;
     for (const SGraduationTick& tick : ComputeTicks(mapping, layout))
     {
-        out.emplace_back(tick.mPosition,
-                         Vantrel::JuceVantrelLib::SliderLogic::FormatDecimals(tick.mValue, mapping.GetPrecision()));
+        out.emplace_back(tick.mPosition, Vantrel::JuceVantrelLib::SliderLogic::FormatDecimals(
+                                             tick.mValue, mapping.GetPrecision()));
     }
     return out;
 }

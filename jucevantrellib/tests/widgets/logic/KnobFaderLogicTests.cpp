@@ -42,14 +42,15 @@ TEST(KnobFaderLogic, StylesQuantisingAndFrames)
         float mExpected;
     };
     const SCase cases[] = {
-        {0.3f, -1, 0, false, 0.3f},  {0.3f, -1, 0, true, 0.7f},  {0.5f, 5, 5, false, 0.5f},
-        {0.99f, 5, 5, false, 1.0f},  {1.0f, 5, 5, false, 1.0f},  {0.3f, 5, 5, true, 0.75f},
-        {0.7f, 1, 1, false, 0.0f},   {0.7f, 3, 0, false, 0.0f},  {-0.2f, 4, 4, false, 0.0f},
+        {0.3f, -1, 0, false, 0.3f}, {0.3f, -1, 0, true, 0.7f}, {0.5f, 5, 5, false, 0.5f},
+        {0.99f, 5, 5, false, 1.0f}, {1.0f, 5, 5, false, 1.0f}, {0.3f, 5, 5, true, 0.75f},
+        {0.7f, 1, 1, false, 0.0f},  {0.7f, 3, 0, false, 0.0f}, {-0.2f, 4, 4, false, 0.0f},
     };
     for (const SCase& c : cases)
     {
-        EXPECT_FLOAT_EQ(Vantrel::JuceVantrelLib::Widgets::SteppedParamValue(c.mValue, c.mCount, c.mValues, c.mReverse),
-                        c.mExpected)
+        EXPECT_FLOAT_EQ(
+            Vantrel::JuceVantrelLib::Widgets::SteppedParamValue(c.mValue, c.mCount, c.mValues, c.mReverse),
+            c.mExpected)
             << c.mValue << " over " << c.mCount;
     }
     EXPECT_EQ(FrameOf(0.0f, 64), 1);
@@ -82,35 +83,47 @@ TEST(KnobFaderLogic, SensitivityRulesInOrder)
         {with([](SSensitivityQuery& q) { q.mModifiers = kCtrlModifier; }), 4000.0f, true},
         {with([](SSensitivityQuery& q) { q.mModifiers = kRightButtonModifier; }), 4000.0f, true},
         {with([](SSensitivityQuery& q) { q.mModifiers = 0x01; }), 250.0f, false},
-        {with([](SSensitivityQuery& q) {
-             q.mModifiers = kCtrlModifier;
-             q.mFineTuneAllowed = false;
-         }),
+        {with(
+             [](SSensitivityQuery& q)
+             {
+                 q.mModifiers = kCtrlModifier;
+                 q.mFineTuneAllowed = false;
+             }),
          250.0f, false},
-        {with([](SSensitivityQuery& q) {
-             q.mFollowMouse = true;
-             q.mModifiers = kCtrlModifier;
-         }),
+        {with(
+             [](SSensitivityQuery& q)
+             {
+                 q.mFollowMouse = true;
+                 q.mModifiers = kCtrlModifier;
+             }),
          120.0f, false},
-        {with([](SSensitivityQuery& q) {
-             q.mFollowMouse = true;
-             q.mStyle = kHorizontalFader;
-         }),
+        {with(
+             [](SSensitivityQuery& q)
+             {
+                 q.mFollowMouse = true;
+                 q.mStyle = kHorizontalFader;
+             }),
          40.0f, false},
-        {with([](SSensitivityQuery& q) {
-             q.mFollowMouse = true;
-             q.mStyle = kDraggableText;
-         }),
+        {with(
+             [](SSensitivityQuery& q)
+             {
+                 q.mFollowMouse = true;
+                 q.mStyle = kDraggableText;
+             }),
          250.0f, false},
-        {with([](SSensitivityQuery& q) {
-             q.mDiscreteCount = 4;
-             q.mStyle = kVerticalFader;
-         }),
+        {with(
+             [](SSensitivityQuery& q)
+             {
+                 q.mDiscreteCount = 4;
+                 q.mStyle = kVerticalFader;
+             }),
          240.0f, false},
-        {with([](SSensitivityQuery& q) {
-             q.mDiscreteCount = 4;
-             q.mStyle = kVerticalBar;
-         }),
+        {with(
+             [](SSensitivityQuery& q)
+             {
+                 q.mDiscreteCount = 4;
+                 q.mStyle = kVerticalBar;
+             }),
          250.0f, false},
     };
     for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i)
@@ -201,22 +214,19 @@ TEST(KnobFaderLogic, CursorBoundsAndPointerPlacement)
     };
     // A 40 x 200 vertical and a 200 x 40 horizontal control.
     const SCase cases[] = {
-        {kRotaryKnob, 0, 0.3f, false, {20, 100}},
-        {kDraggableText, 0, 0.3f, false, {20, 100}},
-        {kVerticalFader, 0, 0.5f, false, {20, 100}},      // m = 10
-        {kVerticalFader, 30, 0.0f, false, {20, 185}},     // m = 15
-        {kVerticalFader, 30, 0.3f, true, {7, 9}},         // the cursor's centre
-        {kVerticalBar, 30, 1.0f, false, {20, 10}},        // m = trunc (10)
-        {kDraggableIcon, 0, 0.0f, false, {20, 190}},
-        {kHorizontalFader, 0, 0.5f, false, {100, 20}},
-        {kHorizontalFaderAndBar, 0, 0.5f, true, {7, 9}},
-        {kHorizontalBar, 0, 1.0f, true, {190, 20}},
+        {kRotaryKnob, 0, 0.3f, false, {20, 100}},        {kDraggableText, 0, 0.3f, false, {20, 100}},
+        {kVerticalFader, 0, 0.5f, false, {20, 100}},  // m = 10
+        {kVerticalFader, 30, 0.0f, false, {20, 185}}, // m = 15
+        {kVerticalFader, 30, 0.3f, true, {7, 9}},     // the cursor's centre
+        {kVerticalBar, 30, 1.0f, false, {20, 10}},    // m = trunc (10)
+        {kDraggableIcon, 0, 0.0f, false, {20, 190}},     {kHorizontalFader, 0, 0.5f, false, {100, 20}},
+        {kHorizontalFaderAndBar, 0, 0.5f, true, {7, 9}}, {kHorizontalBar, 0, 1.0f, true, {190, 20}},
     };
     for (const SCase& c : cases)
     {
         const bool vertical = !IsHorizontalStyle(c.mStyle);
-        const SPoint p = PointerPlacement(c.mStyle, vertical ? 40 : 200, vertical ? 200 : 40, c.mCursor, c.mValue,
-                                          c.mHasCursor, SPoint{7, 9});
+        const SPoint p = PointerPlacement(c.mStyle, vertical ? 40 : 200, vertical ? 200 : 40, c.mCursor,
+                                          c.mValue, c.mHasCursor, SPoint{7, 9});
         EXPECT_EQ(p.mX, c.mExpected.mX) << "style " << c.mStyle << " at " << c.mValue;
         EXPECT_EQ(p.mY, c.mExpected.mY) << "style " << c.mStyle << " at " << c.mValue;
     }
@@ -290,7 +300,6 @@ TEST(KnobFaderLogic, ResetTicksRunBackToTheDefault)
     const ResetTicks::STick tick = once.Tick(0.1f);
     EXPECT_EQ(tick.mPosition, 0.1f);
     EXPECT_FALSE(tick.mAgain);
-
 }
 
 TEST(KnobFaderLogic, OpenGLKnobAnglesAndSectors)

@@ -56,18 +56,72 @@ TEST(SCListSelection, ClicksWithModifiersFollowTheSelectionRules)
     };
     const std::vector<SCase> cases = {
         {"plain click", true, true, 1, {{3, false, false}}, {3}, 3, {3}},
-        {"shift range reports the anchor", true, true, 1, {{2, false, false}, {5, false, true}}, {3, 4, 5, 2}, 2, {2, 2}},
+        {"shift range reports the anchor",
+         true,
+         true,
+         1,
+         {{2, false, false}, {5, false, true}},
+         {3, 4, 5, 2},
+         2,
+         {2, 2}},
         {"shift without anchor is a plain click", true, true, 1, {{5, false, true}}, {5}, 5, {5}},
-        {"command adds in order mode 1", true, true, 1, {{1, false, false}, {4, true, false}}, {1, 4}, 4, {1, 4}},
-        {"command joins only in mode 0", true, true, 0, {{1, false, false}, {4, true, false}}, {1, 4}, 1, {1, 1}},
-        {"command removes, last entry active", true, true, 1,
-         {{1, false, false}, {4, true, false}, {4, true, false}}, {1}, 1, {1, 4, 1}},
-        {"command on the only item empties", true, true, 1, {{2, false, false}, {2, true, false}}, {}, -1, {2}},
+        {"command adds in order mode 1",
+         true,
+         true,
+         1,
+         {{1, false, false}, {4, true, false}},
+         {1, 4},
+         4,
+         {1, 4}},
+        {"command joins only in mode 0",
+         true,
+         true,
+         0,
+         {{1, false, false}, {4, true, false}},
+         {1, 4},
+         1,
+         {1, 1}},
+        {"command removes, last entry active",
+         true,
+         true,
+         1,
+         {{1, false, false}, {4, true, false}, {4, true, false}},
+         {1},
+         1,
+         {1, 4, 1}},
+        {"command on the only item empties",
+         true,
+         true,
+         1,
+         {{2, false, false}, {2, true, false}},
+         {},
+         -1,
+         {2}},
         {"command on the only item kept", false, true, 1, {{2, false, false}, {2, true, false}}, {2}, 2, {2}},
-        {"no multiple: command is plain", true, false, 1, {{1, false, false}, {4, true, false}}, {4}, 4, {1, 4}},
-        {"no multiple: shift is plain", true, false, 1, {{1, false, false}, {4, false, true}}, {4}, 4, {1, 4}},
-        {"a selected item is not added twice", true, true, 1, {{3, false, false}, {1, false, true}, {3, true, false}},
-         {1, 2}, 2, {3, 3, 2}},
+        {"no multiple: command is plain",
+         true,
+         false,
+         1,
+         {{1, false, false}, {4, true, false}},
+         {4},
+         4,
+         {1, 4}},
+        {"no multiple: shift is plain",
+         true,
+         false,
+         1,
+         {{1, false, false}, {4, false, true}},
+         {4},
+         4,
+         {1, 4}},
+        {"a selected item is not added twice",
+         true,
+         true,
+         1,
+         {{3, false, false}, {1, false, true}, {3, true, false}},
+         {1, 2},
+         2,
+         {3, 3, 2}},
     };
     for (const SCase& c : cases)
     {
@@ -94,8 +148,8 @@ TEST(SCListSelection, KeysMoveWithinTheShownItems)
         int mExpected;
     };
     const std::vector<SCase> cases = {
-        {4, 0, Key::kUp, 0},        {4, 2, Key::kUp, 1},       {4, 3, Key::kDown, 3},
-        {4, 1, Key::kDown, 2},      {0, -1, Key::kDown, -1},   {25, 0, Key::kPageDown, 3},
+        {4, 0, Key::kUp, 0},          {4, 2, Key::kUp, 1},      {4, 3, Key::kDown, 3},
+        {4, 1, Key::kDown, 2},        {0, -1, Key::kDown, -1},  {25, 0, Key::kPageDown, 3},
         {25, 23, Key::kPageDown, 24}, {25, 2, Key::kPageUp, 0}, {25, 10, Key::kPageUp, 7},
     };
     for (const SCase& c : cases)
@@ -161,8 +215,9 @@ TEST(ResultListMaths, KeysWrapAroundAndScrollFasterOnAWrap)
         int mSpeed; // rows of 20 px
     };
     const std::vector<SCase> cases = {
-        {{9}, 10, false, 0, 10, true, 200}, {{0}, 10, true, 9, 10, true, 200}, {{4}, 10, false, 5, 0, true, 30},
-        {{2, 6}, 10, true, 5, 0, true, 30}, {{}, 10, true, 0, 0, false, 30},   {{}, 10, false, 0, 0, false, 30},
+        {{9}, 10, false, 0, 10, true, 200}, {{0}, 10, true, 9, 10, true, 200},
+        {{4}, 10, false, 5, 0, true, 30},   {{2, 6}, 10, true, 5, 0, true, 30},
+        {{}, 10, true, 0, 0, false, 30},    {{}, 10, false, 0, 0, false, 30},
         {{3}, 0, false, -1, 0, false, 30},
     };
     for (const SCase& c : cases)
@@ -191,9 +246,12 @@ TEST(ResultListMaths, RowGeometryAndTheRowsAViewShows)
         std::pair<int, int> mRows;
     };
     const std::vector<SCase> cases = {
-        {0, 400, 1000000, {0, 20}},           {10000000, 400, 1000000, {499999, 500020}},
-        {9999990, 400, 1000000, {499998, 500020}}, {200, 100, 5, {5, 5}},
-        {0, 100, 0, {0, 0}},                  {100, 45, 100, {4, 8}},
+        {0, 400, 1000000, {0, 20}},
+        {10000000, 400, 1000000, {499999, 500020}},
+        {9999990, 400, 1000000, {499998, 500020}},
+        {200, 100, 5, {5, 5}},
+        {0, 100, 0, {0, 0}},
+        {100, 45, 100, {4, 8}},
     };
     for (const SCase& c : cases)
     {

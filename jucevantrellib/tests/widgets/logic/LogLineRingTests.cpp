@@ -122,10 +122,10 @@ TEST(LogLineRing, LongLinesAreCutAtACharacterBoundary)
     cases.push_back({std::string(kSlot, 'a'), std::string(kSlot, 'a')});
     cases.push_back({std::string(kSlot + 1, 'a'), std::string(kSlot - 3, 'a') + ellipsis});
     // The euro sign would straddle the cut at kSlot - 3: it goes whole.
-    cases.push_back({std::string(kSlot - 4, 'a') + euro + std::string(10, 'b'),
-                     std::string(kSlot - 4, 'a') + ellipsis});
-    cases.push_back({std::string(kSlot - 5, 'a') + euro + std::string(10, 'b'),
-                     std::string(kSlot - 5, 'a') + ellipsis});
+    cases.push_back(
+        {std::string(kSlot - 4, 'a') + euro + std::string(10, 'b'), std::string(kSlot - 4, 'a') + ellipsis});
+    cases.push_back(
+        {std::string(kSlot - 5, 'a') + euro + std::string(10, 'b'), std::string(kSlot - 5, 'a') + ellipsis});
     cases.push_back({std::string(kSlot - 6, 'a') + euro + std::string(10, 'b'),
                      std::string(kSlot - 6, 'a') + euro + ellipsis});
     cases.push_back({"", ""});

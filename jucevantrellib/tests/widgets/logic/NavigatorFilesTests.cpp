@@ -38,8 +38,13 @@ TEST(NavigatorFiles, FolderBlock)
         size_t count;
         size_t next;
     };
-    for (const Step& s : std::vector<Step>{{2, 1, 3, 0}, {0, -1, 3, 2}, {1, 1, 3, 2}, {-1, 1, 3, 0}, {-1, -1, 3, 1},
-                                           {-1, -1, 1, 0}, {0, 1, 1, 0}})
+    for (const Step& s : std::vector<Step>{{2, 1, 3, 0},
+                                           {0, -1, 3, 2},
+                                           {1, 1, 3, 2},
+                                           {-1, 1, 3, 0},
+                                           {-1, -1, 3, 1},
+                                           {-1, -1, 1, 0},
+                                           {0, 1, 1, 0}})
     {
         EXPECT_EQ(NavigatorStep(s.position, s.step, s.count), s.next) << s.position << " " << s.step;
     }
@@ -78,8 +83,12 @@ TEST(NavigatorFiles, StepsAndAcceptsOverARealFolder)
         bool accepted;
     };
     const std::vector<Accept> accepts = {
-        {0, temp / "b.wav", true},  {0, temp / "alpha", false}, {1, temp / "alpha", true},
-        {1, temp / "b.wav", false}, {0, temp / "gone", false},  {2, temp / "b.wav", false},
+        {0, temp / "b.wav", true},
+        {0, temp / "alpha", false},
+        {1, temp / "alpha", true},
+        {1, temp / "b.wav", false},
+        {0, temp / "gone", false},
+        {2, temp / "b.wav", false},
         {0, "", false},
     };
     for (const Accept& a : accepts)

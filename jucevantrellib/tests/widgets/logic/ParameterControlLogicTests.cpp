@@ -33,9 +33,9 @@ TEST(ComboboxOrderTable, DisplayOrdersExclusionsAndSubMenus)
     {
         const char* label;
         int count;
-        std::string order;      // display-order, empty for none
-        std::string exclude;    // one excluded name, empty for none
-        std::string subMenu;    // a sub-menu's display-order, empty for none
+        std::string order;   // display-order, empty for none
+        std::string exclude; // one excluded name, empty for none
+        std::string subMenu; // a sub-menu's display-order, empty for none
         std::vector<int32_t> displayToParam;
         std::vector<int32_t> paramToDisplay;
         uint64_t top;
@@ -118,19 +118,22 @@ TEST(ComboboxOrderTable, DescriptionErrors)
             });
     };
     const std::string malformed = " attribute on component Combo not well formed (idxVstX_idxVstY_...)";
-    EXPECT_EQ(ordered(3, "0_1_2_0").rfind("display-order 0_1_2_0" + malformed + "(SetDisplayOrder::Line ", 0), 0u);
+    EXPECT_EQ(ordered(3, "0_1_2_0").rfind("display-order 0_1_2_0" + malformed + "(SetDisplayOrder::Line ", 0),
+              0u);
     // Tokens that are not numbers, empty tokens and numbers beyond 32 bits:
     // the same message instead of a bare conversion error.
     for (const char* text : {"a_1", "1__2", "_1", "99999999999"})
     {
         EXPECT_EQ(ordered(3, text).rfind("display-order " + std::string(text) + malformed, 0), 0u) << text;
     }
-    EXPECT_EQ(ordered(3, "0_-1").rfind("display-order attribute on component Combo out of order for indexParam "
-                                       "4294967295",
-                                       0),
-              0u);
-    EXPECT_EQ(ordered(3, "3").rfind("display-order attribute on component Combo out of order for indexParam 3", 0),
-              0u);
+    EXPECT_EQ(
+        ordered(3, "0_-1").rfind("display-order attribute on component Combo out of order for indexParam "
+                                 "4294967295",
+                                 0),
+        0u);
+    EXPECT_EQ(
+        ordered(3, "3").rfind("display-order attribute on component Combo out of order for indexParam 3", 0),
+        0u);
 
     const auto subMenu = [](const std::string& order, const std::string& menu)
     {
@@ -147,9 +150,11 @@ TEST(ComboboxOrderTable, DescriptionErrors)
             });
     };
     // With the identity order every position is in use already.
-    EXPECT_EQ(subMenu("", "2").rfind("display-order 2 attribute on component Combo out of order for indexParam 3", 0),
+    EXPECT_EQ(subMenu("", "2").rfind(
+                  "display-order 2 attribute on component Combo out of order for indexParam 3", 0),
               0u);
-    EXPECT_EQ(subMenu("0", "5").rfind("display-order 5 attribute on component Combo out of order for indexParam 5", 0),
+    EXPECT_EQ(subMenu("0", "5").rfind(
+                  "display-order 5 attribute on component Combo out of order for indexParam 5", 0),
               0u);
     EXPECT_NE(subMenu("0", "1_x").find("(AddSubMenu::Line"), std::string::npos);
 
@@ -160,7 +165,8 @@ TEST(ComboboxOrderTable, DescriptionErrors)
             o.Init(3);
             o.SetExcludeElements(abc, {"A", " B"}, "Combo");
         });
-    EXPECT_EQ(excluded.rfind("Combo: exclude-elements: ' B' not found in text array.(widgets/Combobox", 0), 0u);
+    EXPECT_EQ(excluded.rfind("Combo: exclude-elements: ' B' not found in text array.(widgets/Combobox", 0),
+              0u);
     EXPECT_EQ(ErrorOf([&] { ComboboxOrder::FindElements(abc, {"D"}, "Combo", "disable-elements"); })
                   .rfind("Combo: disable-elements: 'D' not found in text array.", 0),
               0u);
@@ -177,8 +183,8 @@ TEST(ComboboxValues, ItemsAndValuesRoundTrip)
         int32_t item;
     };
     const Case cases[] = {
-        {0.5f, 3, 1}, {1.0f, 3, 2}, {0.0f, 3, 0}, {1.0f, 1, 0}, {0.7f, 1, 0}, {-0.2f, 3, 0}, {1.2f, 3, 2},
-        {2.0f / 3.0f, 4, 2}, {0.5f, 0, 0},
+        {0.5f, 3, 1},  {1.0f, 3, 2}, {0.0f, 3, 0},        {1.0f, 1, 0}, {0.7f, 1, 0},
+        {-0.2f, 3, 0}, {1.2f, 3, 2}, {2.0f / 3.0f, 4, 2}, {0.5f, 0, 0},
     };
     for (const Case& c : cases)
     {
@@ -209,7 +215,9 @@ TEST(Utf8Cuts, CutsKeepWholeCodePoints)
         {"Hi", 9, "Hi"},
         {"a\xC3\xA9", 2, "a"},
         {"a\xC3\xA9", 3, "a\xC3\xA9"},
-        {"\xE2\x82\xAC" "x", 2, ""},
+        {"\xE2\x82\xAC"
+         "x",
+         2, ""},
         {"\xF0\x9F\x8E\xB9z", 4, "\xF0\x9F\x8E\xB9"},
     };
     for (const Case& c : cases)
@@ -321,7 +329,11 @@ TEST(DataBlockText, EncodingTable)
     };
     const Case cases[] = {
         {"abc in 8", ETextBoxDataType::kString, "abc", 8, {'a', 'b', 'c', 0, 0, 0, 0, 0}},
-        {"cut to 7 and a zero", ETextBoxDataType::kString, "abcdefghij", 8, {'a', 'b', 'c', 'd', 'e', 'f', 'g', 0}},
+        {"cut to 7 and a zero",
+         ETextBoxDataType::kString,
+         "abcdefghij",
+         8,
+         {'a', 'b', 'c', 'd', 'e', 'f', 'g', 0}},
         {"cut before a two-byte letter", ETextBoxDataType::kFilename, "a\xC3\xA9", 3, {'a', 0, 0}},
         {"empty block takes the text and its zero", ETextBoxDataType::kString, "hi", 0, {'h', 'i', 0}},
         {"256 in 4", ETextBoxDataType::kDec, "256", 4, {0, 1, 0, 0}},
@@ -391,7 +403,8 @@ TEST(DataBlockText, DiscreteIndicesAsNumbers)
 TEST(TextBoxEllipsis, ShortensFromTheEnd)
 {
     // Ten pixels per character.
-    const auto measure = [](const std::string& t) { return 10.0f * static_cast<float>(DecodeUtf8(t).size()); };
+    const auto measure = [](const std::string& t)
+    { return 10.0f * static_cast<float>(DecodeUtf8(t).size()); };
     EXPECT_EQ(EllipsizeToWidth("short", 100.0f, measure), "short");
     EXPECT_EQ(EllipsizeToWidth("abcdefghijkl", 80.0f, measure), "abcde...");
     EXPECT_EQ(EllipsizeToWidth("\xC3\xA9\xC3\xA9\xC3\xA9", 20.0f, measure), "\xC3\xA9\xC3\xA9...");
@@ -408,8 +421,12 @@ TEST(ParameterLabel, TextTable)
         std::string text;
     };
     const Case cases[] = {
-        {0.5f, 0, 100, "dB", "50 dB"},   {1.0f, 0, 100, "dB", "100 dB"}, {0.25f, -12, 12, "", "-6 "},
-        {0.49f, -12, 12, "st", "0 st"},  {0.0f, 100, 0, "%", "100 %"},   {1.0f, 100, 0, "%", "0 %"},
+        {0.5f, 0, 100, "dB", "50 dB"},
+        {1.0f, 0, 100, "dB", "100 dB"},
+        {0.25f, -12, 12, "", "-6 "},
+        {0.49f, -12, 12, "st", "0 st"},
+        {0.0f, 100, 0, "%", "100 %"},
+        {1.0f, 100, 0, "%", "0 %"},
         {0.5f, -2147483647 - 1, 2147483647, "", "0 "},
     };
     for (const Case& c : cases)
@@ -446,9 +463,9 @@ TEST(CustomPanelPlacement, ParseAndComputeTables)
         std::string text;
         int32_t code;
     };
-    const Parse parses[] = {{"0", kNoPlacement}, {"C", 0},    {"BO", 3},   {"TO", 1},   {"LOTO", 9},
-                            {"RI", 24},          {"RO", 32},  {"LX", 16},  {"TX", 2},   {"BOC", 3},
-                            {"CTO", 1},          {"TOLOx", 9}};
+    const Parse parses[] = {{"0", kNoPlacement}, {"C", 0},   {"BO", 3},  {"TO", 1},
+                            {"LOTO", 9},         {"RI", 24}, {"RO", 32}, {"LX", 16},
+                            {"TX", 2},           {"BOC", 3}, {"CTO", 1}, {"TOLOx", 9}};
     for (const Parse& p : parses)
     {
         EXPECT_EQ(ParsePlacement(p.text), p.code) << p.text;
@@ -457,7 +474,8 @@ TEST(CustomPanelPlacement, ParseAndComputeTables)
              {"", "\"\""}, {"T", "\"T\""}, {"XX", "\"XX\""}, {"BOL", "\"BOL\""}, {"BOZZ", "\"ZZ\""}})
     {
         const std::string& text = placement;
-        EXPECT_EQ(ErrorOf([&] { ParsePlacement(text); }).rfind("bad placement for custom comp: " + named, 0), 0u)
+        EXPECT_EQ(ErrorOf([&] { ParsePlacement(text); }).rfind("bad placement for custom comp: " + named, 0),
+                  0u)
             << text;
     }
 
@@ -471,10 +489,8 @@ TEST(CustomPanelPlacement, ParseAndComputeTables)
     };
     const Compute computes[] = {
         {"BO", 4.0f, 50.0f - 10.0f, 216.0f}, // centred across, top 4 above the bottom
-        {"C", 0.0f, 40.0f, 170.0f},
-        {"LOTO", 0.0f, 0.0f, 120.0f},        // clamped at the left
-        {"RO", 0.0f, 150.0f, 170.0f},
-        {"TI", 0.0f, 40.0f, 140.0f},
+        {"C", 0.0f, 40.0f, 170.0f},          {"LOTO", 0.0f, 0.0f, 120.0f}, // clamped at the left
+        {"RO", 0.0f, 150.0f, 170.0f},        {"TI", 0.0f, 40.0f, 140.0f},
     };
     for (const Compute& c : computes)
     {

@@ -22,7 +22,7 @@ TEST(RangeSelectorLogic, HandlesGrabsDragsAndHandovers)
     };
     // Handles at 10 and 100, tolerance 10.
     const std::vector<Grab> grabs = {
-        {18, 8, kStartHandle}, {18, 12, kNoHandle}, {20, 0, kNoHandle},  {92, 10, kStopHandle},
+        {18, 8, kStartHandle}, {18, 12, kNoHandle},  {20, 0, kNoHandle},    {92, 10, kStopHandle},
         {55, 2, kNoHandle},    {1, 0, kStartHandle}, {109, 5, kStopHandle},
     };
     for (const Grab& g : grabs)

@@ -20,8 +20,16 @@ TEST(TabbedGroupLogic, PagesAndValues)
         int count;
         int page;
     } pages[] = {
-        {0.6f, 4, 2}, {1.0f, 4, 3}, {0.49f, 4, 1}, {0.0f, 4, 0}, {-0.5f, 4, 0}, {7.0f, 4, 3},
-        {0.9f, 0, 0}, {0.9f, -2, 0}, {0.9f, 1, 0}, {std::nanf(""), 4, 0},
+        {0.6f, 4, 2},
+        {1.0f, 4, 3},
+        {0.49f, 4, 1},
+        {0.0f, 4, 0},
+        {-0.5f, 4, 0},
+        {7.0f, 4, 3},
+        {0.9f, 0, 0},
+        {0.9f, -2, 0},
+        {0.9f, 1, 0},
+        {std::nanf(""), 4, 0},
         {std::numeric_limits<float>::infinity(), 4, 0},
     };
     for (const auto& row : pages)
@@ -45,7 +53,7 @@ TEST(TabbedGroupLogic, SlideDirectionAndPlacement)
         int current, target, count;
         bool circular, fromLeft;
     } directions[] = {
-        {3, 0, 4, true, false}, {0, 3, 4, true, true}, {0, 2, 4, true, false},
+        {3, 0, 4, true, false}, {0, 3, 4, true, true},   {0, 2, 4, true, false},
         {3, 0, 4, false, true}, {0, 3, 4, false, false}, {1, 0, 2, true, false},
     };
     for (const auto& row : directions)
@@ -88,18 +96,53 @@ TEST(SizeConstrainer, Table)
         B proposed, old, expected;
     } rows[] = {
         {"limits only", 100, 400, 100, 300, 0.0, {5, 6, 50, 2000}, {0, 0, 10, 10}, {5, 6, 100, 300}},
-        {"wider proposal", 0, SizeConstrainer::kUnlimited, 0, SizeConstrainer::kUnlimited, 2.0, {0, 0, 300, 100},
-         {0, 0, 200, 100}, {0, 0, 300, 150}},
-        {"taller proposal", 0, SizeConstrainer::kUnlimited, 0, SizeConstrainer::kUnlimited, 2.0, {0, 0, 220, 200},
-         {0, 0, 200, 100}, {0, 0, 400, 200}},
-        {"taller, width capped", 0, 300, 0, SizeConstrainer::kUnlimited, 2.0, {0, 0, 220, 200}, {0, 0, 200, 100},
+        {"wider proposal",
+         0,
+         SizeConstrainer::kUnlimited,
+         0,
+         SizeConstrainer::kUnlimited,
+         2.0,
+         {0, 0, 300, 100},
+         {0, 0, 200, 100},
+         {0, 0, 300, 150}},
+        {"taller proposal",
+         0,
+         SizeConstrainer::kUnlimited,
+         0,
+         SizeConstrainer::kUnlimited,
+         2.0,
+         {0, 0, 220, 200},
+         {0, 0, 200, 100},
+         {0, 0, 400, 200}},
+        {"taller, width capped",
+         0,
+         300,
+         0,
+         SizeConstrainer::kUnlimited,
+         2.0,
+         {0, 0, 220, 200},
+         {0, 0, 200, 100},
          {0, 0, 300, 150}},
         {"minimum above maximum", 500, 300, 0, 50, 0.0, {0, 0, 100, 100}, {0, 0, 10, 10}, {0, 0, 500, 50}},
         {"zero height stops", 0, 400, 0, 300, 2.0, {0, 0, 100, 0}, {0, 0, 200, 100}, {0, 0, 100, 0}},
-        {"old without height", 0, SizeConstrainer::kUnlimited, 0, SizeConstrainer::kUnlimited, 2.0,
-         {0, 0, 300, 100}, {0, 0, 200, 0}, {0, 0, 300, 150}},
-        {"uniform corner", 0, SizeConstrainer::kUnlimited, 0, SizeConstrainer::kUnlimited, 2.0, {0, 0, 500, 200},
-         {0, 0, 400, 200}, {0, 0, 500, 250}},
+        {"old without height",
+         0,
+         SizeConstrainer::kUnlimited,
+         0,
+         SizeConstrainer::kUnlimited,
+         2.0,
+         {0, 0, 300, 100},
+         {0, 0, 200, 0},
+         {0, 0, 300, 150}},
+        {"uniform corner",
+         0,
+         SizeConstrainer::kUnlimited,
+         0,
+         SizeConstrainer::kUnlimited,
+         2.0,
+         {0, 0, 500, 200},
+         {0, 0, 400, 200},
+         {0, 0, 500, 250}},
     };
     for (const auto& row : rows)
     {
@@ -121,7 +164,8 @@ TEST(SizeConstrainer, Table)
     EXPECT_EQ(constrainer.GetFixedAspectRatio(), 0.0);
     EXPECT_EQ(SizeConstrainer::ScaleLimit(300, 1.5), 450);
     EXPECT_EQ(SizeConstrainer::ScaleLimit(SizeConstrainer::kUnlimited, 2.0), 2147483646);
-    EXPECT_EQ(SizeConstrainer::ScaleLimit(SizeConstrainer::kUnlimited, 3.0), std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(SizeConstrainer::ScaleLimit(SizeConstrainer::kUnlimited, 3.0),
+              std::numeric_limits<int32_t>::max());
 
     struct FakeComponent
     {

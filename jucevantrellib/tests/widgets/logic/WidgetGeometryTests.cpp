@@ -109,12 +109,12 @@ TEST(DiscreteSteps, CircularWrapAndIndices)
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const Case cases[] = {
-        {1.0, 4, 1, 0.0f},             // index 3 + 1 wraps to 0
-        {0.0, 4, -1, 1.0f},            // index 0 - 1 wraps to 3
-        {0.5, 1, 1, 0.0f},             // one value: always 0
-        {0.4, 4, 2, 1.0f},             // index 1 + 2
-        {0.0, 4, 9, 1.0f / 3.0f},      // 9 mod 4 = 1
-        {1.7, 4, 1, 0.0f},             // clamped to 1 first
+        {1.0, 4, 1, 0.0f},        // index 3 + 1 wraps to 0
+        {0.0, 4, -1, 1.0f},       // index 0 - 1 wraps to 3
+        {0.5, 1, 1, 0.0f},        // one value: always 0
+        {0.4, 4, 2, 1.0f},        // index 1 + 2
+        {0.0, 4, 9, 1.0f / 3.0f}, // 9 mod 4 = 1
+        {1.7, 4, 1, 0.0f},        // clamped to 1 first
         {-3.0, 4, 1, 1.0f / 3.0f},
         {nan, 4, 1, 1.0f / 3.0f},
         {0.0, 4, std::numeric_limits<int>::max(), 1.0f},

@@ -19,9 +19,15 @@ TEST(WidgetTexts, PercentOfAProgressValue)
         const char* text;
     };
     const Case cases[] = {
-        {0.996, true, "100%"}, {0.004, true, "0%"},   {0.005, true, "1%"},
-        {0.5, true, "50%"},    {1.0, true, "100%"},   {0.0, true, "0%"},
-        {1.01, false, "old"},  {-0.01, false, "old"}, {std::numeric_limits<double>::quiet_NaN(), false, "old"},
+        {0.996, true, "100%"},
+        {0.004, true, "0%"},
+        {0.005, true, "1%"},
+        {0.5, true, "50%"},
+        {1.0, true, "100%"},
+        {0.0, true, "0%"},
+        {1.01, false, "old"},
+        {-0.01, false, "old"},
+        {std::numeric_limits<double>::quiet_NaN(), false, "old"},
     };
     for (const Case& c : cases)
     {
@@ -43,7 +49,9 @@ TEST(WidgetTexts, DisplayTextIsValidAndBounded)
     const Case cases[] = {
         {"Loading", 1024, "Loading"},
         {std::string("ab\0cd", 5), 1024, "ab"},
-        {"a\xFF" "b", 1024, "a" + replacement + "b"},
+        {"a\xFF"
+         "b",
+         1024, "a" + replacement + "b"},
         {"\xC3", 1024, replacement},
         {"caf\xC3\xA9", 4, "caf"},
         {"caf\xC3\xA9", 5, "caf\xC3\xA9"},
@@ -65,10 +73,10 @@ TEST(WidgetTexts, LogLineLevels)
     };
     const Case cases[] = {
         {"[LOG] | gui | debug | x", 4, 0},
-        {"gui | info | after an error", 0, 4},   // both: error wins
-        {"warning about an assert", 0, 6},       // assert wins
-        {"  continuation", 3, 3},                // keeps the level before
-        {"information", 0, 1},                   // "info" anywhere
+        {"gui | info | after an error", 0, 4}, // both: error wins
+        {"warning about an assert", 0, 6},     // assert wins
+        {"  continuation", 3, 3},              // keeps the level before
+        {"information", 0, 1},                 // "info" anywhere
         {"nothing", 0, 0},
         {"except", 2, 5},
         {"notice", 6, 2},

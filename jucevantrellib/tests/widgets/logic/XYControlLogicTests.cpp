@@ -21,11 +21,17 @@ TEST(JoystickLogic, FrameGridAndFileNames)
         int frame;
     };
     const std::vector<Case> cases = {
-        {49, 0.0f, 0.0f, false, 43}, {49, 1.0f, 1.0f, false, 7},  {49, 0.5f, 0.5f, false, 25},
-        {49, 0.0f, 1.0f, false, 1},  {49, 1.0f, 0.0f, false, 49}, {0, 0.7f, 0.2f, false, 1},
-        {3, 0.9f, 0.9f, false, 1},   {49, 0.5f, 0.5f, true, 25},
+        {49, 0.0f, 0.0f, false, 43},
+        {49, 1.0f, 1.0f, false, 7},
+        {49, 0.5f, 0.5f, false, 25},
+        {49, 0.0f, 1.0f, false, 1},
+        {49, 1.0f, 0.0f, false, 49},
+        {0, 0.7f, 0.2f, false, 1},
+        {3, 0.9f, 0.9f, false, 1},
+        {49, 0.5f, 0.5f, true, 25},
         // Turned back by the inverse: the diamond's tips fall inside the grid.
-        {49, 0.0f, 0.5f, true, 37},  {49, 0.5f, 1.0f, true, 41},
+        {49, 0.0f, 0.5f, true, 37},
+        {49, 0.5f, 1.0f, true, 41},
     };
     for (const Case& c : cases)
     {
@@ -44,7 +50,7 @@ TEST(JoystickLogic, FrameGridAndFileNames)
 
     const std::vector<std::pair<std::string, int>> names = {
         {"img/joy_49.png", 49}, {"img/joy_49x.png", 49}, {"img/joy.png", -1},
-        {"joy_16", 16},         {"a_3.d/joy", 3},       {"a.b/joy_9", 9},
+        {"joy_16", 16},         {"a_3.d/joy", 3},        {"a.b/joy_9", 9},
     };
     for (const auto& [path, count] : names)
     {
@@ -88,10 +94,12 @@ TEST(XYPinLogic, PlacementGlideLimitsAndDrags)
         int left, top;
     };
     const std::vector<Place> places = {
-        {200, 100, 20, 20, 0.5f, 1.0f, 90, 0}, {200, 100, 20, 20, 0.0f, 0.0f, 0, 80},
+        {200, 100, 20, 20, 0.5f, 1.0f, 90, 0},
+        {200, 100, 20, 20, 0.0f, 0.0f, 0, 80},
         {200, 100, 20, 20, 1.0f, 0.5f, 180, 40},
         // No free room: the pin sits at 0 on that axis.
-        {20, 100, 20, 20, 0.7f, 0.0f, 0, 80},  {200, 10, 20, 20, 0.5f, 0.5f, 90, 0},
+        {20, 100, 20, 20, 0.7f, 0.0f, 0, 80},
+        {200, 10, 20, 20, 0.5f, 0.5f, 90, 0},
     };
     for (const Place& p : places)
     {
@@ -124,7 +132,7 @@ TEST(XYPinLogic, PlacementGlideLimitsAndDrags)
     };
     const std::vector<Drag> drags = {
         {90, 40, {}, 0.5f, 0.5f},
-        {500, -50, {}, 1.0f, 1.0f},         // beyond the right edge and the top
+        {500, -50, {}, 1.0f, 1.0f}, // beyond the right edge and the top
         {-20, 300, {}, 0.0f, 0.0f},
         {10, 70, {36, 144, 8, 60}, 0.2f, 0.25f}, // lifted to the minimum x, held at the maximum y
         {170, 4, {36, 144, 8, 60}, 0.8f, 0.9f},

@@ -28,7 +28,7 @@ TEST(ZoomMaths, ButtonStepsKeepThePointAndNeverGetNarrowerThanTheView)
     };
     const SCase cases[] = {
         {{0, 400}, 100, 1.1f, {-10, 440}},
-        {{-10, 440}, 100, 0.9f, {1, 400}},   // 395 would be narrower than the view
+        {{-10, 440}, 100, 0.9f, {1, 400}}, // 395 would be narrower than the view
         {{0, 400}, 0, 1.1f, {0, 440}},
         {{-100, 1000}, 300, 1.1f, {-140, 1100}},
         {{-100, 1000}, 300, 0.9f, {-59, 899}}, // truncated, as the float factor falls short
@@ -44,7 +44,8 @@ TEST(ZoomMaths, DragZoomsAroundThePressAndVerticallyStaysCentred)
 {
     // 30 px of travel over a 300 px high view is a factor 1.1.
     EXPECT_EQ(ZoomMaths::DragZoomHorizontal({0, 400}, 400, 300, 30.0f, 200), (SSpan{-20, 440}));
-    EXPECT_EQ(ZoomMaths::DragZoomHorizontal({-20, 440}, 400, 300, -60.0f, 200), (SSpan{23, 400})); // 23.99.. truncated
+    EXPECT_EQ(ZoomMaths::DragZoomHorizontal({-20, 440}, 400, 300, -60.0f, 200),
+              (SSpan{23, 400})); // 23.99.. truncated
     EXPECT_EQ(ZoomMaths::DragZoomHorizontal({0, 400}, 400, 0, 30.0f, 200), (SSpan{0, 400}));
     EXPECT_EQ(ZoomMaths::DragZoomVertical({0, 300}, 300, 60.0f), (SSpan{-30, 360}));
     EXPECT_EQ(ZoomMaths::DragZoomVertical({-30, 360}, 300, -120.0f), (SSpan{0, 300}));
@@ -160,9 +161,9 @@ TEST(TipLogic, DerivedStatesTable)
         {{1, 1, 0}, false, false, true, true, false, false},
         {{0, 0, 1}, false, true, true, false, true, true},
         {{0, 0, 0.3f}, false, true, false, false, false, true}, // hover not 0 counts for the signal
-        {{1, 0, 0}, true, true, false, false, false, false},   // hover only: on alone shows nothing
+        {{1, 0, 0}, true, true, false, false, false, false},    // hover only: on alone shows nothing
         {{0, 0, 1}, true, true, true, false, true, true},
-        {{1, 1, 0}, true, true, true, true, true, true},       // editing shows it again
+        {{1, 1, 0}, true, true, true, true, true, true}, // editing shows it again
     };
     for (const SCase& c : cases)
     {
@@ -220,7 +221,8 @@ TEST(WebAllowList, HostsAndAddresses)
     EXPECT_TRUE(WebAllowList::IsAllowed("about:blank", "", {}));
     EXPECT_TRUE(WebAllowList::IsAllowed("https://home.example.org/x", "https://home.example.org/", {}));
     EXPECT_TRUE(WebAllowList::IsAllowed("https://cdn.example.net/x", "https://home.example.org/", allowed));
-    EXPECT_FALSE(WebAllowList::IsAllowed("https://cdn.example.net.evil.example/", "https://home.example.org/", allowed));
+    EXPECT_FALSE(WebAllowList::IsAllowed("https://cdn.example.net.evil.example/", "https://home.example.org/",
+                                         allowed));
     EXPECT_FALSE(WebAllowList::IsAllowed("file:///tmp/x", "https://home.example.org/", allowed));
     EXPECT_FALSE(WebAllowList::IsAllowed("https://x.example/", "file:///tmp/", {}));
 }

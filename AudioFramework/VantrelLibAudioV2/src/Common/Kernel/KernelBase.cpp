@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Common/Connections/AnalogBufferPool.h"
 #include "AudioFramework/Common/Kernel/FrameworkHelpers.h"
+#include "AudioFramework/Common/Kernel/ProgramDataBanks.h"
+#include "AudioFramework/Generated/merrowin/MODULES/ModuleDispatch_merrowin.h"
+#include "Common/Connections/AnalogBufferPool.h"
 #include "Common/Kernel/HostTime.h"
 #include "Common/Kernel/ModuleKinds.h"
-#include "AudioFramework/Common/Kernel/ProgramDataBanks.h"
 #include "Generated/merrowin/MODULES/KernelPools_merrowin.h"
-#include "AudioFramework/Generated/merrowin/MODULES/ModuleDispatch_merrowin.h"
 
 namespace Vantrel
 {

@@ -1,10 +1,10 @@
 #include "AudioFramework/Common/Kernel/KernelGlobals.h"
 
-#include "Common/Connections/AnalogBufferPool.h"
 #include "AudioFramework/Common/Kernel/FrameworkHelpers.h"
-#include "HostTime.h"
 #include "AudioFramework/Common/Kernel/KernelBase.h"
 #include "AudioFramework/Common/Kernel/ProgramDataBanks.h"
+#include "Common/Connections/AnalogBufferPool.h"
+#include "HostTime.h"
 
 namespace Vantrel
 {

@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Common/Connections/AnalogBufferPool.h"
 #include "AudioFramework/Common/Kernel/FrameworkHelpers.h"
-#include "Common/Kernel/HostTime.h"
 #include "AudioFramework/Common/Kernel/ProgramDataBanks.h"
-#include "Generated/merrowin/MODULES/KernelPools_merrowin.h"
 #include "AudioFramework/Generated/merrowin/MODULES/ModuleDispatch_merrowin.h"
+#include "Common/Connections/AnalogBufferPool.h"
+#include "Common/Kernel/HostTime.h"
+#include "Generated/merrowin/MODULES/KernelPools_merrowin.h"
 
 namespace Vantrel
 {

@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "AudioFramework/Common/Kernel/FrameworkHelpers.h"
-#include "Common/Kernel/ModuleKinds.h"
 #include "AudioFramework/Common/Kernel/ProgramDataBanks.h"
+#include "AudioFramework/Generated/merrowin/MODULES/ModuleDispatch_merrowin.h"
+#include "Common/Kernel/ModuleKinds.h"
 #include "Common/SynthModules/ProgInputs.h"
 #include "Generated/merrowin/MODULES/KernelPools_merrowin.h"
-#include "AudioFramework/Generated/merrowin/MODULES/ModuleDispatch_merrowin.h"
 
 namespace Vantrel
 {

@@ -22,7 +22,8 @@ void DeliverUpdatesToViews(FakeParamModel& model);
 class BoundProbe : public ProbeComponent, public JuceVantrelLib::DeclarativeUI::IViewControlled
 {
 public:
-    BoundProbe(const std::string& name, JuceVantrelLib::DeclarativeUI::IParameterControllerGenerator* generator,
+    BoundProbe(const std::string& name,
+               JuceVantrelLib::DeclarativeUI::IParameterControllerGenerator* generator,
                const std::vector<uint32_t>& ids);
 
     void UpdateViewFromModel(uint32_t id) override;

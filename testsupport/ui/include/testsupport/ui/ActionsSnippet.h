@@ -1,15 +1,15 @@
 #pragma once
 
 #include "DeclarativeUI/ISmartComponentListener.h"
-#include "DeclarativeUI/SmartComponent.h"
 #include "DeclarativeUI/Slots.h"
+#include "DeclarativeUI/SmartComponent.h"
 #include "testsupport/ui/BuilderSupport.h"
 
 #include <functional>
 #include <list>
 #include <map>
-#include <set>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,8 +31,8 @@ using JuceVantrelLib::DeclarativeUI::XmlNode;
 //   FakeParamModel model;
 //   ActionsSnippet snippet (model);
 //   ProbeComponent& a = snippet.Add<ProbeComponent> ("A");
-//   ASSERT_TRUE (snippet.Build (R"(<actions><signal_dispatcher title="D" .../></actions>)")) << snippet.Error ();
-//   auto* dispatcher = snippet.Action<SignalDispatcher> ("D");
+//   ASSERT_TRUE (snippet.Build (R"(<actions><signal_dispatcher title="D" .../></actions>)")) << snippet.Error
+//   (); auto* dispatcher = snippet.Action<SignalDispatcher> ("D");
 //
 // The snippet's builder is destroyed (deleting every action) before the
 // components it owns.
@@ -78,9 +78,11 @@ public:
     SmartComponent* Component(const std::string& name) const;
     // Calls the slot of that action (else component) with exactly that
     // signature; false when there is no such slot.
-    template <typename Sig, typename... Args> bool CallSlot(const std::string& name, const std::string& slot, Args&&... args)
+    template <typename Sig, typename... Args>
+    bool CallSlot(const std::string& name, const std::string& slot, Args&&... args)
     {
-        JuceVantrelLib::DeclarativeUI::Slots* slots = dynamic_cast<JuceVantrelLib::DeclarativeUI::Slots*>(Get(name));
+        JuceVantrelLib::DeclarativeUI::Slots* slots =
+            dynamic_cast<JuceVantrelLib::DeclarativeUI::Slots*>(Get(name));
         if (slots == nullptr)
         {
             slots = Component(name);

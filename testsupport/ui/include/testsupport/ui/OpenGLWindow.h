@@ -32,7 +32,8 @@ public:
     juce::Image Capture();
     // Adds a component of the tree under parent (the view when none).
     template <typename T>
-    T* Add(T* child, juce::Rectangle<int> bounds, JuceVantrelLib::DeclarativeUI::SmartComponent* parent = nullptr)
+    T* Add(T* child, juce::Rectangle<int> bounds,
+           JuceVantrelLib::DeclarativeUI::SmartComponent* parent = nullptr)
     {
         JuceVantrelLib::DeclarativeUI::SmartComponent& owner =
             parent != nullptr ? *parent : static_cast<JuceVantrelLib::DeclarativeUI::SmartComponent&>(mView);

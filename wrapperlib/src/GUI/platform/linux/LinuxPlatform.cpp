@@ -68,9 +68,7 @@ void DetachFromHostView(juce::Component& component)
     component.removeFromDesktop();
 }
 
-void ResizeHostView(void*, juce::Component&, int, int)
-{
-}
+void ResizeHostView(void*, juce::Component&, int, int) {}
 
 int GetMapState(unsigned long window)
 {
