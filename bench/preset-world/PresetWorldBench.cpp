@@ -447,51 +447,86 @@ bool MeasureAudio(AudioThread& audio, const char* pattern, const std::string& ca
 }
 #endif
 
-// Three instances each closed a quarter of a scan's time into a scan of
-// their own (200 ms at least), then a fourth that scans until complete.
+// Rounds of three instances each closed a quarter of a scan's time into a
+// scan of their own (200 ms at least), then a fourth that scans until
+// complete; every round starts without a catalogue.
 struct SClosedMidScan
 {
     int lifetime = 0;
     std::vector<int64_t> rowsAfter;
     std::vector<double> closes;
-    double fourth = 0.0;
+    std::vector<double> fourth;
     double fourthLongest = 0.0;
-    int64_t fourthRows = 0;
+    std::vector<int64_t> fourthRows;
 };
 
-SClosedMidScan MeasureClosesMidScan(const std::string& catalogue, double scanTime)
+SClosedMidScan MeasureClosesMidScan(const std::string& catalogue, int lifetime, int rounds)
 {
-    RemoveCatalogue(catalogue);
     SClosedMidScan figures;
-    figures.lifetime = std::max(200, static_cast<int>(scanTime / 4.0));
-    for (int instance = 0; instance < 3; ++instance)
+    figures.lifetime = lifetime;
+    for (int round = 0; round < rounds; ++round)
     {
-        auto controller = Open(catalogue);
-        RequestCatalogue(*controller);
-        Pump(figures.lifetime);
+        RemoveCatalogue(catalogue);
+        for (int instance = 0; instance < 3; ++instance)
+        {
+            auto controller = Open(catalogue);
+            RequestCatalogue(*controller);
+            Pump(figures.lifetime);
+            const auto start = Clock::now();
+            controller.reset();
+            figures.closes.push_back(Ms(start));
+            figures.rowsAfter.push_back(Rows(catalogue));
+        }
         const auto start = Clock::now();
-        controller.reset();
-        figures.closes.push_back(Ms(start));
-        figures.rowsAfter.push_back(Rows(catalogue));
+        {
+            auto controller = Open(catalogue);
+            RequestCatalogue(*controller);
+            double longest = 0.0;
+            figures.fourth.push_back(UntilComplete(*controller, start, longest));
+            figures.fourthLongest = std::max(figures.fourthLongest, longest);
+        }
+        figures.fourthRows.push_back(Rows(catalogue));
     }
-    {
-        const auto start = Clock::now();
-        auto controller = Open(catalogue);
-        RequestCatalogue(*controller);
-        figures.fourth = UntilComplete(*controller, start, figures.fourthLongest);
-    }
-    figures.fourthRows = Rows(catalogue);
     return figures;
 }
 
+void PrintClosesMidScan(const SClosedMidScan& closed)
+{
+    for (std::size_t i = 0; i < closed.rowsAfter.size(); ++i)
+    {
+        std::printf("(3) round %zu, instance %zu closed after %d ms of scan: close %9.1f ms, %lld rows\n",
+                    i / 3 + 1, i % 3 + 1, closed.lifetime, closed.closes[i],
+                    static_cast<long long>(closed.rowsAfter[i]));
+    }
+    for (std::size_t i = 0; i < closed.fourth.size(); ++i)
+    {
+        std::printf("(3) round %zu, a fourth instance until complete     %9.1f ms, %lld rows\n", i + 1,
+                    closed.fourth[i], static_cast<long long>(closed.fourthRows[i]));
+    }
+    if (!closed.closes.empty())
+    {
+        std::printf("(3) close during a scan, %zu closes: min %.1f ms, median %.1f ms, max %.1f ms   (goal "
+                    "<= 200)\n",
+                    closed.closes.size(), *std::min_element(closed.closes.begin(), closed.closes.end()),
+                    Median(closed.closes), *std::max_element(closed.closes.begin(), closed.closes.end()));
+    }
+    std::printf("(3) the fourth instances' longest hold of the message thread %.1f ms\n",
+                closed.fourthLongest);
+}
+
 // The command line: --presets N, --runs N, --tree FOLDER, --no-audio,
-// --construction-only.
+// --construction-only, --closes-only (section 3 alone over the tree's
+// catalogue, its instances closed after --close-after MS, 2000 unless told),
+// --close-rounds N (3 unless told: three closes each).
 struct SOptions
 {
     int presets = 50000;
     int runs = 10;
     bool withAudio = true;
     bool constructionOnly = false;
+    bool closesOnly = false;
+    int closeAfter = 0;
+    int closeRounds = 3;
     std::string tree;
 };
 
@@ -510,6 +545,11 @@ SOptions ReadOptions(int argc, char** argv)
             options.constructionOnly = true;
             continue;
         }
+        if (std::strcmp(argv[i], "--closes-only") == 0)
+        {
+            options.closesOnly = true;
+            continue;
+        }
         if (i + 1 >= argc)
         {
             break;
@@ -521,6 +561,14 @@ SOptions ReadOptions(int argc, char** argv)
         else if (std::strcmp(argv[i], "--runs") == 0)
         {
             options.runs = std::max(1, std::atoi(argv[i + 1]));
+        }
+        else if (std::strcmp(argv[i], "--close-after") == 0)
+        {
+            options.closeAfter = std::max(1, std::atoi(argv[i + 1]));
+        }
+        else if (std::strcmp(argv[i], "--close-rounds") == 0)
+        {
+            options.closeRounds = std::max(1, std::atoi(argv[i + 1]));
         }
         else if (std::strcmp(argv[i], "--tree") == 0)
         {
@@ -643,7 +691,14 @@ int main(int argc, char** argv)
         {
             Generate(root, presets, 11);
         }
-        if (constructionOnly)
+        if (options.closesOnly)
+        {
+            const SClosedMidScan closed = MeasureClosesMidScan(
+                catalogue, options.closeAfter > 0 ? options.closeAfter : 2000, options.closeRounds);
+            std::printf("bench_preset_world: %d presets, closes during a scan only\n", presets);
+            PrintClosesMidScan(closed);
+        }
+        else if (constructionOnly)
         {
             if (Rows(catalogue) == 0)
             {
@@ -701,7 +756,9 @@ int main(int argc, char** argv)
             }
 
             // (3) instances closed mid-scan.
-            const SClosedMidScan closed = MeasureClosesMidScan(catalogue, scanTime);
+            const int lifetime =
+                options.closeAfter > 0 ? options.closeAfter : std::max(200, static_cast<int>(scanTime / 4.0));
+            const SClosedMidScan closed = MeasureClosesMidScan(catalogue, lifetime, options.closeRounds);
 
             // (6) four instances on the one message thread.
             const SFourInstances instances = MeasureFourInstances(catalogue, runs);
@@ -724,16 +781,7 @@ int main(int argc, char** argv)
                         static_cast<long long>(fullRows));
             std::printf("(2) longest hold of the message thread in the scan  %9.1f ms   (goal <= 16)\n",
                         scanLongest);
-            for (std::size_t i = 0; i < closed.rowsAfter.size(); ++i)
-            {
-                std::printf("(3) instance %zu closed after %d ms of scan: close %9.1f ms, %lld rows\n", i + 1,
-                            closed.lifetime, closed.closes[i], static_cast<long long>(closed.rowsAfter[i]));
-            }
-            std::printf("(3) close during a scan, longest                    %9.1f ms   (goal <= 200)\n",
-                        *std::max_element(closed.closes.begin(), closed.closes.end()));
-            std::printf("(3) a fourth instance until complete                %9.1f ms, %lld rows (longest "
-                        "hold %.1f ms)\n",
-                        closed.fourth, static_cast<long long>(closed.fourthRows), closed.fourthLongest);
+            PrintClosesMidScan(closed);
             std::printf("(4) the catalogue's share of \"Create View\"          %9.1f ms   (goal <= 300)\n",
                         Median(views));
             std::printf("(4) names and rows read off the thread, until shown %9.1f ms, facets %.1f ms\n",
