@@ -290,8 +290,15 @@ bool Database::CheckIntegrityOnce()
         }
         file.mFullyChecked = true;
     }
-    if (!IsCorruptedBy(true))
+    bool ran = false;
+    if (!IsCorruptedBy(true, &ran))
     {
+        if (!ran)
+        {
+            // Interrupted or kept from running: a later scan checks again.
+            std::lock_guard<std::mutex> lock(gOpenFilesMutex);
+            OpenFiles()[FileKey(mPath)].mFullyChecked = false;
+        }
         return true;
     }
     Log(4, "The catalogue is damaged; it is rebuilt when it is next opened unshared: ", mPath);
@@ -321,6 +328,14 @@ void Database::Interrupt()
     if (mLoaded && mConnection != nullptr)
     {
         mApi->interrupt(mConnection);
+    }
+}
+
+void Database::SkipCheckpointOnClose()
+{
+    if (mLoaded && mConnection != nullptr)
+    {
+        mApi->db_config(mConnection, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, static_cast<int*>(nullptr));
     }
 }
 
@@ -458,8 +473,12 @@ bool Database::IsCorrupted()
     return IsCorruptedBy(true);
 }
 
-bool Database::IsCorruptedBy(bool full)
+bool Database::IsCorruptedBy(bool full, bool* ran)
 {
+    if (ran != nullptr)
+    {
+        *ran = false;
+    }
     if (!mLoaded)
     {
         return false;
@@ -468,6 +487,10 @@ bool Database::IsCorruptedBy(bool full)
     const int result = full ? executeToString("PRAGMA integrity_check", answer)
                             : executeToString("PRAGMA quick_check", answer);
     const int primary = result & 0xff;
+    if (ran != nullptr)
+    {
+        *ran = result == SQLITE_OK || primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+    }
     if (result == SQLITE_OK)
     {
         return answer != "ok";

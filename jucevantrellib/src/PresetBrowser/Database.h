@@ -127,6 +127,10 @@ public:
     // Stops the statement running on this connection (from any thread): it
     // fails with SQLITE_INTERRUPT and its transaction is rolled back.
     void Interrupt();
+    // The last connection of the process to close leaves the write-ahead log
+    // as it is instead of copying it into the file and syncing it: a close
+    // that must be prompt. The next writer's checkpoints take it in.
+    void SkipCheckpointOnClose();
     void ReCreateDatabase();
     // True once this connection replaced a damaged file by a new one: its
     // tables hold nothing the user made.
@@ -181,7 +185,8 @@ private:
     void ApplyConnectionSettings();
     void KeepDamagedFiles();
     // The check that answers whether the file is damaged.
-    bool IsCorruptedBy(bool full);
+    // ran, when given, is false when the check did not run to its end.
+    bool IsCorruptedBy(bool full, bool* ran = nullptr);
 
     DynamicLibrary mSharedSQLite;
     sqlite3* mConnection = nullptr;

@@ -83,7 +83,10 @@ void PresetBrowserController::PopulateVariations()
         SqlText select("SELECT file_path FROM Preset_Id WHERE instrument_key=");
         select.Int(entry.first) << " AND instrument_variation_key_id=";
         select.Int(1);
-        Db().executeToStrings(select, paths);
+        {
+            InterruptibleTaskStep step(*this);
+            Db().executeToStrings(select, paths);
+        }
         for (const std::string& path : paths)
         {
             if (mStopRequested.load())

@@ -21,7 +21,7 @@ namespace Vantrel::JuceVantrelLib
 namespace
 {
 // How long a close lets the task finish what it writes before interrupting it.
-constexpr auto kStopGrace = std::chrono::milliseconds(100);
+constexpr auto kInterruptPeriod = std::chrono::milliseconds(5);
 
 thread_local const PresetBrowserController* tConnectionOwner = nullptr;
 thread_local Database* tConnection = nullptr;
@@ -210,21 +210,20 @@ PresetBrowserController::~PresetBrowserController()
     mQueryWorker.reset();
     if (mPopulationFuture.valid())
     {
-        // The task stops after the file it is writing and releases the lock;
-        // a statement that runs longer is interrupted. The task never waits
-        // for the message thread, which is this one.
-        mStopRequested.exchange(true);
-        if (mPopulationFuture.wait_for(kStopGrace) != std::future_status::ready)
+        // The task stops at its next look at the flag: between two files,
+        // two rows removed or two presets read again. A read or a checkpoint
+        // it runs is interrupted, and again until the task has ended (an
+        // interrupt that falls between two statements reaches neither). The
+        // task never waits for the message thread, which is this one.
+        mStopRequested.store(true);
+        do
         {
-            {
-                std::lock_guard<std::mutex> lock(mTaskConnectionMutex);
-                if (mTaskConnection != nullptr)
-                {
-                    mTaskConnection->Interrupt();
-                }
-            }
-            mPopulationFuture.wait();
-        }
+            InterruptTaskStep();
+        } while (mPopulationFuture.wait_for(kInterruptPeriod) != std::future_status::ready);
+        // The stopped scan's last batches stay in the write-ahead log: the
+        // scan that goes on copies them into the file, and this close does
+        // not wait for the copy and its sync.
+        mModel.GetDatabase().SkipCheckpointOnClose();
     }
     JoinPopulationThread();
     mPlaylistController->SaveToFileOnClose(false);

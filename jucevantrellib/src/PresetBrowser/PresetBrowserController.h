@@ -201,6 +201,31 @@ public:
     void IncrementUpdateCounter();
     // Every row's path, save time and key, for one population.
     KnownPresetFiles ReadKnownPresetFiles();
+    // On the scan's thread: copies the write-ahead log into the file every
+    // few batches (the scan's connection takes no checkpoint at its commits),
+    // never once a stop is requested.
+    void CheckpointDuringScan();
+    // A step of the scan that a close interrupts: a read outside a write
+    // transaction, or a checkpoint. Writes are never interrupted (the rest of
+    // a rolled-back batch would run outside it); they stop at the flag.
+    class InterruptibleTaskStep
+    {
+    public:
+        explicit InterruptibleTaskStep(PresetBrowserController& controller);
+        ~InterruptibleTaskStep();
+        InterruptibleTaskStep(const InterruptibleTaskStep&) = delete;
+        InterruptibleTaskStep& operator=(const InterruptibleTaskStep&) = delete;
+        // Whether the step runs on the scan's thread (elsewhere it is never
+        // interrupted); End closes it early.
+        bool OnTask() const { return mOnTask; }
+        void End();
+
+    private:
+        PresetBrowserController& mController;
+        bool mOnTask = false;
+    };
+    // Interrupts the scan's step in progress if it may be interrupted.
+    void InterruptTaskStep();
     SqlText GetInstrumentExclusionCondition(uint32_t instrument, bool showLegacy) const;
 
     // Featured presets and variations.
@@ -709,9 +734,13 @@ private:
     std::thread mPopulationThread;
     bool mTaskStarted = false;
     bool mPopulationRequested = false;
-    // The task's own connection while it is open, for a close to interrupt.
+    // The task's own connection while it is open, for a close to interrupt,
+    // and whether its statement in progress may be interrupted.
     std::mutex mTaskConnectionMutex;
     Database* mTaskConnection = nullptr;
+    bool mTaskInterruptible = false;
+    // Scan batches written since the scan's last checkpoint; its thread only.
+    int mBatchesSinceCheckpoint = 0;
     // The message thread's posted start of timer 2 finds the controller
     // through this, and nothing once it has gone.
     std::shared_ptr<std::atomic<PresetBrowserController*>> mSelf;

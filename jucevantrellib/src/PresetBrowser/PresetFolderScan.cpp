@@ -198,6 +198,10 @@ void PresetBrowserController::processPresetsFiles(const std::string& folder, boo
                 transaction->Commit();
             }
         }
+        if (useTransactions)
+        {
+            CheckpointDuringScan();
+        }
         anyWritten = true;
         batch = ScanBatch();
     };
@@ -374,12 +378,18 @@ void PresetBrowserController::IncrementUpdateCounter()
             parsed.ec == std::errc() && parsed.ptr != value.data() ? std::to_string(number + 1) : "0";
         mModel.SetStatus(Db(), "UpdateCounter", next);
     }
-    Db().Checkpoint(0);
+    // A stopping scan leaves its last batches in the log for the next one.
+    if (!mStopRequested.load())
+    {
+        InterruptibleTaskStep step(*this);
+        Db().Checkpoint(0);
+    }
 }
 
 KnownPresetFiles PresetBrowserController::ReadKnownPresetFiles()
 {
     KnownPresetFiles known;
+    InterruptibleTaskStep step(*this);
     Db().executeRows("SELECT file_path, time_last_save, key_id FROM Preset_Id",
                      [&known](const SqlRow& row)
                      {
@@ -395,6 +405,8 @@ KnownPresetFiles PresetBrowserController::ReadKnownPresetFiles()
 void PresetBrowserController::removeMissingPresets()
 {
     WrapperLib::CTiming timing("removeMissingPresets", 2);
+    std::optional<InterruptibleTaskStep> step;
+    step.emplace(*this);
     SqlText count("SELECT COUNT(*) FROM Preset_Id pi INNER JOIN Packs p ON p.key_id = pi.pack WHERE ");
     count.Append(BuildInstrumentCondition(mModel.GetInstrumentIdValues(), false, false));
     const uint64_t expected = Db().executeToInteger(count);
@@ -412,6 +424,11 @@ void PresetBrowserController::removeMissingPresets()
                          }
                          return 0;
                      });
+    step.reset();
+    if (mStopRequested.load())
+    {
+        return;
+    }
     {
         DatabaseTransaction transaction(Db());
         for (const auto& [key, path] : rows)
@@ -455,7 +472,11 @@ void PresetBrowserController::removeMissingPresets()
             "(SELECT key_id FROM Preset_Id)");
         transaction.Commit();
     }
-    RemoveUnusedReferences(true);
+    // The next scan removes what a stopped one left.
+    if (!mStopRequested.load())
+    {
+        RemoveUnusedReferences(true);
+    }
     IncrementUpdateCounter();
 }
 

@@ -27,6 +27,7 @@ constexpr uint64_t kLockAgeLimit = 120;
 constexpr int kPollWhileRunningMs = 100;
 constexpr int kPollMs = 5000;
 constexpr int kEndOfUpdateDelayMs = 20;
+constexpr int kBatchesPerCheckpoint = 8;
 #if defined(__linux__)
 constexpr int kScanNiceness = 10;
 #endif
@@ -114,13 +115,26 @@ void PresetBrowserController::populateDatabase()
     std::optional<ScopedCatalogueConnection> connection;
     if (own)
     {
+        // The catalogue is rebuilt from the files by the next scan: its
+        // commits need not wait for the disk (the log keeps the file
+        // consistent), and its checkpoints are taken between batches, where
+        // a stop can skip them, never inside a commit.
+        own->execute("PRAGMA synchronous=NORMAL");
+        own->execute("PRAGMA wal_autocheckpoint=0");
+        mBatchesSinceCheckpoint = 0;
         connection.emplace(*this, *own);
         std::lock_guard<std::mutex> lock(mTaskConnectionMutex);
         mTaskConnection = own.get();
     }
     // The full check runs here, off the message thread, once per process; a
     // damaged file is not written to.
-    if (own && !mStopRequested.load() && own->CheckIntegrityOnce() && !mStopRequested.load())
+    bool intact = false;
+    if (own && !mStopRequested.load())
+    {
+        InterruptibleTaskStep step(*this);
+        intact = own->CheckIntegrityOnce();
+    }
+    if (intact && !mStopRequested.load())
     {
         std::optional<WrapperLib::CTiming> timing;
         timing.emplace("complete Database update", 2);
@@ -167,14 +181,69 @@ void PresetBrowserController::populateDatabase()
     mTaskConnection = nullptr;
 }
 
+PresetBrowserController::InterruptibleTaskStep::InterruptibleTaskStep(PresetBrowserController& controller)
+    : mController(controller)
+{
+    std::lock_guard<std::mutex> lock(mController.mTaskConnectionMutex);
+    mOnTask = mController.mTaskConnection != nullptr && &mController.Db() == mController.mTaskConnection;
+    if (mOnTask)
+    {
+        mController.mTaskInterruptible = true;
+    }
+}
+
+PresetBrowserController::InterruptibleTaskStep::~InterruptibleTaskStep()
+{
+    End();
+}
+
+void PresetBrowserController::InterruptibleTaskStep::End()
+{
+    if (mOnTask)
+    {
+        std::lock_guard<std::mutex> lock(mController.mTaskConnectionMutex);
+        mController.mTaskInterruptible = false;
+        mOnTask = false;
+    }
+}
+
+void PresetBrowserController::InterruptTaskStep()
+{
+    std::lock_guard<std::mutex> lock(mTaskConnectionMutex);
+    if (mTaskInterruptible && mTaskConnection != nullptr)
+    {
+        mTaskConnection->Interrupt();
+    }
+}
+
+void PresetBrowserController::CheckpointDuringScan()
+{
+    if (++mBatchesSinceCheckpoint < kBatchesPerCheckpoint || mStopRequested.load())
+    {
+        return;
+    }
+    InterruptibleTaskStep step(*this);
+    if (step.OnTask())
+    {
+        mBatchesSinceCheckpoint = 0;
+        Db().Checkpoint(0);
+    }
+}
+
 void PresetBrowserController::RefreshInvalidVariations()
 {
+    if (mStopRequested.load())
+    {
+        return;
+    }
     std::vector<std::string> invalid;
+    InterruptibleTaskStep step(*this);
     Db().executeToStrings(
         "SELECT DISTINCT pi.file_path FROM Preset_Id pi INNER JOIN Instruments i ON i.key_id = "
         "pi.instrument_key INNER JOIN Variations v ON v.key_id = pi.instrument_variation_key_id "
         "WHERE v.name == 'Undefined' OR v.name == 'Dual' OR v.name == 'Split' OR v.name == 'Multi'",
         invalid);
+    step.End();
     if (invalid.empty() || mStopRequested.load())
     {
         return;
@@ -197,7 +266,12 @@ void PresetBrowserController::EndDatabaseUpdate()
     Database& db = Db();
     mModel.SetStatus(db, kLockName, "0");
     mModel.SetStatus(db, kCounterName, "0");
-    db.Checkpoint(0);
+    // A stopped scan leaves its last batches in the log for the next one.
+    if (!mStopRequested.load())
+    {
+        InterruptibleTaskStep step(*this);
+        db.Checkpoint(0);
+    }
     mPopulationPending.store(false);
     // Timers belong to the message thread: the start is posted there.
     if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
