@@ -292,8 +292,8 @@ TEST(VstParam, ValuesTitlesAndOrigins)
     EXPECT_DOUBLE_EQ(parameter->toPlain(0.5), 5.0);
 }
 
-// Titles and units reach the host as UTF-16, cut to 127 units and ended by a
-// zero; text that is not UTF-8 gives an empty title.
+// Titles and units reach the host as UTF-16, cut to 127 units and ended by
+// zeros; text that is not UTF-8 gives an empty title.
 TEST(VstParam, TextsForTheHostAreUtf16)
 {
     struct SCase
@@ -318,6 +318,10 @@ TEST(VstParam, TextsForTheHostAreUtf16)
         std::memset(buffer, 0x55, sizeof(buffer));
         CopyUtf8ToString128(c.mText, buffer);
         EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(buffer)), c.mExpected) << c.mText;
-        EXPECT_EQ(buffer[127], 0) << c.mText;
+        // Every unit after the text is cleared: the host may copy the whole buffer.
+        for (size_t i = c.mExpected.size(); i < 128; ++i)
+        {
+            ASSERT_EQ(buffer[i], 0) << c.mText << " at " << i;
+        }
     }
 }

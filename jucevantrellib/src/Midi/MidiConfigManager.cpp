@@ -99,6 +99,7 @@ void MidiConfigManager::Publish()
     published->mControllerNamed = !mCurrentControllerMIDIConfigName.empty();
     published->mControllerIsDefault = mCurrentControllerMIDIConfigName == kDefaultMIDIConfigName;
     published->mUserNamed = published->mUser.mName[0] != '\0';
+    ++mPublishCount;
     SPublished* old = mPublished.exchange(published.release(), std::memory_order_seq_cst);
     if (old != nullptr)
     {
@@ -171,7 +172,16 @@ void MidiConfigManager::DeleteMIDIConfig(const std::string& name)
 void MidiConfigManager::StoreMIDIConfig(const std::string& name, const MidiAssignmentConfig* config,
                                         bool controller)
 {
-    StoreMIDIConfigInList(name, config, controller ? mControllerMIDIConfigs : mMIDIConfigs);
+    std::vector<MidiAssignmentConfig>& list = controller ? mControllerMIDIConfigs : mMIDIConfigs;
+    // The same bytes stored again change neither the list nor the published
+    // copy: nothing is copied or published.
+    const int index = FindMIDIConfigIndex(name, list);
+    if (index >= 0 &&
+        std::memcmp(&list[static_cast<size_t>(index)], config, sizeof(MidiAssignmentConfig)) == 0)
+    {
+        return;
+    }
+    StoreMIDIConfigInList(name, config, list);
     Publish();
 }
 
@@ -220,7 +230,12 @@ void MidiConfigManager::SetCurrentMIDIConfig(const std::string& name)
     {
         ResetAllTakeoverStates();
     }
-    mCurrentMIDIConfigName = HasMIDIConfigInList(name, mMIDIConfigs) ? name : std::string();
+    std::string chosen = HasMIDIConfigInList(name, mMIDIConfigs) ? name : std::string();
+    if (chosen == mCurrentMIDIConfigName)
+    {
+        return;
+    }
+    mCurrentMIDIConfigName = std::move(chosen);
     Publish();
 }
 
@@ -230,8 +245,12 @@ void MidiConfigManager::SetCurrentControllerMIDIConfig(const std::string& name)
     {
         ResetAllTakeoverStates();
     }
-    mCurrentControllerMIDIConfigName =
-        HasMIDIConfigInList(name, mControllerMIDIConfigs) ? name : std::string();
+    std::string chosen = HasMIDIConfigInList(name, mControllerMIDIConfigs) ? name : std::string();
+    if (chosen == mCurrentControllerMIDIConfigName)
+    {
+        return;
+    }
+    mCurrentControllerMIDIConfigName = std::move(chosen);
     Publish();
 }
 

@@ -5,6 +5,7 @@
 #include "Midi/IMidiAssignmentQuery.h"
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -88,6 +89,9 @@ public:
                                        bool controller, SMidiAssignmentInfo& info, float min, float max);
 
     const STakeoverState& GetTakeoverState(int32_t slotIndex) const { return mTakeoverStates[slotIndex]; }
+    // How many copies were published so far (editing thread): edits that
+    // change nothing publish none.
+    uint64_t GetPublishCount() const { return mPublishCount; }
 
     // While one lives, the changes reach the audio thread's copy once, when
     // the last one ends: a file of many configurations is published once
@@ -137,6 +141,7 @@ private:
     std::vector<std::unique_ptr<SPublished>> mRetired;
     int mPublishHolds = 0;
     bool mPublishHeld = false;
+    uint64_t mPublishCount = 0;
 };
 
 } // namespace Vantrel::JuceVantrelLib

@@ -7,8 +7,10 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 using namespace Vantrel::JuceVantrelLib;
 
@@ -200,6 +202,70 @@ TEST(MidiAssignmentModelTest, OutOfRangeNumbersTouchNothing)
     record.mChannel = 2;
     EXPECT_FALSE(ReadMidiAssignmentInfo(&record, 24, info));
     EXPECT_FALSE(ReadMidiAssignmentInfo(&record, 23, info));
+}
+
+// An edit that leaves the configurations as they are publishes nothing; one
+// that changes them publishes once, and the audio thread reads the change.
+TEST(MidiAssignmentModelTest, EditsThatChangeNothingPublishNothing)
+{
+    struct SCase
+    {
+        const char* mName;
+        std::function<void(MidiConfigManager&)> mEdit;
+        bool mPublishes;
+        int32_t mParamIdAtCc0; // as the audio thread reads it after the edit
+    };
+    const std::vector<SCase> cases = {
+        {"same bytes stored again",
+         [](MidiConfigManager& m) { m.StoreMIDIConfig("A", &m.GetMIDIConfig("A")[0], false); }, false, 5},
+        {"equal copy stored",
+         [](MidiConfigManager& m)
+         {
+             const MidiAssignmentConfig a = Named("A", 5);
+             m.StoreMIDIConfig("A", &a, false);
+         },
+         false, 5},
+        {"other assignment stored",
+         [](MidiConfigManager& m)
+         {
+             const MidiAssignmentConfig a = Named("A", 9);
+             m.StoreMIDIConfig("A", &a, false);
+         },
+         true, 9},
+        {"new configuration stored",
+         [](MidiConfigManager& m)
+         {
+             const MidiAssignmentConfig c = Named("C", 2);
+             m.StoreMIDIConfig("C", &c, false);
+         },
+         true, 5},
+        {"current chosen again", [](MidiConfigManager& m) { m.SetCurrentMIDIConfig("A"); }, false, 5},
+        {"other current chosen", [](MidiConfigManager& m) { m.SetCurrentMIDIConfig("B"); }, true, 7},
+        {"unknown current chosen", [](MidiConfigManager& m) { m.SetCurrentMIDIConfig("none"); }, true, -1},
+        {"no controller set chosen again",
+         [](MidiConfigManager& m) { m.SetCurrentControllerMIDIConfig("none"); }, false, 5},
+        {"same range set", [](MidiConfigManager& m) { m.SetMIDICCRange(0, 0, false, 0.0f, 1.0f); }, false, 5},
+        {"other range set", [](MidiConfigManager& m) { m.SetMIDICCRange(0, 0, false, 0.0f, 0.5f); }, true, 5},
+        {"same relative flag set", [](MidiConfigManager& m) { m.SetMIDICCRelative(false, 0, 0, false); },
+         false, 5},
+        {"same assignment made", [](MidiConfigManager& m) { m.SetMIDICCAssigned(5, 0, 0, false); }, false, 5},
+        {"other assignment made", [](MidiConfigManager& m) { m.SetMIDICCAssigned(6, 0, 0, false); }, true, 6},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.mName);
+        MidiConfigManager manager;
+        const MidiAssignmentConfig a = Named("A", 5);
+        const MidiAssignmentConfig b = Named("B", 7);
+        manager.StoreMIDIConfig("A", &a, false);
+        manager.StoreMIDIConfig("B", &b, false);
+        manager.SetCurrentMIDIConfig("A");
+        ASSERT_EQ(Get(manager, 0, 0).mParamId, 5);
+        const uint64_t before = manager.GetPublishCount();
+        c.mEdit(manager);
+        EXPECT_EQ(manager.GetPublishCount() - before, c.mPublishes ? 1u : 0u);
+        EXPECT_EQ(Get(manager, 0, 0).mParamId, c.mParamIdAtCc0);
+    }
 }
 
 TEST(MidiTakeoverTest, EveryMode)

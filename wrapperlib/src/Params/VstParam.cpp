@@ -72,9 +72,9 @@ std::string ToUtf8(const Steinberg::Vst::TChar* string)
 
 void CopyUtf8ToString128(const std::string& text, Steinberg::Vst::String128 buffer)
 {
-    std::memset(buffer, 0, sizeof(Steinberg::Vst::String128));
     // Nearly every text is ASCII, one unit per byte: the thousands of them an
-    // instance writes skip the decoder.
+    // instance writes skip the decoder, and only the units after the text are
+    // cleared.
     if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
     {
         const size_t count = std::min(text.size(), kString128Units - 1);
@@ -82,8 +82,10 @@ void CopyUtf8ToString128(const std::string& text, Steinberg::Vst::String128 buff
         {
             buffer[i] = static_cast<Steinberg::Vst::TChar>(text[i]);
         }
+        std::fill(buffer + count, buffer + kString128Units, Steinberg::Vst::TChar(0));
         return;
     }
+    std::memset(buffer, 0, sizeof(Steinberg::Vst::String128));
     const std::u16string wide = ToUtf16(text);
     const size_t count = std::min(wide.size(), kString128Units - 1);
     for (size_t i = 0; i < count; ++i)
@@ -109,7 +111,7 @@ VstParam::VstParam(const uint32_t& id, bool isDiscrete, const std::string& name,
 void VstParam::WriteTitles(const std::string& name)
 {
     CopyUtf8ToString128(name, info.title);
-    CopyUtf8ToString128(name, info.shortTitle);
+    std::memcpy(info.shortTitle, info.title, sizeof(info.shortTitle));
 }
 
 void VstParam::SetName(const std::string& name)

@@ -15,7 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -496,6 +498,90 @@ TEST_F(SdkHostFixture, ListParametersNameTheirItems)
     EXPECT_EQ(mInfos.at("Tuning").flags & ParameterInfo::kIsList, 0);
     EXPECT_EQ(mInfos.at("Bypass").flags & ParameterInfo::kIsList, 0);
     EXPECT_EQ(mInfos.at("Bypass").stepCount, 1);
+}
+
+// Every field of every parameter the host lists, and the texts of a few
+// values, one line each; UTF-16 beyond ASCII as \uXXXX.
+std::string Escaped(const TChar* text)
+{
+    std::string escaped;
+    for (size_t i = 0; i < 128 && text[i] != 0; ++i)
+    {
+        if (text[i] >= 0x20 && text[i] < 0x7F && text[i] != '\\')
+        {
+            escaped += static_cast<char>(text[i]);
+        }
+        else
+        {
+            char code[8];
+            std::snprintf(code, sizeof(code), "\\u%04X", static_cast<unsigned>(text[i]));
+            escaped += code;
+        }
+    }
+    return escaped;
+}
+
+std::string ParameterListing(IEditController& controller)
+{
+    std::ostringstream listing;
+    listing << "count " << controller.getParameterCount() << '\n';
+    for (int32 i = 0; i < controller.getParameterCount(); ++i)
+    {
+        ParameterInfo info{};
+        if (controller.getParameterInfo(i, info) != kResultOk)
+        {
+            listing << i << " refused\n";
+            continue;
+        }
+        char numbers[160];
+        std::snprintf(numbers, sizeof(numbers), "%d id %u steps %d default %.17g flags %d unit %d", i,
+                      static_cast<unsigned>(info.id), info.stepCount, info.defaultNormalizedValue, info.flags,
+                      info.unitId);
+        listing << numbers << " title '" << Escaped(info.title) << "' short '" << Escaped(info.shortTitle)
+                << "' units '" << Escaped(info.units) << "'";
+        for (const double value : {info.defaultNormalizedValue, 0.0, 0.25, 0.5, 1.0})
+        {
+            String128 text{};
+            const bool given = controller.getParamStringByValue(info.id, value, text) == kResultOk;
+            listing << " | " << (given ? Escaped(text) : std::string("(none)"));
+        }
+        listing << '\n';
+    }
+    return listing.str();
+}
+
+// The host sees the same parameters in every instance: ids, titles, units,
+// defaults, flags, step counts and value texts, as listed in the golden file.
+TEST_F(SdkHostFixture, EveryInstanceListsTheSameParameters)
+{
+    void* obj = nullptr;
+    ASSERT_EQ(mFactory->createInstance(kProcessorCid, IComponent::iid, &obj), kResultOk);
+    IPtr<IComponent> component = owned(static_cast<IComponent*>(obj));
+    ASSERT_EQ(mFactory->createInstance(kControllerCid, IEditController::iid, &obj), kResultOk);
+    IPtr<IEditController> controller = owned(static_cast<IEditController*>(obj));
+    ASSERT_EQ(component->initialize(&mHost), kResultOk);
+    ASSERT_EQ(controller->initialize(&mHost), kResultOk);
+    IPtr<MemoryStream> state = owned(new MemoryStream);
+    ASSERT_EQ(component->getState(state), kResultOk);
+    state->seek(0, IBStream::kIBSeekSet, nullptr);
+    ASSERT_EQ(controller->setComponentState(state), kResultOk);
+
+    const std::string first = ParameterListing(*mController);
+    const std::string second = ParameterListing(*controller);
+    controller->terminate();
+    component->terminate();
+    EXPECT_EQ(first, second);
+
+    std::ifstream file(CORVANA_SDKHOST_TEST_DATA "/parameter-list.txt");
+    std::stringstream golden;
+    golden << file.rdbuf();
+    if (first != golden.str())
+    {
+        const std::string written = std::string(::testing::TempDir()) + "parameter-list.txt";
+        std::ofstream(written) << first;
+        ADD_FAILURE() << "the parameter list differs from the golden file; this build's list is in "
+                      << written;
+    }
 }
 
 // A host that restores the component alone hears the restored state from

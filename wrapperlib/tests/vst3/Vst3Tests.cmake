@@ -67,7 +67,8 @@ if(TARGET audioanalysis)
         LIBS vst3host vst3sdk audioanalysis presetmodel)
     target_include_directories(vst3_sdkhost_tests PRIVATE "${CMAKE_CURRENT_LIST_DIR}")
     add_dependencies(vst3_sdkhost_tests Corvana)
-    target_compile_definitions(vst3_sdkhost_tests PRIVATE CORVANA_BUNDLE_BINARY="$<TARGET_FILE:Corvana>")
+    target_compile_definitions(vst3_sdkhost_tests PRIVATE CORVANA_BUNDLE_BINARY="$<TARGET_FILE:Corvana>"
+        CORVANA_SDKHOST_TEST_DATA="${CMAKE_CURRENT_LIST_DIR}/data")
 endif()
 
 # The editor's IPlugView contract in a raw X11 host of the test's own (GUI
