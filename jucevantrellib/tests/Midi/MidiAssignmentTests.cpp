@@ -250,6 +250,15 @@ TEST(MidiAssignmentModelTest, EditsThatChangeNothingPublishNothing)
          false, 5},
         {"same assignment made", [](MidiConfigManager& m) { m.SetMIDICCAssigned(5, 0, 0, false); }, false, 5},
         {"other assignment made", [](MidiConfigManager& m) { m.SetMIDICCAssigned(6, 0, 0, false); }, true, 6},
+        {"assignment, flag and range of one record",
+         [](MidiConfigManager& m)
+         {
+             const MidiConfigManager::PublishHold hold(m);
+             m.SetMIDICCAssigned(6, 0, 0, false);
+             m.SetMIDICCRelative(true, 0, 0, false);
+             m.SetMIDICCRange(0, 0, false, 0.0f, 0.5f);
+         },
+         true, 6},
     };
     for (const SCase& c : cases)
     {

@@ -202,6 +202,9 @@ void BaseProcessor::ApplyMidiAssignmentRecord(const void* data, uint32_t size)
                                  minimum, " .. ", maximum, " is not within 0 .. 1");
         return;
     }
+    // The record's assignment, flag and range reach the audio thread as one
+    // published copy.
+    const PublishHold hold(*this);
     SetMIDICCAssigned(paramId, controller, channel, controllerList);
     if (controller != -1)
     {
