@@ -100,8 +100,10 @@ void Probe::Render(std::vector<float>& mono, size_t frames)
         block.i0 = n;
         block.i1 = 1;
         Op(TONE_OP_RENDER, &block);
+        const size_t at = mono.size();
+        mono.resize(at + size_t(n));
         for (int i = 0; i < n; ++i)
-            mono.push_back(0.5f * (left[i] + right[i]));
+            mono[at + size_t(i)] = 0.5f * (left[i] + right[i]);
         done += size_t(n);
     }
 }
