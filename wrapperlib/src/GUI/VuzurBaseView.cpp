@@ -275,6 +275,10 @@ tresult PLUGIN_API VuzurBaseView::attached(void* parent, Steinberg::FIDString ty
                        setVisible(false);
                        mNativeHostView = Platform::AttachToHostView(*this, parent);
                        const tresult result = EditorView::attached(parent, type);
+                       // The controller has just told its processor that the
+                       // editor shows: the visibility check goes on from that,
+                       // whatever it saw before there was a window.
+                       mGuiVisible.store(true);
                        setVisible(true);
                        if (ViewComp* root = GetRootView())
                        {

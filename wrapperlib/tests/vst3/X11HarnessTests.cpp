@@ -339,6 +339,9 @@ TEST_F(X11Harness, GuiVisibleFollowsTheParentOnlyWhileTheLoopPolls)
     // JUCE's timers advance only while our loop polls: the view's check waits.
     const size_t beforeUnmap = peer.Received().size();
     mHost.SetPolling(false);
+    // A round trip through the host's thread: no check of the view is under
+    // way any more when the parent goes.
+    OnHost([] { return kResultOk; });
     mWindow.SetMapped(false);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_TRUE(hidden(beforeUnmap).empty());
